@@ -1,0 +1,182 @@
+#include "Dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace zyl {
+
+namespace {
+DialogService* g_service = nullptr;
+
+QtDialogService& qtService() {
+    static QtDialogService service;
+    return service;
+}
+
+QWidget* parentWindow() { return QApplication::activeWindow(); }
+}  // namespace
+
+DialogService& dialogs() { return g_service ? *g_service : qtService(); }
+
+void setDialogService(DialogService* service) { g_service = service; }
+
+int MsgBox(const QString& text, int style, const QString& title) {
+    const QString t = title.isEmpty() ? QCoreApplication::applicationName() : title;
+    return dialogs().msgBox(text, style, t);
+}
+
+// ---- Qt dialogs ----------------------------------------------------------------
+
+int QtDialogService::msgBox(const QString& text, int style, const QString& title) {
+    QMessageBox box(parentWindow());
+    box.setWindowTitle(title);
+    box.setText(text);
+    switch (style & 0x70) {
+    case vb::Critical: box.setIcon(QMessageBox::Critical); break;
+    case vb::Question: box.setIcon(QMessageBox::Question); break;
+    case vb::Exclamation: box.setIcon(QMessageBox::Warning); break;
+    case vb::Information: box.setIcon(QMessageBox::Information); break;
+    default: box.setIcon(QMessageBox::NoIcon); break;
+    }
+    QList<QPair<QMessageBox::StandardButton, int>> buttons;
+    switch (style & 0x0F) {
+    case vb::OKCancel: buttons = {{QMessageBox::Ok, vb::OK}, {QMessageBox::Cancel, vb::Cancel}}; break;
+    case vb::AbortRetryIgnore:
+        buttons = {{QMessageBox::Abort, vb::Abort}, {QMessageBox::Retry, vb::Retry}, {QMessageBox::Ignore, vb::Ignore}};
+        break;
+    case vb::YesNoCancel:
+        buttons = {{QMessageBox::Yes, vb::Yes}, {QMessageBox::No, vb::No}, {QMessageBox::Cancel, vb::Cancel}};
+        break;
+    case vb::YesNo: buttons = {{QMessageBox::Yes, vb::Yes}, {QMessageBox::No, vb::No}}; break;
+    case vb::RetryCancel: buttons = {{QMessageBox::Retry, vb::Retry}, {QMessageBox::Cancel, vb::Cancel}}; break;
+    default: buttons = {{QMessageBox::Ok, vb::OK}}; break;
+    }
+    QMessageBox::StandardButtons set;
+    for (const auto& b : buttons) set |= b.first;
+    box.setStandardButtons(set);
+    const int def = (style & vb::DefaultButton3) ? 2 : (style & vb::DefaultButton2) ? 1 : 0;
+    if (def < buttons.size()) box.setDefaultButton(buttons[def].first);
+    if (style & vb::SetForeground) box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.exec();
+    const auto clicked = box.standardButton(box.clickedButton());
+    for (const auto& b : buttons)
+        if (b.first == clicked) return b.second;
+    // Closed with Escape or the window's close button: Cancel where offered, else the only button.
+    for (const auto& b : buttons)
+        if (b.second == vb::Cancel || b.second == vb::No) return b.second;
+    return buttons.first().second;
+}
+
+std::optional<QString> QtDialogService::inputBox(const QString& prompt, const QString& title,
+                                                 const QString& defaultText) {
+    bool ok = false;
+    const QString text = QInputDialog::getText(parentWindow(), title, prompt, QLineEdit::Normal, defaultText, &ok);
+    if (!ok) return std::nullopt;
+    return text;
+}
+
+QString QtDialogService::getOpenFileName(const QString& title, const QString& dir, const QString& filter) {
+    return QFileDialog::getOpenFileName(parentWindow(), title, dir, filter);
+}
+
+QStringList QtDialogService::getOpenFileNames(const QString& title, const QString& dir, const QString& filter) {
+    return QFileDialog::getOpenFileNames(parentWindow(), title, dir, filter);
+}
+
+QString QtDialogService::getSaveFileName(const QString& title, const QString& dir, const QString& filter) {
+    return QFileDialog::getSaveFileName(parentWindow(), title, dir, filter);
+}
+
+QString QtDialogService::getExistingDirectory(const QString& title, const QString& dir) {
+    return QFileDialog::getExistingDirectory(parentWindow(), title, dir);
+}
+
+// ---- Scripted dialogs -------------------------------------------------------------
+
+ScriptedDialogs::ScriptedDialogs() = default;
+
+ScriptedDialogs::~ScriptedDialogs() { uninstall(); }
+
+void ScriptedDialogs::install() {
+    setDialogService(this);
+    m_installed = true;
+}
+
+void ScriptedDialogs::uninstall() {
+    if (m_installed && g_service == this) setDialogService(nullptr);
+    m_installed = false;
+}
+
+std::optional<ScriptedDialogs::Answer> ScriptedDialogs::next() {
+    if (m_answers.isEmpty()) return std::nullopt;
+    return m_answers.takeFirst();
+}
+
+int ScriptedDialogs::msgBox(const QString& text, int style, const QString& title) {
+    m_records.append({Kind::MsgBox, title, text, style});
+    if (auto a = next()) return a->button;
+    switch (style & 0x0F) {
+    case vb::AbortRetryIgnore: return vb::Abort;
+    case vb::YesNoCancel:
+    case vb::YesNo: return vb::Yes;
+    case vb::RetryCancel: return vb::Retry;
+    default: return vb::OK;
+    }
+}
+
+std::optional<QString> ScriptedDialogs::inputBox(const QString& prompt, const QString& title,
+                                                 const QString& defaultText) {
+    Q_UNUSED(defaultText);
+    m_records.append({Kind::InputBox, title, prompt, 0});
+    if (auto a = next()) return a->text;
+    return std::nullopt;
+}
+
+QString ScriptedDialogs::getOpenFileName(const QString& title, const QString& dir, const QString& filter) {
+    Q_UNUSED(dir);
+    m_records.append({Kind::OpenFile, title, filter, 0});
+    if (auto a = next()) return a->text.value_or(QString());
+    return {};
+}
+
+QStringList ScriptedDialogs::getOpenFileNames(const QString& title, const QString& dir, const QString& filter) {
+    Q_UNUSED(dir);
+    m_records.append({Kind::OpenFiles, title, filter, 0});
+    if (auto a = next()) return a->files;
+    return {};
+}
+
+QString ScriptedDialogs::getSaveFileName(const QString& title, const QString& dir, const QString& filter) {
+    Q_UNUSED(dir);
+    m_records.append({Kind::SaveFile, title, filter, 0});
+    if (auto a = next()) return a->text.value_or(QString());
+    return {};
+}
+
+QString ScriptedDialogs::getExistingDirectory(const QString& title, const QString& dir) {
+    m_records.append({Kind::Directory, title, dir, 0});
+    if (auto a = next()) return a->text.value_or(QString());
+    return {};
+}
+
+// ---- Mouse pointer --------------------------------------------------------------
+
+namespace {
+int g_pointer = 0;
+}
+
+void setMousePointer(int pointer) {
+    if (pointer == g_pointer) return;
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
+        if (pointer == 11) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    g_pointer = pointer == 11 ? 11 : 0;
+}
+
+int mousePointer() { return g_pointer; }
+
+}  // namespace zyl
