@@ -29,9 +29,11 @@ QString vbErrorDescription(qint32 number) {
     case err::PathNotFound: return QStringLiteral("Path not found");
     case err::ObjectVariableNotSet: return QStringLiteral("Object variable or With block variable not set");
     case err::InvalidUseOfNull: return QStringLiteral("Invalid use of Null");
+    case err::ObjectRequired: return QStringLiteral("Object required");
     case err::CannotCreateObject: return QStringLiteral("ActiveX component can't create object");
     case err::MemberNotSupported: return QStringLiteral("Object doesn't support this property or method");
     case err::ArgumentNotOptional: return QStringLiteral("Argument not optional");
+    case err::WrongNumberOfArguments: return QStringLiteral("Wrong number of arguments or invalid property assignment");
     case err::DuplicateKey: return QStringLiteral("This key is already associated with an element of this collection");
     case err::RecordsetItemNotFound: return QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal.");
     default: return QStringLiteral("Application-defined or object-defined error");

@@ -33,9 +33,11 @@ inline constexpr qint32 PermissionDenied = 70;
 inline constexpr qint32 PathNotFound = 76;
 inline constexpr qint32 ObjectVariableNotSet = 91;
 inline constexpr qint32 InvalidUseOfNull = 94;
+inline constexpr qint32 ObjectRequired = 424;
 inline constexpr qint32 CannotCreateObject = 429;
 inline constexpr qint32 MemberNotSupported = 438;
 inline constexpr qint32 ArgumentNotOptional = 449;
+inline constexpr qint32 WrongNumberOfArguments = 450;
 inline constexpr qint32 DuplicateKey = 457;
 // ADO: item not found in the collection.
 inline constexpr qint32 RecordsetItemNotFound = 3265;

@@ -1,0 +1,173 @@
+#include "Automation.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLibrary>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QPluginLoader>
+#include <QSet>
+#include <QtDebug>
+
+#ifndef ZYL_PLUGIN_DIR
+#define ZYL_PLUGIN_DIR ""
+#endif
+
+namespace zyl {
+
+namespace {
+
+// One plugin library found in a search folder. Kept for the life of the
+// process: its library is never unloaded.
+struct PluginFile {
+    explicit PluginFile(const QString& path) : loader(path) {}
+    QPluginLoader loader;
+
+    // The plugin's provider; loads the library on first use. Null (with a
+    // warning) when it does not load or does not implement the interface.
+    IComponentProvider* provider() {
+        QObject* instance = loader.instance();
+        auto* p = qobject_cast<IComponentProvider*>(instance);
+        if (!p)
+            qWarning().noquote() << "zyl: plugin" << loader.fileName() << "gives no component provider:"
+                                 << loader.errorString();
+        return p;
+    }
+};
+
+struct PluginOffer {
+    std::shared_ptr<PluginFile> plugin;
+    QString progId;  // as the plugin spells it
+};
+
+// Every access under `mutex`; nothing that may run foreign code (a factory, a
+// plugin's static initialisers) is called while it is held.
+struct Registry {
+    QMutex mutex;
+    QHash<QString, ComponentFactory> factories;  // folded identifier -> factory
+    QHash<QString, PluginOffer> offers;          // folded identifier -> plugin
+    QSet<QString> seenFiles;                     // plugin files already examined
+};
+
+Registry& registry() {
+    static Registry r;
+    return r;
+}
+
+QString fold(const QString& progId) { return progId.toCaseFolded(); }
+
+// Examines the plugin files of the search folders that were not examined before
+// and records the identifiers they offer.
+void scanPlugins() {
+    Registry& r = registry();
+    for (const QString& folder : pluginFolders()) {
+        const QDir dir(folder);
+        if (!dir.exists()) continue;
+        const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Readable, QDir::Name);
+        for (const QFileInfo& info : files) {
+            if (!QLibrary::isLibrary(info.fileName())) continue;
+            const QString path = info.canonicalFilePath();
+            {
+                QMutexLocker lock(&r.mutex);
+                if (r.seenFiles.contains(path)) continue;
+                r.seenFiles.insert(path);
+            }
+            auto plugin = std::make_shared<PluginFile>(path);
+            const QJsonObject meta = plugin->loader.metaData();
+            if (meta.value(QLatin1String("IID")).toString() != QLatin1String(ZylComponentProvider_iid)) continue;
+
+            QStringList ids;
+            const QJsonValue listed = meta.value(QLatin1String("MetaData")).toObject().value(QLatin1String("progIds"));
+            if (listed.isArray()) {
+                for (const QJsonValue& id : listed.toArray())
+                    if (id.isString() && !id.toString().isEmpty()) ids << id.toString();
+            } else if (IComponentProvider* provider = plugin->provider()) {
+                ids = provider->progIds();
+            }
+
+            QMutexLocker lock(&r.mutex);
+            for (const QString& id : std::as_const(ids)) {
+                const QString key = fold(id);
+                if (!r.offers.contains(key)) r.offers.insert(key, PluginOffer{plugin, id});
+            }
+        }
+    }
+}
+
+// The factory or plugin offer for an identifier; false when neither exists.
+bool lookUp(const QString& progId, ComponentFactory* factory, PluginOffer* offer) {
+    Registry& r = registry();
+    const QString key = fold(progId);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        {
+            QMutexLocker lock(&r.mutex);
+            auto f = r.factories.constFind(key);
+            if (f != r.factories.constEnd()) {
+                *factory = *f;
+                return true;
+            }
+            auto o = r.offers.constFind(key);
+            if (o != r.offers.constEnd()) {
+                *offer = *o;
+                return true;
+            }
+        }
+        if (attempt == 0) scanPlugins();
+    }
+    return false;
+}
+
+}  // namespace
+
+void registerComponent(const QString& progId, ComponentFactory factory) {
+    Registry& r = registry();
+    QMutexLocker lock(&r.mutex);
+    r.factories.insert(fold(progId), std::move(factory));
+}
+
+bool unregisterComponent(const QString& progId) {
+    Registry& r = registry();
+    QMutexLocker lock(&r.mutex);
+    return r.factories.remove(fold(progId)) > 0;
+}
+
+bool componentAvailable(const QString& progId) {
+    ComponentFactory factory;
+    PluginOffer offer;
+    return !progId.isEmpty() && lookUp(progId, &factory, &offer);
+}
+
+std::shared_ptr<QObject> CreateObject(const QString& progId) {
+    ComponentFactory factory;
+    PluginOffer offer;
+    if (progId.isEmpty() || !lookUp(progId, &factory, &offer)) vbRaise(err::CannotCreateObject);
+
+    std::shared_ptr<QObject> object;
+    if (factory) {
+        object = factory();
+    } else if (IComponentProvider* provider = offer.plugin->provider()) {
+        object = provider->create(offer.progId);
+    }
+    if (!object) vbRaise(err::CannotCreateObject);
+    return object;
+}
+
+QStringList pluginFolders() {
+    QStringList folders;
+    const QString env = qEnvironmentVariable("ZYL_PLUGIN_PATH");
+    for (const QString& part : env.split(QLatin1Char(':'), Qt::SkipEmptyParts)) folders << part;
+    if (QCoreApplication::instance()) {
+        const QString appDir = QCoreApplication::applicationDirPath();
+        folders << QDir::cleanPath(appDir + QLatin1String("/plugins"));
+        folders << QDir::cleanPath(appDir + QLatin1String("/../lib/zyl/plugins"));
+    }
+    const QString installed = QString::fromUtf8(ZYL_PLUGIN_DIR);
+    if (!installed.isEmpty()) folders << installed;
+    return folders;
+}
+
+}  // namespace zyl

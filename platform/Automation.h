@@ -1,0 +1,101 @@
+#pragma once
+// Creation of components by programmatic identifier ("zylres.IRes"), as COM's
+// CreateObject. Identifiers are looked up without regard to case.
+//
+// Where components come from:
+//   - factories registered in the process: registerComponent(progId, factory),
+//     or a namespace-scope ComponentRegistration in the component's own code;
+//   - Qt plugins implementing zyl::IComponentProvider, found in these folders,
+//     searched in this order (the first plugin offering an identifier wins):
+//       1. each folder of the environment variable ZYL_PLUGIN_PATH (":"-separated),
+//       2. <application dir>/plugins,
+//       3. <application dir>/../lib/zyl/plugins,
+//       4. the install's plugin folder.
+//     A plugin names its identifiers in its metadata file as {"progIds": [...]}
+//     (read without loading the library); a plugin without that list is loaded
+//     and asked for progIds(). The folders are searched again for new plugin files
+//     whenever an identifier is not found, so a folder added to ZYL_PLUGIN_PATH
+//     later is seen. Plugins are never unloaded.
+//   A registered factory wins over a plugin offering the same identifier.
+//
+// Ownership is shared, as a COM reference count: CreateObject returns a
+// std::shared_ptr<QObject>; the component lives while anyone holds it. A factory
+// returns an object without a Qt parent. A component that must exist once per
+// process hands out one instance from its factory, either for the program's life
+// (the factory keeps a std::shared_ptr) or while anybody holds it (the factory
+// keeps a std::weak_ptr, returns the live instance when lock() gives one and
+// makes a new one otherwise).
+//
+// Errors: an identifier nobody offers, or a factory that returns nothing, raises
+// 429 "ActiveX component can't create object" as CreateObject does; an error the
+// factory raises reaches the caller unchanged. createObjectAs<I> raises 13 when
+// the component does not implement I.
+
+#include "VbError.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace zyl {
+
+using ComponentFactory = std::function<std::shared_ptr<QObject>()>;
+
+// The interface a component plugin implements (besides being a QObject):
+//   class MyPlugin : public QObject, public zyl::IComponentProvider {
+//       Q_OBJECT
+//       Q_PLUGIN_METADATA(IID ZylComponentProvider_iid FILE "myplugin.json")
+//       Q_INTERFACES(zyl::IComponentProvider)
+//       ...
+//   };
+// with myplugin.json holding {"progIds": ["zylres.IRes"]}.
+class IComponentProvider {
+public:
+    virtual ~IComponentProvider() = default;
+    // The identifiers this plugin creates, in their canonical spelling.
+    virtual QStringList progIds() const = 0;
+    // A new reference to the component (progId as spelt in progIds()); null when
+    // the plugin cannot make it (the caller then gets 429).
+    virtual std::shared_ptr<QObject> create(const QString& progId) = 0;
+};
+
+// Registers (or replaces) the factory for an identifier.
+void registerComponent(const QString& progId, ComponentFactory factory);
+// Removes a registered factory; true when there was one. Plugins stay offered.
+bool unregisterComponent(const QString& progId);
+// True when a factory or a plugin in the search folders offers the identifier.
+bool componentAvailable(const QString& progId);
+
+// A new reference to the component, or error 429.
+std::shared_ptr<QObject> CreateObject(const QString& progId);
+
+// The component as the interface I (declared with Q_DECLARE_INTERFACE, or a
+// QObject subclass); the returned pointer shares ownership of the component.
+// 429 when it cannot be created, 13 when it does not implement I.
+template <class I>
+std::shared_ptr<I> createObjectAs(const QString& progId) {
+    std::shared_ptr<QObject> object = CreateObject(progId);
+    I* typed = qobject_cast<I*>(object.get());
+    if (!typed) vbRaise(err::TypeMismatch);
+    return std::shared_ptr<I>(object, typed);
+}
+
+// The plugin folders in search order (existing or not).
+QStringList pluginFolders();
+
+// Registers a factory when the program starts, from the component's own code:
+//   static zyl::ComponentRegistration reg("zylres.IRes", [] { return std::make_shared<Res>(); });
+// (In a static library the object file must be linked in for this to run.)
+struct ComponentRegistration {
+    ComponentRegistration(const QString& progId, ComponentFactory factory) {
+        registerComponent(progId, std::move(factory));
+    }
+};
+
+}  // namespace zyl
+
+#define ZylComponentProvider_iid "org.zyl.IComponentProvider/1.0"
+Q_DECLARE_INTERFACE(zyl::IComponentProvider, ZylComponentProvider_iid)

@@ -1,0 +1,228 @@
+#include "Automation.h"
+#include "Dispatch.h"
+#include "VbError.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QPointer>
+#include <QTemporaryDir>
+
+#include <functional>
+
+namespace {
+
+// Interfaces as the automation interfaces of the components are declared.
+class IGreeter {
+public:
+    virtual ~IGreeter() = default;
+    virtual QString greet(const QString& name) = 0;
+};
+class ICounter {
+public:
+    virtual ~ICounter() = default;
+    virtual int next() = 0;
+};
+
+}  // namespace
+
+Q_DECLARE_INTERFACE(IGreeter, "org.zyl.test.IGreeter")
+Q_DECLARE_INTERFACE(ICounter, "org.zyl.test.ICounter")
+
+namespace {
+
+class Greeter : public QObject, public IGreeter {
+    Q_OBJECT
+    Q_INTERFACES(IGreeter)
+public:
+    QString greet(const QString& name) override { return QStringLiteral("hello ") + name; }
+};
+
+// Registers factories for one test and removes them afterwards.
+class AutomationTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        for (const QString& id : registered) zyl::unregisterComponent(id);
+    }
+    void registerFor(const QString& progId, zyl::ComponentFactory factory) {
+        zyl::registerComponent(progId, std::move(factory));
+        registered << progId;
+    }
+    QStringList registered;
+};
+
+zyl::VbError errorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const zyl::VbError& e) {
+        return e;
+    }
+    return zyl::VbError(0, QString());
+}
+
+// Sets an environment variable for one scope.
+class EnvScope {
+public:
+    EnvScope(const char* name, const QByteArray& value) : m_name(name), m_had(qEnvironmentVariableIsSet(name)) {
+        m_old = qgetenv(name);
+        qputenv(name, value);
+    }
+    ~EnvScope() {
+        if (m_had) qputenv(m_name, m_old);
+        else qunsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
+}  // namespace
+
+TEST_F(AutomationTest, CreatesByIdentifierInAnyCaseOneNewReferenceEach) {
+    int made = 0;
+    registerFor(QStringLiteral("zyltest.Greeter"), [&] {
+        ++made;
+        return std::make_shared<Greeter>();
+    });
+    std::shared_ptr<QObject> first = zyl::CreateObject(QStringLiteral("ZYLTEST.GREETER"));
+    std::shared_ptr<QObject> second = zyl::CreateObject(QStringLiteral("zyltest.greeter"));
+    EXPECT_EQ(made, 2);
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(zyl::componentAvailable(QStringLiteral("ZylTest.Greeter")));
+
+    // Shared ownership: the component ends with its last reference.
+    QPointer<QObject> watch = first.get();
+    std::shared_ptr<QObject> copy = first;
+    first.reset();
+    EXPECT_FALSE(watch.isNull());
+    copy.reset();
+    EXPECT_TRUE(watch.isNull());
+}
+
+TEST_F(AutomationTest, MissingComponentRaises429WithVbText) {
+    registerFor(QStringLiteral("zyltest.Nothing"), [] { return std::shared_ptr<QObject>(); });
+    for (const QString& id : {QStringLiteral("zyltest.NoSuchThing"), QString(), QStringLiteral("zyltest.Nothing")}) {
+        const zyl::VbError e = errorOf([&] { zyl::CreateObject(id); });
+        EXPECT_EQ(e.number(), zyl::err::CannotCreateObject) << id.toStdString();
+        EXPECT_EQ(e.description(), "ActiveX component can't create object") << id.toStdString();
+    }
+    EXPECT_FALSE(zyl::componentAvailable(QStringLiteral("zyltest.NoSuchThing")));
+}
+
+TEST_F(AutomationTest, ErrorRaisedByTheFactoryArrivesUnchanged) {
+    registerFor(QStringLiteral("zyltest.Broken"), []() -> std::shared_ptr<QObject> {
+        zyl::vbRaise(zyl::err::UserError, QStringLiteral("resource file missing"), QStringLiteral("zylres"));
+    });
+    const zyl::VbError e = errorOf([] { zyl::CreateObject(QStringLiteral("zyltest.broken")); });
+    EXPECT_EQ(e.number(), zyl::err::UserError);
+    EXPECT_EQ(e.description(), "resource file missing");
+    EXPECT_EQ(e.source(), "zylres");
+}
+
+TEST_F(AutomationTest, RegistrationReplacesAndUnregisters) {
+    registerFor(QStringLiteral("zyltest.Swap"), [] {
+        auto o = std::make_shared<QObject>();
+        o->setObjectName(QStringLiteral("one"));
+        return o;
+    });
+    registerFor(QStringLiteral("ZYLTEST.SWAP"), [] {
+        auto o = std::make_shared<QObject>();
+        o->setObjectName(QStringLiteral("two"));
+        return o;
+    });
+    EXPECT_EQ(zyl::CreateObject(QStringLiteral("zyltest.swap"))->objectName(), "two");
+    EXPECT_TRUE(zyl::unregisterComponent(QStringLiteral("Zyltest.Swap")));
+    EXPECT_FALSE(zyl::unregisterComponent(QStringLiteral("zyltest.swap")));
+    EXPECT_EQ(errorOf([] { zyl::CreateObject(QStringLiteral("zyltest.swap")); }).number(),
+              zyl::err::CannotCreateObject);
+}
+
+TEST_F(AutomationTest, TypedCreationSharesOwnershipAndRaises13ForAnotherInterface) {
+    registerFor(QStringLiteral("zyltest.Greeter"), [] { return std::make_shared<Greeter>(); });
+    std::shared_ptr<IGreeter> greeter = zyl::createObjectAs<IGreeter>(QStringLiteral("ZylTest.Greeter"));
+    ASSERT_TRUE(greeter);
+    EXPECT_EQ(greeter->greet(QStringLiteral("you")), "hello you");
+
+    // The typed reference alone keeps the component alive.
+    QPointer<QObject> watch = dynamic_cast<QObject*>(greeter.get());
+    ASSERT_FALSE(watch.isNull());
+    greeter.reset();
+    EXPECT_TRUE(watch.isNull());
+
+    EXPECT_EQ(errorOf([] { zyl::createObjectAs<ICounter>(QStringLiteral("zyltest.greeter")); }).number(),
+              zyl::err::TypeMismatch);
+    EXPECT_EQ(errorOf([] { zyl::createObjectAs<IGreeter>(QStringLiteral("zyltest.absent")); }).number(),
+              zyl::err::CannotCreateObject);
+    // A QObject class serves as the type too.
+    EXPECT_TRUE(zyl::createObjectAs<Greeter>(QStringLiteral("zyltest.greeter")));
+}
+
+TEST_F(AutomationTest, SingletonFactoryHandsOutTheLiveInstance) {
+    // The pattern Automation.h documents for a component that exists once.
+    std::weak_ptr<QObject> live;
+    registerFor(QStringLiteral("zyltest.Single"), [&live] {
+        if (std::shared_ptr<QObject> existing = live.lock()) return existing;
+        auto made = std::make_shared<QObject>();
+        live = made;
+        return std::shared_ptr<QObject>(made);
+    });
+    auto a = zyl::CreateObject(QStringLiteral("zyltest.single"));
+    auto b = zyl::CreateObject(QStringLiteral("zyltest.single"));
+    EXPECT_EQ(a, b);
+    QPointer<QObject> watch = a.get();
+    a.reset();
+    b.reset();
+    EXPECT_TRUE(watch.isNull());
+    EXPECT_TRUE(zyl::CreateObject(QStringLiteral("zyltest.single")));
+}
+
+TEST_F(AutomationTest, PluginFoldersInSearchOrder) {
+    EnvScope env("ZYL_PLUGIN_PATH", "/first/dir::/second/dir");
+    const QStringList folders = zyl::pluginFolders();
+    const QString appDir = QCoreApplication::applicationDirPath();
+    ASSERT_GE(folders.size(), 4);
+    EXPECT_EQ(folders[0], "/first/dir");
+    EXPECT_EQ(folders[1], "/second/dir");
+    EXPECT_EQ(folders[2], QDir::cleanPath(appDir + "/plugins"));
+    EXPECT_EQ(folders[3], QDir::cleanPath(appDir + "/../lib/zyl/plugins"));
+    EXPECT_TRUE(folders.last().endsWith("/zyl/plugins"));
+}
+
+TEST_F(AutomationTest, PluginsFoundThroughZylPluginPath) {
+    const QString listed = QStringLiteral("ZYLTEST.PLUGINCOMPONENT");
+    const QString unlisted = QStringLiteral("zyltest.unlistedcomponent");
+    {
+        EnvScope env("ZYL_PLUGIN_PATH", "");
+        EXPECT_EQ(errorOf([&] { zyl::CreateObject(listed); }).number(), zyl::err::CannotCreateObject);
+    }
+
+    // A folder with a file that looks like a library but is none comes first.
+    QTemporaryDir junk;
+    ASSERT_TRUE(junk.isValid());
+    QFile bad(junk.filePath(QStringLiteral("libbroken.so")));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("not a library");
+    bad.close();
+
+    EnvScope env("ZYL_PLUGIN_PATH", (junk.path() + QStringLiteral(":") + QStringLiteral(ZYL_TEST_PLUGIN_DIR)).toUtf8());
+    std::shared_ptr<QObject> component = zyl::CreateObject(listed);
+    ASSERT_TRUE(component);
+    EXPECT_EQ(zyl::GetProperty(component.get(), QStringLiteral("origin")).toString(), "listed plugin");
+    EXPECT_EQ(zyl::CallByName(component.get(), QStringLiteral("greet"), {QStringLiteral("plugin")}).toString(),
+              "hello plugin");
+
+    // A plugin that lists no identifiers in its metadata is loaded and asked.
+    EXPECT_EQ(zyl::GetProperty(zyl::CreateObject(unlisted).get(), QStringLiteral("Origin")).toString(),
+              "unlisted plugin");
+
+    // A registered factory wins over the plugin; without it the plugin answers again.
+    registerFor(QStringLiteral("zyltest.PluginComponent"), [] { return std::make_shared<Greeter>(); });
+    EXPECT_TRUE(qobject_cast<Greeter*>(zyl::CreateObject(listed).get()));
+    zyl::unregisterComponent(QStringLiteral("zyltest.PluginComponent"));
+    EXPECT_FALSE(qobject_cast<Greeter*>(zyl::CreateObject(listed).get()));
+}
+
+#include "AutomationTest.moc"
