@@ -1,0 +1,58 @@
+// pdmserver: the loopback PDM server. See tools/pdmserver/README.md.
+
+#include "PasswordHash.h"
+#include "PdmServer.h"
+#include "ServerConfig.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QTextStream>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+// SIGTERM and SIGINT end the event loop through a socket pair, so the server stops
+// cleanly (the temporary file store is removed, the database closed).
+int g_signalFds[2] = {-1, -1};
+void onSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(g_signalFds[0], &byte, 1);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    QString error;
+    const auto config = pdm::parseCommandLine(app.arguments().mid(1), &error);
+    if (!config) {
+        err << "pdmserver: " << error << "\n" << pdm::usageText();
+        return 2;
+    }
+    if (config->help) {
+        out << pdm::usageText();
+        return 0;
+    }
+    if (config->hashPassword) {
+        QTextStream in(stdin);
+        const QString password = in.readLine();
+        out << pdm::hashPassword(password) << "\n";
+        return 0;
+    }
+    pdm::PdmServer server(*config);
+    if (!server.start(&error)) {
+        err << "pdmserver: " << error << "\n";
+        return 1;
+    }
+    out << "pdmserver listening on " << server.address().toString() << ":" << server.port() << Qt::endl;
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalFds) == 0) {
+        auto* notifier = new QSocketNotifier(g_signalFds[1], QSocketNotifier::Read, &app);
+        QObject::connect(notifier, &QSocketNotifier::activated, &app, [] { QCoreApplication::quit(); });
+        std::signal(SIGTERM, onSignal);
+        std::signal(SIGINT, onSignal);
+    }
+    return app.exec();
+}

@@ -1,0 +1,177 @@
+#include "Database.h"
+
+#include <sqlite3.h>
+
+namespace pdm {
+
+namespace {
+constexpr int kMaxCachedStatements = 512;
+}
+
+QString quoteIdent(const QString& name) {
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+Statement::Statement(Database* db, sqlite3_stmt* stmt, QByteArray cacheKey)
+    : m_db(db), m_stmt(stmt), m_cacheKey(std::move(cacheKey)) {}
+
+Statement::Statement(Statement&& other) noexcept
+    : m_db(other.m_db), m_stmt(other.m_stmt), m_cacheKey(std::move(other.m_cacheKey)) {
+    other.m_stmt = nullptr;
+}
+
+Statement::~Statement() {
+    if (!m_stmt) return;
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+    if (!m_cacheKey.isEmpty())
+        m_db->release(m_cacheKey, m_stmt);
+    else
+        sqlite3_finalize(m_stmt);
+}
+
+Statement& Statement::bind(int index, const QString& value) {
+    const QByteArray utf8 = value.toUtf8();
+    if (sqlite3_bind_text(m_stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+        m_db->fail("bind");
+    return *this;
+}
+
+Statement& Statement::bind(int index, double value) {
+    if (sqlite3_bind_double(m_stmt, index, value) != SQLITE_OK) m_db->fail("bind");
+    return *this;
+}
+
+Statement& Statement::bind(int index, qint64 value) {
+    if (sqlite3_bind_int64(m_stmt, index, value) != SQLITE_OK) m_db->fail("bind");
+    return *this;
+}
+
+Statement& Statement::bind(int index, const QByteArray& blob) {
+    if (sqlite3_bind_blob(m_stmt, index, blob.constData(), int(blob.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+        m_db->fail("bind");
+    return *this;
+}
+
+Statement& Statement::bindAll(const QVariantList& values) {
+    int index = 1;
+    for (const QVariant& v : values) {
+        switch (v.typeId()) {
+        case QMetaType::Double: bind(index, v.toDouble()); break;
+        case QMetaType::Int:
+        case QMetaType::LongLong: bind(index, v.toLongLong()); break;
+        case QMetaType::QByteArray: bind(index, v.toByteArray()); break;
+        default: bind(index, v.toString()); break;
+        }
+        ++index;
+    }
+    return *this;
+}
+
+bool Statement::step() {
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    m_db->fail("step");
+}
+
+void Statement::run() {
+    while (step()) {
+    }
+}
+
+int Statement::columnCount() const { return sqlite3_column_count(m_stmt); }
+
+QString Statement::text(int column) const {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+    if (!p) return QString();
+    return QString::fromUtf8(p, sqlite3_column_bytes(m_stmt, column));
+}
+
+QByteArray Statement::blob(int column) const {
+    const void* p = sqlite3_column_blob(m_stmt, column);
+    if (!p) return QByteArray();
+    return QByteArray(static_cast<const char*>(p), sqlite3_column_bytes(m_stmt, column));
+}
+
+qint64 Statement::integer(int column) const { return sqlite3_column_int64(m_stmt, column); }
+
+Database::Database(const QString& path) {
+    const QByteArray file = path.toUtf8();
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(file.constData(), &m_db, flags, nullptr) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : "out of memory");
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        throw DbError(("cannot open database " + path + ": " + message).toStdString());
+    }
+    sqlite3_extended_result_codes(m_db, 1);
+    if (path != QLatin1String(":memory:")) {
+        exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    }
+}
+
+Database::~Database() {
+    for (auto it = m_cache.begin(); it != m_cache.end(); ++it) sqlite3_finalize(it->stmt);
+    sqlite3_close(m_db);
+}
+
+void Database::fail(const char* what) const {
+    throw DbError(std::string("sqlite ") + what + ": " + sqlite3_errmsg(m_db));
+}
+
+void Database::exec(const QString& sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+        const std::string message = error ? error : "unknown error";
+        sqlite3_free(error);
+        throw DbError("sqlite exec: " + message);
+    }
+}
+
+Statement Database::prepare(const QString& sql) {
+    const QByteArray text = sql.toUtf8();
+    auto it = m_cache.find(text);
+    if (it != m_cache.end() && !it->inUse) {
+        it->inUse = true;
+        return Statement(this, it->stmt, text);
+    }
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK) fail("prepare");
+    if (it != m_cache.end()) return Statement(this, stmt, QByteArray());  // the cached one is busy (nested use)
+    if (m_cache.size() >= kMaxCachedStatements) {
+        // Statements built from request shapes vary; drop the idle ones when the cache is full.
+        for (auto c = m_cache.begin(); c != m_cache.end();) {
+            if (!c->inUse) {
+                sqlite3_finalize(c->stmt);
+                c = m_cache.erase(c);
+            } else {
+                ++c;
+            }
+        }
+    }
+    m_cache.insert(text, Cached{stmt, true});
+    return Statement(this, stmt, text);
+}
+
+void Database::release(const QByteArray& key, sqlite3_stmt* stmt) {
+    auto it = m_cache.find(key);
+    if (it != m_cache.end() && it->stmt == stmt) {
+        it->inUse = false;
+        return;
+    }
+    sqlite3_finalize(stmt);
+}
+
+void Database::begin() { exec(QStringLiteral("BEGIN")); }
+void Database::commit() { exec(QStringLiteral("COMMIT")); }
+void Database::rollback() noexcept {
+    if (sqlite3_get_autocommit(m_db)) return;
+    sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+bool Database::inTransaction() const { return !sqlite3_get_autocommit(m_db); }
+
+}  // namespace pdm

@@ -1,0 +1,112 @@
+#pragma once
+// A thin RAII layer over the SQLite C library. Every statement is prepared and
+// takes its values through bound parameters; identifiers in SQL text come only
+// from the server's own schema registry, never from a request.
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <stdexcept>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace pdm {
+
+class DbError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class Database;
+
+// One use of a prepared statement; resets it (and frees it for reuse) when destroyed.
+class Statement {
+public:
+    Statement(Statement&& other) noexcept;
+    Statement& operator=(Statement&&) = delete;
+    Statement(const Statement&) = delete;
+    ~Statement();
+
+    Statement& bind(int index, const QString& value);
+    Statement& bind(int index, double value);
+    Statement& bind(int index, qint64 value);
+    Statement& bind(int index, const QByteArray& blob);
+    // Binds the values from index 1 on: QString, double, qint64/int and QByteArray.
+    Statement& bindAll(const QVariantList& values);
+
+    bool step();  // true while a row is available
+    void run();   // steps once, for statements without rows
+    int columnCount() const;
+    QString text(int column) const;
+    QByteArray blob(int column) const;
+    qint64 integer(int column) const;
+
+private:
+    friend class Database;
+    Statement(Database* db, sqlite3_stmt* stmt, QByteArray cacheKey);
+    Database* m_db = nullptr;
+    sqlite3_stmt* m_stmt = nullptr;
+    QByteArray m_cacheKey;  // empty for a statement prepared for one use
+};
+
+class Database {
+public:
+    // ":memory:" for an in-memory database, or a file path.
+    explicit Database(const QString& path);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    void exec(const QString& sql);  // for fixed SQL without values (DDL, pragmas)
+    Statement prepare(const QString& sql);
+
+    void begin();
+    void commit();
+    void rollback() noexcept;
+    bool inTransaction() const;
+
+    sqlite3* handle() const { return m_db; }
+    [[noreturn]] void fail(const char* what) const;
+
+private:
+    friend class Statement;
+    void release(const QByteArray& key, sqlite3_stmt* stmt);
+    sqlite3* m_db = nullptr;
+    struct Cached {
+        sqlite3_stmt* stmt = nullptr;
+        bool inUse = false;
+    };
+    QHash<QByteArray, Cached> m_cache;
+};
+
+// Runs a block in one transaction: commits when told, rolls back otherwise.
+class Transaction {
+public:
+    explicit Transaction(Database& db) : m_db(db) { m_db.begin(); }
+    ~Transaction() {
+        if (!m_done) m_db.rollback();
+    }
+    void commit() {
+        m_db.commit();
+        m_done = true;
+    }
+
+private:
+    Database& m_db;
+    bool m_done = false;
+};
+
+// A piece of SQL with the values of its "?" marks, in order.
+struct SqlExpr {
+    QString sql;
+    QVariantList binds;
+};
+
+// Quotes an identifier taken from the schema registry.
+QString quoteIdent(const QString& name);
+
+}  // namespace pdm

@@ -1,0 +1,166 @@
+#include "Methods.h"
+
+#include "PdmServer.h"
+#include "Values.h"
+
+namespace pdm {
+
+Viewer AuthContext::viewer() const {
+    Viewer v;
+    v.admin = admin;
+    if (!currentProject.isEmpty())
+        v.projects << currentProject;
+    else
+        v.projects = memberships.keys();
+    return v;
+}
+
+MethodContext::MethodContext(PdmServer& server, ObjectStore& store, AuthContext& auth, const ConnectInfo& connectInfo,
+                             const MethodCall& call, const HttpRequest& http, pugi::xml_node deResult)
+    : server(server),
+      store(store),
+      db(store.db()),
+      schema(store.schema()),
+      auth(auth),
+      connectInfo(connectInfo),
+      call(call),
+      http(http),
+      deResult(deResult) {}
+
+QDate MethodContext::today() const { return server.today(); }
+
+void MethodContext::warn(const QString& code, const QString& text) {
+    if (resultCode == rc::OK) resultCode = rc::WARNING;
+    messages.append(Message{code, text, {}});
+}
+
+void MethodContext::fail(const QString& code, const QString& messageCode, const QString& text) {
+    throw MethodFailure(code, Message{messageCode, text, {}});
+}
+
+void MethodContext::notFound(const ObjKey& key) {
+    fail(rc::FAILED, QStringLiteral("E-030407-OBJ-NOT_FOUND"),
+         QStringLiteral("no %1 with the keys %2").arg(key.type->name, key.keys.join(QStringLiteral(", "))));
+}
+
+ObjKey MethodContext::objectKey(const pugi::xml_node& element) {
+    ObjKey key;
+    QString prefix;
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element) continue;
+        const QString name = qs(child.name());
+        const int dot = name.indexOf(QLatin1Char('.'));
+        if (dot > 0) {
+            prefix = name.left(dot);
+            break;
+        }
+    }
+    if (prefix.isEmpty() || !schema.type(prefix)) prefix = attributeNoCase(element, "ID").trimmed();
+    key.type = schema.type(prefix);
+    if (!key.type)
+        fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"),
+             QStringLiteral("%1 names no known object type").arg(qs(element.name())));
+    for (const QString& k : key.type->keys) {
+        const pugi::xml_node value = childElement(element, u8(prefix + QLatin1Char('.') + k).constData());
+        if (!value) break;
+        key.keys << elementText(value);
+    }
+    return key;
+}
+
+ObjKey MethodContext::requiredInObject() {
+    const QList<Numbered> inObjects = numberedChildren(call.objects, QStringLiteral("IN_OBJECT"));
+    if (inObjects.isEmpty())
+        fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"), QStringLiteral("the request has no IN_OBJECT"));
+    ObjKey key = objectKey(inObjects.first().node);
+    if (key.keys.isEmpty())
+        fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"),
+             QStringLiteral("the IN_OBJECT carries no key of %1").arg(key.type->name));
+    return key;
+}
+
+QStringList MethodContext::selectFields() const {
+    QStringList fields;
+    for (const Numbered& sf : numberedChildren(call.objects, QStringLiteral("SELECT_FIELDS")))
+        for (pugi::xml_node child = sf.node.first_child(); child; child = child.next_sibling())
+            if (child.type() == pugi::node_element) fields << qs(child.name());
+    return fields;
+}
+
+QStringList MethodContext::fieldsOrDefault(const TypeDef& type) const {
+    QStringList fields = selectFields();
+    if (!fields.isEmpty()) return fields;
+    for (const QString& k : type.keys) fields << type.name + QLatin1Char('.') + k;
+    if (!type.nameField.isEmpty()) fields << type.name + QLatin1Char('.') + type.nameField;
+    return fields;
+}
+
+bool MethodContext::modeIsWip() const { return normaliseMode(param("Mode")) == QLatin1String("WIP"); }
+
+RevisionRule MethodContext::revisionRule(bool readOption) {
+    RevisionRule rule;
+    rule.wip = modeIsWip();
+    const QString date = param("Date").trimmed();
+    if (date.isEmpty()) {
+        rule.dateIso = dateToIso(today());
+    } else {
+        const auto iso = wireDateToIso(date, today());
+        if (!iso)
+            fail(rc::ERROR, QStringLiteral("E-000006-REQ-BAD_VALUE"),
+                 QStringLiteral("the date \"%1\" is not MM/DD/YYYY").arg(date));
+        rule.dateIso = *iso;
+    }
+    if (readOption) rule.all = param("REVISION_OPTION").trimmed().toUpper() == QLatin1String("ALL_REVISIONS");
+    return rule;
+}
+
+QString wireValue(const FieldDef* field, const QString& stored) {
+    if (!field || field->hidden) return QString();
+    if (field->kind == FieldKind::Date) return isoDateToWire(stored);
+    return stored;
+}
+
+RowValues::RowValues(const QStringList& fields) {
+    const Schema& schema = Schema::instance();
+    for (const QString& f : fields) {
+        const int dot = f.indexOf(QLatin1Char('.'));
+        Ref ref;
+        if (dot > 0) {
+            ref.table = schema.canonicalType(f.left(dot));
+            ref.name = f.mid(dot + 1);
+        }
+        m_refs << ref;
+    }
+}
+
+QStringList RowValues::values(const ObjRow* obj, const LinkRow* link, const QHash<QString, QString>* flags) const {
+    QStringList out;
+    out.reserve(m_refs.size());
+    for (const Ref& r : m_refs) {
+        QString value;
+        if (r.table.isEmpty()) {
+        } else if (flags && r.table == QLatin1String("FLAGS")) {
+            value = flags->value(r.name);
+        } else if (obj && obj->type && r.table == obj->type->name) {
+            const int i = obj->type->fieldIndex(r.name);
+            if (i >= 0) value = wireValue(&obj->type->fields[i], obj->values[i]);
+        } else if (link && link->def && (r.table == link->def->name || r.table == link->def->reverseName)) {
+            const int i = link->def->attrIndex(r.name);
+            if (i >= 0) value = wireValue(&link->def->attrs[i], link->attrs[i]);
+        }
+        out << value;
+    }
+    return out;
+}
+
+const MethodTable& methodTable() {
+    static const MethodTable table = [] {
+        MethodTable t;
+        addSessionMethods(t);
+        addQueryMethods(t);
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace pdm

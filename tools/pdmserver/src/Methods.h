@@ -1,0 +1,106 @@
+#pragma once
+// The method table and what a method sees while it runs. Each group of methods lives
+// in its own source file and adds its entries here; later increments add groups.
+
+#include "Conditions.h"
+#include "HttpServer.h"
+#include "ObjectStore.h"
+#include "Reply.h"
+#include "Request.h"
+
+#include <QDate>
+#include <QHash>
+#include <QString>
+
+#include <exception>
+
+namespace pdm {
+
+class PdmServer;
+
+struct AuthContext {
+    QString userName;
+    QString fullName;
+    QString userType;
+    bool admin = false;
+    QString currentProject;              // empty: every project of the user
+    QHash<QString, QString> memberships;  // project -> level (VIEWER, DESIGNER, MANAGER)
+    QString sessionId;
+
+    Viewer viewer() const;
+};
+
+// Thrown by a method to end it with a result code and one message.
+class MethodFailure : public std::exception {
+public:
+    MethodFailure(QString resultCode, Message message) : resultCode(std::move(resultCode)), message(std::move(message)) {}
+    const char* what() const noexcept override { return "method failure"; }
+    QString resultCode;
+    Message message;
+};
+
+class MethodContext {
+public:
+    MethodContext(PdmServer& server, ObjectStore& store, AuthContext& auth, const ConnectInfo& connectInfo,
+                  const MethodCall& call, const HttpRequest& http, pugi::xml_node deResult);
+
+    PdmServer& server;
+    ObjectStore& store;
+    Database& db;
+    const Schema& schema;
+    AuthContext& auth;
+    const ConnectInfo& connectInfo;
+    const MethodCall& call;
+    const HttpRequest& http;
+    pugi::xml_node deResult;
+
+    QString resultCode = rc::OK;
+    QList<Message> messages;
+
+    QDate today() const;
+    QString param(const char* name) const { return call.param(name); }
+    void warn(const QString& code, const QString& text);
+    [[noreturn]] void fail(const QString& resultCode, const QString& code, const QString& text);
+    [[noreturn]] void notFound(const ObjKey& key);
+
+    // The object element of that prefix ("IN_OBJECT", "IN_OBJECT0", ...) read as keys;
+    // fails with E-000003 when it is missing or names no known type or no key.
+    ObjKey objectKey(const pugi::xml_node& element);
+    ObjKey requiredInObject();
+    // The SELECT_FIELDS of the objects fragment, in order; empty when there is none.
+    QStringList selectFields() const;
+    // The fields of a query: the SELECT_FIELDS, or the keys and name field of the type.
+    QStringList fieldsOrDefault(const TypeDef& type) const;
+    // Mode and Date of the parameters, with REVISION_OPTION when asked.
+    RevisionRule revisionRule(bool readOption);
+    bool modeIsWip() const;
+};
+
+using MethodHandler = void (*)(MethodContext&);
+using MethodTable = QHash<QString, MethodHandler>;
+
+void addSessionMethods(MethodTable& table);
+void addQueryMethods(MethodTable& table);
+const MethodTable& methodTable();
+
+// Row values for the fields of a rowset, from an object, the link it was reached by,
+// and the tree flags. "TABLE.FIELD": TABLE names the object's type, the link (or its
+// name seen from the other end) or "FLAGS"; anything unknown is "".
+class RowValues {
+public:
+    explicit RowValues(const QStringList& fields);
+    QStringList values(const ObjRow* obj, const LinkRow* link = nullptr,
+                       const QHash<QString, QString>* flags = nullptr) const;
+
+private:
+    struct Ref {
+        QString table;
+        QString name;
+    };
+    QList<Ref> m_refs;
+};
+
+// The text of a stored value on the wire (dates back to "MM/DD/YYYY" and "FOREVER").
+QString wireValue(const FieldDef* field, const QString& stored);
+
+}  // namespace pdm

@@ -1,0 +1,606 @@
+// The reading half of the workspace and tree methods: trees, plain queries with
+// conditions, collections, task attachments, links, where-used, part lists, global
+// alternates, effectivity, link attributes, the user's projects, object mappings.
+
+#include "Methods.h"
+#include "PdmServer.h"
+#include "Values.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace pdm {
+
+namespace {
+
+const QStringList kAttachmentLinks{QStringLiteral("RELATED_ITEM"), QStringLiteral("RELATED_DOC"),
+                                   QStringLiteral("RELATED_FORMULA"), QStringLiteral("RELATED_MATERIAL")};
+constexpr int kMaxTreeDepth = 64;
+
+bool isYes(const QString& text) { return text.trimmed().compare(QLatin1String("Yes"), Qt::CaseInsensitive) == 0; }
+
+QString linkId(const MethodContext& ctx) {
+    const QList<Numbered> links = numberedChildren(ctx.call.objects, QStringLiteral("LINK"));
+    return links.isEmpty() ? QString() : attributeNoCase(links.first().node, "ID").trimmed();
+}
+
+bool lessByKey(const ObjRow& a, const ObjRow& b) {
+    if (a.type != b.type) return a.type->name < b.type->name;
+    for (int i = 0; i < a.type->keys.size(); ++i) {
+        if (a.values[i] == b.values[i]) continue;
+        if (a.type->keys[i] == QLatin1String("REVISION")) return compareRevisions(a.values[i], b.values[i]) < 0;
+        return a.values[i] < b.values[i];
+    }
+    return false;
+}
+
+void sortLinkedByKey(QList<Linked>& rows) {
+    std::stable_sort(rows.begin(), rows.end(), [](const Linked& a, const Linked& b) { return lessByKey(a.obj, b.obj); });
+}
+
+double findNumber(const Linked& l) {
+    bool ok = false;
+    const double n = l.link.attr(QStringLiteral("FIND_NO")).toDouble(&ok);
+    return ok ? n : std::numeric_limits<double>::infinity();
+}
+
+void sortByFindNumber(QList<Linked>& rows) {
+    QList<QPair<double, int>> order;
+    order.reserve(rows.size());
+    for (int i = 0; i < rows.size(); ++i) order.append({findNumber(rows[i]), i});
+    std::stable_sort(order.begin(), order.end(), [&](const QPair<double, int>& a, const QPair<double, int>& b) {
+        if (a.first != b.first) return a.first < b.first;
+        return lessByKey(rows[a.second].obj, rows[b.second].obj);
+    });
+    QList<Linked> sorted;
+    sorted.reserve(rows.size());
+    for (const auto& o : order) sorted.append(std::move(rows[o.second]));
+    rows = std::move(sorted);
+}
+
+ObjKey keyOf(const ObjRow& row) { return ObjKey{row.type, row.keyValues()}; }
+
+void writeLinkedRows(MethodContext& ctx, const QList<Linked>& rows, QStringList fields) {
+    if (fields.isEmpty() && !rows.isEmpty()) fields = ctx.fieldsOrDefault(*rows.first().obj.type);
+    RowsetWriter writer(ctx.deResult, fields);
+    const RowValues values(writer.fields());
+    for (const Linked& l : rows) writer.addRow(values.values(&l.obj, &l.link));
+}
+
+// ---- trees -------------------------------------------------------------------------
+
+struct TreeBuilder {
+    MethodContext& ctx;
+    RevisionRule rule;
+    int levels;  // 0: the whole structure; n: the node and n - 1 levels below it
+    bool checkLastLevel;
+    RowsetWriter& writer;
+    RowValues values;
+
+    QList<Linked> children(const ObjRow& node) {
+        QList<Linked> kids;
+        const ObjKey key = keyOf(node);
+        if (node.type->name == QLatin1String("EO")) {
+            RevisionRule exact;
+            exact.all = true;
+            for (const QString& name : kAttachmentLinks) {
+                QList<Linked> part = ctx.store.follow(*ctx.schema.link(name), true, key, exact);
+                sortLinkedByKey(part);
+                kids += part;
+            }
+            return kids;
+        }
+        kids = ctx.store.follow(*ctx.schema.link(QStringLiteral("CHILD_LINKS")), true, key, rule);
+        sortByFindNumber(kids);
+        return kids;
+    }
+
+    bool hasChildren(const ObjRow& node) {
+        const ObjKey key = keyOf(node);
+        if (node.type->name == QLatin1String("EO")) {
+            for (const QString& name : kAttachmentLinks)
+                if (ctx.store.hasLinks(*ctx.schema.link(name), true, key)) return true;
+            return false;
+        }
+        return ctx.store.hasLinks(*ctx.schema.link(QStringLiteral("CHILD_LINKS")), true, key);
+    }
+
+    bool expands(int level) const { return (levels == 0 || level < levels - 1) && level < kMaxTreeDepth; }
+
+    // `knownHasKids`: the flag of a last-level row, found for all its siblings at once.
+    void emitNode(const ObjRow& node, const LinkRow* via, int level, QStringList& ancestors,
+                  const bool* knownHasKids = nullptr) {
+        QList<Linked> kids;
+        QString hasKids = QStringLiteral("0");
+        if (expands(level)) {
+            for (Linked& k : children(node)) {
+                // A structure that loops back to one of its own ancestors is cut there.
+                if (!ancestors.contains(k.obj.type->name + QLatin1Char('|') + k.obj.key(0))) kids << std::move(k);
+            }
+            hasKids = kids.isEmpty() ? QStringLiteral("0") : QStringLiteral("1");
+        } else if (knownHasKids) {
+            hasKids = *knownHasKids ? QStringLiteral("1") : QStringLiteral("0");
+        } else if (checkLastLevel) {
+            hasKids = hasChildren(node) ? QStringLiteral("1") : QStringLiteral("0");
+        }
+        const QHash<QString, QString> flags{{QStringLiteral("LEVEL"), QString::number(level)},
+                                            {QStringLiteral("HAS_CHILDREN"), hasKids},
+                                            {QStringLiteral("OBJECT_TYPE"), node.type->name}};
+        writer.addRow(values.values(&node, via, &flags));
+        ancestors << node.type->name + QLatin1Char('|') + node.key(0);
+        // Children at the last level: which of them have children of their own, in one go.
+        QHash<const TypeDef*, QSet<QString>> withKids;
+        const bool batch = !expands(level + 1) && checkLastLevel;
+        if (batch) {
+            QHash<const TypeDef*, QList<ObjKey>> byType;
+            for (const Linked& k : kids)
+                if (k.obj.type->name != QLatin1String("EO")) byType[k.obj.type] << keyOf(k.obj);
+            const LinkDef& structure = *ctx.schema.link(QStringLiteral("CHILD_LINKS"));
+            for (auto it = byType.cbegin(); it != byType.cend(); ++it)
+                withKids.insert(it.key(), ctx.store.withLinks(structure, true, it.value()));
+        }
+        for (const Linked& k : kids) {
+            if (batch && k.obj.type->name != QLatin1String("EO")) {
+                const bool has = withKids.value(k.obj.type).contains(k.obj.keyValues().join(QLatin1Char('|')));
+                emitNode(k.obj, &k.link, level + 1, ancestors, &has);
+            } else {
+                emitNode(k.obj, &k.link, level + 1, ancestors);
+            }
+        }
+        ancestors.removeLast();
+    }
+};
+
+// The root checks of a structure opened in a mode (only for the first row of a space).
+void checkTreeRoot(MethodContext& ctx, const ObjRow& root, const RevisionRule& rule) {
+    if (!ctx.store.visible(root, ctx.auth.viewer()))
+        ctx.fail(rc::FAILED, QStringLiteral("E-010050-STRUCT-NO_ACCESS"),
+                 QStringLiteral("%1 %2 is not visible in the current project").arg(root.type->name, root.keyValues().join(QLatin1Char(' '))));
+    if (!root.type->revisioned() || !root.type->hasStatus()) return;
+    const QString status = root.value(QStringLiteral("STATUS"));
+    const bool releasedStatus = status == QLatin1String("RELEASED") || status == QLatin1String("UNDER_CHANGE") ||
+                                status == QLatin1String("OBSOLETE");
+    if (rule.wip && releasedStatus)
+        ctx.fail(rc::FAILED, QStringLiteral("E-010095-STRUCT-WRONG_MODE"),
+                 QStringLiteral("%1 is %2 and opens in the released mode").arg(root.keyValues().join(QLatin1Char(' ')), status));
+    if (!rule.wip && status == QLatin1String("UNDEFINED"))
+        ctx.fail(rc::FAILED, QStringLiteral("E-010095-STRUCT-WRONG_MODE"),
+                 QStringLiteral("%1 is UNDEFINED and opens in the work-in-progress mode").arg(root.keyValues().join(QLatin1Char(' '))));
+    if (rule.wip) return;
+    const QString from = root.value(QStringLiteral("DATE_EFF_FROM"));
+    QString thru = root.value(QStringLiteral("DATE_EFF_THRU"));
+    if (thru.isEmpty()) thru = QString::fromLatin1(kForeverIso);
+    if (from.isEmpty()) {
+        ctx.warn(QStringLiteral("W-010004-EFF-NEVER_EFFECTIVE"),
+                 QStringLiteral("%1 has never been effective").arg(root.keyValues().join(QLatin1Char(' '))));
+        return;
+    }
+    if (ctx.param("Date").trimmed().isEmpty()) return;
+    if (rule.dateIso < from)
+        ctx.fail(rc::FAILED, QStringLiteral("E-010091-EFF-DATE_BEFORE_FROM"),
+                 QStringLiteral("%1 is effective from %2").arg(root.keyValues().join(QLatin1Char(' ')), isoDateToWire(from)));
+    if (rule.dateIso > thru)
+        ctx.fail(rc::FAILED, QStringLiteral("E-010092-EFF-DATE_AFTER_THRU"),
+                 QStringLiteral("%1 is effective through %2").arg(root.keyValues().join(QLatin1Char(' ')), isoDateToWire(thru)));
+}
+
+// "SelkoQueryEffectiveTree", "SelkoQueryTreeEo": the node and the levels below it, in
+// pre-order, with the tree flags after the requested fields.
+void treeQuery(MethodContext& ctx) {
+    const ObjKey key = ctx.requiredInObject();
+    const RevisionRule rule = ctx.revisionRule(false);
+    const QList<ObjRow> found = ctx.store.find(key);
+    std::optional<ObjRow> root;
+    if (key.full())
+        root = found.isEmpty() ? std::nullopt : std::optional<ObjRow>(found.first());
+    else
+        root = ObjectStore::resolve(found, rule);
+    if (!root) ctx.notFound(key);
+    if (isYes(ctx.param("IsRoot"))) checkTreeRoot(ctx, *root, rule);
+
+    bool ok = false;
+    int levels = ctx.param("Levels").trimmed().toInt(&ok);
+    if (!ok || levels < 0) levels = 0;
+    const QStringList flags{QStringLiteral("FLAGS.LEVEL"), QStringLiteral("FLAGS.HAS_CHILDREN"),
+                            QStringLiteral("FLAGS.OBJECT_TYPE")};
+    QStringList fields;
+    for (const QString& f : ctx.fieldsOrDefault(*root->type))
+        if (!flags.contains(f)) fields << f;
+    fields += flags;
+    RowsetWriter writer(ctx.deResult, fields);
+    TreeBuilder tree{ctx, rule, levels, isYes(ctx.param("CheckLastLevel")), writer, RowValues(writer.fields())};
+    QStringList ancestors;
+    tree.emitNode(*root, nullptr, 0, ancestors);
+}
+
+// ---- plain queries -----------------------------------------------------------------
+
+// Conditions of "SelkoQuery" on the queried type (alias o): its own fields, the
+// attributes of its links, the fields of linked objects, and link existence.
+class ObjectConditions : public ConditionResolver {
+public:
+    ObjectConditions(MethodContext& ctx, const TypeDef& type) : m_ctx(ctx), m_type(type) {}
+
+    SqlExpr predicate(const Condition& c) override {
+        const QDate today = m_ctx.today();
+        if (c.field == QLatin1String("LINK_EXISTANCE") || c.field.endsWith(QLatin1String(".LINK_EXISTANCE"))) {
+            const bool negate = c.op.trimmed().compare(QLatin1String("NEQ"), Qt::CaseInsensitive) == 0;
+            comparison(QStringLiteral("''"), FieldKind::Text, c.op, QString(), today);  // checks the operator
+            SqlExpr any = existsOverLinks(c.link, nullptr, {});
+            if (negate) any.sql = QStringLiteral("NOT (") + any.sql + QLatin1Char(')');
+            return any;
+        }
+        if (c.category) {
+            // Classification attributes are not part of the data model: no object carries
+            // a category attribute, so a category condition matches nothing.
+            comparison(QStringLiteral("''"), FieldKind::Text, c.op, c.value, today);
+            return {QStringLiteral("0"), {}};
+        }
+        const int dot = c.field.indexOf(QLatin1Char('.'));
+        const QString prefix = dot > 0 ? m_ctx.schema.canonicalType(c.field.left(dot)) : QString();
+        const QString name = c.field.mid(dot + 1);
+        if (prefix == m_type.name) {
+            const FieldDef* f = m_type.field(name);
+            if (!f || f->hidden) return comparison(QStringLiteral("''"), FieldKind::Text, c.op, c.value, today);
+            return comparison(QStringLiteral("o.") + quoteIdent(f->name), f->kind, c.op, c.value, today);
+        }
+        if (!m_ctx.schema.linkUses(prefix, m_type.name).isEmpty()) {
+            return existsOverLinks(prefix, nullptr, [&](const LinkDef& def, const TypeDef*) {
+                const FieldDef* a = def.attr(name);
+                if (!a) return comparison(QStringLiteral("''"), FieldKind::Text, c.op, c.value, today);
+                return comparison(QStringLiteral("l.") + quoteIdent(a->name), a->kind, c.op, c.value, today);
+            });
+        }
+        const TypeDef* other = m_ctx.schema.type(prefix);
+        if (other && !c.link.isEmpty()) {
+            return existsOverLinks(c.link, other, [&](const LinkDef&, const TypeDef* farType) {
+                const FieldDef* f = farType->field(name);
+                if (!f || f->hidden) return comparison(QStringLiteral("''"), FieldKind::Text, c.op, c.value, today);
+                return comparison(QStringLiteral("x.") + quoteIdent(f->name), f->kind, c.op, c.value, today);
+            });
+        }
+        return comparison(QStringLiteral("''"), FieldKind::Text, c.op, c.value, today);
+    }
+
+private:
+    using Inner = std::function<SqlExpr(const LinkDef&, const TypeDef*)>;
+
+    // EXISTS over every use of the link from the queried type; with a far type, joined to
+    // the far object as alias x; `inner` adds the compared column.
+    SqlExpr existsOverLinks(const QString& linkId, const TypeDef* farType, const Inner& inner) {
+        QStringList parts;
+        SqlExpr result;
+        for (const Schema::LinkUse& use : m_ctx.schema.linkUses(linkId, m_type.name)) {
+            const QString near = use.forward ? QStringLiteral("FROM") : QStringLiteral("TO");
+            const QString far = use.forward ? QStringLiteral("TO") : QStringLiteral("FROM");
+            const QStringList& farTypes = use.forward ? use.def->toTypes : use.def->fromTypes;
+            if (farType && !farTypes.contains(farType->name)) continue;
+            QString sql = QStringLiteral("EXISTS (SELECT 1 FROM %1 l").arg(quoteIdent(use.def->table));
+            if (farType)
+                sql += QStringLiteral(" JOIN %1 x ON %2").arg(quoteIdent(farType->name),
+                                                               ObjectStore::linkEndJoin(far, *farType, QStringLiteral("x")));
+            sql += QStringLiteral(" WHERE l.\"%1_TYPE\"=?").arg(near);
+            result.binds << m_type.name;
+            for (int i = 0; i < m_type.keys.size() && i < kLinkKeyColumns; ++i) {
+                const QString col = QStringLiteral("o.") + quoteIdent(m_type.keys[i]);
+                if (i == 0)
+                    sql += QStringLiteral(" AND l.\"%1_K1\"=%2").arg(near, col);
+                else
+                    sql += QStringLiteral(" AND (l.\"%1_K%2\"='' OR l.\"%1_K%2\"=%3)").arg(near).arg(i + 1).arg(col);
+            }
+            if (farType) {
+                sql += QStringLiteral(" AND l.\"%1_TYPE\"=?").arg(far);
+                result.binds << farType->name;
+            }
+            if (inner) {
+                const SqlExpr e = inner(*use.def, farType);
+                sql += QStringLiteral(" AND ") + e.sql;
+                result.binds += e.binds;
+            }
+            parts << sql + QLatin1Char(')');
+        }
+        result.sql = parts.isEmpty() ? QStringLiteral("0") : parts.join(QStringLiteral(" OR "));
+        return result;
+    }
+
+    MethodContext& m_ctx;
+    const TypeDef& m_type;
+};
+
+QString queriedType(const MethodContext& ctx) {
+    const pugi::xml_node q = childElement(ctx.call.objects, "QUERIEID_OBJECTS_LINKS");
+    QString name = elementText(childElement(q, "Object")).trimmed();
+    if (name.isEmpty()) {
+        for (const Condition& c : readConditions(ctx.call.objects))
+            if (!c.object.isEmpty()) return c.object;
+        const QStringList fields = ctx.selectFields();
+        if (!fields.isEmpty()) name = fields.first().section(QLatin1Char('.'), 0, 0);
+    }
+    return name;
+}
+
+// "SelkoQuery": the objects of one type that satisfy the conditions and are visible.
+void selkoQuery(MethodContext& ctx) {
+    const QString typeName = queriedType(ctx);
+    const TypeDef* type = ctx.schema.type(typeName);
+    if (!type)
+        ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"),
+                 QStringLiteral("the query names no known object type (\"%1\")").arg(typeName));
+    ObjectConditions resolver(ctx, *type);
+    const SqlExpr where = conditionsToSql(readConditions(ctx.call.objects), resolver);
+    QVariantList binds = where.binds;
+    const QString visibility = ctx.store.visibilitySql(*type, ctx.auth.viewer(), binds);
+    QStringList order;
+    for (const QString& k : type->keys) {
+        if (k == QLatin1String("REVISION")) order << QStringLiteral("length(o.\"REVISION\")");
+        order << QStringLiteral("o.") + quoteIdent(k);
+    }
+    Statement st = ctx.db.prepare(QStringLiteral("SELECT %1 FROM %2 o WHERE (%3) AND %4 ORDER BY %5")
+                                      .arg(type->columnList(QStringLiteral("o")), quoteIdent(type->name), where.sql,
+                                           visibility, order.join(QLatin1Char(','))));
+    st.bindAll(binds);
+    RowsetWriter writer(ctx.deResult, ctx.fieldsOrDefault(*type));
+    const RowValues values(writer.fields());
+    QString category;
+    bool first = true;
+    while (st.step()) {
+        ObjRow row;
+        row.type = type;
+        for (int i = 0; i < type->fields.size(); ++i) row.values << st.text(i);
+        writer.addRow(values.values(&row));
+        if (first) category = row.value(QStringLiteral("CATEGORY_ID"));
+        first = false;
+    }
+    if (!category.isEmpty())
+        ctx.deResult.append_child("CATEGORY_ID").append_child(pugi::node_pcdata).set_value(u8(category).constData());
+}
+
+// "QueryCollectionWorkspace": one row per input object, in request order.
+void queryCollection(MethodContext& ctx) {
+    QList<ObjRow> rows;
+    int missing = 0;
+    QStringList missingKeys;
+    for (const Numbered& n : numberedChildren(ctx.call.objects, QStringLiteral("IN_OBJECT"))) {
+        const ObjKey key = ctx.objectKey(n.node);
+        if (key.keys.isEmpty()) continue;
+        const QList<ObjRow> found = ctx.store.find(key);
+        const auto row = key.full() ? (found.isEmpty() ? std::nullopt : std::optional<ObjRow>(found.first()))
+                                    : ObjectStore::resolve(found, RevisionRule{});
+        if (row) {
+            rows << *row;
+        } else {
+            ++missing;
+            missingKeys << key.keys.join(QLatin1Char(' '));
+        }
+    }
+    QStringList fields = ctx.selectFields();
+    if (fields.isEmpty() && !rows.isEmpty()) fields = ctx.fieldsOrDefault(*rows.first().type);
+    RowsetWriter writer(ctx.deResult, fields);
+    const RowValues values(writer.fields());
+    for (const ObjRow& r : rows) writer.addRow(values.values(&r));
+    if (missing > 0)
+        ctx.warn(QStringLiteral("W-030408-OBJ-SOME_NOT_FOUND"),
+                 QStringLiteral("%1 of the objects were not found: %2").arg(missing).arg(missingKeys.join(QStringLiteral(", "))));
+}
+
+// "QueryTaskRelatedObjects": the objects attached to the task's step, or to its order
+// when the step has no attachments of its own.
+void queryTaskRelatedObjects(MethodContext& ctx) {
+    const ObjKey task = ctx.requiredInObject();
+    if (task.type->name != QLatin1String("EO_USER_TASK") || !task.full())
+        ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"),
+                 QStringLiteral("the IN_OBJECT must be an EO_USER_TASK with EO_ID, ROUTE_ID and STEP_ID"));
+    const LinkDef* link = ctx.schema.link(linkId(ctx));
+    if (!link || !kAttachmentLinks.contains(link->name))
+        ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"),
+                 QStringLiteral("LINK1 must name an attachment link (RELATED_ITEM, RELATED_DOC, ...)"));
+    ObjKey from{ctx.schema.type(QStringLiteral("EO_ROUTE_STEP")), task.keys};
+    bool stepHasAttachments = false;
+    for (const QString& name : kAttachmentLinks)
+        if (ctx.store.hasLinks(*ctx.schema.link(name), true, from)) stepHasAttachments = true;
+    if (!stepHasAttachments) from = ObjKey{ctx.schema.type(QStringLiteral("EO")), {task.keys.first()}};
+    RevisionRule exact;
+    exact.all = true;
+    QList<Linked> rows = ctx.store.follow(*link, true, from, exact);
+    sortLinkedByKey(rows);
+    writeLinkedRows(ctx, rows, ctx.selectFields());
+}
+
+// ---- links ---------------------------------------------------------------------------
+
+// "SelkoQueryLinks", "SelkoItemCustomers", "GAIQueryGlobalAlternateItems": the objects at
+// the other end of the link, whichever end the input object is.
+void linkQuery(MethodContext& ctx) {
+    const ObjKey key = ctx.requiredInObject();
+    const QString id = linkId(ctx);
+    if (id.isEmpty()) ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"), QStringLiteral("the request names no link"));
+    const RevisionRule rule = ctx.revisionRule(true);
+    QList<Linked> rows;
+    for (const Schema::LinkUse& use : ctx.schema.linkUses(id, key.type->name))
+        rows += ctx.store.follow(*use.def, use.forward, key, rule);
+    sortLinkedByKey(rows);
+    writeLinkedRows(ctx, rows, ctx.selectFields());
+}
+
+// "SelkoWhereUsed": one level up: the parents holding a structure line to the object
+// (or, for a file, the documents holding it), filtered by the revision option.
+void whereUsed(MethodContext& ctx) {
+    const ObjKey key = ctx.requiredInObject();
+    const RevisionRule rule = ctx.revisionRule(true);
+    QString id = linkId(ctx);
+    QList<Schema::LinkUse> uses;
+    if (id.isEmpty() || id == QLatin1String("PARENT_LINKS") || id == QLatin1String("CHILD_LINKS")) {
+        for (const Schema::LinkUse& u : ctx.schema.linkUses(QStringLiteral("PARENT_LINKS"), key.type->name)) uses << u;
+        if (uses.isEmpty()) uses = ctx.schema.linkUses(QStringLiteral("RELATED_DOCS"), key.type->name);
+    } else {
+        for (const Schema::LinkUse& u : ctx.schema.linkUses(id, key.type->name))
+            if (!u.forward) uses << u;
+    }
+    QList<Linked> rows;
+    for (const Schema::LinkUse& use : uses)
+        rows += ctx.store.follow(*use.def, false, key, rule, use.def->name == QLatin1String("CHILD_LINKS"));
+    sortLinkedByKey(rows);
+    writeLinkedRows(ctx, rows, ctx.selectFields());
+}
+
+// "SelkoPartList": one level of children, revisions resolved by mode and date.
+void partList(MethodContext& ctx) {
+    const ObjKey key = ctx.requiredInObject();
+    const RevisionRule rule = ctx.revisionRule(false);
+    QList<Linked> rows = ctx.store.follow(*ctx.schema.link(QStringLiteral("CHILD_LINKS")), true, key, rule);
+    sortByFindNumber(rows);
+    writeLinkedRows(ctx, rows, ctx.selectFields());
+}
+
+// Conditions of "SelkoQueryLinkWithCondition" on one link row (alias l) and its far
+// object (alias o).
+class LinkConditions : public ConditionResolver {
+public:
+    LinkConditions(MethodContext& ctx, const LinkDef& link, const TypeDef& farType)
+        : m_ctx(ctx), m_link(link), m_farType(farType) {}
+    SqlExpr predicate(const Condition& c) override {
+        const QDate today = m_ctx.today();
+        if (c.category) {
+            comparison(QStringLiteral("''"), FieldKind::Text, c.op, c.value, today);
+            return {QStringLiteral("0"), {}};
+        }
+        const int dot = c.field.indexOf(QLatin1Char('.'));
+        const QString prefix = dot > 0 ? m_ctx.schema.canonicalType(c.field.left(dot)) : QString();
+        const QString name = c.field.mid(dot + 1);
+        if (prefix == m_link.name || (!m_link.reverseName.isEmpty() && prefix == m_link.reverseName)) {
+            if (const FieldDef* a = m_link.attr(name))
+                return comparison(QStringLiteral("l.") + quoteIdent(a->name), a->kind, c.op, c.value, today);
+        } else if (prefix == m_farType.name) {
+            const FieldDef* f = m_farType.field(name);
+            if (f && !f->hidden) return comparison(QStringLiteral("o.") + quoteIdent(f->name), f->kind, c.op, c.value, today);
+        }
+        return comparison(QStringLiteral("''"), FieldKind::Text, c.op, c.value, today);
+    }
+
+private:
+    MethodContext& m_ctx;
+    const LinkDef& m_link;
+    const TypeDef& m_farType;
+};
+
+// "SelkoQueryLinkWithCondition": the link rows of the object over the link that satisfy
+// the conditions (a leading "AND" reads as "").
+void linkQueryWithCondition(MethodContext& ctx) {
+    const ObjKey key = ctx.requiredInObject();
+    const QString id = linkId(ctx);
+    if (id.isEmpty()) ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"), QStringLiteral("the request names no link"));
+    const QList<Condition> conditions = readConditions(ctx.call.objects);
+    QList<Linked> rows;
+    for (const Schema::LinkUse& use : ctx.schema.linkUses(id, key.type->name)) {
+        rows += ctx.store.follow(*use.def, use.forward, key, RevisionRule{}, false, [&](const TypeDef& farType) {
+            LinkConditions resolver(ctx, *use.def, farType);
+            return conditionsToSql(conditions, resolver);
+        });
+    }
+    sortLinkedByKey(rows);
+    writeLinkedRows(ctx, rows, ctx.selectFields());
+}
+
+// ---- single answers ------------------------------------------------------------------
+
+void textElement(pugi::xml_node parent, const char* name, const QString& text) {
+    pugi::xml_node e = parent.append_child(name);
+    if (!text.isEmpty()) e.append_child(pugi::node_pcdata).set_value(u8(text).constData());
+}
+
+// "GetEffectiveDate": the revision's effectivity and the date a new structure space shows.
+void getEffectiveDate(MethodContext& ctx) {
+    const ObjKey key = ctx.requiredInObject();
+    const QList<ObjRow> found = ctx.store.find(key);
+    const auto row = key.full() ? (found.isEmpty() ? std::nullopt : std::optional<ObjRow>(found.first()))
+                                : ObjectStore::resolve(found, RevisionRule{});
+    if (!row) ctx.notFound(key);
+    const QString from = row->value(QStringLiteral("DATE_EFF_FROM"));
+    const QString thru = row->value(QStringLiteral("DATE_EFF_THRU"));
+    const QString todayIso = dateToIso(ctx.today());
+    QString display = todayIso;
+    if (!ctx.modeIsWip()) {
+        if (!from.isEmpty() && from > todayIso) display = from;
+        if (!from.isEmpty() && !thru.isEmpty() && thru < todayIso) display = from;
+    }
+    textElement(ctx.deResult, "DATE_DISPLAY", isoDateToWire(display));
+    textElement(ctx.deResult, "DATE", isoDateToWire(display));
+    textElement(ctx.deResult, "DATE_EFF_FROM", isoDateToWire(from));
+    textElement(ctx.deResult, "DATE_EFF_THRU", isoDateToWire(thru));
+}
+
+// "GetUserProjects": the projects in which the user holds at least DESIGNER level.
+void getUserProjects(MethodContext& ctx) {
+    const TypeDef* project = ctx.schema.type(QStringLiteral("PROJECT"));
+    RowsetWriter writer(ctx.deResult, ctx.fieldsOrDefault(*project));
+    const RowValues values(writer.fields());
+    Statement st = ctx.db.prepare(QStringLiteral("SELECT %1 FROM \"PROJECT\" o ORDER BY o.\"PROJECT_ID\"")
+                                      .arg(project->columnList(QStringLiteral("o"))));
+    while (st.step()) {
+        ObjRow row;
+        row.type = project;
+        for (int i = 0; i < project->fields.size(); ++i) row.values << st.text(i);
+        const QString level = ctx.auth.memberships.value(row.key(0));
+        if (ctx.auth.admin || level == QLatin1String("DESIGNER") || level == QLatin1String("MANAGER"))
+            writer.addRow(values.values(&row));
+    }
+}
+
+// "QueryObjectMappings": the routes whose template association fits the object's type
+// (and the order type, when given); exactly "null" when none does.
+void queryObjectMappings(MethodContext& ctx) {
+    const QList<Numbered> inObjects = numberedChildren(ctx.call.objects, QStringLiteral("IN_OBJECT"));
+    if (inObjects.isEmpty())
+        ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"), QStringLiteral("the request has no IN_OBJECT"));
+    const ObjKey object = ctx.objectKey(inObjects.first().node);
+    QString eoType;
+    for (const Numbered& n : numberedChildren(ctx.call.objects, QStringLiteral("IN_OBJECT"))) {
+        if (n.number < 1) continue;
+        const pugi::xml_node e = childElement(n.node, "EO.EO_TYPE");
+        if (e) eoType = elementText(e).trimmed();
+    }
+    const TypeDef* route = ctx.schema.type(QStringLiteral("ROUTE"));
+    Statement st = ctx.db.prepare(QStringLiteral("SELECT %1 FROM \"TEMPLATE_ASSOCIATION\" t JOIN \"ROUTE\" o ON "
+                                                 "o.\"ROUTE_ID\"=t.\"ROUTE_ID\" WHERE t.\"OBJECT_TYPE\"=? AND "
+                                                 "(?='' OR t.\"EO_TYPE\"=?) ORDER BY t.\"ASSOCIATION_ID\"")
+                                      .arg(route->columnList(QStringLiteral("o"))));
+    st.bind(1, object.type->name).bind(2, eoType).bind(3, eoType);
+    QList<ObjRow> rows;
+    while (st.step()) {
+        ObjRow row;
+        row.type = route;
+        for (int i = 0; i < route->fields.size(); ++i) row.values << st.text(i);
+        rows << row;
+    }
+    if (rows.isEmpty()) {
+        ctx.deResult.append_child(pugi::node_pcdata).set_value("null");
+        return;
+    }
+    // The client reads the route from the first attribute and the order type from the second.
+    QStringList fields{QStringLiteral("ROUTE.ROUTE_ID"), QStringLiteral("ROUTE.EO_TYPE")};
+    fields += ctx.selectFields();
+    RowsetWriter writer(ctx.deResult, fields);
+    const RowValues values(writer.fields());
+    for (const ObjRow& r : rows) writer.addRow(values.values(&r));
+}
+
+}  // namespace
+
+void addQueryMethods(MethodTable& table) {
+    table.insert(QStringLiteral("SelkoQueryEffectiveTree"), &treeQuery);
+    table.insert(QStringLiteral("SelkoQueryTreeEo"), &treeQuery);
+    table.insert(QStringLiteral("SelkoQuery"), &selkoQuery);
+    table.insert(QStringLiteral("QueryCollectionWorkspace"), &queryCollection);
+    table.insert(QStringLiteral("QueryTaskRelatedObjects"), &queryTaskRelatedObjects);
+    table.insert(QStringLiteral("SelkoQueryLinks"), &linkQuery);
+    table.insert(QStringLiteral("SelkoItemCustomers"), &linkQuery);
+    table.insert(QStringLiteral("GAIQueryGlobalAlternateItems"), &linkQuery);
+    table.insert(QStringLiteral("SelkoWhereUsed"), &whereUsed);
+    table.insert(QStringLiteral("SelkoPartList"), &partList);
+    table.insert(QStringLiteral("SelkoQueryLinkWithCondition"), &linkQueryWithCondition);
+    table.insert(QStringLiteral("GetEffectiveDate"), &getEffectiveDate);
+    table.insert(QStringLiteral("GetUserProjects"), &getUserProjects);
+    table.insert(QStringLiteral("QueryObjectMappings"), &queryObjectMappings);
+}
+
+}  // namespace pdm

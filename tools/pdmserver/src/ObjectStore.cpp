@@ -1,0 +1,315 @@
+#include "ObjectStore.h"
+
+#include "Values.h"
+
+#include <algorithm>
+
+namespace pdm {
+
+QString ObjRow::value(const QString& field) const {
+    const int i = type ? type->fieldIndex(field) : -1;
+    return i < 0 ? QString() : values.value(i);
+}
+
+QString LinkRow::attr(const QString& name) const {
+    const int i = def ? def->attrIndex(name) : -1;
+    return i < 0 ? QString() : attrs.value(i);
+}
+
+ObjRow ObjectStore::readObject(const Statement& st, const TypeDef* type, int firstColumn) {
+    ObjRow row;
+    row.type = type;
+    row.values.reserve(type->fields.size());
+    for (int i = 0; i < type->fields.size(); ++i) row.values << st.text(firstColumn + i);
+    return row;
+}
+
+LinkRow ObjectStore::readLink(const Statement& st, const LinkDef* def, bool forward) {
+    LinkRow link;
+    link.def = def;
+    link.forward = forward;
+    int c = 0;
+    link.id = st.integer(c++);
+    link.fromType = st.text(c++);
+    for (int i = 0; i < kLinkKeyColumns; ++i) link.from << st.text(c++);
+    link.toType = st.text(c++);
+    for (int i = 0; i < kLinkKeyColumns; ++i) link.to << st.text(c++);
+    for (int i = 0; i < def->attrs.size(); ++i) link.attrs << st.text(c++);
+    return link;
+}
+
+namespace {
+void sortByKey(QList<ObjRow>& rows) {
+    std::stable_sort(rows.begin(), rows.end(), [](const ObjRow& a, const ObjRow& b) {
+        const int n = a.type->keys.size();
+        for (int i = 0; i < n; ++i) {
+            const QString& x = a.values[i];
+            const QString& y = b.values[i];
+            if (x == y) continue;
+            if (a.type->keys[i] == QLatin1String("REVISION")) return compareRevisions(x, y) < 0;
+            return x < y;
+        }
+        return false;
+    });
+}
+}  // namespace
+
+QList<ObjRow> ObjectStore::find(const ObjKey& key) {
+    QList<ObjRow> rows;
+    if (!key.type || key.keys.isEmpty()) return rows;
+    QStringList where;
+    QVariantList binds;
+    for (int i = 0; i < key.keys.size() && i < key.type->keys.size(); ++i) {
+        where << quoteIdent(key.type->keys[i]) + QStringLiteral("=?");
+        binds << key.keys[i];
+    }
+    Statement st = m_db.prepare(QStringLiteral("SELECT %1 FROM %2 o WHERE %3")
+                                    .arg(key.type->columnList(QStringLiteral("o")), quoteIdent(key.type->name),
+                                         where.join(QStringLiteral(" AND "))));
+    st.bindAll(binds);
+    while (st.step()) rows << readObject(st, key.type, 0);
+    sortByKey(rows);
+    return rows;
+}
+
+std::optional<ObjRow> ObjectStore::resolve(QList<ObjRow> revisions, const RevisionRule& rule) {
+    if (revisions.isEmpty()) return std::nullopt;
+    const TypeDef* type = revisions.first().type;
+    if (!type->revisioned()) return revisions.first();
+    std::stable_sort(revisions.begin(), revisions.end(),
+                     [](const ObjRow& a, const ObjRow& b) { return compareRevisions(a.key(1), b.key(1)) > 0; });
+    if (!type->hasStatus()) return revisions.first();
+    for (const ObjRow& r : revisions) {
+        const QString status = r.value(QStringLiteral("STATUS"));
+        if (rule.wip) {
+            if (status != QLatin1String("OBSOLETE")) return r;
+            continue;
+        }
+        if (status != QLatin1String("RELEASED") && status != QLatin1String("UNDER_CHANGE") &&
+            status != QLatin1String("OBSOLETE"))
+            continue;
+        const QString from = r.value(QStringLiteral("DATE_EFF_FROM"));
+        QString thru = r.value(QStringLiteral("DATE_EFF_THRU"));
+        if (thru.isEmpty()) thru = QString::fromLatin1(kForeverIso);
+        if (!from.isEmpty() && from <= rule.dateIso && rule.dateIso <= thru) return r;
+    }
+    return std::nullopt;
+}
+
+bool ObjectStore::isResolved(const ObjRow& row, const RevisionRule& rule) {
+    if (rule.all || !row.type->revisioned()) return true;
+    const auto resolved = resolve(find(ObjKey{row.type, {row.key(0)}}), rule);
+    return resolved && resolved->key(1) == row.key(1);
+}
+
+QHash<QString, QString> ObjectStore::resolvedRevisions(const TypeDef& type, const QStringList& firstKeys,
+                                                       const RevisionRule& rule) {
+    QHash<QString, QList<ObjRow>> byKey;
+    constexpr int kChunk = 400;
+    for (int start = 0; start < firstKeys.size(); start += kChunk) {
+        const int n = int(qMin<qsizetype>(kChunk, firstKeys.size() - start));
+        QStringList marks;
+        QVariantList binds;
+        for (int i = 0; i < n; ++i) {
+            marks << QStringLiteral("?");
+            binds << firstKeys[start + i];
+        }
+        Statement st = m_db.prepare(QStringLiteral("SELECT %1 FROM %2 o WHERE o.%3 IN (%4)")
+                                        .arg(type.columnList(QStringLiteral("o")), quoteIdent(type.name),
+                                             quoteIdent(type.keys[0]), marks.join(QLatin1Char(','))));
+        st.bindAll(binds);
+        while (st.step()) {
+            ObjRow row = readObject(st, &type, 0);
+            byKey[row.key(0)] << row;
+        }
+    }
+    QHash<QString, QString> resolved;
+    for (auto it = byKey.begin(); it != byKey.end(); ++it)
+        if (const auto r = resolve(it.value(), rule)) resolved.insert(it.key(), r->key(1));
+    return resolved;
+}
+
+QString ObjectStore::linkEndMatch(const QString& side, const ObjKey& key, QVariantList& binds) {
+    QStringList parts{QStringLiteral("l.\"%1_TYPE\"=?").arg(side)};
+    binds << key.type->name;
+    for (int i = 0; i < key.keys.size() && i < kLinkKeyColumns; ++i) {
+        if (i == 0)
+            parts << QStringLiteral("l.\"%1_K1\"=?").arg(side);
+        else
+            parts << QStringLiteral("(l.\"%1_K%2\"='' OR l.\"%1_K%2\"=?)").arg(side).arg(i + 1);
+        binds << key.keys[i];
+    }
+    return parts.join(QStringLiteral(" AND "));
+}
+
+QString ObjectStore::linkEndJoin(const QString& side, const TypeDef& type, const QString& objAlias) {
+    QStringList parts;
+    for (int i = 0; i < type.keys.size() && i < kLinkKeyColumns; ++i) {
+        const QString col = objAlias + QLatin1Char('.') + quoteIdent(type.keys[i]);
+        if (i == 0)
+            parts << QStringLiteral("%1=l.\"%2_K1\"").arg(col, side);
+        else
+            parts << QStringLiteral("(l.\"%2_K%3\"='' OR %1=l.\"%2_K%3\")").arg(col, side).arg(i + 1);
+    }
+    return parts.join(QStringLiteral(" AND "));
+}
+
+QList<Linked> ObjectStore::follow(const LinkDef& link, bool forward, const ObjKey& from, const RevisionRule& rule,
+                                  bool filterRevisionEnds, const ExtraFilter& extra) {
+    QList<Linked> result;
+    if (!from.type || from.keys.isEmpty()) return result;
+    const QString near = forward ? QStringLiteral("FROM") : QStringLiteral("TO");
+    const QString far = forward ? QStringLiteral("TO") : QStringLiteral("FROM");
+
+    QVariantList binds;
+    const QString match = linkEndMatch(near, from, binds);
+    QStringList farTypes;
+    {
+        Statement st = m_db.prepare(QStringLiteral("SELECT DISTINCT l.\"%1_TYPE\" FROM %2 l WHERE %3")
+                                        .arg(far, quoteIdent(link.table), match));
+        st.bindAll(binds);
+        while (st.step()) farTypes << st.text(0);
+    }
+    for (const QString& farTypeName : farTypes) {
+        const TypeDef* farType = m_schema.type(farTypeName);
+        if (!farType) continue;
+        QVariantList typeBinds = binds;
+        typeBinds << farTypeName;
+        QString extraSql = QStringLiteral("1");
+        if (extra) {
+            const SqlExpr e = extra(*farType);
+            extraSql = e.sql;
+            typeBinds += e.binds;
+        }
+        Statement st = m_db.prepare(
+            QStringLiteral("SELECT %1,%2 FROM %3 l JOIN %4 o ON %5 WHERE %6 AND l.\"%7_TYPE\"=? AND (%8) "
+                           "ORDER BY l.\"LINK_ID\"")
+                .arg(link.columnList(QStringLiteral("l")), farType->columnList(QStringLiteral("o")),
+                     quoteIdent(link.table), quoteIdent(farType->name), linkEndJoin(far, *farType, QStringLiteral("o")),
+                     match, far, extraSql));
+        st.bindAll(typeBinds);
+        const int objColumn = 3 + 2 * kLinkKeyColumns + int(link.attrs.size());
+        QList<ObjRow> group;
+        LinkRow current;
+        // Ends stored as one revision, to be checked against the rule once all are read.
+        QList<Linked> revisionEnds;
+        auto flush = [&]() {
+            if (group.isEmpty()) return;
+            const QStringList& farKeys = forward ? current.to : current.from;
+            const bool revisionEnd = farType->keys.size() > 1 && !farKeys.value(1).isEmpty();
+            if (!farType->revisioned() || revisionEnd) {
+                for (const ObjRow& o : group) {
+                    if (filterRevisionEnds && !rule.all && farType->revisioned())
+                        revisionEnds.append({current, o});
+                    else
+                        result.append({current, o});
+                }
+            } else if (rule.all) {
+                sortByKey(group);
+                for (const ObjRow& o : group) result.append({current, o});
+            } else if (const auto r = resolve(group, rule)) {
+                result.append({current, *r});
+            }
+            group.clear();
+        };
+        while (st.step()) {
+            const qint64 id = st.integer(0);
+            if (!group.isEmpty() && id != current.id) flush();
+            if (group.isEmpty()) current = readLink(st, &link, forward);
+            group << readObject(st, farType, objColumn);
+        }
+        flush();
+        if (!revisionEnds.isEmpty()) {
+            QStringList firstKeys;
+            for (const Linked& l : revisionEnds) firstKeys << l.obj.key(0);
+            firstKeys.removeDuplicates();
+            const QHash<QString, QString> resolved = resolvedRevisions(*farType, firstKeys, rule);
+            for (Linked& l : revisionEnds) {
+                const auto it = resolved.constFind(l.obj.key(0));
+                if (it != resolved.constEnd() && *it == l.obj.key(1)) result.append(std::move(l));
+            }
+        }
+    }
+    return result;
+}
+
+bool ObjectStore::hasLinks(const LinkDef& link, bool forward, const ObjKey& from) {
+    QVariantList binds;
+    const QString match = linkEndMatch(forward ? QStringLiteral("FROM") : QStringLiteral("TO"), from, binds);
+    Statement st = m_db.prepare(QStringLiteral("SELECT 1 FROM %1 l WHERE %2 LIMIT 1").arg(quoteIdent(link.table), match));
+    st.bindAll(binds);
+    return st.step();
+}
+
+QSet<QString> ObjectStore::withLinks(const LinkDef& link, bool forward, const QList<ObjKey>& objects) {
+    QSet<QString> result;
+    if (objects.isEmpty()) return result;
+    const QString side = forward ? QStringLiteral("FROM") : QStringLiteral("TO");
+    const QString typeName = objects.first().type->name;
+    constexpr int kChunk = 400;
+    QSet<QString> stored;  // the link ends found, as stored ("K1|K2|K3")
+    for (int start = 0; start < objects.size(); start += kChunk) {
+        const int n = int(qMin<qsizetype>(kChunk, objects.size() - start));
+        QStringList marks;
+        QVariantList binds{typeName};
+        for (int i = 0; i < n; ++i) {
+            marks << QStringLiteral("?");
+            binds << objects[start + i].keys.value(0);
+        }
+        Statement st = m_db.prepare(QStringLiteral("SELECT DISTINCT l.\"%1_K1\",l.\"%1_K2\",l.\"%1_K3\" FROM %2 l "
+                                                   "WHERE l.\"%1_TYPE\"=? AND l.\"%1_K1\" IN (%3)")
+                                        .arg(side, quoteIdent(link.table), marks.join(QLatin1Char(','))));
+        st.bindAll(binds);
+        while (st.step()) stored << st.text(0) + QLatin1Char('|') + st.text(1) + QLatin1Char('|') + st.text(2);
+    }
+    // An end stored with fewer keys (a master) matches every revision.
+    for (const ObjKey& o : objects) {
+        const QStringList k = o.keys;
+        const QString full = k.join(QLatin1Char('|'));
+        for (int used = 1; used <= k.size() && used <= kLinkKeyColumns; ++used) {
+            QStringList end = k.mid(0, used);
+            while (end.size() < kLinkKeyColumns) end << QString();
+            if (stored.contains(end.join(QLatin1Char('|')))) {
+                result << full;
+                break;
+            }
+        }
+    }
+    return result;
+}
+
+QString ObjectStore::visibilitySql(const TypeDef& type, const Viewer& viewer, QVariantList& binds) const {
+    if (viewer.admin || !type.projectOwned()) return QStringLiteral("1");
+    if (viewer.projects.isEmpty()) return QStringLiteral("0");
+    QStringList marks;
+    for (int i = 0; i < viewer.projects.size(); ++i) marks << QStringLiteral("?");
+    const QString in = marks.join(QLatin1Char(','));
+    QString sql = QStringLiteral("(o.\"PROJECT_ID\" IN (%1)").arg(in);
+    for (const QString& p : viewer.projects) binds << p;
+    const LinkDef* auth = m_schema.link(QStringLiteral("AUTHORIZED_PROJECTS"));
+    if (auth && auth->fromTypes.contains(type.name)) {
+        sql += QStringLiteral(" OR EXISTS (SELECT 1 FROM %1 a WHERE a.\"FROM_TYPE\"=? AND a.\"FROM_K1\"=o.%2 AND "
+                              "a.\"TO_K1\" IN (%3))")
+                   .arg(quoteIdent(auth->table), quoteIdent(type.keys[0]), in);
+        binds << type.name;
+        for (const QString& p : viewer.projects) binds << p;
+    }
+    return sql + QLatin1Char(')');
+}
+
+bool ObjectStore::visible(const ObjRow& row, const Viewer& viewer) {
+    if (viewer.admin || !row.type->projectOwned()) return true;
+    QVariantList binds;
+    QStringList where;
+    for (int i = 0; i < row.type->keys.size(); ++i) {
+        where << QStringLiteral("o.") + quoteIdent(row.type->keys[i]) + QStringLiteral("=?");
+        binds << row.key(i);
+    }
+    const QString condition = visibilitySql(*row.type, viewer, binds);
+    Statement st = m_db.prepare(QStringLiteral("SELECT 1 FROM %1 o WHERE %2 AND %3")
+                                    .arg(quoteIdent(row.type->name), where.join(QStringLiteral(" AND ")), condition));
+    st.bindAll(binds);
+    return st.step();
+}
+
+}  // namespace pdm

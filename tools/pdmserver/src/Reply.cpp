@@ -1,0 +1,119 @@
+#include "Reply.h"
+
+namespace pdm {
+
+namespace {
+void setText(pugi::xml_node node, const QString& text) {
+    if (!text.isEmpty()) node.append_child(pugi::node_pcdata).set_value(u8(text).constData());
+}
+pugi::xml_node appendTextElement(pugi::xml_node parent, const char* name, const QString& text) {
+    pugi::xml_node e = parent.append_child(name);
+    setText(e, text);
+    return e;
+}
+}  // namespace
+
+void appendMessage(pugi::xml_node messages, const Message& message) {
+    pugi::xml_node m = messages.append_child("Message");
+    appendTextElement(m, "Code", message.code);
+    appendTextElement(m, "Description", message.description());
+    pugi::xml_node data = m.append_child("Data");
+    for (const DataElement& d : message.data) {
+        pugi::xml_node e = data.append_child(u8(d.name).constData());
+        for (const auto& [name, value] : d.attributes)
+            e.append_attribute(u8(name).constData()).set_value(u8(value).constData());
+    }
+}
+
+QString combineResultCodes(const QStringList& codes) {
+    if (codes.isEmpty()) return rc::OK;
+    bool allOk = true, allError = true, anySuccess = false;
+    for (const QString& c : codes) {
+        if (c != rc::OK) allOk = false;
+        if (c != rc::ERROR) allError = false;
+        if (c == rc::OK || c == rc::WARNING) anySuccess = true;
+    }
+    if (allOk) return rc::OK;
+    if (allError) return rc::ERROR;
+    if (!anySuccess) return rc::FAILED;
+    return rc::WARNING;
+}
+
+ReplyDocument::ReplyDocument() { m_response = m_doc.append_child("Response"); }
+
+pugi::xml_node ReplyDocument::addMethodResponse(const QString& methodId, const QString& name) {
+    if (!m_methodResponses) m_methodResponses = m_doc.append_child("MethodResponses");  // moved under Response later
+    pugi::xml_node mr = m_methodResponses.append_child("MethodResponse");
+    appendTextElement(mr, "MethodID", methodId);
+    appendTextElement(mr, "Name", name);
+    return mr.append_child("DeResult");
+}
+
+void ReplyDocument::finishMethodResponse(pugi::xml_node deResult, const QString& resultCode,
+                                         const QList<Message>& messages) {
+    pugi::xml_node mr = deResult.parent();
+    pugi::xml_node code = mr.insert_child_before("ResultCode", deResult);
+    setText(code, resultCode);
+    pugi::xml_node list = mr.insert_child_before("Messages", deResult);
+    for (const Message& m : messages) appendMessage(list, m);
+    m_codes << resultCode;
+    m_methodMessages += messages;
+}
+
+void ReplyDocument::setEnvelopeFailure(const QString& resultCode, const Message& message) {
+    m_envelopeFailure = true;
+    m_envelopeCode = resultCode;
+    m_envelopeMessage = message;
+}
+
+QByteArray ReplyDocument::serialise() {
+    appendTextElement(m_response, "ResultCode", m_envelopeFailure ? m_envelopeCode : combineResultCodes(m_codes));
+    pugi::xml_node messages = m_response.append_child("Messages");
+    if (m_envelopeFailure) {
+        appendMessage(messages, m_envelopeMessage);
+    } else {
+        for (const Message& m : m_methodMessages) appendMessage(messages, m);
+        if (m_methodResponses) m_response.append_move(m_methodResponses);
+    }
+    return serialiseRaw(m_response);
+}
+
+QStringList RowsetWriter::uniqueFields(const QStringList& fields) {
+    QStringList unique;
+    for (const QString& f : fields)
+        if (!unique.contains(f)) unique << f;
+    return unique;
+}
+
+RowsetWriter::RowsetWriter(pugi::xml_node deResult, const QStringList& fields) : m_fields(uniqueFields(fields)) {
+    pugi::xml_node xml = deResult.append_child("xml");
+    xml.append_attribute("xmlns:s") = "uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882";
+    xml.append_attribute("xmlns:dt") = "uuid:C2F41010-65B3-11d1-A29F-00AA00C14882";
+    xml.append_attribute("xmlns:rs") = "urn:schemas-microsoft-com:rowset";
+    xml.append_attribute("xmlns:z") = "#RowsetSchema";
+    pugi::xml_node schema = xml.append_child("s:Schema");
+    schema.append_attribute("id") = "RowsetSchema";
+    pugi::xml_node type = schema.append_child("s:ElementType");
+    type.append_attribute("name") = "row";
+    type.append_attribute("content") = "eltOnly";
+    int number = 1;
+    for (const QString& f : m_fields) {
+        m_names << u8(f);
+        pugi::xml_node at = type.append_child("s:AttributeType");
+        at.append_attribute("name") = m_names.last().constData();
+        at.append_attribute("rs:number") = number++;
+        at.append_child("s:datatype").append_attribute("dt:type") = "string";
+    }
+    m_data = xml.append_child("rs:data");
+}
+
+void RowsetWriter::addRow(const QStringList& values) {
+    pugi::xml_node row = m_data.append_child("z:row");
+    for (int i = 0; i < m_names.size(); ++i) {
+        const QString value = i < values.size() ? values[i] : QString();
+        row.append_attribute(m_names[i].constData()).set_value(u8(value).constData());
+    }
+    ++m_rows;
+}
+
+}  // namespace pdm

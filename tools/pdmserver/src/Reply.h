@@ -1,0 +1,78 @@
+#pragma once
+// The reply document of docs/PROTOCOL.md: envelope, method responses, messages,
+// rowsets. Written raw: no declaration, no whitespace, no empty-element tags.
+
+#include "Xml.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+namespace pdm {
+
+namespace rc {
+inline const QString OK = QStringLiteral("OK");
+inline const QString WARNING = QStringLiteral("WARNING");
+inline const QString FAILED = QStringLiteral("FAILED");
+inline const QString ERROR = QStringLiteral("ERROR");
+}  // namespace rc
+
+struct DataElement {
+    QString name;  // "Replace", "ROW"
+    QList<QPair<QString, QString>> attributes;
+};
+
+struct Message {
+    QString code;
+    QString text;  // the sentence; the description is code + ": " + text
+    QList<DataElement> data;
+    QString description() const { return text.isEmpty() ? code : code + QStringLiteral(": ") + text; }
+};
+
+class ReplyDocument {
+public:
+    ReplyDocument();
+
+    // Adds a method response and returns its (empty) DeResult element to fill.
+    pugi::xml_node addMethodResponse(const QString& methodId, const QString& name);
+    // Writes the result code and messages of the method response whose DeResult is given.
+    void finishMethodResponse(pugi::xml_node deResult, const QString& resultCode, const QList<Message>& messages);
+    // An envelope-level outcome: no method responses at all.
+    void setEnvelopeFailure(const QString& resultCode, const Message& message);
+
+    QByteArray serialise();
+
+private:
+    pugi::xml_document m_doc;
+    pugi::xml_node m_response;
+    pugi::xml_node m_methodResponses;
+    QStringList m_codes;
+    QList<Message> m_methodMessages;
+    bool m_envelopeFailure = false;
+    QString m_envelopeCode;
+    Message m_envelopeMessage;
+};
+
+void appendMessage(pugi::xml_node messages, const Message& message);
+// The envelope code of several method results (docs/PROTOCOL.md, section 5.3).
+QString combineResultCodes(const QStringList& codes);
+
+// Writes the rowset of a query into DeResult. Fields are deduplicated (first place wins).
+class RowsetWriter {
+public:
+    RowsetWriter(pugi::xml_node deResult, const QStringList& fields);
+    const QStringList& fields() const { return m_fields; }
+    void addRow(const QStringList& values);  // one value per field, in field order
+    int rowCount() const { return m_rows; }
+
+    static QStringList uniqueFields(const QStringList& fields);
+
+private:
+    QStringList m_fields;
+    QList<QByteArray> m_names;
+    pugi::xml_node m_data;
+    int m_rows = 0;
+};
+
+}  // namespace pdm

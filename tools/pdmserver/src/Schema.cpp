@@ -1,0 +1,271 @@
+#include "Schema.h"
+
+#include "Database.h"
+
+namespace pdm {
+
+namespace {
+
+// Field lists are written as "NAME NAME:D NAME:N NAME:H" (D date, N number, H hidden).
+QList<FieldDef> parseFields(const char* spec) {
+    QList<FieldDef> fields;
+    const QStringList words = QString::fromLatin1(spec).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString& word : words) {
+        FieldDef f;
+        const int colon = word.indexOf(QLatin1Char(':'));
+        f.name = colon < 0 ? word : word.left(colon);
+        const QString flags = colon < 0 ? QString() : word.mid(colon + 1);
+        if (flags.contains(QLatin1Char('D'))) f.kind = FieldKind::Date;
+        if (flags.contains(QLatin1Char('N'))) f.kind = FieldKind::Number;
+        if (flags.contains(QLatin1Char('H'))) f.hidden = true;
+        fields.append(f);
+    }
+    return fields;
+}
+
+struct TypeSpec {
+    const char* name;
+    const char* keys;
+    const char* fields;
+    const char* nameField;
+    const char* primaryKey = nullptr;
+    bool internal = false;
+};
+
+// Key fields, key order and field names follow the object definitions served to the client.
+const TypeSpec kTypes[] = {
+    {"ITEM", "ITEM_KEY REVISION",
+     "ITEM_NAME STATUS ITEM_CLASS ELEMENT_ID GENERIC PREV_REVISION DATE_EFF_FROM:D DATE_EFF_THRU:D CREATE_DATE:D "
+     "AUTHOR PROJECT_ID CATEGORY_ID CATEGORY_NAME UNIT DESIGN_EXTERN",
+     "ITEM_NAME"},
+    {"DOC", "DOC_KEY REVISION",
+     "DOC_NAME STATUS ORIGINATING_APP PREV_REVISION DATE_EFF_FROM:D DATE_EFF_THRU:D CREATE_DATE:D AUTHOR PROJECT_ID "
+     "CATEGORY_ID DOC_TYPE",
+     "DOC_NAME"},
+    {"FOLDER", "FOLDER_ID REVISION", "FOLDER_NAME STATUS PREV_REVISION DATE_EFF_FROM:D DATE_EFF_THRU:D PROJECT_ID",
+     "FOLDER_NAME"},
+    {"FORMULA", "FORMULA_ID REVISION", "FORMULA_NAME STATUS PREV_REVISION DATE_EFF_FROM:D DATE_EFF_THRU:D",
+     "FORMULA_NAME"},
+    {"MATERIAL", "MATERIAL_ID REVISION",
+     "MATERIAL_NAME STATUS UNIT DENSITY:N MASS_GRAVITY_UNIT VOL_GRAVITY_UNIT PREV_REVISION DATE_EFF_FROM:D "
+     "DATE_EFF_THRU:D",
+     "MATERIAL_NAME"},
+    {"EO", "EO_ID",
+     "ROUTE_ID EO_TYPE STATUS DESCRIPTION PROJECT_ID AUTHOR RESPONSIBLE CREATE_DATE:D DATE_EFF_FROM:D "
+     "REASON_FOR_CHANGE IMPACT_ANALYSIS PRIORITY",
+     "DESCRIPTION"},
+    {"ROUTE", "ROUTE_ID", "EO_TYPE DESCRIPTION", "DESCRIPTION"},
+    {"EO_ROUTE_STEP", "EO_ID ROUTE_ID STEP_ID",
+     "STEP_NAME STEP_ORDER:N STEP_KIND STATUS USER_NAME GROUP_NAME MAX_DURATION:N DISTRIBUTION_USERS "
+     "DISTRIBUTION_GROUPS",
+     "STEP_NAME"},
+    {"EO_USER_TASK", "EO_ID ROUTE_ID STEP_ID",
+     "USER_NAME TASK_KIND TASK_STATE JUST_ARRIVED_FLAG ARRIVAL_DATE:D ARRIVAL_TIME GROUP_NAME REJECT_BY REJECT_TO "
+     "ACTIVITY_DESCR PICKUP APPROVE REJECT DELEGATE REASSIGN REDO CANCEL_REJECTED_EO RESUME_REJECTED_EO",
+     "", "EO_ID ROUTE_ID STEP_ID USER_NAME TASK_KIND"},
+    {"TEMPLATE_ASSOCIATION", "ASSOCIATION_ID", "OBJECT_TYPE EO_TYPE ROUTE_ID", "ROUTE_ID"},
+    {"USERS", "USER_NAME", "FULL_NAME E_MAIL PHONE DEPARTMENT_NAME USER_TYPE PASSWORD_HASH:H", "FULL_NAME"},
+    {"GROUPS", "GROUP_NAME", "DESCRIPTION LEADER", "DESCRIPTION"},
+    {"PROJECT", "PROJECT_ID", "PROJECT_NAME", "PROJECT_NAME"},
+    {"MANUFACTURERS", "FIRM_ID", "DESCRIPTION", "DESCRIPTION"},
+    {"SUPPLIER", "SUPPLIER_ID", "DESCRIPTION", "DESCRIPTION"},
+    {"SUB_CONTRACTOR", "SUB_CONTRACTOR_ID", "DESCRIPTION", "DESCRIPTION"},
+    {"CUSTOMER", "CUSTOMER_ID", "DESCRIPTION", "DESCRIPTION"},
+    {"KEY_GLOSS", "KEYWORD", "KEYWORD_CLASS DESCRIPTION", "DESCRIPTION"},
+    {"FILE", "FILE_ID REVISION",
+     "FILE_NAME FILE_TYPE FORMAT FILE_URL_PATH LOCK_FLAG LOCKED_BY LOCKED_DATE:D LOCKED_TIME", "FILE_NAME"},
+    {"HARD_COPY", "HARD_COPY_ID REVISION", "STORAGE_ID STORAGE_NAME", "STORAGE_NAME"},
+    {"MARKUP_FILE", "MARKUP_ID REVISION", "FILE_NAME FILE_URL_PATH", "FILE_NAME"},
+    {"MODIFICATION", "MODIFICATION_ID", "DESCRIPTION STATUS", "DESCRIPTION"},
+    {"STORTREE", "STORAGE_ID", "STORAGE_NAME", "STORAGE_NAME"},
+    {"REFERENCE_DESIGNATION", "PARENT_ITEM PARENT_REVISION DESIGNATION_KEY", "FIND_NO:N", ""},
+    // Server tables.
+    {"PROJECT_MEMBER", "PROJECT_ID USER_NAME", "AUTH_LEVEL", "", nullptr, true},
+    {"ROUTE_STEP", "ROUTE_ID STEP_ID", "STEP_NAME STEP_ORDER:N STEP_KIND USER_NAME GROUP_NAME MAX_DURATION:N", "",
+     nullptr, true},
+};
+
+const char* const kStepAliases[] = {
+    "EO_ROUTE_USER_STEP",      "EO_ROUTE_GROUP_STEP",           "EO_ROUTE_CHECK_IN_STEP",
+    "EO_ROUTE_CHECK_OUT_STEP", "EO_ROUTE_EXTR_TO_ERP_STEP",     "EO_ROUTE_TOP_STEP",
+    "EO_ROUTE_TOP_EXTR_TO_ERP_STEP", "EO_ROUTE_SYSTEM_STEP",    "EO_ROUTE_DISTRIBUTION_STEP",
+};
+
+struct LinkSpec {
+    const char* name;
+    const char* reverseName;
+    const char* fromTypes;
+    const char* toTypes;
+    const char* attrs;
+};
+
+const char kAttachAttrs[] = "LOCK_TYPE RESPONSE RESPONSE_BY RESPONSE_DATE:D";
+
+// A link is stored at the level the data model gives it: an end with only its first
+// key is a master (every revision), an end with all keys is one revision.
+const LinkSpec kLinks[] = {
+    {"CHILD_LINKS", "PARENT_LINKS", "ITEM DOC FOLDER FORMULA EO", "ITEM DOC FOLDER MATERIAL EO",
+     "FIND_NO:N QUANTITY:N AS_REQUIRED DISPOSITION"},
+    {"GLOBAL_ALTERNATIVE", "", "ITEM", "ITEM", "PRIORITY:N"},
+    {"ALTERNATIVE_MATERIAL", "", "MATERIAL", "MATERIAL", ""},
+    {"LOGICAL_LINKS", "", "DOC FOLDER FORMULA", "DOC FOLDER FORMULA", ""},
+    {"RELATED_KEYWORD", "", "ITEM DOC FOLDER FORMULA MATERIAL EO", "KEY_GLOSS", ""},
+    {"RELATED_CUSTOMER", "", "ITEM", "CUSTOMER", "CUSTOMER_CAT_NO CONTROLLED_BY CUST_ITEM_DES"},
+    {"ITEM_MNFS", "", "ITEM", "MANUFACTURERS", "MPN PRIORITY:N DATE_EFF_FROM:D DATE_EFF_THRU:D COMMENTS"},
+    {"MATERIAL_MNFS", "", "MATERIAL", "MANUFACTURERS", "MPN PRIORITY:N DATE_EFF_FROM:D DATE_EFF_THRU:D COMMENTS"},
+    {"ITEM_SUPPLIERS", "", "ITEM", "SUPPLIER",
+     "MANUF_ID MANUF_CAT_NO VENDOR_CAT_NO PRIORITY:N DATE_EFF_FROM:D DATE_EFF_THRU:D COMMENTS COMPLIANCE_STATUS "
+     "CERTIFIED_DATE:D DIRECTIVE_CMNT EXEMPTION_REASON"},
+    {"RELATED_SUPPLIERS", "", "MATERIAL", "SUPPLIER",
+     "MANUF_ID MANUF_CAT_NO VENDOR_CAT_NO PRIORITY:N DATE_EFF_FROM:D DATE_EFF_THRU:D COMMENTS"},
+    {"ITEM_SUB_CONTRACTOR", "", "ITEM", "SUB_CONTRACTOR", "PRIORITY:N DATE_EFF_FROM:D DATE_EFF_THRU:D COMMENTS"},
+    // Attachments of orders and steps share their ids with the item's reference links.
+    {"RELATED_ITEM", "", "EO EO_ROUTE_STEP", "ITEM", kAttachAttrs},
+    {"RELATED_DOC", "", "ITEM EO EO_ROUTE_STEP", "DOC", kAttachAttrs},
+    {"RELATED_FORMULA", "", "ITEM EO EO_ROUTE_STEP", "FORMULA", kAttachAttrs},
+    {"RELATED_MATERIAL", "", "ITEM EO EO_ROUTE_STEP", "MATERIAL", kAttachAttrs},
+    {"RELATED_FILES", "RELATED_DOCS", "DOC", "FILE", ""},
+    {"RELATED_HARD_COPIES", "RELATED_DOCS", "DOC", "HARD_COPY", ""},
+    {"RELATED_MARKUPS", "RELATED_DOCS", "DOC FILE", "MARKUP_FILE", ""},
+    {"AUTHORIZED_PROJECTS", "", "ITEM DOC FOLDER", "PROJECT", "IS_OWNER"},
+    {"RELATED_USERS", "", "GROUPS", "USERS", ""},
+    {"AFFECTED_ITEMS", "", "MODIFICATION", "ITEM", ""},
+};
+
+QStringList words(const char* text) { return QString::fromLatin1(text).split(QLatin1Char(' '), Qt::SkipEmptyParts); }
+
+}  // namespace
+
+const FieldDef* TypeDef::field(const QString& name) const {
+    const int i = fieldIndex(name);
+    return i < 0 ? nullptr : &fields[i];
+}
+
+QString TypeDef::columnList(const QString& alias) const {
+    QStringList cols;
+    const QString prefix = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
+    for (const FieldDef& f : fields) cols << prefix + quoteIdent(f.name);
+    return cols.join(QLatin1Char(','));
+}
+
+int LinkDef::attrIndex(const QString& name) const {
+    for (int i = 0; i < attrs.size(); ++i)
+        if (attrs[i].name == name) return i;
+    return -1;
+}
+
+const FieldDef* LinkDef::attr(const QString& name) const {
+    const int i = attrIndex(name);
+    return i < 0 ? nullptr : &attrs[i];
+}
+
+QString LinkDef::columnList(const QString& alias) const {
+    const QString p = alias + QLatin1Char('.');
+    QStringList cols{p + QStringLiteral("\"LINK_ID\""), p + QStringLiteral("\"FROM_TYPE\"")};
+    for (int i = 1; i <= kLinkKeyColumns; ++i) cols << p + quoteIdent(QStringLiteral("FROM_K%1").arg(i));
+    cols << p + QStringLiteral("\"TO_TYPE\"");
+    for (int i = 1; i <= kLinkKeyColumns; ++i) cols << p + quoteIdent(QStringLiteral("TO_K%1").arg(i));
+    for (const FieldDef& a : attrs) cols << p + quoteIdent(a.name);
+    return cols.join(QLatin1Char(','));
+}
+
+const Schema& Schema::instance() {
+    static const Schema schema;
+    return schema;
+}
+
+Schema::Schema() {
+    for (const TypeSpec& spec : kTypes) {
+        TypeDef t;
+        t.name = QString::fromLatin1(spec.name);
+        t.keys = words(spec.keys);
+        for (const QString& k : t.keys) t.fields.append(FieldDef{k, FieldKind::Text, false});
+        t.fields.append(parseFields(spec.fields));
+        t.nameField = QString::fromLatin1(spec.nameField);
+        t.primaryKey = spec.primaryKey ? words(spec.primaryKey) : t.keys;
+        t.internal = spec.internal;
+        for (int i = 0; i < t.fields.size(); ++i) t.m_index.insert(t.fields[i].name, i);
+        m_typeIndex.insert(t.name, int(m_types.size()));
+        m_types.append(t);
+    }
+    for (const char* alias : kStepAliases) m_aliases.insert(QString::fromLatin1(alias), QStringLiteral("EO_ROUTE_STEP"));
+    for (const LinkSpec& spec : kLinks) {
+        LinkDef l;
+        l.name = QString::fromLatin1(spec.name);
+        l.reverseName = QString::fromLatin1(spec.reverseName);
+        l.fromTypes = words(spec.fromTypes);
+        l.toTypes = words(spec.toTypes);
+        l.attrs = parseFields(spec.attrs);
+        l.table = QStringLiteral("L_") + l.name;
+        m_linkIndex.insert(l.name, int(m_links.size()));
+        m_links.append(l);
+    }
+}
+
+QString Schema::canonicalType(const QString& name) const { return m_aliases.value(name, name); }
+
+const TypeDef* Schema::type(const QString& name, bool includeInternal) const {
+    const auto it = m_typeIndex.find(canonicalType(name));
+    if (it == m_typeIndex.end()) return nullptr;
+    const TypeDef* t = &m_types[*it];
+    if (t->internal && !includeInternal) return nullptr;
+    return t;
+}
+
+const LinkDef* Schema::link(const QString& name) const {
+    const auto it = m_linkIndex.find(name);
+    return it == m_linkIndex.end() ? nullptr : &m_links[*it];
+}
+
+QList<Schema::LinkUse> Schema::linkUses(const QString& linkId, const QString& typeName) const {
+    QList<LinkUse> uses;
+    const QString type = canonicalType(typeName);
+    for (const LinkDef& l : m_links) {
+        if (l.name == linkId) {
+            if (l.fromTypes.contains(type)) uses.append({&l, true});
+            if (l.toTypes.contains(type)) uses.append({&l, false});
+        } else if (!l.reverseName.isEmpty() && l.reverseName == linkId && l.toTypes.contains(type)) {
+            uses.append({&l, false});
+        }
+    }
+    return uses;
+}
+
+QStringList Schema::tableNames() const {
+    QStringList names;
+    for (const TypeDef& t : m_types) names << t.name;
+    for (const LinkDef& l : m_links) names << l.table;
+    names << QStringLiteral("DOWNLOAD_FILE");
+    return names;
+}
+
+QStringList Schema::ddl() const {
+    QStringList statements;
+    for (const TypeDef& t : m_types) {
+        QStringList cols;
+        for (const FieldDef& f : t.fields) cols << quoteIdent(f.name) + QStringLiteral(" TEXT NOT NULL DEFAULT ''");
+        QStringList pk;
+        for (const QString& k : t.primaryKey) pk << quoteIdent(k);
+        statements << QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2, PRIMARY KEY (%3))")
+                          .arg(quoteIdent(t.name), cols.join(QStringLiteral(", ")), pk.join(QStringLiteral(", ")));
+    }
+    for (const LinkDef& l : m_links) {
+        QStringList cols{QStringLiteral("\"LINK_ID\" INTEGER PRIMARY KEY"), QStringLiteral("\"FROM_TYPE\" TEXT NOT NULL")};
+        for (int i = 1; i <= kLinkKeyColumns; ++i)
+            cols << QStringLiteral("\"FROM_K%1\" TEXT NOT NULL DEFAULT ''").arg(i);
+        cols << QStringLiteral("\"TO_TYPE\" TEXT NOT NULL");
+        for (int i = 1; i <= kLinkKeyColumns; ++i) cols << QStringLiteral("\"TO_K%1\" TEXT NOT NULL DEFAULT ''").arg(i);
+        for (const FieldDef& a : l.attrs) cols << quoteIdent(a.name) + QStringLiteral(" TEXT NOT NULL DEFAULT ''");
+        statements << QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)").arg(quoteIdent(l.table), cols.join(QStringLiteral(", ")));
+        statements << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (\"FROM_TYPE\", \"FROM_K1\", \"FROM_K2\", \"FROM_K3\")")
+                          .arg(quoteIdent(l.table + QStringLiteral("_FROM")), quoteIdent(l.table));
+        statements << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (\"TO_TYPE\", \"TO_K1\", \"TO_K2\", \"TO_K3\")")
+                          .arg(quoteIdent(l.table + QStringLiteral("_TO")), quoteIdent(l.table));
+    }
+    statements << QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS \"DOWNLOAD_FILE\" (\"NAME\" TEXT PRIMARY KEY, \"VERSION\" TEXT NOT NULL, "
+        "\"CONTENT\" BLOB NOT NULL)");
+    return statements;
+}
+
+}  // namespace pdm

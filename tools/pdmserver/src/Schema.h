@@ -1,0 +1,89 @@
+#pragma once
+// The server's data model: object types with their key and other fields, and link
+// types with their attributes. One registry drives the SQLite tables, the seed
+// loader, the field lookups of queries and the rowset writer, so a later increment
+// adds a type, a field or a link here and nowhere else.
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace pdm {
+
+enum class FieldKind { Text, Date, Number };
+
+struct FieldDef {
+    QString name;
+    FieldKind kind = FieldKind::Text;
+    bool hidden = false;  // stored, never returned (password hashes)
+};
+
+struct TypeDef {
+    QString name;            // also the table name
+    QStringList keys;        // key fields in key order
+    QList<FieldDef> fields;  // every field, keys first
+    QString nameField;       // returned with the keys when a query names no fields
+    QStringList primaryKey;  // table key (the keys unless a type needs more)
+    bool internal = false;   // server table, not an object type of the protocol
+
+    int fieldIndex(const QString& field) const { return m_index.value(field, -1); }
+    const FieldDef* field(const QString& name) const;
+    bool hasField(const QString& field) const { return m_index.contains(field); }
+    bool revisioned() const { return keys.size() == 2 && keys[1] == QLatin1String("REVISION"); }
+    bool hasStatus() const { return hasField(QStringLiteral("STATUS")); }
+    bool projectOwned() const { return hasField(QStringLiteral("PROJECT_ID")); }
+    QString columnList(const QString& alias = QString()) const;  // quoted, in field order
+
+    QHash<QString, int> m_index;
+};
+
+struct LinkDef {
+    QString name;         // link id on the wire, seen from the "from" end
+    QString reverseName;  // link id seen from the "to" end ("PARENT_LINKS"), or empty
+    QStringList fromTypes;
+    QStringList toTypes;
+    QList<FieldDef> attrs;
+    QString table;  // "L_" + name
+
+    int attrIndex(const QString& attr) const;
+    const FieldDef* attr(const QString& name) const;
+    // Column list of the link table: LINK_ID, FROM_TYPE, FROM_K1..3, TO_TYPE, TO_K1..3, attributes.
+    QString columnList(const QString& alias) const;
+};
+
+inline constexpr int kLinkKeyColumns = 3;  // a link end holds up to three key values
+
+class Schema {
+public:
+    static const Schema& instance();
+
+    // An object type by its name or one of its alias names (the step kinds share one
+    // table); internal server tables too when asked.
+    const TypeDef* type(const QString& name, bool includeInternal = false) const;
+    QString canonicalType(const QString& name) const;
+    const LinkDef* link(const QString& name) const;
+    const QList<TypeDef>& types() const { return m_types; }
+    const QList<LinkDef>& links() const { return m_links; }
+
+    // The links whose wire id is `linkId` and that have `type` at one end, with the
+    // direction to follow from it (forward = the type is at the "from" end).
+    struct LinkUse {
+        const LinkDef* def;
+        bool forward;
+    };
+    QList<LinkUse> linkUses(const QString& linkId, const QString& type) const;
+
+    QStringList ddl() const;  // CREATE statements of every table and index
+    QStringList tableNames() const;
+
+private:
+    Schema();
+    QList<TypeDef> m_types;
+    QList<LinkDef> m_links;
+    QHash<QString, int> m_typeIndex;
+    QHash<QString, QString> m_aliases;
+    QHash<QString, int> m_linkIndex;
+};
+
+}  // namespace pdm

@@ -1,0 +1,76 @@
+#include "Values.h"
+
+#include <QStringList>
+
+namespace pdm {
+
+std::optional<QDate> parseWireDate(const QString& wire) {
+    const QStringList parts = wire.trimmed().split(QLatin1Char('/'));
+    if (parts.size() != 3) return std::nullopt;
+    bool okMonth = false, okDay = false, okYear = false;
+    const int month = parts[0].toInt(&okMonth);
+    const int day = parts[1].toInt(&okDay);
+    const int year = parts[2].toInt(&okYear);
+    if (!okMonth || !okDay || !okYear || parts[2].size() != 4) return std::nullopt;
+    const QDate date(year, month, day);
+    if (!date.isValid()) return std::nullopt;
+    return date;
+}
+
+std::optional<QString> wireDateToIso(const QString& wire, const QDate& today) {
+    const QString text = wire.trimmed();
+    if (text.isEmpty()) return QString();
+    if (text.compare(QLatin1String("FOREVER"), Qt::CaseInsensitive) == 0) return QString::fromLatin1(kForeverIso);
+    if (text.compare(QLatin1String("(**Today**)"), Qt::CaseInsensitive) == 0) return dateToIso(today);
+    const auto date = parseWireDate(text);
+    if (!date) return std::nullopt;
+    return dateToIso(*date);
+}
+
+QString isoDateToWire(const QString& iso) {
+    if (iso.isEmpty()) return iso;
+    if (iso == QLatin1String(kForeverIso)) return QStringLiteral("FOREVER");
+    const QDate date = QDate::fromString(iso, Qt::ISODate);
+    if (!date.isValid()) return iso;
+    return dateToWire(date);
+}
+
+QString dateToWire(const QDate& date) { return date.toString(QStringLiteral("MM/dd/yyyy")); }
+QString dateToIso(const QDate& date) { return date.toString(Qt::ISODate); }
+
+namespace {
+bool allDigits(const QString& s) {
+    if (s.isEmpty()) return false;
+    for (QChar c : s)
+        if (!c.isDigit()) return false;
+    return true;
+}
+}  // namespace
+
+int compareRevisions(const QString& a, const QString& b) {
+    if (allDigits(a) && allDigits(b)) {
+        const qulonglong x = a.toULongLong(), y = b.toULongLong();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+    return QString::compare(a, b, Qt::CaseSensitive) < 0 ? -1 : (a == b ? 0 : 1);
+}
+
+QString normaliseMode(const QString& mode) {
+    const QString m = mode.trimmed().toUpper();
+    if (m.isEmpty() || m == QLatin1String("WIP") || m == QLatin1String("WORK-IN-PROGRESS")) return QStringLiteral("WIP");
+    return m;
+}
+
+int compareVersions(const QString& a, const QString& b) {
+    const QStringList x = a.trimmed().split(QLatin1Char('.'));
+    const QStringList y = b.trimmed().split(QLatin1Char('.'));
+    for (int i = 0; i < qMax(x.size(), y.size()); ++i) {
+        const int p = i < x.size() ? x[i].toInt() : 0;
+        const int q = i < y.size() ? y[i].toInt() : 0;
+        if (p != q) return p < q ? -1 : 1;
+    }
+    return 0;
+}
+
+}  // namespace pdm

@@ -1,0 +1,204 @@
+#include "PdmTestServer.h"
+
+#include <QDeadlineTimer>
+#include <QRegularExpression>
+#include <QTcpSocket>
+
+namespace pdmtest {
+
+QByteArray HttpReply::header(const QByteArray& name) const {
+    for (const QByteArray& line : head.split('\n')) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0 && line.left(colon).trimmed().toLower() == name.toLower()) return line.mid(colon + 1).trimmed();
+    }
+    return QByteArray();
+}
+
+TestServer::TestServer() = default;
+TestServer::~TestServer() { stop(); }
+
+QString TestServer::executable() { return QStringLiteral(PDMSERVER_EXECUTABLE); }
+QString TestServer::sampleSeed() { return QStringLiteral(PDMSERVER_SAMPLE_SEED); }
+
+bool TestServer::start() { return start(Options()); }
+
+bool TestServer::start(const Options& options) {
+    stop();
+    m_error.clear();
+    m_files = std::make_unique<QTemporaryDir>();
+    if (!m_files->isValid()) {
+        m_error = QStringLiteral("cannot create a temporary file store");
+        return false;
+    }
+    QStringList args{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--files"), m_files->path()};
+    if (!options.seed.isEmpty()) args << QStringLiteral("--seed") << options.seed;
+    if (!options.today.isEmpty()) args << QStringLiteral("--today") << options.today;
+    if (!options.clientVersion.isEmpty()) args << QStringLiteral("--client-version") << options.clientVersion;
+    if (options.testControl) args << QStringLiteral("--test-control");
+    args += options.extraArguments;
+
+    m_process = std::make_unique<QProcess>();
+    m_process->setProgram(executable());
+    m_process->setArguments(args);
+    m_process->start();
+    if (!m_process->waitForStarted(15000)) {
+        m_error = QStringLiteral("cannot start %1: %2").arg(executable(), m_process->errorString());
+        return false;
+    }
+    // The first output line names the port.
+    QDeadlineTimer deadline(30000);
+    QByteArray out;
+    while (!out.contains('\n') && !deadline.hasExpired()) {
+        if (m_process->state() != QProcess::Running) break;
+        m_process->waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
+        out += m_process->readAllStandardOutput();
+    }
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("^pdmserver listening on .*:(\\d+)\\s*$"), QRegularExpression::MultilineOption)
+            .match(QString::fromUtf8(out));
+    if (!match.hasMatch()) {
+        m_error = QStringLiteral("the server did not report its port; output: %1 %2")
+                      .arg(QString::fromUtf8(out), QString::fromUtf8(m_process->readAllStandardError()));
+        stop();
+        return false;
+    }
+    m_port = quint16(match.captured(1).toUInt());
+    // Wait until it answers HTTP.
+    while (!deadline.hasExpired()) {
+        const HttpReply reply = get("/", {}, 5000);
+        if (reply.status > 0) return true;
+    }
+    m_error = QStringLiteral("the server does not answer on port %1").arg(m_port);
+    stop();
+    return false;
+}
+
+void TestServer::stop() {
+    if (m_process) {
+        if (m_process->state() != QProcess::NotRunning) {
+            m_process->terminate();
+            if (!m_process->waitForFinished(10000)) {
+                m_process->kill();
+                m_process->waitForFinished(5000);
+            }
+        }
+        m_process.reset();
+    }
+    m_port = 0;
+}
+
+bool TestServer::isRunning() const { return m_process && m_process->state() == QProcess::Running; }
+
+QString TestServer::serverOutput() const {
+    return m_process ? QString::fromUtf8(m_process->readAllStandardError()) : QString();
+}
+
+QString TestServer::baseUrl() const { return QStringLiteral("http://%1:%2").arg(host()).arg(m_port); }
+QString TestServer::fileRoot() const { return m_files ? m_files->path() : QString(); }
+
+HttpReply TestServer::raw(const QByteArray& bytes, int timeoutMs) const {
+    HttpReply reply;
+    QTcpSocket socket;
+    socket.connectToHost(host(), m_port);
+    if (!socket.waitForConnected(timeoutMs)) {
+        reply.error = QStringLiteral("cannot connect: ") + socket.errorString();
+        return reply;
+    }
+    socket.write(bytes);
+    QDeadlineTimer deadline(timeoutMs);
+    QByteArray in;
+    qsizetype headEnd = -1;
+    qint64 length = -1;
+    while (!deadline.hasExpired()) {
+        if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())))) {
+            in += socket.readAll();
+            if (socket.state() != QAbstractSocket::ConnectedState) break;
+            continue;
+        }
+        in += socket.readAll();
+        // Skip interim "100 Continue" answers.
+        while (in.startsWith("HTTP/1.1 100")) {
+            const qsizetype end = in.indexOf("\r\n\r\n");
+            if (end < 0) break;
+            in.remove(0, end + 4);
+        }
+        if (headEnd < 0) {
+            headEnd = in.indexOf("\r\n\r\n");
+            if (headEnd >= 0) {
+                reply.head = in.left(headEnd);
+                length = reply.header("content-length").toLongLong();
+            }
+        }
+        if (headEnd >= 0 && in.size() - headEnd - 4 >= length) break;
+    }
+    if (headEnd < 0) {
+        reply.error = QStringLiteral("no complete answer: ") + socket.errorString();
+        return reply;
+    }
+    reply.body = in.mid(headEnd + 4, length);
+    const QList<QByteArray> statusLine = reply.head.split('\n').first().split(' ');
+    reply.status = statusLine.value(1).toInt();
+    return reply;
+}
+
+HttpReply TestServer::post(const QByteArray& path, const QByteArray& body, const Headers& headers, int timeoutMs) const {
+    QByteArray bytes = "POST " + path + " HTTP/1.1\r\nHost: " + host().toLatin1() + "\r\nConnection: close\r\n";
+    bytes += "Content-Type: text/xml; charset=utf-8\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n";
+    for (const auto& [name, value] : headers) bytes += name + ": " + value + "\r\n";
+    return raw(bytes + "\r\n" + body, timeoutMs);
+}
+
+HttpReply TestServer::get(const QByteArray& pathAndQuery, const Headers& headers, int timeoutMs) const {
+    QByteArray bytes = "GET " + pathAndQuery + " HTTP/1.1\r\nHost: " + host().toLatin1() + "\r\nConnection: close\r\n";
+    for (const auto& [name, value] : headers) bytes += name + ": " + value + "\r\n";
+    return raw(bytes + "\r\n", timeoutMs);
+}
+
+QByteArray TestServer::call(const QByteArray& requestDocument) const {
+    return post(servletPath().toLatin1(), requestDocument).body;
+}
+
+bool TestServer::control(const QString& command) const {
+    const HttpReply r = post("/pdm/test-control", command.toUtf8());
+    return r.status == 200 && r.body == "OK";
+}
+
+QString TestServer::login(const QString& user, const QString& password, const QString& project) const {
+    const QByteArray reply = call(request(connectInfo(user, password, project), QStringLiteral("Connect")));
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("<SESSION_ID>([0-9a-f]+)</SESSION_ID>")).match(QString::fromUtf8(reply));
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+QByteArray xmlEscape(const QString& text) {
+    QString s = text;
+    s.replace(QLatin1Char('&'), QLatin1String("&amp;"));
+    s.replace(QLatin1Char('<'), QLatin1String("&lt;"));
+    s.replace(QLatin1Char('>'), QLatin1String("&gt;"));
+    s.replace(QLatin1Char('"'), QLatin1String("&quot;"));
+    return s.toUtf8();
+}
+
+QByteArray connectInfo(const QString& user, const QString& password, const QString& project, const QString& session) {
+    QByteArray ci = "<ConnectInfo><USER_NAME>" + xmlEscape(user) + "</USER_NAME><PASSWORD>" + xmlEscape(password) +
+                    "</PASSWORD>";
+    if (!project.isNull()) ci += "<PROJECT_ID>" + xmlEscape(project) + "</PROJECT_ID>";
+    ci += "<CONNECTION_NAME>local</CONNECTION_NAME><SITE_ID>1</SITE_ID>";
+    if (!session.isEmpty()) ci += "<SESSION_ID>" + xmlEscape(session) + "</SESSION_ID>";
+    return ci + "</ConnectInfo>";
+}
+
+QByteArray sessionInfo(const QString& session, const QString& project) {
+    return connectInfo(QString(), QString(), project, session);
+}
+
+QByteArray request(const QByteArray& ci, const QString& method, const QByteArray& objects, const QByteArray& params,
+                   const QString& methodId) {
+    QByteArray r = "<Request>" + ci + "<Method><Name>" + xmlEscape(method) + "</Name><MethodID>" + xmlEscape(methodId) +
+                   "</MethodID>";
+    if (!objects.isEmpty()) r += objects;
+    if (!params.isEmpty()) r += params;
+    return r + "</Method></Request>";
+}
+
+}  // namespace pdmtest

@@ -1,0 +1,59 @@
+// The server's own building blocks that need no running server: password hashing,
+// revision and version order, dates on the wire.
+
+#include "PasswordHash.h"
+#include "Values.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(PasswordHash, Pbkdf2MatchesPublishedVectors) {
+    // PBKDF2-HMAC-SHA256 test vectors (RFC 7914, section 11).
+    EXPECT_EQ(pdm::pbkdf2Sha256("passwd", "salt", 1, 64).toHex(),
+              "55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc"
+              "49ca9cccf179b645991664b39d77ef317c71b845b1e30bd509112041d3a19783");
+    EXPECT_EQ(pdm::pbkdf2Sha256("Password", "NaCl", 80000, 64).toHex(),
+              "4ddcd8f60b98be21830cee5ef22701f9641a4418d04c0414aeff08876b34ab56"
+              "a1d425a1225833549adb841b51c9b3176a272bdebba1d078478f62b397f33c8d");
+    // A key longer than one block is hashed first.
+    EXPECT_EQ(pdm::pbkdf2Sha256(QByteArray(100, 'k'), "salt", 2, 32).size(), 32);
+}
+
+TEST(PasswordHash, StoredFormVerifiesOnlyTheSamePassword) {
+    const QString stored = pdm::hashPassword("anna-pw", 1000);
+    EXPECT_TRUE(stored.startsWith("pbkdf2-sha256$1000$"));
+    EXPECT_FALSE(stored.contains("anna-pw"));
+    EXPECT_NE(stored, pdm::hashPassword("anna-pw", 1000));  // salted
+    EXPECT_TRUE(pdm::verifyPassword("anna-pw", stored));
+    for (const QString& wrong : {QString("anna-pw "), QString("Anna-pw"), QString(), QString("ben-pw")})
+        EXPECT_FALSE(pdm::verifyPassword(wrong, stored)) << wrong.toStdString();
+    for (const QString& broken : {QString(), QString("anna-pw"), QString("md5$1$x$y"), QString("pbkdf2-sha256$0$AAAA$AAAA"),
+                                  QString("pbkdf2-sha256$1000$$")})
+        EXPECT_FALSE(pdm::verifyPassword("anna-pw", broken)) << broken.toStdString();
+}
+
+TEST(WireValues, RevisionVersionAndDateOrder) {
+    EXPECT_LT(pdm::compareRevisions("A", "B"), 0);
+    EXPECT_LT(pdm::compareRevisions("Z", "AA"), 0);
+    EXPECT_LT(pdm::compareRevisions("2", "10"), 0);
+    EXPECT_EQ(pdm::compareRevisions("C", "C"), 0);
+    EXPECT_LT(pdm::compareVersions("6.2.1", "6.3.0"), 0);
+    EXPECT_LT(pdm::compareVersions("6.9", "6.10"), 0);
+    EXPECT_EQ(pdm::compareVersions("6.3", "6.3.0"), 0);
+
+    const QDate today(2025, 8, 1);
+    EXPECT_EQ(pdm::wireDateToIso("07/01/2025", today), QString("2025-07-01"));
+    EXPECT_EQ(pdm::wireDateToIso("FOREVER", today), QString("9999-12-31"));
+    EXPECT_EQ(pdm::wireDateToIso("(**Today**)", today), QString("2025-08-01"));
+    EXPECT_EQ(pdm::wireDateToIso("", today), QString());
+    EXPECT_FALSE(pdm::wireDateToIso("2025-07-01", today).has_value());
+    EXPECT_FALSE(pdm::wireDateToIso("02/30/2025", today).has_value());
+    EXPECT_EQ(pdm::isoDateToWire("9999-12-31"), "FOREVER");
+    EXPECT_EQ(pdm::isoDateToWire("2024-01-01"), "01/01/2024");
+    EXPECT_EQ(pdm::normaliseMode("Work-In-Progress"), "WIP");
+    EXPECT_EQ(pdm::normaliseMode(""), "WIP");
+    EXPECT_EQ(pdm::normaliseMode("released"), "RELEASED");
+}
+
+}  // namespace
