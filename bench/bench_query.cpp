@@ -1,0 +1,108 @@
+// The round trip of small requests to a loopback server: each request built with the
+// request builder, sent with the communication wrapper over HTTP, and its reply read
+// and judged. Figures go to docs/PERFORMANCE.md, section "Requests".
+#include "clsCommWrapper2.h"
+#include "clsRequestWrapper.h"
+
+#include "LoopbackHttpServer.h"
+#include "zylcomm2.h"
+#include "zylrequest.h"
+
+#include <QCoreApplication>
+#include <QVariant>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+const QByteArray kReply =
+    "<Response><ResultCode>OK</ResultCode><Messages></Messages><MethodResponses><MethodResponse>"
+    "<MethodID>1</MethodID><Name>SelkoQuery</Name><ResultCode>OK</ResultCode><Messages></Messages><DeResult>"
+    "<xml xmlns:rs=\"urn:schemas-microsoft-com:rowset\" xmlns:z=\"#RowsetSchema\"><rs:data>"
+    "<z:row ITEM.ITEM_KEY=\"P-1000\" ITEM.REVISION=\"A\" ITEM.ITEM_NAME=\"Pump\"></z:row></rs:data></xml>"
+    "</DeResult></MethodResponse></MethodResponses></Response>";
+
+const QString kObjects = QStringLiteral(
+    "<OBJECTS><SELECT_FIELDS ID=\"\" TYPE=\"SELECT_FIELDS\"><ITEM.ITEM_KEY></ITEM.ITEM_KEY><ITEM.REVISION>"
+    "</ITEM.REVISION><ITEM.ITEM_NAME></ITEM.ITEM_NAME></SELECT_FIELDS><QUERIEID_OBJECTS_LINKS><Object>ITEM</Object>"
+    "</QUERIEID_OBJECTS_LINKS><CONDITION0 TYPE=\"SIMPLE_CONDITION\"><Relation></Relation><Link></Link>"
+    "<Object>ITEM</Object><Field>ITEM.ITEM_KEY</Field><Condition>EQU</Condition><Value>P-1000</Value>"
+    "</CONDITION0></OBJECTS>");
+
+struct Loopback {
+    Loopback() {
+        server.setRecording(false);
+        server.setReply(zyltest::LoopbackHttpServer::Reply::xml(kReply));
+        registerZylComm2Component();
+        registerZylRequestComponent();
+    }
+    zyltest::LoopbackHttpServer server;
+};
+
+Loopback& loopback() {
+    static Loopback instance;
+    return instance;
+}
+
+// Build, send, read and judge one small query per iteration.
+void BM_QueryRoundTrip(benchmark::State& state) {
+    Loopback& lb = loopback();
+    clsCommWrapper2 comm;
+    if (!comm.Init(lb.server.host(), lb.server.port(), QStringLiteral("/pdm/servlet"), QStringLiteral("zylcomm2"))) {
+        state.SkipWithError("Init failed");
+        return;
+    }
+    clsRequestWrapper request;
+    for (auto _ : state) {
+        request.setobjects(kObjects);
+        request.setparams(QStringLiteral("<PARAMS><LINK_CRITERIA></LINK_CRITERIA></PARAMS>"));
+        QString code;
+        QVariant messages;
+        const QString xml = comm.SendRequest(request.buildrequest(QStringLiteral("SelkoQuery")), code, messages);
+        if (code != QLatin1String("OK")) {
+            state.SkipWithError(comm.LastCommError().description().toUtf8().constData());
+            break;
+        }
+        benchmark::DoNotOptimize(xml);
+    }
+    state.counters["requests_per_second"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_QueryRoundTrip)->Iterations(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The transport alone: the same request text sent again and again.
+void BM_SendOnly(benchmark::State& state) {
+    Loopback& lb = loopback();
+    clsCommWrapper2 comm;
+    comm.Init(lb.server.host(), lb.server.port(), QStringLiteral("/pdm/servlet"), QStringLiteral("zylcomm2"));
+    clsRequestWrapper request;
+    request.setobjects(kObjects);
+    const QString text = request.buildrequest(QStringLiteral("SelkoQuery"));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(comm.SendRequest2(text));
+    }
+    state.counters["requests_per_second"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SendOnly)->Iterations(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Building the request document alone.
+void BM_BuildRequest(benchmark::State& state) {
+    loopback();
+    clsRequestWrapper request;
+    for (auto _ : state) {
+        request.setobjects(kObjects);
+        request.setparams(QStringLiteral("<PARAMS><LINK_CRITERIA></LINK_CRITERIA></PARAMS>"));
+        benchmark::DoNotOptimize(request.buildrequest(QStringLiteral("SelkoQuery")));
+    }
+}
+BENCHMARK(BM_BuildRequest)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,275 @@
+// Loading a large server reply: clsXmlWrapper::loadXml from a QString plus the
+// selection of all its rows, against raw pugixml parsing the same document from its
+// UTF-8 bytes and selecting the same rows. Prints both times, their ratio and the
+// peak memory of each. See docs/PERFORMANCE.md, section "XML loading".
+//
+// Memory: this executable interposes the malloc family (malloc, calloc, realloc,
+// free, memalign, posix_memalign, aligned_alloc) and keeps the bytes in use
+// (malloc_usable_size) and their high-water mark. pugixml, Qt and the C++ runtime
+// all allocate through malloc, so "peak" is the highest number of bytes held at
+// any moment of one load-and-select, less what was held before it started (the
+// input text, which the caller already holds, is not counted).
+
+#include "clsXmlWrapper.h"
+
+#include <benchmark/benchmark.h>
+#include <pugixml.hpp>
+
+#include <QByteArray>
+#include <QString>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// ---- allocation accounting ---------------------------------------------------
+
+extern "C" {
+void* __libc_malloc(size_t size);
+void* __libc_calloc(size_t count, size_t size);
+void* __libc_realloc(void* p, size_t size);
+void* __libc_memalign(size_t alignment, size_t size);
+void __libc_free(void* p);
+}
+
+namespace {
+
+std::atomic<long long> g_live{0};
+std::atomic<long long> g_peak{0};
+
+void noteGrowth(long long delta) {
+    const long long now = g_live.fetch_add(delta, std::memory_order_relaxed) + delta;
+    long long peak = g_peak.load(std::memory_order_relaxed);
+    while (now > peak && !g_peak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
+    }
+}
+
+void* counted(void* p) {
+    if (p) noteGrowth(static_cast<long long>(malloc_usable_size(p)));
+    return p;
+}
+
+}  // namespace
+
+extern "C" {
+void* malloc(size_t size) { return counted(__libc_malloc(size)); }
+void* calloc(size_t count, size_t size) { return counted(__libc_calloc(count, size)); }
+void* memalign(size_t alignment, size_t size) { return counted(__libc_memalign(alignment, size)); }
+void* aligned_alloc(size_t alignment, size_t size) { return counted(__libc_memalign(alignment, size)); }
+int posix_memalign(void** out, size_t alignment, size_t size) {
+    void* p = __libc_memalign(alignment, size);
+    if (!p) return ENOMEM;
+    *out = counted(p);
+    return 0;
+}
+void free(void* p) {
+    if (p) g_live.fetch_sub(static_cast<long long>(malloc_usable_size(p)), std::memory_order_relaxed);
+    __libc_free(p);
+}
+void* realloc(void* p, size_t size) {
+    const long long before = p ? static_cast<long long>(malloc_usable_size(p)) : 0;
+    void* q = __libc_realloc(p, size);
+    if (q) {
+        noteGrowth(static_cast<long long>(malloc_usable_size(q)) - before);
+    } else if (p && size == 0) {
+        g_live.fetch_sub(before, std::memory_order_relaxed);  // realloc(p, 0) freed p
+    }
+    return q;
+}
+}
+
+namespace {
+
+struct MemoryUse {
+    double peakMB = 0;      // highest growth while loading and selecting
+    double retainedMB = 0;  // held at the end, while the document and the selection live
+};
+
+template <class F>
+MemoryUse measure(F&& run) {
+    const long long base = g_live.load();
+    g_peak.store(base);
+    const long long retained = run();
+    return {double(g_peak.load() - base) / 1e6, double(retained - base) / 1e6};
+}
+
+// ---- the reply ---------------------------------------------------------------
+
+constexpr int kRows = 100000;
+const char* kRowPath = "//rs:data/z:row";
+
+QByteArray makeReply() {
+    QByteArray xml;
+    xml.reserve(34 * 1000 * 1000);
+    xml += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<xml xmlns:s=\"uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882\" "
+           "xmlns:dt=\"uuid:C2F41010-65B3-11d1-A29F-00AA00C14882\" "
+           "xmlns:rs=\"urn:schemas-microsoft-com:rowset\" xmlns:z=\"#RowsetSchema\">\n"
+           "<s:Schema id=\"RowsetSchema\">\n<s:ElementType name=\"row\" content=\"eltOnly\">\n";
+    const char* fields[] = {"ITEM.ITEM_KEY",   "ITEM.REVISION", "ITEM.ITEM_NAME", "ITEM.STATUS",
+                            "ITEM.ITEM_CLASS", "ITEM.OWNER",    "ITEM.PROJECT_ID", "ITEM.CREATE_DATE",
+                            "ITEM.MODIFY_DATE", "ITEM.DESCRIPTION"};
+    int number = 1;
+    for (const char* f : fields) {
+        xml += "<s:AttributeType name=\"";
+        xml += f;
+        xml += "\" rs:number=\"" + QByteArray::number(number++) +
+               "\" rs:nullable=\"true\"><s:datatype dt:type=\"string\" dt:maxLength=\"255\"/></s:AttributeType>\n";
+    }
+    xml += "</s:ElementType>\n</s:Schema>\n<rs:data>\n";
+    const char* statuses[] = {"RELEASED", "IN_WORK", "OBSOLETE"};
+    const char* owners[] = {"jsmith", "mmueller", "akovacs", "lchen"};
+    char row[1024];
+    for (int i = 0; i < kRows; ++i) {
+        std::snprintf(row, sizeof row,
+                      "<z:row ITEM.ITEM_KEY=\"A-%07d\" ITEM.REVISION=\"%c\" ITEM.ITEM_NAME=\"Hexagon bolt M%dx%d DIN 933 "
+                      "zinc plated\" ITEM.STATUS=\"%s\" ITEM.ITEM_CLASS=\"PART\" ITEM.OWNER=\"%s\" "
+                      "ITEM.PROJECT_ID=\"PRJ-%04d\" ITEM.CREATE_DATE=\"%02d/%02d/20%02d\" "
+                      "ITEM.MODIFY_DATE=\"%02d/%02d/2024\" ITEM.DESCRIPTION=\"Standard fastener for assembly line %d, "
+                      "see drawing D-%06d &amp; notes\"/>\n",
+                      i, 'A' + i % 26, 4 + i % 20, 10 + i % 90, statuses[i % 3], owners[i % 4], i % 500,
+                      1 + i % 12, 1 + i % 28, 10 + i % 14, 1 + (i / 7) % 12, 1 + (i / 3) % 28, i % 40, i);
+        xml += row;
+    }
+    xml += "</rs:data>\n</xml>\n";
+    return xml;
+}
+
+const QByteArray& replyBytes() {
+    static const QByteArray bytes = makeReply();
+    return bytes;
+}
+
+const QString& replyText() {
+    static const QString text = QString::fromUtf8(replyBytes());
+    return text;
+}
+
+// ---- the two ways --------------------------------------------------------------
+
+// The program's way: the reply text arrives as a QString; the wrapper loads it and
+// the caller selects the rows.
+long long wrapperLoadSelect(const QString& text, bool keep) {
+    clsXmlWrapper wrapper;
+    QString error;
+    if (!wrapper.loadXml(text, error)) throw std::runtime_error(error.toStdString());
+    const zyl::XmlNodeList rows = wrapper.selectNodes(QString::fromLatin1(kRowPath));
+    if (rows.length() != kRows) throw std::runtime_error("wrong row count");
+    benchmark::DoNotOptimize(rows.length());
+    return keep ? g_live.load() : 0;
+}
+
+// Raw pugixml: the same document from its UTF-8 bytes, default parse options.
+long long pugiLoadSelect(const QByteArray& bytes, bool keep) {
+    pugi::xml_document doc;
+    if (!doc.load_buffer(bytes.constData(), size_t(bytes.size()))) throw std::runtime_error("parse failed");
+    const pugi::xpath_node_set rows = doc.select_nodes(kRowPath);
+    if (rows.size() != size_t(kRows)) throw std::runtime_error("wrong row count");
+    benchmark::DoNotOptimize(rows.size());
+    return keep ? g_live.load() : 0;
+}
+
+std::map<std::string, MemoryUse> g_memory;
+
+void BM_WrapperLoadXmlSelectRows(benchmark::State& state) {
+    const QString& text = replyText();
+    g_memory["wrapper"] = measure([&] { return wrapperLoadSelect(text, true); });
+    for (auto _ : state) wrapperLoadSelect(text, false);
+    state.counters["peak_MB"] = g_memory["wrapper"].peakMB;
+    state.SetBytesProcessed(int64_t(state.iterations()) * replyBytes().size());
+}
+
+void BM_PugixmlLoadSelectRows(benchmark::State& state) {
+    const QByteArray& bytes = replyBytes();
+    g_memory["pugixml"] = measure([&] { return pugiLoadSelect(bytes, true); });
+    for (auto _ : state) pugiLoadSelect(bytes, false);
+    state.counters["peak_MB"] = g_memory["pugixml"].peakMB;
+    state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
+}
+
+// Single-iteration repetitions summarised by their minimum and median: the minimum
+// is the cost of the work itself, the least disturbed by other load on the machine.
+double minimum(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
+BENCHMARK(BM_WrapperLoadXmlSelectRows)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(25)
+    ->ComputeStatistics("min", minimum)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_PugixmlLoadSelectRows)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(25)
+    ->ComputeStatistics("min", minimum)
+    ->ReportAggregatesOnly(true);
+
+// Keeps the minimum and median real time of each benchmark for the summary.
+class SummaryReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Aggregate) continue;
+            if (run.aggregate_name == "min") minimums[run.run_name.function_name] = run.GetAdjustedRealTime();
+            if (run.aggregate_name == "median") medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> minimums;
+    std::map<std::string, double> medians;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Freed memory stays in the process (no trimming, no mmap for large blocks), so
+    // every repetition reuses pages already touched: the times measure the parsing
+    // and selecting, not the first-touch page faults of fresh memory, which cost
+    // both ways alike and vary widely on a shared machine. "--fresh-memory" skips this.
+    bool freshMemory = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--fresh-memory") == 0) {
+            freshMemory = true;
+            for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+            --argc;
+            break;
+        }
+    }
+    if (!freshMemory) {
+        mallopt(M_MMAP_THRESHOLD, 1 << 30);
+        mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    std::printf("reply: %d rows, %.1f MB of UTF-8, %.1f MB as QString; memory %s\n", kRows,
+                replyBytes().size() / 1e6, replyText().size() * 2 / 1e6,
+                freshMemory ? "fresh for every run" : "reused between runs");
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    const char* wrapperName = "BM_WrapperLoadXmlSelectRows";
+    const char* pugiName = "BM_PugixmlLoadSelectRows";
+    if (!reporter.minimums.count(wrapperName) || !reporter.minimums.count(pugiName)) return 0;
+    const MemoryUse w = g_memory["wrapper"];
+    const MemoryUse p = g_memory["pugixml"];
+    std::printf("\nXML loading: load + select %d rows\n", kRows);
+    std::printf("  %-24s %13s %16s %10s %14s\n", "", "min time (ms)", "median time (ms)", "peak (MB)", "retained (MB)");
+    std::printf("  %-24s %13.1f %16.1f %10.1f %14.1f\n", "clsXmlWrapper::loadXml", reporter.minimums[wrapperName],
+                reporter.medians[wrapperName], w.peakMB, w.retainedMB);
+    std::printf("  %-24s %13.1f %16.1f %10.1f %14.1f\n", "raw pugixml", reporter.minimums[pugiName],
+                reporter.medians[pugiName], p.peakMB, p.retainedMB);
+    std::printf("  ratio wrapper / pugixml: time %.2fx by minimum, %.2fx by median (goal <= 1.30x); "
+                "peak memory %.2fx (goal <= 1.50x)\n",
+                reporter.minimums[wrapperName] / reporter.minimums[pugiName],
+                reporter.medians[wrapperName] / reporter.medians[pugiName], w.peakMB / p.peakMB);
+    return 0;
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The communication component "zylcomm2.Icomm" (see interfaces/IComm.h).
+//
+// A new component starts from the process-wide settings (setDefaultSettings): a
+// deliverable that reads its server address and time-out from its configuration at
+// start-up puts them there, so a component that is never initialised (the main
+// program's, the task list's) still finds its server. Init replaces the server of
+// one component.
+
+#include "IComm.h"
+
+#include "HttpPost.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+namespace zylcomm2 {
+
+struct Settings {
+    QString serverName;   // as Init takes it: "host", "http://host" or "https://host"
+    int port = 0;
+    QString servletPath;
+    int timeoutMs = 60000;  // a send waits at most this long for its reply
+};
+
+// The settings new components start from (by default no server and 60 seconds).
+void setDefaultSettings(const Settings& settings);
+Settings defaultSettings();
+
+class Comm2 : public QObject, public Icomm {
+    Q_OBJECT
+    Q_INTERFACES(Icomm)
+    Q_PROPERTY(QObject* Response READ responsePointer)
+    Q_PROPERTY(int Timeout READ Timeout WRITE setTimeout)
+public:
+    Comm2();
+
+    Q_INVOKABLE bool Init(const QString& strServerName, int intPortNumber,
+                          const QString& strServletRelativePath) override;
+    Q_INVOKABLE bool SendRequest(const QString& strRequest) override;
+    std::shared_ptr<QObject> Response() const override { return m_response; }
+    int Timeout() const override { return m_timeoutMs; }
+    void setTimeout(int msecs) override { m_timeoutMs = msecs; }
+
+    // Where a send goes (for messages and tests).
+    HttpTarget target() const { return m_target; }
+    bool hasServer() const { return m_hasServer; }
+
+private:
+    QObject* responsePointer() const { return m_response.get(); }
+
+    HttpTarget m_target;
+    bool m_hasServer = false;
+    int m_timeoutMs = 60000;
+    std::shared_ptr<QObject> m_response;
+};
+
+// The server address of Init's three values; raises zylcomm::errNoServer when they
+// address none.
+HttpTarget makeTarget(const QString& serverName, int port, const QString& servletPath);
+
+}  // namespace zylcomm2

@@ -1,0 +1,347 @@
+// The communication component over real HTTP to a loopback server.
+#include "Comm2.h"
+#include "Comm2Response.h"
+#include "zylcomm2.h"
+
+#include "LoopbackHttpServer.h"
+#include "TestSupport.h"
+
+#include "Automation.h"
+#include "Dispatch.h"
+#include "Variant.h"
+#include "VbError.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslSocket>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using zyltest::LoopbackHttpServer;
+using Reply = LoopbackHttpServer::Reply;
+
+namespace {
+
+const QByteArray kOkReply =
+    "<Response><ResultCode>OK</ResultCode><Messages></Messages><MethodResponses>"
+    "<MethodResponse><MethodID>1</MethodID><Name>GetTaskCount</Name><ResultCode>OK</ResultCode>"
+    "<Messages></Messages><DeResult>7</DeResult></MethodResponse></MethodResponses></Response>";
+
+const QByteArray kWarningReply =
+    "<Response><ResultCode>WARNING</ResultCode><Messages>"
+    "<Message><Code>W-010004</Code><Description>W-010004: the date was moved</Description>"
+    "<Data><Replace Arg1=\"a\" Arg2=\"b\"/></Data></Message>"
+    "<Message><Code>E-000001-X</Code><Description>second</Description><Data></Data></Message>"
+    "</Messages><MethodResponses>"
+    "<MethodResponse><MethodID>1</MethodID><Name>SelkoQuery</Name><ResultCode>WARNING</ResultCode>"
+    "<Messages><Message><Code>W-010004</Code><Description>W-010004: the date was moved</Description></Message>"
+    "</Messages><DeResult><xml><rs:data xmlns:rs=\"urn:schemas-microsoft-com:rowset\"><z:row xmlns:z=\"#RowsetSchema\" "
+    "ITEM.ITEM_KEY=\"R&amp;D &lt;&quot;x&quot;&gt;\"/></rs:data></xml></DeResult></MethodResponse>"
+    "<MethodResponse><MethodID>2</MethodID><ResultCode>OK</ResultCode><Messages></Messages>"
+    "<DeResult/></MethodResponse>"
+    "</MethodResponses></Response>";
+
+std::unique_ptr<zylcomm2::Comm2> commFor(const LoopbackHttpServer& server, int timeoutMs = 10000) {
+    auto comm = std::make_unique<zylcomm2::Comm2>();
+    comm->Init((server.isTls() ? QStringLiteral("https://") : QString()) + server.host(), server.port(),
+               QStringLiteral("/pdm/servlet"));
+    comm->setTimeout(timeoutMs);
+    return comm;
+}
+
+ICommResponse* responseOf(const zylcomm2::Comm2& comm) {
+    return qobject_cast<ICommResponse*>(comm.Response().get());
+}
+
+// A port on which nothing listens: one the system gave a server that is gone.
+quint16 closedPort() {
+    LoopbackHttpServer server;
+    return server.port();
+}
+
+}  // namespace
+
+TEST(Comm2, PostsTheRequestAsUtf8ToTheServletAndReadsTheReply) {
+    LoopbackHttpServer server;
+    server.setReply(Reply::xml(kOkReply));
+    auto comm = commFor(server);
+    const QString request = QStringLiteral("<Request><Method><Name>GetTaskCount</Name><V>Zürich &amp; R&amp;D</V>"
+                                           "</Method></Request>");
+
+    ASSERT_TRUE(comm->SendRequest(request));
+
+    ASSERT_EQ(server.requestCount(), 1);
+    const LoopbackHttpServer::Request got = server.requests().first();
+    EXPECT_EQ(got.method, "POST");
+    EXPECT_EQ(got.path, "/pdm/servlet");
+    EXPECT_EQ(got.header("Content-Type"), "text/xml; charset=utf-8");
+    EXPECT_EQ(got.body, request.toUtf8());
+
+    ICommResponse* response = responseOf(*comm);
+    ASSERT_NE(response, nullptr);
+    EXPECT_EQ(response->ResultCode(), "OK");
+    EXPECT_EQ(response->Messages().Count(), 0);
+    EXPECT_EQ(response->Xml(), QString::fromUtf8(kOkReply));
+    ASSERT_EQ(response->MethodResponses().Count(), 1);
+    auto* method = qobject_cast<ICommMethodResponse*>(zyl::toObject(response->MethodResponses().item(1)));
+    ASSERT_NE(method, nullptr);
+    EXPECT_EQ(method->ResultCode(), "OK");
+    EXPECT_EQ(method->Xml(), "<DeResult>7</DeResult>");
+}
+
+TEST(Comm2, ReadsMessagesMethodResponsesAndTheirDeResults) {
+    LoopbackHttpServer server;
+    server.setReply(Reply::xml(kWarningReply));
+    auto comm = commFor(server);
+    ASSERT_TRUE(comm->SendRequest(QStringLiteral("<Request/>")));
+    ICommResponse* response = responseOf(*comm);
+    ASSERT_NE(response, nullptr);
+    EXPECT_EQ(response->ResultCode(), "WARNING");
+
+    ASSERT_EQ(response->Messages().Count(), 2);
+    auto* first = qobject_cast<ICommMessage*>(zyl::toObject(response->Messages().item(1)));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->Code(), "W-010004");
+    EXPECT_EQ(first->Description(), "W-010004: the date was moved");
+    EXPECT_EQ(first->Data().toStdString(), "<Data><Replace Arg1=\"a\" Arg2=\"b\"/></Data>")
+        << "elements are given as the reply wrote them";
+    EXPECT_EQ(first->Text(), "W-010004: the date was moved");
+    auto* second = qobject_cast<ICommMessage*>(zyl::toObject(response->Messages().item(2)));
+    EXPECT_EQ(second->Data(), "") << "a Data element without element children gives the empty text";
+    EXPECT_EQ(second->Text(), "E-000001-X: second") << "the code is put before a description that lacks it";
+
+    ASSERT_EQ(response->MethodResponses().Count(), 2);
+    auto* method1 = qobject_cast<ICommMethodResponse*>(zyl::toObject(response->MethodResponses().item(1)));
+    auto* method2 = qobject_cast<ICommMethodResponse*>(zyl::toObject(response->MethodResponses().item(2)));
+    EXPECT_EQ(method1->ResultCode(), "WARNING");
+    EXPECT_EQ(method1->Messages().Count(), 1);
+    EXPECT_EQ(method1->Xml().toStdString(),
+              "<DeResult><xml><rs:data xmlns:rs=\"urn:schemas-microsoft-com:rowset\"><z:row "
+              "xmlns:z=\"#RowsetSchema\" ITEM.ITEM_KEY=\"R&amp;D &lt;&quot;x&quot;&gt;\"/></rs:data></xml></DeResult>");
+    EXPECT_EQ(method2->Xml(), "<DeResult></DeResult>") << "an empty DeResult keeps its end tag";
+}
+
+TEST(Comm2, ResponseMembersAreReachableByName) {
+    LoopbackHttpServer server;
+    server.setReply(Reply::xml(kWarningReply));
+    auto comm = commFor(server);
+    ASSERT_TRUE(zyl::CBool(zyl::CallByName(comm.get(), QStringLiteral("sendrequest"), {QStringLiteral("<Request/>")})));
+    const QVariant response = zyl::GetProperty(comm.get(), QStringLiteral("Response"));
+    EXPECT_EQ(zyl::vbText(zyl::GetProperty(response, QStringLiteral("resultcode"))), "WARNING");
+    const QVariant methods = zyl::GetProperty(response, QStringLiteral("MethodResponses"));
+    const QVariant method = zyl::CallByName(methods, QStringLiteral("Item"), {1});
+    const QVariant messages = zyl::GetProperty(method, QStringLiteral("Messages"));
+    const QVariant message = zyl::CallByName(messages, QStringLiteral("Item"), {1});
+    EXPECT_EQ(zyl::vbText(zyl::GetProperty(message, QStringLiteral("Code"))), "W-010004");
+    EXPECT_EQ(zyl::vbText(zyl::GetProperty(method, QStringLiteral("xml"))).left(10), "<DeResult>");
+}
+
+TEST(Comm2, ReadsEveryFramingOfTheReplyBody) {
+    for (auto framing : {Reply::Framing::ContentLength, Reply::Framing::Chunked, Reply::Framing::UntilClose}) {
+        LoopbackHttpServer server;
+        Reply reply = Reply::xml(kOkReply);
+        reply.framing = framing;
+        server.setReply(reply);
+        auto comm = commFor(server);
+        ASSERT_TRUE(comm->SendRequest(QStringLiteral("<Request/>"))) << int(framing);
+        EXPECT_EQ(responseOf(*comm)->Xml(), QString::fromUtf8(kOkReply)) << int(framing);
+    }
+}
+
+TEST(Comm2, EachFailureRaisesItsNumberWithAClearDescriptionAndLeavesNoResponse) {
+    struct Case {
+        const char* name;
+        Reply reply;
+        qint32 number;
+        const char* descriptionHas;
+    };
+    Reply slowClose = Reply::close();
+    slowClose.delayMs = 20;
+    const Case cases[] = {
+        {"time-out", Reply::hold(), zylcomm::errTimeout, "did not answer within 300 ms"},
+        {"not XML", Reply::text("<html>Service down"), zylcomm::errInvalidReply, "is not XML"},
+        {"not a reply document", Reply::xml(QByteArray("<Request><A/></Request>")), zylcomm::errInvalidReply,
+         "its root element is \"Request\""},
+        {"HTTP 500", Reply::httpStatus(500, "database is locked"), zylcomm::httpStatusError(500),
+         "HTTP status 500 (Internal Server Error): database is locked"},
+        {"HTTP 404", Reply::httpStatus(404), qint32(0x80190194u), "HTTP status 404"},
+        {"closed without reply", slowClose, zylcomm::errConnectionClosed, "without a reply"},
+    };
+    for (const Case& c : cases) {
+        LoopbackHttpServer server;
+        server.queueReply(Reply::xml(kOkReply));
+        server.setReply(c.reply);
+        auto comm = commFor(server, 300);
+        ASSERT_TRUE(comm->SendRequest(QStringLiteral("<Request/>")));
+        ASSERT_NE(comm->Response(), nullptr);
+        try {
+            comm->SendRequest(QStringLiteral("<Request/>"));
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const zyl::VbError& e) {
+            EXPECT_EQ(e.number(), c.number) << c.name << ": " << e.description().toStdString();
+            EXPECT_TRUE(e.description().contains(QString::fromUtf8(c.descriptionHas)))
+                << c.name << ": " << e.description().toStdString();
+            EXPECT_TRUE(e.description().contains(QStringLiteral("127.0.0.1"))) << c.name;
+        }
+        EXPECT_EQ(comm->Response(), nullptr) << c.name << ": a failed send leaves no response";
+    }
+}
+
+TEST(Comm2, AServerThatIsDownCannotBeReached) {
+    zylcomm2::Comm2 comm;
+    comm.Init(QStringLiteral("127.0.0.1"), closedPort(), QStringLiteral("/pdm/servlet"));
+    try {
+        comm.SendRequest(QStringLiteral("<Request/>"));
+        FAIL() << "no error";
+    } catch (const zyl::VbError& e) {
+        EXPECT_EQ(e.number(), zylcomm::errCannotConnect);
+        EXPECT_TRUE(e.description().startsWith(QStringLiteral("Cannot connect to the server at http://127.0.0.1:")))
+            << e.description().toStdString();
+    }
+}
+
+TEST(Comm2, InitRefusesValuesThatAddressNoServer) {
+    struct Case {
+        const char* server;
+        int port;
+    };
+    const Case cases[] = {{"", 8080}, {"   ", 8080}, {"pdm", 0}, {"pdm", 65536}, {"pdm", -1}, {"ftp://pdm", 21},
+                          {"https://", 443}};
+    for (const Case& c : cases) {
+        zylcomm2::Comm2 comm;
+        try {
+            comm.Init(QString::fromUtf8(c.server), c.port, QStringLiteral("/pdm/servlet"));
+            ADD_FAILURE() << c.server << ":" << c.port << " accepted";
+        } catch (const zyl::VbError& e) {
+            EXPECT_EQ(e.number(), zylcomm::errNoServer) << c.server;
+        }
+        EXPECT_FALSE(comm.hasServer());
+    }
+}
+
+TEST(Comm2, InitReadsSchemeHostAndServletPath) {
+    const zylcomm2::HttpTarget plain = zylcomm2::makeTarget(QStringLiteral("pdm.example.com"), 8080,
+                                                            QStringLiteral("pdm/servlet"));
+    EXPECT_FALSE(plain.tls);
+    EXPECT_EQ(plain.url(), "http://pdm.example.com:8080/pdm/servlet");
+    const zylcomm2::HttpTarget secure =
+        zylcomm2::makeTarget(QStringLiteral("HTTPS://pdm.example.com/"), 443, QStringLiteral("/pdm/servlet"));
+    EXPECT_TRUE(secure.tls);
+    EXPECT_EQ(secure.url(), "https://pdm.example.com:443/pdm/servlet");
+    const zylcomm2::HttpTarget v6 = zylcomm2::makeTarget(QStringLiteral("[::1]"), 80, QString());
+    EXPECT_EQ(v6.host, "::1");
+    EXPECT_EQ(v6.url(), "http://[::1]:80/");
+}
+
+TEST(Comm2, ANewComponentStartsFromTheConfiguredServerAndTimeOut) {
+    LoopbackHttpServer server;
+    server.setReply(Reply::xml(kOkReply));
+    const zylcomm2::Settings saved = zylcomm2::defaultSettings();
+    zylcomm2::setDefaultSettings({server.host(), server.port(), QStringLiteral("/pdm/servlet"), 4321});
+    zylcomm2::Comm2 comm;
+    zylcomm2::setDefaultSettings(saved);
+    EXPECT_EQ(comm.Timeout(), 4321);
+    EXPECT_TRUE(comm.SendRequest(QStringLiteral("<Request/>")));
+    EXPECT_EQ(server.requestCount(), 1);
+
+    zylcomm2::Comm2 unconfigured;
+    try {
+        unconfigured.SendRequest(QStringLiteral("<Request/>"));
+        FAIL() << "no error";
+    } catch (const zyl::VbError& e) {
+        EXPECT_EQ(e.number(), zylcomm::errNoServer);
+    }
+}
+
+TEST(Comm2, TheSynchronousSendDoesNotRunTheCallersEventLoop) {
+    LoopbackHttpServer server;
+    Reply slow = Reply::xml(kOkReply);
+    slow.delayMs = 50;
+    server.setReply(slow);
+    auto comm = commFor(server);
+    bool timerRan = false;
+    QTimer::singleShot(0, [&timerRan] { timerRan = true; });
+    ASSERT_TRUE(comm->SendRequest(QStringLiteral("<Request/>")));
+    EXPECT_FALSE(timerRan) << "a timer fired while the send was waiting";
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(timerRan);
+}
+
+TEST(Comm2, IsRegisteredUnderItsIdentifier) {
+    registerZylComm2Component();
+    auto comm = zyl::createObjectAs<Icomm>(QStringLiteral("ZYLCOMM2.ICOMM"));
+    ASSERT_NE(comm, nullptr);
+    EXPECT_EQ(comm->Response(), nullptr);
+}
+
+// HTTPS with a certificate made for the test (skipped where no openssl program exists).
+class Comm2Https : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!QSslSocket::supportsSsl()) GTEST_SKIP() << "no TLS on this system";
+        const QString openssl = QStandardPaths::findExecutable(QStringLiteral("openssl"));
+        if (openssl.isEmpty()) GTEST_SKIP() << "no openssl program to make a test certificate";
+        ASSERT_TRUE(m_dir.isValid());
+        QProcess p;
+        p.setWorkingDirectory(m_dir.path());
+        p.start(openssl, {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+                          "-keyout", "key.pem", "-out", "cert.pem", "-days", "2", "-subj", "/CN=127.0.0.1",
+                          "-addext", "subjectAltName=IP:127.0.0.1"});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        m_cert = zyltest::readFile(m_dir.filePath(QStringLiteral("cert.pem")));
+        m_key = zyltest::readFile(m_dir.filePath(QStringLiteral("key.pem")));
+        m_saved = QSslConfiguration::defaultConfiguration();
+    }
+    void TearDown() override {
+        if (!m_cert.isEmpty()) QSslConfiguration::setDefaultConfiguration(m_saved);
+    }
+    void trustTestCertificate() {
+        QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
+        conf.addCaCertificate(QSslCertificate(m_cert, QSsl::Pem));
+        QSslConfiguration::setDefaultConfiguration(conf);
+    }
+
+    QTemporaryDir m_dir;
+    QByteArray m_cert, m_key;
+    QSslConfiguration m_saved;
+};
+
+TEST_F(Comm2Https, SendsOverHttpsToATrustedServer) {
+    trustTestCertificate();
+    LoopbackHttpServer server(m_cert, m_key);
+    server.setReply(Reply::xml(kOkReply));
+    auto comm = commFor(server);
+    ASSERT_EQ(comm->target().url().left(8), "https://");
+    ASSERT_TRUE(comm->SendRequest(QStringLiteral("<Request>secret</Request>")));
+    EXPECT_EQ(server.lastBody(), "<Request>secret</Request>");
+    EXPECT_EQ(responseOf(*comm)->ResultCode(), "OK");
+}
+
+TEST_F(Comm2Https, RefusesAServerItCannotTrust) {
+    LoopbackHttpServer server(m_cert, m_key);
+    server.setReply(Reply::xml(kOkReply));
+    auto comm = commFor(server);
+    try {
+        comm->SendRequest(QStringLiteral("<Request/>"));
+        FAIL() << "an untrusted certificate was accepted";
+    } catch (const zyl::VbError& e) {
+        EXPECT_EQ(e.number(), zylcomm::errSecureFailure) << e.description().toStdString();
+    }
+    EXPECT_EQ(server.requestCount(), 0) << "nothing may be sent before the server is trusted";
+}
+
+TEST_F(Comm2Https, AskingForHttpsFromAPlainServerFails) {
+    LoopbackHttpServer server;
+    server.setReply(Reply::xml(kOkReply));
+    zylcomm2::Comm2 comm;
+    comm.Init(QStringLiteral("https://127.0.0.1"), server.port(), QStringLiteral("/pdm/servlet"));
+    comm.setTimeout(500);
+    EXPECT_THROW(comm.SendRequest(QStringLiteral("<Request/>")), zyl::VbError);
+    EXPECT_EQ(server.requestCount(), 0);
+}

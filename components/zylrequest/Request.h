@@ -1,0 +1,63 @@
+#pragma once
+// The request builder "zylrequest.IclsRequest" (interfaces/IRequest.h): keeps the
+// fragments of the next request and writes the request document of docs/PROTOCOL.md
+// (sections 2 to 4).
+//
+// Fragments are written as the caller gave them, byte for byte; the builder only
+// cuts a parameters fragment into its child elements to merge them by name.
+
+#include "IRequest.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+namespace zylrequest {
+
+// One child element of a fragment, as written in the fragment's text.
+struct Child {
+    QString name;  // the element's name
+    QString text;  // its whole markup, start tag to end tag
+};
+
+// The child elements of the root element of a well-formed XML text, each cut out of
+// the text unchanged (texts, comments and processing instructions between them are
+// dropped). False when the text is not one well-formed element.
+bool childElements(const QString& xml, QList<Child>* children);
+
+// Puts each of `add` into `held`: in the place of a held child of the same name, or
+// after the held children.
+void mergeByName(QList<Child>& held, const QList<Child>& add);
+
+class Request : public QObject, public IclsRequest {
+    Q_OBJECT
+    Q_INTERFACES(IclsRequest)
+public:
+    // The identifier of the connection component whose ConnectInfo each request carries.
+    static QString connectionProgId() { return QStringLiteral("zylconn2.IConnect"); }
+
+    Request() = default;
+
+    Q_INVOKABLE bool setuserparams(const QString& strXml) override;
+    Q_INVOKABLE bool setparams(const QString& strXml) override;
+    Q_INVOKABLE bool setobjects(const QString& strXml) override;
+    Q_INVOKABLE void setrequestfile(const QString& strRequestFilePath) override;
+    Q_INVOKABLE QString buildrequest(const QString& strRequestName) override;
+    Q_INVOKABLE void InitResFile(const QString& strResFilePath) override;
+
+    // The paths named by setrequestfile and InitResFile (kept; nothing on the wire uses them).
+    QString requestFile() const { return m_requestFile; }
+    QString resFile() const { return m_resFile; }
+
+private:
+    QString connectInfo() const;
+
+    QList<Child> m_userParams;
+    QList<Child> m_params;
+    QString m_objects;
+    qint64 m_lastMethodId = 0;
+    QString m_requestFile;
+    QString m_resFile;
+};
+
+}  // namespace zylrequest

@@ -1,0 +1,228 @@
+// The resource component over resource files.
+#include "Res.h"
+#include "zylres.h"
+
+#include "Automation.h"
+#include "Dispatch.h"
+#include "TestSupport.h"
+#include "Variant.h"
+#include "VbError.h"
+#include "modEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPixmap>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* const kResources = R"(<?xml version="1.0" encoding="UTF-8"?>
+<RESOURCES VERSION="1">
+  <!-- a comment -->
+  <TEXT ID="LBL_APP_NAME">ZYL Client</TEXT>
+  <TEXT ID="MSG_ONE">Unable to create the component %1.</TEXT>
+  <TEXT ID="MSG_TWO">Page %2 of %1 (100%%)</TEXT>
+  <TEXT ID="LBL_SPACED">  two blanks before, one after </TEXT>
+  <TEXT ID="LBL_MARKUP">R&amp;D &lt;"x"&gt;</TEXT>
+  <PICTURE ID="BMP_LOGO" FILE="pictures/logo.png"/>
+  <PICTURE ID="BMP_BROKEN" FILE="pictures/broken.png"/>
+  <ARRAY ID="ARR_MODES"><ITEM>Work-in-progress</ITEM><ITEM>Released</ITEM></ARRAY>
+  <FUTURE ID="X">later versions may add elements</FUTURE>
+  <PART ID="ZYLFIND">
+    <TEXT ID="LBL_FIND_CAPTION">Find</TEXT>
+    <TEXT ID="LBL_APP_NAME">ZYL Find</TEXT>
+  </PART>
+  <PART ID="OTHER">
+    <TEXT ID="LBL_OTHER">Other</TEXT>
+  </PART>
+</RESOURCES>
+)";
+
+class ResTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        m_path = m_dir.filePath(QStringLiteral("zylres.xml"));
+        zyltest::writeFile(m_path, kResources);
+        QDir().mkpath(m_dir.filePath(QStringLiteral("pictures")));
+        QImage image(4, 3, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        ASSERT_TRUE(image.save(m_dir.filePath(QStringLiteral("pictures/logo.png"))));
+        zyltest::writeFile(m_dir.filePath(QStringLiteral("pictures/broken.png")), "not a picture");
+        m_res.LoadResFile(m_path);
+    }
+    qint32 errorOf(const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const zyl::VbError& e) {
+            return e.number();
+        }
+        return 0;
+    }
+    QTemporaryDir m_dir;
+    QString m_path;
+    zylres::Res m_res;
+};
+
+}  // namespace
+
+TEST(ResPlaceholders, FillInOrderAndLeaveNoMarkerBehind) {
+    struct Case {
+        const char* text;
+        QStringList values;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Unable to create %1.", {"zylfoo.IFoo"}, "Unable to create zylfoo.IFoo."},
+        {"Page %2 of %1", {"9", "3"}, "Page 3 of 9"},
+        {"%1 and %1", {"a"}, "a and a"},
+        {"missing %2 value", {"a"}, "missing  value"},
+        {"no placeholder", {"a", "b"}, "no placeholder"},
+        {"100%% done, %", {}, "100% done, %"},
+        {"%x is not one", {"a"}, "%x is not one"},
+        {"ten: %10", {"1", "2", "3", "4", "5", "6", "7", "8", "9", "ten"}, "ten: ten"},
+        {"a value with %1", {"%2 stays"}, "a value with %2 stays"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(zylres::fillPlaceholders(QString::fromUtf8(c.text), c.values), QString::fromUtf8(c.expected))
+            << c.text;
+}
+
+TEST(ResSubstitutionValues, ArraysOneValueOrNone) {
+    EXPECT_EQ(zylres::substitutionValues(QVariant()), QStringList());
+    EXPECT_EQ(zylres::substitutionValues(zyl::vbMissing()), QStringList());
+    EXPECT_EQ(zylres::substitutionValues(zyl::vbArray(zyl::VbArray())), QStringList());
+    EXPECT_EQ(zylres::substitutionValues(zyl::vbArray(zyl::VbArray::fromStrings({"a", "b"}, 1))),
+              QStringList({"a", "b"}));
+    EXPECT_EQ(zylres::substitutionValues(QStringLiteral("a;b")), QStringList({"a;b"}))
+        << "the component does not split a value: the resource wrapper does";
+    EXPECT_EQ(zylres::substitutionValues(42), QStringList({"42"}));
+}
+
+TEST_F(ResTest, TextsOfTheFileWithTheirValues) {
+    EXPECT_EQ(m_res.strResString(QStringLiteral("LBL_APP_NAME")), "ZYL Client");
+    EXPECT_EQ(m_res.strResString(QStringLiteral("MSG_ONE"), QStringLiteral("zylfoo.IFoo")),
+              "Unable to create the component zylfoo.IFoo.");
+    EXPECT_EQ(m_res.strResString(QStringLiteral("MSG_TWO"), zyl::vbArray(zyl::VbArray::fromStrings({"9", "3"}))),
+              "Page 3 of 9 (100%)");
+    EXPECT_EQ(m_res.strResString(QStringLiteral("LBL_SPACED")), "  two blanks before, one after ");
+    EXPECT_EQ(m_res.strResString(QStringLiteral("LBL_MARKUP")), "R&D <\"x\">");
+}
+
+TEST_F(ResTest, AnUnknownKeyAnswersItself) {
+    EXPECT_EQ(m_res.strResString(QStringLiteral("LBL_NOT_THERE"), QStringLiteral("v")), "LBL_NOT_THERE");
+    EXPECT_EQ(m_res.strResString(QStringLiteral("lbl_app_name")), "lbl_app_name") << "keys compare exactly";
+    EXPECT_EQ(m_res.strResString(QStringLiteral("LBL_FIND_CAPTION")), "LBL_FIND_CAPTION")
+        << "texts of a part come only when the part is loaded";
+}
+
+TEST_F(ResTest, PartsAreAddedOnRequestAndReplaceTextsOfTheSameKey) {
+    m_res.ILoadPartsFromXmlRes(m_path, zyl::vbArray(zyl::VbArray::fromStrings({"ZYLFIND"})));
+    EXPECT_EQ(m_res.strResString(QStringLiteral("LBL_FIND_CAPTION")), "Find");
+    EXPECT_EQ(m_res.strResString(QStringLiteral("LBL_APP_NAME")), "ZYL Find");
+    EXPECT_EQ(m_res.strResString(QStringLiteral("MSG_ONE"), QStringLiteral("x")), "Unable to create the component x.");
+    EXPECT_EQ(m_res.strResString(QStringLiteral("LBL_OTHER")), "LBL_OTHER");
+    m_res.ILoadPartsFromXmlRes(m_path, QStringLiteral("OTHER"));
+    EXPECT_EQ(m_res.strResString(QStringLiteral("LBL_OTHER")), "Other");
+
+    m_res.LoadResFile(m_path);
+    EXPECT_EQ(m_res.strResString(QStringLiteral("LBL_FIND_CAPTION")), "LBL_FIND_CAPTION")
+        << "loading a file replaces everything held";
+}
+
+TEST_F(ResTest, PicturesAndArrays) {
+    const QVariant picture = m_res.ipicResBitmap(QStringLiteral("BMP_LOGO"));
+    ASSERT_TRUE(picture.canConvert<QPixmap>());
+    EXPECT_EQ(picture.value<QPixmap>().size(), QSize(4, 3));
+    EXPECT_FALSE(m_res.ipicResIcon(QStringLiteral("BMP_LOGO")).value<QPixmap>().isNull());
+    EXPECT_FALSE(m_res.ipicResCursor(QStringLiteral("BMP_LOGO")).value<QPixmap>().isNull());
+    EXPECT_EQ(errorOf([&] { m_res.ipicResIcon(QStringLiteral("ICO_NONE")); }), 326);
+    EXPECT_EQ(errorOf([&] { m_res.ipicResBitmap(QStringLiteral("BMP_BROKEN")); }), 481);
+
+    const QVariant modes = m_res.iResaultArray(QStringLiteral("ARR_MODES"));
+    ASSERT_TRUE(zyl::IsArray(modes));
+    EXPECT_EQ(zyl::LBound(modes), 0);
+    EXPECT_EQ(zyl::toArray(modes).toStringList(), QStringList({"Work-in-progress", "Released"}));
+    EXPECT_EQ(errorOf([&] { m_res.iResaultArray(QStringLiteral("ARR_NONE")); }), 326);
+}
+
+TEST_F(ResTest, AFileThatCannotBeReadIsRefusedAndWhatWasHeldStays) {
+    struct Case {
+        const char* name;
+        QByteArray content;  // empty: the file does not exist
+        qint32 number;
+        qint32 partsNumber;  // loading a part reads only that part
+    };
+    const Case cases[] = {
+        {"missing.xml", {}, zyl::err::FileNotFound, zyl::err::FileNotFound},
+        {"broken.xml", "<RESOURCES><TEXT ID=\"A\">x</RESOURCES>", zyl::err::InvalidProcedureCall,
+         zyl::err::InvalidProcedureCall},
+        {"foreign.xml", "<OBJECT_DEFINITIONS/>", zyl::err::InvalidProcedureCall, zyl::err::InvalidProcedureCall},
+        {"noid.xml", "<RESOURCES><TEXT>x</TEXT><PART ID=\"ZYLFIND\"><TEXT>y</TEXT></PART></RESOURCES>",
+         zyl::err::InvalidProcedureCall, zyl::err::InvalidProcedureCall},
+    };
+    for (const Case& c : cases) {
+        const QString path = m_dir.filePath(QString::fromUtf8(c.name));
+        if (!c.content.isEmpty()) zyltest::writeFile(path, c.content);
+        try {
+            m_res.LoadResFile(path);
+            ADD_FAILURE() << c.name << " was accepted";
+        } catch (const zyl::VbError& e) {
+            EXPECT_EQ(e.number(), c.number) << c.name;
+            EXPECT_TRUE(e.description().contains(path)) << e.description().toStdString();
+        }
+        EXPECT_EQ(errorOf([&] { m_res.ILoadPartsFromXmlRes(path, QStringLiteral("ZYLFIND")); }), c.partsNumber)
+            << c.name;
+        EXPECT_EQ(m_res.strResString(QStringLiteral("LBL_APP_NAME")), "ZYL Client") << c.name;
+    }
+}
+
+TEST_F(ResTest, MembersAreReachableByName) {
+    EXPECT_EQ(zyl::vbText(zyl::CallByName(&m_res, QStringLiteral("STRRESSTRING"), {QStringLiteral("LBL_APP_NAME")})),
+              "ZYL Client");
+    EXPECT_EQ(zyl::vbText(zyl::CallByName(&m_res, QStringLiteral("strResString"),
+                                          {QStringLiteral("MSG_ONE"), QStringLiteral("v")})),
+              "Unable to create the component v.");
+}
+
+// A component given no file reads "zylres.xml" of the per-user download folder.
+TEST(ResDefaultFile, ReadsThePerUserFileOnFirstUse) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray savedAppData = qgetenv("APPDATA");
+    const bool hadAppData = qEnvironmentVariableIsSet("APPDATA");
+    qputenv("APPDATA", QFile::encodeName(dir.path()));
+    modEnvironment::ResetCache();
+    zyltest::writeFile(dir.filePath(QStringLiteral("KvoPLM/config/download/zylres.xml")),
+                       "<RESOURCES><TEXT ID=\"LBL_APP_NAME\">Per-user title</TEXT></RESOURCES>");
+
+    registerZylResComponent();
+    auto res = zyl::createObjectAs<IRes>(QStringLiteral("zylres.ires"));
+    EXPECT_EQ(res->strResString(QStringLiteral("LBL_APP_NAME"), QVariant()), "Per-user title");
+
+    QFile::remove(dir.filePath(QStringLiteral("KvoPLM/config/download/zylres.xml")));
+    auto withoutFile = zyl::createObjectAs<IRes>(QStringLiteral("zylres.IRes"));
+    EXPECT_EQ(withoutFile->strResString(QStringLiteral("LBL_APP_NAME"), QVariant()), "LBL_APP_NAME")
+        << "without a file every key answers itself";
+
+    if (hadAppData) qputenv("APPDATA", savedAppData);
+    else qunsetenv("APPDATA");
+    modEnvironment::ResetCache();
+}
+
+// The file the installation ships holds every text the core library asks for.
+TEST(ResShippedFile, HoldsTheTextsTheCoreLibraryUses) {
+    zylres::Res res;
+    res.LoadResFile(QStringLiteral(ZYL_TEST_SOURCE_DIR "/../../data/KvoPLM/config/download/zylres.xml"));
+    for (const char* key : {"LBL_APP_NAME", "LBL_ZYL_NAME", "MSG_UNABLE_TO_CREATE_COMPONENT", "FONT_CHARSET", "FONT1",
+                            "FONT_SMALL_SIZE"}) {
+        const QString text = res.strResString(QString::fromUtf8(key), QStringLiteral("VALUE"));
+        EXPECT_NE(text, QString::fromUtf8(key)) << key;
+        EXPECT_FALSE(text.isEmpty()) << key;
+    }
+    EXPECT_TRUE(res.strResString(QStringLiteral("MSG_UNABLE_TO_CREATE_COMPONENT"), QStringLiteral("zylfoo.IFoo"))
+                    .contains(QStringLiteral("zylfoo.IFoo")));
+}

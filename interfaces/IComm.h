@@ -1,0 +1,112 @@
+#pragma once
+// The communication component "zylcomm2.Icomm": sends a request document to the
+// server by HTTP POST (HTTPS where the server name says so) and reads the reply
+// document into a response object (docs/PROTOCOL.md, "Transport" and "Reply document").
+//
+// The members are declared in the order of the component's interface and are also
+// reachable by name on the implementing classes (Q_INVOKABLE members, Q_PROPERTYs).
+//
+// Failures of a send are raised as zyl::VbError with one of the numbers below and a
+// description that names the server and what went wrong.
+
+#include <QObject>
+#include <QString>
+#include <QtGlobal>
+#include <QtPlugin>
+
+#include <memory>
+
+#include "Collection.h"
+
+namespace zylcomm {
+// The server cannot be reached (nothing listens on the port, connection refused).
+inline constexpr qint32 errCannotConnect = qint32(0x80072EFDu);
+// The server's name does not resolve.
+inline constexpr qint32 errNameNotResolved = qint32(0x80072EE7u);
+// No complete reply within the time-out.
+inline constexpr qint32 errTimeout = qint32(0x80072EE2u);
+// The server closed the connection before its reply was complete.
+inline constexpr qint32 errConnectionClosed = qint32(0x80072EFEu);
+// HTTPS: the secure connection could not be made (handshake, certificate).
+inline constexpr qint32 errSecureFailure = qint32(0x80072F8Fu);
+// The reply is not a reply document (not XML, or its root is not "Response").
+inline constexpr qint32 errInvalidReply = qint32(0x80072F78u);
+// No server to send to: no server name, or a port outside 1..65535.
+inline constexpr qint32 errNoServer = qint32(0x80072EE5u);
+// An HTTP status other than 200: 0x80190000 + the status (0x801901F4 for 500).
+inline constexpr qint32 errHttpStatusBase = qint32(0x80190000u);
+inline constexpr qint32 httpStatusError(int status) { return qint32(0x80190000u + quint32(status)); }
+}  // namespace zylcomm
+
+// One message of a reply ("Message" element).
+class ICommMessage {
+public:
+    virtual ~ICommMessage() = default;
+    virtual QString Code() const = 0;         // "E-000039-WF-PROGRESS"
+    virtual QString Description() const = 0;  // "E-000039-WF-PROGRESS: the route of EO-2 is not complete"
+    virtual QString Data() const = 0;         // outer XML of "Data" when it has element children, else ""
+    // The message as one text: the description when it begins with the code, else
+    // code + ": " + description (or whichever of the two is not empty).
+    virtual QString Text() const = 0;
+};
+
+// The reply of one server method ("MethodResponse" element).
+class ICommMethodResponse {
+public:
+    virtual ~ICommMethodResponse() = default;
+    virtual QString ResultCode() const = 0;
+    // Items (QObject* implementing ICommMessage) counted from 1.
+    virtual zyl::Collection Messages() const = 0;
+    // The outer XML of the method's "DeResult" element ("<DeResult>7</DeResult>"); "" without one.
+    virtual QString Xml() const = 0;
+};
+
+// The whole reply ("Response" element).
+class ICommResponse {
+public:
+    virtual ~ICommResponse() = default;
+    virtual QString ResultCode() const = 0;
+    // Items (QObject* implementing ICommMessage) counted from 1.
+    virtual zyl::Collection Messages() const = 0;
+    // Items (QObject* implementing ICommMethodResponse) counted from 1.
+    virtual zyl::Collection MethodResponses() const = 0;
+    // The reply's whole XML text, as received.
+    virtual QString Xml() const = 0;
+};
+
+class Icomm {
+public:
+    virtual ~Icomm() = default;
+
+    // Prepares the component for a server: its name (a host name or address; "https://"
+    // before it asks for HTTPS, "http://" is the default), port and servlet path.
+    // Nothing is sent. True; a name that is empty or has another scheme, or a port
+    // outside 1..65535, raises errNoServer (the component then keeps no server).
+    virtual bool Init(const QString& strServerName, int intPortNumber, const QString& strServletRelativePath) = 0;
+
+    // The synchronous send: posts the request and blocks the calling thread, without
+    // running its event loop, until the reply is in or the time-out has passed.
+    // True when a reply document was received and read; it is then the response.
+    // Every failure raises (numbers above); the response is then Nothing.
+    virtual bool SendRequest(const QString& strRequest) = 0;
+
+    // The response object of the last send (implements ICommResponse); null before
+    // the first send and after a failed one.
+    virtual std::shared_ptr<QObject> Response() const = 0;
+
+    // The time-out of a send in milliseconds.
+    virtual int Timeout() const = 0;
+    virtual void setTimeout(int msecs) = 0;
+
+    // (The asynchronous send, whose replies arrive as an event, joins this interface
+    // with the attached-items tab; it reads its replies with the same reply reader.)
+};
+
+#define ICommMessage_iid "org.zyl.zylcomm2.ICommMessage/1.0"
+#define ICommMethodResponse_iid "org.zyl.zylcomm2.ICommMethodResponse/1.0"
+#define ICommResponse_iid "org.zyl.zylcomm2.ICommResponse/1.0"
+#define Icomm_iid "org.zyl.zylcomm2.Icomm/1.0"
+Q_DECLARE_INTERFACE(ICommMessage, ICommMessage_iid)
+Q_DECLARE_INTERFACE(ICommMethodResponse, ICommMethodResponse_iid)
+Q_DECLARE_INTERFACE(ICommResponse, ICommResponse_iid)
+Q_DECLARE_INTERFACE(Icomm, Icomm_iid)

@@ -1,0 +1,128 @@
+#include "rowset/Recordset.h"
+
+#include "Variant.h"
+#include "xml/XmlDocData.h"
+
+#include <cstring>
+#include <string_view>
+#include <unordered_set>
+
+namespace zyl {
+
+namespace {
+
+bool named(pugi::xml_node n, const char* name) { return std::strcmp(n.name(), name) == 0; }
+
+pugi::xml_node findElement(pugi::xml_node root, const char* name) {
+    // Pre-order search; rowsets keep "rs:data" and "s:Schema" near the top.
+    for (pugi::xml_node cur = root.first_child(); cur;) {
+        if (cur.type() == pugi::node_element) {
+            if (named(cur, name)) return cur;
+            if (cur.first_child()) {
+                cur = cur.first_child();
+                continue;
+            }
+        }
+        while (cur && cur != root && !cur.next_sibling()) cur = cur.parent();
+        cur = (cur && cur != root) ? cur.next_sibling() : pugi::xml_node();
+    }
+    return {};
+}
+
+}  // namespace
+
+std::unique_ptr<Recordset> Recordset::open(const QString& rowsetXml) {
+    XmlDocument document;
+    if (!document.loadXML(rowsetXml)) return nullptr;
+    return open(document);
+}
+
+std::unique_ptr<Recordset> Recordset::open(const XmlDocument& document) {
+    const pugi::xml_node root = document.m_doc ? document.m_doc->documentElement() : pugi::xml_node();
+    if (!root) return nullptr;
+    const pugi::xml_node data = named(root, "rs:data") ? root : findElement(root, "rs:data");
+    if (!data) return nullptr;
+
+    std::unique_ptr<Recordset> rs(new Recordset());
+    rs->m_document = document;
+    for (pugi::xml_node n = data.first_child(); n; n = n.next_sibling()) {
+        if (n.type() != pugi::node_element) continue;
+        if (named(n, "z:row")) {
+            rs->m_rows.push_back(n);
+        } else if (named(n, "rs:insert")) {
+            for (pugi::xml_node r = n.child("z:row"); r; r = r.next_sibling("z:row")) rs->m_rows.push_back(r);
+        }
+    }
+
+    auto addField = [&rs](const char* attribute, const char* name) {
+        const QString fieldName = QString::fromUtf8(name);
+        const QString key = fieldName.toCaseFolded();
+        if (rs->m_fieldIndex.contains(key)) return;
+        rs->m_fieldIndex.insert(key, int(rs->m_fieldNames.size()));
+        rs->m_fieldNames << fieldName;
+        rs->m_attributeNames.emplace_back(attribute);
+    };
+
+    const pugi::xml_node schema = findElement(root, "s:Schema");
+    if (schema) {
+        for (pugi::xml_node type = schema.child("s:ElementType"); type; type = type.next_sibling("s:ElementType")) {
+            for (pugi::xml_node a = type.child("s:AttributeType"); a; a = a.next_sibling("s:AttributeType")) {
+                const char* attribute = a.attribute("name").value();
+                const pugi::xml_attribute shown = a.attribute("rs:name");
+                if (*attribute) addField(attribute, shown ? shown.value() : attribute);
+            }
+        }
+    } else {
+        std::unordered_set<std::string_view> seen;
+        for (const pugi::xml_node row : rs->m_rows) {
+            for (pugi::xml_attribute a = row.first_attribute(); a; a = a.next_attribute()) {
+                if (seen.insert(std::string_view(a.name())).second) addField(a.name(), a.name());
+            }
+        }
+    }
+    return rs;
+}
+
+void Recordset::MoveFirst() {
+    if (m_rows.empty()) vbRaise(err::RecordsetNoCurrentRecord, QStringLiteral("The recordset has no rows"));
+    m_position = 0;
+}
+
+void Recordset::MoveNext() {
+    if (eof()) vbRaise(err::RecordsetNoCurrentRecord, QStringLiteral("Either BOF or EOF is True: there is no current record"));
+    ++m_position;
+}
+
+QVariant Recordset::valueAt(int field) const {
+    if (eof()) vbRaise(err::RecordsetNoCurrentRecord, QStringLiteral("Either BOF or EOF is True: there is no current record"));
+    const pugi::xml_attribute a = m_rows[m_position].attribute(m_attributeNames[size_t(field)].constData());
+    if (!a) return vbNull();
+    return QString::fromUtf8(a.value());
+}
+
+QString Recordset::Field::Name() const { return m_recordset->m_fieldNames.at(m_index); }
+
+QVariant Recordset::Field::Value() const { return m_recordset->valueAt(m_index); }
+
+int Recordset::FieldList::Count() const { return int(m_recordset->m_fieldNames.size()); }
+
+Recordset::Field Recordset::FieldList::Item(int index) const {
+    if (index < 0 || index >= Count()) {
+        vbRaise(err::RecordsetItemNotFound,
+                QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal (%1)")
+                    .arg(index));
+    }
+    return Field(m_recordset, index);
+}
+
+Recordset::Field Recordset::FieldList::Item(const QString& name) const {
+    const auto it = m_recordset->m_fieldIndex.constFind(name.toCaseFolded());
+    if (it == m_recordset->m_fieldIndex.cend()) {
+        vbRaise(err::RecordsetItemNotFound,
+                QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal (\"%1\")")
+                    .arg(name));
+    }
+    return Field(m_recordset, it.value());
+}
+
+}  // namespace zyl

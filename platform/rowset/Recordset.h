@@ -1,0 +1,97 @@
+#pragma once
+// A forward recordset over a persisted rowset (ADO's XML form), as server replies
+// carry their rows:
+//
+//   <xml xmlns:s=... xmlns:rs=... xmlns:z="#RowsetSchema">
+//     <s:Schema id="RowsetSchema"><s:ElementType name="row">
+//       <s:AttributeType name="ITEM.ITEM_KEY" .../> ...
+//     </s:ElementType></s:Schema>
+//     <rs:data>
+//       <z:row ITEM.ITEM_KEY="A-100" ITEM.REVISION="B"/> ...
+//     </rs:data>
+//   </xml>
+//
+// Rows are the "z:row" elements of the first "rs:data" element (also those inside
+// its "rs:insert" elements), one attribute per field. Fields are the schema's
+// "s:AttributeType" elements in order (the field name is "rs:name" when present,
+// else "name"; the row attribute is "name"); without a schema they are the
+// attribute names of all rows, in order of first appearance.
+//
+// Values are texts, as written in the rowset. A field whose attribute a row lacks
+// is Null (as ADO reads it); vbText of it is "". Field names are found without
+// regard to case, as ADO does; an unknown name or position raises error 3265.
+// Reading a field or moving on when eof() raises error 3021.
+
+#include "xml/XmlDocument.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+namespace zyl {
+
+namespace err {
+// ADO: the current record is before the first or after the last one.
+inline constexpr qint32 RecordsetNoCurrentRecord = 3021;
+}  // namespace err
+
+class Recordset {
+public:
+    // Nothing (nullptr) when the text is not XML or holds no "rs:data" element.
+    static std::unique_ptr<Recordset> open(const QString& rowsetXml);
+    static std::unique_ptr<Recordset> open(const XmlDocument& document);
+
+    Recordset(const Recordset&) = delete;
+    Recordset& operator=(const Recordset&) = delete;
+
+    int RecordCount() const { return int(m_rows.size()); }
+    // ADO's EOF and BOF (EOF is a C macro): eof() after the last row; bof() before
+    // the first, which a forward recordset only is when it has no rows.
+    bool eof() const { return m_position >= m_rows.size(); }
+    bool bof() const { return m_rows.empty(); }
+    void MoveFirst();  // error 3021 when there are no rows
+    void MoveNext();   // error 3021 at eof()
+
+    class Field {
+    public:
+        QString Name() const;
+        QVariant Value() const;  // the current row's text, Null when the row lacks it
+
+    private:
+        Field(const Recordset* recordset, int index) : m_recordset(recordset), m_index(index) {}
+        const Recordset* m_recordset;
+        int m_index;
+        friend class Recordset;
+    };
+
+    class FieldList {
+    public:
+        int Count() const;
+        Field Item(int index) const;             // from 0
+        Field Item(const QString& name) const;  // without regard to case
+
+    private:
+        explicit FieldList(const Recordset* recordset) : m_recordset(recordset) {}
+        const Recordset* m_recordset;
+        friend class Recordset;
+    };
+
+    const FieldList& Fields() const { return m_fields; }
+
+private:
+    Recordset() : m_fields(this) {}
+    QVariant valueAt(int field) const;
+
+    XmlDocument m_document;  // keeps the rows alive
+    std::vector<pugi::xml_node> m_rows;
+    QStringList m_fieldNames;
+    std::vector<QByteArray> m_attributeNames;  // UTF-8, as in the rows
+    QHash<QString, int> m_fieldIndex;          // case-folded name -> position
+    size_t m_position = 0;
+    FieldList m_fields;
+};
+
+}  // namespace zyl

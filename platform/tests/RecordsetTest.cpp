@@ -1,0 +1,123 @@
+// The forward recordset over persisted-rowset XML.
+#include "rowset/Recordset.h"
+
+#include "Variant.h"
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+using namespace zyl;
+
+namespace {
+
+QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+
+const char* kRowset =
+    "<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882' xmlns:dt='uuid:C2F41010-65B3-11d1-A29F-00AA00C14882'\n"
+    "     xmlns:rs='urn:schemas-microsoft-com:rowset' xmlns:z='#RowsetSchema'>\n"
+    "<s:Schema id='RowsetSchema'>\n"
+    "  <s:ElementType name='row' content='eltOnly'>\n"
+    "    <s:AttributeType name='ITEM.ITEM_KEY' rs:number='1'><s:datatype dt:type='string'/></s:AttributeType>\n"
+    "    <s:AttributeType name='ITEM.REVISION' rs:number='2'><s:datatype dt:type='string'/></s:AttributeType>\n"
+    "    <s:AttributeType name='c2' rs:name='ITEM NAME' rs:number='3'><s:datatype dt:type='string'/></s:AttributeType>\n"
+    "    <s:AttributeType name='ITEM.CREATE_DATE' rs:number='4'><s:datatype dt:type='dateTime'/></s:AttributeType>\n"
+    "  </s:ElementType>\n"
+    "</s:Schema>\n"
+    "<rs:data>\n"
+    "  <z:row ITEM.ITEM_KEY='A-100' ITEM.REVISION='A' c2='Bolt &amp; nut' ITEM.CREATE_DATE='2024-01-31T10:00:00'/>\n"
+    "  <z:row ITEM.ITEM_KEY='A-101' ITEM.REVISION='' c2='Gr\xc3\xb6\xc3\x9f" "e'/>\n"
+    "  <rs:insert>\n"
+    "    <z:row ITEM.ITEM_KEY='A-102' ITEM.REVISION='C' c2='Washer' ITEM.CREATE_DATE='2024-02-01T00:00:00'/>\n"
+    "  </rs:insert>\n"
+    "</rs:data>\n"
+    "</xml>\n";
+
+int errorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const VbError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+}  // namespace
+
+TEST(RecordsetTest, ReadsEveryFieldOfEveryRow) {
+    const auto rs = Recordset::open(u(kRowset));
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->RecordCount(), 3);
+    ASSERT_EQ(rs->Fields().Count(), 4);
+    QStringList names;
+    for (int i = 0; i < rs->Fields().Count(); ++i) names << rs->Fields().Item(i).Name();
+    EXPECT_EQ(names, (QStringList{u("ITEM.ITEM_KEY"), u("ITEM.REVISION"), u("ITEM NAME"), u("ITEM.CREATE_DATE")}));
+
+    const QStringList expected[] = {
+        {u("A-100"), u("A"), u("Bolt & nut"), u("2024-01-31T10:00:00")},
+        {u("A-101"), u(""), u("Gr\u00f6\u00dfe"), u("")},
+        {u("A-102"), u("C"), u("Washer"), u("2024-02-01T00:00:00")},
+    };
+    int row = 0;
+    EXPECT_FALSE(rs->bof());
+    for (; !rs->eof(); rs->MoveNext(), ++row) {
+        ASSERT_LT(row, 3);
+        QStringList byPosition, byName;
+        for (int i = 0; i < rs->Fields().Count(); ++i) {
+            byPosition << vbText(rs->Fields().Item(i).Value());
+            byName << vbText(rs->Fields().Item(names[i]).Value());
+        }
+        EXPECT_EQ(byPosition, expected[row]) << "row " << row;
+        EXPECT_EQ(byName, expected[row]) << "row " << row;
+    }
+    EXPECT_EQ(row, 3);
+
+    // A missing attribute is Null, an empty one the empty text.
+    rs->MoveFirst();
+    rs->MoveNext();
+    EXPECT_TRUE(IsNull(rs->Fields().Item(u("ITEM.CREATE_DATE")).Value()));
+    EXPECT_EQ(rs->Fields().Item(u("ITEM.REVISION")).Value(), QVariant(QString()));
+    // Names are found without regard to case.
+    EXPECT_EQ(vbText(rs->Fields().Item(u("item.item_key")).Value()), u("A-101"));
+}
+
+TEST(RecordsetTest, UnknownFieldsAndMovesPastTheEndRaiseAdoErrors) {
+    const auto rs = Recordset::open(u(kRowset));
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(errorOf([&] { rs->Fields().Item(u("ITEM.NOPE")); }), err::RecordsetItemNotFound);
+    EXPECT_EQ(errorOf([&] { rs->Fields().Item(4); }), err::RecordsetItemNotFound);
+    EXPECT_EQ(errorOf([&] { rs->Fields().Item(-1); }), err::RecordsetItemNotFound);
+    rs->MoveNext();
+    rs->MoveNext();
+    rs->MoveNext();
+    EXPECT_TRUE(rs->eof());
+    EXPECT_EQ(errorOf([&] { rs->MoveNext(); }), err::RecordsetNoCurrentRecord);
+    EXPECT_EQ(errorOf([&] { rs->Fields().Item(0).Value(); }), err::RecordsetNoCurrentRecord);
+    rs->MoveFirst();
+    EXPECT_EQ(vbText(rs->Fields().Item(0).Value()), u("A-100"));
+}
+
+TEST(RecordsetTest, EmptyRowsetAndRowsetsWithoutSchema) {
+    const auto empty = Recordset::open(u("<xml xmlns:rs='r' xmlns:z='z'><rs:data>\n</rs:data></xml>"));
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->RecordCount(), 0);
+    EXPECT_TRUE(empty->eof());
+    EXPECT_TRUE(empty->bof());
+    EXPECT_EQ(empty->Fields().Count(), 0);
+    EXPECT_EQ(errorOf([&] { empty->MoveFirst(); }), err::RecordsetNoCurrentRecord);
+
+    // Without a schema the fields are the attribute names in order of first appearance.
+    const auto bare = Recordset::open(u("<rs:data xmlns:rs='r' xmlns:z='z'><z:row B='1'/><z:row A='2' B='3'/></rs:data>"));
+    ASSERT_TRUE(bare);
+    ASSERT_EQ(bare->Fields().Count(), 2);
+    EXPECT_EQ(bare->Fields().Item(0).Name(), u("B"));
+    EXPECT_EQ(bare->Fields().Item(1).Name(), u("A"));
+    EXPECT_TRUE(IsNull(bare->Fields().Item(u("A")).Value()));
+    EXPECT_EQ(vbText(bare->Fields().Item(u("A")).Value()), QString());
+}
+
+TEST(RecordsetTest, TextsThatAreNoRowsetGiveNothing) {
+    EXPECT_FALSE(Recordset::open(u("not xml")));
+    EXPECT_FALSE(Recordset::open(u("<xml><data/></xml>")));
+    EXPECT_FALSE(Recordset::open(XmlDocument()));
+}

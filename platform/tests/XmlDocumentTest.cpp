@@ -1,0 +1,218 @@
+// XmlDocument: loading from texts and files, parse errors, saving, round trips.
+#include "xml/Xml.h"
+
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace zyl;
+
+namespace {
+
+QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+
+}  // namespace
+
+TEST(XmlDocumentTest, MalformedTextFailsAndLeavesAnEmptyDocument) {
+    const char* malformed[] = {
+        "",
+        "just text",
+        "<a>",
+        "<a></b>",
+        "<a b='1>x</a>",
+        "<a/><b/>",                   // two top-level elements
+        "<?xml version='1.0'?>",      // no element
+        "<a>\n  <b>\n</a>",
+    };
+    for (const char* text : malformed) {
+        SCOPED_TRACE(text);
+        XmlDocument doc;
+        ASSERT_TRUE(doc.loadXML(u("<root><x/></root>")));
+        const XmlDocument earlier = doc;
+
+        EXPECT_FALSE(doc.loadXML(u(text)));
+        EXPECT_FALSE(doc.parseError().isEmpty());
+        EXPECT_TRUE(doc.documentElement().isNull());
+        EXPECT_EQ(doc.selectNodes(u("//*")).length(), 0);
+        EXPECT_TRUE(doc.selectSingleNode(u("//x")).isNull());
+        EXPECT_EQ(doc.childNodes().length(), 0);
+        EXPECT_EQ(doc.xml(), QString());
+        // Another handle to the earlier document still sees it, unchanged.
+        EXPECT_EQ(earlier.selectNodes(u("//x")).length(), 1);
+    }
+}
+
+TEST(XmlDocumentTest, ParseErrorSaysWhereInTheText) {
+    XmlDocument doc;
+    ASSERT_FALSE(doc.loadXML(u("<a>\n  <b>\u00e4\u00e4</c>\n</a>")));
+    EXPECT_TRUE(doc.parseError().contains(u("line 2"))) << doc.parseError().toStdString();
+    ASSERT_TRUE(doc.loadXML(u("<a/>")));
+    EXPECT_EQ(doc.parseError(), QString());
+}
+
+TEST(XmlDocumentTest, MissingOrBadFileFailsWithItsPathInTheError) {
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(u("missing.xml"));
+    XmlDocument doc;
+    EXPECT_FALSE(doc.load(missing));
+    EXPECT_TRUE(doc.parseError().contains(missing)) << doc.parseError().toStdString();
+    EXPECT_TRUE(doc.documentElement().isNull());
+
+    const QString bad = dir.filePath(u("bad.xml"));
+    zyltest::writeFile(bad, "<a><b></a>");
+    EXPECT_FALSE(doc.load(bad));
+    EXPECT_TRUE(doc.parseError().contains(bad));
+    EXPECT_TRUE(doc.parseError().contains(u("line 1")));
+}
+
+TEST(XmlDocumentTest, CommentsBlanksAndMarkupSurviveLoadAndSave) {
+    const QByteArray original =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<!-- settings of the client -->\n"
+        "<ROOT>\n"
+        "  <!-- a comment inside -->\n"
+        "  <A X=\"1\" Y=\"a &amp; &lt;b> &quot;c&quot;\">text &amp; more &lt;b&gt;</A>\n"
+        "\n"
+        "\t<B/>\n"
+        "  <C><![CDATA[raw <data> & more]]></C>\n"
+        "  <?app do something?>\n"
+        "  <D>  spaced  </D>\n"
+        "</ROOT>\n";
+    QTemporaryDir dir;
+    const QString in = dir.filePath(u("in.xml"));
+    const QString out = dir.filePath(u("out.xml"));
+    zyltest::writeFile(in, original);
+
+    XmlDocument doc;
+    ASSERT_TRUE(doc.load(in)) << doc.parseError().toStdString();
+    doc.save(out);
+    EXPECT_EQ(zyltest::readFile(out), original);
+    EXPECT_EQ(doc.xml(), QString::fromUtf8(original));
+
+    // From a text, the blanks between elements are left out; all else stays.
+    XmlDocument fromText;
+    ASSERT_TRUE(fromText.loadXML(QString::fromUtf8(original)));
+    EXPECT_EQ(fromText.xml().toStdString(),
+              std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                "<!-- settings of the client -->\n"
+                "<ROOT><!-- a comment inside --><A X=\"1\" Y=\"a &amp; &lt;b> &quot;c&quot;\">text &amp; more &lt;b&gt;</A>"
+                "<B/><C><![CDATA[raw <data> & more]]></C><?app do something?><D>  spaced  </D></ROOT>\n"));
+}
+
+TEST(XmlDocumentTest, AnyUnicodeTextRoundTripsThroughTextAndFile) {
+    const QString value = u("Gr\u00f6\u00dfe \u6f22\u5b57 \U0001F600");
+    XmlDocument doc;
+    ASSERT_TRUE(doc.loadXML(u("<R N=\"") + value + u("\"><T>") + value + u("</T></R>")));
+    EXPECT_EQ(doc.selectSingleNode(u("//T")).text(), value);
+    EXPECT_EQ(doc.documentElement().getAttribute(u("N")), value);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u("unicode \u00e4.xml"));
+    doc.save(path);
+    EXPECT_TRUE(zyltest::readFile(path).contains(value.toUtf8()));
+
+    XmlDocument again;
+    ASSERT_TRUE(again.load(path)) << again.parseError().toStdString();
+    EXPECT_EQ(again.selectSingleNode(u("//T")).text(), value);
+    EXPECT_EQ(again.selectSingleNode(u("//R/@N")).text(), value);
+    EXPECT_EQ(again.xml(), doc.xml());
+}
+
+TEST(XmlDocumentTest, FilesInOtherEncodingsAreReadAndSavedAsUtf8) {
+    QTemporaryDir dir;
+    const QString utf16 = dir.filePath(u("utf16.xml"));
+    QByteArray bytes("\xFF\xFE", 2);
+    const QString text = u("<?xml version=\"1.0\" encoding=\"UTF-16\"?><a>\u6f22 \U0001F600</a>");
+    bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    zyltest::writeFile(utf16, bytes);
+
+    XmlDocument doc;
+    ASSERT_TRUE(doc.load(utf16)) << doc.parseError().toStdString();
+    EXPECT_EQ(doc.documentElement().text(), u("\u6f22 \U0001F600"));
+
+    const QString latin1 = dir.filePath(u("latin1.xml"));
+    zyltest::writeFile(latin1, QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<a>Gr\xf6\xdf" "e</a>\n"));
+    ASSERT_TRUE(doc.load(latin1)) << doc.parseError().toStdString();
+    EXPECT_EQ(doc.documentElement().text(), u("Gr\u00f6\u00dfe"));
+
+    // Saved as UTF-8, and the declaration says so.
+    const QString saved = dir.filePath(u("saved.xml"));
+    doc.save(saved);
+    EXPECT_EQ(zyltest::readFile(saved), QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a>Gr\xc3\xb6\xc3\x9f" "e</a>\n"));
+    XmlDocument again;
+    ASSERT_TRUE(again.load(saved));
+    EXPECT_EQ(again.documentElement().text(), u("Gr\u00f6\u00dfe"));
+}
+
+TEST(XmlDocumentTest, SaveReplacesTheWholeFileAndFailsLoudly) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u("file.xml"));
+    zyltest::writeFile(path, QByteArray(4096, 'x'));
+    XmlDocument doc;
+    ASSERT_TRUE(doc.loadXML(u("<a/>")));
+    doc.save(path);
+    EXPECT_EQ(zyltest::readFile(path), QByteArray("<a/>\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{u("file.xml")});  // no temporary left
+
+    try {
+        doc.save(dir.filePath(u("no/such/folder/file.xml")));
+        FAIL() << "saving into a missing folder must raise";
+    } catch (const VbError& e) {
+        EXPECT_EQ(e.number(), err::PathNotFound);
+        EXPECT_TRUE(e.description().contains(u("file.xml")));
+    }
+}
+
+TEST(XmlDocumentTest, NewRootAppendedToAnEmptyDocumentIsSaved) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u("log.xml"));
+    XmlDocument doc;
+    ASSERT_FALSE(doc.load(path));
+    const XmlNode root = doc.createNode(XmlNode::Element, u("ZYL_TRACE_LOG"), QString());
+    doc.appendChild(root);
+    EXPECT_EQ(doc.documentElement(), root);
+    doc.save(path);
+    EXPECT_EQ(zyltest::readFile(path), QByteArray("<ZYL_TRACE_LOG/>\n"));
+
+    // A document has one element at its top.
+    EXPECT_THROW(doc.appendChild(doc.createElement(u("SECOND"))), VbError);
+    EXPECT_THROW(doc.appendChild(doc.createNode(XmlNode::Text, QString(), QString())), VbError);
+    // Comments may stand beside it, and are kept before the root when inserted there.
+    XmlNode comment = doc.createNode(XmlNode::Comment, QString(), QString());
+    comment.setText(u(" written by the client "));
+    doc.insertBefore(comment, root);
+    EXPECT_EQ(doc.xml(), u("<!-- written by the client -->\n<ZYL_TRACE_LOG/>\n"));
+}
+
+TEST(XmlDocumentTest, LoadingGivesTheHandleANewDocumentAndNodesKeepTheirOwn) {
+    XmlDocument doc;
+    ASSERT_TRUE(doc.loadXML(u("<first><x>1</x></first>")));
+    const XmlNode x = doc.selectSingleNode(u("//x"));
+    const XmlDocument copy = doc;
+    ASSERT_TRUE(doc.loadXML(u("<second/>")));
+    EXPECT_EQ(doc.documentElement().nodeName(), u("second"));
+    EXPECT_EQ(copy.documentElement().nodeName(), u("first"));
+    EXPECT_EQ(x.text(), u("1"));
+
+    // Nodes keep their document alive after every document handle is gone.
+    XmlNode orphan;
+    {
+        XmlDocument local;
+        ASSERT_TRUE(local.loadXML(u("<r><leaf>kept</leaf></r>")));
+        orphan = local.selectSingleNode(u("//leaf"));
+    }
+    EXPECT_EQ(orphan.text(), u("kept"));
+    EXPECT_EQ(orphan.ownerDocument().documentElement().nodeName(), u("r"));
+}
+
+TEST(XmlDocumentTest, SelectionPropertiesAreAcceptedOthersRefused) {
+    XmlDocument doc;
+    EXPECT_NO_THROW(doc.setProperty(u("SelectionLanguage"), u("XPath")));
+    EXPECT_NO_THROW(doc.setProperty(u("SelectionNamespaces"), u("xmlns:z='#RowsetSchema'")));
+    EXPECT_THROW(doc.setProperty(u("SelectionLanguage"), u("XSLPattern")), VbError);
+    EXPECT_THROW(doc.setProperty(u("NoSuchProperty"), true), VbError);
+}

@@ -1,0 +1,17 @@
+#include "xml/XmlNodeList.h"
+
+#include "xml/XmlDocData.h"
+
+namespace zyl {
+
+XmlNodeList::XmlNodeList(std::shared_ptr<XmlDocData> doc, pugi::xpath_node_set&& set)
+    : m_data(std::make_shared<const Data>(Data{std::move(doc), std::move(set)})) {}
+
+XmlNode XmlNodeList::item(int index) const {
+    if (!m_data || index < 0 || size_t(index) >= m_data->set.size()) return {};
+    const pugi::xpath_node& n = m_data->set[size_t(index)];
+    if (n.attribute()) return XmlNode(m_data->doc, n.parent(), n.attribute());
+    return XmlNode(m_data->doc, n.node());
+}
+
+}  // namespace zyl

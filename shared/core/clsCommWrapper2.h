@@ -1,0 +1,69 @@
+#pragma once
+// clsCommWrapper2: sends a finished request document to the server through the
+// communication component "zylcomm2.Icomm" and hands back the reply: its result code,
+// its first message and its XML text (docs/PROTOCOL.md, "Reply document").
+//
+// Public in the libraries that compile it (members reachable by name: Init,
+// SendRequest, SendRequest2, Response).
+//
+// Judging the result is the callers' work: "OK" and "WARNING" are success; "ERROR",
+// "FAILED" and any other code (the "Failed" of a send that failed) are failure, and
+// the server's messages are then read from Response.
+
+#include "IComm.h"
+#include "VbError.h"
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+class clsCommWrapper2 : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QObject* Response READ responsePointer)
+public:
+    // The identifier of the communication component.
+    static QString commProgId() { return QStringLiteral("zylcomm2.Icomm"); }
+
+    // Creates the communication component; when it cannot be created the wrapper holds
+    // none (SendRequest then reports "CommWrapper2 Not Initialized").
+    explicit clsCommWrapper2(QObject* parent = nullptr);
+
+    // Creates a new communication component in place of the held one and prepares it for
+    // the server (the servlet path is converted to text). True on success, and
+    // LastCommError is cleared; on any failure False, and LastCommError is 0x80040001
+    // "Unable to Create :" + CommClassID, source "clsCommWrapper2.Init".
+    Q_INVOKABLE bool Init(const QString& strServerName, int intPortNumber, const QVariant& strServletRelativePath,
+                          const QString& CommClassID);
+
+    // Sends the request and returns the reply's XML text. strResultCode becomes the
+    // reply's result code in upper case; for "WARNING" the first method response's code
+    // (upper case; "WARNING" when the reply has no method response), whose messages are
+    // then the ones looked at, else the reply's own. arrMessages becomes the text of the
+    // first message looked at, or Empty when there is none.
+    // Without a component: LastCommError 0x8004000A "CommWrapper2 Not Initialized" (source
+    // "clsCommWrapper2.SendRequest"), "" returned, strResultCode and arrMessages untouched.
+    // On any failure (transport, reply): LastCommError takes the error, strResultCode
+    // "Failed", arrMessages "", "" returned. Never raises. strServerName is not used.
+    Q_INVOKABLE QString SendRequest(const QString& strRequest, QString& strResultCode, QVariant& arrMessages,
+                                    const QVariant& strServerName = QVariant());
+
+    // Sends the request and returns the component's success flag; the reply is read
+    // through Response. Nothing is trapped and LastCommError is not touched.
+    Q_INVOKABLE bool SendRequest2(const QString& strRequest);
+
+    // The last failure of Init or SendRequest (number 0 when there is none).
+    zyl::VbError LastCommError() const { return m_lastCommError; }
+    void setLastCommError(const zyl::VbError& error) { m_lastCommError = error; }
+
+    // The component's response object of the last request (implements ICommResponse);
+    // null before the first reply.
+    std::shared_ptr<QObject> Response() const;
+
+private:
+    QObject* responsePointer() const;
+
+    std::shared_ptr<Icomm> m_comm;
+    zyl::VbError m_lastCommError{0, QString(), QString()};
+};

@@ -1,0 +1,273 @@
+// The critical-error report, resource fonts, component creation and the small helpers.
+#include "ModGeneral.h"
+
+#include "zylres.h"
+
+#include "Automation.h"
+#include "Collection.h"
+#include "Dialogs.h"
+#include "TestSupport.h"
+#include "Variant.h"
+#include "VbError.h"
+#include "modEnvironment.h"
+#include "xml/Xml.h"
+
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kShippedResources = QStringLiteral(ZYL_TEST_SOURCE_DIR "/../../data/KvoPLM/config/download/zylres.xml");
+
+// The deliverable's title, the per-user folder (with the shipped resource texts) and
+// the resource component, for one test.
+class ModGeneralTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        m_hadAppData = qEnvironmentVariableIsSet("APPDATA");
+        m_savedAppData = qgetenv("APPDATA");
+        qputenv("APPDATA", QFile::encodeName(m_dir.path()));
+        modEnvironment::ResetCache();
+        zyltest::writeFile(m_dir.filePath(QStringLiteral("KvoPLM/config/download/zylres.xml")),
+                           zyltest::readFile(kShippedResources));
+        registerZylResComponent();
+        ModGeneral::SetAppTitle(QStringLiteral("Space Component"));
+        ModGeneral::SetSharedRes(nullptr);
+        zyltest::scriptedDialogs().clear();
+    }
+    void TearDown() override {
+        zyltest::scriptedDialogs().clear();
+        ModGeneral::SetSharedRes(nullptr);
+        registerZylResComponent();
+        if (m_hadAppData) qputenv("APPDATA", m_savedAppData);
+        else qunsetenv("APPDATA");
+        modEnvironment::ResetCache();
+    }
+    const QList<zyl::ScriptedDialogs::Record>& boxes() { return zyltest::scriptedDialogs().records(); }
+
+    QTemporaryDir m_dir;
+    bool m_hadAppData = false;
+    QByteArray m_savedAppData;
+};
+
+// The host's shared-resources object as ModGeneral calls it: by name.
+class FakeSharedRes : public QObject {
+    Q_OBJECT
+public:
+    QHash<QString, QString> texts;
+    QStringList calls;
+    Q_INVOKABLE QString strResString(const QString& key, const QVariant& value = QVariant()) {
+        calls.append(key);
+        const QString text = texts.value(key, key);
+        return zyl::IsMissing(value) || !value.isValid() ? text : text.arg(zyl::vbText(value));
+    }
+};
+
+// A tool of a tool-bar control, and the control with its Tools collection.
+class FakeTool : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString ID MEMBER id)
+    Q_PROPERTY(int State MEMBER state)
+public:
+    FakeTool(const QString& toolId, QObject* parent) : QObject(parent), id(toolId) {}
+    QString id;
+    int state = 0;
+};
+
+class FakeToolBar : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(zyl::Collection Tools MEMBER tools)
+public:
+    zyl::Collection tools;
+    FakeTool* add(const QString& id) {
+        auto* tool = new FakeTool(id, this);
+        tools.Add(zyl::vbObject(tool));
+        return tool;
+    }
+};
+
+}  // namespace
+
+TEST_F(ModGeneralTest, TheCriticalReportNamesTheDeliverablePlaceNumberAndDescription) {
+    zyl::setMousePointer(11);
+    ModGeneral::ShowCriticalError(zyl::VbError(5, QStringLiteral("Invalid procedure call or argument")),
+                                  QStringLiteral("ctlMainPane:RefreshAttachedMP"));
+    ASSERT_EQ(boxes().size(), 1);
+    const zyl::ScriptedDialogs::Record box = boxes().first();
+    EXPECT_EQ(box.text.toStdString(),
+              "A critical error occurred in: Space Component.ctlMainPane:RefreshAttachedMP\r\n\r\n"
+              "Error Number #:5\r\n\r\nError Description:Invalid procedure call or argument");
+    EXPECT_EQ(box.icon(), zyl::vb::Critical);
+    EXPECT_EQ(box.buttons(), zyl::vb::OKOnly);
+    EXPECT_EQ(box.title.toStdString(), "ZYL Client-Space Component");
+    EXPECT_EQ(zyl::mousePointer(), 0) << "the report resets the hourglass";
+}
+
+TEST_F(ModGeneralTest, NumbersAreShownInDecimalAndTheUserErrorAlone) {
+    struct Case {
+        qint32 number;
+        const char* expectedText;
+        int icon;
+    };
+    const Case cases[] = {
+        {zyl::err::UserError, "Select an object first.", zyl::vb::Exclamation},
+        {qint32(0x80040001u), "A critical error occurred in: Space Component.ctlWorkspace:Load\r\n\r\n"
+                              "Error Number #:-2147221503\r\n\r\nError Description:Select an object first.",
+         zyl::vb::Critical},
+        {429, "A critical error occurred in: Space Component.ctlWorkspace:Load\r\n\r\n"
+              "Error Number #:429\r\n\r\nError Description:Select an object first.",
+         zyl::vb::Critical},
+    };
+    for (const Case& c : cases) {
+        zyltest::scriptedDialogs().clear();
+        ModGeneral::ShowCriticalError(zyl::VbError(c.number, QStringLiteral("Select an object first.")),
+                                      QStringLiteral("ctlWorkspace:Load"));
+        ASSERT_EQ(boxes().size(), 1);
+        EXPECT_EQ(boxes().first().text.toStdString(), c.expectedText);
+        EXPECT_EQ(boxes().first().icon(), c.icon);
+        EXPECT_EQ(boxes().first().title.toStdString(), "ZYL Client-Space Component");
+    }
+}
+
+TEST_F(ModGeneralTest, EachDeliverableShowsItsOwnTitle) {
+    ModGeneral::SetAppTitle(QStringLiteral("Task List Component"));
+    ModGeneral::ShowCriticalError(zyl::VbError(13, QStringLiteral("Type mismatch")), QStringLiteral("frmTasks:Load"));
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().first().text.startsWith(QStringLiteral("A critical error occurred in: Task List Component.frmTasks:Load")));
+    EXPECT_EQ(boxes().first().title.toStdString(), "ZYL Client-Task List Component");
+    EXPECT_EQ(ModGeneral::AppTitle(), "Task List Component");
+}
+
+TEST_F(ModGeneralTest, TheReportStillReachesTheUserWithoutTheResourceComponent) {
+    zyl::unregisterComponent(QStringLiteral("zylres.IRes"));
+    ModGeneral::ShowCriticalError(zyl::VbError(91, QStringLiteral("Object variable not set")),
+                                  QStringLiteral("ctlMainPane:RefreshAttachedMP"));
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes().first().title.toStdString(), "ZYL Client-Space Component");
+    EXPECT_TRUE(boxes().first().text.endsWith(QStringLiteral("Error Description:Object variable not set")));
+}
+
+TEST_F(ModGeneralTest, CreateComponentOfAnUnknownIdentifierReportsAndGivesNothing) {
+    FakeSharedRes shared;
+    shared.texts.insert(QStringLiteral("MSG_UNABLE_TO_CREATE_COMPONENT"), QStringLiteral("Cannot create %1!"));
+    shared.texts.insert(QStringLiteral("LBL_ZYL_NAME"), QStringLiteral("ZYL host"));
+    ModGeneral::SetSharedRes(&shared);
+    EXPECT_EQ(ModGeneral::CreateComponent(QStringLiteral("zylnothing.INothing")), nullptr);
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes().first().text.toStdString(), "Cannot create zylnothing.INothing!");
+    EXPECT_EQ(boxes().first().title.toStdString(), "ZYL host");
+    EXPECT_EQ(boxes().first().icon(), zyl::vb::Critical);
+
+    // Without a host the deliverable's own resource texts are used.
+    ModGeneral::SetSharedRes(nullptr);
+    zyltest::scriptedDialogs().clear();
+    EXPECT_EQ(ModGeneral::CreateComponent(QStringLiteral("zylnothing.INothing")), nullptr);
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes().first().text.toStdString(), "Unable to create the component zylnothing.INothing.");
+    EXPECT_EQ(boxes().first().title.toStdString(), "ZYL");
+
+    zyltest::scriptedDialogs().clear();
+    EXPECT_NE(ModGeneral::CreateComponent(QStringLiteral("zylres.IRes")), nullptr);
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+TEST_F(ModGeneralTest, ResourceFontsGoToEveryControlOfTheForm) {
+    QWidget form;
+    auto* frame = new QFrame(&form);
+    auto* label = new QLabel(QStringLiteral("a"), frame);
+    auto* button = new QPushButton(QStringLiteral("b"), &form);
+    const QFont formFont = form.font();
+
+    // No host yet: nothing changes.
+    ModGeneral::ApplyResourceFonts(&form);
+    EXPECT_EQ(label->font(), formFont);
+
+    FakeSharedRes shared;
+    shared.texts.insert(QStringLiteral("FONT1"), QStringLiteral("DejaVu Serif"));
+    shared.texts.insert(QStringLiteral("FONT_SMALL_SIZE"), QStringLiteral("8.25"));
+    ModGeneral::SetSharedRes(&shared);
+    ModGeneral::ApplyResourceFonts(&form);
+    for (QWidget* control : {static_cast<QWidget*>(frame), static_cast<QWidget*>(label), static_cast<QWidget*>(button)}) {
+        EXPECT_EQ(control->font().family(), "DejaVu Serif");
+        EXPECT_DOUBLE_EQ(control->font().pointSizeF(), 8.25);
+    }
+    EXPECT_EQ(form.font(), formFont) << "the form itself is not one of its controls";
+
+    // Each step that fails is skipped: an unknown font text, a size that is no number.
+    QWidget other;
+    auto* otherLabel = new QLabel(QStringLiteral("c"), &other);
+    const QFont before = otherLabel->font();
+    shared.texts.remove(QStringLiteral("FONT1"));
+    shared.texts.insert(QStringLiteral("FONT_SMALL_SIZE"), QStringLiteral("twelve"));
+    ModGeneral::ApplyResourceFonts(&other);
+    EXPECT_EQ(otherLabel->font(), before);
+    shared.texts.insert(QStringLiteral("FONT_SMALL_SIZE"), QStringLiteral("11"));
+    ModGeneral::ApplyResourceFonts(&other);
+    EXPECT_EQ(otherLabel->font().family(), before.family());
+    EXPECT_DOUBLE_EQ(otherLabel->font().pointSizeF(), 11.0);
+}
+
+TEST(ModGeneral, GetFileName) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"C:\\Data\\Docs\\pump.dwg", "pump.dwg"},
+        {"/home/anna/docs/R&D plan.pdf", "R&D plan.pdf"},
+        {"pump.dwg", "pump.dwg"},
+        {"C:\\Data\\", ""},
+        {"/home/anna/", ""},
+        {"", ""},
+    };
+    for (const auto& [path, name] : cases)
+        EXPECT_EQ(ModGeneral::GetFileName(QString::fromUtf8(path)).toStdString(), name) << path;
+}
+
+TEST(ModGeneral, ToolStatesByKey) {
+    FakeToolBar bar;
+    FakeTool* viewer = bar.add(QStringLiteral("ID_Viewer"));
+    FakeTool* pane = bar.add(QStringLiteral("ID_Prop_Pane"));
+    FakeTool* viewerAgain = bar.add(QStringLiteral("ID_Viewer"));
+    ModGeneral::SetToolStateByKey(&bar, QStringLiteral("ID_Viewer"), 1);
+    EXPECT_EQ(viewer->state, 1);
+    EXPECT_EQ(viewerAgain->state, 1);
+    EXPECT_EQ(pane->state, 0);
+    ModGeneral::SetToolStateByKey(&bar, QStringLiteral("id_viewer"), 0);
+    ModGeneral::SetToolStateByKey(&bar, QStringLiteral("ID_None"), 0);
+    EXPECT_EQ(viewer->state, 1) << "keys compare exactly";
+}
+
+TEST(ModGeneral, MousePointerAndWindowUpdates) {
+    ModGeneral::SetMousePointer(11);
+    EXPECT_EQ(zyl::mousePointer(), 11);
+    ModGeneral::SetMousePointer(0);
+    EXPECT_EQ(zyl::mousePointer(), 0);
+
+    QWidget first, second;
+    ModGeneral::LockWindowUpdates(&first);
+    ModGeneral::LockWindowUpdates(&second);
+    EXPECT_FALSE(first.updatesEnabled());
+    EXPECT_TRUE(second.updatesEnabled()) << "one window at a time";
+    ModGeneral::UnlockWindowUpdates();
+    EXPECT_TRUE(first.updatesEnabled());
+    ModGeneral::LockWindowUpdates(&second);
+    EXPECT_FALSE(second.updatesEnabled());
+    ModGeneral::UnlockWindowUpdates();
+    EXPECT_TRUE(second.updatesEnabled());
+}
+
+TEST(ModGeneral, GetAttributeValue) {
+    zyl::XmlDocument doc;
+    ASSERT_TRUE(doc.loadXML(QStringLiteral("<GRID_COLS ID=\"main\" BASE_OBJECT=\"R&amp;D\">text</GRID_COLS>")));
+    const zyl::XmlNode element = doc.documentElement();
+    EXPECT_EQ(ModGeneral::GetAttributeValue(element, QStringLiteral("BASE_OBJECT")), "R&D");
+    EXPECT_EQ(ModGeneral::GetAttributeValue(element, QStringLiteral("OBJECTS")), "");
+    EXPECT_EQ(ModGeneral::GetAttributeValue(zyl::XmlNode(), QStringLiteral("ID")), "");
+    EXPECT_EQ(ModGeneral::GetAttributeValue(element.childNodes().item(0), QStringLiteral("ID")), "");
+}
+
+#include "ModGeneralTest.moc"
