@@ -93,6 +93,8 @@ SqlExpr comparison(const QString& column, FieldKind kind, const QString& opText,
             if (sqlOp == QLatin1String("<>")) return {QStringLiteral("(%1 = '' OR %1 <> ?)").arg(column), {*iso}};
             return {QStringLiteral("(%1 <> '' AND %1 %2 ?)").arg(column, sqlOp), {*iso}};
         }
+        // A date field compared with something that is no date is a bad condition, not a text match.
+        throw BadCondition(QStringLiteral("\"%1\" is not a date").arg(value).toStdString());
     } else if (kind == FieldKind::Number) {
         bool ok = false;
         const double number = value.trimmed().toDouble(&ok);

@@ -259,6 +259,8 @@ TEST_F(Queries, ConditionsTheServerCannotReadAreErrors) {
          "an opening bracket without a closing one"},
         {"close bracket", condition(0, "", "ITEM", "ITEM.ITEM_KEY", "EQU", "x") + condition(1, ")", "ITEM", "", "", ""),
          "a closing bracket without an opening one"},
+        {"date", condition(0, "", "ITEM", "ITEM.DATE_EFF_FROM", "LT", "'; DROP TABLE ITEM; --"),
+         "\"'; DROP TABLE ITEM; --\" is not a date"},
     };
     for (const Case& c : cases) {
         const QByteArray body = objects(selectFields(kItemKeys) +
