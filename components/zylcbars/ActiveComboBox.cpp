@@ -1,0 +1,86 @@
+#include "ActiveComboBox.h"
+
+#include "Variant.h"
+#include "VbError.h"
+
+namespace zylcbars {
+
+namespace {
+
+[[noreturn]] void invalidValue(const QString& what) {
+    zyl::vbRaise(zyl::err::ToolInvalidValue, QStringLiteral("Invalid property value: ") + what);
+}
+
+}  // namespace
+
+void ToolComboBox::hidePopup() {
+    QComboBox::hidePopup();
+    emit closedUp();
+}
+
+ActiveComboBox::ActiveComboBox(ToolComboBox* box, QObject* parent) : QObject(parent), m_box(box) {
+    box->setEditable(true);  // style 0 until set otherwise
+    box->setInsertPolicy(QComboBox::NoInsert);
+}
+
+ToolComboBox& ActiveComboBox::widget() const {
+    if (!m_box) zyl::vbRaise(zyl::err::ObjectVariableNotSet);
+    return *m_box;
+}
+
+void ActiveComboBox::Clear() { widget().clear(); }
+
+void ActiveComboBox::AddItem(const QString& text, const QVariant& index) {
+    ToolComboBox& box = widget();
+    if (zyl::IsEmpty(index) || zyl::IsMissing(index)) {
+        box.addItem(text);
+        return;
+    }
+    const int position = zyl::CLng(index);
+    if (position < 0 || position > box.count()) invalidValue(QStringLiteral("item index %1").arg(position));
+    box.insertItem(position, text);
+}
+
+void ActiveComboBox::RemoveItem(int index) {
+    ToolComboBox& box = widget();
+    if (index < 0 || index >= box.count()) invalidValue(QStringLiteral("item index %1").arg(index));
+    box.removeItem(index);
+}
+
+QString ActiveComboBox::List(int index) const {
+    const ToolComboBox& box = widget();
+    if (index < 0 || index >= box.count()) invalidValue(QStringLiteral("item index %1").arg(index));
+    return box.itemText(index);
+}
+
+int ActiveComboBox::ListIndex() const { return widget().currentIndex(); }
+
+void ActiveComboBox::setListIndex(int index) {
+    ToolComboBox& box = widget();
+    if (index < -1 || index >= box.count()) invalidValue(QStringLiteral("list index %1").arg(index));
+    box.setCurrentIndex(index);
+}
+
+int ActiveComboBox::ListCount() const { return widget().count(); }
+
+QString ActiveComboBox::Text() const { return widget().currentText(); }
+
+void ActiveComboBox::setText(const QString& text) {
+    ToolComboBox& box = widget();
+    if (box.isEditable()) {
+        box.setEditText(text);
+        return;
+    }
+    const int index = box.findText(text, Qt::MatchExactly);
+    if (index < 0) invalidValue(QStringLiteral("text %1").arg(text));
+    box.setCurrentIndex(index);
+}
+
+int ActiveComboBox::Style() const { return widget().isEditable() ? 0 : 1; }
+
+void ActiveComboBox::setStyle(int style) {
+    if (style != 0 && style != 1) invalidValue(QStringLiteral("style %1").arg(style));
+    widget().setEditable(style == 0);
+}
+
+}  // namespace zylcbars

@@ -1,0 +1,301 @@
+// The command-bar component: command-bar files built on a tool-bar control.
+#include "ActiveComboBox.h"
+#include "ActiveTool.h"
+#include "ActiveToolBar.h"
+#include "ActiveToolBars.h"
+#include "ActiveTools.h"
+#include "CommandBars.h"
+#include "zylcbars.h"
+#include "zylres.h"
+
+#include "Automation.h"
+#include "Dispatch.h"
+#include "TestSupport.h"
+#include "Variant.h"
+#include "VbError.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+const QString kFixtures = QStringLiteral(ZYL_TEST_SOURCE_DIR "/../../shared/ui/tests/fixtures/");
+const QString kSample = kFixtures + QStringLiteral("sample_cbars.xml");
+const QString kShippedSettings = QStringLiteral(ZYL_TEST_SOURCE_DIR "/../../data/KvoPLM/config/settings/");
+
+qint32 errorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const zyl::VbError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+QStringList idsOf(zylcbars::ActiveTools* tools) {
+    QStringList ids;
+    for (zylcbars::ActiveTool* tool : tools->toolList()) ids << tool->ID();
+    return ids;
+}
+
+class CommandBarsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { registerZylResComponent(); }
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+
+    zylcbars::ActiveTool* tool(const QString& id) {
+        zylcbars::ActiveTool* found = m_control.findTool(id);
+        EXPECT_NE(found, nullptr) << qPrintable(id);
+        return found;
+    }
+    QString write(const QString& name, const QByteArray& text) {
+        const QString path = m_dir.filePath(name);
+        zyltest::writeFile(path, text);
+        return path;
+    }
+
+    QTemporaryDir m_dir;
+    zylcbars::ActiveToolBars m_control;
+    zylcbars::CommandBars m_bars;
+};
+
+// The sample with every kind of tool, built with its resources.
+TEST_F(CommandBarsTest, BuildsEveryKindOfToolOfTheSample) {
+    m_bars.Init(kFixtures + QStringLiteral("cbars_res.xml"));
+    m_bars.BuildCommandBars(kSample, &m_control, QString(), false, QString(), true);
+
+    EXPECT_EQ(m_control.tools()->Count(), 15) << "every tool once, placed or not";
+    ASSERT_EQ(m_control.toolBarCount(), 2);
+    EXPECT_TRUE(m_control.activeToolBar(1)->isMenuBar());
+    EXPECT_EQ(idsOf(m_control.activeToolBar(1)->tools()), QStringList({"ID_mnuFile", "ID_mnuView"}));
+    EXPECT_EQ(idsOf(m_control.activeToolBar(2)->tools()),
+              QStringList({"ID_Save", "ID_Refresh", "ID_Create_Drp", "ID_ViewTypeList", "ID_Prop_Pane"}))
+        << "separators are no tools";
+
+    // Types and tags: identifier;action;kind[;menu].
+    const struct {
+        const char* id;
+        int type;
+        const char* tag;
+    } kinds[] = {
+        {"ID_mnuFile", cbars::TypeMenu, "ID_mnuFile;;0"},
+        {"ID_Save", cbars::TypeButton, "ID_Save;Save;0"},
+        {"ID_Prop_Pane", cbars::TypeStateButton, "ID_Prop_Pane;ShowPropertyPane;0"},
+        {"ID_Create_Drp", cbars::TypeDropDown, "ID_Create_Drp;;2;ID_mnuCreate"},
+        {"ID_ViewTypeList", cbars::TypeComboBox, "ID_ViewTypeList;;0"},
+        {"ID_PopUpMain", cbars::TypeMenu, "ID_PopUpMain;;0"},
+    };
+    for (const auto& kind : kinds) {
+        zylcbars::ActiveTool* t = tool(QString::fromLatin1(kind.id));
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->Type(), kind.type) << kind.id;
+        EXPECT_EQ(t->TagVariant(), QString::fromLatin1(kind.tag)) << kind.id;
+    }
+
+    // Captions and tool tips: the resource text when the resources hold the key.
+    EXPECT_EQ(tool("ID_Save")->Name(), "&Save workspace");
+    EXPECT_EQ(tool("ID_Save")->ToolTipText(), "Save the workspace");
+    EXPECT_EQ(tool("ID_Refresh")->ToolTipText(), "Refresh all panes");
+    EXPECT_EQ(tool("ID_Close")->Name(), "&Close");
+    EXPECT_TRUE(tool("ID_Save")->hasPicture());
+    EXPECT_TRUE(tool("ID_Create_Item")->hasPicture());
+    EXPECT_FALSE(tool("ID_Refresh")->hasPicture());
+
+    EXPECT_EQ(tool("ID_Prop_Pane")->State(), cbars::StateChecked);
+    EXPECT_EQ(tool("ID_Save")->State(), cbars::StateUnchecked);
+    EXPECT_FALSE(tool("Recent1")->Visible());
+    EXPECT_EQ(tool("Recent1")->GroupName(), "RecentFilesGroup");
+
+    EXPECT_EQ(idsOf(tool("ID_mnuFile")->menuCollection()), QStringList({"ID_Save", "ID_Close", "Recent1"}));
+    EXPECT_EQ(idsOf(tool("ID_PopUpMain")->menuCollection()),
+              QStringList({"ID_mnuCreate", "ID_Check_Out", "ID_Send2TP"}))
+        << "a menu tool inside a menu is a sub-menu";
+    EXPECT_EQ(tool("ID_Create_Drp")->offeredMenu(), tool("ID_mnuCreate")->menu());
+
+    auto* combo = static_cast<zylcbars::ActiveComboBox*>(tool("ID_ViewTypeList")->comboObject());
+    EXPECT_EQ(combo->Style(), 1);
+    EXPECT_EQ(combo->box()->minimumWidth(), 160) << "2400 twips";
+}
+
+// The tables of the file, in the layout the XML wrapper's reader gives them.
+TEST_F(CommandBarsTest, KeepsTheTablesOfTheFile) {
+    EXPECT_TRUE(zyl::IsEmpty(m_bars.StaticState()));
+    m_bars.BuildCommandBars(kSample, &m_control, QString(), false, QString(), true);
+
+    const zyl::VbArray statics = zyl::toArray(m_bars.StaticState());
+    EXPECT_EQ(statics.ubound(1), 4);
+    EXPECT_EQ(zyl::vbText(statics.at(0, 1)), "NEW_EMPTY");
+    EXPECT_EQ(zyl::vbText(statics.at(0, 2)), "ROW_SELECTED");
+    EXPECT_EQ(zyl::vbText(statics.at(4, 0)), "ID_ViewTypeList");
+    EXPECT_EQ(zyl::vbText(statics.at(4, 1)), "2");
+
+    const zyl::VbArray actions = zyl::toArray(m_bars.ActionState());
+    EXPECT_EQ(zyl::vbText(actions.at(0, 3)), "AUTH_ACTION");
+    EXPECT_EQ(zyl::vbText(actions.at(4, 3)), "CHECK_OUT");
+
+    const zyl::VbArray mapping = zyl::toArray(m_bars.ActionMapping());
+    EXPECT_EQ(zyl::vbText(mapping.at(0, 0)), "ACTION_MAPPING");
+    EXPECT_EQ(zyl::vbText(mapping.at(4, 0)), "CreateItem");
+    EXPECT_EQ(zyl::vbText(mapping.at(4, 1)), "DllAction");
+    EXPECT_EQ(zyl::vbText(mapping.at(4, 2)), "zylfuncdemo.clsFunctions");
+    EXPECT_EQ(zyl::vbText(mapping.at(4, 4)), "LastCreated=ITEM");
+
+    // Reading the tables of another file changes nothing on the control.
+    const QString other = write(QStringLiteral("other.xml"),
+                                "<COMMANDBARS><TOOLS><TOOL ID='A'/></TOOLS>"
+                                "<STATIC_STATE><A><S>1</S></A></STATIC_STATE></COMMANDBARS>");
+    m_bars.GetActionStatesAndMapping(other);
+    EXPECT_EQ(zyl::toArray(m_bars.StaticState()).ubound(1), 1);
+    EXPECT_TRUE(zyl::IsEmpty(m_bars.ActionState()));
+    EXPECT_EQ(m_control.tools()->Count(), 15);
+}
+
+// A file that breaks the format is refused as a whole; the control keeps what it held.
+TEST_F(CommandBarsTest, RefusesBrokenFilesWithoutTouchingTheControl) {
+    m_bars.BuildCommandBars(kSample, &m_control, QString(), false, QString(), true);
+    const struct {
+        const char* name;
+        const char* text;
+    } broken[] = {
+        {"not XML", "<COMMANDBARS>"},
+        {"other root", "<MENUS/>"},
+        {"tool without ID", "<COMMANDBARS><TOOLS><TOOL CAPTION='x'/></TOOLS></COMMANDBARS>"},
+        {"tool twice", "<COMMANDBARS><TOOLS><TOOL ID='A'/><TOOL ID='A'/></TOOLS></COMMANDBARS>"},
+        {"unknown type", "<COMMANDBARS><TOOLS><TOOL ID='A' TYPE='SLIDER'/></TOOLS></COMMANDBARS>"},
+        {"bad flag", "<COMMANDBARS><TOOLS><TOOL ID='A' ENABLED='yes'/></TOOLS></COMMANDBARS>"},
+        {"semicolon in action", "<COMMANDBARS><TOOLS><TOOL ID='A' ACTION='a;b'/></TOOLS></COMMANDBARS>"},
+        {"unknown tool placed",
+         "<COMMANDBARS><TOOLS><TOOL ID='A'/></TOOLS><TOOLBAR NAME='T'><ITEM ID='B'/></TOOLBAR></COMMANDBARS>"},
+        {"drop-down offering a button",
+         "<COMMANDBARS><TOOLS><TOOL ID='A' TYPE='DROPDOWN' MENU='B'/><TOOL ID='B'/></TOOLS></COMMANDBARS>"},
+        {"menu of a button", "<COMMANDBARS><TOOLS><TOOL ID='A'/></TOOLS><MENU ID='A'/></COMMANDBARS>"},
+        {"menu holding itself",
+         "<COMMANDBARS><TOOLS><TOOL ID='M' TYPE='MENU'/><TOOL ID='N' TYPE='MENU'/></TOOLS>"
+         "<MENU ID='M'><ITEM ID='N'/></MENU><MENU ID='N'><ITEM ID='M'/></MENU></COMMANDBARS>"},
+        {"bar twice", "<COMMANDBARS><TOOLBAR NAME='T'/><TOOLBAR NAME='T'/></COMMANDBARS>"},
+    };
+    for (const auto& file : broken) {
+        const QString path = write(QStringLiteral("broken.xml"), file.text);
+        EXPECT_EQ(errorOf([&] { m_bars.BuildCommandBars(path, &m_control, QString(), false, QString(), true); }),
+                  zyl::err::InvalidProcedureCall)
+            << file.name;
+        EXPECT_EQ(m_control.tools()->Count(), 15) << file.name;
+    }
+    EXPECT_EQ(errorOf([&] {
+                  m_bars.BuildCommandBars(m_dir.filePath(QStringLiteral("missing.xml")), &m_control, QString(), false,
+                                          QString(), true);
+              }),
+              zyl::err::FileNotFound);
+    QObject notAControl;
+    EXPECT_EQ(errorOf([&] { m_bars.BuildCommandBars(kSample, &notAControl, QString(), false, QString(), true); }),
+              zyl::err::TypeMismatch);
+}
+
+// Valid commands keep the command tools they name (by identifier or action); menus stay.
+TEST_F(CommandBarsTest, BuildsOnlyTheValidCommands) {
+    m_bars.BuildCommandBars(kSample, &m_control, QString(), false, QStringLiteral(" ID_Save ; Refresh;CreateItem"), true);
+    for (const char* id : {"ID_Save", "ID_Refresh", "ID_Create_Item", "ID_mnuFile", "ID_mnuCreate", "ID_PopUpMain"}) {
+        EXPECT_NE(m_control.findTool(QString::fromLatin1(id)), nullptr) << id;
+    }
+    for (const char* id : {"ID_Close", "ID_Create_Doc", "ID_Create_Drp", "ID_ViewTypeList", "Recent1"}) {
+        EXPECT_EQ(m_control.findTool(QString::fromLatin1(id)), nullptr) << id;
+    }
+    EXPECT_EQ(idsOf(tool("ID_mnuFile")->menuCollection()), QStringList({"ID_Save"}));
+
+    // A number (callers pass 0 for "no list") restricts nothing.
+    m_bars.BuildCommandBars(kSample, &m_control, QString(), false, 0, true);
+    EXPECT_EQ(m_control.tools()->Count(), 15);
+}
+
+// One bar of a file, its menus and the pop-up menus asked for, without the removed actions.
+TEST_F(CommandBarsTest, BuildsOneToolBar) {
+    zyl::CallByName(&m_bars, QStringLiteral("BuildToolBar"),
+                    QVariantList{kSample, zyl::vbObject(&m_control), QStringLiteral("Standard"),
+                                 QStringLiteral("CreateDoc;ID_Refresh"),
+                                 zyl::vbArray(zyl::VbArray::fromStrings({QStringLiteral("ID_PopUpMain")}))});
+    ASSERT_EQ(m_control.toolBarCount(), 1);
+    EXPECT_EQ(m_control.activeToolBar(1)->Name(), "Standard");
+    EXPECT_EQ(idsOf(m_control.activeToolBar(1)->tools()),
+              QStringList({"ID_Save", "ID_Create_Drp", "ID_ViewTypeList", "ID_Prop_Pane"}));
+    EXPECT_EQ(idsOf(tool("ID_mnuCreate")->menuCollection()), QStringList({"ID_Create_Item"}));
+    EXPECT_EQ(idsOf(tool("ID_PopUpMain")->menuCollection()),
+              QStringList({"ID_mnuCreate", "ID_Check_Out", "ID_Send2TP"}));
+    EXPECT_EQ(m_control.findTool(QStringLiteral("ID_mnuFile")), nullptr) << "not needed by the bar";
+    EXPECT_FALSE(zyl::IsEmpty(m_bars.StaticState()));
+
+    EXPECT_EQ(errorOf([&] { m_bars.BuildToolBar(kSample, &m_control, QStringLiteral("NoSuchBar"), {}, {}, {}, {}); }),
+              zyl::err::ToolNotFound);
+    EXPECT_EQ(errorOf([&] {
+                  m_bars.BuildToolBar(kSample, &m_control, QStringLiteral("Standard"), {}, QStringLiteral("ID_Nope"),
+                                      {}, {});
+              }),
+              zyl::err::ToolNotFound);
+}
+
+// The component keeps the command item of the last tool clicked on a control it built.
+TEST_F(CommandBarsTest, CommandItemFollowsTheLastClick) {
+    EXPECT_EQ(m_bars.CommandItem(), nullptr);
+    m_bars.BuildCommandBars(kSample, &m_control, QString(), false, QString(), true);
+    tool("ID_Create_Drp")->action()->trigger();
+    QObject* item = m_bars.CommandItem();
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(zyl::vbText(zyl::GetProperty(item, QStringLiteral("TagName"))), "ID_Create_Drp");
+    EXPECT_EQ(zyl::vbText(zyl::GetProperty(item, QStringLiteral("TypeName"))), "2");
+    EXPECT_EQ(zyl::vbText(zyl::GetProperty(item, QStringLiteral("MenuName"))), "ID_mnuCreate");
+    tool("ID_Save")->action()->trigger();
+    EXPECT_EQ(zyl::vbText(zyl::GetProperty(item, QStringLiteral("ActionName"))), "Save");
+}
+
+// The files the installation ships build, and hold the tools their windows address.
+TEST_F(CommandBarsTest, ShippedFilesBuild) {
+    m_bars.BuildCommandBars(kShippedSettings + QStringLiteral("mnuzyl.xml"), &m_control, QString(), false, QString(),
+                            true);
+    EXPECT_TRUE(m_control.activeToolBar(1)->tools()->Exists(QStringLiteral("ID_mnuWindow")))
+        << "the Window menu is on the first bar";
+    for (const char* id : {"ID_mnuFile", "ID_New_WorkSpace", "ID_New_Multi_Object_WS", "ID_New_Drp", "ID_Open_WorkSpace",
+                           "ID_Close_WorkSpace", "ID_Close_All_WorkSpaces", "ID_Save_WorkSpace", "ID_Save_WorkSpace_As",
+                           "ID_Save_All_WorkSpace", "ID_Save_As_WorkSpace_Template", "ID_Disconnect", "ID_Connect",
+                           "ID_Change_Project", "ID_Exit", "ID_mnuView", "ID_Status_Bar", "ID_App_Toolbar",
+                           "ID_mnuTools", "ID_Query", "ID_Change_Pwd", "ID_Update_Contact_Info", "ID_TaskList",
+                           "ID_Preferences", "ID_mnuWindow", "ID_Tile_Ver", "ID_Tile_Hor", "ID_Cascade", "ID_mnuHelp",
+                           "ID_Help_Contents", "ID_Help_On_Web", "ID_Help_Technical_Support", "ID_Help_About",
+                           "ID_Help", "Recent1", "Recent2", "Recent3", "Recent4"}) {
+        zylcbars::ActiveTool* t = m_control.findTool(QString::fromLatin1(id));
+        ASSERT_NE(t, nullptr) << id;
+        const QString kind = t->tagField(2);
+        EXPECT_TRUE(kind == "0" || kind == "2") << id << " must dispatch as a command";
+    }
+
+    zylcbars::ActiveToolBars taskList;
+    m_bars.BuildCommandBars(kShippedSettings + QStringLiteral("mnuTaskList.xml"), &taskList, QString(), false,
+                            QString(), true);
+    for (const char* id : {"ID_mnuFile", "ID_mnuView", "ID_mnuTools", "ID_mnuActions", "ID_mnuHelp", "ID_TovoOnTheWeb",
+                           "ID_About", "ID_Close", "ID_Refresh", "ID_Preferences", "ID_Customize", "ID_PopUpTask",
+                           "ID_Change_To_Other_Project", "ID_Find", "ID_Print", "ID_Print_Preview", "ID_ViewWorkflow",
+                           "ID_Open_New_Str_Space", "ID_Open_New_Col_Space", "ID_DisplayBP", "ID_EditWorkflow",
+                           "ID_MarkAsRead", "ID_MarkAsUnread", "ID_Approve", "ID_Reject", "ID_ReassignTask",
+                           "ID_Delegate", "ID_AcceptTask", "ID_ReturnTask", "ID_CancelEO", "ID_ForwardEO",
+                           "ID_Change_Project", "ID_RedoCurrentStep", "ID_PoPUpMainPanCol", "ID_PopUpTaskDiffProj"}) {
+        EXPECT_NE(taskList.findTool(QString::fromLatin1(id)), nullptr) << id;
+    }
+    EXPECT_EQ(taskList.findTool(QStringLiteral("ID_Print_Preview"))->tagField(1), "ID_PrientPreview");
+}
+
+// Components are created through the registry under both identifiers.
+TEST(CbarsRegistration, CreatesTheComponentAndTheControl) {
+    registerZylCbarsComponent();
+    auto bars = zyl::createObjectAs<ICommandBars>(QStringLiteral("zylcbars.icommandbars"));
+    auto control = zyl::createObjectAs<IActiveToolBars>(QStringLiteral("ActiveToolBars.SSActiveToolBars"));
+    EXPECT_NE(bars, nullptr);
+    EXPECT_NE(control, nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+#include "clsActions.h"
+
+#include "ModGeneral.h"
+
+#include "Automation.h"
+#include "Dialogs.h"
+#include "Dispatch.h"
+#include "Variant.h"
+#include "VbError.h"
+
+#include <QMetaClassInfo>
+#include <QMetaObject>
+#include <QRegularExpression>
+#include <QSet>
+
+namespace {
+
+// Registered action components, folded to lower case (once per deliverable).
+QSet<QString>& actionComponents() {
+    static QSet<QString> components;
+    return components;
+}
+
+const char* const kActionsClassInfo = "zylActions";
+
+}  // namespace
+
+clsActions::clsActions(QObject* parent) : QObject(parent) {}
+
+clsActions::~clsActions() = default;
+
+void clsActions::RegisterActionComponent(const QString& progId) { actionComponents().insert(progId.toLower()); }
+
+void clsActions::UnregisterActionComponent(const QString& progId) { actionComponents().remove(progId.toLower()); }
+
+bool clsActions::IsActionComponent(const QString& progId) { return actionComponents().contains(progId.toLower()); }
+
+bool clsActions::IsInternalAction(const QObject* owner, const QString& method) {
+    if (!owner || method.isEmpty()) return false;
+    static const QRegularExpression separators(QStringLiteral("[;,]"));
+    const QMetaObject* meta = owner->metaObject();
+    for (int i = 0; i < meta->classInfoCount(); ++i) {
+        const QMetaClassInfo info = meta->classInfo(i);
+        if (qstrcmp(info.name(), kActionsClassInfo) != 0) continue;
+        const QStringList names = QString::fromUtf8(info.value()).split(separators);
+        for (const QString& name : names) {
+            if (name.trimmed().compare(method, Qt::CaseInsensitive) == 0) return true;
+        }
+    }
+    return false;
+}
+
+bool clsActions::ExecuteAction(const QString& strActionName) {
+    if (strActionName.isEmpty()) return false;
+    QString progId;
+    QString method;
+    QString parameter;
+    QString actionType;
+    try {
+        const zyl::VbArray table = zyl::toArray(m_actions);
+        if (table.dimensions() != 2) return false;
+        int found = -1;
+        for (int row = table.lbound(1); row <= table.ubound(1); ++row) {
+            if (zyl::vbText(table.at(row, 0)) == strActionName) {
+                found = row;
+                break;
+            }
+        }
+        if (found <= 0) return false;  // no match, or the header row
+        actionType = zyl::vbText(table.at(found, 1));
+        progId = zyl::vbText(table.at(found, 2));
+        method = zyl::vbText(table.at(found, 3));
+        if (table.ubound(2) >= 4) parameter = zyl::vbText(table.at(found, 4));
+    } catch (...) {
+        return false;  // no table, or too few columns
+    }
+    m_actionType = actionType;
+    if (actionType == QLatin1String("DllAction")) return RunComponentAction(progId, method, parameter, false);
+    if (actionType == QLatin1String("ExeAction")) return RunComponentAction(progId, method, parameter, true);
+    if (actionType == QLatin1String("InternalAction")) return RunInternalAction(method);
+    return false;
+}
+
+bool clsActions::RunComponentAction(const QString& strProgID, const QString& strMethod, const QString& strParam,
+                                    bool bKeep) {
+    m_kept.reset();
+    std::shared_ptr<QObject> component;
+    QString result;
+    try {
+        if (!IsActionComponent(strProgID)) {
+            zyl::vbRaise(zyl::err::PermissionDenied,
+                         QStringLiteral("Permission denied: %1 is not registered as an action component").arg(strProgID));
+        }
+        component = zyl::CreateObject(strProgID);
+        zyl::SetProperty(component.get(), QStringLiteral("CallingClass"), zyl::vbObject(m_callingClass.data()));
+        if (strParam.isEmpty()) {
+            zyl::CallByName(component.get(), strMethod);
+        } else {
+            zyl::CallByName(component.get(), strMethod, QVariantList{strParam});
+        }
+        result = zyl::vbText(zyl::GetProperty(component.get(), QStringLiteral("LastResult"))).toUpper();
+    } catch (...) {
+        ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("clsActions:RunComponentAction"));
+        return false;
+    }
+    const bool succeeded = result.isEmpty() || result == QLatin1String("OK");
+    if (!succeeded) {
+        QString message;
+        try {
+            message = zyl::vbText(zyl::GetProperty(component.get(), QStringLiteral("lastError")));
+        } catch (...) {
+            message.clear();  // a component without a message: the failure shows nothing more
+        }
+        if (!message.isEmpty()) zyl::MsgBox(message, zyl::vb::OKOnly, strProgID);
+    }
+    if (bKeep) m_kept = component;
+    return succeeded;
+}
+
+bool clsActions::RunInternalAction(const QString& strMethod) {
+    try {
+        QObject* owner = m_callingClass.data();
+        if (!owner) zyl::vbRaise(zyl::err::ObjectVariableNotSet);
+        if (!IsInternalAction(owner, strMethod)) {
+            zyl::vbRaise(zyl::err::PermissionDenied, QStringLiteral("Permission denied: %1 is not an action of %2")
+                                                         .arg(strMethod, QString::fromLatin1(owner->metaObject()->className())));
+        }
+        zyl::CallByName(owner, strMethod);
+        return true;
+    } catch (...) {
+        ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("clsActions:RunInternalAction"));
+        return false;
+    }
+}
