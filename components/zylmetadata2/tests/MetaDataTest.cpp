@@ -211,4 +211,70 @@ TEST(MetaDataSampleTest, ShippedDefinitionsGiveTheProtocolKeys) {
                     .contains(QStringLiteral("EO_ROUTE_STEP.STEP_STATUS_TEXT")));
 }
 
+// The shipped files beside the definitions, and the link identifiers the server stores
+// links under.
+TEST(MetaDataSampleTest, ShippedFilesAgreeWithEachOtherAndTheServer) {
+    const QString download = QStringLiteral(ZYL_TEST_SOURCE_DIR) + QStringLiteral("/../../data/KvoPLM/config/download/");
+    zylmetadata2::MetaData meta;
+    meta.setObjectDefFullPath(download + QStringLiteral("objdef.xml"));
+    meta.setPreferencesFullPath(download + QStringLiteral("prefs.xml"));
+    meta.setUDTPDefFullPath(download + QStringLiteral("udtypes.xml"));
+    meta.setDependenciesDefFullPath(download + QStringLiteral("dependencies.xml"));
+    meta.setClassificationDefFullPath(download + QStringLiteral("classification.xml"));
+
+    const struct {
+        const char* object;
+        const char* linked;
+        const char* kind;
+        const char* id;
+    } links[] = {
+        {"ITEM", "ITEM", "CHILD_LINKS", "CHILD_LINKS"},
+        {"ITEM", "ITEM", "PARENT_LINKS", "PARENT_LINKS"},
+        {"ITEM", "ITEM", "LOGICAL_LINK", "GLOBAL_ALTERNATIVE"},
+        {"MATERIAL", "MATERIAL", "LOGICAL_LINK", "ALTERNATIVE_MATERIAL"},
+        {"ITEM", "KEY_GLOSS", "REFERENCE_LINK", "RELATED_KEYWORD"},
+        {"ITEM", "CUSTOMER", "REFERENCE_LINK", "RELATED_CUSTOMER"},
+        {"ITEM", "MANUFACTURERS", "REFERENCE_LINK", "ITEM_MNFS"},
+        {"ITEM", "SUPPLIER", "REFERENCE_LINK", "ITEM_SUPPLIERS"},
+        {"ITEM", "SUB_CONTRACTOR", "REFERENCE_LINK", "ITEM_SUB_CONTRACTOR"},
+        {"MATERIAL", "MANUFACTURERS", "REFERENCE_LINK", "MATERIAL_MNFS"},
+        {"MATERIAL", "SUPPLIER", "REFERENCE_LINK", "RELATED_SUPPLIERS"},
+        {"ITEM", "MATERIAL", "REFERENCE_LINK", "RELATED_MATERIAL"},
+        {"DOC", "FILE", "REFERENCE_LINK", "RELATED_FILES"},
+        {"FILE", "DOC", "REFERENCE_LINK", "RELATED_DOCS"},
+        {"EO", "ITEM", "REFERENCE_LINK", "RELATED_ITEM"},
+        {"GROUPS", "USERS", "REFERENCE_LINK", "RELATED_USERS"},
+        {"MODIFICATION", "ITEM", "REFERENCE_LINK", "AFFECTED_ITEMS"},
+    };
+    for (const auto& l : links)
+        EXPECT_EQ(meta.getLinkBetween2Obj(QString::fromLatin1(l.object), QString::fromLatin1(l.linked),
+                                          QString::fromLatin1(l.kind)),
+                  QVariant(QString::fromLatin1(l.id)))
+            << l.object << " " << l.linked << " " << l.kind;
+
+    // Every server preference the host reads is there.
+    for (const char* name : {"REF_DESIGNATION", "REF_DESIGNATION_GROUPING", "WF_MANDATORY_COMMENTS", "TASK_APPROVE_DOUBLE",
+                             "CATEGORY_MULTI_UNITS_IN_USE", "ADMIN_PASSWORD_MODE", "TextSearch-PortNo", "CONNECTIVITY"}) {
+        bool found = false;
+        const zyl::VbArray prefs = zyl::toArray(meta.getPreferencesAsArray());
+        for (int i = 0; i <= prefs.ubound(1); ++i) found = found || prefs.at(i, 0) == QVariant(QString::fromLatin1(name));
+        EXPECT_TRUE(found) << name;
+    }
+    // The value lists and dependencies name types and attributes that exist.
+    const QVariant priority = meta.getObjectAttrProperties(QStringLiteral("EO"), QStringLiteral("EO.PRIORITY"));
+    ASSERT_TRUE(zyl::IsArray(priority));
+    EXPECT_EQ(zyl::toArray(priority).at(6), QVariant(QStringLiteral("ZZ_UDCDTYPE")));
+    EXPECT_EQ(meta.getUdTypeValueByDesc(zyl::vbText(zyl::toArray(priority).at(7)), QStringLiteral("Normal")), "NORMAL");
+    EXPECT_TRUE(meta.DepTypeExists(QStringLiteral("MATERIAL.MASS_GRAVITY_UNIT"), QStringLiteral("REF_LIST")));
+    for (const QString& attr : texts(meta.GetDependParams(QStringLiteral("MATERIAL.MASS_GRAVITY_UNIT"),
+                                                          QStringLiteral("REF_LIST"))))
+        EXPECT_TRUE(meta.ObjectAttrExist(QStringLiteral("MATERIAL"), attr)) << attr.toStdString();
+    QString category = QStringLiteral("FASTENER");
+    EXPECT_FALSE(meta.getCategoryAtrrs(category).isEmpty());
+
+    for (const char* property : {"ObjectDefFullPath", "PreferencesFullPath", "UDTPDefFullPath", "DependenciesDefFullPath",
+                                 "ClassificationDefFullPath"})
+        zyl::SetProperty(&meta, QString::fromLatin1(property), QString());
+}
+
 }  // namespace
