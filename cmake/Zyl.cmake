@@ -18,6 +18,8 @@ function(zyl_test name)
   target_link_libraries(${name} PRIVATE zyl_testmain ${ZT_LIBS})
   target_compile_definitions(${name} PRIVATE
     ZYL_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+  # Test sources all pull in GoogleTest and QtCore: one precompiled header per executable.
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <QString> <QVariant> <QObject> <QStringList>)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"

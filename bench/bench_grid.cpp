@@ -1,0 +1,291 @@
+// The grid control against Qt's own item classes, in one run:
+//   fill   100,000 rows x 10 columns of text, two ways:
+//          - Prepared: the texts exist already (as a parsed reply hands them over);
+//            the grid stores them. Time and heap are the container's own.
+//          - Fresh: every cell's text is made during the fill (a new string per
+//            cell); time and heap include the texts.
+//   sort   the 100,000 rows by one column
+//   expand a node with 10,000 children in a 100,000-row tree
+//   scroll to a random row of 100,000 and 1,000,000 and paint the window
+// Run: bench_grid [--benchmark_filter=...]   (see docs/PERFORMANCE.md)
+
+#include "FlexGrid.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QRandomGenerator>
+#include <QStandardItemModel>
+#include <QTableWidget>
+#include <QTreeView>
+
+#include <malloc.h>
+
+#include <algorithm>
+
+#include <memory>
+
+using namespace zyl;
+
+namespace {
+
+constexpr int kRows = 100'000;
+
+// Every benchmark runs 5 repetitions and reports their minimum (the run least
+// disturbed by other load on the machine) beside mean and median.
+double minimum(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+#define GRID_BENCHMARK(fn, unit, iterations) \
+    BENCHMARK(fn)->Unit(unit)->Iterations(iterations)->Repetitions(5)->ComputeStatistics("min", minimum)->ReportAggregatesOnly(true)
+
+constexpr int kCols = 10;
+
+// Bytes of heap in use (glibc).
+double heapInUse() {
+    const struct mallinfo2 m = mallinfo2();
+    return double(m.uordblks + m.hblkhd);
+}
+
+// The text of a cell: distinct per cell, as long as typical item data.
+QString cellText(int row, int col) {
+    switch (col) {
+    case 0: return QStringLiteral("ITEM-%1").arg(row, 6, 10, QLatin1Char('0'));
+    case 3: return QString::number((row * 7919) % 100'003);  // the sort column: scrambled
+    default: return QStringLiteral("r%1 c%2 text").arg(row).arg(col);
+    }
+}
+
+// The texts of all cells, made once (row-major, rows 1..kRows).
+const std::vector<QString>& preparedTexts() {
+    static const std::vector<QString> texts = [] {
+        std::vector<QString> t;
+        t.reserve(size_t(kRows) * kCols);
+        for (int r = 1; r <= kRows; ++r)
+            for (int c = 0; c < kCols; ++c) t.push_back(cellText(r, c));
+        return t;
+    }();
+    return texts;
+}
+
+template <bool Fresh>
+QString textOf(int row, int col) {
+    if constexpr (Fresh) return cellText(row, col);
+    else return preparedTexts()[size_t(row - 1) * kCols + size_t(col)];
+}
+
+template <bool Fresh = false>
+void fillFlexGrid(FlexGridModel& g) {
+    g.setCols(kCols);
+    g.setFixedCols(0);
+    g.setRows(kRows + 1);
+    g.setFixedRows(1);
+    for (int r = 1; r <= kRows; ++r)
+        for (int c = 0; c < kCols; ++c) g.setTextMatrix(r, c, textOf<Fresh>(r, c));
+}
+
+template <bool Fresh = false>
+void fillTableWidget(QTableWidget& t) {
+    t.setColumnCount(kCols);
+    t.setRowCount(kRows);
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c) t.setItem(r, c, new QTableWidgetItem(textOf<Fresh>(r + 1, c)));
+}
+
+template <bool Fresh = false>
+void fillItemModel(QStandardItemModel& m) {
+    m.setColumnCount(kCols);
+    m.setRowCount(kRows);
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c) m.setItem(r, c, new QStandardItem(textOf<Fresh>(r + 1, c)));
+}
+
+// ---- Fill ----------------------------------------------------------------------------
+
+// Runs fill() into a new T per iteration; counts the heap the filled T holds.
+template <typename T, typename Fill>
+void fillBenchmark(benchmark::State& state, Fill fill) {
+    (void)preparedTexts();
+    double heap = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const double before = heapInUse();  // mallinfo2 walks the heap: not timed
+        state.ResumeTiming();
+        auto object = std::make_unique<T>();
+        fill(*object);
+        state.PauseTiming();
+        heap = heapInUse() - before;
+        object.reset();
+        state.ResumeTiming();
+    }
+    state.counters["heap_MB"] = heap / 1e6;
+}
+
+// The share of the fresh fills that is making the texts (the same for every container).
+void BM_Texts_Fresh(benchmark::State& state) {
+    for (auto _ : state) {
+        std::vector<QString> texts;
+        texts.reserve(size_t(kRows) * kCols);
+        for (int r = 1; r <= kRows; ++r)
+            for (int c = 0; c < kCols; ++c) texts.push_back(cellText(r, c));
+        benchmark::DoNotOptimize(texts.data());
+    }
+}
+GRID_BENCHMARK(BM_Texts_Fresh, benchmark::kMillisecond, 5);
+
+void BM_Fill_Prepared_FlexGridModel(benchmark::State& s) { fillBenchmark<FlexGridModel>(s, fillFlexGrid<false>); }
+void BM_Fill_Prepared_QTableWidget(benchmark::State& s) { fillBenchmark<QTableWidget>(s, fillTableWidget<false>); }
+void BM_Fill_Prepared_QStandardItemModel(benchmark::State& s) { fillBenchmark<QStandardItemModel>(s, fillItemModel<false>); }
+void BM_Fill_Fresh_FlexGridModel(benchmark::State& s) { fillBenchmark<FlexGridModel>(s, fillFlexGrid<true>); }
+void BM_Fill_Fresh_QTableWidget(benchmark::State& s) { fillBenchmark<QTableWidget>(s, fillTableWidget<true>); }
+void BM_Fill_Fresh_QStandardItemModel(benchmark::State& s) { fillBenchmark<QStandardItemModel>(s, fillItemModel<true>); }
+GRID_BENCHMARK(BM_Fill_Prepared_FlexGridModel, benchmark::kMillisecond, 5);
+GRID_BENCHMARK(BM_Fill_Prepared_QTableWidget, benchmark::kMillisecond, 5);
+GRID_BENCHMARK(BM_Fill_Prepared_QStandardItemModel, benchmark::kMillisecond, 5);
+GRID_BENCHMARK(BM_Fill_Fresh_FlexGridModel, benchmark::kMillisecond, 5);
+GRID_BENCHMARK(BM_Fill_Fresh_QTableWidget, benchmark::kMillisecond, 5);
+GRID_BENCHMARK(BM_Fill_Fresh_QStandardItemModel, benchmark::kMillisecond, 5);
+
+// ---- Sort ----------------------------------------------------------------------------
+
+void BM_Sort_FlexGridModel(benchmark::State& state) {
+    FlexGridModel g;
+    fillFlexGrid(g);
+    int order = flex::sortStringAscending;
+    for (auto _ : state) {
+        g.Select(1, 3);
+        g.setSort(order);
+        order = order == flex::sortStringAscending ? flex::sortStringDescending : flex::sortStringAscending;
+    }
+}
+GRID_BENCHMARK(BM_Sort_FlexGridModel, benchmark::kMillisecond, 5);
+
+void BM_Sort_QTableWidget(benchmark::State& state) {
+    QTableWidget t;
+    fillTableWidget(t);
+    Qt::SortOrder order = Qt::AscendingOrder;
+    for (auto _ : state) {
+        t.sortItems(3, order);
+        order = order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    }
+}
+GRID_BENCHMARK(BM_Sort_QTableWidget, benchmark::kMillisecond, 5);
+
+void BM_Sort_QStandardItemModel(benchmark::State& state) {
+    QStandardItemModel m;
+    fillItemModel(m);
+    Qt::SortOrder order = Qt::AscendingOrder;
+    for (auto _ : state) {
+        m.sort(3, order);
+        order = order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    }
+}
+GRID_BENCHMARK(BM_Sort_QStandardItemModel, benchmark::kMillisecond, 5);
+
+// ---- Expand a node with 10,000 children ------------------------------------------------
+
+void BM_Expand_FlexGridModel(benchmark::State& state) {
+    FlexGridModel g;
+    fillFlexGrid(g);
+    // Row 1 is a node whose 10,000 children follow it; the other rows are top nodes.
+    for (int r = 1; r <= kRows; ++r) {
+        g.setIsSubtotal(r, true);
+        g.setRowOutlineLevel(r, r >= 2 && r <= 10'001 ? 1 : 0);
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        g.setIsCollapsed(1, flex::outlineCollapsed);
+        (void)g.visibleRowCount();
+        state.ResumeTiming();
+        g.setIsCollapsed(1, flex::outlineExpanded);
+        benchmark::DoNotOptimize(g.visibleRowCount());
+    }
+}
+GRID_BENCHMARK(BM_Expand_FlexGridModel, benchmark::kMicrosecond, 20);
+
+void BM_Expand_QTreeView_QStandardItemModel(benchmark::State& state) {
+    QStandardItemModel m;
+    m.setColumnCount(kCols);
+    auto* node = new QStandardItem(cellText(1, 0));
+    QList<QStandardItem*> nodeRow{node};
+    for (int c = 1; c < kCols; ++c) nodeRow << new QStandardItem(cellText(1, c));
+    m.appendRow(nodeRow);
+    for (int r = 2; r <= kRows; ++r) {
+        QList<QStandardItem*> row;
+        for (int c = 0; c < kCols; ++c) row << new QStandardItem(cellText(r, c));
+        if (r <= 10'001) node->appendRow(row);
+        else m.appendRow(row);
+    }
+    QTreeView view;
+    view.setUniformRowHeights(true);
+    view.setModel(&m);
+    view.resize(800, 600);
+    const QModelIndex nodeIndex = m.index(0, 0);
+    const QModelIndex lastChild = m.index(9'999, 0, nodeIndex);
+    for (auto _ : state) {
+        state.PauseTiming();
+        view.collapse(nodeIndex);
+        view.scrollTo(m.index(0, 0));
+        state.ResumeTiming();
+        view.expand(nodeIndex);
+        view.scrollTo(lastChild);  // lays the expanded rows out
+    }
+}
+GRID_BENCHMARK(BM_Expand_QTreeView_QStandardItemModel, benchmark::kMicrosecond, 20);
+
+// ---- Scroll to any row and paint -------------------------------------------------------
+
+void BM_ScrollPaint_FlexGrid(benchmark::State& state) {
+    const int rows = int(state.range(0));
+    FlexGrid grid;
+    grid.resize(1000, 700);
+    grid.setCols(kCols);
+    grid.setFixedCols(0);
+    grid.setRows(rows + 1);
+    for (int r = 1; r <= rows; ++r)
+        for (int c = 0; c < kCols; ++c) grid.setTextMatrix(r, c, cellText(r, c));
+    grid.show();
+    QCoreApplication::processEvents();
+    QImage image(grid.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    QRandomGenerator random(42);
+    for (auto _ : state) {
+        const int row = 1 + int(random.bounded(rows));
+        grid.ShowCell(row, 0);
+        QCoreApplication::processEvents();
+        grid.viewport()->render(&image);
+    }
+}
+GRID_BENCHMARK(BM_ScrollPaint_FlexGrid, benchmark::kMillisecond, 50)->Arg(100'000)->Arg(1'000'000);
+
+void BM_ScrollPaint_QTableWidget(benchmark::State& state) {
+    QTableWidget t;
+    t.resize(1000, 700);
+    fillTableWidget(t);
+    t.show();
+    QCoreApplication::processEvents();
+    QImage image(t.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    QRandomGenerator random(42);
+    for (auto _ : state) {
+        const int row = int(random.bounded(kRows));
+        t.scrollToItem(t.item(row, 0));
+        QCoreApplication::processEvents();
+        t.viewport()->render(&image);
+    }
+}
+GRID_BENCHMARK(BM_ScrollPaint_QTableWidget, benchmark::kMillisecond, 50);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Freed memory stays in the heap for every contender alike, so that repeated
+    // fills measure the containers and not the kernel handing out fresh pages
+    // (large blocks would otherwise be mapped anew on every iteration).
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

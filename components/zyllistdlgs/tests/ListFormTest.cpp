@@ -1,0 +1,206 @@
+// The list dialog: rows from a request it sends to the loopback server (or from a rowset),
+// shown in a real dialog (offscreen) and chosen by check boxes or selection.
+#include "ListForm.h"
+#include "zyllistdlgs.h"
+
+#include "PdmTestServer.h"
+#include "TestSupport.h"
+#include "Variant.h"
+#include "VbError.h"
+#include "modEnvironment.h"
+#include "zylcomm2.h"
+#include "zylres.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString kDownload = QStringLiteral(ZYL_TEST_SOURCE_DIR "/../../data/KvoPLM/config/download/");
+
+// Runs `act` on the modal dialog once it is shown, then cancels it if `act` left it open.
+void whenDialogShown(std::function<void(QDialog*)> act) {
+    auto* poll = new QTimer;
+    poll->setInterval(5);
+    auto attempts = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, [poll, act, attempts] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if ((!dialog || !dialog->isVisible()) && ++*attempts < 1000) return;
+        poll->stop();
+        poll->deleteLater();
+        if (!dialog || !dialog->isVisible()) return;
+        act(dialog);
+        if (dialog->isVisible()) dialog->reject();
+    });
+    poll->start();
+}
+
+void press(QDialog* dialog, QDialogButtonBox::StandardButton which) {
+    dialog->findChild<QDialogButtonBox*>()->button(which)->click();
+}
+
+QTreeWidget* listOf(QDialog* dialog) { return dialog->findChild<QTreeWidget*>(QStringLiteral("lstObjects")); }
+
+QString request(const QString& session) {
+    return QStringLiteral("<Request><ConnectInfo><USER_NAME>anna</USER_NAME><PASSWORD></PASSWORD><PROJECT_ID></PROJECT_ID>"
+                          "<SESSION_ID>%1</SESSION_ID></ConnectInfo><Method><Name>GetUserProjects</Name><MethodID>1</MethodID>"
+                          "<OBJECTS><IN_OBJECT ID=\"ITEM\" TYPE=\"\"></IN_OBJECT></OBJECTS></Method></Request>")
+        .arg(session);
+}
+
+const char* const kRowset =
+    "<xml xmlns:rs=\"urn:schemas-microsoft-com:rowset\" xmlns:z=\"#RowsetSchema\"><rs:data>"
+    "<z:row USERS.USER_NAME=\"anna\" USERS.FULL_NAME=\"Anna Berg\"></z:row>"
+    "<z:row USERS.USER_NAME=\"ben\" USERS.FULL_NAME=\"Ben Okafor\"></z:row>"
+    "<z:row USERS.USER_NAME=\"carla\" USERS.FULL_NAME=\"Carla Diaz\"></z:row></rs:data></xml>";
+
+class ListFormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        m_hadAppData = qEnvironmentVariableIsSet("APPDATA");
+        m_savedAppData = qgetenv("APPDATA");
+        qputenv("APPDATA", QFile::encodeName(m_dir.path()));
+        modEnvironment::ResetCache();
+        registerZylComm2Component();
+        registerZylResComponent();
+        m_download = modEnvironment::GetFolderPath(QStringLiteral("DOWNLOAD_DIR"));
+        zyltest::writeFile(m_download + QStringLiteral("ui_def.xml"), zyltest::readFile(kDownload + QStringLiteral("ui_def.xml")));
+        zyltest::writeFile(m_download + QStringLiteral("zylres.xml"),
+                           "<RESOURCES VERSION=\"1\"><TEXT ID=\"LBL_PROJECT_PROJECT_ID\">Project</TEXT>"
+                           "<TEXT ID=\"BTN_CANCEL\">Close</TEXT></RESOURCES>");
+        zyltest::scriptedDialogs().clear();
+    }
+    void TearDown() override {
+        zyltest::scriptedDialogs().clear();
+        if (m_hadAppData) qputenv("APPDATA", m_savedAppData);
+        else qunsetenv("APPDATA");
+        modEnvironment::ResetCache();
+    }
+    void configure(const pdmtest::TestServer& server) {
+        zyltest::writeFile(modEnvironment::GetFolderPath(QStringLiteral("CONFIG_DIR")) + QStringLiteral("ClientConfig.xml"),
+                           QStringLiteral("<ClientConfig><ServletRelPath>%1</ServletRelPath><CommClassID>zylcomm2.Icomm</CommClassID>"
+                                          "<ServerName>%2</ServerName><PortNumber>%3</PortNumber></ClientConfig>")
+                               .arg(server.servletPath(), server.host())
+                               .arg(server.port())
+                               .toUtf8());
+    }
+
+    QTemporaryDir m_dir;
+    bool m_hadAppData = false;
+    QByteArray m_savedAppData;
+    QString m_download;
+};
+
+TEST_F(ListFormTest, TheProjectsOfTheServerAreListedAndTheCheckedOnesChosen) {
+    pdmtest::TestServer server;
+    ASSERT_TRUE(server.start()) << server.errorString().toStdString();
+    const QString session = server.login(QStringLiteral("anna"), QStringLiteral("anna-pw"));
+    ASSERT_FALSE(session.isEmpty());
+    configure(server);
+
+    zyllistdlgs::ListForm form;
+    form.Init(m_download + QStringLiteral("zylres.xml"), m_download + QStringLiteral("ui_def.xml"));
+    form.setCaption(QStringLiteral("Projects"));
+    form.setWithChecked(true);
+    whenDialogShown([](QDialog* dialog) {
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Projects"));
+        QTreeWidget* list = listOf(dialog);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->headerItem()->text(0), QStringLiteral("Project"));
+        EXPECT_EQ(list->headerItem()->text(1), QStringLiteral("LBL_PROJECT_PROJECT_NAME"));  // no text for it
+        ASSERT_EQ(list->topLevelItemCount(), 2);
+        EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("P100"));
+        EXPECT_EQ(list->topLevelItem(1)->text(1), QStringLiteral("Valve line"));
+        EXPECT_EQ(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Close"));
+        list->topLevelItem(1)->setCheckState(0, Qt::Checked);
+        press(dialog, QDialogButtonBox::Ok);
+    });
+    ASSERT_TRUE(form.Show(request(session), QStringLiteral("PROJECT"), QStringLiteral("PROJECT.PROJECT_ID,PROJECT.PROJECT_NAME")));
+    const QVariant chosen = form.arrSelected();
+    ASSERT_TRUE(zyl::IsArray(chosen));
+    EXPECT_EQ(zyl::UBound(chosen, 1), 1);
+    EXPECT_EQ(zyl::UBound(chosen, 2), 1);
+    EXPECT_EQ(zyl::vbText(zyl::toArray(chosen).at(1, 0)), QStringLiteral("P200"));
+    EXPECT_EQ(zyl::vbText(zyl::toArray(chosen).at(1, 1)), QStringLiteral("Valve line"));
+    EXPECT_TRUE(zyltest::scriptedDialogs().records().isEmpty());
+}
+
+TEST_F(ListFormTest, ARefusedRequestShowsTheServersMessageAndChoosesNothing) {
+    pdmtest::TestServer server;
+    ASSERT_TRUE(server.start()) << server.errorString().toStdString();
+    configure(server);
+    zyllistdlgs::ListForm form;
+    form.setCaption(QStringLiteral("Projects"));
+    EXPECT_FALSE(form.Show(request(QStringLiteral("no-such-session")), QStringLiteral("PROJECT"), QStringLiteral("PROJECT.PROJECT_ID")));
+    EXPECT_FALSE(zyl::IsArray(form.arrSelected()));
+    ASSERT_EQ(zyltest::scriptedDialogs().records().size(), 1);
+    const auto& box = zyltest::scriptedDialogs().records()[0];
+    EXPECT_TRUE(box.text.contains(QLatin1String("E-060002-AUTH-NO_SESSION"))) << box.text.toStdString();
+    EXPECT_EQ(box.icon(), zyl::vb::Critical);
+    EXPECT_EQ(box.title, QStringLiteral("Projects"));
+}
+
+TEST_F(ListFormTest, WithoutAClientConfigurationTheRequestCannotBeSent) {
+    zyllistdlgs::ListForm form;
+    try {
+        form.Show(request(QString()), QStringLiteral("PROJECT"), QStringLiteral("PROJECT.PROJECT_ID"));
+        ADD_FAILURE() << "no error";
+    } catch (const zyl::VbError& e) {
+        EXPECT_EQ(e.number(), zyl::err::UserError);
+        EXPECT_TRUE(e.description().startsWith(QLatin1String("Unable to load file: "))) << e.description().toStdString();
+    }
+}
+
+TEST_F(ListFormTest, ARowsetIsShownAsItIsAndOneRowChosen) {
+    zyllistdlgs::ListForm form;
+    form.Init(QString(), QString());
+    whenDialogShown([](QDialog* dialog) {
+        QTreeWidget* list = listOf(dialog);
+        ASSERT_EQ(list->topLevelItemCount(), 3);
+        EXPECT_EQ(list->headerItem()->text(1), QStringLiteral("USERS.NONE"));  // field names without a UI definition
+        EXPECT_EQ(list->currentItem(), list->topLevelItem(1));                 // the preselected user
+        EXPECT_EQ(list->topLevelItem(2)->text(1), QString());                  // a field the rows lack
+        list->topLevelItem(2)->setSelected(true);
+        list->topLevelItem(1)->setSelected(false);
+        press(dialog, QDialogButtonBox::Ok);
+    });
+    ASSERT_TRUE(form.Show(QString::fromLatin1(kRowset), QStringLiteral("USERS"), QStringLiteral(" USERS.USER_NAME ; USERS.NONE;"),
+                          QStringLiteral("ben")));
+    const zyl::VbArray chosen = zyl::toArray(form.arrSelected());
+    EXPECT_EQ(chosen.ubound(1), 1);
+    EXPECT_EQ(zyl::vbText(chosen.at(0, 0)), QStringLiteral("USERS.USER_NAME"));
+    EXPECT_EQ(zyl::vbText(chosen.at(1, 0)), QStringLiteral("carla"));
+
+    whenDialogShown([](QDialog* dialog) { press(dialog, QDialogButtonBox::Cancel); });
+    EXPECT_FALSE(form.Show(QString::fromLatin1(kRowset), QStringLiteral("USERS"), QStringLiteral("USERS.USER_NAME")));
+    EXPECT_FALSE(zyl::IsArray(form.arrSelected()));
+
+    // Confirming with nothing checked chooses nothing.
+    form.setWithChecked(true);
+    whenDialogShown([](QDialog* dialog) { press(dialog, QDialogButtonBox::Ok); });
+    EXPECT_FALSE(form.Show(QString::fromLatin1(kRowset), QStringLiteral("USERS"), QStringLiteral("USERS.USER_NAME")));
+    EXPECT_FALSE(zyl::IsArray(form.arrSelected()));
+}
+
+TEST(ListForm, FieldListsAreSplitAtCommasAndSemicolons) {
+    EXPECT_EQ(zyllistdlgs::splitFields(QStringLiteral("PROJECT.PROJECT_ID,PROJECT.PROJECT_NAME")),
+              (QStringList{"PROJECT.PROJECT_ID", "PROJECT.PROJECT_NAME"}));
+    EXPECT_EQ(zyllistdlgs::splitFields(QStringLiteral("USERS.X;USERS.Y;")), (QStringList{"USERS.X", "USERS.Y"}));
+    EXPECT_EQ(zyllistdlgs::splitFields(QStringLiteral("EO_ROUTE_STEP.STEP_ID")), QStringList{"EO_ROUTE_STEP.STEP_ID"});
+    zyllistdlgs::ListForm form;
+    EXPECT_THROW(form.Show(QString::fromLatin1(kRowset), QString(), QStringLiteral(" ; ")), zyl::VbError);
+}
+
+}  // namespace

@@ -1,0 +1,515 @@
+#pragma once
+// The grid of the program, without a window: rows and columns of texts with the
+// members the panes use (named as the panes call them: Rows, TextMatrix, ColKey,
+// RowOutlineLevel, Select, Sort, ...). Code that fills or reads a grid works on
+// this model; the widget FlexGrid shows one and offers the same members.
+//
+// Counting: rows 0 .. Rows-1, of which 0 .. FixedRows-1 are fixed (header) rows;
+// columns 0 .. Cols-1, of which 0 .. FixedCols-1 are fixed. Row and Col name the
+// current cell; -1 means none. A row or column outside the grid raises
+// VbError 381 ("Invalid row or column index"); a setting value the grid does not
+// know raises 380.
+//
+// Storage: cell texts are kept column by column, one QString per cell, in slots
+// (a row keeps its slot while rows are inserted, removed, moved and sorted; the
+// row order is a compact array of 8-byte row records). Cell formatting (colours,
+// pictures, bold, cell data), row data and row heights are sparse.
+//
+// Outline (tree): a row that is a subtotal row (IsSubtotal) is a node at its
+// RowOutlineLevel. A data row belongs to the nearest subtotal row above it, one
+// level deeper; a data row whose own RowOutlineLevel is deeper still is placed
+// by that level (so a tree can also be built from levels alone). A row's
+// descendants are the rows below it that are deeper, up to the next row that is
+// not. Collapsing a node hides its descendants (RowHidden True); expanding shows
+// them again, except those under a collapsed descendant node. Both raise
+// BeforeCollapse (cancellable; its handler may load the node's children) and
+// AfterCollapse, whether the user or the code changes the state.
+//
+// Selection: the current cell (Row, Col) and the other corner of the selected
+// block (RowSel, ColSel). With SelectionMode 3 (list box) the selected rows are a
+// set kept in the order in which they were selected; otherwise they are the rows
+// from Row to RowSel. SelectedRows/SelectedRow(i) read them in that order.
+// Changes by code and by the user raise the same events (BeforeRowColChange,
+// BeforeSelChange - both cancellable -, LeaveCell, EnterCell, AfterRowColChange,
+// AfterSelChange).
+//
+// Events are Qt signals named after the event, with its arguments; by-reference
+// arguments are pointers the handler may change. No handler runs for changes made
+// while filling (Rows, TextMatrix, AddItem, ...).
+
+#include "FlexGridConstants.h"
+#include "FlexGridNode.h"
+#include "Variant.h"
+
+#include <QFont>
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <utility>
+#include <vector>
+
+namespace zyl {
+
+// What a view is told when the model changed (bits).
+namespace flexChange {
+inline constexpr unsigned Content = 1;    // texts or cell formatting
+inline constexpr unsigned Layout = 2;     // rows, columns, hidden flags, sizes, order
+inline constexpr unsigned Current = 4;    // current cell or selection
+inline constexpr unsigned Edit = 8;       // editing started, ended, or EditText changed
+inline constexpr unsigned Scroll = 16;    // TopRow asked for
+inline constexpr unsigned Settings = 32;  // look-and-behaviour settings
+inline constexpr unsigned ToolTip = 64;   // ToolTipText
+inline constexpr unsigned Redraw = 128;   // Redraw switched
+}  // namespace flexChange
+
+class FlexGridModelObserver {
+public:
+    virtual ~FlexGridModelObserver() = default;
+    virtual void gridModelChanged(unsigned what) = 0;
+};
+
+class FlexGridModel : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(int Rows READ Rows WRITE setRows)
+    Q_PROPERTY(int Cols READ Cols WRITE setCols)
+    Q_PROPERTY(int FixedRows READ FixedRows WRITE setFixedRows)
+    Q_PROPERTY(int FixedCols READ FixedCols WRITE setFixedCols)
+    Q_PROPERTY(int Row READ Row WRITE setRow)
+    Q_PROPERTY(int Col READ Col WRITE setCol)
+    Q_PROPERTY(int RowSel READ RowSel WRITE setRowSel)
+    Q_PROPERTY(int ColSel READ ColSel WRITE setColSel)
+    Q_PROPERTY(QString Text READ Text WRITE setText)
+    Q_PROPERTY(int TopRow READ TopRow WRITE setTopRow)
+    Q_PROPERTY(int SelectionMode READ SelectionMode WRITE setSelectionMode)
+    Q_PROPERTY(int SelectedRows READ SelectedRows)
+    Q_PROPERTY(bool AllowSelection READ AllowSelection WRITE setAllowSelection)
+    Q_PROPERTY(bool AllowBigSelection READ AllowBigSelection WRITE setAllowBigSelection)
+    Q_PROPERTY(int Editable READ Editable WRITE setEditable)
+    Q_PROPERTY(QString EditText READ EditText WRITE setEditText)
+    Q_PROPERTY(int EditMaxLength READ EditMaxLength WRITE setEditMaxLength)
+    Q_PROPERTY(QString ComboList READ ComboList WRITE setComboList)
+    Q_PROPERTY(int OutlineBar READ OutlineBar WRITE setOutlineBar)
+    Q_PROPERTY(int ExplorerBar READ ExplorerBar WRITE setExplorerBar)
+    Q_PROPERTY(int AllowUserResizing READ AllowUserResizing WRITE setAllowUserResizing)
+    Q_PROPERTY(bool ExtendLastCol READ ExtendLastCol WRITE setExtendLastCol)
+    Q_PROPERTY(int ScrollBars READ ScrollBars WRITE setScrollBars)
+    Q_PROPERTY(bool ScrollTrack READ ScrollTrack WRITE setScrollTrack)
+    Q_PROPERTY(int AutoSearch READ AutoSearch WRITE setAutoSearch)
+    Q_PROPERTY(int AutoSizeMode READ AutoSizeMode WRITE setAutoSizeMode)
+    Q_PROPERTY(int MergeCells READ MergeCells WRITE setMergeCells)
+    Q_PROPERTY(int Redraw READ Redraw WRITE setRedraw)
+    Q_PROPERTY(int FocusRect READ FocusRect WRITE setFocusRect)
+    Q_PROPERTY(quint32 SheetBorder READ SheetBorder WRITE setSheetBorder)
+    Q_PROPERTY(quint32 GridColor READ GridColor WRITE setGridColor)
+    Q_PROPERTY(quint32 BackColorBkg READ BackColorBkg WRITE setBackColorBkg)
+    Q_PROPERTY(int MouseRow READ MouseRow)
+    Q_PROPERTY(int MouseCol READ MouseCol)
+    Q_PROPERTY(QString ToolTipText READ ToolTipText WRITE setToolTipText)
+
+public:
+    explicit FlexGridModel(QObject* parent = nullptr);
+    ~FlexGridModel() override;
+
+    // ---- Size --------------------------------------------------------------------
+    int Rows() const { return int(m_rows.size()); }
+    void setRows(int rows);
+    int Cols() const { return int(m_columns.size()); }
+    void setCols(int cols);
+    int FixedRows() const { return m_fixedRows; }
+    void setFixedRows(int fixedRows);  // grows Rows when needed
+    int FixedCols() const { return m_fixedCols; }
+    void setFixedCols(int fixedCols);  // grows Cols when needed
+
+    // ---- Cells ---------------------------------------------------------------------
+    Q_INVOKABLE QString TextMatrix(int row, int col) const;
+    Q_INVOKABLE void setTextMatrix(int row, int col, const QString& text);
+    void setTextMatrix(int row, int col, QString&& text);
+    QString Text() const;  // the current cell's text
+    void setText(const QString& text);
+    // Cell(setting, r1, c1): a setting of one cell (omitted: the current cell).
+    Q_INVOKABLE QVariant Cell(int setting, int row = flex::Omitted, int col = flex::Omitted) const;
+    // Cell(setting, r1, c1, r2, c2) = value: a setting of a block of cells; omitted
+    // corners are the current selection (Row, Col, RowSel, ColSel).
+    Q_INVOKABLE void setCell(int setting, int row1, int col1, int row2, int col2, const QVariant& value);
+    void setCell(int setting, int row, int col, const QVariant& value) { setCell(setting, row, col, row, col, value); }
+    void setCell(int setting, const QVariant& value);
+    // The text as shown: formatted by the column's ColFormat for its data type.
+    QString displayText(int row, int col) const;
+    // The value typed by the column's ColDataType (a number, a date, a Boolean or the text).
+    QVariant typedValue(int row, int col) const;
+    // Fills the grid from a two-dimensional table indexed (column position, record):
+    // the records become the rows under the fixed rows, position j going to column j.
+    Q_INVOKABLE void LoadArray(const QVariant& table);
+    void LoadArray(const VbArray& table);
+    // A recordset bound and unbound at once: one column per field (key and header
+    // text: the field name) and one row per record below one fixed row.
+    void setDataSource(const QStringList& fieldNames, const QList<QStringList>& records);
+    // Empties every cell (fixed ones included): texts and cell formatting. Rows,
+    // columns and their settings stay.
+    Q_INVOKABLE void Clear();
+
+    // ---- Columns -------------------------------------------------------------------
+    Q_INVOKABLE QString ColKey(int col) const;
+    Q_INVOKABLE void setColKey(int col, const QString& key);
+    // The column with that key (compared without regard to case), -1 when none.
+    Q_INVOKABLE int ColIndex(const QString& key) const;
+    Q_INVOKABLE bool ColHidden(int col) const;
+    Q_INVOKABLE void setColHidden(int col, bool hidden);
+    Q_INVOKABLE int ColWidth(int col) const;               // twips
+    Q_INVOKABLE void setColWidth(int col, int twips);       // -1: the default width
+    Q_INVOKABLE QVariant ColData(int col) const;
+    Q_INVOKABLE void setColData(int col, const QVariant& data);
+    Q_INVOKABLE int ColDataType(int col) const;
+    Q_INVOKABLE void setColDataType(int col, int dataType);
+    Q_INVOKABLE QString ColFormat(int col) const;
+    Q_INVOKABLE void setColFormat(int col, const QString& format);
+    Q_INVOKABLE int ColAlignment(int col) const;
+    Q_INVOKABLE void setColAlignment(int col, int alignment);
+    Q_INVOKABLE int ColSort(int col) const;
+    Q_INVOKABLE void setColSort(int col, int order);
+    // Moves column col (with its cells and settings) to position.
+    Q_INVOKABLE void setColPosition(int col, int position);
+    // The list editor of a column's cells: "a|b|c" a drop-down list, "|a|b" an
+    // editable one, "..." a button, "" plain text editing.
+    Q_INVOKABLE QString ColComboList(int col) const;
+    Q_INVOKABLE void setColComboList(int col, const QString& list);
+
+    // ---- Rows ----------------------------------------------------------------------
+    Q_INVOKABLE bool RowHidden(int row) const;
+    Q_INVOKABLE void setRowHidden(int row, bool hidden);
+    Q_INVOKABLE QVariant RowData(int row) const;
+    Q_INVOKABLE void setRowData(int row, const QVariant& data);
+    Q_INVOKABLE int RowHeight(int row) const;          // twips
+    Q_INVOKABLE void setRowHeight(int row, int twips);  // -1: the default height
+    Q_INVOKABLE void setRowPosition(int row, int position);
+    // Adds a row whose cells take the tab-separated texts of item, at index
+    // (at the end when omitted).
+    Q_INVOKABLE void AddItem(const QString& item, int index = flex::Omitted);
+    Q_INVOKABLE void RemoveItem(int row);
+
+    // ---- Outline -------------------------------------------------------------------
+    Q_INVOKABLE bool IsSubtotal(int row) const;
+    Q_INVOKABLE void setIsSubtotal(int row, bool subtotal);
+    Q_INVOKABLE int RowOutlineLevel(int row) const;
+    Q_INVOKABLE void setRowOutlineLevel(int row, int level);
+    Q_INVOKABLE int IsCollapsed(int row) const;             // 0 expanded, 2 collapsed
+    Q_INVOKABLE void setIsCollapsed(int row, int state);   // raises BeforeCollapse/AfterCollapse
+    // A related node row (flex::ntParent, ...), -1 when there is none.
+    Q_INVOKABLE int GetNodeRow(int row, int which) const;
+    FlexGridNode GetNode(int row);
+    int OutlineBar() const { return m_outlineBar; }
+    void setOutlineBar(int bar);
+    // The row's depth in the tree (0 for top nodes; data rows one below their node).
+    int nodeLevel(int row) const;
+    // True when the row has a descendant (the next row is deeper).
+    bool hasChildren(int row) const;
+    // One past the row's last descendant.
+    int subtreeEnd(int row) const;
+
+    // ---- Current cell and selection -----------------------------------------------
+    int Row() const { return m_row; }
+    void setRow(int row);
+    int Col() const { return m_col; }
+    void setCol(int col);
+    int RowSel() const { return m_rowSel; }
+    void setRowSel(int rowSel);
+    int ColSel() const { return m_colSel; }
+    void setColSel(int colSel);
+    // Row = r1, Col = c1, RowSel = r2, ColSel = c2 (r2, c2 omitted: r1, c1).
+    Q_INVOKABLE void Select(int row1, int col1, int row2 = flex::Omitted, int col2 = flex::Omitted);
+    int SelectionMode() const { return m_selectionMode; }
+    void setSelectionMode(int mode);
+    int SelectedRows() const;
+    Q_INVOKABLE int SelectedRow(int index) const;  // index from 0, in selection order
+    Q_INVOKABLE bool IsSelected(int row) const;
+    Q_INVOKABLE void setIsSelected(int row, bool selected);
+    bool AllowSelection() const { return m_allowSelection; }
+    void setAllowSelection(bool allow);
+    bool AllowBigSelection() const { return m_allowBigSelection; }
+    void setAllowBigSelection(bool allow);
+    // The list-box selection after a Ctrl+click (toggle) or Shift+click (range from
+    // the anchor), as the widget does it.
+    void toggleRowSelection(int row, int col);
+    void extendSelection(int rowSel, int colSel);
+
+    // ---- Sorting -------------------------------------------------------------------
+    // Sort = order: sorts the selected rows (all scrollable rows when one row is
+    // selected) by the columns from Col to ColSel, left to right. 10 sorts each key
+    // column by its own ColSort. The sort is stable; an outline is sorted among
+    // siblings, each node keeping its descendants.
+    Q_INVOKABLE void setSort(int order);
+    // The sort mark of the explorer bar: the column last sorted by a header click
+    // and its order (0 none).
+    int explorerSortCol() const { return m_explorerSortCol; }
+    int explorerSortOrder() const { return m_explorerSortOrder; }
+
+    // ---- Sizing --------------------------------------------------------------------
+    int AutoSizeMode() const { return m_autoSizeMode; }
+    void setAutoSizeMode(int mode);
+    // Sizes columns col1..col2 to their contents (or the rows' heights, AutoSizeMode 1).
+    Q_INVOKABLE void AutoSize(int col1, int col2 = flex::Omitted, bool equal = false, int extraSpace = 0);
+
+    // ---- Scrolling -----------------------------------------------------------------
+    int TopRow() const;
+    void setTopRow(int row);
+    // Scrolls so that the cell can be seen.
+    Q_INVOKABLE void ShowCell(int row, int col);
+    // Rows the view shows at once (set by the view; used by ShowCell).
+    void setPageRows(int rows);
+    int pageRows() const { return m_pageRows; }
+    // The cell ShowCell asked for last (for the view, which scrolls it into sight
+    // exactly); -1 when none. Reading clears it.
+    std::pair<int, int> takeShowCell() {
+        const std::pair<int, int> cell{m_showRow, m_showCol};
+        m_showRow = m_showCol = -1;
+        return cell;
+    }
+
+    // ---- Editing -------------------------------------------------------------------
+    int Editable() const { return m_editable; }
+    void setEditable(int editable);
+    QString ComboList() const { return m_comboList; }
+    void setComboList(const QString& list);
+    int EditMaxLength() const { return m_editMaxLength; }
+    void setEditMaxLength(int length);
+    // The editor's text while a cell is edited; otherwise the current cell's text.
+    QString EditText() const;
+    void setEditText(const QString& text);  // raises ChangeEdit while editing
+    // Starts editing the current cell: BeforeEdit, then StartEdit; either may
+    // cancel. True when the cell is being edited afterwards.
+    Q_INVOKABLE bool EditCell();
+    // Ends editing: ValidateEdit (cancel keeps the editor open and returns false),
+    // then the cell takes EditText and AfterEdit follows.
+    bool commitEdit();
+    void cancelEdit();  // ends editing without events; the cell keeps its text
+    bool isEditing() const { return m_editing; }
+    int editRow() const { return m_editRow; }
+    int editCol() const { return m_editCol; }
+    // The list in force for a cell: ComboList when set, else the column's list.
+    QString effectiveComboList(int col) const;
+
+    // ---- What the user does, as the widget reports it -------------------------------
+    // A header click with the explorer bar's sort: BeforeSort (order 0 or below
+    // cancels), the sort of all scrollable rows, AfterSort.
+    void userSort(int col);
+    // A column dragged to a position: BeforeMoveColumn (position -1 or the column's
+    // own index cancels), the move, AfterMoveColumn.
+    void userMoveColumn(int col, int position);
+    // A resize: BeforeUserResize (cancellable) when it starts, AfterUserResize when it
+    // ends. For a column, row is -1; for a row, col is -1.
+    bool beginUserResize(int row, int col);
+    void endUserResize(int row, int col);
+    void userResizeColumn(int col, int twips);
+    void userResizeRow(int row, int twips);
+
+    // ---- Look and behaviour --------------------------------------------------------
+    int ExplorerBar() const { return m_explorerBar; }
+    void setExplorerBar(int bar);
+    int AllowUserResizing() const { return m_allowUserResizing; }
+    void setAllowUserResizing(int value);
+    bool ExtendLastCol() const { return m_extendLastCol; }
+    void setExtendLastCol(bool extend);
+    int ScrollBars() const { return m_scrollBars; }
+    void setScrollBars(int bars);
+    bool ScrollTrack() const { return m_scrollTrack; }
+    void setScrollTrack(bool track);
+    int AutoSearch() const { return m_autoSearch; }
+    void setAutoSearch(int mode);  // 0 off, 1 typing finds a row of the current column
+    int MergeCells() const { return m_mergeCells; }
+    void setMergeCells(int mode);  // 0 never, 6 spill
+    int Redraw() const { return m_redraw; }
+    void setRedraw(int redraw);  // 0 off, 1 direct, 2 buffered
+    int FocusRect() const { return m_focusRect; }
+    void setFocusRect(int focusRect);  // 0 none, otherwise shown
+    // Colours as VB numbers: &HBBGGRR, or &H800000nn for system colour nn.
+    quint32 SheetBorder() const { return m_sheetBorder; }
+    void setSheetBorder(quint32 colour);
+    quint32 GridColor() const { return m_gridColor; }
+    void setGridColor(quint32 colour);
+    quint32 BackColorBkg() const { return m_backColorBkg; }
+    void setBackColorBkg(quint32 colour);
+    QString ToolTipText() const { return m_toolTipText; }
+    void setToolTipText(const QString& text);
+    // The cell under the mouse pointer (set by the widget), -1 when none.
+    int MouseRow() const { return m_mouseRow; }
+    int MouseCol() const { return m_mouseCol; }
+    void setMouseCell(int row, int col);
+    // The font the texts are measured with (AutoSize, default row height).
+    QFont font() const { return m_font; }
+    void setFont(const QFont& font);
+    int defaultRowHeight() const;  // twips
+    bool hasCustomRowHeights() const { return !m_rowHeights.isEmpty(); }
+    int defaultColWidth() const { return m_defaultColWidth; }  // twips
+
+    // ---- Files ---------------------------------------------------------------------
+    // The grid written to a file of ours (format in FlexGridFile.h), whole, through
+    // a temporary file. Only flex::fileAll is known; fixedCells False leaves the
+    // fixed cells' texts out.
+    Q_INVOKABLE void SaveGrid(const QString& path, int what = flex::fileAll, bool fixedCells = true) const;
+    Q_INVOKABLE void LoadGrid(const QString& path, int what = flex::fileAll);
+
+    // ---- For the view --------------------------------------------------------------
+    // Scrollable rows that are not hidden, in row order.
+    int visibleRowCount() const;
+    int visibleRow(int index) const;  // a row number
+    // The index of a row among the visible scrollable rows; for a hidden row the
+    // index of the next visible one (visibleRowCount() when none).
+    int visibleIndexOf(int row) const;
+    void setObserver(FlexGridModelObserver* observer) { m_observer = observer; }
+    // Per-cell formatting, for painting.
+    struct CellFormat {
+        quint32 backColor = 0;
+        quint32 foreColor = 0;
+        bool bold = false;
+        QVariant picture;
+        QVariant data;
+        bool isDefault() const { return backColor == 0 && foreColor == 0 && !bold && !picture.isValid() && !data.isValid(); }
+    };
+    const CellFormat* cellFormat(int row, int col) const;  // nullptr when the cell has none
+    bool isCollapsedFast(int row) const { return m_rows[size_t(row)].flags & RowCollapsed; }
+
+    // Raises 381 unless 0 <= row < Rows (resp. 0 <= col < Cols).
+    void checkRow(int row) const;
+    void checkCol(int col) const;
+
+signals:
+    void BeforeCollapse(int row, int state, bool* cancel);
+    void AfterCollapse(int row, int state);
+    void BeforeRowColChange(int oldRow, int oldCol, int newRow, int newCol, bool* cancel);
+    void AfterRowColChange(int oldRow, int oldCol, int newRow, int newCol);
+    void BeforeSelChange(int oldRowSel, int oldColSel, int newRowSel, int newColSel, bool* cancel);
+    void AfterSelChange(int oldRowSel, int oldColSel, int newRowSel, int newColSel);
+    void LeaveCell();
+    void EnterCell();
+    void BeforeSort(int col, int* order);
+    void AfterSort(int col, int order);
+    void BeforeMoveColumn(int col, int* position);
+    void AfterMoveColumn(int col, int position);
+    void BeforeUserResize(int row, int col, bool* cancel);
+    void AfterUserResize(int row, int col);
+    void BeforeEdit(int row, int col, bool* cancel);
+    void StartEdit(int row, int col, bool* cancel);
+    void ValidateEdit(int row, int col, bool* cancel);
+    void AfterEdit(int row, int col);
+    void ChangeEdit();
+
+private:
+    friend class FlexGridFile;
+
+    enum RowFlag : quint8 {
+        RowHiddenFlag = 1,
+        RowSubtotal = 2,
+        RowCollapsed = 4,
+    };
+    struct RowRec {
+        quint32 slot;
+        qint16 level;
+        quint8 flags;
+        quint8 spare;
+    };
+    struct Column {
+        QString key;
+        int width = -1;  // twips; -1 default
+        bool hidden = false;
+        QVariant data;
+        int dataType = flex::dtEmpty;
+        QString format;
+        int alignment = flex::alignGeneral;
+        int sort = flex::sortNone;
+        QString comboList;
+        std::vector<QString> cells;        // by slot
+        QHash<quint32, CellFormat> formats;  // by slot, sparse
+    };
+    struct Depth {
+        qint16 depth;    // the row's place in the tree
+        qint16 lastSub;  // level of the nearest subtotal row at or above, -1 when none
+    };
+
+    void changed(unsigned what);
+    quint32 allocSlot();
+    void freeSlot(quint32 slot);
+    void insertRows(int at, int count);
+    void removeRows(int at, int count);
+    void rowsReordered(int from);
+    void invalidateDepth(int fromRow);
+    void ensureDepth(int uptoRow) const;  // depth valid for rows < uptoRow
+    int depthOf(int row) const;
+    void ensureVisibleMap() const;
+    void ensureSlotMap() const;
+    void setCollapsedState(int row, bool collapsed);
+    void clampCurrent();
+    bool changeCurrent(int row, int col, int rowSel, int colSel, int listAction, int listRow = -1);
+    void applyListSelection(int listAction, int row, int rowSel, int listRow);
+    void clearListSelection();
+    void sortRange(int first, int last, const std::vector<std::pair<int, int>>& keys);
+    CellFormat& formatFor(int row, int col);
+    void setFormatValue(int setting, int row, int col, const QVariant& value);
+    void checkSetting(int setting) const;
+
+    std::vector<RowRec> m_rows;
+    std::vector<Column> m_columns;
+    std::vector<quint32> m_freeSlots;
+    quint32 m_slotCount = 0;
+    QHash<quint32, QVariant> m_rowData;
+    QHash<quint32, int> m_rowHeights;
+    int m_fixedRows = 0;
+    int m_fixedCols = 0;
+
+    int m_row = -1, m_col = -1, m_rowSel = -1, m_colSel = -1;
+    int m_selectionMode = flex::selFree;
+    std::vector<quint32> m_listSelection;  // slots, in selection order
+    std::vector<quint8> m_slotSelected;    // by slot: in m_listSelection
+    int m_listAnchor = -1;
+    bool m_allowSelection = true;
+    bool m_allowBigSelection = true;
+
+    mutable std::vector<Depth> m_depth;
+    mutable int m_depthValid = 0;
+    mutable std::vector<int> m_visible;
+    mutable bool m_visibleDirty = true;
+    mutable std::vector<int> m_slotToRow;
+    mutable bool m_slotMapDirty = true;
+
+    int m_topRow = -1;
+    int m_showRow = -1, m_showCol = -1;
+    int m_pageRows = 20;
+    int m_outlineBar = 0;
+    int m_explorerBar = 0;
+    int m_explorerSortCol = -1;
+    int m_explorerSortOrder = 0;
+    int m_allowUserResizing = 0;
+    bool m_extendLastCol = false;
+    int m_scrollBars = flex::scrollBoth;
+    bool m_scrollTrack = true;  // rows follow the scroll box while it is dragged
+    int m_autoSearch = 0;
+    int m_autoSizeMode = flex::autoSizeColWidth;
+    int m_mergeCells = flex::mergeNever;
+    int m_redraw = flex::redrawBuffered;
+    int m_focusRect = 1;
+    quint32 m_sheetBorder = 0x80000005u;
+    quint32 m_gridColor = 0x80000010u;
+    quint32 m_backColorBkg = 0x8000000Cu;
+    QString m_toolTipText;
+    int m_mouseRow = -1, m_mouseCol = -1;
+    QFont m_font;
+    mutable int m_defaultRowHeight = -1;
+    int m_defaultColWidth = 960;
+
+    int m_editable = flex::editNone;
+    QString m_comboList;
+    int m_editMaxLength = 0;
+    bool m_editing = false;
+    int m_editRow = -1, m_editCol = -1;
+    QString m_editText;
+    bool m_inChangeEdit = false;
+
+    FlexGridModelObserver* m_observer = nullptr;
+};
+
+// The VB colour number as a colour of the palette (system colours &H800000nn).
+QColor flexColor(quint32 vbColour, const class QPalette& palette);
+
+}  // namespace zyl

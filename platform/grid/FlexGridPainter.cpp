@@ -1,0 +1,195 @@
+#include "FlexGridPainter.h"
+
+#include "VbError.h"
+
+#include <QFontMetrics>
+#include <QIcon>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+
+#include <algorithm>
+
+namespace zyl {
+
+namespace {
+
+// A text is drawn up to this many characters (a longer one runs out of the cell anyway).
+constexpr int kDrawnChars = 4000;
+
+Qt::Alignment alignmentOf(int code, const QString& text) {
+    Qt::Alignment h = Qt::AlignLeft, v = Qt::AlignVCenter;
+    switch (code) {
+    case flex::alignLeftTop: v = Qt::AlignTop; break;
+    case flex::alignLeftCenter: break;
+    case flex::alignLeftBottom: v = Qt::AlignBottom; break;
+    case flex::alignCenterTop: h = Qt::AlignHCenter, v = Qt::AlignTop; break;
+    case flex::alignCenterCenter: h = Qt::AlignHCenter; break;
+    case flex::alignCenterBottom: h = Qt::AlignHCenter, v = Qt::AlignBottom; break;
+    case flex::alignRightTop: h = Qt::AlignRight, v = Qt::AlignTop; break;
+    case flex::alignRightCenter: h = Qt::AlignRight; break;
+    case flex::alignRightBottom: h = Qt::AlignRight, v = Qt::AlignBottom; break;
+    default: {
+        double d = 0;
+        if (!text.isEmpty() && text.size() < 40 && parseVbNumber(text, &d)) h = Qt::AlignRight;
+        break;
+    }
+    }
+    return h | v;
+}
+
+QPixmap pictureOf(const QVariant& v, int size) {
+    switch (v.metaType().id()) {
+    case QMetaType::QPixmap: return v.value<QPixmap>();
+    case QMetaType::QImage: return QPixmap::fromImage(v.value<QImage>());
+    case QMetaType::QIcon: return v.value<QIcon>().pixmap(size, size);
+    default: return QPixmap();
+    }
+}
+
+}  // namespace
+
+FlexGridPainter::FlexGridPainter(const FlexGridModel& grid, const QFont& font, const QPalette& palette, double scale)
+    : m_grid(grid), m_font(font), m_bold(font), m_palette(palette), m_scale(scale) {
+    m_bold.setBold(true);
+    m_indent = int(16 * scale);
+    if (grid.OutlineBar() != 0) {
+        for (int c = 0; c < grid.Cols(); ++c) {
+            if (!grid.ColHidden(c)) {
+                m_outlineCol = c;
+                break;
+            }
+        }
+    }
+}
+
+QRect FlexGridPainter::outlineButtonRect(int row, const QRect& cell) const {
+    const int level = m_grid.nodeLevel(row);
+    const int box = std::max(7, int(9 * m_scale));
+    const int x = cell.left() + level * m_indent + (m_indent - box) / 2;
+    return QRect(x, cell.top() + (cell.height() - box) / 2, box, box);
+}
+
+void FlexGridPainter::drawRow(QPainter& p, int row, int y, int height, const std::vector<ColumnPos>& columns,
+                              const Options& o) const {
+    const bool fixedRow = row < m_grid.FixedRows();
+    const int curRow = m_grid.Row(), curCol = m_grid.Col();
+    const int r1 = std::min(curRow, m_grid.RowSel()), r2 = std::max(curRow, m_grid.RowSel());
+    const int c1 = std::min(curCol, m_grid.ColSel()), c2 = std::max(curCol, m_grid.ColSel());
+    const int mode = m_grid.SelectionMode();
+    const bool rowSelected = o.showSelection && !fixedRow &&
+                             (mode == flex::selListBox ? m_grid.IsSelected(row) : (curRow >= 0 && row >= r1 && row <= r2));
+    const QColor gridLine = flexColor(m_grid.GridColor(), m_palette);
+    const QColor fixedLine = m_palette.color(QPalette::Dark);
+    const bool spill = m_grid.MergeCells() == flex::mergeSpill;
+    const int pad = std::max(2, int(3 * m_scale));
+
+    // Backgrounds and lines.
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const ColumnPos& cp = columns[i];
+        const QRect cell(cp.x, y, cp.width, height);
+        const bool fixed = fixedRow || cp.col < m_grid.FixedCols();
+        const FlexGridModel::CellFormat* f = m_grid.cellFormat(row, cp.col);
+        bool selected = false;
+        if (rowSelected && !fixed) {
+            selected = mode == flex::selByRow || mode == flex::selListBox || (cp.col >= c1 && cp.col <= c2);
+        }
+        QColor back = fixed ? m_palette.color(QPalette::Button) : m_palette.color(QPalette::Base);
+        if (f && f->backColor) back = flexColor(f->backColor, m_palette);
+        if (selected) back = m_palette.color(QPalette::Highlight);
+        p.fillRect(cell, back);
+        p.setPen(fixed ? fixedLine : gridLine);
+        p.drawLine(cell.right(), cell.top(), cell.right(), cell.bottom());
+        p.drawLine(cell.left(), cell.bottom(), cell.right(), cell.bottom());
+    }
+
+    // Texts, pictures, outline.
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const ColumnPos& cp = columns[i];
+        QRect cell(cp.x, y, cp.width, height);
+        const bool fixed = fixedRow || cp.col < m_grid.FixedCols();
+        const FlexGridModel::CellFormat* f = m_grid.cellFormat(row, cp.col);
+        bool selected = false;
+        if (rowSelected && !fixed)
+            selected = mode == flex::selByRow || mode == flex::selListBox || (cp.col >= c1 && cp.col <= c2);
+        QRect content = cell.adjusted(pad, 0, -pad, -1);
+
+        if (!fixedRow && cp.col == m_outlineCol) {
+            const int level = m_grid.nodeLevel(row);
+            if (o.outlineButtons && (m_grid.hasChildren(row) || m_grid.IsSubtotal(row))) {
+                const QRect b = outlineButtonRect(row, cell);
+                p.setPen(m_palette.color(QPalette::Dark));
+                p.fillRect(b, m_palette.color(QPalette::Base));
+                p.drawRect(b.adjusted(0, 0, -1, -1));
+                p.setPen(m_palette.color(QPalette::Text));
+                const int mid = b.top() + b.height() / 2;
+                p.drawLine(b.left() + 2, mid, b.right() - 2, mid);
+                if (m_grid.isCollapsedFast(row)) {
+                    const int cx = b.left() + b.width() / 2;
+                    p.drawLine(cx, b.top() + 2, cx, b.bottom() - 2);
+                }
+            }
+            content.setLeft(cell.left() + (level + 1) * m_indent);
+        }
+
+        if (f && f->picture.isValid()) {
+            const int size = std::min(height - 2, int(16 * m_scale));
+            const QPixmap pix = pictureOf(f->picture, size);
+            if (!pix.isNull() && size > 0) {
+                const QRect target(content.left(), y + (height - size) / 2, size, size);
+                p.drawPixmap(target, pix);
+                content.setLeft(target.right() + pad);
+            }
+        }
+
+        const QString& raw = m_grid.TextMatrix(row, cp.col);
+        if (raw.isEmpty()) continue;
+        QString text = m_grid.ColFormat(cp.col).isEmpty() ? raw : m_grid.displayText(row, cp.col);
+        if (text.size() > kDrawnChars) text.truncate(kDrawnChars);
+        // Spill: the text runs on over the empty cells to its right.
+        QRect clip = cell;
+        if (spill && !fixed) {
+            for (size_t j = i + 1; j < columns.size(); ++j) {
+                if (!m_grid.TextMatrix(row, columns[j].col).isEmpty()) break;
+                clip.setRight(columns[j].x + columns[j].width - 1);
+            }
+            content.setRight(clip.right() - pad);
+        }
+        QColor fore = fixed ? m_palette.color(QPalette::ButtonText) : m_palette.color(QPalette::Text);
+        if (f && f->foreColor) fore = flexColor(f->foreColor, m_palette);
+        if (selected) fore = m_palette.color(QPalette::HighlightedText);
+        p.save();
+        p.setClipRect(clip.adjusted(0, 0, -1, -1));
+        p.setFont(f && f->bold ? m_bold : m_font);
+        p.setPen(fore);
+        const int lineHeight = QFontMetrics(p.font()).height();
+        int flags = int(alignmentOf(m_grid.ColAlignment(cp.col), text));
+        if (height >= 2 * lineHeight) flags |= Qt::TextWordWrap;
+        else if (!spill) text = QFontMetrics(p.font()).elidedText(text, Qt::ElideRight, std::max(0, content.width()));
+        p.drawText(content, flags, text);
+        p.restore();
+    }
+
+    // The current cell's list button and focus frame.
+    for (const ColumnPos& cp : columns) {
+        const QRect cell(cp.x, y, cp.width, height);
+        if (row == o.cellButtonRow && cp.col == o.cellButtonCol && !o.cellButtonKind.isEmpty()) {
+            const int w = std::min(cell.width(), std::max(14, height));
+            const QRect b(cell.right() - w, cell.top(), w, cell.height() - 1);
+            p.fillRect(b, m_palette.color(QPalette::Button));
+            p.setPen(m_palette.color(QPalette::Dark));
+            p.drawRect(b.adjusted(0, 0, -1, -1));
+            p.setPen(m_palette.color(QPalette::ButtonText));
+            p.drawText(b, Qt::AlignCenter, o.cellButtonKind == QLatin1String("...") ? QStringLiteral("...")
+                                                                                      : QString(QChar(0x25BE)));
+        }
+        if (o.focusRect && row == curRow && cp.col == curCol) {
+            QPen pen(m_palette.color(QPalette::Text));
+            pen.setStyle(Qt::DotLine);
+            p.setPen(pen);
+            p.drawRect(cell.adjusted(1, 1, -2, -2));
+        }
+    }
+}
+
+}  // namespace zyl

@@ -1,0 +1,405 @@
+// Size, cells, columns and rows of the headless grid.
+#include "GridTestSupport.h"
+
+#include <QDate>
+#include <QImage>
+#include <QLocale>
+
+#include <functional>
+
+using namespace zyl;
+using gridtest::column;
+using gridtest::errorOf;
+using gridtest::fill;
+
+TEST(FlexGridSize, NewGridHasTheControlsDefaults) {
+    FlexGridModel g;
+    EXPECT_EQ(g.Rows(), 50);
+    EXPECT_EQ(g.Cols(), 10);
+    EXPECT_EQ(g.FixedRows(), 1);
+    EXPECT_EQ(g.FixedCols(), 1);
+    EXPECT_EQ(g.Row(), 1);
+    EXPECT_EQ(g.Col(), 1);
+}
+
+TEST(FlexGridSize, RowsAndColsGrowAndShrinkKeepingCells) {
+    FlexGridModel g;
+    fill(g, 5, 3);
+    g.setRows(8);
+    g.setCols(4);
+    EXPECT_EQ(g.TextMatrix(4, 2), "4,2");
+    EXPECT_EQ(g.TextMatrix(7, 3), "");
+    g.setRows(3);
+    g.setCols(2);
+    EXPECT_EQ(g.Rows(), 3);
+    EXPECT_EQ(g.TextMatrix(2, 1), "2,1");
+    // Growing again gives empty cells, not the old texts.
+    g.setRows(5);
+    EXPECT_EQ(g.TextMatrix(4, 1), "");
+}
+
+TEST(FlexGridSize, FixedCountsFollowTheSize) {
+    FlexGridModel g;
+    g.setRows(0);  // the fixed rows go with the rows
+    EXPECT_EQ(g.FixedRows(), 0);
+    EXPECT_EQ(g.Row(), -1);
+    g.setCols(0);
+    EXPECT_EQ(g.FixedCols(), 0);
+    g.setFixedRows(1);  // more fixed rows than rows: the rows grow
+    EXPECT_EQ(g.Rows(), 1);
+}
+
+// Every member that takes a row or a column raises 381 outside the grid, never crashes.
+TEST(FlexGridBadInput, RowsAndColumnsOutsideRaise381) {
+    FlexGridModel g;
+    fill(g, 3, 2);
+    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+        {"TextMatrix row", [&] { g.TextMatrix(3, 0); }},
+        {"TextMatrix negative", [&] { g.TextMatrix(-1, 0); }},
+        {"TextMatrix col", [&] { g.TextMatrix(0, 2); }},
+        {"set TextMatrix", [&] { g.setTextMatrix(0, -1, "x"); }},
+        {"ColKey", [&] { g.ColKey(5); }},
+        {"ColWidth", [&] { g.setColWidth(2, 100); }},
+        {"ColHidden", [&] { g.ColHidden(-1); }},
+        {"RowHidden", [&] { g.setRowHidden(9, true); }},
+        {"RowData", [&] { g.RowData(3); }},
+        {"RemoveItem", [&] { g.RemoveItem(3); }},
+        {"AddItem index", [&] { g.AddItem("x", 5); }},
+        {"Row", [&] { g.setRow(3); }},
+        {"Row below -1", [&] { g.setRow(-2); }},
+        {"Col", [&] { g.setCol(2); }},
+        {"Select", [&] { g.Select(1, 0, 7, 1); }},
+        {"Cell", [&] { g.Cell(flex::cpBackColor, 4, 0); }},
+        {"set Cell block", [&] { g.setCell(flex::cpBackColor, 1, 0, 3, 1, 255); }},
+        {"RowOutlineLevel", [&] { g.RowOutlineLevel(3); }},
+        {"IsCollapsed", [&] { g.setIsCollapsed(3, 2); }},
+        {"GetNodeRow", [&] { g.GetNodeRow(-1, flex::ntParent); }},
+        {"ColPosition", [&] { g.setColPosition(0, 2); }},
+        {"RowPosition", [&] { g.setRowPosition(0, 3); }},
+        {"ShowCell", [&] { g.ShowCell(3, 0); }},
+        {"TopRow", [&] { g.setTopRow(3); }},
+        {"SelectedRow", [&] { g.SelectedRow(5); }},
+        {"Rows negative", [&] { g.setRows(-1); }},
+    };
+    for (const auto& [name, call] : cases) EXPECT_EQ(errorOf(call), flex::ErrInvalidRowCol) << name;
+    // Nothing changed on the way.
+    EXPECT_EQ(g.Rows(), 3);
+    EXPECT_EQ(g.TextMatrix(2, 1), "2,1");
+}
+
+TEST(FlexGridBadInput, TextAndCellWithoutCurrentCellRaise381) {
+    FlexGridModel g;
+    fill(g, 3, 2);
+    g.setRow(-1);
+    EXPECT_EQ(errorOf([&] { g.Text(); }), flex::ErrInvalidRowCol);
+    EXPECT_EQ(errorOf([&] { g.Cell(flex::cpText); }), flex::ErrInvalidRowCol);
+}
+
+TEST(FlexGridBadInput, UnknownSettingValuesRaise380) {
+    FlexGridModel g;
+    fill(g, 3, 2);
+    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+        {"Cell setting", [&] { g.Cell(99, 1, 1); }},
+        {"Cell read-only display text", [&] { g.setCell(flex::cpTextDisplay, 1, 1, QString("x")); }},
+        {"ColAlignment", [&] { g.setColAlignment(0, 12); }},
+        {"ColSort", [&] { g.setColSort(0, 11); }},
+        {"Sort custom", [&] { g.setSort(9); }},
+        {"SelectionMode", [&] { g.setSelectionMode(4); }},
+        {"IsCollapsed state", [&] { g.setIsCollapsed(1, 1); }},
+        {"GetNodeRow kind", [&] { g.GetNodeRow(1, 8); }},
+        {"MergeCells", [&] { g.setMergeCells(2); }},
+        {"Redraw", [&] { g.setRedraw(3); }},
+        {"SaveGrid kind", [&] { g.SaveGrid("/tmp/x.grd", 3); }},
+    };
+    for (const auto& [name, call] : cases) EXPECT_EQ(errorOf(call), flex::ErrInvalidPropertyValue) << name;
+}
+
+TEST(FlexGridBadInput, VeryLongTextsAreKeptWhole) {
+    FlexGridModel g;
+    fill(g, 2, 1);
+    const QString longText(1 << 20, QChar('x'));
+    g.setTextMatrix(1, 0, longText);
+    EXPECT_EQ(g.TextMatrix(1, 0).size(), longText.size());
+    g.AutoSize(0);  // measures a bounded part of it
+    EXPECT_GT(g.ColWidth(0), 1000);
+}
+
+TEST(FlexGridItems, AddItemSplitsTabsAndInsertsAtIndex) {
+    FlexGridModel g;
+    fill(g, 3, 3);
+    g.AddItem("a\tb\tc\td");  // a fourth text has no column
+    EXPECT_EQ(g.Rows(), 4);
+    EXPECT_EQ(g.TextMatrix(3, 0), "a");
+    EXPECT_EQ(g.TextMatrix(3, 2), "c");
+    g.AddItem("x", 1);
+    EXPECT_EQ(g.TextMatrix(1, 0), "x");
+    EXPECT_EQ(g.TextMatrix(1, 1), "");
+    EXPECT_EQ(g.TextMatrix(2, 0), "1,0");
+}
+
+TEST(FlexGridItems, RemoveItemMovesTheRowsBelowUpWithTheirSettings) {
+    FlexGridModel g;
+    fill(g, 5, 2);
+    g.setRowData(3, "three");
+    g.setCell(flex::cpBackColor, 3, 1, 0xFF);
+    g.setRowHidden(4, true);
+    g.RemoveItem(2);
+    EXPECT_EQ(g.Rows(), 4);
+    EXPECT_EQ(g.TextMatrix(2, 0), "3,0");
+    EXPECT_EQ(g.RowData(2).toString(), "three");
+    EXPECT_EQ(g.Cell(flex::cpBackColor, 2, 1).toLongLong(), 0xFF);
+    EXPECT_TRUE(g.RowHidden(3));
+    // A row added later does not inherit anything of the removed one.
+    g.AddItem("new");
+    EXPECT_FALSE(g.RowData(4).isValid());
+    EXPECT_EQ(g.Cell(flex::cpBackColor, 4, 1).toLongLong(), 0);
+}
+
+TEST(FlexGridItems, ClearEmptiesTextsAndFormattingButKeepsTheLayout) {
+    FlexGridModel g;
+    fill(g, 3, 2);
+    g.setColKey(1, "ITEM.ID");
+    g.setCell(flex::cpFontBold, 1, 1, true);
+    g.Clear();
+    EXPECT_EQ(g.TextMatrix(0, 0), "");
+    EXPECT_EQ(g.TextMatrix(2, 1), "");
+    EXPECT_FALSE(g.Cell(flex::cpFontBold, 1, 1).toBool());
+    EXPECT_EQ(g.Rows(), 3);
+    EXPECT_EQ(g.ColKey(1), "ITEM.ID");
+}
+
+TEST(FlexGridItems, LoadArrayPutsPositionJInColumnJBelowTheHeader) {
+    FlexGridModel g;
+    fill(g, 4, 3);
+    g.setTextMatrix(0, 0, "header");
+    VbArray table = VbArray::make2(0, 1, 0, 2);  // (column position, record)
+    table.set(0, 0, "a0");
+    table.set(0, 1, "a1");
+    table.set(0, 2, QVariant());
+    table.set(1, 0, 12.5);
+    table.set(1, 1, true);
+    table.set(1, 2, QDate(2024, 3, 1));
+    g.LoadArray(vbArray(table));
+    EXPECT_EQ(g.Rows(), 4);  // one fixed row and three records
+    EXPECT_EQ(g.TextMatrix(0, 0), "header");
+    EXPECT_EQ(column(g, 0), QStringList({"a0", "a1", ""}));
+    EXPECT_EQ(g.TextMatrix(1, 1), "12.5");
+    EXPECT_EQ(g.TextMatrix(2, 1), "True");
+    EXPECT_EQ(g.TextMatrix(3, 1), QLocale().toString(QDate(2024, 3, 1), QLocale::ShortFormat));
+    EXPECT_EQ(g.TextMatrix(1, 2), "");  // a column the table does not fill
+}
+
+TEST(FlexGridItems, LoadArrayOfAnythingButATableRaisesAndKeepsTheGrid) {
+    FlexGridModel g;
+    fill(g, 3, 2);
+    EXPECT_EQ(errorOf([&] { g.LoadArray(QVariant("text")); }), err::TypeMismatch);
+    EXPECT_EQ(errorOf([&] { g.LoadArray(VbArray::make1(0, 2)); }), err::TypeMismatch);
+    EXPECT_EQ(g.TextMatrix(2, 1), "2,1");
+}
+
+TEST(FlexGridItems, DataSourceTakesFieldsAsKeysAndHeadersAndMakesTheFirstDataCellCurrent) {
+    FlexGridModel g;
+    g.setRows(1);
+    g.setCols(1);
+    g.setFixedCols(0);
+    g.setFixedRows(1);
+    g.setDataSource({"ATTR_NAME", "VALUE"}, {{"A", "1"}, {"B", "2"}, {"C"}});
+    EXPECT_EQ(g.Cols(), 2);
+    EXPECT_EQ(g.Rows(), 4);
+    EXPECT_EQ(g.ColKey(1), "VALUE");
+    EXPECT_EQ(g.TextMatrix(0, 0), "ATTR_NAME");
+    EXPECT_EQ(column(g, 1), QStringList({"1", "2", ""}));
+    EXPECT_EQ(g.Row(), 1);
+    EXPECT_EQ(g.Col(), 0);
+}
+
+TEST(FlexGridColumns, ColIndexFindsKeysWithoutRegardToCaseAndGivesMinusOne) {
+    FlexGridModel g;
+    fill(g, 2, 3);
+    g.setColKey(0, "ITEM.ITEM_KEY");
+    g.setColKey(2, "ITEM.REV");
+    EXPECT_EQ(g.ColIndex("ITEM.REV"), 2);
+    EXPECT_EQ(g.ColIndex("item.rev"), 2);
+    EXPECT_EQ(g.ColIndex("ITEM.MISSING"), -1);
+    EXPECT_EQ(g.ColIndex(""), 1);  // the column without a key
+}
+
+TEST(FlexGridColumns, WidthsAreTwipsWithADefault) {
+    FlexGridModel g;
+    fill(g, 2, 2);
+    const int def = g.ColWidth(0);
+    EXPECT_GT(def, 0);
+    g.setColWidth(0, 1500);
+    EXPECT_EQ(g.ColWidth(0), 1500);
+    g.setColWidth(0, -1);
+    EXPECT_EQ(g.ColWidth(0), def);
+    EXPECT_EQ(errorOf([&] { g.setColWidth(0, -2); }), flex::ErrInvalidPropertyValue);
+}
+
+TEST(FlexGridColumns, ColDataHoldsAnyValueIncludingArrays) {
+    FlexGridModel g;
+    fill(g, 2, 2);
+    g.setColData(1, vbArray(VbArray::fromStrings({"ICON", "RESIZE_LOCK", ""})));
+    EXPECT_EQ(toArray(g.ColData(1)).at(1).toString(), "RESIZE_LOCK");
+    g.setColData(0, 1000);
+    EXPECT_EQ(g.ColData(0).toInt(), 1000);
+}
+
+TEST(FlexGridColumns, ColPositionMovesCellsSettingsAndTheCurrentColumn) {
+    FlexGridModel g;
+    fill(g, 3, 4);
+    g.setColKey(3, "LABEL");
+    g.setColWidth(3, 2000);
+    g.setCell(flex::cpFontBold, 1, 3, true);
+    g.Select(1, 3);
+    g.setColPosition(3, 0);
+    EXPECT_EQ(g.ColKey(0), "LABEL");
+    EXPECT_EQ(g.ColWidth(0), 2000);
+    EXPECT_EQ(g.TextMatrix(2, 0), "2,3");
+    EXPECT_TRUE(g.Cell(flex::cpFontBold, 1, 0).toBool());
+    EXPECT_EQ(g.TextMatrix(2, 1), "2,0");
+    EXPECT_EQ(g.Col(), 0);
+    g.setColPosition(0, 3);
+    EXPECT_EQ(g.ColKey(3), "LABEL");
+    EXPECT_EQ(g.TextMatrix(2, 0), "2,0");
+}
+
+TEST(FlexGridColumns, DisplayedTextFollowsTheColumnFormatAndTheStoredTextStays) {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    FlexGridModel g;
+    fill(g, 3, 2);
+    g.setColDataType(0, flex::dtDate);
+    g.setColFormat(0, "Short date");
+    g.setTextMatrix(1, 0, "03/25/2024");
+    g.setTextMatrix(2, 0, "not a date");
+    EXPECT_EQ(g.TextMatrix(1, 0), "03/25/2024");
+    EXPECT_EQ(g.Cell(flex::cpTextDisplay, 1, 0).toString(), "25/03/2024");
+    EXPECT_EQ(g.Cell(flex::cpTextDisplay, 2, 0).toString(), "not a date");
+    EXPECT_EQ(g.Cell(flex::cpVariantValue, 1, 0).toDate(), QDate(2024, 3, 25));
+    g.setColFormat(0, "Short time");
+    g.setTextMatrix(1, 0, "2024-03-25T14:05:00");
+    EXPECT_EQ(g.Cell(flex::cpTextDisplay, 1, 0).toString(), "14:05");
+    QLocale::setDefault(QLocale::c());
+}
+
+TEST(FlexGridColumns, TypedValueFollowsTheDataType) {
+    FlexGridModel g;
+    fill(g, 2, 4);
+    g.setColDataType(0, flex::dtLong);
+    g.setColDataType(1, flex::dtDouble);
+    g.setColDataType(2, flex::dtBoolean);
+    g.setTextMatrix(1, 0, "42");
+    g.setTextMatrix(1, 1, "2.5");
+    g.setTextMatrix(1, 2, "true");
+    g.setTextMatrix(1, 3, "007");
+    EXPECT_EQ(g.Cell(flex::cpVariantValue, 1, 0), QVariant(42));
+    EXPECT_EQ(g.Cell(flex::cpVariantValue, 1, 1), QVariant(2.5));
+    EXPECT_EQ(g.Cell(flex::cpVariantValue, 1, 2), QVariant(true));
+    EXPECT_EQ(g.Cell(flex::cpVariantValue, 1, 3), QVariant("007"));  // a text column keeps its text
+}
+
+TEST(FlexGridCell, BackColourOfABlockAndItsResetToZero) {
+    FlexGridModel g;
+    fill(g, 5, 4);
+    g.setCell(flex::cpBackColor, 2, 1, 3, 3, qint64(0x8000000F));
+    EXPECT_EQ(g.Cell(flex::cpBackColor, 3, 3).toLongLong(), 0x8000000F);
+    EXPECT_EQ(g.Cell(flex::cpBackColor, 2, 0).toLongLong(), 0);
+    EXPECT_EQ(g.Cell(flex::cpBackColor, 4, 1).toLongLong(), 0);
+    // Reset the whole data block (the finder's and the main pane's reset).
+    g.setCell(flex::cpBackColor, g.FixedRows(), g.FixedCols(), g.Rows() - 1, g.Cols() - 1, 0);
+    EXPECT_EQ(g.Cell(flex::cpBackColor, 3, 3).toLongLong(), 0);
+    EXPECT_EQ(g.cellFormat(3, 3), nullptr);  // nothing left behind
+}
+
+TEST(FlexGridCell, OmittedCornersAreTheCurrentSelection) {
+    FlexGridModel g;
+    fill(g, 5, 3);
+    g.Select(1, 0, 2, 1);
+    g.setCell(flex::cpFontBold, true);
+    EXPECT_TRUE(g.Cell(flex::cpFontBold, 2, 1).toBool());
+    EXPECT_FALSE(g.Cell(flex::cpFontBold, 3, 1).toBool());
+    EXPECT_TRUE(g.Cell(flex::cpFontBold).toBool());  // the current cell
+}
+
+TEST(FlexGridCell, DataPictureAndTextSettings) {
+    FlexGridModel g;
+    fill(g, 3, 3);
+    g.setCell(flex::cpData, 1, 2, QString("GROUP"));
+    EXPECT_EQ(g.Cell(flex::cpData, 1, 2).toString(), "GROUP");
+    EXPECT_EQ(g.TextMatrix(1, 2), "1,2");  // data is not the text
+    QImage icon(8, 8, QImage::Format_ARGB32);
+    icon.fill(Qt::red);
+    g.setCell(flex::cpPicture, 0, 1, icon);
+    EXPECT_TRUE(g.Cell(flex::cpPicture, 0, 1).isValid());
+    EXPECT_FALSE(g.Cell(flex::cpPicture, 0, 0).isValid());
+    g.setCell(flex::cpPicture, 0, 1, vbNothing());
+    EXPECT_FALSE(g.Cell(flex::cpPicture, 0, 1).isValid());
+    g.setCell(flex::cpText, 1, 0, 2, 1, QString("x"));
+    EXPECT_EQ(g.TextMatrix(2, 1), "x");
+    EXPECT_EQ(errorOf([&] { g.setCell(flex::cpBackColor, 1, 1, QString("red")); }), err::TypeMismatch);
+}
+
+TEST(FlexGridRows, HiddenRowsLeaveTheShownList) {
+    FlexGridModel g;
+    fill(g, 5, 1);
+    g.setRowHidden(2, true);
+    EXPECT_EQ(gridtest::shownRows(g), QList<int>({1, 3, 4}));
+    EXPECT_EQ(g.visibleIndexOf(2), 1);  // a hidden row maps to the next shown one
+    g.setRowHidden(2, false);
+    EXPECT_EQ(g.visibleRowCount(), 4);
+}
+
+TEST(FlexGridRows, RowPositionMovesARowWithItsData) {
+    FlexGridModel g;
+    fill(g, 5, 1);
+    g.setRowData(4, 44);
+    g.setRowPosition(4, 1);
+    EXPECT_EQ(column(g, 0), QStringList({"4,0", "1,0", "2,0", "3,0"}));
+    EXPECT_EQ(g.RowData(1).toInt(), 44);
+    g.setRowPosition(1, 4);
+    EXPECT_EQ(column(g, 0), QStringList({"1,0", "2,0", "3,0", "4,0"}));
+}
+
+TEST(FlexGridRows, RowHeightIsTwipsWithADefault) {
+    FlexGridModel g;
+    fill(g, 3, 1);
+    const int def = g.RowHeight(1);
+    g.setRowHeight(2, def * 2);
+    EXPECT_EQ(g.RowHeight(2), def * 2);
+    EXPECT_EQ(g.RowHeight(1), def);
+    g.setRowHeight(2, -1);
+    EXPECT_EQ(g.RowHeight(2), def);
+}
+
+TEST(FlexGridSizing, AutoSizeFitsTheWidestTextAndEqualGivesOneWidth) {
+    FlexGridModel g;
+    fill(g, 3, 2);
+    g.setTextMatrix(2, 0, "a much longer text than the others");
+    g.AutoSize(0, 1);
+    EXPECT_GT(g.ColWidth(0), g.ColWidth(1));
+    g.AutoSize(0, 1, true);
+    EXPECT_EQ(g.ColWidth(0), g.ColWidth(1));
+}
+
+TEST(FlexGridSizing, RowHeightSizingGrowsRowsWithSeveralLines) {
+    FlexGridModel g;
+    fill(g, 3, 1);
+    const int def = g.RowHeight(1);
+    g.setTextMatrix(2, 0, "one\ntwo\nthree");
+    g.setAutoSizeMode(flex::autoSizeRowHeight);
+    g.AutoSize(0);
+    EXPECT_GT(g.RowHeight(2), 2 * def);
+    EXPECT_EQ(g.RowHeight(1), def);
+}
+
+TEST(FlexGridScroll, ShowCellBringsTheRowIntoTheShownPage) {
+    FlexGridModel g;
+    fill(g, 101, 1);
+    g.setPageRows(10);
+    g.ShowCell(50, 0);
+    EXPECT_EQ(g.TopRow(), 41);  // row 50 is the last one shown
+    g.ShowCell(5, 0);
+    EXPECT_EQ(g.TopRow(), 5);
+    g.setTopRow(100);  // clamped to the last page
+    EXPECT_EQ(g.TopRow(), 91);
+}

@@ -1,0 +1,141 @@
+// The trace log: written only into a file that exists, as one TRACE record per call.
+#include "modLog.h"
+
+#include "TestSupport.h"
+#include "modEnvironment.h"
+#include "xml/Xml.h"
+
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class modLogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        m_hadAppData = qEnvironmentVariableIsSet("APPDATA");
+        m_savedAppData = qgetenv("APPDATA");
+        qputenv("APPDATA", QFile::encodeName(m_dir.path()));
+        modEnvironment::ResetCache();
+        m_savedLocale = QLocale();
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        m_path = modLog::GetTraceFilePath();
+    }
+    void TearDown() override {
+        QLocale::setDefault(m_savedLocale);
+        if (m_hadAppData) qputenv("APPDATA", m_savedAppData);
+        else qunsetenv("APPDATA");
+        modEnvironment::ResetCache();
+    }
+    zyl::XmlDocument readLog() {
+        zyl::XmlDocument doc;
+        EXPECT_TRUE(doc.load(m_path)) << doc.parseError().toStdString();
+        return doc;
+    }
+
+    QTemporaryDir m_dir;
+    bool m_hadAppData = false;
+    QByteArray m_savedAppData;
+    QLocale m_savedLocale;
+    QString m_path;
+};
+
+TEST_F(modLogTest, TheFileIsZyltraceLogInTheTemporaryFolder) {
+    EXPECT_EQ(m_path, modEnvironment::GetFolderPath(QStringLiteral("TEMP_DIR")) + QStringLiteral("zyltrace.log"));
+    EXPECT_TRUE(m_path.startsWith(m_dir.path()));
+}
+
+TEST_F(modLogTest, WithoutTheFileNothingIsWrittenOrCreated) {
+    modLog::WriteTrace(QStringLiteral("Start Save Workspace"), QStringLiteral("zylsp"),
+                       QStringLiteral("ctlworkspace.ctl"), QStringLiteral("SaveWorkSpace"));
+    EXPECT_FALSE(QFileInfo::exists(m_path));
+}
+
+TEST_F(modLogTest, AnEmptyFileBecomesALogWithOneRecordOfSixAttributesInOrder) {
+    zyltest::writeFile(m_path, QByteArray());
+    const QDate before = QDate::currentDate();
+    modLog::WriteTrace(QStringLiteral("Start Save Workspace"), QStringLiteral("zylsp"),
+                       QStringLiteral("ctlworkspace.ctl"), QStringLiteral("SaveWorkSpace"));
+    const QDate after = QDate::currentDate();
+
+    const zyl::XmlDocument doc = readLog();
+    const zyl::XmlNode root = doc.documentElement();
+    ASSERT_FALSE(root.isNull());
+    EXPECT_EQ(root.nodeName(), QStringLiteral("ZYL_TRACE_LOG"));
+    EXPECT_EQ(root.attributes().length(), 0);
+    const zyl::XmlNodeList traces = root.childNodes();
+    ASSERT_EQ(traces.length(), 1);
+    const zyl::XmlNode trace = traces.item(0);
+    EXPECT_EQ(trace.nodeName(), QStringLiteral("TRACE"));
+    EXPECT_FALSE(trace.hasChildNodes());
+
+    const zyl::XmlNamedNodeMap attributes = trace.attributes();
+    ASSERT_EQ(attributes.length(), 6);
+    const QStringList names{"DATE", "TIME", "COMPONENT", "MODULE", "SUB", "ACTION"};
+    for (int i = 0; i < names.size(); ++i) EXPECT_EQ(attributes.item(i).nodeName(), names[i]) << i;
+
+    // The user's short date (German here: day first, with dots) and time.
+    const QString date = trace.getAttribute(QStringLiteral("DATE"));
+    EXPECT_TRUE(date == QLocale().toString(before, QLocale::ShortFormat) ||
+                date == QLocale().toString(after, QLocale::ShortFormat))
+        << date.toStdString();
+    EXPECT_TRUE(QTime::fromString(trace.getAttribute(QStringLiteral("TIME")), QStringLiteral("HH:mm:ss")).isValid())
+        << trace.getAttribute(QStringLiteral("TIME")).toStdString();
+    EXPECT_EQ(trace.getAttribute(QStringLiteral("COMPONENT")), QStringLiteral("zylsp"));
+    EXPECT_EQ(trace.getAttribute(QStringLiteral("MODULE")), QStringLiteral("ctlworkspace.ctl"));
+    EXPECT_EQ(trace.getAttribute(QStringLiteral("SUB")), QStringLiteral("SaveWorkSpace"));
+    EXPECT_EQ(trace.getAttribute(QStringLiteral("ACTION")), QStringLiteral("Start Save Workspace"));
+}
+
+TEST_F(modLogTest, RecordsAreAppendedInTheOrderWritten) {
+    zyltest::writeFile(m_path, "<ZYL_TRACE_LOG/>");
+    modLog::WriteTrace(QStringLiteral("start load workspace"), QStringLiteral("zylsp"), QStringLiteral("m"), QStringLiteral("Load"));
+    modLog::WriteTrace(QStringLiteral("end load workspace"), QStringLiteral("zylsp"), QStringLiteral("m"), QStringLiteral("Load"));
+    const zyl::XmlNodeList traces = readLog().selectNodes(QStringLiteral("/ZYL_TRACE_LOG/TRACE"));
+    ASSERT_EQ(traces.length(), 2);
+    EXPECT_EQ(traces.item(0).getAttribute(QStringLiteral("ACTION")), QStringLiteral("start load workspace"));
+    EXPECT_EQ(traces.item(1).getAttribute(QStringLiteral("ACTION")), QStringLiteral("end load workspace"));
+}
+
+TEST_F(modLogTest, TextThatIsNotXmlIsReplacedByANewLog) {
+    zyltest::writeFile(m_path, "trace me <please");
+    modLog::WriteTrace(QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("m"), QStringLiteral("s"));
+    const zyl::XmlDocument doc = readLog();
+    EXPECT_EQ(doc.documentElement().nodeName(), QStringLiteral("ZYL_TRACE_LOG"));
+    EXPECT_EQ(doc.selectNodes(QStringLiteral("//TRACE")).length(), 1);
+}
+
+TEST_F(modLogTest, AFileWithAnotherRootIsLeftUnchanged) {
+    const QByteArray foreign = "<?xml version=\"1.0\"?>\n<OTHER_LOG>\n  <ENTRY/>\n</OTHER_LOG>\n";
+    zyltest::writeFile(m_path, foreign);
+    modLog::WriteTrace(QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("m"), QStringLiteral("s"));
+    EXPECT_EQ(zyltest::readFile(m_path), foreign);
+}
+
+TEST_F(modLogTest, ValuesAreEscapedAndReadBackUnchanged) {
+    zyltest::writeFile(m_path, QByteArray());
+    const QString action = QStringLiteral("R&D <\"quoted\"> 'x'");
+    modLog::WriteTrace(action, QStringLiteral("c"), QStringLiteral("m"), QStringLiteral("s"));
+    EXPECT_EQ(readLog().selectSingleNode(QStringLiteral("//TRACE")).getAttribute(QStringLiteral("ACTION")), action);
+}
+
+TEST(modLog, SetAttributeAddsAndReplacesAndNeverRaises) {
+    zyl::XmlDocument doc;
+    ASSERT_TRUE(doc.loadXML(QStringLiteral("<A B=\"1\"/>")));
+    zyl::XmlNode element = doc.documentElement();
+    modLog::SetAttribute(element, QStringLiteral("C"), QStringLiteral("x"));
+    modLog::SetAttribute(element, QStringLiteral("B"), QStringLiteral("2"));
+    EXPECT_EQ(element.xml(), QStringLiteral("<A B=\"2\" C=\"x\"/>"));
+    // Nothing to put it on, or a name that is no XML name: nothing happens.
+    modLog::SetAttribute(zyl::XmlNode(), QStringLiteral("C"), QStringLiteral("x"));
+    modLog::SetAttribute(element, QStringLiteral("not a name"), QStringLiteral("x"));
+    EXPECT_EQ(element.xml(), QStringLiteral("<A B=\"2\" C=\"x\"/>"));
+}
+
+}  // namespace

@@ -1,0 +1,177 @@
+// The grid wrapper: one grid component per wrapper, every operation called by name with
+// its arguments in order, by-reference arguments coming back, answers converted.
+#include "clsGridWrapper.h"
+
+#include "zylgrid.h"
+
+#include "Automation.h"
+#include "FlexGridModel.h"
+#include "Variant.h"
+#include "VbError.h"
+#include "xml/Xml.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// A grid component that records the calls it gets; its member names are spelt in another
+// case than the wrapper's, as the component matches names without regard to case.
+class RecordingGrid : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QObject* Resource READ none WRITE setResource)
+    Q_PROPERTY(QObject* objUI_Def READ none WRITE setUiDef)
+    Q_PROPERTY(QObject* objViewType READ none WRITE setViewType)
+public:
+    static inline int created = 0;
+    static inline QStringList calls;
+
+    RecordingGrid() { ++created; }
+
+    Q_INVOKABLE void expandtree(QObject* grid, int row) { calls << QStringLiteral("ExpandTree(%1,%2)").arg(grid->objectName()).arg(row); }
+    Q_INVOKABLE void igetobjectkeysvalues(QObject*, int row, const QString& type, QVariant& keys, QVariant& values) {
+        calls << QStringLiteral("IGetObjectKeysValues(%1,%2)").arg(row).arg(type);
+        keys = zyl::vbArray(zyl::VbArray::fromStrings({"FILE.FILE_ID"}));
+        values = zyl::vbArray(zyl::VbArray::fromStrings({"F-1"}));
+    }
+    Q_INVOKABLE QVariant selectobjectrowingrid(QObject*, const QVariant& keys, const QVariant& values) {
+        calls << QStringLiteral("SelectObjectRowInGrid(%1,%2)").arg(zyl::vbText(keys), zyl::vbText(values));
+        return QStringLiteral("True");
+    }
+    Q_INVOKABLE void loadicons2gridrow(QObject*, int& row) {
+        calls << QStringLiteral("LoadIcons2GridRow(%1)").arg(row);
+        row = 99;
+    }
+    Q_INVOKABLE void updategridbyxml(QObject*, QVariant& node, QString& result, const QString& type, const QString& a,
+                                     const QString& b) {
+        calls << QStringLiteral("UpdateGridByXML(%1,%2,%3,%4,%5)")
+                     .arg(node.value<zyl::XmlNode>().nodeName(), result, type, a, b);
+        result = QStringLiteral("OK");
+    }
+    Q_INVOKABLE QVariant rowfontoption(QObject*, int row, const QString& name, qint16 size, const QString& style,
+                                       qint32 colour, const QString& back) {
+        calls << QStringLiteral("RowFontOption(%1,%2,%3,%4,%5,%6)").arg(row).arg(name).arg(size).arg(style).arg(colour).arg(back);
+        return 0;
+    }
+    Q_INVOKABLE QVariant savegridwithproperties(QObject*, const QVariant& document, const QString& path) {
+        calls << QStringLiteral("SaveGridWithProperties(%1)").arg(path);
+        return document;
+    }
+    QObject* none() const { return nullptr; }
+    void setResource(QObject* o) { calls << QStringLiteral("Resource=%1").arg(o->objectName()); }
+    void setUiDef(QObject* o) { calls << QStringLiteral("objUI_Def=%1").arg(o->objectName()); }
+    void setViewType(QObject* o) { calls << QStringLiteral("objViewType=%1").arg(o->objectName()); }
+};
+
+qint32 errorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const zyl::VbError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+class clsGridWrapperTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RecordingGrid::created = 0;
+        RecordingGrid::calls.clear();
+        zyl::registerComponent(clsGridWrapper::progId(), [] { return std::make_shared<RecordingGrid>(); });
+        m_grid.setObjectName(QStringLiteral("TreeExplorer"));
+    }
+    void TearDown() override { registerZylGridComponent(); }
+    zyl::FlexGridModel m_grid;
+};
+
+TEST_F(clsGridWrapperTest, EachWrapperCreatesOneComponent) {
+    {
+        clsGridWrapper first;
+        first.ExpandTree(&m_grid, 3);
+        first.ExpandTree(&m_grid, 4);
+        EXPECT_EQ(RecordingGrid::created, 1);
+        clsGridWrapper second;
+        EXPECT_EQ(RecordingGrid::created, 2);
+        EXPECT_NE(first.component(), second.component());
+    }
+    zyl::unregisterComponent(clsGridWrapper::progId());
+    EXPECT_EQ(errorOf([] { clsGridWrapper wrapper; }), zyl::err::CannotCreateObject);
+}
+
+TEST_F(clsGridWrapperTest, OperationsAreCalledByNameWithoutRegardToCase) {
+    clsGridWrapper wrapper;
+    QObject resources, uiDef, view;
+    resources.setObjectName(QStringLiteral("sharedRes"));
+    uiDef.setObjectName(QStringLiteral("uiDef"));
+    view.setObjectName(QStringLiteral("view"));
+    wrapper.setResource(&resources);
+    wrapper.setobjUI_Def(&uiDef);
+    wrapper.setobjViewType(&view);
+    wrapper.ExpandTree(&m_grid, 40000);  // rows beyond the 16-bit range reach the component
+    EXPECT_TRUE(wrapper.SelectObjectRowInGrid(&m_grid, QStringLiteral("ITEM.ITEM_KEY"), QStringLiteral("P-1")));
+    EXPECT_FALSE(wrapper.RowFontOption(&m_grid, 2, QString(), 0, QStringLiteral("Bold"), -2147483640, QString()));
+    EXPECT_EQ(RecordingGrid::calls,
+              (QStringList{"Resource=sharedRes", "objUI_Def=uiDef", "objViewType=view", "ExpandTree(TreeExplorer,40000)",
+                           "SelectObjectRowInGrid(ITEM.ITEM_KEY,P-1)", "RowFontOption(2,,0,Bold,-2147483640,)"}));
+}
+
+TEST_F(clsGridWrapperTest, ByReferenceArgumentsComeBackToTheCaller) {
+    clsGridWrapper wrapper;
+    QVariant keys, values;
+    wrapper.IGetObjectKeysValues(&m_grid, 5, QStringLiteral("FILE"), keys, values);
+    EXPECT_EQ(zyl::toArray(keys).toStringList(), QStringList{"FILE.FILE_ID"});
+    EXPECT_EQ(zyl::toArray(values).toStringList(), QStringList{"F-1"});
+
+    int row = 0;
+    wrapper.LoadIcons2GridRow(&m_grid, row);
+    EXPECT_EQ(row, 99);
+
+    zyl::XmlDocument space;
+    ASSERT_TRUE(space.loadXML(QStringLiteral("<SPACE><GRID_COLS ID=\"main\"/></SPACE>")));
+    QVariant node = QVariant::fromValue(space.selectSingleNode(QStringLiteral("//GRID_COLS")));
+    QString result;
+    wrapper.UpdateGridByXML(&m_grid, node, result, QStringLiteral("ITEM"), QString(), QString());
+    EXPECT_EQ(result, QStringLiteral("OK"));
+
+    const QVariant document = QVariant::fromValue(space);
+    EXPECT_EQ(wrapper.SaveGridWithProperties(&m_grid, document, QStringLiteral("//TASK_LIST/FIELDS")).value<zyl::XmlDocument>(),
+              space);  // an object answer comes back as given
+    EXPECT_EQ(RecordingGrid::calls.mid(2), (QStringList{"UpdateGridByXML(GRID_COLS,,ITEM,,)", "SaveGridWithProperties(//TASK_LIST/FIELDS)"}));
+}
+
+TEST_F(clsGridWrapperTest, AnOperationTheComponentDoesNotOfferFailsAs438) {
+    clsGridWrapper wrapper;
+    EXPECT_EQ(errorOf([&] { wrapper.AddArray2Grid(&m_grid, QVariant()); }), zyl::err::MemberNotSupported);
+    EXPECT_EQ(errorOf([&] { wrapper.InitResFile(QStringLiteral("zylres.xml")); }), zyl::err::MemberNotSupported);
+}
+
+TEST(clsGridWrapper, TheTaskListsGridThroughTheRealComponent) {
+    registerZylGridComponent();
+    zyl::XmlDocument settings;
+    ASSERT_TRUE(settings.loadXML(QStringLiteral(
+        "<TASK_LIST><FIELDS><EO_USER_TASK.EO_ID WIDTH=\"1200\"/><FONT_STYLE VISIBLE=\"False\"/></FIELDS></TASK_LIST>")));
+    zyl::FlexGridModel grid;
+    clsGridWrapper wrapper;
+    ASSERT_TRUE(wrapper.InsertHeaders(&grid, QVariant::fromValue(settings.selectSingleNode(QStringLiteral("//FIELDS")))));
+    zyl::VbArray row = zyl::VbArray::make2(0, 1, 0, 1);
+    row.set(0, 0, QStringLiteral("EO_USER_TASK.EO_ID"));
+    row.set(0, 1, QStringLiteral("EO-1"));
+    row.set(1, 0, QStringLiteral("FONT_STYLE"));
+    row.set(1, 1, QStringLiteral("Bold"));
+    ASSERT_TRUE(wrapper.AddRow2Grid(&grid, zyl::vbArray(row), -1));
+    EXPECT_TRUE(wrapper.RowFontOption(&grid, 1, QString(), 0, grid.TextMatrix(1, 1), 0, QString()));
+    EXPECT_TRUE(wrapper.SelectObjectRowInGrid(&grid, QStringLiteral("EO_USER_TASK.EO_ID"), QStringLiteral("EO-1")));
+    EXPECT_EQ(grid.Row(), 1);
+    grid.setColWidth(0, 2000);
+    wrapper.SaveGridWithProperties(&grid, QVariant::fromValue(settings), QStringLiteral("//TASK_LIST/FIELDS"));
+    EXPECT_EQ(settings.selectSingleNode(QStringLiteral("//EO_USER_TASK.EO_ID")).getAttribute(QStringLiteral("WIDTH")),
+              QStringLiteral("2000"));
+    QVariant keysValues;
+    EXPECT_EQ(errorOf([&] { wrapper.addNodesToMain(&grid, 1, QString(), QVariant(), keysValues); }),
+              zyl::err::MemberNotSupported);  // left for the main pane's multi-object trees
+}
+
+}  // namespace
+
+#include "clsGridWrapperTest.moc"

@@ -1,0 +1,108 @@
+// The list-dialog wrapper: one component per wrapper, its members called by name with
+// copies of the arguments, the fourth Show argument passed on as omitted when left out.
+// (The real list dialog, sending its request to a loopback server, is tested with the
+// component in components/zyllistdlgs.)
+#include "clsListDlgsWrapper.h"
+
+#include "zyllistdlgs.h"
+
+#include "Automation.h"
+#include "Variant.h"
+#include "VbError.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+class RecordingListForm : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool WithChecked READ withChecked WRITE setWithChecked)
+    Q_PROPERTY(QString Caption READ caption WRITE setCaption)
+    Q_PROPERTY(QVariant arrSelected READ selected)
+public:
+    static inline int created = 0;
+    static inline QStringList calls;
+    static inline QVariant answer;
+    static inline QVariant chosen;
+
+    RecordingListForm() { ++created; }
+
+    Q_INVOKABLE QVariant Show(QString& request, const QString& type, const QString& fields, const QVariant& fourth) {
+        calls << QStringLiteral("Show(%1,%2,%3,%4)")
+                     .arg(request, type, fields, zyl::IsMissing(fourth) ? QStringLiteral("<missing>") : zyl::vbText(fourth));
+        request = QStringLiteral("changed");
+        return answer;
+    }
+    Q_INVOKABLE void Init(const QString& resources, const QString& uiDef) {
+        calls << QStringLiteral("Init(%1,%2)").arg(resources, uiDef);
+    }
+    bool withChecked() const { return false; }
+    void setWithChecked(bool b) { calls << QStringLiteral("WithChecked=%1").arg(b); }
+    QString caption() const { return QString(); }
+    void setCaption(const QString& c) { calls << QStringLiteral("Caption=%1").arg(c); }
+    QVariant selected() const { return chosen; }
+};
+
+qint32 errorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const zyl::VbError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+class clsListDlgsWrapperTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RecordingListForm::created = 0;
+        RecordingListForm::calls.clear();
+        RecordingListForm::answer = true;
+        RecordingListForm::chosen = QVariant();
+        zyl::registerComponent(clsListDlgsWrapper::progId(), [] { return std::make_shared<RecordingListForm>(); });
+    }
+    void TearDown() override { registerZylListDlgsComponent(); }
+};
+
+TEST_F(clsListDlgsWrapperTest, TheCallersOrderReachesOneComponent) {
+    clsListDlgsWrapper wrapper;
+    wrapper.Init(QStringLiteral("/dl/zylres.xml"), QStringLiteral("/dl/ui_def.xml"));
+    wrapper.setCaption(QStringLiteral("Projects"));
+    wrapper.setWithChecked(true);
+    QString request = QStringLiteral("<Request/>");
+    EXPECT_TRUE(wrapper.Show(request, QStringLiteral("PROJECT"), QStringLiteral("PROJECT.PROJECT_ID,PROJECT.PROJECT_NAME")));
+    EXPECT_EQ(request, QStringLiteral("<Request/>"));
+    EXPECT_TRUE(wrapper.Show(request, QStringLiteral("USERS"), QStringLiteral("USERS.USER_NAME"), QStringLiteral("anna")));
+    EXPECT_EQ(RecordingListForm::created, 1);
+    EXPECT_EQ(RecordingListForm::calls,
+              (QStringList{"Init(/dl/zylres.xml,/dl/ui_def.xml)", "Caption=Projects", "WithChecked=1",
+                           "Show(<Request/>,PROJECT,PROJECT.PROJECT_ID,PROJECT.PROJECT_NAME,<missing>)",
+                           "Show(<Request/>,USERS,USERS.USER_NAME,anna)"}));
+}
+
+TEST_F(clsListDlgsWrapperTest, TheChosenRowsComeFromRowOne) {
+    zyl::VbArray rows = zyl::VbArray::make2(0, 2, 0, 1);
+    rows.set(1, 0, QStringLiteral("P100"));
+    rows.set(2, 0, QStringLiteral("P200"));
+    RecordingListForm::chosen = zyl::vbArray(rows);
+    clsListDlgsWrapper wrapper;
+    ASSERT_TRUE(wrapper.Show(QString(), QStringLiteral("PROJECT"), QStringLiteral("PROJECT.PROJECT_ID")));
+    const QVariant selected = wrapper.arrSelected();
+    ASSERT_TRUE(zyl::IsArray(selected));
+    EXPECT_EQ(zyl::vbText(zyl::toArray(selected).at(1, 0)), QStringLiteral("P100"));
+    EXPECT_EQ(zyl::UBound(selected, 1), 2);
+}
+
+TEST_F(clsListDlgsWrapperTest, AnswersThatAreNoFlagAndCreationFailuresReachTheCaller) {
+    clsListDlgsWrapper wrapper;
+    RecordingListForm::answer = QStringLiteral("chosen");
+    EXPECT_EQ(errorOf([&] { wrapper.Show(QString(), QString(), QString()); }), zyl::err::TypeMismatch);
+    zyl::unregisterComponent(clsListDlgsWrapper::progId());
+    EXPECT_EQ(errorOf([] { clsListDlgsWrapper other; }), zyl::err::CannotCreateObject);
+}
+
+}  // namespace
+
+#include "clsListDlgsWrapperTest.moc"
