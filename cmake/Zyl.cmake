@@ -28,3 +28,39 @@ endfunction()
 
 find_package(GTest REQUIRED)
 include(GoogleTest)
+
+# zyl_component(<name> [CORE] [LIBS <public libs...>] [TEST_LIBS <libs...>])
+# One outside component in its folder: the static library zylcomp_<name> (tests link it and
+# call its registration function), the plugin <name> from plugin/ (the program finds it in the
+# plugin folder; in the build tree that is lib/zyl/plugins), and its tests from tests/.
+# CORE: the component uses the core library (folders, XML wrapper) privately.
+function(zyl_component name)
+  cmake_parse_arguments(ZC "CORE" "" "LIBS;TEST_LIBS" ${ARGN})
+  set(lib zylcomp_${name})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(${lib} STATIC ${srcs})
+  zyl_hidden(${lib})
+  target_include_directories(${lib} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${lib} PUBLIC zyl_interfaces zyl_platform ${ZC_LIBS})
+  if(ZC_CORE)
+    target_link_libraries(${lib} PRIVATE zyl_core)
+    set_property(GLOBAL APPEND PROPERTY ZYL_COMPONENT_LIBS ${lib} zyl_core)
+  else()
+    set_property(GLOBAL APPEND PROPERTY ZYL_COMPONENT_LIBS ${lib})
+  endif()
+
+  file(GLOB plugin_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/plugin/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/plugin/*.json)
+  add_library(${name} MODULE ${plugin_srcs})
+  zyl_hidden(${name})
+  target_link_libraries(${name} PRIVATE ${lib})
+  set_target_properties(${name} PROPERTIES PREFIX ""
+    LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/lib/zyl/plugins)
+  install(TARGETS ${name} LIBRARY DESTINATION ${ZYL_PLUGIN_DIR})
+
+  if(BUILD_TESTING)
+    file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+    if(tests)
+      zyl_test(${name}_tests SOURCES ${tests} LIBS ${lib} ${ZC_TEST_LIBS})
+    endif()
+  endif()
+endfunction()
