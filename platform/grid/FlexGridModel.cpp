@@ -540,11 +540,31 @@ void FlexGridModel::LoadArray(const VbArray& table) {
     if (table.dimensions() != 2) vbRaise(err::TypeMismatch, QString(), kSource);
     const int positions = table.count(1);
     const int records = table.count(2);
-    // Convert first, so that a value without text leaves the grid as it was.
+    // Convert first, so that a value without text leaves the grid as it was. Replies
+    // repeat days a lot: each distinct date (and date with time) is formatted once.
     std::vector<QString> texts(static_cast<size_t>(positions) * size_t(std::max(records, 0)));
+    QHash<qint64, QString> dayTexts;
+    QHash<QPair<qint64, int>, QString> momentTexts;  // (instant, offset from UTC)
+    auto textOf = [&](const QVariant& v) -> QString {
+        const int type = v.metaType().id();
+        if (type == QMetaType::QDate) {
+            const qint64 day = v.toDate().toJulianDay();
+            auto it = dayTexts.constFind(day);
+            if (it == dayTexts.constEnd()) it = dayTexts.insert(day, cellTextOf(v));
+            return it.value();
+        }
+        if (type == QMetaType::QDateTime && v.toDateTime().isValid()) {
+            const QDateTime dt = v.toDateTime();
+            const QPair<qint64, int> moment{dt.toMSecsSinceEpoch(), dt.offsetFromUtc()};
+            auto it = momentTexts.constFind(moment);
+            if (it == momentTexts.constEnd()) it = momentTexts.insert(moment, cellTextOf(v));
+            return it.value();
+        }
+        return cellTextOf(v);
+    };
     for (int j = 0; j < positions; ++j)
         for (int r = 0; r < records; ++r)
-            texts[size_t(j) * records + r] = cellTextOf(table.at(table.lbound(1) + j, table.lbound(2) + r));
+            texts[size_t(j) * records + r] = textOf(table.at(table.lbound(1) + j, table.lbound(2) + r));
     if (m_editing) cancelEdit();
     if (positions > Cols()) setCols(positions);
     // The records replace the data rows as a whole.
