@@ -86,25 +86,25 @@ QList<zyl::XmlNode> columnElements(const zyl::XmlNode& node) {
 }
 
 ColumnSpec ColumnSpec::fromElement(const zyl::XmlNode& element) {
-    ColumnSpec spec;
-    spec.key = element.nodeName();
+    ColumnSpec column;
+    column.key = element.nodeName();
     auto attribute = [&](const char* name) { return element.getAttribute(QString::fromLatin1(name)); };
-    spec.labelKey = attribute("LABEL");
-    if (!element.getAttributeNode(QStringLiteral("VISIBLE")).isNull()) spec.visible = attribute("VISIBLE");
-    spec.width = attribute("WIDTH");
-    spec.sort = attribute("SORT");
-    spec.type = attribute("TYPE");
-    spec.format = attribute("FORMAT");
-    spec.icon = attribute("ICON");
-    spec.pictures = truthOf(attribute("PICTURES"), false);
-    spec.resizeLock = truthOf(attribute("RESIZE_LOCK"), false);
-    return spec;
+    column.labelKey = attribute("LABEL");
+    if (!element.getAttributeNode(QStringLiteral("VISIBLE")).isNull()) column.visible = attribute("VISIBLE");
+    column.width = attribute("WIDTH");
+    column.sort = attribute("SORT");
+    column.type = attribute("TYPE");
+    column.format = attribute("FORMAT");
+    column.icon = attribute("ICON");
+    column.pictures = truthOf(attribute("PICTURES"), false);
+    column.resizeLock = truthOf(attribute("RESIZE_LOCK"), false);
+    return column;
 }
 
 ColumnSpec ColumnSpec::fromKey(const QString& key) {
-    ColumnSpec spec;
-    spec.key = key;
-    return spec;
+    ColumnSpec column;
+    column.key = key;
+    return column;
 }
 
 QString Grid::resourceText(const QString& key) {
@@ -140,30 +140,30 @@ QString Grid::uiProperty(const QString& field, const QString& property, const QS
     }
 }
 
-QString Grid::heading(const ColumnSpec& spec, const QString& objectType) {
-    QString label = spec.labelKey;
-    if (label.isEmpty()) label = uiProperty(spec.key, QStringLiteral("UI_LABEL"), objectType);
-    if (label.isEmpty()) return spec.key;
+QString Grid::heading(const ColumnSpec& column, const QString& objectType) {
+    QString label = column.labelKey;
+    if (label.isEmpty()) label = uiProperty(column.key, QStringLiteral("UI_LABEL"), objectType);
+    if (label.isEmpty()) return column.key;
     return resourceText(label);
 }
 
-void Grid::applyColumn(zyl::FlexGridModel& grid, int col, const ColumnSpec& spec, const QString& objectType) {
-    grid.setColKey(col, spec.key);
-    if (grid.Rows() > 0) grid.setTextMatrix(0, col, heading(spec, objectType));
-    grid.setColHidden(col, !truthOf(zyl::vbText(spec.visible), true));
+void Grid::applyColumn(zyl::FlexGridModel& grid, int col, const ColumnSpec& column, const QString& objectType) {
+    grid.setColKey(col, column.key);
+    if (grid.Rows() > 0) grid.setTextMatrix(0, col, heading(column, objectType));
+    grid.setColHidden(col, !truthOf(zyl::vbText(column.visible), true));
     bool ok = false;
-    const int width = spec.width.trimmed().toInt(&ok);
+    const int width = column.width.trimmed().toInt(&ok);
     grid.setColWidth(col, ok && width >= 0 ? width : -1);
-    const int sort = spec.sort.trimmed().toInt(&ok);
+    const int sort = column.sort.trimmed().toInt(&ok);
     grid.setColSort(col, ok && sort >= zyl::flex::sortNone && sort <= zyl::flex::sortStringDescending ? sort : 0);
-    const QString type = spec.type.isEmpty() ? uiProperty(spec.key, QStringLiteral("UI_TYPE"), objectType) : spec.type;
+    const QString type = column.type.isEmpty() ? uiProperty(column.key, QStringLiteral("UI_TYPE"), objectType) : column.type;
     grid.setColDataType(col, dataTypeOf(type));
-    grid.setColFormat(col, spec.format);
+    grid.setColFormat(col, column.format);
     zyl::VbArray data = zyl::VbArray::make1(0, 3);
-    data.set(0, spec.labelKey);
-    data.set(1, spec.resizeLock ? QStringLiteral("RESIZE_LOCK") : QString());
-    data.set(2, spec.pictures ? QStringLiteral("PICTURES") : QString());
-    data.set(3, spec.icon);
+    data.set(0, column.labelKey);
+    data.set(1, column.resizeLock ? QStringLiteral("RESIZE_LOCK") : QString());
+    data.set(2, column.pictures ? QStringLiteral("PICTURES") : QString());
+    data.set(3, column.icon);
     grid.setColData(col, zyl::vbArray(data));
 }
 
@@ -208,14 +208,14 @@ void Grid::UpdateGridByXML(QObject* grid, QVariant& columnsNode, QString& strRes
     if (g.Rows() == 0) g.setRows(1);
     if (g.FixedRows() == 0) g.setFixedRows(1);
     for (int i = 0; i < columns.size(); ++i) {
-        const ColumnSpec spec = ColumnSpec::fromElement(columns[i]);
-        int col = g.ColIndex(spec.key);
+        const ColumnSpec column = ColumnSpec::fromElement(columns[i]);
+        int col = g.ColIndex(column.key);
         if (col < 0) {
             g.setCols(g.Cols() + 1);
             col = g.Cols() - 1;
         }
         if (col != i) g.setColPosition(col, i);
-        applyColumn(g, i, spec, strObjectType);
+        applyColumn(g, i, column, strObjectType);
     }
     strResult = QStringLiteral("OK");
 }
@@ -229,11 +229,11 @@ void Grid::UpdateGridByXML_OLD(QObject* grid, QVariant& columnsNode, QString& st
     const QList<zyl::XmlNode> columns = columnElements(nodeOf(columnsNode));
     int position = 0;
     for (const zyl::XmlNode& element : columns) {
-        const ColumnSpec spec = ColumnSpec::fromElement(element);
-        const int col = g.ColIndex(spec.key);
+        const ColumnSpec column = ColumnSpec::fromElement(element);
+        const int col = g.ColIndex(column.key);
         if (col < 0) continue;  // the grid shows no such field
         if (col != position) g.setColPosition(col, position);
-        ColumnSpec shown = spec;
+        ColumnSpec shown = column;
         if (!shown.visible.isValid()) shown.visible = QStringLiteral("True");
         applyColumn(g, position, shown, strObjectType);
         ++position;
@@ -300,11 +300,11 @@ void Grid::LoadIcons2GridRow(QObject* grid, int& row) { loadRowPictures(gridMode
 void Grid::LoadIcons2Grid(QObject* grid, const QVariant& columnsNode) {
     zyl::FlexGridModel& g = gridModel(grid);
     for (const zyl::XmlNode& element : columnElements(nodeOf(columnsNode))) {
-        const ColumnSpec spec = ColumnSpec::fromElement(element);
-        const int col = g.ColIndex(spec.key);
+        const ColumnSpec column = ColumnSpec::fromElement(element);
+        const int col = g.ColIndex(column.key);
         if (col < 0) continue;
-        if (!spec.icon.isEmpty() && g.FixedRows() > 0) g.setCell(zyl::flex::cpPicture, 0, col, resourcePicture(spec.icon));
-        if (spec.pictures)
+        if (!column.icon.isEmpty() && g.FixedRows() > 0) g.setCell(zyl::flex::cpPicture, 0, col, resourcePicture(column.icon));
+        if (column.pictures)
             for (int r = g.FixedRows(); r < g.Rows(); ++r)
                 g.setCell(zyl::flex::cpPicture, r, col, resourcePicture(g.TextMatrix(r, col)));
     }

@@ -88,8 +88,8 @@ public:
 
 private:
     // Columns.
-    void applyColumn(zyl::FlexGridModel& grid, int col, const ColumnSpec& spec, const QString& objectType);
-    QString heading(const ColumnSpec& spec, const QString& objectType);
+    void applyColumn(zyl::FlexGridModel& grid, int col, const ColumnSpec& column, const QString& objectType);
+    QString heading(const ColumnSpec& column, const QString& objectType);
     QString uiProperty(const QString& field, const QString& property, const QString& objectType);
     QString resourceText(const QString& key);
     QVariant resourcePicture(const QString& key);

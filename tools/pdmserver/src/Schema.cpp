@@ -7,9 +7,9 @@ namespace pdm {
 namespace {
 
 // Field lists are written as "NAME NAME:D NAME:N NAME:H" (D date, N number, H hidden).
-QList<FieldDef> parseFields(const char* spec) {
+QList<FieldDef> parseFields(const char* def) {
     QList<FieldDef> fields;
-    const QStringList words = QString::fromLatin1(spec).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList words = QString::fromLatin1(def).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (const QString& word : words) {
         FieldDef f;
         const int colon = word.indexOf(QLatin1Char(':'));
@@ -175,27 +175,27 @@ const Schema& Schema::instance() {
 }
 
 Schema::Schema() {
-    for (const TypeSpec& spec : kTypes) {
+    for (const TypeSpec& def : kTypes) {
         TypeDef t;
-        t.name = QString::fromLatin1(spec.name);
-        t.keys = words(spec.keys);
+        t.name = QString::fromLatin1(def.name);
+        t.keys = words(def.keys);
         for (const QString& k : t.keys) t.fields.append(FieldDef{k, FieldKind::Text, false});
-        t.fields.append(parseFields(spec.fields));
-        t.nameField = QString::fromLatin1(spec.nameField);
-        t.primaryKey = spec.primaryKey ? words(spec.primaryKey) : t.keys;
-        t.internal = spec.internal;
+        t.fields.append(parseFields(def.fields));
+        t.nameField = QString::fromLatin1(def.nameField);
+        t.primaryKey = def.primaryKey ? words(def.primaryKey) : t.keys;
+        t.internal = def.internal;
         for (int i = 0; i < t.fields.size(); ++i) t.m_index.insert(t.fields[i].name, i);
         m_typeIndex.insert(t.name, int(m_types.size()));
         m_types.append(t);
     }
     for (const char* alias : kStepAliases) m_aliases.insert(QString::fromLatin1(alias), QStringLiteral("EO_ROUTE_STEP"));
-    for (const LinkSpec& spec : kLinks) {
+    for (const LinkSpec& def : kLinks) {
         LinkDef l;
-        l.name = QString::fromLatin1(spec.name);
-        l.reverseName = QString::fromLatin1(spec.reverseName);
-        l.fromTypes = words(spec.fromTypes);
-        l.toTypes = words(spec.toTypes);
-        l.attrs = parseFields(spec.attrs);
+        l.name = QString::fromLatin1(def.name);
+        l.reverseName = QString::fromLatin1(def.reverseName);
+        l.fromTypes = words(def.fromTypes);
+        l.toTypes = words(def.toTypes);
+        l.attrs = parseFields(def.attrs);
         l.table = QStringLiteral("L_") + l.name;
         m_linkIndex.insert(l.name, int(m_links.size()));
         m_links.append(l);
