@@ -9,21 +9,69 @@ function(zyl_hidden target)
     POSITION_INDEPENDENT_CODE ON)
 endfunction()
 
-# zyl_test(<name> SOURCES ... LIBS ... [GUI])
-# One test executable per folder or topic; every test runs on Qt's offscreen
-# platform with the scripted dialogs service installed by the shared test main.
+# Precompiled headers: one per kind of target, built once and reused (REUSE_FROM) by every
+# target of that kind, since they all compile with the same flags.
+#   zyl_pch_lib   code compiled into a deliverable (hidden symbols, position-independent)
+#   zyl_pch_test  test programs
+# Targets with flags of their own (the platform's shared libraries) build their own.
+set(ZYL_PCH_HEADERS <QString> <QVariant> <QObject> <QStringList> <QList> <QHash>)
+function(zyl_use_pch target kind)
+  if(ZYL_NO_PCH)
+    return()
+  endif()
+  target_precompile_headers(${target} REUSE_FROM zyl_pch_${kind})
+endfunction()
+
+# zyl_test(<name> SOURCES ... LIBS ... [GUI] [TIMEOUT <seconds>])
+# One test program per folder or topic. Its sources are compiled as one unity build. CTest
+# runs the program in a few shards (GoogleTest's own sharding), each shard running its share
+# of the tests in one process, in shuffled order. The test main stops the program when a
+# single test runs longer than the time-out (default ZYL_TEST_TIMEOUT, 120 s), naming the
+# test; CTest's own time-out for a shard is a backstop above that.
 function(zyl_test name)
-  cmake_parse_arguments(ZT "GUI" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ZT "GUI" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(NOT ZT_TIMEOUT)
+    set(ZT_TIMEOUT ${ZYL_TEST_TIMEOUT})
+  endif()
   add_executable(${name} ${ZT_SOURCES})
   target_link_libraries(${name} PRIVATE zyl_testmain ${ZT_LIBS})
   target_compile_definitions(${name} PRIVATE
     ZYL_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
-  # Test sources all pull in GoogleTest and QtCore: one precompiled header per executable.
-  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <QString> <QVariant> <QObject> <QStringList>)
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-    DISCOVERY_TIMEOUT 60)
+  zyl_use_pch(${name} test)
+  # Test programs live apart from the programs: the registry of a test finds no plugin beside
+  # it (tests register the components they use), and no data tree is found beside it.
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests/bin)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${ZYL_UNITY_TESTS} UNITY_BUILD_BATCH_SIZE 0)
+
+  # Shards: about one per four source files, at most the machine's cores.
+  set(cpp_count 0)
+  foreach(src ${ZT_SOURCES})
+    if(src MATCHES "\\.cpp$")
+      math(EXPR cpp_count "${cpp_count} + 1")
+    endif()
+  endforeach()
+  math(EXPR shards "(${cpp_count} + 3) / 4")
+  if(shards LESS 1)
+    set(shards 1)
+  endif()
+  if(shards GREATER ${ZYL_TEST_MAX_SHARDS})
+    set(shards ${ZYL_TEST_MAX_SHARDS})
+  endif()
+  # The backstop: the whole shard may take a few test time-outs.
+  math(EXPR shard_timeout "${ZT_TIMEOUT} * 3")
+  math(EXPR last "${shards} - 1")
+  foreach(i RANGE ${last})
+    if(shards EQUAL 1)
+      set(test_name ${name})
+    else()
+      set(test_name ${name}/${i})
+    endif()
+    add_test(NAME ${test_name} COMMAND ${name} --gtest_shuffle)
+    set_tests_properties(${test_name} PROPERTIES
+      TIMEOUT ${shard_timeout}
+      SKIP_RETURN_CODE 77
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i};ZYL_TEST_TIMEOUT=${ZT_TIMEOUT};ZYL_TEST_REPORT_DIR=${PROJECT_BINARY_DIR}/test-report")
+  endforeach()
 endfunction()
 
 find_package(GTest REQUIRED)
@@ -40,6 +88,7 @@ function(zyl_component name)
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_library(${lib} STATIC ${srcs})
   zyl_hidden(${lib})
+  zyl_use_pch(${lib} lib)
   target_include_directories(${lib} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${lib} PUBLIC zyl_interfaces zyl_platform ${ZC_LIBS})
   if(ZC_CORE)
@@ -52,10 +101,11 @@ function(zyl_component name)
   file(GLOB plugin_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/plugin/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/plugin/*.json)
   add_library(${name} MODULE ${plugin_srcs})
   zyl_hidden(${name})
+  zyl_use_pch(${name} lib)
   target_link_libraries(${name} PRIVATE ${lib})
   set_target_properties(${name} PROPERTIES PREFIX ""
-    LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/lib/zyl/plugins)
-  install(TARGETS ${name} LIBRARY DESTINATION ${ZYL_PLUGIN_DIR})
+    LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/${ZYL_PLUGIN_SUBDIR})
+  install(TARGETS ${name} LIBRARY DESTINATION ${ZYL_PLUGIN_SUBDIR})
 
   if(BUILD_TESTING)
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
