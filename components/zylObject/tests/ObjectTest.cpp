@@ -80,3 +80,16 @@ TEST_F(ObjectComponentTest, TheWorkspaceWrapperGetsAnInitialisedObject) {
     }
     EXPECT_TRUE(zyltest::scriptedDialogs().records().isEmpty());
 }
+
+// Programs find the component as a plugin in the plugin folder.
+TEST_F(ObjectComponentTest, ProgramsFindTheComponentAsAPlugin) {
+    for (const QString& progId : zylobject::progIds()) zyl::unregisterComponent(progId);
+    zyltest::EnvironmentScope environment;
+    environment.set("ZYL_PLUGIN_PATH", QStringLiteral(ZYLOBJECT_PLUGIN_DIR));
+    for (const QString& progId : zylobject::progIds()) {
+        SCOPED_TRACE(progId.toStdString());
+        const std::shared_ptr<izylObject> object = zyl::createObjectAs<izylObject>(progId);
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(object->ProgID(), progId);
+    }
+}
