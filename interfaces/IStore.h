@@ -4,9 +4,9 @@
 // copy-structure files, settings files, the UI definition); the places and the answers'
 // shapes are in docs/FORMATS.md, "Store".
 //
-// The members are declared in the order of the component's interface and are also
-// Q_INVOKABLE on the implementing class, so callers may reach them by name, as the store
-// wrapper does.
+// The members are declared in the order of the component's interface; the store wrapper
+// calls them through this interface. They are also Q_INVOKABLE on the implementing class,
+// for callers that reach them by name.
 //
 // Names: a stored file is named by its file name with its extension ("pumps.zylitmc").
 // A name that is empty or holds a path ("/", "\", "." or "..") is refused with error 5.
@@ -75,7 +75,6 @@ public:
     virtual bool PutSettingFile(const QString& strName, const QString& strText) = 0;
     virtual QVariant IGetCopyStructureFile(const QString& strName) = 0;
     virtual bool IPutCopyStructureFile(const QString& strName, const QString& strText) = 0;
-    // (IGetFileFromServer and IPutFileOnServer are not offered by this component.)
 };
 
 #define IStore_iid "org.zyl.zylStore.IStore/1.0"

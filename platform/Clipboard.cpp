@@ -17,6 +17,26 @@ namespace {
 
 const QString kTextMime = QStringLiteral("text/plain");
 const QString kFileListMime = QStringLiteral("text/uri-list");
+
+// A file name as a "file:" URL that gives the very same name back. An absolute name is a
+// local-file URL ("file:///x/a.txt"); any other name ("a.txt", "C:\\a.txt", "dir/a.txt")
+// becomes the URL's path as it is ("file:a.txt"), because QUrl::fromLocalFile would make
+// "C:\\a.txt" an absolute path and a reader would get "/C:\\a.txt" back.
+QUrl urlOfFileName(const QString& name) {
+    if (name.startsWith(QLatin1Char('/'))) return QUrl::fromLocalFile(name);
+    QUrl url;
+    url.setScheme(QStringLiteral("file"));
+    url.setPath(name, QUrl::DecodedMode);
+    return url;
+}
+
+// The file name a URL of a file list stands for: the inverse of urlOfFileName; a URL of
+// another scheme gives its text.
+QString fileNameOfUrl(const QUrl& url) {
+    if (!url.isLocalFile()) return url.toString();
+    if (url.host().isEmpty() && !url.path().startsWith(QLatin1Char('/'))) return url.path(QUrl::FullyDecoded);
+    return url.toLocalFile();
+}
 const QString kOurPrefix = QStringLiteral("application/x-zyl-format-");
 constexpr int kFileListHeader = 20;
 
@@ -213,7 +233,7 @@ QByteArray Clipboard::dataOf(const QMimeData* data, int idIn) {
     }
     if (id == cf::FileList) {
         QStringList files;
-        for (const QUrl& url : data->urls()) files << (url.isLocalFile() ? url.toLocalFile() : url.toString());
+        for (const QUrl& url : data->urls()) files << fileNameOfUrl(url);
         return fileListBlock(files);
     }
     return data->data(mimeType(id));
@@ -239,7 +259,7 @@ bool Clipboard::setDataOf(QMimeData* data, int idIn, const QByteArray& bytes) {
     }
     if (id == cf::FileList) {
         QList<QUrl> urls;
-        for (const QString& file : filesOfFileListBlock(bytes)) urls << QUrl::fromLocalFile(file);
+        for (const QString& file : filesOfFileListBlock(bytes)) urls << urlOfFileName(file);
         data->setUrls(urls);
         return true;
     }

@@ -2,6 +2,8 @@
 
 #include "VbError.h"
 
+#include <exception>
+
 namespace zyl {
 
 Q_LOGGING_CATEGORY(lcPlatform, "zyl.platform", QtWarningMsg)
@@ -21,8 +23,17 @@ void logSkippedStep(const QLoggingCategory& category, const char* place, const Q
                  qUtf8Printable(error.description()));
 }
 
+// Outside a catch block there is no error to read (rethrowing nothing would end the
+// program): the line then says only what was skipped.
 void logSkippedStep(const QLoggingCategory& category, const char* place, const QString& step)
 {
+    if (!category.isWarningEnabled())
+        return;
+    if (!std::current_exception()) {
+        QMessageLogger(nullptr, 0, nullptr, category.categoryName())
+            .warning("%s: skipped %s", place, qUtf8Printable(step));
+        return;
+    }
     logSkippedStep(category, place, step, currentError());
 }
 

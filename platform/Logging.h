@@ -27,7 +27,8 @@ Q_DECLARE_LOGGING_CATEGORY(lcComponents)
 // Logs that a step was skipped because of the error being handled; call it inside a
 // catch block: catch (...) { logSkippedStep(lcGrid(), "clsGrid:SaveGridLayout", "cache file"); }
 // `place` names the procedure, `step` what was left undone. The error is read from the
-// exception in flight (a VbError's number and description, a std::exception's text).
+// exception in flight (a VbError's number and description, a std::exception's text); called
+// outside a catch block the line names no error.
 void logSkippedStep(const QLoggingCategory& category, const char* place, const QString& step);
 
 // The same with the error already caught.

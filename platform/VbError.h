@@ -1,7 +1,7 @@
 #pragma once
 // The one error type of the program: a number (32-bit, as VB's Err.Number),
-// a description and a source. "On Error" handlers become try/catch at the
-// boundary where the original trapped.
+// a description and a source. A public procedure that traps its errors does so
+// with a try/catch at its boundary.
 
 #include <QString>
 #include <QByteArray>

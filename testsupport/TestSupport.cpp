@@ -1,8 +1,15 @@
 #include "TestSupport.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QTimer>
+
+#include <memory>
 
 namespace zyltest {
 
@@ -16,6 +23,119 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(bytes);
+}
+
+// ---- Environment ------------------------------------------------------------------
+
+void EnvironmentScope::save(const char* name) {
+    for (const Saved& saved : m_saved)
+        if (saved.name == name) return;
+    m_saved.push_back(Saved{name, qEnvironmentVariableIsSet(name), qgetenv(name)});
+}
+
+void EnvironmentScope::set(const char* name, const QString& value) {
+    save(name);
+    qputenv(name, QFile::encodeName(value));
+}
+
+void EnvironmentScope::unset(const char* name) {
+    save(name);
+    qunsetenv(name);
+}
+
+void EnvironmentScope::restore() {
+    for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it) {
+        if (it->wasSet) qputenv(it->name.constData(), it->value);
+        else qunsetenv(it->name.constData());
+    }
+    m_saved.clear();
+}
+
+EnvironmentScope::~EnvironmentScope() { restore(); }
+
+AppDataScope::AppDataScope(const QString& appData, std::function<void()> resetCache, const QString& allUsers)
+    : m_resetCache(std::move(resetCache)) {
+    m_environment.set("APPDATA", appData);
+    if (!allUsers.isNull()) m_environment.set("ALLUSERSPROFILE", allUsers);
+    if (m_resetCache) m_resetCache();
+}
+
+void AppDataScope::set(const char* name, const QString& value) {
+    m_environment.set(name, value);
+    if (m_resetCache) m_resetCache();
+}
+
+void AppDataScope::unset(const char* name) {
+    m_environment.unset(name);
+    if (m_resetCache) m_resetCache();
+}
+
+AppDataScope::~AppDataScope() {
+    m_environment.restore();
+    if (m_resetCache) m_resetCache();
+}
+
+// ---- The log ----------------------------------------------------------------------
+
+namespace {
+QMutex g_logMutex;
+QStringList g_logLines;
+int g_captures = 0;
+QtMessageHandler g_previousHandler = nullptr;
+
+void captureMessage(QtMsgType, const QMessageLogContext& context, const QString& text) {
+    const QMutexLocker lock(&g_logMutex);
+    g_logLines << QString::fromUtf8(context.category ? context.category : "default") + QStringLiteral(": ") + text;
+}
+}  // namespace
+
+LogCapture::LogCapture() {
+    const QMutexLocker lock(&g_logMutex);
+    if (g_captures++ == 0) {
+        g_logLines.clear();
+        g_previousHandler = qInstallMessageHandler(captureMessage);
+    }
+}
+
+LogCapture::~LogCapture() {
+    const QMutexLocker lock(&g_logMutex);
+    if (--g_captures == 0) {
+        qInstallMessageHandler(g_previousHandler);
+        g_previousHandler = nullptr;
+        g_logLines.clear();
+    }
+}
+
+QStringList LogCapture::lines() const {
+    const QMutexLocker lock(&g_logMutex);
+    return g_logLines;
+}
+
+QStringList LogCapture::linesWith(const QString& text) const {
+    QStringList found;
+    for (const QString& line : lines())
+        if (line.contains(text)) found << line;
+    return found;
+}
+
+// ---- Modal dialogs ----------------------------------------------------------------
+
+void whenModalShown(std::function<void(QDialog*)> act, std::function<void(QDialog*)> close) {
+    auto* poll = new QTimer;
+    poll->setInterval(5);
+    auto attempts = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, [poll, act = std::move(act), close = std::move(close), attempts] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if ((!dialog || !dialog->isVisible()) && ++*attempts < 1000) return;
+        poll->stop();
+        poll->deleteLater();
+        if (!dialog || !dialog->isVisible()) return;
+        act(dialog);
+        if (!dialog->isVisible()) return;
+        if (close) close(dialog);
+        else dialog->reject();
+    });
+    poll->start();
 }
 
 }  // namespace zyltest

@@ -18,16 +18,6 @@ const std::array<const char*, AuthorizationFacts::Count> kFactAttributes = {
                  QStringLiteral("%1 is no authorization rules file: %2").arg(QDir::toNativeSeparators(path), why));
 }
 
-QList<zyl::XmlNode> elementChildren(const zyl::XmlNode& node) {
-    QList<zyl::XmlNode> children;
-    const zyl::XmlNodeList list = node.childNodes();
-    for (int i = 0; i < list.length(); ++i) {
-        const zyl::XmlNode child = list.item(i);
-        if (child.nodeType() == zyl::XmlNode::Element) children << child;
-    }
-    return children;
-}
-
 // A ";"-list of a condition: every entry as written, the empty one included ("" accepts
 // the empty value).
 QStringList conditionList(const QString& text) {
@@ -67,7 +57,7 @@ AuthorizationRules AuthorizationRules::read(const QString& path) {
         refuse(path, QStringLiteral("its root element is not PDM_AUTHORIZATION"));
     }
     AuthorizationRules rules;
-    for (const zyl::XmlNode& section : elementChildren(root)) {
+    for (const zyl::XmlNode& section : root.elementChildren()) {
         const QString name = section.nodeName();
         if (name == QLatin1String("USER_TYPE")) {
             UserTypeRules userType;
@@ -76,7 +66,7 @@ AuthorizationRules AuthorizationRules::read(const QString& path) {
             if (rules.ownRules(userType.id) || (userType.id == QLatin1String("*") && rules.anyRules())) {
                 refuse(path, QStringLiteral("the user type %1 is given twice").arg(userType.id));
             }
-            for (const zyl::XmlNode& element : elementChildren(section)) {
+            for (const zyl::XmlNode& element : section.elementChildren()) {
                 const QString kind = element.nodeName();
                 if (kind == QLatin1String("VALID_COMMANDS")) {
                     userType.validCommands = nameList(element.text());

@@ -43,7 +43,6 @@ public:
     Q_INVOKABLE QObject* Add(const QString& id, const QVariant& type = QVariant(), const QVariant& position = QVariant());
     Q_INVOKABLE void Remove(const QVariant& indexOrId);
 
-    bool isControlCollection() const { return m_isControl; }
     ActiveTool* activeTool(int position) const;          // from 1; 40002 outside
     ActiveTool* findTool(const QString& id) const;       // nullptr when absent
     QVector<ActiveTool*> toolList() const;

@@ -12,6 +12,7 @@
 #include "Automation.h"
 #include "Dispatch.h"
 #include "IRes.h"
+#include "Logging.h"
 #include "Variant.h"
 #include "VbError.h"
 
@@ -128,8 +129,10 @@ ActiveTool* CommandBars::createTool(ActiveToolBars* control, const ToolDefinitio
     if (!definition.picture.isEmpty()) {
         try {
             tool->setPicture(resourcePicture(definition.picture));
-        } catch (const zyl::VbError&) {
+        } catch (const zyl::VbError& error) {
             // an answer that is no picture: the tool shows none
+            zyl::logSkippedStep(zyl::lcComponents(), "CommandBars:createTool", QStringLiteral("picture ") + definition.picture,
+                                error);
         }
     }
     if (definition.checked) tool->setState(cbars::StateChecked);

@@ -21,16 +21,6 @@ namespace {
                  QStringLiteral("%1 is no command-bar file: %2").arg(QDir::toNativeSeparators(path), why));
 }
 
-QList<zyl::XmlNode> elementChildren(const zyl::XmlNode& node) {
-    QList<zyl::XmlNode> children;
-    const zyl::XmlNodeList list = node.childNodes();
-    for (int i = 0; i < list.length(); ++i) {
-        const zyl::XmlNode child = list.item(i);
-        if (child.nodeType() == zyl::XmlNode::Element) children << child;
-    }
-    return children;
-}
-
 bool flag(const QString& path, const zyl::XmlNode& element, const QString& name, bool fallback) {
     const zyl::XmlNode attribute = element.getAttributeNode(name);
     if (attribute.isNull()) return fallback;
@@ -66,7 +56,7 @@ int wholeNumber(const QString& path, const zyl::XmlNode& element, const QString&
 QVector<PlacedItem> placedItems(const QString& path, const CommandBarsFile& file, const zyl::XmlNode& parent,
                                 const QString& owner) {
     QVector<PlacedItem> items;
-    for (const zyl::XmlNode& child : elementChildren(parent)) {
+    for (const zyl::XmlNode& child : parent.elementChildren()) {
         const QString name = child.nodeName();
         if (name == QLatin1String("SEPARATOR")) {
             items << PlacedItem{QString(), true};
@@ -138,11 +128,11 @@ CommandBarsFile CommandBarsFile::read(const QString& path) {
     }
 
     CommandBarsFile file;
-    const QList<zyl::XmlNode> sections = elementChildren(root);
+    const QList<zyl::XmlNode> sections = root.elementChildren();
     // Tools first: menus and bars refer to them wherever they stand.
     for (const zyl::XmlNode& section : sections) {
         if (section.nodeName() != QLatin1String("TOOLS")) continue;
-        for (const zyl::XmlNode& element : elementChildren(section)) {
+        for (const zyl::XmlNode& element : section.elementChildren()) {
             if (element.nodeName() != QLatin1String("TOOL")) continue;
             ToolDefinition tool;
             tool.id = element.getAttribute(QStringLiteral("ID"));

@@ -56,9 +56,6 @@ public:
     QObject* Host() const { return m_host; }
     void setHost(QObject* host) override { m_host = host; }
 
-    // For the dialog.
-    bool prefLoaded() const { return m_prefLoaded; }
-    bool clientLoaded() const { return m_clientLoaded; }
     const zyl::XmlDocument& prefDocument() const { return m_pref; }
     QString clientValue(const QString& name) const;
     void setClientValue(const QString& name, const QString& value);

@@ -19,14 +19,6 @@ namespace {
 
 const char* const kConnectionFields[] = {"ServerName", "PortNumber", "ServletRelPath"};
 
-QList<zyl::XmlNode> elementChildren(const zyl::XmlNode& parent) {
-    QList<zyl::XmlNode> children;
-    if (parent.isNull()) return children;
-    for (const zyl::XmlNode& child : parent.childNodes())
-        if (child.nodeType() == zyl::XmlNode::Element) children << child;
-    return children;
-}
-
 int attributeNumber(const zyl::XmlNode& element, const char* name, int fallback) {
     bool ok = false;
     const int value = element.getAttribute(QString::fromLatin1(name)).toInt(&ok);
@@ -49,7 +41,8 @@ PreferencesDialog::PreferencesDialog(Preferences& preferences, bool withPreferen
 
     if (withPreferences) {
         const zyl::XmlNode sections = findElement(m_preferences.prefDocument(), QStringLiteral("SECTIONS"));
-        for (const zyl::XmlNode& section : elementChildren(sections)) addSectionPage(section, preferencesReadOnly);
+        if (!sections.isNull())
+            for (const zyl::XmlNode& section : sections.elementChildren()) addSectionPage(section, preferencesReadOnly);
     }
     if (withConnection) addConnectionPage(connectionReadOnly);
 
@@ -69,7 +62,7 @@ void PreferencesDialog::addSectionPage(const zyl::XmlNode& section, bool readOnl
     auto* page = new QWidget(m_tabs);
     page->setObjectName(section.nodeName());
     auto* form = new QFormLayout(page);
-    for (const zyl::XmlNode& control : elementChildren(section)) {
+    for (const zyl::XmlNode& control : section.elementChildren()) {
         const QString name = control.nodeName();
         QString labelKey = control.getAttribute(QStringLiteral("LABEL"));
         if (labelKey.isEmpty()) labelKey = QStringLiteral("LBL_") + name;
@@ -92,7 +85,7 @@ void PreferencesDialog::addSectionPage(const zyl::XmlNode& section, bool readOnl
             widget = spin;
         } else if (name.startsWith(QLatin1String("CMB_"))) {
             auto* combo = new QComboBox(page);
-            for (const zyl::XmlNode& item : elementChildren(control))
+            for (const zyl::XmlNode& item : control.elementChildren())
                 if (item.nodeName() == QLatin1String("ITEM"))
                     combo->addItem(item.getAttribute(QStringLiteral("CAPTION")), item.getAttribute(QStringLiteral("VALUE")));
             combo->setEditable(combo->count() == 0);  // without a list the user types the value

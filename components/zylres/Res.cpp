@@ -7,6 +7,7 @@
 #include "VbError.h"
 #include "xml/Xml.h"
 #include "modEnvironment.h"
+#include "Logging.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -146,6 +147,7 @@ const ResourceTable& Res::table() {
             m_table = readResourceFile(defaultResourceFile());
         } catch (...) {
             // Without a readable file every key answers itself; the caller's work goes on.
+            zyl::logSkippedStep(zyl::lcComponents(), "Res:table", QStringLiteral("resource file"));
         }
     }
     return m_table;

@@ -117,6 +117,26 @@ TEST(ClipboardFormats, FileListBlockLayout) {
     EXPECT_TRUE(Clipboard::filesOfFileListBlock(Clipboard::fileListBlock({})).isEmpty());
 }
 
+// A file list gives back every name exactly as it went in, whether absolute or not:
+// through the MIME data's URL list, and through the URL list's own text as another
+// program reads it.
+TEST(ClipboardFormats, FileNamesComeBackAsTheyWentIn) {
+    const QStringList names = {"/x/a b.txt", "a.txt",       "C:\\a.txt", "C:/x/a.txt", "dir/a#1.txt",
+                               "a%20b.txt",  "//host/s/a", "x?y.txt",    " lead.txt"};
+    for (const QString& name : names) {
+        QMimeData data;
+        ASSERT_TRUE(Clipboard::setDataOf(&data, cf::FileList, Clipboard::fileListBlock({name})));
+        EXPECT_EQ(Clipboard::filesOfFileListBlock(Clipboard::dataOf(&data, cf::FileList)), QStringList{name});
+        QMimeData reread;
+        reread.setData(QStringLiteral("text/uri-list"), data.data(QStringLiteral("text/uri-list")));
+        EXPECT_EQ(Clipboard::filesOfFileListBlock(Clipboard::dataOf(&reread, cf::FileList)), QStringList{name});
+    }
+    QMimeData other;
+    other.setUrls({QUrl(QStringLiteral("https://example.org/a.txt"))});
+    EXPECT_EQ(Clipboard::filesOfFileListBlock(Clipboard::dataOf(&other, cf::FileList)),
+              QStringList{"https://example.org/a.txt"});
+}
+
 TEST_F(ClipboardTest, TextReplacesEverythingAndSetDataKeepsTheOtherFormats) {
     const int ours = Clipboard::registerFormat(QStringLiteral("ZYL_TEST_KEEP"));
     ASSERT_TRUE(Clipboard::setData(ours, "payload"));

@@ -251,6 +251,7 @@ TEST(XmlNodeTest, NothingRaisesError91InsteadOfCrashing) {
         [&] { (void)nothing.ownerDocument(); },
         [&] { (void)nothing.childNodes(); },
         [&] { (void)nothing.hasChildNodes(); },
+        [&] { (void)nothing.elementChildren(); },
         [&] { (void)nothing.attributes(); },
         [&] { (void)nothing.getAttribute(u("A")); },
         [&] { (void)nothing.getAttributeNode(u("A")); },
@@ -287,4 +288,18 @@ TEST(XmlNodeTest, ElementsByTagNameInDocumentOrder) {
     EXPECT_EQ(doc.getElementsByTagName(u("*")).length(), 6);
     EXPECT_EQ(doc.selectSingleNode(u("//B")).getElementsByTagName(u("A")).length(), 1);
     EXPECT_EQ(doc.getElementsByTagName(u("NONE")).length(), 0);
+}
+
+// Element children leave out texts, comments, processing instructions and CDATA, and the
+// document's hidden holder of detached nodes.
+TEST(XmlNodeTest, ElementChildrenInDocumentOrder) {
+    XmlDocument doc = parsed("<R>t<A/><!--c--><?pi x?><z:B><C/></z:B><![CDATA[d]]><A/></R>");
+    (void)doc.createElement(u("DETACHED"));
+    QStringList names;
+    for (const XmlNode& child : doc.documentElement().elementChildren()) names << child.nodeName();
+    EXPECT_EQ(names, (QStringList{u("A"), u("z:B"), u("A")}));
+    const QList<XmlNode> top = doc.elementChildren();
+    ASSERT_EQ(top.size(), 1);
+    EXPECT_EQ(top[0], doc.documentElement());
+    EXPECT_TRUE(doc.selectSingleNode(u("//C")).elementChildren().isEmpty());
 }

@@ -33,7 +33,6 @@ struct XmlDocData {
     QString parseError;
 
     pugi::xml_node ensureHolder();
-    bool hasDetached() const { return holder && holder.first_child(); }
     // For a node inside the holder: its top-level node there (the holder itself for
     // the holder); a null node for a node in the document's tree.
     pugi::xml_node detachedTop(pugi::xml_node node) const;

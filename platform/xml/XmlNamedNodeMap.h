@@ -1,16 +1,24 @@
 #pragma once
-// The attributes of an element (MSXML's IXMLDOMNamedNodeMap).
+// The attributes of an element (MSXML's IXMLDOMNamedNodeMap). Include "xml/XmlNode.h"
+// (which includes this header) to use it; this header needs only the names of the node
+// types, so the two headers do not include each other.
 
-#include "xml/XmlNode.h"
+#include <QString>
+#include <pugixml.hpp>
+
+#include <memory>
 
 namespace zyl {
+
+class XmlNode;
+struct XmlDocData;
 
 // The attributes of one element (MSXML's named node map).
 class XmlNamedNodeMap {
 public:
     XmlNamedNodeMap() = default;  // Nothing
 
-    bool isNull() const { return m_element.isNull(); }
+    bool isNull() const { return !m_doc; }
     int length() const;
     XmlNode item(int index) const;                   // Nothing outside 0 .. length - 1
     XmlNode getNamedItem(const QString& name) const;  // Nothing when absent
@@ -22,8 +30,11 @@ public:
     XmlNode removeNamedItem(const QString& name);
 
 private:
-    explicit XmlNamedNodeMap(const XmlNode& element) : m_element(element) {}
-    XmlNode m_element;
+    explicit XmlNamedNodeMap(const XmlNode& element);
+    XmlNode element() const;  // error 91 when null
+
+    std::shared_ptr<XmlDocData> m_doc;  // null: Nothing
+    pugi::xml_node m_node;
 
     friend class XmlNode;
 };

@@ -367,6 +367,13 @@ XmlNode XmlNode::removeChild(const XmlNode& child) {
     return child;
 }
 
+QList<XmlNode> XmlNode::elementChildren() const {
+    QList<XmlNode> elements;
+    for (const XmlNode child : childNodes())
+        if (child.nodeType() == Element) elements << child;
+    return elements;
+}
+
 XmlNamedNodeMap XmlNode::attributes() const {
     requireNode();
     if (m_attr || m_node.type() != pugi::node_element) return {};

@@ -45,7 +45,11 @@
 // Texts are QStrings; pugixml holds UTF-8; any Unicode text round-trips.
 
 #include "VbError.h"
+// The list and map types that XmlNode's members return; they only name XmlNode.
+#include "xml/XmlNamedNodeMap.h"
+#include "xml/XmlNodeList.h"
 
+#include <QList>
 #include <QMetaType>
 #include <QString>
 #include <pugixml.hpp>
@@ -115,6 +119,9 @@ public:
     XmlDocument ownerDocument() const;   // Nothing for a document
     XmlNodeList childNodes() const;      // a snapshot, taken when called
     bool hasChildNodes() const;
+    // The children that are elements, in document order (childNodes without texts,
+    // comments and processing instructions).
+    QList<XmlNode> elementChildren() const;
 
     // Child operations of elements and documents; they return the inserted or
     // removed node. A document accepts one element and no text.
@@ -160,10 +167,6 @@ protected:
 };
 
 }  // namespace zyl
-
-// The list and map types that XmlNode's members return.
-#include "xml/XmlNamedNodeMap.h"
-#include "xml/XmlNodeList.h"
 
 // Handles travel in QVariants (late-bound calls pass their arguments that way).
 Q_DECLARE_METATYPE(zyl::XmlNode)

@@ -1,6 +1,7 @@
 #include "xml/XmlNodeList.h"
 
 #include "xml/XmlDocData.h"
+#include "xml/XmlNode.h"
 
 namespace zyl {
 
@@ -13,5 +14,7 @@ XmlNode XmlNodeList::item(int index) const {
     if (n.attribute()) return XmlNode(m_data->doc, n.parent(), n.attribute());
     return XmlNode(m_data->doc, n.node());
 }
+
+XmlNode XmlNodeList::const_iterator::operator*() const { return m_list->item(m_index); }
 
 }  // namespace zyl

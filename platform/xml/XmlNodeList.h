@@ -1,11 +1,19 @@
 #pragma once
-// A list of DOM nodes (MSXML's IXMLDOMNodeList).
+// A list of DOM nodes (MSXML's IXMLDOMNodeList). Include "xml/XmlNode.h" (which includes
+// this header) to use it; this header needs only the names of the node types, so the two
+// headers do not include each other.
 
-#include "xml/XmlNode.h"
+#include <QMetaType>
+#include <pugixml.hpp>
 
+#include <cstddef>
 #include <iterator>
+#include <memory>
 
 namespace zyl {
+
+class XmlNode;
+struct XmlDocData;
 
 // A list of nodes with length and item(index) from 0, as selectNodes, childNodes
 // and getElementsByTagName give it; also iterable with range-for.
@@ -24,7 +32,7 @@ public:
         using pointer = void;
         using reference = XmlNode;
         const_iterator(const XmlNodeList* list, int index) : m_list(list), m_index(index) {}
-        XmlNode operator*() const { return m_list->item(m_index); }
+        XmlNode operator*() const;
         const_iterator& operator++() { ++m_index; return *this; }
         const_iterator operator++(int) { const_iterator old = *this; ++m_index; return old; }
         bool operator==(const const_iterator& o) const { return m_index == o.m_index; }

@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 #include "Dispatch.h"
 #include "IRes.h"
+#include "Logging.h"
 #include "Variant.h"
 
 #include <QCoreApplication>
@@ -135,6 +136,7 @@ void ApplyResourceFonts(QWidget* form) {
             size = zyl::CDbl(sizeText);
             haveSize = size > 0;
         } catch (...) {
+            zyl::logSkippedStep(zyl::lcCore(), "ModGeneral:ApplyResourceFonts", QStringLiteral("font size ") + sizeText);
         }
     }
     if (!haveFamily && !haveSize) return;

@@ -4,11 +4,11 @@
 //
 // The wrapper holds one instance of the component, created with the wrapper (an error
 // creating it, 429 among others, reaches whoever creates the wrapper) and released with
-// it. Each member calls the component's member of the same name, by name, with copies of
-// the arguments (nothing the component does to them reaches the caller) and converts the
-// answer: a flag with CBool, a text with CStr, a 16-bit number with CInt. Nothing is
-// checked or trapped: an error of the component, or an answer that does not convert,
-// reaches the caller unchanged.
+// it (13 when the object registered under the identifier is no iclsPreferences). Each
+// member calls the component's member of the same name through iclsPreferences, so a
+// misspelt member is a compile error, with copies of the arguments (nothing the component
+// does to them reaches the caller). Nothing is checked or trapped: an error of the
+// component reaches the caller unchanged.
 //
 // Callers load the preference file first ("zylpref.xml" of the settings folder) and then
 // read values by name: "CHK_ITEM_DOC_WIZARD/@VALUE", "TXT_WORK_DIR_GET /@CAPTION".
@@ -18,6 +18,8 @@
 #include <QVariant>
 
 #include <memory>
+
+class iclsPreferences;
 
 class clsPrefWrapper {
 public:
@@ -50,7 +52,6 @@ public:
     QObject* component() const { return m_component.get(); }
 
 private:
-    QVariant call(const QString& member, QVariantList args);
-
     std::shared_ptr<QObject> m_component;
+    iclsPreferences* m_preferences;  // the same object through its interface
 };

@@ -4,20 +4,26 @@
 // through the store component "zylStore.IStore" (interfaces/IStore.h).
 //
 // The wrapper holds one instance of the component, created with the wrapper (an error
-// creating it, 429 among others, reaches whoever creates the wrapper) and released with
-// it. Each member calls the component's member of the same name, by name, with copies of
-// the arguments in the order given (nothing the component does to them reaches the
-// caller). A variant answer comes back unchanged, a flag through CBool, a text through
-// CStr. Nothing is checked or trapped: an error of the component, or an answer that does
-// not convert, reaches the caller unchanged.
+// creating it, 429 among others, reaches whoever creates the wrapper; 13 when the object
+// registered under the identifier is no IStore) and released with it. Each member calls
+// the component's member of the same name through IStore, so a misspelt member is a
+// compile error, with copies of the arguments in the order given (nothing the component
+// does to them reaches the caller). Answers come back as the component gives them.
+// Nothing is checked or trapped: an error of the component reaches the caller unchanged.
 //
 // GetUI_Def2 and PutSettingFile2 call the component's GetUI_Def and PutSettingFile.
+//
+// The wrapper offers no IGetFileFromServer and IPutFileOnServer: the store component does
+// not offer them and no caller uses them; server files travel through the file-transfer
+// path of the communication layer (docs/PROTOCOL.md, "Files").
 
 #include <QObject>
 #include <QString>
 #include <QVariant>
 
 #include <memory>
+
+class IStore;
 
 class clsStoreWrapper {
 public:
@@ -54,11 +60,7 @@ public:
     bool PutSettingFile2(const QString& strName, const QString& strText);
     QVariant IGetCopyStructureFile(const QString& strName);
     bool IPutCopyStructureFile(const QString& strName, const QString& strText);
-    QVariant IGetFileFromServer(const QString& strFirst, const QString& strSecond);
-    bool IPutFileOnServer(const QString& strFirst, const QString& strSecond, const QString& strThird);
 
 private:
-    QVariant call(const QString& member, QVariantList args);
-
-    std::shared_ptr<QObject> m_component;
+    std::shared_ptr<IStore> m_store;
 };

@@ -8,6 +8,7 @@
 #include "modEnvironment.h"
 
 #include "Dialogs.h"
+#include "Logging.h"
 #include "VbError.h"
 
 #include <QHash>
@@ -265,6 +266,7 @@ void clsUI_DefWrapper::reportError(const QString& member) {
         ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("clsUI_DefWrapper:") + member);
     } catch (...) {
         // The report itself failed; the member still returns its empty result.
+        zyl::logSkippedStep(zyl::lcCore(), "clsUI_DefWrapper:reportError", QStringLiteral("report of ") + member);
     }
 }
 
@@ -423,7 +425,7 @@ void clsUI_DefWrapper::addAttrToNode(const XmlNode& element, const QString& name
         attribute.setValue(value);
         element.attributes().setNamedItem(attribute);
     } catch (...) {
-        // ignored
+        zyl::logSkippedStep(zyl::lcCore(), "clsUI_DefWrapper:addAttrToNode", QStringLiteral("attribute ") + name);
     }
     documentChanged();
 }

@@ -4,6 +4,7 @@
 // name/value table, a grid, or the XML a creation wizard collected).
 
 #include "clsUtils.h"
+#include "clsUtils_p.h"
 
 #include "Automation.h"
 #include "Dispatch.h"
@@ -18,6 +19,7 @@
 #include <memory>
 
 using zyl::VbArray;
+using clsUtilsDetail::appendElement;
 
 namespace {
 
@@ -53,16 +55,6 @@ QString dateForm(const QVariant& value) {
 
 bool isCreateDate(const QString& name) { return name.contains(QLatin1String("CREATE_DATE")); }
 bool isFileName(const QString& name) { return name.contains(QLatin1String("FILE_NAME")); }
-
-void appendElement(QString& out, const QString& name, const QString& encodedValue) {
-    out += QLatin1Char('<');
-    out += name;
-    out += QLatin1Char('>');
-    out += encodedValue;
-    out += QLatin1String("</");
-    out += name;
-    out += QLatin1Char('>');
-}
 
 QString objectElement(const QString& elementName, const QString& id, const QString& attributes) {
     return QLatin1Char('<') + elementName + QLatin1String(" ID=\"") + id + QLatin1String("\">") + attributes +

@@ -5,14 +5,14 @@
 // once as they are written and the body is escaped once more as a whole.
 
 #include "clsUtils.h"
+#include "clsUtils_p.h"
 
 #include "xml/XmlText.h"
 
 using zyl::VbArray;
+using clsUtilsDetail::enc;
 
 namespace {
-
-QString enc(const QVariant& value) { return zyl::xmlEncode(zyl::vbText(value)); }
 
 QString requestBody(const QString& escapedBody) {
     return QLatin1String("<PARAMS><RequestBody>") + escapedBody + QLatin1String("</RequestBody></PARAMS>");

@@ -3,10 +3,12 @@
 // requests; the transposition of tables; the old escaping entry point.
 
 #include "clsUtils.h"
+#include "clsUtils_p.h"
 
 #include "xml/XmlText.h"
 
 using zyl::VbArray;
+using clsUtilsDetail::appendElement;
 
 namespace {
 
@@ -15,16 +17,6 @@ namespace {
 QString wireMode(const QString& mode) {
     if (zyl::Trim(mode).toUpper() == QLatin1String("WORK-IN-PROGRESS")) return QStringLiteral("WIP");
     return mode.toUpper();
-}
-
-void appendElement(QString& out, const char* name, const QString& encodedValue) {
-    out += QLatin1Char('<');
-    out += QLatin1String(name);
-    out += QLatin1Char('>');
-    out += encodedValue;
-    out += QLatin1String("</");
-    out += QLatin1String(name);
-    out += QLatin1Char('>');
 }
 
 }  // namespace

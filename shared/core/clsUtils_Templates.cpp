@@ -3,26 +3,17 @@
 // which message when an EO or one of its steps escalates).
 
 #include "clsUtils.h"
+#include "clsUtils_p.h"
 
 #include "xml/XmlText.h"
 
 using zyl::VbArray;
+using clsUtilsDetail::enc;
+using clsUtilsDetail::appendElement;
 
 namespace {
 
-QString enc(const QVariant& value) { return zyl::xmlEncode(zyl::vbText(value)); }
-
 QVariant item(const zyl::Collection& params, const char* key) { return params.item(QLatin1String(key)); }
-
-void appendElement(QString& out, const QString& name, const QString& encodedValue) {
-    out += QLatin1Char('<');
-    out += name;
-    out += QLatin1Char('>');
-    out += encodedValue;
-    out += QLatin1String("</");
-    out += name;
-    out += QLatin1Char('>');
-}
 
 // "MESSAGES" holds nothing: Empty (or the empty text); anything else must be a table.
 bool noMessages(const QVariant& messages) { return !zyl::IsArray(messages) && zyl::vbEqualsText(messages, QString()); }

@@ -3,24 +3,15 @@
 // objects fragments quote their attributes with apostrophes (ID='EO').
 
 #include "clsUtils.h"
+#include "clsUtils_p.h"
 
 #include "xml/XmlText.h"
 
 using zyl::VbArray;
+using clsUtilsDetail::enc;
+using clsUtilsDetail::appendElement;
 
 namespace {
-
-QString enc(const QVariant& value) { return zyl::xmlEncode(zyl::vbText(value)); }
-
-void appendElement(QString& out, const QString& name, const QString& encodedValue) {
-    out += QLatin1Char('<');
-    out += name;
-    out += QLatin1Char('>');
-    out += encodedValue;
-    out += QLatin1String("</");
-    out += name;
-    out += QLatin1Char('>');
-}
 
 // The two key elements of an object identified by two key fields: entries 0 and 1
 // of the name and value lists (further entries are not read; fewer fail with 9).

@@ -11,25 +11,12 @@ using zyl::XmlDocument;
 using zyl::XmlNode;
 using zyl::XmlNodeList;
 
-namespace {
-
-// The element children of a node (comments and texts left out).
-QList<XmlNode> elementChildren(const XmlNode& node) {
-    QList<XmlNode> elements;
-    for (const XmlNode child : node.childNodes()) {
-        if (child.nodeType() == XmlNode::Element) elements << child;
-    }
-    return elements;
-}
-
-}  // namespace
-
 clsXmlWrapper::clsXmlWrapper(QObject* parent) : QObject(parent) {}
 
 QVariant clsXmlWrapper::getChildrenNodeValuePairs(const QString& strParentNodeXpath) {
     const XmlNode parent = m_document.selectSingleNode(strParentNodeXpath);
     if (parent.isNull()) return QVariant();
-    const QList<XmlNode> children = elementChildren(parent);
+    const QList<XmlNode> children = parent.elementChildren();
     if (children.isEmpty()) return QVariant();
     VbArray pairs = VbArray::make2(0, 1, 0, int(children.size()) - 1);
     for (int i = 0; i < children.size(); ++i) {
@@ -97,12 +84,12 @@ QVariant clsXmlWrapper::getChildrenNodeValues(const QString& xpath) const {
     const XmlNode parent = m_document.selectSingleNode(xpath);
     if (parent.isNull()) return QVariant();
 
-    const QList<XmlNode> rows = elementChildren(parent);
+    const QList<XmlNode> rows = parent.elementChildren();
     QList<QList<XmlNode>> fields;
     fields.reserve(rows.size());
     int columns = 1;
     for (const XmlNode& row : rows) {
-        fields << elementChildren(row);
+        fields << row.elementChildren();
         columns = qMax(columns, int(fields.last().size()));
     }
 

@@ -5,6 +5,7 @@
 #include "VbError.h"
 #include "modEnvironment.h"
 #include "xml/Xml.h"
+#include "Logging.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,6 +70,7 @@ QString LoadCachedXml(const QString& fileName) {
         zyl::XmlDocument document;
         if (document.load(path)) return document.xml();
     } catch (...) {
+        zyl::logSkippedStep(zyl::lcCore(), "modCache:LoadCachedXml", QStringLiteral("cached file ") + fileName);
     }
     return QString();
 }

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -189,10 +190,18 @@ QString resolveAppDataRoot(QString* attempted) {
 
 }  // namespace
 
+// An unknown key (also a known one in other case, or "") raises the error of a folder that
+// cannot be found instead of answering "/": a caller appends a file name to the answer, and
+// "/" + name would write at the root of the file system. The per-user root is not touched.
 QString GetFolderPath(const QString& key) {
     QString path;  // the path resolved so far
     bool failed = false;
     try {
+        const bool known = key == QLatin1String("RELEASE_DIR") || key == QLatin1String("HELP_DIR") ||
+                           key == QLatin1String("APP_PATH") ||
+                           std::any_of(std::begin(kRootFolders), std::end(kRootFolders),
+                                       [&key](const RootFolder& entry) { return key == QLatin1String(entry.key); });
+        if (!known) zyl::vbRaise(zyl::err::UserError, QStringLiteral("unknown folder key"));
         const bool programBased = key == QLatin1String("RELEASE_DIR") || key == QLatin1String("HELP_DIR");
         QString base;
         if (programBased) {
@@ -216,8 +225,6 @@ QString GetFolderPath(const QString& key) {
             // wherever the program happens to run; that is an error, not a folder.
             if (base.isEmpty()) failed = true;
             else path = base + QString::fromLatin1(rootFolder->subFolder);
-        } else {
-            path.clear();
         }
     } catch (...) {
         failed = true;

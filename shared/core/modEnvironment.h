@@ -14,9 +14,10 @@
 
 namespace modEnvironment {
 
-// The folder for a key, ending in "/". Keys are compared exactly; an unknown key gives "/".
-// Raises zyl::err::UserError "could not find application data folder:" + the path resolved so
-// far when a folder under the per-user root is asked for and the root cannot be resolved.
+// The folder for a key, ending in "/". Keys are compared exactly. Raises zyl::err::UserError
+// "could not find application data folder:" + the path resolved so far when a folder under the
+// per-user root is asked for and the root cannot be resolved, and for an unknown key (never
+// "/", to which a caller would append a file name).
 QString GetFolderPath(const QString& key);
 
 // The per-user root with a trailing "/", created when missing; the empty text when it could

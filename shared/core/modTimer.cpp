@@ -1,6 +1,7 @@
 #include "modTimer.h"
 
 #include "clsTimer.h"
+#include "Logging.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -75,6 +76,7 @@ void StopTimer(qint32& id) {
         id = 0;
         dropRegistryWhenEmpty();
     } catch (...) {
+        zyl::logSkippedStep(zyl::lcCore(), "modTimer:StopTimer", QStringLiteral("timer %1").arg(id));
     }
 }
 
@@ -97,6 +99,7 @@ void TimerCallback(qintptr window, quint32 message, qint32 timerId, quint32 syst
             if (timer) timer->RaiseTimer(timerId);
         } catch (...) {
             // A failing handler ends its own call only.
+            zyl::logSkippedStep(zyl::lcCore(), "modTimer:TimerCallback", QStringLiteral("handler of timer %1").arg(id));
         }
     }
 }
@@ -114,6 +117,7 @@ void Unregister(clsTimer* timer) {
         }
         dropRegistryWhenEmpty();
     } catch (...) {
+        zyl::logSkippedStep(zyl::lcCore(), "modTimer:Unregister", QStringLiteral("the timer's entries"));
     }
 }
 

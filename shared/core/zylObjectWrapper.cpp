@@ -2,23 +2,20 @@
 
 #include "ModGeneral.h"
 
+#include "IzylObject.h"
+
 #include "Automation.h"
-#include "Dispatch.h"
-#include "Variant.h"
+#include "VbError.h"
 
 std::shared_ptr<QObject> zylObjectWrapper::zylObject(QString& initText) {
     try {
         if (!m_object) {
             m_object = zyl::CreateObject(initText.isEmpty() ? QStringLiteral("zylObject.izylObject")
                                                             : QStringLiteral("zylObject1.izylObject"));
-            QVariantList args{initText};
-            try {
-                zyl::CallByName(m_object.get(), QStringLiteral("Init"), args);
-            } catch (...) {
-                initText = zyl::vbText(args.value(0));
-                throw;
-            }
-            initText = zyl::vbText(args.value(0));
+            // An object that is no izylObject stays held, as one whose Init failed does.
+            auto* object = qobject_cast<izylObject*>(m_object.get());
+            if (!object) zyl::vbRaise(zyl::err::TypeMismatch);
+            object->Init(initText);
         }
         return m_object;
     } catch (...) {

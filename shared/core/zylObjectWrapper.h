@@ -1,5 +1,6 @@
 #pragma once
-// zylObjectWrapper: lazy access to the outside object component for the workspace.
+// zylObjectWrapper: lazy access to the object component for the workspace
+// (interfaces/IzylObject.h, components/zylObject).
 
 #include <QObject>
 #include <QString>
@@ -12,7 +13,8 @@ public:
 
     // The object component, created and initialised on first use: "zylObject.izylObject"
     // when initText is empty, "zylObject1.izylObject" otherwise, then its `Init` is
-    // called with initText (by reference: what Init writes into it reaches the caller).
+    // called through izylObject with initText (by reference: what Init writes into it
+    // reaches the caller); an object that is no izylObject fails with 13.
     // Later calls return the same component and do not use initText. On any failure the
     // error is reported (ModGeneral::ShowCriticalError, place "zylObjectWrapper:Get  zylObject")
     // and nothing is returned; a component whose Init failed stays held and is returned

@@ -5,6 +5,7 @@
 #include "Automation.h"
 #include "Dialogs.h"
 #include "Dispatch.h"
+#include "Logging.h"
 #include "Variant.h"
 #include "VbError.h"
 
@@ -110,6 +111,7 @@ bool clsActions::RunComponentAction(const QString& strProgID, const QString& str
             message = zyl::vbText(zyl::GetProperty(component.get(), QStringLiteral("lastError")));
         } catch (...) {
             message.clear();  // a component without a message: the failure shows nothing more
+            zyl::logSkippedStep(zyl::lcUi(), "clsActions:RunComponentAction", QStringLiteral("lastError of ") + strProgID);
         }
         if (!message.isEmpty()) zyl::MsgBox(message, zyl::vb::OKOnly, strProgID);
     }

@@ -6,7 +6,6 @@
 
 #include "Automation.h"
 #include "Dialogs.h"
-#include "Dispatch.h"
 #include "Variant.h"
 #include "VbError.h"
 
@@ -70,27 +69,30 @@ QObject* clsCbarsWrapper::component() {
     return m_component.get();
 }
 
+ICommandBars* clsCbarsWrapper::commandBars() {
+    auto* bars = qobject_cast<ICommandBars*>(component());
+    if (!bars) zyl::vbRaise(zyl::err::TypeMismatch);
+    return bars;
+}
+
 QVariant clsCbarsWrapper::StaticState() {
     if (!zyl::IsEmpty(m_staticState)) return m_staticState;
-    return zyl::GetProperty(component(), QStringLiteral("StaticState"));
+    return commandBars()->StaticState();
 }
 
 QVariant clsCbarsWrapper::ActionState() {
     if (!zyl::IsEmpty(m_actionState)) return m_actionState;
-    return zyl::GetProperty(component(), QStringLiteral("ActionState"));
+    return commandBars()->ActionState();
 }
 
-void clsCbarsWrapper::Init(const QString& strResFile) {
-    zyl::CallByName(component(), QStringLiteral("Init"), QVariantList{strResFile});
-}
+void clsCbarsWrapper::Init(const QString& strResFile) { commandBars()->Init(strResFile); }
 
 void clsCbarsWrapper::BuildCommandBars(const QString& strFile, QObject* ToolBars, const QString& strBarSet,
                                        bool bFlag1, const QVariant& validCommands, bool bFlag2) {
-    QObject* bars = component();
-    zyl::CallByName(bars, QStringLiteral("BuildCommandBars"),
-                    QVariantList{strFile, zyl::vbObject(ToolBars), strBarSet, bFlag1, validCommands, bFlag2});
-    m_actionState = zyl::GetProperty(bars, QStringLiteral("ActionState"));
-    m_staticState = zyl::GetProperty(bars, QStringLiteral("StaticState"));
+    ICommandBars* bars = commandBars();
+    bars->BuildCommandBars(strFile, ToolBars, strBarSet, bFlag1, validCommands, bFlag2);
+    m_actionState = bars->ActionState();
+    m_staticState = bars->StaticState();
 }
 
 void clsCbarsWrapper::BuildCommandBarsDefault(const QString& strFile, QObject* ToolBars, const QString& strBarSet) {
@@ -99,18 +101,17 @@ void clsCbarsWrapper::BuildCommandBarsDefault(const QString& strFile, QObject* T
 
 void clsCbarsWrapper::BuildToolBar(const QString& strFile, QObject* ToolBars, const QString& strToolBarName,
                                    const QVariant& removeActions) {
-    zyl::CallByName(component(), QStringLiteral("BuildToolBar"),
-                    QVariantList{strFile, zyl::vbObject(ToolBars), strToolBarName, removeActions});
+    // No pop-up menus, every valid command, no save flag: the three trailing arguments omitted.
+    commandBars()->BuildToolBar(strFile, ToolBars, strToolBarName, removeActions, zyl::vbMissing(), zyl::vbMissing(),
+                                zyl::vbMissing());
 }
 
 void clsCbarsWrapper::GetActionStatesAndMapping(const QString& strFile) {
     if (!m_component) zyl::vbRaise(zyl::err::ObjectVariableNotSet);
-    zyl::CallByName(m_component.get(), QStringLiteral("GetActionStatesAndMapping"), QVariantList{strFile});
+    commandBars()->GetActionStatesAndMapping(strFile);
 }
 
-QObject* clsCbarsWrapper::CommandItem() {
-    return zyl::toObject(zyl::GetProperty(component(), QStringLiteral("CommandItem")));
-}
+QObject* clsCbarsWrapper::CommandItem() { return commandBars()->CommandItem(); }
 
 void clsCbarsWrapper::replaceDropDownButtonOperation(QObject* ToolBars) {
     IActiveTools* tools = controlOf(ToolBars)->allTools();

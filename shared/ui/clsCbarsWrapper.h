@@ -18,8 +18,8 @@
 // asked (no authorization object, a failing component), is disabled; the other rows are
 // applied all the same.
 //
-// Tool-bar controls are reached through IActiveToolBars (interfaces/ICommandBars.h); a
-// control that is none raises 13. Members whose Failure handling lets errors through
+// Tool-bar controls are reached through IActiveToolBars, the command-bar component through
+// ICommandBars (interfaces/ICommandBars.h); a control or component that is none raises 13. Members whose Failure handling lets errors through
 // (building, the drop-down members) raise the control's errors (40002 a tool it does not
 // hold) and the component's to the caller.
 
@@ -32,6 +32,8 @@
 
 class IActiveToolBars;
 class IActiveTools;
+
+class ICommandBars;
 
 class clsCbarsWrapper : public QObject {
     Q_OBJECT
@@ -136,6 +138,7 @@ public:
 
 private:
     QObject* component();  // created on first use; 91 when it cannot be created
+    ICommandBars* commandBars();  // component() through its interface; 13 when it is none
     static IActiveToolBars* controlOf(QObject* toolBars);
     bool authorize(const QVariantList& arguments);
 

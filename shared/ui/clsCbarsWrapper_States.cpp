@@ -11,6 +11,7 @@
 #include "Collection.h"
 #include "Dialogs.h"
 #include "Dispatch.h"
+#include "Logging.h"
 #include "Variant.h"
 #include "VbError.h"
 
@@ -47,6 +48,7 @@ void disableQuietly(IActiveTools* tools, const QString& id) {
         if (tools->Exists(id)) tools->tool(id)->setEnabled(false);
     } catch (...) {
         // the tool cannot be reached: nothing more to close
+        zyl::logSkippedStep(zyl::lcUi(), "clsCbarsWrapper:disableQuietly", QStringLiteral("disabling tool ") + id);
     }
 }
 
@@ -61,6 +63,7 @@ QObject* clsCbarsWrapper::ZylAuth() {
             m_auth = m_authHeld.get();
         } catch (...) {
             m_authHeld.reset();  // asked again on the next read
+            zyl::logSkippedStep(zyl::lcUi(), "clsCbarsWrapper:ZylAuth", QStringLiteral("authorization component"));
         }
     }
     return m_auth.data();
@@ -81,9 +84,10 @@ void clsCbarsWrapper::InitAuthorization() {
         const QString rulesFile = modEnvironment::GetFolderPath(QStringLiteral("DOWNLOAD_DIR")) + QStringLiteral("pdmauth.xml");
         std::shared_ptr<QObject> auth = zyl::CreateObject(kAuthProgId);
         setZylAuth(auth);
-        QVariantList arguments{rulesFile, QString(), QString()};
-        zyl::CallByName(auth.get(), QStringLiteral("Init"), arguments);
-        const QString status = zyl::vbText(arguments[2]);
+        auto* typed = qobject_cast<IAuthorization*>(auth.get());
+        if (!typed) zyl::vbRaise(zyl::err::TypeMismatch);
+        QString status;
+        typed->Init(rulesFile, QString(), status);
         if (status != QLatin1String("OK")) zyl::MsgBox(status, zyl::vb::OKOnly);
     } catch (...) {
         ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("clsCbarsWrapper:InitAuthorization"));
@@ -98,6 +102,8 @@ bool clsCbarsWrapper::authorize(const QVariantList& arguments) {
         auto at = [&](int i) { return i < arguments.size() ? arguments[i] : missing; };
         return typed->IAuthorization_Authorize(at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7), at(8), at(9));
     }
+    // By name on purpose: the object may be the host's, handed in with setZylAuth, and any
+    // object that answers IAuthorization_Authorize will do.
     QVariantList byName = arguments;
     return zyl::CBool(zyl::CallByName(auth, QStringLiteral("IAuthorization_Authorize"), byName));
 }

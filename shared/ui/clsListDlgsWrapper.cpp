@@ -1,10 +1,11 @@
 #include "clsListDlgsWrapper.h"
 
+#include "IListForm.h"
+
 #include "Automation.h"
-#include "Dispatch.h"
 #include "Variant.h"
 
-clsListDlgsWrapper::clsListDlgsWrapper() : m_component(zyl::CreateObject(progId())) {}
+clsListDlgsWrapper::clsListDlgsWrapper() : m_component(zyl::createObjectAs<clsListForm>(progId())) {}
 
 bool clsListDlgsWrapper::Show(const QString& strRequest, const QString& strObjectType, const QString& strFields) {
     return Show(strRequest, strObjectType, strFields, zyl::vbMissing());
@@ -12,21 +13,15 @@ bool clsListDlgsWrapper::Show(const QString& strRequest, const QString& strObjec
 
 bool clsListDlgsWrapper::Show(const QString& strRequest, const QString& strObjectType, const QString& strFields,
                               const QVariant& vFourth) {
-    QVariantList args{strRequest, strObjectType, strFields, vFourth};
-    return zyl::CBool(zyl::CallByName(m_component.get(), QStringLiteral("Show"), args));
+    return m_component->Show(strRequest, strObjectType, strFields, vFourth);
 }
 
 void clsListDlgsWrapper::Init(const QString& strResourceFile, const QString& strUIDefinitionFile) {
-    QVariantList args{strResourceFile, strUIDefinitionFile};
-    zyl::CallByName(m_component.get(), QStringLiteral("Init"), args);
+    m_component->Init(strResourceFile, strUIDefinitionFile);
 }
 
-QVariant clsListDlgsWrapper::arrSelected() const { return zyl::GetProperty(m_component.get(), QStringLiteral("arrSelected")); }
+QVariant clsListDlgsWrapper::arrSelected() const { return m_component->arrSelected(); }
 
-void clsListDlgsWrapper::setWithChecked(bool withChecked) {
-    zyl::SetProperty(m_component.get(), QStringLiteral("WithChecked"), withChecked);
-}
+void clsListDlgsWrapper::setWithChecked(bool withChecked) { m_component->setWithChecked(withChecked); }
 
-void clsListDlgsWrapper::setCaption(const QString& caption) {
-    zyl::SetProperty(m_component.get(), QStringLiteral("Caption"), caption);
-}
+void clsListDlgsWrapper::setCaption(const QString& caption) { m_component->setCaption(caption); }

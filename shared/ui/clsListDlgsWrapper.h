@@ -4,9 +4,10 @@
 //
 // The wrapper holds one instance of the component, created with the wrapper (an error
 // creating it reaches the creator) and released with it; one wrapper may show its dialog
-// more than once. Each member calls the component's member of the same name, by name,
-// with copies of the arguments. Nothing is checked or trapped: an error of the component,
-// or an answer of Show that does not convert to a flag, reaches the caller unchanged.
+// more than once. Each member calls the component's member of the same name through
+// clsListForm (13 when the object registered under the identifier is no clsListForm), with
+// copies of the arguments. Nothing is checked or trapped: an error of the component reaches
+// the caller unchanged.
 //
 // Calling order: Init, then Caption and WithChecked, then Show; only after Show answered
 // True, arrSelected: a two-dimensional array whose rows 1 .. n are the chosen rows and
@@ -18,6 +19,8 @@
 #include <QVariant>
 
 #include <memory>
+
+class clsListForm;
 
 class clsListDlgsWrapper {
 public:
@@ -34,5 +37,5 @@ public:
     void setCaption(const QString& caption);
 
 private:
-    std::shared_ptr<QObject> m_component;
+    std::shared_ptr<clsListForm> m_component;
 };

@@ -1,8 +1,9 @@
 #include "clsReportWrapper.h"
 
+#include "IclsPrint.h"
+
 #include "Automation.h"
-#include "Dispatch.h"
-#include "Variant.h"
+#include "VbError.h"
 
 clsReportWrapper::clsReportWrapper(QObject* parent) : QObject(parent) {}
 
@@ -13,38 +14,34 @@ QObject* clsReportWrapper::GetPrintComponent() {
     return m_print.get();
 }
 
-QVariant clsReportWrapper::print(const QString& member, QVariantList& args) {
-    return zyl::CallByName(GetPrintComponent(), member, args);
+IclsPrint& clsReportWrapper::printer() {
+    auto* typed = qobject_cast<IclsPrint*>(GetPrintComponent());
+    if (!typed) zyl::vbRaise(zyl::err::TypeMismatch);
+    return *typed;
 }
 
 bool clsReportWrapper::printGridContents(QObject* objGrid, const QString& strPreviewCaption,
                                          const QString& strReportHeader, const QString& strPageHeader,
                                          const QString& strPageFooter, const QString& strReportFooter, bool bolBarcode,
                                          qint16 intBarcodeDataCol, bool bolLandscape) {
-    QVariantList args{zyl::vbObject(objGrid), strPreviewCaption, strReportHeader, strPageHeader, strPageFooter,
-                      strReportFooter, bolBarcode, intBarcodeDataCol, bolLandscape};
-    return zyl::CBool(print(QStringLiteral("printGridContents"), args));
+    return printer().printGridContents(objGrid, strPreviewCaption, strReportHeader, strPageHeader, strPageFooter,
+        strReportFooter, bolBarcode, intBarcodeDataCol, bolLandscape);
 }
 
 bool clsReportWrapper::printGridStructure(QObject* objGrid, const QString& strPreviewCaption,
                                           const QString& strReportHeader, const QString& strPageHeader,
                                           const QString& strPageFooter, const QString& strReportFooter, bool bolBarcode,
                                           qint16 intBarcodeDataCol, bool bolLandscape) {
-    QVariantList args{zyl::vbObject(objGrid), strPreviewCaption, strReportHeader, strPageHeader, strPageFooter,
-                      strReportFooter, bolBarcode, intBarcodeDataCol, bolLandscape};
-    return zyl::CBool(print(QStringLiteral("printGridStructure"), args));
+    return printer().printGridStructure(objGrid, strPreviewCaption, strReportHeader, strPageHeader, strPageFooter,
+        strReportFooter, bolBarcode, intBarcodeDataCol, bolLandscape);
 }
 
 bool clsReportWrapper::printMultiGridsContents(zyl::Collection& colMultiGrids, const QString& strPreviewCaption,
                                                const QString& strReportHeader, const QString& strPageHeader,
                                                const QString& strPageFooter, const QString& strReportFooter,
                                                bool bolBarcode, qint16 intBarcodeDataCol, bool bolLandscape) {
-    QVariantList args{zyl::vbCollection(colMultiGrids), strPreviewCaption, strReportHeader, strPageHeader,
-                      strPageFooter, strReportFooter, bolBarcode, intBarcodeDataCol, bolLandscape};
-    const QVariant answer = print(QStringLiteral("printMultiGridsContents"), args);
-    // The caller's variable holds what the component left in it.
-    if (zyl::IsCollection(args[0])) colMultiGrids = zyl::toCollection(args[0]);
-    return zyl::CBool(answer);
+    return printer().printMultiGridsContents(colMultiGrids, strPreviewCaption, strReportHeader, strPageHeader,
+        strPageFooter, strReportFooter, bolBarcode, intBarcodeDataCol, bolLandscape);
 }
 
 QVariant clsReportWrapper::printsaveClassificationTree(const QVariant& arrTreeNodes, const QString& strPreviewCaption,
@@ -52,9 +49,8 @@ QVariant clsReportWrapper::printsaveClassificationTree(const QVariant& arrTreeNo
                                                        const QString& strOriginatorValue, const QString& strDateCaption,
                                                        const QString& strDateValue,
                                                        const QString& strClassificationTreeCaption, bool bolSave) {
-    QVariantList args{arrTreeNodes,  strPreviewCaption, strOriginatorCaption, strOriginatorValue, strDateCaption,
-                      strDateValue, strClassificationTreeCaption, bolSave};
-    return print(QStringLiteral("printsaveClassificationTree"), args);
+    return printer().printsaveClassificationTree(arrTreeNodes, strPreviewCaption, strOriginatorCaption,
+        strOriginatorValue, strDateCaption, strDateValue, strClassificationTreeCaption, bolSave);
 }
 
 bool clsReportWrapper::printsaveCategoryObjs(QVariant& adorsObjects, const QString& strObjectIDCaption,
@@ -67,14 +63,10 @@ bool clsReportWrapper::printsaveCategoryObjs(QVariant& adorsObjects, const QStri
                                              const QString& strCategoryNameValue, const QString& strCategoryIDCaption,
                                              const QString& strCategoryIDValue, const QString& strObjectsCaption,
                                              bool bolSave) {
-    QVariantList args{adorsObjects,         strObjectIDCaption,   strObjectDescriptionCaption, strObjectRevisionCaption,
-                      strObjectTypeCaption, strPreviewCaption,    strOriginatorCaption,        strOriginatorValue,
-                      strDateCaption,       strDateValue,         strCategoryCaption,          strCategoryNameCaption,
-                      strCategoryNameValue, strCategoryIDCaption, strCategoryIDValue,          strObjectsCaption,
-                      bolSave};
-    const QVariant answer = print(QStringLiteral("printsaveCategoryObjs"), args);
-    adorsObjects = args[0];
-    return zyl::CBool(answer);
+    return printer().printsaveCategoryObjs(adorsObjects, strObjectIDCaption, strObjectDescriptionCaption,
+        strObjectRevisionCaption, strObjectTypeCaption, strPreviewCaption, strOriginatorCaption, strOriginatorValue,
+        strDateCaption, strDateValue, strCategoryCaption, strCategoryNameCaption, strCategoryNameValue,
+        strCategoryIDCaption, strCategoryIDValue, strObjectsCaption, bolSave);
 }
 
 bool clsReportWrapper::printsaveCategoryAttrs(const QVariant& arrAttrs, const QString& strPreviewCaption,
@@ -84,18 +76,15 @@ bool clsReportWrapper::printsaveCategoryAttrs(const QVariant& arrAttrs, const QS
                                               const QString& strCategoryNameValue, const QString& strCategoryIDCaption,
                                               const QString& strCategoryIDValue, const QString& strAttrsCaption,
                                               bool bolSave) {
-    QVariantList args{arrAttrs,           strPreviewCaption,      strOriginatorCaption, strOriginatorValue,
-                      strDateCaption,     strDateValue,           strCategoryCaption,   strCategoryNameCaption,
-                      strCategoryNameValue, strCategoryIDCaption, strCategoryIDValue,   strAttrsCaption,
-                      bolSave};
-    return zyl::CBool(print(QStringLiteral("printsaveCategoryAttrs"), args));
+    return printer().printsaveCategoryAttrs(arrAttrs, strPreviewCaption, strOriginatorCaption, strOriginatorValue,
+        strDateCaption, strDateValue, strCategoryCaption, strCategoryNameCaption, strCategoryNameValue,
+        strCategoryIDCaption, strCategoryIDValue, strAttrsCaption, bolSave);
 }
 
 bool clsReportWrapper::printGrid(QObject* objGrid, const QString& strPreviewCaption, const QString& strReportHeader,
                                  const QString& strPageHeader, const QString& strPageFooter,
                                  const QString& strReportFooter, bool bolBarcode, qint16 intBarcodeCol,
                                  bool bolLandscape) {
-    QVariantList args{zyl::vbObject(objGrid), strPreviewCaption, strReportHeader, strPageHeader, strPageFooter,
-                      strReportFooter, bolBarcode, intBarcodeCol, bolLandscape};
-    return zyl::CBool(print(QStringLiteral("printGrid"), args));
+    return printer().printGrid(objGrid, strPreviewCaption, strReportHeader, strPageHeader, strPageFooter,
+        strReportFooter, bolBarcode, intBarcodeCol, bolLandscape);
 }

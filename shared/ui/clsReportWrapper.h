@@ -6,18 +6,20 @@
 //
 // Creating the wrapper does nothing; the first print creates the printing component
 // (GetPrintComponent) and later prints reuse it until the wrapper is destroyed. Each print
-// calls the component's member of the same name, by name, with all arguments in the order
-// given: texts and flags as copies, the grid, the recordset and the collection as the
-// caller's own (after printMultiGridsContents the caller's collection is what the component
-// left in it). A flag answer is converted with CBool; printsaveClassificationTree answers
-// the component's Variant unchanged. Nothing is trapped: an error creating the component,
-// and a failed print (0x800401F4 "printError(...)"), reach the caller unchanged.
+// calls the component's member of the same name through IclsPrint (13 when the component is
+// no IclsPrint), with all arguments in the order given: texts and flags as copies, the
+// grid, the recordset and the collection as the caller's own (after printMultiGridsContents
+// the caller's collection is what the component left in it). printsaveClassificationTree
+// answers the component's Variant unchanged. Nothing is trapped: an error creating the
+// component, and a failed print (0x800401F4 "printError(...)"), reach the caller unchanged.
 
 #include "Collection.h"
 
 #include <QObject>
 #include <QString>
 #include <QVariant>
+
+class IclsPrint;
 
 #include <memory>
 
@@ -71,7 +73,8 @@ public:
 private:
     // The held printing component, created on first use.
     QObject* GetPrintComponent();
-    QVariant print(const QString& member, QVariantList& args);
+    // The held component through its interface; error 13 when it is no IclsPrint.
+    IclsPrint& printer();
 
     std::shared_ptr<QObject> m_print;
 };

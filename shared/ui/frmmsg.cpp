@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "Dispatch.h"
 #include "FlexGrid.h"
+#include "Logging.h"
 #include "Variant.h"
 #include "VbError.h"
 #include "xml/Xml.h"
@@ -186,6 +187,7 @@ void frmmsg::myGridProperties() {
         grid->setBackColorBkg(kWindow);
     } catch (...) {
         // The grid keeps the look it has.
+        zyl::logSkippedStep(zyl::lcUi(), "frmmsg:myGridProperties", QStringLiteral("grid look"));
     }
 }
 
@@ -227,6 +229,7 @@ void frmmsg::cmdMsgButtons_Click(int index) {
         m_result = zyl::CLng(button ? button->property("Tag") : QVariant());
     } catch (...) {
         m_result = 1;  // a button without a value answers 1; the window closes all the same
+        zyl::logSkippedStep(zyl::lcUi(), "frmmsg:cmdMsgButtons_Click", QStringLiteral("button value"));
     }
     accept();
 }

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -22,16 +23,11 @@ class StoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
-        m_hadAppData = qEnvironmentVariableIsSet("APPDATA");
-        m_savedAppData = qgetenv("APPDATA");
-        qputenv("APPDATA", QFile::encodeName(m_dir.path()));
-        modEnvironment::ResetCache();
+        m_appData.emplace(m_dir.path(), modEnvironment::ResetCache);
         m_root = modEnvironment::GetFolderPath(QStringLiteral("APP_DATA_ROOT_DIR"));
     }
     void TearDown() override {
-        if (m_hadAppData) qputenv("APPDATA", m_savedAppData);
-        else qunsetenv("APPDATA");
-        modEnvironment::ResetCache();
+        m_appData.reset();
     }
     static qint32 errorOf(const std::function<void()>& f) {
         try {
@@ -51,8 +47,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    bool m_hadAppData = false;
-    QByteArray m_savedAppData;
+    std::optional<zyltest::AppDataScope> m_appData;
     QString m_root;
     zylstore::Store m_store;
 };

@@ -152,10 +152,7 @@ TEST_F(AuthorizationTest, FailsClosedWithoutRules) {
 TEST(AuthorizationDefaultFile, ReadsThePerUserFileOnFirstQuestion) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QByteArray savedAppData = qgetenv("APPDATA");
-    const bool hadAppData = qEnvironmentVariableIsSet("APPDATA");
-    qputenv("APPDATA", QFile::encodeName(dir.path()));
-    modEnvironment::ResetCache();
+    const zyltest::AppDataScope appData(dir.path(), modEnvironment::ResetCache);
     zyltest::writeFile(dir.filePath(QStringLiteral("KvoPLM/config/download/pdmauth.xml")),
                        "<PDM_AUTHORIZATION><USER_TYPE ID='VIEWER'><ALLOW ACTION='LOOK'/></USER_TYPE>"
                        "</PDM_AUTHORIZATION>");
@@ -164,10 +161,6 @@ TEST(AuthorizationDefaultFile, ReadsThePerUserFileOnFirstQuestion) {
     auto auth = zyl::createObjectAs<IAuthorization>(QStringLiteral("zylauth.authorization"));
     EXPECT_TRUE(auth->IAuthorization_IAuthorizeByObject("VIEWER", "LOOK", "", "", ""));
     EXPECT_FALSE(auth->IAuthorization_IAuthorizeByObject("VIEWER", "TOUCH", "", "", ""));
-
-    if (hadAppData) qputenv("APPDATA", savedAppData);
-    else qunsetenv("APPDATA");
-    modEnvironment::ResetCache();
 }
 
 // The rules the installation ships read, and give the user types of the server their due.

@@ -24,27 +24,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
 const QString kDownload = QStringLiteral(ZYL_TEST_SOURCE_DIR "/../../data/KvoPLM/config/download/");
-
-// Runs `act` on the modal dialog once it is shown, then cancels it if `act` left it open.
-void whenDialogShown(std::function<void(QDialog*)> act) {
-    auto* poll = new QTimer;
-    poll->setInterval(5);
-    auto attempts = std::make_shared<int>(0);
-    QObject::connect(poll, &QTimer::timeout, [poll, act, attempts] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if ((!dialog || !dialog->isVisible()) && ++*attempts < 1000) return;
-        poll->stop();
-        poll->deleteLater();
-        if (!dialog || !dialog->isVisible()) return;
-        act(dialog);
-        if (dialog->isVisible()) dialog->reject();
-    });
-    poll->start();
-}
 
 void press(QDialog* dialog, QDialogButtonBox::StandardButton which) {
     dialog->findChild<QDialogButtonBox*>()->button(which)->click();
@@ -69,10 +53,7 @@ class ListFormTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
-        m_hadAppData = qEnvironmentVariableIsSet("APPDATA");
-        m_savedAppData = qgetenv("APPDATA");
-        qputenv("APPDATA", QFile::encodeName(m_dir.path()));
-        modEnvironment::ResetCache();
+        m_appData.emplace(m_dir.path(), modEnvironment::ResetCache);
         registerZylComm2Component();
         registerZylResComponent();
         m_download = modEnvironment::GetFolderPath(QStringLiteral("DOWNLOAD_DIR"));
@@ -84,9 +65,7 @@ protected:
     }
     void TearDown() override {
         zyltest::scriptedDialogs().clear();
-        if (m_hadAppData) qputenv("APPDATA", m_savedAppData);
-        else qunsetenv("APPDATA");
-        modEnvironment::ResetCache();
+        m_appData.reset();
     }
     void configure(const pdmtest::TestServer& server) {
         zyltest::writeFile(modEnvironment::GetFolderPath(QStringLiteral("CONFIG_DIR")) + QStringLiteral("ClientConfig.xml"),
@@ -98,8 +77,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    bool m_hadAppData = false;
-    QByteArray m_savedAppData;
+    std::optional<zyltest::AppDataScope> m_appData;
     QString m_download;
 };
 
@@ -114,7 +92,7 @@ TEST_F(ListFormTest, TheProjectsOfTheServerAreListedAndTheCheckedOnesChosen) {
     form.Init(m_download + QStringLiteral("zylres.xml"), m_download + QStringLiteral("ui_def.xml"));
     form.setCaption(QStringLiteral("Projects"));
     form.setWithChecked(true);
-    whenDialogShown([](QDialog* dialog) {
+    zyltest::whenModalShown([](QDialog* dialog) {
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Projects"));
         QTreeWidget* list = listOf(dialog);
         ASSERT_NE(list, nullptr);
@@ -166,7 +144,7 @@ TEST_F(ListFormTest, WithoutAClientConfigurationTheRequestCannotBeSent) {
 TEST_F(ListFormTest, ARowsetIsShownAsItIsAndOneRowChosen) {
     zyllistdlgs::ListForm form;
     form.Init(QString(), QString());
-    whenDialogShown([](QDialog* dialog) {
+    zyltest::whenModalShown([](QDialog* dialog) {
         QTreeWidget* list = listOf(dialog);
         ASSERT_EQ(list->topLevelItemCount(), 3);
         EXPECT_EQ(list->headerItem()->text(1), QStringLiteral("USERS.NONE"));  // field names without a UI definition
@@ -183,13 +161,13 @@ TEST_F(ListFormTest, ARowsetIsShownAsItIsAndOneRowChosen) {
     EXPECT_EQ(zyl::vbText(chosen.at(0, 0)), QStringLiteral("USERS.USER_NAME"));
     EXPECT_EQ(zyl::vbText(chosen.at(1, 0)), QStringLiteral("carla"));
 
-    whenDialogShown([](QDialog* dialog) { press(dialog, QDialogButtonBox::Cancel); });
+    zyltest::whenModalShown([](QDialog* dialog) { press(dialog, QDialogButtonBox::Cancel); });
     EXPECT_FALSE(form.Show(QString::fromLatin1(kRowset), QStringLiteral("USERS"), QStringLiteral("USERS.USER_NAME")));
     EXPECT_FALSE(zyl::IsArray(form.arrSelected()));
 
     // Confirming with nothing checked chooses nothing.
     form.setWithChecked(true);
-    whenDialogShown([](QDialog* dialog) { press(dialog, QDialogButtonBox::Ok); });
+    zyltest::whenModalShown([](QDialog* dialog) { press(dialog, QDialogButtonBox::Ok); });
     EXPECT_FALSE(form.Show(QString::fromLatin1(kRowset), QStringLiteral("USERS"), QStringLiteral("USERS.USER_NAME")));
     EXPECT_FALSE(zyl::IsArray(form.arrSelected()));
 }

@@ -40,25 +40,6 @@ public:
     }
 };
 
-// Runs `act` on the modal dialog as soon as it is shown, then closes the dialog if `act`
-// left it open (a failed assertion inside `act` must not leave the test waiting). Polls for
-// at most five seconds.
-void whenDialogShown(std::function<void(QDialog*)> act) {
-    auto* poll = new QTimer;
-    poll->setInterval(5);
-    auto attempts = std::make_shared<int>(0);
-    QObject::connect(poll, &QTimer::timeout, [poll, act, attempts] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if ((!dialog || !dialog->isVisible()) && ++*attempts < 1000) return;
-        poll->stop();
-        poll->deleteLater();
-        if (!dialog || !dialog->isVisible()) return;
-        act(dialog);
-        if (dialog->isVisible()) dialog->reject();
-    });
-    poll->start();
-}
-
 void press(QDialog* dialog, QDialogButtonBox::StandardButton which) {
     dialog->findChild<QDialogButtonBox*>()->button(which)->click();
 }
@@ -187,7 +168,7 @@ TEST_F(PreferencesTest, DropDownListsAreKeptWithTheirControl) {
 TEST_F(PreferencesTest, TheDialogShowsTheSectionsAndWritesWhatTheUserChose) {
     FakeResource resource;
     m_pref.setOutResource(&resource);
-    whenDialogShown([](QDialog* dialog) {
+    zyltest::whenModalShown([](QDialog* dialog) {
         auto* tabs = dialog->findChild<QTabWidget*>(QStringLiteral("tabs"));
         ASSERT_NE(tabs, nullptr);
         EXPECT_EQ(tabs->count(), 6);
@@ -212,14 +193,14 @@ TEST_F(PreferencesTest, TheDialogShowsTheSectionsAndWritesWhatTheUserChose) {
 
 TEST_F(PreferencesTest, CancelAndReadOnlyChangeNothing) {
     const QByteArray before = zyltest::readFile(m_path);
-    whenDialogShown([](QDialog* dialog) {
+    zyltest::whenModalShown([](QDialog* dialog) {
         dialog->findChild<QCheckBox*>(QStringLiteral("CHK_ITEM_DOC_WIZARD"))->setChecked(true);
         press(dialog, QDialogButtonBox::Cancel);
     });
     EXPECT_FALSE(m_pref.ShowPrefForm(true, QString(), false));
     EXPECT_EQ(m_pref.GetProperty(QStringLiteral("CHK_ITEM_DOC_WIZARD/@VALUE")), QStringLiteral("0"));
 
-    whenDialogShown([](QDialog* dialog) {
+    zyltest::whenModalShown([](QDialog* dialog) {
         EXPECT_FALSE(dialog->findChild<QCheckBox*>(QStringLiteral("CHK_ITEM_DOC_WIZARD"))->isEnabled());
         press(dialog, QDialogButtonBox::Ok);
     });
@@ -228,7 +209,7 @@ TEST_F(PreferencesTest, CancelAndReadOnlyChangeNothing) {
 }
 
 TEST_F(PreferencesTest, TheClientDialogShowsTheConnectionReadOnlyWhileConnected) {
-    whenDialogShown([](QDialog* dialog) {
+    zyltest::whenModalShown([](QDialog* dialog) {
         auto* server = dialog->findChild<QLineEdit*>(QStringLiteral("ServerName"));
         ASSERT_NE(server, nullptr);
         EXPECT_EQ(server->text(), QStringLiteral("pdm.example"));
@@ -239,7 +220,7 @@ TEST_F(PreferencesTest, TheClientDialogShowsTheConnectionReadOnlyWhileConnected)
     });
     EXPECT_TRUE(m_pref.ShowClientPrefForm(true, m_clientPath, true));
 
-    whenDialogShown([](QDialog* dialog) {
+    zyltest::whenModalShown([](QDialog* dialog) {
         EXPECT_EQ(dialog->findChild<QCheckBox*>(QStringLiteral("CHK_SAVE_LAYOUT")), nullptr);  // connection page alone
         auto* server = dialog->findChild<QLineEdit*>(QStringLiteral("ServerName"));
         EXPECT_TRUE(server->isEnabled());

@@ -8,6 +8,7 @@
 #include "Variant.h"
 #include "VbError.h"
 #include "modEnvironment.h"
+#include "xml/Xml.h"
 
 #include <QDir>
 #include <QFile>
@@ -192,10 +193,7 @@ TEST_F(ResTest, MembersAreReachableByName) {
 TEST(ResDefaultFile, ReadsThePerUserFileOnFirstUse) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QByteArray savedAppData = qgetenv("APPDATA");
-    const bool hadAppData = qEnvironmentVariableIsSet("APPDATA");
-    qputenv("APPDATA", QFile::encodeName(dir.path()));
-    modEnvironment::ResetCache();
+    const zyltest::AppDataScope appData(dir.path(), modEnvironment::ResetCache);
     zyltest::writeFile(dir.filePath(QStringLiteral("KvoPLM/config/download/zylres.xml")),
                        "<RESOURCES><TEXT ID=\"LBL_APP_NAME\">Per-user title</TEXT></RESOURCES>");
 
@@ -207,10 +205,6 @@ TEST(ResDefaultFile, ReadsThePerUserFileOnFirstUse) {
     auto withoutFile = zyl::createObjectAs<IRes>(QStringLiteral("zylres.IRes"));
     EXPECT_EQ(withoutFile->strResString(QStringLiteral("LBL_APP_NAME"), QVariant()), "LBL_APP_NAME")
         << "without a file every key answers itself";
-
-    if (hadAppData) qputenv("APPDATA", savedAppData);
-    else qunsetenv("APPDATA");
-    modEnvironment::ResetCache();
 }
 
 // The file the installation ships holds every text the core library asks for.
@@ -225,4 +219,34 @@ TEST(ResShippedFile, HoldsTheTextsTheCoreLibraryUses) {
     }
     EXPECT_TRUE(res.strResString(QStringLiteral("MSG_UNABLE_TO_CREATE_COMPONENT"), QStringLiteral("zylfoo.IFoo"))
                     .contains(QStringLiteral("zylfoo.IFoo")));
+}
+
+// The file the installation ships holds every text the preferences dialog shows for the
+// preferences file the installation ships (page titles, control labels, the connection page)
+// and the texts of the list dialog, so neither falls back to its built-in English.
+TEST(ResShippedFile, HoldsTheTextsOfThePreferencesAndListDialogs) {
+    const QString data = QStringLiteral(ZYL_TEST_SOURCE_DIR "/../../data/KvoPLM/config/");
+    zylres::Res res;
+    res.LoadResFile(data + QStringLiteral("download/zylres.xml"));
+    QStringList keys = {"TTL_PREFERENCES", "TTL_CONNECTION", "TTL_WORK_DIR", "MSG_PREF_NOT_SAVED", "BTN_OK",
+                        "BTN_CANCEL", "LBL_PREF_CONNECTION", "LBL_PREF_SERVERNAME", "LBL_PREF_PORTNUMBER",
+                        "LBL_PREF_SERVLETRELPATH"};
+    zyl::XmlDocument preferences;
+    ASSERT_TRUE(preferences.load(data + QStringLiteral("settings/zylpref.xml")));
+    const zyl::XmlNode sections = preferences.selectSingleNode(QStringLiteral("//SECTIONS"));
+    ASSERT_FALSE(sections.isNull());
+    for (const zyl::XmlNode& section : sections.elementChildren()) {
+        const QString label = section.getAttribute(QStringLiteral("LABEL"));
+        keys << (label.isEmpty() ? QStringLiteral("LBL_PREF_") + section.nodeName() : label);
+        for (const zyl::XmlNode& control : section.elementChildren()) {
+            const QString controlLabel = control.getAttribute(QStringLiteral("LABEL"));
+            keys << (controlLabel.isEmpty() ? QStringLiteral("LBL_") + control.nodeName() : controlLabel);
+        }
+    }
+    EXPECT_GT(keys.size(), 30);
+    for (const QString& key : keys) {
+        const QString text = res.strResString(key, QVariant());
+        EXPECT_NE(text, key) << key.toStdString();
+        EXPECT_FALSE(text.isEmpty()) << key.toStdString();
+    }
 }

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 const QString kShippedResources = QStringLiteral(ZYL_TEST_SOURCE_DIR "/../../data/KvoPLM/config/download/zylres.xml");
@@ -31,10 +33,7 @@ class ModGeneralTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
-        m_hadAppData = qEnvironmentVariableIsSet("APPDATA");
-        m_savedAppData = qgetenv("APPDATA");
-        qputenv("APPDATA", QFile::encodeName(m_dir.path()));
-        modEnvironment::ResetCache();
+        m_appData.emplace(m_dir.path(), modEnvironment::ResetCache);
         zyltest::writeFile(m_dir.filePath(QStringLiteral("KvoPLM/config/download/zylres.xml")),
                            zyltest::readFile(kShippedResources));
         registerZylResComponent();
@@ -46,15 +45,12 @@ protected:
         zyltest::scriptedDialogs().clear();
         ModGeneral::SetSharedRes(nullptr);
         registerZylResComponent();
-        if (m_hadAppData) qputenv("APPDATA", m_savedAppData);
-        else qunsetenv("APPDATA");
-        modEnvironment::ResetCache();
+        m_appData.reset();
     }
     const QList<zyl::ScriptedDialogs::Record>& boxes() { return zyltest::scriptedDialogs().records(); }
 
     QTemporaryDir m_dir;
-    bool m_hadAppData = false;
-    QByteArray m_savedAppData;
+    std::optional<zyltest::AppDataScope> m_appData;
 };
 
 // The host's shared-resources object as ModGeneral calls it: by name.

@@ -1,8 +1,9 @@
 // The preferences wrapper over "zylpref.iclsPreferences": the real component for what
 // callers do, a recording component for what the wrapper itself promises (one instance,
-// arguments passed unchanged and as copies, answers converted, errors passed on).
+// arguments passed unchanged and as copies, errors passed on).
 #include "clsPrefWrapper.h"
 
+#include "Preferences.h"
 #include "zylpref.h"
 
 #include "Automation.h"
@@ -21,13 +22,11 @@ namespace {
 
 const QString kShipped = QStringLiteral(ZYL_TEST_SOURCE_DIR "/../../data/KvoPLM/config/settings/zylpref.xml");
 
-// A preferences component that records each call and answers what the test planned; it
-// changes the arguments it gets by reference, as a component may.
-class RecordingPreferences : public QObject {
+// A preferences component that records the calls the tests make and answers what the test
+// planned; it changes the control reference it gets, as a component may. The members the
+// tests do not record are the real component's.
+class RecordingPreferences : public zylpref::Preferences {
     Q_OBJECT
-    Q_PROPERTY(QObject* OutResource READ resource WRITE setOutResource)
-    Q_PROPERTY(QObject* ClientPrefResource READ resource WRITE setClientPrefResource)
-    Q_PROPERTY(QObject* Host READ resource WRITE setHost)
 public:
     static inline int created = 0;
     static inline QStringList calls;
@@ -35,42 +34,38 @@ public:
 
     RecordingPreferences() { ++created; }
 
-    Q_INVOKABLE QVariant GetProperty(QString& path) {
+    QString GetProperty(const QString& path) override {
         calls << QStringLiteral("GetProperty(%1)").arg(path);
-        path = QStringLiteral("changed by the component");
-        return answer;
+        return answer.toString();
     }
-    Q_INVOKABLE QVariant LoadPref(QString& path) {
+    bool LoadPref(const QString& path) override {
         calls << QStringLiteral("LoadPref(%1)").arg(path);
         if (path == QLatin1String("fail")) zyl::vbRaise(qint32(0x80040123u), QStringLiteral("no such file"), QStringLiteral("zylpref"));
-        return answer;
+        return answer.toBool();
     }
-    Q_INVOKABLE QVariant GetComboBoxListIndex(const QString& name, const QString& value) {
+    qint16 GetComboBoxListIndex(const QString& name, const QString& value) override {
         calls << QStringLiteral("GetComboBoxListIndex(%1,%2)").arg(name, value);
-        return answer;
+        return qint16(answer.toInt());
     }
-    Q_INVOKABLE QVariant AddComboBoxItem(const QString& a, const QString& b, const QString& c) {
+    bool AddComboBoxItem(const QString& a, const QString& b, const QString& c) override {
         calls << QStringLiteral("AddComboBoxItem(%1,%2,%3)").arg(a, b, c);
-        return answer;
+        return answer.toBool();
     }
-    Q_INVOKABLE void SetComboboxItems(QObject*& control, const QString& name) {
+    void SetComboboxItems(QObject*& control, const QString& name) override {
         calls << QStringLiteral("SetComboboxItems(%1,%2)").arg(control ? control->objectName() : QStringLiteral("-"), name);
         control = nullptr;
     }
-    Q_INVOKABLE QVariant ShowClientPrefForm(bool& a, QString& path, bool& b) {
+    bool ShowClientPrefForm(bool a, const QString& path, bool b) override {
         calls << QStringLiteral("ShowClientPrefForm(%1,%2,%3)").arg(a).arg(path).arg(b);
-        a = !a;
-        b = !b;
-        return answer;
+        return answer.toBool();
     }
-    Q_INVOKABLE QVariant ShowFormLocations(const QString& a, const QString& b) {
+    QString ShowFormLocations(const QString& a, const QString& b) override {
         calls << QStringLiteral("ShowFormLocations(%1,%2)").arg(a, b);
-        return answer;
+        return answer.toString();
     }
-    QObject* resource() const { return nullptr; }
-    void setOutResource(QObject* o) { calls << QStringLiteral("OutResource=%1").arg(o->objectName()); }
-    void setClientPrefResource(QObject* o) { calls << QStringLiteral("ClientPrefResource=%1").arg(o->objectName()); }
-    void setHost(QObject* o) { calls << QStringLiteral("Host=%1").arg(o->objectName()); }
+    void setOutResource(QObject* o) override { calls << QStringLiteral("OutResource=%1").arg(o->objectName()); }
+    void setClientPrefResource(QObject* o) override { calls << QStringLiteral("ClientPrefResource=%1").arg(o->objectName()); }
+    void setHost(QObject* o) override { calls << QStringLiteral("Host=%1").arg(o->objectName()); }
 };
 
 qint32 errorOf(const std::function<void()>& f) {
@@ -146,23 +141,14 @@ TEST_F(clsPrefWrapperTest, TheSettingsAreHandedOn) {
               (QStringList{"OutResource=sharedRes", "ClientPrefResource=sharedRes", "Host=host"}));
 }
 
-TEST_F(clsPrefWrapperTest, AnswersAreConvertedAndErrorsPassedOn) {
+TEST_F(clsPrefWrapperTest, AnswersComeBackAndErrorsArePassedOn) {
     clsPrefWrapper wrapper;
-    RecordingPreferences::answer = QStringLiteral("True");
+    RecordingPreferences::answer = true;
     EXPECT_TRUE(wrapper.LoadPref(QStringLiteral("x")));
-    RecordingPreferences::answer = 0;
-    EXPECT_FALSE(wrapper.LoadPref(QStringLiteral("x")));
-    RecordingPreferences::answer = QStringLiteral("3");
+    RecordingPreferences::answer = 3;
     EXPECT_EQ(wrapper.GetComboBoxListIndex(QStringLiteral("L"), QStringLiteral("v")), 3);
-    RecordingPreferences::answer = 12;
+    RecordingPreferences::answer = QStringLiteral("12");
     EXPECT_EQ(wrapper.GetProperty(QStringLiteral("UPDOWN_CHECK_OUT_LEVELS /@VALUE")), QStringLiteral("12"));
-
-    RecordingPreferences::answer = QStringLiteral("maybe");
-    EXPECT_EQ(errorOf([&] { wrapper.LoadPref(QStringLiteral("x")); }), zyl::err::TypeMismatch);
-    RecordingPreferences::answer = 70000;
-    EXPECT_EQ(errorOf([&] { wrapper.GetComboBoxListIndex(QStringLiteral("L"), QStringLiteral("v")); }), zyl::err::Overflow);
-    RecordingPreferences::answer = zyl::vbNull();
-    EXPECT_EQ(errorOf([&] { wrapper.GetProperty(QStringLiteral("x")); }), zyl::err::InvalidUseOfNull);
 
     try {
         wrapper.LoadPref(QStringLiteral("fail"));
@@ -172,8 +158,9 @@ TEST_F(clsPrefWrapperTest, AnswersAreConvertedAndErrorsPassedOn) {
         EXPECT_EQ(e.description(), QStringLiteral("no such file"));
         EXPECT_EQ(e.source(), QStringLiteral("zylpref"));
     }
-    // A member the component does not offer.
-    EXPECT_EQ(errorOf([&] { wrapper.CommitPref(); }), zyl::err::MemberNotSupported);
+    // An object under the identifier that is no preferences component.
+    zyl::registerComponent(clsPrefWrapper::progId(), [] { return std::make_shared<QObject>(); });
+    EXPECT_EQ(errorOf([] { clsPrefWrapper other; }), zyl::err::TypeMismatch);
 }
 
 TEST(clsPrefWrapper, TheWorkspaceReadsTheWizardPreferenceThroughTheRealComponent) {

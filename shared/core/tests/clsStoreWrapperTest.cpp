@@ -2,6 +2,7 @@
 // recording component for what the wrapper itself promises.
 #include "clsStoreWrapper.h"
 
+#include "Store.h"
 #include "zylStore.h"
 
 #include "Automation.h"
@@ -16,12 +17,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
-// A store that records each call, answers what the test planned and changes the arguments
-// it gets by reference.
-class RecordingStore : public QObject {
+// A store that records each call of the members the tests use and answers what the test
+// planned; the other members are the real store's.
+class RecordingStore : public zylstore::Store {
     Q_OBJECT
 public:
     static inline int created = 0;
@@ -30,34 +32,32 @@ public:
 
     RecordingStore() { ++created; }
 
-    Q_INVOKABLE QVariant IGetQueryFile(QString& name, bool& flag) {
+    QVariant IGetQueryFile(const QString& name, bool flag) override {
         calls << QStringLiteral("IGetQueryFile(%1,%2)").arg(name).arg(flag);
-        name = QStringLiteral("changed");
-        flag = !flag;
         return answer;
     }
-    Q_INVOKABLE QVariant IPutTemplateFile(QString& name, QString& text, bool& allProjects) {
+    bool IPutTemplateFile(const QString& name, const QString& text, bool allProjects) override {
         calls << QStringLiteral("IPutTemplateFile(%1,%2,%3)").arg(name, text).arg(allProjects);
-        allProjects = !allProjects;
-        return answer;
+        return answer.toBool();
     }
-    Q_INVOKABLE QVariant IGetQueryList(bool flag, const QString& a, const QString& b) {
+    QVariant IGetQueryList(bool flag, const QString& a, const QString& b) override {
         calls << QStringLiteral("IGetQueryList(%1,%2,%3)").arg(flag).arg(a, b);
+        if (a == QLatin1String("fail")) zyl::vbRaise(qint32(0x80040321u), QStringLiteral("store refused"), QStringLiteral("zylStore"));
         return answer;
     }
-    Q_INVOKABLE QVariant IPutFileOnServer(const QString& a, const QString& b, const QString& c) {
-        calls << QStringLiteral("IPutFileOnServer(%1,%2,%3)").arg(a, b, c);
-        if (a == QLatin1String("fail")) zyl::vbRaise(qint32(0x80040321u), QStringLiteral("server refused"), QStringLiteral("zylStore"));
-        return answer;
-    }
-    Q_INVOKABLE QVariant GetUI_Def(const QString& text) {
+    QString GetUI_Def(const QString& text) override {
         calls << QStringLiteral("GetUI_Def(%1)").arg(text);
-        return answer;
+        return answer.toString();
     }
-    Q_INVOKABLE QVariant PutSettingFile(const QString& name, const QString& text) {
+    bool PutSettingFile(const QString& name, const QString& text) override {
         calls << QStringLiteral("PutSettingFile(%1,%2)").arg(name, text);
-        return answer;
+        return answer.toBool();
     }
+};
+
+// An object registered under the store's identifier that is no store.
+class NotAStore : public QObject {
+    Q_OBJECT
 };
 
 qint32 errorOf(const std::function<void()>& f) {
@@ -88,11 +88,13 @@ TEST_F(clsStoreWrapperTest, OneComponentPerWrapperCreatedWithIt) {
     EXPECT_EQ(RecordingStore::created, 1);
     zyl::unregisterComponent(clsStoreWrapper::progId());
     EXPECT_EQ(errorOf([] { clsStoreWrapper other; }), zyl::err::CannotCreateObject);
+    zyl::registerComponent(clsStoreWrapper::progId(), [] { return std::make_shared<NotAStore>(); });
+    EXPECT_EQ(errorOf([] { clsStoreWrapper other; }), zyl::err::TypeMismatch);
 }
 
-TEST_F(clsStoreWrapperTest, TheComponentsChangesToFlagAndNameArgumentsStayWithIt) {
+TEST_F(clsStoreWrapperTest, ArgumentsReachTheComponentInOrderAndTheCallersStayAsTheyWere) {
     clsStoreWrapper wrapper;
-    RecordingStore::answer = 1;
+    RecordingStore::answer = true;
     QString name = QStringLiteral("q.zylq");
     bool flag = true;
     wrapper.IGetQueryFile(name, flag);
@@ -110,14 +112,14 @@ TEST_F(clsStoreWrapperTest, TheSecondFormsCallTheSameMembers) {
     clsStoreWrapper wrapper;
     RecordingStore::answer = QStringLiteral("<UI_DEF/>");
     EXPECT_EQ(wrapper.GetUI_Def2(QStringLiteral("v")), wrapper.GetUI_Def(QStringLiteral("v")));
-    RecordingStore::answer = QStringLiteral("true");
+    RecordingStore::answer = true;
     EXPECT_EQ(wrapper.PutSettingFile2(QStringLiteral("s.xml"), QStringLiteral("x")),
               wrapper.PutSettingFile(QStringLiteral("s.xml"), QStringLiteral("x")));
     EXPECT_EQ(RecordingStore::calls,
               (QStringList{"GetUI_Def(v)", "GetUI_Def(v)", "PutSettingFile(s.xml,x)", "PutSettingFile(s.xml,x)"}));
 }
 
-TEST_F(clsStoreWrapperTest, VariantAnswersComeBackUnchangedOthersConvertedOrTheErrorPassedOn) {
+TEST_F(clsStoreWrapperTest, VariantAnswersComeBackUnchangedAndErrorsArePassedOn) {
     clsStoreWrapper wrapper;
     zyl::VbArray list = zyl::VbArray::make2(0, 0, 0, 1);
     list.set(0, 0, QStringLiteral("q.zylq"));
@@ -125,17 +127,12 @@ TEST_F(clsStoreWrapperTest, VariantAnswersComeBackUnchangedOthersConvertedOrTheE
     EXPECT_EQ(wrapper.IGetQueryList(true, QString(), QString()), zyl::vbArray(list));
     RecordingStore::answer = zyl::vbNull();
     EXPECT_TRUE(zyl::IsNull(wrapper.IGetQueryList(true, QString(), QString())));
-
-    RecordingStore::answer = QStringLiteral("yes");
-    EXPECT_EQ(errorOf([&] { wrapper.IPutTemplateFile(QStringLiteral("t"), QString(), false); }), zyl::err::TypeMismatch);
-    RecordingStore::answer = zyl::vbNull();
-    EXPECT_EQ(errorOf([&] { wrapper.GetUI_Def(QString()); }), zyl::err::InvalidUseOfNull);
     try {
-        wrapper.IPutFileOnServer(QStringLiteral("fail"), QString(), QString());
+        wrapper.IGetQueryList(true, QStringLiteral("fail"), QString());
         ADD_FAILURE() << "no error";
     } catch (const zyl::VbError& e) {
         EXPECT_EQ(e.number(), qint32(0x80040321u));
-        EXPECT_EQ(e.description(), QStringLiteral("server refused"));
+        EXPECT_EQ(e.description(), QStringLiteral("store refused"));
         EXPECT_EQ(e.source(), QStringLiteral("zylStore"));
     }
 }
@@ -145,20 +142,14 @@ class clsStoreWrapperRealTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
-        m_hadAppData = qEnvironmentVariableIsSet("APPDATA");
-        m_savedAppData = qgetenv("APPDATA");
-        qputenv("APPDATA", QFile::encodeName(m_dir.path()));
-        modEnvironment::ResetCache();
+        m_appData.emplace(m_dir.path(), modEnvironment::ResetCache);
         registerZylStoreComponent();
     }
     void TearDown() override {
-        if (m_hadAppData) qputenv("APPDATA", m_savedAppData);
-        else qunsetenv("APPDATA");
-        modEnvironment::ResetCache();
+        m_appData.reset();
     }
     QTemporaryDir m_dir;
-    bool m_hadAppData = false;
-    QByteArray m_savedAppData;
+    std::optional<zyltest::AppDataScope> m_appData;
 };
 
 TEST_F(clsStoreWrapperRealTest, AWorkspaceDocumentStoredByNameIsReadBackListedAndDeleted) {
@@ -183,9 +174,6 @@ TEST_F(clsStoreWrapperRealTest, AWorkspaceDocumentStoredByNameIsReadBackListedAn
 
     EXPECT_TRUE(reader.PutSettingFile2(QStringLiteral("zylx.xml"), QStringLiteral("<X/>")));
     EXPECT_EQ(reader.GetUI_Def2(QStringLiteral("none.xml")), reader.GetUI_Def(QStringLiteral("none.xml")));
-    // The server transfer members are not offered by this store.
-    EXPECT_EQ(errorOf([&] { reader.IGetFileFromServer(QStringLiteral("/download/a"), QStringLiteral("/tmp")); }),
-              zyl::err::MemberNotSupported);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "clsTimer.h"
 #include "modTimer.h"
 
+#include "TestSupport.h"
+
 #include <QCoreApplication>
 #include <QTest>
 
@@ -207,6 +209,21 @@ TEST_F(clsTimerTest, AFailingHandlerDoesNotKeepOtherTimersFromTheirEvents) {
     EXPECT_EQ(otherEvents.count, 1);
     failing.setEnabled(false);
     other.setEnabled(false);
+}
+
+// The failure is not lost: it leaves a line in the core library's log.
+TEST_F(clsTimerTest, AFailingHandlerLeavesALineInTheLog) {
+    zyltest::LogCapture log;
+    clsTimer failing;
+    QObject::connect(&failing, &clsTimer::Timer, [] { throw std::runtime_error("handler failed"); });
+    failing.setEnabled(true);
+    const qint32 id = failing.timerId();
+    deliver(id);
+    failing.setEnabled(false);
+    EXPECT_EQ(log.linesWith(QStringLiteral("modTimer:")),
+              QStringList{QStringLiteral("zyl.core: modTimer:TimerCallback: skipped handler of timer %1: error 5: "
+                                         "handler failed")
+                              .arg(id)});
 }
 
 TEST(modTimer, OnlyTheTimerMessageIsHandledAndOnlyWhenARegistryExists) {

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <ostream>
 
 // Readable failure messages for texts.
@@ -88,14 +89,11 @@ class UiDefTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_tmp.isValid());
-        m_saved = {save("APPDATA"), save("ALLUSERSPROFILE")};
         const QString appData = m_tmp.path() + QStringLiteral("/appdata");
         const QString allUsers = m_tmp.path() + QStringLiteral("/allusers");
         QDir().mkpath(appData);
         QDir().mkpath(allUsers);
-        qputenv("APPDATA", QFile::encodeName(appData));
-        qputenv("ALLUSERSPROFILE", QFile::encodeName(allUsers));
-        modEnvironment::ResetCache();
+        m_appData.emplace(appData, modEnvironment::ResetCache, allUsers);
         m_downloadDir = modEnvironment::GetFolderPath(QStringLiteral("DOWNLOAD_DIR"));
         QDir().mkpath(m_downloadDir);
         installDefinition(fixturePath());
@@ -104,11 +102,7 @@ protected:
     }
 
     void TearDown() override {
-        for (const Saved& s : m_saved) {
-            if (s.had) qputenv(s.name, s.value);
-            else qunsetenv(s.name);
-        }
-        modEnvironment::ResetCache();
+        m_appData.reset();
         zyltest::scriptedDialogs().clear();
     }
 
@@ -149,14 +143,8 @@ protected:
     QString m_downloadDir;
 
 private:
-    struct Saved {
-        const char* name;
-        bool had;
-        QByteArray value;
-    };
-    static Saved save(const char* name) { return {name, qEnvironmentVariableIsSet(name), qgetenv(name)}; }
     QTemporaryDir m_tmp;
-    QList<Saved> m_saved;
+    std::optional<zyltest::AppDataScope> m_appData;
 };
 
 }  // namespace uideftest

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,23 +28,6 @@ const QStringList kStandardFolders = {
     "config/download", "config/addins", "config/settings", "config/reports",
     "cache",           "cachetoolbar",  "connections",     "temp",
 };
-
-// One environment variable, put back as it was when the test ends.
-class SavedEnv {
-public:
-    explicit SavedEnv(const char* name) : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_value(qgetenv(name)) {}
-    void restore() const {
-        if (m_had) qputenv(m_name, m_value);
-        else qunsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    bool m_had;
-    QByteArray m_value;
-};
-
-void setEnv(const char* name, const QString& value) { qputenv(name, QFile::encodeName(value)); }
 
 void chmodTree(const QString& root, mode_t dirMode, mode_t fileMode) {
     QStringList dirs{root};
@@ -64,17 +49,14 @@ protected:
         m_allUsers = m_tmp.path() + "/allusers";
         ASSERT_TRUE(QDir().mkpath(m_appData));
         ASSERT_TRUE(QDir().mkpath(m_allUsers));
-        setEnv("APPDATA", m_appData);
-        setEnv("ALLUSERSPROFILE", m_allUsers);
-        modEnvironment::ResetCache();
+        m_environment.emplace(m_appData, modEnvironment::ResetCache, m_allUsers);
         zyltest::scriptedDialogs().clear();
     }
 
     void TearDown() override {
         // Give every folder back to its owner, so the temporary folder can be removed.
         chmodTree(m_tmp.path(), 0755, 0644);
-        for (const SavedEnv& env : m_savedEnv) env.restore();
-        modEnvironment::ResetCache();
+        m_environment.reset();
         zyltest::scriptedDialogs().clear();
     }
 
@@ -98,7 +80,7 @@ protected:
     QTemporaryDir m_tmp;
     QString m_appData;
     QString m_allUsers;
-    const SavedEnv m_savedEnv[3] = {SavedEnv("APPDATA"), SavedEnv("ALLUSERSPROFILE"), SavedEnv("XDG_DATA_HOME")};
+    std::optional<zyltest::AppDataScope> m_environment;
 };
 
 TEST_F(EnvironmentTest, EveryKeyResolvesToItsFolder) {
@@ -122,13 +104,21 @@ TEST_F(EnvironmentTest, EveryKeyResolvesToItsFolder) {
         {"REPORTS_DIR", root + "config/reports/"},
         {"CONNECTIONS_DIR", root + "connections/"},
         {"TEMP_DIR", root + "temp/"},
-        {"NO_SUCH_DIR", "/"},
-        {"temp_dir", "/"},
-        {"", "/"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
         EXPECT_EQ(modEnvironment::GetFolderPath(c.key), c.folder);
+    }
+    // An unknown key never answers "/", where a caller would put its file at the root.
+    for (const char* unknown : {"NO_SUCH_DIR", "temp_dir", ""}) {
+        SCOPED_TRACE(unknown);
+        try {
+            modEnvironment::GetFolderPath(unknown);
+            ADD_FAILURE() << "no error";
+        } catch (const zyl::VbError& e) {
+            EXPECT_EQ(e.number(), zyl::err::UserError);
+            EXPECT_EQ(e.description(), "could not find application data folder:");
+        }
     }
     EXPECT_EQ(modEnvironment::GetProgramFolder(), program);
     EXPECT_EQ(modEnvironment::GetReleaseFolder() + "/", program);
@@ -183,8 +173,7 @@ TEST_F(EnvironmentTest, FailedCreationIsReportedOncePerAttemptAndRetried) {
         const QString appData = m_tmp.path() + "/" + blocked;
         if (withMachineCopy) makeMachineCopy(blocked);
         zyltest::writeFile(appData, "not a folder");
-        setEnv("APPDATA", appData);
-        modEnvironment::ResetCache();
+        m_environment->set("APPDATA", appData);
         zyltest::scriptedDialogs().clear();
 
         EXPECT_EQ(modEnvironment::GetAppDataRoot(), "");
@@ -263,7 +252,7 @@ TEST_F(EnvironmentTest, CopyOfReadOnlyMachineTreeIsWritableByTheUser) {
 // ALLUSERSPROFILE + "/Application Data/", and the root path has no doubled "/".
 TEST_F(EnvironmentTest, AppDataEndingInSlash) {
     makeMachineCopy("Application Data");
-    setEnv("APPDATA", m_appData + "/");
+    m_environment->set("APPDATA", m_appData + "/");
     EXPECT_EQ(modEnvironment::GetFolderPath("SETTINGS_DIR"), m_appData + "/KvoPLM/config/settings/");
     EXPECT_EQ(zyltest::readFile(m_appData + "/KvoPLM/config/settings/marker.txt"), "machine");
 }
@@ -271,8 +260,8 @@ TEST_F(EnvironmentTest, AppDataEndingInSlash) {
 // Without APPDATA the user's data folder is the XDG data home, created when missing.
 TEST_F(EnvironmentTest, WithoutAppDataTheXdgDataHomeHoldsTheRoot) {
     const QString dataHome = m_tmp.path() + "/home/.local/share";
-    qunsetenv("APPDATA");
-    setEnv("XDG_DATA_HOME", dataHome);
+    m_environment->unset("APPDATA");
+    m_environment->set("XDG_DATA_HOME", dataHome);
     makeMachineCopy("share");
     EXPECT_EQ(modEnvironment::GetSpecialFolderPath(26), dataHome);
     EXPECT_EQ(modEnvironment::GetFolderPath("SETTINGS_DIR"), dataHome + "/KvoPLM/config/settings/");
@@ -282,7 +271,7 @@ TEST_F(EnvironmentTest, WithoutAppDataTheXdgDataHomeHoldsTheRoot) {
 // Without ALLUSERSPROFILE the machine-wide tree comes from the installation (or none exists):
 // either way the root is made under the user's data folder, never the program folder.
 TEST_F(EnvironmentTest, WithoutAllUsersProfileTheRootIsStillPerUser) {
-    qunsetenv("ALLUSERSPROFILE");
+    m_environment->unset("ALLUSERSPROFILE");
     const QString allUsers = modEnvironment::GetAllUsersFolder();
     EXPECT_TRUE(QDir::isAbsolutePath(allUsers)) << allUsers.toStdString();
     EXPECT_EQ(modEnvironment::GetAppDataRoot(), m_appData + "/KvoPLM/");

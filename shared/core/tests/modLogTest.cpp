@@ -13,25 +13,22 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 class modLogTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
-        m_hadAppData = qEnvironmentVariableIsSet("APPDATA");
-        m_savedAppData = qgetenv("APPDATA");
-        qputenv("APPDATA", QFile::encodeName(m_dir.path()));
-        modEnvironment::ResetCache();
+        m_appData.emplace(m_dir.path(), modEnvironment::ResetCache);
         m_savedLocale = QLocale();
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         m_path = modLog::GetTraceFilePath();
     }
     void TearDown() override {
         QLocale::setDefault(m_savedLocale);
-        if (m_hadAppData) qputenv("APPDATA", m_savedAppData);
-        else qunsetenv("APPDATA");
-        modEnvironment::ResetCache();
+        m_appData.reset();
     }
     zyl::XmlDocument readLog() {
         zyl::XmlDocument doc;
@@ -40,8 +37,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    bool m_hadAppData = false;
-    QByteArray m_savedAppData;
+    std::optional<zyltest::AppDataScope> m_appData;
     QLocale m_savedLocale;
     QString m_path;
 };

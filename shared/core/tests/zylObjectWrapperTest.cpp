@@ -4,6 +4,7 @@
 #include "ModGeneral.h"
 
 #include "Automation.h"
+#include "IzylObject.h"
 #include "Dialogs.h"
 #include "TestSupport.h"
 #include "VbError.h"
@@ -15,19 +16,26 @@
 namespace {
 
 // The object component as the wrapper uses it: created by identifier, then Init.
-class FakeObjectComponent : public QObject {
+class FakeObjectComponent : public QObject, public izylObject {
     Q_OBJECT
+    Q_INTERFACES(izylObject)
 public:
     static inline QStringList created;   // identifiers, in order of creation
     static inline QStringList initTexts;
     static inline bool failInit = false;
 
-    explicit FakeObjectComponent(const QString& progId) { created.append(progId); }
-    Q_INVOKABLE void Init(QString& text) {
+    explicit FakeObjectComponent(const QString& progId) : m_progId(progId) { created.append(progId); }
+    void Init(QString& text) override {
         initTexts.append(text);
         text = text + QStringLiteral(" (seen)");
         if (failInit) zyl::vbRaise(zyl::err::UserError, QStringLiteral("The object store is locked."));
     }
+    QString InitText() const override { return initTexts.value(initTexts.size() - 1); }
+    bool Initialized() const override { return !initTexts.isEmpty(); }
+    QString ProgID() const override { return m_progId; }
+
+private:
+    QString m_progId;
 };
 
 class ObjectWrapperTest : public ::testing::Test {
@@ -103,6 +111,19 @@ TEST_F(ObjectWrapperTest, AComponentThatCannotBeCreatedIsReportedWithThePlace) {
         QStringLiteral("A critical error occurred in: Space Component.zylObjectWrapper:Get  zylObject\r\n\r\n"
                        "Error Number #:429\r\n\r\n")))
         << boxes().first().text.toStdString();
+}
+
+// An object registered under the identifier that is no object component: reported as a
+// type mismatch, held like one whose Init failed.
+TEST_F(ObjectWrapperTest, AnObjectOfAnotherKindIsReportedAndStaysHeld) {
+    zyl::registerComponent(QStringLiteral("zylObject.izylObject"), [] { return std::make_shared<QObject>(); });
+    zylObjectWrapper wrapper;
+    QString text;
+    EXPECT_EQ(wrapper.zylObject(text), nullptr);
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().first().text.contains(QStringLiteral("Error Number #:13\r\n"))) << boxes().first().text.toStdString();
+    EXPECT_NE(wrapper.zylObject(text), nullptr);
+    EXPECT_EQ(boxes().size(), 1);
 }
 
 #include "zylObjectWrapperTest.moc"

@@ -267,10 +267,7 @@ TEST_F(CbarsStatesTest, FailsClosedWithoutAnAnswer) {
 TEST_F(CbarsStatesTest, InitAuthorization) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QByteArray savedAppData = qgetenv("APPDATA");
-    const bool hadAppData = qEnvironmentVariableIsSet("APPDATA");
-    qputenv("APPDATA", QFile::encodeName(dir.path()));
-    modEnvironment::ResetCache();
+    const zyltest::AppDataScope appData(dir.path(), modEnvironment::ResetCache);
     const QString rules = dir.filePath(QStringLiteral("KvoPLM/config/download/pdmauth.xml"));
     zyltest::writeFile(rules, "<PDM_AUTHORIZATION><USER_TYPE ID='DESIGNER'><ALLOW ACTION='UPDATE'/></USER_TYPE>"
                               "</PDM_AUTHORIZATION>");
@@ -296,10 +293,6 @@ TEST_F(CbarsStatesTest, InitAuthorization) {
     ASSERT_EQ(boxes().size(), 1);
     EXPECT_TRUE(boxes()[0].text.contains(QStringLiteral("clsCbarsWrapper:InitAuthorization")));
     registerZylAuthComponent();
-
-    if (hadAppData) qputenv("APPDATA", savedAppData);
-    else qunsetenv("APPDATA");
-    modEnvironment::ResetCache();
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
-// The list-dialog wrapper: one component per wrapper, its members called by name with
+// The list-dialog wrapper: one component per wrapper, its members called through its interface with
 // copies of the arguments, the fourth Show argument passed on as omitted when left out.
 // (The real list dialog, sending its request to a loopback server, is tested with the
 // component in components/zyllistdlgs.)
 #include "clsListDlgsWrapper.h"
+
+#include "IListForm.h"
 
 #include "zyllistdlgs.h"
 
@@ -16,33 +18,31 @@
 
 namespace {
 
-class RecordingListForm : public QObject {
+class RecordingListForm : public QObject, public clsListForm {
     Q_OBJECT
-    Q_PROPERTY(bool WithChecked READ withChecked WRITE setWithChecked)
-    Q_PROPERTY(QString Caption READ caption WRITE setCaption)
-    Q_PROPERTY(QVariant arrSelected READ selected)
+    Q_INTERFACES(clsListForm)
 public:
     static inline int created = 0;
     static inline QStringList calls;
-    static inline QVariant answer;
+    static inline bool answer = true;
     static inline QVariant chosen;
 
     RecordingListForm() { ++created; }
 
-    Q_INVOKABLE QVariant Show(QString& request, const QString& type, const QString& fields, const QVariant& fourth) {
+    bool Show(const QString& request, const QString& type, const QString& fields, const QVariant& fourth) override {
         calls << QStringLiteral("Show(%1,%2,%3,%4)")
                      .arg(request, type, fields, zyl::IsMissing(fourth) ? QStringLiteral("<missing>") : zyl::vbText(fourth));
-        request = QStringLiteral("changed");
+        if (type == QLatin1String("FAIL")) zyl::vbRaise(zyl::err::UserError, QStringLiteral(" Can not load file :x"));
         return answer;
     }
-    Q_INVOKABLE void Init(const QString& resources, const QString& uiDef) {
+    void Init(const QString& resources, const QString& uiDef) override {
         calls << QStringLiteral("Init(%1,%2)").arg(resources, uiDef);
     }
-    bool withChecked() const { return false; }
-    void setWithChecked(bool b) { calls << QStringLiteral("WithChecked=%1").arg(b); }
-    QString caption() const { return QString(); }
-    void setCaption(const QString& c) { calls << QStringLiteral("Caption=%1").arg(c); }
-    QVariant selected() const { return chosen; }
+    QVariant arrSelected() const override { return chosen; }
+    bool WithChecked() const override { return false; }
+    void setWithChecked(bool b) override { calls << QStringLiteral("WithChecked=%1").arg(b); }
+    QString Caption() const override { return QString(); }
+    void setCaption(const QString& c) override { calls << QStringLiteral("Caption=%1").arg(c); }
 };
 
 qint32 errorOf(const std::function<void()>& f) {
@@ -95,12 +95,13 @@ TEST_F(clsListDlgsWrapperTest, TheChosenRowsComeFromRowOne) {
     EXPECT_EQ(zyl::UBound(selected, 1), 2);
 }
 
-TEST_F(clsListDlgsWrapperTest, AnswersThatAreNoFlagAndCreationFailuresReachTheCaller) {
+TEST_F(clsListDlgsWrapperTest, ErrorsAndCreationFailuresReachTheCaller) {
     clsListDlgsWrapper wrapper;
-    RecordingListForm::answer = QStringLiteral("chosen");
-    EXPECT_EQ(errorOf([&] { wrapper.Show(QString(), QString(), QString()); }), zyl::err::TypeMismatch);
+    EXPECT_EQ(errorOf([&] { wrapper.Show(QString(), QStringLiteral("FAIL"), QString()); }), zyl::err::UserError);
     zyl::unregisterComponent(clsListDlgsWrapper::progId());
     EXPECT_EQ(errorOf([] { clsListDlgsWrapper other; }), zyl::err::CannotCreateObject);
+    zyl::registerComponent(clsListDlgsWrapper::progId(), [] { return std::make_shared<QObject>(); });
+    EXPECT_EQ(errorOf([] { clsListDlgsWrapper other; }), zyl::err::TypeMismatch) << "an object that is no list form";
 }
 
 }  // namespace

@@ -42,21 +42,9 @@ QString promptData(int rows, const QStringList& attributes = {QStringLiteral("DO
     return xml + QStringLiteral("</Data></Message>");
 }
 
-// Runs `act` on the form once it is shown, then presses OK if `act` left it open. Polls for
-// at most five seconds.
+// Runs `act` on the form once it is shown, then presses OK if `act` left it open.
 void whenShown(frmmsg& form, std::function<void()> act) {
-    auto* poll = new QTimer;
-    poll->setInterval(5);
-    auto attempts = std::make_shared<int>(0);
-    QObject::connect(poll, &QTimer::timeout, [poll, &form, act, attempts] {
-        if (!form.isVisible() && ++*attempts < 1000) return;
-        poll->stop();
-        poll->deleteLater();
-        if (!form.isVisible()) return;
-        act();
-        if (form.isVisible()) form.cmdMsgButtons(0)->click();
-    });
-    poll->start();
+    zyltest::whenModalShown([act](QDialog*) { act(); }, [&form](QDialog*) { form.cmdMsgButtons(0)->click(); });
 }
 
 class frmmsgTest : public ::testing::Test {
