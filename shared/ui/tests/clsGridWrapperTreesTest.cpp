@@ -81,8 +81,9 @@ protected:
 
         ASSERT_TRUE(m_space.loadXML(QString::fromLatin1(kSpace)));
         m_main = QVariant::fromValue(m_space.selectSingleNode(QStringLiteral("//SPACE/COMPONENTS/MAIN")));
-        m_wrapper.setResource(&m_resources);
-        m_wrapper.setobjUI_Def(m_uiDef.get());
+        m_wrapper = std::make_unique<clsGridWrapper>();
+        m_wrapper->setResource(&m_resources);
+        m_wrapper->setobjUI_Def(m_uiDef.get());
         m_picture = QPixmap(4, 4);
         emptyAsThePaneDoes(m_grid);
     }
@@ -96,10 +97,10 @@ protected:
     // The top of a multi-object tree: one item, its dummy row removed and its folders added,
     // as the pane expands it.
     void itemWithFolders() {
-        m_wrapper.addNodesToMOW(&m_grid, 0, rowset({"ITEM.ITEM_KEY", "ITEM.REVISION", "ITEM.ITEM_NAME"}, {"P-1000|A|Pump"}),
+        m_wrapper->addNodesToMOW(&m_grid, 0, rowset({"ITEM.ITEM_KEY", "ITEM.REVISION", "ITEM.ITEM_NAME"}, {"P-1000|A|Pump"}),
                                 m_picture, QStringLiteral("ITEM"), m_main, QStringLiteral("ENGINEERING"));
         m_grid.RemoveItem(2);
-        m_wrapper.addFoldersToMOW(&m_grid, QStringLiteral("ITEM"), 1, QStringLiteral("ENGINEERING"));
+        m_wrapper->addFoldersToMOW(&m_grid, QStringLiteral("ITEM"), 1, QStringLiteral("ENGINEERING"));
         m_grid.setIsCollapsed(1, zyl::flex::outlineExpanded);
     }
     int folderRow(const QString& linkKey) const {
@@ -117,11 +118,11 @@ protected:
     Resources m_resources;
     QPixmap m_picture;
     zyl::FlexGridModel m_grid;
-    clsGridWrapper m_wrapper;
+    std::unique_ptr<clsGridWrapper> m_wrapper;  // made once the component is registered
 };
 
 TEST_F(clsGridWrapperTreesTest, AMultiObjectTreeStartsWithItsObjectAndTheFlagColumns) {
-    m_wrapper.addNodesToMOW(&m_grid, 0, rowset({"ITEM.ITEM_KEY", "ITEM.REVISION", "ITEM.ITEM_NAME"}, {"P-1000|A|Pump"}),
+    m_wrapper->addNodesToMOW(&m_grid, 0, rowset({"ITEM.ITEM_KEY", "ITEM.REVISION", "ITEM.ITEM_NAME"}, {"P-1000|A|Pump"}),
                             m_picture, QStringLiteral("ITEM"), m_main, QStringLiteral("ENGINEERING"));
     EXPECT_EQ(colKeys(m_grid), kFlags + QStringList({"ITEM.ITEM_KEY", "ITEM.REVISION", "ITEM.ITEM_NAME"}));
     // Shown: the caption column and the fields the type's GRID_COLS names, as it lays them out.
@@ -139,7 +140,7 @@ TEST_F(clsGridWrapperTreesTest, AMultiObjectTreeStartsWithItsObjectAndTheFlagCol
 
     // A second object of another type keeps the columns and adds its own, all shown when
     // the space gives no columns for that type.
-    m_wrapper.addNodesToMOW(&m_grid, -1, rowset({"DOC.DOC_KEY", "DOC.REVISION"}, {"D-7|B"}), QVariant(),
+    m_wrapper->addNodesToMOW(&m_grid, -1, rowset({"DOC.DOC_KEY", "DOC.REVISION"}, {"D-7|B"}), QVariant(),
                             QStringLiteral("DOC"), m_main, QString());
     EXPECT_EQ(colKeys(m_grid).mid(8), (QStringList{"DOC.DOC_KEY", "DOC.REVISION"}));
     EXPECT_FALSE(m_grid.ColHidden(9));
@@ -176,12 +177,12 @@ TEST_F(clsGridWrapperTreesTest, AnObjectGetsOneFolderPerLinkTheViewShows) {
     EXPECT_TRUE(m_resources.icons.contains(QStringLiteral("BMP_FOLDER")));
 
     // A type's logical link other than the global alternates is the "LOGICAL_LINK" folder.
-    m_wrapper.addNodesToMOW(&m_grid, folderRow(QStringLiteral("RELATED_DOC")), rowset({"DOC.DOC_KEY"}, {"D-1"}), m_picture,
+    m_wrapper->addNodesToMOW(&m_grid, folderRow(QStringLiteral("RELATED_DOC")), rowset({"DOC.DOC_KEY"}, {"D-1"}), m_picture,
                             QStringLiteral("DOC"), m_main, QString());
     const int doc = folderRow(QStringLiteral("RELATED_DOC")) + 2;  // after the folder's dummy row
     ASSERT_EQ(m_grid.TextMatrix(doc, 0), QStringLiteral("D-1"));
     m_grid.RemoveItem(doc + 1);
-    m_wrapper.addFoldersToMOW(&m_grid, QStringLiteral("DOC"), doc, QString());
+    m_wrapper->addFoldersToMOW(&m_grid, QStringLiteral("DOC"), doc, QString());
     EXPECT_EQ(rowTexts(m_grid, doc + 1, kFolderColumns),
               (QStringList{"<LBL_LINK_LOGICAL_LINKS>", "DOC", "DOC", "LOGICAL_LINK"}));
 }
@@ -191,7 +192,7 @@ TEST_F(clsGridWrapperTreesTest, AFoldersObjectsComeBelowItAndTheObjectRowIsUpdat
     const int folder = folderRow(QStringLiteral("RELATED_DOC"));
     m_grid.setIsCollapsed(folder, zyl::flex::outlineExpanded);
     m_grid.RemoveItem(folder + 1);  // the pane removes the dummy row, then asks the server
-    m_wrapper.addNodesToMOW(&m_grid, folder, rowset({"DOC.DOC_KEY", "DOC.REVISION"}, {"D-1|A", "D-2|B"}), m_picture,
+    m_wrapper->addNodesToMOW(&m_grid, folder, rowset({"DOC.DOC_KEY", "DOC.REVISION"}, {"D-1|A", "D-2|B"}), m_picture,
                             QStringLiteral("DOC"), m_main, QString());
     EXPECT_EQ(shape(m_grid).mid(folder - 1),
               (QStringList{"<LBL_LINK_RELATED_DOC>:1", "D-1:2", "DUMMY_NODE_TEXT:3*", "D-2:2", "DUMMY_NODE_TEXT:3*"}));
@@ -201,7 +202,7 @@ TEST_F(clsGridWrapperTreesTest, AFoldersObjectsComeBelowItAndTheObjectRowIsUpdat
 
     // The refresh of the current object: its row takes the reply's values.
     m_grid.setRow(1);
-    m_wrapper.updateMOWObject(&m_grid, rowset({"ITEM.ITEM_KEY", "ITEM.REVISION", "ITEM.ITEM_NAME", "ITEM.STATUS"},
+    m_wrapper->updateMOWObject(&m_grid, rowset({"ITEM.ITEM_KEY", "ITEM.REVISION", "ITEM.ITEM_NAME", "ITEM.STATUS"},
                                               {"P-1000|B|Pump unit|Released"}),
                               m_main, QStringLiteral("ITEM"));
     EXPECT_EQ(rowTexts(m_grid, 1, {"FLAGS.NODE_TEXT", "FLAGS.NODE_TYPE", "ITEM.REVISION", "ITEM.ITEM_NAME", "ITEM.STATUS"}),
@@ -220,20 +221,20 @@ TEST_F(clsGridWrapperTreesTest, MultiObjectMembersLeaveTheTreeAsItIsWhenThereIsN
         qint32 error;
     } cases[] = {
         {"a reply without a rowset",
-         [&] { m_wrapper.addNodesToMOW(&m_grid, 1, QStringLiteral("<DeResult/>"), m_picture, QStringLiteral("ITEM"), m_main, QString()); }, 0},
-        {"a type without links in the view", [&] { m_wrapper.addFoldersToMOW(&m_grid, QStringLiteral("ITEM"), 1, QString()); }, 0},
-        {"folders of the header row", [&] { m_wrapper.addFoldersToMOW(&m_grid, QStringLiteral("ITEM"), 0, QString()); },
+         [&] { m_wrapper->addNodesToMOW(&m_grid, 1, QStringLiteral("<DeResult/>"), m_picture, QStringLiteral("ITEM"), m_main, QString()); }, 0},
+        {"a type without links in the view", [&] { m_wrapper->addFoldersToMOW(&m_grid, QStringLiteral("ITEM"), 1, QString()); }, 0},
+        {"folders of the header row", [&] { m_wrapper->addFoldersToMOW(&m_grid, QStringLiteral("ITEM"), 0, QString()); },
          zyl::flex::ErrInvalidRowCol},
         {"an update without a current row",
          [&] {
              m_grid.setRow(0);
-             m_wrapper.updateMOWObject(&m_grid, rowset({"ITEM.ITEM_KEY"}, {"X"}), m_main, QStringLiteral("ITEM"));
+             m_wrapper->updateMOWObject(&m_grid, rowset({"ITEM.ITEM_KEY"}, {"X"}), m_main, QStringLiteral("ITEM"));
          },
          0},
         {"an update from an empty reply",
          [&] {
              m_grid.setRow(1);
-             m_wrapper.updateMOWObject(&m_grid, rowset({"ITEM.ITEM_KEY"}, {}), m_main, QStringLiteral("ITEM"));
+             m_wrapper->updateMOWObject(&m_grid, rowset({"ITEM.ITEM_KEY"}, {}), m_main, QStringLiteral("ITEM"));
          },
          0},
     };
@@ -245,7 +246,7 @@ TEST_F(clsGridWrapperTreesTest, MultiObjectMembersLeaveTheTreeAsItIsWhenThereIsN
 
 TEST_F(clsGridWrapperTreesTest, CollectionObjectsBecomeTopRowsAndChildrenOfARow) {
     QVariant keysValues = QStringLiteral("unchanged");
-    m_wrapper.addNodesToMain(&m_grid, 0, rowset({"ITEM.ITEM_KEY", "ITEM.REVISION"}, {"P-1|A", "P-2|A", "P-3|C"}), m_picture,
+    m_wrapper->addNodesToMain(&m_grid, 0, rowset({"ITEM.ITEM_KEY", "ITEM.REVISION"}, {"P-1|A", "P-2|A", "P-3|C"}), m_picture,
                              keysValues);
     // The emptied grid is laid out for the reply; the objects are leaves at the top.
     EXPECT_EQ(colKeys(m_grid), (QStringList{"ITEM.ITEM_KEY", "ITEM.REVISION"}));
@@ -256,7 +257,7 @@ TEST_F(clsGridWrapperTreesTest, CollectionObjectsBecomeTopRowsAndChildrenOfARow)
     EXPECT_EQ(keysValues, QVariant(QStringLiteral("unchanged")));
 
     // Below a row, after its children; tree flags nest the rows and never become columns.
-    m_wrapper.addNodesToMain(&m_grid, 2,
+    m_wrapper->addNodesToMain(&m_grid, 2,
                              rowset({"ITEM.ITEM_KEY", "ITEM.ITEM_NAME", "FLAGS.LEVEL", "FLAGS.HAS_CHILDREN"},
                                     {"P-21|Bolt|0|1", "P-211|Nut|1|0", "P-22|Washer|0|1"}),
                              QVariant(), keysValues);
@@ -265,15 +266,15 @@ TEST_F(clsGridWrapperTreesTest, CollectionObjectsBecomeTopRowsAndChildrenOfARow)
     EXPECT_EQ(m_grid.TextMatrix(5, 2), QStringLiteral("Washer"));
 
     // One object only.
-    m_wrapper.addNodeToMain(&m_grid, -1, rowset({"ITEM.ITEM_KEY"}, {"P-4", "P-5"}), QVariant());
+    m_wrapper->addNodeToMain(&m_grid, -1, rowset({"ITEM.ITEM_KEY"}, {"P-4", "P-5"}), QVariant());
     EXPECT_EQ(shape(m_grid).mid(6), (QStringList{"P-3:0", "P-4:0"}));
-    m_wrapper.addNodesToMain(&m_grid, 0, QStringLiteral("<DeResult>null</DeResult>"), QVariant(), keysValues);
+    m_wrapper->addNodesToMain(&m_grid, 0, QStringLiteral("<DeResult>null</DeResult>"), QVariant(), keysValues);
     EXPECT_EQ(m_grid.Rows(), 9);
 }
 
 TEST_F(clsGridWrapperTreesTest, ANodeTakesTheValuesOfTheReplysObject) {
     QVariant keysValues;
-    m_wrapper.addNodesToMain(&m_grid, 0, rowset({"ITEM.ITEM_KEY", "ITEM.REVISION", "ITEM.ITEM_NAME"}, {"P-1|A|Pump"}),
+    m_wrapper->addNodesToMain(&m_grid, 0, rowset({"ITEM.ITEM_KEY", "ITEM.REVISION", "ITEM.ITEM_NAME"}, {"P-1|A|Pump"}),
                              QVariant(), keysValues);
     const struct {
         const char* what;
@@ -288,11 +289,11 @@ TEST_F(clsGridWrapperTreesTest, ANodeTakesTheValuesOfTheReplysObject) {
         {"a reply without an object", QStringLiteral("<Response><DeResult/></Response>"), {"P-1", "B", "Pump & seal"}},
     };
     for (const auto& c : cases) {
-        m_wrapper.ReplaceNodeInGrid(&m_grid, 1, c.reply);
+        m_wrapper->ReplaceNodeInGrid(&m_grid, 1, c.reply);
         EXPECT_EQ(rowTexts(m_grid, 1, {"ITEM.ITEM_KEY", "ITEM.REVISION", "ITEM.ITEM_NAME"}), c.row) << c.what;
     }
     EXPECT_EQ(colKeys(m_grid).size(), 3);  // fields without a column are ignored
-    EXPECT_EQ(errorOf([&] { m_wrapper.ReplaceNodeInGrid(&m_grid, 5, rowset({"ITEM.REVISION"}, {"D"})); }),
+    EXPECT_EQ(errorOf([&] { m_wrapper->ReplaceNodeInGrid(&m_grid, 5, rowset({"ITEM.REVISION"}, {"D"})); }),
               zyl::flex::ErrInvalidRowCol);
 }
 
