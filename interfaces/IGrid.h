@@ -122,8 +122,8 @@ public:
     // ---- Top rows and multi-object trees ---------------------------------------------
     // Adds the objects of a rowset reply: as top rows at the end of the grid when row is not
     // a data row (0, -1), else as children of the row, after its earlier children. Fields
-    // the grid has no column of get one (a grid without keyed columns, as an emptied grid,
-    // is laid out anew from the reply). Rows carrying "FLAGS.LEVEL" nest and those with
+    // the grid has no column of get one (an emptied grid: one column and no data rows, as the
+    // main pane leaves it, or no keyed column, is laid out anew from the reply). Rows carrying "FLAGS.LEVEL" nest and those with
     // "FLAGS.HAS_CHILDREN" = "1" get a dummy child, as in AddTreeToMain; the others are
     // leaves. Every added row shows the picture in column 0. KeysValues (the workspace's
     // collection of key names and values) is not read or changed: the rows come in the

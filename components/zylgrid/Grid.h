@@ -62,6 +62,11 @@ QList<zyl::XmlNode> columnElements(const zyl::XmlNode& node);
 // Raises 13 for anything else.
 zyl::XmlNode nodeOf(const QVariant& value);
 
+// A grid as the main pane empties it before a load (Clear, one row, one column: the column
+// may keep the key and settings of an earlier load), or one without keyed columns: the
+// members that add columns lay it out anew for the reply.
+bool isEmptied(const zyl::FlexGridModel& grid);
+
 // Inserts at `at` the dummy child row of a node whose children are not loaded: every cell
 // "DUMMY_NODE_TEXT", at the level given (the node's level + 1).
 void addPlaceholderRow(zyl::FlexGridModel& grid, int at, int level, bool hidden);
@@ -168,7 +173,7 @@ private:
     // A column of that key: the existing one, or a new last one laid out from the element of
     // that name in typeColumns (hidden when hideUnlisted and the node does not name it).
     int ensureColumn(zyl::FlexGridModel& grid, const QString& key, const zyl::XmlNode& typeColumns, bool hideUnlisted);
-    // Columns for the fields of a reply the grid lacks; a grid without keyed columns is laid out anew.
+    // Columns for the fields of a reply the grid lacks; an emptied grid is laid out anew.
     void ensureFieldColumns(zyl::FlexGridModel& grid, const zyl::Recordset& reply, const zyl::XmlNode& typeColumns,
                             bool hideUnlisted);
     // Multi-object trees: the caption and FLAGS columns, the caption of an object row.

@@ -69,9 +69,7 @@ void writeRecord(zyl::FlexGridModel& g, int row, const zyl::Recordset& reply) {
 }  // namespace
 
 void Grid::ensureTreeColumns(zyl::FlexGridModel& g) {
-    bool keyed = false;
-    for (int c = 0; c < g.Cols() && !keyed; ++c) keyed = !g.ColKey(c).isEmpty();
-    if (!keyed) {
+    if (isEmptied(g)) {
         g.setCols(0);
         g.setFixedCols(0);
     }

@@ -136,6 +136,13 @@ void Grid::addChildToTree(QObject* grid, const QVariant& picture, int row, const
 
 namespace zylgrid {
 
+bool isEmptied(const zyl::FlexGridModel& g) {
+    if (g.Rows() <= g.FixedRows() && g.Cols() <= 1) return true;
+    for (int c = 0; c < g.Cols(); ++c)
+        if (!g.ColKey(c).isEmpty()) return false;
+    return true;
+}
+
 void addPlaceholderRow(zyl::FlexGridModel& g, int at, int level, bool hidden) {
     g.AddItem(QString(), at);
     g.setRowOutlineLevel(at, level);
@@ -173,10 +180,7 @@ int Grid::ensureColumn(zyl::FlexGridModel& g, const QString& key, const zyl::Xml
 
 void Grid::ensureFieldColumns(zyl::FlexGridModel& g, const zyl::Recordset& reply, const zyl::XmlNode& typeColumns,
                               bool hideUnlisted) {
-    bool keyed = false;
-    for (int c = 0; c < g.Cols() && !keyed; ++c) keyed = !g.ColKey(c).isEmpty();
-    if (!keyed) {
-        // An emptied grid (one column without a key) is laid out for the reply alone.
+    if (isEmptied(g)) {
         g.setCols(0);
         g.setFixedCols(0);
     }

@@ -245,12 +245,17 @@ TEST_F(clsGridWrapperTreesTest, MultiObjectMembersLeaveTheTreeAsItIsWhenThereIsN
 }
 
 TEST_F(clsGridWrapperTreesTest, CollectionObjectsBecomeTopRowsAndChildrenOfARow) {
+    // The pane empties a grid that held another load: its one column keeps key and settings.
+    m_wrapper->loadResults2Grid(&m_grid, rowset({"DOC.DOC_KEY", "DOC.TITLE"}, {"D-1|Manual"}));
+    m_grid.setColHidden(0, true);
+    emptyAsThePaneDoes(m_grid);
     QVariant keysValues = QStringLiteral("unchanged");
     m_wrapper->addNodesToMain(&m_grid, 0, rowset({"ITEM.ITEM_KEY", "ITEM.REVISION"}, {"P-1|A", "P-2|A", "P-3|C"}), m_picture,
                              keysValues);
     // The emptied grid is laid out for the reply; the objects are leaves at the top.
     EXPECT_EQ(colKeys(m_grid), (QStringList{"ITEM.ITEM_KEY", "ITEM.REVISION"}));
-    EXPECT_EQ(m_grid.TextMatrix(0, 1), QStringLiteral("ITEM.REVISION"));
+    EXPECT_EQ(m_grid.TextMatrix(0, 0), QStringLiteral("ITEM.ITEM_KEY"));
+    EXPECT_FALSE(m_grid.ColHidden(0));
     EXPECT_EQ(shape(m_grid), (QStringList{"P-1:0", "P-2:0", "P-3:0"}));
     EXPECT_EQ(m_grid.TextMatrix(3, 1), QStringLiteral("C"));
     EXPECT_TRUE(m_grid.Cell(zyl::flex::cpPicture, 3, 0).isValid());
