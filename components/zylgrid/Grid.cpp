@@ -7,6 +7,7 @@
 #include "FlexGrid.h"
 #include "FlexGridModel.h"
 #include "FlexGridNode.h"
+#include "Logging.h"
 #include "Variant.h"
 #include "VbError.h"
 #include "rowset/Recordset.h"
@@ -38,14 +39,6 @@ int dataTypeOf(const QString& type) {
     return zyl::flex::dtEmpty;
 }
 
-// A columns node handed over as a node, a document (its root) or Nothing.
-zyl::XmlNode nodeOf(const QVariant& value) {
-    if (value.metaType() == QMetaType::fromType<zyl::XmlDocument>()) return value.value<zyl::XmlDocument>().documentElement();
-    if (value.metaType() == QMetaType::fromType<zyl::XmlNode>()) return value.value<zyl::XmlNode>();
-    if (zyl::IsEmpty(value) || zyl::IsNothing(value) || zyl::IsMissing(value)) return zyl::XmlNode();
-    zyl::vbRaise(zyl::err::TypeMismatch, QStringLiteral("A columns node must be an XML node"));
-}
-
 // The texts of a one-dimensional array, or one text.
 QStringList textsOf(const QVariant& value) {
     if (zyl::IsArray(value)) {
@@ -69,6 +62,18 @@ QDate wireDate(const QString& text) {
 }  // namespace
 
 // ---- Helpers ----------------------------------------------------------------------------------
+
+zyl::XmlNode nodeOf(const QVariant& value) {
+    if (value.metaType() == QMetaType::fromType<zyl::XmlDocument>()) return value.value<zyl::XmlDocument>().documentElement();
+    if (value.metaType() == QMetaType::fromType<zyl::XmlNode>()) return value.value<zyl::XmlNode>();
+    if (zyl::IsEmpty(value) || zyl::IsNothing(value) || zyl::IsMissing(value)) return zyl::XmlNode();
+    zyl::vbRaise(zyl::err::TypeMismatch, QStringLiteral("A columns node must be an XML node"));
+}
+
+void Grid::setResource(QObject* resource) {
+    m_resource = resource;
+    if (m_ownResource.get() != resource) m_ownResource.reset();  // the caller's resources replace the file's
+}
 
 zyl::FlexGridModel& gridModel(QObject* grid) {
     if (!grid) zyl::vbRaise(zyl::err::ObjectVariableNotSet);
@@ -116,8 +121,10 @@ QVariant Grid::resourcePicture(const QString& key) {
     if (!m_resource || key.isEmpty()) return QVariant();
     try {
         return zyl::CallByName(m_resource.data(), QStringLiteral("ipicResIcon"), QVariantList{key});
-    } catch (const zyl::VbError&) {
-        return QVariant();  // a key without a picture shows none
+    } catch (const zyl::VbError& error) {
+        // A key without a picture shows none.
+        zyl::logSkippedStep(zyl::lcGrid(), "zylgrid.IclsGrid:ipicResIcon", QStringLiteral("picture ") + key, error);
+        return QVariant();
     }
 }
 
@@ -135,7 +142,8 @@ QString Grid::uiProperty(const QString& field, const QString& property, const QS
             value = zyl::vbText(zyl::CallByName(m_uiDef.data(), QStringLiteral("GetUILinkAttributeValue"),
                                                 QVariantList{objectType, table, field, property}));
         return value;
-    } catch (const zyl::VbError&) {
+    } catch (const zyl::VbError& error) {
+        zyl::logSkippedStep(zyl::lcGrid(), "zylgrid.IclsGrid:uiProperty", property + QStringLiteral(" of ") + field, error);
         return QString();
     }
 }
@@ -242,23 +250,29 @@ void Grid::UpdateGridByXML_OLD(QObject* grid, QVariant& columnsNode, QString& st
     strResult = QStringLiteral("OK");
 }
 
-void Grid::loadResults2Grid(QObject* grid, const QString& strXml) {
-    zyl::FlexGridModel& g = gridModel(grid);
-    const std::unique_ptr<zyl::Recordset> rows = zyl::Recordset::open(strXml);
+int Grid::fillFromRowset(zyl::FlexGridModel& g, zyl::Recordset* rows, int maxRecords) {
     g.Clear();
     g.setRows(1);
     g.setFixedRows(1);
     g.setFixedCols(0);
     if (!rows) {
         g.setCols(0);
-        return;
+        return 0;
     }
     const int fields = rows->Fields().Count();
     g.setCols(fields);
     for (int c = 0; c < fields; ++c) applyColumn(g, c, ColumnSpec::fromKey(rows->Fields().Item(c).Name()), QString());
-    g.setRows(1 + rows->RecordCount());
-    for (int r = 1; !rows->eof(); ++r, rows->MoveNext())
+    const int count = maxRecords < 0 ? rows->RecordCount() : qMin(maxRecords, rows->RecordCount());
+    g.setRows(1 + count);
+    for (int r = 1; r <= count; ++r, rows->MoveNext())
         for (int c = 0; c < fields; ++c) g.setTextMatrix(r, c, zyl::vbText(rows->Fields().Item(c).Value()));
+    return count;
+}
+
+void Grid::loadResults2Grid(QObject* grid, const QString& strXml) {
+    zyl::FlexGridModel& g = gridModel(grid);
+    const std::unique_ptr<zyl::Recordset> rows = zyl::Recordset::open(strXml);
+    fillFromRowset(g, rows.get(), -1);
 }
 
 bool Grid::AddRow2Grid(QObject* grid, const QVariant& rowData, int row) {

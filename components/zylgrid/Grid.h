@@ -9,11 +9,15 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QString>
 #include <QVariant>
 
+#include <memory>
+
 namespace zyl {
 class FlexGridModel;
+class Recordset;
 }
 
 namespace zylgrid {
@@ -21,6 +25,15 @@ namespace zylgrid {
 // The text every cell of a placeholder row holds: the child row of a node whose children
 // are not loaded yet.
 inline const QString kDummyNodeText = QStringLiteral("DUMMY_NODE_TEXT");
+
+// The columns of a multi-object tree (interfaces/IGrid.h) and the node kinds.
+inline const QString kNodeTextField = QStringLiteral("FLAGS.NODE_TEXT");
+inline const QString kNodeTypeField = QStringLiteral("FLAGS.NODE_TYPE");
+inline const QString kObjectTypeField = QStringLiteral("FLAGS.OBJECT_TYPE");
+inline const QString kParentTypeField = QStringLiteral("FLAGS.PARENT_TYPE");
+inline const QString kLinkKeyField = QStringLiteral("FLAGS.LINK_KEY");
+inline const QString kFolderNode = QStringLiteral("FOLDER_NODE");
+inline const QString kObjectNode = QStringLiteral("OBJECT_NODE");
 
 // How one column is laid out (from a column element, or from its key alone).
 struct ColumnSpec {
@@ -44,6 +57,25 @@ zyl::FlexGridModel& gridModel(QObject* grid);
 
 // The column elements of a columns node: its element children whose names do not begin with "_".
 QList<zyl::XmlNode> columnElements(const zyl::XmlNode& node);
+
+// A columns node handed over as a node, a document (its root) or Nothing (a null node).
+// Raises 13 for anything else.
+zyl::XmlNode nodeOf(const QVariant& value);
+
+// A grid as the main pane empties it before a load (Clear, one row, one column: the column
+// may keep the key and settings of an earlier load), or one without keyed columns: the
+// members that add columns lay it out anew for the reply.
+bool isEmptied(const zyl::FlexGridModel& grid);
+
+// Inserts at `at` the dummy child row of a node whose children are not loaded: every cell
+// "DUMMY_NODE_TEXT", at the level given (the node's level + 1).
+void addPlaceholderRow(zyl::FlexGridModel& grid, int at, int level, bool hidden);
+
+// The picture in column 0 of the row (nothing for Empty or Nothing).
+void setRowPicture(zyl::FlexGridModel& grid, int row, const QVariant& picture);
+
+// "FLAGS.LEVEL" and "FLAGS.HAS_CHILDREN": read by the tree members, never made columns.
+bool isTreeControlField(const QString& name);
 
 class Grid : public QObject, public IclsGrid {
     Q_OBJECT
@@ -79,8 +111,45 @@ public:
     Q_INVOKABLE void updateDateCols(QObject* grid) override;
     Q_INVOKABLE QVariant SaveGridWithProperties(QObject* grid, const QVariant& document, const QString& strXPath) override;
 
+    Q_INVOKABLE void addNodesToMain(QObject* grid, int row, const QString& strXml, const QVariant& picture,
+                                    QVariant& KeysValues) override;
+    Q_INVOKABLE void addNodeToMain(QObject* grid, int row, const QString& strXml, const QVariant& picture) override;
+    Q_INVOKABLE void addNodesToMOW(QObject* grid, int row, const QString& strXml, const QVariant& picture,
+                                   const QString& strObjectType, const QVariant& mainNode,
+                                   const QString& strViewType) override;
+    Q_INVOKABLE void updateMOWObject(QObject* grid, const QString& strXml, const QVariant& mainNode,
+                                     const QString& strObjectType) override;
+    Q_INVOKABLE void addFoldersToMOW(QObject* grid, const QString& strObjectType, int row,
+                                     const QString& strViewType) override;
+    Q_INVOKABLE void ReplaceNodeInGrid(QObject* grid, int row, const QString& strXml) override;
+    Q_INVOKABLE void addIcons2Grid(QObject* grid, int row, const QVariant& picture) override;
+    Q_INVOKABLE void MapAndAddIcons2Grid(QObject* grid, QVariant& arrIconMap) override;
+
+    Q_INVOKABLE void DisplayResultsInGrid(QObject* grid, QVariant& xmlResults, QString& strResult) override;
+    Q_INVOKABLE void ShowResult(QObject* grid, const QString& strXml) override;
+    Q_INVOKABLE void loadResults2GridPartly(QObject* grid, const QString& strXml, QVariant& varMaxRows) override;
+    Q_INVOKABLE void loadResults2GridAttribute(QObject* grid, const QString& strXml) override;
+    Q_INVOKABLE void UpdateAttrGrid(QObject* grid, const QString& strXml) override;
+    Q_INVOKABLE void AddColumn2Grid(QObject* grid, QVariant& columnNode) override;
+    Q_INVOKABLE void BuildGridByXmlDom(QObject* grid, QVariant& columnsNode, const QString& strObjectType,
+                                       bool bolWithHeader) override;
+    Q_INVOKABLE void BuildGridByXmlDomForUpdate(QObject* grid, const QVariant& columnsNode,
+                                                const QString& strObjectType, bool bolHideOthers) override;
+    Q_INVOKABLE bool UpdateGridByString(QObject* grid, const QString& strColumnsXml, const QString& strObjectType,
+                                        const QString& strReserved) override;
+    Q_INVOKABLE void UpdateIntegrityGridByXML(QObject* grid, QVariant& xmlResults, QString& strResult) override;
+    Q_INVOKABLE void ShowToolTip(QObject* grid) override;
+
+    Q_INVOKABLE bool AddArray2Grid(QObject* grid, const QVariant& arrData) override;
+    Q_INVOKABLE bool AddArray2Grid2(QObject* grid, const QVariant& arrData) override;
+    Q_INVOKABLE QVariant GetGridInArray(QObject* grid) override;
+    Q_INVOKABLE QVariant GetGridDataInArray(QObject* grid) override;
+    Q_INVOKABLE void SetGridDataFromArray(QObject* grid, const QVariant& arrData) override;
+    Q_INVOKABLE QVariant SaveGrid(QObject* grid, const QVariant& document, const QString& strXPath) override;
+    Q_INVOKABLE void InitResFile(const QString& strResFile) override;
+
     QObject* Resource() const { return m_resource; }
-    void setResource(QObject* resource) override { m_resource = resource; }
+    void setResource(QObject* resource) override;
     QObject* objUI_Def() const { return m_uiDef; }
     void setobjUI_Def(QObject* uiDefinition) override { m_uiDef = uiDefinition; }
     QObject* objViewType() const { return m_viewType; }
@@ -95,10 +164,25 @@ private:
     QVariant resourcePicture(const QString& key);
     void loadRowPictures(zyl::FlexGridModel& grid, int row);
     // Trees: inserts the rows of a tree reply at `at`, their outline levels from baseLevel.
-    void insertTreeRows(zyl::FlexGridModel& grid, const QVariant& picture, const QString& xml, int at, int baseLevel,
-                        bool skipFirst, int levels, bool hidden);
+    // At most maxRecords records of the reply are read (-1: all); answers the row after the
+    // last one inserted.
+    int insertTreeRows(zyl::FlexGridModel& grid, const QVariant& picture, zyl::Recordset* reply, int at, int baseLevel,
+                       bool skipFirst, int levels, bool hidden, int maxRecords = -1);
+    // Top rows or children of a row from a reply, with columns for its new fields.
+    void addNodes(zyl::FlexGridModel& grid, int row, const QString& xml, const QVariant& picture, int maxRecords);
+    // A column of that key: the existing one, or a new last one laid out from the element of
+    // that name in typeColumns (hidden when hideUnlisted and the node does not name it).
+    int ensureColumn(zyl::FlexGridModel& grid, const QString& key, const zyl::XmlNode& typeColumns, bool hideUnlisted);
+    // Columns for the fields of a reply the grid lacks; an emptied grid is laid out anew.
+    void ensureFieldColumns(zyl::FlexGridModel& grid, const zyl::Recordset& reply, const zyl::XmlNode& typeColumns,
+                            bool hideUnlisted);
+    // Multi-object trees: the caption and FLAGS columns, the caption of an object row.
+    void ensureTreeColumns(zyl::FlexGridModel& grid);
+    // Lists: the grid laid out for a rowset with at most maxRecords records (-1: all); answers the count.
+    int fillFromRowset(zyl::FlexGridModel& grid, zyl::Recordset* rows, int maxRecords);
 
     QPointer<QObject> m_resource;
+    std::shared_ptr<QObject> m_ownResource;  // from InitResFile
     QPointer<QObject> m_uiDef;
     QPointer<QObject> m_viewType;
 };

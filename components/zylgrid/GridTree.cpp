@@ -49,10 +49,9 @@ void Grid::buildDefaultTree(QObject* grid, const QVariant& requiredFields) {
     for (int c = 0; c < fields.size(); ++c) applyColumn(g, c, ColumnSpec::fromKey(fields[c]), QString());
 }
 
-void Grid::insertTreeRows(zyl::FlexGridModel& g, const QVariant& picture, const QString& xml, int at, int baseLevel,
-                          bool skipFirst, int levels, bool hidden) {
-    const std::unique_ptr<zyl::Recordset> reply = zyl::Recordset::open(xml);
-    if (!reply) return;  // no rowset: nothing to add
+int Grid::insertTreeRows(zyl::FlexGridModel& g, const QVariant& picture, zyl::Recordset* reply, int at, int baseLevel,
+                         bool skipFirst, int levels, bool hidden, int maxRecords) {
+    if (!reply) return at;  // no rowset: nothing to add
 
     const int fields = reply->Fields().Count();
     int levelField = -1, childrenField = -1;
@@ -67,7 +66,7 @@ void Grid::insertTreeRows(zyl::FlexGridModel& g, const QVariant& picture, const 
 
     QList<TreeRow> rows;
     rows.reserve(reply->RecordCount());
-    for (; !reply->eof(); reply->MoveNext()) {
+    for (; !reply->eof() && (maxRecords < 0 || rows.size() < maxRecords); reply->MoveNext()) {
         TreeRow row;
         for (int f = 0; f < fields; ++f) row.values << zyl::vbText(reply->Fields().Item(f).Value());
         if (levelField >= 0) row.level = qMax(0, row.values[levelField].trimmed().toInt());
@@ -91,7 +90,7 @@ void Grid::insertTreeRows(zyl::FlexGridModel& g, const QVariant& picture, const 
         g.setRowOutlineLevel(position, level);
         for (auto it = columnOfField.cbegin(); it != columnOfField.cend(); ++it)
             g.setTextMatrix(position, it.value(), row.values[it.key()]);
-        if (picture.isValid() && !zyl::IsNothing(picture) && g.Cols() > 0) g.setCell(zyl::flex::cpPicture, position, 0, picture);
+        setRowPicture(g, position, picture);
         if (hidden) g.setRowHidden(position, true);
         const int node = position++;
 
@@ -100,39 +99,134 @@ void Grid::insertTreeRows(zyl::FlexGridModel& g, const QVariant& picture, const 
         while (next < rows.size() && !included(next)) ++next;
         const bool childAdded = next < rows.size() && rows[next].level > row.level;
         if (row.hasChildren && !childAdded) {
-            g.AddItem(QString(), position);
-            g.setRowOutlineLevel(position, level + 1);
-            for (int c = 0; c < g.Cols(); ++c) g.setTextMatrix(position, c, kDummyNodeText);
-            if (hidden) g.setRowHidden(position, true);
-            ++position;
+            addPlaceholderRow(g, position++, level + 1, hidden);
             collapse << node;
         }
     }
     for (const int node : collapse) g.setIsCollapsed(node, zyl::flex::outlineCollapsed);
+    return position;
 }
 
 void Grid::AddTreeToMain(QObject* grid, const QVariant& picture, int row, const QString& strXml, int levels) {
     zyl::FlexGridModel& g = gridModel(grid);
     if (row < g.FixedRows() || row >= g.Rows()) {
-        insertTreeRows(g, picture, strXml, g.Rows(), 0, false, levels, false);
+        insertTreeRows(g, picture, zyl::Recordset::open(strXml).get(), g.Rows(), 0, false, levels, false);
         return;
     }
     // Below a node: its earlier descendants (a placeholder among them) make way for the reply's.
     const int end = g.subtreeEnd(row);
     for (int r = end - 1; r > row; --r) g.RemoveItem(r);
     const bool hidden = g.IsCollapsed(row) == zyl::flex::outlineCollapsed || g.RowHidden(row);
-    insertTreeRows(g, picture, strXml, row + 1, g.RowOutlineLevel(row), true, levels, hidden);
+    insertTreeRows(g, picture, zyl::Recordset::open(strXml).get(), row + 1, g.RowOutlineLevel(row), true, levels, hidden);
 }
 
 void Grid::addChildToTree(QObject* grid, const QVariant& picture, int row, const QString& strXml) {
     zyl::FlexGridModel& g = gridModel(grid);
     if (row < g.FixedRows() || row >= g.Rows()) {
-        insertTreeRows(g, picture, strXml, g.Rows(), 0, false, 0, false);
+        insertTreeRows(g, picture, zyl::Recordset::open(strXml).get(), g.Rows(), 0, false, 0, false);
         return;
     }
     const bool hidden = g.IsCollapsed(row) == zyl::flex::outlineCollapsed || g.RowHidden(row);
     g.setIsSubtotal(row, true);
-    insertTreeRows(g, picture, strXml, g.subtreeEnd(row), g.RowOutlineLevel(row) + 1, false, 0, hidden);
+    insertTreeRows(g, picture, zyl::Recordset::open(strXml).get(), g.subtreeEnd(row), g.RowOutlineLevel(row) + 1, false, 0,
+                   hidden);
+}
+
+}  // namespace zylgrid
+
+namespace zylgrid {
+
+bool isEmptied(const zyl::FlexGridModel& g) {
+    if (g.Rows() <= g.FixedRows() && g.Cols() <= 1) return true;
+    for (int c = 0; c < g.Cols(); ++c)
+        if (!g.ColKey(c).isEmpty()) return false;
+    return true;
+}
+
+void addPlaceholderRow(zyl::FlexGridModel& g, int at, int level, bool hidden) {
+    g.AddItem(QString(), at);
+    g.setRowOutlineLevel(at, level);
+    for (int c = 0; c < g.Cols(); ++c) g.setTextMatrix(at, c, kDummyNodeText);
+    if (hidden) g.setRowHidden(at, true);
+}
+
+void setRowPicture(zyl::FlexGridModel& g, int row, const QVariant& picture) {
+    if (picture.isValid() && !zyl::IsNothing(picture) && !zyl::IsEmpty(picture) && g.Cols() > 0)
+        g.setCell(zyl::flex::cpPicture, row, 0, picture);
+}
+
+bool isTreeControlField(const QString& name) {
+    return name.compare(kLevelField, Qt::CaseInsensitive) == 0 || name.compare(kHasChildrenField, Qt::CaseInsensitive) == 0;
+}
+
+int Grid::ensureColumn(zyl::FlexGridModel& g, const QString& key, const zyl::XmlNode& typeColumns, bool hideUnlisted) {
+    const int existing = g.ColIndex(key);
+    if (existing >= 0) return existing;
+    zyl::XmlNode element;
+    for (const zyl::XmlNode& candidate : columnElements(typeColumns))
+        if (candidate.nodeName() == key) {
+            element = candidate;
+            break;
+        }
+    ColumnSpec column = element.isNull() ? ColumnSpec::fromKey(key) : ColumnSpec::fromElement(element);
+    if (element.isNull() && hideUnlisted && !typeColumns.isNull()) column.visible = QStringLiteral("False");
+    if (g.Rows() == 0) g.setRows(1);
+    if (g.FixedRows() == 0) g.setFixedRows(1);
+    g.setCols(g.Cols() + 1);
+    const int col = g.Cols() - 1;
+    applyColumn(g, col, column, QString());
+    return col;
+}
+
+void Grid::ensureFieldColumns(zyl::FlexGridModel& g, const zyl::Recordset& reply, const zyl::XmlNode& typeColumns,
+                              bool hideUnlisted) {
+    if (isEmptied(g)) {
+        g.setCols(0);
+        g.setFixedCols(0);
+    }
+    const int fields = reply.Fields().Count();
+    for (int f = 0; f < fields; ++f) {
+        const QString name = reply.Fields().Item(f).Name();
+        if (!isTreeControlField(name)) ensureColumn(g, name, typeColumns, hideUnlisted);
+    }
+}
+
+void Grid::addNodes(zyl::FlexGridModel& g, int row, const QString& xml, const QVariant& picture, int maxRecords) {
+    const std::unique_ptr<zyl::Recordset> reply = zyl::Recordset::open(xml);
+    if (!reply) return;  // no rowset: nothing to add
+    ensureFieldColumns(g, *reply, zyl::XmlNode(), false);
+    if (row < g.FixedRows() || row >= g.Rows()) {
+        insertTreeRows(g, picture, reply.get(), g.Rows(), 0, false, 0, false, maxRecords);
+        return;
+    }
+    const bool hidden = g.IsCollapsed(row) == zyl::flex::outlineCollapsed || g.RowHidden(row);
+    g.setIsSubtotal(row, true);
+    insertTreeRows(g, picture, reply.get(), g.subtreeEnd(row), g.RowOutlineLevel(row) + 1, false, 0, hidden, maxRecords);
+}
+
+void Grid::ReplaceNodeInGrid(QObject* grid, int row, const QString& strXml) {
+    zyl::FlexGridModel& g = gridModel(grid);
+    g.checkRow(row);
+    const std::unique_ptr<zyl::Recordset> reply = zyl::Recordset::open(strXml);
+    if (!reply) {
+        ReplaceNodeInGrid2(grid, row, strXml, QStringLiteral("//DeResult/*"));  // an object reply
+        return;
+    }
+    if (reply->eof()) return;  // no object
+    const int fields = reply->Fields().Count();
+    for (int f = 0; f < fields; ++f) {
+        const int col = g.ColIndex(reply->Fields().Item(f).Name());
+        if (col >= 0) g.setTextMatrix(row, col, zyl::vbText(reply->Fields().Item(f).Value()));
+    }
+}
+
+void Grid::addNodesToMain(QObject* grid, int row, const QString& strXml, const QVariant& picture, QVariant& KeysValues) {
+    Q_UNUSED(KeysValues);
+    addNodes(gridModel(grid), row, strXml, picture, -1);
+}
+
+void Grid::addNodeToMain(QObject* grid, int row, const QString& strXml, const QVariant& picture) {
+    addNodes(gridModel(grid), row, strXml, picture, 1);
 }
 
 }  // namespace zylgrid

@@ -1,267 +1,190 @@
 #include "clsGridWrapper.h"
 
 #include "Automation.h"
-#include "Dispatch.h"
-#include "Variant.h"
+#include "VbError.h"
 
-clsGridWrapper::clsGridWrapper(QObject* parent) : QObject(parent), m_component(zyl::CreateObject(progId())) {}
+clsGridWrapper::clsGridWrapper(QObject* parent)
+    : QObject(parent), m_component(zyl::CreateObject(progId())), m_grid(qobject_cast<IclsGrid*>(m_component.get())) {
+    // A typed reference to an object without the interface fails as VB's Set does.
+    if (!m_grid) zyl::vbRaise(zyl::err::TypeMismatch, progId() + QStringLiteral(" does not implement IclsGrid"));
+}
 
 clsGridWrapper::~clsGridWrapper() = default;
 
-QVariant clsGridWrapper::call(const QString& member, QVariantList& args) {
-    return zyl::CallByName(m_component.get(), member, args);
-}
+void clsGridWrapper::setResource(QObject* resource) { m_grid->setResource(resource); }
 
-void clsGridWrapper::setResource(QObject* resource) {
-    zyl::SetProperty(m_component.get(), QStringLiteral("Resource"), zyl::vbObject(resource));
-}
+void clsGridWrapper::setobjUI_Def(QObject* uiDefinition) { m_grid->setobjUI_Def(uiDefinition); }
 
-void clsGridWrapper::setobjUI_Def(QObject* uiDefinition) {
-    zyl::SetProperty(m_component.get(), QStringLiteral("objUI_Def"), zyl::vbObject(uiDefinition));
-}
-
-void clsGridWrapper::setobjViewType(QObject* viewType) {
-    zyl::SetProperty(m_component.get(), QStringLiteral("objViewType"), zyl::vbObject(viewType));
-}
+void clsGridWrapper::setobjViewType(QObject* viewType) { m_grid->setobjViewType(viewType); }
 
 void clsGridWrapper::ExpandTree(QObject* grid, int row) {
-    QVariantList args{zyl::vbObject(grid), row};
-    call(QStringLiteral("ExpandTree"), args);
+    m_grid->ExpandTree(grid, row);
 }
 
-void clsGridWrapper::DisplayResultsInGrid(QObject* grid, QVariant& object, QString& text) {
-    QVariantList args{zyl::vbObject(grid), object, text};
-    call(QStringLiteral("DisplayResultsInGrid"), args);
-    object = args[1];
-    text = zyl::CStr(args[2]);
+void clsGridWrapper::DisplayResultsInGrid(QObject* grid, QVariant& xmlResults, QString& strResult) {
+    m_grid->DisplayResultsInGrid(grid, xmlResults, strResult);
 }
 
-void clsGridWrapper::MapAndAddIcons2Grid(QObject* grid, QVariant& value) {
-    QVariantList args{zyl::vbObject(grid), value};
-    call(QStringLiteral("MapAndAddIcons2Grid"), args);
-    value = args[1];
+void clsGridWrapper::MapAndAddIcons2Grid(QObject* grid, QVariant& arrIconMap) {
+    m_grid->MapAndAddIcons2Grid(grid, arrIconMap);
 }
 
 void clsGridWrapper::loadResults2Grid(QObject* grid, const QString& strXml) {
-    QVariantList args{zyl::vbObject(grid), strXml};
-    call(QStringLiteral("loadResults2Grid"), args);
+    m_grid->loadResults2Grid(grid, strXml);
 }
 
-void clsGridWrapper::AddColumn2Grid(QObject* grid, QVariant& object) {
-    QVariantList args{zyl::vbObject(grid), object};
-    call(QStringLiteral("AddColumn2Grid"), args);
-    object = args[1];
+void clsGridWrapper::AddColumn2Grid(QObject* grid, QVariant& columnNode) {
+    m_grid->AddColumn2Grid(grid, columnNode);
 }
 
 void clsGridWrapper::IGetObjectKeysValues(QObject* grid, int row, const QString& strObjectType, QVariant& arrKeys, QVariant& arrValues) {
-    QVariantList args{zyl::vbObject(grid), row, strObjectType, arrKeys, arrValues};
-    call(QStringLiteral("IGetObjectKeysValues"), args);
-    arrKeys = args[3];
-    arrValues = args[4];
+    m_grid->IGetObjectKeysValues(grid, row, strObjectType, arrKeys, arrValues);
 }
 
 bool clsGridWrapper::SelectObjectRowInGrid(QObject* grid, const QVariant& arrKeys, const QVariant& arrValues) {
-    QVariantList args{zyl::vbObject(grid), arrKeys, arrValues};
-    const QVariant answer = call(QStringLiteral("SelectObjectRowInGrid"), args);
-    return zyl::CBool(answer);
+    return m_grid->SelectObjectRowInGrid(grid, arrKeys, arrValues);
 }
 
 void clsGridWrapper::loadResults2GridAttribute(QObject* grid, const QString& strXml) {
-    QVariantList args{zyl::vbObject(grid), strXml};
-    call(QStringLiteral("loadResults2GridAttribute"), args);
+    m_grid->loadResults2GridAttribute(grid, strXml);
 }
 
-void clsGridWrapper::LoadIcons2Grid(QObject* grid, const QVariant& object) {
-    QVariantList args{zyl::vbObject(grid), object};
-    call(QStringLiteral("LoadIcons2Grid"), args);
+void clsGridWrapper::LoadIcons2Grid(QObject* grid, const QVariant& columnsNode) {
+    m_grid->LoadIcons2Grid(grid, columnsNode);
 }
 
 void clsGridWrapper::LoadIcons2GridRow(QObject* grid, int& row) {
-    QVariantList args{zyl::vbObject(grid), row};
-    call(QStringLiteral("LoadIcons2GridRow"), args);
-    row = zyl::CLng(args[1]);
+    m_grid->LoadIcons2GridRow(grid, row);
 }
 
-void clsGridWrapper::ReplaceNodeInGrid(QObject* grid, int row, const QString& text) {
-    QVariantList args{zyl::vbObject(grid), row, text};
-    call(QStringLiteral("ReplaceNodeInGrid"), args);
+void clsGridWrapper::ReplaceNodeInGrid(QObject* grid, int row, const QString& strXml) {
+    m_grid->ReplaceNodeInGrid(grid, row, strXml);
 }
 
 void clsGridWrapper::ReplaceNodeInGrid2(QObject* grid, int row, const QString& strXml, const QString& strXPath) {
-    QVariantList args{zyl::vbObject(grid), row, strXml, strXPath};
-    call(QStringLiteral("ReplaceNodeInGrid2"), args);
+    m_grid->ReplaceNodeInGrid2(grid, row, strXml, strXPath);
 }
 
-void clsGridWrapper::addNodeToMain(QObject* grid, int row, const QString& text, const QVariant& picture) {
-    QVariantList args{zyl::vbObject(grid), row, text, picture};
-    call(QStringLiteral("addNodeToMain"), args);
+void clsGridWrapper::addNodeToMain(QObject* grid, int row, const QString& strXml, const QVariant& picture) {
+    m_grid->addNodeToMain(grid, row, strXml, picture);
 }
 
-void clsGridWrapper::addNodesToMain(QObject* grid, int row, const QString& text, const QVariant& picture, QVariant& object) {
-    QVariantList args{zyl::vbObject(grid), row, text, picture, object};
-    call(QStringLiteral("addNodesToMain"), args);
-    object = args[4];
+void clsGridWrapper::addNodesToMain(QObject* grid, int row, const QString& strXml, const QVariant& picture, QVariant& KeysValues) {
+    m_grid->addNodesToMain(grid, row, strXml, picture, KeysValues);
 }
 
-void clsGridWrapper::addNodesToMOW(QObject* grid, int row, const QString& text, const QVariant& picture, const QString& text2, const QVariant& object, const QString& text3) {
-    QVariantList args{zyl::vbObject(grid), row, text, picture, text2, object, text3};
-    call(QStringLiteral("addNodesToMOW"), args);
+void clsGridWrapper::addNodesToMOW(QObject* grid, int row, const QString& strXml, const QVariant& picture, const QString& strObjectType, const QVariant& mainNode, const QString& strViewType) {
+    m_grid->addNodesToMOW(grid, row, strXml, picture, strObjectType, mainNode, strViewType);
 }
 
-void clsGridWrapper::addFoldersToMOW(QObject* grid, const QString& text, int row, const QString& text2) {
-    QVariantList args{zyl::vbObject(grid), text, row, text2};
-    call(QStringLiteral("addFoldersToMOW"), args);
+void clsGridWrapper::addFoldersToMOW(QObject* grid, const QString& strObjectType, int row, const QString& strViewType) {
+    m_grid->addFoldersToMOW(grid, strObjectType, row, strViewType);
 }
 
-void clsGridWrapper::updateMOWObject(QObject* grid, const QString& text, const QVariant& object, const QString& text2) {
-    QVariantList args{zyl::vbObject(grid), text, object, text2};
-    call(QStringLiteral("updateMOWObject"), args);
+void clsGridWrapper::updateMOWObject(QObject* grid, const QString& strXml, const QVariant& mainNode, const QString& strObjectType) {
+    m_grid->updateMOWObject(grid, strXml, mainNode, strObjectType);
 }
 
 void clsGridWrapper::AddTreeToMain(QObject* grid, const QVariant& picture, int row, const QString& strXml, int levels) {
-    QVariantList args{zyl::vbObject(grid), picture, row, strXml, levels};
-    call(QStringLiteral("AddTreeToMain"), args);
+    m_grid->AddTreeToMain(grid, picture, row, strXml, levels);
 }
 
 void clsGridWrapper::addChildToTree(QObject* grid, const QVariant& picture, int row, const QString& strXml) {
-    QVariantList args{zyl::vbObject(grid), picture, row, strXml};
-    call(QStringLiteral("addChildToTree"), args);
+    m_grid->addChildToTree(grid, picture, row, strXml);
 }
 
 void clsGridWrapper::buildDefaultTree(QObject* grid, const QVariant& requiredFields) {
-    QVariantList args{zyl::vbObject(grid), requiredFields};
-    call(QStringLiteral("buildDefaultTree"), args);
+    m_grid->buildDefaultTree(grid, requiredFields);
 }
 
 bool clsGridWrapper::InsertHeaders(QObject* grid, const QVariant& columnsNode) {
-    QVariantList args{zyl::vbObject(grid), columnsNode};
-    const QVariant answer = call(QStringLiteral("InsertHeaders"), args);
-    return zyl::CBool(answer);
+    return m_grid->InsertHeaders(grid, columnsNode);
 }
 
 bool clsGridWrapper::AddRow2Grid(QObject* grid, const QVariant& rowData, int row) {
-    QVariantList args{zyl::vbObject(grid), rowData, row};
-    const QVariant answer = call(QStringLiteral("AddRow2Grid"), args);
-    return zyl::CBool(answer);
+    return m_grid->AddRow2Grid(grid, rowData, row);
 }
 
-bool clsGridWrapper::AddArray2Grid(QObject* grid, const QVariant& value) {
-    QVariantList args{zyl::vbObject(grid), value};
-    const QVariant answer = call(QStringLiteral("AddArray2Grid"), args);
-    return zyl::CBool(answer);
+bool clsGridWrapper::AddArray2Grid(QObject* grid, const QVariant& arrData) {
+    return m_grid->AddArray2Grid(grid, arrData);
 }
 
-bool clsGridWrapper::AddArray2Grid2(QObject* grid, const QVariant& value) {
-    QVariantList args{zyl::vbObject(grid), value};
-    const QVariant answer = call(QStringLiteral("AddArray2Grid2"), args);
-    return zyl::CBool(answer);
+bool clsGridWrapper::AddArray2Grid2(QObject* grid, const QVariant& arrData) {
+    return m_grid->AddArray2Grid2(grid, arrData);
 }
 
-bool clsGridWrapper::RowFontOption(QObject* grid, int row, const QString& text1, qint16 number, const QString& text2, qint32 colour, const QString& text3) {
-    QVariantList args{zyl::vbObject(grid), row, text1, number, text2, colour, text3};
-    const QVariant answer = call(QStringLiteral("RowFontOption"), args);
-    return zyl::CBool(answer);
+bool clsGridWrapper::RowFontOption(QObject* grid, int row, const QString& strFontName, qint16 intFontSize, const QString& strFontStyle, qint32 lngColor, const QString& strBackColor) {
+    return m_grid->RowFontOption(grid, row, strFontName, intFontSize, strFontStyle, lngColor, strBackColor);
 }
 
-void clsGridWrapper::UpdateGridByXML_OLD(QObject* grid, QVariant& columnsNode, QString& text, const QString& text2, const QString& text3, const QString& text4) {
-    QVariantList args{zyl::vbObject(grid), columnsNode, text, text2, text3, text4};
-    call(QStringLiteral("UpdateGridByXML_OLD"), args);
-    columnsNode = args[1];
-    text = zyl::CStr(args[2]);
+void clsGridWrapper::UpdateGridByXML_OLD(QObject* grid, QVariant& columnsNode, QString& strResult, const QString& strObjectType, const QString& strReserved1, const QString& strReserved2) {
+    m_grid->UpdateGridByXML_OLD(grid, columnsNode, strResult, strObjectType, strReserved1, strReserved2);
 }
 
-void clsGridWrapper::UpdateGridByXML(QObject* grid, QVariant& columnsNode, QString& strReturn, const QString& strObjectType, const QString& text1, const QString& text2) {
-    QVariantList args{zyl::vbObject(grid), columnsNode, strReturn, strObjectType, text1, text2};
-    call(QStringLiteral("UpdateGridByXML"), args);
-    columnsNode = args[1];
-    strReturn = zyl::CStr(args[2]);
+void clsGridWrapper::UpdateGridByXML(QObject* grid, QVariant& columnsNode, QString& strReturn, const QString& strObjectType, const QString& strReserved1, const QString& strReserved2) {
+    m_grid->UpdateGridByXML(grid, columnsNode, strReturn, strObjectType, strReserved1, strReserved2);
 }
 
 void clsGridWrapper::updateDateCols(QObject* grid) {
-    QVariantList args{zyl::vbObject(grid)};
-    call(QStringLiteral("updateDateCols"), args);
+    m_grid->updateDateCols(grid);
 }
 
-bool clsGridWrapper::UpdateGridByString(QObject* grid, const QString& text1, const QString& text2, const QString& text3) {
-    QVariantList args{zyl::vbObject(grid), text1, text2, text3};
-    const QVariant answer = call(QStringLiteral("UpdateGridByString"), args);
-    return zyl::CBool(answer);
+bool clsGridWrapper::UpdateGridByString(QObject* grid, const QString& strColumnsXml, const QString& strObjectType, const QString& strReserved) {
+    return m_grid->UpdateGridByString(grid, strColumnsXml, strObjectType, strReserved);
 }
 
-QVariant clsGridWrapper::SaveGrid(QObject* grid, const QVariant& object, const QString& text) {
-    QVariantList args{zyl::vbObject(grid), object, text};
-    const QVariant answer = call(QStringLiteral("SaveGrid"), args);
-    return answer;
+QVariant clsGridWrapper::SaveGrid(QObject* grid, const QVariant& document, const QString& strXPath) {
+    return m_grid->SaveGrid(grid, document, strXPath);
 }
 
-QVariant clsGridWrapper::SaveGridWithProperties(QObject* grid, const QVariant& object, const QString& text) {
-    QVariantList args{zyl::vbObject(grid), object, text};
-    const QVariant answer = call(QStringLiteral("SaveGridWithProperties"), args);
-    return answer;
+QVariant clsGridWrapper::SaveGridWithProperties(QObject* grid, const QVariant& document, const QString& strXPath) {
+    return m_grid->SaveGridWithProperties(grid, document, strXPath);
 }
 
 void clsGridWrapper::addIcons2Grid(QObject* grid, int row, const QVariant& picture) {
-    QVariantList args{zyl::vbObject(grid), row, picture};
-    call(QStringLiteral("addIcons2Grid"), args);
+    m_grid->addIcons2Grid(grid, row, picture);
 }
 
-void clsGridWrapper::UpdateAttrGrid(QObject* grid, const QString& text) {
-    QVariantList args{zyl::vbObject(grid), text};
-    call(QStringLiteral("UpdateAttrGrid"), args);
+void clsGridWrapper::UpdateAttrGrid(QObject* grid, const QString& strXml) {
+    m_grid->UpdateAttrGrid(grid, strXml);
 }
 
 void clsGridWrapper::ShowToolTip(QObject* grid) {
-    QVariantList args{zyl::vbObject(grid)};
-    call(QStringLiteral("ShowToolTip"), args);
+    m_grid->ShowToolTip(grid);
 }
 
-void clsGridWrapper::loadResults2GridPartly(QObject* grid, const QString& text, QVariant& value) {
-    QVariantList args{zyl::vbObject(grid), text, value};
-    call(QStringLiteral("loadResults2GridPartly"), args);
-    value = args[2];
+void clsGridWrapper::loadResults2GridPartly(QObject* grid, const QString& strXml, QVariant& varMaxRows) {
+    m_grid->loadResults2GridPartly(grid, strXml, varMaxRows);
 }
 
-void clsGridWrapper::InitResFile(const QString& text) {
-    QVariantList args{text};
-    call(QStringLiteral("InitResFile"), args);
+void clsGridWrapper::InitResFile(const QString& strResFile) {
+    m_grid->InitResFile(strResFile);
 }
 
-void clsGridWrapper::ShowResult(QObject* grid, const QString& text) {
-    QVariantList args{zyl::vbObject(grid), text};
-    call(QStringLiteral("ShowResult"), args);
+void clsGridWrapper::ShowResult(QObject* grid, const QString& strXml) {
+    m_grid->ShowResult(grid, strXml);
 }
 
-void clsGridWrapper::BuildGridByXmlDom(QObject* grid, QVariant& object, const QString& text, bool flag) {
-    QVariantList args{zyl::vbObject(grid), object, text, flag};
-    call(QStringLiteral("BuildGridByXmlDom"), args);
-    object = args[1];
+void clsGridWrapper::BuildGridByXmlDom(QObject* grid, QVariant& columnsNode, const QString& strObjectType, bool bolWithHeader) {
+    m_grid->BuildGridByXmlDom(grid, columnsNode, strObjectType, bolWithHeader);
 }
 
-void clsGridWrapper::BuildGridByXmlDomForUpdate(QObject* grid, const QVariant& object, const QString& text, bool flag) {
-    QVariantList args{zyl::vbObject(grid), object, text, flag};
-    call(QStringLiteral("BuildGridByXmlDomForUpdate"), args);
+void clsGridWrapper::BuildGridByXmlDomForUpdate(QObject* grid, const QVariant& columnsNode, const QString& strObjectType, bool bolHideOthers) {
+    m_grid->BuildGridByXmlDomForUpdate(grid, columnsNode, strObjectType, bolHideOthers);
 }
 
 QVariant clsGridWrapper::GetGridInArray(QObject* grid) {
-    QVariantList args{zyl::vbObject(grid)};
-    const QVariant answer = call(QStringLiteral("GetGridInArray"), args);
-    return answer;
+    return m_grid->GetGridInArray(grid);
 }
 
 QVariant clsGridWrapper::GetGridDataInArray(QObject* grid) {
-    QVariantList args{zyl::vbObject(grid)};
-    const QVariant answer = call(QStringLiteral("GetGridDataInArray"), args);
-    return answer;
+    return m_grid->GetGridDataInArray(grid);
 }
 
-void clsGridWrapper::UpdateIntegrityGridByXML(QObject* grid, QVariant& object, QString& text) {
-    QVariantList args{zyl::vbObject(grid), object, text};
-    call(QStringLiteral("UpdateIntegrityGridByXML"), args);
-    object = args[1];
-    text = zyl::CStr(args[2]);
+void clsGridWrapper::UpdateIntegrityGridByXML(QObject* grid, QVariant& xmlResults, QString& strResult) {
+    m_grid->UpdateIntegrityGridByXML(grid, xmlResults, strResult);
 }
 
-void clsGridWrapper::SetGridDataFromArray(QObject* grid, const QVariant& value) {
-    QVariantList args{zyl::vbObject(grid), value};
-    call(QStringLiteral("SetGridDataFromArray"), args);
+void clsGridWrapper::SetGridDataFromArray(QObject* grid, const QVariant& arrData) {
+    m_grid->SetGridDataFromArray(grid, arrData);
 }

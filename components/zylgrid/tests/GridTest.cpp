@@ -239,11 +239,25 @@ TEST_F(GridTest, GridsAreTheWidgetOrItsModelAndNothingElse) {
     EXPECT_EQ(errorOf([&] { m_grid.loadResults2Grid(nullptr, QString()); }), zyl::err::ObjectVariableNotSet);
 }
 
-TEST_F(GridTest, MembersWithoutCallersAreNotOffered) {
-    for (const char* member : {"addNodesToMain", "addNodesToMOW", "addFoldersToMOW", "updateMOWObject", "SaveGrid", "ShowResult"})
-        EXPECT_EQ(errorOf([&] { zyl::CallByName(&m_grid, QString::fromLatin1(member), QVariantList{}); }),
+TEST_F(GridTest, EveryMemberIsOfferedByName) {
+    // Late-bound callers reach every member by its name; a member missing from the meta-object
+    // would fail them with 438 (here the calls lack their arguments, so they fail otherwise).
+    const char* const members[] = {
+        "ExpandTree", "DisplayResultsInGrid", "MapAndAddIcons2Grid", "loadResults2Grid", "AddColumn2Grid",
+        "IGetObjectKeysValues", "SelectObjectRowInGrid", "loadResults2GridAttribute", "LoadIcons2Grid",
+        "LoadIcons2GridRow", "ReplaceNodeInGrid", "ReplaceNodeInGrid2", "addNodeToMain", "addNodesToMain",
+        "addNodesToMOW", "addFoldersToMOW", "updateMOWObject", "AddTreeToMain", "addChildToTree", "buildDefaultTree",
+        "InsertHeaders", "AddRow2Grid", "AddArray2Grid", "AddArray2Grid2", "RowFontOption", "UpdateGridByXML_OLD",
+        "UpdateGridByXML", "updateDateCols", "UpdateGridByString", "SaveGrid", "SaveGridWithProperties",
+        "addIcons2Grid", "UpdateAttrGrid", "ShowToolTip", "loadResults2GridPartly", "InitResFile", "ShowResult",
+        "BuildGridByXmlDom", "BuildGridByXmlDomForUpdate", "GetGridInArray", "GetGridDataInArray",
+        "UpdateIntegrityGridByXML", "SetGridDataFromArray"};
+    for (const char* member : members)
+        EXPECT_NE(errorOf([&] { zyl::CallByName(&m_grid, QString::fromLatin1(member), QVariantList{}); }),
                   zyl::err::MemberNotSupported)
             << member;
+    EXPECT_EQ(errorOf([&] { zyl::CallByName(&m_grid, QStringLiteral("addNodesToMOWs"), QVariantList{}); }),
+              zyl::err::MemberNotSupported);
     // Names are matched without regard to case.
     QVariantList args{zyl::vbObject(&m_model), rowset({"A.B"}, {"x"})};
     zyl::CallByName(&m_grid, QStringLiteral("LOADRESULTS2GRID"), args);

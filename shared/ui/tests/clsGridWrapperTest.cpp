@@ -1,7 +1,8 @@
-// The grid wrapper: one grid component per wrapper, every operation called by name with
-// its arguments in order, by-reference arguments coming back, answers converted.
+// The grid wrapper: one grid component per wrapper, every operation called through the
+// component's typed interface with its arguments in order, by-reference arguments coming back.
 #include "clsGridWrapper.h"
 
+#include "Grid.h"
 #include "zylgrid.h"
 
 #include "Automation.h"
@@ -16,52 +17,47 @@
 
 namespace {
 
-// A grid component that records the calls it gets; its member names are spelt in another
-// case than the wrapper's, as the component matches names without regard to case.
-class RecordingGrid : public QObject {
+// A grid component that records the calls it gets before doing the component's work.
+class RecordingGrid : public zylgrid::Grid {
     Q_OBJECT
-    Q_PROPERTY(QObject* Resource READ none WRITE setResource)
-    Q_PROPERTY(QObject* objUI_Def READ none WRITE setUiDef)
-    Q_PROPERTY(QObject* objViewType READ none WRITE setViewType)
 public:
     static inline int created = 0;
     static inline QStringList calls;
 
     RecordingGrid() { ++created; }
 
-    Q_INVOKABLE void expandtree(QObject* grid, int row) { calls << QStringLiteral("ExpandTree(%1,%2)").arg(grid->objectName()).arg(row); }
-    Q_INVOKABLE void igetobjectkeysvalues(QObject*, int row, const QString& type, QVariant& keys, QVariant& values) {
+    void ExpandTree(QObject* grid, int row) override { calls << QStringLiteral("ExpandTree(%1,%2)").arg(grid->objectName()).arg(row); }
+    void IGetObjectKeysValues(QObject*, int row, const QString& type, QVariant& keys, QVariant& values) override {
         calls << QStringLiteral("IGetObjectKeysValues(%1,%2)").arg(row).arg(type);
         keys = zyl::vbArray(zyl::VbArray::fromStrings({"FILE.FILE_ID"}));
         values = zyl::vbArray(zyl::VbArray::fromStrings({"F-1"}));
     }
-    Q_INVOKABLE QVariant selectobjectrowingrid(QObject*, const QVariant& keys, const QVariant& values) {
+    bool SelectObjectRowInGrid(QObject*, const QVariant& keys, const QVariant& values) override {
         calls << QStringLiteral("SelectObjectRowInGrid(%1,%2)").arg(zyl::vbText(keys), zyl::vbText(values));
-        return QStringLiteral("True");
+        return true;
     }
-    Q_INVOKABLE void loadicons2gridrow(QObject*, int& row) {
+    void LoadIcons2GridRow(QObject*, int& row) override {
         calls << QStringLiteral("LoadIcons2GridRow(%1)").arg(row);
         row = 99;
     }
-    Q_INVOKABLE void updategridbyxml(QObject*, QVariant& node, QString& result, const QString& type, const QString& a,
-                                     const QString& b) {
+    void UpdateGridByXML(QObject*, QVariant& node, QString& result, const QString& type, const QString& a,
+                         const QString& b) override {
         calls << QStringLiteral("UpdateGridByXML(%1,%2,%3,%4,%5)")
                      .arg(node.value<zyl::XmlNode>().nodeName(), result, type, a, b);
         result = QStringLiteral("OK");
     }
-    Q_INVOKABLE QVariant rowfontoption(QObject*, int row, const QString& name, qint16 size, const QString& style,
-                                       qint32 colour, const QString& back) {
+    bool RowFontOption(QObject*, int row, const QString& name, qint16 size, const QString& style, qint32 colour,
+                       const QString& back) override {
         calls << QStringLiteral("RowFontOption(%1,%2,%3,%4,%5,%6)").arg(row).arg(name).arg(size).arg(style).arg(colour).arg(back);
-        return 0;
+        return false;
     }
-    Q_INVOKABLE QVariant savegridwithproperties(QObject*, const QVariant& document, const QString& path) {
+    QVariant SaveGridWithProperties(QObject*, const QVariant& document, const QString& path) override {
         calls << QStringLiteral("SaveGridWithProperties(%1)").arg(path);
         return document;
     }
-    QObject* none() const { return nullptr; }
-    void setResource(QObject* o) { calls << QStringLiteral("Resource=%1").arg(o->objectName()); }
-    void setUiDef(QObject* o) { calls << QStringLiteral("objUI_Def=%1").arg(o->objectName()); }
-    void setViewType(QObject* o) { calls << QStringLiteral("objViewType=%1").arg(o->objectName()); }
+    void setResource(QObject* o) override { calls << QStringLiteral("Resource=%1").arg(o->objectName()); }
+    void setobjUI_Def(QObject* o) override { calls << QStringLiteral("objUI_Def=%1").arg(o->objectName()); }
+    void setobjViewType(QObject* o) override { calls << QStringLiteral("objViewType=%1").arg(o->objectName()); }
 };
 
 qint32 errorOf(const std::function<void()>& f) {
@@ -99,7 +95,7 @@ TEST_F(clsGridWrapperTest, EachWrapperCreatesOneComponent) {
     EXPECT_EQ(errorOf([] { clsGridWrapper wrapper; }), zyl::err::CannotCreateObject);
 }
 
-TEST_F(clsGridWrapperTest, OperationsAreCalledByNameWithoutRegardToCase) {
+TEST_F(clsGridWrapperTest, OperationsReachTheComponentWithTheirArguments) {
     clsGridWrapper wrapper;
     QObject resources, uiDef, view;
     resources.setObjectName(QStringLiteral("sharedRes"));
@@ -140,10 +136,10 @@ TEST_F(clsGridWrapperTest, ByReferenceArgumentsComeBackToTheCaller) {
     EXPECT_EQ(RecordingGrid::calls.mid(2), (QStringList{"UpdateGridByXML(GRID_COLS,,ITEM,,)", "SaveGridWithProperties(//TASK_LIST/FIELDS)"}));
 }
 
-TEST_F(clsGridWrapperTest, AnOperationTheComponentDoesNotOfferFailsAs438) {
-    clsGridWrapper wrapper;
-    EXPECT_EQ(errorOf([&] { wrapper.AddArray2Grid(&m_grid, QVariant()); }), zyl::err::MemberNotSupported);
-    EXPECT_EQ(errorOf([&] { wrapper.InitResFile(QStringLiteral("zylres.xml")); }), zyl::err::MemberNotSupported);
+TEST_F(clsGridWrapperTest, AComponentWithoutTheGridInterfaceCannotBeWrapped) {
+    // Only the typed interface is called, so an object that lacks it is refused at once.
+    zyl::registerComponent(clsGridWrapper::progId(), [] { return std::make_shared<QObject>(); });
+    EXPECT_EQ(errorOf([] { clsGridWrapper wrapper; }), zyl::err::TypeMismatch);
 }
 
 TEST(clsGridWrapper, TheTaskListsGridThroughTheRealComponent) {
@@ -167,9 +163,6 @@ TEST(clsGridWrapper, TheTaskListsGridThroughTheRealComponent) {
     wrapper.SaveGridWithProperties(&grid, QVariant::fromValue(settings), QStringLiteral("//TASK_LIST/FIELDS"));
     EXPECT_EQ(settings.selectSingleNode(QStringLiteral("//EO_USER_TASK.EO_ID")).getAttribute(QStringLiteral("WIDTH")),
               QStringLiteral("2000"));
-    QVariant keysValues;
-    EXPECT_EQ(errorOf([&] { wrapper.addNodesToMain(&grid, 1, QString(), QVariant(), keysValues); }),
-              zyl::err::MemberNotSupported);  // left for the main pane's multi-object trees
 }
 
 }  // namespace
