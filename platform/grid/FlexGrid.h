@@ -52,7 +52,7 @@ class FlexGridEditor;
 
 class FlexGrid : public QAbstractScrollArea, private FlexGridModelObserver {
     Q_OBJECT
-    // Rows, Cols, TextMatrix's neighbours...: every property of the model, forwarded.
+    // Every property of the model (FlexGridProperties.h), forwarded to it.
     ZYL_FLEXGRID_PROPERTIES(ZYL_FLEXGRID_FORWARD_RW, ZYL_FLEXGRID_FORWARD_RO)
     Q_PROPERTY(int OLEDropMode READ OLEDropMode WRITE setOLEDropMode)
 
