@@ -3,6 +3,7 @@
 #include "FlexGridEditor.h"
 #include "FlexGridPainter.h"
 #include "FlexGridPrinter.h"
+#include "Logging.h"
 #include "VbError.h"
 
 #include <QApplication>
@@ -33,8 +34,8 @@ void guarded(const FlexGrid* grid, const char* where, F&& work) {
         work();
     } catch (...) {
         const VbError e = currentError();
-        qWarning("FlexGrid %s (%s): error %d: %s", where, qPrintable(grid->objectName()), int(e.number()),
-                 qPrintable(e.description()));
+        qCWarning(lcGrid, "FlexGrid %s (%s): error %d: %s", where, qPrintable(grid->objectName()), int(e.number()),
+                  qPrintable(e.description()));
     }
 }
 
@@ -74,11 +75,6 @@ FlexGrid::FlexGrid(QWidget* parent) : QAbstractScrollArea(parent), m_model(new F
 
 FlexGrid::~FlexGrid() {
     m_model->setObserver(nullptr);
-}
-
-void FlexGrid::reportHandlerError(const char* where) const {
-    const VbError e = currentError();
-    qWarning("FlexGrid %s: error %d: %s", where, int(e.number()), qPrintable(e.description()));
 }
 
 // ---- Model changes -------------------------------------------------------------------
@@ -365,6 +361,16 @@ bool FlexGrid::inOutlineButton(int row, int col, const QPoint& pos) const {
     if (col != painter.outlineCol()) return false;
     if (!m_model->hasChildren(row) && !m_model->IsSubtotal(row)) return false;
     return painter.outlineButtonRect(row, cellRect(row, col)).adjusted(-2, -2, 2, 2).contains(pos);
+}
+
+int FlexGrid::levelButtonAt(int row, int col, const QPoint& pos) const {
+    if (OutlineBar() == 0 || row != FixedRows() - 1) return -1;
+    const FlexGridPainter painter(*m_model, font(), palette());
+    if (col != painter.outlineCol()) return -1;
+    const QRect cell = cellRect(row, col);
+    for (int k = 0; k < painter.levelButtonCount(); ++k)
+        if (painter.levelButtonRect(k, cell).adjusted(-1, -1, 1, 1).contains(pos)) return k;
+    return -1;
 }
 
 QString FlexGrid::cellButtonKind() const {
@@ -824,6 +830,10 @@ void FlexGrid::mousePressEvent(QMouseEvent* event) {
             }
         }
         if (row < 0 || col < 0) return;
+        if (const int level = levelButtonAt(row, col, pos); level >= 0) {
+            m_model->Outline(level);
+            return;
+        }
         if (row < FixedRows()) {
             if (col >= FixedCols() && (ExplorerBar() & (flex::exSort | flex::exMove))) {
                 m_drag = Drag::HeaderPress;
@@ -991,6 +1001,31 @@ void FlexGrid::OLEDrag() {
     emit OLECompleteDrag(effectsOf(result));
 }
 
+// A drag over the grid or a drop, as the drag-and-drop events see it: the cell under
+// the pointer becomes the mouse cell; returns the data object and the effects offered.
+template <typename DropEvent>
+FlexGrid::DropPoint FlexGrid::dropPoint(DropEvent* event) {
+    const QPoint pos = event->position().toPoint();
+    int row = -1, col = -1;
+    cellAt(pos, &row, &col);
+    m_model->setMouseCell(row, col);
+    return DropPoint{event->mimeData(), effectsOf(event->possibleActions()), buttonOf(event->buttons()),
+                     shiftState(event->modifiers()), pos.x() * double(flex::TwipsPerPixel),
+                     pos.y() * double(flex::TwipsPerPixel)};
+}
+
+// Accepts the drop action of the effect a handler chose, or refuses the drag.
+template <typename DropEvent>
+void FlexGrid::answerDrop(DropEvent* event, int effect) {
+    const Qt::DropAction action = actionOf(effect, event->proposedAction());
+    if (action == Qt::IgnoreAction) {
+        event->ignore();
+    } else {
+        event->setDropAction(action);
+        event->accept();
+    }
+}
+
 void FlexGrid::dragEnterEvent(QDragEnterEvent* event) {
     if (m_oleDropMode == 0) {
         event->ignore();
@@ -998,15 +1033,10 @@ void FlexGrid::dragEnterEvent(QDragEnterEvent* event) {
     }
     event->accept();
     guarded(this, "OLEDragOver", [&] {
-        const QPoint pos = event->position().toPoint();
-        int row = -1, col = -1;
-        cellAt(pos, &row, &col);
-        m_model->setMouseCell(row, col);
-        FlexDataObject data(event->mimeData());
-        int effect = effectsOf(event->possibleActions());
-        emit OLEDragOver(&data, &effect, buttonOf(event->buttons()), shiftState(event->modifiers()),
-                         pos.x() * double(flex::TwipsPerPixel), pos.y() * double(flex::TwipsPerPixel), 0);
-        event->setDropAction(actionOf(effect, event->proposedAction()));
+        DropPoint at = dropPoint(event);
+        FlexDataObject data(at.data);
+        emit OLEDragOver(&data, &at.effect, at.button, at.shift, at.x, at.y, 0);
+        event->setDropAction(actionOf(at.effect, event->proposedAction()));
     });
 }
 
@@ -1016,21 +1046,10 @@ void FlexGrid::dragMoveEvent(QDragMoveEvent* event) {
         return;
     }
     guarded(this, "OLEDragOver", [&] {
-        const QPoint pos = event->position().toPoint();
-        int row = -1, col = -1;
-        cellAt(pos, &row, &col);
-        m_model->setMouseCell(row, col);
-        FlexDataObject data(event->mimeData());
-        int effect = effectsOf(event->possibleActions());
-        emit OLEDragOver(&data, &effect, buttonOf(event->buttons()), shiftState(event->modifiers()),
-                         pos.x() * double(flex::TwipsPerPixel), pos.y() * double(flex::TwipsPerPixel), 2);
-        const Qt::DropAction action = actionOf(effect, event->proposedAction());
-        if (action == Qt::IgnoreAction) {
-            event->ignore();
-        } else {
-            event->setDropAction(action);
-            event->accept();
-        }
+        DropPoint at = dropPoint(event);
+        FlexDataObject data(at.data);
+        emit OLEDragOver(&data, &at.effect, at.button, at.shift, at.x, at.y, 2);
+        answerDrop(event, at.effect);
     });
 }
 
@@ -1049,21 +1068,10 @@ void FlexGrid::dropEvent(QDropEvent* event) {
         return;
     }
     guarded(this, "OLEDragDrop", [&] {
-        const QPoint pos = event->position().toPoint();
-        int row = -1, col = -1;
-        cellAt(pos, &row, &col);
-        m_model->setMouseCell(row, col);
-        FlexDataObject data(event->mimeData());
-        int effect = effectsOf(event->possibleActions());
-        emit OLEDragDrop(&data, &effect, buttonOf(event->buttons()), shiftState(event->modifiers()),
-                         pos.x() * double(flex::TwipsPerPixel), pos.y() * double(flex::TwipsPerPixel));
-        const Qt::DropAction action = actionOf(effect, event->proposedAction());
-        if (action == Qt::IgnoreAction) {
-            event->ignore();
-        } else {
-            event->setDropAction(action);
-            event->accept();
-        }
+        DropPoint at = dropPoint(event);
+        FlexDataObject data(at.data);
+        emit OLEDragDrop(&data, &at.effect, at.button, at.shift, at.x, at.y);
+        answerDrop(event, at.effect);
     });
 }
 

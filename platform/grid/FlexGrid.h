@@ -13,7 +13,8 @@
 //   dragging extend the selection (AllowSelection); Ctrl+click adds or removes a
 //   row in the list-box mode (3); Ctrl+A selects all (AllowSelection). Click on the
 //   +/- of an outline node, double click on a node, or the + and - keys expand and
-//   collapse it (BeforeCollapse, cancellable; AfterCollapse).
+//   collapse it (BeforeCollapse, cancellable; AfterCollapse); a click on a level
+//   button of the header's outline cell shows the outline down to that depth (Outline).
 // - the explorer bar (ExplorerBar): a header click sorts by that column
 //   (BeforeSort/AfterSort), dragging a header moves the column
 //   (BeforeMoveColumn/AfterMoveColumn); AllowUserResizing: dragging a column's
@@ -51,41 +52,8 @@ class FlexGridEditor;
 
 class FlexGrid : public QAbstractScrollArea, private FlexGridModelObserver {
     Q_OBJECT
-    Q_PROPERTY(int Rows READ Rows WRITE setRows)
-    Q_PROPERTY(int Cols READ Cols WRITE setCols)
-    Q_PROPERTY(int FixedRows READ FixedRows WRITE setFixedRows)
-    Q_PROPERTY(int FixedCols READ FixedCols WRITE setFixedCols)
-    Q_PROPERTY(int Row READ Row WRITE setRow)
-    Q_PROPERTY(int Col READ Col WRITE setCol)
-    Q_PROPERTY(int RowSel READ RowSel WRITE setRowSel)
-    Q_PROPERTY(int ColSel READ ColSel WRITE setColSel)
-    Q_PROPERTY(QString Text READ Text WRITE setText)
-    Q_PROPERTY(int TopRow READ TopRow WRITE setTopRow)
-    Q_PROPERTY(int SelectionMode READ SelectionMode WRITE setSelectionMode)
-    Q_PROPERTY(int SelectedRows READ SelectedRows)
-    Q_PROPERTY(bool AllowSelection READ AllowSelection WRITE setAllowSelection)
-    Q_PROPERTY(bool AllowBigSelection READ AllowBigSelection WRITE setAllowBigSelection)
-    Q_PROPERTY(int Editable READ Editable WRITE setEditable)
-    Q_PROPERTY(QString EditText READ EditText WRITE setEditText)
-    Q_PROPERTY(int EditMaxLength READ EditMaxLength WRITE setEditMaxLength)
-    Q_PROPERTY(QString ComboList READ ComboList WRITE setComboList)
-    Q_PROPERTY(int OutlineBar READ OutlineBar WRITE setOutlineBar)
-    Q_PROPERTY(int ExplorerBar READ ExplorerBar WRITE setExplorerBar)
-    Q_PROPERTY(int AllowUserResizing READ AllowUserResizing WRITE setAllowUserResizing)
-    Q_PROPERTY(bool ExtendLastCol READ ExtendLastCol WRITE setExtendLastCol)
-    Q_PROPERTY(int ScrollBars READ ScrollBars WRITE setScrollBars)
-    Q_PROPERTY(bool ScrollTrack READ ScrollTrack WRITE setScrollTrack)
-    Q_PROPERTY(int AutoSearch READ AutoSearch WRITE setAutoSearch)
-    Q_PROPERTY(int AutoSizeMode READ AutoSizeMode WRITE setAutoSizeMode)
-    Q_PROPERTY(int MergeCells READ MergeCells WRITE setMergeCells)
-    Q_PROPERTY(int Redraw READ Redraw WRITE setRedraw)
-    Q_PROPERTY(int FocusRect READ FocusRect WRITE setFocusRect)
-    Q_PROPERTY(quint32 SheetBorder READ SheetBorder WRITE setSheetBorder)
-    Q_PROPERTY(quint32 GridColor READ GridColor WRITE setGridColor)
-    Q_PROPERTY(quint32 BackColorBkg READ BackColorBkg WRITE setBackColorBkg)
-    Q_PROPERTY(int MouseRow READ MouseRow)
-    Q_PROPERTY(int MouseCol READ MouseCol)
-    Q_PROPERTY(QString ToolTipText READ ToolTipText WRITE setToolTipText)
+    // Every property of the model (FlexGridProperties.h), forwarded to it.
+    ZYL_FLEXGRID_PROPERTIES(ZYL_FLEXGRID_FORWARD_RW, ZYL_FLEXGRID_FORWARD_RO)
     Q_PROPERTY(int OLEDropMode READ OLEDropMode WRITE setOLEDropMode)
 
 public:
@@ -96,20 +64,10 @@ public:
     FlexGridModel* model() const { return m_model; }
 
     // ---- The model's members, as the grid's callers name them ---------------------
-    int Rows() const { return m_model->Rows(); }
-    void setRows(int rows) { m_model->setRows(rows); }
-    int Cols() const { return m_model->Cols(); }
-    void setCols(int cols) { m_model->setCols(cols); }
-    int FixedRows() const { return m_model->FixedRows(); }
-    void setFixedRows(int n) { m_model->setFixedRows(n); }
-    int FixedCols() const { return m_model->FixedCols(); }
-    void setFixedCols(int n) { m_model->setFixedCols(n); }
 
     Q_INVOKABLE QString TextMatrix(int row, int col) const { return m_model->TextMatrix(row, col); }
     Q_INVOKABLE void setTextMatrix(int row, int col, const QString& text) { m_model->setTextMatrix(row, col, text); }
     void setTextMatrix(int row, int col, QString&& text) { m_model->setTextMatrix(row, col, std::move(text)); }
-    QString Text() const { return m_model->Text(); }
-    void setText(const QString& text) { m_model->setText(text); }
     Q_INVOKABLE QVariant Cell(int setting, int row = flex::Omitted, int col = flex::Omitted) const {
         return m_model->Cell(setting, row, col);
     }
@@ -162,82 +120,26 @@ public:
     Q_INVOKABLE void setRowOutlineLevel(int row, int level) { m_model->setRowOutlineLevel(row, level); }
     Q_INVOKABLE int IsCollapsed(int row) const { return m_model->IsCollapsed(row); }
     Q_INVOKABLE void setIsCollapsed(int row, int state) { m_model->setIsCollapsed(row, state); }
+    Q_INVOKABLE void Outline(int level) { m_model->Outline(level); }
     Q_INVOKABLE int GetNodeRow(int row, int which) const { return m_model->GetNodeRow(row, which); }
     FlexGridNode GetNode(int row) { return m_model->GetNode(row); }
-    int OutlineBar() const { return m_model->OutlineBar(); }
-    void setOutlineBar(int bar) { m_model->setOutlineBar(bar); }
 
-    int Row() const { return m_model->Row(); }
-    void setRow(int row) { m_model->setRow(row); }
-    int Col() const { return m_model->Col(); }
-    void setCol(int col) { m_model->setCol(col); }
-    int RowSel() const { return m_model->RowSel(); }
-    void setRowSel(int row) { m_model->setRowSel(row); }
-    int ColSel() const { return m_model->ColSel(); }
-    void setColSel(int col) { m_model->setColSel(col); }
     Q_INVOKABLE void Select(int row1, int col1, int row2 = flex::Omitted, int col2 = flex::Omitted) {
         m_model->Select(row1, col1, row2, col2);
     }
-    int SelectionMode() const { return m_model->SelectionMode(); }
-    void setSelectionMode(int mode) { m_model->setSelectionMode(mode); }
-    int SelectedRows() const { return m_model->SelectedRows(); }
     Q_INVOKABLE int SelectedRow(int index) const { return m_model->SelectedRow(index); }
     Q_INVOKABLE bool IsSelected(int row) const { return m_model->IsSelected(row); }
     Q_INVOKABLE void setIsSelected(int row, bool selected) { m_model->setIsSelected(row, selected); }
-    bool AllowSelection() const { return m_model->AllowSelection(); }
-    void setAllowSelection(bool allow) { m_model->setAllowSelection(allow); }
-    bool AllowBigSelection() const { return m_model->AllowBigSelection(); }
-    void setAllowBigSelection(bool allow) { m_model->setAllowBigSelection(allow); }
 
     Q_INVOKABLE void setSort(int order) { m_model->setSort(order); }
-    int AutoSizeMode() const { return m_model->AutoSizeMode(); }
-    void setAutoSizeMode(int mode) { m_model->setAutoSizeMode(mode); }
     Q_INVOKABLE void AutoSize(int col1, int col2 = flex::Omitted, bool equal = false, int extraSpace = 0) {
         m_model->AutoSize(col1, col2, equal, extraSpace);
     }
-    int TopRow() const { return m_model->TopRow(); }
-    void setTopRow(int row) { m_model->setTopRow(row); }
     Q_INVOKABLE void ShowCell(int row, int col) { m_model->ShowCell(row, col); }
 
-    int Editable() const { return m_model->Editable(); }
-    void setEditable(int editable) { m_model->setEditable(editable); }
-    QString ComboList() const { return m_model->ComboList(); }
-    void setComboList(const QString& list) { m_model->setComboList(list); }
-    int EditMaxLength() const { return m_model->EditMaxLength(); }
-    void setEditMaxLength(int length) { m_model->setEditMaxLength(length); }
-    QString EditText() const { return m_model->EditText(); }
-    void setEditText(const QString& text) { m_model->setEditText(text); }
     // Opens the editor on the current cell (BeforeEdit, StartEdit); true when open.
     Q_INVOKABLE bool EditCell();
 
-    int ExplorerBar() const { return m_model->ExplorerBar(); }
-    void setExplorerBar(int bar) { m_model->setExplorerBar(bar); }
-    int AllowUserResizing() const { return m_model->AllowUserResizing(); }
-    void setAllowUserResizing(int value) { m_model->setAllowUserResizing(value); }
-    bool ExtendLastCol() const { return m_model->ExtendLastCol(); }
-    void setExtendLastCol(bool extend) { m_model->setExtendLastCol(extend); }
-    int ScrollBars() const { return m_model->ScrollBars(); }
-    void setScrollBars(int bars) { m_model->setScrollBars(bars); }
-    bool ScrollTrack() const { return m_model->ScrollTrack(); }
-    void setScrollTrack(bool track) { m_model->setScrollTrack(track); }
-    int AutoSearch() const { return m_model->AutoSearch(); }
-    void setAutoSearch(int mode) { m_model->setAutoSearch(mode); }
-    int MergeCells() const { return m_model->MergeCells(); }
-    void setMergeCells(int mode) { m_model->setMergeCells(mode); }
-    int Redraw() const { return m_model->Redraw(); }
-    void setRedraw(int redraw) { m_model->setRedraw(redraw); }
-    int FocusRect() const { return m_model->FocusRect(); }
-    void setFocusRect(int focusRect) { m_model->setFocusRect(focusRect); }
-    quint32 SheetBorder() const { return m_model->SheetBorder(); }
-    void setSheetBorder(quint32 colour) { m_model->setSheetBorder(colour); }
-    quint32 GridColor() const { return m_model->GridColor(); }
-    void setGridColor(quint32 colour) { m_model->setGridColor(colour); }
-    quint32 BackColorBkg() const { return m_model->BackColorBkg(); }
-    void setBackColorBkg(quint32 colour) { m_model->setBackColorBkg(colour); }
-    QString ToolTipText() const { return m_model->ToolTipText(); }
-    void setToolTipText(const QString& text) { m_model->setToolTipText(text); }
-    int MouseRow() const { return m_model->MouseRow(); }
-    int MouseCol() const { return m_model->MouseCol(); }
 
     Q_INVOKABLE void SaveGrid(const QString& path, int what = flex::fileAll, bool fixedCells = true) const {
         m_model->SaveGrid(path, what, fixedCells);
@@ -355,12 +257,24 @@ private:
     int columnBorderAt(const QPoint& pos) const;
     int rowBorderAt(const QPoint& pos) const;
     bool inOutlineButton(int row, int col, const QPoint& pos) const;
+    // The level button of the header's outline cell under pos, -1 when none.
+    int levelButtonAt(int row, int col, const QPoint& pos) const;
+    struct DropPoint {
+        const QMimeData* data;
+        int effect;  // the effects offered; the handler may change it
+        int button;
+        int shift;
+        double x, y;  // twips
+    };
+    template <typename DropEvent>
+    DropPoint dropPoint(DropEvent* event);
+    template <typename DropEvent>
+    static void answerDrop(DropEvent* event, int effect);
     QRect cellButtonRect(int row, int col) const;
     QString cellButtonKind() const;
     static int toVirtualKey(const QKeyEvent* event);
     static int shiftState(Qt::KeyboardModifiers modifiers);
     static int buttonOf(Qt::MouseButtons buttons);
-    void reportHandlerError(const char* where) const;
 
     FlexGridModel* m_model;
     QPointer<FlexGridEditor> m_editor;

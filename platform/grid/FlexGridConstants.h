@@ -60,6 +60,18 @@ inline constexpr int selListBox = 3;
 inline constexpr int outlineExpanded = 0;
 inline constexpr int outlineCollapsed = 2;
 
+// ---- OutlineBar ----------------------------------------------------------------
+// Complete: tree lines, +/- buttons on the nodes and level buttons in the header row;
+// Simple: lines and buttons; Symbols: buttons only. The Leaf variants draw the lines to
+// every row (nodes and data rows), the others to the nodes only.
+inline constexpr int outlineBarNone = 0;
+inline constexpr int outlineBarComplete = 1;
+inline constexpr int outlineBarSimple = 2;
+inline constexpr int outlineBarSymbols = 3;
+inline constexpr int outlineBarCompleteLeaf = 4;
+inline constexpr int outlineBarSimpleLeaf = 5;
+inline constexpr int outlineBarSymbolsLeaf = 6;
+
 // ---- GetNodeRow ----------------------------------------------------------------
 inline constexpr int ntRoot = 0;
 inline constexpr int ntParent = 1;

@@ -39,6 +39,7 @@
 
 #include "FlexGridConstants.h"
 #include "FlexGridNode.h"
+#include "FlexGridProperties.h"
 #include "Variant.h"
 
 #include <QFont>
@@ -73,41 +74,7 @@ public:
 
 class FlexGridModel : public QObject {
     Q_OBJECT
-    Q_PROPERTY(int Rows READ Rows WRITE setRows)
-    Q_PROPERTY(int Cols READ Cols WRITE setCols)
-    Q_PROPERTY(int FixedRows READ FixedRows WRITE setFixedRows)
-    Q_PROPERTY(int FixedCols READ FixedCols WRITE setFixedCols)
-    Q_PROPERTY(int Row READ Row WRITE setRow)
-    Q_PROPERTY(int Col READ Col WRITE setCol)
-    Q_PROPERTY(int RowSel READ RowSel WRITE setRowSel)
-    Q_PROPERTY(int ColSel READ ColSel WRITE setColSel)
-    Q_PROPERTY(QString Text READ Text WRITE setText)
-    Q_PROPERTY(int TopRow READ TopRow WRITE setTopRow)
-    Q_PROPERTY(int SelectionMode READ SelectionMode WRITE setSelectionMode)
-    Q_PROPERTY(int SelectedRows READ SelectedRows)
-    Q_PROPERTY(bool AllowSelection READ AllowSelection WRITE setAllowSelection)
-    Q_PROPERTY(bool AllowBigSelection READ AllowBigSelection WRITE setAllowBigSelection)
-    Q_PROPERTY(int Editable READ Editable WRITE setEditable)
-    Q_PROPERTY(QString EditText READ EditText WRITE setEditText)
-    Q_PROPERTY(int EditMaxLength READ EditMaxLength WRITE setEditMaxLength)
-    Q_PROPERTY(QString ComboList READ ComboList WRITE setComboList)
-    Q_PROPERTY(int OutlineBar READ OutlineBar WRITE setOutlineBar)
-    Q_PROPERTY(int ExplorerBar READ ExplorerBar WRITE setExplorerBar)
-    Q_PROPERTY(int AllowUserResizing READ AllowUserResizing WRITE setAllowUserResizing)
-    Q_PROPERTY(bool ExtendLastCol READ ExtendLastCol WRITE setExtendLastCol)
-    Q_PROPERTY(int ScrollBars READ ScrollBars WRITE setScrollBars)
-    Q_PROPERTY(bool ScrollTrack READ ScrollTrack WRITE setScrollTrack)
-    Q_PROPERTY(int AutoSearch READ AutoSearch WRITE setAutoSearch)
-    Q_PROPERTY(int AutoSizeMode READ AutoSizeMode WRITE setAutoSizeMode)
-    Q_PROPERTY(int MergeCells READ MergeCells WRITE setMergeCells)
-    Q_PROPERTY(int Redraw READ Redraw WRITE setRedraw)
-    Q_PROPERTY(int FocusRect READ FocusRect WRITE setFocusRect)
-    Q_PROPERTY(quint32 SheetBorder READ SheetBorder WRITE setSheetBorder)
-    Q_PROPERTY(quint32 GridColor READ GridColor WRITE setGridColor)
-    Q_PROPERTY(quint32 BackColorBkg READ BackColorBkg WRITE setBackColorBkg)
-    Q_PROPERTY(int MouseRow READ MouseRow)
-    Q_PROPERTY(int MouseCol READ MouseCol)
-    Q_PROPERTY(QString ToolTipText READ ToolTipText WRITE setToolTipText)
+    ZYL_FLEXGRID_PROPERTIES(ZYL_FLEXGRID_DECLARE_RW, ZYL_FLEXGRID_DECLARE_RO)
 
 public:
     explicit FlexGridModel(QObject* parent = nullptr);
@@ -200,10 +167,29 @@ public:
     // A related node row (flex::ntParent, ...), -1 when there is none.
     Q_INVOKABLE int GetNodeRow(int row, int which) const;
     FlexGridNode GetNode(int row);
+    // How the tree is drawn (flex::outlineBar*): +/- buttons on the nodes, tree lines to
+    // the nodes or to every row, the level buttons in the header.
     int OutlineBar() const { return m_outlineBar; }
     void setOutlineBar(int bar);
+    // The column that shows the tree (0 by default; when it is hidden or beyond the last
+    // column, the first shown column after it, else the first shown one).
+    int OutlineCol() const { return m_outlineCol; }
+    void setOutlineCol(int col);  // below 0 raises 380
+    // The colour of the tree lines and buttons (a VB colour number).
+    quint32 TreeColor() const { return m_treeColor; }
+    void setTreeColor(quint32 colour);
+    // Shows the outline down to a depth: every node shallower than level is expanded,
+    // every node at level or deeper collapsed (BeforeCollapse/AfterCollapse for each
+    // node that changes, as for a click). Below 0: every node expanded.
+    Q_INVOKABLE void Outline(int level);
     // The row's depth in the tree (0 for top nodes; data rows one below their node).
     int nodeLevel(int row) const;
+    // For drawing tree lines: the row's parent node (-1 for a top row), whether a sibling
+    // follows it, and the greatest depth of any row. Kept from one pass over the rows,
+    // made again after the tree changed.
+    int treeParent(int row) const;
+    bool treeHasNextSibling(int row) const;
+    int treeMaxDepth() const;
     // True when the row has a descendant (the next row is deeper).
     bool hasChildren(int row) const;
     // One past the row's last descendant.
@@ -436,16 +422,15 @@ private:
     void rowsReordered(int from);
     void invalidateDepth(int fromRow);
     void ensureDepth(int uptoRow) const;  // depth valid for rows < uptoRow
+    void ensureTree() const;
     int depthOf(int row) const;
     void ensureVisibleMap() const;
     void ensureSlotMap() const;
     void setCollapsedState(int row, bool collapsed);
-    void clampCurrent();
     bool changeCurrent(int row, int col, int rowSel, int colSel, int listAction, int listRow = -1);
     void applyListSelection(int listAction, int row, int rowSel, int listRow);
     void clearListSelection();
     void sortRange(int first, int last, const std::vector<std::pair<int, int>>& keys);
-    CellFormat& formatFor(int row, int col);
     void setFormatValue(int setting, int row, int col, const QVariant& value);
     void checkSetting(int setting) const;
 
@@ -468,6 +453,10 @@ private:
 
     mutable std::vector<Depth> m_depth;
     mutable int m_depthValid = 0;
+    mutable std::vector<qint32> m_treeParent;  // by row
+    mutable std::vector<quint8> m_treeNext;    // by row: a sibling follows
+    mutable int m_treeMaxDepth = 0;
+    mutable bool m_treeDirty = true;
     mutable std::vector<int> m_visible;
     mutable bool m_visibleDirty = true;
     mutable std::vector<int> m_slotToRow;
@@ -477,6 +466,8 @@ private:
     int m_showRow = -1, m_showCol = -1;
     int m_pageRows = 20;
     int m_outlineBar = 0;
+    int m_outlineCol = 0;
+    quint32 m_treeColor = 0x80000010u;  // button shadow
     int m_explorerBar = 0;
     int m_explorerSortCol = -1;
     int m_explorerSortOrder = 0;

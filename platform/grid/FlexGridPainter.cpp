@@ -1,5 +1,6 @@
 #include "FlexGridPainter.h"
 
+#include "FlexGridLocale.h"
 #include "VbError.h"
 
 #include <QFontMetrics>
@@ -31,7 +32,7 @@ Qt::Alignment alignmentOf(int code, const QString& text) {
     case flex::alignRightBottom: h = Qt::AlignRight, v = Qt::AlignBottom; break;
     default: {
         double d = 0;
-        if (!text.isEmpty() && text.size() < 40 && parseVbNumber(text, &d)) h = Qt::AlignRight;
+        if (!text.isEmpty() && text.size() < 40 && flexLocale::parseNumber(text, QLocale(), &d)) h = Qt::AlignRight;
         break;
     }
     }
@@ -53,21 +54,84 @@ FlexGridPainter::FlexGridPainter(const FlexGridModel& grid, const QFont& font, c
     : m_grid(grid), m_font(font), m_bold(font), m_palette(palette), m_scale(scale) {
     m_bold.setBold(true);
     m_indent = int(16 * scale);
-    if (grid.OutlineBar() != 0) {
-        for (int c = 0; c < grid.Cols(); ++c) {
-            if (!grid.ColHidden(c)) {
-                m_outlineCol = c;
-                break;
-            }
-        }
-    }
+    const int bar = grid.OutlineBar();
+    if (bar == flex::outlineBarNone) return;
+    auto shown = [&](int c) { return c < grid.Cols() && !grid.ColHidden(c); };
+    for (int c = grid.OutlineCol(); c < grid.Cols() && m_outlineCol < 0; ++c)
+        if (shown(c)) m_outlineCol = c;
+    for (int c = 0; c < grid.Cols() && m_outlineCol < 0; ++c)
+        if (shown(c)) m_outlineCol = c;
+    if (m_outlineCol < 0) return;
+    m_treeLines = bar == flex::outlineBarComplete || bar == flex::outlineBarSimple ||
+                  bar == flex::outlineBarCompleteLeaf || bar == flex::outlineBarSimpleLeaf;
+    m_leafLines = bar == flex::outlineBarCompleteLeaf || bar == flex::outlineBarSimpleLeaf;
+    if ((bar == flex::outlineBarComplete || bar == flex::outlineBarCompleteLeaf) && grid.FixedRows() > 0 &&
+        grid.Rows() > grid.FixedRows())
+        m_levelButtons = std::min(grid.treeMaxDepth() + 1, 9);
+    m_treeColor = flexColor(grid.TreeColor(), palette);
 }
+
+bool FlexGridPainter::isNode(int row) const { return m_grid.IsSubtotal(row) || m_grid.hasChildren(row); }
 
 QRect FlexGridPainter::outlineButtonRect(int row, const QRect& cell) const {
     const int level = m_grid.nodeLevel(row);
     const int box = std::max(7, int(9 * m_scale));
     const int x = cell.left() + level * m_indent + (m_indent - box) / 2;
     return QRect(x, cell.top() + (cell.height() - box) / 2, box, box);
+}
+
+QRect FlexGridPainter::levelButtonRect(int k, const QRect& cell) const {
+    const int box = std::min(cell.height() - 2, std::max(11, int(13 * m_scale)));
+    const int x = cell.left() + k * m_indent + (m_indent - box) / 2;
+    return QRect(x, cell.top() + (cell.height() - box) / 2, box, box);
+}
+
+void FlexGridPainter::drawButton(QPainter& p, const QRect& box, const QString& mark) const {
+    p.fillRect(box, m_palette.color(QPalette::Base));
+    p.setPen(m_treeColor);
+    p.drawRect(box.adjusted(0, 0, -1, -1));
+    p.setPen(m_palette.color(QPalette::Text));
+    if (mark.isEmpty()) return;
+    if (mark == QLatin1String("+") || mark == QLatin1String("-")) {
+        const int mid = box.top() + box.height() / 2;
+        p.drawLine(box.left() + 2, mid, box.right() - 2, mid);
+        if (mark == QLatin1String("+")) {
+            const int cx = box.left() + box.width() / 2;
+            p.drawLine(cx, box.top() + 2, cx, box.bottom() - 2);
+        }
+        return;
+    }
+    QFont small = m_font;
+    small.setPixelSize(std::max(6, box.height() - 3));
+    p.setFont(small);
+    p.drawText(box, Qt::AlignCenter, mark);
+}
+
+// The tree in a data row's outline cell: the lines of the ancestors that have a sibling
+// still to come, the row's own connector (to nodes, or to every row with the Leaf
+// variants), and its button.
+void FlexGridPainter::drawTree(QPainter& p, int row, const QRect& cell, bool buttons) const {
+    const int level = m_grid.nodeLevel(row);
+    const bool node = isNode(row);
+    const int cy = cell.top() + cell.height() / 2;
+    auto slotX = [&](int k) { return cell.left() + k * m_indent + m_indent / 2; };
+    if (m_treeLines) {
+        QPen pen(m_treeColor);
+        pen.setStyle(Qt::DotLine);
+        p.setPen(pen);
+        int ancestor = m_grid.treeParent(row);
+        for (int k = level - 1; k >= 0 && ancestor >= 0; --k, ancestor = m_grid.treeParent(ancestor)) {
+            if (m_grid.treeHasNextSibling(ancestor)) p.drawLine(slotX(k), cell.top(), slotX(k), cell.bottom());
+        }
+        if (node || m_leafLines) {
+            const int x = slotX(level);
+            // Up to the parent or the previous sibling; the first top row has neither.
+            if (level > 0 || row > m_grid.FixedRows()) p.drawLine(x, cell.top(), x, cy);
+            if (m_grid.treeHasNextSibling(row)) p.drawLine(x, cy, x, cell.bottom());
+            p.drawLine(x, cy, cell.left() + (level + 1) * m_indent - 1, cy);
+        }
+    }
+    if (buttons && node) drawButton(p, outlineButtonRect(row, cell), m_grid.isCollapsedFast(row) ? QStringLiteral("+") : QStringLiteral("-"));
 }
 
 void FlexGridPainter::drawRow(QPainter& p, int row, int y, int height, const std::vector<ColumnPos>& columns,
@@ -115,21 +179,16 @@ void FlexGridPainter::drawRow(QPainter& p, int row, int y, int height, const std
         QRect content = cell.adjusted(pad, 0, -pad, -1);
 
         if (!fixedRow && cp.col == m_outlineCol) {
-            const int level = m_grid.nodeLevel(row);
-            if (o.outlineButtons && (m_grid.hasChildren(row) || m_grid.IsSubtotal(row))) {
-                const QRect b = outlineButtonRect(row, cell);
-                p.setPen(m_palette.color(QPalette::Dark));
-                p.fillRect(b, m_palette.color(QPalette::Base));
-                p.drawRect(b.adjusted(0, 0, -1, -1));
-                p.setPen(m_palette.color(QPalette::Text));
-                const int mid = b.top() + b.height() / 2;
-                p.drawLine(b.left() + 2, mid, b.right() - 2, mid);
-                if (m_grid.isCollapsedFast(row)) {
-                    const int cx = b.left() + b.width() / 2;
-                    p.drawLine(cx, b.top() + 2, cx, b.bottom() - 2);
-                }
+            p.save();
+            p.setClipRect(cell, Qt::IntersectClip);
+            drawTree(p, row, cell, o.outlineButtons);
+            p.restore();
+            content.setLeft(cell.left() + (m_grid.nodeLevel(row) + 1) * m_indent);
+        } else if (row == m_grid.FixedRows() - 1 && cp.col == m_outlineCol && m_levelButtons > 0) {
+            if (o.outlineButtons) {
+                for (int k = 0; k < m_levelButtons; ++k) drawButton(p, levelButtonRect(k, cell), QString::number(k + 1));
             }
-            content.setLeft(cell.left() + (level + 1) * m_indent);
+            content.setLeft(cell.left() + m_levelButtons * m_indent + pad);
         }
 
         if (f && f->picture.isValid()) {

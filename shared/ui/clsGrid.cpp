@@ -10,6 +10,7 @@
 #include "Dispatch.h"
 #include "FlexGrid.h"
 #include "FlexGridModel.h"
+#include "Logging.h"
 #include "Variant.h"
 #include "VbError.h"
 #include "rowset/Recordset.h"
@@ -26,6 +27,8 @@
 
 using zyl::FlexGrid;
 using zyl::FlexGridModel;
+using zyl::lcGrid;
+using zyl::logSkippedStep;
 using zyl::VbArray;
 using zyl::XmlNode;
 
@@ -128,6 +131,7 @@ bool clsGrid::ReadUseCache() {
         if (node.isNull()) return false;
         return zyl::CBool(QVariant(node.text()));
     } catch (...) {
+        logSkippedStep(lcGrid(), "clsGrid:ReadUseCache", QStringLiteral("the preference USE_CACHE (the cache stays off)"));
         return false;
     }
 }
@@ -142,6 +146,7 @@ bool clsGrid::FileExists(const QString& path) {
     try {
         return QFileInfo(path).isFile();
     } catch (...) {
+        logSkippedStep(lcGrid(), "clsGrid:FileExists", QStringLiteral("the test for %1").arg(path));
         return false;
     }
 }
@@ -155,6 +160,7 @@ QVariant clsGrid::DeleteLayoutFiles() {
             if (file.startsWith(start) && file.endsWith(QLatin1String(".grd"))) QFile::remove(folder + file);
         }
     } catch (...) {
+        logSkippedStep(lcGrid(), "clsGrid:DeleteLayoutFiles", QStringLiteral("deleting the layout files"));
     }
     return QVariant();
 }
@@ -208,6 +214,7 @@ void clsGrid::SetColumnType(FlexGridModel& grid, int col, const QString& flexTyp
             grid.setColFormat(col, QString());
         }
     } catch (...) {
+        logSkippedStep(lcGrid(), "clsGrid:SetColumnType", QStringLiteral("the data type and format of column %1").arg(col));
     }
 }
 
@@ -234,6 +241,7 @@ void clsGrid::SetGridDefaults(FlexGridModel& grid, FlexGrid* widget) {
         grid.setScrollBars(zyl::flex::scrollBoth);
         if (widget) widget->Refresh();
     } catch (...) {
+        logSkippedStep(lcGrid(), "clsGrid:SetGridDefaults", QStringLiteral("the rest of the grid defaults"));
     }
 }
 
@@ -259,6 +267,7 @@ bool clsGrid::layout(FlexGridModel& grid, FlexGrid* widget, const XmlNode& colum
             }
         } catch (...) {
             // A layout file the grid cannot load is rebuilt below and replaced.
+            logSkippedStep(lcGrid(), "clsGrid:LoadGridLayout", QStringLiteral("the layout file %1 (rebuilt)").arg(layoutFile));
             SetGridDefaults(grid, widget);
         }
     }
@@ -269,6 +278,7 @@ bool clsGrid::layout(FlexGridModel& grid, FlexGrid* widget, const XmlNode& colum
             try {
                 grid.SaveGrid(layoutFile, zyl::flex::fileAll, true);
             } catch (...) {
+                logSkippedStep(lcGrid(), "clsGrid:LoadGridLayout", QStringLiteral("saving the layout file %1").arg(layoutFile));
             }
         }
     }
@@ -276,51 +286,47 @@ bool clsGrid::layout(FlexGridModel& grid, FlexGrid* widget, const XmlNode& colum
     return true;
 }
 
-// Steps 3 to 7 of a layout; true when the request fields were had.
+// Steps 3 to 7 of a layout; true when the request fields were had. Each step that fails
+// is skipped (the layout goes on) and logged.
 bool clsGrid::buildLayout(FlexGridModel& grid, const XmlNode& columnsNode, clsUI_DefWrapper* objUIDef) {
-    try {
-        grid.Clear();
-    } catch (...) {
-    }
+    constexpr const char* place = "clsGrid:LoadGridLayout";
+    auto step = [place](const QString& what, auto&& work) {
+        try {
+            work();
+        } catch (...) {
+            logSkippedStep(lcGrid(), place, what);
+        }
+    };
+    step(QStringLiteral("clearing the grid"), [&] { grid.Clear(); });
     std::unique_ptr<clsUI_DefWrapper> ownReader;
     clsUI_DefWrapper* reader = objUIDef;
     if (!reader) {
-        try {
+        step(QStringLiteral("creating the UI-definition reader"), [&] {
             ownReader = std::make_unique<clsUI_DefWrapper>();
             reader = ownReader.get();
-        } catch (...) {
-        }
+        });
     }
     QVariant table;
-    try {
+    step(QStringLiteral("the request fields"), [&] {
         if (reader) table = reader->getRequestFields(columnsNode);
-    } catch (...) {
-    }
+    });
     int n = 0;
     bool haveTable = false;
-    try {
+    step(QStringLiteral("the columns (no request-field table)"), [&] {
         n = zyl::UBound(table, 1);
         haveTable = true;
-    } catch (...) {
-    }
-    try {
-        grid.setRows(1);
-    } catch (...) {
-    }
-    try {
-        grid.setCols(n);
-    } catch (...) {
-    }
+    });
+    step(QStringLiteral("the row count"), [&] { grid.setRows(1); });
+    step(QStringLiteral("the column count"), [&] { grid.setCols(n); });
     if (!haveTable) return false;
 
     int posId = -1, posLabel = -1, posVisible = -1, posType = -1;
-    try {
+    step(QStringLiteral("the property positions"), [&] {
         posId = FindInArray(table, QStringLiteral("ID"));
         posLabel = FindInArray(table, QStringLiteral("UI_LABEL"));
         posVisible = FindInArray(table, QStringLiteral("VISIBLE"));
         posType = FindInArray(table, QStringLiteral("UI_TYPE"));
-    } catch (...) {
-    }
+    });
     const VbArray fields = zyl::toArray(table);
     for (int i = 1; i <= n; ++i) {
         const int c = i - 1;
@@ -329,44 +335,26 @@ bool clsGrid::buildLayout(FlexGridModel& grid, const XmlNode& columnsNode, clsUI
             if (position < 0) zyl::vbRaise(zyl::err::SubscriptOutOfRange);
             return fields.at(i, position);
         };
-        try {
-            grid.setColAlignment(c, kAlignLeftCenter);
-        } catch (...) {
-        }
-        try {
-            grid.setColKey(c, zyl::vbText(property(posId)));
-        } catch (...) {
-        }
-        try {
-            grid.setTextMatrix(0, c, headerText(zyl::vbText(property(posLabel))));
-        } catch (...) {
-        }
-        try {
-            grid.setColHidden(c, !zyl::CBool(property(posVisible)));
-        } catch (...) {
-        }
-        try {
+        auto setting = [&](const char* name, auto&& work) {
+            step(QStringLiteral("%1 of column %2").arg(QLatin1String(name)).arg(c), work);
+        };
+        setting("the alignment", [&] { grid.setColAlignment(c, kAlignLeftCenter); });
+        setting("the key", [&] { grid.setColKey(c, zyl::vbText(property(posId))); });
+        setting("the header text", [&] { grid.setTextMatrix(0, c, headerText(zyl::vbText(property(posLabel)))); });
+        setting("the hidden flag", [&] { grid.setColHidden(c, !zyl::CBool(property(posVisible))); });
+        setting("the width", [&] {
             const QString key = zyl::vbText(property(posId));
             const qint16 width = GetNodeNumber(columnsNode, key, QStringLiteral("WIDTH"), kDefaultWidth);
-            try {
-                grid.setColWidth(c, width);
-            } catch (...) {
-            }
-            try {
-                grid.setColData(c, int(width));
-            } catch (...) {
-            }
-        } catch (...) {
-        }
-        try {
+            setting("the width value", [&] { grid.setColWidth(c, width); });
+            setting("the column data", [&] { grid.setColData(c, int(width)); });
+        });
+        setting("the sort", [&] {
             const QString key = zyl::vbText(property(posId));
             grid.setColSort(c, GetNodeNumber(columnsNode, key, QStringLiteral("SORT"), 0));
-        } catch (...) {
-        }
-        try {
+        });
+        setting("the data type", [&] {
             SetColumnType(grid, c, GetFlexDataType(zyl::vbText(property(posType))), QString());
-        } catch (...) {
-        }
+        });
     }
     return true;
 }
@@ -377,12 +365,17 @@ bool clsGrid::FillGridFromXml(FlexGrid& grid, const QString& rowsetXml) { return
 
 bool clsGrid::FillGridFromXml(FlexGridModel& grid, const QString& rowsetXml) { return fill(grid, rowsetXml); }
 
+// A reply with more fields than the grid has columns abandons the fill (False, the grid as
+// it was): each field position stands for the grid column of that position, and a field
+// without its column means the reply is not the one the grid was laid out for.
 bool clsGrid::fill(FlexGridModel& grid, const QString& rowsetXml) {
-    auto emptied = [&grid] {
+    constexpr const char* place = "clsGrid:FillGridFromXml";
+    auto emptied = [&grid, place] {
         try {
             grid.setRows(0);
             grid.setCols(0);
         } catch (...) {
+            logSkippedStep(lcGrid(), place, QStringLiteral("emptying the grid"));
         }
         return false;
     };
@@ -391,10 +384,18 @@ bool clsGrid::fill(FlexGridModel& grid, const QString& rowsetXml) {
     try {
         records = clsXmlWrapper().getRecordset(rowsetXml);
     } catch (...) {
+        logSkippedStep(lcGrid(), place, QStringLiteral("reading the reply (the grid is emptied)"));
     }
     if (!records || records->RecordCount() == 0) return emptied();
 
     try {
+        const int fieldCount = records->Fields().Count();
+        if (fieldCount > grid.Cols()) {
+            zyl::vbRaise(zyl::flex::ErrInvalidRowCol,
+                         QStringLiteral("The reply has %1 fields and the grid only %2 columns")
+                             .arg(fieldCount)
+                             .arg(grid.Cols()));
+        }
         // Each grid column takes the reply's field named by its key.
         enum class Kind { Text, Day, Number };
         struct Column {
@@ -455,6 +456,7 @@ bool clsGrid::fill(FlexGridModel& grid, const QString& rowsetXml) {
         SortByColumns(grid);
         return true;
     } catch (...) {
+        logSkippedStep(lcGrid(), place, QStringLiteral("the fill (the grid keeps what it showed)"));
         return false;
     }
 }
@@ -473,12 +475,75 @@ bool clsGrid::SaveGridLayout(FlexGrid& grid, const XmlNode& startNode, const QSt
     return SaveGridLayout(*grid.model(), startNode, filePath, xpath);
 }
 
+namespace {
+
+// The children of a columns node and the stored numbers on them, taken before a save
+// changes the node, so that a save that fails can put the node back as it was. The
+// children are the very nodes (a removed node stays alive and keeps its handle), the
+// formatting blanks between them included.
+class ColumnsNodeSnapshot {
+public:
+    explicit ColumnsNodeSnapshot(const XmlNode& node) : m_node(node) {
+        const zyl::XmlNodeList children = allChildren(node);
+        for (int i = 0; i < children.length(); ++i) {
+            Child child{children.item(i), {}};
+            if (child.node.nodeType() == XmlNode::Element) {
+                for (const QString& name : kNumbers) {
+                    const XmlNode attribute = child.node.getAttributeNode(name);
+                    child.numbers << (attribute.isNull() ? std::optional<QString>() : attribute.value());
+                }
+            }
+            m_children.push_back(std::move(child));
+        }
+    }
+
+    void restore() {
+        const zyl::XmlNodeList now = allChildren(m_node);
+        for (int i = 0; i < now.length(); ++i) m_node.removeChild(now.item(i));
+        for (Child& child : m_children) {
+            m_node.appendChild(child.node);
+            for (int k = 0; k < child.numbers.size(); ++k) {
+                if (child.numbers[k]) child.node.setAttribute(kNumbers[k], *child.numbers[k]);
+                else child.node.removeAttribute(kNumbers[k]);
+            }
+        }
+    }
+
+private:
+    static zyl::XmlNodeList allChildren(const XmlNode& node) { return node.selectNodes(QStringLiteral("node()")); }
+    inline static const QStringList kNumbers{QStringLiteral("WIDTH"), QStringLiteral("SORT")};
+    struct Child {
+        XmlNode node;
+        QList<std::optional<QString>> numbers;  // WIDTH, SORT of an element; absent: nullopt
+    };
+    XmlNode m_node;
+    std::vector<Child> m_children;
+};
+
+}  // namespace
+
+// Two changes from the plain write-back, both so that False means "nothing changed":
+//  - a save that fails (a number out of range, a column key that is no element name, a
+//    configuration file that cannot be written) puts the columns node back as it was and
+//    keeps the layout file; the new layout would otherwise live on in memory and be
+//    written by the next save of the document although the caller was told it failed;
+//  - the file path is used with its surrounding blanks removed, the same text that is
+//    tested for being empty (a padded path named no file and made every save fail).
 bool clsGrid::SaveGridLayout(FlexGridModel& grid, const XmlNode& startNode, const QString& filePath,
                              const QString& xpath) {
+    constexpr const char* place = "clsGrid:SaveGridLayout";
+    XmlNode columnsNode;
     try {
         if (grid.Rows() <= 1) return false;
-        XmlNode columnsNode = startNode.selectSingleNode(xpath);
+        columnsNode = startNode.selectSingleNode(xpath);
         if (columnsNode.isNull()) zyl::vbRaise(zyl::err::ObjectVariableNotSet);
+    } catch (...) {
+        logSkippedStep(lcGrid(), place, QStringLiteral("the save: no columns node at %1").arg(xpath));
+        return false;
+    }
+    std::optional<ColumnsNodeSnapshot> before;
+    try {
+        before.emplace(columnsNode);
         zyl::XmlDocument document = columnsNode.ownerDocument();
 
         const zyl::XmlNodeList children = columnsNode.childNodes();
@@ -497,12 +562,25 @@ bool clsGrid::SaveGridLayout(FlexGridModel& grid, const XmlNode& startNode, cons
             SetNodeAttribute(columnsNode, key, QStringLiteral("WIDTH"), zyl::CInt(grid.ColWidth(c)));
             SetNodeAttribute(columnsNode, key, QStringLiteral("SORT"), zyl::CInt(grid.ColSort(c)));
         }
-        if (!zyl::Trim(filePath).isEmpty()) document.save(filePath);
-        modCache::DeleteCachedFile(GetLayoutFileName(columnsNode.getAttribute(QStringLiteral("ID")), false));
-        return true;
+        const QString path = zyl::Trim(filePath);
+        if (!path.isEmpty()) document.save(path);
     } catch (...) {
+        logSkippedStep(lcGrid(), place, QStringLiteral("the save (the columns node and the layout file are kept)"));
+        try {
+            if (before) before->restore();
+        } catch (...) {
+            logSkippedStep(lcGrid(), place, QStringLiteral("putting the columns node back"));
+        }
         return false;
     }
+    // The layout is saved: a layout file that cannot be dropped is reported by the cache
+    // itself, and the next layout of the view reads the old file until it is deleted.
+    try {
+        modCache::DeleteCachedFile(GetLayoutFileName(columnsNode.getAttribute(QStringLiteral("ID")), false));
+    } catch (...) {
+        logSkippedStep(lcGrid(), place, QStringLiteral("dropping the layout file"));
+    }
+    return true;
 }
 
 void clsGrid::SetColumnSort(FlexGrid& grid, int col, int sort) { SetColumnSort(*grid.model(), col, sort); }
@@ -525,5 +603,6 @@ void clsGrid::ShellDoc(const QString& path) {
             return;
         QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()));
     } catch (...) {
+        logSkippedStep(lcGrid(), "clsGrid:ShellDoc", QStringLiteral("opening %1").arg(path));
     }
 }

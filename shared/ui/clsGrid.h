@@ -33,7 +33,8 @@
 // without a window); the members taking a FlexGrid also repaint it.
 //
 // Errors: LoadGridLayout skips each step that fails and always returns True;
-// FillGridFromXml and SaveGridLayout return False on any failure; nothing is reported.
+// FillGridFromXml and SaveGridLayout return False on any failure. Nothing is shown to the
+// user; every step skipped and every failure is logged (category "zyl.grid").
 
 #include "xml/Xml.h"
 
@@ -78,8 +79,8 @@ public:
 
     // Fills the laid-out grid from a persisted-rowset text; True when filled. An empty
     // text, a text that gives no rowset and a rowset without rows leave the grid with no
-    // rows and no columns and give False; any other failure leaves the grid as it was and
-    // gives False.
+    // rows and no columns and give False; a rowset with more fields than the grid has
+    // columns, and any other failure, leave the grid as it was and give False.
     bool FillGridFromXml(zyl::FlexGrid& grid, const QString& rowsetXml);
     bool FillGridFromXml(zyl::FlexGridModel& grid, const QString& rowsetXml);
 
@@ -91,9 +92,10 @@ public:
     // removes its children whose names do not begin with "_", adds an element per visible
     // column named by the column key (none for keys beginning with "_"), writes "WIDTH"
     // and "SORT" of every column onto the node's element of that key where there is one,
-    // saves the configuration document to filePath unless it is blank, and deletes the
-    // view's layout file. False at once, changing nothing, when the grid has one row or
-    // fewer; False on any failure (changes made so far stay in memory).
+    // saves the configuration document to filePath (surrounding blanks removed) unless it
+    // is blank, and deletes the view's layout file. False, changing nothing, when the grid
+    // has one row or fewer or on any failure: the columns node is put back as it was and
+    // the layout file stays.
     bool SaveGridLayout(zyl::FlexGrid& grid, const zyl::XmlNode& startNode, const QString& filePath,
                         const QString& xpath);
     bool SaveGridLayout(zyl::FlexGridModel& grid, const zyl::XmlNode& startNode, const QString& filePath,

@@ -3,7 +3,10 @@
 // selection, editing of the description column, and nodes that load their
 // children only when they are first opened.
 //
-//   flexgrid_demo [rows]
+//   flexgrid_demo [rows] [--grab picture.png]
+//
+// With --grab the window is drawn once, saved as a picture and the program ends (a look
+// at the tree without a display: QT_QPA_PLATFORM=offscreen flexgrid_demo 1000 --grab x.png).
 
 #include "FlexGrid.h"
 
@@ -116,10 +119,24 @@ int main(int argc, char** argv) {
         status->setText(QStringLiteral("Row %1 of %2, %3 selected").arg(grid->Row()).arg(grid->Rows() - 1).arg(grid->SelectedRows()));
     });
 
-    const int rows = argc > 1 ? std::max(100, QString::fromLocal8Bit(argv[1]).toInt()) : 100'000;
+    QStringList args = app.arguments().mid(1);
+    QString grabFile;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--grab")); at >= 0 && at + 1 < args.size()) {
+        grabFile = args.at(at + 1);
+        args.remove(at, 2);
+    }
+    const int rows = !args.isEmpty() ? std::max(100, args.first().toInt()) : 100'000;
     fillTree(*grid, rows);
     grid->Select(1, 0);
     window.resize(1000, 700);
     window.show();
+    if (!grabFile.isEmpty()) {
+        // The first assembly open down to its sub-parts, the second one level, the rest closed.
+        grid->setIsCollapsed(1, flex::outlineExpanded);
+        grid->setIsCollapsed(2, flex::outlineExpanded);
+        grid->setIsCollapsed(101, flex::outlineExpanded);
+        QCoreApplication::processEvents();
+        return window.grab().save(grabFile) ? 0 : 1;
+    }
     return app.exec();
 }

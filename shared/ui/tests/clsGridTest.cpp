@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -86,15 +87,15 @@ QStringList childNames(const zyl::XmlNode& node) {
     return names;
 }
 
-// The reply the fill tests use: four rows, fields in another order than the columns, one
-// field no column asks for.
+// The reply the fill tests use: four rows, one field per column of the view "Main", in
+// another order than the columns.
 const QStringList kFields = {"ITEM.REVISION", "ITEM.ITEM_KEY", "ITEM.ITEM_NAME", "ITEM.CREATE_DATE",
-                             "ITEM.QUANTITY", "ITEM.COUNT",    "ITEM.NOTE",      "OTHER.FIELD"};
+                             "ITEM.QUANTITY", "ITEM.COUNT",    "ITEM.NOTE"};
 const QList<QStringList> kRows = {
-    {"A", "B-2", "Bolt", "03/05/2006 10:30:00", "1234.5", "1234", "n1", "x"},
-    {"B", "A-1", "Anchor", "05/03/2006", "abc", "7", QString(), "y"},
-    {"A", "C-3", "Cap", "12/31/2006", "-0.25", "1000000", "", "z"},
-    {"B", "D-4", QString(), "FOREVER", "", "many", "n4", "w"},
+    {"A", "B-2", "Bolt", "03/05/2006 10:30:00", "1234.5", "1234", "n1"},
+    {"B", "A-1", "Anchor", "05/03/2006", "abc", "7", QString()},
+    {"A", "C-3", "Cap", "12/31/2006", "-0.25", "1000000", ""},
+    {"B", "D-4", QString(), "FOREVER", "", "many", "n4"},
 };
 
 // A resource object as the host offers it: strResString called by name.
@@ -102,6 +103,34 @@ class HostResources : public QObject {
     Q_OBJECT
 public:
     Q_INVOKABLE QString strResString(const QString& key) { return QStringLiteral("host:") + key; }
+};
+
+// The lines the grid's logging category writes while it lives.
+class GridLog {
+public:
+    GridLog() {
+        lines().clear();
+        m_previous = qInstallMessageHandler(&GridLog::handler);
+    }
+    ~GridLog() { qInstallMessageHandler(m_previous); }
+    GridLog(const GridLog&) = delete;
+    GridLog& operator=(const GridLog&) = delete;
+    static QStringList& lines() {
+        static QStringList captured;
+        return captured;
+    }
+    // True when one line names both texts.
+    bool has(const QString& place, const QString& text) const {
+        for (const QString& line : lines())
+            if (line.contains(place) && line.contains(text)) return true;
+        return false;
+    }
+
+private:
+    static void handler(QtMsgType, const QMessageLogContext& context, const QString& message) {
+        if (context.category && QLatin1String(context.category) == QLatin1String("zyl.grid")) lines() << message;
+    }
+    QtMessageHandler m_previous = nullptr;
 };
 
 // Records the files the desktop is asked to open.
@@ -486,17 +515,23 @@ TEST_F(clsGridTest, EachColumnTakesTheFieldOfItsKeyWhateverTheFieldsOfTheReply) 
     auto grid = newGrid();
     zyl::FlexGridModel model;
     layout(*grid, model, mainNode());
-    // Fewer fields than columns, in another order.
-    ASSERT_TRUE(grid->FillGridFromXml(model, rowset({"ITEM.COUNT", "ITEM.ITEM_KEY"}, {{"5", "K-1"}, {"6", "K-0"}})));
+    // Fewer fields than columns, in another order, one of them no column asks for.
+    ASSERT_TRUE(grid->FillGridFromXml(
+        model, rowset({"ITEM.COUNT", "OTHER.FIELD", "ITEM.ITEM_KEY"}, {{"5", "x", "K-1"}, {"6", "y", "K-0"}})));
     EXPECT_EQ(column(model, Key), (QStringList{"K-0", "K-1"}));
     EXPECT_EQ(column(model, Count), (QStringList{"6", "5"}));
     EXPECT_EQ(column(model, Name), (QStringList{"", ""}));
-    // More fields than columns.
+    // More fields than columns: the reply is not the one the grid was laid out for.
     auto other = newGrid();
     zyl::FlexGridModel narrow;
     layout(*other, narrow, otherNode());
-    EXPECT_TRUE(other->FillGridFromXml(narrow, rowset(kFields, kRows)));
-    EXPECT_EQ(narrow.Rows(), 5);
+    ASSERT_TRUE(other->FillGridFromXml(narrow, rowset({"ITEM.ITEM_KEY"}, {{"K-1"}})));
+    GridLog log;
+    EXPECT_FALSE(other->FillGridFromXml(narrow, rowset(kFields, kRows)));
+    EXPECT_EQ(narrow.Rows(), 2);
+    EXPECT_EQ(narrow.Cols(), 3);
+    EXPECT_EQ(narrow.TextMatrix(1, 1), QStringLiteral("K-1"));
+    EXPECT_TRUE(log.has(QStringLiteral("clsGrid:FillGridFromXml"), QStringLiteral("7 fields")));
 }
 
 TEST_F(clsGridTest, MoreThan32767RowsAreShown) {
@@ -649,11 +684,84 @@ TEST_F(clsGridTest, SaveGridLayoutChangesNothingForAHeaderOnlyGridOrAPathThatFin
     EXPECT_TRUE(QFileInfo::exists(layoutFile(QStringLiteral("TracePaneItems_main.grd"))));
 }
 
+TEST_F(clsGridTest, SaveGridLayoutUsesTheFilePathWithoutSurroundingBlanks) {
+    auto grid = newGrid();
+    zyl::FlexGridModel model;
+    layout(*grid, model, mainNode());
+    ASSERT_TRUE(grid->FillGridFromXml(model, rowset(kFields, kRows)));
+    model.setColWidth(Key, 3456);
+    const QString target = m_dir.filePath(QStringLiteral("padded.xml"));
+    EXPECT_TRUE(grid->SaveGridLayout(model, m_space, QStringLiteral("  ") + target + QStringLiteral("   "),
+                                     QStringLiteral("//TRACEPANEL/GRID_COLS")));
+    zyl::XmlDocument saved;
+    ASSERT_TRUE(saved.load(target));
+    EXPECT_EQ(saved.selectSingleNode(QStringLiteral("//TRACEPANEL/GRID_COLS/ITEM.ITEM_KEY")).getAttribute(QStringLiteral("WIDTH")),
+              QStringLiteral("3456"));
+}
+
+// A save that fails changes nothing: the columns node (children, their order, the blanks
+// between them and their numbers) and the layout file stay as they were.
+TEST_F(clsGridTest, ASaveThatFailsLeavesTheColumnsNodeAndTheLayoutFileAsTheyWere) {
+    const struct {
+        const char* name;
+        std::function<void(zyl::FlexGridModel&, QString&)> spoil;  // may change the grid and the target
+    } cases[] = {
+        // Written as root in CI, so no permissions: the target is a folder.
+        {"target is a folder", [this](zyl::FlexGridModel&, QString& target) {
+             target = m_dir.filePath(QStringLiteral("folder.xml"));
+             QDir().mkpath(target);
+         }},
+        {"width beyond 16 bits", [](zyl::FlexGridModel& model, QString&) { model.setColWidth(Quantity, 40000); }},
+        {"key that is no element name", [](zyl::FlexGridModel& model, QString&) {
+             model.setColKey(Name, QStringLiteral("NOT A NAME"));
+         }},
+    };
+    setUseCache(QStringLiteral("True"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto grid = newGrid();
+        const QString file = layoutFile(QStringLiteral("TracePaneItems_main.grd"));
+        QFile::remove(file);
+        zyl::FlexGridModel model;
+        layout(*grid, model, mainNode());
+        ASSERT_TRUE(QFileInfo::exists(file));
+        ASSERT_TRUE(grid->FillGridFromXml(model, rowset(kFields, kRows)));
+        model.setColHidden(Count, true);
+        model.setColWidth(Key, 2345);
+        QString target;
+        c.spoil(model, target);
+        const QString before = m_space.xml();
+        GridLog log;
+        EXPECT_FALSE(grid->SaveGridLayout(model, m_space, target, QStringLiteral("//TRACEPANEL/GRID_COLS")));
+        EXPECT_EQ(m_space.xml(), before);
+        EXPECT_TRUE(QFileInfo::exists(file));
+        EXPECT_TRUE(log.has(QStringLiteral("clsGrid:SaveGridLayout"), QStringLiteral("error")));
+        // The node put back is the live one: a later save that succeeds writes it.
+        model.setColWidth(Quantity, 1500);
+        model.setColKey(Name, QStringLiteral("ITEM.ITEM_NAME"));
+        EXPECT_TRUE(grid->SaveGridLayout(model, m_space, QString(), QStringLiteral("//TRACEPANEL/GRID_COLS")));
+        EXPECT_EQ(mainNode().selectSingleNode(QStringLiteral("ITEM.ITEM_KEY")).getAttribute(QStringLiteral("WIDTH")),
+                  QStringLiteral("2345"));
+        EXPECT_FALSE(QFileInfo::exists(file));
+        ASSERT_TRUE(m_space.load(m_spacePath));
+    }
+}
+
+TEST_F(clsGridTest, AStepSkippedWhileLayingOutIsLogged) {
+    mainNode().removeAttribute(QStringLiteral("BASE_OBJECT"));
+    auto grid = newGrid();
+    zyl::FlexGridModel model;
+    GridLog log;
+    EXPECT_TRUE(layout(*grid, model, mainNode()));
+    EXPECT_EQ(model.Cols(), 0);
+    EXPECT_TRUE(log.has(QStringLiteral("clsGrid:LoadGridLayout"), QStringLiteral("skipped the columns")));
+}
+
 TEST_F(clsGridTest, ColumnsWhoseKeysBeginWithUnderscoreGetNoElement) {
     auto grid = newGrid();
     zyl::FlexGridModel model;
     layout(*grid, model, otherNode());
-    ASSERT_TRUE(grid->FillGridFromXml(model, rowset(kFields, kRows)));
+    ASSERT_TRUE(grid->FillGridFromXml(model, rowset({"ITEM.ITEM_KEY"}, {{"K-1"}, {"K-2"}})));
     model.setColKey(0, QStringLiteral("_LOCAL"));
     EXPECT_TRUE(grid->SaveGridLayout(model, m_space, QString(), QStringLiteral("//OTHERPANEL/GRID_COLS")));
     EXPECT_EQ(childNames(otherNode()), QStringList{"ITEM.ITEM_KEY"});

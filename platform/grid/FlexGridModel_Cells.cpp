@@ -1,0 +1,371 @@
+#include "FlexGridModel_p.h"
+
+#include <QDate>
+#include <QHash>
+
+#include <algorithm>
+#include <cmath>
+
+namespace zyl {
+
+using namespace gridModel;
+
+// ---- Cells ----------------------------------------------------------------------------
+
+QString FlexGridModel::TextMatrix(int row, int col) const {
+    checkRow(row);
+    checkCol(col);
+    return m_columns[size_t(col)].cells[m_rows[size_t(row)].slot];
+}
+
+void FlexGridModel::setTextMatrix(int row, int col, const QString& text) {
+    checkRow(row);
+    checkCol(col);
+    m_columns[size_t(col)].cells[m_rows[size_t(row)].slot] = text;
+    changed(flexChange::Content);
+}
+
+void FlexGridModel::setTextMatrix(int row, int col, QString&& text) {
+    checkRow(row);
+    checkCol(col);
+    m_columns[size_t(col)].cells[m_rows[size_t(row)].slot] = std::move(text);
+    changed(flexChange::Content);
+}
+
+QString FlexGridModel::Text() const {
+    if (m_row < 0 || m_col < 0) raiseInvalidRowCol();
+    return TextMatrix(m_row, m_col);
+}
+
+void FlexGridModel::setText(const QString& text) {
+    if (m_row < 0 || m_col < 0) raiseInvalidRowCol();
+    setTextMatrix(m_row, m_col, text);
+}
+
+const FlexGridModel::CellFormat* FlexGridModel::cellFormat(int row, int col) const {
+    const Column& c = m_columns[size_t(col)];
+    if (c.formats.isEmpty()) return nullptr;
+    auto it = c.formats.constFind(m_rows[size_t(row)].slot);
+    return it == c.formats.constEnd() ? nullptr : &it.value();
+}
+
+void FlexGridModel::checkSetting(int setting) const {
+    switch (setting) {
+    case flex::cpText:
+    case flex::cpPicture:
+    case flex::cpBackColor:
+    case flex::cpForeColor:
+    case flex::cpFontBold:
+    case flex::cpTextDisplay:
+    case flex::cpData:
+    case flex::cpVariantValue: return;
+    default: raiseInvalidValue();
+    }
+}
+
+QVariant FlexGridModel::Cell(int setting, int row, int col) const {
+    checkSetting(setting);
+    if (row == flex::Omitted) row = m_row;
+    if (col == flex::Omitted) col = m_col;
+    checkRow(row);
+    checkCol(col);
+    const CellFormat* f = cellFormat(row, col);
+    switch (setting) {
+    case flex::cpText: return TextMatrix(row, col);
+    case flex::cpTextDisplay: return displayText(row, col);
+    case flex::cpVariantValue: return typedValue(row, col);
+    case flex::cpPicture: return f ? f->picture : QVariant();
+    case flex::cpBackColor: return f ? qint64(f->backColor) : qint64(0);
+    case flex::cpForeColor: return f ? qint64(f->foreColor) : qint64(0);
+    case flex::cpFontBold: return f ? f->bold : false;
+    case flex::cpData: return f ? f->data : QVariant();
+    }
+    raiseInvalidValue();
+}
+
+void FlexGridModel::setFormatValue(int setting, int row, int col, const QVariant& value) {
+    Column& c = m_columns[size_t(col)];
+    const quint32 slot = m_rows[size_t(row)].slot;
+    auto it = c.formats.find(slot);
+    CellFormat f = it == c.formats.end() ? CellFormat{} : it.value();
+    switch (setting) {
+    case flex::cpPicture: f.picture = isNothingValue(value) ? QVariant() : value; break;
+    case flex::cpBackColor: f.backColor = colourOf(value); break;
+    case flex::cpForeColor: f.foreColor = colourOf(value); break;
+    case flex::cpFontBold: f.bold = value.isValid() && CBool(value); break;
+    case flex::cpData: f.data = value; break;
+    default: raiseInvalidValue();
+    }
+    if (f.isDefault()) {
+        if (it != c.formats.end()) c.formats.erase(it);
+    } else if (it != c.formats.end()) {
+        it.value() = f;
+    } else {
+        c.formats.insert(slot, f);
+    }
+}
+
+void FlexGridModel::setCell(int setting, const QVariant& value) {
+    setCell(setting, flex::Omitted, flex::Omitted, flex::Omitted, flex::Omitted, value);
+}
+
+void FlexGridModel::setCell(int setting, int row1, int col1, int row2, int col2, const QVariant& value) {
+    checkSetting(setting);
+    if (setting == flex::cpTextDisplay || setting == flex::cpVariantValue) raiseInvalidValue();
+    if (row1 == flex::Omitted) {
+        row1 = m_row;
+        if (row2 == flex::Omitted) row2 = m_rowSel;
+    }
+    if (col1 == flex::Omitted) {
+        col1 = m_col;
+        if (col2 == flex::Omitted) col2 = m_colSel;
+    }
+    if (row2 == flex::Omitted) row2 = row1;
+    if (col2 == flex::Omitted) col2 = col1;
+    checkRow(row1);
+    checkRow(row2);
+    checkCol(col1);
+    checkCol(col2);
+    if (row1 > row2) std::swap(row1, row2);
+    if (col1 > col2) std::swap(col1, col2);
+
+    if (setting == flex::cpText) {
+        const QString text = cellTextOf(value);
+        for (int c = col1; c <= col2; ++c)
+            for (int r = row1; r <= row2; ++r) m_columns[size_t(c)].cells[m_rows[size_t(r)].slot] = text;
+        changed(flexChange::Content);
+        return;
+    }
+    // The value is checked here, once: a colour that is no number raises before anything changes.
+    bool clearing = false;
+    switch (setting) {
+    case flex::cpBackColor:
+    case flex::cpForeColor: clearing = colourOf(value) == 0; break;
+    case flex::cpFontBold: clearing = !(value.isValid() && CBool(value)); break;
+    case flex::cpPicture: clearing = isNothingValue(value); break;
+    default: clearing = !value.isValid(); break;
+    }
+    const int blockRows = row2 - row1 + 1;
+    for (int c = col1; c <= col2; ++c) {
+        Column& column = m_columns[size_t(c)];
+        if (clearing) {
+            if (column.formats.isEmpty()) continue;
+            if (column.formats.size() < blockRows) {
+                // Few formatted cells in a big block: visit those, not the block.
+                ensureSlotMap();
+                std::vector<int> rows;
+                for (auto it = column.formats.cbegin(); it != column.formats.cend(); ++it) {
+                    const int r = m_slotToRow[it.key()];
+                    if (r >= row1 && r <= row2) rows.push_back(r);
+                }
+                for (int r : rows) setFormatValue(setting, r, c, value);
+                continue;
+            }
+        }
+        for (int r = row1; r <= row2; ++r) setFormatValue(setting, r, c, value);
+    }
+    changed(flexChange::Content);
+}
+
+QString FlexGridModel::displayText(int row, int col) const {
+    const QString text = TextMatrix(row, col);
+    const Column& c = m_columns[size_t(col)];
+    if (c.format.isEmpty() || text.isEmpty()) return text;
+    const QString f = c.format.trimmed().toLower();
+    QDateTime dt;
+    const QLocale locale;
+    if (f == QLatin1String("short date")) {
+        if (parseDateText(text, &dt)) return flexLocale::shortDateText(dt.date(), locale);
+    } else if (f == QLatin1String("long date")) {
+        if (parseDateText(text, &dt)) return locale.toString(dt.date(), QLocale::LongFormat);
+    } else if (f == QLatin1String("short time")) {
+        if (parseDateText(text, &dt)) return locale.toString(dt.time(), QLocale::ShortFormat);
+    } else if (f == QLatin1String("long time")) {
+        if (parseDateText(text, &dt)) return locale.toString(dt.time(), QLocale::LongFormat);
+    } else if (f == QLatin1String("general date")) {
+        if (parseDateText(text, &dt)) return flexLocale::dateTimeText(dt, locale);
+    }
+    return text;
+}
+
+QVariant FlexGridModel::typedValue(int row, int col) const {
+    const QString text = TextMatrix(row, col);
+    const int type = m_columns[size_t(col)].dataType;
+    if (isNumericType(type)) {
+        double d = 0;
+        if (parseNumberText(text, &d)) {
+            if ((type == flex::dtLong || type == flex::dtShort) && d == std::floor(d) && std::fabs(d) < 2147483648.0)
+                return int(d);
+            return d;
+        }
+        return text;
+    }
+    if (type == flex::dtDate) {
+        QDateTime dt;
+        if (parseDateText(text, &dt)) return dt.time() == QTime(0, 0) ? QVariant(dt.date()) : QVariant(dt);
+        return text;
+    }
+    if (type == flex::dtBoolean && !text.isEmpty()) {
+        try {
+            return CBool(text);
+        } catch (const VbError&) {
+            return text;
+        }
+    }
+    return text;
+}
+
+void FlexGridModel::LoadArray(const QVariant& table) {
+    LoadArray(toArray(table));
+}
+
+void FlexGridModel::LoadArray(const VbArray& table) {
+    if (table.dimensions() != 2) vbRaise(err::TypeMismatch, QString(), source());
+    const int positions = table.count(1);
+    const int records = table.count(2);
+    // Convert first, so that a value without text leaves the grid as it was. Replies
+    // repeat days a lot: each distinct date (and date with time) is formatted once.
+    std::vector<QString> texts(static_cast<size_t>(positions) * size_t(std::max(records, 0)));
+    QHash<qint64, QString> dayTexts;
+    QHash<QPair<qint64, int>, QString> momentTexts;  // (instant, offset from UTC)
+    auto textOf = [&](const QVariant& v) -> QString {
+        const int type = v.metaType().id();
+        if (type == QMetaType::QDate) {
+            const qint64 day = v.toDate().toJulianDay();
+            auto it = dayTexts.constFind(day);
+            if (it == dayTexts.constEnd()) it = dayTexts.insert(day, cellTextOf(v));
+            return it.value();
+        }
+        if (type == QMetaType::QDateTime && v.toDateTime().isValid()) {
+            const QDateTime dt = v.toDateTime();
+            const QPair<qint64, int> moment{dt.toMSecsSinceEpoch(), dt.offsetFromUtc()};
+            auto it = momentTexts.constFind(moment);
+            if (it == momentTexts.constEnd()) it = momentTexts.insert(moment, cellTextOf(v));
+            return it.value();
+        }
+        return cellTextOf(v);
+    };
+    for (int j = 0; j < positions; ++j)
+        for (int r = 0; r < records; ++r)
+            texts[size_t(j) * records + r] = textOf(table.at(table.lbound(1) + j, table.lbound(2) + r));
+    if (m_editing) cancelEdit();
+    if (positions > Cols()) setCols(positions);
+    // The records replace the data rows as a whole.
+    removeRows(m_fixedRows, Rows() - m_fixedRows);
+    insertRows(m_fixedRows, records);
+    for (int j = 0; j < positions; ++j) {
+        Column& c = m_columns[size_t(j)];
+        for (int r = 0; r < records; ++r)
+            c.cells[m_rows[size_t(m_fixedRows + r)].slot] = std::move(texts[size_t(j) * records + r]);
+    }
+    changed(flexChange::Content | flexChange::Layout);
+}
+
+void FlexGridModel::setDataSource(const QStringList& fieldNames, const QList<QStringList>& records) {
+    if (m_editing) cancelEdit();
+    setCols(int(fieldNames.size()));
+    setRows(m_fixedRows + int(records.size()));
+    for (int c = 0; c < Cols(); ++c) {
+        Column& col = m_columns[size_t(c)];
+        col.key = fieldNames[c];
+        if (m_fixedRows > 0) col.cells[m_rows[0].slot] = fieldNames[c];
+        for (int r = 0; r < records.size(); ++r)
+            col.cells[m_rows[size_t(m_fixedRows + r)].slot] = c < records[r].size() ? records[r][c] : QString();
+    }
+    // Bound, the grid's current cell is the first cell of the first data row.
+    if (Rows() > m_fixedRows && Cols() > m_fixedCols) {
+        m_row = m_rowSel = m_fixedRows;
+        m_col = m_colSel = m_fixedCols;
+        if (m_selectionMode == flex::selListBox) applyListSelection(0, m_row, m_rowSel, -1);
+    }
+    changed(flexChange::Content | flexChange::Layout | flexChange::Current);
+}
+
+void FlexGridModel::Clear() {
+    if (m_editing) cancelEdit();
+    for (Column& c : m_columns) {
+        for (const RowRec& r : m_rows) c.cells[r.slot] = QString();
+        c.formats.clear();
+    }
+    changed(flexChange::Content);
+}
+
+// ---- Rows ----------------------------------------------------------------------------------
+
+bool FlexGridModel::RowHidden(int row) const {
+    checkRow(row);
+    return m_rows[size_t(row)].flags & RowHiddenFlag;
+}
+
+void FlexGridModel::setRowHidden(int row, bool hidden) {
+    checkRow(row);
+    quint8& f = m_rows[size_t(row)].flags;
+    const quint8 before = f;
+    f = hidden ? quint8(f | RowHiddenFlag) : quint8(f & ~RowHiddenFlag);
+    if (f != before) {
+        m_visibleDirty = true;
+        changed(flexChange::Layout);
+    }
+}
+
+QVariant FlexGridModel::RowData(int row) const {
+    checkRow(row);
+    return m_rowData.value(m_rows[size_t(row)].slot);
+}
+
+void FlexGridModel::setRowData(int row, const QVariant& data) {
+    checkRow(row);
+    const quint32 slot = m_rows[size_t(row)].slot;
+    if (data.isValid()) m_rowData.insert(slot, data);
+    else m_rowData.remove(slot);
+}
+
+int FlexGridModel::RowHeight(int row) const {
+    checkRow(row);
+    if (m_rowHeights.isEmpty()) return defaultRowHeight();
+    return m_rowHeights.value(m_rows[size_t(row)].slot, defaultRowHeight());
+}
+
+void FlexGridModel::setRowHeight(int row, int twips) {
+    checkRow(row);
+    if (twips < -1) raiseInvalidValue();
+    const quint32 slot = m_rows[size_t(row)].slot;
+    if (twips < 0) m_rowHeights.remove(slot);
+    else m_rowHeights.insert(slot, twips);
+    changed(flexChange::Layout);
+}
+
+void FlexGridModel::setRowPosition(int row, int position) {
+    checkRow(row);
+    checkRow(position);
+    if (row == position) return;
+    if (row < position)
+        std::rotate(m_rows.begin() + row, m_rows.begin() + row + 1, m_rows.begin() + position + 1);
+    else
+        std::rotate(m_rows.begin() + position, m_rows.begin() + row, m_rows.begin() + row + 1);
+    rowsReordered(std::min(row, position));
+}
+
+void FlexGridModel::AddItem(const QString& item, int index) {
+    if (index == flex::Omitted) index = Rows();
+    if (index < 0 || index > Rows()) raiseInvalidRowCol();
+    insertRows(index, 1);
+    const quint32 slot = m_rows[size_t(index)].slot;
+    if (!item.isEmpty()) {
+        int c = 0;
+        qsizetype from = 0;
+        while (c < Cols()) {
+            const qsizetype tab = item.indexOf(QLatin1Char('\t'), from);
+            m_columns[size_t(c)].cells[slot] = item.mid(from, tab < 0 ? -1 : tab - from);
+            ++c;
+            if (tab < 0) break;
+            from = tab + 1;
+        }
+    }
+}
+
+void FlexGridModel::RemoveItem(int row) {
+    checkRow(row);
+    removeRows(row, 1);
+}
+}  // namespace zyl

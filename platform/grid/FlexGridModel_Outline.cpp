@@ -1,0 +1,295 @@
+#include "FlexGridModel_p.h"
+
+#include <algorithm>
+
+namespace zyl {
+
+using namespace gridModel;
+
+// ---- Outline -----------------------------------------------------------------------------------
+
+void FlexGridModel::invalidateDepth(int fromRow) {
+    if (fromRow < m_depthValid) m_depthValid = std::max(0, fromRow);
+    m_treeDirty = true;
+}
+
+void FlexGridModel::ensureTree() const {
+    if (!m_treeDirty && m_treeParent.size() == m_rows.size()) return;
+    const int n = Rows();
+    ensureDepth(n);
+    m_treeParent.assign(size_t(n), -1);
+    m_treeNext.assign(size_t(n), 0);
+    m_treeMaxDepth = 0;
+    // Forward: the last row seen at each depth is the parent of the next row one deeper.
+    std::vector<int> lastAt;
+    for (int r = m_fixedRows; r < n; ++r) {
+        const int d = m_depth[size_t(r)].depth;
+        m_treeMaxDepth = std::max(m_treeMaxDepth, d);
+        if (int(lastAt.size()) <= d) lastAt.resize(size_t(d) + 1, -1);
+        m_treeParent[size_t(r)] = d > 0 ? lastAt[size_t(d - 1)] : -1;
+        lastAt[size_t(d)] = r;
+        // A row deeper than the one before it starts a new family: deeper ones are reset.
+        std::fill(lastAt.begin() + d + 1, lastAt.end(), -1);
+    }
+    // Backward: a row has a next sibling when a row of its depth follows before any
+    // shallower row.
+    std::vector<quint8> seen(size_t(m_treeMaxDepth) + 1, 0);
+    for (int r = n - 1; r >= m_fixedRows; --r) {
+        const int d = m_depth[size_t(r)].depth;
+        m_treeNext[size_t(r)] = seen[size_t(d)];
+        seen[size_t(d)] = 1;
+        if (d + 1 < int(seen.size())) std::fill(seen.begin() + d + 1, seen.end(), 0);
+    }
+    m_treeDirty = false;
+}
+
+int FlexGridModel::treeParent(int row) const {
+    checkRow(row);
+    ensureTree();
+    return m_treeParent[size_t(row)];
+}
+
+bool FlexGridModel::treeHasNextSibling(int row) const {
+    checkRow(row);
+    ensureTree();
+    return m_treeNext[size_t(row)] != 0;
+}
+
+int FlexGridModel::treeMaxDepth() const {
+    ensureTree();
+    return m_treeMaxDepth;
+}
+
+void FlexGridModel::ensureDepth(int uptoRow) const {
+    uptoRow = std::min(uptoRow, Rows());
+    if (m_depthValid >= uptoRow) return;
+    if (m_depth.size() != m_rows.size()) m_depth.resize(m_rows.size());
+    for (int r = m_depthValid; r < uptoRow; ++r) {
+        if (r < m_fixedRows) {
+            m_depth[size_t(r)] = Depth{0, -1};
+            continue;
+        }
+        const qint16 prevSub = r == m_fixedRows ? qint16(-1) : m_depth[size_t(r - 1)].lastSub;
+        const RowRec& rec = m_rows[size_t(r)];
+        if (rec.flags & RowSubtotal) m_depth[size_t(r)] = Depth{rec.level, rec.level};
+        else m_depth[size_t(r)] = Depth{std::max<qint16>(rec.level, qint16(prevSub + 1)), prevSub};
+    }
+    m_depthValid = uptoRow;
+}
+
+int FlexGridModel::depthOf(int row) const {
+    ensureDepth(row + 1);
+    return m_depth[size_t(row)].depth;
+}
+
+int FlexGridModel::nodeLevel(int row) const {
+    checkRow(row);
+    return row < m_fixedRows ? 0 : depthOf(row);
+}
+
+bool FlexGridModel::hasChildren(int row) const {
+    checkRow(row);
+    if (row < m_fixedRows || row + 1 >= Rows()) return false;
+    return depthOf(row + 1) > depthOf(row);
+}
+
+int FlexGridModel::subtreeEnd(int row) const {
+    checkRow(row);
+    if (row < m_fixedRows) return row + 1;
+    const int d = depthOf(row);
+    int x = row + 1;
+    const int n = Rows();
+    while (x < n) {
+        ensureDepth(std::min(n, x + 4096));
+        if (m_depth[size_t(x)].depth <= d) break;
+        ++x;
+    }
+    return x;
+}
+
+bool FlexGridModel::IsSubtotal(int row) const {
+    checkRow(row);
+    return m_rows[size_t(row)].flags & RowSubtotal;
+}
+
+void FlexGridModel::setIsSubtotal(int row, bool subtotal) {
+    checkRow(row);
+    quint8& f = m_rows[size_t(row)].flags;
+    f = subtotal ? quint8(f | RowSubtotal) : quint8(f & ~RowSubtotal);
+    invalidateDepth(row);
+    changed(flexChange::Layout);
+}
+
+int FlexGridModel::RowOutlineLevel(int row) const {
+    checkRow(row);
+    return m_rows[size_t(row)].level;
+}
+
+void FlexGridModel::setRowOutlineLevel(int row, int level) {
+    checkRow(row);
+    if (level < 0 || level > 32767) raiseInvalidValue();
+    m_rows[size_t(row)].level = qint16(level);
+    invalidateDepth(row);
+    changed(flexChange::Layout);
+}
+
+int FlexGridModel::IsCollapsed(int row) const {
+    checkRow(row);
+    return (m_rows[size_t(row)].flags & RowCollapsed) ? flex::outlineCollapsed : flex::outlineExpanded;
+}
+
+void FlexGridModel::setCollapsedState(int row, bool collapsed) {
+    const int end = subtreeEnd(row);
+    RowRec& rec = m_rows[size_t(row)];
+    if (collapsed) {
+        rec.flags |= RowCollapsed;
+        for (int x = row + 1; x < end; ++x) m_rows[size_t(x)].flags |= RowHiddenFlag;
+    } else {
+        rec.flags &= quint8(~RowCollapsed);
+        // A node that is itself out of sight (under a collapsed ancestor) keeps its
+        // descendants hidden; they show when the ancestor opens.
+        if (!(rec.flags & RowHiddenFlag)) {
+            int x = row + 1;
+            while (x < end) {
+                RowRec& r = m_rows[size_t(x)];
+                r.flags &= quint8(~RowHiddenFlag);
+                x = (r.flags & RowCollapsed) ? subtreeEnd(x) : x + 1;
+            }
+        }
+    }
+    m_visibleDirty = true;
+    changed(flexChange::Layout);
+}
+
+void FlexGridModel::setIsCollapsed(int row, int state) {
+    checkRow(row);
+    if (state != flex::outlineExpanded && state != flex::outlineCollapsed) raiseInvalidValue();
+    if (IsCollapsed(row) == state) return;
+    bool cancel = false;
+    emit BeforeCollapse(row, state, &cancel);
+    if (cancel || row >= Rows()) return;
+    if (m_editing) cancelEdit();
+    setCollapsedState(row, state == flex::outlineCollapsed);
+    emit AfterCollapse(row, state);
+}
+
+int FlexGridModel::GetNodeRow(int row, int which) const {
+    checkRow(row);
+    if (which < flex::ntRoot || which > flex::ntPreviousSibling) raiseInvalidValue();
+    if (row < m_fixedRows) return -1;
+    auto parentOf = [&](int r) {
+        const int d = depthOf(r);
+        if (d == 0) return -1;
+        for (int x = r - 1; x >= m_fixedRows; --x)
+            if (m_depth[size_t(x)].depth < d) return x;
+        return -1;
+    };
+    auto previousSibling = [&](int r) {
+        const int d = depthOf(r);
+        for (int x = r - 1; x >= m_fixedRows; --x) {
+            const int dx = m_depth[size_t(x)].depth;
+            if (dx < d) return -1;
+            if (dx == d) return x;
+        }
+        return -1;
+    };
+    auto nextSibling = [&](int r) {
+        const int e = subtreeEnd(r);
+        return e < Rows() && depthOf(e) == depthOf(r) ? e : -1;
+    };
+    switch (which) {
+    case flex::ntParent: return parentOf(row);
+    case flex::ntRoot: {
+        int r = row;
+        for (int p = parentOf(r); p >= 0; p = parentOf(p)) r = p;
+        return r;
+    }
+    case flex::ntFirstChild: return hasChildren(row) ? row + 1 : -1;
+    case flex::ntLastChild: {
+        if (!hasChildren(row)) return -1;
+        const int end = subtreeEnd(row);
+        int last = -1;
+        for (int x = row + 1; x < end; x = subtreeEnd(x)) last = x;
+        return last;
+    }
+    case flex::ntNextSibling: return nextSibling(row);
+    case flex::ntPreviousSibling: return previousSibling(row);
+    case flex::ntFirstSibling: {
+        int r = row;
+        for (int p = previousSibling(r); p >= 0; p = previousSibling(p)) r = p;
+        return r;
+    }
+    case flex::ntLastSibling: {
+        int r = row;
+        for (int n = nextSibling(r); n >= 0; n = nextSibling(n)) r = n;
+        return r;
+    }
+    }
+    return -1;
+}
+
+FlexGridNode FlexGridModel::GetNode(int row) {
+    checkRow(row);
+    return FlexGridNode(this, row);
+}
+
+void FlexGridModel::setOutlineBar(int bar) {
+    if (bar < flex::outlineBarNone || bar > flex::outlineBarSymbolsLeaf) raiseInvalidValue();
+    m_outlineBar = bar;
+    changed(flexChange::Settings | flexChange::Layout);
+}
+
+void FlexGridModel::setOutlineCol(int col) {
+    if (col < 0) raiseInvalidValue();
+    m_outlineCol = col;
+    changed(flexChange::Settings | flexChange::Layout);
+}
+
+void FlexGridModel::setTreeColor(quint32 colour) {
+    m_treeColor = colour;
+    changed(flexChange::Settings);
+}
+
+void FlexGridModel::Outline(int level) {
+    // Row by row from the top: a handler may load a node's children as it opens (they
+    // follow the node and are visited in turn) or remove rows.
+    for (int r = m_fixedRows; r < Rows(); ++r) {
+        if (!IsSubtotal(r) && !hasChildren(r)) continue;
+        const int state = level >= 0 && depthOf(r) >= level ? flex::outlineCollapsed : flex::outlineExpanded;
+        if (IsCollapsed(r) != state) setIsCollapsed(r, state);
+    }
+}
+
+// ---- Visible rows -------------------------------------------------------------------------
+
+void FlexGridModel::ensureVisibleMap() const {
+    if (!m_visibleDirty) return;
+    m_visible.clear();
+    m_visible.reserve(m_rows.size());
+    for (int r = m_fixedRows; r < Rows(); ++r)
+        if (!(m_rows[size_t(r)].flags & RowHiddenFlag)) m_visible.push_back(r);
+    m_visibleDirty = false;
+}
+
+int FlexGridModel::visibleRowCount() const {
+    ensureVisibleMap();
+    return int(m_visible.size());
+}
+
+int FlexGridModel::visibleRow(int index) const {
+    ensureVisibleMap();
+    return m_visible[size_t(index)];
+}
+
+int FlexGridModel::visibleIndexOf(int row) const {
+    ensureVisibleMap();
+    return int(std::lower_bound(m_visible.begin(), m_visible.end(), row) - m_visible.begin());
+}
+
+void FlexGridModel::ensureSlotMap() const {
+    if (!m_slotMapDirty && m_slotToRow.size() == m_slotCount) return;
+    m_slotToRow.assign(m_slotCount, -1);
+    for (int r = 0; r < Rows(); ++r) m_slotToRow[m_rows[size_t(r)].slot] = r;
+    m_slotMapDirty = false;
+}
+}  // namespace zyl
