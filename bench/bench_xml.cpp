@@ -4,9 +4,9 @@
 // peak memory of each. See docs/PERFORMANCE.md, section "XML loading".
 //
 // Also the reading and judging of a large reply document with many messages: the
-// communication component's reply reader (zylcomm2::readReply) and what
-// clsCommWrapper2::SendRequest then asks of the response (result code, the first
-// message of the messages it looks at, the reply's text). See docs/PERFORMANCE.md,
+// communication component's reply reader (zylcomm2::readReply) and
+// clsCommWrapper2::judgeReply, what clsCommWrapper2::SendRequest does with the response
+// (result code, the first message of the messages it looks at, the reply's text). See docs/PERFORMANCE.md,
 // section "Reading a large reply".
 //
 // Memory: this executable interposes the malloc family (malloc, calloc, realloc,
@@ -19,6 +19,7 @@
 #include "Comm2Response.h"
 #include "IComm.h"
 #include "Variant.h"
+#include "clsCommWrapper2.h"
 #include "clsXmlWrapper.h"
 
 #include <benchmark/benchmark.h>
@@ -242,17 +243,11 @@ const QByteArray& messagesReply() {
 // Reads the reply and judges it as clsCommWrapper2::SendRequest does.
 long long readAndJudge(const QByteArray& body, bool keep) {
     std::shared_ptr<zylcomm2::Comm2Response> response = zylcomm2::readReply(body, QStringLiteral("bench"));
-    QString code = response->ResultCode().toUpper();
-    zyl::Collection messages = response->Messages();
-    if (code == QLatin1String("WARNING")) {
-        auto* first = qobject_cast<ICommMethodResponse*>(zyl::toObject(response->MethodResponses().item(1)));
-        code = first->ResultCode().toUpper();
-        messages = first->Messages();
-    }
-    auto* message = qobject_cast<ICommMessage*>(zyl::toObject(messages.item(1)));
-    const QString text = message->Text();
-    const QString xml = response->Xml();
-    if (code != QLatin1String("WARNING") || !text.startsWith(QLatin1String("W-250000: row 250000")) || xml.isEmpty())
+    QString code;
+    QVariant messages;
+    const QString xml = clsCommWrapper2::judgeReply(*response, code, messages);
+    if (code != QLatin1String("WARNING") || !zyl::vbText(messages).startsWith(QLatin1String("W-250000: row 250000")) ||
+        xml.isEmpty())
         throw std::runtime_error("wrong judgement");
     benchmark::DoNotOptimize(xml.size());
     return keep ? g_live.load() : 0;
