@@ -84,6 +84,7 @@ public:
     qint64 piece = 256 * 1024;
     int trickleMs = 0;
     bool closeAtEnd = true;
+    bool cut = false;  // the body ends early: no last chunk
 
     // The next `n` bytes of the body.
     QByteArray next(qint64 n) {
@@ -194,6 +195,11 @@ private:
             c->socket->deleteLater();
             return;
         }
+        if (!reply.raw.isEmpty()) {
+            c->socket->write(reply.raw);
+            c->socket->disconnectFromHost();
+            return;
+        }
         const qint64 total = reply.generatedBytes >= 0 ? reply.generatedBytes : reply.body.size();
         const qint64 declared = reply.declaredLength >= 0 ? reply.declaredLength : total;
         c->pattern = reply.body;
@@ -206,7 +212,8 @@ private:
         c->piece = reply.trickleBytes > 0 ? reply.trickleBytes
                    : c->chunked && reply.generatedBytes < 0 ? 7
                    : 256 * 1024;
-        c->closeAtEnd = !m_owner->keepAlive() || reply.framing == Reply::Framing::UntilClose || declared > total;
+        c->cut = declared > total;
+        c->closeAtEnd = !m_owner->keepAlive() || reply.framing == Reply::Framing::UntilClose || c->cut;
 
         QByteArray out = reply.preamble;
         out += "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
@@ -241,7 +248,7 @@ private:
                 return;
             }
         }
-        if (c->chunked) c->socket->write("0\r\n\r\n");
+        if (c->chunked && !c->cut) c->socket->write("0\r\n\r\n");
         c->sending = false;
         if (c->closeAtEnd) {
             c->socket->disconnectFromHost();  // after what is still to be written

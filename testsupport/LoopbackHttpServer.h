@@ -59,11 +59,13 @@ public:
         int delayMs = 0;  // wait this long before answering (Answer and Close)
 
         // Hostile servers:
+        QByteArray raw;                // not empty: these bytes are the whole answer, then the connection closes
         QByteArray preamble;           // raw bytes before the status line ("HTTP/1.1 100 Continue\r\n\r\n")
         QList<QPair<QByteArray, QByteArray>> headers;  // further headers ("Location", ...)
         qint64 generatedBytes = -1;    // >= 0: the body is `body` repeated to this many bytes ('x' without one)
         qint64 declaredLength = -1;    // >= 0: the Content-Length sent; the connection closes after the
-                                       // real body when it is longer (a reply that ends mid-body)
+                                       // real body when it is longer (a reply that ends mid-body; with
+                                       // chunks, any value above the body's size ends it without the last chunk)
         int trickleBytes = 0;          // > 0: the body goes out this many bytes at a time ...
         int trickleIntervalMs = 0;     // ... one piece every this many milliseconds
 

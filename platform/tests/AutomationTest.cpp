@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QPointer>
 #include <QTemporaryDir>
 
@@ -223,6 +224,57 @@ TEST_F(AutomationTest, PluginsFoundThroughZylPluginPath) {
     EXPECT_TRUE(qobject_cast<Greeter*>(zyl::CreateObject(listed).get()));
     zyl::unregisterComponent(QStringLiteral("zyltest.PluginComponent"));
     EXPECT_FALSE(qobject_cast<Greeter*>(zyl::CreateObject(listed).get()));
+}
+
+TEST_F(AutomationTest, AnIdentifierNotFoundIsRememberedUntilThePluginFoldersChange) {
+    QTemporaryDir folder, other;
+    ASSERT_TRUE(folder.isValid() && other.isValid());
+    EnvScope env("ZYL_PLUGIN_PATH", folder.path().toUtf8());
+    const QString absent = QStringLiteral("zyltest.NeverOffered");
+    auto searchesFor = [&](const std::function<void()>& change) {
+        if (change) change();
+        const int before = zyl::pluginFolderSearches();
+        EXPECT_FALSE(zyl::componentAvailable(absent));
+        EXPECT_EQ(errorOf([&] { zyl::CreateObject(absent); }).number(), zyl::err::CannotCreateObject);
+        return zyl::pluginFolderSearches() - before;
+    };
+    searchesFor(nullptr);  // whatever was remembered before, the folders have been searched now
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        int searches;
+    };
+    const Case cases[] = {
+        {"nothing changed", nullptr, 0},
+        {"a file added to a plugin folder",
+         [&] {
+             QFile file(folder.filePath(QStringLiteral("libnew.so")));
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+         },
+         1},
+        {"nothing changed since", nullptr, 0},
+        {"another search path", [&] { qputenv("ZYL_PLUGIN_PATH", other.path().toUtf8()); }, 1},
+        {"a registration", [&] { registerFor(QStringLiteral("zyltest.SomethingElse"), [] { return std::make_shared<QObject>(); }); }, 1},
+        {"nothing changed at last", nullptr, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(searchesFor(c.change), c.searches) << c.name;
+
+    // A plugin put into a searched folder after a miss is found.
+    QTemporaryDir late;
+    ASSERT_TRUE(late.isValid());
+    qputenv("ZYL_PLUGIN_PATH", late.path().toUtf8());
+    const QString lateId = QStringLiteral("zyltest.PluginComponent");
+    const bool offeredBefore = zyl::componentAvailable(lateId);  // other tests may have found it already
+    const QDir plugins(QStringLiteral(ZYL_TEST_PLUGIN_DIR));
+    for (const QString& name : plugins.entryList(QDir::Files)) {
+        if (name.contains(QLatin1String("listed")) && !name.contains(QLatin1String("unlisted"))) {
+            ASSERT_TRUE(QFile::copy(plugins.filePath(name), late.filePath(name)));
+        }
+    }
+    EXPECT_TRUE(zyl::componentAvailable(lateId)) << "offered before: " << offeredBefore;
+    // Loaded now, while its file exists (plugins stay loaded for the other tests).
+    EXPECT_TRUE(zyl::CreateObject(lateId));
 }
 
 #include "AutomationTest.moc"
