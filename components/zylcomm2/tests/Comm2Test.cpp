@@ -405,6 +405,17 @@ TEST_F(Comm2Https, SendsOverHttpsToATrustedServer) {
     EXPECT_EQ(responseOf(*comm)->ResultCode(), "OK");
 }
 
+TEST_F(Comm2Https, KeepsTheSecureConnectionAlive) {
+    trustTestCertificate();
+    LoopbackHttpServer server(m_cert, m_key);
+    server.setKeepAlive(true);
+    server.setReply(Reply::xml(kOkReply));
+    auto comm = commFor(server);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(comm->SendRequest(QStringLiteral("<Request/>")));
+    EXPECT_EQ(server.requestCount(), 3);
+    EXPECT_EQ(server.connectionCount(), 1);
+}
+
 TEST_F(Comm2Https, RefusesAServerItCannotTrust) {
     LoopbackHttpServer server(m_cert, m_key);
     server.setReply(Reply::xml(kOkReply));
