@@ -259,22 +259,7 @@ TEST_F(AutomationTest, AnIdentifierNotFoundIsRememberedUntilThePluginFoldersChan
         {"nothing changed at last", nullptr, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(searchesFor(c.change), c.searches) << c.name;
-
-    // A plugin put into a searched folder after a miss is found.
-    QTemporaryDir late;
-    ASSERT_TRUE(late.isValid());
-    qputenv("ZYL_PLUGIN_PATH", late.path().toUtf8());
-    const QString lateId = QStringLiteral("zyltest.PluginComponent");
-    const bool offeredBefore = zyl::componentAvailable(lateId);  // other tests may have found it already
-    const QDir plugins(QStringLiteral(ZYL_TEST_PLUGIN_DIR));
-    for (const QString& name : plugins.entryList(QDir::Files)) {
-        if (name.contains(QLatin1String("listed")) && !name.contains(QLatin1String("unlisted"))) {
-            ASSERT_TRUE(QFile::copy(plugins.filePath(name), late.filePath(name)));
-        }
-    }
-    EXPECT_TRUE(zyl::componentAvailable(lateId)) << "offered before: " << offeredBefore;
-    // Loaded now, while its file exists (plugins stay loaded for the other tests).
-    EXPECT_TRUE(zyl::CreateObject(lateId));
+    // (That a search finds plugins of a folder added later: PluginsFoundThroughZylPluginPath.)
 }
 
 #include "AutomationTest.moc"
