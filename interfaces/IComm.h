@@ -106,7 +106,8 @@ public:
     // the first send and after a failed one.
     virtual std::shared_ptr<QObject> Response() const = 0;
 
-    // The time-out of a send in milliseconds.
+    // The time-out of a send in milliseconds: a deadline for the whole send, from
+    // connecting to the reply's last byte.
     virtual int Timeout() const = 0;
     virtual void setTimeout(int msecs) = 0;
 
