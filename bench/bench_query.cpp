@@ -86,6 +86,26 @@ void BM_SendOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_SendOnly)->Iterations(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// The same against a server that keeps the connection alive, as the PDM server does.
+void BM_SendOnlyKeptAlive(benchmark::State& state) {
+    zyltest::LoopbackHttpServer server;
+    server.setRecording(false);
+    server.setKeepAlive(true);
+    server.setReply(zyltest::LoopbackHttpServer::Reply::xml(kReply));
+    loopback();
+    clsCommWrapper2 comm;
+    comm.Init(server.host(), server.port(), QStringLiteral("/pdm/servlet"), QStringLiteral("zylcomm2"));
+    clsRequestWrapper request;
+    request.setobjects(kObjects);
+    const QString text = request.buildrequest(QStringLiteral("SelkoQuery"));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(comm.SendRequest2(text));
+    }
+    state.counters["connections"] = server.connectionCount();
+    state.counters["requests_per_second"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SendOnlyKeptAlive)->Iterations(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 // A reply of 500,000 messages (about 43 MB, the reply's whole text sent with its
 // Content-Length), sent for, read and judged with clsCommWrapper2::SendRequest.
 QByteArray largeReply() {
