@@ -13,6 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+
 namespace {
 
 const QByteArray kReply =
@@ -83,6 +85,63 @@ void BM_SendOnly(benchmark::State& state) {
     state.counters["requests_per_second"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_SendOnly)->Iterations(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The same against a server that keeps the connection alive, as the PDM server does.
+void BM_SendOnlyKeptAlive(benchmark::State& state) {
+    zyltest::LoopbackHttpServer server;
+    server.setRecording(false);
+    server.setKeepAlive(true);
+    server.setReply(zyltest::LoopbackHttpServer::Reply::xml(kReply));
+    loopback();
+    clsCommWrapper2 comm;
+    comm.Init(server.host(), server.port(), QStringLiteral("/pdm/servlet"), QStringLiteral("zylcomm2"));
+    clsRequestWrapper request;
+    request.setobjects(kObjects);
+    const QString text = request.buildrequest(QStringLiteral("SelkoQuery"));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(comm.SendRequest2(text));
+    }
+    state.counters["connections"] = server.connectionCount();
+    state.counters["requests_per_second"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SendOnlyKeptAlive)->Iterations(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// A reply of 500,000 messages (about 43 MB, the reply's whole text sent with its
+// Content-Length), sent for, read and judged with clsCommWrapper2::SendRequest.
+QByteArray largeReply() {
+    QByteArray xml;
+    xml.reserve(44 * 1000 * 1000);
+    xml += "<Response><ResultCode>WARNING</ResultCode><Messages>";
+    char line[256];
+    for (int i = 0; i < 500000; ++i) {
+        std::snprintf(line, sizeof line, "<Message><Code>W-%06d</Code><Description>row %d moved</Description>%s</Message>\n",
+                      i, i, i % 10 == 0 ? "<Data><Replace Arg1=\"a\"/></Data>" : "");
+        xml += line;
+    }
+    xml += "</Messages><MethodResponses><MethodResponse><MethodID>1</MethodID><ResultCode>OK</ResultCode>"
+           "<Messages></Messages><DeResult/></MethodResponse></MethodResponses></Response>";
+    return xml;
+}
+
+void BM_LargeReplyRoundTrip(benchmark::State& state) {
+    zyltest::LoopbackHttpServer server;
+    server.setRecording(false);
+    server.setReply(zyltest::LoopbackHttpServer::Reply::xml(largeReply()));
+    registerZylComm2Component();
+    clsCommWrapper2 comm;
+    comm.Init(server.host(), server.port(), QStringLiteral("/pdm/servlet"), QStringLiteral("zylcomm2"));
+    for (auto _ : state) {
+        QString code;
+        QVariant messages;
+        const QString xml = comm.SendRequest(QStringLiteral("<Request/>"), code, messages);
+        if (code != QLatin1String("OK")) {
+            state.SkipWithError(comm.LastCommError().description().toUtf8().constData());
+            break;
+        }
+        benchmark::DoNotOptimize(xml.size());
+    }
+}
+BENCHMARK(BM_LargeReplyRoundTrip)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Building the request document alone.
 void BM_BuildRequest(benchmark::State& state) {

@@ -3,6 +3,12 @@
 // UTF-8 bytes and selecting the same rows. Prints both times, their ratio and the
 // peak memory of each. See docs/PERFORMANCE.md, section "XML loading".
 //
+// Also the reading and judging of a large reply document with many messages: the
+// communication component's reply reader (zylcomm2::readReply) and
+// clsCommWrapper2::judgeReply, what clsCommWrapper2::SendRequest does with the response
+// (result code, the first message of the messages it looks at, the reply's text). See docs/PERFORMANCE.md,
+// section "Reading a large reply".
+//
 // Memory: this executable interposes the malloc family (malloc, calloc, realloc,
 // free, memalign, posix_memalign, aligned_alloc) and keeps the bytes in use
 // (malloc_usable_size) and their high-water mark. pugixml, Qt and the C++ runtime
@@ -10,6 +16,10 @@
 // any moment of one load-and-select, less what was held before it started (the
 // input text, which the caller already holds, is not counted).
 
+#include "Comm2Response.h"
+#include "IComm.h"
+#include "Variant.h"
+#include "clsCommWrapper2.h"
 #include "clsXmlWrapper.h"
 
 #include <benchmark/benchmark.h>
@@ -195,6 +205,68 @@ void BM_PugixmlLoadSelectRows(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
 }
 
+// ---- a reply document of many messages ----------------------------------------
+
+constexpr int kMessages = 500000;
+
+// "WARNING" with half the messages on the reply and half on its one method response
+// (whose verdict the judging reads); every tenth message carries Data elements. About
+// 87 bytes a message, 43 MB in all.
+QByteArray makeMessagesReply() {
+    QByteArray xml;
+    xml.reserve(44 * 1000 * 1000);
+    char line[512];
+    auto messages = [&](int from, int to) {
+        xml += "<Messages>\n";
+        for (int i = from; i < to; ++i) {
+            std::snprintf(line, sizeof line, "<Message><Code>W-%06d</Code><Description>row %d moved</Description>%s</Message>\n",
+                          i % 1000000, i, i % 10 == 0 ? "<Data><Replace Arg1=\"a\"/></Data>" : "");
+            xml += line;
+        }
+        xml += "</Messages>";
+    };
+    xml += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Response><ResultCode>WARNING</ResultCode>";
+    messages(0, kMessages / 2);
+    xml += "<MethodResponses><MethodResponse><MethodID>1</MethodID><Name>SelkoQuery</Name>"
+           "<ResultCode>WARNING</ResultCode>";
+    messages(kMessages / 2, kMessages);
+    xml += "<DeResult><xml><rs:data xmlns:rs=\"urn:schemas-microsoft-com:rowset\"/></xml></DeResult>"
+           "</MethodResponse></MethodResponses></Response>\n";
+    return xml;
+}
+
+const QByteArray& messagesReply() {
+    static const QByteArray bytes = makeMessagesReply();
+    return bytes;
+}
+
+// Reads the reply and judges it as clsCommWrapper2::SendRequest does.
+long long readAndJudge(const QByteArray& body, bool keep) {
+    std::shared_ptr<zylcomm2::Comm2Response> response = zylcomm2::readReply(body, QStringLiteral("bench"));
+    QString code;
+    QVariant messages;
+    const QString xml = clsCommWrapper2::judgeReply(*response, code, messages);
+    if (code != QLatin1String("WARNING") || !zyl::vbText(messages).startsWith(QLatin1String("W-250000: row 250000")) ||
+        xml.isEmpty())
+        throw std::runtime_error("wrong judgement");
+    benchmark::DoNotOptimize(xml.size());
+    return keep ? g_live.load() : 0;
+}
+
+void BM_ReadAndJudgeReplyOfManyMessages(benchmark::State& state) {
+    const QByteArray& body = messagesReply();
+    g_memory["reply"] = measure([&] { return readAndJudge(body, true); });
+    for (auto _ : state) readAndJudge(body, false);
+    state.counters["peak_MB"] = g_memory["reply"].peakMB;
+    state.SetBytesProcessed(int64_t(state.iterations()) * body.size());
+}
+
+BENCHMARK(BM_ReadAndJudgeReplyOfManyMessages)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
 // Single-iteration repetitions summarised by their minimum and median: the minimum
 // is the cost of the work itself, the least disturbed by other load on the machine.
 double minimum(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
@@ -256,6 +328,10 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
+    if (g_memory.count("reply")) {
+        std::printf("\nReading a large reply: %d messages, %.1f MB; peak %.1f MB, held with the reply's text %.1f MB\n",
+                    kMessages, messagesReply().size() / 1e6, g_memory["reply"].peakMB, g_memory["reply"].retainedMB);
+    }
     const char* wrapperName = "BM_WrapperLoadXmlSelectRows";
     const char* pugiName = "BM_PugixmlLoadSelectRows";
     if (!reporter.minimums.count(wrapperName) || !reporter.minimums.count(pugiName)) return 0;

@@ -17,25 +17,29 @@
 #include <memory>
 
 #include "Collection.h"
+#include "HttpClient.h"
 
+// The numbers are those of the program's HTTP client (platform/HttpClient.h).
 namespace zylcomm {
 // The server cannot be reached (nothing listens on the port, connection refused).
-inline constexpr qint32 errCannotConnect = qint32(0x80072EFDu);
+inline constexpr qint32 errCannotConnect = zyl::http::errCannotConnect;
 // The server's name does not resolve.
-inline constexpr qint32 errNameNotResolved = qint32(0x80072EE7u);
-// No complete reply within the time-out.
-inline constexpr qint32 errTimeout = qint32(0x80072EE2u);
+inline constexpr qint32 errNameNotResolved = zyl::http::errNameNotResolved;
+// No complete reply within the time-out (a deadline for the whole send).
+inline constexpr qint32 errTimeout = zyl::http::errTimeout;
 // The server closed the connection before its reply was complete.
-inline constexpr qint32 errConnectionClosed = qint32(0x80072EFEu);
+inline constexpr qint32 errConnectionClosed = zyl::http::errConnectionClosed;
 // HTTPS: the secure connection could not be made (handshake, certificate).
-inline constexpr qint32 errSecureFailure = qint32(0x80072F8Fu);
-// The reply is not a reply document (not XML, or its root is not "Response").
-inline constexpr qint32 errInvalidReply = qint32(0x80072F78u);
+inline constexpr qint32 errSecureFailure = zyl::http::errSecureFailure;
+// The reply is no HTTP reply, or not a reply document (not XML, or its root is not "Response").
+inline constexpr qint32 errInvalidReply = zyl::http::errInvalidReply;
 // No server to send to: no server name, or a port outside 1..65535.
-inline constexpr qint32 errNoServer = qint32(0x80072EE5u);
-// An HTTP status other than 200: 0x80190000 + the status (0x801901F4 for 500).
-inline constexpr qint32 errHttpStatusBase = qint32(0x80190000u);
-inline constexpr qint32 httpStatusError(int status) { return qint32(0x80190000u + quint32(status)); }
+inline constexpr qint32 errNoServer = zyl::http::errNoServer;
+// The reply is larger than the reply limit (zyl::HttpClient::setDefaultReplyLimit, 256 MB by default).
+inline constexpr qint32 errReplyTooLarge = zyl::http::errReplyTooLarge;
+// A final HTTP status other than 200, redirects included: 0x80190000 + the status (0x801901F4 for 500).
+inline constexpr qint32 errHttpStatusBase = zyl::http::errHttpStatusBase;
+inline constexpr qint32 httpStatusError(int status) { return zyl::http::statusError(status); }
 }  // namespace zylcomm
 
 // One message of a reply ("Message" element).
@@ -55,8 +59,13 @@ class ICommMethodResponse {
 public:
     virtual ~ICommMethodResponse() = default;
     virtual QString ResultCode() const = 0;
-    // Items (QObject* implementing ICommMessage) counted from 1.
+    // Items (QObject* implementing ICommMessage) counted from 1. The message objects are
+    // made at the first call; the same collection is given at every call.
     virtual zyl::Collection Messages() const = 0;
+    // The number of messages, and the Text of one (from 1; "" outside), without making
+    // the message objects: what a caller judging a reply of many messages needs.
+    virtual int MessageCount() const = 0;
+    virtual QString MessageText(int index) const = 0;
     // The outer XML of the method's "DeResult" element ("<DeResult>7</DeResult>"); "" without one.
     virtual QString Xml() const = 0;
 };
@@ -66,11 +75,14 @@ class ICommResponse {
 public:
     virtual ~ICommResponse() = default;
     virtual QString ResultCode() const = 0;
-    // Items (QObject* implementing ICommMessage) counted from 1.
+    // Items (QObject* implementing ICommMessage) counted from 1, made at the first call.
     virtual zyl::Collection Messages() const = 0;
+    // As on ICommMethodResponse.
+    virtual int MessageCount() const = 0;
+    virtual QString MessageText(int index) const = 0;
     // Items (QObject* implementing ICommMethodResponse) counted from 1.
     virtual zyl::Collection MethodResponses() const = 0;
-    // The reply's whole XML text, as received.
+    // The reply's whole XML text, as received (made from the reply's bytes at each call).
     virtual QString Xml() const = 0;
 };
 
@@ -94,7 +106,8 @@ public:
     // the first send and after a failed one.
     virtual std::shared_ptr<QObject> Response() const = 0;
 
-    // The time-out of a send in milliseconds.
+    // The time-out of a send in milliseconds: a deadline for the whole send, from
+    // connecting to the reply's last byte.
     virtual int Timeout() const = 0;
     virtual void setTimeout(int msecs) = 0;
 

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
@@ -12,6 +13,11 @@
 #include <QPluginLoader>
 #include <QSet>
 #include <QtDebug>
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <vector>
 
 #ifndef ZYL_PLUGIN_DIR
 #define ZYL_PLUGIN_DIR ""
@@ -44,6 +50,17 @@ struct PluginOffer {
     QString progId;  // as the plugin spells it
 };
 
+// What the plugin folders looked like at a search: the search path and each folder's
+// modification time (a plugin file added or removed changes its folder's time).
+struct FolderState {
+    QString pluginPath;                // ZYL_PLUGIN_PATH
+    std::vector<qint64> modifiedNs;    // per folder of pluginFolders(); -1 when it does not exist
+    bool valid = false;
+    bool operator==(const FolderState& other) const {
+        return valid && other.valid && pluginPath == other.pluginPath && modifiedNs == other.modifiedNs;
+    }
+};
+
 // Every access under `mutex`; nothing that may run foreign code (a factory, a
 // plugin's static initialisers) is called while it is held.
 struct Registry {
@@ -51,6 +68,11 @@ struct Registry {
     QHash<QString, ComponentFactory> factories;  // folded identifier -> factory
     QHash<QString, PluginOffer> offers;          // folded identifier -> plugin
     QSet<QString> seenFiles;                     // plugin files already examined
+    // Identifiers not found by the last search of the plugin folders, valid while the
+    // folders stay as `searched` and nothing is registered.
+    QSet<QString> missing;
+    FolderState searched;
+    std::atomic<int> searches{0};
 };
 
 Registry& registry() {
@@ -98,10 +120,33 @@ void scanPlugins() {
     }
 }
 
+// The plugin folders as they are now: one stat per folder.
+FolderState currentFolderState() {
+    FolderState state;
+    state.pluginPath = qEnvironmentVariable("ZYL_PLUGIN_PATH");
+    for (const QString& folder : pluginFolders()) {
+        struct stat info;
+        const QByteArray path = QFile::encodeName(folder);
+        if (::stat(path.constData(), &info) == 0)
+            state.modifiedNs.push_back(qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec);
+        else
+            state.modifiedNs.push_back(-1);
+    }
+    state.valid = true;
+    return state;
+}
+
 // The factory or plugin offer for an identifier; false when neither exists.
+//
+// An identifier that is not found is remembered with the state of the plugin folders:
+// looking it up again searches the folders again only when they changed (the search
+// path, or a folder's modification time) or a factory was registered meanwhile. A
+// program without an optional component asks for it on every request it builds; the
+// search of the folders cost more than building the request.
 bool lookUp(const QString& progId, ComponentFactory* factory, PluginOffer* offer) {
     Registry& r = registry();
     const QString key = fold(progId);
+    FolderState before;
     for (int attempt = 0; attempt < 2; ++attempt) {
         {
             QMutexLocker lock(&r.mutex);
@@ -115,8 +160,23 @@ bool lookUp(const QString& progId, ComponentFactory* factory, PluginOffer* offer
                 *offer = *o;
                 return true;
             }
+            if (attempt == 1) {
+                // Still not found: remember it with the folders as they were before the search.
+                if (!(r.searched == before)) {
+                    r.missing.clear();
+                    r.searched = before;
+                }
+                r.missing.insert(key);
+                return false;
+            }
         }
-        if (attempt == 0) scanPlugins();
+        before = currentFolderState();
+        {
+            QMutexLocker lock(&r.mutex);
+            if (r.missing.contains(key) && r.searched == before) return false;
+        }
+        r.searches.fetch_add(1, std::memory_order_relaxed);
+        scanPlugins();
     }
     return false;
 }
@@ -127,7 +187,10 @@ void registerComponent(const QString& progId, ComponentFactory factory) {
     Registry& r = registry();
     QMutexLocker lock(&r.mutex);
     r.factories.insert(fold(progId), std::move(factory));
+    r.missing.clear();  // a registration may come with new plugins too: search again
 }
+
+int pluginFolderSearches() { return registry().searches.load(std::memory_order_relaxed); }
 
 bool unregisterComponent(const QString& progId) {
     Registry& r = registry();
@@ -161,7 +224,16 @@ QStringList pluginFolders() {
     const QString env = qEnvironmentVariable("ZYL_PLUGIN_PATH");
     for (const QString& part : env.split(QLatin1Char(':'), Qt::SkipEmptyParts)) folders << part;
     if (QCoreApplication::instance()) {
-        const QString appDir = QCoreApplication::applicationDirPath();
+        // The program's folder does not change while it runs; asking Qt for it reads the
+        // file system each time.
+        static QMutex appDirMutex;
+        static QString cachedAppDir;
+        QString appDir;
+        {
+            QMutexLocker lock(&appDirMutex);
+            if (cachedAppDir.isEmpty()) cachedAppDir = QCoreApplication::applicationDirPath();
+            appDir = cachedAppDir;
+        }
         folders << QDir::cleanPath(appDir + QLatin1String("/plugins"));
         folders << QDir::cleanPath(appDir + QLatin1String("/../lib/zyl/plugins"));
     }

@@ -14,8 +14,11 @@
 //     A plugin names its identifiers in its metadata file as {"progIds": [...]}
 //     (read without loading the library); a plugin without that list is loaded
 //     and asked for progIds(). The folders are searched again for new plugin files
-//     whenever an identifier is not found, so a folder added to ZYL_PLUGIN_PATH
-//     later is seen. Plugins are never unloaded.
+//     when an identifier is not found, so a folder added to ZYL_PLUGIN_PATH later
+//     is seen; an identifier not found is remembered until the folders change
+//     (ZYL_PLUGIN_PATH, or a folder's modification time, as when a plugin file is
+//     added) or a factory is registered, so asking again for a component that is
+//     not there costs one look at each folder's time. Plugins are never unloaded.
 //   A registered factory wins over a plugin offering the same identifier.
 //
 // Ownership is shared, as a COM reference count: CreateObject returns a
@@ -85,6 +88,9 @@ std::shared_ptr<I> createObjectAs(const QString& progId) {
 
 // The plugin folders in search order (existing or not).
 QStringList pluginFolders();
+
+// How often the plugin folders were searched in this process (for diagnostics and tests).
+int pluginFolderSearches();
 
 // Registers a factory when the program starts, from the component's own code:
 //   static zyl::ComponentRegistration reg("zylres.IRes", [] { return std::make_shared<Res>(); });

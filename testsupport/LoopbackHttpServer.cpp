@@ -19,7 +19,10 @@ namespace {
 
 QByteArray reasonPhrase(int status) {
     switch (status) {
+    case 100: return "Continue";
     case 200: return "OK";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
     case 400: return "Bad Request";
     case 403: return "Forbidden";
     case 404: return "Not Found";
@@ -61,6 +64,42 @@ bool parseRequest(const QByteArray& buffer, LoopbackHttpServer::Request* request
 
 }  // namespace
 
+// One connection's state, a child of its socket (it ends with it).
+class LoopbackConnection : public QObject {
+public:
+    explicit LoopbackConnection(QTcpSocket* socket) : QObject(socket), socket(socket) {}
+
+    QTcpSocket* socket;
+    QByteArray buffer;   // received bytes not yet taken as a request
+    bool busy = false;   // a reply is being held or sent
+
+    // The body being sent.
+    QByteArray pattern;
+    qsizetype patternPos = 0;
+    qint64 total = 0;
+    qint64 sent = 0;
+    bool sending = false;
+    bool waitingForTimer = false;
+    bool chunked = false;
+    qint64 piece = 256 * 1024;
+    int trickleMs = 0;
+    bool closeAtEnd = true;
+    bool cut = false;  // the body ends early: no last chunk
+
+    // The next `n` bytes of the body.
+    QByteArray next(qint64 n) {
+        QByteArray out;
+        out.reserve(qsizetype(n));
+        if (pattern.isEmpty()) pattern = "x";
+        while (out.size() < n) {
+            const qsizetype take = qsizetype(qMin<qint64>(n - out.size(), pattern.size() - patternPos));
+            out.append(pattern.constData() + patternPos, take);
+            patternPos = (patternPos + take) % pattern.size();
+        }
+        return out;
+    }
+};
+
 // Lives in the server's thread: accepts connections and answers them.
 class LoopbackHttpServerWorker : public QTcpServer {
 public:
@@ -75,6 +114,14 @@ public:
             if (key.isNull()) key = QSslKey(privateKeyPem, QSsl::Ec, QSsl::Pem);
             m_ssl.setPrivateKey(key);
             m_ssl.setPeerVerifyMode(QSslSocket::VerifyNone);
+        }
+    }
+
+    void dropAll() {
+        const QList<QTcpSocket*> sockets = findChildren<QTcpSocket*>(Qt::FindDirectChildrenOnly);
+        for (QTcpSocket* socket : sockets) {
+            socket->abort();
+            socket->deleteLater();
         }
     }
 
@@ -106,62 +153,109 @@ protected:
                 return;
             }
         }
-        socket->setProperty("answered", false);
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
+        m_owner->noteConnection();
+        auto* connection = new LoopbackConnection(socket);
+        connect(socket, &QTcpSocket::readyRead, this, [this, connection] { onReadyRead(connection); });
+        connect(socket, &QTcpSocket::bytesWritten, this, [this, connection] {
+            if (connection->sending && !connection->waitingForTimer) pump(connection);
+        });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     }
 
 private:
-    void onReadyRead(QTcpSocket* socket) {
-        if (socket->property("answered").toBool()) {
-            socket->readAll();
-            return;
-        }
-        QByteArray buffer = socket->property("buffer").toByteArray() + socket->readAll();
+    void onReadyRead(LoopbackConnection* c) {
+        c->buffer += c->socket->readAll();
+        takeRequest(c);
+    }
+
+    void takeRequest(LoopbackConnection* c) {
+        if (c->busy) return;
         LoopbackHttpServer::Request request;
         qsizetype consumed = 0;
-        if (!parseRequest(buffer, &request, &consumed)) {
-            socket->setProperty("buffer", buffer);
-            return;
-        }
-        socket->setProperty("buffer", QByteArray());
-        socket->setProperty("answered", true);
+        if (!parseRequest(c->buffer, &request, &consumed)) return;
+        c->buffer.remove(0, consumed);
+        c->busy = true;
         m_owner->record(request);
         const LoopbackHttpServer::Reply reply = m_owner->replyFor(request);
         if (reply.mode == LoopbackHttpServer::Reply::Mode::Hold) return;
-        QPointer<QTcpSocket> guard(socket);
-        auto answer = [guard, reply] {
-            if (!guard) return;
-            if (reply.mode == LoopbackHttpServer::Reply::Mode::Close) {
-                guard->abort();
-                guard->deleteLater();
-                return;
-            }
-            using Framing = LoopbackHttpServer::Reply::Framing;
-            QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
-            if (!reply.contentType.isEmpty()) out += "Content-Type: " + reply.contentType + "\r\n";
-            if (reply.framing == Framing::ContentLength)
-                out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
-            else if (reply.framing == Framing::Chunked)
-                out += "Transfer-Encoding: chunked\r\n";
-            out += "Connection: close\r\n\r\n";
-            if (reply.framing == Framing::Chunked) {
-                // Chunks of 7 bytes, so a reader must join several.
-                for (qsizetype i = 0; i < reply.body.size(); i += 7) {
-                    const QByteArray chunk = reply.body.mid(i, 7);
-                    out += QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n";
-                }
-                out += "0\r\n\r\n";
-            } else {
-                out += reply.body;
-            }
-            guard->write(out);
-            guard->disconnectFromHost();
+        QPointer<LoopbackConnection> guard(c);
+        auto answer = [this, guard, reply] {
+            if (guard) start(guard, reply);
         };
         if (reply.delayMs > 0)
-            QTimer::singleShot(reply.delayMs, socket, answer);
+            QTimer::singleShot(reply.delayMs, c, answer);
         else
             answer();
+    }
+
+    void start(LoopbackConnection* c, const LoopbackHttpServer::Reply& reply) {
+        using Reply = LoopbackHttpServer::Reply;
+        if (reply.mode == Reply::Mode::Close) {
+            c->socket->abort();
+            c->socket->deleteLater();
+            return;
+        }
+        if (!reply.raw.isEmpty()) {
+            c->socket->write(reply.raw);
+            c->socket->disconnectFromHost();
+            return;
+        }
+        const qint64 total = reply.generatedBytes >= 0 ? reply.generatedBytes : reply.body.size();
+        const qint64 declared = reply.declaredLength >= 0 ? reply.declaredLength : total;
+        c->pattern = reply.body;
+        c->patternPos = 0;
+        c->total = total;
+        c->sent = 0;
+        c->chunked = reply.framing == Reply::Framing::Chunked;
+        c->trickleMs = reply.trickleBytes > 0 ? reply.trickleIntervalMs : 0;
+        // Small bodies in chunks of 7 bytes, so a reader must join several.
+        c->piece = reply.trickleBytes > 0 ? reply.trickleBytes
+                   : c->chunked && reply.generatedBytes < 0 ? 7
+                   : 256 * 1024;
+        c->cut = declared > total;
+        c->closeAtEnd = !m_owner->keepAlive() || reply.framing == Reply::Framing::UntilClose || c->cut;
+
+        QByteArray out = reply.preamble;
+        out += "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
+        if (!reply.contentType.isEmpty()) out += "Content-Type: " + reply.contentType + "\r\n";
+        for (const auto& h : reply.headers) out += h.first + ": " + h.second + "\r\n";
+        if (reply.framing == Reply::Framing::ContentLength)
+            out += "Content-Length: " + QByteArray::number(declared) + "\r\n";
+        else if (reply.framing == Reply::Framing::Chunked)
+            out += "Transfer-Encoding: chunked\r\n";
+        out += c->closeAtEnd ? "Connection: close\r\n\r\n" : "Connection: keep-alive\r\n\r\n";
+        c->socket->write(out);
+        c->sending = true;
+        pump(c);
+    }
+
+    // Writes the body as the client takes it, at most about 1 MB ahead.
+    void pump(LoopbackConnection* c) {
+        c->waitingForTimer = false;
+        while (c->sent < c->total) {
+            if (c->socket->bytesToWrite() > 1024 * 1024) return;  // more when these are written
+            const qint64 n = qMin(c->piece, c->total - c->sent);
+            QByteArray piece = c->next(n);
+            if (c->chunked) piece = QByteArray::number(n, 16) + "\r\n" + piece + "\r\n";
+            c->socket->write(piece);
+            c->sent += n;
+            if (c->trickleMs > 0 && c->sent < c->total) {
+                c->waitingForTimer = true;
+                QPointer<LoopbackConnection> guard(c);
+                QTimer::singleShot(c->trickleMs, c, [this, guard] {
+                    if (guard) pump(guard);
+                });
+                return;
+            }
+        }
+        if (c->chunked && !c->cut) c->socket->write("0\r\n\r\n");
+        c->sending = false;
+        if (c->closeAtEnd) {
+            c->socket->disconnectFromHost();  // after what is still to be written
+            return;
+        }
+        c->busy = false;
+        takeRequest(c);  // a next request that came meanwhile
     }
 
     LoopbackHttpServer* m_owner;
@@ -277,6 +371,30 @@ void LoopbackHttpServer::clearRequests() {
 void LoopbackHttpServer::setRecording(bool on) {
     QMutexLocker lock(&m_mutex);
     m_recording = on;
+}
+
+void LoopbackHttpServer::setKeepAlive(bool on) {
+    QMutexLocker lock(&m_mutex);
+    m_keepAlive = on;
+}
+
+bool LoopbackHttpServer::keepAlive() const {
+    QMutexLocker lock(&m_mutex);
+    return m_keepAlive;
+}
+
+void LoopbackHttpServer::dropConnections() {
+    QMetaObject::invokeMethod(m_worker, [this] { m_worker->dropAll(); }, Qt::BlockingQueuedConnection);
+}
+
+int LoopbackHttpServer::connectionCount() const {
+    QMutexLocker lock(&m_mutex);
+    return m_connections;
+}
+
+void LoopbackHttpServer::noteConnection() {
+    QMutexLocker lock(&m_mutex);
+    ++m_connections;
 }
 
 LoopbackHttpServer::Reply LoopbackHttpServer::replyFor(const Request& request) {

@@ -4,6 +4,7 @@
 #include "zylcomm2.h"
 
 #include "Automation.h"
+#include "Logging.h"
 #include "VbError.h"
 
 #include <QMutex>
@@ -63,6 +64,7 @@ Comm2::Comm2() {
             m_hasServer = true;
         } catch (const zyl::VbError&) {
             // A bad configured address leaves the component without a server; a send says so.
+            zyl::logSkippedStep(zyl::lcComm(), "Comm2:Comm2", QStringLiteral("the configured server address"));
         }
     }
 }
@@ -96,7 +98,7 @@ bool Comm2::SendRequest(const QString& strRequest) {
             zyl::vbRaise(zylcomm::errNoServer,
                          QStringLiteral("No server is set for the communication component: neither Init nor the "
                                         "configuration named one."));
-        const QByteArray reply = httpPost(m_target, strRequest.toUtf8(), m_timeoutMs);
+        const QByteArray reply = m_http.post(m_target, strRequest.toUtf8(), "text/xml; charset=utf-8", m_timeoutMs);
         m_response = readReply(reply, m_target.url());
     } catch (...) {
         rethrowWithSource();

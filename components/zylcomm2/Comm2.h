@@ -9,7 +9,7 @@
 
 #include "IComm.h"
 
-#include "HttpPost.h"
+#include "HttpClient.h"
 
 #include <QObject>
 #include <QString>
@@ -18,11 +18,14 @@
 
 namespace zylcomm2 {
 
+// Where a send goes: the program's HTTP client's target (platform/HttpClient.h).
+using HttpTarget = zyl::HttpTarget;
+
 struct Settings {
     QString serverName;   // as Init takes it: "host", "http://host" or "https://host"
     int port = 0;
     QString servletPath;
-    int timeoutMs = 60000;  // a send waits at most this long for its reply
+    int timeoutMs = 60000;  // a send, from connecting to the reply's last byte, takes at most this long
 };
 
 // The settings new components start from (by default no server and 60 seconds).
@@ -48,9 +51,14 @@ public:
     HttpTarget target() const { return m_target; }
     bool hasServer() const { return m_hasServer; }
 
+    // The HTTP client of the component's sends: it keeps the connection to the server
+    // alive between them where the server allows it.
+    zyl::HttpClient& http() { return m_http; }
+
 private:
     QObject* responsePointer() const { return m_response.get(); }
 
+    zyl::HttpClient m_http;
     HttpTarget m_target;
     bool m_hasServer = false;
     int m_timeoutMs = 60000;

@@ -9,37 +9,106 @@
 
 namespace zylcomm2 {
 
+// ---- messages ------------------------------------------------------------------
+
+void Comm2MessageStore::add(const QByteArray& code, const QByteArray& description, const QByteArray& data) {
+    m_entries.push_back(Entry{m_text.size(), int(code.size()), int(description.size()), int(data.size())});
+    m_text += code;
+    m_text += description;
+    m_text += data;
+}
+
+QString Comm2MessageStore::code(qsizetype i) const {
+    const Entry& e = m_entries[size_t(i)];
+    return QString::fromUtf8(m_text.constData() + e.offset, e.codeLength);
+}
+
+QString Comm2MessageStore::description(qsizetype i) const {
+    const Entry& e = m_entries[size_t(i)];
+    return QString::fromUtf8(m_text.constData() + e.offset + e.codeLength, e.descriptionLength);
+}
+
+QString Comm2MessageStore::data(qsizetype i) const {
+    const Entry& e = m_entries[size_t(i)];
+    return QString::fromUtf8(m_text.constData() + e.offset + e.codeLength + e.descriptionLength, e.dataLength);
+}
+
+QString Comm2Messages::text(int index) const {
+    if (!m_store || index < 1 || index > m_count) return {};
+    const qsizetype i = m_first + index - 1;
+    return Comm2Message::textOf(m_store->code(i), m_store->description(i));
+}
+
+zyl::Collection Comm2Messages::collection(QObject* owner) const {
+    if (!m_collection) {
+        zyl::Collection messages;
+        for (qsizetype i = m_first; i < m_first + m_count; ++i)
+            messages.Add(zyl::vbObject(
+                new Comm2Message(m_store->code(i), m_store->description(i), m_store->data(i), owner)));
+        m_collection = messages;
+    }
+    return *m_collection;
+}
+
 Comm2Message::Comm2Message(QString code, QString description, QString data, QObject* parent)
     : QObject(parent), m_code(std::move(code)), m_description(std::move(description)), m_data(std::move(data)) {}
 
-QString Comm2Message::Text() const {
-    if (m_code.isEmpty()) return m_description;
-    if (m_description.isEmpty()) return m_code;
-    if (m_description.startsWith(m_code)) return m_description;
-    return m_code + QStringLiteral(": ") + m_description;
+QString Comm2Message::textOf(const QString& code, const QString& description) {
+    if (code.isEmpty()) return description;
+    if (description.isEmpty()) return code;
+    if (description.startsWith(code)) return description;
+    return code + QStringLiteral(": ") + description;
 }
 
-Comm2MethodResponse::Comm2MethodResponse(QString resultCode, zyl::Collection messages, QString xml, QObject* parent)
-    : QObject(parent), m_resultCode(std::move(resultCode)), m_messages(std::move(messages)), m_xml(std::move(xml)) {}
+QString Comm2Message::Text() const { return textOf(m_code, m_description); }
+
+Comm2MethodResponse::Comm2MethodResponse(QString resultCode, Comm2Messages messages, QByteArray xmlSource,
+                                         qsizetype xmlStart, qsizetype xmlLength, QObject* parent)
+    : QObject(parent),
+      m_resultCode(std::move(resultCode)),
+      m_messages(std::move(messages)),
+      m_xmlSource(std::move(xmlSource)),
+      m_xmlStart(xmlStart),
+      m_xmlLength(xmlLength) {}
+
+zyl::Collection Comm2MethodResponse::Messages() const {
+    return m_messages.collection(const_cast<Comm2MethodResponse*>(this));
+}
+
+QString Comm2MethodResponse::Xml() const {
+    return QString::fromUtf8(m_xmlSource.constData() + m_xmlStart, m_xmlLength);
+}
+
+zyl::Collection Comm2Response::Messages() const { return m_messages.collection(const_cast<Comm2Response*>(this)); }
+
+// ---- reading -------------------------------------------------------------------
 
 namespace {
 
-QString toQString(const char* text) { return QString::fromUtf8(text); }
+// Parse options: texts of elements that hold only text are kept in the element (one
+// node less per text), and blanks between elements are dropped unless they are an
+// element's whole content ("<Description> </Description>" keeps its blank).
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata;
 
-void appendText(const pugi::xml_node& node, std::string& text) {
-    for (pugi::xml_node n = node.first_child(); n; n = n.next_sibling()) {
-        if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata)
+// The text of a node as MSXML's `text` gives it: all its character data, in order
+// (walked without recursion, however deep the reply nests).
+QByteArray nodeText(const pugi::xml_node& node) {
+    QByteArray text;
+    if (!node) return text;
+    text += node.value();  // the embedded text of an element that begins with text
+    pugi::xml_node n = node.first_child();
+    while (n) {
+        if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata || n.type() == pugi::node_element)
             text += n.value();
-        else if (n.type() == pugi::node_element)
-            appendText(n, text);
+        if (n.type() == pugi::node_element && n.first_child()) {
+            n = n.first_child();
+            continue;
+        }
+        while (n && n != node && !n.next_sibling()) n = n.parent();
+        if (!n || n == node) break;
+        n = n.next_sibling();
     }
-}
-
-// The text of a node as MSXML's `text` gives it: all its character data, in order.
-QString nodeText(const pugi::xml_node& node) {
-    std::string text;
-    if (node) appendText(node, text);
-    return QString::fromStdString(text);
+    return text;
 }
 
 struct StringWriter : pugi::xml_writer {
@@ -74,47 +143,58 @@ qsizetype skipMarkup(const QByteArray& s, qsizetype pos) {
     return s.size();
 }
 
-// The element as the reply wrote it, from its start tag to its end tag; an element
-// without content is given with an end tag ("<DeResult></DeResult>"). The reply is
-// well-formed (it was parsed), so following the tags is enough.
-QString outerXml(const pugi::xml_node& node, const QByteArray& body, bool sameBytes) {
+// Where the element is in the reply's UTF-8 text: from its start tag to its end tag.
+// An element without content is given with an end tag ("<DeResult></DeResult>"),
+// printed (it has no text that could be lost). The reply is well-formed (it was
+// parsed), so following the tags is enough.
+struct Span {
+    QByteArray source;
+    qsizetype start = 0;
+    qsizetype length = 0;
+};
+
+Span outerXml(const pugi::xml_node& node, const QByteArray& text) {
     const ptrdiff_t nameOffset = node.offset_debug();
-    if (!sameBytes || !node.first_child() || nameOffset < 1 || body.at(nameOffset - 1) != '<') {
+    const bool empty = !node.first_child() && !*node.value();
+    if (empty || nameOffset < 1 || text.at(nameOffset - 1) != '<') {
         StringWriter writer;
-        unsigned flags = pugi::format_raw | pugi::format_no_declaration;
-        if (!node.first_child()) flags |= pugi::format_no_empty_element_tags;
-        node.print(writer, "", flags, pugi::encoding_utf8);
-        return QString::fromStdString(writer.out);
+        node.print(writer, "", pugi::format_raw | pugi::format_no_declaration | pugi::format_no_empty_element_tags,
+                   pugi::encoding_utf8);
+        const QByteArray printed = QByteArray::fromStdString(writer.out);
+        return {printed, 0, printed.size()};
     }
     const qsizetype start = nameOffset - 1;
-    qsizetype i = skipMarkup(body, start);
+    qsizetype i = skipMarkup(text, start);
     int depth = 1;
-    while (i < body.size() && depth > 0) {
-        const qsizetype lt = body.indexOf('<', i);
+    while (i < text.size() && depth > 0) {
+        const qsizetype lt = text.indexOf('<', i);
         if (lt < 0) break;
-        const qsizetype end = skipMarkup(body, lt);
-        if (body.at(lt + 1) == '/')
+        const qsizetype end = skipMarkup(text, lt);
+        if (text.at(lt + 1) == '/')
             --depth;
-        else if (body.at(lt + 1) != '!' && body.at(lt + 1) != '?' && body.at(end - 2) != '/')
+        else if (text.at(lt + 1) != '!' && text.at(lt + 1) != '?' && text.at(end - 2) != '/')
             ++depth;
         i = end;
     }
-    return QString::fromUtf8(body.constData() + start, i - start);
+    return {text, start, i - start};
 }
 
-zyl::Collection readMessages(const pugi::xml_node& messagesNode, QObject* owner, const QByteArray& body,
-                             bool sameBytes) {
-    zyl::Collection messages;
+Comm2Messages readMessages(const pugi::xml_node& messagesNode, const std::shared_ptr<Comm2MessageStore>& store,
+                           const QByteArray& text) {
+    const qsizetype first = store->size();
     for (pugi::xml_node m = messagesNode.child("Message"); m; m = m.next_sibling("Message")) {
         const pugi::xml_node dataNode = m.child("Data");
         const bool dataHasElements = dataNode && dataNode.find_child([](const pugi::xml_node& n) {
                                          return n.type() == pugi::node_element;
                                      });
-        auto* message = new Comm2Message(nodeText(m.child("Code")), nodeText(m.child("Description")),
-                                         dataHasElements ? outerXml(dataNode, body, sameBytes) : QString(), owner);
-        messages.Add(zyl::vbObject(message));
+        QByteArray data;
+        if (dataHasElements) {
+            const Span span = outerXml(dataNode, text);
+            data = QByteArray(span.source.constData() + span.start, span.length);
+        }
+        store->add(nodeText(m.child("Code")), nodeText(m.child("Description")), data);
     }
-    return messages;
+    return Comm2Messages(store, first, store->size() - first);
 }
 
 QString excerpt(const QByteArray& body) {
@@ -126,41 +206,52 @@ QString excerpt(const QByteArray& body) {
 }  // namespace
 
 std::shared_ptr<Comm2Response> readReply(const QByteArray& body, const QString& url) {
-    pugi::xml_document doc;
-    const pugi::xml_parse_result parsed =
-        doc.load_buffer(body.constData(), size_t(body.size()), pugi::parse_default | pugi::parse_ws_pcdata,
-                        pugi::encoding_auto);
-    if (!parsed) {
-        zyl::vbRaise(zylcomm::errInvalidReply,
-                     QStringLiteral("The reply of the server at %1 is not XML (%2 at offset %3): \"%4\".")
-                         .arg(url, toQString(parsed.description()))
-                         .arg(parsed.offset)
-                         .arg(excerpt(body)));
-    }
-    const pugi::xml_node root = doc.document_element();
-    if (std::string(root.name()) != "Response") {
-        zyl::vbRaise(zylcomm::errInvalidReply,
-                     QStringLiteral("The reply of the server at %1 is not a reply document: its root element is "
-                                    "\"%2\", not \"Response\".")
-                         .arg(url, toQString(root.name())));
-    }
-
+    QByteArray text = body;  // shared, not copied
     auto response = std::make_shared<Comm2Response>();
-    response->m_xml = QString::fromUtf8(body);
-    response->m_resultCode = nodeText(root.child("ResultCode"));
-    // Elements are cut out of the reply's own text (the offsets are those of the text
-    // when it was UTF-8, as the protocol has it).
-    const bool sameBytes = parsed.encoding == pugi::encoding_utf8;
-    response->m_messages = readMessages(root.child("Messages"), response.get(), body, sameBytes);
-    const pugi::xml_node methods = root.child("MethodResponses");
-    for (pugi::xml_node mr = methods.child("MethodResponse"); mr; mr = mr.next_sibling("MethodResponse")) {
-        const pugi::xml_node deResult = mr.child("DeResult");
-        auto* method = new Comm2MethodResponse(nodeText(mr.child("ResultCode")),
-                                               readMessages(mr.child("Messages"), response.get(), body, sameBytes),
-                                               deResult ? outerXml(deResult, body, sameBytes) : QString(),
-                                               response.get());
-        response->m_methodResponses.Add(zyl::vbObject(method));
-    }
+    auto store = std::make_shared<Comm2MessageStore>();
+    {
+        pugi::xml_document doc;
+        pugi::xml_parse_result parsed =
+            doc.load_buffer(text.constData(), size_t(text.size()), kParseOptions, pugi::encoding_auto);
+        if (parsed && parsed.encoding != pugi::encoding_utf8) {
+            // A reply in another encoding is read as UTF-8 text, printed from a document
+            // that keeps every text node, so that elements can be cut out of it.
+            pugi::xml_document plain;
+            plain.load_buffer(body.constData(), size_t(body.size()), pugi::parse_default | pugi::parse_ws_pcdata,
+                              pugi::encoding_auto);
+            StringWriter writer;
+            plain.save(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+            text = QByteArray::fromStdString(writer.out);
+            parsed = doc.load_buffer(text.constData(), size_t(text.size()), kParseOptions, pugi::encoding_utf8);
+        }
+        if (!parsed) {
+            zyl::vbRaise(zylcomm::errInvalidReply,
+                         QStringLiteral("The reply of the server at %1 is not XML (%2 at offset %3): \"%4\".")
+                             .arg(url, QString::fromUtf8(parsed.description()))
+                             .arg(parsed.offset)
+                             .arg(excerpt(body)));
+        }
+        const pugi::xml_node root = doc.document_element();
+        if (std::string(root.name()) != "Response") {
+            zyl::vbRaise(zylcomm::errInvalidReply,
+                         QStringLiteral("The reply of the server at %1 is not a reply document: its root element is "
+                                        "\"%2\", not \"Response\".")
+                             .arg(url, QString::fromUtf8(root.name())));
+        }
+
+        response->m_resultCode = QString::fromUtf8(nodeText(root.child("ResultCode")));
+        response->m_messages = readMessages(root.child("Messages"), store, text);
+        const pugi::xml_node methods = root.child("MethodResponses");
+        for (pugi::xml_node mr = methods.child("MethodResponse"); mr; mr = mr.next_sibling("MethodResponse")) {
+            const pugi::xml_node deResult = mr.child("DeResult");
+            const Span xml = deResult ? outerXml(deResult, text) : Span();
+            auto* method = new Comm2MethodResponse(QString::fromUtf8(nodeText(mr.child("ResultCode"))),
+                                                   readMessages(mr.child("Messages"), store, text), xml.source,
+                                                   xml.start, xml.length, response.get());
+            response->m_methodResponses.Add(zyl::vbObject(method));
+        }
+    }  // the document is released here, before anyone asks for the reply's text
+    response->m_body = text;
     return response;
 }
 

@@ -2,6 +2,11 @@
 // The response object of the communication component, read from a reply document
 // (docs/PROTOCOL.md, "Reply document"). The synchronous send and the asynchronous
 // sender of a later day both read their replies with readReply.
+//
+// Reading is linear in the reply's size and holds little beside the reply's bytes: the
+// messages are kept compactly (their texts in one buffer) and become objects only when
+// a caller asks for a Messages collection; texts that may be large (the reply's Xml, a
+// method's DeResult) are made from the reply's bytes when asked for.
 
 #include "IComm.h"
 
@@ -10,8 +15,49 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace zylcomm2 {
+
+// The messages of one reply: code, description and the outer XML of Data of each, as
+// UTF-8 one after another in one buffer.
+class Comm2MessageStore {
+public:
+    void add(const QByteArray& code, const QByteArray& description, const QByteArray& data);
+    qsizetype size() const { return qsizetype(m_entries.size()); }
+    QString code(qsizetype i) const;
+    QString description(qsizetype i) const;
+    QString data(qsizetype i) const;
+
+private:
+    struct Entry {
+        qsizetype offset;
+        int codeLength;
+        int descriptionLength;
+        int dataLength;
+    };
+    QByteArray m_text;
+    std::vector<Entry> m_entries;
+};
+
+// A range of a reply's messages, made into message objects (owned by `owner`) at the
+// first call of collection().
+class Comm2Messages {
+public:
+    Comm2Messages() = default;
+    Comm2Messages(std::shared_ptr<const Comm2MessageStore> store, qsizetype first, qsizetype count)
+        : m_store(std::move(store)), m_first(first), m_count(count) {}
+    int count() const { return int(m_count); }
+    QString text(int index) const;  // from 1; "" outside
+    zyl::Collection collection(QObject* owner) const;
+
+private:
+    std::shared_ptr<const Comm2MessageStore> m_store;
+    qsizetype m_first = 0;
+    qsizetype m_count = 0;
+    mutable std::optional<zyl::Collection> m_collection;
+};
 
 class Comm2Message : public QObject, public ICommMessage {
     Q_OBJECT
@@ -27,6 +73,9 @@ public:
     QString Data() const override { return m_data; }
     QString Text() const override;
 
+    // The text of a message of that code and description (ICommMessage::Text).
+    static QString textOf(const QString& code, const QString& description);
+
 private:
     QString m_code, m_description, m_data;
 };
@@ -38,15 +87,21 @@ class Comm2MethodResponse : public QObject, public ICommMethodResponse {
     Q_PROPERTY(zyl::Collection Messages READ Messages CONSTANT)
     Q_PROPERTY(QString Xml READ Xml CONSTANT)
 public:
-    Comm2MethodResponse(QString resultCode, zyl::Collection messages, QString xml, QObject* parent);
+    // The DeResult's outer XML is the UTF-8 bytes [xmlStart, xmlStart + xmlLength) of xmlSource.
+    Comm2MethodResponse(QString resultCode, Comm2Messages messages, QByteArray xmlSource, qsizetype xmlStart,
+                        qsizetype xmlLength, QObject* parent);
     QString ResultCode() const override { return m_resultCode; }
-    zyl::Collection Messages() const override { return m_messages; }
-    QString Xml() const override { return m_xml; }
+    zyl::Collection Messages() const override;
+    int MessageCount() const override { return m_messages.count(); }
+    QString MessageText(int index) const override { return m_messages.text(index); }
+    QString Xml() const override;
 
 private:
     QString m_resultCode;
-    zyl::Collection m_messages;
-    QString m_xml;
+    Comm2Messages m_messages;
+    QByteArray m_xmlSource;
+    qsizetype m_xmlStart = 0;
+    qsizetype m_xmlLength = 0;
 };
 
 class Comm2Response : public QObject, public ICommResponse {
@@ -59,20 +114,22 @@ class Comm2Response : public QObject, public ICommResponse {
 public:
     Comm2Response() = default;
     QString ResultCode() const override { return m_resultCode; }
-    zyl::Collection Messages() const override { return m_messages; }
+    zyl::Collection Messages() const override;
+    int MessageCount() const override { return m_messages.count(); }
+    QString MessageText(int index) const override { return m_messages.text(index); }
     zyl::Collection MethodResponses() const override { return m_methodResponses; }
-    QString Xml() const override { return m_xml; }
+    QString Xml() const override { return QString::fromUtf8(m_body); }
 
 private:
     friend std::shared_ptr<Comm2Response> readReply(const QByteArray& body, const QString& url);
     QString m_resultCode;
-    zyl::Collection m_messages;
+    Comm2Messages m_messages;
     zyl::Collection m_methodResponses;
-    QString m_xml;
+    QByteArray m_body;
 };
 
-// Reads a reply document (UTF-8). Raises zylcomm::errInvalidReply, naming `url`,
-// when the text is not XML or its root element is not "Response".
+// Reads a reply document. Raises zylcomm::errInvalidReply, naming `url`, when the text
+// is not XML or its root element is not "Response". The response shares `body`.
 std::shared_ptr<Comm2Response> readReply(const QByteArray& body, const QString& url);
 
 }  // namespace zylcomm2

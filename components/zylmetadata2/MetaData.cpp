@@ -1,6 +1,6 @@
 #include "MetaData.h"
 
-#include "HttpGet.h"
+#include "HttpClient.h"
 #include "MetaDataFiles.h"
 #include "ObjectDefinitions.h"
 #include "zylmetadata2.h"
@@ -200,7 +200,8 @@ QByteArray fetchDownloadFile(const QString& server, const char* name) {
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("path"), QStringLiteral("/download/") + QLatin1String(name));
     url.setQuery(query);
-    return httpGet(url, MetaData::kServerTimeoutMs);
+    zyl::HttpClient http;
+    return http.get(zyl::HttpTarget::fromUrl(url), MetaData::kServerTimeoutMs);
 }
 
 void store(const QString& path, const QByteArray& bytes) {

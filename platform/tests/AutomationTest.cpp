@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QPointer>
 #include <QTemporaryDir>
 
@@ -223,6 +224,42 @@ TEST_F(AutomationTest, PluginsFoundThroughZylPluginPath) {
     EXPECT_TRUE(qobject_cast<Greeter*>(zyl::CreateObject(listed).get()));
     zyl::unregisterComponent(QStringLiteral("zyltest.PluginComponent"));
     EXPECT_FALSE(qobject_cast<Greeter*>(zyl::CreateObject(listed).get()));
+}
+
+TEST_F(AutomationTest, AnIdentifierNotFoundIsRememberedUntilThePluginFoldersChange) {
+    QTemporaryDir folder, other;
+    ASSERT_TRUE(folder.isValid() && other.isValid());
+    EnvScope env("ZYL_PLUGIN_PATH", folder.path().toUtf8());
+    const QString absent = QStringLiteral("zyltest.NeverOffered");
+    auto searchesFor = [&](const std::function<void()>& change) {
+        if (change) change();
+        const int before = zyl::pluginFolderSearches();
+        EXPECT_FALSE(zyl::componentAvailable(absent));
+        EXPECT_EQ(errorOf([&] { zyl::CreateObject(absent); }).number(), zyl::err::CannotCreateObject);
+        return zyl::pluginFolderSearches() - before;
+    };
+    searchesFor(nullptr);  // whatever was remembered before, the folders have been searched now
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        int searches;
+    };
+    const Case cases[] = {
+        {"nothing changed", nullptr, 0},
+        {"a file added to a plugin folder",
+         [&] {
+             QFile file(folder.filePath(QStringLiteral("libnew.so")));
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+         },
+         1},
+        {"nothing changed since", nullptr, 0},
+        {"another search path", [&] { qputenv("ZYL_PLUGIN_PATH", other.path().toUtf8()); }, 1},
+        {"a registration", [&] { registerFor(QStringLiteral("zyltest.SomethingElse"), [] { return std::make_shared<QObject>(); }); }, 1},
+        {"nothing changed at last", nullptr, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(searchesFor(c.change), c.searches) << c.name;
+    // (That a search finds plugins of a folder added later: PluginsFoundThroughZylPluginPath.)
 }
 
 #include "AutomationTest.moc"

@@ -2,18 +2,12 @@
 
 #include "Automation.h"
 #include "Collection.h"
-#include "Dispatch.h"
+#include "Logging.h"
 #include "Variant.h"
 
 namespace {
 
 const QString kSendSource = QStringLiteral("clsCommWrapper2.SendRequest");
-
-// The text of a message: its Text when it is one of ours, else its Description by name.
-QString messageText(const QVariant& item) {
-    if (auto* message = qobject_cast<ICommMessage*>(zyl::toObject(item))) return message->Text();
-    return zyl::vbText(zyl::GetProperty(item, QStringLiteral("Description")));
-}
 
 }  // namespace
 
@@ -22,6 +16,8 @@ clsCommWrapper2::clsCommWrapper2(QObject* parent) : QObject(parent) {
         m_comm = zyl::createObjectAs<Icomm>(commProgId());
     } catch (...) {
         // No component: SendRequest reports that the wrapper is not initialised.
+        zyl::logSkippedStep(zyl::lcCore(), "clsCommWrapper2:Class_Initialize",
+                            QStringLiteral("creating the communication component"));
     }
 }
 
@@ -63,23 +59,7 @@ QString clsCommWrapper2::SendRequest(const QString& strRequest, QString& strResu
         auto* response = qobject_cast<ICommResponse*>(responseObject.get());
         if (!response) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QString(), kSendSource);
 
-        QString code = response->ResultCode().toUpper();
-        zyl::Collection messages = response->Messages();
-        if (code == QLatin1String("WARNING")) {
-            // The method's own verdict counts; a warning without method responses stays a warning.
-            const zyl::Collection methods = response->MethodResponses();
-            if (methods.Count() >= 1) {
-                auto* first = qobject_cast<ICommMethodResponse*>(zyl::toObject(methods.item(1)));
-                if (!first) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QString(), kSendSource);
-                code = first->ResultCode().toUpper();
-                messages = first->Messages();
-            }
-        }
-        const QVariant firstMessage = messages.Count() >= 1 ? QVariant(messageText(messages.item(1))) : QVariant();
-        const QString xml = response->Xml();
-        strResultCode = code;
-        arrMessages = firstMessage;
-        return xml;
+        return judgeReply(*response, strResultCode, arrMessages);
     } catch (...) {
         zyl::VbError error = zyl::currentError();
         if (error.source().isEmpty()) error.setSource(kSendSource);
@@ -88,6 +68,29 @@ QString clsCommWrapper2::SendRequest(const QString& strRequest, QString& strResu
         strResultCode = QStringLiteral("Failed");
         return {};
     }
+}
+
+QString clsCommWrapper2::judgeReply(const ICommResponse& response, QString& strResultCode, QVariant& arrMessages) {
+    QString code = response.ResultCode().toUpper();
+    const ICommMethodResponse* method = nullptr;
+    if (code == QLatin1String("WARNING")) {
+        // The method's own verdict counts; a warning without method responses stays a warning.
+        const zyl::Collection methods = response.MethodResponses();
+        if (methods.Count() >= 1) {
+            method = qobject_cast<ICommMethodResponse*>(zyl::toObject(methods.item(1)));
+            if (!method) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QString(), kSendSource);
+            code = method->ResultCode().toUpper();
+        }
+    }
+    // Only the first message is read: the messages are not made into objects here, so a
+    // reply of many messages is judged at the cost of reading it.
+    const int count = method ? method->MessageCount() : response.MessageCount();
+    const QVariant firstMessage =
+        count >= 1 ? QVariant(method ? method->MessageText(1) : response.MessageText(1)) : QVariant();
+    QString xml = response.Xml();
+    strResultCode = code;
+    arrMessages = firstMessage;
+    return xml;
 }
 
 bool clsCommWrapper2::SendRequest2(const QString& strRequest) {

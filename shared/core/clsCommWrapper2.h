@@ -53,6 +53,11 @@ public:
     // through Response. Nothing is trapped and LastCommError is not touched.
     Q_INVOKABLE bool SendRequest2(const QString& strRequest);
 
+    // What SendRequest does with a reply it received: sets strResultCode and arrMessages
+    // as SendRequest describes and returns the reply's XML text. Raises 91 when the first
+    // method response is not one.
+    static QString judgeReply(const ICommResponse& response, QString& strResultCode, QVariant& arrMessages);
+
     // The last failure of Init or SendRequest (number 0 when there is none).
     zyl::VbError LastCommError() const { return m_lastCommError; }
     void setLastCommError(const zyl::VbError& error) { m_lastCommError = error; }

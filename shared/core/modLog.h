@@ -7,11 +7,18 @@
 // attributes are, in this order, "DATE" (the user's short date), "TIME" (the user's
 // time), "COMPONENT", "MODULE", "SUB" and "ACTION" as the caller gives them.
 //
-// Tracing never disturbs the caller: any failure ends the call silently and the record
-// is lost. A file that holds no XML (an empty file, for instance) is replaced by a new
-// log holding the record; a file with another root element is left unchanged.
-// Deliverables write the file without a lock; each record is a whole read, append and
-// rewrite (through a temporary file renamed over the old one).
+// Tracing never disturbs the caller: any failure ends the call (logged in the category
+// "zyl.core") and the record is lost. A file that holds no XML (an empty file, for
+// instance) is replaced by a new log holding the record; a file with another root
+// element is left unchanged.
+//
+// A record is appended in place: the record and the closing root tag are written over
+// the old closing tag in one write, under an exclusive lock of the file (deliverables
+// trace into the same file), so the file is a well-formed log after every record and a
+// record costs the same however long the log is. This is the one file the program
+// writes in place rather than whole: rewriting it for every record made tracing cost
+// the square of the run's length. A file that does not end with the closing root tag
+// (or does not begin as a log) is read and rewritten whole, as a new log's first record is.
 
 #include "xml/XmlNode.h"
 

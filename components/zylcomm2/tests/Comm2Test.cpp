@@ -143,14 +143,96 @@ TEST(Comm2, ResponseMembersAreReachableByName) {
 
 TEST(Comm2, ReadsEveryFramingOfTheReplyBody) {
     for (auto framing : {Reply::Framing::ContentLength, Reply::Framing::Chunked, Reply::Framing::UntilClose}) {
-        LoopbackHttpServer server;
-        Reply reply = Reply::xml(kOkReply);
-        reply.framing = framing;
-        server.setReply(reply);
-        auto comm = commFor(server);
-        ASSERT_TRUE(comm->SendRequest(QStringLiteral("<Request/>"))) << int(framing);
-        EXPECT_EQ(responseOf(*comm)->Xml(), QString::fromUtf8(kOkReply)) << int(framing);
+        for (const QByteArray& preamble : {QByteArray(), QByteArray("HTTP/1.1 100 Continue\r\n\r\n")}) {
+            LoopbackHttpServer server;
+            Reply reply = Reply::xml(kOkReply);
+            reply.framing = framing;
+            reply.preamble = preamble;  // an informational reply before the answer is skipped
+            server.setReply(reply);
+            auto comm = commFor(server);
+            ASSERT_TRUE(comm->SendRequest(QStringLiteral("<Request/>"))) << int(framing);
+            EXPECT_EQ(responseOf(*comm)->Xml(), QString::fromUtf8(kOkReply)) << int(framing);
+        }
     }
+}
+
+TEST(Comm2, SendsOnTheKeptConnectionAndAgainWhenTheServerClosedIt) {
+    LoopbackHttpServer server;
+    server.setKeepAlive(true);
+    server.setReply(Reply::xml(kOkReply));
+    auto comm = commFor(server);
+    ASSERT_TRUE(comm->SendRequest(QStringLiteral("<Request/>")));
+    ASSERT_TRUE(comm->SendRequest(QStringLiteral("<Request/>")));
+    EXPECT_EQ(server.connectionCount(), 1);
+    server.dropConnections();
+    ASSERT_TRUE(comm->SendRequest(QStringLiteral("<Request/>")));
+    EXPECT_EQ(server.requestCount(), 3);
+    EXPECT_EQ(server.connectionCount(), 2);
+}
+
+TEST(Comm2, AReplyAboveTheReplyLimitIsRefusedNamingTheLimit) {
+    const qint64 saved = zyl::HttpClient::defaultReplyLimit();
+    zyl::HttpClient::setDefaultReplyLimit(64 * 1024);
+    LoopbackHttpServer server;
+    Reply huge = Reply::xml(QByteArray("<Response>"));
+    huge.generatedBytes = qint64(1) << 30;
+    server.setReply(huge);
+    auto comm = commFor(server);
+    zyl::HttpClient::setDefaultReplyLimit(saved);
+    try {
+        comm->SendRequest(QStringLiteral("<Request/>"));
+        FAIL() << "no error";
+    } catch (const zyl::VbError& e) {
+        EXPECT_EQ(e.number(), zylcomm::errReplyTooLarge);
+        EXPECT_TRUE(e.description().contains(QStringLiteral("65536 bytes"))) << e.description().toStdString();
+        EXPECT_EQ(e.source(), "zylcomm2.Icomm");
+    }
+}
+
+TEST(Comm2, AReplyOfManyMessagesMakesTheirObjectsOnlyWhenAskedFor) {
+    QByteArray body = "<Response><ResultCode>ERROR</ResultCode><Messages>";
+    for (int i = 1; i <= 1000; ++i)
+        body += "<Message><Code>E-" + QByteArray::number(i) + "</Code><Description>no. " + QByteArray::number(i) +
+                " &amp; more</Description></Message>\n";
+    body += "<Message><Code>E-X</Code><Description> </Description><Data>\n<A/></Data></Message>";
+    body += "</Messages><MethodResponses><MethodResponse><ResultCode>ERROR</ResultCode></MethodResponse>"
+            "</MethodResponses></Response>";
+    const std::shared_ptr<zylcomm2::Comm2Response> response = zylcomm2::readReply(body, QStringLiteral("test"));
+    EXPECT_EQ(response->children().size(), 1) << "only the method response is an object yet";
+    EXPECT_EQ(response->MessageCount(), 1001);
+    EXPECT_EQ(response->MessageText(1), "E-1: no. 1 & more");
+    EXPECT_EQ(response->MessageText(1000), "E-1000: no. 1000 & more");
+    EXPECT_EQ(response->MessageText(1002), "");
+
+    const zyl::Collection messages = response->Messages();
+    EXPECT_EQ(messages.Count(), 1001);
+    EXPECT_TRUE(messages.isSameAs(response->Messages())) << "one collection, made once";
+    EXPECT_EQ(response->children().size(), 1002);
+    auto* last = qobject_cast<ICommMessage*>(zyl::toObject(messages.item(1001)));
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->Description(), " ") << "a blank description keeps its blank";
+    EXPECT_EQ(last->Data(), "<Data>\n<A/></Data>");
+    EXPECT_EQ(response->Xml(), QString::fromUtf8(body));
+}
+
+TEST(Comm2, RepliesInAnotherEncodingOrNestedDeeplyAreReadSafely) {
+    // ISO-8859-1: the texts and cut-out elements are read as the characters they are.
+    const QByteArray latin1 = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><Response><ResultCode>OK</ResultCode>"
+                              "<Messages><Message><Code>W-1</Code><Description>Z\xFCrich</Description></Message>"
+                              "</Messages><MethodResponses><MethodResponse><ResultCode>OK</ResultCode>"
+                              "<DeResult><V>M\xFCller</V></DeResult></MethodResponse></MethodResponses></Response>";
+    const std::shared_ptr<zylcomm2::Comm2Response> response = zylcomm2::readReply(latin1, QStringLiteral("test"));
+    EXPECT_EQ(response->MessageText(1), QStringLiteral("W-1: Zürich"));
+    auto* method = qobject_cast<ICommMethodResponse*>(zyl::toObject(response->MethodResponses().item(1)));
+    ASSERT_NE(method, nullptr);
+    EXPECT_EQ(method->Xml(), QStringLiteral("<DeResult><V>Müller</V></DeResult>"));
+    EXPECT_TRUE(response->Xml().contains(QStringLiteral("Zürich")));
+
+    // A code nested 200,000 levels deep is read without recursion.
+    QByteArray deep = "<Response><ResultCode>OK</ResultCode><Messages><Message><Code>";
+    deep += QByteArray("<a>").repeated(200000) + "E-1" + QByteArray("</a>").repeated(200000);
+    deep += "</Code></Message></Messages></Response>";
+    EXPECT_EQ(zylcomm2::readReply(deep, QStringLiteral("test"))->MessageText(1), "E-1");
 }
 
 TEST(Comm2, EachFailureRaisesItsNumberWithAClearDescriptionAndLeavesNoResponse) {
@@ -321,6 +403,17 @@ TEST_F(Comm2Https, SendsOverHttpsToATrustedServer) {
     ASSERT_TRUE(comm->SendRequest(QStringLiteral("<Request>secret</Request>")));
     EXPECT_EQ(server.lastBody(), "<Request>secret</Request>");
     EXPECT_EQ(responseOf(*comm)->ResultCode(), "OK");
+}
+
+TEST_F(Comm2Https, KeepsTheSecureConnectionAlive) {
+    trustTestCertificate();
+    LoopbackHttpServer server(m_cert, m_key);
+    server.setKeepAlive(true);
+    server.setReply(Reply::xml(kOkReply));
+    auto comm = commFor(server);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(comm->SendRequest(QStringLiteral("<Request/>")));
+    EXPECT_EQ(server.requestCount(), 3);
+    EXPECT_EQ(server.connectionCount(), 1);
 }
 
 TEST_F(Comm2Https, RefusesAServerItCannotTrust) {

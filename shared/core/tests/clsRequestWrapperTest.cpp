@@ -81,4 +81,28 @@ TEST(clsRequestWrapper, CreatingItWithoutTheBuilderFailsAsCreateObjectDoes) {
     registerZylRequestComponent();
 }
 
+namespace {
+QStringList g_coreWarnings;
+void collectCoreWarnings(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtWarningMsg && context.category && qstrcmp(context.category, "zyl.core") == 0) g_coreWarnings << text;
+}
+}  // namespace
+
+TEST(clsRequestWrapper, AMissingConnectionComponentIsLoggedOncePerProcess) {
+    registerZylRequestComponent();
+    zyl::unregisterComponent(clsRequestWrapper::connectionProgId());
+    ASSERT_FALSE(zyl::componentAvailable(clsRequestWrapper::connectionProgId()));
+    clsRequestWrapper::resetMissingConnectionReport();
+    g_coreWarnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectCoreWarnings);
+    for (int i = 0; i < 3; ++i) {
+        clsRequestWrapper wrapper;
+        wrapper.buildrequest(QStringLiteral("GetTaskCount"));
+    }
+    qInstallMessageHandler(previous);
+    ASSERT_EQ(g_coreWarnings.size(), 1) << g_coreWarnings.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(g_coreWarnings.first().contains(QStringLiteral("\"zylconn2.IConnect\"")));
+    EXPECT_TRUE(g_coreWarnings.first().contains(QStringLiteral("empty ConnectInfo")));
+}
+
 #include "clsRequestWrapperTest.moc"

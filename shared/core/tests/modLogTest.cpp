@@ -121,6 +121,50 @@ TEST_F(modLogTest, ValuesAreEscapedAndReadBackUnchanged) {
     EXPECT_EQ(readLog().selectSingleNode(QStringLiteral("//TRACE")).getAttribute(QStringLiteral("ACTION")), action);
 }
 
+TEST_F(modLogTest, ARecordIsAppendedInPlaceKeepingTheFileAsItWasBeforeTheClosingTag) {
+    // Each start: the file before the first record, and whether records go in place
+    // (the earlier text kept byte for byte) or the file is rewritten whole.
+    struct Case {
+        const char* name;
+        QByteArray start;
+        int recordsBefore;
+        bool inPlace;
+    };
+    const Case cases[] = {
+        {"laid out with a declaration", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- trace -->\n<ZYL_TRACE_LOG>\n"
+         "  <TRACE DATE=\"1.2.24\" TIME=\"10:00:00\" COMPONENT=\"c\" MODULE=\"m\" SUB=\"s\" ACTION=\"old\"/>\n"
+         "</ZYL_TRACE_LOG>\n", 1, true},
+        {"as the writer leaves it", "<ZYL_TRACE_LOG><TRACE ACTION=\"old\"/></ZYL_TRACE_LOG>\n", 1, true},
+        {"an empty root", "<ZYL_TRACE_LOG></ZYL_TRACE_LOG>", 0, true},
+        {"a root without end tag", "<ZYL_TRACE_LOG/>", 0, false},
+        {"another encoding", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><ZYL_TRACE_LOG></ZYL_TRACE_LOG>", 0, false},
+        {"cut off after a record", "<ZYL_TRACE_LOG><TRACE ACTION=\"old\"/>", 0, false},
+    };
+    for (const Case& c : cases) {
+        zyltest::writeFile(m_path, c.start);
+        QByteArray before = c.start;
+        for (int i = 1; i <= 3; ++i) {
+            modLog::WriteTrace(QStringLiteral("R&D step %1").arg(i), QStringLiteral("zylsp"), QStringLiteral("m"),
+                               QStringLiteral("s"));
+            const QByteArray after = zyltest::readFile(m_path);
+            const zyl::XmlDocument doc = readLog();  // well-formed after every record
+            const zyl::XmlNodeList traces = doc.selectNodes(QStringLiteral("/ZYL_TRACE_LOG/TRACE"));
+            ASSERT_EQ(traces.length(), c.recordsBefore + i) << c.name;
+            const zyl::XmlNode last = traces.item(traces.length() - 1);
+            EXPECT_EQ(last.getAttribute(QStringLiteral("ACTION")), QStringLiteral("R&D step %1").arg(i)) << c.name;
+            EXPECT_EQ(last.attributes().length(), 6) << c.name;
+            EXPECT_EQ(last.attributes().item(0).nodeName(), QStringLiteral("DATE")) << c.name;
+            if (c.inPlace || i > 1) {
+                const qsizetype closing = before.lastIndexOf("</ZYL_TRACE_LOG>");
+                ASSERT_GE(closing, 0) << c.name;
+                EXPECT_TRUE(after.startsWith(before.left(closing))) << c.name << ": " << after.constData();
+                EXPECT_TRUE(after.endsWith(before.mid(closing))) << c.name << ": the end of the file changed";
+            }
+            before = after;
+        }
+    }
+}
+
 TEST(modLog, SetAttributeAddsAndReplacesAndNeverRaises) {
     zyl::XmlDocument doc;
     ASSERT_TRUE(doc.loadXML(QStringLiteral("<A B=\"1\"/>")));

@@ -1,0 +1,307 @@
+// The program's HTTP client against a loopback server, well-behaved and hostile.
+#include "HttpClient.h"
+
+#include "LoopbackHttpServer.h"
+
+#include "VbError.h"
+
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using zyltest::LoopbackHttpServer;
+using Reply = LoopbackHttpServer::Reply;
+
+namespace {
+
+zyl::HttpTarget targetOf(const LoopbackHttpServer& server, const QString& path = QStringLiteral("/pdm/servlet")) {
+    zyl::HttpTarget target;
+    target.host = server.host();
+    target.port = server.port();
+    target.path = path;
+    return target;
+}
+
+QByteArray post(zyl::HttpClient& client, const LoopbackHttpServer& server, int timeoutMs = 5000) {
+    return client.post(targetOf(server), "<Request/>", "text/xml; charset=utf-8", timeoutMs);
+}
+
+zyl::VbError errorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const zyl::VbError& e) {
+        return e;
+    }
+    return zyl::VbError(0, QStringLiteral("no error"));
+}
+
+constexpr qint64 kMB = 1024 * 1024;
+
+}  // namespace
+
+TEST(HttpClient, ReadsEveryFramingAndSkipsInformationalReplies) {
+    const QByteArray body = "<Response><ResultCode>OK</ResultCode></Response>";
+    const QByteArray preambles[] = {
+        "",
+        "HTTP/1.1 100 Continue\r\n\r\n",
+        "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 102 Processing\r\nX-Step: 1\r\n\r\n",
+    };
+    for (auto framing : {Reply::Framing::ContentLength, Reply::Framing::Chunked, Reply::Framing::UntilClose}) {
+        for (const QByteArray& preamble : preambles) {
+            LoopbackHttpServer server;
+            Reply reply = Reply::xml(body);
+            reply.framing = framing;
+            reply.preamble = preamble;
+            server.setReply(reply);
+            zyl::HttpClient client;
+            EXPECT_EQ(post(client, server), body) << int(framing) << " " << preamble.constData();
+        }
+    }
+}
+
+TEST(HttpClient, SendsMethodTargetAndHeaders) {
+    LoopbackHttpServer server;
+    server.setReply(Reply::xml(QByteArray("<ok/>")));
+    zyl::HttpClient client;
+
+    client.post(targetOf(server), "<Request>Zürich</Request>", "text/xml; charset=utf-8", 5000);
+    const QUrl url(QStringLiteral("http://127.0.0.1:%1/FileTransfer/file_transfer?path=%2Fdownload%2Fobjdef.xml")
+                       .arg(server.port()));
+    EXPECT_EQ(client.get(zyl::HttpTarget::fromUrl(url), 5000), "<ok/>");
+    // A path with blanks or line breaks cannot break the request line.
+    client.get(targetOf(server, QStringLiteral("/a b\r\nX-Injected: 1")), 5000);
+
+    const QList<LoopbackHttpServer::Request> requests = server.requests();
+    ASSERT_EQ(requests.size(), 3);
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(requests[0].path, "/pdm/servlet");
+    EXPECT_EQ(requests[0].header("Content-Type"), "text/xml; charset=utf-8");
+    EXPECT_EQ(requests[0].header("Host"), "127.0.0.1:" + QByteArray::number(server.port()));
+    EXPECT_EQ(requests[0].body, QStringLiteral("<Request>Zürich</Request>").toUtf8());
+    EXPECT_EQ(requests[1].method, "GET");
+    EXPECT_EQ(requests[1].path, "/FileTransfer/file_transfer?path=%2Fdownload%2Fobjdef.xml");
+    EXPECT_EQ(requests[1].header("Content-Length"), "");
+    EXPECT_EQ(requests[2].path, "/a%20b%0D%0AX-Injected:%201");
+    EXPECT_EQ(requests[2].header("X-Injected"), "");
+}
+
+TEST(HttpClient, TargetsFromUrls) {
+    const zyl::HttpTarget plain = zyl::HttpTarget::fromUrl(QUrl(QStringLiteral("http://pdm/x?a=1")));
+    EXPECT_FALSE(plain.tls);
+    EXPECT_EQ(plain.port, 80);
+    EXPECT_EQ(plain.path, "/x?a=1");
+    const zyl::HttpTarget secure = zyl::HttpTarget::fromUrl(QUrl(QStringLiteral("HTTPS://pdm")));
+    EXPECT_TRUE(secure.tls);
+    EXPECT_EQ(secure.port, 443);
+    EXPECT_EQ(secure.url(), "https://pdm:443/");
+    for (const char* bad : {"ftp://pdm/x", "http:///x", "pdm/x"}) {
+        EXPECT_EQ(errorOf([&] { zyl::HttpTarget::fromUrl(QUrl(QString::fromUtf8(bad))); }).number(),
+                  zyl::http::errNoServer)
+            << bad;
+    }
+}
+
+TEST(HttpClient, AReplyOf100MBIsReadWhole) {
+    LoopbackHttpServer server;
+    server.setRecording(false);
+    Reply reply = Reply::xml(QByteArray("0123456789abcdef"));
+    reply.generatedBytes = 100 * kMB;
+    server.setReply(reply);
+    zyl::HttpClient client;
+    const QByteArray body = post(client, server, 60000);
+    ASSERT_EQ(body.size(), 100 * kMB);
+    EXPECT_EQ(body.left(16), "0123456789abcdef");
+    EXPECT_EQ(body.mid(50 * kMB + 3, 4), "3456");
+    EXPECT_EQ(body.right(4), "cdef");
+}
+
+TEST(HttpClient, RepliesAboveTheLimitAreRefusedAsSoonAsTheyPassIt) {
+    struct Case {
+        const char* name;
+        Reply::Framing framing;
+        qint64 bytes;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"Content-Length above the limit", Reply::Framing::ContentLength, 1024 * kMB, false},
+        {"chunks past the limit", Reply::Framing::Chunked, 1024 * kMB, false},
+        {"to the end of the connection, past the limit", Reply::Framing::UntilClose, 1024 * kMB, false},
+        {"exactly the limit", Reply::Framing::Chunked, kMB, true},
+    };
+    for (const Case& c : cases) {
+        LoopbackHttpServer server;
+        Reply reply = Reply::xml(QByteArray("abcdefgh"));
+        reply.generatedBytes = c.bytes;
+        reply.framing = c.framing;
+        server.setReply(reply);
+        zyl::HttpClient client;
+        client.setReplyLimit(kMB);
+        QElapsedTimer clock;
+        clock.start();
+        const zyl::VbError e = errorOf([&] { EXPECT_EQ(post(client, server, 20000).size(), c.bytes) << c.name; });
+        if (c.accepted) {
+            EXPECT_EQ(e.number(), 0) << c.name << ": " << e.description().toStdString();
+            continue;
+        }
+        EXPECT_EQ(e.number(), zyl::http::errReplyTooLarge) << c.name << ": " << e.description().toStdString();
+        EXPECT_TRUE(e.description().contains(QStringLiteral("reply limit of 1048576 bytes (1 MB)")))
+            << e.description().toStdString();
+        EXPECT_TRUE(e.description().contains(QStringLiteral("127.0.0.1"))) << c.name;
+        EXPECT_LT(clock.elapsed(), 5000) << c.name << ": the gigabyte was read before it was refused";
+    }
+    EXPECT_EQ(zyl::HttpClient::defaultReplyLimit(), 256 * kMB);
+}
+
+TEST(HttpClient, TheTimeOutIsADeadlineForTheWholeRequest) {
+    // 200 MB: announced below the reply limit, so only the deadline can end it.
+    Reply trickle = Reply::xml(QByteArray("<x/>"));
+    trickle.generatedBytes = 200 * kMB;
+    trickle.trickleBytes = 64;
+    trickle.trickleIntervalMs = 5;
+    Reply trickleChunks = trickle;
+    trickleChunks.framing = Reply::Framing::Chunked;
+    struct Case {
+        const char* name;
+        Reply reply;
+        const char* descriptionHas;
+    };
+    const Case cases[] = {
+        {"never answers", Reply::hold(), "did not answer within 400 ms"},
+        {"trickles a long reply", trickle, "did not send its whole reply within 400 ms"},
+        {"trickles a long reply in chunks", trickleChunks, "did not send its whole reply within 400 ms"},
+    };
+    for (const Case& c : cases) {
+        LoopbackHttpServer server;
+        server.setReply(c.reply);
+        zyl::HttpClient client;
+        QElapsedTimer clock;
+        clock.start();
+        const zyl::VbError e = errorOf([&] { post(client, server, 400); });
+        const qint64 elapsed = clock.elapsed();
+        EXPECT_EQ(e.number(), zyl::http::errTimeout) << c.name << ": " << e.description().toStdString();
+        EXPECT_TRUE(e.description().contains(QString::fromUtf8(c.descriptionHas))) << e.description().toStdString();
+        EXPECT_GE(elapsed, 350) << c.name;
+        EXPECT_LT(elapsed, 2400) << c.name << ": the time-out did not bound the request";
+    }
+}
+
+TEST(HttpClient, ServersThatCloseOrAnswerWronglyAreReportedClearly) {
+    Reply midBody = Reply::xml(QByteArray(100, 'a'));
+    midBody.declaredLength = 1000;
+    Reply midChunks = midBody;
+    midChunks.framing = Reply::Framing::Chunked;
+    auto raw = [](const QByteArray& bytes) {
+        Reply r;
+        r.raw = bytes;
+        return r;
+    };
+    Reply redirect = Reply::httpStatus(302);
+    redirect.headers = {{"Location", "http://elsewhere.example/pdm"}};
+    struct Case {
+        const char* name;
+        Reply reply;
+        qint32 number;
+        const char* descriptionHas;
+    };
+    const Case cases[] = {
+        {"closes without a reply", Reply::close(), zyl::http::errConnectionClosed, "closed the connection without a reply"},
+        {"closes mid-body", midBody, zyl::http::errConnectionClosed, "ended before its reply was complete"},
+        {"closes between chunks", midChunks, zyl::http::errConnectionClosed, "ended before its reply was complete"},
+        {"no status line", raw("SSH-2.0-OpenSSH\r\n\r\n"), zyl::http::errInvalidReply, "does not begin with a status line"},
+        {"bad chunk size", raw("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n"), zyl::http::errInvalidReply,
+         "a chunk size is not a number"},
+        {"bad Content-Length", raw("HTTP/1.1 200 OK\r\nContent-Length: 12x\r\n\r\n"), zyl::http::errInvalidReply,
+         "Content-Length is not a number"},
+        {"endless header", raw("HTTP/1.1 200 OK\r\nX: " + QByteArray(70 * 1024, 'h')), zyl::http::errInvalidReply,
+         "header is longer than 64 KB"},
+        {"switches protocols", raw("HTTP/1.1 101 Switching Protocols\r\n\r\n"), zyl::http::errInvalidReply,
+         "switches to another protocol"},
+        {"HTTP 500", Reply::httpStatus(500, "database is locked"), zyl::http::statusError(500),
+         "HTTP status 500 (Internal Server Error): database is locked"},
+        {"redirect", redirect, zyl::http::statusError(302),
+         "a redirect to \"http://elsewhere.example/pdm\", which is not followed"},
+    };
+    for (const Case& c : cases) {
+        LoopbackHttpServer server;
+        server.setReply(c.reply);
+        zyl::HttpClient client;
+        const zyl::VbError e = errorOf([&] { post(client, server, 3000); });
+        EXPECT_EQ(e.number(), c.number) << c.name << ": " << e.description().toStdString();
+        EXPECT_TRUE(e.description().contains(QString::fromUtf8(c.descriptionHas)))
+            << c.name << ": " << e.description().toStdString();
+        EXPECT_TRUE(e.description().contains(QStringLiteral("http://127.0.0.1:"))) << c.name;
+        EXPECT_EQ(server.requestCount(), 1) << c.name << ": sent once, never again elsewhere";
+        EXPECT_EQ(client.keptConnectionCount(), 0) << c.name;
+    }
+}
+
+TEST(HttpClient, KeepsTheConnectionAliveWhereTheServerAllows) {
+    for (bool keepAlive : {true, false}) {
+        LoopbackHttpServer server;
+        server.setKeepAlive(keepAlive);
+        server.setReply(Reply::xml(QByteArray("<ok/>")));
+        zyl::HttpClient client;
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(post(client, server), "<ok/>");
+        EXPECT_EQ(server.requestCount(), 3);
+        EXPECT_EQ(server.connectionCount(), keepAlive ? 1 : 3) << keepAlive;
+        EXPECT_EQ(client.keptConnectionCount(), keepAlive ? 1 : 0) << keepAlive;
+    }
+}
+
+TEST(HttpClient, ARequestOnAKeptConnectionTheServerClosedGoesOnceMoreOnANewOne) {
+    LoopbackHttpServer server;
+    server.setKeepAlive(true);
+    server.setReply(Reply::xml(QByteArray("<ok/>")));
+    zyl::HttpClient client;
+    ASSERT_EQ(post(client, server), "<ok/>");
+
+    // The server closed the idle connection.
+    server.dropConnections();
+    EXPECT_EQ(post(client, server), "<ok/>");
+    EXPECT_EQ(server.requestCount(), 2);
+    EXPECT_EQ(server.connectionCount(), 2);
+
+    // The server took the request on the kept connection and closed it unanswered:
+    // nothing of the reply came, so the request goes once more, on a new connection.
+    server.queueReply(Reply::close());
+    EXPECT_EQ(post(client, server), "<ok/>");
+    EXPECT_EQ(server.requestCount(), 4);
+    EXPECT_EQ(server.connectionCount(), 3);
+
+    // On a new connection the same is an error at once, and so is a second close.
+    client.closeConnections();
+    server.queueReply(Reply::close());
+    EXPECT_EQ(errorOf([&] { post(client, server); }).number(), zyl::http::errConnectionClosed);
+    EXPECT_EQ(server.requestCount(), 5);
+    ASSERT_EQ(post(client, server), "<ok/>");
+    server.queueReply(Reply::close());
+    server.queueReply(Reply::close());
+    EXPECT_EQ(errorOf([&] { post(client, server); }).number(), zyl::http::errConnectionClosed);
+    EXPECT_EQ(server.requestCount(), 8);
+
+    // A reply that had begun is never sent for again.
+    ASSERT_EQ(post(client, server), "<ok/>");
+    Reply midBody = Reply::xml(QByteArray(100, 'a'));
+    midBody.declaredLength = 1000;
+    server.queueReply(midBody);
+    EXPECT_EQ(errorOf([&] { post(client, server); }).number(), zyl::http::errConnectionClosed);
+    EXPECT_EQ(server.requestCount(), 10);
+}
+
+TEST(HttpClient, ConnectionsAreKeptPerServer) {
+    LoopbackHttpServer first, second;
+    for (LoopbackHttpServer* s : {&first, &second}) {
+        s->setKeepAlive(true);
+        s->setReply(Reply::xml(QByteArray("<ok/>")));
+    }
+    zyl::HttpClient client;
+    for (int i = 0; i < 2; ++i) {
+        post(client, first);
+        post(client, second);
+    }
+    EXPECT_EQ(first.connectionCount(), 1);
+    EXPECT_EQ(second.connectionCount(), 1);
+    EXPECT_EQ(client.keptConnectionCount(), 2);
+}
