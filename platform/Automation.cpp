@@ -19,10 +19,6 @@
 #include <atomic>
 #include <vector>
 
-#ifndef ZYL_PLUGIN_DIR
-#define ZYL_PLUGIN_DIR ""
-#endif
-
 namespace zyl {
 
 namespace {
@@ -237,8 +233,6 @@ QStringList pluginFolders() {
         folders << QDir::cleanPath(appDir + QLatin1String("/plugins"));
         folders << QDir::cleanPath(appDir + QLatin1String("/../lib/zyl/plugins"));
     }
-    const QString installed = QString::fromUtf8(ZYL_PLUGIN_DIR);
-    if (!installed.isEmpty()) folders << installed;
     return folders;
 }
 

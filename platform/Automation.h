@@ -9,8 +9,8 @@
 //     searched in this order (the first plugin offering an identifier wins):
 //       1. each folder of the environment variable ZYL_PLUGIN_PATH (":"-separated),
 //       2. <application dir>/plugins,
-//       3. <application dir>/../lib/zyl/plugins,
-//       4. the install's plugin folder.
+//       3. <application dir>/../lib/zyl/plugins (the program tree's own, installed or
+//          in the build tree, which has the install tree's shape).
 //     A plugin names its identifiers in its metadata file as {"progIds": [...]}
 //     (read without loading the library); a plugin without that list is loaded
 //     and asked for progIds(). The folders are searched again for new plugin files

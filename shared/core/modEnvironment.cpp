@@ -306,22 +306,15 @@ QString GetSpecialFolderPath(int folderId) {
 
 QString GetAllUsersFolder() {
     QStringList candidates;
+    // The program's own tree first: <prefix>/bin/program finds <prefix>/share/KvoPLM, installed
+    // or in the build tree (which has the install tree's shape).
     candidates << QDir::cleanPath(GetReleaseFolder() + QStringLiteral("/../share"));
-#ifdef ZYL_SHARE_DIR
-    const QString installShare = QDir::cleanPath(QStringLiteral(ZYL_SHARE_DIR));
-    candidates << installShare;
-#else
     const QString installShare = candidates.first();
-#endif
     const QString dataHome = QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
     for (const QString& location : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
         const QString folder = QDir::cleanPath(location);
         if (folder != dataHome) candidates << folder;
     }
-#ifdef ZYL_BUILD_SHARE_DIR
-    // The copy of the source tree's data beside the build, for running the program uninstalled.
-    candidates << QDir::cleanPath(QStringLiteral(ZYL_BUILD_SHARE_DIR));
-#endif
     for (const QString& folder : candidates)
         if (!FolderExists(folder + QLatin1Char('/') + kRootFolderName).isEmpty()) return folder;
     return installShare;
