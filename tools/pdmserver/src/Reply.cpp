@@ -1,5 +1,9 @@
 #include "Reply.h"
 
+#include "Limits.h"
+
+#include <QSet>
+
 namespace pdm {
 
 namespace {
@@ -78,10 +82,38 @@ QByteArray ReplyDocument::serialise() {
     return serialiseRaw(m_response);
 }
 
+namespace {
+thread_local ReplyBudget* t_budget = nullptr;
+}
+
+void ReplyBudget::charge(qint64 bytes) {
+    m_left -= bytes;
+    if (m_left < 0)
+        throw RequestRefused(kCodeReplyTooLarge, QStringLiteral("the reply would be larger than %1 bytes")
+                                                     .arg(requestLimits().maxReplyBytes));
+}
+
+void ReplyBudget::chargeCurrent(qint64 bytes) {
+    if (t_budget) t_budget->charge(bytes);
+}
+
+ReplyBudget::Scope::Scope(ReplyBudget& budget) : m_previous(t_budget) { t_budget = &budget; }
+ReplyBudget::Scope::~Scope() { t_budget = m_previous; }
+
+// Linear in the number of fields (a hash of those seen): a request may name thousands.
+// A name beginning with "xmlns" is left out: as an attribute of "z:row" it would
+// declare a namespace and make the rowset unreadable to a namespace-aware parser.
 QStringList RowsetWriter::uniqueFields(const QStringList& fields) {
     QStringList unique;
-    for (const QString& f : fields)
-        if (!unique.contains(f)) unique << f;
+    QSet<QString> seen;
+    seen.reserve(fields.size());
+    for (const QString& f : fields) {
+        if (f.startsWith(QLatin1String("xmlns"))) continue;
+        if (!seen.contains(f)) {
+            seen.insert(f);
+            unique << f;
+        }
+    }
     return unique;
 }
 
@@ -99,6 +131,7 @@ RowsetWriter::RowsetWriter(pugi::xml_node deResult, const QStringList& fields) :
     int number = 1;
     for (const QString& f : m_fields) {
         m_names << u8(f);
+        ReplyBudget::chargeCurrent(m_names.last().size() * 2 + 80);
         pugi::xml_node at = type.append_child("s:AttributeType");
         at.append_attribute("name") = m_names.last().constData();
         at.append_attribute("rs:number") = number++;
@@ -109,10 +142,13 @@ RowsetWriter::RowsetWriter(pugi::xml_node deResult, const QStringList& fields) :
 
 void RowsetWriter::addRow(const QStringList& values) {
     pugi::xml_node row = m_data.append_child("z:row");
+    qint64 bytes = 20;
     for (int i = 0; i < m_names.size(); ++i) {
-        const QString value = i < values.size() ? values[i] : QString();
-        row.append_attribute(m_names[i].constData()).set_value(u8(value).constData());
+        const QByteArray value = i < values.size() ? u8(values[i]) : QByteArray();
+        bytes += m_names[i].size() + value.size() + 4;
+        row.append_attribute(m_names[i].constData()).set_value(value.constData());
     }
+    ReplyBudget::chargeCurrent(bytes);
     ++m_rows;
 }
 

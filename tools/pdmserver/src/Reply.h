@@ -58,6 +58,30 @@ void appendMessage(pugi::xml_node messages, const Message& message);
 // The envelope code of several method results (docs/PROTOCOL.md, section 5.3).
 QString combineResultCodes(const QStringList& codes);
 
+// The bytes a reply may still take (requestLimits().maxReplyBytes for a whole reply).
+// The rowset writer charges every row to the budget of the running request (one per
+// thread, installed by Scope); over it, the row is refused with ReplyTooLarge.
+class ReplyBudget {
+public:
+    explicit ReplyBudget(qint64 bytes) : m_left(bytes) {}
+    void charge(qint64 bytes);
+    static void chargeCurrent(qint64 bytes);
+
+    class Scope {
+    public:
+        explicit Scope(ReplyBudget& budget);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        ReplyBudget* m_previous;
+    };
+
+private:
+    qint64 m_left;
+};
+
 // Writes the rowset of a query into DeResult. Fields are deduplicated (first place wins).
 class RowsetWriter {
 public:
