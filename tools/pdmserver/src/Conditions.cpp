@@ -235,7 +235,9 @@ SqlExpr conditionsToSql(const QList<Condition>& conditions, ConditionResolver& r
             if (relation == QLatin1String("(")) {
                 if (lastIsOperand()) tokens.append({TokenKind::And, -1, true});
                 tokens.append({TokenKind::Open});
-                ++depth;
+                if (++depth > requestLimits().maxDepth)
+                    throw RequestRefused(kCodeTooDeep, QStringLiteral("the conditions nest brackets deeper than %1")
+                                                           .arg(requestLimits().maxDepth));
             } else if (relation == QLatin1String(")")) {
                 if (depth == 0) throw BadCondition("a closing bracket without an opening one");
                 --depth;
@@ -280,7 +282,6 @@ SqlExpr conditionsToSql(const QList<Condition>& conditions, ConditionResolver& r
         return makeNode(TokenKind::Or, frame.orTerms);
     };
     QList<Frame> frames(1);
-    const int maxDepth = requestLimits().maxDepth;
     for (const Token& t : tokens) {
         switch (t.kind) {
         case TokenKind::Operand: {
@@ -294,9 +295,7 @@ SqlExpr conditionsToSql(const QList<Condition>& conditions, ConditionResolver& r
             f.andTerms.clear();
             break;
         }
-        case TokenKind::Open:
-            if (frames.size() > maxDepth)
-                throw RequestRefused(kCodeTooDeep, QStringLiteral("the conditions nest brackets deeper than %1").arg(maxDepth));
+        case TokenKind::Open:  // depth checked with the tokens
             frames.append(Frame());
             break;
         case TokenKind::Close: {

@@ -4,6 +4,8 @@
 
 #include <QSet>
 
+#include <cstring>
+
 namespace pdm {
 
 namespace {
@@ -79,7 +81,9 @@ QByteArray ReplyDocument::serialise() {
         for (const Message& m : m_methodMessages) appendMessage(messages, m);
         if (m_methodResponses) m_response.append_move(m_methodResponses);
     }
-    return serialiseRaw(m_response);
+    const QByteArray text = serialiseRaw(m_response);
+    const ReplyBudget* budget = ReplyBudget::current();
+    return budget ? budget->splice(text) : text;
 }
 
 namespace {
@@ -96,6 +100,68 @@ void ReplyBudget::charge(qint64 bytes) {
 void ReplyBudget::chargeCurrent(qint64 bytes) {
     if (t_budget) t_budget->charge(bytes);
 }
+
+ReplyBudget* ReplyBudget::current() { return t_budget; }
+
+int ReplyBudget::addPart() {
+    m_parts.emplace_back();
+    return int(m_parts.size()) - 1;
+}
+
+QByteArray ReplyBudget::splice(const QByteArray& serialised) const {
+    static const QByteArray marker = "<?zylrows ";
+    qsizetype at = serialised.indexOf(marker);
+    if (at < 0) return serialised;
+    // One buffer of the final size, filled once: a reply of tens of MB is copied once.
+    qsizetype size = serialised.size();
+    for (const std::string& p : m_parts) size += qsizetype(p.size());
+    QByteArray out(size, Qt::Uninitialized);
+    char* to = out.data();
+    auto put = [&](const char* data, size_t n) {
+        std::memcpy(to, data, n);
+        to += n;
+    };
+    qsizetype from = 0;
+    while (at >= 0) {
+        const qsizetype end = serialised.indexOf("?>", at);
+        if (end < 0) break;
+        const int index = serialised.mid(at + marker.size(), end - at - marker.size()).trimmed().toInt();
+        put(serialised.constData() + from, size_t(at - from));
+        if (index >= 0 && size_t(index) < m_parts.size()) put(m_parts[size_t(index)].data(), m_parts[size_t(index)].size());
+        from = end + 2;
+        at = serialised.indexOf(marker, from);
+    }
+    put(serialised.constData() + from, size_t(serialised.size() - from));
+    out.truncate(to - out.constData());
+    return out;
+}
+
+namespace {
+// An attribute value as pugixml writes one: markup characters and quotes escaped, tab,
+// line feed and carriage return as references (kept through attribute normalisation).
+void appendAttributeValue(std::string& out, const QByteArray& value) {
+    const char* p = value.constData();
+    const char* end = p + value.size();
+    const char* run = p;
+    for (; p < end; ++p) {
+        const char* escaped = nullptr;
+        switch (*p) {
+        case '&': escaped = "&amp;"; break;
+        case '<': escaped = "&lt;"; break;
+        case '>': escaped = "&gt;"; break;
+        case '"': escaped = "&quot;"; break;
+        case '\t': escaped = "&#9;"; break;
+        case '\n': escaped = "&#10;"; break;
+        case '\r': escaped = "&#13;"; break;
+        default: continue;
+        }
+        out.append(run, size_t(p - run));
+        out.append(escaped);
+        run = p + 1;
+    }
+    out.append(run, size_t(end - run));
+}
+}  // namespace
 
 ReplyBudget::Scope::Scope(ReplyBudget& budget) : m_previous(t_budget) { t_budget = &budget; }
 ReplyBudget::Scope::~Scope() { t_budget = m_previous; }
@@ -141,6 +207,28 @@ RowsetWriter::RowsetWriter(pugi::xml_node deResult, const QStringList& fields) :
 }
 
 void RowsetWriter::addRow(const QStringList& values) {
+    if (ReplyBudget* budget = ReplyBudget::current()) {
+        if (m_part < 0) {
+            m_part = budget->addPart();
+            pugi::xml_node marker = m_data.append_child(pugi::node_pi);
+            marker.set_name("zylrows");
+            marker.set_value(QByteArray::number(m_part).constData());
+        }
+        std::string& out = budget->part(m_part);
+        const size_t before = out.size();
+        out += "<z:row";
+        for (int i = 0; i < m_names.size(); ++i) {
+            out += ' ';
+            out.append(m_names[i].constData(), size_t(m_names[i].size()));
+            out += "=\"";
+            if (i < values.size()) appendAttributeValue(out, u8(values[i]));
+            out += '"';
+        }
+        out += "></z:row>";
+        ++m_rows;
+        budget->charge(qint64(out.size() - before));
+        return;
+    }
     pugi::xml_node row = m_data.append_child("z:row");
     qint64 bytes = 20;
     for (int i = 0; i < m_names.size(); ++i) {

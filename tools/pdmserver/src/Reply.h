@@ -9,6 +9,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <string>
+#include <vector>
+
 namespace pdm {
 
 namespace rc {
@@ -58,14 +61,24 @@ void appendMessage(pugi::xml_node messages, const Message& message);
 // The envelope code of several method results (docs/PROTOCOL.md, section 5.3).
 QString combineResultCodes(const QStringList& codes);
 
-// The bytes a reply may still take (requestLimits().maxReplyBytes for a whole reply).
-// The rowset writer charges every row to the budget of the running request (one per
-// thread, installed by Scope); over it, the row is refused with ReplyTooLarge.
+// What the reply being built holds besides its tree (one per request and thread,
+// installed by Scope): the bytes it may still take (requestLimits().maxReplyBytes for a
+// whole reply), charged by the rowset writer for every row and refused with
+// E-000011-REQ-REPLY_TOO_LARGE beyond; and the rows themselves, written as text (a
+// tree node per value would cost several times the reply's size in memory and time)
+// and put in place of their marker when the reply is serialised.
 class ReplyBudget {
 public:
     explicit ReplyBudget(qint64 bytes) : m_left(bytes) {}
     void charge(qint64 bytes);
     static void chargeCurrent(qint64 bytes);
+    static ReplyBudget* current();
+
+    // A new text part; its marker is the processing instruction "<?zylrows N?>".
+    int addPart();
+    std::string& part(int index) { return m_parts[size_t(index)]; }
+    // The serialised reply with every marker replaced by its part.
+    QByteArray splice(const QByteArray& serialised) const;
 
     class Scope {
     public:
@@ -80,6 +93,7 @@ public:
 
 private:
     qint64 m_left;
+    std::vector<std::string> m_parts;  // std::string: appends grow the buffer geometrically
 };
 
 // Writes the rowset of a query into DeResult. Fields are deduplicated (first place wins).
@@ -97,6 +111,7 @@ private:
     QList<QByteArray> m_names;
     pugi::xml_node m_data;
     int m_rows = 0;
+    int m_part = -1;  // the text part of the rows, when a budget is installed
 };
 
 }  // namespace pdm

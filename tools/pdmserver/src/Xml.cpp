@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <strings.h>
 
 namespace pdm {
@@ -69,8 +70,8 @@ QList<Numbered> numberedChildren(const pugi::xml_node& node, const QString& pref
 
 namespace {
 struct ByteWriter : pugi::xml_writer {
-    QByteArray out;
-    void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), qsizetype(size)); }
+    std::string text;  // grows geometrically, unlike repeated QByteArray appends
+    void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
 };
 }  // namespace
 
@@ -81,7 +82,7 @@ QByteArray serialiseRaw(const pugi::xml_node& node) {
     // pugixml writes "&" as "&amp;", so "&#" in its output is only ever a character
     // reference of its own ("&#10;" for a line feed in an attribute, "&#1;" for U+0001).
     // Those of tab, line feed and carriage return stay; any other becomes U+FFFD.
-    QByteArray& out = writer.out;
+    const QByteArray out(writer.text.data(), qsizetype(writer.text.size()));
     qsizetype at = out.indexOf("&#");
     if (at < 0) return out;
     QByteArray cleaned;
