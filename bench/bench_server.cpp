@@ -97,6 +97,7 @@ struct Fixture {
         pdmtest::TestServer::Options options;
         options.seed = file.fileName();
         options.extraArguments = {QStringLiteral("--limit"), QStringLiteral("fields=200000")};
+        if (qEnvironmentVariableIsSet("BENCH_SERVER_ARGS")) options.extraArguments += QString::fromLocal8Bit(qgetenv("BENCH_SERVER_ARGS")).split(QLatin1Char(' '));
         if (!server.start(options)) {
             qWarning("bench_server: %s", qPrintable(server.errorString()));
             return;

@@ -105,38 +105,50 @@ QHostAddress PdmServer::address() const { return m_http ? m_http->address() : QH
 // ---- the pool ----------------------------------------------------------------------
 
 void PdmServer::startWorkers(int count) {
-    for (int i = 0; i < count; ++i) m_workers.push_back(openWorker());
-    for (int i = 0; i < count; ++i) m_threads.emplace_back([this, w = m_workers[size_t(i)].get()] { workerLoop(w); });
+    for (int i = 0; i < count; ++i) {
+        m_workers.push_back(openWorker());
+        m_waiting.push_back(std::make_unique<Waiting>());
+    }
+    for (int i = 0; i < count; ++i) m_threads.emplace_back([this, i] { workerLoop(i); });
 }
 
 void PdmServer::stopWorkers() {
     {
         std::lock_guard lock(m_queueMutex);
         m_stopping = true;
+        for (const auto& w : m_waiting) {
+            w->woken = true;
+            w->wake.notify_one();
+        }
     }
-    m_queueReady.notify_all();
     for (std::thread& t : m_threads) t.join();
     m_threads.clear();
     m_workers.clear();
+    m_waiting.clear();
 }
 
-void PdmServer::workerLoop(Worker* worker) {
-    for (;;) {
-        std::function<void(Worker&)> job;
-        {
-            std::unique_lock lock(m_queueMutex);
-            m_queueReady.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
-            if (m_stopping) return;
-            job = std::move(m_queue.front());
-            m_queue.pop_front();
+void PdmServer::workerLoop(int index) {
+    Worker& worker = *m_workers[size_t(index)];
+    Waiting& waiting = *m_waiting[size_t(index)];
+    std::unique_lock lock(m_queueMutex);
+    while (!m_stopping) {
+        if (m_queue.empty()) {
+            m_idle.push_back(index);
+            waiting.wake.wait(lock, [&] { return waiting.woken; });
+            waiting.woken = false;
+            continue;
         }
+        std::function<void(Worker&)> job = std::move(m_queue.front());
+        m_queue.pop_front();
+        lock.unlock();
         try {
-            job(*worker);
+            job(worker);
         } catch (const std::exception& e) {
             qCWarning(lcServer) << "PdmServer:workerLoop: a job failed:" << e.what();
         } catch (...) {
             qCWarning(lcServer) << "PdmServer:workerLoop: a job failed";
         }
+        lock.lock();
     }
 }
 
@@ -152,11 +164,14 @@ void PdmServer::dispatch(const HttpRequest& request, HttpServer::Responder respo
         }
         respond(std::move(response));
     };
-    {
-        std::lock_guard lock(m_queueMutex);
-        m_queue.push_back(std::move(job));
+    std::lock_guard lock(m_queueMutex);
+    m_queue.push_back(std::move(job));
+    if (!m_idle.empty()) {
+        Waiting& w = *m_waiting[size_t(m_idle.back())];
+        m_idle.pop_back();
+        w.woken = true;
+        w.wake.notify_one();
     }
-    m_queueReady.notify_one();
 }
 
 // ---- requests ----------------------------------------------------------------------

@@ -93,7 +93,7 @@ private:
     void dispatch(const HttpRequest& request, HttpServer::Responder respond);
     void startWorkers(int count);
     void stopWorkers();
-    void workerLoop(Worker* worker);
+    void workerLoop(int index);
     std::unique_ptr<Worker> openWorker();
 
     ServerConfig m_config;
@@ -104,9 +104,17 @@ private:
     std::unique_ptr<Worker> m_primary;
     std::unique_ptr<HttpServer> m_http;
 
+    // Idle workers wait in a stack and the last one to fall idle takes the next job: a
+    // client's requests keep meeting the same warm connection (its page and statement
+    // caches) instead of going round every worker in turn.
+    struct Waiting {
+        std::condition_variable wake;
+        bool woken = false;
+    };
     std::mutex m_queueMutex;
-    std::condition_variable m_queueReady;
     std::deque<std::function<void(Worker&)>> m_queue;
+    std::vector<int> m_idle;  // indexes of waiting workers; the last is woken first
+    std::vector<std::unique_ptr<Waiting>> m_waiting;
     bool m_stopping = false;
     std::vector<std::unique_ptr<Worker>> m_workers;
     std::vector<std::thread> m_threads;
