@@ -150,7 +150,7 @@ void appendAttributeValue(std::string& out, const QByteArray& value) {
         case '<': escaped = "&lt;"; break;
         case '>': escaped = "&gt;"; break;
         case '"': escaped = "&quot;"; break;
-        case '\t': escaped = "&#9;"; break;
+        case '\t': escaped = "&#09;"; break;
         case '\n': escaped = "&#10;"; break;
         case '\r': escaped = "&#13;"; break;
         default: continue;

@@ -246,3 +246,45 @@ TEST_F(SlowClients, TwoHundredSilentConnectionsAreClosedOthersServed) {
 }
 
 }  // namespace
+
+namespace {
+
+// The switches of the test control hold for every worker at once.
+TEST(ServerWorkers, TestControlsHoldForEveryWorker) {
+    TestServer server;
+    TestServer::Options options;
+    options.today = "08/01/2025";
+    options.extraArguments = {"--workers", "4"};
+    ASSERT_TRUE(server.start(options)) << server.errorString().toStdString();
+    const QString session = server.login("anna", "anna-pw", "P100");
+    ASSERT_FALSE(session.isEmpty());
+    const QByteArray effective =
+        request(sessionInfo(session), "GetEffectiveDate",
+                "<OBJECTS><IN_OBJECT ID=\"ITEM\"><ITEM.ITEM_KEY>P-1000</ITEM.ITEM_KEY></IN_OBJECT></OBJECTS>",
+                "<PARAMS><Mode>WIP</Mode></PARAMS>");
+    // Sixteen requests at once, so that every worker answers some of them.
+    auto atOnce = [&](const QByteArray& body) {
+        QStringList replies(16);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < 16; ++i)
+            threads.emplace_back([&, i] { replies[i] = QString::fromUtf8(server.call(body)); });
+        for (std::thread& t : threads) t.join();
+        replies.removeDuplicates();
+        return replies;
+    };
+    ASSERT_TRUE(server.control("today 12/31/2023"));
+    const QStringList dates = atOnce(effective);
+    ASSERT_EQ(dates.size(), 1) << dates.join("\n").toStdString();
+    EXPECT_EQ(replyText(dates.first().toUtf8(), "DATE_DISPLAY"), "12/31/2023");
+    ASSERT_TRUE(server.control("block"));
+    const QStringList blocked = atOnce(request(sessionInfo(session), "GetTaskCount"));
+    ASSERT_EQ(blocked.size(), 1);
+    EXPECT_EQ(replyText(blocked.first().toUtf8(), "Code"), "E-060006-SERVER_IS_BLOCKED");
+    ASSERT_TRUE(server.control("unblock"));
+    ASSERT_TRUE(server.control("reseed"));
+    const QStringList after = atOnce(request(sessionInfo(session), "GetTaskCount"));
+    ASSERT_EQ(after.size(), 1);  // the session outlives the data set loaded again
+    EXPECT_EQ(replyText(after.first().toUtf8(), "ResultCode"), "OK") << after.first().toStdString();
+}
+
+}  // namespace
