@@ -117,9 +117,7 @@ Database::Database(const QString& path) {
         // though not a power cut.
         exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-        // Every worker has its own connection, hence its own page cache: pages are read
-        // through a shared memory map rather than one read call each.
-        exec(QStringLiteral("PRAGMA mmap_size=1073741824"));
+        // Every worker has its own connection, hence its own page cache.
         exec(QStringLiteral("PRAGMA cache_size=-16384"));
     }
 }
