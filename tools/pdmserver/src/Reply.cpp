@@ -108,13 +108,24 @@ int ReplyBudget::addPart() {
     return int(m_parts.size()) - 1;
 }
 
+std::string& ReplyBudget::appendTo(int index) {
+    constexpr size_t kChunk = 1 << 20;
+    std::vector<std::string>& chunks = m_parts[size_t(index)];
+    if (chunks.empty() || chunks.back().size() >= kChunk) {
+        chunks.emplace_back();
+        chunks.back().reserve(kChunk + kChunk / 4);
+    }
+    return chunks.back();
+}
+
 QByteArray ReplyBudget::splice(const QByteArray& serialised) const {
     static const QByteArray marker = "<?zylrows ";
     qsizetype at = serialised.indexOf(marker);
     if (at < 0) return serialised;
     // One buffer of the final size, filled once: a reply of tens of MB is copied once.
     qsizetype size = serialised.size();
-    for (const std::string& p : m_parts) size += qsizetype(p.size());
+    for (const auto& chunks : m_parts)
+        for (const std::string& c : chunks) size += qsizetype(c.size());
     QByteArray out(size, Qt::Uninitialized);
     char* to = out.data();
     auto put = [&](const char* data, size_t n) {
@@ -127,7 +138,8 @@ QByteArray ReplyBudget::splice(const QByteArray& serialised) const {
         if (end < 0) break;
         const int index = serialised.mid(at + marker.size(), end - at - marker.size()).trimmed().toInt();
         put(serialised.constData() + from, size_t(at - from));
-        if (index >= 0 && size_t(index) < m_parts.size()) put(m_parts[size_t(index)].data(), m_parts[size_t(index)].size());
+        if (index >= 0 && size_t(index) < m_parts.size())
+            for (const std::string& c : m_parts[size_t(index)]) put(c.data(), c.size());
         from = end + 2;
         at = serialised.indexOf(marker, from);
     }
@@ -214,7 +226,7 @@ void RowsetWriter::addRow(const QStringList& values) {
             marker.set_name("zylrows");
             marker.set_value(QByteArray::number(m_part).constData());
         }
-        std::string& out = budget->part(m_part);
+        std::string& out = budget->appendTo(m_part);
         const size_t before = out.size();
         out += "<z:row";
         for (int i = 0; i < m_names.size(); ++i) {

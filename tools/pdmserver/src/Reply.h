@@ -76,7 +76,9 @@ public:
 
     // A new text part; its marker is the processing instruction "<?zylrows N?>".
     int addPart();
-    std::string& part(int index) { return m_parts[size_t(index)]; }
+    // The text to append the next row of a part to: a part is a list of chunks of about
+    // 1 MB, so a reply of tens of MB is never copied to grow it.
+    std::string& appendTo(int index);
     // The serialised reply with every marker replaced by its part.
     QByteArray splice(const QByteArray& serialised) const;
 
@@ -93,7 +95,7 @@ public:
 
 private:
     qint64 m_left;
-    std::vector<std::string> m_parts;  // std::string: appends grow the buffer geometrically
+    std::vector<std::vector<std::string>> m_parts;
 };
 
 // Writes the rowset of a query into DeResult. Fields are deduplicated (first place wins).
