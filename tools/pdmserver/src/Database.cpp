@@ -117,7 +117,9 @@ Database::Database(const QString& path) {
         // though not a power cut.
         exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-        // Every worker has its own connection, hence its own page cache.
+        // Every worker has its own connection, hence its own page cache. No memory map
+        // (mmap_size): each write that grows the file makes every connection map it again,
+        // which cut 50 clients with logins to a sixth of their requests per second.
         exec(QStringLiteral("PRAGMA cache_size=-16384"));
     }
 }
