@@ -3,7 +3,11 @@
 //   - one-level expansion of a node with 1,000 children (the tree query a client sends
 //     when a node is opened),
 //   - where-used of a part that 1,000 assemblies use,
-//   - small queries from 8 concurrent clients, each on its own kept-alive connection.
+//   - small queries from 8 concurrent clients, each on its own kept-alive connection,
+//   - the latency of a small query among 50 clients that also log in (write), and beside
+//     a large request on another connection,
+//   - a 2.6 MB request selecting 100,000 fields of 20 items (a 40 MB reply; the server
+//     runs here with the field limit raised so that the reply is written at all).
 // Figures: docs/PERFORMANCE.md, section "Server".
 
 #include "PasswordHash.h"
@@ -15,9 +19,16 @@
 #include <QFile>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <chrono>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -85,6 +96,8 @@ struct Fixture {
         file.close();
         pdmtest::TestServer::Options options;
         options.seed = file.fileName();
+        options.extraArguments = {QStringLiteral("--limit"), QStringLiteral("fields=200000")};
+        if (qEnvironmentVariableIsSet("BENCH_SERVER_ARGS")) options.extraArguments += QString::fromLocal8Bit(qgetenv("BENCH_SERVER_ARGS")).split(QLatin1Char(' '));
         if (!server.start(options)) {
             qWarning("bench_server: %s", qPrintable(server.errorString()));
             return;
@@ -226,6 +239,119 @@ void BM_SmallQueriesConcurrentClients(benchmark::State& state) {
 }
 BENCHMARK(BM_SmallQueriesConcurrentClients)->Threads(1)->Threads(8)->UseRealTime();
 
+// The request of 100,000 fields: 20 items by key (conditions as the client writes them).
+QByteArray hundredThousandFields(const QString& session) {
+    QByteArray body = "<OBJECTS><SELECT_FIELDS ID=\"\" TYPE=\"SELECT_FIELDS\">";
+    for (int i = 0; i < 100000; ++i) {
+        const QByteArray name = "ITEM.F" + QByteArray::number(i).rightJustified(6, '0');
+        body += "<" + name + "></" + name + ">";
+    }
+    body += "</SELECT_FIELDS><QUERIEID_OBJECTS_LINKS><Object>ITEM</Object></QUERIEID_OBJECTS_LINKS>";
+    for (int i = 0; i < 20; ++i)
+        body += "<CONDITION" + QByteArray::number(i) + "><Relation>" + (i ? "OR" : "") +
+                "</Relation><Object>ITEM</Object><Field>ITEM.ITEM_KEY</Field><Condition>EQU</Condition><Value>" +
+                itemKey(100 + i).toUtf8() + "</Value></CONDITION" + QByteArray::number(i) + ">";
+    return pdmtest::request(pdmtest::sessionInfo(session), "SelkoQuery", body + "</OBJECTS>");
+}
+
+void BM_HundredThousandFields(benchmark::State& state) {
+    Fixture& f = fixture();
+    if (!f.ok) return state.SkipWithError("the server did not start");
+    Client client;
+    if (!client.open(f.server.port())) return state.SkipWithError("cannot connect");
+    const QByteArray request = hundredThousandFields(f.session);
+    qint64 replyBytes = 0;
+    int rows = 0;
+    for (auto _ : state) {
+        const QByteArray reply = client.post(request);
+        replyBytes = reply.size();
+        rows = rowCount(reply);
+    }
+    if (rows != 20) state.SkipWithError("unexpected row count");
+    state.counters["request_MB"] = double(request.size()) / 1e6;
+    state.counters["reply_MB"] = double(replyBytes) / 1e6;
+}
+BENCHMARK(BM_HundredThousandFields)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+double percentile(std::vector<double> values, double p) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, size_t(p * double(values.size())))];
+}
+
+std::mutex g_latencyLock;
+std::vector<double> g_latencies;  // milliseconds of the small queries of the last run
+
+// 50 clients at once, each on its own connection: a small query by key, and every tenth
+// request a login (a write). The counters give the small query's latency over all clients.
+void BM_SmallQueryAmongFiftyClients(benchmark::State& state) {
+    Fixture& f = fixture();
+    if (!f.ok) return state.SkipWithError("the server did not start");
+    if (state.thread_index() == 0) {
+        const std::lock_guard g(g_latencyLock);
+        g_latencies.clear();
+    }
+    Client client;
+    if (!client.open(f.server.port())) return state.SkipWithError("cannot connect");
+    const QByteArray login = pdmtest::request(pdmtest::connectInfo("bench", "bench-pw", "P1"), "Connect");
+    std::vector<double> mine;
+    int n = 1000 * state.thread_index();
+    std::int64_t failures = 0;
+    for (auto _ : state) {
+        if (n % 10 == 0) {
+            if (!client.post(login).contains("<SESSION_ID>")) ++failures;
+        } else {
+            const auto start = std::chrono::steady_clock::now();
+            const QByteArray reply = client.post(smallQuery(f.session, 2 + (n % (kItems - 2))));
+            mine.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            if (rowCount(reply) != 1) ++failures;
+        }
+        ++n;
+    }
+    state.counters["p50_ms"] = benchmark::Counter(percentile(mine, 0.50), benchmark::Counter::kAvgThreads);
+    state.counters["p99_ms"] = benchmark::Counter(percentile(mine, 0.99), benchmark::Counter::kAvgThreads);
+    {
+        const std::lock_guard g(g_latencyLock);
+        g_latencies.insert(g_latencies.end(), mine.begin(), mine.end());
+    }
+    state.SetItemsProcessed(state.iterations());
+    if (failures) state.SkipWithError("a request failed");
+}
+BENCHMARK(BM_SmallQueryAmongFiftyClients)->Threads(50)->Iterations(200)->UseRealTime();
+
+// A small query while another connection's request of 100,000 fields runs all along.
+void BM_SmallQueryBesideALargeOne(benchmark::State& state) {
+    Fixture& f = fixture();
+    if (!f.ok) return state.SkipWithError("the server did not start");
+    std::atomic<bool> stop{false};
+    std::atomic<int> large{0};
+    std::thread background([&] {
+        Client big;
+        if (!big.open(f.server.port())) return;
+        const QByteArray request = hundredThousandFields(f.session);
+        while (!stop) {
+            big.post(request);
+            ++large;
+        }
+    });
+    QThread::msleep(300);  // the large request is under way
+    Client client;
+    if (!client.open(f.server.port())) return state.SkipWithError("cannot connect");
+    std::vector<double> latencies;
+    int n = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(client.post(smallQuery(f.session, 2 + n++)).data());
+        latencies.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    stop = true;
+    background.join();
+    state.counters["p99_ms"] = percentile(latencies, 0.99);
+    state.counters["max_ms"] = percentile(latencies, 1.0);
+    state.counters["large_done"] = large.load();
+}
+BENCHMARK(BM_SmallQueryBesideALargeOne)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2000);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -234,6 +360,10 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     g_fixture = std::make_unique<Fixture>();  // the data set and the server, once, outside the timings
     benchmark::RunSpecifiedBenchmarks();
+    if (!g_latencies.empty())
+        std::printf("small query among 50 clients: %zu requests, p50 %.2f ms, p99 %.2f ms, max %.2f ms\n",
+                    g_latencies.size(), percentile(g_latencies, 0.5), percentile(g_latencies, 0.99),
+                    percentile(g_latencies, 1.0));
     benchmark::Shutdown();
     g_fixture.reset();
     return 0;

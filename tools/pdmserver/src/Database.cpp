@@ -108,9 +108,19 @@ Database::Database(const QString& path) {
         throw DbError(("cannot open database " + path + ": " + message).toStdString());
     }
     sqlite3_extended_result_codes(m_db, 1);
+    // Several connections share a file: a writer waits for another writer's commit.
+    sqlite3_busy_timeout(m_db, 30000);
+    exec(QStringLiteral("PRAGMA temp_store=MEMORY"));
     if (path != QLatin1String(":memory:")) {
+        // WAL: readers never wait for the writer. NORMAL syncs at checkpoints only: a
+        // committed transaction survives the server's crash (it is in the log file),
+        // though not a power cut.
         exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        // Every worker has its own connection, hence its own page cache. No memory map
+        // (mmap_size): each write that grows the file makes every connection map it again,
+        // which cut 50 clients with logins to a sixth of their requests per second.
+        exec(QStringLiteral("PRAGMA cache_size=-16384"));
     }
 }
 
@@ -167,11 +177,13 @@ void Database::release(const QByteArray& key, sqlite3_stmt* stmt) {
 }
 
 void Database::begin() { exec(QStringLiteral("BEGIN")); }
+void Database::beginImmediate() { exec(QStringLiteral("BEGIN IMMEDIATE")); }
 void Database::commit() { exec(QStringLiteral("COMMIT")); }
 void Database::rollback() noexcept {
     if (sqlite3_get_autocommit(m_db)) return;
     sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
+int Database::changes() const { return sqlite3_changes(m_db); }
 bool Database::inTransaction() const { return !sqlite3_get_autocommit(m_db); }
 
 }  // namespace pdm

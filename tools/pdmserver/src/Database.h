@@ -65,9 +65,13 @@ public:
     Statement prepare(const QString& sql);
 
     void begin();
+    // Takes the write lock at once (a writing method): never upgrades a read later,
+    // which could fail when another connection wrote meanwhile.
+    void beginImmediate();
     void commit();
     void rollback() noexcept;
     bool inTransaction() const;
+    int changes() const;  // rows changed by the last statement
 
     sqlite3* handle() const { return m_db; }
     [[noreturn]] void fail(const char* what) const;
@@ -86,7 +90,12 @@ private:
 // Runs a block in one transaction: commits when told, rolls back otherwise.
 class Transaction {
 public:
-    explicit Transaction(Database& db) : m_db(db) { m_db.begin(); }
+    explicit Transaction(Database& db, bool write = false) : m_db(db) {
+        if (write)
+            m_db.beginImmediate();
+        else
+            m_db.begin();
+    }
     ~Transaction() {
         if (!m_done) m_db.rollback();
     }

@@ -5,6 +5,8 @@
 
 #include <sys/socket.h>
 
+#include <utility>
+
 namespace pdm {
 
 namespace {
@@ -45,12 +47,24 @@ HttpServer::HttpServer(Handler handler, HttpLimits limits, QObject* parent)
     connect(&m_server, &QTcpServer::newConnection, this, &HttpServer::onNewConnection);
 }
 
+HttpServer::~HttpServer() {
+    // The connections are deleted here, while the table they leave is still alive.
+    const auto connections = std::exchange(m_connections, {});
+    for (const QPointer<HttpConnection>& c : connections) delete c.data();
+}
+
 bool HttpServer::listen(const QHostAddress& address, quint16 port) { return m_server.listen(address, port); }
 
 void HttpServer::onNewConnection() {
     while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+        if (m_connections.size() >= m_limits.maxConnections) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         try {
-            new HttpConnection(socket, m_handler, m_limits, this);
+            const quint64 id = m_nextId++;
+            m_connections.insert(id, new HttpConnection(socket, id, this));
         } catch (...) {
             socket->abort();
             socket->deleteLater();
@@ -58,16 +72,49 @@ void HttpServer::onNewConnection() {
     }
 }
 
-HttpConnection::HttpConnection(QTcpSocket* socket, const HttpServer::Handler& handler, const HttpLimits& limits,
-                               QObject* parent)
-    : QObject(parent), m_socket(socket), m_handler(handler), m_limits(limits) {
+void HttpServer::dispatch(quint64 connectionId, const HttpRequest& request) {
+    // The responder may run on a worker thread: it names the connection by its number and
+    // hands the answer to this object's thread, where the connection is looked up (it may
+    // have gone meanwhile). This object outlives the workers (the server stops them first).
+    Responder responder = [this, connectionId](HttpResponse response) {
+        QMetaObject::invokeMethod(
+            this, [this, connectionId, response = std::move(response)]() { deliver(connectionId, response); },
+            Qt::QueuedConnection);
+    };
+    try {
+        m_handler(request, std::move(responder));
+    } catch (const std::exception& e) {
+        qWarning("pdmserver: a request was not handed on: %s", e.what());
+        deliver(connectionId, HttpResponse::text(500, QStringLiteral("internal error")));
+    }
+}
+
+void HttpServer::deliver(quint64 connectionId, const HttpResponse& response) {
+    const QPointer<HttpConnection> connection = m_connections.value(connectionId);
+    if (connection) connection->finish(response);
+}
+
+HttpConnection::HttpConnection(QTcpSocket* socket, quint64 id, HttpServer* server)
+    : QObject(server), m_socket(socket), m_id(id), m_server(server), m_limits(server->m_limits) {
     socket->setParent(this);
+    // While a request is being answered nothing is read; what the client sends meanwhile
+    // waits in the socket (a bounded buffer, then the kernel's).
+    socket->setReadBufferSize(1024 * 1024);
     connect(socket, &QTcpSocket::readyRead, this, &HttpConnection::onReadyRead);
     connect(socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
     m_idle.setSingleShot(true);
-    m_idle.setInterval(m_limits.idleTimeoutMs);
     connect(&m_idle, &QTimer::timeout, this, &HttpConnection::closeNow);
-    m_idle.start();
+    armTimer();
+}
+
+HttpConnection::~HttpConnection() { m_server->m_connections.remove(m_id); }
+
+void HttpConnection::armTimer() {
+    if (m_busy || m_draining) return;
+    const bool receiving = !m_buffer.isEmpty() || m_haveHead;
+    if (receiving && m_receiving) return;  // the request's time runs from its first byte
+    m_receiving = receiving;
+    m_idle.start(m_limits.idleTimeoutMs);
 }
 
 void HttpConnection::onReadyRead() {
@@ -77,16 +124,33 @@ void HttpConnection::onReadyRead() {
             m_socket->readAll();  // the refused body: read and dropped
             return;
         }
+        if (m_busy) return;  // read when the answer is out
         m_buffer += m_socket->readAll();
-        m_idle.start();
         process();
+        armTimer();
+    } catch (...) {
+        closeNow();
+    }
+}
+
+void HttpConnection::finish(const HttpResponse& response) {
+    if (!m_busy) return;
+    m_busy = false;
+    m_receiving = false;
+    respond(response, m_keepAlive && !response.close);
+    m_request = HttpRequest();
+    if (m_closing || !m_socket) return;
+    try {
+        m_buffer += m_socket->readAll();
+        process();
+        armTimer();
     } catch (...) {
         closeNow();
     }
 }
 
 void HttpConnection::process() {
-    while (m_socket && !m_closing && !m_draining) {
+    while (m_socket && !m_closing && !m_draining && !m_busy) {
         if (!m_haveHead) {
             const qsizetype headEnd = m_buffer.indexOf("\r\n\r\n");
             if (headEnd < 0) {
@@ -113,18 +177,9 @@ void HttpConnection::process() {
         m_haveHead = false;
         m_request.localAddress = m_socket->localAddress();
         m_request.localPort = m_socket->localPort();
-        HttpResponse response;
-        try {
-            response = m_handler(m_request);
-        } catch (const std::exception& e) {
-            response = HttpResponse::text(500, QStringLiteral("internal error: ") + QString::fromUtf8(e.what()));
-            response.close = true;
-        } catch (...) {
-            response = HttpResponse::text(500, QStringLiteral("internal error"));
-            response.close = true;
-        }
-        respond(response, m_keepAlive && !response.close);
-        m_request = HttpRequest();
+        m_busy = true;
+        m_idle.stop();
+        m_server->dispatch(m_id, m_request);  // answers through finish(), at once or later
     }
 }
 
@@ -211,12 +266,13 @@ void HttpConnection::startDraining() {
     m_buffer.clear();
     m_socket->flush();
     ::shutdown(int(m_socket->socketDescriptor()), SHUT_WR);
-    m_idle.setInterval(m_limits.drainTimeoutMs);
-    m_idle.start();
+    m_idle.start(m_limits.drainTimeoutMs);
     m_socket->readAll();
 }
 
 void HttpConnection::closeNow() {
+    m_closing = true;
+    m_idle.stop();
     if (m_socket) m_socket->abort();
     deleteLater();
 }

@@ -1,5 +1,6 @@
 #include "Methods.h"
 
+#include "Limits.h"
 #include "PdmServer.h"
 #include "Values.h"
 
@@ -81,9 +82,15 @@ ObjKey MethodContext::requiredInObject() {
 
 QStringList MethodContext::selectFields() const {
     QStringList fields;
+    const int limit = requestLimits().maxFields;
     for (const Numbered& sf : numberedChildren(call.objects, QStringLiteral("SELECT_FIELDS")))
-        for (pugi::xml_node child = sf.node.first_child(); child; child = child.next_sibling())
-            if (child.type() == pugi::node_element) fields << qs(child.name());
+        for (pugi::xml_node child = sf.node.first_child(); child; child = child.next_sibling()) {
+            if (child.type() != pugi::node_element) continue;
+            if (fields.size() >= limit)
+                throw RequestRefused(kCodeTooManyFields,
+                                     QStringLiteral("the method selects more than %1 fields").arg(limit));
+            fields << qs(child.name());
+        }
     return fields;
 }
 

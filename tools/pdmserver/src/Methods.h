@@ -77,7 +77,11 @@ public:
 };
 
 using MethodHandler = void (*)(MethodContext&);
-using MethodTable = QHash<QString, MethodHandler>;
+struct MethodEntry {
+    MethodHandler handler = nullptr;
+    bool writes = false;  // runs in a writing transaction (one at a time)
+};
+using MethodTable = QHash<QString, MethodEntry>;
 
 void addSessionMethods(MethodTable& table);
 void addQueryMethods(MethodTable& table);

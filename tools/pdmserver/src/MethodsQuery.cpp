@@ -262,6 +262,16 @@ public:
         return comparison(QStringLiteral("''"), FieldKind::Text, c.op, c.value, today);
     }
 
+    QString keyColumn(const Condition& c) override {
+        if (c.category || c.op.trimmed().compare(QLatin1String("EQU"), Qt::CaseInsensitive) != 0) return QString();
+        if (c.value.contains(QLatin1Char('*')) || c.value.contains(QLatin1Char('?'))) return QString();
+        const int dot = c.field.indexOf(QLatin1Char('.'));
+        if (dot <= 0 || m_ctx.schema.canonicalType(c.field.left(dot)) != m_type.name) return QString();
+        const FieldDef* f = m_type.field(c.field.mid(dot + 1));
+        if (!f || f->hidden || f->kind != FieldKind::Text) return QString();
+        return QStringLiteral("o.") + quoteIdent(f->name);
+    }
+
 private:
     using Inner = std::function<SqlExpr(const LinkDef&, const TypeDef*)>;
 
@@ -327,7 +337,8 @@ void selkoQuery(MethodContext& ctx) {
         ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"),
                  QStringLiteral("the query names no known object type (\"%1\")").arg(typeName));
     ObjectConditions resolver(ctx, *type);
-    const SqlExpr where = conditionsToSql(readConditions(ctx.call.objects), resolver);
+    KeySets keySets(ctx.db);
+    const SqlExpr where = conditionsToSql(readConditions(ctx.call.objects), resolver, &keySets);
     QVariantList binds = where.binds;
     const QString visibility = ctx.store.visibilitySql(*type, ctx.auth.viewer(), binds);
     QStringList order;
@@ -587,20 +598,20 @@ void queryObjectMappings(MethodContext& ctx) {
 }  // namespace
 
 void addQueryMethods(MethodTable& table) {
-    table.insert(QStringLiteral("SelkoQueryEffectiveTree"), &treeQuery);
-    table.insert(QStringLiteral("SelkoQueryTreeEo"), &treeQuery);
-    table.insert(QStringLiteral("SelkoQuery"), &selkoQuery);
-    table.insert(QStringLiteral("QueryCollectionWorkspace"), &queryCollection);
-    table.insert(QStringLiteral("QueryTaskRelatedObjects"), &queryTaskRelatedObjects);
-    table.insert(QStringLiteral("SelkoQueryLinks"), &linkQuery);
-    table.insert(QStringLiteral("SelkoItemCustomers"), &linkQuery);
-    table.insert(QStringLiteral("GAIQueryGlobalAlternateItems"), &linkQuery);
-    table.insert(QStringLiteral("SelkoWhereUsed"), &whereUsed);
-    table.insert(QStringLiteral("SelkoPartList"), &partList);
-    table.insert(QStringLiteral("SelkoQueryLinkWithCondition"), &linkQueryWithCondition);
-    table.insert(QStringLiteral("GetEffectiveDate"), &getEffectiveDate);
-    table.insert(QStringLiteral("GetUserProjects"), &getUserProjects);
-    table.insert(QStringLiteral("QueryObjectMappings"), &queryObjectMappings);
+    table.insert(QStringLiteral("SelkoQueryEffectiveTree"), {&treeQuery});
+    table.insert(QStringLiteral("SelkoQueryTreeEo"), {&treeQuery});
+    table.insert(QStringLiteral("SelkoQuery"), {&selkoQuery});
+    table.insert(QStringLiteral("QueryCollectionWorkspace"), {&queryCollection});
+    table.insert(QStringLiteral("QueryTaskRelatedObjects"), {&queryTaskRelatedObjects});
+    table.insert(QStringLiteral("SelkoQueryLinks"), {&linkQuery});
+    table.insert(QStringLiteral("SelkoItemCustomers"), {&linkQuery});
+    table.insert(QStringLiteral("GAIQueryGlobalAlternateItems"), {&linkQuery});
+    table.insert(QStringLiteral("SelkoWhereUsed"), {&whereUsed});
+    table.insert(QStringLiteral("SelkoPartList"), {&partList});
+    table.insert(QStringLiteral("SelkoQueryLinkWithCondition"), {&linkQueryWithCondition});
+    table.insert(QStringLiteral("GetEffectiveDate"), {&getEffectiveDate});
+    table.insert(QStringLiteral("GetUserProjects"), {&getUserProjects});
+    table.insert(QStringLiteral("QueryObjectMappings"), {&queryObjectMappings});
 }
 
 }  // namespace pdm

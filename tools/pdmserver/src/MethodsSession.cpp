@@ -28,7 +28,7 @@ QString projectName(Database& db, const QString& projectId) {
 // "Connect": the password was checked by the envelope; opens a session and lists the
 // download files.
 void connectMethod(MethodContext& ctx) {
-    ctx.auth.sessionId = ctx.server.createSession(ctx.auth);
+    ctx.auth.sessionId = ctx.server.createSession(ctx.db, ctx.auth);
     pugi::xml_node c = ctx.deResult.append_child("CONNECTION");
     textElement(c, "SESSION_ID", ctx.auth.sessionId);
     textElement(c, "USER_NAME", ctx.auth.userName);
@@ -41,7 +41,7 @@ void connectMethod(MethodContext& ctx) {
     textElement(c, "DB_VERSION", QString::fromLatin1(kDbVersion));
     textElement(c, "INSTALL_UPDATES", upgradeDue(ctx) ? QStringLiteral("Yes") : QStringLiteral("No"));
     pugi::xml_node downloads = ctx.deResult.append_child("DOWNLOADS");
-    for (const auto& [name, version] : ctx.server.downloadFiles()) {
+    for (const auto& [name, version] : ctx.server.downloadFiles(ctx.db)) {
         pugi::xml_node f = downloads.append_child("FILE");
         f.append_attribute("NAME") = u8(name).constData();
         f.append_attribute("VERSION") = u8(version).constData();
@@ -50,7 +50,7 @@ void connectMethod(MethodContext& ctx) {
 }
 
 void disconnectMethod(MethodContext& ctx) {
-    if (ctx.auth.sessionId.isEmpty() || !ctx.server.endSession(ctx.auth.sessionId))
+    if (ctx.auth.sessionId.isEmpty() || !ctx.server.endSession(ctx.db, ctx.auth.sessionId))
         ctx.fail(rc::FAILED, QStringLiteral("E-060002-AUTH-NO_SESSION"), QStringLiteral("the request has no session to end"));
 }
 
@@ -82,10 +82,10 @@ void getClientUpgrade(MethodContext& ctx) {
 }  // namespace
 
 void addSessionMethods(MethodTable& table) {
-    table.insert(QStringLiteral("Connect"), &connectMethod);
-    table.insert(QStringLiteral("Disconnect"), &disconnectMethod);
-    table.insert(QStringLiteral("GetTaskCount"), &getTaskCount);
-    table.insert(QStringLiteral("GetClientUpgrade"), &getClientUpgrade);
+    table.insert(QStringLiteral("Connect"), {&connectMethod, true});
+    table.insert(QStringLiteral("Disconnect"), {&disconnectMethod, true});
+    table.insert(QStringLiteral("GetTaskCount"), {&getTaskCount});
+    table.insert(QStringLiteral("GetClientUpgrade"), {&getClientUpgrade});
 }
 
 }  // namespace pdm

@@ -1,25 +1,38 @@
 #include "PdmServer.h"
 
+#include "Limits.h"
 #include "PasswordHash.h"
 #include "SeedLoader.h"
+#include "ServerLog.h"
 #include "Values.h"
 
 #include <QFile>
 #include <QRandomGenerator>
-#include <QTextStream>
+#include <QThread>
 
 namespace pdm {
 
-PdmServer::PdmServer(ServerConfig config, QObject* parent) : QObject(parent), m_config(std::move(config)) {
-    m_today = m_config.today;
+namespace {
+const QString kInternalText = QStringLiteral("the server failed inside the method; its data is as before");
 }
 
-PdmServer::~PdmServer() = default;
+PdmServer::PdmServer(ServerConfig config, QObject* parent) : QObject(parent), m_config(std::move(config)) {
+    if (m_config.today.isValid()) m_todayJulian = m_config.today.toJulianDay();
+}
 
-QDate PdmServer::today() const { return m_today.isValid() ? m_today : QDate::currentDate(); }
+PdmServer::~PdmServer() {
+    stopWorkers();
+    m_http.reset();
+}
 
-bool PdmServer::start(QString* error) {
+QDate PdmServer::today() const {
+    const qint64 julian = m_todayJulian.load();
+    return julian ? QDate::fromJulianDay(julian) : QDate::currentDate();
+}
+
+bool PdmServer::open(QString* error, bool singleConnection) {
     try {
+        setRequestLimits(m_config.limits);
         QString root = m_config.fileRoot;
         if (root.isEmpty()) {
             m_tempRoot = std::make_unique<QTemporaryDir>();
@@ -34,18 +47,48 @@ bool PdmServer::start(QString* error) {
             *error = QStringLiteral("cannot use the file store ") + root;
             return false;
         }
-        m_db = std::make_unique<Database>(m_config.dbPath);
-        for (const QString& sql : Schema::instance().ddl()) m_db->exec(sql);
-        m_store = std::make_unique<ObjectStore>(*m_db, Schema::instance());
+        m_dbPath = m_config.dbPath;
+        if (m_dbPath == QLatin1String(":memory:") && !singleConnection) {
+            m_tempDb = std::make_unique<QTemporaryDir>();
+            if (!m_tempDb->isValid()) {
+                *error = QStringLiteral("cannot create a temporary folder for the database");
+                return false;
+            }
+            m_dbPath = m_tempDb->filePath(QStringLiteral("pdm.sqlite"));
+        }
+        m_primary = openWorker();
+        for (const QString& sql : Schema::instance().ddl()) m_primary->db->exec(sql);
         if (!m_config.seedPath.isEmpty())
-            SeedLoader::load(*m_db, Schema::instance(), m_config.seedPath, m_files->root(), today());
+            SeedLoader::load(*m_primary->db, Schema::instance(), m_config.seedPath, m_files->root(), today());
+    } catch (const std::exception& e) {
+        *error = QString::fromUtf8(e.what());
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<Worker> PdmServer::openWorker() {
+    auto worker = std::make_unique<Worker>();
+    worker->db = std::make_unique<Database>(m_dbPath);
+    worker->store = std::make_unique<ObjectStore>(*worker->db, Schema::instance());
+    return worker;
+}
+
+bool PdmServer::start(QString* error) {
+    if (!open(error)) return false;
+    try {
+        int count = m_config.workers;
+        if (count < 1) count = qBound(2, QThread::idealThreadCount(), 8);
+        startWorkers(count);
     } catch (const std::exception& e) {
         *error = QString::fromUtf8(e.what());
         return false;
     }
     HttpLimits limits;
     limits.maxBody = m_config.maxBody;
-    m_http = std::make_unique<HttpServer>([this](const HttpRequest& r) { return handle(r); }, limits, this);
+    limits.idleTimeoutMs = m_config.idleTimeoutMs;
+    m_http = std::make_unique<HttpServer>(
+        [this](const HttpRequest& r, HttpServer::Responder respond) { dispatch(r, std::move(respond)); }, limits, this);
     if (!m_http->listen(m_config.address, m_config.port)) {
         *error = QStringLiteral("cannot listen on %1:%2: %3")
                      .arg(m_config.address.toString())
@@ -59,25 +102,100 @@ bool PdmServer::start(QString* error) {
 quint16 PdmServer::port() const { return m_http ? m_http->port() : 0; }
 QHostAddress PdmServer::address() const { return m_http ? m_http->address() : QHostAddress(); }
 
-HttpResponse PdmServer::handle(const HttpRequest& request) {
+// ---- the pool ----------------------------------------------------------------------
+
+void PdmServer::startWorkers(int count) {
+    for (int i = 0; i < count; ++i) {
+        m_workers.push_back(openWorker());
+        m_waiting.push_back(std::make_unique<Waiting>());
+    }
+    for (int i = 0; i < count; ++i) m_threads.emplace_back([this, i] { workerLoop(i); });
+}
+
+void PdmServer::stopWorkers() {
+    {
+        std::lock_guard lock(m_queueMutex);
+        m_stopping = true;
+        for (const auto& w : m_waiting) {
+            w->woken = true;
+            w->wake.notify_one();
+        }
+    }
+    for (std::thread& t : m_threads) t.join();
+    m_threads.clear();
+    m_workers.clear();
+    m_waiting.clear();
+}
+
+void PdmServer::workerLoop(int index) {
+    Worker& worker = *m_workers[size_t(index)];
+    Waiting& waiting = *m_waiting[size_t(index)];
+    std::unique_lock lock(m_queueMutex);
+    while (!m_stopping) {
+        if (m_queue.empty()) {
+            m_idle.push_back(index);
+            waiting.wake.wait(lock, [&] { return waiting.woken; });
+            waiting.woken = false;
+            continue;
+        }
+        std::function<void(Worker&)> job = std::move(m_queue.front());
+        m_queue.pop_front();
+        lock.unlock();
+        try {
+            job(worker);
+        } catch (const std::exception& e) {
+            qCWarning(lcServer) << "PdmServer:workerLoop: a job failed:" << e.what();
+        } catch (...) {
+            qCWarning(lcServer) << "PdmServer:workerLoop: a job failed";
+        }
+        lock.lock();
+    }
+}
+
+void PdmServer::dispatch(const HttpRequest& request, HttpServer::Responder respond) {
+    auto job = [this, request, respond = std::move(respond)](Worker& worker) {
+        HttpResponse response;
+        try {
+            response = handle(request, worker);
+        } catch (const std::exception& e) {
+            qCWarning(lcServer) << "PdmServer:handle:" << request.path << e.what();
+            response = HttpResponse::text(500, QStringLiteral("internal error"));
+            response.close = true;
+        }
+        respond(std::move(response));
+    };
+    std::lock_guard lock(m_queueMutex);
+    m_queue.push_back(std::move(job));
+    if (!m_idle.empty()) {
+        Waiting& w = *m_waiting[size_t(m_idle.back())];
+        m_idle.pop_back();
+        w.woken = true;
+        w.wake.notify_one();
+    }
+}
+
+// ---- requests ----------------------------------------------------------------------
+
+HttpResponse PdmServer::handle(const HttpRequest& request, Worker& worker) {
+    if (request.path == QLatin1String(kTestControlPath) && m_config.testControl) return testControl(request, worker);
+    std::shared_lock data(m_dataLock);
     if (request.path == QLatin1String(kServletPath)) {
         if (request.method != "POST") return HttpResponse::text(405, QStringLiteral("use POST"));
         HttpResponse r;
         r.contentType = "text/xml; charset=utf-8";
-        r.body = handleProtocol(request);
+        r.body = handleProtocol(request, worker);
         return r;
     }
-    if (request.path == QLatin1String(kFileTransferPath)) return fileTransfer(request);
-    if (request.path == QLatin1String(kTestControlPath) && m_config.testControl) return testControl(request);
+    if (request.path == QLatin1String(kFileTransferPath)) return fileTransfer(request, worker);
     return HttpResponse::text(404, QStringLiteral("not found: ") + request.path);
 }
 
-QByteArray PdmServer::handleProtocol(const HttpRequest& http) {
+QByteArray PdmServer::handleProtocol(const HttpRequest& http, Worker& worker) {
     ReplyDocument reply;
     RequestDocument request;
     QString reason;
     if (!request.parse(http.body, &reason)) {
-        reply.setEnvelopeFailure(rc::ERROR, Message{QStringLiteral("E-000001-REQ-MALFORMED"), reason, {}});
+        reply.setEnvelopeFailure(rc::ERROR, Message{request.refusalCode(), reason, {}});
         return reply.serialise();
     }
     if (m_blocked) {
@@ -88,10 +206,10 @@ QByteArray PdmServer::handleProtocol(const HttpRequest& http) {
     Message refusal;
     std::optional<AuthContext> auth;
     try {
-        auth = authenticate(request, &refusal);
+        auth = authenticate(*worker.db, request, &refusal);
     } catch (const std::exception& e) {
-        refusal = Message{QStringLiteral("E-000005-SRV-INTERNAL"), QString::fromUtf8(e.what()), {}};
-        reply.setEnvelopeFailure(rc::ERROR, refusal);
+        qCWarning(lcServer) << "PdmServer:authenticate:" << e.what();
+        reply.setEnvelopeFailure(rc::ERROR, Message{QStringLiteral("E-000005-SRV-INTERNAL"), kInternalText, {}});
         return reply.serialise();
     }
     if (!auth) {
@@ -101,29 +219,40 @@ QByteArray PdmServer::handleProtocol(const HttpRequest& http) {
     if (m_config.verbose) {
         QStringList names;
         for (const MethodCall& m : request.methods()) names << m.name;
-        QTextStream(stderr) << "request by " << auth->userName << ": " << names.join(QLatin1Char(',')) << Qt::endl;
+        qCInfo(lcServer).noquote() << "request by" << auth->userName << ":" << names.join(QLatin1Char(','));
     }
-    for (const MethodCall& call : request.methods()) runMethod(call, *auth, request.connectInfo(), http, reply);
+    ReplyBudget budget(requestLimits().maxReplyBytes);
+    const ReplyBudget::Scope scope(budget);
+    for (const MethodCall& call : request.methods()) runMethod(call, *auth, request.connectInfo(), http, worker, reply);
     return reply.serialise();
 }
 
 void PdmServer::runMethod(const MethodCall& call, AuthContext& auth, const ConnectInfo& ci, const HttpRequest& http,
-                          ReplyDocument& reply) {
+                          Worker& worker, ReplyDocument& reply) {
     pugi::xml_node deResult = reply.addMethodResponse(call.methodId, call.name);
-    const MethodHandler handler = methodTable().value(call.name);
-    if (!handler) {
+    if (!call.badValue.isEmpty()) {
+        reply.finishMethodResponse(deResult, rc::ERROR, {Message{QString::fromLatin1(kCodeBadValue), call.badValue, {}}});
+        return;
+    }
+    const MethodEntry entry = methodTable().value(call.name);
+    if (!entry.handler) {
         reply.finishMethodResponse(deResult, rc::ERROR,
                                    {Message{QStringLiteral("E-000002-REQ-UNKNOWN_METHOD"),
                                             QStringLiteral("the server has no method \"%1\"").arg(call.name), {}}});
         return;
     }
-    MethodContext ctx(*this, *m_store, auth, ci, call, http, deResult);
+    MethodContext ctx(*this, *worker.store, auth, ci, call, http, deResult);
     auto clearResult = [&]() {
         while (deResult.first_child()) deResult.remove_child(deResult.first_child());
     };
+    // Every failure of a method leaves its data as before: its transaction is rolled
+    // back. A database or other internal message is logged here and never written into
+    // the reply (it names the server's tables and inner workings).
     try {
-        Transaction tx(*m_db);
-        handler(ctx);
+        std::unique_lock<std::mutex> writing(m_writeLock, std::defer_lock);
+        if (entry.writes) writing.lock();
+        Transaction tx(*worker.db, entry.writes);
+        entry.handler(ctx);
         tx.commit();
         reply.finishMethodResponse(deResult, ctx.resultCode, ctx.messages);
     } catch (const MethodFailure& failure) {
@@ -133,15 +262,18 @@ void PdmServer::runMethod(const MethodCall& call, AuthContext& auth, const Conne
         clearResult();
         reply.finishMethodResponse(deResult, rc::ERROR,
                                    {Message{QStringLiteral("E-000004-REQ-BAD_CONDITION"), QString::fromUtf8(e.what()), {}}});
+    } catch (const RequestRefused& e) {
+        clearResult();
+        reply.finishMethodResponse(deResult, rc::ERROR, {Message{e.code, e.text, {}}});
     } catch (const std::exception& e) {
         clearResult();
-        reply.finishMethodResponse(deResult, rc::ERROR,
-                                   {Message{QStringLiteral("E-000005-SRV-INTERNAL"), QString::fromUtf8(e.what()), {}}});
+        qCWarning(lcServer).noquote() << "PdmServer:runMethod:" << call.name << e.what();
+        reply.finishMethodResponse(deResult, rc::ERROR, {Message{QStringLiteral("E-000005-SRV-INTERNAL"), kInternalText, {}}});
     }
 }
 
-std::optional<AuthContext> PdmServer::loadUser(const QString& name, QString* passwordHash) {
-    Statement st = m_db->prepare(QStringLiteral(
+std::optional<AuthContext> PdmServer::loadUser(Database& db, const QString& name, QString* passwordHash) {
+    Statement st = db.prepare(QStringLiteral(
         "SELECT \"FULL_NAME\",\"USER_TYPE\",\"PASSWORD_HASH\" FROM \"USERS\" WHERE \"USER_NAME\"=?"));
     st.bind(1, name);
     if (!st.step()) return std::nullopt;
@@ -152,10 +284,10 @@ std::optional<AuthContext> PdmServer::loadUser(const QString& name, QString* pas
     auth.admin = auth.userType == QLatin1String("GENERAL ADMINISTRATOR");
     if (passwordHash) *passwordHash = st.text(2);
     if (auth.admin) {
-        Statement all = m_db->prepare(QStringLiteral("SELECT \"PROJECT_ID\" FROM \"PROJECT\""));
+        Statement all = db.prepare(QStringLiteral("SELECT \"PROJECT_ID\" FROM \"PROJECT\""));
         while (all.step()) auth.memberships.insert(all.text(0), QStringLiteral("MANAGER"));
     } else {
-        Statement member = m_db->prepare(
+        Statement member = db.prepare(
             QStringLiteral("SELECT \"PROJECT_ID\",\"AUTH_LEVEL\" FROM \"PROJECT_MEMBER\" WHERE \"USER_NAME\"=?"));
         member.bind(1, name);
         while (member.step()) auth.memberships.insert(member.text(0), member.text(1));
@@ -163,27 +295,29 @@ std::optional<AuthContext> PdmServer::loadUser(const QString& name, QString* pas
     return auth;
 }
 
-std::optional<AuthContext> PdmServer::authenticate(const RequestDocument& request, Message* refusal) {
+std::optional<AuthContext> PdmServer::authenticate(Database& db, const RequestDocument& request, Message* refusal) {
     const ConnectInfo& ci = request.connectInfo();
     const bool connect = request.methods().first().name == QLatin1String("Connect");
     std::optional<AuthContext> auth;
     QString sessionProject;
     if (!connect && !ci.sessionId.isEmpty()) {
-        const auto it = m_sessions.constFind(ci.sessionId);
-        if (it == m_sessions.constEnd()) {
+        Statement st = db.prepare(QStringLiteral("SELECT \"USER_NAME\",\"PROJECT_ID\" FROM \"SESSION\" WHERE \"SESSION_ID\"=?"));
+        st.bind(1, ci.sessionId);
+        if (!st.step()) {
             *refusal = Message{QStringLiteral("E-060002-AUTH-NO_SESSION"), QStringLiteral("the session is unknown or ended"), {}};
             return std::nullopt;
         }
-        auth = loadUser(it->userName);
+        const QString userName = st.text(0);
+        sessionProject = st.text(1);
+        auth = loadUser(db, userName);
         if (!auth) {
             *refusal = Message{QStringLiteral("E-060002-AUTH-NO_SESSION"), QStringLiteral("the session's user no longer exists"), {}};
             return std::nullopt;
         }
         auth->sessionId = ci.sessionId;
-        sessionProject = it->projectId;
     } else if (!ci.userName.isEmpty()) {
         QString hash;
-        auth = loadUser(ci.userName, &hash);
+        auth = loadUser(db, ci.userName, &hash);
         if (!auth || !verifyPassword(ci.password, hash)) {
             *refusal = Message{QStringLiteral("E-060001-AUTH-LOGIN_FAILED"), QStringLiteral("unknown user or wrong password"), {}};
             return std::nullopt;
@@ -202,28 +336,36 @@ std::optional<AuthContext> PdmServer::authenticate(const RequestDocument& reques
     return auth;
 }
 
-QString PdmServer::createSession(const AuthContext& auth) {
+QString PdmServer::createSession(Database& db, const AuthContext& auth) {
     QByteArray bytes(16, '\0');
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(bytes.data()), 4);
     const QString id = QString::fromLatin1(bytes.toHex());
-    m_sessions.insert(id, Session{auth.userName, auth.currentProject});
+    Statement st = db.prepare(
+        QStringLiteral("INSERT INTO \"SESSION\" (\"SESSION_ID\",\"USER_NAME\",\"PROJECT_ID\") VALUES (?,?,?)"));
+    st.bind(1, id).bind(2, auth.userName).bind(3, auth.currentProject);
+    st.run();
     return id;
 }
 
-bool PdmServer::endSession(const QString& sessionId) { return m_sessions.remove(sessionId) > 0; }
+bool PdmServer::endSession(Database& db, const QString& sessionId) {
+    Statement st = db.prepare(QStringLiteral("DELETE FROM \"SESSION\" WHERE \"SESSION_ID\"=?"));
+    st.bind(1, sessionId);
+    st.run();
+    return db.changes() > 0;
+}
 
 bool PdmServer::hasStoreFile(const QString& serverPath) const {
     return m_files && m_files->resolve(serverPath).status == 200;
 }
 
-QList<QPair<QString, QString>> PdmServer::downloadFiles() {
+QList<QPair<QString, QString>> PdmServer::downloadFiles(Database& db) {
     QList<QPair<QString, QString>> files;
-    Statement st = m_db->prepare(QStringLiteral("SELECT \"NAME\",\"VERSION\" FROM \"DOWNLOAD_FILE\" ORDER BY \"NAME\""));
+    Statement st = db.prepare(QStringLiteral("SELECT \"NAME\",\"VERSION\" FROM \"DOWNLOAD_FILE\" ORDER BY \"NAME\""));
     while (st.step()) files.append({st.text(0), st.text(1)});
     return files;
 }
 
-HttpResponse PdmServer::fileTransfer(const HttpRequest& request) {
+HttpResponse PdmServer::fileTransfer(const HttpRequest& request, Worker& worker) {
     if (request.method == "POST")
         return HttpResponse::text(501, QStringLiteral("uploads are not taken by this server yet"));
     if (request.method != "GET") return HttpResponse::text(405, QStringLiteral("use GET"));
@@ -232,8 +374,9 @@ HttpResponse PdmServer::fileTransfer(const HttpRequest& request) {
     if (r.status != 200) return HttpResponse::text(r.status, r.reason);
     HttpResponse response;
     response.contentType = "application/octet-stream";
+    Database& db = *worker.db;
     if (r.area == QLatin1String("download")) {
-        Statement st = m_db->prepare(QStringLiteral("SELECT \"CONTENT\" FROM \"DOWNLOAD_FILE\" WHERE \"NAME\"=?"));
+        Statement st = db.prepare(QStringLiteral("SELECT \"CONTENT\" FROM \"DOWNLOAD_FILE\" WHERE \"NAME\"=?"));
         st.bind(1, r.relative);
         if (!st.step()) return HttpResponse::text(404, QStringLiteral("file not found: ") + path);
         response.body = st.blob(0);
@@ -242,7 +385,9 @@ HttpResponse PdmServer::fileTransfer(const HttpRequest& request) {
     if (r.area == QLatin1String("vault")) {
         QString session = QString::fromUtf8(request.header("x-pdm-session"));
         if (session.isEmpty()) session = request.query.queryItemValue(QStringLiteral("session"), QUrl::FullyDecoded);
-        if (!m_sessions.contains(session))
+        Statement st = db.prepare(QStringLiteral("SELECT 1 FROM \"SESSION\" WHERE \"SESSION_ID\"=?"));
+        st.bind(1, session);
+        if (session.isEmpty() || !st.step())
             return HttpResponse::text(403, QStringLiteral("a session is needed for ") + path);
     }
     QFile file(r.absolutePath);
@@ -251,15 +396,17 @@ HttpResponse PdmServer::fileTransfer(const HttpRequest& request) {
     return response;
 }
 
-void PdmServer::reseed() {
+void PdmServer::reseed(Database& db) {
     if (m_config.seedPath.isEmpty()) {
-        SeedLoader::clear(*m_db, Schema::instance());
+        SeedLoader::clear(db, Schema::instance());
         return;
     }
-    SeedLoader::load(*m_db, Schema::instance(), m_config.seedPath, m_files->root(), today());
+    SeedLoader::load(db, Schema::instance(), m_config.seedPath, m_files->root(), today());
 }
 
-HttpResponse PdmServer::testControl(const HttpRequest& request) {
+// The switches are shared by every worker (atomics); "reseed" waits until no request
+// is running and holds the others back until the data set is in.
+HttpResponse PdmServer::testControl(const HttpRequest& request, Worker& worker) {
     if (request.method != "POST") return HttpResponse::text(405, QStringLiteral("use POST"));
     const QString command = QString::fromUtf8(request.body).trimmed();
     if (command == QLatin1String("block")) {
@@ -271,15 +418,18 @@ HttpResponse PdmServer::testControl(const HttpRequest& request) {
     } else if (command == QLatin1String("engine on")) {
         m_engineOn = true;
     } else if (command == QLatin1String("reseed")) {
+        std::unique_lock data(m_dataLock);
+        std::lock_guard writing(m_writeLock);
         try {
-            reseed();
+            reseed(*worker.db);
         } catch (const std::exception& e) {
+            qCWarning(lcServer) << "PdmServer:testControl: reseed failed:" << e.what();
             return HttpResponse::text(500, QString::fromUtf8(e.what()));
         }
     } else if (command.startsWith(QLatin1String("today "))) {
         const auto date = parseWireDate(command.mid(6));
         if (!date) return HttpResponse::text(400, QStringLiteral("not a date MM/DD/YYYY: ") + command.mid(6));
-        m_today = *date;
+        m_todayJulian = date->toJulianDay();
     } else {
         return HttpResponse::text(400, QStringLiteral("unknown command: ") + command);
     }

@@ -1,6 +1,11 @@
 #pragma once
 // The server: HTTP paths, the protocol's envelope (authentication, the method loop,
 // result codes), sessions, the file-transfer path, the test-control switch.
+//
+// Requests are taken and answered on the event loop's thread and run on a pool of
+// workers, each with its own connection to the one database file (WAL: readers side by
+// side; writing methods one at a time, each in its own transaction). A large request
+// occupies one worker and delays no other request.
 
 #include "Database.h"
 #include "FileStore.h"
@@ -10,12 +15,19 @@
 #include "ServerConfig.h"
 
 #include <QDate>
-#include <QHash>
 #include <QObject>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <shared_mutex>
+#include <thread>
+#include <vector>
 
 namespace pdm {
 
@@ -25,59 +37,97 @@ inline constexpr char kTestControlPath[] = "/pdm/test-control";
 inline constexpr char kServerVersion[] = "1.0";
 inline constexpr char kDbVersion[] = "1";
 
+// One connection to the database and the reader over it; used by one thread at a time.
+struct Worker {
+    std::unique_ptr<Database> db;
+    std::unique_ptr<ObjectStore> store;
+};
+
 class PdmServer : public QObject {
     Q_OBJECT
 public:
     explicit PdmServer(ServerConfig config, QObject* parent = nullptr);
     ~PdmServer() override;
 
-    // Opens the database, creates the tables, loads the data set, listens.
+    // Opens the file store and the database, creates the tables, loads the data set.
+    // With the database ":memory:" and `singleConnection`, the data stays in memory on
+    // one connection (primary()); otherwise an in-memory database is a file in a
+    // temporary folder, so that every worker reaches it.
+    bool open(QString* error, bool singleConnection = false);
+    // open(), then the workers, then listening.
     bool start(QString* error);
     quint16 port() const;
     QHostAddress address() const;
 
-    HttpResponse handle(const HttpRequest& request);
-    QByteArray handleProtocol(const HttpRequest& request);
+    // The connection of open(): start-up, and callers that run requests themselves.
+    Worker& primary() { return *m_primary; }
+
+    // Runs one request on a worker's connection and gives the reply.
+    HttpResponse handle(const HttpRequest& request, Worker& worker);
+    QByteArray handleProtocol(const HttpRequest& request, Worker& worker);
 
     const ServerConfig& config() const { return m_config; }
     QDate today() const;
     bool engineOn() const { return m_engineOn; }
-    Database& db() { return *m_db; }
-    ObjectStore& store() { return *m_store; }
 
     // A user with the projects; the stored password hash goes to `passwordHash`.
-    std::optional<AuthContext> loadUser(const QString& name, QString* passwordHash = nullptr);
-    QString createSession(const AuthContext& auth);
-    bool endSession(const QString& sessionId);
+    std::optional<AuthContext> loadUser(Database& db, const QString& name, QString* passwordHash = nullptr);
+    QString createSession(Database& db, const AuthContext& auth);
+    bool endSession(Database& db, const QString& sessionId);
 
     // Whether a server path names an existing file of the file store.
     bool hasStoreFile(const QString& serverPath) const;
     // The download files: name -> version, in name order.
-    QList<QPair<QString, QString>> downloadFiles();
+    QList<QPair<QString, QString>> downloadFiles(Database& db);
 
 private:
-    struct Session {
-        QString userName;
-        QString projectId;
-    };
     // Authenticates the request; on refusal fills the envelope message and returns nothing.
-    std::optional<AuthContext> authenticate(const RequestDocument& request, Message* refusal);
+    std::optional<AuthContext> authenticate(Database& db, const RequestDocument& request, Message* refusal);
     void runMethod(const MethodCall& call, AuthContext& auth, const ConnectInfo& ci, const HttpRequest& http,
-                   ReplyDocument& reply);
-    HttpResponse fileTransfer(const HttpRequest& request);
-    HttpResponse testControl(const HttpRequest& request);
-    void reseed();
+                   Worker& worker, ReplyDocument& reply);
+    HttpResponse fileTransfer(const HttpRequest& request, Worker& worker);
+    HttpResponse testControl(const HttpRequest& request, Worker& worker);
+    void reseed(Database& db);
+
+    // The pool: jobs run in arrival order on the first free worker.
+    void dispatch(const HttpRequest& request, HttpServer::Responder respond);
+    void startWorkers(int count);
+    void stopWorkers();
+    void workerLoop(int index);
+    std::unique_ptr<Worker> openWorker();
 
     ServerConfig m_config;
+    QString m_dbPath;  // the file every worker opens
     std::unique_ptr<QTemporaryDir> m_tempRoot;
+    std::unique_ptr<QTemporaryDir> m_tempDb;
     std::unique_ptr<FileStore> m_files;
-    std::unique_ptr<Database> m_db;
-    std::unique_ptr<ObjectStore> m_store;
+    std::unique_ptr<Worker> m_primary;
     std::unique_ptr<HttpServer> m_http;
-    QHash<QString, Session> m_sessions;
-    bool m_blocked = false;
-    bool m_engineOn = true;
-    QDate m_today;
+
+    // Idle workers wait in a stack and the last one to fall idle takes the next job: a
+    // client's requests keep meeting the same warm connection (its page and statement
+    // caches) instead of going round every worker in turn.
+    struct Waiting {
+        std::condition_variable wake;
+        bool woken = false;
+    };
+    std::mutex m_queueMutex;
+    std::deque<std::function<void(Worker&)>> m_queue;
+    std::vector<int> m_idle;  // indexes of waiting workers; the last is woken first
+    std::vector<std::unique_ptr<Waiting>> m_waiting;
+    bool m_stopping = false;
+    std::vector<std::unique_ptr<Worker>> m_workers;
+    std::vector<std::thread> m_threads;
+
+    // Held shared by every request, exclusively by "reseed": no request sees half a data set.
+    std::shared_mutex m_dataLock;
+    // One writing transaction at a time in this process; the writers queue here rather
+    // than in SQLite's busy wait.
+    std::mutex m_writeLock;
+
+    std::atomic<bool> m_blocked{false};
+    std::atomic<bool> m_engineOn{true};
+    std::atomic<qint64> m_todayJulian{0};  // 0: the system's day
 };
 
 }  // namespace pdm

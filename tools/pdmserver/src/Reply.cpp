@@ -1,5 +1,11 @@
 #include "Reply.h"
 
+#include "Limits.h"
+
+#include <QSet>
+
+#include <cstring>
+
 namespace pdm {
 
 namespace {
@@ -75,13 +81,117 @@ QByteArray ReplyDocument::serialise() {
         for (const Message& m : m_methodMessages) appendMessage(messages, m);
         if (m_methodResponses) m_response.append_move(m_methodResponses);
     }
-    return serialiseRaw(m_response);
+    const QByteArray text = serialiseRaw(m_response);
+    const ReplyBudget* budget = ReplyBudget::current();
+    return budget ? budget->splice(text) : text;
 }
 
+namespace {
+thread_local ReplyBudget* t_budget = nullptr;
+}
+
+void ReplyBudget::charge(qint64 bytes) {
+    m_left -= bytes;
+    if (m_left < 0)
+        throw RequestRefused(kCodeReplyTooLarge, QStringLiteral("the reply would be larger than %1 bytes")
+                                                     .arg(requestLimits().maxReplyBytes));
+}
+
+void ReplyBudget::chargeCurrent(qint64 bytes) {
+    if (t_budget) t_budget->charge(bytes);
+}
+
+ReplyBudget* ReplyBudget::current() { return t_budget; }
+
+int ReplyBudget::addPart() {
+    m_parts.emplace_back();
+    return int(m_parts.size()) - 1;
+}
+
+std::string& ReplyBudget::appendTo(int index) {
+    constexpr size_t kChunk = 1 << 20;
+    std::vector<std::string>& chunks = m_parts[size_t(index)];
+    if (chunks.empty() || chunks.back().size() >= kChunk) {
+        chunks.emplace_back();
+        chunks.back().reserve(kChunk + kChunk / 4);
+    }
+    return chunks.back();
+}
+
+QByteArray ReplyBudget::splice(const QByteArray& serialised) const {
+    static const QByteArray marker = "<?zylrows ";
+    qsizetype at = serialised.indexOf(marker);
+    if (at < 0) return serialised;
+    // One buffer of the final size, filled once: a reply of tens of MB is copied once.
+    qsizetype size = serialised.size();
+    for (const auto& chunks : m_parts)
+        for (const std::string& c : chunks) size += qsizetype(c.size());
+    QByteArray out(size, Qt::Uninitialized);
+    char* to = out.data();
+    auto put = [&](const char* data, size_t n) {
+        std::memcpy(to, data, n);
+        to += n;
+    };
+    qsizetype from = 0;
+    while (at >= 0) {
+        const qsizetype end = serialised.indexOf("?>", at);
+        if (end < 0) break;
+        const int index = serialised.mid(at + marker.size(), end - at - marker.size()).trimmed().toInt();
+        put(serialised.constData() + from, size_t(at - from));
+        if (index >= 0 && size_t(index) < m_parts.size())
+            for (const std::string& c : m_parts[size_t(index)]) put(c.data(), c.size());
+        from = end + 2;
+        at = serialised.indexOf(marker, from);
+    }
+    put(serialised.constData() + from, size_t(serialised.size() - from));
+    out.truncate(to - out.constData());
+    return out;
+}
+
+namespace {
+// An attribute value as pugixml writes one: markup characters and quotes escaped, tab,
+// line feed and carriage return as references (kept through attribute normalisation).
+void appendAttributeValue(std::string& out, const QByteArray& value) {
+    const char* p = value.constData();
+    const char* end = p + value.size();
+    const char* run = p;
+    for (; p < end; ++p) {
+        const char* escaped = nullptr;
+        switch (*p) {
+        case '&': escaped = "&amp;"; break;
+        case '<': escaped = "&lt;"; break;
+        case '>': escaped = "&gt;"; break;
+        case '"': escaped = "&quot;"; break;
+        case '\t': escaped = "&#09;"; break;
+        case '\n': escaped = "&#10;"; break;
+        case '\r': escaped = "&#13;"; break;
+        default: continue;
+        }
+        out.append(run, size_t(p - run));
+        out.append(escaped);
+        run = p + 1;
+    }
+    out.append(run, size_t(end - run));
+}
+}  // namespace
+
+ReplyBudget::Scope::Scope(ReplyBudget& budget) : m_previous(t_budget) { t_budget = &budget; }
+ReplyBudget::Scope::~Scope() { t_budget = m_previous; }
+
+// Linear in the number of fields (a hash of those seen): a request may name thousands.
+// A name beginning with "xmlns" is left out: as an attribute of "z:row" it would
+// declare a namespace and make the rowset unreadable to a namespace-aware parser.
 QStringList RowsetWriter::uniqueFields(const QStringList& fields) {
     QStringList unique;
-    for (const QString& f : fields)
-        if (!unique.contains(f)) unique << f;
+    QSet<QString> seen;
+    seen.reserve(fields.size());
+    for (const QString& f : fields) {
+        if (f.startsWith(QLatin1String("xmlns"))) continue;
+        if (!seen.contains(f)) {
+            seen.insert(f);
+            unique << f;
+        }
+    }
     return unique;
 }
 
@@ -99,6 +209,7 @@ RowsetWriter::RowsetWriter(pugi::xml_node deResult, const QStringList& fields) :
     int number = 1;
     for (const QString& f : m_fields) {
         m_names << u8(f);
+        ReplyBudget::chargeCurrent(m_names.last().size() * 2 + 80);
         pugi::xml_node at = type.append_child("s:AttributeType");
         at.append_attribute("name") = m_names.last().constData();
         at.append_attribute("rs:number") = number++;
@@ -108,11 +219,36 @@ RowsetWriter::RowsetWriter(pugi::xml_node deResult, const QStringList& fields) :
 }
 
 void RowsetWriter::addRow(const QStringList& values) {
-    pugi::xml_node row = m_data.append_child("z:row");
-    for (int i = 0; i < m_names.size(); ++i) {
-        const QString value = i < values.size() ? values[i] : QString();
-        row.append_attribute(m_names[i].constData()).set_value(u8(value).constData());
+    if (ReplyBudget* budget = ReplyBudget::current()) {
+        if (m_part < 0) {
+            m_part = budget->addPart();
+            pugi::xml_node marker = m_data.append_child(pugi::node_pi);
+            marker.set_name("zylrows");
+            marker.set_value(QByteArray::number(m_part).constData());
+        }
+        std::string& out = budget->appendTo(m_part);
+        const size_t before = out.size();
+        out += "<z:row";
+        for (int i = 0; i < m_names.size(); ++i) {
+            out += ' ';
+            out.append(m_names[i].constData(), size_t(m_names[i].size()));
+            out += "=\"";
+            if (i < values.size()) appendAttributeValue(out, u8(values[i]));
+            out += '"';
+        }
+        out += "></z:row>";
+        ++m_rows;
+        budget->charge(qint64(out.size() - before));
+        return;
     }
+    pugi::xml_node row = m_data.append_child("z:row");
+    qint64 bytes = 20;
+    for (int i = 0; i < m_names.size(); ++i) {
+        const QByteArray value = i < values.size() ? u8(values[i]) : QByteArray();
+        bytes += m_names[i].size() + value.size() + 4;
+        row.append_attribute(m_names[i].constData()).set_value(value.constData());
+    }
+    ReplyBudget::chargeCurrent(bytes);
     ++m_rows;
 }
 

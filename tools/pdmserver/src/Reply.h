@@ -9,6 +9,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <string>
+#include <vector>
+
 namespace pdm {
 
 namespace rc {
@@ -58,6 +61,43 @@ void appendMessage(pugi::xml_node messages, const Message& message);
 // The envelope code of several method results (docs/PROTOCOL.md, section 5.3).
 QString combineResultCodes(const QStringList& codes);
 
+// What the reply being built holds besides its tree (one per request and thread,
+// installed by Scope): the bytes it may still take (requestLimits().maxReplyBytes for a
+// whole reply), charged by the rowset writer for every row and refused with
+// E-000011-REQ-REPLY_TOO_LARGE beyond; and the rows themselves, written as text (a
+// tree node per value would cost several times the reply's size in memory and time)
+// and put in place of their marker when the reply is serialised.
+class ReplyBudget {
+public:
+    explicit ReplyBudget(qint64 bytes) : m_left(bytes) {}
+    void charge(qint64 bytes);
+    static void chargeCurrent(qint64 bytes);
+    static ReplyBudget* current();
+
+    // A new text part; its marker is the processing instruction "<?zylrows N?>".
+    int addPart();
+    // The text to append the next row of a part to: a part is a list of chunks of about
+    // 1 MB, so a reply of tens of MB is never copied to grow it.
+    std::string& appendTo(int index);
+    // The serialised reply with every marker replaced by its part.
+    QByteArray splice(const QByteArray& serialised) const;
+
+    class Scope {
+    public:
+        explicit Scope(ReplyBudget& budget);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        ReplyBudget* m_previous;
+    };
+
+private:
+    qint64 m_left;
+    std::vector<std::vector<std::string>> m_parts;
+};
+
 // Writes the rowset of a query into DeResult. Fields are deduplicated (first place wins).
 class RowsetWriter {
 public:
@@ -73,6 +113,7 @@ private:
     QList<QByteArray> m_names;
     pugi::xml_node m_data;
     int m_rows = 0;
+    int m_part = -1;  // the text part of the rows, when a budget is installed
 };
 
 }  // namespace pdm

@@ -25,6 +25,9 @@ struct MethodCall {
     pugi::xml_node node;     // the Method element
     pugi::xml_node objects;  // OBJECTS, may be empty
     pugi::xml_node params;   // PARAMS, may be empty
+    // Set when a value inside the method holds a character XML 1.0 forbids: the method
+    // is refused with E-000006-REQ-BAD_VALUE and this sentence instead of running.
+    QString badValue;
 
     bool hasParam(const char* name) const { return bool(childElement(params, name)); }
     QString param(const char* name) const { return elementText(childElement(params, name)); }
@@ -32,8 +35,11 @@ struct MethodCall {
 
 class RequestDocument {
 public:
-    // False with a reason when the body is not a well-formed request with at least one method.
+    // False with a code and a reason when the body is not a well-formed request with at
+    // least one method (E-000001-REQ-MALFORMED), nests deeper than the limit, holds more
+    // methods than the limit, or holds a character XML 1.0 forbids outside any method.
     bool parse(const QByteArray& body, QString* reason);
+    QString refusalCode() const { return m_refusalCode; }
     const ConnectInfo& connectInfo() const { return m_connectInfo; }
     const QList<MethodCall>& methods() const { return m_methods; }
 
@@ -44,6 +50,12 @@ private:
     pugi::xml_document m_doc;
     ConnectInfo m_connectInfo;
     QList<MethodCall> m_methods;
+    QString m_refusalCode;
 };
+
+// The first character of a UTF-8 value that XML 1.0 does not allow (controls other than
+// tab, line feed and carriage return; U+FFFE and U+FFFF; surrogates), or -1 when none.
+// A character is given as its code point.
+int forbiddenXmlChar(const char* utf8);
 
 }  // namespace pdm

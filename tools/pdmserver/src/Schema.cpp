@@ -265,6 +265,12 @@ QStringList Schema::ddl() const {
     statements << QStringLiteral(
         "CREATE TABLE IF NOT EXISTS \"DOWNLOAD_FILE\" (\"NAME\" TEXT PRIMARY KEY, \"VERSION\" TEXT NOT NULL, "
         "\"CONTENT\" BLOB NOT NULL)");
+    // Sessions live in the database: every worker sees the same ones, and a session
+    // outlives a restart of the server on the same database file. A data set loaded
+    // again leaves them (it is not in tableNames()).
+    statements << QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS \"SESSION\" (\"SESSION_ID\" TEXT PRIMARY KEY, \"USER_NAME\" TEXT NOT NULL, "
+        "\"PROJECT_ID\" TEXT NOT NULL DEFAULT '')");
     return statements;
 }
 

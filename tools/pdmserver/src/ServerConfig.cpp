@@ -15,6 +15,9 @@ QString usageText() {
         "  --today MM/DD/YYYY      fix the server's day\n"
         "  --client-version V      the client version required; older clients get an upgrade\n"
         "  --max-body BYTES        largest request body taken (default 16777216)\n"
+        "  --workers N             threads running requests (default: by the cores, 2 to 8)\n"
+        "  --idle-timeout MS       close a connection idle, or sending one request, this long (default 60000)\n"
+        "  --limit NAME=N          a request limit: depth, methods, fields, conditions, reply (bytes)\n"
         "  --test-control          accept test-control commands on /pdm/test-control\n"
         "  --verbose               log each request's method names to stderr\n"
         "  --hash-password         read a password from stdin, print its stored form, exit\n"
@@ -83,6 +86,20 @@ std::optional<ServerConfig> parseCommandLine(const QStringList& args, QString* e
                 *error = QStringLiteral("not a size: ") + *v;
                 return std::nullopt;
             }
+        } else if (a == QLatin1String("--workers") || a == QLatin1String("--idle-timeout")) {
+            const auto v = value();
+            if (!v) return std::nullopt;
+            bool ok = false;
+            const int n = v->toInt(&ok);
+            if (!ok || n < 1 || (a == QLatin1String("--workers") && n > 64)) {
+                *error = QStringLiteral("not a valid value for %1: %2").arg(a, *v);
+                return std::nullopt;
+            }
+            (a == QLatin1String("--workers") ? config.workers : config.idleTimeoutMs) = n;
+        } else if (a == QLatin1String("--limit")) {
+            const auto v = value();
+            if (!v) return std::nullopt;
+            if (!setRequestLimit(config.limits, *v, error)) return std::nullopt;
         } else if (a == QLatin1String("--test-control")) {
             config.testControl = true;
         } else if (a == QLatin1String("--verbose")) {

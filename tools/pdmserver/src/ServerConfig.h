@@ -1,6 +1,8 @@
 #pragma once
 // The command line of the server.
 
+#include "Limits.h"
+
 #include <QDate>
 #include <QHostAddress>
 #include <QString>
@@ -21,6 +23,9 @@ struct ServerConfig {
     bool testControl = false;
     qint64 maxBody = 16 * 1024 * 1024;
     bool verbose = false;
+    int workers = 0;               // threads running requests; 0: by the machine's cores (2 to 8)
+    int idleTimeoutMs = 60000;     // see HttpLimits::idleTimeoutMs
+    RequestLimits limits;
     bool hashPassword = false;  // --hash-password: print the stored form of a password read from stdin
     bool help = false;
 };

@@ -2,9 +2,28 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <strings.h>
 
 namespace pdm {
+
+QByteArray u8(const QString& text) {
+    auto forbidden = [](char16_t c) {
+        return (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c == 0xFFFE || c == 0xFFFF;
+    };
+    bool clean = true;
+    for (const QChar c : text) {
+        if (forbidden(c.unicode())) {
+            clean = false;
+            break;
+        }
+    }
+    if (clean) return text.toUtf8();
+    QString copy = text;
+    for (QChar& c : copy)
+        if (forbidden(c.unicode())) c = QChar(QChar::ReplacementCharacter);
+    return copy.toUtf8();
+}
 
 QString elementText(const pugi::xml_node& node) {
     for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
@@ -51,8 +70,8 @@ QList<Numbered> numberedChildren(const pugi::xml_node& node, const QString& pref
 
 namespace {
 struct ByteWriter : pugi::xml_writer {
-    QByteArray out;
-    void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), qsizetype(size)); }
+    std::string text;  // grows geometrically, unlike repeated QByteArray appends
+    void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
 };
 }  // namespace
 
@@ -60,7 +79,30 @@ QByteArray serialiseRaw(const pugi::xml_node& node) {
     ByteWriter writer;
     node.print(writer, "", pugi::format_raw | pugi::format_no_declaration | pugi::format_no_empty_element_tags,
                pugi::encoding_utf8);
-    return writer.out;
+    // pugixml writes "&" as "&amp;", so "&#" in its output is only ever a character
+    // reference of its own ("&#10;" for a line feed in an attribute, "&#1;" for U+0001).
+    // Those of tab, line feed and carriage return stay; any other becomes U+FFFD.
+    const QByteArray out(writer.text.data(), qsizetype(writer.text.size()));
+    qsizetype at = out.indexOf("&#");
+    if (at < 0) return out;
+    QByteArray cleaned;
+    cleaned.reserve(out.size());
+    qsizetype from = 0;
+    while (at >= 0) {
+        const qsizetype end = out.indexOf(';', at);
+        if (end < 0) break;
+        const int code = out.mid(at + 2, end - at - 2).toInt();
+        if (code == 9 || code == 10 || code == 13) {
+            at = out.indexOf("&#", end);
+            continue;
+        }
+        cleaned.append(out.constData() + from, at - from);
+        cleaned.append("\xEF\xBF\xBD");
+        from = end + 1;
+        at = out.indexOf("&#", from);
+    }
+    cleaned.append(out.constData() + from, out.size() - from);
+    return cleaned;
 }
 
 }  // namespace pdm

@@ -10,7 +10,11 @@
 namespace pdm {
 
 inline QString qs(const char* utf8) { return QString::fromUtf8(utf8); }
-inline QByteArray u8(const QString& text) { return text.toUtf8(); }
+// UTF-8 of a text placed into the reply. A character XML 1.0 forbids (a control other
+// than tab, line feed and carriage return; U+FFFE, U+FFFF) becomes U+FFFD: written as
+// it is, or as a character reference such as "&#1;", it would make the whole reply
+// unreadable to every XML parser. Requests holding one are refused before this.
+QByteArray u8(const QString& text);
 
 // Text content of an element (its first PCDATA/CDATA child), as it stands.
 QString elementText(const pugi::xml_node& node);
@@ -27,7 +31,9 @@ struct Numbered {
 };
 QList<Numbered> numberedChildren(const pugi::xml_node& node, const QString& prefix);
 
-// Serialises without declaration, whitespace or empty-element tags.
+// Serialises without declaration, whitespace or empty-element tags. Values are escaped
+// by pugixml; a character reference it would write for a forbidden character becomes
+// U+FFFD, so the reply is always well-formed XML 1.0.
 QByteArray serialiseRaw(const pugi::xml_node& node);
 
 }  // namespace pdm

@@ -87,6 +87,15 @@ void TestServer::stop() {
     m_port = 0;
 }
 
+void TestServer::kill() {
+    if (m_process && m_process->state() != QProcess::NotRunning) {
+        m_process->kill();
+        m_process->waitForFinished(10000);
+    }
+    m_process.reset();
+    m_port = 0;
+}
+
 bool TestServer::isRunning() const { return m_process && m_process->state() == QProcess::Running; }
 
 QString TestServer::serverOutput() const {

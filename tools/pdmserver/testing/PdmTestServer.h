@@ -48,6 +48,8 @@ public:
     bool start();
     bool start(const Options& options);
     void stop();
+    // Ends the process with SIGKILL (no clean-up at all), as a crash would.
+    void kill();
     bool isRunning() const;
     QString errorString() const { return m_error; }
     QString serverOutput() const;  // what the server wrote to stderr so far

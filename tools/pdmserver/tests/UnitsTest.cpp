@@ -1,10 +1,14 @@
 // The server's own building blocks that need no running server: password hashing,
 // revision and version order, dates on the wire.
 
+#include "Limits.h"
 #include "PasswordHash.h"
+#include "Reply.h"
 #include "Values.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -54,6 +58,51 @@ TEST(WireValues, RevisionVersionAndDateOrder) {
     EXPECT_EQ(pdm::normaliseMode("Work-In-Progress"), "WIP");
     EXPECT_EQ(pdm::normaliseMode(""), "WIP");
     EXPECT_EQ(pdm::normaliseMode("released"), "RELEASED");
+}
+
+// The reply writer itself never writes a character XML 1.0 forbids, whatever a stored
+// value holds, and keeps tab, line feed and carriage return; in the tree and in rows
+// written as text alike.
+TEST(ReplyWriter, StoredControlCharactersNeverReachTheReply) {
+    const QString stored = QStringLiteral("a\x01" "b\x1f" "\tc\nd\re") + QChar(0xFFFE) + QStringLiteral("<&\"");
+    for (const bool asText : {false, true}) {
+        pdm::ReplyDocument reply;
+        pdm::ReplyBudget budget(1 << 20);
+        std::optional<pdm::ReplyBudget::Scope> scope;
+        if (asText) scope.emplace(budget);
+        pugi::xml_node deResult = reply.addMethodResponse("1", "SelkoQuery");
+        pdm::RowsetWriter writer(deResult, {"ITEM.ITEM_NAME"});
+        writer.addRow({stored});
+        deResult.append_child("NOTE").append_child(pugi::node_pcdata).set_value(pdm::u8(stored).constData());
+        reply.finishMethodResponse(deResult, "WARNING", {pdm::Message{"W-1", stored, {}}});
+        const QByteArray out = reply.serialise();
+        for (const char c : out)
+            EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') << asText;
+        EXPECT_FALSE(out.contains("&#1;")) << asText;
+        EXPECT_FALSE(out.contains("\xEF\xBF\xBE")) << asText;  // U+FFFE
+        EXPECT_TRUE(out.contains("ITEM.ITEM_NAME=\"a\xEF\xBF\xBD" "b\xEF\xBF\xBD" "&#09;c&#10;d&#13;e\xEF\xBF\xBD" "&lt;&amp;&quot;\""))
+            << asText << ": " << out.toStdString();
+        pugi::xml_document doc;
+        EXPECT_TRUE(doc.load_buffer(out.constData(), size_t(out.size()))) << asText;
+        EXPECT_EQ(QString::fromUtf8(doc.select_node("//z:row").node().attribute("ITEM.ITEM_NAME").value()),
+                  QStringLiteral("a\uFFFDb\uFFFD\tc\nd\re\uFFFD<&\""))
+            << asText;
+    }
+}
+
+TEST(ReplyWriter, RowsBeyondTheBudgetAreRefused) {
+    pdm::ReplyDocument reply;
+    pdm::ReplyBudget budget(2000);
+    const pdm::ReplyBudget::Scope scope(budget);
+    pdm::RowsetWriter writer(reply.addMethodResponse("1", "SelkoQuery"), {"ITEM.ITEM_KEY"});
+    int written = 0;
+    try {
+        for (; written < 1000; ++written) writer.addRow({QStringLiteral("P-%1").arg(written)});
+    } catch (const pdm::RequestRefused& e) {
+        EXPECT_EQ(e.code, "E-000011-REQ-REPLY_TOO_LARGE");
+    }
+    EXPECT_GT(written, 10);
+    EXPECT_LT(written, 100);
 }
 
 }  // namespace

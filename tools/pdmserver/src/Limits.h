@@ -1,0 +1,54 @@
+#pragma once
+// The limits a request must keep (docs/PROTOCOL.md, section 5.4). Each one has its own
+// refusal code, so a client learns which limit it met; none of them is near what the
+// client really sends. Set once at start, before any request is served, and read by
+// every worker.
+
+#include <QString>
+
+#include <stdexcept>
+
+namespace pdm {
+
+struct RequestLimits {
+    // Element nesting of the request document, and bracket nesting of a condition run.
+    // The client's requests nest six elements deep and its queries a few brackets.
+    int maxDepth = 32;
+    // Methods of one request. The client sends one or two, and a row-by-row carrier
+    // holds one per selected row (a few thousand at most).
+    int maxMethods = 10000;
+    // SELECT_FIELDS children of one method. The client's field lists are a few dozen.
+    int maxFields = 1000;
+    // CONDITION elements of one query. A keyed query of 5,000 objects with two keys and
+    // a bracket pair each is 20,000; a condition query typed by a user is a handful.
+    int maxConditions = 20000;
+    // Bytes of one reply's rows and values. The largest reply the client reads is a
+    // rowset of a few thousand rows (a few MB).
+    qint64 maxReplyBytes = 64LL * 1024 * 1024;
+};
+
+const RequestLimits& requestLimits();
+void setRequestLimits(const RequestLimits& limits);
+
+// "name=value" of the command line ("depth", "methods", "fields", "conditions",
+// "reply"); false with a reason when the name or value is not one of them.
+bool setRequestLimit(RequestLimits& limits, const QString& assignment, QString* error);
+
+inline constexpr char kCodeTooDeep[] = "E-000007-REQ-TOO_DEEP";
+inline constexpr char kCodeTooManyMethods[] = "E-000008-REQ-TOO_MANY_METHODS";
+inline constexpr char kCodeTooManyFields[] = "E-000009-REQ-TOO_MANY_FIELDS";
+inline constexpr char kCodeTooManyConditions[] = "E-000010-REQ-TOO_MANY_CONDITIONS";
+inline constexpr char kCodeReplyTooLarge[] = "E-000011-REQ-REPLY_TOO_LARGE";
+inline constexpr char kCodeBadValue[] = "E-000006-REQ-BAD_VALUE";
+
+// A request refused by one of the limits (or a value that cannot be read) while a
+// method runs: answered "ERROR" with the code and the sentence.
+class RequestRefused : public std::runtime_error {
+public:
+    RequestRefused(const char* code, const QString& text)
+        : std::runtime_error(text.toStdString()), code(QString::fromLatin1(code)), text(text) {}
+    QString code;
+    QString text;
+};
+
+}  // namespace pdm

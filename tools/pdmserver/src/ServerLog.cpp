@@ -1,0 +1,5 @@
+#include "ServerLog.h"
+
+namespace pdm {
+Q_LOGGING_CATEGORY(lcServer, "zyl.server")
+}
