@@ -546,6 +546,8 @@ QString MetaData::getObjDefFromServer(const QString& strConnectionString) {
     return QString::fromUtf8(bytes);
 }
 
+void MetaData::ResetSharedState() { shared() = Shared{}; }
+
 QString MetaData::getPrefFromServer() {
     Shared& s = shared();
     if (s.server.isEmpty())

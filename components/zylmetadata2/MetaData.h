@@ -36,6 +36,10 @@ public:
     explicit MetaData(QObject* parent = nullptr);
     ~MetaData() override;
 
+    // Tests only: forgets the state every instance of the process shares (the files read, the
+    // paths set and the server named last), as in a process that just started.
+    static void ResetSharedState();
+
     Q_INVOKABLE bool DepTypeExists(const QString& strAttr, const QString& strDepType) override;
     Q_INVOKABLE QVariant GetDependParams(const QString& strAttr, const QString& strDepType) override;
     Q_INVOKABLE QVariant GetDependListByCondition(const QString& strAttr, const QString& strDepType,

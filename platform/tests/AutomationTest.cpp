@@ -195,7 +195,12 @@ TEST_F(AutomationTest, PluginFoldersInSearchOrder) {
 TEST_F(AutomationTest, PluginsFoundThroughZylPluginPath) {
     const QString listed = QStringLiteral("ZYLTEST.PLUGINCOMPONENT");
     const QString unlisted = QStringLiteral("zyltest.unlistedcomponent");
-    {
+    // Before its folder is on the search path the plugin is not found. Offers, once found, stay
+    // for the life of the process (plugins are never unloaded), so this holds only the first time
+    // the test runs in a process.
+    static bool firstRunInProcess = true;
+    if (firstRunInProcess) {
+        firstRunInProcess = false;
         EnvScope env("ZYL_PLUGIN_PATH", "");
         EXPECT_EQ(errorOf([&] { zyl::CreateObject(listed); }).number(), zyl::err::CannotCreateObject);
     }

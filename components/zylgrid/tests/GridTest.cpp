@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <functional>
 
 namespace {
@@ -270,10 +272,7 @@ protected:
     void SetUp() override {
         GridTest::SetUp();
         ASSERT_TRUE(m_dir.isValid());
-        m_hadAppData = qEnvironmentVariableIsSet("APPDATA");
-        m_savedAppData = qgetenv("APPDATA");
-        qputenv("APPDATA", QFile::encodeName(m_dir.path()));
-        modEnvironment::ResetCache();
+        m_appData.emplace(m_dir.path(), modEnvironment::ResetCache);
         const QString download = modEnvironment::GetFolderPath(QStringLiteral("DOWNLOAD_DIR"));
         for (const char* file : {"ui_def.xml", "objdef.xml"})
             zyltest::writeFile(download + QString::fromLatin1(file), zyltest::readFile(kDownload + QString::fromLatin1(file)));
@@ -286,13 +285,10 @@ protected:
     void TearDown() override {
         QLocale::setDefault(m_savedLocale);
         m_uiDef.reset();
-        if (m_hadAppData) qputenv("APPDATA", m_savedAppData);
-        else qunsetenv("APPDATA");
-        modEnvironment::ResetCache();
+        m_appData.reset();
     }
     QTemporaryDir m_dir;
-    bool m_hadAppData = false;
-    QByteArray m_savedAppData;
+    std::optional<zyltest::AppDataScope> m_appData;
     QLocale m_savedLocale;
     std::unique_ptr<clsUI_DefWrapper> m_uiDef;
 };

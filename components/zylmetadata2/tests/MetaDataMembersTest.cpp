@@ -450,6 +450,10 @@ protected:
         delete s_server;
         s_server = nullptr;
     }
+    void SetUp() override {
+        zylmetadata2::MetaData::ResetSharedState();
+        MetaDataMembersTest::SetUp();
+    }
     static QByteArray shipped(const char* name) {
         return zyltest::readFile(QStringLiteral(ZYL_TEST_SOURCE_DIR "/../../data/KvoPLM/config/download/") +
                                  QLatin1String(name));

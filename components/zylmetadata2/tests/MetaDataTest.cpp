@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 const char* const kDefinitions = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -149,18 +151,15 @@ class MetaDataLoadTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
-        m_savedAppData = qgetenv("APPDATA");
-        qputenv("APPDATA", m_dir.path().toUtf8());
-        modEnvironment::ResetCache();
+        m_appData.emplace(m_dir.path(), modEnvironment::ResetCache);
         m_download = m_dir.filePath(QStringLiteral("KvoPLM/config/download/"));
         zyltest::writeFile(m_download + QStringLiteral("placeholder"), QByteArray());
     }
     void TearDown() override {
-        qputenv("APPDATA", m_savedAppData);
-        modEnvironment::ResetCache();
+        m_appData.reset();
     }
     QTemporaryDir m_dir;
-    QByteArray m_savedAppData;
+    std::optional<zyltest::AppDataScope> m_appData;
     QString m_download;
 };
 

@@ -205,8 +205,30 @@ TEST_F(EnvironmentTest, FailedCreationIsReportedOncePerAttemptAndRetried) {
     }
 }
 
+// Root ignores folder permissions: run as root, the test drops to the effective user "nobody"
+// (and back) around each case, with the data folder given to that user, so the folder really
+// cannot be written.
+class EffectiveUser {
+public:
+    explicit EffectiveUser(uid_t uid) : m_active(geteuid() == 0 && uid != 0) {
+        if (m_active && ::seteuid(uid) != 0) m_active = false;
+    }
+    ~EffectiveUser() {
+        if (m_active) (void)::seteuid(0);
+    }
+    bool active() const { return m_active; }
+
+private:
+    bool m_active;
+};
+
 TEST_F(EnvironmentTest, ReadOnlyDataFolderIsReportedNotFatal) {
-    if (geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
+    const bool asRoot = geteuid() == 0;
+    const uid_t nobody = 65534;
+    if (asRoot) {
+        // The folders above the data folder must be passable for the other user.
+        ASSERT_EQ(::chmod(QFile::encodeName(m_tmp.path()).constData(), 0755), 0);
+    }
     for (const bool withMachineCopy : {true, false}) {
         SCOPED_TRACE(withMachineCopy ? "copy of the machine-wide tree" : "empty root");
         const QString machine = makeMachineCopy();
@@ -215,17 +237,27 @@ TEST_F(EnvironmentTest, ReadOnlyDataFolderIsReportedNotFatal) {
         }
         modEnvironment::ResetCache();
         zyltest::scriptedDialogs().clear();
-        ASSERT_EQ(::chmod(QFile::encodeName(m_appData).constData(), 0555), 0);
+        if (asRoot) {
+            ASSERT_EQ(::chown(QFile::encodeName(m_appData).constData(), nobody, gid_t(-1)), 0);
+        }
+        {
+            EffectiveUser user(asRoot ? nobody : geteuid());
+            ASSERT_EQ(user.active(), asRoot);
+            ASSERT_EQ(::chmod(QFile::encodeName(m_appData).constData(), 0555), 0);
 
-        EXPECT_EQ(modEnvironment::GetAppDataRoot(), "");
-        EXPECT_EQ(profileMessages(), 1);
-        EXPECT_THROW(modEnvironment::GetFolderPath("CACHE_DIR"), zyl::VbError);
-        EXPECT_EQ(profileMessages(), 2);
-        EXPECT_TRUE(QDir(m_appData).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+            EXPECT_EQ(modEnvironment::GetAppDataRoot(), "");
+            EXPECT_EQ(profileMessages(), 1);
+            EXPECT_THROW(modEnvironment::GetFolderPath("CACHE_DIR"), zyl::VbError);
+            EXPECT_EQ(profileMessages(), 2);
+            EXPECT_TRUE(QDir(m_appData).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 
-        ASSERT_EQ(::chmod(QFile::encodeName(m_appData).constData(), 0755), 0);
-        EXPECT_EQ(modEnvironment::GetFolderPath("CACHE_DIR"), m_appData + "/KvoPLM/cache/");
-        ASSERT_TRUE(QDir(m_appData + "/KvoPLM").removeRecursively());
+            ASSERT_EQ(::chmod(QFile::encodeName(m_appData).constData(), 0755), 0);
+            EXPECT_EQ(modEnvironment::GetFolderPath("CACHE_DIR"), m_appData + "/KvoPLM/cache/");
+            ASSERT_TRUE(QDir(m_appData + "/KvoPLM").removeRecursively());
+        }
+        if (asRoot) {
+            ASSERT_EQ(::chown(QFile::encodeName(m_appData).constData(), 0, gid_t(-1)), 0);
+        }
     }
 }
 

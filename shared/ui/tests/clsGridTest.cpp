@@ -28,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -146,10 +148,7 @@ class clsGridTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
-        m_hadAppData = qEnvironmentVariableIsSet("APPDATA");
-        m_savedAppData = qgetenv("APPDATA");
-        qputenv("APPDATA", QFile::encodeName(m_dir.path()));
-        modEnvironment::ResetCache();
+        m_appData.emplace(m_dir.path(), modEnvironment::ResetCache);
         m_savedLocale = QLocale();
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         registerZylResComponent();
@@ -165,9 +164,7 @@ protected:
     }
     void TearDown() override {
         QLocale::setDefault(m_savedLocale);
-        if (m_hadAppData) qputenv("APPDATA", m_savedAppData);
-        else qunsetenv("APPDATA");
-        modEnvironment::ResetCache();
+        m_appData.reset();
     }
 
     // Writes the preference file ("zylpref.xml" of the settings folder) with this USE_CACHE.
@@ -217,8 +214,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    bool m_hadAppData = false;
-    QByteArray m_savedAppData;
+    std::optional<zyltest::AppDataScope> m_appData;
     QLocale m_savedLocale;
     QString m_cache;
     QString m_spacePath;
