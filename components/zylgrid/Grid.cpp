@@ -63,6 +63,14 @@ QDate wireDate(const QString& text) {
 
 // ---- Helpers ----------------------------------------------------------------------------------
 
+zyl::XmlNode selectedNodeOf(const QVariant& document, const QString& strXPath) {
+    zyl::XmlNode root;
+    if (document.metaType() == QMetaType::fromType<zyl::XmlDocument>()) root = document.value<zyl::XmlDocument>();
+    else root = nodeOf(document);
+    if (root.isNull()) zyl::vbRaise(zyl::err::ObjectVariableNotSet);
+    return root.selectSingleNode(strXPath);
+}
+
 zyl::XmlNode nodeOf(const QVariant& value) {
     if (value.metaType() == QMetaType::fromType<zyl::XmlDocument>()) return value.value<zyl::XmlDocument>().documentElement();
     if (value.metaType() == QMetaType::fromType<zyl::XmlNode>()) return value.value<zyl::XmlNode>();
@@ -338,11 +346,7 @@ void Grid::updateDateCols(QObject* grid) {
 
 QVariant Grid::SaveGridWithProperties(QObject* grid, const QVariant& document, const QString& strXPath) {
     zyl::FlexGridModel& g = gridModel(grid);
-    zyl::XmlNode root;
-    if (document.metaType() == QMetaType::fromType<zyl::XmlDocument>()) root = document.value<zyl::XmlDocument>();
-    else root = nodeOf(document);
-    if (root.isNull()) zyl::vbRaise(zyl::err::ObjectVariableNotSet);
-    zyl::XmlNode node = root.selectSingleNode(strXPath);
+    zyl::XmlNode node = selectedNodeOf(document, strXPath);
     if (node.isNull()) return document;  // nothing to write into
 
     // The grid's columns in their order, after the node's other children.

@@ -61,6 +61,9 @@ QList<zyl::XmlNode> columnElements(const zyl::XmlNode& node);
 // A columns node handed over as a node, a document (its root) or Nothing (a null node).
 // Raises 13 for anything else.
 zyl::XmlNode nodeOf(const QVariant& value);
+// The node the XPath selects in a document or node held in a Variant (Nothing: 91); a null
+// node when the XPath selects nothing.
+zyl::XmlNode selectedNodeOf(const QVariant& document, const QString& strXPath);
 
 // A grid as the main pane empties it before a load (Clear, one row, one column: the column
 // may keep the key and settings of an earlier load), or one without keyed columns: the

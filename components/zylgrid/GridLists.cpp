@@ -313,11 +313,7 @@ void Grid::SetGridDataFromArray(QObject* grid, const QVariant& arrData) {
 
 QVariant Grid::SaveGrid(QObject* grid, const QVariant& document, const QString& strXPath) {
     zyl::FlexGridModel& g = gridModel(grid);
-    zyl::XmlNode root;
-    if (document.metaType() == QMetaType::fromType<zyl::XmlDocument>()) root = document.value<zyl::XmlDocument>();
-    else root = nodeOf(document);
-    if (root.isNull()) zyl::vbRaise(zyl::err::ObjectVariableNotSet);
-    zyl::XmlNode node = root.selectSingleNode(strXPath);
+    zyl::XmlNode node = selectedNodeOf(document, strXPath);
     if (node.isNull()) return document;  // nothing to write into
 
     for (const zyl::XmlNode& child : node.childNodes()) node.removeChild(child);
