@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "VbError.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -136,6 +138,15 @@ void whenModalShown(std::function<void(QDialog*)> act, std::function<void(QDialo
         else dialog->reject();
     });
     poll->start();
+}
+
+qint32 errorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const zyl::VbError& e) {
+        return e.number();
+    }
+    return 0;
 }
 
 }  // namespace zyltest

@@ -16,6 +16,9 @@ class QDialog;
 
 namespace zyltest {
 
+// The number of the VbError the action raises, 0 when it raises none.
+qint32 errorOf(const std::function<void()>& action);
+
 // The scripted dialogs service installed for the whole test run.
 zyl::ScriptedDialogs& scriptedDialogs();
 

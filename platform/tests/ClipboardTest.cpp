@@ -11,20 +11,15 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include "TestSupport.h"
+
+using zyltest::errorOf;
 
 using zyl::Clipboard;
 namespace cf = zyl::cf;
 
 namespace {
 
-qint32 errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const zyl::VbError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 class ClipboardTest : public ::testing::Test {
 protected:

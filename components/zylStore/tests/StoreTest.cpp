@@ -17,6 +17,8 @@
 #include <functional>
 #include <optional>
 
+using zyltest::errorOf;
+
 namespace {
 
 class StoreTest : public ::testing::Test {
@@ -28,14 +30,6 @@ protected:
     }
     void TearDown() override {
         m_appData.reset();
-    }
-    static qint32 errorOf(const std::function<void()>& f) {
-        try {
-            f();
-        } catch (const zyl::VbError& e) {
-            return e.number();
-        }
-        return 0;
     }
     // The names in column 0 of a list answer.
     static QStringList names(const QVariant& list) {

@@ -28,18 +28,12 @@
 
 #include <functional>
 
+using zyltest::errorOf;
+
 namespace {
 
 using zylcbars::ActiveTool;
 
-qint32 errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const zyl::VbError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 QStringList idsOf(zylcbars::ActiveTools* tools) {
     QStringList ids;

@@ -25,20 +25,14 @@
 
 #include <functional>
 
+using zyltest::errorOf;
+
 namespace {
 
 const QString kFixtures = QStringLiteral(ZYL_TEST_SOURCE_DIR "/../../shared/ui/tests/fixtures/");
 const QString kSample = kFixtures + QStringLiteral("sample_cbars.xml");
 const QString kShippedSettings = QStringLiteral(ZYL_TEST_SOURCE_DIR "/../../data/KvoPLM/config/settings/");
 
-qint32 errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const zyl::VbError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 QStringList idsOf(zylcbars::ActiveTools* tools) {
     QStringList ids;

@@ -26,6 +26,8 @@
 
 #include <functional>
 
+using zyltest::errorOf;
+
 namespace {
 
 const QString kDownload = QStringLiteral(ZYL_TEST_SOURCE_DIR "/../../data/KvoPLM/config/download/");
@@ -71,14 +73,6 @@ QString rowset(const QStringList& fields, const QStringList& rows, bool inEnvelo
     return xml;
 }
 
-qint32 errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const zyl::VbError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 QStringList column(const zyl::FlexGridModel& g, int col) {
     QStringList texts;

@@ -24,6 +24,8 @@
 #include <functional>
 #include <memory>
 
+using zyltest::errorOf;
+
 namespace {
 
 const QString kShipped = QStringLiteral(ZYL_TEST_SOURCE_DIR "/../../data/KvoPLM/config/settings/zylpref.xml");
@@ -56,14 +58,6 @@ protected:
                            "<ServletRelPath>/pdm/servlet</ServletRelPath><CommClassID>zylcomm2.Icomm</CommClassID></ClientConfig>");
         ASSERT_TRUE(m_pref.LoadPref(m_path));
         zyltest::scriptedDialogs().clear();
-    }
-    static qint32 errorOf(const std::function<void()>& f) {
-        try {
-            f();
-        } catch (const zyl::VbError& e) {
-            return e.number();
-        }
-        return 0;
     }
     // The value as a fresh component reads it from the file.
     QString stored(const QString& name) {

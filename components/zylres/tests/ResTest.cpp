@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+using zyltest::errorOf;
+
 namespace {
 
 const char* const kResources = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -54,14 +56,6 @@ protected:
         ASSERT_TRUE(image.save(m_dir.filePath(QStringLiteral("pictures/logo.png"))));
         zyltest::writeFile(m_dir.filePath(QStringLiteral("pictures/broken.png")), "not a picture");
         m_res.LoadResFile(m_path);
-    }
-    qint32 errorOf(const std::function<void()>& f) {
-        try {
-            f();
-        } catch (const zyl::VbError& e) {
-            return e.number();
-        }
-        return 0;
     }
     QTemporaryDir m_dir;
     QString m_path;

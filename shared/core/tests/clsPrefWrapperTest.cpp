@@ -18,6 +18,8 @@
 
 #include <functional>
 
+using zyltest::errorOf;
+
 namespace {
 
 const QString kShipped = QStringLiteral(ZYL_TEST_SOURCE_DIR "/../../data/KvoPLM/config/settings/zylpref.xml");
@@ -68,14 +70,6 @@ public:
     void setHost(QObject* o) override { calls << QStringLiteral("Host=%1").arg(o->objectName()); }
 };
 
-qint32 errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const zyl::VbError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 class clsPrefWrapperTest : public ::testing::Test {
 protected:

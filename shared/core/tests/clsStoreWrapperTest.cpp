@@ -19,6 +19,8 @@
 #include <functional>
 #include <optional>
 
+using zyltest::errorOf;
+
 namespace {
 
 // A store that records each call of the members the tests use and answers what the test
@@ -60,14 +62,6 @@ class NotAStore : public QObject {
     Q_OBJECT
 };
 
-qint32 errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const zyl::VbError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 class clsStoreWrapperTest : public ::testing::Test {
 protected:

@@ -21,18 +21,12 @@
 
 #include <functional>
 
+using zyltest::errorOf;
+
 namespace {
 
 const QString kFixtures = QStringLiteral(ZYL_TEST_SOURCE_DIR "/tests/fixtures/");
 
-qint32 errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const zyl::VbError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 QPixmap picture(Qt::GlobalColor color) {
     QImage image(4, 4, QImage::Format_RGB32);

@@ -18,6 +18,8 @@
 #include <functional>
 #include <ostream>
 
+using zyltest::errorOf;
+
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace cliptest {
@@ -93,13 +95,5 @@ inline void selectRows(zyl::FlexGridModel& grid, const QList<int>& rows) {
     for (const int r : rows) grid.setIsSelected(r, true);
 }
 
-inline qint32 errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const zyl::VbError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 }  // namespace cliptest

@@ -15,6 +15,10 @@
 
 #include <functional>
 
+#include "TestSupport.h"
+
+using zyltest::errorOf;
+
 namespace {
 
 // A grid component that records the calls it gets before doing the component's work.
@@ -60,14 +64,6 @@ public:
     void setobjViewType(QObject* o) override { calls << QStringLiteral("objViewType=%1").arg(o->objectName()); }
 };
 
-qint32 errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const zyl::VbError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 class clsGridWrapperTest : public ::testing::Test {
 protected:
@@ -168,3 +164,4 @@ TEST(clsGridWrapper, TheTaskListsGridThroughTheRealComponent) {
 }  // namespace
 
 #include "clsGridWrapperTest.moc"
+#include "TestSupport.h"

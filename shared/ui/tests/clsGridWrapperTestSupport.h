@@ -14,6 +14,9 @@
 
 #include <functional>
 #include <ostream>
+#include "TestSupport.h"
+
+using zyltest::errorOf;
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -53,14 +56,6 @@ public:
     QStringList icons;
 };
 
-inline qint32 errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const zyl::VbError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 // The keys of the grid's columns.
 inline QStringList colKeys(const zyl::FlexGridModel& g) {

@@ -16,6 +16,10 @@
 
 #include <functional>
 
+#include "TestSupport.h"
+
+using zyltest::errorOf;
+
 namespace {
 
 class RecordingListForm : public QObject, public clsListForm {
@@ -45,14 +49,6 @@ public:
     void setCaption(const QString& c) override { calls << QStringLiteral("Caption=%1").arg(c); }
 };
 
-qint32 errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const zyl::VbError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 class clsListDlgsWrapperTest : public ::testing::Test {
 protected:
@@ -107,3 +103,4 @@ TEST_F(clsListDlgsWrapperTest, ErrorsAndCreationFailuresReachTheCaller) {
 }  // namespace
 
 #include "clsListDlgsWrapperTest.moc"
+#include "TestSupport.h"

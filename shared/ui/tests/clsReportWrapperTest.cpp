@@ -11,16 +11,12 @@
 
 #include <functional>
 
+#include "TestSupport.h"
+
+using zyltest::errorOf;
+
 namespace {
 
-qint32 errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const zyl::VbError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 class clsReportWrapperTest : public ::testing::Test {
 protected:
@@ -107,3 +103,4 @@ TEST_F(clsReportWrapperTest, TheCollectionIsTheCallersOwnVariable) {
 
 // The fake printing component is declared in a header of this folder.
 #include "moc_FakePrint.cpp"
+#include "TestSupport.h"

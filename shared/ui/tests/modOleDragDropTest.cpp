@@ -15,7 +15,7 @@
 #include <QMimeData>
 #include <QUrl>
 
-using cliptest::errorOf;
+using zyltest::errorOf;
 
 namespace {
 
