@@ -88,7 +88,11 @@ namespace {
 // Parse options: texts of elements that hold only text are kept in the element (one
 // node less per text), and blanks between elements are dropped unless they are an
 // element's whole content ("<Description> </Description>" keeps its blank).
-constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata;
+// The declaration, processing instructions, comments and the document type are parsed
+// (not skipped unread) as the XML layer parses them, so a reply is refused here exactly
+// when its text would not load into a document later: a malformed declaration
+// ("<?xml versi/n=...?>") is an invalid reply, not a reply whose Xml no caller can load.
+constexpr unsigned kParseOptions = pugi::parse_full | pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata;
 
 // The text of a node as MSXML's `text` gives it: all its character data, in order
 // (walked without recursion, however deep the reply nests).
