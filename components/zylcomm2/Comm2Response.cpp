@@ -235,6 +235,18 @@ std::shared_ptr<Comm2Response> readReply(const QByteArray& body, const QString& 
                              .arg(parsed.offset)
                              .arg(excerpt(body)));
         }
+        // pugixml accepts several top-level elements; a reply, like every XML document the
+        // XML layer loads, has one. A reply with a second one is refused here rather than read
+        // from its first while its Xml would not load.
+        int roots = 0;
+        for (pugi::xml_node n = doc.first_child(); n; n = n.next_sibling())
+            if (n.type() == pugi::node_element) ++roots;
+        if (roots > 1) {
+            zyl::vbRaise(zylcomm::errInvalidReply,
+                         QStringLiteral("The reply of the server at %1 is not XML (more than one top-level element): "
+                                        "\"%2\".")
+                             .arg(url, excerpt(body)));
+        }
         const pugi::xml_node root = doc.document_element();
         if (std::string(root.name()) != "Response") {
             zyl::vbRaise(zylcomm::errInvalidReply,

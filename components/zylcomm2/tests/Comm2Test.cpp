@@ -239,22 +239,25 @@ TEST(Comm2, RepliesInAnotherEncodingOrNestedDeeplyAreReadSafely) {
 // A reply is refused when, and only when, the XML layer would refuse to load its text: a
 // reply read without error must load into a document later (the callers load its Xml).
 TEST(Comm2, RepliesTheXmlLayerRefusesAreInvalidAndTheOthersLoad) {
-    const QByteArray rest = "<Response><ResultCode>OK</ResultCode></Response>";
+    const QByteArray reply = "<Response><ResultCode>OK</ResultCode></Response>";
     struct Case {
         const char* name;
-        QByteArray prologue;
+        QByteArray before;
+        QByteArray after;
         bool valid;
     };
     const Case cases[] = {
-        {"malformed declaration", "<?xml versi/n=\"1.0\"?>", false},
-        {"declaration with an unquoted value", "<?xml version=1.0?>", false},
-        {"processing instruction without end", "<?pi a", false},
-        {"document type without end", "<!DOCTYPE Response [", false},
-        {"declaration, comment and processing instruction", "<?xml version=\"1.0\"?><!-- c --><?pi x?>", true},
-        {"document type", "<!DOCTYPE Response>", true},
+        {"malformed declaration", "<?xml versi/n=\"1.0\"?>", "", false},
+        {"declaration with an unquoted value", "<?xml version=1.0?>", "", false},
+        {"processing instruction without end", "<?pi a", "", false},
+        {"document type without end", "<!DOCTYPE Response [", "", false},
+        {"a second top-level element", "", "<Response><ResultCode>ERROR</ResultCode></Response>", false},
+        {"declaration, comment and processing instruction", "<?xml version=\"1.0\"?><!-- c --><?pi x?>", "",
+         true},
+        {"document type, and a comment after the element", "<!DOCTYPE Response>", "<!-- end -->", true},
     };
     for (const Case& c : cases) {
-        const QByteArray body = c.prologue + rest;
+        const QByteArray body = c.before + reply + c.after;
         zyl::XmlDocument document;
         const bool loads = document.loadXML(QString::fromUtf8(body));
         EXPECT_EQ(loads, c.valid) << c.name << ": the XML layer";
@@ -266,6 +269,7 @@ TEST(Comm2, RepliesTheXmlLayerRefusesAreInvalidAndTheOthersLoad) {
         } catch (const zyl::VbError& e) {
             EXPECT_FALSE(c.valid) << c.name << ": " << e.description().toStdString();
             EXPECT_EQ(e.number(), zylcomm::errInvalidReply) << c.name;
+            EXPECT_TRUE(e.description().contains(QStringLiteral("is not XML"))) << c.name;
         }
     }
 }
