@@ -88,7 +88,11 @@ namespace {
 // Parse options: texts of elements that hold only text are kept in the element (one
 // node less per text), and blanks between elements are dropped unless they are an
 // element's whole content ("<Description> </Description>" keeps its blank).
-constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata;
+// The declaration, processing instructions, comments and the document type are parsed
+// (not skipped unread) as the XML layer parses them, so a reply is refused here exactly
+// when its text would not load into a document later: a malformed declaration
+// ("<?xml versi/n=...?>") is an invalid reply, not a reply whose Xml no caller can load.
+constexpr unsigned kParseOptions = pugi::parse_full | pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata;
 
 // The text of a node as MSXML's `text` gives it: all its character data, in order
 // (walked without recursion, however deep the reply nests).
@@ -230,6 +234,18 @@ std::shared_ptr<Comm2Response> readReply(const QByteArray& body, const QString& 
                              .arg(url, QString::fromUtf8(parsed.description()))
                              .arg(parsed.offset)
                              .arg(excerpt(body)));
+        }
+        // pugixml accepts several top-level elements; a reply, like every XML document the
+        // XML layer loads, has one. A reply with a second one is refused here rather than read
+        // from its first while its Xml would not load.
+        int roots = 0;
+        for (pugi::xml_node n = doc.first_child(); n; n = n.next_sibling())
+            if (n.type() == pugi::node_element) ++roots;
+        if (roots > 1) {
+            zyl::vbRaise(zylcomm::errInvalidReply,
+                         QStringLiteral("The reply of the server at %1 is not XML (more than one top-level element): "
+                                        "\"%2\".")
+                             .arg(url, excerpt(body)));
         }
         const pugi::xml_node root = doc.document_element();
         if (std::string(root.name()) != "Response") {

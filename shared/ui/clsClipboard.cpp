@@ -64,13 +64,18 @@ QString payloadText(const QMimeData* dragData) {
     return zyl::Clipboard::text();
 }
 
-// The object XML of a loaded payload: the serialised XML_DATA element without its
-// opening and closing tags. An empty element serialises in its short form and has
-// no content to give (false).
+// The object XML of a loaded payload: the XML_DATA element's content, serialised. An
+// empty element has no content to give (false). The content is taken from the element's
+// children rather than cut out of the element's own markup at fixed places, which gave
+// a broken text (beginning inside the start tag) for an element with attributes
+// ("<XML_DATA a=\"1\">") or written by another program with blanks in its tags.
 bool objectXmlOf(const clsXmlWrapper& xml, QString& xmlData) {
-    const QString s = xml.selectSingleNode(QStringLiteral("//XML_DATA")).xml();
-    if (s.size() < 21) return false;
-    xmlData = s.mid(10, s.size() - 10 - 11);
+    const zyl::XmlNode data = xml.selectSingleNode(QStringLiteral("//XML_DATA"));
+    if (data.isNull() || !data.hasChildNodes()) return false;
+    const zyl::XmlNodeList children = data.childNodes();
+    QString content;
+    for (int i = 0; i < children.length(); ++i) content += children.item(i).xml();
+    xmlData = content;
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "Dispatch.h"
 #include "Variant.h"
 #include "VbError.h"
+#include "xml/Xml.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -233,6 +234,44 @@ TEST(Comm2, RepliesInAnotherEncodingOrNestedDeeplyAreReadSafely) {
     deep += QByteArray("<a>").repeated(200000) + "E-1" + QByteArray("</a>").repeated(200000);
     deep += "</Code></Message></Messages></Response>";
     EXPECT_EQ(zylcomm2::readReply(deep, QStringLiteral("test"))->MessageText(1), "E-1");
+}
+
+// A reply is refused when, and only when, the XML layer would refuse to load its text: a
+// reply read without error must load into a document later (the callers load its Xml).
+TEST(Comm2, RepliesTheXmlLayerRefusesAreInvalidAndTheOthersLoad) {
+    const QByteArray reply = "<Response><ResultCode>OK</ResultCode></Response>";
+    struct Case {
+        const char* name;
+        QByteArray before;
+        QByteArray after;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"malformed declaration", "<?xml versi/n=\"1.0\"?>", "", false},
+        {"declaration with an unquoted value", "<?xml version=1.0?>", "", false},
+        {"processing instruction without end", "<?pi a", "", false},
+        {"document type without end", "<!DOCTYPE Response [", "", false},
+        {"a second top-level element", "", "<Response><ResultCode>ERROR</ResultCode></Response>", false},
+        {"declaration, comment and processing instruction", "<?xml version=\"1.0\"?><!-- c --><?pi x?>", "",
+         true},
+        {"document type, and a comment after the element", "<!DOCTYPE Response>", "<!-- end -->", true},
+    };
+    for (const Case& c : cases) {
+        const QByteArray body = c.before + reply + c.after;
+        zyl::XmlDocument document;
+        const bool loads = document.loadXML(QString::fromUtf8(body));
+        EXPECT_EQ(loads, c.valid) << c.name << ": the XML layer";
+        try {
+            const std::shared_ptr<zylcomm2::Comm2Response> response = zylcomm2::readReply(body, QStringLiteral("test"));
+            EXPECT_TRUE(c.valid) << c.name << ": read without error";
+            EXPECT_EQ(response->ResultCode(), "OK") << c.name;
+            EXPECT_TRUE(zyl::XmlDocument().loadXML(response->Xml())) << c.name << ": its Xml does not load";
+        } catch (const zyl::VbError& e) {
+            EXPECT_FALSE(c.valid) << c.name << ": " << e.description().toStdString();
+            EXPECT_EQ(e.number(), zylcomm::errInvalidReply) << c.name;
+            EXPECT_TRUE(e.description().contains(QStringLiteral("is not XML"))) << c.name;
+        }
+    }
 }
 
 TEST(Comm2, EachFailureRaisesItsNumberWithAClearDescriptionAndLeavesNoResponse) {

@@ -320,6 +320,24 @@ TEST_F(clsClipboardTest, ReadersTakeOnlyAPayloadOfTheirFormat) {
     EXPECT_EQ(xml, "untouched");
 }
 
+// Another program's payload: the object XML is the content of XML_DATA, whatever its tag
+// carries.
+TEST_F(clsClipboardTest, TheObjectXmlIsTheContentOfXmlDataWhateverItsTag) {
+    const QString objects = QStringLiteral("<ZYL_PDM_OBJECT><OBJECT_TYPE Value=\"EO\"/></ZYL_PDM_OBJECT>text");
+    for (const QString& tag : {QStringLiteral("XML_DATA a=\"1\""), QStringLiteral("XML_DATA   "),
+                               QStringLiteral("XML_DATA")}) {
+        zyl::Clipboard::setText(QStringLiteral("<ZYL_CLIPBOARD><TYPE_FORMAT>ZYL_EO</TYPE_FORMAT><") + tag +
+                                QLatin1Char('>') + objects + QStringLiteral("</XML_DATA  ></ZYL_CLIPBOARD>"));
+        clsClipboard clipboard;
+        QString xml, format;
+        ASSERT_TRUE(clipboard.GetClipboardObjectsAndFormat(xml, format)) << tag.toStdString();
+        EXPECT_EQ(xml, objects) << tag.toStdString();
+        xml.clear();
+        ASSERT_TRUE(clipboard.GetClipboardObjects(xml, QStringLiteral("ZYL_EO"))) << tag.toStdString();
+        EXPECT_EQ(xml, objects) << tag.toStdString();
+    }
+}
+
 TEST_F(clsClipboardTest, AClipboardHeldOpenElsewhereIsNeitherWrittenNorRead) {
     clsClipboard clipboard;
     ASSERT_TRUE(clipboard.SetClipboardText(QStringLiteral("first")));
