@@ -42,6 +42,11 @@ function(zyl_test name)
   # it (tests register the components they use), and no data tree is found beside it.
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests/bin)
   set_target_properties(${name} PROPERTIES UNITY_BUILD ${ZYL_UNITY_TESTS} UNITY_BUILD_BATCH_SIZE 0)
+  if(ZYL_UNITY_TESTS AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # In a unity source the test files are no longer the main file, so GCC warns about every
+    # fixture class that lives in an anonymous namespace; that is harmless in a program.
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  endif()
 
   # Shards: about one per four source files, at most the machine's cores.
   set(cpp_count 0)

@@ -140,6 +140,15 @@ void whenModalShown(std::function<void(QDialog*)> act, std::function<void(QDialo
     poll->start();
 }
 
+zyl::VbError raisedError(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const zyl::VbError& e) {
+        return e;
+    }
+    return zyl::VbError(0, QStringLiteral("no error"));
+}
+
 qint32 errorOf(const std::function<void()>& action) {
     try {
         action();

@@ -3,6 +3,7 @@
 // folder tree in a temporary folder, the log, and modal dialogs shown for real.
 
 #include "Dialogs.h"
+#include "VbError.h"
 
 #include <QByteArray>
 #include <QString>
@@ -10,14 +11,25 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <ostream>
 #include <vector>
 
 class QDialog;
+
+// How GoogleTest prints texts and lists of texts in its failure messages.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QStringList& list, std::ostream* os) { *os << '[' << list.join(", ").toStdString() << ']'; }
 
 namespace zyltest {
 
 // The number of the VbError the action raises, 0 when it raises none.
 qint32 errorOf(const std::function<void()>& action);
+
+// The VbError the action raises; number 0 and "no error" when it raises none.
+zyl::VbError raisedError(const std::function<void()>& action);
+
+// A text from UTF-8 source text.
+inline QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // The scripted dialogs service installed for the whole test run.
 zyl::ScriptedDialogs& scriptedDialogs();

@@ -1,5 +1,6 @@
 #include "Automation.h"
 #include "Dispatch.h"
+#include "TestSupport.h"
 #include "VbError.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 #include <QTemporaryDir>
 
 #include <functional>
+
+using zyltest::raisedError;
 
 namespace {
 
@@ -52,15 +55,6 @@ protected:
     }
     QStringList registered;
 };
-
-zyl::VbError errorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const zyl::VbError& e) {
-        return e;
-    }
-    return zyl::VbError(0, QString());
-}
 
 // Sets an environment variable for one scope.
 class EnvScope {
@@ -106,7 +100,7 @@ TEST_F(AutomationTest, CreatesByIdentifierInAnyCaseOneNewReferenceEach) {
 TEST_F(AutomationTest, MissingComponentRaises429WithVbText) {
     registerFor(QStringLiteral("zyltest.Nothing"), [] { return std::shared_ptr<QObject>(); });
     for (const QString& id : {QStringLiteral("zyltest.NoSuchThing"), QString(), QStringLiteral("zyltest.Nothing")}) {
-        const zyl::VbError e = errorOf([&] { zyl::CreateObject(id); });
+        const zyl::VbError e = raisedError([&] { zyl::CreateObject(id); });
         EXPECT_EQ(e.number(), zyl::err::CannotCreateObject) << id.toStdString();
         EXPECT_EQ(e.description(), "ActiveX component can't create object") << id.toStdString();
     }
@@ -117,7 +111,7 @@ TEST_F(AutomationTest, ErrorRaisedByTheFactoryArrivesUnchanged) {
     registerFor(QStringLiteral("zyltest.Broken"), []() -> std::shared_ptr<QObject> {
         zyl::vbRaise(zyl::err::UserError, QStringLiteral("resource file missing"), QStringLiteral("zylres"));
     });
-    const zyl::VbError e = errorOf([] { zyl::CreateObject(QStringLiteral("zyltest.broken")); });
+    const zyl::VbError e = raisedError([] { zyl::CreateObject(QStringLiteral("zyltest.broken")); });
     EXPECT_EQ(e.number(), zyl::err::UserError);
     EXPECT_EQ(e.description(), "resource file missing");
     EXPECT_EQ(e.source(), "zylres");
@@ -137,7 +131,7 @@ TEST_F(AutomationTest, RegistrationReplacesAndUnregisters) {
     EXPECT_EQ(zyl::CreateObject(QStringLiteral("zyltest.swap"))->objectName(), "two");
     EXPECT_TRUE(zyl::unregisterComponent(QStringLiteral("Zyltest.Swap")));
     EXPECT_FALSE(zyl::unregisterComponent(QStringLiteral("zyltest.swap")));
-    EXPECT_EQ(errorOf([] { zyl::CreateObject(QStringLiteral("zyltest.swap")); }).number(),
+    EXPECT_EQ(raisedError([] { zyl::CreateObject(QStringLiteral("zyltest.swap")); }).number(),
               zyl::err::CannotCreateObject);
 }
 
@@ -153,9 +147,9 @@ TEST_F(AutomationTest, TypedCreationSharesOwnershipAndRaises13ForAnotherInterfac
     greeter.reset();
     EXPECT_TRUE(watch.isNull());
 
-    EXPECT_EQ(errorOf([] { zyl::createObjectAs<ICounter>(QStringLiteral("zyltest.greeter")); }).number(),
+    EXPECT_EQ(raisedError([] { zyl::createObjectAs<ICounter>(QStringLiteral("zyltest.greeter")); }).number(),
               zyl::err::TypeMismatch);
-    EXPECT_EQ(errorOf([] { zyl::createObjectAs<IGreeter>(QStringLiteral("zyltest.absent")); }).number(),
+    EXPECT_EQ(raisedError([] { zyl::createObjectAs<IGreeter>(QStringLiteral("zyltest.absent")); }).number(),
               zyl::err::CannotCreateObject);
     // A QObject class serves as the type too.
     EXPECT_TRUE(zyl::createObjectAs<Greeter>(QStringLiteral("zyltest.greeter")));
@@ -202,7 +196,7 @@ TEST_F(AutomationTest, PluginsFoundThroughZylPluginPath) {
     if (firstRunInProcess) {
         firstRunInProcess = false;
         EnvScope env("ZYL_PLUGIN_PATH", "");
-        EXPECT_EQ(errorOf([&] { zyl::CreateObject(listed); }).number(), zyl::err::CannotCreateObject);
+        EXPECT_EQ(raisedError([&] { zyl::CreateObject(listed); }).number(), zyl::err::CannotCreateObject);
     }
 
     // A folder with a file that looks like a library but is none comes first.
@@ -240,7 +234,7 @@ TEST_F(AutomationTest, AnIdentifierNotFoundIsRememberedUntilThePluginFoldersChan
         if (change) change();
         const int before = zyl::pluginFolderSearches();
         EXPECT_FALSE(zyl::componentAvailable(absent));
-        EXPECT_EQ(errorOf([&] { zyl::CreateObject(absent); }).number(), zyl::err::CannotCreateObject);
+        EXPECT_EQ(raisedError([&] { zyl::CreateObject(absent); }).number(), zyl::err::CannotCreateObject);
         return zyl::pluginFolderSearches() - before;
     };
     searchesFor(nullptr);  // whatever was remembered before, the folders have been searched now

@@ -6,19 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include "TestSupport.h"
+
+using zyltest::errorOf;
 
 using zyl::Collection;
 
 namespace {
-
-qint32 errorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const zyl::VbError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 // a, b, c under the keys "Alpha", "Beta", "Gamma".
 Collection abc() {

@@ -1,6 +1,7 @@
 #include "Collection.h"
 #include "Dispatch.h"
 #include "Variant.h"
+#include "TestSupport.h"
 #include "VbError.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 
 using zyl::CallByName;
 using zyl::vbMissing;
+using zyltest::raisedError;
 
 namespace {
 
@@ -82,15 +84,6 @@ public:
     Q_INVOKABLE QString Echo(const QString& s) const { return QStringLiteral("derived ") + s; }
 };
 
-zyl::VbError errorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const zyl::VbError& e) {
-        return e;
-    }
-    return zyl::VbError(0, QString());
-}
-
 }  // namespace
 
 TEST(DispatchTest, NamesMatchWithoutRegardToCase) {
@@ -112,7 +105,7 @@ TEST(DispatchTest, OverloadsByCountThenByArgumentType) {
     EXPECT_EQ(CallByName(&p, QStringLiteral("describe"), {5}).toString(), "number 5");
     EXPECT_EQ(CallByName(&p, QStringLiteral("describe"), {QStringLiteral("x")}).toString(), "text x");
     EXPECT_EQ(CallByName(&p, QStringLiteral("describe"), {true}).toString(), "number -1");
-    EXPECT_EQ(errorOf([&] { CallByName(&p, QStringLiteral("describe"), {1, 2}); }).number(),
+    EXPECT_EQ(raisedError([&] { CallByName(&p, QStringLiteral("describe"), {1, 2}); }).number(),
               zyl::err::WrongNumberOfArguments);
 }
 
@@ -139,7 +132,7 @@ TEST(DispatchTest, OmittedOptionalArguments) {
     for (const auto& tc : cases) {
         QVariantList args = tc.args;
         if (tc.error) {
-            EXPECT_EQ(errorOf([&] { CallByName(&p, QString::fromLatin1(tc.member), args); }).number(), tc.error)
+            EXPECT_EQ(raisedError([&] { CallByName(&p, QString::fromLatin1(tc.member), args); }).number(), tc.error)
                 << tc.member << " with " << tc.args.size() << " arguments";
         } else {
             EXPECT_EQ(CallByName(&p, QString::fromLatin1(tc.member), args), tc.result)
@@ -176,7 +169,7 @@ TEST(DispatchTest, ByReferenceArgumentsAreWrittenBack) {
 
     // A change made before the member raised is the caller's, as with COM.
     QVariantList failing{1};
-    EXPECT_EQ(errorOf([&] { CallByName(&p, QStringLiteral("FailAfterSetting"), failing); }).number(),
+    EXPECT_EQ(raisedError([&] { CallByName(&p, QStringLiteral("FailAfterSetting"), failing); }).number(),
               zyl::err::UserError);
     EXPECT_EQ(failing[0], QVariant(7));
 }
@@ -223,7 +216,7 @@ TEST(DispatchTest, ArgumentsConvertWithVbRules) {
     for (const auto& tc : cases) {
         const QString what = QString::fromLatin1(tc.member) + QStringLiteral(" case ") + QString::number(&tc - cases);
         if (tc.error) {
-            EXPECT_EQ(errorOf([&] { CallByName(&p, QString::fromLatin1(tc.member), tc.args); }).number(), tc.error)
+            EXPECT_EQ(raisedError([&] { CallByName(&p, QString::fromLatin1(tc.member), tc.args); }).number(), tc.error)
                 << what.toStdString();
         } else {
             EXPECT_EQ(CallByName(&p, QString::fromLatin1(tc.member), tc.args), tc.result) << what.toStdString();
@@ -260,7 +253,7 @@ TEST(DispatchTest, UnknownMembersAndMissingObjects) {
         {"a plain value", [&] { CallByName(QVariant(3), QStringLiteral("Echo")); }, zyl::err::ObjectRequired},
         {"Empty", [&] { zyl::GetProperty(QVariant(), QStringLiteral("Caption")); }, zyl::err::ObjectRequired},
     };
-    for (const auto& tc : cases) EXPECT_EQ(errorOf(tc.action).number(), tc.number) << tc.what;
+    for (const auto& tc : cases) EXPECT_EQ(raisedError(tc.action).number(), tc.number) << tc.what;
 }
 
 TEST(DispatchTest, PropertiesByName) {
@@ -278,21 +271,21 @@ TEST(DispatchTest, PropertiesByName) {
     zyl::SetProperty(&p, QStringLiteral("tag"), zyl::vbObject(&p));
     EXPECT_EQ(zyl::toObject(zyl::GetProperty(&p, QStringLiteral("Tag"))), &p);
 
-    EXPECT_EQ(errorOf([&] { zyl::SetProperty(&p, QStringLiteral("rows"), QStringLiteral("abc")); }).number(),
+    EXPECT_EQ(raisedError([&] { zyl::SetProperty(&p, QStringLiteral("rows"), QStringLiteral("abc")); }).number(),
               zyl::err::TypeMismatch);
     EXPECT_EQ(p.rows(), 12);
-    EXPECT_EQ(errorOf([&] { CallByName(&p, QStringLiteral("caption"), {1}); }).number(),
+    EXPECT_EQ(raisedError([&] { CallByName(&p, QStringLiteral("caption"), {1}); }).number(),
               zyl::err::WrongNumberOfArguments);
 }
 
 TEST(DispatchTest, ErrorRaisedInsideTheMemberArrivesUnchanged) {
     Probe p;
-    const zyl::VbError e = errorOf([&] { CallByName(&p, QStringLiteral("fail")); });
+    const zyl::VbError e = raisedError([&] { CallByName(&p, QStringLiteral("fail")); });
     EXPECT_EQ(e.number(), zyl::err::UserError);
     EXPECT_EQ(e.description(), "error in Probe:Fail :boom");
     EXPECT_EQ(e.source(), "zylProbe");
 
-    const zyl::VbError fromSetter = errorOf([&] { zyl::SetProperty(&p, QStringLiteral("Rows"), -1); });
+    const zyl::VbError fromSetter = raisedError([&] { zyl::SetProperty(&p, QStringLiteral("Rows"), -1); });
     EXPECT_EQ(fromSetter.number(), zyl::err::InvalidProcedureCall);
     EXPECT_EQ(fromSetter.description(), "negative rows");
     EXPECT_EQ(fromSetter.source(), "Probe");
@@ -301,10 +294,11 @@ TEST(DispatchTest, ErrorRaisedInsideTheMemberArrivesUnchanged) {
 TEST(DispatchTest, CoerceWholeNumbersOfOtherWidths) {
     EXPECT_EQ(zyl::vbCoerce(QStringLiteral("2.5"), QMetaType::fromType<qint64>()), QVariant::fromValue(qint64(2)));
     EXPECT_EQ(zyl::vbCoerce(255, QMetaType::fromType<uchar>()), QVariant::fromValue(uchar(255)));
-    EXPECT_EQ(errorOf([] { zyl::vbCoerce(300, QMetaType::fromType<uchar>()); }).number(), zyl::err::Overflow);
-    EXPECT_EQ(errorOf([] { zyl::vbCoerce(-1, QMetaType::fromType<uint>()); }).number(), zyl::err::Overflow);
-    EXPECT_EQ(errorOf([] { zyl::vbCoerce(vbMissing(), QMetaType::fromType<QString>()); }).number(),
+    EXPECT_EQ(raisedError([] { zyl::vbCoerce(300, QMetaType::fromType<uchar>()); }).number(), zyl::err::Overflow);
+    EXPECT_EQ(raisedError([] { zyl::vbCoerce(-1, QMetaType::fromType<uint>()); }).number(), zyl::err::Overflow);
+    EXPECT_EQ(raisedError([] { zyl::vbCoerce(vbMissing(), QMetaType::fromType<QString>()); }).number(),
               zyl::err::ArgumentNotOptional);
 }
 
 #include "DispatchTest.moc"
+

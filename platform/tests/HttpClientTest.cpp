@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include "TestSupport.h"
+
+using zyltest::raisedError;
 
 using zyltest::LoopbackHttpServer;
 using Reply = LoopbackHttpServer::Reply;
@@ -26,15 +29,6 @@ zyl::HttpTarget targetOf(const LoopbackHttpServer& server, const QString& path =
 
 QByteArray post(zyl::HttpClient& client, const LoopbackHttpServer& server, int timeoutMs = 5000) {
     return client.post(targetOf(server), "<Request/>", "text/xml; charset=utf-8", timeoutMs);
-}
-
-zyl::VbError errorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const zyl::VbError& e) {
-        return e;
-    }
-    return zyl::VbError(0, QStringLiteral("no error"));
 }
 
 constexpr qint64 kMB = 1024 * 1024;
@@ -97,7 +91,7 @@ TEST(HttpClient, TargetsFromUrls) {
     EXPECT_EQ(secure.port, 443);
     EXPECT_EQ(secure.url(), "https://pdm:443/");
     for (const char* bad : {"ftp://pdm/x", "http:///x", "pdm/x"}) {
-        EXPECT_EQ(errorOf([&] { zyl::HttpTarget::fromUrl(QUrl(QString::fromUtf8(bad))); }).number(),
+        EXPECT_EQ(raisedError([&] { zyl::HttpTarget::fromUrl(QUrl(QString::fromUtf8(bad))); }).number(),
                   zyl::http::errNoServer)
             << bad;
     }
@@ -140,7 +134,7 @@ TEST(HttpClient, RepliesAboveTheLimitAreRefusedAsSoonAsTheyPassIt) {
         client.setReplyLimit(kMB);
         QElapsedTimer clock;
         clock.start();
-        const zyl::VbError e = errorOf([&] { EXPECT_EQ(post(client, server, 20000).size(), c.bytes) << c.name; });
+        const zyl::VbError e = raisedError([&] { EXPECT_EQ(post(client, server, 20000).size(), c.bytes) << c.name; });
         if (c.accepted) {
             EXPECT_EQ(e.number(), 0) << c.name << ": " << e.description().toStdString();
             continue;
@@ -178,7 +172,7 @@ TEST(HttpClient, TheTimeOutIsADeadlineForTheWholeRequest) {
         zyl::HttpClient client;
         QElapsedTimer clock;
         clock.start();
-        const zyl::VbError e = errorOf([&] { post(client, server, 400); });
+        const zyl::VbError e = raisedError([&] { post(client, server, 400); });
         const qint64 elapsed = clock.elapsed();
         EXPECT_EQ(e.number(), zyl::http::errTimeout) << c.name << ": " << e.description().toStdString();
         EXPECT_TRUE(e.description().contains(QString::fromUtf8(c.descriptionHas))) << e.description().toStdString();
@@ -227,7 +221,7 @@ TEST(HttpClient, ServersThatCloseOrAnswerWronglyAreReportedClearly) {
         LoopbackHttpServer server;
         server.setReply(c.reply);
         zyl::HttpClient client;
-        const zyl::VbError e = errorOf([&] { post(client, server, 3000); });
+        const zyl::VbError e = raisedError([&] { post(client, server, 3000); });
         EXPECT_EQ(e.number(), c.number) << c.name << ": " << e.description().toStdString();
         EXPECT_TRUE(e.description().contains(QString::fromUtf8(c.descriptionHas)))
             << c.name << ": " << e.description().toStdString();
@@ -273,12 +267,12 @@ TEST(HttpClient, ARequestOnAKeptConnectionTheServerClosedGoesOnceMoreOnANewOne) 
     // On a new connection the same is an error at once, and so is a second close.
     client.closeConnections();
     server.queueReply(Reply::close());
-    EXPECT_EQ(errorOf([&] { post(client, server); }).number(), zyl::http::errConnectionClosed);
+    EXPECT_EQ(raisedError([&] { post(client, server); }).number(), zyl::http::errConnectionClosed);
     EXPECT_EQ(server.requestCount(), 5);
     ASSERT_EQ(post(client, server), "<ok/>");
     server.queueReply(Reply::close());
     server.queueReply(Reply::close());
-    EXPECT_EQ(errorOf([&] { post(client, server); }).number(), zyl::http::errConnectionClosed);
+    EXPECT_EQ(raisedError([&] { post(client, server); }).number(), zyl::http::errConnectionClosed);
     EXPECT_EQ(server.requestCount(), 8);
 
     // A reply that had begun is never sent for again.
@@ -286,7 +280,7 @@ TEST(HttpClient, ARequestOnAKeptConnectionTheServerClosedGoesOnceMoreOnANewOne) 
     Reply midBody = Reply::xml(QByteArray(100, 'a'));
     midBody.declaredLength = 1000;
     server.queueReply(midBody);
-    EXPECT_EQ(errorOf([&] { post(client, server); }).number(), zyl::http::errConnectionClosed);
+    EXPECT_EQ(raisedError([&] { post(client, server); }).number(), zyl::http::errConnectionClosed);
     EXPECT_EQ(server.requestCount(), 10);
 }
 

@@ -6,12 +6,16 @@
 #include <functional>
 
 #include <gtest/gtest.h>
+#include "TestSupport.h"
+
+using zyltest::u;
+
+using zyltest::errorOf;
 
 using namespace zyl;
 
 namespace {
 
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
 const char* kRowset =
     "<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882' xmlns:dt='uuid:C2F41010-65B3-11d1-A29F-00AA00C14882'\n"
@@ -32,15 +36,6 @@ const char* kRowset =
     "  </rs:insert>\n"
     "</rs:data>\n"
     "</xml>\n";
-
-int errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const VbError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 }  // namespace
 

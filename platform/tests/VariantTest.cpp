@@ -2,18 +2,13 @@
 #include "VbError.h"
 
 #include <gtest/gtest.h>
+#include "TestSupport.h"
+
+using zyltest::errorOf;
 
 using namespace zyl;
 
 namespace {
-qint32 errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const VbError& e) {
-        return e.number();
-    }
-    return 0;
-}
 }  // namespace
 
 TEST(Variant, EmptyNullMissingNothingAreDistinct) {

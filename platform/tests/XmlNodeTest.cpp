@@ -9,11 +9,12 @@
 
 #include <gtest/gtest.h>
 
+using zyltest::u;
+
 using namespace zyl;
 
 namespace {
 
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
 XmlDocument parsed(const char* text) {
     XmlDocument doc;

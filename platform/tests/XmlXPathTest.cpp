@@ -2,12 +2,14 @@
 #include "xml/Xml.h"
 
 #include <gtest/gtest.h>
+#include "TestSupport.h"
+
+using zyltest::u;
 
 using namespace zyl;
 
 namespace {
 
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
 const char* kSample =
     "<xml xmlns:s=\"uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882\" xmlns:rs=\"urn:schemas-microsoft-com:rowset\""

@@ -35,7 +35,7 @@ namespace {
 using zylcbars::ActiveTool;
 
 
-QStringList idsOf(zylcbars::ActiveTools* tools) {
+QStringList toolIdsOf(zylcbars::ActiveTools* tools) {
     QStringList ids;
     for (ActiveTool* tool : tools->toolList()) ids << tool->ID();
     return ids;
@@ -97,7 +97,7 @@ protected:
 // The control's Tools hold every tool once; bars and menus hold instances.
 TEST_F(ActiveToolBarsTest, ToolsByPositionAndIdentifier) {
     zylcbars::ActiveTools* all = m_control.tools();
-    EXPECT_EQ(idsOf(all), QStringList({"ID_mnuFile", "ID_Save", "ID_Close", "ID_mnuCreate", "ID_Create_Item",
+    EXPECT_EQ(toolIdsOf(all), QStringList({"ID_mnuFile", "ID_Save", "ID_Close", "ID_mnuCreate", "ID_Create_Item",
                                        "ID_Create_Doc", "ID_Create_Drp"}));
     EXPECT_EQ(all->tool(2)->ID(), "ID_Save");
     EXPECT_EQ(all->tool(QStringLiteral("ID_Close"))->ID(), "ID_Close");
@@ -135,7 +135,7 @@ TEST_F(ActiveToolBarsTest, PlacesMovesAndRemovesInstances) {
     };
     for (const auto& c : cases) {
         menu->addTool(QString::fromLatin1(c.id), -1, c.position);
-        EXPECT_EQ(idsOf(menu), c.expected) << c.id;
+        EXPECT_EQ(toolIdsOf(menu), c.expected) << c.id;
     }
     EXPECT_EQ(m_file->menu()->actions().size(), 7) << "six instances and the separator";
     EXPECT_TRUE(m_control.tools()->Exists(QStringLiteral("ID_New"))) << "a tool placed first is made";

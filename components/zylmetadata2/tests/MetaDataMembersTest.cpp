@@ -82,7 +82,7 @@ const char* const kCategories = R"(<CATEGORIES>
   <CATEGORY ID="SEAL" NAME="Seals" OBJECT="ITEM"/>
 </CATEGORIES>)";
 
-QStringList texts(const QVariant& v) {
+QStringList textsOrNone(const QVariant& v) {
     EXPECT_TRUE(zyl::IsArray(v));
     return zyl::IsArray(v) ? zyl::toArray(v).toStringList() : QStringList();
 }
@@ -141,7 +141,7 @@ protected:
 TEST_F(MetaDataMembersTest, ObjectsAndAttributes) {
     EXPECT_EQ(m_meta.Version(), "12");
     EXPECT_EQ(zyl::GetProperty(&m_meta, "version"), QVariant("12"));
-    EXPECT_EQ(texts(m_meta.getObjects()), QStringList({"ITEM", "DOC", "UOM"}));
+    EXPECT_EQ(textsOrNone(m_meta.getObjects()), QStringList({"ITEM", "DOC", "UOM"}));
     EXPECT_TRUE(m_meta.IsPdmObject("DOC"));
     EXPECT_FALSE(m_meta.IsPdmObject("doc"));
     EXPECT_EQ(rows(m_meta.getObjectAttr("DOC")), QStringList({"DOC.DOC_KEY|STRING"}));
@@ -151,7 +151,7 @@ TEST_F(MetaDataMembersTest, ObjectsAndAttributes) {
               QStringList({"ITEM.ITEM_KEY|STRING|40|LBL_ITEM_KEY|1||||", "ITEM.REVISION|STRING|4||2||||",
                            "ITEM.PRIORITY|STRING|||||ZZ_UDCDTYPE|PRIO|", "ITEM.UNIT|STRING|||||UNITS||PCS",
                            "ITEM.NAME_TEXT|STRING||A&B||1|||"}));
-    EXPECT_EQ(texts(m_meta.getObjectAttrProperties("ITEM", "ITEM.REVISION")),
+    EXPECT_EQ(textsOrNone(m_meta.getObjectAttrProperties("ITEM", "ITEM.REVISION")),
               QStringList({"ITEM.REVISION", "STRING", "4", "", "2", "", "", "", ""}));
     EXPECT_FALSE(m_meta.getObjectAttrProperties("ITEM", "ITEM.NOPE").isValid());
     EXPECT_EQ(m_meta.getObjectAttrType("ITEM", "ITEM.NAME_TEXT"), "STRING");
@@ -161,7 +161,7 @@ TEST_F(MetaDataMembersTest, ObjectsAndAttributes) {
 
     const zyl::Collection referent = m_meta.getReferentAttrs("UOM");
     ASSERT_EQ(referent.Count(), 2);
-    EXPECT_EQ(texts(referent.item("uom.description")).value(0), "UOM.DESCRIPTION");
+    EXPECT_EQ(textsOrNone(referent.item("uom.description")).value(0), "UOM.DESCRIPTION");
     EXPECT_EQ(m_meta.getReferentAttrs("NONE").Count(), 0);
 
     QString retval;
@@ -174,10 +174,10 @@ TEST_F(MetaDataMembersTest, ObjectsAndAttributes) {
     EXPECT_EQ(attrs.selectNodes("/ATTRS/ATTR").length(), 6);
     EXPECT_EQ(retval, "UNKNOWN:NONE;OTHER");
 
-    EXPECT_EQ(texts(m_meta.getDataAsArray("//OBJECT[@ID='ITEM']/LINKS/LINK")),
+    EXPECT_EQ(textsOrNone(m_meta.getDataAsArray("//OBJECT[@ID='ITEM']/LINKS/LINK")),
               QStringList({"CHILD_LINKS", "GLOBAL_ALTERNATIVE", "RELATED_DOC"}));
-    EXPECT_EQ(texts(m_meta.getDataAsArray("//OBJECT/@TABLE")), QStringList({"ZZ_DOCUMENTS", "UNITS"}));
-    EXPECT_TRUE(texts(m_meta.getDataAsArray("//NOTHING")).isEmpty());
+    EXPECT_EQ(textsOrNone(m_meta.getDataAsArray("//OBJECT/@TABLE")), QStringList({"ZZ_DOCUMENTS", "UNITS"}));
+    EXPECT_TRUE(textsOrNone(m_meta.getDataAsArray("//NOTHING")).isEmpty());
     EXPECT_THROW(m_meta.getDataAsArray("//OBJECT["), zyl::VbError);
 }
 
@@ -197,7 +197,7 @@ TEST_F(MetaDataMembersTest, Links) {
         EXPECT_EQ(m_meta.getLinkBetween2Obj(c.object, c.linked, c.kind), QVariant(QString::fromLatin1(c.id)))
             << c.object << " " << c.linked << " " << c.kind;
 
-    EXPECT_EQ(texts(m_meta.getObjectLinks("ITEM")), QStringList({"CHILD_LINKS", "GLOBAL_ALTERNATIVE", "RELATED_DOC"}));
+    EXPECT_EQ(textsOrNone(m_meta.getObjectLinks("ITEM")), QStringList({"CHILD_LINKS", "GLOBAL_ALTERNATIVE", "RELATED_DOC"}));
     EXPECT_EQ(rows(m_meta.getLinkedObjects()),
               QStringList({"ITEM|CHILD_LINKS|ITEM|CHILD_LINKS", "ITEM|GLOBAL_ALTERNATIVE|ITEM|LOGICAL_LINK",
                            "ITEM|RELATED_DOC|DOC|REFERENCE_LINK", "DOC|RELATED_ITEMS|ITEM|REFERENCE_LINK"}));
@@ -205,13 +205,13 @@ TEST_F(MetaDataMembersTest, Links) {
     EXPECT_EQ(m_meta.getLinkObjectFromLink("ITEM", "RELATED_DOC"), "DOC");
     EXPECT_EQ(m_meta.getLinkReferentLabel("ITEM", "RELATED_DOC", "DOC"), "LBL_DOC");
     EXPECT_EQ(m_meta.getLinkReferentLabel("ITEM", "RELATED_DOC", "ITEM"), "");
-    EXPECT_EQ(texts(m_meta.getObjectLinkKeys("ITEM", "RELATED_DOC", "DOC")), QStringList({"DOC.DOC_KEY"}));
-    EXPECT_TRUE(texts(m_meta.getObjectLinkKeys("ITEM", "RELATED_DOC", "ITEM")).isEmpty());
+    EXPECT_EQ(textsOrNone(m_meta.getObjectLinkKeys("ITEM", "RELATED_DOC", "DOC")), QStringList({"DOC.DOC_KEY"}));
+    EXPECT_TRUE(textsOrNone(m_meta.getObjectLinkKeys("ITEM", "RELATED_DOC", "ITEM")).isEmpty());
 
     const zyl::Collection attrs = m_meta.getLinkAttrs("ITEM", "CHILD_LINKS");
     ASSERT_EQ(attrs.Count(), 2);
-    EXPECT_EQ(texts(attrs.item(2)), QStringList({"CHILD_LINKS.QUANTITY", "NUMBER", "", "", "", "", "", "", "PCS"}));
-    EXPECT_EQ(texts(m_meta.getLinkObjectAttrProperties("ITEM", "CHILD_LINKS", "CHILD_LINKS.FIND_NO")).value(1), "INTEGER");
+    EXPECT_EQ(textsOrNone(attrs.item(2)), QStringList({"CHILD_LINKS.QUANTITY", "NUMBER", "", "", "", "", "", "", "PCS"}));
+    EXPECT_EQ(textsOrNone(m_meta.getLinkObjectAttrProperties("ITEM", "CHILD_LINKS", "CHILD_LINKS.FIND_NO")).value(1), "INTEGER");
     EXPECT_FALSE(m_meta.getLinkObjectAttrProperties("ITEM", "RELATED_DOC", "CHILD_LINKS.FIND_NO").isValid());
     EXPECT_TRUE(m_meta.LinkAttrExist("ITEM", QStringLiteral("CHILD_LINKS"), "CHILD_LINKS.FIND_NO"));
     EXPECT_FALSE(m_meta.LinkAttrExist("ITEM", QStringLiteral("RELATED_DOC"), "CHILD_LINKS.FIND_NO"));
@@ -251,8 +251,8 @@ TEST_F(MetaDataMembersTest, ServerTables) {
     EXPECT_EQ(m_meta.GetLinkObjectFromTable("ITEM", "ITEM_DOCS", "CHILD_LINKS"), "");
     EXPECT_EQ(m_meta.GetLinkTitle("ZZ_DOCUMENTS", "L_RELATED_ITEMS"), "");
     EXPECT_EQ(m_meta.GetLinkTitle("ITEM", "ITEM_DOCS"), "LBL_DOCS");
-    EXPECT_EQ(texts(m_meta.getObjectFieldsFromTable("ITEM", "ITEM.UNIT")), QStringList({"UOM.UNIT_ID", "UOM.DESCRIPTION"}));
-    EXPECT_TRUE(texts(m_meta.getObjectFieldsFromTable("ITEM", "ITEM.PRIORITY")).isEmpty());
+    EXPECT_EQ(textsOrNone(m_meta.getObjectFieldsFromTable("ITEM", "ITEM.UNIT")), QStringList({"UOM.UNIT_ID", "UOM.DESCRIPTION"}));
+    EXPECT_TRUE(textsOrNone(m_meta.getObjectFieldsFromTable("ITEM", "ITEM.PRIORITY")).isEmpty());
 }
 
 TEST_F(MetaDataMembersTest, GridMetadata) {
@@ -305,8 +305,8 @@ TEST_F(MetaDataMembersTest, UserDefinedTypes) {
 TEST_F(MetaDataMembersTest, Dependencies) {
     EXPECT_TRUE(m_meta.DepTypeExists("ITEM.PRIORITY", "REF_LIST"));
     EXPECT_FALSE(m_meta.DepTypeExists("ITEM.PRIORITY", "SET_VALUE"));
-    EXPECT_EQ(texts(m_meta.GetDependParams("ITEM.PRIORITY", "REF_LIST")), QStringList({"ITEM.UNIT", "ITEM.REVISION"}));
-    EXPECT_TRUE(texts(m_meta.GetDependParams("ITEM.PRIORITY", "SET_VALUE")).isEmpty());
+    EXPECT_EQ(textsOrNone(m_meta.GetDependParams("ITEM.PRIORITY", "REF_LIST")), QStringList({"ITEM.UNIT", "ITEM.REVISION"}));
+    EXPECT_TRUE(textsOrNone(m_meta.GetDependParams("ITEM.PRIORITY", "SET_VALUE")).isEmpty());
 
     const auto list = [](QStringList entries) { return zyl::vbArray(zyl::VbArray::fromStrings(entries)); };
     const QVariant names = list({"ITEM.UNIT", "ITEM.REVISION"});
@@ -325,9 +325,9 @@ TEST_F(MetaDataMembersTest, Dependencies) {
     EXPECT_EQ(rows(m_meta.getUdTListByDependentAttr("ITEM.PRIORITY", names, list({"KG", "A"}))).size(), 2);
     EXPECT_FALSE(m_meta.getUdTListByDependentAttr("ITEM.UNIT", "ITEM.PRIORITY", "1").isValid());
 
-    EXPECT_EQ(texts(m_meta.getAttrDependencies("ITEM", "ITEM.UNIT")), QStringList({"ITEM.PRIORITY"}));
-    EXPECT_EQ(texts(m_meta.getAttrDependencies("ITEM", "ITEM.PRIORITY")), QStringList({"ITEM.UNIT"}));
-    EXPECT_TRUE(texts(m_meta.getAttrDependencies("DOC", "ITEM.UNIT")).isEmpty());
+    EXPECT_EQ(textsOrNone(m_meta.getAttrDependencies("ITEM", "ITEM.UNIT")), QStringList({"ITEM.PRIORITY"}));
+    EXPECT_EQ(textsOrNone(m_meta.getAttrDependencies("ITEM", "ITEM.PRIORITY")), QStringList({"ITEM.UNIT"}));
+    EXPECT_TRUE(textsOrNone(m_meta.getAttrDependencies("DOC", "ITEM.UNIT")).isEmpty());
 }
 
 TEST_F(MetaDataMembersTest, Categories) {
@@ -468,7 +468,7 @@ TEST_F(MetaDataServerTest, FetchesAndStoresTheDefinitionsThenThePreferences) {
     const QString text = m_meta.getObjDefFromServer(s_server->baseUrl());
     EXPECT_EQ(text.toUtf8(), shipped("objdef.xml"));
     EXPECT_EQ(zyltest::readFile(path("objdef.xml")), shipped("objdef.xml"));
-    EXPECT_EQ(texts(m_meta.getObjectKeys("EO_USER_TASK")).size(), 3);
+    EXPECT_EQ(textsOrNone(m_meta.getObjectKeys("EO_USER_TASK")).size(), 3);
 
     EXPECT_EQ(m_meta.getPrefFromServer().toUtf8(), shipped("prefs.xml"));
     EXPECT_EQ(zyltest::readFile(path("prefs.xml")), shipped("prefs.xml"));

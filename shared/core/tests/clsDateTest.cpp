@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include "TestSupport.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

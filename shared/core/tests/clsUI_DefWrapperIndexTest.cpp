@@ -8,10 +8,6 @@ using namespace uideftest;
 
 namespace {
 
-const QStringList kFlags = {"UI_MANDATORY",      "UI_CUSTOMIZATION_VISIBLE", "UI_ENABLED_CREATE",
-                            "UI_ENABLED_UPDATE", "UI_ENABLED_DEFAULTS",      "UI_ENABLED_MULTI",
-                            "UI_ENABLED_UPDATE_HAS_EO", "UI_REMOVABLE",      "UI_REQUIRED",
-                            "UI_VIEWABLE",       "UI_VISIBLE",               "UI_QM_VISIBLE"};
 const QStringList kLongNames = {"UI_TYPE", "UI_GROUP", "UI_LABEL", "UI_LENGTH", "UI_EDITOR_ACTION",
                                 "UI_EDITOR_COMPONENT", "UI_EDITOR_BUTTON", "UI_QM_EDITOR_ACTION", "UI_ORDER"};
 

@@ -11,10 +11,6 @@ using namespace uideftest;
 
 namespace {
 
-const QStringList kFlags = {"UI_MANDATORY",      "UI_CUSTOMIZATION_VISIBLE", "UI_ENABLED_CREATE",
-                            "UI_ENABLED_UPDATE", "UI_ENABLED_DEFAULTS",      "UI_ENABLED_MULTI",
-                            "UI_ENABLED_UPDATE_HAS_EO", "UI_REMOVABLE",      "UI_REQUIRED",
-                            "UI_VIEWABLE",       "UI_VISIBLE",               "UI_QM_VISIBLE"};
 
 const QList<QPair<QString, QString>> kNames = {
     {"UI_TYPE", "UI_T"},           {"UI_GROUP", "UI_G"},           {"UI_LABEL", "UI_L"},

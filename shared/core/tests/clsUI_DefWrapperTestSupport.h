@@ -25,7 +25,6 @@
 #include <ostream>
 
 // Readable failure messages for texts.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 // The private members the tests read.
 struct UiDefTestAccess {
@@ -34,6 +33,12 @@ struct UiDefTestAccess {
 };
 
 namespace uideftest {
+
+// Every flag column of the UI definition, in the order of its table.
+inline const QStringList kFlags = {"UI_MANDATORY",      "UI_CUSTOMIZATION_VISIBLE", "UI_ENABLED_CREATE",
+                            "UI_ENABLED_UPDATE", "UI_ENABLED_DEFAULTS",      "UI_ENABLED_MULTI",
+                            "UI_ENABLED_UPDATE_HAS_EO", "UI_REMOVABLE",      "UI_REQUIRED",
+                            "UI_VIEWABLE",       "UI_VISIBLE",               "UI_QM_VISIBLE"};
 
 inline QString fixturePath() { return QStringLiteral(ZYL_TEST_SOURCE_DIR "/tests/fixtures/ui_def.xml"); }
 inline QString samplePath() {

@@ -14,11 +14,7 @@ using namespace clsutilstest;
 
 namespace {
 
-const QString kMismatch = QStringLiteral("Type mismatch");
-const QString kSubscript = QStringLiteral("Subscript out of range");
 // A value holding every character that needs escaping, and its escaped form.
-const QString kNasty = QStringLiteral("R&D <\"x\"> 'q'");
-const QString kNastyEncoded = QStringLiteral("R&amp;D &lt;&quot;x&quot;&gt; &apos;q&apos;");
 
 // A grid as the builders see it: Rows, FixedRows, ColIndex(key), TextMatrix(row, col).
 // Column keys in the given order; row 0 is the heading row.

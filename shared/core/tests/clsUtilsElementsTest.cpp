@@ -10,7 +10,6 @@ using namespace clsutilstest;
 
 namespace {
 
-const QString kSubscript = QStringLiteral("Subscript out of range");
 
 class clsUtilsElementsTest : public MetaDataFixture {
 protected:

@@ -10,7 +10,6 @@ using namespace clsutilstest;
 
 namespace {
 
-const QString kNasty = QStringLiteral("R&D <\"x\"> 'q'");
 
 class clsUtilsLinkBodiesTest : public ::testing::Test {
 protected:

@@ -11,8 +11,6 @@ using namespace clsutilstest;
 
 namespace {
 
-const QString kNasty = QStringLiteral("R&D <\"x\"> 'q'");
-const QString kNastyEncoded = QStringLiteral("R&amp;D &lt;&quot;x&quot;&gt; &apos;q&apos;");
 
 class clsUtilsParamsTest : public ::testing::Test {
 protected:

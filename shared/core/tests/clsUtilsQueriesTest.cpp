@@ -9,8 +9,6 @@ using namespace clsutilstest;
 
 namespace {
 
-const QString kSubscript = QStringLiteral("Subscript out of range");
-const QString kMismatch = QStringLiteral("Type mismatch");
 const QString kStatusField =
     QStringLiteral("<SELECT_FIELDS ID=\"\" TYPE=\"SELECT_FIELDS\"><ITEM.STATUS></ITEM.STATUS></SELECT_FIELDS>");
 

@@ -13,15 +13,6 @@ using namespace clsutilstest;
 
 namespace {
 
-const QString kNasty = QStringLiteral("R&D <\"x\"> 'q'");
-const QString kNastyEncoded = QStringLiteral("R&amp;D &lt;&quot;x&quot;&gt; &apos;q&apos;");
-const QString kNoKey = QStringLiteral("Invalid procedure call or argument");
-
-zyl::Collection collection(std::initializer_list<std::pair<const char*, QVariant>> items) {
-    zyl::Collection c;
-    for (const auto& [key, value] : items) c.Add(value, QString::fromLatin1(key));
-    return c;
-}
 
 class clsUtilsTemplatesTest : public MetaDataFixture {
 protected:

@@ -5,6 +5,7 @@
 #include "zylmetadata2.h"
 
 #include "Automation.h"
+#include "Collection.h"
 #include "Dispatch.h"
 #include "TestSupport.h"
 #include "Variant.h"
@@ -15,8 +16,24 @@
 
 #include <functional>
 #include <initializer_list>
+#include <utility>
 
 namespace clsutilstest {
+
+// Texts the builders' tests share: a value holding every character XML escapes, its encoded
+// form, and the descriptions of the errors the builders raise.
+inline const QString kNasty = QStringLiteral("R&D <\"x\"> 'q'");
+inline const QString kNastyEncoded = QStringLiteral("R&amp;D &lt;&quot;x&quot;&gt; &apos;q&apos;");
+inline const QString kSubscript = QStringLiteral("Subscript out of range");
+inline const QString kMismatch = QStringLiteral("Type mismatch");
+inline const QString kNoKey = QStringLiteral("Invalid procedure call or argument");
+
+// A collection of keyed values, in the order given.
+inline zyl::Collection collection(std::initializer_list<std::pair<const char*, QVariant>> items) {
+    zyl::Collection c;
+    for (const auto& [key, value] : items) c.Add(value, QString::fromLatin1(key));
+    return c;
+}
 
 // A list from index `lower` (0 unless given).
 inline QVariant list(std::initializer_list<QVariant> entries, int lower = 0) {

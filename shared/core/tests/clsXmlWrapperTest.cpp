@@ -8,11 +8,12 @@
 
 #include <gtest/gtest.h>
 
+using zyltest::u;
+
 using namespace zyl;
 
 namespace {
 
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // The table as rows of texts, for comparing in one go.
 QList<QStringList> rowsOf(const QVariant& table) {

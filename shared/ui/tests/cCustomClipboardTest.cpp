@@ -3,6 +3,7 @@
 #include "cCustomClipboard.h"
 
 #include "Clipboard.h"
+#include "TestSupport.h"
 #include "VbError.h"
 
 #include <QClipboard>
@@ -13,6 +14,8 @@
 
 #include <functional>
 
+using zyltest::raisedError;
+
 namespace {
 
 constexpr qint32 kNotOpen = qint32(0x80040622u);
@@ -20,15 +23,6 @@ constexpr qint32 kCannotOpen = qint32(0x80040623u);
 constexpr quintptr kWindow = 0x51;
 
 // The error a call raises (number 0 when none), with its description and source.
-zyl::VbError errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const zyl::VbError& e) {
-        return e;
-    }
-    return zyl::VbError(0, QString());
-}
-
 class cCustomClipboardTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -46,7 +40,7 @@ TEST_F(cCustomClipboardTest, OpeningClosingAndTheirErrors) {
     cCustomClipboard second;
 
     // Closed: the members that need the clipboard open refuse, and change nothing.
-    zyl::VbError e = errorOf([&] { first.ClearClipboard(); });
+    zyl::VbError e = raisedError([&] { first.ClearClipboard(); });
     EXPECT_EQ(e.number(), kNotOpen);
     EXPECT_EQ(e.description(), "Attempt to access the clipboard when clipboard not Open.");
     EXPECT_TRUE(e.source().endsWith(QStringLiteral(".cCustomClipboard")));
@@ -54,10 +48,10 @@ TEST_F(cCustomClipboardTest, OpeningClosingAndTheirErrors) {
 
     // Held by another window: "Unable to Open Clipboard.", and the instance stays closed.
     ASSERT_TRUE(first.ClipboardOpen(kWindow));
-    e = errorOf([&] { second.ClipboardOpen(kWindow + 1); });
+    e = raisedError([&] { second.ClipboardOpen(kWindow + 1); });
     EXPECT_EQ(e.number(), kCannotOpen);
     EXPECT_EQ(e.description(), "Unable to Open Clipboard.");
-    EXPECT_EQ(errorOf([&] { second.ClearClipboard(); }).number(), kNotOpen);
+    EXPECT_EQ(raisedError([&] { second.ClearClipboard(); }).number(), kNotOpen);
     first.ClearClipboard();
     EXPECT_TRUE(zyl::Clipboard::formats().isEmpty());
     first.ClipboardClose();
@@ -65,7 +59,7 @@ TEST_F(cCustomClipboardTest, OpeningClosingAndTheirErrors) {
 
     // Owner 0 opens the clipboard, yet the instance may not use it.
     ASSERT_TRUE(second.ClipboardOpen(0));
-    EXPECT_EQ(errorOf([&] { second.ClearClipboard(); }).number(), kNotOpen);
+    EXPECT_EQ(raisedError([&] { second.ClearClipboard(); }).number(), kNotOpen);
     second.ClipboardClose();
 
     // An instance closes the clipboard when it goes.
@@ -117,7 +111,7 @@ TEST_F(cCustomClipboardTest, TextsAsZeroTerminatedBytes) {
     EXPECT_FALSE(clipboard.GetTextData(other, text));
     EXPECT_EQ(text, "kept");
     EXPECT_EQ(clipboard.GetClipboardMemoryHandle(other), 0u);
-    EXPECT_EQ(errorOf([&] { clipboard.SetBinaryData(id, QByteArray()); }).number(),
+    EXPECT_EQ(raisedError([&] { clipboard.SetBinaryData(id, QByteArray()); }).number(),
               zyl::err::SubscriptOutOfRange);
 
     // Text format 1 on an open instance: read through the text service, and the
@@ -138,7 +132,7 @@ TEST_F(cCustomClipboardTest, TheTextServiceFailingLeavesTheInstanceClosed) {
     // Someone else holds the clipboard: the text service cannot read it.
     ASSERT_TRUE(zyl::Clipboard::open(kWindow + 7));
     QString text;
-    EXPECT_EQ(errorOf([&] { clipboard.GetTextData(13, text); }).number(), zyl::err::CantOpenClipboard);
+    EXPECT_EQ(raisedError([&] { clipboard.GetTextData(13, text); }).number(), zyl::err::CantOpenClipboard);
 }
 
 TEST_F(cCustomClipboardTest, AFileListRoundTrips) {
@@ -167,9 +161,9 @@ TEST_F(cCustomClipboardTest, AFileListRoundTrips) {
     ASSERT_EQ(urls.size(), 2);
     EXPECT_EQ(urls.at(0).toLocalFile(), "/x/a.txt");
 
-    EXPECT_EQ(errorOf([&] { clipboard.SetFileList(files); }).number(), kNotOpen);
+    EXPECT_EQ(raisedError([&] { clipboard.SetFileList(files); }).number(), kNotOpen);
     ASSERT_TRUE(clipboard.ClipboardOpen(kWindow));
-    EXPECT_EQ(errorOf([&] { clipboard.SetFileList(zyl::VbArray()); }).number(), zyl::err::SubscriptOutOfRange);
+    EXPECT_EQ(raisedError([&] { clipboard.SetFileList(zyl::VbArray()); }).number(), zyl::err::SubscriptOutOfRange);
     clipboard.ClearClipboard();
     EXPECT_FALSE(clipboard.GetFileList(read, count));
 }
@@ -189,8 +183,8 @@ TEST_F(cCustomClipboardTest, TheFormatsOnTheClipboardWithTheirNames) {
     EXPECT_EQ(clipboard.GetCurrentFormatName(3).toString(), "ZYL_CUSTOM_LISTED");
     EXPECT_TRUE(clipboard.HasCurrentFormat(id));
     EXPECT_FALSE(clipboard.HasCurrentFormat(15));
-    EXPECT_EQ(errorOf([&] { clipboard.GetCurrentFormatID(4); }).number(), zyl::err::SubscriptOutOfRange);
-    EXPECT_EQ(errorOf([&] { clipboard.GetCurrentFormatName(0); }).number(), zyl::err::SubscriptOutOfRange);
+    EXPECT_EQ(raisedError([&] { clipboard.GetCurrentFormatID(4); }).number(), zyl::err::SubscriptOutOfRange);
+    EXPECT_EQ(raisedError([&] { clipboard.GetCurrentFormatName(0); }).number(), zyl::err::SubscriptOutOfRange);
 
     EXPECT_EQ(clipboard.FormatIDForName(kWindow, QStringLiteral("ZYL_CUSTOM_LISTED")), id);
     EXPECT_EQ(clipboard.FormatIDForName(kWindow, QStringLiteral("zyl_custom_listed")), 0) << "exact names";
@@ -199,8 +193,8 @@ TEST_F(cCustomClipboardTest, TheFormatsOnTheClipboardWithTheirNames) {
 
     // The list needs the clipboard: held elsewhere, it stays empty and the error comes through.
     ASSERT_TRUE(zyl::Clipboard::open(kWindow + 1));
-    EXPECT_EQ(errorOf([&] { clipboard.GetCurrentFormats(kWindow); }).number(), kCannotOpen);
-    EXPECT_EQ(errorOf([&] { clipboard.GetCurrentFormatID(1); }).number(), zyl::err::SubscriptOutOfRange);
+    EXPECT_EQ(raisedError([&] { clipboard.GetCurrentFormats(kWindow); }).number(), kCannotOpen);
+    EXPECT_EQ(raisedError([&] { clipboard.GetCurrentFormatID(1); }).number(), zyl::err::SubscriptOutOfRange);
 }
 
 TEST_F(cCustomClipboardTest, MemoryBlocksPassBetweenCallerAndClipboard) {
@@ -208,7 +202,7 @@ TEST_F(cCustomClipboardTest, MemoryBlocksPassBetweenCallerAndClipboard) {
     const qint32 id = clipboard.AddFormat(QStringLiteral("ZYL_CUSTOM_BLOCK"));
     const quint32 block = zyl::Clipboard::allocBlock("\x01\x02");
     EXPECT_FALSE(clipboard.SetClipboardMemoryHandle(id, block)) << "the clipboard is not open";
-    EXPECT_EQ(errorOf([&] { clipboard.GetClipboardMemoryHandle(id); }).number(), kNotOpen);
+    EXPECT_EQ(raisedError([&] { clipboard.GetClipboardMemoryHandle(id); }).number(), kNotOpen);
     ASSERT_TRUE(clipboard.ClipboardOpen(kWindow));
     ASSERT_TRUE(clipboard.SetClipboardMemoryHandle(id, block));
     const quint32 own = clipboard.GetClipboardMemoryHandle(id);

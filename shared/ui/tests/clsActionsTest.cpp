@@ -72,7 +72,7 @@ private:
 };
 
 // A table as getChildrenNodeValues gives it: row 0 the header, then the rows.
-QVariant table(const QList<QStringList>& rows) {
+QVariant actionsTable(const QList<QStringList>& rows) {
     const int columns = int(rows.value(0).size());
     zyl::VbArray array = zyl::VbArray::make2(0, int(rows.size()), 0, columns - 1);
     for (int j = 0; j < columns; ++j) array.set(0, j, j == 0 ? QStringLiteral("ACTION_MAPPING") : QStringLiteral("F"));
@@ -102,7 +102,7 @@ protected:
 // Finding the row: exact names, the header never an action, the first duplicate wins.
 TEST_F(ActionsTest, FindsTheFirstRowAfterTheHeader) {
     m_actions.setActionType(QStringLiteral("before"));
-    m_actions.setActions(table({{"Save", "InternalAction", "", "Save", ""},
+    m_actions.setActions(actionsTable({{"Save", "InternalAction", "", "Save", ""},
                                 {"Twice", "InternalAction", "", "Save", ""},
                                 {"Twice", "InternalAction", "", "Refresh", ""},
                                 {"Lower", "dllaction", kRecorder, "Run", ""}}));
@@ -122,7 +122,7 @@ TEST_F(ActionsTest, FindsTheFirstRowAfterTheHeader) {
     EXPECT_EQ(g_script.made, 0);
 
     // A name that stands in the header row runs nothing, even when a later row has it.
-    m_actions.setActions(table({{"ACTION_MAPPING", "InternalAction", "", "Save", ""}}));
+    m_actions.setActions(actionsTable({{"ACTION_MAPPING", "InternalAction", "", "Save", ""}}));
     EXPECT_FALSE(m_actions.ExecuteAction(QStringLiteral("ACTION_MAPPING")));
     EXPECT_EQ(m_owner.saves, 1);
 }
@@ -130,7 +130,7 @@ TEST_F(ActionsTest, FindsTheFirstRowAfterTheHeader) {
 // Tables that cannot be read end the lookup with False.
 TEST_F(ActionsTest, UnreadableTablesAnswerFalse) {
     EXPECT_FALSE(m_actions.ExecuteAction(QStringLiteral("Save"))) << "no table";
-    m_actions.setActions(table({{"Save", "InternalAction", "Save"}}));
+    m_actions.setActions(actionsTable({{"Save", "InternalAction", "Save"}}));
     EXPECT_FALSE(m_actions.ExecuteAction(QStringLiteral("Save"))) << "three columns";
     m_actions.setActions(QStringLiteral("Save"));
     EXPECT_FALSE(m_actions.ExecuteAction(QStringLiteral("Save"))) << "not an array";
@@ -140,7 +140,7 @@ TEST_F(ActionsTest, UnreadableTablesAnswerFalse) {
 
 // A component action: its parameter, its calling object and its result.
 TEST_F(ActionsTest, RunsComponentActions) {
-    m_actions.setActions(table({{"WithParam", "DllAction", kRecorder, "Run", "p1"},
+    m_actions.setActions(actionsTable({{"WithParam", "DllAction", kRecorder, "Run", "p1"},
                                 {"NoParam", "DllAction", kRecorder, "Run", ""}}));
     const struct {
         const char* action;
@@ -176,7 +176,7 @@ TEST_F(ActionsTest, RunsComponentActions) {
 
     // A table of four columns calls the method without an argument.
     g_script = RecorderScript();
-    m_actions.setActions(table({{"Four", "DllAction", kRecorder, "Run"}}));
+    m_actions.setActions(actionsTable({{"Four", "DllAction", kRecorder, "Run"}}));
     EXPECT_TRUE(m_actions.ExecuteAction(QStringLiteral("Four")));
     EXPECT_EQ(g_script.calls, QStringList{"Run()"});
 }
@@ -184,7 +184,7 @@ TEST_F(ActionsTest, RunsComponentActions) {
 // An "ExeAction" keeps its component until the next component action, which releases it
 // before making its own.
 TEST_F(ActionsTest, ExeActionKeepsItsComponent) {
-    m_actions.setActions(table({{"Start", "ExeAction", kRecorder, "Run", ""},
+    m_actions.setActions(actionsTable({{"Start", "ExeAction", kRecorder, "Run", ""},
                                 {"Once", "DllAction", kRecorder, "Run", ""}}));
     EXPECT_TRUE(m_actions.ExecuteAction(QStringLiteral("Start")));
     EXPECT_EQ(g_script.alive, 1);
@@ -197,7 +197,7 @@ TEST_F(ActionsTest, ExeActionKeepsItsComponent) {
     {
         clsActions scoped;
         scoped.setCallingClass(&m_owner);
-        scoped.setActions(table({{"Start", "ExeAction", kRecorder, "Run", ""}}));
+        scoped.setActions(actionsTable({{"Start", "ExeAction", kRecorder, "Run", ""}}));
         EXPECT_TRUE(scoped.ExecuteAction(QStringLiteral("Start")));
         EXPECT_EQ(g_script.alive, 1);
     }
@@ -208,7 +208,7 @@ TEST_F(ActionsTest, ExeActionKeepsItsComponent) {
 TEST_F(ActionsTest, ReportsComponentsThatCannotRun) {
     zyl::registerComponent(QStringLiteral("zyltest.clsUnlisted"), [] { return std::make_shared<Recorder>(); });
     clsActions::RegisterActionComponent(QStringLiteral("zyltest.clsNobody"));
-    m_actions.setActions(table({{"Unlisted", "DllAction", "zyltest.clsUnlisted", "Run", ""},
+    m_actions.setActions(actionsTable({{"Unlisted", "DllAction", "zyltest.clsUnlisted", "Run", ""},
                                 {"Nobody", "DllAction", "zyltest.clsNobody", "Run", ""},
                                 {"Broken", "ExeAction", kRecorder, "Fail", ""},
                                 {"NoMethod", "DllAction", kRecorder, "Vanish", ""}}));
@@ -237,7 +237,7 @@ TEST_F(ActionsTest, ReportsComponentsThatCannotRun) {
 
 // Internal actions reach only the methods the owner marks as actions.
 TEST_F(ActionsTest, InternalActionsOnlyOfMarkedMethods) {
-    m_actions.setActions(table({{"Save", "InternalAction", "", "save", ""},
+    m_actions.setActions(actionsTable({{"Save", "InternalAction", "", "save", ""},
                                 {"Secret", "InternalAction", "", "Secret", ""},
                                 {"Explode", "InternalAction", "", "Explode", ""},
                                 {"Missing", "InternalAction", "", "Refresh2", ""}}));
@@ -256,7 +256,7 @@ TEST_F(ActionsTest, InternalActionsOnlyOfMarkedMethods) {
     EXPECT_FALSE(clsActions::IsInternalAction(&m_owner, QStringLiteral("deleteLater")));
 
     clsActions orphan;
-    orphan.setActions(table({{"Save", "InternalAction", "", "Save", ""}}));
+    orphan.setActions(actionsTable({{"Save", "InternalAction", "", "Save", ""}}));
     EXPECT_FALSE(orphan.ExecuteAction(QStringLiteral("Save"))) << "no calling object";
 }
 

@@ -25,7 +25,7 @@ using zyltest::errorOf;
 
 namespace {
 
-const QString kFixtures = QStringLiteral(ZYL_TEST_SOURCE_DIR "/tests/fixtures/");
+const QString kCbarsFixtures = QStringLiteral(ZYL_TEST_SOURCE_DIR "/tests/fixtures/");
 
 
 QPixmap picture(Qt::GlobalColor color) {
@@ -204,12 +204,12 @@ TEST_F(CbarsWrapperTest, ToolIdsOfToolsAndBars) {
 // Building through the component; the tables it keeps.
 TEST_F(CbarsWrapperTest, BuildsAndKeepsTheTables) {
     EXPECT_TRUE(zyl::IsEmpty(m_wrapper.StaticState())) << "the component's current table: none yet";
-    EXPECT_EQ(errorOf([&] { clsCbarsWrapper().GetActionStatesAndMapping(kFixtures + QStringLiteral("sample_cbars.xml")); }),
+    EXPECT_EQ(errorOf([&] { clsCbarsWrapper().GetActionStatesAndMapping(kCbarsFixtures + QStringLiteral("sample_cbars.xml")); }),
               zyl::err::ObjectVariableNotSet)
         << "it needs a component made earlier";
 
-    m_wrapper.Init(kFixtures + QStringLiteral("cbars_res.xml"));
-    m_wrapper.BuildCommandBars(kFixtures + QStringLiteral("sample_cbars.xml"), m_object.get(), QString(), false,
+    m_wrapper.Init(kCbarsFixtures + QStringLiteral("cbars_res.xml"));
+    m_wrapper.BuildCommandBars(kCbarsFixtures + QStringLiteral("sample_cbars.xml"), m_object.get(), QString(), false,
                                QString(), true);
     EXPECT_EQ(m_control->allTools()->tool(QStringLiteral("ID_Save"))->Name(), "&Save workspace");
     EXPECT_EQ(zyl::toArray(m_wrapper.StaticState()).ubound(1), 4);
@@ -222,13 +222,13 @@ TEST_F(CbarsWrapperTest, BuildsAndKeepsTheTables) {
     EXPECT_EQ(m_wrapper.StaticState(), kept);
 
     auto other = zyl::CreateObject(QStringLiteral("ActiveToolBars.SSActiveToolBars"));
-    m_wrapper.BuildToolBar(kFixtures + QStringLiteral("sample_cbars.xml"), other.get(), QStringLiteral("Standard"),
+    m_wrapper.BuildToolBar(kCbarsFixtures + QStringLiteral("sample_cbars.xml"), other.get(), QStringLiteral("Standard"),
                            QStringLiteral("Refresh"));
     auto* otherControl = qobject_cast<IActiveToolBars*>(other.get());
     EXPECT_EQ(otherControl->toolBarCount(), 1);
     EXPECT_FALSE(otherControl->allTools()->Exists(QStringLiteral("ID_Refresh")));
 
-    m_wrapper.BuildCommandBarsDefault(kFixtures + QStringLiteral("sample_cbars.xml"), other.get(), QString());
+    m_wrapper.BuildCommandBarsDefault(kCbarsFixtures + QStringLiteral("sample_cbars.xml"), other.get(), QString());
     EXPECT_EQ(otherControl->toolBarCount(), 2);
     EXPECT_EQ(m_wrapper.CommandItem(), nullptr);
 }
@@ -245,7 +245,7 @@ TEST_F(CbarsWrapperTest, TellsWhenTheComponentCannotBeMade) {
 
     zyl::unregisterComponent(QStringLiteral("zylcbars.ICommandBars"));
     clsCbarsWrapper wrapper;
-    EXPECT_EQ(errorOf([&] { wrapper.Init(kFixtures + QStringLiteral("cbars_res.xml")); }), zyl::err::ObjectVariableNotSet);
+    EXPECT_EQ(errorOf([&] { wrapper.Init(kCbarsFixtures + QStringLiteral("cbars_res.xml")); }), zyl::err::ObjectVariableNotSet);
     EXPECT_EQ(boxes.size(), 2);
     EXPECT_TRUE(boxes[1].text.endsWith(QStringLiteral("(strClassName=zylcbars.ICommandBars)")));
     registerZylCbarsComponent();

@@ -20,7 +20,6 @@
 
 using zyltest::errorOf;
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace cliptest {
 

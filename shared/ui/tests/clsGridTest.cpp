@@ -34,7 +34,6 @@
 #include <memory>
 #include <ostream>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 
@@ -45,7 +44,7 @@ enum MainColumn { Key, Name, Created, Quantity, Count, Note, Revision, MainColum
 
 // A persisted-rowset reply. A null text (QString()) leaves the row's attribute out (a
 // null value); any other text is written as the attribute's value.
-QString rowset(const QStringList& fields, const QList<QStringList>& rows) {
+QString rowsetOf(const QStringList& fields, const QList<QStringList>& rows) {
     QString xml = QStringLiteral(
         "<xml xmlns:s=\"uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882\" xmlns:dt=\"uuid:C2F41010-65B3-11d1-A29F-00AA00C14882\" "
         "xmlns:rs=\"urn:schemas-microsoft-com:rowset\" xmlns:z=\"#RowsetSchema\"><s:Schema id=\"RowsetSchema\">"
@@ -387,7 +386,7 @@ TEST_F(clsGridTest, DataRowsInALayoutFileAreDropped) {
     auto grid = newGrid();
     zyl::FlexGridModel model;
     layout(*grid, model, mainNode());
-    ASSERT_TRUE(grid->FillGridFromXml(model, rowset(kFields, kRows)));
+    ASSERT_TRUE(grid->FillGridFromXml(model, rowsetOf(kFields, kRows)));
     model.SaveGrid(layoutFile(QStringLiteral("TracePaneItems_main.grd")));
     zyl::FlexGridModel again;
     layout(*grid, again, mainNode());
@@ -469,7 +468,7 @@ TEST_F(clsGridTest, TheFillShowsDatesWithoutTimeAndNumbersInDisplayForm) {
     auto grid = newGrid();
     zyl::FlexGridModel model;
     layout(*grid, model, mainNode());
-    EXPECT_TRUE(grid->FillGridFromXml(model, rowset(kFields, kRows)));
+    EXPECT_TRUE(grid->FillGridFromXml(model, rowsetOf(kFields, kRows)));
     ASSERT_EQ(model.Rows(), 5);
     ASSERT_EQ(model.Cols(), int(MainColumns));
     // Sorted by the key (its stored sort).
@@ -491,7 +490,7 @@ TEST_F(clsGridTest, ADayFirstLocaleShowsTheRepliesDatesAsTheyAre) {
     auto grid = newGrid();
     zyl::FlexGridModel model;
     layout(*grid, model, mainNode());
-    ASSERT_TRUE(grid->FillGridFromXml(model, rowset(kFields, kRows)));
+    ASSERT_TRUE(grid->FillGridFromXml(model, rowsetOf(kFields, kRows)));
     EXPECT_EQ(model.TextMatrix(2, Created), QStringLiteral("05/03/2006"));  // B-2: 5 March
     EXPECT_EQ(model.TextMatrix(1, Created), QStringLiteral("03/05/2006"));  // 3 May
     EXPECT_EQ(model.TextMatrix(3, Created), QStringLiteral("31/12/2006"));
@@ -503,7 +502,7 @@ TEST_F(clsGridTest, ADateColumnFormattedAsShortTimeKeepsTheWholeValue) {
     zyl::FlexGridModel model;
     layout(*grid, model, mainNode());
     model.setColFormat(Created, QStringLiteral("Short time"));
-    ASSERT_TRUE(grid->FillGridFromXml(model, rowset(kFields, kRows)));
+    ASSERT_TRUE(grid->FillGridFromXml(model, rowsetOf(kFields, kRows)));
     EXPECT_EQ(model.TextMatrix(2, Created), QStringLiteral("03/05/2006 10:30:00"));
 }
 
@@ -513,7 +512,7 @@ TEST_F(clsGridTest, EachColumnTakesTheFieldOfItsKeyWhateverTheFieldsOfTheReply) 
     layout(*grid, model, mainNode());
     // Fewer fields than columns, in another order, one of them no column asks for.
     ASSERT_TRUE(grid->FillGridFromXml(
-        model, rowset({"ITEM.COUNT", "OTHER.FIELD", "ITEM.ITEM_KEY"}, {{"5", "x", "K-1"}, {"6", "y", "K-0"}})));
+        model, rowsetOf({"ITEM.COUNT", "OTHER.FIELD", "ITEM.ITEM_KEY"}, {{"5", "x", "K-1"}, {"6", "y", "K-0"}})));
     EXPECT_EQ(column(model, Key), (QStringList{"K-0", "K-1"}));
     EXPECT_EQ(column(model, Count), (QStringList{"6", "5"}));
     EXPECT_EQ(column(model, Name), (QStringList{"", ""}));
@@ -521,9 +520,9 @@ TEST_F(clsGridTest, EachColumnTakesTheFieldOfItsKeyWhateverTheFieldsOfTheReply) 
     auto other = newGrid();
     zyl::FlexGridModel narrow;
     layout(*other, narrow, otherNode());
-    ASSERT_TRUE(other->FillGridFromXml(narrow, rowset({"ITEM.ITEM_KEY"}, {{"K-1"}})));
+    ASSERT_TRUE(other->FillGridFromXml(narrow, rowsetOf({"ITEM.ITEM_KEY"}, {{"K-1"}})));
     GridLog log;
-    EXPECT_FALSE(other->FillGridFromXml(narrow, rowset(kFields, kRows)));
+    EXPECT_FALSE(other->FillGridFromXml(narrow, rowsetOf(kFields, kRows)));
     EXPECT_EQ(narrow.Rows(), 2);
     EXPECT_EQ(narrow.Cols(), 3);
     EXPECT_EQ(narrow.TextMatrix(1, 1), QStringLiteral("K-1"));
@@ -536,7 +535,7 @@ TEST_F(clsGridTest, MoreThan32767RowsAreShown) {
     layout(*grid, model, otherNode());
     QList<QStringList> rows;
     for (int i = 0; i < 40000; ++i) rows << QStringList{QStringLiteral("K-%1").arg(i, 5, 10, QLatin1Char('0'))};
-    ASSERT_TRUE(grid->FillGridFromXml(model, rowset({"ITEM.ITEM_KEY"}, rows)));
+    ASSERT_TRUE(grid->FillGridFromXml(model, rowsetOf({"ITEM.ITEM_KEY"}, rows)));
     EXPECT_EQ(model.Rows(), 40001);
     EXPECT_EQ(model.TextMatrix(40000, 1), QStringLiteral("K-39999"));
 }
@@ -549,7 +548,7 @@ TEST_F(clsGridTest, AnEmptyReplyEmptiesTheGridAndItsLayoutIsNotSaved) {
         {"empty text", QString()},
         {"not XML", QStringLiteral("<DeResult>")},
         {"no rowset", QStringLiteral("<DeResult>null</DeResult>")},
-        {"no rows", rowset(kFields, {})},
+        {"no rows", rowsetOf(kFields, {})},
     };
     auto grid = newGrid();
     for (const auto& c : cases) {
@@ -569,7 +568,7 @@ TEST_F(clsGridTest, ColumnsWithData1000AreSizedToTheirContentOthersKeepTheirWidt
     auto grid = newGrid();
     zyl::FlexGridModel model;
     layout(*grid, model, mainNode());
-    ASSERT_TRUE(grid->FillGridFromXml(model, rowset(kFields, kRows)));
+    ASSERT_TRUE(grid->FillGridFromXml(model, rowsetOf(kFields, kRows)));
     EXPECT_EQ(model.ColWidth(Key), 2000);
     EXPECT_EQ(model.ColWidth(Quantity), 1800);
     EXPECT_EQ(model.ColWidth(Note), defaultColWidth());
@@ -590,7 +589,7 @@ TEST_F(clsGridTest, TheFillReappliesTheSortOfEverySortedColumnInColumnOrder) {
     zyl::FlexGridModel model;
     layout(*grid, model, mainNode());
     model.setColSort(Revision, zyl::flex::sortGenericDescending);
-    ASSERT_TRUE(grid->FillGridFromXml(model, rowset(kFields, kRows)));
+    ASSERT_TRUE(grid->FillGridFromXml(model, rowsetOf(kFields, kRows)));
     EXPECT_EQ(column(model, Revision), (QStringList{"B", "B", "A", "A"}));
     EXPECT_EQ(column(model, Key), (QStringList{"A-1", "D-4", "B-2", "C-3"}));
 }
@@ -612,7 +611,7 @@ TEST_F(clsGridTest, SaveGridLayoutWritesVisibleColumnsWidthsAndSortAndKeepsUnder
     layout(*grid, model, mainNode());
     const QString file = layoutFile(QStringLiteral("TracePaneItems_main.grd"));
     ASSERT_TRUE(QFileInfo::exists(file));
-    ASSERT_TRUE(grid->FillGridFromXml(model, rowset(kFields, kRows)));
+    ASSERT_TRUE(grid->FillGridFromXml(model, rowsetOf(kFields, kRows)));
     model.setColWidth(Quantity, 2222);
     model.setColHidden(Count, true);
     grid->SetColumnSort(model, Name, 2);
@@ -656,7 +655,7 @@ TEST_F(clsGridTest, SaveGridLayoutSavesTheConfigurationToTheFileGiven) {
     auto grid = newGrid();
     zyl::FlexGridModel model;
     layout(*grid, model, mainNode());
-    ASSERT_TRUE(grid->FillGridFromXml(model, rowset(kFields, kRows)));
+    ASSERT_TRUE(grid->FillGridFromXml(model, rowsetOf(kFields, kRows)));
     model.setColWidth(Key, 3333);
     const QString target = m_dir.filePath(QStringLiteral("saved.xml"));
     EXPECT_TRUE(grid->SaveGridLayout(model, mainNode().parentNode(), target, QStringLiteral("GRID_COLS")));
@@ -674,7 +673,7 @@ TEST_F(clsGridTest, SaveGridLayoutChangesNothingForAHeaderOnlyGridOrAPathThatFin
     layout(*grid, model, mainNode());
     const QString before = m_space.xml();
     EXPECT_FALSE(grid->SaveGridLayout(model, m_space, m_spacePath, QStringLiteral("//TRACEPANEL/GRID_COLS")));
-    ASSERT_TRUE(grid->FillGridFromXml(model, rowset(kFields, kRows)));
+    ASSERT_TRUE(grid->FillGridFromXml(model, rowsetOf(kFields, kRows)));
     EXPECT_FALSE(grid->SaveGridLayout(model, m_space, m_spacePath, QStringLiteral("//NOWHERE")));
     EXPECT_EQ(m_space.xml(), before);
     EXPECT_TRUE(QFileInfo::exists(layoutFile(QStringLiteral("TracePaneItems_main.grd"))));
@@ -684,7 +683,7 @@ TEST_F(clsGridTest, SaveGridLayoutUsesTheFilePathWithoutSurroundingBlanks) {
     auto grid = newGrid();
     zyl::FlexGridModel model;
     layout(*grid, model, mainNode());
-    ASSERT_TRUE(grid->FillGridFromXml(model, rowset(kFields, kRows)));
+    ASSERT_TRUE(grid->FillGridFromXml(model, rowsetOf(kFields, kRows)));
     model.setColWidth(Key, 3456);
     const QString target = m_dir.filePath(QStringLiteral("padded.xml"));
     EXPECT_TRUE(grid->SaveGridLayout(model, m_space, QStringLiteral("  ") + target + QStringLiteral("   "),
@@ -721,7 +720,7 @@ TEST_F(clsGridTest, ASaveThatFailsLeavesTheColumnsNodeAndTheLayoutFileAsTheyWere
         zyl::FlexGridModel model;
         layout(*grid, model, mainNode());
         ASSERT_TRUE(QFileInfo::exists(file));
-        ASSERT_TRUE(grid->FillGridFromXml(model, rowset(kFields, kRows)));
+        ASSERT_TRUE(grid->FillGridFromXml(model, rowsetOf(kFields, kRows)));
         model.setColHidden(Count, true);
         model.setColWidth(Key, 2345);
         QString target;
@@ -757,7 +756,7 @@ TEST_F(clsGridTest, ColumnsWhoseKeysBeginWithUnderscoreGetNoElement) {
     auto grid = newGrid();
     zyl::FlexGridModel model;
     layout(*grid, model, otherNode());
-    ASSERT_TRUE(grid->FillGridFromXml(model, rowset({"ITEM.ITEM_KEY"}, {{"K-1"}, {"K-2"}})));
+    ASSERT_TRUE(grid->FillGridFromXml(model, rowsetOf({"ITEM.ITEM_KEY"}, {{"K-1"}, {"K-2"}})));
     model.setColKey(0, QStringLiteral("_LOCAL"));
     EXPECT_TRUE(grid->SaveGridLayout(model, m_space, QString(), QStringLiteral("//OTHERPANEL/GRID_COLS")));
     EXPECT_EQ(childNames(otherNode()), QStringList{"ITEM.ITEM_KEY"});
@@ -771,7 +770,7 @@ TEST_F(clsGridTest, TheGridWidgetIsLaidOutFilledAndSaved) {
     clsUI_DefWrapper* none = nullptr;
     EXPECT_TRUE(grid->LoadGridLayout(widget, mainNode(), none));
     EXPECT_EQ(widget.Cols(), int(MainColumns));
-    EXPECT_TRUE(grid->FillGridFromXml(widget, rowset(kFields, kRows)));
+    EXPECT_TRUE(grid->FillGridFromXml(widget, rowsetOf(kFields, kRows)));
     EXPECT_EQ(widget.Rows(), 5);
     grid->SetColumnSort(widget, Count, 1);
     EXPECT_EQ(widget.ColSort(Key), 0);

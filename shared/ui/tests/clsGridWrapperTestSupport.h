@@ -18,7 +18,6 @@
 
 using zyltest::errorOf;
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace gridtest {
 

@@ -19,7 +19,7 @@
 namespace {
 
 // The host's shared resources as the form calls them: by name, one key.
-class Resources : public QObject {
+class MsgResources : public QObject {
     Q_OBJECT
 public:
     Q_INVOKABLE QString strResString(const QString& key) {
@@ -57,7 +57,7 @@ protected:
         return texts;
     }
     frmmsg m_form;
-    Resources m_resources;
+    MsgResources m_resources;
 };
 
 TEST_F(frmmsgTest, ThreeRowsOfTwoAttributesGiveAGridOfFourRowsAnd1375TwipsHigh) {

@@ -19,6 +19,9 @@
 
 namespace e2e {
 
+// The keys of an item.
+inline const QStringList kItemKeys{"ITEM.ITEM_KEY", "ITEM.REVISION"};
+
 struct ClientReply {
     QString request;           // the request text the builder wrote
     QString resultCode;        // clsCommWrapper2's verdict: "OK", "WARNING", "FAILED", "ERROR" ("Failed": no reply)

@@ -14,7 +14,6 @@ using namespace e2e;
 
 namespace {
 
-const QStringList kItemKeys{"ITEM.ITEM_KEY", "ITEM.REVISION"};
 const QStringList kDocKeys{"DOC.DOC_KEY", "DOC.REVISION"};
 const QStringList kFileKeys{"FILE.FILE_ID", "FILE.REVISION"};
 

@@ -13,7 +13,6 @@ using namespace e2e;
 
 namespace {
 
-const QStringList kItemKeys{"ITEM.ITEM_KEY", "ITEM.REVISION"};
 const QStringList kFlags{"FLAGS.LEVEL", "FLAGS.HAS_CHILDREN", "FLAGS.OBJECT_TYPE"};
 const QString kNoCriteria = QStringLiteral("<PARAMS><LINK_CRITERIA></LINK_CRITERIA></PARAMS>");
 

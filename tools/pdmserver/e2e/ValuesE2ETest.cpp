@@ -17,7 +17,6 @@ const QString kMarkup = QStringLiteral("R&D <\"x\">");
 const QString kMarkupEncoded = QStringLiteral("R&amp;D &lt;&quot;x&quot;&gt;");
 const QString kDropKey = QStringLiteral("x'; DROP TABLE ITEM; --");
 const QString kDropName = QStringLiteral("Robert'); DROP TABLE ITEM; --");
-const QStringList kItemKeys{"ITEM.ITEM_KEY", "ITEM.REVISION"};
 const QStringList kItemFields{"ITEM.ITEM_KEY", "ITEM.REVISION", "ITEM.ITEM_NAME"};
 
 class ClientValues : public ClientSuite {

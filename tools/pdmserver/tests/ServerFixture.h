@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <memory>
+#include "TestSupport.h"
 
 namespace pdmtest {
 
@@ -62,5 +63,3 @@ QString replyText(const QByteArray& reply, const char* element);
 
 // Readable failure output for byte texts.
 inline void PrintTo(const QByteArray& bytes, std::ostream* os) { *os << bytes.toStdString(); }
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
-inline void PrintTo(const QStringList& list, std::ostream* os) { *os << '[' << list.join(", ").toStdString() << ']'; }
