@@ -728,7 +728,16 @@ std::shared_ptr<QObject> RemoteBus::createObject(const QString& progId, const Re
     if (!d->connected) vbRaise(err::CannotCreateObject, QStringLiteral("ActiveX component can't create object (no session bus)"));
     if (!nameHasOwner(where.busName)) {
         if (where.program.isEmpty()) vbRaise(err::CannotCreateObject);
-        if (!QProcess::startDetached(where.program, where.arguments)) {
+        QProcess starter;
+        starter.setProgram(where.program);
+        starter.setArguments(where.arguments);
+        if (!busAddressOverride.isEmpty()) {
+            // Started on the bus this program is on.
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddressOverride);
+            starter.setProcessEnvironment(environment);
+        }
+        if (!starter.startDetached()) {
             qCWarning(lcPlatform, "RemoteBus: %s could not be started for %s", qUtf8Printable(where.program),
                       qUtf8Printable(progId));
             vbRaise(err::CannotCreateObject);

@@ -97,6 +97,7 @@ signals:
     // Another program called this program's activation member (a second copy started).
     void activationRequested();
 
+public:
     class Private;  // the connection's state (RemoteBus.cpp)
 
 private:

@@ -75,7 +75,7 @@ public:
     }
     void text(const QString& s) {
         count(s.size());
-        const char16_t* units = s.utf16();
+        const ushort* units = s.utf16();
         if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
             m_out.append(reinterpret_cast<const char*>(units), s.size() * 2);
         } else {

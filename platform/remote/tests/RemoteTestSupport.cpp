@@ -100,6 +100,11 @@ bool ServerProcess::waitForExit(int milliseconds) {
     return waitUntil([this] { return m_process.state() == QProcess::NotRunning; }, milliseconds);
 }
 
+QByteArray ServerProcess::output() {
+    m_output += m_process.readAllStandardOutput();
+    return m_output;
+}
+
 void ServerProcess::kill() {
     if (m_process.state() == QProcess::NotRunning) return;
     m_process.kill();

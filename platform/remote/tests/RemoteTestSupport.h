@@ -39,7 +39,8 @@ public:
     bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
     int exitCode() const { return m_process.exitCode(); }
     void kill();
-    QByteArray output() const { return m_output; }
+    // Everything it wrote to its standard output so far.
+    QByteArray output();
 
 private:
     QProcess m_process;
