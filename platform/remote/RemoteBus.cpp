@@ -281,6 +281,9 @@ RemoteBus::Private::Entry* RemoteBus::Private::publish(QObject* object, std::sha
     entry->destroyed = QObject::connect(object, &QObject::destroyed, q, [this, path] {
         // The object was deleted by its owner: its path names nothing from now on.
         if (Entry* gone = byPath.value(path)) {
+            // A kept object deleted directly (deleteLater) must not be deleted a second time by
+            // its last shared_ptr: that control block is left behind instead.
+            if (gone->keeper && gone->keeper.use_count() == 1) new std::shared_ptr<QObject>(std::move(gone->keeper));
             gone->keeper.reset();
             dropEntry(gone);
         }
@@ -611,6 +614,8 @@ RemoteBus& RemoteBus::instance() {
     }
     return *theBus;
 }
+
+bool RemoteBus::hasInstance() { return theBus != nullptr; }
 
 void RemoteBus::useBusAddress(const QString& address) {
     if (theBus) qCWarning(lcPlatform, "RemoteBus: the bus address is set after the connection was made");

@@ -56,6 +56,8 @@ public:
     // The program's connection, made on first use (a QCoreApplication must exist). It is
     // deleted with the application.
     static RemoteBus& instance();
+    // True while the connection object exists (made and not yet deleted with the application).
+    static bool hasInstance();
     // Connects to the bus at `address` instead of the session bus; only before the first
     // instance() (tests and benchmarks start a private bus).
     static void useBusAddress(const QString& address);

@@ -8,7 +8,7 @@ namespace zyl {
 SingleInstance::SingleInstance(const QString& busName, QObject* parent) : QObject(parent), m_busName(busName) {}
 
 SingleInstance::~SingleInstance() {
-    if (m_owner) RemoteBus::instance().unregisterName(m_busName);
+    if (m_owner && RemoteBus::hasInstance()) RemoteBus::instance().unregisterName(m_busName);
 }
 
 SingleInstance::Outcome SingleInstance::claim() {

@@ -72,7 +72,8 @@ TEST(RemoteLifetime, AClientThatEndsWithoutReleasingLetsTheServingSideRelease) {
 
     ServerProcess client({QStringLiteral("--client"), name});
     ASSERT_TRUE(client.waitForLine("held")) << client.output().constData();
-    EXPECT_TRUE(client.waitForExit());
+    EXPECT_EQ(lifetimeCall(object, "HeldObjects"), QVariant(2));
+    client.kill();  // ends without releasing anything
     EXPECT_TRUE(remotetest::waitUntil([&] { return lifetimeCall(object, "HeldObjects") == QVariant(1); }));
 }
 
@@ -120,6 +121,16 @@ TEST(RemoteSingleInstance, TheOwnerHearsTheActivationAndFreesTheNameWhenItGoes) 
         EXPECT_EQ(activated, 1);
     }
     EXPECT_TRUE(remotetest::waitUntil([&] { return !zyl::RemoteBus::instance().nameHasOwner(name); }));
+}
+
+TEST(RemoteSingleInstance, AProgramWithoutASessionBusRunsAloneAndSaysSo) {
+    ServerProcess alone({QStringLiteral("--name"), remotetest::freshBusName("alone")},
+                        QStringLiteral("unix:path=/nonexistent/zyl-test-bus"));
+    ASSERT_TRUE(alone.waitForExit());
+    EXPECT_EQ(alone.exitCode(), 2);
+    const QByteArray output = alone.output();
+    EXPECT_TRUE(output.contains("alone")) << output.constData();
+    EXPECT_TRUE(output.contains("no session bus")) << output.constData();
 }
 
 TEST(RemoteCreation, TheServingProgramIsStartedWhenItsNameIsFreeAndEndsWhenReleased) {

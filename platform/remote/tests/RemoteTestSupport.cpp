@@ -71,12 +71,12 @@ bool waitUntil(const std::function<bool()>& done, int milliseconds) {
     return true;
 }
 
-ServerProcess::ServerProcess(const QStringList& arguments) {
+ServerProcess::ServerProcess(const QStringList& arguments, const QString& busAddress) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), g_busAddress);
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress.isEmpty() ? g_busAddress : busAddress);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     m_process.setProcessEnvironment(environment);
-    m_process.setProcessChannelMode(QProcess::SeparateChannels);
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.start(serverProgram(), arguments);
 }
 

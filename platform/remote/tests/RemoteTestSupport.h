@@ -28,7 +28,8 @@ bool waitUntil(const std::function<bool()>& done, int milliseconds = 5000);
 // The serving program as a child process on the private bus; killed when the object goes.
 class ServerProcess {
 public:
-    explicit ServerProcess(const QStringList& arguments);
+    // On the private bus, or on the bus at `busAddress` when it is given.
+    explicit ServerProcess(const QStringList& arguments, const QString& busAddress = QString());
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;

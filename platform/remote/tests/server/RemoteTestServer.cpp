@@ -5,7 +5,7 @@
 //   --window           shows a window (closing it ends the program unless a client holds an object)
 //   --no-name          takes no name at all (a program that never becomes reachable)
 //   --client SERVICE   a client instead: creates "zyltest.Served" from SERVICE, prints "held" and
-//                      ends at once without giving the object back
+//                      holds it until it is killed
 //   --max-seconds N    ends after N seconds whatever happens (default 60)
 #include "TestServed.h"
 
@@ -51,7 +51,12 @@ int main(int argc, char** argv) {
     heldOpenDialogs().install();
 
     zyl::RemoteBus& bus = zyl::RemoteBus::instance();
-    if (!bus.isConnected()) return 2;
+    if (!bus.isConnected()) {
+        zyl::SingleInstance alone(option("--name"));
+        if (alone.claim() == zyl::SingleInstance::Outcome::NoBus) std::printf("alone\n");
+        std::fflush(stdout);
+        return 2;
+    }
 
     const QString client = option("--client");
     if (!client.isEmpty()) {
@@ -59,7 +64,8 @@ int main(int argc, char** argv) {
         std::shared_ptr<QObject> held = zyl::CreateObject(QStringLiteral("zyltest.Served"));
         std::printf("held\n");
         std::fflush(stdout);
-        _exit(0);  // leaves the bus without giving the object back
+        app.exec();  // until the test kills it: it never gives the object back
+        _exit(0);
     }
 
     bus.serveClass(QStringLiteral("zyltest.Served"), [] { return std::make_shared<TestServed>(); });
