@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
 
     g_remote.reset();
     QCoreApplication::processEvents();
-    server.waitForFinished(5000);
+    if (!server.waitForFinished(5000)) server.kill();
     daemon.kill();
     daemon.waitForFinished(5000);
     return 0;

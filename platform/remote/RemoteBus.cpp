@@ -139,7 +139,8 @@ public:
     void exportObject(QObject* object, QString* service, QString* path) override {
         if (auto* proxy = qobject_cast<RemoteObject*>(object)) {
             // A proxy handed back to its owner names the original object there.
-            if (proxy->service() != peer || proxy->isReleased())
+            if (proxy->isReleased()) remoteRaise(err::RemoteDisconnected);
+            if (proxy->service() != peer)
                 vbRaise(err::TypeMismatch, QStringLiteral("An object of a third program cannot be passed on."));
             *service = proxy->service();
             *path = proxy->path();
@@ -466,13 +467,17 @@ void RemoteBus::Private::serveObjectCall(const QDBusMessage& message) {
     if (!entry || !entry->object || !entry->holders.contains(peer)) {
         // The same answer for a path never handed to this caller as for one that is gone, so
         // guessing paths tells nothing.
-        if (member == QLatin1String("Release")) return;
+        if (member == QLatin1String("Release")) {
+            if (message.isReplyRequired()) connection.send(message.createReply());
+            return;
+        }
         connection.send(message.createErrorReply(QDBusError::UnknownObject,
                                                  QStringLiteral("No object at %1 for this caller").arg(path)));
         return;
     }
     if (member == QLatin1String("Release")) {
         if (message.signature() == QLatin1String("u")) releaseHold(path, peer, wire.value(0).toUInt());
+        if (message.isReplyRequired()) connection.send(message.createReply());
         return;
     }
 
