@@ -59,7 +59,7 @@ void BM_SmallCall_Remote(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(zyl::CallByName(g_remote.get(), QStringLiteral("Join"), args));
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_SmallCall_Remote)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SmallCall_Remote)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The same call on an object in this program, for comparison.
 void BM_SmallCall_Local(benchmark::State& state) {
@@ -67,7 +67,7 @@ void BM_SmallCall_Local(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(zyl::CallByName(&g_local, QStringLiteral("Join"), args));
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_SmallCall_Local)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SmallCall_Local)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // 1,000 x 2 texts from the serving program.
 void BM_Array1000x2_Fetch(benchmark::State& state) {
@@ -75,7 +75,7 @@ void BM_Array1000x2_Fetch(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(zyl::CallByName(g_remote.get(), QStringLiteral("Rows"), args));
     state.SetItemsProcessed(state.iterations() * 1000);
 }
-BENCHMARK(BM_Array1000x2_Fetch)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Array1000x2_Fetch)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // 1,000 x 2 texts there and back.
 void BM_Array1000x2_Echo(benchmark::State& state) {
@@ -86,7 +86,7 @@ void BM_Array1000x2_Echo(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * 1000);
 }
-BENCHMARK(BM_Array1000x2_Echo)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Array1000x2_Echo)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 
