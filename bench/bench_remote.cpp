@@ -6,6 +6,7 @@
 #include "Dispatch.h"
 #include "Variant.h"
 #include "remote/RemoteBus.h"
+#include "remote/RemoteCodec.h"
 #include "remote/SingleInstance.h"
 
 #include <benchmark/benchmark.h>
@@ -87,6 +88,15 @@ void BM_Array1000x2_Echo(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 1000);
 }
 BENCHMARK(BM_Array1000x2_Echo)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The value encoding alone: the 1,000 x 2 array encoded and decoded in this program.
+void BM_Array1000x2_Codec(benchmark::State& state) {
+    const QVariantList args{BenchServed::table(1000)};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(zyl::RemoteCodec::decode(zyl::RemoteCodec::encode(args, nullptr), nullptr));
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_Array1000x2_Codec)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 
