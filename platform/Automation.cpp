@@ -1,5 +1,7 @@
 #include "Automation.h"
 
+#include "remote/RemoteBus.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -184,6 +186,10 @@ void registerComponent(const QString& progId, ComponentFactory factory) {
     QMutexLocker lock(&r.mutex);
     r.factories.insert(fold(progId), std::move(factory));
     r.missing.clear();  // a registration may come with new plugins too: search again
+}
+
+void registerRemoteComponent(const QString& progId, const RemoteComponent& where) {
+    registerComponent(progId, [progId, where] { return RemoteBus::instance().createObject(progId, where); });
 }
 
 int pluginFolderSearches() { return registry().searches.load(std::memory_order_relaxed); }

@@ -67,6 +67,18 @@ public:
 
 // Registers (or replaces) the factory for an identifier.
 void registerComponent(const QString& progId, ComponentFactory factory);
+
+// A class that another program serves on the session bus (platform/remote/RemoteBus.h).
+struct RemoteComponent {
+    QString busName;        // the well-known name of the program that serves the class
+    QString program;        // started when the name has no owner; empty: never started
+    QStringList arguments;  // its arguments (no shell is involved)
+    int startTimeout = 30000;  // milliseconds to wait for the started program to take the name
+};
+// Registers (or replaces) an identifier as a class of another program: CreateObject then
+// starts that program when needed and returns a proxy of a new object of the class, or
+// raises 429 when the program does not start or does not take its name in time.
+void registerRemoteComponent(const QString& progId, const RemoteComponent& where);
 // Removes a registered factory; true when there was one. Plugins stay offered.
 bool unregisterComponent(const QString& progId);
 // True when a factory or a plugin in the search folders offers the identifier.

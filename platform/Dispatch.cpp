@@ -370,7 +370,18 @@ void setProperty(const Target& target, const QString& name, const QVariant& valu
 
 // ---- Public entry points ---------------------------------------------------------------
 
+namespace {
+// The object as a late-bound one, or null (a meta-object walk, no string compare).
+LateBoundObject* lateBound(QObject* object) {
+    if (object && object->metaObject()->inherits(&LateBoundObject::staticMetaObject))
+        return static_cast<LateBoundObject*>(object);
+    return nullptr;
+}
+LateBoundObject* lateBound(const QVariant& target) { return IsObject(target) ? lateBound(toObject(target)) : nullptr; }
+}  // namespace
+
 QVariant CallByName(QObject* object, const QString& member, QVariantList& args) {
+    if (LateBoundObject* late = lateBound(object)) return late->lateCall(member, args);
     return call(objectTarget(object), member, args);
 }
 
@@ -380,6 +391,7 @@ QVariant CallByName(QObject* object, const QString& member, const QVariantList& 
 }
 
 QVariant CallByName(const QVariant& target, const QString& member, QVariantList& args) {
+    if (LateBoundObject* late = lateBound(target)) return late->lateCall(member, args);
     QVariant holder;
     return call(variantTarget(target, holder), member, args);
 }
@@ -389,18 +401,24 @@ QVariant CallByName(const QVariant& target, const QString& member, const QVarian
     return CallByName(target, member, copy);
 }
 
-QVariant GetProperty(QObject* object, const QString& name) { return getProperty(objectTarget(object), name); }
+QVariant GetProperty(QObject* object, const QString& name) {
+    if (LateBoundObject* late = lateBound(object)) return late->lateGet(name);
+    return getProperty(objectTarget(object), name);
+}
 
 QVariant GetProperty(const QVariant& target, const QString& name) {
+    if (LateBoundObject* late = lateBound(target)) return late->lateGet(name);
     QVariant holder;
     return getProperty(variantTarget(target, holder), name);
 }
 
 void SetProperty(QObject* object, const QString& name, const QVariant& value) {
+    if (LateBoundObject* late = lateBound(object)) return late->lateSet(name, value);
     setProperty(objectTarget(object), name, value);
 }
 
 void SetProperty(const QVariant& target, const QString& name, const QVariant& value) {
+    if (LateBoundObject* late = lateBound(target)) return late->lateSet(name, value);
     QVariant holder;
     setProperty(variantTarget(target, holder), name, value);
 }

@@ -34,6 +34,10 @@
 // A Variant target may hold an object (QObject*) or a value type declared with
 // Q_GADGET such as zyl::Collection; a gadget is called on a copy of the Variant's
 // value (a Collection's copies share its items, so changes are seen).
+//
+// An object derived from LateBoundObject answers calls by name itself: CallByName,
+// GetProperty and SetProperty hand it the member's name and the arguments unchanged
+// (a proxy of an object that another program serves, platform/remote).
 
 #include <QMetaType>
 #include <QObject>
@@ -41,6 +45,17 @@
 #include <QVariant>
 
 namespace zyl {
+
+// An object whose members are not its meta-object's: calls by name go to these three
+// functions, with the caller's argument list (by-reference arguments written back into it).
+class LateBoundObject : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    virtual QVariant lateCall(const QString& member, QVariantList& args) = 0;
+    virtual QVariant lateGet(const QString& name) = 0;
+    virtual void lateSet(const QString& name, const QVariant& value) = 0;
+};
 
 QVariant CallByName(QObject* object, const QString& member, QVariantList& args);
 QVariant CallByName(QObject* object, const QString& member, const QVariantList& args = {});

@@ -1,0 +1,64 @@
+#pragma once
+// The proxy of an object that another program serves (RemoteBus.h). The dispatcher treats
+// it as a local object: CallByName, GetProperty and SetProperty reach the remote object by
+// name, and by-reference arguments come back into the caller's argument list. Events of the
+// remote object arrive as the signal Event(name, values).
+//
+// One proxy exists per remote object; it is made by the bus connection when a reference
+// arrives and owned by it. It lives until release() (or, for the proxy that CreateObject
+// returned, until the last std::shared_ptr to it goes), until the serving program leaves
+// the bus, or until this program ends. After release() every call raises
+// err::RemoteDisconnected; after its program has gone, err::RemoteServerUnavailable.
+
+#include "Dispatch.h"
+#include "RemoteBus.h"
+
+#include <QString>
+#include <QVariant>
+
+namespace zyl {
+
+class RemoteObject : public LateBoundObject {
+    Q_OBJECT
+public:
+    ~RemoteObject() override;
+
+    // The serving program's unique bus name and the object's path there.
+    const QString& service() const { return m_service; }
+    const QString& path() const { return m_path; }
+
+    // The time-out of this proxy's calls in milliseconds (RemoteBus::callTimeout() unless set;
+    // 0 or less returns to it).
+    int timeout() const;
+    void setTimeout(int milliseconds) { m_timeout = milliseconds; }
+
+    // Gives the reference back to the serving program; the proxy is deleted when control
+    // returns to the event loop. Calling it again does nothing.
+    void release();
+    bool isReleased() const { return m_released; }
+
+    QVariant lateCall(const QString& member, QVariantList& args) override;
+    QVariant lateGet(const QString& name) override;
+    void lateSet(const QString& name, const QVariant& value) override;
+
+signals:
+    // An event of the remote object: its name and its values (objects among them as proxies).
+    void Event(const QString& name, const QVariantList& values);
+
+private:
+    friend class RemoteBus;
+    friend class RemoteBus::Private;
+    RemoteObject(RemoteBus* bus, const QString& service, const QString& path);
+    void checkUsable() const;
+
+    RemoteBus* m_bus;
+    QString m_service;
+    QString m_path;
+    int m_timeout = 0;
+    // How many times the serving program has sent this reference: given back with the release.
+    quint32 m_received = 0;
+    bool m_released = false;
+    bool m_gone = false;  // the serving program left the bus
+};
+
+}  // namespace zyl

@@ -1,0 +1,175 @@
+// Re-entrancy, lifetime, single instance and creation by identifier across two programs.
+#include "RemoteTestSupport.h"
+
+#include "Automation.h"
+#include "Dispatch.h"
+#include "Variant.h"
+#include "remote/RemoteBus.h"
+#include "remote/RemoteError.h"
+#include "remote/SingleInstance.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QPointer>
+
+namespace {
+
+using remotetest::ServerProcess;
+using zyl::CallByName;
+
+QVariant lifetimeCall(const std::shared_ptr<QObject>& object, const char* member, QVariantList args = {}) {
+    return CallByName(object.get(), QString::fromLatin1(member), args);
+}
+
+std::unique_ptr<ServerProcess> startLifetimeServer(const QString& name, QStringList more = {}) {
+    auto server = std::make_unique<ServerProcess>(QStringList{QStringLiteral("--name"), name} + more);
+    EXPECT_TRUE(server->waitForLine("ready")) << server->output().constData();
+    return server;
+}
+
+// Calls the serving program back while it waits; a call back that calls it again.
+class RemoteNestedCallee : public QObject {
+    Q_OBJECT
+public:
+    QPointer<QObject> server;
+    Q_INVOKABLE QString Reply(const QString& text) {
+        return QStringLiteral("reply:") + text +
+               zyl::CStr(CallByName(server.data(), QStringLiteral("Join"), QVariantList{QStringLiteral("+"), text}));
+    }
+};
+
+TEST(RemoteReentrancy, AModalBoxOpenThereDoesNotStopItsAnswers) {
+    const QString name = remotetest::freshBusName("modal");
+    auto server = startLifetimeServer(name);
+    std::shared_ptr<QObject> object = remotetest::createServed(name);
+    lifetimeCall(object, "ShowBoxLater");
+    ASSERT_TRUE(remotetest::waitUntil([&] { return lifetimeCall(object, "IsBusy") == QVariant(true); }));
+    EXPECT_EQ(lifetimeCall(object, "Join", {QStringLiteral("while "), QStringLiteral("modal")}),
+              QVariant(QStringLiteral("while modal")));
+    lifetimeCall(object, "CloseBox");
+    EXPECT_TRUE(remotetest::waitUntil([&] { return lifetimeCall(object, "IsBusy") == QVariant(false); }));
+}
+
+TEST(RemoteReentrancy, ACallDuringWhichTheOtherProgramCallsBackCompletes) {
+    const QString name = remotetest::freshBusName("nested");
+    auto server = startLifetimeServer(name);
+    std::shared_ptr<QObject> object = remotetest::createServed(name);
+    RemoteNestedCallee callee;
+    callee.server = object.get();
+    // This program -> serving program -> this program -> serving program, all on one thread each.
+    EXPECT_EQ(lifetimeCall(object, "CallBack", {zyl::vbObject(&callee), QStringLiteral("x")}),
+              QVariant(QStringLiteral("reply:x+x")));
+}
+
+TEST(RemoteLifetime, AClientThatEndsWithoutReleasingLetsTheServingSideRelease) {
+    const QString name = remotetest::freshBusName("client");
+    auto server = startLifetimeServer(name);
+    std::shared_ptr<QObject> object = remotetest::createServed(name);
+    EXPECT_EQ(lifetimeCall(object, "HeldObjects"), QVariant(1));
+
+    ServerProcess client({QStringLiteral("--client"), name});
+    ASSERT_TRUE(client.waitForLine("held")) << client.output().constData();
+    EXPECT_EQ(lifetimeCall(object, "HeldObjects"), QVariant(2));
+    client.kill();  // ends without releasing anything
+    EXPECT_TRUE(remotetest::waitUntil([&] { return lifetimeCall(object, "HeldObjects") == QVariant(1); }));
+}
+
+TEST(RemoteLifetime, AServingProgramWhoseWindowClosedEndsWhenItsLastClientLetsGo) {
+    const QString name = remotetest::freshBusName("window");
+    auto server = startLifetimeServer(name, {QStringLiteral("--window")});
+    std::shared_ptr<QObject> object = remotetest::createServed(name);
+    lifetimeCall(object, "CloseWindow");
+    // Still running for its client.
+    EXPECT_FALSE(remotetest::waitUntil([&] { return !server->isRunning(); }, 300));
+    EXPECT_EQ(lifetimeCall(object, "Join", {1, 2}), QVariant(QStringLiteral("12")));
+    object.reset();
+    EXPECT_TRUE(server->waitForExit());
+    EXPECT_EQ(server->exitCode(), 0);
+}
+
+TEST(RemoteSingleInstance, ASecondCopyLearnsTheNameIsOwnedAndActivatesTheOwnerOnce) {
+    const QString name = remotetest::freshBusName("single");
+    auto first = startLifetimeServer(name);
+    ServerProcess second({QStringLiteral("--name"), name});
+    ASSERT_TRUE(second.waitForExit());
+    EXPECT_EQ(second.exitCode(), 3);
+    EXPECT_TRUE(second.output().contains("already running"));
+
+    std::shared_ptr<QObject> object = remotetest::createServed(name);
+    EXPECT_EQ(lifetimeCall(object, "Activations"), QVariant(1));
+
+    // The same piece in this program.
+    zyl::SingleInstance here(name);
+    EXPECT_EQ(here.claim(), zyl::SingleInstance::Outcome::AlreadyRunning);
+    EXPECT_FALSE(here.isOwner());
+    EXPECT_EQ(lifetimeCall(object, "Activations"), QVariant(2));
+}
+
+TEST(RemoteSingleInstance, TheOwnerHearsTheActivationAndFreesTheNameWhenItGoes) {
+    const QString name = remotetest::freshBusName("owner");
+    int activated = 0;
+    {
+        zyl::SingleInstance owner(name);
+        QObject::connect(&owner, &zyl::SingleInstance::activated, [&] { ++activated; });
+        ASSERT_EQ(owner.claim(), zyl::SingleInstance::Outcome::Owner);
+        ServerProcess second({QStringLiteral("--name"), name});
+        ASSERT_TRUE(second.waitForExit());
+        EXPECT_EQ(second.exitCode(), 3);
+        EXPECT_EQ(activated, 1);
+    }
+    EXPECT_TRUE(remotetest::waitUntil([&] { return !zyl::RemoteBus::instance().nameHasOwner(name); }));
+}
+
+TEST(RemoteSingleInstance, AProgramWithoutASessionBusRunsAloneAndSaysSo) {
+    ServerProcess alone({QStringLiteral("--name"), remotetest::freshBusName("alone")},
+                        QStringLiteral("unix:path=/nonexistent/zyl-test-bus"));
+    ASSERT_TRUE(alone.waitForExit());
+    EXPECT_EQ(alone.exitCode(), 2);
+    const QByteArray output = alone.output();
+    EXPECT_TRUE(output.contains("alone")) << output.constData();
+    EXPECT_TRUE(output.contains("no session bus")) << output.constData();
+}
+
+TEST(RemoteCreation, TheServingProgramIsStartedWhenItsNameIsFreeAndEndsWhenReleased) {
+    const QString name = remotetest::freshBusName("start");
+    std::shared_ptr<QObject> object = remotetest::createServed(
+        name, remotetest::serverProgram(), {QStringLiteral("--name"), name, QStringLiteral("--max-seconds"), QStringLiteral("30")});
+    EXPECT_EQ(lifetimeCall(object, "Join", {QStringLiteral("started"), QStringLiteral("")}),
+              QVariant(QStringLiteral("started")));
+    // A second creation reaches the running program.
+    std::shared_ptr<QObject> second = zyl::CreateObject(QStringLiteral("ZYLTEST.SERVED"));
+    EXPECT_EQ(lifetimeCall(second, "Pid"), lifetimeCall(object, "Pid"));
+    object.reset();
+    second.reset();
+    EXPECT_TRUE(remotetest::waitUntil([&] { return !zyl::RemoteBus::instance().nameHasOwner(name); }, 10000));
+}
+
+TEST(RemoteCreation, AProgramThatCannotServeTheClassGives429) {
+    const QString name = remotetest::freshBusName("never");
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(zyltest::errorOf([&] {
+                  remotetest::createServed(name, remotetest::serverProgram(),
+                                           {QStringLiteral("--no-name"), QStringLiteral("--max-seconds"), QStringLiteral("3")}, 500);
+              }),
+              zyl::err::CannotCreateObject);
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_EQ(zyltest::errorOf([&] { remotetest::createServed(name, QStringLiteral("/nonexistent/zylprogram")); }),
+              zyl::err::CannotCreateObject);
+    EXPECT_EQ(zyltest::errorOf([&] { remotetest::createServed(name); }), zyl::err::CannotCreateObject)
+        << "no program to start";
+
+    // A running program that does not serve the identifier.
+    const QString running = remotetest::freshBusName("other");
+    auto server = startLifetimeServer(running);
+    zyl::registerRemoteComponent(QStringLiteral("zyltest.Other"), zyl::RemoteComponent{running, {}, {}, 1000});
+    EXPECT_EQ(zyltest::errorOf([] { zyl::CreateObject(QStringLiteral("zyltest.Other")); }), zyl::err::CannotCreateObject);
+    zyl::unregisterComponent(QStringLiteral("zyltest.Other"));
+}
+
+}  // namespace
+
+#include "RemoteLifetimeTest.moc"
