@@ -11,6 +11,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <limits>
 
 namespace pdm {
 
@@ -26,7 +27,7 @@ PdmServer::PdmServer(ServerConfig config, QObject* parent) : QObject(parent), m_
     m_sessions = std::make_unique<SessionStore>(sessions, m_writeLock);
     LoginThrottle::Settings throttle;
     throttle.userFailures = m_config.loginFreeFailures;
-    throttle.addressFailures = 4 * m_config.loginFreeFailures;
+    throttle.addressFailures = int(qMin<qint64>(4LL * m_config.loginFreeFailures, std::numeric_limits<int>::max()));
     throttle.firstDelayMs = m_config.loginDelayMs;
     throttle.maxDelayMs = 32LL * m_config.loginDelayMs;
     m_loginThrottle = std::make_unique<LoginThrottle>(throttle);
