@@ -43,10 +43,11 @@ bool TestServer::start(const Options& options) {
     m_process->setProgram(executable());
     m_process->setArguments(args);
     if (options.descriptorLimit > 0) {
-        const rlim_t limit = rlim_t(options.descriptorLimit);
-        m_process->setChildProcessModifier([limit] {
-            const rlimit both{limit, limit};
-            ::setrlimit(RLIMIT_NOFILE, &both);
+        const rlim_t hard = rlim_t(options.descriptorLimit);
+        const rlim_t soft = options.descriptorSoftLimit > 0 ? rlim_t(options.descriptorSoftLimit) : hard;
+        m_process->setChildProcessModifier([soft, hard] {
+            const rlimit limits{soft, hard};
+            ::setrlimit(RLIMIT_NOFILE, &limits);
         });
     }
     m_process->start();

@@ -38,7 +38,8 @@ public:
         QString clientVersion;        // the client version the server requires
         bool testControl = true;
         QStringList extraArguments;
-        int descriptorLimit = 0;  // when set, the server process may open this many descriptors at most
+        int descriptorLimit = 0;      // when set, the server process may open this many descriptors at most
+        int descriptorSoftLimit = 0;  // when set, the soft limit it starts with (at most descriptorLimit)
     };
 
     TestServer();

@@ -203,16 +203,16 @@ TEST(ConnectionCap, OutOfDescriptorsTheServerBacksOffAndServesAgain) {
     options.extraArguments = {"--max-connections", "1000", "--workers", "2"};
     ASSERT_TRUE(server.start(options)) << server.errorString().toStdString();
     const qint64 pid = server.processId();
-    const int free = 64 - openDescriptors(pid);
-    ASSERT_GT(free, 4);
+    const int spare = 64 - openDescriptors(pid);
+    ASSERT_GT(spare, 4);
     // Requests under way take every descriptor the server has left.
     Sockets busy;
-    while (int(busy.size()) < free + 8) {
+    while (int(busy.size()) < spare + 8) {
         std::unique_ptr<QTcpSocket> socket = openMidRequest(server.port(), 2000);
         if (!socket) break;  // not accepted: the server is out of descriptors
         busy.push_back(std::move(socket));
     }
-    ASSERT_LT(int(busy.size()), free + 8);
+    ASSERT_LT(int(busy.size()), spare + 8);
     // Others keep arriving and wait in the listening queue.
     Sockets waiting;
     for (int i = 0; i < 5; ++i) waiting.push_back(openHardeningSocket(server.port()));
@@ -229,6 +229,24 @@ TEST(ConnectionCap, OutOfDescriptorsTheServerBacksOffAndServesAgain) {
     waiting.clear();
     const HttpReply served = server.get(kPublicFile, {}, 30000);
     EXPECT_EQ(served.status, 200) << served.error.toStdString();
+}
+
+// "Max open files  <soft>  <hard>  files" of /proc/<pid>/limits.
+QList<QByteArray> descriptorLimits(qint64 pid) {
+    QFile limits(QStringLiteral("/proc/%1/limits").arg(pid));
+    if (!limits.open(QIODevice::ReadOnly)) return {};
+    for (const QByteArray& line : limits.readAll().split('\n'))
+        if (line.startsWith("Max open files")) return line.mid(14).simplified().split(' ').mid(0, 2);
+    return {};
+}
+
+TEST(ConnectionCap, TheDescriptorLimitIsRaisedToWhatTheSystemAllows) {
+    TestServer server;
+    TestServer::Options options;
+    options.descriptorLimit = 900;
+    options.descriptorSoftLimit = 100;
+    ASSERT_TRUE(server.start(options)) << server.errorString().toStdString();
+    EXPECT_EQ(descriptorLimits(server.processId()), (QList<QByteArray>{"900", "900"}));
 }
 
 // An address other machines can reach is refused before anything listens.
