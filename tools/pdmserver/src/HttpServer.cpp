@@ -46,6 +46,15 @@ bool isFieldValue(const QByteArray& text) {
     return true;
 }
 
+// Spaces and tabs around a header value (RFC 9110 "OWS") are not part of it; nothing
+// else is taken off.
+QByteArray withoutOws(const QByteArray& text) {
+    qsizetype from = 0, to = text.size();
+    while (from < to && (text[from] == ' ' || text[from] == '\t')) ++from;
+    while (to > from && (text[to - 1] == ' ' || text[to - 1] == '\t')) --to;
+    return text.mid(from, to - from);
+}
+
 QByteArray reasonPhrase(int status) {
     switch (status) {
     case 100: return "Continue";
@@ -446,7 +455,7 @@ bool HttpConnection::parseHead(qsizetype headEnd) {
         }
         const qsizetype colon = line.indexOf(':');
         const QByteArray name = colon > 0 ? line.left(colon).toLower() : QByteArray();
-        const QByteArray value = line.mid(colon + 1).trimmed();
+        const QByteArray value = withoutOws(line.mid(colon + 1));
         if (!isToken(name) || !isFieldValue(value)) {
             refuse(400, QStringLiteral("bad header line"));
             return false;
@@ -457,7 +466,7 @@ bool HttpConnection::parseHead(qsizetype headEnd) {
         if (name != "content-length") continue;
         // One length, or the same length repeated ("5, 5" or two fields of 5).
         for (const QByteArray& item : value.split(',')) {
-            const QByteArray digits = item.trimmed();
+            const QByteArray digits = withoutOws(item);
             bool ok = !digits.isEmpty() && digits.size() <= 18;
             for (const char c : digits) ok = ok && c >= '0' && c <= '9';
             const qint64 length = ok ? digits.toLongLong(&ok) : -1;

@@ -83,6 +83,7 @@ TEST_F(Framing, HeadsThatFrameTwoWaysAreRefusedAndTheConnectionClosed) {
         {"an empty length", "Content-Length:\r\n", "bad Content-Length"},
         {"two Host headers", "Host: y\r\nContent-Length: 5\r\n", "more than one Host header"},
         {"a control character in a value", "X-Note: a\x01" "b\r\nContent-Length: 5\r\n", "bad header line"},
+        {"a form feed after a length", "Content-Length: 5\f\r\n", "bad header line"},
     };
     for (const Case& c : cases) {
         const Exchange e = exchangeUntilClosed(server().port(), start + c.headers + "\r\n" + smuggled);
