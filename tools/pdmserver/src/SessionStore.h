@@ -37,9 +37,9 @@ public:
     // sessions, counted from now) and the index by user.
     static void upgradeTable(Database& db);
 
-    // The live session of that id. An expired one is ended and not given. The time of
-    // last use is stored at most every tenth of the expiry (and at least every minute),
-    // so that reading requests seldom write.
+    // The live session of that id. An expired one is ended and not given. The stored
+    // time of last use is renewed once it is older than a tenth of the expiry or a
+    // minute, whichever is less, so that reading requests seldom write.
     std::optional<Session> find(Database& db, const QString& id);
     // A new session; runs inside the caller's writing transaction. Ends the expired
     // sessions of every user, and the oldest of this user's beyond the cap.
