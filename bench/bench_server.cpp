@@ -7,11 +7,14 @@
 //   - the latency of a small query among 50 clients that also log in (write), and beside
 //     a large request on another connection,
 //   - a 2.6 MB request selecting 100,000 fields of 20 items (a 40 MB reply; the server
-//     runs here with the field limit raised so that the reply is written at all).
+//     runs here with the field limit raised so that the reply is written at all),
+//   - reading a 16 MB request body of several shapes (in process, no HTTP),
+//   - a refused login of a known user and of an unknown one (the sample data set).
 // Figures: docs/PERFORMANCE.md, section "Server".
 
 #include "PasswordHash.h"
 #include "PdmTestServer.h"
+#include "Request.h"
 
 #include <benchmark/benchmark.h>
 
@@ -96,7 +99,9 @@ struct Fixture {
         file.close();
         pdmtest::TestServer::Options options;
         options.seed = file.fileName();
-        options.extraArguments = {QStringLiteral("--limit"), QStringLiteral("fields=200000")};
+        // The 50 clients log in a thousand times as one user and keep the first session.
+        options.extraArguments = {QStringLiteral("--limit"), QStringLiteral("fields=200000"),
+                                  QStringLiteral("--sessions-per-user"), QStringLiteral("100000")};
         if (qEnvironmentVariableIsSet("BENCH_SERVER_ARGS")) options.extraArguments += QString::fromLocal8Bit(qgetenv("BENCH_SERVER_ARGS")).split(QLatin1Char(' '));
         if (!server.start(options)) {
             qWarning("bench_server: %s", qPrintable(server.errorString()));
@@ -352,6 +357,53 @@ void BM_SmallQueryBesideALargeOne(benchmark::State& state) {
 }
 BENCHMARK(BM_SmallQueryBesideALargeOne)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2000);
 
+// Reading a 16 MB request body (the largest the server takes) in the worker, before any
+// method runs: the check for stray ampersands, the parse and the walk over every value.
+// Shapes: plain text, character references, small elements, comments.
+void BM_ReadSixteenMegabyteRequest(benchmark::State& state) {
+    static const char* const units[] = {"xxxxxxxx", "&amp;&lt;", "<a>x</a>", "<!--x-->"};
+    const QByteArray unit = units[state.range(0)];
+    const QByteArray head = "<Request><Method><Name>GetTaskCount</Name><MethodID>1</MethodID><PARAMS><X>";
+    const QByteArray tail = "</X></PARAMS></Method></Request>";
+    QByteArray body = head;
+    body.reserve(16 * 1024 * 1024);
+    while (body.size() + unit.size() + tail.size() <= 16 * 1024 * 1024) body += unit;
+    body += tail;
+    bool parsed = false;
+    for (auto _ : state) {
+        pdm::RequestDocument document;
+        QString reason;
+        parsed = document.parse(body, &reason);
+        benchmark::DoNotOptimize(parsed);
+    }
+    if (!parsed) state.SkipWithError("the request was not read");
+    state.SetBytesProcessed(state.iterations() * body.size());
+}
+BENCHMARK(BM_ReadSixteenMegabyteRequest)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A refused login, as seen by the client: a known user with a wrong password, and an
+// unknown user. Both cost one password check, so neither answer tells the other apart.
+// The sample data set (its users' hashes at the server's full iteration count), with
+// the login throttle out of the way.
+std::unique_ptr<pdmtest::TestServer> g_loginServer;
+
+void BM_RefusedLogin(benchmark::State& state) {
+    if (!g_loginServer) {
+        g_loginServer = std::make_unique<pdmtest::TestServer>();
+        pdmtest::TestServer::Options options;
+        options.extraArguments = {QStringLiteral("--login-failures"), QStringLiteral("1000000000")};
+        if (!g_loginServer->start(options)) return state.SkipWithError("the server did not start");
+    }
+    Client client;
+    if (!client.open(g_loginServer->port())) return state.SkipWithError("cannot connect");
+    const QString user = state.range(0) ? QStringLiteral("nobody") : QStringLiteral("anna");
+    const QByteArray login = pdmtest::request(pdmtest::connectInfo(user, QStringLiteral("wrong"), QString()), "Connect");
+    bool refused = true;
+    for (auto _ : state) refused = client.post(login).contains("unknown user or wrong password") && refused;
+    if (!refused) state.SkipWithError("a login was not refused as expected");
+}
+BENCHMARK(BM_RefusedLogin)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -366,5 +418,6 @@ int main(int argc, char** argv) {
                     percentile(g_latencies, 1.0));
     benchmark::Shutdown();
     g_fixture.reset();
+    g_loginServer.reset();
     return 0;
 }

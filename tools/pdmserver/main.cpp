@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
         out << pdm::hashPassword(password) << "\n";
         return 0;
     }
+    for (const QString& warning : pdm::startupWarnings(*config)) err << "pdmserver: warning: " << warning << Qt::endl;
     pdm::PdmServer server(*config);
     if (!server.start(&error)) {
         err << "pdmserver: " << error << "\n";

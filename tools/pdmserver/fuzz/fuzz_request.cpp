@@ -10,6 +10,7 @@
 #include "PdmServer.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QRegularExpression>
 
 #include <cstdio>
@@ -77,10 +78,13 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // An input may end the session ("Disconnect"): it is there again for the next one.
+    // An input may end the session ("Disconnect", or logins beyond the cap per user): it is
+    // there again, just used, for the next one.
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
     pdm::Statement keep = g_server->primary().db->prepare(QStringLiteral(
-        "INSERT OR IGNORE INTO \"SESSION\" (\"SESSION_ID\",\"USER_NAME\",\"PROJECT_ID\") VALUES (?,'anna','P100')"));
-    keep.bind(1, QString::fromLatin1(g_session));
+        "INSERT OR REPLACE INTO \"SESSION\" (\"SESSION_ID\",\"USER_NAME\",\"PROJECT_ID\",\"CREATED\",\"LAST_USED\") "
+        "VALUES (?,'anna','P100',?,?)"));
+    keep.bind(1, QString::fromLatin1(g_session)).bind(2, now).bind(3, now);
     keep.run();
     QByteArray body(reinterpret_cast<const char*>(data), qsizetype(size));
     body.replace("%SESSION%", g_session);

@@ -1,5 +1,6 @@
 #include "PdmServer.h"
 
+#include "FileRights.h"
 #include "Limits.h"
 #include "PasswordHash.h"
 #include "SeedLoader.h"
@@ -7,8 +8,10 @@
 #include "Values.h"
 
 #include <QFile>
-#include <QRandomGenerator>
 #include <QThread>
+
+#include <algorithm>
+#include <limits>
 
 namespace pdm {
 
@@ -18,6 +21,16 @@ const QString kInternalText = QStringLiteral("the server failed inside the metho
 
 PdmServer::PdmServer(ServerConfig config, QObject* parent) : QObject(parent), m_config(std::move(config)) {
     if (m_config.today.isValid()) m_todayJulian = m_config.today.toJulianDay();
+    SessionSettings sessions;
+    sessions.idleMs = m_config.sessionIdleMs;
+    sessions.perUser = m_config.sessionsPerUser;
+    m_sessions = std::make_unique<SessionStore>(sessions, m_writeLock);
+    LoginThrottle::Settings throttle;
+    throttle.userFailures = m_config.loginFreeFailures;
+    throttle.addressFailures = int(qMin<qint64>(4LL * m_config.loginFreeFailures, std::numeric_limits<int>::max()));
+    throttle.firstDelayMs = m_config.loginDelayMs;
+    throttle.maxDelayMs = 32LL * m_config.loginDelayMs;
+    m_loginThrottle = std::make_unique<LoginThrottle>(throttle);
 }
 
 PdmServer::~PdmServer() {
@@ -58,6 +71,8 @@ bool PdmServer::open(QString* error, bool singleConnection) {
         }
         m_primary = openWorker();
         for (const QString& sql : Schema::instance().ddl()) m_primary->db->exec(sql);
+        SessionStore::upgradeTable(*m_primary->db);
+        m_dummyHash = hashPassword(QStringLiteral("no such user"));
         if (!m_config.seedPath.isEmpty())
             SeedLoader::load(*m_primary->db, Schema::instance(), m_config.seedPath, m_files->root(), today());
     } catch (const std::exception& e) {
@@ -84,9 +99,16 @@ bool PdmServer::start(QString* error) {
         *error = QString::fromUtf8(e.what());
         return false;
     }
+    // Connections are capped below the descriptors the process may open, leaving room
+    // for the database files of every worker and the files being transferred; a client
+    // that opens connections without end meets the cap, not a failing accept.
+    const qint64 descriptors = raiseDescriptorLimit();
     HttpLimits limits;
     limits.maxBody = m_config.maxBody;
     limits.idleTimeoutMs = m_config.idleTimeoutMs;
+    limits.maxConnections = m_config.maxConnections > 0
+                                ? m_config.maxConnections
+                                : int(std::clamp<qint64>(descriptors - 64 - 4 * qint64(m_workers.size()), 16, 4096));
     m_http = std::make_unique<HttpServer>(
         [this](const HttpRequest& r, HttpServer::Responder respond) { dispatch(r, std::move(respond)); }, limits, this);
     if (!m_http->listen(m_config.address, m_config.port)) {
@@ -206,7 +228,7 @@ QByteArray PdmServer::handleProtocol(const HttpRequest& http, Worker& worker) {
     Message refusal;
     std::optional<AuthContext> auth;
     try {
-        auth = authenticate(*worker.db, request, &refusal);
+        auth = authenticate(*worker.db, request, http, &refusal);
     } catch (const std::exception& e) {
         qCWarning(lcServer) << "PdmServer:authenticate:" << e.what();
         reply.setEnvelopeFailure(rc::ERROR, Message{QStringLiteral("E-000005-SRV-INTERNAL"), kInternalText, {}});
@@ -295,39 +317,21 @@ std::optional<AuthContext> PdmServer::loadUser(Database& db, const QString& name
     return auth;
 }
 
-std::optional<AuthContext> PdmServer::authenticate(Database& db, const RequestDocument& request, Message* refusal) {
+std::optional<AuthContext> PdmServer::authenticate(Database& db, const RequestDocument& request, const HttpRequest& http,
+                                                   Message* refusal) {
     const ConnectInfo& ci = request.connectInfo();
     const bool connect = request.methods().first().name == QLatin1String("Connect");
     std::optional<AuthContext> auth;
-    QString sessionProject;
     if (!connect && !ci.sessionId.isEmpty()) {
-        Statement st = db.prepare(QStringLiteral("SELECT \"USER_NAME\",\"PROJECT_ID\" FROM \"SESSION\" WHERE \"SESSION_ID\"=?"));
-        st.bind(1, ci.sessionId);
-        if (!st.step()) {
-            *refusal = Message{QStringLiteral("E-060002-AUTH-NO_SESSION"), QStringLiteral("the session is unknown or ended"), {}};
-            return std::nullopt;
-        }
-        const QString userName = st.text(0);
-        sessionProject = st.text(1);
-        auth = loadUser(db, userName);
-        if (!auth) {
-            *refusal = Message{QStringLiteral("E-060002-AUTH-NO_SESSION"), QStringLiteral("the session's user no longer exists"), {}};
-            return std::nullopt;
-        }
-        auth->sessionId = ci.sessionId;
+        auth = sessionUser(db, ci.sessionId, refusal);
     } else if (!ci.userName.isEmpty()) {
-        QString hash;
-        auth = loadUser(db, ci.userName, &hash);
-        if (!auth || !verifyPassword(ci.password, hash)) {
-            *refusal = Message{QStringLiteral("E-060001-AUTH-LOGIN_FAILED"), QStringLiteral("unknown user or wrong password"), {}};
-            return std::nullopt;
-        }
+        auth = passwordUser(db, ci, http, refusal);
     } else {
         *refusal = Message{QStringLiteral("E-060002-AUTH-NO_SESSION"),
                            QStringLiteral("the request carries neither a session nor a user name"), {}};
-        return std::nullopt;
     }
-    auth->currentProject = ci.hasProjectId ? ci.projectId : sessionProject;
+    if (!auth) return std::nullopt;
+    if (ci.hasProjectId) auth->currentProject = ci.projectId;
     if (!auth->currentProject.isEmpty() && !auth->memberships.contains(auth->currentProject)) {
         *refusal = Message{QStringLiteral("E-140004-NOT_PROJECT_MEMBER"),
                            QStringLiteral("%1 is not a member of the project %2").arg(auth->userName, auth->currentProject), {}};
@@ -336,23 +340,52 @@ std::optional<AuthContext> PdmServer::authenticate(Database& db, const RequestDo
     return auth;
 }
 
-QString PdmServer::createSession(Database& db, const AuthContext& auth) {
-    QByteArray bytes(16, '\0');
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(bytes.data()), 4);
-    const QString id = QString::fromLatin1(bytes.toHex());
-    Statement st = db.prepare(
-        QStringLiteral("INSERT INTO \"SESSION\" (\"SESSION_ID\",\"USER_NAME\",\"PROJECT_ID\") VALUES (?,?,?)"));
-    st.bind(1, id).bind(2, auth.userName).bind(3, auth.currentProject);
-    st.run();
-    return id;
+std::optional<AuthContext> PdmServer::sessionUser(Database& db, const QString& sessionId, Message* refusal) {
+    const std::optional<Session> session = m_sessions->find(db, sessionId);
+    if (!session) {
+        *refusal = Message{QStringLiteral("E-060002-AUTH-NO_SESSION"), QStringLiteral("the session is unknown or ended"), {}};
+        return std::nullopt;
+    }
+    std::optional<AuthContext> auth = loadUser(db, session->userName);
+    if (!auth) {
+        *refusal = Message{QStringLiteral("E-060002-AUTH-NO_SESSION"), QStringLiteral("the session's user no longer exists"), {}};
+        return std::nullopt;
+    }
+    auth->sessionId = sessionId;
+    auth->currentProject = session->projectId;
+    return auth;
 }
 
-bool PdmServer::endSession(Database& db, const QString& sessionId) {
-    Statement st = db.prepare(QStringLiteral("DELETE FROM \"SESSION\" WHERE \"SESSION_ID\"=?"));
-    st.bind(1, sessionId);
-    st.run();
-    return db.changes() > 0;
+// Every password check costs the same whether the user exists or not (an unknown name
+// is checked against a dummy hash), and runs on a worker, never on the event loop.
+// Failures are counted per user name and client address; past the allowance a further
+// check is refused at once, without hashing, until its delay has passed.
+std::optional<AuthContext> PdmServer::passwordUser(Database& db, const ConnectInfo& ci, const HttpRequest& http,
+                                                   Message* refusal) {
+    const QString address = http.peerAddress.toString();
+    const qint64 wait = m_loginThrottle->waitMs(ci.userName, address, monotonicMs());
+    if (wait > 0) {
+        *refusal = Message{QStringLiteral("E-060001-AUTH-LOGIN_FAILED"),
+                           QStringLiteral("too many failed logins; try again in %1 s").arg((wait + 999) / 1000), {}};
+        return std::nullopt;
+    }
+    QString hash;
+    std::optional<AuthContext> auth = loadUser(db, ci.userName, &hash);
+    const bool matches = verifyPassword(ci.password, auth ? hash : m_dummyHash);
+    if (!auth || !matches) {
+        m_loginThrottle->failed(ci.userName, address, monotonicMs());
+        *refusal = Message{QStringLiteral("E-060001-AUTH-LOGIN_FAILED"), QStringLiteral("unknown user or wrong password"), {}};
+        return std::nullopt;
+    }
+    m_loginThrottle->succeeded(ci.userName);
+    return auth;
 }
+
+QString PdmServer::createSession(Database& db, const AuthContext& auth) {
+    return m_sessions->create(db, auth.userName, auth.currentProject);
+}
+
+bool PdmServer::endSession(Database& db, const QString& sessionId) { return m_sessions->end(db, sessionId); }
 
 bool PdmServer::hasStoreFile(const QString& serverPath) const {
     return m_files && m_files->resolve(serverPath).status == 200;
@@ -371,24 +404,32 @@ HttpResponse PdmServer::fileTransfer(const HttpRequest& request, Worker& worker)
     if (request.method != "GET") return HttpResponse::text(405, QStringLiteral("use GET"));
     const QString path = request.query.queryItemValue(QStringLiteral("path"), QUrl::FullyDecoded);
     const FileStore::Resolved r = m_files->resolve(path);
+    if (r.status == 403) return HttpResponse::text(r.status, r.reason);
+    Database& db = *worker.db;
+    // A vault file is served to a user who may see an object owning it, by the rule of
+    // the queries (the session's project, or all of the user's projects when it has
+    // none). The session is checked before the file is looked for, and a file the user
+    // may not see is answered as one that does not exist: neither a client without a
+    // session nor a user of another project learns which files are there.
+    if (r.area == QLatin1String("vault")) {
+        QString session = QString::fromUtf8(request.header("x-pdm-session"));
+        if (session.isEmpty()) session = request.query.queryItemValue(QStringLiteral("session"), QUrl::FullyDecoded);
+        Message refusal;
+        const std::optional<AuthContext> auth = sessionUser(db, session, &refusal);
+        if (!auth) return HttpResponse::text(403, QStringLiteral("a session is needed for ") + path);
+        const bool member = auth->currentProject.isEmpty() || auth->memberships.contains(auth->currentProject);
+        if (r.status == 200 && !(member && mayDownload(*worker.store, auth->viewer(), QStringLiteral("/vault/") + r.relative)))
+            return HttpResponse::text(404, QStringLiteral("file not found: ") + path);
+    }
     if (r.status != 200) return HttpResponse::text(r.status, r.reason);
     HttpResponse response;
     response.contentType = "application/octet-stream";
-    Database& db = *worker.db;
     if (r.area == QLatin1String("download")) {
         Statement st = db.prepare(QStringLiteral("SELECT \"CONTENT\" FROM \"DOWNLOAD_FILE\" WHERE \"NAME\"=?"));
         st.bind(1, r.relative);
         if (!st.step()) return HttpResponse::text(404, QStringLiteral("file not found: ") + path);
         response.body = st.blob(0);
         return response;
-    }
-    if (r.area == QLatin1String("vault")) {
-        QString session = QString::fromUtf8(request.header("x-pdm-session"));
-        if (session.isEmpty()) session = request.query.queryItemValue(QStringLiteral("session"), QUrl::FullyDecoded);
-        Statement st = db.prepare(QStringLiteral("SELECT 1 FROM \"SESSION\" WHERE \"SESSION_ID\"=?"));
-        st.bind(1, session);
-        if (session.isEmpty() || !st.step())
-            return HttpResponse::text(403, QStringLiteral("a session is needed for ") + path);
     }
     QFile file(r.absolutePath);
     if (!file.open(QIODevice::ReadOnly)) return HttpResponse::text(404, QStringLiteral("file not found: ") + path);

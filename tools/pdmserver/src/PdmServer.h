@@ -10,9 +10,11 @@
 #include "Database.h"
 #include "FileStore.h"
 #include "HttpServer.h"
+#include "LoginThrottle.h"
 #include "Methods.h"
 #include "ObjectStore.h"
 #include "ServerConfig.h"
+#include "SessionStore.h"
 
 #include <QDate>
 #include <QObject>
@@ -72,6 +74,7 @@ public:
 
     // A user with the projects; the stored password hash goes to `passwordHash`.
     std::optional<AuthContext> loadUser(Database& db, const QString& name, QString* passwordHash = nullptr);
+    // Runs inside the writing transaction of "Connect"; may end the user's oldest session.
     QString createSession(Database& db, const AuthContext& auth);
     bool endSession(Database& db, const QString& sessionId);
 
@@ -82,7 +85,13 @@ public:
 
 private:
     // Authenticates the request; on refusal fills the envelope message and returns nothing.
-    std::optional<AuthContext> authenticate(Database& db, const RequestDocument& request, Message* refusal);
+    std::optional<AuthContext> authenticate(Database& db, const RequestDocument& request, const HttpRequest& http,
+                                            Message* refusal);
+    // The user of a live session, in the session's project (empty: all of the user's).
+    std::optional<AuthContext> sessionUser(Database& db, const QString& sessionId, Message* refusal);
+    // The user and password of the request, checked at the pace the login throttle allows.
+    std::optional<AuthContext> passwordUser(Database& db, const ConnectInfo& ci, const HttpRequest& http,
+                                            Message* refusal);
     void runMethod(const MethodCall& call, AuthContext& auth, const ConnectInfo& ci, const HttpRequest& http,
                    Worker& worker, ReplyDocument& reply);
     HttpResponse fileTransfer(const HttpRequest& request, Worker& worker);
@@ -124,6 +133,12 @@ private:
     // One writing transaction at a time in this process; the writers queue here rather
     // than in SQLite's busy wait.
     std::mutex m_writeLock;
+
+    std::unique_ptr<SessionStore> m_sessions;
+    std::unique_ptr<LoginThrottle> m_loginThrottle;
+    // Checked in place of the stored hash when the user name is unknown, so that an
+    // unknown name costs as much as a wrong password and timing tells no names.
+    QString m_dummyHash;
 
     std::atomic<bool> m_blocked{false};
     std::atomic<bool> m_engineOn{true};

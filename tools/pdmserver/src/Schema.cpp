@@ -267,10 +267,12 @@ QStringList Schema::ddl() const {
         "\"CONTENT\" BLOB NOT NULL)");
     // Sessions live in the database: every worker sees the same ones, and a session
     // outlives a restart of the server on the same database file. A data set loaded
-    // again leaves them (it is not in tableNames()).
+    // again leaves them (it is not in tableNames()). Times in milliseconds since 1970
+    // (SessionStore, which also adds them to a table of an earlier server).
     statements << QStringLiteral(
         "CREATE TABLE IF NOT EXISTS \"SESSION\" (\"SESSION_ID\" TEXT PRIMARY KEY, \"USER_NAME\" TEXT NOT NULL, "
-        "\"PROJECT_ID\" TEXT NOT NULL DEFAULT '')");
+        "\"PROJECT_ID\" TEXT NOT NULL DEFAULT '', \"CREATED\" INTEGER NOT NULL DEFAULT 0, "
+        "\"LAST_USED\" INTEGER NOT NULL DEFAULT 0)");
     return statements;
 }
 

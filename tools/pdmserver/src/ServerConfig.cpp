@@ -7,7 +7,8 @@ namespace pdm {
 QString usageText() {
     return QStringLiteral(
         "usage: pdmserver [options]\n"
-        "  --address ADDR          listen address (default 127.0.0.1)\n"
+        "  --address ADDR          listen address (default 127.0.0.1); not loopback only with --allow-remote\n"
+        "  --allow-remote          accept a listen address that is not loopback (passwords travel in clear)\n"
         "  --port N                port; 0 picks a free one (default 8080)\n"
         "  --db FILE               SQLite database file (default: in memory)\n"
         "  --seed FILE             load this data set at start (replaces the data)\n"
@@ -17,6 +18,12 @@ QString usageText() {
         "  --max-body BYTES        largest request body taken (default 16777216)\n"
         "  --workers N             threads running requests (default: by the cores, 2 to 8)\n"
         "  --idle-timeout MS       close a connection idle, or sending one request, this long (default 60000)\n"
+        "  --max-connections N     open connections at most (default: by the descriptor limit, at most 4096)\n"
+        "  --session-idle MS       a session unused this long has ended (default 28800000, 8 hours)\n"
+        "  --sessions-per-user N   sessions of one user at most; a new one ends the oldest (default 16)\n"
+        "  --login-failures N      failed logins per user name before each next one waits (default 5;\n"
+        "                          four times as many per client address)\n"
+        "  --login-delay MS        the first wait after those failures, doubled each time, up to 32 times (default 1000)\n"
         "  --limit NAME=N          a request limit: depth, methods, fields, conditions, reply (bytes)\n"
         "  --test-control          accept test-control commands on /pdm/test-control\n"
         "  --verbose               log each request's method names to stderr\n"
@@ -86,16 +93,34 @@ std::optional<ServerConfig> parseCommandLine(const QStringList& args, QString* e
                 *error = QStringLiteral("not a size: ") + *v;
                 return std::nullopt;
             }
-        } else if (a == QLatin1String("--workers") || a == QLatin1String("--idle-timeout")) {
+        } else if (a == QLatin1String("--workers") || a == QLatin1String("--idle-timeout") ||
+                   a == QLatin1String("--max-connections") || a == QLatin1String("--sessions-per-user") ||
+                   a == QLatin1String("--login-failures") || a == QLatin1String("--login-delay")) {
             const auto v = value();
             if (!v) return std::nullopt;
             bool ok = false;
             const int n = v->toInt(&ok);
-            if (!ok || n < 1 || (a == QLatin1String("--workers") && n > 64)) {
+            if (!ok || n < 1 || (a == QLatin1String("--workers") && n > 64) || (a == QLatin1String("--login-delay") && n > 3600000)) {
                 *error = QStringLiteral("not a valid value for %1: %2").arg(a, *v);
                 return std::nullopt;
             }
-            (a == QLatin1String("--workers") ? config.workers : config.idleTimeoutMs) = n;
+            if (a == QLatin1String("--workers")) config.workers = n;
+            else if (a == QLatin1String("--idle-timeout")) config.idleTimeoutMs = n;
+            else if (a == QLatin1String("--max-connections")) config.maxConnections = n;
+            else if (a == QLatin1String("--sessions-per-user")) config.sessionsPerUser = n;
+            else if (a == QLatin1String("--login-failures")) config.loginFreeFailures = n;
+            else config.loginDelayMs = n;
+        } else if (a == QLatin1String("--session-idle")) {
+            const auto v = value();
+            if (!v) return std::nullopt;
+            bool ok = false;
+            config.sessionIdleMs = v->toLongLong(&ok);
+            if (!ok || config.sessionIdleMs < 1) {
+                *error = QStringLiteral("not a valid value for %1: %2").arg(a, *v);
+                return std::nullopt;
+            }
+        } else if (a == QLatin1String("--allow-remote")) {
+            config.allowRemote = true;
         } else if (a == QLatin1String("--limit")) {
             const auto v = value();
             if (!v) return std::nullopt;
@@ -113,7 +138,24 @@ std::optional<ServerConfig> parseCommandLine(const QStringList& args, QString* e
             return std::nullopt;
         }
     }
+    // Passwords and data travel in clear over plain HTTP: an address other machines can
+    // reach is taken only when asked for in so many words.
+    if (!config.address.isLoopback() && !config.allowRemote) {
+        *error = QStringLiteral("refusing to listen on %1, which is not a loopback address: passwords and data would "
+                                "travel in clear over the network; give --allow-remote if that is wanted")
+                     .arg(config.address.toString());
+        return std::nullopt;
+    }
     return config;
+}
+
+QStringList startupWarnings(const ServerConfig& config) {
+    QStringList warnings;
+    if (!config.address.isLoopback())
+        warnings << QStringLiteral("listening on %1, which is not a loopback address: passwords and data travel in "
+                                   "clear over plain HTTP to anyone who can reach it")
+                        .arg(config.address.toString());
+    return warnings;
 }
 
 }  // namespace pdm

@@ -25,6 +25,17 @@ struct ServerConfig {
     bool verbose = false;
     int workers = 0;               // threads running requests; 0: by the machine's cores (2 to 8)
     int idleTimeoutMs = 60000;     // see HttpLimits::idleTimeoutMs
+    int maxConnections = 0;        // open connections at most; 0: by the descriptor limit (at most 4096)
+    // Another address than loopback is refused unless this is set (--allow-remote):
+    // passwords and data travel in clear over plain HTTP.
+    bool allowRemote = false;
+    qint64 sessionIdleMs = 8LL * 60 * 60 * 1000;  // a session unused this long has ended
+    int sessionsPerUser = 16;                      // a user's further session ends the oldest
+    // Failed password checks taken at full speed per user name (and four times as many
+    // per client address) before each further one must wait: first this delay, doubled
+    // with each failure, up to 32 times it.
+    int loginFreeFailures = 5;
+    int loginDelayMs = 1000;
     RequestLimits limits;
     bool hashPassword = false;  // --hash-password: print the stored form of a password read from stdin
     bool help = false;
@@ -33,5 +44,7 @@ struct ServerConfig {
 // Parses the arguments (without the program name); nothing and a reason on a bad line.
 std::optional<ServerConfig> parseCommandLine(const QStringList& args, QString* error);
 QString usageText();
+// What the operator must be told at start (a listening address that is not loopback).
+QStringList startupWarnings(const ServerConfig& config);
 
 }  // namespace pdm

@@ -4,6 +4,8 @@
 #include <QRegularExpression>
 #include <QTcpSocket>
 
+#include <sys/resource.h>
+
 namespace pdmtest {
 
 QByteArray HttpReply::header(const QByteArray& name) const {
@@ -40,6 +42,14 @@ bool TestServer::start(const Options& options) {
     m_process = std::make_unique<QProcess>();
     m_process->setProgram(executable());
     m_process->setArguments(args);
+    if (options.descriptorLimit > 0) {
+        const rlim_t hard = rlim_t(options.descriptorLimit);
+        const rlim_t soft = options.descriptorSoftLimit > 0 ? rlim_t(options.descriptorSoftLimit) : hard;
+        m_process->setChildProcessModifier([soft, hard] {
+            const rlimit limits{soft, hard};
+            ::setrlimit(RLIMIT_NOFILE, &limits);
+        });
+    }
     m_process->start();
     if (!m_process->waitForStarted(15000)) {
         m_error = QStringLiteral("cannot start %1: %2").arg(executable(), m_process->errorString());
@@ -97,9 +107,16 @@ void TestServer::kill() {
 }
 
 bool TestServer::isRunning() const { return m_process && m_process->state() == QProcess::Running; }
+qint64 TestServer::processId() const { return m_process ? m_process->processId() : 0; }
 
 QString TestServer::serverOutput() const {
-    return m_process ? QString::fromUtf8(m_process->readAllStandardError()) : QString();
+    if (!m_process) return QString();
+    // The pipe is read only when asked: take in what has arrived until it is quiet.
+    m_process->setReadChannel(QProcess::StandardError);
+    while (m_process->waitForReadyRead(100)) {
+    }
+    m_process->setReadChannel(QProcess::StandardOutput);
+    return QString::fromUtf8(m_process->readAllStandardError());
 }
 
 QString TestServer::baseUrl() const { return QStringLiteral("http://%1:%2").arg(host()).arg(m_port); }

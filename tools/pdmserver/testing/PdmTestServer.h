@@ -38,6 +38,8 @@ public:
         QString clientVersion;        // the client version the server requires
         bool testControl = true;
         QStringList extraArguments;
+        int descriptorLimit = 0;      // when set, the server process may open this many descriptors at most
+        int descriptorSoftLimit = 0;  // when set, the soft limit it starts with (at most descriptorLimit)
     };
 
     TestServer();
@@ -51,6 +53,7 @@ public:
     // Ends the process with SIGKILL (no clean-up at all), as a crash would.
     void kill();
     bool isRunning() const;
+    qint64 processId() const;
     QString errorString() const { return m_error; }
     QString serverOutput() const;  // what the server wrote to stderr so far
 

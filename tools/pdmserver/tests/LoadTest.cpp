@@ -83,7 +83,8 @@ TEST(ServerLoad, FiftyClientsWithReadsAndWritesAreAllAnswered) {
     TestServer server;
     TestServer::Options options;
     options.seed = seed;
-    options.extraArguments = {"--db", dbPath, "--workers", "4"};
+    // Every client logs in forty times as the same user, and keeps every session.
+    options.extraArguments = {"--db", dbPath, "--workers", "4", "--sessions-per-user", "100000"};
     ASSERT_TRUE(server.start(options)) << server.errorString().toStdString();
 
     constexpr int kClients = 50;
@@ -142,7 +143,7 @@ TEST(ServerLoad, KilledInAStreamOfWritesRestartsWithEveryAnsweredWrite) {
     TestServer server;
     TestServer::Options options;
     options.seed = seed;
-    options.extraArguments = {"--db", dbPath};
+    options.extraArguments = {"--db", dbPath, "--sessions-per-user", "100000"};
     ASSERT_TRUE(server.start(options)) << server.errorString().toStdString();
 
     // Four writers log in as fast as they can until the server is gone.
@@ -176,7 +177,7 @@ TEST(ServerLoad, KilledInAStreamOfWritesRestartsWithEveryAnsweredWrite) {
 
     TestServer::Options again;
     again.seed.clear();
-    again.extraArguments = {"--db", dbPath};
+    again.extraArguments = {"--db", dbPath, "--sessions-per-user", "100000"};
     ASSERT_TRUE(server.start(again)) << server.errorString().toStdString();
     int lost = 0;
     for (const QString& s : std::as_const(answered)) lost += sessionWorks(server, s) ? 0 : 1;

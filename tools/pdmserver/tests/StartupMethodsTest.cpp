@@ -80,7 +80,10 @@ TEST_F(Startup, FileTransferServesDownloadsUpgradesAndVaultFiles) {
         {"vault with an ended session", transfer("/vault/F-1/1/pump.pdf") + "&session=00ff", 403,
          "a session is needed for /vault/F-1/1/pump.pdf"},
         {"missing download", transfer("/download/nothing.xml"), 404, "file not found: /download/nothing.xml"},
-        {"missing vault file", transfer("/vault/F-9/1/x.pdf"), 404, "file not found: /vault/F-9/1/x.pdf"},
+        {"missing vault file", transfer("/vault/F-9/1/x.pdf") + "&session=" + annaSession().toUtf8(), 404,
+         "file not found: /vault/F-9/1/x.pdf"},
+        {"missing vault file without a session", transfer("/vault/F-9/1/x.pdf"), 403,
+         "a session is needed for /vault/F-9/1/x.pdf"},
         {"unknown area", transfer("/etc/passwd"), 404, "file not found: /etc/passwd"},
         {"no path", "/FileTransfer/file_transfer", 403, "path refused: it must start with \"/\""},
     };

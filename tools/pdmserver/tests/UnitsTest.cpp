@@ -2,8 +2,10 @@
 // revision and version order, dates on the wire.
 
 #include "Limits.h"
+#include "LoginThrottle.h"
 #include "PasswordHash.h"
 #include "Reply.h"
+#include "ServerConfig.h"
 #include "Values.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +105,116 @@ TEST(ReplyWriter, RowsBeyondTheBudgetAreRefused) {
     }
     EXPECT_GT(written, 10);
     EXPECT_LT(written, 100);
+}
+
+// Failures per name and per address, each with its allowance; the waits double up to
+// the ceiling; a login clears its name; a quiet spell clears an address; a flood of
+// made-up names stays within the bound.
+TEST(LoginThrottle, WaitsGrowPerNameAndAddressAndEnd) {
+    pdm::LoginThrottle::Settings settings;
+    settings.userFailures = 2;
+    settings.addressFailures = 3;
+    settings.firstDelayMs = 100;
+    settings.maxDelayMs = 400;
+    settings.forgetMs = 10000;
+    settings.maxEntries = 4;
+    pdm::LoginThrottle throttle(settings);
+    struct Step {
+        qint64 now;
+        const char* failedUser;  // nullptr: no failure at this step
+        const char* failedAddress;
+        const char* user;  // then asked: how long must this name from this address wait?
+        const char* address;
+        qint64 wait;
+    };
+    const QList<Step> steps = {
+        {0, "u1", "a1", "u1", "a1", 0},
+        {10, "u1", "a1", "u1", "a1", 100},    // second failure of u1: its allowance is spent
+        {10, nullptr, nullptr, "u2", "a1", 0},  // a1 has one failure of its allowance left
+        {110, "u1", "a1", "u1", "a1", 200},   // doubled
+        {110, nullptr, nullptr, "u2", "a1", 100},  // a1's allowance is spent too
+        {110, nullptr, nullptr, "u2", "a2", 0},
+        {310, "u1", "a2", "u1", "a2", 400},
+        {710, "u1", "a2", "u1", "a2", 400},   // never beyond the ceiling
+        {1109, nullptr, nullptr, "u1", "a2", 1},
+        {1110, nullptr, nullptr, "u1", "a2", 0},
+        {20000, "u3", "a1", "u4", "a1", 0},   // a1's old failures are forgotten
+    };
+    for (const Step& s : steps) {
+        if (s.failedUser) throttle.failed(s.failedUser, s.failedAddress, s.now);
+        EXPECT_EQ(throttle.waitMs(s.user, s.address, s.now), s.wait) << s.now << " " << s.user << " " << s.address;
+    }
+    throttle.failed("u5", "a5", 30000);
+    throttle.failed("u5", "a5", 30000);
+    EXPECT_EQ(throttle.waitMs("u5", "a6", 30000), 100);
+    throttle.succeeded("u5");
+    EXPECT_EQ(throttle.waitMs("u5", "a6", 30000), 0);
+    for (int i = 0; i < 1000; ++i) throttle.failed(QStringLiteral("made-up %1").arg(i), QStringLiteral("b%1").arg(i), 40000 + i);
+    EXPECT_LE(throttle.remembered(), 2 * settings.maxEntries);
+    // The newest are among those remembered.
+    throttle.failed("made-up 999", "b999", 41000);
+    EXPECT_EQ(throttle.waitMs("made-up 999", "b0", 41000), 100);
+}
+
+TEST(CommandLine, AddressesOtherThanLoopbackOnlyWhenAllowed) {
+    struct Case {
+        QStringList args;
+        bool accepted;
+        bool warned;
+    };
+    const QList<Case> cases = {
+        {{}, true, false},
+        {{"--address", "127.0.0.1"}, true, false},
+        {{"--address", "127.0.0.5"}, true, false},
+        {{"--address", "::1"}, true, false},
+        {{"--address", "0.0.0.0"}, false, false},
+        {{"--address", "::"}, false, false},
+        {{"--address", "192.168.1.10"}, false, false},
+        {{"--address", "0.0.0.0", "--allow-remote"}, true, true},
+        {{"--allow-remote", "--address", "10.1.2.3"}, true, true},
+        {{"--allow-remote"}, true, false},
+    };
+    for (const Case& c : cases) {
+        QString error;
+        const auto config = pdm::parseCommandLine(c.args, &error);
+        EXPECT_EQ(config.has_value(), c.accepted) << c.args.join(' ').toStdString() << ": " << error.toStdString();
+        if (!c.accepted) {
+            EXPECT_TRUE(error.contains("not a loopback address")) << error.toStdString();
+            EXPECT_TRUE(error.contains("--allow-remote")) << error.toStdString();
+        }
+        if (!config) continue;
+        const QStringList warnings = pdm::startupWarnings(*config);
+        EXPECT_EQ(warnings.size(), c.warned ? 1 : 0) << c.args.join(' ').toStdString();
+        if (c.warned) {
+            EXPECT_TRUE(warnings.first().contains("travel in clear")) << warnings.first().toStdString();
+        }
+    }
+}
+
+TEST(CommandLine, SessionConnectionAndLoginSettings) {
+    QString error;
+    const auto defaults = pdm::parseCommandLine({}, &error);
+    ASSERT_TRUE(defaults);
+    EXPECT_EQ(defaults->sessionIdleMs, 8LL * 3600 * 1000);
+    EXPECT_EQ(defaults->sessionsPerUser, 16);
+    EXPECT_EQ(defaults->loginFreeFailures, 5);
+    EXPECT_EQ(defaults->loginDelayMs, 1000);
+    EXPECT_EQ(defaults->maxConnections, 0);
+    const auto set = pdm::parseCommandLine({"--session-idle", "90000", "--sessions-per-user", "2", "--login-failures", "7",
+                                            "--login-delay", "250", "--max-connections", "30"},
+                                           &error);
+    ASSERT_TRUE(set) << error.toStdString();
+    EXPECT_EQ(set->sessionIdleMs, 90000);
+    EXPECT_EQ(set->sessionsPerUser, 2);
+    EXPECT_EQ(set->loginFreeFailures, 7);
+    EXPECT_EQ(set->loginDelayMs, 250);
+    EXPECT_EQ(set->maxConnections, 30);
+    for (const QStringList& bad : QList<QStringList>{{"--session-idle", "0"},
+                                                     {"--sessions-per-user", "0"},
+                                                     {"--login-failures", "-1"},
+                                                     {"--login-delay", "3600001"},
+                                                     {"--max-connections", "many"}})
+        EXPECT_FALSE(pdm::parseCommandLine(bad, &error)) << bad.join(' ').toStdString();
 }
 
 }  // namespace

@@ -1,0 +1,171 @@
+// Logins and sessions against a hostile client, over real HTTP: failed password checks
+// slow down per user name and per client address (unknown names alike), sessions end
+// after their idle time and beyond the cap per user, and a database of an earlier
+// server keeps its sessions.
+
+#include "ServerFixture.h"
+
+#include "Database.h"
+
+#include <QDeadlineTimer>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+
+using namespace pdmtest;
+
+namespace {
+
+QString loginCode(const QByteArray& reply) { return replyText(reply, "Code"); }
+QString loginDescription(const QByteArray& reply) { return replyText(reply, "Description"); }
+
+QByteArray connectAs(const TestServer& server, const QString& user, const QString& password) {
+    return server.call(request(connectInfo(user, password), "Connect"));
+}
+
+bool sessionServes(const TestServer& server, const QString& session) {
+    return replyText(server.call(request(sessionInfo(session), "GetTaskCount")), "ResultCode") == "OK";
+}
+
+TEST(LoginThrottling, FailuresSlowDownPerUserNameAndPerAddress) {
+    TestServer server;
+    TestServer::Options options;
+    // Three failures per name, twelve per address; then a minute's wait (never reached here).
+    options.extraArguments = {"--login-failures", "3", "--login-delay", "60000"};
+    ASSERT_TRUE(server.start(options)) << server.errorString().toStdString();
+    const QString benSession = server.login("ben", "ben-pw");
+    ASSERT_FALSE(benSession.isEmpty());
+
+    const QString failed = "E-060001-AUTH-LOGIN_FAILED: unknown user or wrong password";
+    const QString throttled = "E-060001-AUTH-LOGIN_FAILED: too many failed logins; try again in 60 s";
+    struct Step {
+        const char* what;
+        QString user;
+        QString password;
+        QString description;  // empty: logged in
+    };
+    const QList<Step> steps = {
+        // A login clears the count of its name.
+        {"dave, wrong", "dave", "x", failed},
+        {"dave, wrong again", "dave", "x", failed},
+        {"dave", "dave", "dave-pw", {}},
+        {"dave, wrong after a login", "dave", "x", failed},
+        {"dave, wrong again after a login", "dave", "x", failed},
+        {"dave, still let in", "dave", "dave-pw", {}},
+        // Past three failures a name waits, whatever the password.
+        {"anna, wrong 1", "anna", "x", failed},
+        {"anna, wrong 2", "anna", "x", failed},
+        {"anna, wrong 3", "anna", "x", failed},
+        {"anna, right password but too soon", "anna", "anna-pw", throttled},
+        {"anna, wrong and too soon", "anna", "x", throttled},
+        // An unknown name is counted the same way: the answers tell no names apart.
+        {"zoe, 1", "zoe", "x", failed},
+        {"zoe, 2", "zoe", "x", failed},
+        {"zoe, 3", "zoe", "x", failed},
+        {"zoe, too soon", "zoe", "x", throttled},
+        // Other names from the same address go on, until the address has failed twelve times.
+        {"carla", "carla", "carla-pw", {}},
+        {"nobody 1", "nobody1", "x", failed},
+        {"nobody 2", "nobody2", "x", failed},
+        {"carla, after twelve failures from her address", "carla", "carla-pw", throttled},
+    };
+    for (const Step& s : steps) {
+        const QByteArray reply = connectAs(server, s.user, s.password);
+        if (s.description.isEmpty()) {
+            EXPECT_EQ(replyText(reply, "ResultCode"), "OK") << s.what << ": " << reply.toStdString();
+        } else {
+            EXPECT_EQ(loginCode(reply), "E-060001-AUTH-LOGIN_FAILED") << s.what;
+            EXPECT_EQ(loginDescription(reply), s.description) << s.what;
+        }
+    }
+    // A password in every request counts as a login; a session is never throttled.
+    EXPECT_EQ(loginDescription(server.call(request(connectInfo("anna", "anna-pw"), "GetTaskCount"))), throttled);
+    EXPECT_TRUE(sessionServes(server, benSession));
+}
+
+TEST(LoginThrottling, TheWaitEndsAndTheRightPasswordIsTakenAgain) {
+    TestServer server;
+    TestServer::Options options;
+    options.extraArguments = {"--login-failures", "1", "--login-delay", "2000"};
+    ASSERT_TRUE(server.start(options)) << server.errorString().toStdString();
+    EXPECT_EQ(loginDescription(connectAs(server, "anna", "x")),
+              "E-060001-AUTH-LOGIN_FAILED: unknown user or wrong password");
+    EXPECT_EQ(loginCode(connectAs(server, "anna", "anna-pw")), "E-060001-AUTH-LOGIN_FAILED");  // waits 2 s
+    QString session;
+    const QDeadlineTimer deadline(10000);
+    while (session.isEmpty() && !deadline.hasExpired()) {
+        QThread::msleep(100);
+        session = server.login("anna", "anna-pw");
+    }
+    EXPECT_FALSE(session.isEmpty());
+}
+
+TEST(Sessions, AnUnusedSessionEndsAfterTheIdleTime) {
+    TestServer server;
+    TestServer::Options options;
+    options.extraArguments = {"--session-idle", "2000"};
+    ASSERT_TRUE(server.start(options)) << server.errorString().toStdString();
+    const QString used = server.login("anna", "anna-pw", "P100");
+    const QString unused = server.login("ben", "ben-pw");
+    ASSERT_FALSE(used.isEmpty());
+    ASSERT_FALSE(unused.isEmpty());
+    // Used every 0.6 s for 3 s: longer than the idle time, never idle for it.
+    for (int i = 0; i < 5; ++i) {
+        QThread::msleep(600);
+        EXPECT_TRUE(sessionServes(server, used)) << i;
+    }
+    EXPECT_EQ(server.call(request(sessionInfo(unused), "GetTaskCount")),
+              envelopeFailure("FAILED", "E-060002-AUTH-NO_SESSION", "the session is unknown or ended"));
+    const HttpReply file = server.get("/FileTransfer/file_transfer?path=%2Fvault%2FF-1%2F1%2Fpump.pdf",
+                                      {{"X-PDM-Session", unused.toUtf8()}});
+    EXPECT_EQ(file.status, 403);
+    EXPECT_TRUE(sessionServes(server, used));
+}
+
+TEST(Sessions, BeyondTheCapPerUserTheOldestEnds) {
+    TestServer server;
+    TestServer::Options options;
+    options.extraArguments = {"--sessions-per-user", "3"};
+    ASSERT_TRUE(server.start(options)) << server.errorString().toStdString();
+    const QString ben = server.login("ben", "ben-pw");
+    QStringList anna;
+    for (int i = 0; i < 5; ++i) anna << server.login("anna", "anna-pw");
+    ASSERT_EQ(anna.filter(QRegularExpression("^[0-9a-f]{32}$")).size(), 5);
+    const QList<bool> expected = {false, false, true, true, true};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(sessionServes(server, anna[i]), expected[i]) << i;
+    EXPECT_TRUE(sessionServes(server, ben));  // another user's sessions are not touched
+    // A session ended by its user leaves room: the next login ends none.
+    EXPECT_EQ(replyText(server.call(request(sessionInfo(anna[2]), "Disconnect")), "ResultCode"), "OK");
+    const QString again = server.login("anna", "anna-pw");
+    EXPECT_TRUE(sessionServes(server, again));
+    EXPECT_TRUE(sessionServes(server, anna[3]));
+    EXPECT_TRUE(sessionServes(server, anna[4]));
+}
+
+// A database file whose sessions carry no times (an earlier server) keeps them: they
+// count as used at the start of the new server.
+TEST(Sessions, ADatabaseOfAnEarlierServerKeepsItsSessions) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString dbPath = dir.filePath("old.sqlite");
+    TestServer server;
+    TestServer::Options options;
+    options.extraArguments = {"--db", dbPath};
+    ASSERT_TRUE(server.start(options)) << server.errorString().toStdString();
+    server.stop();
+    {
+        pdm::Database db(dbPath);
+        db.exec("DROP TABLE \"SESSION\"");
+        db.exec("CREATE TABLE \"SESSION\" (\"SESSION_ID\" TEXT PRIMARY KEY, \"USER_NAME\" TEXT NOT NULL, "
+                "\"PROJECT_ID\" TEXT NOT NULL DEFAULT '')");
+        db.exec("INSERT INTO \"SESSION\" VALUES ('00112233445566778899aabbccddeeff', 'anna', 'P100')");
+    }
+    TestServer::Options again;
+    again.seed.clear();
+    again.extraArguments = {"--db", dbPath};
+    ASSERT_TRUE(server.start(again)) << server.errorString().toStdString();
+    EXPECT_TRUE(sessionServes(server, "00112233445566778899aabbccddeeff"));
+    EXPECT_TRUE(sessionServes(server, server.login("anna", "anna-pw")));
+}
+
+}  // namespace
