@@ -165,6 +165,10 @@ const MethodTable& methodTable() {
         MethodTable t;
         addSessionMethods(t);
         addQueryMethods(t);
+        addChangeMethods(t);
+        addAttachedItemMethods(t);
+        addAttributeMethods(t);
+        addProviderMethods(t);
         return t;
     }();
     return table;

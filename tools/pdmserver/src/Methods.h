@@ -80,12 +80,23 @@ using MethodHandler = void (*)(MethodContext&);
 struct MethodEntry {
     MethodHandler handler = nullptr;
     bool writes = false;  // runs in a writing transaction (one at a time)
+    // A carrier of other methods ("MultiMethodsRequest"): it has no handler; the server
+    // runs the methods of its RequestBody instead (CarrierBody).
+    bool carrier = false;
 };
 using MethodTable = QHash<QString, MethodEntry>;
 
 void addSessionMethods(MethodTable& table);
 void addQueryMethods(MethodTable& table);
+void addChangeMethods(MethodTable& table);
+void addAttachedItemMethods(MethodTable& table);
+void addAttributeMethods(MethodTable& table);
+void addProviderMethods(MethodTable& table);
 const MethodTable& methodTable();
+
+// Shared by several groups: the objects at the other end of the LINK1 from the IN_OBJECT
+// (whichever end it is), with the link's attributes, sorted by the linked key.
+void linkQuery(MethodContext& ctx);
 
 // Row values for the fields of a rowset, from an object, the link it was reached by,
 // and the tree flags. "TABLE.FIELD": TABLE names the object's type, the link (or its

@@ -417,10 +417,13 @@ void queryTaskRelatedObjects(MethodContext& ctx) {
     writeLinkedRows(ctx, rows, ctx.selectFields());
 }
 
+}  // namespace
+
 // ---- links ---------------------------------------------------------------------------
 
-// "SelkoQueryLinks", "SelkoItemCustomers", "GAIQueryGlobalAlternateItems": the objects at
-// the other end of the link, whichever end the input object is.
+// "SelkoQueryLinks", "SelkoItemCustomers", "GAIQueryGlobalAlternateItems" (and the
+// providers' link lists): the objects at the other end of the link, whichever end the
+// input object is.
 void linkQuery(MethodContext& ctx) {
     const ObjKey key = ctx.requiredInObject();
     const QString id = linkId(ctx);
@@ -432,6 +435,8 @@ void linkQuery(MethodContext& ctx) {
     sortLinkedByKey(rows);
     writeLinkedRows(ctx, rows, ctx.selectFields());
 }
+
+namespace {
 
 // "SelkoWhereUsed": one level up: the parents holding a structure line to the object
 // (or, for a file, the documents holding it), filtered by the revision option.
