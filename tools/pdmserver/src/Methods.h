@@ -112,7 +112,23 @@ private:
         QString table;
         QString name;
     };
+    // Where each field's value comes from for one kind of row (object type, link, flags or
+    // not), found once: the rows of a query are alike, and looking names up per value cost
+    // more than the rest of the rowset.
+    enum class From { Nothing, Object, Link, Flag };
+    struct Source {
+        From from = From::Nothing;
+        int index = -1;
+        const FieldDef* field = nullptr;
+    };
+    void resolve(const ObjRow* obj, const LinkRow* link, bool flags) const;
+
     QList<Ref> m_refs;
+    mutable QList<Source> m_sources;
+    mutable bool m_resolved = false;
+    mutable const TypeDef* m_type = nullptr;
+    mutable const LinkDef* m_link = nullptr;
+    mutable bool m_flags = false;
 };
 
 // The text of a stored value on the wire (dates back to "MM/DD/YYYY" and "FOREVER").
