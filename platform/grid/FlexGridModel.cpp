@@ -88,7 +88,9 @@ quint32 FlexGridModel::allocSlot() {
     return m_slotCount++;
 }
 
-void FlexGridModel::freeSlot(quint32 slot) {
+// Frees a slot's cells and row data. Its entry in the list selection is left to the
+// caller, which takes out all freed slots in one pass (selectedFreed says whether any).
+void FlexGridModel::freeSlot(quint32 slot, bool* selectedFreed) {
     for (Column& c : m_columns) {
         c.cells[slot] = QString();
         if (!c.formats.isEmpty()) c.formats.remove(slot);
@@ -97,10 +99,74 @@ void FlexGridModel::freeSlot(quint32 slot) {
     if (!m_rowHeights.isEmpty()) m_rowHeights.remove(slot);
     if (slot < m_slotSelected.size() && m_slotSelected[slot]) {
         m_slotSelected[slot] = 0;
-        m_listSelection.erase(std::remove(m_listSelection.begin(), m_listSelection.end(), slot),
-                              m_listSelection.end());
+        *selectedFreed = true;
     }
     m_freeSlots.push_back(slot);
+}
+
+// Renumbers the slots of the rows in row order (slot = row) and gives back the storage of
+// the free ones: every column's cells, the sparse cell formats, row data and heights, and
+// the selection flags shrink to the rows there are.
+void FlexGridModel::compactSlots() {
+    const size_t live = m_rows.size();
+    constexpr quint32 kFree = 0xFFFFFFFFu;
+    std::vector<quint32> newSlot(m_slotCount, kFree);
+    for (size_t r = 0; r < live; ++r) newSlot[m_rows[r].slot] = quint32(r);
+    const auto remapped = [&newSlot](auto& hash) {
+        std::decay_t<decltype(hash)> moved;
+        moved.reserve(hash.size());
+        for (auto it = hash.cbegin(); it != hash.cend(); ++it) moved.insert(newSlot[it.key()], it.value());
+        hash.swap(moved);
+    };
+    for (Column& c : m_columns) {
+        std::vector<QString> cells(live);
+        for (size_t r = 0; r < live; ++r) cells[r] = std::move(c.cells[m_rows[r].slot]);
+        c.cells.swap(cells);
+        if (!c.formats.isEmpty()) remapped(c.formats);
+        else c.formats = {};
+    }
+    if (!m_rowData.isEmpty()) remapped(m_rowData);
+    else m_rowData = {};
+    if (!m_rowHeights.isEmpty()) remapped(m_rowHeights);
+    else m_rowHeights = {};
+    std::vector<quint8> selected(live, 0);
+    for (quint32& s : m_listSelection) {
+        s = newSlot[s];
+        selected[s] = 1;
+    }
+    m_slotSelected.swap(selected);
+    for (size_t r = 0; r < live; ++r) m_rows[r].slot = quint32(r);
+    m_rows.shrink_to_fit();
+    m_slotCount = quint32(live);
+    std::vector<quint32>().swap(m_freeSlots);
+    std::vector<int>().swap(m_slotToRow);
+    m_slotMapDirty = true;
+}
+
+// The caches kept by row (tree depths and lines, visible rows, slot map) are rebuilt when
+// needed; after a large removal they are dropped so that their storage goes too.
+void FlexGridModel::trimRowCaches() {
+    const size_t rows = m_rows.size();
+    const auto oversized = [rows](size_t capacity) { return capacity > 2 * rows + 1024; };
+    if (oversized(m_depth.capacity())) {
+        m_depth.resize(std::min(m_depth.size(), rows));
+        m_depth.shrink_to_fit();
+        m_depthValid = std::min(m_depthValid, int(m_depth.size()));
+    }
+    if (oversized(m_treeParent.capacity()) || oversized(m_treeNext.capacity())) {
+        std::vector<qint32>().swap(m_treeParent);
+        std::vector<quint8>().swap(m_treeNext);
+        m_treeDirty = true;
+    }
+    if (oversized(m_visible.capacity())) {
+        std::vector<int>().swap(m_visible);
+        m_visibleDirty = true;
+    }
+    if (oversized(m_slotToRow.capacity())) {
+        std::vector<int>().swap(m_slotToRow);
+        m_slotMapDirty = true;
+    }
+    if (oversized(m_rows.capacity())) m_rows.shrink_to_fit();
 }
 
 void FlexGridModel::insertRows(int at, int count) {
@@ -146,9 +212,23 @@ void FlexGridModel::removeRows(int at, int count) {
         m_listSelection.clear();
         std::vector<quint8>().swap(m_slotSelected);
     } else {
-        for (int r = at; r < end; ++r) freeSlot(m_rows[size_t(r)].slot);
+        bool selectedFreed = false;
+        for (int r = at; r < end; ++r) freeSlot(m_rows[size_t(r)].slot, &selectedFreed);
+        if (selectedFreed) {
+            // One pass for all removed rows (a list selection of every row stays linear).
+            m_listSelection.erase(std::remove_if(m_listSelection.begin(), m_listSelection.end(),
+                                                 [this](quint32 s) { return !m_slotSelected[s]; }),
+                                  m_listSelection.end());
+        }
         m_rows.erase(m_rows.begin() + at, m_rows.begin() + end);
+        // Removing rows frees what they held: once most slots are free their storage goes
+        // back (clearing a 1,000,000-row grid to its header row had kept some 240 MB of
+        // empty cells until the grid was destroyed). Compacting costs a pass over the rows
+        // left, and happens again only after as many removals, so removing row by row
+        // stays linear.
+        if (m_freeSlots.size() > m_rows.size() && m_freeSlots.size() >= kCompactAfterFreeSlots) compactSlots();
     }
+    trimRowCaches();
     auto adjust = [&](int& r) {
         if (r >= end) r -= count;
         else if (r >= at) r = std::min(at, Rows() - 1);
