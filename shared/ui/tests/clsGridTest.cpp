@@ -344,6 +344,10 @@ TEST_F(clsGridTest, TheCachePreferenceDecidesWhetherLayoutsAreKept) {
         {"deeper node", "<ROOT><PREFERENCES><USE_CACHE>True</USE_CACHE></PREFERENCES></ROOT>", true},
         {"not a Boolean", "<PREFERENCES><USE_CACHE>maybe</USE_CACHE></PREFERENCES>", false},
         {"not XML", "<PREFERENCES><USE_CACHE>", false},
+        {"nested 200,000 levels deep beside the node",
+         "<PREFERENCES>" + QByteArray("<a>").repeated(200000) + QByteArray("</a>").repeated(200000) +
+             "<USE_CACHE>True</USE_CACHE></PREFERENCES>",
+         true},
     };
     const QString file = layoutFile(QStringLiteral("TracePaneItems_main.grd"));
     for (const auto& c : cases) {
