@@ -94,6 +94,12 @@ QString GetCacheFolder() {
     return folder;
 }
 
+QString CachedFilePath(const QString& fileName) {
+    const QString path = confinedPath(fileName, false);
+    if (path.isEmpty()) zyl::vbRaise(kBadFileName, QStringLiteral("Bad file name: %1").arg(fileName));
+    return path;
+}
+
 QString LoadCachedXml(const QString& fileName) {
     try {
         const QString path = confinedPath(fileName, false);

@@ -31,6 +31,11 @@ QString GetCacheFolder();
 // (logged), or anything fails.
 QString LoadCachedXml(const QString& fileName);
 
+// The path of a file of the cache folder by its name (for files the cache does not write
+// itself, such as the grid layout files), when the name stays inside the cache folder as
+// described above; raises 52 "Bad file name" otherwise.
+QString CachedFilePath(const QString& fileName);
+
 // Stores a document in the cache (creating the folder of the name when missing). False,
 // with nothing written, when the text is not XML; False on any other failure.
 bool SaveCachedXml(const QString& xmlText, const QString& fileName);
