@@ -223,3 +223,23 @@ TEST(clsXmlWrapperTest, DocumentsNested200000LevelsDeepAreReadWithoutRecursion) 
     EXPECT_NE(w.formatXml(nested), nested);
     EXPECT_EQ(w.formatXml(u("<r>") + nested + u("</r>")), u("<r>") + nested + u("</r>"));
 }
+
+// A declaration value read leniently between apostrophes ("a"b") cannot be written as a
+// declaration: the save is refused and the file keeps what it held, where it had been
+// written as standalone="a"b", which no reader loads.
+TEST(clsXmlWrapperTest, ADeclarationThatCannotBeWrittenIsRefusedAndTheFileKept) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u("settings.xml"));
+    zyltest::writeFile(path, "<KEEP/>\n");
+    clsXmlWrapper w;
+    QString error;
+    ASSERT_TRUE(w.loadXml(u("<?xml version=\"1.0\" standalone='a\"b'?><SETTINGS/>"), error)) << error.toStdString();
+    try {
+        w.saveFile(path);
+        ADD_FAILURE() << "saved";
+    } catch (const VbError& e) {
+        EXPECT_EQ(e.number(), err::XmlFailure);
+        EXPECT_TRUE(e.description().contains(u("standalone=\"a\"b\""))) << e.description().toStdString();
+    }
+    EXPECT_EQ(zyltest::readFile(path), QByteArray("<KEEP/>\n"));
+}
