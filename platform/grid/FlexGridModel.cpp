@@ -88,25 +88,39 @@ quint32 FlexGridModel::allocSlot() {
     return m_slotCount++;
 }
 
-// Frees a slot's cells and row data. Its entry in the list selection is left to the
-// caller, which takes out all freed slots in one pass (selectedFreed says whether any).
-void FlexGridModel::freeSlot(quint32 slot, bool* selectedFreed) {
+// Frees the slots of rows [at, end): their cells (column by column, each column's cells
+// in slot order), formats, row data, heights and list selection. The rows stay in m_rows.
+void FlexGridModel::freeSlots(int at, int end) {
     for (Column& c : m_columns) {
-        c.cells[slot] = QString();
-        if (!c.formats.isEmpty()) c.formats.remove(slot);
+        for (int r = at; r < end; ++r) {
+            const quint32 slot = m_rows[size_t(r)].slot;
+            c.cells[slot] = QString();
+            if (!c.formats.isEmpty()) c.formats.remove(slot);
+        }
     }
-    if (!m_rowData.isEmpty()) m_rowData.remove(slot);
-    if (!m_rowHeights.isEmpty()) m_rowHeights.remove(slot);
-    if (slot < m_slotSelected.size() && m_slotSelected[slot]) {
-        m_slotSelected[slot] = 0;
-        *selectedFreed = true;
+    bool selectedFreed = false;
+    for (int r = at; r < end; ++r) {
+        const quint32 slot = m_rows[size_t(r)].slot;
+        if (!m_rowData.isEmpty()) m_rowData.remove(slot);
+        if (!m_rowHeights.isEmpty()) m_rowHeights.remove(slot);
+        if (slot < m_slotSelected.size() && m_slotSelected[slot]) {
+            m_slotSelected[slot] = 0;
+            selectedFreed = true;
+        }
+        m_freeSlots.push_back(slot);
     }
-    m_freeSlots.push_back(slot);
+    if (selectedFreed) {
+        // One pass for all removed rows (a list selection of every row stays linear).
+        m_listSelection.erase(std::remove_if(m_listSelection.begin(), m_listSelection.end(),
+                                             [this](quint32 s) { return !m_slotSelected[s]; }),
+                              m_listSelection.end());
+    }
 }
 
-// Renumbers the slots of the rows in row order (slot = row) and gives back the storage of
-// the free ones: every column's cells, the sparse cell formats, row data and heights, and
-// the selection flags shrink to the rows there are.
+// Renumbers the slots of the rows in m_rows in row order (slot = row) and gives back the
+// storage of every other slot, whether freed before or left by rows just taken out of
+// m_rows: each column's cells, the sparse cell formats, row data and heights, and the
+// selection shrink to the rows there are.
 void FlexGridModel::compactSlots() {
     const size_t live = m_rows.size();
     constexpr quint32 kFree = 0xFFFFFFFFu;
@@ -114,26 +128,30 @@ void FlexGridModel::compactSlots() {
     for (size_t r = 0; r < live; ++r) newSlot[m_rows[r].slot] = quint32(r);
     const auto remapped = [&newSlot](auto& hash) {
         std::decay_t<decltype(hash)> moved;
-        moved.reserve(hash.size());
-        for (auto it = hash.cbegin(); it != hash.cend(); ++it) moved.insert(newSlot[it.key()], it.value());
+        for (auto it = hash.cbegin(); it != hash.cend(); ++it) {
+            const quint32 slot = newSlot[it.key()];
+            if (slot != kFree) moved.insert(slot, it.value());
+        }
         hash.swap(moved);
     };
     for (Column& c : m_columns) {
         std::vector<QString> cells(live);
         for (size_t r = 0; r < live; ++r) cells[r] = std::move(c.cells[m_rows[r].slot]);
         c.cells.swap(cells);
-        if (!c.formats.isEmpty()) remapped(c.formats);
-        else c.formats = {};
+        remapped(c.formats);
     }
-    if (!m_rowData.isEmpty()) remapped(m_rowData);
-    else m_rowData = {};
-    if (!m_rowHeights.isEmpty()) remapped(m_rowHeights);
-    else m_rowHeights = {};
+    remapped(m_rowData);
+    remapped(m_rowHeights);
     std::vector<quint8> selected(live, 0);
-    for (quint32& s : m_listSelection) {
-        s = newSlot[s];
-        selected[s] = 1;
+    std::vector<quint32> selection;
+    selection.reserve(m_listSelection.size());
+    for (const quint32 s : m_listSelection) {
+        const quint32 slot = newSlot[s];
+        if (slot == kFree) continue;
+        selection.push_back(slot);
+        selected[slot] = 1;
     }
+    m_listSelection.swap(selection);
     m_slotSelected.swap(selected);
     for (size_t r = 0; r < live; ++r) m_rows[r].slot = quint32(r);
     m_rows.shrink_to_fit();
@@ -212,21 +230,18 @@ void FlexGridModel::removeRows(int at, int count) {
         m_listSelection.clear();
         std::vector<quint8>().swap(m_slotSelected);
     } else {
-        bool selectedFreed = false;
-        for (int r = at; r < end; ++r) freeSlot(m_rows[size_t(r)].slot, &selectedFreed);
-        if (selectedFreed) {
-            // One pass for all removed rows (a list selection of every row stays linear).
-            m_listSelection.erase(std::remove_if(m_listSelection.begin(), m_listSelection.end(),
-                                                 [this](quint32 s) { return !m_slotSelected[s]; }),
-                                  m_listSelection.end());
-        }
-        m_rows.erase(m_rows.begin() + at, m_rows.begin() + end);
         // Removing rows frees what they held: once most slots are free their storage goes
         // back (clearing a 1,000,000-row grid to its header row had kept some 240 MB of
         // empty cells until the grid was destroyed). Compacting costs a pass over the rows
         // left, and happens again only after as many removals, so removing row by row
-        // stays linear.
-        if (m_freeSlots.size() > m_rows.size() && m_freeSlots.size() >= kCompactAfterFreeSlots) compactSlots();
+        // stays linear. When it follows at once, the removed rows are not freed one by one
+        // first: the compaction drops their storage with the rest.
+        const size_t left = m_rows.size() - size_t(count);
+        const size_t freeAfter = m_freeSlots.size() + size_t(count);
+        const bool compact = freeAfter > left && freeAfter >= kCompactAfterFreeSlots;
+        if (!compact) freeSlots(at, end);
+        m_rows.erase(m_rows.begin() + at, m_rows.begin() + end);
+        if (compact) compactSlots();
     }
     trimRowCaches();
     auto adjust = [&](int& r) {

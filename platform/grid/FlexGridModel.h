@@ -416,7 +416,7 @@ private:
 
     void changed(unsigned what);
     quint32 allocSlot();
-    void freeSlot(quint32 slot, bool* selectedFreed);
+    void freeSlots(int at, int end);
     void compactSlots();
     void trimRowCaches();
     // Free slots that a removal may leave before the storage is compacted (when they are
