@@ -152,9 +152,10 @@ void XmlDocument::save(const QString& path) const {
     requireNode();
     std::string out;
     printXmlDocument(*m_doc, out, true);
-    // What is written must read back: a document that would not (a processing instruction
-    // or comment whose text ends it early, say) is refused before the file is touched, so
-    // the old file stays rather than being replaced by one that no longer loads.
+    // What is written must read back: a text that would not load (whatever the printing let
+    // through that the parser refuses; a declaration value was one) is refused before the
+    // file is touched, so the old file stays rather than being replaced by one that no
+    // longer loads.
     {
         pugi::xml_document check;
         const pugi::xml_parse_result result =

@@ -19,12 +19,12 @@ using namespace clsutilstest;
 namespace {
 
 // Quotes of both kinds, markup and an ampersand: what once broke an attribute at column 27.
-const QString kQuotesAndMarkup = QStringLiteral("R&D <b>\"x\" 'y'");
+const QString kHostileQuotesAndMarkup = QStringLiteral("R&D <b>\"x\" 'y'");
 // A control character XML 1.0 does not allow (no reference can carry it either).
-const QString kControl = QStringLiteral("a\u0001b");
+const QString kHostileControl = QStringLiteral("a\u0001b");
 
 // How a builder writes the argument under test.
-enum class Kind {
+enum class HostileArgKind {
     Value,   // as an attribute value or element text: escaped, read back unchanged
     Name,    // as an element name: written when it is an XML name, refused otherwise
 };
@@ -71,7 +71,7 @@ QString hostileValuesMarkup(const QString& text) {
 
 // True when some text or attribute value of the document holds `value`; a text that is
 // itself markup (a request body carried as text) is searched too.
-bool holdsValue(const zyl::XmlNode& root, const QString& value, int depth = 0) {
+bool hostileValuesHeld(const zyl::XmlNode& root, const QString& value, int depth = 0) {
     for (const zyl::XmlNode& n : root.selectNodes(QStringLiteral("//@*"))) {
         if (n.text().contains(value)) return true;
     }
@@ -79,7 +79,7 @@ bool holdsValue(const zyl::XmlNode& root, const QString& value, int depth = 0) {
         if (n.text().contains(value)) return true;
         zyl::XmlDocument inner;
         if (depth == 0 && inner.loadXML(QStringLiteral("<R>") + n.text() + QStringLiteral("</R>")) &&
-            holdsValue(inner, value, 1))
+            hostileValuesHeld(inner, value, 1))
             return true;
     }
     return false;
@@ -134,7 +134,7 @@ TEST_F(clsUtilsHostileValuesTest, EveryBuilderWritesXmlOrRefusesTheText) {
     using Build = std::function<std::optional<QString>(const QString&)>;
     struct Case {
         const char* name;  // builder: argument
-        Kind kind;
+        HostileArgKind kind;
         Build build;  // the fragments written; nullopt when the builder answered False
         bool upperCased = false;  // the value is written upper-cased (modes, database types)
     };
@@ -194,280 +194,280 @@ TEST_F(clsUtilsHostileValuesTest, EveryBuilderWritesXmlOrRefusesTheText) {
 
     const Case cases[] = {
         // Element builders.
-        {"getKeysXml: keys", Kind::Name, [&](const QString& v) { return utils.getKeysXml(one(v), values); }},
-        {"getKeysXml: values", Kind::Value, [&](const QString& v) { return utils.getKeysXml(keys, one(v)); }},
-        {"getObjByKeysAsXml: id", Kind::Value,
+        {"getKeysXml: keys", HostileArgKind::Name, [&](const QString& v) { return utils.getKeysXml(one(v), values); }},
+        {"getKeysXml: values", HostileArgKind::Value, [&](const QString& v) { return utils.getKeysXml(keys, one(v)); }},
+        {"getObjByKeysAsXml: id", HostileArgKind::Value,
          [&](const QString& v) { return utils.getObjByKeysAsXml(v, keys, values, "IN_OBJECT", ""); }},
-        {"getObjByKeysAsXml: type", Kind::Value,
+        {"getObjByKeysAsXml: type", HostileArgKind::Value,
          [&](const QString& v) { return utils.getObjByKeysAsXml("ITEM", keys, values, "IN_OBJECT", v); }},
-        {"getObjByKeysAsXml: element name", Kind::Name,
+        {"getObjByKeysAsXml: element name", HostileArgKind::Name,
          [&](const QString& v) { return utils.getObjByKeysAsXml("ITEM", keys, values, v, ""); }},
-        {"getObjByKeysAsXml: keys", Kind::Name,
+        {"getObjByKeysAsXml: keys", HostileArgKind::Name,
          [&](const QString& v) { return utils.getObjByKeysAsXml("ITEM", one(v), values, "IN_OBJECT", ""); }},
-        {"getObjByKeysAsXml: values", Kind::Value,
+        {"getObjByKeysAsXml: values", HostileArgKind::Value,
          [&](const QString& v) { return utils.getObjByKeysAsXml("ITEM", keys, one(v), "IN_OBJECT", ""); }},
-        {"getSeletedFieldsXml: fields", Kind::Name,
+        {"getSeletedFieldsXml: fields", HostileArgKind::Name,
          [&](const QString& v) { return utils.getSeletedFieldsXml(fieldTable({v}), "ITEM", false); }},
-        {"getQueriedObjectsXml: object", Kind::Value,
+        {"getQueriedObjectsXml: object", HostileArgKind::Value,
          [&](const QString& v) { return utils.getQueriedObjectsXml(v, list({"L1"})); }},
-        {"getQueriedObjectsXml: links", Kind::Value,
+        {"getQueriedObjectsXml: links", HostileArgKind::Value,
          [&](const QString& v) { return utils.getQueriedObjectsXml("ITEM", one(v)); }},
-        {"getQueriedObjectsXml: link", Kind::Value,
+        {"getQueriedObjectsXml: link", HostileArgKind::Value,
          [&](const QString& v) { return utils.getQueriedObjectsXml("ITEM", v); }},
 
         // Conditions.
-        {"getConditionsXml: object", Kind::Value,
+        {"getConditionsXml: object", HostileArgKind::Value,
          [&](const QString& v) {
              return utils.getConditionsXml(v, one("L.F"), values, one("L"), one("EQU"), one(""));
          }},
-        {"getConditionsXml: fields", Kind::Value,
+        {"getConditionsXml: fields", HostileArgKind::Value,
          [&](const QString& v) { return utils.getConditionsXml("ITEM", one(v), values, one(""), one("EQU"), one("")); }},
-        {"getConditionsXml: values", Kind::Value,
+        {"getConditionsXml: values", HostileArgKind::Value,
          [&](const QString& v) {
              return utils.getConditionsXml("ITEM", one("ITEM.A"), one(v), one(""), one("EQU"), one(""));
          }},
-        {"getConditionsXml: links", Kind::Value,
+        {"getConditionsXml: links", HostileArgKind::Value,
          [&](const QString& v) { return utils.getConditionsXml("ITEM", one(v + ".F"), values, one(v), one("EQU"), one("")); }},
-        {"getConditionsXml: operators", Kind::Value,
+        {"getConditionsXml: operators", HostileArgKind::Value,
          [&](const QString& v) { return utils.getConditionsXml("ITEM", one("ITEM.A"), values, one(""), one(v), one("")); }},
-        {"getConditionsXml: relations", Kind::Value,
+        {"getConditionsXml: relations", HostileArgKind::Value,
          [&](const QString& v) { return utils.getConditionsXml("ITEM", one("ITEM.A"), values, one(""), one("EQU"), one(v)); }},
-        {"getCategoryConditionsXml: object", Kind::Value,
+        {"getCategoryConditionsXml: object", HostileArgKind::Value,
          [&](const QString& v) {
              return utils.getCategoryConditionsXml(v, one("L.F"), values, one("L"), one("EQU"), one(""));
          }},
-        {"getCategoryConditionsXml: categories", Kind::Value,
+        {"getCategoryConditionsXml: categories", HostileArgKind::Value,
          [&](const QString& v) {
              return utils.getCategoryConditionsXml("ITEM", one("ITEM.A"), values, one("L"), one("EQU"), one(""), one(v));
          }},
-        {"getCategoryConditionsXml: fields with categories", Kind::Value,
+        {"getCategoryConditionsXml: fields with categories", HostileArgKind::Value,
          [&](const QString& v) {
              return utils.getCategoryConditionsXml("ITEM", one(v), values, one("L"), one("EQU"), one(""), one("C"));
          }},
 
         // Query fragments.
-        {"getObjByKeysValuesAndArrayAsXml: id", Kind::Value,
+        {"getObjByKeysValuesAndArrayAsXml: id", HostileArgKind::Value,
          [&](const QString& v) {
              return utils.getObjByKeysValuesAndArrayAsXml(v, keys, values, table({{"A"}, {"1"}}), "IN_OBJECT");
          }},
-        {"getObjByKeysValuesAndArrayAsXml: keys", Kind::Name,
+        {"getObjByKeysValuesAndArrayAsXml: keys", HostileArgKind::Name,
          [&](const QString& v) {
              return utils.getObjByKeysValuesAndArrayAsXml("ITEM", one(v), values, table({{"A"}, {"1"}}), "IN_OBJECT");
          }},
-        {"getObjByKeysValuesAndArrayAsXml: attribute names", Kind::Name,
+        {"getObjByKeysValuesAndArrayAsXml: attribute names", HostileArgKind::Name,
          [&](const QString& v) {
              return utils.getObjByKeysValuesAndArrayAsXml("ITEM", keys, values, table({{v}, {"1"}}), "IN_OBJECT");
          }},
-        {"getObjByKeysValuesAndArrayAsXml: attribute values", Kind::Value,
+        {"getObjByKeysValuesAndArrayAsXml: attribute values", HostileArgKind::Value,
          [&](const QString& v) {
              return utils.getObjByKeysValuesAndArrayAsXml("ITEM", keys, values, table({{"A"}, {v}}), "IN_OBJECT");
          }},
-        {"getObjByKeysValuesAndArrayAsXml: element name", Kind::Name,
+        {"getObjByKeysValuesAndArrayAsXml: element name", HostileArgKind::Name,
          [&](const QString& v) {
              return utils.getObjByKeysValuesAndArrayAsXml("ITEM", keys, values, table({{"A"}, {"1"}}), v);
          }},
-        {"getObjectsXmlForQueryHistory: object", Kind::Value,
+        {"getObjectsXmlForQueryHistory: object", HostileArgKind::Value,
          [&](const QString& v) { return utils.getObjectsXmlForQueryHistory(v, QVariant(), keys, values); }},
-        {"getObjectsXmlForQueryHistory: fields", Kind::Name,
+        {"getObjectsXmlForQueryHistory: fields", HostileArgKind::Name,
          [&](const QString& v) { return utils.getObjectsXmlForQueryHistory("ITEM", fieldTable({v}), keys, values); }},
-        {"getObjectsXmlForQueryByKeys: object", Kind::Value,
+        {"getObjectsXmlForQueryByKeys: object", HostileArgKind::Value,
          [&](const QString& v) { return utils.getObjectsXmlForQueryByKeys(v, QVariant(), keys, values, "L", false); }},
-        {"getObjectsXmlForQueryByKeys: keys", Kind::Value,
+        {"getObjectsXmlForQueryByKeys: keys", HostileArgKind::Value,
          [&](const QString& v) { return utils.getObjectsXmlForQueryByKeys("ITEM", QVariant(), one(v), values, "L", false); }},
-        {"getObjectsXmlForQueryByKeys: values", Kind::Value,
+        {"getObjectsXmlForQueryByKeys: values", HostileArgKind::Value,
          [&](const QString& v) { return utils.getObjectsXmlForQueryByKeys("ITEM", QVariant(), keys, one(v), "L", false); }},
-        {"getObjectsXmlForQueryByKeys: link", Kind::Value,
+        {"getObjectsXmlForQueryByKeys: link", HostileArgKind::Value,
          [&](const QString& v) { return utils.getObjectsXmlForQueryByKeys("ITEM", QVariant(), keys, values, v, false); }},
-        {"getObjectsXmlForRequestWithCondition: object", Kind::Value,
+        {"getObjectsXmlForRequestWithCondition: object", HostileArgKind::Value,
          [&](const QString& v) {
              return zyl::vbText(utils.getObjectsXmlForRequestWithCondition(v, QVariant(), keys, values, "L",
                                                                           one("A.B"), values));
          }},
-        {"getObjectsXmlForRequestWithCondition: link", Kind::Value,
+        {"getObjectsXmlForRequestWithCondition: link", HostileArgKind::Value,
          [&](const QString& v) {
              return zyl::vbText(utils.getObjectsXmlForRequestWithCondition("ITEM", QVariant(), keys, values, v,
                                                                           one("A.B"), values));
          }},
-        {"getObjectsXmlForRequestWithCondition: condition fields", Kind::Value,
+        {"getObjectsXmlForRequestWithCondition: condition fields", HostileArgKind::Value,
          [&](const QString& v) {
              return zyl::vbText(utils.getObjectsXmlForRequestWithCondition("ITEM", QVariant(), keys, values, "L",
                                                                           one(v), values));
          }},
-        {"getObjectsXmlForRequestWithCondition: condition values", Kind::Value,
+        {"getObjectsXmlForRequestWithCondition: condition values", HostileArgKind::Value,
          [&](const QString& v) {
              return zyl::vbText(utils.getObjectsXmlForRequestWithCondition("ITEM", QVariant(), keys, values, "L",
                                                                           one("A.B"), one(v)));
          }},
-        {"getObjectsXmlForRequestWithSimpleCondition: link", Kind::Value,
+        {"getObjectsXmlForRequestWithSimpleCondition: link", HostileArgKind::Value,
          [&](const QString& v) {
              return zyl::vbText(utils.getObjectsXmlForRequestWithSimpleCondition("ITEM", QVariant(), keys, values, v,
                                                                                 one("A.B"), values));
          }},
-        {"getObjectsXmlForRequestWithSimpleCondition: condition values", Kind::Value,
+        {"getObjectsXmlForRequestWithSimpleCondition: condition values", HostileArgKind::Value,
          [&](const QString& v) {
              return zyl::vbText(utils.getObjectsXmlForRequestWithSimpleCondition("ITEM", QVariant(), keys, values,
                                                                                 "L", one("A.B"), one(v)));
          }},
-        {"getObjectsXmlForQueryByConditions: links", Kind::Value,
+        {"getObjectsXmlForQueryByConditions: links", HostileArgKind::Value,
          [&](const QString& v) {
              return utils.getObjectsXmlForQueryByConditions("ITEM", QVariant(), one("ITEM.A"), values, one(v),
                                                             one("EQU"), one(""), QVariant());
          }},
-        {"getObjectsXmlForQueryByConditions: relations", Kind::Value,
+        {"getObjectsXmlForQueryByConditions: relations", HostileArgKind::Value,
          [&](const QString& v) {
              return utils.getObjectsXmlForQueryByConditions("ITEM", QVariant(), one("ITEM.A"), values, one("L"),
                                                             one("EQU"), one(v), QVariant());
          }},
-        {"getObjectsXmlByKeys: object", Kind::Value,
+        {"getObjectsXmlByKeys: object", HostileArgKind::Value,
          [&](const QString& v) { return utils.getObjectsXmlByKeys(v, QVariant(), keys, values, "IN_OBJECT"); }},
-        {"getObjectsXmlByKeys: element name", Kind::Name,
+        {"getObjectsXmlByKeys: element name", HostileArgKind::Name,
          [&](const QString& v) { return utils.getObjectsXmlByKeys("ITEM", QVariant(), keys, values, v); }},
-        {"getObjectsXmlForQueryLinksByKeys: object", Kind::Value,
+        {"getObjectsXmlForQueryLinksByKeys: object", HostileArgKind::Value,
          [&](const QString& v) { return utils.getObjectsXmlForQueryLinksByKeys(v, QVariant(), keys, values, "L"); }},
-        {"getObjectsXmlForQueryLinksByKeys: link", Kind::Value,
+        {"getObjectsXmlForQueryLinksByKeys: link", HostileArgKind::Value,
          [&](const QString& v) { return utils.getObjectsXmlForQueryLinksByKeys("ITEM", QVariant(), keys, values, v); }},
 
         // Create and link fragments.
-        {"getObjectFromArrayAsXml: names", Kind::Name,
+        {"getObjectFromArrayAsXml: names", HostileArgKind::Name,
          [&](const QString& v) { return utils.getObjectFromArrayAsXml(nameValue(v, "1"), "ITEM", "IN_OBJECT"); }},
-        {"getObjectFromArrayAsXml: values", Kind::Value,
+        {"getObjectFromArrayAsXml: values", HostileArgKind::Value,
          [&](const QString& v) { return utils.getObjectFromArrayAsXml(nameValue("A", v), "ITEM", "IN_OBJECT"); }},
-        {"getObjectFromArrayAsXml: id", Kind::Value,
+        {"getObjectFromArrayAsXml: id", HostileArgKind::Value,
          [&](const QString& v) { return utils.getObjectFromArrayAsXml(nameValue("A", "1"), v, "IN_OBJECT"); }},
-        {"getObjectFromArrayAsXml: element name", Kind::Name,
+        {"getObjectFromArrayAsXml: element name", HostileArgKind::Name,
          [&](const QString& v) { return utils.getObjectFromArrayAsXml(nameValue("A", "1"), "ITEM", v); }},
-        {"getObjectFromGridAsXml: names", Kind::Name,
+        {"getObjectFromGridAsXml: names", HostileArgKind::Name,
          [&](const QString& v) {
              HostileValuesGrid grid(v, "1");
              return utils.getObjectFromGridAsXml(&grid, "ITEM", "IN_OBJECT");
          }},
-        {"getObjectFromGridAsXml: values", Kind::Value,
+        {"getObjectFromGridAsXml: values", HostileArgKind::Value,
          [&](const QString& v) {
              HostileValuesGrid grid("A", v);
              return utils.getObjectFromGridAsXml(&grid, "ITEM", "IN_OBJECT");
          }},
-        {"getObjectFromGridAsXml: id", Kind::Value,
+        {"getObjectFromGridAsXml: id", HostileArgKind::Value,
          [&](const QString& v) {
              HostileValuesGrid grid("A", "1");
              return utils.getObjectFromGridAsXml(&grid, v, "IN_OBJECT");
          }},
-        {"getObjectFromWizardDataAsXml: wizard values", Kind::Value,
+        {"getObjectFromWizardDataAsXml: wizard values", HostileArgKind::Value,
          [&](const QString& v) { return utils.getObjectFromWizardDataAsXml(hostileValuesWizard(v), "ITEM", "CHILD_OBJECT"); }},
-        {"getObjectFromWizardDataAsXml: element name", Kind::Name,
+        {"getObjectFromWizardDataAsXml: element name", HostileArgKind::Name,
          [&](const QString& v) { return utils.getObjectFromWizardDataAsXml(hostileValuesWizard("x"), "ITEM", v); }},
-        {"getObjectFromArrAsXml: id", Kind::Value,
+        {"getObjectFromArrAsXml: id", HostileArgKind::Value,
          [&](const QString& v) { return utils.getObjectFromArrAsXml(v, nameValue("A", "1"), "IN_OBJECT"); }},
-        {"getObjectFromArrAsXml: names", Kind::Name,
+        {"getObjectFromArrAsXml: names", HostileArgKind::Name,
          [&](const QString& v) { return utils.getObjectFromArrAsXml("ITEM", nameValue(v, "1"), "IN_OBJECT"); }},
-        {"getObjectFromArrAsXml: values", Kind::Value,
+        {"getObjectFromArrAsXml: values", HostileArgKind::Value,
          [&](const QString& v) { return utils.getObjectFromArrAsXml("ITEM", nameValue("A", v), "IN_OBJECT"); }},
-        {"getAttrsFromArrAsXml: id", Kind::Value,
+        {"getAttrsFromArrAsXml: id", HostileArgKind::Value,
          [&](const QString& v) { return utils.getAttrsFromArrAsXml(v, nameValue("A", "1"), "IN_OBJECT"); }},
-        {"getAttrsFromArrAsXml: values", Kind::Value,
+        {"getAttrsFromArrAsXml: values", HostileArgKind::Value,
          [&](const QString& v) { return utils.getAttrsFromArrAsXml("ITEM", nameValue("A", v), "IN_OBJECT"); }},
-        {"getAttrsFromArrAsXml: element name", Kind::Name,
+        {"getAttrsFromArrAsXml: element name", HostileArgKind::Name,
          [&](const QString& v) { return utils.getAttrsFromArrAsXml("ITEM", nameValue("A", "1"), v); }},
-        {"getObjectsXmlForCreateObjAndLink: parent id", Kind::Value,
+        {"getObjectsXmlForCreateObjAndLink: parent id", HostileArgKind::Value,
          [&](const QString& v) {
              HostileValuesGrid grid("A", "1");
              return utils.getObjectsXmlForCreateObjAndLink(&grid, v, "ITEM", keys, values, "L", QVariant());
          }},
-        {"getObjectsXmlForCreateObjAndLink: object id", Kind::Value,
+        {"getObjectsXmlForCreateObjAndLink: object id", HostileArgKind::Value,
          [&](const QString& v) {
              HostileValuesGrid grid("A", "1");
              return utils.getObjectsXmlForCreateObjAndLink(&grid, "ITEM", v, keys, values, "L", QVariant());
          }},
-        {"getObjectsXmlForCreateObjAndLink: link type", Kind::Value,
+        {"getObjectsXmlForCreateObjAndLink: link type", HostileArgKind::Value,
          [&](const QString& v) {
              HostileValuesGrid grid("A", "1");
              return utils.getObjectsXmlForCreateObjAndLink(&grid, "ITEM", "ITEM", keys, values, v, QVariant());
          }},
-        {"getObjectsXmlForCreateObjAndLink: link attribute names", Kind::Name,
+        {"getObjectsXmlForCreateObjAndLink: link attribute names", HostileArgKind::Name,
          [&](const QString& v) {
              HostileValuesGrid grid("A", "1");
              return utils.getObjectsXmlForCreateObjAndLink(&grid, "ITEM", "ITEM", keys, values, "L", nameValue(v, "1"));
          }},
-        {"getObjectsXmlForCreateObjAndLink: link attribute values", Kind::Value,
+        {"getObjectsXmlForCreateObjAndLink: link attribute values", HostileArgKind::Value,
          [&](const QString& v) {
              HostileValuesGrid grid("A", "1");
              return utils.getObjectsXmlForCreateObjAndLink(&grid, "ITEM", "ITEM", keys, values, "L", nameValue("N", v));
          }},
-        {"getObjectsXmlForCreateObjAndLinkByArray: values", Kind::Value,
+        {"getObjectsXmlForCreateObjAndLinkByArray: values", HostileArgKind::Value,
          [&](const QString& v) {
              return utils.getObjectsXmlForCreateObjAndLinkByArray(nameValue("A", v), "ITEM", "ITEM", keys, values, "L",
                                                                   QVariant());
          }},
-        {"getObjectsXmlForCreateObjAndLinkByArray: parent values", Kind::Value,
+        {"getObjectsXmlForCreateObjAndLinkByArray: parent values", HostileArgKind::Value,
          [&](const QString& v) {
              return utils.getObjectsXmlForCreateObjAndLinkByArray(nameValue("A", "1"), "ITEM", "ITEM", keys, one(v),
                                                                   "L", QVariant());
          }},
-        {"getObjectsXmlForCreateObjAndChild: child id", Kind::Value,
+        {"getObjectsXmlForCreateObjAndChild: child id", HostileArgKind::Value,
          [&](const QString& v) {
              HostileValuesGrid grid("A", "1");
              return utils.getObjectsXmlForCreateObjAndChild(&grid, &grid, "ITEM", v, "L", QVariant());
          }},
-        {"getObjectsXmlForCreateObjAndChildByWizard: link type", Kind::Value,
+        {"getObjectsXmlForCreateObjAndChildByWizard: link type", HostileArgKind::Value,
          [&](const QString& v) {
              return utils.getObjectsXmlForCreateObjAndChildByWizard(hostileValuesWizard("x"), "ITEM", "DOC", v,
                                                                     QVariant());
          }},
-        {"getObjectsXmlForCreateObjAndChildByWizard: wizard values", Kind::Value,
+        {"getObjectsXmlForCreateObjAndChildByWizard: wizard values", HostileArgKind::Value,
          [&](const QString& v) {
              return utils.getObjectsXmlForCreateObjAndChildByWizard(hostileValuesWizard(v), "ITEM", "DOC", "L",
                                                                     QVariant());
          }},
-        {"getObjectsXmlForCreateRefObjAndChildByWizard: reference values", Kind::Value,
+        {"getObjectsXmlForCreateRefObjAndChildByWizard: reference values", HostileArgKind::Value,
          [&](const QString& v) {
              return utils.getObjectsXmlForCreateRefObjAndChildByWizard("ITEM", list({v, "A"}), hostileValuesWizard("x"),
                                                                        "DOC", "ITEM", "L", QVariant(), false);
          }},
-        {"getObjectsXmlForCreateRefObjAndChildByWizard: link type", Kind::Value,
+        {"getObjectsXmlForCreateRefObjAndChildByWizard: link type", HostileArgKind::Value,
          [&](const QString& v) {
              return utils.getObjectsXmlForCreateRefObjAndChildByWizard("ITEM", list({"P", "A"}), hostileValuesWizard("x"),
                                                                        "DOC", "ITEM", v, QVariant(), false);
          }},
-        {"getObjectsXmlForCreateRefObjAndChild: reference values", Kind::Value,
+        {"getObjectsXmlForCreateRefObjAndChild: reference values", HostileArgKind::Value,
          [&](const QString& v) {
              HostileValuesGrid grid("A", "1");
              return utils.getObjectsXmlForCreateRefObjAndChild("ITEM", list({"P", v}), &grid, &grid, "DOC", "ITEM", "L",
                                                                QVariant());
          }},
-        {"getObjectsXmlForCreateLink: parent id", Kind::Value,
+        {"getObjectsXmlForCreateLink: parent id", HostileArgKind::Value,
          [&](const QString& v) {
              return utils.getObjectsXmlForCreateLink(v, "DOC", keys, values, keys, values, "L", QVariant());
          }},
-        {"getObjectsXmlForCreateLink: child id", Kind::Value,
+        {"getObjectsXmlForCreateLink: child id", HostileArgKind::Value,
          [&](const QString& v) {
              return utils.getObjectsXmlForCreateLink("ITEM", v, keys, values, keys, values, "L", QVariant());
          }},
-        {"getObjectsXmlForCreateLink: child keys", Kind::Name,
+        {"getObjectsXmlForCreateLink: child keys", HostileArgKind::Name,
          [&](const QString& v) {
              return utils.getObjectsXmlForCreateLink("ITEM", "DOC", keys, values, one(v), values, "L", QVariant());
          }},
-        {"getObjectsXmlForCreateLink: child values", Kind::Value,
+        {"getObjectsXmlForCreateLink: child values", HostileArgKind::Value,
          [&](const QString& v) {
              return utils.getObjectsXmlForCreateLink("ITEM", "DOC", keys, values, keys, one(v), "L", QVariant());
          }},
-        {"getObjectsXmlForCreateLink: link type", Kind::Value,
+        {"getObjectsXmlForCreateLink: link type", HostileArgKind::Value,
          [&](const QString& v) {
              return utils.getObjectsXmlForCreateLink("ITEM", "DOC", keys, values, keys, values, v, QVariant());
          }},
-        {"getObjectsXmlForCreateMultiLink: parent object", Kind::Value,
+        {"getObjectsXmlForCreateMultiLink: parent object", HostileArgKind::Value,
          [&](const QString& v) {
              zyl::XmlDocument wizard;
              wizard.loadXML(hostileValuesWizard("x"));
              return zyl::vbText(utils.getObjectsXmlForCreateMultiLink(QVariant::fromValue(wizard), v, "DOC", keys,
                                                                       values, keys, values, "CHILD_LINKS"));
          }},
-        {"getObjectsXmlForCreateMultiLink: linked type", Kind::Value,
+        {"getObjectsXmlForCreateMultiLink: linked type", HostileArgKind::Value,
          [&](const QString& v) {
              zyl::XmlDocument wizard;
              wizard.loadXML(hostileValuesWizard("x"));
              return zyl::vbText(utils.getObjectsXmlForCreateMultiLink(QVariant::fromValue(wizard), "ITEM", v, keys,
                                                                       values, keys, values, "CHILD_LINKS"));
          }},
-        {"getObjectsXmlForCreateMultiLink: reference values", Kind::Value,
+        {"getObjectsXmlForCreateMultiLink: reference values", HostileArgKind::Value,
          [&](const QString& v) {
              zyl::XmlDocument wizard;
              wizard.loadXML(hostileValuesWizard("x"));
@@ -476,205 +476,205 @@ TEST_F(clsUtilsHostileValuesTest, EveryBuilderWritesXmlOrRefusesTheText) {
          }},
 
         // Parameter fragments.
-        {"GetParamsXmlForPartlistRequest: mode", Kind::Value,
+        {"GetParamsXmlForPartlistRequest: mode", HostileArgKind::Value,
          [&](const QString& v) { return utils.GetParamsXmlForPartlistRequest(v, "01/01/2024", "LATEST"); }, true},
-        {"GetParamsXmlForPartlistRequest: date", Kind::Value,
+        {"GetParamsXmlForPartlistRequest: date", HostileArgKind::Value,
          [&](const QString& v) { return utils.GetParamsXmlForPartlistRequest("WIP", v, "LATEST"); }},
-        {"GetParamsXmlForPartlistRequest: revision option", Kind::Value,
+        {"GetParamsXmlForPartlistRequest: revision option", HostileArgKind::Value,
          [&](const QString& v) { return utils.GetParamsXmlForPartlistRequest("WIP", "01/01/2024", v); }},
-        {"getParamsXmlForQueryTreeRequest: mode", Kind::Value,
+        {"getParamsXmlForQueryTreeRequest: mode", HostileArgKind::Value,
          [&](const QString& v) { return utils.getParamsXmlForQueryTreeRequest(v, "d", 1, "Y", "N"); }, true},
-        {"getParamsXmlForQueryTreeRequest: date", Kind::Value,
+        {"getParamsXmlForQueryTreeRequest: date", HostileArgKind::Value,
          [&](const QString& v) { return utils.getParamsXmlForQueryTreeRequest("WIP", v, 1, "Y", "N"); }},
-        {"getParamsXmlForQueryTreeRequest: check last level", Kind::Value,
+        {"getParamsXmlForQueryTreeRequest: check last level", HostileArgKind::Value,
          [&](const QString& v) { return utils.getParamsXmlForQueryTreeRequest("WIP", "d", 1, v, "N"); }},
-        {"getParamsXmlForQueryTreeRequest: is root", Kind::Value,
+        {"getParamsXmlForQueryTreeRequest: is root", HostileArgKind::Value,
          [&](const QString& v) { return utils.getParamsXmlForQueryTreeRequest("WIP", "d", 1, "Y", v); }},
-        {"GetParamsXMLForDeleteObjRequest", Kind::Value,
+        {"GetParamsXMLForDeleteObjRequest", HostileArgKind::Value,
          [&](const QString& v) { return utils.GetParamsXMLForDeleteObjRequest(v); }},
-        {"GetParamsXMLForMultiMethodRequest", Kind::Value,
+        {"GetParamsXMLForMultiMethodRequest", HostileArgKind::Value,
          [&](const QString& v) { return utils.GetParamsXMLForMultiMethodRequest(v); }},
-        {"getCategoryMethodRequest: category method", Kind::Value,
+        {"getCategoryMethodRequest: category method", HostileArgKind::Value,
          [&](const QString& v) { return utils.getCategoryMethodRequest(tpl, v, list({"P-1"})); }},
-        {"getCategoryMethodRequest: identification", Kind::Value,
+        {"getCategoryMethodRequest: identification", HostileArgKind::Value,
          [&](const QString& v) { return utils.getCategoryMethodRequest(tpl, "M", list({v, "A"})); }},
-        {"strXMLEncode", Kind::Value,
+        {"strXMLEncode", HostileArgKind::Value,
          [&](const QString& v) {
              QVariant text = v;
              return QStringLiteral("<V>") + utils.strXMLEncode(text) + QStringLiteral("</V>");
          }},
 
         // Engineering orders and workflow steps.
-        {"getCompleteEORequest: EO", Kind::Value,
+        {"getCompleteEORequest: EO", HostileArgKind::Value,
          [&](const QString& v) { return utils.getCompleteEORequest(v, "R-1", "done", params) + params; }},
-        {"getCompleteEORequest: route", Kind::Value,
+        {"getCompleteEORequest: route", HostileArgKind::Value,
          [&](const QString& v) { return utils.getCompleteEORequest("EO-1", v, "done", params) + params; }},
-        {"getCompleteEORequest: description", Kind::Value,
+        {"getCompleteEORequest: description", HostileArgKind::Value,
          [&](const QString& v) { return utils.getCompleteEORequest("EO-1", "R-1", v, params) + params; }},
-        {"getEORequestWithDates: old date", Kind::Value,
+        {"getEORequestWithDates: old date", HostileArgKind::Value,
          [&](const QString& v) { return utils.getEORequestWithDates("EO-1", "R-1", v, "d", params) + params; }},
-        {"getEORequestWithDates: new date", Kind::Value,
+        {"getEORequestWithDates: new date", HostileArgKind::Value,
          [&](const QString& v) { return utils.getEORequestWithDates("EO-1", "R-1", "d", v, params) + params; }},
-        {"getCompleteUserTaskRequest: step", Kind::Value,
+        {"getCompleteUserTaskRequest: step", HostileArgKind::Value,
          [&](const QString& v) { return utils.getCompleteUserTaskRequest("EO-1", "R-1", v); }},
-        {"getEOStepKeysXml: EO", Kind::Value,
+        {"getEOStepKeysXml: EO", HostileArgKind::Value,
          [&](const QString& v) { return utils.getEOStepKeysXml(eoMembers("EO", v, "R-1", "S-1")); }},
-        {"getEOStepKeysXml: step", Kind::Value,
+        {"getEOStepKeysXml: step", HostileArgKind::Value,
          [&](const QString& v) { return utils.getEOStepKeysXml(eoMembers("EO_ROUTE_USER_STEP", "E", "R-1", v)); }},
-        {"getObjectsXmlForCreateEOAndLink: object type", Kind::Value,
+        {"getObjectsXmlForCreateEOAndLink: object type", HostileArgKind::Value,
          [&](const QString& v) {
              return utils.getObjectsXmlForCreateEOAndLink(v, twoKeys, list({"P-1", "A"}), nameValue("EO.NAME", "n"));
          }},
-        {"getObjectsXmlForCreateEOAndLink: key names", Kind::Name,
+        {"getObjectsXmlForCreateEOAndLink: key names", HostileArgKind::Name,
          [&](const QString& v) {
              return utils.getObjectsXmlForCreateEOAndLink("ITEM", list({v, "B"}), list({"P-1", "A"}),
                                                           nameValue("EO.NAME", "n"));
          }},
-        {"getObjectsXmlForCreateEOAndLink: EO attributes", Kind::Value,
+        {"getObjectsXmlForCreateEOAndLink: EO attributes", HostileArgKind::Value,
          [&](const QString& v) {
              return utils.getObjectsXmlForCreateEOAndLink("ITEM", twoKeys, list({"P-1", "A"}), nameValue("EO.NAME", v));
          }},
-        {"getObjectsXmlForEOAndObject: object type", Kind::Value,
+        {"getObjectsXmlForEOAndObject: object type", HostileArgKind::Value,
          [&](const QString& v) { return utils.getObjectsXmlForEOAndObject(eoAndObject(twoKeys, list({"P", "A"}), v, "E")); }},
-        {"getObjectsXmlForEOAndObject: key values", Kind::Value,
+        {"getObjectsXmlForEOAndObject: key values", HostileArgKind::Value,
          [&](const QString& v) {
              return utils.getObjectsXmlForEOAndObject(eoAndObject(twoKeys, list({"P", v}), "ITEM", "E"));
          }},
-        {"getObjectsXmlForEOAndObject: EO", Kind::Value,
+        {"getObjectsXmlForEOAndObject: EO", HostileArgKind::Value,
          [&](const QString& v) {
              return utils.getObjectsXmlForEOAndObject(eoAndObject(twoKeys, list({"P", "A"}), "ITEM", v));
          }},
-        {"getSelkoEoDetachObjectRequest: object type", Kind::Value,
+        {"getSelkoEoDetachObjectRequest: object type", HostileArgKind::Value,
          [&](const QString& v) { return utils.getSelkoEoDetachObjectRequest(v, "E", "R", twoKeys, list({"P", "A"})); }},
-        {"getSelkoEoDetachObjectRequest: route", Kind::Value,
+        {"getSelkoEoDetachObjectRequest: route", HostileArgKind::Value,
          [&](const QString& v) { return utils.getSelkoEoDetachObjectRequest("ITEM", "E", v, twoKeys, list({"P", "A"})); }},
-        {"getStepsAttachObjectRequest: object type", Kind::Value,
+        {"getStepsAttachObjectRequest: object type", HostileArgKind::Value,
          [&](const QString& v) {
              return utils.getStepsAttachObjectRequest(steps(list({"", "S-1"}), twoKeys, list({"P", "A"}), v, "E"));
          }},
-        {"getStepsAttachObjectRequest: step ids", Kind::Value,
+        {"getStepsAttachObjectRequest: step ids", HostileArgKind::Value,
          [&](const QString& v) {
              return utils.getStepsAttachObjectRequest(steps(list({"", v}), twoKeys, list({"P", "A"}), "ITEM", "E"));
          }},
-        {"getStepsDetachObjectRequest: EO", Kind::Value,
+        {"getStepsDetachObjectRequest: EO", HostileArgKind::Value,
          [&](const QString& v) {
              zyl::Collection perObject;
              perObject.Add(list({"P", "A"}));
              return utils.getStepsDetachObjectRequest(
                  steps(list({"", "S-1"}), twoKeys, zyl::vbCollection(perObject), "ITEM", v), 1);
          }},
-        {"getQueryAllUserStepsRequest", Kind::Value,
+        {"getQueryAllUserStepsRequest", HostileArgKind::Value,
          [&](const QString& v) { return utils.getQueryAllUserStepsRequest(v); }},
-        {"getReplaceUserRequest: field names", Kind::Name,
+        {"getReplaceUserRequest: field names", HostileArgKind::Name,
          [&](const QString& v) { return utils.getReplaceUserRequest(table({{v}, {"1"}})); }},
-        {"getReplaceUserRequest: values", Kind::Value,
+        {"getReplaceUserRequest: values", HostileArgKind::Value,
          [&](const QString& v) { return utils.getReplaceUserRequest(table({{"EO_USER_TASK.TASK_ID"}, {v}})); }},
-        {"getReplaceUserParams: from", Kind::Value,
+        {"getReplaceUserParams: from", HostileArgKind::Value,
          [&](const QString& v) { return utils.getReplaceUserParams(v, "ben"); }},
-        {"getReplaceUserParams: to", Kind::Value,
+        {"getReplaceUserParams: to", HostileArgKind::Value,
          [&](const QString& v) { return utils.getReplaceUserParams("anna", v); }},
 
         // Template associations, routes and escalation events.
-        {"getCreateTemplateAssociationXml: object type", Kind::Value,
+        {"getCreateTemplateAssociationXml: object type", HostileArgKind::Value,
          [&](const QString& v) {
              return utils.getCreateTemplateAssociationXml(association(attrRows("A", "1"), v, "E", "R", "ITEM", "1"));
          }},
-        {"getCreateTemplateAssociationXml: DB object type", Kind::Value,
+        {"getCreateTemplateAssociationXml: DB object type", HostileArgKind::Value,
          [&](const QString& v) {
              return utils.getCreateTemplateAssociationXml(association(attrRows("A", "1"), "T", "E", "R", v, "1"));
          },
          true},
-        {"getCreateTemplateAssociationXml: attribute names", Kind::Name,
+        {"getCreateTemplateAssociationXml: attribute names", HostileArgKind::Name,
          [&](const QString& v) {
              return utils.getCreateTemplateAssociationXml(association(attrRows(v, "1"), "T", "E", "R", "ITEM", "1"));
          }},
-        {"getUpdateTemplateAssociationXml: association id", Kind::Value,
+        {"getUpdateTemplateAssociationXml: association id", HostileArgKind::Value,
          [&](const QString& v) {
              return utils.getUpdateTemplateAssociationXml(association(attrRows("A", "1"), "T", "E", "R", "ITEM", v));
          }},
-        {"getQueryMappingCondition: object type", Kind::Value,
+        {"getQueryMappingCondition: object type", HostileArgKind::Value,
          [&](const QString& v) { return utils.getQueryMappingCondition(v, "1"); }},
-        {"getQueryTemplateRoutesXml: EO type", Kind::Value,
+        {"getQueryTemplateRoutesXml: EO type", HostileArgKind::Value,
          [&](const QString& v) {
              return utils.getQueryTemplateRoutesXml(hostileValuesMembers({{"OBJECT_TYPE", "T"}, {"EO_TYPE", v}}));
          }},
-        {"getQueryRoutesXml: fields", Kind::Name,
+        {"getQueryRoutesXml: fields", HostileArgKind::Name,
          [&](const QString& v) { return utils.getQueryRoutesXml(hostileValuesMembers({{"FIELDS", fieldTable({v})}})); }},
-        {"getEOEscalationSubscribeXml: message", Kind::Value,
+        {"getEOEscalationSubscribeXml: message", HostileArgKind::Value,
          [&](const QString& v) {
              return utils.getEOEscalationSubscribeXml(
                  hostileValuesMembers({{"EO_ID", "E"}, {"ROUTE_ID", "R"}, {"MESSAGES", messages("anna", "OWNER", v)}}));
          }},
-        {"getSetEscalationEventsMethodXml: message", Kind::Value,
+        {"getSetEscalationEventsMethodXml: message", HostileArgKind::Value,
          [&](const QString& v) {
              return utils.getSetEscalationEventsMethodXml(
                  hostileValuesMembers({{"MESSAGES", messages(v, "OWNER", "m")}, {"OBJECT_TYPE", "EO"}}));
          }},
 
         // Request bodies carried as text.
-        {"getSetLinksRequestParams: object id", Kind::Value,
+        {"getSetLinksRequestParams: object id", HostileArgKind::Value,
          [&](const QString& v) {
              utils.getSetLinksRequestParams(v, one("A"), one("1"), "L", zyl::Collection(), params);
              return params;
          }},
-        {"getSetLinksRequestParams: attribute ids", Kind::Value,
+        {"getSetLinksRequestParams: attribute ids", HostileArgKind::Value,
          [&](const QString& v) {
              utils.getSetLinksRequestParams("ITEM", one(v), one("1"), "L", zyl::Collection(), params);
              return params;
          }},
-        {"getSetLinksRequestParams: attribute values", Kind::Value,
+        {"getSetLinksRequestParams: attribute values", HostileArgKind::Value,
          [&](const QString& v) {
              utils.getSetLinksRequestParams("ITEM", one("A"), one(v), "L", zyl::Collection(), params);
              return params;
          }},
-        {"getSetLinksRequestParams: link id", Kind::Value,
+        {"getSetLinksRequestParams: link id", HostileArgKind::Value,
          [&](const QString& v) {
              utils.getSetLinksRequestParams("ITEM", one("A"), one("1"), v, linkAttrs("N", "1"), params);
              return params;
          }},
-        {"getSetLinksRequestParams: link attribute ids", Kind::Value,
+        {"getSetLinksRequestParams: link attribute ids", HostileArgKind::Value,
          [&](const QString& v) {
              utils.getSetLinksRequestParams("ITEM", one("A"), one("1"), "L", linkAttrs(v, "1"), params);
              return params;
          }},
-        {"getSetLinksRequestParams: link attribute values", Kind::Value,
+        {"getSetLinksRequestParams: link attribute values", HostileArgKind::Value,
          [&](const QString& v) {
              utils.getSetLinksRequestParams("ITEM", one("A"), one("1"), "L", linkAttrs("N", v), params);
              return params;
          }},
-        {"getInCategoryParamsXML: identifier", Kind::Value,
+        {"getInCategoryParamsXML: identifier", HostileArgKind::Value,
          [&](const QString& v) { return utils.getInCategoryParamsXML(v, one("A"), one("1"), "IN_CATEGORY"); }},
-        {"getInCategoryParamsXML: attribute ids", Kind::Value,
+        {"getInCategoryParamsXML: attribute ids", HostileArgKind::Value,
          [&](const QString& v) { return utils.getInCategoryParamsXML("C", one(v), one("1"), "IN_CATEGORY"); }},
-        {"getInCategoryParamsXML: element name", Kind::Name,
+        {"getInCategoryParamsXML: element name", HostileArgKind::Name,
          [&](const QString& v) { return utils.getInCategoryParamsXML("C", one("A"), one("1"), v); }},
-        {"getLoadCatInstancesParamsXml: attribute values", Kind::Value,
+        {"getLoadCatInstancesParamsXml: attribute values", HostileArgKind::Value,
          [&](const QString& v) {
              return utils.getLoadCatInstancesParamsXml("C", one("A"), one(v), "IN_CATEGORY", "<MORE/>");
          }},
-        {"getLoadCatInstancesParamsXml: further body", Kind::Value,
+        {"getLoadCatInstancesParamsXml: further body", HostileArgKind::Value,
          [&](const QString& v) { return utils.getLoadCatInstancesParamsXml("C", one("A"), one("1"), "IN_CATEGORY", v); }},
 
         // The request builder: fragments made elsewhere, and the method's name.
-        {"request: setparams", Kind::Value,
+        {"request: setparams", HostileArgKind::Value,
          [&](const QString& v) {
              return requestWith([&](clsRequestWrapper& r) { return r.setparams(paramsFragment(v)); });
          }},
-        {"request: setobjects", Kind::Value,
+        {"request: setobjects", HostileArgKind::Value,
          [&](const QString& v) {
              return requestWith([&](clsRequestWrapper& r) {
                  return r.setobjects(QStringLiteral("<OBJECTS><IN_OBJECT ID=\"") + hostileValuesMarkup(v) +
                                      QStringLiteral("\"/></OBJECTS>"));
              });
          }},
-        {"request: setuserparams", Kind::Value,
+        {"request: setuserparams", HostileArgKind::Value,
          [&](const QString& v) {
              return requestWith([&](clsRequestWrapper& r) {
                  return r.setuserparams(QStringLiteral("<ConnectInfo><SITE>") + hostileValuesMarkup(v) +
                                         QStringLiteral("</SITE></ConnectInfo>"));
              });
          }},
-        {"request: buildrequest", Kind::Value,
+        {"request: buildrequest", HostileArgKind::Value,
          [&](const QString& v) -> std::optional<QString> { return clsRequestWrapper().buildrequest(v); }},
     };
 
@@ -682,27 +682,27 @@ TEST_F(clsUtilsHostileValuesTest, EveryBuilderWritesXmlOrRefusesTheText) {
         SCOPED_TRACE(c.name);
         // Quotes and markup: a name is refused, a value written and read back unchanged.
         try {
-            const std::optional<QString> written = c.build(kQuotesAndMarkup);
+            const std::optional<QString> written = c.build(kHostileQuotesAndMarkup);
             ASSERT_TRUE(written.has_value()) << "refused";
-            EXPECT_NE(c.kind, Kind::Name) << "a name that is no XML name was written: " << written->toStdString();
+            EXPECT_NE(c.kind, HostileArgKind::Name) << "a name that is no XML name was written: " << written->toStdString();
             zyl::XmlDocument doc;
             ASSERT_TRUE(doc.loadXML(QStringLiteral("<R>") + *written + QStringLiteral("</R>")))
                 << doc.parseError().toStdString() << "\n" << written->toStdString();
-            EXPECT_TRUE(holdsValue(doc, c.upperCased ? kQuotesAndMarkup.toUpper() : kQuotesAndMarkup))
+            EXPECT_TRUE(hostileValuesHeld(doc, c.upperCased ? kHostileQuotesAndMarkup.toUpper() : kHostileQuotesAndMarkup))
                 << written->toStdString();
         } catch (const zyl::VbError& e) {
-            EXPECT_EQ(c.kind, Kind::Name) << e.description().toStdString();
+            EXPECT_EQ(c.kind, HostileArgKind::Name) << e.description().toStdString();
             EXPECT_EQ(e.number(), zyl::err::XmlFailure);
             EXPECT_TRUE(e.description().contains(QStringLiteral("\"R&D <b>\"x\" 'y'\" is not a valid element name")))
                 << e.description().toStdString();
         }
         // A control character: refused, by an error naming it or by the builder's False.
         try {
-            const std::optional<QString> written = c.build(kControl);
+            const std::optional<QString> written = c.build(kHostileControl);
             EXPECT_FALSE(written.has_value()) << "written: " << written->toStdString();
         } catch (const zyl::VbError& e) {
             EXPECT_EQ(e.number(), zyl::err::XmlFailure);
-            const QString expected = c.kind == Kind::Name ? QStringLiteral("is not a valid element name")
+            const QString expected = c.kind == HostileArgKind::Name ? QStringLiteral("is not a valid element name")
                                                           : QStringLiteral("[U+0001]b\" cannot be written into XML");
             EXPECT_TRUE(e.description().contains(expected, Qt::CaseInsensitive)) << e.description().toStdString();
         }
