@@ -7,6 +7,8 @@
 //   sort   the 100,000 rows by one column
 //   expand a node with 10,000 children in a 100,000-row tree
 //   scroll to a random row of 100,000 and 1,000,000 and paint the window
+//   clear  1,000,000 rows down to the header row (all at once, and row by row), with
+//          the heap before and after
 // Run: bench_grid [--benchmark_filter=...]   (see docs/PERFORMANCE.md)
 
 #include "FlexGrid.h"
@@ -272,6 +274,67 @@ void BM_ScrollPaint_QTableWidget(benchmark::State& state) {
     }
 }
 GRID_BENCHMARK(BM_ScrollPaint_QTableWidget, benchmark::kMillisecond, 50);
+
+// ---- Clear a large grid down to its header row --------------------------------------
+
+// 1,000,000 data rows x 10 columns, every cell holding text (one shared text per column,
+// so the heap counted is the grid's own storage), cleared to the header row by setting
+// Rows to 1, as a caller empties a list. Counters: the heap of an empty grid of 10 columns,
+// of the filled grid, and of the cleared one (its storage should be the empty grid's).
+void BM_ClearToHeader_FlexGridModel(benchmark::State& state) {
+    const int rows = int(state.range(0));
+    double empty = 0, filled = 0, cleared = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const double before = heapInUse();
+        auto g = std::make_unique<FlexGridModel>();
+        g->setCols(kCols);
+        g->setRows(1);
+        empty = heapInUse() - before;
+        g->setRows(rows + 1);
+        for (int c = 0; c < kCols; ++c) {
+            const QString text = cellText(c, c);
+            for (int r = 1; r <= rows; ++r) g->setTextMatrix(r, c, text);
+        }
+        filled = heapInUse() - before;
+        state.ResumeTiming();
+        g->setRows(1);
+        state.PauseTiming();
+        cleared = heapInUse() - before;
+        g.reset();
+        state.ResumeTiming();
+    }
+    state.counters["empty_MB"] = empty / 1e6;
+    state.counters["filled_MB"] = filled / 1e6;
+    state.counters["cleared_MB"] = cleared / 1e6;
+}
+GRID_BENCHMARK(BM_ClearToHeader_FlexGridModel, benchmark::kMillisecond, 1)->Arg(1'000'000);
+
+// The same grid emptied row by row from its end (RemoveItem), as a caller removes the
+// rows it deleted one at a time: linear, and the storage goes as the rows go.
+void BM_RemoveRowByRow_FlexGridModel(benchmark::State& state) {
+    const int rows = int(state.range(0));
+    double cleared = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const double before = heapInUse();
+        auto g = std::make_unique<FlexGridModel>();
+        g->setCols(kCols);
+        g->setRows(rows + 1);
+        for (int c = 0; c < kCols; ++c) {
+            const QString text = cellText(c, c);
+            for (int r = 1; r <= rows; ++r) g->setTextMatrix(r, c, text);
+        }
+        state.ResumeTiming();
+        for (int r = rows; r >= 1; --r) g->RemoveItem(r);
+        state.PauseTiming();
+        cleared = heapInUse() - before;
+        g.reset();
+        state.ResumeTiming();
+    }
+    state.counters["cleared_MB"] = cleared / 1e6;
+}
+GRID_BENCHMARK(BM_RemoveRowByRow_FlexGridModel, benchmark::kMillisecond, 1)->Arg(1'000'000);
 
 }  // namespace
 

@@ -167,13 +167,29 @@ private:
             QByteArray text = line;
             if (const qsizetype semicolon = text.indexOf(';'); semicolon >= 0) text.truncate(semicolon);
             text = text.trimmed();
-            bool ok = !text.isEmpty() && text.size() <= 15;
-            const qint64 chunk = ok ? text.toLongLong(&ok, 16) : 0;
-            if (!ok || chunk < 0) raiseInvalid(m_url, QStringLiteral("a chunk size is not a number"));
+            // Hexadecimal digits only (no sign, no "0x"), read without overflow: a size near
+            // 2^63 must not wrap when added to the body read so far. Any size that would take
+            // the body past the reply limit is refused before a byte of its chunk is read.
+            bool ok = !text.isEmpty();
+            qint64 chunk = 0;
+            for (const char c : std::as_const(text)) {
+                const int digit = (c >= '0' && c <= '9')   ? c - '0'
+                                  : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+                                  : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                                           : -1;
+                if (digit < 0) {
+                    ok = false;
+                    break;
+                }
+                // Past the limit already (or past what 64 bits hold): only the digits are checked.
+                if (chunk > qMin(m_limit, (std::numeric_limits<qint64>::max() - 15) / 16)) continue;
+                chunk = chunk * 16 + digit;
+            }
+            if (!ok) raiseInvalid(m_url, QStringLiteral("a chunk size is not a number"));
             if (chunk == 0) {
                 m_state = State::Trailers;
             } else {
-                if (m_reply.body.size() + chunk > m_limit) raiseTooLarge(m_url, m_limit);
+                if (chunk > m_limit - m_reply.body.size()) raiseTooLarge(m_url, m_limit);
                 m_remaining = chunk;
                 m_state = State::ChunkData;
             }
@@ -232,9 +248,17 @@ private:
         qint64 length = -1;
         for (const auto& h : std::as_const(m_reply.headers)) {
             if (h.first.compare("Content-Length", Qt::CaseInsensitive) != 0) continue;
-            bool ok = !h.second.isEmpty() && h.second.size() <= 18;
-            for (char c : h.second) ok = ok && c >= '0' && c <= '9';
-            const qint64 value = ok ? h.second.toLongLong(&ok) : -1;
+            // Decimal digits only, read without overflow: a length past the reply limit
+            // (however many digits it has) stays above it and is refused below.
+            bool ok = !h.second.isEmpty();
+            qint64 value = 0;
+            for (const char c : h.second) {
+                if (c < '0' || c > '9') {
+                    ok = false;
+                    break;
+                }
+                if (value <= qMin(m_limit, (std::numeric_limits<qint64>::max() - 9) / 10)) value = value * 10 + (c - '0');
+            }
             if (!ok || (length >= 0 && value != length))
                 raiseInvalid(m_url, QStringLiteral("its Content-Length is not a number"));
             length = value;

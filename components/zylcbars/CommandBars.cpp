@@ -214,20 +214,26 @@ void CommandBars::BuildToolBar(const QString& strFile, QObject* ToolBars, const 
     filter.removed = toSet(listEntries(removeActions));
 
     // The tools of the bar, the menus they open and the pop-up menus asked for.
+    // Walked with a list of tools still to look at, not by recursion: a file whose menus
+    // open one another 200,000 deep must not overflow the stack.
     QSet<QString> needed;
-    std::function<void(const QString&)> need = [&](const QString& id) {
-        if (needed.contains(id)) return;
-        const ToolDefinition* definition = file.tool(id);
-        if (!definition) return;
-        needed.insert(id);
-        if (definition->type == cbars::TypeMenu) {
-            if (const MenuDefinition* menu = file.menu(id)) {
-                for (const PlacedItem& item : menu->items) {
-                    if (!item.separator) need(item.id);
+    const auto need = [&](const QString& first) {
+        QStringList pending{first};
+        while (!pending.isEmpty()) {
+            const QString id = pending.takeLast();
+            if (needed.contains(id)) continue;
+            const ToolDefinition* definition = file.tool(id);
+            if (!definition) continue;
+            needed.insert(id);
+            if (definition->type == cbars::TypeMenu) {
+                if (const MenuDefinition* menu = file.menu(id)) {
+                    for (const PlacedItem& item : menu->items) {
+                        if (!item.separator) pending << item.id;
+                    }
                 }
+            } else if (definition->type == cbars::TypeDropDown && !definition->menu.isEmpty()) {
+                pending << definition->menu;
             }
-        } else if (definition->type == cbars::TypeDropDown && !definition->menu.isEmpty()) {
-            need(definition->menu);
         }
     };
     for (const PlacedItem& item : bar->items) {

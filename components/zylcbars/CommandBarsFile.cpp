@@ -10,7 +10,7 @@
 #include <QFileInfo>
 #include <QSet>
 
-#include <functional>
+#include <vector>
 
 namespace zylcbars {
 
@@ -70,24 +70,38 @@ QVector<PlacedItem> placedItems(const QString& path, const CommandBarsFile& file
 }
 
 // A menu that holds itself, directly or through its sub-menus, could never be shown.
+// A depth-first walk with a stack of its own (menu, next item), not by recursion: a file
+// whose menus hold one another 200,000 deep must not overflow the stack.
 void checkMenuCycles(const QString& path, const CommandBarsFile& file) {
     QHash<QString, int> state;  // 1 being walked, 2 done
-    std::function<void(const QString&)> walk = [&](const QString& id) {
-        state.insert(id, 1);
-        if (const MenuDefinition* menu = file.menu(id)) {
-            for (const PlacedItem& item : menu->items) {
-                if (item.separator) continue;
-                const ToolDefinition* entry = file.tool(item.id);
-                if (!entry || entry->type != cbars::TypeMenu) continue;
-                const int seen = state.value(item.id, 0);
-                if (seen == 1) refuse(path, QStringLiteral("the menu %1 holds itself").arg(item.id));
-                if (seen == 0) walk(item.id);
+    struct Frame {
+        QString id;
+        const MenuDefinition* menu;
+        qsizetype next;
+    };
+    std::vector<Frame> stack;
+    for (const MenuDefinition& start : file.menus) {
+        if (state.value(start.id, 0) != 0) continue;
+        state.insert(start.id, 1);
+        stack.push_back({start.id, file.menu(start.id), 0});
+        while (!stack.empty()) {
+            Frame& top = stack.back();
+            if (!top.menu || top.next >= top.menu->items.size()) {
+                state.insert(top.id, 2);
+                stack.pop_back();
+                continue;
+            }
+            const PlacedItem& item = top.menu->items[top.next++];
+            if (item.separator) continue;
+            const ToolDefinition* entry = file.tool(item.id);
+            if (!entry || entry->type != cbars::TypeMenu) continue;
+            const int seen = state.value(item.id, 0);
+            if (seen == 1) refuse(path, QStringLiteral("the menu %1 holds itself").arg(item.id));
+            if (seen == 0) {
+                state.insert(item.id, 1);
+                stack.push_back({item.id, file.menu(item.id), 0});
             }
         }
-        state.insert(id, 2);
-    };
-    for (const MenuDefinition& menu : file.menus) {
-        if (state.value(menu.id, 0) == 0) walk(menu.id);
     }
 }
 

@@ -85,6 +85,9 @@ QString joined(const QList<Child>& children) {
 }  // namespace
 
 bool childElements(const QString& xml, QList<Child>* children) {
+    // The parser takes "&#1;" and a raw U+0001 as text; the request copies the fragment
+    // byte for byte, and no server reads such a request. Refused like text that is not XML.
+    if (zyl::forbiddenXmlCharacter(xml) >= 0) return false;
     zyl::XmlDocument doc;
     if (!doc.loadXML(xml) || doc.documentElement().isNull()) return false;
     children->clear();
@@ -149,8 +152,9 @@ bool Request::setobjects(const QString& strXml) {
         return true;
     }
     zyl::XmlDocument doc;
-    if (!doc.loadXML(fragment) || doc.documentElement().isNull()) {
-        // A fragment that is not XML is refused; the objects set before are dropped too,
+    if (zyl::forbiddenXmlCharacter(fragment) >= 0 || !doc.loadXML(fragment) || doc.documentElement().isNull()) {
+        // A fragment that is not XML (or holds a character XML 1.0 does not allow, which
+        // the parser lets through) is refused; the objects set before are dropped too,
         // so that no request goes out with objects its caller did not mean.
         m_objects.clear();
         return false;

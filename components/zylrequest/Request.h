@@ -4,7 +4,11 @@
 // (sections 2 to 4).
 //
 // Fragments are written as the caller gave them, byte for byte; the builder only
-// cuts a parameters fragment into its child elements to merge them by name.
+// cuts a parameters fragment into its child elements to merge them by name. A fragment
+// that is not XML, or that holds a character XML 1.0 does not allow (raw, or as a
+// reference such as "&#1;", which the parser would let through), is refused: the set
+// member answers False. buildrequest escapes the method's name with xmlEncode, which
+// refuses such a character with an error naming the text.
 
 #include "IRequest.h"
 
@@ -22,7 +26,8 @@ struct Child {
 
 // The child elements of the root element of a well-formed XML text, each cut out of
 // the text unchanged (texts, comments and processing instructions between them are
-// dropped). False when the text is not one well-formed element.
+// dropped). False when the text is not one well-formed element, or holds a character
+// XML 1.0 does not allow.
 bool childElements(const QString& xml, QList<Child>* children);
 
 // Puts each of `add` into `held`: in the place of a held child of the same name, or

@@ -88,19 +88,103 @@ quint32 FlexGridModel::allocSlot() {
     return m_slotCount++;
 }
 
-void FlexGridModel::freeSlot(quint32 slot) {
+// Frees the slots of rows [at, end): their cells (column by column, each column's cells
+// in slot order), formats, row data, heights and list selection. The rows stay in m_rows.
+void FlexGridModel::freeSlots(int at, int end) {
     for (Column& c : m_columns) {
-        c.cells[slot] = QString();
-        if (!c.formats.isEmpty()) c.formats.remove(slot);
+        for (int r = at; r < end; ++r) {
+            const quint32 slot = m_rows[size_t(r)].slot;
+            c.cells[slot] = QString();
+            if (!c.formats.isEmpty()) c.formats.remove(slot);
+        }
     }
-    if (!m_rowData.isEmpty()) m_rowData.remove(slot);
-    if (!m_rowHeights.isEmpty()) m_rowHeights.remove(slot);
-    if (slot < m_slotSelected.size() && m_slotSelected[slot]) {
-        m_slotSelected[slot] = 0;
-        m_listSelection.erase(std::remove(m_listSelection.begin(), m_listSelection.end(), slot),
+    bool selectedFreed = false;
+    for (int r = at; r < end; ++r) {
+        const quint32 slot = m_rows[size_t(r)].slot;
+        if (!m_rowData.isEmpty()) m_rowData.remove(slot);
+        if (!m_rowHeights.isEmpty()) m_rowHeights.remove(slot);
+        if (slot < m_slotSelected.size() && m_slotSelected[slot]) {
+            m_slotSelected[slot] = 0;
+            selectedFreed = true;
+        }
+        m_freeSlots.push_back(slot);
+    }
+    if (selectedFreed) {
+        // One pass for all removed rows (a list selection of every row stays linear).
+        m_listSelection.erase(std::remove_if(m_listSelection.begin(), m_listSelection.end(),
+                                             [this](quint32 s) { return !m_slotSelected[s]; }),
                               m_listSelection.end());
     }
-    m_freeSlots.push_back(slot);
+}
+
+// Renumbers the slots of the rows in m_rows in row order (slot = row) and gives back the
+// storage of every other slot, whether freed before or left by rows just taken out of
+// m_rows: each column's cells, the sparse cell formats, row data and heights, and the
+// selection shrink to the rows there are.
+void FlexGridModel::compactSlots() {
+    const size_t live = m_rows.size();
+    constexpr quint32 kFree = 0xFFFFFFFFu;
+    std::vector<quint32> newSlot(m_slotCount, kFree);
+    for (size_t r = 0; r < live; ++r) newSlot[m_rows[r].slot] = quint32(r);
+    const auto remapped = [&newSlot](auto& hash) {
+        std::decay_t<decltype(hash)> moved;
+        for (auto it = hash.cbegin(); it != hash.cend(); ++it) {
+            const quint32 slot = newSlot[it.key()];
+            if (slot != kFree) moved.insert(slot, it.value());
+        }
+        hash.swap(moved);
+    };
+    for (Column& c : m_columns) {
+        std::vector<QString> cells(live);
+        for (size_t r = 0; r < live; ++r) cells[r] = std::move(c.cells[m_rows[r].slot]);
+        c.cells.swap(cells);
+        remapped(c.formats);
+    }
+    remapped(m_rowData);
+    remapped(m_rowHeights);
+    std::vector<quint8> selected(live, 0);
+    std::vector<quint32> selection;
+    selection.reserve(m_listSelection.size());
+    for (const quint32 s : m_listSelection) {
+        const quint32 slot = newSlot[s];
+        if (slot == kFree) continue;
+        selection.push_back(slot);
+        selected[slot] = 1;
+    }
+    m_listSelection.swap(selection);
+    m_slotSelected.swap(selected);
+    for (size_t r = 0; r < live; ++r) m_rows[r].slot = quint32(r);
+    m_rows.shrink_to_fit();
+    m_slotCount = quint32(live);
+    std::vector<quint32>().swap(m_freeSlots);
+    std::vector<int>().swap(m_slotToRow);
+    m_slotMapDirty = true;
+}
+
+// The caches kept by row (tree depths and lines, visible rows, slot map) are rebuilt when
+// needed; after a large removal they are dropped so that their storage goes too.
+void FlexGridModel::trimRowCaches() {
+    const size_t rows = m_rows.size();
+    const auto oversized = [rows](size_t capacity) { return capacity > 2 * rows + 1024; };
+    if (oversized(m_depth.capacity())) {
+        m_depth.resize(std::min(m_depth.size(), rows));
+        m_depth.shrink_to_fit();
+        m_depthValid = std::min(m_depthValid, int(m_depth.size()));
+    }
+    if (oversized(m_treeParent.capacity()) || oversized(m_treeNext.capacity())) {
+        std::vector<qint32>().swap(m_treeParent);
+        std::vector<quint8>().swap(m_treeNext);
+        m_treeDirty = true;
+    }
+    if (oversized(m_visible.capacity())) {
+        std::vector<int>().swap(m_visible);
+        m_visibleDirty = true;
+    }
+    if (oversized(m_slotToRow.capacity())) {
+        std::vector<int>().swap(m_slotToRow);
+        m_slotMapDirty = true;
+    }
+    if (oversized(m_rows.capacity())) m_rows.shrink_to_fit();
 }
 
 void FlexGridModel::insertRows(int at, int count) {
@@ -146,9 +230,20 @@ void FlexGridModel::removeRows(int at, int count) {
         m_listSelection.clear();
         std::vector<quint8>().swap(m_slotSelected);
     } else {
-        for (int r = at; r < end; ++r) freeSlot(m_rows[size_t(r)].slot);
+        // Removing rows frees what they held: once most slots are free their storage goes
+        // back (clearing a 1,000,000-row grid to its header row had kept some 240 MB of
+        // empty cells until the grid was destroyed). Compacting costs a pass over the rows
+        // left, and happens again only after as many removals, so removing row by row
+        // stays linear. When it follows at once, the removed rows are not freed one by one
+        // first: the compaction drops their storage with the rest.
+        const size_t left = m_rows.size() - size_t(count);
+        const size_t freeAfter = m_freeSlots.size() + size_t(count);
+        const bool compact = freeAfter > left && freeAfter >= kCompactAfterFreeSlots;
+        if (!compact) freeSlots(at, end);
         m_rows.erase(m_rows.begin() + at, m_rows.begin() + end);
+        if (compact) compactSlots();
     }
+    trimRowCaches();
     auto adjust = [&](int& r) {
         if (r >= end) r -= count;
         else if (r >= at) r = std::min(at, Rows() - 1);

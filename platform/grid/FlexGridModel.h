@@ -416,7 +416,12 @@ private:
 
     void changed(unsigned what);
     quint32 allocSlot();
-    void freeSlot(quint32 slot);
+    void freeSlots(int at, int end);
+    void compactSlots();
+    void trimRowCaches();
+    // Free slots that a removal may leave before the storage is compacted (when they are
+    // also more than the rows left).
+    static constexpr size_t kCompactAfterFreeSlots = 1024;
     void insertRows(int at, int count);
     void removeRows(int at, int count);
     void rowsReordered(int from);

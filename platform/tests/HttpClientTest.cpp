@@ -231,6 +231,61 @@ TEST(HttpClient, ServersThatCloseOrAnswerWronglyAreReportedClearly) {
     }
 }
 
+// Sizes read from the wire are bounded by the reply limit whatever their digits say: a
+// chunk size near 2^63 once overflowed the sum with the body read so far, and the reader
+// appended the same bytes for ever past its time-out. Each is refused at once, before any
+// of its bytes is read; sizes within the limit are read as the digits say.
+TEST(HttpClient, SizesFromTheWireAreBoundedByTheReplyLimit) {
+    const QByteArray chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nfirst\r\n";
+    const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Length: ";
+    struct Case {
+        const char* name;
+        QByteArray raw;
+        qint32 number;  // 0: read
+        const char* bodyOrDescription;
+    };
+    const Case cases[] = {
+        {"chunk of 2^63 - 1 after 5 bytes", chunked + "7FFFFFFFFFFFFFFF\r\n" + QByteArray(4096, 'x'),
+         zyl::http::errReplyTooLarge, "larger than the reply limit of 1048576 bytes (1 MB)"},
+        {"chunk of 2^64 - 1", chunked + "FFFFFFFFFFFFFFFF\r\nx", zyl::http::errReplyTooLarge, "reply limit"},
+        {"chunk of 2^64 (wraps to 0 in 64 bits)", chunked + "10000000000000000\r\nx\r\n0\r\n\r\n",
+         zyl::http::errReplyTooLarge, "reply limit"},
+        {"chunk just past the limit", chunked + "FFFFC\r\n", zyl::http::errReplyTooLarge, "reply limit"},
+        {"negative chunk", chunked + "-5\r\nhello\r\n0\r\n\r\n", zyl::http::errInvalidReply,
+         "a chunk size is not a number"},
+        {"signed chunk", chunked + "+5\r\nhello\r\n0\r\n\r\n", zyl::http::errInvalidReply,
+         "a chunk size is not a number"},
+        {"chunk size with 0x", chunked + "0x5\r\nhello\r\n0\r\n\r\n", zyl::http::errInvalidReply,
+         "a chunk size is not a number"},
+        {"chunk size with leading zeros and an extension",
+         chunked + "000000000000000000005;name=value\r\nhello\r\n0\r\n\r\n", 0, "firsthello"},
+        {"Content-Length of 2^63 - 1", head + "9223372036854775807\r\n\r\nx", zyl::http::errReplyTooLarge,
+         "reply limit"},
+        {"Content-Length of 30 digits", head + "999999999999999999999999999999\r\n\r\nx",
+         zyl::http::errReplyTooLarge, "reply limit"},
+        {"negative Content-Length", head + "-1\r\n\r\nx", zyl::http::errInvalidReply,
+         "Content-Length is not a number"},
+        {"Content-Length with leading zeros", head + "00000000000000000000005\r\n\r\nhello", 0, "hello"},
+    };
+    for (const Case& c : cases) {
+        LoopbackHttpServer server;
+        Reply reply;
+        reply.raw = c.raw;
+        server.setReply(reply);
+        zyl::HttpClient client;
+        client.setReplyLimit(kMB);
+        QElapsedTimer timer;
+        timer.start();
+        QByteArray body;
+        const zyl::VbError e = errorOf([&] { body = post(client, server, 3000); });
+        EXPECT_EQ(e.number(), c.number) << c.name << ": " << e.description().toStdString();
+        if (c.number == 0) EXPECT_EQ(body, QByteArray(c.bodyOrDescription)) << c.name;
+        else EXPECT_TRUE(e.description().contains(QString::fromUtf8(c.bodyOrDescription)))
+            << c.name << ": " << e.description().toStdString();
+        EXPECT_LT(timer.elapsed(), 2000) << c.name << ": not refused at once";
+    }
+}
+
 TEST(HttpClient, KeepsTheConnectionAliveWhereTheServerAllows) {
     for (bool keepAlive : {true, false}) {
         LoopbackHttpServer server;

@@ -217,3 +217,73 @@ TEST(XmlDocumentTest, SelectionPropertiesAreAcceptedOthersRefused) {
     EXPECT_THROW(doc.setProperty(u("SelectionLanguage"), u("XSLPattern")), VbError);
     EXPECT_THROW(doc.setProperty(u("NoSuchProperty"), true), VbError);
 }
+
+// A document nested 200,000 levels deep (1.4 MB, from a hostile reply or file) is read,
+// walked, searched, printed, copied, saved and released without recursion: none of it
+// may overflow the stack.
+TEST(XmlDocumentTest, DocumentsNested200000LevelsDeepAreHandledWithoutRecursion) {
+    constexpr int kLevels = 200000;
+    const QString text =
+        u("<a>").repeated(kLevels) + u("deep<b x=\"1\"/>") + u("</a>").repeated(kLevels);
+    XmlDocument doc;
+    ASSERT_TRUE(doc.loadXML(text)) << doc.parseError().toStdString();
+    EXPECT_EQ(doc.documentElement().text(), u("deep"));
+    EXPECT_EQ(doc.selectNodes(u("//a")).length(), kLevels);
+    EXPECT_EQ(doc.getElementsByTagName(u("a")).length(), kLevels);
+    EXPECT_EQ(doc.selectSingleNode(u("//b")).parentNode().text(), u("deep"));
+    EXPECT_EQ(doc.documentElement().xml(), text);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u("deep.xml"));
+    doc.save(path);
+    XmlDocument fromFile;
+    ASSERT_TRUE(fromFile.load(path)) << fromFile.parseError().toStdString();
+    EXPECT_EQ(fromFile.selectSingleNode(u("//b/@x")).text(), u("1"));
+
+    // Moved into another document (copied there, taken out of its own), and removed.
+    XmlDocument other;
+    other.appendChild(fromFile.documentElement());
+    EXPECT_EQ(other.documentElement().text(), u("deep"));
+    EXPECT_TRUE(fromFile.documentElement().isNull());
+    doc.removeChild(doc.documentElement());
+    EXPECT_TRUE(doc.documentElement().isNull());
+}
+
+// A save writes only what reads back: a declaration value that no declaration can hold
+// (read leniently between apostrophes) is refused with the old file left as it was,
+// where it had been written as standalone="a"b", which does not load.
+TEST(XmlDocumentTest, ASaveThatWouldNotReadBackIsRefusedAndTheOldFileStays) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u("settings.xml"));
+    zyltest::writeFile(path, "<old/>\n");
+    const struct {
+        const char* name;
+        const char* text;
+    } cases[] = {
+        {"quote in standalone", "<?xml version=\"1.0\" standalone='a\"b'?><a/>"},
+        {"markup in version", "<?xml version='1.0\"?><x' ?><a/>"},
+        {"blank in standalone", "<?xml version=\"1.0\" standalone='y s'?><a/>"},
+    };
+    int refused = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        XmlDocument doc;
+        if (!doc.loadXML(u(c.text))) continue;  // refused on reading already: nothing to save
+        try {
+            doc.save(path);
+            ADD_FAILURE() << "saved";
+        } catch (const VbError& e) {
+            ++refused;
+            EXPECT_EQ(e.number(), err::XmlFailure);
+            EXPECT_TRUE(e.description().contains(u("declaration"))) << e.description().toStdString();
+        }
+        EXPECT_EQ(zyltest::readFile(path), QByteArray("<old/>\n"));
+    }
+    EXPECT_GE(refused, 2) << "the lenient parse let these declarations in";
+    // Ordinary declarations are written as they were read (the encoding as UTF-8).
+    XmlDocument ordinary;
+    ASSERT_TRUE(ordinary.loadXML(u("<?xml version='1.0' encoding='ISO-8859-1' standalone='yes'?><a/>")));
+    ordinary.save(path);
+    EXPECT_EQ(zyltest::readFile(path),
+              QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<a/>\n"));
+}

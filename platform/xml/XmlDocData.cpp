@@ -35,30 +35,6 @@ pugi::xml_attribute XmlDocData::newPooledAttribute(const char* name, pugi::xml_n
     return carrier.append_attribute(name);
 }
 
-namespace {
-// XML 1.0 (fifth edition) NameStartChar and NameChar; a surrogate stands for a
-// character from U+10000, all of which are name characters up to U+EFFFF.
-bool isNameStart(char16_t c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || (c >= 0xC0 && c <= 0xD6) ||
-           (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) || (c >= 0x370 && c <= 0x37D) ||
-           (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D) || (c >= 0x2070 && c <= 0x218F) ||
-           (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xDFFF) || (c >= 0xF900 && c <= 0xFDCF) ||
-           (c >= 0xFDF0 && c <= 0xFFFD);
-}
-bool isNameChar(char16_t c) {
-    return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == 0xB7 ||
-           (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
-}
-}  // namespace
-
-bool isXmlName(const QString& name) {
-    if (name.isEmpty() || !isNameStart(name.front().unicode())) return false;
-    for (const QChar c : name) {
-        if (!isNameChar(c.unicode())) return false;
-    }
-    return true;
-}
-
 bool isBlankText(const char* value) {
     for (const char* p = value; *p; ++p) {
         if (*p != ' ' && *p != '\t' && *p != '\n' && *p != '\r') return false;
@@ -74,6 +50,21 @@ struct StringWriter : pugi::xml_writer {
 };
 }  // namespace
 
+namespace {
+// The values an XML declaration's version, encoding and standalone may take are made of
+// letters, digits, ".", "_" and "-" ("1.0", "UTF-8", "yes").
+bool isDeclarationValue(const char* value) {
+    if (!*value) return false;
+    for (const char* p = value; *p; ++p) {
+        const char c = *p;
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
+              c == '-'))
+            return false;
+    }
+    return true;
+}
+}  // namespace
+
 void printXmlNode(pugi::xml_node node, std::string& out) {
     StringWriter writer(out);
     node.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
@@ -86,6 +77,14 @@ void printXmlDocument(const XmlDocData& data, std::string& out, bool forFile) {
             out += "<?xml";
             for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
                 const bool encoding = std::strcmp(a.name(), "encoding") == 0;
+                // A declaration holds no references: a value with a quote or markup in it
+                // (standalone='a"b', which a lenient parse lets in) would be written as a
+                // declaration that no parser reads back. Such a value is refused.
+                if (!encoding && !isDeclarationValue(a.value())) {
+                    raiseXmlFailure(QStringLiteral("The document cannot be written: its declaration holds %1=\"%2\", "
+                                                   "which an XML declaration cannot hold")
+                                        .arg(xmlQString(a.name()), xmlQString(a.value())));
+                }
                 out += ' ';
                 out += a.name();
                 out += "=\"";

@@ -6,6 +6,8 @@
 #include <QString>
 #include <pugixml.hpp>
 
+#include "xml/XmlText.h"
+
 #include <string>
 
 namespace zyl {
@@ -48,9 +50,6 @@ struct XmlDocData {
 // UTF-8 for pugixml.
 inline QByteArray xmlUtf8(const QString& s) { return s.toUtf8(); }
 inline QString xmlQString(const char* s) { return QString::fromUtf8(s); }
-
-// True when `name` is an XML name (letters, digits, "_", ":", "-", ".", not starting with a digit, "-" or ".").
-bool isXmlName(const QString& name);
 
 // A text node of blanks only (space, tab, line feed, carriage return).
 bool isBlankText(const char* value);

@@ -152,6 +152,23 @@ void XmlDocument::save(const QString& path) const {
     requireNode();
     std::string out;
     printXmlDocument(*m_doc, out, true);
+    // What is written must read back: a text that would not load (whatever the printing let
+    // through that the parser refuses; a declaration value was one) is refused before the
+    // file is touched, so the old file stays rather than being replaced by one that no
+    // longer loads.
+    {
+        pugi::xml_document check;
+        const pugi::xml_parse_result result =
+            check.load_buffer(out.data(), out.size(), kXmlFileParseOptions, pugi::encoding_utf8);
+        const QByteArray written = result ? QByteArray() : QByteArray::fromStdString(out);
+        const QString error = loadError(result, check, &written);
+        if (!error.isEmpty()) {
+            vbRaise(err::XmlFailure,
+                    QStringLiteral("The document cannot be saved to \"%1\": what would be written does not read back "
+                                   "as XML (%2)")
+                        .arg(path, error));
+        }
+    }
     QSaveFile file(path);
     bool ok = file.open(QIODevice::WriteOnly);
     if (ok) ok = file.write(out.data(), qint64(out.size())) == qint64(out.size());

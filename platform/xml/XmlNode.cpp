@@ -42,6 +42,29 @@ QString declarationText(pugi::xml_node declaration) {
     return out;
 }
 
+// An attribute's value as markup, written as pugixml writes the attributes of the nodes it
+// prints ("&", "<", ">" and both quotes as entities, characters below U+0020 as character
+// references), so an attribute's xml agrees with its element's. It prints what the DOM
+// holds, which a loaded document may hold as it was read; texts the program places into
+// XML go through xmlEncode, which refuses characters XML 1.0 does not allow.
+QString attributeValueMarkup(const QString& value) {
+    QString out;
+    out.reserve(value.size());
+    for (const QChar c : value) {
+        switch (c.unicode()) {
+        case '&': out += QLatin1String("&amp;"); break;
+        case '<': out += QLatin1String("&lt;"); break;
+        case '>': out += QLatin1String("&gt;"); break;
+        case '"': out += QLatin1String("&quot;"); break;
+        case '\'': out += QLatin1String("&apos;"); break;
+        default:
+            if (c.unicode() < 0x20) out += QLatin1String("&#") + QString::number(c.unicode()) + QLatin1Char(';');
+            else out += c;
+        }
+    }
+    return out;
+}
+
 // Texts of all descendant text and CDATA nodes in document order, without formatting blanks.
 void collectText(const XmlDocData& data, pugi::xml_node root, std::string& out) {
     struct Frame {
@@ -240,7 +263,7 @@ void XmlNode::setNodeValue(const QString& value) {
 QString XmlNode::xml() const {
     requireNode();
     if (m_attr) {
-        return xmlQString(m_attr.name()) + QStringLiteral("=\"") + xmlEncode(xmlQString(m_attr.value())) +
+        return xmlQString(m_attr.name()) + QStringLiteral("=\"") + attributeValueMarkup(xmlQString(m_attr.value())) +
                QLatin1Char('"');
     }
     std::string out;

@@ -17,13 +17,21 @@
 // Misspelt names ("QUERIEID_OBJECTS_LINKS", "LINK_EXISTANCE",
 // getSeletedFieldsXml) are the protocol's own and stay.
 //
-// Escaping. Every value (key values, attribute values, condition values, dates,
-// file names, user texts such as a completion reason or an escalation message)
-// passes through xmlEncode exactly once, here, in the builder that writes it;
-// callers hand plain text and never escape themselves. xmlEncode also escapes
+// Escaping. Every text a fragment carries as an attribute value or as element
+// text passes through xmlEncode exactly once, here, in the builder that writes it:
+// key values, attribute values, condition values, dates, file names, user texts
+// such as a completion reason or an escalation message, and equally the object
+// and link identifiers and object types in ID and TYPE attributes and the
+// objects, links, fields, operators, relations and categories of conditions.
+// Callers hand plain text and never escape themselves. xmlEncode also escapes
 // both quote characters, so a value is safe between apostrophes as between
-// double quotes. Names are written unchanged: object and link identifiers,
-// element, key and field names, operators, relations and categories.
+// double quotes, and it refuses a text holding a character XML 1.0 does not
+// allow (U+0001, say), so no builder writes a fragment the server cannot read.
+// Names written as element names (element, key, field and attribute names)
+// cannot be escaped: they are written unchanged when they are XML names and
+// refused otherwise (err::XmlFailure, "\"R&D\" is not a valid element name").
+// Every fragment a builder returns is therefore well-formed XML, or the builder
+// raises.
 // A request body that travels as the text of another element ("RequestBody")
 // is built with its own values encoded once and is then encoded once more as a
 // whole, so the server gets the body back intact when it reads the text.
@@ -98,7 +106,8 @@ public:
     // A run of `<CONDITION{i} TYPE="...">...</CONDITION{i}>` elements, one per entry
     // of the parallel lists fields, values, links, operators, relations (and
     // categories), i from 0 to the upper bound of fields; "" when fields is not an
-    // array. Values are escaped, everything else is written unchanged.
+    // array. Every text is escaped: values, links, objects, fields, operators,
+    // relations and categories.
 
     // Simple conditions; `<Link>` only where links(i) equals the prefix of the field
     // (the part before its first dot; the object name then goes into `<Object>`),

@@ -3,6 +3,8 @@
 
 #include "clsUtils.h"
 
+#include "xml/XmlText.h"
+
 using zyl::VbArray;
 
 namespace {
@@ -20,29 +22,31 @@ QString fieldPrefix(const QString& field) {
 void clsUtils::appendCondition(QString& out, int index, const QString& relation, const QString* link,
                                const QString& object, const QString& field, const QString& op,
                                const QString* category, const QVariant& value) {
-    // Appended piece by piece: a run may hold thousands of conditions.
+    // Appended piece by piece: a run may hold thousands of conditions. Every piece is an
+    // element text, escaped (names and operators as values are: a relation "(" or a field
+    // "R&D" stays XML).
     const QString number = QString::number(index);
     out += QLatin1String("<CONDITION");
     out += number;
     out += category ? QLatin1String(" TYPE=\"CATEGORY_CONDITION\"><Relation>")
                     : QLatin1String(" TYPE=\"SIMPLE_CONDITION\"><Relation>");
-    out += relation;
+    out += zyl::xmlEncode(relation);
     out += QLatin1String("</Relation>");
     if (link) {
         out += QLatin1String("<Link>");
-        out += *link;
+        out += zyl::xmlEncode(*link);
         out += QLatin1String("</Link>");
     }
     out += QLatin1String("<Object>");
-    out += object;
+    out += zyl::xmlEncode(object);
     out += QLatin1String("</Object><Field>");
-    out += field;
+    out += zyl::xmlEncode(field);
     out += QLatin1String("</Field><Condition>");
-    out += op;
+    out += zyl::xmlEncode(op);
     out += QLatin1String("</Condition>");
     if (category) {
         out += QLatin1String("<Category>");
-        out += *category;
+        out += zyl::xmlEncode(*category);
         out += QLatin1String("</Category>");
     }
     out += QLatin1String("<Value>");

@@ -56,9 +56,11 @@ QString dateForm(const QVariant& value) {
 bool isCreateDate(const QString& name) { return name.contains(QLatin1String("CREATE_DATE")); }
 bool isFileName(const QString& name) { return name.contains(QLatin1String("FILE_NAME")); }
 
+// The identifier is an attribute value, escaped as every value is.
 QString objectElement(const QString& elementName, const QString& id, const QString& attributes) {
-    return QLatin1Char('<') + elementName + QLatin1String(" ID=\"") + id + QLatin1String("\">") + attributes +
-           QLatin1String("</") + elementName + QLatin1Char('>');
+    clsUtilsDetail::xmlName(elementName);
+    return QLatin1Char('<') + elementName + QLatin1String(" ID=\"") + zyl::xmlEncode(id) + QLatin1String("\">") +
+           attributes + QLatin1String("</") + elementName + QLatin1Char('>');
 }
 
 // The link attributes of a creation: rows from the lower to the upper bound of a
@@ -78,13 +80,13 @@ QString linkAttributes(const QVariant& linkAttrs) {
 
 // `<LINK1  ID="{type}">{attributes} </LINK1>`: two blanks before ID, one before the end tag.
 QString creationLink(const QString& linkType, const QVariant& linkAttrs) {
-    return QLatin1String("<LINK1  ID=\"") + linkType + QLatin1String("\">") + linkAttributes(linkAttrs) +
-           QLatin1String(" </LINK1>");
+    return QLatin1String("<LINK1  ID=\"") + zyl::xmlEncode(linkType) + QLatin1String("\">") +
+           linkAttributes(linkAttrs) + QLatin1String(" </LINK1>");
 }
 
 // `<REF_LINK  ID="{id}"> </REF_LINK>`.
 QString referenceLink(const QString& id) {
-    return QLatin1String("<REF_LINK  ID=\"") + id + QLatin1String("\"> </REF_LINK>");
+    return QLatin1String("<REF_LINK  ID=\"") + zyl::xmlEncode(id) + QLatin1String("\"> </REF_LINK>");
 }
 
 QString objects(const QString& inner) { return QLatin1String("<OBJECTS>") + inner + QLatin1String("</OBJECTS>"); }

@@ -3,6 +3,7 @@
 // and the pruning of link lists.
 
 #include "clsUtils.h"
+#include "clsUtils_p.h"
 
 #include "Automation.h"
 #include "Dispatch.h"
@@ -12,6 +13,7 @@
 #include <memory>
 
 using zyl::VbArray;
+using clsUtilsDetail::xmlName;
 
 QString clsUtils::getKeysXml(const QVariant& keys, const QVariant& values) {
     return labelled("getKeysXml", [&]() -> QString {
@@ -22,6 +24,7 @@ QString clsUtils::getKeysXml(const QVariant& keys, const QVariant& values) {
         const int upper = keyList.ubound();
         for (int i = 0; i <= upper; ++i) {
             const QString name = zyl::vbText(keyList.at(i));
+            xmlName(name);
             out += QLatin1Char('<');
             out += name;
             out += QLatin1Char('>');
@@ -37,9 +40,11 @@ QString clsUtils::getKeysXml(const QVariant& keys, const QVariant& values) {
 QString clsUtils::getObjByKeysAsXml(const QString& id, const QVariant& keys, const QVariant& values,
                                     const QString& elementName, const QString& type) {
     return labelled("getObjByKeysAsXml", [&]() -> QString {
-        return QLatin1Char('<') + elementName + QLatin1String(" ID=\"") + id + QLatin1String("\" TYPE=\"") + type +
-               QLatin1String("\">") + getKeysXml(keys, values) + QLatin1String("</") + elementName +
-               QLatin1Char('>');
+        // The identifier and the type are attribute values, escaped as every value is.
+        xmlName(elementName);
+        return QLatin1Char('<') + elementName + QLatin1String(" ID=\"") + zyl::xmlEncode(id) +
+               QLatin1String("\" TYPE=\"") + zyl::xmlEncode(type) + QLatin1String("\">") + getKeysXml(keys, values) +
+               QLatin1String("</") + elementName + QLatin1Char('>');
     });
 }
 
@@ -50,6 +55,7 @@ QString clsUtils::getSeletedFieldsXml(const QVariant& fields, const QString& obj
 
         QString out = QStringLiteral("<SELECT_FIELDS ID=\"\" TYPE=\"SELECT_FIELDS\">");
         const auto appendField = [&out](const QString& field) {
+            xmlName(field);
             out += QLatin1Char('<');
             out += field;
             out += QLatin1String("></");
@@ -80,7 +86,9 @@ QString clsUtils::getSeletedFieldsXml(const QVariant& fields, const QString& obj
 
 QString clsUtils::getQueriedObjectsXml(const QString& objectName, const QVariant& links) {
     return labelled("getQueriedObjectsXml", [&]() -> QString {
-        QString out = QLatin1String("<QUERIEID_OBJECTS_LINKS><Object>") + objectName + QLatin1String("</Object>");
+        // The object and the links are element texts, escaped as every text is.
+        QString out =
+            QLatin1String("<QUERIEID_OBJECTS_LINKS><Object>") + zyl::xmlEncode(objectName) + QLatin1String("</Object>");
         if (zyl::IsArray(links)) {
             // Numbered by array index: skipped entries leave gaps.
             const VbArray list = zyl::toArray(links);
@@ -89,12 +97,12 @@ QString clsUtils::getQueriedObjectsXml(const QString& objectName, const QVariant
                 const QString link = zyl::vbText(list.at(i));
                 if (link.isEmpty()) continue;
                 const QString number = QString::number(i);
-                out += QLatin1String("<Link") + number + QLatin1Char('>') + link + QLatin1String("</Link") + number +
-                       QLatin1Char('>');
+                out += QLatin1String("<Link") + number + QLatin1Char('>') + zyl::xmlEncode(link) +
+                       QLatin1String("</Link") + number + QLatin1Char('>');
             }
         } else {
             const QString link = zyl::vbText(links);
-            if (!link.isEmpty()) out += QLatin1String("<Link>") + link + QLatin1String("</Link>");
+            if (!link.isEmpty()) out += QLatin1String("<Link>") + zyl::xmlEncode(link) + QLatin1String("</Link>");
         }
         out += QLatin1String("</QUERIEID_OBJECTS_LINKS>");
         return out;

@@ -66,7 +66,8 @@ QString clsUtils::GetParamsXMLForMultiMethodRequest(const QString& strRequestBod
 QString clsUtils::getCategoryMethodRequest(const QString& methodTemplate, const QString& categoryMethod,
                                            const QVariant& identification) {
     QString out = methodTemplate;
-    out.replace(QLatin1String("%CATEGORY_METHOD%"), categoryMethod);
+    // The method stands as element text ("<CATEGORY_METHOD>"), escaped as every value is.
+    out.replace(QLatin1String("%CATEGORY_METHOD%"), zyl::xmlEncode(categoryMethod));
     out.remove(QLatin1String("<Request>"));
     out.remove(QLatin1String("</Request>"));
     const VbArray ids = zyl::toArray(identification);

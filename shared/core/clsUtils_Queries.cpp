@@ -3,16 +3,22 @@
 // objects linked to an object, and one object with attribute values.
 
 #include "clsUtils.h"
+#include "clsUtils_p.h"
+
+#include "xml/XmlText.h"
 
 #include <initializer_list>
 
 using zyl::VbArray;
+using clsUtilsDetail::appendElement;
+using clsUtilsDetail::xmlName;
 
 namespace {
 
+// Identifiers in attributes are escaped as every value is.
 QString inObjectElement(const QString& objectName, const QString& keyElements) {
-    return QLatin1String("<IN_OBJECT ID=\"") + objectName + QLatin1String("\" TYPE=\"\">") + keyElements +
-           QLatin1String("</IN_OBJECT>");
+    return QLatin1String("<IN_OBJECT ID=\"") + zyl::xmlEncode(objectName) + QLatin1String("\" TYPE=\"\">") +
+           keyElements + QLatin1String("</IN_OBJECT>");
 }
 
 // "<OBJECTS>" + the pieces + "</OBJECTS>", built in one allocation.
@@ -28,7 +34,7 @@ QString objectsFragment(std::initializer_list<QStringView> pieces) {
 }
 
 QString linkElement(const QString& link) {
-    return QLatin1String("<LINK1 ID=\"") + link + QLatin1String("\"></LINK1>");
+    return QLatin1String("<LINK1 ID=\"") + zyl::xmlEncode(link) + QLatin1String("\"></LINK1>");
 }
 
 }  // namespace
@@ -60,19 +66,14 @@ QString clsUtils::getObjByKeysValuesAndArrayAsXml(const QString& id, const QVari
         const int keyUpper = keyList.ubound();
         if (keyUpper >= 0) {
             const VbArray valueList = zyl::toArray(values);
-            for (int i = 0; i <= keyUpper; ++i) {
-                const QString name = zyl::vbText(keyList.at(i));
-                elements += QLatin1Char('<') + name + QLatin1Char('>') + encodedValue(valueList.at(i)) +
-                            QLatin1String("</") + name + QLatin1Char('>');
-            }
+            for (int i = 0; i <= keyUpper; ++i)
+                appendElement(elements, zyl::vbText(keyList.at(i)), encodedValue(valueList.at(i)));
         }
         const int columnUpper = table.ubound(2);
-        for (int j = 0; j <= columnUpper; ++j) {
-            const QString name = zyl::vbText(table.at(0, j));
-            elements += QLatin1Char('<') + name + QLatin1Char('>') + encodedValue(table.at(1, j)) +
-                        QLatin1String("</") + name + QLatin1Char('>');
-        }
-        return QLatin1String("<OBJECTS><") + elementName + QLatin1String(" ID=\"") + id +
+        for (int j = 0; j <= columnUpper; ++j)
+            appendElement(elements, zyl::vbText(table.at(0, j)), encodedValue(table.at(1, j)));
+        xmlName(elementName);
+        return QLatin1String("<OBJECTS><") + elementName + QLatin1String(" ID=\"") + zyl::xmlEncode(id) +
                QLatin1String("\" TYPE=\"\">") + elements + QLatin1String("</") + elementName +
                QLatin1String("></OBJECTS>");
     });

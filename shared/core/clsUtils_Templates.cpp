@@ -36,7 +36,8 @@ QString templateAssociation(const zyl::Collection& params, bool withAssociationI
     const int upper = attrs.ubound(1);
     if (upper >= 1) {
         const QString dbObjectType = zyl::vbText(item(params, "DB_OBJECT_TYPE")).toUpper();
-        attributes = QLatin1String("<IN_OBJECT1 ID='") + dbObjectType + QLatin1String("' TYPE='IN_OBJECTS'>");
+        attributes =
+            QLatin1String("<IN_OBJECT1 ID='") + zyl::xmlEncode(dbObjectType) + QLatin1String("' TYPE='IN_OBJECTS'>");
         for (int r = 1; r <= upper; ++r) appendElement(attributes, zyl::vbText(attrs.at(r, 0)), enc(attrs.at(r, 1)));
         attributes += QLatin1String("</IN_OBJECT1>");
     }

@@ -1,6 +1,7 @@
 // The fragments of the requests that act on an engineering order (EO), its
 // route and steps, the tasks of its users, and objects attached to it. These
-// objects fragments quote their attributes with apostrophes (ID='EO').
+// objects fragments quote their attributes with apostrophes (ID='EO'); an object type
+// placed there is escaped as every value is (xmlEncode escapes both quote characters).
 
 #include "clsUtils.h"
 #include "clsUtils_p.h"
@@ -42,7 +43,7 @@ QVariant item(const zyl::Collection& params, const char* key) { return params.it
 // The object block and one step block per route step of "CONST_ATTRS" (from index 1).
 QString stepsObjects(const zyl::Collection& params, const QVariant& keyValues, const VbArray& steps,
                      const QVariant& keyNames, const QString& objectType) {
-    QString out = QLatin1String("<OBJECTS><IN_OBJECT ID='") + objectType + QLatin1String("'>") +
+    QString out = QLatin1String("<OBJECTS><IN_OBJECT ID='") + zyl::xmlEncode(objectType) + QLatin1String("'>") +
                   twoKeys(keyNames, keyValues) + QLatin1String("</IN_OBJECT>");
     const int upper = steps.ubound();
     for (int n = 1; n <= upper; ++n) {
@@ -119,9 +120,10 @@ QString clsUtils::getObjectsXmlForCreateEOAndLink(const QString& objectType, con
         const QString attributes = getObjectFromArrAsXml(QStringLiteral("EO"), eoAttrs, QStringLiteral("IN_OBJECT"));
         const QString keys = twoKeys(keyNames, keyValues);
         // The same object twice, as IN_OBJECT2 and IN_OBJECT4.
+        const QString type = zyl::xmlEncode(objectType);
         return QLatin1String("<OBJECTS>") + attributes + QLatin1String("<IN_OBJECT1 ID='EO'/><IN_OBJECT2 ID='") +
-               objectType + QLatin1String("'>") + keys + QLatin1String("</IN_OBJECT2><IN_OBJECT3 ID='EO'/><IN_OBJECT4 ID='") +
-               objectType + QLatin1String("'>") + keys + QLatin1String("</IN_OBJECT4><IN_OBJECT5 ID='EO'/></OBJECTS>");
+               type + QLatin1String("'>") + keys + QLatin1String("</IN_OBJECT2><IN_OBJECT3 ID='EO'/><IN_OBJECT4 ID='") +
+               type + QLatin1String("'>") + keys + QLatin1String("</IN_OBJECT4><IN_OBJECT5 ID='EO'/></OBJECTS>");
     });
 }
 
@@ -132,8 +134,9 @@ QString clsUtils::getObjectsXmlForEOAndObject(const zyl::Collection& params) {
         const QVariant eoId = item(params, "EO_ID");
         const QVariant routeId = item(params, "ROUTE_ID");
         const QString objectType = zyl::vbText(item(params, "OBJECT_TYPE"));
-        return QLatin1String("<OBJECTS>") + eoBlock(eoId, routeId) + QLatin1String("<IN_OBJECT1 ID='") + objectType +
-               QLatin1String("'>") + twoKeys(keyNames, keyValues) + QLatin1String("</IN_OBJECT1></OBJECTS>");
+        return QLatin1String("<OBJECTS>") + eoBlock(eoId, routeId) + QLatin1String("<IN_OBJECT1 ID='") +
+               zyl::xmlEncode(objectType) + QLatin1String("'>") + twoKeys(keyNames, keyValues) +
+               QLatin1String("</IN_OBJECT1></OBJECTS>");
     });
 }
 
@@ -141,8 +144,9 @@ QString clsUtils::getSelkoEoDetachObjectRequest(const QString& objectType, const
                                                 const QString& routeId, const QVariant& keyNames,
                                                 const QVariant& keyValues) {
     return labelled("getSelkoEoDetachObjectRequest", [&]() -> QString {
-        return QLatin1String("<OBJECTS>") + eoBlock(eoId, routeId) + QLatin1String("<IN_OBJECT1 ID='") + objectType +
-               QLatin1String("'>") + twoKeys(keyNames, keyValues) + QLatin1String("</IN_OBJECT1></OBJECTS>");
+        return QLatin1String("<OBJECTS>") + eoBlock(eoId, routeId) + QLatin1String("<IN_OBJECT1 ID='") +
+               zyl::xmlEncode(objectType) + QLatin1String("'>") + twoKeys(keyNames, keyValues) +
+               QLatin1String("</IN_OBJECT1></OBJECTS>");
     });
 }
 

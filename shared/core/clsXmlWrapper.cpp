@@ -129,6 +129,23 @@ QString clsXmlWrapper::formatXml(const QString& xml) const {
     if (!document.load_buffer(xml.utf16(), size_t(xml.size()) * sizeof(char16_t), options, pugi::encoding_utf16)) {
         return xml;
     }
+    // Indenting costs two blanks per level on every line: a text nested 200,000 levels deep
+    // (1.4 MB) would be indented into some 40 GB. Deeper than kFormatXmlMaxDepth, the text
+    // is given back as it is, as a text that is not XML is.
+    int depth = 1;  // of n: a top-level element is at level 1
+    for (pugi::xml_node n = document.first_child(); n;) {
+        if (n.type() == pugi::node_element && depth > kFormatXmlMaxDepth) return xml;
+        if (n.first_child()) {
+            n = n.first_child();
+            ++depth;
+            continue;
+        }
+        while (n && !n.next_sibling()) {
+            n = n.parent();
+            --depth;
+        }
+        if (n) n = n.next_sibling();
+    }
     struct Writer : pugi::xml_writer {
         std::string out;
         void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }

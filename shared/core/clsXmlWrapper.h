@@ -79,8 +79,10 @@ public:
     void setDOMDocument(const zyl::XmlDocument& document);
 
     // An indented, printable form of an XML text (two blanks per level); the text
-    // unchanged when it is not XML.
+    // unchanged when it is not XML, or when it nests elements deeper than
+    // kFormatXmlMaxDepth levels (its indented form would grow with the square of its depth).
     QString formatXml(const QString& xml) const;
+    static constexpr int kFormatXmlMaxDepth = 256;
 
 private:
     zyl::XmlDocument m_document;

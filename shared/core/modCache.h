@@ -6,12 +6,17 @@
 // and read back by the same name.
 //
 // Names are compared exactly (case counts). A name that would lead out of the cache
-// folder (an absolute path, or a ".." element) is refused: it loads nothing, saves
-// nothing and deletes nothing.
+// folder is refused: it loads nothing, saves nothing and deletes nothing. That is an
+// absolute path, a ".." element, or a name whose real place (symbolic links inside the
+// cache folder resolved, on loading and saving the file's own link too) lies outside the
+// real cache folder.
 //
-// Errors: loading fails quietly to the empty text; saving fails quietly to False (a
-// read-only cached file is made writable once and then replaced); deleting reports its
-// error in a message box titled with the deliverable's title and returns False;
+// Errors: loading fails to the empty text, as for a missing file; a cached file that
+// does not parse (cut short, changed by hand) is said in the log ("zyl.core") and
+// treated as absent. Saving fails to False, the log saying why (a read-only cached file
+// is made writable once and then replaced); a save is checked: what would be written
+// must read back as XML, or nothing is written and the old file stays. Deleting reports
+// its error in a message box titled with the deliverable's title and returns False;
 // GetCacheFolder and CreateFolderOfPath raise to the caller.
 
 #include <QString>
@@ -22,8 +27,14 @@ namespace modCache {
 QString GetCacheFolder();
 
 // The text of a cached document (the parsed document's serialisation); the empty text
-// when there is no such file, it is not XML, or anything fails.
+// when there is no such file, it is not XML (logged), it leads out of the cache folder
+// (logged), or anything fails.
 QString LoadCachedXml(const QString& fileName);
+
+// The path of a file of the cache folder by its name (for files the cache does not write
+// itself, such as the grid layout files), when the name stays inside the cache folder as
+// described above; raises 52 "Bad file name" otherwise.
+QString CachedFilePath(const QString& fileName);
 
 // Stores a document in the cache (creating the folder of the name when missing). False,
 // with nothing written, when the text is not XML; False on any other failure.

@@ -139,7 +139,10 @@ bool clsGrid::ReadUseCache() {
 QString clsGrid::GetLayoutFileName(const QString& viewId, bool withFolder) const {
     const QString name = fileNamePart(zyl::Trim(m_layoutPrefix)) + QLatin1Char('_') + fileNamePart(viewId.toLower()) +
                          QStringLiteral(".grd");
-    return withFolder ? modCache::GetCacheFolder() + name : name;
+    // With its folder, the file's real place must lie in the cache folder: a layout file
+    // that is a symbolic link leading out of it is refused (raises), so the layout is built
+    // anew and nothing is written through the link.
+    return withFolder ? modCache::CachedFilePath(name) : name;
 }
 
 bool clsGrid::FileExists(const QString& path) {

@@ -143,7 +143,8 @@ private:
     static int FindInArray(const QVariant& table, const QString& propertyName);
     static void SetGridDefaults(zyl::FlexGridModel& grid, zyl::FlexGrid* widget);
     static void SetColumnType(zyl::FlexGridModel& grid, int col, const QString& flexTypeName, const QString& format);
-    // The layout file's name (with the cache folder when withFolder).
+    // The layout file's name (with the cache folder when withFolder; raises 52 when its real
+    // place, a symbolic link resolved, lies outside the cache folder).
     QString GetLayoutFileName(const QString& viewId, bool withFolder) const;
     static void SortByColumns(zyl::FlexGridModel& grid);
     QString headerText(const QString& labelKey);

@@ -148,6 +148,20 @@ TEST_F(AuthorizationTest, FailsClosedWithoutRules) {
     }
 }
 
+// Rules nested 200,000 levels deep (in an element of a later version) are read without
+// recursion, and the rules beside them decide as ever.
+TEST_F(AuthorizationTest, RulesNested200000LevelsDeepAreReadWithoutRecursion) {
+    const QString path = m_dir.filePath(QStringLiteral("deep.xml"));
+    zyltest::writeFile(path, "<PDM_AUTHORIZATION><USER_TYPE ID=\"*\"><ALLOW ACTION=\"ID_Change_Pwd\"/></USER_TYPE>"
+                             "<FUTURE>" + QByteArray("<a>").repeated(200000) + QByteArray("</a>").repeated(200000) +
+                                 "</FUTURE></PDM_AUTHORIZATION>");
+    zylauth::Authorization auth;
+    QString status;
+    auth.Init(path, QString(), status);
+    EXPECT_EQ(status, "OK");
+    EXPECT_TRUE(auth.IAuthorization_Authorize("DESIGNER", "ID_Change_Pwd", "", "", "", "", "", "", "", ""));
+}
+
 // A component asked before Init reads "pdmauth.xml" of the per-user download folder.
 TEST(AuthorizationDefaultFile, ReadsThePerUserFileOnFirstQuestion) {
     QTemporaryDir dir;

@@ -193,6 +193,42 @@ TEST_F(CommandBarsTest, RefusesBrokenFilesWithoutTouchingTheControl) {
               zyl::err::TypeMismatch);
 }
 
+// A file nested 200,000 levels deep, or whose menus open one another 50,000 deep (far
+// beyond what a walk by recursion survives), is read without recursion: the deep one is
+// built, the chain that closes on itself refused. An open chain is walked to its end to
+// find the tools a bar needs (built here with 500 menus: building a menu looks at every
+// tool of the control).
+TEST_F(CommandBarsTest, FilesNestedOrChained200000DeepAreReadWithoutRecursion) {
+    constexpr int kDepth = 200000;
+    const QByteArray nested = "<COMMANDBARS><TOOLS><TOOL ID='A'/></TOOLS><TOOLBAR NAME='T'><ITEM ID='A'/></TOOLBAR>" +
+                              QByteArray("<X>").repeated(kDepth) + QByteArray("</X>").repeated(kDepth) +
+                              "</COMMANDBARS>";
+    m_bars.BuildToolBar(write(QStringLiteral("nested.xml"), nested), &m_control, QStringLiteral("T"), {}, {}, {}, {});
+    EXPECT_NE(m_control.findTool(QStringLiteral("A")), nullptr);
+
+    const auto chain = [](int menus, bool closed) {
+        QByteArray tools = "<TOOLS>", items;
+        for (int i = 0; i < menus; ++i) {
+            const QByteArray id = "M" + QByteArray::number(i);
+            tools += "<TOOL ID='" + id + "' TYPE='MENU'/>";
+            const QByteArray next = i + 1 < menus ? "M" + QByteArray::number(i + 1) : QByteArray(closed ? "M0" : "A");
+            items += "<MENU ID='" + id + "'><ITEM ID='" + next + "'/></MENU>";
+        }
+        return "<COMMANDBARS>" + tools + "<TOOL ID='A'/></TOOLS>" + items +
+               "<TOOLBAR NAME='T'><ITEM ID='M0'/></TOOLBAR></COMMANDBARS>";
+    };
+    zylcbars::ActiveToolBars control;
+    EXPECT_EQ(errorOf([&] {
+                  m_bars.BuildToolBar(write(QStringLiteral("closed.xml"), chain(50000, true)), &control,
+                                      QStringLiteral("T"), {}, {}, {}, {});
+              }),
+              zyl::err::InvalidProcedureCall);
+    m_bars.BuildToolBar(write(QStringLiteral("chain.xml"), chain(500, false)), &control, QStringLiteral("T"), {}, {},
+                        {}, {});
+    EXPECT_NE(control.findTool(QStringLiteral("M499")), nullptr);
+    EXPECT_NE(control.findTool(QStringLiteral("A")), nullptr) << "reached through the whole chain";
+}
+
 // Valid commands keep the command tools they name (by identifier or action); menus stay.
 TEST_F(CommandBarsTest, BuildsOnlyTheValidCommands) {
     m_bars.BuildCommandBars(kSample, &m_control, QString(), false, QStringLiteral(" ID_Save ; Refresh;CreateItem"), true);

@@ -311,6 +311,28 @@ TEST_F(GridWithDefinitionsTest, ARowsetFillsTheGridWithLabelledTypedColumns) {
     EXPECT_EQ(m_model.Cols(), 0);
 }
 
+// Replies nested 200,000 levels deep (beside the rows, and inside an object's field) are
+// read without recursion by every member that fills the grid from a reply.
+TEST_F(GridWithDefinitionsTest, RepliesNested200000LevelsDeepAreReadWithoutRecursion) {
+    const QString deep = QStringLiteral("<a>").repeated(200000) + QStringLiteral("d") +
+                         QStringLiteral("</a>").repeated(200000);
+    QString reply = rowset({"ITEM.ITEM_KEY"}, {"P-1000"}, true);
+    reply.insert(reply.indexOf(QStringLiteral("</rs:data>")), QStringLiteral("<X>") + deep + QStringLiteral("</X>"));
+    m_grid.loadResults2Grid(&m_model, reply);
+    ASSERT_EQ(m_model.Rows(), 2);
+    EXPECT_EQ(m_model.TextMatrix(1, 0), QStringLiteral("P-1000"));
+    QVariant maxRows;
+    m_grid.loadResults2GridPartly(&m_model, reply, maxRows);
+    EXPECT_EQ(m_model.TextMatrix(1, 0), QStringLiteral("P-1000"));
+
+    const QString object = QStringLiteral("<DeResult><ITEM><ITEM.ITEM_KEY>P-2</ITEM.ITEM_KEY><ITEM.NOTE>") + deep +
+                           QStringLiteral("</ITEM.NOTE></ITEM></DeResult>");
+    m_grid.ShowResult(&m_model, object);
+    EXPECT_EQ(m_model.TextMatrix(1, 1), QStringLiteral("d"));
+    m_grid.ReplaceNodeInGrid2(&m_model, 1, object, QStringLiteral("//DeResult/ITEM"));
+    EXPECT_EQ(m_model.TextMatrix(1, 0), QStringLiteral("P-2"));
+}
+
 TEST_F(GridWithDefinitionsTest, TheKeysOfARowComeFromTheMetadataWhenNotGiven) {
     m_grid.loadResults2Grid(&m_model, rowset({"ITEM.ITEM_NAME", "ITEM.REVISION", "ITEM.ITEM_KEY"}, {"Pump|B|P-1000"}));
     QVariant keys, values;

@@ -172,6 +172,25 @@ TEST_F(ListFormTest, ARowsetIsShownAsItIsAndOneRowChosen) {
     EXPECT_FALSE(zyl::IsArray(form.arrSelected()));
 }
 
+// A UI definition file and a rowset nested 200,000 levels deep are read without recursion.
+TEST_F(ListFormTest, ADefinitionAndRowsNested200000LevelsDeepAreReadWithoutRecursion) {
+    const QByteArray deep = QByteArray("<a>").repeated(200000) + QByteArray("</a>").repeated(200000);
+    const QString uiDef = m_dir.filePath(QStringLiteral("deep_ui_def.xml"));
+    zyltest::writeFile(uiDef, "<UI_DEF><OBJ ID=\"USERS\"><ATTRS><ATTR ID=\"USERS.USER_NAME\" UI_L=\"User\"/></ATTRS>" +
+                                  deep + "</OBJ></UI_DEF>");
+    zyllistdlgs::ListForm form;
+    form.Init(QString(), uiDef);
+    QByteArray rows(kRowset);
+    rows.insert(rows.indexOf("</rs:data>"), "<X>" + deep + "</X>");
+    zyltest::whenModalShown([](QDialog* dialog) {
+        QTreeWidget* list = listOf(dialog);
+        EXPECT_EQ(list->topLevelItemCount(), 3);
+        EXPECT_EQ(list->headerItem()->text(0), QStringLiteral("User"));
+        press(dialog, QDialogButtonBox::Cancel);
+    });
+    EXPECT_FALSE(form.Show(QString::fromUtf8(rows), QStringLiteral("USERS"), QStringLiteral("USERS.USER_NAME")));
+}
+
 TEST(ListForm, FieldListsAreSplitAtCommasAndSemicolons) {
     EXPECT_EQ(zyllistdlgs::splitFields(QStringLiteral("PROJECT.PROJECT_ID,PROJECT.PROJECT_NAME")),
               (QStringList{"PROJECT.PROJECT_ID", "PROJECT.PROJECT_NAME"}));

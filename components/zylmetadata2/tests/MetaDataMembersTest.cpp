@@ -437,6 +437,35 @@ TEST_F(MetaDataMembersTest, RefusedFiles) {
     }
 }
 
+// Each definition file nested 200,000 levels deep (in an element of a later version) is
+// read without recursion, and what it defines beside that is read as from the plain file.
+TEST_F(MetaDataMembersTest, FilesNested200000LevelsDeepAreReadWithoutRecursion) {
+    const auto answers = [this] {
+        return QStringList{texts(m_meta.getObjects()).join(','), rows(m_meta.getPreferencesAsArray()).join(','),
+                           rows(m_meta.getCategories()).join(','), rows(m_meta.getUdtypeList("A")).join(','),
+                           m_meta.DepTypeExists("A", "REF_LIST") ? "yes" : "no"};
+    };
+    const QStringList plain = answers();
+    const QByteArray deep = "<FUTURE>" + QByteArray("<a>").repeated(200000) + QByteArray("</a>").repeated(200000) +
+                            "</FUTURE>";
+    const struct {
+        const char* property;
+        const char* file;
+        const char* text;
+    } files[] = {{"ObjectDefFullPath", "deep-objdef.xml", kObjDef},
+                 {"PreferencesFullPath", "deep-prefs.xml", kPrefs},
+                 {"UDTPDefFullPath", "deep-udtypes.xml", kUdTypes},
+                 {"DependenciesDefFullPath", "deep-dependencies.xml", kDependencies},
+                 {"ClassificationDefFullPath", "deep-classification.xml", kCategories}};
+    for (const auto& f : files) {
+        QByteArray text(f.text);
+        text.insert(text.lastIndexOf("</"), deep);
+        write(f.file, text.constData());
+        zyl::SetProperty(&m_meta, QLatin1String(f.property), path(f.file));
+    }
+    EXPECT_EQ(answers(), plain);
+}
+
 // The files come from the server's file-transfer path.
 class MetaDataServerTest : public MetaDataMembersTest {
 protected:

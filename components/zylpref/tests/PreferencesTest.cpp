@@ -134,6 +134,22 @@ TEST_F(PreferencesTest, WithoutAPreferenceFileNothingIsHeld) {
     EXPECT_FALSE(pref.ShowPrefForm(true, QString(), false));
 }
 
+// A preference file nested 200,000 levels deep is read, changed and written back without
+// recursion.
+TEST_F(PreferencesTest, AFileNested200000LevelsDeepIsReadWithoutRecursion) {
+    const QString path = m_dir.filePath(QStringLiteral("deep.xml"));
+    zyltest::writeFile(path, "<ZYL><PREFERENCES><USE_CACHE>1</USE_CACHE><FUTURE>" + QByteArray("<a>").repeated(200000) +
+                                 QByteArray("</a>").repeated(200000) + "</FUTURE></PREFERENCES></ZYL>");
+    zylpref::Preferences pref;
+    ASSERT_TRUE(pref.LoadPref(path));
+    EXPECT_EQ(pref.GetProperty(QStringLiteral("USE_CACHE")), "1");
+    EXPECT_TRUE(pref.SetProperty(QStringLiteral("USE_CACHE"), QStringLiteral("0")));
+    EXPECT_TRUE(pref.CommitPref());
+    zylpref::Preferences fresh;
+    ASSERT_TRUE(fresh.LoadPref(path));
+    EXPECT_EQ(fresh.GetProperty(QStringLiteral("USE_CACHE")), "0");
+}
+
 TEST_F(PreferencesTest, DropDownListsAreKeptWithTheirControl) {
     const QString unit = QStringLiteral("CMB_PROP_PANE_TIME_UNIT_REF");
     EXPECT_EQ(m_pref.GetComboBoxListIndex(unit, QStringLiteral("Mitute(s)")), 1);

@@ -111,6 +111,45 @@ TEST(Request, AFragmentThatIsNotXmlIsRefused) {
         << "refused objects drop the earlier ones too; refused parameters leave the held ones";
 }
 
+// A fragment holding a character XML 1.0 does not allow, as it is or as a reference (which
+// the parser takes), is refused like one that is not XML: no server reads such a request.
+// A method name holding one is refused with an error naming it.
+TEST(Request, FragmentsAndNamesWithCharactersXmlDoesNotAllowAreRefused) {
+    zylrequest::Request request;
+    ASSERT_TRUE(request.setparams(QStringLiteral("<PARAMS><Mode>WIP</Mode></PARAMS>")));
+    const QString refused[] = {
+        QStringLiteral("<PARAMS><Mode>&#1;</Mode></PARAMS>"),
+        QStringLiteral("<PARAMS><Mode a=\"&#x1F;\"/></PARAMS>"),
+        QStringLiteral("<PARAMS><Mode>\u0001</Mode></PARAMS>"),
+        QStringLiteral("<PARAMS><Mode>&#xFFFF;</Mode></PARAMS>"),
+    };
+    for (const QString& fragment : refused) {
+        EXPECT_FALSE(request.setparams(fragment)) << fragment.toStdString();
+        EXPECT_FALSE(request.setuserparams(QStringLiteral("<ConnectInfo>") + fragment + QStringLiteral("</ConnectInfo>")));
+        EXPECT_FALSE(request.setobjects(QStringLiteral("<OBJECTS>") + fragment + QStringLiteral("</OBJECTS>")));
+    }
+    EXPECT_TRUE(request.setparams(QStringLiteral("<PARAMS><Tab>&#9;&#10;&#13;</Tab></PARAMS>")));
+    EXPECT_EQ(built(request, "SelkoQuery"),
+              "<Request><ConnectInfo></ConnectInfo><Method><Name>SelkoQuery</Name><MethodID>1</MethodID>"
+              "<PARAMS><Mode>WIP</Mode><Tab>&#9;&#10;&#13;</Tab></PARAMS></Method></Request>");
+    try {
+        request.buildrequest(QStringLiteral("Selko\u0001Query"));
+        ADD_FAILURE() << "built";
+    } catch (const zyl::VbError& e) {
+        EXPECT_TRUE(e.description().contains(QStringLiteral("\"Selko[U+0001]Query\""))) << e.description().toStdString();
+    }
+}
+
+// Fragments nested 200,000 levels deep are taken, cut and written without recursion.
+TEST(Request, FragmentsNested200000LevelsDeepAreReadWithoutRecursion) {
+    const QString deep = QStringLiteral("<a>").repeated(200000) + QStringLiteral("</a>").repeated(200000);
+    zylrequest::Request request;
+    EXPECT_TRUE(request.setparams(QStringLiteral("<PARAMS><DEEP>") + deep + QStringLiteral("</DEEP></PARAMS>")));
+    EXPECT_TRUE(request.setobjects(QStringLiteral("<OBJECTS>") + deep + QStringLiteral("</OBJECTS>")));
+    EXPECT_TRUE(request.setuserparams(QStringLiteral("<ConnectInfo><SITE>") + deep + QStringLiteral("</SITE></ConnectInfo>")));
+    EXPECT_EQ(request.buildrequest(QStringLiteral("SelkoQuery")).count(QStringLiteral("<a>")), 3 * 200000);
+}
+
 TEST(Request, MethodNamesAndMarkers) {
     zylrequest::Request request;
     request.setobjects(QStringLiteral("<OBJECTS><IN_OBJECT ID=\"ITEM\"></IN_OBJECT></OBJECTS>"));

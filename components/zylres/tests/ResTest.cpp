@@ -175,6 +175,21 @@ TEST_F(ResTest, AFileThatCannotBeReadIsRefusedAndWhatWasHeldStays) {
     }
 }
 
+// A resource file nested 200,000 levels deep (in a text, and in an element of a later
+// version) is read, whole and by part, without recursion.
+TEST_F(ResTest, AFileNested200000LevelsDeepIsReadWithoutRecursion) {
+    const QByteArray open = QByteArray("<a>").repeated(200000);
+    const QByteArray close = QByteArray("</a>").repeated(200000);
+    const QString path = m_dir.filePath(QStringLiteral("deep.xml"));
+    zyltest::writeFile(path, "<RESOURCES><TEXT ID=\"LBL_DEEP\">" + open + "deep" + close + "</TEXT><FUTURE>" + open +
+                                 close + "</FUTURE><PART ID=\"ZYLFIND\"><TEXT ID=\"LBL_P\">p</TEXT>" + open + close +
+                                 "</PART></RESOURCES>");
+    m_res.LoadResFile(path);
+    EXPECT_EQ(m_res.strResString(QStringLiteral("LBL_DEEP")), "deep");
+    m_res.ILoadPartsFromXmlRes(path, QStringLiteral("ZYLFIND"));
+    EXPECT_EQ(m_res.strResString(QStringLiteral("LBL_P")), "p");
+}
+
 TEST_F(ResTest, MembersAreReachableByName) {
     EXPECT_EQ(zyl::vbText(zyl::CallByName(&m_res, QStringLiteral("STRRESSTRING"), {QStringLiteral("LBL_APP_NAME")})),
               "ZYL Client");

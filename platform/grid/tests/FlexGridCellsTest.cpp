@@ -155,6 +155,66 @@ TEST(FlexGridItems, RemoveItemMovesTheRowsBelowUpWithTheirSettings) {
     EXPECT_EQ(g.Cell(flex::cpBackColor, 4, 1).toLongLong(), 0);
 }
 
+// Removing most rows gives their storage back (the slots of the rows left are renumbered):
+// whichever way the rows go, the rows left keep their texts, data, formats, heights and
+// selection, and rows added afterwards start empty.
+TEST(FlexGridItems, RemovingMostRowsKeepsWhatTheRowsLeftHold) {
+    constexpr int kRows = 3001;  // the header and 3,000 rows, more than enough to compact
+    const auto originalOf = [](const FlexGridModel& g, int row) { return g.TextMatrix(row, 0).section(',', 0, 0).toInt(); };
+    const struct {
+        const char* name;
+        std::function<void(FlexGridModel&)> remove;
+    } ways[] = {
+        {"row by row from the top", [](FlexGridModel& g) { for (int i = 0; i < 2900; ++i) g.RemoveItem(1); }},
+        {"row by row from the end", [](FlexGridModel& g) { while (g.Rows() > 101) g.RemoveItem(g.Rows() - 1); }},
+        {"every row but each 30th", [](FlexGridModel& g) {
+             for (int r = g.Rows() - 1; r >= 1; --r)
+                 if (r % 30 != 0) g.RemoveItem(r);
+         }},
+        {"fewer rows at once", [](FlexGridModel& g) { g.setRows(101); }},
+        {"all data rows at once", [](FlexGridModel& g) { g.setRows(1); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        FlexGridModel g;
+        fill(g, kRows, 3);
+        g.setSelectionMode(flex::selListBox);
+        for (int r = 1; r < kRows; ++r) {
+            if (r % 7 == 0) g.setRowData(r, r);
+            if (r % 5 == 0) g.setCell(flex::cpBackColor, r, 1, r);
+            if (r % 11 == 0) g.setRowHeight(r, 300 + r);
+            if (r % 3 == 0) g.setIsSelected(r, true);
+        }
+        way.remove(g);
+        int selected = 0;
+        for (int row = 1; row < g.Rows(); ++row) {
+            const int r = originalOf(g, row);
+            ASSERT_EQ(g.TextMatrix(row, 2), QStringLiteral("%1,2").arg(r));
+            EXPECT_EQ(g.RowData(row), r % 7 == 0 ? QVariant(r) : QVariant()) << r;
+            EXPECT_EQ(g.Cell(flex::cpBackColor, row, 1).toLongLong(), r % 5 == 0 ? r : 0) << r;
+            EXPECT_EQ(g.RowHeight(row), r % 11 == 0 ? 300 + r : g.RowHeight(0)) << r;
+            // The row that became current is selected too, as a list box selects it.
+            EXPECT_EQ(g.IsSelected(row), r % 3 == 0 || row == g.Row()) << r;
+            selected += r % 3 == 0 || row == g.Row();
+        }
+        EXPECT_EQ(g.SelectedRows(), selected);
+        for (int i = 0; i < g.SelectedRows(); ++i) {
+            const int row = g.SelectedRow(i);
+            EXPECT_TRUE(originalOf(g, row) % 3 == 0 || row == g.Row()) << row;
+        }
+
+        const int before = g.Rows();
+        for (int i = 0; i < 2000; ++i) g.AddItem(QString());
+        for (int row = before; row < g.Rows(); ++row) {
+            ASSERT_EQ(g.TextMatrix(row, 2), QString()) << row;
+            ASSERT_FALSE(g.RowData(row).isValid()) << row;
+            ASSERT_EQ(g.Cell(flex::cpBackColor, row, 1).toLongLong(), 0) << row;
+            ASSERT_FALSE(g.IsSelected(row)) << row;
+        }
+        EXPECT_EQ(g.TextMatrix(0, 2), "0,2");
+    }
+}
+
 TEST(FlexGridItems, ClearEmptiesTextsAndFormattingButKeepsTheLayout) {
     FlexGridModel g;
     fill(g, 3, 2);

@@ -42,6 +42,24 @@ TEST_F(UiDefDocumentTest, CreationLoadsTheDownloadFoldersDefinition) {
     EXPECT_TRUE(boxes().isEmpty());
 }
 
+// A definition file nested 200,000 levels deep (a hostile download) is read, indexed,
+// searched and converted without recursion.
+TEST_F(UiDefDocumentTest, ADefinitionNested200000LevelsDeepIsReadWithoutRecursion) {
+    const QByteArray deep = "<UI_DEF><OBJ ID=\"ITEM\" UI_LABEL=\"LBL_ITEM\" UI_FLAGS=\"010000000011\"><ATTRS>"
+                            "<ATTR ID=\"ITEM.ITEM_KEY\" UI_T=\"string\" UI_FLAGS=\"100000001111\"/></ATTRS>" +
+                            QByteArray("<G>").repeated(200000) +
+                            "<ATTR ID=\"ITEM.DEEP\" UI_FLAGS=\"100000001111\"/>" + QByteArray("</G>").repeated(200000) +
+                            "</OBJ></UI_DEF>";
+    zyltest::writeFile(definitionPath(), deep);
+    auto r = reader();
+    EXPECT_EQ(r->GetObjectLabelByObjectType("ITEM"), "LBL_ITEM");
+    EXPECT_EQ(zyl::UBound(r->GetObjectFieldsAsArray("ITEM"), 1), 1);  // the one ATTR child
+    EXPECT_TRUE(r->ToLongFormat());
+    EXPECT_TRUE(r->ToShortFormat());
+    EXPECT_TRUE(r->XmlString().contains("ITEM.DEEP"));
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join("\n").toStdString();
+}
+
 TEST_F(UiDefDocumentTest, CreationWithoutTheFileFailsWithTheFullPath) {
     ASSERT_TRUE(QFile::remove(definitionPath()));
     try {

@@ -125,12 +125,14 @@ TEST_F(clsUtilsConditionsTest, CategoryCondition) {
               "</CONDITION1>");
 }
 
-TEST_F(clsUtilsConditionsTest, OnlyTheValueIsEscaped) {
+// Every text of a condition is escaped, the value as the link, field, operator and
+// category: a condition run is XML whatever its texts hold.
+TEST_F(clsUtilsConditionsTest, EveryTextIsEscaped) {
     const QString xml = utils.getCategoryConditionsXml("ITEM", list({"ITEM.A&B"}), list({"R&D <\"x\">"}), list({"L<1"}),
                                                        list({"LIKE&"}), list({"("}), list({"C&D"}));
-    EXPECT_EQ(xml, "<CONDITION0 TYPE=\"CATEGORY_CONDITION\"><Relation>(</Relation><Link>L<1</Link><Object>ITEM</Object>"
-                   "<Field>ITEM.A&B</Field><Condition>LIKE&</Condition><Category>C&D</Category>"
-                   "<Value>R&amp;D &lt;&quot;x&quot;&gt;</Value></CONDITION0>");
+    EXPECT_EQ(xml, "<CONDITION0 TYPE=\"CATEGORY_CONDITION\"><Relation>(</Relation><Link>L&lt;1</Link>"
+                   "<Object>ITEM</Object><Field>ITEM.A&amp;B</Field><Condition>LIKE&amp;</Condition>"
+                   "<Category>C&amp;D</Category><Value>R&amp;D &lt;&quot;x&quot;&gt;</Value></CONDITION0>");
     EXPECT_TRUE(utils.getConditionsXml("ITEM", list({"ITEM.A"}), list({"a<b&c"}), list({""}), list({"EQU"}), list({""}))
                     .contains("<Value>a&lt;b&amp;c</Value>"));
 }

@@ -32,9 +32,13 @@ TEST_F(clsUtilsElementsTest, KeysXml) {
         {"numbers and empty", keys, list({12, QVariant()}), "<ITEM.ITEM_KEY>12</ITEM.ITEM_KEY><ITEM.REVISION></ITEM.REVISION>"},
         {"extra values ignored", list({"K"}), list({"1", "2"}), "<K>1</K>"},
         // The value is escaped, the key name is written as given.
-        {"markup in value", list({"A&B.KEY"}), list({"R&D <\"x\">"}), "<A&B.KEY>R&amp;D &lt;&quot;x&quot;&gt;</A&B.KEY>"},
+        {"markup in value", list({"A.KEY"}), list({"R&D <\"x\">"}), "<A.KEY>R&amp;D &lt;&quot;x&quot;&gt;</A.KEY>"},
     };
     for (const auto& c : cases) EXPECT_EQ(utils.getKeysXml(c.keys, c.values), c.expected) << c.name;
+    // A key name that is no XML name cannot be escaped: refused, rather than written as
+    // "<A&B.KEY>", which is not XML.
+    expectError([&] { utils.getKeysXml(list({"A&B.KEY"}), list({"1"})); }, zyl::err::XmlFailure,
+                "error in clsUtils:getKeysXml :\"A&B.KEY\" is not a valid element name");
 }
 
 TEST_F(clsUtilsElementsTest, KeyValueReachesTheServerAsTheSameText) {

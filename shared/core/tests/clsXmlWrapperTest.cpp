@@ -192,3 +192,55 @@ TEST(clsXmlWrapperTest, DomDocumentIsTheLiveDocumentAndCanBeReplaced) {
     }
     EXPECT_EQ(obj.getAttribute(u("ID")), u("DOC"));
 }
+
+// A reply, payload or file nested 200,000 levels deep (1.4 MB) goes through every member
+// that reads outside XML without recursion; the printable form gives such a text back as
+// it is rather than indenting it into gigabytes.
+TEST(clsXmlWrapperTest, DocumentsNested200000LevelsDeepAreReadWithoutRecursion) {
+    constexpr int kLevels = 200000;
+    const QString deep = u("<KEYS>") + u("<a>").repeated(kLevels) + u("<z:row V='1'/>") + u("</a>").repeated(kLevels) +
+                         u("</KEYS>");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u("deep.xml"));
+    zyltest::writeFile(path, deep.toUtf8());
+    clsXmlWrapper w;
+    QString error;
+    ASSERT_TRUE(w.loadXml(deep, error)) << error.toStdString();
+    EXPECT_EQ(w.getXml().size(), deep.size() + 1);
+    EXPECT_EQ(rowsOf(w.getChildrenNodeValues(u("/KEYS"))).size(), 2);
+    EXPECT_EQ(rowsOf(w.getChildrenNodeValuePairs(u("/KEYS"))).size(), 2);
+    EXPECT_EQ(w.getNodeValue(u("//z:row/@V")), u("1"));
+    EXPECT_EQ(w.selectNodes(u("//a")).length(), kLevels);
+    ASSERT_TRUE(w.loadFile(path, error)) << error.toStdString();
+    EXPECT_EQ(w.getElementsByTagName(u("a")).length(), kLevels);
+    w.saveFile(path);
+    EXPECT_EQ(w.getElementXml(deep, u("z:row")), u("<z:row V=\"1\"/>"));
+    EXPECT_FALSE(w.getRecordset(deep));
+    EXPECT_EQ(w.formatXml(deep), deep);
+
+    // Within the depth the printable form indents as ever.
+    const QString nested = u("<a>").repeated(clsXmlWrapper::kFormatXmlMaxDepth) +
+                           u("</a>").repeated(clsXmlWrapper::kFormatXmlMaxDepth);
+    EXPECT_NE(w.formatXml(nested), nested);
+    EXPECT_EQ(w.formatXml(u("<r>") + nested + u("</r>")), u("<r>") + nested + u("</r>"));
+}
+
+// A declaration value read leniently between apostrophes ("a"b") cannot be written as a
+// declaration: the save is refused and the file keeps what it held, where it had been
+// written as standalone="a"b", which no reader loads.
+TEST(clsXmlWrapperTest, ADeclarationThatCannotBeWrittenIsRefusedAndTheFileKept) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u("settings.xml"));
+    zyltest::writeFile(path, "<KEEP/>\n");
+    clsXmlWrapper w;
+    QString error;
+    ASSERT_TRUE(w.loadXml(u("<?xml version=\"1.0\" standalone='a\"b'?><SETTINGS/>"), error)) << error.toStdString();
+    try {
+        w.saveFile(path);
+        ADD_FAILURE() << "saved";
+    } catch (const VbError& e) {
+        EXPECT_EQ(e.number(), err::XmlFailure);
+        EXPECT_TRUE(e.description().contains(u("standalone=\"a\"b\""))) << e.description().toStdString();
+    }
+    EXPECT_EQ(zyltest::readFile(path), QByteArray("<KEEP/>\n"));
+}

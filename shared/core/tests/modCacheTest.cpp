@@ -124,6 +124,93 @@ TEST_F(modCacheTest, NamesThatLeaveTheCacheFolderAreRefused) {
     EXPECT_EQ(zyltest::readFile(outside), QByteArray("<OUTSIDE/>"));
 }
 
+// A name may pass as relative and still lead out of the cache folder through a symbolic
+// link inside it (a sub-folder or the file itself linked elsewhere): its real place is
+// resolved first, and what lies outside is neither read, written nor removed. Links that
+// stay inside the cache folder are followed as ever.
+TEST_F(modCacheTest, SymbolicLinksThatLeadOutOfTheCacheFolderAreRefused) {
+    QTemporaryDir outsideDir;
+    ASSERT_TRUE(outsideDir.isValid());
+    const QString outsideFile = outsideDir.filePath(QStringLiteral("x.xml"));
+    zyltest::writeFile(outsideFile, "<OUTSIDE/>");
+    ASSERT_TRUE(QFile::link(outsideDir.path(), m_cache + QStringLiteral("spaces")));
+    ASSERT_TRUE(QFile::link(outsideFile, m_cache + QStringLiteral("linked.xml")));
+    ASSERT_TRUE(QFile::link(outsideDir.filePath(QStringLiteral("new.xml")), m_cache + QStringLiteral("dangling.xml")));
+    ASSERT_TRUE(modCache::SaveCachedXml(QStringLiteral("<INSIDE/>"), QStringLiteral("inside.xml")));
+    ASSERT_TRUE(QFile::link(m_cache + QStringLiteral("inside.xml"), m_cache + QStringLiteral("alias.xml")));
+
+    const struct {
+        const char* name;
+        QString fileName;
+    } outside[] = {
+        {"through a linked sub-folder", QStringLiteral("spaces/x.xml")},
+        {"a new file in a linked sub-folder", QStringLiteral("spaces/new.xml")},
+        {"a file linked outside", QStringLiteral("linked.xml")},
+        {"a link to a file not yet there", QStringLiteral("dangling.xml")},
+    };
+    for (const auto& c : outside) {
+        SCOPED_TRACE(c.name);
+        zyltest::LogCapture log;
+        EXPECT_EQ(modCache::LoadCachedXml(c.fileName), QString());
+        EXPECT_FALSE(modCache::SaveCachedXml(QStringLiteral("<CHANGED/>"), c.fileName));
+        EXPECT_EQ(log.linesWith(QStringLiteral("leads out of the cache folder")).size(), 2)
+            << log.lines().join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_EQ(zyltest::readFile(outsideFile), QByteArray("<OUTSIDE/>"));
+    EXPECT_FALSE(QFileInfo::exists(outsideDir.filePath(QStringLiteral("new.xml"))));
+
+    // Deleting through the linked folder is refused; a linked file is removed as a link.
+    zyltest::scriptedDialogs().clear();
+    EXPECT_FALSE(modCache::DeleteCachedFile(QStringLiteral("spaces/x.xml")));
+    EXPECT_EQ(zyltest::scriptedDialogs().records().size(), 1);
+    EXPECT_TRUE(modCache::DeleteCachedFile(QStringLiteral("linked.xml")));
+    EXPECT_FALSE(QFileInfo(m_cache + QStringLiteral("linked.xml")).isSymLink());
+    EXPECT_EQ(zyltest::readFile(outsideFile), QByteArray("<OUTSIDE/>"));
+
+    // A link that stays inside the cache folder reads and writes its target.
+    EXPECT_TRUE(modCache::LoadCachedXml(QStringLiteral("alias.xml")).contains(QStringLiteral("<INSIDE")));
+    EXPECT_TRUE(modCache::SaveCachedXml(QStringLiteral("<AGAIN/>"), QStringLiteral("alias.xml")));
+    EXPECT_TRUE(modCache::LoadCachedXml(QStringLiteral("inside.xml")).contains(QStringLiteral("<AGAIN")));
+}
+
+// A cached file cut short (a crash, a full disk) or changed by hand is treated as absent,
+// and the log says so; it is never read as an empty document.
+TEST_F(modCacheTest, ACachedFileThatDoesNotParseIsReportedAndTreatedAsAbsent) {
+    ASSERT_TRUE(modCache::SaveCachedXml(QStringLiteral("<SPACE><ITEM ID=\"1\"/><ITEM ID=\"2\"/></SPACE>"),
+                                        QStringLiteral("ws.xml")));
+    const QString path = m_cache + QStringLiteral("ws.xml");
+    const QByteArray whole = zyltest::readFile(path);
+    for (const qsizetype length : {qsizetype(0), qsizetype(7), whole.size() / 2, whole.size() - 3}) {
+        SCOPED_TRACE(length);
+        zyltest::writeFile(path, whole.left(length));
+        zyltest::LogCapture log;
+        EXPECT_EQ(modCache::LoadCachedXml(QStringLiteral("ws.xml")), QString());
+        EXPECT_EQ(log.linesWith(QStringLiteral("ws.xml is not XML and is treated as absent")).size(), 1)
+            << log.lines().join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+// A save is checked: a document that would be written in a form that does not read back
+// (a declaration value with a quote, which a lenient parse let in) is refused, and the
+// cached file stays as it was.
+TEST_F(modCacheTest, ASaveThatWouldNotReadBackFailsAndTheOldFileStays) {
+    ASSERT_TRUE(modCache::SaveCachedXml(QStringLiteral("<KEEP/>"), QStringLiteral("ws.xml")));
+    const QByteArray before = zyltest::readFile(m_cache + QStringLiteral("ws.xml"));
+    zyltest::LogCapture log;
+    EXPECT_FALSE(modCache::SaveCachedXml(QStringLiteral("<?xml version=\"1.0\" standalone='a\"b'?><NEW/>"),
+                                         QStringLiteral("ws.xml")));
+    EXPECT_EQ(zyltest::readFile(m_cache + QStringLiteral("ws.xml")), before);
+    EXPECT_EQ(log.linesWith(QStringLiteral("modCache:SaveCachedXml")).size(), 1) << log.lines().join(QLatin1Char('\n')).toStdString();
+}
+
+// A cached document nested 200,000 levels deep is read and saved without recursion.
+TEST_F(modCacheTest, ADeeplyNestedCachedDocumentIsReadWithoutRecursion) {
+    const QString deep = QStringLiteral("<a>").repeated(200000) + QStringLiteral("x") +
+                         QStringLiteral("</a>").repeated(200000);
+    ASSERT_TRUE(modCache::SaveCachedXml(deep, QStringLiteral("deep.xml")));
+    EXPECT_TRUE(modCache::LoadCachedXml(QStringLiteral("deep.xml")).startsWith(deep));
+}
+
 TEST_F(modCacheTest, DeletingRemovesTheFileAndAMissingFileIsNoError) {
     ASSERT_TRUE(modCache::SaveCachedXml(QStringLiteral("<A/>"), QStringLiteral("gone.xml")));
     makeReadOnly(m_cache + QStringLiteral("gone.xml"));

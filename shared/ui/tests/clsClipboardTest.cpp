@@ -70,6 +70,20 @@ TEST_F(clsClipboardTest, OneObsoleteRowIsWrittenByteForByteAsUndefined) {
     EXPECT_EQ(zyl::toArray(fieldValues).at(3).toString(), "say \"hi\" <x>");
 }
 
+// A cell holding a character XML 1.0 does not allow cannot go into the payload (no reader
+// of XML would take it): the copy is refused with a box naming the text, and the clipboard
+// keeps what it held.
+TEST_F(clsClipboardTest, ACellWithACharacterXmlDoesNotAllowIsRefusedAndTheClipboardKept) {
+    zyl::Clipboard::setText(QStringLiteral("kept"));
+    fillItemGrid(m_grid, {{"P1", "01", "RELEASED", "bell\u0007here"}});
+    selectRows(m_grid, {1});
+    clsClipboard().putGridOnClipboard(&m_grid, QStringLiteral("ITEM"));
+    EXPECT_EQ(clipboardText(), QStringLiteral("kept"));
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().first().text.contains(QStringLiteral("\"bell[U+0007]here\" cannot be written into XML")))
+        << boxes().first().text.toStdString();
+}
+
 TEST_F(clsClipboardTest, SeveralRowsAreOneObjectEachUnderTheMultiName) {
     fillItemGrid(m_grid, {{"P1", "A", "RELEASED"}, {"P2", "B", "OBSOLETE"}, {"P3", "C", "RELEASED"}});
     selectRows(m_grid, {3, 1});

@@ -343,6 +343,10 @@ TEST_F(clsGridTest, TheCachePreferenceDecidesWhetherLayoutsAreKept) {
         {"deeper node", "<ROOT><PREFERENCES><USE_CACHE>True</USE_CACHE></PREFERENCES></ROOT>", true},
         {"not a Boolean", "<PREFERENCES><USE_CACHE>maybe</USE_CACHE></PREFERENCES>", false},
         {"not XML", "<PREFERENCES><USE_CACHE>", false},
+        {"nested 200,000 levels deep beside the node",
+         "<PREFERENCES>" + QByteArray("<a>").repeated(200000) + QByteArray("</a>").repeated(200000) +
+             "<USE_CACHE>True</USE_CACHE></PREFERENCES>",
+         true},
     };
     const QString file = layoutFile(QStringLiteral("TracePaneItems_main.grd"));
     for (const auto& c : cases) {
@@ -379,6 +383,25 @@ TEST_F(clsGridTest, WithTheCacheOnTheNextLayoutReadsTheFileAndAsksTheUIDefinitio
     EXPECT_EQ(settings(second), settings(first));
     EXPECT_EQ(second.Rows(), 1);
     EXPECT_EQ(second.FixedRows(), 1);
+}
+
+// A layout file that is a symbolic link leading out of the cache folder is neither read nor
+// written through: the layout is built from the UI definition, and the file it points to
+// stays as it was.
+TEST_F(clsGridTest, ALayoutFileLinkedOutOfTheCacheFolderIsNeitherReadNorWritten) {
+    setUseCache(QStringLiteral("True"));
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    const QString target = outside.filePath(QStringLiteral("victim.grd"));
+    zyltest::writeFile(target, "not a layout");
+    ASSERT_TRUE(QFile::link(target, layoutFile(QStringLiteral("TracePaneItems_main.grd"))));
+    auto grid = newGrid();
+    zyl::FlexGridModel model;
+    zyltest::LogCapture log;
+    layout(*grid, model, mainNode());
+    EXPECT_EQ(model.Cols(), int(MainColumns));
+    EXPECT_EQ(zyltest::readFile(target), QByteArray("not a layout"));
+    EXPECT_EQ(log.linesWith(QStringLiteral("Bad file name")).size(), 1) << log.lines().join('\n').toStdString();
 }
 
 TEST_F(clsGridTest, DataRowsInALayoutFileAreDropped) {

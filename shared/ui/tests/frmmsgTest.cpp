@@ -151,6 +151,14 @@ TEST_F(frmmsgTest, WithoutResourcesTheRowsAreFilledWithoutHeadings) {
     EXPECT_EQ(m_form.fgPrompt()->TextMatrix(2, 1), QStringLiteral("v1_1"));
 }
 
+// The data of a server's message nested 200,000 levels deep is read without recursion.
+TEST_F(frmmsgTest, DataNested200000LevelsDeepIsReadWithoutRecursion) {
+    const QString data = QStringLiteral("<Message><Data><ROW A=\"1\">") + QStringLiteral("<a>").repeated(200000) +
+                         QStringLiteral("</a>").repeated(200000) + QStringLiteral("</ROW></Data></Message>");
+    ASSERT_TRUE(m_form.FillPromptGrid(data));
+    EXPECT_EQ(m_form.fgPrompt()->TextMatrix(1, 0), QStringLiteral("1"));
+}
+
 TEST_F(frmmsgTest, DataThatIsNotXmlGivesNoGridAndTheButtonFollowsThePrompt) {
     EXPECT_FALSE(m_form.FillPromptGrid(QStringLiteral("locked: D-110, D-120")));
     EXPECT_EQ(m_form.fgPrompt(), nullptr);

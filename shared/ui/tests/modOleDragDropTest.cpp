@@ -127,6 +127,47 @@ TEST_F(modOleDragDropTest, ObjectsOfAPayloadWithAllTheirKeys) {
               zyl::err::ObjectVariableNotSet);
 }
 
+// A payload nested 200,000 levels deep (1.4 MB, put on the clipboard or dragged in by
+// another program) goes through every reader of payloads without recursion.
+TEST_F(modOleDragDropTest, PayloadsNested200000LevelsDeepAreReadWithoutRecursion) {
+    const QString deepField = QStringLiteral("<ITEM.DESCRIPTION Value=\"d\">") + QStringLiteral("<D>").repeated(200000) +
+                              QStringLiteral("<X Value=\"1\"/>") + QStringLiteral("</D>").repeated(200000) +
+                              QStringLiteral("</ITEM.DESCRIPTION>");
+    const QString object = QStringLiteral("<ZYL_PDM_OBJECT><OBJECT_TYPE Value=\"ITEM\" /><KEYS>"
+                                          "<ITEM.ITEM_KEY Value=\"P1\" /></KEYS><FIELDS>") +
+                           deepField + QStringLiteral("</FIELDS></ZYL_PDM_OBJECT>");
+    const QString payload = QStringLiteral("<ZYL_CLIPBOARD><TYPE_FORMAT>ZYL_ITEM_UNDEFINED</TYPE_FORMAT><XML_DATA>") +
+                            object + QStringLiteral("</XML_DATA></ZYL_CLIPBOARD>");
+
+    // From the clipboard and from a drag.
+    zyl::Clipboard::setText(payload);
+    QMimeData drag;
+    drag.setData(QStringLiteral("application/x-zyl-format-ZYL_CLIPBOARD"), payload.toUtf8());
+    for (const QMimeData* source : {static_cast<const QMimeData*>(nullptr), static_cast<const QMimeData*>(&drag)}) {
+        SCOPED_TRACE(source ? "drag" : "clipboard");
+        QString xml, format;
+        ASSERT_TRUE(clsClipboard().GetClipboardObjects(xml, QStringLiteral("ZYL_ITEM_UNDEFINED"), source));
+        EXPECT_TRUE(xml.startsWith(QStringLiteral("<ZYL_PDM_OBJECT><OBJECT_TYPE"))) << xml.left(80).toStdString();
+        EXPECT_GT(xml.size(), 1400000);
+        ASSERT_TRUE(clsClipboard().GetClipboardObjectsAndFormat(xml, format, source));
+        ASSERT_TRUE(clsClipboard().GetClipboardFormat(format, source));
+        EXPECT_EQ(format, "ZYL_ITEM_UNDEFINED");
+    }
+
+    QVariant keyNames, keyNames2, keyValues, fieldNames, fieldValues;
+    zyl::Collection objects;
+    QString type, value;
+    ASSERT_TRUE(modOleDragDrop::GetObjectFromXML(object, keyNames, keyValues, type));
+    EXPECT_EQ(texts(keyValues), QStringList{"P1"});
+    modOleDragDrop::GetObjectWithFieldsFromXML(object, keyNames, keyNames2, keyValues, fieldNames, fieldValues, type);
+    EXPECT_EQ(type, "ITEM");
+    EXPECT_EQ(texts(fieldValues), QStringList{"d"});
+    modOleDragDrop::GetObjectsFromXML(object, keyNames, objects, type);
+    EXPECT_EQ(valuesOf(objects), QStringList{"P1"});
+    modOleDragDrop::GetNodeText(object, QStringLiteral("X"), value);
+    EXPECT_EQ(value, "1");
+}
+
 TEST_F(modOleDragDropTest, OneObjectWithItsFields) {
     QVariant keyNames, keyNames2, keyValues, fieldNames, fieldValues;
     QString type;
