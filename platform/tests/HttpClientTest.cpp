@@ -277,7 +277,7 @@ TEST(HttpClient, SizesFromTheWireAreBoundedByTheReplyLimit) {
         QElapsedTimer timer;
         timer.start();
         QByteArray body;
-        const zyl::VbError e = errorOf([&] { body = post(client, server, 3000); });
+        const zyl::VbError e = raisedError([&] { body = post(client, server, 3000); });
         EXPECT_EQ(e.number(), c.number) << c.name << ": " << e.description().toStdString();
         if (c.number == 0) EXPECT_EQ(body, QByteArray(c.bodyOrDescription)) << c.name;
         else EXPECT_TRUE(e.description().contains(QString::fromUtf8(c.bodyOrDescription)))
