@@ -10,6 +10,8 @@
 //     runs here with the field limit raised so that the reply is written at all),
 //   - reading a 16 MB request body of several shapes (in process, no HTTP),
 //   - a refused login of a known user and of an unknown one (the sample data set).
+//   - the supplier list of an item with 2,000 supplier links (the provider tab), and a
+//     "MultiMethodsRequest" that removes 500 of them (the unlink of the selected rows).
 // Figures: docs/PERFORMANCE.md, section "Server".
 
 #include "PasswordHash.h"
@@ -39,6 +41,11 @@ constexpr int kItems = 100000;
 constexpr int kLevels = 10;
 constexpr int kHubChildren = 1000;
 constexpr int kBoltUsers = 1000;
+constexpr int kSupplierLinks = 2000;
+constexpr int kUnlinked = 500;
+const char kSupplierItem[] = "SUP-ITEM";
+
+QString supplierKey(int n) { return QStringLiteral("S-%1").arg(n, 6, 10, QLatin1Char('0')); }
 
 QString itemKey(int n) { return QStringLiteral("B-%1").arg(n, 6, 10, QLatin1Char('0')); }
 
@@ -82,6 +89,20 @@ QByteArray generateSeed() {
     const int bolt = count;
     addItem(bolt, "STD");
     for (int i = 0; i < kBoltUsers && i < levelSeven.size(); ++i) addLine(levelSeven[i], bolt, 999);
+    // An item with 2,000 suppliers, each link with all eleven attributes.
+    xml += "<ITEM ITEM_KEY=\"" + QByteArray(kSupplierItem) +
+           "\" REVISION=\"A\" ITEM_NAME=\"Widely sourced part\" STATUS=\"RELEASED\" ITEM_CLASS=\"PART\" "
+           "DATE_EFF_FROM=\"01/01/2024\" DATE_EFF_THRU=\"FOREVER\" PROJECT_ID=\"P1\"/>";
+    for (int i = 0; i < kSupplierLinks; ++i) {
+        const QByteArray id = supplierKey(i).toUtf8();
+        xml += "<SUPPLIER SUPPLIER_ID=\"" + id + "\" DESCRIPTION=\"Supplier " + QByteArray::number(i) + "\"/>";
+        xml += "<LINK ID=\"ITEM_SUPPLIERS\" FROM=\"ITEM|" + QByteArray(kSupplierItem) + "\" TO=\"SUPPLIER|" + id +
+               "\" MANUF_ID=\"M-1\" MANUF_CAT_NO=\"MPN-" + QByteArray::number(i % 50) + "\" VENDOR_CAT_NO=\"V-" +
+               QByteArray::number(i) + "\" PRIORITY=\"" + QByteArray::number(i % 5 + 1) +
+               "\" DATE_EFF_FROM=\"01/01/2024\" DATE_EFF_THRU=\"FOREVER\" COMMENTS=\"Lead time &lt;4 weeks\" "
+               "COMPLIANCE_STATUS=\"Compliant\" CERTIFIED_DATE=\"03/15/2024\" DIRECTIVE_CMNT=\"RoHS\" "
+               "EXEMPTION_REASON=\"\"/>";
+    }
     return xml + "</SEED>";
 }
 
@@ -277,6 +298,80 @@ void BM_HundredThousandFields(benchmark::State& state) {
     state.counters["reply_MB"] = double(replyBytes) / 1e6;
 }
 BENCHMARK(BM_HundredThousandFields)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+const char* const kSupplierAttributes[] = {"MANUF_ID",       "MANUF_CAT_NO",      "VENDOR_CAT_NO", "PRIORITY",
+                                           "DATE_EFF_FROM",  "DATE_EFF_THRU",     "COMMENTS",      "COMPLIANCE_STATUS",
+                                           "CERTIFIED_DATE", "DIRECTIVE_CMNT",    "EXEMPTION_REASON"};
+
+// The provider tab's supplier list: the item master's links with the eleven attributes.
+QByteArray suppliersRequest(const QString& session) {
+    QByteArray fields = "<SUPPLIER.SUPPLIER_ID></SUPPLIER.SUPPLIER_ID><SUPPLIER.DESCRIPTION></SUPPLIER.DESCRIPTION>";
+    for (const char* a : kSupplierAttributes)
+        fields += "<ITEM_SUPPLIERS." + QByteArray(a) + "></ITEM_SUPPLIERS." + QByteArray(a) + ">";
+    return pdmtest::request(pdmtest::sessionInfo(session), "SelkoItemSuppliersLink",
+                            "<OBJECTS><SELECT_FIELDS ID=\"\" TYPE=\"SELECT_FIELDS\">" + fields +
+                                "</SELECT_FIELDS><IN_OBJECT ID=\"ITEM\" TYPE=\"\"><ITEM.ITEM_KEY>" + kSupplierItem +
+                                "</ITEM.ITEM_KEY></IN_OBJECT><LINK1 ID=\"ITEM_SUPPLIERS\"></LINK1></OBJECTS>");
+}
+
+void BM_SuppliersOfAnItemWithTwoThousandLinks(benchmark::State& state) {
+    Fixture& f = fixture();
+    if (!f.ok) return state.SkipWithError("the server did not start");
+    Client client;
+    if (!client.open(f.server.port())) return state.SkipWithError("cannot connect");
+    const QByteArray request = suppliersRequest(f.session);
+    int rows = 0;
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        const QByteArray reply = client.post(request);
+        rows = rowCount(reply);
+        bytes = reply.size();
+    }
+    if (rows != kSupplierLinks) state.SkipWithError("unexpected row count");
+    state.counters["rows"] = rows;
+    state.counters["reply_KB"] = double(bytes) / 1e3;
+}
+BENCHMARK(BM_SuppliersOfAnItemWithTwoThousandLinks)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A carrier of one method per supplier link of the first `count` suppliers, as bare method
+// texts: "DeleteLinkWithoutConnection" (the unlink of the selected rows) or
+// "CreateLinkWithoutConnection" (to put them back between two measurements).
+QByteArray supplierCarrier(const QString& session, const QString& method, int count) {
+    QByteArray body;
+    for (int i = 0; i < count; ++i) {
+        body += "<Method><Name>" + method.toUtf8() + "</Name><MethodID>" + QByteArray::number(i) +
+                "</MethodID><OBJECTS><CHILD_OBJECT ID=\"SUPPLIER\" TYPE=\"\"><SUPPLIER.SUPPLIER_ID>" +
+                supplierKey(i).toUtf8() +
+                "</SUPPLIER.SUPPLIER_ID></CHILD_OBJECT><PARENT_OBJECT ID=\"ITEM\" TYPE=\"\"><ITEM.ITEM_KEY>" +
+                kSupplierItem + "</ITEM.ITEM_KEY><ITEM.REVISION>A</ITEM.REVISION></PARENT_OBJECT><LINK1  ID=\"ITEM_SUPPLIERS\">"
+                "<ITEM_SUPPLIERS.MANUF_ID>M-1</ITEM_SUPPLIERS.MANUF_ID><ITEM_SUPPLIERS.MANUF_CAT_NO>MPN-" +
+                QByteArray::number(i % 50) + "</ITEM_SUPPLIERS.MANUF_CAT_NO> </LINK1></OBJECTS></Method>";
+    }
+    return pdmtest::request(pdmtest::sessionInfo(session), "MultiMethodsRequest", QByteArray(),
+                            "<PARAMS><RequestBody>" + pdmtest::xmlEscape(QString::fromUtf8(body)) + "</RequestBody></PARAMS>");
+}
+
+void BM_UnlinkFiveHundredSuppliersInOneCarrier(benchmark::State& state) {
+    Fixture& f = fixture();
+    if (!f.ok) return state.SkipWithError("the server did not start");
+    Client client;
+    if (!client.open(f.server.port())) return state.SkipWithError("cannot connect");
+    const QByteArray unlink = supplierCarrier(f.session, QStringLiteral("DeleteLinkWithoutConnection"), kUnlinked);
+    const QByteArray relink = supplierCarrier(f.session, QStringLiteral("CreateLinkWithoutConnection"), kUnlinked);
+    bool allDone = true;
+    for (auto _ : state) {
+        const QByteArray reply = client.post(unlink);
+        state.PauseTiming();
+        allDone = allDone && reply.startsWith("<Response><ResultCode>OK</ResultCode>") &&
+                  reply.count("<ResultCode>OK</ResultCode>") == kUnlinked + 1;
+        const QByteArray back = client.post(relink);
+        allDone = allDone && back.startsWith("<Response><ResultCode>OK</ResultCode>");
+        state.ResumeTiming();
+    }
+    if (!allDone) state.SkipWithError("a method of the carrier was not done");
+    state.counters["request_KB"] = double(unlink.size()) / 1e3;
+}
+BENCHMARK(BM_UnlinkFiveHundredSuppliersInOneCarrier)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 double percentile(std::vector<double> values, double p) {
     if (values.empty()) return 0;

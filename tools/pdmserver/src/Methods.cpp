@@ -140,22 +140,49 @@ RowValues::RowValues(const QStringList& fields) {
     }
 }
 
-QStringList RowValues::values(const ObjRow* obj, const LinkRow* link, const QHash<QString, QString>* flags) const {
-    QStringList out;
-    out.reserve(m_refs.size());
+void RowValues::resolve(const ObjRow* obj, const LinkRow* link, bool flags) const {
+    m_type = obj ? obj->type : nullptr;
+    m_link = link ? link->def : nullptr;
+    m_flags = flags;
+    m_resolved = true;
+    m_sources.clear();
+    m_sources.reserve(m_refs.size());
     for (const Ref& r : m_refs) {
-        QString value;
+        Source s;
         if (r.table.isEmpty()) {
         } else if (flags && r.table == QLatin1String("FLAGS")) {
-            value = flags->value(r.name);
-        } else if (obj && obj->type && r.table == obj->type->name) {
-            const int i = obj->type->fieldIndex(r.name);
-            if (i >= 0) value = wireValue(&obj->type->fields[i], obj->values[i]);
-        } else if (link && link->def && (r.table == link->def->name || r.table == link->def->reverseName)) {
-            const int i = link->def->attrIndex(r.name);
-            if (i >= 0) value = wireValue(&link->def->attrs[i], link->attrs[i]);
+            s.from = From::Flag;
+        } else if (m_type && r.table == m_type->name) {
+            s.index = m_type->fieldIndex(r.name);
+            if (s.index >= 0) {
+                s.from = From::Object;
+                s.field = &m_type->fields[s.index];
+            }
+        } else if (m_link && (r.table == m_link->name || r.table == m_link->reverseName)) {
+            s.index = m_link->attrIndex(r.name);
+            if (s.index >= 0) {
+                s.from = From::Link;
+                s.field = &m_link->attrs[s.index];
+            }
         }
-        out << value;
+        m_sources << s;
+    }
+}
+
+QStringList RowValues::values(const ObjRow* obj, const LinkRow* link, const QHash<QString, QString>* flags) const {
+    if (!m_resolved || (obj ? obj->type : nullptr) != m_type || (link ? link->def : nullptr) != m_link ||
+        (flags != nullptr) != m_flags)
+        resolve(obj, link, flags != nullptr);
+    QStringList out;
+    out.reserve(m_refs.size());
+    for (int i = 0; i < m_refs.size(); ++i) {
+        const Source& s = m_sources[i];
+        switch (s.from) {
+        case From::Object: out << wireValue(s.field, obj->values.value(s.index)); break;
+        case From::Link: out << wireValue(s.field, link->attrs.value(s.index)); break;
+        case From::Flag: out << flags->value(m_refs[i].name); break;
+        case From::Nothing: out << QString(); break;
+        }
     }
     return out;
 }
@@ -165,6 +192,10 @@ const MethodTable& methodTable() {
         MethodTable t;
         addSessionMethods(t);
         addQueryMethods(t);
+        addChangeMethods(t);
+        addAttachedItemMethods(t);
+        addAttributeMethods(t);
+        addProviderMethods(t);
         return t;
     }();
     return table;

@@ -80,12 +80,23 @@ using MethodHandler = void (*)(MethodContext&);
 struct MethodEntry {
     MethodHandler handler = nullptr;
     bool writes = false;  // runs in a writing transaction (one at a time)
+    // A carrier of other methods ("MultiMethodsRequest"): it has no handler; the server
+    // runs the methods of its RequestBody instead (CarrierBody).
+    bool carrier = false;
 };
 using MethodTable = QHash<QString, MethodEntry>;
 
 void addSessionMethods(MethodTable& table);
 void addQueryMethods(MethodTable& table);
+void addChangeMethods(MethodTable& table);
+void addAttachedItemMethods(MethodTable& table);
+void addAttributeMethods(MethodTable& table);
+void addProviderMethods(MethodTable& table);
 const MethodTable& methodTable();
+
+// Shared by several groups: the objects at the other end of the LINK1 from the IN_OBJECT
+// (whichever end it is), with the link's attributes, sorted by the linked key.
+void linkQuery(MethodContext& ctx);
 
 // Row values for the fields of a rowset, from an object, the link it was reached by,
 // and the tree flags. "TABLE.FIELD": TABLE names the object's type, the link (or its
@@ -101,7 +112,23 @@ private:
         QString table;
         QString name;
     };
+    // Where each field's value comes from for one kind of row (object type, link, flags or
+    // not), found once: the rows of a query are alike, and looking names up per value cost
+    // more than the rest of the rowset.
+    enum class From { Nothing, Object, Link, Flag };
+    struct Source {
+        From from = From::Nothing;
+        int index = -1;
+        const FieldDef* field = nullptr;
+    };
+    void resolve(const ObjRow* obj, const LinkRow* link, bool flags) const;
+
     QList<Ref> m_refs;
+    mutable QList<Source> m_sources;
+    mutable bool m_resolved = false;
+    mutable const TypeDef* m_type = nullptr;
+    mutable const LinkDef* m_link = nullptr;
+    mutable bool m_flags = false;
 };
 
 // The text of a stored value on the wire (dates back to "MM/DD/YYYY" and "FOREVER").

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 namespace pdm {
 
@@ -34,8 +35,18 @@ bool lessByKey(const ObjRow& a, const ObjRow& b) {
     return false;
 }
 
+// Sorted through their positions, then moved once: a Linked is large to move, and rows
+// often come sorted already (then nothing moves).
 void sortLinkedByKey(QList<Linked>& rows) {
-    std::stable_sort(rows.begin(), rows.end(), [](const Linked& a, const Linked& b) { return lessByKey(a.obj, b.obj); });
+    auto less = [](const Linked& a, const Linked& b) { return lessByKey(a.obj, b.obj); };
+    if (std::is_sorted(rows.cbegin(), rows.cend(), less)) return;
+    std::vector<int> order(size_t(rows.size()));
+    for (int i = 0; i < rows.size(); ++i) order[size_t(i)] = i;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return less(rows.at(a), rows.at(b)); });
+    QList<Linked> sorted;
+    sorted.reserve(rows.size());
+    for (int i : order) sorted.append(std::move(rows[i]));
+    rows = std::move(sorted);
 }
 
 double findNumber(const Linked& l) {
@@ -417,10 +428,13 @@ void queryTaskRelatedObjects(MethodContext& ctx) {
     writeLinkedRows(ctx, rows, ctx.selectFields());
 }
 
+}  // namespace
+
 // ---- links ---------------------------------------------------------------------------
 
-// "SelkoQueryLinks", "SelkoItemCustomers", "GAIQueryGlobalAlternateItems": the objects at
-// the other end of the link, whichever end the input object is.
+// "SelkoQueryLinks", "SelkoItemCustomers", "GAIQueryGlobalAlternateItems" (and the
+// providers' link lists): the objects at the other end of the link, whichever end the
+// input object is.
 void linkQuery(MethodContext& ctx) {
     const ObjKey key = ctx.requiredInObject();
     const QString id = linkId(ctx);
@@ -432,6 +446,8 @@ void linkQuery(MethodContext& ctx) {
     sortLinkedByKey(rows);
     writeLinkedRows(ctx, rows, ctx.selectFields());
 }
+
+namespace {
 
 // "SelkoWhereUsed": one level up: the parents holding a structure line to the object
 // (or, for a file, the documents holding it), filtered by the revision option.

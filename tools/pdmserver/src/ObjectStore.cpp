@@ -29,6 +29,9 @@ LinkRow ObjectStore::readLink(const Statement& st, const LinkDef* def, bool forw
     link.def = def;
     link.forward = forward;
     int c = 0;
+    link.from.reserve(kLinkKeyColumns);
+    link.to.reserve(kLinkKeyColumns);
+    link.attrs.reserve(def->attrs.size());
     link.id = st.integer(c++);
     link.fromType = st.text(c++);
     for (int i = 0; i < kLinkKeyColumns; ++i) link.from << st.text(c++);

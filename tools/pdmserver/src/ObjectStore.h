@@ -102,9 +102,11 @@ public:
     Database& db() { return m_db; }
     const Schema& schema() const { return m_schema; }
 
+    // A row of LinkDef::columnList(), from its first column.
+    static LinkRow readLink(const Statement& st, const LinkDef* def, bool forward);
+
 private:
     static ObjRow readObject(const Statement& st, const TypeDef* type, int firstColumn);
-    static LinkRow readLink(const Statement& st, const LinkDef* def, bool forward);
 
     Database& m_db;
     const Schema& m_schema;

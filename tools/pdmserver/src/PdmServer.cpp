@@ -1,6 +1,7 @@
 #include "PdmServer.h"
 
 #include "FileRights.h"
+#include "Carrier.h"
 #include "Limits.h"
 #include "PasswordHash.h"
 #include "SeedLoader.h"
@@ -245,8 +246,36 @@ QByteArray PdmServer::handleProtocol(const HttpRequest& http, Worker& worker) {
     }
     ReplyBudget budget(requestLimits().maxReplyBytes);
     const ReplyBudget::Scope scope(budget);
-    for (const MethodCall& call : request.methods()) runMethod(call, *auth, request.connectInfo(), http, worker, reply);
+    // The methods a carrier holds count against the request's limit of methods.
+    int methodsLeft = requestLimits().maxMethods - int(request.methods().size());
+    for (const MethodCall& call : request.methods()) {
+        if (methodTable().value(call.name).carrier)
+            runCarrier(call, *auth, request.connectInfo(), http, worker, reply, methodsLeft);
+        else
+            runMethod(call, *auth, request.connectInfo(), http, worker, reply);
+    }
     return reply.serialise();
+}
+
+// A carrier answers with one method response per method of its body, each run as a method
+// of the request itself (its own transaction), and none of its own; a body that cannot be
+// read is the carrier's one response, and none of its methods runs.
+void PdmServer::runCarrier(const MethodCall& carrier, AuthContext& auth, const ConnectInfo& ci,
+                           const HttpRequest& http, Worker& worker, ReplyDocument& reply, int& methodsLeft) {
+    CarrierBody body;
+    Message refusal;
+    bool read = false;
+    if (carrier.badValue.isEmpty())
+        read = body.read(carrier, methodsLeft, &refusal);
+    else
+        refusal = Message{QString::fromLatin1(kCodeBadValue), carrier.badValue, {}};
+    if (!read) {
+        pugi::xml_node deResult = reply.addMethodResponse(carrier.methodId, carrier.name);
+        reply.finishMethodResponse(deResult, rc::ERROR, {refusal});
+        return;
+    }
+    methodsLeft -= int(body.methods().size());
+    for (const MethodCall& inner : body.methods()) runMethod(inner, auth, ci, http, worker, reply);
 }
 
 void PdmServer::runMethod(const MethodCall& call, AuthContext& auth, const ConnectInfo& ci, const HttpRequest& http,

@@ -94,6 +94,8 @@ private:
                                             Message* refusal);
     void runMethod(const MethodCall& call, AuthContext& auth, const ConnectInfo& ci, const HttpRequest& http,
                    Worker& worker, ReplyDocument& reply);
+    void runCarrier(const MethodCall& carrier, AuthContext& auth, const ConnectInfo& ci, const HttpRequest& http,
+                    Worker& worker, ReplyDocument& reply, int& methodsLeft);
     HttpResponse fileTransfer(const HttpRequest& request, Worker& worker);
     HttpResponse testControl(const HttpRequest& request, Worker& worker);
     void reseed(Database& db);

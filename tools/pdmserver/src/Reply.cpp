@@ -149,29 +149,53 @@ QByteArray ReplyBudget::splice(const QByteArray& serialised) const {
 }
 
 namespace {
-// An attribute value as pugixml writes one: markup characters and quotes escaped, tab,
-// line feed and carriage return as references (kept through attribute normalisation).
-void appendAttributeValue(std::string& out, const QByteArray& value) {
-    const char* p = value.constData();
-    const char* end = p + value.size();
-    const char* run = p;
-    for (; p < end; ++p) {
-        const char* escaped = nullptr;
-        switch (*p) {
-        case '&': escaped = "&amp;"; break;
-        case '<': escaped = "&lt;"; break;
-        case '>': escaped = "&gt;"; break;
-        case '"': escaped = "&quot;"; break;
-        case '\t': escaped = "&#09;"; break;
-        case '\n': escaped = "&#10;"; break;
-        case '\r': escaped = "&#13;"; break;
-        default: continue;
+
+// An attribute value as pugixml writes one, from UTF-16 straight into the row text in one
+// pass (no UTF-8 copy of every value): a character XML 1.0 forbids becomes U+FFFD, as u8
+// makes it; markup characters and quotes are escaped, and tab, line feed and carriage
+// return written as references (kept through attribute normalisation). Runs of other than
+// ASCII characters go through u8.
+void appendAttributeText(std::string& out, const QString& value) {
+    const char16_t* p = reinterpret_cast<const char16_t*>(value.utf16());
+    const qsizetype n = value.size();
+    qsizetype i = 0;
+    while (i < n) {
+        // A run that needs no escaping is copied as it is.
+        qsizetype j = i;
+        while (j < n && p[j] >= 0x20 && p[j] < 0x80 && p[j] != u'&' && p[j] != u'<' && p[j] != u'>' && p[j] != u'"') ++j;
+        if (j > i) {
+            const size_t at = out.size();
+            out.resize(at + size_t(j - i));
+            char* to = out.data() + at;
+            for (qsizetype k = i; k < j; ++k) *to++ = char(p[k]);
+            i = j;
+            continue;
         }
-        out.append(run, size_t(p - run));
-        out.append(escaped);
-        run = p + 1;
+        const char16_t c = p[i];
+        if (c >= 0x80) {
+            qsizetype j = i;
+            while (j < n && p[j] >= 0x80) ++j;
+            const QByteArray run = u8(value.mid(i, j - i));
+            out.append(run.constData(), size_t(run.size()));
+            i = j;
+            continue;
+        }
+        switch (c) {
+        case u'&': out += "&amp;"; break;
+        case u'<': out += "&lt;"; break;
+        case u'>': out += "&gt;"; break;
+        case u'"': out += "&quot;"; break;
+        case u'\t': out += "&#09;"; break;
+        case u'\n': out += "&#10;"; break;
+        case u'\r': out += "&#13;"; break;
+        default:
+            if (c < 0x20)
+                out += "\xEF\xBF\xBD";
+            else
+                out += char(c);
+        }
+        ++i;
     }
-    out.append(run, size_t(end - run));
 }
 }  // namespace
 
@@ -233,7 +257,7 @@ void RowsetWriter::addRow(const QStringList& values) {
             out += ' ';
             out.append(m_names[i].constData(), size_t(m_names[i].size()));
             out += "=\"";
-            if (i < values.size()) appendAttributeValue(out, u8(values[i]));
+            if (i < values.size()) appendAttributeText(out, values[i]);
             out += '"';
         }
         out += "></z:row>";

@@ -42,6 +42,7 @@ public:
     QString refusalCode() const { return m_refusalCode; }
     const ConnectInfo& connectInfo() const { return m_connectInfo; }
     const QList<MethodCall>& methods() const { return m_methods; }
+    const pugi::xml_document& document() const { return m_doc; }
 
     // One Method element read into a call (also for the inner methods of a carrier).
     static MethodCall readMethod(const pugi::xml_node& method);

@@ -6,7 +6,8 @@ namespace pdm {
 
 namespace {
 
-// Field lists are written as "NAME NAME:D NAME:N NAME:H" (D date, N number, H hidden).
+// Field lists are written as "NAME NAME:D NAME:N NAME:H NAME:K" (D date, N number, H hidden,
+// K kept by the server).
 QList<FieldDef> parseFields(const char* def) {
     QList<FieldDef> fields;
     const QStringList words = QString::fromLatin1(def).split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -18,6 +19,7 @@ QList<FieldDef> parseFields(const char* def) {
         if (flags.contains(QLatin1Char('D'))) f.kind = FieldKind::Date;
         if (flags.contains(QLatin1Char('N'))) f.kind = FieldKind::Number;
         if (flags.contains(QLatin1Char('H'))) f.hidden = true;
+        if (flags.contains(QLatin1Char('K'))) f.kept = true;
         fields.append(f);
     }
     return fields;
@@ -30,41 +32,42 @@ struct TypeSpec {
     const char* nameField;
     const char* primaryKey = nullptr;
     bool internal = false;
+    const char* computed = "";
 };
 
 // Key fields, key order and field names follow the object definitions served to the client.
 const TypeSpec kTypes[] = {
     {"ITEM", "ITEM_KEY REVISION",
-     "ITEM_NAME STATUS ITEM_CLASS ELEMENT_ID GENERIC PREV_REVISION DATE_EFF_FROM:D DATE_EFF_THRU:D CREATE_DATE:D "
-     "AUTHOR PROJECT_ID CATEGORY_ID CATEGORY_NAME UNIT DESIGN_EXTERN",
+     "ITEM_NAME STATUS:K ITEM_CLASS ELEMENT_ID GENERIC PREV_REVISION:K DATE_EFF_FROM:D DATE_EFF_THRU:D "
+     "CREATE_DATE:DK AUTHOR:K PROJECT_ID:K CATEGORY_ID CATEGORY_NAME UNIT DESIGN_EXTERN",
      "ITEM_NAME"},
     {"DOC", "DOC_KEY REVISION",
-     "DOC_NAME STATUS ORIGINATING_APP PREV_REVISION DATE_EFF_FROM:D DATE_EFF_THRU:D CREATE_DATE:D AUTHOR PROJECT_ID "
-     "CATEGORY_ID DOC_TYPE",
+     "DOC_NAME STATUS:K ORIGINATING_APP PREV_REVISION:K DATE_EFF_FROM:D DATE_EFF_THRU:D CREATE_DATE:DK AUTHOR:K "
+     "PROJECT_ID:K CATEGORY_ID DOC_TYPE",
      "DOC_NAME"},
-    {"FOLDER", "FOLDER_ID REVISION", "FOLDER_NAME STATUS PREV_REVISION DATE_EFF_FROM:D DATE_EFF_THRU:D PROJECT_ID",
-     "FOLDER_NAME"},
-    {"FORMULA", "FORMULA_ID REVISION", "FORMULA_NAME STATUS PREV_REVISION DATE_EFF_FROM:D DATE_EFF_THRU:D",
+    {"FOLDER", "FOLDER_ID REVISION",
+     "FOLDER_NAME STATUS:K PREV_REVISION:K DATE_EFF_FROM:D DATE_EFF_THRU:D PROJECT_ID:K", "FOLDER_NAME"},
+    {"FORMULA", "FORMULA_ID REVISION", "FORMULA_NAME STATUS:K PREV_REVISION:K DATE_EFF_FROM:D DATE_EFF_THRU:D",
      "FORMULA_NAME"},
     {"MATERIAL", "MATERIAL_ID REVISION",
-     "MATERIAL_NAME STATUS UNIT DENSITY:N MASS_GRAVITY_UNIT VOL_GRAVITY_UNIT PREV_REVISION DATE_EFF_FROM:D "
+     "MATERIAL_NAME STATUS:K UNIT DENSITY:N MASS_GRAVITY_UNIT VOL_GRAVITY_UNIT PREV_REVISION:K DATE_EFF_FROM:D "
      "DATE_EFF_THRU:D",
      "MATERIAL_NAME"},
     {"EO", "EO_ID",
-     "ROUTE_ID EO_TYPE STATUS DESCRIPTION PROJECT_ID AUTHOR RESPONSIBLE CREATE_DATE:D DATE_EFF_FROM:D "
+     "ROUTE_ID:K EO_TYPE STATUS:K DESCRIPTION PROJECT_ID:K AUTHOR:K RESPONSIBLE CREATE_DATE:DK DATE_EFF_FROM:D "
      "REASON_FOR_CHANGE IMPACT_ANALYSIS PRIORITY",
      "DESCRIPTION"},
     {"ROUTE", "ROUTE_ID", "EO_TYPE DESCRIPTION", "DESCRIPTION"},
     {"EO_ROUTE_STEP", "EO_ID ROUTE_ID STEP_ID",
-     "STEP_NAME STEP_ORDER:N STEP_KIND STATUS USER_NAME GROUP_NAME MAX_DURATION:N DISTRIBUTION_USERS "
+     "STEP_NAME STEP_ORDER:N STEP_KIND:K STATUS:K USER_NAME GROUP_NAME MAX_DURATION:N DISTRIBUTION_USERS "
      "DISTRIBUTION_GROUPS",
-     "STEP_NAME"},
+     "STEP_NAME", nullptr, false, "STEP_STATUS_TEXT"},
     {"EO_USER_TASK", "EO_ID ROUTE_ID STEP_ID",
      "USER_NAME TASK_KIND TASK_STATE JUST_ARRIVED_FLAG ARRIVAL_DATE:D ARRIVAL_TIME GROUP_NAME REJECT_BY REJECT_TO "
      "ACTIVITY_DESCR PICKUP APPROVE REJECT DELEGATE REASSIGN REDO CANCEL_REJECTED_EO RESUME_REJECTED_EO",
      "", "EO_ID ROUTE_ID STEP_ID USER_NAME TASK_KIND"},
     {"TEMPLATE_ASSOCIATION", "ASSOCIATION_ID", "OBJECT_TYPE EO_TYPE ROUTE_ID", "ROUTE_ID"},
-    {"USERS", "USER_NAME", "FULL_NAME E_MAIL PHONE DEPARTMENT_NAME USER_TYPE PASSWORD_HASH:H", "FULL_NAME"},
+    {"USERS", "USER_NAME", "FULL_NAME E_MAIL PHONE DEPARTMENT_NAME USER_TYPE:K PASSWORD_HASH:H", "FULL_NAME"},
     {"GROUPS", "GROUP_NAME", "DESCRIPTION LEADER", "DESCRIPTION"},
     {"PROJECT", "PROJECT_ID", "PROJECT_NAME", "PROJECT_NAME"},
     {"MANUFACTURERS", "FIRM_ID", "DESCRIPTION", "DESCRIPTION"},
@@ -73,9 +76,9 @@ const TypeSpec kTypes[] = {
     {"CUSTOMER", "CUSTOMER_ID", "DESCRIPTION", "DESCRIPTION"},
     {"KEY_GLOSS", "KEYWORD", "KEYWORD_CLASS DESCRIPTION", "DESCRIPTION"},
     {"FILE", "FILE_ID REVISION",
-     "FILE_NAME FILE_TYPE FORMAT FILE_URL_PATH LOCK_FLAG LOCKED_BY LOCKED_DATE:D LOCKED_TIME", "FILE_NAME"},
+     "FILE_NAME FILE_TYPE FORMAT FILE_URL_PATH:K LOCK_FLAG:K LOCKED_BY:K LOCKED_DATE:DK LOCKED_TIME:K", "FILE_NAME"},
     {"HARD_COPY", "HARD_COPY_ID REVISION", "STORAGE_ID STORAGE_NAME", "STORAGE_NAME"},
-    {"MARKUP_FILE", "MARKUP_ID REVISION", "FILE_NAME FILE_URL_PATH", "FILE_NAME"},
+    {"MARKUP_FILE", "MARKUP_ID REVISION", "FILE_NAME FILE_URL_PATH:K", "FILE_NAME"},
     {"MODIFICATION", "MODIFICATION_ID", "DESCRIPTION STATUS", "DESCRIPTION"},
     {"STORTREE", "STORAGE_ID", "STORAGE_NAME", "STORAGE_NAME"},
     {"REFERENCE_DESIGNATION", "PARENT_ITEM PARENT_REVISION DESIGNATION_KEY", "FIND_NO:N", ""},
@@ -97,27 +100,37 @@ struct LinkSpec {
     const char* fromTypes;
     const char* toTypes;
     const char* attrs;
+    LinkKind kind = LinkKind::Reference;
+    const char* masters = "";   // "F": the from end is kept on the master, "T": the to end, "FT": both
+    const char* identity = "";  // the attributes that name one link among those between two objects
+    const char* unique = "";    // the attributes that, with the ends, make a link unique
 };
 
 const char kAttachAttrs[] = "LOCK_TYPE RESPONSE RESPONSE_BY RESPONSE_DATE:D";
+const char kProviderAttrs[] = "MPN PRIORITY:N DATE_EFF_FROM:D DATE_EFF_THRU:D COMMENTS";
 
 // A link is stored at the level the data model gives it: an end with only its first
 // key is a master (every revision), an end with all keys is one revision.
 const LinkSpec kLinks[] = {
     {"CHILD_LINKS", "PARENT_LINKS", "ITEM DOC FOLDER FORMULA EO", "ITEM DOC FOLDER MATERIAL EO",
-     "FIND_NO:N QUANTITY:N AS_REQUIRED DISPOSITION"},
-    {"GLOBAL_ALTERNATIVE", "", "ITEM", "ITEM", "PRIORITY:N"},
-    {"ALTERNATIVE_MATERIAL", "", "MATERIAL", "MATERIAL", ""},
-    {"LOGICAL_LINKS", "", "DOC FOLDER FORMULA", "DOC FOLDER FORMULA", ""},
-    {"RELATED_KEYWORD", "", "ITEM DOC FOLDER FORMULA MATERIAL EO", "KEY_GLOSS", ""},
-    {"RELATED_CUSTOMER", "", "ITEM", "CUSTOMER", "CUSTOMER_CAT_NO CONTROLLED_BY CUST_ITEM_DES"},
-    {"ITEM_MNFS", "", "ITEM", "MANUFACTURERS", "MPN PRIORITY:N DATE_EFF_FROM:D DATE_EFF_THRU:D COMMENTS"},
-    {"MATERIAL_MNFS", "", "MATERIAL", "MANUFACTURERS", "MPN PRIORITY:N DATE_EFF_FROM:D DATE_EFF_THRU:D COMMENTS"},
+     "FIND_NO:N QUANTITY:N AS_REQUIRED DISPOSITION", LinkKind::Structure, "T", "FIND_NO", "FIND_NO"},
+    {"GLOBAL_ALTERNATIVE", "", "ITEM", "ITEM", "PRIORITY:N", LinkKind::Logical, "FT"},
+    {"ALTERNATIVE_MATERIAL", "", "MATERIAL", "MATERIAL", "", LinkKind::Logical, "FT"},
+    {"LOGICAL_LINKS", "", "DOC FOLDER FORMULA", "DOC FOLDER FORMULA", "", LinkKind::Logical, "T"},
+    {"RELATED_KEYWORD", "", "ITEM DOC FOLDER FORMULA MATERIAL EO", "KEY_GLOSS", "", LinkKind::Reference, "F"},
+    {"RELATED_CUSTOMER", "", "ITEM", "CUSTOMER", "CUSTOMER_CAT_NO CONTROLLED_BY CUST_ITEM_DES", LinkKind::Reference,
+     "F"},
+    // A manufacturer is linked to an item once; its part number names the link to change.
+    {"ITEM_MNFS", "", "ITEM", "MANUFACTURERS", kProviderAttrs, LinkKind::Reference, "F", "MPN"},
+    {"RELATED_MNF", "", "MATERIAL", "MANUFACTURERS", kProviderAttrs, LinkKind::Reference, "F", "MPN"},
+    // A supplier is linked once per manufacturer part it supplies.
     {"ITEM_SUPPLIERS", "", "ITEM", "SUPPLIER",
      "MANUF_ID MANUF_CAT_NO VENDOR_CAT_NO PRIORITY:N DATE_EFF_FROM:D DATE_EFF_THRU:D COMMENTS COMPLIANCE_STATUS "
-     "CERTIFIED_DATE:D DIRECTIVE_CMNT EXEMPTION_REASON"},
+     "CERTIFIED_DATE:D DIRECTIVE_CMNT EXEMPTION_REASON",
+     LinkKind::Reference, "F", "MANUF_ID MANUF_CAT_NO", "MANUF_ID MANUF_CAT_NO"},
     {"RELATED_SUPPLIERS", "", "MATERIAL", "SUPPLIER",
-     "MANUF_ID MANUF_CAT_NO VENDOR_CAT_NO PRIORITY:N DATE_EFF_FROM:D DATE_EFF_THRU:D COMMENTS"},
+     "MANUF_ID MANUF_CAT_NO VENDOR_CAT_NO PRIORITY:N DATE_EFF_FROM:D DATE_EFF_THRU:D COMMENTS", LinkKind::Reference,
+     "F", "MANUF_ID MANUF_CAT_NO", "MANUF_ID MANUF_CAT_NO"},
     {"ITEM_SUB_CONTRACTOR", "", "ITEM", "SUB_CONTRACTOR", "PRIORITY:N DATE_EFF_FROM:D DATE_EFF_THRU:D COMMENTS"},
     // Attachments of orders and steps share their ids with the item's reference links.
     {"RELATED_ITEM", "", "EO EO_ROUTE_STEP", "ITEM", kAttachAttrs},
@@ -127,7 +140,7 @@ const LinkSpec kLinks[] = {
     {"RELATED_FILES", "RELATED_DOCS", "DOC", "FILE", ""},
     {"RELATED_HARD_COPIES", "RELATED_DOCS", "DOC", "HARD_COPY", ""},
     {"RELATED_MARKUPS", "RELATED_DOCS", "DOC FILE", "MARKUP_FILE", ""},
-    {"AUTHORIZED_PROJECTS", "", "ITEM DOC FOLDER", "PROJECT", "IS_OWNER"},
+    {"AUTHORIZED_PROJECTS", "", "ITEM DOC FOLDER", "PROJECT", "IS_OWNER", LinkKind::Reference, "F"},
     {"RELATED_USERS", "", "GROUPS", "USERS", ""},
     {"AFFECTED_ITEMS", "", "MODIFICATION", "ITEM", ""},
 };
@@ -184,6 +197,7 @@ Schema::Schema() {
         t.nameField = QString::fromLatin1(def.nameField);
         t.primaryKey = def.primaryKey ? words(def.primaryKey) : t.keys;
         t.internal = def.internal;
+        t.computed = words(def.computed);
         for (int i = 0; i < t.fields.size(); ++i) t.m_index.insert(t.fields[i].name, i);
         m_typeIndex.insert(t.name, int(m_types.size()));
         m_types.append(t);
@@ -197,6 +211,11 @@ Schema::Schema() {
         l.toTypes = words(def.toTypes);
         l.attrs = parseFields(def.attrs);
         l.table = QStringLiteral("L_") + l.name;
+        l.kind = def.kind;
+        l.fromMaster = QByteArray(def.masters).contains('F');
+        l.toMaster = QByteArray(def.masters).contains('T');
+        l.identity = words(def.identity);
+        l.unique = words(def.unique);
         m_linkIndex.insert(l.name, int(m_links.size()));
         m_links.append(l);
     }
@@ -229,6 +248,25 @@ QList<Schema::LinkUse> Schema::linkUses(const QString& linkId, const QString& ty
         }
     }
     return uses;
+}
+
+std::optional<Schema::LinkUse> Schema::referenceLink(const QString& typeName, const QString& otherName) const {
+    const QString type = canonicalType(typeName);
+    const QString other = canonicalType(otherName);
+    std::optional<LinkUse> found;
+    int count = 0;
+    for (const LinkDef& l : m_links) {
+        if (l.kind != LinkKind::Reference) continue;
+        if (l.fromTypes.contains(type) && l.toTypes.contains(other)) {
+            found = LinkUse{&l, true};
+            ++count;
+        } else if (l.fromTypes.contains(other) && l.toTypes.contains(type)) {
+            found = LinkUse{&l, false};
+            ++count;
+        }
+    }
+    if (count != 1) return std::nullopt;
+    return found;
 }
 
 QStringList Schema::tableNames() const {

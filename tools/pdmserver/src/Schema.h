@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace pdm {
 
 enum class FieldKind { Text, Date, Number };
@@ -17,6 +19,7 @@ struct FieldDef {
     QString name;
     FieldKind kind = FieldKind::Text;
     bool hidden = false;  // stored, never returned (password hashes)
+    bool kept = false;    // kept by the server (status, author, locks): no update writes it
 };
 
 struct TypeDef {
@@ -26,6 +29,7 @@ struct TypeDef {
     QString nameField;       // returned with the keys when a query names no fields
     QStringList primaryKey;  // table key (the keys unless a type needs more)
     bool internal = false;   // server table, not an object type of the protocol
+    QStringList computed;    // fields computed when read, never stored (sent back by the client, ignored)
 
     int fieldIndex(const QString& field) const { return m_index.value(field, -1); }
     const FieldDef* field(const QString& name) const;
@@ -38,6 +42,8 @@ struct TypeDef {
     QHash<QString, int> m_index;
 };
 
+enum class LinkKind { Structure, Logical, Reference };
+
 struct LinkDef {
     QString name;         // link id on the wire, seen from the "from" end
     QString reverseName;  // link id seen from the "to" end ("PARENT_LINKS"), or empty
@@ -45,6 +51,16 @@ struct LinkDef {
     QStringList toTypes;
     QList<FieldDef> attrs;
     QString table;  // "L_" + name
+    LinkKind kind = LinkKind::Reference;
+    // Ends kept on the master: a link created with all the keys of such an end is stored
+    // with its first key only (the providers, keywords and customers of an item).
+    bool fromMaster = false;
+    bool toMaster = false;
+    // The attributes that, with the two ends, name one link of several between the same
+    // objects: `identity` finds the link an update changes, `unique` the link a creation
+    // would repeat.
+    QStringList identity;
+    QStringList unique;
 
     int attrIndex(const QString& attr) const;
     const FieldDef* attr(const QString& name) const;
@@ -73,6 +89,9 @@ public:
         bool forward;
     };
     QList<LinkUse> linkUses(const QString& linkId, const QString& type) const;
+    // The reference link between two types, whichever end each one is at (forward: the
+    // first type is at the "from" end); none when there is none or more than one.
+    std::optional<LinkUse> referenceLink(const QString& type, const QString& otherType) const;
 
     QStringList ddl() const;  // CREATE statements of every table and index
     QStringList tableNames() const;

@@ -30,9 +30,25 @@ std::optional<QString> wireDateToIso(const QString& wire, const QDate& today) {
 QString isoDateToWire(const QString& iso) {
     if (iso.isEmpty()) return iso;
     if (iso == QLatin1String(kForeverIso)) return QStringLiteral("FOREVER");
-    const QDate date = QDate::fromString(iso, Qt::ISODate);
-    if (!date.isValid()) return iso;
-    return dateToWire(date);
+    // "YYYY-MM-DD" is rearranged in place (a rowset writes thousands of dates; parsing and
+    // formatting each through QDate cost more than the rest of the row).
+    auto digits = [&](int from, int count) {
+        int value = 0;
+        for (int i = from; i < from + count; ++i) {
+            const QChar c = iso.at(i);
+            if (c < QLatin1Char('0') || c > QLatin1Char('9')) return -1;
+            value = value * 10 + (c.unicode() - '0');
+        }
+        return value;
+    };
+    if (iso.size() != 10 || iso.at(4) != QLatin1Char('-') || iso.at(7) != QLatin1Char('-')) return iso;
+    const int year = digits(0, 4), month = digits(5, 2), day = digits(8, 2);
+    if (year < 0 || month < 0 || day < 0 || !QDate(year, month, day).isValid()) return iso;
+    QString wire;
+    wire.reserve(10);
+    wire.append(QStringView(iso).mid(5, 2)).append(QLatin1Char('/')).append(QStringView(iso).mid(8, 2));
+    wire.append(QLatin1Char('/')).append(QStringView(iso).left(4));
+    return wire;
 }
 
 QString dateToWire(const QDate& date) { return date.toString(QStringLiteral("MM/dd/yyyy")); }

@@ -57,6 +57,10 @@ TEST(WireValues, RevisionVersionAndDateOrder) {
     EXPECT_FALSE(pdm::wireDateToIso("02/30/2025", today).has_value());
     EXPECT_EQ(pdm::isoDateToWire("9999-12-31"), "FOREVER");
     EXPECT_EQ(pdm::isoDateToWire("2024-01-01"), "01/01/2024");
+    EXPECT_EQ(pdm::isoDateToWire("2024-12-31"), "12/31/2024");
+    // A stored text that is no date travels as it is.
+    for (const char* notADate : {"2024-02-30", "2024-1-01", "2024/01/01", "20x4-01-01", "01/01/2024", "2024-01-01x"})
+        EXPECT_EQ(pdm::isoDateToWire(notADate), notADate) << notADate;
     EXPECT_EQ(pdm::normaliseMode("Work-In-Progress"), "WIP");
     EXPECT_EQ(pdm::normaliseMode(""), "WIP");
     EXPECT_EQ(pdm::normaliseMode("released"), "RELEASED");
@@ -89,6 +93,47 @@ TEST(ReplyWriter, StoredControlCharactersNeverReachTheReply) {
         EXPECT_EQ(QString::fromUtf8(doc.select_node("//z:row").node().attribute("ITEM.ITEM_NAME").value()),
                   QStringLiteral("a\uFFFDb\uFFFD\tc\nd\re\uFFFD<&\""))
             << asText;
+    }
+}
+
+TEST(ReplyWriter, RowsWrittenAsTextReadBackAsTheirValues) {
+    // The text writer (the rows of every request, which has a budget) and pugixml (rows
+    // without one) give every value back alike: ASCII, markup, quotes, other scripts, a
+    // character outside the basic plane, and characters XML forbids (as U+FFFD), alone and
+    // side by side.
+    const QString bad = QString(QChar(0xFFFD));
+    const QList<QPair<QString, QString>> values{
+        {QString(), QString()},
+        {QStringLiteral("P-1000"), QStringLiteral("P-1000")},
+        {QStringLiteral("Lead time <4 weeks & stock > \"fast\" 'x'"), QStringLiteral("Lead time <4 weeks & stock > \"fast\" 'x'")},
+        {QStringLiteral("M\u00fcller \u00e9t\u00e9 \u65e5\u672c<&>"), QStringLiteral("M\u00fcller \u00e9t\u00e9 \u65e5\u672c<&>")},
+        {QStringLiteral("emoji \U0001F600 end"), QStringLiteral("emoji \U0001F600 end")},
+        {QStringLiteral("\u00e9\x01\u00e9") + QChar(0xFFFF) + QStringLiteral("\t\u00e9\n"),
+         QStringLiteral("\u00e9") + bad + QStringLiteral("\u00e9") + bad + QStringLiteral("\t\u00e9\n")},
+        {QStringLiteral("\x7f\x1f") + QChar(0xFFFE) + QStringLiteral("\u00a0\r"),
+         QStringLiteral("\x7f") + bad + bad + QStringLiteral("\u00a0\r")},
+    };
+    for (const bool asText : {false, true}) {
+        pdm::ReplyDocument reply;
+        pdm::ReplyBudget budget(1 << 20);
+        std::optional<pdm::ReplyBudget::Scope> scope;
+        if (asText) scope.emplace(budget);
+        pugi::xml_node deResult = reply.addMethodResponse("1", "SelkoQuery");
+        pdm::RowsetWriter writer(deResult, {"ITEM.ITEM_KEY", "ITEM.ITEM_NAME"});
+        for (const auto& v : values) writer.addRow({v.first, v.first + v.first});
+        reply.finishMethodResponse(deResult, "OK", {});
+        const QByteArray out = reply.serialise();
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_buffer(out.constData(), size_t(out.size()))) << asText;
+        const pugi::xpath_node_set rows = doc.select_nodes("//z:row");
+        ASSERT_EQ(rows.size(), size_t(values.size())) << asText;
+        for (int i = 0; i < values.size(); ++i) {
+            EXPECT_EQ(QString::fromUtf8(rows[size_t(i)].node().attribute("ITEM.ITEM_KEY").value()), values[i].second)
+                << asText << " " << i;
+            EXPECT_EQ(QString::fromUtf8(rows[size_t(i)].node().attribute("ITEM.ITEM_NAME").value()),
+                      values[i].second + values[i].second)
+                << asText << " " << i;
+        }
     }
 }
 

@@ -1,0 +1,287 @@
+#include "LinkEditor.h"
+
+#include "ObjectEditor.h"
+#include "Values.h"
+
+#include <QHash>
+
+namespace pdm {
+
+namespace {
+
+const QString kMissingPart = QStringLiteral("E-000003-REQ-MISSING_PART");
+const QString kUnknownLink = QStringLiteral("E-000012-REQ-UNKNOWN_LINK");
+const QString kUnknownField = QStringLiteral("E-000013-REQ-UNKNOWN_FIELD");
+
+QString endText(const ObjKey& key) { return key.type->name + QLatin1Char(' ') + key.keys.join(QLatin1Char(' ')); }
+
+// The stored end of a link as an object key (the key columns up to the first empty one).
+ObjKey storedEnd(const Schema& schema, const QString& type, const QStringList& keys) {
+    ObjKey key{schema.type(type), {}};
+    for (const QString& k : keys) {
+        if (k.isEmpty()) break;
+        key.keys << k;
+    }
+    return key;
+}
+
+}  // namespace
+
+LinkTarget LinkEditor::read() {
+    const pugi::xml_node objects = m_ctx.call.objects;
+    auto end = [&](const char* element) {
+        const QList<Numbered> found = numberedChildren(objects, QString::fromLatin1(element));
+        if (found.isEmpty())
+            m_ctx.fail(rc::ERROR, kMissingPart, QStringLiteral("the request has no %1").arg(QString::fromLatin1(element)));
+        const ObjKey key = m_ctx.objectKey(found.first().node);
+        if (key.keys.isEmpty())
+            m_ctx.fail(rc::ERROR, kMissingPart,
+                       QStringLiteral("the %1 carries no key of %2").arg(QString::fromLatin1(element), key.type->name));
+        return key;
+    };
+    const ObjKey child = end("CHILD_OBJECT");
+    const ObjKey parent = end("PARENT_OBJECT");
+    const QList<Numbered> links = numberedChildren(objects, QStringLiteral("LINK"));
+    if (links.isEmpty()) m_ctx.fail(rc::ERROR, kMissingPart, QStringLiteral("the request names no link (LINK1)"));
+    const pugi::xml_node linkNode = links.first().node;
+
+    LinkTarget t;
+    t.wireId = attributeNoCase(linkNode, "ID").trimmed();
+    const Schema& schema = m_ctx.schema;
+    const QString p = parent.type->name;
+    const QString c = child.type->name;
+    bool known = false;
+    if (t.wireId == QLatin1String("REFERENCE_LINK")) {
+        known = true;
+        if (const auto use = schema.referenceLink(p, c)) {
+            t.def = use->def;
+            t.from = use->forward ? parent : child;
+            t.to = use->forward ? child : parent;
+        }
+    } else {
+        for (const LinkDef& l : schema.links()) {
+            if (l.name == t.wireId) {
+                known = true;
+                if (l.fromTypes.contains(p) && l.toTypes.contains(c)) {
+                    t = LinkTarget{&l, t.wireId, parent, child, {}};
+                    break;
+                }
+                if (l.fromTypes.contains(c) && l.toTypes.contains(p)) {
+                    t = LinkTarget{&l, t.wireId, child, parent, {}};
+                    break;
+                }
+            } else if (!l.reverseName.isEmpty() && l.reverseName == t.wireId) {
+                // Named from its "to" end: the PARENT_OBJECT is that end (the component of a
+                // where-used row), and the CHILD_OBJECT the "from" end (the assembly).
+                known = true;
+                if (l.fromTypes.contains(c) && l.toTypes.contains(p)) {
+                    t = LinkTarget{&l, t.wireId, child, parent, {}};
+                    break;
+                }
+            }
+        }
+    }
+    if (!t.def) {
+        if (t.wireId.isEmpty()) m_ctx.fail(rc::ERROR, kUnknownLink, QStringLiteral("the LINK1 names no link"));
+        m_ctx.fail(rc::ERROR, kUnknownLink,
+                   known ? QStringLiteral("the link %1 does not join %2 and %3").arg(t.wireId, p, c)
+                         : QStringLiteral("there is no link %1").arg(t.wireId));
+    }
+
+    const LinkDef& def = *t.def;
+    QHash<int, int> position;
+    for (pugi::xml_node a = linkNode.first_child(); a; a = a.next_sibling()) {
+        if (a.type() != pugi::node_element) continue;
+        const QString name = qs(a.name());
+        const int dot = name.indexOf(QLatin1Char('.'));
+        const QString prefix = dot > 0 ? name.left(dot) : QString();
+        const int index = def.attrIndex(name.mid(dot + 1));
+        const bool ownPrefix = prefix == def.name || prefix == t.wireId || (!def.reverseName.isEmpty() && prefix == def.reverseName);
+        if (!ownPrefix || index < 0)
+            m_ctx.fail(rc::ERROR, kUnknownField, QStringLiteral("%1 is not an attribute of the link %2").arg(name, def.name));
+        const QString value = elementText(a);
+        QString stored = value;
+        const FieldDef& attr = def.attrs[index];
+        if (attr.kind == FieldKind::Date) {
+            const auto iso = wireDateToIso(value, m_ctx.today());
+            if (!iso)
+                m_ctx.fail(rc::ERROR, QStringLiteral("E-000006-REQ-BAD_VALUE"),
+                           QStringLiteral("the value \"%1\" of %2 is not a date MM/DD/YYYY").arg(value, name));
+            stored = *iso;
+        } else if (attr.kind == FieldKind::Number && !value.trimmed().isEmpty()) {
+            bool ok = false;
+            value.trimmed().toDouble(&ok);
+            if (!ok)
+                m_ctx.fail(rc::ERROR, QStringLiteral("E-000006-REQ-BAD_VALUE"),
+                           QStringLiteral("the value \"%1\" of %2 is not a number").arg(value, name));
+            stored = value.trimmed();
+        }
+        const auto at = position.constFind(index);
+        if (at != position.constEnd()) {
+            t.attrs[*at].second = stored;
+        } else {
+            position.insert(index, int(t.attrs.size()));
+            t.attrs.append({index, stored});
+        }
+    }
+    return t;
+}
+
+QList<LinkRow> LinkEditor::matching(const LinkTarget& target, const QList<QPair<int, QString>>& attrs) {
+    const LinkDef& def = *target.def;
+    QVariantList binds;
+    QStringList where{ObjectStore::linkEndMatch(QStringLiteral("FROM"), target.from, binds)};
+    ObjKey to = target.to;
+    if (def.kind == LinkKind::Structure) to.keys = to.keys.mid(0, 1);
+    where << ObjectStore::linkEndMatch(QStringLiteral("TO"), to, binds);
+    for (const auto& [index, value] : attrs) {
+        where << QStringLiteral("l.") + quoteIdent(def.attrs[index].name) + QStringLiteral("=?");
+        binds << value;
+    }
+    Statement st = m_ctx.db.prepare(QStringLiteral("SELECT %1 FROM %2 l WHERE %3 ORDER BY l.\"LINK_ID\"")
+                                        .arg(def.columnList(QStringLiteral("l")), quoteIdent(def.table),
+                                             where.join(QStringLiteral(" AND "))));
+    st.bindAll(binds);
+    QList<LinkRow> rows;
+    while (st.step()) rows << ObjectStore::readLink(st, &def, true);
+    return rows;
+}
+
+void LinkEditor::requireChangeRight(const LinkTarget& target) {
+    const QList<ObjRow> found = m_ctx.store.find(target.from);
+    if (found.isEmpty()) m_ctx.notFound(target.from);
+    ObjectEditor(m_ctx).requireChangeRight(*target.from.type, &found.first());
+}
+
+void LinkEditor::requireWorkInProgress(const LinkRow& line) {
+    const ObjKey parent = storedEnd(m_ctx.schema, line.fromType, line.from);
+    if (!parent.type || !parent.type->revisioned() || !parent.type->hasStatus()) return;
+    for (const ObjRow& row : m_ctx.store.find(parent)) {
+        const QString status = row.value(QStringLiteral("STATUS"));
+        if (status != QLatin1String("UNDEFINED"))
+            m_ctx.fail(rc::FAILED, QStringLiteral("E-010061-STRUCT-PARENT_NOT_WIP"),
+                       QStringLiteral("the structure of %1 %2 changes only in a work-in-progress revision (it is %3)")
+                           .arg(row.type->name, row.keyValues().join(QLatin1Char(' ')), status));
+    }
+}
+
+void LinkEditor::notFound(const LinkTarget& target, const QList<QPair<int, QString>>& attrs) {
+    QStringList with;
+    for (const auto& [index, value] : attrs)
+        with << QStringLiteral("%1 \"%2\"").arg(target.attrName(index), wireValue(&target.def->attrs[index], value));
+    m_ctx.fail(rc::FAILED, QStringLiteral("E-030409-LINK-NOT_FOUND"),
+               QStringLiteral("no %1 link from %2 to %3%4")
+                   .arg(target.def->name, endText(target.from), endText(target.to),
+                        with.isEmpty() ? QString() : QStringLiteral(" with ") + with.join(QStringLiteral(", "))));
+}
+
+QList<QPair<int, QString>> LinkEditor::givenValues(const LinkTarget& target, const QStringList& names, bool required) {
+    QList<QPair<int, QString>> values;
+    for (const QString& name : names) {
+        const int index = target.def->attrIndex(name);
+        QString value;
+        for (const auto& a : target.attrs)
+            if (a.first == index) value = a.second;
+        if (required && value.isEmpty())
+            m_ctx.fail(rc::ERROR, kMissingPart,
+                       QStringLiteral("a %1 link is named by its ends and %2").arg(target.def->name, names.join(QStringLiteral(" and "))));
+        values.append({index, value});
+    }
+    return values;
+}
+
+void LinkEditor::remove(const LinkTarget& target) {
+    requireChangeRight(target);
+    // An attribute sent empty names nothing: the unlink commands send every column of the
+    // row, filled or not.
+    QList<QPair<int, QString>> attrs;
+    for (const auto& a : target.attrs)
+        if (!a.second.isEmpty()) attrs << a;
+    const QList<LinkRow> rows = matching(target, attrs);
+    if (rows.isEmpty()) notFound(target, attrs);
+    if (target.def->kind == LinkKind::Structure)
+        for (const LinkRow& r : rows) requireWorkInProgress(r);
+    for (const LinkRow& r : rows) {
+        Statement st = m_ctx.db.prepare(
+            QStringLiteral("DELETE FROM %1 WHERE \"LINK_ID\"=?").arg(quoteIdent(target.def->table)));
+        st.bind(1, r.id);
+        st.run();
+    }
+}
+
+void LinkEditor::create(LinkTarget target) {
+    const LinkDef& def = *target.def;
+    if (def.fromMaster) target.from.keys = target.from.keys.mid(0, 1);
+    if (def.toMaster) target.to.keys = target.to.keys.mid(0, 1);
+    if (def.kind == LinkKind::Structure && !target.from.full())
+        m_ctx.fail(rc::ERROR, kMissingPart,
+                   QStringLiteral("a structure line is made in one revision of %1: every key is needed")
+                       .arg(target.from.type->name));
+    requireChangeRight(target);
+    if (m_ctx.store.find(target.to).isEmpty()) m_ctx.notFound(target.to);
+    if (def.kind == LinkKind::Structure) {
+        LinkRow parent;
+        parent.fromType = target.from.type->name;
+        parent.from = target.from.keys;
+        requireWorkInProgress(parent);
+    }
+    const QList<QPair<int, QString>> unique = givenValues(target, def.unique, false);
+    if (!matching(target, unique).isEmpty()) {
+        QStringList values;
+        for (const auto& u : unique) values << wireValue(&def.attrs[u.first], u.second);
+        m_ctx.fail(rc::ERROR, QStringLiteral("S-040201-LINK-EXISTS"),
+                   QStringLiteral("%1 is already linked to %2 by %3%4")
+                       .arg(endText(target.from), endText(target.to), def.name,
+                            values.isEmpty() ? QString() : QStringLiteral(" (") + values.join(QStringLiteral(", ")) + QLatin1Char(')')));
+    }
+    QStringList columns{QStringLiteral("\"FROM_TYPE\""), QStringLiteral("\"TO_TYPE\"")};
+    QVariantList binds{target.from.type->name, target.to.type->name};
+    for (int i = 0; i < target.from.keys.size() && i < kLinkKeyColumns; ++i) {
+        columns << QStringLiteral("\"FROM_K%1\"").arg(i + 1);
+        binds << target.from.keys[i];
+    }
+    for (int i = 0; i < target.to.keys.size() && i < kLinkKeyColumns; ++i) {
+        columns << QStringLiteral("\"TO_K%1\"").arg(i + 1);
+        binds << target.to.keys[i];
+    }
+    for (const auto& [index, value] : target.attrs) {
+        if (value.isEmpty()) continue;
+        columns << quoteIdent(def.attrs[index].name);
+        binds << value;
+    }
+    QStringList marks;
+    for (int i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
+    Statement st = m_ctx.db.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                        .arg(quoteIdent(def.table), columns.join(QLatin1Char(',')),
+                                             marks.join(QLatin1Char(','))));
+    st.bindAll(binds);
+    st.run();
+}
+
+void LinkEditor::update(const LinkTarget& target) {
+    const LinkDef& def = *target.def;
+    requireChangeRight(target);
+    const QList<QPair<int, QString>> identity = givenValues(target, def.identity, true);
+    const QList<LinkRow> rows = matching(target, identity);
+    if (rows.isEmpty()) notFound(target, identity);
+    if (def.kind == LinkKind::Structure)
+        for (const LinkRow& r : rows) requireWorkInProgress(r);
+    QStringList sets;
+    QVariantList values;
+    for (const auto& [index, value] : target.attrs) {
+        if (def.identity.contains(def.attrs[index].name)) continue;
+        sets << quoteIdent(def.attrs[index].name) + QStringLiteral("=?");
+        values << value;
+    }
+    if (sets.isEmpty()) return;
+    for (const LinkRow& r : rows) {
+        Statement st = m_ctx.db.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE \"LINK_ID\"=?")
+                                            .arg(quoteIdent(def.table), sets.join(QLatin1Char(','))));
+        QVariantList binds = values;
+        binds << r.id;
+        st.bindAll(binds);
+        st.run();
+    }
+}
+
+}  // namespace pdm

@@ -1,0 +1,74 @@
+#pragma once
+// Changing links: the link a change request names (CHILD_OBJECT, PARENT_OBJECT and LINK1
+// of its objects fragment), the stored links that match it, and creating, changing and
+// removing them. Every link-changing method matches links through `matching`, so a link is
+// found alike whichever method names it.
+
+#include "Methods.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+namespace pdm {
+
+// A link as a change request names it.
+struct LinkTarget {
+    const LinkDef* def = nullptr;
+    QString wireId;  // the LINK1 ID as sent
+    ObjKey from;     // the link's "from" end (the parent of a structure line)
+    ObjKey to;
+    // The attributes given, in request order: attribute index, value in stored form
+    // (empty ones too). An attribute given twice counts once, with its last value.
+    QList<QPair<int, QString>> attrs;
+
+    QString attrName(int index) const { return def->attrs[index].name; }
+};
+
+class LinkEditor {
+public:
+    explicit LinkEditor(MethodContext& ctx) : m_ctx(ctx) {}
+
+    // Reads the link of the objects fragment. The link id is a link of the schema (the
+    // PARENT_OBJECT then is its "from" end), its name seen from the other end ("PARENT_LINKS":
+    // the PARENT_OBJECT is the "to" end, so the where-used row in CHILD_OBJECT is the
+    // structure parent), or the literal "REFERENCE_LINK" (the one reference link between the
+    // two types). Refuses, with "ERROR", an end of no known type or without keys
+    // (E-000003-REQ-MISSING_PART), a link id the schema does not know or one that does not
+    // join the two types (E-000012-REQ-UNKNOWN_LINK), an attribute the link does not have
+    // (E-000013-REQ-UNKNOWN_FIELD) and a date or number that cannot be read
+    // (E-000006-REQ-BAD_VALUE).
+    LinkTarget read();
+
+    // The stored links between the two ends that hold these attribute values (index, stored
+    // value). An end given with all its keys matches a link stored on its master as well,
+    // one given with its first key only matches the links of every revision; the child of a
+    // structure line is matched by its first key (lines lead to the child's master).
+    QList<LinkRow> matching(const LinkTarget& target, const QList<QPair<int, QString>>& attrs);
+
+    // The user's right to change the links of the "from" end (as for changing that object);
+    // the object must exist (E-030407-OBJ-NOT_FOUND).
+    void requireChangeRight(const LinkTarget& target);
+    // A structure line changes only under a work-in-progress parent revision
+    // ("FAILED" "E-010061-STRUCT-PARENT_NOT_WIP").
+    void requireWorkInProgress(const LinkRow& line);
+
+    // "DeleteLinkWithoutConnection": removes the links that match the ends and every
+    // attribute given with a value; "FAILED" "E-030409-LINK-NOT_FOUND" when none does.
+    void remove(const LinkTarget& target);
+    // "CreateLinkWithoutConnection": adds the link with the attributes given; the same link
+    // again (the same ends and the same values of the link's unique attributes) is
+    // "ERROR" "S-040201-LINK-EXISTS".
+    void create(LinkTarget target);
+    // "UpdateLinkWithoutConnection": writes the other attributes given into the link found by
+    // its ends and its identity attributes; "FAILED" "E-030409-LINK-NOT_FOUND" when none.
+    void update(const LinkTarget& target);
+
+private:
+    [[noreturn]] void notFound(const LinkTarget& target, const QList<QPair<int, QString>>& attrs);
+    QList<QPair<int, QString>> givenValues(const LinkTarget& target, const QStringList& names, bool required);
+
+    MethodContext& m_ctx;
+};
+
+}  // namespace pdm

@@ -1,0 +1,264 @@
+#include "ObjectEditor.h"
+
+#include "ServedDefinitions.h"
+#include "Values.h"
+
+#include <QHash>
+
+namespace pdm {
+
+namespace {
+
+const QString kNotEditable = QStringLiteral("E-000405-TRANS-NOT_EDITABLE");
+
+// VIEWER < DESIGNER < MANAGER; anything else is below them all.
+int levelRank(const QString& level) {
+    if (level == QLatin1String("MANAGER")) return 3;
+    if (level == QLatin1String("DESIGNER")) return 2;
+    if (level == QLatin1String("VIEWER")) return 1;
+    return 0;
+}
+
+bool releasedStatus(const QString& status) {
+    return status == QLatin1String("RELEASED") || status == QLatin1String("UNDER_CHANGE") ||
+           status == QLatin1String("OBSOLETE");
+}
+
+QString keyText(const ObjRow& row) { return row.keyValues().join(QLatin1Char(' ')); }
+
+}  // namespace
+
+ObjectInput ObjectEditor::read(const pugi::xml_node& element) {
+    const Schema& schema = m_ctx.schema;
+    ObjectInput in;
+    QString prefix;
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element) continue;
+        const QString name = qs(child.name());
+        const int dot = name.indexOf(QLatin1Char('.'));
+        if (dot > 0) {
+            prefix = name.left(dot);
+            break;
+        }
+    }
+    if (prefix.isEmpty() || !schema.type(prefix)) prefix = attributeNoCase(element, "ID").trimmed();
+    in.type = schema.type(prefix);
+    if (!in.type)
+        m_ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"),
+                   QStringLiteral("%1 names no known object type").arg(qs(element.name())));
+    in.typeName = prefix;
+    const TypeDef& type = *in.type;
+
+    QHash<QString, QString> keyValues;
+    QHash<int, int> position;  // field index -> its place in in.fields
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element) continue;
+        const QString name = qs(child.name());
+        const int dot = name.indexOf(QLatin1Char('.'));
+        const QString fieldName = name.mid(dot + 1);
+        if (dot <= 0 || schema.canonicalType(name.left(dot)) != type.name)
+            m_ctx.fail(rc::ERROR, QStringLiteral("E-000013-REQ-UNKNOWN_FIELD"),
+                       QStringLiteral("%1 is not a field of %2").arg(name, in.typeName));
+        const QString value = elementText(child);
+        if (type.keys.contains(fieldName)) {
+            keyValues.insert(fieldName, value);
+            continue;
+        }
+        if (type.computed.contains(fieldName)) continue;  // computed when read; nothing to store
+        const int index = type.fieldIndex(fieldName);
+        // A hidden field (a password hash) is answered like one the type does not have.
+        if (index < 0 || type.fields[index].hidden)
+            m_ctx.fail(rc::ERROR, QStringLiteral("E-000013-REQ-UNKNOWN_FIELD"),
+                       QStringLiteral("%1 is not a field of %2").arg(name, in.typeName));
+        QString stored = value;
+        const FieldDef& field = type.fields[index];
+        if (field.kind == FieldKind::Date) {
+            const auto iso = wireDateToIso(value, m_ctx.today());
+            if (!iso)
+                m_ctx.fail(rc::ERROR, QStringLiteral("E-000006-REQ-BAD_VALUE"),
+                           QStringLiteral("the value \"%1\" of %2 is not a date MM/DD/YYYY").arg(value, name));
+            stored = *iso;
+        } else if (field.kind == FieldKind::Number && !value.trimmed().isEmpty()) {
+            bool ok = false;
+            value.trimmed().toDouble(&ok);
+            if (!ok)
+                m_ctx.fail(rc::ERROR, QStringLiteral("E-000006-REQ-BAD_VALUE"),
+                           QStringLiteral("the value \"%1\" of %2 is not a number").arg(value, name));
+            stored = value.trimmed();
+        }
+        const auto at = position.constFind(index);
+        if (at != position.constEnd()) {
+            in.fields[*at].second = stored;
+        } else {
+            position.insert(index, int(in.fields.size()));
+            in.fields.append({index, stored});
+        }
+    }
+    for (const QString& k : type.keys) {
+        const auto it = keyValues.constFind(k);
+        if (it == keyValues.constEnd()) break;
+        in.keys << *it;
+    }
+    return in;
+}
+
+void ObjectEditor::noRight(const QString& sentence) {
+    m_ctx.fail(rc::FAILED, QStringLiteral("W-002013-WF-USER-NO-AUTH"), sentence);
+}
+
+void ObjectEditor::requireChangeRight(const TypeDef& type, const ObjRow* object) {
+    const AuthContext& auth = m_ctx.auth;
+    if (auth.admin) return;
+    if (type.name == QLatin1String("USERS")) {
+        if (object && object->key(0) == auth.userName) return;
+        noRight(QStringLiteral("only a GENERAL ADMINISTRATOR changes the record of another user"));
+    }
+    if (type.name == QLatin1String("PROJECT")) noRight(QStringLiteral("only a GENERAL ADMINISTRATOR changes a project"));
+    QString project = auth.currentProject;
+    if (project.isEmpty() && object && type.projectOwned()) project = object->value(QStringLiteral("PROJECT_ID"));
+    int level = 0;
+    if (project.isEmpty()) {
+        for (const QString& l : auth.memberships) level = qMax(level, levelRank(l));
+    } else {
+        level = levelRank(auth.memberships.value(project));
+    }
+    if (level < levelRank(QStringLiteral("DESIGNER")))
+        noRight(project.isEmpty()
+                    ? QStringLiteral("%1 is DESIGNER in no project").arg(auth.userName)
+                    : QStringLiteral("%1 is not a DESIGNER in the project %2").arg(auth.userName, project));
+    if (object && type.projectOwned() && !m_ctx.store.visible(*object, auth.viewer()))
+        noRight(QStringLiteral("%1 %2 does not belong to the project %3").arg(type.name, keyText(*object), project));
+}
+
+void ObjectEditor::checkRules(const ObjRow& object, const QSet<int>& changed) {
+    const TypeDef& type = *object.type;
+    auto touched = [&](const QString& field) {
+        const int i = type.fieldIndex(field);
+        return i >= 0 && changed.contains(i);
+    };
+    if (touched(QStringLiteral("DATE_EFF_FROM")) || touched(QStringLiteral("DATE_EFF_THRU"))) {
+        const QString from = object.value(QStringLiteral("DATE_EFF_FROM"));
+        const QString thru = object.value(QStringLiteral("DATE_EFF_THRU"));
+        if (!from.isEmpty() && !thru.isEmpty() && from > thru)
+            m_ctx.fail(rc::FAILED, QStringLiteral("E-000603-FRM-INVALID_TIME_RNG"),
+                       QStringLiteral("%1 %2 would be effective from %3, after its end on %4")
+                           .arg(type.name, keyText(object), isoDateToWire(from), isoDateToWire(thru)));
+    }
+    if (type.hasField(QStringLiteral("ITEM_CLASS")) &&
+        (touched(QStringLiteral("ITEM_CLASS")) || touched(QStringLiteral("CATEGORY_ID"))) &&
+        object.value(QStringLiteral("ITEM_CLASS")) == QLatin1String("STD") &&
+        object.value(QStringLiteral("CATEGORY_ID")).trimmed().isEmpty())
+        m_ctx.fail(rc::FAILED, QStringLiteral("E-120010-MUST_CLASSIFY_STD_ITEM"),
+                   QStringLiteral("the standard item %1 needs a category").arg(keyText(object)));
+
+    const auto defs = ServedDefinitions::current(m_ctx.db, m_ctx.schema);
+    const QString prefix = type.name + QLatin1Char('.');
+    for (const ServedDefinitions::Dependency& dep : defs->dependencies()) {
+        if (!dep.attribute.startsWith(prefix) || !dep.when.startsWith(prefix)) continue;
+        const QString attribute = dep.attribute.mid(prefix.size());
+        const QString when = dep.when.mid(prefix.size());
+        if (!touched(attribute) && !touched(when)) continue;
+        const QString whenValue = object.value(when);
+        const QString value = object.value(attribute);
+        for (const ServedDefinitions::Case& c : dep.cases) {
+            if (c.value != whenValue || c.allowed.contains(value)) continue;
+            // The client builds its message from the values in Data: Arg2 = Arg1 does not
+            // allow Arg5 = Arg6 (labels of the attributes of the type Arg3).
+            DataElement replace{QStringLiteral("Replace"),
+                                {{QStringLiteral("Arg1"), whenValue},
+                                 {QStringLiteral("Arg2"), dep.when},
+                                 {QStringLiteral("Arg3"), type.name},
+                                 {QStringLiteral("Arg5"), dep.attribute},
+                                 {QStringLiteral("Arg6"), value}}};
+            throw MethodFailure(rc::FAILED,
+                                Message{QStringLiteral("E-080006"),
+                                        QStringLiteral("%1 \"%2\" does not allow %3 \"%4\"")
+                                            .arg(dep.when, whenValue, dep.attribute, value),
+                                        {replace}});
+        }
+    }
+}
+
+void ObjectEditor::checkEditable(const ObjRow& before, const QList<int>& changed) {
+    if (changed.isEmpty()) return;
+    const TypeDef& type = *before.type;
+    for (int i : changed)
+        if (type.fields[i].kept)
+            m_ctx.fail(rc::FAILED, kNotEditable,
+                       QStringLiteral("the field %1 of %2 %3 is kept by the server")
+                           .arg(type.fields[i].name, type.name, keyText(before)));
+    const QString status = before.value(QStringLiteral("STATUS"));
+    if (type.revisioned() && type.hasStatus() && releasedStatus(status)) {
+        const auto defs = ServedDefinitions::current(m_ctx.db, m_ctx.schema);
+        for (int i : changed)
+            if (!defs->editableWhenReleased(type.name + QLatin1Char('.') + type.fields[i].name))
+                m_ctx.fail(rc::FAILED, kNotEditable,
+                           QStringLiteral("%1 %2 is %3: its %4 does not change")
+                               .arg(type.name, keyText(before), status, type.fields[i].name));
+    }
+    if (type.name == QLatin1String("EO") &&
+        (status == QLatin1String("COMPLETED") || status == QLatin1String("CANCELLED")))
+        m_ctx.fail(rc::FAILED, kNotEditable, QStringLiteral("the order %1 is %2").arg(before.key(0), status));
+    // A step changes only while it waits: the client names the step (its third key) in
+    // the message of this code.
+    if (type.name == QLatin1String("EO_ROUTE_STEP") && status != QLatin1String("WAITING"))
+        m_ctx.fail(rc::FAILED, QStringLiteral("W-000532-WRKF-NO_UPD_PROCCESS"),
+                   QStringLiteral("the step %1 of %2 is %3").arg(before.key(2), before.key(0), status));
+}
+
+ObjRow ObjectEditor::update(const ObjectInput& input) {
+    const TypeDef& type = *input.type;
+    if (!input.key().full())
+        m_ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"),
+                   QStringLiteral("an update names one %1 by every key (%2)")
+                       .arg(input.typeName, type.keys.join(QStringLiteral(", "))));
+    if (type.name == QLatin1String("EO_USER_TASK"))
+        m_ctx.fail(rc::FAILED, QStringLiteral("E-00080001"),
+                   QStringLiteral("tasks change through the actions of the task list only"));
+    const QList<ObjRow> found = m_ctx.store.find(input.key());
+    if (found.isEmpty()) m_ctx.notFound(input.key());
+    const ObjRow& before = found.first();
+    requireChangeRight(type, &before);
+
+    ObjRow after = before;
+    QList<int> changed;
+    for (const auto& [index, value] : input.fields) {
+        if (before.values[index] == value) continue;
+        after.values[index] = value;
+        if (!changed.contains(index)) changed << index;
+    }
+    checkEditable(before, changed);
+    checkRules(after, QSet<int>(changed.cbegin(), changed.cend()));
+    if (changed.isEmpty()) return after;
+
+    QStringList sets, where;
+    QVariantList binds;
+    for (int i : changed) {
+        sets << quoteIdent(type.fields[i].name) + QStringLiteral("=?");
+        binds << after.values[i];
+    }
+    for (int k = 0; k < type.keys.size(); ++k) {
+        where << quoteIdent(type.keys[k]) + QStringLiteral("=?");
+        binds << input.keys[k];
+    }
+    Statement st = m_ctx.db.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                        .arg(quoteIdent(type.name), sets.join(QLatin1Char(',')),
+                                             where.join(QStringLiteral(" AND "))));
+    st.bindAll(binds);
+    st.run();
+    return after;
+}
+
+void ObjectEditor::writeReply(const ObjRow& row, const QString& typeName) {
+    pugi::xml_node object = m_ctx.deResult.append_child(u8(typeName).constData());
+    auto add = [&](const QString& field, const QString& value) {
+        pugi::xml_node e = object.append_child(u8(typeName + QLatin1Char('.') + field).constData());
+        if (!value.isEmpty()) e.append_child(pugi::node_pcdata).set_value(u8(value).constData());
+    };
+    const TypeDef& type = *row.type;
+    for (int i = 0; i < type.fields.size(); ++i)
+        if (!type.fields[i].hidden) add(type.fields[i].name, wireValue(&type.fields[i], row.values[i]));
+    for (const QString& c : type.computed) add(c, QString());
+}
+
+}  // namespace pdm

@@ -1,0 +1,70 @@
+#pragma once
+// Writing one object: reading the object element of a create or update request, the
+// user's right to change it, the rules every written object keeps, the update itself and
+// the object reply. "UpdateObj" and "UpdateCollectionObjectsWC" update through it; the
+// creating methods ("CreateObj", "CreateTop") and "UpdateTop" use the same reading, right,
+// rules and reply.
+
+#include "Methods.h"
+
+#include <QList>
+#include <QPair>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+namespace pdm {
+
+// One object as the object element of a request carries it.
+struct ObjectInput {
+    const TypeDef* type = nullptr;
+    QString typeName;   // the type as the request names it (a step kind such as EO_ROUTE_USER_STEP)
+    QStringList keys;   // the key values given, in key order, up to the first key not given
+    // The other fields given, in request order: field index, value in stored form. Keys
+    // and computed fields are not among them; a field given twice counts once, last value.
+    QList<QPair<int, QString>> fields;
+
+    ObjKey key() const { return ObjKey{type, keys}; }
+};
+
+class ObjectEditor {
+public:
+    explicit ObjectEditor(MethodContext& ctx) : m_ctx(ctx) {}
+
+    // Reads an object element (IN_OBJECT ...). Its type is the prefix of its field
+    // elements ("ITEM.ITEM_NAME"), or its ID when they name none. Refuses, with "ERROR",
+    // an unknown type (E-000003-REQ-MISSING_PART), an element that is no field of the type
+    // (E-000013-REQ-UNKNOWN_FIELD) and a date or number that cannot be read
+    // (E-000006-REQ-BAD_VALUE).
+    ObjectInput read(const pugi::xml_node& element);
+
+    // Whether the user may change objects of this type, and this object when it exists:
+    // DESIGNER or more in the current project (in the object's owner project when the
+    // request names no project), the object visible there; users and projects only by a
+    // GENERAL ADMINISTRATOR (a user's own record by that user). "FAILED"
+    // "W-002013-WF-USER-NO-AUTH" otherwise.
+    void requireChangeRight(const TypeDef& type, const ObjRow* object);
+
+    // The rules a written object keeps, checked on the fields that change: effectivity
+    // from not after thru (E-000603-FRM-INVALID_TIME_RNG), a standard item classified
+    // (E-120010-MUST_CLASSIFY_STD_ITEM), and the dependencies of the served definitions
+    // (E-080006, with the values in its Data).
+    void checkRules(const ObjRow& object, const QSet<int>& changed);
+
+    // "UpdateObj": writes the fields given into the object named by every key; keys never
+    // change, fields the server keeps (status, author, locks) only when given unchanged.
+    // The object after the update.
+    ObjRow update(const ObjectInput& input);
+
+    // The object reply: every field of the type as an element, empty ones too, under the
+    // type's name as the request gave it.
+    void writeReply(const ObjRow& row, const QString& typeName);
+
+private:
+    [[noreturn]] void noRight(const QString& sentence);
+    void checkEditable(const ObjRow& before, const QList<int>& changed);
+
+    MethodContext& m_ctx;
+};
+
+}  // namespace pdm
