@@ -44,6 +44,7 @@ public:
 
     qint32 Count() const { return m_count; }
     QObject* Grid() const { return m_grid; }
+    void setGrid(QObject* grid) { m_grid = grid; }
 
     // The grid's model; 91 for Nothing, 438 for an object that is no grid.
     static zyl::FlexGridModel& gridModel(QObject* grid);
