@@ -244,7 +244,9 @@ bool LibraryHost::Private::loadStructure(const QString& itemKey, const QString& 
         request.setobjects(utils.getObjectsXmlForQueryHistory(QStringLiteral("ITEM"), zyl::vbArray(fields),
                                                               zyl::vbArray(zyl::VbArray::fromStrings(keys)),
                                                               zyl::vbArray(zyl::VbArray::fromStrings({itemKey, revision}))));
-        request.setparams(utils.getParamsXmlForQueryTreeRequest(QStringLiteral("WIP"), QString(), 0,
+        // The sample's structures are released: they open in the released mode (the server
+        // refuses a released root in the work-in-progress mode).
+        request.setparams(utils.getParamsXmlForQueryTreeRequest(QStringLiteral("RELEASED"), QString(), 0,
                                                                 QStringLiteral("No"), QStringLiteral("Yes")));
         const std::optional<QString> reply =
             send(request.buildrequest(QStringLiteral("SelkoQueryEffectiveTree")), QStringLiteral("SelkoQueryEffectiveTree"));

@@ -330,7 +330,7 @@ void clsAttributesGrid::createGridFromSchema(FlexGridModel& grid, const XmlDocum
     takeRowset(grid, table);
     setColumnsLayout(grid, cols);
 
-    const QVariant attachPicture = resPicture("ipicResBitmap", QStringLiteral("BMP_ATTACH"));
+    QVariant attachPicture;  // taken when the first row with an illustration needs it
     const int mandatory = grid.ColIndex(QStringLiteral("MANDATORY"));
     const int indication = grid.ColIndex(QStringLiteral("MANDATORY_INDICATION"));
     const int illustration = grid.ColIndex(QStringLiteral("ILLUSTRATION_KEY"));
@@ -338,8 +338,10 @@ void clsAttributesGrid::createGridFromSchema(FlexGridModel& grid, const XmlDocum
     for (int r = 1; r < grid.Rows(); ++r) {
         if (grid.TextMatrix(r, mandatory) == QLatin1String("Yes"))
             grid.setTextMatrix(r, indication, QStringLiteral("*"));
-        else if (!grid.TextMatrix(r, illustration).isEmpty())
+        else if (!grid.TextMatrix(r, illustration).isEmpty()) {
+            if (!attachPicture.isValid()) attachPicture = resPicture("ipicResBitmap", QStringLiteral("BMP_ATTACH"));
             grid.setCell(zyl::flex::cpPicture, r, picture, attachPicture);
+        }
     }
     grid.setColAlignment(grid.Cols() - 2, zyl::flex::alignCenterCenter);
     grid.setExplorerBar(0);

@@ -122,7 +122,10 @@ private:
     QString resString(const QString& key);
     QVariant resPicture(const char* member, const QString& key);
     // The name-to-row map of formatDisplayValues; reused within one array write.
-    struct NameMap;
+    struct NameMap {
+        QHash<QString, int> rows;  // upper-cased name -> row
+        QString duplicate;         // the first name found twice (the map is then not used)
+    };
     void formatOne(zyl::FlexGridModel& grid, const NameMap& rows, const QString& strAttrName,
                    const QString& strColumn, QString strValue, bool blnFromSystem);
     NameMap buildNameMap(zyl::FlexGridModel& grid) const;

@@ -20,7 +20,7 @@ using zyl::FlexGridModel;
 
 namespace {
 
-QString property(const zyl::Collection& properties, const char* name) {
+QString uiProperty(const zyl::Collection& properties, const char* name) {
     return zyl::vbText(properties.item(QLatin1String(name)));
 }
 
@@ -67,11 +67,11 @@ void clsAttributesGrid::fillAttributeRows(FlexGridModel& grid, const QString& st
             zyl::vbRaise(zyl::err::ObjectVariableNotSet,
                          QStringLiteral("The UI definition has no attribute ") + name + " of " + strObjectType);
         const zyl::Collection properties = zyl::toCollection(found);
-        const bool shown = property(properties, "UI_VISIBLE") == QLatin1String("1");
+        const bool shown = uiProperty(properties, "UI_VISIBLE") == QLatin1String("1");
         grid.setRowHidden(r, !shown);
-        const QString label = property(properties, "UI_LABEL");
+        const QString label = uiProperty(properties, "UI_LABEL");
         if (!label.isEmpty()) grid.setTextMatrix(r, col("LABEL"), resString(label));
-        const QString group = property(properties, "UI_GROUP");
+        const QString group = uiProperty(properties, "UI_GROUP");
         QString captionKey, order;
         if (!group.isEmpty()) {
             if (groups.isEmpty())
@@ -93,7 +93,7 @@ void clsAttributesGrid::fillAttributeRows(FlexGridModel& grid, const QString& st
         }
         grid.setTextMatrix(r, col("VISIBLE"), shown ? QStringLiteral("True") : QStringLiteral("False"));
         for (const auto& [propertyName, key] : copied) {
-            const QString value = property(properties, propertyName);
+            const QString value = uiProperty(properties, propertyName);
             if (!value.isEmpty()) grid.setTextMatrix(r, col(key), value);
         }
     }

@@ -37,11 +37,6 @@ bool isHeaderRow(FlexGridModel& grid, int row, int groupCol) {
 
 }  // namespace
 
-struct clsAttributesGrid::NameMap {
-    QHash<QString, int> rows;  // upper-cased name -> row
-    QString duplicate;         // the first name found twice (the map is then not used)
-};
-
 void clsAttributesGrid::setEditability(const QString& strObjectType, FlexGridModel& grid, int intObjectState,
                                        const QString& strModeUI, bool blnSupportGrouping, const QString& strLinkType) {
     grid.setEditable(zyl::flex::editNone);

@@ -131,24 +131,24 @@ TEST_F(AttributesGridExchangeTest, WholeGridAndOneColumn) {
 TEST_F(AttributesGridExchangeTest, CategoryAttributesBecomeRecordsEditableUnlessTheySayOtherwise) {
     AgCountingMetaData::categoryDocument = QStringLiteral(
         "<CATEGORY ID=\"FASTENER\">"
-        "<ATTR ATTR_NAME=\"CAT.THREAD\" LABEL=\"Thread &amp; pitch\"><REF_LIST CLASS_REFERENCE=\"ZZ_THREAD\" LABEL=\"x\"/></ATTR>"
+        "<ATTR ATTR_NAME=\"CAT.THREAD\" LABEL=\"Thread &amp; pitch\" ILLUSTRATION_KEY=\"IMG-7\"><REF_LIST CLASS_REFERENCE=\"ZZ_THREAD\" LABEL=\"x\"/></ATTR>"
         "<ATTR ATTR_NAME=\"CAT.GRADE\" LABEL=\"Grade\" EDITABLE=\"False\" MANDATORY=\"Yes\"/>"
         "</CATEGORY>");
     clsAttributesGrid engine;
     clsAttributesGrid::RowsetTable table;
-    table.fields = QStringList{"ATTR_NAME", "LABEL", "EDITABLE", "CLASS_REFERENCE", "MANDATORY"};
+    table.fields = QStringList{"ATTR_NAME", "LABEL", "EDITABLE", "CLASS_REFERENCE", "MANDATORY", "ILLUSTRATION_KEY"};
     for (const char* blank : {"", "   "}) {
         engine.addCategoryAtrrs(QLatin1String(blank), table);
         EXPECT_TRUE(table.records.isEmpty());
     }
     engine.addCategoryAtrrs(QStringLiteral("FASTENER"), table);
     ASSERT_EQ(table.records.size(), 2);
-    EXPECT_EQ(table.records[0], (QStringList{"CAT.THREAD", "Thread & pitch", "True", "ZZ_THREAD", ""}));
-    EXPECT_EQ(table.records[1], (QStringList{"CAT.GRADE", "Grade", "False", "", "Yes"}));
+    EXPECT_EQ(table.records[0], (QStringList{"CAT.THREAD", "Thread & pitch", "True", "ZZ_THREAD", "", "IMG-7"}));
+    EXPECT_EQ(table.records[1], (QStringList{"CAT.GRADE", "Grade", "False", "", "Yes", ""}));
 
     // As rowset row texts, values escaped so that the rows stay well-formed.
     EXPECT_EQ(engine.getCategoryAttrsRows(QStringLiteral("FASTENER")),
-              " <z:row ATTR_NAME = \"CAT.THREAD\" LABEL = \"Thread &amp; pitch\" /> <z:row ATTR_NAME = \"CAT.GRADE\" "
+              " <z:row ATTR_NAME = \"CAT.THREAD\" LABEL = \"Thread &amp; pitch\" ILLUSTRATION_KEY = \"IMG-7\" /> <z:row ATTR_NAME = \"CAT.GRADE\" "
               "LABEL = \"Grade\" EDITABLE = \"False\" MANDATORY = \"Yes\" />");
 
     // A schema-only grid with the category's rows: all editable outside the display state.
@@ -160,6 +160,9 @@ TEST_F(AttributesGridExchangeTest, CategoryAttributesBecomeRecordsEditableUnless
     EXPECT_EQ(cell(grid, QStringLiteral("CAT.GRADE"), QStringLiteral("MANDATORY_INDICATION")), "*");
     EXPECT_EQ(cell(grid, QStringLiteral("CAT.GRADE"), QStringLiteral("EDITABLE")), "True");
     EXPECT_EQ(valueColour(grid, 1, QStringLiteral("VALUE")), clsAttributesGrid::kWindowBackground);
+    // A row with an illustration key (and no mandatory "Yes") shows the attachment picture.
+    EXPECT_TRUE(grid.Cell(zyl::flex::cpPicture, rowOf(grid, QStringLiteral("CAT.THREAD")), grid.ColIndex(QStringLiteral("PICTURE")))
+                    .isValid());
 }
 
 TEST_F(AttributesGridExchangeTest, TheConnectedUserAndTheUiDefinitionInUse) {

@@ -28,19 +28,19 @@ inline zyltest::LibraryHost& host() { return zyltest::HostEnvironment::host(); }
 
 // The real metadata component, counting the grid requests; the preference
 // "CATEGORY_MULTI_UNITS_IN_USE" and category documents answer what a test set.
-class AgCountingMetaData : public MetaData {
+class AgCountingMetaData : public zylmetadata2::MetaData {
 public:
     static inline int gridRequests = 0;
     static inline QString multiUnitsPreference;   // "" : the sample's own answer
     static inline QString categoryDocument;       // "" : the sample's own answer
     QString GetGridMetadata(const QString& strObject) override {
         ++gridRequests;
-        return MetaData::GetGridMetadata(strObject);
+        return zylmetadata2::MetaData::GetGridMetadata(strObject);
     }
     QString getPrefValueByName(const QString& strPrefName) override {
         if (strPrefName == QLatin1String("CATEGORY_MULTI_UNITS_IN_USE") && !multiUnitsPreference.isEmpty())
             return multiUnitsPreference;
-        return MetaData::getPrefValueByName(strPrefName);
+        return zylmetadata2::MetaData::getPrefValueByName(strPrefName);
     }
     QString getCategoryAtrrs(QString& strCategory) override {
         return categoryDocument.isEmpty() ? MetaData::getCategoryAtrrs(strCategory) : categoryDocument;

@@ -90,7 +90,10 @@ TEST(RequestTest, StoredCreateReplyAnswersWithoutAskingTheServer) {
     const QString stored = QStringLiteral(
         "<Response><OBJECT><ITEM.ITEM_KEY>P-1500</ITEM.ITEM_KEY><ITEM.REVISION>A</ITEM.REVISION>"
         "<ITEM.ITEM_NAME>Seal kit &amp; more</ITEM.ITEM_NAME></OBJECT></Response>");
-    zyl::Collection params = requestParams({{"ObjectType", QStringLiteral("ITEM")}, {"LAST_CREATE_OBJ_RESULT", stored}});
+    zyl::Collection params = requestParams({{"ObjectType", QStringLiteral("ITEM")},
+                                            {"arrObjectKeys", keysOf({"ITEM.ITEM_KEY", "ITEM.REVISION"})},
+                                            {"arrObjectValues", keysOf({"P-1500", "A"})},
+                                            {"LAST_CREATE_OBJ_RESULT", stored}});
     const auto response = request.ExecuteRequest(QStringLiteral("SelkoQuery"), params);
     EXPECT_EQ(response->ResultCode(), "OK");
     EXPECT_EQ(response->strResult(), stored);
@@ -100,8 +103,10 @@ TEST(RequestTest, StoredCreateReplyAnswersWithoutAskingTheServer) {
 
     // A stored reply without a key element: the adaptor's box, nothing read.
     zyltest::ScriptedDialogsScope dialogs;
-    zyl::Collection keyless = requestParams(
-        {{"ObjectType", QStringLiteral("ITEM")}, {"LAST_CREATE_OBJ_RESULT", QStringLiteral("<Response><OBJECT/></Response>")}});
+    zyl::Collection keyless = requestParams({{"ObjectType", QStringLiteral("ITEM")},
+                                             {"arrObjectKeys", keysOf({"ITEM.ITEM_KEY", "ITEM.REVISION"})},
+                                             {"arrObjectValues", keysOf({"P-1500", "A"})},
+                                             {"LAST_CREATE_OBJ_RESULT", QStringLiteral("<Response><OBJECT/></Response>")}});
     const auto noKeys = request.ExecuteRequest(QStringLiteral("SelkoQuery"), keyless);
     EXPECT_FALSE(noKeys->arrObjectValues().isValid());
     ASSERT_EQ(zyltest::scriptedDialogs().records().size(), 1);
