@@ -11,6 +11,7 @@
 #include "IclsTreeFind.h"
 
 #include "Automation.h"
+#include "FlexGrid.h"  // complete: the host's grid is handed on as an object
 #include "Dialogs.h"
 #include "VbError.h"
 

@@ -13,8 +13,7 @@
 
 #include <QPointer>
 #include <QString>
-
-class QTreeWidget;
+#include <QTreeWidget>  // complete: the inline Tree() converts the QPointer
 
 namespace zylfind {
 
