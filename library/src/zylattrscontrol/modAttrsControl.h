@@ -1,0 +1,21 @@
+#pragma once
+// The attributes control's module: its logging category and the routine through which
+// its classes create the outside components they use.
+
+#include <QLoggingCategory>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+Q_DECLARE_LOGGING_CATEGORY(lcAttrs)
+
+namespace modAttrsControl {
+
+// Creates the component registered under strClassName. When that fails it shows
+// "Error in: zylAttrsControl", a line break, "Unable to Create Component: (strClassName="
+// + the identifier + ")" titled "ZYL Client - Error" with the critical icon, and returns
+// null; it never raises.
+std::shared_ptr<QObject> myCreateObject(const QString& strClassName);
+
+}  // namespace modAttrsControl

@@ -1,0 +1,45 @@
+#include "modMultiUnit.h"
+
+#include "Dispatch.h"
+#include "Automation.h"
+#include "Variant.h"
+#include "VbError.h"
+#include "modEnvironment.h"
+#include "xml/Xml.h"
+
+#include <QString>
+
+namespace modMultiUnit {
+
+namespace {
+thread_local QString preferenceText;
+thread_local QString multiUnitText;
+}  // namespace
+
+bool IsMultiUnitsInUse() {
+    if (preferenceText.isEmpty()) {
+        std::shared_ptr<QObject> metadata = zyl::CreateObject(QStringLiteral("zylMetaData2.IMetaData"));
+        preferenceText = zyl::vbText(
+            zyl::CallByName(metadata.get(), QStringLiteral("getPrefValueByName"), {QStringLiteral("CATEGORY_MULTI_UNITS_IN_USE")}));
+    }
+    return preferenceText == QLatin1String("Yes");
+}
+
+bool IsMultiUnit() {
+    if (!IsMultiUnitsInUse()) return false;
+    zyl::XmlDocument settings;
+    if (settings.load(modEnvironment::GetFolderPath(QStringLiteral("SETTINGS_DIR")) + QStringLiteral("zyl.xml"))) {
+        const zyl::XmlNode node = settings.selectSingleNode(QStringLiteral("//MULTI_UNIT"));
+        if (node.isNull()) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("zyl.xml has no MULTI_UNIT"));
+        multiUnitText = node.text();
+        zyl::CBool(multiUnitText);
+    }
+    return zyl::CBool(multiUnitText);
+}
+
+void Reset() {
+    preferenceText.clear();
+    multiUnitText.clear();
+}
+
+}  // namespace modMultiUnit
