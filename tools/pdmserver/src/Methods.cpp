@@ -165,6 +165,7 @@ const MethodTable& methodTable() {
         MethodTable t;
         addSessionMethods(t);
         addQueryMethods(t);
+        addProjectMethods(t);
         return t;
     }();
     return table;

@@ -85,6 +85,7 @@ using MethodTable = QHash<QString, MethodEntry>;
 
 void addSessionMethods(MethodTable& table);
 void addQueryMethods(MethodTable& table);
+void addProjectMethods(MethodTable& table);
 const MethodTable& methodTable();
 
 // Row values for the fields of a rowset, from an object, the link it was reached by,
