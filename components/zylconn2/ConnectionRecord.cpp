@@ -199,6 +199,7 @@ bool removeRecord() {
 }
 
 RecordLock::RecordLock() : m_lock(recordPath() + QStringLiteral(".lock")) {
+    QDir().mkpath(connectionsFolder());
     // A program holds the lock only while it reads and writes the record (never across a
     // server request), so a lock older than this belongs to a program that hung or died.
     m_lock.setStaleLockTime(30000);
