@@ -61,11 +61,13 @@ void LogXml(const QString& text) {
         if (isSecretName(attribute.nodeName())) attribute.setText(QString());
     }
 
+    QString formatted = xml.formatXml(xml.getXml());
+    while (formatted.endsWith(QLatin1Char('\n'))) formatted.chop(1);
     const QDateTime now = QDateTime::currentDateTime();
     const QString entry = QStringLiteral("\n<LOG Date=\"") +
                           zyl::xmlEncode(QLocale().toString(now.date(), QLocale::ShortFormat)) +
                           QStringLiteral("\" Time=\"") + zyl::xmlEncode(userTime(now.time())) + QStringLiteral("\"/>\n") +
-                          xml.formatXml(xml.getXml()) + QLatin1Char('\n');
+                          formatted + QLatin1Char('\n');
 
     // Opened only when it exists (never created), for appending; its mode stays the user's.
     QFile file(path);

@@ -61,8 +61,8 @@ TEST_F(ExchangeLogTest, EachPostWritesTheRequestAndTheReplyAsEntries) {
     // Each entry: an empty line, the LOG line, the text laid out for reading.
     const QRegularExpression entry(QStringLiteral(
         "^\\n<LOG Date=\"[^\"]+\" Time=\"[^\"]+\"/>\\n<Request>\\n  <Method>\\n    <Name>GetTaskCount</Name>\\n"
-        "  </Method>\\n</Request>\\n+"
-        "\\n<LOG Date=\"[^\"]+\" Time=\"[^\"]+\"/>\\n<Response>\\n  <ResultCode>OK</ResultCode>\\n</Response>\\n+$"));
+        "  </Method>\\n</Request>\\n"
+        "\\n<LOG Date=\"[^\"]+\" Time=\"[^\"]+\"/>\\n<Response>\\n  <ResultCode>OK</ResultCode>\\n</Response>\\n$"));
     EXPECT_TRUE(entry.match(log()).hasMatch()) << log().toStdString();
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(logPath()).constData(), &st), 0);
