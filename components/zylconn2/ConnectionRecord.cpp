@@ -90,17 +90,21 @@ NameValues childValues(const zyl::XmlNode& parent) {
     return values;
 }
 
-// The start of a process in system ticks since boot (field 22 of /proc/<pid>/stat); "" when
-// the process does not run or the system does not tell.
-QString processStart(qint64 pid) {
+// Fields 3 onwards of /proc/<pid>/stat (field 3, the state, at index 0); empty when the
+// process does not run or the system does not tell.
+QList<QByteArray> processStat(qint64 pid) {
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly)) return QString();
+    if (!stat.open(QIODevice::ReadOnly)) return {};
     const QByteArray line = stat.read(4096);
     // The command name (field 2) is in brackets and may hold blanks and brackets itself.
     const qsizetype close = line.lastIndexOf(')');
-    if (close < 0) return QString();
-    const QList<QByteArray> fields = line.mid(close + 1).simplified().split(' ');
-    // After the bracket come field 3 (the state) onwards: field 22 is at index 19.
+    if (close < 0) return {};
+    return line.mid(close + 1).simplified().split(' ');
+}
+
+// The start of a process in system ticks since boot (field 22); "" when not known.
+QString processStart(qint64 pid) {
+    const QList<QByteArray> fields = processStat(pid);
     return fields.size() > 19 ? QString::fromLatin1(fields.at(19)) : QString();
 }
 
@@ -218,12 +222,14 @@ Program thisProgram(const QString& appId) {
     return p;
 }
 
+// A process that ended but was not yet reaped by its parent (a zombie) is gone too.
 bool isAlive(const Program& program) {
     if (program.pid <= 0) return false;
     if (::kill(pid_t(program.pid), 0) != 0 && errno != EPERM) return false;
-    if (program.started.isEmpty()) return true;
-    const QString started = processStart(program.pid);
-    return started.isEmpty() || started == program.started;
+    const QList<QByteArray> fields = processStat(program.pid);
+    if (!fields.isEmpty() && (fields.at(0) == "Z" || fields.at(0) == "X")) return false;
+    if (program.started.isEmpty() || fields.size() <= 19) return true;
+    return QString::fromLatin1(fields.at(19)) == program.started;
 }
 
 QList<QPair<QString, QString>> readVersions() {

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QDeadlineTimer>
+#include <QThread>
 
 #include <csignal>
 #include <unistd.h>
@@ -44,10 +46,11 @@ public:
         m_process.write(command.toUtf8() + '\n');
         return line();
     }
-    // Ends the program as a crash would.
-    void kill() {
+    // Ends the program as a crash would. Unless told to reap it, the process stays a zombie
+    // (its parent, this test, has not collected it), as after a crash beside a busy parent.
+    void kill(bool reap = true) {
         ::kill(pid_t(m_process.processId()), SIGKILL);
-        m_process.waitForFinished(5000);
+        if (reap) m_process.waitForFinished(5000);
     }
 
 private:
@@ -132,7 +135,11 @@ TEST_F(SharingTest, AKilledSubscriberIsCleanedUp) {
     ASSERT_TRUE(taskList.ready());
     ASSERT_EQ(taskList.ask("subscribe TL"), "true");
     ASSERT_FALSE(main.IsLastApp());
-    taskList.kill();
+    taskList.kill(false);
+    // The kill takes effect at once or a moment later; a process that ended counts as gone
+    // even before anybody collected it.
+    QDeadlineTimer deadline(5000);
+    while (!main.IsLastApp() && !deadline.hasExpired()) QThread::msleep(10);
     EXPECT_TRUE(main.IsLastApp());
     EXPECT_FALSE(zyltest::readFile(recordPath()).contains("<APP_ID>TL</APP_ID>")) << "the dead program is dropped";
     EXPECT_TRUE(main.isConnected("BP"));
