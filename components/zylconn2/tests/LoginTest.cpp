@@ -68,7 +68,7 @@ TEST_F(LoginTest, ALoginThroughTheDialogGivesTheDetailsAndTheSharedRecord) {
     EXPECT_EQ(detailOf(details, "SITE"), "1");
     EXPECT_EQ(detailOf(details, "ZYL_SERVER_VERSION"), "1.0");
     EXPECT_EQ(detailOf(details, "DB_VERSION"), "1");
-    // Read by name as the other pieces spell it.
+    // Read by name as other programs spell it.
     EXPECT_EQ(detailOf(zyl::GetProperty(&connection, "connectiondetails"), "USER_NAME"), "anna");
 
     EXPECT_TRUE(connection.isConnected(""));
