@@ -163,9 +163,9 @@ QStringList RowValues::values(const ObjRow* obj, const LinkRow* link, const QHas
 const MethodTable& methodTable() {
     static const MethodTable table = [] {
         MethodTable t;
+        addProjectMethods(t);
         addSessionMethods(t);
         addQueryMethods(t);
-        addProjectMethods(t);
         return t;
     }();
     return table;

@@ -83,9 +83,9 @@ struct MethodEntry {
 };
 using MethodTable = QHash<QString, MethodEntry>;
 
+void addProjectMethods(MethodTable& table);
 void addSessionMethods(MethodTable& table);
 void addQueryMethods(MethodTable& table);
-void addProjectMethods(MethodTable& table);
 const MethodTable& methodTable();
 
 // Row values for the fields of a rowset, from an object, the link it was reached by,
