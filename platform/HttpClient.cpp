@@ -107,7 +107,7 @@ public:
             case State::Body: {
                 qsizetype take = size - pos;
                 if (m_remaining >= 0) take = qsizetype(qMin<qint64>(take, m_remaining));
-                else if (bodyBytes() + take > m_limit) raiseTooLarge(m_url, m_limit);
+                else if (m_reply.body.size() + take > m_limit) raiseTooLarge(m_url, m_limit);
                 appendBody(data + pos, take);
                 pos += take;
                 if (m_remaining >= 0 && (m_remaining -= take) == 0) m_state = State::Done;
@@ -148,12 +148,14 @@ public:
 private:
     enum class State { Head, Body, ChunkSize, ChunkData, ChunkEnd, Trailers, Done };
 
-    // The body of a 200 reply goes to the sink when there is one, any other into the reply.
+    // The body of a 200 reply goes to the sink when there is one (the reply limit bounds
+    // what it receives), any other into the reply.
     void appendBody(const char* data, qsizetype size) {
         if (!m_streaming) {
             m_reply.body.append(data, size);
             return;
         }
+        if (m_streamed + size > m_limit) raiseTooLarge(m_url, m_limit);
         if (m_sink->write(data, size) != size)
             vbRaise(57, QStringLiteral("The reply of the server at %1 could not be written: %2.")
                             .arg(m_url, m_sink->errorString()));
@@ -187,7 +189,7 @@ private:
             if (chunk == 0) {
                 m_state = State::Trailers;
             } else {
-                if (bodyBytes() + chunk > m_limit) raiseTooLarge(m_url, m_limit);
+                if (m_reply.body.size() + chunk > m_limit) raiseTooLarge(m_url, m_limit);
                 m_remaining = chunk;
                 m_state = State::ChunkData;
             }
