@@ -4,6 +4,7 @@
 #include "VbError.h"
 
 #include <QDeadlineTimer>
+#include <QIODevice>
 #include <QSslError>
 #include <QSslSocket>
 #include <QTcpSocket>
@@ -74,7 +75,8 @@ bool listsToken(const QList<QPair<QByteArray, QByteArray>>& headers, const QByte
 // appended to one buffer.
 class ReplyReader {
 public:
-    ReplyReader(QString url, qint64 limit, bool noBody) : m_url(std::move(url)), m_limit(limit), m_noBody(noBody) {}
+    ReplyReader(QString url, qint64 limit, bool noBody, QIODevice* sink = nullptr)
+        : m_url(std::move(url)), m_limit(limit), m_noBody(noBody), m_sink(sink) {}
 
     void feed(const char* data, qsizetype size) {
         m_bytesRead += size;
@@ -106,14 +108,14 @@ public:
                 qsizetype take = size - pos;
                 if (m_remaining >= 0) take = qsizetype(qMin<qint64>(take, m_remaining));
                 else if (m_reply.body.size() + take > m_limit) raiseTooLarge(m_url, m_limit);
-                m_reply.body.append(data + pos, take);
+                appendBody(data + pos, take);
                 pos += take;
                 if (m_remaining >= 0 && (m_remaining -= take) == 0) m_state = State::Done;
                 break;
             }
             case State::ChunkData: {
                 const qsizetype take = qsizetype(qMin<qint64>(size - pos, m_remaining));
-                m_reply.body.append(data + pos, take);
+                appendBody(data + pos, take);
                 pos += take;
                 if ((m_remaining -= take) == 0) m_state = State::ChunkEnd;
                 break;
@@ -127,7 +129,7 @@ public:
 
     bool done() const { return m_state == State::Done; }
     qint64 bytesRead() const { return m_bytesRead; }
-    qint64 bodyBytes() const { return m_reply.body.size(); }
+    qint64 bodyBytes() const { return m_streaming ? m_streamed : m_reply.body.size(); }
 
     // The connection ended: true when that completes the reply (a body that runs to the
     // end of the connection).
@@ -145,6 +147,20 @@ public:
 
 private:
     enum class State { Head, Body, ChunkSize, ChunkData, ChunkEnd, Trailers, Done };
+
+    // The body of a 200 reply goes to the sink when there is one (the reply limit bounds
+    // what it receives), any other into the reply.
+    void appendBody(const char* data, qsizetype size) {
+        if (!m_streaming) {
+            m_reply.body.append(data, size);
+            return;
+        }
+        if (m_streamed + size > m_limit) raiseTooLarge(m_url, m_limit);
+        if (m_sink->write(data, size) != size)
+            vbRaise(57, QStringLiteral("The reply of the server at %1 could not be written: %2.")
+                            .arg(m_url, m_sink->errorString()));
+        m_streamed += size;
+    }
 
     void lineDone(const QByteArray& line) {
         switch (m_state) {
@@ -230,6 +246,7 @@ private:
         }
         m_keepAlive = m_http10 ? listsToken(m_reply.headers, "Connection", "keep-alive")
                                : !listsToken(m_reply.headers, "Connection", "close");
+        m_streaming = m_sink && status == 200;
         if (m_noBody || status == 204 || status == 304) {
             m_state = State::Done;
             return;
@@ -271,7 +288,7 @@ private:
             raiseTooLarge(m_url, m_limit);  // refused before any of the body is read
         } else if (length == 0) {
             m_state = State::Done;
-        } else {
+        } else if (!m_streaming) {
             m_reply.body.reserve(qsizetype(length));
         }
     }
@@ -279,6 +296,9 @@ private:
     QString m_url;
     qint64 m_limit;
     bool m_noBody;
+    QIODevice* m_sink;
+    bool m_streaming = false;
+    qint64 m_streamed = 0;
     State m_state = State::Head;
     HttpReply m_reply;
     QByteArray m_line;
@@ -458,6 +478,11 @@ void HttpClient::keep(std::unique_ptr<Connection> connection) {
 
 HttpReply HttpClient::send(const QByteArray& method, const HttpTarget& target, const QByteArray& body,
                            const QByteArray& contentType, int timeoutMs) {
+    return exchange(method, target, body, contentType, timeoutMs, nullptr);
+}
+
+HttpReply HttpClient::exchange(const QByteArray& method, const HttpTarget& target, const QByteArray& body,
+                               const QByteArray& contentType, int timeoutMs, QIODevice* sink) {
     const QString url = target.url();
     if (target.host.isEmpty() || target.port == 0)
         vbRaise(http::errNoServer, QStringLiteral("\"%1\" names no HTTP server.").arg(url));
@@ -500,7 +525,7 @@ HttpReply HttpClient::send(const QByteArray& method, const HttpTarget& target, c
             socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
         }
         QTcpSocket& socket = *connection->socket;
-        ReplyReader reader(url, m_replyLimit, method == "HEAD");
+        ReplyReader reader(url, m_replyLimit, method == "HEAD", sink);
 
         // A kept-alive connection that turns out closed before any of the reply came:
         // the request goes once more on a new connection.
@@ -587,6 +612,10 @@ QByteArray HttpClient::post(const HttpTarget& target, const QByteArray& body, co
 
 QByteArray HttpClient::get(const HttpTarget& target, int timeoutMs) {
     return bodyOfSuccess(send("GET", target, QByteArray(), QByteArray(), timeoutMs), target);
+}
+
+HttpReply HttpClient::getTo(const HttpTarget& target, QIODevice& sink, int timeoutMs) {
+    return exchange("GET", target, QByteArray(), QByteArray(), timeoutMs, &sink);
 }
 
 }  // namespace zyl

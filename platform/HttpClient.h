@@ -41,6 +41,8 @@
 #include <memory>
 #include <vector>
 
+class QIODevice;
+
 namespace zyl {
 
 namespace http {
@@ -123,12 +125,22 @@ public:
     HttpReply send(const QByteArray& method, const HttpTarget& target, const QByteArray& body,
                    const QByteArray& contentType, int timeoutMs);
 
+    // GET whose 200 body is written to `sink` piece by piece as it arrives, never held whole
+    // in memory (a file download); the reply limit bounds what the sink receives. The reply
+    // is returned whatever its final status, as send returns it: after a 200 its body is
+    // empty (it went to the sink); any other status's body (the server's text) is in it. A
+    // sink that refuses a write raises 57 naming the sink's error. What the sink received
+    // before a failure stays in it: the caller discards it.
+    HttpReply getTo(const HttpTarget& target, QIODevice& sink, int timeoutMs);
+
     // The connections kept alive for later requests; closes them.
     int keptConnectionCount() const { return int(m_kept.size()); }
     void closeConnections();
 
 private:
     struct Connection;
+    HttpReply exchange(const QByteArray& method, const HttpTarget& target, const QByteArray& body,
+                       const QByteArray& contentType, int timeoutMs, QIODevice* sink);
     std::unique_ptr<Connection> takeKept(const QString& key);
     void keep(std::unique_ptr<Connection> connection);
 

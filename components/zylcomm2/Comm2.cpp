@@ -6,6 +6,8 @@
 #include "Automation.h"
 #include "Logging.h"
 #include "VbError.h"
+#include "modEnvironment.h"
+#include "xml/Xml.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -60,9 +62,36 @@ HttpTarget makeTarget(const QString& serverName, int port, const QString& servle
     return target;
 }
 
+namespace {
+
+// The server of the per-user client configuration ("ClientConfig.xml": ServerName, PortNumber,
+// ServletRelPath), for a component no program gave settings: the main program never calls
+// Init. The settings are unchanged when the file names no server or cannot be read.
+Settings configuredSettings(Settings settings) {
+    try {
+        const QString path =
+            modEnvironment::GetFolderPath(QStringLiteral("CONFIG_DIR")) + QStringLiteral("ClientConfig.xml");
+        zyl::XmlDocument config;
+        if (!config.load(path)) return settings;
+        const auto text = [&](const char* name) {
+            const zyl::XmlNode node = config.selectSingleNode(QStringLiteral("//ClientConfig/") + QLatin1String(name));
+            return node.isNull() ? QString() : node.text().trimmed();
+        };
+        settings.serverName = text("ServerName");
+        settings.port = text("PortNumber").toInt();
+        settings.servletPath = text("ServletRelPath");
+    } catch (...) {
+        zyl::logSkippedStep(zyl::lcComm(), "Comm2:Comm2", QStringLiteral("the server of the client configuration"));
+    }
+    return settings;
+}
+
+}  // namespace
+
 Comm2::Comm2() {
-    const Settings settings = defaultSettings();
+    Settings settings = defaultSettings();
     m_timeoutMs = settings.timeoutMs;
+    if (settings.serverName.trimmed().isEmpty()) settings = configuredSettings(settings);
     if (!settings.serverName.trimmed().isEmpty()) {
         try {
             m_target = makeTarget(settings.serverName, settings.port, settings.servletPath);

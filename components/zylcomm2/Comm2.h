@@ -4,8 +4,10 @@
 // A new component starts from the process-wide settings (setDefaultSettings): a
 // deliverable that reads its server address and time-out from its configuration at
 // start-up puts them there, so a component that is never initialised (the main
-// program's, the task list's) still finds its server. Init replaces the server of
-// one component.
+// program's, the task list's) still finds its server. When no program set a server there,
+// a new component takes the server of the per-user client configuration ("ClientConfig.xml"
+// of the configuration folder: ServerName, PortNumber, ServletRelPath). Init replaces the
+// server of one component.
 
 #include "IComm.h"
 

@@ -5,6 +5,7 @@
 
 #include "VbError.h"
 
+#include <QBuffer>
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
@@ -353,4 +354,44 @@ TEST(HttpClient, ConnectionsAreKeptPerServer) {
     EXPECT_EQ(first.connectionCount(), 1);
     EXPECT_EQ(second.connectionCount(), 1);
     EXPECT_EQ(client.keptConnectionCount(), 2);
+}
+
+// A download streams a 200 body into the sink; other statuses keep their text in the reply.
+TEST(HttpClient, GetToStreamsTheBodyIntoTheSink) {
+    LoopbackHttpServer server;
+    Reply reply = Reply::text("0123456789", "application/octet-stream");
+    reply.generatedBytes = 3 * kMB;
+    reply.framing = Reply::Framing::Chunked;
+    server.setReply(reply);
+    zyl::HttpClient client;
+    QBuffer sink;
+    ASSERT_TRUE(sink.open(QIODevice::WriteOnly));
+    const zyl::HttpReply got = client.getTo(targetOf(server, "/f?path=x"), sink, 20000);
+    EXPECT_EQ(got.status, 200);
+    EXPECT_TRUE(got.body.isEmpty()) << "the body went to the sink, not into memory";
+    EXPECT_EQ(sink.data().size(), 3 * kMB);
+    EXPECT_EQ(sink.data().right(4), "4567");  // 3 MB of "0123456789" repeated
+
+    // The reply limit bounds what the sink receives.
+    client.setReplyLimit(kMB);
+    QBuffer bounded;
+    ASSERT_TRUE(bounded.open(QIODevice::WriteOnly));
+    EXPECT_EQ(raisedError([&] { client.getTo(targetOf(server), bounded, 20000); }).number(),
+              zyl::http::errReplyTooLarge);
+    EXPECT_LE(bounded.data().size(), kMB);
+
+    // Another status: its text is in the reply, the sink gets nothing.
+    server.setReply(Reply::httpStatus(404, "file not found: /x"));
+    QBuffer untouched;
+    ASSERT_TRUE(untouched.open(QIODevice::WriteOnly));
+    const zyl::HttpReply missing = client.getTo(targetOf(server), untouched, 5000);
+    EXPECT_EQ(missing.status, 404);
+    EXPECT_EQ(missing.body, "file not found: /x");
+    EXPECT_TRUE(untouched.data().isEmpty());
+
+    // A sink that refuses the bytes ends the download with 57.
+    server.setReply(Reply::text("abc", "application/octet-stream"));
+    QBuffer readOnly;
+    ASSERT_TRUE(readOnly.open(QIODevice::ReadOnly));
+    EXPECT_EQ(raisedError([&] { client.getTo(targetOf(server), readOnly, 5000); }).number(), 57);
 }

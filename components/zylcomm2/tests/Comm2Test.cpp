@@ -10,6 +10,7 @@
 #include "Dispatch.h"
 #include "Variant.h"
 #include "VbError.h"
+#include "modEnvironment.h"
 #include "xml/Xml.h"
 
 #include <QCoreApplication>
@@ -370,6 +371,9 @@ TEST(Comm2, ANewComponentStartsFromTheConfiguredServerAndTimeOut) {
     EXPECT_TRUE(comm.SendRequest(QStringLiteral("<Request/>")));
     EXPECT_EQ(server.requestCount(), 1);
 
+    // Without settings and without a client configuration there is no server.
+    QTemporaryDir tree;
+    const zyltest::AppDataScope appData(tree.path(), modEnvironment::ResetCache);
     zylcomm2::Comm2 unconfigured;
     try {
         unconfigured.SendRequest(QStringLiteral("<Request/>"));
@@ -487,4 +491,36 @@ TEST_F(Comm2Https, AskingForHttpsFromAPlainServerFails) {
     comm.setTimeout(500);
     EXPECT_THROW(comm.SendRequest(QStringLiteral("<Request/>")), zyl::VbError);
     EXPECT_EQ(server.requestCount(), 0);
+}
+
+// A component no program set up (the main program never calls Init) sends to the server of
+// the per-user "ClientConfig.xml"; the process-wide settings win over it.
+TEST(Comm2, WithoutSettingsTheClientConfigurationNamesTheServer) {
+    LoopbackHttpServer server;
+    server.setReply(Reply::xml(kOkReply));
+    QTemporaryDir tree;
+    const zyltest::AppDataScope appData(tree.path(), modEnvironment::ResetCache);
+    const QString config = modEnvironment::GetFolderPath(QStringLiteral("CONFIG_DIR")) + QStringLiteral("ClientConfig.xml");
+    zyltest::writeFile(config, "<ClientConfig><ServerName>" + server.host().toUtf8() + "</ServerName><PortNumber>" +
+                                   QByteArray::number(server.port()) +
+                                   "</PortNumber><ServletRelPath>/pdm/configured</ServletRelPath></ClientConfig>");
+    zylcomm2::Comm2 comm;
+    EXPECT_TRUE(comm.SendRequest(QStringLiteral("<Request/>")));
+    ASSERT_EQ(server.requestCount(), 1);
+    EXPECT_EQ(server.requests().at(0).path, "/pdm/configured");
+
+    const zylcomm2::Settings saved = zylcomm2::defaultSettings();
+    zylcomm2::setDefaultSettings({server.host(), server.port(), QStringLiteral("/pdm/servlet"), 5000});
+    zylcomm2::Comm2 set;
+    zylcomm2::setDefaultSettings(saved);
+    EXPECT_TRUE(set.SendRequest(QStringLiteral("<Request/>")));
+    EXPECT_EQ(server.requests().at(1).path, "/pdm/servlet");
+
+    // A configuration that is not XML, or names no port, leaves the component without a server.
+    for (const QByteArray& broken : {QByteArray("<ClientConfig><ServerName>x"),
+                                     QByteArray("<ClientConfig><ServerName>127.0.0.1</ServerName></ClientConfig>")}) {
+        zyltest::writeFile(config, broken);
+        zylcomm2::Comm2 none;
+        EXPECT_FALSE(none.hasServer()) << broken.constData();
+    }
 }

@@ -190,6 +190,7 @@ QStringList RowValues::values(const ObjRow* obj, const LinkRow* link, const QHas
 const MethodTable& methodTable() {
     static const MethodTable table = [] {
         MethodTable t;
+        addProjectMethods(t);
         addSessionMethods(t);
         addQueryMethods(t);
         addChangeMethods(t);

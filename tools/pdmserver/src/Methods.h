@@ -86,6 +86,7 @@ struct MethodEntry {
 };
 using MethodTable = QHash<QString, MethodEntry>;
 
+void addProjectMethods(MethodTable& table);
 void addSessionMethods(MethodTable& table);
 void addQueryMethods(MethodTable& table);
 void addChangeMethods(MethodTable& table);

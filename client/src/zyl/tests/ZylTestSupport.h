@@ -1,0 +1,28 @@
+#pragma once
+// Support of the main program's tests: a per-user tree in a temporary folder for each test.
+
+#include "modEnvironment.h"
+
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+namespace zyltests {
+
+// The per-user tree of a test, with the folders the tests use.
+class ProgramTree {
+public:
+    ProgramTree() : m_appData(m_dir.path(), modEnvironment::ResetCache) {
+        for (const char* key : {"CONFIG_DIR", "DOWNLOAD_DIR", "TEMP_DIR", "CONNECTIONS_DIR"}) QDir().mkpath(folder(key));
+    }
+    static QString folder(const char* key) { return modEnvironment::GetFolderPath(QString::fromLatin1(key)); }
+    QString root() const { return m_dir.path(); }
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+private:
+    QTemporaryDir m_dir;
+    zyltest::AppDataScope m_appData;
+};
+
+}  // namespace zyltests

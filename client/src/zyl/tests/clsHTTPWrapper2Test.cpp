@@ -1,0 +1,105 @@
+// The HTTP transfer wrapper against the real server (file transfers) and a loopback server of
+// the test (posts): the errors each transfer gives and StripBufferString.
+
+#include "clsHTTPWrapper2.h"
+
+#include "ZylTestSupport.h"
+
+#include "zylhttp.h"
+
+#include "Automation.h"
+#include "LoopbackHttpServer.h"
+#include "PdmTestServer.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+
+namespace {
+
+using zyltest::LoopbackHttpServer;
+
+class HttpWrapperTest : public ::testing::Test {
+public:
+    static void SetUpTestSuite() {
+        s_server = std::make_unique<pdmtest::TestServer>();
+        ASSERT_TRUE(s_server->start()) << s_server->errorString().toStdString();
+    }
+    static void TearDownTestSuite() { s_server.reset(); }
+
+protected:
+    void SetUp() override {
+        registerZylHttpComponent();
+        m_http.Init();
+    }
+    static pdmtest::TestServer& server() { return *s_server; }
+
+    static std::unique_ptr<pdmtest::TestServer> s_server;
+    zyltests::ProgramTree m_tree;
+    zyltest::ScriptedDialogsScope m_dialogs;
+    clsHTTPWrapper2 m_http;
+};
+
+std::unique_ptr<pdmtest::TestServer> HttpWrapperTest::s_server;
+
+TEST_F(HttpWrapperTest, DownloadFileWritesTheServersFile) {
+    const QString target = m_tree.folder("DOWNLOAD_DIR") + "cpauadmin.prm";
+    m_http.DownloadFile(server().host(), server().port(), "/upgrade/cpauadmin.prm", target, true);
+    EXPECT_EQ(zyltest::readFile(target),
+              zyltest::readFile(QStringLiteral(ZYL_TEST_SOURCE_DIR "/../../../tools/pdmserver/seed/files/upgrade/cpauadmin.prm")));
+    EXPECT_TRUE(QFileInfo(target).isWritable());
+}
+
+TEST_F(HttpWrapperTest, AFileTheServerDoesNotHaveRaisesTheProgramsErrorNamingTheTarget) {
+    const QString target = m_tree.folder("DOWNLOAD_DIR") + "none.prm";
+    const zyl::VbError e = zyltest::raisedError(
+        [&] { m_http.DownloadFile(server().host(), server().port(), "/upgrade/none.prm", target, true); });
+    EXPECT_EQ(e.number(), zyl::err::UserError);
+    EXPECT_EQ(e.description(), "Download File " + target + " Failed:\r\nfile not found: /upgrade/none.prm");
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_TRUE(zyltest::scriptedDialogs().records().isEmpty());
+}
+
+// The upload of old showed a box and returned normally; the failure now reaches the caller too.
+TEST_F(HttpWrapperTest, AFailedUploadShowsTheBoxAndRaises) {
+    const QString local = m_tree.path("drawing.dwg");
+    zyltest::writeFile(local, "bytes");
+    const zyl::VbError e = zyltest::raisedError(
+        [&] { m_http.UploadFile(server().host(), server().port(), local, "/vault/F-2/1/pump.dwg"); });
+    EXPECT_EQ(e.number(), zyl::err::UserError);
+    EXPECT_EQ(e.description(), "Upload File " + local + " Failed:\r\nuploads are not taken by this server yet");
+    const auto& boxes = zyltest::scriptedDialogs().records();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes.at(0).text, "Error in HTTPAdaptor.UploadFile [uploads are not taken by this server yet]");
+    EXPECT_EQ(boxes.at(0).icon(), 0);
+    EXPECT_EQ(boxes.at(0).buttons(), zyl::vb::OKOnly);
+
+    LoopbackHttpServer taking;
+    taking.setReply(LoopbackHttpServer::Reply::text("OK"));
+    m_http.UploadFile(taking.host(), taking.port(), local, "/vault/F-2/1/pump.dwg");
+    EXPECT_EQ(taking.lastBody(), "bytes");
+    EXPECT_EQ(boxes.size(), 1);
+}
+
+TEST_F(HttpWrapperTest, WithoutAnAdaptorTransfersFailWithTheMissingObjectError) {
+    zyl::unregisterComponent(clsHTTPWrapper2::adaptorProgId());
+    clsHTTPWrapper2 none;
+    none.Init();  // nothing reported
+    EXPECT_TRUE(zyltest::scriptedDialogs().records().isEmpty());
+    EXPECT_EQ(zyltest::errorOf([&] { none.DownloadFile(server().host(), server().port(), "/upgrade/cpauadmin.prm",
+                                                       m_tree.path("x"), true); }),
+              zyl::err::ObjectVariableNotSet);
+    EXPECT_EQ(zyltest::errorOf([&] { none.UploadFile(server().host(), server().port(), m_tree.path("x"), "/vault/x"); }),
+              zyl::err::ObjectVariableNotSet);
+    EXPECT_EQ(none.PostXml("<Request/>"), "");
+}
+
+TEST(HttpWrapper, StripBufferStringCutsAtTheFirstNul) {
+    const clsHTTPWrapper2 http;
+    EXPECT_EQ(http.StripBufferString(QStringLiteral("abc") + QChar(0) + QStringLiteral("def")), "abc");
+    EXPECT_EQ(http.StripBufferString("abc"), "abc");
+    EXPECT_EQ(http.StripBufferString(""), "");
+    EXPECT_EQ(http.StripBufferString(QString(QChar(0))), "");
+}
+
+}  // namespace

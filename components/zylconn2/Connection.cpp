@@ -1,0 +1,522 @@
+#include "Connection.h"
+
+#include "LoginDialog.h"
+#include "zylconn2.h"
+
+#include "IComm.h"
+#include "IHttpAdaptor.h"
+#include "IPreferences.h"
+#include "IRes.h"
+
+#include "modEnvironment.h"
+#include "modLog.h"
+
+#include "Automation.h"
+#include "Collection.h"
+#include "Dialogs.h"
+#include "Logging.h"
+#include "Variant.h"
+#include "VbError.h"
+#include "xml/Xml.h"
+
+#include <QFileInfo>
+#include <QHash>
+
+#include <unistd.h>
+
+namespace zylconn2 {
+
+namespace {
+
+const QString kTransferPath = QStringLiteral("/FileTransfer/file_transfer");
+// Requests that only tidy up (ending a session nobody uses) wait at most this long, so a
+// server that is down delays a program's start by no more.
+constexpr int kTidyUpTimeoutMs = 10000;
+
+QString element(const QString& name, const QString& value) {
+    return QLatin1Char('<') + name + QLatin1Char('>') + zyl::xmlEncode(value) + QStringLiteral("</") + name +
+           QLatin1Char('>');
+}
+
+// A request document of one method (docs/PROTOCOL.md, section 2).
+QString requestText(const QString& connectInfoXml, const QString& method, const QString& params = QString()) {
+    return QStringLiteral("<Request>") + connectInfoXml + QStringLiteral("<Method><Name>") + method +
+           QStringLiteral("</Name><MethodID>1</MethodID>") + params + QStringLiteral("</Method></Request>");
+}
+
+QString clientConfigPath() {
+    return modEnvironment::GetFolderPath(QStringLiteral("CONFIG_DIR")) + QStringLiteral("ClientConfig.xml");
+}
+
+// Every element of the client configuration's root with its text, in document order.
+NameValues readClientConfig() {
+    NameValues values;
+    zyl::XmlDocument document;
+    if (!document.load(clientConfigPath())) return values;
+    const zyl::XmlNode root = document.documentElement();
+    if (root.isNull()) return values;
+    for (const zyl::XmlNode& child : root.elementChildren()) values.append({child.nodeName(), child.text()});
+    return values;
+}
+
+QString firstValue(const NameValues& values, const QString& name) {
+    for (const auto& [n, v] : values)
+        if (n == name) return v;
+    return QString();
+}
+
+struct Server {
+    QString name;
+    int port = 0;
+    QString servletPath;
+
+    bool named() const { return !name.trimmed().isEmpty() && port > 0; }
+    // How the dialog shows it.
+    QString shown() const {
+        if (!named()) return QStringLiteral("-");
+        QString host = name.trimmed();
+        if (!host.contains(QStringLiteral("://"))) host.prepend(QStringLiteral("http://"));
+        return host + QLatin1Char(':') + QString::number(port) + servletPath.trimmed();
+    }
+};
+
+Server configuredServer() {
+    const NameValues config = readClientConfig();
+    Server server;
+    server.name = firstValue(config, QStringLiteral("ServerName"));
+    bool ok = false;
+    server.port = firstValue(config, QStringLiteral("PortNumber")).trimmed().toInt(&ok);
+    if (!ok) server.port = 0;
+    server.servletPath = firstValue(config, QStringLiteral("ServletRelPath"));
+    return server;
+}
+
+// The verdict on a reply: the method's result code (the envelope's when it has no method
+// response), its first message and its DeResult.
+struct Answer {
+    bool ok = false;
+    QString message;
+    QString deResult;
+    bool sessionRefused = false;
+};
+
+Answer judge(const std::shared_ptr<QObject>& responseObject) {
+    auto* response = qobject_cast<ICommResponse*>(responseObject.get());
+    if (!response) zyl::vbRaise(zyl::err::ObjectVariableNotSet);
+    Answer answer;
+    QString code = response->ResultCode().toUpper();
+    const zyl::Collection methods = response->MethodResponses();
+    if (methods.Count() >= 1) {
+        auto* method = qobject_cast<ICommMethodResponse*>(zyl::toObject(methods.item(1)));
+        if (!method) zyl::vbRaise(zyl::err::ObjectVariableNotSet);
+        code = method->ResultCode().toUpper();
+        answer.deResult = method->Xml();
+        if (method->MessageCount() >= 1) answer.message = method->MessageText(1);
+    }
+    if (answer.message.isEmpty() && response->MessageCount() >= 1) answer.message = response->MessageText(1);
+    answer.ok = code == QLatin1String("OK") || code == QLatin1String("WARNING");
+    answer.sessionRefused = !answer.ok && answer.message.startsWith(QStringLiteral("E-060002-AUTH-NO_SESSION"));
+    if (!answer.ok && answer.message.isEmpty())
+        answer.message = QStringLiteral("The server answered \"%1\" without a message.").arg(code);
+    return answer;
+}
+
+// The CONNECTION element of a "Connect" or "ChangeProject" DeResult.
+zyl::XmlNode connectionOf(zyl::XmlDocument& document, const QString& deResult) {
+    if (!document.loadXML(deResult)) return {};
+    return document.selectSingleNode(QStringLiteral("/DeResult/CONNECTION"));
+}
+
+QString childText(const zyl::XmlNode& parent, const QString& name) {
+    const zyl::XmlNode child = parent.isNull() ? zyl::XmlNode() : parent.selectSingleNode(name);
+    return child.isNull() ? QString() : child.text();
+}
+
+// A download file's name from the server must name a file of the download folder and nothing
+// else: no folder, no way up, no character a file name cannot hold.
+bool isPlainFileName(const QString& name) {
+    if (name.isEmpty() || name.size() > 255 || name == QLatin1String(".") || name == QLatin1String("..")) return false;
+    for (const QChar c : name)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() == 0) return false;
+    return true;
+}
+
+// The component's texts through the resource component ("zylres.IRes"); a text the resource
+// component does not hold (or no resource component) gives the English text.
+class ResourceTexts {
+public:
+    ResourceTexts() {
+        try {
+            if (zyl::componentAvailable(QStringLiteral("zylres.IRes")))
+                m_res = zyl::createObjectAs<IRes>(QStringLiteral("zylres.IRes"));
+        } catch (...) {
+            zyl::logSkippedStep(zyl::lcComponents(), "zylconn2:ResourceTexts", QStringLiteral("the resource texts"));
+        }
+    }
+    QString text(const char* key, const QString& english) {
+        if (!m_res) return english;
+        try {
+            const QString answer = m_res->strResString(QString::fromLatin1(key), QVariant());
+            if (!answer.isEmpty() && answer != QLatin1String(key)) return answer;
+        } catch (...) {
+            zyl::logSkippedStep(zyl::lcComponents(), "zylconn2:ResourceTexts", QString::fromLatin1(key));
+        }
+        return english;
+    }
+
+private:
+    std::shared_ptr<IRes> m_res;
+};
+
+void traceSkipped(const QString& what, const QString& procedure) {
+    qCWarning(zyl::lcComponents).noquote() << "zylconn2:" + procedure + ":" << what;
+    modLog::WriteTrace(what, QStringLiteral("zylconn2"), QStringLiteral("Connection"), procedure);
+}
+
+}  // namespace
+
+// ---- the login ----------------------------------------------------------------------
+
+bool Connection::Connect(const QString& strAppID, const QString& strProductCode, const QString& strClientVersion,
+                         const QString& strArg4, const QString& strArg5, const QString& strArg6,
+                         const QString& strArg7, bool bArg8, const QString& strArg9) {
+    Q_UNUSED(strArg4);
+    Q_UNUSED(strArg5);
+    Q_UNUSED(strArg6);
+    Q_UNUSED(strArg7);
+    Q_UNUSED(bArg8);
+    Q_UNUSED(strArg9);
+    m_lastResult.clear();
+    ResourceTexts res;
+    LoginDialog::Texts texts;
+    texts.title = res.text("TTL_CONN_LOGIN", texts.title);
+    texts.user = res.text("LBL_CONN_USER_NAME", texts.user);
+    texts.password = res.text("LBL_CONN_PASSWORD", texts.password);
+    texts.project = res.text("LBL_CONN_PROJECT", texts.project);
+    texts.server = res.text("LBL_CONN_SERVER", texts.server);
+    texts.ok = res.text("BTN_OK", texts.ok);
+    texts.cancel = res.text("BTN_CANCEL", texts.cancel);
+    texts.preferences = res.text("BTN_CONN_PREFERENCES", texts.preferences);
+    texts.noUser = res.text("MSG_CONN_NO_USER_NAME", texts.noUser);
+    texts.connecting = res.text("MSG_CONN_CONNECTING", texts.connecting);
+
+    LoginDialog dialog(texts, configuredServer().shown());
+    try {
+        const QPair<QString, QString> last = readLastLogin();
+        dialog.setUserName(last.first);
+        dialog.setProject(last.second);
+    } catch (...) {
+        zyl::logSkippedStep(zyl::lcComponents(), "zylconn2:Connect", QStringLiteral("the last login's user and project"));
+    }
+    dialog.setAttempt([&](const QString& user, const QString& password, const QString& project) -> QString {
+        try {
+            login(strAppID, strProductCode, strClientVersion, user, password, project);
+            return QString();
+        } catch (...) {
+            const zyl::VbError error = zyl::currentError();
+            return error.description().isEmpty() ? QStringLiteral("The login failed.") : error.description();
+        }
+    });
+    if (m_showPreferences) {
+        dialog.setPreferences([]() -> QString {
+            try {
+                auto preferences = zyl::createObjectAs<iclsPreferences>(QStringLiteral("zylpref.iclsPreferences"));
+                preferences->ShowConnectPrefForm(true, clientConfigPath(), false);
+            } catch (...) {
+                zyl::MsgBox(zyl::currentError().description(), zyl::vb::OKOnly | zyl::vb::Exclamation);
+            }
+            return configuredServer().shown();
+        });
+    }
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void Connection::login(const QString& strAppID, const QString& strProductCode, const QString& strClientVersion,
+                       const QString& userName, const QString& password, const QString& project) {
+    m_lastResult.clear();
+    const NameValues config = readClientConfig();
+    QString connectInfo = QStringLiteral("<ConnectInfo>") + element(QStringLiteral("USER_NAME"), userName) +
+                          element(QStringLiteral("PASSWORD"), password);
+    if (!project.isEmpty()) connectInfo += element(QStringLiteral("PROJECT_ID"), project);
+    connectInfo += element(QStringLiteral("CONNECTION_NAME"), firstValue(config, QStringLiteral("CONNECTION_ID"))) +
+                   element(QStringLiteral("SITE_ID"), firstValue(config, QStringLiteral("SITE_ID"))) +
+                   QStringLiteral("</ConnectInfo>");
+    const QString params = QStringLiteral("<PARAMS>") + element(QStringLiteral("AppID"), strAppID) +
+                           element(QStringLiteral("ProductCode"), strProductCode) +
+                           element(QStringLiteral("ClientVersion"), strClientVersion) + QStringLiteral("</PARAMS>");
+    const Answer answer = judge(send(requestText(connectInfo, QStringLiteral("Connect"), params), m_timeoutMs));
+    if (!answer.ok) zyl::vbRaise(zyl::err::UserError, answer.message);
+
+    zyl::XmlDocument reply;
+    const zyl::XmlNode connection = connectionOf(reply, answer.deResult);
+    Record record;
+    for (const QString& name : detailNames()) record.setDetail(name, childText(connection, name));
+    record.setInfo(QStringLiteral("USER_NAME"), record.detail(QStringLiteral("USER_NAME")));
+    record.setInfo(QStringLiteral("PASSWORD"), QString());
+    record.setInfo(QStringLiteral("PROJECT_ID"), record.detail(QStringLiteral("PROJECT_ID")));
+    record.setInfo(QStringLiteral("CONNECTION_NAME"), record.detail(QStringLiteral("CONNECTION_NAME")));
+    record.setInfo(QStringLiteral("SITE_ID"), record.detail(QStringLiteral("SITE")));
+    record.setInfo(QStringLiteral("SESSION_ID"), childText(connection, QStringLiteral("SESSION_ID")));
+    if (record.session().isEmpty())
+        zyl::vbRaise(zyl::err::UserError, QStringLiteral("The server's answer to the login holds no session."));
+    const bool installUpdates =
+        childText(connection, QStringLiteral("INSTALL_UPDATES")).trimmed().compare(QStringLiteral("Yes"),
+                                                                                   Qt::CaseInsensitive) == 0;
+
+    QString replaced;
+    try {
+        fetchDownloads(answer.deResult);
+        RecordLock lock;
+        // Programs still sharing a connection made before go on with this one.
+        if (const std::optional<Record> old = readRecord()) {
+            if (old->session() != record.session()) replaced = old->connectInfoXml();
+            for (const Program& p : old->programs)
+                if (isAlive(p) && p.pid != qint64(::getpid())) record.programs.append(p);
+        }
+        record.programs.append(thisProgram(strAppID));
+        writeRecord(record);
+    } catch (...) {
+        // The session the server opened is not left open without a record that names it.
+        endSession(record.connectInfoXml());
+        throw;
+    }
+    if (!replaced.isEmpty()) endSession(replaced);
+    try {
+        writeLastLogin(userName, project);
+    } catch (...) {
+        zyl::logSkippedStep(zyl::lcComponents(), "zylconn2:login", QStringLiteral("keeping the user and project"));
+    }
+    if (m_chkForUpdates && installUpdates) m_lastResult = QStringLiteral("INSTALL_UPDATES");
+}
+
+// Each file of the reply's DOWNLOADS whose version differs from the one held (or that is
+// missing from the download folder) is fetched into the download folder. A file that cannot
+// be fetched is logged and fetched again at the next login; the login goes on.
+void Connection::fetchDownloads(const QString& deResultXml) {
+    zyl::XmlDocument reply;
+    if (!reply.loadXML(deResultXml)) return;
+    const zyl::XmlNode downloads = reply.selectSingleNode(QStringLiteral("/DeResult/DOWNLOADS"));
+    if (downloads.isNull()) return;
+    const Server server = configuredServer();
+    const QString folder = modEnvironment::GetFolderPath(QStringLiteral("DOWNLOAD_DIR"));
+    QList<QPair<QString, QString>> versions = readVersions();
+    QHash<QString, qsizetype> index;
+    for (qsizetype i = 0; i < versions.size(); ++i) index.insert(versions.at(i).first, i);
+    std::shared_ptr<IHttpAdaptor> adaptor;
+    bool changed = false;
+    for (const zyl::XmlNode& file : downloads.elementChildren()) {
+        if (file.nodeName() != QLatin1String("FILE")) continue;
+        const QString name = file.getAttribute(QStringLiteral("NAME"));
+        const QString version = file.getAttribute(QStringLiteral("VERSION"));
+        QString path = file.getAttribute(QStringLiteral("PATH"));
+        if (!isPlainFileName(name)) {
+            traceSkipped(QStringLiteral("skipped the download file \"%1\": not a plain file name").arg(name.left(300)),
+                         QStringLiteral("Connect"));
+            continue;
+        }
+        if (path.isEmpty()) path = QStringLiteral("/download/") + name;
+        const QString target = folder + name;
+        const auto held = index.constFind(name);
+        if (held != index.constEnd() && versions.at(*held).second == version && QFileInfo(target).isFile()) continue;
+        if (!adaptor) adaptor = zyl::createObjectAs<IHttpAdaptor>(QStringLiteral("zylhttp.HTTPAdaptor"));
+        qint32 errNo = 0;
+        QString errText;
+        adaptor->download(server.name, server.port, kTransferPath, path, target, true, errNo, errText);
+        if (errNo != 0) {
+            traceSkipped(QStringLiteral("the download file \"%1\" was not fetched: %2").arg(name, errText),
+                         QStringLiteral("Connect"));
+            continue;
+        }
+        if (held != index.constEnd()) {
+            versions[*held].second = version;
+        } else {
+            index.insert(name, versions.size());
+            versions.append({name, version});
+        }
+        changed = true;
+    }
+    if (changed) writeVersions(versions);
+}
+
+// ---- the shared connection ----------------------------------------------------------
+
+std::optional<Record> Connection::lookAtRecord() {
+    QString ended;
+    std::optional<Record> record;
+    {
+        RecordLock lock;
+        record = readRecord();
+        if (!record) return std::nullopt;
+        QList<Program> live;
+        for (const Program& p : record->programs)
+            if (isAlive(p)) live.append(p);
+        if (live.isEmpty()) {
+            ended = record->connectInfoXml();
+            if (!removeRecord()) traceSkipped(QStringLiteral("the record of a connection nobody uses stays"),
+                                              QStringLiteral("isConnected"));
+            record.reset();
+        } else if (live.size() != record->programs.size()) {
+            record->programs = live;
+            writeRecord(*record);
+        }
+    }
+    // The server request runs after the lock is given back: no program waits for it.
+    if (!ended.isEmpty()) endSession(ended);
+    return record;
+}
+
+void Connection::endSession(const QString& connectInfoXml) {
+    if (connectInfoXml.isEmpty() || !connectInfoXml.contains(QStringLiteral("<SESSION_ID>"))) return;
+    try {
+        const Answer answer = judge(send(requestText(connectInfoXml, QStringLiteral("Disconnect")),
+                                         qMin(m_timeoutMs, kTidyUpTimeoutMs)));
+        if (!answer.ok) traceSkipped(QStringLiteral("the server did not end the session: ") + answer.message,
+                                     QStringLiteral("Disconnect"));
+    } catch (...) {
+        zyl::logSkippedStep(zyl::lcComponents(), "zylconn2:Disconnect", QStringLiteral("ending the session"));
+    }
+}
+
+std::shared_ptr<QObject> Connection::send(const QString& request, int timeoutMs) {
+    const Server server = configuredServer();
+    if (!server.named())
+        zyl::vbRaise(zyl::err::UserError,
+                     QStringLiteral("The client configuration %1 names no server (ServerName and PortNumber).")
+                         .arg(clientConfigPath()));
+    auto comm = zyl::createObjectAs<Icomm>(QStringLiteral("zylcomm2.Icomm"));
+    comm->Init(server.name, server.port, server.servletPath);
+    comm->setTimeout(timeoutMs);
+    comm->SendRequest(request);
+    return comm->Response();
+}
+
+bool Connection::isConnected(const QString& strAppID) {
+    if (strAppID.isEmpty()) return lookAtRecord().has_value();
+    const std::optional<Record> record = readRecord();
+    return record && record->hasProgram(strAppID, qint64(::getpid()));
+}
+
+bool Connection::IsLastApp() {
+    const std::optional<Record> record = lookAtRecord();
+    if (!record) return true;
+    for (const Program& p : record->programs)
+        if (p.pid != qint64(::getpid())) return false;
+    return true;
+}
+
+bool Connection::SubscribeToConnection(const QString& strAppID) {
+    const std::optional<Record> record = lookAtRecord();
+    if (!record || record->session().isEmpty()) return false;
+    // The session is confirmed with a request that changes nothing on the server.
+    Answer answer;
+    try {
+        answer = judge(send(requestText(record->connectInfoXml(), QStringLiteral("GetTaskCount")), m_timeoutMs));
+    } catch (...) {
+        zyl::logSkippedStep(zyl::lcComponents(), "zylconn2:SubscribeToConnection",
+                            QStringLiteral("attaching: the server did not confirm the session"));
+        return false;
+    }
+    RecordLock lock;
+    std::optional<Record> current = readRecord();
+    if (!current || current->session() != record->session()) return false;
+    if (!answer.ok) {
+        if (answer.sessionRefused) {
+            traceSkipped(QStringLiteral("the server refused the shared session; the connection is dropped"),
+                         QStringLiteral("SubscribeToConnection"));
+            removeRecord();
+        }
+        return false;
+    }
+    if (!current->hasProgram(strAppID, qint64(::getpid()))) {
+        current->programs.append(thisProgram(strAppID));
+        writeRecord(*current);
+    }
+    return true;
+}
+
+bool Connection::Disconnect(const QString& strAppID, bool bEndSession) {
+    QString ended;
+    {
+        RecordLock lock;
+        std::optional<Record> record = readRecord();
+        if (!record) return true;
+        QList<Program> left;
+        for (const Program& p : record->programs)
+            if (isAlive(p) && !(p.appId == strAppID && p.pid == qint64(::getpid()))) left.append(p);
+        if (bEndSession || left.isEmpty()) {
+            ended = record->connectInfoXml();
+            if (!removeRecord()) traceSkipped(QStringLiteral("the record of the ended connection stays"),
+                                              QStringLiteral("Disconnect"));
+        } else {
+            record->programs = left;
+            writeRecord(*record);
+        }
+    }
+    if (!ended.isEmpty()) endSession(ended);
+    return true;
+}
+
+bool Connection::ChangeProject(const QString& strAppID, const QString& strProject, bool bByName) {
+    Q_UNUSED(strAppID);
+    ResourceTexts res;
+    const QString title = res.text("LBL_IORLO_CHANGE_PROJECT", QStringLiteral("Change project"));
+    const std::optional<Record> record = readRecord();
+    if (!record || record->session().isEmpty()) {
+        zyl::MsgBox(res.text("MSG_CONN_NOT_CONNECTED", QStringLiteral("There is no connection to the server.")),
+                    zyl::vb::OKOnly | zyl::vb::Exclamation, title);
+        return false;
+    }
+    const QString params = QStringLiteral("<PARAMS>") + element(QStringLiteral("Project"), strProject) +
+                           element(QStringLiteral("ByName"), bByName ? QStringLiteral("Yes") : QStringLiteral("No")) +
+                           QStringLiteral("</PARAMS>");
+    Answer answer;
+    try {
+        answer = judge(send(requestText(record->connectInfoXml(), QStringLiteral("ChangeProject"), params), m_timeoutMs));
+    } catch (...) {
+        zyl::MsgBox(zyl::currentError().description(), zyl::vb::OKOnly | zyl::vb::Exclamation, title);
+        return false;
+    }
+    if (!answer.ok) {
+        zyl::MsgBox(answer.message, zyl::vb::OKOnly | zyl::vb::Exclamation, title);
+        return false;
+    }
+    zyl::XmlDocument reply;
+    const zyl::XmlNode connection = connectionOf(reply, answer.deResult);
+    const QString projectId = childText(connection, QStringLiteral("PROJECT_ID"));
+    const QString projectName = childText(connection, QStringLiteral("PROJECT_NAME"));
+    RecordLock lock;
+    std::optional<Record> current = readRecord();
+    // Another login replaced the connection meanwhile: its project is not this one's to change.
+    if (!current || current->session() != record->session()) return false;
+    current->setDetail(QStringLiteral("PROJECT_ID"), projectId);
+    current->setDetail(QStringLiteral("PROJECT_NAME"), projectName);
+    current->setInfo(QStringLiteral("PROJECT_ID"), projectId);
+    writeRecord(*current);
+    return true;
+}
+
+QVariant Connection::ConnectionDetails() {
+    const std::optional<Record> record = readRecord();
+    return record ? record->detailsArray() : QVariant();
+}
+
+QVariant Connection::ConfigDetails() {
+    const NameValues config = readClientConfig();
+    zyl::VbArray array = zyl::VbArray::make2(0, 1, 0, int(config.size()) - 1);
+    for (int i = 0; i < config.size(); ++i) {
+        array.set(0, i, config.at(i).first);
+        array.set(1, i, config.at(i).second);
+    }
+    return zyl::vbArray(array);
+}
+
+QString Connection::ConnectInfo() {
+    const std::optional<Record> record = readRecord();
+    return record ? record->connectInfoXml() : QString();
+}
+
+}  // namespace zylconn2
+
+void registerZylConn2Component() {
+    zyl::registerComponent(zylconn2::Connection::progId(), [] { return std::make_shared<zylconn2::Connection>(); });
+}

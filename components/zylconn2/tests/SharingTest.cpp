@@ -1,0 +1,188 @@
+// The connection shared by two programs of one user: this test's process logs in, a second
+// program (tests/peer) attaches to it; project changes, detaching, the end of the session and
+// the clean-up after a program that died.
+
+#include "ConnTestSupport.h"
+
+#include "Variant.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QDeadlineTimer>
+#include <QThread>
+
+#include <csignal>
+#include <unistd.h>
+
+using conntest::ConnectionSuite;
+using conntest::detailOf;
+
+namespace {
+
+// The second program, driven a command a line.
+class Peer {
+public:
+    explicit Peer(const QString& appData) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("APPDATA"), appData);
+        m_process.setProcessEnvironment(env);
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        m_process.start(QStringLiteral(ZYLCONN2_PEER), QStringList());
+        m_ready = m_process.waitForStarted(15000) && line() == QLatin1String("ready");
+    }
+    ~Peer() {
+        if (m_process.state() == QProcess::Running) {
+            m_process.write("exit\n");
+            if (!m_process.waitForFinished(5000)) m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+    bool ready() const { return m_ready; }
+    qint64 pid() const { return m_process.processId(); }
+
+    // One command and its answer.
+    QString ask(const QString& command) {
+        m_process.write(command.toUtf8() + '\n');
+        return line();
+    }
+    // Ends the program as a crash would. Unless told to reap it, the process stays a zombie
+    // (its parent, this test, has not collected it), as after a crash beside a busy parent.
+    void kill(bool reap = true) {
+        ::kill(pid_t(m_process.processId()), SIGKILL);
+        if (reap) m_process.waitForFinished(5000);
+    }
+
+private:
+    QString line() {
+        while (!m_process.canReadLine()) {
+            if (!m_process.waitForReadyRead(30000)) return QStringLiteral("<no answer: %1>")
+                                                           .arg(QString::fromUtf8(m_process.readAllStandardError()));
+        }
+        return QString::fromUtf8(m_process.readLine()).trimmed();
+    }
+
+    QProcess m_process;
+    bool m_ready = false;
+};
+
+class SharingTest : public ConnectionSuite {};
+
+TEST_F(SharingTest, ASecondProgramSharesTheConnectionAndSeesTheProjectChange) {
+    zylconn2::Connection main;
+    main.login("BP", "ZYL", "6.3.0", "anna", "anna-pw", "P100");
+    EXPECT_TRUE(main.IsLastApp());
+
+    Peer taskList(appData());
+    ASSERT_TRUE(taskList.ready());
+    EXPECT_EQ(taskList.ask("connected"), "true") << "the connection of another program counts";
+    EXPECT_EQ(taskList.ask("connected TL"), "false");
+    EXPECT_EQ(taskList.ask("subscribe TL"), "true");
+    EXPECT_EQ(taskList.ask("connected TL"), "true");
+    EXPECT_FALSE(main.IsLastApp());
+    EXPECT_EQ(taskList.ask("last"), "false");
+    EXPECT_EQ(taskList.ask("info"), main.ConnectInfo());
+
+    // anna moves to P200 and back; both programs see each move.
+    ASSERT_TRUE(main.ChangeProject("BP", "P200", false));
+    EXPECT_TRUE(taskList.ask("details").contains("PROJECT_ID=P200;PROJECT_NAME=Valve line"));
+    EXPECT_TRUE(taskList.ask("info").contains("<PROJECT_ID>P200</PROJECT_ID>"));
+    EXPECT_EQ(taskList.ask("change TL Pump no"), "false") << "a name given without the by-name flag";
+    EXPECT_EQ(taskList.ask("boxes"), "E-030407-OBJ-NOT_FOUND: no PROJECT with the keys Pump");
+    EXPECT_EQ(taskList.ask("change TL P100 no"), "true");
+    EXPECT_EQ(detailOf(main.ConnectionDetails(), "PROJECT_ID"), "P100");
+    EXPECT_EQ(detailOf(main.ConnectionDetails(), "PROJECT_NAME"), "Pump line");
+}
+
+TEST_F(SharingTest, ARefusedProjectChangeShowsTheServersMessageAndChangesNothing) {
+    zylconn2::Connection main;
+    main.login("BP", "ZYL", "6.3.0", "ben", "ben-pw", "P100");
+    EXPECT_FALSE(main.ChangeProject("BP", "P200", false));
+    const auto& boxes = zyltest::scriptedDialogs().records();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes.at(0).text, "E-140004-NOT_PROJECT_MEMBER: ben is not a member of the project P200");
+    EXPECT_EQ(boxes.at(0).icon(), zyl::vb::Exclamation);
+    EXPECT_EQ(detailOf(main.ConnectionDetails(), "PROJECT_ID"), "P100");
+    EXPECT_FALSE(main.ChangeProject("BP", "Valve line", true));
+    EXPECT_EQ(detailOf(main.ConnectionDetails(), "PROJECT_ID"), "P100");
+}
+
+TEST_F(SharingTest, TheLastProgramToDisconnectEndsTheSession) {
+    zylconn2::Connection main;
+    main.login("BP", "ZYL", "6.3.0", "anna", "anna-pw", "P100");
+    const QString session = sessionOf(main);
+    Peer taskList(appData());
+    ASSERT_TRUE(taskList.ready());
+    ASSERT_EQ(taskList.ask("subscribe TL"), "true");
+
+    EXPECT_TRUE(main.Disconnect("BP", false));
+    EXPECT_FALSE(main.isConnected("BP"));
+    EXPECT_TRUE(main.isConnected("")) << "the task list still holds the connection";
+    EXPECT_EQ(taskList.ask("last"), "true");
+    EXPECT_TRUE(callWithSession(session, "GetTaskCount").startsWith("<Response><ResultCode>OK</ResultCode>"));
+
+    EXPECT_EQ(taskList.ask("disconnect TL"), "true");
+    EXPECT_FALSE(QFileInfo::exists(recordPath()));
+    EXPECT_FALSE(main.isConnected(""));
+    const QByteArray refused = callWithSession(session, "GetTaskCount");
+    EXPECT_TRUE(refused.contains("<Code>E-060002-AUTH-NO_SESSION</Code>")) << refused.toStdString();
+}
+
+TEST_F(SharingTest, AKilledSubscriberIsCleanedUp) {
+    zylconn2::Connection main;
+    main.login("BP", "ZYL", "6.3.0", "anna", "anna-pw", "P100");
+    Peer taskList(appData());
+    ASSERT_TRUE(taskList.ready());
+    ASSERT_EQ(taskList.ask("subscribe TL"), "true");
+    ASSERT_FALSE(main.IsLastApp());
+    taskList.kill(false);
+    // The kill takes effect at once or a moment later; a process that ended counts as gone
+    // even before anybody collected it.
+    QDeadlineTimer deadline(5000);
+    while (!main.IsLastApp() && !deadline.hasExpired()) QThread::msleep(10);
+    EXPECT_TRUE(main.IsLastApp());
+    EXPECT_FALSE(zyltest::readFile(recordPath()).contains("<APP_ID>TL</APP_ID>")) << "the dead program is dropped";
+    EXPECT_TRUE(main.isConnected("BP"));
+}
+
+// After a crash of every program the record names no live program: the next look ends the
+// session with the server and removes the record.
+TEST_F(SharingTest, ARecordWhoseProgramsAreAllGoneIsEndedAtTheNextLook) {
+    zylconn2::Connection main;
+    main.login("BP", "ZYL", "6.3.0", "anna", "anna-pw", "P100");
+    const QString session = sessionOf(main);
+    qint64 deadPid = 0;
+    {
+        Peer gone(appData());
+        ASSERT_TRUE(gone.ready());
+        ASSERT_EQ(gone.ask("subscribe TL"), "true");
+        deadPid = gone.pid();
+        gone.kill();
+    }
+    // This process leaves the record without telling anyone, as a crash would.
+    QByteArray record = zyltest::readFile(recordPath());
+    const QByteArray mine = "<APP_ID>BP</APP_ID><PROCESS_ID>" + QByteArray::number(qint64(::getpid())) + "</PROCESS_ID>";
+    ASSERT_TRUE(record.contains(mine));
+    record.replace(mine, "<APP_ID>BP</APP_ID><PROCESS_ID>" + QByteArray::number(deadPid) + "</PROCESS_ID>");
+    zyltest::writeFile(recordPath(), record);
+
+    zylconn2::Connection next;
+    EXPECT_FALSE(next.isConnected(""));
+    EXPECT_FALSE(QFileInfo::exists(recordPath()));
+    EXPECT_TRUE(callWithSession(session, "GetTaskCount").contains("<Code>E-060002-AUTH-NO_SESSION</Code>"));
+}
+
+TEST_F(SharingTest, ASessionTheServerRefusesIsDroppedWhenAProgramAttaches) {
+    zylconn2::Connection main;
+    main.login("BP", "ZYL", "6.3.0", "anna", "anna-pw", "P100");
+    const QString session = sessionOf(main);
+    // The session ends on the server behind the programs' back.
+    ASSERT_TRUE(server().call(pdmtest::request(pdmtest::sessionInfo(session), "Disconnect")).contains("<ResultCode>OK"));
+    Peer taskList(appData());
+    ASSERT_TRUE(taskList.ready());
+    EXPECT_EQ(taskList.ask("subscribe TL"), "false");
+    EXPECT_FALSE(QFileInfo::exists(recordPath()));
+    EXPECT_EQ(taskList.ask("connected"), "false");
+}
+
+}  // namespace
