@@ -119,3 +119,55 @@ function(zyl_component name)
     endif()
   endif()
 endfunction()
+
+# zyl_library(<name> [TITLE <text>] [LIBS <libs...>] [PLUGINS <plugin targets...>] [TEST_LIBS <libs...>])
+# One library deliverable of the system in its folder (library/src/zylfind holds zylFind):
+#   zyllib_<name>   a static library of the folder's sources, hidden symbols, linking its own
+#                   copy of the core and user-interface libraries (zyl_core, zyl_ui), so its
+#                   module state exists once per deliverable; tests may link it to reach the
+#                   deliverable's internals
+#   <name>          its plugin, from plugin/ (the provider of its programmatic identifiers,
+#                   named in the plugin's metadata file as {"progIds": [...]}), in the build's
+#                   plugin folder (lib/zyl/plugins) and installed there. Callers create the
+#                   deliverable's classes by identifier only and never link it. The plugin's
+#                   provider calls ModGeneral::SetAppTitle(TITLE) when the plugin is loaded:
+#                   TITLE reaches its code as the definition ZYL_LIBRARY_TITLE
+#   <folder>_tests  its tests from tests/ as one program named after the folder
+#                   (zylfind_tests), built after the deliverable's plugin and the PLUGINS its
+#                   tests load (components such as zylres, zylrequest, zylcomm2), linked with
+#                   the static library and TEST_LIBS (zyl_libhost: the shared host of
+#                   testsupport/host, which finds the plugins in the build's plugin folder)
+# Every library and control library of the client is built with it.
+function(zyl_library name)
+  cmake_parse_arguments(ZL "" "TITLE" "LIBS;PLUGINS;TEST_LIBS" ${ARGN})
+  if(NOT ZL_TITLE)
+    set(ZL_TITLE ${name})
+  endif()
+  set(lib zyllib_${name})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(${lib} STATIC ${srcs})
+  zyl_hidden(${lib})
+  zyl_use_pch(${lib} lib)
+  target_include_directories(${lib} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${lib} PUBLIC zyl_ui zyl_core zyl_interfaces zyl_platform ${ZL_LIBS})
+
+  file(GLOB plugin_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/plugin/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/plugin/*.json)
+  add_library(${name} MODULE ${plugin_srcs})
+  zyl_hidden(${name})
+  zyl_use_pch(${name} lib)
+  target_link_libraries(${name} PRIVATE ${lib})
+  target_compile_definitions(${name} PRIVATE ZYL_LIBRARY_TITLE="${ZL_TITLE}")
+  set_target_properties(${name} PROPERTIES PREFIX ""
+    LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/${ZYL_PLUGIN_SUBDIR})
+  install(TARGETS ${name} LIBRARY DESTINATION ${ZYL_PLUGIN_SUBDIR})
+  set_property(GLOBAL APPEND PROPERTY ZYL_LIBRARY_PLUGINS ${name})
+
+  if(BUILD_TESTING)
+    file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.h)
+    if(tests)
+      get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+      zyl_test(${folder}_tests SOURCES ${tests} LIBS ${lib} ${ZL_TEST_LIBS})
+      add_dependencies(${folder}_tests ${name} ${ZL_PLUGINS})
+    endif()
+  endif()
+endfunction()

@@ -115,11 +115,26 @@ public:
     // with the attached-items tab; it reads its replies with the same reply reader.)
 };
 
+// The settings every new communication component starts from, for the whole process: a
+// program sets them from its client configuration ("ClientConfig.xml") at start-up, so a
+// component that is never initialised (Init) sends to that server with that time-out.
+// Implemented by the communication component's objects; a program creates one component
+// to reach it. Components made before keep their own settings.
+class ICommDefaults {
+public:
+    virtual ~ICommDefaults() = default;
+    // The server as Init takes it, and the time-out of a send in milliseconds.
+    virtual void SetDefaultSettings(const QString& strServerName, int intPortNumber,
+                                    const QString& strServletRelativePath, int timeoutMs) = 0;
+};
+
 #define ICommMessage_iid "org.zyl.zylcomm2.ICommMessage/1.0"
 #define ICommMethodResponse_iid "org.zyl.zylcomm2.ICommMethodResponse/1.0"
 #define ICommResponse_iid "org.zyl.zylcomm2.ICommResponse/1.0"
 #define Icomm_iid "org.zyl.zylcomm2.Icomm/1.0"
+#define ICommDefaults_iid "org.zyl.zylcomm2.ICommDefaults/1.0"
 Q_DECLARE_INTERFACE(ICommMessage, ICommMessage_iid)
 Q_DECLARE_INTERFACE(ICommMethodResponse, ICommMethodResponse_iid)
 Q_DECLARE_INTERFACE(ICommResponse, ICommResponse_iid)
 Q_DECLARE_INTERFACE(Icomm, Icomm_iid)
+Q_DECLARE_INTERFACE(ICommDefaults, ICommDefaults_iid)

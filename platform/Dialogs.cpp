@@ -116,7 +116,12 @@ std::optional<ScriptedDialogs::Answer> ScriptedDialogs::next() {
 }
 
 int ScriptedDialogs::msgBox(const QString& text, int style, const QString& title) {
-    m_records.append({Kind::MsgBox, title, text, style});
+    Record record{Kind::MsgBox, title, text, style, {}};
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        for (const QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible()) record.visibleWindows << window->objectName();
+    }
+    m_records.append(record);
     if (auto a = next()) return a->button;
     switch (style & 0x0F) {
     case vb::AbortRetryIgnore: return vb::Abort;
@@ -130,34 +135,34 @@ int ScriptedDialogs::msgBox(const QString& text, int style, const QString& title
 std::optional<QString> ScriptedDialogs::inputBox(const QString& prompt, const QString& title,
                                                  const QString& defaultText) {
     Q_UNUSED(defaultText);
-    m_records.append({Kind::InputBox, title, prompt, 0});
+    m_records.append({Kind::InputBox, title, prompt, 0, {}});
     if (auto a = next()) return a->text;
     return std::nullopt;
 }
 
 QString ScriptedDialogs::getOpenFileName(const QString& title, const QString& dir, const QString& filter) {
     Q_UNUSED(dir);
-    m_records.append({Kind::OpenFile, title, filter, 0});
+    m_records.append({Kind::OpenFile, title, filter, 0, {}});
     if (auto a = next()) return a->text.value_or(QString());
     return {};
 }
 
 QStringList ScriptedDialogs::getOpenFileNames(const QString& title, const QString& dir, const QString& filter) {
     Q_UNUSED(dir);
-    m_records.append({Kind::OpenFiles, title, filter, 0});
+    m_records.append({Kind::OpenFiles, title, filter, 0, {}});
     if (auto a = next()) return a->files;
     return {};
 }
 
 QString ScriptedDialogs::getSaveFileName(const QString& title, const QString& dir, const QString& filter) {
     Q_UNUSED(dir);
-    m_records.append({Kind::SaveFile, title, filter, 0});
+    m_records.append({Kind::SaveFile, title, filter, 0, {}});
     if (auto a = next()) return a->text.value_or(QString());
     return {};
 }
 
 QString ScriptedDialogs::getExistingDirectory(const QString& title, const QString& dir) {
-    m_records.append({Kind::Directory, title, dir, 0});
+    m_records.append({Kind::Directory, title, dir, 0, {}});
     if (auto a = next()) return a->text.value_or(QString());
     return {};
 }

@@ -81,6 +81,9 @@ public:
         QString title;
         QString text;   // message or prompt
         int style = 0;  // message-box style (buttons | icon | default)
+        // Message boxes: the object names of the top-level windows that were visible when
+        // the box came (what the box was shown over, e.g. a modal window still open).
+        QStringList visibleWindows;
         int icon() const { return style & 0x70; }
         int buttons() const { return style & 0x0F; }
     };

@@ -28,6 +28,7 @@ QString vbErrorDescription(qint32 number) {
     case err::PermissionDenied: return QStringLiteral("Permission denied");
     case err::PathNotFound: return QStringLiteral("Path not found");
     case err::ObjectVariableNotSet: return QStringLiteral("Object variable or With block variable not set");
+    case err::InvalidPatternString: return QStringLiteral("Invalid pattern string");
     case err::InvalidUseOfNull: return QStringLiteral("Invalid use of Null");
     case err::ObjectRequired: return QStringLiteral("Object required");
     case err::CannotCreateObject: return QStringLiteral("ActiveX component can't create object");

@@ -32,6 +32,7 @@ inline constexpr qint32 FileNotFound = 53;
 inline constexpr qint32 PermissionDenied = 70;
 inline constexpr qint32 PathNotFound = 76;
 inline constexpr qint32 ObjectVariableNotSet = 91;
+inline constexpr qint32 InvalidPatternString = 93;
 inline constexpr qint32 InvalidUseOfNull = 94;
 inline constexpr qint32 ObjectRequired = 424;
 inline constexpr qint32 CannotCreateObject = 429;

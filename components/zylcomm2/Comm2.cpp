@@ -27,6 +27,11 @@ Settings defaultSettings() {
     return g_settings;
 }
 
+void Comm2::SetDefaultSettings(const QString& strServerName, int intPortNumber, const QString& strServletRelativePath,
+                               int timeoutMs) {
+    setDefaultSettings({strServerName, intPortNumber, strServletRelativePath, timeoutMs});
+}
+
 HttpTarget makeTarget(const QString& serverName, int port, const QString& servletPath) {
     HttpTarget target;
     QString host = serverName.trimmed();

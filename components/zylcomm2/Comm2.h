@@ -32,9 +32,9 @@ struct Settings {
 void setDefaultSettings(const Settings& settings);
 Settings defaultSettings();
 
-class Comm2 : public QObject, public Icomm {
+class Comm2 : public QObject, public Icomm, public ICommDefaults {
     Q_OBJECT
-    Q_INTERFACES(Icomm)
+    Q_INTERFACES(Icomm ICommDefaults)
     Q_PROPERTY(QObject* Response READ responsePointer)
     Q_PROPERTY(int Timeout READ Timeout WRITE setTimeout)
 public:
@@ -46,6 +46,11 @@ public:
     std::shared_ptr<QObject> Response() const override { return m_response; }
     int Timeout() const override { return m_timeoutMs; }
     void setTimeout(int msecs) override { m_timeoutMs = msecs; }
+
+    // setDefaultSettings for programs that reach the component only through the registry
+    // (it may live in a plugin with settings of its own); this component is not changed.
+    Q_INVOKABLE void SetDefaultSettings(const QString& strServerName, int intPortNumber,
+                                        const QString& strServletRelativePath, int timeoutMs) override;
 
     // Where a send goes (for messages and tests).
     HttpTarget target() const { return m_target; }

@@ -377,6 +377,17 @@ TEST(Comm2, ANewComponentStartsFromTheConfiguredServerAndTimeOut) {
     } catch (const zyl::VbError& e) {
         EXPECT_EQ(e.number(), zylcomm::errNoServer);
     }
+
+    // A program that reaches the component only by its identifier (a plugin with settings
+    // of its own) sets the same defaults through one component it creates.
+    registerZylComm2Component();
+    auto defaults = zyl::createObjectAs<ICommDefaults>(QStringLiteral("zylcomm2.Icomm"));
+    defaults->SetDefaultSettings(server.host(), server.port(), QStringLiteral("/pdm/servlet"), 1234);
+    zylcomm2::Comm2 configured;
+    zylcomm2::setDefaultSettings(saved);
+    EXPECT_EQ(configured.Timeout(), 1234);
+    EXPECT_TRUE(configured.SendRequest(QStringLiteral("<Request/>")));
+    EXPECT_EQ(server.requestCount(), 2);
 }
 
 TEST(Comm2, TheSynchronousSendDoesNotRunTheCallersEventLoop) {

@@ -1,6 +1,5 @@
 #include "ClientFixture.h"
 
-#include "FakeConnection.h"
 #include "clsCommWrapper2.h"
 #include "clsRequestWrapper.h"
 #include "clsXmlWrapper.h"

@@ -2,10 +2,12 @@
 // The fixture of the end-to-end tests: the real server process, and the client's own
 // request path to it. Fragments come from clsUtils's builders, the request document
 // from the request builder behind clsRequestWrapper (with the ConnectInfo of the
-// connection stand-in), and the send from clsCommWrapper2 over loopback HTTP. A reply
-// is judged by clsCommWrapper2's result code and first message; its rows are read from
-// "//rs:data/z:row" with clsXmlWrapper, its fields with zyl::Recordset.
+// connection stand-in, testsupport/host/FakeConnection.h), and the send from clsCommWrapper2
+// over loopback HTTP. A reply is judged by clsCommWrapper2's result code and first
+// message; its rows are read from "//rs:data/z:row" with clsXmlWrapper, its fields with
+// zyl::Recordset.
 
+#include "FakeConnection.h"
 #include "PdmTestServer.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +23,9 @@ namespace e2e {
 
 // The keys of an item.
 inline const QStringList kItemKeys{"ITEM.ITEM_KEY", "ITEM.REVISION"};
+
+// The connection component of every suite: the test support code's stand-in.
+using zyltest::FakeConnection;
 
 struct ClientReply {
     QString request;           // the request text the builder wrote

@@ -1,0 +1,125 @@
+#include "clsFind.h"
+
+#include "ModConstResource.h"
+#include "frmFind.h"
+
+#include "FlexGrid.h"
+#include "FlexGridConstants.h"
+#include "FlexGridModel.h"
+#include "FlexGridNode.h"
+#include "Logging.h"
+#include "VbError.h"
+
+namespace zylfind {
+
+clsFind::clsFind() = default;
+
+void clsFind::Show(QObject* fg, bool bTree, const QString& strResFilePath, bool blnOnTop) {
+    try {
+        loadResourceFile(strResFilePath);
+        m_grid = fg;
+        setIsTree(bTree);
+        setOnTop(blnOnTop);
+        showWindow();
+    } catch (...) {
+        zyl::logSkippedStep(lcFind(), "clsFind:Show", QStringLiteral("showing the find window"));
+    }
+}
+
+zyl::FlexGridModel& clsFind::gridModel(QObject* grid) {
+    if (!grid) zyl::vbRaise(zyl::err::ObjectVariableNotSet);
+    if (auto* widget = qobject_cast<zyl::FlexGrid*>(grid)) return *widget->model();
+    if (auto* model = qobject_cast<zyl::FlexGridModel*>(grid)) return *model;
+    zyl::vbRaise(zyl::err::MemberNotSupported,
+                 QStringLiteral("The object %1 is no grid").arg(QString::fromLatin1(grid->metaObject()->className())));
+}
+
+void clsFind::MarkFoundRows(const QString& strFindText, const QString& strFindType, bool bCaseSensitive) {
+    try {
+        m_count = 0;
+        bool found = false;
+        zyl::FlexGridModel& grid = gridModel(m_grid.data());
+        if (grid.Rows() <= 1) {
+            FindForm().Unload();
+            ModConstResource::ShowNotFound(resources());
+            return;
+        }
+        grid.setRow(-1);
+        grid.setCell(zyl::flex::cpBackColor, grid.FixedRows(), grid.FixedCols(), grid.Rows() - 1, grid.Cols() - 1, 0);
+
+        Condition condition(strFindText, strFindType, bCaseSensitive);
+        const int lastRow = grid.Rows() - 1;
+        for (int r = grid.FixedRows(); r <= lastRow; ++r) {
+            const int firstCol = grid.FixedCols();
+            const int lastCol = grid.Cols() - 1;
+            for (int c = firstCol; c <= lastCol; ++c) {
+                if (grid.ColHidden(c) || !condition.matches(grid.TextMatrix(r, c))) continue;
+                if (!found) grid.setTopRow(r);
+                found = true;
+                ++m_count;
+                grid.setCell(zyl::flex::cpBackColor, r, firstCol, r, lastCol, qint64(ModConstResource::kMarkColour));
+                if (IsTree()) {
+                    try {
+                        ExpandOutlineToRow(grid, r);
+                    } catch (...) {
+                        zyl::logSkippedStep(lcFind(), "clsFind:ExpandOutlineToRow",
+                                            QStringLiteral("opening the outline to row %1").arg(r));
+                    }
+                }
+                break;  // a row is marked and counted once
+            }
+        }
+        ModConstResource::EndSearch(FindForm(), OnTop(), found, resources());
+    } catch (...) {
+        zyl::logSkippedStep(lcFind(), "clsFind:MarkFoundRows", QStringLiteral("the search (the window stays open)"));
+    }
+}
+
+void clsFind::ExpandOutlineToRow(zyl::FlexGridModel& grid, int row) {
+    int level = grid.GetNode(row).Level();
+    // Ancestors stand above the row at lower levels, the nearest first; none is above level 0.
+    for (int k = row; k >= grid.FixedRows() && level > 0; --k) {
+        zyl::FlexGridNode node = grid.GetNode(k);
+        if (node.Level() < level) {
+            node.setExpanded(true);
+            level = node.Level();
+        }
+    }
+    grid.GetNode(row).EnsureVisible();
+}
+
+bool clsFind::IsTextMatch(QStringView strFind, QStringView strText, bool bCaseSensitive) {
+    if (strText.isEmpty()) return false;
+    if (strText.indexOf(strFind, 0, Qt::CaseInsensitive) < 0) return false;
+    return !bCaseSensitive || strText.indexOf(strFind, 0, Qt::CaseSensitive) >= 0;
+}
+
+clsFind::Condition::Condition(const QString& findText, const QString& findType, bool caseSensitive,
+                              bool exactAlwaysCaseSensitive)
+    : m_find(findText), m_caseSensitive(caseSensitive), m_exactAlwaysCaseSensitive(exactAlwaysCaseSensitive) {
+    if (findType == QLatin1String("Contains")) m_kind = Kind::Contains;
+    else if (findType == QLatin1String("Exact")) m_kind = Kind::Exact;
+    else if (findType == QLatin1String("Starts")) m_kind = Kind::Starts;
+    else if (findType == QLatin1String("WildCard")) m_kind = Kind::WildCard;
+    else m_kind = Kind::Nothing;
+}
+
+bool clsFind::Condition::matches(const QString& text) {
+    switch (m_kind) {
+    case Kind::Contains: return IsTextMatch(m_find, text, m_caseSensitive);
+    case Kind::Exact:
+        if (m_exactAlwaysCaseSensitive) return text == m_find;
+        return text.size() == m_find.size() && IsTextMatch(m_find, text, m_caseSensitive);
+    case Kind::Starts: {
+        const QStringView start = QStringView(text).left(m_find.size());
+        return start.compare(m_find, Qt::CaseInsensitive) == 0 && IsTextMatch(m_find, start, m_caseSensitive);
+    }
+    case Kind::WildCard:
+        if (!m_pattern) m_pattern.emplace(m_find.toUpper());
+        return m_pattern->matches(text.toUpper());
+    case Kind::Nothing: break;
+    }
+    return false;
+}
+
+}  // namespace zylfind
