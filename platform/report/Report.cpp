@@ -14,8 +14,9 @@ Q_LOGGING_CATEGORY(lcReport, "zyl.report", QtWarningMsg)
 QSize ReportPageSettings::paperSize() const {
     QSize size = customSize;
     if (paper != QPageSize::Custom || size.isEmpty()) {
-        const QSizeF inches = QPageSize(paper == QPageSize::Custom ? QPageSize::A4 : paper).size(QPageSize::Inch);
-        size = QSize(qRound(inches.width() * 1440), qRound(inches.height() * 1440));
+        // From millimetres, exact for the metric and the inch papers alike.
+        const QSizeF mm = QPageSize(paper == QPageSize::Custom ? QPageSize::A4 : paper).size(QPageSize::Millimeter);
+        size = QSize(qRound(mm.width() * 1440 / 25.4), qRound(mm.height() * 1440 / 25.4));
     }
     if (orientation == 2) size.transpose();
     return size;
