@@ -12,6 +12,14 @@
 
 namespace zyl {
 
+namespace {
+// The preview windows in the order they were made.
+QList<ReportPreview*>& allPreviews() {
+    static QList<ReportPreview*> previews;
+    return previews;
+}
+}  // namespace
+
 ReportPreview* ReportPreview::showReport(std::unique_ptr<Report>& report, bool modal) {
     if (!report) vbRaise(err::ObjectVariableNotSet, QString(), QStringLiteral("Report"));
     if (!modal && QApplication::activeModalWidget())
@@ -31,13 +39,14 @@ ReportPreview* ReportPreview::showReport(std::unique_ptr<Report>& report, bool m
 
 QList<ReportPreview*> ReportPreview::openPreviews() {
     QList<ReportPreview*> previews;
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (auto* preview = qobject_cast<ReportPreview*>(window); preview && preview->isVisible()) previews << preview;
+    for (ReportPreview* preview : allPreviews())
+        if (preview->isVisible()) previews << preview;
     return previews;
 }
 
 ReportPreview::ReportPreview(std::unique_ptr<Report> report, QWidget* parent)
     : QPrintPreviewDialog(parent), m_report(std::move(report)) {
+    allPreviews().append(this);
     setObjectName(objectNameOfPreview());
     setWindowTitle(m_report->Caption());
     m_report->document().setUpPrinter(*printer());
@@ -55,7 +64,7 @@ ReportPreview::ReportPreview(std::unique_ptr<Report> report, QWidget* parent)
     resize(900, 1000);
 }
 
-ReportPreview::~ReportPreview() = default;
+ReportPreview::~ReportPreview() { allPreviews().removeOne(this); }
 
 void ReportPreview::paintPages(QPrinter* printer) {
     try {

@@ -31,7 +31,7 @@ public:
     // Shows the report (taking it from `report` once shown); the window for a modeless
     // preview, nullptr after a modal one.
     static ReportPreview* showReport(std::unique_ptr<Report>& report, bool modal);
-    // The preview windows open now.
+    // The preview windows open now, in the order they were opened.
     static QList<ReportPreview*> openPreviews();
 
     explicit ReportPreview(std::unique_ptr<Report> report, QWidget* parent = nullptr);
