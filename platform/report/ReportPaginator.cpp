@@ -207,13 +207,18 @@ void ReportPaginator::layControl(const ReportControl& control, Laid& laid) {
         if (rect.left() < m_printWidth && rect.right() >= m_printWidth) rect.setRight(m_printWidth - 1);
         const quint16 font = fontOf(control);
         int flags = alignmentFlags(control);
-        if (control.WordWrap() && hasUnbreakableWord(text, font, rect.width() - 2 * kTextInset)) {
+        const int room = rect.width() - 2 * kTextInset;
+        const bool sized = (control.CanGrow() || control.CanShrink()) && control.pageValue() == ReportControl::PageValue::None;
+        // Texts that fit on one line (most) are measured once and need no layout.
+        const bool oneLine = !text.isEmpty() && !text.contains(QLatin1Char('\n')) &&
+                             (control.WordWrap() || sized) && m_metrics[font]->metrics.horizontalAdvance(text) <= room;
+        if (control.WordWrap() && !oneLine && hasUnbreakableWord(text, font, room)) {
             // A word wider than the control is broken where it must, instead of being cut off.
             flags &= ~int(Qt::TextWordWrap);
             flags |= Qt::TextWrapAnywhere;
         }
-        if ((control.CanGrow() || control.CanShrink()) && control.pageValue() == ReportControl::PageValue::None) {
-            const int needed = textHeight(text, font, rect.width() - 2 * kTextInset, flags);
+        if (sized) {
+            const int needed = oneLine ? int(m_metrics[font]->lineHeight) : textHeight(text, font, room, flags);
             if (needed > rect.height() && control.CanGrow()) rect.setHeight(needed);
             else if (needed < rect.height() && control.CanShrink()) rect.setHeight(needed);
         }
@@ -321,6 +326,15 @@ void ReportPaginator::placeGrid(const ReportSection& section, const ReportContro
 }
 
 quint16 ReportPaginator::fontOf(const ReportControl& control) {
+    // The control's last font, when it has not changed since.
+    const auto known = m_controlFont.constFind(&control);
+    if (known != m_controlFont.constEnd()) {
+        const QFont& font = m_doc->fonts[known.value()];
+        if (font.family() == control.FontName() && font.bold() == control.FontBold() &&
+            font.italic() == control.FontItalic() && font.underline() == control.FontUnderline() &&
+            font.pixelSize() == std::max(1, int(std::lround(control.FontSize() * 20))))
+            return known.value();
+    }
     const QString key = QStringLiteral("%1|%2|%3%4%5")
                             .arg(control.FontName())
                             .arg(control.FontSize())
@@ -328,7 +342,10 @@ quint16 ReportPaginator::fontOf(const ReportControl& control) {
                             .arg(int(control.FontItalic()))
                             .arg(int(control.FontUnderline()));
     const auto it = m_fontIndex.constFind(key);
-    if (it != m_fontIndex.constEnd()) return it.value();
+    if (it != m_fontIndex.constEnd()) {
+        m_controlFont.insert(&control, it.value());
+        return it.value();
+    }
     QFont font(control.FontName());
     font.setPixelSize(std::max(1, int(std::lround(control.FontSize() * 20))));
     font.setBold(control.FontBold());
@@ -339,6 +356,7 @@ quint16 ReportPaginator::fontOf(const ReportControl& control) {
     m_doc->fonts.push_back(font);
     m_metrics.push_back(std::make_unique<Metrics>(font));
     m_fontIndex.insert(key, index);
+    m_controlFont.insert(&control, index);
     return index;
 }
 
@@ -353,7 +371,7 @@ int ReportPaginator::pictureOf(const QImage& picture) {
 
 bool ReportPaginator::hasUnbreakableWord(const QString& text, quint16 font, int width) const {
     const Metrics& m = *m_metrics[font];
-    if (text.isEmpty() || m.metrics.horizontalAdvance(text) <= width) return false;
+    if (text.isEmpty()) return false;
     for (const QString& word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
         if (m.metrics.horizontalAdvance(word) > width) return true;
     return false;
@@ -362,8 +380,6 @@ bool ReportPaginator::hasUnbreakableWord(const QString& text, quint16 font, int 
 int ReportPaginator::textHeight(const QString& text, quint16 font, int width, int flags) const {
     const Metrics& m = *m_metrics[font];
     if (text.isEmpty()) return int(m.lineHeight);
-    // One line without a break that fits: no layout needed.
-    if (!text.contains(QLatin1Char('\n')) && m.metrics.horizontalAdvance(text) <= width) return int(m.lineHeight);
     const QRectF bounds = m.metrics.boundingRect(QRectF(0, 0, std::max(1, width), 1e7), flags, text);
     return int(std::ceil(bounds.height()));
 }

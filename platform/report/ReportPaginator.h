@@ -64,6 +64,7 @@ private:
     int m_bodyTop = 0;     // below the headers of the page
     bool m_pageHeaderExported = false;
     QHash<QString, quint16> m_fontIndex;
+    QHash<const ReportControl*, quint16> m_controlFont;
     QHash<qint64, int> m_pictureIndex;
     struct Metrics;
     std::vector<std::unique_ptr<Metrics>> m_metrics;  // by font

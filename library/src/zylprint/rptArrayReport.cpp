@@ -29,8 +29,10 @@ void rptArrayReport::FetchData(bool& eof) {
     if (m_recordCount <= 0) return;
     const int i = m_recordCounter;
     if (i >= 1 && i <= m_recordCount) {
-        for (int j = 0; j < m_fieldNames.size(); ++j)
-            if (fills(j)) Controls(m_fieldNames[j]).setText(zyl::vbText(m_array.at(j, i)));
+        if (m_fields.empty())
+            for (const QString& name : m_fieldNames) m_fields.push_back(&Controls(name));
+        for (int j = 0; j < int(m_fields.size()); ++j)
+            if (fills(j)) m_fields[size_t(j)]->setText(zyl::vbText(m_array.at(j, i)));
     }
     eof = i > m_recordCount;
     m_recordCounter = i + 1;

@@ -16,6 +16,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <vector>
+
 namespace zylprint {
 
 class rptArrayReport : public zyl::Report {
@@ -34,6 +36,7 @@ protected:
 
 private:
     QStringList m_fieldNames;
+    std::vector<zyl::ReportControl*> m_fields;  // the field controls, found on the first record
     zyl::VbArray m_array;
     int m_recordCount = 0;
     int m_recordCounter = 0;

@@ -15,6 +15,9 @@ public:
 
 protected:
     bool fills(int j) const override;
+
+private:
+    mutable zyl::ReportControl* m_categoryId = nullptr;
 };
 
 }  // namespace zylprint

@@ -139,8 +139,8 @@ void rptGridContents::FetchData(bool& eof) {
     while (r >= grid.FixedRows() && r < grid.Rows() && grid.RowHidden(r)) ++r;
     if (r >= grid.Rows()) return;
     if (r >= grid.FixedRows()) {
-        const zyl::ReportSection& detail = Sections(QStringLiteral("Detail"));
-        for (const auto& control : detail.controls()) {
+        if (!m_detail) m_detail = &Sections(QStringLiteral("Detail"));
+        for (const auto& control : m_detail->controls()) {
             if (control->Name().compare(QLatin1String("Barcode1"), Qt::CaseInsensitive) == 0 || !control->Visible())
                 continue;
             const int col = zyl::CLng(control->Tag());

@@ -53,6 +53,7 @@ private:
     void layOutColumns();
 
     QPointer<zyl::FlexGridModel> m_grid;
+    const zyl::ReportSection* m_detail = nullptr;  // found on the first record
     int m_barcodeColumn = -1;
     bool m_barcodeOn = false;
     int m_rowCounter = 0;
