@@ -209,6 +209,9 @@ bool clsPrint::saveReport2Excel(zyl::Report& objReport, const QString& strFileNa
     }
 }
 
+// The caller's captions become one plain file name: a separator or ".." in a caption would
+// otherwise put the workbook outside the work folder (or anywhere the user may write), and a
+// control character would make a name the spreadsheet program cannot open.
 QString clsPrint::workbookFileName(const QString& namePart, const QString& originator) {
     QString name = safeNamePart(namePart) + QLatin1Char('_') + safeNamePart(originator);
     // A file name holds at most 255 bytes; room is left for the temporary name beside it.

@@ -56,7 +56,7 @@ private:
     const zyl::ReportSection* m_detail = nullptr;  // found on the first record
     int m_barcodeColumn = -1;
     bool m_barcodeOn = false;
-    int m_rowCounter = 0;
+    int m_rowCounter = 0;  // the next grid row; rows and columns are 32-bit (grids beyond 32767 rows print whole)
 };
 
 // The grid model behind a grid control (a FlexGrid or a FlexGridModel); 13 otherwise.
