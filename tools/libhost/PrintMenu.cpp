@@ -10,6 +10,7 @@
 #include "Variant.h"
 #include "VbError.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QMainWindow>
 #include <QMenu>
@@ -181,6 +182,8 @@ bool savePrintedPages(zyltest::LibraryHost& host, const QString& prefix) {
             for (int page = 0; page < report.pageCount(); ++page)
                 report.pageImage(page, 72).save(base + QStringLiteral("-%1.png").arg(page + 1));
             report.exportPdf(base + QStringLiteral(".pdf"));
+            QCoreApplication::processEvents();
+            previews.last()->grab().save(base + QStringLiteral("-preview.png"));
             for (zyl::ReportPreview* preview : previews) preview->close();
         } catch (...) {
             std::fprintf(stderr, "libhost: %s: %s\n", entry.name, qPrintable(zyl::currentError().description()));

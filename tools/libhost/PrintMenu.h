@@ -18,7 +18,8 @@ namespace libhost {
 void addPrintMenu(zyltest::LibraryHost& host, QMenuBar* menuBar);
 
 // Prints every report of the menu and saves the pages of each preview as PNG files
-// (PREFIX-<report>-<page>.png) and as a PDF file (PREFIX-<report>.pdf), closing the previews;
+// (PREFIX-<report>-<page>.png), as a PDF file (PREFIX-<report>.pdf) and the preview window
+// itself (PREFIX-<report>-preview.png), closing the previews;
 // false with a message on standard error when one fails.
 bool savePrintedPages(zyltest::LibraryHost& host, const QString& prefix);
 
