@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
     find->addAction(QStringLiteral("Re&load the structure"), [&host] {
         if (!host.loadStructure()) zyl::MsgBox(host.errorString(), zyl::vb::Critical, QStringLiteral("Library host"));
     });
-    find->addAction(QStringLiteral("&Quit"), qApp, &QCoreApplication::quit, QKeySequence::Quit);
+    find->addAction(QStringLiteral("&Quit"), QKeySequence::Quit, qApp, &QCoreApplication::quit);
 
     libhost::addPrintMenu(host, window->menuBar());
     if (parser.isSet(printPages)) {
