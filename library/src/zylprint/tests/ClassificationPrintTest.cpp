@@ -4,6 +4,7 @@
 #include "PrintTestSupport.h"
 
 #include "clsPrint.h"
+#include "rptClassTreeList.h"
 #include "rptCategoryObjs.h"
 
 #include "clsReportWrapper.h"
@@ -127,6 +128,15 @@ TEST_F(ClassificationPrintTest, ANodeArrayPrintsAnEmptyRecordThenItsNodesAndNeve
     EXPECT_EQ(rows[0], (QStringList{"", "", ""}));
     EXPECT_EQ(rows[1], (QStringList{"1", "Materials", "MAT"}));
     EXPECT_EQ(rows[3], (QStringList{"3", "Steel", "STL"}));
+
+    // A category identifier field made invisible before the run is not filled.
+    zylprint::rptClassTreeList report;
+    report.LoadLayout(folder("REPORTS_DIR") + QStringLiteral("printClassificationTree.rpx"));
+    report.setTreeNodesArray(treeNodes(true));
+    report.Controls("fldCategoryID").setVisible(false);
+    report.Run();
+    EXPECT_EQ(report.Controls("fldCategoryID").Text(), "");
+    EXPECT_EQ(report.Controls("fldCategoryName").Text(), "Steel");
 }
 
 TEST_F(ClassificationPrintTest, AValueThatIsNoArraySaysArrayIsEmptyOnceAndPrintsNoRecords) {
