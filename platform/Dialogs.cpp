@@ -1,7 +1,9 @@
 #include "Dialogs.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -22,6 +24,15 @@ QWidget* parentWindow() { return QApplication::activeWindow(); }
 DialogService& dialogs() { return g_service ? *g_service : qtService(); }
 
 void setDialogService(DialogService* service) { g_service = service; }
+
+bool DialogService::openDocument(const QString& pathOrAddress) {
+    // An address has a scheme of two or more letters before its colon; anything else is a
+    // path of this machine.
+    const QUrl address(pathOrAddress, QUrl::StrictMode);
+    if (address.isValid() && address.scheme().size() > 1 && !pathOrAddress.startsWith(QLatin1Char('/')))
+        return openDocument(address);
+    return openDocument(QUrl::fromLocalFile(QFileInfo(pathOrAddress).absoluteFilePath()));
+}
 
 int MsgBox(const QString& text, int style, const QString& title) {
     const QString t = title.isEmpty() ? QCoreApplication::applicationName() : title;
@@ -94,6 +105,8 @@ QString QtDialogService::getExistingDirectory(const QString& title, const QStrin
     return QFileDialog::getExistingDirectory(parentWindow(), title, dir);
 }
 
+bool QtDialogService::openDocument(const QUrl& url) { return url.isValid() && QDesktopServices::openUrl(url); }
+
 // ---- Scripted dialogs -------------------------------------------------------------
 
 ScriptedDialogs::ScriptedDialogs() = default;
@@ -165,6 +178,18 @@ QString ScriptedDialogs::getExistingDirectory(const QString& title, const QStrin
     m_records.append({Kind::Directory, title, dir, 0, {}});
     if (auto a = next()) return a->text.value_or(QString());
     return {};
+}
+
+bool ScriptedDialogs::openDocument(const QUrl& url) {
+    m_records.append({Kind::OpenDocument, QString(), url.toString(), 0, {}});
+    return m_openDocumentResult;
+}
+
+QList<QUrl> ScriptedDialogs::openedDocuments() const {
+    QList<QUrl> urls;
+    for (const Record& record : m_records)
+        if (record.kind == Kind::OpenDocument) urls << QUrl(record.text);
+    return urls;
 }
 
 // ---- Mouse pointer --------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <optional>
 
 namespace zyl {
@@ -51,6 +52,18 @@ public:
     virtual QStringList getOpenFileNames(const QString& title, const QString& dir, const QString& filter) = 0;
     virtual QString getSaveFileName(const QString& title, const QString& dir, const QString& filter) = 0;
     virtual QString getExistingDirectory(const QString& title, const QString& dir) = 0;
+
+    // ---- Opening with the desktop's program ------------------------------------------
+    // Opens a file or an address with the program the desktop associates with it
+    // (QDesktopServices::openUrl, never a shell command line): a saved workbook in the
+    // spreadsheet program, a document of an attached item in its viewer, a web address or
+    // the help in the browser. A local file is a file URL (QUrl::fromLocalFile). Returns at
+    // once; False when the desktop could not open it. The one member through which the
+    // program opens anything with another program.
+    virtual bool openDocument(const QUrl& url) = 0;
+    // The same for a local path ("/home/u/a.xlsx") or an address with a scheme
+    // ("https://...", "mailto:...", "file:///...").
+    bool openDocument(const QString& pathOrAddress);
 };
 
 // The service in use. Defaults to the Qt service when a QApplication exists.
@@ -70,12 +83,15 @@ public:
     QStringList getOpenFileNames(const QString& title, const QString& dir, const QString& filter) override;
     QString getSaveFileName(const QString& title, const QString& dir, const QString& filter) override;
     QString getExistingDirectory(const QString& title, const QString& dir) override;
+    using DialogService::openDocument;
+    bool openDocument(const QUrl& url) override;
 };
 
 // The scripted answerer for tests.
 class ScriptedDialogs : public DialogService {
 public:
-    enum class Kind { MsgBox, InputBox, OpenFile, OpenFiles, SaveFile, Directory };
+    // OpenDocument: what was handed to the desktop to open (the URL in `text`).
+    enum class Kind { MsgBox, InputBox, OpenFile, OpenFiles, SaveFile, Directory, OpenDocument };
     struct Record {
         Kind kind;
         QString title;
@@ -107,7 +123,11 @@ public:
     void planCancel() { plan(Answer{vb::Cancel, std::nullopt, {}}); }
 
     const QList<Record>& records() const { return m_records; }
-    void clear() { m_records.clear(); m_answers.clear(); }
+    void clear() {
+        m_records.clear();
+        m_answers.clear();
+        m_openDocumentResult = true;
+    }
 
     int msgBox(const QString& text, int style, const QString& title) override;
     std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& defaultText) override;
@@ -115,12 +135,20 @@ public:
     QStringList getOpenFileNames(const QString& title, const QString& dir, const QString& filter) override;
     QString getSaveFileName(const QString& title, const QString& dir, const QString& filter) override;
     QString getExistingDirectory(const QString& title, const QString& dir) override;
+    // Records the URL (nothing is opened) and answers as set (True unless set otherwise);
+    // planned answers are not used.
+    using DialogService::openDocument;
+    bool openDocument(const QUrl& url) override;
+    void setOpenDocumentResult(bool opened) { m_openDocumentResult = opened; }
+    // The URLs handed over to be opened, in order.
+    QList<QUrl> openedDocuments() const;
 
 private:
     std::optional<Answer> next();
     QList<Record> m_records;
     QList<Answer> m_answers;
     bool m_installed = false;
+    bool m_openDocumentResult = true;
 };
 
 // The mouse pointer as a setting, not a stack: 11 shows the hourglass, 0 the default.

@@ -2,9 +2,10 @@
 // grid and a tree, logged in to the PDM server, and a menu that opens the libraries on them.
 //
 //   libhost [--server HOST:PORT] [--user NAME] [--password TEXT] [--project ID]
-//           [--item KEY] [--revision REV] [--screenshot FILE-PREFIX]
+//           [--item KEY] [--revision REV] [--screenshot FILE-PREFIX] [--print-pages FILE-PREFIX]
 
 #include "LibraryHost.h"
+#include "PrintMenu.h"
 
 #include "IclsFind.h"
 #include "IclsQueryFind.h"
@@ -78,7 +79,10 @@ int main(int argc, char** argv) {
     const QCommandLineOption screenshot(QStringLiteral("screenshot"),
                                         QStringLiteral("Save the window and the find window as PNG files, then quit."),
                                         QStringLiteral("file-prefix"));
-    parser.addOptions({server, user, password, project, item, revision, screenshot});
+    const QCommandLineOption printPages(QStringLiteral("print-pages"),
+                                        QStringLiteral("Print every report of the Print menu, save its pages as PNG and PDF files, then quit."),
+                                        QStringLiteral("file-prefix"));
+    parser.addOptions({server, user, password, project, item, revision, screenshot, printPages});
     parser.process(app);
 
     zyltest::LibraryHost::Options options;
@@ -130,7 +134,14 @@ int main(int argc, char** argv) {
     find->addAction(QStringLiteral("Re&load the structure"), [&host] {
         if (!host.loadStructure()) zyl::MsgBox(host.errorString(), zyl::vb::Critical, QStringLiteral("Library host"));
     });
-    find->addAction(QStringLiteral("&Quit"), qApp, &QCoreApplication::quit, QKeySequence::Quit);
+    find->addAction(QStringLiteral("&Quit"), QKeySequence::Quit, qApp, &QCoreApplication::quit);
+
+    libhost::addPrintMenu(host, window->menuBar());
+    if (parser.isSet(printPages)) {
+        const bool printed = libhost::savePrintedPages(host, parser.value(printPages));
+        host.stop();
+        return printed ? 0 : 1;
+    }
 
     if (parser.isSet(screenshot)) {
         takeScreenshots(host, parser.value(screenshot));

@@ -1,0 +1,65 @@
+#pragma once
+// The contents report of a grid: one column heading (page header) and one field (detail) per
+// visible grid column, from left to right with 144 twips between them, an optional bar code
+// at the left, and one record per grid row. The layout ("printGridContents.rpx") holds the
+// templates the columns copy: the heading label "lblMasterPageHeader", the field
+// "fldMasterField" and the bar code "BarCodeMaster", whose Tag names the bar-code column
+// counted from 1 (empty, 0 or less: no bar code). Templates are invisible.
+//
+// Widths: each column as wide as in the grid, the last visible one five times as wide
+// (cut at the print width when printed). Headings show grid row 0 as displayed; each record
+// the displayed texts (cell setting 19) of its row; the bar code the text of its column.
+// Fixed rows make records in which no field is set (they print empty).
+//
+// Printing never changes the caller's grid: hidden rows are passed over while fetching (no
+// row is removed), and the grid's redrawing, current cell and colours are left as they were;
+// the texts are read by row and column. The report keeps a guarded reference to the grid
+// until it has run.
+
+#include "Report.h"
+
+#include <QPointer>
+
+namespace zyl {
+class FlexGridModel;
+}
+
+namespace zylprint {
+
+class rptGridContents : public zyl::Report {
+    Q_OBJECT
+public:
+    explicit rptGridContents(QObject* parent = nullptr);
+
+    // Takes the grid (a FlexGrid or its FlexGridModel; 13 for anything else) and lays the
+    // columns out. An error while laying out ends the layout silently (logged): the columns
+    // laid out so far stay.
+    void setGrid(QObject* grid);
+
+    int barcodeColumn() const { return m_barcodeColumn; }
+
+protected:
+    // The width of visible column c, the k-th of `visible` (from 1).
+    virtual int columnWidth(const zyl::FlexGridModel& grid, int c, int k, int visible) const;
+    // Copies the template field's settings the report's kind copies.
+    virtual void dressField(zyl::ReportControl& field, const zyl::ReportControl& master) const;
+    // The text a record shows for a cell.
+    virtual QString cellText(const zyl::FlexGridModel& grid, int row, int col) const;
+
+    void FetchData(bool& eof) override;
+    void ReportEnd() override;
+
+private:
+    void layOutColumns();
+
+    QPointer<zyl::FlexGridModel> m_grid;
+    const zyl::ReportSection* m_detail = nullptr;  // found on the first record
+    int m_barcodeColumn = -1;
+    bool m_barcodeOn = false;
+    int m_rowCounter = 0;  // the next grid row; rows and columns are 32-bit (grids beyond 32767 rows print whole)
+};
+
+// The grid model behind a grid control (a FlexGrid or a FlexGridModel); 13 otherwise.
+zyl::FlexGridModel& gridModelOf(QObject* grid);
+
+}  // namespace zylprint

@@ -1,0 +1,28 @@
+#include "rptGridStructure.h"
+
+#include "FlexGridModel.h"
+
+namespace zylprint {
+
+rptGridStructure::rptGridStructure(QObject* parent) : rptGridContents(parent) {}
+
+// A grid of one column keeps that column's own width (it has no column before it).
+int rptGridStructure::columnWidth(const zyl::FlexGridModel& grid, int c, int k, int visible) const {
+    Q_UNUSED(k);
+    Q_UNUSED(visible);
+    if (c == grid.Cols() - 1 && c > 0) return grid.ColWidth(c - 1);
+    return grid.ColWidth(c);
+}
+
+void rptGridStructure::dressField(zyl::ReportControl& field, const zyl::ReportControl& master) const {
+    field.setMultiLine(master.MultiLine());
+    field.setWordWrap(master.WordWrap());
+}
+
+QString rptGridStructure::cellText(const zyl::FlexGridModel& grid, int row, int col) const {
+    const QString text = grid.displayText(row, col);
+    if (col != 0) return text;
+    return QLatin1Char(' ') + QString(std::max(0, grid.RowOutlineLevel(row)), QLatin1Char('.')) + QLatin1Char(' ') + text;
+}
+
+}  // namespace zylprint
