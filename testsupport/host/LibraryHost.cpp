@@ -240,19 +240,25 @@ bool LibraryHost::Private::loadStructure(const QString& itemKey, const QString& 
         const QStringList keys{QStringLiteral("ITEM.ITEM_KEY"), QStringLiteral("ITEM.REVISION")};
         zyl::VbArray fields = zyl::VbArray::make2(0, int(kStructureFields.size()) - 1, 0, 1);
         for (int i = 0; i < kStructureFields.size(); ++i) fields.set(i, 0, kStructureFields[i]);
-        clsRequestWrapper request;
-        request.setobjects(utils.getObjectsXmlForQueryHistory(QStringLiteral("ITEM"), zyl::vbArray(fields),
-                                                              zyl::vbArray(zyl::VbArray::fromStrings(keys)),
-                                                              zyl::vbArray(zyl::VbArray::fromStrings({itemKey, revision}))));
-        request.setparams(utils.getParamsXmlForQueryTreeRequest(QStringLiteral("WIP"), QString(), 0,
-                                                                QStringLiteral("No"), QStringLiteral("Yes")));
-        const std::optional<QString> reply =
-            send(request.buildrequest(QStringLiteral("SelkoQueryEffectiveTree")), QStringLiteral("SelkoQueryEffectiveTree"));
+        // A released item opens in the released mode, a working one in the work-in-progress mode.
+        std::optional<QString> reply;
+        for (const QString& mode : {QStringLiteral("RELEASED"), QStringLiteral("WIP")}) {
+            clsRequestWrapper request;
+            request.setobjects(utils.getObjectsXmlForQueryHistory(
+                QStringLiteral("ITEM"), zyl::vbArray(fields), zyl::vbArray(zyl::VbArray::fromStrings(keys)),
+                zyl::vbArray(zyl::VbArray::fromStrings({itemKey, revision}))));
+            request.setparams(
+                utils.getParamsXmlForQueryTreeRequest(mode, QString(), 0, QStringLiteral("No"), QStringLiteral("Yes")));
+            reply = send(request.buildrequest(QStringLiteral("SelkoQueryEffectiveTree")),
+                         QStringLiteral("SelkoQueryEffectiveTree"));
+            if (reply) break;
+        }
         if (!reply) return false;
 
         // The grid: the columns laid out by the grid layout, a hidden column for each further
         // field of the reply (the tree's flags), the rows filled by key, then the outline.
-        QString columns = QStringLiteral("<GRID_COLS ID=\"LIBHOST_STRUCTURE\" BASE_OBJECT=\"ITEM\">");
+        QString columns =
+            QStringLiteral("<GRID_COLS ID=\"LIBHOST_STRUCTURE\" BASE_OBJECT=\"ITEM\" RELATED_OBJECTS=\"CHILD_LINKS\">");
         for (const QString& field : kStructureFields)
             columns += QLatin1Char('<') + field + QStringLiteral(" WIDTH=\"1800\"/>");
         columns += QStringLiteral("</GRID_COLS>");

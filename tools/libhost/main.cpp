@@ -11,6 +11,7 @@
 #include "IclsTreeFind.h"
 
 #include "Automation.h"
+#include "FlexGrid.h"
 #include "Dialogs.h"
 #include "VbError.h"
 
@@ -129,7 +130,7 @@ int main(int argc, char** argv) {
     find->addAction(QStringLiteral("Re&load the structure"), [&host] {
         if (!host.loadStructure()) zyl::MsgBox(host.errorString(), zyl::vb::Critical, QStringLiteral("Library host"));
     });
-    find->addAction(QStringLiteral("&Quit"), qApp, &QCoreApplication::quit, QKeySequence::Quit);
+    find->addAction(QStringLiteral("&Quit"), QKeySequence::Quit, qApp, &QCoreApplication::quit);
 
     if (parser.isSet(screenshot)) {
         takeScreenshots(host, parser.value(screenshot));

@@ -14,7 +14,7 @@
 #include <QPointer>
 #include <QString>
 
-class QTreeWidget;
+#include <QTreeWidget>
 
 namespace zylfind {
 
