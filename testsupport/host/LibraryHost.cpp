@@ -260,7 +260,9 @@ bool LibraryHost::Private::loadStructure(const QString& itemKey, const QString& 
         QString columns =
             QStringLiteral("<GRID_COLS ID=\"LIBHOST_STRUCTURE\" BASE_OBJECT=\"ITEM\" RELATED_OBJECTS=\"CHILD_LINKS\">");
         for (const QString& field : kStructureFields)
-            columns += QLatin1Char('<') + field + QStringLiteral(" WIDTH=\"1800\"/>");
+            columns += QLatin1Char('<') + field +
+                       (field.endsWith(QLatin1String("NAME")) ? QStringLiteral(" WIDTH=\"3000\"/>")
+                                                              : QStringLiteral(" WIDTH=\"1500\"/>"));
         columns += QStringLiteral("</GRID_COLS>");
         zyl::XmlDocument columnsDocument;
         columnsDocument.loadXML(columns);
@@ -286,7 +288,7 @@ bool LibraryHost::Private::loadStructure(const QString& itemKey, const QString& 
             grid->setRowOutlineLevel(r, levelCol >= 0 ? grid->TextMatrix(r, levelCol).toInt() : 0);
         }
         grid->setOutlineCol(0);
-        grid->setOutlineBar(zyl::flex::outlineBarComplete);
+        grid->setOutlineBar(zyl::flex::outlineBarCompleteLeaf);
         grid->setTopRow(grid->FixedRows());
 
         // The tree: one node per row, under the nearest row above it of a lower level.
