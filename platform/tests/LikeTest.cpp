@@ -72,7 +72,7 @@ TEST(LikeTest, CompiledWithoutRegardToCaseBothSidesAreComparedUpperCased) {
         bool matches;
     };
     for (const Case& c : {Case{"abc1", "A*1", true}, Case{"ABC1", "a*1", true}, Case{"b", "[A-C]", true},
-                          Case{"B", "[a-c]", true}, Case{"d", "[!A-C]", true}, Case{"Ã©tÃ©", "ÃT?", true},
+                          Case{"B", "[a-c]", true}, Case{"d", "[!A-C]", true}, Case{"\xC3\xA9t\xC3\xA9", "\xC3\x89T?", true},
                           Case{"ab", "a", false}}) {
         const zyl::LikePattern pattern(QString::fromUtf8(c.pattern), Qt::CaseInsensitive);
         EXPECT_EQ(pattern.matches(QString::fromUtf8(c.text)), c.matches) << c.text << " / " << c.pattern;
