@@ -11,7 +11,18 @@ namespace {
 }
 }  // namespace
 
-LikePattern::LikePattern(const QString& pattern) {
+namespace {
+inline char16_t upper(char16_t c) {
+    if (c < 0x80) return c >= u'a' && c <= u'z' ? char16_t(c - (u'a' - u'A')) : c;
+    return QChar::toUpper(c);
+}
+}  // namespace
+
+LikePattern::LikePattern(const QString& givenPattern, Qt::CaseSensitivity caseSensitivity)
+    : m_upper(caseSensitivity == Qt::CaseInsensitive) {
+    QString pattern = givenPattern;
+    if (m_upper)
+        for (QChar& c : pattern) c = QChar(upper(c.unicode()));
     const qsizetype n = pattern.size();
     qsizetype i = 0;
     while (i < n) {
@@ -46,13 +57,13 @@ LikePattern::LikePattern(const QString& pattern) {
                 const bool atListEnd = i + 1 < n && pattern.at(i + 1) == u']';
                 if (d == u'-' && i != listStart && !atListEnd) {
                     // A hyphen that joins no two characters: after a range ("[a-c-e]").
-                    invalidPattern(pattern, QStringLiteral("a hyphen at column %1 stands between no two characters")
+                    invalidPattern(givenPattern, QStringLiteral("a hyphen at column %1 stands between no two characters")
                                                 .arg(i + 1));
                 }
                 if (i + 2 < n && pattern.at(i + 1) == u'-' && pattern.at(i + 2) != u']') {
                     const char16_t high = pattern.at(i + 2).unicode();
                     if (high < d)
-                        invalidPattern(pattern, QStringLiteral("the range at column %1 descends").arg(i + 1));
+                        invalidPattern(givenPattern, QStringLiteral("the range at column %1 descends").arg(i + 1));
                     m_ranges.push_back({d, high});
                     i += 3;
                     continue;
@@ -61,7 +72,7 @@ LikePattern::LikePattern(const QString& pattern) {
                 ++i;
             }
             if (!closed)
-                invalidPattern(pattern, QStringLiteral("the \"[\" at column %1 is not closed").arg(open + 1));
+                invalidPattern(givenPattern, QStringLiteral("the \"[\" at column %1 is not closed").arg(open + 1));
             token.last = int(m_ranges.size());
             // "[]" is the zero-length text: it matches no character, so it adds nothing.
             if (!token.negated && token.first == token.last) continue;
@@ -108,7 +119,7 @@ bool LikePattern::matches(QStringView text) const {
             starText = t;
             continue;
         }
-        if (p < m && tokenMatches(m_tokens[p], text.at(t).unicode())) {
+        if (p < m && tokenMatches(m_tokens[p], m_upper ? upper(text[t].unicode()) : text[t].unicode())) {
             ++p;
             ++t;
             continue;

@@ -20,6 +20,10 @@
 // range ("[Z-A]"), or a hyphen that is neither a range's nor at an end of its list
 // ("[a-c-e]").
 //
+// Compiled with Qt::CaseInsensitive, the pattern and every text are compared upper-cased,
+// character by character (as VB's UCase(text) Like UCase(pattern), without making the
+// upper-cased copy of each text).
+//
 // A compiled pattern matches a text in at most (text length x pattern length) steps,
 // without recursion and without allocating; compile once to test many texts.
 
@@ -33,7 +37,7 @@ namespace zyl {
 class LikePattern {
 public:
     // Compiles the pattern; raises 93 when it is malformed.
-    explicit LikePattern(const QString& pattern);
+    explicit LikePattern(const QString& pattern, Qt::CaseSensitivity caseSensitivity = Qt::CaseSensitive);
 
     bool matches(QStringView text) const;
 
@@ -55,6 +59,7 @@ private:
 
     std::vector<Token> m_tokens;
     std::vector<Range> m_ranges;
+    bool m_upper = false;  // texts are compared upper-cased
 };
 
 // text Like pattern (the pattern compiled for this one test).

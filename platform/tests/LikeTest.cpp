@@ -65,6 +65,22 @@ TEST(LikeTest, AMalformedPatternRaises93WhateverTheText) {
     }
 }
 
+TEST(LikeTest, CompiledWithoutRegardToCaseBothSidesAreComparedUpperCased) {
+    struct Case {
+        const char* text;
+        const char* pattern;
+        bool matches;
+    };
+    for (const Case& c : {Case{"abc1", "A*1", true}, Case{"ABC1", "a*1", true}, Case{"b", "[A-C]", true},
+                          Case{"B", "[a-c]", true}, Case{"d", "[!A-C]", true}, Case{"\xC3\xA9t\xC3\xA9", "\xC3\x89T?", true},
+                          Case{"ab", "a", false}}) {
+        const zyl::LikePattern pattern(QString::fromUtf8(c.pattern), Qt::CaseInsensitive);
+        EXPECT_EQ(pattern.matches(QString::fromUtf8(c.text)), c.matches) << c.text << " / " << c.pattern;
+    }
+    // The default compares as it stands.
+    EXPECT_FALSE(zyl::LikePattern(QStringLiteral("A*1")).matches(u"abc1"));
+}
+
 TEST(LikeTest, ACompiledPatternTestsLongTextsWithoutBlowingUp) {
     // Many stars against a long text that almost matches: the matcher stays linear per star.
     const QString text = QString(20000, QLatin1Char('a')) + QLatin1Char('b');

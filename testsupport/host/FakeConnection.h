@@ -1,10 +1,9 @@
 #pragma once
 // A stand-in for the connection component "zylconn2.IConnect" for the client suites that
 // log in to the test server: the end-to-end suites of the server, and every library and
-// control tested in the shared host (LibraryHost.h). It shows no login
-// dialog: the test (or the host) sends the "Connect" itself through the client's request
-// path and hands the reply to takeLogin; from then on the stand-in answers as the real
-// component does:
+// control tested in the shared host (LibraryHost.h). It shows no login dialog: the test (or
+// the host) sends the "Connect" itself through the client's request path and hands the
+// reply to takeLogin; from then on the stand-in answers as the real component does:
 //   ConnectInfo        the ConnectInfo the request builder puts into every request
 //                      (values encoded once; the password stays in it after the login)
 //   ConnectionDetails  the details of the session as a 2 x n array: (0, i) a name,

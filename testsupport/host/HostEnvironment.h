@@ -2,7 +2,8 @@
 // One shared host for a whole test program: started before its first test and stopped
 // after its last (a GoogleTest environment), so the server starts once per program.
 // Register it once, in one test file of the program:
-//   static auto* const hostEnvironment = ::testing::AddGlobalTestEnvironment(new zyltest::HostEnvironment);
+//   [[maybe_unused]] static auto* const hostEnvironment =
+//       ::testing::AddGlobalTestEnvironment(new zyltest::HostEnvironment);
 // and reach the host from any test with zyltest::HostEnvironment::host(). A test that
 // changes the host's grid or tree lays them out again first (LibraryHost::loadStructure),
 // and one that points the communication defaults elsewhere puts them back.

@@ -240,23 +240,29 @@ bool LibraryHost::Private::loadStructure(const QString& itemKey, const QString& 
         const QStringList keys{QStringLiteral("ITEM.ITEM_KEY"), QStringLiteral("ITEM.REVISION")};
         zyl::VbArray fields = zyl::VbArray::make2(0, int(kStructureFields.size()) - 1, 0, 1);
         for (int i = 0; i < kStructureFields.size(); ++i) fields.set(i, 0, kStructureFields[i]);
-        clsRequestWrapper request;
-        request.setobjects(utils.getObjectsXmlForQueryHistory(QStringLiteral("ITEM"), zyl::vbArray(fields),
-                                                              zyl::vbArray(zyl::VbArray::fromStrings(keys)),
-                                                              zyl::vbArray(zyl::VbArray::fromStrings({itemKey, revision}))));
-        // The sample's structures are released: they open in the released mode (the server
-        // refuses a released root in the work-in-progress mode).
-        request.setparams(utils.getParamsXmlForQueryTreeRequest(QStringLiteral("RELEASED"), QString(), 0,
-                                                                QStringLiteral("No"), QStringLiteral("Yes")));
-        const std::optional<QString> reply =
-            send(request.buildrequest(QStringLiteral("SelkoQueryEffectiveTree")), QStringLiteral("SelkoQueryEffectiveTree"));
+        // A released item opens in the released mode, a working one in the work-in-progress mode.
+        std::optional<QString> reply;
+        for (const QString& mode : {QStringLiteral("RELEASED"), QStringLiteral("WIP")}) {
+            clsRequestWrapper request;
+            request.setobjects(utils.getObjectsXmlForQueryHistory(
+                QStringLiteral("ITEM"), zyl::vbArray(fields), zyl::vbArray(zyl::VbArray::fromStrings(keys)),
+                zyl::vbArray(zyl::VbArray::fromStrings({itemKey, revision}))));
+            request.setparams(
+                utils.getParamsXmlForQueryTreeRequest(mode, QString(), 0, QStringLiteral("No"), QStringLiteral("Yes")));
+            reply = send(request.buildrequest(QStringLiteral("SelkoQueryEffectiveTree")),
+                         QStringLiteral("SelkoQueryEffectiveTree"));
+            if (reply) break;
+        }
         if (!reply) return false;
 
         // The grid: the columns laid out by the grid layout, a hidden column for each further
         // field of the reply (the tree's flags), the rows filled by key, then the outline.
-        QString columns = QStringLiteral("<GRID_COLS ID=\"LIBHOST_STRUCTURE\" BASE_OBJECT=\"ITEM\">");
+        QString columns =
+            QStringLiteral("<GRID_COLS ID=\"LIBHOST_STRUCTURE\" BASE_OBJECT=\"ITEM\" RELATED_OBJECTS=\"CHILD_LINKS\">");
         for (const QString& field : kStructureFields)
-            columns += QLatin1Char('<') + field + QStringLiteral(" WIDTH=\"1800\"/>");
+            columns += QLatin1Char('<') + field +
+                       (field.endsWith(QLatin1String("NAME")) ? QStringLiteral(" WIDTH=\"3000\"/>")
+                                                              : QStringLiteral(" WIDTH=\"1500\"/>"));
         columns += QStringLiteral("</GRID_COLS>");
         zyl::XmlDocument columnsDocument;
         columnsDocument.loadXML(columns);
@@ -282,7 +288,7 @@ bool LibraryHost::Private::loadStructure(const QString& itemKey, const QString& 
             grid->setRowOutlineLevel(r, levelCol >= 0 ? grid->TextMatrix(r, levelCol).toInt() : 0);
         }
         grid->setOutlineCol(0);
-        grid->setOutlineBar(zyl::flex::outlineBarComplete);
+        grid->setOutlineBar(zyl::flex::outlineBarCompleteLeaf);
         grid->setTopRow(grid->FixedRows());
 
         // The tree: one node per row, under the nearest row above it of a lower level.

@@ -20,8 +20,11 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
 #include <QTreeWidget>
@@ -41,17 +44,29 @@ void command(const QString& what, const std::function<void()>& run) {
     }
 }
 
-// With --screenshot: the window, then the find window over it, saved as PNG files.
+// With --screenshot: the window, the find window over it with a text typed, and the window
+// after that search, saved as PNG files.
 void takeScreenshots(zyltest::LibraryHost& host, const QString& prefix) {
     host.window()->grab().save(prefix + QStringLiteral("-window.png"));
     auto* poll = new QTimer(host.window());
-    QObject::connect(poll, &QTimer::timeout, [poll, prefix] {
+    QObject::connect(poll, &QTimer::timeout, [poll, prefix, &host] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!dialog) return;
         poll->stop();
+        auto* text = dialog->findChild<QLineEdit*>(QStringLiteral("txtSearchText"));
+        auto* find = dialog->findChild<QPushButton*>(QStringLiteral("cmdFind"));
+        if (text && find) {
+            text->setText(QStringLiteral("P-111"));
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
+            QCoreApplication::sendEvent(text, &release);
+        }
         dialog->grab().save(prefix + QStringLiteral("-find.png"));
-        dialog->reject();
-        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        if (find) find->click();
+        if (dialog->isVisible()) dialog->reject();
+        QTimer::singleShot(50, qApp, [&host, prefix] {
+            host.window()->grab().save(prefix + QStringLiteral("-found.png"));
+            QCoreApplication::quit();
+        });
     });
     poll->start(20);
 }

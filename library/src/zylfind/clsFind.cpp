@@ -115,8 +115,8 @@ bool clsFind::Condition::matches(const QString& text) {
         return start.compare(m_find, Qt::CaseInsensitive) == 0 && IsTextMatch(m_find, start, m_caseSensitive);
     }
     case Kind::WildCard:
-        if (!m_pattern) m_pattern.emplace(m_find.toUpper());
-        return m_pattern->matches(text.toUpper());
+        if (!m_pattern) m_pattern.emplace(m_find, Qt::CaseInsensitive);
+        return m_pattern->matches(text);
     case Kind::Nothing: break;
     }
     return false;

@@ -55,7 +55,9 @@ public:
 
     // Whether strFind occurs in strText: found without regard to letter case (the empty
     // find text at the start of any text that is not empty, nothing in the empty text);
-    // with bCaseSensitive, found with exactly the same characters at some place.
+    // with bCaseSensitive, found with exactly the same characters at some place. Found at any
+    // position of a text of any length (a 16-bit position would miss a text found past
+    // character 32,767).
     static bool IsTextMatch(QStringView strFind, QStringView strText, bool bCaseSensitive);
 
     // One search condition, for many texts:
@@ -65,8 +67,9 @@ public:
     //               character for character, whatever the case box says
     //   "Starts"    the text's first Len(find) characters equal the find text upper-cased,
     //               and IsTextMatch on them
-    //   "WildCard"  the text upper-cased Like the find text upper-cased; letter case never
-    //               counts. A malformed pattern raises 93 at the first text tested.
+    //   "WildCard"  the text upper-cased Like the find text upper-cased (character by
+    //               character); letter case never counts. A malformed pattern raises 93 at
+    //               the first text tested.
     class Condition {
     public:
         Condition(const QString& findText, const QString& findType, bool caseSensitive,

@@ -63,6 +63,8 @@ void clsQueryFind::MarkFoundRows(const QString& strFindText, const QString& strF
         const QString request = RunQuery(strFindText, strFindType, bCaseSensitive);
         QVariant numbers;
         QString response;
+        // No request (an unknown query, a request that could not be built) is not sent: an
+        // empty text would only come back as the server's error.
         if (!request.isEmpty() && SendRequestToServer(request, response)) numbers = getArrValues(response);
 
         bool found = false;
@@ -149,7 +151,7 @@ bool clsQueryFind::SendRequestToServer(const QString& strRequest, QString& strRe
             if (!message) zyl::vbRaise(zyl::err::ObjectVariableNotSet);
             text = message->Description();
         }
-        zyl::MsgBox(text, zyl::vb::OKOnly | zyl::vb::Exclamation);
+        zyl::MsgBox(text, zyl::vb::OKOnly | zyl::vb::Exclamation);  // titled with the application's name
         return false;
     } catch (...) {
         report("clsQueryFind:SendRequestToServer");

@@ -44,7 +44,8 @@ namespace zylfind {
 class clsQueryFind : public FinderBase {
     Q_OBJECT
 public:
-    // Creates the communication wrapper (never initialised).
+    // Creates the communication wrapper (never initialised). Each search builds its request
+    // with a request wrapper of its own; the finder keeps none between searches.
     clsQueryFind();
     ~clsQueryFind() override;
 

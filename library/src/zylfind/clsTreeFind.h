@@ -5,8 +5,9 @@
 // and counted. A tree has one selected node, so the last match (in node order) is the
 // selected one. Nothing is scrolled or expanded: a node under a collapsed parent is marked
 // and counted and stays hidden. "Exact" is always case-sensitive here, whatever the case box
-// says (the grid finder's "Exact" follows the box). Node order is the tree's order from the
-// top (each node before its children), and node numbers are 32-bit.
+// says: the tree finder's own rule, kept although the grid finder's "Exact" follows the
+// box (no program of the system creates the tree finder). Node order is the tree's order
+// from the top (each node before its children), and node numbers are 32-bit.
 // Errors end Show and MarkFoundRows silently, as in the grid finder.
 
 #include "FinderBase.h"

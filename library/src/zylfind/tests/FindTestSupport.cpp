@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 // One host for the whole program: the server starts once.
-static ::testing::Environment* const kFindHostEnvironment =
+[[maybe_unused]] static ::testing::Environment* const kFindHostEnvironment =
     ::testing::AddGlobalTestEnvironment(new zyltest::HostEnvironment);
 
 namespace findtest {

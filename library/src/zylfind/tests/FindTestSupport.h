@@ -23,21 +23,22 @@
 #include <QTreeWidget>
 
 #include <functional>
+#include <ostream>
 #include <memory>
 
 namespace findtest {
 
 inline zyltest::LibraryHost& host() { return zyltest::HostEnvironment::host(); }
 
-// A facade of the find library, created from its plugin by identifier.
+// A facade of the find library, created from its plugin by identifier; *object becomes the
+// object that raises its events.
 template <class I>
-std::shared_ptr<I> create(const char* progId) {
-    return zyl::createObjectAs<I>(QString::fromLatin1(progId));
-}
-// The facade as the object that raises its events.
-template <class I>
-QObject* objectOf(const std::shared_ptr<I>& facade) {
-    return dynamic_cast<QObject*>(facade.get());
+std::shared_ptr<I> create(const char* progId, QObject** object = nullptr) {
+    const std::shared_ptr<QObject> created = zyl::CreateObject(QString::fromLatin1(progId));
+    I* typed = qobject_cast<I*>(created.get());
+    if (!typed) zyl::vbRaise(zyl::err::TypeMismatch);
+    if (object) *object = created.get();
+    return std::shared_ptr<I>(created, typed);
 }
 
 // The colour of a marked row, as the grid's cell setting 6 reads it back.
@@ -99,3 +100,9 @@ QStringList boxes();
 bool boxOverFindWindow(int index);
 
 }  // namespace findtest
+
+// Readable failure output.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QStringList& list, std::ostream* os) {
+    *os << '[' << list.join(QStringLiteral(", ")).toStdString() << ']';
+}

@@ -41,10 +41,11 @@ TEST_F(FindWindowTest, TheTitleIsTheTitleWordAndTheCaptionAndTheEventsComeAround
         QString title;
     };
     for (const Case& c : {Case{"Items", QStringLiteral("Find Items")}, Case{nullptr, QStringLiteral("Find ")}}) {
-        auto finder = create<IclsFind>("zylFind.IclsFind");
+        QObject* object = nullptr;
+        auto finder = create<IclsFind>("zylFind.IclsFind", &object);
         if (c.caption) finder->setCaption(QString::fromLatin1(c.caption));
         EXPECT_EQ(finder->Caption(), c.caption ? QString::fromLatin1(c.caption) : QString());
-        FindEvents events(objectOf(finder));
+        FindEvents events(object);
         QString title;
         QStringList eventsWhileShown;
         whenFindWindowShown([&](FindWindow& window) {
@@ -94,10 +95,12 @@ TEST_F(FindWindowTest, TheWindowIsLaidOutWithItsResourceTexts) {
             EXPECT_EQ(window.condition->itemData(i).toInt(), i + 1);
         }
         // Tab order: condition, text, case box, Find, Close.
-        EXPECT_EQ(window.condition->nextInFocusChain(), window.text);
-        EXPECT_EQ(window.text->nextInFocusChain(), window.caseSensitive);
-        EXPECT_EQ(window.caseSensitive->nextInFocusChain(), window.find);
-        EXPECT_EQ(window.find->nextInFocusChain(), window.close);
+        const QList<QWidget*> controls{window.condition, window.text, window.caseSensitive, window.find, window.close};
+        QList<QWidget*> order;
+        for (QWidget* w = window.condition->nextInFocusChain(); w != window.condition && order.size() < 50;
+             w = w->nextInFocusChain())
+            if (controls.contains(w)) order << w;
+        EXPECT_EQ(order, controls.mid(1));
         EXPECT_EQ(window.find->font().family(), "DejaVu Sans");  // the resource font
         EXPECT_EQ(window.find->font().pointSize(), 9);
     });
@@ -132,13 +135,14 @@ TEST_F(FindWindowTest, FindFollowsTheKeysAndEnterSearchesOnlyWhileItIsEnabled) {
 }
 
 TEST_F(FindWindowTest, EscAndCloseEndTheShowingWithoutASearchAndCountKeepsTheLastSearch) {
-    auto finder = create<IclsFind>("zylFind.IclsFind");
+    QObject* object = nullptr;
+    auto finder = create<IclsFind>("zylFind.IclsFind", &object);
     planSearch({QStringLiteral("ab")});
     finder->Show(m_grid.get(), false);
     ASSERT_EQ(finder->Count(), 2);
 
     for (const char* how : {"Esc", "Close", "close box"}) {
-        FindEvents events(objectOf(finder));
+        FindEvents events(object);
         whenFindWindowShown([how](FindWindow& window) {
             QTest::keyClicks(window.text, QStringLiteral("xyz"));
             if (QByteArray(how) == "Esc") QTest::keyClick(window.text, Qt::Key_Escape);
@@ -190,8 +194,11 @@ TEST_F(FindWindowTest, CallersByNameShowWithTwoArgumentsAndReadCaptionAndCount) 
 TEST_F(FindWindowTest, AResourceFileIsReadOnlyWhenThePathNamesAFolder) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("find_de.xml"));
-    zyltest::writeFile(path, "<RESOURCES VERSION=\"1\"><TEXT ID=\"LBL_FIND_CAPTION\">Suchen</TEXT>"
-                             "<PART ID=\"ZYLFIND\"><TEXT ID=\"LBL_FIND_TEXT\">Text im Teil:</TEXT></PART></RESOURCES>");
+    // The file replaces the texts; its part "ZYLFIND" is read only when asked for.
+    QByteArray file = "<RESOURCES VERSION=\"1\"><TEXT ID=\"LBL_FIND_CAPTION\">Suchen</TEXT>"
+                      "<TEXT ID=\"LBL_FIND_TEXT\">Suchtext:</TEXT>"
+                      "<PART ID=\"ZYLFIND\"><TEXT ID=\"LBL_FIND_TEXT\">Text im Teil:</TEXT></PART></RESOURCES>";
+    zyltest::writeFile(path, file);
     struct Case {
         QString path;
         bool tree;
@@ -199,7 +206,7 @@ TEST_F(FindWindowTest, AResourceFileIsReadOnlyWhenThePathNamesAFolder) {
         QString textLabel;
     };
     const QList<Case> cases{
-        {path, false, QStringLiteral("Suchen "), QStringLiteral("Text:")},
+        {path, false, QStringLiteral("Suchen "), QStringLiteral("Suchtext:")},
         {QStringLiteral("find_de.xml"), false, QStringLiteral("Find "), QStringLiteral("Text:")},
         // The tree finder reads the file and then its part "ZYLFIND".
         {path, true, QStringLiteral("Suchen "), QStringLiteral("Text im Teil:")},

@@ -53,7 +53,9 @@ TEST_P(GridFinderCases, MarksAndCountsTheMatchingRowsOnly) {
     EXPECT_FALSE(openAfterSearch);
     EXPECT_EQ(grid->Row(), -1);
     EXPECT_EQ(boxes(), c.marked.isEmpty() ? QStringList{kNotFoundBox} : QStringList{});
-    if (c.marked.isEmpty()) EXPECT_FALSE(boxOverFindWindow(0));  // after the window closed
+    if (c.marked.isEmpty()) {
+        EXPECT_FALSE(boxOverFindWindow(0));  // after the window closed
+    }
     EXPECT_EQ(textsOf(*grid->model()), before);  // nothing but the marks changes
 }
 

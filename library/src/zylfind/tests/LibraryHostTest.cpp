@@ -13,10 +13,13 @@
 #include "Variant.h"
 #include "xml/Xml.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace findtest;
 
@@ -51,7 +54,9 @@ TEST(LibraryHostTest, TheConnectionStandInAnswersTheDetailsOfTheLoginByEitherSpe
 TEST(LibraryHostTest, TheConnectionRecordIsTheUsersOnlyAndHoldsTheSessionWithoutThePassword) {
     const QString path = host().currentConnectionPath();
     ASSERT_TRUE(QFileInfo::exists(path)) << path.toStdString();
-    EXPECT_EQ(QFile::permissions(path) & 0x0FFF, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
     const QByteArray bytes = zyltest::readFile(path);
     EXPECT_FALSE(bytes.contains("anna-pw"));
     zyl::XmlDocument record;

@@ -10,6 +10,8 @@
 
 #include "xml/Xml.h"
 
+#include <QCoreApplication>
+#include <QMainWindow>
 #include <QTcpServer>
 
 #include <gtest/gtest.h>
@@ -50,15 +52,25 @@ QByteArray rowsetReply(const QStringList& rows, const QByteArray& code = "OK") {
 
 class QueryFinderTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(host().loadStructure()) << host().errorString().toStdString(); }
+    // The grid shows one of its rows (each as tall as the window), so that any marked row
+    // can become the top row.
+    void SetUp() override {
+        ASSERT_TRUE(host().loadStructure()) << host().errorString().toStdString();
+        for (int r = grid().FixedRows(); r < grid().Rows(); ++r) grid().setRowHeight(r, 15 * 1000);
+        QCoreApplication::processEvents();
+        grid().setTopRow(grid().Rows() - 1);
+        ASSERT_EQ(grid().TopRow(), grid().Rows() - 1) << "the grid shows more than one row";
+        grid().setTopRow(1);
+    }
     void TearDown() override { host().restoreCommDefaults(); }
 
     zyl::FlexGrid& grid() { return *host().grid(); }
 
     // One search on the host's grid; the finder made after the defaults in force now.
     void search(const Search& s, bool isTree = false, const QString& query = kQuery, bool onTop = false) {
-        auto finder = create<IclsQueryFind>("zylFind.IclsQueryFind");
-        m_events = std::make_unique<FindEvents>(objectOf(finder));
+        QObject* object = nullptr;
+        auto finder = create<IclsQueryFind>("zylFind.IclsQueryFind", &object);
+        m_events = std::make_unique<FindEvents>(object);
         planSearch(s, [this](FindWindow& window) { m_openAfterSearch = window.dialog->isVisible(); });
         finder->Show(&grid(), query, QStringLiteral("P-1100"), QStringLiteral("A"), isTree, QString(), onTop);
     }
@@ -161,7 +173,7 @@ TEST_F(QueryFinderTest, TheRequestCarriesThePatternOfTheConditionEncodedOnce) {
         const QString objects = QStringLiteral("/Request/Method/OBJECTS/");
         EXPECT_EQ(text(QStringLiteral("/Request/Method/Name")), "SelkoQuery");
         EXPECT_EQ(text(objects + "CONDITION3/Value"), c.value);
-        EXPECT_EQ(text(objects + "CONDITION3/Field"), "DESIGNATION_KEY");
+        EXPECT_EQ(text(objects + "CONDITION3/Field"), "REFERENCE_DESIGNATION.DESIGNATION_KEY");
         EXPECT_EQ(text(objects + "CONDITION1/Value"), "P-1100");
         EXPECT_EQ(text(objects + "CONDITION2/Value"), "A");
         EXPECT_EQ(text(objects + "CONDITION2/Relation"), "AND");
@@ -250,7 +262,10 @@ TEST_F(QueryFinderTest, WithoutTheFindNumberColumnTheSearchStopsWithTheCriticalB
     grid().setColKey(grid().ColIndex(QStringLiteral("CHILD_LINKS.FIND_NO")), QStringLiteral("SOMETHING_ELSE"));
     search({QStringLiteral("m")});
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_TRUE(boxes().first().contains(QLatin1String("clsQueryFind:MarkFoundRows"))) << boxes().first().toStdString();
+    // The critical-error box names the library, whose title it took when it was loaded.
+    EXPECT_TRUE(boxes().first().startsWith(QLatin1String("ZYL Client-zylFind|A critical error occurred in: "
+                                                         "zylFind.clsQueryFind:MarkFoundRows")))
+        << boxes().first().toStdString();
     EXPECT_TRUE(m_openAfterSearch);
     EXPECT_EQ(m_events->events, (QStringList{"OpenFind:hidden", "CloseFind:hidden"}));
 }

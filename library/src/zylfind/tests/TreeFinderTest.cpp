@@ -109,8 +109,9 @@ TEST_F(TreeFinderTest, ATreeWithoutNodesShowsTheBoxAfterTheWindowClosed) {
 }
 
 TEST_F(TreeFinderTest, AnObjectThatIsNoTreeIsATypeMismatchAfterOpenFindAndNoWindowOpens) {
-    auto finder = create<IclsTreeFind>("zylFind.IclsTreeFind");
-    FindEvents events(objectOf(finder));
+    QObject* object = nullptr;
+    auto finder = create<IclsTreeFind>("zylFind.IclsTreeFind", &object);
+    FindEvents events(object);
     QLabel label;
     bool windowSeen = false;
     // No window is expected: a short look from a timer instead of planning a search.
