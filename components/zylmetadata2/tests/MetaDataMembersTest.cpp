@@ -441,7 +441,7 @@ TEST_F(MetaDataMembersTest, RefusedFiles) {
 // read without recursion, and what it defines beside that is read as from the plain file.
 TEST_F(MetaDataMembersTest, FilesNested200000LevelsDeepAreReadWithoutRecursion) {
     const auto answers = [this] {
-        return QStringList{texts(m_meta.getObjects()).join(','), rows(m_meta.getPreferencesAsArray()).join(','),
+        return QStringList{textsOrNone(m_meta.getObjects()).join(','), rows(m_meta.getPreferencesAsArray()).join(','),
                            rows(m_meta.getCategories()).join(','), rows(m_meta.getUdtypeList("A")).join(','),
                            m_meta.DepTypeExists("A", "REF_LIST") ? "yes" : "no"};
     };

@@ -9,6 +9,7 @@
 
 #include "FakeConnection.h"
 #include "PdmTestServer.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,3 @@ protected:
 
 }  // namespace e2e
 
-// Readable failure output.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
-inline void PrintTo(const QStringList& list, std::ostream* os) { *os << '[' << list.join(", ").toStdString() << ']'; }

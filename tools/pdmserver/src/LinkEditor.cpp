@@ -100,22 +100,7 @@ LinkTarget LinkEditor::read() {
         if (!ownPrefix || index < 0)
             m_ctx.fail(rc::ERROR, kUnknownField, QStringLiteral("%1 is not an attribute of the link %2").arg(name, def.name));
         const QString value = elementText(a);
-        QString stored = value;
-        const FieldDef& attr = def.attrs[index];
-        if (attr.kind == FieldKind::Date) {
-            const auto iso = wireDateToIso(value, m_ctx.today());
-            if (!iso)
-                m_ctx.fail(rc::ERROR, QStringLiteral("E-000006-REQ-BAD_VALUE"),
-                           QStringLiteral("the value \"%1\" of %2 is not a date MM/DD/YYYY").arg(value, name));
-            stored = *iso;
-        } else if (attr.kind == FieldKind::Number && !value.trimmed().isEmpty()) {
-            bool ok = false;
-            value.trimmed().toDouble(&ok);
-            if (!ok)
-                m_ctx.fail(rc::ERROR, QStringLiteral("E-000006-REQ-BAD_VALUE"),
-                           QStringLiteral("the value \"%1\" of %2 is not a number").arg(value, name));
-            stored = value.trimmed();
-        }
+        const QString stored = m_ctx.storedValue(def.attrs[index], value, name);
         const auto at = position.constFind(index);
         if (at != position.constEnd()) {
             t.attrs[*at].second = stored;

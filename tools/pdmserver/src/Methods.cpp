@@ -44,8 +44,7 @@ void MethodContext::notFound(const ObjKey& key) {
          QStringLiteral("no %1 with the keys %2").arg(key.type->name, key.keys.join(QStringLiteral(", "))));
 }
 
-ObjKey MethodContext::objectKey(const pugi::xml_node& element) {
-    ObjKey key;
+QString MethodContext::elementTypeName(const pugi::xml_node& element) const {
     QString prefix;
     for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element) continue;
@@ -57,6 +56,31 @@ ObjKey MethodContext::objectKey(const pugi::xml_node& element) {
         }
     }
     if (prefix.isEmpty() || !schema.type(prefix)) prefix = attributeNoCase(element, "ID").trimmed();
+    return prefix;
+}
+
+QString MethodContext::storedValue(const FieldDef& field, const QString& value, const QString& name) {
+    if (field.kind == FieldKind::Date) {
+        const auto iso = wireDateToIso(value, today());
+        if (!iso)
+            fail(rc::ERROR, QStringLiteral("E-000006-REQ-BAD_VALUE"),
+                 QStringLiteral("the value \"%1\" of %2 is not a date MM/DD/YYYY").arg(value, name));
+        return *iso;
+    }
+    if (field.kind == FieldKind::Number && !value.trimmed().isEmpty()) {
+        bool ok = false;
+        value.trimmed().toDouble(&ok);
+        if (!ok)
+            fail(rc::ERROR, QStringLiteral("E-000006-REQ-BAD_VALUE"),
+                 QStringLiteral("the value \"%1\" of %2 is not a number").arg(value, name));
+        return value.trimmed();
+    }
+    return value;
+}
+
+ObjKey MethodContext::objectKey(const pugi::xml_node& element) {
+    ObjKey key;
+    const QString prefix = elementTypeName(element);
     key.type = schema.type(prefix);
     if (!key.type)
         fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"),

@@ -66,6 +66,12 @@ public:
     // The object element of that prefix ("IN_OBJECT", "IN_OBJECT0", ...) read as keys;
     // fails with E-000003 when it is missing or names no known type or no key.
     ObjKey objectKey(const pugi::xml_node& element);
+    // The type an object element names: the prefix of its first "TYPE.FIELD" child when the
+    // schema knows it, else its ID attribute; empty when neither names a type.
+    QString elementTypeName(const pugi::xml_node& element) const;
+    // A value sent for a field or link attribute in its stored form (dates as ISO, numbers
+    // trimmed); fails with E-000006 when it is not of the field's kind.
+    QString storedValue(const FieldDef& field, const QString& value, const QString& name);
     ObjKey requiredInObject();
     // The SELECT_FIELDS of the objects fragment, in order; empty when there is none.
     QStringList selectFields() const;

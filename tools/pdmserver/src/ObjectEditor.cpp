@@ -31,17 +31,7 @@ QString keyText(const ObjRow& row) { return row.keyValues().join(QLatin1Char(' '
 ObjectInput ObjectEditor::read(const pugi::xml_node& element) {
     const Schema& schema = m_ctx.schema;
     ObjectInput in;
-    QString prefix;
-    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
-        if (child.type() != pugi::node_element) continue;
-        const QString name = qs(child.name());
-        const int dot = name.indexOf(QLatin1Char('.'));
-        if (dot > 0) {
-            prefix = name.left(dot);
-            break;
-        }
-    }
-    if (prefix.isEmpty() || !schema.type(prefix)) prefix = attributeNoCase(element, "ID").trimmed();
+    const QString prefix = m_ctx.elementTypeName(element);
     in.type = schema.type(prefix);
     if (!in.type)
         m_ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"),
@@ -70,22 +60,7 @@ ObjectInput ObjectEditor::read(const pugi::xml_node& element) {
         if (index < 0 || type.fields[index].hidden)
             m_ctx.fail(rc::ERROR, QStringLiteral("E-000013-REQ-UNKNOWN_FIELD"),
                        QStringLiteral("%1 is not a field of %2").arg(name, in.typeName));
-        QString stored = value;
-        const FieldDef& field = type.fields[index];
-        if (field.kind == FieldKind::Date) {
-            const auto iso = wireDateToIso(value, m_ctx.today());
-            if (!iso)
-                m_ctx.fail(rc::ERROR, QStringLiteral("E-000006-REQ-BAD_VALUE"),
-                           QStringLiteral("the value \"%1\" of %2 is not a date MM/DD/YYYY").arg(value, name));
-            stored = *iso;
-        } else if (field.kind == FieldKind::Number && !value.trimmed().isEmpty()) {
-            bool ok = false;
-            value.trimmed().toDouble(&ok);
-            if (!ok)
-                m_ctx.fail(rc::ERROR, QStringLiteral("E-000006-REQ-BAD_VALUE"),
-                           QStringLiteral("the value \"%1\" of %2 is not a number").arg(value, name));
-            stored = value.trimmed();
-        }
+        const QString stored = m_ctx.storedValue(type.fields[index], value, name);
         const auto at = position.constFind(index);
         if (at != position.constEnd()) {
             in.fields[*at].second = stored;

@@ -100,9 +100,3 @@ QStringList boxes();
 bool boxOverFindWindow(int index);
 
 }  // namespace findtest
-
-// Readable failure output.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
-inline void PrintTo(const QStringList& list, std::ostream* os) {
-    *os << '[' << list.join(QStringLiteral(", ")).toStdString() << ']';
-}

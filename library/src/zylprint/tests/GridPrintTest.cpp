@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDirIterator>
+#include <QScopeGuard>
 #include <QPointer>
 #include <QTemporaryDir>
 
@@ -110,6 +111,21 @@ TEST_F(GridPrintTest, HiddenRowsAreLeftOutAndTheCallersGridStaysAsItWas) {
 }
 
 TEST_F(GridPrintTest, TheGridPictureShowsTheGridNamesItsDocumentAndWritesNoFile) {
+    // The picture shows what the grid shows: every node is opened for it, and closed again
+    // afterwards as the other tests of this host expect it.
+    zyl::FlexGridModel& shown = *host().grid()->model();
+    QList<QPair<int, int>> collapsed;
+    for (int r = shown.FixedRows(); r < shown.Rows(); ++r)
+        if (shown.IsSubtotal(r) && shown.IsCollapsed(r) != 0) collapsed.append({r, shown.IsCollapsed(r)});
+    for (const auto& [row, state] : collapsed) shown.setIsCollapsed(row, 0);
+    // The outline indents the keys: their column is widened so that no key is elided.
+    const int keyCol = shown.ColIndex(QStringLiteral("ITEM.ITEM_KEY"));
+    const int keyWidth = shown.ColWidth(keyCol);
+    shown.setColWidth(keyCol, keyWidth * 3);
+    const auto reclose = qScopeGuard([&] {
+        shown.setColWidth(keyCol, keyWidth);
+        for (const auto& [row, state] : collapsed) shown.setIsCollapsed(row, state);
+    });
     ASSERT_TRUE(m_printer.printGrid(host().grid(), "Picture of P-1000", "Bill of material", "As shown", "Footer", "",
                                     false, 0, false));
     zyl::ReportPreview* preview = previews().last();
