@@ -12,6 +12,8 @@
 #include "HttpClient.h"
 
 #include <QObject>
+
+class QNetworkAccessManager;
 #include <QString>
 
 #include <memory>
@@ -43,6 +45,8 @@ public:
     Q_INVOKABLE bool Init(const QString& strServerName, int intPortNumber,
                           const QString& strServletRelativePath) override;
     Q_INVOKABLE bool SendRequest(const QString& strRequest) override;
+    Q_INVOKABLE bool SendAsyncRequest(const QString& strRequest) override;
+    qint32 NextRequestId() const override { return m_nextRequestId; }
     std::shared_ptr<QObject> Response() const override { return m_response; }
     int Timeout() const override { return m_timeoutMs; }
     void setTimeout(int msecs) override { m_timeoutMs = msecs; }
@@ -60,14 +64,21 @@ public:
     // alive between them where the server allows it.
     zyl::HttpClient& http() { return m_http; }
 
+signals:
+    void RequestResult(qint32 nRequestID, qint32 nHr, const QString& bstrErrors, const QString& bstrResponse);
+
 private:
     QObject* responsePointer() const { return m_response.get(); }
+    QNetworkAccessManager* network();
+    void answerLater(qint32 requestId, qint32 hr, const QString& errors);
 
     zyl::HttpClient m_http;
     HttpTarget m_target;
     bool m_hasServer = false;
     int m_timeoutMs = 60000;
     std::shared_ptr<QObject> m_response;
+    QNetworkAccessManager* m_network = nullptr;  // made at the first asynchronous send; a child
+    qint32 m_nextRequestId = 1;
 };
 
 // The server address of Init's three values; raises zylcomm::errNoServer when they
