@@ -241,13 +241,22 @@ bool LibraryHost::Private::loadStructure(const QString& itemKey, const QString& 
         zyl::VbArray fields = zyl::VbArray::make2(0, int(kStructureFields.size()) - 1, 0, 1);
         for (int i = 0; i < kStructureFields.size(); ++i) fields.set(i, 0, kStructureFields[i]);
         clsRequestWrapper request;
-        request.setobjects(utils.getObjectsXmlForQueryHistory(QStringLiteral("ITEM"), zyl::vbArray(fields),
-                                                              zyl::vbArray(zyl::VbArray::fromStrings(keys)),
-                                                              zyl::vbArray(zyl::VbArray::fromStrings({itemKey, revision}))));
+        const QString objects = utils.getObjectsXmlForQueryHistory(
+            QStringLiteral("ITEM"), zyl::vbArray(fields), zyl::vbArray(zyl::VbArray::fromStrings(keys)),
+            zyl::vbArray(zyl::VbArray::fromStrings({itemKey, revision})));
+        request.setobjects(objects);
         request.setparams(utils.getParamsXmlForQueryTreeRequest(QStringLiteral("WIP"), QString(), 0,
                                                                 QStringLiteral("No"), QStringLiteral("Yes")));
-        const std::optional<QString> reply =
+        std::optional<QString> reply =
             send(request.buildrequest(QStringLiteral("SelkoQueryEffectiveTree")), QStringLiteral("SelkoQueryEffectiveTree"));
+        if (!reply && error.contains(QStringLiteral("E-010095-STRUCT-WRONG_MODE"))) {
+            // The server opens a released root only in the released mode (today's revisions).
+            request.setobjects(objects);
+            request.setparams(utils.getParamsXmlForQueryTreeRequest(QStringLiteral("RELEASED"), QString(), 0,
+                                                                    QStringLiteral("No"), QStringLiteral("Yes")));
+            reply = send(request.buildrequest(QStringLiteral("SelkoQueryEffectiveTree")),
+                         QStringLiteral("SelkoQueryEffectiveTree"));
+        }
         if (!reply) return false;
 
         // The grid: the columns laid out by the grid layout, a hidden column for each further
