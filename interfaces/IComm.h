@@ -120,6 +120,8 @@ public:
     // success, the failure's number and text and "" otherwise (no server, transport
     // failure, time-out, a reply that is no reply document: the numbers above). The reply
     // is read by the same reader as the synchronous send's, and does not replace Response.
+    // Answers are raised in the order of the sends, whatever order the network finishes
+    // them in (a later answer waits for the earlier ones; the time-out bounds each).
     // No Init is needed: a component starts from the process-wide settings.
     virtual bool SendAsyncRequest(const QString& strRequest) = 0;
     // The id the next asynchronous send will carry.

@@ -126,8 +126,18 @@ void Comm2::answerLater(qint32 requestId, qint32 hr, const QString& errors) {
     // Queued, so the answer never arrives inside SendAsyncRequest itself.
     QPointer<Comm2> self(this);
     QTimer::singleShot(0, this, [self, requestId, hr, errors] {
-        if (self) emit self->RequestResult(requestId, hr, errors, QString());
+        if (self) self->answer(requestId, hr, errors, QString());
     });
+}
+
+void Comm2::answer(qint32 requestId, qint32 hr, const QString& errors, const QString& response) {
+    m_waitingAnswers.insert(requestId, {hr, errors, response});
+    QPointer<Comm2> self(this);
+    while (self && m_waitingAnswers.contains(m_nextAnswerId)) {
+        const qint32 id = m_nextAnswerId++;
+        const AsyncAnswer ready = m_waitingAnswers.take(id);
+        emit RequestResult(id, ready.hr, ready.errors, ready.response);  // a handler may send again, or delete us
+    }
 }
 
 namespace {
@@ -182,9 +192,8 @@ bool Comm2::SendAsyncRequest(const QString& strRequest) {
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (reply->property("zylTooLarge").toBool()) {
-            emit RequestResult(requestId, zylcomm::errReplyTooLarge,
-                               QStringLiteral("The reply of %1 is larger than %2 bytes.").arg(url).arg(limit),
-                               QString());
+            answer(requestId, zylcomm::errReplyTooLarge,
+                   QStringLiteral("The reply of %1 is larger than %2 bytes.").arg(url).arg(limit), QString());
             return;
         }
         if (reply->error() != QNetworkReply::NoError || status != 200) {
@@ -194,7 +203,7 @@ bool Comm2::SendAsyncRequest(const QString& strRequest) {
                            .arg(url)
                            .arg(status)
                            .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
-            emit RequestResult(requestId, errorNumberOf(reply, status), text, QString());
+            answer(requestId, errorNumberOf(reply, status), text, QString());
             return;
         }
         QString errors;
@@ -209,7 +218,7 @@ bool Comm2::SendAsyncRequest(const QString& strRequest) {
             errors = error.description().isEmpty() ? QStringLiteral("The reply is no reply document.")
                                                    : error.description();
         }
-        emit RequestResult(requestId, hr, errors, xml);
+        answer(requestId, hr, errors, xml);
     });
     return true;
 }

@@ -11,6 +11,7 @@
 
 #include "HttpClient.h"
 
+#include <QMap>
 #include <QObject>
 
 class QNetworkAccessManager;
@@ -71,6 +72,8 @@ private:
     QObject* responsePointer() const { return m_response.get(); }
     QNetworkAccessManager* network();
     void answerLater(qint32 requestId, qint32 hr, const QString& errors);
+    // Keeps an answer and raises every kept answer whose turn has come, in send order.
+    void answer(qint32 requestId, qint32 hr, const QString& errors, const QString& response);
 
     zyl::HttpClient m_http;
     HttpTarget m_target;
@@ -79,6 +82,16 @@ private:
     std::shared_ptr<QObject> m_response;
     QNetworkAccessManager* m_network = nullptr;  // made at the first asynchronous send; a child
     qint32 m_nextRequestId = 1;
+    // Answers are raised in the order of the sends: the network may finish a later request
+    // first (several connections), and a caller that keeps only the latest answer must not
+    // see an older one after it.
+    struct AsyncAnswer {
+        qint32 hr = 0;
+        QString errors;
+        QString response;
+    };
+    QMap<qint32, AsyncAnswer> m_waitingAnswers;
+    qint32 m_nextAnswerId = 1;
 };
 
 // The server address of Init's three values; raises zylcomm::errNoServer when they

@@ -550,6 +550,30 @@ TEST(Comm2Async, EachSendIsAnsweredOnceInOrderWithItsOwnId) {
     EXPECT_EQ(results.answers.size(), 2u) << "answered twice";
 }
 
+// The network may finish the later request first; the answers still come in send order,
+// each with its own reply.
+TEST(Comm2Async, AnswersComeInSendOrderWhenTheFirstIsSlower) {
+    LoopbackHttpServer server;
+    server.setHandler([](const LoopbackHttpServer::Request& request) {
+        if (request.body.contains("slow")) {
+            Reply slow = Reply::xml(kOkReply);
+            slow.delayMs = 300;
+            return slow;
+        }
+        return Reply::xml(kWarningReply);
+    });
+    auto comm = commFor(server);
+    AsyncAnswers results(*comm);
+    const qint32 firstId = comm->NextRequestId();
+    comm->SendAsyncRequest(QStringLiteral("<Request>slow</Request>"));
+    comm->SendAsyncRequest(QStringLiteral("<Request>fast</Request>"));
+    ASSERT_TRUE(results.waitFor(2));
+    EXPECT_EQ(results.answers[0].id, firstId);
+    EXPECT_EQ(results.answers[0].response, QString::fromUtf8(kOkReply));
+    EXPECT_EQ(results.answers[1].id, firstId + 1);
+    EXPECT_EQ(results.answers[1].response, QString::fromUtf8(kWarningReply));
+}
+
 TEST(Comm2Async, WorksWithoutInitFromTheConfiguredServer) {
     LoopbackHttpServer server;
     server.setReply(Reply::xml(kOkReply));
