@@ -12,6 +12,7 @@
 
 #include "Automation.h"
 #include "Dialogs.h"
+#include "FlexGrid.h"
 #include "VbError.h"
 
 #include <QAction>
