@@ -111,8 +111,21 @@ public:
     virtual int Timeout() const = 0;
     virtual void setTimeout(int msecs) = 0;
 
-    // (The asynchronous send, whose replies arrive as an event, joins this interface
-    // with the attached-items tab; it reads its replies with the same reply reader.)
+    // The asynchronous send: hands the request to the network and returns True at once.
+    // Each call is answered exactly once, later, on the thread that called it, by the
+    // component's signal
+    //   RequestResult(qint32 nRequestID, qint32 nHr, QString bstrErrors, QString bstrResponse)
+    // (connect by signature): the id this call was given (NextRequestId() just before the
+    // call; increasing per component from 1), 0 and "" and the reply's XML text on
+    // success, the failure's number and text and "" otherwise (no server, transport
+    // failure, time-out, a reply that is no reply document: the numbers above). The reply
+    // is read by the same reader as the synchronous send's, and does not replace Response.
+    // Answers are raised in the order of the sends, whatever order the network finishes
+    // them in (a later answer waits for the earlier ones; the time-out bounds each).
+    // No Init is needed: a component starts from the process-wide settings.
+    virtual bool SendAsyncRequest(const QString& strRequest) = 0;
+    // The id the next asynchronous send will carry.
+    virtual qint32 NextRequestId() const = 0;
 };
 
 // The settings every new communication component starts from, for the whole process: a

@@ -11,6 +11,12 @@
 
 #include <QMutex>
 #include <QMutexLocker>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
 
 namespace zylcomm2 {
 
@@ -137,6 +143,112 @@ bool Comm2::SendRequest(const QString& strRequest) {
     } catch (...) {
         rethrowWithSource();
     }
+    return true;
+}
+
+QNetworkAccessManager* Comm2::network() {
+    if (!m_network) m_network = new QNetworkAccessManager(this);
+    return m_network;
+}
+
+void Comm2::answerLater(qint32 requestId, qint32 hr, const QString& errors) {
+    // Queued, so the answer never arrives inside SendAsyncRequest itself.
+    QPointer<Comm2> self(this);
+    QTimer::singleShot(0, this, [self, requestId, hr, errors] {
+        if (self) self->answer(requestId, hr, errors, QString());
+    });
+}
+
+void Comm2::answer(qint32 requestId, qint32 hr, const QString& errors, const QString& response) {
+    m_waitingAnswers.insert(requestId, {hr, errors, response});
+    QPointer<Comm2> self(this);
+    while (self && m_waitingAnswers.contains(m_nextAnswerId)) {
+        const qint32 id = m_nextAnswerId++;
+        const AsyncAnswer ready = m_waitingAnswers.take(id);
+        emit RequestResult(id, ready.hr, ready.errors, ready.response);  // a handler may send again, or delete us
+    }
+}
+
+namespace {
+
+// The number of a failed exchange, as the synchronous send numbers the same failure.
+qint32 errorNumberOf(QNetworkReply* reply, int status) {
+    switch (reply->error()) {
+    case QNetworkReply::ConnectionRefusedError:
+        return zylcomm::errCannotConnect;
+    case QNetworkReply::HostNotFoundError:
+        return zylcomm::errNameNotResolved;
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError:
+        return zylcomm::errTimeout;
+    case QNetworkReply::RemoteHostClosedError:
+        return zylcomm::errConnectionClosed;
+    case QNetworkReply::SslHandshakeFailedError:
+        return zylcomm::errSecureFailure;
+    default:
+        break;
+    }
+    if (status != 0 && status != 200) return zylcomm::httpStatusError(status);
+    return zylcomm::errCannotConnect;
+}
+
+}  // namespace
+
+bool Comm2::SendAsyncRequest(const QString& strRequest) {
+    const qint32 requestId = m_nextRequestId++;
+    if (!m_hasServer) {
+        answerLater(requestId, zylcomm::errNoServer,
+                    QStringLiteral("No server is set for the communication component: neither Init nor the "
+                                   "configuration named one."));
+        return true;
+    }
+    QNetworkRequest request{QUrl(m_target.url())};
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/xml; charset=utf-8"));
+    // A redirect is a failure, as for the synchronous send: a request is never re-posted elsewhere.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    if (m_timeoutMs > 0) request.setTransferTimeout(m_timeoutMs);
+    QNetworkReply* reply = network()->post(request, strRequest.toUtf8());
+    const qint64 limit = m_http.replyLimit();
+    const QString url = m_target.url();
+    // A reply above the reply limit is stopped while it comes in, so it never fills memory.
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, limit](qint64 received, qint64) {
+        if (received > limit) {
+            reply->setProperty("zylTooLarge", true);
+            reply->abort();
+        }
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, requestId, url, limit] {
+        reply->deleteLater();
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (reply->property("zylTooLarge").toBool()) {
+            answer(requestId, zylcomm::errReplyTooLarge,
+                   QStringLiteral("The reply of %1 is larger than %2 bytes.").arg(url).arg(limit), QString());
+            return;
+        }
+        if (reply->error() != QNetworkReply::NoError || status != 200) {
+            QString text = reply->errorString();
+            if (status != 0 && status != 200)
+                text = QStringLiteral("The server %1 answered with the status %2 %3.")
+                           .arg(url)
+                           .arg(status)
+                           .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
+            answer(requestId, errorNumberOf(reply, status), text, QString());
+            return;
+        }
+        QString errors;
+        qint32 hr = 0;
+        QString xml;
+        try {
+            const std::shared_ptr<Comm2Response> response = readReply(reply->readAll(), url);
+            xml = response->Xml();
+        } catch (...) {
+            const zyl::VbError error = zyl::currentError();
+            hr = error.number() ? error.number() : zylcomm::errInvalidReply;
+            errors = error.description().isEmpty() ? QStringLiteral("The reply is no reply document.")
+                                                   : error.description();
+        }
+        answer(requestId, hr, errors, xml);
+    });
     return true;
 }
 

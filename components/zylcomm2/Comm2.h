@@ -13,7 +13,10 @@
 
 #include "HttpClient.h"
 
+#include <QMap>
 #include <QObject>
+
+class QNetworkAccessManager;
 #include <QString>
 
 #include <memory>
@@ -45,6 +48,8 @@ public:
     Q_INVOKABLE bool Init(const QString& strServerName, int intPortNumber,
                           const QString& strServletRelativePath) override;
     Q_INVOKABLE bool SendRequest(const QString& strRequest) override;
+    Q_INVOKABLE bool SendAsyncRequest(const QString& strRequest) override;
+    qint32 NextRequestId() const override { return m_nextRequestId; }
     std::shared_ptr<QObject> Response() const override { return m_response; }
     int Timeout() const override { return m_timeoutMs; }
     void setTimeout(int msecs) override { m_timeoutMs = msecs; }
@@ -62,14 +67,33 @@ public:
     // alive between them where the server allows it.
     zyl::HttpClient& http() { return m_http; }
 
+signals:
+    void RequestResult(qint32 nRequestID, qint32 nHr, const QString& bstrErrors, const QString& bstrResponse);
+
 private:
     QObject* responsePointer() const { return m_response.get(); }
+    QNetworkAccessManager* network();
+    void answerLater(qint32 requestId, qint32 hr, const QString& errors);
+    // Keeps an answer and raises every kept answer whose turn has come, in send order.
+    void answer(qint32 requestId, qint32 hr, const QString& errors, const QString& response);
 
     zyl::HttpClient m_http;
     HttpTarget m_target;
     bool m_hasServer = false;
     int m_timeoutMs = 60000;
     std::shared_ptr<QObject> m_response;
+    QNetworkAccessManager* m_network = nullptr;  // made at the first asynchronous send; a child
+    qint32 m_nextRequestId = 1;
+    // Answers are raised in the order of the sends: the network may finish a later request
+    // first (several connections), and a caller that keeps only the latest answer must not
+    // see an older one after it.
+    struct AsyncAnswer {
+        qint32 hr = 0;
+        QString errors;
+        QString response;
+    };
+    QMap<qint32, AsyncAnswer> m_waitingAnswers;
+    qint32 m_nextAnswerId = 1;
 };
 
 // The server address of Init's three values; raises zylcomm::errNoServer when they

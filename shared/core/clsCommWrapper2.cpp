@@ -59,7 +59,7 @@ QString clsCommWrapper2::SendRequest(const QString& strRequest, QString& strResu
         auto* response = qobject_cast<ICommResponse*>(responseObject.get());
         if (!response) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QString(), kSendSource);
 
-        return judgeReply(*response, strResultCode, arrMessages);
+        return judgeReply(*response, strResultCode, arrMessages, m_methodCodeAsGiven);
     } catch (...) {
         zyl::VbError error = zyl::currentError();
         if (error.source().isEmpty()) error.setSource(kSendSource);
@@ -70,7 +70,8 @@ QString clsCommWrapper2::SendRequest(const QString& strRequest, QString& strResu
     }
 }
 
-QString clsCommWrapper2::judgeReply(const ICommResponse& response, QString& strResultCode, QVariant& arrMessages) {
+QString clsCommWrapper2::judgeReply(const ICommResponse& response, QString& strResultCode, QVariant& arrMessages,
+                                    bool methodCodeAsGiven) {
     QString code = response.ResultCode().toUpper();
     const ICommMethodResponse* method = nullptr;
     if (code == QLatin1String("WARNING")) {
@@ -79,7 +80,7 @@ QString clsCommWrapper2::judgeReply(const ICommResponse& response, QString& strR
         if (methods.Count() >= 1) {
             method = qobject_cast<ICommMethodResponse*>(zyl::toObject(methods.item(1)));
             if (!method) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QString(), kSendSource);
-            code = method->ResultCode().toUpper();
+            code = methodCodeAsGiven ? method->ResultCode() : method->ResultCode().toUpper();
         }
     }
     // Only the first message is read: the messages are not made into objects here, so a

@@ -56,7 +56,8 @@ public:
     // What SendRequest does with a reply it received: sets strResultCode and arrMessages
     // as SendRequest describes and returns the reply's XML text. Raises 91 when the first
     // method response is not one.
-    static QString judgeReply(const ICommResponse& response, QString& strResultCode, QVariant& arrMessages);
+    static QString judgeReply(const ICommResponse& response, QString& strResultCode, QVariant& arrMessages,
+                              bool methodCodeAsGiven = false);
 
     // The last failure of Init or SendRequest (number 0 when there is none).
     zyl::VbError LastCommError() const { return m_lastCommError; }
@@ -65,6 +66,13 @@ public:
     // The component's response object of the last request (implements ICommResponse);
     // null before the first reply.
     std::shared_ptr<QObject> Response() const;
+
+protected:
+    // The held communication component (null when none could be created).
+    std::shared_ptr<Icomm> component() const { return m_comm; }
+    // True: a "WARNING" reply takes the first method response's code exactly as the
+    // component gives it (the tabs' asynchronous wrapper), instead of in upper case.
+    bool m_methodCodeAsGiven = false;
 
 private:
     QObject* responsePointer() const;

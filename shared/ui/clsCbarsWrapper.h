@@ -137,6 +137,9 @@ public:
     QString DisableNoneProject() const { return m_disableNoneProject; }
 
 private:
+    // The tabs' wrapper builds and states its tool bars with this class's code.
+    friend class clsCbarsWrapper2;
+
     QObject* component();  // created on first use; 91 when it cannot be created
     ICommandBars* commandBars();  // component() through its interface; 13 when it is none
     static IActiveToolBars* controlOf(QObject* toolBars);

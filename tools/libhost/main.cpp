@@ -14,6 +14,7 @@
 #include "Automation.h"
 #include "FlexGrid.h"  // complete: the host's grid is handed on as an object
 #include "Dialogs.h"
+#include "FlexGrid.h"
 #include "VbError.h"
 
 #include <QAction>

@@ -14,6 +14,8 @@
 #include "xml/Xml.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QProcess>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -523,4 +525,149 @@ TEST(Comm2, WithoutSettingsTheClientConfigurationNamesTheServer) {
         zylcomm2::Comm2 none;
         EXPECT_FALSE(none.hasServer()) << broken.constData();
     }
+}
+
+// ---- The asynchronous send --------------------------------------------------------------
+
+namespace {
+
+struct AsyncAnswer {
+    qint32 id;
+    qint32 hr;
+    QString errors;
+    QString response;
+};
+
+// Collects the component's RequestResult answers; waits (running the event loop) until
+// `count` have arrived or ten seconds have passed.
+class AsyncAnswers : public QObject {
+public:
+    explicit AsyncAnswers(zylcomm2::Comm2& comm) {
+        connect(&comm, &zylcomm2::Comm2::RequestResult, this,
+                [this](qint32 id, qint32 hr, const QString& errors, const QString& response) {
+                    answers.push_back({id, hr, errors, response});
+                });
+    }
+    bool waitFor(size_t count) {
+        QDeadlineTimer deadline(10000);
+        while (answers.size() < count && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return answers.size() >= count;
+    }
+    std::vector<AsyncAnswer> answers;
+};
+
+}  // namespace
+
+TEST(Comm2Async, EachSendIsAnsweredOnceInOrderWithItsOwnId) {
+    LoopbackHttpServer server;
+    Reply first = Reply::xml(kOkReply);
+    first.delayMs = 150;  // the first answer comes later than the second is sent
+    server.queueReply(first);
+    server.queueReply(Reply::xml(kWarningReply));
+    auto comm = commFor(server);
+    AsyncAnswers results(*comm);
+    const qint32 firstId = comm->NextRequestId();
+    EXPECT_TRUE(comm->SendAsyncRequest(QStringLiteral("<Request>1</Request>")));
+    EXPECT_TRUE(results.answers.empty()) << "answered inside the send";
+    ASSERT_TRUE(results.waitFor(1));
+    EXPECT_TRUE(comm->SendAsyncRequest(QStringLiteral("<Request>2</Request>")));
+    ASSERT_TRUE(results.waitFor(2));
+    EXPECT_EQ(results.answers[0].id, firstId);
+    EXPECT_EQ(results.answers[1].id, firstId + 1);
+    for (const AsyncAnswer& answer : results.answers) {
+        EXPECT_EQ(answer.hr, 0);
+        EXPECT_EQ(answer.errors, "");
+    }
+    EXPECT_EQ(results.answers[0].response, QString::fromUtf8(kOkReply));
+    EXPECT_EQ(results.answers[1].response, QString::fromUtf8(kWarningReply));
+    EXPECT_EQ(server.requests().at(1).body, "<Request>2</Request>");
+    EXPECT_EQ(comm->Response(), nullptr) << "an asynchronous answer is not the synchronous response";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(results.answers.size(), 2u) << "answered twice";
+}
+
+// The network may finish the later request first; the answers still come in send order,
+// each with its own reply.
+TEST(Comm2Async, AnswersComeInSendOrderWhenTheFirstIsSlower) {
+    LoopbackHttpServer server;
+    server.setHandler([](const LoopbackHttpServer::Request& request) {
+        if (request.body.contains("slow")) {
+            Reply slow = Reply::xml(kOkReply);
+            slow.delayMs = 300;
+            return slow;
+        }
+        return Reply::xml(kWarningReply);
+    });
+    auto comm = commFor(server);
+    AsyncAnswers results(*comm);
+    const qint32 firstId = comm->NextRequestId();
+    comm->SendAsyncRequest(QStringLiteral("<Request>slow</Request>"));
+    comm->SendAsyncRequest(QStringLiteral("<Request>fast</Request>"));
+    ASSERT_TRUE(results.waitFor(2));
+    EXPECT_EQ(results.answers[0].id, firstId);
+    EXPECT_EQ(results.answers[0].response, QString::fromUtf8(kOkReply));
+    EXPECT_EQ(results.answers[1].id, firstId + 1);
+    EXPECT_EQ(results.answers[1].response, QString::fromUtf8(kWarningReply));
+}
+
+TEST(Comm2Async, WorksWithoutInitFromTheConfiguredServer) {
+    LoopbackHttpServer server;
+    server.setReply(Reply::xml(kOkReply));
+    const zylcomm2::Settings saved = zylcomm2::defaultSettings();
+    zylcomm2::setDefaultSettings({server.host(), server.port(), QStringLiteral("/pdm/servlet"), 5000});
+    zylcomm2::Comm2 comm;
+    zylcomm2::setDefaultSettings(saved);
+    AsyncAnswers results(comm);
+    EXPECT_TRUE(comm.SendAsyncRequest(QStringLiteral("<Request/>")));
+    ASSERT_TRUE(results.waitFor(1));
+    EXPECT_EQ(results.answers[0].errors, "");
+    EXPECT_EQ(server.requests().at(0).path, "/pdm/servlet");
+}
+
+TEST(Comm2Async, FailuresAreAnsweredWithTheirNumberAndText) {
+    struct Case {
+        const char* name;
+        std::function<Reply()> reply;  // empty: no server configured
+        qint32 hr;
+    };
+    const std::vector<Case> cases = {
+        {"no server", nullptr, zylcomm::errNoServer},
+        {"HTTP 500", [] { return Reply::httpStatus(500, "boom"); }, zylcomm::httpStatusError(500)},
+        {"not a reply document", [] { return Reply::text("<html>no</html>"); }, zylcomm::errInvalidReply},
+        {"closed without reply", [] { return Reply::close(); }, zylcomm::errConnectionClosed},
+        {"never answers", [] { return Reply::hold(); }, zylcomm::errTimeout},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackHttpServer server;
+        std::unique_ptr<zylcomm2::Comm2> comm;
+        if (c.reply) {
+            server.setReply(c.reply());
+            comm = commFor(server, 400);
+        } else {
+            const zylcomm2::Settings saved = zylcomm2::defaultSettings();
+            zylcomm2::setDefaultSettings({});
+            comm = std::make_unique<zylcomm2::Comm2>();
+            zylcomm2::setDefaultSettings(saved);
+        }
+        AsyncAnswers results(*comm);
+        EXPECT_TRUE(comm->SendAsyncRequest(QStringLiteral("<Request/>")));
+        ASSERT_TRUE(results.waitFor(1));
+        EXPECT_EQ(results.answers[0].hr, c.hr) << results.answers[0].errors.toStdString();
+        EXPECT_FALSE(results.answers[0].errors.isEmpty());
+        EXPECT_EQ(results.answers[0].response, "");
+    }
+}
+
+TEST(Comm2Async, AReplyAboveTheLimitIsStoppedAndReported) {
+    LoopbackHttpServer server;
+    Reply huge = Reply::xml(QByteArray("<Response>"));
+    huge.generatedBytes = 4 * 1024 * 1024;
+    server.setReply(huge);
+    auto comm = commFor(server);
+    comm->http().setReplyLimit(64 * 1024);
+    AsyncAnswers results(*comm);
+    comm->SendAsyncRequest(QStringLiteral("<Request/>"));
+    ASSERT_TRUE(results.waitFor(1));
+    EXPECT_EQ(results.answers[0].hr, zylcomm::errReplyTooLarge);
 }

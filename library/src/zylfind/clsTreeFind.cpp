@@ -33,6 +33,8 @@ void setBackColor(QTreeWidgetItem* node, const QColor& colour) {
 
 }  // namespace
 
+QTreeWidget* clsTreeFind::Tree() const { return m_tree; }
+
 clsTreeFind::clsTreeFind() = default;
 
 void clsTreeFind::Show(QTreeWidget* Tree, bool bTree, const QString& strResFilePath, bool blnOnTop) {

@@ -29,7 +29,7 @@ public:
     Q_INVOKABLE void MarkFoundRows(const QString& strFindText, const QString& strFindType, bool bCaseSensitive);
 
     qint32 Count() const { return m_count; }
-    QTreeWidget* Tree() const { return m_tree; }
+    QTreeWidget* Tree() const;  // out of line: QPointer needs the complete type
 
 private:
     QPointer<QTreeWidget> m_tree;

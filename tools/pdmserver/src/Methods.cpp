@@ -221,6 +221,7 @@ const MethodTable& methodTable() {
         addAttachedItemMethods(t);
         addAttributeMethods(t);
         addProviderMethods(t);
+        addAttachedItemQueries(t);
         return t;
     }();
     return table;

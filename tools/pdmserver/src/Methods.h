@@ -99,11 +99,18 @@ void addChangeMethods(MethodTable& table);
 void addAttachedItemMethods(MethodTable& table);
 void addAttributeMethods(MethodTable& table);
 void addProviderMethods(MethodTable& table);
+void addAttachedItemQueries(MethodTable& table);
 const MethodTable& methodTable();
 
 // Shared by several groups: the objects at the other end of the LINK1 from the IN_OBJECT
 // (whichever end it is), with the link's attributes, sorted by the linked key.
 void linkQuery(MethodContext& ctx);
+
+// Linked rows sorted by the far object's key (type, then keys; revisions in their order),
+// and written as a rowset of the fields (the keys and name of the first row's type when
+// none are asked for).
+void sortLinkedByKey(QList<Linked>& rows);
+void writeLinkedRows(MethodContext& ctx, const QList<Linked>& rows, QStringList fields);
 
 // Row values for the fields of a rowset, from an object, the link it was reached by,
 // and the tree flags. "TABLE.FIELD": TABLE names the object's type, the link (or its

@@ -35,6 +35,8 @@ bool lessByKey(const ObjRow& a, const ObjRow& b) {
     return false;
 }
 
+}  // namespace
+
 // Sorted through their positions, then moved once: a Linked is large to move, and rows
 // often come sorted already (then nothing moves).
 void sortLinkedByKey(QList<Linked>& rows) {
@@ -48,6 +50,8 @@ void sortLinkedByKey(QList<Linked>& rows) {
     for (int i : order) sorted.append(std::move(rows[i]));
     rows = std::move(sorted);
 }
+
+namespace {
 
 double findNumber(const Linked& l) {
     bool ok = false;
@@ -71,12 +75,16 @@ void sortByFindNumber(QList<Linked>& rows) {
 
 ObjKey keyOf(const ObjRow& row) { return ObjKey{row.type, row.keyValues()}; }
 
+}  // namespace
+
 void writeLinkedRows(MethodContext& ctx, const QList<Linked>& rows, QStringList fields) {
     if (fields.isEmpty() && !rows.isEmpty()) fields = ctx.fieldsOrDefault(*rows.first().obj.type);
     RowsetWriter writer(ctx.deResult, fields);
     const RowValues values(writer.fields());
     for (const Linked& l : rows) writer.addRow(values.values(&l.obj, &l.link));
 }
+
+namespace {
 
 // ---- trees -------------------------------------------------------------------------
 
