@@ -35,7 +35,7 @@ enum Tag : quint8 {
     TagSingle = 9,
     TagDouble = 10,
     TagDate = 11,      // QDate: Julian day
-    TagDateTime = 12,  // QDateTime: Julian day, msecs of day, spec, offset
+    TagDateTime = 12,  // QDateTime: Julian day, msecs of day, time zone kind, offset
     TagString = 13,
     TagBytes = 14,
     TagArray = 15,
@@ -47,8 +47,8 @@ enum Tag : quint8 {
     TagNullString = 21,  // kept apart from "": a QString() the program may test with isNull
 };
 
-// Time specs of TagDateTime.
-enum SpecCode : quint8 { SpecLocal = 0, SpecUtc = 1, SpecOffset = 2 };
+// Kinds of time zone of TagDateTime.
+enum ZoneKind : quint8 { ZoneLocal = 0, ZoneUtc = 1, ZoneOffset = 2 };
 
 // ---- Writing ----------------------------------------------------------------------------
 
@@ -188,15 +188,15 @@ private:
         number<qint64>(dt.date().toJulianDay());
         number<qint32>(dt.time().msecsSinceStartOfDay());
         switch (dt.timeSpec()) {
-        case Qt::LocalTime: return byte(SpecLocal);
-        case Qt::UTC: return byte(SpecUtc);
+        case Qt::LocalTime: return byte(ZoneLocal);
+        case Qt::UTC: return byte(ZoneUtc);
         case Qt::OffsetFromUTC:
         case Qt::TimeZone:
             // A named time zone travels as its offset at that moment.
-            byte(SpecOffset);
+            byte(ZoneOffset);
             return number<qint32>(dt.offsetFromUtc());
         }
-        byte(SpecLocal);
+        byte(ZoneLocal);
     }
 
     void picture(const QImage& image) {
@@ -330,18 +330,18 @@ private:
     QVariant dateTime() {
         const QDate date = QDate::fromJulianDay(number<qint64>());
         const qint32 ms = number<qint32>();
-        const quint8 spec = byte();
+        const quint8 zone = byte();
         if (!date.isValid() || ms < 0 || ms >= 86400000) bad("(a date is out of range)");
         const QTime time = QTime::fromMSecsSinceStartOfDay(ms);
-        switch (spec) {
-        case SpecLocal: return QDateTime(date, time, Qt::LocalTime);
-        case SpecUtc: return QDateTime(date, time, Qt::UTC);
-        case SpecOffset: {
+        switch (zone) {
+        case ZoneLocal: return QDateTime(date, time, Qt::LocalTime);
+        case ZoneUtc: return QDateTime(date, time, Qt::UTC);
+        case ZoneOffset: {
             const qint32 offset = number<qint32>();
             if (offset < -18 * 3600 || offset > 18 * 3600) bad("(a time offset is out of range)");
             return QDateTime(date, time, Qt::OffsetFromUTC, offset);
         }
-        default: bad("(an unknown time spec)");
+        default: bad("(an unknown kind of time zone)");
         }
     }
 

@@ -4,7 +4,7 @@
 //
 //   Empty, Null, Missing, Nothing       stay four different values ("" is a text)
 //   Boolean, Byte, Integer (16 bits), Long (32), 64-bit, Single, Double
-//   dates (QDate; QDateTime with its time and its time spec), texts, byte arrays
+//   dates (QDate; QDateTime with its time and its kind of time zone), texts, byte arrays
 //   arrays of one or two dimensions with their bounds (an array without elements stays an
 //     array), holding any of these values, objects included
 //   lists (QVariantList, QStringList)

@@ -144,6 +144,20 @@ bool clsPrint::printOneGrid(GridReport kind, QObject* objGrid, const QString& st
     }
 }
 
+// The layout, preview caption, logo and the originator and date lines that the
+// classification and category reports share.
+void clsPrint::dressArrayReport(zyl::Report& report, const QString& layout, const QString& previewCaption,
+                                const QString& originatorCaption, const QString& originatorValue,
+                                const QString& dateCaption, const QString& dateValue) {
+    report.LoadLayout(reportsFolder() + layout);
+    report.setCaption(previewCaption);
+    dressLogo(report);
+    report.Controls(QStringLiteral("lblOriginator")).setCaption(originatorCaption);
+    report.Controls(QStringLiteral("lblDate")).setCaption(dateCaption);
+    report.Controls(QStringLiteral("fldOriginator")).setText(originatorValue);
+    report.Controls(QStringLiteral("fldDate")).setText(dateValue);
+}
+
 void clsPrint::dressLogo(zyl::Report& report) {
     const QString path = reportsFolder() + QStringLiteral("reportlogo.gif");
     zyl::ReportControl& logo = report.Controls(QStringLiteral("imgLogo"));
@@ -256,13 +270,8 @@ QVariant clsPrint::printsaveClassificationTree(const QVariant& arrTreeNodes, con
     m_lastError = 0;
     std::unique_ptr<zyl::Report> owned = std::make_unique<rptClassTreeList>();
     auto& report = static_cast<rptClassTreeList&>(*owned);
-    report.LoadLayout(reportsFolder() + QStringLiteral("printClassificationTree.rpx"));
-    report.setCaption(strPreviewCaption);
-    dressLogo(report);
-    report.Controls(QStringLiteral("lblOriginator")).setCaption(strOriginatorCaption);
-    report.Controls(QStringLiteral("lblDate")).setCaption(strDateCaption);
-    report.Controls(QStringLiteral("fldOriginator")).setText(strOriginatorValue);
-    report.Controls(QStringLiteral("fldDate")).setText(strDateValue);
+    dressArrayReport(report, QStringLiteral("printClassificationTree.rpx"), strPreviewCaption, strOriginatorCaption, strOriginatorValue,
+                     strDateCaption, strDateValue);
     report.Controls(QStringLiteral("lblClassificationTree")).setCaption(strClassificationTreeCaption);
     report.setOrientation(GetPrintOrientation());
     const bool isArray = zyl::IsArray(arrTreeNodes);
@@ -294,13 +303,8 @@ bool clsPrint::printsaveCategoryObjs(QVariant& adorsObjects, const QString& strO
     m_lastError = 0;
     std::unique_ptr<zyl::Report> owned = std::make_unique<rptCategoryObjs>();
     auto& report = static_cast<rptCategoryObjs&>(*owned);
-    report.LoadLayout(reportsFolder() + QStringLiteral("printCategoryObjs.rpx"));
-    report.setCaption(strPreviewCaption);
-    dressLogo(report);
-    report.Controls(QStringLiteral("lblOriginator")).setCaption(strOriginatorCaption);
-    report.Controls(QStringLiteral("lblDate")).setCaption(strDateCaption);
-    report.Controls(QStringLiteral("fldOriginator")).setText(strOriginatorValue);
-    report.Controls(QStringLiteral("fldDate")).setText(strDateValue);
+    dressArrayReport(report, QStringLiteral("printCategoryObjs.rpx"), strPreviewCaption, strOriginatorCaption, strOriginatorValue,
+                     strDateCaption, strDateValue);
     report.Controls(QStringLiteral("lblCategoryCaption")).setCaption(strCategoryCaption);
     report.Controls(QStringLiteral("lblCategoryName")).setCaption(strCategoryNameCaption);
     if (!strCategoryIDCaption.isEmpty()) {
@@ -334,13 +338,8 @@ bool clsPrint::printsaveCategoryAttrs(const QVariant& arrAttrs, const QString& s
     m_lastError = 0;
     std::unique_ptr<zyl::Report> owned = std::make_unique<rptCategoryAttrs>();
     auto& report = static_cast<rptCategoryAttrs&>(*owned);
-    report.LoadLayout(reportsFolder() + QStringLiteral("printCategoryAttrs.rpx"));
-    report.setCaption(strPreviewCaption);
-    dressLogo(report);
-    report.Controls(QStringLiteral("lblOriginator")).setCaption(strOriginatorCaption);
-    report.Controls(QStringLiteral("lblDate")).setCaption(strDateCaption);
-    report.Controls(QStringLiteral("fldOriginator")).setText(strOriginatorValue);
-    report.Controls(QStringLiteral("fldDate")).setText(strDateValue);
+    dressArrayReport(report, QStringLiteral("printCategoryAttrs.rpx"), strPreviewCaption, strOriginatorCaption, strOriginatorValue,
+                     strDateCaption, strDateValue);
     report.Controls(QStringLiteral("lblCategoryCaption")).setCaption(strCategoryCaption);
     report.Controls(QStringLiteral("lblCategoryName")).setCaption(strCategoryNameCaption);
     report.Controls(QStringLiteral("fldCategoryName")).setText(strCategoryNameValue);

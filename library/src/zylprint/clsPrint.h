@@ -96,6 +96,9 @@ private:
                       const QString& strReportHeader, const QString& strPageHeader, const QString& strPageFooter,
                       const QString& strReportFooter);
     void dressLogo(zyl::Report& report);
+    void dressArrayReport(zyl::Report& report, const QString& layout, const QString& previewCaption,
+                          const QString& originatorCaption, const QString& originatorValue,
+                          const QString& dateCaption, const QString& dateValue);
     // Step 7/8 of the classification operations: the preview, or the workbook.
     bool previewOrSave(std::unique_ptr<zyl::Report>& report, bool bolSave, const QString& namePart,
                        const QString& originator, const QStringList& hiddenBeforeSaving);
