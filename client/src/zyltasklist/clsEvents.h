@@ -1,0 +1,33 @@
+#pragma once
+// clsEvents: the router between the engine and the window controller. The window's action
+// codes become engine calls; the engine's progress codes and messages become window
+// updates when a window controller is set (this build has none, so that side does
+// nothing).
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class clsTaskList;
+
+class clsEvents : public QObject {
+    Q_OBJECT
+public:
+    explicit clsEvents(QObject* parent = nullptr) : QObject(parent) {}
+
+    clsTaskList* TaskList() const { return m_taskList; }
+    void setTaskList(clsTaskList* engine);
+    QObject* MainForm() const { return m_mainForm; }
+
+    // The window controller's ActionEvent: codes 100 to 115 (others are ignored).
+    void m_objMainForm_ActionEvent(qint32 code);
+    // The window controller's updateAddin: the value lands in the engine's parameter bag.
+    void m_objMainForm_updateAddin(const QString& key, const QString& value);
+
+private:
+    void m_objTaskList_PrograssEvent(qint32 code);
+    void m_objTaskList_MessageEvent(const QString& text);
+
+    QPointer<clsTaskList> m_taskList;
+    QPointer<QObject> m_mainForm;
+};
