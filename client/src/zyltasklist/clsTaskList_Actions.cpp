@@ -21,7 +21,7 @@
 #include "modTaskList.h"
 
 #include "IComm.h"
-#include "IConnect.h"
+#include "Dispatch.h"
 
 #include <QDialog>
 
@@ -351,9 +351,9 @@ bool clsTaskList::ConfirmDoubleApprove(const QString& strStepID, const QString& 
     try {
         QString userName;
         {
+            // The property is read by name, as the connection component is reached late bound.
             const std::shared_ptr<QObject> component = zyl::CreateObject(clsRequestWrapper::connectionProgId());
-            auto* connect = qobject_cast<IConnect*>(component.get());
-            const QString info = connect ? connect->ConnectInfo() : QString();
+            const QString info = zyl::vbText(zyl::GetProperty(component.get(), QStringLiteral("ConnectInfo")));
             const int start = info.indexOf(QLatin1String("<USER_NAME>"), 0, Qt::CaseInsensitive);
             const int end = info.indexOf(QLatin1String("</USER_NAME>"), 0, Qt::CaseInsensitive);
             if (start >= 0 && end > start) userName = info.mid(start + 11, end - start - 11);
