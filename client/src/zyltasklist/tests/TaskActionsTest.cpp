@@ -4,6 +4,7 @@
 #include "PdmTestServer.h"
 #include "TaskListTestSupport.h"
 #include "TestSupport.h"
+#include "clsEvents.h"
 #include "clsTaskList.h"
 
 #include <gtest/gtest.h>
@@ -212,6 +213,34 @@ TEST_F(TaskActions, TheParameterBagAndTheCurrentTask) {
     m_engine.RejectCurrentTask();
     EXPECT_EQ(m_log.codes, (QList<qint32>{1, 2, 18, 33, 32, 3, 47}));
     EXPECT_EQ(m_relay.fragment(0, "PARAMS"), paramsOf("details"));
+}
+
+TEST_F(TaskActions, TheRouterTurnsActionCodesIntoEngineCalls) {
+    clsEvents& router = *m_engine.Events();
+    ASSERT_EQ(router.TaskList(), &m_engine);
+    const struct {
+        qint32 action;
+        QList<qint32> codes;
+    } cases[] = {
+        {109, {33, 32, 3, 47}},  // Refresh
+        {112, {112}},
+        {113, {113}},
+        {114, {114}},
+        {100, {}},  // approve: no current task yet
+        {99, {}},
+        {116, {}},
+    };
+    for (const auto& c : cases) {
+        m_log.clear();
+        router.m_objMainForm_ActionEvent(c.action);
+        EXPECT_EQ(m_log.codes, c.codes) << c.action;
+    }
+    router.m_objMainForm_updateAddin("CONST_STEP_NAME", "10");
+    EXPECT_EQ(m_engine.Addins()->StepName(), "10");
+    m_log.clear();
+    m_engine.SetCurrentTask(clsTasksCollection::taskKey("20", "EO-1", "R-ECO"));
+    router.m_objMainForm_ActionEvent(103);
+    EXPECT_EQ(m_log.codes, (QList<qint32>{1, 2, 16, 43, 1, 2, 44, 31, 46}));
 }
 
 }  // namespace

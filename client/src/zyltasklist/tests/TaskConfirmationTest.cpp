@@ -110,6 +110,8 @@ TEST_F(TaskConfirmations, TheSecondApprovalGivesItsWordAndOnlyOKApproves) {
         zyltest::whenModalShown([&](QDialog* d) {
             auto* form = qobject_cast<frmDoubleApprove*>(d);
             ASSERT_NE(form, nullptr);
+            EXPECT_EQ(form->windowTitle(), "Confirm step 20 of EO-1");
+            EXPECT_TRUE(form->cmdOK()->isDefault());
             EXPECT_EQ(form->txtUserName()->text(), "ben") << "the user name filled in";
             EXPECT_EQ(form->txtPassword()->text(), "");
             EXPECT_EQ(form->txtPassword()->echoMode(), QLineEdit::Password);
@@ -118,6 +120,7 @@ TEST_F(TaskConfirmations, TheSecondApprovalGivesItsWordAndOnlyOKApproves) {
             filled = true;
             if (QByteArray(c.button) == "ok") form->cmdOK()->click();
             if (QByteArray(c.button) == "cancel") form->cmdCancel()->click();
+            EXPECT_EQ(form->txtPassword()->text(), "") << "the box is cleared after use";
         });
         m_engine.ApproveTask("20", "EO-1", "R-ECO");
         EXPECT_TRUE(filled) << c.what;
