@@ -5,6 +5,10 @@
 
 #include <pugixml.hpp>
 
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
 using namespace pdmtest;
 
 namespace {
@@ -281,6 +285,46 @@ TEST_F(WorkflowMethods, VerifyCredentialsAcceptsOnlyTheSessionUsersPassword) {
         }
     }
     EXPECT_FALSE(server().serverOutput().contains("ben-pw")) << "the password is never logged";
+}
+
+}  // namespace
+
+namespace {
+
+// The sample with F-1 (a file of D-100, which EO-1 carries) locked by anna.
+TEST(WorkflowLockedFiles, ApprovalIsRefusedWhileAFileOfAnAttachedDocumentIsLocked) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString sample = TestServer::sampleSeed();
+    const QString seedDir = QFileInfo(sample).absolutePath();
+    QFile in(sample);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QByteArray seed = in.readAll();
+    seed.replace("DIR=\"files\"", "DIR=\"" + (seedDir + "/files").toUtf8() + "\"");
+    seed.replace("DIR=\"../../../data", "DIR=\"" + (seedDir + "/../../../data").toUtf8());
+    const QByteArray unlocked = "FILE_URL_PATH=\"/vault/F-1/1/pump.pdf\"/>";
+    ASSERT_TRUE(seed.contains(unlocked));
+    seed.replace(unlocked, "FILE_URL_PATH=\"/vault/F-1/1/pump.pdf\" LOCK_FLAG=\"Y\" LOCKED_BY=\"anna\"/>");
+    const QString path = dir.filePath("locked.xml");
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(seed);
+    out.close();
+
+    TestServer server;
+    TestServer::Options options;
+    options.seed = path;
+    ASSERT_TRUE(server.start(options)) << server.errorString().toStdString();
+    const QString ben = server.login("ben", "ben-pw", "P100");
+    const QByteArray task = workflowTaskObjects("EO-1", "R-ECO", "20");
+    ASSERT_TRUE(server.call(request(sessionInfo(ben), "StepPickUp", task)).contains("<ResultCode>OK</ResultCode>"));
+    const QByteArray reply = server.call(request(sessionInfo(ben), "StepApprove", task));
+    EXPECT_EQ(replyText(reply, "ResultCode"), "FAILED");
+    EXPECT_EQ(replyText(reply, "Code"), "E-010136-WF-LOCKED_FILES");
+    EXPECT_TRUE(replyText(reply, "Description").contains("1111111"));
+    EXPECT_TRUE(reply.contains("<Data><ROW FILE.FILE_NAME=\"pump.pdf\" FILE.LOCKED_BY=\"anna\"")) << reply.toStdString();
+    EXPECT_EQ(workflowTasks(server.call(request(sessionInfo(ben), "QueryToDoList", "<OBJECTS><OBJECT1 ID='EO_USER_TASK'/></OBJECTS>"))).size(), 1)
+        << "the task stays";
 }
 
 }  // namespace
