@@ -142,6 +142,18 @@ TEST_F(TaskActions, RejectDelegateAndTheirFailureTexts) {
     EXPECT_EQ(m_relay.fragment(0, "PARAMS"), paramsOf("see &lt;/ACTIVITY_DESCRIPTION&gt; &amp; more"));
 }
 
+TEST_F(TaskActions, DelegatingMovesTheTaskToCarla) {
+    pickUp();
+    m_engine.DelegateTask("20", "EO-1", "R-ECO", "carla");
+    EXPECT_EQ(m_log.codes, (QList<qint32>{1, 2, 22, 33, 32, 3, 47}));
+    EXPECT_EQ(m_relay.fragment(0, "OBJECTS"),
+              "<OBJECTS><IN_OBJECT ID='EO_USER_TASK'><EO_USER_TASK.EO_ID>EO-1</EO_USER_TASK.EO_ID><EO_USER_TASK.ROUTE_ID>"
+              "R-ECO</EO_USER_TASK.ROUTE_ID><EO_USER_TASK.STEP_ID>20</EO_USER_TASK.STEP_ID></IN_OBJECT><IN_OBJECT1 "
+              "ID='USERS'><USERS.USER_NAME>carla</USERS.USER_NAME></IN_OBJECT1></OBJECTS>");
+    EXPECT_EQ(m_relay.fragment(0, "PARAMS"), "");
+    EXPECT_EQ(m_engine.TasksCount(), 0);
+}
+
 TEST_F(TaskActions, AnErrorInsideAnActionRaisesItsFailureCode) {
     pickUp();
     m_engine.DelegateTask("20", "EO-1", "R-ECO", QString(QChar(1)) + "carla");

@@ -94,17 +94,17 @@ TEST_F(TaskListEngine, RefreshListsBensTaskWithItsCodes) {
 }
 
 TEST_F(TaskListEngine, FailedListingsRaise24AndStill47) {
+    // The communication component takes the server when the engine first sends: the relay
+    // stands in front of the server for the whole test.
+    RequestRelay relay;
     clsTaskList engine;
     ASSERT_TRUE(engine.load());
     ProgressLog log(&engine);
-    {
-        RequestRelay relay;
-        relay.planReply("QueryToDoList",
-                        replyWith("QueryToDoList", "", "ERROR",
-                                  "<Message><Code>E-000005-SRV-INTERNAL</Code><Description>E-000005-SRV-INTERNAL: broken"
-                                  "</Description></Message>"));
-        engine.Refresh();
-    }
+    relay.planReply("QueryToDoList",
+                    replyWith("QueryToDoList", "", "ERROR",
+                              "<Message><Code>E-000005-SRV-INTERNAL</Code><Description>E-000005-SRV-INTERNAL: broken"
+                              "</Description></Message>"));
+    engine.Refresh();
     EXPECT_EQ(log.codes, (QList<qint32>{33, 32, 24, 47}));
     ASSERT_EQ(log.messages.size(), 1);
     EXPECT_TRUE(log.messages.first().startsWith("ERROR = [")) << log.messages.first().toStdString();
@@ -117,6 +117,19 @@ TEST_F(TaskListEngine, FailedListingsRaise24AndStill47) {
     EXPECT_EQ(log.codes, (QList<qint32>{33, 32, 24, 47})) << "a refused listing";
     EXPECT_TRUE(log.messages.isEmpty()) << "FAILED carries no text";
     EXPECT_EQ(engine.TasksCount(), 0);
+    EXPECT_EQ(relay.methods(), (QStringList{"QueryToDoList", "QueryToDoList"}));
+
+    // A reply that is no reply document fails the send: 24 without text, and the engine
+    // goes on.
+    log.clear();
+    relay.planReply("QueryToDoList", "this is not XML");
+    engine.Refresh();
+    relay.planReply("QueryToDoList", "");
+    engine.Refresh();
+    EXPECT_EQ(log.codes, (QList<qint32>{33, 32, 24, 47, 33, 32, 24, 47}));
+    EXPECT_TRUE(log.messages.isEmpty());
+    engine.Refresh();
+    EXPECT_EQ(engine.TasksCount(), 1) << "the next listing works";
 }
 
 TEST_F(TaskListEngine, RepliesAreParsedAndBadTasksSkippedOnce) {
