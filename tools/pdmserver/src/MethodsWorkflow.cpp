@@ -9,7 +9,6 @@
 // put back), "DONE" once answered and "CLOSED" when its step or order ended otherwise.
 
 #include "Methods.h"
-#include "PasswordHash.h"
 #include "PdmServer.h"
 #include "Values.h"
 
@@ -528,12 +527,12 @@ void replaceUserRequest(MethodContext& ctx) {
 }
 
 // "VerifyCredentials": whether the name is the session's own user and the password is that
-// user's. Nothing is created and the password is neither stored nor written anywhere.
+// user's, checked as a login is (failures count against the login throttle, so the check
+// cannot be used to guess a password quickly). Nothing is created and the password is
+// neither stored nor written anywhere.
 void verifyCredentials(MethodContext& ctx) {
     const QString name = ctx.param("USER_NAME");
-    QString hash;
-    const bool known = name == ctx.auth.userName && ctx.server.loadUser(ctx.db, name, &hash).has_value();
-    if (!known || !verifyPassword(ctx.param("PASSWORD"), hash))
+    if (name != ctx.auth.userName || !ctx.server.checkPassword(ctx.db, name, ctx.param("PASSWORD"), ctx.http))
         ctx.fail(rc::FAILED, QStringLiteral("E-060001-AUTH-LOGIN_FAILED"),
                  QStringLiteral("the user name or the password is not the session user's"));
 }

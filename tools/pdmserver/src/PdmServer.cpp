@@ -410,6 +410,14 @@ std::optional<AuthContext> PdmServer::passwordUser(Database& db, const ConnectIn
     return auth;
 }
 
+bool PdmServer::checkPassword(Database& db, const QString& userName, const QString& password, const HttpRequest& http) {
+    ConnectInfo ci;
+    ci.userName = userName;
+    ci.password = password;
+    Message refusal;
+    return passwordUser(db, ci, http, &refusal).has_value();
+}
+
 QString PdmServer::createSession(Database& db, const AuthContext& auth) {
     return m_sessions->create(db, auth.userName, auth.currentProject);
 }

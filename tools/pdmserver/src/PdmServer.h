@@ -74,6 +74,9 @@ public:
 
     // A user with the projects; the stored password hash goes to `passwordHash`.
     std::optional<AuthContext> loadUser(Database& db, const QString& name, QString* passwordHash = nullptr);
+    // The user's password checked as a login checks it: the same cost for any name, and
+    // failures counted by the login throttle (a check past its allowance fails at once).
+    bool checkPassword(Database& db, const QString& userName, const QString& password, const HttpRequest& http);
     // Runs inside the writing transaction of "Connect"; may end the user's oldest session.
     QString createSession(Database& db, const AuthContext& auth);
     bool endSession(Database& db, const QString& sessionId);
