@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 #include "clsTaskList.h"
 #include "clsTimer.h"
+#include "clsXmlWrapper.h"
 
 #include <gtest/gtest.h>
 
@@ -196,6 +197,21 @@ TEST_F(TaskListEngine, RefreshTaskSequences) {
     engine.RefreshTask("20", "EO-1", "R-ECO", "");
     EXPECT_EQ(log.codes, (QList<qint32>{43, 1, 2, 44, 48})) << "a key not listed: nothing removed, nothing added";
     EXPECT_EQ(engine.TasksCount(), 0);
+}
+
+TEST_F(TaskListEngine, CountsBeyondSixteenBitsStopAt32767) {
+    const QByteArray element = taskElement({{"EO_USER_TASK.EO_ID", "EO-#"}});
+    const int at = element.indexOf("EO-#");
+    QByteArray tasks = "<TASKS>";
+    for (int i = 0; i < 32768; ++i) tasks += element.left(at) + "EO-" + QByteArray::number(i) + element.mid(at + 4);
+    tasks += "</TASKS>";
+    clsXmlWrapper doc;
+    QString err;
+    ASSERT_TRUE(doc.loadXml(QString::fromUtf8(tasks), err)) << err.toStdString();
+    clsTaskList engine;
+    for (const zyl::XmlNode& node : doc.getRootNode().elementChildren()) engine.Tasks().AddFromNode(node);
+    ASSERT_EQ(engine.Tasks().Count(), 32768);
+    EXPECT_EQ(engine.TasksCount(), 32767);
 }
 
 TEST_F(TaskListEngine, MessagesAndTheEndOfAnEngine) {
