@@ -110,7 +110,10 @@ QString clsTaskList::TaskObjects(const QString& strStepID, const QString& strEoI
 }
 
 // The common course. An error anywhere after the permission check raises the failure code
-// with a text naming the error, instead of ending the action silently.
+// with a text naming the error, instead of ending the action silently. A refusal ("FAILED")
+// of any action carries the first message's Description (with "@@@" and its Data when there
+// is Data), as approve's does, where the outcome rule alone gives no text: a refused pick-up
+// then says that another member took the task.
 void clsTaskList::RunAction(const Action& action, const QString& strStepID, const QString& strEoID,
                             const QString& strRouteID, Fragment second, Fragment params, const QString& secondValue,
                             const QString& paramsValue, const QString& userName) {
@@ -136,7 +139,7 @@ void clsTaskList::RunAction(const Action& action, const QString& strStepID, cons
             else if (action.code == EnumRejectTask && code == QLatin1String("FAILED"))
                 text = RejectFailureText(userName, project);
             else if (code == QLatin1String("FAILED"))
-                text = ApproveFailureText();  // Description, with "@@@" and the Data when given
+                text = ApproveFailureText();
         }
         RaiseProgressEvent(EnumRecievedTaskRequest);
         if (!ok) {
