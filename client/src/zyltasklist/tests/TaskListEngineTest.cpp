@@ -68,6 +68,19 @@ TEST_F(TaskListEngine, IntervalsZeroAndOverflow) {
     EXPECT_TRUE(criticalBoxAt("clsTaskList:GetPrefernces")) << "not a number";
 }
 
+TEST_F(TaskListEngine, TheDataSourceIsEditedAndSavedWhole) {
+    m_settings.write(SettingsFileScope::withIntervals("60", "5"));
+    clsTaskList engine;
+    ASSERT_TRUE(engine.load());
+    EXPECT_EQ(engine.DataSource(), "ds");
+    engine.setDataSource("tasks & more");
+    engine.SaveSettings();
+    clsTaskList again;
+    ASSERT_TRUE(again.load());
+    EXPECT_EQ(again.DataSource(), "tasks & more");
+    EXPECT_EQ(again.RefreshTimer()->Interval(), 60000) << "the rest of the file is kept";
+}
+
 TEST_F(TaskListEngine, AMissingSettingsFileLeavesNoTimers) {
     m_settings.remove();
     clsTaskList engine;
