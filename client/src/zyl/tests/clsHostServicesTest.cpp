@@ -20,10 +20,15 @@
 #include "Automation.h"
 #include "Dispatch.h"
 #include "Variant.h"
+#include "remote/RemoteBus.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMetaMethod>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QMetaProperty>
 
 namespace {
@@ -283,6 +288,43 @@ TEST_F(HostServicesTest, AuthTriesAgainUntilTheComponentAnswersOk) {
     ASSERT_NE(auth, nullptr);
     EXPECT_EQ(host.Auth(), auth);
     EXPECT_EQ(boxes.size(), 2);
+}
+
+// The task list reaches the Host from its own process: a second program on the test's bus
+// reads a connection value, a resource text and builds a request through the Host it is served.
+TEST_F(HostServicesTest, ASecondProgramCallsThePublishedHost) {
+    zyl::RemoteBus& bus = zyl::RemoteBus::instance();
+    if (!bus.isConnected()) GTEST_SKIP() << "no session bus";
+    modGlobals::Session().userType = "MANAGER";
+    zyltest::writeFile(m_tree.folder("DOWNLOAD_DIR") + "zylres.xml",
+                       zyltest::readFile(QStringLiteral(ZYL_TEST_SOURCE_DIR "/../../../data/KvoPLM/config/download/zylres.xml")));
+    clsHostServices host;
+    zyl::CallByName(host.objSharedRes(), QStringLiteral("LoadResFile"),
+                    QVariantList{m_tree.folder("DOWNLOAD_DIR") + "zylres.xml"});
+    const QString busName = QStringLiteral("zyltest.host%1").arg(QCoreApplication::applicationPid());
+    // The test owns the Host; the bus only refers to it.
+    bus.serveClass(QStringLiteral("zyltest.Host"), [&host] { return std::shared_ptr<QObject>(&host, [](QObject*) {}); });
+    ASSERT_TRUE(bus.registerName(busName));
+
+    QProcess peer;
+    peer.start(QCoreApplication::applicationDirPath() + "/zyl_host_peer", {busName});
+    ASSERT_TRUE(peer.waitForStarted());
+    // The calls of the peer are served by this program's event loop.
+    QElapsedTimer clock;
+    clock.start();
+    while (peer.state() != QProcess::NotRunning && clock.elapsed() < 60000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        peer.waitForFinished(10);
+    }
+    bus.stopServingClass(QStringLiteral("zyltest.Host"));
+    bus.unregisterName(busName);
+    const QStringList lines = QString::fromUtf8(peer.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_TRUE(lines.contains("done")) << lines.join(" | ").toStdString();
+    EXPECT_TRUE(lines.contains("UserType=MANAGER")) << lines.join(" | ").toStdString();
+    EXPECT_TRUE(lines.contains("LBL_YES=&Yes")) << lines.join(" | ").toStdString();
+    const QString request = lines.filter(QRegularExpression("^request=")).value(0);
+    EXPECT_TRUE(request.contains("<Name>GetTaskCount</Name>")) << request.toStdString();
+    EXPECT_TRUE(request.contains("<OBJECTS><IN_OBJECT ID=\"EO\"/></OBJECTS>")) << request.toStdString();
 }
 
 }  // namespace
