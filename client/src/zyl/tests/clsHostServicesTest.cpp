@@ -12,6 +12,7 @@
 
 #include "clsPrefWrapper.h"
 #include "zylauth.h"
+#include "zyldlgs.h"
 #include "zylmetadata2.h"
 #include "zylpref.h"
 #include "zylrequest.h"
@@ -25,6 +26,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QElapsedTimer>
 #include <QMetaMethod>
 #include <QProcess>
@@ -33,23 +37,10 @@
 
 namespace {
 
-// The workspace-dialogs component as far as the Host's tests need it: its state, no windows.
-class HostTestDialogs : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(QString xmlResult MEMBER xmlResult)
-    Q_PROPERTY(QString WorkspaceType MEMBER WorkspaceType)
-    Q_PROPERTY(QString WorkspaceName MEMBER WorkspaceName)
-    Q_PROPERTY(bool IsQueryOpen MEMBER IsQueryOpen)
-public:
-    Q_INVOKABLE bool ShowSave() { return true; }
-    QString xmlResult, WorkspaceType, WorkspaceName;
-    bool IsQueryOpen = false;
-};
-
 class HostServicesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        zyl::registerComponent(QStringLiteral("zyldlgs.clsDialogs"), [] { return std::make_shared<HostTestDialogs>(); });
+        registerZylDlgsComponent();
         registerZylMetadata2Component();
         registerZylRequestComponent();
         registerZylPrefComponent();
@@ -58,7 +49,7 @@ protected:
         setServerPreferences({});
     }
     void TearDown() override {
-        zyl::unregisterComponent(QStringLiteral("zyldlgs.clsDialogs"));
+        registerZylDlgsComponent();
         modGlobals::SetClientPrefs(nullptr);
         modGlobals::Session() = {};
         const std::shared_ptr<QObject> meta = zyl::CreateObject(QStringLiteral("zylmetadata2.IMetaData"));
@@ -244,7 +235,12 @@ TEST_F(HostServicesTest, SharedObjectsAreMadeOnFirstUseAndTheBuilderIsReplaced) 
     EXPECT_EQ(host.Dialogs(), &replacement);
     replacement.setWorkspaceName("Plan");
     EXPECT_EQ(replacement.WorkspaceName(), "Plan");
+    zyltest::whenModalShown([](QDialog* dialog) {
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
     EXPECT_TRUE(replacement.ShowSave());
+    EXPECT_EQ(replacement.xmlResult(),
+              "<ZYL_DIALOG><WORKSPACE_NAME>Plan</WORKSPACE_NAME><ALL_PROJECTS>0</ALL_PROJECTS></ZYL_DIALOG>");
 
     // Without the dialogs component there is no Host.
     zyl::unregisterComponent(QStringLiteral("zyldlgs.clsDialogs"));
