@@ -17,6 +17,7 @@
 #include "zylpref.h"
 #include "zylrequest.h"
 #include "zylres.h"
+#include "zylStore.h"
 
 #include "Automation.h"
 #include "Dispatch.h"
@@ -46,6 +47,7 @@ protected:
         registerZylPrefComponent();
         registerZylAuthComponent();
         registerZylResComponent();
+        registerZylStoreComponent();
         setServerPreferences({});
     }
     void TearDown() override {
@@ -245,6 +247,27 @@ TEST_F(HostServicesTest, SharedObjectsAreMadeOnFirstUseAndTheBuilderIsReplaced) 
     // Without the dialogs component there is no Host.
     zyl::unregisterComponent(QStringLiteral("zyldlgs.clsDialogs"));
     EXPECT_EQ(zyltest::errorOf([] { clsHostServices none; }), zyl::err::CannotCreateObject);
+}
+
+TEST_F(HostServicesTest, TheDialogsWrapperForwardsEveryMemberByName) {
+    zylDlgsWrapper dialogs;
+    zyl::SetProperty(&dialogs, QStringLiteral("WorkspaceType"), "ITEM_STRUCTURE");
+    zyl::SetProperty(&dialogs, QStringLiteral("isqueryopen"), true);
+    EXPECT_EQ(dialogs.WorkspaceType(), "ITEM_STRUCTURE");
+    EXPECT_TRUE(dialogs.IsQueryOpen());
+    dialogs.StartAnimation("a.avi", "Searching", "Items...");
+    dialogs.SetAnimationDesc("Documents...");
+    dialogs.StopAnimation();
+    dialogs.HideAnimation();
+    dialogs.ContinueAnimation();
+    dialogs.HideAnimation();
+    zyltest::whenModalShown([](QDialog* dialog) {
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+    });
+    EXPECT_FALSE(dialogs.ShowSaveAsTemplate());
+    EXPECT_EQ(dialogs.xmlResult(), "");
+    zyltest::whenModalShown([](QDialog*) {});  // closed unanswered: False
+    EXPECT_FALSE(zyl::CBool(zyl::CallByName(&dialogs, QStringLiteral("ShowOpen"))));
 }
 
 TEST_F(HostServicesTest, ConnectionValuesAndTheServerAddress) {
