@@ -24,6 +24,7 @@
 #include "modGlobals.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 
@@ -220,7 +221,7 @@ private:
     QString clientPreference(const QString& name) const;
     bool numericPreferenceIsOne(const QString& name) const;
 
-    zylDlgsWrapper* m_dialogs = nullptr;
+    QPointer<zylDlgsWrapper> m_dialogs;  // its own, or the one a caller set (not owned then)
     clsRequestWrapper2* m_request = nullptr;
     clsSharedRes* m_sharedRes = nullptr;
     clsUI_DefWrapper* m_uiDef = nullptr;
