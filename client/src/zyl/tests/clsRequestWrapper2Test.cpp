@@ -420,6 +420,7 @@ protected:
     void SetUp() override {
         registerZylRequestComponent();
         registerZylComm2Component();
+        registerZylMetadata2Component();  // the selected fields make it, needed or not
         zyltest::FakeConnection::registerComponent();
         zyltest::FakeConnection::setConnectInfo(
             zyltest::FakeConnection::connectInfo("anna", "anna-pw", "P100", s_session));
