@@ -38,6 +38,13 @@
 
 namespace {
 
+// A metadata component whose preference list is no array.
+class HostTestNoPreferences : public QObject {
+    Q_OBJECT
+public:
+    Q_INVOKABLE QVariant getPreferencesAsArray() { return QVariant(); }
+};
+
 class HostServicesTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -156,6 +163,17 @@ TEST_F(HostServicesTest, ServerOptionsAreOnOnlyForYesInAnyCase) {
     EXPECT_FALSE(host.TPProject());
 }
 
+TEST_F(HostServicesTest, APreferenceListThatIsNoArrayChangesNothing) {
+    setServerPreferences({{"HARD_COPY", "YES"}, {"CONNECTIVITY", "sap"}});
+    clsHostServices host;
+    zyl::registerComponent(QStringLiteral("zylmetadata2.IMetaData"),
+                           [] { return std::make_shared<HostTestNoPreferences>(); });
+    EXPECT_TRUE(zyl::IsEmpty(host.GetPreferences()));
+    EXPECT_TRUE(host.HardCopy());
+    EXPECT_EQ(host.ERPConnectivity(), "sap");
+    registerZylMetadata2Component();
+}
+
 TEST_F(HostServicesTest, GroupingNeedsBothPreferencesWhateverTheirOrder) {
     const struct {
         const char* name;
@@ -201,7 +219,13 @@ TEST_F(HostServicesTest, ClientOptionsAreAskedOfThePreferencesOnEveryRead) {
     EXPECT_TRUE(host.OpenChildInNewWS());
     EXPECT_FALSE(host.FullRefresh());  // the new file has none
 
-    // Without the preference wrapper every client option is off or empty.
+    // Without "zylpref.xml", or without the preference wrapper, every client option is off or empty.
+    auto empty = std::make_shared<clsPrefWrapper>();
+    empty->LoadPref(m_tree.folder("SETTINGS_DIR") + "none.xml");
+    modGlobals::SetClientPrefs(empty);
+    EXPECT_FALSE(host.FullRefresh());
+    EXPECT_FALSE(host.OpenChildInNewWS());
+    EXPECT_EQ(host.DefaultViewType(), "");
     modGlobals::SetClientPrefs(nullptr);
     EXPECT_FALSE(host.ItemDocLinkWizard());
     EXPECT_FALSE(host.UseCache());

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QMetaMethod>
 #include <QTemporaryDir>
 
 namespace {
@@ -175,6 +176,31 @@ TEST_F(RequestWrapper2Test, QueryBodiesByKeys) {
                   "<IN_OBJECT ID=\"ITEM\" TYPE=\"\"><ITEM.ITEM_KEY>P-1</ITEM.ITEM_KEY></IN_OBJECT></OBJECTS>");
 }
 
+TEST_F(RequestWrapper2Test, TheMembersAreInvokableInTheInterfacesOrder) {
+    const char* const members[] = {
+        "setuserparams", "setparams", "setobjects", "setrequestfile", "buildrequest", "InitResFile",
+        "getObjectsXmlForCreateObjAndChild", "getObjectFromWizardDataAsXml", "getObjectsXmlForQueryByKeys",
+        "getObjectsXmlForQueryByKeysAndConditions", "getSeletedFieldsXml", "getObjectsXmlForCreateRefObjAndChild",
+        "getObjectsXmlForCreateAttachObj", "getRequestWithInvokeRequest", "getObjByKeysAsXml",
+        "getObjectFromArrayAsXml", "getObjectsXmlForCreateChildItem", "getObjectsXmlForCreateItemMaterial",
+        "getObjectsXmlForLinkItemMaterial", "getObjectsXmlForCopyChildItem", "getObjectsXmlForCreateLink",
+        "getObjectsXmlForCreateLink2", "getObjectsXmlForCreateLinkAvl", "getChangeEffectiveDateEORequest",
+        "getObjByKeysValuesAndArrayAsXml", "getObjectsXmlByKeys", "getObjectsXmlForCreateRefLink",
+        "getLinkLocalAlternateRequest"};
+    const QMetaObject& meta = clsRequestWrapper2::staticMetaObject;
+    QStringList invokable;
+    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
+        const QString name = QString::fromLatin1(meta.method(i).name());
+        if (!invokable.contains(name)) invokable.append(name);  // default arguments give clones
+    }
+    QStringList expected;
+    for (const char* m : members) expected.append(QString::fromLatin1(m));
+    EXPECT_EQ(invokable, expected);
+    // The private builders are not reachable by name.
+    EXPECT_EQ(zyltest::errorOf([&] { byName("getKeysXml", {rw2List({"A"}), rw2List({"1"})}); }),
+              zyl::err::MemberNotSupported);
+}
+
 TEST_F(RequestWrapper2Test, KeyedElementsAndTheUpdateBody) {
     // Keys that are empty or not arrays still give the element, with its empty TYPE.
     for (const QVariant& keys : {rw2List({}), QVariant(), QVariant(QStringLiteral("ITEM.ITEM_KEY"))}) {
@@ -225,9 +251,9 @@ TEST_F(RequestWrapper2Test, CreationBodiesFromAWizardTextAndATable) {
                   m_builder->getObjectFromWizardDataAsXml(wizardText, "FILE", "PARENT_OBJECT") +
                   "<LINK1  ID=\"CHILD_LINKS\"> </LINK1></OBJECTS>");
     // A CREATE_DATE that is no date is kept as given, escaped once.
-    EXPECT_EQ(m_builder->getObjectFromArrayAsXml(rw2Table({{"ITEM.CREATE_DATE", "soon & later"}, {"", "skipped"}}),
+    EXPECT_EQ(m_builder->getObjectFromArrayAsXml(rw2Table({{"ITEM.CREATE_DATE", kRw2Nasty}, {"", "skipped"}}),
                                                  "ITEM", "ATTACH_OBJECT"),
-              "<ATTACH_OBJECT ID=\"ITEM\"><ITEM.CREATE_DATE>soon &amp; later</ITEM.CREATE_DATE></ATTACH_OBJECT>");
+              "<ATTACH_OBJECT ID=\"ITEM\"><ITEM.CREATE_DATE>" + kRw2NastyEncoded + "</ITEM.CREATE_DATE></ATTACH_OBJECT>");
     EXPECT_EQ(m_builder->getObjectsXmlForCreateAttachObj("ITEM", rw2List({"ITEM.ITEM_KEY"}), rw2List({"P-1"}), "DOC",
                                                          rw2Table({{"DOC.DOC_KEY", "D-1"}})),
               "<OBJECTS><ATTACH_OBJECT ID=\"DOC\"><DOC.DOC_KEY>D-1</DOC.DOC_KEY></ATTACH_OBJECT><PARENT_OBJECT "
