@@ -4,6 +4,7 @@
 
 #include "Logging.h"
 #include "Variant.h"
+#include "VbError.h"
 #include "xml/Xml.h"
 
 clsAddin::clsAddin(QObject* parent) : QObject(parent) {}
@@ -14,6 +15,12 @@ clsAddinMenuItems* clsAddin::menuItems() {
 }
 
 QObject* clsAddin::MenuItems() { return menuItems(); }
+
+void clsAddin::setMenuItems(QObject* items) {
+    auto* list = qobject_cast<clsAddinMenuItems*>(items);
+    if (!list) zyl::vbRaise(zyl::err::TypeMismatch);
+    m_menuItems = list;
+}
 
 QString clsAddin::ComponentID() const { return zyl::vbText(m_componentId); }
 
@@ -35,10 +42,7 @@ bool clsAddin::Load() {
         read("DESCRIPTION", m_description);
         read("FILE_EXTENTION", m_fileExtention);
         const zyl::XmlNode commands = doc.selectSingleNode(QStringLiteral("//COMMANDITEMS"));
-        if (!commands.isNull()) {
-            delete m_menuItems;
-            m_menuItems = new clsAddinMenuItems(this);
-        }
+        if (!commands.isNull()) m_menuItems = new clsAddinMenuItems(this);
         menuItems()->Load(QVariant::fromValue(commands));
         return true;
     } catch (...) {

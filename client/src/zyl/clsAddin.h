@@ -5,6 +5,7 @@
 // the commands of COMMANDITEMS (docs/FORMATS.md, "Add-in description").
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 
@@ -12,7 +13,7 @@ class clsAddinMenuItems;
 
 class clsAddin : public QObject {
     Q_OBJECT
-    Q_PROPERTY(QObject* MenuItems READ MenuItems)
+    Q_PROPERTY(QObject* MenuItems READ MenuItems WRITE setMenuItems)
     Q_PROPERTY(QVariant FileExtention MEMBER m_fileExtention)
     Q_PROPERTY(QVariant Description MEMBER m_description)
     Q_PROPERTY(QVariant ComponentID MEMBER m_componentId)
@@ -27,6 +28,8 @@ public:
     // The command list, made on first use.
     clsAddinMenuItems* menuItems();
     QObject* MenuItems();
+    // Set: another command list (a clsAddinMenuItems; anything else raises 13).
+    void setMenuItems(QObject* items);
     // Reads the file named by FileName; false when it does not load, has another root or
     // fails while being read.
     Q_INVOKABLE bool Load();
@@ -40,7 +43,7 @@ public:
     void setFileName(const QString& fileName) { m_fileName = fileName; }
 
 private:
-    clsAddinMenuItems* m_menuItems = nullptr;
+    QPointer<clsAddinMenuItems> m_menuItems;  // made here (a child) or set by a caller
     QVariant m_fileExtention, m_description, m_componentId;
     QString m_label, m_type, m_fileName, m_class, m_template;
 };

@@ -64,6 +64,12 @@ clsAddinManager::~clsAddinManager() = default;
 
 QObject* clsAddinManager::MenuItems() const { return m_menuItems; }
 
+void clsAddinManager::setMenuItems(QObject* items) {
+    auto* list = qobject_cast<clsAddinMenuItems*>(items);
+    if (!list) zyl::vbRaise(zyl::err::TypeMismatch);
+    m_menuItems = list;
+}
+
 clsAddin* clsAddinManager::Add(clsAddin* objNewMember, const QString& sKey) {
     clsAddin* addin = objNewMember ? objNewMember : new clsAddin(this);
     m_addins.Add(zyl::vbObject(addin), sKey.isEmpty() ? QVariant() : QVariant(sKey));

@@ -13,6 +13,7 @@
 // Anything else is reported as a component that cannot be loaded.
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 
@@ -28,7 +29,7 @@ class clsAddinMenuItems;
 
 class clsAddinManager : public QObject {
     Q_OBJECT
-    Q_PROPERTY(QObject* MenuItems READ MenuItems)
+    Q_PROPERTY(QObject* MenuItems READ MenuItems WRITE setMenuItems)
     Q_PROPERTY(int Count READ Count)
     Q_PROPERTY(QVariant AddinXmlFiles READ AddinXmlFiles)
 public:
@@ -36,6 +37,8 @@ public:
     ~clsAddinManager() override;
 
     QObject* MenuItems() const;
+    // Set: another command list (a clsAddinMenuItems; anything else raises 13).
+    void setMenuItems(QObject* items);
     clsAddinMenuItems* menuItems() const { return m_menuItems; }
     // The template file name for new workspaces of the type.
     Q_INVOKABLE QString DefaultTemplate(const QString& WorkspaceType);
@@ -82,6 +85,6 @@ private:
     QString addinTemplate(const QString& type) const;
 
     zyl::Collection m_addins;  // vbObject(clsAddin*), keyed by CLASS
-    clsAddinMenuItems* m_menuItems;
+    QPointer<clsAddinMenuItems> m_menuItems;  // made here (a child) or set by a caller
     std::vector<std::pair<QString, std::shared_ptr<QObject>>> m_running;
 };

@@ -15,6 +15,8 @@
 #include "zylres.h"
 
 #include "Automation.h"
+#include "Dispatch.h"
+#include "Variant.h"
 
 #include <gtest/gtest.h>
 
@@ -149,6 +151,13 @@ TEST_F(AddinsTest, DescriptionsAndTheirCommands) {
     ASSERT_TRUE(tools.Load());
     EXPECT_EQ(tools.menuItems()->Item(1)->ClassID(), "EXTERNAL");
     EXPECT_EQ(tools.menuItems()->Item(1)->Creator(), "TOOLS");
+
+    // Set takes only a command list.
+    clsAddinMenuItems other;
+    zyl::SetProperty(&addin, QStringLiteral("MenuItems"), zyl::vbObject(&other));
+    EXPECT_EQ(addin.menuItems(), &other);
+    EXPECT_EQ(zyltest::errorOf([&] { zyl::SetProperty(&addin, QStringLiteral("MenuItems"), zyl::vbObject(&tools)); }),
+              zyl::err::TypeMismatch);
 
     for (const char* rejected : {"d_notxml.xml", "e_other.xml", "missing.xml"}) {
         clsAddin bad;
