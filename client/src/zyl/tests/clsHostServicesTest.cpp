@@ -5,6 +5,7 @@
 #include "clsHostServices.h"
 
 #include "ZylTestSupport.h"
+#include "clsAddinManager.h"
 #include "clsEditedFiles.h"
 #include "clsRequestWrapper2.h"
 #include "modGlobals.h"
@@ -20,6 +21,7 @@
 #include "zylStore.h"
 
 #include "Automation.h"
+#include "Dialogs.h"
 #include "Dispatch.h"
 #include "Variant.h"
 #include "remote/RemoteBus.h"
@@ -27,6 +29,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QWidget>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -292,6 +296,36 @@ TEST_F(HostServicesTest, TheDialogsWrapperForwardsEveryMemberByName) {
     EXPECT_EQ(dialogs.xmlResult(), "");
     zyltest::whenModalShown([](QDialog*) {});  // closed unanswered: False
     EXPECT_FALSE(zyl::CBool(zyl::CallByName(&dialogs, QStringLiteral("ShowOpen"))));
+}
+
+TEST_F(HostServicesTest, TheProgramIsReachedThroughItsProgramWideReferences) {
+    clsHostServices host;
+    // Absent: the Part's failure for a missing object.
+    EXPECT_EQ(zyltest::errorOf([&] { host.DefaultTemplate("ITEM_STRUCTURE"); }), zyl::err::ObjectVariableNotSet);
+    EXPECT_EQ(zyltest::errorOf([&] { host.ChangeProject("P200"); }), zyl::err::ObjectVariableNotSet);
+    EXPECT_EQ(zyltest::errorOf([&] { host.setenableZYL(false); }), zyl::err::ObjectVariableNotSet);
+
+    // The add-in manager: an add-in of the type with its TEMPLATE, no preferred template stored.
+    QDir().mkpath(m_tree.folder("ADDINS_DIR"));
+    zyltest::writeFile(m_tree.folder("ADDINS_DIR") + "eo.xml",
+                       "<ZYLADDIN><TYPE>WORKSPACE</TYPE><CLASS>EO_STRUCTURE</CLASS><TEMPLATE>eo.zyleost</TEMPLATE>"
+                       "</ZYLADDIN>");
+    clsAddinManager addins;
+    addins.Load();
+    modGlobals::SetAddinManager(&addins);
+    EXPECT_EQ(zyl::vbText(zyl::CallByName(&host, QStringLiteral("DefaultTemplate"), {"EO_STRUCTURE"})), "eo.zyleost");
+    modGlobals::SetAddinManager(nullptr);
+
+    // The main window's busy switch.
+    QWidget window;
+    modGlobals::SetMainWindow(&window);
+    zyl::SetProperty(&host, QStringLiteral("enableZYL"), false);
+    EXPECT_FALSE(window.isEnabled());
+    EXPECT_EQ(zyl::mousePointer(), 11);
+    host.setenableZYL(true);
+    EXPECT_TRUE(window.isEnabled());
+    EXPECT_EQ(zyl::mousePointer(), 0);
+    modGlobals::SetMainWindow(nullptr);
 }
 
 TEST_F(HostServicesTest, ConnectionValuesAndTheServerAddress) {
