@@ -32,6 +32,23 @@ public:
     // The complete request document of the server method from the parts held.
     Q_INVOKABLE QString buildrequest(const QString& strRequestName);
 
+    // The link bodies every host hands out, written once in the core library's clsUtils (which
+    // the main program's request wrapper forwards to as well): the objects fragment of a link
+    // between two existing objects, with its attributes as a name/value table by rows (Link2)
+    // or by columns (RefLink), and the update of one object's fields. Values are escaped once,
+    // there.
+    Q_INVOKABLE QString getObjectsXmlForCreateLink2(const QString& strParentObject, const QString& strChildObject,
+                                                    const QVariant& arrParentKeys, const QVariant& arrParentValues,
+                                                    const QVariant& arrChildKeys, const QVariant& arrChildValues,
+                                                    const QString& strLink, const QVariant& arrLinkAttrs = QString());
+    Q_INVOKABLE QString getObjectsXmlForCreateRefLink(const QString& strParentObject, const QString& strChildObject,
+                                                      const QVariant& arrParentKeys, const QVariant& arrParentValues,
+                                                      const QVariant& arrChildKeys, const QVariant& arrChildValues,
+                                                      const QString& strLink, const QVariant& arrLinkAttrs = QString());
+    Q_INVOKABLE QString getObjByKeysValuesAndArrayAsXml(const QString& strObject, const QVariant& arrKeys,
+                                                        const QVariant& arrValues, const QVariant& arrValuesToUpdate,
+                                                        const QString& strObjectKey = QStringLiteral("IN_OBJECT"));
+
 private:
     std::unique_ptr<clsRequestWrapper> m_request;
 };

@@ -8,6 +8,7 @@
 #include "HostEnvironment.h"
 
 #include "IAuthorization.h"
+#include "clsUtils.h"
 
 #include "Automation.h"
 #include "Dispatch.h"
@@ -137,4 +138,40 @@ TEST(HostServices, TheObjectDefinitionsAnswerByEitherSpelling) {
     EXPECT_EQ(zyl::CallByName(objDef, "getLinkBetween2Obj", QVariantList{"ITEM", "SUPPLIER", "REFERENCE_LINK"})
                   .toString(),
               "ITEM_SUPPLIERS");
+}
+
+TEST(HostServices, TheLinkBodiesAreTheCoreLibrarysTexts) {
+    std::shared_ptr<QObject> host = newHostServices();
+    QObject* request = zyl::toObject(zyl::GetProperty(host.get(), "objRequest"));
+    auto list = [](const QVariantList& values) { return zyl::vbArray(zyl::VbArray::fromList(values)); };
+    zyl::VbArray rows = zyl::VbArray::make2(0, 2, 0, 1);  // by rows: name, value
+    rows.set(0, 0, "ITEM_SUPPLIERS.COMMENTS");
+    rows.set(0, 1, "Lead time <4 weeks & stock");
+    rows.set(1, 0, "ITEM_SUPPLIERS.PRIORITY");
+    rows.set(1, 1, "");
+    rows.set(2, 0, "ITEM_SUPPLIERS.COMPLIANCE_STATUS");
+    rows.set(2, 1, "R&D");
+    zyl::VbArray columns = zyl::VbArray::make2(0, 1, 0, 1);  // by columns: (0, j) name, (1, j) value
+    columns.set(0, 0, "ITEM_SUPPLIERS.MANUF_ID");
+    columns.set(1, 0, "M-01");
+    columns.set(0, 1, "ITEM_SUPPLIERS.DATE_EFF_FROM");
+    columns.set(1, 1, "01/01/2024");
+    const QVariantList link{"ITEM", "SUPPLIER", list({"ITEM.ITEM_KEY"}), list({"P-1110"}), list({"SUPPLIER.SUPPLIER_ID"}),
+                            list({"S-03"}), "ITEM_SUPPLIERS"};
+    clsUtils utils;
+    const QString link2 = zyl::CallByName(request, "getObjectsXmlForCreateLink2", link + QVariantList{zyl::vbArray(rows)}).toString();
+    EXPECT_EQ(link2, utils.getObjectsXmlForCreateLink2("ITEM", "SUPPLIER", link[2], link[3], link[4], link[5],
+                                                       "ITEM_SUPPLIERS", zyl::vbArray(rows)));
+    EXPECT_EQ(link2, "<OBJECTS><CHILD_OBJECT ID=\"SUPPLIER\" TYPE=\"\"><SUPPLIER.SUPPLIER_ID>S-03</SUPPLIER.SUPPLIER_ID>"
+                     "</CHILD_OBJECT><PARENT_OBJECT ID=\"ITEM\" TYPE=\"\"><ITEM.ITEM_KEY>P-1110</ITEM.ITEM_KEY></PARENT_OBJECT>"
+                     "<LINK1  ID=\"ITEM_SUPPLIERS\"><ITEM_SUPPLIERS.COMMENTS>Lead time &lt;4 weeks &amp; stock"
+                     "</ITEM_SUPPLIERS.COMMENTS><ITEM_SUPPLIERS.COMPLIANCE_STATUS>R&amp;D</ITEM_SUPPLIERS.COMPLIANCE_STATUS>"
+                     " </LINK1></OBJECTS>");
+    const QString refLink =
+        zyl::CallByName(request, "getObjectsXmlForCreateRefLink", link + QVariantList{zyl::vbArray(columns)}).toString();
+    EXPECT_EQ(refLink, utils.getObjectsXmlForCreateRefLink("ITEM", "SUPPLIER", link[2], link[3], link[4], link[5],
+                                                           "ITEM_SUPPLIERS", zyl::vbArray(columns)));
+    const QVariantList update{"SUPPLIER", list({"SUPPLIER.SUPPLIER_ID"}), list({"S-03"}), zyl::vbArray(rows)};
+    EXPECT_EQ(zyl::CallByName(request, "getObjByKeysValuesAndArrayAsXml", update).toString(),
+              utils.getObjByKeysValuesToUpdateAsXml("SUPPLIER", update[1], update[2], update[3], "IN_OBJECT"));
 }
