@@ -146,6 +146,8 @@ void HostedControl::Move(int left, int top, const QVariant& width, const QVarian
     const int w = hasWidth ? toPixels(CDbl(width)) : QWidget::width();
     const int h = hasHeight ? toPixels(CDbl(height)) : QWidget::height();
     setGeometry(toPixels(left), toPixels(top), qMax(0, w), qMax(0, h));
+    // A hidden widget gets its resize event only when shown: the control follows at once.
+    if (m_widget) m_widget->setGeometry(0, 0, qMax(0, w), qMax(0, h));
 }
 
 int HostedControl::Left() const { return toTwips(x()); }

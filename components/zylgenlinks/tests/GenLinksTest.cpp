@@ -96,6 +96,8 @@ TEST_F(GenLinksTest, TheArrayIsEmptyWhileARequiredFieldIsEmptyAndCarriesWireDate
     m_ctl->field("SUPPLIER.SUPPLIER_ID")->setText("S-03");
     EXPECT_FALSE(zyl::IsArray(zyl::CallByName(m_ctl, "ControlDataAsArray")));
     m_ctl->field("ITEM_SUPPLIERS.VENDOR_CAT_NO")->setText("V-1");
+    EXPECT_FALSE(zyl::IsArray(zyl::CallByName(m_ctl, "ControlDataAsArray")));  // the priority is required too
+    m_ctl->field("ITEM_SUPPLIERS.PRIORITY")->setText("1");
 
     struct Case {
         const char* locale;

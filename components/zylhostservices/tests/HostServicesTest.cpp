@@ -126,8 +126,13 @@ TEST(HostServices, SupplierPartNoFollowsTheServerPreference) {
                                       : QByteArray());
         zyltest::writeFile(prefs.path(), content);
         std::shared_ptr<QObject> host = newHostServices();
+        // The metadata component keeps the downloaded files it read until they are loaded anew.
+        zyl::CallByName(zyl::GetProperty(host.get(), "objOBJ_def"), "Load");
         EXPECT_EQ(zyl::GetProperty(host.get(), "SupplierPartNo").toBool(), c.expected) << (c.value ? c.value : "none");
     }
+    zyltest::writeFile(prefs.path(), original);
+    std::shared_ptr<QObject> host = newHostServices();
+    zyl::CallByName(zyl::GetProperty(host.get(), "objOBJ_def"), "Load");
 }
 
 TEST(HostServices, TheObjectDefinitionsAnswerByEitherSpelling) {

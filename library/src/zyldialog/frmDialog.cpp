@@ -147,7 +147,12 @@ void frmDialog::FirstActivation() {
     m_lblMsg->raise();
     setEnabled(false);
     QCoreApplication::processEvents();
-    if (!m_unloaded) LoadHostedControl();
+    if (!m_unloaded) {
+        m_loading = true;
+        LoadHostedControl();
+        m_loading = false;
+        if (m_releasePending) ReleasePage();
+    }
     QCoreApplication::processEvents();
     if (!m_unloaded) {
         setEnabled(true);
@@ -311,6 +316,18 @@ void frmDialog::done(int /*result*/) { Unload(); }
 void frmDialog::Unload() {
     if (m_unloaded) return;
     m_unloaded = true;
+    // Closed while the page is still loading (its PageInit processed events): the page is
+    // released when its loading has returned, never from under its own call.
+    if (m_loading)
+        m_releasePending = true;
+    else
+        ReleasePage();
+    ModGeneral::SetMousePointer(0);
+    QDialog::done(QDialog::Rejected);
+}
+
+void frmDialog::ReleasePage() {
+    m_releasePending = false;
     if (m_objOcxControl) {
         try {
             if (QObject* page = m_objOcxControl->object())
@@ -320,8 +337,6 @@ void frmDialog::Unload() {
         }
         delete m_objOcxControl.data();
     }
-    ModGeneral::SetMousePointer(0);
-    QDialog::done(QDialog::Rejected);
 }
 
 }  // namespace zyldialog

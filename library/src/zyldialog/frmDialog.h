@@ -66,11 +66,14 @@ private:
     void CmdOK_Click();
     void CmdCancel_Click();
     void ObjectEvent(const QString& name, QVariantList* args);
+    void ReleasePage();
 
     QPointer<clsdialog> m_dialog;
     QPointer<zyl::HostedControl> m_objOcxControl;
     bool m_activated = false;
     bool m_unloaded = false;
+    bool m_loading = false;          // the page is being loaded (its PageInit may process events)
+    bool m_releasePending = false;   // unloaded while loading: the page is released afterwards
     bool m_onOkRaised = false;
     QLabel* m_lblMsg = nullptr;
     QFrame* m_commandsFrame = nullptr;

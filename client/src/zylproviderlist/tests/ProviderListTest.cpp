@@ -36,6 +36,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -246,14 +247,14 @@ TEST_F(ProviderListTest, AHeaderOnlySupplierListIsEmptyAndAValueThatIsNoListEnds
     buffer.Add(QString("UPDATE"), "PRM_MODE");
     bad->PageInit(buffer);
     ASSERT_EQ(zyltest::scriptedDialogs().records().size(), 1);
-    EXPECT_TRUE(zyltest::scriptedDialogs().records().at(0).text.contains("zyllinkitemctl:PageInit ."));
+    EXPECT_TRUE(zyltest::scriptedDialogs().records().at(0).text.contains("zyllinkitemctl:PageInit \r\n"));
     EXPECT_TRUE(m_events.isEmpty());
 }
 
 TEST_F(ProviderListTest, MarksStayWithTheirRowsAndTheButtonsFollowThem) {
     ctlproviderlist* page = updatePage(plSupplierRows(kSupplierNames, kTwoSuppliers));
     m_events.clear();
-    typeEntry(page, {{"SUPPLIER.SUPPLIER_ID", "S-03"}, {"ITEM_SUPPLIERS.VENDOR_CAT_NO", "BC-7"}});
+    typeEntry(page, {{"SUPPLIER.SUPPLIER_ID", "S-03"}, {"ITEM_SUPPLIERS.VENDOR_CAT_NO", "BC-7"}, {"ITEM_SUPPLIERS.PRIORITY", "3"}});
     QTest::mouseClick(page->cmdAdd(), Qt::LeftButton);
     EXPECT_EQ(column(page, "SUPPLIER.SUPPLIER_ID"), (QStringList{"S-01", "S-02", "S-03"}));
     EXPECT_EQ(page->newRowMarks(), (QList<bool>{false, false, true}));
@@ -273,6 +274,7 @@ TEST_F(ProviderListTest, MarksStayWithTheirRowsAndTheButtonsFollowThem) {
 
     // Updating S-01 moves it to the end with its own mark.
     entryField(page, "ITEM_SUPPLIERS.COMMENTS")->setText("changed");
+    entryField(page, "ITEM_SUPPLIERS.PRIORITY")->setText("1");
     QTest::mouseClick(page->cmdUpdate(), Qt::LeftButton);
     EXPECT_EQ(column(page, "SUPPLIER.SUPPLIER_ID"), (QStringList{"S-02", "S-03", "S-01"}));
     EXPECT_EQ(page->newRowMarks(), (QList<bool>{false, true, false}));
@@ -290,13 +292,14 @@ TEST_F(ProviderListTest, MarksStayWithTheirRowsAndTheButtonsFollowThem) {
     entryField(page, "SUPPLIER.SUPPLIER_ID")->setText("S-01");
     entryField(page, "ITEM_SUPPLIERS.MANUF_CAT_NO")->setText("EM-2200");
     entryField(page, "ITEM_SUPPLIERS.VENDOR_CAT_NO")->setText("PD-5521");
+    entryField(page, "ITEM_SUPPLIERS.PRIORITY")->setText("1");
     page->cmdUpdate_Click();
     EXPECT_EQ(column(page, "SUPPLIER.SUPPLIER_ID"), (QStringList{"S-02", "S-01"}));
 
     // Removing the last row raises LockNextStep with False.
     m_events.clear();
     ctlproviderlist* single = updatePage(plSupplierRows(kSupplierNames, {}));
-    typeEntry(single, {{"SUPPLIER.SUPPLIER_ID", "S-03"}, {"ITEM_SUPPLIERS.VENDOR_CAT_NO", "BC-7"}});
+    typeEntry(single, {{"SUPPLIER.SUPPLIER_ID", "S-03"}, {"ITEM_SUPPLIERS.VENDOR_CAT_NO", "BC-7"}, {"ITEM_SUPPLIERS.PRIORITY", "3"}});
     single->cmdAdd_Click();
     clickRow(single, 1);
     single->cmdRemove_Click();
@@ -317,16 +320,16 @@ TEST_F(ProviderListTest, TheDuplicateRuleOfEachPageKeyComparesExactly) {
         int rows;
     };
     const QList<Case> cases{
-        {"MANUF_LIST_LINKS", "MANUFACTURERS", {{"MANUFACTURERS.FIRM_ID", "M-03"}, {"ITEM_MNFS.MPN", "abc"}},
-         {{"MANUFACTURERS.FIRM_ID", "M-03"}, {"ITEM_MNFS.MPN", "abc"}, {"ITEM_MNFS.COMMENTS", "other"}}, 1},
-        {"MANUF_LIST_LINKS", "MANUFACTURERS", {{"MANUFACTURERS.FIRM_ID", "M-03"}, {"ITEM_MNFS.MPN", "abc"}},
-         {{"MANUFACTURERS.FIRM_ID", "M-03"}, {"ITEM_MNFS.MPN", "ABC"}}, 2},
-        {"SUPPLIER_LIST_LINKS", "SUPPLIER", {{"SUPPLIER.SUPPLIER_ID", "S-03"}, {"ITEM_SUPPLIERS.VENDOR_CAT_NO", "V"}},
-         {{"SUPPLIER.SUPPLIER_ID", "S-03"}, {"ITEM_SUPPLIERS.VENDOR_CAT_NO", "V"}, {"ITEM_SUPPLIERS.MANUF_ID", "M-01"}}, 1},
-        {"MANUF_SUPPLIER_LIST_LINKS", "SUPPLIER", {{"SUPPLIER.SUPPLIER_ID", "S-03"}, {"ITEM_SUPPLIERS.VENDOR_CAT_NO", "V"}},
-         {{"SUPPLIER.SUPPLIER_ID", "S-03"}, {"ITEM_SUPPLIERS.VENDOR_CAT_NO", "V"}, {"ITEM_SUPPLIERS.MANUF_ID", "M-01"}}, 2},
-        {"MATERIAL_SUPPL_LIST_LINKS", "SUPPLIER", {{"SUPPLIER.SUPPLIER_ID", "S-03"}, {"RELATED_SUPPLIERS.VENDOR_CAT_NO", "V"}},
-         {{"SUPPLIER.SUPPLIER_ID", "S-03"}, {"RELATED_SUPPLIERS.VENDOR_CAT_NO", "V "}}, 2},
+        {"MANUF_LIST_LINKS", "MANUFACTURERS", {{"MANUFACTURERS.FIRM_ID", "M-03"}, {"ITEM_MNFS.MPN", "abc"}, {"ITEM_MNFS.PRIORITY", "1"}},
+         {{"MANUFACTURERS.FIRM_ID", "M-03"}, {"ITEM_MNFS.MPN", "abc"}, {"ITEM_MNFS.COMMENTS", "other"}, {"ITEM_MNFS.PRIORITY", "1"}}, 1},
+        {"MANUF_LIST_LINKS", "MANUFACTURERS", {{"MANUFACTURERS.FIRM_ID", "M-03"}, {"ITEM_MNFS.MPN", "abc"}, {"ITEM_MNFS.PRIORITY", "1"}},
+         {{"MANUFACTURERS.FIRM_ID", "M-03"}, {"ITEM_MNFS.MPN", "ABC"}, {"ITEM_MNFS.PRIORITY", "1"}}, 2},
+        {"SUPPLIER_LIST_LINKS", "SUPPLIER", {{"SUPPLIER.SUPPLIER_ID", "S-03"}, {"ITEM_SUPPLIERS.VENDOR_CAT_NO", "V"}, {"ITEM_SUPPLIERS.PRIORITY", "1"}},
+         {{"SUPPLIER.SUPPLIER_ID", "S-03"}, {"ITEM_SUPPLIERS.VENDOR_CAT_NO", "V"}, {"ITEM_SUPPLIERS.MANUF_ID", "M-01"}, {"ITEM_SUPPLIERS.PRIORITY", "1"}}, 1},
+        {"MANUF_SUPPLIER_LIST_LINKS", "SUPPLIER", {{"SUPPLIER.SUPPLIER_ID", "S-03"}, {"ITEM_SUPPLIERS.VENDOR_CAT_NO", "V"}, {"ITEM_SUPPLIERS.PRIORITY", "1"}},
+         {{"SUPPLIER.SUPPLIER_ID", "S-03"}, {"ITEM_SUPPLIERS.VENDOR_CAT_NO", "V"}, {"ITEM_SUPPLIERS.MANUF_ID", "M-01"}, {"ITEM_SUPPLIERS.PRIORITY", "1"}}, 2},
+        {"MATERIAL_SUPPL_LIST_LINKS", "SUPPLIER", {{"SUPPLIER.SUPPLIER_ID", "S-03"}, {"RELATED_SUPPLIERS.VENDOR_CAT_NO", "V"}, {"RELATED_SUPPLIERS.PRIORITY", "1"}},
+         {{"SUPPLIER.SUPPLIER_ID", "S-03"}, {"RELATED_SUPPLIERS.VENDOR_CAT_NO", "v"}, {"RELATED_SUPPLIERS.PRIORITY", "1"}}, 2},
         {"OTHER_LIST_LINKS", "SUPPLIER", {{"SUPPLIER.SUPPLIER_ID", "S-03"}}, {{"SUPPLIER.SUPPLIER_ID", "S-03"}}, 2},
     };
     zyltest::ScriptedDialogsScope boxes;
@@ -358,7 +361,8 @@ TEST_F(ProviderListTest, TheWizardStartRefreshAndManufacturerKeys) {
     EXPECT_TRUE(manufacturers->cmdUpdate()->isHidden());
     EXPECT_EQ(m_events, QStringList{kLockFalse});
     for (const char* firm : {"M-01", "M-03"}) {
-        typeEntry(manufacturers, {{"MANUFACTURERS.FIRM_ID", firm}, {"ITEM_MNFS.MPN", QString(firm) + "-P"}});
+        typeEntry(manufacturers,
+                  {{"MANUFACTURERS.FIRM_ID", firm}, {"ITEM_MNFS.MPN", QString(firm) + "-P"}, {"ITEM_MNFS.PRIORITY", "1"}});
         manufacturers->cmdAdd_Click();
     }
     zyl::Collection wizardBuffer = m_buffer;
@@ -400,7 +404,7 @@ TEST_F(ProviderListTest, TheWizardStartRefreshAndManufacturerKeys) {
     m_events.clear();
     ctlproviderlist* broken = wizardPage("<MANUF_LIST_LINKS/>", zyl::Collection());
     ASSERT_EQ(zyltest::scriptedDialogs().records().size(), 1);
-    EXPECT_TRUE(zyltest::scriptedDialogs().records().at(0).text.contains("zyllinkitemctl:wizardPageInit ."));
+    EXPECT_TRUE(zyltest::scriptedDialogs().records().at(0).text.contains("zyllinkitemctl:wizardPageInit \r\n"));
     EXPECT_EQ(broken->entryControl(), nullptr);
     EXPECT_TRUE(m_events.isEmpty());
 }
@@ -420,7 +424,7 @@ TEST_F(ProviderListTest, TheStepsTextHoldsThisPagesStepFirstWithOneRequestPerRow
     // XML counts as none.
     ctlproviderlist* page = updatePage(plSupplierRows(kSupplierNames, {kTwoSuppliers.at(0)}));
     typeEntry(page, {{"SUPPLIER.SUPPLIER_ID", "S-03"},
-                     {"ITEM_SUPPLIERS.VENDOR_CAT_NO", "BC-7"},
+                     {"ITEM_SUPPLIERS.VENDOR_CAT_NO", "BC-7"}, {"ITEM_SUPPLIERS.PRIORITY", "3"},
                      {"ITEM_SUPPLIERS.DATE_EFF_FROM", "12/31/2005"},
                      {"ITEM_SUPPLIERS.COMMENTS", "Lead time <4 weeks & stock"},
                      {"ITEM_SUPPLIERS.COMPLIANCE_STATUS", "R&D \"ok\""}});
@@ -457,6 +461,7 @@ TEST_F(ProviderListTest, TheStepsTextHoldsThisPagesStepFirstWithOneRequestPerRow
     const QString createS03 = fragment("S-03", table({{"ITEM_SUPPLIERS.MANUF_ID", "M-01"},
                                                       {"ITEM_SUPPLIERS.MANUF_CAT_NO", "EM-2200"},
                                                       {"ITEM_SUPPLIERS.VENDOR_CAT_NO", "BC-7"},
+                                                      {"ITEM_SUPPLIERS.PRIORITY", "3"},
                                                       {"ITEM_SUPPLIERS.DATE_EFF_FROM", "12/31/2005"},
                                                       {"ITEM_SUPPLIERS.COMMENTS", "Lead time <4 weeks & stock"},
                                                       {"ITEM_SUPPLIERS.COMPLIANCE_STATUS", "R&D \"ok\""}}));
@@ -476,7 +481,7 @@ TEST_F(ProviderListTest, TheStepsTextHoldsThisPagesStepFirstWithOneRequestPerRow
     // The same date typed by a day-first user goes out the same.
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     ctlproviderlist* dayFirst = updatePage(plSupplierRows(kSupplierNames, {}));
-    typeEntry(dayFirst, {{"SUPPLIER.SUPPLIER_ID", "S-03"}, {"ITEM_SUPPLIERS.VENDOR_CAT_NO", "BC-7"},
+    typeEntry(dayFirst, {{"SUPPLIER.SUPPLIER_ID", "S-03"}, {"ITEM_SUPPLIERS.VENDOR_CAT_NO", "BC-7"}, {"ITEM_SUPPLIERS.PRIORITY", "3"},
                          {"ITEM_SUPPLIERS.DATE_EFF_FROM", "31.12.2005"}});
     dayFirst->cmdAdd_Click();
     EXPECT_EQ(cell(dayFirst, 1, "ITEM_SUPPLIERS.DATE_EFF_FROM"), "31.12.2005");
@@ -491,7 +496,7 @@ TEST_F(ProviderListTest, TheMaterialModeLinksTheMaterialWithItsOwnAttributes) {
         "<MATERIAL_SUPPL_LIST_LINKS><OBJECT_TYPE>SUPPLIER</OBJECT_TYPE><COMPONENTID>zylgenlinks.zylgenlinksctl</COMPONENTID>"
         "<COMPONENTNAME>entry</COMPONENTNAME></MATERIAL_SUPPL_LIST_LINKS>",
         buffer);
-    typeEntry(page, {{"SUPPLIER.SUPPLIER_ID", "S-03"}, {"RELATED_SUPPLIERS.VENDOR_CAT_NO", "V-9"},
+    typeEntry(page, {{"SUPPLIER.SUPPLIER_ID", "S-03"}, {"RELATED_SUPPLIERS.VENDOR_CAT_NO", "V-9"}, {"RELATED_SUPPLIERS.PRIORITY", "1"},
                      {"RELATED_SUPPLIERS.DATE_EFF_THRU", "FOREVER"}});
     page->cmdAdd_Click();
     EXPECT_TRUE(page->wizardPageReady());
@@ -499,6 +504,7 @@ TEST_F(ProviderListTest, TheMaterialModeLinksTheMaterialWithItsOwnAttributes) {
     EXPECT_TRUE(text.contains("<PARENT_OBJECT ID=\"MATERIAL\" TYPE=\"\"><MATERIAL.MATERIAL_ID>MT-1</MATERIAL.MATERIAL_ID></PARENT_OBJECT>"))
         << text.toStdString();
     EXPECT_TRUE(text.contains("<LINK1  ID=\"RELATED_SUPPLIERS\"><RELATED_SUPPLIERS.VENDOR_CAT_NO>V-9</RELATED_SUPPLIERS.VENDOR_CAT_NO>"
+                              "<RELATED_SUPPLIERS.PRIORITY>1</RELATED_SUPPLIERS.PRIORITY>"
                               "<RELATED_SUPPLIERS.DATE_EFF_THRU>FOREVER</RELATED_SUPPLIERS.DATE_EFF_THRU> </LINK1>"))
         << text.toStdString();
     EXPECT_TRUE(text.contains("<Name>CreateLinkWithoutConnection</Name>"));
@@ -528,18 +534,30 @@ TEST_F(ProviderListTest, TheUpdateDialogAddsTheFirstSupplierOfAManufacturerPartE
     typed->setBuffer(buffer);
     QStringList okTexts;
     ctlproviderlist* shown = nullptr;
-    zyltest::whenModalShown([&](QDialog* window) {
-        QDeadlineTimer deadline(5000);
-        while (!deadline.hasExpired() && !window->findChild<ctlproviderlist*>())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    // The user works the window once its page has loaded (checked from the event loop, so
+    // nothing waits inside the page's own loading).
+    QTimer poll;
+    QDeadlineTimer deadline(10000);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!window) return;
+        auto* loading = window->findChild<QLabel*>("lblMsg");
         shown = window->findChild<ctlproviderlist*>();
-        ASSERT_NE(shown, nullptr);
-        QObject::connect(shown, &ctlproviderlist::OnOk, [&](const QString& text) { okTexts << text; });
-        typeEntry(shown, {{"SUPPLIER.SUPPLIER_ID", "S-03"}, {"ITEM_SUPPLIERS.VENDOR_CAT_NO", "BC-7"}});
-        QTest::mouseClick(shown->cmdAdd(), Qt::LeftButton);
-        QTest::mouseClick(window->findChild<QPushButton*>("CmdOK"), Qt::LeftButton);
+        const bool ready = loading && !loading->isVisible() && window->isEnabled() && shown && shown->entryControl();
+        if (!ready && !deadline.hasExpired()) return;
+        poll.stop();
+        if (ready) {
+            QObject::connect(shown, &ctlproviderlist::OnOk, [&](const QString& text) { okTexts << text; });
+            typeEntry(shown, {{"SUPPLIER.SUPPLIER_ID", "S-03"}, {"ITEM_SUPPLIERS.VENDOR_CAT_NO", "BC-7"}, {"ITEM_SUPPLIERS.PRIORITY", "3"}});
+            QTest::mouseClick(shown->cmdAdd(), Qt::LeftButton);
+            QTest::mouseClick(window->findChild<QPushButton*>("CmdOK"), Qt::LeftButton);
+        }
+        if (window->isVisible()) window->reject();
     });
+    poll.start(10);
+    zyltest::ScriptedDialogsScope boxes;
     EXPECT_TRUE(typed->Showdialog("ITEM_MANUFACTURER_SUPPLIER").toBool());
+    for (const auto& record : zyltest::scriptedDialogs().records()) ADD_FAILURE() << record.text.toStdString();
     ASSERT_EQ(okTexts.size(), 1);
 
     // The provider tab sends the steps' requests in one "GeneralRequest".
@@ -560,8 +578,11 @@ TEST_F(ProviderListTest, TheUpdateDialogAddsTheFirstSupplierOfAManufacturerPartE
     comm.SendRequest(request.buildrequest("GeneralRequest"), code, messages);
     EXPECT_EQ(code, "OK");
 
-    const QVariant fields = zyl::vbArray(zyl::VbArray::fromList({"SUPPLIER.SUPPLIER_ID", "ITEM_SUPPLIERS.MANUF_ID",
-                                                                "ITEM_SUPPLIERS.MANUF_CAT_NO"}));
+    zyl::VbArray fieldTable = zyl::VbArray::make2(0, 2, 0, 1);  // the fields in column 0
+    fieldTable.set(0, 0, "SUPPLIER.SUPPLIER_ID");
+    fieldTable.set(1, 0, "ITEM_SUPPLIERS.MANUF_ID");
+    fieldTable.set(2, 0, "ITEM_SUPPLIERS.MANUF_CAT_NO");
+    const QVariant fields = zyl::vbArray(fieldTable);
     request.setparams(QString());
     request.setobjects(utils.getObjectsXmlForQueryLinksByKeys("ITEM", fields, zyl::vbArray(zyl::VbArray::fromList({"ITEM.ITEM_KEY"})),
                                                               zyl::vbArray(zyl::VbArray::fromList({"P-1110"})), "ITEM_SUPPLIERS"));

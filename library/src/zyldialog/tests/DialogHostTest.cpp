@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -221,6 +222,27 @@ protected:
     zyl::Collection m_buffer;
 };
 
+// Counts the dialog windows shown while it lives, and closes each at once (so a test that
+// expects none never waits on one).
+class DialogWindowWatch : public QObject {
+public:
+    DialogWindowWatch() { qApp->installEventFilter(this); }
+    ~DialogWindowWatch() override { qApp->removeEventFilter(this); }
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched->objectName() == "frmDialog") {
+            ++shown;
+            QPointer<QDialog> dialog(qobject_cast<QDialog*>(watched));
+            QTimer::singleShot(0, [dialog] {
+                if (dialog) dialog->reject();
+            });
+        }
+        return false;
+    }
+};
+
 bool anyDialogWindowOpen() {
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (widget->objectName() == "frmDialog" && widget->isVisible()) return true;
@@ -249,12 +271,11 @@ TEST_F(DialogHostTest, SectionsThatCannotBeShownAnswerFalseBeforeAnyWindow) {
             QFile::remove(m_path);
         else
             zyltest::writeFile(m_path, c.file);
-        bool windowSeen = false;
-        zyltest::whenModalShown([&](QDialog*) { windowSeen = true; });
+        DialogWindowWatch watch;
         const QVariant answer = m_typed->Showdialog(QString::fromLatin1(c.section));
         EXPECT_EQ(answer.typeId(), QMetaType::Bool) << c.what;
         EXPECT_FALSE(answer.toBool()) << c.what;
-        EXPECT_FALSE(windowSeen) << c.what;
+        EXPECT_EQ(watch.shown, 0) << c.what;
         EXPECT_FALSE(anyDialogWindowOpen()) << c.what;
     }
     EXPECT_TRUE(zyltest::scriptedDialogs().records().isEmpty());
@@ -367,10 +388,12 @@ TEST_F(DialogHostTest, ThePagesEventsAreRelayedWithoutRegardToCase) {
         const bool answer = show("TEST_PAGE", [&](QDialog* window) {
             DialogTestPage* p = page(window);
             ASSERT_NE(p, nullptr);
+            const bool unloads = QString(c.what).startsWith("UnloadDialog");
             c.raise(p);
-            QDeadlineTimer deadline(2000);
+            QDeadlineTimer deadline(unloads ? 2000 : 50);
             while (window->isVisible() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
             closedByPage = !window->isVisible();
+            if (window->isVisible()) click(window, "CmdCancel");
         });
         EXPECT_EQ(answer, c.expectedAnswer) << c.what;
         EXPECT_EQ(m_okTexts, c.expectedTexts) << c.what;
