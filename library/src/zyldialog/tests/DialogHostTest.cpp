@@ -188,19 +188,26 @@ protected:
     };
 
     // Shows the section, running `act` on the window once its page is loaded; True/False as
-    // Showdialog answered. The window is rejected when `act` leaves it open.
+    // Showdialog answered. The window is rejected when `act` leaves it open. Whether the page
+    // has loaded is checked from the event loop, so nothing waits inside the window's own
+    // loading (which processes events while it loads the page).
     bool show(const QString& section, std::function<void(QDialog*)> act) {
-        zyltest::whenModalShown([act](QDialog* window) {
-            waitLoaded(window);
+        QTimer poll;
+        QDeadlineTimer deadline(10000);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!window || window->objectName() != "frmDialog") return;
+            if (!isLoaded(window) && !deadline.hasExpired()) return;
+            poll.stop();
             act(window);
+            if (window->isVisible()) window->reject();
         });
+        poll.start(10);
         return m_typed->Showdialog(section).toBool();
     }
-    static void waitLoaded(QDialog* window) {
+    static bool isLoaded(QDialog* window) {
         auto* label = window->findChild<QLabel*>("lblMsg");
-        QDeadlineTimer deadline(5000);
-        while (!deadline.hasExpired() && (!label || label->isVisible() || !window->isEnabled()))
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return label && !label->isVisible() && window->isEnabled();
     }
     static void click(QDialog* window, const char* name) {
         auto* button = window->findChild<QPushButton*>(name);
