@@ -51,8 +51,16 @@ const QString kLockFalse = "<PARAMS><METHOD>LockNextStep</METHOD><LOCK>False</LO
 const QString kLockTrue = "<PARAMS><METHOD>LockNextStep</METHOD><LOCK>True</LOCK></PARAMS>";
 const QString kBackStep = "<PARAMS><METHOD>BackStep</METHOD></PARAMS>";
 
+// An entry control that offers PageInit and nothing else the page calls.
+class ProviderListBareEntry : public QWidget {
+    Q_OBJECT
+public:
+    Q_INVOKABLE void PageInit(const QVariant&, const QVariant&) {}
+};
+
 void registerProviderListPage() {
     zyl::registerComponent("zylproviderlist.ctlproviderlist", [] { return std::make_shared<ctlproviderlist>(); });
+    zyl::registerComponent("zyltest.BareEntry", [] { return std::make_shared<ProviderListBareEntry>(); });
 }
 
 QVariant plPairs(const QList<QPair<QString, QString>>& pairs) {
@@ -410,9 +418,11 @@ TEST_F(ProviderListTest, TheWizardStartRefreshAndManufacturerKeys) {
 }
 
 TEST_F(ProviderListTest, TheStepsTextHoldsThisPagesStepFirstWithOneRequestPerRow) {
-    // An empty grid, and a page key outside the mode table, give an empty step.
+    // An empty grid, and a page key outside the mode table, give an empty step; a
+    // "STEPS_DATA" that is not XML counts as none.
     for (const char* key : {"MANUF_LIST_LINKS", "OTHER_LIST_LINKS"}) {
         zyl::Collection buffer;
+        buffer.Add(QString("<Data><WIZARD_STEP ID=\"OTHER\">"), "STEPS_DATA");
         ctlproviderlist* page = wizardPage(QString("<S><PAGE_KEY>%1</PAGE_KEY><OBJECT_TYPE>X</OBJECT_TYPE></S>").arg(key), buffer);
         EXPECT_TRUE(page->wizardPageReady());
         EXPECT_EQ(zyl::vbText(buffer.item("STEPS_DATA")),
@@ -548,7 +558,11 @@ TEST_F(ProviderListTest, TheUpdateDialogAddsTheFirstSupplierOfAManufacturerPartE
         poll.stop();
         if (ready) {
             QObject::connect(shown, &ctlproviderlist::OnOk, [&](const QString& text) { okTexts << text; });
-            typeEntry(shown, {{"SUPPLIER.SUPPLIER_ID", "S-03"}, {"ITEM_SUPPLIERS.VENDOR_CAT_NO", "BC-7"}, {"ITEM_SUPPLIERS.PRIORITY", "3"}});
+            typeEntry(shown, {{"SUPPLIER.SUPPLIER_ID", "S-03"},
+                              {"ITEM_SUPPLIERS.VENDOR_CAT_NO", "BC-7"},
+                              {"ITEM_SUPPLIERS.PRIORITY", "3"},
+                              {"ITEM_SUPPLIERS.COMMENTS", "Lead time <4 weeks & stock"},
+                              {"ITEM_SUPPLIERS.COMPLIANCE_STATUS", "R&D"}});
             QTest::mouseClick(shown->cmdAdd(), Qt::LeftButton);
             QTest::mouseClick(window->findChild<QPushButton*>("CmdOK"), Qt::LeftButton);
         }
@@ -578,16 +592,51 @@ TEST_F(ProviderListTest, TheUpdateDialogAddsTheFirstSupplierOfAManufacturerPartE
     comm.SendRequest(request.buildrequest("GeneralRequest"), code, messages);
     EXPECT_EQ(code, "OK");
 
-    zyl::VbArray fieldTable = zyl::VbArray::make2(0, 2, 0, 1);  // the fields in column 0
+    zyl::VbArray fieldTable = zyl::VbArray::make2(0, 4, 0, 1);  // the fields in column 0
     fieldTable.set(0, 0, "SUPPLIER.SUPPLIER_ID");
     fieldTable.set(1, 0, "ITEM_SUPPLIERS.MANUF_ID");
     fieldTable.set(2, 0, "ITEM_SUPPLIERS.MANUF_CAT_NO");
+    fieldTable.set(3, 0, "ITEM_SUPPLIERS.COMMENTS");
+    fieldTable.set(4, 0, "ITEM_SUPPLIERS.COMPLIANCE_STATUS");
     const QVariant fields = zyl::vbArray(fieldTable);
     request.setparams(QString());
     request.setobjects(utils.getObjectsXmlForQueryLinksByKeys("ITEM", fields, zyl::vbArray(zyl::VbArray::fromList({"ITEM.ITEM_KEY"})),
                                                               zyl::vbArray(zyl::VbArray::fromList({"P-1110"})), "ITEM_SUPPLIERS"));
     const QString reply = comm.SendRequest(request.buildrequest("SelkoItemSuppliersLink"), code, messages);
     EXPECT_EQ(code, "OK");
-    EXPECT_TRUE(reply.contains("SUPPLIER.SUPPLIER_ID=\"S-03\" ITEM_SUPPLIERS.MANUF_ID=\"M-03\" ITEM_SUPPLIERS.MANUF_CAT_NO=\"ND-400\""))
-        << reply.toStdString();
+    zyl::XmlDocument rows;
+    ASSERT_TRUE(rows.loadXML(reply)) << reply.toStdString();
+    const zyl::XmlNode added = rows.selectSingleNode("//z:row[@SUPPLIER.SUPPLIER_ID='S-03']");
+    ASSERT_FALSE(added.isNull()) << reply.toStdString();
+    EXPECT_EQ(added.getAttribute("ITEM_SUPPLIERS.MANUF_ID"), "M-03");
+    EXPECT_EQ(added.getAttribute("ITEM_SUPPLIERS.MANUF_CAT_NO"), "ND-400");
+    // Escaped once on the way: the server stored the texts as typed.
+    EXPECT_EQ(added.getAttribute("ITEM_SUPPLIERS.COMMENTS"), "Lead time <4 weeks & stock");
+    EXPECT_EQ(added.getAttribute("ITEM_SUPPLIERS.COMPLIANCE_STATUS"), "R&D");
 }
+
+TEST_F(ProviderListTest, AnEntryControlWithoutTheMembersThePageCallsEndsInABox) {
+    zyltest::ScriptedDialogsScope boxes;
+    ctlproviderlist* page = wizardPage(
+        "<SUPPLIER_LIST_LINKS><OBJECT_TYPE>SUPPLIER</OBJECT_TYPE><COMPONENTID>zyltest.BareEntry</COMPONENTID>"
+        "<COMPONENTNAME>entry</COMPONENTNAME></SUPPLIER_LIST_LINKS>",
+        zyl::Collection());
+    ASSERT_NE(page->entryControl(), nullptr);
+    zyltest::scriptedDialogs().planButton(zyl::vb::OK);
+    page->cmdAdd_Click();
+    ASSERT_EQ(zyltest::scriptedDialogs().records().size(), 1);
+    EXPECT_TRUE(zyltest::scriptedDialogs().records().at(0).text.contains("ctlproviderlist:cmdAdd_Click"));
+    EXPECT_EQ(page->fg()->model()->Rows(), 1);
+    // A section naming a component that is no entry control, or none at all, loads none.
+    zyltest::scriptedDialogs().clear();
+    zyltest::scriptedDialogs().planButton(zyl::vb::OK);
+    ctlproviderlist* none = wizardPage(
+        "<SUPPLIER_LIST_LINKS><OBJECT_TYPE>SUPPLIER</OBJECT_TYPE><COMPONENTID>zylhostservices.clshostservices</COMPONENTID>"
+        "</SUPPLIER_LIST_LINKS>",
+        zyl::Collection());
+    EXPECT_EQ(none->entryControl(), nullptr);
+    ASSERT_EQ(zyltest::scriptedDialogs().records().size(), 1);
+    EXPECT_TRUE(zyltest::scriptedDialogs().records().at(0).text.contains("frmwizard:LoadPageControl"));
+}
+
+#include "ProviderListTest.moc"
