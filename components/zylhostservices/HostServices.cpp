@@ -1,10 +1,13 @@
 #include "HostServices.h"
 
+#include "HostEditedFiles.h"
 #include "HostRequest.h"
 #include "zylhostservices.h"
 
 #include "clsConfig.h"
 #include "clsObjDefWrapper2.h"
+#include "clsPrefWrapper.h"
+#include "clsUI_DefWrapper.h"
 #include "clsSharedRes.h"
 #include "clsXmlWrapper.h"
 #include "modEnvironment.h"
@@ -97,6 +100,41 @@ bool clshostservices::SupplierPartNo() {
 QString clshostservices::ServerName() const { return clsConfig().ServerName(); }
 
 QString clshostservices::PortNumber() const { return clsConfig().PortNumber(); }
+
+QObject* clshostservices::objUI_def() {
+    if (!m_uiDef) m_uiDef = std::make_unique<clsUI_DefWrapper>();
+    return m_uiDef.get();
+}
+
+QString clshostservices::clientPreference(const QString& key) {
+    // The user's own file; one that is missing or does not load reads as no preference.
+    try {
+        const QString path = modEnvironment::GetFolderPath(QStringLiteral("SETTINGS_DIR")) + QStringLiteral("zylpref.xml");
+        if (!QFileInfo(path).isFile()) return QString();
+        clsPrefWrapper preferences;
+        if (!preferences.LoadPref(path)) return QString();
+        return preferences.GetProperty(key);
+    } catch (...) {
+        zyl::logSkippedStep(zyl::lcComponents(), "clshostservices:clientPreference", QStringLiteral("reading ") + key);
+        return QString();
+    }
+}
+
+QString clshostservices::WorkDirForEdit() const { return clientPreference(QStringLiteral("TXT_WORK_DIR_EDIT /@CAPTION")); }
+
+bool clshostservices::ItemDocLinkWizard() const {
+    return clientPreference(QStringLiteral("CHK_ITEM_DOC_WIZARD/@VALUE")) == QLatin1String("1");
+}
+
+QObject* clshostservices::EditedFiles() {
+    if (!m_editedFiles) m_editedFiles = std::make_unique<HostEditedFiles>();
+    return m_editedFiles.get();
+}
+
+void clshostservices::AddWorkspace(const QString& strWorkspaceInfo) {
+    qCInfo(zyl::lcComponents) << "clshostservices:AddWorkspace: no workspace manager outside the main program;"
+                              << strWorkspaceInfo.left(200) << "is not opened";
+}
 
 }  // namespace zylhostservices
 

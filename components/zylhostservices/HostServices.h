@@ -24,6 +24,13 @@
 //   SupplierPartNo  True when the server preference "SUPPLIER_PART_NO" (the metadata
 //                   component's preferences, names compared exactly) is "YES" in any case.
 //   ServerName, PortNumber  the server's address from "ClientConfig.xml" (clsConfig).
+//   objUI_def       one clsUI_DefWrapper (the UI definition) for the object's life.
+//   WorkDirForEdit  the client preference "TXT_WORK_DIR_EDIT /@CAPTION" of the settings
+//                   folder's "zylpref.xml", read at every call ("" without the file).
+//   ItemDocLinkWizard  True when the client preference "CHK_ITEM_DOC_WIZARD/@VALUE" is "1".
+//   EditedFiles     one list of the files checked out for editing (HostEditedFiles).
+//   AddWorkspace(info)  there is no workspace manager outside the main program: the request
+//                   is logged and nothing opens.
 //
 // Errors of the components behind objOBJ_def, auth and objSharedRes reach the caller when
 // they are first read (429 when a component cannot be created); nothing is kept then, so the
@@ -36,9 +43,11 @@
 
 class clsObjDefWrapper2;
 class clsSharedRes;
+class clsUI_DefWrapper;
 
 namespace zylhostservices {
 
+class HostEditedFiles;
 class HostRequest;
 
 class clshostservices : public QObject {
@@ -53,6 +62,10 @@ class clshostservices : public QObject {
     Q_PROPERTY(bool SupplierPartNo READ SupplierPartNo)
     Q_PROPERTY(QString ServerName READ ServerName)
     Q_PROPERTY(QString PortNumber READ PortNumber)
+    Q_PROPERTY(QObject* objUI_def READ objUI_def)
+    Q_PROPERTY(QString WorkDirForEdit READ WorkDirForEdit)
+    Q_PROPERTY(bool ItemDocLinkWizard READ ItemDocLinkWizard)
+    Q_PROPERTY(QObject* EditedFiles READ EditedFiles)
 public:
     explicit clshostservices(QObject* parent = nullptr);
     ~clshostservices() override;
@@ -67,17 +80,25 @@ public:
     bool SupplierPartNo();
     QString ServerName() const;
     QString PortNumber() const;
+    QObject* objUI_def();
+    QString WorkDirForEdit() const;
+    bool ItemDocLinkWizard() const;
+    QObject* EditedFiles();
+    Q_INVOKABLE void AddWorkspace(const QString& strWorkspaceInfo);
 
     // The connection record's file.
     static QString connectionRecordPath();
 
 private:
     static QString connectData(const QString& name);
+    static QString clientPreference(const QString& key);
 
     std::unique_ptr<HostRequest> m_request;
     std::unique_ptr<clsSharedRes> m_sharedRes;
     std::unique_ptr<clsObjDefWrapper2> m_objDef;
     std::shared_ptr<QObject> m_auth;
+    std::unique_ptr<clsUI_DefWrapper> m_uiDef;
+    std::unique_ptr<HostEditedFiles> m_editedFiles;
 };
 
 }  // namespace zylhostservices

@@ -180,3 +180,36 @@ TEST(HostServices, TheLinkBodiesAreTheCoreLibrarysTexts) {
     EXPECT_EQ(zyl::CallByName(request, "getObjByKeysValuesAndArrayAsXml", update).toString(),
               utils.getObjByKeysValuesToUpdateAsXml("SUPPLIER", update[1], update[2], update[3], "IN_OBJECT"));
 }
+
+TEST(HostServices, ClientPreferencesUiDefinitionAndEditedFiles) {
+    std::shared_ptr<QObject> host = newHostServices();
+    QObject* uiDef = zyl::toObject(zyl::GetProperty(host.get(), "objUI_Def"));
+    ASSERT_NE(uiDef, nullptr);
+    EXPECT_EQ(zyl::toObject(zyl::GetProperty(host.get(), "objUI_def")), uiDef);
+    EXPECT_EQ(zyl::CallByName(uiDef, "GetUIAttributeValue", QVariantList{"SUPPLIER", "SUPPLIER.SUPPLIER_ID", "UI_LABEL"}).toString(),
+              "LBL_SUPPLIER_SUPPLIER_ID");
+
+    HostFileScope prefs(zyltest::HostEnvironment::host().folder("SETTINGS_DIR") + "zylpref.xml");
+    QByteArray content = zyltest::readFile(prefs.path());
+    content.replace("<TXT_WORK_DIR_EDIT CAPTION=\"\"/>", "<TXT_WORK_DIR_EDIT CAPTION=\"/home/anna/edit\"/>");
+    content.replace("<CHK_ITEM_DOC_WIZARD VALUE=\"0\"/>", "<CHK_ITEM_DOC_WIZARD VALUE=\"1\"/>");
+    zyltest::writeFile(prefs.path(), content);
+    EXPECT_EQ(zyl::GetProperty(host.get(), "WorkDirForEdit").toString(), "/home/anna/edit");
+    EXPECT_TRUE(zyl::GetProperty(host.get(), "ItemDocLinkWizard").toBool());
+    QFile::remove(prefs.path());
+    EXPECT_EQ(zyl::GetProperty(host.get(), "WorkDirForEdit").toString(), "");
+    EXPECT_FALSE(zyl::GetProperty(host.get(), "ItemDocLinkWizard").toBool());
+
+    QObject* files = zyl::toObject(zyl::GetProperty(host.get(), "EditedFiles"));
+    ASSERT_NE(files, nullptr);
+    EXPECT_EQ(zyl::toObject(zyl::GetProperty(host.get(), "EditedFiles")), files);
+    EXPECT_FALSE(zyl::CallByName(files, "Exists", QVariantList{"F-1"}).toBool());
+    zyl::CallByName(files, "Add", QVariantList{"F-1"});
+    zyl::CallByName(files, "Add", QVariantList{"f-1"});
+    EXPECT_TRUE(zyl::CallByName(files, "Exists", QVariantList{"F-1"}).toBool());
+    EXPECT_EQ(zyl::GetProperty(files, "Count").toInt(), 1);
+    zyl::CallByName(files, "Remove", QVariantList{"F-1"});
+    zyl::CallByName(files, "Remove", QVariantList{"F-1"});
+    EXPECT_FALSE(zyl::CallByName(files, "Exists", QVariantList{"F-1"}).toBool());
+    EXPECT_NO_THROW(zyl::CallByName(host.get(), "AddWorkspace", QVariantList{"<WORKSPACE/>"}));
+}
