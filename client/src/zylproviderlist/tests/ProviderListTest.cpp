@@ -234,6 +234,12 @@ TEST_F(ProviderListTest, TheUpdateModeHostsTheEntryControlAndFillsTheRowsFromThe
     EXPECT_EQ(column(page, "ITEM_SUPPLIERS.CERTIFIED_DATE"), (QStringList{"03/15/2024", ""}));
     EXPECT_EQ(page->newRowMarks(), (QList<bool>{false, false}));
 
+    // A header click does not sort the update mode's rows (the marks stand in row order);
+    // another page's rows it sorts.
+    const int vendorCol = page->fg()->model()->ColIndex("ITEM_SUPPLIERS.VENDOR_CAT_NO");
+    page->fg()->model()->userSort(vendorCol);
+    EXPECT_EQ(column(page, "SUPPLIER.SUPPLIER_ID"), (QStringList{"S-01", "S-02"}));
+
     // A day-first user.
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     ctlproviderlist* dayFirst = updatePage(plSupplierRows(kSupplierNames, kTwoSuppliers));
@@ -374,14 +380,17 @@ TEST_F(ProviderListTest, TheWizardStartRefreshAndManufacturerKeys) {
         manufacturers->cmdAdd_Click();
     }
     zyl::Collection wizardBuffer = m_buffer;
+    manufacturers->fg()->model()->userSort(manufacturers->fg()->model()->ColIndex("MANUFACTURERS.FIRM_ID"));
+    manufacturers->fg()->model()->userSort(manufacturers->fg()->model()->ColIndex("MANUFACTURERS.FIRM_ID"));
+    EXPECT_EQ(column(manufacturers, "MANUFACTURERS.FIRM_ID"), (QStringList{"M-03", "M-01"}));
     EXPECT_TRUE(manufacturers->wizardPageReady());
     const QVariant keys = wizardBuffer.item("MANUF_KEYS");
     ASSERT_TRUE(zyl::IsArray(keys));
     const zyl::VbArray a = zyl::toArray(keys);
     EXPECT_EQ(a.ubound(1), 1);
     EXPECT_EQ(a.ubound(2), 1);
-    EXPECT_EQ(zyl::vbText(a.at(0, 1)), "M-03");
-    EXPECT_EQ(zyl::vbText(a.at(1, 1)), "M-03-P");
+    EXPECT_EQ(zyl::vbText(a.at(0, 1)), "M-01");
+    EXPECT_EQ(zyl::vbText(a.at(1, 1)), "M-01-P");
 
     // A supplier page empties the keys when made ready, and refreshed without keys asks for
     // the manufacturers first only for a customer's link data.
