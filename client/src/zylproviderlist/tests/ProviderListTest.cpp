@@ -543,7 +543,33 @@ TEST_F(ProviderListTest, AStepThatCannotBeBuiltIsShownAndSendsNothing) {
     EXPECT_TRUE(zyltest::scriptedDialogs().records().at(0).text.contains("ctlproviderlist:BuildStepData"));
 }
 
+// Removes the link of S-03 to P-1110's part M-03 / ND-400 from the server, as the provider
+// tab's unlink sends it; the result code ("OK", or "ERROR" when there was none).
+QString plUnlinkS03() {
+    clsUtils utils;
+    auto list = [](const QVariantList& values) { return zyl::vbArray(zyl::VbArray::fromList(values)); };
+    zyl::VbArray attrs = zyl::VbArray::make2(0, 1, 0, 1);
+    attrs.set(0, 0, "ITEM_SUPPLIERS.MANUF_ID");
+    attrs.set(0, 1, "M-03");
+    attrs.set(1, 0, "ITEM_SUPPLIERS.MANUF_CAT_NO");
+    attrs.set(1, 1, "ND-400");
+    clsRequestWrapper request;
+    request.setparams(QString());
+    request.setobjects(utils.getObjectsXmlForCreateLink("ITEM", "SUPPLIER", list({"ITEM.ITEM_KEY", "ITEM.REVISION"}),
+                                                        list({"P-1110", "A"}), list({"SUPPLIER.SUPPLIER_ID"}), list({"S-03"}),
+                                                        "ITEM_SUPPLIERS", zyl::vbArray(attrs)));
+    const QString unlink = request.buildrequest("DeleteLinkWithoutConnection");
+    request.setobjects(QString());
+    request.setparams(utils.GetParamsXMLForMultiMethodRequest(unlink));
+    clsCommWrapper2 comm;
+    QString code;
+    QVariant messages;
+    comm.SendRequest(request.buildrequest("MultiMethodsRequest"), code, messages);
+    return code;
+}
+
 TEST_F(ProviderListTest, TheUpdateDialogAddsTheFirstSupplierOfAManufacturerPartEndToEnd) {
+    plUnlinkS03();  // the sample's state, whatever ran before in this process
     // The provider tab's buffer for P-1110's part M-03 / ND-400, which has no approved supplier
     // yet: "ARR_SUPPIER_VALUE" holds only the column names.
     zyl::Collection buffer = plUpdateBuffer(plSupplierRows(kSupplierNames, {}), "M-03", "ND-400");
@@ -622,6 +648,8 @@ TEST_F(ProviderListTest, TheUpdateDialogAddsTheFirstSupplierOfAManufacturerPartE
     // Escaped once on the way: the server stored the texts as typed.
     EXPECT_EQ(added.getAttribute("ITEM_SUPPLIERS.COMMENTS"), "Lead time <4 weeks & stock");
     EXPECT_EQ(added.getAttribute("ITEM_SUPPLIERS.COMPLIANCE_STATUS"), "R&D");
+    // The sample's state again for the tests after this one.
+    EXPECT_EQ(plUnlinkS03(), "OK");
 }
 
 TEST_F(ProviderListTest, AnEntryControlWithoutTheMembersThePageCallsEndsInABox) {
