@@ -34,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -239,6 +240,22 @@ TEST_F(ProviderListTest, TheUpdateModeHostsTheEntryControlAndFillsTheRowsFromThe
     const int vendorCol = page->fg()->model()->ColIndex("ITEM_SUPPLIERS.VENDOR_CAT_NO");
     page->fg()->model()->userSort(vendorCol);
     EXPECT_EQ(column(page, "SUPPLIER.SUPPLIER_ID"), (QStringList{"S-01", "S-02"}));
+
+    // The tool tip: a data cell's text; a header cell without a picture shows none.
+    page->resize(800, 600);
+    page->fg()->resize(700, 300);
+    auto moveTo = [&](int row, int col) {
+        const QPoint at = page->fg()->cellRect(row, col).center();
+        QMouseEvent move(QEvent::MouseMove, at, page->fg()->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(page->fg()->viewport(), &move);
+        return page->fg()->toolTip();
+    };
+    const int commentsCol = page->fg()->model()->ColIndex("ITEM_SUPPLIERS.COMMENTS");
+    page->fg()->model()->setColWidth(commentsCol, 1500);
+    page->fg()->model()->setColPosition(commentsCol, 0);
+    EXPECT_EQ(moveTo(1, 0), "Lead time <4 weeks & stock");
+    EXPECT_EQ(moveTo(0, 0), "");
 
     // A day-first user.
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
