@@ -1,0 +1,303 @@
+// The list: its columns from "zylProvider.xml", the update mode's rows from the buffer, adding
+// under each page key's duplicate rule, removing and updating with the new-row marks kept at
+// their rows, the button states, the grid's click and tool tip.
+
+#include "ctlproviderlist.h"
+
+#include "ModGeneral.h"
+#include "clsDate.h"
+#include "clsGridWrapper.h"
+#include "clsXmlWrapper.h"
+#include "modEnvironment.h"
+
+#include "Dialogs.h"
+#include "Dispatch.h"
+#include "HostedControl.h"
+#include "Logging.h"
+#include "Variant.h"
+#include "VbError.h"
+#include "grid/FlexGrid.h"
+#include "grid/FlexGridConstants.h"
+#include "grid/FlexGridModel.h"
+#include "xml/Xml.h"
+#include "xml/XmlText.h"
+
+#include <QPushButton>
+
+namespace zylproviderlist {
+
+namespace {
+
+// The key fields of each page key's duplicate rule; none for any other key.
+QStringList duplicateKeys(const QString& pageKey) {
+    if (pageKey == QLatin1String("MANUF_LIST_LINKS"))
+        return {QStringLiteral("MANUFACTURERS.FIRM_ID"), QStringLiteral("ITEM_MNFS.MPN")};
+    if (pageKey == QLatin1String("SUPPLIER_LIST_LINKS"))
+        return {QStringLiteral("SUPPLIER.SUPPLIER_ID"), QStringLiteral("ITEM_SUPPLIERS.VENDOR_CAT_NO")};
+    if (pageKey == QLatin1String("MATERIAL_SUPPL_LIST_LINKS"))
+        return {QStringLiteral("SUPPLIER.SUPPLIER_ID"), QStringLiteral("RELATED_SUPPLIERS.VENDOR_CAT_NO")};
+    if (pageKey == QLatin1String("MANUF_SUPPLIER_LIST_LINKS") || pageKey == QLatin1String("MANUF_SUPPLIER_LIST_UPDATE_LINKS"))
+        return {QStringLiteral("SUPPLIER.SUPPLIER_ID"), QStringLiteral("ITEM_SUPPLIERS.MANUF_ID"),
+                QStringLiteral("ITEM_SUPPLIERS.MANUF_CAT_NO"), QStringLiteral("ITEM_SUPPLIERS.VENDOR_CAT_NO")};
+    return {};
+}
+
+}  // namespace
+
+void ctlproviderlist::setGridColumns() {
+    clsXmlWrapper settings;
+    QString error;
+    if (!settings.loadFile(modEnvironment::GetFolderPath(QStringLiteral("SETTINGS_DIR")) + QStringLiteral("zylProvider.xml"),
+                           error))
+        return;
+    SetGridDefault();
+    zyl::FlexGridModel* g = m_fg->model();
+    if (!zyl::isXmlName(m_pageKey)) return;
+    const zyl::XmlNode columns = settings.selectSingleNode(QStringLiteral("//") + m_pageKey + QStringLiteral("/GRID_COLS"));
+    if (columns.isNull()) return;  // a page key without a list: the grid stays reset
+    clsGridWrapper grid;
+    grid.setResource(Resource());
+    grid.InsertHeaders(m_fg, QVariant::fromValue(columns));
+    // The column-level setting reset after the headers is the column's sort.
+    for (int c = 0; c < g->Cols(); ++c) g->setColSort(c, 0);
+    if (g->Cols() > 0) g->AutoSize(0, g->Cols() - 1);
+}
+
+void ctlproviderlist::SetGridDefault() {
+    try {
+        zyl::FlexGridModel* g = m_fg->model();
+        g->setRows(1);
+        g->setCols(1);
+        g->Clear();
+        g->setFixedRows(1);
+        g->setFixedCols(0);
+        g->setBackColorBkg(0xFFFFFF);
+        g->setSelectionMode(1);  // by row
+        g->setRow(-1);
+    } catch (...) {
+        ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("ctlproviderlist:SetGridDefault"));
+    }
+}
+
+// The text a cell shows for a value: a date in the user's short date in a "Short date" column,
+// anything else as it came. A value that reads as a date in another form than "MM/DD/YYYY"
+// (a year-first date) shows empty there, as the display conversion gives nothing for it.
+QString ctlproviderlist::cellShown(int col, const QVariant& value) const {
+    const QString text = zyl::vbText(value);
+    if (text.isEmpty() || m_fg->model()->ColFormat(col) != QLatin1String("Short date")) return text;
+    const clsDate date;
+    try {
+        date.ToServerDate(value);  // raises when the value reads as no date
+    } catch (...) {
+        return text;
+    }
+    return date.ToDisplayDate(value);
+}
+
+void ctlproviderlist::fillFromSupplierValues() {
+    const QVariant value = getBufferValue(QStringLiteral("ARR_SUPPIER_VALUE"));
+    if (!zyl::IsArray(value))
+        zyl::vbRaise(zyl::err::TypeMismatch, QStringLiteral("\"ARR_SUPPIER_VALUE\" holds no list of suppliers."));
+    const zyl::VbArray a = zyl::toArray(value);
+    if (a.dimensions() != 2) zyl::vbRaise(zyl::err::SubscriptOutOfRange);
+    zyl::FlexGridModel* g = m_fg->model();
+    const int header = a.lbound(1);
+    // Only the row of column names (a part without an approved supplier yet): an empty list.
+    for (int r = header + 1; r <= a.ubound(1); ++r) {
+        g->setRows(g->Rows() + 1);
+        const int row = g->Rows() - 1;
+        m_newRows.append(false);
+        for (int c = a.lbound(2); c <= a.ubound(2); ++c) {
+            const int col = g->ColIndex(zyl::vbText(a.at(header, c)));
+            if (col < 0) continue;
+            // Each row shows its own manufacturer part number (the original gave every row
+            // the first row's).
+            g->setTextMatrix(row, col, cellShown(col, a.at(r, c)));
+        }
+    }
+}
+
+int ctlproviderlist::getFieldIndex(const QVariant& arr, const QString& name) {
+    try {
+        const zyl::VbArray a = zyl::toArray(arr);
+        for (int k = a.lbound(2); k <= a.ubound(2); ++k)
+            if (zyl::vbText(a.at(a.lbound(1), k)).compare(name, Qt::CaseInsensitive) == 0) return k;
+    } catch (...) {
+        zyl::logSkippedStep(zyl::lcUi(), "ctlproviderlist:getFieldIndex", name);
+    }
+    return -1;
+}
+
+// True when the entry's key fields equal those of a data row other than skipRow (values
+// compared exactly; a key the entry or the grid lacks reads as "").
+bool ctlproviderlist::isDuplicate(const QVariant& entry, int skipRow) const {
+    const QStringList keys = duplicateKeys(m_pageKey);
+    if (keys.isEmpty()) return false;
+    const zyl::VbArray a = zyl::toArray(entry);
+    zyl::FlexGridModel* g = m_fg->model();
+    QStringList entryValues;
+    QList<int> cols;
+    for (const QString& key : keys) {
+        const int k = getFieldIndex(entry, key);
+        entryValues << (k >= 0 ? zyl::vbText(a.at(a.lbound(1) + 1, k)) : QString());
+        cols << g->ColIndex(key);
+    }
+    for (int r = g->FixedRows(); r < g->Rows(); ++r) {
+        if (r == skipRow) continue;
+        bool same = true;
+        for (int i = 0; i < keys.size() && same; ++i)
+            same = (cols[i] >= 0 ? g->TextMatrix(r, cols[i]) : QString()) == entryValues[i];
+        if (same) return true;
+    }
+    return false;
+}
+
+void ctlproviderlist::addRow(const QVariant& entry, bool mark) {
+    const zyl::VbArray a = zyl::toArray(entry);
+    zyl::FlexGridModel* g = m_fg->model();
+    g->setRows(g->Rows() + 1);
+    const int row = g->Rows() - 1;
+    for (int k = a.lbound(2); k <= a.ubound(2); ++k) {
+        const int col = g->ColIndex(zyl::vbText(a.at(a.lbound(1), k)));
+        if (col >= 0) g->setTextMatrix(row, col, cellShown(col, a.at(a.lbound(1) + 1, k)));
+    }
+    m_newRows.append(mark);
+}
+
+void ctlproviderlist::enableAdd(bool flag) { m_cmdAdd->setEnabled(flag); }
+
+void ctlproviderlist::cmdAdd_Click() {
+    try {
+        const QVariant entry = zyl::CallByName(entryObject(), QStringLiteral("ControlDataAsArray"));
+        if (!zyl::IsArray(entry)) {
+            zyl::MsgBox(resText(QStringLiteral("MSG_MANDATORY_FIELDS_HEADER")), zyl::vb::Critical | zyl::vb::OKOnly,
+                        resText(QStringLiteral("TITLE_MANDATORY_FIELED_REQ")));
+            return;
+        }
+        // A duplicate is dropped without a message; the entry is cleared all the same.
+        if (!isDuplicate(entry, -1)) addRow(entry, isUpdateMode());
+        m_bolRowInEntry = false;
+        zyl::FlexGridModel* g = m_fg->model();
+        if (g->Cols() > 0) g->AutoSize(0, g->Cols() - 1);
+        zyl::CallByName(entryObject(), QStringLiteral("clearme"));
+        enableAdd(g->Rows() > g->FixedRows());
+        g->setRow(-1);
+        setButtonsState();
+        raiseLockNextStep(true);
+    } catch (...) {
+        ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("ctlproviderlist:cmdAdd_Click"));
+    }
+}
+
+void ctlproviderlist::cmdRemove_Click() {
+    zyl::FlexGridModel* g = m_fg->model();
+    const int row = g->Row();
+    if (row >= g->FixedRows() && row < g->Rows()) {
+        const int index = row - g->FixedRows();
+        try {
+            if (isUpdateMode() && m_newRows.value(index)) zyl::CallByName(entryObject(), QStringLiteral("clearme"));
+        } catch (...) {
+            zyl::logSkippedStep(zyl::lcUi(), "ctlproviderlist:cmdRemove_Click", QStringLiteral("clearing the entry"));
+        }
+        g->RemoveItem(row);
+        // The row's mark goes with it (the original kept the marks where they stood).
+        if (index < m_newRows.size()) m_newRows.removeAt(index);
+    }
+    if (isUpdateMode()) {
+        enableAdd(g->Rows() > g->FixedRows());
+        g->setRow(-1);
+    }
+    m_bolRowInEntry = false;
+    setButtonsState();
+    if (g->Rows() == g->FixedRows()) raiseLockNextStep(false);
+}
+
+void ctlproviderlist::cmdUpdate_Click() {
+    try {
+        zyl::FlexGridModel* g = m_fg->model();
+        const int row = g->Row();
+        if (row < g->FixedRows() || row >= g->Rows()) return;
+        const QVariant entry = zyl::CallByName(entryObject(), QStringLiteral("ControlDataAsArray"));
+        if (!zyl::IsArray(entry)) {
+            // The row stays while a mandatory field is empty (the original removed it first).
+            zyl::MsgBox(resText(QStringLiteral("MSG_MANDATORY_FIELDS_HEADER")), zyl::vb::Critical | zyl::vb::OKOnly,
+                        resText(QStringLiteral("TITLE_MANDATORY_FIELED_REQ")));
+            return;
+        }
+        // Edited values that duplicate another row are refused and the row stays (the
+        // original removed the row and then dropped the duplicate: the link was lost).
+        if (isDuplicate(entry, row)) {
+            qCInfo(zyl::lcUi) << "ctlproviderlist:cmdUpdate_Click: the edited values duplicate another row";
+            return;
+        }
+        const int index = row - g->FixedRows();
+        const bool mark = m_newRows.value(index);
+        g->RemoveItem(row);
+        if (index < m_newRows.size()) m_newRows.removeAt(index);
+        // The updated row comes back at the end with its own mark.
+        addRow(entry, mark);
+        m_bolRowInEntry = false;
+        if (g->Cols() > 0) g->AutoSize(0, g->Cols() - 1);
+        zyl::CallByName(entryObject(), QStringLiteral("clearme"));
+        enableAdd(g->Rows() > g->FixedRows());
+        g->setRow(-1);
+        setButtonsState();
+        raiseLockNextStep(true);
+    } catch (...) {
+        ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("ctlproviderlist:cmdUpdate_Click"));
+    }
+}
+
+void ctlproviderlist::setButtonsState() {
+    zyl::FlexGridModel* g = m_fg->model();
+    const int row = g->Row();
+    const bool dataRow = row >= g->FixedRows() && row < g->Rows();
+    if (!isUpdateMode()) {
+        m_cmdRemove->setEnabled(dataRow);
+        return;
+    }
+    const bool mark = dataRow && m_newRows.value(row - g->FixedRows());
+    m_cmdRemove->setEnabled(dataRow && mark);
+    m_cmdUpdate->setEnabled(dataRow && !mark);
+}
+
+void ctlproviderlist::fg_Click() {
+    try {
+        zyl::FlexGridModel* g = m_fg->model();
+        const bool dataRow = g->Row() >= g->FixedRows() && g->Row() < g->Rows();
+        if (isUpdateMode() && dataRow) {
+            m_bolRowInEntry = true;
+            FillValuesForUpdate();
+            enableAdd(false);
+        }
+        setButtonsState();
+    } catch (...) {
+        ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("ctlproviderlist:fg_Click"));
+    }
+}
+
+void ctlproviderlist::FillValuesForUpdate() {
+    zyl::FlexGridModel* g = m_fg->model();
+    const int cols = g->Cols();
+    if (cols == 0) return;
+    zyl::VbArray values = zyl::VbArray::make2(0, 1, 0, cols - 1);
+    for (int c = 0; c < cols; ++c) {
+        values.set(0, c, g->ColKey(c));
+        values.set(1, c, g->TextMatrix(g->Row(), c));
+    }
+    zyl::CallByName(entryObject(), QStringLiteral("FillValuesForUpdate"), QVariantList{zyl::vbArray(values)});
+}
+
+void ctlproviderlist::fg_MouseMove() {
+    zyl::FlexGridModel* g = m_fg->model();
+    const int row = g->MouseRow();
+    const int col = g->MouseCol();
+    if (row < 0 || col < 0 || row >= g->Rows() || col >= g->Cols()) return;
+    const bool picture = g->Cell(zyl::flex::cpPicture, row, col).isValid();
+    const bool showText = row == 0 ? picture : !picture;
+    const QString tip = showText ? g->TextMatrix(row, col) : QString();
+    g->setToolTipText(tip);
+    m_fg->setToolTip(tip);
+}
+
+}  // namespace zylproviderlist

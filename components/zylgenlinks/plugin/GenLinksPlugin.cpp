@@ -1,0 +1,25 @@
+// The entry control as a plugin of the component registry.
+
+#include "GenLinksCtl.h"
+
+#include "Automation.h"
+
+#include <QObject>
+
+namespace zylgenlinks {
+
+class GenLinksPlugin : public QObject, public zyl::IComponentProvider {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID ZylComponentProvider_iid FILE "zylgenlinks.json")
+    Q_INTERFACES(zyl::IComponentProvider)
+public:
+    QStringList progIds() const override { return {QStringLiteral("zylgenlinks.zylgenlinksctl")}; }
+    std::shared_ptr<QObject> create(const QString& progId) override {
+        if (progId.compare(QLatin1String("zylgenlinks.zylgenlinksctl"), Qt::CaseInsensitive) != 0) return nullptr;
+        return std::make_shared<zylgenlinksctl>();
+    }
+};
+
+}  // namespace zylgenlinks
+
+#include "GenLinksPlugin.moc"

@@ -1,0 +1,3 @@
+#include "modDialog.h"
+
+Q_LOGGING_CATEGORY(lcDialog, "zyl.dialog", QtWarningMsg)
