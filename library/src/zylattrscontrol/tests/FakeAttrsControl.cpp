@@ -1,0 +1,62 @@
+#include "FakeAttrsControl.h"
+
+#include "Dispatch.h"
+#include "Variant.h"
+#include "clsCommWrapper2.h"
+#include "clsSharedRes.h"
+
+#include <QRegularExpression>
+
+namespace attrstest {
+
+RecordingAttrsComm::RecordingAttrsComm() : m_comm(std::make_unique<clsCommWrapper2>()) {}
+RecordingAttrsComm::~RecordingAttrsComm() = default;
+
+QString RecordingAttrsComm::SendRequest(const QString& strRequest, QString& strResultCode, QVariant& arrMessages,
+                                        const QVariant& strServerName) {
+    requests << strRequest;
+    return m_comm->SendRequest(strRequest, strResultCode, arrMessages, strServerName);
+}
+
+QObject* RecordingAttrsComm::Response() const { return zyl::toObject(zyl::GetProperty(m_comm.get(), QStringLiteral("Response"))); }
+
+QStringList RecordingAttrsComm::methods() const {
+    static const QRegularExpression name(QStringLiteral("<Method>\\s*<Name>([^<]*)</Name>"));
+    QStringList out;
+    for (const QString& request : requests) {
+        auto it = name.globalMatch(request);
+        while (it.hasNext()) out << it.next().captured(1);
+    }
+    return out;
+}
+
+FakeAttrsControl::FakeAttrsControl()
+    : m_comm(std::make_unique<RecordingAttrsComm>()), m_resource(std::make_unique<clsSharedRes>()) {}
+
+FakeAttrsControl::~FakeAttrsControl() = default;
+
+void FakeAttrsControl::setarrGridData(const QVariant& value) {
+    m_gridData = value;
+    if (!arrOrigGridData.isValid()) arrOrigGridData = value;
+}
+
+QVariant FakeAttrsControl::Comm() const { return zyl::vbObject(withoutComm ? nullptr : m_comm.get()); }
+QVariant FakeAttrsControl::Host() const { return zyl::vbObject(const_cast<FakeAttrsHost*>(&host)); }
+QVariant FakeAttrsControl::Resource() const { return zyl::vbObject(m_resource.get()); }
+
+void FakeAttrsControl::AddToBuffer(const QString& strKey, const QVariant& varValue) {
+    if (m_buffer.Exists(strKey)) m_buffer.Remove(strKey);
+    m_buffer.Add(varValue, strKey);
+}
+
+QVariant FakeAttrsControl::GetParamValue(const QString& strKey) const {
+    return Params.Exists(strKey) ? Params.item(strKey) : QVariant();
+}
+
+QObject* FakeAttrsControl::lastResponse() const { return zyl::toObject(LastActionResponse); }
+
+QVariant FakeAttrsControl::bufferValue(const QString& key) const {
+    return m_buffer.Exists(key) ? m_buffer.item(key) : QVariant();
+}
+
+}  // namespace attrstest
