@@ -14,6 +14,7 @@
 #include "FlexGridModel.h"
 #include "xml/Xml.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -37,9 +38,11 @@ public:
         ++gridRequests;
         return zylmetadata2::MetaData::GetGridMetadata(strObject);
     }
+    static inline QHash<QString, QString> preferences;  // other preferences a test answers
     QString getPrefValueByName(const QString& strPrefName) override {
         if (strPrefName == QLatin1String("CATEGORY_MULTI_UNITS_IN_USE") && !multiUnitsPreference.isEmpty())
             return multiUnitsPreference;
+        if (preferences.contains(strPrefName)) return preferences.value(strPrefName);
         return zylmetadata2::MetaData::getPrefValueByName(strPrefName);
     }
     QString getCategoryAtrrs(QString& strCategory) override {

@@ -53,6 +53,11 @@ QVariant FakeAttrsControl::GetParamValue(const QString& strKey) const {
     return Params.Exists(strKey) ? Params.item(strKey) : QVariant();
 }
 
+void FakeAttrsControl::SetAttributeProperty(const QString& strName, const QString& strProperty, const QString& strValue,
+                                            bool blnFromSystem) {
+    attributesGrid.formatDisplayValues(grid, strName, strProperty, strValue, blnFromSystem);
+}
+
 QObject* FakeAttrsControl::lastResponse() const { return zyl::toObject(LastActionResponse); }
 
 QVariant FakeAttrsControl::bufferValue(const QString& key) const {

@@ -4,6 +4,10 @@
 // parameters are keyed collections; the host is a fake with the current project.
 
 #include "Collection.h"
+#include "FlexGridModel.h"
+#include "clsAttributesGrid.h"
+
+#include "Variant.h"
 
 #include <QObject>
 #include <QPointer>
@@ -62,6 +66,7 @@ class FakeAttrsControl : public QObject {
     Q_PROPERTY(QVariant ObjectValues MEMBER ObjectValues)
     Q_PROPERTY(bool isUpdated MEMBER isUpdated)
     Q_PROPERTY(QVariant LastActionResponse MEMBER LastActionResponse)
+    Q_PROPERTY(QVariant Grid READ Grid)
 public:
     // A communication wrapper of the client's own (the host's server) and the shared
     // resources are made with the control.
@@ -77,6 +82,11 @@ public:
 
     Q_INVOKABLE void AddToBuffer(const QString& strKey, const QVariant& varValue);
     Q_INVOKABLE QVariant GetParamValue(const QString& strKey) const;
+    // The value into the column of the attribute's row through the grid class (for "VALUE"
+    // the shown text follows); nothing when no row has that name.
+    Q_INVOKABLE void SetAttributeProperty(const QString& strName, const QString& strProperty, const QString& strValue,
+                                          bool blnFromSystem = false);
+    QVariant Grid() { return zyl::vbObject(&grid); }
 
     RecordingAttrsComm& comm() { return *m_comm; }
     // The response object the control holds (null when none).
@@ -95,6 +105,8 @@ public:
     QVariant LastActionResponse;
     zyl::Collection Params;
     FakeAttrsHost host;
+    zyl::FlexGridModel grid;          // the control's grid
+    clsAttributesGrid attributesGrid;  // the control's grid class
     bool withoutComm = false;  // Comm answers Nothing
 
 private:
