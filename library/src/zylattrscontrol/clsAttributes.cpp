@@ -1,8 +1,10 @@
 #include "clsAttributes.h"
 
 #include "clsAttributesGrid.h"
+#include "clsDependency.h"
 #include "modAttrsControl.h"
 
+#include "Dialogs.h"
 #include "Dispatch.h"
 #include "FlexGrid.h"
 #include "FlexGridConstants.h"
@@ -12,6 +14,8 @@
 #include "Variant.h"
 #include "VbError.h"
 #include "clsObjDefWrapper.h"
+#include "clsRequestWrapper.h"
+#include "clsUtils.h"
 #include "clsXmlWrapper.h"
 #include "xml/Xml.h"
 
@@ -190,5 +194,153 @@ QString clsAttributes::ReturnDefaultDataAsXml(zyl::FlexGridModel& grid) {
     } catch (...) {
         ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("clsAttributes:ReturnDefaultDataAsXml"));
         return QString();
+    }
+}
+
+// ---- Value lists and dependent attributes --------------------------------------------
+
+QString clsAttributes::getListFromRecordset(const QString& strXml, const QString& strField) {
+    if (strXml.isEmpty()) return QStringLiteral("|");
+    clsXmlWrapper xml;
+    std::unique_ptr<zyl::Recordset> recordset = xml.getRecordset(strXml);
+    if (!recordset) zyl::vbRaise(zyl::err::TypeMismatch, QStringLiteral("The list is not a rowset"));
+    QString list;
+    for (; !recordset->eof(); recordset->MoveNext()) {
+        const int fields = recordset->Fields().Count();
+        for (int i = 0; i < fields; ++i)
+            if (recordset->Fields().Item(i).Name() == strField)
+                list += QLatin1Char('|') + zyl::vbText(recordset->Fields().Item(i).Value());
+    }
+    return list + QLatin1Char('|');
+}
+
+// The request is sent at once: no pending window events run first (they could start a
+// second editor event in the middle of this one).
+void clsAttributes::GetComboListByReference(const QString& strRefClass, const QString& strRefAttr, QString& strComboList) {
+    try {
+        if (strRefClass.isEmpty() || strRefAttr.isEmpty()) return;
+        if (strRefClass == QLatin1String("ZZ_UDCDTYPE")) {
+            clsObjDefWrapper definitions;
+            clsXmlWrapper xml;
+            QString errText;
+            if (xml.loadXml(definitions.getUdTypeDesc(strRefAttr), errText))
+                strComboList = getListFromRecordset(xml.getXml(), QStringLiteral("SHORT_DESCR"));
+            return;
+        }
+        zyl::VbArray fields = zyl::VbArray::make2(0, 0, 0, 1);
+        fields.set(0, 0, strRefAttr);
+        fields.set(0, 1, QString());
+        const QVariant none = zyl::vbArray(zyl::VbArray());
+        clsUtils utils;
+        clsRequestWrapper request;
+        request.setobjects(utils.getObjectsXmlForQueryByConditions(strRefClass, zyl::vbArray(fields), none, none, none,
+                                                                   none, none, QVariant()));
+        QObject* comm = zyl::toObject(zyl::GetProperty(m_control.data(), QStringLiteral("Comm")));
+        if (!comm) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The control has no communication"));
+        QVariantList args{request.buildrequest(QStringLiteral("SelkoQuery")), QString(), QVariant()};
+        const QString reply = zyl::vbText(zyl::CallByName(comm, QStringLiteral("SendRequest"), args));
+        const QString code = zyl::vbText(args.at(1));
+        if (reply.isEmpty() || reply == QLatin1String("Error") || code.compare(QLatin1String("FAILED"), Qt::CaseInsensitive) == 0)
+            return;
+        strComboList = getListFromRecordset(reply, strRefAttr);
+    } catch (...) {
+        const zyl::VbError error = zyl::currentError();
+        if (error.number() == qint32(0x80010005u)) return;
+        ModGeneral::ShowCriticalError(error, QStringLiteral("clsAttributes:GetComboListByReference\n"));
+    }
+}
+
+// Entering a cell never changes its stored value: a "VALUE" that is not among the list's
+// entries stays as it is and the list is offered to choose from. (Replacing it by the
+// first entry, judged by a substring test on the list text, changed data on mere entry.)
+void clsAttributes::SetComboListToCell(zyl::FlexGridModel& grid, int Row) {
+    try {
+        const QString refClass = text(grid, Row, "CLASS_REFERENCE");
+        const QString refField = text(grid, Row, "ATTR_REFERENCE");
+        const QString attribute = text(grid, Row, "ATTR_NAME");
+        grid.setComboList(QString());
+        QString status;
+        QString dependent;
+        {
+            clsDependency dependency;
+            dependency.setOwner(this);
+            dependent = dependency.GetRefListWithDepends(attribute, status);
+        }
+        QString list;
+        if (status == QLatin1String("OK")) list = getListFromRecordset(dependent, QStringLiteral("SOURCE_SHORT_DESCR"));
+        else GetComboListByReference(refClass, refField, list);
+        if (list.isEmpty() || list == QLatin1String("|")) return;
+        grid.setComboList(list.mid(1));
+    } catch (...) {
+        ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("clsAttributes:SetComboListToCell"));
+    }
+}
+
+QVariant clsAttributes::GetAffectedAttrs(const QString& strAttr) {
+    try {
+        clsDependency dependency;
+        dependency.setOwner(this);
+        const QVariant rows = dependency.SetValue(strAttr);
+        return zyl::IsArray(rows) ? rows : QVariant();
+    } catch (...) {
+        const zyl::VbError error = zyl::currentError();
+        zyl::MsgBox(QStringLiteral("Error ") + QString::number(error.number()) +
+                        QStringLiteral(" in procedure GetAffectedAttrs of the Class Module clsAttributes (filename "
+                                       "clsAttributes): ") +
+                        error.description(),
+                    zyl::vb::Exclamation);
+        return QVariant();
+    }
+}
+
+void clsAttributes::SetAffectedAttrsValuesByDepend(zyl::FlexGridModel& grid, const QString& strAttr) {
+    try {
+        const QVariant rows = GetAffectedAttrs(strAttr);
+        if (!zyl::IsArray(rows)) return;
+        const zyl::VbArray table = zyl::toArray(rows);
+        for (int i = table.lbound(1); i <= table.ubound(1); ++i)
+            updateAttrValue(grid, zyl::vbText(table.at(i, 0)), zyl::vbText(table.at(i, 1)), zyl::vbText(table.at(i, 2)));
+    } catch (...) {
+        const zyl::VbError error = zyl::currentError();
+        zyl::MsgBox(QStringLiteral("Error ") + QString::number(error.number()) +
+                        QStringLiteral(" in procedure SetAffectedAttrsValuesByDepend in clsAttributes : ") +
+                        error.description(),
+                    zyl::vb::Exclamation);
+    }
+}
+
+void clsAttributes::updateAttrValue(zyl::FlexGridModel& grid, const QString& strAttrName, const QString& strValueId,
+                                    const QString& strValue) {
+    try {
+        for (int r = 1; r < grid.Rows(); ++r) {
+            if (text(grid, r, "ATTR_NAME") != strAttrName) continue;
+            setText(grid, r, "ZZ_VALUE_ID", strValueId);
+            setText(grid, r, "VALUE", strValue);
+        }
+    } catch (...) {
+        ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("clsAttributes:updateAttrValue"));
+    }
+}
+
+QVariant clsAttributes::GetAttrsValues(const QVariant& arrAttrs) {
+    try {
+        if (!zyl::IsArray(arrAttrs)) return QVariant();
+        const zyl::VbArray names = zyl::toArray(arrAttrs);
+        zyl::VbArray values = zyl::VbArray::make1(names.lbound(1), names.ubound(1));
+        zyl::FlexGridModel& grid = *controlGrid();
+        for (int i = names.lbound(1); i <= names.ubound(1); ++i) {
+            const QString name = zyl::vbText(names.at(i));
+            for (int r = 1; r < grid.Rows(); ++r) {
+                if (text(grid, r, "ATTR_NAME") != name) continue;
+                SetUdtypeValIdByDesc(grid, r);
+                const QString id = text(grid, r, "ZZ_VALUE_ID");
+                values.set(i, id.isEmpty() ? QStringLiteral("0") : id);
+                break;
+            }
+        }
+        return zyl::vbArray(values);
+    } catch (...) {
+        ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("clsAttributes:GetAttrsValues"));
+        return QVariant();
     }
 }

@@ -4,11 +4,13 @@
 // member name: Grid (the grid control, or its model), ObjectType, ObjectState and
 // SetAttributeProperty.
 //
-// Built here: the mandatory attributes and the look-ups (checkMandatory, getItemClassValues,
-// setMandatoryMarks, GetAttrValueByKey, SetUdtypeValIdByDesc, getPrefUseCatID) and the
-// defaults carried in and out of the grid as XML (applyDefaultValues,
-// ReturnDefaultDataAsXml). The cell editors, value lists, pickers and the grid loading are
-// not members yet.
+// Built here: the value lists and dependent attributes (SetComboListToCell,
+// GetComboListByReference, getListFromRecordset, GetAffectedAttrs,
+// SetAffectedAttrsValuesByDepend, updateAttrValue, GetAttrsValues), the mandatory
+// attributes and the look-ups (checkMandatory, getItemClassValues, setMandatoryMarks,
+// GetAttrValueByKey, SetUdtypeValIdByDesc, getPrefUseCatID) and the defaults carried in and
+// out of the grid as XML (applyDefaultValues, ReturnDefaultDataAsXml). The cell editors,
+// pickers and the grid loading are not members yet.
 
 #include <QObject>
 #include <QPointer>
@@ -25,6 +27,28 @@ public:
 
     QObject* Control() const { return m_control.data(); }
     void setControl(QObject* control) { m_control = control; }
+
+    // ---- Value lists and dependent attributes -------------------------------------------
+    // strComboList receives the list text ("|a|b|c|") of every value of the referenced
+    // field: a user-defined type from the object definitions, any other class by
+    // "SelkoQuery" of all its objects through the control's Comm. Unchanged when nothing is
+    // found or a step fails.
+    void GetComboListByReference(const QString& strRefClass, const QString& strRefAttr, QString& strComboList);
+    // The "SET_VALUE" rows (name, identifier, value) of the attribute, or Empty.
+    QVariant GetAffectedAttrs(const QString& strAttr);
+    // The condition value ("ZZ_VALUE_ID", "0" when empty) of each named attribute; Empty for
+    // a name without a row; Empty when arrAttrs is not an array.
+    QVariant GetAttrsValues(const QVariant& arrAttrs);
+    // The value cell's drop-down list of the row: the "REF_LIST" dependency's list when it
+    // answers "OK", else the full list; none for "|".
+    void SetComboListToCell(zyl::FlexGridModel& grid, int Row);
+    // Writes the values the "SET_VALUE" dependency of the attribute sets.
+    void SetAffectedAttrsValuesByDepend(zyl::FlexGridModel& grid, const QString& strAttr);
+    // "|" + each value of the field (name exact) + ... + "|"; "|" for an empty text.
+    QString getListFromRecordset(const QString& strXml, const QString& strField);
+    // "ZZ_VALUE_ID" and "VALUE" of every row of that attribute.
+    void updateAttrValue(zyl::FlexGridModel& grid, const QString& strAttrName, const QString& strValueId,
+                         const QString& strValue);
 
     // ---- Mandatory attributes and look-ups ----------------------------------------------
     // True when no shown mandatory row lacks a value. Otherwise strFields receives

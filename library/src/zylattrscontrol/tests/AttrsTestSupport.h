@@ -11,6 +11,7 @@
 #include "MetaData.h"
 
 #include "Collection.h"
+#include "VbError.h"
 #include "FlexGridModel.h"
 #include "xml/Xml.h"
 
@@ -44,6 +45,12 @@ public:
             return multiUnitsPreference;
         if (preferences.contains(strPrefName)) return preferences.value(strPrefName);
         return zylmetadata2::MetaData::getPrefValueByName(strPrefName);
+    }
+    static inline bool failDependencies = false;  // the dependency lists raise an error
+    QVariant GetDependListByCondition(const QString& strAttr, const QString& strDepType, const QVariant& names,
+                                      const QVariant& values) override {
+        if (failDependencies) zyl::vbRaise(zyl::err::InvalidProcedureCall, QStringLiteral("the dependency failed"));
+        return zylmetadata2::MetaData::GetDependListByCondition(strAttr, strDepType, names, values);
     }
     QString getCategoryAtrrs(QString& strCategory) override {
         return categoryDocument.isEmpty() ? MetaData::getCategoryAtrrs(strCategory) : categoryDocument;
