@@ -16,9 +16,11 @@
 #include "clsObjDefWrapper.h"
 #include "clsRequestWrapper.h"
 #include "clsUtils.h"
+#include "modEnvironment.h"
 #include "clsXmlWrapper.h"
 #include "xml/Xml.h"
 
+#include <QApplication>
 #include <QStringList>
 
 namespace {
@@ -343,4 +345,133 @@ QVariant clsAttributes::GetAttrsValues(const QVariant& arrAttrs) {
         ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("clsAttributes:GetAttrsValues"));
         return QVariant();
     }
+}
+
+// ---- Grid loading and cell editors ---------------------------------------------------------
+
+namespace {
+
+QVariant controlValue(QObject* control, const char* name) { return zyl::GetProperty(control, QLatin1String(name)); }
+
+QString resourceText(QObject* control, const QString& key) {
+    QObject* resource = zyl::toObject(controlValue(control, "Resource"));
+    if (!resource) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The control has no resource object"));
+    return zyl::vbText(zyl::CallByName(resource, QStringLiteral("strResString"), QVariantList{key}));
+}
+
+}  // namespace
+
+void clsAttributes::LoadAttributesGrid() {
+    QObject* control = m_control.data();
+    zyl::FlexGridModel& grid = *controlGrid();
+    const QString path = modEnvironment::GetFolderPath(QStringLiteral("SETTINGS_DIR")) + QStringLiteral("zylAttrsControl.xml");
+    clsXmlWrapper settings;
+    QString errText;
+    // A settings file that does not load is reported once and leaves an empty grid: building
+    // from the empty document would only fail a second time on the missing column schema.
+    if (!settings.loadFile(path, errText)) {
+        zyl::MsgBox(resourceText(control, QStringLiteral("MSG_UNABLE_TO_LOAD_XML_FILE")) + path, zyl::vb::Information,
+                    resourceText(control, QStringLiteral("LBL_ZYL_TITLE")));
+        grid.setRows(grid.FixedRows());
+        return;
+    }
+    auto* attributesGrid = qobject_cast<clsAttributesGrid*>(zyl::toObject(controlValue(control, "AttributesGrid")));
+    if (!attributesGrid) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The control has no grid class"));
+    const QString objectType = zyl::vbText(controlValue(control, "ObjectType"));
+    const QString mode = zyl::vbText(controlValue(control, "ModeUI"));
+    attributesGrid->LoadObjectGrid(grid, settings.DOMDocument(), objectType,
+                                   qint16(zyl::vbText(controlValue(control, "ObjectState")).toInt()), mode,
+                                   zyl::CBool(controlValue(control, "SupportGrouping")));
+    const QString defaultId = zyl::vbText(controlValue(control, "DefaultID"));
+    if (mode == QLatin1String("UI_ENABLED_MULTI") || (mode == QLatin1String("UI_ENABLED_DEFAULTS") && defaultId.isEmpty()))
+        return;
+    zyl::CallByName(control, QStringLiteral("setValuesFromArray"), QVariantList{objectType, defaultId});
+}
+
+void clsAttributes::setCellButton(int Row, int /*Col*/) {
+    ModGeneral::SetMousePointer(11);
+    struct PointerBack {
+        ~PointerBack() { ModGeneral::SetMousePointer(0); }
+    } pointerBack;
+    zyl::FlexGridModel& grid = *controlGrid();
+    const QString button = text(grid, Row, "UI_EDITOR_BUTTON");
+    const QString reference = text(grid, Row, "CLASS_REFERENCE");
+    if (button != QLatin1String("TOOL") && !reference.isEmpty() && reference != QLatin1String("CLASS_REFERENCE"))
+        SetComboListToCell(grid, Row);
+    else
+        grid.setComboList(QString());
+    const int valueCol = grid.ColIndex(QStringLiteral("DISPLAY_VALUE"));
+    if (button == QLatin1String("TOOL")) {
+        grid.setColComboList(valueCol, QStringLiteral("..."));
+    } else if (button == QLatin1String("DROPDOWN")) {
+        const QString shown = text(grid, Row, "DISPLAY_VALUE");
+        grid.setColComboList(valueCol, shown.isEmpty() ? QStringLiteral(" ") : shown);
+    } else if (!grid.ColComboList(valueCol).isEmpty()) {
+        grid.setColComboList(valueCol, QString());
+    }
+}
+
+void clsAttributes::setMaxLength() {
+    zyl::FlexGridModel& grid = *controlGrid();
+    const int row = grid.Row();
+    if (row == -1 || row == 0 || grid.ColIndex(QStringLiteral("VALUE_LEN")) < 0) return;
+    const QString length = text(grid, row, "VALUE_LEN");
+    if (text(grid, row, "ATTR_TYPE").toUpper() == QLatin1String("STRING") && !length.isEmpty()) {
+        bool number = false;
+        const double value = length.trimmed().toDouble(&number);
+        if (!number) zyl::vbRaise(zyl::err::TypeMismatch, QStringLiteral("VALUE_LEN is not a number: ") + length);
+        grid.setEditMaxLength(int(value));
+    } else {
+        grid.setEditMaxLength(0);
+    }
+}
+
+// No pending window events are run first: a second editor event could otherwise run in the
+// middle of this one.
+// The hard-copy storage and end-item rules stay keyed on the bare names "STORAGE_ID" and
+// "END_ITEM_FLG": the grid names attributes "TABLE.FIELD", so on the sample they do not
+// fire, and when a grid does carry such a name they write only the row directly above, as
+// the rules say.
+void clsAttributes::setCellEditor() {
+    QObject* control = m_control.data();
+    zyl::FlexGridModel& grid = *controlGrid();
+    const int row = grid.Row();
+    const QString objectType = zyl::vbText(controlValue(control, "ObjectType"));
+    const QString name = text(grid, row, "ATTR_NAME");
+    if (text(grid, row, "CLASS_REFERENCE") == QLatin1String("ZZ_UDCDTYPE")) SetUdtypeValIdByDesc(grid, row);
+    SetAffectedAttrsValuesByDepend(grid, name);
+    const QString edited = grid.EditText();
+    if (objectType == QLatin1String("HARD_COPY") && name == QLatin1String("STORAGE_ID") && row - 1 >= 1)
+        setText(grid, row - 1, "VALUE", edited);
+    if (objectType == QLatin1String("ITEM") && name == QLatin1String("ITEM.ITEM_CLASS"))
+        setMandatoryMarks(edited == QLatin1String("WBS") || edited == QLatin1String("WP"));
+    const int limit = grid.EditMaxLength();
+    if (limit > 0 && edited.size() >= limit) {
+        QApplication::beep();
+        if (edited.size() > limit) grid.setEditText(edited.left(limit));
+        return;
+    }
+    if (name == QLatin1String("END_ITEM_FLG") && row - 1 >= 1) {
+        const int col = grid.Col();
+        const QString above = grid.TextMatrix(row - 1, col);
+        if (above == QLatin1String("Yes")) return;
+        if (grid.TextMatrix(row, col) == above) return;
+        const int answer = zyl::MsgBox(resourceText(control, QStringLiteral("MSG_ITEM_IS_NOT_SERIELZED_CONTINUE")),
+                                       zyl::vb::YesNo, resourceText(control, QStringLiteral("MSG_ITEM_IS_NOT_SERIELZED_CONTINUE_TITLE")));
+        const QString value = answer == zyl::vb::Yes ? QStringLiteral("Yes") : QStringLiteral("No");
+        grid.setTextMatrix(row, col, value);
+        grid.setTextMatrix(row - 1, col, value);
+    }
+}
+
+// A picker that answers an empty text (it could not offer a day) leaves the cell as it was.
+void clsAttributes::showDatePickerForCell() {
+    zyl::FlexGridModel& grid = *controlGrid();
+    if (text(grid, grid.Row(), "UI_EDITOR_ACTION") != QLatin1String("ShowDatePicker")) return;
+    const std::shared_ptr<QObject> picker = modAttrsControl::myCreateObject(QStringLiteral("zylDatePicker.IclsDatePicker"));
+    if (!picker) return;
+    zyl::SetProperty(picker.get(), QStringLiteral("ShowForever"), true);
+    zyl::SetProperty(picker.get(), QStringLiteral("strDatePicker"), grid.TextMatrix(grid.RowSel(), grid.ColSel()));
+    const QString chosen = zyl::vbText(zyl::CallByName(picker.get(), QStringLiteral("ShowDatePicker")));
+    if (!chosen.isEmpty()) grid.setTextMatrix(grid.RowSel(), grid.ColSel(), chosen);
 }

@@ -4,13 +4,18 @@
 // member name: Grid (the grid control, or its model), ObjectType, ObjectState and
 // SetAttributeProperty.
 //
-// Built here: the value lists and dependent attributes (SetComboListToCell,
+// Members reached on the control by name besides those: ModeUI, SupportGrouping, DefaultID,
+// AttributesGrid (the grid class), Resource, Comm and setValuesFromArray.
+//
+// Built here: the grid loading and the cell editors (LoadAttributesGrid, setCellButton,
+// setMaxLength, setCellEditor, showDatePickerForCell), the value lists and dependent
+// attributes (SetComboListToCell,
 // GetComboListByReference, getListFromRecordset, GetAffectedAttrs,
 // SetAffectedAttrsValuesByDepend, updateAttrValue, GetAttrsValues), the mandatory
 // attributes and the look-ups (checkMandatory, getItemClassValues, setMandatoryMarks,
 // GetAttrValueByKey, SetUdtypeValIdByDesc, getPrefUseCatID) and the defaults carried in and
-// out of the grid as XML (applyDefaultValues, ReturnDefaultDataAsXml). The cell editors,
-// pickers and the grid loading are not members yet.
+// out of the grid as XML (applyDefaultValues, ReturnDefaultDataAsXml). The pickers behind a
+// cell's button are not members yet.
 
 #include <QObject>
 #include <QPointer>
@@ -27,6 +32,20 @@ public:
 
     QObject* Control() const { return m_control.data(); }
     void setControl(QObject* control) { m_control = control; }
+
+    // ---- Grid loading and cell editors -----------------------------------------------------
+    // Builds the grid from SETTINGS_DIR "zylAttrsControl.xml" (a file that does not load is
+    // reported and the grid built all the same), then applies the template defaults unless
+    // the mode is "UI_ENABLED_MULTI", or "UI_ENABLED_DEFAULTS" without a template.
+    void LoadAttributesGrid();
+    // The value list of the row's value cell and the button of the value column.
+    void setCellButton(int Row, int Col);
+    // The editor's length limit for the current row: "VALUE_LEN" of a "STRING" row, else 0.
+    void setMaxLength();
+    // The typing rules on the current row, run on each change of the editor's text.
+    void setCellEditor();
+    // The date picker on the selected cell of a row whose editor action is "ShowDatePicker".
+    void showDatePickerForCell();
 
     // ---- Value lists and dependent attributes -------------------------------------------
     // strComboList receives the list text ("|a|b|c|") of every value of the referenced

@@ -4,6 +4,7 @@
 #include "Variant.h"
 #include "clsCommWrapper2.h"
 #include "clsSharedRes.h"
+#include "clsUIDefultsWrapper.h"
 
 #include <QRegularExpression>
 
@@ -56,6 +57,16 @@ QVariant FakeAttrsControl::GetParamValue(const QString& strKey) const {
 void FakeAttrsControl::SetAttributeProperty(const QString& strName, const QString& strProperty, const QString& strValue,
                                             bool blnFromSystem) {
     attributesGrid.formatDisplayValues(grid, strName, strProperty, strValue, blnFromSystem);
+}
+
+void FakeAttrsControl::setValuesFromArray(const QString& strObjectType, const QString& strTemplate) {
+    ++setValuesCalls;
+    clsUIDefultsWrapper defaults;
+    const QVariant rows = defaults.GetObjectDefaultValues(strObjectType, strTemplate);
+    if (!zyl::IsArray(rows)) return;
+    const zyl::VbArray table = zyl::toArray(rows);
+    for (int i = 0; i <= table.ubound(1); ++i)
+        SetAttributeProperty(zyl::vbText(table.at(i, 0)), QStringLiteral("VALUE"), zyl::vbText(table.at(i, 1)), true);
 }
 
 QObject* FakeAttrsControl::lastResponse() const { return zyl::toObject(LastActionResponse); }

@@ -67,6 +67,8 @@ class FakeAttrsControl : public QObject {
     Q_PROPERTY(bool isUpdated MEMBER isUpdated)
     Q_PROPERTY(QVariant LastActionResponse MEMBER LastActionResponse)
     Q_PROPERTY(QVariant Grid READ Grid)
+    Q_PROPERTY(QVariant AttributesGrid READ AttributesGrid)
+    Q_PROPERTY(QString DefaultID MEMBER DefaultID)
 public:
     // A communication wrapper of the client's own (the host's server) and the shared
     // resources are made with the control.
@@ -87,6 +89,11 @@ public:
     Q_INVOKABLE void SetAttributeProperty(const QString& strName, const QString& strProperty, const QString& strValue,
                                           bool blnFromSystem = false);
     QVariant Grid() { return zyl::vbObject(&grid); }
+    QVariant AttributesGrid() { return zyl::vbObject(&attributesGrid); }
+    // The defaults of the template (the preferred one for "") written into the rows, each
+    // through SetAttributeProperty as a value of the program.
+    Q_INVOKABLE void setValuesFromArray(const QString& strObjectType, const QString& strTemplate);
+    int setValuesCalls = 0;
 
     RecordingAttrsComm& comm() { return *m_comm; }
     // The response object the control holds (null when none).
@@ -108,6 +115,7 @@ public:
     zyl::FlexGridModel grid;          // the control's grid
     clsAttributesGrid attributesGrid;  // the control's grid class
     bool withoutComm = false;  // Comm answers Nothing
+    QString DefaultID;
 
 private:
     QVariant m_gridData;
