@@ -223,6 +223,7 @@ const MethodTable& methodTable() {
         addProviderMethods(t);
         addAttachedItemQueries(t);
         addObjectRequestMethods(t);
+        addRouteMethods(t);
         return t;
     }();
     return table;
