@@ -2,6 +2,7 @@
 
 #include "clsAttributesGrid.h"
 #include "clsDependency.h"
+#include "clsListDlgsWrapper.h"
 #include "modAttrsControl.h"
 
 #include "Dialogs.h"
@@ -474,4 +475,254 @@ void clsAttributes::showDatePickerForCell() {
     zyl::SetProperty(picker.get(), QStringLiteral("strDatePicker"), grid.TextMatrix(grid.RowSel(), grid.ColSel()));
     const QString chosen = zyl::vbText(zyl::CallByName(picker.get(), QStringLiteral("ShowDatePicker")));
     if (!chosen.isEmpty()) grid.setTextMatrix(grid.RowSel(), grid.ColSel(), chosen);
+}
+
+// ---- Editor actions and pickers -------------------------------------------------------------
+
+QString clsAttributes::rowText(const char* key) {
+    zyl::FlexGridModel& grid = *controlGrid();
+    return text(grid, grid.RowSel(), key);
+}
+
+void clsAttributes::setAttributeValue(const QString& name, const QString& value) {
+    zyl::CallByName(m_control.data(), QStringLiteral("SetAttributeProperty"),
+                    QVariantList{name, QStringLiteral("VALUE"), value});
+}
+
+QString clsAttributes::attributeValue(const QString& name) {
+    return zyl::vbText(zyl::CallByName(m_control.data(), QStringLiteral("GetAttributeProperty"),
+                                       QVariantList{name, QStringLiteral("VALUE")}));
+}
+
+// The picker first, then the component. A component is created only when it is registered
+// as an editor component (the identifier comes from the server's UI definition); one
+// generic component is kept per identifier, so a row naming another identifier runs its own
+// component rather than the first one created.
+void clsAttributes::runEditorAction() {
+    QObject* control = m_control.data();
+    const QString action = rowText("UI_EDITOR_ACTION");
+    if (action == QLatin1String("ShowDatePicker")) ShowDatePicker(true);
+    else if (action == QLatin1String("ShowDatePickerWithoutForever")) ShowDatePickerWithoutForever();
+    else if (action == QLatin1String("ShowTemplatesList")) ShowTemplatesList();
+    else if (action == QLatin1String("ShowTemplatesListDispatch")) ShowTemplatesListDispatch();
+    else if (action == QLatin1String("ShowStorageLocation")) ShowStorageLocation();
+    else if (action == QLatin1String("SelectUOM")) SelectUOM();
+    else if (action == QLatin1String("DefineMaterialDensity")) DefineMaterialDensity();
+
+    const QString component = rowText("UI_COMPONENT_ACTION");
+    if (component.isEmpty()) return;
+    if (!modAttrsControl::isEditorComponent(component)) {
+        zyl::MsgBox(QStringLiteral("The component \"") + component +
+                        QStringLiteral("\" is not an editor component of the attributes control; it is not run."),
+                    zyl::vb::Exclamation);
+        return;
+    }
+    if (component == QLatin1String("zylwfmaxduration.Iclsmaxduration")) {
+        if (!objMaxDuration) objMaxDuration = modAttrsControl::myCreateObject(component);
+        if (objMaxDuration)
+            zyl::CallByName(objMaxDuration.get(), QStringLiteral("ShowMaxDuration"),
+                            QVariantList{zyl::vbObject(control), true});
+        return;
+    }
+    if (component == QLatin1String("zylmodspace.clsRun")) {
+        const std::shared_ptr<QObject> run = modAttrsControl::myCreateObject(component);
+        if (!run) return;
+        // Only the methods the component declares as editor actions are called by name.
+        const QStringList allowed = zyl::vbText(zyl::GetProperty(run.get(), QStringLiteral("EditorActions")))
+                                        .split(QLatin1Char(','), Qt::SkipEmptyParts);
+        bool known = false;
+        for (const QString& name : allowed) known = known || name.trimmed() == action;
+        if (!known) {
+            zyl::MsgBox(QStringLiteral("The component \"") + component + QStringLiteral("\" offers no editor action \"") +
+                            action + QStringLiteral("\"; nothing is run."),
+                        zyl::vb::Exclamation);
+            return;
+        }
+        zyl::CallByName(run.get(), action);
+        return;
+    }
+    if (component == QLatin1String("zylerp.iclserp")) {
+        if (!objSendToProduction) objSendToProduction = modAttrsControl::myCreateObject(component);
+        if (!objSendToProduction) return;
+        zyl::Collection params;
+        params.Add(QString(), QStringLiteral("PROJECT_NAME"));
+        params.Add(false, QStringLiteral("WITH_LOGIC"));
+        params.Add(QString(), QStringLiteral("FIELDS"));
+        params.Add(zyl::GetProperty(control, QStringLiteral("ObjectType")), QStringLiteral("OBJECT_TYPE"));
+        zyl::CallByName(objSendToProduction.get(), QStringLiteral("SendToProduction"),
+                        QVariantList{7, QVariant::fromValue(params), zyl::vbObject(control)});
+        return;
+    }
+    std::shared_ptr<QObject>& generic = m_components[component.toLower()];
+    if (!generic) generic = modAttrsControl::myCreateObject(component);
+    if (!generic) return;
+    getCategoryParams();
+    zyl::CallByName(generic.get(), QStringLiteral("Invoke"), QVariantList{zyl::vbObject(control)});
+    zyl::SetProperty(control, QStringLiteral("InvokeRequest"), zyl::GetProperty(generic.get(), QStringLiteral("InvokeRequest")));
+}
+
+// A picker that answers an empty text (the user cancelled) leaves the value as it was.
+void clsAttributes::ShowDatePicker(bool blnForever) {
+    const std::shared_ptr<QObject> picker = modAttrsControl::myCreateObject(QStringLiteral("zylDatePicker.IclsDatePicker"));
+    if (!picker) return;
+    zyl::SetProperty(picker.get(), QStringLiteral("ShowForever"), blnForever);
+    zyl::SetProperty(picker.get(), QStringLiteral("strDatePicker"), rowText("VALUE"));
+    const QString chosen = zyl::vbText(zyl::CallByName(picker.get(), QStringLiteral("ShowDatePicker")));
+    if (!chosen.isEmpty()) setAttributeValue(rowText("ATTR_NAME"), chosen);
+}
+
+void clsAttributes::ShowDatePickerWithoutForever() { ShowDatePicker(false); }
+
+// As the date picker: an empty answer leaves the unit as it was.
+void clsAttributes::SelectUOM() {
+    const std::shared_ptr<QObject> picker = modAttrsControl::myCreateObject(QStringLiteral("zyluom.clsUom"));
+    if (!picker) return;
+    const QString chosen =
+        zyl::vbText(zyl::CallByName(picker.get(), QStringLiteral("SelectUOM"), QVariantList{rowText("VALUE")}));
+    if (!chosen.isEmpty()) setAttributeValue(rowText("ATTR_NAME"), chosen);
+}
+
+void clsAttributes::DefineMaterialDensity() {
+    const std::shared_ptr<QObject> editor = modAttrsControl::myCreateObject(QStringLiteral("zyluniteditor.IclsUnitEdit"));
+    if (!editor) return;
+    zyl::FlexGridModel& grid = *controlGrid();
+    const QString name = rowText("ATTR_NAME");
+    QString massUnit, volumeUnit;
+    bool haveMass = false, haveVolume = false;
+    for (int r = grid.FixedRows(); r < grid.Rows(); ++r) {
+        const QString rowName = text(grid, r, "ATTR_NAME");
+        if (rowName == QLatin1String("MATERIAL.MASS_GRAVITY_UNIT")) {
+            massUnit = text(grid, r, "VALUE");
+            haveMass = true;
+        } else if (rowName == QLatin1String("MATERIAL.VOL_GRAVITY_UNIT")) {
+            volumeUnit = text(grid, r, "VALUE");
+            haveVolume = true;
+        }
+    }
+    QVariantList args{rowText("VALUE"), resourceText(m_control.data(), QStringLiteral("TTL_DEFINE_MATERIAL_DENSITY")),
+                      massUnit, volumeUnit};
+    if (!zyl::CBool(zyl::CallByName(editor.get(), QStringLiteral("ShowComplexUnit"), args))) return;
+    setAttributeValue(name, zyl::vbText(args.at(0)));
+    if (haveMass) setAttributeValue(QStringLiteral("MATERIAL.MASS_GRAVITY_UNIT"), zyl::vbText(args.at(2)));
+    if (haveVolume) setAttributeValue(QStringLiteral("MATERIAL.VOL_GRAVITY_UNIT"), zyl::vbText(args.at(3)));
+}
+
+void clsAttributes::ShowStorageLocation() {
+    try {
+        zyl::VbArray fields = zyl::VbArray::make2(0, 1, 0, 1);
+        fields.set(0, 0, QStringLiteral("STORTREE.STORAGE_ID"));
+        fields.set(1, 0, QStringLiteral("STORTREE.STORAGE_NAME"));
+        const QVariant none = zyl::vbArray(zyl::VbArray());
+        clsUtils utils;
+        clsRequestWrapper request;
+        request.setobjects(utils.getObjectsXmlForQueryByConditions(QStringLiteral("STORTREE"), zyl::vbArray(fields), none,
+                                                                   none, none, none, none, QVariant()));
+        const QString built = request.buildrequest(QStringLiteral("SelkoQuery"));
+        const QVariant preselection = zyl::vbArray(zyl::VbArray::fromStrings(
+            {QStringLiteral("STORTREE.STORAGE_ID"), attributeValue(QStringLiteral("HARD_COPY.STORAGE_ID"))}));
+        clsListDlgsWrapper list;
+        list.Init(QString(), QString());
+        list.setCaption(resourceText(m_control.data(), QStringLiteral("SELECT_STORAGE_LOCATION")));
+        if (!list.Show(built, QStringLiteral("STORTREE"), QStringLiteral("STORTREE.STORAGE_ID,STORTREE.STORAGE_NAME"),
+                       preselection))
+            return;
+        const QVariant selected = list.arrSelected();
+        if (!zyl::IsArray(selected)) return;
+        const zyl::VbArray rows = zyl::toArray(selected);
+        if (rows.ubound(1) < 1 || zyl::vbText(rows.at(1, 0)).isEmpty()) return;
+        setAttributeValue(rowText("ATTR_NAME"), zyl::vbText(rows.at(1, 0)));
+        setAttributeValue(QStringLiteral("HARD_COPY.STORAGE_NAME"), zyl::vbText(rows.at(1, 1)));
+    } catch (...) {
+        ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("clsAttributes.ShowStorageLocation"));
+    }
+}
+
+// "FIELDS" is a field table (column 0 the names), the form the selected-fields builder reads:
+// a plain list of the two names, as the request was once given, fails there.
+void clsAttributes::showTemplates(bool dispatch) {
+    zyl::Collection col;
+    col.Add(attributeValue(QStringLiteral("EO.EO_TYPE")), QStringLiteral("EO_TYPE"));
+    zyl::VbArray fields = zyl::VbArray::make2(0, 1, 0, 1);
+    fields.set(0, 0, QStringLiteral("ROUTE.ROUTE_ID"));
+    fields.set(1, 0, QStringLiteral("ROUTE.DESCRIPTION"));
+    col.Add(zyl::vbArray(fields), QStringLiteral("FIELDS"));
+    const QString request = dispatch ? buildObjectMappingsRequest(col) : buildQueryRoutesRequest(col);
+    clsListDlgsWrapper list;
+    list.Init(QString(), QString());
+    list.setCaption(resourceText(m_control.data(), QStringLiteral("LBL_SELECT_TEMPLATE")));
+    if (!list.Show(request, QStringLiteral("ROUTE"), QStringLiteral("ROUTE.ROUTE_ID,ROUTE.DESCRIPTION"))) return;
+    const QVariant selected = list.arrSelected();
+    if (!zyl::IsArray(selected)) return;
+    const zyl::VbArray rows = zyl::toArray(selected);
+    if (rows.ubound(1) < 1 || zyl::vbText(rows.at(1, 0)).isEmpty()) return;
+    zyl::FlexGridModel& grid = *controlGrid();
+    setAttributeValue(text(grid, grid.Row(), "ATTR_NAME"), zyl::vbText(rows.at(1, 0)));
+}
+
+void clsAttributes::ShowTemplatesList() {
+    try {
+        showTemplates(false);
+    } catch (...) {
+        ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("clsAttributes.ShowTemplatesList"));
+    }
+}
+
+void clsAttributes::ShowTemplatesListDispatch() {
+    try {
+        showTemplates(true);
+    } catch (...) {
+        ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("clsAttributes.ShowTemplatesListDispatch"));
+    }
+}
+
+QString clsAttributes::buildQueryRoutesRequest(const zyl::Collection& col) {
+    clsUtils utils;
+    clsRequestWrapper request;
+    const QString in = utils.getObjByKeysAsXml(QStringLiteral("EO"), zyl::vbArray(zyl::VbArray::fromStrings({QStringLiteral("EO.EO_TYPE")})),
+                                               zyl::vbArray(zyl::VbArray::fromList({col.item(QStringLiteral("EO_TYPE"))})),
+                                               QStringLiteral("IN_OBJECT"), QString());
+    const QString fields = utils.getSeletedFieldsXml(col.item(QStringLiteral("FIELDS")), QStringLiteral("ROUTE"), false);
+    request.setobjects(QStringLiteral("<OBJECTS>") + in + QStringLiteral("<OUT_OBJECT id='ROUTE'/>") + fields +
+                       QStringLiteral("</OBJECTS>"));
+    request.setparams(QStringLiteral("<PARAMS><MODE>Type</MODE></PARAMS>"));
+    return request.buildrequest(QStringLiteral("WFQueryRoutes"));
+}
+
+QString clsAttributes::buildObjectMappingsRequest(const zyl::Collection& col) {
+    clsXmlWrapper data;
+    QString errText;
+    if (!data.loadFile(modEnvironment::GetFolderPath(QStringLiteral("TEMP_DIR")) + QStringLiteral("TempObjData.xml"), errText)) {
+        zyl::MsgBox(resourceText(m_control.data(), QStringLiteral("MSG_UNABLE_TO_LOAD_XML_FILE")) + QStringLiteral("TempObjData.xml"),
+                    zyl::vb::Information, resourceText(m_control.data(), QStringLiteral("LBL_ZYL_TITLE")));
+        return QString();
+    }
+    auto value = [&](const char* element) { return data.getNodeValue(QStringLiteral("//") + QLatin1String(element)); };
+    clsUtils utils;
+    clsRequestWrapper request;
+    const QString object = utils.getObjByKeysAsXml(
+        value("OBJECT_TYPE"), zyl::vbArray(zyl::VbArray::fromStrings({value("OBJECT_KEY1"), value("OBJECT_KEY2")})),
+        zyl::vbArray(zyl::VbArray::fromStrings({value("OBJECT_VALUE1"), value("OBJECT_VALUE2")})), QStringLiteral("IN_OBJECT"),
+        QString());
+    const QString order = utils.getObjByKeysAsXml(QStringLiteral("EO"), zyl::vbArray(zyl::VbArray::fromStrings({QStringLiteral("EO.EO_TYPE")})),
+                                                  zyl::vbArray(zyl::VbArray::fromList({col.item(QStringLiteral("EO_TYPE"))})),
+                                                  QStringLiteral("IN_OBJECT1"), QString());
+    const QString fields = utils.getSeletedFieldsXml(col.item(QStringLiteral("FIELDS")), QStringLiteral("ROUTE"), false);
+    request.setobjects(QStringLiteral("<OBJECTS>") + object + order + QStringLiteral("<IN_OBJECT2 ID='ROUTE'/>") + fields +
+                       QStringLiteral("</OBJECTS>"));
+    return request.buildrequest(QStringLiteral("QueryObjectMappings"));
+}
+
+void clsAttributes::getCategoryParams() {
+    QObject* control = m_control.data();
+    const QString objectType = zyl::vbText(controlValue(control, "ObjectType"));
+    const QString categoryId = GetAttrValueByKey(objectType + QStringLiteral(".CATEGORY_ID"));
+    zyl::Collection params;
+    params.Add(objectType, QStringLiteral("ObjectType"));
+    params.Add(controlValue(control, "ObjectKeys"), QStringLiteral("ObjectKey"));
+    params.Add(categoryId, QStringLiteral("CategoryID"));
+    params.Add(rowText("VALUE"), QStringLiteral("CategoryNAME"));
+    params.Add(getPrefUseCatID(), QStringLiteral("ModeUI"));
+    params.Add(categoryId.isEmpty() ? QVariant(1) : controlValue(control, "ObjectState"), QStringLiteral("AObjectState"));
+    params.Add(controlValue(control, "ObjectValues"), QStringLiteral("ObjectValue"));
+    zyl::SetProperty(control, QStringLiteral("Params"), QVariant::fromValue(params));
 }

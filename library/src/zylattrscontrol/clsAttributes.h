@@ -14,12 +14,20 @@
 // SetAffectedAttrsValuesByDepend, updateAttrValue, GetAttrsValues), the mandatory
 // attributes and the look-ups (checkMandatory, getItemClassValues, setMandatoryMarks,
 // GetAttrValueByKey, SetUdtypeValIdByDesc, getPrefUseCatID) and the defaults carried in and
-// out of the grid as XML (applyDefaultValues, ReturnDefaultDataAsXml). The pickers behind a
-// cell's button are not members yet.
+// out of the grid as XML (applyDefaultValues, ReturnDefaultDataAsXml), the editor actions
+// behind a cell's button (runEditorAction and the date, unit, density, storage and
+// route-template pickers, the component actions). The query-manager, file-name and
+// distribution-step pickers and the components' events are not members yet: their action
+// names run nothing.
 
+#include "Collection.h"
+
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+
+#include <memory>
 
 namespace zyl {
 class FlexGridModel;
@@ -46,6 +54,25 @@ public:
     void setCellEditor();
     // The date picker on the selected cell of a row whose editor action is "ShowDatePicker".
     void showDatePickerForCell();
+
+    // ---- Editor actions and pickers -----------------------------------------------------
+    // The picker named by the current row's "UI_EDITOR_ACTION", then the component named by
+    // its "UI_COMPONENT_ACTION".
+    void runEditorAction();
+    void ShowDatePicker(bool blnForever);
+    void ShowDatePickerWithoutForever();
+    void SelectUOM();
+    void DefineMaterialDensity();
+    void ShowStorageLocation();
+    void ShowTemplatesList();
+    void ShowTemplatesListDispatch();
+    // "WFQueryRoutes" of the routes of col's "EO_TYPE" with col's "FIELDS".
+    QString buildQueryRoutesRequest(const zyl::Collection& col);
+    // "QueryObjectMappings" of the object dispatched in TEMP_DIR "TempObjData.xml"; "" (after
+    // a message) when the file does not load.
+    QString buildObjectMappingsRequest(const zyl::Collection& col);
+    // Replaces the control's Params with the parameters of a component action.
+    void getCategoryParams();
 
     // ---- Value lists and dependent attributes -------------------------------------------
     // strComboList receives the list text ("|a|b|c|") of every value of the referenced
@@ -95,6 +122,13 @@ public:
 
 private:
     zyl::FlexGridModel* controlGrid() const;
+    QString rowText(const char* key);  // the current row's text in that column
+    void setAttributeValue(const QString& name, const QString& value);
+    QString attributeValue(const QString& name);
+    void showTemplates(bool dispatch);
 
     QPointer<QObject> m_control;
+    std::shared_ptr<QObject> objMaxDuration;
+    std::shared_ptr<QObject> objSendToProduction;
+    QHash<QString, std::shared_ptr<QObject>> m_components;  // generic components by identifier (lower case)
 };

@@ -69,6 +69,15 @@ void FakeAttrsControl::setValuesFromArray(const QString& strObjectType, const QS
         SetAttributeProperty(zyl::vbText(table.at(i, 0)), QStringLiteral("VALUE"), zyl::vbText(table.at(i, 1)), true);
 }
 
+QString FakeAttrsControl::GetAttributeProperty(const QString& strName, const QString& strProperty) const {
+    const int nameCol = grid.ColIndex(QStringLiteral("ATTR_NAME"));
+    const int col = grid.ColIndex(strProperty);
+    if (nameCol < 0 || col < 0) return QString();
+    for (int r = 1; r < grid.Rows(); ++r)
+        if (grid.TextMatrix(r, nameCol) == strName) return grid.TextMatrix(r, col);
+    return QString();
+}
+
 QObject* FakeAttrsControl::lastResponse() const { return zyl::toObject(LastActionResponse); }
 
 QVariant FakeAttrsControl::bufferValue(const QString& key) const {

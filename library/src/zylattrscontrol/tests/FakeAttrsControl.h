@@ -69,6 +69,7 @@ class FakeAttrsControl : public QObject {
     Q_PROPERTY(QVariant Grid READ Grid)
     Q_PROPERTY(QVariant AttributesGrid READ AttributesGrid)
     Q_PROPERTY(QString DefaultID MEMBER DefaultID)
+    Q_PROPERTY(QVariant Params READ ParamsValue WRITE setParamsValue)
 public:
     // A communication wrapper of the client's own (the host's server) and the shared
     // resources are made with the control.
@@ -89,6 +90,10 @@ public:
     Q_INVOKABLE void SetAttributeProperty(const QString& strName, const QString& strProperty, const QString& strValue,
                                           bool blnFromSystem = false);
     QVariant Grid() { return zyl::vbObject(&grid); }
+    QVariant ParamsValue() const { return QVariant::fromValue(Params); }
+    void setParamsValue(const QVariant& value) { Params = value.value<zyl::Collection>(); }
+    // The text of the column in the attribute's row; "" when no row has that name.
+    Q_INVOKABLE QString GetAttributeProperty(const QString& strName, const QString& strProperty) const;
     QVariant AttributesGrid() { return zyl::vbObject(&attributesGrid); }
     // The defaults of the template (the preferred one for "") written into the rows, each
     // through SetAttributeProperty as a value of the program.
