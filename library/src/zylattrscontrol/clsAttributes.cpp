@@ -1,5 +1,6 @@
 #include "clsAttributes.h"
 
+#include "clsAttributesEvents.h"
 #include "clsAttributesGrid.h"
 #include "clsDependency.h"
 #include "clsListDlgsWrapper.h"
@@ -15,6 +16,7 @@
 #include "Variant.h"
 #include "VbError.h"
 #include "clsObjDefWrapper.h"
+#include "clsQueryWrapper.h"
 #include "clsRequestWrapper.h"
 #include "clsUtils.h"
 #include "modEnvironment.h"
@@ -22,6 +24,8 @@
 #include "xml/Xml.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QStringList>
 
 namespace {
@@ -44,7 +48,26 @@ void setText(zyl::FlexGridModel& grid, int row, const char* key, const QString& 
 }  // namespace
 
 clsAttributes::clsAttributes() = default;
-clsAttributes::~clsAttributes() = default;
+
+// Released in this order: the send-to-production and maximum-duration components, the
+// control, the query manager, the generic components.
+clsAttributes::~clsAttributes() {
+    objSendToProduction.reset();
+    objMaxDuration.reset();
+    m_control.clear();
+    QueryManager.reset();
+    m_components.clear();
+}
+
+clsAttributesEvents& clsAttributes::events() {
+    if (!m_events) {
+        m_events = std::make_unique<clsAttributesEvents>();
+        m_events->onDialogCompleted = [this](const QString& results) { QueryManager_DialogCompleted(results); };
+        m_events->onMaxDuration = [this] { objMaxDuration_MaxDurationMethod(); };
+        m_events->onSendToProduction = [this] { objSendToProduction_SendTOProductionMethod(); };
+    }
+    return *m_events;
+}
 
 zyl::FlexGridModel* clsAttributes::controlGrid() const {
     if (!m_control) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The attributes have no control"));
@@ -508,6 +531,11 @@ void clsAttributes::runEditorAction() {
     else if (action == QLatin1String("ShowStorageLocation")) ShowStorageLocation();
     else if (action == QLatin1String("SelectUOM")) SelectUOM();
     else if (action == QLatin1String("DefineMaterialDensity")) DefineMaterialDensity();
+    else if (action == QLatin1String("ShowQueryManager")) ShowQueryManager();
+    else if (action == QLatin1String("ShowFileName")) ShowFileName();
+    else if (action == QLatin1String("ShowQueryManagerForModification")) ShowQueryManagerForModification();
+    else if (action == QLatin1String("ShowUsersListForDistributeStep")) ShowUsersListForDistributeStep();
+    else if (action == QLatin1String("ShowGroupsListForDistributeStep")) ShowGroupsListForDistributeStep();
 
     const QString component = rowText("UI_COMPONENT_ACTION");
     if (component.isEmpty()) return;
@@ -518,7 +546,10 @@ void clsAttributes::runEditorAction() {
         return;
     }
     if (component == QLatin1String("zylwfmaxduration.Iclsmaxduration")) {
-        if (!objMaxDuration) objMaxDuration = modAttrsControl::myCreateObject(component);
+        if (!objMaxDuration) {
+            objMaxDuration = modAttrsControl::myCreateObject(component);
+            events().connectByName(objMaxDuration.get(), "MaxDurationMethod()", "MaxDurationMethod()");
+        }
         if (objMaxDuration)
             zyl::CallByName(objMaxDuration.get(), QStringLiteral("ShowMaxDuration"),
                             QVariantList{zyl::vbObject(control), true});
@@ -542,7 +573,10 @@ void clsAttributes::runEditorAction() {
         return;
     }
     if (component == QLatin1String("zylerp.iclserp")) {
-        if (!objSendToProduction) objSendToProduction = modAttrsControl::myCreateObject(component);
+        if (!objSendToProduction) {
+            objSendToProduction = modAttrsControl::myCreateObject(component);
+            events().connectByName(objSendToProduction.get(), "SendTOProductionMethod()", "SendTOProductionMethod()");
+        }
         if (!objSendToProduction) return;
         zyl::Collection params;
         params.Add(QString(), QStringLiteral("PROJECT_NAME"));
@@ -725,4 +759,182 @@ void clsAttributes::getCategoryParams() {
     params.Add(categoryId.isEmpty() ? QVariant(1) : controlValue(control, "ObjectState"), QStringLiteral("AObjectState"));
     params.Add(controlValue(control, "ObjectValues"), QStringLiteral("ObjectValue"));
     zyl::SetProperty(control, QStringLiteral("Params"), QVariant::fromValue(params));
+}
+
+// ---- Query-manager, file and distribution-step pickers ----------------------------------------
+//
+// The query manager's criteria constructor is reached by name: Objects() (a collection of
+// entries with Key and Visible), SelectObject(name, true), SetField(name), SetOperator(text),
+// SetValue(value, shown) and Criteria() (the condition, closed by its Apply()).
+
+void clsAttributes::showQueryManager(const QString& objectName, bool presetToolClass) {
+    ModGeneral::SetMousePointer(11);
+    QueryManager = std::make_unique<clsQueryWrapper>();
+    events().connectByName(QueryManager.get(), "DialogCompleted(QString)", "DialogCompleted(QString)");
+    QueryManager->Init();
+    QObject* criteria = QueryManager->CriteriaConstructor();
+    const zyl::Collection entries = zyl::CallByName(criteria, QStringLiteral("Objects")).value<zyl::Collection>();
+    for (int i = 1; i <= entries.Count(); ++i) {
+        QObject* entry = zyl::toObject(entries.item(i));
+        if (zyl::vbText(zyl::GetProperty(entry, QStringLiteral("Key"))) != objectName)
+            zyl::SetProperty(entry, QStringLiteral("Visible"), false);
+    }
+    ModGeneral::SetMousePointer(0);
+    QueryManager->setAllowMultiSelection(false);
+    zyl::CallByName(criteria, QStringLiteral("SelectObject"), QVariantList{objectName, true});
+    QueryManager->ShowDialog(QStringLiteral("BP"));
+    if (!presetToolClass || !QueryManager) return;
+    criteria = QueryManager->CriteriaConstructor();
+    zyl::CallByName(criteria, QStringLiteral("SetField"), QVariantList{QStringLiteral("ITEM.ITEM_CLASS")});
+    zyl::CallByName(criteria, QStringLiteral("SetOperator"), QVariantList{QStringLiteral("is")});
+    zyl::CallByName(criteria, QStringLiteral("SetValue"), QVariantList{QStringLiteral("5,"), QStringLiteral("Tool")});
+    zyl::CallByName(zyl::toObject(zyl::CallByName(criteria, QStringLiteral("Criteria"))), QStringLiteral("Apply"));
+}
+
+QString clsAttributes::ShowQueryManager() {
+    try {
+        showQueryManager(QStringLiteral("ITEM"), true);
+    } catch (...) {
+        ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("clsAttributes:ShowQueryManager"));
+    }
+    return QString();
+}
+
+void clsAttributes::ShowQueryManagerForModification() {
+    try {
+        showQueryManager(QStringLiteral("MODIFICATION"), false);
+    } catch (...) {
+        ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("clsAttributes:ShowQueryManagerForModification"));
+    }
+}
+
+void clsAttributes::QueryManager_DialogCompleted(const QString& SelectedResults) {
+    try {
+        QString key;
+        if (!SelectedResults.isEmpty()) readDroppedKeys(SelectedResults, key);
+        if (!key.isEmpty()) {
+            zyl::FlexGridModel& grid = *controlGrid();
+            zyl::CallByName(m_control.data(), QStringLiteral("SetAttributeProperty"),
+                            QVariantList{text(grid, grid.Row(), "ATTR_NAME"), QStringLiteral("VALUE"), key, false});
+        }
+        // Released after the event has returned: the wrapper is the event's sender.
+        if (QueryManager) QueryManager.release()->deleteLater();
+    } catch (...) {
+        ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("clsAttributes:Querymanager_DialogCompleted"));
+    }
+}
+
+void clsAttributes::readDroppedKeys(const QString& strXml, QString& strKey) {
+    clsXmlWrapper xml;
+    QString errText;
+    if (!xml.loadXml(strXml, errText)) return;
+    const zyl::XmlNode keys = xml.selectSingleNode(QStringLiteral("//ZYL_PDM_OBJECT/KEYS"));
+    if (keys.isNull()) return;
+    const QList<zyl::XmlNode> children = keys.elementChildren();
+    if (children.isEmpty()) return;
+    const zyl::XmlNamedNodeMap attributes = children.first().attributes();
+    if (attributes.length() == 0) return;
+    strKey = attributes.item(0).text();
+}
+
+// A cancelled dialog (an empty path) leaves the value as it was: clearing it on cancel lost
+// the stored file name.
+void clsAttributes::ShowFileName() {
+    const QString folder = QDir::currentPath();
+    const QString path = zyl::vbText(zyl::CallByName(m_control.data(), QStringLiteral("getGridText")));
+    if (path.isEmpty()) {
+        QDir::setCurrent(folder);
+        return;
+    }
+    if (!QFileInfo(path).isFile()) {
+        zyl::MsgBox(QStringLiteral("Illegal file name"), zyl::vb::OKOnly);
+        return;
+    }
+    auto* attributesGrid = qobject_cast<clsAttributesGrid*>(zyl::toObject(controlValue(m_control.data(), "AttributesGrid")));
+    if (!attributesGrid) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The control has no grid class"));
+    zyl::FlexGridModel& grid = *controlGrid();
+    attributesGrid->formatDisplayValues(grid, text(grid, grid.Row(), "ATTR_NAME"), QStringLiteral("VALUE"), path, true);
+    QDir::setCurrent(folder);
+}
+
+// Each piece is trimmed, so names stored as "A; B; " are pre-selected as "A" and "B".
+QVariant clsAttributes::splitDisplayValue() {
+    zyl::FlexGridModel& grid = *controlGrid();
+    const QString shown = text(grid, grid.Row(), "DISPLAY_VALUE");
+    if (shown.isEmpty()) return QVariant();
+    const QStringList pieces = shown.split(QLatin1Char(';'));
+    const int last = int(pieces.size()) - 1;
+    zyl::VbArray out = zyl::VbArray::make1(0, last);
+    for (int k = 1; k <= last; ++k) out.set(k, pieces[k - 1].trimmed());
+    return zyl::vbArray(out);
+}
+
+QString clsAttributes::BuildSelkoQueryRequest(const QString& strClass, const QVariant& arrFields) {
+    try {
+        const QVariant none = zyl::vbArray(zyl::VbArray());
+        clsUtils utils;
+        clsRequestWrapper request;
+        request.setobjects(utils.getObjectsXmlForQueryByConditions(strClass, arrFields, none, none, none, none, none, QVariant()));
+        return request.buildrequest(QStringLiteral("SelkoQuery"));
+    } catch (...) {
+        zyl::MsgBox(QStringLiteral("clsAttributes:BuildSelkoQueryRequest"), zyl::vb::OKOnly);
+        return QString();
+    }
+}
+
+// A joined list longer than the attribute's length is not cut in the middle of a name: the
+// user is told and the value stays as it was.
+void clsAttributes::showDistributionList(bool users) {
+    const QStringList columns = users ? QStringList{QStringLiteral("USERS.USER_NAME"), QStringLiteral("USERS.FULL_NAME"),
+                                                    QStringLiteral("USERS.DEPARTMENT_NAME"), QStringLiteral("USERS.PHONE"),
+                                                    QStringLiteral("USERS.E_MAIL")}
+                                      : QStringList{QStringLiteral("GROUPS.GROUP_NAME"), QStringLiteral("GROUPS.LEADER"),
+                                                    QStringLiteral("GROUPS.DESCRIPTION")};
+    const QString object = users ? QStringLiteral("USERS") : QStringLiteral("GROUPS");
+    const char* place = users ? "clsAttributes:ShowUsersListForDistributeStep" : "clsAttributes:ShowGroupsListForDistributeStep";
+    try {
+        zyl::VbArray fields = zyl::VbArray::make2(0, int(columns.size()) - 1, 0, 1);
+        for (int i = 0; i < columns.size(); ++i) fields.set(i, 0, columns[i]);
+        const QString request = BuildSelkoQueryRequest(object, zyl::vbArray(fields));
+        clsListDlgsWrapper list;
+        list.Init(QString(), QString());
+        list.setWithChecked(true);
+        list.setCaption(resourceText(m_control.data(), users ? QStringLiteral("LBL_USERS") : QStringLiteral("LBL_GROUPS")) +
+                        QLatin1Char(' ') + resourceText(m_control.data(), QStringLiteral("LBL_LIST")));
+        if (!list.Show(request, object, columns.join(QLatin1Char(',')), splitDisplayValue())) return;
+        const QVariant selected = list.arrSelected();
+        if (!zyl::IsArray(selected)) return;
+        const zyl::VbArray rows = zyl::toArray(selected);
+        QString joined;
+        for (int i = 1; i <= rows.ubound(1); ++i) joined += zyl::vbText(rows.at(i, 0)) + QStringLiteral("; ");
+        zyl::FlexGridModel& grid = *controlGrid();
+        const int row = grid.Row();
+        bool number = false;
+        const int length = text(grid, row, "VALUE_LEN").trimmed().toInt(&number);
+        if (!number) zyl::vbRaise(zyl::err::TypeMismatch, QStringLiteral("VALUE_LEN is not a number"));
+        if (joined.size() > length) {
+            zyl::MsgBox(QStringLiteral("The chosen names do not fit into ") + text(grid, row, "LABEL") +
+                            QStringLiteral(" (at most ") + QString::number(length) +
+                            QStringLiteral(" characters); the value is not changed."),
+                        zyl::vb::OKOnly | zyl::vb::Exclamation);
+            return;
+        }
+        zyl::CallByName(m_control.data(), QStringLiteral("SetAttributeProperty"),
+                        QVariantList{text(grid, row, "ATTR_NAME"), QStringLiteral("VALUE"), joined, false});
+    } catch (...) {
+        zyl::MsgBox(QLatin1String(place), zyl::vb::OKOnly);
+    }
+}
+
+void clsAttributes::ShowUsersListForDistributeStep() { showDistributionList(true); }
+void clsAttributes::ShowGroupsListForDistributeStep() { showDistributionList(false); }
+
+void clsAttributes::objMaxDuration_MaxDurationMethod() {
+    zyl::SetProperty(m_control.data(), QStringLiteral("InvokeRequest"),
+                     zyl::GetProperty(objMaxDuration.get(), QStringLiteral("RequestText")));
+}
+
+void clsAttributes::objSendToProduction_SendTOProductionMethod() {
+    zyl::SetProperty(m_control.data(), QStringLiteral("InvokeRequest"),
+                     zyl::GetProperty(objSendToProduction.get(), QStringLiteral("RequestText")));
 }

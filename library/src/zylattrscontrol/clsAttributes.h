@@ -16,9 +16,8 @@
 // GetAttrValueByKey, SetUdtypeValIdByDesc, getPrefUseCatID) and the defaults carried in and
 // out of the grid as XML (applyDefaultValues, ReturnDefaultDataAsXml), the editor actions
 // behind a cell's button (runEditorAction and the date, unit, density, storage and
-// route-template pickers, the component actions). The query-manager, file-name and
-// distribution-step pickers and the components' events are not members yet: their action
-// names run nothing.
+// route-template pickers, the component actions), and the query-manager, file-name and
+// distribution-step pickers with the components' events.
 
 #include "Collection.h"
 
@@ -32,6 +31,8 @@
 namespace zyl {
 class FlexGridModel;
 }
+class clsAttributesEvents;
+class clsQueryWrapper;
 
 class clsAttributes {
 public:
@@ -73,6 +74,30 @@ public:
     QString buildObjectMappingsRequest(const zyl::Collection& col);
     // Replaces the control's Params with the parameters of a component action.
     void getCategoryParams();
+
+    // ---- Query-manager, file and distribution-step pickers ---------------------------------
+    // The item picker: the query manager on "ITEM" with the criterion "ITEM.ITEM_CLASS" is
+    // "5," (shown "Tool"); the choice arrives through QueryManager_DialogCompleted. "".
+    QString ShowQueryManager();
+    void ShowQueryManagerForModification();
+    // The first key value of the chosen object's payload into the current row's "VALUE".
+    void QueryManager_DialogCompleted(const QString& SelectedResults);
+    // strKey receives the first attribute of the first child of "//ZYL_PDM_OBJECT/KEYS";
+    // unchanged when the text is not XML or has no such element.
+    void readDroppedKeys(const QString& strXml, QString& strKey);
+    // A file chosen through the control's getGridText into the current row's "VALUE".
+    void ShowFileName();
+    void ShowUsersListForDistributeStep();
+    void ShowGroupsListForDistributeStep();
+    // The names already chosen in the current row's "DISPLAY_VALUE" ("A; B; "): elements 1..n
+    // of an array from 0 (element 0 empty); Empty for an empty text.
+    QVariant splitDisplayValue();
+    // "SelkoQuery" of the fields (a field table) of all objects of the class; "" after an
+    // error (reported).
+    QString BuildSelkoQueryRequest(const QString& strClass, const QVariant& arrFields);
+    // The kept components' events: their request text becomes the control's InvokeRequest.
+    void objMaxDuration_MaxDurationMethod();
+    void objSendToProduction_SendTOProductionMethod();
 
     // ---- Value lists and dependent attributes -------------------------------------------
     // strComboList receives the list text ("|a|b|c|") of every value of the referenced
@@ -126,9 +151,14 @@ private:
     void setAttributeValue(const QString& name, const QString& value);
     QString attributeValue(const QString& name);
     void showTemplates(bool dispatch);
+    void showQueryManager(const QString& objectName, bool presetToolClass);
+    void showDistributionList(bool users);
+    clsAttributesEvents& events();
 
     QPointer<QObject> m_control;
     std::shared_ptr<QObject> objMaxDuration;
     std::shared_ptr<QObject> objSendToProduction;
     QHash<QString, std::shared_ptr<QObject>> m_components;  // generic components by identifier (lower case)
+    std::unique_ptr<clsQueryWrapper> QueryManager;
+    std::unique_ptr<clsAttributesEvents> m_events;
 };

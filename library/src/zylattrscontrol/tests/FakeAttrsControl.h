@@ -94,6 +94,9 @@ public:
     void setParamsValue(const QVariant& value) { Params = value.value<zyl::Collection>(); }
     // The text of the column in the attribute's row; "" when no row has that name.
     Q_INVOKABLE QString GetAttributeProperty(const QString& strName, const QString& strProperty) const;
+    // The open-file dialog's answer: the path planned by the test ("" = cancelled).
+    Q_INVOKABLE QString getGridText() { return plannedFile; }
+    QString plannedFile;
     QVariant AttributesGrid() { return zyl::vbObject(&attributesGrid); }
     // The defaults of the template (the preferred one for "") written into the rows, each
     // through SetAttributeProperty as a value of the program.
