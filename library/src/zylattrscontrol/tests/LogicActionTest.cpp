@@ -470,6 +470,24 @@ TEST(LogicActionGridTest, ShippedDefinitionsGiveGridsForModificationsStepsAndTas
             EXPECT_EQ(cell(grid, QLatin1String(c.editable), QStringLiteral("EDITABLE")), "True");
         }
     }
+    // The pickers the shipped definition gives these rows.
+    struct Editor {
+        const char* type;
+        const char* attr;
+        const char* action;
+    };
+    for (const Editor& e : {Editor{"HARD_COPY", "HARD_COPY.STORAGE_ID", "ShowStorageLocation"},
+                            Editor{"EO_ROUTE_DISTRIBUTION_STEP", "EO_ROUTE_DISTRIBUTION_STEP.DISTRIBUTION_USERS",
+                                   "ShowUsersListForDistributeStep"},
+                            Editor{"EO_ROUTE_USER_STEP", "EO_ROUTE_USER_STEP.DISTRIBUTION_GROUPS",
+                                   "ShowGroupsListForDistributeStep"}}) {
+        zyl::FlexGridModel grid;
+        clsAttributesGrid engine;
+        engine.LoadObjectGrid(grid, attrsSettings(), QLatin1String(e.type), ObjectStates::Update,
+                              QStringLiteral("UI_ENABLED_UPDATE"), false);
+        EXPECT_EQ(cell(grid, QLatin1String(e.attr), QStringLiteral("UI_EDITOR_ACTION")), QLatin1String(e.action)) << e.attr;
+        EXPECT_EQ(cell(grid, QLatin1String(e.attr), QStringLiteral("UI_EDITOR_BUTTON")), "TOOL") << e.attr;
+    }
     EXPECT_TRUE(zyltest::scriptedDialogs().records().isEmpty());
 }
 
