@@ -5,9 +5,31 @@
 #include "Logging.h"
 #include "VbError.h"
 
+#include <QStringList>
+
 Q_LOGGING_CATEGORY(lcAttrs, "zyl.attrs", QtWarningMsg)
 
 namespace modAttrsControl {
+
+namespace {
+QStringList& editorComponents() {
+    static QStringList ids{QStringLiteral("zylwfmaxduration.Iclsmaxduration"), QStringLiteral("zylerp.iclserp"),
+                           QStringLiteral("zylmodspace.clsRun")};
+    return ids;
+}
+}  // namespace
+
+void registerEditorComponent(const QString& progId) {
+    if (!isEditorComponent(progId)) editorComponents() << progId;
+}
+
+void unregisterEditorComponent(const QString& progId) {
+    editorComponents().removeIf([&](const QString& id) { return id.compare(progId, Qt::CaseInsensitive) == 0; });
+}
+
+bool isEditorComponent(const QString& progId) {
+    return editorComponents().contains(progId, Qt::CaseInsensitive);
+}
 
 std::shared_ptr<QObject> myCreateObject(const QString& strClassName) {
     try {

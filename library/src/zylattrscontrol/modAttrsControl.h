@@ -18,4 +18,13 @@ namespace modAttrsControl {
 // null; it never raises.
 std::shared_ptr<QObject> myCreateObject(const QString& strClassName);
 
+// The components a row's "UI_EDITOR_COMPONENT" may name. The identifier comes from the
+// server's UI definition, so only components registered here as editor components are
+// created: the maximum-duration, send-to-production and modification-space components are
+// known; a deliverable registers its own generic editor components. Compared without regard
+// to case.
+void registerEditorComponent(const QString& progId);
+void unregisterEditorComponent(const QString& progId);
+bool isEditorComponent(const QString& progId);
+
 }  // namespace modAttrsControl

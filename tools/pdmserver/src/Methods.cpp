@@ -223,6 +223,8 @@ const MethodTable& methodTable() {
         addProviderMethods(t);
         addAttachedItemQueries(t);
         addWorkflowMethods(t);
+        addObjectRequestMethods(t);
+        addRouteMethods(t);
         return t;
     }();
     return table;

@@ -101,6 +101,8 @@ void addAttributeMethods(MethodTable& table);
 void addProviderMethods(MethodTable& table);
 void addAttachedItemQueries(MethodTable& table);
 void addWorkflowMethods(MethodTable& table);
+void addObjectRequestMethods(MethodTable& table);
+void addRouteMethods(MethodTable& table);
 const MethodTable& methodTable();
 
 // Shared by several groups: the objects at the other end of the LINK1 from the IN_OBJECT

@@ -43,6 +43,9 @@ std::shared_ptr<const ServedDefinitions> ServedDefinitions::parse(const QByteArr
     if (!dependencies.isEmpty() && deps.load_buffer(dependencies.constData(), size_t(dependencies.size()))) {
         for (pugi::xml_node d = deps.document_element().first_child(); d; d = d.next_sibling()) {
             if (!named(d, "DEPENDENCY")) continue;
+            // A dependency that sets values when another changes is the client's editing aid,
+            // not a rule of stored objects.
+            if (qs(d.attribute("TYPE").value()) == QLatin1String("SET_VALUE")) continue;
             Dependency dep;
             dep.attribute = canonicalField(qs(d.attribute("ATTR").value()), schema);
             dep.when = canonicalField(qs(d.child("PARAM").attribute("NAME").value()), schema);

@@ -29,6 +29,8 @@ AttrsEnvironment::AttrsEnvironment() {
     AgCountingMetaData::gridRequests = 0;
     AgCountingMetaData::multiUnitsPreference.clear();
     AgCountingMetaData::categoryDocument.clear();
+    AgCountingMetaData::preferences.clear();
+    AgCountingMetaData::failDependencies = false;
     zyl::registerComponent(QStringLiteral("zylmetadata2.IMetaData"), [] { return std::make_shared<AgCountingMetaData>(); });
     m_preferences = zyltest::readFile(settingsFolder() + QStringLiteral("zylpref.xml"));
     removeCacheFiles();

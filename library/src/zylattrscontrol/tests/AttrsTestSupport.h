@@ -11,9 +11,11 @@
 #include "MetaData.h"
 
 #include "Collection.h"
+#include "VbError.h"
 #include "FlexGridModel.h"
 #include "xml/Xml.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -37,10 +39,18 @@ public:
         ++gridRequests;
         return zylmetadata2::MetaData::GetGridMetadata(strObject);
     }
+    static inline QHash<QString, QString> preferences;  // other preferences a test answers
     QString getPrefValueByName(const QString& strPrefName) override {
         if (strPrefName == QLatin1String("CATEGORY_MULTI_UNITS_IN_USE") && !multiUnitsPreference.isEmpty())
             return multiUnitsPreference;
+        if (preferences.contains(strPrefName)) return preferences.value(strPrefName);
         return zylmetadata2::MetaData::getPrefValueByName(strPrefName);
+    }
+    static inline bool failDependencies = false;  // the dependency lists raise an error
+    QVariant GetDependListByCondition(const QString& strAttr, const QString& strDepType, const QVariant& names,
+                                      const QVariant& values) override {
+        if (failDependencies) zyl::vbRaise(zyl::err::InvalidProcedureCall, QStringLiteral("the dependency failed"));
+        return zylmetadata2::MetaData::GetDependListByCondition(strAttr, strDepType, names, values);
     }
     QString getCategoryAtrrs(QString& strCategory) override {
         return categoryDocument.isEmpty() ? MetaData::getCategoryAtrrs(strCategory) : categoryDocument;

@@ -1,0 +1,87 @@
+#include "FakeAttrsControl.h"
+
+#include "Dispatch.h"
+#include "Variant.h"
+#include "clsCommWrapper2.h"
+#include "clsSharedRes.h"
+#include "clsUIDefultsWrapper.h"
+
+#include <QRegularExpression>
+
+namespace attrstest {
+
+RecordingAttrsComm::RecordingAttrsComm() : m_comm(std::make_unique<clsCommWrapper2>()) {}
+RecordingAttrsComm::~RecordingAttrsComm() = default;
+
+QString RecordingAttrsComm::SendRequest(const QString& strRequest, QString& strResultCode, QVariant& arrMessages,
+                                        const QVariant& strServerName) {
+    requests << strRequest;
+    return m_comm->SendRequest(strRequest, strResultCode, arrMessages, strServerName);
+}
+
+QObject* RecordingAttrsComm::Response() const { return zyl::toObject(zyl::GetProperty(m_comm.get(), QStringLiteral("Response"))); }
+
+QStringList RecordingAttrsComm::methods() const {
+    static const QRegularExpression name(QStringLiteral("<Method>\\s*<Name>([^<]*)</Name>"));
+    QStringList out;
+    for (const QString& request : requests) {
+        auto it = name.globalMatch(request);
+        while (it.hasNext()) out << it.next().captured(1);
+    }
+    return out;
+}
+
+FakeAttrsControl::FakeAttrsControl()
+    : m_comm(std::make_unique<RecordingAttrsComm>()), m_resource(std::make_unique<clsSharedRes>()) {}
+
+FakeAttrsControl::~FakeAttrsControl() = default;
+
+void FakeAttrsControl::setarrGridData(const QVariant& value) {
+    m_gridData = value;
+    if (!arrOrigGridData.isValid()) arrOrigGridData = value;
+}
+
+QVariant FakeAttrsControl::Comm() const { return zyl::vbObject(withoutComm ? nullptr : m_comm.get()); }
+QVariant FakeAttrsControl::Host() const { return zyl::vbObject(const_cast<FakeAttrsHost*>(&host)); }
+QVariant FakeAttrsControl::Resource() const { return zyl::vbObject(m_resource.get()); }
+
+void FakeAttrsControl::AddToBuffer(const QString& strKey, const QVariant& varValue) {
+    if (m_buffer.Exists(strKey)) m_buffer.Remove(strKey);
+    m_buffer.Add(varValue, strKey);
+}
+
+QVariant FakeAttrsControl::GetParamValue(const QString& strKey) const {
+    return Params.Exists(strKey) ? Params.item(strKey) : QVariant();
+}
+
+void FakeAttrsControl::SetAttributeProperty(const QString& strName, const QString& strProperty, const QString& strValue,
+                                            bool blnFromSystem) {
+    attributesGrid.formatDisplayValues(grid, strName, strProperty, strValue, blnFromSystem);
+}
+
+void FakeAttrsControl::setValuesFromArray(const QString& strObjectType, const QString& strTemplate) {
+    ++setValuesCalls;
+    clsUIDefultsWrapper defaults;
+    const QVariant rows = defaults.GetObjectDefaultValues(strObjectType, strTemplate);
+    if (!zyl::IsArray(rows)) return;
+    const zyl::VbArray table = zyl::toArray(rows);
+    for (int i = 0; i <= table.ubound(1); ++i)
+        SetAttributeProperty(zyl::vbText(table.at(i, 0)), QStringLiteral("VALUE"), zyl::vbText(table.at(i, 1)), true);
+}
+
+QString FakeAttrsControl::GetAttributeProperty(const QString& strName, const QString& strProperty) const {
+    const int nameCol = grid.ColIndex(QStringLiteral("ATTR_NAME"));
+    const int col = grid.ColIndex(strProperty);
+    if (nameCol < 0 || col < 0) return QString();
+    for (int r = 1; r < grid.Rows(); ++r)
+        if (grid.TextMatrix(r, nameCol) == strName) return grid.TextMatrix(r, col);
+    return QString();
+}
+
+QObject* FakeAttrsControl::lastResponse() const { return zyl::toObject(LastActionResponse); }
+
+QVariant FakeAttrsControl::bufferValue(const QString& key) const {
+    return m_buffer.Exists(key) ? m_buffer.item(key) : QVariant();
+}
+
+}  // namespace attrstest
