@@ -131,6 +131,7 @@ private:
     static int getFieldIndex(const QVariant& arr, const QString& name);
     void enableAdd(bool flag);
     void setButtonsState();
+    void entryTaken();
     void FillValuesForUpdate();
     void fg_MouseMove();
     QString cellShown(int col, const QVariant& value) const;

@@ -176,17 +176,23 @@ void ctlproviderlist::cmdAdd_Click() {
         }
         // A duplicate is dropped without a message; the entry is cleared all the same.
         if (!isDuplicate(entry, -1)) addRow(entry, isUpdateMode());
-        m_bolRowInEntry = false;
-        zyl::FlexGridModel* g = m_fg->model();
-        if (g->Cols() > 0) g->AutoSize(0, g->Cols() - 1);
-        zyl::CallByName(entryObject(), QStringLiteral("clearme"));
-        enableAdd(g->Rows() > g->FixedRows());
-        g->setRow(-1);
-        setButtonsState();
-        raiseLockNextStep(true);
+        entryTaken();
     } catch (...) {
         ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("ctlproviderlist:cmdAdd_Click"));
     }
+}
+
+// After the entry's values went into the grid (added or updated): the columns fitted, the entry
+// cleared, no row selected, the buttons and the wizard's next step brought up to date.
+void ctlproviderlist::entryTaken() {
+    m_bolRowInEntry = false;
+    zyl::FlexGridModel* g = m_fg->model();
+    if (g->Cols() > 0) g->AutoSize(0, g->Cols() - 1);
+    zyl::CallByName(entryObject(), QStringLiteral("clearme"));
+    enableAdd(g->Rows() > g->FixedRows());
+    g->setRow(-1);
+    setButtonsState();
+    raiseLockNextStep(true);
 }
 
 void ctlproviderlist::cmdRemove_Click() {
@@ -236,13 +242,7 @@ void ctlproviderlist::cmdUpdate_Click() {
         if (index < m_newRows.size()) m_newRows.removeAt(index);
         // The updated row comes back at the end with its own mark.
         addRow(entry, mark);
-        m_bolRowInEntry = false;
-        if (g->Cols() > 0) g->AutoSize(0, g->Cols() - 1);
-        zyl::CallByName(entryObject(), QStringLiteral("clearme"));
-        enableAdd(g->Rows() > g->FixedRows());
-        g->setRow(-1);
-        setButtonsState();
-        raiseLockNextStep(true);
+        entryTaken();
     } catch (...) {
         ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("ctlproviderlist:cmdUpdate_Click"));
     }
