@@ -3,7 +3,8 @@
 #include "FakeConnection.h"
 
 #include "clsObjDefWrapper2.h"
-#include "clsResWrapper.h"
+#include "HostRequestBuilder.h"
+#include "clsSharedRes.h"
 #include "modEnvironment.h"
 
 #include "Automation.h"
@@ -12,13 +13,6 @@
 #include "VbError.h"
 
 namespace zyltest {
-
-void EditedFilesList::Add(const QString& FileID) {
-    if (m_ids.contains(FileID)) zyl::vbRaise(zyl::err::DuplicateKey, QStringLiteral("This key is already associated with an element of this collection"));
-    m_ids << FileID;
-}
-
-void EditedFilesList::Remove(const QString& FileID) { m_ids.removeAll(FileID); }
 
 TestHost::TestHost(QObject* parent) : QObject(parent) {}
 TestHost::~TestHost() = default;
@@ -40,7 +34,7 @@ QObject* TestHost::Auth() {
 
 QObject* TestHost::objRequest() {
     if (m_request) return m_request.data();
-    if (!m_ownRequest) m_ownRequest = zyl::CreateObject(QStringLiteral("zylrequest.IclsRequest"));
+    if (!m_ownRequest) m_ownRequest = std::make_unique<HostRequestBuilder>();
     return m_ownRequest.get();
 }
 
@@ -50,7 +44,7 @@ QObject* TestHost::objObj_Def() {
 }
 
 QObject* TestHost::objSharedRes() {
-    if (!m_res) m_res = std::make_unique<clsResWrapper>();
+    if (!m_res) m_res = std::make_unique<clsSharedRes>();
     return m_res.get();
 }
 

@@ -5,10 +5,10 @@
 //                      the session's values, from the connection stand-in
 //   Auth               the authorization component "zylauth.Authorization", started with
 //                      "pdmauth.xml" of the download folder
-//   objRequest         the request builder "zylrequest.IclsRequest" (settable: a test may
-//                      hand a builder of its own)
+//   objRequest         the host's request builder (HostRequestBuilder.h; settable: a test
+//                      may hand a builder of its own)
 //   objObj_Def, objOBJ_def  the object-definition wrapper (clsObjDefWrapper2)
-//   objSharedRes       the resource texts (strResString)
+//   objSharedRes       the shared resource texts (clsSharedRes: strResString with arguments)
 //   EditedFiles        the identifiers of files checked out for editing (Exists, Add, Remove)
 //   WorkDirForEdit     the folder for files taken out for editing (settable; "" by default)
 //   ItemDocLinkWizard  the link-wizard option (settable; False by default)
@@ -25,28 +25,12 @@
 
 #include <memory>
 
+#include "EditedFilesList.h"
+
 class clsObjDefWrapper2;
-class clsResWrapper;
+class clsSharedRes;
 
 namespace zyltest {
-
-// The files checked out for editing: identifiers kept under themselves as keys.
-class EditedFilesList : public QObject {
-    Q_OBJECT
-public:
-    using QObject::QObject;
-    // True when the identifier is held; never raises.
-    Q_INVOKABLE bool Exists(const QString& FileID) const { return m_ids.contains(FileID); }
-    // Adds the identifier once (a second Add of a held one raises 457, as a collection does).
-    Q_INVOKABLE void Add(const QString& FileID);
-    Q_INVOKABLE void Remove(const QString& FileID);
-    Q_INVOKABLE int Count() const { return int(m_ids.size()); }
-    QStringList ids() const { return m_ids; }
-    void clear() { m_ids.clear(); }
-
-private:
-    QStringList m_ids;
-};
 
 class TestHost : public QObject {
     Q_OBJECT
@@ -93,10 +77,10 @@ public:
 
 private:
     std::shared_ptr<QObject> m_auth;
-    std::shared_ptr<QObject> m_ownRequest;
+    std::unique_ptr<QObject> m_ownRequest;
     QPointer<QObject> m_request;
     std::unique_ptr<clsObjDefWrapper2> m_objDef;
-    std::unique_ptr<clsResWrapper> m_res;
+    std::unique_ptr<clsSharedRes> m_res;
     EditedFilesList m_editedFiles;
     QString m_workDirForEdit;
     bool m_itemDocLinkWizard = false;

@@ -2,6 +2,7 @@
 // event, Clear, CloseMe).
 #include "ctlSimpleLinks.h"
 
+#include "clsAttrsWrapper.h"
 #include "clsCommWrapperAsync.h"
 #include "clsGridEvents.h"
 #include "modSimpleLinks.h"
@@ -279,6 +280,8 @@ void ctlSimpleLinks::Init(const zyl::XmlNode& XmlSection) {
         setComm(zyl::toObject(zyl::GetProperty(container, QStringLiteral("Comm"))));
         // 2. The configuration node.
         m_xmlSection = XmlSection;
+        // 3. A new attributes wrapper.
+        m_attrs = std::make_unique<clsAttrsWrapper>();
         // 4. The listed type; a node without "BASE_CLASS" ends Init here.
         if (XmlSection.isNull()) {
             m_objectType.clear();
@@ -503,6 +506,38 @@ void ctlSimpleLinks::ButtonOperation(const QString& ButtonKey) {
     if (!ran) RaiseHostMethod(ButtonKey, QString());
 }
 
+void ctlSimpleLinks::Display() {
+    SetToolbarState(QStringLiteral("IN_PROCESS"));
+    try {
+        if (!m_attrs) m_attrs = std::make_unique<clsAttrsWrapper>();
+        m_attrs->Init();
+        m_attrs->setBuffer(QVariant::fromValue(Params()));
+        m_attrs->Display(Comm(), Host());
+    } catch (...) {
+        ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("ctlSimpleLinks:Display"));
+    }
+    SetToolbarState(setSelectionState());
+}
+
+void ctlSimpleLinks::Update() {
+    SetToolbarState(QStringLiteral("IN_PROCESS"));
+    bool changed = false;
+    try {
+        if (!m_attrs) m_attrs = std::make_unique<clsAttrsWrapper>();
+        m_attrs->Init();
+        m_attrs->setBuffer(QVariant::fromValue(Params()));
+        changed = m_attrs->Update(Comm(), Host(), collSelectedObjects());
+    } catch (...) {
+        ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("ctlSimpleLinks:Update"));
+    }
+    if (changed) {
+        Refresh(false);
+        RaiseHostMethod(QStringLiteral("SimpleLinkUpdate"), QString());
+    } else {
+        SetToolbarState(setSelectionState());
+    }
+}
+
 // ---- Event, buffer, Clear, CloseMe ----------------------------------------------------------------
 
 void ctlSimpleLinks::RaiseHostMethod(const QString& strMethod, const QString& strBody) {
@@ -548,6 +583,7 @@ void ctlSimpleLinks::CloseMe() {
     m_ownSharedRes.reset();
     m_auth = nullptr;
     m_actions.reset();
+    m_attrs.reset();
     m_params = zyl::Collection();
     m_paramsSet = false;
     m_closed = true;

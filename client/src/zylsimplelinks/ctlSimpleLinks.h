@@ -30,6 +30,7 @@
 #include <memory>
 
 class clsActions;
+class clsAttrsWrapper;
 class clsCbarsWrapper2;
 class clsCommWrapper2;
 class clsCommWrapperAsync;
@@ -52,7 +53,7 @@ class clsGridEvents;
 class ctlSimpleLinks : public QWidget {
     Q_OBJECT
     // The tab's operations the tool bar's action table may run ("InternalAction").
-    Q_CLASSINFO("zylActions", "FilterAll;FilterEffective;Refresh;Clear")
+    Q_CLASSINFO("zylActions", "FilterAll;FilterEffective;Refresh;Clear;Display;Update")
     Q_PROPERTY(zyl::Collection Params READ Params WRITE setParams)
     Q_PROPERTY(QObject* Host READ Host WRITE setHost)
     Q_PROPERTY(QString ParentType READ ParentType WRITE setParentType)
@@ -118,6 +119,11 @@ public:
     // Runs the key through the action table; a key it does not run becomes exactly one
     // ExecuteEvent with that key as method.
     Q_INVOKABLE void ButtonOperation(const QString& ButtonKey);
+    // The attributes of the current row's object in the attributes dialog.
+    Q_INVOKABLE void Display();
+    // The attributes of the current row's object, or of every selected row's object, changed
+    // in the attributes dialog; after a change the tab reloads and raises "SimpleLinkUpdate".
+    Q_INVOKABLE void Update();
 
     // ---- Read-outs --------------------------------------------------------------------
     QVariant SelectedKeys();
@@ -134,6 +140,7 @@ public:
     QString tabKind() const { return m_tabKind; }
     QString GridName() const { return m_gridName; }
     int revisionFilter() const { return m_revFilter; }
+    clsAttrsWrapper* attrsWrapper() const { return m_attrs.get(); }
     bool isBusy() const { return m_busy; }
     // The text shown over the grid after a failed listing ("" when none).
     QString statusText() const;
@@ -254,6 +261,7 @@ private:
     QPointer<QObject> m_auth;
     zyl::Collection m_buffer;
     std::unique_ptr<clsActions> m_actions;
+    std::unique_ptr<clsAttrsWrapper> m_attrs;
     RevFilterOptions m_revFilter = REV_ALL;
 
     // The refresh state.

@@ -3,6 +3,7 @@
 // synchronous field query, the request envelope).
 #include "ctlSimpleLinks.h"
 
+#include "clsAttrsWrapper.h"
 #include "clsCommWrapperAsync.h"
 #include "modSimpleLinks.h"
 
@@ -67,6 +68,10 @@ bool ctlSimpleLinks::Refresh(bool) {
     try {
         zyl::SetProperty(Cbars(), QStringLiteral("ToolBar"), zyl::vbObject(m_toolBars.get()));
         zyl::setMousePointer(11);
+        if (m_attrs) {
+            m_attrs->setObjectType(m_objectType);
+            m_attrs->setGrid(m_fg.data());
+        }
         if (m_objectType.isEmpty() || m_parentType.isEmpty() || !hasParentKeys()) {
             zyl::setMousePointer(0);
             return false;

@@ -11,22 +11,27 @@
 
 namespace simplelinkstest {
 
-RecordingRequestBuilder::RecordingRequestBuilder()
-    : m_real(zyl::CreateObject(QStringLiteral("zylrequest.IclsRequest"))) {}
+RecordingRequestBuilder::RecordingRequestBuilder() = default;
 
 bool RecordingRequestBuilder::setparams(const QString& strXml) {
     params << strXml;
-    return zyl::CBool(zyl::CallByName(m_real.get(), QStringLiteral("setparams"), QVariantList{strXml}));
+    return m_real.setparams(strXml);
 }
 
 bool RecordingRequestBuilder::setobjects(const QString& strXml) {
     objects << strXml;
-    return zyl::CBool(zyl::CallByName(m_real.get(), QStringLiteral("setobjects"), QVariantList{strXml}));
+    return m_real.setobjects(strXml);
 }
 
 QString RecordingRequestBuilder::buildrequest(const QString& strRequestName) {
     methods << strRequestName;
-    return zyl::vbText(zyl::CallByName(m_real.get(), QStringLiteral("buildrequest"), QVariantList{strRequestName}));
+    return m_real.buildrequest(strRequestName);
+}
+
+QString RecordingRequestBuilder::getObjByKeysValuesAndArrayAsXml(const QString& strObject, const QVariant& arrKeys,
+                                                                 const QVariant& arrValues,
+                                                                 const QVariant& arrValuesToUpdate) {
+    return m_real.getObjByKeysValuesAndArrayAsXml(strObject, arrKeys, arrValues, arrValuesToUpdate);
 }
 
 void registerLinkedTab() {

@@ -4,6 +4,7 @@
 
 #include "SimpleLinksTestSupport.h"
 
+#include "HostRequestBuilder.h"
 #include "PaneHost.h"
 #include "TestHost.h"
 
@@ -22,7 +23,7 @@ class ctlSimpleLinks;
 namespace simplelinkstest {
 
 // A request builder that records the calls a tab makes on its host's shared builder and
-// passes them on to the real builder "zylrequest.IclsRequest".
+// passes them on to the host's builder (testsupport/host/HostRequestBuilder.h).
 class RecordingRequestBuilder : public QObject {
     Q_OBJECT
 public:
@@ -30,6 +31,8 @@ public:
     Q_INVOKABLE bool setparams(const QString& strXml);
     Q_INVOKABLE bool setobjects(const QString& strXml);
     Q_INVOKABLE QString buildrequest(const QString& strRequestName);
+    Q_INVOKABLE QString getObjByKeysValuesAndArrayAsXml(const QString& strObject, const QVariant& arrKeys,
+                                                        const QVariant& arrValues, const QVariant& arrValuesToUpdate);
 
     QStringList params;   // every setparams, in order
     QStringList objects;  // every setobjects
@@ -41,7 +44,7 @@ public:
     }
 
 private:
-    std::shared_ptr<QObject> m_real;
+    zyltest::HostRequestBuilder m_real;
 };
 
 // One attached-items tab (the linked library's) in the pane host, with the test Host (Comm
