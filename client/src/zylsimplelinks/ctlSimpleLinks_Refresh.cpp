@@ -29,9 +29,11 @@
 
 namespace {
 
-// The code and the first message of a reply ("" when the text is no reply document).
+// The code and the first message of a reply. The envelope's code is the first "ResultCode"
+// of the text, so a successful listing (the common case, often thousands of rows) is not
+// parsed here a second time; only a failed one is, for its message.
 struct SimpleLinksReplyOutcome {
-    bool isXml = false;
+    bool isReply = false;
     QString code;
     QString messageCode;
     QString description;
@@ -39,10 +41,17 @@ struct SimpleLinksReplyOutcome {
 
 SimpleLinksReplyOutcome readReplyOutcome(const QString& reply) {
     SimpleLinksReplyOutcome outcome;
+    const QLatin1String open("<ResultCode>"), close("</ResultCode>");
+    const qsizetype from = reply.indexOf(open);
+    const qsizetype to = from < 0 ? -1 : reply.indexOf(close, from + open.size());
+    if (to < 0) return outcome;
+    outcome.isReply = true;
+    outcome.code = reply.mid(from + open.size(), to - from - open.size()).trimmed();
+    if (outcome.code.compare(QLatin1String("FAILED"), Qt::CaseInsensitive) != 0 &&
+        outcome.code.compare(QLatin1String("ERROR"), Qt::CaseInsensitive) != 0)
+        return outcome;
     zyl::XmlDocument doc;
     if (!doc.loadXML(reply)) return outcome;
-    outcome.isXml = true;
-    outcome.code = doc.selectSingleNode(QStringLiteral("/Response/ResultCode")).text();
     zyl::XmlNode message = doc.selectSingleNode(QStringLiteral("/Response/MethodResponses/MethodResponse/Messages/Message"));
     if (message.isNull()) message = doc.selectSingleNode(QStringLiteral("/Response/Messages/Message"));
     if (!message.isNull()) {
@@ -169,7 +178,7 @@ void ctlSimpleLinks::ObjCommAsync_RequestResult(qint32 nRequestID, qint32, const
             failure = bstrErrors;
         } else {
             const SimpleLinksReplyOutcome outcome = readReplyOutcome(bstrResponse);
-            if (!outcome.isXml)
+            if (!outcome.isReply)
                 failure = QStringLiteral("The server's answer could not be read.");
             else if (outcome.code.compare(QLatin1String("FAILED"), Qt::CaseInsensitive) == 0 ||
                      outcome.code.compare(QLatin1String("ERROR"), Qt::CaseInsensitive) == 0)

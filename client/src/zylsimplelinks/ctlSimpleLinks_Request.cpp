@@ -259,9 +259,11 @@ void ctlSimpleLinks::markFilterItem(const QString& toolId, bool bCurrent) {
     auto* control = qobject_cast<IActiveToolBars*>(m_toolBars.get());
     if (!control) return;
     IActiveTools* tools = control->allTools();
+    if (!tools->Exists(toolId)) return;
     IActiveTool* item = tools->tool(toolId);
     if (bCurrent) {
         item->ChangeAll(cbars::PropertyState, cbars::StateChecked);
+        if (!tools->Exists(QStringLiteral("ID_Prop_Rev_Filter_DropDown"))) return;
         IActiveTool* dropDown = tools->tool(QStringLiteral("ID_Prop_Rev_Filter_DropDown"));
         dropDown->ChangeAll(cbars::PropertyName, item->Name());
         dropDown->setToolTipText(item->ToolTipText());
@@ -274,7 +276,9 @@ void ctlSimpleLinks::setFilterDropDown() {
     auto* control = qobject_cast<IActiveToolBars*>(m_toolBars.get());
     if (!control) return;
     control->setRedraw(false);
+    // A bar without the filter tools is no error: their steps are skipped.
     for (const char* id : {"ID_Prop_Rev_All", "ID_Prop_Rev_Effective", "ID_Prop_Rev_Filter_DropDown"}) {
+        if (!control->allTools()->Exists(QString::fromLatin1(id))) continue;
         try {
             control->allTools()->tool(QString::fromLatin1(id))->setEnabled(true);
         } catch (...) {

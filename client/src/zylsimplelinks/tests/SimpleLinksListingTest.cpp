@@ -16,6 +16,8 @@
 #include "xml/XmlDocument.h"
 #include "Variant.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -163,6 +165,49 @@ TEST(SimpleLinksListing, ASecondRefreshIsSentWhenTheFirstAnswerCame) {
     f.tab->FilterEffective();  // sends again at once
     ASSERT_TRUE(runUntil([&] { return !f.tab->isBusy(); }));
     EXPECT_EQ(f.column(QStringLiteral("DOC.DOC_KEY")), QStringList{"D-100"});
+}
+
+// A slow server while the parent changes three times: one request of the tab is out at a
+// time, the middle parent is never asked for, the last one is; an answer after CloseMe
+// fills nothing.
+TEST(SimpleLinksListing, ASlowServerSeesOneRequestAtATime) {
+    zyltest::LoopbackHttpServer server;
+    zyltest::LoopbackHttpServer::Reply reply = zyltest::LoopbackHttpServer::Reply::xml(QStringLiteral(
+        "<Response><ResultCode>OK</ResultCode><Messages></Messages><MethodResponses><MethodResponse>"
+        "<MethodID>1</MethodID><Name>SelkoQueryLinks</Name><ResultCode>OK</ResultCode><Messages></Messages>"
+        "<DeResult><xml><rs:data><z:row DOC.DOC_KEY=\"D-SLOW\"/></rs:data></xml></DeResult></MethodResponse>"
+        "</MethodResponses></Response>"));
+    reply.delayMs = 300;
+    server.setReply(reply);
+    host().setCommDefaults(server.host(), server.port(), 5000);
+    TabFixture f;
+    f.pane.init(f.tabNode(QStringLiteral("ITEM"), QStringLiteral("DOC"), {QStringLiteral("DOC.DOC_KEY")}));
+    f.pane.setParentObject(QStringLiteral("ITEM"), kListingItemKeys, {QStringLiteral("P-1000"), QStringLiteral("B")});
+    EXPECT_FALSE(f.pane.refresh());
+    f.pane.setParentObject(QStringLiteral("ITEM"), kListingItemKeys, {QStringLiteral("P-1200"), QStringLiteral("A")});
+    EXPECT_TRUE(f.pane.refresh());
+    f.pane.setParentObject(QStringLiteral("ITEM"), kListingItemKeys, {QStringLiteral("P-1110"), QStringLiteral("A")});
+    EXPECT_TRUE(f.pane.refresh());
+    EXPECT_TRUE(runUntil([&] { return server.requestCount() >= 1; }));
+    EXPECT_EQ(server.requestCount(), 1);
+    const bool answered = runUntil([&] { return !f.tab->isBusy() && server.requestCount() == 2; });
+    EXPECT_TRUE(answered);
+    const QList<zyltest::LoopbackHttpServer::Request> requests = server.requests();
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_TRUE(requests.at(0).body.contains("P-1000"));
+    EXPECT_TRUE(requests.at(1).body.contains("P-1110"));
+    EXPECT_FALSE(requests.at(1).body.contains("P-1200"));
+    EXPECT_EQ(f.column(QStringLiteral("DOC.DOC_KEY")), QStringList{"D-SLOW"});
+
+    // Closed while an answer is out: the answer is dropped.
+    zyl::FlexGrid* grid = f.tab->grid();
+    grid->setRows(grid->FixedRows());
+    EXPECT_FALSE(f.pane.refresh());
+    f.pane.closeMe();
+    QDeadlineTimer wait(800);
+    while (!wait.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    host().restoreCommDefaults();
+    EXPECT_EQ(grid->Rows(), grid->FixedRows());
 }
 
 TEST(SimpleLinksListing, WhatIsNotSent) {
