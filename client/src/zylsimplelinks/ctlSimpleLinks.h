@@ -53,7 +53,9 @@ class clsGridEvents;
 class ctlSimpleLinks : public QWidget {
     Q_OBJECT
     // The tab's operations the tool bar's action table may run ("InternalAction").
-    Q_CLASSINFO("zylActions", "FilterAll;FilterEffective;Refresh;Clear;Display;Update")
+    Q_CLASSINFO("zylActions", "FilterAll;FilterEffective;Refresh;Clear;Display;Update;OpenInCollection;"
+                               "OpenAllInCollection;OpenInStructure;OpenRevFromStr;OpenRevToStr;OpenRevFromCol;"
+                               "OpenRevToCol;OpenEO;ShowCustFields;RemoveCol;savePane")
     Q_PROPERTY(zyl::Collection Params READ Params WRITE setParams)
     Q_PROPERTY(QObject* Host READ Host WRITE setHost)
     Q_PROPERTY(QString ParentType READ ParentType WRITE setParentType)
@@ -125,6 +127,20 @@ public:
     // in the attributes dialog; after a change the tab reloads and raises "SimpleLinkUpdate".
     Q_INVOKABLE void Update();
 
+    // ---- Opening the listed objects in a new workspace; column commands ----------------
+    Q_INVOKABLE void OpenInCollection(const QVariant& arrKeys = QVariant(), const QVariant& arrValues = QVariant());
+    Q_INVOKABLE void OpenAllInCollection();
+    Q_INVOKABLE void OpenInStructure(const QVariant& arrKeys = QVariant(), const QVariant& arrValues = QVariant(),
+                                     const QString& strMode = QString());
+    Q_INVOKABLE void OpenRevFromStr();
+    Q_INVOKABLE void OpenRevToStr();
+    Q_INVOKABLE void OpenRevFromCol();
+    Q_INVOKABLE void OpenRevToCol();
+    Q_INVOKABLE void OpenEO();
+    Q_INVOKABLE void ShowCustFields();
+    Q_INVOKABLE void RemoveCol();
+    Q_INVOKABLE void savePane();
+
     // ---- Read-outs --------------------------------------------------------------------
     QVariant SelectedKeys();
     QVariant SelectedValues();
@@ -173,10 +189,20 @@ public:
     QString getRevisionFilterParam() const;
     QString getLinkCriteriaParams(const QString& strObject, const QString& strLink);
     void FillGrid(const QString& strXml);
+    QString createXmlBySelectedObject(const QVariant& arrKeys, const QVariant& arrValues, const QString& strObjectType);
+    QString createXmlBySelectedObjectCollection(const QVariant& arrKeys, const zyl::Collection& colObjects,
+                                                const QString& strObjectType);
+    QString createWorkspaceInfoXml(const QString& strType, const QString& strRootObjects, const QString& varMode,
+                                   const QString& strEffectivityDate, const QString& strEffectivityFrom,
+                                   const QString& strEffectivityThru) const;
+    void OpenHistoryObjectInNewSpace(const QString& strRevisionField, const QString& strSpaceKind);
+    QString getKeysXml();
 
 signals:
+    // Never raised (the control's first event; the file view goes to the workspace as
+    // "ShowLinksViewFileDlg"). Its second event, ShowCustFields, also never raised, is not
+    // declared: the public command of that name raises "ShowCustFields" through ExecuteEvent.
     void ViewFile(const QVariant& varValues);
-    void ShowCustFields();
     void ExecuteEvent(const QString& xml);
 
 protected:
@@ -219,6 +245,7 @@ private:
     void clearListingError();
     QString objectKeysOf(const QString& type, QVariant* keys);
     QString currentCell(const QString& key) const;
+    void addWorkspace(const QString& info);
     bool authorizeFileAction(const QString& action, const QString& objectType, bool longForm);
     bool authorizeToolByProject(const QString& toolId);
 

@@ -562,8 +562,8 @@ TEST(SimpleLinksTabTools, ButtonOperationRunsTheTableOrRaisesTheKey) {
     TabFixture f;
     f.pane.init(f.tabNode(QStringLiteral("ITEM"), QStringLiteral("DOC"), {QStringLiteral("DOC.DOC_KEY")}));
     f.pane.clearEvents();
-    f.pane.buttonOperation(QStringLiteral("OpenInCollection"));
-    EXPECT_EQ(f.pane.events(), QStringList{"<XML><METHOD>OpenInCollection</METHOD></XML>"});
+    f.pane.buttonOperation(QStringLiteral("UnlinkReference"));
+    EXPECT_EQ(f.pane.events(), QStringList{"<XML><METHOD>UnlinkReference</METHOD></XML>"});
     f.pane.clearEvents();
     f.pane.buttonOperation(QStringLiteral("Refresh"));
     EXPECT_TRUE(f.pane.events().isEmpty());
