@@ -17,7 +17,10 @@ clsGridEvents::clsGridEvents(zyl::FlexGrid* grid, QObject* parent) : QObject(par
     connect(grid, &FlexGrid::AfterSort, this,
             [this](int col, int order) { emit ObjectEvent(QStringLiteral("AfterSort"), {col, order}); });
     connect(grid, &FlexGrid::BeforeMoveColumn, this, [this](int col, int* position) {
+        m_cancelMove = false;
         emit ObjectEvent(QStringLiteral("BeforeMoveColumn"), {col, position ? *position : -1});
+        if (m_cancelMove && position) *position = -1;  // the grid's way of cancelling a move
+        m_cancelMove = false;
     });
     connect(grid, &FlexGrid::KeyUp, this, [this](int* keyCode, int shift) {
         emit ObjectEvent(QStringLiteral("KeyUp"), {keyCode ? *keyCode : 0, shift});

@@ -446,10 +446,12 @@ void ctlSimpleLinks::BuildToolbar() {
         zyl::SetProperty(cbars, QStringLiteral("DisableNoneProject"),
                          zyl::CallByName(auth, QStringLiteral("IAuthorization_getActionsNoneProject"),
                                          QVariantList{m_objectType}));
-        // 6.-7. Build, then the empty state.
+        // 6.-7. Build, then the empty state. The pop-up menus the tab opens (the column
+        // header's and its kind's, under any parent) are named to the build: our tool-bar
+        // control holds only the menus it was asked for, and a right click must find them.
         zyl::CallByName(cbars, QStringLiteral("BuildToolBar"),
-                        QVariantList{file, zyl::vbObject(m_toolBars.get()), barName, removeActions, zyl::vbMissing(),
-                                     validCommands});
+                        QVariantList{file, zyl::vbObject(m_toolBars.get()), barName, removeActions,
+                                     popupMenusOfKind().join(QLatin1Char(';')), validCommands});
         zyl::CallByName(cbars, QStringLiteral("ToggleState"),
                         QVariantList{QStringLiteral("NEW_EMPTY"), QString(), QString(), m_objectType, QString(),
                                      QString(), QString()});

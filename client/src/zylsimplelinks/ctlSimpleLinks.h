@@ -197,6 +197,10 @@ public:
                                    const QString& strEffectivityThru) const;
     void OpenHistoryObjectInNewSpace(const QString& strRevisionField, const QString& strSpaceKind);
     QString getKeysXml();
+    QString getPopupMenuName() const;
+    bool getColumnUIFlag(const QString& objectType, const QString& key, const QString& flag);
+    // The id of the last pop-up menu the tab opened ("" before any).
+    QString lastPopupMenu() const { return m_lastPopupMenu; }
 
 signals:
     // Never raised (the control's first event; the file view goes to the workspace as
@@ -246,6 +250,13 @@ private:
     QString objectKeysOf(const QString& type, QVariant* keys);
     QString currentCell(const QString& key) const;
     void addWorkspace(const QString& info);
+    void fg_Click();
+    void fg_keyUp(int KeyCode, int Shift);
+    void fg_MouseUp(int Button, int Shift);
+    void selectAllRows();
+    void columnMoveGuard(int Col, int Position);
+    void popupMenu(const QString& id);
+    QStringList popupMenusOfKind();
     bool authorizeFileAction(const QString& action, const QString& objectType, bool longForm);
     bool authorizeToolByProject(const QString& toolId);
 
@@ -290,6 +301,7 @@ private:
     std::unique_ptr<clsActions> m_actions;
     std::unique_ptr<clsAttrsWrapper> m_attrs;
     RevFilterOptions m_revFilter = REV_ALL;
+    QString m_lastPopupMenu;
 
     // The refresh state.
     bool m_busy = false;

@@ -468,20 +468,3 @@ QString ctlSimpleLinks::getConnectInfo() {
         return QString();
     }
 }
-
-// ---- Grid events ---------------------------------------------------------------------------
-
-// A click on a data row makes it the selection's end and lets the tools follow it.
-void ctlSimpleLinks::fg_ObjectEvent(const QString& eventName, const QVariantList&) {
-    try {
-        if (!m_fg) return;
-        if (eventName == QLatin1String("Click")) {
-            if (m_fg->Row() > 0) {
-                m_fg->setRowSel(m_fg->Row());
-                SetToolbarState(setSelectionState());
-            }
-        }
-    } catch (...) {
-        ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("ctlSimpleLinks.fg_ObjectEvent"));
-    }
-}
