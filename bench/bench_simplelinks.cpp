@@ -10,8 +10,9 @@
 //   BM_TabFillGrid             the tab's FillGrid of the same reply (no request)
 //   BM_FillGridFromXmlAlone    the same reply laid out and filled by clsGrid alone (the floor)
 //   BM_SetToolbarState100      SetToolbarState("ROW_SELECTED") on a tool bar of 100 tools
+//   BM_OpenAllInCollection5000 OpenAllInCollection on the 5,000 rows, handed to AddWorkspace
 // Goals: the refresh within 1.3 times the fill alone, no gap above 50 ms, the tool states
-// under 5 ms. Run: build/bin/bench_simplelinks (see docs/PERFORMANCE.md)
+// under 5 ms, opening all rows under 100 ms. Run: build/bin/bench_simplelinks (see docs/PERFORMANCE.md)
 
 #include "ctlSimpleLinks.h"
 
@@ -145,6 +146,18 @@ void BM_TabToolStatesAfterFill(benchmark::State& state) {
     for (auto _ : state) t.tab->SetToolbarState(t.tab->setSelectionState());
 }
 
+// All 5,000 rows opened in a new workspace: the object elements and the workspace-info
+// document built and handed to the host's AddWorkspace.
+void BM_OpenAllInCollection5000(benchmark::State& state) {
+    BenchTab t;
+    t.tab->FillGrid(reply());
+    for (auto _ : state) {
+        t.testHost.clearCalls();
+        t.tab->OpenAllInCollection();
+        if (t.testHost.calls().size() != 1) state.SkipWithError("nothing was opened");
+    }
+}
+
 // The tab's own fill of the same reply (layout and rows), without the request.
 void BM_TabFillGrid(benchmark::State& state) {
     BenchTab t;
@@ -207,6 +220,7 @@ BENCHMARK(BM_TabRefreshToFilledGrid)->Unit(benchmark::kMillisecond)->Iterations(
 BENCHMARK(BM_AsyncExchangeAlone)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_TabBuildRequest)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TabToolStatesAfterFill)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAllInCollection5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TabFillGrid)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_FillGridFromXmlAlone)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_SetToolbarState100)->Unit(benchmark::kMillisecond);
