@@ -55,7 +55,9 @@ class ctlSimpleLinks : public QWidget {
     // The tab's operations the tool bar's action table may run ("InternalAction").
     Q_CLASSINFO("zylActions", "FilterAll;FilterEffective;Refresh;Clear;Display;Update;OpenInCollection;"
                                "OpenAllInCollection;OpenInStructure;OpenRevFromStr;OpenRevToStr;OpenRevFromCol;"
-                               "OpenRevToCol;OpenEO;ShowCustFields;RemoveCol;savePane")
+                               "OpenRevToCol;OpenEO;ShowCustFields;RemoveCol;savePane;ShowViewFileDlg;ShowEditFileDlg;"
+                               "EditFileInIntegration;ViewFileInIntegration;ViewFileForItemInBrowser;"
+                               "ViewWithRedlineFile;RedlineFileInBrowser")
     Q_PROPERTY(zyl::Collection Params READ Params WRITE setParams)
     Q_PROPERTY(QObject* Host READ Host WRITE setHost)
     Q_PROPERTY(QString ParentType READ ParentType WRITE setParentType)
@@ -141,6 +143,15 @@ public:
     Q_INVOKABLE void RemoveCol();
     Q_INVOKABLE void savePane();
 
+    // ---- Viewing and editing the current row's file ---------------------------------------
+    Q_INVOKABLE void ShowViewFileDlg();
+    Q_INVOKABLE void ShowEditFileDlg();
+    Q_INVOKABLE void EditFileInIntegration();
+    Q_INVOKABLE void ViewFileInIntegration();
+    Q_INVOKABLE void ViewFileForItemInBrowser();
+    Q_INVOKABLE void ViewWithRedlineFile();
+    Q_INVOKABLE void RedlineFileInBrowser();
+
     // ---- Read-outs --------------------------------------------------------------------
     QVariant SelectedKeys();
     QVariant SelectedValues();
@@ -157,6 +168,7 @@ public:
     QString GridName() const { return m_gridName; }
     int revisionFilter() const { return m_revFilter; }
     clsAttrsWrapper* attrsWrapper() const { return m_attrs.get(); }
+    QObject* objFile() const { return m_objFile.get(); }
     bool isBusy() const { return m_busy; }
     // The text shown over the grid after a failed listing ("" when none).
     QString statusText() const;
@@ -216,6 +228,8 @@ private slots:
     void ObjCommAsync_RequestResult(qint32 nRequestID, qint32 nHr, const QString& bstrErrors,
                                     const QString& bstrResponse);
     void fg_ObjectEvent(const QString& eventName, const QVariantList& args);
+    void m_objFile_ProgEvent(const QString& action, const QString& fileId, const QString& fileName,
+                             const QString& localPath);
     void ToolClick(QObject* tool);
     void ToolDropDown(QObject* tool, int x, int y);
 
@@ -257,6 +271,9 @@ private:
     void columnMoveGuard(int Col, int Position);
     void popupMenu(const QString& id);
     QStringList popupMenusOfKind();
+    void currentRowKeys(QVariant& keyNames, QVariant& keyValues);
+    void runToolKit(const QString& member, bool needRow);
+    void runRedline(const QString& member, const char* place);
     bool authorizeFileAction(const QString& action, const QString& objectType, bool longForm);
     bool authorizeToolByProject(const QString& toolId);
 
@@ -302,6 +319,7 @@ private:
     std::unique_ptr<clsAttrsWrapper> m_attrs;
     RevFilterOptions m_revFilter = REV_ALL;
     QString m_lastPopupMenu;
+    std::shared_ptr<QObject> m_objFile;  // the file component, only during a red-line command
 
     // The refresh state.
     bool m_busy = false;
