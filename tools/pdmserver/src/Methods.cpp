@@ -222,6 +222,7 @@ const MethodTable& methodTable() {
         addAttributeMethods(t);
         addProviderMethods(t);
         addAttachedItemQueries(t);
+        addFileLockMethods(t);
         return t;
     }();
     return table;

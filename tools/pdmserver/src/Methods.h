@@ -100,6 +100,7 @@ void addAttachedItemMethods(MethodTable& table);
 void addAttributeMethods(MethodTable& table);
 void addProviderMethods(MethodTable& table);
 void addAttachedItemQueries(MethodTable& table);
+void addFileLockMethods(MethodTable& table);
 const MethodTable& methodTable();
 
 // Shared by several groups: the objects at the other end of the LINK1 from the IN_OBJECT
