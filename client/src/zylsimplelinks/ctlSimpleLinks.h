@@ -57,7 +57,7 @@ class ctlSimpleLinks : public QWidget {
                                "OpenAllInCollection;OpenInStructure;OpenRevFromStr;OpenRevToStr;OpenRevFromCol;"
                                "OpenRevToCol;OpenEO;ShowCustFields;RemoveCol;savePane;ShowViewFileDlg;ShowEditFileDlg;"
                                "EditFileInIntegration;ViewFileInIntegration;ViewFileForItemInBrowser;"
-                               "ViewWithRedlineFile;RedlineFileInBrowser")
+                               "ViewWithRedlineFile;RedlineFileInBrowser;LockFile;UnlockFile")
     Q_PROPERTY(zyl::Collection Params READ Params WRITE setParams)
     Q_PROPERTY(QObject* Host READ Host WRITE setHost)
     Q_PROPERTY(QString ParentType READ ParentType WRITE setParentType)
@@ -152,6 +152,10 @@ public:
     Q_INVOKABLE void ViewWithRedlineFile();
     Q_INVOKABLE void RedlineFileInBrowser();
 
+    // ---- File locks ---------------------------------------------------------------------
+    Q_INVOKABLE void LockFile();
+    Q_INVOKABLE void UnlockFile();
+
     // ---- Read-outs --------------------------------------------------------------------
     QVariant SelectedKeys();
     QVariant SelectedValues();
@@ -210,6 +214,8 @@ public:
     void OpenHistoryObjectInNewSpace(const QString& strRevisionField, const QString& strSpaceKind);
     QString getKeysXml();
     QString getPopupMenuName() const;
+    QString buildLockTreeMethod(const QString& strObject, const QVariant& arrNames, const QVariant& arrValues,
+                                const QString& strAction) const;
     bool getColumnUIFlag(const QString& objectType, const QString& key, const QString& flag);
     // The id of the last pop-up menu the tab opened ("" before any).
     QString lastPopupMenu() const { return m_lastPopupMenu; }
@@ -274,6 +280,7 @@ private:
     void currentRowKeys(QVariant& keyNames, QVariant& keyValues);
     void runToolKit(const QString& member, bool needRow);
     void runRedline(const QString& member, const char* place);
+    void sendLockTree(const QString& action);
     bool authorizeFileAction(const QString& action, const QString& objectType, bool longForm);
     bool authorizeToolByProject(const QString& toolId);
 

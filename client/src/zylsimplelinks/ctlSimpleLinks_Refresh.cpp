@@ -9,6 +9,7 @@
 
 #include "ModGeneral.h"
 #include "clsGrid.h"
+#include "clsRequestWrapper.h"
 #include "clsResWrapper.h"
 #include "clsUtils.h"
 
@@ -459,10 +460,18 @@ void ctlSimpleLinks::wrapRequest(QString& body) {
     body = QStringLiteral("<Request>") + getConnectInfo() + body + QStringLiteral("</Request>");
 }
 
+// The connection information as the request builder writes it into every request (a fresh
+// builder, so nothing of the host's shared one is touched): with a session, the password is
+// empty. (The connection component's own text put into a hand-built request would carry
+// whatever it holds; the builder's rule keeps the password off the wire once a session exists.)
 QString ctlSimpleLinks::getConnectInfo() {
     try {
-        const std::shared_ptr<QObject> connection = zyl::CreateObject(QStringLiteral("zylconn2.IConnect"));
-        return zyl::vbText(zyl::GetProperty(connection.get(), QStringLiteral("ConnectInfo")));
+        clsRequestWrapper builder;
+        const QString built = builder.buildrequest(QStringLiteral("LockTree"));
+        const qsizetype from = built.indexOf(QLatin1String("<ConnectInfo>"));
+        const qsizetype to = built.indexOf(QLatin1String("</ConnectInfo>"));
+        if (from < 0 || to < from) return QString();
+        return built.mid(from, to + qsizetype(qstrlen("</ConnectInfo>")) - from);
     } catch (...) {
         zyl::logSkippedStep(lcSimpleLinks(), "ctlSimpleLinks:getConnectInfo", QStringLiteral("connection information"));
         return QString();
