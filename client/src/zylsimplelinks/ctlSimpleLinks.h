@@ -57,7 +57,7 @@ class ctlSimpleLinks : public QWidget {
                                "OpenAllInCollection;OpenInStructure;OpenRevFromStr;OpenRevToStr;OpenRevFromCol;"
                                "OpenRevToCol;OpenEO;ShowCustFields;RemoveCol;savePane;ShowViewFileDlg;ShowEditFileDlg;"
                                "EditFileInIntegration;ViewFileInIntegration;ViewFileForItemInBrowser;"
-                               "ViewWithRedlineFile;RedlineFileInBrowser;LockFile;UnlockFile")
+                               "ViewWithRedlineFile;RedlineFileInBrowser;LockFile;UnlockFile;DisplayLockInfo")
     Q_PROPERTY(zyl::Collection Params READ Params WRITE setParams)
     Q_PROPERTY(QObject* Host READ Host WRITE setHost)
     Q_PROPERTY(QString ParentType READ ParentType WRITE setParentType)
@@ -155,6 +155,8 @@ public:
     // ---- File locks ---------------------------------------------------------------------
     Q_INVOKABLE void LockFile();
     Q_INVOKABLE void UnlockFile();
+    // The lock of the current row's file in a modal window.
+    Q_INVOKABLE void DisplayLockInfo();
 
     // ---- Read-outs --------------------------------------------------------------------
     QVariant SelectedKeys();

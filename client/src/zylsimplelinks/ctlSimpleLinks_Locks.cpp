@@ -2,6 +2,7 @@
 // written by hand and sent synchronously through the tab's Comm).
 #include "ctlSimpleLinks.h"
 
+#include "clsLockInformation.h"
 #include "modSimpleLinks.h"
 
 #include "ModGeneral.h"
@@ -109,5 +110,16 @@ void ctlSimpleLinks::UnlockFile() {
         zyl::setMousePointer(0);
     } catch (...) {
         ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("ctlSimpleLinks:UnlockFile"));
+    }
+}
+
+void ctlSimpleLinks::DisplayLockInfo() {
+    try {
+        clsLockInformation information;
+        information.setCallingClass(this);
+        information.setTabName(m_xmlSection.isNull() ? QString() : m_xmlSection.baseName());
+        information.DisplayLockInfo();
+    } catch (...) {
+        ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("ctlSimpleLinks:DisplayLockInfo"));
     }
 }

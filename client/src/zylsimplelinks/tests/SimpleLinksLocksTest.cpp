@@ -12,6 +12,9 @@
 #include "Variant.h"
 
 #include <QDate>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -152,4 +155,37 @@ TEST(SimpleLinksLocks, TheRequestAndTheAnswers) {
         }
         simplelinkstest::runUntil([&] { return !f.tab->isBusy(); }, 3000);
     }
+}
+
+// The lock window shows the current row's file name, lock flag, holder, date and time under
+// the captions of the resources, and its Close button closes it.
+TEST(SimpleLinksLocks, TheLockWindow) {
+    TabFixture f;
+    f.pane.init(f.tabNode(QStringLiteral("FILE"), QStringLiteral("FILE"),
+                          kLocksColumns + QStringList{"FILE.FILE_NAME", "FILE.LOCKED_DATE", "FILE.LOCKED_TIME"}));
+    f.tab->FillGrid(simplelinkstest::rowsetXml({{"FILE.FILE_ID=F-3", "FILE.REVISION=1", "FILE.LOCK_FLAG=Y", "FILE.LOCKED_BY=anna",
+                                                 "FILE.FILE_NAME=motor.pdf", "FILE.LOCKED_DATE=02/03/2026",
+                                                 "FILE.LOCKED_TIME=09:30:00"}}));
+    f.tab->grid()->setRow(1);
+    QStringList shown;
+    bool shownModal = false;
+    zyltest::whenModalShown([&](QDialog* dialog) {
+        shownModal = dialog->isModal();
+        shown << dialog->windowTitle();
+        for (const char* name : {"lblLockInfo", "lblLock", "lblTxtLock", "lblLockedBy", "lblTxtLockedBy", "lblLockDate",
+                                 "lblTxtLockDate", "lblLockTime", "lblTxtLockTime"}) {
+            auto* label = dialog->findChild<QLabel*>(QString::fromLatin1(name));
+            shown << (label ? label->text() : QStringLiteral("<no ") + QString::fromLatin1(name) + QLatin1Char('>'));
+        }
+        const QByteArray out = qgetenv("ZYL_SIMPLELINKS_LOCK_PICTURE");
+        if (!out.isEmpty()) dialog->grab().save(QString::fromLocal8Bit(out));
+        if (auto* close = dialog->findChild<QPushButton*>(QStringLiteral("cmdClose"))) close->click();
+    });
+    f.tab->DisplayLockInfo();
+    EXPECT_TRUE(shownModal);
+    // The date as the grid shows it (its display form of the date column).
+    const QString date = f.tab->getValueFromGridByKey(QStringLiteral("FILE.LOCKED_DATE"));
+    EXPECT_FALSE(date.isEmpty());
+    EXPECT_EQ(shown, (QStringList{"Lock information", "Lock information of file motor.pdf:", "Locked:", "Y", "Locked by:", "anna",
+                                  "Date:", date, "Time:", "09:30:00"}));
 }
