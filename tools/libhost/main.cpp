@@ -6,6 +6,7 @@
 
 #include "LibraryHost.h"
 #include "PrintMenu.h"
+#include "TabMenu.h"
 
 #include "IclsFind.h"
 #include "IclsQueryFind.h"
@@ -98,7 +99,10 @@ int main(int argc, char** argv) {
     const QCommandLineOption printPages(QStringLiteral("print-pages"),
                                         QStringLiteral("Print every report of the Print menu, save its pages as PNG and PDF files, then quit."),
                                         QStringLiteral("file-prefix"));
-    parser.addOptions({server, user, password, project, item, revision, screenshot, printPages});
+    const QCommandLineOption tabPicture(QStringLiteral("tab-picture"),
+                                        QStringLiteral("Open the attached files of D-100 A in a tab, save its picture as a PNG file, then quit."),
+                                        QStringLiteral("file-prefix"));
+    parser.addOptions({server, user, password, project, item, revision, screenshot, printPages, tabPicture});
     parser.process(app);
 
     zyltest::LibraryHost::Options options;
@@ -153,6 +157,12 @@ int main(int argc, char** argv) {
     find->addAction(QStringLiteral("&Quit"), QKeySequence::Quit, qApp, &QCoreApplication::quit);
 
     libhost::addPrintMenu(host, window->menuBar());
+    libhost::addTabMenu(host, window->menuBar());
+    if (parser.isSet(tabPicture)) {
+        const bool saved = libhost::saveTabPicture(host, parser.value(tabPicture));
+        host.stop();
+        return saved ? 0 : 1;
+    }
     if (parser.isSet(printPages)) {
         const bool printed = libhost::savePrintedPages(host, parser.value(printPages));
         host.stop();

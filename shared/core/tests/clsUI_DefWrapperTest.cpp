@@ -396,14 +396,17 @@ TEST_F(UiDefDocumentTest, ShippedDefinitionIsComplete) {
                                   "EO_ROUTE_USER_STEP", "EO_ROUTE_GROUP_STEP", "EO_ROUTE_CHECK_IN_STEP",
                                   "EO_ROUTE_CHECK_OUT_STEP", "EO_ROUTE_EXTR_TO_ERP_STEP", "EO_ROUTE_TOP_STEP",
                                   "EO_ROUTE_TOP_EXTR_TO_ERP_STEP", "EO_ROUTE_SYSTEM_STEP", "EO_ROUTE_DISTRIBUTION_STEP",
-                                  "EO_USER_TASK"}));
+                                  "EO_USER_TASK", "FILE", "MARKUP_FILE", "KEY_GLOSS"}));
     const QList<QPair<QString, QStringList>> keys = {
         {"ITEM", {"ITEM.ITEM_KEY", "ITEM.REVISION"}}, {"DOC", {"DOC.DOC_KEY", "DOC.REVISION"}},
         {"FOLDER", {"FOLDER.FOLDER_ID", "FOLDER.REVISION"}}, {"FORMULA", {"FORMULA.FORMULA_ID", "FORMULA.REVISION"}},
         {"MATERIAL", {"MATERIAL.MATERIAL_ID", "MATERIAL.REVISION"}}, {"EO", {"EO.EO_ID"}},
         {"MANUFACTURERS", {"MANUFACTURERS.FIRM_ID"}}, {"SUPPLIER", {"SUPPLIER.SUPPLIER_ID"}},
         {"SUB_CONTRACTOR", {"SUB_CONTRACTOR.SUB_CONTRACTOR_ID"}}, {"CUSTOMER", {"CUSTOMER.CUSTOMER_ID"}},
-        {"PROJECT", {"PROJECT.PROJECT_ID"}},
+        {"PROJECT", {"PROJECT.PROJECT_ID"}}, {"FILE", {"FILE.FILE_ID", "FILE.REVISION"}},
+        {"HARD_COPY", {"HARD_COPY.HARD_COPY_ID", "HARD_COPY.REVISION"}},
+        {"MARKUP_FILE", {"MARKUP_FILE.MARKUP_ID", "MARKUP_FILE.REVISION"}}, {"KEY_GLOSS", {"KEY_GLOSS.KEYWORD"}},
+        {"MODIFICATION", {"MODIFICATION.MODIFICATION_ID"}},
     };
     for (const auto& [type, keyFields] : keys) {
         const QStringList required = texts(r->getObjectAttrsFilteredByUIAttr(type, "UI_REQUIRED"));

@@ -225,6 +225,7 @@ const MethodTable& methodTable() {
         addWorkflowMethods(t);
         addObjectRequestMethods(t);
         addRouteMethods(t);
+        addFileLockMethods(t);
         return t;
     }();
     return table;

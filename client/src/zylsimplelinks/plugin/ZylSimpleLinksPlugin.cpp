@@ -1,7 +1,9 @@
 // The attached-items library as a plugin of the component registry:
+// "zylsimplelinks.ctlSimpleLinks" (the attached-items tab) and
 // "zylsimplelinks.clsCommWrapperAsync".
 
 #include "clsCommWrapperAsync.h"
+#include "ctlSimpleLinks.h"
 
 #include "ModGeneral.h"
 
@@ -19,10 +21,14 @@ public:
     // The library's title in its boxes, set when the library is loaded.
     ZylSimpleLinksPlugin() { ModGeneral::SetAppTitle(QStringLiteral(ZYL_LIBRARY_TITLE)); }
 
-    QStringList progIds() const override { return {QStringLiteral("zylsimplelinks.clsCommWrapperAsync")}; }
+    QStringList progIds() const override {
+        return {QStringLiteral("zylsimplelinks.ctlSimpleLinks"), QStringLiteral("zylsimplelinks.clsCommWrapperAsync")};
+    }
     std::shared_ptr<QObject> create(const QString& progId) override {
         if (progId.compare(QLatin1String("zylsimplelinks.clsCommWrapperAsync"), Qt::CaseInsensitive) == 0)
             return std::make_shared<clsCommWrapperAsync>();
+        if (progId.compare(QLatin1String("zylsimplelinks.ctlSimpleLinks"), Qt::CaseInsensitive) == 0)
+            return std::make_shared<ctlSimpleLinks>();
         return nullptr;
     }
 };

@@ -123,7 +123,9 @@ TEST(CommWrapperAsync, SendRequestJudgesTheReply) {
         wrapper.SendRequest(QString::fromLatin1(kCommAsyncQuery), code, messages);
         EXPECT_EQ(code, QString::fromLatin1(c.code));
         EXPECT_EQ(zyl::IsEmpty(messages), !c.messages.isValid());
-        if (c.messages.isValid()) EXPECT_EQ(zyl::vbText(messages), c.messages.toString());
+        if (c.messages.isValid()) {
+            EXPECT_EQ(zyl::vbText(messages), c.messages.toString());
+        }
     }
 }
 

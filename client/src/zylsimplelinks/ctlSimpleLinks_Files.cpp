@@ -1,0 +1,207 @@
+// ctlSimpleLinks: viewing and editing the current row's file through the file component
+// "zylfile2.iclsfile", the integration tool kit "zylfunctoolkit.iclsfunctoolkit" or the
+// workspace; a local file the file component reports ready is opened with the desktop's
+// program for it, after the checks below.
+#include "ctlSimpleLinks.h"
+
+#include "modSimpleLinks.h"
+
+#include "ModGeneral.h"
+#include "modEnvironment.h"
+
+#include "Automation.h"
+#include "Dialogs.h"
+#include "Dispatch.h"
+#include "FlexGrid.h"
+#include "Logging.h"
+#include "Variant.h"
+#include "VbError.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+const char* const kFileProgId = "zylfile2.iclsfile";
+const char* const kToolKitProgId = "zylfunctoolkit.iclsfunctoolkit";
+
+bool simpleLinksEmptyList(const QVariant& list) { return !zyl::IsArray(list) || zyl::toArray(list).count() <= 0; }
+
+// A list lengthened by one value at its end.
+QVariant simpleLinksAppended(const QVariant& list, const QVariant& value) {
+    QVariantList values = zyl::IsArray(list) ? zyl::toArray(list).values().toList() : QVariantList();
+    values << value;
+    return zyl::vbArray(zyl::VbArray::fromList(values));
+}
+
+// Types that run something when opened: never handed to the desktop's program.
+bool simpleLinksRunnableType(const QString& suffix) {
+    static const QStringList runnable{
+        QStringLiteral("exe"), QStringLiteral("com"), QStringLiteral("bat"), QStringLiteral("cmd"), QStringLiteral("msi"),
+        QStringLiteral("scr"), QStringLiteral("pif"), QStringLiteral("vbs"), QStringLiteral("vbe"), QStringLiteral("js"),
+        QStringLiteral("jse"), QStringLiteral("wsf"), QStringLiteral("wsh"), QStringLiteral("ps1"), QStringLiteral("sh"),
+        QStringLiteral("bash"), QStringLiteral("csh"), QStringLiteral("zsh"), QStringLiteral("py"), QStringLiteral("pl"),
+        QStringLiteral("rb"), QStringLiteral("jar"), QStringLiteral("desktop"), QStringLiteral("run"), QStringLiteral("bin"),
+        QStringLiteral("appimage"), QStringLiteral("deb"), QStringLiteral("rpm"), QStringLiteral("lnk"), QStringLiteral("url")};
+    return runnable.contains(suffix.toLower());
+}
+
+bool simpleLinksInside(const QString& path, const QString& folder) {
+    if (folder.isEmpty()) return false;
+    const QString root = QDir(folder).canonicalPath();
+    return !root.isEmpty() && (path == root || path.startsWith(root + QLatin1Char('/')));
+}
+
+// The component of that identifier; a failure names it in the error's description, so the
+// report says which component is missing.
+std::shared_ptr<QObject> simpleLinksCreate(const char* progId) {
+    try {
+        return zyl::CreateObject(QString::fromLatin1(progId));
+    } catch (const zyl::VbError& error) {
+        zyl::vbRaise(error.number(), error.description() + QStringLiteral(": ") + QString::fromLatin1(progId),
+                     error.source());
+    }
+}
+
+}  // namespace
+
+// The current row's keys; both lists empty when the grid has no current row (nothing is
+// handed on then, rather than reading a row that is not there).
+void ctlSimpleLinks::currentRowKeys(QVariant& keyNames, QVariant& keyValues) {
+    keyNames = QVariant();
+    keyValues = QVariant();
+    if (!m_fg || m_fg->Row() < 0 || m_fg->Row() >= m_fg->Rows()) return;
+    getRowValues(keyNames, keyValues, m_fg->Row());
+}
+
+void ctlSimpleLinks::ShowViewFileDlg() { RaiseHostMethod(QStringLiteral("ShowLinksViewFileDlg"), getKeysXml()); }
+
+void ctlSimpleLinks::ShowEditFileDlg() {
+    try {
+        const std::shared_ptr<QObject> file = simpleLinksCreate(kFileProgId);
+        zyl::SetProperty(file.get(), QStringLiteral("Host"), zyl::vbObject(Host()));
+        zyl::SetProperty(file.get(), QStringLiteral("Comm"), zyl::vbObject(Comm()));
+        QVariant keyNames, keyValues;
+        currentRowKeys(keyNames, keyValues);
+        if (simpleLinksEmptyList(keyNames) || simpleLinksEmptyList(keyValues)) return;
+        if (!zyl::CBool(zyl::CallByName(file.get(), QStringLiteral("Edit"),
+                                        QVariantList{keyNames, keyValues, zyl::vbMissing(), m_objectType})))
+            return;
+        const QString fileId = zyl::vbText(
+            zyl::CallByName(file.get(), QStringLiteral("GetAttributeValue"), QVariantList{QStringLiteral("FILE.FILE_ID")}));
+        QObject* edited = zyl::toObject(hostValue(QStringLiteral("EditedFiles")));
+        if (!zyl::CBool(zyl::CallByName(edited, QStringLiteral("Exists"), QVariantList{fileId})))
+            zyl::CallByName(edited, QStringLiteral("Add"), QVariantList{fileId});
+    } catch (...) {
+        ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("ShowEditFileDlg"));
+    }
+}
+
+void ctlSimpleLinks::runToolKit(const QString& member, bool needRow) {
+    zyl::setMousePointer(11);
+    QVariant keyNames, keyValues;
+    const bool hasRow = m_fg && m_fg->Row() >= 0;
+    if (hasRow || needRow) {
+        currentRowKeys(keyNames, keyValues);
+        if (simpleLinksEmptyList(keyNames) || simpleLinksEmptyList(keyValues)) {
+            zyl::setMousePointer(0);
+            return;
+        }
+        const QString app = getValueFromGridByKey(m_objectType + QStringLiteral(".ORIGINATING_APP"));
+        keyNames = simpleLinksAppended(keyNames, QStringLiteral("DOC.ORIGINATING_APP"));
+        keyValues = simpleLinksAppended(keyValues, app);
+    } else {
+        keyNames = zyl::vbArray(zyl::VbArray());
+        keyValues = zyl::vbArray(zyl::VbArray());
+    }
+    const std::shared_ptr<QObject> kit = simpleLinksCreate(kToolKitProgId);
+    zyl::SetProperty(kit.get(), QStringLiteral("CallingClass"), zyl::vbObject(this));
+    zyl::CallByName(kit.get(), member, QVariantList{m_objectType, keyNames, keyValues});
+    zyl::setMousePointer(0);
+}
+
+void ctlSimpleLinks::EditFileInIntegration() {
+    try {
+        runToolKit(QStringLiteral("Edit"), true);
+    } catch (...) {
+        ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("EditFileInIntegration"));
+    }
+}
+
+void ctlSimpleLinks::ViewFileInIntegration() {
+    try {
+        runToolKit(QStringLiteral("View"), false);
+    } catch (...) {
+        ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("ViewFileInIntegration"));
+    }
+}
+
+void ctlSimpleLinks::ViewFileForItemInBrowser() {
+    try {
+        zyl::setMousePointer(11);
+        const std::shared_ptr<QObject> file = simpleLinksCreate(kFileProgId);
+        QVariant keyNames, keyValues;
+        currentRowKeys(keyNames, keyValues);
+        if (!simpleLinksEmptyList(keyNames) && !simpleLinksEmptyList(keyValues))
+            zyl::CallByName(file.get(), QStringLiteral("ViewInBrowser"),
+                            QVariantList{keyNames, keyValues, zyl::vbMissing(), m_objectType});
+        zyl::setMousePointer(0);
+    } catch (...) {
+        ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("ctlsimplelinks.ViewFileForItemInBrowser"));
+    }
+}
+
+void ctlSimpleLinks::runRedline(const QString& member, const char* place) {
+    try {
+        zyl::setMousePointer(11);
+        m_objFile = simpleLinksCreate(kFileProgId);
+        // By signature: the component may come from a library of its own.
+        connect(m_objFile.get(), SIGNAL(ProgEvent(QString, QString, QString, QString)), this,
+                SLOT(m_objFile_ProgEvent(QString, QString, QString, QString)));
+        QVariant keyNames, keyValues;
+        currentRowKeys(keyNames, keyValues);
+        if (!simpleLinksEmptyList(keyNames) && !simpleLinksEmptyList(keyValues))
+            zyl::CallByName(m_objFile.get(), member,
+                            QVariantList{keyNames, keyValues, zyl::vbMissing(), m_objectType, QStringLiteral("DOC"),
+                                         QStringLiteral("BP")});
+        m_objFile.reset();
+        zyl::setMousePointer(0);
+    } catch (...) {
+        m_objFile.reset();
+        ModGeneral::ShowCriticalError(zyl::currentError(), QString::fromLatin1(place));
+    }
+}
+
+void ctlSimpleLinks::ViewWithRedlineFile() {
+    runRedline(QStringLiteral("ViewWithRedline"), "ctlsimplelinks.ViewWithRedlineFile");
+}
+
+void ctlSimpleLinks::RedlineFileInBrowser() {
+    runRedline(QStringLiteral("RedlineInBrowser"), "ctlsimplelinks.RedlineFileInBrowser");
+}
+
+// A file the component reports ready is opened only when it is a local file that exists,
+// lies inside the client's temporary or download folder, is no folder and nothing that runs
+// (an executable permission, or a type that runs a program when opened); it is handed to the
+// desktop's program for its type, never to a shell command line. Anything else is refused
+// with a message: the path comes from outside (a file of the server), and opening whatever it
+// names would run what the server sent.
+void ctlSimpleLinks::m_objFile_ProgEvent(const QString& action, const QString&, const QString&, const QString& localPath) {
+    if (action != QLatin1String("VIEW") && action != QLatin1String("REDLINE_MARKUP") &&
+        action != QLatin1String("VIEW_REDLINE_MARKUP"))
+        return;
+    const QFileInfo info(localPath);
+    const QString path = info.canonicalFilePath();
+    const bool inside = simpleLinksInside(path, modEnvironment::GetFolderPath(QStringLiteral("TEMP_DIR"))) ||
+                        simpleLinksInside(path, modEnvironment::GetFolderPath(QStringLiteral("DOWNLOAD_DIR")));
+    const bool safe = !localPath.isEmpty() && info.exists() && info.isFile() && inside && !info.isExecutable() &&
+                      !simpleLinksRunnableType(info.suffix());
+    if (!safe) {
+        zyl::MsgBox(QStringLiteral("The file \"") + localPath +
+                        QStringLiteral("\" was not opened: only a document in the client's temporary or download "
+                                       "folder that runs no program is opened."),
+                    zyl::vb::Exclamation | zyl::vb::OKOnly);
+        return;
+    }
+    zyl::dialogs().openDocument(path);
+}

@@ -1,0 +1,177 @@
+// ctlSimpleLinks: the grid's events, by name (clsGridEvents): a click or Ctrl+A moves the
+// selection and the tools follow; a right click opens the header menu or the tab kind's
+// menu; resizing, moving and sorting columns save the layout; a column that the UI
+// definition does not mark movable is never moved.
+#include "ctlSimpleLinks.h"
+
+#include "clsGridEvents.h"
+#include "modSimpleLinks.h"
+
+#include "ModGeneral.h"
+#include "clsGrid.h"
+
+#include "Collection.h"
+#include "Dispatch.h"
+#include "FlexGrid.h"
+#include "ICommandBars.h"
+#include "Logging.h"
+#include "Variant.h"
+#include "VbError.h"
+
+void ctlSimpleLinks::fg_ObjectEvent(const QString& eventName, const QVariantList& args) {
+    try {
+        if (!m_fg) return;
+        if (!m_gridLayout) {
+            m_gridLayout = std::make_unique<clsGrid>();
+            m_gridLayout->setResource(objSharedRes());
+        }
+        if (eventName == QLatin1String("Click")) {
+            fg_Click();
+        } else if (eventName == QLatin1String("MouseUp")) {
+            fg_MouseUp(zyl::CInt(args.value(0)), zyl::CInt(args.value(1)));
+        } else if (eventName == QLatin1String("AfterUserResize") || eventName == QLatin1String("AfterMoveColumn")) {
+            savePane();
+        } else if (eventName == QLatin1String("AfterSort")) {
+            m_gridLayout->SetColumnSort(*m_fg, zyl::CInt(args.value(0)), zyl::CInt(args.value(1)));
+            savePane();
+        } else if (eventName == QLatin1String("BeforeMoveColumn")) {
+            columnMoveGuard(zyl::CInt(args.value(0)), zyl::CInt(args.value(1)));
+        } else if (eventName == QLatin1String("KeyUp")) {
+            fg_keyUp(zyl::CInt(args.value(0)), zyl::CInt(args.value(1)));
+        }
+    } catch (...) {
+        ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("ctlSimpleLinks.fg_ObjectEvent"));
+    }
+}
+
+void ctlSimpleLinks::fg_Click() {
+    try {
+        if (m_fg->Row() <= 0) return;
+        m_fg->setRowSel(m_fg->Row());
+        SetToolbarState(setSelectionState());
+    } catch (...) {
+        ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("ctlSimpleLinks:fg_Click"));
+    }
+}
+
+void ctlSimpleLinks::fg_keyUp(int KeyCode, int Shift) {
+    try {
+        if ((Shift & 2) == 0 || KeyCode != 65) return;
+        selectAllRows();
+        SetToolbarState(setSelectionState());
+    } catch (...) {
+        ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("ctlSimpleLinks:fg_keyUp"));
+    }
+}
+
+void ctlSimpleLinks::selectAllRows() {
+    try {
+        m_fg->Select(m_fg->FixedRows(), 1, m_fg->Rows() - 1, m_fg->Cols() - 1);
+    } catch (...) {
+        zyl::logSkippedStep(lcSimpleLinks(), "ctlSimpleLinks:selectAllRows", QStringLiteral("selecting every row"));
+    }
+}
+
+void ctlSimpleLinks::fg_MouseUp(int Button, int) {
+    try {
+        if (Button != 2) return;
+        const int mouseRow = m_fg->MouseRow();
+        if (mouseRow < 0) return;
+        auto* control = qobject_cast<IActiveToolBars*>(m_toolBars.get());
+        if (mouseRow == 0) {
+            m_fg->setCol(m_fg->MouseCol());
+            const QString key = m_fg->ColKey(m_fg->Col());
+            if (control && control->allTools()->Exists(QStringLiteral("ID_Prop_Remove_Column")))
+                control->allTools()->tool(QStringLiteral("ID_Prop_Remove_Column"))
+                    ->setEnabled(getColumnUIFlag(m_objectType, key, QStringLiteral("UI_REMOVABLE")));
+            popupMenu(QStringLiteral("ID_Prop_PopUp_Grid_Header_Right_Click"));
+            return;
+        }
+        if (m_fg->SelectedRows() == 1) m_fg->Select(mouseRow, 1, mouseRow, m_fg->Cols() - 1);
+        SetToolbarState(setSelectionState());
+        const QString menu = getPopupMenuName();
+        if (!menu.isEmpty()) popupMenu(menu);
+    } catch (...) {
+        zyl::logSkippedStep(lcSimpleLinks(), "ctlSimpleLinks:fg_MouseUp", QStringLiteral("the right click"));
+    }
+}
+
+void ctlSimpleLinks::popupMenu(const QString& id) {
+    m_lastPopupMenu = id;
+    if (m_toolBars) zyl::CallByName(m_toolBars.get(), QStringLiteral("PopupMenu"), QVariantList{id});
+}
+
+bool ctlSimpleLinks::getColumnUIFlag(const QString& objectType, const QString& key, const QString& flag) {
+    try {
+        const int dot = key.indexOf(QLatin1Char('.'));
+        if (dot < 0) return false;
+        const QString table = key.left(dot);
+        QObject* uiDef = UI_DEF_OBJ();
+        auto read = [&](const QString& object) {
+            return table == object
+                       ? zyl::CallByName(uiDef, QStringLiteral("GetAttributeValuesCol"), QVariantList{table, key})
+                       : zyl::CallByName(uiDef, QStringLiteral("GetLinkAttributeValuesCol"), QVariantList{object, table, key});
+        };
+        QVariant properties = read(objectType);
+        if (properties.userType() != qMetaTypeId<zyl::Collection>()) {
+            const zyl::XmlNode gridCols =
+                m_xmlSection.isNull() ? zyl::XmlNode() : m_xmlSection.selectSingleNode(QStringLiteral("GRID_COLS"));
+            properties = read(gridCols.isNull() ? QString() : gridCols.getAttribute(QStringLiteral("BASE_OBJECT")));
+        }
+        if (properties.userType() != qMetaTypeId<zyl::Collection>()) return false;
+        return zyl::CBool(properties.value<zyl::Collection>().item(flag));
+    } catch (...) {
+        return false;  // a missing attribute or flag reads as "not set"
+    }
+}
+
+// The move is cancelled before it happens (the grid's before-event), rather than undone
+// after it: a column that may not move, or one that may not be displaced, stays put.
+void ctlSimpleLinks::columnMoveGuard(int Col, int Position) {
+    const bool colMovable = getColumnUIFlag(m_objectType, m_fg->ColKey(Col), QStringLiteral("UI_MOVABLE"));
+    const bool positionMovable = Position >= 0 && Position < m_fg->Cols() &&
+                                 getColumnUIFlag(m_objectType, m_fg->ColKey(Position), QStringLiteral("UI_MOVABLE"));
+    if (!colMovable || !positionMovable) m_gridEvents->cancelMove();
+}
+
+QString ctlSimpleLinks::getPopupMenuName() const {
+    const QString& kind = m_tabKind;
+    const bool underEo = m_parentType == QLatin1String("EO");
+    struct Entry {
+        const char* kind;
+        const char* menu;
+    };
+    static const Entry fixed[] = {
+        {"ATTACHED_ITEM", "ID_Prop_PopUp_AttacedItem"},   {"CHILD", "ID_Prop_PopUp_Child"},
+        {"PARENT", "ID_Prop_PopUp_UsedBy"},               {"KEYWORD", "ID_Prop_PopUp_Keywords"},
+        {"FILE", "ID_Prop_PopUp_File"},                   {"HARD_COPY", "ID_Prop_PopUp_HardCopy"},
+        {"PROJECT", "ID_Prop_PopUp_Projects"},            {"FOLDER", "ID_Prop_PopUp_Folder"},
+        {"CUSTOMERS", "ID_Prop_PopUp_Customers"},         {"HISTORY", "ID_Prop_PopUp_History"},
+        {"ROLLUP_HISTORY", "ID_Prop_PopUp_RollupHistory"}, {"SEND_HISTORY", "ID_Prop_PopUp_SendHistory"},
+        {"WHEREUSED", "ID_Prop_PopUp_WhereUsed"},         {"ITEM_AFFECTED", "ID_PopUpItems"},
+        {"ATTACHED_STEP_ITEM", "ID_Prop_PopUp_AttacedItemStep"}, {"ATTACHED_FORMULA", "ID_Prop_PopUp_AttacedFormula"},
+        {"ATTACHED_MATERIAL", "ID_Prop_PopUp_AttacedMaterial"},
+    };
+    if (kind == QLatin1String("ITEM"))
+        return underEo ? QStringLiteral("ID_Prop_PopUp_Attached_Item") : QStringLiteral("ID_Prop_PopUp_Item");
+    if (kind == QLatin1String("REFERENCE"))
+        return m_parentType == QLatin1String("FORMULA") ? QStringLiteral("ID_Prop_PopUp_ProcessObjReference")
+                                                         : QStringLiteral("ID_Prop_PopUp_Reference");
+    if (kind == QLatin1String("FORMULA") || kind == QLatin1String("MATERIAL"))
+        return underEo ? QStringLiteral("ID_Prop_PopUp_Attached_Item") : QStringLiteral("ID_Prop_PopUp_ProcessObjReference");
+    for (const Entry& e : fixed)
+        if (kind == QLatin1String(e.kind)) return QString::fromLatin1(e.menu);
+    return QString();
+}
+
+QStringList ctlSimpleLinks::popupMenusOfKind() {
+    QStringList menus{QStringLiteral("ID_Prop_PopUp_Grid_Header_Right_Click")};
+    const QString parent = m_parentType;
+    for (const char* candidate : {"EO", "FORMULA", ""}) {
+        m_parentType = QString::fromLatin1(candidate);
+        const QString menu = getPopupMenuName();
+        if (!menu.isEmpty() && !menus.contains(menu)) menus << menu;
+    }
+    m_parentType = parent;
+    return menus;
+}

@@ -1,0 +1,479 @@
+// ctlSimpleLinks: Refresh, the answer, filling the grid, the selection state, the tool
+// states, and the small operations the commands share (parent and row keys, the
+// synchronous field query, the request envelope).
+#include "ctlSimpleLinks.h"
+
+#include "clsAttrsWrapper.h"
+#include "clsCommWrapperAsync.h"
+#include "modSimpleLinks.h"
+
+#include "ModGeneral.h"
+#include "clsGrid.h"
+#include "clsRequestWrapper.h"
+#include "clsResWrapper.h"
+#include "clsUtils.h"
+
+#include "Automation.h"
+#include "Dialogs.h"
+#include "Dispatch.h"
+#include "FlexGrid.h"
+#include "ICommandBars.h"
+#include "Logging.h"
+#include "rowset/Recordset.h"
+#include "Variant.h"
+#include "VbError.h"
+#include "xml/XmlDocument.h"
+
+#include <QLabel>
+
+#include <functional>
+
+namespace {
+
+// The code and the first message of a reply. The envelope's code is the first "ResultCode"
+// of the text, so a successful listing (the common case, often thousands of rows) is not
+// parsed here a second time; only a failed one is, for its message.
+struct SimpleLinksReplyOutcome {
+    bool isReply = false;
+    QString code;
+    QString messageCode;
+    QString description;
+};
+
+SimpleLinksReplyOutcome readReplyOutcome(const QString& reply) {
+    SimpleLinksReplyOutcome outcome;
+    const QLatin1String open("<ResultCode>"), close("</ResultCode>");
+    const qsizetype from = reply.indexOf(open);
+    const qsizetype to = from < 0 ? -1 : reply.indexOf(close, from + open.size());
+    if (to < 0) return outcome;
+    outcome.isReply = true;
+    outcome.code = reply.mid(from + open.size(), to - from - open.size()).trimmed();
+    if (outcome.code.compare(QLatin1String("FAILED"), Qt::CaseInsensitive) != 0 &&
+        outcome.code.compare(QLatin1String("ERROR"), Qt::CaseInsensitive) != 0)
+        return outcome;
+    zyl::XmlDocument doc;
+    if (!doc.loadXML(reply)) return outcome;
+    zyl::XmlNode message = doc.selectSingleNode(QStringLiteral("/Response/MethodResponses/MethodResponse/Messages/Message"));
+    if (message.isNull()) message = doc.selectSingleNode(QStringLiteral("/Response/Messages/Message"));
+    if (!message.isNull()) {
+        outcome.messageCode = message.selectSingleNode(QStringLiteral("Code")).text();
+        outcome.description = message.selectSingleNode(QStringLiteral("Description")).text();
+    }
+    return outcome;
+}
+
+}  // namespace
+
+// ---- Refresh ---------------------------------------------------------------------------------
+
+// While an answer is outstanding the call is remembered (not dropped) and answered True;
+// the tab sends again for the parent it then has as soon as the answer came, so the grid
+// always ends with the rows of the last parent asked for. Every error clears the busy flag,
+// so one failed send never leaves the tab unable to refresh.
+bool ctlSimpleLinks::Refresh(bool) {
+    if (m_busy) {
+        m_pending = true;
+        return true;
+    }
+    try {
+        zyl::SetProperty(Cbars(), QStringLiteral("ToolBar"), zyl::vbObject(m_toolBars.get()));
+        zyl::setMousePointer(11);
+        if (m_attrs) {
+            m_attrs->setObjectType(m_objectType);
+            m_attrs->setGrid(m_fg.data());
+        }
+        if (m_objectType.isEmpty() || m_parentType.isEmpty() || !hasParentKeys()) {
+            zyl::setMousePointer(0);
+            return false;
+        }
+        const QString request = BuildTabRequest();
+        if (request.isEmpty()) {
+            zyl::setMousePointer(0);
+            return false;
+        }
+        QObject* comm = Comm();
+        if (comm && QLatin1String(comm->metaObject()->className()) == QLatin1String("XMLRequestPars"))
+            refreshSynchronously(request);
+        else
+            sendAsync(request);
+        zyl::setMousePointer(0);
+        return false;
+    } catch (...) {
+        const zyl::VbError error = zyl::currentError();
+        m_busy = false;
+        zyl::setMousePointer(0);
+        zyl::MsgBox(error.description(), zyl::vb::Critical, QStringLiteral("ctlSimpleLinks"));
+        return false;
+    }
+}
+
+bool ctlSimpleLinks::sendAsync(const QString& request) {
+    if (!m_commAsync) {
+        m_commAsync = std::make_unique<clsCommWrapperAsync>();
+        connect(m_commAsync.get(), &clsCommWrapperAsync::RequestResult, this,
+                &ctlSimpleLinks::ObjCommAsync_RequestResult);
+    }
+    m_busy = true;
+    m_sentId = m_commAsync->NextRequestId();
+    bool sent = false;
+    try {
+        sent = m_commAsync->SendAsyncRequest(request);
+    } catch (...) {
+        m_busy = false;
+        throw;
+    }
+    if (!sent) {
+        m_busy = false;
+        showListingError(QStringLiteral("The request could not be sent."));
+    }
+    return sent;
+}
+
+void ctlSimpleLinks::refreshSynchronously(const QString& request) {
+    QVariantList args{request, QString(), QVariant()};
+    const QString response = zyl::vbText(zyl::CallByName(Comm(), QStringLiteral("SendRequest"), args));
+    const QString code = zyl::vbText(args.at(1)).toUpper();
+    const QVariant messages = args.at(2);
+    QString errorText;
+    if (code == QLatin1String("FAILED")) {
+        if (zyl::IsArray(messages)) {
+            const zyl::VbArray list = zyl::toArray(messages);
+            errorText = QStringLiteral("ERROR = [") + zyl::vbText(list.at(0, 0)) + QStringLiteral("]") +
+                        zyl::vbText(list.at(1, 0));
+        }
+    } else if (code == QLatin1String("ERROR")) {
+        if (messages.userType() == QMetaType::QString)
+            errorText = QStringLiteral("ERROR = [") + messages.toString() + QStringLiteral("]");
+    } else if (code == QLatin1String("WARNING") || code == QLatin1String("OK")) {
+        clearListingError();
+        FillGrid(response);
+        SetToolbarState(setSelectionState());
+        return;
+    } else {
+        return;
+    }
+    if (!errorText.isEmpty()) zyl::vbRaise(zyl::err::UserError, errorText, QStringLiteral("ctlSimpleLinks.Refresh"));
+}
+
+// The answer of the request last sent fills the grid; an answer of an earlier request
+// (its id is not the one last sent: the filter changed meanwhile) is dropped, as is every
+// answer after CloseMe. A refresh asked for while waiting is sent now, for the parent the
+// tab has now; the answer in hand is then stale and not shown.
+// A failed answer (transport error, a reply that is no XML, or a reply whose code is
+// "FAILED" or "ERROR") empties the grid of the old parent's rows and shows the error text
+// in the tab, with the tools in "NEW_EMPTY": keeping the old rows would show another
+// parent's objects as if they were this one's.
+void ctlSimpleLinks::ObjCommAsync_RequestResult(qint32 nRequestID, qint32, const QString& bstrErrors,
+                                                const QString& bstrResponse) {
+    if (m_closed) return;
+    if (!m_busy || nRequestID != m_sentId) return;
+    m_busy = false;
+    if (m_pending) {
+        m_pending = false;
+        Refresh(false);
+        return;
+    }
+    try {
+        QString failure;
+        if (!bstrErrors.isEmpty()) {
+            failure = bstrErrors;
+        } else {
+            const SimpleLinksReplyOutcome outcome = readReplyOutcome(bstrResponse);
+            if (!outcome.isReply)
+                failure = QStringLiteral("The server's answer could not be read.");
+            else if (outcome.code.compare(QLatin1String("FAILED"), Qt::CaseInsensitive) == 0 ||
+                     outcome.code.compare(QLatin1String("ERROR"), Qt::CaseInsensitive) == 0)
+                failure = QStringLiteral("ERROR = [") + outcome.messageCode + QStringLiteral("]") + outcome.description;
+        }
+        if (!failure.isEmpty()) {
+            if (m_fg) {
+                m_fg->setRows(m_fg->FixedRows());
+                m_fg->setRow(-1);
+            }
+            showListingError(failure);
+            SetToolbarState(QStringLiteral("NEW_EMPTY"));
+            return;
+        }
+        clearListingError();
+        FillGrid(bstrResponse);
+        SetToolbarState(setSelectionState());
+    } catch (...) {
+        ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("ctlSimpleLinks:ObjCommAsync_RequestResult"));
+    }
+}
+
+void ctlSimpleLinks::showListingError(const QString& text) {
+    m_status->setText(text);
+    m_status->show();
+    arrangeControls();
+}
+
+void ctlSimpleLinks::clearListingError() {
+    if (m_status->isHidden()) return;
+    m_status->clear();
+    m_status->hide();
+    arrangeControls();
+}
+
+QString ctlSimpleLinks::statusText() const { return m_status->isVisible() || !m_status->text().isEmpty() ? m_status->text() : QString(); }
+
+void ctlSimpleLinks::FillGrid(const QString& strXml) {
+    try {
+        if (!m_fg) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("Object variable or With block variable not set"));
+        const zyl::XmlNode gridCols =
+            m_xmlSection.isNull() ? zyl::XmlNode() : m_xmlSection.selectSingleNode(QStringLiteral("GRID_COLS"));
+        if (!m_gridLayout) {
+            m_gridLayout = std::make_unique<clsGrid>();
+            m_gridLayout->setResource(objSharedRes());
+        }
+        m_gridLayout->setLayoutPrefix(cacheFilePrefix());
+        clsUI_DefWrapper* uiDef = uiDefForLayout();
+        m_gridLayout->LoadGridLayout(*m_fg, gridCols, uiDef);
+        m_gridLayout->FillGridFromXml(*m_fg, strXml);
+        if (m_fg->Row() != -1) m_fg->setRow(-1);
+    } catch (...) {
+        ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("ctlSimpleLinks:FillGrid"));
+    }
+}
+
+QString ctlSimpleLinks::setSelectionState() {
+    if (!m_fg) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("Object variable or With block variable not set"));
+    if (m_fg->Row() == -1) return QStringLiteral("NEW_EMPTY");
+    if (m_tabKind != QLatin1String("ITEM_AFFECTED")) {
+        const int selected = m_fg->SelectedRows();
+        if (selected == 0) return QStringLiteral("NEW_EMPTY");
+        return selected == 1 ? QStringLiteral("ROW_SELECTED") : QStringLiteral("MRS");
+    }
+    return m_fg->RowSel() > m_fg->FixedRows() - 1 ? QStringLiteral("ROW_SELECTED") : QStringLiteral("NEW_EMPTY");
+}
+
+// ---- Tool states -------------------------------------------------------------------------------
+
+// The named state of the command-bar file, the tab kind's own rules, then the filter tools
+// and "ID_DisplayReason". Every step that fails is skipped.
+void ctlSimpleLinks::SetToolbarState(const QString& strState) {
+    auto step = [](const char* what, const std::function<void()>& run) {
+        try {
+            run();
+        } catch (const zyl::VbError& error) {
+            // A tool the kind's bar does not carry only skips its step, silently.
+            if (error.number() == zyl::err::ToolNotFound) return;
+            zyl::logSkippedStep(lcSimpleLinks(), "ctlSimpleLinks:SetToolbarState", QString::fromLatin1(what), error);
+        } catch (...) {
+            zyl::logSkippedStep(lcSimpleLinks(), "ctlSimpleLinks:SetToolbarState", QString::fromLatin1(what));
+        }
+    };
+    auto* control = qobject_cast<IActiveToolBars*>(m_toolBars.get());
+    auto tool = [&](const QString& id) {
+        if (!control) zyl::vbRaise(zyl::err::ToolNotFound, QStringLiteral("Tool not found: ") + id);
+        return control->allTools()->tool(id);
+    };
+    QString rowStatus, parentStatus;
+    QObject* cbars = nullptr;
+    step("statuses", [&] {
+        parentStatus = getParamValue(m_parentType + QStringLiteral(".STATUS"));
+        if (m_fg) {
+            const int col = m_fg->ColIndex(m_objectType + QStringLiteral(".STATUS"));
+            const int row = m_fg->RowSel();
+            if (col >= 0 && row >= 0 && row < m_fg->Rows()) rowStatus = m_fg->TextMatrix(row, col);
+        }
+    });
+    step("tool bar", [&] {
+        cbars = Cbars();
+        zyl::SetProperty(cbars, QStringLiteral("ToolBar"), zyl::vbObject(m_toolBars.get()));
+    });
+    auto toggle = [&](const QString& mainStatus, const QString& status) {
+        step("state", [&] {
+            zyl::CallByName(cbars, QStringLiteral("ToggleState"),
+                            QVariantList{strState, mainStatus, status, m_objectType,
+                                         hostValue(QStringLiteral("UserType")), hostValue(QStringLiteral("UserName")),
+                                         QString()});
+        });
+    };
+    auto authorizeByProject = [&](const QString& id) {
+        return zyl::CBool(zyl::CallByName(cbars, QStringLiteral("AuthorizeByProject"), QVariantList{id}));
+    };
+    const bool selected = strState == QLatin1String("ROW_SELECTED") || strState == QLatin1String("MRS");
+    const QString& kind = m_tabKind;
+    if (kind == QLatin1String("FILE")) {
+        toggle(parentStatus, rowStatus);
+        step("file tools", [&] { SetFileToolbarState(selected); });
+    } else if (kind == QLatin1String("HARD_COPY")) {
+        toggle(parentStatus, rowStatus);
+        step("hard-copy tools", [&] { SetHardCopyToolbarState(selected); });
+    } else if (kind == QLatin1String("ITEM") || kind == QLatin1String("FORMULA") || kind == QLatin1String("MATERIAL")) {
+        if (m_parentType != QLatin1String("EO")) {
+            step("business-process tools", [&] {
+                tool(QStringLiteral("ID_Prop_Lock_Item_To_Business_Process"))->setVisible(false);
+            });
+            step("business-process tools", [&] {
+                tool(QStringLiteral("ID_Prop_Attach_Item_To_All_Steps"))->setVisible(false);
+            });
+            step("file tools", [&] { SetFileToolbarState(selected); });
+        } else {
+            step("view in integration", [&] {
+                tool(QStringLiteral("ID_Prop_View_File_In_Integration"))->setEnabled(m_fg && m_fg->Row() >= 1);
+            });
+        }
+        toggle(parentStatus, rowStatus);
+    } else if (kind == QLatin1String("FOLDER")) {
+        toggle(parentStatus, rowStatus);
+        step("view in integration", [&] {
+            tool(QStringLiteral("ID_Prop_View_File_In_Integration"))->setEnabled(m_fg && m_fg->SelectedRows() == 1);
+        });
+        step("file tools", [&] { SetFileToolbarState(selected); });
+    } else if (kind == QLatin1String("PROJECT")) {
+        toggle(parentStatus, rowStatus);
+        step("unlink from project", [&] {
+            IActiveTool* unlink = tool(QStringLiteral("ID_Prop_Unlink_From_Project"));
+            if (m_parentType == QLatin1String("ITEM") || m_parentType == QLatin1String("DOC") ||
+                m_parentType == QLatin1String("FOLDER")) {
+                unlink->setVisible(true);
+                unlink->setEnabled(m_fg && m_fg->SelectedRows() > 0 &&
+                                   authorizeByProject(QStringLiteral("ID_Prop_Unlink_From_Project")));
+            } else {
+                unlink->setVisible(false);
+            }
+        });
+    } else if (kind == QLatin1String("ITEM_AFFECTED")) {
+        toggle(getParamValue(m_parentType + QStringLiteral(".MBC_STATUS")), QString());
+        step("unlink from modification", [&] {
+            IActiveTool* unlink = tool(QStringLiteral("ID_UnlinkObjectFromModification"));
+            const bool allowed =
+                unlink->Enabled() &&
+                canUnlinkAffectedObject(QStringLiteral("UNLINK_AFF_OBJ"),
+                                        getParamValue(m_parentType + QStringLiteral(".AUTHOR"))) &&
+                authorizeByProject(QStringLiteral("ID_UnlinkObjectFromModification"));
+            unlink->setEnabled(allowed);
+        });
+    } else if (kind == QLatin1String("DOC_DATASET")) {
+        // nothing but the filter tools and "ID_DisplayReason" below
+    } else {
+        toggle(parentStatus, rowStatus);
+    }
+    step("filter tools", [&] { setFilterDropDown(); });
+    step("display reason", [&] { tool(QStringLiteral("ID_DisplayReason"))->setVisible(false); });
+}
+
+// The general administrator's user type is "GENERAL ADMINISTRATOR", as the authorization
+// component reports it (a misspelt comparison would refuse the general administrator).
+bool ctlSimpleLinks::canUnlinkAffectedObject(const QString& strAction, const QString& strAuthor) {
+    if (strAction != QLatin1String("UNLINK_AFF_OBJ")) return true;
+    const QString userType = zyl::vbText(hostValue(QStringLiteral("UserType")));
+    return userType == QLatin1String("PROJECT ADMINISTRATOR") || userType == QLatin1String("GENERAL ADMINISTRATOR") ||
+           zyl::vbText(hostValue(QStringLiteral("UserName"))) == strAuthor;
+}
+
+// ---- Parent and row keys -------------------------------------------------------------------
+
+bool ctlSimpleLinks::hasParentKeys() {
+    try {
+        if (m_parentType == QLatin1String("FILE")) return true;
+        QVariant keyNames, keyValues;
+        getParentKeysAndValues(keyNames, keyValues);
+        if (!zyl::IsArray(keyValues)) return false;
+        const zyl::VbArray values = zyl::toArray(keyValues);
+        return values.count() > 0 && !zyl::vbText(values.at(values.lbound())).isEmpty();
+    } catch (...) {
+        zyl::logSkippedStep(lcSimpleLinks(), "ctlSimpleLinks:hasParentKeys", QStringLiteral("parent keys"));
+        return false;
+    }
+}
+
+void ctlSimpleLinks::getParentKeysAndValues(QVariant& keyNames, QVariant& keyValues) {
+    try {
+        keyNames = zyl::CallByName(objObj_Def(), QStringLiteral("getObjectKeys"), QVariantList{m_parentType});
+        if (zyl::IsArray(keyNames)) {
+            const zyl::VbArray names = zyl::toArray(keyNames);
+            zyl::VbArray values = zyl::VbArray::make1(0, names.ubound());
+            for (int i = 0; i <= names.ubound(); ++i) values.set(i, parentValue(zyl::vbText(names.at(i))));
+            keyValues = zyl::vbArray(values);
+        }
+    } catch (...) {
+        ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("ctlSimpleLinks:getParentKeysAndValues"));
+    }
+}
+
+QString ctlSimpleLinks::parentValue(const QString& keyName) const {
+    if (!zyl::IsArray(m_parentValues) || !zyl::IsArray(m_parentKeys)) return QString();
+    const zyl::VbArray keys = zyl::toArray(m_parentKeys);
+    const zyl::VbArray values = zyl::toArray(m_parentValues);
+    for (int i = 0; i <= keys.ubound(); ++i) {
+        if (zyl::vbText(keys.at(i)) == keyName) return zyl::vbText(values.at(i));
+    }
+    return QString();
+}
+
+void ctlSimpleLinks::getRowValues(QVariant& keyNames, QVariant& keyValues, int row) {
+    keyNames = modSimpleLinks::getObjectKeys(m_objectType);
+    const zyl::VbArray names = zyl::toArray(keyNames);
+    zyl::VbArray values = zyl::VbArray::make1(0, names.ubound());
+    for (int i = 0; i <= names.ubound(); ++i)
+        values.set(i, m_fg->TextMatrix(row, m_fg->ColIndex(zyl::vbText(names.at(i)))));
+    keyValues = zyl::vbArray(values);
+}
+
+QString ctlSimpleLinks::getRequestObjectByKeys(const QString& objectType, const QVariant& fields,
+                                               const QVariant& keyNames, const QVariant& keyValues) {
+    try {
+        clsUtils utils;
+        const QString objects =
+            utils.getObjectsXmlForQueryByKeys(objectType, fields, keyNames, keyValues, QString(), false);
+        reqSetObjects(objects);
+        return reqBuild(QStringLiteral("SelkoQuery"));
+    } catch (...) {
+        ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("ctlSimpleLinks:getRequestObjectByKeys"));
+        return QString();
+    }
+}
+
+QVariant ctlSimpleLinks::sendQueryAll(const QString& objectType, const QVariant& fieldNames, const QVariant& keyNames,
+                                      const QVariant& keyValues) {
+    try {
+        const QString request = getRequestObjectByKeys(objectType, QStringLiteral("ALL"), keyNames, keyValues);
+        QVariantList args{request, QString(), QVariant()};
+        const QString response = zyl::vbText(zyl::CallByName(Comm(), QStringLiteral("SendRequest"), args));
+        const std::unique_ptr<zyl::Recordset> rs = zyl::Recordset::open(response);
+        if (!rs || rs->eof() || !zyl::IsArray(fieldNames)) return QVariant();
+        const zyl::VbArray names = zyl::toArray(fieldNames);
+        zyl::VbArray result = zyl::VbArray::make1(0, names.ubound());
+        for (int i = 0; i <= names.ubound(); ++i) {
+            const QString name = zyl::vbText(names.at(i));
+            for (int f = 0; f < rs->Fields().Count(); ++f) {
+                if (rs->Fields().Item(f).Name() == name) {
+                    result.set(i, rs->Fields().Item(f).Value());
+                    break;
+                }
+            }
+        }
+        return zyl::vbArray(result);
+    } catch (...) {
+        const zyl::VbError error = zyl::currentError();
+        zyl::MsgBox(QStringLiteral("Error ") + QString::number(error.number()) +
+                    QStringLiteral(" in procedure sendQueryAll of the User Control ctlSimpleLinks : ") +
+                    error.description());
+        return QVariant();
+    }
+}
+
+void ctlSimpleLinks::wrapRequest(QString& body) {
+    body = QStringLiteral("<Request>") + getConnectInfo() + body + QStringLiteral("</Request>");
+}
+
+// The connection information as the request builder writes it into every request (a fresh
+// builder, so nothing of the host's shared one is touched): with a session, the password is
+// empty. (The connection component's own text put into a hand-built request would carry
+// whatever it holds; the builder's rule keeps the password off the wire once a session exists.)
+QString ctlSimpleLinks::getConnectInfo() {
+    try {
+        clsRequestWrapper builder;
+        const QString built = builder.buildrequest(QStringLiteral("LockTree"));
+        const qsizetype from = built.indexOf(QLatin1String("<ConnectInfo>"));
+        const qsizetype to = built.indexOf(QLatin1String("</ConnectInfo>"));
+        if (from < 0 || to < from) return QString();
+        return built.mid(from, to + qsizetype(qstrlen("</ConnectInfo>")) - from);
+    } catch (...) {
+        zyl::logSkippedStep(lcSimpleLinks(), "ctlSimpleLinks:getConnectInfo", QStringLiteral("connection information"));
+        return QString();
+    }
+}

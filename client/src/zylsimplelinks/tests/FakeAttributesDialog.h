@@ -1,0 +1,60 @@
+#pragma once
+// A small fake of the attributes dialog "zylAttrs.IclsAttributes" (the outside component
+// whose real stand-in, a dialog around the attributes control, comes later): it records the
+// arguments of ShowByObject and ShowByData, answers the planned Boolean, and after
+// ShowByData leaves the planned values in arrGridData and the planned "STEPS_METHOD" in its
+// method buffer. Registered under the identifier for the life of the object.
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+
+namespace simplelinkstest {
+
+class FakeAttributesDialog : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QVariant arrGridData READ arrGridData WRITE setArrGridData)
+    Q_PROPERTY(QVariant Buffer READ Buffer WRITE setBuffer)
+    Q_PROPERTY(QObject* objData READ objData)
+public:
+    // One call: the member's name and its arguments as given (Missing kept as such).
+    struct Call {
+        QString member;
+        QVariantList args;
+    };
+
+    FakeAttributesDialog();
+    ~FakeAttributesDialog() override;
+
+    Q_INVOKABLE QVariant ShowByObject(const QVariant& a1, const QVariant& a2, const QVariant& a3,
+                                      const QVariant& a4, const QVariant& a5,
+                                      const QVariant& a6, const QVariant& a7,
+                                      const QVariant& a8, const QVariant& a9,
+                                      const QVariant& a10, const QVariant& a11,
+                                      const QVariant& a12, const QVariant& a13);
+    Q_INVOKABLE QVariant ShowByData(const QVariant& a1, const QVariant& a2, const QVariant& a3, const QVariant& a4,
+                                    const QVariant& a5, const QVariant& a6, const QVariant& a7, const QVariant& a8);
+    Q_INVOKABLE QVariant MethodBuffer(const QString& strKey) const;
+
+    QVariant arrGridData() const { return m_gridData; }
+    void setArrGridData(const QVariant& data) { m_gridData = data; }
+    QVariant Buffer() const { return m_buffer; }
+    void setBuffer(const QVariant& buffer) { m_buffer = buffer; }
+    QObject* objData() { return this; }
+
+    // What the next calls answer and leave behind.
+    bool answer = true;
+    QVariant plannedGridData;
+    QString stepsMethod;
+
+    QList<Call> calls;
+
+private:
+    QVariant m_gridData;
+    QVariant m_buffer;
+};
+
+}  // namespace simplelinkstest
