@@ -254,6 +254,48 @@ public:
                                        const QVariant& parentValues, const QVariant& childKeys,
                                        const QVariant& childValues, const QString& linkType,
                                        const QVariant& linkAttrs);
+    // The link bodies that every host's request builder hands out (the main
+    // program's and the outside host-services component's), written here once.
+    // Each is `<OBJECTS>{child by keys}{parent by keys}<LINK1  ID="{link}">{attributes} </LINK1></OBJECTS>`
+    // (child and parent as getObjByKeysAsXml with the elements "CHILD_OBJECT" and
+    // "PARENT_OBJECT" and an empty TYPE; two blanks before ID, one before the end tag).
+    // Attribute names are written when they are XML names and refused otherwise;
+    // values are escaped once.
+    //
+    // Link2: the attributes as a name/value table (one row per attribute), rows with
+    // an empty value left out: exactly getObjectsXmlForCreateLink, whose error label
+    // it keeps ("error in clsUtils:getObjectsXmlForCreateLink :").
+    QString getObjectsXmlForCreateLink2(const QString& parentId, const QString& childId, const QVariant& parentKeys,
+                                        const QVariant& parentValues, const QVariant& childKeys,
+                                        const QVariant& childValues, const QString& linkType,
+                                        const QVariant& linkAttrs) {
+        return getObjectsXmlForCreateLink(parentId, childId, parentKeys, parentValues, childKeys, childValues,
+                                          linkType, linkAttrs);
+    }
+    // Avl: the same table, every row written, an empty value as an empty element.
+    QString getObjectsXmlForCreateLinkAvl(const QString& parentId, const QString& childId,
+                                          const QVariant& parentKeys, const QVariant& parentValues,
+                                          const QVariant& childKeys, const QVariant& childValues,
+                                          const QString& linkType, const QVariant& linkAttrs);
+    // RefLink: the attributes by columns (row 0 the names, row 1 the values, columns
+    // from the lower to the upper bound of the second dimension); columns with an
+    // empty name left out, empty values kept as empty elements. A key without a value
+    // fails, as in every keyed element.
+    QString getObjectsXmlForCreateRefLink(const QString& parentId, const QString& childId,
+                                          const QVariant& parentKeys, const QVariant& parentValues,
+                                          const QVariant& childKeys, const QVariant& childValues,
+                                          const QString& linkType, const QVariant& linkAttrs);
+    // The update of one object's fields, as the hosts' request builders hand it out
+    // under the name getObjByKeysValuesAndArrayAsXml (this class's member of that
+    // name is a different text: its table is transposed and it repeats nothing):
+    // `<OBJECTS><{elementName} ID="{id}" TYPE="">{keys}{fields}</{elementName}></OBJECTS>`,
+    // the key elements for i from 0 to the upper bound of keys, then one element per
+    // row of the name/value table rowsToUpdate (rows from 0), except a row whose name
+    // is already written (as a key or an earlier row): the key value or the first row
+    // wins. Key values and field values are escaped once. Fails when keys or
+    // rowsToUpdate is not an array or values is shorter than keys.
+    QString getObjByKeysValuesToUpdateAsXml(const QString& id, const QVariant& keys, const QVariant& values,
+                                            const QVariant& rowsToUpdate, const QString& elementName);
     // Published. `<OBJECTS>{child by keys}{parent by keys}{the wizard's LINK1}</OBJECTS>`:
     // the child is strLinkedType with arrRefKeys/arrRefValues, the parent
     // strParentObject with arrParentKeys/arrParentValues; the link is the markup of

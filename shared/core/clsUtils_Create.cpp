@@ -16,6 +16,8 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
+#include <QSet>
+
 #include <memory>
 
 using zyl::VbArray;
@@ -78,10 +80,40 @@ QString linkAttributes(const QVariant& linkAttrs) {
     return out;
 }
 
+// The link attributes of a link between existing objects, every row of a name/value
+// table written (an empty value as an empty element), or, by columns, row 0 the names
+// and row 1 the values with columns whose name is empty left out. Values escaped.
+QString allRowsLinkAttributes(const QVariant& linkAttrs) {
+    if (!zyl::IsArray(linkAttrs)) return QString();
+    const VbArray table = zyl::toArray(linkAttrs);
+    QString out;
+    const int upper = table.ubound(1);
+    for (int i = table.lbound(1); i <= upper; ++i)
+        appendElement(out, zyl::vbText(table.at(i, 0)), zyl::xmlEncode(zyl::vbText(table.at(i, 1))));
+    return out;
+}
+
+QString columnLinkAttributes(const QVariant& linkAttrs) {
+    if (!zyl::IsArray(linkAttrs)) return QString();
+    const VbArray table = zyl::toArray(linkAttrs);
+    QString out;
+    const int upper = table.ubound(2);
+    for (int j = table.lbound(2); j <= upper; ++j) {
+        const QString name = zyl::vbText(table.at(0, j));
+        if (name.isEmpty()) continue;
+        appendElement(out, name, zyl::xmlEncode(zyl::vbText(table.at(1, j))));
+    }
+    return out;
+}
+
 // `<LINK1  ID="{type}">{attributes} </LINK1>`: two blanks before ID, one before the end tag.
+QString linkElementWith(const QString& linkType, const QString& attributes) {
+    return QLatin1String("<LINK1  ID=\"") + zyl::xmlEncode(linkType) + QLatin1String("\">") + attributes +
+           QLatin1String(" </LINK1>");
+}
+
 QString creationLink(const QString& linkType, const QVariant& linkAttrs) {
-    return QLatin1String("<LINK1  ID=\"") + zyl::xmlEncode(linkType) + QLatin1String("\">") +
-           linkAttributes(linkAttrs) + QLatin1String(" </LINK1>");
+    return linkElementWith(linkType, linkAttributes(linkAttrs));
 }
 
 // `<REF_LINK  ID="{id}"> </REF_LINK>`.
@@ -285,6 +317,61 @@ QString clsUtils::getObjectsXmlForCreateLink(const QString& parentId, const QStr
         const QString child = getObjByKeysAsXml(childId, childKeys, childValues, kChild, QString());
         const QString parent = getObjByKeysAsXml(parentId, parentKeys, parentValues, kParent, QString());
         return objects(child + parent + creationLink(linkType, linkAttrs));
+    });
+}
+
+QString clsUtils::getObjectsXmlForCreateLinkAvl(const QString& parentId, const QString& childId,
+                                                const QVariant& parentKeys, const QVariant& parentValues,
+                                                const QVariant& childKeys, const QVariant& childValues,
+                                                const QString& linkType, const QVariant& linkAttrs) {
+    return labelled("getObjectsXmlForCreateLinkAvl", [&]() -> QString {
+        const QString child = getObjByKeysAsXml(childId, childKeys, childValues, kChild, QString());
+        const QString parent = getObjByKeysAsXml(parentId, parentKeys, parentValues, kParent, QString());
+        return objects(child + parent + linkElementWith(linkType, allRowsLinkAttributes(linkAttrs)));
+    });
+}
+
+QString clsUtils::getObjectsXmlForCreateRefLink(const QString& parentId, const QString& childId,
+                                                const QVariant& parentKeys, const QVariant& parentValues,
+                                                const QVariant& childKeys, const QVariant& childValues,
+                                                const QString& linkType, const QVariant& linkAttrs) {
+    return labelled("getObjectsXmlForCreateRefLink", [&]() -> QString {
+        const QString child = getObjByKeysAsXml(childId, childKeys, childValues, kChild, QString());
+        const QString parent = getObjByKeysAsXml(parentId, parentKeys, parentValues, kParent, QString());
+        return objects(child + parent + linkElementWith(linkType, columnLinkAttributes(linkAttrs)));
+    });
+}
+
+QString clsUtils::getObjByKeysValuesToUpdateAsXml(const QString& id, const QVariant& keys, const QVariant& values,
+                                                  const QVariant& rowsToUpdate, const QString& elementName) {
+    return labelled("getObjByKeysValuesToUpdateAsXml", [&]() -> QString {
+        const VbArray keyList = zyl::toArray(keys);
+        const VbArray rows = zyl::toArray(rowsToUpdate);
+        clsUtilsDetail::xmlName(elementName);
+        // The names written so far: a field already present is not written again.
+        // (Values are escaped, so no value can hold a start tag that would hide a field.)
+        QSet<QString> written;
+        QString elements;
+        const int keyUpper = keyList.ubound();
+        if (keyUpper >= 0) {
+            // Key values are escaped like the field values: the server parses the fragment.
+            const VbArray valueList = zyl::toArray(values);
+            for (int i = 0; i <= keyUpper; ++i) {
+                const QString name = zyl::vbText(keyList.at(i));
+                appendElement(elements, name, encodedValue(valueList.at(i)));
+                written.insert(name);
+            }
+        }
+        const int rowUpper = rows.ubound(1);
+        for (int r = 0; r <= rowUpper; ++r) {
+            const QString name = zyl::vbText(rows.at(r, 0));
+            if (written.contains(name)) continue;
+            appendElement(elements, name, encodedValue(rows.at(r, 1)));
+            written.insert(name);
+        }
+        return QLatin1String("<OBJECTS><") + elementName + QLatin1String(" ID=\"") + zyl::xmlEncode(id) +
+               QLatin1String("\" TYPE=\"\">") + elements + QLatin1String("</") + elementName +
+               QLatin1String("></OBJECTS>");
     });
 }
 

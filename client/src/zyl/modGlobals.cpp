@@ -1,5 +1,6 @@
 #include "modGlobals.h"
 
+#include "clsPrefWrapper.h"
 #include "clsSharedRes.h"
 #include "modEnvironment.h"
 
@@ -10,11 +11,18 @@
 #include "Logging.h"
 #include "VbError.h"
 
+#include <QPointer>
+#include <QWidget>
+
 namespace modGlobals {
 
 namespace {
 std::shared_ptr<clsSharedRes> g_sharedRes;
 std::shared_ptr<QObject> g_authorization;
+std::shared_ptr<clsPrefWrapper> g_clientPrefs;
+QPointer<QObject> g_workspacesMgr;
+QPointer<QObject> g_addinManager;
+QPointer<QWidget> g_mainWindow;
 }  // namespace
 
 clsSharedRes* SharedRes() { return g_sharedRes.get(); }
@@ -37,5 +45,22 @@ void InitAuthorization(QString& strAnswer) {
         strAnswer = QStringLiteral("Error: InitAuthorization Failed");
     }
 }
+
+SessionValues& Session() {
+    static SessionValues session;
+    return session;
+}
+
+clsPrefWrapper* ClientPrefs() { return g_clientPrefs.get(); }
+void SetClientPrefs(std::shared_ptr<clsPrefWrapper> prefs) { g_clientPrefs = std::move(prefs); }
+
+QObject* WorkspacesMgr() { return g_workspacesMgr.data(); }
+void SetWorkspacesMgr(QObject* manager) { g_workspacesMgr = manager; }
+
+QObject* AddinManager() { return g_addinManager.data(); }
+void SetAddinManager(QObject* manager) { g_addinManager = manager; }
+
+QWidget* MainWindow() { return g_mainWindow.data(); }
+void SetMainWindow(QWidget* window) { g_mainWindow = window; }
 
 }  // namespace modGlobals

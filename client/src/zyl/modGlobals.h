@@ -8,6 +8,8 @@
 
 #include <memory>
 
+class clsPrefWrapper;
+class QWidget;
 class clsSharedRes;
 
 namespace modGlobals {
@@ -26,5 +28,33 @@ QObject* Authorization();
 // a box (OK button, the program's title). When any step fails the answer is
 // "Error: InitAuthorization Failed", without a box.
 void InitAuthorization(QString& strAnswer);
+
+// ---- The objects the Host reaches -------------------------------------------------------
+// Set by the program when it makes them and cleared when they go (weak references: the
+// program owns the objects). Until then each getter gives nothing, and the Host answers as
+// for an absent object.
+
+// The values of the current connection, copied from the connection details by the
+// connection step; empty before a connection.
+struct SessionValues {
+    QString userName, userType, projectId, projectName, connectionName, site;
+};
+SessionValues& Session();
+
+// The main-frame controller's client-preference wrapper, loaded with "zylpref.xml".
+clsPrefWrapper* ClientPrefs();
+void SetClientPrefs(std::shared_ptr<clsPrefWrapper> prefs);
+
+// The workspace manager (members by name: AddWorkspace, ActiveSpace, MainFrame).
+QObject* WorkspacesMgr();
+void SetWorkspacesMgr(QObject* manager);
+
+// The main window's add-in manager (members by name: DefaultTemplate).
+QObject* AddinManager();
+void SetAddinManager(QObject* manager);
+
+// The main window (its busy switch: enabled or not).
+QWidget* MainWindow();
+void SetMainWindow(QWidget* window);
 
 }  // namespace modGlobals

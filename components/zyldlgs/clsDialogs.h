@@ -1,0 +1,81 @@
+#pragma once
+// clsDialogs: the workspace-dialogs component "zyldlgs.clsDialogs": the dialogs that create, open and save
+// workspaces and templates, and a progress window. The main program's zylDlgsWrapper and the
+// workspace control call its members by name.
+//
+//   ShowNew             the workspace types of the add-in descriptions of type "WORKSPACE"
+//                       (ADDINS_DIR, LABEL shown, CLASS the type), the mode of a structure
+//                       ("Work-in-progress" or "Released"), and optional root objects by the
+//                       value of their type's first key, found through a "SelkoQuery" to the
+//                       server (every object found becomes a root). True when confirmed;
+//                       xmlResult is then a workspace-info document: TYPE, WORKSPACE_MODE
+//                       (empty for a collection), FILENAME (empty: from the default template)
+//                       and ROOT_OBJECTS, each root as
+//                       <OBJECT_TYPE Value='ITEM'><KEYS><ITEM.ITEM_KEY Value='P-1'/>...</KEYS></OBJECT_TYPE>.
+//   ShowNewMultiObject  the same for a "MULTI_OBJECT_TREE", the roots' object type typed in.
+//   ShowOpen            the saved workspaces of the store; TYPE taken from the file's extension,
+//                       FILENAME the stored name; WorkspaceType set to the TYPE.
+//   ShowSave, ShowSaveAsTemplate
+//                       a name, pre-filled from WorkspaceName; the template dialog also asks
+//                       "for all projects": <ZYL_DIALOG><WORKSPACE_NAME>..</WORKSPACE_NAME>
+//                       <ALL_PROJECTS>1</ALL_PROJECTS></ZYL_DIALOG> ("0" when not for all).
+//   StartAnimation .. ContinueAnimation
+//                       a progress window with a title, a description and an indeterminate
+//                       progress bar (an ".avi" named by the caller is not played).
+// Every value placed into xmlResult is encoded once. A dialog that is cancelled answers False
+// and leaves xmlResult as it was.
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+class QDialog;
+class QLabel;
+class QProgressBar;
+
+namespace zyldlgs {
+
+class clsDialogs : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString xmlResult READ xmlResult)
+    Q_PROPERTY(QString WorkspaceType MEMBER m_workspaceType)
+    Q_PROPERTY(QString WorkspaceName MEMBER m_workspaceName)
+    Q_PROPERTY(bool IsQueryOpen MEMBER m_isQueryOpen)
+public:
+    explicit clsDialogs(QObject* parent = nullptr);
+    ~clsDialogs() override;
+
+    Q_INVOKABLE bool ShowNew();
+    Q_INVOKABLE bool ShowNewMultiObject();
+    Q_INVOKABLE bool ShowSave();
+    Q_INVOKABLE bool ShowSaveAsTemplate();
+    Q_INVOKABLE bool ShowOpen();
+    Q_INVOKABLE void StartAnimation(const QString& AviPath, const QString& strTitle, const QString& strDescription);
+    Q_INVOKABLE void StopAnimation();
+    Q_INVOKABLE void SetAnimationDesc(const QString& strDescription);
+    Q_INVOKABLE void HideAnimation();
+    Q_INVOKABLE void ContinueAnimation();
+
+    QString xmlResult() const { return m_xmlResult; }
+    // The progress window while it exists (for tests).
+    QWidget* animationWindow() const;
+
+    // The workspace type of a saved file's extension (any case, without the dot); "" when none.
+    static QString typeOfExtension(const QString& extension);
+
+private:
+    bool showNew(bool multiObject);
+    bool showSave(bool asTemplate);
+    // The roots of objectType whose first key is keyValue, as ROOT_OBJECTS children; false
+    // (with the reason shown) when the query fails or finds nothing.
+    static bool findRoots(const QString& objectType, const QString& keyValue, QString& roots);
+
+    QString m_xmlResult, m_workspaceType, m_workspaceName;
+    bool m_isQueryOpen = false;
+    QPointer<QDialog> m_animation;
+    QPointer<QLabel> m_animationText;
+    QPointer<QProgressBar> m_animationBar;
+};
+
+}  // namespace zyldlgs

@@ -1,0 +1,225 @@
+// The workspace dialogs shown for real (offscreen) and answered as a user would: the new
+// workspace (with roots found on the loopback server), open, save, save as template and the
+// progress window.
+
+#include "clsDialogs.h"
+#include "zyldlgs.h"
+
+#include "FakeConnection.h"
+#include "PdmTestServer.h"
+#include "TestSupport.h"
+
+#include "modEnvironment.h"
+#include "zylStore.h"
+#include "zylcomm2.h"
+#include "zylmetadata2.h"
+#include "zylrequest.h"
+
+#include "Automation.h"
+#include "Dispatch.h"
+#include "Variant.h"
+#include "xml/Xml.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+void pressOk(QDialog* dialog) { dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click(); }
+
+QString textOf(const QString& xml, const char* xpath) {
+    zyl::XmlDocument doc;
+    EXPECT_TRUE(doc.loadXML(xml)) << xml.toStdString();
+    return doc.selectSingleNode(QString::fromLatin1(xpath)).text();
+}
+
+class DialogsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        m_appData.emplace(m_dir.path(), modEnvironment::ResetCache);
+        registerZylDlgsComponent();
+        registerZylStoreComponent();
+        zyltest::scriptedDialogs().clear();
+        const QString addins = folder("ADDINS_DIR");
+        QDir().mkpath(addins);
+        zyltest::writeFile(addins + "items.xml", "<ZYLADDIN><TYPE>WORKSPACE</TYPE><CLASS>ITEM_STRUCTURE</CLASS>"
+                                                 "<LABEL>Item structure</LABEL></ZYLADDIN>");
+        zyltest::writeFile(addins + "items2.xml", "<zyladdin><TYPE>workspace</TYPE><CLASS>ITEM_COLLECTION</CLASS>"
+                                                  "</zyladdin>");
+        zyltest::writeFile(addins + "tools.xml", "<ZYLADDIN><TYPE>STANDALONE</TYPE><CLASS>TOOLS</CLASS></ZYLADDIN>");
+        zyltest::writeFile(addins + "broken.xml", "<ZYLADDIN><TYPE>WORKSPACE</ZYLADDIN>");
+    }
+    void TearDown() override {
+        zyltest::scriptedDialogs().clear();
+        m_appData.reset();
+    }
+    static QString folder(const char* key) { return modEnvironment::GetFolderPath(QString::fromLatin1(key)); }
+
+    QTemporaryDir m_dir;
+    std::optional<zyltest::AppDataScope> m_appData;
+    zyldlgs::clsDialogs m_dialogs;
+};
+
+TEST_F(DialogsTest, SaveAndSaveAsTemplateAskForANamePrefilledFromTheWorkspace) {
+    zyl::SetProperty(&m_dialogs, "WorkspaceName", "Plan");
+    zyltest::whenModalShown([](QDialog* dialog) {
+        auto* name = dialog->findChild<QLineEdit*>("txtName");
+        EXPECT_EQ(name->text(), "Plan");
+        EXPECT_FALSE(dialog->findChild<QCheckBox*>("chkAllProjects")->isVisibleTo(dialog));
+        name->setText("R&D <pump>");
+        pressOk(dialog);
+    });
+    ASSERT_TRUE(m_dialogs.ShowSave());
+    EXPECT_EQ(m_dialogs.xmlResult(), "<ZYL_DIALOG><WORKSPACE_NAME>R&amp;D &lt;pump&gt;</WORKSPACE_NAME>"
+                                     "<ALL_PROJECTS>0</ALL_PROJECTS></ZYL_DIALOG>");
+
+    zyltest::whenModalShown([](QDialog* dialog) {
+        dialog->findChild<QCheckBox*>("chkAllProjects")->setChecked(true);
+        pressOk(dialog);
+    });
+    ASSERT_TRUE(zyl::CBool(zyl::CallByName(&m_dialogs, "showsaveastemplate")));
+    EXPECT_EQ(textOf(m_dialogs.xmlResult(), "//ZYL_DIALOG/WORKSPACE_NAME"), "Plan");
+    EXPECT_EQ(textOf(m_dialogs.xmlResult(), "//ALL_PROJECTS"), "1");
+
+    // Cancelled, or with an empty name that cannot be confirmed: False, the last result kept.
+    const QString kept = m_dialogs.xmlResult();
+    zyltest::whenModalShown([](QDialog* dialog) {
+        dialog->findChild<QLineEdit*>("txtName")->setText("  ");
+        EXPECT_FALSE(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->isEnabled());
+    });
+    EXPECT_FALSE(m_dialogs.ShowSave());
+    EXPECT_EQ(m_dialogs.xmlResult(), kept);
+}
+
+TEST_F(DialogsTest, OpenListsTheStoredWorkspacesAndGivesTheTypeOfTheExtension) {
+    const QString store = folder("APP_DATA_ROOT_DIR") + "store/workspaces/";
+    QDir().mkpath(store);
+    zyltest::writeFile(store + "Plan.zylitms", "<SPACE/>");
+    zyltest::writeFile(store + "R&D.ZYLITMC", "<SPACE/>");
+    zyltest::writeFile(store + "notes.txt", "not a workspace");
+    zyltest::whenModalShown([](QDialog* dialog) {
+        auto* list = dialog->findChild<QListWidget*>("lstWorkspaces");
+        ASSERT_EQ(list->count(), 2);
+        list->setCurrentRow(1);
+        EXPECT_EQ(list->currentItem()->text(), "R&D.ZYLITMC");
+        pressOk(dialog);
+    });
+    ASSERT_TRUE(m_dialogs.ShowOpen());
+    EXPECT_EQ(m_dialogs.xmlResult(), "<ZYL_WORKSPACE_INFO><TYPE>ITEM_COLLECTION</TYPE><FILENAME>R&amp;D.ZYLITMC"
+                                     "</FILENAME></ZYL_WORKSPACE_INFO>");
+    EXPECT_EQ(zyl::vbText(zyl::GetProperty(&m_dialogs, "WorkspaceType")), "ITEM_COLLECTION");
+}
+
+TEST_F(DialogsTest, NewOffersTheWorkspaceAddinsAndTheModeOfAStructure) {
+    zyltest::whenModalShown([](QDialog* dialog) {
+        auto* types = dialog->findChild<QListWidget*>("lstTypes");
+        ASSERT_EQ(types->count(), 2);  // the stand-alone add-in and the broken file are not offered
+        EXPECT_EQ(types->item(0)->text(), "Item structure");
+        auto* mode = dialog->findChild<QComboBox*>("cmbMode");
+        types->setCurrentRow(1);
+        EXPECT_FALSE(mode->isEnabled());  // a collection has no mode
+        types->setCurrentRow(0);
+        EXPECT_TRUE(mode->isEnabled());
+        mode->setCurrentText("Released");
+        pressOk(dialog);
+    });
+    ASSERT_TRUE(m_dialogs.ShowNew());
+    EXPECT_EQ(m_dialogs.xmlResult(), "<ZYL_WORKSPACE_INFO><TYPE>ITEM_STRUCTURE</TYPE><WORKSPACE_MODE>Released"
+                                     "</WORKSPACE_MODE><FILENAME></FILENAME><ROOT_OBJECTS></ROOT_OBJECTS>"
+                                     "</ZYL_WORKSPACE_INFO>");
+
+    // A multi-object tree: a root key needs the roots' object type.
+    zyltest::whenModalShown([](QDialog* dialog) {
+        QPushButton* ok = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        EXPECT_TRUE(ok->isEnabled());
+        dialog->findChild<QLineEdit*>("txtRootKey")->setText("P-1");
+        EXPECT_FALSE(ok->isEnabled());
+        dialog->findChild<QLineEdit*>("txtRootKey")->clear();
+        pressOk(dialog);
+    });
+    ASSERT_TRUE(m_dialogs.ShowNewMultiObject());
+    EXPECT_EQ(textOf(m_dialogs.xmlResult(), "/ZYL_WORKSPACE_INFO/TYPE"), "MULTI_OBJECT_TREE");
+    EXPECT_EQ(textOf(m_dialogs.xmlResult(), "/ZYL_WORKSPACE_INFO/WORKSPACE_MODE"), "Work-in-progress");
+}
+
+TEST_F(DialogsTest, TheProgressWindowShowsAnIndeterminateBarInsteadOfTheAnimation) {
+    m_dialogs.StartAnimation("/opt/zyl/search.avi", "Searching", "Looking for items...");
+    QWidget* window = m_dialogs.animationWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), "Searching");
+    auto* bar = window->findChild<QProgressBar*>("prgAnimation");
+    EXPECT_EQ(bar->maximum(), 0);  // indeterminate
+    zyl::CallByName(&m_dialogs, "SetAnimationDesc", {"Almost done"});
+    EXPECT_EQ(window->findChild<QLabel*>("lblDescription")->text(), "Almost done");
+    m_dialogs.StopAnimation();
+    EXPECT_EQ(bar->maximum(), 1);
+    m_dialogs.HideAnimation();
+    EXPECT_FALSE(window->isVisible());
+    m_dialogs.ContinueAnimation();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(bar->maximum(), 0);
+}
+
+// Roots by key: the dialog asks the server, as anna in P100, for the objects of the key.
+TEST_F(DialogsTest, NewFindsTheRootObjectsOnTheServer) {
+    pdmtest::TestServer server;
+    ASSERT_TRUE(server.start()) << server.errorString().toStdString();
+    const QString session = server.login("anna", "anna-pw", "P100");
+    ASSERT_FALSE(session.isEmpty());
+    zyltest::writeFile(folder("CONFIG_DIR") + "ClientConfig.xml",
+                       QStringLiteral("<ClientConfig><ServletRelPath>%1</ServletRelPath><CommClassID>zylcomm2.Icomm"
+                                      "</CommClassID><ServerName>%2</ServerName><PortNumber>%3</PortNumber></ClientConfig>")
+                           .arg(server.servletPath(), server.host())
+                           .arg(server.port())
+                           .toUtf8());
+    registerZylComm2Component();
+    registerZylRequestComponent();
+    registerZylMetadata2Component();
+    const std::shared_ptr<QObject> meta = zyl::CreateObject("zylmetadata2.IMetaData");
+    ASSERT_TRUE(zyl::CallByName(meta.get(), "LoadMetaData",
+                                {QStringLiteral(ZYL_TEST_SOURCE_DIR "/../../data/KvoPLM/config/download/objdef.xml")})
+                    .toBool());
+    zyltest::FakeConnection::registerComponent();
+    zyltest::FakeConnection::setConnectInfo(zyltest::FakeConnection::connectInfo("anna", "anna-pw", "P100", session));
+
+    // A key nobody has: said, and the dialog stays open.
+    zyltest::whenModalShown([](QDialog* dialog) {
+        dialog->findChild<QLineEdit*>("txtRootKey")->setText("NO-SUCH-ITEM");
+        pressOk(dialog);
+        EXPECT_TRUE(dialog->isVisible());
+    });
+    EXPECT_FALSE(m_dialogs.ShowNew());
+    ASSERT_EQ(zyltest::scriptedDialogs().records().size(), 1);
+    EXPECT_EQ(zyltest::scriptedDialogs().records().at(0).text, "No ITEM \"NO-SUCH-ITEM\" was found.");
+
+    zyltest::whenModalShown([](QDialog* dialog) {
+        dialog->findChild<QLineEdit*>("txtRootKey")->setText("P-1000");
+        pressOk(dialog);
+    });
+    ASSERT_TRUE(m_dialogs.ShowNew());
+    zyl::XmlDocument info;
+    ASSERT_TRUE(info.loadXML(m_dialogs.xmlResult())) << m_dialogs.xmlResult().toStdString();
+    const zyl::XmlNodeList roots = info.selectNodes("//ROOT_OBJECTS/OBJECT_TYPE");
+    ASSERT_EQ(roots.length(), 2);  // both revisions of P-1000
+    EXPECT_EQ(roots.item(0).getAttribute("Value"), "ITEM");
+    EXPECT_EQ(info.selectSingleNode("//ROOT_OBJECTS/OBJECT_TYPE/KEYS/ITEM.ITEM_KEY/@Value").text(), "P-1000");
+    EXPECT_EQ(info.selectNodes("//ROOT_OBJECTS/OBJECT_TYPE/KEYS/ITEM.REVISION").length(), 2);
+    zyltest::FakeConnection::unregisterComponent();
+}
+
+}  // namespace
