@@ -509,6 +509,9 @@ void clsSpaceXmlConfiguration::setAttributeValue(zyl::XmlNode element, const QSt
     element.setAttribute(name, QString::number(value));
 }
 
+// An element whose name is no column key of the grid is kept unchanged: the grid does not show
+// it, so it has no width or sort to give, and removing it would lose the settings of a column
+// (or of the grid component's own "_" elements) that the user never touched.
 void clsSpaceXmlConfiguration::writeGridLayout(QObject* grid, const QString& xpath) {
     checkDocument();
     const qint32 rows = zyl::CLng(zyl::GetProperty(grid, QStringLiteral("Rows")));
@@ -522,6 +525,8 @@ void clsSpaceXmlConfiguration::writeGridLayout(QObject* grid, const QString& xpa
         bool remove = false;
         try {
             col = zyl::CLng(zyl::CallByName(grid, QStringLiteral("ColIndex"), QVariantList{key}));
+            if (col < 0)
+                continue;  // no column of the grid (as "_" elements of the grid component): kept as it is
             remove = zyl::CBool(zyl::CallByName(grid, QStringLiteral("ColHidden"), QVariantList{col}));
         } catch (const zyl::VbError& e) {
             zyl::logSkippedStep(zyl::lcWorkspace(), "clsSpaceXmlConfiguration:setSpaceMainGrid",

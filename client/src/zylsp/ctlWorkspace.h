@@ -73,6 +73,8 @@ class ctlWorkspace : public QWidget {
     Q_PROPERTY(QVariant SpaceIcon READ SpaceIcon WRITE setSpaceIcon)
     Q_PROPERTY(QString UserName READ UserName)
     Q_PROPERTY(QObject* myParent READ myParent)
+    Q_PROPERTY(QString SpaceObject READ SpaceObject WRITE setSpaceObject)
+    Q_PROPERTY(QString strObjectType READ SpaceObject)
     // Friend accessors of the library.
     Q_PROPERTY(bool NewSpace MEMBER m_bNewSpace)
     Q_PROPERTY(QString FileName MEMBER m_strFileName)
@@ -175,6 +177,25 @@ public:
     QString DBConnection();
     // Reloads the layout text from the space document.
     Q_INVOKABLE QString getLayout();
+
+    // The object type of the workspace's roots (written to the space document when set).
+    QString SpaceObject();
+    void setSpaceObject(const QString& spaceObject);
+
+    // ---- Field lists and services ---------------------------------------------------------
+    // The key field names of an object type (the host's object definitions); Empty on failure.
+    Q_INVOKABLE QVariant getKeysForObject(const QString& strObjectType);
+    // The fields to request for the main pane ("MAIN") or a property tab; Empty after an error,
+    // which is reported.
+    Q_INVOKABLE QVariant getFieldsForRequest(const QString& strTabName);
+    // Column 0 of the table, every row paired with "TRG".
+    QVariant getFieldsForRequestSendToERP(const QVariant& table);
+    // Sets "<SpaceObject>.REVISION" of the root with exactly these keys and values.
+    void updateRevisionInKeys(const QVariant& keys, const QVariant& values, const QString& revision);
+    // Removes the main grid's columns that the object definitions no longer know.
+    void removeDeletedAttrs();
+    Q_INVOKABLE void Setfocus() {}
+    Q_INVOKABLE void RefreshActiveSpaceForm() {}
 
     // The communication components a space document may name in "DATASOURCE": the one
     // class of the trace pane. Any other identifier is refused (see ZYLCommWrapper).

@@ -293,9 +293,10 @@ TEST_F(SpaceDocumentTest, GridLayoutsRemoveHiddenColumnsAndWriteWidthAndSort) {
     QStringList names;
     for (const zyl::XmlNode& c : cols.elementChildren())
         names << c.nodeName();
-    // A and B hidden and adjacent are both removed; "_ROW_ICON" is no column of the grid, and
-    // the grid refuses column -1, so it goes too.
-    EXPECT_EQ(names, QStringList({"ITEM.ITEM_KEY", "ITEM.ITEM_NAME"}));
+    // A and B hidden and adjacent are both removed; "_ROW_ICON" is no column of the grid and
+    // stays as it was.
+    EXPECT_EQ(names, QStringList({"ITEM.ITEM_KEY", "ITEM.ITEM_NAME", "_ROW_ICON"}));
+    EXPECT_FALSE(cols.selectSingleNode("_ROW_ICON").attributes().length() > 0);
     const zyl::XmlNode name = cols.selectSingleNode("ITEM.ITEM_NAME");
     EXPECT_EQ(name.getAttribute("WIDTH"), "2250");
     EXPECT_EQ(name.getAttribute("SORT"), "1");

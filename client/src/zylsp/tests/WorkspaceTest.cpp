@@ -284,3 +284,77 @@ TEST_F(WorkspaceTest, TheDocumentReachesTheWorkspaceByName) {
     EXPECT_EQ(ws->CommClassID(), "");
     EXPECT_EQ(ws->getSpaceVisibilityComponent("viewer"), "");
 }
+
+// Each tab name reads its own node: the fields of that node come back.
+TEST_F(WorkspaceTest, FieldListsReadTheNodeOfTheirTab) {
+    auto ws = workspace(
+        "<SPACE><SPACE_BASE_CLASS>ITEM</SPACE_BASE_CLASS><COMPONENTS>"
+        "<MAIN><GRID_COLS BASE_OBJECT=\"ITEM\"><ITEM.ITEM_NAME/></GRID_COLS></MAIN>"
+        "<PROPERTYPANEL><TABS>"
+        "<CUSTOMERS><GRID_COLS BASE_OBJECT=\"ITEM\"><ITEM.DESCRIPTION/></GRID_COLS></CUSTOMERS>"
+        "<ATTRIBUTE><GRID_ROWS BASE_OBJECT=\"ITEM\"><ITEM.STATUS/></GRID_ROWS></ATTRIBUTE>"
+        "<DOC_DATASET><GRID2_COLS BASE_OBJECT=\"ITEM\"><ITEM.UNIT/></GRID2_COLS></DOC_DATASET>"
+        "</TABS></PROPERTYPANEL></COMPONENTS></SPACE>");
+    clsUI_DefWrapper uiDef;
+    ws->setObjUI_Def(&uiDef);
+    const struct {
+        const char* tab;
+        const char* field;
+    } cases[] = {{"MAIN", "ITEM.ITEM_NAME"},
+                 {"CUSTOMERS", "ITEM.DESCRIPTION"},
+                 {"ATTRIBUTE", "ITEM.STATUS"},
+                 {"GRID_DATASET", "ITEM.UNIT"}};
+    for (const auto& c : cases) {
+        const QVariant table = zyl::CallByName(ws.get(), "getfieldsforrequest", {QString(c.tab)});
+        ASSERT_TRUE(zyl::IsArray(table)) << c.tab << (zyltest::scriptedDialogs().records().isEmpty() ? std::string() : zyltest::scriptedDialogs().records().at(0).text.toStdString());
+        const zyl::VbArray fields = zyl::toArray(table);
+        QStringList names;
+        for (int i = fields.lbound(1); i <= fields.ubound(1); ++i)
+            names << zyl::CStr(fields.at(i, fields.lbound(2)));
+        EXPECT_TRUE(names.contains(c.field)) << c.tab << ": " << names.join(",").toStdString();
+        for (const auto& other : cases) {
+            if (QString(other.field) != c.field) {
+                EXPECT_FALSE(names.contains(other.field)) << c.tab << " has " << other.field;
+            }
+        }
+
+        const zyl::VbArray erp = zyl::toArray(ws->getFieldsForRequestSendToERP(table));
+        ASSERT_EQ(erp.ubound(1), fields.ubound(1));
+        for (int i = 0; i <= erp.ubound(1); ++i) {
+            EXPECT_EQ(erp.at(i, 0), fields.at(i, fields.lbound(2)));
+            EXPECT_EQ(erp.at(i, 1), "TRG");
+        }
+    }
+}
+
+TEST_F(WorkspaceTest, DeletedAttributesLeaveTheMainGrid) {
+    auto ws = workspace(
+        "<SPACE><SPACE_BASE_CLASS>ITEM</SPACE_BASE_CLASS><COMPONENTS><MAIN><GRID_COLS>"
+        "<ITEM.ITEM_NAME/><ITEM.GONE_ONE/><ITEM.GONE_TWO/><CHILD_LINKS.QUANTITY/><CHILD_LINKS.GONE/>"
+        "<ITEM.ITEM_KEY/></GRID_COLS></MAIN></COMPONENTS></SPACE>");
+    ws->setSpaceObject("ITEM");
+    ws->removeDeletedAttrs();
+    QStringList names;
+    for (const zyl::XmlNode& c :
+         ws->configuration()->xmlOptSpace().selectSingleNode("//MAIN/GRID_COLS").elementChildren())
+        names << c.nodeName();
+    EXPECT_EQ(names, QStringList({"ITEM.ITEM_NAME", "CHILD_LINKS.QUANTITY", "ITEM.ITEM_KEY"}));
+    EXPECT_TRUE(zyltest::scriptedDialogs().records().isEmpty());
+}
+
+TEST_F(WorkspaceTest, TheRevisionOfARootFollowsItsKeys) {
+    auto ws = workspace(kItemSpace);
+    ws->setSpaceObject("ITEM");
+    EXPECT_EQ(ws->configuration()->getSpaceObject(), "ITEM");
+    const QVariant keys = wsArr({"ITEM.ITEM_KEY", "ITEM.REVISION"});
+    ws->keysValuesList()->Add(keys, wsArr({"P-1000", "A"}));
+    ws->keysValuesList()->Add(keys, wsArr({"P-1100", "A"}));
+    ws->updateRevisionInKeys(keys, wsArr({"P-1100", "A"}), "B");
+    EXPECT_EQ(ws->keysValuesList()->member(2)->GetValue(1), "B");
+    EXPECT_EQ(ws->keysValuesList()->member(1)->GetValue(1), "A");
+    ws->updateRevisionInKeys(keys, wsArr({"P-9999", "A"}), "C");
+    EXPECT_EQ(ws->keysValuesList()->member(1)->GetValue(1), "A");
+    EXPECT_EQ(ws->keysValuesList()->member(2)->GetValue(1), "B");
+    EXPECT_EQ(zyl::toArray(ws->getKeysForObject("ITEM")).toStringList(),
+              QStringList({"ITEM.ITEM_KEY", "ITEM.REVISION"}));
+}
