@@ -370,7 +370,14 @@ QVariant clsSpaceXmlConfiguration::getMainPaneCbarsFiles() {
         if (type.isNull() || file.isNull())
             raiseAbsent(QStringLiteral("OBJECT_TYPE or FILE attribute of COMMANDBAR_FILE %1").arg(i));
         table.set(i, 0, type.value());
-        table.set(i, 1, isSettingsFileName(file.value()) ? file.value() : QString());
+        if (isSettingsFileName(file.value())) {
+            table.set(i, 1, file.value());
+        } else {
+            table.set(i, 1, QString());
+            qCWarning(zyl::lcWorkspace).noquote()
+                << "clsSpaceXmlConfiguration:getMainPaneCbarsFiles: refused the command-bar file" << file.value()
+                << "(not a file of the settings folder)";
+        }
     }
     return zyl::vbArray(table);
 }
