@@ -64,6 +64,8 @@ clsAddinManager::~clsAddinManager() = default;
 
 QObject* clsAddinManager::MenuItems() const { return m_menuItems; }
 
+clsAddinMenuItems* clsAddinManager::menuItems() const { return m_menuItems; }
+
 void clsAddinManager::setMenuItems(QObject* items) {
     auto* list = qobject_cast<clsAddinMenuItems*>(items);
     if (!list) zyl::vbRaise(zyl::err::TypeMismatch);

@@ -39,7 +39,7 @@ public:
     QObject* MenuItems() const;
     // Set: another command list (a clsAddinMenuItems; anything else raises 13).
     void setMenuItems(QObject* items);
-    clsAddinMenuItems* menuItems() const { return m_menuItems; }
+    clsAddinMenuItems* menuItems() const;
     // The template file name for new workspaces of the type.
     Q_INVOKABLE QString DefaultTemplate(const QString& WorkspaceType);
     // "COMPONENT_ID" of the first add-in whose CLASS equals the type exactly; "" when none.
