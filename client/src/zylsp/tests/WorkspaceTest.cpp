@@ -358,3 +358,26 @@ TEST_F(WorkspaceTest, TheRevisionOfARootFollowsItsKeys) {
     EXPECT_EQ(zyl::toArray(ws->getKeysForObject("ITEM")).toStringList(),
               QStringList({"ITEM.ITEM_KEY", "ITEM.REVISION"}));
 }
+
+// No 16-bit counters: a document of more than 32,767 roots is written and read in one piece,
+// and the last root is found at its position.
+TEST_F(WorkspaceTest, MoreThan32767RootsRoundTrip) {
+    auto ws = workspace(kItemSpace);
+    zylsp::clsSpaceXmlConfiguration* space = ws->configuration();
+    const QVariant keys = wsArr({"ITEM.ITEM_KEY", "ITEM.REVISION"});
+    zylsp::cKeysValues roots;
+    constexpr int count = 33000;
+    for (int i = 0; i < count; ++i)
+        roots.Add(keys, wsArr({QStringLiteral("P-%1 & <%1>").arg(i), "A"}));
+    QVariant noTypes;
+    space->setKeysValues(&roots, 1, "", "anna", "local", "P100", "EDIT", noTypes);
+    ASSERT_TRUE(space->loadXMLString(space->xmlOptSpace().xml(), "big.zylitms"));
+    QVariant readKeys;
+    zylsp::cKeysValues read;
+    bool different = false;
+    space->getKeysValues(readKeys, &read, different);
+    ASSERT_EQ(read.Count(), count);
+    EXPECT_EQ(read.member(count)->GetValue(0), QStringLiteral("P-%1 & <%1>").arg(count - 1));
+    EXPECT_EQ(read.GetMemberIndexByKeys(keys, wsArr({QStringLiteral("P-32999 & <32999>"), "A"})), 33000);
+    EXPECT_FALSE(different);
+}
