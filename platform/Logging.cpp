@@ -12,6 +12,7 @@ Q_LOGGING_CATEGORY(lcUi, "zyl.ui", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcGrid, "zyl.grid", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcComm, "zyl.comm", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcComponents, "zyl.components", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcWorkspace, "zyl.sp", QtWarningMsg)
 
 void logSkippedStep(const QLoggingCategory& category, const char* place, const QString& step,
                     const VbError& error)

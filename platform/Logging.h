@@ -23,6 +23,8 @@ Q_DECLARE_LOGGING_CATEGORY(lcGrid)
 Q_DECLARE_LOGGING_CATEGORY(lcComm)
 // The outside components' stand-ins (resources, store, preferences, ...).
 Q_DECLARE_LOGGING_CATEGORY(lcComponents)
+// The workspace control library (client/src/zylsp): the control, its panes, the space document.
+Q_DECLARE_LOGGING_CATEGORY(lcWorkspace)
 
 // Logs that a step was skipped because of the error being handled; call it inside a
 // catch block: catch (...) { logSkippedStep(lcGrid(), "clsGrid:SaveGridLayout", "cache file"); }

@@ -1,0 +1,78 @@
+#include "ctlWorkspace.h"
+
+#include "cKeysValues.h"
+#include "clsSpaceXmlConfiguration.h"
+
+#include "clsUI_DefWrapper.h"
+
+#include "Variant.h"
+
+namespace zylsp {
+
+// Start-up: the space document (its Workspace is the control), the root list and an empty
+// Buffer.
+ctlWorkspace::ctlWorkspace(QWidget* parent)
+    : QWidget(parent), m_clsConfiguration(std::make_unique<clsSpaceXmlConfiguration>()),
+      m_KeysValues(std::make_unique<cKeysValues>()) {
+    m_clsConfiguration->setWorkspace(this);
+}
+
+ctlWorkspace::~ctlWorkspace() {
+    if (m_clsConfiguration)
+        m_clsConfiguration->setWorkspace(nullptr);
+}
+
+QObject* ctlWorkspace::objUI_Def() const {
+    if (m_objUI_DefRef)
+        return m_objUI_DefRef;
+    return m_objUI_Def.get();
+}
+
+void ctlWorkspace::setObjUI_Def(QObject* wrapper) {
+    m_objUI_Def.reset();
+    m_objUI_DefRef = wrapper;
+}
+
+QVariant ctlWorkspace::objViewTypeValue() const {
+    return zyl::vbObject(m_objViewType);
+}
+
+void ctlWorkspace::setObjViewTypeValue(const QVariant& viewType) {
+    m_objViewType = zyl::toObject(viewType);
+}
+
+QObject* ctlWorkspace::KeysValues() {
+    return keysValuesList();
+}
+
+cKeysValues* ctlWorkspace::keysValuesList() {
+    if (m_KeysValuesRef)
+        return qobject_cast<cKeysValues*>(m_KeysValuesRef.data());
+    if (!m_KeysValues)
+        m_KeysValues = std::make_unique<cKeysValues>();
+    return m_KeysValues.get();
+}
+
+void ctlWorkspace::setKeysValues(QObject* keysValues) {
+    if (keysValues && !qobject_cast<cKeysValues*>(keysValues))
+        throw zyl::VbError(zyl::err::TypeMismatch, QStringLiteral("Type mismatch (KeysValues is no key and value list)"));
+    if (keysValues == m_KeysValues.get())
+        return;
+    m_KeysValuesRef = keysValues;
+    if (keysValues)
+        m_KeysValues.reset();
+}
+
+QObject* ctlWorkspace::clsConfiguration() {
+    return configuration();
+}
+
+clsSpaceXmlConfiguration* ctlWorkspace::configuration() {
+    if (!m_clsConfiguration) {
+        m_clsConfiguration = std::make_unique<clsSpaceXmlConfiguration>();
+        m_clsConfiguration->setWorkspace(this);
+    }
+    return m_clsConfiguration.get();
+}
+
+}  // namespace zylsp

@@ -1,0 +1,258 @@
+#pragma once
+// ctlWorkspace: the control that is one open workspace. This class holds the fields that
+// all of the control's procedures share, its public variables and properties, the
+// workspace parameters (`Buffer`) that commands hand to function plug-ins, and the Friend
+// accessors through which the library's other classes reach its state. Its members are
+// reached by name (Q_INVOKABLE, Q_PROPERTY; found without regard to case) by the main
+// program, the panes and the plug-ins.
+//
+// Sources by area: ctlWorkspace.cpp (fields, start-up), ctlWorkspace_Params.cpp (Buffer),
+// ctlWorkspace_Properties.cpp (properties with behaviour).
+
+#include "Collection.h"
+
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+
+#include <memory>
+
+class clsUI_DefWrapper;
+
+namespace zylsp {
+
+class cKeysValues;
+class clsSpaceXmlConfiguration;
+
+class ctlWorkspace : public QWidget {
+    Q_OBJECT
+    // Public variables.
+    Q_PROPERTY(QVariant Buffer READ BufferValue WRITE setBufferValue)
+    Q_PROPERTY(QVariant m_arrAttachedKeys MEMBER m_arrAttachedKeys)
+    Q_PROPERTY(QVariant m_arrAttachedValues MEMBER m_arrAttachedValues)
+    Q_PROPERTY(QString m_TaskName MEMBER m_TaskName)
+    Q_PROPERTY(QString ViewID MEMBER ViewID)
+    Q_PROPERTY(QObject* objUI_Def READ objUI_Def WRITE setObjUI_Def)
+    // Properties that read or write one field.
+    Q_PROPERTY(QObject* viewType READ viewType WRITE setViewType)
+    Q_PROPERTY(QVariant objViewType READ objViewTypeValue WRITE setObjViewTypeValue)
+    Q_PROPERTY(QString SpaceMode MEMBER m_strSpaceMode)
+    Q_PROPERTY(bool IsBusy MEMBER m_bIsBusy)
+    Q_PROPERTY(QString KEY MEMBER m_strKey)
+    Q_PROPERTY(QString SpaceName MEMBER m_strSpaceName)
+    Q_PROPERTY(QString SpaceType MEMBER m_strSpaceType)
+    Q_PROPERTY(bool UserDetails MEMBER m_bUserDetails)
+    Q_PROPERTY(bool Visible MEMBER m_bVisible)
+    Q_PROPERTY(QObject* KeysValues READ KeysValues WRITE setKeysValues)
+    Q_PROPERTY(QObject* clsConfiguration READ clsConfiguration)
+    Q_PROPERTY(QString MainType MEMBER m_strMainType)
+    Q_PROPERTY(bool AllowDrag MEMBER m_bAllowDrag)
+    Q_PROPERTY(bool AllowDrop MEMBER m_bAllowDrop)
+    Q_PROPERTY(QVariant ObjectKeysRoot MEMBER m_vObjectKeysRoot)
+    Q_PROPERTY(QVariant ObjectValuesRoot MEMBER m_vObjectValuesRoot)
+    Q_PROPERTY(bool RequestNextLevel MEMBER m_bRequestNextLevel)
+    Q_PROPERTY(QString StaticTitle MEMBER m_strStaticTitle)
+    Q_PROPERTY(bool PropertyVisible MEMBER m_bPropertyVisible)
+    Q_PROPERTY(bool ForceUpdateSpEffDate MEMBER m_bForceUpdateSpEffDate)
+    Q_PROPERTY(QString effMode MEMBER m_strEffMode)
+    Q_PROPERTY(qint32 revisionOption MEMBER m_lngRevisionOption)
+    // Properties with behaviour.
+    Q_PROPERTY(QString strSpaceType READ MainType)
+    Q_PROPERTY(QString FileFullPath READ FileFullPath WRITE setFileFullPath)
+    Q_PROPERTY(QObject* Host READ Host WRITE setHost)
+    Q_PROPERTY(bool IsDirty READ IsDirty WRITE setIsDirty)
+    Q_PROPERTY(QString CommClassID READ CommClassID)
+    Q_PROPERTY(QObject* ZYLCommWrapper READ ZYLCommWrapper WRITE setZYLCommWrapper)
+    Q_PROPERTY(QObject* Comm READ ZYLCommWrapper)
+    Q_PROPERTY(QVariant cPcComm READ cPcComm)
+    Q_PROPERTY(bool IsActive READ IsActive)
+    Q_PROPERTY(bool bolReferenceDesignation READ bolReferenceDesignation)
+    Q_PROPERTY(bool enableWorkSpace READ enableWorkSpace WRITE setEnableWorkSpace)
+    Q_PROPERTY(QString SpaceCaption READ SpaceCaption)
+    Q_PROPERTY(QVariant SpaceIcon READ SpaceIcon WRITE setSpaceIcon)
+    Q_PROPERTY(QString UserName READ UserName)
+    Q_PROPERTY(QObject* myParent READ myParent)
+    Q_PROPERTY(QString SpaceObject READ SpaceObject WRITE setSpaceObject)
+    Q_PROPERTY(QString strObjectType READ SpaceObject)
+    // Friend accessors of the library.
+    Q_PROPERTY(bool NewSpace MEMBER m_bNewSpace)
+    Q_PROPERTY(QString FileName MEMBER m_strFileName)
+    Q_PROPERTY(QString CbarsFile READ CbarsFile)
+    Q_PROPERTY(QString UserType READ UserType)
+    Q_PROPERTY(QString ProjectID READ ProjectID)
+    Q_PROPERTY(QString DBConnection READ DBConnection)
+
+public:
+    // The revision filter (RevFilterOptions).
+    enum RevFilterOptions { REV_ALL = 0, REV_EFFECTIVE = 1 };
+    Q_ENUM(RevFilterOptions)
+    enum RefreshParams {
+        MAINPANE_REFRESH = 1,
+        MAINPANE_RESTORE = 2,
+        MAINPANE_REFRESH_RESTORE = 3,
+        PROPERTYPANE_REFRESH = 4,
+        PROPERTYPANE_RESTORE = 8,
+        PROPERTYPANE_REFRESH_RESTORE = 12,
+        TRACEPANE_REFRESH = 16,
+        TRACEPANE_RESTORE = 32,
+        TRACEPANE_REFRESH_RESTORE = 48,
+        VIEWERPANE_REFRESH = 64,
+        VIEWERPANE_RESTORE = 128,
+        VIEWERPANE_REFRESH_RESTORE = 192,
+        ALL_REFRESH = 85,
+        ALL_REFRESH_RESTORE = 255,
+    };
+    Q_ENUM(RefreshParams)
+    enum RefreshReasons { rrObjectChanged = 0, rrObjectAttrUpdated = 1, rrLinkAttrUpdated = 2 };
+    Q_ENUM(RefreshReasons)
+    enum DefineParentMethod { ByRevision = 0, ByEffectiveDate = 1, SelectFromQuery = 2 };
+    Q_ENUM(DefineParentMethod)
+
+    explicit ctlWorkspace(QWidget* parent = nullptr);
+    ~ctlWorkspace() override;
+
+    // ---- Workspace parameters (none of them reports an error) ----------------------------
+    zyl::Collection& Buffer() { return m_buffer; }
+    QVariant BufferValue() const;
+    void setBufferValue(const QVariant& buffer);
+    Q_INVOKABLE void SetWorkspaceParam(const QString& name, const QVariant& value);
+    Q_INVOKABLE void RemoveWorkspaceParam(const QString& name);
+    Q_INVOKABLE QVariant GetWorkspaceParam(const QString& name);
+    // A new, empty Buffer holding "UI_DEF_OBJ" = objUI_Def (the wrapper itself).
+    Q_INVOKABLE void SetUIDefParam();
+
+    // ---- Fields --------------------------------------------------------------------------
+    QObject* objUI_Def() const;
+    void setObjUI_Def(QObject* wrapper);
+    QObject* viewType() const { return m_objViewType; }
+    void setViewType(QObject* viewType) { m_objViewType = viewType; }
+    QVariant objViewTypeValue() const;
+    void setObjViewTypeValue(const QVariant& viewType);
+    QObject* KeysValues();
+    void setKeysValues(QObject* keysValues);
+    cKeysValues* keysValuesList();
+    QObject* clsConfiguration();
+    clsSpaceXmlConfiguration* configuration();
+    QString MainType() const { return m_strMainType; }
+    void setMainType(const QString& mainType) { m_strMainType = mainType; }
+    QString SpaceType() const { return m_strSpaceType; }
+    void setSpaceType(const QString& spaceType) { m_strSpaceType = spaceType; }
+    QString KEY() const { return m_strKey; }
+    void setKEY(const QString& key) { m_strKey = key; }
+    qint32 revisionOption() const { return m_lngRevisionOption; }
+    void setRevisionOption(qint32 option) { m_lngRevisionOption = option; }
+    bool NewSpace() const { return m_bNewSpace; }
+    void setNewSpace(bool newSpace) { m_bNewSpace = newSpace; }
+    QString FileName() const { return m_strFileName; }
+    void setFileName(const QString& name) { m_strFileName = name; }
+
+    // ---- Properties with behaviour ---------------------------------------------------------
+    QString FileFullPath() const { return m_strFileName; }
+    void setFileFullPath(const QString& path) { m_strFileFullPath = path; }
+    QObject* Host() const { return m_objHost; }
+    void setHost(QObject* host);
+    bool IsDirty() const { return m_bIsDirty; }
+    void setIsDirty(bool dirty);
+    QString CommClassID();
+    QObject* ZYLCommWrapper();
+    void setZYLCommWrapper(QObject* wrapper);
+    QVariant cPcComm();
+    bool IsActive() const { return true; }
+    bool bolReferenceDesignation() const { return false; }
+    Q_INVOKABLE QString strResString(const QString& strResName);
+    Q_INVOKABLE QString getSpaceVisibilityComponent(const QString& ComponentName);
+    bool enableWorkSpace() const { return isEnabled(); }
+    void setEnableWorkSpace(bool enable);
+    QString SpaceCaption();
+    // The resource key of the workspace's icon ("ICO_STRUCTURE", "ICO_COLLECTION", "BMP_MOW").
+    QString spaceIconKey() const;
+    QVariant SpaceIcon();
+    void setSpaceIcon(const QVariant& picture) { m_picSpaceIcon = picture; }
+    QString UserName();
+    QObject* myParent() const;
+    QString CbarsFile() const { return m_strCbarsFile; }
+    QString UserType();
+    QString ProjectID();
+    QString DBConnection();
+    // Reloads the layout text from the space document.
+    Q_INVOKABLE QString getLayout();
+
+    // The object type of the workspace's roots (written to the space document when set).
+    QString SpaceObject();
+    void setSpaceObject(const QString& spaceObject);
+
+    // ---- Field lists and services ---------------------------------------------------------
+    // The key field names of an object type (the host's object definitions); Empty on failure.
+    Q_INVOKABLE QVariant getKeysForObject(const QString& strObjectType);
+    // The fields to request for the main pane ("MAIN") or a property tab; Empty after an error,
+    // which is reported.
+    Q_INVOKABLE QVariant getFieldsForRequest(const QString& strTabName);
+    // Column 0 of the table, every row paired with "TRG".
+    QVariant getFieldsForRequestSendToERP(const QVariant& table);
+    // Sets "<SpaceObject>.REVISION" of the root with exactly these keys and values.
+    void updateRevisionInKeys(const QVariant& keys, const QVariant& values, const QString& revision);
+    // Removes the main grid's columns that the object definitions no longer know.
+    void removeDeletedAttrs();
+    Q_INVOKABLE void Setfocus() {}
+    Q_INVOKABLE void RefreshActiveSpaceForm() {}
+
+    // The communication components a space document may name in "DATASOURCE": the one
+    // class of the trace pane. Any other identifier is refused (see ZYLCommWrapper).
+    static bool isCommunicationClass(const QString& progId);
+
+signals:
+    void Load();
+    void ShowMe();
+    void ChangeTitle();
+    void WorkspaceEvent(const QString& strXml);
+
+private:
+    QVariant hostValue(const char* name);
+
+    // Public variables.
+    zyl::Collection m_buffer;
+    QVariant m_arrAttachedKeys;
+    QVariant m_arrAttachedValues;
+    QString m_TaskName;
+    QString ViewID;
+    QPointer<QObject> m_objUI_DefRef;                 // a wrapper handed in
+    std::shared_ptr<clsUI_DefWrapper> m_objUI_Def;    // or the control's own
+
+    // Private fields.
+    std::unique_ptr<clsSpaceXmlConfiguration> m_clsConfiguration;
+    QPointer<QObject> m_KeysValuesRef;                // a list handed in
+    std::unique_ptr<cKeysValues> m_KeysValues;        // or the control's own
+    qint32 m_lngMethodDefiningParent = 0;
+    QVariant m_picSpaceIcon;
+    std::shared_ptr<QObject> m_objCommWrapper;        // created here
+    QPointer<QObject> m_objCommWrapperRef;            // or handed in
+    QPointer<QObject> m_objHost;
+    QPointer<QObject> m_objViewType;
+    QVariant m_vObjectKeysRoot, m_vObjectValuesRoot;
+    QString m_strStaticTitle;
+    QString m_strKey;
+    QString m_strFileFullPath;
+    QString m_strSpaceName;
+    QString m_strSpaceType;
+    QString m_strFileName;
+    QString m_strSpaceObject;
+    QString m_strMainType;
+    QString m_strSpaceMode;
+    QString m_strCbarsFile;
+    QString m_strLayout;
+    QString m_strEffMode;
+    bool m_bIsBusy = false;
+    bool m_bIsDirty = false;
+    bool m_bUserDetails = false;
+    bool m_bVisible = false;
+    bool m_bNewSpace = false;
+    bool m_bAllowDrag = false;
+    bool m_bAllowDrop = false;
+    bool m_bRequestNextLevel = false;
+    bool m_bPropertyVisible = false;
+    bool m_bForceUpdateSpEffDate = false;
+    qint32 m_lngRevisionOption = REV_ALL;
+};
+
+}  // namespace zylsp

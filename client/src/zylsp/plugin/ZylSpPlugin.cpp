@@ -1,0 +1,41 @@
+// The workspace control library as a plugin of the component registry: its creatable
+// classes "zylsp.clsSpaceXmlConfiguration", "zylsp.cKeysValues" and "zylsp.clsKeysValue".
+
+#include "cKeysValues.h"
+#include "clsKeysValue.h"
+#include "clsSpaceXmlConfiguration.h"
+
+#include "ModGeneral.h"
+
+#include "Automation.h"
+
+#include <QObject>
+
+namespace zylsp {
+
+class ZylSpPlugin : public QObject, public zyl::IComponentProvider {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID ZylComponentProvider_iid FILE "zylsp.json")
+    Q_INTERFACES(zyl::IComponentProvider)
+public:
+    // The library's title in its critical-error boxes, set when the library is loaded.
+    ZylSpPlugin() { ModGeneral::SetAppTitle(QStringLiteral(ZYL_LIBRARY_TITLE)); }
+
+    QStringList progIds() const override {
+        return {QStringLiteral("zylsp.clsSpaceXmlConfiguration"), QStringLiteral("zylsp.cKeysValues"),
+                QStringLiteral("zylsp.clsKeysValue")};
+    }
+    std::shared_ptr<QObject> create(const QString& progId) override {
+        if (progId.compare(QLatin1String("zylsp.clsSpaceXmlConfiguration"), Qt::CaseInsensitive) == 0)
+            return std::make_shared<clsSpaceXmlConfiguration>();
+        if (progId.compare(QLatin1String("zylsp.cKeysValues"), Qt::CaseInsensitive) == 0)
+            return std::make_shared<cKeysValues>();
+        if (progId.compare(QLatin1String("zylsp.clsKeysValue"), Qt::CaseInsensitive) == 0)
+            return std::make_shared<clsKeysValue>();
+        return nullptr;
+    }
+};
+
+}  // namespace zylsp
+
+#include "ZylSpPlugin.moc"
