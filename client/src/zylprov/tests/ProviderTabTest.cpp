@@ -41,6 +41,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 [[maybe_unused]] static auto* const providerTabEnvironment =
     ::testing::AddGlobalTestEnvironment(new zyltest::HostEnvironment);
 
@@ -99,18 +101,32 @@ QStringList provChildren(const zyl::XmlNode& node) {
     return names;
 }
 
-// Closes the pop-up menu the tab opens (a menu runs until it is closed), once it shows;
-// records the menu's title.
-void provCloseNextPopup(QString* shownTitle = nullptr) {
-    QTimer::singleShot(0, [shownTitle] {
+// Closes the next pop-up menu the tab opens (a menu runs until it is closed), once it shows,
+// recording its title; `choose` picks an enabled entry whose text holds it instead.
+void provCloseNextPopup(QString* shownTitle = nullptr, const QString& choose = QString()) {
+    auto* poll = new QTimer(qApp);
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, [poll, tries, shownTitle, choose] {
         QWidget* popup = QApplication::activePopupWidget();
-        if (auto* menu = qobject_cast<QMenu*>(popup)) {
-            if (shownTitle) *shownTitle = menu->title();
-            menu->close();
-        } else if (popup) {
-            popup->close();
+        if (!popup) {
+            if (++*tries > 500) poll->deleteLater();
+            return;
         }
+        poll->stop();
+        poll->deleteLater();
+        auto* menu = qobject_cast<QMenu*>(popup);
+        if (menu && shownTitle) *shownTitle = menu->title();
+        if (menu && !choose.isEmpty()) {
+            for (QAction* action : menu->actions())
+                if (action->isEnabled() && action->text().contains(choose)) {
+                    menu->setActiveAction(action);
+                    QTest::keyClick(menu, Qt::Key_Return);
+                    return;
+                }
+        }
+        popup->close();
     });
+    poll->start(10);
 }
 
 class ProviderTabTest : public ::testing::Test {
@@ -509,16 +525,19 @@ TEST_F(ProviderTabTest, HeaderMenuFollowsRemovabilityAndLeavesTheStates) {
         zyl::FlexGrid* grid;
         const char* key;
         bool removable;
+        bool toggled;  // ToggleState ran (the supplier grid's order)
     } cases[] = {
-        {"manufacturer's firm", m_tab->fgManufacturer(), "MANUFACTURERS.FIRM_ID", false},
-        {"manufacturer's part number", m_tab->fgManufacturer(), "ITEM_MNFS.MPN", false},
-        {"manufacturer's priority", m_tab->fgManufacturer(), "ITEM_MNFS.PRIORITY", true},
-        {"supplier's description", m_tab->fgSupplier(), "SUPPLIER.DESCRIPTION", true},
+        {"manufacturer's firm", m_tab->fgManufacturer(), "MANUFACTURERS.FIRM_ID", false, false},
+        {"manufacturer's part number", m_tab->fgManufacturer(), "ITEM_MNFS.MPN", false, false},
+        {"manufacturer's priority", m_tab->fgManufacturer(), "ITEM_MNFS.PRIORITY", true, false},
+        {"supplier's description", m_tab->fgSupplier(), "SUPPLIER.DESCRIPTION", true, true},
+        {"supplier's key", m_tab->fgSupplier(), "SUPPLIER.SUPPLIER_ID", false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         tool("ID_Prop_Remove_Column")->setEnabled(!c.removable);
-        tool("ID_Prop_Display_Manufacturer")->setEnabled(true);
+        tool("ID_Prop_Display_Manufacturer")->setEnabled(true);   // NEW_EMPTY disables it
+        tool("ID_Prop_Select_Manufacturer")->setEnabled(true);    // only the row states disable it
         QString shown;
         provCloseNextPopup(&shown);
         clickCell(c.grid, 0, c.grid->model()->ColIndex(QString::fromLatin1(c.key)), Qt::RightButton);
@@ -526,7 +545,8 @@ TEST_F(ProviderTabTest, HeaderMenuFollowsRemovabilityAndLeavesTheStates) {
         EXPECT_EQ(m_tab->curGrid(), c.grid);
         EXPECT_EQ(c.grid->ColKey(c.grid->model()->Col()), QString::fromLatin1(c.key));
         EXPECT_FALSE(shown.isEmpty()) << "the header menu opened";
-        EXPECT_TRUE(tool("ID_Prop_Display_Manufacturer")->Enabled()) << "the states did not run";
+        EXPECT_EQ(tool("ID_Prop_Display_Manufacturer")->Enabled(), !c.toggled) << "ToggleState";
+        EXPECT_TRUE(tool("ID_Prop_Select_Manufacturer")->Enabled()) << "the states were not recomputed";
     }
 }
 
@@ -644,7 +664,7 @@ TEST_F(ProviderTabTest, ColumnMovesAndSortsRewriteTheColumnNode) {
     const zyl::XmlNodeList columns = node("GRID_COLS").childNodes();
     for (int i = 0; i < columns.length(); ++i) {
         SCOPED_TRACE(columns.item(i).nodeName().toStdString());
-        EXPECT_EQ(columns.item(i).getAttribute("SORT").toString(),
+        EXPECT_EQ(columns.item(i).getAttribute("SORT"),
                   columns.item(i).nodeName() == "ITEM_MNFS.MPN" ? "1" : "0");
     }
 
@@ -663,18 +683,8 @@ TEST_F(ProviderTabTest, RemoveColumnFromTheSuppliersHeaderMenu) {
     zyl::FlexGrid* suppliers = m_tab->fgSupplier();
     const QStringList manufacturers = provChildren(node("GRID_COLS"));
     m_container->events.clear();
-    // The menu's entry is chosen as the user does: the pop-up's action triggered.
-    QTimer::singleShot(0, [] {
-        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-            for (QAction* action : menu->actions())
-                if (action->isEnabled() && action->text().contains("Remove")) {
-                    menu->setActiveAction(action);
-                    QTest::keyClick(menu, Qt::Key_Return);
-                    return;
-                }
-            menu->close();
-        }
-    });
+    // The menu's entry is chosen as the user does.
+    provCloseNextPopup(nullptr, "Remove");
     clickCell(suppliers, 0, suppliers->ColIndex("SUPPLIER.DESCRIPTION"), Qt::RightButton);
     EXPECT_TRUE(suppliers->ColHidden(suppliers->ColIndex("SUPPLIER.DESCRIPTION")));
     EXPECT_FALSE(provChildren(node("GRID2_COLS")).contains("SUPPLIER.DESCRIPTION"));
@@ -683,14 +693,14 @@ TEST_F(ProviderTabTest, RemoveColumnFromTheSuppliersHeaderMenu) {
     EXPECT_EQ(zyl::mousePointer(), 0);
 
     // A grid without a data row: the column is hidden and nothing is saved.
-    zyl::FlexGrid* subcontractors = m_tab->fgSubContractor();
-    const QStringList before = provChildren(node("GRID3_COLS"));
-    ASSERT_GT(subcontractors->model()->Cols(), 1);
+    const QStringList before = provChildren(node("GRID2_COLS"));
+    suppliers->model()->setRows(suppliers->model()->FixedRows());
+    const int comments = suppliers->ColIndex("ITEM_SUPPLIERS.COMMENTS");
     provCloseNextPopup();
-    clickCell(subcontractors, 0, 1, Qt::RightButton);
+    clickCell(suppliers, 0, comments, Qt::RightButton);
     m_tab->ButtonOperation("RemoveCol");
-    EXPECT_TRUE(subcontractors->ColHidden(1));
-    EXPECT_EQ(provChildren(node("GRID3_COLS")), before);
+    EXPECT_TRUE(suppliers->ColHidden(comments));
+    EXPECT_EQ(provChildren(node("GRID2_COLS")), before);
     EXPECT_EQ(zyl::mousePointer(), 0);
 }
 
