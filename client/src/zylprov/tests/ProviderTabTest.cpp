@@ -515,6 +515,41 @@ TEST_F(ProviderTabTest, ManufacturerStatesRowByRow) {
     }
 }
 
+// dave (VIEWER): the unlink tools withheld from his type are not on his tool bar, their
+// states are passed over without a word, and the supplier update is never enabled.
+TEST_F(ProviderTabTest, AViewerNeverUpdatesOrUnlinks) {
+    zyltest::LibraryHost& host = zyltest::HostEnvironment::host();
+    host.stop();
+    zyltest::LibraryHost::Options dave;
+    dave.user = QStringLiteral("dave");
+    const bool started = host.start(dave);
+    struct Restore {
+        ~Restore() {
+            zyltest::HostEnvironment::host().stop();
+            zyltest::HostEnvironment::host().start();
+        }
+    } restore;
+    ASSERT_TRUE(started) << host.errorString().toStdString();
+    m_container->host = zyl::CreateObject(QStringLiteral("zylhostservices.clshostservices"));
+    m_container->comm = std::make_unique<clsCommWrapper2>();
+    itemTab();
+    EXPECT_EQ(zyl::vbText(zyl::GetProperty(m_tab->Host(), "UserType")), "VIEWER");
+    for (const char* id : {"ID_Prop_Unlink_Manufacturer", "ID_Prop_Unlink_Supplier", "ID_Prop_Unlink_Subcontractor"})
+        EXPECT_FALSE(hasTool(id)) << id;
+    m_tab->Refresh();
+    zyl::FlexGridModel* g = m_tab->fgSupplier()->model();
+    g->setRow(1);
+    g->setIsSelected(1, true);
+    m_tab->updateCommandStates();
+    EXPECT_FALSE(tool("ID_Prop_Update_Supplier")->Enabled());
+    EXPECT_TRUE(tool("ID_Prop_Display_Supplier")->Enabled());
+    EXPECT_TRUE(boxes().isEmpty()) << "40002 is passed over";
+    m_tab->CloseMe();
+    delete m_tab;
+    m_tab = nullptr;
+    m_container->host.reset();
+}
+
 // ---- Pop-up menus ----------------------------------------------------------------------------
 
 TEST_F(ProviderTabTest, HeaderMenuFollowsRemovabilityAndLeavesTheStates) {
