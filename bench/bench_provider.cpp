@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -55,6 +56,10 @@ QString generatedSeed(const QTemporaryDir& dir) {
                     .arg(id)
                     .arg(i);
     }
+    // The seed's folders are relative to the seed's own place.
+    const QString seedDir = QFileInfo(pdmtest::TestServer::sampleSeed()).absolutePath() + QLatin1Char('/');
+    text.replace(QStringLiteral("<FILES DIR=\""), QStringLiteral("<FILES DIR=\"") + seedDir);
+    text.replace(QStringLiteral("<DOWNLOADS DIR=\""), QStringLiteral("<DOWNLOADS DIR=\"") + seedDir);
     const int end = text.lastIndexOf(QLatin1String("</"));
     text.insert(end, more);
     const QString path = dir.path() + QStringLiteral("/bench_seed.xml");
@@ -73,14 +78,21 @@ struct ProviderBench {
     zyl::XmlDocument document;
     zylprov::ctlProvider* tab = nullptr;
     bool ok = false;
+    QString error;
 
     explicit ProviderBench(bool generated) {
         pdmtest::TestServer::Options serverOptions;
         if (generated) serverOptions.seed = generatedSeed(dir);
-        if (!server.start(serverOptions)) return;
+        if (!server.start(serverOptions)) {
+            error = server.errorString();
+            return;
+        }
         zyltest::LibraryHost::Options options;
         options.server = server.host() + QLatin1Char(':') + QString::number(server.port());
-        if (!host.start(options)) return;
+        if (!host.start(options)) {
+            error = host.errorString();
+            return;
+        }
         container.host = zyl::CreateObject(QStringLiteral("zylhostservices.clshostservices"));
         container.comm = std::make_unique<clsCommWrapper2>();
         container.resize(900, 700);
@@ -116,7 +128,7 @@ struct ProviderBench {
 void BM_ProviderRefresh(benchmark::State& state) {
     ProviderBench bench(false);
     if (!bench.ok) {
-        state.SkipWithError("the host did not start");
+        state.SkipWithError(("the host did not start: " + bench.error).toStdString().c_str());
         return;
     }
     for (auto _ : state) bench.tab->Refresh();
@@ -127,7 +139,7 @@ BENCHMARK(BM_ProviderRefresh)->Unit(benchmark::kMillisecond);
 void BM_ProviderRefresh2000(benchmark::State& state) {
     ProviderBench bench(true);
     if (!bench.ok) {
-        state.SkipWithError("the host did not start");
+        state.SkipWithError(("the host did not start: " + bench.error).toStdString().c_str());
         return;
     }
     for (auto _ : state) bench.tab->Refresh();
@@ -139,7 +151,7 @@ BENCHMARK(BM_ProviderRefresh2000)->Unit(benchmark::kMillisecond);
 void BM_CommandStates(benchmark::State& state) {
     ProviderBench bench(false);
     if (!bench.ok) {
-        state.SkipWithError("the host did not start");
+        state.SkipWithError(("the host did not start: " + bench.error).toStdString().c_str());
         return;
     }
     bench.tab->Refresh();

@@ -6,6 +6,7 @@
 
 #include "LibraryHost.h"
 #include "PrintMenu.h"
+#include "ProviderMenu.h"
 
 #include "IclsFind.h"
 #include "IclsQueryFind.h"
@@ -153,6 +154,7 @@ int main(int argc, char** argv) {
     find->addAction(QStringLiteral("&Quit"), QKeySequence::Quit, qApp, &QCoreApplication::quit);
 
     libhost::addPrintMenu(host, window->menuBar());
+    libhost::addProviderMenu(host, window->menuBar());
     if (parser.isSet(printPages)) {
         const bool printed = libhost::savePrintedPages(host, parser.value(printPages));
         host.stop();
