@@ -15,6 +15,7 @@
 #include "clsActions.h"
 #include "clsCbarsWrapper2.h"
 #include "clsCommWrapper2.h"
+#include "clsGrid.h"
 #include "clsUI_DefWrapper.h"
 #include "modEnvironment.h"
 
@@ -35,6 +36,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QSplitter>
 #include <QTest>
 #include <QTimer>
@@ -138,7 +140,7 @@ protected:
         m_container->host = zyl::CreateObject(QStringLiteral("zylhostservices.clshostservices"));
         m_container->comm = std::make_unique<clsCommWrapper2>();
         m_container->resize(900, 700);
-        QObject::connect(m_container.get(), &QObject::destroyed, [] {});
+        dropCachedLayouts();
         zyltest::scriptedDialogs().clear();
     }
     void TearDown() override {
@@ -146,6 +148,14 @@ protected:
         m_container.reset();
         zyltest::HostEnvironment::host().restoreCommDefaults();
         zyl::setMousePointer(0);
+        dropCachedLayouts();
+    }
+    // The layouts the tabs cached under their default prefix (a test's column changes must
+    // not reach the next test).
+    static void dropCachedLayouts() {
+        clsGrid layouts;
+        layouts.setLayoutPrefix(QStringLiteral("ctlProvider"));
+        layouts.DeleteLayoutFiles();
     }
 
     // A tab for the parent, initialised with the configuration file (its root element).
@@ -793,6 +803,40 @@ TEST_F(ProviderTabTest, BeforeTheFirstVisibilityChangeNoPaneMoves) {
     QCoreApplication::processEvents();
     EXPECT_EQ(tab.paneCount(), 0);
     EXPECT_DOUBLE_EQ(tab.paneHeight("Pane A"), 700);
+}
+
+// The default prefix is the same on every read and in every tab, so a layout one tab cached
+// is found again by the next (here: a column the new tab's node no longer names).
+TEST_F(ProviderTabTest, ALayoutCachedUnderTheDefaultPrefixIsFoundAgain) {
+    itemTab();
+    const QString prefix = m_tab->cacheFilePrefix();
+    EXPECT_EQ(m_tab->cacheFilePrefix(), prefix);
+    m_tab->RefreshManufacturers();
+    ASSERT_GE(m_tab->fgManufacturer()->ColIndex("MANUFACTURERS.DESCRIPTION"), 0);
+    delete m_tab;
+    m_tab = nullptr;
+    newTab("ITEM", {"ITEM.ITEM_KEY", "ITEM.REVISION"}, {"P-1110", "A"}, kTabFixture,
+           "<MANUFACTURERS.DESCRIPTION WIDTH=\"2400\"/>", "");
+    EXPECT_EQ(m_tab->cacheFilePrefix(), prefix);
+    m_tab->RefreshManufacturers();
+    EXPECT_EQ(provColumn(m_tab->fgManufacturer(), "MANUFACTURERS.DESCRIPTION"),
+              QStringList({"Delta Motors Ltd", "Nordic Drives"}));
+}
+
+TEST_F(ProviderTabTest, TheToolTipShowsTheCellUnderTheMouse) {
+    itemTab();
+    m_tab->Refresh();
+    zyl::FlexGrid* grid = m_tab->fgSupplier();
+    const int description = grid->ColIndex("SUPPLIER.DESCRIPTION");
+    auto hover = [grid](const QPoint& at) {
+        QMouseEvent move(QEvent::MouseMove, at, grid->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(grid->viewport(), &move);
+    };
+    hover(grid->cellRect(1, description).center());
+    EXPECT_EQ(grid->model()->ToolTipText(), grid->TextMatrix(1, description));
+    hover(grid->cellRect(0, description).center());
+    EXPECT_TRUE(grid->model()->ToolTipText().isEmpty());
 }
 
 // ---- The rest of the frame -----------------------------------------------------------------
