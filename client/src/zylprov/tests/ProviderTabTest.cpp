@@ -43,6 +43,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 [[maybe_unused]] static auto* const providerTabEnvironment =
@@ -105,10 +106,11 @@ QStringList provChildren(const zyl::XmlNode& node) {
 
 // Closes the next pop-up menu the tab opens (a menu runs until it is closed), once it shows,
 // recording its title; `choose` picks an enabled entry whose text holds it instead.
-void provCloseNextPopup(QString* shownTitle = nullptr, const QString& choose = QString()) {
+void provCloseNextPopup(QString* shownTitle = nullptr, const QString& choose = QString(),
+                        std::function<void()> atMenu = {}) {
     auto* poll = new QTimer(qApp);
     auto tries = std::make_shared<int>(0);
-    QObject::connect(poll, &QTimer::timeout, [poll, tries, shownTitle, choose] {
+    QObject::connect(poll, &QTimer::timeout, [poll, tries, shownTitle, choose, atMenu] {
         QWidget* popup = QApplication::activePopupWidget();
         if (!popup) {
             if (++*tries > 500) poll->deleteLater();
@@ -116,6 +118,7 @@ void provCloseNextPopup(QString* shownTitle = nullptr, const QString& choose = Q
         }
         poll->stop();
         poll->deleteLater();
+        if (atMenu) atMenu();
         auto* menu = qobject_cast<QMenu*>(popup);
         if (menu && shownTitle) *shownTitle = menu->title();
         if (menu && !choose.isEmpty()) {
@@ -601,9 +604,11 @@ TEST_F(ProviderTabTest, RowMenusAndTheSelectTools) {
     zyl::FlexGrid* suppliers = m_tab->fgSupplier();
     tool("ID_Prop_Select_Supplier")->setEnabled(false);
     QString shown;
-    provCloseNextPopup(&shown);
+    bool selectAtMenu = true;
+    provCloseNextPopup(&shown, QString(), [&] { selectAtMenu = tool("ID_Prop_Select_Supplier")->Enabled(); });
     clickCell(suppliers, 1, 0, Qt::RightButton);
-    EXPECT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown, tool("ID_Prop_PopUp_Suppliers")->Name());
+    EXPECT_FALSE(selectAtMenu) << "the supplier's select tool is enabled after its menu";
     EXPECT_TRUE(tool("ID_Prop_Select_Supplier")->Enabled());
     EXPECT_EQ(m_tab->fgManufacturer()->model()->Row(), -1);
 
@@ -615,6 +620,18 @@ TEST_F(ProviderTabTest, RowMenusAndTheSelectTools) {
     EXPECT_EQ(m_tab->fgSubContractor()->model()->Rows(), 0);
     EXPECT_TRUE(tool("ID_Prop_Unlink_Supplier")->Enabled());
     EXPECT_FALSE(tool("ID_Prop_Display_Supplier")->Enabled());
+
+    // A subcontractor row: its select tool is enabled before its menu opens.
+    m_tab->setParentValues(provArray({"P-1210", "A"}));
+    m_tab->Refresh();
+    tool("ID_Prop_Select_Subcontractor")->setEnabled(false);
+    selectAtMenu = false;
+    shown.clear();
+    provCloseNextPopup(&shown, QString(), [&] { selectAtMenu = tool("ID_Prop_Select_Subcontractor")->Enabled(); });
+    clickCell(m_tab->fgSubContractor(), 1, 0, Qt::RightButton);
+    EXPECT_EQ(shown, tool("ID_Prop_PopUp_Subcontractors")->Name());
+    EXPECT_TRUE(selectAtMenu);
+    EXPECT_EQ(m_tab->fgSupplier()->model()->Row(), -1);
     EXPECT_TRUE(boxes().isEmpty());
 }
 
