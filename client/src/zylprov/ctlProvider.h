@@ -59,7 +59,8 @@ class ctlSubContractor;
 
 class ctlProvider : public QWidget {
     Q_OBJECT
-    // The methods an action table may call (Part of the tab's command set built here).
+    // The command methods an action table may call: the refreshes, the custom-fields and
+    // layout events, the manufacturer click and the column-header commands.
     Q_CLASSINFO("zylActions",
                 "Refresh;RefreshManufacturers;RefreshSuppliers;RefreshSubContractor;ShowCustFields;"
                 "layouChanged;ManufacturerClick;RemoveCol;SavePane")
