@@ -6,6 +6,7 @@
 
 #include "LibraryHost.h"
 #include "PrintMenu.h"
+#include "ProviderMenu.h"
 #include "TabMenu.h"
 
 #include "IclsFind.h"
@@ -158,6 +159,7 @@ int main(int argc, char** argv) {
 
     libhost::addPrintMenu(host, window->menuBar());
     libhost::addTabMenu(host, window->menuBar());
+    libhost::addProviderMenu(host, window->menuBar());
     if (parser.isSet(tabPicture)) {
         const bool saved = libhost::saveTabPicture(host, parser.value(tabPicture));
         host.stop();

@@ -1,0 +1,424 @@
+// The provider tab's tool bar: its build from the command-bar file, tool clicks and
+// drop-downs, the action table, the command states of the three grids and the grids'
+// pop-up menus.
+
+#include "ctlProvider.h"
+
+#include "ctlManufacturer.h"
+#include "ctlSubContractor.h"
+#include "ctlSupplier.h"
+#include "modProvider.h"
+
+#include "ModGeneral.h"
+#include "clsActions.h"
+#include "clsXmlWrapper.h"
+#include "modEnvironment.h"
+
+#include "Dispatch.h"
+#include "ICommandBars.h"
+#include "Logging.h"
+#include "Variant.h"
+#include "VbError.h"
+#include "grid/FlexGrid.h"
+#include "grid/FlexGridModel.h"
+
+#include <functional>
+
+namespace zylprov {
+
+namespace {
+
+// Runs the statements one by one; a statement failing with 40002 (a tool the bar lacks) is
+// passed over, any other error ends the run and reaches the caller.
+void tbSkip40002(std::initializer_list<std::function<void()>> statements) {
+    for (const auto& statement : statements) {
+        try {
+            statement();
+        } catch (...) {
+            if (zyl::currentError().number() != zyl::err::ToolNotFound) throw;
+            zyl::logSkippedStep(zyl::lcUi(), "ctlProvider:states", QStringLiteral("a tool the bar lacks"));
+        }
+    }
+}
+
+QString tbField(const QString& tag, int field) {
+    const QStringList fields = tag.split(QLatin1Char(';'));
+    return field < fields.size() ? fields[field] : QString();
+}
+
+}  // namespace
+
+// ---- The configuration node's readers ------------------------------------------------------
+
+QString ctlProvider::getBaseClass() const {
+    if (m_xmlSection.isNull()) return QString();
+    const zyl::XmlNode node = m_xmlSection.selectSingleNode(QStringLiteral("BASE_CLASS"));
+    if (node.isNull()) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The tab's configuration has no BASE_CLASS."));
+    return node.text();
+}
+
+QString ctlProvider::getCommandBarsFile() const {
+    if (m_xmlSection.isNull()) return QString();
+    const zyl::XmlNode node = m_xmlSection.selectSingleNode(QStringLiteral("COMMANDBARS_FILE"));
+    if (node.isNull())
+        zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The tab's configuration has no COMMANDBARS_FILE."));
+    return node.text();
+}
+
+QString ctlProvider::getToolBarName() const {
+    try {
+        if (m_xmlSection.isNull()) return QString();
+        const zyl::XmlNode node = m_xmlSection.selectSingleNode(QStringLiteral("COMMANDBAR_NAME"));
+        return node.isNull() ? m_xmlSection.baseName() : node.text();
+    } catch (...) {
+        ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("ctlProvider:getToolBarName"));
+        return QString();
+    }
+}
+
+// ---- Building ----------------------------------------------------------------------------
+
+void ctlProvider::BuildToolbar() {
+    try {
+        const QString strFile = modEnvironment::GetFolderPath(QStringLiteral("SETTINGS_DIR")) + getCommandBarsFile();
+        const QString strToolbarName = getToolBarName();
+        QObject* auth = zyl::toObject(zyl::GetProperty(m_host.data(), QStringLiteral("auth")));
+        const QString userType = zyl::vbText(zyl::GetProperty(m_host.data(), QStringLiteral("UserType")));
+        const QString strRemoveActions =
+            zyl::vbText(zyl::CallByName(auth, QStringLiteral("IAuthorization_getRemoveActionByUser"), {userType}));
+        const QString strValidCommands = getParamValue(QStringLiteral("VALID_COMMANDS"));
+        QObject* cb = Cbars();
+        zyl::SetProperty(cb, QStringLiteral("ZylAuth"), QVariant::fromValue(auth));
+        const QString project = zyl::vbText(zyl::GetProperty(m_host.data(), QStringLiteral("projectID")));
+        zyl::SetProperty(cb, QStringLiteral("NoneProject"), project.trimmed().isEmpty());
+        zyl::SetProperty(cb, QStringLiteral("DisableNoneProject"),
+                         zyl::CallByName(auth, QStringLiteral("IAuthorization_getActionsNoneProject"), {m_objectType}));
+        if (!m_toolBars) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The tab has no tool-bar control."));
+        zyl::CallByName(cb, QStringLiteral("BuildToolBar"),
+                        {strFile, QVariant::fromValue(m_toolBarsObject.get()), strToolbarName, strRemoveActions,
+                         zyl::vbMissing(), strValidCommands});
+        zyl::CallByName(cb, QStringLiteral("ToggleState"),
+                        {QStringLiteral("NEW_EMPTY"), QString(), QString(), m_objectType, QString(), QString(), QString()});
+        m_toolBars->toolBar(strToolbarName)->setVisible(true);
+        if (!m_objActions) getActionMapping(strFile);
+        setSupplierTools(m_supplierVisibility);
+        setSubcontractorTools(m_subcontractorVisibility);
+        if (m_barsWidget) {
+            m_barsWidget->adjustSize();
+            resizeEvent(nullptr);
+        }
+    } catch (...) {
+        ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("ctlAttachDoc:BuildToolbar"));
+    }
+}
+
+void ctlProvider::getActionMapping(const QString& strFile) {
+    m_objActions = std::make_unique<clsActions>();
+    m_objActions->setCallingClass(this);
+    clsXmlWrapper xml;
+    QString error;
+    xml.loadFile(strFile, error);
+    m_objActions->setActions(xml.getChildrenNodeValues(QStringLiteral("//ACTION_MAPPING")));
+}
+
+// ---- Clicks and actions ------------------------------------------------------------------
+
+void ctlProvider::onToolClick(QObject* tool) {
+    try {
+        const QString tag = zyl::vbText(zyl::GetProperty(tool, QStringLiteral("TagVariant")));
+        ButtonOperation(tbField(tag, 1));
+    } catch (...) {
+        ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("ctlProvider:SSActiveToolBars1_ToolClick"));
+    }
+}
+
+void ctlProvider::onToolDropDown(QObject* tool, int, int) {
+    try {
+        const QString tag = zyl::vbText(zyl::GetProperty(tool, QStringLiteral("TagVariant")));
+        const QString menu = tbField(tag, 3);
+        if (!menu.isEmpty()) popupMenu(menu);
+    } catch (...) {
+        zyl::logSkippedStep(zyl::lcUi(), "ctlProvider:SSActiveToolBars1_ToolDropDown", QStringLiteral("the menu"));
+    }
+}
+
+void ctlProvider::ButtonOperation(const QString& ButtonKey) {
+    if (m_objActions) m_objActions->ExecuteAction(ButtonKey);
+    updateCommandStates();
+}
+
+void ctlProvider::popupMenu(const QString& id) {
+    if (!m_toolBars) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The tab has no tool-bar control."));
+    m_toolBars->PopupMenu(id);
+}
+
+// ---- Command states ------------------------------------------------------------------------
+
+QString ctlProvider::getParamValue(const QString& key) const {
+    try {
+        if (!m_params.Exists(key)) return QString();
+        return zyl::vbText(m_params.item(key));
+    } catch (...) {
+        return QString();
+    }
+}
+
+void ctlProvider::setTool(const QString& id, bool enabled) {
+    if (!m_toolBars) zyl::vbRaise(zyl::err::ToolNotFound, id);
+    m_toolBars->allTools()->tool(id)->setEnabled(enabled);
+}
+
+bool ctlProvider::authorizeByProject(const QString& id) {
+    return zyl::CBool(zyl::CallByName(Cbars(), QStringLiteral("AuthorizeByProject"), {id}));
+}
+
+bool ctlProvider::authorize(const QString& action, const QString& object) {
+    QObject* auth = zyl::toObject(zyl::GetProperty(m_host.data(), QStringLiteral("auth")));
+    const QVariant userType = zyl::GetProperty(m_host.data(), QStringLiteral("UserType"));
+    return zyl::CBool(zyl::CallByName(auth, QStringLiteral("IAuthorization_Authorize"),
+                                      {userType, action, QString(), object, zyl::vbMissing(), zyl::vbMissing(),
+                                       zyl::vbMissing(), zyl::vbMissing(), zyl::vbMissing(),
+                                       getParamValue(QStringLiteral("SpaceMode"))}));
+}
+
+void ctlProvider::updateCommandStates() {
+    EnabledButtonManufacturerGrid(fgManufacturer()->model()->Row() > 0);
+    EnabledButtonSubContractorGrid(fgSubContractor()->model()->Row() > 0);
+    EnabledButtonSupplierGrid(fgSupplier()->model()->Row() > 0);
+}
+
+void ctlProvider::EnabledButtonManufacturerGrid(bool r) {
+    try {
+        const zyl::FlexGridModel* g = fgManufacturer()->model();
+        auto n = [g] { return qint32(g->SelectedRows()); };
+        tbSkip40002({
+            [&] { setTool("ID_Prop_Update_Manufacturer", authorizeByProject("ID_Prop_Update_Manufacturer") && r); },
+            [&] {
+                setTool("ID_Prop_Update_Manufacturer_Link",
+                        authorizeByProject("ID_Prop_Update_Manufacturer_Link") && n() == 1 && r);
+            },
+            [&] { setTool("ID_Prop_Select_Manufacturer", r); },
+            [&] { setTool("ID_Prop_Display_Manufacturer", n() == 1 && r); },
+            [&] { setTool("ID_Prop_Update_AVL", authorizeByProject("ID_Prop_Update_AVL") && n() == 1 && r); },
+            [&] { setTool("ID_Prop_Unlink_Manufacturer", authorizeByProject("ID_Prop_Unlink_Manufacturer") && n() >= 1 && r); },
+        });
+    } catch (...) {
+        ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("ctlProvider:EnabledButtonManufacturerGrid"));
+    }
+}
+
+// Redrawing is switched on again also when a statement fails (the original left the tool
+// bar without redrawing until the next successful run).
+void ctlProvider::EnabledButtonSubContractorGrid(bool r) {
+    const bool redraw = m_toolBars;
+    if (redraw) m_toolBars->setRedraw(false);
+    try {
+        const zyl::FlexGridModel* g = fgSubContractor()->model();
+        auto n = [g] { return qint32(g->SelectedRows()); };
+        tbSkip40002({
+            [&] {
+                setTool("ID_Prop_Update_Subcontractor_Link",
+                        authorizeByProject("ID_Prop_Update_Subcontractor_Link") && n() == 1 && r);
+            },
+            [&] { setTool("ID_Prop_Display_Subcontractor", n() == 1 && r); },
+            [&] {
+                setTool("ID_Prop_Unlink_Subcontractor", authorizeByProject("ID_Prop_Unlink_Subcontractor") && n() >= 1 && r);
+            },
+            [&] {
+                const bool p = authorizeByProject("ID_Prop_Update_Subcontractor");
+                setTool("ID_Prop_Update_Subcontractor", r && p && authorize("UPDATE_SUBCONTRACTOR", "SUBCONTRACTOR"));
+            },
+            [&] { zyl::CallByName(Cbars(), QStringLiteral("replaceDropDownButtonOperation")); },
+        });
+    } catch (...) {
+        if (redraw) m_toolBars->setRedraw(true);
+        ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("ctlProvider:EnabledButtonSubContractorGrid"));
+        return;
+    }
+    if (redraw) m_toolBars->setRedraw(true);
+}
+
+void ctlProvider::EnabledButtonSupplierGrid(bool r) {
+    const bool redraw = m_toolBars;
+    if (redraw) m_toolBars->setRedraw(false);
+    try {
+        const zyl::FlexGridModel* g = fgSupplier()->model();
+        auto n = [g] { return qint32(g->SelectedRows()); };
+        tbSkip40002({
+            [&] {
+                setTool("ID_Prop_Update_Supplier_Link", authorizeByProject("ID_Prop_Update_Supplier_Link") && n() == 1 && r);
+            },
+            [&] { setTool("ID_Prop_Unlink_Supplier", authorizeByProject("ID_Prop_Unlink_Supplier") && n() >= 1 && r); },
+            [&] { setTool("ID_Prop_Display_Supplier", n() == 1 && r); },
+            [&] {
+                const bool p = authorizeByProject("ID_Prop_Update_Supplier");
+                setTool("ID_Prop_Update_Supplier", r && p && authorize("UPDATE_SUPPLIER", "SUPPLIER"));
+            },
+            [&] { zyl::CallByName(Cbars(), QStringLiteral("replaceDropDownButtonOperation")); },
+        });
+    } catch (...) {
+        if (redraw) m_toolBars->setRedraw(true);
+        ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("ctlProvider:EnabledButtonSupplierGrid"));
+        return;
+    }
+    if (redraw) m_toolBars->setRedraw(true);
+}
+
+void ctlProvider::setSupplierTools(bool visible) {
+    if (!m_toolBars) return;
+    for (const char* id : {"ID_Prop_Find_Supplier", "ID_Prop_Display_Supplier", "ID_Prop_Print_Supplier",
+                           "ID_Prop_Update_Supplier", "ID_Prop_Update_Supplier_Link", "ID_Prop_Update_AVL",
+                           "ID_Prop_Unlink_Supplier"}) {
+        try {
+            IActiveTool* tool = m_toolBars->allTools()->tool(QString::fromLatin1(id));
+            tool->setVisible(visible);
+            tool->setEnabled(visible);
+        } catch (...) {
+            zyl::logSkippedStep(zyl::lcUi(), "ctlProvider:setSupplierTools", QString::fromLatin1(id));
+        }
+    }
+}
+
+void ctlProvider::setSubcontractorTools(bool visible) {
+    if (!m_toolBars) return;
+    const char* ids[] = {"ID_Prop_Print_Subcontractor",   "ID_Prop_Select_Subcontractor",
+                         "ID_Prop_Update_Subcontractor",  "ID_Prop_Find_Subcontractor",
+                         "ID_Prop_Refresh_Subcontractor", "ID_Prop_Display_Subcontractor",
+                         "ID_Prop_Update_Subcontractor_Link", "ID_Prop_Unlink_Subcontractor"};
+    for (bool enabledPass : {false, true}) {
+        for (const char* id : ids) {
+            try {
+                IActiveTool* tool = m_toolBars->allTools()->tool(QString::fromLatin1(id));
+                if (enabledPass) tool->setEnabled(visible);
+                else tool->setVisible(visible);
+            } catch (...) {
+                zyl::logSkippedStep(zyl::lcUi(), "ctlProvider:setSubcontractorTools", QString::fromLatin1(id));
+            }
+        }
+    }
+}
+
+// ---- Grid pop-up menus ----------------------------------------------------------------------
+
+QString ctlProvider::setSelectionState(const zyl::FlexGrid* grid) {
+    const qint32 n = grid->model()->SelectedRows();
+    if (n == 0) return QStringLiteral("NEW_EMPTY");
+    if (n == 1) return QStringLiteral("ROW_SELECTED");
+    return QStringLiteral("MRS");
+}
+
+// The header menu: the clicked column becomes the grid's current one, the removal entry
+// follows whether the column may be removed.
+void ctlProvider::headerMenu(zyl::FlexGrid* grid, const QString& removableObject, const QString& secondObject) {
+    zyl::FlexGridModel* g = grid->model();
+    g->setCol(g->MouseCol());
+    const QString key = g->ColKey(g->MouseCol());
+    bool removable = modProvider::IsRemovable(removableObject, key);
+    if (!removable) removable = modProvider::IsRemovable(secondObject, key);
+    setTool(QStringLiteral("ID_Prop_Remove_Column"), removable);
+    m_objCurGrid = grid;
+    popupMenu(QStringLiteral("ID_Prop_PopUp_Grid_Header_Right_Click"));
+}
+
+void ctlProvider::fgManufacturer_MouseUp(qint16 Button, qint16, double, double) {
+    zyl::FlexGrid* grid = fgManufacturer();
+    zyl::FlexGridModel* g = grid->model();
+    if (g->MouseRow() > 0) {
+        fgSubContractor()->model()->setRow(-1);
+        fgSupplier()->model()->setRow(-1);
+    }
+    if (g->SelectedRows() > 1) {
+        fgSubContractor()->model()->setRows(0);
+        fgSupplier()->model()->setRows(0);
+    }
+    if (Button == 2) {
+        if (g->MouseRow() == 0) {
+            headerMenu(grid, QStringLiteral("MANUFACTURERS"), QStringLiteral("ITEM"));
+            return;
+        }
+        if (g->MouseRow() > 0) popupMenu(QStringLiteral("ID_Prop_PopUp_Providers"));
+    }
+    QObject* cb = Cbars();
+    zyl::SetProperty(cb, QStringLiteral("ToolBar"), QVariant::fromValue(m_toolBarsObject.get()));
+    zyl::CallByName(cb, QStringLiteral("ToggleState"),
+                    {setSelectionState(grid), getParamValue(QStringLiteral("ITEM.STATUS")), QString(),
+                     QStringLiteral("MANUFACTURERS"), zyl::GetProperty(m_host.data(), QStringLiteral("UserType")),
+                     zyl::GetProperty(m_host.data(), QStringLiteral("UserName")), getParamValue(QStringLiteral("SpaceMode"))});
+    if (g->MouseRow() <= 0) g->setRow(g->MouseRow());
+    updateCommandStates();
+}
+
+void ctlProvider::fgSubContractor_MouseUp(qint16 Button, qint16, double, double) {
+    try {
+        zyl::FlexGrid* grid = fgSubContractor();
+        zyl::FlexGridModel* g = grid->model();
+        m_objCurGrid = grid;
+        tbSkip40002({[&] {
+            if (g->MouseRow() > 0) {
+                fgManufacturer()->model()->setRow(-1);
+                fgSupplier()->model()->setRow(-1);
+            }
+        }});
+        tbSkip40002({[&] {
+            if (g->SelectedRows() > 1) {
+                fgManufacturer()->model()->setRows(0);
+                fgSupplier()->model()->setRows(0);
+            }
+        }});
+        if (Button == 2) {
+            if (g->MouseRow() == 0) {
+                headerMenu(grid, QStringLiteral("SUB_CONTRACTOR"), QStringLiteral("ITEM"));
+                return;
+            }
+            if (g->MouseRow() > 0) {
+                tbSkip40002({[&] { setTool(QStringLiteral("ID_Prop_Select_Subcontractor"), true); }});
+                popupMenu(QStringLiteral("ID_Prop_PopUp_Subcontractors"));
+            }
+        }
+        QObject* cb = Cbars();
+        zyl::SetProperty(cb, QStringLiteral("ToolBar"), QVariant::fromValue(m_toolBarsObject.get()));
+        zyl::CallByName(cb, QStringLiteral("ToggleState"),
+                        {setSelectionState(grid), getParamValue(QStringLiteral("ITEM.STATUS")), QString(),
+                         QStringLiteral("MANUFACTURERS"), zyl::GetProperty(m_host.data(), QStringLiteral("UserType")),
+                         zyl::GetProperty(m_host.data(), QStringLiteral("UserName")),
+                         getParamValue(QStringLiteral("SpaceMode"))});
+        if (g->MouseRow() <= 0) g->setRow(g->MouseRow());
+        updateCommandStates();
+    } catch (...) {
+        ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("ctlProvider:fgSubContractor_MouseUp"));
+    }
+}
+
+void ctlProvider::fgSupplier_MouseUp(qint16 Button, qint16, double, double) {
+    try {
+        zyl::FlexGrid* grid = fgSupplier();
+        zyl::FlexGridModel* g = grid->model();
+        m_objCurGrid = grid;
+        if (g->MouseRow() > 0) {
+            if (m_subcontractorVisibility) fgSubContractor()->model()->setRow(-1);
+            fgManufacturer()->model()->setRow(-1);
+        }
+        if (g->SelectedRows() > 1) {
+            fgManufacturer()->model()->setRows(0);
+            if (m_subcontractorVisibility) fgSubContractor()->model()->setRows(0);
+        }
+        QObject* cb = Cbars();
+        zyl::SetProperty(cb, QStringLiteral("ToolBar"), QVariant::fromValue(m_toolBarsObject.get()));
+        zyl::CallByName(cb, QStringLiteral("ToggleState"),
+                        {setSelectionState(grid), getParamValue(m_parentType + QStringLiteral(".STATUS")), QString(),
+                         QStringLiteral("MANUFACTURERS"), zyl::GetProperty(m_host.data(), QStringLiteral("UserType")),
+                         zyl::GetProperty(m_host.data(), QStringLiteral("UserName")),
+                         getParamValue(QStringLiteral("SpaceMode"))});
+        if (Button == 2 && g->MouseRow() == 0) {
+            headerMenu(grid, QStringLiteral("SUPPLIER"), m_parentType);
+            return;
+        }
+        if (Button == 2 && g->MouseRow() > 0) popupMenu(QStringLiteral("ID_Prop_PopUp_Suppliers"));
+        updateCommandStates();
+        if (g->MouseRow() != 0) tbSkip40002({[&] { setTool(QStringLiteral("ID_Prop_Select_Supplier"), true); }});
+    } catch (...) {
+        ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("ctlProvider:fgSupplier_MouseUp"));
+    }
+}
+
+}  // namespace zylprov
