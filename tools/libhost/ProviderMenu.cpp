@@ -17,12 +17,15 @@
 #include "VbError.h"
 #include "xml/Xml.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <cstdio>
 #include <memory>
 
 namespace libhost {
@@ -98,6 +101,24 @@ private:
 };
 
 }  // namespace
+
+bool saveProviderPicture(zyltest::LibraryHost& host, const QString& prefix) {
+    try {
+        auto* window = new ProviderWindow;
+        window->show();
+        window->open(QStringLiteral("ITEM"), host.options().itemKey, host.options().revision);
+        QDeadlineTimer deadline(3000);
+        while (!deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        const QString path = prefix + QStringLiteral("-providers.png");
+        const bool saved = window->grab().save(path);
+        if (!saved) std::fprintf(stderr, "libhost: could not save %s\n", qPrintable(path));
+        window->close();
+        return saved;
+    } catch (...) {
+        std::fprintf(stderr, "libhost: %s\n", qPrintable(zyl::currentError().description()));
+        return false;
+    }
+}
 
 void addProviderMenu(zyltest::LibraryHost& host, QMenuBar* menuBar) {
     QMenu* menu = menuBar->addMenu(QStringLiteral("&Providers"));

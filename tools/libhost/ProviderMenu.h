@@ -4,6 +4,7 @@
 // (Host, Comm and Cbars by name), with the tab's configuration node of ProviderTab.xml.
 
 class QMenuBar;
+class QString;
 
 namespace zyltest {
 class LibraryHost;
@@ -12,5 +13,8 @@ class LibraryHost;
 namespace libhost {
 
 void addProviderMenu(zyltest::LibraryHost& host, QMenuBar* menuBar);
+
+// Opens the provider tab of the host's item, saves its picture as <prefix>-providers.png.
+bool saveProviderPicture(zyltest::LibraryHost& host, const QString& prefix);
 
 }  // namespace libhost

@@ -103,7 +103,11 @@ int main(int argc, char** argv) {
     const QCommandLineOption tabPicture(QStringLiteral("tab-picture"),
                                         QStringLiteral("Open the attached files of D-100 A in a tab, save its picture as a PNG file, then quit."),
                                         QStringLiteral("file-prefix"));
-    parser.addOptions({server, user, password, project, item, revision, screenshot, printPages, tabPicture});
+    const QCommandLineOption providerPicture(QStringLiteral("provider-picture"),
+                                             QStringLiteral("Open the provider tab of the item, save its picture as a PNG file, then quit."),
+                                             QStringLiteral("file-prefix"));
+    parser.addOptions({server, user, password, project, item, revision, screenshot, printPages, tabPicture,
+                       providerPicture});
     parser.process(app);
 
     zyltest::LibraryHost::Options options;
@@ -160,6 +164,11 @@ int main(int argc, char** argv) {
     libhost::addPrintMenu(host, window->menuBar());
     libhost::addTabMenu(host, window->menuBar());
     libhost::addProviderMenu(host, window->menuBar());
+    if (parser.isSet(providerPicture)) {
+        const bool saved = libhost::saveProviderPicture(host, parser.value(providerPicture));
+        host.stop();
+        return saved ? 0 : 1;
+    }
     if (parser.isSet(tabPicture)) {
         const bool saved = libhost::saveTabPicture(host, parser.value(tabPicture));
         host.stop();
