@@ -298,12 +298,12 @@ TEST_F(WorkspaceHostingTest, CancelOnTheSecondKeepsTheSecondAndThird) {
 TEST_F(WorkspaceHostingTest, ModifiedWorkspacesOfTheCpcTypesAreDroppedWithATraceEntry) {
     const QString trace = m_tree.folder("TEMP_DIR") + "zyltrace.log";
     zyltest::writeFile(trace, "");
-    WorkspaceTestControl* control = open(QStringLiteral("CPC_DOC_COLLECTION"));
+    const QPointer<WorkspaceTestControl> control = open(QStringLiteral("CPC_DOC_COLLECTION"));
     ASSERT_NE(control, nullptr);
     control->dirty = true;
     EXPECT_TRUE(m_manager->CloseAllWorkspaces());
     EXPECT_EQ(m_questions, 0);
-    EXPECT_FALSE(control && control->calls.contains("Save"));
+    EXPECT_TRUE(control.isNull()) << "the closed workspace's control is released";
     EXPECT_TRUE(zyltest::readFile(trace).contains("Dropped the unsaved changes of workspace 1 (CPC_DOC_COLLECTION)"));
 }
 
@@ -394,10 +394,11 @@ TEST_F(WorkspaceHostingTest, ALoadThatFailsClosesItsWindow) {
         WorkspaceTestControl::made().append(control.get());
         return std::static_pointer_cast<QObject>(control);
     });
-    WorkspaceTestControl* control = open();
+    const QPointer<WorkspaceTestControl> control = open();
+    ASSERT_FALSE(WorkspaceTestControl::made().isEmpty());
     QCoreApplication::processEvents();
     EXPECT_TRUE(keys().isEmpty());
-    EXPECT_TRUE(control == nullptr || !control->calls.contains("loadData"));
+    EXPECT_TRUE(control.isNull()) << "the closed workspace's control is released";
     EXPECT_TRUE(m_area->subWindowList().isEmpty());
     EXPECT_TRUE(m_main.isEnabled());
     WorkspaceTestControl::registerComponent();
