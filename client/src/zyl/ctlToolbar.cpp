@@ -6,6 +6,7 @@
 #include "Logging.h"
 #include "VbError.h"
 
+#include <QEvent>
 #include <QVBoxLayout>
 
 ctlToolbar::ctlToolbar(QWidget* parent) : QWidget(parent) {
@@ -41,3 +42,9 @@ ctlToolbar::~ctlToolbar() {
 QSize ctlToolbar::sizeHint() const { return m_bars ? m_bars->sizeHint() : QSize(0, 0); }
 
 void ctlToolbar::relayDropDown(QObject* tool, int x, int y) { emit ToolDropDown(tool, float(x), float(y)); }
+
+bool ctlToolbar::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::LayoutRequest) emit BarsResized();
+    return handled;
+}

@@ -27,10 +27,15 @@ public:
 
     QSize sizeHint() const override;
 
+protected:
+    bool event(QEvent* event) override;
+
 signals:
     void ToolClick(QObject* Tool);
     void ToolDropDown(QObject* Tool, float ScreenX, float ScreenY);
     void ComboCloseUp(QObject* Tool);
+    // The bars inside changed their size (bars or tools added or removed).
+    void BarsResized();
 
 private slots:
     void relayDropDown(QObject* tool, int x, int y);

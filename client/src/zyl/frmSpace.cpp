@@ -41,6 +41,8 @@ frmSpace::frmSpace(clsWorkspaceMgr* manager, QWidget* parent) : QMdiSubWindow(pa
         m_toolbars[index]->setGeometry(0, top, m_client->width(), m_toolbars[index]->sizeHint().height());
         m_toolbars[index]->setVisible(index == 0);
         connect(m_toolbars[index], &ctlToolbar::ToolClick, this, &frmSpace::forwardToolClick);
+        // Bars the control builds later move the control down to host 0's new bottom.
+        connect(m_toolbars[index], &ctlToolbar::BarsResized, this, &frmSpace::myResize, Qt::QueuedConnection);
         connect(m_toolbars[index], &ctlToolbar::ToolDropDown, this, &frmSpace::forwardToolDropDown);
         connect(m_toolbars[index], &ctlToolbar::ComboCloseUp, this,
                 [this, index](QObject* tool) { forwardComboCloseUp(index, tool); });

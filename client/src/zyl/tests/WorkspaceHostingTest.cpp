@@ -14,6 +14,7 @@
 #include "modGlobals.h"
 
 #include "ConnectionRecord.h"
+#include "ICommandBars.h"
 #include "clsSharedRes.h"
 #include "modCache.h"
 #include "zylauth.h"
@@ -194,6 +195,13 @@ TEST_F(WorkspaceHostingTest, TwoRequestsForOneFileOpenTwoWindowsWithKeysOneAndTw
     }
     EXPECT_EQ(secondWindow->wscontrol()->y(), secondWindow->ctlToolbar1(0)->height());
     EXPECT_EQ(secondWindow->wscontrol()->width(), secondWindow->widget()->width());
+    // A bar the control builds later moves it below the grown host.
+    auto* bars = qobject_cast<IActiveToolBars*>(secondWindow->ctlToolbar1(0)->SSActiveToolBars());
+    ASSERT_NE(bars, nullptr);
+    bars->addToolBar(QStringLiteral("Space"), false)->barTools()->addTool(QStringLiteral("ID_Open"))->setName("Open");
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    EXPECT_GT(secondWindow->ctlToolbar1(0)->height(), 0);
+    EXPECT_EQ(secondWindow->wscontrol()->y(), secondWindow->ctlToolbar1(0)->height());
     EXPECT_TRUE(boxes().isEmpty());
 }
 
