@@ -67,8 +67,17 @@ void clsWorkspaceMgr::traceDroppedWorkspace(const QString& KEY, const QString& s
                        kTraceComponent, kTraceModule, QStringLiteral("CloseWorkSpace"));
 }
 
+// A controller that lacks the member (438) skips the step, logged: the window list and the
+// application bar are commands of the controller that a controller may not offer, and their
+// absence must not turn every focus change into an error box. Other errors reach the caller.
 void clsWorkspaceMgr::callMainFrame(const char* member, const QVariantList& args) {
-    if (m_mainFrame) zyl::CallByName(m_mainFrame.data(), QString::fromLatin1(member), args);
+    if (!m_mainFrame) return;
+    try {
+        zyl::CallByName(m_mainFrame.data(), QString::fromLatin1(member), args);
+    } catch (const zyl::VbError& error) {
+        if (error.number() != zyl::err::MemberNotSupported) throw;
+        zyl::logSkippedStep(zyl::lcCore(), "clsWorkspaceMgr:MainFrame", QString::fromLatin1(member), error);
+    }
 }
 
 QMdiArea* clsWorkspaceMgr::mdiArea() const {

@@ -443,6 +443,17 @@ TEST_F(WorkspaceHostingTest, TheHostAndOtherCallersReachTheManagerByName) {
     zyl::CallByName(m_manager.get(), QStringLiteral("closeworkspace"), args);
     EXPECT_EQ(keys(), QStringList{"1"});
     EXPECT_EQ(zyl::GetProperty(m_manager.get(), QStringLiteral("spacecounter")).toInt(), 2);
+    // A controller without the window list and the application bar: focus, save and close
+    // go on without a box.
+    QObject bareController;
+    m_manager->setMainFrame(&bareController);
+    WorkspaceTestControl* third = open();
+    ASSERT_NE(third, nullptr);
+    third->raiseEvent("SAVE");
+    third->raiseEvent("CLOSE");
+    EXPECT_EQ(keys(), QStringList{"1"});
+    EXPECT_TRUE(boxes().isEmpty());
+    m_manager->setMainFrame(&m_mainFrame);
 }
 
 }  // namespace
