@@ -1,0 +1,228 @@
+#include "MainFrame.h"
+
+#include "clsAddinManager.h"
+#include "clsWorkspaceMgr.h"
+#include "modGlobals.h"
+
+#include "ICommandBars.h"
+
+#include "Collection.h"
+#include "Dispatch.h"
+#include "Logging.h"
+#include "Variant.h"
+#include "VbError.h"
+
+#include <functional>
+
+namespace {
+
+// One row of the command table: the tool's key and its setting in the columns of states 1,
+// 2, 3 and 6: '1' enabled, '0' disabled, '-' untouched. The rows set by their own steps
+// (authorization, the modifications' visibility) are not in the table.
+struct CommandRow {
+    const char* key;
+    char state[4];
+};
+
+const CommandRow kCommandRows[] = {
+    {"ID_mnuFile", {'1', '1', '1', '1'}},
+    {"ID_New_WorkSpace", {'0', '1', '1', '1'}},
+    {"ID_New_Multi_Object_WS", {'0', '1', '1', '1'}},
+    {"ID_New_Drp", {'0', '1', '1', '1'}},
+    {"ID_Open_WorkSpace", {'0', '1', '1', '1'}},
+    {"ID_Close_WorkSpace", {'0', '0', '1', '0'}},
+    {"ID_Close_All_WorkSpaces", {'0', '0', '1', '0'}},
+    {"ID_Save_WorkSpace", {'0', '0', '1', '0'}},
+    {"ID_Save_WorkSpace_As", {'0', '0', '1', '0'}},
+    {"ID_Save_All_WorkSpace", {'0', '0', '1', '0'}},
+    {"ID_Save_As_WorkSpace_Template", {'0', '0', '1', '0'}},
+    {"ID_Disconnect", {'0', '1', '1', '1'}},
+    {"ID_Connect", {'1', '0', '0', '0'}},
+    {"ID_Change_Project", {'0', '1', '1', '1'}},
+    {"ID_Exit", {'1', '1', '1', '1'}},
+    {"ID_mnuView", {'1', '1', '1', '1'}},
+    {"ID_Shortcut_Bar", {'0', '0', '0', '0'}},
+    {"ID_Status_Bar", {'0', '1', '1', '1'}},
+    {"ID_App_Toolbar", {'0', '1', '1', '1'}},
+    {"ID_mnuTools", {'1', '1', '1', '1'}},
+    {"ID_Query", {'0', '1', '1', '1'}},
+    {"ID_TextSearch", {'0', '1', '1', '1'}},
+    {"ID_TaskList", {'0', '1', '1', '1'}},
+    {"ID_Directory_Manager", {'0', '0', '0', '0'}},
+    {"ID_Preferences", {'1', '1', '1', '1'}},
+    {"ID_mnuWindow", {'1', '1', '1', '1'}},
+    {"ID_Tile_Ver", {'0', '0', '1', '0'}},
+    {"ID_Tile_Hor", {'0', '0', '1', '0'}},
+    {"ID_Cascade", {'0', '0', '1', '0'}},
+    {"ID_mnuHelp", {'1', '1', '1', '1'}},
+    {"ID_Help_Contents", {'1', '1', '1', '1'}},
+    {"ID_Help_On_Web", {'1', '1', '1', '1'}},
+    {"ID_Help_Technical_Support", {'1', '1', '1', '1'}},
+    {"ID_Help_About", {'1', '1', '1', '1'}},
+    {"ID_Help", {'1', '-', '1', '-'}},
+    {"ID_z", {'-', '1', '-', '1'}},
+};
+
+const QString kChangePassword = QStringLiteral("ID_Change_Pwd");
+const QString kUpdateContact = QStringLiteral("ID_Update_Contact_Info");
+
+// Runs one step of the command states; a failing step is skipped (logged) and the next runs.
+void commandStep(const QString& what, const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const zyl::VbError& error) {
+        zyl::logSkippedStep(zyl::lcCore(), "MainFrame:ToggleMainState", what, error);
+    }
+}
+
+IActiveTool* toolOf(QObject* toolBars, const QString& key) {
+    auto* control = qobject_cast<IActiveToolBars*>(toolBars);
+    if (!control) throw zyl::VbError(zyl::err::ObjectVariableNotSet, QStringLiteral("No tool-bar control"));
+    return control->allTools()->tool(key);
+}
+
+}  // namespace
+
+MainFrame::MainFrame(QObject* parent) : QObject(parent) {}
+
+MainFrame::~MainFrame() {
+    if (m_ownWorkspacesMgr && modGlobals::WorkspacesMgr() == m_ownWorkspacesMgr.get()) modGlobals::SetWorkspacesMgr(nullptr);
+    if (m_addinManager && modGlobals::AddinManager() == m_addinManager.get()) modGlobals::SetAddinManager(nullptr);
+}
+
+QObject* MainFrame::host() const {
+    QObject* manager = modGlobals::WorkspacesMgr();
+    if (!manager) throw zyl::VbError(zyl::err::ObjectVariableNotSet, QStringLiteral("No workspace manager"));
+    QObject* hostObject = zyl::toObject(zyl::GetProperty(manager, QStringLiteral("HostServices")));
+    if (!hostObject) throw zyl::VbError(zyl::err::ObjectVariableNotSet, QStringLiteral("No Host"));
+    return hostObject;
+}
+
+void MainFrame::ToggleMainState(const QVariant& myState) {
+    int state = 0;
+    try {
+        state = zyl::CInt(myState);
+    } catch (const zyl::VbError& error) {
+        zyl::logSkippedStep(zyl::lcCore(), "MainFrame:ToggleMainState", QStringLiteral("a state that is no number"), error);
+        return;
+    }
+    switch (state) {
+    case 1:
+        applyColumn(0);
+        // The recent-file entries are hidden while not connected.
+        commandStep(QStringLiteral("hiding the recent files"), [&] {
+            auto* control = qobject_cast<IActiveToolBars*>(m_toolBars.data());
+            if (!control) return;
+            IActiveTools* tools = control->allTools();
+            for (int position = 1; position <= tools->Count(); ++position) {
+                IActiveTool* tool = tools->tool(position);
+                if (tool->GroupName() == QLatin1String("RecentFilesGroup")) tool->setVisible(false);
+            }
+        });
+        commandStep(QStringLiteral("the add-in commands"), [&] {
+            if (m_addinManager) m_addinManager->RefreshCommands(false);
+        });
+        break;
+    case 2:
+        applyColumn(1);
+        enterConnected();
+        setShowModification();
+        setAuthorizedRows(passwordChangeFlag());
+        break;
+    case 3:
+        applyColumn(2);
+        setAuthorizedRows(passwordChangeFlag());
+        break;
+    case 4: {
+        // Without a workspace manager the count cannot be read: state 6.
+        int open = 0;
+        commandStep(QStringLiteral("counting the workspaces"), [&] {
+            if (QObject* manager = modGlobals::WorkspacesMgr())
+                open = zyl::CInt(zyl::CallByName(zyl::GetProperty(manager, QStringLiteral("WorkSpaces")), QStringLiteral("Count")));
+        });
+        ToggleMainState(open == 0 ? 6 : 3);
+        break;
+    }
+    case 6:
+        applyColumn(3);
+        setShowModification();
+        setAuthorizedRows(passwordChangeFlag());
+        break;
+    default:
+        break;
+    }
+}
+
+void MainFrame::applyColumn(int column) {
+    for (const CommandRow& row : kCommandRows) {
+        const char setting = row.state[column];
+        if (setting == '-') continue;
+        commandStep(QString::fromLatin1(row.key), [&] { toolOf(m_toolBars, QString::fromLatin1(row.key))->setEnabled(setting == '1'); });
+    }
+    if (column == 0) {
+        for (const QString& key : {kChangePassword, kUpdateContact})
+            commandStep(key, [&] { toolOf(m_toolBars, key)->setEnabled(false); });
+    }
+}
+
+void MainFrame::enterConnected() {
+    commandStep(QStringLiteral("the workspace manager"), [&] {
+        if (!modGlobals::WorkspacesMgr()) {
+            m_ownWorkspacesMgr = std::make_unique<clsWorkspaceMgr>();
+            modGlobals::SetWorkspacesMgr(m_ownWorkspacesMgr.get());
+        }
+    });
+    commandStep(QStringLiteral("the add-in manager"), [&] {
+        // The new manager replaces the previous one, which goes once nothing refers to it.
+        std::unique_ptr<clsAddinManager> previous = std::move(m_addinManager);
+        m_addinManager = std::make_unique<clsAddinManager>();
+        modGlobals::SetAddinManager(m_addinManager.get());
+        if (QObject* manager = modGlobals::WorkspacesMgr()) {
+            zyl::SetProperty(manager, QStringLiteral("MainFrame"), zyl::vbObject(this));
+            zyl::SetProperty(manager, QStringLiteral("AddinManager"), zyl::vbObject(m_addinManager.get()));
+        }
+        m_addinManager->Load();
+    });
+}
+
+void MainFrame::setShowModification() {
+    commandStep(QStringLiteral("ID_ShowModification"), [&] {
+        const bool shown = zyl::CBool(zyl::GetProperty(host(), QStringLiteral("ShowModifications")));
+        toolOf(m_toolBars, QStringLiteral("ID_ShowModification"))->setVisible(shown);
+    });
+}
+
+// The user's authorization for a command. A call that fails, or whose answer is no Boolean,
+// gives False (the command is disabled): the original kept the command's previous state,
+// which could leave a command enabled that the user may not use.
+bool MainFrame::authorized(const QString& key) {
+    try {
+        QObject* authorization = modGlobals::Authorization();
+        if (!authorization) return false;
+        QVariantList args{modGlobals::Session().userType, key, QString()};
+        const QVariant answer = zyl::CallByName(authorization, QStringLiteral("IAuthorization_Authorize"), args);
+        return zyl::CBool(answer);
+    } catch (const zyl::VbError& error) {
+        zyl::logSkippedStep(zyl::lcCore(), "MainFrame:ToggleMainState", QStringLiteral("the authorization of ") + key, error);
+        return false;
+    }
+}
+
+bool MainFrame::passwordChangeFlag() {
+    bool flag = false;
+    commandStep(QStringLiteral("ADMIN_PASSWORD_MODE"), [&] {
+        QObject* definitions = zyl::toObject(zyl::GetProperty(host(), QStringLiteral("objOBJ_def")));
+        const QString mode = zyl::vbText(
+            zyl::CallByName(definitions, QStringLiteral("getPrefValueByName"), {QStringLiteral("ADMIN_PASSWORD_MODE")}));
+        flag = mode.toUpper() != QLatin1String("YES");
+    });
+    return flag;
+}
+
+void MainFrame::setAuthorizedRows(bool passwordChangeAllowed) {
+    commandStep(kChangePassword, [&] {
+        IActiveTool* tool = toolOf(m_toolBars, kChangePassword);
+        tool->setEnabled(authorized(kChangePassword) && passwordChangeAllowed);
+    });
+    commandStep(kUpdateContact, [&] { toolOf(m_toolBars, kUpdateContact)->setEnabled(authorized(kUpdateContact)); });
+}

@@ -1,0 +1,85 @@
+#pragma once
+// A small workspace control for the hosting tests, registered as "zyltest.WorkspaceControl":
+// it answers the members a workspace control offers its window and the workspace manager,
+// records the calls made on it, keeps a dirty flag, has a Save that a test can make cancel
+// or fail, and raises its event on demand.
+
+#include <QObject>
+#include <QPixmap>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QWidget>
+
+class WorkspaceTestControl : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QString KEY READ KEY WRITE setKEY)
+    Q_PROPERTY(QObject* Host READ Host WRITE setHost)
+    Q_PROPERTY(QString SpaceType READ SpaceType WRITE setSpaceType)
+    Q_PROPERTY(QPixmap SpaceIcon READ SpaceIcon)
+    Q_PROPERTY(QString SpaceCaption READ SpaceCaption)
+    Q_PROPERTY(bool IsDirty READ IsDirty)
+    Q_PROPERTY(QString FileFullPath READ FileFullPath)
+    Q_PROPERTY(QObject* myParent READ myParent)
+    Q_PROPERTY(bool IsBusy MEMBER busy)
+    Q_PROPERTY(QVariant SSActiveToolBars1 READ SSActiveToolBars1 WRITE setSSActiveToolBars1)
+public:
+    static constexpr const char* progId = "zyltest.WorkspaceControl";
+    static void registerComponent();
+    // The controls made so far in this test (cleared by the fixture).
+    static QList<QPointer<WorkspaceTestControl>>& made();
+
+    explicit WorkspaceTestControl(QWidget* parent = nullptr);
+
+    Q_INVOKABLE bool Load(const QString& xmlWorkspaceInfo);
+    Q_INVOKABLE bool loadData();
+    Q_INVOKABLE QString fullSpaceCaption();
+    Q_INVOKABLE void Save();
+    Q_INVOKABLE void SaveAs() { calls << "SaveAs"; }
+    Q_INVOKABLE void SaveAsTemplate() { calls << "SaveAsTemplate"; }
+    Q_INVOKABLE void CloseWorkspace() { raiseEvent("CLOSE"); }
+    Q_INVOKABLE void RestoreWindow() {}
+    Q_INVOKABLE void CleanUp() { calls << "CleanUp"; }
+    Q_INVOKABLE void SSActiveToolBars1_ToolClick(QObject* Tool);
+    Q_INVOKABLE void SSActiveToolBars1_ToolDropDown(QObject* Tool, float ScreenX, float ScreenY);
+    Q_INVOKABLE void SSActiveToolBars1_ComboCloseUp(qint16 index, QObject* Tool);
+
+    QString KEY() const { return key; }
+    void setKEY(const QString& value) { key = value; calls << "KEY=" + value; }
+    QObject* Host() const { return host; }
+    void setHost(QObject* value) { host = value; calls << "Host"; }
+    QString SpaceType() const { return spaceType; }
+    void setSpaceType(const QString& value) { spaceType = value; calls << "SpaceType=" + value; }
+    QPixmap SpaceIcon() const;
+    QString SpaceCaption() const { return caption; }
+    bool IsDirty() const;
+    QString FileFullPath() const { return fileFullPath; }
+    QObject* myParent() const;
+    QVariant SSActiveToolBars1() const { return hosts; }
+    void setSSActiveToolBars1(const QVariant& value) { hosts = value; calls << "SSActiveToolBars1"; }
+
+    // Raises WorkspaceEvent with the usual text for this control's KEY and the action.
+    void raiseEvent(const QString& action);
+
+    // Behaviour, set by a test.
+    bool loadResult = true;
+    bool loadDataResult = true;
+    bool dirty = false;
+    bool saveCancels = false;  // Save leaves the workspace dirty (the user cancelled)
+    bool saveFails = false;    // Save raises an error
+    bool dirtyFails = false;   // IsDirty raises an error
+    bool busy = false;
+    QString caption = QStringLiteral("Plan");
+    QString fileFullPath = QStringLiteral("plan.zylitm");
+
+    QString key, spaceType;
+    QPointer<QObject> host;
+    QVariant hosts;
+    QStringList calls;
+
+signals:
+    void WorkspaceEvent(const QString& strXml);
+    // The same event under a name in other letter case, as another control might raise it.
+    void workspaceevent(const QString& strXml);
+};
