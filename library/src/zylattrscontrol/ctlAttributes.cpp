@@ -44,6 +44,7 @@ QString modeCreate() { return QStringLiteral("UI_ENABLED_CREATE"); }
 ctlAttributes::ctlAttributes(QWidget* parent) : QWidget(parent) {
     m_fg = new zyl::FlexGrid(this);
     m_fg->setObjectName(QStringLiteral("fg"));
+    m_fg->viewport()->setMouseTracking(true);  // the tool tip follows the pointer without a button
     m_lblObjDefType = new QLabel(QStringLiteral("Object Type:"), this);
     m_lblObjDefType->setObjectName(QStringLiteral("lblObjDefType"));
     m_lblObjDefType->hide();
@@ -62,6 +63,7 @@ ctlAttributes::ctlAttributes(QWidget* parent) : QWidget(parent) {
     m_txtMsg->setReadOnly(true);
     m_txtMsg->setAlignment(Qt::AlignCenter);
     m_txtMsg->hide();
+    connectGridEvents();
 }
 
 ctlAttributes::~ctlAttributes() {
@@ -79,6 +81,12 @@ QObject* ctlAttributes::containerMember(const char* member) {
     if (!container) return nullptr;
     try {
         return zyl::toObject(zyl::GetProperty(container, QString::fromLatin1(member)));
+    } catch (const zyl::VbError& error) {
+        // A container without the member (438) simply offers none.
+        if (error.number() != 438)
+            zyl::logSkippedStep(lcAttrs(), "ctlAttributes:container", QStringLiteral("the container's ") +
+                                                                            QString::fromLatin1(member));
+        return nullptr;
     } catch (...) {
         zyl::logSkippedStep(lcAttrs(), "ctlAttributes:container", QStringLiteral("the container's ") +
                                                                         QString::fromLatin1(member));

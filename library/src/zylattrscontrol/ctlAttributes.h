@@ -34,6 +34,7 @@ class clsLogicAction;
 
 namespace zyl {
 class FlexGrid;
+class FlexGridModel;
 }
 
 class ctlAttributes : public QWidget {
@@ -67,6 +68,8 @@ class ctlAttributes : public QWidget {
     Q_PROPERTY(bool SupportGrouping READ SupportGrouping WRITE setSupportGrouping)
     Q_PROPERTY(bool SupportRequests READ SupportRequests WRITE setSupportRequests)
     Q_PROPERTY(bool ShowDefTypeList READ ShowDefTypeList WRITE setShowDefTypeList)
+    Q_PROPERTY(QString TemplateValues READ TemplateValues WRITE setTemplateValues)
+    Q_PROPERTY(QString DefaultData READ DefaultData)
 public:
     enum ObjectStates { Create = 1, Update = 2, Display = 3, MultiUpd = 4 };
     Q_ENUM(ObjectStates)
@@ -167,6 +170,20 @@ public:
     bool ShowDefTypeList() const { return m_showDefTypeList; }
     void setShowDefTypeList(bool value) { m_showDefTypeList = value; }
 
+    // ---- Editing and validation ----
+    // The grid's validate notification: the row is marked changed when the editor's text
+    // differs from the cell's; the edit is never refused here.
+    Q_INVOKABLE void fg_ValidateEdit(int Row, int col, bool& Cancel);
+    // The numeric check of every row in order; the first illegal row shows its message.
+    Q_INVOKABLE bool ValidateFields();
+    // True when every shown mandatory row has a value; else strFields lists the missing.
+    Q_INVOKABLE bool CheckMandatory(QString& strFields);
+    QString TemplateValues() const { return m_templateValues; }
+    // Stored, then written into the rows of the attributes it names.
+    void setTemplateValues(const QString& value);
+    // The rows' current values as "<ATTRS><ATTR ATTR_NAME=.. DEFAULT_VALUE=.. />...</ATTRS>".
+    QString DefaultData();
+
     // The default values of the template (the preferred one for "") into the rows.
     Q_INVOKABLE void setValuesFromArray(const QString& strObjectType, const QString& strTemplateID);
     // The open-file dialog through the dialogs service; "" when cancelled.
@@ -191,6 +208,18 @@ public:
     // of its tag) runs through the action table, or becomes ExecuteEvent.
     Q_INVOKABLE void ToolClick(QObject* tool);
     void SetToolbarState(const QString& strStateName);
+    // The grid's notifications, as the grid raises them (public for the tests' real events
+    // to be checked against; the grid calls them through its signals).
+    bool CheckLegalFieldType(zyl::FlexGridModel& grid, int row);
+    void markRowUpdated(int row, int col);
+    void fg_BeforeSelChange(int newRowSel, int newColSel);
+    void fg_BeforeRowColChange(int oldRow, bool* cancel);
+    void fg_AfterEdit(int Row, int Col);
+    void fg_KeyDown(int keyCode, int shift);
+    void fg_MouseMove();
+    void fg_AfterCollapse(int Row, int State);
+    void fg_CellButtonClick(int Row, int Col);
+    void fg_ComboDropDown(int Row, int Col);
 
 signals:
     void ExecuteEvent(const QString& xml);
@@ -200,6 +229,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void connectGridEvents();
     void BuildToolbar();
     QString getToolBarName();
     void fillTemplateList();
@@ -252,6 +282,7 @@ private:
     QString m_cacheFilePrefix;
     QString m_pageKey;
     QString m_defaultId;
+    QString m_templateValues;
     int m_lastPreparedRow = 0;
     bool m_initialised = false;
     bool m_parentTypeChanged = false;
