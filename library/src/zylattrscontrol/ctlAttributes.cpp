@@ -367,11 +367,14 @@ void ctlAttributes::Refresh() {
     m_parentTypeChanged = false;
 }
 
+// The emptied grid has no columns left, so it counts as not built: the next Refresh builds it
+// again even for the same type (showing an object in a grid without columns failed).
 void ctlAttributes::Clear() {
     zyl::FlexGridModel* model = m_fg->model();
     model->Clear();
     model->setRows(0);
     model->setCols(0);
+    m_gridLoaded = false;
 }
 
 void ctlAttributes::ClearBuffer() {
@@ -593,26 +596,6 @@ QVariant ctlAttributes::GetValuesFromBuffer(const QString& strBufferKey) {
 
 QObject* ctlAttributes::Grid() const { return m_fg; }
 QObject* ctlAttributes::AttributesGrid() const { return m_grid.get(); }
-
-// ---- Grid data and display -----------------------------------------------------------------
-
-QVariant ctlAttributes::arrGridData() {
-    if (!m_grid) return QVariant();
-    if (m_objectState == MultiUpd) return m_grid->GetUpdatedGridDataInArray(*m_fg->model());
-    return m_grid->GetGridDataInArray(*m_fg->model());
-}
-
-void ctlAttributes::setarrGridData(const QVariant& value) {
-    if (!m_grid) return;
-    m_grid->SetGridDataFromArray(*m_fg->model(), value);
-    if (!m_arrOrigGridData.isValid()) m_arrOrigGridData = value;
-}
-
-bool ctlAttributes::DisplayObject() {
-    if (!m_logic) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The control is not initialised"));
-    m_logic->DisplayObject();
-    return false;
-}
 
 // ---- Layout and the open-file dialog -------------------------------------------------------
 

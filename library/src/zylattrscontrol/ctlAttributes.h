@@ -40,7 +40,7 @@ class FlexGridModel;
 class ctlAttributes : public QWidget {
     Q_OBJECT
     // Internal actions a command-bar file may name in its action table.
-    Q_CLASSINFO("zylActions", "Refresh")
+    Q_CLASSINFO("zylActions", "Refresh;UpdateAttributes")
     Q_PROPERTY(QString ParentType READ ParentType WRITE setParentType)
     Q_PROPERTY(QVariant ParentValues READ ParentValues WRITE setParentValues)
     Q_PROPERTY(QVariant ParentKeys READ ParentKeys WRITE setParentKeys)
@@ -115,6 +115,12 @@ public:
     // The server's values of ObjectType/ObjectKeys/ObjectValues into the grid. Answers False;
     // the outcome is LastActionResponse.
     Q_INVOKABLE bool DisplayObject();
+    // After the mandatory check (0x800403E8 with the missing fields, nothing sent), the create
+    // or update request of the shown object. Answer False; the outcome is LastActionResponse.
+    Q_INVOKABLE bool CreateObject();
+    Q_INVOKABLE bool UpdateObject();
+    // Asks the host to save: ExecuteEvent "<XML><METHOD>UpdateObject</METHOD></XML>".
+    Q_INVOKABLE bool UpdateAttributes();
     Q_INVOKABLE QVariant GetParamValue(const QString& strKey);
     Q_INVOKABLE void AddToBuffer(const QString& strKey, const QVariant& varValues);
     Q_INVOKABLE QVariant GetValuesFromBuffer(const QString& strBufferKey);
@@ -230,6 +236,7 @@ protected:
 
 private:
     void connectGridEvents();
+    void checkMandatoryOrRaise();
     void BuildToolbar();
     QString getToolBarName();
     void fillTemplateList();
