@@ -176,6 +176,15 @@ public:
     bool ShowDefTypeList() const { return m_showDefTypeList; }
     void setShowDefTypeList(bool value) { m_showDefTypeList = value; }
 
+    // ---- Wizard page ----
+    // The buffer (held, not copied), Init, state Create, then the page of the section's
+    // "OBJECT_TYPE" started from the buffer's values ("DROPPED_OBJECT_VALUES" for "FILE").
+    Q_INVOKABLE void wizardPageInit(zyl::Collection& Buffer, const QVariant& Xmlsection = QVariant());
+    Q_INVOKABLE void wizardPageRefresh() {}
+    // Valid and complete values: the page's step into "STEPS_DATA" and True. Otherwise the
+    // message and False, the buffer as it was.
+    Q_INVOKABLE bool wizardPageReady();
+
     // ---- Editing and validation ----
     // The grid's validate notification: the row is marked changed when the editor's text
     // differs from the cell's; the edit is never refused here.
@@ -210,9 +219,6 @@ public:
     bool gridLoaded() const { return m_gridLoaded; }
     // Raises ExecuteEvent "<XML><METHOD>" + method + "</METHOD>" + body + "</XML>".
     void RaiseExecuteEvent(const QString& strMethod, const QString& strBody = QString());
-    // The tool bar's click: the second ";" field of the tool's identifier (else the action
-    // of its tag) runs through the action table, or becomes ExecuteEvent.
-    Q_INVOKABLE void ToolClick(QObject* tool);
     void SetToolbarState(const QString& strStateName);
     // The grid's notifications, as the grid raises them (public for the tests' real events
     // to be checked against; the grid calls them through its signals).
@@ -227,6 +233,11 @@ public:
     void fg_CellButtonClick(int Row, int Col);
     void fg_ComboDropDown(int Row, int Col);
 
+public slots:
+    // The tool bar's click: the second ";" field of the tool's identifier (else the action
+    // of its tag) runs through the action table, or becomes ExecuteEvent.
+    void ToolClick(QObject* tool);
+
 signals:
     void ExecuteEvent(const QString& xml);
     void CommandAction(const QString& ActionName, const QString& AttrName);
@@ -237,6 +248,9 @@ protected:
 private:
     void connectGridEvents();
     void checkMandatoryOrRaise();
+    void readPageKey(const zyl::XmlNode& section);
+    void setStepData();
+    QString stepData();
     void BuildToolbar();
     QString getToolBarName();
     void fillTemplateList();

@@ -21,7 +21,9 @@
 #include "xml/Xml.h"
 
 #include <QComboBox>
+#include <QAction>
 #include <QLineEdit>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +57,14 @@ QVariant acTabNode(const QString& inner) {
 
 QVariant acAttributesNode() {
     return acTabNode(QStringLiteral("<COMMANDBARS_FILE>mnuAttributes.xml</COMMANDBARS_FILE>"));
+}
+
+// The tool-bar button of the tool with that caption, as the user clicks it.
+QToolButton* acButton(QWidget* bars, const QString& caption) {
+    if (!bars) return nullptr;
+    for (QToolButton* button : bars->findChildren<QToolButton*>())
+        if (button->defaultAction() && button->defaultAction()->text() == caption) return button;
+    return nullptr;
 }
 
 int acSelkoQueries(const RecordingAttrsComm& comm) { return int(comm.methods().count(QStringLiteral("SelkoQuery"))); }
@@ -261,12 +271,15 @@ TEST_F(AttributesControlTest, AToolWhoseActionTheTableDoesNotRunBecomesTheExecut
     showObject(QStringLiteral("ITEM"), kAcItemKeys, {QStringLiteral("P-1000"), QStringLiteral("B")});
     QStringList events;
     QObject::connect(m_control, &ctlAttributes::ExecuteEvent, [&events](const QString& xml) { events << xml; });
-    IActiveTools* tools = toolBars()->allTools();
-    m_control->ToolClick(tools->tool(QStringLiteral("ID_Attr_Update"))->toolObject());
+    QToolButton* update = acButton(m_control->toolBarWidget(), QStringLiteral("Update attributes"));
+    ASSERT_NE(update, nullptr);
+    update->click();
     EXPECT_EQ(events, QStringList{"<XML><METHOD>Update</METHOD></XML>"});
     // "Refresh" is the control's own action: it runs and raises nothing.
     const int before = acSelkoQueries(m_comm);
-    m_control->ToolClick(tools->tool(QStringLiteral("ID_Attr_Refresh"))->toolObject());
+    QToolButton* refresh = acButton(m_control->toolBarWidget(), QStringLiteral("Refresh"));
+    ASSERT_NE(refresh, nullptr);
+    refresh->click();
     EXPECT_EQ(events.size(), 1);
     EXPECT_EQ(acSelkoQueries(m_comm), before + 1);
 }
