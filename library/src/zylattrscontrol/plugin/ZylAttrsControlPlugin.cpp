@@ -1,5 +1,7 @@
-// The attributes control library as a plugin of the component registry. The library's
-// engines are reached through the control, which registers its identifier here.
+// The attributes control library as a plugin of the component registry:
+// "zylAttrsControl.ctlAttributes".
+
+#include "ctlAttributes.h"
 
 #include "ModGeneral.h"
 
@@ -17,9 +19,10 @@ public:
     // The library's title in its critical-error boxes, set when the library is loaded.
     ZylAttrsControlPlugin() { ModGeneral::SetAppTitle(QStringLiteral(ZYL_LIBRARY_TITLE)); }
 
-    QStringList progIds() const override { return {}; }
+    QStringList progIds() const override { return {QStringLiteral("zylAttrsControl.ctlAttributes")}; }
     std::shared_ptr<QObject> create(const QString& progId) override {
-        Q_UNUSED(progId);
+        if (progId.compare(QLatin1String("zylAttrsControl.ctlAttributes"), Qt::CaseInsensitive) == 0)
+            return std::make_shared<ctlAttributes>();
         return nullptr;
     }
 };

@@ -1,0 +1,188 @@
+#include "IclsAttributes.h"
+
+#include "zylAttrs.h"
+
+#include "ModGeneral.h"
+
+#include "Automation.h"
+#include "Dispatch.h"
+#include "Variant.h"
+#include "VbError.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QWidget>
+
+namespace zylattrs {
+
+namespace {
+
+constexpr int kCreate = 1;
+constexpr int kUpdate = 2;
+constexpr int kDisplay = 3;
+constexpr int kMultiUpdate = 4;
+
+QString defaultFlag(int mode) {
+    switch (mode) {
+    case kCreate: return QStringLiteral("UI_ENABLED_CREATE");
+    case kMultiUpdate: return QStringLiteral("UI_ENABLED_MULTI");
+    default: return QStringLiteral("UI_ENABLED_UPDATE");
+    }
+}
+
+bool isGiven(const QVariant& v) { return v.isValid() && !zyl::IsMissing(v); }
+
+}  // namespace
+
+IclsAttributes::IclsAttributes(QObject* parent) : QObject(parent) {}
+
+IclsAttributes::~IclsAttributes() {
+    if (m_control) {
+        try {
+            zyl::CallByName(m_control.get(), QStringLiteral("CloseMe"));
+        } catch (...) {
+            ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("IclsAttributes:Class_Terminate"));
+        }
+    }
+}
+
+bool IclsAttributes::ShowByObject(const QVariant& strObjectType, const QVariant& intMode, const QVariant& strFlag,
+                                  const QVariant& arrKeys, const QVariant& arrValues, const QVariant&, const QVariant&,
+                                  const QVariant&, const QVariant&, const QVariant&, const QVariant&,
+                                  const QVariant& Comm, const QVariant& Host) {
+    try {
+        const int mode = zyl::CInt(intMode);
+        const QString flag = isGiven(strFlag) ? zyl::vbText(strFlag) : defaultFlag(mode);
+        return show(zyl::vbText(strObjectType), mode, flag, arrKeys, arrValues, Comm, Host);
+    } catch (...) {
+        ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("IclsAttributes.ShowByObject"));
+        return false;
+    }
+}
+
+bool IclsAttributes::ShowByData(const QVariant& strObjectType, const QVariant& intMode, const QVariant& strFlag,
+                                const QVariant&, const QVariant&, const QVariant&, const QVariant& Comm,
+                                const QVariant& Host) {
+    try {
+        const int mode = isGiven(intMode) ? zyl::CInt(intMode) : kMultiUpdate;
+        const QString flag = isGiven(strFlag) ? zyl::vbText(strFlag) : defaultFlag(kMultiUpdate);
+        return show(zyl::vbText(strObjectType), mode, flag, QVariant(), QVariant(), Comm, Host);
+    } catch (...) {
+        ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("IclsAttributes.ShowByData"));
+        return false;
+    }
+}
+
+bool IclsAttributes::show(const QString& type, int mode, const QString& flag, const QVariant& keys,
+                          const QVariant& values, const QVariant& comm, const QVariant& host) {
+    m_gridData = QVariant();
+    m_methodBuffer = zyl::Collection();
+    if (m_control) zyl::CallByName(m_control.get(), QStringLiteral("CloseMe"));
+    m_control = zyl::CreateObject(QStringLiteral("zylAttrsControl.ctlAttributes"));
+    auto* controlWidget = qobject_cast<QWidget*>(m_control.get());
+    if (!controlWidget) zyl::vbRaise(zyl::err::TypeMismatch, QStringLiteral("The attributes control is no window"));
+    QObject* control = m_control.get();
+
+    QDialog window;
+    m_window = &window;
+    window.setObjectName(QStringLiteral("frmAttributes"));
+    window.resize(520, 560);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(controlWidget, 1);
+    // The control belongs to this object (objData), never to the window: it leaves the window
+    // before the window goes, on every way out of here.
+    struct Unparent {
+        QWidget* widget;
+        IclsAttributes* self;
+        ~Unparent() {
+            widget->setParent(nullptr);
+            self->m_window = nullptr;
+        }
+    } unparent{controlWidget, this};
+    auto* buttons = new QDialogButtonBox(&window);
+    layout->addWidget(buttons);
+    QPushButton* ok = nullptr;
+    if (mode != kDisplay) {
+        ok = buttons->addButton(QDialogButtonBox::Ok);
+        ok->setObjectName(QStringLiteral("cmdOK"));
+    }
+    QPushButton* cancel = buttons->addButton(mode == kDisplay ? QDialogButtonBox::Close : QDialogButtonBox::Cancel);
+    cancel->setObjectName(QStringLiteral("cmdCancel"));
+
+    // The caller's host and buffer before the control starts; its communication after Init,
+    // which takes the container's or a new one.
+    if (QObject* h = zyl::toObject(host)) zyl::SetProperty(control, QStringLiteral("Host"), zyl::vbObject(h));
+    if (m_hasBuffer) zyl::SetProperty(control, QStringLiteral("Buffer"), QVariant::fromValue(m_buffer));
+    zyl::CallByName(control, QStringLiteral("Init"));
+    if (QObject* c = zyl::toObject(comm)) zyl::SetProperty(control, QStringLiteral("Comm"), zyl::vbObject(c));
+    if (m_hasBuffer) zyl::SetProperty(control, QStringLiteral("Buffer"), QVariant::fromValue(m_buffer));
+    const bool loaded = zyl::CBool(zyl::CallByName(
+        control, QStringLiteral("Load"), QVariantList{type, mode, keys, values, flag, true, true, false}));
+    if (!loaded) return false;
+    if (mode == kUpdate || mode == kDisplay) zyl::CallByName(control, QStringLiteral("DisplayObject"));
+    window.setWindowTitle(m_caption.isEmpty()
+                              ? zyl::vbText(zyl::CallByName(zyl::GetProperty(control, QStringLiteral("Resource")),
+                                                            QStringLiteral("strResString"),
+                                                            QVariantList{QStringLiteral("LBL_") + type}))
+                              : m_caption);
+
+    bool result = false;
+    if (ok) {
+        QObject::connect(ok, &QPushButton::clicked, &window, [this, mode, &window, &result] {
+            try {
+                const int outcome = save(mode);
+                result = outcome > 0;
+                if (outcome != 0) window.accept();  // a refused save keeps the window and the edits
+            } catch (...) {
+                // A refusal before sending (missing mandatory values) is shown; the edits stay.
+                ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("IclsAttributes:cmdOK_Click"));
+            }
+        });
+    }
+    QObject::connect(cancel, &QPushButton::clicked, &window, &QDialog::reject);
+    const int answer = window.exec();
+    if (mode == kDisplay) return answer == QDialog::Rejected || answer == QDialog::Accepted;
+    return answer == QDialog::Accepted && result;
+}
+
+// OK of the window: 1 saved (close with success), -1 nothing to save (close), 0 refused by
+// the server (stay open; the control has shown the messages).
+int IclsAttributes::save(int mode) {
+    QObject* control = m_control.get();
+    auto accepted = [control] {
+        QObject* response = zyl::toObject(zyl::GetProperty(control, QStringLiteral("LastActionResponse")));
+        if (!response) return false;
+        const QString code = zyl::vbText(zyl::GetProperty(response, QStringLiteral("ResultCode"))).toUpper();
+        return code == QLatin1String("OK") || code == QLatin1String("WARNING");
+    };
+    switch (mode) {
+    case kCreate:
+        zyl::CallByName(control, QStringLiteral("CreateObject"));
+        return accepted() ? 1 : 0;
+    case kUpdate: {
+        const QVariant before = zyl::GetProperty(control, QStringLiteral("LastActionResponse"));
+        zyl::CallByName(control, QStringLiteral("UpdateObject"));
+        if (!zyl::CBool(zyl::GetProperty(control, QStringLiteral("isUpdated")))) return -1;  // nothing changed
+        const QVariant after = zyl::GetProperty(control, QStringLiteral("LastActionResponse"));
+        if (zyl::toObject(before) == zyl::toObject(after)) return 0;
+        return accepted() ? 1 : 0;
+    }
+    default: {
+        m_gridData = zyl::GetProperty(control, QStringLiteral("arrGridData"));
+        const zyl::Collection buffer = zyl::GetProperty(control, QStringLiteral("Buffer")).value<zyl::Collection>();
+        m_methodBuffer = zyl::Collection();
+        if (buffer.Exists(QStringLiteral("STEPS_METHOD")))
+            m_methodBuffer.Add(buffer.item(QStringLiteral("STEPS_METHOD")), QStringLiteral("STEPS_METHOD"));
+        return 1;
+    }
+    }
+}
+
+}  // namespace zylattrs
+
+void registerZylAttrsComponent() {
+    zyl::registerComponent(QStringLiteral("zylAttrs.IclsAttributes"),
+                           [] { return std::make_shared<zylattrs::IclsAttributes>(); });
+}

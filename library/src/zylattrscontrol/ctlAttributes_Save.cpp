@@ -1,0 +1,100 @@
+// ctlAttributes: the save path (mandatory check, create, update, display) and the grid data
+// exchanged with the logic action and the wizard page.
+
+#include "ctlAttributes.h"
+
+#include "clsAttributes.h"
+#include "clsAttributesGrid.h"
+#include "clsLogicAction.h"
+
+#include "Automation.h"
+#include "Dispatch.h"
+#include "FlexGrid.h"
+#include "Variant.h"
+#include "VbError.h"
+
+void ctlAttributes::checkMandatoryOrRaise() {
+    QString fields;
+    if (CheckMandatory(fields)) return;
+    const QString lf = QStringLiteral("\n");
+    zyl::vbRaise(zyl::err::UserError, resText(QStringLiteral("MSG_MANDATORY_FIELDS_1")) + lf + fields + lf +
+                                          resText(QStringLiteral("MSG_MANDATORY_FIELDS_2")) + lf +
+                                          resText(QStringLiteral("MSG_MANDATORY_FIELDS_3")));
+}
+
+bool ctlAttributes::CreateObject() {
+    checkMandatoryOrRaise();
+    if (!m_logic) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The control is not initialised"));
+    m_logic->CreateObject();
+    return false;
+}
+
+bool ctlAttributes::UpdateObject() {
+    checkMandatoryOrRaise();
+    if (!m_logic) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The control is not initialised"));
+    m_logic->UpdateObject();
+    return false;
+}
+
+bool ctlAttributes::DisplayObject() {
+    if (!m_objectKeys.isValid() || !m_objectValues.isValid()) return false;
+    if (!m_logic) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The control is not initialised"));
+    m_logic->DisplayObject();
+    if (m_objectState != Display && m_attributes) m_attributes->getItemClassValues();
+    if (m_grid) m_grid->autoSizeValueColumn(*m_fg->model());
+    return false;
+}
+
+bool ctlAttributes::UpdateAttributes() {
+    RaiseExecuteEvent(QStringLiteral("UpdateObject"));
+    return false;
+}
+
+// The grid's name and value table (the changed rows in the multi-update state), with the
+// object's category row appended when the author must classify objects of its type.
+QVariant ctlAttributes::arrGridData() {
+    if (!m_grid) return QVariant();
+    std::shared_ptr<QObject> metadata = zyl::CreateObject(QStringLiteral("zylMetaData2.IMetaData"));
+    QVariant data = m_objectState == MultiUpd ? m_grid->GetUpdatedGridDataInArray(*m_fg->model())
+                                              : m_grid->GetGridDataInArray(*m_fg->model());
+    bool classify = false;
+    for (const char* type : {"ITEM", "DOC", "MATERIAL"}) {
+        const QString value = zyl::vbText(zyl::CallByName(metadata.get(), QStringLiteral("getPrefValueByName"),
+                                                          QVariantList{QStringLiteral("AUTHOR_MUST_CLASSIFY_") +
+                                                                       QString::fromLatin1(type)}));
+        if (value == QLatin1String("Yes") && m_objectType == QLatin1String(type)) classify = true;
+    }
+    if (classify && zyl::IsArray(data)) {
+        const zyl::VbArray rows = zyl::toArray(data);
+        const int last = rows.ubound(1) + 1;
+        zyl::VbArray extended = zyl::VbArray::make2(0, last, 0, 1);
+        for (int r = 0; r < last; ++r) {
+            extended.set(r, 0, rows.at(r, 0));
+            extended.set(r, 1, rows.at(r, 1));
+        }
+        const QString category = m_objectType + QStringLiteral(".CATEGORY_ID");
+        extended.set(last, 0, category);
+        extended.set(last, 1, GetAttributeProperty(category, QStringLiteral("VALUE")));
+        data = zyl::vbArray(extended);
+    }
+    if (!m_invokeRequest.isEmpty()) AddToBuffer(QStringLiteral("STEPS_METHOD"), m_invokeRequest);
+    return data;
+}
+
+// The first write after the control set up an object is kept as its unedited rows. Two
+// deliberate changes from keeping the first array ever written:
+//   - the control empties arrOrigGridData whenever another object is displayed, loaded or set
+//     up as a wizard page, so an update compares with the shown object's own values (kept
+//     for the life of the control, an update after showing a second object compared with the
+//     first one and sent the wrong rows);
+//   - what is kept is the grid's own table right after the write, not the written array: the
+//     grid has rows a reply does not carry (ITEM.CATEGORY_NAME), and compared with the reply
+//     those rows counted as changed, so an update with nothing edited sent them (blank).
+void ctlAttributes::setarrGridData(const QVariant& value) {
+    if (!m_grid) {
+        if (!m_arrOrigGridData.isValid()) m_arrOrigGridData = value;
+        return;
+    }
+    m_grid->SetGridDataFromArray(*m_fg->model(), value);
+    if (!m_arrOrigGridData.isValid()) m_arrOrigGridData = m_grid->GetGridDataInArray(*m_fg->model());
+}
