@@ -23,7 +23,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QDir>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QImage>
 #include <QPointer>
@@ -171,8 +171,8 @@ TEST_F(GenPropertyTest, ATabsNodeBuildsTheTabsInOrderWithTheirCaptionsAndThePare
     m_pane->setPaneLabel(QStringLiteral("Item P-1000 "));
     m_pane->setCurrentIndex(0);
     QCoreApplication::processEvents();
-    const QString picture = QDir::temp().filePath(QStringLiteral("genproperty_three_tabs.png"));
-    EXPECT_TRUE(m_pane->grab().toImage().save(picture));
+    QTemporaryDir pictures;
+    EXPECT_TRUE(m_pane->grab().toImage().save(pictures.filePath(QStringLiteral("genproperty_three_tabs.png"))));
 }
 
 TEST_F(GenPropertyTest, RefreshReloadsOnlyTheShownTabAndTheOthersWhenShown) {
@@ -365,8 +365,8 @@ TEST_F(GenPropertyTest, TheProviderTabWorksInTheContainer) {
     m_events.clear();
     zyl::CallByName(control, QStringLiteral("ShowCustFields"));
     EXPECT_EQ(m_events, QStringList({"<XML><METHOD>ShowCustFields</METHOD></XML>"}));
-    const QString picture = QDir::temp().filePath(QStringLiteral("genproperty_provider_tab.png"));
-    EXPECT_TRUE(m_pane->grab().toImage().save(picture));
+    QTemporaryDir pictures;
+    EXPECT_TRUE(m_pane->grab().toImage().save(pictures.filePath(QStringLiteral("genproperty_provider_tab.png"))));
     QPointer<QObject> watched = control;
     m_pane->CloseMe();
     EXPECT_TRUE(watched.isNull());
