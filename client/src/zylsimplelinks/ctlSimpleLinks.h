@@ -73,6 +73,8 @@ class ctlSimpleLinks : public QWidget {
     Q_PROPERTY(QVariant SelectedKeys READ SelectedKeys)
     Q_PROPERTY(QVariant SelectedValues READ SelectedValues)
     Q_PROPERTY(zyl::Collection collSelectedObjects READ collSelectedObjects)
+    // True while an answer of the tab's request is outstanding (a host may wait on it).
+    Q_PROPERTY(bool Busy READ isBusy)
 public:
     enum RevFilterOptions { REV_ALL = 0, REV_EFFECTIVE = 1 };
 

@@ -396,7 +396,9 @@ TEST_F(UiDefDocumentTest, ShippedDefinitionIsComplete) {
                                   "EO_ROUTE_USER_STEP", "EO_ROUTE_GROUP_STEP", "EO_ROUTE_CHECK_IN_STEP",
                                   "EO_ROUTE_CHECK_OUT_STEP", "EO_ROUTE_EXTR_TO_ERP_STEP", "EO_ROUTE_TOP_STEP",
                                   "EO_ROUTE_TOP_EXTR_TO_ERP_STEP", "EO_ROUTE_SYSTEM_STEP", "EO_ROUTE_DISTRIBUTION_STEP",
-                                  "EO_USER_TASK", "FILE", "MARKUP_FILE", "KEY_GLOSS"}));
+                                  "EO_USER_TASK", "FILE", "MARKUP_FILE", "KEY_GLOSS", "ITEM_VAULT_HISTORY",
+                                  "DOC_VAULT_HISTORY", "FOLDER_VAULT_HISTORY", "FORMULA_VAULT_HISTORY",
+                                  "MATERIAL_VAULT_HISTORY", "ROLLUP_HISTORY", "ERP_HISTORY"}));
     const QList<QPair<QString, QStringList>> keys = {
         {"ITEM", {"ITEM.ITEM_KEY", "ITEM.REVISION"}}, {"DOC", {"DOC.DOC_KEY", "DOC.REVISION"}},
         {"FOLDER", {"FOLDER.FOLDER_ID", "FOLDER.REVISION"}}, {"FORMULA", {"FORMULA.FORMULA_ID", "FORMULA.REVISION"}},

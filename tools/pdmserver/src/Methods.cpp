@@ -226,6 +226,7 @@ const MethodTable& methodTable() {
         addObjectRequestMethods(t);
         addRouteMethods(t);
         addFileLockMethods(t);
+        addHistoryMethods(t);
         return t;
     }();
     return table;

@@ -86,6 +86,14 @@ const TypeSpec kTypes[] = {
     {"PROJECT_MEMBER", "PROJECT_ID USER_NAME", "AUTH_LEVEL", "", nullptr, true},
     {"ROUTE_STEP", "ROUTE_ID STEP_ID", "STEP_NAME STEP_ORDER:N STEP_KIND USER_NAME GROUP_NAME MAX_DURATION:N", "",
      nullptr, true},
+    // Stored histories of the attached-items tabs (MethodsHistories.cpp): one row per event of
+    // an object's key over all its revisions, SEQ counting up in the order they happened.
+    {"VAULT_HISTORY", "OBJECT_TYPE OBJECT_KEY SEQ",
+     "ACTION CHECK_TYPE USER_NAME ACTION_DATE:D ACTION_TIME REVISION_FROM REVISION_TO EO_ID COMMENTS", "", nullptr,
+     true},
+    {"ROLLUP_HISTORY", "OBJECT_TYPE OBJECT_KEY SEQ", "CALC_DATE:D USER_NAME KIND VALUE", "", nullptr, true},
+    {"ERP_HISTORY", "OBJECT_TYPE OBJECT_KEY REVISION SEQ", "SEND_DATE:D USER_NAME MODE PROJECT_NAME STATUS", "", nullptr,
+     true},
 };
 
 const char* const kStepAliases[] = {
