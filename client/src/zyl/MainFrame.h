@@ -75,6 +75,21 @@ public:
     Q_INVOKABLE void ShowAbout();
     Q_INVOKABLE void ShowTechnicalSupport();
     Q_INVOKABLE void CloseStencilBar();
+    // Forwarders to the active workspace control, by member name; a control without the member
+    // fails with 438, which reaches the caller (CmdManagerClick reports it).
+    Q_INVOKABLE void SaveSpaceData();
+    Q_INVOKABLE void SetNewSpaceParameters(bool bSave, const QString& strSpacePath);
+    // Shortens a text for a width in twips (120 twips a character): a text more than five
+    // characters longer than the width is cut to the width with "..."; "" changes nothing.
+    Q_INVOKABLE void TruncateLongString(const QString& LongString, qint32 WIDTH, QString& strTruncated);
+    Q_INVOKABLE QString GetStringWithoutConnect();
+    Q_INVOKABLE void ClearCustomClipboard();
+    Q_INVOKABLE bool ClearCache();
+    Q_INVOKABLE void CloseAllWorkspaces();
+    Q_INVOKABLE void SaveAll();
+    Q_INVOKABLE void CloseWorkSpace();
+    // Empties the temporary folder except the two log switches.
+    Q_INVOKABLE void RemoveFileFromTempFolder();
 
     // ---- Session flags and folders ---------------------------------------------------
     void CheckPrevSession(clsConnWrapper2& conn);

@@ -28,6 +28,7 @@
 #include "remote/RemoteBus.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
 #include <QMdiArea>
@@ -454,7 +455,7 @@ bool MainFrame::CloseMainFrame() {
             releaseWorkspacesMgr();
             if (Disconnect()) {
                 CloseStencilBar();
-                ClearTempFiles();
+                RemoveFileFromTempFolder();
                 writeSettingsOnClose();
                 result = true;
             }
@@ -512,7 +513,7 @@ const char* const kCommands[] = {
     "SaveSpaceData", "GetStringWithoutConnect", "ClearCustomClipboard", "VisibleStatusBar1",
     "VisibleApplicationBar", "RefreshStatusBar1", "RefreshApplicationBar", "LaunchHelpFile", "CloseHelpFile",
     "LaunchWebHelp", "ShowTechnicalSupport", "RefreshWindowList", "CloseAllWorkspaces", "SaveAll",
-    "SetNewSpaceParameters",
+    "RemoveFileFromTempFolder",
 };
 }  // namespace
 
@@ -587,3 +588,73 @@ void MainFrame::ShowTechnicalSupport() {
 }
 
 FrmMain* MainFrame::mainWindow() const { return m_mainWindow; }
+
+namespace {
+QObject* activeSpace() {
+    QObject* manager = modGlobals::WorkspacesMgr();
+    if (!manager) throw zyl::VbError(zyl::err::ObjectVariableNotSet, QStringLiteral("Object variable or With block variable not set"));
+    QObject* space = zyl::toObject(zyl::GetProperty(manager, QStringLiteral("ActiveSpace")));
+    if (!space) throw zyl::VbError(zyl::err::ObjectVariableNotSet, QStringLiteral("Object variable or With block variable not set"));
+    return space;
+}
+}  // namespace
+
+void MainFrame::SaveSpaceData() { zyl::CallByName(activeSpace(), QStringLiteral("SaveSpaceData")); }
+
+void MainFrame::SetNewSpaceParameters(bool bSave, const QString& strSpacePath) {
+    zyl::CallByName(activeSpace(), QStringLiteral("SetNewSpaceParameters"), {bSave, strSpacePath});
+}
+
+// The trace log and the exchange log are spared: the original emptied the folder whole.
+void MainFrame::RemoveFileFromTempFolder() {
+    try {
+        ClearTempFiles();
+    } catch (const zyl::VbError& error) {
+        ModGeneral::ShowCriticalError(error, QStringLiteral("MainFrame:RemoveFileFromTempFolder"));
+    }
+}
+
+void MainFrame::TruncateLongString(const QString& LongString, qint32 WIDTH, QString& strTruncated) {
+    if (LongString.isEmpty()) return;
+    const int n = zyl::CInt(double(WIDTH) / 120.0);
+    strTruncated = LongString.size() > n + 5 ? LongString.left(std::max(0, n - 3)) + QStringLiteral("...") : LongString;
+}
+
+QString MainFrame::GetStringWithoutConnect() { return clsWorkspaceMgr::resText(QStringLiteral("STR_WITHOUT_CONNECTION")); }
+
+void MainFrame::ClearCustomClipboard() {
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->clear();
+}
+
+bool MainFrame::ClearCache() {
+    const QDir dir(modEnvironment::GetFolderPath(QStringLiteral("CACHE_DIR")));
+    bool ok = true;
+    for (const QFileInfo& file : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+        if (!QFile::remove(file.absoluteFilePath())) ok = false;
+    return ok;
+}
+
+void MainFrame::CloseAllWorkspaces() {
+    try {
+        if (auto* manager = qobject_cast<clsWorkspaceMgr*>(modGlobals::WorkspacesMgr())) manager->CloseAllWorkspaces();
+    } catch (const zyl::VbError& error) {
+        ModGeneral::ShowCriticalError(error, QStringLiteral("MainFrame:CloseAllWorkspaces"));
+    }
+}
+
+void MainFrame::SaveAll() {
+    if (auto* manager = qobject_cast<clsWorkspaceMgr*>(modGlobals::WorkspacesMgr())) manager->SaveAllWorkspaces();
+}
+
+void MainFrame::CloseWorkSpace() {
+    try {
+        Report(QStringLiteral("STS_CLOSE_SPACE"));
+        zyl::CallByName(activeSpace(), QStringLiteral("CloseWorkspace"));
+        ModGeneral::SetMousePointer(11);
+        ToggleMainState(4);
+        Report(QStringLiteral("STS_IDLE"));
+        ModGeneral::SetMousePointer(0);
+    } catch (const zyl::VbError& error) {
+        ModGeneral::ShowCriticalError(error, QStringLiteral("MainFrame:CloseWorkSpace"));
+    }
+}

@@ -333,6 +333,40 @@ TEST_F(MainProgramTest, CmdManagerClickReachesOnlyTheCommands) {
     }
 }
 
+TEST_F(MainProgramTest, TruncateLongStringCutsTextsLongerThanTheWidthAndFive) {
+    MainFrame frame;
+    const struct {
+        const char* text;
+        qint32 width;
+        const char* expected;
+    } cases[] = {
+        {"abcdefghijklmnopqrstuvwxyz", 1200, "abcdefg..."},
+        {"abcdefghijklmno", 1200, "abcdefghijklmno"},
+        {"abcdefghijklmnop", 1200, "abcdefg..."},
+        {"", 1200, "unchanged"},
+    };
+    for (const auto& c : cases) {
+        QString result = QStringLiteral("unchanged");
+        frame.TruncateLongString(c.text, c.width, result);
+        EXPECT_EQ(result, c.expected) << c.text;
+    }
+}
+
+// The forwarders to the active workspace control: a control without the members fails with
+// 438, which CmdManagerClick reports.
+TEST_F(MainProgramTest, SpaceForwardersFailWith438OnAControlWithoutThem) {
+    makeFrame();
+    clsWorkspaceMgr manager;
+    modGlobals::SetWorkspacesMgr(&manager);
+    QObject plain;
+    manager.setActiveSpace(&plain);
+    EXPECT_EQ(zyltest::errorOf([&] { m_frame->SetNewSpaceParameters(true, "a.zyl"); }), zyl::err::MemberNotSupported);
+    EXPECT_FALSE(m_frame->CmdManagerClick("SaveSpaceData"));
+    ASSERT_EQ(zyltest::scriptedDialogs().records().size(), 1);
+    EXPECT_TRUE(zyltest::scriptedDialogs().records().at(0).text.contains("438"));
+    modGlobals::SetWorkspacesMgr(nullptr);
+}
+
 // Tool tags: fewer than three fields give the tool-click box; an empty action does nothing;
 // an unknown add-in class gives the add-in box with its description alone.
 TEST_F(MainProgramTest, ToolTagsAreDispatchedByKind) {
