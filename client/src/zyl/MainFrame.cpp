@@ -1,8 +1,12 @@
 #include "MainFrame.h"
 
+#include "FrmMain.h"
 #include "clsAddinManager.h"
+#include "clsHostServices.h"
 #include "clsWorkspaceMgr.h"
 #include "modGlobals.h"
+
+#include "clsXmlWrapper.h"
 
 #include "ICommandBars.h"
 

@@ -1,0 +1,114 @@
+#include "Application.h"
+
+#include "FrmMain.h"
+#include "MainFrame.h"
+#include "clsConnWrapper2.h"
+#include "modGlobals.h"
+
+#include "ModGeneral.h"
+#include "modEnvironment.h"
+#include "modLog.h"
+
+#include "Dialogs.h"
+#include "Dispatch.h"
+#include "Logging.h"
+#include "Variant.h"
+#include "VbError.h"
+
+#include <QApplication>
+#include <QDir>
+
+namespace {
+// The process's controller: made by the first object, kept for the program's life (the main
+// window and the workspace manager refer to it).
+QPointer<MainFrame> g_mainFrame;
+}  // namespace
+
+MainFrame* Application::processMainFrame() { return g_mainFrame; }
+
+Application::Application(QObject* parent) : QObject(parent) {
+    try {
+        QObject* manager = modGlobals::WorkspacesMgr();
+        if (!manager) {
+            if (InitMainFrame()) ShowZYL();
+            return;
+        }
+        m_mainFrame = qobject_cast<MainFrame*>(zyl::toObject(zyl::GetProperty(manager, QStringLiteral("MainFrame"))));
+        if (!m_mainFrame) {
+            InitMainFrame();
+            zyl::SetProperty(manager, QStringLiteral("MainFrame"), zyl::vbObject(m_mainFrame.data()));
+        }
+        clsConnWrapper2 conn;
+        zyl::SetProperty(conn.Connection(), QStringLiteral("Host"), zyl::vbObject(m_mainFrame ? m_mainFrame->Host() : nullptr));
+        modLog::WriteTrace(QStringLiteral("before show connection dialog"), QStringLiteral("zyl"), QStringLiteral("Application"),
+                           QStringLiteral("Class_Initialize"));
+        if (!zyl::CBool(zyl::CallByName(conn.Connection(), QStringLiteral("isConnected"), {QStringLiteral("BP")})) && m_mainFrame)
+            m_mainFrame->ShowConnect();
+    } catch (const zyl::VbError& error) {
+        ModGeneral::ShowCriticalError(error, QStringLiteral("Application:Class_Initialize"));
+    }
+}
+
+Application::~Application() = default;
+
+bool Application::InitMainFrame() {
+    const QString config = modEnvironment::GetFolderPath(QStringLiteral("CONFIG_DIR"));
+    if (!QDir(config).exists()) {
+        zyl::MsgBox(QStringLiteral("Your installation was not completed correctly.\r\nAt least one folder is not present in ") +
+                        modEnvironment::GetFolderPath(QStringLiteral("APP_DATA_ROOT_DIR")) +
+                        QStringLiteral(".\r\nPlease contact your System Administrator"),
+                    zyl::vb::Critical | zyl::vb::OKOnly, QStringLiteral("iOrlo PLM - Incomplete Installation"));
+        return false;
+    }
+    if (!g_mainFrame) {
+        g_mainFrame = new MainFrame(qApp);
+        g_mainFrame->Init();
+    }
+    m_mainFrame = g_mainFrame;
+    m_mainFrame->setCallingClass(this);
+    m_mainFrame->InitApplicObj(this);
+    return true;
+}
+
+QString Application::ShowZYL() {
+    try {
+        return m_mainFrame->ShowMainFrame() ? QStringLiteral("OK") : QStringLiteral("Error");
+    } catch (const zyl::VbError& error) {
+        ModGeneral::ShowCriticalError(error, QStringLiteral("Application:ShowZYL"));
+        return QStringLiteral("Error");
+    }
+}
+
+bool Application::CloseMainFrame() {
+    try {
+        if (!m_mainFrame) throw zyl::VbError(zyl::err::ObjectVariableNotSet, QStringLiteral("Object variable or With block variable not set"));
+        return m_mainFrame->CloseMainFrame();
+    } catch (const zyl::VbError& error) {
+        ModGeneral::ShowCriticalError(error, QStringLiteral("Application:CloseMainFrame"));
+        return false;
+    }
+}
+
+// Asked directly: the application's active modal window (a probe window is not needed).
+bool Application::IsBusy() { return QApplication::activeModalWidget() != nullptr; }
+
+void Application::ShowTaskList() {
+    zyl::logSkippedStep(zyl::lcCore(), "Application:ShowTaskList", QStringLiteral("the task list (not part of this program yet)"));
+}
+
+qint64 Application::hWnd() {
+    if (!m_mainFrame || !m_mainFrame->mainWindow()) return 0;
+    return qint64(m_mainFrame->mainWindow()->winId());
+}
+
+QObject* Application::WorkspacesMgr() const { return modGlobals::WorkspacesMgr(); }
+
+QObject* Application::Host() const { return m_mainFrame ? m_mainFrame->Host() : nullptr; }
+
+bool Application::IsQueryOpen() {
+    QObject* manager = modGlobals::WorkspacesMgr();
+    if (!manager) throw zyl::VbError(zyl::err::ObjectVariableNotSet, QStringLiteral("Object variable or With block variable not set"));
+    QObject* frame = zyl::toObject(zyl::GetProperty(manager, QStringLiteral("MainFrame")));
+    if (!frame) throw zyl::VbError(zyl::err::ObjectVariableNotSet, QStringLiteral("Object variable or With block variable not set"));
+    return zyl::CBool(zyl::GetProperty(frame, QStringLiteral("IsQueryOpen")));
+}

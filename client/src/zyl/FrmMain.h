@@ -1,0 +1,80 @@
+#pragma once
+// FrmMain: the main window. A QMainWindow with a multiple-document area for the workspace
+// windows, the command-bar component's tool-bar control (menus and tool bars), a status bar
+// and the frame of the application bar at its left. Every command the user picks enters in
+// one place (the tool click): a window-list entry goes to the workspace manager, an add-in
+// command to the add-in manager, an "EXTERNAL" command to a program started without a shell,
+// and every other ACTION to MainFrame::CmdManagerClick.
+//
+// The window is busy (hourglass, disabled) from its creation until the controller shows it.
+// Closing it asks the controller to shut down (MainFrame::CloseMainFrame through the stored
+// application object); a False answer keeps it open.
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class MainFrame;
+class QFrame;
+class QMdiArea;
+
+class FrmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit FrmMain(QWidget* parent = nullptr);
+    ~FrmMain() override;
+
+    void setMainFrame(MainFrame* frame);
+    MainFrame* mainFrame() const { return m_mainFrame; }
+    QMdiArea* mdiArea() const { return m_mdi; }
+    QObject* toolBarControl() const { return m_toolBars.get(); }
+    QFrame* picAppBar() const { return m_appBar; }
+
+    // The busy switch: True the default pointer and the window enabled; False the hourglass
+    // and the window disabled.
+    Q_INVOKABLE void SetBusy(bool bDefault);
+    // The mouse pointer: 11 the hourglass, 0 the default.
+    Q_INVOKABLE void ChangeMouse(const QVariant& pointer);
+
+    // Runs a tool's tag as a click does ("key;ACTION;kind[;menu]"); errors reach the caller.
+    void runToolTag(const QString& tag, const QString& groupName = QString());
+    // The same with the click's error report ("frmMain:SSActiveToolBars1_ToolClick").
+    void handleToolTag(const QString& tag, const QString& groupName = QString());
+    // Runs the command of an add-in: CLASS.ACTION through the add-in manager.
+    void RunAddinCommand(const QString& strClass, const QString& strAction);
+
+    // Splits an "EXTERNAL" command line into the program and its arguments: words separated
+    // by blanks, double quotes group words (the quotes are dropped), nothing else is special.
+    static QStringList splitCommandLine(const QString& commandLine);
+    // Starts the command line detached, as program and arguments, never through a shell.
+    // False when it could not be started.
+    static bool startExternal(const QString& commandLine);
+
+    // The window's size in its normal state (kept while it is maximised or minimised).
+    QSize normalSize() const { return m_normalSize; }
+    void setNormalSize(const QSize& size) { m_normalSize = size; }
+
+    // Lets the next close event through without asking the controller (the controller is
+    // the one closing).
+    void setClosingByController(bool closing) { m_closingByController = closing; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private slots:
+    void onToolClick(QObject* tool);
+
+private:
+
+    QPointer<MainFrame> m_mainFrame;
+    std::shared_ptr<QObject> m_toolBars;
+    QMdiArea* m_mdi = nullptr;
+    QFrame* m_appBar = nullptr;
+    QSize m_normalSize;
+    bool m_closingByController = false;
+};

@@ -1,0 +1,660 @@
+// MainFrame: start-up, shut-down, the session flags, the connection and the simple commands.
+
+#include "MainFrame.h"
+
+#include "FrmMain.h"
+#include "ModIPAddress.h"
+#include "clsAddinManager.h"
+#include "clsConnWrapper2.h"
+#include "clsHostServices.h"
+#include "clsWorkspaceMgr.h"
+#include "modGlobals.h"
+
+#include "ModGeneral.h"
+#include "clsPrefWrapper.h"
+#include "clsSharedRes.h"
+#include "clsXmlWrapper.h"
+#include "modEnvironment.h"
+#include "modLog.h"
+
+#include "ICommandBars.h"
+
+#include "Automation.h"
+#include "Dialogs.h"
+#include "Dispatch.h"
+#include "Logging.h"
+#include "Variant.h"
+#include "VbError.h"
+#include "remote/RemoteBus.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStatusBar>
+
+#include <algorithm>
+
+namespace {
+
+const QString kAppCode = QStringLiteral("BP");
+
+// The files in the temporary folder that are the user's switches, not temporary files: the
+// trace log and the exchange log are written only while they exist.
+bool isLogSwitch(const QString& fileName) {
+    return fileName.compare(QLatin1String("zyltrace.log"), Qt::CaseInsensitive) == 0 ||
+           fileName.compare(QLatin1String("zyl.log"), Qt::CaseInsensitive) == 0;
+}
+
+QString nodeText(const clsXmlWrapper& xml, const char* name) {
+    const zyl::XmlNode node = xml.selectSingleNode(QStringLiteral("//") + QLatin1String(name));
+    if (node.isNull()) throw zyl::VbError(zyl::err::ObjectVariableNotSet, QStringLiteral("Object variable not set: ") + QLatin1String(name));
+    return node.text();
+}
+
+void setNodeText(clsXmlWrapper& xml, const char* name, const QString& value) {
+    zyl::XmlNode node = xml.selectSingleNode(QStringLiteral("//") + QLatin1String(name));
+    if (node.isNull()) throw zyl::VbError(zyl::err::ObjectVariableNotSet, QStringLiteral("Object variable not set: ") + QLatin1String(name));
+    node.setText(value);
+}
+
+QString boolText(bool value) { return value ? QStringLiteral("-1") : QStringLiteral("0"); }
+
+}  // namespace
+
+QString MainFrame::sessionFilePath() {
+    return modEnvironment::GetFolderPath(QStringLiteral("SETTINGS_DIR")) + QStringLiteral("zylClientSession.xml");
+}
+
+QString MainFrame::settingsFilePath() {
+    return modEnvironment::GetFolderPath(QStringLiteral("SETTINGS_DIR")) + QStringLiteral("zyl.xml");
+}
+
+QObject* MainFrame::Host() const {
+    if (QObject* manager = modGlobals::WorkspacesMgr())
+        if (QObject* host = zyl::toObject(zyl::GetProperty(manager, QStringLiteral("HostServices")))) return host;
+    return m_host.get();
+}
+
+void MainFrame::releaseWorkspacesMgr() {
+    if (m_ownWorkspacesMgr && modGlobals::WorkspacesMgr() == m_ownWorkspacesMgr.get()) modGlobals::SetWorkspacesMgr(nullptr);
+    m_ownWorkspacesMgr.reset();
+}
+
+void MainFrame::InitApplicObj(QObject* ApplicObject) {
+    if (!m_applicObj) m_applicObj = ApplicObject;
+}
+
+void MainFrame::Init() {
+    try {
+        QString answer;
+        modGlobals::InitAuthorization(answer);
+        if (answer != QLatin1String("OK")) {
+            ModGeneral::ShowCriticalError(zyl::VbError(0, answer), answer);
+            return;
+        }
+        if (!modGlobals::SharedRes()) {
+            auto res = std::make_shared<clsSharedRes>();
+            res->LoadResFile(modEnvironment::GetFolderPath(QStringLiteral("DOWNLOAD_DIR")) + QStringLiteral("zylres.xml"));
+            modGlobals::SetSharedRes(res);
+        }
+        if (!modGlobals::ClientPrefs()) {
+            auto prefs = std::make_shared<clsPrefWrapper>();
+            prefs->setOutResource(modGlobals::SharedRes());
+            prefs->LoadPref(modEnvironment::GetFolderPath(QStringLiteral("SETTINGS_DIR")) + QStringLiteral("zylpref.xml"));
+            modGlobals::SetClientPrefs(prefs);
+        }
+        m_stencilBarShown = false;
+    } catch (const zyl::VbError& error) {
+        ModGeneral::ShowCriticalError(error, QStringLiteral("MainFrame:Init"));
+    }
+}
+
+void MainFrame::progress(const QString& key) {
+    clsSharedRes* res = modGlobals::SharedRes();
+    if (!res) throw zyl::VbError(zyl::err::ObjectVariableNotSet, QStringLiteral("Object variable or With block variable not set"));
+    const QString text = res->strResString(key);
+    if (m_splash) zyl::CallByName(m_splash.get(), QStringLiteral("setProgressText"), {text});
+}
+
+void MainFrame::hideSplash(bool start) {
+    if (!m_splash) return;
+    try {
+        zyl::CallByName(m_splash.get(), start ? QStringLiteral("hideStartSplash") : QStringLiteral("hideCloseSplash"));
+    } catch (const zyl::VbError& error) {
+        zyl::logSkippedStep(zyl::lcCore(), "MainFrame:ShowMainFrame", QStringLiteral("hiding the splash"), error);
+    }
+    m_splash.reset();
+}
+
+void MainFrame::setConnHost(clsConnWrapper2& conn) {
+    zyl::SetProperty(conn.Connection(), QStringLiteral("Host"), zyl::vbObject(Host()));
+}
+
+bool MainFrame::ShowMainFrame() {
+    try {
+        m_splash = zyl::CreateObject(QStringLiteral("zylsplash.ISplash"));
+        zyl::CallByName(m_splash.get(), QStringLiteral("showStartSplash"));
+
+        progress(QStringLiteral("LBL_ZYL_READING_PREFS"));
+        m_settings = std::make_unique<clsXmlWrapper>();
+        QString errText;
+        m_settings->loadFile(settingsFilePath(), errText);
+
+        progress(QStringLiteral("LBL_ZYL_LOAD_MAIN_FORM"));
+        if (!m_mainWindow) m_mainWindow = new FrmMain();
+        m_mainWindow->setAttribute(Qt::WA_DeleteOnClose);
+        m_mainWindow->setMainFrame(this);
+
+        progress(QStringLiteral("LBL_ZYL_RESTORE_APP_PREFS"));
+        // The stored size is in twips: 15 twips are one pixel at 96 dots per inch.
+        const double width = zyl::CDbl(nodeText(*m_settings, "FORM_WIDTH"));
+        const double height = zyl::CDbl(nodeText(*m_settings, "FORM_HEIGHT"));
+        const qint16 state = zyl::CInt(nodeText(*m_settings, "FORM_STATE"));
+        m_formChildState = zyl::CInt(nodeText(*m_settings, "FORM_CHILD_STATE"));
+        m_appBarVisible = zyl::CBool(nodeText(*m_settings, "VISIBLE_APPLICATION_BAR"));
+        m_statusBarVisible = zyl::CBool(nodeText(*m_settings, "VISIBLE_STATUS_BAR"));
+        m_mainWindow->resize(std::max(200, int(width / 15.0)), std::max(150, int(height / 15.0)));
+        m_mainWindow->setNormalSize(m_mainWindow->size());
+        m_mainWindow->setWindowState(state == 2 ? Qt::WindowMaximized : state == 1 ? Qt::WindowMinimized : Qt::WindowNoState);
+
+        progress(QStringLiteral("LBL_ZYL_UPDATE_CLIENT_IP"));
+        ModIPAddress::SetIPAddress();
+
+        progress(QStringLiteral("LBL_ZYL_CLEAR_TEMP_FILES"));
+        ClearTempFiles();
+
+        progress(QStringLiteral("LBL_ZYL_BUILD_COMMANDBARS"));
+        CreateToolBar(false);
+
+        progress(QStringLiteral("LBL_ZYL_BUILD_STATUSBAR"));
+        CreateStatusBar();
+
+        clsConnWrapper2 conn;
+        setConnHost(conn);
+        CheckPrevSession(conn);
+
+        progress(QStringLiteral("LBL_ZYL_RESTORE_CONNECTION"));
+        bool ok = false;
+        restoreConnection(conn, ok);
+        if (ok) ReadConnectionDetails(conn);
+
+        progress(QStringLiteral("LBL_ZYL_DONE"));
+        m_mainWindow->setWindowTitle(clsWorkspaceMgr::resText(QStringLiteral("LBL_ZYL_TITLE")));
+        hideSplash(true);
+
+        ModGeneral::SetMousePointer(0);
+        m_mainWindow->SetBusy(true);
+        m_mainWindow->show();
+
+        if (!zyl::CBool(zyl::CallByName(conn.Connection(), QStringLiteral("isConnected"), {kAppCode}))) ShowConnect();
+        SetPrevSession(QStringLiteral("1"));
+        if (!modGlobals::WorkspacesMgr()) {
+            m_ownWorkspacesMgr = std::make_unique<clsWorkspaceMgr>();
+            zyl::SetProperty(m_ownWorkspacesMgr.get(), QStringLiteral("MainFrame"), zyl::vbObject(this));
+            modGlobals::SetWorkspacesMgr(m_ownWorkspacesMgr.get());
+        }
+        if (QObject* host = Host()) {
+            zyl::CallByName(host, QStringLiteral("GetPreferences"));
+            zyl::CallByName(host, QStringLiteral("InitRequest"));
+        }
+        return true;
+    } catch (const zyl::VbError& error) {
+        m_splash.reset();
+        ModGeneral::ShowCriticalError(error, QStringLiteral("MainFrame:ShowMainFrame"));
+        return false;
+    }
+}
+
+void MainFrame::restoreConnection(clsConnWrapper2& conn, bool& ok) {
+    ok = false;
+    try {
+        if (zyl::CBool(zyl::CallByName(conn.Connection(), QStringLiteral("isConnected"), {QString()})))
+            ok = conn.SubscribeToConnection(kAppCode);
+    } catch (const zyl::VbError& error) {
+        ModGeneral::ShowCriticalError(error, QStringLiteral("MainFrame:restoreConnection"));
+        ok = false;
+    }
+}
+
+void MainFrame::CreateToolBar(bool bZYLMainWithSpace) {
+    try {
+        Report(QStringLiteral("STS_LOADING_TOOLBARS"));
+        const auto bars = zyl::createObjectAs<ICommandBars>(QStringLiteral("zylcbars.ICommandBars"));
+        bars->Init(modEnvironment::GetFolderPath(QStringLiteral("DOWNLOAD_DIR")) + QStringLiteral("zylres.xml"));
+        bars->BuildCommandBars(modEnvironment::GetFolderPath(QStringLiteral("SETTINGS_DIR")) + QStringLiteral("mnuzyl.xml"),
+                               m_toolBars, QString(), false, QString(), true);
+        ToggleMainState(bZYLMainWithSpace ? 3 : m_connected ? 2 : 1);
+        Report(QStringLiteral("STS_TOOLBARS_LOADED"));
+    } catch (const zyl::VbError& error) {
+        ModGeneral::ShowCriticalError(error, QStringLiteral("MainFrame:CreateToolBar"));
+    }
+}
+
+// The status bar's panels and the task-count timer arrive with the status bar; until then a
+// status bar switched on in "zyl.xml" is the main window's plain one.
+void MainFrame::CreateStatusBar() {
+    try {
+        if (m_mainWindow) m_mainWindow->statusBar()->setVisible(m_statusBarVisible);
+    } catch (const zyl::VbError& error) {
+        ModGeneral::ShowCriticalError(error, QStringLiteral("MainFrame:CreateStatusBar"));
+    }
+}
+
+// Empties the temporary folder except the two log switches ("zyltrace.log", "zyl.log"): the
+// original deleted every file, which switched the user's logging off at every start.
+void MainFrame::ClearTempFiles() {
+    const QString folder = modEnvironment::GetFolderPath(QStringLiteral("TEMP_DIR"));
+    QDir dir(folder);
+    if (!dir.exists()) {
+        QDir().mkpath(folder);
+        return;
+    }
+    for (const QFileInfo& file : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (isLogSwitch(file.fileName())) continue;
+        if (!QFile::remove(file.absoluteFilePath()))
+            zyl::logSkippedStep(zyl::lcCore(), "MainFrame:ClearTempFiles", QStringLiteral("deleting ") + file.fileName());
+    }
+}
+
+// A missing or unreadable session-flags file is written fresh (root ZYL with Client and
+// Admin, both "0") before the flag is set: the original did nothing then, so a connection
+// this program made was never told to disconnect after a crash.
+void MainFrame::SetPrevSession(const QString& strValue) {
+    clsXmlWrapper xml;
+    QString errText;
+    if (!xml.loadFile(sessionFilePath(), errText) || xml.selectSingleNode(QStringLiteral("ZYL/Client")).isNull()) {
+        zyl::logSkippedStep(zyl::lcCore(), "MainFrame:SetPrevSession", QStringLiteral("the old session-flags file: ") + errText);
+        QString loadError;
+        xml.loadXml(QStringLiteral("<ZYL><Client PrevSession=\"0\"/><Admin PrevSession=\"0\"/></ZYL>"), loadError);
+    }
+    zyl::XmlNode client = xml.selectSingleNode(QStringLiteral("ZYL/Client"));
+    client.setAttribute(QStringLiteral("PrevSession"), strValue);
+    xml.saveFile(sessionFilePath());
+}
+
+bool MainFrame::GetPrevSession() {
+    clsXmlWrapper xml;
+    QString errText;
+    if (!xml.loadFile(sessionFilePath(), errText)) return false;
+    const zyl::XmlNode client = xml.selectSingleNode(QStringLiteral("ZYL/Client"));
+    return !client.isNull() && client.getAttribute(QStringLiteral("PrevSession")) == QLatin1String("1");
+}
+
+// The administrative console is found by its bus name "zyl.AdminConsole" (docs/ARCHITECTURE.md):
+// on Linux one program cannot list another's windows by title.
+void MainFrame::CheckPrevSession(clsConnWrapper2& conn) {
+    clsXmlWrapper xml;
+    QString errText;
+    if (!xml.loadFile(sessionFilePath(), errText)) return;  // nothing to write back over a broken file
+    zyl::XmlNode client = xml.selectSingleNode(QStringLiteral("ZYL/Client"));
+    if (!client.isNull() && client.getAttribute(QStringLiteral("PrevSession")) == QLatin1String("1")) {
+        conn.Disconnect(kAppCode, false);
+        client.setAttribute(QStringLiteral("PrevSession"), QStringLiteral("0"));
+    }
+    bool consoleRuns = false;
+    if (zyl::RemoteBus::instance().isConnected()) consoleRuns = zyl::RemoteBus::instance().nameHasOwner(QStringLiteral("zyl.AdminConsole"));
+    zyl::XmlNode admin = xml.selectSingleNode(QStringLiteral("ZYL/Admin"));
+    if (!consoleRuns && !admin.isNull() && admin.getAttribute(QStringLiteral("PrevSession")) == QLatin1String("1")) {
+        conn.Disconnect(kAppCode, false);
+        admin.setAttribute(QStringLiteral("PrevSession"), QStringLiteral("0"));
+    }
+    xml.saveFile(sessionFilePath());
+}
+
+void MainFrame::ReadConnectionDetails(clsConnWrapper2& conn) {
+    m_connectionDetails = zyl::GetProperty(conn.Connection(), QStringLiteral("ConnectionDetails"));
+    RefreshConnectionDetails(conn);
+    if (!zyl::IsArray(m_connectionDetails)) return;
+    m_serverNameInfo = conn.ConfigDetails(QStringLiteral("ServerName"));
+    ToggleMainState(2);
+    m_connected = true;
+}
+
+void MainFrame::RefreshConnectionDetails(clsConnWrapper2& conn) {
+    const QVariant details = zyl::GetProperty(conn.Connection(), QStringLiteral("ConnectionDetails"));
+    if (!zyl::IsArray(details)) return;
+    const zyl::VbArray array = zyl::toArray(details);
+    modGlobals::SessionValues& session = modGlobals::Session();
+    for (int i = array.lbound(2); i <= array.ubound(2); ++i) {
+        const QString name = zyl::vbText(array.at(0, i));
+        const QString value = zyl::vbText(array.at(1, i));
+        if (name == QLatin1String("USER_NAME")) session.userName = value;
+        else if (name == QLatin1String("USER_TYPE")) session.userType = value;
+        else if (name == QLatin1String("PROJECT_ID")) session.projectId = value;
+        else if (name == QLatin1String("PROJECT_NAME"))
+            session.projectName = value.trimmed().isEmpty() ? clsWorkspaceMgr::resText(QStringLiteral("LBL_ALL_PROJECTS")) : value;
+        else if (name == QLatin1String("CONNECTION_NAME")) session.connectionName = value;
+        else if (name == QLatin1String("SITE")) session.site = value;
+    }
+}
+
+void MainFrame::updateUserViesList() {
+    try {
+        const std::shared_ptr<QObject> views = zyl::CreateObject(QStringLiteral("zylviewtype.clsview"));
+        zyl::CallByName(views.get(), QStringLiteral("updateUserViewsList"));
+    } catch (const zyl::VbError& error) {
+        ModGeneral::ShowCriticalError(error, QStringLiteral("MainFrame:updateUserViesList"));
+    }
+}
+
+void MainFrame::ShowConnect() {
+    std::unique_ptr<clsConnWrapper2> conn;
+    try {
+        modGlobals::Session() = {};
+        Report(QStringLiteral("STS_SHOW_CONNECT"));
+        if (m_mainWindow) m_mainWindow->setEnabled(false);
+        ModGeneral::SetMousePointer(0);
+        conn = std::make_unique<clsConnWrapper2>();
+        setConnHost(*conn);
+        bool ok = false;
+        if (zyl::CBool(zyl::CallByName(conn->Connection(), QStringLiteral("isConnected"), {QString()}))) {
+            ok = conn->SubscribeToConnection(kAppCode);
+        } else {
+            conn->setchkForUpdates(true);
+            ok = conn->Connect(kAppCode, QStringLiteral("ZYL"), QStringLiteral("6.2.1"), QString(), QString(), QString(),
+                               QString(), false, QString());
+        }
+        // The client update arrives with its own part of the program; until then a request
+        // for it is logged and the session goes on with the connection made.
+        if (conn->lastResult() == QLatin1String("INSTALL_UPDATES"))
+            zyl::logSkippedStep(zyl::lcCore(), "MainFrame:ShowConnect", QStringLiteral("the client update"));
+        if (ok) {
+            if (zyl::CBool(zyl::CallByName(conn->Connection(), QStringLiteral("isConnected"), {kAppCode}))) SetPrevSession(QStringLiteral("1"));
+            QCoreApplication::processEvents();
+            ReadConnectionDetails(*conn);
+            m_host = std::make_shared<clsHostServices>();
+            m_host->InitRequest();
+            m_host->GetPreferences();
+            updateUserViesList();
+            if (QObject* manager = modGlobals::WorkspacesMgr())
+                zyl::SetProperty(manager, QStringLiteral("HostServices"), zyl::vbObject(m_host.get()));
+        }
+        m_connected = ok && m_connected;
+    } catch (const zyl::VbError& error) {
+        zyl::MsgBox(error.description(), zyl::vb::Information, QStringLiteral("zyl ShowConnect"));
+    }
+    ModGeneral::SetMousePointer(0);
+    if (m_mainWindow) m_mainWindow->setEnabled(true);
+}
+
+bool MainFrame::Disconnect() {
+    ModGeneral::SetMousePointer(11);
+    Report(QStringLiteral("STS_DICONNECT"));
+    if (auto* manager = qobject_cast<clsWorkspaceMgr*>(modGlobals::WorkspacesMgr())) {
+        if (!manager->CloseAllWorkspaces()) {
+            Report(QStringLiteral("STS_IDLE"));
+            ModGeneral::SetMousePointer(0);
+            return false;
+        }
+        manager->CleanUpEditedFiles();
+    }
+    try {
+        if (m_addinManager) m_addinManager->CloseAddins();
+    } catch (const zyl::VbError& error) {
+        zyl::logSkippedStep(zyl::lcCore(), "MainFrame:Disconnect", QStringLiteral("closing the add-ins"), error);
+    }
+    try {
+        clsConnWrapper2 conn;
+        setConnHost(conn);
+        if (!zyl::CBool(zyl::CallByName(conn.Connection(), QStringLiteral("isConnected"), {kAppCode}))) {
+            ModGeneral::SetMousePointer(0);
+            return true;
+        }
+        if (GetPrevSession()) {
+            conn.Disconnect(kAppCode, false);
+            SetPrevSession(QStringLiteral("0"));
+        }
+    } catch (const zyl::VbError& error) {
+        zyl::logSkippedStep(zyl::lcCore(), "MainFrame:Disconnect", QStringLiteral("the connection component"), error);
+    }
+    m_stencilBarShown = false;
+    m_connectionDetails = QVariant();
+    ToggleMainState(1);
+    m_connected = false;
+    CloseStencilBar();
+    Report(QStringLiteral("STS_IDLE"));
+    ModGeneral::SetMousePointer(0);
+    return true;
+}
+
+void MainFrame::writeSettingsOnClose() {
+    auto settings = std::make_unique<clsXmlWrapper>();
+    QString errText;
+    if (!settings->loadFile(settingsFilePath(), errText)) throw zyl::VbError(zyl::err::FileNotFound, errText);
+    const QSize normal = m_mainWindow ? m_mainWindow->normalSize() : QSize();
+    setNodeText(*settings, "FORM_WIDTH", QString::number(qint16(std::min(32767, normal.width() * 15))));
+    setNodeText(*settings, "FORM_HEIGHT", QString::number(qint16(std::min(32767, normal.height() * 15))));
+    int state = 0;
+    if (m_mainWindow) state = m_mainWindow->isMaximized() ? 2 : m_mainWindow->isMinimized() ? 1 : 0;
+    setNodeText(*settings, "FORM_STATE", QString::number(state));
+    setNodeText(*settings, "VISIBLE_APPLICATION_BAR", boolText(m_appBarVisible));
+    setNodeText(*settings, "VISIBLE_STATUS_BAR", boolText(m_statusBarVisible));
+    settings->saveFile(settingsFilePath());
+    m_settings = std::move(settings);
+}
+
+// An error before every workspace is closed is reported and keeps the program open (False),
+// 440 included: the original counted 440 as success at any point, which could end the program
+// with a workspace still open. After the workspaces are closed, an outside component's 440 is
+// reported and the close goes on.
+bool MainFrame::CloseMainFrame() {
+    bool result = false;
+    bool workspacesClosed = false;
+    try {
+        auto* manager = qobject_cast<clsWorkspaceMgr*>(modGlobals::WorkspacesMgr());
+        if (!manager) return true;
+        if (!manager->CloseAllWorkspaces()) {
+            ModGeneral::SetMousePointer(0);
+        } else {
+            workspacesClosed = true;
+            m_splash = zyl::CreateObject(QStringLiteral("zylsplash.ISplash"));
+            zyl::CallByName(m_splash.get(), QStringLiteral("showCloseSplash"));
+            releaseWorkspacesMgr();
+            if (Disconnect()) {
+                CloseStencilBar();
+                RemoveFileFromTempFolder();
+                writeSettingsOnClose();
+                result = true;
+            }
+        }
+    } catch (const zyl::VbError& error) {
+        ModGeneral::ShowCriticalError(error, QStringLiteral("MainFrame:CloseMainFrame"));
+        result = workspacesClosed && error.number() == 440;
+    }
+    hideSplash(false);
+    return result;
+}
+
+bool MainFrame::CloseAll() {
+    bool workspacesClosed = false;
+    try {
+        if (auto* manager = qobject_cast<clsWorkspaceMgr*>(modGlobals::WorkspacesMgr())) {
+            if (!manager->CloseAllWorkspaces()) {
+                ModGeneral::SetMousePointer(0);
+                return false;
+            }
+        }
+        workspacesClosed = true;
+        if (m_addinManager) m_addinManager->CloseAddins();
+        return true;
+    } catch (const zyl::VbError& error) {
+        ModGeneral::ShowCriticalError(error, QStringLiteral("MainFrame:CloseAll"));
+        return workspacesClosed && error.number() == 440;
+    }
+}
+
+void MainFrame::CloseStencilBar() {
+    if (m_mainWindow) m_mainWindow->picAppBar()->setVisible(false);
+}
+
+QString MainFrame::StencilBarWidth() const {
+    if (m_settings) {
+        const zyl::XmlNode node = m_settings->selectSingleNode(QStringLiteral("//STENCILBAR_WIDTH"));
+        if (!node.isNull() && !node.text().isEmpty()) return node.text();
+    }
+    return QStringLiteral("1400");
+}
+
+// ---- Commands -------------------------------------------------------------------------
+
+namespace {
+// The controller's commands that a command key may name: its public methods without
+// required arguments. Nothing else is reachable from a command file (not Qt's inherited
+// slots such as deleteLater, nor members that take arguments).
+const char* const kCommands[] = {
+    "ShowMainFrame", "CloseStencilBar", "ChangeProject", "CreateToolBar", "CreateStatusBar", "CloseWorkSpace",
+    "TovoOnTheWeb", "ShowConnect", "setProjectByPreferences", "ShowTaskList", "loadTaskList", "Disconnect",
+    "ShowQueryManager", "ChangePassword", "UpdateContactInfo", "WindowsHorizontally", "WindowsVertically",
+    "WindowsCascade", "ShowPreferences", "ShowAbout", "ShowNewSpaceWizard", "ShowNewMultiObjectSpace",
+    "ShowOpenSpaceWizard", "ShowSaveTemplateSpaceWizard", "ShowSaveAsSpaceWizard", "ShowSaveSpaceWizard",
+    "SaveSpaceData", "GetStringWithoutConnect", "ClearCustomClipboard", "VisibleStatusBar1",
+    "VisibleApplicationBar", "RefreshStatusBar1", "RefreshApplicationBar", "LaunchHelpFile", "CloseHelpFile",
+    "LaunchWebHelp", "ShowTechnicalSupport", "RefreshWindowList", "CloseAllWorkspaces", "SaveAll",
+    "RemoveFileFromTempFolder",
+};
+}  // namespace
+
+bool MainFrame::CmdManagerClick(const QString& CommandKey) {
+    if (CommandKey.isEmpty()) return false;
+    try {
+        if (CommandKey == QLatin1String("CloseMainFrame")) return CloseMainFrame();
+        const bool known = std::any_of(std::begin(kCommands), std::end(kCommands), [&](const char* name) {
+            return CommandKey.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+        });
+        if (!known) throw zyl::VbError(zyl::err::MemberNotSupported, QStringLiteral("Object doesn't support this property or method"));
+        zyl::CallByName(this, CommandKey);
+        return true;
+    } catch (const zyl::VbError& error) {
+        ModGeneral::ShowCriticalError(error, QStringLiteral("MainFrame:CmdManagerClick"));
+        return false;
+    }
+}
+
+void MainFrame::WindowsHorizontally() {
+    if (!m_mainWindow) return;
+    QMdiArea* mdi = m_mainWindow->mdiArea();
+    const QList<QMdiSubWindow*> windows = mdi->subWindowList();
+    if (windows.isEmpty()) return;
+    const int height = mdi->viewport()->height() / int(windows.size());
+    int top = 0;
+    for (QMdiSubWindow* window : windows) {
+        window->showNormal();
+        window->setGeometry(0, top, mdi->viewport()->width(), height);
+        top += height;
+    }
+    Report(QStringLiteral("STS_IDLE"));
+}
+
+void MainFrame::WindowsVertically() {
+    if (!m_mainWindow) return;
+    QMdiArea* mdi = m_mainWindow->mdiArea();
+    const QList<QMdiSubWindow*> windows = mdi->subWindowList();
+    if (windows.isEmpty()) return;
+    const int width = mdi->viewport()->width() / int(windows.size());
+    int left = 0;
+    for (QMdiSubWindow* window : windows) {
+        window->showNormal();
+        window->setGeometry(left, 0, width, mdi->viewport()->height());
+        left += width;
+    }
+    Report(QStringLiteral("STS_IDLE"));
+}
+
+void MainFrame::WindowsCascade() {
+    if (m_mainWindow) m_mainWindow->mdiArea()->cascadeSubWindows();
+    Report(QStringLiteral("STS_IDLE"));
+}
+
+void MainFrame::ShowAbout() {
+    try {
+        const std::shared_ptr<QObject> about = zyl::CreateObject(QStringLiteral("zylsplash.IclsAboutHalvix"));
+        zyl::CallByName(about.get(), QStringLiteral("ShowAbout"),
+                        {modEnvironment::GetFolderPath(QStringLiteral("HELP_DIR")) + QStringLiteral("txtDisclaimer.txt")});
+    } catch (const zyl::VbError& error) {
+        ModGeneral::ShowCriticalError(error, QStringLiteral("MainFrame:ShowAbout"));
+    }
+}
+
+void MainFrame::ShowTechnicalSupport() {
+    try {
+        const std::shared_ptr<QObject> about = zyl::CreateObject(QStringLiteral("zylsplash.IclsAboutHalvix"));
+        zyl::CallByName(about.get(), QStringLiteral("ShowTech"));
+    } catch (const zyl::VbError& error) {
+        ModGeneral::ShowCriticalError(error, QStringLiteral("MainFrame:ShowTechnicalSupport"));
+    }
+}
+
+FrmMain* MainFrame::mainWindow() const { return m_mainWindow; }
+
+namespace {
+QObject* activeSpace() {
+    QObject* manager = modGlobals::WorkspacesMgr();
+    if (!manager) throw zyl::VbError(zyl::err::ObjectVariableNotSet, QStringLiteral("Object variable or With block variable not set"));
+    QObject* space = zyl::toObject(zyl::GetProperty(manager, QStringLiteral("ActiveSpace")));
+    if (!space) throw zyl::VbError(zyl::err::ObjectVariableNotSet, QStringLiteral("Object variable or With block variable not set"));
+    return space;
+}
+}  // namespace
+
+void MainFrame::SaveSpaceData() { zyl::CallByName(activeSpace(), QStringLiteral("SaveSpaceData")); }
+
+void MainFrame::SetNewSpaceParameters(bool bSave, const QString& strSpacePath) {
+    zyl::CallByName(activeSpace(), QStringLiteral("SetNewSpaceParameters"), {bSave, strSpacePath});
+}
+
+// The trace log and the exchange log are spared: the original emptied the folder whole.
+void MainFrame::RemoveFileFromTempFolder() {
+    try {
+        ClearTempFiles();
+    } catch (const zyl::VbError& error) {
+        ModGeneral::ShowCriticalError(error, QStringLiteral("MainFrame:RemoveFileFromTempFolder"));
+    }
+}
+
+void MainFrame::TruncateLongString(const QString& LongString, qint32 WIDTH, QString& strTruncated) {
+    if (LongString.isEmpty()) return;
+    const int n = zyl::CInt(double(WIDTH) / 120.0);
+    strTruncated = LongString.size() > n + 5 ? LongString.left(std::max(0, n - 3)) + QStringLiteral("...") : LongString;
+}
+
+QString MainFrame::GetStringWithoutConnect() { return clsWorkspaceMgr::resText(QStringLiteral("STR_WITHOUT_CONNECTION")); }
+
+void MainFrame::ClearCustomClipboard() {
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->clear();
+}
+
+bool MainFrame::ClearCache() {
+    const QDir dir(modEnvironment::GetFolderPath(QStringLiteral("CACHE_DIR")));
+    bool ok = true;
+    for (const QFileInfo& file : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+        if (!QFile::remove(file.absoluteFilePath())) ok = false;
+    return ok;
+}
+
+void MainFrame::CloseAllWorkspaces() {
+    try {
+        if (auto* manager = qobject_cast<clsWorkspaceMgr*>(modGlobals::WorkspacesMgr())) manager->CloseAllWorkspaces();
+    } catch (const zyl::VbError& error) {
+        ModGeneral::ShowCriticalError(error, QStringLiteral("MainFrame:CloseAllWorkspaces"));
+    }
+}
+
+void MainFrame::SaveAll() {
+    if (auto* manager = qobject_cast<clsWorkspaceMgr*>(modGlobals::WorkspacesMgr())) manager->SaveAllWorkspaces();
+}
+
+void MainFrame::CloseWorkSpace() {
+    try {
+        Report(QStringLiteral("STS_CLOSE_SPACE"));
+        zyl::CallByName(activeSpace(), QStringLiteral("CloseWorkspace"));
+        ModGeneral::SetMousePointer(11);
+        ToggleMainState(4);
+        Report(QStringLiteral("STS_IDLE"));
+        ModGeneral::SetMousePointer(0);
+    } catch (const zyl::VbError& error) {
+        ModGeneral::ShowCriticalError(error, QStringLiteral("MainFrame:CloseWorkSpace"));
+    }
+}

@@ -1,0 +1,468 @@
+// The main program's start-up and shut-down over real components, the real login dialog and
+// the loopback server: the progress texts, the window restored from "zyl.xml", the command
+// states before and after the login, the session flags, the settings written back at the
+// close; a broken "zyl.xml"; the missing configuration folder; the command dispatch and the
+// tool tags, EXTERNAL command lines included.
+
+#include "Application.h"
+#include "FrmMain.h"
+#include "MainFrame.h"
+#include "TestSplash.h"
+#include "ZylTestSupport.h"
+#include "clsConnWrapper2.h"
+#include "clsWorkspaceMgr.h"
+#include "modGlobals.h"
+
+#include "ICommandBars.h"
+#include "PdmTestServer.h"
+#include "zylauth.h"
+#include "zylcbars.h"
+#include "zylcomm2.h"
+#include "zylconn2.h"
+#include "zyldlgs.h"
+#include "zylhttp.h"
+#include "zylmetadata2.h"
+#include "zylpref.h"
+#include "zylrequest.h"
+#include "zylres.h"
+#include "zylStore.h"
+#include "zylviewtype.h"
+
+#include "Automation.h"
+#include "Dispatch.h"
+#include "clsXmlWrapper.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString kDataDir = QStringLiteral(ZYL_TEST_SOURCE_DIR "/../../../data/KvoPLM/config/");
+
+QString mainProgSettings(const QString& formState, const QString& extra = QString()) {
+    return QStringLiteral("<ZYL><FORM_WIDTH>12000</FORM_WIDTH><FORM_HEIGHT>9000</FORM_HEIGHT><FORM_STATE>%1</FORM_STATE>"
+                          "<FORM_CHILD_STATE>2</FORM_CHILD_STATE><VISIBLE_APPLICATION_BAR>False</VISIBLE_APPLICATION_BAR>"
+                          "<VISIBLE_STATUS_BAR>0</VISIBLE_STATUS_BAR>%2<HELP_FILE>zyl.chm</HELP_FILE>"
+                          "<STENCILBAR_WIDTH>1400</STENCILBAR_WIDTH><MULTI_UNIT>0</MULTI_UNIT>"
+                          "<MRU><MAXFILES>4</MAXFILES><FILES/></MRU></ZYL>")
+        .arg(formState, extra);
+}
+
+class MainProgramTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_server = new pdmtest::TestServer();
+        ASSERT_TRUE(s_server->start()) << s_server->errorString().toStdString();
+    }
+    static void TearDownTestSuite() {
+        delete s_server;
+        s_server = nullptr;
+    }
+
+    void SetUp() override {
+        registerZylConn2Component();
+        registerZylComm2Component();
+        registerZylHttpComponent();
+        registerZylDlgsComponent();
+        registerZylMetadata2Component();
+        registerZylRequestComponent();
+        registerZylPrefComponent();
+        registerZylAuthComponent();
+        registerZylResComponent();
+        registerZylStoreComponent();
+        registerZylCbarsComponent();
+        registerZylViewTypeComponent();
+        TestSplash::registerForTest();
+        for (const char* key : {"ADDINS_DIR", "SETTINGS_DIR", "CACHE_DIR"}) QDir().mkpath(m_tree.folder(key));
+        for (const char* name : {"zylres.xml", "pdmauth.xml"})
+            copyData(QStringLiteral("download/") + QLatin1String(name), m_tree.folder("DOWNLOAD_DIR") + QLatin1String(name));
+        for (const char* name : {"mnuzyl.xml", "zylpref.xml", "zylClientSession.xml"})
+            copyData(QStringLiteral("settings/") + QLatin1String(name), m_tree.folder("SETTINGS_DIR") + QLatin1String(name));
+        zyltest::writeFile(m_tree.folder("SETTINGS_DIR") + "zyl.xml", mainProgSettings("2").toUtf8());
+        zyltest::writeFile(m_tree.folder("CONFIG_DIR") + "ClientConfig.xml",
+                           "<ClientConfig><CLIENT_VERSION>6.2.1</CLIENT_VERSION><ServletRelPath>/pdm/servlet</ServletRelPath>"
+                           "<CommClassID>zylcomm2.Icomm</CommClassID><ServerName>127.0.0.1</ServerName><PortNumber>" +
+                               QByteArray::number(s_server->port()) +
+                               "</PortNumber><CONNECTION_ID>local</CONNECTION_ID><SITE_ID>1</SITE_ID><CLIENT_IP></CLIENT_IP>"
+                               "</ClientConfig>");
+        zyltest::scriptedDialogs().clear();
+    }
+    void TearDown() override {
+        if (m_frame) {
+            // Leaves no connection behind for the next test.
+            if (modGlobals::WorkspacesMgr()) m_frame->Disconnect();
+            if (m_frame->mainWindow()) {
+                m_frame->mainWindow()->setClosingByController(true);
+                delete m_frame->mainWindow();
+            }
+            m_frame->releaseWorkspacesMgr();
+            delete m_frame;
+        }
+        modGlobals::Session() = {};
+        modGlobals::SetSharedRes(nullptr);
+        modGlobals::SetClientPrefs(nullptr);
+        zyltest::scriptedDialogs().clear();
+    }
+
+    void copyData(const QString& from, const QString& to) { zyltest::writeFile(to, zyltest::readFile(kDataDir + from)); }
+
+    MainFrame* makeFrame() {
+        m_frame = new MainFrame();
+        m_frame->Init();
+        return m_frame;
+    }
+
+    // Answers the login dialog: anna with her password, or Escape.
+    void answerLogin(bool login, const std::function<void()>& beforeAnswer = {}) {
+        zyltest::whenModalShown([login, beforeAnswer](QDialog* dialog) {
+            if (beforeAnswer) beforeAnswer();
+            if (!login) {
+                QTest::keyClick(dialog, Qt::Key_Escape);
+                return;
+            }
+            auto* user = dialog->findChild<QLineEdit*>(QStringLiteral("txtUserName"));
+            auto* password = dialog->findChild<QLineEdit*>(QStringLiteral("txtPassword"));
+            auto* project = dialog->findChild<QLineEdit*>(QStringLiteral("txtProject"));
+            ASSERT_TRUE(user && password && project);
+            user->clear();
+            QTest::keyClicks(user, QStringLiteral("anna"));
+            QTest::keyClicks(password, QStringLiteral("anna-pw"));
+            project->clear();
+            QTest::keyClicks(project, QStringLiteral("P100"));
+            QTest::keyClick(password, Qt::Key_Return);
+        });
+    }
+
+    bool toolEnabled(const QString& key) const {
+        auto* bars = qobject_cast<IActiveToolBars*>(m_frame->toolBars());
+        return bars->allTools()->tool(key)->Enabled();
+    }
+
+    QString sessionFlag(const char* element) const {
+        clsXmlWrapper xml;
+        QString errText;
+        if (!xml.loadFile(MainFrame::sessionFilePath(), errText)) return QStringLiteral("(broken)");
+        return xml.selectSingleNode(QStringLiteral("ZYL/") + QLatin1String(element)).getAttribute(QStringLiteral("PrevSession"));
+    }
+
+    QString settingText(const char* element) const {
+        clsXmlWrapper xml;
+        QString errText;
+        xml.loadFile(MainFrame::settingsFilePath(), errText);
+        return xml.getNodeValue(QStringLiteral("//") + QLatin1String(element));
+    }
+
+    static pdmtest::TestServer* s_server;
+    zyltests::ProgramTree m_tree;
+    zyltest::ScriptedDialogsScope m_dialogs;
+    MainFrame* m_frame = nullptr;
+};
+
+pdmtest::TestServer* MainProgramTest::s_server = nullptr;
+
+TEST_F(MainProgramTest, StartUpWithLoginThenShutDown) {
+    zyltest::writeFile(m_tree.folder("TEMP_DIR") + "zyltrace.log", "");
+    zyltest::writeFile(m_tree.folder("TEMP_DIR") + "zyl.log", "");
+    zyltest::writeFile(m_tree.folder("TEMP_DIR") + "left-over.tmp", "x");
+    makeFrame();
+    bool stateOneBeforeLogin = false;
+    answerLogin(true, [&] {
+        stateOneBeforeLogin = toolEnabled("ID_Connect") && toolEnabled("ID_Exit") && toolEnabled("ID_Preferences") &&
+                              toolEnabled("ID_mnuHelp") && !toolEnabled("ID_Disconnect") && !toolEnabled("ID_Query");
+    });
+    ASSERT_TRUE(m_frame->ShowMainFrame()) << zyltest::scriptedDialogs().records().value(0).text.toStdString();
+
+    const QStringList expected{"showStartSplash",
+                               "Reading the preferences...",
+                               "Loading the main window...",
+                               "Restoring the window...",
+                               "Updating the client address...",
+                               "Clearing the temporary files...",
+                               "Building the menus and tool bars...",
+                               "Building the status bar...",
+                               "Restoring the connection...",
+                               "Done.",
+                               "hideStartSplash"};
+    EXPECT_EQ(TestSplash::calls(), expected);
+    ASSERT_TRUE(m_frame->mainWindow());
+    EXPECT_TRUE(m_frame->mainWindow()->isVisible());
+    EXPECT_TRUE(m_frame->mainWindow()->isEnabled());
+    EXPECT_TRUE(m_frame->mainWindow()->isMaximized()) << "FORM_STATE 2";
+    EXPECT_EQ(m_frame->mainWindow()->windowTitle(), "ZYL PLM Client");
+    EXPECT_TRUE(stateOneBeforeLogin);
+    EXPECT_TRUE(toolEnabled("ID_Disconnect")) << "state 2 after the login";
+    EXPECT_FALSE(toolEnabled("ID_Connect"));
+    EXPECT_EQ(sessionFlag("Client"), "1");
+    EXPECT_EQ(modGlobals::Session().userName, "anna");
+    EXPECT_EQ(modGlobals::Session().projectId, "P100");
+    EXPECT_TRUE(QFile::exists(m_tree.folder("SETTINGS_DIR") + "zylUserViews.xml")) << "the user's views rebuilt";
+    ASSERT_TRUE(m_frame->Host());
+    EXPECT_EQ(zyl::GetProperty(m_frame->Host(), "UserName").toString(), "anna");
+    // A picture of the window for a person to look at (ZYL_MAIN_WINDOW_PNG names the file).
+    if (qEnvironmentVariableIsSet("ZYL_MAIN_WINDOW_PNG"))
+        m_frame->mainWindow()->grab().save(qEnvironmentVariable("ZYL_MAIN_WINDOW_PNG"));
+    EXPECT_FALSE(QFile::exists(m_tree.folder("TEMP_DIR") + "left-over.tmp"));
+    EXPECT_TRUE(QFile::exists(m_tree.folder("TEMP_DIR") + "zyltrace.log")) << "the log switches stay";
+    EXPECT_TRUE(QFile::exists(m_tree.folder("TEMP_DIR") + "zyl.log"));
+
+    // The shut-down: the settings written back, the session ended, the flag reset.
+    zyltest::writeFile(m_tree.folder("TEMP_DIR") + "other.tmp", "x");
+    TestSplash::calls().clear();
+    ASSERT_TRUE(m_frame->CloseMainFrame());
+    EXPECT_EQ(TestSplash::calls(), (QStringList{"showCloseSplash", "hideCloseSplash"}));
+    EXPECT_EQ(settingText("FORM_STATE"), "2");
+    EXPECT_EQ(settingText("FORM_WIDTH"), "12000") << "the last normal size is kept while maximised";
+    EXPECT_EQ(settingText("FORM_HEIGHT"), "9000");
+    EXPECT_EQ(settingText("VISIBLE_APPLICATION_BAR"), "0");
+    EXPECT_EQ(settingText("VISIBLE_STATUS_BAR"), "0");
+    EXPECT_EQ(sessionFlag("Client"), "0");
+    EXPECT_FALSE(modGlobals::WorkspacesMgr());
+    EXPECT_FALSE(QFile::exists(m_tree.folder("TEMP_DIR") + "other.tmp"));
+    EXPECT_TRUE(QFile::exists(m_tree.folder("TEMP_DIR") + "zyltrace.log"));
+    for (const auto& record : zyltest::scriptedDialogs().records()) ADD_FAILURE() << record.title.toStdString() << ": " << record.text.toStdString();
+}
+
+TEST_F(MainProgramTest, ACancelledLoginLeavesStateOneAndTheFlagSet) {
+    makeFrame();
+    answerLogin(false);
+    ASSERT_TRUE(m_frame->ShowMainFrame());
+    EXPECT_TRUE(m_frame->mainWindow()->isEnabled());
+    EXPECT_TRUE(toolEnabled("ID_Connect"));
+    EXPECT_FALSE(toolEnabled("ID_Disconnect"));
+    EXPECT_EQ(sessionFlag("Client"), "1");
+    EXPECT_TRUE(modGlobals::WorkspacesMgr()) << "made at the end of the start-up";
+}
+
+// A flag "1" left by a run that crashed: the component is told to disconnect "BP", and the
+// flag becomes "0"; the console's flag is reset when no console runs.
+TEST_F(MainProgramTest, CheckPrevSessionResetsTheFlagsOfACrashedRun) {
+    zyltest::writeFile(MainFrame::sessionFilePath(), "<ZYL><Client PrevSession=\"1\"/><Admin PrevSession=\"1\"/></ZYL>");
+    MainFrame frame;
+    clsConnWrapper2 conn;
+    frame.CheckPrevSession(conn);
+    EXPECT_EQ(sessionFlag("Client"), "0");
+    EXPECT_EQ(sessionFlag("Admin"), "0");
+}
+
+// Bad session-flags files: the flag operations do nothing, and SetPrevSession writes a fresh
+// file (root ZYL with Client and Admin).
+TEST_F(MainProgramTest, ABrokenSessionFileIsWrittenFreshBySetPrevSession) {
+    for (const QByteArray& content : {QByteArray("<ZYL><Client"), QByteArray("<ZYL/>"), QByteArray()}) {
+        SCOPED_TRACE(content.toStdString());
+        if (content.isEmpty()) QFile::remove(MainFrame::sessionFilePath());
+        else zyltest::writeFile(MainFrame::sessionFilePath(), content);
+        MainFrame frame;
+        EXPECT_FALSE(frame.GetPrevSession());
+        clsConnWrapper2 conn;
+        frame.CheckPrevSession(conn);
+        frame.SetPrevSession("1");
+        EXPECT_TRUE(frame.GetPrevSession());
+        EXPECT_EQ(sessionFlag("Admin"), "0");
+    }
+}
+
+// "zyl.xml" with one of the six required elements missing, or a text that does not convert:
+// one critical box "MainFrame:ShowMainFrame", no window shown, nothing written back.
+TEST_F(MainProgramTest, ABrokenSettingsFileStopsTheStartUp) {
+    const QByteArray cases[] = {
+        mainProgSettings("2").replace("<FORM_CHILD_STATE>2</FORM_CHILD_STATE>", "").toUtf8(),
+        mainProgSettings("two").toUtf8(),
+        QByteArray("<ZYL><FORM_WIDTH>"),
+    };
+    for (const QByteArray& content : cases) {
+        SCOPED_TRACE(content.toStdString());
+        zyltest::writeFile(MainFrame::settingsFilePath(), content);
+        zyltest::scriptedDialogs().clear();
+        MainFrame* frame = makeFrame();
+        EXPECT_FALSE(frame->ShowMainFrame());
+        ASSERT_EQ(zyltest::scriptedDialogs().records().size(), 1);
+        EXPECT_TRUE(zyltest::scriptedDialogs().records().at(0).text.contains("MainFrame.ShowMainFrame") ||
+                    zyltest::scriptedDialogs().records().at(0).text.contains("MainFrame:ShowMainFrame"))
+            << zyltest::scriptedDialogs().records().at(0).text.toStdString();
+        EXPECT_TRUE(!frame->mainWindow() || !frame->mainWindow()->isVisible());
+        EXPECT_EQ(zyltest::readFile(MainFrame::settingsFilePath()), content);
+        TearDown();
+        m_frame = nullptr;
+    }
+}
+
+TEST_F(MainProgramTest, TrueAndFalseAreReadAsBooleans) {
+    zyltest::writeFile(MainFrame::settingsFilePath(),
+                       mainProgSettings("0").replace("<VISIBLE_STATUS_BAR>0<", "<VISIBLE_STATUS_BAR>True<").toUtf8());
+    makeFrame();
+    answerLogin(false);
+    ASSERT_TRUE(m_frame->ShowMainFrame());
+    EXPECT_TRUE(m_frame->StatusBarVisible());
+    EXPECT_FALSE(m_frame->AppBarVisible());
+    EXPECT_FALSE(m_frame->mainWindow()->isMaximized());
+}
+
+TEST_F(MainProgramTest, AMissingConfigurationFolderGivesOneBoxAndNoWindow) {
+    QDir(m_tree.folder("CONFIG_DIR")).removeRecursively();
+    Application application;
+    const auto& records = zyltest::scriptedDialogs().records();
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_EQ(records.at(0).title, "iOrlo PLM - Incomplete Installation");
+    EXPECT_EQ(records.at(0).icon(), zyl::vb::Critical);
+    EXPECT_EQ(records.at(0).text, "Your installation was not completed correctly.\r\nAt least one folder is not present in " +
+                                      m_tree.folder("APP_DATA_ROOT_DIR") + ".\r\nPlease contact your System Administrator");
+    EXPECT_FALSE(application.mainFrame());
+}
+
+TEST_F(MainProgramTest, CmdManagerClickReachesOnlyTheCommands) {
+    MainFrame frame;
+    EXPECT_FALSE(frame.CmdManagerClick(""));
+    EXPECT_TRUE(zyltest::scriptedDialogs().records().isEmpty());
+    EXPECT_TRUE(frame.CmdManagerClick("CloseMainFrame")) << "no workspace manager: the shut-down allows it";
+    EXPECT_TRUE(frame.CmdManagerClick("windowscascade")) << "names without regard to case";
+    for (const char* key : {"ToggleMainState", "deleteLater", "CmdManagerClick", "NoSuchCommand"}) {
+        SCOPED_TRACE(key);
+        zyltest::scriptedDialogs().clear();
+        EXPECT_FALSE(frame.CmdManagerClick(key));
+        ASSERT_EQ(zyltest::scriptedDialogs().records().size(), 1);
+        EXPECT_TRUE(zyltest::scriptedDialogs().records().at(0).text.contains("MainFrame:CmdManagerClick") ||
+                    zyltest::scriptedDialogs().records().at(0).text.contains("CmdManagerClick"));
+    }
+}
+
+TEST_F(MainProgramTest, TruncateLongStringCutsTextsLongerThanTheWidthAndFive) {
+    MainFrame frame;
+    const struct {
+        const char* text;
+        qint32 width;
+        const char* expected;
+    } cases[] = {
+        {"abcdefghijklmnopqrstuvwxyz", 1200, "abcdefg..."},
+        {"abcdefghijklmno", 1200, "abcdefghijklmno"},
+        {"abcdefghijklmnop", 1200, "abcdefg..."},
+        {"", 1200, "unchanged"},
+    };
+    for (const auto& c : cases) {
+        QString result = QStringLiteral("unchanged");
+        frame.TruncateLongString(c.text, c.width, result);
+        EXPECT_EQ(result, c.expected) << c.text;
+    }
+}
+
+// The forwarders to the active workspace control: a control without the members fails with
+// 438, which CmdManagerClick reports.
+TEST_F(MainProgramTest, SpaceForwardersFailWith438OnAControlWithoutThem) {
+    makeFrame();
+    clsWorkspaceMgr manager;
+    modGlobals::SetWorkspacesMgr(&manager);
+    QObject plain;
+    manager.setActiveSpace(&plain);
+    EXPECT_EQ(zyltest::errorOf([&] { m_frame->SetNewSpaceParameters(true, "a.zyl"); }), zyl::err::MemberNotSupported);
+    EXPECT_FALSE(m_frame->CmdManagerClick("SaveSpaceData"));
+    ASSERT_EQ(zyltest::scriptedDialogs().records().size(), 1);
+    EXPECT_TRUE(zyltest::scriptedDialogs().records().at(0).text.contains("438"));
+    modGlobals::SetWorkspacesMgr(nullptr);
+}
+
+// Tool tags: fewer than three fields give the tool-click box; an empty action does nothing;
+// an unknown add-in class gives the add-in box with its description alone.
+TEST_F(MainProgramTest, ToolTagsAreDispatchedByKind) {
+    FrmMain window;
+    modGlobals::SetSharedRes(nullptr);
+    makeFrame();
+    window.setMainFrame(m_frame);
+    EXPECT_EQ(zyltest::errorOf([&] { window.runToolTag("k;Foo"); }), zyl::err::SubscriptOutOfRange);
+    window.runToolTag("k;;EXTERNAL");
+    window.runToolTag("k;;SOMECLASS");
+    EXPECT_TRUE(zyltest::scriptedDialogs().records().isEmpty());
+    window.runToolTag("k;Foo;SOMECLASS");
+    ASSERT_EQ(zyltest::scriptedDialogs().records().size(), 1);
+    EXPECT_EQ(zyltest::scriptedDialogs().records().at(0).text,
+              clsWorkspaceMgr::resText("MSG_CANNOT_EXE_ADDIN_CMD") + "SOMECLASS.Foo");
+}
+
+// EXTERNAL command lines are split into a program and its arguments (quotes group words) and
+// started without a shell: nothing a shell would read in them has any effect.
+TEST_F(MainProgramTest, ExternalCommandLinesRunWithoutAShell) {
+    const struct {
+        const char* line;
+        QStringList words;
+    } cases[] = {
+        {R"(prog "a b" ; touch x)", {"prog", "a b", ";", "touch", "x"}},
+        {"  prog   $HOME  *.txt > out | cat ", {"prog", "$HOME", "*.txt", ">", "out", "|", "cat"}},
+        {R"("/opt/my tools/run" "")", {"/opt/my tools/run", ""}},
+        {"", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FrmMain::splitCommandLine(c.line), c.words) << c.line;
+
+    QTemporaryDir dir;
+    const QString marker = dir.filePath("x");
+    const QString script = dir.filePath("args.sh");
+    zyltest::writeFile(script, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.out\"\n");
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QDir::setCurrent(dir.path());
+    makeFrame();  // the resource texts
+    FrmMain window;
+    // A tag's fields are separated by ";", so a line holding one is started directly.
+    ASSERT_TRUE(FrmMain::startExternal(script + QStringLiteral(" \"a b\" ; touch x")));
+    for (int waited = 0; waited < 5000 && QFile(script + ".out").size() < 14; waited += 20) QTest::qWait(20);
+    EXPECT_EQ(zyltest::readFile(script + ".out"), "a b\n;\ntouch\nx\n");
+    EXPECT_FALSE(QFile::exists(marker));
+
+    zyltest::scriptedDialogs().clear();
+    const QString missing = dir.filePath("no-such-program") + " arg";
+    window.handleToolTag(QStringLiteral("k;%1;EXTERNAL").arg(missing));
+    ASSERT_EQ(zyltest::scriptedDialogs().records().size(), 1);
+    EXPECT_EQ(zyltest::scriptedDialogs().records().at(0).text, clsWorkspaceMgr::resText("MSG_CANNOT_EXE_ADDIN_CMD") + missing);
+}
+
+#ifdef ZYL_PROGRAM
+// The real program on a bus of its own: with a first copy running (its window shown, the login
+// dialog open), a second start ends within a second with code 0, and the first copy's
+// activation ran.
+TEST_F(MainProgramTest, ASecondStartActivatesTheFirstAndEnds) {
+    zyltest::writeFile(m_tree.folder("TEMP_DIR") + "zyltrace.log", "");
+    const QString script = m_tree.path("instances.sh");
+    zyltest::writeFile(script, R"SH(#!/bin/sh
+"$ZYL" >/dev/null 2>&1 &
+first=$!
+owned=0
+for i in $(seq 1 300); do
+  if dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner string:zyl.Application 2>/dev/null | grep -q true; then owned=1; break; fi
+  sleep 0.05
+done
+echo "owned=$owned"
+sleep 0.5
+start=$(date +%s%N)
+"$ZYL" >/dev/null 2>&1
+echo "second=$?"
+end=$(date +%s%N)
+echo "ms=$(( (end - start) / 1000000 ))"
+sleep 0.5
+kill $first
+wait $first 2>/dev/null
+exit 0
+)SH");
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ZYL", QStringLiteral(ZYL_PROGRAM));
+    env.insert("APPDATA", m_tree.root());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.remove("DBUS_SESSION_BUS_ADDRESS");
+    process.setProcessEnvironment(env);
+    process.start("dbus-run-session", {"--", "sh", script});
+    ASSERT_TRUE(process.waitForFinished(60000)) << "the script did not end";
+    const QString output = QString::fromUtf8(process.readAllStandardOutput());
+    EXPECT_TRUE(output.contains("owned=1")) << output.toStdString();
+    EXPECT_TRUE(output.contains("second=0")) << output.toStdString();
+    const qsizetype at = output.indexOf("ms=");
+    ASSERT_GE(at, 0) << output.toStdString();
+    EXPECT_LT(output.mid(at + 3).trimmed().toInt(), 1000) << output.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(zyltest::readFile(m_tree.folder("TEMP_DIR") + "zyltrace.log")).contains("Activated by a second start"));
+}
+#endif
+
+}  // namespace
