@@ -68,6 +68,10 @@ ctlMainPane::ctlMainPane(QWidget* parent) : QWidget(parent) {
 
 ctlMainPane::~ctlMainPane() = default;
 
+QObject* ctlMainPane::treeExplorerObject() const {
+    return m_grid;
+}
+
 QObject* ctlMainPane::Workspace() const {
     return m_workspace.data();
 }

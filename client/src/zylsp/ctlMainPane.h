@@ -38,7 +38,7 @@ class ctlWorkspace;
 class ctlMainPane : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QObject* Workspace READ Workspace WRITE setWorkspace)
-    Q_PROPERTY(QObject* TreeExplorer READ TreeExplorer)
+    Q_PROPERTY(QObject* TreeExplorer READ treeExplorerObject)
     Q_PROPERTY(QString WSEffectiveDate MEMBER m_WSEffectiveDate)
     Q_PROPERTY(QString fixedDate MEMBER m_fixedDate)
     Q_PROPERTY(QVariant collSelectedObjects READ collSelectedObjects)
@@ -62,6 +62,7 @@ public:
     QObject* Workspace() const;
     void setWorkspace(QObject* workspace);
     zyl::FlexGrid* TreeExplorer() const { return m_grid; }
+    QObject* treeExplorerObject() const;
 
     // ---- Lifecycle and events ----------------------------------------------------------
     Q_INVOKABLE void Init(const QString& MainPaneType);

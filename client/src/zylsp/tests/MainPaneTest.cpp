@@ -16,6 +16,7 @@
 #include "clsCommWrapper2.h"
 #include "clsRequestWrapper.h"
 #include "clsTimer.h"
+#include "clsUI_DefWrapper.h"
 #include "clsUtils.h"
 #include "modEnvironment.h"
 
@@ -71,7 +72,8 @@ QString mpSpace(const QString& kind, const QString& object, bool withGridCols = 
                       .arg(kind, object);
     if (withGridCols)
         xml += QStringLiteral("<GRID_COLS ID=\"MP\"><ITEM.ITEM_KEY WIDTH=\"1500\" caption=\"Item\"/>"
-                              "<CHILD_LINKS.FIND_NO WIDTH=\"600\"/><ITEM.ITEM_NAME WIDTH=\"3000\"/><_KEEP A=\"1\"/>"
+                              "<CHILD_LINKS.FIND_NO WIDTH=\"600\"/><ITEM.ITEM_NAME WIDTH=\"3000\"/><ITEM.STATUS WIDTH=\"900\"/>"
+                              "<_KEEP A=\"1\"/>"
                               "</GRID_COLS>");
     xml += QStringLiteral("</MAIN></COMPONENTS></SPACE>");
     return xml;
@@ -113,6 +115,18 @@ QStringList mpRows(const zyl::FlexGridModel* g) {
     return rows;
 }
 
+// A tool-bar host of the workspace window as the control reads it by name.
+class MpToolBarHolder : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QObject* SSActiveToolBars MEMBER bars)
+    Q_PROPERTY(QString objectType MEMBER type)
+    Q_PROPERTY(bool Visible MEMBER visible)
+public:
+    QObject* bars = nullptr;
+    QString type;
+    bool visible = false;
+};
+
 class MainPaneTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -130,6 +144,7 @@ protected:
     std::unique_ptr<ctlWorkspace> workspace(const QString& kind, const QString& object, bool withGridCols = true) {
         auto ws = std::make_unique<ctlWorkspace>();
         ws->setHost(m_host.get());
+        ws->setObjUI_Def(&m_uiDef);
         ws->setMainType(kind);
         ws->setSpaceType(kind == QLatin1String("STRUCTURE") ? QStringLiteral("ITEM_STRUCTURE") : QStringLiteral("ITEM_COLLECTION"));
         EXPECT_TRUE(ws->configuration()->loadXMLString(mpSpace(kind, object, withGridCols), "mp.zylitms"));
@@ -154,6 +169,7 @@ protected:
 
     zyltest::ScriptedDialogsScope m_dialogs;
     std::unique_ptr<clsHostServices> m_host;
+    clsUI_DefWrapper m_uiDef;
 };
 
 }  // namespace
@@ -189,7 +205,7 @@ TEST_F(MainPaneTest, BuildTreeLaysTheStructureReplyOutInPreOrder) {
     auto ws = structure();
     const zyl::FlexGridModel* g = ws->mainPane()->TreeExplorer()->model();
     EXPECT_EQ(mpRows(g), (QStringList{"0:P-1000", "1:P-1100", "2:P-1110", "3:P-1111", "3:P-1112", "2:P-1120", "1:P-1200",
-                                      "2:P-1210", "2:P-1211", "2:P-1220", "1:P-1300", "1:P-1400"}));
+                                      "2:P-1210", "3:P-1211", "2:P-1220", "1:P-1300", "1:P-1400"}));
     const int findNo = g->ColIndex(QStringLiteral("CHILD_LINKS.FIND_NO"));
     ASSERT_GE(findNo, 0);
     EXPECT_EQ(g->TextMatrix(g->FixedRows() + 1, findNo), QStringLiteral("10"));
@@ -202,6 +218,13 @@ TEST_F(MainPaneTest, BuildTreeLaysTheStructureReplyOutInPreOrder) {
     EXPECT_TRUE(g->ColHidden(g->ColIndex(QStringLiteral("ITEM.REVISION"))));
     EXPECT_TRUE(ws->mainPane()->TreeExplorer()->isVisibleTo(ws->mainPane()));
     EXPECT_TRUE(zyltest::scriptedDialogs().records().isEmpty());
+    // A picture of the pane as its user sees it, when asked for (ZYL_MAINPANE_PNG names the file).
+    const QString png = qEnvironmentVariable("ZYL_MAINPANE_PNG");
+    if (!png.isEmpty()) {
+        ws->show();
+        ws->mainPane()->setGeometry(ws->rect());
+        EXPECT_TRUE(ws->mainPane()->grab().save(png));
+    }
 }
 
 TEST_F(MainPaneTest, BuildTreeAddsNothingWithoutColumnsOrForATypeWithoutPicture) {
@@ -397,29 +420,29 @@ TEST_F(MainPaneTest, EventsAndTheColumnLayout) {
     QSignalSpy loads(pane, &ctlMainPane::PaneLoad);
     QSignalSpy shows(pane, &ctlMainPane::PaneShowMe);
     QSignalSpy layouts(pane, &ctlMainPane::LayoutChanged);
-    QSignalSpy selections(pane, &ctlMainPane::SelectionChange);
+    int selections = 0;
+    QObject::connect(pane, &ctlMainPane::SelectionChange, pane, [&selections](QString*) { ++selections; });
     pane->RaiseMainPaneEvent(7);
     pane->RaiseMainPaneEvent(-1);
-    EXPECT_EQ(loads.count() + shows.count() + layouts.count() + selections.count(), 0);
+    EXPECT_EQ(loads.count() + shows.count() + layouts.count() + selections, 0);
     zyl::CallByName(pane, QStringLiteral("showme"));
     EXPECT_EQ(shows.count(), 1);
 
     zyl::FlexGridModel* g = pane->TreeExplorer()->model();
-    // "ITEM.ITEM_KEY" is not removable by the shipped UI definition; "ITEM.ITEM_NAME" is.
+    // By the shipped UI definition "ITEM.ITEM_KEY" is not removable; "ITEM.STATUS" and the link
+    // attribute "CHILD_LINKS.QUANTITY" are.
+    EXPECT_FALSE(pane->isRemovableColumn(QStringLiteral("ITEM"), QStringLiteral("ITEM.ITEM_KEY")));
+    EXPECT_TRUE(pane->isRemovableColumn(QStringLiteral("ITEM"), QStringLiteral("ITEM.STATUS")));
+    EXPECT_TRUE(pane->isRemovableColumn(QStringLiteral("ITEM"), QStringLiteral("CHILD_LINKS.QUANTITY")));
+    EXPECT_FALSE(pane->isRemovableColumn(QStringLiteral("ITEM"), QStringLiteral("ITEM.NO_SUCH")));
     const int keyCol = g->ColIndex(QStringLiteral("ITEM.ITEM_KEY"));
-    const int nameCol = g->ColIndex(QStringLiteral("ITEM.ITEM_NAME"));
-    const bool keyRemovable = pane->isRemovableColumn(QStringLiteral("ITEM"), QStringLiteral("ITEM.ITEM_KEY"));
-    const bool nameRemovable = pane->isRemovableColumn(QStringLiteral("ITEM"), QStringLiteral("ITEM.ITEM_NAME"));
-    g->setCol(keyRemovable ? nameCol : keyCol);
-    const int fixedCol = g->Col();
-    if (!(keyRemovable && nameRemovable)) {
-        pane->RemoveColumn();
-        EXPECT_FALSE(g->ColHidden(fixedCol));
-        EXPECT_EQ(layouts.count(), 0);
-    }
+    const int removable = g->ColIndex(QStringLiteral("ITEM.STATUS"));
+    ASSERT_FALSE(g->ColHidden(removable));
+    g->setCol(keyCol);
+    pane->RemoveColumn();
+    EXPECT_FALSE(g->ColHidden(keyCol));
+    EXPECT_EQ(layouts.count(), 0);
     // A removable column: hidden, the layout written without it, LayoutChanged once.
-    const int removable = nameRemovable ? nameCol : (keyRemovable ? keyCol : -1);
-    ASSERT_GE(removable, 0) << "the UI definition marks neither column removable";
     g->setCol(removable);
     pane->RemoveColumn();
     EXPECT_TRUE(g->ColHidden(removable));
@@ -487,12 +510,14 @@ TEST_F(MainPaneTest, TheWorkspaceReachesItsPanesByName) {
     ws->m_objMainPane_SelectionChange(&key);  // nothing to follow, no error
 
     // Tool bars: holder 0's for a plain workspace, the holders for a modification manager.
-    QObject holder0, holder1;
+    MpToolBarHolder holder0, holder1;
     QObject bar0;
-    holder0.setProperty("SSActiveToolBars", QVariant::fromValue<QObject*>(&bar0));
+    holder0.bars = &bar0;
     const QVariant holders = zyl::vbArray(zyl::VbArray::fromList({zyl::vbObject(&holder0), zyl::vbObject(&holder1)}));
     ws->setSSActiveToolBars1(holders);
     EXPECT_EQ(zyl::toObject(ws->SSActiveToolBars1()), &bar0);
     ws->setSpaceType(QStringLiteral("MODIF_MANAGER"));
     EXPECT_TRUE(zyl::IsArray(ws->SSActiveToolBars1()));
 }
+
+#include "MainPaneTest.moc"
