@@ -237,6 +237,7 @@ public:
     QObject* propertyPane() const;
     QString Status();
     qint32 dtmEffectiveDate();
+    static qint32 dayNumberOf(const QString& dateText);
     QString dtmEffectiveDateAsString();
     QVariant SSActiveToolBars1();
     void setSSActiveToolBars1(const QVariant& holders);

@@ -79,13 +79,18 @@ QString ctlWorkspace::dtmEffectiveDateAsString() {
     return zyl::CStr(zyl::CallByName(m_mainPane, QStringLiteral("getEffectivityDate")));
 }
 
-// The main pane's date as a day number since 30 December 1899, rounded half to even; the
-// text is read as the server writes dates ("MM/DD/YYYY"), else in the user's format.
+// The main pane's date as a day number since 30 December 1899, rounded half to even.
 qint32 ctlWorkspace::dtmEffectiveDate() {
     if (m_strMainType != QLatin1String("STRUCTURE"))
         return 0;
-    const QString text = dtmEffectiveDateAsString().trimmed();
-    QDateTime when = QDateTime::fromString(text, QStringLiteral("MM/dd/yyyy"));
+    return dayNumberOf(dtmEffectiveDateAsString());
+}
+
+// The text is read as the server writes dates ("MM/DD/YYYY", with or without a time), else in
+// the user's format; a text that is no date fails with 13.
+qint32 ctlWorkspace::dayNumberOf(const QString& dateText) {
+    const QString text = dateText.trimmed();
+    QDateTime when = QDateTime::fromString(text, QStringLiteral("MM/dd/yyyy HH:mm:ss"));
     if (!when.isValid())
         when = QDateTime(QDate::fromString(text, QStringLiteral("MM/dd/yyyy")), QTime(0, 0));
     if (!when.isValid())

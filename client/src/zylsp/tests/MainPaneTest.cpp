@@ -520,4 +520,40 @@ TEST_F(MainPaneTest, TheWorkspaceReachesItsPanesByName) {
     EXPECT_TRUE(zyl::IsArray(ws->SSActiveToolBars1()));
 }
 
+
+TEST_F(MainPaneTest, DatesToolBarsOfAMultiObjectTreeAndTheDocumentsDate) {
+    // The effective date as a day number since 30 December 1899.
+    EXPECT_EQ(ctlWorkspace::dayNumberOf(QStringLiteral("03/15/2024")), 45366);
+    EXPECT_EQ(ctlWorkspace::dayNumberOf(QStringLiteral("12/31/1899")), 1);
+    EXPECT_EQ(ctlWorkspace::dayNumberOf(QStringLiteral("03/15/2024 12:00:00")), 45366);  // half: to even
+    EXPECT_EQ(ctlWorkspace::dayNumberOf(QStringLiteral("03/16/2024 12:00:00")), 45368);
+    EXPECT_EQ(zyltest::errorOf([] { ctlWorkspace::dayNumberOf(QStringLiteral("soon")); }), zyl::err::TypeMismatch);
+
+    // The space document hands its date to the main pane, also without a "DATE" element.
+    auto ws = workspace(QStringLiteral("STRUCTURE"), QStringLiteral("ITEM"));
+    ws->configuration()->xmlOptSpace().selectSingleNode(QStringLiteral("//MAIN")).removeChild(
+        ws->configuration()->xmlOptSpace().selectSingleNode(QStringLiteral("//MAIN/DATE")));
+    ws->configuration()->setEffectivityDate(QStringLiteral("03/15/2024"));
+    EXPECT_EQ(zyl::CStr(zyl::GetProperty(ws->mainPane(), QStringLiteral("WSEffectiveDate"))), QStringLiteral("03/15/2024"));
+
+    // A multi-object tree shows the holder of the current row's type (here the space's own,
+    // the tree being empty) and hides the others; asked again, the same tool bar.
+    ws->setSpaceType(QStringLiteral("MULTI_OBJECT_TREE"));
+    ws->setSpaceObject(QStringLiteral("DOC"));
+    MpToolBarHolder items, docs;
+    QObject itemBars, docBars;
+    items.type = QStringLiteral("ITEM");
+    items.bars = &itemBars;
+    items.visible = true;
+    docs.type = QStringLiteral("DOC");
+    docs.bars = &docBars;
+    ws->setSSActiveToolBars1(zyl::vbArray(zyl::VbArray::fromList({zyl::vbObject(&items), zyl::vbObject(&docs)})));
+    EXPECT_EQ(zyl::toObject(ws->SSActiveToolBars1()), &docBars);
+    EXPECT_TRUE(docs.visible);
+    EXPECT_FALSE(items.visible);
+    docs.visible = false;
+    EXPECT_EQ(zyl::toObject(ws->SSActiveToolBars1()), &docBars);
+    EXPECT_FALSE(docs.visible);  // kept from the first call: nothing shown again
+}
+
 #include "MainPaneTest.moc"
