@@ -64,6 +64,13 @@ ctlMainPane::ctlMainPane(QWidget* parent) : QWidget(parent) {
     m_grid->setObjectName(QStringLiteral("TreeExplorer"));
     m_grid->model()->setRows(1);
     m_grid->model()->setFixedRows(1);
+    // The tree shows the server's objects: its cells are never edited in place, although the
+    // workspace's grid set-up (SetGridProperty) makes its grids editable. An edit of a key cell
+    // would otherwise send requests for an object the user never chose.
+    connect(m_grid, &zyl::FlexGrid::BeforeEdit, this, [](int, int, bool* cancel) {
+        if (cancel)
+            *cancel = true;
+    });
 }
 
 ctlMainPane::~ctlMainPane() = default;

@@ -490,6 +490,14 @@ TEST_F(MainPaneTest, TheGridIsSetUpBySpaceKind) {
         EXPECT_TRUE(g->ExtendLastCol());
         EXPECT_EQ(g->SelectionMode(), 1);
     }
+    // The grid set-up makes grids editable; the tree's cells still never open an editor.
+    ASSERT_FALSE(reply().isEmpty());
+    auto built = structure();
+    zyl::FlexGrid* grid = built->mainPane()->TreeExplorer();
+    EXPECT_EQ(grid->model()->Editable(), 1);
+    grid->model()->setRow(grid->model()->FixedRows());
+    grid->model()->setCol(1);
+    EXPECT_FALSE(grid->EditCell());
     EXPECT_TRUE(tree->mainPane()->requestChild() == QLatin1String("Yes") ||
                 tree->mainPane()->requestChild() == QLatin1String("No"));
 }
