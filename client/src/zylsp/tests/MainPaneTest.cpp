@@ -469,6 +469,15 @@ TEST_F(MainPaneTest, RefreshByUserOptionsWithoutColumnsChangesNothing) {
     zyl::CallByName(ws->mainPane(), QStringLiteral("RefreshMainGridByUserOptions"), args);
     EXPECT_EQ(zyl::CStr(args.at(0)), QString());
     EXPECT_EQ(g->Cols(), cols);
+
+    // A failure on the way (here: a workspace without its Host) is told only by the text.
+    ctlWorkspace hostless;
+    ASSERT_TRUE(hostless.configuration()->loadXMLString(mpSpace(QStringLiteral("STRUCTURE"), QStringLiteral("ITEM")),
+                                                        "mp.zylitms"));
+    QString failed;
+    hostless.mainPane()->RefreshMainGridByUserOptions(failed);
+    EXPECT_EQ(failed, QStringLiteral("Error: RefresfGridByUserOptions Failed"));
+    EXPECT_TRUE(zyltest::scriptedDialogs().records().isEmpty());
 }
 
 TEST_F(MainPaneTest, TheGridIsSetUpBySpaceKind) {
