@@ -2,6 +2,7 @@
 
 #include "cKeysValues.h"
 #include "clsSpaceXmlConfiguration.h"
+#include "ctlMainPane.h"
 
 #include "clsUI_DefWrapper.h"
 
@@ -15,6 +16,9 @@ ctlWorkspace::ctlWorkspace(QWidget* parent)
     : QWidget(parent), m_clsConfiguration(std::make_unique<clsSpaceXmlConfiguration>()),
       m_KeysValues(std::make_unique<cKeysValues>()) {
     m_clsConfiguration->setWorkspace(this);
+    m_mainPane = new ctlMainPane(this);
+    m_mainPane->setWorkspace(this);
+    connect(m_mainPane, &ctlMainPane::SelectionChange, this, &ctlWorkspace::m_objMainPane_SelectionChange);
 }
 
 ctlWorkspace::~ctlWorkspace() {

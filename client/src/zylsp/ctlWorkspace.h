@@ -10,6 +10,7 @@
 // ctlWorkspace_Properties.cpp (properties with behaviour).
 
 #include "Collection.h"
+#include "Variant.h"
 
 #include <QPointer>
 #include <QString>
@@ -20,10 +21,15 @@
 
 class clsUI_DefWrapper;
 
+namespace zyl {
+class XmlNode;
+}
+
 namespace zylsp {
 
 class cKeysValues;
 class clsSpaceXmlConfiguration;
+class ctlMainPane;
 
 class ctlWorkspace : public QWidget {
     Q_OBJECT
@@ -82,6 +88,33 @@ class ctlWorkspace : public QWidget {
     Q_PROPERTY(QString UserType READ UserType)
     Q_PROPERTY(QString ProjectID READ ProjectID)
     Q_PROPERTY(QString DBConnection READ DBConnection)
+    Q_PROPERTY(bool Grouping READ Grouping)
+    Q_PROPERTY(bool RefDesignation READ RefDesignation)
+    Q_PROPERTY(bool TPProject READ TPProject)
+    Q_PROPERTY(bool LoadingData READ LoadingData WRITE setLoadingData)
+    Q_PROPERTY(QString EffectivityFrom READ EffectivityFrom WRITE setEffectivityFrom)
+    Q_PROPERTY(QString EffectivityThru READ EffectivityThru WRITE setEffectivityThru)
+    Q_PROPERTY(QVariant MethodDefiningParent READ MethodDefiningParent WRITE setMethodDefiningParent)
+    Q_PROPERTY(QVariant ValidCommands READ ValidCommands)
+    Q_PROPERTY(QObject* FindObject READ FindObject WRITE setFindObject)
+    Q_PROPERTY(QVariant StaticState READ StaticState WRITE setStaticState)
+    Q_PROPERTY(QVariant ActionState READ ActionState WRITE setActionState)
+    // The panes and what the workspace reads of them.
+    Q_PROPERTY(QObject* MainPane READ MainPane)
+    Q_PROPERTY(QString Status READ Status)
+    Q_PROPERTY(qint32 dtmEffectiveDate READ dtmEffectiveDate)
+    Q_PROPERTY(QString dtmEffectiveDateAsString READ dtmEffectiveDateAsString)
+    Q_PROPERTY(QVariant SSActiveToolBars1 READ SSActiveToolBars1 WRITE setSSActiveToolBars1)
+    Q_PROPERTY(QVariant SSActiveToolBars READ SSActiveToolBars1)
+    Q_PROPERTY(qint32 myHwnd READ myHwnd)
+    Q_PROPERTY(QVariant arrAllObjects READ arrAllObjects)
+    Q_PROPERTY(QVariant arrRootObject READ arrRootObject)
+    Q_PROPERTY(QVariant arrSelectedObjects READ arrSelectedObjects)
+    Q_PROPERTY(QVariant arrVisibleTabs READ arrVisibleTabs)
+    Q_PROPERTY(QVariant TraceSelectedRows READ TraceSelectedRows)
+    Q_PROPERTY(QString TraceObjectID READ TraceObjectID)
+    Q_PROPERTY(QString TraceRowID READ TraceRowID)
+    Q_PROPERTY(QVariant collSelectedObjects READ collSelectedObjects)
 
 public:
     // The revision filter (RevFilterOptions).
@@ -194,6 +227,73 @@ public:
     void updateRevisionInKeys(const QVariant& keys, const QVariant& values, const QString& revision);
     // Removes the main grid's columns that the object definitions no longer know.
     void removeDeletedAttrs();
+    // ---- Panes (ctlWorkspace_Panes.cpp) ----------------------------------------------------
+    // The main pane "ctlMainPane1", made at start-up with this control as its Workspace.
+    QObject* MainPane() const;
+    ctlMainPane* mainPane() const { return m_mainPane; }
+    // The trace pane "ctlTracePane1" and the property-pane control: Nothing until those panes
+    // are placed on the control; the members that reach them then fail as a call on Nothing.
+    QObject* tracePane() const;
+    QObject* propertyPane() const;
+    QString Status();
+    qint32 dtmEffectiveDate();
+    static qint32 dayNumberOf(const QString& dateText);
+    QString dtmEffectiveDateAsString();
+    QVariant SSActiveToolBars1();
+    void setSSActiveToolBars1(const QVariant& holders);
+    qint32 myHwnd();
+    QVariant arrAllObjects();
+    QVariant arrRootObject();
+    QVariant arrSelectedObjects();
+    QVariant arrVisibleTabs();
+    QVariant TraceSelectedRows();
+    QString TraceObjectID();
+    QString TraceRowID();
+    bool Grouping();
+    bool RefDesignation();
+    bool TPProject();
+    bool LoadingData() const { return m_bLoadingData; }
+    void setLoadingData(bool loading) { m_bLoadingData = loading; }
+    QString EffectivityFrom() const { return m_strEffectivityFrom; }
+    void setEffectivityFrom(const QString& date) { m_strEffectivityFrom = date; }
+    QString EffectivityThru() const { return m_strEffectivityThru; }
+    void setEffectivityThru(const QString& date) { m_strEffectivityThru = date; }
+    QVariant MethodDefiningParent() const { return m_lngMethodDefiningParent; }
+    void setMethodDefiningParent(const QVariant& method) { m_lngMethodDefiningParent = zyl::CLng(method); }
+    QVariant ValidCommands() const;
+    zyl::Collection& validCommands() { return m_colValidCommands; }
+    QObject* FindObject() const { return m_objFind; }
+    void setFindObject(QObject* find) { m_objFind = find; }
+    QVariant StaticState() const { return m_vStaticState; }
+    void setStaticState(const QVariant& state) { m_vStaticState = state; }
+    QVariant ActionState() const { return m_vActionState; }
+    void setActionState(const QVariant& state) { m_vActionState = state; }
+
+    // Grid services of the panes.
+    Q_INVOKABLE void SetGridProperty(QObject* vsGrid, bool Sorted = false);
+    Q_INVOKABLE void UpdateGridByXML(QObject* vsGrid, const QVariant& xmlGridOptionsNode, QString& strReturn,
+                                     const QString& strObjectType = QString());
+    void UpdateGridByXML(QObject* vsGrid, const zyl::XmlNode& xmlGridOptionsNode, QString& strReturn,
+                         const QString& strObjectType);
+
+    // Forwarders to the main pane and the trace pane.
+    Q_INVOKABLE QString GetTreeStructure(qint16 intLevels = 0);
+    Q_INVOKABLE QString GetTreeStructWithAddFld(qint16 intLevels = 0, const QVariant& arrAddFileds = zyl::vbMissing());
+    Q_INVOKABLE QVariant getValuesFromTree(const QVariant& arrFields);
+    QVariant collSelectedObjects();
+    QString getValueFromMainTree(const QString& fieldName);
+    QVariant getCollectionValuesFromMainTree(const QString& fieldName);
+    Q_INVOKABLE void DisableUnlinkIfRoot();
+    Q_INVOKABLE qint16 MainPaneCount(const QVariant& strFindText, const QString& strColID, QVariant& intMaxResults);
+    Q_INVOKABLE void PrintMainPane();
+    Q_INVOKABLE void TraceNextRow();
+    Q_INVOKABLE void TracePrevRow();
+    Q_INVOKABLE void SetTraceVisible(bool ComponentVisible);
+    void activateModSpace();
+    Q_INVOKABLE void TracePane_SelectionChange(QString& sKey);
+    Q_INVOKABLE void MainPane_SelectionChange();
+    void m_objMainPane_SelectionChange(QString* sKey);
+
     Q_INVOKABLE void Setfocus() {}
     Q_INVOKABLE void RefreshActiveSpaceForm() {}
 
@@ -253,6 +353,17 @@ private:
     bool m_bPropertyVisible = false;
     bool m_bForceUpdateSpEffDate = false;
     qint32 m_lngRevisionOption = REV_ALL;
+
+    // Panes and state of ctlWorkspace_Panes.cpp.
+    ctlMainPane* m_mainPane = nullptr;  // a child widget
+    QVariant m_objToolBars;             // the tool-bar holders of the window
+    QString m_strPrevToolBarType;       // SSActiveToolBars1 of a multi-object tree: the last type
+    QVariant m_prevToolBar;             //   and its tool bar
+    zyl::Collection m_colValidCommands;
+    QPointer<QObject> m_objFind;
+    QVariant m_vStaticState, m_vActionState;
+    QString m_strEffectivityFrom, m_strEffectivityThru;
+    bool m_bLoadingData = false;
 };
 
 }  // namespace zylsp

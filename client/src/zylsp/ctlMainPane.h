@@ -1,0 +1,165 @@
+#pragma once
+// ctlMainPane: the pane in which a workspace shows its objects, one outline grid
+// (`TreeExplorer`) holding the root objects and the levels loaded below them. The workspace
+// places it on itself as "ctlMainPane1", hands it its own reference (`Workspace`), calls
+// `Init` and `Load`, and later the members below by name.
+//
+// The rows are written by the grid component "zylgrid.IclsGrid" through clsGridWrapper: the
+// pane hands it the reply, the picture and the row, and reads the grid back by column key.
+// A row's key is its texts in the key columns of the space's object type; the component's
+// placeholder row of a node not yet expanded has the first text "DUMMY_NODE_TEXT" and never
+// counts as an object.
+//
+// Events: the methods `Load` and `ShowMe` are the pane's members that callers reach by name,
+// so the events they raise are the signals `PaneLoad` and `PaneShowMe` (a C++ class cannot
+// hold a method and a signal of one name and signature); `SelectionChange` and
+// `LayoutChanged` keep their names. All four are raised only through RaiseMainPaneEvent.
+//
+// Rows are 32-bit numbers everywhere: a tree of more than 32,767 rows works.
+
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+
+#include <memory>
+
+class clsTimer;
+
+namespace zyl {
+class FlexGrid;
+class XmlNode;
+}  // namespace zyl
+
+namespace zylsp {
+
+class ctlWorkspace;
+
+class ctlMainPane : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QObject* Workspace READ Workspace WRITE setWorkspace)
+    Q_PROPERTY(QObject* TreeExplorer READ treeExplorerObject)
+    Q_PROPERTY(QString WSEffectiveDate MEMBER m_WSEffectiveDate)
+    Q_PROPERTY(QString fixedDate MEMBER m_fixedDate)
+    Q_PROPERTY(QVariant collSelectedObjects READ collSelectedObjects)
+    Q_PROPERTY(qint32 myHwnd READ myHwnd)
+    Q_PROPERTY(QString sKey READ sKey)
+    Q_PROPERTY(QVariant myImageItem READ myImageItem)
+    Q_PROPERTY(QVariant myImageDoc READ myImageDoc)
+    Q_PROPERTY(QVariant myImageFolder READ myImageFolder)
+    Q_PROPERTY(QVariant myImageEO READ myImageEO)
+    Q_PROPERTY(QVariant myImageMod READ myImageMod)
+    Q_PROPERTY(QVariant myImageFormula READ myImageFormula)
+    Q_PROPERTY(QVariant myImageMaterial READ myImageMaterial)
+
+public:
+    enum EventTypes { Event_load = 0, Event_ShowMe = 1, Event_SelectionChange = 2, Event_LayoutChanged = 3 };
+    Q_ENUM(EventTypes)
+
+    explicit ctlMainPane(QWidget* parent = nullptr);
+    ~ctlMainPane() override;
+
+    QObject* Workspace() const;
+    void setWorkspace(QObject* workspace);
+    zyl::FlexGrid* TreeExplorer() const { return m_grid; }
+    QObject* treeExplorerObject() const;
+
+    // ---- Lifecycle and events ----------------------------------------------------------
+    Q_INVOKABLE void Init(const QString& MainPaneType);
+    Q_INVOKABLE void Load();
+    Q_INVOKABLE void RaiseMainPaneEvent(int EventNumber);
+    Q_INVOKABLE void ShowMe();
+
+    // The delayed-refresh interval in milliseconds of a preference's text and unit
+    // ("Second(s)", "Mitute(s)"); 0 for anything else.
+    static qint32 refreshIntervalMs(const QString& interval, const QString& unit);
+
+    // ---- Filling the tree --------------------------------------------------------------
+    Q_INVOKABLE void BuildTree(const QString& strSpaceObject, const QString& strXml, qint32 ilvls,
+                               const QVariant& arrRequiredFields = QVariant());
+    Q_INVOKABLE void AddChild(const QString& strXml);
+    Q_INVOKABLE void ReplaceNodeInGrid(const QString& strXml);
+    Q_INVOKABLE bool DiffNode();
+    // The column element of a field list and a "GRID_COLS" node (the grid's columns in the
+    // list's order); without a field list, the node's own children.
+    zyl::XmlNode columnElement(const QVariant& fields, const zyl::XmlNode& gridCols);
+
+    // ---- Lookups -----------------------------------------------------------------------
+    Q_INVOKABLE QVariant getValuesFromTree(const QVariant& arrFields, qint32 iRow = 0);
+    Q_INVOKABLE QString getValueFromMainTreeByKey(const QString& AttrName, QString& Retval);
+    Q_INVOKABLE QString getRootValueFromMainTreeByKey(const QString& AttrName, QString& Retval);
+    Q_INVOKABLE QVariant getCollectionValuesFromTreeByKey(const QString& AttrName, QString& Retval);
+    QVariant collSelectedObjects();
+
+    // ---- Columns -----------------------------------------------------------------------
+    Q_INVOKABLE void RemoveColumn();
+    Q_INVOKABLE void SaveMainPane();
+    Q_INVOKABLE void RefreshMainGridByUserOptions(QString& strReturn);
+    Q_INVOKABLE void RemoveCol();
+    // Rule J4: the UI flag "UI_REMOVABLE" of a column key for an object type.
+    bool isRemovableColumn(const QString& objectType, const QString& colKey);
+
+    // ---- Appearance and small services -------------------------------------------------
+    Q_INVOKABLE void MyResize();
+    Q_INVOKABLE void ClearMainPane();
+    Q_INVOKABLE void RefreshProperty();
+    Q_INVOKABLE void RefreshTracePane();
+    Q_INVOKABLE void showCustMain() {}
+    Q_INVOKABLE void myProperties();
+    Q_INVOKABLE void Setfont();
+    qint32 myHwnd();
+
+    // The row pictures: each read loads its file below the release folder.
+    QVariant myImageItem() const;
+    QVariant myImageDoc() const;
+    QVariant myImageFolder() const;
+    QVariant myImageEO() const;
+    QVariant myImageMod() const;
+    QVariant myImageFormula() const;
+    QVariant myImageMaterial() const;
+    // The picture of an object type in BuildTree's table; Empty for a type without one.
+    QVariant pictureOf(const QString& objectType) const;
+
+    // The current row's text in the column of the first key field ("" without one).
+    QString sKey();
+
+    // State read by the workspace and the tests.
+    bool isAttached() const { return m_bAttached; }
+    bool isLoaded() const { return m_bLoaded; }
+    bool delayedRefresh() const { return m_bDelayedRefresh; }
+    QString requestChild() const { return m_strRequestChild; }
+    clsTimer* refreshTimer() const { return m_objRefreshMain.get(); }
+
+signals:
+    void PaneLoad();
+    void PaneShowMe();
+    void SelectionChange(QString* sKey);
+    void LayoutChanged();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    ctlWorkspace* ws() const;
+    QObject* host() const;
+    QString spaceObject() const;
+    QString qualified(const QString& attrName) const;
+    zyl::XmlNode spaceNode(const QString& xpath) const;
+    bool isEmptyTree() const;
+    void setNodeAttributes(zyl::XmlNode& element, const zyl::XmlNode& listed);
+    void applyColumns(const QVariant& fields, const zyl::XmlNode& gridCols, QString& strReturn);
+
+    zyl::FlexGrid* m_grid = nullptr;
+    QPointer<QObject> m_workspace;
+    std::unique_ptr<clsTimer> m_objRefreshMain;
+    bool m_bAttached = false;
+    bool m_bDelayedRefresh = false;
+    bool m_bLoaded = false;
+    QString m_strRequestChild;
+    QVariant m_vPrevKeyValues;
+    qint32 m_lngPrevRow = 0;
+    QString m_WSEffectiveDate;
+    QString m_fixedDate;
+};
+
+}  // namespace zylsp

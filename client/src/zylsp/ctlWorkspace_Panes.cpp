@@ -1,0 +1,313 @@
+// ctlWorkspace: the panes and what the control reads of them, the grid services the panes
+// call back, the forwarders to the main pane and the trace pane, and how the selection of
+// the two panes follows each other.
+//
+// The trace pane ("ctlTracePane1") and the property-pane control ("PropertyPane1") are found
+// among the control's children by name. Until they are placed, the members that reach them
+// fail as a call on Nothing does (error 91) and the visibility test of the trace pane reads
+// False; members of the main pane that it does not offer yet fail as an unknown member (438).
+
+#include "ctlWorkspace.h"
+
+#include "clsSpaceXmlConfiguration.h"
+#include "ctlMainPane.h"
+
+#include "clsGridWrapper.h"
+
+#include "Dialogs.h"
+#include "Dispatch.h"
+#include "Logging.h"
+#include "Variant.h"
+#include "VbError.h"
+#include "grid/FlexGrid.h"
+#include "grid/FlexGridModel.h"
+#include "xml/XmlNode.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+
+#include <cmath>
+
+namespace zylsp {
+
+namespace {
+
+QObject* requirePane(QObject* pane, const char* name) {
+    if (!pane)
+        throw zyl::VbError(zyl::err::ObjectVariableNotSet,
+                           QStringLiteral("Object variable or With block variable not set (no %1)")
+                               .arg(QString::fromLatin1(name)));
+    return pane;
+}
+
+zyl::FlexGridModel* gridModelOf(QObject* grid) {
+    if (auto* widget = qobject_cast<zyl::FlexGrid*>(grid))
+        return widget->model();
+    if (auto* model = qobject_cast<zyl::FlexGridModel*>(grid))
+        return model;
+    zyl::vbRaise(zyl::err::TypeMismatch, QStringLiteral("Type mismatch (no grid)"));
+}
+
+}  // namespace
+
+QObject* ctlWorkspace::MainPane() const {
+    return m_mainPane;
+}
+
+QObject* ctlWorkspace::tracePane() const {
+    return findChild<QObject*>(QStringLiteral("ctlTracePane1"));
+}
+
+QObject* ctlWorkspace::propertyPane() const {
+    return findChild<QObject*>(QStringLiteral("PropertyPane1"));
+}
+
+QString ctlWorkspace::Status() {
+    const QString type = SpaceObject();
+    QString scratch;
+    if (type == QLatin1String("ITEM"))
+        return m_mainPane->getValueFromMainTreeByKey(QStringLiteral("ITEM.STATUS"), scratch);
+    if (type == QLatin1String("DOC"))
+        return m_mainPane->getValueFromMainTreeByKey(QStringLiteral("DOC.STATUS"), scratch);
+    return QString();
+}
+
+QString ctlWorkspace::dtmEffectiveDateAsString() {
+    if (m_strMainType != QLatin1String("STRUCTURE"))
+        return QString();
+    return zyl::CStr(zyl::CallByName(m_mainPane, QStringLiteral("getEffectivityDate")));
+}
+
+// The main pane's date as a day number since 30 December 1899, rounded half to even.
+qint32 ctlWorkspace::dtmEffectiveDate() {
+    if (m_strMainType != QLatin1String("STRUCTURE"))
+        return 0;
+    return dayNumberOf(dtmEffectiveDateAsString());
+}
+
+// The text is read as the server writes dates ("MM/DD/YYYY", with or without a time), else in
+// the user's format; a text that is no date fails with 13.
+qint32 ctlWorkspace::dayNumberOf(const QString& dateText) {
+    const QString text = dateText.trimmed();
+    QDateTime when = QDateTime::fromString(text, QStringLiteral("MM/dd/yyyy HH:mm:ss"));
+    if (!when.isValid())
+        when = QDateTime(QDate::fromString(text, QStringLiteral("MM/dd/yyyy")), QTime(0, 0));
+    if (!when.isValid())
+        when = QLocale().toDateTime(text, QLocale::ShortFormat);
+    if (!when.isValid())
+        when = QDateTime(QLocale().toDate(text, QLocale::ShortFormat), QTime(0, 0));
+    if (!when.isValid())
+        zyl::vbRaise(zyl::err::TypeMismatch, QStringLiteral("Type mismatch (no date: %1)").arg(text));
+    const double days = QDate(1899, 12, 30).daysTo(when.date()) + when.time().msecsSinceStartOfDay() / 86400000.0;
+    return qint32(std::nearbyint(days));
+}
+
+void ctlWorkspace::setSSActiveToolBars1(const QVariant& holders) {
+    m_objToolBars = holders;
+    m_strPrevToolBarType.clear();
+    m_prevToolBar = QVariant();
+}
+
+QVariant ctlWorkspace::SSActiveToolBars1() {
+    if (m_strSpaceType != QLatin1String("MULTI_OBJECT_TREE")) {
+        if (m_strSpaceType == QLatin1String("MODIF_MANAGER"))
+            return m_objToolBars;
+        const zyl::VbArray holders = zyl::toArray(m_objToolBars);
+        return zyl::GetProperty(holders.at(holders.lbound()), QStringLiteral("SSActiveToolBars"));
+    }
+    QString scratch;
+    QString type = m_mainPane->getValueFromMainTreeByKey(QStringLiteral("FLAGS.OBJECT_TYPE"), scratch);
+    if (type.isEmpty())
+        type = SpaceObject();
+    if (type == m_strPrevToolBarType && m_prevToolBar.isValid())
+        return m_prevToolBar;
+    // The holder of the row's object type shows; the others hide.
+    const zyl::VbArray holders = zyl::toArray(m_objToolBars);
+    QWidget* container = parentWidget() ? parentWidget()->window() : nullptr;
+    if (container)
+        container->setUpdatesEnabled(false);
+    QVariant result;
+    for (int i = holders.lbound(); i <= holders.ubound(); ++i) {
+        const QVariant holder = holders.at(i);
+        const bool mine = zyl::CStr(zyl::GetProperty(holder, QStringLiteral("objectType"))) == type;
+        zyl::SetProperty(holder, QStringLiteral("Visible"), mine);
+        if (mine) {
+            result = zyl::GetProperty(holder, QStringLiteral("SSActiveToolBars"));
+            m_prevToolBar = result;
+        }
+    }
+    if (container)
+        container->setUpdatesEnabled(true);
+    m_strPrevToolBarType = type;
+    return result;
+}
+
+// The native window id of the control's window (used only to place panes); 0 before the
+// window exists. No native window is created for asking.
+qint32 ctlWorkspace::myHwnd() {
+    return qint32(effectiveWinId());
+}
+
+QVariant ctlWorkspace::arrAllObjects() {
+    return zyl::GetProperty(m_mainPane, QStringLiteral("arrAllObjects"));
+}
+
+QVariant ctlWorkspace::arrRootObject() {
+    return zyl::GetProperty(m_mainPane, QStringLiteral("arrRootObject"));
+}
+
+QVariant ctlWorkspace::arrSelectedObjects() {
+    return zyl::GetProperty(m_mainPane, QStringLiteral("arrSelectedObjects"));
+}
+
+QVariant ctlWorkspace::arrVisibleTabs() {
+    return zyl::GetProperty(requirePane(propertyPane(), "property pane"), QStringLiteral("arrVisibleTabs"));
+}
+
+QVariant ctlWorkspace::TraceSelectedRows() {
+    return zyl::GetProperty(requirePane(tracePane(), "trace pane"), QStringLiteral("SelectedRows"));
+}
+
+QString ctlWorkspace::TraceObjectID() {
+    return zyl::CStr(zyl::GetProperty(requirePane(tracePane(), "trace pane"), QStringLiteral("ObjectID")));
+}
+
+QString ctlWorkspace::TraceRowID() {
+    return zyl::CStr(zyl::GetProperty(requirePane(tracePane(), "trace pane"), QStringLiteral("RowID")));
+}
+
+bool ctlWorkspace::Grouping() {
+    return zyl::CBool(hostValue("Grouping"));
+}
+
+bool ctlWorkspace::RefDesignation() {
+    return zyl::CBool(hostValue("RefDesignation"));
+}
+
+bool ctlWorkspace::TPProject() {
+    return zyl::CBool(hostValue("TPProject"));
+}
+
+QVariant ctlWorkspace::ValidCommands() const {
+    return zyl::vbCollection(m_colValidCommands);
+}
+
+// ---- Grid services ------------------------------------------------------------------------
+
+void ctlWorkspace::SetGridProperty(QObject* vsGrid, bool Sorted) {
+    zyl::FlexGridModel* g = gridModelOf(vsGrid);
+    g->setScrollTrack(true);
+    g->setExplorerBar(Sorted ? 7 : 2);
+    g->setAutoSearch(1);
+    g->setEditable(1);
+    g->setAllowUserResizing(1);
+}
+
+void ctlWorkspace::UpdateGridByXML(QObject* vsGrid, const QVariant& xmlGridOptionsNode, QString& strReturn,
+                                   const QString& strObjectType) {
+    clsGridWrapper wrapper;
+    wrapper.setResource(zyl::toObject(hostValue("objSharedRes")));
+    wrapper.setobjUI_Def(objUI_Def());
+    QVariant node = xmlGridOptionsNode;
+    wrapper.UpdateGridByXML(vsGrid, node, strReturn, strObjectType, QString(), QString());
+    if (m_strMainType == QLatin1String("COLLECTION"))
+        wrapper.updateDateCols(vsGrid);
+}
+
+void ctlWorkspace::UpdateGridByXML(QObject* vsGrid, const zyl::XmlNode& xmlGridOptionsNode, QString& strReturn,
+                                   const QString& strObjectType) {
+    UpdateGridByXML(vsGrid, QVariant::fromValue(xmlGridOptionsNode), strReturn, strObjectType);
+}
+
+// ---- Forwarders -----------------------------------------------------------------------------
+
+QString ctlWorkspace::GetTreeStructure(qint16 intLevels) {
+    return zyl::CStr(zyl::CallByName(m_mainPane, QStringLiteral("GetTreeStructure"), QVariantList{intLevels}));
+}
+
+QString ctlWorkspace::GetTreeStructWithAddFld(qint16 intLevels, const QVariant& arrAddFileds) {
+    return zyl::CStr(
+        zyl::CallByName(m_mainPane, QStringLiteral("GetTreeStructWithAddFld"), QVariantList{intLevels, arrAddFileds}));
+}
+
+QVariant ctlWorkspace::getValuesFromTree(const QVariant& arrFields) {
+    return m_mainPane->getValuesFromTree(arrFields);
+}
+
+QVariant ctlWorkspace::collSelectedObjects() {
+    return m_mainPane->collSelectedObjects();
+}
+
+QString ctlWorkspace::getValueFromMainTree(const QString& fieldName) {
+    QString scratch;
+    return m_mainPane->getValueFromMainTreeByKey(fieldName, scratch);
+}
+
+QVariant ctlWorkspace::getCollectionValuesFromMainTree(const QString& fieldName) {
+    QString scratch;
+    return m_mainPane->getCollectionValuesFromTreeByKey(fieldName, scratch);
+}
+
+void ctlWorkspace::DisableUnlinkIfRoot() {
+    zyl::CallByName(m_mainPane, QStringLiteral("DisableUnlinkIfRoot"));
+}
+
+qint16 ctlWorkspace::MainPaneCount(const QVariant& strFindText, const QString& strColID, QVariant& intMaxResults) {
+    QVariantList args{strFindText, strColID, intMaxResults};
+    const qint16 count = qint16(zyl::CInt(zyl::CallByName(m_mainPane, QStringLiteral("Count"), args)));
+    intMaxResults = args.value(2);
+    return count;
+}
+
+void ctlWorkspace::PrintMainPane() {
+    zyl::CallByName(m_mainPane, QStringLiteral("printGrid2"));
+}
+
+void ctlWorkspace::TraceNextRow() {
+    zyl::CallByName(requirePane(tracePane(), "trace pane"), QStringLiteral("SetNextRow"));
+}
+
+void ctlWorkspace::TracePrevRow() {
+    zyl::CallByName(requirePane(tracePane(), "trace pane"), QStringLiteral("SetPrevRow"));
+}
+
+void ctlWorkspace::SetTraceVisible(bool ComponentVisible) {
+    zyl::CallByName(this, QStringLiteral("VisibleComponent"), QVariantList{QStringLiteral("TRACEPANEL"), ComponentVisible});
+}
+
+void ctlWorkspace::activateModSpace() {
+    try {
+        zyl::CallByName(this, QStringLiteral("raiseGotFocus"));
+    } catch (const zyl::VbError& e) {
+        zyl::logSkippedStep(zyl::lcWorkspace(), "ctlWorkspace:activateModSpace", QStringLiteral("the focus event"), e);
+    }
+}
+
+void ctlWorkspace::TracePane_SelectionChange(QString& sKey) {
+    QVariantList args{sKey};
+    zyl::CallByName(m_mainPane, QStringLiteral("SelectRow"), args);
+    sKey = zyl::CStr(args.value(0));
+    m_mainPane->DiffNode();
+}
+
+void ctlWorkspace::MainPane_SelectionChange() {
+    const QString key = m_mainPane->sKey();
+    zyl::CallByName(requirePane(tracePane(), "trace pane"), QStringLiteral("SelectRow"), QVariantList{key});
+}
+
+// The main pane's selection event: followed in the trace pane when that pane shows. It is
+// a slot of the pane's signal, so no error leaves it: a failure is logged.
+void ctlWorkspace::m_objMainPane_SelectionChange(QString* sKey) {
+    try {
+        QObject* trace = tracePane();
+        if (!trace || !zyl::CBool(zyl::GetProperty(trace, QStringLiteral("Visible"))))
+            return;
+        zyl::CallByName(trace, QStringLiteral("SelectRow"), QVariantList{sKey ? *sKey : QString()});
+    } catch (const zyl::VbError& e) {
+        zyl::logSkippedStep(zyl::lcWorkspace(), "ctlWorkspace:m_objMainPane_SelectionChange",
+                            QStringLiteral("the trace pane's row"), e);
+    }
+}
+
+}  // namespace zylsp
