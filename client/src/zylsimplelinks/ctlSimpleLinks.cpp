@@ -5,6 +5,7 @@
 #include "clsAttrsWrapper.h"
 #include "clsCommWrapperAsync.h"
 #include "clsGridEvents.h"
+#include "modPaneContainer.h"
 #include "modSimpleLinks.h"
 
 #include "ModGeneral.h"
@@ -70,28 +71,7 @@ void ctlSimpleLinks::setParams(const zyl::Collection& params) {
 }
 
 QObject* ctlSimpleLinks::Host() {
-    if (m_host) return m_host.data();
-    bool containerHasHost = false;
-    QObject* containerHost = nullptr;
-    try {
-        if (QWidget* container = parentWidget()) {
-            containerHost = zyl::toObject(zyl::GetProperty(container, QStringLiteral("Host")));
-            containerHasHost = containerHost != nullptr;
-        }
-    } catch (...) {
-        zyl::logSkippedStep(lcSimpleLinks(), "ctlSimpleLinks:Host", QStringLiteral("the container's Host"));
-        containerHasHost = false;
-    }
-    if (containerHasHost) {
-        m_host = containerHost;
-        return containerHost;
-    }
-    try {
-        m_ownHost = zyl::CreateObject(QStringLiteral("zylhostservices.clshostservices"));
-        m_host = m_ownHost.get();
-    } catch (...) {
-        zyl::logSkippedStep(lcSimpleLinks(), "ctlSimpleLinks:Host", QStringLiteral("host-services component"));
-    }
+    if (!m_host) m_host = modPaneContainer::hostOrOwn(this, m_ownHost, lcSimpleLinks(), "ctlSimpleLinks:Host");
     return m_host.data();
 }
 

@@ -19,6 +19,7 @@
 #include "modEnvironment.h"
 
 #include "Automation.h"
+#include "modPaneContainer.h"
 #include "Dialogs.h"
 #include "Dispatch.h"
 #include "FlexGrid.h"
@@ -77,35 +78,11 @@ ctlAttributes::~ctlAttributes() {
 
 // The container's member by name; no container, no such member, or any error: null.
 QObject* ctlAttributes::containerMember(const char* member) {
-    QWidget* container = parentWidget();
-    if (!container) return nullptr;
-    try {
-        return zyl::toObject(zyl::GetProperty(container, QString::fromLatin1(member)));
-    } catch (const zyl::VbError& error) {
-        // A container without the member (438) simply offers none.
-        if (error.number() != 438)
-            zyl::logSkippedStep(lcAttrs(), "ctlAttributes:container", QStringLiteral("the container's ") +
-                                                                            QString::fromLatin1(member));
-        return nullptr;
-    } catch (...) {
-        zyl::logSkippedStep(lcAttrs(), "ctlAttributes:container", QStringLiteral("the container's ") +
-                                                                        QString::fromLatin1(member));
-        return nullptr;
-    }
+    return modPaneContainer::containerObject(this, member, lcAttrs(), "ctlAttributes:container");
 }
 
 QObject* ctlAttributes::Host() {
-    if (m_host) return m_host.data();
-    if (QObject* host = containerMember("Host")) {
-        m_host = host;
-        return host;
-    }
-    try {
-        m_hostOwned = zyl::CreateObject(QStringLiteral("zylhostservices.clshostservices"));
-        m_host = m_hostOwned.get();
-    } catch (...) {
-        zyl::logSkippedStep(lcAttrs(), "ctlAttributes:Host", QStringLiteral("the host-services component"));
-    }
+    if (!m_host) m_host = modPaneContainer::hostOrOwn(this, m_hostOwned, lcAttrs(), "ctlAttributes:Host");
     return m_host.data();
 }
 
