@@ -453,6 +453,9 @@ void ctlAttributes::SetToolbarState(const QString& strStateName) {
                     }
                 }
             } catch (...) {
+                // The tools then follow the state without a status.
+                zyl::logSkippedStep(lcAttrs(), "ctlAttributes:SetToolbarState",
+                                    QStringLiteral("the object's status in the grid data"));
                 status.clear();
             }
             objectType = m_parentType;
