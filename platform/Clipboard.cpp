@@ -40,14 +40,14 @@ QString fileNameOfUrl(const QUrl& url) {
 const QString kOurPrefix = QStringLiteral("application/x-zyl-format-");
 constexpr int kFileListHeader = 20;
 
-struct Registry {
+struct FormatRegistry {
     QHash<QString, int> idOfName;
     QHash<int, QString> nameOfId;
     int next = cf::FirstRegistered;
 };
 
-Registry& registry() {
-    static Registry r;
+FormatRegistry& formatRegistry() {
+    static FormatRegistry r;
     return r;
 }
 
@@ -154,7 +154,7 @@ void requireTextAccess() {
 int Clipboard::registerFormat(const QString& nameIn) {
     const QString name = canonicalName(nameIn);
     if (name.isEmpty()) return 0;
-    Registry& r = registry();
+    FormatRegistry& r = formatRegistry();
     const auto it = r.idOfName.constFind(name);
     if (it != r.idOfName.constEnd()) return *it;
     if (r.next > cf::LastRegistered) return 0;
@@ -164,7 +164,7 @@ int Clipboard::registerFormat(const QString& nameIn) {
     return id;
 }
 
-QString Clipboard::formatName(int id) { return registry().nameOfId.value(normalId(id)); }
+QString Clipboard::formatName(int id) { return formatRegistry().nameOfId.value(normalId(id)); }
 
 QString Clipboard::mimeType(int idIn) {
     const int id = normalId(idIn);

@@ -35,7 +35,7 @@ struct MemberTable {
     QHash<QString, int> properties;               // folded name -> property index
 };
 
-QString fold(const QString& name) { return name.toCaseFolded(); }
+QString foldMemberName(const QString& name) { return name.toCaseFolded(); }
 
 MethodInfo describe(const QMetaMethod& method) {
     MethodInfo info;
@@ -68,14 +68,14 @@ MemberTable buildTable(const QMetaObject* mo) {
         const QMetaMethod m = mo->method(i);
         if (m.access() != QMetaMethod::Public) continue;
         if (m.methodType() != QMetaMethod::Method && m.methodType() != QMetaMethod::Slot) continue;
-        const QString key = fold(QString::fromLatin1(m.name()));
+        const QString key = foldMemberName(QString::fromLatin1(m.name()));
         QVector<QByteArray>& seen = seenSignatures[key];
         if (seen.contains(m.methodSignature())) continue;
         seen << m.methodSignature();
         table.methods[key].prepend(describe(m));
     }
     for (int i = firstProperty; i < mo->propertyCount(); ++i) {
-        const QString key = fold(QString::fromLatin1(mo->property(i).name()));
+        const QString key = foldMemberName(QString::fromLatin1(mo->property(i).name()));
         table.properties.insert(key, i);  // a subclass's property replaces the base's
     }
     return table;
@@ -249,7 +249,7 @@ QVariant readProperty(const Target& target, const QMetaProperty& property) {
 // Calls a method, or reads a property named like that when no arguments are given.
 QVariant call(const Target& target, const QString& member, QVariantList& args) {
     const MemberTable& table = tableFor(target.metaObject);
-    const QString key = fold(member);
+    const QString key = foldMemberName(member);
 
     const int n = int(args.size());
     int trailingMissing = 0;
@@ -347,7 +347,7 @@ Target variantTarget(const QVariant& value, QVariant& holder) {
 
 QVariant getProperty(const Target& target, const QString& name) {
     const MemberTable& table = tableFor(target.metaObject);
-    auto property = table.properties.constFind(fold(name));
+    auto property = table.properties.constFind(foldMemberName(name));
     if (property != table.properties.constEnd()) return readProperty(target, target.metaObject->property(*property));
     QVariantList none;
     return call(target, name, none);
@@ -355,7 +355,7 @@ QVariant getProperty(const Target& target, const QString& name) {
 
 void setProperty(const Target& target, const QString& name, const QVariant& value) {
     const MemberTable& table = tableFor(target.metaObject);
-    auto found = table.properties.constFind(fold(name));
+    auto found = table.properties.constFind(foldMemberName(name));
     if (found == table.properties.constEnd()) vbRaise(err::MemberNotSupported);
     const QMetaProperty property = target.metaObject->property(*found);
     if (!property.isWritable()) vbRaise(err::MemberNotSupported);

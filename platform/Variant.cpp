@@ -104,13 +104,13 @@ bool VbArray::operator==(const VbArray& o) const {
 // ---- Construction and tests ----------------------------------------------------
 
 namespace {
-struct Registrar {
-    Registrar() {
+struct VariantTypesRegistrar {
+    VariantTypesRegistrar() {
         qRegisterMetaType<VbNull>("zyl::VbNull");
         qRegisterMetaType<VbMissing>("zyl::VbMissing");
         qRegisterMetaType<VbArray>("zyl::VbArray");
     }
-} registrar;
+} variantTypesRegistrar;
 }  // namespace
 
 QVariant vbNull() { return QVariant::fromValue(VbNull{}); }

@@ -1,4 +1,5 @@
 #include "ActiveComboBox.h"
+#include "ActiveTool.h"
 
 #include "Variant.h"
 #include "VbError.h"
@@ -6,10 +7,6 @@
 namespace zylcbars {
 
 namespace {
-
-[[noreturn]] void invalidValue(const QString& what) {
-    zyl::vbRaise(zyl::err::ToolInvalidValue, QStringLiteral("Invalid property value: ") + what);
-}
 
 }  // namespace
 
@@ -37,19 +34,19 @@ void ActiveComboBox::AddItem(const QString& text, const QVariant& index) {
         return;
     }
     const int position = zyl::CLng(index);
-    if (position < 0 || position > box.count()) invalidValue(QStringLiteral("item index %1").arg(position));
+    if (position < 0 || position > box.count()) raiseInvalidToolValue(QStringLiteral("item index %1").arg(position));
     box.insertItem(position, text);
 }
 
 void ActiveComboBox::RemoveItem(int index) {
     ToolComboBox& box = widget();
-    if (index < 0 || index >= box.count()) invalidValue(QStringLiteral("item index %1").arg(index));
+    if (index < 0 || index >= box.count()) raiseInvalidToolValue(QStringLiteral("item index %1").arg(index));
     box.removeItem(index);
 }
 
 QString ActiveComboBox::List(int index) const {
     const ToolComboBox& box = widget();
-    if (index < 0 || index >= box.count()) invalidValue(QStringLiteral("item index %1").arg(index));
+    if (index < 0 || index >= box.count()) raiseInvalidToolValue(QStringLiteral("item index %1").arg(index));
     return box.itemText(index);
 }
 
@@ -57,7 +54,7 @@ int ActiveComboBox::ListIndex() const { return widget().currentIndex(); }
 
 void ActiveComboBox::setListIndex(int index) {
     ToolComboBox& box = widget();
-    if (index < -1 || index >= box.count()) invalidValue(QStringLiteral("list index %1").arg(index));
+    if (index < -1 || index >= box.count()) raiseInvalidToolValue(QStringLiteral("list index %1").arg(index));
     box.setCurrentIndex(index);
 }
 
@@ -72,14 +69,14 @@ void ActiveComboBox::setText(const QString& text) {
         return;
     }
     const int index = box.findText(text, Qt::MatchExactly);
-    if (index < 0) invalidValue(QStringLiteral("text %1").arg(text));
+    if (index < 0) raiseInvalidToolValue(QStringLiteral("text %1").arg(text));
     box.setCurrentIndex(index);
 }
 
 int ActiveComboBox::Style() const { return widget().isEditable() ? 0 : 1; }
 
 void ActiveComboBox::setStyle(int style) {
-    if (style != 0 && style != 1) invalidValue(QStringLiteral("style %1").arg(style));
+    if (style != 0 && style != 1) raiseInvalidToolValue(QStringLiteral("style %1").arg(style));
     widget().setEditable(style == 0);
 }
 

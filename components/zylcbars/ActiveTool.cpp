@@ -35,10 +35,6 @@ bool isKnownType(int type) {
     }
 }
 
-[[noreturn]] void invalidValue(const QString& what) {
-    zyl::vbRaise(zyl::err::ToolInvalidValue, QStringLiteral("Invalid property value: ") + what);
-}
-
 DropDownButton* buttonOf(QAction* instance) {
     auto* widgetAction = qobject_cast<QWidgetAction*>(instance);
     return widgetAction ? qobject_cast<DropDownButton*>(widgetAction->defaultWidget()) : nullptr;
@@ -48,7 +44,7 @@ DropDownButton* buttonOf(QAction* instance) {
 
 ActiveTool::ActiveTool(ActiveToolBars* control, const QString& id, int type)
     : QObject(control), m_control(control), m_id(id), m_type(type) {
-    if (!isKnownType(type)) invalidValue(QStringLiteral("tool type %1").arg(type));
+    if (!isKnownType(type)) raiseInvalidToolValue(QStringLiteral("tool type %1").arg(type));
     createAction();
     applyKind();
 }
@@ -99,7 +95,7 @@ void ActiveTool::applyKind() {
 void ActiveTool::setType(int type) {
     if (type == m_type) return;
     if (!isKnownType(type) || type == cbars::TypeComboBox || m_type == cbars::TypeComboBox) {
-        invalidValue(QStringLiteral("tool type %1").arg(type));
+        raiseInvalidToolValue(QStringLiteral("tool type %1").arg(type));
     }
     m_type = type;
     applyKind();
@@ -141,7 +137,7 @@ void ActiveTool::setState(int state) {
         m_action->setChecked(false);
         if (m_type != cbars::TypeStateButton) m_action->setCheckable(false);
     } else {
-        invalidValue(QStringLiteral("state %1").arg(state));
+        raiseInvalidToolValue(QStringLiteral("state %1").arg(state));
     }
 }
 
@@ -170,24 +166,24 @@ void ActiveTool::setPicture(const QVariant& picture) {
         pixmap = icon.pixmap(sizes.isEmpty() ? QSize(16, 16) : sizes.first());
     } else if (!zyl::IsEmpty(picture) && !zyl::IsNothing(picture) && !zyl::IsNull(picture) &&
                !zyl::IsMissing(picture)) {
-        invalidValue(QStringLiteral("picture"));
+        raiseInvalidToolValue(QStringLiteral("picture"));
     }
     m_picture = pixmap;
     m_action->setIcon(pixmap.isNull() ? QIcon() : QIcon(pixmap));
 }
 
 IActiveTools* ActiveTool::menuTools() {
-    if (!m_menu) invalidValue(QStringLiteral("the tool %1 holds no menu").arg(m_id));
+    if (!m_menu) raiseInvalidToolValue(QStringLiteral("the tool %1 holds no menu").arg(m_id));
     return m_menu->tools();
 }
 
 QObject* ActiveTool::menuObject() {
-    if (!m_menu) invalidValue(QStringLiteral("the tool %1 holds no menu").arg(m_id));
+    if (!m_menu) raiseInvalidToolValue(QStringLiteral("the tool %1 holds no menu").arg(m_id));
     return m_menu.get();
 }
 
 QObject* ActiveTool::comboObject() {
-    if (!m_combo) invalidValue(QStringLiteral("the tool %1 is no combo box").arg(m_id));
+    if (!m_combo) raiseInvalidToolValue(QStringLiteral("the tool %1 is no combo box").arg(m_id));
     return m_combo;
 }
 
@@ -200,7 +196,7 @@ void ActiveTool::ChangeAll(int property, const QVariant& value) {
         setName(zyl::vbText(value));
         return;
     default:
-        invalidValue(QStringLiteral("property %1").arg(property));
+        raiseInvalidToolValue(QStringLiteral("property %1").arg(property));
     }
 }
 
@@ -265,6 +261,10 @@ void ActiveTool::refreshOfferedMenu() {
     for (const QPointer<QAction>& instance : std::as_const(m_instances)) {
         if (DropDownButton* button = buttonOf(instance.data())) button->setMenu(offered);
     }
+}
+
+[[noreturn]] void raiseInvalidToolValue(const QString& what) {
+    zyl::vbRaise(zyl::err::ToolInvalidValue, QStringLiteral("Invalid property value: ") + what);
 }
 
 }  // namespace zylcbars

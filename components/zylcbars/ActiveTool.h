@@ -21,6 +21,9 @@ class QWidget;
 
 namespace zylcbars {
 
+// Raises the tool-bar control's "Invalid property value" error naming what was refused.
+[[noreturn]] void raiseInvalidToolValue(const QString& what);
+
 class ActiveComboBox;
 class ActiveToolBars;
 class ActiveToolMenu;

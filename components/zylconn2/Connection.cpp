@@ -1,5 +1,6 @@
 #include "Connection.h"
 
+#include "ConnectionRecord.h"
 #include "LoginDialog.h"
 #include "zylconn2.h"
 
@@ -32,11 +33,6 @@ const QString kTransferPath = QStringLiteral("/FileTransfer/file_transfer");
 // Requests that only tidy up (ending a session nobody uses) wait at most this long, so a
 // server that is down delays a program's start by no more.
 constexpr int kTidyUpTimeoutMs = 10000;
-
-QString element(const QString& name, const QString& value) {
-    return QLatin1Char('<') + name + QLatin1Char('>') + zyl::xmlEncode(value) + QStringLiteral("</") + name +
-           QLatin1Char('>');
-}
 
 // A request document of one method (docs/PROTOCOL.md, section 2).
 QString requestText(const QString& connectInfoXml, const QString& method, const QString& params = QString()) {
@@ -235,15 +231,15 @@ void Connection::login(const QString& strAppID, const QString& strProductCode, c
                        const QString& userName, const QString& password, const QString& project) {
     m_lastResult.clear();
     const NameValues config = readClientConfig();
-    QString connectInfo = QStringLiteral("<ConnectInfo>") + element(QStringLiteral("USER_NAME"), userName) +
-                          element(QStringLiteral("PASSWORD"), password);
-    if (!project.isEmpty()) connectInfo += element(QStringLiteral("PROJECT_ID"), project);
-    connectInfo += element(QStringLiteral("CONNECTION_NAME"), firstValue(config, QStringLiteral("CONNECTION_ID"))) +
-                   element(QStringLiteral("SITE_ID"), firstValue(config, QStringLiteral("SITE_ID"))) +
+    QString connectInfo = QStringLiteral("<ConnectInfo>") + textElement(QStringLiteral("USER_NAME"), userName) +
+                          textElement(QStringLiteral("PASSWORD"), password);
+    if (!project.isEmpty()) connectInfo += textElement(QStringLiteral("PROJECT_ID"), project);
+    connectInfo += textElement(QStringLiteral("CONNECTION_NAME"), firstValue(config, QStringLiteral("CONNECTION_ID"))) +
+                   textElement(QStringLiteral("SITE_ID"), firstValue(config, QStringLiteral("SITE_ID"))) +
                    QStringLiteral("</ConnectInfo>");
-    const QString params = QStringLiteral("<PARAMS>") + element(QStringLiteral("AppID"), strAppID) +
-                           element(QStringLiteral("ProductCode"), strProductCode) +
-                           element(QStringLiteral("ClientVersion"), strClientVersion) + QStringLiteral("</PARAMS>");
+    const QString params = QStringLiteral("<PARAMS>") + textElement(QStringLiteral("AppID"), strAppID) +
+                           textElement(QStringLiteral("ProductCode"), strProductCode) +
+                           textElement(QStringLiteral("ClientVersion"), strClientVersion) + QStringLiteral("</PARAMS>");
     const Answer answer = judge(send(requestText(connectInfo, QStringLiteral("Connect"), params), m_timeoutMs));
     if (!answer.ok) zyl::vbRaise(zyl::err::UserError, answer.message);
 
@@ -466,8 +462,8 @@ bool Connection::ChangeProject(const QString& strAppID, const QString& strProjec
                     zyl::vb::OKOnly | zyl::vb::Exclamation, title);
         return false;
     }
-    const QString params = QStringLiteral("<PARAMS>") + element(QStringLiteral("Project"), strProject) +
-                           element(QStringLiteral("ByName"), bByName ? QStringLiteral("Yes") : QStringLiteral("No")) +
+    const QString params = QStringLiteral("<PARAMS>") + textElement(QStringLiteral("Project"), strProject) +
+                           textElement(QStringLiteral("ByName"), bByName ? QStringLiteral("Yes") : QStringLiteral("No")) +
                            QStringLiteral("</PARAMS>");
     Answer answer;
     try {

@@ -30,11 +30,6 @@ constexpr int kMaxPrograms = 256;
 
 QString connectionsFolder() { return modEnvironment::GetFolderPath(QStringLiteral("CONNECTIONS_DIR")); }
 
-QString element(const QString& name, const QString& value) {
-    return QLatin1Char('<') + name + QLatin1Char('>') + zyl::xmlEncode(value) + QStringLiteral("</") + name +
-           QLatin1Char('>');
-}
-
 QString valueOf(const NameValues& values, const QString& name) {
     for (const auto& [n, v] : values)
         if (n == name) return v;
@@ -127,11 +122,11 @@ QString Record::connectInfoXml() const {
     for (const auto& [name, value] : connectInfo) {
         if (name == QLatin1String("PASSWORD")) {
             // The password never leaves the login: the session stands for it.
-            xml += element(name, QString());
+            xml += textElement(name, QString());
             password = true;
             continue;
         }
-        xml += element(name, value);
+        xml += textElement(name, value);
     }
     if (!password) xml.insert(13, QStringLiteral("<PASSWORD></PASSWORD>"));
     return xml + QStringLiteral("</ConnectInfo>");
@@ -185,12 +180,12 @@ std::optional<Record> readRecord() {
 
 void writeRecord(const Record& record) {
     QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Connection>\n  <ConnectData>");
-    for (const QString& name : detailNames()) xml += element(name, record.detail(name));
+    for (const QString& name : detailNames()) xml += textElement(name, record.detail(name));
     xml += QStringLiteral("</ConnectData>\n  ") + record.connectInfoXml() + QStringLiteral("\n  <Programs>");
     for (const Program& p : record.programs) {
-        xml += QStringLiteral("\n    <Program>") + element(QStringLiteral("APP_ID"), p.appId) +
-               element(QStringLiteral("PROCESS_ID"), QString::number(p.pid));
-        if (!p.started.isEmpty()) xml += element(QStringLiteral("PROCESS_START"), p.started);
+        xml += QStringLiteral("\n    <Program>") + textElement(QStringLiteral("APP_ID"), p.appId) +
+               textElement(QStringLiteral("PROCESS_ID"), QString::number(p.pid));
+        if (!p.started.isEmpty()) xml += textElement(QStringLiteral("PROCESS_START"), p.started);
         xml += QStringLiteral("</Program>");
     }
     xml += QStringLiteral("\n  </Programs>\n</Connection>\n");
@@ -260,7 +255,7 @@ QPair<QString, QString> readLastLogin() {
 
 void writeLastLogin(const QString& userName, const QString& project) {
     const QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<LAST_LOGIN>") +
-                        element(QStringLiteral("USER_NAME"), userName) + element(QStringLiteral("PROJECT_ID"), project) +
+                        textElement(QStringLiteral("USER_NAME"), userName) + textElement(QStringLiteral("PROJECT_ID"), project) +
                         QStringLiteral("</LAST_LOGIN>\n");
     writeFileWhole(lastLoginPath(), xml.toUtf8());
 }
@@ -280,6 +275,11 @@ void writeFileWhole(const QString& path, const QByteArray& bytes) {
     if (std::rename(QFile::encodeName(part.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
         fail(QString::fromLocal8Bit(std::strerror(errno)));
     part.setAutoRemove(false);
+}
+
+QString textElement(const QString& name, const QString& value) {
+    return QLatin1Char('<') + name + QLatin1Char('>') + zyl::xmlEncode(value) + QStringLiteral("</") + name +
+           QLatin1Char('>');
 }
 
 }  // namespace zylconn2

@@ -46,6 +46,9 @@ struct Record {
 const QStringList& detailNames();
 
 // The paths of the files in the connections folder.
+// "<name>value</name>", the value encoded for XML text.
+QString textElement(const QString& name, const QString& value);
+
 QString recordPath();      // "CurrentConnection.xml"
 QString versionsPath();    // "DownloadVersions.xml"
 QString lastLoginPath();   // "LastLogin.xml"

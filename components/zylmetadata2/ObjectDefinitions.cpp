@@ -9,7 +9,7 @@ namespace zylmetadata2 {
 
 namespace {
 
-[[noreturn]] void refuse(const QString& path, const QString& reason) {
+[[noreturn]] void refuseDefinitions(const QString& path, const QString& reason) {
     zyl::vbRaise(zyl::err::UserError,
                  QStringLiteral("Unable to read the object definitions ") + path + QStringLiteral(": ") + reason);
 }
@@ -21,9 +21,9 @@ QVector<FieldDefinition> readFields(const zyl::XmlNode& owner, const QString& ow
     for (const zyl::XmlNode& attrNode : owner.selectNodes(QStringLiteral("ATTRS/ATTR"))) {
         FieldDefinition field;
         field.id = attrNode.getAttribute(QStringLiteral("ID"));
-        if (field.id.isEmpty()) refuse(path, QStringLiteral("an ATTR of \"") + ownerId + QStringLiteral("\" without ID"));
+        if (field.id.isEmpty()) refuseDefinitions(path, QStringLiteral("an ATTR of \"") + ownerId + QStringLiteral("\" without ID"));
         if (ids.contains(field.id))
-            refuse(path, QStringLiteral("the ATTR \"") + field.id + QStringLiteral("\" is defined twice"));
+            refuseDefinitions(path, QStringLiteral("the ATTR \"") + field.id + QStringLiteral("\" is defined twice"));
         ids.insert(field.id);
         field.isVirtual = attrNode.getAttribute(QStringLiteral("VIRTUAL")) == QLatin1String("1");
         field.type = attrNode.getAttribute(QStringLiteral("TYPE"));
@@ -39,7 +39,7 @@ QVector<FieldDefinition> readFields(const zyl::XmlNode& owner, const QString& ow
             bool ok = false;
             field.keyPosition = key.toInt(&ok);
             if (!ok || field.keyPosition < 1)
-                refuse(path, QStringLiteral("the KEY \"") + key + QStringLiteral("\" of \"") + field.id +
+                refuseDefinitions(path, QStringLiteral("the KEY \"") + key + QStringLiteral("\" of \"") + field.id +
                                  QStringLiteral("\" is not a free position from 1"));
         }
         fields.append(field);
@@ -67,10 +67,10 @@ const LinkDefinition* ObjectDefinition::link(const QString& linkId) const {
 
 std::shared_ptr<const ObjectDefinitions> ObjectDefinitions::read(const QString& path) {
     zyl::XmlDocument document;
-    if (!document.load(path)) refuse(path, document.parseError());
+    if (!document.load(path)) refuseDefinitions(path, document.parseError());
     const zyl::XmlNode root = document.documentElement();
     if (root.isNull() || root.nodeName() != QLatin1String("OBJECT_DEFINITIONS"))
-        refuse(path, QStringLiteral("the root element is not OBJECT_DEFINITIONS"));
+        refuseDefinitions(path, QStringLiteral("the root element is not OBJECT_DEFINITIONS"));
 
     auto definitions = std::make_shared<ObjectDefinitions>();
     definitions->m_version = root.getAttribute(QStringLiteral("VERSION"));
@@ -78,9 +78,9 @@ std::shared_ptr<const ObjectDefinitions> ObjectDefinitions::read(const QString& 
     for (const zyl::XmlNode& objectNode : root.selectNodes(QStringLiteral("OBJECT"))) {
         ObjectDefinition object;
         object.id = objectNode.getAttribute(QStringLiteral("ID"));
-        if (object.id.isEmpty()) refuse(path, QStringLiteral("an OBJECT without ID"));
+        if (object.id.isEmpty()) refuseDefinitions(path, QStringLiteral("an OBJECT without ID"));
         if (definitions->m_positions.contains(object.id))
-            refuse(path, QStringLiteral("the OBJECT \"") + object.id + QStringLiteral("\" is defined twice"));
+            refuseDefinitions(path, QStringLiteral("the OBJECT \"") + object.id + QStringLiteral("\" is defined twice"));
         object.label = objectNode.getAttribute(QStringLiteral("LABEL"));
         object.table = objectNode.getAttribute(QStringLiteral("TABLE"));
         if (object.table.isEmpty()) object.table = object.id;
@@ -90,13 +90,13 @@ std::shared_ptr<const ObjectDefinitions> ObjectDefinitions::read(const QString& 
         for (const FieldDefinition& field : object.fields) {
             if (field.keyPosition == 0) continue;
             if (keysByPosition.contains(field.keyPosition))
-                refuse(path, QStringLiteral("the KEY \"") + QString::number(field.keyPosition) +
+                refuseDefinitions(path, QStringLiteral("the KEY \"") + QString::number(field.keyPosition) +
                                  QStringLiteral("\" of \"") + field.id + QStringLiteral("\" is not a free position from 1"));
             keysByPosition.insert(field.keyPosition, field.id);
         }
         for (int position = 1; position <= keysByPosition.size(); ++position) {
             if (!keysByPosition.contains(position))
-                refuse(path, QStringLiteral("the keys of \"") + object.id + QStringLiteral("\" are not numbered 1 to ") +
+                refuseDefinitions(path, QStringLiteral("the keys of \"") + object.id + QStringLiteral("\" are not numbered 1 to ") +
                                  QString::number(keysByPosition.size()));
             object.keys.append(keysByPosition.value(position));
         }
@@ -104,18 +104,18 @@ std::shared_ptr<const ObjectDefinitions> ObjectDefinitions::read(const QString& 
         for (const zyl::XmlNode& linkNode : objectNode.selectNodes(QStringLiteral("LINKS/LINK"))) {
             LinkDefinition link;
             link.id = linkNode.getAttribute(QStringLiteral("ID"));
-            if (link.id.isEmpty()) refuse(path, QStringLiteral("a LINK of \"") + object.id + QStringLiteral("\" without ID"));
+            if (link.id.isEmpty()) refuseDefinitions(path, QStringLiteral("a LINK of \"") + object.id + QStringLiteral("\" without ID"));
             if (object.link(link.id))
-                refuse(path, QStringLiteral("the LINK \"") + link.id + QStringLiteral("\" of \"") + object.id +
+                refuseDefinitions(path, QStringLiteral("the LINK \"") + link.id + QStringLiteral("\" of \"") + object.id +
                                  QStringLiteral("\" is defined twice"));
             link.kind = linkNode.getAttribute(QStringLiteral("KIND"));
             if (link.kind != QLatin1String("CHILD_LINKS") && link.kind != QLatin1String("LOGICAL_LINK") &&
                 link.kind != QLatin1String("REFERENCE_LINK"))
-                refuse(path, QStringLiteral("the KIND \"") + link.kind + QStringLiteral("\" of the LINK \"") + link.id +
+                refuseDefinitions(path, QStringLiteral("the KIND \"") + link.kind + QStringLiteral("\" of the LINK \"") + link.id +
                                  QStringLiteral("\" is not CHILD_LINKS, LOGICAL_LINK or REFERENCE_LINK"));
             link.object = linkNode.getAttribute(QStringLiteral("OBJECT"));
             if (link.object.isEmpty())
-                refuse(path, QStringLiteral("the LINK \"") + link.id + QStringLiteral("\" of \"") + object.id +
+                refuseDefinitions(path, QStringLiteral("the LINK \"") + link.id + QStringLiteral("\" of \"") + object.id +
                                  QStringLiteral("\" names no OBJECT"));
             link.label = linkNode.getAttribute(QStringLiteral("LABEL"));
             link.table = linkNode.getAttribute(QStringLiteral("TABLE"));

@@ -2,6 +2,7 @@
 
 #include "Code39.h"
 #include "Report.h"
+#include "ReportPaginator.h"
 
 #include "FlexGridModel.h"
 #include "FlexGridPainter.h"
@@ -21,8 +22,6 @@
 namespace zyl {
 
 namespace {
-
-constexpr int kTextInset = 30;  // as the paginator measured
 
 QPalette printPalette() {
     QPalette p(QColor(0xF0, 0xF0, 0xF0));
@@ -123,7 +122,7 @@ void ReportDocument::paintPage(QPainter& p, int index) const {
             if (item.text.isEmpty()) break;
             p.setFont(fonts[item.font]);
             p.setPen(QColor::fromRgb(item.color));
-            p.drawText(item.rect.adjusted(kTextInset, 0, -kTextInset, 0), item.flags, item.text);
+            p.drawText(item.rect.adjusted(kReportTextInset, 0, -kReportTextInset, 0), item.flags, item.text);
             break;
         case Item::Picture:
             paintPicture(p, pictures[size_t(item.ref)], item.rect, item.flags);

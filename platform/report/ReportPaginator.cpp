@@ -19,9 +19,6 @@ namespace zyl {
 
 namespace {
 
-// Texts keep this much room from their control's left and right edges.
-constexpr int kTextInset = 30;
-
 QRgb rgbOf(quint32 vbColour) {
     // System colours (&H800000nn) as the light palette of a printed page.
     static const QPalette page = [] {
@@ -207,7 +204,7 @@ void ReportPaginator::layControl(const ReportControl& control, Laid& laid) {
         if (rect.left() < m_printWidth && rect.right() >= m_printWidth) rect.setRight(m_printWidth - 1);
         const quint16 font = fontOf(control);
         int flags = alignmentFlags(control);
-        const int room = rect.width() - 2 * kTextInset;
+        const int room = rect.width() - 2 * kReportTextInset;
         const bool sized = (control.CanGrow() || control.CanShrink()) && control.pageValue() == ReportControl::PageValue::None;
         // Texts that fit on one line (most) are measured once and need no layout.
         const bool oneLine = !text.isEmpty() && !text.contains(QLatin1Char('\n')) &&

@@ -14,6 +14,11 @@
 
 namespace zyl {
 
+// Texts keep this much room (twips) from their control's left and right edges, when measured
+// for pagination and when drawn.
+inline constexpr int kReportTextInset = 30;
+
+
 class Report;
 class ReportControl;
 class ReportSection;

@@ -7,13 +7,14 @@
 
 #include "xml/XmlText.h"
 
+using clsUtilsDetail::paramItem;
+
 using zyl::VbArray;
 using clsUtilsDetail::enc;
 using clsUtilsDetail::appendElement;
 
 namespace {
 
-QVariant item(const zyl::Collection& params, const char* key) { return params.item(QLatin1String(key)); }
 
 // "MESSAGES" holds nothing: Empty (or the empty text); anything else must be a table.
 bool noMessages(const QVariant& messages) { return !zyl::IsArray(messages) && zyl::vbEqualsText(messages, QString()); }
@@ -21,21 +22,21 @@ bool noMessages(const QVariant& messages) { return !zyl::IsArray(messages) && zy
 // The association block and the attribute block of a template association; an
 // update carries the association's id first.
 QString templateAssociation(const zyl::Collection& params, bool withAssociationId) {
-    const VbArray attrs = zyl::toArray(item(params, "ATTRS"));
+    const VbArray attrs = zyl::toArray(paramItem(params, "ATTRS"));
     QString block = QStringLiteral("<IN_OBJECT ID='TEMPLATE_ASSOCIATION' TYPE='IN_OBJECTS'>");
     if (withAssociationId)
         appendElement(block, QStringLiteral("TEMPLATE_ASSOCIATION.ASSOCIATION_ID"),
-                      enc(item(params, "TEMPLATE_ASSOCIATION.ASSOCIATION_ID")));
-    appendElement(block, QStringLiteral("TEMPLATE_ASSOCIATION.OBJECT_TYPE"), enc(item(params, "OBJECT_TYPE")));
-    appendElement(block, QStringLiteral("TEMPLATE_ASSOCIATION.EO_TYPE"), enc(item(params, "EO_TYPE")));
+                      enc(paramItem(params, "TEMPLATE_ASSOCIATION.ASSOCIATION_ID")));
+    appendElement(block, QStringLiteral("TEMPLATE_ASSOCIATION.OBJECT_TYPE"), enc(paramItem(params, "OBJECT_TYPE")));
+    appendElement(block, QStringLiteral("TEMPLATE_ASSOCIATION.EO_TYPE"), enc(paramItem(params, "EO_TYPE")));
     // The route comes under the key "ROUTE".
-    appendElement(block, QStringLiteral("TEMPLATE_ASSOCIATION.ROUTE_ID"), enc(item(params, "ROUTE")));
+    appendElement(block, QStringLiteral("TEMPLATE_ASSOCIATION.ROUTE_ID"), enc(paramItem(params, "ROUTE")));
     block += QLatin1String("</IN_OBJECT>");
 
     QString attributes;
     const int upper = attrs.ubound(1);
     if (upper >= 1) {
-        const QString dbObjectType = zyl::vbText(item(params, "DB_OBJECT_TYPE")).toUpper();
+        const QString dbObjectType = zyl::vbText(paramItem(params, "DB_OBJECT_TYPE")).toUpper();
         attributes =
             QLatin1String("<IN_OBJECT1 ID='") + zyl::xmlEncode(dbObjectType) + QLatin1String("' TYPE='IN_OBJECTS'>");
         for (int r = 1; r <= upper; ++r) appendElement(attributes, zyl::vbText(attrs.at(r, 0)), enc(attrs.at(r, 1)));
@@ -94,8 +95,8 @@ QString clsUtils::getQueryMappingCondition(const QString& objectType, const QStr
 
 QString clsUtils::getQueryTemplateRoutesXml(const zyl::Collection& params) {
     QString out = QStringLiteral("<OBJECTS><IN_OBJECT ID='TEMPLATE_ASSOCIATION' >");
-    appendElement(out, QStringLiteral("TEMPLATE_ASSOCIATION.OBJECT_TYPE"), enc(item(params, "OBJECT_TYPE")));
-    appendElement(out, QStringLiteral("TEMPLATE_ASSOCIATION.EO_TYPE"), enc(item(params, "EO_TYPE")));
+    appendElement(out, QStringLiteral("TEMPLATE_ASSOCIATION.OBJECT_TYPE"), enc(paramItem(params, "OBJECT_TYPE")));
+    appendElement(out, QStringLiteral("TEMPLATE_ASSOCIATION.EO_TYPE"), enc(paramItem(params, "EO_TYPE")));
     out += QLatin1String("</IN_OBJECT>");
     VbArray fields = VbArray::make2(0, 1, 0, 0);
     fields.at(0, 0) = QStringLiteral("ROUTE.ROUTE_ID");
@@ -106,18 +107,18 @@ QString clsUtils::getQueryTemplateRoutesXml(const zyl::Collection& params) {
 }
 
 QString clsUtils::getQueryRoutesXml(const zyl::Collection& params) {
-    const QVariant fields = item(params, "FIELDS");
+    const QVariant fields = paramItem(params, "FIELDS");
     return QLatin1String("<OBJECTS>") + getSeletedFieldsXml(fields, QStringLiteral("ROUTE"), false) +
            QLatin1String("</OBJECTS>");
 }
 
 QString clsUtils::getEOEscalationSubscribeXml(const zyl::Collection& params) {
-    const QVariant eoId = item(params, "EO_ID");
-    const QVariant routeId = item(params, "ROUTE_ID");
+    const QVariant eoId = paramItem(params, "EO_ID");
+    const QVariant routeId = paramItem(params, "ROUTE_ID");
     const QString eo = QLatin1String("<IN_OBJECT ID='EO' TYPE='IN_OBJECTS'><EO.EO_ID>") + enc(eoId) +
                        QLatin1String("</EO.EO_ID><EO.ROUTE_ID>") + enc(routeId) +
                        QLatin1String("</EO.ROUTE_ID></IN_OBJECT>");
-    const QVariant messagesValue = item(params, "MESSAGES");
+    const QVariant messagesValue = paramItem(params, "MESSAGES");
     QString subscriptions;
     if (!noMessages(messagesValue)) {
         const VbArray messages = zyl::toArray(messagesValue);
@@ -137,8 +138,8 @@ QString clsUtils::getEOEscalationSubscribeXml(const zyl::Collection& params) {
 }
 
 QString clsUtils::getSetEscalationEventsMethodXml(const zyl::Collection& params) {
-    const QVariant messagesValue = item(params, "MESSAGES");
-    const QString type = zyl::vbText(item(params, "OBJECT_TYPE"));
+    const QVariant messagesValue = paramItem(params, "MESSAGES");
+    const QString type = zyl::vbText(paramItem(params, "OBJECT_TYPE"));
 
     QString subject;
     if (type == QLatin1String("EO")) {

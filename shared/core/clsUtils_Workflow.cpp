@@ -8,6 +8,8 @@
 
 #include "xml/XmlText.h"
 
+using clsUtilsDetail::paramItem;
+
 using zyl::VbArray;
 using clsUtilsDetail::enc;
 using clsUtilsDetail::appendElement;
@@ -38,7 +40,6 @@ QString spacedEoObjects(const QString& eoId, const QString& routeId) {
            QLatin1String("</EO.ROUTE_ID> </IN_OBJECT></OBJECTS>");
 }
 
-QVariant item(const zyl::Collection& params, const char* key) { return params.item(QLatin1String(key)); }
 
 // The object block and one step block per route step of "CONST_ATTRS" (from index 1).
 QString stepsObjects(const zyl::Collection& params, const QVariant& keyValues, const VbArray& steps,
@@ -49,8 +50,8 @@ QString stepsObjects(const zyl::Collection& params, const QVariant& keyValues, c
     for (int n = 1; n <= upper; ++n) {
         const QString number = QString::number(n);
         out += QLatin1String("<IN_OBJECT") + number +
-               QLatin1String("  ID='EO_ROUTE_STEP' TYPE='IN_OBJECTS'><EO_ROUTE_STEP.EO_ID>") + enc(item(params, "EO_ID")) +
-               QLatin1String("</EO_ROUTE_STEP.EO_ID><EO_ROUTE_STEP.ROUTE_ID>") + enc(item(params, "ROUTE_ID")) +
+               QLatin1String("  ID='EO_ROUTE_STEP' TYPE='IN_OBJECTS'><EO_ROUTE_STEP.EO_ID>") + enc(paramItem(params, "EO_ID")) +
+               QLatin1String("</EO_ROUTE_STEP.EO_ID><EO_ROUTE_STEP.ROUTE_ID>") + enc(paramItem(params, "ROUTE_ID")) +
                QLatin1String("</EO_ROUTE_STEP.ROUTE_ID><EO_ROUTE_STEP.STEP_ID>") + enc(steps.at(n)) +
                QLatin1String("</EO_ROUTE_STEP.STEP_ID></IN_OBJECT") + number + QLatin1Char('>');
     }
@@ -94,17 +95,17 @@ QString clsUtils::getCompleteUserTaskRequest(const QString& eoId, const QString&
 
 // Traps nothing: a missing key reaches the caller unchanged.
 QString clsUtils::getEOStepKeysXml(const zyl::Collection& params) {
-    const QString type = zyl::vbText(item(params, "OBJECT_TYPE"));
+    const QString type = zyl::vbText(paramItem(params, "OBJECT_TYPE"));
     QString block;
     if (type == QLatin1String("EO")) {
-        const QVariant eoId = item(params, "EO_ID");
-        const QVariant routeId = item(params, "ROUTE_ID");
+        const QVariant eoId = paramItem(params, "EO_ID");
+        const QVariant routeId = paramItem(params, "ROUTE_ID");
         block = QLatin1String("<IN_OBJECT ID='EO' TYPE='IN_OBJECTS'><EO.EO_ID>") + enc(eoId) +
                 QLatin1String("</EO.EO_ID><EO.ROUTE_ID>") + enc(routeId) + QLatin1String("</EO.ROUTE_ID></IN_OBJECT>");
     } else if (type == QLatin1String("EO_ROUTE_USER_STEP") || type == QLatin1String("EO_ROUTE_GROUP_STEP")) {
-        const QVariant eoId = item(params, "EO_ID");
-        const QVariant routeId = item(params, "ROUTE_ID");
-        const QVariant stepId = item(params, "STEP_ID");
+        const QVariant eoId = paramItem(params, "EO_ID");
+        const QVariant routeId = paramItem(params, "ROUTE_ID");
+        const QVariant stepId = paramItem(params, "STEP_ID");
         block = QLatin1String("<IN_OBJECT ID='") + type + QLatin1String("' TYPE='IN_OBJECTS'>");
         appendElement(block, type + QLatin1String(".EO_ID"), enc(eoId));
         appendElement(block, type + QLatin1String(".ROUTE_ID"), enc(routeId));
@@ -129,11 +130,11 @@ QString clsUtils::getObjectsXmlForCreateEOAndLink(const QString& objectType, con
 
 QString clsUtils::getObjectsXmlForEOAndObject(const zyl::Collection& params) {
     return labelled("getObjectsXmlForEOAndObject", [&]() -> QString {
-        const QVariant keyNames = item(params, "KEYS");
-        const QVariant keyValues = item(params, "VALUES");
-        const QVariant eoId = item(params, "EO_ID");
-        const QVariant routeId = item(params, "ROUTE_ID");
-        const QString objectType = zyl::vbText(item(params, "OBJECT_TYPE"));
+        const QVariant keyNames = paramItem(params, "KEYS");
+        const QVariant keyValues = paramItem(params, "VALUES");
+        const QVariant eoId = paramItem(params, "EO_ID");
+        const QVariant routeId = paramItem(params, "ROUTE_ID");
+        const QString objectType = zyl::vbText(paramItem(params, "OBJECT_TYPE"));
         return QLatin1String("<OBJECTS>") + eoBlock(eoId, routeId) + QLatin1String("<IN_OBJECT1 ID='") +
                zyl::xmlEncode(objectType) + QLatin1String("'>") + twoKeys(keyNames, keyValues) +
                QLatin1String("</IN_OBJECT1></OBJECTS>");
@@ -152,21 +153,21 @@ QString clsUtils::getSelkoEoDetachObjectRequest(const QString& objectType, const
 
 QString clsUtils::getStepsDetachObjectRequest(const zyl::Collection& params, int position) {
     return labelled("getStepsDetachObjectRequest", [&]() -> QString {
-        const VbArray steps = zyl::toArray(item(params, "CONST_ATTRS"));
-        const QVariant keyNames = item(params, "KEYS");
+        const VbArray steps = zyl::toArray(paramItem(params, "CONST_ATTRS"));
+        const QVariant keyNames = paramItem(params, "KEYS");
         // One of several objects: the key values of member `position` (from 1).
-        const QVariant keyValues = zyl::toCollection(item(params, "VALUES")).item(position);
-        const QString objectType = zyl::vbText(item(params, "OBJECT_TYPE"));
+        const QVariant keyValues = zyl::toCollection(paramItem(params, "VALUES")).item(position);
+        const QString objectType = zyl::vbText(paramItem(params, "OBJECT_TYPE"));
         return stepsObjects(params, keyValues, steps, keyNames, objectType);
     });
 }
 
 QString clsUtils::getStepsAttachObjectRequest(const zyl::Collection& params) {
     return labelled("getStepsAttachObjectRequest", [&]() -> QString {
-        const VbArray steps = zyl::toArray(item(params, "CONST_ATTRS"));
-        const QVariant keyNames = item(params, "KEYS");
-        const QVariant keyValues = item(params, "VALUES");
-        const QString objectType = zyl::vbText(item(params, "OBJECT_TYPE"));
+        const VbArray steps = zyl::toArray(paramItem(params, "CONST_ATTRS"));
+        const QVariant keyNames = paramItem(params, "KEYS");
+        const QVariant keyValues = paramItem(params, "VALUES");
+        const QString objectType = zyl::vbText(paramItem(params, "OBJECT_TYPE"));
         return stepsObjects(params, keyValues, steps, keyNames, objectType);
     });
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Inside the request-fragment builders only: the small helpers their sources share.
 
+#include "Collection.h"
 #include "Variant.h"
 #include "VbError.h"
 #include "xml/XmlNode.h"
@@ -41,6 +42,12 @@ inline void appendElement(QString& out, QStringView name, QStringView encodedVal
 
 inline void appendElement(QString& out, const char* name, QStringView encodedValue) {
     appendElement(out, QString::fromLatin1(name), encodedValue);
+}
+
+// A named entry of a parameter collection (the template and workflow builders read their
+// arguments this way).
+inline QVariant paramItem(const zyl::Collection& params, const char* key) {
+    return params.item(QLatin1String(key));
 }
 
 }  // namespace clsUtilsDetail

@@ -47,7 +47,7 @@ QString processAppData() {
     return dir->isValid() ? dir->path() + QStringLiteral("/share") : QString();
 }
 
-QString element(const char* name, const QString& value) {
+QString libraryElement(const char* name, const QString& value) {
     const QString n = QLatin1String(name);
     return QLatin1Char('<') + n + QLatin1Char('>') + zyl::xmlEncode(value) + QLatin1String("</") + n + QLatin1Char('>');
 }
@@ -154,10 +154,10 @@ bool LibraryHost::Private::writeClientConfig() {
                             QStringLiteral("LANGUAGE_ID"), QStringLiteral("UI_DEF_VERSION"),
                             QStringLiteral("UI_RESOURCE_VERSION")};
     QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ClientConfig>\n") +
-                   QStringLiteral("  ") + element("ServerName", host) + QStringLiteral("\n  ") +
-                   element("PortNumber", QString::number(port)) + QStringLiteral("\n  ") +
-                   element("ServletRelPath", options.servletPath) + QStringLiteral("\n  ") +
-                   element("CommClassID", clsCommWrapper2::commProgId()) + QLatin1Char('\n');
+                   QStringLiteral("  ") + libraryElement("ServerName", host) + QStringLiteral("\n  ") +
+                   libraryElement("PortNumber", QString::number(port)) + QStringLiteral("\n  ") +
+                   libraryElement("ServletRelPath", options.servletPath) + QStringLiteral("\n  ") +
+                   libraryElement("CommClassID", clsCommWrapper2::commProgId()) + QLatin1Char('\n');
     for (const QString& name : empty) text += QStringLiteral("  <") + name + QStringLiteral("></") + name + QStringLiteral(">\n");
     text += QStringLiteral("</ClientConfig>\n");
     return writeWhole(modEnvironment::GetFolderPath(QStringLiteral("CONFIG_DIR")) + QStringLiteral("ClientConfig.xml"),

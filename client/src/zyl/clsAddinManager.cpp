@@ -49,7 +49,7 @@ QSet<QString>& addinComponents() {
     return ids;
 }
 
-QObject* activeSpace() {
+QObject* activeSpaceOrNull() {
     QObject* manager = modGlobals::WorkspacesMgr();
     if (!manager) return nullptr;
     const QVariant active = zyl::GetProperty(manager, QStringLiteral("ActiveSpace"));
@@ -189,7 +189,7 @@ void clsAddinManager::RefreshCommands(bool bConnected) {
                 item->Enabled() == clsAddinMenuItem::Always)
                 emit MenuItemChanged(1, item);
         }
-        QObject* active = activeSpace();
+        QObject* active = activeSpaceOrNull();
         if (!active) return;
         // The commands of the active workspace's type first, then the others, each key once.
         QList<clsAddinMenuItem*> ordered;

@@ -28,7 +28,7 @@ void showMemberError(const char* member) {
                 zyl::vb::OKOnly);
 }
 
-QString requiredAttribute(const zyl::XmlNode& element, const char* name) {
+QString requiredTemplateAttribute(const zyl::XmlNode& element, const char* name) {
     const zyl::XmlNode attribute = element.getAttributeNode(QLatin1String(name));
     if (attribute.isNull())
         zyl::vbRaise(zyl::err::InvalidProcedureCall,
@@ -117,9 +117,9 @@ QVariant clsUIDefultsWrapper::GetObjectDefTypeList(const QString& strObjectType)
         if (!definition.isNull()) {
             for (const zyl::XmlNode& child : definition.elementChildren()) {
                 if (child.nodeName() != QLatin1String("TEMPLATE")) continue;
-                names << requiredAttribute(child, "ID");
+                names << requiredTemplateAttribute(child, "ID");
                 bool whole = false;
-                const int preferred = requiredAttribute(child, "PREFERRED").trimmed().toInt(&whole);
+                const int preferred = requiredTemplateAttribute(child, "PREFERRED").trimmed().toInt(&whole);
                 if (!whole) zyl::vbRaise(zyl::err::TypeMismatch, QStringLiteral("PREFERRED is not a whole number"));
                 if (preferred == 1) names.swapItemsAt(0, names.size() - 1);
             }

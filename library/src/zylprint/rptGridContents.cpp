@@ -12,7 +12,7 @@ namespace zylprint {
 
 namespace {
 
-constexpr int kColumnGap = 144;
+constexpr int kGridColumnGap = 144;
 
 // The bar-code column of the template's Tag (counted from 1): -1 when the Tag is empty,
 // 0 or less. A Tag that is no number raises 13.
@@ -66,7 +66,7 @@ void rptGridContents::layOutColumns() {
     m_barcodeColumn = barcodeColumnOf(barcodeMaster);
     m_barcodeOn = m_barcodeColumn >= 0;
     // The caller's grid is not touched: no redrawing switched off, no hidden row removed.
-    const int start = m_barcodeOn ? barcodeMaster.Left() + barcodeMaster.Width() + kColumnGap : 0;
+    const int start = m_barcodeOn ? barcodeMaster.Left() + barcodeMaster.Width() + kGridColumnGap : 0;
 
     int visible = 0;
     for (int c = 0; c < grid.Cols(); ++c)
@@ -92,7 +92,7 @@ void rptGridContents::layOutColumns() {
         label.setTag(c);
         label.setVerticalAlignment(master.VerticalAlignment());
         label.setCaption(grid.displayText(0, c));
-        x += label.Width() + kColumnGap;
+        x += label.Width() + kGridColumnGap;
     }
 
     x = start;
@@ -126,7 +126,7 @@ void rptGridContents::layOutColumns() {
         field.setTag(c);
         addField(field.Name());
         field.setDataField(field.Name());
-        x += field.Width() + kColumnGap;
+        x += field.Width() + kGridColumnGap;
     }
 }
 

@@ -538,10 +538,6 @@ void linkQueryWithCondition(MethodContext& ctx) {
 
 // ---- single answers ------------------------------------------------------------------
 
-void textElement(pugi::xml_node parent, const char* name, const QString& text) {
-    pugi::xml_node e = parent.append_child(name);
-    if (!text.isEmpty()) e.append_child(pugi::node_pcdata).set_value(u8(text).constData());
-}
 
 // "GetEffectiveDate": the revision's effectivity and the date a new structure space shows.
 void getEffectiveDate(MethodContext& ctx) {

@@ -9,10 +9,6 @@ namespace pdm {
 
 namespace {
 
-void textElement(pugi::xml_node parent, const char* name, const QString& text) {
-    pugi::xml_node e = parent.append_child(name);
-    if (!text.isEmpty()) e.append_child(pugi::node_pcdata).set_value(u8(text).constData());
-}
 
 bool upgradeDue(const MethodContext& ctx) {
     const QString required = ctx.server.config().requiredClientVersion;

@@ -24,7 +24,7 @@ bool releasedStatus(const QString& status) {
            status == QLatin1String("OBSOLETE");
 }
 
-QString keyText(const ObjRow& row) { return row.keyValues().join(QLatin1Char(' ')); }
+QString rowKeyText(const ObjRow& row) { return row.keyValues().join(QLatin1Char(' ')); }
 
 }  // namespace
 
@@ -102,7 +102,7 @@ void ObjectEditor::requireChangeRight(const TypeDef& type, const ObjRow* object)
                     ? QStringLiteral("%1 is DESIGNER in no project").arg(auth.userName)
                     : QStringLiteral("%1 is not a DESIGNER in the project %2").arg(auth.userName, project));
     if (object && type.projectOwned() && !m_ctx.store.visible(*object, auth.viewer()))
-        noRight(QStringLiteral("%1 %2 does not belong to the project %3").arg(type.name, keyText(*object), project));
+        noRight(QStringLiteral("%1 %2 does not belong to the project %3").arg(type.name, rowKeyText(*object), project));
 }
 
 void ObjectEditor::checkRules(const ObjRow& object, const QSet<int>& changed) {
@@ -117,14 +117,14 @@ void ObjectEditor::checkRules(const ObjRow& object, const QSet<int>& changed) {
         if (!from.isEmpty() && !thru.isEmpty() && from > thru)
             m_ctx.fail(rc::FAILED, QStringLiteral("E-000603-FRM-INVALID_TIME_RNG"),
                        QStringLiteral("%1 %2 would be effective from %3, after its end on %4")
-                           .arg(type.name, keyText(object), isoDateToWire(from), isoDateToWire(thru)));
+                           .arg(type.name, rowKeyText(object), isoDateToWire(from), isoDateToWire(thru)));
     }
     if (type.hasField(QStringLiteral("ITEM_CLASS")) &&
         (touched(QStringLiteral("ITEM_CLASS")) || touched(QStringLiteral("CATEGORY_ID"))) &&
         object.value(QStringLiteral("ITEM_CLASS")) == QLatin1String("STD") &&
         object.value(QStringLiteral("CATEGORY_ID")).trimmed().isEmpty())
         m_ctx.fail(rc::FAILED, QStringLiteral("E-120010-MUST_CLASSIFY_STD_ITEM"),
-                   QStringLiteral("the standard item %1 needs a category").arg(keyText(object)));
+                   QStringLiteral("the standard item %1 needs a category").arg(rowKeyText(object)));
 
     const auto defs = ServedDefinitions::current(m_ctx.db, m_ctx.schema);
     const QString prefix = type.name + QLatin1Char('.');
@@ -161,7 +161,7 @@ void ObjectEditor::checkEditable(const ObjRow& before, const QList<int>& changed
         if (type.fields[i].kept)
             m_ctx.fail(rc::FAILED, kNotEditable,
                        QStringLiteral("the field %1 of %2 %3 is kept by the server")
-                           .arg(type.fields[i].name, type.name, keyText(before)));
+                           .arg(type.fields[i].name, type.name, rowKeyText(before)));
     const QString status = before.value(QStringLiteral("STATUS"));
     if (type.revisioned() && type.hasStatus() && releasedStatus(status)) {
         const auto defs = ServedDefinitions::current(m_ctx.db, m_ctx.schema);
@@ -169,7 +169,7 @@ void ObjectEditor::checkEditable(const ObjRow& before, const QList<int>& changed
             if (!defs->editableWhenReleased(type.name + QLatin1Char('.') + type.fields[i].name))
                 m_ctx.fail(rc::FAILED, kNotEditable,
                            QStringLiteral("%1 %2 is %3: its %4 does not change")
-                               .arg(type.name, keyText(before), status, type.fields[i].name));
+                               .arg(type.name, rowKeyText(before), status, type.fields[i].name));
     }
     if (type.name == QLatin1String("EO") &&
         (status == QLatin1String("COMPLETED") || status == QLatin1String("CANCELLED")))

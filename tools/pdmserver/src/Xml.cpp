@@ -105,4 +105,10 @@ QByteArray serialiseRaw(const pugi::xml_node& node) {
     return cleaned;
 }
 
+
+void textElement(pugi::xml_node parent, const char* name, const QString& text) {
+    pugi::xml_node e = parent.append_child(name);
+    if (!text.isEmpty()) e.append_child(pugi::node_pcdata).set_value(u8(text).constData());
+}
+
 }  // namespace pdm

@@ -18,6 +18,9 @@ QByteArray u8(const QString& text);
 
 // Text content of an element (its first PCDATA/CDATA child), as it stands.
 QString elementText(const pugi::xml_node& node);
+
+// Appends <name>text</name> to parent; an empty text gives an empty element.
+void textElement(pugi::xml_node parent, const char* name, const QString& text);
 // First child element of that exact name.
 pugi::xml_node childElement(const pugi::xml_node& node, const char* name);
 // An attribute by name, compared without regard to case ("ID" and "id").
