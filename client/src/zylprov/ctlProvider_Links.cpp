@@ -10,6 +10,7 @@
 #include "clsDate.h"
 #include "clsUtils.h"
 #include "clsXmlWrapper.h"
+#include "modEnvironment.h"
 
 #include "Automation.h"
 #include "Collection.h"
@@ -61,6 +62,18 @@ QVariant lnkParentValue(const QVariant& parentValues, int index) {
 }
 
 QVariant lnkOne(const QString& value) { return zyl::vbArray(zyl::VbArray::fromStrings({value})); }
+
+// The dialog host answers False without a window for a section its settings file lacks, as
+// it does for a cancelled dialog; the command asks first, so that the user learns why no
+// dialog opens.
+void lnkRequireSection(const QString& section) {
+    clsXmlWrapper xml;
+    QString error;
+    const QString path = modEnvironment::GetFolderPath(QStringLiteral("SETTINGS_DIR")) + QStringLiteral("zyldialog.xml");
+    if (!xml.loadFile(path, error) || xml.selectSingleNode(QStringLiteral("//") + section).isNull())
+        zyl::vbRaise(zyl::err::UserError,
+                     QStringLiteral("The dialog section ") + section + QStringLiteral(" is missing from ") + path + '.');
+}
 
 }  // namespace
 
@@ -114,6 +127,7 @@ void ctlProvider::UpdateItemManufSupplierLink() {
     AddToBuffer(buffer, QStringLiteral("LINKED_OBJECT"), QStringLiteral("SUPPLIER"));
     AddToBuffer(buffer, QStringLiteral("TYPE"), QStringLiteral("ITEM_MANUFACTURER_SUPPLIER"));
 
+    lnkRequireSection(QStringLiteral("ITEM_MANUFACTURER_SUPPLIER"));
     m_objDialog = zyl::CreateObject(QStringLiteral("zyldialog.iclsdialog"));
     struct DialogRelease {
         std::shared_ptr<QObject>& dialog;
@@ -234,6 +248,7 @@ void ctlProvider::updateLink(int which) {
         AddToBuffer(buffer, QStringLiteral("LINK_TYPE"), QString::fromLatin1(kind.linkType));
         AddToBuffer(buffer, QStringLiteral("LINKED_OBJECT"), QString::fromLatin1(kind.linkedObject));
         AddToBuffer(buffer, QStringLiteral("ARR_CHILD_LINK_DATA"), completed);
+        lnkRequireSection(QString::fromLatin1(kind.section));
         std::shared_ptr<QObject> dialog = zyl::CreateObject(QStringLiteral("zyldialog.Iclsdialog"));
         zyl::SetProperty(dialog.get(), QStringLiteral("CallingClass"), zyl::vbObject(this));
         zyl::SetProperty(dialog.get(), QStringLiteral("Buffer"), QVariant::fromValue(buffer));

@@ -1834,6 +1834,24 @@ TEST_F(ProviderCommandsTest, LinkCommandsWithoutAColumnOrARowEndInTheirBox) {
         ASSERT_EQ(boxes().size(), 1);
         EXPECT_TRUE(boxes().first().text.contains(c.place)) << boxes().first().text.toStdString();
     }
+
+    // A section the dialog settings lack: a clear message, no dialog, nothing sent.
+    const QString settings = m_settings + "zyldialog.xml";
+    const QByteArray original = zyltest::readFile(settings);
+    struct Restore {
+        QString path;
+        QByteArray text;
+        ~Restore() { zyltest::writeFile(path, text); }
+    } restore{settings, original};
+    zyltest::writeFile(settings, QString::fromUtf8(original).replace("ITEM_SUPPLIER>", "ITEM_SUPPLIER_OFF>").toUtf8());
+    m_tab->Refresh();
+    select(m_tab->fgSupplier(), "SUPPLIER.SUPPLIER_ID", {"S-01"});
+    zyltest::scriptedDialogs().clear();
+    m_comm->requests.clear();
+    m_tab->UpdateItemSupplierLink();
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().first().text.contains("ITEM_SUPPLIER")) << boxes().first().text.toStdString();
+    EXPECT_EQ(m_comm->methods(), QStringList{"SelkoQueryLinkWithCondition"}) << "only the link's attributes were read";
 }
 }  // namespace
 
