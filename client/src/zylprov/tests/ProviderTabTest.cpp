@@ -1251,6 +1251,23 @@ TEST_F(ProviderCommandsTest, DisplayShowsTheSuppliersAttributesReadOnly) {
     ASSERT_EQ(boxes().size(), 1);
     EXPECT_TRUE(boxes().first().text.contains("zylProvider:DisplaySupplier")) << boxes().first().text.toStdString();
     EXPECT_TRUE(m_comm->requests.isEmpty());
+
+    // An attributes dialog that cannot be created: each command's box, nothing sent.
+    zyl::registerComponent(QStringLiteral("zylAttrs.IclsAttributes"), [] { return std::shared_ptr<QObject>(); });
+    select(m_tab->fgSupplier(), "SUPPLIER.SUPPLIER_ID", {"S-01"});
+    const struct {
+        const char* command;
+        const char* place;
+    } commands[] = {{"DisplaySupplier", "zylProvider:DisplaySupplier"}, {"UpdateSupplier", "zylProvider:UpdateSupplier"}};
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.command);
+        zyltest::scriptedDialogs().clear();
+        zyl::CallByName(m_tab, QString::fromLatin1(c.command), {});
+        ASSERT_EQ(boxes().size(), 1);
+        EXPECT_TRUE(boxes().first().text.contains(c.place)) << boxes().first().text.toStdString();
+    }
+    zyl::unregisterComponent(QStringLiteral("zylAttrs.IclsAttributes"));
+    EXPECT_TRUE(m_comm->requests.isEmpty());
 }
 
 TEST_F(ProviderCommandsTest, FindMarksBothSupplierRowsAndLeavesTheDefaultPointer) {
