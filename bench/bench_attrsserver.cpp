@@ -8,9 +8,15 @@
 //                             object, the list text, the cell list; goal: under 100 ms
 //   KeystrokeWithSetValue     one change of a material's unit, whose "SET_VALUE" dependency
 //                             writes the volume gravity unit; goal: under 5 ms
+//   AttributesTabThrough20Items  the attributes tab (the control in a pane that offers Host
+//                             and Comm) refreshed for 20 items one after the other: built
+//                             once, then one display per item; goal: under 25 ms a refresh
+//   AttributesTabTypeChange   the same tab refreshed with an item, then a document: each a
+//                             rebuild from the layout cache and a display
 // Run: build-dir/bin/bench_attrsserver
 
 #include "clsAttributes.h"
+#include "ctlAttributes.h"
 #include "clsAttributesGrid.h"
 #include "clsLogicAction.h"
 #include "clsRequest.h"
@@ -18,7 +24,9 @@
 
 #include "modEnvironment.h"
 
+#include "Automation.h"
 #include "Collection.h"
+#include "FlexGrid.h"
 #include "FlexGridModel.h"
 #include "LibraryHost.h"
 #include "Variant.h"
@@ -142,7 +150,70 @@ void BM_KeystrokeWithSetValue(benchmark::State& state) {
         state.SkipWithError("the dependent value was not set");
 }
 
+// The property pane as the attributes tab meets it: Host and Comm by name.
+class BenchAttrsPane : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QObject* Host READ Host)
+    Q_PROPERTY(QObject* Comm READ Comm)
+public:
+    QObject* Host() const { return host.get(); }
+    QObject* Comm() const { return const_cast<clsCommWrapper2*>(&comm); }
+    std::shared_ptr<QObject> host = zyl::CreateObject(QStringLiteral("zylhostservices.clshostservices"));
+    clsCommWrapper2 comm;
+};
+
+void benchShow(ctlAttributes& tab, const QString& type, const QStringList& keys, const QStringList& values) {
+    tab.setParentType(type);
+    tab.setParentKeys(zyl::vbArray(zyl::VbArray::fromStrings(keys)));
+    tab.setParentValues(zyl::vbArray(zyl::VbArray::fromStrings(values)));
+    tab.Refresh();
+}
+
+void BM_AttributesTabThrough20Items(benchmark::State& state) {
+    const QList<QStringList> items{{"P-1000", "A"}, {"P-1000", "B"}, {"P-1100", "A"}, {"P-1110", "A"}, {"P-1111", "A"},
+                                   {"P-1112", "A"}, {"P-1120", "A"}, {"P-1200", "A"}, {"P-1210", "A"}, {"P-1211", "A"},
+                                   {"P-1220", "A"}, {"P-1221", "A"}, {"P-1300", "A"}, {"P-1300", "B"}, {"P-1300", "C"},
+                                   {"P-1400", "A"}, {"P-0900", "A"}, {"P-2000", "A"}, {"P-3000", "A"}, {"P-3100", "A"}};
+    const QStringList keys{"ITEM.ITEM_KEY", "ITEM.REVISION"};
+    BenchAttrsPane pane;
+    pane.resize(600, 500);
+    auto* tab = new ctlAttributes(&pane);
+    tab->resize(600, 500);
+    tab->Init();
+    benchShow(*tab, QStringLiteral("ITEM"), keys, items.first());
+    for (auto _ : state)
+        for (const QStringList& item : items) benchShow(*tab, QStringLiteral("ITEM"), keys, item);
+    state.counters["rows"] = tab->fg()->model()->Rows() - 1;
+    state.counters["per_refresh_ms"] =
+        benchmark::Counter(double(items.size()) / 1000.0, benchmark::Counter::kIsIterationInvariantRate |
+                                                                  benchmark::Counter::kInvert);
+    if (tab->GetAttributeProperty(QStringLiteral("ITEM.ITEM_KEY"), QStringLiteral("VALUE")) != QLatin1String("P-3100"))
+        state.SkipWithError("the last item was not shown");
+    delete tab;
+}
+
+void BM_AttributesTabTypeChange(benchmark::State& state) {
+    BenchAttrsPane pane;
+    pane.resize(600, 500);
+    auto* tab = new ctlAttributes(&pane);
+    tab->resize(600, 500);
+    tab->Init();
+    const QStringList itemKeys{"ITEM.ITEM_KEY", "ITEM.REVISION"};
+    const QStringList docKeys{"DOC.DOC_KEY", "DOC.REVISION"};
+    benchShow(*tab, QStringLiteral("ITEM"), itemKeys, {"P-1000", "B"});
+    benchShow(*tab, QStringLiteral("DOC"), docKeys, {"D-100", "A"});
+    for (auto _ : state) {
+        benchShow(*tab, QStringLiteral("ITEM"), itemKeys, {"P-1000", "B"});
+        benchShow(*tab, QStringLiteral("DOC"), docKeys, {"D-100", "A"});
+    }
+    state.counters["per_refresh_ms"] =
+        benchmark::Counter(2.0 / 1000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    delete tab;
+}
+
 BENCHMARK(BM_DisplayItemOverLoopback)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AttributesTabThrough20Items)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AttributesTabTypeChange)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EnterReferenceCell2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeystrokeWithSetValue)->Unit(benchmark::kMicrosecond);
 

@@ -1,6 +1,7 @@
 // The provider tab: Refresh of the P-1110 tab against the PDM server (three round trips and
 // the fills), the same for an item with 2,000 supplier links (a data set generated from the
-// sample: P-1110 with 2,000 more suppliers), and the command states after a click. The tab
+// sample: P-1110 with 2,000 more suppliers), the command states after a click, and the
+// commands on 500 selected suppliers: unlinking them and a multi-update of them. The tab
 // runs in the shared host of the tests (the server process, the login, the plugins), held by
 // a small container that offers Host and Comm.
 
@@ -14,12 +15,16 @@
 
 #include "Automation.h"
 #include "Collection.h"
+#include "Dispatch.h"
 #include "Variant.h"
 #include "grid/FlexGrid.h"
 #include "grid/FlexGridModel.h"
 #include "xml/Xml.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -42,13 +47,28 @@ public:
     std::unique_ptr<clsCommWrapper2> comm;
 };
 
-// The sample with 2,000 more suppliers of P-1110.
-QString generatedSeed(const QTemporaryDir& dir) {
+// The communication wrapper of the container, noting when the command hands its carrier
+// ("MultiMethodsRequest") over: the time the body took to build.
+class BenchTimingComm : public clsCommWrapper2 {
+    Q_OBJECT
+public:
+    Q_INVOKABLE QString SendRequest(const QString& strRequest, QString& strResultCode, QVariant& arrMessages,
+                                    const QVariant& strServerName = QVariant()) {
+        if (clock.isValid() && strRequest.contains(QLatin1String("<Name>MultiMethodsRequest</Name>")))
+            bodyNs += clock.nsecsElapsed();
+        return clsCommWrapper2::SendRequest(strRequest, strResultCode, arrMessages, strServerName);
+    }
+    QElapsedTimer clock;
+    qint64 bodyNs = 0;
+};
+
+// The sample with `count` more suppliers of P-1110.
+QString generatedSeed(const QTemporaryDir& dir, int count = 2000) {
     QFile sample(pdmtest::TestServer::sampleSeed());
     sample.open(QIODevice::ReadOnly);
     QString text = QString::fromUtf8(sample.readAll());
     QString more;
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < count; ++i) {
         const QString id = QStringLiteral("SB-%1").arg(i, 4, 10, QLatin1Char('0'));
         more += QStringLiteral("<SUPPLIER SUPPLIER_ID=\"%1\" DESCRIPTION=\"Bench supplier %2\"/>\n").arg(id).arg(i);
         more += QStringLiteral("<LINK ID=\"ITEM_SUPPLIERS\" FROM=\"ITEM|P-1110\" TO=\"SUPPLIER|%1\" MANUF_ID=\"M-03\" "
@@ -77,12 +97,13 @@ struct ProviderBench {
     std::unique_ptr<clsUI_DefWrapper> uiDef;
     zyl::XmlDocument document;
     zylprov::ctlProvider* tab = nullptr;
+    BenchTimingComm* comm = nullptr;
     bool ok = false;
     QString error;
 
-    explicit ProviderBench(bool generated) {
+    explicit ProviderBench(bool generated, int suppliers = 2000) {
         pdmtest::TestServer::Options serverOptions;
-        if (generated) serverOptions.seed = generatedSeed(dir);
+        if (generated) serverOptions.seed = generatedSeed(dir, suppliers);
         if (!server.start(serverOptions)) {
             error = server.errorString();
             return;
@@ -94,7 +115,9 @@ struct ProviderBench {
             return;
         }
         container.host = zyl::CreateObject(QStringLiteral("zylhostservices.clshostservices"));
-        container.comm = std::make_unique<clsCommWrapper2>();
+        auto timing = std::make_unique<BenchTimingComm>();
+        comm = timing.get();
+        container.comm = std::move(timing);
         container.resize(900, 700);
         QFile fixture(QStringLiteral(ZYL_SOURCE_DIR "/client/src/zylprov/tests/fixtures/provider_tab.xml"));
         fixture.open(QIODevice::ReadOnly);
@@ -161,6 +184,93 @@ void BM_CommandStates(benchmark::State& state) {
     for (auto _ : state) bench.tab->updateCommandStates();
 }
 BENCHMARK(BM_CommandStates)->Unit(benchmark::kMicrosecond);
+
+// Every supplier row of the loaded tab selected, the first current.
+int benchSelectAllSuppliers(zylprov::ctlProvider* tab) {
+    zyl::FlexGridModel* g = tab->fgSupplier()->model();
+    g->setRow(1);
+    for (int r = 1; r < g->Rows(); ++r) g->setIsSelected(r, true);
+    return g->SelectedRows();
+}
+
+// Unlinking 500 selected suppliers: the body built, sent as one carrier, answered, and the
+// grids reloaded. The data set is put back between the runs (not timed).
+void BM_Unlink500(benchmark::State& state) {
+    ProviderBench bench(true, 500);
+    if (!bench.ok) {
+        state.SkipWithError(("the host did not start: " + bench.error).toStdString().c_str());
+        return;
+    }
+    qint64 runs = 0;
+    int selected = 0;
+    int left = -1;
+    bench.comm->bodyNs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench.server.control(QStringLiteral("reseed"));
+        bench.tab->Refresh();
+        selected = benchSelectAllSuppliers(bench.tab);
+        state.ResumeTiming();
+        bench.comm->clock.start();
+        bench.tab->Unlink_Supplier();
+        state.PauseTiming();
+        bench.comm->clock.invalidate();
+        left = bench.tab->fgSupplier()->model()->Rows() - 1;
+        ++runs;
+        state.ResumeTiming();
+    }
+    state.counters["selected"] = selected;
+    state.counters["left"] = left;
+    state.counters["body_ms"] = runs ? double(bench.comm->bodyNs) / runs / 1e6 : 0;
+}
+BENCHMARK(BM_Unlink500)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A multi-update of 500 selected suppliers: the attributes dialog (worked from a timer: one
+// description typed, OK), one carrier with a piece per supplier, the answer, the reload.
+// body_ms runs from OK to the carrier's send (the dialog closing and the body built).
+void BM_MultiUpdate500(benchmark::State& state) {
+    ProviderBench bench(true, 500);
+    if (!bench.ok) {
+        state.SkipWithError(("the host did not start: " + bench.error).toStdString().c_str());
+        return;
+    }
+    QTimer user;
+    BenchTimingComm* comm = bench.comm;
+    QObject::connect(&user, &QTimer::timeout, [comm] {
+        QWidget* window = QApplication::activeModalWidget();
+        if (!window) return;
+        QWidget* control = nullptr;
+        for (QWidget* child : window->findChildren<QWidget*>())
+            if (QByteArray(child->metaObject()->className()).endsWith("ctlAttributes")) control = child;
+        auto* grid = control ? control->findChild<zyl::FlexGrid*>(QStringLiteral("fg")) : nullptr;
+        if (!grid || grid->model()->Rows() < 2) return;
+        zyl::CallByName(control, QStringLiteral("SetAttributeProperty"),
+                        {QStringLiteral("SUPPLIER.DESCRIPTION"), QStringLiteral("VALUE"), QStringLiteral("Bench & co")});
+        zyl::FlexGridModel* g = grid->model();
+        for (int r = 1; r < g->Rows(); ++r)
+            if (g->TextMatrix(r, g->ColIndex(QStringLiteral("ATTR_NAME"))) == QLatin1String("SUPPLIER.DESCRIPTION"))
+                g->setTextMatrix(r, g->ColIndex(QStringLiteral("UI_UPDATED")), QStringLiteral("1"));
+        // From OK on: the dialog closing and the body built.
+        comm->clock.start();
+        if (auto* ok = window->findChild<QPushButton*>(QStringLiteral("cmdOK"))) ok->click();
+    });
+    user.start(5);
+    bench.tab->Refresh();
+    const int selected = benchSelectAllSuppliers(bench.tab);
+    qint64 runs = 0;
+    bench.comm->bodyNs = 0;
+    for (auto _ : state) {
+        bench.tab->UpdateSupplier();
+        state.PauseTiming();
+        bench.comm->clock.invalidate();
+        benchSelectAllSuppliers(bench.tab);
+        ++runs;
+        state.ResumeTiming();
+    }
+    state.counters["selected"] = selected;
+    state.counters["body_ms"] = runs ? double(bench.comm->bodyNs) / runs / 1e6 : 0;
+}
+BENCHMARK(BM_MultiUpdate500)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "GenLinksCtl.h"
+#include "LinkPage.h"
 
 #include "zylgenlinks.h"
 
@@ -205,4 +206,6 @@ bool zylgenlinksctl::isDate(const QString& name) const {
 void registerZylGenLinksComponent() {
     zyl::registerComponent(QStringLiteral("zylgenlinks.zylgenlinksctl"),
                            [] { return std::make_shared<zylgenlinks::zylgenlinksctl>(); });
+    zyl::registerComponent(QStringLiteral("zylgenlinks.ctlLinkPage"),
+                           [] { return std::make_shared<zylgenlinks::ctlLinkPage>(); });
 }

@@ -137,6 +137,15 @@ zyl::Collection ctlgenproperty::Tabs() const {
     return tabs;
 }
 
+QString ctlgenproperty::UnsavedTab() const {
+    for (const auto& tab : m_tabs) {
+        QObject* control = tab->Control();
+        if (!control || control->metaObject()->indexOfProperty("HasUnsavedChanges") < 0) continue;
+        if (control->property("HasUnsavedChanges").toBool()) return tab->ComponantKey();
+    }
+    return QString();
+}
+
 clsPropertyTab* ctlgenproperty::tab(int index) const {
     return index >= 0 && index < tabCount() ? m_tabs[size_t(index)].get() : nullptr;
 }

@@ -100,6 +100,11 @@ public:
     // The tabs (clsPropertyTab objects) in strip order, keyed by ComponantKey.
     zyl::Collection Tabs() const;
 
+    // The ComponantKey of the first tab, in strip order, whose control reports edits not saved
+    // yet (its "HasUnsavedChanges" is True); "" when there is none. A host asks it before it
+    // shows another object; controls without the member count as saved.
+    Q_INVOKABLE QString UnsavedTab() const;
+
     Q_INVOKABLE void InitPane(const QVariant& bBuildToolbar = QVariant());
     Q_INVOKABLE void ReloadTabs();
     Q_INVOKABLE void Refresh();

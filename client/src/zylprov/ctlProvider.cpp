@@ -265,6 +265,7 @@ void ctlProvider::releaseObjects() {
     m_objRequest = nullptr;
     m_objRes = nullptr;
     m_objCurGrid = nullptr;
+    m_objAttrs.reset();
 }
 
 // ---- Panes ---------------------------------------------------------------------------

@@ -63,7 +63,13 @@ class ctlProvider : public QWidget {
     // layout events, the manufacturer click and the column-header commands.
     Q_CLASSINFO("zylActions",
                 "Refresh;RefreshManufacturers;RefreshSuppliers;RefreshSubContractor;ShowCustFields;"
-                "layouChanged;ManufacturerClick;RemoveCol;SavePane")
+                "layouChanged;ManufacturerClick;RemoveCol;SavePane;"
+                "SelectSourceManufacturer;SelectSourceSupplier;SelectSourceSubContractor;"
+                "DisplayManufacturer;DisplaySupplier;DisplaySubContractor;"
+                "FindSubcontractor;FindManufacturer;FindSupplier;PrintManufacturer;PrintSubcontractor;PrintSupplier;"
+                "UnlinkManufacturer;Unlink_Supplier;Unlink_Subcontractor;"
+                "UpdateItemManufSupplierLink;UpdateProviderLink;UpdateItemSupplierLink;UpdateItemSubContractorLink;"
+                "UpdateManufacturer;UpdateSupplier;UpdateSubContractor")
     Q_PROPERTY(QObject* Host READ Host WRITE setHost)
     Q_PROPERTY(QObject* objRes WRITE setobjRes READ objRes)
     Q_PROPERTY(bool SupplierVisibility READ SupplierVisibility WRITE setSupplierVisibility)
@@ -150,6 +156,53 @@ public:
     void setSubcontractorVisibility(bool visible);
     qint64 myHwnd() const;
 
+    // ---- Commands on one grid: select source, display, find, print (ctlProvider_Commands) --
+    Q_INVOKABLE void SelectSourceManufacturer();
+    Q_INVOKABLE void SelectSourceSupplier();
+    Q_INVOKABLE void SelectSourceSubContractor();
+    Q_INVOKABLE void DisplayManufacturer();
+    Q_INVOKABLE void DisplaySupplier();
+    Q_INVOKABLE void DisplaySubContractor();
+    // The relays raise the event of their own grid and kind; a handler's new Position
+    // reaches the relay's caller.
+    Q_INVOKABLE void fgManufacturer_AfterMoveColumn(qint32 col, qint32& Position);
+    Q_INVOKABLE void fgManufacturer_BeforeMoveColumn(qint32 col, qint32& Position);
+    Q_INVOKABLE void fgSubContractor_AfterMoveColumn(qint32 col, qint32& Position);
+    Q_INVOKABLE void fgSubContractor_BeforeMoveColumn(qint32 col, qint32& Position);
+    Q_INVOKABLE void fgSupplier_AfterMoveColumn(qint32 col, qint32& Position);
+    Q_INVOKABLE void fgSupplier_BeforeMoveColumn(qint32 col, qint32& Position);
+    // The texts of row iRow (0: the current row) in the columns keyed by the field names.
+    Q_INVOKABLE QVariant getValuesFromGrid(const QVariant& arrFields, QObject* fGrid, qint16 iRow = 0);
+    Q_INVOKABLE void FindSubcontractor();
+    Q_INVOKABLE void FindManufacturer();
+    Q_INVOKABLE void FindSupplier();
+    Q_INVOKABLE void PrintManufacturer();
+    Q_INVOKABLE void PrintSubcontractor();
+    Q_INVOKABLE void PrintSupplier();
+    Q_INVOKABLE void printGridContents(QObject* objGrid, const QString& strPreviewCaption = QString(),
+                                       const QString& strReportHeader = QString(),
+                                       const QString& strPageHeader = QString(), const QString& strTabName = QString(),
+                                       const QString& strPageFooter = QString(),
+                                       const QString& strReportFooter = QString(), bool bolBarcode = false,
+                                       qint16 intBarcodeDataCol = 0, bool bolLandscape = false);
+
+    // ---- Unlinking and updating providers (ctlProvider_Update) -----------------------------
+    Q_INVOKABLE void UnlinkManufacturer();
+    Q_INVOKABLE void Unlink_Supplier();
+    Q_INVOKABLE void Unlink_Subcontractor();
+    Q_INVOKABLE void UpdateManufacturer();
+    Q_INVOKABLE void UpdateSupplier();
+    Q_INVOKABLE void UpdateSubContractor();
+    // The selected rows of the grid of the type: row 0 the column keys, row i the texts of the
+    // i-th selected row; Empty for another type, a grid without data rows, or an error.
+    Q_INVOKABLE QVariant getMultiSelectedObjects(const QString& ObjectType);
+
+    // ---- Link dialogs (ctlProvider_Links) ---------------------------------------------------
+    Q_INVOKABLE void UpdateItemManufSupplierLink();
+    Q_INVOKABLE void UpdateProviderLink();
+    Q_INVOKABLE void UpdateItemSupplierLink();
+    Q_INVOKABLE void UpdateItemSubContractorLink();
+
     // ---- Inside the library (and its tests) -------------------------------------------
     ctlManufacturer* manufacturerControl() const { return m_ctlManufacturer; }
     ctlSupplier* supplierControl() const { return m_ctlSupplier; }
@@ -180,6 +233,20 @@ public:
     QString getParamValue(const QString& key) const;
     // The selection state of a grid: "NEW_EMPTY", "ROW_SELECTED" or "MRS".
     static QString setSelectionState(const zyl::FlexGrid* grid);
+    // The key names of the type and the value of its first key in row iRow (0: the current
+    // row) of the type's grid; one empty value for a type without a grid.
+    void getSelectedValues(const QString& strObjectType, QVariant& arrKeys, QVariant& arrValues, qint16 iRow);
+    // The link's stored attributes merged after the given name and value rows.
+    QVariant addLinkAttrs(const QVariant& arrLinkData, const QVariant& arrParentKeys, const QVariant& arrParentValues,
+                          const QVariant& arrCondFields, const QVariant& arrCondValues, const QString& strBaseObject,
+                          const QString& strLinkType);
+    // The request of the step data ("" when there is none).
+    QString ManufSupplierLinkRequest(const QString& strData);
+    // The attributes dialog of the last display or update command (kept by the manufacturer
+    // display until the next command), and the dialog host while UpdateItemManufSupplierLink
+    // shows it.
+    QObject* objAttrs() const { return m_objAttrs.get(); }
+    QObject* objDialog() const { return m_objDialog.get(); }
 
 signals:
     void fgManufacturerMouseUp(qint16 Button, qint16 Shift, double x, double Y);
@@ -198,6 +265,9 @@ private slots:
     // The tool bar's click (any tool, menu entries included) and drop-down events.
     void onToolClick(QObject* tool);
     void onToolDropDown(QObject* tool, int x, int y);
+    // The dialog host's OnOk while UpdateItemManufSupplierLink shows it: the steps sent as
+    // one "GeneralRequest".
+    void objDialog_OnOk(const QString& strData);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -212,6 +282,22 @@ private:
     void Setfont();
     void RaiseExecuteEvent(const QString& strMethod, const QString& strBody);
     void releaseObjects();
+
+    zyl::FlexGrid* gridOfType(const QString& strObjectType) const;
+    void putGridOnClipboard(const QString& strObjectType, zyl::FlexGrid* objGrid, bool CopyInd);
+    void displayObject(const QString& strObjectType, bool keepDialog);
+    void findInGrid(zyl::FlexGrid* grid);
+    void printTab(zyl::FlexGrid* objGrid, const QString& strTabName);
+    QString resString(const QString& key, const QVariantList& values = {}) const;
+    void unlinkGrid(const QString& strObjectType, const QString& place);
+    void UnlinkObjects(const QString& strRequestBody);
+    void updateObjects(const QString& strObjectType, const QString& place);
+    bool UpdateMultiObjects(const QString& strObjectType);
+    void SetArrValuesToUpdate(QVariant& arrValuesToUpdate, const QVariant& arrGridData);
+    QVariant getCollectionItem(const QString& key);
+    void updateLink(int which);
+    void AddToBuffer(zyl::Collection& buffer, const QString& key, const QVariant& value);
+    QString sendRequest(const QString& request, QString& code);
 
     void loadGrid(int which);
     zyl::XmlNode columnNode(const QString& name) const;
@@ -256,6 +342,8 @@ private:
     qint32 m_intPaneCount = 0;
     QStringList m_arrApprovedSupplierCols;
     zyl::XmlNode m_domDocument;
+    std::shared_ptr<QObject> m_objAttrs;
+    std::shared_ptr<QObject> m_objDialog;
 
     std::shared_ptr<QObject> m_toolBarsObject;
     IActiveToolBars* m_toolBars = nullptr;

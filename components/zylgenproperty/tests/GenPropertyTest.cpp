@@ -327,6 +327,48 @@ TEST_F(GenPropertyTest, HiddenAndDisabledTabsTypesAndTheCloseButton) {
     EXPECT_EQ(m_pane->tabCount(), 0);
 }
 
+// The attributes tab's edits not saved yet: the container names the tab until the object is
+// shown again.
+TEST_F(GenPropertyTest, TheContainerReportsAnAttributesTabWithUnsavedEdits) {
+    ASSERT_TRUE(m_document.loadXML(
+        QStringLiteral("<TABS><ATTRIBUTES><ORDER>0</ORDER><LABEL>Attributes</LABEL><TYPE>ATTRIBUTE</TYPE>"
+                       "<COMPONENT_ID>zylAttrsControl.ctlAttributes</COMPONENT_ID>"
+                       "<COMMANDBARS_FILE>mnuAttributes.xml</COMMANDBARS_FILE></ATTRIBUTES>") +
+        genPropLinksTab(QStringLiteral("PROJECT"), QStringLiteral("PROJECT"), {QStringLiteral("PROJECT.PROJECT_ID")},
+                        QStringLiteral("1"), QStringLiteral("LBL_PROJECT")) +
+        QStringLiteral("</TABS>")));
+    std::shared_ptr<QObject> hostServices = zyl::CreateObject(QStringLiteral("zylhostservices.clshostservices"));
+    clsCommWrapper2 comm;
+    m_pane->setHost(hostServices.get());
+    m_pane->setComm(&comm);
+    m_pane->setTabsNode(QVariant::fromValue(m_document.documentElement()));
+    setParent(QStringLiteral("P-1000"), QStringLiteral("B"));
+    m_pane->InitPane();
+    m_pane->show();
+    m_pane->Refresh();
+    ASSERT_TRUE(genPropRunUntil([this] { return genPropIdle(*m_pane); }));
+    ASSERT_EQ(m_pane->tabCount(), 2);
+    EXPECT_EQ(m_pane->UnsavedTab(), "") << "nothing edited; the other tab has no such member";
+
+    // An edit as the grid makes it: the value written and the row marked changed.
+    QObject* control = m_pane->tab(0)->Control();
+    auto* grid = qobject_cast<QWidget*>(control)->findChild<zyl::FlexGrid*>(QStringLiteral("fg"));
+    ASSERT_NE(grid, nullptr);
+    zyl::CallByName(control, QStringLiteral("SetAttributeProperty"),
+                    QVariantList{QStringLiteral("ITEM.ITEM_NAME"), QStringLiteral("VALUE"), QStringLiteral("Edited")});
+    const int nameCol = grid->ColIndex(QStringLiteral("ATTR_NAME"));
+    for (int r = grid->FixedRows(); r < grid->Rows(); ++r)
+        if (grid->TextMatrix(r, nameCol) == QLatin1String("ITEM.ITEM_NAME"))
+            grid->setTextMatrix(r, grid->ColIndex(QStringLiteral("UI_UPDATED")), QStringLiteral("1"));
+    EXPECT_EQ(m_pane->UnsavedTab(), "ATTRIBUTES");
+    EXPECT_EQ(m_pane->UnsavedTab(), "ATTRIBUTES") << "asking changes nothing";
+
+    // The object shown again (another one here): the server's values, nothing unsaved.
+    setParent(QStringLiteral("P-1300"), QStringLiteral("C"));
+    m_pane->Refresh();
+    EXPECT_EQ(m_pane->UnsavedTab(), "");
+}
+
 TEST_F(GenPropertyTest, TheProviderTabWorksInTheContainer) {
     QString node = QString::fromUtf8(zyltest::readFile(
         QStringLiteral(ZYL_TEST_SOURCE_DIR "/../../client/src/zylprov/tests/fixtures/provider_tab.xml")));

@@ -63,6 +63,7 @@ class ctlAttributes : public QWidget {
     Q_PROPERTY(QObject* Cbars READ Cbars WRITE setCbars)
     Q_PROPERTY(QVariant arrOrigGridData READ arrOrigGridData WRITE setarrOrigGridData)
     Q_PROPERTY(bool isUpdated READ isUpdated WRITE setisUpdated)
+    Q_PROPERTY(bool HasUnsavedChanges READ HasUnsavedChanges)
     Q_PROPERTY(int ObjectState READ ObjectState WRITE setObjectState)
     Q_PROPERTY(QString ModeUI READ ModeUI WRITE setModeUI)
     Q_PROPERTY(bool SupportGrouping READ SupportGrouping WRITE setSupportGrouping)
@@ -163,6 +164,9 @@ public:
     QVariant arrOrigGridData() const { return m_arrOrigGridData; }
     void setarrOrigGridData(const QVariant& value) { m_arrOrigGridData = value; }
     bool isUpdated() const { return m_isUpdated; }
+    // True while a row of the grid is marked changed ("UI_UPDATED" "1"): edits not saved yet,
+    // which the container reports so that its host can ask before it shows another object.
+    bool HasUnsavedChanges() const;
     void setisUpdated(bool value) { m_isUpdated = value; }
 
     int ObjectState() const { return m_objectState; }
@@ -205,6 +209,21 @@ public:
     Q_INVOKABLE QString getGridText();
     // Places the grid, the template list and its label, and the loading message.
     Q_INVOKABLE void arrangeControls();
+    // The grid through its own print under a title row (the title and 128 blanks, the row
+    // twice as high), headed by today's date; the row removed and the grid's focus
+    // rectangle restored afterwards, whatever happened (ctlAttributes_Print).
+    Q_INVOKABLE void PrintAttributesGris(const QString& strTitle);
+    // A report preview of the grid headed by the shown object: "LBL_" + type, the id (with
+    // "LBL_REVISION" and the revision when there are two values) and "LBL_ATTRIBUTES".
+    Q_INVOKABLE void printGrid();
+    // A report preview of any grid through the printing component; the captions are resource
+    // keys, the page header a finished text; a print answered False shows "MSG_PRINT_GRID_ERROR".
+    Q_INVOKABLE void printGridContents(QObject* objGrid, const QString& strPreviewCaption = QString(),
+                                       const QString& strReportHeader = QString(),
+                                       const QString& strPageHeader = QString(), const QString& strTabName = QString(),
+                                       const QString& strPageFooter = QString(),
+                                       const QString& strReportFooter = QString(), bool bolBarcode = false,
+                                       qint16 intBarcodeDataCol = 0, bool bolLandscape = false);
 
     // ---- Inside the library (and its tests) ----
     zyl::FlexGrid* fg() const { return m_fg; }

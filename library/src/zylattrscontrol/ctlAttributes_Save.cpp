@@ -10,6 +10,7 @@
 #include "Automation.h"
 #include "Dispatch.h"
 #include "FlexGrid.h"
+#include "FlexGridModel.h"
 #include "Variant.h"
 #include "VbError.h"
 
@@ -36,10 +37,17 @@ bool ctlAttributes::UpdateObject() {
     return false;
 }
 
+// The rows show the server's values afterwards: their change marks are cleared, so that the
+// edits of an object shown before are neither reported as unsaved nor sent with this one.
 bool ctlAttributes::DisplayObject() {
     if (!m_objectKeys.isValid() || !m_objectValues.isValid()) return false;
     if (!m_logic) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The control is not initialised"));
     m_logic->DisplayObject();
+    zyl::FlexGridModel* g = m_fg->model();
+    const int updated = g->ColIndex(QStringLiteral("UI_UPDATED"));
+    if (updated >= 0)
+        for (int r = g->FixedRows(); r < g->Rows(); ++r)
+            if (g->TextMatrix(r, updated) == QLatin1String("1")) g->setTextMatrix(r, updated, QString());
     if (m_objectState != Display && m_attributes) m_attributes->getItemClassValues();
     if (m_grid) m_grid->autoSizeValueColumn(*m_fg->model());
     return false;

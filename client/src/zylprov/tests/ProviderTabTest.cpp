@@ -16,12 +16,17 @@
 #include "clsCbarsWrapper2.h"
 #include "clsCommWrapper2.h"
 #include "clsGrid.h"
+#include "clsXmlWrapper.h"
 #include "clsUI_DefWrapper.h"
 #include "modEnvironment.h"
 
 #include "PdmTestServer.h"
 
 #include "Automation.h"
+#include "Clipboard.h"
+#include "IclsPrint.h"
+#include "ReportPreview.h"
+#include "grid/FlexGridConstants.h"
 #include "Collection.h"
 #include "Dialogs.h"
 #include "Dispatch.h"
@@ -34,6 +39,11 @@
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -885,6 +895,981 @@ TEST_F(ProviderTabTest, PrefixSelectionEventsAndRelease) {
     m_tab = nullptr;
 }
 
+
+// ---- Commands: what the tests share ----------------------------------------------------------
+
+// The tab's communication wrapper, keeping every request sent through it (the tab, the
+// attributes dialog and the dialog pages call SendRequest by name, so they reach this one).
+class ProvRecordingComm : public clsCommWrapper2 {
+    Q_OBJECT
+public:
+    Q_INVOKABLE QString SendRequest(const QString& strRequest, QString& strResultCode, QVariant& arrMessages,
+                                    const QVariant& strServerName = QVariant()) {
+        requests << strRequest;
+        const QString reply = clsCommWrapper2::SendRequest(strRequest, strResultCode, arrMessages, strServerName);
+        replies << reply;
+        return reply;
+    }
+    QStringList replies;
+    // The method names of the requests, in order (the outer method of each).
+    QStringList methods() const {
+        static const QRegularExpression name(QStringLiteral("<Method>\\s*<Name>([^<]*)</Name>"));
+        QStringList out;
+        for (const QString& request : requests) {
+            const auto match = name.match(request);
+            out << (match.hasMatch() ? match.captured(1) : QString());
+        }
+        return out;
+    }
+    QStringList requests;
+};
+
+// The request body a carrier holds, unescaped.
+QString provCarrierBody(const QString& request) {
+    const int from = request.indexOf(QStringLiteral("<RequestBody>"));
+    const int to = request.indexOf(QStringLiteral("</RequestBody>"));
+    if (from < 0 || to < from) return QStringLiteral("<no body>");
+    clsXmlWrapper xml;
+    return xml.xmlDecode(request.mid(from + 13, to - from - 13));
+}
+
+// The data rows of a grid (an empty answer leaves neither rows nor columns).
+int provDataRows(const zyl::FlexGrid* grid) { return grid->model()->Rows() - grid->model()->FixedRows(); }
+
+// A child widget of the window whose class is `className`.
+QWidget* provChildOfClass(QWidget* window, const char* className) {
+    for (QWidget* child : window->findChildren<QWidget*>())
+        if (qstrcmp(child->metaObject()->className(), className) == 0 ||
+            QByteArray(child->metaObject()->className()).endsWith(QByteArray("::") + className))
+            return child;
+    return nullptr;
+}
+
+// Works the next modal window as a person does: once `ready` says so (polled from the event
+// loop), runs `user`; a window still open afterwards is cancelled.
+void provWorkModal(std::function<bool(QWidget*)> ready, std::function<void(QWidget*)> user) {
+    auto* poll = new QTimer(qApp);
+    auto deadline = std::make_shared<QDeadlineTimer>(20000);
+    QObject::connect(poll, &QTimer::timeout, [poll, deadline, ready, user] {
+        QWidget* window = QApplication::activeModalWidget();
+        if (!window || !window->isVisible() || !window->isEnabled()) {
+            if (deadline->hasExpired()) {
+                poll->stop();
+                poll->deleteLater();
+            }
+            return;
+        }
+        const bool isReady = ready ? ready(window) : true;
+        if (!isReady && !deadline->hasExpired()) return;
+        poll->stop();
+        poll->deleteLater();
+        QPointer<QWidget> guard(window);
+        if (isReady && user) user(window);
+        if (guard && guard->isVisible() && QApplication::activeModalWidget() == guard) {
+            if (auto* dialog = qobject_cast<QDialog*>(guard.data())) dialog->reject();
+            else guard->close();
+        }
+    });
+    poll->start(10);
+}
+
+// The attributes control of an attributes window, once it shows its rows.
+QWidget* provAttrsControl(QWidget* window) {
+    QWidget* control = provChildOfClass(window, "ctlAttributes");
+    if (!control) return nullptr;
+    auto* grid = control->findChild<zyl::FlexGrid*>(QStringLiteral("fg"));
+    return grid && grid->model()->Rows() > 1 ? control : nullptr;
+}
+
+void provClickButton(QWidget* window, const char* name) {
+    auto* button = window->findChild<QPushButton*>(QString::fromLatin1(name));
+    ASSERT_NE(button, nullptr) << name;
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Marks an attribute row of an attributes control changed with a value, as the user's edit does.
+void provEditAttribute(QWidget* control, const QString& name, const QString& value) {
+    zyl::CallByName(control, QStringLiteral("SetAttributeProperty"), {name, QStringLiteral("VALUE"), value});
+    zyl::FlexGridModel* g = control->findChild<zyl::FlexGrid*>(QStringLiteral("fg"))->model();
+    const int nameCol = g->ColIndex(QStringLiteral("ATTR_NAME"));
+    for (int r = 1; r < g->Rows(); ++r)
+        if (g->TextMatrix(r, nameCol) == name) g->setTextMatrix(r, g->ColIndex(QStringLiteral("UI_UPDATED")), QStringLiteral("1"));
+}
+
+// A rowset reply without rows, and a carrier's reply with the given method responses.
+QByteArray provEmptyRowsetReply() {
+    return QByteArrayLiteral(
+        "<Response><ResultCode>OK</ResultCode><Messages></Messages><MethodResponses><MethodResponse><MethodID>1</MethodID>"
+        "<Name>Q</Name><ResultCode>OK</ResultCode><Messages></Messages><DeResult><xml "
+        "xmlns:s=\"uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882\" xmlns:dt=\"uuid:C2F41010-65B3-11d1-A29F-00AA00C14882\" "
+        "xmlns:rs=\"urn:schemas-microsoft-com:rowset\" xmlns:z=\"#RowsetSchema\"><s:Schema id=\"RowsetSchema\">"
+        "<s:ElementType name=\"row\" content=\"eltOnly\"></s:ElementType></s:Schema><rs:data></rs:data></xml></DeResult>"
+        "</MethodResponse></MethodResponses></Response>");
+}
+QByteArray provCarrierReply(const QString& code, const QList<QPair<QString, QString>>& responses) {
+    QString text = "<Response><ResultCode>" + code + "</ResultCode><Messages></Messages><MethodResponses>";
+    int id = 0;
+    for (const auto& r : responses) {
+        text += "<MethodResponse><MethodID>" + QString::number(++id) + "</MethodID><Name>DeleteLinkWithoutConnection</Name>"
+                "<ResultCode>" + r.first + "</ResultCode><Messages>";
+        if (!r.second.isEmpty())
+            text += "<Message><Code>E-1</Code><Description>" + r.second + "</Description><Data></Data></Message>";
+        text += "</Messages><DeResult></DeResult></MethodResponse>";
+    }
+    text += "</MethodResponses></Response>";
+    return text.toUtf8();
+}
+
+// A value as text (an array as its elements), to compare buffer entries.
+QString provShown(const QVariant& value) {
+    if (!zyl::IsArray(value)) return zyl::vbText(value);
+    QStringList parts;
+    const zyl::VbArray array = zyl::toArray(value);
+    for (const QVariant& v : array.values()) parts << zyl::vbText(v);
+    return "[" + parts.join(',') + "]";
+}
+
+// The buffer's keys, in its order, as far as they are the expected ones: the entry at each
+// position must be the entry of the key expected there.
+QStringList provBufferKeys(const zyl::Collection& buffer, const QStringList& expected) {
+    QStringList keys;
+    for (int i = 1; i <= buffer.Count() && i <= expected.size(); ++i)
+        keys << (buffer.Exists(expected[i - 1]) && provShown(buffer.item(i)) == provShown(buffer.item(expected[i - 1]))
+                     ? expected[i - 1]
+                     : QStringLiteral("<other>"));
+    for (int i = int(expected.size()) + 1; i <= buffer.Count(); ++i) keys << QStringLiteral("<more>");
+    return keys;
+}
+
+class ProviderCommandsTest : public ProviderTabTest {
+protected:
+    void SetUp() override {
+        ProviderTabTest::SetUp();
+        ASSERT_TRUE(zyltest::HostEnvironment::host().server()->control("reseed"));
+        auto comm = std::make_unique<ProvRecordingComm>();
+        m_comm = comm.get();
+        m_container->comm = std::move(comm);
+    }
+    void TearDown() override {
+        for (zyl::ReportPreview* preview : zyl::ReportPreview::openPreviews()) preview->close();
+        QCoreApplication::processEvents();
+        zyltest::HostEnvironment::host().server()->control("unblock");
+        ProviderTabTest::TearDown();
+    }
+    // The tab on P-1110 A with its grids loaded and nothing selected.
+    void loadedTab(const QString& key = QStringLiteral("P-1110")) {
+        itemTab(key);
+        m_tab->Refresh();
+        for (zyl::FlexGrid* grid : {m_tab->fgManufacturer(), m_tab->fgSupplier(), m_tab->fgSubContractor()})
+            for (int r = 1; r < grid->model()->Rows(); ++r) grid->model()->setIsSelected(r, false);
+        m_comm->requests.clear();
+        zyltest::scriptedDialogs().clear();
+    }
+    // Selects the rows of the grid whose key column holds the values, in that order; the first
+    // becomes the current row.
+    void select(zyl::FlexGrid* grid, const char* key, const QStringList& values) {
+        zyl::FlexGridModel* g = grid->model();
+        for (int r = 1; r < g->Rows(); ++r) g->setIsSelected(r, false);
+        bool first = true;
+        for (const QString& value : values) {
+            const int row = rowOf(grid, QString::fromLatin1(key), value);
+            ASSERT_GT(row, 0) << value.toStdString();
+            if (first) g->setRow(row);
+            first = false;
+            g->setIsSelected(row, true);
+        }
+        ASSERT_EQ(g->SelectedRows(), values.size());
+    }
+    // Adds a row to a grid with the given cells (a provider the server does not know).
+    void addRow(zyl::FlexGrid* grid, const QList<QPair<const char*, QString>>& cells) {
+        zyl::FlexGridModel* g = grid->model();
+        g->setRows(g->Rows() + 1);
+        for (const auto& cell : cells) g->setTextMatrix(g->Rows() - 1, g->ColIndex(QString::fromLatin1(cell.first)), cell.second);
+    }
+    // The resource text of a key with its placeholders filled.
+    QString resWith(const char* key, const QStringList& values) {
+        QObject* shared = zyl::toObject(zyl::GetProperty(m_container->host.get(), QStringLiteral("objSharedRes")));
+        QVariantList args{QString::fromLatin1(key)};
+        for (const QString& value : values) args << value;
+        return zyl::vbText(zyl::CallByName(shared, QStringLiteral("strResString"), args));
+    }
+    QStringList boxTexts() {
+        QStringList texts;
+        for (const auto& box : boxes()) texts << box.text;
+        return texts;
+    }
+
+    ProvRecordingComm* m_comm = nullptr;
+};
+
+// ---- Row readers, selection states, relays -----------------------------------------------------
+
+TEST_F(ProviderCommandsTest, RowReadersSelectionStatesAndRelays) {
+    loadedTab();
+    zyl::FlexGrid* grid = m_tab->fgManufacturer();
+    const int m03 = rowOf(grid, "MANUFACTURERS.FIRM_ID", "M-03");
+    const int m01 = rowOf(grid, "MANUFACTURERS.FIRM_ID", "M-01");
+    grid->model()->setRow(m01);
+    const QVariant fields = provArray({"ITEM_MNFS.MPN", "ITEM_MNFS.DATE_EFF_FROM"});
+    const struct {
+        int row;
+        QStringList expected;
+    } reads[] = {{m03, {"ND-400", ""}}, {0, {"EM-2200", grid->model()->TextMatrix(m01, grid->model()->ColIndex("ITEM_MNFS.DATE_EFF_FROM"))}}};
+    for (const auto& read : reads) {
+        SCOPED_TRACE(read.row);
+        EXPECT_EQ(zyl::toArray(m_tab->getValuesFromGrid(fields, grid, qint16(read.row))).toStringList(), read.expected);
+    }
+    EXPECT_NE(zyltest::errorOf([&] { m_tab->getValuesFromGrid(provArray({"NO.SUCH"}), grid, 0); }), 0)
+        << "a field without a column is refused";
+
+    // The key names of the type, the first key's value only; another type: one empty value.
+    const struct {
+        const char* type;
+        QStringList keys;
+        QStringList values;
+    } selections[] = {{"MANUFACTURERS", {"MANUFACTURERS.FIRM_ID"}, {"M-01"}},
+                      {"ITEM", {"ITEM.ITEM_KEY", "ITEM.REVISION"}, {""}}};
+    grid->model()->setRow(m01);
+    for (const auto& selection : selections) {
+        SCOPED_TRACE(selection.type);
+        QVariant keys, values;
+        m_tab->getSelectedValues(QString::fromLatin1(selection.type), keys, values, 0);
+        EXPECT_EQ(zyl::toArray(keys).toStringList(), selection.keys);
+        EXPECT_EQ(zyl::toArray(values).toStringList(), selection.values);
+    }
+
+    // The selection-state words.
+    zyl::FlexGridModel* g = m_tab->fgSupplier()->model();
+    g->setRows(g->FixedRows() + 3);
+    const struct {
+        QList<int> rows;
+        const char* word;
+    } states[] = {{{}, "NEW_EMPTY"}, {{1}, "ROW_SELECTED"}, {{1, 2, 3}, "MRS"}};
+    for (const auto& state : states) {
+        for (int r = 1; r < g->Rows(); ++r) g->setIsSelected(r, state.rows.contains(r));
+        EXPECT_EQ(ctlProvider::setSelectionState(m_tab->fgSupplier()), state.word);
+    }
+
+    // Each relay raises exactly its own event; a handler's Position reaches the relay's caller.
+    QStringList raised;
+    auto record = [&raised](const char* name, qint32 newPosition) {
+        return [&raised, name, newPosition](qint32 col, qint32* position) {
+            raised << QString::fromLatin1(name) + ":" + QString::number(col) + ":" + QString::number(*position);
+            *position = newPosition;
+        };
+    };
+    QObject::connect(m_tab, &ctlProvider::fgManufacturerAfterMoveColumn, record("MA", 11));
+    QObject::connect(m_tab, &ctlProvider::fgManufacturerBeforeMoveColumn, record("MB", 12));
+    QObject::connect(m_tab, &ctlProvider::fgSubContractorAfterMoveColumn, record("CA", 13));
+    QObject::connect(m_tab, &ctlProvider::fgSubContractorBeforeMoveColumn, record("CB", 14));
+    QObject::connect(m_tab, &ctlProvider::fgSupplierAfterMoveColumn, record("SA", 15));
+    QObject::connect(m_tab, &ctlProvider::fgSupplierBeforeMoveColumn, record("SB", 16));
+    const struct {
+        const char* relay;
+        const char* event;
+        int position;
+    } relays[] = {{"fgManufacturer_AfterMoveColumn", "MA", 11},  {"fgManufacturer_BeforeMoveColumn", "MB", 12},
+                  {"fgSubContractor_AfterMoveColumn", "CA", 13}, {"fgSubContractor_BeforeMoveColumn", "CB", 14},
+                  {"fgSupplier_AfterMoveColumn", "SA", 15},      {"fgSupplier_BeforeMoveColumn", "SB", 16}};
+    for (const auto& relay : relays) {
+        SCOPED_TRACE(relay.relay);
+        raised.clear();
+        QVariantList args{2, 5};
+        zyl::CallByName(m_tab, QString::fromLatin1(relay.relay), args);
+        EXPECT_EQ(raised, QStringList{QString::fromLatin1(relay.event) + ":2:5"});
+        EXPECT_EQ(args.value(1).toInt(), relay.position);
+    }
+
+    // The multi-selection table; Empty for another type and for a grid without data rows.
+    select(m_tab->fgManufacturer(), "MANUFACTURERS.FIRM_ID", {"M-03", "M-01"});
+    const zyl::VbArray table = zyl::toArray(m_tab->getMultiSelectedObjects("MANUFACTURERS"));
+    const int firm = m_tab->fgManufacturer()->model()->ColIndex("MANUFACTURERS.FIRM_ID");
+    EXPECT_EQ(table.ubound(1), 2);
+    EXPECT_EQ(zyl::vbText(table.at(0, firm)), "MANUFACTURERS.FIRM_ID");
+    EXPECT_EQ(zyl::vbText(table.at(1, firm)), "M-03");
+    EXPECT_EQ(zyl::vbText(table.at(2, firm)), "M-01");
+    EXPECT_TRUE(zyl::IsEmpty(m_tab->getMultiSelectedObjects("ITEM")));
+    m_tab->fgSubContractor()->model()->setRows(m_tab->fgSubContractor()->model()->FixedRows());
+    EXPECT_TRUE(zyl::IsEmpty(m_tab->getMultiSelectedObjects("SUB_CONTRACTOR")));
+}
+
+// ---- Select source, display, find --------------------------------------------------------------
+
+TEST_F(ProviderCommandsTest, SelectSourcePutsOnlyTheSelectedSupplierRowsOnTheClipboard) {
+    loadedTab();
+    // No current row after the fill, then only the header row: nothing.
+    for (bool headerOnly : {false, true}) {
+        SCOPED_TRACE(headerOnly);
+        zyl::Clipboard::setText(QStringLiteral("before"));
+        if (headerOnly) m_tab->fgSupplier()->model()->setRows(m_tab->fgSupplier()->model()->FixedRows());
+        m_tab->ButtonOperation(QStringLiteral("SelectSourceSupplier"));
+        EXPECT_EQ(zyl::Clipboard::text(), "before");
+    }
+    m_tab->Refresh();
+    select(m_tab->fgSupplier(), "SUPPLIER.SUPPLIER_ID", {"S-02"});
+    m_tab->ButtonOperation(QStringLiteral("SelectSourceSupplier"));
+    const QString payload = zyl::Clipboard::text();
+    EXPECT_TRUE(payload.startsWith("<ZYL_CLIPBOARD><TYPE_FORMAT>ZYL_SUPPLIER")) << payload.toStdString();
+    EXPECT_TRUE(payload.contains("S-02"));
+    EXPECT_FALSE(payload.contains("S-01"));
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+TEST_F(ProviderCommandsTest, DisplayShowsTheSuppliersAttributesReadOnly) {
+    loadedTab();
+    select(m_tab->fgSupplier(), "SUPPLIER.SUPPLIER_ID", {"S-01"});
+    QString shownId, shownName;
+    int editable = -1;
+    provWorkModal(provAttrsControl, [&](QWidget* window) {
+        QWidget* control = provAttrsControl(window);
+        shownId = zyl::vbText(zyl::CallByName(control, "GetAttributeProperty", {"SUPPLIER.SUPPLIER_ID", "VALUE"}));
+        shownName = zyl::vbText(zyl::CallByName(control, "GetAttributeProperty", {"SUPPLIER.DESCRIPTION", "VALUE"}));
+        const zyl::FlexGridModel* g = control->findChild<zyl::FlexGrid*>("fg")->model();
+        editable = 0;
+        for (int r = 1; r < g->Rows(); ++r)
+            if (g->TextMatrix(r, g->ColIndex("EDITABLE")).compare("True", Qt::CaseInsensitive) == 0) ++editable;
+        provClickButton(window, "cmdCancel");
+    });
+    m_tab->ButtonOperation(QStringLiteral("DisplaySupplier"));
+    EXPECT_EQ(shownId, "S-01");
+    EXPECT_EQ(shownName, "Parts Direct");
+    EXPECT_EQ(editable, 0) << "display mode";
+    EXPECT_EQ(m_comm->methods(), QStringList{"SelkoQuery"}) << "read, never saved";
+    EXPECT_EQ(m_tab->objAttrs(), nullptr) << "the supplier display releases the dialog";
+    EXPECT_TRUE(boxes().isEmpty());
+
+    // The manufacturer display keeps its dialog until the next command.
+    select(m_tab->fgManufacturer(), "MANUFACTURERS.FIRM_ID", {"M-01"});
+    provWorkModal(provAttrsControl, [](QWidget* window) { provClickButton(window, "cmdCancel"); });
+    m_tab->DisplayManufacturer();
+    EXPECT_NE(m_tab->objAttrs(), nullptr);
+
+    // With no current row the command ends in its critical-error box.
+    m_tab->Refresh();
+    m_comm->requests.clear();
+    m_tab->DisplaySupplier();
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().first().text.contains("zylProvider:DisplaySupplier")) << boxes().first().text.toStdString();
+    EXPECT_TRUE(m_comm->requests.isEmpty());
+
+    // An attributes dialog that cannot be created: each command's box, nothing sent.
+    zyl::registerComponent(QStringLiteral("zylAttrs.IclsAttributes"), [] { return std::shared_ptr<QObject>(); });
+    select(m_tab->fgSupplier(), "SUPPLIER.SUPPLIER_ID", {"S-01"});
+    const struct {
+        const char* command;
+        const char* place;
+    } commands[] = {{"DisplaySupplier", "zylProvider:DisplaySupplier"}, {"UpdateSupplier", "zylProvider:UpdateSupplier"}};
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.command);
+        zyltest::scriptedDialogs().clear();
+        zyl::CallByName(m_tab, QString::fromLatin1(c.command), {});
+        ASSERT_EQ(boxes().size(), 1);
+        EXPECT_TRUE(boxes().first().text.contains(c.place)) << boxes().first().text.toStdString();
+    }
+    zyl::unregisterComponent(QStringLiteral("zylAttrs.IclsAttributes"));
+    EXPECT_TRUE(m_comm->requests.isEmpty());
+}
+
+TEST_F(ProviderCommandsTest, FindMarksBothSupplierRowsAndLeavesTheDefaultPointer) {
+    loadedTab();
+    provWorkModal(
+        [](QWidget* window) { return window->findChild<QLineEdit*>("txtSearchText") != nullptr; },
+        [](QWidget* window) {
+            QTest::keyClicks(window->findChild<QLineEdit*>("txtSearchText"), "S-0");
+            provClickButton(window, "cmdFind");
+            provClickButton(window, "cmdClose");
+        });
+    zyl::setMousePointer(11);
+    m_tab->ButtonOperation(QStringLiteral("FindSupplier"));
+    const zyl::FlexGridModel* g = m_tab->fgSupplier()->model();
+    QList<int> marked;
+    for (int r = g->FixedRows(); r < g->Rows(); ++r)
+        if (g->Cell(zyl::flex::cpBackColor, r, g->FixedCols()).toLongLong() == 0x8000000F) marked << r;
+    EXPECT_EQ(marked, QList<int>({1, 2}));
+    EXPECT_EQ(zyl::mousePointer(), 0);
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+// ---- Print ---------------------------------------------------------------------------------------
+
+// A printing component that answers False without printing.
+class ProvFalsePrint : public QObject, public IclsPrint {
+    Q_OBJECT
+    Q_INTERFACES(IclsPrint)
+public:
+    Q_INVOKABLE bool printGridContents(QObject*, const QString&, const QString&, const QString&, const QString&,
+                                       const QString&, bool, qint16, bool) override {
+        return false;
+    }
+    Q_INVOKABLE bool printGridStructure(QObject*, const QString&, const QString&, const QString&, const QString&,
+                                        const QString&, bool, qint16, bool) override {
+        return false;
+    }
+    Q_INVOKABLE bool printMultiGridsContents(zyl::Collection&, const QString&, const QString&, const QString&,
+                                             const QString&, const QString&, bool, qint16, bool) override {
+        return false;
+    }
+    Q_INVOKABLE QVariant printsaveClassificationTree(const QVariant&, const QString&, const QString&, const QString&,
+                                                     const QString&, const QString&, const QString&, bool) override {
+        return false;
+    }
+    Q_INVOKABLE bool printsaveCategoryObjs(QVariant&, const QString&, const QString&, const QString&, const QString&,
+                                           const QString&, const QString&, const QString&, const QString&,
+                                           const QString&, const QString&, const QString&, const QString&,
+                                           const QString&, const QString&, const QString&, bool) override {
+        return false;
+    }
+    Q_INVOKABLE bool printsaveCategoryAttrs(const QVariant&, const QString&, const QString&, const QString&,
+                                            const QString&, const QString&, const QString&, const QString&,
+                                            const QString&, const QString&, const QString&, const QString&,
+                                            bool) override {
+        return false;
+    }
+    Q_INVOKABLE bool printGrid(QObject*, const QString&, const QString&, const QString&, const QString&, const QString&,
+                               bool, qint16, bool) override {
+        return false;
+    }
+};
+
+TEST_F(ProviderCommandsTest, PrintingTheSuppliersGridGivesThePageHeaderAndTodaysFooter) {
+    loadedTab();
+    const int before = int(zyl::ReportPreview::openPreviews().size());
+    m_tab->ButtonOperation(QStringLiteral("PrintSupplier"));
+    const auto previews = zyl::ReportPreview::openPreviews();
+    ASSERT_EQ(int(previews.size()), before + 1) << boxTexts().join('|').toStdString();
+    const zyl::ReportDocument& document = previews.last()->report().document();
+    ASSERT_GE(document.pageCount(), 1);
+    const QString pageText = document.pageTexts(0).join('\n');
+    const QString header = resWith("LBL_SPACES_PRINT_TAB_PAGE_HEADER_WITH_ID",
+                                   {res("LBL_ITEM"), "P-1110 " + res("LBL_REVISION") + " A", res("LBL_SUPPLIERS")});
+    EXPECT_TRUE(pageText.contains(header)) << pageText.toStdString();
+    const QString footer =
+        resWith("LBL_SPACES_PRINT_TAB_PAGE_FOOTER", {QLocale().toString(QDate::currentDate(), QLocale::ShortFormat)});
+    EXPECT_TRUE(pageText.contains(footer)) << pageText.toStdString();
+    EXPECT_TRUE(pageText.contains("Northgate Supply"));
+    EXPECT_EQ(zyl::mousePointer(), 0);
+    EXPECT_TRUE(boxes().isEmpty());
+    if (!qEnvironmentVariableIsEmpty("ZYL_PROV_PRINT_PDF")) previews.last()->report().exportPdf(qEnvironmentVariable("ZYL_PROV_PRINT_PDF"));
+
+    // A one-key parent gives the key alone as the id.
+    m_tab->setParentValues(provArray({"P-1110"}));
+    m_tab->PrintManufacturer();
+    const QString oneKey = zyl::ReportPreview::openPreviews().last()->report().document().pageTexts(0).join('\n');
+    EXPECT_TRUE(oneKey.contains(resWith("LBL_SPACES_PRINT_TAB_PAGE_HEADER_WITH_ID",
+                                        {res("LBL_ITEM"), "P-1110", res("LBL_MANUFACTURERS")})))
+        << oneKey.toStdString();
+
+    // A printing component that answers False: the message, titled, with the exclamation icon.
+    zyl::registerComponent(QStringLiteral("zylprint.IclsPrint"), [] { return std::make_shared<ProvFalsePrint>(); });
+    m_tab->PrintSubcontractor();
+    zyl::unregisterComponent(QStringLiteral("zylprint.IclsPrint"));
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes().first().text, res("MSG_PRINT_GRID_ERROR"));
+    EXPECT_EQ(boxes().first().title, res("TITLE_PRINT_GRID_ERROR"));
+    EXPECT_EQ(boxes().first().icon(), zyl::vb::Exclamation);
+    EXPECT_EQ(zyl::mousePointer(), 0);
+}
+
+// ---- Unlink ----------------------------------------------------------------------------------------
+
+TEST_F(ProviderCommandsTest, UnlinkingOneManufacturerRemovesItsLinkAndTellsTheContainer) {
+    loadedTab();
+    // No selected row: nothing sent, nothing shown.
+    m_tab->ButtonOperation(QStringLiteral("UnlinkManufacturer"));
+    EXPECT_TRUE(m_comm->requests.isEmpty());
+    EXPECT_TRUE(boxes().isEmpty());
+
+    select(m_tab->fgManufacturer(), "MANUFACTURERS.FIRM_ID", {"M-03"});
+    m_container->events.clear();
+    m_tab->ButtonOperation(QStringLiteral("UnlinkManufacturer"));
+    ASSERT_GE(m_comm->requests.size(), 1);
+    EXPECT_EQ(m_comm->methods().first(), "MultiMethodsRequest");
+    const QString body = provCarrierBody(m_comm->requests.first());
+    EXPECT_EQ(body.count("<Name>DeleteLinkWithoutConnection</Name>"), 1) << body.toStdString();
+    EXPECT_TRUE(body.contains("<LINK1  ID=\"ITEM_MNFS\"><ITEM_MNFS.MPN>ND-400</ITEM_MNFS.MPN>"
+                              "<ITEM_MNFS.DATE_EFF_FROM></ITEM_MNFS.DATE_EFF_FROM> </LINK1>"))
+        << body.toStdString();
+    EXPECT_FALSE(m_comm->requests.first().contains("<OBJECTS>")) << "the carrier holds only its parameters";
+    EXPECT_EQ(provColumn(m_tab->fgManufacturer(), "MANUFACTURERS.FIRM_ID"), QStringList({"M-01"}));
+    EXPECT_EQ(m_container->events, QStringList{"<XML><METHOD>SimpleLinkUpdate</METHOD></XML>"});
+    EXPECT_TRUE(boxes().isEmpty()) << boxTexts().join('|').toStdString();
+
+    // M-01's date travels in the server's form, its part number as shown.
+    m_comm->requests.clear();
+    select(m_tab->fgManufacturer(), "MANUFACTURERS.FIRM_ID", {"M-01"});
+    m_tab->UnlinkManufacturer();
+    const QString m01 = provCarrierBody(m_comm->requests.first());
+    EXPECT_TRUE(m01.contains("<ITEM_MNFS.MPN>EM-2200</ITEM_MNFS.MPN><ITEM_MNFS.DATE_EFF_FROM>01/01/2024</ITEM_MNFS.DATE_EFF_FROM>"))
+        << m01.toStdString();
+    EXPECT_EQ(provDataRows(m_tab->fgManufacturer()), 0);
+    EXPECT_TRUE(boxes().isEmpty()) << boxTexts().join('|').toStdString();
+}
+
+TEST_F(ProviderCommandsTest, UnlinkResponsesAsTheRecordingServerAnswers) {
+    loadedTab();
+    zyltest::LoopbackHttpServer server;
+    zyltest::HostEnvironment::host().setCommDefaults(server.host(), server.port(), 5000);
+    ProvRecordingComm recording;
+    m_tab->setComm(&recording);
+    QByteArray carrierReply;
+    server.setHandler([&carrierReply](const zyltest::LoopbackHttpServer::Request& request) {
+        if (request.body.contains("<Name>MultiMethodsRequest</Name>"))
+            return zyltest::LoopbackHttpServer::Reply::xml(carrierReply);
+        return zyltest::LoopbackHttpServer::Reply::xml(provEmptyRowsetReply());
+    });
+    // Three rows (the server's two and a third), so that the selection order shows.
+    auto threeRows = [this] {
+        zyl::FlexGridModel* g = m_tab->fgManufacturer()->model();
+        g->setRows(1);
+        g->setCols(g->FixedCols() + 3);
+        const char* keys[] = {"MANUFACTURERS.FIRM_ID", "ITEM_MNFS.MPN", "ITEM_MNFS.DATE_EFF_FROM"};
+        for (int c = 0; c < 3; ++c) g->setColKey(g->FixedCols() + c, QString::fromLatin1(keys[c]));
+        addRow(m_tab->fgManufacturer(), {{"MANUFACTURERS.FIRM_ID", "M-01"}, {"ITEM_MNFS.MPN", "EM-2200"},
+                                         {"ITEM_MNFS.DATE_EFF_FROM", "01/01/2024"}});
+        addRow(m_tab->fgManufacturer(), {{"MANUFACTURERS.FIRM_ID", "M-03"}, {"ITEM_MNFS.MPN", "ND-400"}});
+        addRow(m_tab->fgManufacturer(), {{"MANUFACTURERS.FIRM_ID", "M-02"}, {"ITEM_MNFS.MPN", "SB-9"}});
+    };
+
+    const struct {
+        const char* name;
+        QString code;
+        QList<QPair<QString, QString>> responses;
+        QStringList shown;
+        bool reloads;
+    } cases[] = {
+        {"all ok", "OK", {{"OK", ""}, {"OK", ""}, {"OK", ""}}, {}, true},
+        {"warning", "WARNING", {{"FAILED", "T"}, {"OK", ""}, {"OK", ""}}, {"ERROR = [T]"}, true},
+        {"error with one done", "ERROR", {{"FAILED", "T1"}, {"ERROR", "x"}, {"FAILED", "T3"}},
+         {"ERROR = [T1]", "ERROR = [T3]"}, true},
+        {"everything failed", "FAILED", {{"FAILED", "A"}, {"FAILED", "B"}, {"FAILED", "C"}},
+         {"ERROR = [A]", "ERROR = [B]", "ERROR = [C]"}, false},
+        {"small letters do not count as failed", "ERROR", {{"failed", "a"}, {"FAILED", "B"}, {"FAILED", "C"}},
+         {"ERROR = [B]", "ERROR = [C]"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        threeRows();
+        carrierReply = provCarrierReply(c.code, c.responses);
+        select(m_tab->fgManufacturer(), "MANUFACTURERS.FIRM_ID", {"M-03", "M-02", "M-01"});
+        recording.requests.clear();
+        m_container->events.clear();
+        zyltest::scriptedDialogs().clear();
+        m_tab->UnlinkManufacturer();
+        ASSERT_GE(recording.requests.size(), 1);
+        const QString body = provCarrierBody(recording.requests.first());
+        EXPECT_EQ(body.count("<Name>DeleteLinkWithoutConnection</Name>"), 3);
+        const int m03 = body.indexOf("ND-400"), m02 = body.indexOf("SB-9"), m01 = body.indexOf("EM-2200");
+        EXPECT_TRUE(m03 >= 0 && m03 < m02 && m02 < m01) << "in the order of the selection: " << body.toStdString();
+        EXPECT_EQ(boxTexts(), c.shown);
+        EXPECT_EQ(recording.requests.size() > 1, c.reloads);
+        EXPECT_EQ(m_container->events.size(), c.reloads ? 1 : 0);
+    }
+
+    // A request refused as a whole shows the server's message and reloads nothing.
+    carrierReply = "<Response><ResultCode>ERROR</ResultCode><Messages><Message><Code>E-9</Code><Description>E-9: blocked"
+                   "</Description><Data></Data></Message></Messages><MethodResponses></MethodResponses></Response>";
+    threeRows();
+    select(m_tab->fgManufacturer(), "MANUFACTURERS.FIRM_ID", {"M-03"});
+    recording.requests.clear();
+    m_container->events.clear();
+    zyltest::scriptedDialogs().clear();
+    m_tab->UnlinkManufacturer();
+    EXPECT_EQ(recording.requests.size(), 1);
+    EXPECT_EQ(boxTexts(), QStringList{"E-9: blocked"});
+    EXPECT_TRUE(m_container->events.isEmpty());
+}
+
+TEST_F(ProviderCommandsTest, UnlinkSuppliersAndBadInput) {
+    loadedTab();
+    // Both suppliers, with the supplier's four link attributes.
+    select(m_tab->fgSupplier(), "SUPPLIER.SUPPLIER_ID", {"S-02", "S-01"});
+    m_tab->ButtonOperation(QStringLiteral("Unlink_Supplier"));
+    ASSERT_GE(m_comm->requests.size(), 1);
+    const QString body = provCarrierBody(m_comm->requests.first());
+    EXPECT_TRUE(body.contains("<ITEM_SUPPLIERS.MANUF_ID>M-01</ITEM_SUPPLIERS.MANUF_ID><ITEM_SUPPLIERS.VENDOR_CAT_NO>NG-88"
+                              "</ITEM_SUPPLIERS.VENDOR_CAT_NO><ITEM_SUPPLIERS.MANUF_CAT_NO>EM-2200</ITEM_SUPPLIERS.MANUF_CAT_NO>"
+                              "<ITEM_SUPPLIERS.DATE_EFF_FROM>01/01/2024</ITEM_SUPPLIERS.DATE_EFF_FROM>"))
+        << body.toStdString();
+    EXPECT_LT(body.indexOf("NG-88"), body.indexOf("PD-5521"));
+    EXPECT_EQ(provDataRows(m_tab->fgSupplier()), 0);
+    EXPECT_TRUE(boxes().isEmpty()) << boxTexts().join('|').toStdString();
+
+    // A grid without a column the command names: the command's box, nothing sent, no half
+    // selection.
+    m_tab->Refresh();
+    select(m_tab->fgManufacturer(), "MANUFACTURERS.FIRM_ID", {"M-01", "M-03"});
+    m_tab->fgManufacturer()->model()->setColKey(m_tab->fgManufacturer()->model()->ColIndex("ITEM_MNFS.DATE_EFF_FROM"), "X");
+    m_comm->requests.clear();
+    zyltest::scriptedDialogs().clear();
+    m_tab->UnlinkManufacturer();
+    EXPECT_TRUE(m_comm->requests.isEmpty());
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().first().text.contains("ctlProvider:UnlinkManufacturer"));
+
+    // A request the server refuses as a whole (blocked): its message, nothing reloaded.
+    m_tab->Refresh();
+    select(m_tab->fgManufacturer(), "MANUFACTURERS.FIRM_ID", {"M-03"});
+    m_container->events.clear();
+    m_comm->requests.clear();
+    zyltest::scriptedDialogs().clear();
+    ASSERT_TRUE(zyltest::HostEnvironment::host().server()->control("block"));
+    m_tab->UnlinkManufacturer();
+    zyltest::HostEnvironment::host().server()->control("unblock");
+    EXPECT_EQ(m_comm->methods(), QStringList{"MultiMethodsRequest"});
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_FALSE(boxes().first().text.isEmpty());
+    EXPECT_TRUE(m_container->events.isEmpty());
+}
+
+// ---- Update ----------------------------------------------------------------------------------------
+
+TEST_F(ProviderCommandsTest, UpdatingOneSupplierSavesItReloadsAndSelectsItAgain) {
+    loadedTab();
+    select(m_tab->fgSupplier(), "SUPPLIER.SUPPLIER_ID", {"S-02"});
+    bool updateMode = false;
+    provWorkModal(provAttrsControl, [&](QWidget* window) {
+        QWidget* control = provAttrsControl(window);
+        updateMode = zyl::vbText(zyl::GetProperty(control, "ModeUI")) == "UI_ENABLED_UPDATE";
+        zyl::CallByName(control, "SetAttributeProperty", {"SUPPLIER.DESCRIPTION", "VALUE", "Northgate & Co"});
+        provClickButton(window, "cmdOK");
+    });
+    m_tab->ButtonOperation(QStringLiteral("UpdateSupplier"));
+    EXPECT_TRUE(updateMode);
+    EXPECT_TRUE(m_comm->methods().contains("UpdateObj")) << m_comm->methods().join(',').toStdString();
+    EXPECT_EQ(provColumn(m_tab->fgSupplier(), "SUPPLIER.DESCRIPTION"), QStringList({"Parts Direct", "Northgate & Co"}));
+    EXPECT_EQ(m_tab->fgSupplier()->model()->Row(), rowOf(m_tab->fgSupplier(), "SUPPLIER.SUPPLIER_ID", "S-02"));
+    EXPECT_EQ(m_tab->objAttrs(), nullptr);
+    EXPECT_TRUE(boxes().isEmpty()) << boxTexts().join('|').toStdString();
+}
+
+TEST_F(ProviderCommandsTest, UpdatingSeveralManufacturersSendsOnePieceEach) {
+    loadedTab();
+    select(m_tab->fgManufacturer(), "MANUFACTURERS.FIRM_ID", {"M-01", "M-03"});
+    provWorkModal(provAttrsControl, [](QWidget* window) {
+        provEditAttribute(provAttrsControl(window), "MANUFACTURERS.DESCRIPTION", "A&B <x>");
+        provClickButton(window, "cmdOK");
+    });
+    m_tab->ButtonOperation(QStringLiteral("UpdateManufacturer"));
+    ASSERT_EQ(m_comm->methods().count("MultiMethodsRequest"), 1) << m_comm->methods().join(',').toStdString();
+    const QString carrier = m_comm->requests[m_comm->methods().indexOf("MultiMethodsRequest")];
+    const QString body = provCarrierBody(carrier);
+    EXPECT_EQ(body.count("<Name>UpdateCollectionObjectsWC</Name>"), 2) << body.toStdString();
+    EXPECT_TRUE(body.contains("<MethodID>ID=M-01</MethodID><CATEGORY_METHOD></CATEGORY_METHOD>")) << body.toStdString();
+    EXPECT_TRUE(body.contains("<MethodID>ID=M-03</MethodID><CATEGORY_METHOD></CATEGORY_METHOD>"));
+    EXPECT_EQ(body.count("A&amp;B &lt;x&gt;"), 2) << "escaped once in the pieces";
+    EXPECT_FALSE(body.contains("%METHOD_ID%") || body.contains("<Request>"));
+    EXPECT_EQ(provColumn(m_tab->fgManufacturer(), "MANUFACTURERS.DESCRIPTION"), QStringList({"A&B <x>", "A&B <x>"}));
+    EXPECT_TRUE(boxes().isEmpty()) << boxTexts().join('|').toStdString();
+
+    // A form left empty sends nothing and reloads nothing.
+    select(m_tab->fgManufacturer(), "MANUFACTURERS.FIRM_ID", {"M-01", "M-03"});
+    m_comm->requests.clear();
+    provWorkModal(provAttrsControl, [](QWidget* window) { provClickButton(window, "cmdOK"); });
+    m_tab->UpdateManufacturer();
+    EXPECT_TRUE(m_comm->requests.isEmpty()) << m_comm->methods().join(',').toStdString();
+}
+
+TEST_F(ProviderCommandsTest, AFailedPieceIsShownAndARefusedRequestReloadsNothing) {
+    loadedTab();
+    // A manufacturer the server does not know fails on its own; the other is stored.
+    addRow(m_tab->fgManufacturer(), {{"MANUFACTURERS.FIRM_ID", "M-99"}, {"ITEM_MNFS.MPN", "X"}});
+    select(m_tab->fgManufacturer(), "MANUFACTURERS.FIRM_ID", {"M-99", "M-03"});
+    provWorkModal(provAttrsControl, [](QWidget* window) {
+        provEditAttribute(provAttrsControl(window), "MANUFACTURERS.DESCRIPTION", "Renamed");
+        provClickButton(window, "cmdOK");
+    });
+    m_tab->UpdateManufacturer();
+    ASSERT_EQ(boxes().size(), 1) << boxTexts().join('|').toStdString();
+    EXPECT_EQ(boxes().first().title, res("LBL_ZYL_TITLE"));
+    EXPECT_TRUE(boxes().first().text.contains("M-99") || !boxes().first().text.isEmpty());
+    EXPECT_EQ(provColumn(m_tab->fgManufacturer(), "MANUFACTURERS.DESCRIPTION"), QStringList({"Delta Motors Ltd", "Renamed"}))
+        << "reloaded";
+
+    // Refused as a whole: the server's message, the grid as it was.
+    select(m_tab->fgManufacturer(), "MANUFACTURERS.FIRM_ID", {"M-01", "M-03"});
+    zyltest::scriptedDialogs().clear();
+    m_comm->requests.clear();
+    provWorkModal(provAttrsControl, [](QWidget* window) {
+        provEditAttribute(provAttrsControl(window), "MANUFACTURERS.DESCRIPTION", "Never");
+        zyltest::HostEnvironment::host().server()->control("block");
+        provClickButton(window, "cmdOK");
+    });
+    m_tab->UpdateManufacturer();
+    zyltest::HostEnvironment::host().server()->control("unblock");
+    EXPECT_EQ(m_comm->methods(), QStringList{"MultiMethodsRequest"}) << "nothing reloaded";
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes().first().title, res("LBL_ZYL_TITLE"));
+}
+
+// ---- Link dialogs ------------------------------------------------------------------------------------
+
+// The dialog host's window once its page has loaded.
+std::function<bool(QWidget*)> provPageReady(const char* pageClass) {
+    return [pageClass](QWidget* window) {
+        auto* loading = window->findChild<QLabel*>("lblMsg");
+        return provChildOfClass(window, pageClass) != nullptr && (!loading || !loading->isVisible());
+    };
+}
+
+TEST_F(ProviderCommandsTest, ApprovedSuppliersOfAManufacturerPartAreEditedAndSentOnce) {
+    loadedTab();
+    select(m_tab->fgManufacturer(), "MANUFACTURERS.FIRM_ID", {"M-01"});
+    zyl::Collection buffer;
+    QStringList listed;
+    provWorkModal(provPageReady("ctlproviderlist"), [&](QWidget* window) {
+        QWidget* page = provChildOfClass(window, "ctlproviderlist");
+        buffer = zyl::GetProperty(page, "Buffer").value<zyl::Collection>();
+        auto* grid = page->findChild<zyl::FlexGrid*>("fg");
+        listed = provColumn(grid, "SUPPLIER.SUPPLIER_ID");
+        const int s02 = rowOf(grid, "SUPPLIER.SUPPLIER_ID", "S-02");
+        clickCell(grid, s02, 1);
+        auto* priority = page->findChild<QLineEdit*>("ITEM_SUPPLIERS.PRIORITY");
+        ASSERT_NE(priority, nullptr);
+        priority->setText("7");
+        provClickButton(page, "cmdUpdate");
+        provClickButton(window, "CmdOK");
+    });
+    m_tab->ButtonOperation(QStringLiteral("UpdateItemManufSupplierLink"));
+    EXPECT_EQ(listed, QStringList({"S-01", "S-02"}));
+    // The buffer in its order.
+    const QStringList order{"ARR_CHILD_LINK_DATA", "ARR_SUPPIER_VALUE", "PRM_MODE", "BASE_OBJECT",
+                            "LINK_TYPE", "LINKED_OBJECT", "TYPE"};
+    EXPECT_EQ(provBufferKeys(buffer, order).mid(0, 7), order) << "the page adds its own keys after these";
+    const zyl::VbArray link = zyl::toArray(buffer.item("ARR_CHILD_LINK_DATA"));
+    QStringList pairs;
+    for (int k = 0; k <= link.ubound(2); ++k) pairs << zyl::vbText(link.at(0, k)) + "=" + zyl::vbText(link.at(1, k));
+    EXPECT_EQ(pairs, QStringList({"ITEM_SUPPLIERS.MANUF_ID=M-01", "ITEM_SUPPLIERS.MANUF_CAT_NO=EM-2200",
+                                  "ITEM.ITEM_KEY=P-1110", "ITEM.REVISION=A"}));
+    const zyl::VbArray suppliers = zyl::toArray(buffer.item("ARR_SUPPIER_VALUE"));
+    EXPECT_EQ(zyl::vbText(suppliers.at(0, 0)), "SUPPLIER.SUPPLIER_ID");
+    EXPECT_EQ(suppliers.ubound(1), 2);
+    const struct {
+        const char* key;
+        const char* value;
+    } texts[] = {{"PRM_MODE", "UPDATE"}, {"BASE_OBJECT", "ITEM"}, {"LINK_TYPE", "ITEM_SUPPLIERS"},
+                 {"LINKED_OBJECT", "SUPPLIER"}, {"TYPE", "ITEM_MANUFACTURER_SUPPLIER"}};
+    for (const auto& t : texts) EXPECT_EQ(zyl::vbText(buffer.item(t.key)), t.value) << t.key;
+    EXPECT_EQ(m_comm->methods().count("GeneralRequest"), 1) << m_comm->methods().join(',').toStdString();
+    EXPECT_EQ(m_tab->objDialog(), nullptr);
+    const int s02 = rowOf(m_tab->fgSupplier(), "SUPPLIER.SUPPLIER_ID", "S-02");
+    ASSERT_GT(s02, 0);
+    EXPECT_EQ(m_tab->fgSupplier()->model()->TextMatrix(s02, m_tab->fgSupplier()->model()->ColIndex("ITEM_SUPPLIERS.PRIORITY")), "7");
+    EXPECT_TRUE(boxes().isEmpty()) << boxTexts().join('|').toStdString();
+
+    // M-03 has no approved supplier: the list opens empty and takes its first supplier.
+    select(m_tab->fgManufacturer(), "MANUFACTURERS.FIRM_ID", {"M-03"});
+    QStringList before;
+    provWorkModal(provPageReady("ctlproviderlist"), [&](QWidget* window) {
+        QWidget* page = provChildOfClass(window, "ctlproviderlist");
+        before = provColumn(page->findChild<zyl::FlexGrid*>("fg"), "SUPPLIER.SUPPLIER_ID");
+        for (const auto& value : QList<QPair<const char*, const char*>>{{"SUPPLIER.SUPPLIER_ID", "S-03"},
+                                                                        {"ITEM_SUPPLIERS.VENDOR_CAT_NO", "BC-7"},
+                                                                        {"ITEM_SUPPLIERS.PRIORITY", "3"}}) {
+            auto* field = page->findChild<QLineEdit*>(value.first);
+            ASSERT_NE(field, nullptr) << value.first;
+            field->setText(value.second);
+        }
+        provClickButton(page, "cmdAdd");
+        provClickButton(window, "CmdOK");
+    });
+    m_comm->requests.clear();
+    m_tab->UpdateItemManufSupplierLink();
+    EXPECT_TRUE(before.isEmpty());
+    EXPECT_EQ(m_comm->methods().count("GeneralRequest"), 1);
+    EXPECT_TRUE(provColumn(m_tab->fgSupplier(), "SUPPLIER.SUPPLIER_ID").contains("S-03"));
+    EXPECT_TRUE(boxes().isEmpty()) << boxTexts().join('|').toStdString();
+}
+
+TEST_F(ProviderCommandsTest, TheStepsRequestAndTheServersAnswer) {
+    loadedTab();
+    // Steps holding two requests: their documents run together, escaped once, in a
+    // "GeneralRequest" that carries nothing of an earlier request.
+    m_tab->GetApprovedSupplier("M-01", "EM-2200");
+    const QString steps = "<Data><WIZARD_STEP ID=\"A\"><Request><X>1 &amp; 2</X></Request><Request><Y/></Request>"
+                          "</WIZARD_STEP><WIZARD_STEP ID=\"B\"></WIZARD_STEP></Data>";
+    const QString request = m_tab->ManufSupplierLinkRequest(steps);
+    EXPECT_TRUE(request.contains("<PARAMS><RequestBody>&lt;Request&gt;&lt;X&gt;1 &amp;amp; 2&lt;/X&gt;&lt;/Request&gt;"
+                                 "&lt;Request&gt;&lt;Y/&gt;&lt;/Request&gt;</RequestBody></PARAMS>"))
+        << request.toStdString();
+    EXPECT_TRUE(request.contains("<Name>GeneralRequest</Name>"));
+    EXPECT_FALSE(request.contains("MANUF_ID")) << "no parameters of the approved-supplier query";
+    EXPECT_TRUE(m_tab->ManufSupplierLinkRequest("not xml").isEmpty());
+    EXPECT_TRUE(m_tab->ManufSupplierLinkRequest("<Data><WIZARD_STEP/></Data>").contains("<RequestBody></RequestBody>"));
+
+    // The answers as a recording server gives them.
+    zyltest::LoopbackHttpServer server;
+    zyltest::HostEnvironment::host().setCommDefaults(server.host(), server.port(), 5000);
+    clsCommWrapper2 comm;
+    m_tab->setComm(&comm);
+    const struct {
+        const char* code;
+        bool shown;
+    } answers[] = {{"ok", false}, {"warning", false}, {"FAILED", true}};
+    for (const auto& answer : answers) {
+        SCOPED_TRACE(answer.code);
+        server.setReply(zyltest::LoopbackHttpServer::Reply::xml(
+            "<Response><ResultCode>" + QString::fromLatin1(answer.code) +
+            "</ResultCode><Messages></Messages><MethodResponses><MethodResponse><MethodID>1</MethodID><Name>X</Name>"
+            "<ResultCode>" + QString::fromLatin1(answer.code) + "</ResultCode><Messages><Message><Code>E-1</Code><Description>first refusal</Description>"
+            "<Data></Data></Message></Messages><DeResult></DeResult></MethodResponse></MethodResponses></Response>"));
+        zyltest::scriptedDialogs().clear();
+        QMetaObject::invokeMethod(m_tab, "objDialog_OnOk", Q_ARG(QString, steps));
+        EXPECT_EQ(boxTexts(), answer.shown ? QStringList{"first refusal"} : QStringList{});
+    }
+    // Step data that is not XML: nothing sent, nothing shown.
+    server.clearRequests();
+    zyltest::scriptedDialogs().clear();
+    QMetaObject::invokeMethod(m_tab, "objDialog_OnOk", Q_ARG(QString, "not xml"));
+    EXPECT_EQ(server.requestCount(), 0);
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+TEST_F(ProviderCommandsTest, TheManufacturerLinkDialogStoresANewPriority) {
+    loadedTab();
+    select(m_tab->fgManufacturer(), "MANUFACTURERS.FIRM_ID", {"M-01"});
+    zyl::Collection buffer;
+    QStringList readOnly;
+    provWorkModal(provPageReady("ctlLinkPage"), [&](QWidget* window) {
+        QWidget* page = provChildOfClass(window, "ctlLinkPage");
+        buffer = zyl::GetProperty(page, "Buffer").value<zyl::Collection>();
+        for (QLineEdit* field : page->findChildren<QLineEdit*>())
+            if (field->isReadOnly()) readOnly << field->objectName();
+        page->findChild<QLineEdit*>("ITEM_MNFS.PRIORITY")->setText("5");
+        provClickButton(window, "CmdOK");
+    });
+    m_tab->ButtonOperation(QStringLiteral("UpdateProviderLink"));
+    const QStringList order{"MODE_ACTION", "PRM_WITHLOGIC", "PRM_MODE", "BASE_OBJECT", "LINK_TYPE", "LINKED_OBJECT",
+                            "ARR_CHILD_LINK_DATA"};
+    EXPECT_EQ(provBufferKeys(buffer, order), order) << "the link data stands last";
+    EXPECT_EQ(buffer.item("PRM_WITHLOGIC").typeId(), QMetaType::Bool);
+    const zyl::VbArray link = zyl::toArray(buffer.item("ARR_CHILD_LINK_DATA"));
+    QStringList names, values;
+    for (int k = 0; k <= link.ubound(2); ++k) {
+        names << zyl::vbText(link.at(0, k));
+        values << zyl::vbText(link.at(1, k));
+    }
+    ASSERT_GE(names.size(), 8);
+    EXPECT_EQ(names.mid(0, 8), QStringList({"ITEM.ITEM_KEY", "ITEM.REVISION", "MANUFACTURERS.FIRM_ID", "ITEM_MNFS.MPN",
+                                            "ITEM_MNFS.PRIORITY", "ITEM_MNFS.DATE_EFF_FROM", "ITEM_MNFS.DATE_EFF_THRU",
+                                            "ITEM_MNFS.COMMENTS"}));
+    EXPECT_EQ(values.mid(0, 8), QStringList({"P-1110", "A", "M-01", "EM-2200", "1", "01/01/2024", "", "Preferred source"}))
+        << "the grid's comment kept";
+    for (const QString& name : names) EXPECT_EQ(names.count(name), 1) << name.toStdString();
+    EXPECT_TRUE(readOnly.contains("ITEM_MNFS.MPN") && readOnly.contains("MANUFACTURERS.FIRM_ID") &&
+                readOnly.contains("ITEM.ITEM_KEY"));
+    EXPECT_FALSE(readOnly.contains("ITEM_MNFS.PRIORITY"));
+    EXPECT_EQ(m_comm->methods().count("SelkoQueryLinkWithCondition"), 1);
+    EXPECT_EQ(m_comm->methods().count("UpdateLinkWithoutConnection"), 1) << m_comm->methods().join(',').toStdString();
+    const QStringList after = m_comm->methods().mid(m_comm->methods().indexOf("UpdateLinkWithoutConnection") + 1);
+    EXPECT_EQ(after, QStringList{"ItemManufacturers"}) << "only the manufacturers are reloaded";
+    EXPECT_EQ(provColumn(m_tab->fgManufacturer(), "ITEM_MNFS.PRIORITY"), QStringList({"5", "2"}));
+    EXPECT_TRUE(boxes().isEmpty()) << boxTexts().join('|').toStdString();
+
+    // The link-attribute query carries only what it set (no parameters of an earlier request).
+    const QString query = m_comm->requests[m_comm->methods().indexOf("SelkoQueryLinkWithCondition")];
+    EXPECT_FALSE(query.contains("<PARAMS>")) << query.toStdString();
+}
+
+TEST_F(ProviderCommandsTest, TheSubcontractorLinkSendsItsDatesInTheServersForm) {
+    loadedTab("P-1210");
+    select(m_tab->fgSubContractor(), "SUB_CONTRACTOR.SUB_CONTRACTOR_ID", {"SC-01"});
+    zyl::Collection buffer;
+    provWorkModal(provPageReady("ctlLinkPage"), [&](QWidget* window) {
+        buffer = zyl::GetProperty(provChildOfClass(window, "ctlLinkPage"), "Buffer").value<zyl::Collection>();
+        provClickButton(window, "CmdOK");
+    });
+    m_tab->UpdateItemSubContractorLink();
+    const zyl::VbArray link = zyl::toArray(buffer.item("ARR_CHILD_LINK_DATA"));
+    QMap<QString, QString> values;
+    for (int k = 0; k <= link.ubound(2); ++k) values[zyl::vbText(link.at(0, k))] = zyl::vbText(link.at(1, k));
+    EXPECT_EQ(values["ITEM_SUB_CONTRACTOR.DATE_EFF_FROM"], "01/01/2024");
+    EXPECT_EQ(values["ITEM_SUB_CONTRACTOR.DATE_EFF_THRU"], "FOREVER");
+    const int update = m_comm->methods().indexOf("UpdateLinkWithoutConnection");
+    ASSERT_GE(update, 0) << m_comm->methods().join(',').toStdString();
+    EXPECT_TRUE(m_comm->requests[update].contains("<ITEM_SUB_CONTRACTOR.DATE_EFF_FROM>01/01/2024</ITEM_SUB_CONTRACTOR.DATE_EFF_FROM>"
+                                                  "<ITEM_SUB_CONTRACTOR.DATE_EFF_THRU>FOREVER</ITEM_SUB_CONTRACTOR.DATE_EFF_THRU>"))
+        << m_comm->requests[update].toStdString();
+    EXPECT_TRUE(boxes().isEmpty()) << boxTexts().join('|').toStdString();
+}
+
+TEST_F(ProviderCommandsTest, LinkAttributesMergeEveryGivenRowAndReportAFailure) {
+    loadedTab();
+    zyl::VbArray given = zyl::VbArray::make2(0, 1, 0, 2);
+    const char* rows[3][2] = {{"ITEM.ITEM_KEY", "P-1110"}, {"item_mnfs.mpn", "EM-2200"}, {"ITEM_MNFS.COMMENTS", "from grid"}};
+    for (int k = 0; k < 3; ++k) {
+        given.set(0, k, QString::fromLatin1(rows[k][0]));
+        given.set(1, k, QString::fromLatin1(rows[k][1]));
+    }
+    auto merge = [&] {
+        return m_tab->addLinkAttrs(zyl::vbArray(given), provArray({"ITEM.ITEM_KEY", "ITEM.REVISION"}),
+                                   provArray({"P-1110", "A"}), provArray({"ITEM_MNFS.MPN"}), provArray({"EM-2200"}), "ITEM",
+                                   "ITEM_MNFS");
+    };
+    const zyl::VbArray merged = zyl::toArray(merge());
+    EXPECT_EQ(merged.ubound(1), 1);
+    QStringList pairs;
+    for (int k = 0; k <= merged.ubound(2); ++k) pairs << zyl::vbText(merged.at(0, k)) + "=" + zyl::vbText(merged.at(1, k));
+    ASSERT_GE(pairs.size(), 4);
+    EXPECT_EQ(pairs.mid(0, 3), QStringList({"ITEM.ITEM_KEY=P-1110", "item_mnfs.mpn=EM-2200", "ITEM_MNFS.COMMENTS=from grid"}))
+        << "the last given row takes part and wins";
+    EXPECT_TRUE(pairs.contains("ITEM_MNFS.PRIORITY=1")) << pairs.join('|').toStdString();
+    for (const QString& pair : pairs) EXPECT_FALSE(pair.startsWith("ITEM_MNFS.MPN=")) << "names compared without case";
+    EXPECT_TRUE(boxes().isEmpty());
+
+    // The request fails: the given rows alone, and the failure shown.
+    ASSERT_TRUE(zyltest::HostEnvironment::host().server()->control("block"));
+    const zyl::VbArray alone = zyl::toArray(merge());
+    zyltest::HostEnvironment::host().server()->control("unblock");
+    EXPECT_EQ(alone.ubound(2), 2);
+    EXPECT_EQ(zyl::vbText(alone.at(1, 2)), "from grid");
+    EXPECT_EQ(boxes().size(), 1);
+
+    // A name given twice: the report with its place, Empty.
+    zyltest::scriptedDialogs().clear();
+    given.set(0, 2, QStringLiteral("ITEM.item_key"));
+    EXPECT_TRUE(zyl::IsEmpty(merge()));
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().first().text.contains("ctlattchdoc:addLinkAttrs"));
+}
+
+TEST_F(ProviderCommandsTest, LinkCommandsWithoutAColumnOrARowEndInTheirBox) {
+    loadedTab();
+    for (zyl::FlexGrid* grid : {m_tab->fgManufacturer(), m_tab->fgSupplier(), m_tab->fgSubContractor()})
+        grid->model()->setRow(-1);
+    const struct {
+        const char* command;
+        const char* place;
+    } commands[] = {{"UpdateProviderLink", "ctlProvider:UpdateProviderLink"},
+                    {"UpdateItemSupplierLink", "ctlProvider:UpdateItemSupplierLink"},
+                    {"UpdateItemSubContractorLink", "ctlProvider:UpdateItemSubContractorLink"}};
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.command);
+        zyltest::scriptedDialogs().clear();
+        m_comm->requests.clear();
+        zyl::CallByName(m_tab, QString::fromLatin1(c.command), {});
+        EXPECT_TRUE(m_comm->requests.isEmpty());
+        ASSERT_EQ(boxes().size(), 1);
+        EXPECT_TRUE(boxes().first().text.contains(c.place)) << boxes().first().text.toStdString();
+    }
+
+    // A section the dialog settings lack: a clear message, no dialog, nothing sent.
+    const QString settings = m_settings + "zyldialog.xml";
+    const QByteArray original = zyltest::readFile(settings);
+    struct Restore {
+        QString path;
+        QByteArray text;
+        ~Restore() { zyltest::writeFile(path, text); }
+    } restore{settings, original};
+    zyltest::writeFile(settings, QString::fromUtf8(original).replace("ITEM_SUPPLIER>", "ITEM_SUPPLIER_OFF>").toUtf8());
+    m_tab->Refresh();
+    select(m_tab->fgSupplier(), "SUPPLIER.SUPPLIER_ID", {"S-01"});
+    zyltest::scriptedDialogs().clear();
+    m_comm->requests.clear();
+    m_tab->UpdateItemSupplierLink();
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().first().text.contains("ITEM_SUPPLIER")) << boxes().first().text.toStdString();
+    EXPECT_EQ(m_comm->methods(), QStringList{"SelkoQueryLinkWithCondition"}) << "only the link's attributes were read";
+}
 }  // namespace
 
 #include "ProviderTabTest.moc"

@@ -8,6 +8,8 @@
 #include "ctlAttributes.h"
 
 #include "ICommandBars.h"
+#include "IclsPrint.h"
+#include "ReportPreview.h"
 #include "clsActions.h"
 #include "clsCbarsWrapper2.h"
 #include "clsCommWrapper2.h"
@@ -20,7 +22,13 @@
 #include "Variant.h"
 #include "xml/Xml.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDate>
+#include <QDialog>
+#include <QLabel>
+#include <QLocale>
+#include <QTimer>
 #include <QAction>
 #include <QLineEdit>
 #include <QToolButton>
@@ -68,6 +76,54 @@ QToolButton* acButton(QWidget* bars, const QString& caption) {
 }
 
 int acSelkoQueries(const RecordingAttrsComm& comm) { return int(comm.methods().count(QStringLiteral("SelkoQuery"))); }
+
+
+// The resource text of a key, as the tests' host gives it.
+QString acRes(const QString& key, const QStringList& values = {}) {
+    std::shared_ptr<QObject> host = zyl::CreateObject(QStringLiteral("zylhostservices.clshostservices"));
+    QObject* res = zyl::toObject(zyl::GetProperty(host.get(), QStringLiteral("objSharedRes")));
+    QVariantList args{key};
+    for (const QString& value : values) args << value;
+    return zyl::vbText(zyl::CallByName(res, QStringLiteral("strResString"), args));
+}
+
+// A printing component that answers False without printing.
+class AcFalsePrint : public QObject, public IclsPrint {
+    Q_OBJECT
+    Q_INTERFACES(IclsPrint)
+public:
+    bool printGridContents(QObject*, const QString&, const QString&, const QString&, const QString&, const QString&,
+                           bool, qint16, bool) override {
+        return false;
+    }
+    bool printGridStructure(QObject*, const QString&, const QString&, const QString&, const QString&, const QString&,
+                            bool, qint16, bool) override {
+        return false;
+    }
+    bool printMultiGridsContents(zyl::Collection&, const QString&, const QString&, const QString&, const QString&,
+                                 const QString&, bool, qint16, bool) override {
+        return false;
+    }
+    QVariant printsaveClassificationTree(const QVariant&, const QString&, const QString&, const QString&,
+                                         const QString&, const QString&, const QString&, bool) override {
+        return false;
+    }
+    bool printsaveCategoryObjs(QVariant&, const QString&, const QString&, const QString&, const QString&,
+                               const QString&, const QString&, const QString&, const QString&, const QString&,
+                               const QString&, const QString&, const QString&, const QString&, const QString&,
+                               const QString&, bool) override {
+        return false;
+    }
+    bool printsaveCategoryAttrs(const QVariant&, const QString&, const QString&, const QString&, const QString&,
+                                const QString&, const QString&, const QString&, const QString&, const QString&,
+                                const QString&, const QString&, bool) override {
+        return false;
+    }
+    bool printGrid(QObject*, const QString&, const QString&, const QString&, const QString&, const QString&, bool,
+                   qint16, bool) override {
+        return false;
+    }
+};
 
 class AttributesControlTest : public ::testing::Test {
 protected:
@@ -310,6 +366,114 @@ TEST_F(AttributesControlTest, ParametersAndTheBufferAnswerEmptyForMissingKeys) {
     EXPECT_FALSE(m_control->hasBuffer());
 }
 
+
+// ---- Layout and printing ------------------------------------------------------------------
+
+// The layout figures in pixels: label to list 60 twips (4), list to grid 120 (8), the bottom
+// band of the section pages 700 (46); the loading message lies exactly over the grid.
+TEST_F(AttributesControlTest, TheLayoutPlacesTheListTheGridAndTheLoadingMessage) {
+    m_control->Init();
+    m_control->setShowDefTypeList(true);
+    m_control->arrangeControls();
+    const QRect label = m_control->lblObjDefType()->geometry();
+    const QRect list = m_control->cmbObjDefType()->geometry();
+    const QRect grid = m_control->fg()->geometry();
+    EXPECT_TRUE(m_control->cmbObjDefType()->isVisibleTo(m_control));
+    EXPECT_EQ(label.top(), 0);
+    EXPECT_EQ(list.top(), label.height() + 4);
+    EXPECT_EQ(grid.top(), list.top() + list.height() + 8);
+    EXPECT_EQ(grid.height(), m_control->height() - grid.top());
+    EXPECT_EQ(m_control->txtMsg()->geometry(), grid);
+
+    m_control->setShowDefTypeList(false);
+    const struct {
+        const char* pageKey;
+        int band;
+    } pages[] = {{"ATTRIBUTES_WITH_DEFAULT", 46}, {"DOC_SECTION", 46}, {"FILE_SECTION", 46},
+                 {"DOC_SECTIONS", 0},             {"", 0},            {"ATTR_PAGE", 0}};
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.pageKey);
+        m_control->setPageKey(QString::fromLatin1(page.pageKey));
+        m_control->arrangeControls();
+        EXPECT_FALSE(m_control->cmbObjDefType()->isVisibleTo(m_control));
+        EXPECT_EQ(m_control->fg()->geometry(), QRect(0, 0, m_control->width(), m_control->height() - page.band));
+        EXPECT_EQ(m_control->txtMsg()->geometry(), m_control->fg()->geometry());
+    }
+}
+
+TEST_F(AttributesControlTest, ThePrintToolGoesToTheHostAndPrintGridHeadsTheReportWithTheObject) {
+    m_control->Init(acAttributesNode());
+    showObject(QStringLiteral("ITEM"), kAcItemKeys, {QStringLiteral("P-1000"), QStringLiteral("B")});
+    QStringList events;
+    QObject::connect(m_control, &ctlAttributes::ExecuteEvent, [&events](const QString& xml) { events << xml; });
+    QToolButton* print = acButton(m_control->toolBarWidget(), QStringLiteral("Print"));
+    ASSERT_NE(print, nullptr);
+    print->click();
+    EXPECT_EQ(events, QStringList{"<XML><METHOD>printGrid</METHOD></XML>"});
+
+    // The report: with the real printing component, through the grid's preview.
+    const int before = int(zyl::ReportPreview::openPreviews().size());
+    m_control->printGrid();
+    const auto previews = zyl::ReportPreview::openPreviews();
+    ASSERT_EQ(int(previews.size()), before + 1);
+    const QString text = previews.last()->report().document().pageTexts(0).join('\n');
+    previews.last()->close();
+    const QString header =
+        acRes(QStringLiteral("LBL_SPACES_PRINT_TAB_PAGE_HEADER_WITH_ID"),
+              {acRes(QStringLiteral("LBL_ITEM")), "P-1000 " + acRes(QStringLiteral("LBL_REVISION")) + " B",
+               acRes(QStringLiteral("LBL_ATTRIBUTES"))});
+    EXPECT_TRUE(text.contains(header)) << text.toStdString();
+    EXPECT_TRUE(text.contains(acRes(QStringLiteral("LBL_SPACES_PRINT_TAB_PAGE_FOOTER"),
+                                    {QLocale().toString(QDate::currentDate(), QLocale::ShortFormat)})));
+    EXPECT_EQ(zyl::mousePointer(), 0);
+    EXPECT_TRUE(boxes().isEmpty());
+
+    // One key value: the id alone.
+    m_control->setObjectValues(acList({QStringLiteral("A-100")}));
+    m_control->printGrid();
+    const QString one = zyl::ReportPreview::openPreviews().last()->report().document().pageTexts(0).join('\n');
+    zyl::ReportPreview::openPreviews().last()->close();
+    EXPECT_TRUE(one.contains(acRes(QStringLiteral("LBL_SPACES_PRINT_TAB_PAGE_HEADER_WITH_ID"),
+                                   {acRes(QStringLiteral("LBL_ITEM")), "A-100", acRes(QStringLiteral("LBL_ATTRIBUTES"))})))
+        << one.toStdString();
+
+    // A printing component that answers False: the message, titled.
+    zyl::registerComponent(QStringLiteral("zylprint.IclsPrint"), [] { return std::make_shared<AcFalsePrint>(); });
+    m_control->printGrid();
+    zyl::unregisterComponent(QStringLiteral("zylprint.IclsPrint"));
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes().first().text, acRes(QStringLiteral("MSG_PRINT_GRID_ERROR")));
+    EXPECT_EQ(boxes().first().title, acRes(QStringLiteral("TITLE_PRINT_GRID_ERROR")));
+    EXPECT_EQ(zyl::mousePointer(), 0);
+}
+
+TEST_F(AttributesControlTest, PrintingWithATitleRowLeavesTheGridAsItWas) {
+    m_control->Init();
+    showObject(QStringLiteral("ITEM"), kAcItemKeys, {QStringLiteral("P-1000"), QStringLiteral("B")});
+    zyl::FlexGridModel* g = m_control->fg()->model();
+    const int rows = g->Rows();
+    const int focus = g->FocusRect();
+    // The print dialog is cancelled by the person; meanwhile the title row is there.
+    QString lastCell;
+    int focusWhilePrinting = -1;
+    auto* poll = new QTimer(m_control);
+    QObject::connect(poll, &QTimer::timeout, [&, poll] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        poll->stop();
+        lastCell = g->TextMatrix(g->Rows() - 1, 0);
+        focusWhilePrinting = g->FocusRect();
+        dialog->reject();
+    });
+    poll->start(10);
+    m_control->PrintAttributesGris(QStringLiteral("Pump"));
+    delete poll;
+    EXPECT_EQ(lastCell, "Pump" + QString(128, ' '));
+    EXPECT_EQ(focusWhilePrinting, 0);
+    EXPECT_EQ(g->Rows(), rows);
+    EXPECT_EQ(g->FocusRect(), focus);
+    EXPECT_EQ(zyl::mousePointer(), 0);
+}
 }  // namespace
 
 #include "AttributesControlTest.moc"
