@@ -1,4 +1,5 @@
 #include "FrmMain.h"
+#include "clsMRUFiles.h"
 
 #include "MainFrame.h"
 #include "ModContainer.h"
@@ -56,6 +57,8 @@ FrmMain::FrmMain(QWidget* parent) : QMainWindow(parent) {
         control->setHostWindow(this);
         connect(control->controlObject(), SIGNAL(ToolClick(QObject*)), this, SLOT(onToolClick(QObject*)));
     }
+    m_mruFiles = new clsMRUFiles(this);
+    connect(m_mruFiles, &clsMRUFiles::MenuItemChanged, this, &FrmMain::MRUFiles_MenuItemChanged);
     resize(1024, 720);
     m_normalSize = size();
     modGlobals::SetMainWindow(this);
@@ -133,6 +136,18 @@ void FrmMain::handleToolTag(const QString& tag, const QString& groupName) {
         ModGeneral::ShowCriticalError(zyl::VbError(440, QString::fromUtf8(error.what())),
                                       QStringLiteral("frmMain:SSActiveToolBars1_ToolClick"));
     }
+}
+
+// A recent-file slot: the tool of its key (when the menu has one) takes the caption, shows
+// only with a caption, and carries the file name as its whole tag.
+void FrmMain::MRUFiles_MenuItemChanged(const QString& key, const QString& fileName, const QString& caption, bool) {
+    auto* control = qobject_cast<IActiveToolBars*>(m_toolBars.get());
+    if (!control || !control->allTools()->Exists(key)) return;
+    IActiveTool* tool = control->allTools()->tool(key);
+    tool->ChangeAll(4, caption);
+    tool->setVisible(!tool->Name().isEmpty());
+    tool->setTagVariant(fileName);
+    tool->setGroupName(QStringLiteral("RecentFilesGroup"));
 }
 
 void FrmMain::runToolTag(const QString& tag, const QString& groupName) {

@@ -18,6 +18,7 @@
 #include <memory>
 
 class MainFrame;
+class clsMRUFiles;
 class QFrame;
 class QMdiArea;
 
@@ -32,6 +33,9 @@ public:
     QMdiArea* mdiArea() const { return m_mdi; }
     QObject* toolBarControl() const { return m_toolBars.get(); }
     QFrame* picAppBar() const { return m_appBar; }
+    // The recent-files list of the File menu (made with the window); its announcements fill
+    // the tools "Recent1" ... of the menu.
+    clsMRUFiles* MRUFiles() const { return m_mruFiles; }
 
     // The busy switch: True the default pointer and the window enabled; False the hourglass
     // and the window disabled.
@@ -68,6 +72,7 @@ protected:
 
 private slots:
     void onToolClick(QObject* tool);
+    void MRUFiles_MenuItemChanged(const QString& key, const QString& fileName, const QString& caption, bool flag);
 
 private:
 
@@ -75,6 +80,7 @@ private:
     std::shared_ptr<QObject> m_toolBars;
     QMdiArea* m_mdi = nullptr;
     QFrame* m_appBar = nullptr;
+    clsMRUFiles* m_mruFiles = nullptr;
     QSize m_normalSize;
     bool m_closingByController = false;
 };

@@ -1,4 +1,5 @@
 #include "MainFrame.h"
+#include "clsMRUFiles.h"
 
 #include "FrmMain.h"
 #include "clsAddinManager.h"
@@ -113,6 +114,7 @@ void MainFrame::ToggleMainState(const QVariant& myState) {
     switch (state) {
     case 1:
         applyColumn(0);
+        reloadRecentFiles();
         // The recent-file entries are hidden while not connected.
         commandStep(QStringLiteral("hiding the recent files"), [&] {
             auto* control = qobject_cast<IActiveToolBars*>(m_toolBars.data());
@@ -129,6 +131,7 @@ void MainFrame::ToggleMainState(const QVariant& myState) {
         break;
     case 2:
         applyColumn(1);
+        reloadRecentFiles();
         enterConnected();
         setShowModification();
         setAuthorizedRows(passwordChangeFlag());
@@ -155,6 +158,12 @@ void MainFrame::ToggleMainState(const QVariant& myState) {
     default:
         break;
     }
+}
+
+void MainFrame::reloadRecentFiles() {
+    commandStep(QStringLiteral("the recent files"), [&] {
+        if (m_mainWindow) m_mainWindow->MRUFiles()->Load();
+    });
 }
 
 void MainFrame::applyColumn(int column) {

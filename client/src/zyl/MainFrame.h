@@ -91,6 +91,44 @@ public:
     // Empties the temporary folder except the two log switches.
     Q_INVOKABLE void RemoveFileFromTempFolder();
 
+    // ---- Workspace files --------------------------------------------------------------
+    // The new and open wizards of the Host's workspace dialogs; a confirmed wizard's workspace
+    // opens through the workspace manager (the open wizard only when it names a type).
+    Q_INVOKABLE void ShowNewSpaceWizard();
+    Q_INVOKABLE void ShowNewMultiObjectSpace();
+    Q_INVOKABLE void ShowOpenSpaceWizard();
+    // Save as template, save as and save of the active workspace control; bSave is accepted
+    // and not used. Without an active workspace: the command's critical box.
+    Q_INVOKABLE void ShowSaveTemplateSpaceWizard();
+    Q_INVOKABLE void ShowSaveAsSpaceWizard(bool bSave = false);
+    Q_INVOKABLE void ShowSaveSpaceWizard(bool bSave = false);
+    // Opens a saved workspace by its file name: the type from the extension (any other
+    // extension does nothing), the text from the cache folder, else from the store, written
+    // back to the cache, then opened through the workspace manager.
+    Q_INVOKABLE void OpenWorkspace(const QString& strFileName);
+
+    // ---- The user's own account ----------------------------------------------------
+    // The password dialog ("zylpassword.iclsPassword": Init with the resource file,
+    // "NOT_ADMIN", the user and the connection name of the connection details, then Show),
+    // and the user's own record in the attributes dialog ("zylAttrs.IclsAttributes", mode 2).
+    // Without a connection, or when a component cannot be made, the command's critical box.
+    Q_INVOKABLE void ChangePassword();
+    Q_INVOKABLE void UpdateContactInfo();
+    // The connection details as the connection component returned them (set by the connection).
+    void setConnectionDetails(const QVariant& details) { m_connectionDetails = details; }
+
+    // ---- Help -----------------------------------------------------------------------
+    // Opens the help file that "zyl.xml" names ("HELP_FILE") in the help folder, or tells
+    // that it is missing; closes it (closing is also the first step of the shut-down).
+    Q_INVOKABLE void LaunchHelpFile();
+    Q_INVOKABLE void CloseHelpFile();
+    // The address help ("XML_HELP") or the web help ("WEB_HELP") as "zylhelp.xml" chooses;
+    // any other type does nothing. The menu passes no topic.
+    Q_INVOKABLE void LaunchWebHelp(const QString& strTopic = QString());
+    // Reads "zyl.xml" into the settings document, as the start-up does first (a file that does
+    // not load leaves an empty document).
+    void LoadSettings();
+
     // ---- Session flags and folders ---------------------------------------------------
     void CheckPrevSession(clsConnWrapper2& conn);
     void SetPrevSession(const QString& strValue);
@@ -125,8 +163,13 @@ private:
     void hideSplash(bool start);
     void writeSettingsOnClose();
     void Report(const QString& statusKey) { Q_UNUSED(statusKey); }
+    QString helpFileName() const;
+    QObject* workspaceDialogs() const;
+    void showNewWizard(const QString& member, const QString& place);
+    void saveActiveSpace(const QString& member, const QString& place);
 
     void applyColumn(int column);
+    void reloadRecentFiles();
     void setAuthorizedRows(bool passwordChangeAllowed);
     void setShowModification();
     void enterConnected();

@@ -139,9 +139,7 @@ bool MainFrame::ShowMainFrame() {
         zyl::CallByName(m_splash.get(), QStringLiteral("showStartSplash"));
 
         progress(QStringLiteral("LBL_ZYL_READING_PREFS"));
-        m_settings = std::make_unique<clsXmlWrapper>();
-        QString errText;
-        m_settings->loadFile(settingsFilePath(), errText);
+        LoadSettings();
 
         progress(QStringLiteral("LBL_ZYL_LOAD_MAIN_FORM"));
         if (!m_mainWindow) m_mainWindow = new FrmMain();
@@ -450,6 +448,7 @@ bool MainFrame::CloseMainFrame() {
             ModGeneral::SetMousePointer(0);
         } else {
             workspacesClosed = true;
+            CloseHelpFile();
             m_splash = zyl::CreateObject(QStringLiteral("zylsplash.ISplash"));
             zyl::CallByName(m_splash.get(), QStringLiteral("showCloseSplash"));
             releaseWorkspacesMgr();

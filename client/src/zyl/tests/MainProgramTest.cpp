@@ -4,6 +4,7 @@
 // close; a broken "zyl.xml"; the missing configuration folder; the command dispatch and the
 // tool tags, EXTERNAL command lines included.
 
+#include "AccountDialogFakes.h"
 #include "Application.h"
 #include "FrmMain.h"
 #include "MainFrame.h"
@@ -239,6 +240,35 @@ TEST_F(MainProgramTest, ACancelledLoginLeavesStateOneAndTheFlagSet) {
     EXPECT_FALSE(toolEnabled("ID_Disconnect"));
     EXPECT_EQ(sessionFlag("Client"), "1");
     EXPECT_TRUE(modGlobals::WorkspacesMgr()) << "made at the end of the start-up";
+}
+
+// The contact record of the connected user: the attributes dialog gets the user's record by
+// the key names of the object definitions and the user name, in update mode, with its caption.
+TEST_F(MainProgramTest, UpdateContactInfoOpensTheConnectedUsersRecord) {
+    makeFrame();
+    answerLogin(true);
+    ASSERT_TRUE(m_frame->ShowMainFrame());
+    FakeAttributesDialog::registerFake();
+    m_frame->UpdateContactInfo();
+    FakeAttributesDialog::unregisterFake();
+    for (const auto& record : zyltest::scriptedDialogs().records()) ADD_FAILURE() << record.text.toStdString();
+    ASSERT_EQ(FakeAttributesDialog::showings().size(), 1);
+    const FakeAttributesDialog::Showing showing = FakeAttributesDialog::showings().first();
+    EXPECT_EQ(showing.caption, "Update contact information");
+    ASSERT_EQ(showing.arguments.size(), 5);
+    EXPECT_EQ(showing.arguments.at(0).toString(), "USERS");
+    EXPECT_EQ(showing.arguments.at(1).toInt(), 2);
+    EXPECT_EQ(showing.arguments.at(2).toString(), "UI_ENABLED_UPDATE");
+    // The key names are the object definitions' answer as the Host holds them (the metadata
+    // component keeps its definitions for the whole process, so their content depends on what
+    // earlier tests of this program loaded).
+    ASSERT_TRUE(zyl::IsArray(showing.arguments.at(3)));
+    QObject* objectDefinitions = zyl::toObject(zyl::GetProperty(m_frame->Host(), "objOBJ_def"));
+    ASSERT_TRUE(objectDefinitions);
+    EXPECT_EQ(zyl::toArray(showing.arguments.at(3)).toStringList(),
+              zyl::toArray(zyl::CallByName(objectDefinitions, "getObjectKeys", {QStringLiteral("USERS")})).toStringList());
+    ASSERT_TRUE(zyl::IsArray(showing.arguments.at(4)));
+    EXPECT_EQ(zyl::toArray(showing.arguments.at(4)).toStringList(), QStringList{"anna"});
 }
 
 // A flag "1" left by a run that crashed: the component is told to disconnect "BP", and the

@@ -22,7 +22,7 @@ WorkspaceTestControl::WorkspaceTestControl(QWidget* parent) : QWidget(parent) {}
 
 bool WorkspaceTestControl::Load(const QString& xmlWorkspaceInfo) {
     calls << "Load";
-    Q_UNUSED(xmlWorkspaceInfo);
+    loadedInfo = xmlWorkspaceInfo;
     if (!loadResult) raiseEvent(QStringLiteral("CLOSE"));
     return loadResult;
 }

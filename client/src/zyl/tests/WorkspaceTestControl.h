@@ -74,6 +74,7 @@ public:
     QString fileFullPath = QStringLiteral("plan.zylitm");
 
     QString key, spaceType;
+    QString loadedInfo;  // the workspace-info text of the last Load
     QPointer<QObject> host;
     QVariant hosts;
     QStringList calls;

@@ -1,0 +1,157 @@
+// The workspace file commands of the main menu: the new and open wizards of the workspace
+// dialogs, the three save commands of the active workspace, and opening a saved workspace by
+// its file name (the recent-files menu and the application bar).
+
+#include "MainFrame.h"
+
+#include "ModContainer.h"
+#include "modGlobals.h"
+
+#include "ModGeneral.h"
+#include "clsStoreWrapper.h"
+#include "modCache.h"
+#include "modEnvironment.h"
+
+#include "Dispatch.h"
+#include "Variant.h"
+#include "VbError.h"
+
+namespace {
+
+[[noreturn]] void filesObjectNotSet(const char* what) {
+    throw zyl::VbError(zyl::err::ObjectVariableNotSet,
+                       QStringLiteral("Object variable or With block variable not set (%1)").arg(QLatin1String(what)));
+}
+
+QObject* filesWorkspacesMgr() {
+    QObject* manager = modGlobals::WorkspacesMgr();
+    if (!manager) filesObjectNotSet("workspace manager");
+    return manager;
+}
+
+QObject* filesActiveSpace() {
+    QObject* space = zyl::toObject(zyl::GetProperty(filesWorkspacesMgr(), QStringLiteral("ActiveSpace")));
+    if (!space) filesObjectNotSet("active workspace");
+    return space;
+}
+
+// The workspace type of a saved workspace file by its extension (the text after the last ".",
+// compared in upper case); "" for any other file. A name without "." is no saved workspace,
+// even one that spells an extension ("zylitms"), where taking the whole name as the extension
+// would open it.
+QString filesWorkspaceType(const QString& fileName) {
+    if (!fileName.contains(QLatin1Char('.'))) return QString();
+    static const QPair<const char*, const char*> kTypes[] = {
+        {"ZYLITMS", "ITEM_STRUCTURE"},   {"ZYLDOCS", "DOC_STRUCTURE"},     {"ZYLITMC", "ITEM_COLLECTION"},
+        {"ZYLDOCC", "DOC_COLLECTION"},   {"ZYLEOC", "EO_COLLECTION"},      {"ZYLEOS", "EO_STRUCTURE"},
+        {"ZYLFLDS", "FOLDER_STRUCTURE"}, {"ZYLFLDC", "FOLDER_COLLECTION"}, {"ZYLGENS", "MULTI_OBJECT_TREE"},
+        {"ZYLFRMC", "FORMULA_COLLECTION"}, {"ZYLMATC", "MATERIAL_COLLECTION"},
+    };
+    const QString extension = fileName.mid(fileName.lastIndexOf(QLatin1Char('.')) + 1).toUpper();
+    for (const auto& [ext, type] : kTypes)
+        if (extension == QLatin1String(ext)) return QString::fromLatin1(type);
+    return QString();
+}
+
+}  // namespace
+
+QObject* MainFrame::workspaceDialogs() const {
+    QObject* hostObject = Host();
+    if (!hostObject) filesObjectNotSet("Host");
+    QObject* dialogs = zyl::toObject(zyl::GetProperty(hostObject, QStringLiteral("Dialogs")));
+    if (!dialogs) filesObjectNotSet("Dialogs");
+    return dialogs;
+}
+
+void MainFrame::showNewWizard(const QString& member, const QString& place) {
+    try {
+        ModGeneral::SetMousePointer(11);
+        QObject* dialogs = workspaceDialogs();
+        zyl::SetProperty(dialogs, QStringLiteral("IsQueryOpen"), IsQueryOpen());
+        if (zyl::CBool(zyl::CallByName(dialogs, member))) {
+            const QString info = zyl::vbText(zyl::GetProperty(dialogs, QStringLiteral("xmlResult")));
+            zyl::CallByName(filesWorkspacesMgr(), QStringLiteral("AddWorkspace"), {info});
+        }
+        ModGeneral::SetMousePointer(0);
+    } catch (const zyl::VbError& error) {
+        ModGeneral::SetMousePointer(0);
+        Report(QStringLiteral("STS_IDLE"));
+        ModGeneral::ShowCriticalError(error, place);
+    }
+}
+
+void MainFrame::ShowNewSpaceWizard() {
+    showNewWizard(QStringLiteral("ShowNew"), QStringLiteral("MainFrame:ShowNewSpaceWizard"));
+}
+
+void MainFrame::ShowNewMultiObjectSpace() {
+    showNewWizard(QStringLiteral("ShowNewMultiObject"), QStringLiteral("MainFrame:ShowNewMultiObjectSpace"));
+}
+
+void MainFrame::ShowOpenSpaceWizard() {
+    try {
+        ModGeneral::SetMousePointer(11);
+        QObject* dialogs = workspaceDialogs();
+        if (zyl::CBool(zyl::CallByName(dialogs, QStringLiteral("ShowOpen"))) &&
+            !zyl::vbText(zyl::GetProperty(dialogs, QStringLiteral("WorkspaceType"))).isEmpty()) {
+            const QString info = zyl::vbText(zyl::GetProperty(dialogs, QStringLiteral("xmlResult")));
+            zyl::CallByName(filesWorkspacesMgr(), QStringLiteral("AddWorkspace"), {info});
+        }
+        ModGeneral::SetMousePointer(0);
+    } catch (const zyl::VbError& error) {
+        ModGeneral::SetMousePointer(0);
+        Report(QStringLiteral("STS_IDLE"));
+        ModGeneral::ShowCriticalError(error, QStringLiteral("MainFrame:ShowOpenSpaceWizard"));
+    }
+}
+
+void MainFrame::saveActiveSpace(const QString& member, const QString& place) {
+    try {
+        ModGeneral::SetMousePointer(11);
+        Report(QStringLiteral("STS_CLOSE_SPACE"));
+        zyl::CallByName(filesActiveSpace(), member);
+        ToggleMainState(4);
+        Report(QStringLiteral("STS_IDLE"));
+        ModGeneral::SetMousePointer(0);
+    } catch (const zyl::VbError& error) {
+        // The pointer goes back too: the hourglass must not outlive the command.
+        ModGeneral::SetMousePointer(0);
+        ModGeneral::ShowCriticalError(error, place);
+    }
+}
+
+void MainFrame::ShowSaveTemplateSpaceWizard() {
+    saveActiveSpace(QStringLiteral("SaveAsTemplate"), QStringLiteral("MainFrame:ShowSaveTemplateSpaceWizard"));
+}
+
+void MainFrame::ShowSaveAsSpaceWizard(bool) {
+    saveActiveSpace(QStringLiteral("SaveAs"), QStringLiteral("MainFrame:ShowSaveAsSpaceWizard"));
+}
+
+void MainFrame::ShowSaveSpaceWizard(bool) {
+    saveActiveSpace(QStringLiteral("Save"), QStringLiteral("MainFrame:ShowSaveSpaceWizard"));
+}
+
+// The file name is a plain name of the cache folder and the store: a name with a folder part
+// opens nothing, silently (both would refuse it anyway; refusing it here keeps a name from
+// "zyl.xml" or a store list from reaching either with a path).
+void MainFrame::OpenWorkspace(const QString& strFileName) {
+    try {
+        const QString type = filesWorkspaceType(strFileName);
+        if (type.isEmpty()) return;
+        if (strFileName.contains(QLatin1Char('/')) || strFileName.contains(QLatin1Char('\\'))) return;
+
+        QString xml = modCache::LoadCachedXml(strFileName);
+        if (xml.isEmpty()) {
+            clsStoreWrapper store;
+            store.LoadResFilePath(modEnvironment::GetFolderPath(QStringLiteral("DOWNLOAD_DIR")) + QStringLiteral("zylres.xml"));
+            const QVariant answer = store.IGetWorkSpaceFile(strFileName);
+            if (zyl::IsArray(answer)) xml = zyl::vbText(zyl::toArray(answer).at(0, 2));
+        }
+        modCache::SaveCachedXml(xml, strFileName);
+        zyl::CallByName(filesWorkspacesMgr(), QStringLiteral("AddWorkspace"),
+                        {ModContainer::BuildWorkspaceInfo(type, strFileName, xml)});
+    } catch (const zyl::VbError& error) {
+        ModGeneral::ShowCriticalError(error, QStringLiteral("MainFrame:OpenWorkspace"));
+    }
+}

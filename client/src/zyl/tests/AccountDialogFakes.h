@@ -1,0 +1,71 @@
+#pragma once
+// Small stand-ins for the two account dialogs the main program opens by identifier, for the
+// account commands' tests: each records the calls made on it, in order, and answers True.
+//   "zylpassword.iclsPassword"  Init(resource file, mode, user, connection), Show
+//   "zylAttrs.IclsAttributes"   Caption, ShowByObject(type, mode, flag, keys, values)
+
+#include "Automation.h"
+#include "Variant.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+#include <memory>
+
+class FakePasswordDialog : public QObject {
+    Q_OBJECT
+public:
+    // Every call on every object made since the last register (shared by the test).
+    static QStringList& calls() {
+        static QStringList list;
+        return list;
+    }
+    static void registerFake() {
+        calls().clear();
+        zyl::registerComponent(QStringLiteral("zylpassword.iclsPassword"),
+                               [] { return std::make_shared<FakePasswordDialog>(); });
+    }
+    static void unregisterFake() { zyl::unregisterComponent(QStringLiteral("zylpassword.iclsPassword")); }
+
+    Q_INVOKABLE void Init(const QString& resFile, const QString& mode, const QString& user, const QString& connection) {
+        calls() << QStringLiteral("Init|%1|%2|%3|%4").arg(resFile, mode, user, connection);
+    }
+    Q_INVOKABLE bool Show() {
+        calls() << QStringLiteral("Show");
+        return true;
+    }
+};
+
+class FakeAttributesDialog : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
+public:
+    struct Showing {
+        QString caption;
+        QVariantList arguments;
+    };
+    static QList<Showing>& showings() {
+        static QList<Showing> list;
+        return list;
+    }
+    static void registerFake() {
+        showings().clear();
+        zyl::registerComponent(QStringLiteral("zylAttrs.IclsAttributes"),
+                               [] { return std::make_shared<FakeAttributesDialog>(); });
+    }
+    static void unregisterFake() { zyl::unregisterComponent(QStringLiteral("zylAttrs.IclsAttributes")); }
+
+    QString Caption() const { return m_caption; }
+    void setCaption(const QString& value) { m_caption = value; }
+    Q_INVOKABLE bool ShowByObject(const QVariant& type, const QVariant& mode, const QVariant& flag = QVariant(),
+                                  const QVariant& keys = QVariant(), const QVariant& values = QVariant()) {
+        showings().append({m_caption, {type, mode, flag, keys, values}});
+        return true;
+    }
+
+private:
+    QString m_caption;
+};

@@ -1,0 +1,200 @@
+// The main menu's help commands: the help file that "zyl.xml" names, the help type of
+// "zylhelp.xml" choosing the address or the web help, the boxes they show, their dispatch by
+// name from the menu, and the help files the program ships.
+
+#include "MainFrame.h"
+#include "ZylTestSupport.h"
+#include "modGlobals.h"
+
+#include "clsSharedRes.h"
+#include "zylres.h"
+
+#include "Dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QUrl>
+
+namespace {
+
+// The source tree's data folder (the test program's source folder is the main program's).
+QString helpDataDir() { return QDir(QStringLiteral(ZYL_TEST_SOURCE_DIR "/../../../data")).canonicalPath() + u'/'; }
+
+// A per-user tree with the shipped resource texts, and an install folder of its own whose
+// "help/" is the help folder.
+class HelpCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registerZylResComponent();
+        modEnvironment::SetProgramFolderOverride(m_install.path());
+        QDir().mkpath(m_tree.folder("SETTINGS_DIR"));
+        zyltest::writeFile(m_tree.folder("DOWNLOAD_DIR") + "zylres.xml",
+                           zyltest::readFile(helpDataDir() + "KvoPLM/config/download/zylres.xml"));
+        auto res = std::make_shared<clsSharedRes>();
+        res->LoadResFile(m_tree.folder("DOWNLOAD_DIR") + "zylres.xml");
+        modGlobals::SetSharedRes(res);
+        zyltest::writeFile(m_tree.folder("CONFIG_DIR") + "ClientConfig.xml",
+                           "<ClientConfig><ServerName>srv</ServerName><PortNumber>8080</PortNumber>"
+                           "<LANGUAGE>EN</LANGUAGE></ClientConfig>");
+    }
+    void TearDown() override {
+        modGlobals::SetSharedRes(nullptr);
+        modEnvironment::SetProgramFolderOverride(QString());
+    }
+
+    QString helpDir() const { return m_tree.folder("HELP_DIR"); }
+    void writeMainSettings(const QByteArray& helpFileElement) {
+        zyltest::writeFile(MainFrame::settingsFilePath(), "<ZYL><FORM_STATE>0</FORM_STATE>" + helpFileElement + "</ZYL>");
+    }
+    static QList<QUrl> opened() { return zyltest::scriptedDialogs().openedDocuments(); }
+    static QList<zyl::ScriptedDialogs::Record> boxes() {
+        QList<zyl::ScriptedDialogs::Record> result;
+        for (const auto& record : zyltest::scriptedDialogs().records())
+            if (record.kind == zyl::ScriptedDialogs::Kind::MsgBox) result.append(record);
+        return result;
+    }
+
+    zyltests::ProgramTree m_tree;
+    QTemporaryDir m_install;
+    zyltest::ScriptedDialogsScope m_dialogs;
+};
+
+// The help file: opened when it is a file of the help folder, else the information box with
+// the name; closing never opens anything and never tells anything.
+TEST_F(HelpCommandsTest, LaunchHelpFileOpensTheNamedFileOrTellsItIsMissing) {
+    zyltest::writeFile(helpDir() + "zyl.chm", "compiled help");
+    zyltest::writeFile(helpDir() + "client/index.htm", "<html/>");
+    QDir().mkpath(helpDir() + "folder.chm");
+    struct Case {
+        const char* name;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"zyl.chm", true}, {"client/index.htm", true}, {"missing.chm", false}, {"folder.chm", false}, {"", false},
+    };
+    for (const Case& c : cases) {
+        zyltest::scriptedDialogs().clear();
+        writeMainSettings(QByteArray("<HELP_FILE>") + c.name + "</HELP_FILE>");
+        MainFrame frame;
+        frame.LoadSettings();
+        frame.LaunchHelpFile();
+        if (c.opens) {
+            EXPECT_TRUE(boxes().isEmpty()) << c.name;
+            EXPECT_EQ(opened(), QList<QUrl>{QUrl::fromLocalFile(helpDir() + c.name)}) << c.name;
+        } else {
+            EXPECT_TRUE(opened().isEmpty()) << c.name;
+            ASSERT_EQ(boxes().size(), 1) << c.name;
+            EXPECT_EQ(boxes().first().text, QStringLiteral("Cannot find the help file ") + c.name);
+            EXPECT_EQ(boxes().first().icon(), zyl::vb::Information);
+            EXPECT_EQ(boxes().first().buttons(), zyl::vb::OKOnly);
+        }
+        zyltest::scriptedDialogs().clear();
+        frame.CloseHelpFile();
+        EXPECT_TRUE(opened().isEmpty()) << c.name;
+        EXPECT_TRUE(boxes().isEmpty()) << c.name << ": closing does not test that the file exists";
+    }
+}
+
+// Without the settings document, or with one that names no help file, both commands end in
+// their own critical-error box.
+TEST_F(HelpCommandsTest, HelpFileCommandsReportAMissingSettingsEntry) {
+    for (bool loaded : {false, true}) {
+        writeMainSettings("");
+        MainFrame frame;
+        if (loaded) frame.LoadSettings();
+        for (const char* command : {"LaunchHelpFile", "CloseHelpFile"}) {
+            zyltest::scriptedDialogs().clear();
+            if (QByteArray(command) == "LaunchHelpFile") frame.LaunchHelpFile();
+            else frame.CloseHelpFile();
+            ASSERT_EQ(boxes().size(), 1) << command << (loaded ? " (no element)" : " (no document)");
+            EXPECT_TRUE(boxes().first().text.contains(QStringLiteral(".MainFrame:") + command)) << boxes().first().text.toStdString();
+            EXPECT_EQ(boxes().first().icon(), zyl::vb::Critical);
+            EXPECT_TRUE(opened().isEmpty());
+        }
+    }
+}
+
+// The help type chooses: the main program acts on "XML_HELP" and "WEB_HELP" only.
+TEST_F(HelpCommandsTest, LaunchWebHelpFollowsTheHelpType) {
+    zyltest::writeFile(helpDir() + "client/webhelp.xml",
+                       "<WEBHELP><URL>http://web/help/</URL><MAINPAGE>main.htm</MAINPAGE>"
+                       "<CONNECT>connect.htm</CONNECT></WEBHELP>");
+    struct Case {
+        const char* type;
+        const char* topic;
+        const char* expected;  // "" opens nothing
+    };
+    const Case cases[] = {
+        {"XML_HELP", "", "http://srv:8080/client?lang=en"},
+        {"WEB_HELP", "", "http://web/help/main.htm"},
+        {"WEB_HELP", "CONNECT", "http://web/help/connect.htm"},
+        {"WEB_HELP", "MISSING", "http://web/help/"},
+        {"HELP_XML", "", ""},  // the task list's value
+        {"web_help", "", ""},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        zyltest::scriptedDialogs().clear();
+        zyltest::writeFile(m_tree.folder("SETTINGS_DIR") + "zylhelp.xml",
+                           QByteArray("<HELP TYPE=\"") + c.type +
+                               "\"><CLIENT_HELP>http://%SERVER%:%PORT%/client?lang=%LANGUAGE%</CLIENT_HELP>"
+                               "<TASK_LIST_HELP>http://%SERVER%/tasks</TASK_LIST_HELP></HELP>");
+        MainFrame frame;
+        frame.LaunchWebHelp(c.topic);
+        if (*c.expected)
+            EXPECT_EQ(opened(), QList<QUrl>{QUrl(c.expected)}) << c.type << " " << c.topic;
+        else
+            EXPECT_TRUE(opened().isEmpty()) << c.type;
+        EXPECT_TRUE(boxes().isEmpty()) << c.type;
+    }
+    // Without "zylhelp.xml" nothing opens and nothing is told.
+    zyltest::scriptedDialogs().clear();
+    QFile::remove(m_tree.folder("SETTINGS_DIR") + "zylhelp.xml");
+    MainFrame().LaunchWebHelp();
+    EXPECT_TRUE(opened().isEmpty());
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+// The menu reaches the help commands by name, without arguments; none answers with the box
+// of a command the controller lacks.
+TEST_F(HelpCommandsTest, TheMenuDispatchesTheHelpCommands) {
+    writeMainSettings("<HELP_FILE>zyl.chm</HELP_FILE>");
+    zyltest::writeFile(helpDir() + "zyl.chm", "compiled help");
+    zyltest::writeFile(m_tree.folder("SETTINGS_DIR") + "zylhelp.xml",
+                       "<HELP TYPE=\"XML_HELP\"><CLIENT_HELP>http://%SERVER%/</CLIENT_HELP></HELP>");
+    MainFrame frame;
+    frame.LoadSettings();
+    for (const char* command : {"LaunchHelpFile", "CloseHelpFile", "LaunchWebHelp", "launchwebhelp"})
+        EXPECT_TRUE(frame.CmdManagerClick(QString::fromLatin1(command))) << command;
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
+    EXPECT_EQ(opened(), (QList<QUrl>{QUrl::fromLocalFile(helpDir() + "zyl.chm"), QUrl("http://srv/"),
+                                     QUrl("http://srv/")}));
+}
+
+// The shipped files: "zyl.xml" names a help file that the help folder holds, "zylhelp.xml"
+// chooses the web help, and every page "webhelp.xml" names lies beside it.
+TEST_F(HelpCommandsTest, TheShippedHelpOpensPagesThatExist) {
+    modEnvironment::SetProgramFolderOverride(helpDataDir());
+    ASSERT_TRUE(QFileInfo(helpDir()).isDir()) << helpDir().toStdString();
+    for (const char* name : {"zyl.xml", "zylhelp.xml"})
+        zyltest::writeFile(m_tree.folder("SETTINGS_DIR") + name,
+                           zyltest::readFile(helpDataDir() + "KvoPLM/config/settings/" + name));
+    MainFrame frame;
+    frame.LoadSettings();
+    frame.LaunchHelpFile();
+    frame.LaunchWebHelp();
+    for (const char* topic : {"CONNECT", "WORKSPACES", "TASKLIST"}) frame.LaunchWebHelp(QString::fromLatin1(topic));
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
+    ASSERT_EQ(opened().size(), 5);
+    EXPECT_NE(opened().at(1), opened().at(2)) << "a topic has a page of its own";
+    for (const QUrl& url : opened()) {
+        EXPECT_TRUE(url.isLocalFile()) << url.toString().toStdString();
+        EXPECT_TRUE(QFileInfo(url.toLocalFile()).isFile()) << url.toString().toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(helpDir() + "txtDisclaimer.txt").isFile()) << "the about box shows it";
+}
+
+}  // namespace
