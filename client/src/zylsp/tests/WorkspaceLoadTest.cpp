@@ -474,3 +474,21 @@ TEST_F(WorkspaceLoadTest, CleanUpLeavesNoReferenceBehind) {
     ws->CleanUp();
     EXPECT_TRUE(boxes().isEmpty());
 }
+
+TEST_F(WorkspaceLoadTest, ClearingTheMainPaneForgetsTheRootsAndEnablesItsWindowAgain) {
+    QWidget holder;
+    auto ws = opened();
+    ws->setParent(&holder);
+    ASSERT_EQ(wlRows(*ws).size(), 12);
+    m_events->clear();
+    ws->ClearMainPane();
+    EXPECT_TRUE(wlRows(*ws).isEmpty());
+    EXPECT_EQ(ws->keysValuesList()->Count(), 0);
+    EXPECT_TRUE(holder.isEnabled());
+    EXPECT_EQ(zyl::mousePointer(), 0);
+    EXPECT_EQ(events(), QStringList{"<XML><KEY></KEY><ACTION>UPDATE_TITLE_SPACE</ACTION></XML>"});
+    // A structure without roots loads nothing and answers True.
+    EXPECT_TRUE(ws->mainPane()->Refresh(true));
+    EXPECT_TRUE(boxes().isEmpty());
+    ws->setParent(nullptr);
+}
