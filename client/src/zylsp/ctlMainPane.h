@@ -41,6 +41,8 @@ class ctlMainPane : public QWidget {
     Q_PROPERTY(QObject* TreeExplorer READ treeExplorerObject)
     Q_PROPERTY(QString WSEffectiveDate MEMBER m_WSEffectiveDate)
     Q_PROPERTY(QString fixedDate MEMBER m_fixedDate)
+    Q_PROPERTY(QString SpaceType MEMBER m_strSpaceType)
+    Q_PROPERTY(bool TreeIsEmpty READ TreeIsEmpty)
     Q_PROPERTY(QVariant collSelectedObjects READ collSelectedObjects)
     Q_PROPERTY(qint32 myHwnd READ myHwnd)
     Q_PROPERTY(QString sKey READ sKey)
@@ -102,6 +104,15 @@ public:
     // ---- Appearance and small services -------------------------------------------------
     Q_INVOKABLE void MyResize();
     Q_INVOKABLE void ClearMainPane();
+
+    // ---- Loading the tree (ctlMainPane_Refresh.cpp) -------------------------------------
+    // Empties the tree and loads it again from the server; with bRestore, puts the user back
+    // on the object that was current (or on the root). True only when a restore was asked
+    // and the tree has rows.
+    Q_INVOKABLE bool Refresh(bool bRestore = false);
+    // The date at which the space's structure is shown ("MM/DD/YYYY", or "" when attached).
+    Q_INVOKABLE QString getEffectivityDate();
+    bool TreeIsEmpty() const { return isEmptyTree(); }
     Q_INVOKABLE void RefreshProperty();
     Q_INVOKABLE void RefreshTracePane();
     Q_INVOKABLE void showCustMain() {}
@@ -147,6 +158,7 @@ private:
     zyl::XmlNode spaceNode(const QString& xpath) const;
     bool isEmptyTree() const;
     void setNodeAttributes(zyl::XmlNode& element, const zyl::XmlNode& listed);
+    bool refreshStructure(const QVariant& fields, QString& status);
     void applyColumns(const QVariant& fields, const zyl::XmlNode& gridCols, QString& strReturn);
 
     zyl::FlexGrid* m_grid = nullptr;
@@ -160,6 +172,7 @@ private:
     qint32 m_lngPrevRow = 0;
     QString m_WSEffectiveDate;
     QString m_fixedDate;
+    QString m_strSpaceType;
 };
 
 }  // namespace zylsp

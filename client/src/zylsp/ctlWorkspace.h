@@ -7,7 +7,9 @@
 // program, the panes and the plug-ins.
 //
 // Sources by area: ctlWorkspace.cpp (fields, start-up), ctlWorkspace_Params.cpp (Buffer),
-// ctlWorkspace_Properties.cpp (properties with behaviour).
+// ctlWorkspace_Properties.cpp (properties with behaviour), ctlWorkspace_Panes.cpp (panes and
+// forwarders), ctlWorkspace_Load.cpp (loading), ctlWorkspace_Roots.cpp (root objects and mode),
+// ctlWorkspace_Refresh.cpp (refresh), ctlWorkspace_Save.cpp (saving, caption, clean-up).
 
 #include "Collection.h"
 #include "Variant.h"
@@ -17,11 +19,13 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class clsUI_DefWrapper;
 
 namespace zyl {
+class XmlDocument;
 class XmlNode;
 }
 
@@ -297,6 +301,63 @@ public:
     Q_INVOKABLE void Setfocus() {}
     Q_INVOKABLE void RefreshActiveSpaceForm() {}
 
+    // ---- Loading (ctlWorkspace_Load.cpp) --------------------------------------------------
+    // Opens the workspace a workspace-info document ("ZYL_WORKSPACE_INFO") describes: its
+    // file or template, the space document, the main pane, the roots. True when it is open.
+    Q_INVOKABLE bool Load(const QString& xmlWorkspaceInfo);
+    // Reloads the tree when the workspace has roots; False when a step after it fails.
+    Q_INVOKABLE bool loadData();
+    // Empties the tree and forgets the root objects.
+    Q_INVOKABLE void ClearMainPane();
+    Q_INVOKABLE void BeforeLoad(const QString& SpaceType) { Q_UNUSED(SpaceType); }
+    // The workspace-info document the open-in commands hand to AddWorkspace (one line).
+    QString buildWorkspaceInfoXml(const QString& strType, const QString& strRootObjects, const QVariant& vMode,
+                                  const QString& strEffDate, const QString& strEffFrom, const QString& strEffThru);
+    // The text of the "//" + name element when it reads as the kind; a required one that is
+    // empty or unreadable raises its message (0x800403E8), where the name has one.
+    QString validateWorkspaceInfo(const zyl::XmlDocument& doc, const QString& name, bool required,
+                                  const QString& kind);
+    void applyValidCommands(const zyl::XmlDocument& doc);
+    void addValidCommand(const zyl::XmlNode& node);
+    QString getValidCommand(const QString& name);
+    void setProjectTabVisible(bool visible);
+    // Fills KeysValues from the space document's root list.
+    void AddData(bool& bDifferentConnection);
+    void raiseGotFocus();
+    bool viewerVisible() const { return m_bViewerVisible; }
+    bool propertyVisible() const { return m_bPropertyVisible; }
+
+    // ---- Root objects and mode (ctlWorkspace_Roots.cpp) ---------------------------------
+    Q_INVOKABLE bool AddObjectToMain(QString& strDataAsXml, QString& mstrObject, QVariant& ObjectKeys,
+                                     QVariant& ObjectValues);
+    bool AddObjectToMain(const QString& strDataAsXml);
+    Q_INVOKABLE void SetModeByXmlRoot(const QString& xmlData);
+    Q_INVOKABLE QString GetModeByXmlRoot(const QString& xmlData);
+
+    // ---- Refresh (ctlWorkspace_Refresh.cpp) ----------------------------------------------
+    Q_INVOKABLE void RefreshWorkSpace(qint32 refreshWhat = ALL_REFRESH_RESTORE, qint32 RefreshReason = rrObjectChanged,
+                                      const QString& strActionID = QString());
+    Q_INVOKABLE QString getObjectCriteria(const QString& strObject);
+    Q_INVOKABLE QString getLinkedObjectCriteria(const QString& strObject, const QString& strLink);
+
+    // ---- Saving and closing (ctlWorkspace_Save.cpp) --------------------------------------
+    Q_INVOKABLE void SaveWorkSpace();
+    Q_INVOKABLE void SaveWorkSpaceAs();
+    Q_INVOKABLE void SaveWorkspaceAsTemplate();
+    Q_INVOKABLE void SaveAttachedWorkSpaceAsTemplate();
+    Q_INVOKABLE void SaveModificationSpace();
+    Q_INVOKABLE void Save();
+    Q_INVOKABLE void SaveAs();
+    Q_INVOKABLE void SaveAsTemplate();
+    Q_INVOKABLE void RestoreWindow() {}
+    Q_INVOKABLE void CloseWorkspace();
+    Q_INVOKABLE QString fullSpaceCaption();
+    Q_INVOKABLE void CleanUp();
+    Q_INVOKABLE void RaiseWorkspaceEvent(const QString& strKey, const QString& strAction);
+    void releasePropertyPaneTabs();
+    // The text of the workspace event: key and action escaped once.
+    static QString workspaceEventText(const QString& strKey, const QString& strAction);
+
     // The communication components a space document may name in "DATASOURCE": the one
     // class of the trace pane. Any other identifier is refused (see ZYLCommWrapper).
     static bool isCommunicationClass(const QString& progId);
@@ -307,8 +368,16 @@ signals:
     void ChangeTitle();
     void WorkspaceEvent(const QString& strXml);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     QVariant hostValue(const char* name);
+    // The save frame: hourglass; window updates released and the default pointer on every
+    // way out; an error shown as the critical-error report of the place.
+    void runSave(const QString& place, const std::function<void()>& body);
+    QObject* dialogs();
+    QString eoTypesOrEmpty(QVariant& eoTypes);
 
     // Public variables.
     zyl::Collection m_buffer;
@@ -352,6 +421,8 @@ private:
     bool m_bRequestNextLevel = false;
     bool m_bPropertyVisible = false;
     bool m_bForceUpdateSpEffDate = false;
+    bool m_bViewerVisible = false;
+    QString m_strLayoutPrefix;  // the caption under which the grid layouts are cached
     qint32 m_lngRevisionOption = REV_ALL;
 
     // Panes and state of ctlWorkspace_Panes.cpp.

@@ -1,9 +1,11 @@
 // The workspace control library as a plugin of the component registry: its creatable
-// classes "zylsp.clsSpaceXmlConfiguration", "zylsp.cKeysValues" and "zylsp.clsKeysValue".
+// classes "zylsp.clsSpaceXmlConfiguration", "zylsp.cKeysValues" and "zylsp.clsKeysValue", and
+// the workspace control "zylsp.ctlWorkspace" (a widget the workspace window places).
 
 #include "cKeysValues.h"
 #include "clsKeysValue.h"
 #include "clsSpaceXmlConfiguration.h"
+#include "ctlWorkspace.h"
 
 #include "ModGeneral.h"
 
@@ -23,7 +25,7 @@ public:
 
     QStringList progIds() const override {
         return {QStringLiteral("zylsp.clsSpaceXmlConfiguration"), QStringLiteral("zylsp.cKeysValues"),
-                QStringLiteral("zylsp.clsKeysValue")};
+                QStringLiteral("zylsp.clsKeysValue"), QStringLiteral("zylsp.ctlWorkspace")};
     }
     std::shared_ptr<QObject> create(const QString& progId) override {
         if (progId.compare(QLatin1String("zylsp.clsSpaceXmlConfiguration"), Qt::CaseInsensitive) == 0)
@@ -32,6 +34,8 @@ public:
             return std::make_shared<cKeysValues>();
         if (progId.compare(QLatin1String("zylsp.clsKeysValue"), Qt::CaseInsensitive) == 0)
             return std::make_shared<clsKeysValue>();
+        if (progId.compare(QLatin1String("zylsp.ctlWorkspace"), Qt::CaseInsensitive) == 0)
+            return std::make_shared<ctlWorkspace>();
         return nullptr;
     }
 };

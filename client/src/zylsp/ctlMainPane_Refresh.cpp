@@ -1,0 +1,332 @@
+// ctlMainPane: loading the tree from the server (the structure request, its retry loop and
+// the server messages the pane answers itself), the selection put back after a load, and
+// the date at which the structure is shown.
+
+#include "ctlMainPane.h"
+
+#include "cKeysValues.h"
+#include "clsKeysValue.h"
+#include "clsSpaceXmlConfiguration.h"
+#include "ctlWorkspace.h"
+
+#include "ModGeneral.h"
+#include "clsCommWrapper2.h"
+#include "clsDate.h"
+#include "clsGridWrapper.h"
+#include "clsUtils.h"
+#include "clsXmlWrapper.h"
+
+#include "Collection.h"
+#include "Dialogs.h"
+#include "Dispatch.h"
+#include "IComm.h"
+#include "Logging.h"
+#include "Variant.h"
+#include "VbError.h"
+#include "grid/FlexGrid.h"
+#include "grid/FlexGridModel.h"
+#include "xml/XmlDocument.h"
+#include "xml/XmlNode.h"
+
+#include <QDate>
+
+#include <exception>
+
+namespace zylsp {
+
+namespace {
+
+zyl::VbError refreshErrorOf(const std::exception& e) {
+    if (const auto* vb = dynamic_cast<const zyl::VbError*>(&e))
+        return *vb;
+    return zyl::VbError(zyl::err::UserError, QString::fromUtf8(e.what()));
+}
+
+// A resource text of the host's shared resources with up to three placeholder values.
+QString refreshRes(QObject* host, const QString& key, const QVariantList& values = {}) {
+    const QVariant shared = zyl::GetProperty(host, QStringLiteral("objSharedRes"));
+    QVariantList args{key};
+    args += values;
+    return zyl::vbText(zyl::CallByName(shared, QStringLiteral("strResString"), args));
+}
+
+// The first message of the first method response of the parsed reply; "" when there is none.
+void refreshFirstMessage(clsCommWrapper2& comm, QString& code, QString& description) {
+    code.clear();
+    description.clear();
+    const std::shared_ptr<QObject> responseObject = comm.Response();
+    auto* response = qobject_cast<ICommResponse*>(responseObject.get());
+    if (!response)
+        return;
+    const zyl::Collection methods = response->MethodResponses();
+    if (methods.Count() < 1)
+        return;
+    auto* method = qobject_cast<ICommMethodResponse*>(zyl::toObject(methods.item(1)));
+    if (!method)
+        return;
+    const zyl::Collection messages = method->Messages();
+    if (messages.Count() < 1)
+        return;
+    auto* message = qobject_cast<ICommMessage*>(zyl::toObject(messages.item(1)));
+    if (!message)
+        return;
+    code = message->Code();
+    description = message->Description();
+}
+
+// "ERROR = [code]text" of the first message when the messages are an array; "" otherwise.
+QString refreshComposed(const QVariant& messages) {
+    if (!zyl::IsArray(messages))
+        return QString();
+    const zyl::VbArray list = zyl::toArray(messages);
+    if (list.ubound(1) < list.lbound(1))
+        return QString();
+    const int first = list.lbound(1);
+    return QStringLiteral("ERROR = [") + zyl::vbText(list.at(first, 0)) + QStringLiteral("]") +
+           zyl::vbText(list.at(first, 1));
+}
+
+bool refreshIsDate(const QString& text) {
+    return !text.isEmpty() && text.compare(QLatin1String("FOREVER"), Qt::CaseInsensitive) != 0 &&
+           clsDate().IsServerDate(text);
+}
+
+}  // namespace
+
+bool ctlMainPane::Refresh(bool bRestore) {
+    ctlWorkspace* w = ws();
+    if (!w)
+        zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The main pane has no workspace"));
+    if (m_bAttached) {
+        // The load of a task's attached objects is not offered by this pane yet.
+        zyl::logSkippedStep(zyl::lcWorkspace(), "ctlMainPane:Refresh", QStringLiteral("the attached objects' load"));
+        return false;
+    }
+    ModGeneral::LockWindowUpdates(this);
+    try {
+        zyl::FlexGridModel* g = m_grid->model();
+        const QString object = spaceObject();
+        QVariant restoreKeys, restoreValues;
+        bool treeWasEmpty = false;
+        if (bRestore) {
+            if (g->Rows() >= 2) {
+                restoreKeys = w->getKeysForObject(object);
+                restoreValues = getValuesFromTree(restoreKeys);
+            } else {
+                treeWasEmpty = true;
+            }
+        }
+        const QVariant fields = w->getFieldsForRequest(QStringLiteral("MAIN"));
+        QString status;
+        bool result = false;
+        cKeysValues* roots = w->keysValuesList();
+        if (m_strSpaceType == QLatin1String("COLLECTION") || m_strSpaceType == QLatin1String("MULTI_OBJECT_TREE")) {
+            if (roots->Count() >= 1) {
+                // The collection and multi-object loads are not offered by this pane yet.
+                zyl::logSkippedStep(zyl::lcWorkspace(), "ctlMainPane:RefreshMP", QStringLiteral("the collection load"));
+            } else {
+                w->setIsDirty(true);
+                ClearMainPane();
+                result = true;
+            }
+        } else if (m_strSpaceType == QLatin1String("STRUCTURE")) {
+            if (roots->Count() < 1) {
+                ModGeneral::SetMousePointer(0);
+                ModGeneral::UnlockWindowUpdates();
+                return true;
+            }
+            if (!refreshStructure(fields, status)) {
+                ModGeneral::UnlockWindowUpdates();
+                return false;
+            }
+        }
+        if (status == QLatin1String("OK")) {
+            if (m_strSpaceType != QLatin1String("MULTI_OBJECT_TREE")) {
+                QString layout;
+                RefreshMainGridByUserOptions(layout);
+                status = layout;
+            }
+            result = false;
+            if (bRestore && g->Rows() >= 2) {
+                bool found = false;
+                if (!treeWasEmpty) {
+                    clsGridWrapper wrapper;
+                    wrapper.setResource(zyl::toObject(zyl::GetProperty(host(), QStringLiteral("objSharedRes"))));
+                    found = wrapper.SelectObjectRowInGrid(m_grid, restoreKeys, restoreValues);
+                }
+                if (!found) {
+                    const int col = g->FixedCols() < g->Cols() ? g->FixedCols() : 0;
+                    g->Select(g->FixedRows(), col);
+                }
+                result = true;
+            }
+        }
+        ModGeneral::UnlockWindowUpdates();
+        return result;
+    } catch (const std::exception& e) {
+        ModGeneral::UnlockWindowUpdates();
+        ModGeneral::ShowCriticalError(refreshErrorOf(e), QStringLiteral("ctlMainPane:RefreshMP"));
+        return false;
+    }
+}
+
+// The structure below the first root, with the server's refusals answered. False when the
+// load ended the workspace (the user declined the other mode); status "OK" when the tree was
+// built. A failure the pane does not answer itself is raised with the server's text.
+bool ctlMainPane::refreshStructure(const QVariant& fields, QString& status) {
+    ctlWorkspace* w = ws();
+    QObject* h = host();
+    const QString object = spaceObject();
+    clsKeysValue* root = w->keysValuesList()->member(1);
+    const QVariant keys = root->Keys();
+    const QVariant values = root->Values();
+    zyl::SetProperty(w, QStringLiteral("ObjectKeysRoot"), keys);
+    zyl::SetProperty(w, QStringLiteral("ObjectValuesRoot"), values);
+    const zyl::VbArray rootValues = zyl::toArray(values);
+    const QString value0 = rootValues.ubound() >= rootValues.lbound() ? zyl::vbText(rootValues.at(rootValues.lbound())) : QString();
+    const QString value1 =
+        rootValues.ubound() >= rootValues.lbound() + 1 ? zyl::vbText(rootValues.at(rootValues.lbound() + 1)) : QString();
+
+    clsUtils utils;
+    clsXmlWrapper xml;
+    const QString objects = utils.getObjectsXmlByKeys(object, fields, keys, values, QStringLiteral("IN_OBJECT"));
+    const QString method = object == QLatin1String("EO") ? QStringLiteral("SelkoQueryTreeEo") : QStringLiteral("SelkoQueryEffectiveTree");
+    QObject* request = zyl::toObject(zyl::GetProperty(h, QStringLiteral("objRequest")));
+    auto* comm = qobject_cast<clsCommWrapper2*>(w->ZYLCommWrapper());
+    if (!comm)
+        zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The workspace has no communication wrapper"));
+
+    QString reply, failure;
+    bool retry = true;
+    while (retry) {
+        retry = false;
+        failure.clear();
+        status.clear();
+        const QString spaceMode = zyl::vbText(zyl::GetProperty(w, QStringLiteral("SpaceMode")));
+        const QString mode = spaceMode == QLatin1String("Work-in-progress") ? QStringLiteral("WIP") : spaceMode;
+        const QString date = zyl::vbText(zyl::GetProperty(w, QStringLiteral("effMode"))) == QLatin1String("FIXED_DATE_MODE")
+                                 ? w->configuration()->getEffectivityDateValue()
+                                 : QString();
+        const qint16 levels = w->configuration()->getLevels();
+        const QString params = utils.getParamsXmlForQueryTreeRequest(mode, date, levels, m_strRequestChild, QStringLiteral("Yes"));
+        const QString criteria = QStringLiteral("<PARAMS><LINK_CRITERIA>") + xml.xmlEncode(w->getObjectCriteria(object)) +
+                                 QStringLiteral("</LINK_CRITERIA></PARAMS>");
+        zyl::CallByName(request, QStringLiteral("setparams"), {params});
+        zyl::CallByName(request, QStringLiteral("setparams"), {criteria});
+        zyl::CallByName(request, QStringLiteral("setobjects"), {objects});
+        const QString text = zyl::vbText(zyl::CallByName(request, QStringLiteral("buildrequest"), {method}));
+        zyl::CallByName(request, QStringLiteral("setparams"), {QStringLiteral("<PARAMS><LINK_CRITERIA></LINK_CRITERIA></PARAMS>")});
+
+        QString code;
+        QVariant messages;
+        reply = comm->SendRequest(text, code, messages);
+        code = code.toUpper();
+        QString messageCode, description;
+        if (code == QLatin1String("FAILED") || code == QLatin1String("WARNING"))
+            refreshFirstMessage(*comm, messageCode, description);
+        const QString caption = w->strResString(QStringLiteral("LBL_") + object);
+
+        if (code == QLatin1String("FAILED")) {
+            if (description.contains(QLatin1String("E-010050"))) {
+                w->ClearMainPane();
+            } else if (description.contains(QLatin1String("E-010095"))) {
+                const QString other = spaceMode == QLatin1String("Work-in-progress") ? QStringLiteral("Released")
+                                      : spaceMode == QLatin1String("Released")       ? QStringLiteral("Work-in-progress")
+                                                                                     : QString();
+                const int answer = zyl::MsgBox(refreshRes(h, QStringLiteral("MSG_CHANGE_STATUS"), {value0, other, spaceMode}),
+                                               zyl::vb::YesNo | zyl::vb::Exclamation,
+                                               refreshRes(h, QStringLiteral("TITLE_CANNOT_OPEN_SPACE_IN_MODE"), {spaceMode}));
+                if (answer == zyl::vb::Yes) {
+                    zyl::SetProperty(w, QStringLiteral("SpaceMode"), other);
+                    retry = true;
+                    continue;
+                }
+                status = QStringLiteral("FAILED");
+                w->CloseWorkspace();
+                return false;
+            } else if (messageCode.contains(QLatin1String("E-030407"))) {
+                zyl::MsgBox(refreshRes(h, QStringLiteral("MSG_WS_SAVED_OBJECT_NOT_FOUND"), {value0}), zyl::vb::Exclamation,
+                            refreshRes(h, QStringLiteral("TTL_WS_SAVED_OBJECT_NOT_FOUND"), {value0}));
+                w->ClearMainPane();
+            }
+            failure = refreshComposed(messages);
+            status = QStringLiteral("FAILED");
+        } else if (code == QLatin1String("ERROR")) {
+            if (!zyl::IsArray(messages) && !zyl::vbText(messages).isEmpty())
+                failure = QStringLiteral("ERROR = [") + zyl::vbText(messages) + QStringLiteral("]");
+            status = QStringLiteral("FAILED");
+        } else if (code == QLatin1String("WARNING")) {
+            if (description.contains(QLatin1String("W-010004")))
+                zyl::MsgBox(refreshRes(h, QStringLiteral("MSG_OBJ_NEVER_EFFECTIVE"), {caption, value0, value1}),
+                            zyl::vb::Exclamation,
+                            refreshRes(h, QStringLiteral("LBL_ZYL_NAME")) + QStringLiteral(" - ") +
+                                refreshRes(h, QStringLiteral("TTL_OBJ_NEVER_EFFECTIVE"), {caption}));
+            const QString composed = refreshComposed(messages);
+            if (!composed.isEmpty())
+                zyl::MsgBox(composed, zyl::vb::OKOnly, refreshRes(h, QStringLiteral("LBL_ZYL_NAME")));
+            status = QStringLiteral("OK");
+        } else if (code == QLatin1String("OK")) {
+            status = QStringLiteral("OK");
+        }
+    }
+
+    if (status != QLatin1String("OK") && !failure.isEmpty())
+        throw zyl::VbError(zyl::err::UserError, xml.xmlDecode(failure));
+
+    QString treeText = reply;
+    {
+        const std::shared_ptr<QObject> responseObject = comm->Response();
+        auto* response = qobject_cast<ICommResponse*>(responseObject.get());
+        const zyl::Collection methods = response ? response->MethodResponses() : zyl::Collection();
+        auto* first = methods.Count() >= 1 ? qobject_cast<ICommMethodResponse*>(zyl::toObject(methods.item(1))) : nullptr;
+        if (first)
+            treeText = first->Xml();
+    }
+    zyl::XmlDocument doc;
+    if (doc.loadXML(treeText)) {
+        const zyl::XmlNode result = doc.selectSingleNode(QStringLiteral("//DeResult"));
+        if (!result.isNull() && !result.elementChildren().isEmpty())
+            treeText = result.elementChildren().first().xml();
+    }
+    if (status == QLatin1String("OK")) {
+        ClearMainPane();
+        BuildTree(object, treeText, 0, fields);
+    }
+    return true;
+}
+
+QString ctlMainPane::getEffectivityDate() {
+    try {
+        if (m_bAttached)
+            return QString();
+        if (!m_WSEffectiveDate.isEmpty())
+            return m_WSEffectiveDate;
+        const QString today = QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy"));
+        ctlWorkspace* w = ws();
+        if (!w)
+            zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The main pane has no workspace"));
+        if (w->keysValuesList()->Count() < 1) {
+            w->configuration()->setEffectivityDate(today);
+            return today;
+        }
+        // With an empty tree the root's own dates would be asked of the server; that query is
+        // not sent yet, and today is the date (as when the query finds nothing).
+        if (isEmptyTree())
+            return today;
+        QString date = today;
+        QString scratch;
+        const QString from = getRootValueFromMainTreeByKey(spaceObject() + QStringLiteral(".DATE_EFF_FROM"), scratch);
+        const QString thru = getRootValueFromMainTreeByKey(spaceObject() + QStringLiteral(".DATE_EFF_THRU"), scratch);
+        clsDate dates;
+        if (refreshIsDate(from) && dates.CompareDates(from, date))
+            date = from;
+        if (refreshIsDate(thru) && dates.CompareDates(date, thru))
+            date = from;
+        return date;
+    } catch (const std::exception& e) {
+        ModGeneral::ShowCriticalError(refreshErrorOf(e), QStringLiteral("ctlMainPane.getEffectivityDate"));
+        return QString();
+    }
+}
+
+}  // namespace zylsp

@@ -1,0 +1,76 @@
+// ctlWorkspace: refreshing the panes and the link criteria of the view type.
+
+#include "ctlWorkspace.h"
+
+#include "ctlMainPane.h"
+
+#include "ModGeneral.h"
+#include "modLog.h"
+
+#include "Dispatch.h"
+#include "Logging.h"
+#include "Variant.h"
+#include "VbError.h"
+
+namespace zylsp {
+
+// Refreshes the panes named in the bit set, in the order main, property, trace, viewer; the
+// restore flag handed to a later pane is the running result with that pane's restore bit.
+// Only the main pane is placed on this control: the bits of the other panes are taken and
+// find no pane to refresh. The holding window is disabled while the refresh runs and
+// enabled again, and the default pointer set, on every way out.
+void ctlWorkspace::RefreshWorkSpace(qint32 refreshWhat, qint32 RefreshReason, const QString& strActionID) {
+    Q_UNUSED(RefreshReason);
+    Q_UNUSED(strActionID);
+    QWidget* holder = parentWidget();
+    const auto finish = [&] {
+        ModGeneral::UnlockWindowUpdates();
+        if (holder)
+            holder->setEnabled(true);
+        ModGeneral::SetMousePointer(0);
+    };
+    ModGeneral::SetMousePointer(11);
+    modLog::WriteTrace(QStringLiteral("Start RefreshWorkSpace"), QStringLiteral("zylsp"), QStringLiteral("ctlworkspace"),
+                       QStringLiteral("RefreshWorkSpace"));
+    if (holder)
+        holder->setEnabled(false);
+    try {
+        const bool refreshMain = refreshWhat & MAINPANE_REFRESH;
+        const bool restoreMain = refreshWhat & MAINPANE_RESTORE;
+        if (refreshMain) {
+            const bool ok = m_mainPane->Refresh(restoreMain);
+            if (restoreMain && !ok) {
+                finish();
+                return;
+            }
+            RaiseWorkspaceEvent(QString(), QStringLiteral("UPDATE_TITLE_SPACE"));
+        }
+        modLog::WriteTrace(QStringLiteral("End RefreshWorkSpace"), QStringLiteral("zylsp"), QStringLiteral("ctlworkspace"),
+                           QStringLiteral("RefreshWorkSpace"));
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+}
+
+// The view type's criteria for the object type (with those of its child links in a
+// structure); "" while the workspace has no view-type component.
+QString ctlWorkspace::getObjectCriteria(const QString& strObject) {
+    if (!m_objViewType)
+        return QString();
+    QString criteria = zyl::vbText(zyl::CallByName(m_objViewType.data(), QStringLiteral("getObjectCriteria"), {strObject}));
+    if (m_strMainType == QLatin1String("STRUCTURE"))
+        criteria += zyl::vbText(zyl::CallByName(m_objViewType.data(), QStringLiteral("getLinkedObjectCriteria"),
+                                                {strObject, QStringLiteral("CHILD_LINKS"), QStringLiteral("AND")}));
+    return criteria;
+}
+
+QString ctlWorkspace::getLinkedObjectCriteria(const QString& strObject, const QString& strLink) {
+    if (!m_objViewType)
+        return QString();
+    return zyl::vbText(
+        zyl::CallByName(m_objViewType.data(), QStringLiteral("getLinkedObjectCriteria"), {strObject, strLink}));
+}
+
+}  // namespace zylsp
