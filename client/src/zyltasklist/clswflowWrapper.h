@@ -32,8 +32,10 @@ public:
     void ActivateViewer();
     void CloseViewer();
 
-private:
+private slots:
     void m_objWorkFlow_Unload();
+
+private:
 
     std::shared_ptr<QObject> m_object;
     IWorkflowViewer* m_objWorkFlow = nullptr;

@@ -13,6 +13,7 @@
 #include "clsCommWrapper2.h"
 #include "clsGridWrapper.h"
 #include "clsMainForm.h"
+#include "clsSharedRes.h"
 #include "clsTaskList.h"
 #include "clsXmlWrapper.h"
 #include "modTaskList.h"
@@ -152,7 +153,11 @@ QObject* frmTaskList::Comm() const {
 }
 
 clsGridWrapper* frmTaskList::GridWrapper() {
-    if (!m_gridWrapper) m_gridWrapper = std::make_unique<clsGridWrapper>();
+    if (!m_gridWrapper) {
+        m_gridWrapper = std::make_unique<clsGridWrapper>();
+        // The column captions and the pictures come from the program's resources.
+        m_gridWrapper->setResource(modTaskList::SharedRes());
+    }
     return m_gridWrapper.get();
 }
 

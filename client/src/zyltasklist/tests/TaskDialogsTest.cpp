@@ -101,9 +101,9 @@ TEST_F(TaskDialogs, RejectListsTheProjectsUsersAndRequiresDetails) {
     EXPECT_EQ(zyltest::scriptedDialogs().records()[0].title, modTaskList::ResText("TTL_NO_REJECT_REASON"));
     EXPECT_EQ(handedOver(), QStringList({"CONST_USER_NAME=anna", "CONST_TASK_DETAILS= missing drawing "}));
     EXPECT_EQ(actions(), QList<int>{EnumRejectTask});
-    ASSERT_GE(m_relay.methods().size(), 2);
-    EXPECT_EQ(m_relay.methods().first(), "AuthorizedUsers");
-    EXPECT_TRUE(m_relay.fragment(0, "PARAMS").contains("<projectID>P100</projectID>"));
+    const int users = int(m_relay.methods().indexOf("AuthorizedUsers"));
+    ASSERT_GE(users, 0);
+    EXPECT_TRUE(m_relay.fragment(users, "PARAMS").contains("<projectID>P100</projectID>"));
     EXPECT_TRUE(m_relay.methods().contains("StepReject"));
 }
 

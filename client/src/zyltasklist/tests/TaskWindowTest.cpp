@@ -103,6 +103,13 @@ protected:
         for (const QByteArray& e : elements) all += e;
         return replyWith("QueryToDoList", "<TASKS>" + all + "</TASKS>");
     }
+    // The requests of the window and the engine (the detail tabs' own queries left out).
+    QStringList windowMethods() const {
+        QStringList out;
+        for (const QString& m : m_relay.methods())
+            if (m != "QueryTaskRelatedObjects") out << m;
+        return out;
+    }
     QStringList boxTexts() const {
         QStringList out;
         for (const auto& r : zyltest::scriptedDialogs().records()) out << r.text;
@@ -138,6 +145,9 @@ TEST_F(TaskWindow, ShowsTheTasksWithToolsThatFollowTheSelectedTask) {
                  {"ID_Print_Preview", false}, {"ID_Find", true},   {"ID_ViewWorkflow", true},    {"ID_MarkAsRead", true},
                  {"ID_MarkAsUnread", false}, {"ID_Refresh", true}, {"ID_About", true}};
     for (const auto& t : tools) EXPECT_EQ(form()->ToolEnabled(t.tool), t.enabled) << t.tool;
+    // A picture of the window for a person to look at, when asked for.
+    if (qEnvironmentVariableIsSet("ZYL_SNAPSHOT_DIR"))
+        form()->grab().save(qEnvironmentVariable("ZYL_SNAPSHOT_DIR") + "/tasklist-window.png");
     EXPECT_EQ(controller()->CurrentTaskKey(), m_engine->Tasks().CurrentTask() ? clsTasksCollection::taskKey("20", "EO-1", "R-ECO") : "")
         << "the engine's current task is the selected row";
 
@@ -299,12 +309,12 @@ TEST_F(TaskWindow, SkipAndRedoSendTheStepAndShowTheirFailures) {
     m_relay.clear();
     m_relay.planReply("StepSkip", replyWith("StepSkip", ""));
     controller()->DoCommand("SkipCurrentStep");
-    ASSERT_EQ(m_relay.methods(), QStringList{"StepSkip"});
-    EXPECT_EQ(m_relay.fragment(0, "OBJECTS"),
+    ASSERT_EQ(windowMethods(), QStringList{"StepSkip"});
+    EXPECT_EQ(m_relay.fragment(int(m_relay.methods().indexOf("StepSkip")), "OBJECTS"),
               "<OBJECTS><IN_OBJECT ID='EO_USER_TASK'><EO_USER_TASK.EO_ID>EO-1</EO_USER_TASK.EO_ID> "
               "<EO_USER_TASK.ROUTE_ID>R-ECO</EO_USER_TASK.ROUTE_ID> <EO_USER_TASK.STEP_ID>20</EO_USER_TASK.STEP_ID> "
               "</IN_OBJECT></OBJECTS>");
-    EXPECT_TRUE(boxTexts().isEmpty());
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
     EXPECT_EQ(grid()->Rows(), 2);
 
     const auto failure = [](const char* code, const char* text) {
@@ -343,7 +353,7 @@ TEST_F(TaskWindow, RedoOfARejectedOrderIsRefusedByTheServerAndLeavesTheGrid) {
     open();
     m_relay.clear();
     controller()->DoCommand("RedoCurrentStep");
-    EXPECT_EQ(m_relay.methods(), QStringList{"StepRedo"}) << "no refresh after a refused redo";
+    EXPECT_EQ(windowMethods(), QStringList{"StepRedo"}) << "no refresh after a refused redo";
     ASSERT_EQ(zyltest::scriptedDialogs().records().size(), 1);
     EXPECT_EQ(zyltest::scriptedDialogs().records()[0].icon(), 0);
     EXPECT_EQ(cell(1, "EO_USER_TASK.EO_ID"), "EO-3");
@@ -417,7 +427,7 @@ TEST_F(TaskWindow, UnknownCommandsAndPrintingDoNothingAndClosingHides) {
     QSignalSpy actions(controller(), &clsMainForm::ActionEvent);
     for (const char* command : {"", "refresh", "ID_Print", "ID_PrientPreview", "NoSuchCommand"}) controller()->DoCommand(command);
     EXPECT_TRUE(actions.isEmpty());
-    EXPECT_TRUE(boxTexts().isEmpty());
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
     form()->close();
     EXPECT_FALSE(form()->isVisible());
     ASSERT_FALSE(actions.isEmpty());

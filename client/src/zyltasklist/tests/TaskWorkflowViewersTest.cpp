@@ -176,7 +176,7 @@ TEST_F(TaskWorkflowViewers, CloseAllClosesEveryOpenViewer) {
 }
 
 // A viewer whose show fails keeps its entry; asking again only brings it to the front. A
-// missing component opens nothing and says so.
+// component that cannot be created opens nothing and says so.
 TEST_F(TaskWorkflowViewers, FailuresAreShownAndCounted) {
     withMax("");
     {
@@ -191,7 +191,7 @@ TEST_F(TaskWorkflowViewers, FailuresAreShownAndCounted) {
         w.CloseAll();
     }
     zyltest::scriptedDialogs().clear();
-    zyl::unregisterComponent(IWorkflowViewer::progId());
+    zyl::registerComponent(IWorkflowViewer::progId(), [] { return std::shared_ptr<QObject>(); });
     clsWorkflows w;
     w.ShowWorkflow("R-ECO", "EO-1", "20");
     EXPECT_EQ(w.Count(), 0);
@@ -203,6 +203,7 @@ TEST_F(TaskWorkflowViewers, FailuresAreShownAndCounted) {
 // leaves the collection when it closes.
 TEST_F(TaskWorkflowViewers, TheShippedViewerListsTheRouteWithTheStepSelected) {
     withMax("");
+    tasklisttest::reseed();
     zyl::unregisterComponent(IWorkflowViewer::progId());
     tasklisttest::RequestRelay relay;
     clsWorkflows w;
