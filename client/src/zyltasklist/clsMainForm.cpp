@@ -240,10 +240,7 @@ void clsMainForm::DoCommand(const QString& command) {
         {QStringLiteral("DisplayErrors"), [](clsMainForm& f) { f.DisplayErrors(); }},
     };
     const auto it = table.constFind(command);
-    if (it == table.constEnd()) return;
-    QPointer<clsMainForm> self = this;
-    it.value()(*this);
-    Q_UNUSED(self);
+    if (it != table.constEnd()) it.value()(*this);
 }
 
 void clsMainForm::FillGrid() {
@@ -267,12 +264,7 @@ void clsMainForm::RefreshGrid() {
 
 void clsMainForm::RefreshCurrentRow(qint16 row) {
     if (!m_form || !m_taskList) return;
-    const QString key = CurrentTaskKey();
-    const QStringList parts{CurrentTaskField(QStringLiteral("EO_USER_TASK.STEP_ID")),
-                            CurrentTaskField(QStringLiteral("EO_USER_TASK.EO_ID")),
-                            CurrentTaskField(QStringLiteral("EO_USER_TASK.ROUTE_ID"))};
-    Q_UNUSED(key);
-    const QString taskKey = clsTasksCollection::taskKey(parts[0], parts[1], parts[2]);
+    const QString taskKey = CurrentTaskKey();
     if (!TaskList()->Tasks().ItemExist(taskKey)) return;
     Form()->AddGridRow(zyl::vbArray(TaskList()->Tasks().Item(taskKey)->GetRowData()), row);
 }

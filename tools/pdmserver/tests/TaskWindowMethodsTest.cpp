@@ -17,10 +17,10 @@ QByteArray taskWindowStepObjects(const QString& eo, const QString& route, const 
            "</EO_USER_TASK.STEP_ID> </IN_OBJECT></OBJECTS>";
 }
 
-// The first column of each row of a reply's rowset.
+// The value of the first field of each row of a reply's rowset (rows read as "NAME=value").
 QStringList taskWindowFirstColumn(const QByteArray& reply) {
     QStringList out;
-    for (const QStringList& row : replyRows(reply)) out << row.value(0);
+    for (const QStringList& row : replyRows(reply)) out << row.value(0).section('=', 1);
     return out;
 }
 
@@ -73,8 +73,9 @@ TEST_F(TaskWindowMethods, SkipAndRedoWorkOnTheActiveStepOnly) {
         const QByteArray reply = as(c.user, c.method, taskWindowStepObjects(c.eo, c.route, c.step));
         EXPECT_EQ(replyText(reply, "ResultCode"), c.resultCode);
         EXPECT_EQ(replyText(reply, "Code"), c.code);
-        if (QByteArray(c.code).startsWith("E-000039"))
+        if (QByteArray(c.code).startsWith("E-000039")) {
             EXPECT_TRUE(replyText(reply, "Description").contains("(E-0039)"));
+        }
     }
     EXPECT_EQ(openTaskKeys("ben"), QStringList{"EO-1/20"}) << "refusals change nothing";
 }
@@ -102,7 +103,7 @@ TEST_F(TaskWindowMethods, UserQueriesListByNameAndAlwaysCarryARowset) {
     const QByteArray p100 = params({{"minAuthorizationLevel", "DESIGNER"}, {"projectID", "P100"}, {"addAdministrator", "Yes"}});
     const QByteArray reply = as("anna", "AuthorizedUsers", "<OBJECTS>" + users + "</OBJECTS>", p100);
     EXPECT_EQ(taskWindowFirstColumn(reply), QStringList({"admin", "anna", "ben", "carla"}));
-    EXPECT_EQ(replyRows(reply).value(1).value(1), "Anna Berg");
+    EXPECT_EQ(replyRows(reply).value(1).value(1), "USERS.FULL_NAME=Anna Berg");
     const QByteArray noAdmin = params({{"minAuthorizationLevel", "MANAGER"}, {"projectID", "P100"}, {"addAdministrator", "No"}});
     EXPECT_EQ(taskWindowFirstColumn(as("anna", "AuthorizedUsers", "<OBJECTS>" + users + "</OBJECTS>", noAdmin)),
               QStringList{"anna"});
@@ -134,5 +135,7 @@ TEST_F(TaskWindowMethods, ResumeStepsAreTheRouteUpToTheRejectedStep) {
                                 "<OBJECTS><IN_OBJECT ID='EO'><EO.EO_ID>EO-1</EO.EO_ID></IN_OBJECT></OBJECTS>");
     const QList<QStringList> rows = replyRows(route);
     ASSERT_EQ(rows.size(), 3);
-    EXPECT_EQ(rows[1], QStringList({"20", "Design review", "20", "ACTIVE", "", "REVIEWERS"}));
+    EXPECT_EQ(rows[1], QStringList({"EO_ROUTE_STEP.STEP_ID=20", "EO_ROUTE_STEP.STEP_NAME=Design review",
+                                     "EO_ROUTE_STEP.STEP_ORDER=20", "EO_ROUTE_STEP.STATUS=ACTIVE",
+                                     "EO_ROUTE_STEP.USER_NAME=", "EO_ROUTE_STEP.GROUP_NAME=REVIEWERS"}));
 }
