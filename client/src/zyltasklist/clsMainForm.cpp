@@ -500,15 +500,16 @@ void clsMainForm::openWorkspaceNow(const QString& type, const QString& eoId) {
     });
 }
 
+// The order's attributes in the attributes dialog component, read-only (mode 3).
 void clsMainForm::DisplayBP() {
     mainFormGuard("clsMainForm:DisplayBP", [&] {
-        const std::shared_ptr<QObject> dialog = zyl::CreateObject(QStringLiteral("zyldialog.clsDialog"));
+        const std::shared_ptr<QObject> dialog = zyl::CreateObject(QStringLiteral("zylAttrs.IclsAttributes"));
         zyl::VbArray names = zyl::VbArray::make1(0, 0), values = zyl::VbArray::make1(0, 0);
         names.set(0, QStringLiteral("EO.EO_ID"));
         values.set(0, CurrentTaskField(QStringLiteral("EO_USER_TASK.EO_ID")));
-        QVariantList args{QStringLiteral("EO"), qint32(3), QStringLiteral("UI_ENABLED_CREATE"), zyl::vbArray(names),
+        QVariantList args{QStringLiteral("EO"), qint16(3), QStringLiteral("UI_ENABLED_CREATE"), zyl::vbArray(names),
                           zyl::vbArray(values), true, 0, 0, 0, 0, 0, zyl::vbObject(nullptr), zyl::vbObject(nullptr)};
-        zyl::CallByName(dialog.get(), QStringLiteral("ShowDialog"), args);
+        zyl::CallByName(dialog.get(), QStringLiteral("ShowByObject"), args);
     });
 }
 
