@@ -264,7 +264,14 @@ bool CopyFolder(const QString& source, const QString& target) {
     }
 }
 
+namespace {
+QString g_programFolderOverride;
+}  // namespace
+
+void SetProgramFolderOverride(const QString& folder) { g_programFolderOverride = folder; }
+
 QString GetProgramFolder() {
+    if (!g_programFolderOverride.isEmpty()) return withTrailingSlash(g_programFolderOverride);
     QString folder;
     if (QCoreApplication::instance()) folder = QCoreApplication::applicationDirPath();
     if (folder.isEmpty()) folder = QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();

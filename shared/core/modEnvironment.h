@@ -55,4 +55,10 @@ QString GetCurrentUserName();
 // Test-only: forgets the cached per-user root, as a new run would.
 void ResetCache();
 
+// Test-only: takes `folder` as the program's folder (and so as the base of "RELEASE_DIR",
+// "HELP_DIR" and "APP_PATH") instead of the running program's; the empty text returns to the
+// program's own. Lets a test lay down files of the install (the help folder) in a temporary
+// folder rather than beside the test program, which other test programs share.
+void SetProgramFolderOverride(const QString& folder);
+
 }  // namespace modEnvironment

@@ -1,0 +1,243 @@
+// The help routines: which help files open and close by their extension, the help type and
+// the address templates of "zylhelp.xml", the web help pages of "webhelp.xml", and what is
+// handed to the desktop to open.
+
+#include "modWinHelp32.h"
+
+#include "HostTestSupport.h"
+
+#include "modEnvironment.h"
+
+#include "Dialogs.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using modWinHelp32::HelpFileKind;
+
+// A per-user tree with its client configuration, and an install folder of its own whose
+// "help/" folder is the help folder.
+class HelpModuleTest : public ::testing::Test {
+protected:
+    HelpModuleTest() {
+        modEnvironment::SetProgramFolderOverride(m_install.path());
+        QDir().mkpath(settingsDir());
+        writeHelpConfig("srv", "8080", "EN");
+    }
+    ~HelpModuleTest() override { modEnvironment::SetProgramFolderOverride(QString()); }
+
+    QString settingsDir() const { return modEnvironment::GetFolderPath(QStringLiteral("SETTINGS_DIR")); }
+    QString helpDir() const { return modEnvironment::GetFolderPath(QStringLiteral("HELP_DIR")); }
+
+    void writeHelpConfig(const char* server, const char* port, const char* language) {
+        m_tree.writeConfig(QByteArray("<ClientConfig><ServerName>") + server + "</ServerName><PortNumber>" + port +
+                           "</PortNumber><LANGUAGE>" + language + "</LANGUAGE></ClientConfig>");
+    }
+    void writeHelpSettings(const QByteArray& xml) { zyltest::writeFile(settingsDir() + "zylhelp.xml", xml); }
+    void writeWebHelp(const QString& prefix, const QByteArray& xml) {
+        zyltest::writeFile(helpDir() + prefix + "webhelp.xml", xml);
+    }
+
+    static QList<QUrl> opened() { return zyltest::scriptedDialogs().openedDocuments(); }
+    static QList<zyl::ScriptedDialogs::Record> boxes() {
+        QList<zyl::ScriptedDialogs::Record> result;
+        for (const auto& record : zyltest::scriptedDialogs().records())
+            if (record.kind == zyl::ScriptedDialogs::Kind::MsgBox) result.append(record);
+        return result;
+    }
+
+    hosttest::UserTree m_tree;
+    QTemporaryDir m_install;
+    zyltest::ScriptedDialogsScope m_dialogs;
+};
+
+// ShowHelpFile compares the extension in any letter case, CloseHelpFile only in small
+// letters; only opening hands the file to the desktop.
+TEST_F(HelpModuleTest, HelpFilesOpenAndCloseByTheirExtension) {
+    struct Case {
+        const char* path;
+        const char* extension;
+        HelpFileKind shown;
+        HelpFileKind closed;
+    };
+    const Case cases[] = {
+        {"/opt/help/zyl.chm", "chm", HelpFileKind::HtmlHelp, HelpFileKind::HtmlHelp},
+        {"/opt/help/zyl.CHM", "CHM", HelpFileKind::HtmlHelp, HelpFileKind::None},
+        {"/opt/help/zyl.Chm", "Chm", HelpFileKind::HtmlHelp, HelpFileKind::None},
+        {"/opt/help/zyl.hlp", "hlp", HelpFileKind::WinHelp, HelpFileKind::WinHelp},
+        {"/opt/help/zyl.HLP", "HLP", HelpFileKind::WinHelp, HelpFileKind::None},
+        {"/opt/help/zyl.chmx", "chm", HelpFileKind::HtmlHelp, HelpFileKind::HtmlHelp},
+        {"/opt/help/client/index.html", "htm", HelpFileKind::HtmlHelp, HelpFileKind::HtmlHelp},
+        {"/opt/help/client/INDEX.HTM", "HTM", HelpFileKind::HtmlHelp, HelpFileKind::None},
+        {"/opt/help.d/zyl.txt", "txt", HelpFileKind::None, HelpFileKind::None},
+        {"/opt/help.d/readme", "d/r", HelpFileKind::None, HelpFileKind::None},
+        {"/opt/help/zyl.", "", HelpFileKind::None, HelpFileKind::None},
+        {"hlpfile", "hlp", HelpFileKind::WinHelp, HelpFileKind::WinHelp},
+    };
+    for (const Case& c : cases) {
+        zyltest::scriptedDialogs().clear();
+        const QString path = QString::fromUtf8(c.path);
+        EXPECT_EQ(modWinHelp32::HelpFileExtension(path), c.extension) << c.path;
+        EXPECT_EQ(modWinHelp32::ShowHelpFile(nullptr, path), c.shown) << c.path;
+        if (c.shown == HelpFileKind::None) {
+            EXPECT_TRUE(opened().isEmpty()) << c.path;
+        } else {
+            ASSERT_EQ(opened().size(), 1) << c.path;
+            EXPECT_EQ(opened().first(), QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath())) << c.path;
+        }
+        zyltest::scriptedDialogs().clear();
+        EXPECT_EQ(modWinHelp32::CloseHelpFile(nullptr, path), c.closed) << c.path;
+        EXPECT_TRUE(opened().isEmpty()) << c.path << ": closing opens nothing";
+    }
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+TEST_F(HelpModuleTest, UnescapeXmlReplacesEachReferenceOnTheResultOfTheOneBefore) {
+    const QPair<const char*, const char*> cases[] = {
+        {"a &amp; b", "a & b"},
+        {"&lt;x&gt;", "<x>"},
+        {"&apos;q&apos; &quot;d&quot;", "'q' \"d\""},
+        {"&amp;lt;", "<"},           // the ampersand first, so a doubled reference ends as its character
+        {"&amp;amp;", "&amp;"},      // one pass per reference
+        {"&AMP; &nbsp;", "&AMP; &nbsp;"},
+        {"plain", "plain"},
+        {"", ""},
+    };
+    for (const auto& [in, out] : cases) {
+        QString text = QString::fromUtf8(in);
+        EXPECT_EQ(modWinHelp32::UnescapeXml(text), out) << in;
+        EXPECT_EQ(text, out) << in << ": the argument holds the result too";
+    }
+}
+
+TEST_F(HelpModuleTest, GetHelpTypeReadsTheFirstHelpElementAnywhere) {
+    EXPECT_EQ(modWinHelp32::GetHelpType(), "") << "no file";
+    const QPair<const char*, const char*> cases[] = {
+        {"<HELP TYPE=\"XML_HELP\"/>", "XML_HELP"},
+        {"<ROOT><SUB><HELP TYPE=\"WEB_HELP\"/></SUB><HELP TYPE=\"XML_HELP\"/></ROOT>", "WEB_HELP"},
+        {"<ROOT><HELP/></ROOT>", ""},
+        {"<ROOT><help TYPE=\"WEB_HELP\"/></ROOT>", ""},
+        {"<ROOT/>", ""},
+        {"<HELP TYPE=\"WEB_HELP\">", ""},  // not well-formed
+    };
+    for (const auto& [xml, type] : cases) {
+        writeHelpSettings(xml);
+        EXPECT_EQ(modWinHelp32::GetHelpType(), type) << xml;
+    }
+    EXPECT_TRUE(boxes().isEmpty()) << "the help type never shows a box";
+}
+
+// The address templates: placeholders filled (each occurrence, exact letter case only), the
+// text unescaped after parsing, values percent-encoded inside an address.
+TEST_F(HelpModuleTest, ShowHelpURLOpensTheFilledTemplate) {
+    const QString user = QString::fromLatin1(QUrl::toPercentEncoding(modEnvironment::GetCurrentUserName()));
+    struct Case {
+        const char* element;  // the element's text as written in the file
+        QString expected;     // the address handed to the desktop
+    };
+    const Case cases[] = {
+        {"http://%SERVER%:%PORT%/help/%LANGUAGE%/index.htm?u=%USER%",
+         "http://srv:8080/help/en/index.htm?u=" + user},
+        {"http://%SERVER%/%SERVER%/%server%", "http://srv/srv/%25server%25"},
+        // Escaped twice over: the parser gives "&amp;", the unescaping a plain "&".
+        {"http://srv/help?a=1&amp;amp;b=2", "http://srv/help?a=1&b=2"},
+        {"http://srv/help?a=1&amp;b=%LANGUAGE%", "http://srv/help?a=1&b=en"},
+    };
+    for (const Case& c : cases) {
+        zyltest::scriptedDialogs().clear();
+        writeHelpSettings(QByteArray("<SETTINGS><HELP TYPE=\"XML_HELP\"><CLIENT_HELP>") + c.element +
+                          "</CLIENT_HELP></HELP></SETTINGS>");
+        modWinHelp32::ShowHelpURL("CLIENT_HELP");
+        ASSERT_EQ(opened().size(), 1) << c.element;
+        EXPECT_EQ(opened().first().toString(QUrl::FullyEncoded), c.expected) << c.element;
+    }
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+// A value holding address syntax stays data: the language "E N&x=1#top" does not add a query
+// field or a fragment; in a path template the values are placed as they are.
+TEST_F(HelpModuleTest, ShowHelpURLEncodesValuesInAddressesOnly) {
+    writeHelpConfig("srv", "", "E N&amp;x=1#top");
+    writeHelpSettings("<HELP><CLIENT_HELP>https://%SERVER%:%PORT%/h?l=%LANGUAGE%</CLIENT_HELP>"
+                      "<TASK_LIST_HELP>/opt/help/%LANGUAGE%/index.htm</TASK_LIST_HELP></HELP>");
+    modWinHelp32::ShowHelpURL("CLIENT_HELP");
+    modWinHelp32::ShowHelpURL("TASK_LIST_HELP");
+    ASSERT_EQ(opened().size(), 2);
+    const QUrl address = opened().at(0);
+    EXPECT_EQ(address.host(), "srv");
+    EXPECT_EQ(address.port(), 0) << "an empty port reads \"0\"";
+    EXPECT_EQ(address.query(QUrl::FullyDecoded), "l=e n&x=1#top");
+    EXPECT_EQ(address.fragment(), "");
+    EXPECT_EQ(opened().at(1), QUrl::fromLocalFile("/opt/help/e n&x=1#top/index.htm"));
+}
+
+TEST_F(HelpModuleTest, ShowHelpURLEndsSilentlyWithoutKeyFileOrTemplate) {
+    modWinHelp32::ShowHelpURL("CLIENT_HELP");  // no "zylhelp.xml"
+    writeHelpSettings("<HELP><CLIENT_HELP>http://srv/</CLIENT_HELP></HELP>");
+    modWinHelp32::ShowHelpURL("");
+    modWinHelp32::ShowHelpURL("TASK_LIST_HELP");  // no such template
+    modWinHelp32::ShowHelpURL("bad key[");        // not a path either
+    EXPECT_TRUE(opened().isEmpty());
+    EXPECT_TRUE(boxes().isEmpty());
+
+    // A missing client configuration shows its own box; the address is opened with what is left.
+    QFile::remove(m_tree.configFile());
+    modWinHelp32::ShowHelpURL("CLIENT_HELP");
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().first().text.startsWith("Unable to load file: "));
+    ASSERT_EQ(opened().size(), 1);
+    EXPECT_EQ(opened().first(), QUrl("http://srv/"));
+}
+
+// The web help: base and page from "webhelp.xml" of the help folder and the prefix.
+TEST_F(HelpModuleTest, ShowWebHelpOpensBaseAndPage) {
+    const QString local = "file://" + helpDir() + "client/";
+    struct Case {
+        const char* xml;
+        const char* topic;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"<WEBHELP><URL>http://web/help/</URL><MAINPAGE>main.htm</MAINPAGE><T1>t1.htm#part</T1></WEBHELP>", "",
+         "http://web/help/main.htm"},
+        {"<WEBHELP><URL>http://web/help/</URL><MAINPAGE>main.htm</MAINPAGE><T1>t1.htm#part</T1></WEBHELP>", "T1",
+         "http://web/help/t1.htm#part"},
+        {"<WEBHELP><URL>http://web/help/</URL><MAINPAGE>main.htm</MAINPAGE></WEBHELP>", "NoSuchTopic",
+         "http://web/help/"},
+        {"<WEBHELP><URL>http://web/help/</URL><MAINPAGE>main.htm</MAINPAGE></WEBHELP>", "not a name[",
+         "http://web/help/"},
+        {"<ROOT><WEBHELP><URL></URL><MAINPAGE>main.htm</MAINPAGE></WEBHELP></ROOT>", "", local + "main.htm"},
+        {"<WEBHELP><MAINPAGE>main.htm</MAINPAGE></WEBHELP>", "", local + "main.htm"},
+        {"<OTHER><MAINPAGE>main.htm</MAINPAGE></OTHER>", "", local},
+    };
+    for (const Case& c : cases) {
+        zyltest::scriptedDialogs().clear();
+        writeWebHelp("client/", c.xml);
+        modWinHelp32::ShowWebHelp("client/", c.topic);
+        ASSERT_EQ(opened().size(), 1) << c.xml << " / " << c.topic;
+        EXPECT_EQ(opened().first(), QUrl(c.expected)) << c.xml << " / " << c.topic;
+        EXPECT_TRUE(boxes().isEmpty());
+    }
+}
+
+TEST_F(HelpModuleTest, ShowWebHelpTellsWhenTheFileDoesNotLoad) {
+    for (const char* content : {static_cast<const char*>(nullptr), "<WEBHELP><URL>"}) {
+        zyltest::scriptedDialogs().clear();
+        const QString path = helpDir() + "client/webhelp.xml";
+        QFile::remove(path);
+        if (content) writeWebHelp("client/", content);
+        modWinHelp32::ShowWebHelp("client/", "");
+        ASSERT_EQ(boxes().size(), 1);
+        EXPECT_EQ(boxes().first().text, "Unable to load: " + path + " file.");
+        EXPECT_EQ(boxes().first().title, "ZYL - Error");
+        EXPECT_EQ(boxes().first().icon(), zyl::vb::Critical);
+        EXPECT_TRUE(opened().isEmpty());
+    }
+}
+
+}  // namespace
