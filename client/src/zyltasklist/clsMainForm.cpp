@@ -30,6 +30,7 @@
 #include "frmmsg.h"
 #include "modEnvironment.h"
 #include "modTaskList.h"
+#include "modWinHelp32.h"
 
 #include <QApplication>
 #include <QHash>
@@ -144,6 +145,7 @@ void clsMainForm::HideForm() {
 
 // The window only hides while the controller lives (its close is refused and hides it).
 void clsMainForm::CloseTaskList() {
+    modWinHelp32::CloseHelpFile(Form(), modEnvironment::GetFolderPath(QStringLiteral("HELP_DIR")) + QStringLiteral("ZYLHelp.HLP"));
     if (m_form) Form()->close();
 }
 
@@ -610,10 +612,14 @@ void clsMainForm::CustomizeWorkSpace() {
     ModGeneral::SetMousePointer(0);
 }
 
-// Help arrives with the help routines of the shared host; until then the command says so.
+// The help the settings choose: the address help of "TASK_LIST_HELP", or the web help page
+// under "client/"; any other help type opens nothing.
 void clsMainForm::LaunchWebHelp(const QString& page) {
-    Q_UNUSED(page);
-    zyl::logSkippedStep(lcTaskList(), "clsMainForm:LaunchWebHelp", QStringLiteral("help is not available in this build"));
+    const QString type = modWinHelp32::GetHelpType();
+    if (type == QLatin1String("HELP_XML"))
+        modWinHelp32::ShowHelpURL(QStringLiteral("TASK_LIST_HELP"));
+    else if (type == QLatin1String("WEB_HELP"))
+        modWinHelp32::ShowWebHelp(QStringLiteral("client/"), page);
 }
 
 void clsMainForm::ShowAbout() {

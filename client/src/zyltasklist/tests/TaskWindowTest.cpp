@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -455,6 +456,38 @@ TEST_F(TaskWindow, CustomisedColumnsAreSavedAndShown) {
     QString err;
     ASSERT_TRUE(saved.loadFile(clsTaskList::SettingsPath(), err));
     EXPECT_EQ(saved.selectSingleNode("//TASK_LIST/FIELDS/EO_USER_TASK.PROJECT_ID").getAttribute("VISIBLE"), "False");
+}
+
+// Help follows the help type of "zylhelp.xml": the address help opens its task-list page
+// through the desktop; another type opens nothing. The web-site command opens only a web
+// address.
+TEST_F(TaskWindow, HelpAndTheWebSiteOpenOnlyWhatTheyShould) {
+    open();
+    const QString helpFile = modEnvironment::GetFolderPath("SETTINGS_DIR") + "zylhelp.xml";
+    const QByteArray saved = zyltest::readFile(helpFile);
+    const struct {
+        const char* type;
+        int opened;
+    } cases[] = {{"HELP_XML", 1}, {"NONE", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        zyltest::writeFile(helpFile, "<HELP TYPE=\"" + QByteArray(c.type) +
+                                         "\"><TASK_LIST_HELP>https://help.example.com/tasklist</TASK_LIST_HELP></HELP>");
+        zyltest::scriptedDialogs().clear();
+        controller()->DoCommand("LaunchWebHelp");
+        int opened = 0;
+        for (const auto& r : zyltest::scriptedDialogs().records())
+            if (r.kind == zyl::ScriptedDialogs::Kind::OpenDocument && r.text.startsWith("https://help.example.com/tasklist")) ++opened;
+        EXPECT_EQ(opened, c.opened);
+    }
+    zyltest::writeFile(helpFile, saved);
+    if (saved.isEmpty()) QFile::remove(helpFile);
+
+    zyltest::scriptedDialogs().clear();
+    controller()->DoCommand("TovoOnTheWeb");
+    ASSERT_EQ(zyltest::scriptedDialogs().records().size(), 1);
+    EXPECT_EQ(zyltest::scriptedDialogs().records()[0].kind, zyl::ScriptedDialogs::Kind::OpenDocument);
+    EXPECT_TRUE(zyltest::scriptedDialogs().records()[0].text.startsWith("https://"));
 }
 
 #include "TaskWindowTest.moc"
