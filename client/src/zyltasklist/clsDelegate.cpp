@@ -111,7 +111,7 @@ void clsDelegate::BrowseUsers() {
 // and the dialog stays open.
 void clsDelegate::DisplayAssignedTasks(const QString& name) {
     try {
-        const std::shared_ptr<QObject> viewer = zyl::CreateObject(QStringLiteral("zylreplaceuser.IclsReplaceUser"));
+        const std::shared_ptr<QObject> viewer = modTaskList::CreateComponent(QStringLiteral("zylreplaceuser.IclsReplaceUser"));
         zyl::Collection params;
         params.Add(modEnvironment::GetFolderPath(QStringLiteral("DOWNLOAD_DIR")) + QStringLiteral("zylres.xml"), QStringLiteral("RES_FILE"));
         params.Add(QStringLiteral("TITLE_DISPLAY"), QStringLiteral("TITLE_PATH"));

@@ -479,7 +479,7 @@ void clsMainForm::openAttachedWorkSpace(const QString& type) {
         // The order is read before the pick-up, whose refresh may move the selection.
         const QString eoId = CurrentTaskField(QStringLiteral("EO_USER_TASK.EO_ID"));
         if (!ConfirmPickUp()) return;
-        const std::shared_ptr<QObject> app = zyl::CreateObject(QStringLiteral("zyl.Application"));
+        const std::shared_ptr<QObject> app = modTaskList::CreateComponent(QStringLiteral("zyl.Application"));
         if (zyl::CBool(zyl::CallByName(app.get(), QStringLiteral("IsBusy"))))
             throw zyl::VbError(qint32(0x800403EAu), modTaskList::ResText(QStringLiteral("MSG_CLOSE_MODAL_FORM")) +
                                                         QLatin1Char(' ') + modTaskList::ResText(QStringLiteral("LBL_ZYL_TITLE")));
@@ -495,7 +495,7 @@ void clsMainForm::openWorkspaceNow(const QString& type, const QString& eoId) {
         const QString objects = QStringLiteral("<OBJECT_TYPE Value ='EO'><KEYS><EO.EO_ID Value ='") + zyl::xmlEncode(eoId) +
                                 QStringLiteral("'/></KEYS></OBJECT_TYPE>");
         QVariantList args{BuildWorkspaceInfo(type, objects)};
-        const std::shared_ptr<QObject> app = zyl::CreateObject(QStringLiteral("zyl.Application"));
+        const std::shared_ptr<QObject> app = modTaskList::CreateComponent(QStringLiteral("zyl.Application"));
         QObject* manager = zyl::toObject(zyl::GetProperty(app.get(), QStringLiteral("WorkspacesMgr")));
         if (!manager) zyl::vbRaise(zyl::err::ObjectVariableNotSet);
         zyl::CallByName(manager, QStringLiteral("AddWorkspace"), args);
@@ -505,7 +505,7 @@ void clsMainForm::openWorkspaceNow(const QString& type, const QString& eoId) {
 // The order's attributes in the attributes dialog component, read-only (mode 3).
 void clsMainForm::DisplayBP() {
     mainFormGuard("clsMainForm:DisplayBP", [&] {
-        const std::shared_ptr<QObject> dialog = zyl::CreateObject(QStringLiteral("zylAttrs.IclsAttributes"));
+        const std::shared_ptr<QObject> dialog = modTaskList::CreateComponent(QStringLiteral("zylAttrs.IclsAttributes"));
         zyl::VbArray names = zyl::VbArray::make1(0, 0), values = zyl::VbArray::make1(0, 0);
         names.set(0, QStringLiteral("EO.EO_ID"));
         values.set(0, CurrentTaskField(QStringLiteral("EO_USER_TASK.EO_ID")));
@@ -517,7 +517,7 @@ void clsMainForm::DisplayBP() {
 
 void clsMainForm::DisplayErrors() {
     mainFormSurvive("clsMainForm:DisplayErrors", [&] {
-        const std::shared_ptr<QObject> viewer = zyl::CreateObject(QStringLiteral("zylwferrors.clswferrors"));
+        const std::shared_ptr<QObject> viewer = modTaskList::CreateComponent(QStringLiteral("zylwferrors.clswferrors"));
         QVariantList args{CurrentTaskField(QStringLiteral("EO_USER_TASK.EO_ID"))};
         zyl::CallByName(viewer.get(), QStringLiteral("ShowMe"), args);
     });
@@ -580,7 +580,7 @@ void clsMainForm::ChangeCurrentStep(const QString& method, bool refreshOnSoftFai
 
 void clsMainForm::Customize() {
     mainFormSurvive("clsMainForm:Customize", [&] {
-        const std::shared_ptr<QObject> customizer = zyl::CreateObject(QStringLiteral("zylcust.IclsCustomizeTL"));
+        const std::shared_ptr<QObject> customizer = modTaskList::CreateComponent(QStringLiteral("zylcust.IclsCustomizeTL"));
         zyl::SetProperty(customizer.get(), QStringLiteral("XmlDomDoc"), QVariant::fromValue(m_settingsRoot));
         QVariantList args{QStringLiteral("//TASK_LIST/FIELDS"), m_customizeTitle};
         zyl::CallByName(customizer.get(), QStringLiteral("Show"), args);
@@ -595,7 +595,7 @@ void clsMainForm::Customize() {
 
 void clsMainForm::CustomizeWorkSpace() {
     mainFormGuard("clsMainForm:CustomizeWorkSpace", [&] {
-        const std::shared_ptr<QObject> customizer = zyl::CreateObject(QStringLiteral("zylCust.CustomizeWS"));
+        const std::shared_ptr<QObject> customizer = modTaskList::CreateComponent(QStringLiteral("zylCust.CustomizeWS"));
         zyl::SetProperty(customizer.get(), QStringLiteral("CurrentXmlDom"), m_settingsRoot.xml());
         zyl::SetProperty(customizer.get(), QStringLiteral("XmlDomDoc"), QVariant::fromValue(m_settingsRoot));
         zyl::CallByName(customizer.get(), QStringLiteral("Show"), {QStringLiteral("CUST_TAB_GENERAL")});
@@ -624,7 +624,7 @@ void clsMainForm::LaunchWebHelp(const QString& page) {
 
 void clsMainForm::ShowAbout() {
     mainFormSurvive("clsMainForm:ShowAbout", [&] {
-        const std::shared_ptr<QObject> about = zyl::CreateObject(QStringLiteral("zylsplash.IclsAboutHalvix"));
+        const std::shared_ptr<QObject> about = modTaskList::CreateComponent(QStringLiteral("zylsplash.IclsAboutHalvix"));
         zyl::CallByName(about.get(), QStringLiteral("ShowAbout"),
                         {modEnvironment::GetFolderPath(QStringLiteral("HELP_DIR")) + QStringLiteral("txtDisclaimer.txt")});
     });
@@ -632,7 +632,7 @@ void clsMainForm::ShowAbout() {
 
 void clsMainForm::ShowTechnicalSupport() {
     mainFormSurvive("clsMainForm:ShowTechnicalSupport", [&] {
-        const std::shared_ptr<QObject> about = zyl::CreateObject(QStringLiteral("zylsplash.IclsAboutHalvix"));
+        const std::shared_ptr<QObject> about = modTaskList::CreateComponent(QStringLiteral("zylsplash.IclsAboutHalvix"));
         zyl::CallByName(about.get(), QStringLiteral("showtech"));
     });
 }
@@ -652,7 +652,9 @@ void clsMainForm::TovoOnTheWeb() {
 
 void clsMainForm::showFind() {
     mainFormGuard("clsMainForm:showFind", [&] {
-        const auto find = zyl::createObjectAs<IclsFind>(QStringLiteral("zylFind.IclsFind"));
+        const std::shared_ptr<QObject> object = modTaskList::CreateComponent(QStringLiteral("zylFind.IclsFind"));
+        auto* find = qobject_cast<IclsFind*>(object.get());
+        if (!find) zyl::vbRaise(zyl::err::TypeMismatch);
         if (m_form) find->Show(Form()->fgTasks(), false);
     });
 }

@@ -625,7 +625,7 @@ void frmTaskList::EditWorkflow() {
         const QString route = GetCurrentTaskField(QStringLiteral("EO_USER_TASK.ROUTE_ID"));
         const QString status = GetCurrentTaskField(QStringLiteral("EO_USER_TASK.STATUS"));
         if (!m_wfEditor) {
-            m_wfEditor = zyl::CreateObject(QStringLiteral("zylwfeditor.clsWFEditor"));
+            m_wfEditor = modTaskList::CreateComponent(QStringLiteral("zylwfeditor.clsWFEditor"));
             if (m_wfEditor->metaObject()->indexOfSignal("UnloadEditor()") >= 0)
                 connect(m_wfEditor.get(), SIGNAL(UnloadEditor()), this, SLOT(close()), Qt::QueuedConnection);
             zyl::SetProperty(m_wfEditor.get(), QStringLiteral("Host"), zyl::vbObject(m_host.get()));

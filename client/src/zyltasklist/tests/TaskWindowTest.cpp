@@ -490,4 +490,14 @@ TEST_F(TaskWindow, HelpAndTheWebSiteOpenOnlyWhatTheyShould) {
     EXPECT_TRUE(zyltest::scriptedDialogs().records()[0].text.startsWith("https://"));
 }
 
+// An outside component with no stand-in (the workflow-errors viewer) names itself in a
+// message, and the window goes on.
+TEST_F(TaskWindow, AMissingComponentIsNamedAndTheWindowGoesOn) {
+    open();
+    controller()->DoCommand("DisplayErrors");
+    ASSERT_EQ(boxTexts().size(), 1);
+    EXPECT_EQ(boxTexts().first(), modTaskList::ResText("MSG_UNABLE_TO_CREATE_COMPONENT", {"zylwferrors.clswferrors"}));
+    EXPECT_EQ(grid()->Rows(), 2);
+}
+
 #include "TaskWindowTest.moc"
