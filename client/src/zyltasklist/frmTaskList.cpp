@@ -616,6 +616,17 @@ void frmTaskList::ViewRedlineFile(const QString& text) {
     }
 }
 
+// The editor closed itself: it is asked to close and let go.
+void frmTaskList::objWFEditor_UnloadEditor() {
+    if (!m_wfEditor) return;
+    const std::shared_ptr<QObject> editor = std::move(m_wfEditor);
+    try {
+        zyl::CallByName(editor.get(), QStringLiteral("CloseMe"));
+    } catch (const zyl::VbError& e) {
+        zyl::logSkippedStep(lcTaskList(), "frmTaskList:objWFEditor_UnloadEditor", QStringLiteral("the editor's close"), e);
+    }
+}
+
 // The workflow editor is an outside program with no stand-in: a missing one says so and
 // the window goes on.
 void frmTaskList::EditWorkflow() {
@@ -627,7 +638,7 @@ void frmTaskList::EditWorkflow() {
         if (!m_wfEditor) {
             m_wfEditor = modTaskList::CreateComponent(QStringLiteral("zylwfeditor.clsWFEditor"));
             if (m_wfEditor->metaObject()->indexOfSignal("UnloadEditor()") >= 0)
-                connect(m_wfEditor.get(), SIGNAL(UnloadEditor()), this, SLOT(close()), Qt::QueuedConnection);
+                connect(m_wfEditor.get(), SIGNAL(UnloadEditor()), this, SLOT(objWFEditor_UnloadEditor()), Qt::QueuedConnection);
             zyl::SetProperty(m_wfEditor.get(), QStringLiteral("Host"), zyl::vbObject(m_host.get()));
             zyl::SetProperty(m_wfEditor.get(), QStringLiteral("Comm"), zyl::vbObject(Comm()));
             QVariantList args{m_host ? zyl::GetProperty(m_host.get(), QStringLiteral("UserType")) : QVariant(QString()),

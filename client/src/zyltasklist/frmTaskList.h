@@ -80,6 +80,7 @@ protected:
 private slots:
     void onToolClick(QObject* tool);
     void onTabsEvent(const QString& text);
+    void objWFEditor_UnloadEditor();
 
 private:
     void myResource();
