@@ -1,12 +1,17 @@
 // The task list: a listing of 2,000 tasks (Refresh, from code 33 to code 47, reading all 41
 // attributes of every task) against a loopback server that answers with a generated reply,
 // and one progress code sent as an event to another program over the bus (a call that
-// raises it, until the event has arrived). Figures: docs/PERFORMANCE.md, "Task list".
+// raises it, until the event has arrived); the window: FillGrid of the 2,000 tasks (rows,
+// pictures, row styles) and one selection change (tools, status line, the shown tab's
+// refresh started). Figures: docs/PERFORMANCE.md, "Task list".
 #include "Automation.h"
 #include "Dispatch.h"
 #include "IComm.h"
 #include "LoopbackHttpServer.h"
+#include "FlexGrid.h"
+#include "clsMainForm.h"
 #include "clsTaskList.h"
+#include "frmTaskList.h"
 #include "remote/RemoteBus.h"
 #include "remote/RemoteObject.h"
 #include "remote/SingleInstance.h"
@@ -15,7 +20,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QTemporaryDir>
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -74,6 +81,63 @@ void BM_TaskListRefresh2000(benchmark::State& state) {
 }
 BENCHMARK(BM_TaskListRefresh2000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
+// The window over the engine's 2,000 tasks, made once.
+struct BenchWindow {
+    zyltest::LoopbackHttpServer server;
+    clsTaskList engine;
+    bool ready = false;
+    BenchWindow() {
+        server.setRecording(false);
+        server.setKeepAlive(true);
+        server.setReply(zyltest::LoopbackHttpServer::Reply::xml(generatedToDoList(2000)));
+        registerZylComm2Component();
+        registerZylRequestComponent();
+        zyl::createObjectAs<ICommDefaults>(QStringLiteral("zylcomm2.Icomm"))
+            ->SetDefaultSettings(server.host(), server.port(), QStringLiteral("/pdm/servlet"), 30000);
+        if (!engine.load()) return;
+        engine.Refresh();
+        engine.Visible(true);
+        ready = engine.MainForm() && engine.TasksCount() == 2000;
+    }
+};
+
+BenchWindow& benchWindow() {
+    static BenchWindow w;
+    return w;
+}
+
+void BM_WindowFillGrid2000(benchmark::State& state) {
+    BenchWindow& w = benchWindow();
+    if (!w.ready) {
+        state.SkipWithError("no window over 2,000 tasks");
+        return;
+    }
+    for (auto _ : state) {
+        w.engine.MainForm()->FillGrid();
+        if (w.engine.MainForm()->Form()->fgTasks()->Rows() != 2001) {
+            state.SkipWithError("the grid does not hold 2,000 rows");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * 2000);
+}
+BENCHMARK(BM_WindowFillGrid2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_WindowSelectionChange(benchmark::State& state) {
+    BenchWindow& w = benchWindow();
+    if (!w.ready) {
+        state.SkipWithError("no window over 2,000 tasks");
+        return;
+    }
+    frmTaskList* form = w.engine.MainForm()->Form();
+    int row = 1;
+    for (auto _ : state) {
+        row = row == 1 ? 1000 : 1;
+        form->SelectRow(row);
+    }
+}
+BENCHMARK(BM_WindowSelectionChange)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The serving side of the event benchmark: a call that raises one progress code.
 class BenchTaskEvents : public QObject {
     Q_OBJECT
@@ -120,7 +184,12 @@ int serve(int argc, char** argv, const QString& name) {
 
 int main(int argc, char** argv) {
     if (argc > 2 && std::strcmp(argv[1], "--serve") == 0) return serve(argc, argv, QString::fromLocal8Bit(argv[2]));
-    QCoreApplication app(argc, argv);
+    // The window's benchmarks need widgets; no screen is needed, and the per-user tree is
+    // a temporary one.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir userTree;
+    if (qEnvironmentVariableIsEmpty("APPDATA")) qputenv("APPDATA", userTree.path().toLocal8Bit());
+    QApplication app(argc, argv);
     QProcess daemon;
     daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
                                                   QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});

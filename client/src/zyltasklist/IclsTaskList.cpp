@@ -3,7 +3,9 @@
 #include "ModGeneral.h"
 #include "VbError.h"
 #include "Variant.h"
+#include "clsMainForm.h"
 #include "clsTaskList.h"
+#include "frmTaskList.h"
 #include "modLog.h"
 #include "modTaskList.h"
 
@@ -102,9 +104,21 @@ void IclsTaskList::CloseMe() {
 }
 
 void IclsTaskList::BringToFront() {
-    // The task-list window is not part of this build: there is nothing to raise yet.
+    clsMainForm* controller = m_engine ? m_engine->MainForm() : nullptr;
+    frmTaskList* window = controller ? controller->Form() : nullptr;
+    if (!window || !controller->FormLoaded()) return;
+    window->showNormal();
+    window->raise();
+    window->activateWindow();
 }
 
-bool IclsTaskList::isFormLoaded() const { return false; }
+bool IclsTaskList::isFormLoaded() const {
+    clsMainForm* controller = m_engine ? m_engine->MainForm() : nullptr;
+    return controller && controller->FormLoaded();
+}
 
-qint32 IclsTaskList::hWnd() const { return 0; }
+qint32 IclsTaskList::hWnd() const {
+    clsMainForm* controller = m_engine ? m_engine->MainForm() : nullptr;
+    frmTaskList* window = controller ? controller->Form() : nullptr;
+    return window && controller->FormLoaded() ? qint32(window->winId()) : 0;
+}

@@ -1,7 +1,10 @@
 #include "clsEvents.h"
 
 #include "TaskListCodes.h"
+#include "Logging.h"
+#include "clsMainForm.h"
 #include "clsTaskList.h"
+#include "modTaskList.h"
 
 void clsEvents::setTaskList(clsTaskList* engine) {
     if (m_taskList) disconnect(m_taskList, nullptr, this, nullptr);
@@ -11,9 +14,33 @@ void clsEvents::setTaskList(clsTaskList* engine) {
     connect(engine, &clsTaskList::MessageEvent, this, &clsEvents::m_objTaskList_MessageEvent);
 }
 
+clsMainForm* clsEvents::MainForm() const { return static_cast<clsMainForm*>(m_mainForm.data()); }
+
+void clsEvents::setMainForm(clsMainForm* controller) {
+    if (m_mainForm) disconnect(m_mainForm, nullptr, this, nullptr);
+    m_mainForm = controller;
+    if (!controller) return;
+    connect(controller, &clsMainForm::ActionEvent, this, &clsEvents::m_objMainForm_ActionEvent);
+    connect(controller, &clsMainForm::updateAddin, this, &clsEvents::m_objMainForm_updateAddin);
+}
+
 void clsEvents::m_objMainForm_ActionEvent(qint32 code) {
     clsTaskList* e = m_taskList;
     if (!e) return;
+    // A dialog's action on the task captured when the dialog opened.
+    if (m_mainForm && MainForm()->Captured().isSet()) {
+        const clsMainForm::CapturedTask t = MainForm()->Captured();
+        const clsAddins* bag = e->Addins();
+        switch (code) {
+        case EnumRejectTask: e->RejectTask(t.stepId, t.eoId, t.routeId, bag->UserName(), bag->TaskDetails()); return;
+        case EnumDelegateTask: e->DelegateTask(t.stepId, t.eoId, t.routeId, bag->UserName()); return;
+        case EnumForwardEO: e->ForwardEO(t.stepId, t.eoId, t.routeId, bag->StepName()); return;
+        case EnumReassignTask:
+            e->ReplaceTaskUser(t.stepId, t.eoId, t.routeId, t.rejectEO, bag->CurrentUser(), bag->UserName());
+            return;
+        default: break;
+        }
+    }
     switch (code) {
     case EnumApproveTask: e->ApproveCurrentTask(); break;
     case EnumRejectTask: e->RejectCurrentTask(); break;
@@ -26,7 +53,9 @@ void clsEvents::m_objMainForm_ActionEvent(qint32 code) {
     case EnumCancelEO: e->CancelEOCurrentTask(); break;
     case EnumRefresh: e->Refresh(); break;
     case EnumRefreshPreferences: e->GetPrefernces(); break;
-    case EnumSelectionChanged: break;  // the selected row's key comes from the window controller
+    case EnumSelectionChanged:
+        if (m_mainForm) e->SetCurrentTask(MainForm()->CurrentTaskKey());
+        break;
     case EnumChangeProject: e->RaiseChangeProject(); break;
     case EnumChangeToOtherProject: e->RaiseChangeToOtherProject(); break;
     case EnumFormUnloaded: e->RaiseFormUnloaded(); break;
@@ -40,13 +69,25 @@ void clsEvents::m_objMainForm_updateAddin(const QString& key, const QString& val
 }
 
 void clsEvents::m_objTaskList_PrograssEvent(qint32 code) {
-    // 33, 46 and 47 update the window (pointer, current row, grid and tabs) when a window
-    // controller is set.
-    if (!m_mainForm) return;
-    Q_UNUSED(code);
+    clsMainForm* f = MainForm();
+    if (!f) return;
+    switch (code) {
+    case EnumStartRefrshTaskList: clsMainForm::SetMousePointer(11); break;
+    case EnumRefreshTask: f->RefreshCurrentTask(); break;
+    case EnumRefreshTasks:
+        f->RefreshGrid();
+        if (m_mainForm) MainForm()->UpdateTabs();
+        clsMainForm::SetMousePointer(0);
+        break;
+    default: break;
+    }
 }
 
 void clsEvents::m_objTaskList_MessageEvent(const QString& text) {
     if (!m_mainForm) return;
-    Q_UNUSED(text);
+    try {
+        MainForm()->ShowTaskMessage(text);
+    } catch (const std::exception& e) {
+        zyl::logSkippedStep(lcTaskList(), "clsEvents:m_objTaskList_MessageEvent", QString::fromUtf8(e.what()));
+    }
 }

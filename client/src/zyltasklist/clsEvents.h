@@ -1,13 +1,17 @@
 #pragma once
 // clsEvents: the router between the engine and the window controller. The window's action
 // codes become engine calls; the engine's progress codes and messages become window
-// updates when a window controller is set (this build has none, so that side does
-// nothing).
+// updates when a window controller is set.
+//
+// The actions of the dialogs (reject, delegate, forward, reassign) go to the task the
+// controller captured when it opened the dialog, not to whatever row a refresh selected
+// meanwhile.
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
+class clsMainForm;
 class clsTaskList;
 
 class clsEvents : public QObject {
@@ -17,7 +21,8 @@ public:
 
     clsTaskList* TaskList() const { return m_taskList; }
     void setTaskList(clsTaskList* engine);
-    QObject* MainForm() const { return m_mainForm; }
+    clsMainForm* MainForm() const;
+    void setMainForm(clsMainForm* controller);
 
     // The window controller's ActionEvent: codes 100 to 115 (others are ignored).
     void m_objMainForm_ActionEvent(qint32 code);
@@ -29,5 +34,5 @@ private:
     void m_objTaskList_MessageEvent(const QString& text);
 
     QPointer<clsTaskList> m_taskList;
-    QPointer<QObject> m_mainForm;
+    QPointer<QObject> m_mainForm;  // a clsMainForm, declared only here
 };

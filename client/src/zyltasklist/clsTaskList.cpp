@@ -6,6 +6,7 @@
 #include "Variant.h"
 #include "clsCommWrapper2.h"
 #include "clsEvents.h"
+#include "clsMainForm.h"
 #include "clsRequestWrapper.h"
 #include "clsTimer.h"
 #include "clsXmlWrapper.h"
@@ -107,9 +108,17 @@ void clsTaskList::GetPrefernces() {
 }
 
 void clsTaskList::Visible(bool bVisible) {
-    // The window and its controller belong to the window part of the program, which this
-    // build does not carry yet: the request is only recorded.
-    qCDebug(lcTaskList) << "clsTaskList:Visible" << bVisible << "(no window controller)";
+    try {
+        if (m_released) return;
+        if (!m_mainForm) {
+            m_mainForm = std::make_unique<clsMainForm>();
+            m_mainForm->setEvents(m_events.get());
+            m_events->setMainForm(m_mainForm.get());
+        }
+        m_mainForm->ShowForm(bVisible, this);
+    } catch (const std::exception& e) {
+        ModGeneral::ShowCriticalError(asVbError(e), QStringLiteral("clsTaskList:Visible"));
+    }
 }
 
 clsCommWrapper2* clsTaskList::ZYLCommWrapper() {
@@ -282,6 +291,11 @@ void clsTaskList::ReleaseAll() {
     m_tasks.SetCurrentTask(QString());
     if (m_refreshTimer) m_refreshTimer->setEnabled(false);
     if (m_markReadTimer) m_markReadTimer->setEnabled(false);
+    if (m_mainForm) {
+        // The window goes first: it still reads the settings and the tasks as it closes.
+        m_mainForm->CloseForm();
+        m_mainForm.release()->deleteLater();
+    }
     m_refreshTimer.reset();
     m_markReadTimer.reset();
     m_responseXml = std::make_unique<clsXmlWrapper>();

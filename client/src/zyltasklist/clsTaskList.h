@@ -26,6 +26,7 @@
 
 class clsCommWrapper2;
 class clsEvents;
+class clsMainForm;
 class clsTimer;
 class clsXmlWrapper;
 
@@ -44,8 +45,11 @@ public:
     // shipped spelling when no such file exists).
     static QString SettingsPath();
 
-    // The window (its controller is not part of this program yet): does nothing.
+    // The window: the first request creates its controller and links it to the router;
+    // every request shows or hides through the controller.
     void Visible(bool bVisible);
+    // The window controller (null before the first Visible and after ReleaseAll).
+    clsMainForm* MainForm() const { return m_mainForm.get(); }
 
     // Listing.
     void GetTasks();
@@ -165,6 +169,7 @@ private:
     std::unique_ptr<clsXmlWrapper> m_responseXml;
     std::unique_ptr<clsAddins> m_addins;
     std::unique_ptr<clsEvents> m_events;
+    std::unique_ptr<clsMainForm> m_mainForm;
     std::unique_ptr<clsCommWrapper2> m_comm;
     std::unique_ptr<clsTimer> m_refreshTimer;
     std::unique_ptr<clsTimer> m_markReadTimer;

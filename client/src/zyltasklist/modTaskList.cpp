@@ -1,5 +1,6 @@
 #include "modTaskList.h"
 
+#include "Automation.h"
 #include "Logging.h"
 #include "VbError.h"
 #include "clsSharedRes.h"
@@ -12,6 +13,15 @@
 Q_LOGGING_CATEGORY(lcTaskList, "zyl.tasklist")
 
 namespace modTaskList {
+
+std::shared_ptr<QObject> CreateComponent(const QString& progId) {
+    try {
+        return zyl::CreateObject(progId);
+    } catch (const zyl::VbError& e) {
+        if (e.number() != zyl::err::CannotCreateObject) throw;
+        throw zyl::VbError(zyl::err::UserError, ResText(QStringLiteral("MSG_UNABLE_TO_CREATE_COMPONENT"), {progId}));
+    }
+}
 
 clsSharedRes* SharedRes() {
     static QPointer<clsSharedRes> res;

@@ -6,6 +6,10 @@
 #include <QString>
 #include <QVariantList>
 
+#include <memory>
+
+class QObject;
+
 class clsSharedRes;
 
 namespace modTaskList {
@@ -13,6 +17,11 @@ namespace modTaskList {
 // The resource text of the key with its placeholders filled; when the resource component
 // cannot be had, the key followed by the arguments (so a message still names its values).
 QString ResText(const QString& key, const QVariantList& args = {});
+
+// A new outside component by its identifier; one that cannot be created fails with the
+// program's own error (shown as its text alone) naming the component, so the user learns
+// what is missing.
+std::shared_ptr<QObject> CreateComponent(const QString& progId);
 
 // The program's shared resources (null when the resource component cannot be created).
 clsSharedRes* SharedRes();

@@ -101,6 +101,8 @@ void addAttributeMethods(MethodTable& table);
 void addProviderMethods(MethodTable& table);
 void addAttachedItemQueries(MethodTable& table);
 void addWorkflowMethods(MethodTable& table);
+// The task-list window's methods (MethodsTaskWindow.cpp), added by addWorkflowMethods.
+void addTaskWindowMethods(MethodTable& table);
 void addObjectRequestMethods(MethodTable& table);
 void addRouteMethods(MethodTable& table);
 void addFileLockMethods(MethodTable& table);

@@ -9,6 +9,7 @@
 // put back), "DONE" once answered and "CLOSED" when its step or order ended otherwise.
 
 #include "Methods.h"
+#include "MethodsWorkflow.h"
 #include "PdmServer.h"
 #include "Values.h"
 
@@ -539,6 +540,14 @@ void verifyCredentials(MethodContext& ctx) {
 
 }  // namespace
 
+void workflowActivateStep(MethodContext& ctx, const QString& eo, const QString& route, const QString& step) {
+    activateStep(ctx, eo, route, step);
+}
+
+void workflowCompleteOrder(MethodContext& ctx, const QString& eo) { completeOrder(ctx, eo); }
+
+QStringList workflowGroupMembers(MethodContext& ctx, const QString& group) { return groupMembers(ctx, group); }
+
 void addWorkflowMethods(MethodTable& table) {
     table.insert(QStringLiteral("QueryToDoList"), {&queryToDoList});
     table.insert(QStringLiteral("RefreshTask"), {&refreshTask});
@@ -553,6 +562,7 @@ void addWorkflowMethods(MethodTable& table) {
     table.insert(QStringLiteral("StepFullReject"), {&stepFullReject, true});
     table.insert(QStringLiteral("ReplaceUserRequest"), {&replaceUserRequest, true});
     table.insert(QStringLiteral("VerifyCredentials"), {&verifyCredentials});
+    addTaskWindowMethods(table);
 }
 
 }  // namespace pdm

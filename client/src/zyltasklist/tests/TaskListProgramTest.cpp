@@ -90,10 +90,12 @@ TEST_F(TaskListPublicClass, MembersByNameWithAnOmittedDescriptionAndTheTrace) {
     zyl::CallByName(&list, "AcceptTask", {"20", "EO-1", "R-ECO"});
     relay.clear();
     zyl::CallByName(&list, "RejectTask", {"20", "EO-1", "R-ECO", "anna"});
-    ASSERT_FALSE(relay.methods().isEmpty());
-    EXPECT_EQ(relay.methods().first(), "StepReject");
-    EXPECT_EQ(relay.fragment(0, "PARAMS"), "<PARAMS><ACTIVITY_DESCRIPTION></ACTIVITY_DESCRIPTION></PARAMS>");
-    EXPECT_EQ(zyl::GetProperty(&list, "isFormLoaded").toBool(), false);
+    // The window's detail tabs send queries of their own meanwhile.
+    const int reject = int(relay.methods().indexOf("StepReject"));
+    ASSERT_GE(reject, 0);
+    EXPECT_EQ(relay.fragment(reject, "PARAMS"), "<PARAMS><ACTIVITY_DESCRIPTION></ACTIVITY_DESCRIPTION></PARAMS>");
+    EXPECT_EQ(zyl::GetProperty(&list, "isFormLoaded").toBool(), true) << "Visible(True) loaded the window";
+    EXPECT_NE(zyl::GetProperty(&list, "hWnd").toInt(), 0);
 
     const QByteArray lines = zyltest::readFile(trace);
     QFile::remove(trace);

@@ -1,0 +1,114 @@
+#include "CustomizeTL.h"
+
+#include "Logging.h"
+#include "clsSharedRes.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QList<zyl::XmlNode> customizeColumns(const zyl::XmlNode& fields) {
+    QList<zyl::XmlNode> out;
+    for (const zyl::XmlNode& child : fields.elementChildren())
+        if (!child.nodeName().startsWith(QLatin1Char('_'))) out << child;
+    return out;
+}
+
+QString customizeCaption(const zyl::XmlNode& column) {
+    const QString label = column.getAttribute(QStringLiteral("LABEL"));
+    if (label.isEmpty()) return column.nodeName();
+    try {
+        clsSharedRes res;
+        const QString text = res.strResString(label);
+        if (!text.isEmpty()) return text;
+    } catch (const std::exception& e) {
+        zyl::logSkippedStep(zyl::lcUi(), "CustomizeTL:customizeCaption", QString::fromUtf8(e.what()));
+    }
+    return label;
+}
+
+}  // namespace
+
+CustomizeTL::CustomizeTL(QObject* parent) : QObject(parent) {}
+
+void CustomizeTL::setXmlDomDoc(const QVariant& document) {
+    if (document.metaType() == QMetaType::fromType<zyl::XmlDocument>()) m_document = document.value<zyl::XmlDocument>();
+}
+
+void CustomizeTL::Apply(const zyl::XmlNode& fields, const QStringList& order, const QStringList& hidden) {
+    const QList<zyl::XmlNode> columns = customizeColumns(fields);
+    QList<zyl::XmlNode> ordered;
+    for (const QString& key : order)
+        for (const zyl::XmlNode& c : columns)
+            if (c.nodeName() == key && !ordered.contains(c)) ordered << c;
+    for (const zyl::XmlNode& c : columns)
+        if (!ordered.contains(c)) ordered << c;
+    zyl::XmlNode parent = fields;
+    for (zyl::XmlNode c : ordered) {
+        parent.removeChild(c);
+        parent.appendChild(c);
+        if (hidden.contains(c.nodeName()))
+            c.setAttribute(QStringLiteral("VISIBLE"), QStringLiteral("False"));
+        else
+            c.setAttribute(QStringLiteral("VISIBLE"), QStringLiteral("True"));
+    }
+}
+
+void CustomizeTL::Show(const QString& strXPath, const QString& strTitle) {
+    m_changeMade = false;
+    const zyl::XmlNode fields = m_document.selectSingleNode(strXPath);
+    if (fields.isNull()) return;
+    QDialog dialog;
+    dialog.setObjectName(QStringLiteral("frmCustomizeTL"));
+    dialog.setWindowTitle(strTitle);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* row = new QHBoxLayout;
+    auto* list = new QListWidget(&dialog);
+    list->setObjectName(QStringLiteral("lstColumns"));
+    for (const zyl::XmlNode& c : customizeColumns(fields)) {
+        auto* item = new QListWidgetItem(customizeCaption(c), list);
+        item->setData(Qt::UserRole, c.nodeName());
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(c.getAttribute(QStringLiteral("VISIBLE")).compare(QLatin1String("False"), Qt::CaseInsensitive) == 0
+                                ? Qt::Unchecked
+                                : Qt::Checked);
+    }
+    row->addWidget(list, 1);
+    auto* buttons = new QVBoxLayout;
+    auto* up = new QPushButton(QStringLiteral("Up"), &dialog);
+    up->setObjectName(QStringLiteral("cmdUp"));
+    auto* down = new QPushButton(QStringLiteral("Down"), &dialog);
+    down->setObjectName(QStringLiteral("cmdDown"));
+    buttons->addWidget(up);
+    buttons->addWidget(down);
+    buttons->addStretch(1);
+    row->addLayout(buttons);
+    layout->addLayout(row);
+    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    layout->addWidget(box);
+    const auto move = [list](int by) {
+        const int at = list->currentRow();
+        if (at < 0 || at + by < 0 || at + by >= list->count()) return;
+        QListWidgetItem* item = list->takeItem(at);
+        list->insertItem(at + by, item);
+        list->setCurrentRow(at + by);
+    };
+    QObject::connect(up, &QPushButton::clicked, &dialog, [move] { move(-1); });
+    QObject::connect(down, &QPushButton::clicked, &dialog, [move] { move(1); });
+    QObject::connect(box, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(box, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    if (dialog.exec() != QDialog::Accepted) return;
+    QStringList order, hidden;
+    for (int i = 0; i < list->count(); ++i) {
+        const QString key = list->item(i)->data(Qt::UserRole).toString();
+        order << key;
+        if (list->item(i)->checkState() == Qt::Unchecked) hidden << key;
+    }
+    Apply(fields, order, hidden);
+    m_changeMade = true;
+}
