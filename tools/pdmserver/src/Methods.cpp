@@ -227,6 +227,7 @@ const MethodTable& methodTable() {
         addRouteMethods(t);
         addFileLockMethods(t);
         addHistoryMethods(t);
+        addLinkChangeMethods(t);
         return t;
     }();
     return table;

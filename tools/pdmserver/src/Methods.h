@@ -105,6 +105,7 @@ void addObjectRequestMethods(MethodTable& table);
 void addRouteMethods(MethodTable& table);
 void addFileLockMethods(MethodTable& table);
 void addHistoryMethods(MethodTable& table);
+void addLinkChangeMethods(MethodTable& table);
 const MethodTable& methodTable();
 
 // Shared by several groups: the objects at the other end of the LINK1 from the IN_OBJECT
