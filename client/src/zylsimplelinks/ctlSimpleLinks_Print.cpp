@@ -91,10 +91,12 @@ QVariant ctlSimpleLinks::addLinkAttrs(const QVariant& arrRowData, const QVariant
         zyl::VbArray fields = zyl::VbArray::make2(0, attrs.Count() - 1, 0, 1);
         for (int i = 1; i <= attrs.Count(); ++i) {
             const QVariant attr = attrs.item(i);
-            QString name = zyl::vbText(attr);
+            QString name;
             if (zyl::IsArray(attr)) {
                 const zyl::VbArray parts = zyl::toArray(attr);
                 name = zyl::vbText(parts.at(parts.lbound()));
+            } else {
+                name = zyl::vbText(attr);
             }
             fields.set(i - 1, 0, name);
             fields.set(i - 1, 1, QString());

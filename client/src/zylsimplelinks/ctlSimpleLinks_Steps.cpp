@@ -42,6 +42,17 @@ QString stepsElement(const QString& name, const QString& value) {
     return QLatin1Char('<') + name + QLatin1Char('>') + zyl::xmlEncode(value) + QStringLiteral("</") + name + QLatin1Char('>');
 }
 
+// The workflow-attachment component; when it cannot be created the error names it.
+std::shared_ptr<QObject> stepsWfAttached() {
+    const QString progId = QStringLiteral("zylwfattached.Iclswfattached");
+    try {
+        return zyl::CreateObject(progId);
+    } catch (const zyl::VbError& error) {
+        zyl::vbRaise(error.number(), error.description() + QStringLiteral(" (") + progId + QLatin1Char(')'),
+                     QStringLiteral("ctlSimpleLinks"));
+    }
+}
+
 QString stepsFirst(const QVariant& values, int index) {
     if (!zyl::IsArray(values)) return QString();
     const zyl::VbArray list = zyl::toArray(values);
@@ -75,7 +86,7 @@ void ctlSimpleLinks::routeStepDialog(int mode, const char* place) {
         } else if (routeId.isEmpty()) {
             routeId = eoRouteId(eoId);
         }
-        std::shared_ptr<QObject> component = zyl::CreateObject(QStringLiteral("zylwfattached.Iclswfattached"));
+        std::shared_ptr<QObject> component = stepsWfAttached();
         zyl::CallByName(component.get(), QStringLiteral("Show"), QVariantList{m_objectType, keyNames, keyValues, eoId, routeId, mode});
         zyl::CallByName(component.get(), QStringLiteral("CloseMe"));
         zyl::setMousePointer(0);
@@ -95,7 +106,7 @@ void ctlSimpleLinks::EoDetachObjFromSingleStep() {
         if (!m_fg) return;
         QVariant keyNames, keyValues;
         getRowValues(keyNames, keyValues, m_fg->Row());
-        std::shared_ptr<QObject> component = zyl::CreateObject(QStringLiteral("zylwfattached.Iclswfattached"));
+        std::shared_ptr<QObject> component = stepsWfAttached();
         const bool detached = zyl::CBool(zyl::CallByName(
             component.get(), QStringLiteral("EoDetachObjFromSingleStep"),
             QVariantList{m_objectType, keyNames, QVariant::fromValue(collSelectedObjects()), m_parentKeys, m_parentValues}));

@@ -49,16 +49,19 @@ bool serverList(TabFixture& f, const QString& element, const QString& type, cons
 void serverSelect(TabFixture& f, const QString& column, const QStringList& values) {
     zyl::FlexGrid* grid = f.tab->grid();
     const QStringList texts = f.column(column);
-    bool first = true;
     for (int i = 0; i < texts.size(); ++i) {
-        const int row = i + grid->FixedRows();
-        const bool wanted = values.contains(texts.at(i));
-        grid->setIsSelected(row, wanted);
-        if (wanted && first) {
-            grid->setRow(row);
-            first = false;
-        }
+        if (!values.contains(texts.at(i))) continue;
+        grid->setRow(i + grid->FixedRows());
+        break;
     }
+    for (int i = 0; i < texts.size(); ++i) grid->setIsSelected(i + grid->FixedRows(), values.contains(texts.at(i)));
+}
+
+// The texts of a column of the data rows; none when the grid has no data row (a listing
+// without rows leaves no columns either).
+QStringList serverColumn(TabFixture& f, const QString& key) {
+    if (f.tab->grid()->Rows() <= f.tab->grid()->FixedRows()) return {};
+    return f.column(key);
 }
 
 QStringList serverBoxes() {
@@ -101,6 +104,7 @@ TEST(SimpleLinksChangesServer, FilesOfAWorkInProgressDocument) {
 TEST(SimpleLinksChangesServer, KeywordRemoved) {
     ServerChangesScope data;
     zyltest::ScriptedDialogsScope dialogs;
+    ChangeRelay relay(host().server(), QString());
     TabFixture f;
     ASSERT_TRUE(serverList(f, "KEYWORD", "KEY_GLOSS", {"KEY_GLOSS.KEYWORD"}, "ITEM", kServerItemKeys, {"P-1000", "B"}));
     ASSERT_EQ(f.column("KEY_GLOSS.KEYWORD"), QStringList{"PUMP"});
@@ -108,7 +112,7 @@ TEST(SimpleLinksChangesServer, KeywordRemoved) {
     f.tab->RemoveKeyWord();
     ASSERT_TRUE(simplelinkstest::runUntil([&] { return !f.tab->isBusy(); }));
     EXPECT_TRUE(serverBoxes().isEmpty()) << serverBoxes().join('\n').toStdString();
-    EXPECT_TRUE(f.column("KEY_GLOSS.KEYWORD").isEmpty());
+    EXPECT_TRUE(serverColumn(f, "KEY_GLOSS.KEYWORD").isEmpty()) << relay.methods().join(',').toStdString();
     const QByteArray out = qgetenv("ZYL_SIMPLELINKS_TAB_PICTURE");
     if (!out.isEmpty()) f.pane.grab().save(QString::fromLocal8Bit(out));
 }
@@ -150,7 +154,7 @@ TEST(SimpleLinksChangesServer, ProjectAuthorisations) {
     EXPECT_EQ(serverBoxes().size(), 1) << serverBoxes().join('\n').toStdString();
     EXPECT_EQ(events, (QStringList{"<XML><METHOD>SimpleLinkUpdate</METHOD></XML>", "<XML><METHOD>RefreshPropertyPane</METHOD></XML>"}));
     ASSERT_TRUE(f.list("ITEM", kServerItemKeys, {"P-1000", "B"}));
-    EXPECT_TRUE(f.column("PROJECT.PROJECT_ID").isEmpty());
+    EXPECT_TRUE(serverColumn(f, "PROJECT.PROJECT_ID").isEmpty());
 }
 
 // Attaching to all steps of EO-1: P-1300 C is attached and the tab reloads; the affected

@@ -1,5 +1,6 @@
 #include "SimpleLinksChangesSupport.h"
 
+#include "SimpleLinksTabTestSupport.h"
 #include "SimpleLinksTestSupport.h"
 
 #include "xml/XmlText.h"
@@ -41,7 +42,8 @@ void ChangeRelay::install(pdmtest::TestServer* server, const QString& session) {
             return zyltest::LoopbackHttpServer::Reply::xml(changesReply(QStringLiteral("OK"), {{QStringLiteral("OK"), QString()}}));
         QString body = QString::fromUtf8(request.body);
         static const QRegularExpression sessionElement(QStringLiteral("<SESSION_ID>[^<]*</SESSION_ID>"));
-        body.replace(sessionElement, QStringLiteral("<SESSION_ID>") + session + QStringLiteral("</SESSION_ID>"));
+        if (!session.isEmpty())
+            body.replace(sessionElement, QStringLiteral("<SESSION_ID>") + session + QStringLiteral("</SESSION_ID>"));
         const pdmtest::HttpReply reply = server->post(request.path, body.toUtf8());
         return zyltest::LoopbackHttpServer::Reply::xml(reply.body);
     });
@@ -62,7 +64,11 @@ QStringList ChangeRelay::methods() const {
 QStringList ChangeRelay::bodiesOf(const QString& method) const {
     QStringList out;
     for (const auto& r : m_server.requests())
-        if (changesOuterMethod(r.body) == method) out << zyl::xmlDecode(QString::fromUtf8(r.body));
+        if (changesOuterMethod(r.body) == method) {
+            const QString body = QString::fromUtf8(r.body);
+            const bool carrier = method == QLatin1String("MultiMethodsRequest") || method == QLatin1String("GeneralRequest");
+            out << (carrier ? zyl::xmlDecode(body) : body);
+        }
     return out;
 }
 
@@ -73,18 +79,26 @@ QString changesReply(const QString& overall, const QList<QPair<QString, QString>
 }
 
 QString changesReplyWithCodes(const QString& overall, const QList<QStringList>& methods) {
-    QString xml = QStringLiteral("<Response><ResultCode>") + overall + QStringLiteral("</ResultCode><Messages/><MethodResponses>");
+    // The envelope carries every method's messages too, as the server writes them.
+    QString envelope, responses;
     int id = 0;
     for (const QStringList& m : methods) {
-        xml += QStringLiteral("<MethodResponse><MethodID>") + QString::number(++id) +
-               QStringLiteral("</MethodID><Name>M</Name><ResultCode>") + m.value(0) + QStringLiteral("</ResultCode><Messages>");
+        QString message;
         if (!m.value(2).isEmpty() || !m.value(1).isEmpty())
-            xml += QStringLiteral("<Message><Code>") + zyl::xmlEncode(m.value(1)) + QStringLiteral("</Code><Description>") +
-                   zyl::xmlEncode(m.value(2)) + QStringLiteral("</Description><Data>") + m.value(3) +
-                   QStringLiteral("</Data></Message>");
-        xml += QStringLiteral("</Messages><DeResult>") + m.value(4) + QStringLiteral("</DeResult></MethodResponse>");
+            message = QStringLiteral("<Message><Code>") + zyl::xmlEncode(m.value(1)) + QStringLiteral("</Code><Description>") +
+                      zyl::xmlEncode(m.value(2)) + QStringLiteral("</Description><Data>") + m.value(3) +
+                      QStringLiteral("</Data></Message>");
+        envelope += message;
+        responses += QStringLiteral("<MethodResponse><MethodID>") + QString::number(++id) +
+                     QStringLiteral("</MethodID><Name>M</Name><ResultCode>") + m.value(0) + QStringLiteral("</ResultCode><Messages>") +
+                     message + QStringLiteral("</Messages><DeResult>") + m.value(4) + QStringLiteral("</DeResult></MethodResponse>");
     }
-    return xml + QStringLiteral("</MethodResponses></Response>");
+    return QStringLiteral("<Response><ResultCode>") + overall + QStringLiteral("</ResultCode><Messages>") + envelope +
+           QStringLiteral("</Messages><MethodResponses>") + responses + QStringLiteral("</MethodResponses></Response>");
+}
+
+QString rowsetReply(const QList<QStringList>& rows) {
+    return changesReplyWithCodes(QStringLiteral("OK"), {{QStringLiteral("OK"), QString(), QString(), QString(), rowsetXml(rows)}});
 }
 
 bool startOwnServer(pdmtest::TestServer& server, bool benHoldsTask, QString* error) {

@@ -20,15 +20,16 @@ class ChangeRelay {
 public:
     // Every request answered by the planned reply of its method, else by a one-method "OK".
     ChangeRelay();
-    // Every request forwarded to the server (its session put in place of the client's)
-    // unless a reply was planned for its method.
+    // Every request forwarded to the server (its session put in place of the client's, when
+    // one is given) unless a reply was planned for its method.
     explicit ChangeRelay(pdmtest::TestServer* server, const QString& session);
     ~ChangeRelay();
 
     void plan(const QString& method, const QString& replyXml);
     // The outer method of every request, in order ("SelkoQueryLinks", "MultiMethodsRequest").
     QStringList methods() const;
-    // The bodies of the requests of that outer method, with the carried body unescaped once.
+    // The bodies of the requests of that outer method; a carrier's with its carried body
+    // unescaped once.
     QStringList bodiesOf(const QString& method) const;
     int count(const QString& method) const { return int(bodiesOf(method).size()); }
     void clear() { m_server.clearRequests(); }
@@ -45,6 +46,9 @@ private:
 QString changesReply(const QString& overall, const QList<QPair<QString, QString>>& methods);
 // The same with a message code of its own for each failed method ((code, message code, text)).
 QString changesReplyWithCodes(const QString& overall, const QList<QStringList>& methods);
+
+// A one-method "OK" reply whose result is the rowset of the rows (each "NAME=value" pairs).
+QString rowsetReply(const QList<QStringList>& rows);
 
 // A PDM server of the test's own with the sample data; with benHoldsTask, ben has picked up
 // his offer of step 20 of EO-1 (carla's is withdrawn). False with the reason when it failed.

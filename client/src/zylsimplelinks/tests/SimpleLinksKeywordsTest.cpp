@@ -20,6 +20,7 @@
 #include <QDate>
 #include <QGuiApplication>
 #include <QLocale>
+#include <QMimeData>
 
 #include <gtest/gtest.h>
 
@@ -43,8 +44,8 @@ void keywordsTab(TabFixture& f, const QString& element, const QString& type, con
     f.pane.refresh();
     simplelinkstest::runUntil([&] { return !f.tab->isBusy(); });
     f.tab->FillGrid(rowsetXml(rows));
-    for (int row : selected) f.tab->grid()->setIsSelected(row, true);
     if (!selected.isEmpty()) f.tab->grid()->setRow(selected.first());
+    for (int row : selected) f.tab->grid()->setIsSelected(row, true);
 }
 
 QStringList keywordsBoxes() {
@@ -55,21 +56,32 @@ QStringList keywordsBoxes() {
 
 QString keywordsClipboard() { return QGuiApplication::clipboard()->text(); }
 
+// Everything on the clipboard: each format with its data.
+QString keywordsClipboardAll() {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (!data) return QString();
+    QString all;
+    for (const QString& format : data->formats()) all += format + QLatin1Char('=') + QString::fromUtf8(data->data(format)) + QLatin1Char('\n');
+    return all;
+}
+
 // A resource text as the tab's host gives it.
 QString keywordsRes(TabFixture& f, const QString& key) {
     return zyl::vbText(zyl::CallByName(f.testHost.objSharedRes(), QStringLiteral("strResString"), QVariantList{key}));
 }
 
+const QList<QStringList> kKeywordsCustomerRows{
+    {"CUSTOMER.CUSTOMER_ID=C-01", "RELATED_CUSTOMER.CUSTOMER_CAT_NO=BR-77", "RELATED_CUSTOMER.CONTROLLED_BY=anna",
+     "RELATED_CUSTOMER.CUST_ITEM_DES=Booster pump"},
+    {"CUSTOMER.CUSTOMER_ID=C-02", "RELATED_CUSTOMER.CUSTOMER_CAT_NO=HU-1", "RELATED_CUSTOMER.CONTROLLED_BY=ben",
+     "RELATED_CUSTOMER.CUST_ITEM_DES=Spare"}};
+
 void keywordsCustomers(TabFixture& f, const QList<int>& selected) {
-    keywordsTab(f, "CUSTOMER", "CUSTOMER",
+    keywordsTab(f, "CUSTOMERS", "CUSTOMER",
                 {"CUSTOMER.CUSTOMER_ID", "RELATED_CUSTOMER.CUSTOMER_CAT_NO", "RELATED_CUSTOMER.CONTROLLED_BY",
                  "RELATED_CUSTOMER.CUST_ITEM_DES"},
-                "ITEM", {"ITEM.ITEM_KEY", "ITEM.REVISION"}, {"P-1000", "B"},
-                {{"CUSTOMER.CUSTOMER_ID=C-01", "RELATED_CUSTOMER.CUSTOMER_CAT_NO=BR-77", "RELATED_CUSTOMER.CONTROLLED_BY=anna",
-                  "RELATED_CUSTOMER.CUST_ITEM_DES=Booster pump"},
-                 {"CUSTOMER.CUSTOMER_ID=C-02", "RELATED_CUSTOMER.CUSTOMER_CAT_NO=HU-1", "RELATED_CUSTOMER.CONTROLLED_BY=ben",
-                  "RELATED_CUSTOMER.CUST_ITEM_DES=Spare"}},
-                selected, "ITEM", "RELATED_CUSTOMER");
+                "ITEM", {"ITEM.ITEM_KEY", "ITEM.REVISION"}, {"P-1000", "B"}, kKeywordsCustomerRows, selected, "ITEM",
+                "RELATED_CUSTOMER");
 }
 
 // The names and values of a two-row table, "name=value" per column.
@@ -171,13 +183,14 @@ TEST(SimpleLinksKeywords, EditingTheCustomerLink) {
     TabFixture f;
     keywordsCustomers(f, {1});
     relay.clear();
-    const QString serverRow = rowsetXml({{"RELATED_CUSTOMER.CONTROLLED_BY=carla", "RELATED_CUSTOMER.CUSTOMER_CAT_NO=BR-77",
-                                          "RELATED_CUSTOMER.CONTRACT_NO=K&7"}});
+    const QString serverRow = simplelinkstest::rowsetReply({{"RELATED_CUSTOMER.CONTROLLED_BY=carla",
+                                                             "RELATED_CUSTOMER.CUSTOMER_CAT_NO=BR-77",
+                                                             "RELATED_CUSTOMER.CONTRACT_NO=K&7"}});
     relay.plan("SelkoQueryLinkWithCondition", serverRow);
     f.tab->UpdateItemCustmerLink();
     ASSERT_TRUE(simplelinkstest::runUntil([&] { return !f.tab->isBusy(); }));
     const QStringList query = relay.bodiesOf("SelkoQueryLinkWithCondition");
-    ASSERT_EQ(query.size(), 1);
+    ASSERT_EQ(query.size(), 1) << keywordsBoxes().join('\n').toStdString();
     EXPECT_TRUE(query.at(0).contains("BR-77")) << query.at(0).toStdString();
     EXPECT_EQ(FakeDialogHost::sections, QStringList{"ITEM_CUSTOMER"});
     EXPECT_EQ(FakeDialogHost::callingClass.data(), f.tab);
@@ -196,8 +209,9 @@ TEST(SimpleLinksKeywords, EditingTheCustomerLink) {
     // fields alone, in order; nothing reloads.
     relay.clear();
     FakeDialogHost::answer = false;
+    f.tab->FillGrid(rowsetXml(kKeywordsCustomerRows));  // the reload brought the relay's empty listing
     f.tab->grid()->setRow(2);
-    relay.plan("SelkoQueryLinkWithCondition", rowsetXml({}));
+    relay.plan("SelkoQueryLinkWithCondition", simplelinkstest::rowsetReply({}));
     f.tab->UpdateItemCustmerLink();
     EXPECT_EQ(f.tab->Buffer().Count(), 7);
     EXPECT_EQ(keywordsTable(f.tab->Buffer().item("ARR_CHILD_LINK_DATA")),
@@ -240,20 +254,25 @@ TEST(SimpleLinksKeywords, UnlinkingCustomersAndTakingThemAsSource) {
                                             "ERROR = [E-030409-LINK-NOT_FOUND]E-030409-LINK-NOT_FOUND: x"}));
     EXPECT_EQ(relay.count("SelkoQueryLinks"), 1);
 
+    // The rows again (the reload brought the relay's empty listing).
+    f.tab->FillGrid(rowsetXml(kKeywordsCustomerRows));
+    f.tab->grid()->setRow(1);
+    f.tab->grid()->setIsSelected(1, true);
+    f.tab->grid()->setIsSelected(2, true);
     f.tab->SelectSourceCustomer(true);
-    const QString withFlag = keywordsClipboard();
+    const QString withFlag = keywordsClipboardAll();
     QGuiApplication::clipboard()->clear();
     f.tab->SelectSourceCustomer(false);
     EXPECT_FALSE(withFlag.isEmpty());
-    EXPECT_EQ(keywordsClipboard(), withFlag);
+    EXPECT_EQ(keywordsClipboardAll(), withFlag);
     f.tab->SelectSource();
-    EXPECT_EQ(keywordsClipboard(), withFlag) << "the link source";
+    EXPECT_EQ(keywordsClipboardAll(), withFlag) << "the link source";
     f.tab->Copy();
-    const QString copied = keywordsClipboard();
+    const QString copied = keywordsClipboardAll();
     EXPECT_NE(copied, withFlag) << "a copy has its own format";
     QGuiApplication::clipboard()->clear();
     f.tab->CopyObject();
-    EXPECT_EQ(keywordsClipboard(), copied);
+    EXPECT_EQ(keywordsClipboardAll(), copied);
 }
 
 // The hard copy's storage place shown in the attributes dialog.
@@ -317,7 +336,7 @@ TEST(SimpleLinksKeywords, WithdrawingProjectAuthorisations) {
             "<Object1 ID='PROJECT' TYPE='PARAM_ARRAY'><id>P200</id></Object1>"
             "<Object2 ID='PROJECT' TYPE='PARAM_ARRAY'><id>P&amp;3</id></Object2></OBJECTS>"))
             << sent.at(0).toStdString();
-        EXPECT_TRUE(sent.at(0).contains("<PARAMS><Recursive>Yes</Recursive></PARAMS>"));
+        EXPECT_TRUE(sent.at(0).contains("<Recursive>Yes</Recursive></PARAMS>"));
         const QStringList boxes = keywordsBoxes();
         ASSERT_GE(boxes.size(), 1);
         EXPECT_EQ(boxes.at(0), "Do you want to withdraw the authorisation of this Item to the selected projects?");

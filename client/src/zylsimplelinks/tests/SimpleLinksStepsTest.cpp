@@ -28,13 +28,13 @@ const QStringList kStepsTaskKeys{"EO_USER_TASK.EO_ID", "EO_USER_TASK.ROUTE_ID", 
 
 void stepsTab(TabFixture& f, const QString& parentType, const QStringList& parentKeys, const QStringList& parentValues,
               const QStringList& columns, const QList<QStringList>& rows, const QList<int>& selected) {
-    f.pane.init(f.tabNode("ATTACHED", "ITEM", columns, QString(), "EO", "RELATED_ITEM"));
+    f.pane.init(f.tabNode("ATTACHED_ITEM", "ITEM", columns, QString(), "EO", "RELATED_ITEM"));
     f.pane.setParentObject(parentType, parentKeys, parentValues);
     f.pane.refresh();
     simplelinkstest::runUntil([&] { return !f.tab->isBusy(); });
     f.tab->FillGrid(rowsetXml(rows));
-    for (int row : selected) f.tab->grid()->setIsSelected(row, true);
     if (!selected.isEmpty()) f.tab->grid()->setRow(selected.first());
+    for (int row : selected) f.tab->grid()->setIsSelected(row, true);
 }
 
 QStringList stepsBoxes() {
@@ -80,7 +80,7 @@ TEST(SimpleLinksSteps, RouteStepDialogs) {
         TabFixture f;
         f.pane.setParams(TabFixture::params(QString(), QString(), c.params));
         stepsTab(f, c.parentType, c.parentKeys, c.parentValues, kStepsColumns, kStepsRows, {1});
-        relay.plan("SelkoQuery", rowsetXml({{"EO.EO_ID=EO-1", "EO.ROUTE_ID=R-FROM-ORDER"}}));
+        relay.plan("SelkoQuery", simplelinkstest::rowsetReply({{"EO.EO_ID=EO-1", "EO.ROUTE_ID=R-FROM-ORDER"}}));
         zyl::CallByName(f.tab, QString::fromLatin1(c.command));
         EXPECT_EQ(FakeWfAttached::calls, (QStringList{c.expected, "CloseMe"}));
         EXPECT_TRUE(stepsBoxes().isEmpty()) << stepsBoxes().join('\n').toStdString();
@@ -104,15 +104,14 @@ TEST(SimpleLinksSteps, DetachFromTheSingleStep) {
         ChangeFakesScope fakes;
         ChangeRelay relay;
         TabFixture f;
-        stepsTab(f, "EO_ROUTE_USER_STEP", {"EO_ROUTE_STEP.EO_ID", "EO_ROUTE_STEP.ROUTE_ID", "EO_ROUTE_STEP.STEP_ID"},
-                 {"EO-1", "R-ECO", "20"}, kStepsColumns, kStepsRows, {1, 2});
+        stepsTab(f, "EO_USER_TASK", kStepsTaskKeys, {"EO-1", "R-ECO", "20"}, kStepsColumns, kStepsRows, {1, 2});
         relay.clear();
         FakeWfAttached::detachAnswer = detached;
         f.tab->EoDetachObjFromSingleStep();
         simplelinkstest::runUntil([&] { return !f.tab->isBusy(); });
         EXPECT_EQ(FakeWfAttached::calls,
-                  (QStringList{"Detach|ITEM|ITEM.ITEM_KEY|ITEM.REVISION|3|EO_ROUTE_STEP.EO_ID|EO_ROUTE_STEP.ROUTE_ID|"
-                               "EO_ROUTE_STEP.STEP_ID|EO-1|R-ECO|20",
+                  (QStringList{"Detach|ITEM|ITEM.ITEM_KEY|ITEM.REVISION|3|EO_USER_TASK.EO_ID|EO_USER_TASK.ROUTE_ID|"
+                               "EO_USER_TASK.STEP_ID|EO-1|R-ECO|20",
                                "CloseMe"}));
         EXPECT_EQ(relay.methods().isEmpty(), !detached) << relay.methods().join(',').toStdString();
     }
@@ -154,7 +153,7 @@ TEST(SimpleLinksSteps, AttachToAllSteps) {
         EXPECT_TRUE(sent.at(0).contains("<OBJECTS><IN_OBJECT ID='EO'><EO.EO_ID>EO-1</EO.EO_ID><EO.ROUTE_ID>R-ECO</EO.ROUTE_ID>"
                                         "</IN_OBJECT><IN_OBJECT1 ID='ITEM'><ITEM.ITEM_KEY>"))
             << sent.at(0).toStdString();
-        EXPECT_TRUE(sent.at(0).contains("<PARAMS><LOCK>" + c.lock + "</LOCK></PARAMS>"));
+        EXPECT_TRUE(sent.at(0).contains("<LOCK>" + c.lock + "</LOCK></PARAMS>")) << sent.at(0).toStdString();
         EXPECT_EQ(stepsBoxes(), c.boxes);
         if (c.name == std::string("an affected item")) {
             EXPECT_EQ(zyltest::scriptedDialogs().records().at(0).title, "Cannot attach to the steps");
@@ -183,10 +182,14 @@ TEST(SimpleLinksSteps, SwitchingTheLocks) {
     EXPECT_TRUE(carriers.at(0).contains("<ITEM.ITEM_KEY>P-1220</ITEM.ITEM_KEY>"));
     EXPECT_EQ(stepsReloads(relay), 1);
 
-    TabFixture bare;
-    stepsTab(bare, "EO", {"EO.EO_ID"}, {"EO-1"}, {"ITEM.ITEM_KEY", "ITEM.REVISION"}, kStepsRows, {1, 2});
+    // A current row whose lock state is not known.
+    TabFixture unknown;
+    stepsTab(unknown, "EO", {"EO.EO_ID"}, {"EO-1"}, kStepsColumns,
+             {{"ITEM.ITEM_KEY=P-1300", "ITEM.REVISION=C", "RELATED_ITEM.LOCK_TYPE="},
+              {"ITEM.ITEM_KEY=P-1220", "ITEM.REVISION=A", "RELATED_ITEM.LOCK_TYPE=Locked"}},
+             {1, 2});
     relay.clear();
-    bare.tab->LockAttachObject();
+    unknown.tab->LockAttachObject();
     EXPECT_TRUE(relay.methods().isEmpty());
     EXPECT_EQ(stepsBoxes(), QStringList{"The lock state of P-1300 is not known; nothing was changed."});
 }

@@ -7,6 +7,7 @@
 #include "SimpleLinksTabTestSupport.h"
 
 #include "FlexGrid.h"
+#include "ModGeneral.h"
 
 #include "Dialogs.h"
 #include "Dispatch.h"
@@ -33,8 +34,8 @@ void unlinkTab(TabFixture& f, const QString& element, const QString& type, const
     simplelinkstest::runUntil([&] { return !f.tab->isBusy(); });
     f.tab->FillGrid(rowsetXml(rows));
     zyl::FlexGrid* grid = f.tab->grid();
-    for (int row : selected) grid->setIsSelected(row, true);
     if (!selected.isEmpty()) grid->setRow(selected.first());
+    for (int row : selected) grid->setIsSelected(row, true);
 }
 
 QStringList unlinkEvents(ctlSimpleLinks* tab, QStringList* events) {
@@ -170,7 +171,7 @@ TEST(SimpleLinksUnlink, TheLinkKindOfEachTab) {
         {"UnlinkReference", "FORMULA", "FORMULA", "MATERIAL", "REFERENCE_LINK"},
         {"UnlinkReference", "FORMULA", "FORMULA", "FORMULA", "LOGICAL_LINK"},
         {"UnlinkReference", "MATERIAL", "MATERIAL", "ITEM", "REFERENCE_LINK"},
-        {"UnlinkReference", "DOC", "DOC", "ITEM", "LOGICAL_LINK"},
+        {"UnlinkReference", "REFERENCE", "DOC", "ITEM", "LOGICAL_LINK"},
         {"UnlinkReference", "ITEM", "ITEM", "DOC", "LOGICAL_LINK"},
         {"UnlinkParentChild", "WHEREUSED", "ITEM", "ITEM", "PARENT_LINKS"},
         {"UnlinkParentChild", "PARENT", "ITEM", "ITEM", "PARENT_LINKS"},
@@ -216,7 +217,7 @@ TEST(SimpleLinksUnlink, QuestionAnswersAndRefusals) {
     zyltest::ScriptedDialogsScope dialogs;
     ChangeRelay relay;
     TabFixture f;
-    unlinkTab(f, "DOC", "DOC", {"DOC.DOC_KEY", "DOC.REVISION"}, "ITEM", {"ITEM.ITEM_KEY", "ITEM.REVISION"}, {"P-1000", "B"},
+    unlinkTab(f, "REFERENCE", "DOC", {"DOC.DOC_KEY", "DOC.REVISION"}, "ITEM", {"ITEM.ITEM_KEY", "ITEM.REVISION"}, {"P-1000", "B"},
               {{"DOC.DOC_KEY=D-100", "DOC.REVISION=A"}, {"DOC.DOC_KEY=D-130", "DOC.REVISION=A"}}, {2});
     QStringList events;
     unlinkEvents(f.tab, &events);
@@ -240,6 +241,7 @@ TEST(SimpleLinksUnlink, QuestionAnswersAndRefusals) {
 
     // No row selected: nothing asked, nothing sent.
     zyltest::scriptedDialogs().clear();
+    f.tab->FillGrid(rowsetXml({{"DOC.DOC_KEY=D-100", "DOC.REVISION=A"}, {"DOC.DOC_KEY=D-130", "DOC.REVISION=A"}}));
     relay.clear();
     f.tab->grid()->setIsSelected(1, false);
     f.tab->grid()->setIsSelected(2, false);
@@ -287,7 +289,7 @@ TEST(SimpleLinksUnlink, DetachingFromAnOrder) {
         QStringList boxesAfterQuestion;
         bool reloads;
     };
-    const QString eoRow = rowsetXml({{"EO.EO_ID=EO-1", "EO.ROUTE_ID=R-ECO"}});
+    const QString eoRow = simplelinkstest::rowsetReply({{"EO.EO_ID=EO-1", "EO.ROUTE_ID=R-ECO"}});
     const std::vector<Case> cases = {
         {"route from the parameter", "EO", {"EO.EO_ID"}, {"EO-1"}, {"EO.ROUTE_ID", "R-PARAM"},
          changesReply("OK", {{"OK", ""}, {"OK", ""}}), "R-PARAM", {}, true},
@@ -306,7 +308,7 @@ TEST(SimpleLinksUnlink, DetachingFromAnOrder) {
         ChangeRelay relay;
         TabFixture f;
         f.pane.setParams(TabFixture::params(QString(), QString(), c.params));
-        unlinkTab(f, "ATTACHED", "ITEM", {"ITEM.ITEM_KEY", "ITEM.REVISION"}, c.parentType, c.parentKeys, c.parentValues,
+        unlinkTab(f, "ATTACHED_ITEM", "ITEM", {"ITEM.ITEM_KEY", "ITEM.REVISION"}, c.parentType, c.parentKeys, c.parentValues,
                   {{"ITEM.ITEM_KEY=P-1300", "ITEM.REVISION=C"}, {"ITEM.ITEM_KEY=D-100", "ITEM.REVISION=A"}}, {1, 2});
         relay.clear();
         relay.plan("SelkoQuery", eoRow);
@@ -326,7 +328,7 @@ TEST(SimpleLinksUnlink, DetachingFromAnOrder) {
     }
 }
 
-// The current row alone leaves the modification; a refusal shows the server's text under the
+// The current row leaves the modification; a refusal shows the server's text under the
 // product's and the library's names.
 TEST(SimpleLinksUnlink, AffectedItemLeavesTheModification) {
     for (bool refused : {false, true}) {
@@ -335,9 +337,8 @@ TEST(SimpleLinksUnlink, AffectedItemLeavesTheModification) {
         ChangeRelay relay;
         TabFixture f;
         unlinkTab(f, "ITEM_AFFECTED", "ITEM", {"ITEM.ITEM_KEY", "ITEM.REVISION"}, "MODIFICATION", {"MODIFICATION.MODIFICATION_ID"},
-                  {"MOD-1"}, {{"ITEM.ITEM_KEY=P-1100", "ITEM.REVISION=A"}, {"ITEM.ITEM_KEY=P-1200", "ITEM.REVISION=A"}}, {2});
-        f.tab->grid()->setIsSelected(1, true);
-        f.tab->grid()->setRow(2);
+                  {"MOD-1"}, {{"ITEM.ITEM_KEY=P-1100", "ITEM.REVISION=A"}, {"ITEM.ITEM_KEY=P-1200", "ITEM.REVISION=A"}}, {});
+        f.tab->grid()->setRow(2);  // a tab of one selected row at most
         relay.clear();
         if (refused)
             relay.plan("UnlinkObjectFromTop", changesReply("FAILED", {{"FAILED", "E-030409-LINK-NOT_FOUND: not affected"}}));
@@ -351,7 +352,8 @@ TEST(SimpleLinksUnlink, AffectedItemLeavesTheModification) {
             << sent.at(0).toStdString();
         if (refused) {
             ASSERT_EQ(unlinkBoxTexts(), QStringList{"E-030409-LINK-NOT_FOUND: not affected"});
-            EXPECT_EQ(zyltest::scriptedDialogs().records().at(0).title, "ZYL-Attached Items Component");
+            // The library's title (its plugin sets it when loaded; here the test program's).
+            EXPECT_EQ(zyltest::scriptedDialogs().records().at(0).title, "ZYL-" + ModGeneral::AppTitle());
             EXPECT_EQ(relay.count("TopAffectedObjects"), 0);
         } else {
             EXPECT_TRUE(unlinkBoxTexts().isEmpty());
