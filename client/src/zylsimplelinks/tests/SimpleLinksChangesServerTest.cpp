@@ -88,6 +88,9 @@ TEST(SimpleLinksChangesServer, FilesOfAWorkInProgressDocument) {
     EXPECT_EQ(serverBoxes().size(), 2) << "the two confirmations alone";
     ASSERT_TRUE(f.list("DOC", kServerDocKeys, {"D-110", "A"}));
     EXPECT_EQ(f.column("FILE.FILE_ID"), QStringList{"F-3"});
+    // The tab as its user sees it now (set the variable to a PNG path to keep a picture).
+    const QByteArray out = qgetenv("ZYL_SIMPLELINKS_TAB_PICTURE");
+    if (!out.isEmpty()) f.pane.grab().save(QString::fromLocal8Bit(out));
 
     // The released D-100 refuses: the server's text, nothing raised.
     zyltest::scriptedDialogs().clear();
@@ -113,8 +116,6 @@ TEST(SimpleLinksChangesServer, KeywordRemoved) {
     ASSERT_TRUE(simplelinkstest::runUntil([&] { return !f.tab->isBusy(); }));
     EXPECT_TRUE(serverBoxes().isEmpty()) << serverBoxes().join('\n').toStdString();
     EXPECT_TRUE(serverColumn(f, "KEY_GLOSS.KEYWORD").isEmpty()) << relay.methods().join(',').toStdString();
-    const QByteArray out = qgetenv("ZYL_SIMPLELINKS_TAB_PICTURE");
-    if (!out.isEmpty()) f.pane.grab().save(QString::fromLocal8Bit(out));
 }
 
 // The where-used line under the released P-1200 A is refused and shown; the tab stays.
