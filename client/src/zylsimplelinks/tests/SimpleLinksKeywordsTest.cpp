@@ -14,6 +14,7 @@
 #include "Dispatch.h"
 #include "Dialogs.h"
 #include "FlexGrid.h"
+#include "ICommandBars.h"
 #include "Variant.h"
 
 #include <QClipboard>
@@ -82,6 +83,11 @@ void keywordsCustomers(TabFixture& f, const QList<int>& selected) {
                  "RELATED_CUSTOMER.CUST_ITEM_DES"},
                 "ITEM", {"ITEM.ITEM_KEY", "ITEM.REVISION"}, {"P-1000", "B"}, kKeywordsCustomerRows, selected, "ITEM",
                 "RELATED_CUSTOMER");
+}
+
+bool keywordsToolEnabled(ctlSimpleLinks* tab, const QString& id) {
+    auto* control = qobject_cast<IActiveToolBars*>(tab->toolBarControl());
+    return control && control->allTools()->Exists(id) && control->allTools()->tool(id)->Enabled();
 }
 
 // The names and values of a two-row table, "name=value" per column.
@@ -405,11 +411,18 @@ TEST(SimpleLinksKeywords, FindAndHistoryRevisions) {
     keywordsTab(f, "HISTORY", "DOC", {"DOC_VAULT_HISTORY.REVISION_FROM", "DOC_VAULT_HISTORY.REVISION_TO"}, "DOC",
                 {"DOC.DOC_KEY", "DOC.REVISION"}, {"D-100", "A"},
                 {{"DOC_VAULT_HISTORY.REVISION_FROM=A", "DOC_VAULT_HISTORY.REVISION_TO=B"}}, {1});
+    // Each command leaves the tools as the selection has them ("Refresh" is off only while a
+    // command runs).
+    f.tab->SetToolbarState(f.tab->setSelectionState());
+    ASSERT_TRUE(keywordsToolEnabled(f.tab, "ID_Prop_Refresh"));
     f.tab->FindFiles();
     EXPECT_EQ(FakeFind::shows, QStringList{keywordsRes(f, "LBL_HISTORY") + "|" + f.tab->GridName() + "|False"});
+    EXPECT_TRUE(keywordsToolEnabled(f.tab, "ID_Prop_Refresh")) << "after the find window";
     f.tab->DisplayRevTo();
+    EXPECT_TRUE(keywordsToolEnabled(f.tab, "ID_Prop_Refresh")) << "after a revision";
     f.tab->grid()->setRow(0);
     f.tab->DisplayRevFrom();
+    EXPECT_TRUE(keywordsToolEnabled(f.tab, "ID_Prop_Refresh")) << "after the header row's revision";
     ASSERT_EQ(dialog.calls.size(), 2);
     EXPECT_EQ(simplelinkstest::changesJoined(dialog.calls.at(0).args.at(4)), "D-100|B");
     EXPECT_EQ(simplelinkstest::changesJoined(dialog.calls.at(1).args.at(4)), "D-100|");

@@ -10,6 +10,7 @@
 #include "Dialogs.h"
 #include "Dispatch.h"
 #include "FlexGrid.h"
+#include "ICommandBars.h"
 #include "Variant.h"
 
 #include <gtest/gtest.h>
@@ -160,6 +161,11 @@ TEST(SimpleLinksSteps, AttachToAllSteps) {
             EXPECT_EQ(zyltest::scriptedDialogs().records().at(0).icon(), zyl::vb::Critical);
         }
         EXPECT_EQ(stepsReloads(relay), c.reloads ? 1 : 0) << relay.methods().join(',').toStdString();
+        // A refused attach leaves the tools as the selection has them.
+        auto* control = qobject_cast<IActiveToolBars*>(f.tab->toolBarControl());
+        ASSERT_NE(control, nullptr);
+        if (!c.reloads && control->allTools()->Exists("ID_Prop_Refresh"))
+            EXPECT_TRUE(control->allTools()->tool("ID_Prop_Refresh")->Enabled());
     }
 }
 
