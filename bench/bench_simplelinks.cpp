@@ -11,8 +11,11 @@
 //   BM_FillGridFromXmlAlone    the same reply laid out and filled by clsGrid alone (the floor)
 //   BM_SetToolbarState100      SetToolbarState("ROW_SELECTED") on a tool bar of 100 tools
 //   BM_OpenAllInCollection5000 OpenAllInCollection on the 5,000 rows, handed to AddWorkspace
+//   BM_Unlink500Rows           UnlinkReference on 500 selected rows: the question (answered
+//                              Yes), one "MultiMethodsRequest" of 500 methods, the loopback
+//                              server's 500 answers judged, and the reload of 500 rows
 // Goals: the refresh within 1.3 times the fill alone, no gap above 50 ms, the tool states
-// under 5 ms, opening all rows under 100 ms. Run: build/bin/bench_simplelinks (see docs/PERFORMANCE.md)
+// under 5 ms, opening all rows under 100 ms, unlinking 500 rows with the reload under 1 s. Run: build/bin/bench_simplelinks (see docs/PERFORMANCE.md)
 
 #include "ctlSimpleLinks.h"
 
@@ -39,6 +42,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 
 namespace {
@@ -214,6 +218,52 @@ void BM_SetToolbarState100(benchmark::State& state) {
     for (auto _ : state) t.tab->SetToolbarState(QStringLiteral("ROW_SELECTED"));
 }
 
+
+// 500 selected rows unlinked in one request and the tab reloaded: the loopback server
+// answers the carrier with 500 done methods and the listing with the 500 rows.
+void BM_Unlink500Rows(benchmark::State& state) {
+    constexpr int kUnlinkRows = 500;
+    QString rows;
+    for (int i = 0; i < kUnlinkRows; ++i)
+        rows += QStringLiteral("<z:row ITEM.ITEM_KEY=\"P-%1\" ITEM.REVISION=\"A\"/>").arg(200000 + i);
+    const QString listing = QStringLiteral("<Response><ResultCode>OK</ResultCode><Messages></Messages><MethodResponses>"
+                                           "<MethodResponse><MethodID>1</MethodID><Name>SelkoQueryLinks</Name><ResultCode>OK"
+                                           "</ResultCode><Messages></Messages><DeResult><xml><rs:data>") +
+                            rows + QStringLiteral("</rs:data></xml></DeResult></MethodResponse></MethodResponses></Response>");
+    QString answers;
+    for (int i = 0; i < kUnlinkRows; ++i)
+        answers += QStringLiteral("<MethodResponse><MethodID>%1</MethodID><Name>DeleteLinkWithoutConnection</Name><ResultCode>OK"
+                                  "</ResultCode><Messages></Messages><DeResult></DeResult></MethodResponse>")
+                       .arg(i + 1);
+    const QString carrier = QStringLiteral("<Response><ResultCode>OK</ResultCode><Messages></Messages><MethodResponses>") + answers +
+                            QStringLiteral("</MethodResponses></Response>");
+    std::atomic<int> carriers{0};
+    g_server->setHandler([&](const zyltest::LoopbackHttpServer::Request& request) {
+        if (request.body.contains("<Name>MultiMethodsRequest</Name>")) {
+            ++carriers;
+            return zyltest::LoopbackHttpServer::Reply::xml(carrier);
+        }
+        return zyltest::LoopbackHttpServer::Reply::xml(listing);
+    });
+    {
+        BenchTab t;
+        for (auto _ : state) {
+            state.PauseTiming();
+            t.tab->FillGrid(listing);
+            for (int row = 1; row <= kUnlinkRows; ++row) t.tab->grid()->setIsSelected(row, true);
+            t.tab->grid()->setRow(1);
+            carriers = 0;
+            state.ResumeTiming();
+            t.tab->UnlinkReference();
+            while (t.tab->isBusy()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            if (carriers != 1) state.SkipWithError("not one carrier");
+            if (t.tab->grid()->Rows() != kUnlinkRows + 1) state.SkipWithError("the tab was not reloaded");
+        }
+    }
+    const QString full = reply();
+    g_server->setHandler([full](const zyltest::LoopbackHttpServer::Request&) { return zyltest::LoopbackHttpServer::Reply::xml(full); });
+}
+
 }  // namespace
 
 BENCHMARK(BM_TabRefreshToFilledGrid)->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -224,6 +274,7 @@ BENCHMARK(BM_OpenAllInCollection5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TabFillGrid)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_FillGridFromXmlAlone)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_SetToolbarState100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Unlink500Rows)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));

@@ -11,6 +11,7 @@
 #include "ModGeneral.h"
 #include "clsActions.h"
 #include "clsCbarsWrapper2.h"
+#include "clsClipboard.h"
 #include "clsCommWrapper2.h"
 #include "clsGrid.h"
 #include "clsObjDefWrapper2.h"

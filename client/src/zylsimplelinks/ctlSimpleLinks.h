@@ -32,6 +32,7 @@
 class clsActions;
 class clsAttrsWrapper;
 class clsCbarsWrapper2;
+class clsClipboard;
 class clsCommWrapper2;
 class clsCommWrapperAsync;
 class clsGrid;
@@ -57,7 +58,16 @@ class ctlSimpleLinks : public QWidget {
                                "OpenAllInCollection;OpenInStructure;OpenRevFromStr;OpenRevToStr;OpenRevFromCol;"
                                "OpenRevToCol;OpenEO;ShowCustFields;RemoveCol;savePane;ShowViewFileDlg;ShowEditFileDlg;"
                                "EditFileInIntegration;ViewFileInIntegration;ViewFileForItemInBrowser;"
-                               "ViewWithRedlineFile;RedlineFileInBrowser;LockFile;UnlockFile;DisplayLockInfo")
+                               "ViewWithRedlineFile;RedlineFileInBrowser;LockFile;UnlockFile;DisplayLockInfo;"
+                               "UnlinkAndDeleteFile;UnlinkAndDeleteHardCopy;UnlinkReference;UnlinkParentChild;"
+                               "UnlinkChildParent;UnlinkObjectFromModification;UnlinkAttachObject;RemoveKeyWord;"
+                               "SelectKeywordSource;UpdateItemCustmerLink;UnlinkItemCustomer;SelectSourceCustomer;"
+                               "DisplayStorage;UnAuthorizeToProject;EoViewDitachObjTOSteps;EoAttachObjTOSteps;"
+                               "EoDitachObjTOSteps;EoDetachObjFromSingleStep;EoAttachObjAllSteps;LockAttachObject;"
+                               "ApproveItem;RejectItem;ApproveFormula;RejectFormula;ApproveMaterial;RejectMaterial;"
+                               "UpdateDocItemLink;SelectSource;Copy;CopyObject;FindFiles;FindHardCopy;ShowFind;"
+                               "DisplayRevFrom;DisplayRevTo;PrintFiles;PrintHardCopy;printGrid;UpdateFile;"
+                               "UpdateHardCopy;DisplayFile;DisplayHardCopy")
     Q_PROPERTY(zyl::Collection Params READ Params WRITE setParams)
     Q_PROPERTY(QObject* Host READ Host WRITE setHost)
     Q_PROPERTY(QString ParentType READ ParentType WRITE setParentType)
@@ -160,6 +170,62 @@ public:
     // The lock of the current row's file in a modal window.
     Q_INVOKABLE void DisplayLockInfo();
 
+    // ---- Unlinking the selected rows from the parent --------------------------------------
+    Q_INVOKABLE void UnlinkAndDeleteFile();
+    Q_INVOKABLE void UnlinkAndDeleteHardCopy();
+    Q_INVOKABLE void UnlinkReference();
+    Q_INVOKABLE void UnlinkParentChild();
+    Q_INVOKABLE void UnlinkChildParent();
+    Q_INVOKABLE void UnlinkObjectFromModification();
+    Q_INVOKABLE void UnlinkAttachObject();
+
+    // ---- Keywords, customers, hard-copy storage ------------------------------------------
+    Q_INVOKABLE void RemoveKeyWord();
+    Q_INVOKABLE void SelectKeywordSource();
+    Q_INVOKABLE void UpdateItemCustmerLink();
+    Q_INVOKABLE void UnlinkItemCustomer();
+    Q_INVOKABLE void SelectSourceCustomer(const QVariant& CopyInd = QVariant());
+    Q_INVOKABLE void DisplayStorage();
+
+    // ---- Project authorisation --------------------------------------------------------------
+    Q_INVOKABLE void UnAuthorizeToProject();
+
+    // ---- Engineering-order route-step items ----------------------------------------------------
+    Q_INVOKABLE void EoViewDitachObjTOSteps();
+    Q_INVOKABLE void EoAttachObjTOSteps();
+    Q_INVOKABLE void EoDitachObjTOSteps();
+    Q_INVOKABLE void EoDetachObjFromSingleStep();
+    Q_INVOKABLE void EoAttachObjAllSteps();
+    Q_INVOKABLE void LockAttachObject();
+    Q_INVOKABLE void ObjectStepOperation(const QString& strObjectType, const QString& strAction);
+    Q_INVOKABLE void ObjectStepOperationOld(const QString& strObjectType, const QString& strAction);
+    Q_INVOKABLE void ApproveItem();
+    Q_INVOKABLE void RejectItem();
+    Q_INVOKABLE void ApproveFormula();
+    Q_INVOKABLE void RejectFormula();
+    Q_INVOKABLE void ApproveMaterial();
+    Q_INVOKABLE void RejectMaterial();
+
+    // ---- Link attributes, clipboard, find, revision display --------------------------------------
+    Q_INVOKABLE void UpdateDocItemLink();
+    Q_INVOKABLE void SelectSource();
+    Q_INVOKABLE void Copy();
+    Q_INVOKABLE void CopyObject();
+    Q_INVOKABLE void FindFiles();
+    Q_INVOKABLE void FindHardCopy();
+    Q_INVOKABLE void ShowFind();
+    Q_INVOKABLE void DisplayRevFrom();
+    Q_INVOKABLE void DisplayRevTo();
+
+    // ---- Printing; the file and hard-copy aliases ------------------------------------------------
+    Q_INVOKABLE void PrintFiles();
+    Q_INVOKABLE void PrintHardCopy();
+    Q_INVOKABLE void printGrid();
+    Q_INVOKABLE void UpdateFile();
+    Q_INVOKABLE void UpdateHardCopy();
+    Q_INVOKABLE void DisplayFile();
+    Q_INVOKABLE void DisplayHardCopy();
+
     // ---- Read-outs --------------------------------------------------------------------
     QVariant SelectedKeys();
     QVariant SelectedValues();
@@ -221,6 +287,16 @@ public:
     QString buildLockTreeMethod(const QString& strObject, const QVariant& arrNames, const QVariant& arrValues,
                                 const QString& strAction) const;
     bool getColumnUIFlag(const QString& objectType, const QString& key, const QString& flag);
+    bool AskUnlinkQuestion(const QString& strObjectType, zyl::FlexGrid* objGrid);
+    bool AskUnlinkFromProjectQuestion();
+    QString BuildChangeProjectRequest(const QString& strMethod, const QStringList& arrIds, bool bRecursive);
+    bool sendChangeProjectRequest(const QString& strRequest, QString& strResponseXml);
+    QVariant addLinkAttrs(const QVariant& arrRowData, const QVariant& arrParentKeys, const QVariant& arrParentValues,
+                          const QVariant& arrConditionFields, const QVariant& arrConditionValues,
+                          const QString& strObjectType, const QString& strLinkType);
+    // The link data of the current row for the link dialog: one row per grid column (key,
+    // value converted for the server by the column's data type).
+    QVariant linkDataOfCurrentRow();
     // The id of the last pop-up menu the tab opened ("" before any).
     QString lastPopupMenu() const { return m_lastPopupMenu; }
 
@@ -288,6 +364,25 @@ private:
     bool authorizeFileAction(const QString& action, const QString& objectType, bool longForm);
     bool authorizeToolByProject(const QString& toolId);
 
+    // The commands' shared steps (ctlSimpleLinks_Unlink.cpp).
+    QString resText(const QString& key, const QVariantList& args = {});
+    QString sendRequestSync(const QString& request, QString& code, QVariant& messages);
+    QString sendCarrier(const QString& carrierMethod, const QString& joined, QString& code);
+    int showFailedMethods(const QString& reply, bool wrapped, QList<int>* failed = nullptr);
+    bool judgeAnswer(const QString& code, const QVariant& messages, const QString& reply, QString& errorText);
+    void UnlinkObjects(const QString& strLinkedType, const QString& strLinkType);
+    bool UnlinkAndDeleteObjects(const QString& strLinkedType);
+    QString linkBetween(const QString& parentType, const QString& linkedType, const QString& kind);
+    void routeStepDialog(int mode, const char* place);
+    QString eoRouteId(const QString& eoId);
+    void putSelectionOnClipboard(bool CopyInd);
+    bool ShowItemDocLinkDlg();
+    void displayRevision(const QString& field, const char* place);
+    void printGridContents(zyl::FlexGrid* objGrid, const QString& strCaptionKey, const QString& strReportHeaderKey,
+                           const QString& strPageHeader, const QString& strTabName, const QString& strPageFooterKey,
+                           const QString& strReportFooterKey, bool bolBarcode, int intBarcodeDataCol,
+                           bool bolLandscape);
+
     // Request builder calls on the held builder (host's by name, else the tab's own).
     void reqSetParams(const QString& xml);
     void reqSetObjects(const QString& xml);
@@ -339,4 +434,5 @@ private:
     bool m_closed = false;      // CloseMe ran: answers are dropped
     std::unique_ptr<clsCommWrapperAsync> m_commAsync;
     std::unique_ptr<clsGrid> m_gridLayout;
+    std::unique_ptr<clsClipboard> m_clipboard;  // made on first use, kept with the tab
 };

@@ -228,6 +228,7 @@ const MethodTable& methodTable() {
         addFileLockMethods(t);
         addHistoryMethods(t);
         addPasswordMethods(t);
+        addLinkChangeMethods(t);
         return t;
     }();
     return table;

@@ -108,6 +108,7 @@ void addRouteMethods(MethodTable& table);
 void addFileLockMethods(MethodTable& table);
 void addHistoryMethods(MethodTable& table);
 void addPasswordMethods(MethodTable& table);
+void addLinkChangeMethods(MethodTable& table);
 const MethodTable& methodTable();
 
 // Shared by several groups: the objects at the other end of the LINK1 from the IN_OBJECT

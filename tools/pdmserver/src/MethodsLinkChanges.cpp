@@ -1,0 +1,402 @@
+// Changes an attached-items tab asks for: a link removed by its ends and attributes
+// ("DeleteLink"), files and hard copies deleted with their links, affected items taken out
+// of a modification, objects detached from an order, authorisations to projects withdrawn,
+// objects attached to every step of an order's route, attachment locks switched, and a
+// step's response for one attached object.
+//
+// Each method is one transaction (a carrier runs each inner method in its own): a refused
+// one changes nothing.
+
+#include "LinkEditor.h"
+#include "Methods.h"
+#include "ObjectEditor.h"
+#include "Values.h"
+#include "Xml.h"
+
+#include <QSet>
+
+namespace pdm {
+
+namespace {
+
+const QString kLinkNotFound = QStringLiteral("E-030409-LINK-NOT_FOUND");
+
+// Runs a statement with values bound from 1; the number of rows it changed.
+int linkChangesExec(Database& db, const QString& sql, const QVariantList& values) {
+    Statement st = db.prepare(sql);
+    st.bindAll(values);
+    st.run();
+    return db.changes();
+}
+
+// The object element of that number among the IN_OBJECT<n> children (0: "IN_OBJECT", or
+// "IN_OBJECT0" when the bare element is not there).
+pugi::xml_node linkChangesInObject(MethodContext& ctx, int number) {
+    const QList<Numbered> found = numberedChildren(ctx.call.objects, QStringLiteral("IN_OBJECT"));
+    for (const Numbered& n : found)
+        if (n.number == (number == 0 ? -1 : number)) return n.node;
+    for (const Numbered& n : found)
+        if (n.number == number) return n.node;
+    ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"),
+             number == 0 ? QStringLiteral("the request has no IN_OBJECT")
+                         : QStringLiteral("the request has no IN_OBJECT%1").arg(number));
+}
+
+QString linkChangesText(const pugi::xml_node& parent, const char* name) { return elementText(childElement(parent, name)).trimmed(); }
+
+// The attachment link of an order or step for the attached object's type.
+QString linkChangesAttachTable(MethodContext& ctx, const ObjKey& object) {
+    const QString type = object.type->name;
+    if (type != QLatin1String("ITEM") && type != QLatin1String("DOC") && type != QLatin1String("FORMULA") &&
+        type != QLatin1String("MATERIAL"))
+        ctx.fail(rc::ERROR, QStringLiteral("E-000012-REQ-UNKNOWN_LINK"),
+                 QStringLiteral("no %1 is attached to an order").arg(type));
+    return QStringLiteral("\"L_RELATED_") + type + QLatin1Char('"');
+}
+
+// The attached object's ends as bound values: its type, its first key and its revision
+// ("" when it was sent without one, which matches every revision).
+QVariantList linkChangesTo(const ObjKey& object) {
+    return {object.type->name, object.keys.value(0), object.keys.value(1)};
+}
+const char kLinkChangesToMatch[] = "\"TO_TYPE\"=? AND \"TO_K1\"=? AND (?='' OR \"TO_K2\"='' OR \"TO_K2\"=?)";
+
+QVariantList linkChangesToBinds(const ObjKey& object) {
+    const QVariantList to = linkChangesTo(object);
+    return {to[0], to[1], to[2], to[2]};
+}
+
+// The status of an order; fails when there is no such order.
+QString linkChangesOrderStatus(MethodContext& ctx, const QString& eoId) {
+    Statement st = ctx.db.prepare(QStringLiteral("SELECT \"STATUS\" FROM \"EO\" WHERE \"EO_ID\"=?"));
+    st.bind(1, eoId);
+    if (!st.step())
+        ctx.fail(rc::FAILED, QStringLiteral("E-030407-OBJ-NOT_FOUND"), QStringLiteral("no EO with the key %1").arg(eoId));
+    return st.text(0);
+}
+
+void linkChangesRequireOpenOrder(MethodContext& ctx, const QString& eoId) {
+    if (linkChangesOrderStatus(ctx, eoId) == QLatin1String("COMPLETED"))
+        ctx.fail(rc::FAILED, QStringLiteral("W-002015-WF-EO-COMP"),
+                 QStringLiteral("the engineering order %1 is completed").arg(eoId));
+}
+
+// The user's right to change the object (as for changing it); it must exist.
+void linkChangesRequireRight(MethodContext& ctx, const QString& type, const QStringList& keys) {
+    const ObjKey key{ctx.schema.type(type), keys};
+    if (!key.type) ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"), QStringLiteral("no type %1").arg(type));
+    const QList<ObjRow> found = ctx.store.find(key);
+    if (found.isEmpty()) ctx.notFound(key);
+    ObjectEditor(ctx).requireChangeRight(*key.type, &found.first());
+}
+
+// ---- methods ----------------------------------------------------------------------------------
+
+// "DeleteLink": the link named by its ends and every attribute given with a value, as
+// "DeleteLinkWithoutConnection" removes it (one request instead of a carrier's row).
+void deleteLink(MethodContext& ctx) {
+    LinkEditor links(ctx);
+    links.remove(links.read());
+}
+
+// "UnlinkAndDeleteFile": the link between a work-in-progress document and its file or hard
+// copy removed, and the file or hard copy deleted when no other document links it. A file
+// locked by another user stays.
+void unlinkAndDeleteFile(MethodContext& ctx) {
+    LinkEditor links(ctx);
+    const LinkTarget target = links.read();
+    const QString linkName = target.def->name;
+    if (linkName != QLatin1String("RELATED_FILES") && linkName != QLatin1String("RELATED_HARD_COPIES"))
+        ctx.fail(rc::ERROR, QStringLiteral("E-000012-REQ-UNKNOWN_LINK"),
+                 QStringLiteral("%1 does not join a document to a file or hard copy").arg(target.wireId));
+    const QList<ObjRow> docs = ctx.store.find(target.from);
+    if (docs.isEmpty()) ctx.notFound(target.from);
+    for (const ObjRow& doc : docs)
+        if (doc.value(QStringLiteral("STATUS")) != QLatin1String("UNDEFINED"))
+            ctx.fail(rc::FAILED, QStringLiteral("E-010062-DOC-NOT_WIP"),
+                     QStringLiteral("the document %1 %2 is not a work-in-progress revision")
+                         .arg(doc.key(0), doc.key(1)));
+    const QList<ObjRow> children = ctx.store.find(target.to);
+    if (children.isEmpty()) ctx.notFound(target.to);
+    for (const ObjRow& child : children) {
+        if (child.type->name != QLatin1String("FILE")) continue;
+        const QString flag = child.value(QStringLiteral("LOCK_FLAG"));
+        const QString holder = child.value(QStringLiteral("LOCKED_BY"));
+        if (!flag.isEmpty() && flag != QLatin1String("N") && holder != ctx.auth.userName)
+            ctx.fail(rc::FAILED, QStringLiteral("E-050001-FILE-LOCKED"),
+                     QStringLiteral("the file %1 is locked by %2").arg(child.key(0), holder));
+    }
+    links.remove(target);
+    for (const ObjRow& child : children) {
+        Statement other = ctx.db.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE \"TO_TYPE\"=? AND \"TO_K1\"=? AND "
+                                                        "(\"TO_K2\"='' OR \"TO_K2\"=?) LIMIT 1")
+                                             .arg(quoteIdent(target.def->table)));
+        other.bind(1, child.type->name).bind(2, child.key(0)).bind(3, child.key(1));
+        if (other.step()) continue;
+        QStringList where;
+        QVariantList binds;
+        for (int k = 0; k < child.type->keys.size(); ++k) {
+            where << quoteIdent(child.type->keys[k]) + QStringLiteral("=?");
+            binds << child.key(k);
+        }
+        linkChangesExec(ctx.db,
+                        QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoteIdent(child.type->name), where.join(QStringLiteral(" AND "))),
+                        binds);
+        // Mark-ups of a deleted file go with it.
+        if (child.type->name == QLatin1String("FILE"))
+            linkChangesExec(ctx.db,
+                            QStringLiteral("DELETE FROM \"L_RELATED_MARKUPS\" WHERE \"FROM_TYPE\"='FILE' AND \"FROM_K1\"=? AND "
+                                           "(\"FROM_K2\"='' OR \"FROM_K2\"=?)"),
+                            {child.key(0), child.key(1)});
+    }
+}
+
+// "UnlinkObjectFromTop": an affected item (IN_OBJECT2) taken out of a modification
+// (IN_OBJECT1).
+void unlinkObjectFromTop(MethodContext& ctx) {
+    const ObjKey modification = ctx.objectKey(linkChangesInObject(ctx, 1));
+    const ObjKey object = ctx.objectKey(linkChangesInObject(ctx, 2));
+    linkChangesRequireRight(ctx, QStringLiteral("MODIFICATION"), modification.keys.mid(0, 1));
+    QVariantList binds{modification.keys.value(0)};
+    binds << linkChangesToBinds(object);
+    const int removed = linkChangesExec(
+        ctx.db,
+        QStringLiteral("DELETE FROM \"L_AFFECTED_ITEMS\" WHERE \"FROM_TYPE\"='MODIFICATION' AND \"FROM_K1\"=? AND ") +
+            QLatin1String(kLinkChangesToMatch),
+        binds);
+    if (removed == 0)
+        ctx.fail(rc::FAILED, kLinkNotFound,
+                 QStringLiteral("%1 %2 is not affected by %3").arg(object.type->name, object.keys.join(QLatin1Char(' ')),
+                                                                   modification.keys.value(0)));
+}
+
+// "SelkoEoDetachObjectWithoutInObject": an object detached from an open order and from
+// every step of it (its lock goes with the attachment).
+void eoDetachObject(MethodContext& ctx) {
+    const pugi::xml_node order = linkChangesInObject(ctx, 0);
+    const QString eoId = linkChangesText(order, "EO.EO_ID");
+    const ObjKey object = ctx.objectKey(linkChangesInObject(ctx, 1));
+    linkChangesRequireOpenOrder(ctx, eoId);
+    linkChangesRequireRight(ctx, QStringLiteral("EO"), {eoId});
+    QVariantList binds{eoId};
+    binds << linkChangesToBinds(object);
+    const int removed = linkChangesExec(ctx.db,
+                                        QStringLiteral("DELETE FROM %1 WHERE \"FROM_TYPE\" IN ('EO','EO_ROUTE_STEP') AND "
+                                                       "\"FROM_K1\"=? AND ")
+                                                .arg(linkChangesAttachTable(ctx, object)) +
+                                            QLatin1String(kLinkChangesToMatch),
+                                        binds);
+    if (removed == 0)
+        ctx.fail(rc::FAILED, kLinkNotFound,
+                 QStringLiteral("%1 %2 is not attached to %3").arg(object.type->name, object.keys.join(QLatin1Char(' ')), eoId));
+}
+
+// "UnAuthorizeToProject": the parent's authorisation to each project withdrawn, with that of
+// the objects of its structure and of the documents linked to its items. The owner project
+// (the object's PROJECT_ID) cannot be withdrawn: "E-140003-ERR_UNAUTH_OWNER_PROJ" with the
+// object, its type and the project in its data.
+void unAuthorizeToProject(MethodContext& ctx) {
+    const ObjKey parent = ctx.objectKey(linkChangesInObject(ctx, 0));
+    const QList<ObjRow> rows = ctx.store.find(ObjKey{parent.type, parent.keys.mid(0, 1)});
+    if (rows.isEmpty()) ctx.notFound(parent);
+    ObjectEditor(ctx).requireChangeRight(*parent.type, &rows.first());
+    QStringList projects;
+    for (pugi::xml_node child = ctx.call.objects.first_child(); child; child = child.next_sibling()) {
+        const QString name = QString::fromUtf8(child.name());
+        if (name.startsWith(QLatin1String("Object"))) projects << linkChangesText(child, "id");
+    }
+    if (projects.isEmpty())
+        ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"), QStringLiteral("the request names no project"));
+    const bool recursive = ctx.param("Recursive").compare(QLatin1String("Yes"), Qt::CaseInsensitive) == 0;
+    for (const QString& project : projects)
+        for (const ObjRow& row : rows)
+            if (row.value(QStringLiteral("PROJECT_ID")) == project)
+                throw MethodFailure(rc::FAILED,
+                                    Message{QStringLiteral("E-140003-ERR_UNAUTH_OWNER_PROJ"),
+                                            QStringLiteral("%1 is owned by the project %2").arg(parent.keys.value(0), project),
+                                            {DataElement{QStringLiteral("Replace"),
+                                                         {{QStringLiteral("Arg1"), parent.keys.value(0)},
+                                                          {QStringLiteral("Arg2"), parent.type->name},
+                                                          {QStringLiteral("Arg3"), project}}}}});
+    // The objects reached: the parent, then (recursively) the children of its structure and
+    // the documents of its items, each once, by type and first key; bounded by the data.
+    QList<QPair<QString, QString>> objects{{parent.type->name, parent.keys.value(0)}};
+    QSet<QString> seen{parent.type->name + QLatin1Char('|') + parent.keys.value(0)};
+    for (int i = 0; recursive && i < objects.size(); ++i) {
+        const auto [type, key] = objects.at(i);
+        for (const char* table : {"L_CHILD_LINKS", "L_RELATED_DOC"}) {
+            Statement st = ctx.db.prepare(QStringLiteral("SELECT DISTINCT \"TO_TYPE\",\"TO_K1\" FROM \"%1\" WHERE "
+                                                         "\"FROM_TYPE\"=? AND \"FROM_K1\"=? AND \"TO_TYPE\" IN ('ITEM','DOC','FOLDER')")
+                                              .arg(QLatin1String(table)));
+            st.bind(1, type).bind(2, key);
+            while (st.step()) {
+                const QString id = st.text(0) + QLatin1Char('|') + st.text(1);
+                if (seen.contains(id)) continue;
+                seen.insert(id);
+                objects << qMakePair(st.text(0), st.text(1));
+            }
+        }
+    }
+    int removed = 0;
+    for (const QString& project : projects)
+        for (const auto& [type, key] : objects)
+            removed += linkChangesExec(ctx.db,
+                                       QStringLiteral("DELETE FROM \"L_AUTHORIZED_PROJECTS\" WHERE \"FROM_TYPE\"=? AND "
+                                                      "\"FROM_K1\"=? AND \"TO_K1\"=?"),
+                                       {type, key, project});
+    if (removed == 0)
+        ctx.fail(rc::FAILED, kLinkNotFound,
+                 QStringLiteral("%1 is not authorised to %2").arg(parent.keys.value(0), projects.join(QStringLiteral(", "))));
+}
+
+// "EoAttachObjectAllSteps": the object attached to the order and to every step of its route,
+// with the lock asked for. An affected item of an open modification is refused with
+// "ERROR" "W-009180-TOP-LOCK-OBJ" (the client reads that code from the error text).
+void eoAttachObjectAllSteps(MethodContext& ctx) {
+    const pugi::xml_node order = linkChangesInObject(ctx, 0);
+    const QString eoId = linkChangesText(order, "EO.EO_ID");
+    QString routeId = linkChangesText(order, "EO.ROUTE_ID");
+    const ObjKey object = ctx.objectKey(linkChangesInObject(ctx, 1));
+    const QString table = linkChangesAttachTable(ctx, object);
+    linkChangesRequireOpenOrder(ctx, eoId);
+    linkChangesRequireRight(ctx, QStringLiteral("EO"), {eoId});
+    if (ctx.store.find(object).isEmpty()) ctx.notFound(object);
+    Statement affected = ctx.db.prepare(QStringLiteral(
+        "SELECT a.\"FROM_K1\" FROM \"L_AFFECTED_ITEMS\" a JOIN \"MODIFICATION\" m ON m.\"MODIFICATION_ID\"=a.\"FROM_K1\" "
+        "WHERE m.\"STATUS\"='OPEN' AND ") + QString::fromLatin1(kLinkChangesToMatch).replace(QStringLiteral("\"TO_"), QStringLiteral("a.\"TO_")));
+    affected.bindAll(linkChangesToBinds(object));
+    if (affected.step())
+        ctx.fail(rc::ERROR, QStringLiteral("W-009180-TOP-LOCK-OBJ"),
+                 QStringLiteral("%1 %2 is an affected item of the open modification %3")
+                     .arg(object.type->name, object.keys.join(QLatin1Char(' ')), affected.text(0)));
+    if (routeId.isEmpty()) {
+        Statement route = ctx.db.prepare(QStringLiteral("SELECT \"ROUTE_ID\" FROM \"EO\" WHERE \"EO_ID\"=?"));
+        route.bind(1, eoId);
+        if (route.step()) routeId = route.text(0);
+    }
+    const QString lock = ctx.param("LOCK").compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 ? QStringLiteral("Locked")
+                                                                                                      : QStringLiteral("Unlocked");
+    QList<QStringList> ends{{QStringLiteral("EO"), eoId, QString(), QString()}};
+    Statement steps = ctx.db.prepare(QStringLiteral("SELECT \"STEP_ID\" FROM \"EO_ROUTE_STEP\" WHERE \"EO_ID\"=? AND \"ROUTE_ID\"=?"));
+    steps.bind(1, eoId).bind(2, routeId);
+    while (steps.step()) ends << QStringList{QStringLiteral("EO_ROUTE_STEP"), eoId, routeId, steps.text(0)};
+    for (const QStringList& end : ends) {
+        QVariantList binds{end[0], end[1], end[2], end[3]};
+        binds << linkChangesToBinds(object);
+        binds.prepend(lock);
+        const int changed = linkChangesExec(ctx.db,
+                                            QStringLiteral("UPDATE %1 SET \"LOCK_TYPE\"=? WHERE \"FROM_TYPE\"=? AND \"FROM_K1\"=? AND "
+                                                           "\"FROM_K2\"=? AND \"FROM_K3\"=? AND ")
+                                                    .arg(table) +
+                                                QLatin1String(kLinkChangesToMatch),
+                                            binds);
+        if (changed > 0) continue;
+        linkChangesExec(ctx.db,
+                        QStringLiteral("INSERT INTO %1 (\"FROM_TYPE\",\"FROM_K1\",\"FROM_K2\",\"FROM_K3\",\"TO_TYPE\",\"TO_K1\","
+                                       "\"TO_K2\",\"LOCK_TYPE\") VALUES (?,?,?,?,?,?,?,?)")
+                            .arg(table),
+                        {end[0], end[1], end[2], end[3], object.type->name, object.keys.value(0), object.keys.value(1), lock});
+    }
+}
+
+// "EoLockObjectWithoutConnection": the lock of an object's attachments to an order and its
+// steps set ("TRUE" Locked, "FALSE" Unlocked; empty changes nothing). The parent is the
+// order, or a user's step of it.
+void eoLockObject(MethodContext& ctx) {
+    const pugi::xml_node parent = linkChangesInObject(ctx, 0);
+    QString eoId = linkChangesText(parent, "EO.EO_ID");
+    if (eoId.isEmpty()) eoId = linkChangesText(parent, "EO_USER_TASK.EO_ID");
+    if (eoId.isEmpty())
+        ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"), QStringLiteral("the IN_OBJECT names no order"));
+    const ObjKey object = ctx.objectKey(linkChangesInObject(ctx, 1));
+    const QString table = linkChangesAttachTable(ctx, object);
+    linkChangesRequireOpenOrder(ctx, eoId);
+    linkChangesRequireRight(ctx, QStringLiteral("EO"), {eoId});
+    const QString wanted = ctx.param("LOCK").trimmed().toUpper();
+    QString lock;
+    if (wanted == QLatin1String("TRUE")) lock = QStringLiteral("Locked");
+    else if (wanted == QLatin1String("FALSE")) lock = QStringLiteral("Unlocked");
+    else if (!wanted.isEmpty())
+        ctx.fail(rc::ERROR, QStringLiteral("E-000006-REQ-BAD_VALUE"), QStringLiteral("LOCK is TRUE, FALSE or empty"));
+    QVariantList binds{eoId};
+    binds << linkChangesToBinds(object);
+    Statement exists = ctx.db.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE \"FROM_TYPE\" IN ('EO','EO_ROUTE_STEP') AND "
+                                                     "\"FROM_K1\"=? AND ")
+                                          .arg(table) +
+                                      QLatin1String(kLinkChangesToMatch));
+    exists.bindAll(binds);
+    if (!exists.step())
+        ctx.fail(rc::FAILED, kLinkNotFound,
+                 QStringLiteral("%1 %2 is not attached to %3").arg(object.type->name, object.keys.join(QLatin1Char(' ')), eoId));
+    if (lock.isEmpty()) return;
+    binds.prepend(lock);
+    linkChangesExec(ctx.db,
+                    QStringLiteral("UPDATE %1 SET \"LOCK_TYPE\"=? WHERE \"FROM_TYPE\" IN ('EO','EO_ROUTE_STEP') AND \"FROM_K1\"=? AND ")
+                            .arg(table) +
+                        QLatin1String(kLinkChangesToMatch),
+                    binds);
+}
+
+// "StepObjectResponse" and "StepObjectResponseWithoutConnection": the user's response to
+// one object attached to a step, with the user and the date, kept on the step's
+// attachment. The user must hold the step's task (an offer of a group step is picked up
+// first); a document with a locked file cannot be answered.
+void stepObjectResponse(MethodContext& ctx) {
+    const pugi::xml_node task = linkChangesInObject(ctx, 0);
+    const QString eoId = linkChangesText(task, "EO_USER_TASK.EO_ID");
+    const QString routeId = linkChangesText(task, "EO_USER_TASK.ROUTE_ID");
+    const QString stepId = linkChangesText(task, "EO_USER_TASK.STEP_ID");
+    const ObjKey object = ctx.objectKey(linkChangesInObject(ctx, 1));
+    const QString table = linkChangesAttachTable(ctx, object);
+    Statement held = ctx.db.prepare(QStringLiteral(
+        "SELECT 1 FROM \"EO_USER_TASK\" WHERE \"EO_ID\"=? AND \"ROUTE_ID\"=? AND \"STEP_ID\"=? AND \"USER_NAME\"=? AND "
+        "\"TASK_STATE\"='OPEN' AND \"PICKUP\"<>'1'"));
+    held.bind(1, eoId).bind(2, routeId).bind(3, stepId).bind(4, ctx.auth.userName);
+    if (!held.step())
+        ctx.fail(rc::FAILED, QStringLiteral("W-002013-WF-USER-NO-AUTH"),
+                 QStringLiteral("%1 holds no task of step %2 of %3").arg(ctx.auth.userName, stepId, eoId));
+    if (object.type->name == QLatin1String("DOC")) {
+        Statement locked = ctx.db.prepare(QStringLiteral(
+            "SELECT f.\"FILE_NAME\" FROM \"L_RELATED_FILES\" rf JOIN \"FILE\" f ON f.\"FILE_ID\"=rf.\"TO_K1\" AND "
+            "f.\"REVISION\"=rf.\"TO_K2\" WHERE rf.\"FROM_TYPE\"='DOC' AND rf.\"FROM_K1\"=? AND (?='' OR rf.\"FROM_K2\"=?) AND "
+            "f.\"LOCK_FLAG\"<>'' AND f.\"LOCK_FLAG\"<>'N' LIMIT 1"));
+        locked.bind(1, object.keys.value(0)).bind(2, object.keys.value(1)).bind(3, object.keys.value(1));
+        if (locked.step())
+            ctx.fail(rc::FAILED, QStringLiteral("E-00CNT-1207"),
+                     QStringLiteral("the file %1 of %2 is locked").arg(locked.text(0), object.keys.value(0)));
+    }
+    const QString asked = ctx.param("RESPONSE").trimmed().toUpper();
+    QString response;
+    if (asked == QLatin1String("APPROVE")) response = QStringLiteral("APPROVED");
+    else if (asked == QLatin1String("REJECT")) response = QStringLiteral("REJECTED");
+    else ctx.fail(rc::ERROR, QStringLiteral("E-000006-REQ-BAD_VALUE"), QStringLiteral("RESPONSE is APPROVE or REJECT"));
+    QVariantList binds{response, ctx.auth.userName, ctx.today().toString(Qt::ISODate), eoId, routeId, stepId};
+    binds << linkChangesToBinds(object);
+    const int changed = linkChangesExec(ctx.db,
+                                        QStringLiteral("UPDATE %1 SET \"RESPONSE\"=?,\"RESPONSE_BY\"=?,\"RESPONSE_DATE\"=? WHERE "
+                                                       "\"FROM_TYPE\"='EO_ROUTE_STEP' AND \"FROM_K1\"=? AND \"FROM_K2\"=? AND "
+                                                       "\"FROM_K3\"=? AND ")
+                                                .arg(table) +
+                                            QLatin1String(kLinkChangesToMatch),
+                                        binds);
+    if (changed == 0)
+        ctx.fail(rc::FAILED, kLinkNotFound,
+                 QStringLiteral("%1 %2 is not attached to step %3 of %4")
+                     .arg(object.type->name, object.keys.join(QLatin1Char(' ')), stepId, eoId));
+}
+
+}  // namespace
+
+void addLinkChangeMethods(MethodTable& table) {
+    table.insert(QStringLiteral("DeleteLink"), {&deleteLink, true});
+    table.insert(QStringLiteral("UnlinkAndDeleteFile"), {&unlinkAndDeleteFile, true});
+    table.insert(QStringLiteral("UnlinkObjectFromTop"), {&unlinkObjectFromTop, true});
+    table.insert(QStringLiteral("SelkoEoDetachObjectWithoutInObject"), {&eoDetachObject, true});
+    table.insert(QStringLiteral("UnAuthorizeToProject"), {&unAuthorizeToProject, true});
+    table.insert(QStringLiteral("EoAttachObjectAllSteps"), {&eoAttachObjectAllSteps, true});
+    table.insert(QStringLiteral("EoLockObjectWithoutConnection"), {&eoLockObject, true});
+    table.insert(QStringLiteral("StepObjectResponse"), {&stepObjectResponse, true});
+    table.insert(QStringLiteral("StepObjectResponseWithoutConnection"), {&stepObjectResponse, true});
+}
+
+}  // namespace pdm

@@ -1,0 +1,211 @@
+// The changes of the attached-items tabs on the sample data set: links removed by their ends
+// and attributes, files and hard copies deleted with their links, affected items and
+// attached objects taken out, project authorisations withdrawn, objects attached to all
+// steps, attachment locks and step responses; each with its refusals, after which the data
+// is as it was. The data set is loaded again before every test.
+
+#include "ServerFixture.h"
+
+using namespace pdmtest;
+
+namespace {
+
+using LcFields = QList<QPair<QString, QString>>;
+
+QByteArray lcObject(const QString& type, const LcFields& fields, const QString& element, bool withType = true) {
+    QByteArray out = "<" + element.toUtf8() + " ID=\"" + type.toUtf8() + "\"" + (withType ? " TYPE=\"\"" : "") + ">";
+    for (const auto& [name, value] : fields) out += "<" + name.toUtf8() + ">" + xmlEscape(value) + "</" + name.toUtf8() + ">";
+    return out + "</" + element.toUtf8() + ">";
+}
+
+QByteArray lcLink(const QString& childType, const LcFields& child, const QString& parentType, const LcFields& parent,
+                  const QString& link, const LcFields& attrs = {}) {
+    QByteArray out = "<OBJECTS>" + lcObject(childType, child, "CHILD_OBJECT") + lcObject(parentType, parent, "PARENT_OBJECT") +
+                     "<LINK1  ID=\"" + link.toUtf8() + "\">";
+    for (const auto& [name, value] : attrs) out += "<" + name.toUtf8() + ">" + xmlEscape(value) + "</" + name.toUtf8() + ">";
+    return out + " </LINK1></OBJECTS>";
+}
+
+QByteArray lcOrderObjects(const QString& eo, const QString& route, const QString& type, const LcFields& keys) {
+    QByteArray out = "<OBJECTS><IN_OBJECT ID='EO'><EO.EO_ID>" + xmlEscape(eo) + "</EO.EO_ID>";
+    if (!route.isNull()) out += "<EO.ROUTE_ID>" + xmlEscape(route) + "</EO.ROUTE_ID>";
+    return out + "</IN_OBJECT>" + lcObject(type, keys, "IN_OBJECT1", false) + "</OBJECTS>";
+}
+
+QByteArray lcStepObjects(const QString& eo, const QString& route, const QString& step, const QString& type, const LcFields& keys) {
+    return "<OBJECTS><IN_OBJECT ID='EO_USER_TASK'><EO_USER_TASK.EO_ID>" + xmlEscape(eo) +
+           "</EO_USER_TASK.EO_ID><EO_USER_TASK.ROUTE_ID>" + xmlEscape(route) + "</EO_USER_TASK.ROUTE_ID><EO_USER_TASK.STEP_ID>" +
+           xmlEscape(step) + "</EO_USER_TASK.STEP_ID></IN_OBJECT>" + lcObject(type, keys, "IN_OBJECT1", false) + "</OBJECTS>";
+}
+
+const LcFields kLcImpeller{{"ITEM.ITEM_KEY", "P-1300"}, {"ITEM.REVISION", "C"}};
+const LcFields kLcMotorUnit{{"ITEM.ITEM_KEY", "P-1100"}, {"ITEM.REVISION", "A"}};
+
+class LinkChanges : public ServerSuite {
+protected:
+    void SetUp() override { ASSERT_TRUE(server().control("reseed")); }
+
+    static QByteArray as(const QString& session, const QString& method, const QByteArray& objects,
+                         const QByteArray& parameters = QByteArray()) {
+        return send(request(sessionInfo(session), method, objects, parameters));
+    }
+    static QString code(const QByteArray& reply) { return replyText(reply, "ResultCode"); }
+    static QString messageCode(const QByteArray& reply) { return replyText(reply, "Code"); }
+
+    // The rows of a query of one type's objects (as the administrator sees them).
+    static QList<QStringList> objects(const QString& type, const QStringList& fields, const QString& keyField,
+                                      const QString& pattern) {
+        return replyRows(send(request(sessionInfo(adminSession()), "SelkoQuery",
+                                      "<OBJECTS>" + selectFields(fields) + "<QUERIEID_OBJECTS_LINKS><Object>" + type.toUtf8() +
+                                          "</Object></QUERIEID_OBJECTS_LINKS>" +
+                                          condition(0, "", type, keyField, "EQU", pattern) + "</OBJECTS>")));
+    }
+    // What an order's step has attached, with the lock and the response.
+    static QList<QStringList> stepItems(const QString& eo, const QString& route, const QString& step) {
+        const QByteArray objects = "<OBJECTS>" +
+                                   selectFields({"ITEM.ITEM_KEY", "ITEM.REVISION", "RELATED_ITEM.LOCK_TYPE", "RELATED_ITEM.RESPONSE",
+                                                 "RELATED_ITEM.RESPONSE_BY"}) +
+                                   inObject("EO_ROUTE_STEP", {"EO_ROUTE_STEP.EO_ID", "EO_ROUTE_STEP.ROUTE_ID", "EO_ROUTE_STEP.STEP_ID"},
+                                            {eo, route, step}) +
+                                   "<LINK1 ID=\"RELATED_ITEM\"></LINK1></OBJECTS>";
+        return replyRows(send(request(sessionInfo(adminSession()), "QueryStepRelatedObjects", objects)));
+    }
+    static QByteArray carrier(const QString& name, const QByteArray& body) {
+        return send(request(sessionInfo(annaSession()), name, QByteArray(),
+                            "<PARAMS><RequestBody>" + xmlEscape(QString::fromUtf8(body)) + "</RequestBody></PARAMS>"));
+    }
+    static QByteArray bare(const QString& name, const QByteArray& objects, const QByteArray& parameters = QByteArray()) {
+        return "<Method><Name>" + name.toUtf8() + "</Name><MethodID>1</MethodID>" + objects + parameters + "</Method>";
+    }
+};
+
+}  // namespace
+
+TEST_F(LinkChanges, DeleteLinkByItsEndsAndAttributes) {
+    const QByteArray keyword = lcLink("KEY_GLOSS", {{"KEY_GLOSS.KEYWORD", "PUMP"}}, "ITEM", {{"ITEM.ITEM_KEY", "P-1000"}}, "RELATED_KEYWORD");
+    EXPECT_EQ(as(annaSession(), "DeleteLink", keyword), okReply("DeleteLink", "<DeResult></DeResult>"));
+    const QByteArray again = as(annaSession(), "DeleteLink", keyword);
+    EXPECT_EQ(code(again), "FAILED");
+    EXPECT_EQ(messageCode(again), "E-030409-LINK-NOT_FOUND");
+    // The customer link names its catalogue number: another number matches nothing.
+    const auto customer = [](const QString& number) {
+        return lcLink("CUSTOMER", {{"CUSTOMER.CUSTOMER_ID", "C-01"}}, "ITEM", {{"ITEM.ITEM_KEY", "P-1000"}}, "RELATED_CUSTOMER",
+                      {{"RELATED_CUSTOMER.CUSTOMER_CAT_NO", number}});
+    };
+    EXPECT_EQ(messageCode(as(annaSession(), "DeleteLink", customer("XX-1"))), "E-030409-LINK-NOT_FOUND");
+    EXPECT_EQ(code(as(annaSession(), "DeleteLink", customer("BR-77"))), "OK");
+    // A structure line under a released parent stays.
+    const QByteArray line = lcLink("ITEM", {{"ITEM.ITEM_KEY", "P-1220"}, {"ITEM.REVISION", "A"}}, "ITEM",
+                                   {{"ITEM.ITEM_KEY", "P-1200"}, {"ITEM.REVISION", "A"}}, "CHILD_LINKS", {{"CHILD_LINKS.FIND_NO", "20"}});
+    const QByteArray refused = as(annaSession(), "DeleteLink", line);
+    EXPECT_EQ(code(refused), "FAILED");
+    EXPECT_EQ(messageCode(refused), "E-010061-STRUCT-PARENT_NOT_WIP");
+}
+
+TEST_F(LinkChanges, FilesAndHardCopiesDeletedWithTheirLinks) {
+    const auto file = [](const QString& id, const QString& doc, const QString& rev) {
+        return lcLink("FILE", {{"FILE.FILE_ID", id}, {"FILE.REVISION", "1"}}, "DOC", {{"DOC.DOC_KEY", doc}, {"DOC.REVISION", rev}},
+                      "RELATED_FILES");
+    };
+    // Two files in one carrier, the second under a released document: the first is gone,
+    // the second stays with its link.
+    const QByteArray reply = carrier("MultiMethodsRequest", bare("UnlinkAndDeleteFile", file("F-4", "D-110", "A")) +
+                                                                bare("UnlinkAndDeleteFile", file("F-1", "D-100", "A")));
+    EXPECT_EQ(code(reply), "WARNING") << reply.toStdString();
+    EXPECT_TRUE(reply.contains("E-010062-DOC-NOT_WIP"));
+    EXPECT_TRUE(objects("FILE", {"FILE.FILE_ID"}, "FILE.FILE_ID", "F-4").isEmpty());
+    EXPECT_EQ(objects("FILE", {"FILE.FILE_ID"}, "FILE.FILE_ID", "F-1").size(), 1);
+    // A file locked by another user stays.
+    const QByteArray locked = as(benSession(), "UnlinkAndDeleteFile", file("F-3", "D-110", "A"));
+    EXPECT_EQ(messageCode(locked), "E-050001-FILE-LOCKED") << locked.toStdString();
+    EXPECT_EQ(objects("FILE", {"FILE.FILE_ID"}, "FILE.FILE_ID", "F-3").size(), 1);
+    // Hard copies likewise.
+    const QByteArray hardCopy = lcLink("HARD_COPY", {{"HARD_COPY.HARD_COPY_ID", "H-2"}, {"HARD_COPY.REVISION", "A"}}, "DOC",
+                                       {{"DOC.DOC_KEY", "D-110"}, {"DOC.REVISION", "A"}}, "RELATED_HARD_COPIES");
+    EXPECT_EQ(code(carrier("GeneralRequest", bare("UnlinkAndDeleteFile", hardCopy))), "OK");
+    EXPECT_TRUE(objects("HARD_COPY", {"HARD_COPY.HARD_COPY_ID"}, "HARD_COPY.HARD_COPY_ID", "H-2").isEmpty());
+    EXPECT_EQ(objects("HARD_COPY", {"HARD_COPY.HARD_COPY_ID"}, "HARD_COPY.HARD_COPY_ID", "H-3").size(), 1);
+}
+
+TEST_F(LinkChanges, AffectedItemsAndAttachedObjectsTakenOut) {
+    const QByteArray affected = "<OBJECTS>" + lcObject("MODIFICATION", {{"MODIFICATION.MODIFICATION_ID", "MOD-1"}}, "IN_OBJECT1") +
+                                lcObject("ITEM", kLcMotorUnit, "IN_OBJECT2") + "</OBJECTS>";
+    EXPECT_EQ(code(as(annaSession(), "UnlinkObjectFromTop", affected)), "OK");
+    EXPECT_EQ(messageCode(as(annaSession(), "UnlinkObjectFromTop", affected)), "E-030409-LINK-NOT_FOUND");
+
+    EXPECT_EQ(stepItems("EO-1", "R-ECO", "20").size(), 1);
+    EXPECT_EQ(code(as(annaSession(), "SelkoEoDetachObjectWithoutInObject", lcOrderObjects("EO-1", "R-ECO", "ITEM", kLcImpeller))), "OK");
+    EXPECT_TRUE(stepItems("EO-1", "R-ECO", "20").isEmpty()) << "detached from the steps too";
+    const QByteArray completed =
+        as(annaSession(), "SelkoEoDetachObjectWithoutInObject", lcOrderObjects("EO-6", "R-ECO", "ITEM", kLcMotorUnit));
+    EXPECT_EQ(code(completed), "FAILED");
+    EXPECT_EQ(messageCode(completed), "W-002015-WF-EO-COMP");
+}
+
+TEST_F(LinkChanges, ProjectAuthorisationsWithdrawn) {
+    const auto withdraw = [](const QString& project) {
+        return "<OBJECTS><IN_OBJECT ID='ITEM'><ITEM.ITEM_KEY>P-1000</ITEM.ITEM_KEY></IN_OBJECT><Object0 ID='PROJECT' "
+               "TYPE='PARAM_ARRAY'><id>" +
+               xmlEscape(project) + "</id></Object0></OBJECTS>";
+    };
+    const QByteArray recursive = "<PARAMS><Recursive>Yes</Recursive></PARAMS>";
+    const QByteArray owner = as(annaSession(), "UnAuthorizeToProject", withdraw("P100"), recursive);
+    EXPECT_EQ(code(owner), "FAILED");
+    EXPECT_TRUE(owner.contains("<Code>E-140003-ERR_UNAUTH_OWNER_PROJ</Code>"));
+    EXPECT_TRUE(owner.contains("<Data><Replace Arg1=\"P-1000\" Arg2=\"ITEM\" Arg3=\"P100\"></Replace></Data>"))
+        << owner.toStdString();
+    EXPECT_EQ(code(as(annaSession(), "UnAuthorizeToProject", withdraw("P200"), recursive)), "OK");
+    EXPECT_EQ(messageCode(as(annaSession(), "UnAuthorizeToProject", withdraw("P200"), recursive)), "E-030409-LINK-NOT_FOUND");
+}
+
+TEST_F(LinkChanges, AttachedToAllStepsAndLocksSwitched) {
+    EXPECT_EQ(code(as(annaSession(), "EoAttachObjectAllSteps",
+                      lcOrderObjects("EO-1", "R-ECO", "ITEM", {{"ITEM.ITEM_KEY", "P-2000"}, {"ITEM.REVISION", "A"}}),
+                      "<PARAMS><LOCK>True</LOCK></PARAMS>")),
+              "OK");
+    for (const char* step : {"10", "20", "30"}) {
+        bool found = false;
+        for (const QStringList& row : stepItems("EO-1", "R-ECO", step))
+            if (row.contains("ITEM.ITEM_KEY=P-2000")) found = row.contains("RELATED_ITEM.LOCK_TYPE=Locked");
+        EXPECT_TRUE(found) << step;
+    }
+    const QByteArray affected = as(annaSession(), "EoAttachObjectAllSteps", lcOrderObjects("EO-1", "R-ECO", "ITEM", kLcMotorUnit),
+                                   "<PARAMS><LOCK>False</LOCK></PARAMS>");
+    EXPECT_EQ(code(affected), "ERROR") << "so that the client reads the code from the error text";
+    EXPECT_EQ(messageCode(affected), "W-009180-TOP-LOCK-OBJ");
+
+    // The lock of P-1300 C on the order and on step 20, named through a user's step.
+    const QByteArray unlock = "<OBJECTS><IN_OBJECT ID=\"EO_USER_TASK\" TYPE=\"\"><EO_USER_TASK.EO_ID>EO-1</EO_USER_TASK.EO_ID>"
+                              "<EO_USER_TASK.ROUTE_ID>R-ECO</EO_USER_TASK.ROUTE_ID><EO_USER_TASK.STEP_ID>20</EO_USER_TASK.STEP_ID>"
+                              "</IN_OBJECT>" +
+                              lcObject("ITEM", kLcImpeller, "IN_OBJECT1") + "</OBJECTS>";
+    EXPECT_EQ(code(carrier("MultiMethodsRequest", bare("EoLockObjectWithoutConnection", unlock, "<PARAMS><LOCK>FALSE</LOCK></PARAMS>"))),
+              "OK");
+    EXPECT_EQ(stepItems("EO-1", "R-ECO", "20").value(0).value(2), "RELATED_ITEM.LOCK_TYPE=Unlocked");
+    // An empty lock changes nothing; an object not attached is refused.
+    EXPECT_EQ(code(as(annaSession(), "EoLockObjectWithoutConnection", unlock, "<PARAMS><LOCK></LOCK></PARAMS>")), "OK");
+    EXPECT_EQ(stepItems("EO-1", "R-ECO", "20").value(0).value(2), "RELATED_ITEM.LOCK_TYPE=Unlocked");
+    EXPECT_EQ(messageCode(as(annaSession(), "EoLockObjectWithoutConnection",
+                             lcOrderObjects("EO-1", QString(), "ITEM", kLcMotorUnit), "<PARAMS><LOCK>TRUE</LOCK></PARAMS>")),
+              "E-030409-LINK-NOT_FOUND");
+}
+
+TEST_F(LinkChanges, StepResponsesNeedTheTask) {
+    const QByteArray approve = "<PARAMS><RESPONSE>APPROVE</RESPONSE></PARAMS>";
+    const QByteArray impeller = lcStepObjects("EO-1", "R-ECO", "20", "ITEM", kLcImpeller);
+    // An offer not picked up, and a user without a task there.
+    EXPECT_EQ(messageCode(as(benSession(), "StepObjectResponse", impeller, approve)), "W-002013-WF-USER-NO-AUTH");
+    EXPECT_EQ(messageCode(as(annaSession(), "StepObjectResponse", impeller, approve)), "W-002013-WF-USER-NO-AUTH");
+    ASSERT_EQ(code(as(benSession(), "StepPickUp",
+                      "<OBJECTS><IN_OBJECT ID='EO_USER_TASK'><EO_USER_TASK.EO_ID>EO-1</EO_USER_TASK.EO_ID><EO_USER_TASK.ROUTE_ID>"
+                      "R-ECO</EO_USER_TASK.ROUTE_ID><EO_USER_TASK.STEP_ID>20</EO_USER_TASK.STEP_ID></IN_OBJECT></OBJECTS>")),
+              "OK");
+    EXPECT_EQ(code(as(benSession(), "StepObjectResponse", impeller, approve)), "OK");
+    const QStringList row = stepItems("EO-1", "R-ECO", "20").value(0);
+    EXPECT_TRUE(row.contains("RELATED_ITEM.RESPONSE=APPROVED")) << row.join(',').toStdString();
+    EXPECT_TRUE(row.contains("RELATED_ITEM.RESPONSE_BY=ben"));
+    // Not attached to the step.
+    EXPECT_EQ(messageCode(as(benSession(), "StepObjectResponseWithoutConnection",
+                             lcStepObjects("EO-1", "R-ECO", "20", "ITEM", kLcMotorUnit), approve)),
+              "E-030409-LINK-NOT_FOUND");
+}
