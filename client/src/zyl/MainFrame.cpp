@@ -1,11 +1,13 @@
 #include "MainFrame.h"
 
 #include "FrmMain.h"
+#include "StatusBar.h"
 #include "clsAddinManager.h"
 #include "clsHostServices.h"
 #include "clsWorkspaceMgr.h"
 #include "modGlobals.h"
 
+#include "clsTimer.h"
 #include "clsXmlWrapper.h"
 
 #include "ICommandBars.h"
@@ -185,6 +187,7 @@ void MainFrame::enterConnected() {
             zyl::SetProperty(manager, QStringLiteral("MainFrame"), zyl::vbObject(this));
             zyl::SetProperty(manager, QStringLiteral("AddinManager"), zyl::vbObject(m_addinManager.get()));
         }
+        if (m_mainWindow) m_mainWindow->setAddinManager(m_addinManager.get());
         m_addinManager->Load();
     });
 }
