@@ -21,7 +21,6 @@
 #include "Variant.h"
 #include "VbError.h"
 
-#include <QMetaObject>
 #include <QPixmap>
 
 namespace {
@@ -140,7 +139,5 @@ void FrmMain::onToolDropDown(QObject* toolObject, int, int) {
 
 void FrmMain::onStatusPanelDblClick(const QString& key) {
     if (key != QLatin1String("keyTask") || !m_mainFrame) return;
-    // The task list is shown by the controller's command when the program has it.
-    if (m_mainFrame->metaObject()->indexOfMethod("ShowTaskList()") >= 0)
-        m_mainFrame->CmdManagerClick(QStringLiteral("ShowTaskList"));
+    m_mainFrame->CmdManagerClick(QStringLiteral("ShowTaskList"));
 }

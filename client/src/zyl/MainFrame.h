@@ -98,6 +98,17 @@ public:
     // Asks the server for the waiting tasks ("GetTaskCount") and writes the count into the
     // "keyTask" panel; never reports.
     void RefreshTaskCount();
+    // Shows the task list (made and loaded first when there is none) or brings it to the
+    // front; errors reach the caller.
+    Q_INVOKABLE void ShowTaskList();
+    // Makes and loads the task list without showing it and writes its count; nothing when it
+    // exists. A failing load is reported and the main window enabled again.
+    Q_INVOKABLE void loadTaskList();
+    // The task list's object (nothing while none is loaded).
+    QObject* taskList() const { return m_taskList.get(); }
+    // Registers the task-list program of the release folder as the class the task list is
+    // made from (the program's start does this once).
+    static void registerTaskListProgram(const QString& releaseFolder);
     StatusBar* objStatusBar() const { return m_statusBar.get(); }
     clsTimer* taskCountTimer() const { return m_taskCountTimer.get(); }
     bool StatusBarCreated() const { return m_statusBarCreated; }
@@ -194,7 +205,15 @@ public:
     // program, so it is never open yet.
     bool IsQueryOpen() const { return false; }
 
+public slots:
+    // The task list's IPrograssEvent: 47 its count, 112 and 113 a change of project, 114 its
+    // window closed.
+    void onTaskListEvent(qint32 ProgEventName);
+
 private:
+    void createTaskList();
+    // Closes and lets go of the task list when one is loaded; errors are logged.
+    void closeTaskList();
     void ReadConnectionDetails(clsConnWrapper2& conn);
     void RefreshConnectionDetails(clsConnWrapper2& conn);
     void updateUserViesList();
@@ -232,6 +251,7 @@ private:
 
     std::unique_ptr<StatusBar> m_statusBar;
     std::unique_ptr<clsTimer> m_taskCountTimer;
+    std::shared_ptr<QObject> m_taskList;
     bool m_statusBarCreated = false;
     QString m_orloVersion, m_opdmVersion, m_zylClientVersion, m_databaseName, m_projectName;
     QString m_zylServerVersion, m_databaseInformation, m_userName, m_userType;

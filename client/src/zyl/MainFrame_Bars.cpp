@@ -112,6 +112,15 @@ void MainFrame::ChangeProject(const QString& strProjectName) {
         }
         m_connectionDetails = zyl::GetProperty(conn.Connection(), QStringLiteral("ConnectionDetails"));
         if (m_statusBarVisible) UpdateStatuseBar();
+        // CloseAll stopped the task-count timer; it starts again here, or the count would
+        // never refresh by itself for the rest of the session.
+        if (m_statusBarVisible && m_statusBarCreated && !m_taskCountTimer) {
+            try {
+                InitTaskCountTimer();
+            } catch (const zyl::VbError& error) {
+                zyl::logSkippedStep(zyl::lcCore(), "MainFrame:ChangeProject", QStringLiteral("restarting the task-count timer"), error);
+            }
+        }
         if (m_appBarVisible && metaObject()->indexOfMethod("RefreshApplicationBar()") >= 0)
             zyl::CallByName(this, QStringLiteral("RefreshApplicationBar"));
         ModGeneral::SetMousePointer(0);

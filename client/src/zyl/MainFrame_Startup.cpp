@@ -387,6 +387,7 @@ bool MainFrame::Disconnect() {
         manager->CleanUpEditedFiles();
     }
     StopTaskCountTimer();
+    closeTaskList();
     try {
         if (m_addinManager) m_addinManager->CloseAddins();
     } catch (const zyl::VbError& error) {
@@ -448,6 +449,7 @@ bool MainFrame::CloseMainFrame() {
         } else {
             workspacesClosed = true;
             StopTaskCountTimer();
+            closeTaskList();
             m_splash = zyl::CreateObject(QStringLiteral("zylsplash.ISplash"));
             zyl::CallByName(m_splash.get(), QStringLiteral("showCloseSplash"));
             releaseWorkspacesMgr();
@@ -479,6 +481,7 @@ bool MainFrame::CloseAll() {
         workspacesClosed = true;
         if (m_addinManager) m_addinManager->CloseAddins();
         StopTaskCountTimer();
+        closeTaskList();
         return true;
     } catch (const zyl::VbError& error) {
         ModGeneral::ShowCriticalError(error, QStringLiteral("MainFrame:CloseAll"));

@@ -611,6 +611,130 @@ TEST_F(WindowListTest, TheWindowMenuListsTheOpenWorkspaces) {
     EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
 }
 
+// ---- The task list --------------------------------------------------------------------
+
+// A task list in place of the task-list program's object: it records the calls, keeps the
+// loaded and shown flags, can fail its load, and raises its progress codes on demand.
+class FakeTaskList : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool isFormLoaded MEMBER formLoaded)
+    Q_PROPERTY(qint32 hWnd MEMBER windowId)
+public:
+    static QList<QPointer<FakeTaskList>>& made() {
+        static QList<QPointer<FakeTaskList>> lists;
+        return lists;
+    }
+    static inline bool failLoad = false;
+    static void registerFake() {
+        zyl::registerComponent(QStringLiteral("zyltasklist.IclsTaskList"), [] {
+            auto list = std::make_shared<FakeTaskList>();
+            made().append(list.get());
+            return std::static_pointer_cast<QObject>(list);
+        });
+    }
+
+    Q_INVOKABLE void load() {
+        calls << "load";
+        if (failLoad) throw zyl::VbError(zyl::err::UserError, QStringLiteral("the task list cannot load"));
+    }
+    Q_INVOKABLE void Refresh() { calls << "Refresh"; }
+    Q_INVOKABLE void Visible(bool visible) {
+        calls << QStringLiteral("Visible(%1)").arg(visible);
+        formLoaded = visible;
+    }
+    Q_INVOKABLE void BringToFront() { calls << "BringToFront"; }
+    Q_INVOKABLE qint16 TasksCount() { return count; }
+    Q_INVOKABLE QString TaskProject() { return project; }
+    Q_INVOKABLE void CloseMe() { calls << "CloseMe"; }
+    void raise(qint32 code) { emit IPrograssEvent(code); }
+
+    QStringList calls;
+    bool formLoaded = false;
+    qint32 windowId = 77;
+    qint16 count = 4;
+    QString project = QStringLiteral("Valve line");
+
+signals:
+    void IPrograssEvent(qint32 ProgEventName);
+};
+
+class TaskListBridgeTest : public StatusAndBarsTest {
+protected:
+    void SetUp() override {
+        StatusAndBarsTest::SetUp();
+        FakeTaskList::registerFake();
+        FakeTaskList::made().clear();
+        FakeTaskList::failLoad = false;
+        writeStatusFile(statusFile(statusPanel("keyUser") + statusPanel("keyTask")));
+        zyltest::writeFile(m_tree.folder("SETTINGS_DIR") + "zylTaskList.xml", taskListSettings("0"));
+        m_window->show();
+        m_frame.VisibleStatusBar1();
+        ASSERT_TRUE(m_frame.objStatusBar());
+    }
+    void TearDown() override {
+        zyl::unregisterComponent(QStringLiteral("zyltasklist.IclsTaskList"));
+        StatusAndBarsTest::TearDown();
+    }
+    FakeTaskList* current() const { return qobject_cast<FakeTaskList*>(m_frame.taskList()); }
+};
+
+// ShowTaskList makes, loads, refreshes and shows the task list; a second one brings it to the
+// front; its count reaches the panel; 114 closes and lets it go, and the next ShowTaskList
+// makes a new one.
+TEST_F(TaskListBridgeTest, ShowTaskListMakesOneTaskListAndFollowsItsEvents) {
+    m_frame.ShowTaskList();
+    ASSERT_EQ(FakeTaskList::made().size(), 1);
+    FakeTaskList* list = current();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->calls, (QStringList{"load", "Refresh", "Visible(1)"}));
+    m_frame.ShowTaskList();
+    EXPECT_EQ(FakeTaskList::made().size(), 1);
+    EXPECT_EQ(list->calls.last(), "BringToFront");
+
+    list->count = 9;
+    list->raise(47);
+    EXPECT_EQ(m_frame.objStatusBar()->panel("keyTask")->Text(), "9");
+    list->raise(5);  // any other code: nothing
+    EXPECT_EQ(current(), list);
+
+    list->raise(114);
+    EXPECT_EQ(list->calls.last(), "CloseMe");
+    EXPECT_FALSE(m_frame.taskList());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(FakeTaskList::made().at(0).isNull()) << "let go";
+    m_frame.ShowTaskList();
+    ASSERT_EQ(FakeTaskList::made().size(), 2);
+    EXPECT_EQ(current()->calls, (QStringList{"load", "Refresh", "Visible(1)"}));
+
+    // The status panel's double click shows it too.
+    QTest::mouseDClick(m_frame.objStatusBar()->panel("keyTask"), Qt::LeftButton);
+    EXPECT_EQ(current()->calls.last(), "BringToFront");
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
+}
+
+// loadTaskList loads without showing and writes the count; while one exists it does nothing;
+// a load that fails is reported and leaves the main window enabled.
+TEST_F(TaskListBridgeTest, LoadTaskListLoadsOnceAndSurvivesAFailingLoad) {
+    m_frame.loadTaskList();
+    ASSERT_TRUE(current());
+    EXPECT_EQ(current()->calls, (QStringList{"load"}));
+    EXPECT_EQ(m_frame.objStatusBar()->panel("keyTask")->Text(), "4");
+    EXPECT_TRUE(m_window->isEnabled());
+    m_frame.loadTaskList();
+    EXPECT_EQ(FakeTaskList::made().size(), 1);
+    EXPECT_EQ(current()->calls, (QStringList{"load"}));
+
+    m_frame.CloseAll();
+    EXPECT_FALSE(m_frame.taskList()) << "CloseAll closes it";
+    EXPECT_EQ(FakeTaskList::made().at(0)->calls.last(), "CloseMe");
+    FakeTaskList::failLoad = true;
+    m_frame.loadTaskList();
+    EXPECT_FALSE(m_frame.taskList());
+    EXPECT_TRUE(m_window->isEnabled());
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().at(0).text.contains("MainFrame:loadTaskList")) << boxes().at(0).text.toStdString();
+}
+
 // ---- The whole start-up with the status bar, against the loopback PDM server ------------
 
 class StatusStartUpTest : public ::testing::Test {
@@ -713,6 +837,25 @@ TEST_F(StatusStartUpTest, ThePanelsShowTheConnectionAfterLogin) {
     }
     for (const auto& record : zyltest::scriptedDialogs().records()) ADD_FAILURE() << record.title.toStdString() << ": " << record.text.toStdString();
 
+    // The task list asks for its task's project (112), then for the current one (113): the
+    // connection changes project, the panels follow, the timer runs again, the list shows.
+    FakeTaskList::registerFake();
+    FakeTaskList::made().clear();
+    m_frame->ShowTaskList();
+    ASSERT_EQ(FakeTaskList::made().size(), 1);
+    FakeTaskList::made().at(0)->raise(112);
+    EXPECT_EQ(modGlobals::Session().projectId, "P200");
+    EXPECT_EQ(bar->panel("keyProject")->Text(), "P200, Valve line");
+    ASSERT_EQ(FakeTaskList::made().size(), 2) << "the change of project closed the first, a new one shows";
+    EXPECT_EQ(FakeTaskList::made().at(1)->calls, (QStringList{"load", "Refresh", "Visible(1)"}));
+    ASSERT_TRUE(m_frame->taskCountTimer());
+    EXPECT_TRUE(m_frame->taskCountTimer()->Enabled());
+    FakeTaskList::made().at(1)->raise(113);
+    EXPECT_EQ(modGlobals::Session().projectId, "P200");
+    EXPECT_EQ(FakeTaskList::made().size(), 3);
+    zyl::unregisterComponent(QStringLiteral("zyltasklist.IclsTaskList"));
+    for (const auto& record : zyltest::scriptedDialogs().records()) ADD_FAILURE() << record.title.toStdString() << ": " << record.text.toStdString();
+
     ASSERT_TRUE(m_frame->Disconnect());
     EXPECT_FALSE(m_frame->taskCountTimer());
     EXPECT_EQ(bar->panel("keyUser")->Text(), "");
@@ -720,3 +863,5 @@ TEST_F(StatusStartUpTest, ThePanelsShowTheConnectionAfterLogin) {
 }
 
 }  // namespace
+
+#include "StatusAndBarsTest.moc"
