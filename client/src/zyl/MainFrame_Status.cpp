@@ -54,7 +54,14 @@ void MainFrame::CreateStatusBar() {
                     connect(m_statusBar.get(), &StatusBar::PanelDblClick, m_mainWindow.data(), &FrmMain::onStatusPanelDblClick);
             }
             if (m_mainWindow) m_mainWindow->statusBar()->setVisible(true);
-            m_statusBar->InitStatusBar();
+            try {
+                m_statusBar->InitStatusBar();
+            } catch (const zyl::VbError&) {
+                // A panel file that cannot be used builds no status bar: nothing later tries
+                // to fill it (and reports the same fault again) until it is built anew.
+                m_statusBar.reset();
+                throw;
+            }
             if (!m_taskCountTimer) InitTaskCountTimer();
         } else {
             if (m_mainWindow) m_mainWindow->statusBar()->setVisible(false);

@@ -49,6 +49,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMouseEvent>
+#include <QApplication>
 #include <QMdiSubWindow>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -121,6 +123,7 @@ protected:
         modGlobals::SetSharedRes(res);
         modGlobals::Session() = {};
         m_window = new FrmMain();
+        m_window->SetBusy(true);  // the start-up's last step, which these tests do not run
         m_frame.adoptMainWindow(m_window);
     }
     void TearDown() override {
@@ -265,6 +268,7 @@ TEST_F(StatusAndBarsTest, ABadStatusFileIsRefusedAndReported) {
     MainFrame frame;
     FrmMain window;
     frame.adoptMainWindow(&window);
+    frame.CreateToolBar(false);
     frame.VisibleStatusBar1();  // switched on: builds the status bar, which fails
     ASSERT_EQ(boxes().size(), 1);
     EXPECT_TRUE(boxes().at(0).text.contains("MainFrame:CreateStatusBar")) << boxes().at(0).text.toStdString();
@@ -491,6 +495,7 @@ protected:
         record.programs.append(zylconn2::thisProgram(QStringLiteral("BP")));
         zylconn2::writeRecord(record);
         writeStatusFile(statusFile(statusPanel("keyUser") + statusPanel("keyTask")));
+        m_frame.CreateToolBar(false);
         m_frame.VisibleStatusBar1();
         ASSERT_TRUE(m_frame.objStatusBar());
     }
@@ -635,7 +640,7 @@ public:
 
     Q_INVOKABLE void load() {
         calls << "load";
-        if (failLoad) throw zyl::VbError(zyl::err::UserError, QStringLiteral("the task list cannot load"));
+        if (failLoad) throw zyl::VbError(429, QStringLiteral("the task list cannot load"));
     }
     Q_INVOKABLE void Refresh() { calls << "Refresh"; }
     Q_INVOKABLE void Visible(bool visible) {
@@ -668,10 +673,12 @@ protected:
         writeStatusFile(statusFile(statusPanel("keyUser") + statusPanel("keyTask")));
         zyltest::writeFile(m_tree.folder("SETTINGS_DIR") + "zylTaskList.xml", taskListSettings("0"));
         m_window->show();
+        m_frame.CreateToolBar(false);
         m_frame.VisibleStatusBar1();
         ASSERT_TRUE(m_frame.objStatusBar());
     }
     void TearDown() override {
+        FakeTaskList::failLoad = false;
         zyl::unregisterComponent(QStringLiteral("zyltasklist.IclsTaskList"));
         StatusAndBarsTest::TearDown();
     }
@@ -707,7 +714,10 @@ TEST_F(TaskListBridgeTest, ShowTaskListMakesOneTaskListAndFollowsItsEvents) {
     EXPECT_EQ(current()->calls, (QStringList{"load", "Refresh", "Visible(1)"}));
 
     // The status panel's double click shows it too.
-    QTest::mouseDClick(m_frame.objStatusBar()->panel("keyTask"), Qt::LeftButton);
+    StatusBarPanel* taskPanel = m_frame.objStatusBar()->panel("keyTask");
+    QMouseEvent doubleClick(QEvent::MouseButtonDblClick, QPointF(2, 2), taskPanel->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                            Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(taskPanel, &doubleClick);
     EXPECT_EQ(current()->calls.last(), "BringToFront");
     EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
 }
@@ -841,6 +851,7 @@ TEST_F(StatusStartUpTest, ThePanelsShowTheConnectionAfterLogin) {
     // connection changes project, the panels follow, the timer runs again, the list shows.
     FakeTaskList::registerFake();
     FakeTaskList::made().clear();
+    FakeTaskList::failLoad = false;
     m_frame->ShowTaskList();
     ASSERT_EQ(FakeTaskList::made().size(), 1);
     FakeTaskList::made().at(0)->raise(112);
