@@ -30,6 +30,7 @@
 
 #include "Automation.h"
 #include "Dialogs.h"
+#include "Variant.h"
 
 #include <QApplication>
 #include <QDir>
