@@ -201,6 +201,10 @@ void BM_StatusBarRefresh(benchmark::State& state) {
         return;
     }
     writeText(folder("SETTINGS_DIR") + "zylStatusBar.xml", QString::fromUtf8(shipped.readAll()));
+    // The shipped resources: the panels' pictures and texts.
+    auto shippedRes = std::make_shared<clsSharedRes>();
+    shippedRes->LoadResFile(QStringLiteral(ZYL_SOURCE_DIR "/data/KvoPLM/config/download/zylres.xml"));
+    modGlobals::SetSharedRes(shippedRes);
     QMainWindow window;
     window.show();
     MainFrame frame;
@@ -217,6 +221,9 @@ void BM_StatusBarRefresh(benchmark::State& state) {
     const QVariant value = QVariant::fromValue(array);
     for (auto _ : state) bar.ShowConnectionDetails(value, QStringLiteral("pdm.example.com"));
     if (!benchDialogs().records().isEmpty()) state.SkipWithError("a box was shown");
+    auto ownRes = std::make_shared<clsSharedRes>();
+    ownRes->LoadResFile(folder("DOWNLOAD_DIR") + "zylres.xml");
+    modGlobals::SetSharedRes(ownRes);
 }
 
 }  // namespace
