@@ -3,9 +3,12 @@
 //                     window shown with the control loaded (the window closed again, untimed)
 //   ToggleMainState39 one state change over the 39 commands of the main window's table
 //                     (states 3 and 6 in turn, with the authorization and password-mode rows)
+//   StatusBarRefresh  one status-bar refresh with connection details: the six shipped panels
+//                     rebuilt, filled, shortened to their widths and their visibility applied
 // Run: build-dir/bin/bench_mainprog
 
 #include "MainFrame.h"
+#include "StatusBar.h"
 #include "clsAddinManager.h"
 #include "clsWorkspaceMgr.h"
 #include "frmSpace.h"
@@ -27,6 +30,7 @@
 
 #include "Automation.h"
 #include "Dialogs.h"
+#include "Variant.h"
 
 #include <QApplication>
 #include <QDir>
@@ -34,6 +38,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QPixmap>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -188,8 +193,42 @@ void BM_ToggleMainState39(benchmark::State& state) {
     for (auto _ : state) frame.ToggleMainState(++round % 2 ? 3 : 6);
 }
 
+void BM_StatusBarRefresh(benchmark::State& state) {
+    program();
+    QFile shipped(QStringLiteral(ZYL_SOURCE_DIR "/data/KvoPLM/config/settings/zylStatusBar.xml"));
+    if (!shipped.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("no shipped status-bar file");
+        return;
+    }
+    writeText(folder("SETTINGS_DIR") + "zylStatusBar.xml", QString::fromUtf8(shipped.readAll()));
+    // The shipped resources: the panels' pictures and texts.
+    auto shippedRes = std::make_shared<clsSharedRes>();
+    shippedRes->LoadResFile(QStringLiteral(ZYL_SOURCE_DIR "/data/KvoPLM/config/download/zylres.xml"));
+    modGlobals::SetSharedRes(shippedRes);
+    QMainWindow window;
+    window.show();
+    MainFrame frame;
+    StatusBar bar(window.statusBar(), &frame);
+    modGlobals::Session().projectId = QStringLiteral("P100");
+    modGlobals::Session().projectName = QStringLiteral("Pump line");
+    const char* const details[][2] = {{"USER_NAME", "anna"},       {"USER_TYPE", "DESIGNER"}, {"PROJECT_ID", "P100"},
+                                      {"PROJECT_NAME", "Pump line"}, {"CONNECTION_NAME", "local"}, {"SITE", "1"}};
+    zyl::VbArray array = zyl::VbArray::make2(0, 1, 0, 5);
+    for (int j = 0; j < 6; ++j) {
+        array.set(0, j, QString::fromLatin1(details[j][0]));
+        array.set(1, j, QString::fromLatin1(details[j][1]));
+    }
+    const QVariant value = QVariant::fromValue(array);
+    for (auto _ : state) bar.ShowConnectionDetails(value, QStringLiteral("pdm.example.com"));
+    if (!benchDialogs().records().isEmpty()) state.SkipWithError("a box was shown");
+    auto ownRes = std::make_shared<clsSharedRes>();
+    ownRes->LoadResFile(folder("DOWNLOAD_DIR") + "zylres.xml");
+    modGlobals::SetSharedRes(ownRes);
+}
+
 }  // namespace
 
+BENCHMARK(BM_StatusBarRefresh)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AddWorkspace)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ToggleMainState39)->Unit(benchmark::kMicrosecond);
 

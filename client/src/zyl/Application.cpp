@@ -92,8 +92,10 @@ bool Application::CloseMainFrame() {
 // Asked directly: the application's active modal window (a probe window is not needed).
 bool Application::IsBusy() { return QApplication::activeModalWidget() != nullptr; }
 
+// Errors reach the calling program.
 void Application::ShowTaskList() {
-    zyl::logSkippedStep(zyl::lcCore(), "Application:ShowTaskList", QStringLiteral("the task list (not part of this program yet)"));
+    if (!m_mainFrame) throw zyl::VbError(zyl::err::ObjectVariableNotSet, QStringLiteral("Object variable or With block variable not set"));
+    m_mainFrame->ShowTaskList();
 }
 
 qint64 Application::hWnd() {

@@ -30,7 +30,7 @@ public:
     Q_INVOKABLE bool CloseMainFrame();
     // True while a modal window of the program is open; shows nothing.
     Q_INVOKABLE bool IsBusy();
-    // The task list arrives with its own part of the program; until then this does nothing.
+    // The controller's ShowTaskList; errors reach the caller.
     Q_INVOKABLE void ShowTaskList();
     // The native id of the main window (0 without one). One program cannot raise another's
     // window on Linux: callers in other programs use the bus's activation instead.

@@ -56,6 +56,7 @@ FrmMain::FrmMain(QWidget* parent) : QMainWindow(parent) {
     if (auto* control = qobject_cast<IActiveToolBars*>(m_toolBars.get())) {
         control->setHostWindow(this);
         connect(control->controlObject(), SIGNAL(ToolClick(QObject*)), this, SLOT(onToolClick(QObject*)));
+        connect(control->controlObject(), SIGNAL(ToolDropDown(QObject*,int,int)), this, SLOT(onToolDropDown(QObject*,int,int)));
     }
     m_mruFiles = new clsMRUFiles(this);
     connect(m_mruFiles, &clsMRUFiles::MenuItemChanged, this, &FrmMain::MRUFiles_MenuItemChanged);
@@ -215,6 +216,13 @@ void FrmMain::RunAddinCommand(const QString& strClass, const QString& strAction)
 void FrmMain::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     if (!(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))) m_normalSize = size();
+    // The application bar's width is the controller's StencilBarWidth (twips); a text that is
+    // no number leaves the width as it is.
+    if (m_mainFrame) {
+        bool ok = false;
+        const double twips = m_mainFrame->StencilBarWidth().toDouble(&ok);
+        if (ok && twips >= 0) m_appBar->setFixedWidth(int(twips / 15.0));
+    }
 }
 
 void FrmMain::changeEvent(QEvent* event) {

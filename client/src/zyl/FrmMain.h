@@ -19,6 +19,8 @@
 
 class MainFrame;
 class clsMRUFiles;
+class clsAddinManager;
+class clsAddinMenuItem;
 class QFrame;
 class QMdiArea;
 
@@ -61,6 +63,18 @@ public:
     QSize normalSize() const { return m_normalSize; }
     void setNormalSize(const QSize& size) { m_normalSize = size; }
 
+    // Rebuilds the window list of the Window menu ("ID_mnuWindow"): one entry per open
+    // workspace (group "WindowListGroup", the workspace's KEY as identifier and tag), the
+    // active one checked, and the separator "ID_SEP" before the first entry (it stays).
+    // Errors give the box "frmMain:RefreshWindowList".
+    Q_INVOKABLE void RefreshWindowList();
+    // The add-in manager whose command announcements (MenuItemChanged) the window turns into
+    // tools; not owned.
+    void setAddinManager(clsAddinManager* manager);
+    // The add-in tools: action 0 a new command (added once per KEY; an existing separator of
+    // that KEY is placed again), 1 enables and 2 disables the tool of that KEY.
+    void onAddinMenuItemChanged(int Action, clsAddinMenuItem* MenuItem);
+
     // Lets the next close event through without asking the controller (the controller is
     // the one closing).
     void setClosingByController(bool closing) { m_closingByController = closing; }
@@ -70,9 +84,14 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 
+public slots:
+    // A double click on a status panel: "keyTask" shows the task list.
+    void onStatusPanelDblClick(const QString& key);
+
 private slots:
     void onToolClick(QObject* tool);
     void MRUFiles_MenuItemChanged(const QString& key, const QString& fileName, const QString& caption, bool flag);
+    void onToolDropDown(QObject* tool, int x, int y);
 
 private:
 
@@ -82,5 +101,6 @@ private:
     QFrame* m_appBar = nullptr;
     clsMRUFiles* m_mruFiles = nullptr;
     QSize m_normalSize;
+    QPointer<clsAddinManager> m_addinManager;
     bool m_closingByController = false;
 };

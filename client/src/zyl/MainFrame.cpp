@@ -2,11 +2,13 @@
 #include "clsMRUFiles.h"
 
 #include "FrmMain.h"
+#include "StatusBar.h"
 #include "clsAddinManager.h"
 #include "clsHostServices.h"
 #include "clsWorkspaceMgr.h"
 #include "modGlobals.h"
 
+#include "clsTimer.h"
 #include "clsXmlWrapper.h"
 
 #include "ICommandBars.h"
@@ -194,6 +196,7 @@ void MainFrame::enterConnected() {
             zyl::SetProperty(manager, QStringLiteral("MainFrame"), zyl::vbObject(this));
             zyl::SetProperty(manager, QStringLiteral("AddinManager"), zyl::vbObject(m_addinManager.get()));
         }
+        if (m_mainWindow) m_mainWindow->setAddinManager(m_addinManager.get());
         m_addinManager->Load();
     });
 }

@@ -22,6 +22,8 @@
 
 class clsAddinManager;
 class clsConnWrapper2;
+class clsTimer;
+class StatusBar;
 class clsHostServices;
 class clsWorkspaceMgr;
 class clsXmlWrapper;
@@ -30,6 +32,19 @@ class FrmMain;
 class MainFrame : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool IsQueryOpen READ IsQueryOpen)
+    Q_PROPERTY(QString TempDirWithSep READ TempDirWithSep)
+    Q_PROPERTY(QObject* CallingClass READ CallingClass WRITE setCallingClass)
+    Q_PROPERTY(QString OrloVersion READ OrloVersion WRITE setOrloVersion)
+    Q_PROPERTY(QString OpdmVersion READ OpdmVersion WRITE setOpdmVersion)
+    Q_PROPERTY(QString ZylClientVersion READ ZylClientVersion WRITE setZylClientVersion)
+    Q_PROPERTY(QString DatabaseName READ DatabaseName WRITE setDatabaseName)
+    Q_PROPERTY(QString ProjectName READ ProjectName WRITE setProjectName)
+    Q_PROPERTY(QString ServerNameInfo READ ServerNameInfo WRITE setServerNameInfo)
+    Q_PROPERTY(QString ZylServerVersion READ ZylServerVersion WRITE setZylServerVersion)
+    Q_PROPERTY(QString DatabaseInformation READ DatabaseInformation WRITE setDatabaseInformation)
+    Q_PROPERTY(QString UserName READ UserName WRITE setUserName)
+    Q_PROPERTY(QString UserType READ UserType WRITE setUserType)
+    Q_PROPERTY(qint16 FormChildState READ FormChildState WRITE setFormChildState)
 public:
     explicit MainFrame(QObject* parent = nullptr);
     ~MainFrame() override;
@@ -63,6 +78,51 @@ public:
     Q_INVOKABLE void ShowConnect();
     Q_INVOKABLE bool Disconnect();
     Q_INVOKABLE QString setProjectByPreferences() { return QString(); }
+    // Changes the connection's project: the current one again (bByName False) when no name is
+    // given, else the project of that name. Refused with a box while another program shares
+    // the connection; quiet on errors.
+    Q_INVOKABLE void ChangeProject(const QString& strProjectName = QString());
+    // Hands the connection details to the status bar, refreshes the task count and switches
+    // the commands to state 2; nothing without a status bar.
+    Q_INVOKABLE void UpdateStatuseBar();
+
+    // ---- Status bar and task count ----------------------------------------------------
+    // The toggle of the status bar (check mark of "ID_Status_Bar", the task-count timer).
+    Q_INVOKABLE void VisibleStatusBar1();
+    // Builds the status bar when it is switched on and not built yet, then UpdateStatuseBar.
+    Q_INVOKABLE void RefreshStatusBar1();
+    // The task-count timer from the task list's settings ("REFRESH_LIST_EVERY" Interval, in
+    // seconds); errors reach the caller, the timer then exists disabled.
+    void InitTaskCountTimer();
+    void StopTaskCountTimer();
+    // Asks the server for the waiting tasks ("GetTaskCount") and writes the count into the
+    // "keyTask" panel; never reports.
+    void RefreshTaskCount();
+    // Shows the task list (made and loaded first when there is none) or brings it to the
+    // front; errors reach the caller.
+    Q_INVOKABLE void ShowTaskList();
+    // Makes and loads the task list without showing it and writes its count; nothing when it
+    // exists. A failing load is reported and the main window enabled again.
+    Q_INVOKABLE void loadTaskList();
+    // The task list's object (nothing while none is loaded).
+    QObject* taskList() const { return m_taskList.get(); }
+    // Registers the task-list program of the release folder as the class the task list is
+    // made from (the program's start does this once).
+    static void registerTaskListProgram(const QString& releaseFolder);
+    StatusBar* objStatusBar() const { return m_statusBar.get(); }
+    clsTimer* taskCountTimer() const { return m_taskCountTimer.get(); }
+    bool StatusBarCreated() const { return m_statusBarCreated; }
+    void setConnectionFlag(bool connected) { m_connected = connected; }
+
+    // ---- Bars, preferences, web site, window list --------------------------------------
+    // The toggle of the application bar (check mark of "ID_App_Toolbar").
+    Q_INVOKABLE void VisibleApplicationBar();
+    // The client-preferences dialog over a new preference wrapper.
+    Q_INVOKABLE void ShowPreferences();
+    // Opens the product's web site (resource "TCH_LBL_SITE1_" + "SPLASH_MODE") on the desktop.
+    Q_INVOKABLE void TovoOnTheWeb();
+    // Rebuilds the main window's window list.
+    Q_INVOKABLE void RefreshWindowList();
 
     // ---- Commands -------------------------------------------------------------------
     // Calls the controller's own command of that name (a command of the main menu, without
@@ -139,6 +199,9 @@ public:
 
     // The main window (nothing before the start-up loads it).
     FrmMain* mainWindow() const;
+    // Hands the controller a main window made elsewhere, before the start-up (which otherwise
+    // makes its own); not owned.
+    void adoptMainWindow(FrmMain* window);
     // The program-wide Host: the workspace manager's, else the one the last connection made.
     QObject* Host() const;
     // Releases the program-wide workspace manager (the main window unloads).
@@ -149,11 +212,46 @@ public:
     bool StatusBarVisible() const { return m_statusBarVisible; }
     QVariant ConnectionDetails() const { return m_connectionDetails; }
     Q_INVOKABLE QString StencilBarWidth() const;
+
+    // ---- Properties offered to automation clients -------------------------------------
+    // Texts of the first group ignore an empty value; those of the second group store the
+    // resource text "STR_NOT_AVAILABLE" for an empty value.
+    QString TempDirWithSep() const { return QString(); }
+    QObject* CallingClass() const { return m_callingClass; }
+    QString OrloVersion() const { return m_orloVersion; }
+    void setOrloVersion(const QString& value);
+    QString OpdmVersion() const { return m_opdmVersion; }
+    void setOpdmVersion(const QString& value);
+    QString ZylClientVersion() const { return m_zylClientVersion; }
+    void setZylClientVersion(const QString& value);
+    QString DatabaseName() const { return m_databaseName; }
+    void setDatabaseName(const QString& value);
+    QString ProjectName() const { return m_projectName; }
+    void setProjectName(const QString& value);
+    QString ServerNameInfo() const { return m_serverNameInfo; }
+    void setServerNameInfo(const QString& value);
+    QString ZylServerVersion() const { return m_zylServerVersion; }
+    void setZylServerVersion(const QString& value);
+    QString DatabaseInformation() const { return m_databaseInformation; }
+    void setDatabaseInformation(const QString& value);
+    QString UserName() const { return m_userName; }
+    void setUserName(const QString& value);
+    QString UserType() const { return m_userType; }
+    void setUserType(const QString& value);
+    void setFormChildState(qint16 value) { m_formChildState = value; }
     // Whether the query manager is open; the query manager arrives with its own part of the
     // program, so it is never open yet.
     bool IsQueryOpen() const { return false; }
 
+public slots:
+    // The task list's IPrograssEvent: 47 its count, 112 and 113 a change of project, 114 its
+    // window closed.
+    void onTaskListEvent(qint32 ProgEventName);
+
 private:
+    void createTaskList();
+    // Closes and lets go of the task list when one is loaded; errors are logged.
+    void closeTaskList();
     void ReadConnectionDetails(clsConnWrapper2& conn);
     void RefreshConnectionDetails(clsConnWrapper2& conn);
     void updateUserViesList();
@@ -193,4 +291,11 @@ private:
     bool m_statusBarVisible = false;
     bool m_stencilBarShown = false;
     bool m_connected = false;
+
+    std::unique_ptr<StatusBar> m_statusBar;
+    std::unique_ptr<clsTimer> m_taskCountTimer;
+    std::shared_ptr<QObject> m_taskList;
+    bool m_statusBarCreated = false;
+    QString m_orloVersion, m_opdmVersion, m_zylClientVersion, m_databaseName, m_projectName;
+    QString m_zylServerVersion, m_databaseInformation, m_userName, m_userType;
 };

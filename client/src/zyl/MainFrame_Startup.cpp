@@ -4,6 +4,7 @@
 
 #include "FrmMain.h"
 #include "ModIPAddress.h"
+#include "StatusBar.h"
 #include "clsAddinManager.h"
 #include "clsConnWrapper2.h"
 #include "clsHostServices.h"
@@ -12,6 +13,7 @@
 
 #include "ModGeneral.h"
 #include "clsPrefWrapper.h"
+#include "clsTimer.h"
 #include "clsSharedRes.h"
 #include "clsXmlWrapper.h"
 #include "modEnvironment.h"
@@ -231,16 +233,6 @@ void MainFrame::CreateToolBar(bool bZYLMainWithSpace) {
     }
 }
 
-// The status bar's panels and the task-count timer arrive with the status bar; until then a
-// status bar switched on in "zyl.xml" is the main window's plain one.
-void MainFrame::CreateStatusBar() {
-    try {
-        if (m_mainWindow) m_mainWindow->statusBar()->setVisible(m_statusBarVisible);
-    } catch (const zyl::VbError& error) {
-        ModGeneral::ShowCriticalError(error, QStringLiteral("MainFrame:CreateStatusBar"));
-    }
-}
-
 // Empties the temporary folder except the two log switches ("zyltrace.log", "zyl.log"): the
 // original deleted every file, which switched the user's logging off at every start.
 void MainFrame::ClearTempFiles() {
@@ -307,8 +299,11 @@ void MainFrame::ReadConnectionDetails(clsConnWrapper2& conn) {
     RefreshConnectionDetails(conn);
     if (!zyl::IsArray(m_connectionDetails)) return;
     m_serverNameInfo = conn.ConfigDetails(QStringLiteral("ServerName"));
+    if (m_statusBar) m_statusBar->FillStatusDetails(QStringLiteral("keyServerName"), m_serverNameInfo, false);
     ToggleMainState(2);
     m_connected = true;
+    UpdateStatuseBar();
+    if (m_statusBar) m_statusBar->RefreshStatusBar();
 }
 
 void MainFrame::RefreshConnectionDetails(clsConnWrapper2& conn) {
@@ -389,6 +384,8 @@ bool MainFrame::Disconnect() {
         }
         manager->CleanUpEditedFiles();
     }
+    StopTaskCountTimer();
+    closeTaskList();
     try {
         if (m_addinManager) m_addinManager->CloseAddins();
     } catch (const zyl::VbError& error) {
@@ -410,6 +407,7 @@ bool MainFrame::Disconnect() {
     }
     m_stencilBarShown = false;
     m_connectionDetails = QVariant();
+    if (m_statusBar) m_statusBar->ClearPanels();
     ToggleMainState(1);
     m_connected = false;
     CloseStencilBar();
@@ -449,6 +447,8 @@ bool MainFrame::CloseMainFrame() {
         } else {
             workspacesClosed = true;
             CloseHelpFile();
+            StopTaskCountTimer();
+            closeTaskList();
             m_splash = zyl::CreateObject(QStringLiteral("zylsplash.ISplash"));
             zyl::CallByName(m_splash.get(), QStringLiteral("showCloseSplash"));
             releaseWorkspacesMgr();
@@ -456,6 +456,7 @@ bool MainFrame::CloseMainFrame() {
                 CloseStencilBar();
                 RemoveFileFromTempFolder();
                 writeSettingsOnClose();
+                m_statusBar.reset();
                 result = true;
             }
         }
@@ -478,6 +479,8 @@ bool MainFrame::CloseAll() {
         }
         workspacesClosed = true;
         if (m_addinManager) m_addinManager->CloseAddins();
+        StopTaskCountTimer();
+        closeTaskList();
         return true;
     } catch (const zyl::VbError& error) {
         ModGeneral::ShowCriticalError(error, QStringLiteral("MainFrame:CloseAll"));

@@ -1,9 +1,19 @@
 #include "ModGeneralMain.h"
 
+#include "FrmMain.h"
+#include "MainFrame.h"
+#include "modGlobals.h"
+
+#include "ModGeneral.h"
+#include "clsXmlWrapper.h"
+#include "modEnvironment.h"
+
 #include "ICommandBars.h"
 
 #include "VbError.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QObject>
 
 namespace ModGeneral {
@@ -21,6 +31,48 @@ void SetToolsChecked(QObject* bars, const QString& key, qint16& state) {
             if (tool->ID() == key) tool->setState(state);
         }
     }
+}
+
+}  // namespace ModGeneral
+
+// ---- General routines of the program ---------------------------------------------------
+
+namespace ModGeneral {
+
+QString GetResFilePath() { return modEnvironment::GetFolderPath(QStringLiteral("DOWNLOAD_DIR")) + QStringLiteral("zylres.xml"); }
+
+void SetMainWindowPointer(const QVariant& pointer) {
+    if (auto* window = qobject_cast<FrmMain*>(modGlobals::MainWindow())) window->ChangeMouse(pointer);
+    else SetMousePointer(pointer.toInt() == 11 ? 11 : 0);
+}
+
+void LockWindow(qint64& hWnd) {
+    Q_UNUSED(hWnd);
+    if (QWidget* window = modGlobals::MainWindow()) LockWindowUpdates(window);
+}
+
+void UnlockWindow() { UnlockWindowUpdates(); }
+
+bool DeleteFiles(const QString& strPattern) {
+    const QFileInfo pattern(strPattern);
+    QString filter = pattern.fileName();
+    // "*.*" matches every file, also those without a dot, as the pattern does on Windows.
+    if (filter == QLatin1String("*.*")) filter = QStringLiteral("*");
+    const QDir folder(pattern.path());
+    bool ok = true;
+    for (const QFileInfo& file : folder.entryInfoList({filter}, QDir::Files | QDir::Hidden | QDir::System))
+        if (!QFile::remove(file.absoluteFilePath())) ok = false;
+    return ok;
+}
+
+QString GetFileExtension(const QString& strFile) {
+    const qsizetype dot = strFile.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? strFile : strFile.mid(dot + 1);
+}
+
+QString GetNodeText(const clsXmlWrapper& xml, const QString& xpath) {
+    const zyl::XmlNode node = xml.selectSingleNode(xpath);
+    return node.isNull() ? QString() : node.text();
 }
 
 }  // namespace ModGeneral

@@ -3,8 +3,10 @@
 // shared ones; these join the same namespace in the program's sources).
 
 #include <QString>
+#include <QVariant>
 
 class QObject;
+class clsXmlWrapper;
 
 namespace ModGeneral {
 
@@ -14,5 +16,22 @@ namespace ModGeneral {
 // tool of the first bar that holds no menu has no entries and is passed over. Errors of the
 // control reach the caller (13 when `bars` is no tool-bar control).
 void SetToolsChecked(QObject* bars, const QString& key, qint16& state);
+
+// The download folder's resource file "zylres.xml".
+QString GetResFilePath();
+// The main window's mouse pointer: 11 the hourglass, anything else the default.
+void SetMainWindowPointer(const QVariant& pointer);
+// Stops and resumes the drawing of the main window (setUpdatesEnabled); the window id is
+// accepted for the callers' sake, the main window is the one locked.
+void LockWindow(qint64& hWnd);
+void UnlockWindow();
+// Deletes every file that matches the pattern (a folder and a file pattern with "*" and "?",
+// "/tmp/x/*.*"); sub-folders stay. True when done or nothing matched, False when a file could
+// not be deleted.
+bool DeleteFiles(const QString& strPattern);
+// The text after the last "."; the whole text without "."; "" when it ends with ".".
+QString GetFileExtension(const QString& strFile);
+// The text of the node the path selects; "" when it selects none.
+QString GetNodeText(const clsXmlWrapper& xml, const QString& xpath);
 
 }  // namespace ModGeneral

@@ -5,6 +5,7 @@
 #include "MainFrame.h"
 
 #include "ModGeneral.h"
+#include "modEnvironment.h"
 #include "modLog.h"
 
 #include "Automation.h"
@@ -71,6 +72,7 @@ int Main(int argc, char** argv) {
         break;
     }
     QObject::connect(&instance, &zyl::SingleInstance::activated, &app, [] { activateMainWindow(); });
+    MainFrame::registerTaskListProgram(modEnvironment::GetFolderPath(QStringLiteral("RELEASE_DIR")));
 
     app.setQuitLockEnabled(true);
     if (automation) {

@@ -1,0 +1,878 @@
+// The main window's status bar and the commands around it: the panels built from
+// "zylStatusBar.xml" and filled from the connection details, the task count against a
+// recording loopback server and its timer, the status-bar and application-bar toggles, the
+// window list, the add-in tools, the web site, the properties' let-rules, the general routines;
+// and the whole start-up with the status bar against the loopback PDM server.
+
+#include "FrmMain.h"
+#include "MainFrame.h"
+#include "ModGeneralMain.h"
+#include "StatusBar.h"
+#include "StatusBarPanel.h"
+#include "TestSplash.h"
+#include "WorkspaceTestControl.h"
+#include "ZylTestSupport.h"
+#include "clsAddinManager.h"
+#include "clsAddinMenuItem.h"
+#include "clsWorkspaceMgr.h"
+#include "modGlobals.h"
+
+#include "ConnectionRecord.h"
+#include "ICommandBars.h"
+#include "LoopbackHttpServer.h"
+#include "PdmTestServer.h"
+#include "clsSharedRes.h"
+#include "clsTimer.h"
+#include "clsXmlWrapper.h"
+#include "zylauth.h"
+#include "zylcbars.h"
+#include "zylcomm2.h"
+#include "zylconn2.h"
+#include "zyldlgs.h"
+#include "zylhttp.h"
+#include "zylmetadata2.h"
+#include "zylpref.h"
+#include "zylrequest.h"
+#include "zylres.h"
+#include "zylStore.h"
+#include "zylviewtype.h"
+
+#include "Dialogs.h"
+#include "Dispatch.h"
+#include "Variant.h"
+#include "VbError.h"
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMouseEvent>
+#include <QApplication>
+#include <QMdiSubWindow>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString kStatusDataDir = QStringLiteral(ZYL_TEST_SOURCE_DIR "/../../../data/KvoPLM/config/");
+
+// One panel element of a status-bar file; `skip` leaves one of the eleven elements out.
+QByteArray statusPanel(const char* key, const char* visible = "True", const char* width = "1800", const char* skip = "") {
+    const QList<QPair<QByteArray, QByteArray>> fields = {
+        {"INDEX", "1"},     {"KEY", key},         {"TEXT", "?"},        {"TOOLTIP", "tip"},
+        {"ALIGN", "0"},     {"STYLE", "0"},       {"BEVEL", "1"},       {"AUTOSIZE", "0"},
+        {"ENABLED", "True"}, {"VISIBLE", visible}, {"WIDTH", width}};
+    QByteArray xml = "<PANEL>";
+    for (const auto& [name, value] : fields)
+        if (name != skip) xml += "<" + name + ">" + value + "</" + name + ">";
+    return xml + "</PANEL>";
+}
+
+QByteArray statusFile(const QByteArray& panels, const char* projectContent = "0", const char* userVisible = "True") {
+    return "<STATUSBAR><CLIENT>" + panels + "</CLIENT><PREFERENCES PROJECT_VISIBLE=\"True\" USER_VISIBLE=\"" +
+           QByteArray(userVisible) + "\" SERVER_VISIBLE=\"True\" CONNECTION_VISIBLE=\"True\" PROJECT_CONTENT=\"" +
+           QByteArray(projectContent) + "\"/></STATUSBAR>";
+}
+
+QVariant statusDetails(const QList<QPair<QString, QString>>& pairs) {
+    zyl::VbArray array = zyl::VbArray::make2(0, 1, 0, int(pairs.size()) - 1);
+    for (int j = 0; j < pairs.size(); ++j) {
+        array.set(0, j, pairs.at(j).first);
+        array.set(1, j, pairs.at(j).second);
+    }
+    return QVariant::fromValue(array);
+}
+
+QByteArray taskListSettings(const char* interval) {
+    return "<TASK_LIST><PREFERENCE><REFRESH_LIST_EVERY Interval=\"" + QByteArray(interval) +
+           "\" TimeUnit=\"0\"/></PREFERENCE></TASK_LIST>";
+}
+
+// The fixture: a per-user tree with the shipped resources and command bars, a main window
+// handed to a controller, and a status-bar file the test writes.
+class StatusAndBarsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registerZylDlgsComponent();
+        registerZylResComponent();
+        registerZylCbarsComponent();
+        registerZylPrefComponent();
+        registerZylAuthComponent();
+        registerZylMetadata2Component();
+        registerZylRequestComponent();
+        registerZylStoreComponent();
+        registerZylConn2Component();
+        registerZylComm2Component();
+        registerZylHttpComponent();
+        QDir().mkpath(m_tree.folder("SETTINGS_DIR"));
+        QDir().mkpath(m_tree.folder("ADDINS_DIR"));
+        QDir().mkpath(m_tree.folder("CACHE_DIR"));
+        const QString download = m_tree.folder("DOWNLOAD_DIR");
+        zyltest::writeFile(download + "zylres.xml", zyltest::readFile(kStatusDataDir + "download/zylres.xml"));
+        QDir().mkpath(download + "pictures");
+        for (const QString& picture : QDir(kStatusDataDir + "download/pictures").entryList(QDir::Files))
+            zyltest::writeFile(download + "pictures/" + picture, zyltest::readFile(kStatusDataDir + "download/pictures/" + picture));
+        zyltest::writeFile(m_tree.folder("SETTINGS_DIR") + "mnuzyl.xml", zyltest::readFile(kStatusDataDir + "settings/mnuzyl.xml"));
+        zyltest::writeFile(m_tree.folder("SETTINGS_DIR") + "zylTaskList.xml", taskListSettings("60"));
+        auto res = std::make_shared<clsSharedRes>();
+        res->LoadResFile(download + "zylres.xml");
+        modGlobals::SetSharedRes(res);
+        modGlobals::Session() = {};
+        m_window = new FrmMain();
+        m_window->SetBusy(true);  // the start-up's last step, which these tests do not run
+        m_frame.adoptMainWindow(m_window);
+    }
+    void TearDown() override {
+        m_frame.StopTaskCountTimer();
+        m_window->setClosingByController(true);
+        delete m_window;
+        modGlobals::SetWorkspacesMgr(nullptr);
+        modGlobals::Session() = {};
+        modGlobals::SetSharedRes(nullptr);
+        zylconn2::removeRecord();
+    }
+
+    void writeStatusFile(const QByteArray& content) { zyltest::writeFile(m_tree.folder("SETTINGS_DIR") + "zylStatusBar.xml", content); }
+    StatusBar& makeStatusBar() {
+        m_statusBar = std::make_unique<StatusBar>(m_window->statusBar(), &m_frame);
+        return *m_statusBar;
+    }
+    static const QList<zyl::ScriptedDialogs::Record>& boxes() { return zyltest::scriptedDialogs().records(); }
+    IActiveToolBars* bars() const { return qobject_cast<IActiveToolBars*>(m_window->toolBarControl()); }
+    int viewMenuState(const char* key) const {
+        IActiveTools* view = bars()->allTools()->tool(QStringLiteral("ID_mnuView"))->menuTools();
+        return view->tool(QString::fromLatin1(key))->State();
+    }
+
+    zyltests::ProgramTree m_tree;
+    zyltest::ScriptedDialogsScope m_dialogs;
+    MainFrame m_frame;
+    FrmMain* m_window = nullptr;
+    std::unique_ptr<StatusBar> m_statusBar;
+};
+
+// A file with only three panels: the user type, the database and the server change the
+// session values and show nowhere; the visible panels' texts are cut to their widths, the
+// project panel is not.
+TEST_F(StatusAndBarsTest, PanelsFillFromTheConnectionDetails) {
+    writeStatusFile(statusFile(statusPanel("keyUser", "True", "600") + statusPanel("keyProject", "True", "600") +
+                               statusPanel("keyTask")));
+    StatusBar& bar = makeStatusBar();
+    modGlobals::Session().projectId = "P100";
+    modGlobals::Session().projectName = "Pump line of the north plant";
+    bar.ShowConnectionDetails(statusDetails({{"USER_NAME", "anna-with-a-long-name"},
+                                             {"USER_TYPE", "ENGINEER"},
+                                             {"PROJECT_ID", "P100"},
+                                             {"CONNECTION_NAME", "local"},
+                                             {"ZYL_SERVER_VERSION", "7"}}),
+                              "127.0.0.1");
+    ASSERT_EQ(bar.panels().size(), 3u);
+    EXPECT_EQ(bar.panel("keyUser")->Text(), "an...") << "600 twips are five characters";
+    EXPECT_EQ(bar.panel("keyUser")->ToolTipText(), "anna-with-a-long-name");
+    EXPECT_TRUE(bar.panel("keyUser")->hasPicture());
+    EXPECT_EQ(bar.panel("keyProject")->Text(), "P100, Pump line of the north plant") << "the project panel is not cut";
+    EXPECT_EQ(bar.panel("keyTask")->Text(), "?");
+    EXPECT_EQ(modGlobals::Session().userType, "ENGINEER");
+    EXPECT_EQ(modGlobals::Session().connectionName, "local");
+    EXPECT_EQ(m_window->statusBar()->findChildren<StatusBarPanel*>().size(), 3);
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+TEST_F(StatusAndBarsTest, ProjectPanelTextFollowsProjectContent) {
+    const struct {
+        const char* content;
+        const char* id;
+        const char* name;
+        const char* expected;
+    } cases[] = {
+        {"0", "P100", "Pump line", "P100, Pump line"}, {"0", "   ", "Pump line", "Pump line"},
+        {"0", "P100", "", "P100"},                     {"1", "P100", "Pump line", "P100"},
+        {"2", "P100", "Pump line", "Pump line"},       {"7", "P100", "Pump line", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.content) + "/" + c.id + "/" + c.name);
+        writeStatusFile(statusFile(statusPanel("keyProject"), c.content));
+        StatusBar& bar = makeStatusBar();
+        bar.InitStatusBar();
+        modGlobals::Session().projectId = c.id;
+        modGlobals::Session().projectName = c.name;
+        EXPECT_EQ(bar.ProjectPanelText(), c.expected);
+    }
+}
+
+// Blanks for the project show "All projects" and keep the blanks as tool tip; of two panels
+// with one key only the first is filled; the session value changes without a panel.
+TEST_F(StatusAndBarsTest, FillStatusDetailsWritesTheFirstPanelOfTheKey) {
+    writeStatusFile(statusFile(statusPanel("keyProject") + statusPanel("keyTask") + statusPanel("keyTask")));
+    StatusBar& bar = makeStatusBar();
+    bar.InitStatusBar();
+    bar.FillStatusDetails("keyProject", "   ");
+    EXPECT_EQ(bar.panel("keyProject")->Text(), "All projects");
+    EXPECT_EQ(bar.panel("keyProject")->ToolTipText(), "   ");
+    bar.FillStatusDetails("keyTask", "3");
+    EXPECT_EQ(bar.panels().at(1)->Text(), "3");
+    EXPECT_EQ(bar.panels().at(2)->Text(), "?");
+    bar.FillStatusDetails("keyUser", "ben");
+    EXPECT_EQ(modGlobals::Session().userName, "ben");
+    EXPECT_FALSE(m_frame.connectionFlag());
+    bar.FillStatusDetails("keyTask", "4", true);
+    EXPECT_TRUE(m_frame.connectionFlag()) << "the connect flag sets the connection flag";
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+TEST_F(StatusAndBarsTest, AHiddenPanelShowsOnceDetailsArriveWhenThePreferencesSaySo) {
+    writeStatusFile(statusFile(statusPanel("keyUser", "False") + statusPanel("keyUserType", "False"), "0", "True"));
+    m_window->show();
+    StatusBar& bar = makeStatusBar();
+    bar.InitStatusBar();
+    EXPECT_FALSE(bar.panel("keyUser")->Visible());
+    EXPECT_FALSE(bar.panel("keyUser")->isVisible());
+    bar.ShowConnectionDetails(statusDetails({{"USER_NAME", "anna"}, {"USER_TYPE", "ENGINEER"}}), "srv");
+    EXPECT_TRUE(bar.panel("keyUser")->Visible());
+    EXPECT_TRUE(bar.panel("keyUser")->isVisible());
+    EXPECT_FALSE(bar.panel("keyUserType")->Visible()) << "no preference for the user type";
+}
+
+// A broken or incomplete file: InitStatusBar raises with a text naming what is wrong, and the
+// controller's CreateStatusBar reports it in one box; the program runs on.
+TEST_F(StatusAndBarsTest, ABadStatusFileIsRefusedAndReported) {
+    const struct {
+        QByteArray content;
+        const char* named;
+    } cases[] = {
+        {statusFile(statusPanel("keyUser") + statusPanel("keyTask", "True", "900", "WIDTH")), "WIDTH"},
+        {statusFile(statusPanel("keyUser", "True", "1800", "INDEX")), "INDEX"},
+        {statusFile(statusPanel("keyUser", "yes")), "convert"},
+        {statusFile(QByteArray()), "no panel"},
+        {"<STATUSBAR><CLIENT>", "cannot be read"},
+        {QByteArray(), "cannot be read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content.toStdString());
+        if (c.content.isEmpty()) QFile::remove(m_tree.folder("SETTINGS_DIR") + "zylStatusBar.xml");
+        else writeStatusFile(c.content);
+        StatusBar& bar = makeStatusBar();
+        try {
+            bar.InitStatusBar();
+            ADD_FAILURE() << "no error";
+        } catch (const zyl::VbError& error) {
+            EXPECT_TRUE(error.description().contains(QLatin1String(c.named))) << error.description().toStdString();
+        }
+        EXPECT_TRUE(bar.panels().empty());
+    }
+    zyltest::scriptedDialogs().clear();
+    MainFrame frame;
+    FrmMain window;
+    frame.adoptMainWindow(&window);
+    frame.CreateToolBar(false);
+    frame.VisibleStatusBar1();  // switched on: builds the status bar, which fails
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().at(0).text.contains("MainFrame:CreateStatusBar")) << boxes().at(0).text.toStdString();
+    EXPECT_TRUE(frame.StatusBarVisible());
+    frame.StopTaskCountTimer();
+    window.setClosingByController(true);
+}
+
+// The timer's interval from the task list's settings: seconds times 1000 in 32 bits; 0 never
+// enables it; a missing file or an interval that is no number is an error, and the timer
+// then exists disabled.
+TEST_F(StatusAndBarsTest, TheTaskCountTimerTakesItsIntervalFromTheTaskListSettings) {
+    const struct {
+        QByteArray content;
+        const char* fileName;
+        qint32 error;
+        qint32 interval;
+        bool enabled;
+    } cases[] = {
+        {taskListSettings("60"), "zylTaskList.xml", 0, 60000, true},
+        {taskListSettings("5"), "ZYLTASKLIST.XML", 0, 5000, true},
+        {taskListSettings("0"), "zylTaskList.xml", 0, 0, false},
+        {taskListSettings("2147483"), "zylTaskList.xml", 0, 2147483000, true},
+        {taskListSettings("2147484"), "zylTaskList.xml", zyl::err::Overflow, 1000, false},
+        {taskListSettings("soon"), "zylTaskList.xml", zyl::err::TypeMismatch, 1000, false},
+        {QByteArray(), "", zyl::err::FileNotFound, 1000, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content.toStdString() + " " + c.fileName);
+        for (const QString& name : QDir(m_tree.folder("SETTINGS_DIR")).entryList({"*asklist.xml", "*ASKLIST.XML"}))
+            QFile::remove(m_tree.folder("SETTINGS_DIR") + name);
+        if (!c.content.isEmpty()) zyltest::writeFile(m_tree.folder("SETTINGS_DIR") + c.fileName, c.content);
+        EXPECT_EQ(zyltest::errorOf([&] { m_frame.InitTaskCountTimer(); }), c.error);
+        ASSERT_TRUE(m_frame.taskCountTimer()) << "the timer exists also after an error";
+        EXPECT_EQ(m_frame.taskCountTimer()->Interval(), c.interval);
+        EXPECT_EQ(m_frame.taskCountTimer()->Enabled(), c.enabled);
+        m_frame.StopTaskCountTimer();
+        EXPECT_FALSE(m_frame.taskCountTimer());
+    }
+}
+
+// The status-bar toggle: twice returns to the first state; the check mark follows; the timer is
+// disabled while hidden and enabled again only when its interval is not 0.
+TEST_F(StatusAndBarsTest, TheStatusBarToggleSwitchesBarCheckMarkAndTimer) {
+    writeStatusFile(statusFile(statusPanel("keyUser") + statusPanel("keyTask")));
+    m_frame.CreateToolBar(false);
+    m_window->show();
+    for (const char* interval : {"60", "0"}) {
+        SCOPED_TRACE(interval);
+        zyltest::writeFile(m_tree.folder("SETTINGS_DIR") + "zylTaskList.xml", taskListSettings(interval));
+        m_frame.StopTaskCountTimer();
+        ASSERT_FALSE(m_frame.StatusBarVisible());
+        m_frame.VisibleStatusBar1();
+        EXPECT_TRUE(m_frame.StatusBarVisible());
+        EXPECT_TRUE(m_window->statusBar()->isVisible());
+        EXPECT_EQ(viewMenuState("ID_Status_Bar"), cbars::StateChecked);
+        ASSERT_TRUE(m_frame.objStatusBar());
+        EXPECT_EQ(m_frame.objStatusBar()->panels().size(), 2u);
+        ASSERT_TRUE(m_frame.taskCountTimer());
+        EXPECT_EQ(m_frame.taskCountTimer()->Enabled(), QByteArray(interval) != "0");
+        m_frame.VisibleStatusBar1();
+        EXPECT_FALSE(m_frame.StatusBarVisible());
+        EXPECT_FALSE(m_window->statusBar()->isVisible());
+        EXPECT_EQ(viewMenuState("ID_Status_Bar"), cbars::StateUnchecked);
+        EXPECT_FALSE(m_frame.taskCountTimer()->Enabled());
+    }
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
+}
+
+// The application-bar toggle; CloseStencilBar hides the frame but leaves the flag, so the next
+// toggle hides the hidden frame and clears the flag, and the one after shows it.
+TEST_F(StatusAndBarsTest, TheApplicationBarToggleFollowsItsFlag) {
+    m_frame.CreateToolBar(false);
+    m_window->show();
+    m_frame.VisibleApplicationBar();
+    EXPECT_TRUE(m_frame.AppBarVisible());
+    EXPECT_TRUE(m_window->picAppBar()->isVisible());
+    EXPECT_EQ(viewMenuState("ID_App_Toolbar"), cbars::StateChecked);
+    m_frame.CloseStencilBar();
+    EXPECT_FALSE(m_window->picAppBar()->isVisible());
+    EXPECT_TRUE(m_frame.AppBarVisible());
+    m_frame.VisibleApplicationBar();
+    EXPECT_FALSE(m_frame.AppBarVisible());
+    EXPECT_FALSE(m_window->picAppBar()->isVisible());
+    EXPECT_EQ(viewMenuState("ID_App_Toolbar"), cbars::StateUnchecked);
+    m_frame.VisibleApplicationBar();
+    EXPECT_TRUE(m_window->picAppBar()->isVisible());
+    EXPECT_EQ(m_window->picAppBar()->width(), 1400 / 15) << "StencilBarWidth without settings";
+}
+
+// The properties' two let-rules: an empty value is ignored, or stores "Not available".
+TEST_F(StatusAndBarsTest, PropertiesFollowTheirLetRules) {
+    const struct {
+        const char* name;
+        const char* afterEmpty;
+    } cases[] = {
+        {"OrloVersion", "first"},   {"ZylClientVersion", "first"}, {"DatabaseName", "first"},
+        {"ProjectName", "first"},   {"ServerNameInfo", "first"},   {"UserName", "first"},
+        {"UserType", "first"},      {"OpdmVersion", "Not available"}, {"ZylServerVersion", "Not available"},
+        {"DatabaseInformation", "Not available"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(zyl::GetProperty(&m_frame, c.name).toString(), "");
+        zyl::SetProperty(&m_frame, c.name, QStringLiteral("first"));
+        EXPECT_EQ(zyl::GetProperty(&m_frame, c.name).toString(), "first");
+        zyl::SetProperty(&m_frame, c.name, QString());
+        EXPECT_EQ(zyl::GetProperty(&m_frame, c.name).toString(), c.afterEmpty);
+    }
+    EXPECT_EQ(zyl::GetProperty(&m_frame, "TempDirWithSep").toString(), "");
+    zyl::SetProperty(&m_frame, "FormChildState", 3);
+    EXPECT_EQ(m_frame.FormChildState(), 3);
+}
+
+// The web site opens through the desktop, with the address the resources give for the mode.
+TEST_F(StatusAndBarsTest, TheWebSiteOpensThroughTheDesktop) {
+    EXPECT_TRUE(m_frame.CmdManagerClick("TovoOnTheWeb"));
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes().at(0).kind, zyl::ScriptedDialogs::Kind::OpenDocument);
+    EXPECT_EQ(boxes().at(0).text, "https://zyl.example.com/");
+}
+
+// Add-in commands become tools: a menu before the Window menu, a button in a menu at its index,
+// once per KEY (an existing separator is placed again); actions 1 and 2 switch the tool.
+TEST_F(StatusAndBarsTest, AddinCommandsBecomeToolsOnce) {
+    m_frame.CreateToolBar(false);
+    auto item = [](const char* key, const char* type, const char* bar, int index, int enabled) {
+        auto* made = new clsAddinMenuItem();
+        made->setProperty("KEY", QString::fromLatin1(key));
+        made->setProperty("sType", QString::fromLatin1(type));
+        made->setProperty("COMMANDBAR", QString::fromLatin1(bar));
+        made->setProperty("Index", index);
+        made->setProperty("Enabled", enabled);
+        made->setProperty("sName", QStringLiteral("Caption ") + QLatin1String(key));
+        made->setProperty("Action", QStringLiteral("Run"));
+        made->setProperty("ClassID", QStringLiteral("MYADDIN"));
+        made->setProperty("ResPicture", QStringLiteral("BMP_USER"));
+        return std::unique_ptr<clsAddinMenuItem>(made);
+    };
+    IActiveTools* all = bars()->allTools();
+    const auto menu = item("ID_AddinMenu", "ssTypeMenu", "MainMenu", 0, clsAddinMenuItem::Always);
+    m_window->onAddinMenuItemChanged(0, menu.get());
+    IActiveTools* mainMenu = bars()->toolBar(QStringLiteral("MainMenu"))->barTools();
+    int windowAt = 0, addinAt = 0;
+    for (int i = 1; i <= mainMenu->Count(); ++i) {
+        if (mainMenu->tool(i)->ID() == "ID_mnuWindow") windowAt = i;
+        if (mainMenu->tool(i)->ID() == "ID_AddinMenu") addinAt = i;
+    }
+    EXPECT_EQ(addinAt + 1, windowAt) << "placed where the Window menu was";
+    EXPECT_EQ(all->tool("ID_AddinMenu")->Type(), cbars::TypeMenu);
+    EXPECT_EQ(all->tool("ID_AddinMenu")->TagVariant(), "ID_AddinMenu;Run;MYADDIN");
+    EXPECT_TRUE(all->tool("ID_AddinMenu")->hasPicture());
+    EXPECT_TRUE(all->tool("ID_AddinMenu")->Enabled());
+
+    const auto button = item("ID_AddinCmd", "ssTypeButton", "ID_mnuTools", 2, clsAddinMenuItem::IsActive);
+    m_window->onAddinMenuItemChanged(0, button.get());
+    IActiveTools* tools = all->tool("ID_mnuTools")->menuTools();
+    EXPECT_EQ(tools->tool(2)->ID(), "ID_AddinCmd");
+    EXPECT_FALSE(all->tool("ID_AddinCmd")->Enabled()) << "enabled by the active workspace later";
+    m_window->onAddinMenuItemChanged(1, button.get());
+    EXPECT_TRUE(all->tool("ID_AddinCmd")->Enabled());
+    m_window->onAddinMenuItemChanged(2, button.get());
+    EXPECT_FALSE(all->tool("ID_AddinCmd")->Enabled());
+
+    // A second announcement of a key changes nothing; a KEY naming a fixed tool is ignored.
+    const int count = tools->Count();
+    m_window->onAddinMenuItemChanged(0, button.get());
+    EXPECT_EQ(tools->Count(), count);
+    const auto clash = item("ID_Preferences", "ssTypeButton", "ID_mnuTools", 1, clsAddinMenuItem::Always);
+    m_window->onAddinMenuItemChanged(0, clash.get());
+    EXPECT_NE(all->tool("ID_Preferences")->TagVariant(), "ID_Preferences;Run;MYADDIN");
+    // A separator of that KEY is placed again; a bar that does not exist stops the steps.
+    all->addTool("ID_AddinSep", cbars::TypeSeparator);
+    const auto separator = item("ID_AddinSep", "ssTypeButton", "ID_mnuTools", 1, clsAddinMenuItem::Always);
+    m_window->onAddinMenuItemChanged(0, separator.get());
+    EXPECT_EQ(tools->tool(1)->ID(), "ID_AddinSep");
+    EXPECT_EQ(all->tool("ID_AddinSep")->TagVariant(), "");
+    const auto nowhere = item("ID_AddinLost", "ssTypeMenu", "NoSuchBar", 0, clsAddinMenuItem::Always);
+    m_window->onAddinMenuItemChanged(0, nowhere.get());
+    EXPECT_TRUE(all->Exists("ID_AddinLost")) << "made but not placed";
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+TEST(MainGeneralRoutinesTest, FileExtensionNodeTextAndDeleteFiles) {
+    const struct {
+        const char* file;
+        const char* extension;
+    } cases[] = {{"a.b.zylitm", "zylitm"}, {"plain", "plain"}, {"ends.", ""}, {"", ""}, {".hidden", "hidden"}};
+    for (const auto& c : cases) EXPECT_EQ(ModGeneral::GetFileExtension(c.file), c.extension) << c.file;
+
+    clsXmlWrapper xml;
+    QString errText;
+    ASSERT_TRUE(xml.loadXml("<ZYL><A>one</A><B/></ZYL>", errText));
+    EXPECT_EQ(ModGeneral::GetNodeText(xml, "//A"), "one");
+    EXPECT_EQ(ModGeneral::GetNodeText(xml, "//C"), "");
+
+    QTemporaryDir dir;
+    zyltest::writeFile(dir.filePath("a.tmp"), "x");
+    zyltest::writeFile(dir.filePath("noext"), "x");
+    QDir(dir.path()).mkdir("sub");
+    zyltest::writeFile(dir.filePath("sub/c.tmp"), "x");
+    EXPECT_TRUE(ModGeneral::DeleteFiles(dir.filePath("*.tmp")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("a.tmp")));
+    EXPECT_TRUE(QFile::exists(dir.filePath("noext")));
+    EXPECT_TRUE(ModGeneral::DeleteFiles(dir.filePath("*.*")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("noext")));
+    EXPECT_TRUE(QFile::exists(dir.filePath("sub/c.tmp"))) << "sub-folders stay";
+    EXPECT_TRUE(ModGeneral::DeleteFiles(dir.filePath("*.none"))) << "nothing matched";
+}
+
+// ---- The task count against a recording loopback server -------------------------------
+
+class TaskCountTest : public StatusAndBarsTest {
+protected:
+    void SetUp() override {
+        StatusAndBarsTest::SetUp();
+        zyltest::writeFile(m_tree.folder("CONFIG_DIR") + "ClientConfig.xml",
+                           "<ClientConfig><ServletRelPath>/pdm/servlet</ServletRelPath><CommClassID>zylcomm2.Icomm</CommClassID>"
+                           "<ServerName>127.0.0.1</ServerName><PortNumber>" +
+                               QByteArray::number(m_server.port()) + "</PortNumber></ClientConfig>");
+        zylconn2::Record record;
+        record.setDetail(QStringLiteral("USER_NAME"), QStringLiteral("anna"));
+        record.setInfo(QStringLiteral("SESSION_ID"), QStringLiteral("s1"));
+        record.programs.append(zylconn2::thisProgram(QStringLiteral("BP")));
+        zylconn2::writeRecord(record);
+        writeStatusFile(statusFile(statusPanel("keyUser") + statusPanel("keyTask")));
+        m_frame.CreateToolBar(false);
+        m_frame.VisibleStatusBar1();
+        ASSERT_TRUE(m_frame.objStatusBar());
+    }
+    StatusBarPanel* taskPanel() const { return m_frame.objStatusBar()->panel("keyTask"); }
+
+    zyltest::LoopbackHttpServer m_server;
+};
+
+QByteArray taskCountReply(const char* code, const QByteArray& result, const QByteArray& messages = {}) {
+    return "<Response><ResultCode>" + QByteArray(code) + "</ResultCode><Messages>" + messages +
+           "</Messages><MethodResponses><MethodResponse><MethodID>1</MethodID><Name>GetTaskCount</Name><ResultCode>" +
+           QByteArray(code) + "</ResultCode><Messages></Messages>" + result + "</MethodResponse></MethodResponses></Response>";
+}
+
+// "OK" and "WARNING" in any case count; the DeResult tags are removed and other markup stays;
+// "ERROR" and "FAILED", a failed send, keep the count and put the message into the tool tip;
+// any other code shows 0. Each answer restarts a running timer.
+TEST_F(TaskCountTest, TheCountComesFromTheServersAnswer) {
+    const QByteArray message =
+        "<Message><Code>E-000001-SRV-DOWN</Code><Description>E-000001-SRV-DOWN: try later</Description><Data></Data></Message>";
+    const struct {
+        zyltest::LoopbackHttpServer::Reply reply;
+        const char* text;
+        const char* toolTip;
+    } cases[] = {
+        {zyltest::LoopbackHttpServer::Reply::xml(taskCountReply("warning", "<DeResult>7</DeResult>")), "7", "7"},
+        {zyltest::LoopbackHttpServer::Reply::xml(taskCountReply("OK", "<DeResult><B>3</B></DeResult>")), "<B>3</B>", "<B>3</B>"},
+        {zyltest::LoopbackHttpServer::Reply::xml(taskCountReply("ERROR", "", message)), "5", "E-000001-SRV-DOWN: try later"},
+        {zyltest::LoopbackHttpServer::Reply::xml(taskCountReply("FAILED", "", message)), "5", "E-000001-SRV-DOWN: try later"},
+        {zyltest::LoopbackHttpServer::Reply::httpStatus(500), "5", "5"},
+        {zyltest::LoopbackHttpServer::Reply::xml(taskCountReply("ODD", "<DeResult>9</DeResult>")), "0", "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        m_frame.objStatusBar()->FillStatusDetails("keyTask", "5");
+        m_server.setReply(c.reply);
+        m_server.clearRequests();
+        m_frame.RefreshTaskCount();
+        ASSERT_EQ(m_server.requestCount(), 1);
+        EXPECT_TRUE(m_server.lastBody().contains("GetTaskCount"));
+        EXPECT_EQ(taskPanel()->Text(), c.text);
+        EXPECT_EQ(taskPanel()->ToolTipText(), c.toolTip);
+    }
+    EXPECT_TRUE(m_frame.taskCountTimer()->Enabled());
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
+}
+
+// ---- The window list --------------------------------------------------------------------
+
+class WindowListTest : public StatusAndBarsTest {
+protected:
+    void SetUp() override {
+        StatusAndBarsTest::SetUp();
+        WorkspaceTestControl::registerComponent();
+        WorkspaceTestControl::made().clear();
+        zyltest::writeFile(m_tree.folder("ADDINS_DIR") + "TEST_SPACE.xml",
+                           QByteArray("<ZYLADDIN><TYPE>WORKSPACE</TYPE><CLASS>TEST_SPACE</CLASS><TEMPLATE>t.zylitm</TEMPLATE>"
+                                      "<COMPONENT_ID>") +
+                               WorkspaceTestControl::progId + "</COMPONENT_ID><COMMANDITEMS/></ZYLADDIN>");
+        zylconn2::Record record;
+        record.setDetail(QStringLiteral("USER_NAME"), QStringLiteral("anna"));
+        record.setInfo(QStringLiteral("SESSION_ID"), QStringLiteral("s1"));
+        record.programs.append(zylconn2::thisProgram(QStringLiteral("BP")));
+        zylconn2::writeRecord(record);
+        m_frame.CreateToolBar(false);
+        m_window->show();
+        m_addins.Load();
+        m_manager = std::make_unique<clsWorkspaceMgr>();
+        m_manager->setAddinManager(&m_addins);
+        m_manager->setMainFrame(&m_frame);
+        modGlobals::SetWorkspacesMgr(m_manager.get());
+    }
+    void TearDown() override {
+        for (QMdiSubWindow* window : m_window->mdiArea()->subWindowList()) delete window;
+        modGlobals::SetWorkspacesMgr(nullptr);
+        m_manager.reset();
+        StatusAndBarsTest::TearDown();
+    }
+    IActiveTools* windowMenu() const { return bars()->allTools()->tool("ID_mnuWindow")->menuTools(); }
+    QStringList windowMenuIds() const {
+        QStringList ids;
+        for (int i = 1; i <= windowMenu()->Count(); ++i) ids << windowMenu()->tool(i)->ID();
+        return ids;
+    }
+
+    clsAddinManager m_addins;
+    std::unique_ptr<clsWorkspaceMgr> m_manager;
+};
+
+// Two open workspaces give two entries after the separator, the active one checked; the
+// separator stays after they close, and nothing else is left of the list.
+TEST_F(WindowListTest, TheWindowMenuListsTheOpenWorkspaces) {
+    const QString info = QStringLiteral("<ZYL_WORKSPACE_INFO><TYPE>TEST_SPACE</TYPE><FILENAME>plan.zylitm</FILENAME></ZYL_WORKSPACE_INFO>");
+    m_manager->AddWorkspace(info);
+    m_manager->AddWorkspace(info);
+    ASSERT_EQ(WorkspaceTestControl::made().size(), 2) << boxes().value(0).text.toStdString();
+    m_frame.RefreshWindowList();
+    EXPECT_EQ(windowMenuIds(), (QStringList{"ID_Tile_Hor", "ID_Tile_Ver", "ID_Cascade", "ID_SEP", "1", "2"}));
+    EXPECT_EQ(windowMenu()->tool("1")->GroupName(), "WindowListGroup");
+    EXPECT_EQ(windowMenu()->tool("1")->TagVariant(), "1");
+    EXPECT_EQ(windowMenu()->tool("1")->Name(), "Plan");
+    EXPECT_TRUE(windowMenu()->tool("1")->hasPicture());
+    EXPECT_EQ(windowMenu()->tool("2")->State(), cbars::StateChecked) << "the active workspace";
+    EXPECT_EQ(windowMenu()->tool("1")->State(), cbars::StateUnchecked);
+
+    // Choosing the first entry activates its workspace.
+    m_window->runToolTag("1", "WindowListGroup");
+    EXPECT_EQ(m_manager->ActiveSpace(), WorkspaceTestControl::made().at(0).data());
+    m_frame.RefreshWindowList();
+    EXPECT_EQ(windowMenu()->tool("1")->State(), cbars::StateChecked);
+    EXPECT_EQ(windowMenu()->tool("2")->State(), cbars::StateUnchecked);
+
+    for (const auto& control : WorkspaceTestControl::made())
+        if (control) control->CloseWorkspace();
+    QCoreApplication::processEvents();
+    m_frame.RefreshWindowList();
+    EXPECT_EQ(windowMenuIds(), (QStringList{"ID_Tile_Hor", "ID_Tile_Ver", "ID_Cascade", "ID_SEP"}));
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
+}
+
+// ---- The task list --------------------------------------------------------------------
+
+// A task list in place of the task-list program's object: it records the calls, keeps the
+// loaded and shown flags, can fail its load, and raises its progress codes on demand.
+class FakeTaskList : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool isFormLoaded MEMBER formLoaded)
+    Q_PROPERTY(qint32 hWnd MEMBER windowId)
+public:
+    static QList<QPointer<FakeTaskList>>& made() {
+        static QList<QPointer<FakeTaskList>> lists;
+        return lists;
+    }
+    static inline bool failLoad = false;
+    static void registerFake() {
+        zyl::registerComponent(QStringLiteral("zyltasklist.IclsTaskList"), [] {
+            auto list = std::make_shared<FakeTaskList>();
+            made().append(list.get());
+            return std::static_pointer_cast<QObject>(list);
+        });
+    }
+
+    Q_INVOKABLE void load() {
+        calls << "load";
+        if (failLoad) throw zyl::VbError(429, QStringLiteral("the task list cannot load"));
+    }
+    Q_INVOKABLE void Refresh() { calls << "Refresh"; }
+    Q_INVOKABLE void Visible(bool visible) {
+        calls << QStringLiteral("Visible(%1)").arg(visible);
+        formLoaded = visible;
+    }
+    Q_INVOKABLE void BringToFront() { calls << "BringToFront"; }
+    Q_INVOKABLE qint16 TasksCount() { return count; }
+    Q_INVOKABLE QString TaskProject() { return project; }
+    Q_INVOKABLE void CloseMe() { calls << "CloseMe"; }
+    void raise(qint32 code) { emit IPrograssEvent(code); }
+
+    QStringList calls;
+    bool formLoaded = false;
+    qint32 windowId = 77;
+    qint16 count = 4;
+    QString project = QStringLiteral("Valve line");
+
+signals:
+    void IPrograssEvent(qint32 ProgEventName);
+};
+
+class TaskListBridgeTest : public StatusAndBarsTest {
+protected:
+    void SetUp() override {
+        StatusAndBarsTest::SetUp();
+        FakeTaskList::registerFake();
+        FakeTaskList::made().clear();
+        FakeTaskList::failLoad = false;
+        writeStatusFile(statusFile(statusPanel("keyUser") + statusPanel("keyTask")));
+        zyltest::writeFile(m_tree.folder("SETTINGS_DIR") + "zylTaskList.xml", taskListSettings("0"));
+        m_window->show();
+        m_frame.CreateToolBar(false);
+        m_frame.VisibleStatusBar1();
+        ASSERT_TRUE(m_frame.objStatusBar());
+    }
+    void TearDown() override {
+        FakeTaskList::failLoad = false;
+        zyl::unregisterComponent(QStringLiteral("zyltasklist.IclsTaskList"));
+        StatusAndBarsTest::TearDown();
+    }
+    FakeTaskList* current() const { return qobject_cast<FakeTaskList*>(m_frame.taskList()); }
+};
+
+// ShowTaskList makes, loads, refreshes and shows the task list; a second one brings it to the
+// front; its count reaches the panel; 114 closes and lets it go, and the next ShowTaskList
+// makes a new one.
+TEST_F(TaskListBridgeTest, ShowTaskListMakesOneTaskListAndFollowsItsEvents) {
+    m_frame.ShowTaskList();
+    ASSERT_EQ(FakeTaskList::made().size(), 1);
+    FakeTaskList* list = current();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->calls, (QStringList{"load", "Refresh", "Visible(1)"}));
+    m_frame.ShowTaskList();
+    EXPECT_EQ(FakeTaskList::made().size(), 1);
+    EXPECT_EQ(list->calls.last(), "BringToFront");
+
+    list->count = 9;
+    list->raise(47);
+    EXPECT_EQ(m_frame.objStatusBar()->panel("keyTask")->Text(), "9");
+    list->raise(5);  // any other code: nothing
+    EXPECT_EQ(current(), list);
+
+    list->raise(114);
+    EXPECT_EQ(list->calls.last(), "CloseMe");
+    EXPECT_FALSE(m_frame.taskList());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(FakeTaskList::made().at(0).isNull()) << "let go";
+    m_frame.ShowTaskList();
+    ASSERT_EQ(FakeTaskList::made().size(), 2);
+    EXPECT_EQ(current()->calls, (QStringList{"load", "Refresh", "Visible(1)"}));
+
+    // The status panel's double click shows it too.
+    StatusBarPanel* taskPanel = m_frame.objStatusBar()->panel("keyTask");
+    QMouseEvent doubleClick(QEvent::MouseButtonDblClick, QPointF(2, 2), taskPanel->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                            Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(taskPanel, &doubleClick);
+    EXPECT_EQ(current()->calls.last(), "BringToFront");
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
+}
+
+// loadTaskList loads without showing and writes the count; while one exists it does nothing;
+// a load that fails is reported and leaves the main window enabled.
+TEST_F(TaskListBridgeTest, LoadTaskListLoadsOnceAndSurvivesAFailingLoad) {
+    m_frame.loadTaskList();
+    ASSERT_TRUE(current());
+    EXPECT_EQ(current()->calls, (QStringList{"load"}));
+    EXPECT_EQ(m_frame.objStatusBar()->panel("keyTask")->Text(), "4");
+    EXPECT_TRUE(m_window->isEnabled());
+    m_frame.loadTaskList();
+    EXPECT_EQ(FakeTaskList::made().size(), 1);
+    EXPECT_EQ(current()->calls, (QStringList{"load"}));
+
+    m_frame.CloseAll();
+    EXPECT_FALSE(m_frame.taskList()) << "CloseAll closes it";
+    EXPECT_EQ(FakeTaskList::made().at(0)->calls.last(), "CloseMe");
+    FakeTaskList::failLoad = true;
+    m_frame.loadTaskList();
+    EXPECT_FALSE(m_frame.taskList());
+    EXPECT_TRUE(m_window->isEnabled());
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().at(0).text.contains("MainFrame:loadTaskList")) << boxes().at(0).text.toStdString();
+}
+
+// ---- The whole start-up with the status bar, against the loopback PDM server ------------
+
+class StatusStartUpTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_pdm = new pdmtest::TestServer();
+        ASSERT_TRUE(s_pdm->start()) << s_pdm->errorString().toStdString();
+    }
+    static void TearDownTestSuite() {
+        delete s_pdm;
+        s_pdm = nullptr;
+    }
+    void SetUp() override {
+        registerZylConn2Component();
+        registerZylComm2Component();
+        registerZylHttpComponent();
+        registerZylDlgsComponent();
+        registerZylMetadata2Component();
+        registerZylRequestComponent();
+        registerZylPrefComponent();
+        registerZylAuthComponent();
+        registerZylResComponent();
+        registerZylStoreComponent();
+        registerZylCbarsComponent();
+        registerZylViewTypeComponent();
+        TestSplash::registerForTest();
+        for (const char* key : {"ADDINS_DIR", "SETTINGS_DIR", "CACHE_DIR"}) QDir().mkpath(m_tree.folder(key));
+        const QString download = m_tree.folder("DOWNLOAD_DIR");
+        for (const char* name : {"zylres.xml", "pdmauth.xml"})
+            zyltest::writeFile(download + name, zyltest::readFile(kStatusDataDir + "download/" + name));
+        QDir().mkpath(download + "pictures");
+        for (const QString& picture : QDir(kStatusDataDir + "download/pictures").entryList(QDir::Files))
+            zyltest::writeFile(download + "pictures/" + picture, zyltest::readFile(kStatusDataDir + "download/pictures/" + picture));
+        for (const char* name : {"mnuzyl.xml", "zylpref.xml", "zylClientSession.xml", "zyl.xml", "zylStatusBar.xml", "zylTaskList.xml"})
+            zyltest::writeFile(m_tree.folder("SETTINGS_DIR") + name, zyltest::readFile(kStatusDataDir + "settings/" + name));
+        zyltest::writeFile(m_tree.folder("CONFIG_DIR") + "ClientConfig.xml",
+                           "<ClientConfig><CLIENT_VERSION>6.2.1</CLIENT_VERSION><ServletRelPath>/pdm/servlet</ServletRelPath>"
+                           "<CommClassID>zylcomm2.Icomm</CommClassID><ServerName>127.0.0.1</ServerName><PortNumber>" +
+                               QByteArray::number(s_pdm->port()) +
+                               "</PortNumber><CONNECTION_ID>local</CONNECTION_ID><SITE_ID>1</SITE_ID><CLIENT_IP></CLIENT_IP>"
+                               "</ClientConfig>");
+    }
+    void TearDown() override {
+        if (m_frame) {
+            if (modGlobals::WorkspacesMgr()) m_frame->Disconnect();
+            if (m_frame->mainWindow()) {
+                m_frame->mainWindow()->setClosingByController(true);
+                delete m_frame->mainWindow();
+            }
+            m_frame->releaseWorkspacesMgr();
+            delete m_frame;
+        }
+        modGlobals::Session() = {};
+        modGlobals::SetSharedRes(nullptr);
+        modGlobals::SetClientPrefs(nullptr);
+    }
+
+    static pdmtest::TestServer* s_pdm;
+    zyltests::ProgramTree m_tree;
+    zyltest::ScriptedDialogsScope m_dialogs;
+    MainFrame* m_frame = nullptr;
+};
+
+pdmtest::TestServer* StatusStartUpTest::s_pdm = nullptr;
+
+// After anna's login the panels show who is connected, to which project and server, and her
+// one waiting task; the shut-down stops the timer and empties the panels.
+TEST_F(StatusStartUpTest, ThePanelsShowTheConnectionAfterLogin) {
+    m_frame = new MainFrame();
+    m_frame->Init();
+    zyltest::whenModalShown([](QDialog* dialog) {
+        auto* user = dialog->findChild<QLineEdit*>(QStringLiteral("txtUserName"));
+        auto* password = dialog->findChild<QLineEdit*>(QStringLiteral("txtPassword"));
+        auto* project = dialog->findChild<QLineEdit*>(QStringLiteral("txtProject"));
+        ASSERT_TRUE(user && password && project);
+        user->clear();
+        QTest::keyClicks(user, QStringLiteral("anna"));
+        QTest::keyClicks(password, QStringLiteral("anna-pw"));
+        project->clear();
+        QTest::keyClicks(project, QStringLiteral("P100"));
+        QTest::keyClick(password, Qt::Key_Return);
+    });
+    ASSERT_TRUE(m_frame->ShowMainFrame());
+    StatusBar* bar = m_frame->objStatusBar();
+    ASSERT_TRUE(bar);
+    EXPECT_TRUE(m_frame->mainWindow()->statusBar()->isVisible());
+    ASSERT_TRUE(bar->panel("keyUser") && bar->panel("keyProject") && bar->panel("keyServerName") && bar->panel("keyTask"));
+    EXPECT_EQ(bar->panel("keyUser")->Text(), "anna");
+    EXPECT_EQ(bar->panel("keyProject")->Text(), "P100, Pump line");
+    EXPECT_EQ(bar->panel("keyServerName")->Text(), "127.0.0.1");
+    EXPECT_EQ(bar->panel("keyTask")->Text(), "1");
+    ASSERT_TRUE(m_frame->taskCountTimer());
+    EXPECT_EQ(m_frame->taskCountTimer()->Interval(), 60000);
+    EXPECT_TRUE(m_frame->taskCountTimer()->Enabled());
+    // A picture of the window for a person to look at (ZYL_STATUS_WINDOW_PNG names the file).
+    if (qEnvironmentVariableIsSet("ZYL_STATUS_WINDOW_PNG")) {
+        m_frame->mainWindow()->showNormal();
+        m_frame->mainWindow()->resize(1100, 700);
+        m_frame->mainWindow()->grab().save(qEnvironmentVariable("ZYL_STATUS_WINDOW_PNG"));
+    }
+    for (const auto& record : zyltest::scriptedDialogs().records()) ADD_FAILURE() << record.title.toStdString() << ": " << record.text.toStdString();
+
+    // The task list asks for its task's project (112), then for the current one (113): the
+    // connection changes project, the panels follow, the timer runs again, the list shows.
+    FakeTaskList::registerFake();
+    FakeTaskList::made().clear();
+    FakeTaskList::failLoad = false;
+    m_frame->ShowTaskList();
+    ASSERT_EQ(FakeTaskList::made().size(), 1);
+    FakeTaskList::made().at(0)->raise(112);
+    EXPECT_EQ(modGlobals::Session().projectId, "P200");
+    EXPECT_EQ(bar->panel("keyProject")->Text(), "P200, Valve line");
+    ASSERT_EQ(FakeTaskList::made().size(), 2) << "the change of project closed the first, a new one shows";
+    EXPECT_EQ(FakeTaskList::made().at(1)->calls, (QStringList{"load", "Refresh", "Visible(1)"}));
+    ASSERT_TRUE(m_frame->taskCountTimer());
+    EXPECT_TRUE(m_frame->taskCountTimer()->Enabled());
+    FakeTaskList::made().at(1)->raise(113);
+    EXPECT_EQ(modGlobals::Session().projectId, "P200");
+    EXPECT_EQ(FakeTaskList::made().size(), 3);
+    zyl::unregisterComponent(QStringLiteral("zyltasklist.IclsTaskList"));
+    for (const auto& record : zyltest::scriptedDialogs().records()) ADD_FAILURE() << record.title.toStdString() << ": " << record.text.toStdString();
+
+    ASSERT_TRUE(m_frame->Disconnect());
+    EXPECT_FALSE(m_frame->taskCountTimer());
+    EXPECT_EQ(bar->panel("keyUser")->Text(), "");
+    EXPECT_FALSE(bar->panel("keyUser")->hasPicture());
+}
+
+}  // namespace
+
+#include "StatusAndBarsTest.moc"
