@@ -460,9 +460,8 @@ TEST(SimpleLinksKeywords, PrintingTheGrid) {
         ASSERT_GE(args.size(), 9) << FakePrint::calls.at(0).toStdString();
         EXPECT_EQ(args.at(0), f.tab->GridName());
         EXPECT_EQ(args.at(1), keywordsRes(f, "LBL_SPACES_PRINT_TAB_REPORT_CAPTION"));
-        EXPECT_EQ(args.at(3), keywordsRes(f, "LBL_SPACES_PRINT_TAB_PAGE_HEADER_WITH_ID")
-                                  .arg("Item", c.identification, keywordsRes(f, "LBL_FILE")));
-        EXPECT_TRUE(args.at(4).startsWith(keywordsRes(f, "LBL_SPACES_PRINT_TAB_PAGE_FOOTER").section('%', 0, 0)));
+        EXPECT_EQ(args.at(3), "Item " + c.identification + " - " + keywordsRes(f, "LBL_FILE"));
+        EXPECT_TRUE(args.at(4).startsWith("Printed on "));
         EXPECT_EQ(args.mid(args.size() - 3), (QStringList{"False", "1", "False"}));
         EXPECT_EQ(keywordsBoxes(), c.answer ? QStringList() : QStringList{"The attributes could not be printed."});
     }
