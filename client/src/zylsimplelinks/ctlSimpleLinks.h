@@ -369,6 +369,7 @@ private:
     QString sendRequestSync(const QString& request, QString& code, QVariant& messages);
     QString sendCarrier(const QString& carrierMethod, const QString& joined, QString& code);
     int showFailedMethods(const QString& reply, bool wrapped, QList<int>* failed = nullptr);
+    void sendUnlinkCarrier(const QString& joined);
     bool judgeAnswer(const QString& code, const QVariant& messages, const QString& reply, QString& errorText);
     void UnlinkObjects(const QString& strLinkedType, const QString& strLinkType);
     bool UnlinkAndDeleteObjects(const QString& strLinkedType);

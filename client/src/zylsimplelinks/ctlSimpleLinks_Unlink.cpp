@@ -284,14 +284,7 @@ void ctlSimpleLinks::UnlinkObjects(const QString& strLinkedType, const QString& 
                                                            values, link, QVariant()));
             joined += reqBuild(QStringLiteral("DeleteLinkWithoutConnection"));
         }
-        if (joined.isEmpty()) return;
-        QString code;
-        const QString reply = sendCarrier(QStringLiteral("MultiMethodsRequest"), joined, code);
-        const int successes = showFailedMethods(reply, true);
-        if (unlinkAnswerIsSuccess(code) || successes > 0) {
-            Refresh(false);
-            RaiseHostMethod(QStringLiteral("SimpleLinkUpdate"), QString());
-        }
+        sendUnlinkCarrier(joined);
     } catch (...) {
         ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("ctlSimpleLinks:UnlinkObjects"));
     }
@@ -317,14 +310,7 @@ void ctlSimpleLinks::UnlinkChildParent() {
                                                            names, values, QStringLiteral("PARENT_LINKS"), zyl::vbArray(attrs)));
             joined += reqBuild(QStringLiteral("DeleteLinkWithoutConnection"));
         }
-        if (joined.isEmpty()) return;
-        QString code;
-        const QString reply = sendCarrier(QStringLiteral("MultiMethodsRequest"), joined, code);
-        const int successes = showFailedMethods(reply, true);
-        if (unlinkAnswerIsSuccess(code) || successes > 0) {
-            Refresh(false);
-            RaiseHostMethod(QStringLiteral("SimpleLinkUpdate"), QString());
-        }
+        sendUnlinkCarrier(joined);
     } catch (...) {
         ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("ctlSimpleLinks:UnlinkChildParent"));
     }
@@ -419,5 +405,18 @@ void ctlSimpleLinks::UnlinkAttachObject() {
         zyl::setMousePointer(0);
     } catch (...) {
         ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("ctlSimpleLinks:UnlinkAttachObject"));
+    }
+}
+
+// Sends the joined "DeleteLinkWithoutConnection" pieces as one carrier, shows each refused
+// piece, and reloads the tab when anything was unlinked.
+void ctlSimpleLinks::sendUnlinkCarrier(const QString& joined) {
+    if (joined.isEmpty()) return;
+    QString code;
+    const QString reply = sendCarrier(QStringLiteral("MultiMethodsRequest"), joined, code);
+    const int successes = showFailedMethods(reply, true);
+    if (unlinkAnswerIsSuccess(code) || successes > 0) {
+        Refresh(false);
+        RaiseHostMethod(QStringLiteral("SimpleLinkUpdate"), QString());
     }
 }

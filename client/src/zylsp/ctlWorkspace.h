@@ -376,6 +376,7 @@ private:
     // The save frame: hourglass; window updates released and the default pointer on every
     // way out; an error shown as the critical-error report of the place.
     void runSave(const QString& place, const std::function<void()>& body);
+    void saveAsTemplate(const QString& place);
     QObject* dialogs();
     QString eoTypesOrEmpty(QVariant& eoTypes);
 

@@ -158,8 +158,9 @@ void ctlWorkspace::SaveWorkSpaceAs() {
     });
 }
 
-void ctlWorkspace::SaveWorkspaceAsTemplate() {
-    runSave(QStringLiteral("ctlWorkspace:SaveWorkSpaceAsTemplate"), [this] {
+// Both template commands: the save-as-template dialog, the template stored, "SAVE" raised.
+void ctlWorkspace::saveAsTemplate(const QString& place) {
+    runSave(place, [this] {
         QObject* d = dialogs();
         zyl::SetProperty(d, QStringLiteral("WorkspaceType"), m_strSpaceType);
         zyl::SetProperty(d, QStringLiteral("WorkspaceName"), configuration()->SpaceFilePathName());
@@ -176,22 +177,10 @@ void ctlWorkspace::SaveWorkspaceAsTemplate() {
     });
 }
 
+void ctlWorkspace::SaveWorkspaceAsTemplate() { saveAsTemplate(QStringLiteral("ctlWorkspace:SaveWorkSpaceAsTemplate")); }
+
 void ctlWorkspace::SaveAttachedWorkSpaceAsTemplate() {
-    runSave(QStringLiteral("ctlWorkspace:SaveAttachedWorkSpaceAsTemplate"), [this] {
-        QObject* d = dialogs();
-        zyl::SetProperty(d, QStringLiteral("WorkspaceType"), m_strSpaceType);
-        zyl::SetProperty(d, QStringLiteral("WorkspaceName"), configuration()->SpaceFilePathName());
-        ModGeneral::SetMousePointer(0);
-        if (!zyl::CBool(zyl::CallByName(d, QStringLiteral("ShowSaveAsTemplate"))))
-            return;
-        ModGeneral::SetMousePointer(11);
-        const QString result = zyl::vbText(zyl::GetProperty(d, QStringLiteral("xmlResult")));
-        const QString name = saveDialogValue(result, QStringLiteral("//ZYL_DIALOG/WORKSPACE_NAME"));
-        const bool allProjects = saveDialogValue(result, QStringLiteral("//ALL_PROJECTS")) == QLatin1String("1");
-        configuration()->saveTemplateFile(name, allProjects);
-        RaiseWorkspaceEvent(m_strKey, QStringLiteral("SAVE"));
-        m_mainPane->Refresh(false);
-    });
+    saveAsTemplate(QStringLiteral("ctlWorkspace:SaveAttachedWorkSpaceAsTemplate"));
 }
 
 void ctlWorkspace::SaveModificationSpace() {
