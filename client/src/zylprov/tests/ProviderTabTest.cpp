@@ -1054,6 +1054,9 @@ protected:
         for (zyl::ReportPreview* preview : zyl::ReportPreview::openPreviews()) preview->close();
         QCoreApplication::processEvents();
         zyltest::HostEnvironment::host().server()->control("unblock");
+        // The commands change the server's data; the tab tests that may follow expect the
+        // sample data as shipped.
+        EXPECT_TRUE(zyltest::HostEnvironment::host().server()->control("reseed"));
         ProviderTabTest::TearDown();
     }
     // The tab on P-1110 A with its grids loaded and nothing selected.
