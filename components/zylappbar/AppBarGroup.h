@@ -10,6 +10,8 @@
 
 #include "Collection.h"
 
+#include <QHash>
+#include <QIcon>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -48,6 +50,7 @@ private:
     QToolButton* m_header = nullptr;
     QListWidget* m_list = nullptr;
     zyl::Collection m_items;
+    QHash<int, QIcon> m_icons;  // the pictures shown so far, by the style's number
 };
 
 }  // namespace zylappbar

@@ -107,6 +107,14 @@ TEST_F(AppBarTest, EntriesAreAddedAndRemovedByKey) {
     EXPECT_EQ(list(g)->item(0)->text(), "Parts.old");
     EXPECT_EQ(list(g)->item(1)->text(), "C");
 
+    // The head removed by its key: the others are still found by theirs.
+    zyl::CallByName(group(g), QStringLiteral("RemoveGroupItem"), {QStringLiteral("PARTS.OLD.XML_0")});
+    const QVariant last = zyl::CallByName(items(g), QStringLiteral("Item"), {QStringLiteral("C.xml_2")});
+    EXPECT_EQ(zyl::vbText(zyl::GetProperty(last, QStringLiteral("Data"))), "C.xml");
+    ASSERT_EQ(list(g)->count(), 1);
+    EXPECT_EQ(list(g)->item(0)->text(), "C");
+    add(g, QStringLiteral("D.xml_3"), QStringLiteral("D"), 50, QStringLiteral("D.xml"));
+
     // Emptying a group the way its caller does: the first entry's key, until none is left.
     while (itemCount(g) > 0) {
         const QVariant head = zyl::CallByName(items(g), QStringLiteral("Item"), {1});
