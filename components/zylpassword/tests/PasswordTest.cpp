@@ -154,7 +154,8 @@ protected:
             pdmtest::sessionInfo(session), QStringLiteral("ChangePassword"), QByteArray(),
             "<PARAMS><OLD_PASSWORD>" + zyl::xmlEncode(current).toUtf8() +
                 "</OLD_PASSWORD><NEW_PASSWORD>anna-pw</NEW_PASSWORD></PARAMS>"));
-        ASSERT_TRUE(reply.contains("<Code>OK</Code>") || reply.contains("OK")) << reply.toStdString();
+        ASSERT_FALSE(s_server->login(QStringLiteral("anna"), QStringLiteral("anna-pw")).isEmpty())
+            << reply.toStdString();
     }
 
     static std::unique_ptr<pdmtest::TestServer> s_server;
