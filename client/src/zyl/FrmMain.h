@@ -18,6 +18,7 @@
 #include <memory>
 
 class MainFrame;
+class clsStencilBar;
 class clsMRUFiles;
 class clsAddinManager;
 class clsAddinMenuItem;
@@ -35,6 +36,16 @@ public:
     QMdiArea* mdiArea() const { return m_mdi; }
     QObject* toolBarControl() const { return m_toolBars.get(); }
     QFrame* picAppBar() const { return m_appBar; }
+    // The application-bar control inside picAppBar, made with the bar logic on the first use
+    // of StencilBar (null before, or when the control cannot be created).
+    QObject* appbar1() const { return m_appBar1.get(); }
+    // The application-bar logic, made on the first call with the control "zylappbar.appbar"
+    // inside picAppBar; every call first sets the bar's font (resource texts "FONT1" and
+    // "FONT_CHARSET", size 8). Raises when the control cannot be created.
+    clsStencilBar* StencilBar();
+    // Opens a saved query through the controller's query manager (text-search queries are
+    // not opened).
+    void OpenQuery(const QString& path);
     // The recent-files list of the File menu (made with the window); its announcements fill
     // the tools "Recent1" ... of the menu.
     clsMRUFiles* MRUFiles() const { return m_mruFiles; }
@@ -89,6 +100,8 @@ public slots:
     void onStatusPanelDblClick(const QString& key);
 
 private slots:
+    void appbar1_ItemChosen(const QString& group, const QString& item);
+    void appbar1_ItemDelete(const QString& group, const QString& item);
     void onToolClick(QObject* tool);
     void MRUFiles_MenuItemChanged(const QString& key, const QString& fileName, const QString& caption, bool flag);
     void onToolDropDown(QObject* tool, int x, int y);
@@ -97,6 +110,12 @@ private:
 
     QPointer<MainFrame> m_mainFrame;
     std::shared_ptr<QObject> m_toolBars;
+    // Declared after nothing that outlives it: destroyed (and so taken out of picAppBar) before
+    // QWidget deletes the frame's children, so the control is deleted once.
+    std::shared_ptr<QObject> m_appBar1;
+    clsStencilBar* m_stencilBar = nullptr;
+    // True while an entry of the application bar is being opened; further choices are ignored.
+    bool m_itemOpening = false;
     QMdiArea* m_mdi = nullptr;
     QFrame* m_appBar = nullptr;
     clsMRUFiles* m_mruFiles = nullptr;

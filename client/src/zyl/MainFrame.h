@@ -117,6 +117,17 @@ public:
     // ---- Bars, preferences, web site, window list --------------------------------------
     // The toggle of the application bar (check mark of "ID_App_Toolbar").
     Q_INVOKABLE void VisibleApplicationBar();
+    // When the application bar is shown: its groups made first when not made since start-up or
+    // the last disconnection (ShowStencilBar), "keyWorkSpaces" opened, both groups refilled.
+    // Errors reach the caller.
+    Q_INVOKABLE void RefreshApplicationBar();
+    // The saved-workspaces group refilled (the main window's StencilBar); no trap of its own.
+    Q_INVOKABLE void RefreshStencilSpaces();
+    // Delete a saved workspace or query file through the store; on success the bar's group
+    // is refilled. Errors: the critical-error box "MainFrame:" + the command's name.
+    Q_INVOKABLE void DeleteWorkspace(const QString& strFileName);
+    Q_INVOKABLE void DeleteQuery(const QString& strFileName);
+    bool StencilBarShown() const { return m_stencilBarShown; }
     // The client-preferences dialog over a new preference wrapper.
     Q_INVOKABLE void ShowPreferences();
     // Opens the product's web site (resource "TCH_LBL_SITE1_" + "SPLASH_MODE") on the desktop.
@@ -290,6 +301,7 @@ private:
     bool m_appBarVisible = false;
     bool m_statusBarVisible = false;
     bool m_stencilBarShown = false;
+    void ShowStencilBar();
     bool m_connected = false;
 
     std::unique_ptr<StatusBar> m_statusBar;

@@ -53,9 +53,7 @@ void MainFrame::VisibleApplicationBar() {
         if (m_mainWindow) m_mainWindow->picAppBar()->setVisible(true);
         m_appBarVisible = true;
         setBarsCheck(m_toolBars, "ID_App_Toolbar", 3);
-        // The groups of the application bar are filled by the bar's own command when the
-        // program has it.
-        if (metaObject()->indexOfMethod("RefreshApplicationBar()") >= 0) zyl::CallByName(this, QStringLiteral("RefreshApplicationBar"));
+        RefreshApplicationBar();
     }
 }
 
@@ -121,8 +119,13 @@ void MainFrame::ChangeProject(const QString& strProjectName) {
                 zyl::logSkippedStep(zyl::lcCore(), "MainFrame:ChangeProject", QStringLiteral("restarting the task-count timer"), error);
             }
         }
-        if (m_appBarVisible && metaObject()->indexOfMethod("RefreshApplicationBar()") >= 0)
-            zyl::CallByName(this, QStringLiteral("RefreshApplicationBar"));
+        if (m_appBarVisible) {
+            try {
+                if (m_mainWindow) m_mainWindow->StencilBar()->RefreshGroups();
+            } catch (const zyl::VbError& error) {
+                zyl::logSkippedStep(zyl::lcCore(), "MainFrame:ChangeProject", QStringLiteral("refilling the application bar"), error);
+            }
+        }
         ModGeneral::SetMousePointer(0);
         if (QObject* host = Host()) zyl::CallByName(host, QStringLiteral("InitRequest"));
     } catch (const zyl::VbError& error) {

@@ -181,6 +181,16 @@ bool MainFrame::ShowMainFrame() {
         restoreConnection(conn, ok);
         if (ok) ReadConnectionDetails(conn);
 
+        // The application bar opens its saved-workspaces group (nothing when not yet made).
+        if (m_mainWindow->appbar1() && m_mainWindow->picAppBar()->isVisible()) {
+            try {
+                zyl::CallByName(zyl::GetProperty(m_mainWindow->appbar1(), QStringLiteral("BandArea")),
+                                QStringLiteral("OpenGroup"), {QStringLiteral("keyWorkSpaces")});
+            } catch (const zyl::VbError& error) {
+                zyl::logSkippedStep(zyl::lcCore(), "MainFrame:ShowMainFrame", QStringLiteral("opening the workspaces group"), error);
+            }
+        }
+
         progress(QStringLiteral("LBL_ZYL_DONE"));
         m_mainWindow->setWindowTitle(clsWorkspaceMgr::resText(QStringLiteral("LBL_ZYL_TITLE")));
         hideSplash(true);
@@ -302,6 +312,11 @@ void MainFrame::ReadConnectionDetails(clsConnWrapper2& conn) {
     if (m_statusBar) m_statusBar->FillStatusDetails(QStringLiteral("keyServerName"), m_serverNameInfo, false);
     ToggleMainState(2);
     m_connected = true;
+    try {
+        RefreshApplicationBar();
+    } catch (const zyl::VbError& error) {
+        zyl::logSkippedStep(zyl::lcCore(), "MainFrame:ReadConnectionDetails", QStringLiteral("refreshing the application bar"), error);
+    }
     UpdateStatuseBar();
     if (m_statusBar) m_statusBar->RefreshStatusBar();
 }

@@ -23,7 +23,10 @@
 #include "PdmTestServer.h"
 #include "clsSharedRes.h"
 #include "clsTimer.h"
+#include "modCache.h"
+#include "clsStoreWrapper.h"
 #include "clsXmlWrapper.h"
+#include "zylappbar.h"
 #include "zylauth.h"
 #include "zylcbars.h"
 #include "zylcomm2.h"
@@ -98,6 +101,7 @@ class StatusAndBarsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         registerZylDlgsComponent();
+        registerZylAppBarComponent();
         registerZylResComponent();
         registerZylCbarsComponent();
         registerZylPrefComponent();
@@ -357,6 +361,47 @@ TEST_F(StatusAndBarsTest, TheApplicationBarToggleFollowsItsFlag) {
     m_frame.VisibleApplicationBar();
     EXPECT_TRUE(m_window->picAppBar()->isVisible());
     EXPECT_EQ(m_window->picAppBar()->width(), 1400 / 15) << "StencilBarWidth without settings";
+}
+
+// Entry keys of a group of the main window's application bar.
+QStringList statusAppBarKeys(QObject* bar, const char* group) {
+    const QVariant band = zyl::GetProperty(bar, QStringLiteral("BandArea"));
+    const QVariant g = zyl::CallByName(zyl::GetProperty(band, QStringLiteral("Groups")), QStringLiteral("Item"),
+                                       {QString::fromLatin1(group)});
+    const QVariant items = zyl::GetProperty(g, QStringLiteral("GroupItems"));
+    QStringList keys;
+    const int count = zyl::CLng(zyl::CallByName(items, QStringLiteral("Count")));
+    for (int i = 1; i <= count; ++i)
+        keys << zyl::vbText(zyl::GetProperty(zyl::CallByName(items, QStringLiteral("Item"), {i}), QStringLiteral("KEY")));
+    return keys;
+}
+
+// Switched on, the bar is made in the main window with both groups filled from the store;
+// deleting a saved workspace removes the file and its cached copy and refills only the
+// workspaces group; a name with a folder part deletes nothing and says nothing.
+TEST_F(StatusAndBarsTest, TheApplicationBarListsSavedFilesAndDeletesThem) {
+    clsStoreWrapper store;
+    ASSERT_TRUE(zyl::CBool(store.IPutWorkSpaceFile(QStringLiteral("Plan.zylitms"), QStringLiteral("<x/>"))));
+    ASSERT_TRUE(zyl::CBool(store.IPutQueryFile(QStringLiteral("Parts.xml"), QStringLiteral("<q/>"), true)));
+    ASSERT_TRUE(modCache::SaveCachedXml(QStringLiteral("<x/>"), QStringLiteral("Plan.zylitms")));
+    m_frame.CreateToolBar(false);
+    m_window->show();
+    m_frame.VisibleApplicationBar();
+    ASSERT_TRUE(m_frame.StencilBarShown());
+    QObject* bar = m_window->appbar1();
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(statusAppBarKeys(bar, "keyWorkSpaces"), QStringList{"Plan.zylitms_0"});
+    EXPECT_EQ(statusAppBarKeys(bar, "keyQueries"), QStringList{"Parts.xml_0"});
+
+    m_frame.DeleteWorkspace(QStringLiteral("../Plan.zylitms"));
+    EXPECT_EQ(statusAppBarKeys(bar, "keyWorkSpaces"), QStringList{"Plan.zylitms_0"});
+    m_frame.DeleteWorkspace(QStringLiteral("Plan.zylitms"));
+    EXPECT_TRUE(statusAppBarKeys(bar, "keyWorkSpaces").isEmpty());
+    EXPECT_EQ(statusAppBarKeys(bar, "keyQueries"), QStringList{"Parts.xml_0"});
+    EXPECT_TRUE(modCache::LoadCachedXml(QStringLiteral("Plan.zylitms")).isEmpty());
+    m_frame.DeleteQuery(QStringLiteral("Parts.xml"));
+    EXPECT_TRUE(statusAppBarKeys(bar, "keyQueries").isEmpty());
+    EXPECT_TRUE(boxes().isEmpty());
 }
 
 // The properties' two let-rules: an empty value is ignored, or stores "Not available".

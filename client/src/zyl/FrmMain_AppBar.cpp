@@ -1,0 +1,110 @@
+// The main window's application bar: the control "zylappbar.appbar" inside picAppBar, the
+// bar logic (clsStencilBar) and what choosing or deleting one of its entries does.
+
+#include "FrmMain.h"
+
+#include "MainFrame.h"
+#include "clsStencilBar.h"
+#include "modGlobals.h"
+
+#include "ModGeneral.h"
+#include "clsSharedRes.h"
+
+#include "Automation.h"
+#include "Dispatch.h"
+#include "Logging.h"
+#include "Variant.h"
+#include "VbError.h"
+
+#include <QFrame>
+#include <QVBoxLayout>
+#include <QWidget>
+
+clsStencilBar* FrmMain::StencilBar() {
+    if (!m_stencilBar) {
+        m_appBar1 = zyl::CreateObject(QStringLiteral("zylappbar.appbar"));
+        auto* control = qobject_cast<QWidget*>(m_appBar1.get());
+        if (!control) {
+            m_appBar1.reset();
+            throw zyl::VbError(zyl::err::CannotCreateObject,
+                               QStringLiteral("ActiveX component can't create object: zylappbar.appbar"));
+        }
+        control->setObjectName(QStringLiteral("appbar1"));
+        // At the top left of the container, as high as it and 50 twips (3 pixels) narrower.
+        auto* layout = new QVBoxLayout(m_appBar);
+        layout->setContentsMargins(0, 0, 3, 0);
+        layout->addWidget(control);
+        connect(control, SIGNAL(ItemChosen(QString, QString)), this, SLOT(appbar1_ItemChosen(QString, QString)));
+        connect(control, SIGNAL(ItemDelete(QString, QString)), this, SLOT(appbar1_ItemDelete(QString, QString)));
+        m_stencilBar = new clsStencilBar(control, this);
+    }
+    if (clsSharedRes* res = modGlobals::SharedRes()) {
+        const qint16 charset = zyl::CInt(res->strResString(QStringLiteral("FONT_CHARSET")));
+        zyl::CallByName(m_appBar1.get(), QStringLiteral("SetBarFont"),
+                        {res->strResString(QStringLiteral("FONT1")), 8, charset});
+    }
+    return m_stencilBar;
+}
+
+namespace {
+
+// The Data of the entry under the item key in the band area's current group.
+QString appBarItemData(QObject* appBar, const QString& item) {
+    const QVariant band = zyl::GetProperty(appBar, QStringLiteral("BandArea"));
+    const QVariant group = zyl::GetProperty(band, QStringLiteral("CurrentGroup"));
+    const QVariant items = zyl::GetProperty(group, QStringLiteral("GroupItems"));
+    const QVariant entry = zyl::CallByName(items, QStringLiteral("Item"), {item});
+    return zyl::vbText(zyl::GetProperty(entry, QStringLiteral("Data")));
+}
+
+}  // namespace
+
+// An entry that cannot be read is logged and nothing is opened; the guard never stays set.
+void FrmMain::appbar1_ItemChosen(const QString& group, const QString& item) {
+    if (m_itemOpening) return;
+    m_itemOpening = true;
+    try {
+        const QString data = appBarItemData(m_appBar1.get(), item);
+        if (group == QLatin1String("keyWorkSpaces")) {
+            if (m_mainFrame) m_mainFrame->OpenWorkspace(data);
+        } else if (group == QLatin1String("keyQueries")) {
+            OpenQuery(data);
+        }
+    } catch (const zyl::VbError& error) {
+        zyl::logSkippedStep(zyl::lcUi(), "frmMain:appbar1_ItemChosen", error.description());
+    }
+    m_itemOpening = false;
+}
+
+void FrmMain::appbar1_ItemDelete(const QString& group, const QString& item) {
+    ModGeneral::SetMousePointer(11);
+    try {
+        const QString data = appBarItemData(m_appBar1.get(), item);
+        if (m_mainFrame) {
+            if (group == QLatin1String("keyWorkSpaces"))
+                m_mainFrame->DeleteWorkspace(data);
+            else if (group == QLatin1String("keyQueries"))
+                m_mainFrame->DeleteQuery(data);
+        }
+    } catch (const zyl::VbError& error) {
+        zyl::logSkippedStep(zyl::lcUi(), "frmMain:appbar1_ItemDelete", error.description());
+    }
+    ModGeneral::SetMousePointer(0);
+}
+
+// The query manager is the controller's, reached by name (ShowQueryManager, then OpenQuery of
+// its QueryManager); a text-search query file is not opened.
+void FrmMain::OpenQuery(const QString& path) {
+    try {
+        ChangeMouse(11);
+        if (!path.toUpper().contains(QStringLiteral(".ZYLQTEXTSEARCH")) && m_mainFrame) {
+            zyl::CallByName(m_mainFrame, QStringLiteral("ShowQueryManager"));
+            const QVariant manager = zyl::GetProperty(m_mainFrame, QStringLiteral("QueryManager"));
+            zyl::CallByName(manager, QStringLiteral("OpenQuery"), {path});
+        }
+        ChangeMouse(0);
+    } catch (const zyl::VbError& error) {
+        ChangeMouse(0);
+        ModGeneral::ShowCriticalError(error, QStringLiteral("StencilBar:OpenQuery"));
+    }
+}
