@@ -12,6 +12,8 @@
 #include "ctlToolbar.h"
 
 #include "ICommandBars.h"
+#include "grid/FlexGrid.h"
+#include "grid/FlexGridModel.h"
 #include "zylcbars.h"
 
 #include "Variant.h"
@@ -317,4 +319,32 @@ TEST_F(WorkspaceLayoutTest, TheSplitterRefusesUnknownPanesAndSides) {
     EXPECT_EQ(window->parentWidget(), &holder);
     EXPECT_EQ(splitter.pane("Pane A")->parentWidget(), splitter.pane("Pane B")->parentWidget());
     splitter.setParent(nullptr);
+}
+
+TEST_F(WorkspaceLayoutTest, TheViewerToggleFollowsTheStoredVisibility) {
+    auto ws = shown(wlySpace("SpaceLayout4", true, false, false));
+    ws->ViewerPaneVisibility();
+    QApplication::processEvents();
+    EXPECT_EQ(ws->getSpaceVisibilityComponent("VIEWER"), "1");
+    EXPECT_EQ(toolState("ID_Viewer"), cbars::StateChecked);
+    // Both shown in one column: the viewer gets half the splitter's height.
+    EXPECT_NEAR(pane(*ws, "ViewerPane")->height(), ws->splitter()->height() / 2, 3);
+    EXPECT_GT(pane(*ws, "Pane A")->height(), 0);
+    ws->ViewerPaneVisibility();
+    QApplication::processEvents();
+    EXPECT_EQ(ws->getSpaceVisibilityComponent("VIEWER"), "0");
+    EXPECT_EQ(toolState("ID_Viewer"), cbars::StateUnchecked);
+    EXPECT_EQ(pane(*ws, "ViewerPane")->Height(), 0);
+    // The property pane keeps its place.
+    EXPECT_GT(pane(*ws, "Pane A")->width(), 0);
+    EXPECT_GT(pane(*ws, "Pane A")->height(), 0);
+}
+
+TEST_F(WorkspaceLayoutTest, TheGridSettingsOfThePanes) {
+    ctlWorkspace ws;
+    for (const bool sorted : {false, true}) {
+        zyl::FlexGrid grid;
+        ws.SetGridProperty(&grid, sorted);
+        EXPECT_EQ(grid.model()->ExplorerBar(), sorted ? 7 : 2);
+    }
 }
