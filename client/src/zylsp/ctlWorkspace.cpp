@@ -2,6 +2,7 @@
 
 #include "cKeysValues.h"
 #include "clsSpaceXmlConfiguration.h"
+#include "clsWorkspaceSplitter.h"
 #include "ctlMainPane.h"
 
 #include "clsUI_DefWrapper.h"
@@ -16,6 +17,8 @@ ctlWorkspace::ctlWorkspace(QWidget* parent)
     : QWidget(parent), m_clsConfiguration(std::make_unique<clsSpaceXmlConfiguration>()),
       m_KeysValues(std::make_unique<cKeysValues>()) {
     m_clsConfiguration->setWorkspace(this);
+    m_splitter = new clsWorkspaceSplitter(this);
+    connect(m_splitter, &clsWorkspaceSplitter::PaneResized, this, &ctlWorkspace::resizePanes);
     m_mainPane = new ctlMainPane(this);
     m_mainPane->setWorkspace(this);
     connect(m_mainPane, &ctlMainPane::SelectionChange, this, &ctlWorkspace::m_objMainPane_SelectionChange);

@@ -9,7 +9,8 @@
 // Sources by area: ctlWorkspace.cpp (fields, start-up), ctlWorkspace_Params.cpp (Buffer),
 // ctlWorkspace_Properties.cpp (properties with behaviour), ctlWorkspace_Panes.cpp (panes and
 // forwarders), ctlWorkspace_Load.cpp (loading), ctlWorkspace_Roots.cpp (root objects and mode),
-// ctlWorkspace_Refresh.cpp (refresh), ctlWorkspace_Save.cpp (saving, caption, clean-up).
+// ctlWorkspace_Refresh.cpp (refresh), ctlWorkspace_Save.cpp (saving, caption, clean-up),
+// ctlWorkspace_Layout.cpp (the splitter and the pane layout).
 
 #include "Collection.h"
 #include "Variant.h"
@@ -33,6 +34,7 @@ namespace zylsp {
 
 class cKeysValues;
 class clsSpaceXmlConfiguration;
+class clsWorkspaceSplitter;
 class ctlMainPane;
 
 class ctlWorkspace : public QWidget {
@@ -301,6 +303,30 @@ public:
     Q_INVOKABLE void Setfocus() {}
     Q_INVOKABLE void RefreshActiveSpaceForm() {}
 
+    // ---- Pane layout (ctlWorkspace_Layout.cpp) -------------------------------------------
+    // The splitter "SSSplitter1": "Pane A" (property pane), the strip "Pane B" below it
+    // (trace pane), and "MainPane" and "ViewerPane" once a layout placed them.
+    clsWorkspaceSplitter* splitter() const { return m_splitter; }
+    Q_INVOKABLE void PropPaneVisibility();
+    Q_INVOKABLE void ViewerPaneVisibility();
+    // Shows or hides "PROPERTYPANEL", "VIEWER" or "TRACEPANEL"; every failing step is skipped.
+    Q_INVOKABLE void VisibleComponent(const QString& ComponentName, bool ComponentVisible);
+    void showPanes();
+    void arrangePanes();
+    void applySpaceLayout(const QString& strLayout);
+    void unlockPanes();
+    void lockSmallPanes();
+    void showStackedPane(const QString& strPane, const QString& strOtherPane, bool bVisible, bool bOtherVisible);
+    void showSideBySidePane(const QString& strPane, const QString& strOtherPane, bool bVisible, bool bOtherVisible);
+    void setPaneTools(const QString& ComponentName, bool bVisible);
+    Q_INVOKABLE void resizePanes();
+    void saveMainPaneLayout();
+    void raiseChangeTitle();
+    QString disableNoneProject() const { return m_strDisableNoneProject; }
+    // The viewer pane "ctlViewerPane1": Nothing until that pane is placed on the control.
+    QObject* viewerPane() const;
+    void placeMainPaneAlone();
+
     // ---- Loading (ctlWorkspace_Load.cpp) --------------------------------------------------
     // Opens the workspace a workspace-info document ("ZYL_WORKSPACE_INFO") describes: its
     // file or template, the space document, the main pane, the roots. True when it is open.
@@ -436,6 +462,10 @@ private:
     QVariant m_vStaticState, m_vActionState;
     QString m_strEffectivityFrom, m_strEffectivityThru;
     bool m_bLoadingData = false;
+
+    // Pane layout of ctlWorkspace_Layout.cpp.
+    clsWorkspaceSplitter* m_splitter = nullptr;  // a child widget
+    QString m_strDisableNoneProject;
 };
 
 }  // namespace zylsp

@@ -78,13 +78,6 @@ void loadWriteInfoCopy(const QString& text) {
 
 }  // namespace
 
-void ctlWorkspace::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    // The main pane fills the control (the splitter's other panes are not placed).
-    if (m_mainPane)
-        m_mainPane->setGeometry(rect());
-}
-
 QString ctlWorkspace::validateWorkspaceInfo(const zyl::XmlDocument& doc, const QString& name, bool required,
                                             const QString& kind) {
     QString value;
@@ -291,11 +284,12 @@ bool ctlWorkspace::Load(const QString& xmlWorkspaceInfo) {
             }
         }
 
-        // The panes: the main pane fills the control (the property, trace and viewer panes,
-        // the tool bars and the tool-state tables are not placed by this library yet).
-        m_mainPane->Load();
-        m_mainPane->setGeometry(rect());
-        m_mainPane->show();
+        showPanes();
+        // The tool-state tables are loaded with the tool bars' code.
+        for (const char* component : {"TRACEPANEL", "VIEWER", "PROPERTYPANEL"}) {
+            const QString name = QString::fromLatin1(component);
+            VisibleComponent(name, zyl::CBool(getSpaceVisibilityComponent(name)));
+        }
 
         m_strLayoutPrefix = SpaceCaption();
         setEnableWorkSpace(true);

@@ -6,6 +6,7 @@
 
 #include "cKeysValues.h"
 #include "clsSpaceXmlConfiguration.h"
+#include "clsWorkspaceSplitter.h"
 #include "ctlMainPane.h"
 #include "ctlWorkspace.h"
 
@@ -13,6 +14,7 @@
 #include "clsHostServices.h"
 #include "modGlobals.h"
 
+#include "IAuthorization.h"
 #include "ModGeneral.h"
 #include "clsDate.h"
 #include "clsStoreWrapper.h"
@@ -491,4 +493,30 @@ TEST_F(WorkspaceLoadTest, ClearingTheMainPaneForgetsTheRootsAndEnablesItsWindowA
     EXPECT_TRUE(ws->mainPane()->Refresh(true));
     EXPECT_TRUE(boxes().isEmpty());
     ws->setParent(nullptr);
+}
+
+// Loading shows the panes in the template's layout (main pane left of the column of viewer
+// and property pane) with the template's visibility: the property pane, the viewer and the
+// trace strip hidden, so the main pane has the whole width.
+TEST_F(WorkspaceLoadTest, LoadingPlacesThePanesAsTheTemplateSays) {
+    auto ws = opened();
+    ws->show();
+    QCoreApplication::processEvents();
+    zylsp::clsWorkspaceSplitter* splitter = ws->splitter();
+    ASSERT_EQ(splitter->Count(), 4);
+    EXPECT_EQ(ws->mainPane()->parentWidget(), splitter->pane(QStringLiteral("MainPane")));
+    EXPECT_TRUE(ws->mainPane()->isVisible());
+    for (const char* key : {"Pane A", "ViewerPane"})
+        EXPECT_EQ(splitter->pane(QString::fromLatin1(key))->Width(), 0) << key;
+    EXPECT_EQ(splitter->pane(QStringLiteral("Pane B"))->Height(), 0);
+    EXPECT_TRUE(splitter->pane(QStringLiteral("Pane B"))->LockHeight());
+    EXPECT_GE(ws->mainPane()->width(), ws->width() - 20);
+    EXPECT_FALSE(ws->propertyVisible());
+    EXPECT_FALSE(ws->viewerVisible());
+    // The commands disabled for objects of no project are the authorization's for the type.
+    auto* auth = qobject_cast<IAuthorization*>(zyl::toObject(zyl::GetProperty(m_host.get(), "Auth")));
+    ASSERT_NE(auth, nullptr);
+    EXPECT_EQ(ws->disableNoneProject(), auth->IAuthorization_getActionsNoneProject(QStringLiteral("ITEM")));
+    EXPECT_TRUE(ws->isEnabled());
+    EXPECT_TRUE(boxes().isEmpty());
 }
