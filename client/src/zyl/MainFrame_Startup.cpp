@@ -384,6 +384,11 @@ bool MainFrame::Disconnect() {
         }
         manager->CleanUpEditedFiles();
     }
+    if (!unloadQueryManager()) {
+        Report(QStringLiteral("STS_IDLE"));
+        ModGeneral::SetMousePointer(0);
+        return false;
+    }
     StopTaskCountTimer();
     closeTaskList();
     try {
@@ -478,6 +483,7 @@ bool MainFrame::CloseAll() {
             }
         }
         workspacesClosed = true;
+        if (!unloadQueryManager()) return false;
         if (m_addinManager) m_addinManager->CloseAddins();
         StopTaskCountTimer();
         closeTaskList();
