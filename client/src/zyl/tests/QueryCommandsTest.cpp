@@ -3,6 +3,7 @@
 // result-action switches from the add-ins folder, the close code, and closing everything
 // while the user keeps an edited search.
 
+#include "FrmMain.h"
 #include "MainFrame.h"
 #include "ZylTestSupport.h"
 #include "clsAddinManager.h"
@@ -32,6 +33,8 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QDir>
+#include <QListWidget>
+#include <QTemporaryDir>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QWidget>
@@ -188,6 +191,32 @@ TEST_F(QueryCommandsTest, CloseAllStopsWhileTheUserKeepsAnEditedSearch) {
     EXPECT_TRUE(m_frame.CloseAll());
     EXPECT_FALSE(m_frame.IsQueryOpen());
     EXPECT_EQ(zyltest::scriptedDialogs().records().size(), 2);
+}
+
+// The main window opens a saved query in the query manager, shown first; a text-search file
+// opens nothing.
+TEST_F(QueryCommandsTest, TheMainWindowOpensASavedQuery) {
+    QTemporaryDir dir;
+    const QString query = dir.filePath(QStringLiteral("pumps.zylq"));
+    zyltest::writeFile(query, "<ZYL_QUERY VERSION=\"1\" OBJECT=\"ITEM\">"
+                              "<CONDITION FIELD=\"ITEM.ITEM_KEY\" OPERATOR=\"EQU\" VALUE=\"P-1*\" SHOWN=\"P-1*\"/></ZYL_QUERY>");
+    const QString textSearch = dir.filePath(QStringLiteral("words.ZylqTextSearch"));
+    zyltest::writeFile(textSearch, "<ZYL_QUERY OBJECT=\"ITEM\"/>");
+    FrmMain window;
+    window.setMainFrame(&m_frame);
+
+    window.OpenQuery(textSearch);
+    EXPECT_FALSE(m_frame.IsQueryOpen());
+
+    window.OpenQuery(query);
+    ASSERT_TRUE(m_frame.IsQueryOpen());
+    ASSERT_NE(queryWindow(), nullptr);
+    auto* conditions = queryWindow()->findChild<QListWidget*>(QStringLiteral("lstConditions"));
+    ASSERT_NE(conditions, nullptr);
+    ASSERT_EQ(conditions->count(), 1);
+    EXPECT_EQ(conditions->item(0)->text(), "ITEM.ITEM_KEY is P-1*");
+    EXPECT_TRUE(zyltest::scriptedDialogs().records().isEmpty());
+    EXPECT_FALSE(QGuiApplication::overrideCursor());
 }
 
 }  // namespace
