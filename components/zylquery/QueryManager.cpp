@@ -3,7 +3,10 @@
 #include "zylquery.h"
 
 #include "Automation.h"
+#include "Collection.h"
+#include "IComm.h"
 #include "Dialogs.h"
+#include "Dispatch.h"
 #include "Logging.h"
 #include "Variant.h"
 #include "VbError.h"
@@ -345,6 +348,20 @@ bool QueryManager::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- The search -----------------------------------------------------------------------------
 
+// The server's first message on a refused search: the reply's own, else the first one of a
+// method response ("E-000004-REQ-BAD_CONDITION: ..."); "" when there is none.
+static QString qmServerMessage(clsCommWrapper2& comm) {
+    auto* response = qobject_cast<ICommResponse*>(zyl::toObject(zyl::GetProperty(&comm, QStringLiteral("Response"))));
+    if (!response) return QString();
+    if (response->MessageCount() >= 1) return response->MessageText(1);
+    const zyl::Collection methods = response->MethodResponses();
+    for (int i = 1; i <= methods.Count(); ++i) {
+        auto* method = qobject_cast<ICommMethodResponse*>(zyl::toObject(methods.item(i)));
+        if (method && method->MessageCount() >= 1) return method->MessageText(1);
+    }
+    return QString();
+}
+
 // A list value ("5," of a coded list) sends its one code; a list of several codes is refused,
 // since conditions are joined by AND and the server has no "one of" operator.
 static QString qmSingleValue(const QString& value) {
@@ -392,6 +409,7 @@ bool QueryManager::Find() {
         zyl::setMousePointer(0);
         if (code != QLatin1String("OK") && code != QLatin1String("WARNING")) {
             QString why = zyl::vbText(message);
+            if (why.isEmpty()) why = qmServerMessage(comm);
             if (why.isEmpty()) why = comm.LastCommError().description();
             if (why.isEmpty()) why = code;
             zyl::MsgBox(why, zyl::vb::OKOnly | zyl::vb::Critical, qmTitle());
