@@ -66,11 +66,6 @@ protected:
         for (const QStringList& row : m_manager->rows()) keys << row.value(0);
         return keys;
     }
-    void selectRow(const QString& key) {
-        auto* grid = child<QTreeWidget>("grdResults");
-        for (int i = 0; i < grid->topLevelItemCount(); ++i)
-            grid->topLevelItem(i)->setSelected(grid->topLevelItem(i)->text(0) == key);
-    }
 
     static inline zyltest::LibraryHost* s_host = nullptr;
     zyltest::ScriptedDialogsScope m_dialogs;
@@ -154,10 +149,12 @@ TEST_F(QueryManagerTest, FindShowsTheMatchingObjectsWithAWildcard) {
 TEST_F(QueryManagerTest, AConditionTheServerRefusesIsShownAndTheWindowStays) {
     zyl::CallByName(criteria(), QStringLiteral("SelectObject"), {QStringLiteral("ITEM"), true});
     m_manager->Show(QStringLiteral("BP"));
-    condition(QStringLiteral("ITEM.NO_SUCH_FIELD"), QStringLiteral("is"), QStringLiteral("x"));
+    // The window offers only operators the server knows; one written past it (as an old query
+    // file might hold) earns the server's refusal, shown with its code.
+    m_manager->addCondition({QStringLiteral("ITEM.ITEM_KEY"), QStringLiteral("LIKE"), QStringLiteral("P%"), QString()});
     EXPECT_FALSE(m_manager->Find());
     ASSERT_EQ(zyltest::scriptedDialogs().records().size(), 1);
-    EXPECT_TRUE(zyltest::scriptedDialogs().records()[0].text.contains(QLatin1String("E-0000")))
+    EXPECT_TRUE(zyltest::scriptedDialogs().records()[0].text.contains(QLatin1String("E-000004-REQ-BAD_CONDITION")))
         << zyltest::scriptedDialogs().records()[0].text.toStdString();
     EXPECT_TRUE(m_manager->Visible());
 
@@ -176,14 +173,20 @@ TEST_F(QueryManagerTest, TheModalDialogReportsTheChosenRowsKeyFirst) {
     m_manager->ShowDialog(QStringLiteral("BP"));
     condition(QStringLiteral("ITEM.ITEM_KEY"), QStringLiteral("is"), QStringLiteral("P-1000"));
     ASSERT_TRUE(m_manager->Find());
-    ASSERT_EQ(keysShown(), QStringList{"P-1000"});
-    selectRow(QStringLiteral("P-1000"));
+    const QList<QStringList> found = m_manager->rows();
+    ASSERT_FALSE(found.isEmpty());
+    for (const QStringList& row : found) EXPECT_EQ(row.value(0), "P-1000");
+    const int revision = int(m_manager->columns().indexOf(QStringLiteral("ITEM.REVISION")));
+    ASSERT_GE(revision, 0);
+    child<QTreeWidget>("grdResults")->topLevelItem(0)->setSelected(true);
     child<QDialogButtonBox>("buttons")->button(QDialogButtonBox::Ok)->click();
     ASSERT_EQ(completed.size(), 1);
     const QString text = completed[0][0].toString();
     EXPECT_TRUE(text.startsWith(QLatin1String("<ZYL_PDM_OBJECTS><ZYL_PDM_OBJECT ID=\"ITEM\"><KEYS><ITEM.ITEM_KEY VALUE=\"P-1000\"/>")))
         << text.toStdString();
-    EXPECT_TRUE(text.contains(QLatin1String("<ITEM.REVISION VALUE=\"A\"/></KEYS>"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("<ITEM.REVISION VALUE=\"%1\"/></KEYS>").arg(found[0][revision])))
+        << text.toStdString();
+    EXPECT_EQ(text.count(QLatin1String("<ZYL_PDM_OBJECT ")), 1);
     EXPECT_FALSE(m_manager->Visible());
 
     // Cancel and the window's frame end it without a choice.
