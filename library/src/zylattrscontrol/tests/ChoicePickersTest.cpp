@@ -141,8 +141,8 @@ TEST_F(ChoicePickersTest, TheItemPickerThroughTheQueryManagerWritesTheChosenKey)
     window->findChild<QPushButton*>(QStringLiteral("cmdAdd"))->click();
     window->findChild<QPushButton*>(QStringLiteral("cmdFind"))->click();
     auto* rows = window->findChild<QTreeWidget*>(QStringLiteral("grdResults"));
-    ASSERT_EQ(rows->topLevelItemCount(), 1);
-    EXPECT_EQ(rows->topLevelItem(0)->text(0), "P-1000");
+    ASSERT_GE(rows->topLevelItemCount(), 1);  // one row per revision
+    for (int i = 0; i < rows->topLevelItemCount(); ++i) EXPECT_EQ(rows->topLevelItem(i)->text(0), "P-1000");
     rows->topLevelItem(0)->setSelected(true);
     window->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
     EXPECT_EQ(value("ITEM.ITEM_NAME"), "P-1000");
