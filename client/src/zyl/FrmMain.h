@@ -56,6 +56,10 @@ public:
     // The mouse pointer: 11 the hourglass, 0 the default.
     Q_INVOKABLE void ChangeMouse(const QVariant& pointer);
 
+    // Opens a saved query file in the query manager (shown first); a text-search file
+    // (".zylqTextSearch") is not opened. Errors give the box "StencilBar:OpenQuery".
+    Q_INVOKABLE void OpenQuery(const QString& path);
+
     // Runs a tool's tag as a click does ("key;ACTION;kind[;menu]"); errors reach the caller.
     void runToolTag(const QString& tag, const QString& groupName = QString());
     // The same with the click's error report ("frmMain:SSActiveToolBars1_ToolClick").

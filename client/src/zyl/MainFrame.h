@@ -22,6 +22,7 @@
 
 class clsAddinManager;
 class clsConnWrapper2;
+class clsQueryWrapper;
 class clsTimer;
 class StatusBar;
 class clsHostServices;
@@ -250,17 +251,30 @@ public:
     QString UserType() const { return m_userType; }
     void setUserType(const QString& value);
     void setFormChildState(qint16 value) { m_formChildState = value; }
-    // Whether the query manager is open; the query manager arrives with its own part of the
-    // program, so it is never open yet.
-    bool IsQueryOpen() const { return false; }
+    // ---- Query manager ----------------------------------------------------------------
+    // Shows the query manager modeless ("BP"), or brings a visible one to the front; a
+    // hidden one is replaced. Errors: the critical-error box "MainFrame:ShowQueryManager".
+    Q_INVOKABLE void ShowQueryManager();
+    // Whether a query manager is held (a hidden one that has not reported closing counts).
+    bool IsQueryOpen() const;
+    // The query manager's wrapper (nothing while none is open).
+    clsQueryWrapper* QueryManager() const { return m_objQueryManager.get(); }
+    // Tells every running stand-alone add-in to close; errors reach the caller.
+    void CloseRunningAddins();
 
 public slots:
     // The task list's IPrograssEvent: 47 its count, 112 and 113 a change of project, 114 its
     // window closed.
     void onTaskListEvent(qint32 ProgEventName);
+    // The query manager's QueryAction: 3 it closed, 4 its saved queries changed.
+    void objQueryManager_QueryAction(qint32 QueryAction);
 
 private:
     void createTaskList();
+    void SetQueryResultActions();
+    void AddinFileExists(const QString& strFile, bool& bExists);
+    // Asks the query manager to close (SetFocus, Unload); False when it refuses. Releases it.
+    bool unloadQueryManager();
     // Closes and lets go of the task list when one is loaded; errors are logged.
     void closeTaskList();
     void ReadConnectionDetails(clsConnWrapper2& conn);
@@ -307,6 +321,7 @@ private:
     std::unique_ptr<StatusBar> m_statusBar;
     std::unique_ptr<clsTimer> m_taskCountTimer;
     std::shared_ptr<QObject> m_taskList;
+    std::shared_ptr<clsQueryWrapper> m_objQueryManager;
     bool m_statusBarCreated = false;
     QString m_orloVersion, m_opdmVersion, m_zylClientVersion, m_databaseName, m_projectName;
     QString m_zylServerVersion, m_databaseInformation, m_userName, m_userType;

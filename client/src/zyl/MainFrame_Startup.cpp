@@ -399,6 +399,11 @@ bool MainFrame::Disconnect() {
         }
         manager->CleanUpEditedFiles();
     }
+    if (!unloadQueryManager()) {
+        Report(QStringLiteral("STS_IDLE"));
+        ModGeneral::SetMousePointer(0);
+        return false;
+    }
     StopTaskCountTimer();
     closeTaskList();
     try {
@@ -493,6 +498,7 @@ bool MainFrame::CloseAll() {
             }
         }
         workspacesClosed = true;
+        if (!unloadQueryManager()) return false;
         if (m_addinManager) m_addinManager->CloseAddins();
         StopTaskCountTimer();
         closeTaskList();

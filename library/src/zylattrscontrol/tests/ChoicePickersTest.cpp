@@ -9,11 +9,18 @@
 
 #include "clsAttributes.h"
 #include "clsQueryWrapper.h"
+#include "zylquery.h"
 
 #include "Automation.h"
 #include "Dialogs.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -103,6 +110,44 @@ TEST_F(ChoicePickersTest, TheQueryManagerOffersItemsAndWritesTheFirstKeyOfTheCho
     EXPECT_EQ(FakeQueryManager::last->criteria.visibleKeys(), QStringList{"MODIFICATION"});
     EXPECT_EQ(EditorCallLog::calls, (QStringList{"multi 0", "object MODIFICATION 1", "show BP"}));
     EXPECT_TRUE(zyltest::scriptedDialogs().records().isEmpty());
+}
+
+// The item picker through the real query manager, against the host's server: only "ITEM"
+// is offered, the preset criterion shows as "Tool"; the user searches for P-1000 instead,
+// chooses its row, and its first key is written into the attribute.
+TEST_F(ChoicePickersTest, TheItemPickerThroughTheQueryManagerWritesTheChosenKey) {
+    registerZylQueryComponent();  // in place of the fake
+    load("ITEM");
+    select("ITEM.ITEM_NAME");
+    put("ITEM.ITEM_NAME", "VALUE", QStringLiteral("old"));
+    EXPECT_EQ(m_rules.ShowQueryManager(), "");
+    QDialog* window = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == QLatin1String("frmQueryManager") && widget->isVisible()) window = qobject_cast<QDialog*>(widget);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isModal());
+    auto* objects = window->findChild<QComboBox*>(QStringLiteral("cboObject"));
+    ASSERT_EQ(objects->count(), 1);
+    EXPECT_EQ(objects->itemText(0), "ITEM");
+    auto* conditions = window->findChild<QListWidget*>(QStringLiteral("lstConditions"));
+    ASSERT_EQ(conditions->count(), 1);
+    EXPECT_EQ(conditions->item(0)->text(), "ITEM.ITEM_CLASS is Tool");
+
+    window->findChild<QPushButton*>(QStringLiteral("cmdClear"))->click();
+    auto* field = window->findChild<QComboBox*>(QStringLiteral("cboField"));
+    field->setCurrentIndex(field->findData(QStringLiteral("ITEM.ITEM_KEY")));
+    ASSERT_GE(field->currentIndex(), 0);
+    window->findChild<QLineEdit*>(QStringLiteral("txtValue"))->setText(QStringLiteral("P-1000"));
+    window->findChild<QPushButton*>(QStringLiteral("cmdAdd"))->click();
+    window->findChild<QPushButton*>(QStringLiteral("cmdFind"))->click();
+    auto* rows = window->findChild<QTreeWidget*>(QStringLiteral("grdResults"));
+    ASSERT_GE(rows->topLevelItemCount(), 1);  // one row per revision
+    for (int i = 0; i < rows->topLevelItemCount(); ++i) EXPECT_EQ(rows->topLevelItem(i)->text(0), "P-1000");
+    rows->topLevelItem(0)->setSelected(true);
+    window->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    EXPECT_EQ(value("ITEM.ITEM_NAME"), "P-1000");
+    EXPECT_TRUE(zyltest::scriptedDialogs().records().isEmpty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the released manager
 }
 
 TEST_F(ChoicePickersTest, TheFilePickerWritesAnExistingFileOnly) {

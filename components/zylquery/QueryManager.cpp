@@ -1,0 +1,537 @@
+#include "QueryManager.h"
+
+#include "zylquery.h"
+
+#include "Automation.h"
+#include "Collection.h"
+#include "IComm.h"
+#include "Dialogs.h"
+#include "Dispatch.h"
+#include "Logging.h"
+#include "Variant.h"
+#include "VbError.h"
+#include "clsCommWrapper2.h"
+#include "clsRequestWrapper.h"
+#include "clsUI_DefWrapper.h"
+#include "clsUtils.h"
+#include "modEnvironment.h"
+#include "rowset/Recordset.h"
+#include "xml/Xml.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace zylquery {
+
+namespace {
+const char* const kQmTitle = "Query Manager";
+
+QString qmTitle() { return QLatin1String(kQmTitle); }
+
+// The "ui_def.xml" of the download folder; an empty document when it does not load.
+zyl::XmlDocument qmUiDefinition() {
+    zyl::XmlDocument document;
+    const QString path = modEnvironment::GetFolderPath(QStringLiteral("DOWNLOAD_DIR")) + QStringLiteral("ui_def.xml");
+    if (!document.load(path)) zyl::vbRaise(zyl::err::UserError, QStringLiteral(" Can not load file :") + path);
+    return document;
+}
+
+QString qmConditionText(const QmCondition& c) {
+    return c.field + QLatin1Char(' ') + qmShownOperator(c.op) + QLatin1Char(' ') + (c.shown.isEmpty() ? c.value : c.shown);
+}
+}  // namespace
+
+QueryManager::QueryManager() : m_criteria(this) {}
+
+QDialog* QueryManager::window() const { return m_window.data(); }
+
+QueryManager::~QueryManager() {
+    if (m_window) {
+        m_window->removeEventFilter(this);
+        delete m_window.data();
+    }
+}
+
+// The paths are kept as handed; the object types come from the UI definition of the
+// download folder, which every program of the client shares.
+bool QueryManager::Init(const QString& strQueryResFilePath, const QString& strQueryXmlFilePath,
+                        const QString& strQueryXmlMenuPath, const QString& strClientPrefXmlPath,
+                        const QString& strAdminObjDefFilePath, const QString& strAuthFilePath,
+                        const QString& strZylHelpFilePath) {
+    Q_UNUSED(strQueryXmlFilePath);
+    Q_UNUSED(strQueryXmlMenuPath);
+    Q_UNUSED(strClientPrefXmlPath);
+    Q_UNUSED(strAdminObjDefFilePath);
+    Q_UNUSED(strAuthFilePath);
+    Q_UNUSED(strZylHelpFilePath);
+    m_resFile = strQueryResFilePath;
+    for (QmObjectEntry* entry : m_objects) delete entry;
+    m_objects.clear();
+    const zyl::XmlDocument uiDef = qmUiDefinition();
+    const zyl::XmlNodeList types = uiDef.selectNodes(QStringLiteral("//OBJ[@UI_QM_VISIBLE='1']"));
+    for (int i = 0; i < types.length(); ++i) {
+        const zyl::XmlNode type = types.item(i);
+        auto* entry = new QmObjectEntry(type.getAttribute(QStringLiteral("ID")), type.getAttribute(QStringLiteral("UI_L")), this);
+        connect(entry, &QmObjectEntry::visibilityChanged, this, &QueryManager::refreshObjectList);
+        m_objects.push_back(entry);
+    }
+    if (!m_objects.empty()) selectObject(m_objects.front()->Key());
+    m_edited = false;
+    return true;
+}
+
+void QueryManager::selectObject(const QString& name) {
+    QmObjectEntry* found = nullptr;
+    for (QmObjectEntry* entry : m_objects)
+        if (entry->Key().compare(name, Qt::CaseInsensitive) == 0) found = entry;
+    if (!found) zyl::vbRaise(zyl::err::InvalidProcedureCall, QStringLiteral("Unknown object type: ") + name);
+    if (found->Key() == m_object) return;
+    m_object = found->Key();
+    m_conditions.clear();
+    loadColumns();
+    if (m_window) {
+        refreshObjectList();
+        refreshFields();
+        refreshConditionList();
+        m_grdResults->clear();
+        m_grdResults->setHeaderLabels(m_columns);
+    }
+}
+
+// The result columns: the type's attributes that the UI definition requires in the query
+// manager, in its order.
+void QueryManager::loadColumns() {
+    m_columns.clear();
+    const zyl::XmlDocument uiDef = qmUiDefinition();
+    const zyl::XmlNodeList attrs = uiDef.selectNodes(QStringLiteral("//OBJ[@ID=") + zyl::xpathLiteral(m_object) +
+                                                     QStringLiteral("]/ATTRS/ATTR[@UI_QM_REQUIRED='1']"));
+    for (int i = 0; i < attrs.length(); ++i) m_columns << attrs.item(i).getAttribute(QStringLiteral("ID"));
+}
+
+void QueryManager::addCondition(const QmCondition& condition) {
+    m_conditions << condition;
+    m_edited = true;
+    refreshConditionList();
+}
+
+void QueryManager::clearConditions() {
+    m_conditions.clear();
+    m_edited = true;
+    refreshConditionList();
+}
+
+void QueryManager::setAllowMultiSelection(bool blnAllowMultiSelection) {
+    m_multiSelect = blnAllowMultiSelection;
+    if (m_grdResults)
+        m_grdResults->setSelectionMode(m_multiSelect ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+// ---- The window ---------------------------------------------------------------------------
+
+void QueryManager::ensureWindow() {
+    if (m_window) return;
+    auto* window = new QDialog;
+    window->setObjectName(QStringLiteral("frmQueryManager"));
+    window->setWindowTitle(qmTitle());
+    window->resize(760, 520);
+    auto* layout = new QVBoxLayout(window);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("Object:"), window));
+    m_cboObject = new QComboBox(window);
+    m_cboObject->setObjectName(QStringLiteral("cboObject"));
+    top->addWidget(m_cboObject, 1);
+    layout->addLayout(top);
+
+    auto* condition = new QHBoxLayout;
+    m_cboField = new QComboBox(window);
+    m_cboField->setObjectName(QStringLiteral("cboField"));
+    m_cboOperator = new QComboBox(window);
+    m_cboOperator->setObjectName(QStringLiteral("cboOperator"));
+    for (const char* op : {"is", "is not", "greater than", "at least", "less than", "at most"})
+        m_cboOperator->addItem(QLatin1String(op));
+    m_txtValue = new QLineEdit(window);
+    m_txtValue->setObjectName(QStringLiteral("txtValue"));
+    m_txtValue->setPlaceholderText(QStringLiteral("value (* matches any text)"));
+    auto* add = new QPushButton(QStringLiteral("Add"), window);
+    add->setObjectName(QStringLiteral("cmdAdd"));
+    condition->addWidget(m_cboField, 2);
+    condition->addWidget(m_cboOperator, 1);
+    condition->addWidget(m_txtValue, 2);
+    condition->addWidget(add);
+    layout->addLayout(condition);
+
+    m_lstConditions = new QListWidget(window);
+    m_lstConditions->setObjectName(QStringLiteral("lstConditions"));
+    m_lstConditions->setMaximumHeight(90);
+    layout->addWidget(m_lstConditions);
+
+    auto* actions = new QHBoxLayout;
+    auto* find = new QPushButton(QStringLiteral("Find"), window);
+    find->setObjectName(QStringLiteral("cmdFind"));
+    auto* clear = new QPushButton(QStringLiteral("Clear"), window);
+    clear->setObjectName(QStringLiteral("cmdClear"));
+    actions->addWidget(find);
+    actions->addWidget(clear);
+    actions->addStretch(1);
+    layout->addLayout(actions);
+
+    m_grdResults = new QTreeWidget(window);
+    m_grdResults->setObjectName(QStringLiteral("grdResults"));
+    m_grdResults->setRootIsDecorated(false);
+    m_grdResults->setUniformRowHeights(true);
+    layout->addWidget(m_grdResults, 1);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, window);
+    buttons->setObjectName(QStringLiteral("buttons"));
+    layout->addWidget(buttons);
+
+    m_window = window;
+    window->installEventFilter(this);
+    setAllowMultiSelection(m_multiSelect);
+
+    connect(m_cboObject, &QComboBox::activated, this, [this](int index) {
+        try {
+            selectObject(m_cboObject->itemData(index).toString());
+        } catch (...) {
+            zyl::MsgBox(zyl::currentError().description(), zyl::vb::OKOnly | zyl::vb::Critical, qmTitle());
+        }
+    });
+    connect(add, &QPushButton::clicked, this, [this] {
+        if (m_cboField->currentIndex() < 0) return;
+        QmCondition c;
+        c.field = m_cboField->currentData().toString();
+        c.op = qmWireOperator(m_cboOperator->currentText());
+        c.value = m_txtValue->text();
+        c.shown = c.value;
+        addCondition(c);
+        m_txtValue->clear();
+    });
+    connect(m_txtValue, &QLineEdit::returnPressed, add, &QPushButton::click);
+    connect(clear, &QPushButton::clicked, this, &QueryManager::clearConditions);
+    connect(find, &QPushButton::clicked, this, [this] { Find(); });
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] { finishDialog(true); });
+    connect(buttons, &QDialogButtonBox::rejected, this, [this] { finishDialog(false); });
+    connect(m_grdResults, &QTreeWidget::itemDoubleClicked, this, [this] {
+        if (m_modal) finishDialog(true);
+    });
+
+    refreshObjectList();
+    refreshFields();
+    refreshConditionList();
+    m_grdResults->setHeaderLabels(m_columns);
+}
+
+void QueryManager::refreshObjectList() {
+    if (!m_window) return;
+    m_cboObject->clear();
+    for (QmObjectEntry* entry : m_objects) {
+        if (!entry->Visible()) continue;
+        m_cboObject->addItem(entry->Key(), entry->Key());
+        if (entry->Key() == m_object) m_cboObject->setCurrentIndex(m_cboObject->count() - 1);
+    }
+}
+
+void QueryManager::refreshFields() {
+    if (!m_window) return;
+    m_cboField->clear();
+    if (m_object.isEmpty()) return;
+    clsUI_DefWrapper uiDef;
+    const QVariant table = uiDef.getObjectAttrsforQM(m_object);
+    if (!zyl::IsArray(table)) return;
+    const zyl::VbArray rows = zyl::toArray(table);
+    // Row 0 is the existence of a link, which this window does not offer.
+    for (int i = rows.lbound(1) + 1; i <= rows.ubound(1); ++i) {
+        const QString id = zyl::vbText(rows.at(i, 0));
+        m_cboField->addItem(id, id);
+    }
+}
+
+void QueryManager::refreshConditionList() {
+    if (!m_window) return;
+    m_lstConditions->clear();
+    for (const QmCondition& c : m_conditions) m_lstConditions->addItem(qmConditionText(c));
+}
+
+void QueryManager::ShowDialog(const QString& AppID) {
+    m_appId = AppID;
+    m_modal = true;
+    ensureWindow();
+    m_window->setWindowModality(Qt::ApplicationModal);
+    m_window->show();
+    m_window->raise();
+}
+
+void QueryManager::Show(const QString& AppID) {
+    m_appId = AppID;
+    m_modal = false;
+    ensureWindow();
+    m_window->setWindowModality(Qt::NonModal);
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+qint32 QueryManager::hWnd() { return m_window ? qint32(m_window->winId()) : 0; }
+
+bool QueryManager::Visible() { return m_window && m_window->isVisible(); }
+
+void QueryManager::setVisible(bool blnVisible) {
+    if (blnVisible) ensureWindow();
+    if (m_window) m_window->setVisible(blnVisible);
+}
+
+void QueryManager::SetFocus() {
+    if (!m_window) return;
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+// Asks before an edited search that is not saved is dropped; True when it may go.
+bool QueryManager::confirmDiscard() {
+    if (!m_edited) return true;
+    return zyl::MsgBox(QStringLiteral("The query has changed and is not saved. Close it anyway?"),
+                       zyl::vb::YesNo | zyl::vb::Question, qmTitle()) == zyl::vb::Yes;
+}
+
+bool QueryManager::Unload() {
+    if (!confirmDiscard()) return false;
+    if (m_window) {
+        m_closing = true;
+        m_window->hide();
+        m_closing = false;
+    }
+    return true;
+}
+
+void QueryManager::finishDialog(bool accepted) {
+    if (!m_window) return;
+    const QString outcome = accepted ? selectionXml() : QString();
+    m_closing = true;
+    m_window->hide();
+    m_closing = false;
+    if (m_modal) emit DialogCompleted(outcome);
+    else emit QueryAction(3);
+}
+
+// The user closes the window with its frame: the modal dialog ends without a choice; the
+// modeless window asks first when its search is edited and unsaved, then reports code 3.
+void QueryManager::onUserClose() {
+    if (m_modal) {
+        emit DialogCompleted(QString());
+        return;
+    }
+    emit QueryAction(3);
+}
+
+bool QueryManager::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_window && event->type() == QEvent::Close && !m_closing) {
+        if (!m_modal && !confirmDiscard()) {
+            event->ignore();
+            return true;
+        }
+        onUserClose();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+// ---- The search -----------------------------------------------------------------------------
+
+// The server's first message on a refused search: the reply's own, else the first one of a
+// method response ("E-000004-REQ-BAD_CONDITION: ..."); "" when there is none.
+static QString qmServerMessage(clsCommWrapper2& comm) {
+    auto* response = qobject_cast<ICommResponse*>(zyl::toObject(zyl::GetProperty(&comm, QStringLiteral("Response"))));
+    if (!response) return QString();
+    if (response->MessageCount() >= 1) return response->MessageText(1);
+    const zyl::Collection methods = response->MethodResponses();
+    for (int i = 1; i <= methods.Count(); ++i) {
+        auto* method = qobject_cast<ICommMethodResponse*>(zyl::toObject(methods.item(i)));
+        if (method && method->MessageCount() >= 1) return method->MessageText(1);
+    }
+    return QString();
+}
+
+// A list value ("5," of a coded list) sends its one code; a list of several codes is refused,
+// since conditions are joined by AND and the server has no "one of" operator.
+static QString qmSingleValue(const QString& value) {
+    if (!value.endsWith(QLatin1Char(','))) return value;
+    QStringList pieces = value.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (QString& piece : pieces) piece = piece.trimmed();
+    pieces.removeAll(QString());
+    if (pieces.size() > 1)
+        zyl::vbRaise(zyl::err::InvalidProcedureCall, QStringLiteral("A condition takes one value: ") + value);
+    return pieces.isEmpty() ? QString() : pieces.first();
+}
+
+QString QueryManager::buildRequest() const {
+    if (m_object.isEmpty()) zyl::vbRaise(zyl::err::InvalidProcedureCall, QStringLiteral("No object type to search"));
+    zyl::VbArray fields = zyl::VbArray::make2(0, int(m_columns.size()) - 1, 0, 1);
+    for (int i = 0; i < m_columns.size(); ++i) fields.set(i, 0, m_columns[i]);
+    QStringList conditionFields, values, links, operators, relations;
+    for (const QmCondition& c : m_conditions) {
+        conditionFields << c.field;
+        values << qmSingleValue(c.value);
+        links << QString();
+        operators << c.op;
+        relations << (relations.isEmpty() ? QString() : QStringLiteral("AND"));
+    }
+    const auto list = [](const QStringList& texts) {
+        return texts.isEmpty() ? zyl::vbArray(zyl::VbArray()) : zyl::vbArray(zyl::VbArray::fromStrings(texts));
+    };
+    clsUtils utils;
+    clsRequestWrapper request;
+    request.setobjects(utils.getObjectsXmlForQueryByConditions(m_object, zyl::vbArray(fields), list(conditionFields),
+                                                               list(values), list(links), list(operators), list(relations),
+                                                               QVariant()));
+    return request.buildrequest(QStringLiteral("SelkoQuery"));
+}
+
+bool QueryManager::Find() {
+    try {
+        ensureWindow();
+        const QString request = buildRequest();
+        zyl::setMousePointer(11);
+        clsCommWrapper2 comm;
+        QString code;
+        QVariant message;
+        const QString reply = comm.SendRequest(request, code, message);
+        zyl::setMousePointer(0);
+        if (code != QLatin1String("OK") && code != QLatin1String("WARNING")) {
+            QString why = zyl::vbText(message);
+            if (why.isEmpty()) why = qmServerMessage(comm);
+            if (why.isEmpty()) why = comm.LastCommError().description();
+            if (why.isEmpty()) why = code;
+            zyl::MsgBox(why, zyl::vb::OKOnly | zyl::vb::Critical, qmTitle());
+            return false;
+        }
+        m_grdResults->setUpdatesEnabled(false);
+        m_grdResults->clear();
+        m_grdResults->setHeaderLabels(m_columns);
+        QList<QTreeWidgetItem*> items;
+        if (const std::unique_ptr<zyl::Recordset> records = zyl::Recordset::open(reply)) {
+            QList<int> positions;
+            for (const QString& column : m_columns) {
+                int position = -1;
+                for (int f = 0; f < records->Fields().Count(); ++f)
+                    if (records->Fields().Item(f).Name().compare(column, Qt::CaseInsensitive) == 0) position = f;
+                positions << position;
+            }
+            while (!records->eof()) {
+                QStringList texts;
+                for (int position : positions)
+                    texts << (position < 0 ? QString() : zyl::vbText(records->Fields().Item(position).Value()));
+                items << new QTreeWidgetItem(texts);
+                records->MoveNext();
+            }
+        }
+        m_grdResults->addTopLevelItems(items);
+        m_grdResults->setUpdatesEnabled(true);
+        return true;
+    } catch (...) {
+        zyl::setMousePointer(0);
+        if (m_grdResults) m_grdResults->setUpdatesEnabled(true);
+        zyl::MsgBox(zyl::currentError().description(), zyl::vb::OKOnly | zyl::vb::Critical, qmTitle());
+        return false;
+    }
+}
+
+QList<QStringList> QueryManager::rows() const {
+    QList<QStringList> out;
+    if (!m_grdResults) return out;
+    for (int i = 0; i < m_grdResults->topLevelItemCount(); ++i) {
+        QStringList texts;
+        const QTreeWidgetItem* item = m_grdResults->topLevelItem(i);
+        for (int c = 0; c < m_columns.size(); ++c) texts << item->text(c);
+        out << texts;
+    }
+    return out;
+}
+
+QString QueryManager::selectionXml() const {
+    if (!m_grdResults) return QString();
+    const QList<QTreeWidgetItem*> selected = m_grdResults->selectedItems();
+    if (selected.isEmpty()) return QString();
+    const QString revision = m_object + QStringLiteral(".REVISION");
+    QString out = QStringLiteral("<ZYL_PDM_OBJECTS>");
+    for (int i = 0; i < m_grdResults->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = m_grdResults->topLevelItem(i);
+        if (!item->isSelected()) continue;
+        const auto element = [&](int c) {
+            return QLatin1Char('<') + m_columns[c] + QStringLiteral(" VALUE=\"") + zyl::xmlEncode(item->text(c)) +
+                   QStringLiteral("\"/>");
+        };
+        QString keys, attrs;
+        for (int c = 0; c < m_columns.size(); ++c) {
+            if (c == 0 || m_columns[c].compare(revision, Qt::CaseInsensitive) == 0) keys += element(c);
+            attrs += element(c);
+        }
+        out += QStringLiteral("<ZYL_PDM_OBJECT ID=\"") + zyl::xmlEncode(m_object) + QStringLiteral("\"><KEYS>") + keys +
+               QStringLiteral("</KEYS><ATTRS>") + attrs + QStringLiteral("</ATTRS></ZYL_PDM_OBJECT>");
+    }
+    return out + QStringLiteral("</ZYL_PDM_OBJECTS>");
+}
+
+// ---- Query files ----------------------------------------------------------------------------
+
+bool QueryManager::SaveQuery(const QString& FileName) {
+    QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ZYL_QUERY VERSION=\"1\" OBJECT=\"") +
+                   zyl::xmlEncode(m_object) + QStringLiteral("\">\n");
+    for (const QmCondition& c : m_conditions)
+        text += QStringLiteral("  <CONDITION FIELD=\"%1\" OPERATOR=\"%2\" VALUE=\"%3\" SHOWN=\"%4\"/>\n")
+                    .arg(zyl::xmlEncode(c.field), zyl::xmlEncode(c.op), zyl::xmlEncode(c.value), zyl::xmlEncode(c.shown));
+    text += QStringLiteral("</ZYL_QUERY>\n");
+    QSaveFile file(FileName);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    file.write(text.toUtf8());
+    if (!file.commit()) return false;
+    m_edited = false;
+    emit QueryAction(4);
+    return true;
+}
+
+// A file that does not load, is not a query file, names an object type the window does not
+// offer, or holds an operator it does not know, is refused and leaves the search as it was.
+bool QueryManager::OpenQuery(const QString& FileName) {
+    zyl::XmlDocument document;
+    if (!document.load(FileName)) return false;
+    const zyl::XmlNode root = document.documentElement();
+    if (root.isNull() || root.nodeName() != QLatin1String("ZYL_QUERY")) return false;
+    const QString object = root.getAttribute(QStringLiteral("OBJECT"));
+    bool known = false;
+    for (QmObjectEntry* entry : m_objects) known = known || entry->Key().compare(object, Qt::CaseInsensitive) == 0;
+    if (!known) return false;
+    QList<QmCondition> conditions;
+    const zyl::XmlNodeList nodes = root.selectNodes(QStringLiteral("CONDITION"));
+    for (int i = 0; i < nodes.length(); ++i) {
+        const zyl::XmlNode node = nodes.item(i);
+        QmCondition c;
+        c.field = node.getAttribute(QStringLiteral("FIELD"));
+        c.op = qmWireOperator(node.getAttribute(QStringLiteral("OPERATOR")));
+        c.value = node.getAttribute(QStringLiteral("VALUE"));
+        c.shown = node.getAttribute(QStringLiteral("SHOWN"));
+        if (c.field.isEmpty() || c.op.isEmpty()) return false;
+        conditions << c;
+    }
+    selectObject(object);
+    m_conditions = conditions;
+    m_edited = false;
+    refreshConditionList();
+    return true;
+}
+
+}  // namespace zylquery
+
+void registerZylQueryComponent() {
+    zyl::registerComponent(QStringLiteral("zylquery.QueryManager"), [] { return std::make_shared<zylquery::QueryManager>(); });
+}

@@ -1,0 +1,129 @@
+#pragma once
+// The query manager "zylquery.QueryManager" (interfaces/IQueryManager.h): a window in which
+// the user picks an object type of the UI definition (those it marks for the query manager),
+// adds conditions on its attributes (field, operator, value; "*" is a wildcard in a value)
+// and finds the matching objects on the server with "SelkoQuery", sent through the shared
+// communication defaults with the connection's ConnectInfo. The rows show with the columns
+// the UI definition marks as required for the query manager.
+//
+// ShowDialog shows the window application-modal without waiting: callers preset the search
+// through the criteria constructor after the call returns, and DialogCompleted reports the
+// outcome when the user ends the dialog (OK: the chosen rows; Cancel or closing: "").
+// Show shows it modeless; closing it then raises QueryAction(3).
+//
+// DialogCompleted's text: <ZYL_PDM_OBJECTS> with one <ZYL_PDM_OBJECT ID="{type}"> per
+// chosen row, holding <KEYS> (the first column, then the type's ".REVISION" column when it
+// has one) and <ATTRS> (every column), each an element named by the field with the row's
+// text in its VALUE attribute.
+//
+// Saved queries are query files of ours (docs/FORMATS.md, "Query files"): SaveQuery writes
+// one whole and raises QueryAction(4); OpenQuery reads one back into the window.
+
+#include "IQueryManager.h"
+#include "QmCriteria.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class QDialog;
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QTreeWidget;
+
+namespace zylquery {
+
+class QueryManager : public QObject, public IQueryManager {
+    Q_OBJECT
+    Q_INTERFACES(IQueryManager)
+    Q_PROPERTY(bool Visible READ Visible WRITE setVisible)
+    Q_PROPERTY(qint32 hWnd READ hWnd)
+    Q_PROPERTY(bool AllowMultiSelection READ AllowMultiSelection WRITE setAllowMultiSelection)
+public:
+    QueryManager();
+    ~QueryManager() override;
+
+    Q_INVOKABLE bool Init(const QString& strQueryResFilePath, const QString& strQueryXmlFilePath,
+                          const QString& strQueryXmlMenuPath, const QString& strClientPrefXmlPath,
+                          const QString& strAdminObjDefFilePath, const QString& strAuthFilePath,
+                          const QString& strZylHelpFilePath) override;
+    Q_INVOKABLE void ShowDialog(const QString& AppID) override;
+    Q_INVOKABLE QObject* CriteriaConstructor() override { return &m_criteria; }
+    void setAllowMultiSelection(bool blnAllowMultiSelection) override;
+    bool AllowMultiSelection() const { return m_multiSelect; }
+    Q_INVOKABLE bool Unload() override;
+    Q_INVOKABLE void SetFocus() override;
+    Q_INVOKABLE bool OpenQuery(const QString& FileName) override;
+    Q_INVOKABLE void Show(const QString& AppID) override;
+    Q_INVOKABLE QObject* QueryResults() override { return &m_results; }
+    qint32 hWnd() override;
+    bool Visible() override;
+    void setVisible(bool blnVisible) override;
+
+    // Writes the current search to a query file (whole); True when written. Raises
+    // QueryAction(4).
+    Q_INVOKABLE bool SaveQuery(const QString& FileName);
+    // Runs the search; True when the server answered with rows (or none).
+    Q_INVOKABLE bool Find();
+
+    // ---- For the criteria constructor and tests --------------------------------------
+    const std::vector<QmObjectEntry*>& objects() const { return m_objects; }
+    QString selectedObject() const { return m_object; }
+    void selectObject(const QString& name);
+    void addCondition(const QmCondition& condition);
+    const QList<QmCondition>& conditions() const { return m_conditions; }
+    void clearConditions();
+    bool edited() const { return m_edited; }
+    QString appId() const { return m_appId; }
+    QStringList columns() const { return m_columns; }
+    QDialog* window() const;
+    // The rows shown (each the texts of the columns).
+    QList<QStringList> rows() const;
+    // The outcome text for the selected rows (see above).
+    QString selectionXml() const;
+
+signals:
+    void DialogCompleted(const QString& SelectedResults);
+    void QueryAction(int QueryAction);
+
+private:
+    void ensureWindow();
+    void refreshObjectList();
+    void refreshFields();
+    void refreshConditionList();
+    void loadColumns();
+    void finishDialog(bool accepted);
+    void onUserClose();
+    bool confirmDiscard();
+    QString buildRequest() const;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    QmCriteriaConstructor m_criteria;
+    QmResults m_results;
+    std::vector<QmObjectEntry*> m_objects;  // children of this object
+    QString m_object;
+    QList<QmCondition> m_conditions;
+    QStringList m_columns;
+    QString m_resFile;
+    QString m_appId;
+    bool m_modal = false;
+    bool m_multiSelect = true;
+    bool m_edited = false;
+    bool m_closing = false;
+
+    QPointer<QDialog> m_window;
+    QComboBox* m_cboObject = nullptr;
+    QComboBox* m_cboField = nullptr;
+    QComboBox* m_cboOperator = nullptr;
+    QLineEdit* m_txtValue = nullptr;
+    QListWidget* m_lstConditions = nullptr;
+    QTreeWidget* m_grdResults = nullptr;
+};
+
+}  // namespace zylquery
