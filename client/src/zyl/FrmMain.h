@@ -43,9 +43,6 @@ public:
     // inside picAppBar; every call first sets the bar's font (resource texts "FONT1" and
     // "FONT_CHARSET", size 8). Raises when the control cannot be created.
     clsStencilBar* StencilBar();
-    // Opens a saved query through the controller's query manager (text-search queries are
-    // not opened).
-    void OpenQuery(const QString& path);
     // The recent-files list of the File menu (made with the window); its announcements fill
     // the tools "Recent1" ... of the menu.
     clsMRUFiles* MRUFiles() const { return m_mruFiles; }

@@ -91,20 +91,3 @@ void FrmMain::appbar1_ItemDelete(const QString& group, const QString& item) {
     }
     ModGeneral::SetMousePointer(0);
 }
-
-// The query manager is the controller's, reached by name (ShowQueryManager, then OpenQuery of
-// its QueryManager); a text-search query file is not opened.
-void FrmMain::OpenQuery(const QString& path) {
-    try {
-        ChangeMouse(11);
-        if (!path.toUpper().contains(QStringLiteral(".ZYLQTEXTSEARCH")) && m_mainFrame) {
-            zyl::CallByName(m_mainFrame, QStringLiteral("ShowQueryManager"));
-            const QVariant manager = zyl::GetProperty(m_mainFrame, QStringLiteral("QueryManager"));
-            zyl::CallByName(manager, QStringLiteral("OpenQuery"), {path});
-        }
-        ChangeMouse(0);
-    } catch (const zyl::VbError& error) {
-        ChangeMouse(0);
-        ModGeneral::ShowCriticalError(error, QStringLiteral("StencilBar:OpenQuery"));
-    }
-}

@@ -7,6 +7,7 @@
 #include "Start.h"
 #include "clsAddinManager.h"
 #include "clsQueryWrapper.h"
+#include "clsStencilBar.h"
 
 #include "ModGeneral.h"
 #include "modEnvironment.h"
@@ -114,8 +115,9 @@ void MainFrame::objQueryManager_QueryAction(qint32 QueryAction) {
             QMetaObject::invokeMethod(this, [released] { Q_UNUSED(released); }, Qt::QueuedConnection);
             zyl::SetProperty(workspaceDialogs(), QStringLiteral("IsQueryOpen"), false);
         }
-        // Code 4 (the saved queries changed) asks for the application bar's saved-queries
-        // group to be rebuilt; that group is not built yet, so nothing happens here.
+        // Code 4: the saved queries changed, so the application bar's saved-queries group is
+        // rebuilt (once the bar's groups exist; before that there is nothing to rebuild).
+        if (QueryAction == 4 && m_stencilBarShown && m_mainWindow) m_mainWindow->StencilBar()->RefreshQueryFolder();
     } catch (const zyl::VbError& error) {
         zyl::logSkippedStep(zyl::lcCore(), "MainFrame:objQueryManager_QueryAction", QStringLiteral("the dialogs' flag"), error);
     }
