@@ -34,6 +34,7 @@ clsStencilBar* FrmMain::StencilBar() {
         auto* layout = new QVBoxLayout(m_appBar);
         layout->setContentsMargins(0, 0, 3, 0);
         layout->addWidget(control);
+        control->show();
         connect(control, SIGNAL(ItemChosen(QString, QString)), this, SLOT(appbar1_ItemChosen(QString, QString)));
         connect(control, SIGNAL(ItemDelete(QString, QString)), this, SLOT(appbar1_ItemDelete(QString, QString)));
         m_stencilBar = new clsStencilBar(control, this);

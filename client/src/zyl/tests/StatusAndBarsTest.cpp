@@ -392,6 +392,7 @@ TEST_F(StatusAndBarsTest, TheApplicationBarListsSavedFilesAndDeletesThem) {
     ASSERT_TRUE(bar);
     EXPECT_EQ(statusAppBarKeys(bar, "keyWorkSpaces"), QStringList{"Plan.zylitms_0"});
     EXPECT_EQ(statusAppBarKeys(bar, "keyQueries"), QStringList{"Parts.xml_0"});
+    if (!qEnvironmentVariableIsEmpty("ZYL_APPBAR_WINDOW_PNG")) m_window->grab().save(qEnvironmentVariable("ZYL_APPBAR_WINDOW_PNG"));
 
     m_frame.DeleteWorkspace(QStringLiteral("../Plan.zylitms"));
     EXPECT_EQ(statusAppBarKeys(bar, "keyWorkSpaces"), QStringList{"Plan.zylitms_0"});
