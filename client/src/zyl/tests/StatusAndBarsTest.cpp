@@ -26,6 +26,8 @@
 #include "modCache.h"
 #include "clsStoreWrapper.h"
 #include "clsXmlWrapper.h"
+#include "AppBar.h"
+#include "AppBarGroup.h"
 #include "zylappbar.h"
 #include "zylauth.h"
 #include "zylcbars.h"
@@ -393,6 +395,21 @@ TEST_F(StatusAndBarsTest, TheApplicationBarListsSavedFilesAndDeletesThem) {
     EXPECT_EQ(statusAppBarKeys(bar, "keyWorkSpaces"), QStringList{"Plan.zylitms_0"});
     EXPECT_EQ(statusAppBarKeys(bar, "keyQueries"), QStringList{"Parts.xml_0"});
     if (!qEnvironmentVariableIsEmpty("ZYL_APPBAR_WINDOW_PNG")) m_window->grab().save(qEnvironmentVariable("ZYL_APPBAR_WINDOW_PNG"));
+
+    // Choosing: an entry that cannot be read opens nothing and leaves the guard clear, so the
+    // next choice is handled (here without a workspace manager: the command's own box).
+    auto* control = qobject_cast<zylappbar::AppBar*>(bar);
+    ASSERT_TRUE(control);
+    auto* spaces = qobject_cast<zylappbar::AppBarGroup*>(zyl::toObject(zyl::CallByName(
+        zyl::GetProperty(control->bandAreaObject(), QStringLiteral("Groups")), QStringLiteral("Item"), {QStringLiteral("keyWorkSpaces")})));
+    ASSERT_TRUE(spaces);
+    auto choose = [control, spaces](const QString& item) { control->chooseItem(spaces, item); };
+    choose(QStringLiteral("no such entry"));
+    EXPECT_TRUE(boxes().isEmpty());
+    choose(QStringLiteral("Plan.zylitms_0"));
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().last().text.contains(QStringLiteral("MainFrame:OpenWorkspace"))) << boxes().last().text.toStdString();
+    zyltest::scriptedDialogs().clear();
 
     m_frame.DeleteWorkspace(QStringLiteral("../Plan.zylitms"));
     EXPECT_EQ(statusAppBarKeys(bar, "keyWorkSpaces"), QStringList{"Plan.zylitms_0"});
