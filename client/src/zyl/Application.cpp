@@ -17,11 +17,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QScopeGuard>
 
 namespace {
 // The process's controller: made by the first object, kept for the program's life (the main
 // window and the workspace manager refer to it).
 QPointer<MainFrame> g_mainFrame;
+// True while the first object's start-up runs (ShowMainFrame, its login dialog included).
+bool g_startUpRunning = false;
 }  // namespace
 
 MainFrame* Application::processMainFrame() { return g_mainFrame; }
@@ -30,7 +33,20 @@ Application::Application(QObject* parent) : QObject(parent) {
     try {
         QObject* manager = modGlobals::WorkspacesMgr();
         if (!manager) {
-            if (InitMainFrame()) ShowZYL();
+            // An object created by another program while the first start-up still runs (the
+            // bus is served while its login dialog is open) only attaches to the controller:
+            // running the start-up again from inside it would rebuild the window and open a
+            // second login dialog over the first. Until the start-up ends, the members that
+            // need the workspace manager raise 91 to the caller.
+            if (g_startUpRunning && g_mainFrame) {
+                m_mainFrame = g_mainFrame;
+                return;
+            }
+            if (InitMainFrame()) {
+                g_startUpRunning = true;
+                const auto ended = qScopeGuard([] { g_startUpRunning = false; });
+                ShowZYL();
+            }
             return;
         }
         m_mainFrame = qobject_cast<MainFrame*>(zyl::toObject(zyl::GetProperty(manager, QStringLiteral("MainFrame"))));
