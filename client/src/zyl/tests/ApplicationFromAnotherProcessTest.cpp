@@ -34,6 +34,7 @@
 
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTest>
@@ -80,6 +81,11 @@ protected:
         for (const char* name : {"zylres.xml", "pdmauth.xml"})
             zyltest::writeFile(m_tree.folder("DOWNLOAD_DIR") + QLatin1String(name),
                                zyltest::readFile(kXprocDataDir + "download/" + QLatin1String(name)));
+        // The resource file's pictures (the window list's check mark among them).
+        const QString pictures = m_tree.folder("DOWNLOAD_DIR") + "pictures/";
+        QDir().mkpath(pictures);
+        for (const QString& name : QDir(kXprocDataDir + "download/pictures").entryList(QDir::Files))
+            QFile::copy(kXprocDataDir + "download/pictures/" + name, pictures + name);
         for (const char* name : {"mnuzyl.xml", "zylpref.xml", "zylClientSession.xml"})
             zyltest::writeFile(m_tree.folder("SETTINGS_DIR") + QLatin1String(name),
                                zyltest::readFile(kXprocDataDir + "settings/" + QLatin1String(name)));
@@ -216,10 +222,8 @@ TEST_F(ApplicationFromAnotherProcessTest, CreatedOverTheBusItIsIdleAndItsHostAns
 }
 
 // The workspace manager reached over the bus opens a workspace in a shown window, and the
-// program stays idle. Disabled: in the started program the window-list refresh that follows
-// the new workspace (frmMain:RefreshWindowList) raises and shows its critical box, so the
-// call never returns (run with --gtest_also_run_disabled_tests to see it).
-TEST_F(ApplicationFromAnotherProcessTest, DISABLED_AddWorkspaceOverTheBusOpensAShownWindow) {
+// program stays idle (no box was left open in it).
+TEST_F(ApplicationFromAnotherProcessTest, AddWorkspaceOverTheBusOpensAShownWindow) {
     loginHere();
     startProgram();
     try {
