@@ -4,6 +4,7 @@
 // the caller: it creates the object through the bus and reads it as the task list does.
 // Every wait has a time-out, and the started program is ended by its process ID.
 
+#include "ConnectionRecord.h"
 #include "FrmMain.h"
 #include "MainFrame.h"
 #include "TestSplash.h"
@@ -249,6 +250,8 @@ TEST_F(ApplicationFromAnotherProcessTest, AddWorkspaceOverTheBusOpensAShownWindo
 // start-up in progress: IsQueryOpen raises 91 to the caller, as no workspace manager exists
 // yet, and the start-up is not run a second time (IsBusy: the dialog is still open).
 TEST_F(ApplicationFromAnotherProcessTest, DuringTheFirstLoginDialogIsQueryOpenRaisesToTheCaller) {
+    // No connection record of an earlier test in this process may be left to take over.
+    QFile::remove(zylconn2::recordPath());
     startProgram();
     zyl::RemoteBus::instance().setCallTimeout(10000);
     int queryError = 0;
