@@ -69,19 +69,7 @@ protected:
     }
 
     void SetUp() override {
-        registerZylConn2Component();
-        registerZylComm2Component();
-        registerZylHttpComponent();
-        registerZylDlgsComponent();
-        registerZylMetadata2Component();
-        registerZylRequestComponent();
-        registerZylPrefComponent();
-        registerZylAuthComponent();
-        registerZylResComponent();
-        registerZylStoreComponent();
-        registerZylCbarsComponent();
-        registerZylViewTypeComponent();
-        TestSplash::registerForTest();
+        zyltests::registerProgramComponents();
         for (const char* key : {"ADDINS_DIR", "SETTINGS_DIR", "CACHE_DIR"}) QDir().mkpath(m_tree.folder(key));
         for (const char* name : {"zylres.xml", "pdmauth.xml"})
             copyData(QStringLiteral("download/") + QLatin1String(name), m_tree.folder("DOWNLOAD_DIR") + QLatin1String(name));

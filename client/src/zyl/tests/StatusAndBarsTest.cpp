@@ -821,19 +821,7 @@ protected:
         s_pdm = nullptr;
     }
     void SetUp() override {
-        registerZylConn2Component();
-        registerZylComm2Component();
-        registerZylHttpComponent();
-        registerZylDlgsComponent();
-        registerZylMetadata2Component();
-        registerZylRequestComponent();
-        registerZylPrefComponent();
-        registerZylAuthComponent();
-        registerZylResComponent();
-        registerZylStoreComponent();
-        registerZylCbarsComponent();
-        registerZylViewTypeComponent();
-        TestSplash::registerForTest();
+        zyltests::registerProgramComponents();
         for (const char* key : {"ADDINS_DIR", "SETTINGS_DIR", "CACHE_DIR"}) QDir().mkpath(m_tree.folder(key));
         const QString download = m_tree.folder("DOWNLOAD_DIR");
         for (const char* name : {"zylres.xml", "pdmauth.xml"})

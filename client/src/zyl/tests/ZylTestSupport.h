@@ -3,7 +3,20 @@
 
 #include "modEnvironment.h"
 
+#include "TestSplash.h"
 #include "TestSupport.h"
+#include "zylauth.h"
+#include "zylcbars.h"
+#include "zylcomm2.h"
+#include "zylconn2.h"
+#include "zyldlgs.h"
+#include "zylhttp.h"
+#include "zylmetadata2.h"
+#include "zylpref.h"
+#include "zylrequest.h"
+#include "zylres.h"
+#include "zylStore.h"
+#include "zylviewtype.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -24,5 +37,24 @@ private:
     QTemporaryDir m_dir;
     zyltest::AppDataScope m_appData;
 };
+
+// The components a started main program creates: connection, communication, HTTP, dialogs,
+// metadata, requests, preferences, authorization, resources, store, command bars, view types
+// and the test splash.
+inline void registerProgramComponents() {
+    registerZylConn2Component();
+    registerZylComm2Component();
+    registerZylHttpComponent();
+    registerZylDlgsComponent();
+    registerZylMetadata2Component();
+    registerZylRequestComponent();
+    registerZylPrefComponent();
+    registerZylAuthComponent();
+    registerZylResComponent();
+    registerZylStoreComponent();
+    registerZylCbarsComponent();
+    registerZylViewTypeComponent();
+    TestSplash::registerForTest();
+}
 
 }  // namespace zyltests
