@@ -10,7 +10,8 @@
 // ctlWorkspace_Properties.cpp (properties with behaviour), ctlWorkspace_Panes.cpp (panes and
 // forwarders), ctlWorkspace_Load.cpp (loading), ctlWorkspace_Roots.cpp (root objects and mode),
 // ctlWorkspace_Refresh.cpp (refresh), ctlWorkspace_Save.cpp (saving, caption, clean-up),
-// ctlWorkspace_Layout.cpp (the splitter and the pane layout).
+// ctlWorkspace_Layout.cpp (the splitter and the pane layout), ctlWorkspace_Plugins.cpp (the call of
+// a function plug-in).
 
 #include "Collection.h"
 #include "Variant.h"
@@ -160,6 +161,31 @@ public:
     Q_INVOKABLE QVariant GetWorkspaceParam(const QString& name);
     // A new, empty Buffer holding "UI_DEF_OBJ" = objUI_Def (the wrapper itself).
     Q_INVOKABLE void SetUIDefParam();
+
+    // ---- Function plug-ins (ctlWorkspace_Plugins.cpp) ------------------------------------
+    // What a plug-in call leaves: whether the component was made, whether the operation
+    // answered True, and the members read afterwards where the plug-in has them (Empty
+    // otherwise): LastResult, and the check-out family's collObjects, result and LastErrData.
+    struct PluginCall {
+        bool created = false;
+        bool done = false;
+        QVariant LastResult;
+        QVariant collObjects;
+        QVariant result;
+        QVariant LastErrData;
+    };
+    // One call of a function plug-in, the routine behind every object command: the command
+    // has put its parameters into Buffer; the component is created (on failure the creation
+    // shows "MSG_UNABLE_TO_CREATE_COMPONENT" and nothing more happens); CallingClass is set to
+    // this control; the operation is called by name with `args` (up to five; by-reference
+    // slots are written back into `args`); its value is read as a Boolean; the result members
+    // are read; the instance is released. With `resetBuffer` the parameters are reset with
+    // SetUIDefParam on every way out, success, False or error, so no parameter of one command
+    // reaches the next plug-in. An error raised by the operation reaches the caller unchanged,
+    // for the command's own error report.
+    PluginCall callFunctionPlugin(const QString& progId, const QString& operation, QVariantList& args,
+                                  bool resetBuffer = true);
+    PluginCall callFunctionPlugin(const QString& progId, const QString& operation, bool resetBuffer = true);
 
     // ---- Fields --------------------------------------------------------------------------
     QObject* objUI_Def() const;
