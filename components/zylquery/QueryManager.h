@@ -35,6 +35,7 @@ class QDialog;
 class QComboBox;
 class QLineEdit;
 class QListWidget;
+class QMenu;
 class QTreeWidget;
 
 namespace zylquery {
@@ -88,6 +89,17 @@ public:
     // The outcome text for the selected rows (see above).
     QString selectionXml() const;
 
+    // ---- Result actions (the results' context menu) ------------------------------------
+    // The menu of the switched-on result actions for the selected rows, one action per key
+    // (its objectName the key), in the order of the keys; nothing without a selected row.
+    QMenu* buildResultMenu(QWidget* parent);
+    // Runs a result action on the selected rows; False when it could not (reported through
+    // the critical-error report). Those this client performs: opening the rows in a structure
+    // workspace (the current row), a collection workspace (every row) or a multi-object
+    // workspace (the current row) through the Host's AddWorkspace; copying the rows as text;
+    // copying them to the object clipboard. The others name the component they need.
+    Q_INVOKABLE bool RunResultAction(const QString& Key);
+
 signals:
     void DialogCompleted(const QString& SelectedResults);
     void QueryAction(int QueryAction);
@@ -103,6 +115,11 @@ private:
     bool confirmDiscard();
     QString buildRequest() const;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The selected rows as ZYL_PDM_OBJECT elements (keys from the object definitions);
+    // only the current row with currentOnly.
+    QString selectedObjectsXml(bool currentOnly) const;
+    void openResultsInWorkspace(const QString& type, bool currentOnly);
+    void copyResultsToClipboard(bool asText);
 
     QmCriteriaConstructor m_criteria;
     QmResults m_results;
