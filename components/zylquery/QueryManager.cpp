@@ -439,8 +439,10 @@ bool QueryManager::Find() {
                     if (records->Fields().Item(f).Name().compare(column, Qt::CaseInsensitive) == 0) position = f;
                 positions << position;
             }
+            items.reserve(records->RecordCount());
             while (!records->eof()) {
                 QStringList texts;
+                texts.reserve(positions.size());
                 for (int position : positions)
                     texts << (position < 0 ? QString() : zyl::vbText(records->Fields().Item(position).Value()));
                 items << new QTreeWidgetItem(texts);

@@ -72,6 +72,8 @@ public:
     Q_INVOKABLE bool SaveQuery(const QString& FileName);
     // Runs the search; True when the server answered with rows (or none).
     Q_INVOKABLE bool Find();
+    // The "SelkoQuery" request document of the current search (Find sends it).
+    QString buildRequest() const;
 
     // ---- For the criteria constructor and tests --------------------------------------
     const std::vector<QmObjectEntry*>& objects() const { return m_objects; }
@@ -113,7 +115,6 @@ private:
     void finishDialog(bool accepted);
     void onUserClose();
     bool confirmDiscard();
-    QString buildRequest() const;
     bool eventFilter(QObject* watched, QEvent* event) override;
     // The selected rows as ZYL_PDM_OBJECT elements (keys from the object definitions);
     // only the current row with currentOnly.
