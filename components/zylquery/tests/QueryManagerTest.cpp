@@ -327,6 +327,16 @@ TEST_F(QueryManagerTest, ResultMenuRunsTheSwitchedOnActions) {
     for (QAction* action : menu->actions()) offered << action->objectName();
     EXPECT_EQ(offered, (QStringList{"OpenInStructureSpace", "OpenInCollectionSpace", "Open_New_MOW_Space", "CopySelectionAsText",
                                     "CopyObject", "ID_View_File"}));
+    // A picture of the window with its menu open, where ZYL_PICTURES_DIR points.
+    if (qEnvironmentVariableIsSet("ZYL_PICTURES_DIR")) {
+        const QString folder = qEnvironmentVariable("ZYL_PICTURES_DIR");
+        QDir().mkpath(folder);
+        menu->popup(grid->viewport()->mapToGlobal(QPoint(40, 30)));
+        QCoreApplication::processEvents();
+        menu->grab().save(folder + QStringLiteral("/zylquery_result_menu.png"));
+        m_manager->window()->grab().save(folder + QStringLiteral("/zylquery_results_selected.png"));
+        menu->hide();
+    }
 
     // Without a Host the open actions report it; with one they reach AddWorkspace.
     menu->actions().at(0)->trigger();
