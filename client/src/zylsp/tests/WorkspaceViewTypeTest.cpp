@@ -26,7 +26,13 @@
 #include "Variant.h"
 #include "grid/FlexGrid.h"
 #include "grid/FlexGridModel.h"
+#include "xml/XmlDocument.h"
+#include "xml/XmlNode.h"
+#include "xml/XmlNodeList.h"
 
+#include "HostEnvironment.h"
+#include "LoopbackHttpServer.h"
+#include "PdmTestServer.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +40,8 @@
 #include <QApplication>
 #include <QDate>
 #include <QDialog>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSignalSpy>
 
 namespace {
@@ -63,6 +71,34 @@ QString vtInfo(const QString& type, const QString& viewType, const QString& root
            QStringLiteral("</TYPE><WORKSPACE_MODE>Work-in-progress</WORKSPACE_MODE><VIEW_TYPE>") + viewType +
            QStringLiteral("</VIEW_TYPE><ROOT_OBJECTS>") + roots + QStringLiteral("</ROOT_OBJECTS></ZYL_WORKSPACE_INFO>");
 }
+
+// A relay on loopback in front of the shared host's server: the communication defaults point
+// at it while it lives (controls made meanwhile send through it); every request is kept and
+// passed on, so the test reads what reached the server while the server answers.
+class VtRelay {
+public:
+    VtRelay() {
+        pdmtest::TestServer* server = zyltest::HostEnvironment::host().server();
+        m_server.setHandler([server](const zyltest::LoopbackHttpServer::Request& request) {
+            return zyltest::LoopbackHttpServer::Reply::xml(server->post(request.path, request.body).body);
+        });
+        zyltest::HostEnvironment::host().setCommDefaults(m_server.host(), m_server.port());
+    }
+    ~VtRelay() { zyltest::HostEnvironment::host().restoreCommDefaults(); }
+    QStringList methods() const {
+        static const QRegularExpression name(QStringLiteral("<Method><Name>([^<]*)</Name>"));
+        QStringList out;
+        for (const auto& r : m_server.requests()) out << name.match(QString::fromUtf8(r.body)).captured(1);
+        return out;
+    }
+    QString body(int i) const {
+        const auto all = m_server.requests();
+        return i >= 0 && i < all.size() ? QString::fromUtf8(all.at(i).body) : QString();
+    }
+
+private:
+    zyltest::LoopbackHttpServer m_server;
+};
 
 class WorkspaceViewTypeTest : public ::testing::Test {
 protected:
@@ -317,6 +353,7 @@ TEST_F(WorkspaceViewTypeTest, AFileOrHardCopyOpensItsDocument) {
          "<HARD_COPY.REVISION Value='A'/></KEYS></ZYL_PDM_OBJECT>",
          "Work-in-progress"},  // outside a document structure the document's status is not used
     };
+    VtRelay relay;
     for (const Case& c : cases) {
         zyltest::scriptedDialogs().clear();
         auto ws = control(QString::fromLatin1(c.type));
@@ -329,6 +366,13 @@ TEST_F(WorkspaceViewTypeTest, AFileOrHardCopyOpensItsDocument) {
         EXPECT_EQ(zyl::vbText(zyl::GetProperty(ws.get(), "SpaceMode")), c.mode) << c.type;
         EXPECT_EQ(ws->SpaceObject(), "DOC");
     }
+    const int asked = int(relay.methods().indexOf("SelkoItemCustomers"));
+    ASSERT_GE(asked, 0) << relay.methods().join(",").toStdString();
+    EXPECT_TRUE(relay.body(asked).contains("<DOC.DOC_KEY></DOC.DOC_KEY><DOC.REVISION></DOC.REVISION><DOC.STATUS></DOC.STATUS>"))
+        << relay.body(asked).toStdString();
+    EXPECT_TRUE(relay.body(asked).contains("<IN_OBJECT ID=\"FILE\" TYPE=\"\"><FILE.FILE_ID>F-1</FILE.FILE_ID>"))
+        << relay.body(asked).toStdString();
+    EXPECT_TRUE(relay.body(asked).contains("<LINK1 ID=\"RELATED_DOCS\"></LINK1>")) << relay.body(asked).toStdString();
 
     // A file the server does not know: the message with its keys, then CLOSE.
     zyltest::scriptedDialogs().clear();
@@ -367,6 +411,7 @@ TEST_F(WorkspaceViewTypeTest, TheRootsEffectivityIsAskedOfTheServerBeforeTheTree
         {"P-1000", "B", today},         // no dates: today
         {"P-9999", "A", today},         // no record
     };
+    VtRelay relay;
     for (const Case& c : cases) {
         auto ws = control();
         ASSERT_TRUE(ws->Load(vtInfo("ITEM_STRUCTURE", QString(), vtItem(c.key, c.revision)))) << c.key;
@@ -374,4 +419,97 @@ TEST_F(WorkspaceViewTypeTest, TheRootsEffectivityIsAskedOfTheServerBeforeTheTree
         EXPECT_EQ(ws->mainPane()->getEffectivityDate(), c.date) << c.key << c.revision;
     }
     EXPECT_TRUE(boxes().isEmpty());
+    EXPECT_EQ(relay.methods(), QStringList(4, "SelkoQuery"));
+}
+
+TEST_F(WorkspaceViewTypeTest, TheTreeRequestCarriesTheViewsCriteriaEscapedOnce) {
+    VtRelay relay;
+    auto ws = opened("ITEMS");
+    EXPECT_EQ(dataRows(*ws), 12);
+    const QStringList methods = relay.methods();
+    ASSERT_EQ(methods.count("SelkoQueryEffectiveTree"), 1) << methods.join(",").toStdString();
+    const QString body = relay.body(int(methods.indexOf("SelkoQueryEffectiveTree")));
+    EXPECT_TRUE(body.contains("<Mode>WIP</Mode><Date></Date><Levels>0</Levels>")) << body.toStdString();
+    EXPECT_TRUE(body.contains("<IsRoot>Yes</IsRoot>")) << body.toStdString();
+    EXPECT_TRUE(body.contains("<LINK_CRITERIA>ITEM.ITEM_CLASS &lt;&gt; &apos;STD&apos; &amp; 1 AND CHILD_LINKS.QUANTITY &gt; 0"
+                              "</LINK_CRITERIA>"))
+        << body.toStdString();
+    EXPECT_TRUE(body.contains("<IN_OBJECT ID=\"ITEM\" TYPE=\"\">")) << body.toStdString();
+}
+
+TEST_F(WorkspaceViewTypeTest, AnEngineeringOrderOpenedFromTheTaskListShowsItsAttachments) {
+    VtRelay relay;
+    auto ws = control(QStringLiteral("EO_STRUCTURE"));
+    // The roots as the task list hands them over.
+    ASSERT_TRUE(ws->Load("<ZYL_WORKSPACE_INFO><TYPE>EO_STRUCTURE</TYPE><WORKSPACE_MODE>Work-in-progress</WORKSPACE_MODE>"
+                         "<ROOT_OBJECTS><OBJECT_TYPE Value ='EO'><KEYS><EO.EO_ID Value ='EO-1'/></KEYS></OBJECT_TYPE>"
+                         "</ROOT_OBJECTS></ZYL_WORKSPACE_INFO>"));
+    ASSERT_TRUE(ws->loadData());
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
+    EXPECT_EQ(ws->SpaceObject(), "EO");
+    EXPECT_TRUE(relay.methods().contains("SelkoQueryTreeEo")) << relay.methods().join(",").toStdString();
+    EXPECT_FALSE(relay.methods().contains("SelkoQueryEffectiveTree"));
+    const zyl::FlexGridModel* g = ws->mainPane()->TreeExplorer()->model();
+    QStringList rows;
+    for (int r = g->FixedRows(); r < g->Rows(); ++r) {
+        QString row;
+        for (const char* field : {"EO.EO_ID", "ITEM.ITEM_KEY", "ITEM.REVISION", "DOC.DOC_KEY", "DOC.REVISION"}) {
+            const int col = g->ColIndex(QString::fromLatin1(field));
+            if (col >= 0 && !g->TextMatrix(r, col).isEmpty()) row += (row.isEmpty() ? "" : " ") + g->TextMatrix(r, col);
+        }
+        rows << row;
+    }
+    ASSERT_GE(rows.size(), 3) << rows.join(" | ").toStdString();
+    EXPECT_EQ(rows.mid(0, 3), (QStringList{"EO-1", "P-1300 C", "D-100 A"})) << rows.join(" | ").toStdString();
+}
+
+TEST_F(WorkspaceViewTypeTest, EveryShippedWorkspaceTypeOpensFromItsTemplate) {
+    struct Case {
+        const char* type;
+        const char* templateName;
+        const char* object;
+        const char* kind;
+    };
+    const Case cases[] = {
+        {"ITEM_STRUCTURE", "Item structure.zylitmst", "ITEM", "STRUCTURE"},
+        {"ITEM_COLLECTION", "Item collection.zylitmct", "ITEM", "COLLECTION"},
+        {"DOC_STRUCTURE", "Document structure.zyldocst", "DOC", "STRUCTURE"},
+        {"DOC_COLLECTION", "Document collection.zyldocct", "DOC", "COLLECTION"},
+        {"FOLDER_STRUCTURE", "Folder structure.zylfldst", "FOLDER", "STRUCTURE"},
+        {"FOLDER_COLLECTION", "Folder collection.zylfldct", "FOLDER", "COLLECTION"},
+        {"EO_STRUCTURE", "Engineering order structure.zyleost", "EO", "STRUCTURE"},
+        {"EO_COLLECTION", "Engineering order collection.zyleoct", "EO", "COLLECTION"},
+        {"FORMULA_COLLECTION", "Formula collection.zylfrmct", "FORMULA", "COLLECTION"},
+        {"MATERIAL_COLLECTION", "Material collection.zylmatct", "MATERIAL", "COLLECTION"},
+        {"MULTI_OBJECT_TREE", "Multi-object tree.zylgenst", "GENERIC_OBJECT", "MULTI_OBJECT_TREE"},
+    };
+    // The shipped UI definition: every column of a template is one of its attributes.
+    zyl::XmlDocument uiDef;
+    ASSERT_TRUE(uiDef.load(modEnvironment::GetFolderPath("DOWNLOAD_DIR") + "ui_def.xml"));
+    QSet<QString> attributes;
+    for (const zyl::XmlNode& attr : uiDef.selectNodes("//OBJ/ATTRS/ATTR")) attributes << attr.getAttribute("ID");
+    for (const zyl::XmlNode& attr : uiDef.selectNodes("//LINK_DEF/ATTRS/ATTR")) attributes << attr.getAttribute("ID");
+    for (const Case& c : cases) {
+        zyltest::scriptedDialogs().clear();
+        EXPECT_EQ(m_addins.DefaultTemplate(c.type), c.templateName) << c.type;
+        auto ws = control(QString::fromLatin1(c.type));
+        ASSERT_TRUE(ws->Load(QStringLiteral("<ZYL_WORKSPACE_INFO><TYPE>%1</TYPE></ZYL_WORKSPACE_INFO>").arg(c.type))) << c.type;
+        EXPECT_TRUE(boxes().isEmpty()) << c.type << ": " << boxes().value(0).text.toStdString();
+        EXPECT_EQ(ws->FileName(), c.templateName);
+        EXPECT_EQ(ws->configuration()->getSpaceObject(), c.object);
+        EXPECT_EQ(ws->MainType(), c.kind);
+        EXPECT_TRUE(ws->NewSpace());
+        EXPECT_EQ(ws->fullSpaceCaption().isEmpty(), false) << c.type;
+        const zyl::XmlDocument space = ws->configuration()->xmlOptSpace();
+        int columns = 0;
+        for (const zyl::XmlNode& cols : space.selectNodes("//MAIN//GRID_COLS")) {
+            for (const zyl::XmlNode& column : cols.elementChildren()) {
+                ++columns;
+                EXPECT_TRUE(attributes.contains(column.nodeName())) << c.type << ": " << column.nodeName().toStdString();
+            }
+        }
+        EXPECT_GT(columns, 0) << c.type;
+        // A new collection or structure opens without a root and loads nothing.
+        EXPECT_EQ(ws->keysValuesList()->Count(), 0) << c.type;
+    }
 }
