@@ -17,6 +17,7 @@
 #include "ModGeneral.h"
 #include "clsDate.h"
 #include "clsStoreWrapper.h"
+#include "modCache.h"
 #include "modEnvironment.h"
 #include "zylcbars.h"
 #include "zylconn2.h"
@@ -178,6 +179,7 @@ TEST_F(WorkspaceOpeningTest, AMissingTemplateIsReportedAndTheWindowCloses) {
     const QByteArray shippedAddin = zyltest::readFile(addins + "ITEM_COLLECTION.xml");
     const QByteArray shippedTemplate = zyltest::readFile(templates + "Item collection.zylitmct");
     QFile::remove(templates + "Item collection.zylitmct");
+    modCache::DeleteCachedFile("Item collection.zylitmct");  // left by a test that opened the type
     zyltest::writeFile(addins + "ITEM_COLLECTION.xml",
                        "<ZYLADDIN><TYPE>WORKSPACE</TYPE><CLASS>ITEM_COLLECTION</CLASS><COMPONENT_ID>zylsp.ctlWorkspace"
                        "</COMPONENT_ID><TEMPLATE>No such template.zylitmct</TEMPLATE><COMMANDITEMS/></ZYLADDIN>");
