@@ -28,9 +28,8 @@ zyl::VbError relatedDocErrorOf(const std::exception& e) {
 
 }  // namespace
 
-// Asks "SelkoItemCustomers" for the documents related to the object through "RELATED_DOCS".
-// The request sets an empty parameters fragment: the host's request builder keeps the
-// fragments of the previous request, and none of them belongs to this one.
+// Asks "SelkoItemCustomers" for the documents related to the object through "RELATED_DOCS"
+// (no parameters fragment).
 QVariant ctlWorkspace::GetRelatedDoc(const QString& strObjectType, const QVariant& arrValues, QString& strStatus) {
     std::unique_ptr<zyl::Recordset> records;
     QStringList docKeys;
@@ -50,7 +49,6 @@ QVariant ctlWorkspace::GetRelatedDoc(const QString& strObjectType, const QVarian
         const QString objects = utils.getObjectsXmlForQueryLinksByKeys(strObjectType, zyl::vbArray(select), typeKeys, arrValues,
                                                                        QStringLiteral("RELATED_DOCS"));
         const QVariant request = hostValue("objRequest");
-        zyl::CallByName(request, QStringLiteral("setparams"), {QString()});
         zyl::CallByName(request, QStringLiteral("setobjects"), {objects});
         const QString text = zyl::vbText(zyl::CallByName(request, QStringLiteral("buildrequest"), {QStringLiteral("SelkoItemCustomers")}));
         auto* comm = qobject_cast<clsCommWrapper2*>(ZYLCommWrapper());
