@@ -145,6 +145,7 @@ BENCHMARK(BM_SpaceDocumentRoundTrip)->Unit(benchmark::kMillisecond);
 // ---- Opening workspaces in the main program -------------------------------------------------
 
 double g_bestOpen5000Ms = std::numeric_limits<double>::max();
+double g_bestOpenBigRootMs = std::numeric_limits<double>::max();
 
 // The server with the generated data set, the shared host's per-user tree logged in as
 // "bench" against it, and the main program's workspace manager in a shown main window.
@@ -353,7 +354,7 @@ void BM_OpenItemStructure5000(benchmark::State& state) {
 BENCHMARK(BM_OpenItemStructure5000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 void BM_OpenBigStructureRoot(benchmark::State& state) {
-    openStructure(state, pdmtest::BomSeed::itemKey(0), 2, 11, nullptr);
+    openStructure(state, pdmtest::BomSeed::itemKey(0), 2, 11, &g_bestOpenBigRootMs);
 }
 BENCHMARK(BM_OpenBigStructureRoot)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
@@ -384,6 +385,8 @@ int main(int argc, char** argv) {
     check("BM_RootListCheckedAdds", g_bestAddsMs, 20);
     check("BM_SpaceDocumentRoundTrip", g_bestRoundTripMs, 100);
     check("BM_OpenItemStructure5000", g_bestOpen5000Ms, 1000);
+    if (g_bestOpenBigRootMs != std::numeric_limits<double>::max())
+        std::printf("BM_OpenBigStructureRoot: best %.2f ms (reported)\n", g_bestOpenBigRootMs);
     return ok ? 0 : 1;
 }
 
