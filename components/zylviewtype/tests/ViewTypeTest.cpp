@@ -105,6 +105,17 @@ TEST_F(ViewTypeTest, ViewsAreValidWhenTheFileHoldsThemWithAReadableDefinition) {
         {"ESCAPE", false},  // a definition outside the download folder is never read
     };
     for (const auto& c : cases) EXPECT_EQ(view.isViewValid(c.name), c.valid) << c.name;
+    // Names are compared as they are, quotes and all.
+    zyltest::writeFile(m_download + "zylviews.xml",
+                       "<VIEWS><VIEW NAME=\"it's &quot;x&quot;\"><OBJECT TYPE=\"DOC\"/></VIEW></VIEWS>");
+    EXPECT_TRUE(view.isViewValid("it's \"x\""));
+    EXPECT_TRUE(view.Load("it's \"x\""));
+    EXPECT_FALSE(view.isObjectValid("ITEM"));
+    // A views file that is no XML holds no view.
+    zyltest::writeFile(m_download + "zylviews.xml", "<VIEWS><VIEW NAME=\"ENG\">");
+    EXPECT_FALSE(view.isViewValid("ENG"));
+    EXPECT_FALSE(view.Load("ENG"));
+    EXPECT_TRUE(view.isObjectValid("ITEM"));
     // Without a views file only the empty name is valid.
     QFile::remove(m_download + "zylviews.xml");
     EXPECT_TRUE(view.isViewValid(""));
