@@ -86,9 +86,12 @@ bool ctlWorkspace::AddObjectToMain(QString& strDataAsXml, QString& mstrObject, Q
                 QString status;
                 const QVariant document = GetRelatedDoc(objectType, objectValues, status);
                 if (m_strSpaceType == QLatin1String("DOC_STRUCTURE")) {
-                    m_strSpaceMode = status == QLatin1String("UNDEFINED")                                     ? QStringLiteral("Work-in-progress")
-                                     : status == QLatin1String("RELEASED") || status == QLatin1String("UNDER_CHANGE") ? QStringLiteral("Released")
-                                                                                                                  : QString();
+                    if (status == QLatin1String("UNDEFINED"))
+                        m_strSpaceMode = QStringLiteral("Work-in-progress");
+                    else if (status == QLatin1String("RELEASED") || status == QLatin1String("UNDER_CHANGE"))
+                        m_strSpaceMode = QStringLiteral("Released");
+                    else
+                        m_strSpaceMode.clear();
                     if (m_mainPane->getEffectivityDate().isEmpty() &&
                         !zyl::CBool(zyl::CallByName(this, QStringLiteral("AskSpaceInitVals"))))
                         return false;
@@ -98,16 +101,16 @@ bool ctlWorkspace::AddObjectToMain(QString& strDataAsXml, QString& mstrObject, Q
                     const int first = file.lbound();
                     const QString value0 = file.ubound() >= first ? zyl::vbText(file.at(first)) : QString();
                     const QString value1 = file.ubound() >= first + 1 ? zyl::vbText(file.at(first + 1)) : QString();
-                    const QString message = objectType == QLatin1String("FILE")        ? QStringLiteral("MSG_FILE_RELATED_DOC_NOT_FOUND")
-                                            : objectType == QLatin1String("HARD_COPY") ? QStringLiteral("MSG_HARD_COPY_RELATED_DOC_NOT_FOUND")
-                                                                                       : QStringLiteral("MSG_MARKUP_FILE_RELATED_DOC_NOT_FOUND");
+                    // "MSG_FILE_RELATED_DOC_NOT_FOUND", "MSG_HARD_COPY_…" or "MSG_MARKUP_FILE_…"
+                    const QString message = QStringLiteral("MSG_") + objectType + QStringLiteral("_RELATED_DOC_NOT_FOUND");
                     zyl::MsgBox(viewTypeRes(message, {value0, value1}), zyl::vb::OKOnly | zyl::vb::Critical,
                                 viewTypeRes(QStringLiteral("TTL_FAILED_OPEN_OBJECT_IN_WORKSPACE"),
                                             {strResString(QStringLiteral("LBL_") + objectType)}));
                     return false;
                 }
                 ObjectValues = document;
-                ObjectKeys = zyl::CallByName(hostValue("objobj_def"), QStringLiteral("getObjectKeys"), {QStringLiteral("DOC")});
+                ObjectKeys =
+                    zyl::CallByName(hostValue("objobj_def"), QStringLiteral("getObjectKeys"), {QStringLiteral("DOC")});
             }
             const zyl::VbArray array = zyl::toArray(ObjectValues);
             const bool firstEmpty = array.ubound() < array.lbound() || zyl::vbText(array.at(array.lbound())).isEmpty();
