@@ -91,6 +91,7 @@ public:
         for (const auto& r : m_server.requests()) out << name.match(QString::fromUtf8(r.body)).captured(1);
         return out;
     }
+    void clear() { m_server.clearRequests(); }
     QString body(int i) const {
         const auto all = m_server.requests();
         return i >= 0 && i < all.size() ? QString::fromUtf8(all.at(i).body) : QString();
@@ -374,14 +375,20 @@ TEST_F(WorkspaceViewTypeTest, AFileOrHardCopyOpensItsDocument) {
         << relay.body(asked).toStdString();
     EXPECT_TRUE(relay.body(asked).contains("<LINK1 ID=\"RELATED_DOCS\"></LINK1>")) << relay.body(asked).toStdString();
 
-    // A file the server does not know: the message with its keys, then CLOSE.
+    // A file the server does not know: the message with its keys, then CLOSE. Its key travels
+    // escaped once and comes back unchanged in the message.
     zyltest::scriptedDialogs().clear();
+    relay.clear();
     auto ws = control(QStringLiteral("DOC_STRUCTURE"));
     EXPECT_FALSE(ws->Load(vtInfo("DOC_STRUCTURE", QString(),
-                                 "<ZYL_PDM_OBJECT><OBJECT_TYPE Value='FILE'/><KEYS><FILE.FILE_ID Value='F-404'/>"
+                                 "<ZYL_PDM_OBJECT><OBJECT_TYPE Value='FILE'/><KEYS><FILE.FILE_ID Value='F-&lt;&amp;&quot;&apos;'/>"
                                  "<FILE.REVISION Value='7'/></KEYS></ZYL_PDM_OBJECT>")));
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_EQ(boxes().at(0).text, res("MSG_FILE_RELATED_DOC_NOT_FOUND", {"F-404", "7"}));
+    EXPECT_EQ(boxes().at(0).text, res("MSG_FILE_RELATED_DOC_NOT_FOUND", {"F-<&\"'", "7"}));
+    const int unknown = int(relay.methods().indexOf("SelkoItemCustomers"));
+    ASSERT_GE(unknown, 0);
+    EXPECT_TRUE(relay.body(unknown).contains("<FILE.FILE_ID>F-&lt;&amp;&quot;&apos;</FILE.FILE_ID>"))
+        << relay.body(unknown).toStdString();
     EXPECT_EQ(boxes().at(0).title, res("TTL_FAILED_OPEN_OBJECT_IN_WORKSPACE", {res("LBL_FILE")}));
     EXPECT_EQ(boxes().at(0).icon(), zyl::vb::Critical);
     EXPECT_EQ(ws->keysValuesList()->Count(), 0);
