@@ -3,7 +3,12 @@
 //                              (as a workspace checks every root it opens with)
 //   BM_SpaceDocumentRoundTrip  setKeysValues of 5,000 roots into a space document, then
 //                              getKeysValues of them back through the document's text
-// Goals: the checked adds under 20 ms, the round trip under 100 ms. After the run the
+//   BM_Count100000             the main pane's Count over a tree of 100,000 rows (every
+//                              level in the grid), for a key near the end
+//   BM_SaveLayout40Cols        a user's column resize on a tree of 40 columns: the layout
+//                              written into the space document at once
+// Goals: the checked adds under 20 ms, the round trip under 100 ms, the count under 20 ms,
+// the layout save under 5 ms. After the run the
 // program fails (exit 1) when the best iteration of either lies above its goal times the
 // factor ZYL_BENCH_FACTOR (1 unless set, for a slower machine).
 // Run: build/bench/bench_workspace (see docs/PERFORMANCE.md)
@@ -11,12 +16,17 @@
 #include "cKeysValues.h"
 #include "clsKeysValue.h"
 #include "clsSpaceXmlConfiguration.h"
+#include "ctlMainPane.h"
+#include "ctlWorkspace.h"
+
+#include "grid/FlexGrid.h"
+#include "grid/FlexGridModel.h"
 
 #include "Variant.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 
 #include <algorithm>
@@ -45,6 +55,8 @@ public:
 };
 double g_bestAddsMs = std::numeric_limits<double>::max();
 double g_bestRoundTripMs = std::numeric_limits<double>::max();
+double g_bestCountMs = std::numeric_limits<double>::max();
+double g_bestSaveLayoutMs = std::numeric_limits<double>::max();
 
 QVariant benchArray(const QVariantList& values) {
     return zyl::vbArray(zyl::VbArray::fromList(values));
@@ -102,10 +114,67 @@ void BM_SpaceDocumentRoundTrip(benchmark::State& state) {
 }
 BENCHMARK(BM_SpaceDocumentRoundTrip)->Unit(benchmark::kMillisecond);
 
+// A structure of 100,000 rows as the generated data set lays it out: assemblies of ten
+// parts below each of 10 levels' nodes, every level loaded.
+void BM_Count100000(benchmark::State& state) {
+    zylsp::ctlWorkspace ws;
+    zyl::FlexGridModel* g = ws.mainPane()->TreeExplorer()->model();
+    g->setCols(4);
+    const QStringList keys{QStringLiteral("ITEM.ITEM_KEY"), QStringLiteral("ITEM.REVISION"), QStringLiteral("ITEM.ITEM_NAME"),
+                           QStringLiteral("ITEM.STATUS")};
+    for (int c = 0; c < keys.size(); ++c) g->setColKey(c, keys[c]);
+    g->setRows(1 + 100000);
+    for (int r = 1; r <= 100000; ++r) {
+        g->setTextMatrix(r, 0, QStringLiteral("G-%1").arg(r, 6, 10, QLatin1Char('0')));
+        g->setTextMatrix(r, 1, QStringLiteral("A"));
+        g->setTextMatrix(r, 2, QStringLiteral("Generated part %1").arg(r));
+        g->setTextMatrix(r, 3, r % 3 ? QStringLiteral("RELEASED") : QStringLiteral("UNDEFINED"));
+        g->setIsSubtotal(r, r % 10 != 9);
+        g->setRowOutlineLevel(r, r % 10);
+    }
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        const qint16 n = ws.mainPane()->Count(QStringLiteral("g-099999"), QStringLiteral("ITEM.ITEM_KEY"));
+        g_bestCountMs = std::min(g_bestCountMs, timer.nsecsElapsed() / 1e6);
+        if (n != 1)
+            state.SkipWithError("the key was not counted once");
+    }
+}
+BENCHMARK(BM_Count100000)->Unit(benchmark::kMillisecond);
+
+void BM_SaveLayout40Cols(benchmark::State& state) {
+    zylsp::ctlWorkspace ws;
+    QString cols;
+    for (int c = 0; c < 40; ++c) cols += QStringLiteral("<ITEM.FIELD_%1 WIDTH=\"1200\"/>").arg(c);
+    ws.configuration()->loadXMLString(QStringLiteral("<SPACE><SPACE_BASE_CLASS>ITEM</SPACE_BASE_CLASS><COMPONENTS><MAIN>"
+                                                     "<GRID_COLS>") + cols + QStringLiteral("</GRID_COLS></MAIN></COMPONENTS></SPACE>"),
+                                      QStringLiteral("bench.zylitms"));
+    zyl::FlexGridModel* g = ws.mainPane()->TreeExplorer()->model();
+    g->setCols(40);
+    g->setRows(1 + 500);
+    for (int c = 0; c < 40; ++c) g->setColKey(c, QStringLiteral("ITEM.FIELD_%1").arg(c));
+    int width = 1000;
+    for (auto _ : state) {
+        width = width == 1000 ? 2000 : 1000;
+        QElapsedTimer timer;
+        timer.start();
+        g->userResizeColumn(17, width);
+        g_bestSaveLayoutMs = std::min(g_bestSaveLayoutMs, timer.nsecsElapsed() / 1e6);
+        const zyl::XmlNode col = ws.configuration()->xmlOptSpace().selectSingleNode(
+            QStringLiteral("//SPACE/COMPONENTS/MAIN/GRID_COLS/ITEM.FIELD_17"));
+        if (col.getAttribute(QStringLiteral("WIDTH")) != QString::number(width))
+            state.SkipWithError("the width was not written");
+    }
+}
+BENCHMARK(BM_SaveLayout40Cols)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");  // the main pane is a widget
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
@@ -122,6 +191,8 @@ int main(int argc, char** argv) {
     };
     check("BM_RootListCheckedAdds", g_bestAddsMs, 20);
     check("BM_SpaceDocumentRoundTrip", g_bestRoundTripMs, 100);
+    check("BM_Count100000", g_bestCountMs, 20);
+    check("BM_SaveLayout40Cols", g_bestSaveLayoutMs, 5);
     return ok ? 0 : 1;
 }
 
