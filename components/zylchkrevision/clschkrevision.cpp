@@ -55,6 +55,9 @@ QList<QStringList> clschkrevision::revisionsOf(const QString& objectType, const 
     for (records->MoveFirst(); !records->eof(); records->MoveNext()) {
         QStringList values;
         for (const QString& name : keyNames) values << zyl::vbText(records->Fields().Item(name).Value());
+        // Only this object's revisions: a key holding a wildcard character is a pattern to
+        // the server and may answer other objects too.
+        if (values.first() != firstValue) continue;
         revisions.prepend(values);  // the server answers oldest first
     }
     return revisions;

@@ -80,7 +80,16 @@ IclsExport::Export IclsExport::read(const QString& key1, const QString& key2) {
         const QString reply = exportSend(request.buildrequest(QStringLiteral("SelkoQuery")), code);
         auto records = code == QLatin1String("OK") ? zyl::Recordset::open(reply) : nullptr;
         if (!records || records->RecordCount() == 0) continue;
-        records->MoveFirst();
+        // The record of exactly these keys (a key holding a wildcard character is a pattern to
+        // the server).
+        bool same = false;
+        for (records->MoveFirst(); !records->eof() && !same;) {
+            same = true;
+            for (int i = 0; i < keyCount && same; ++i)
+                same = zyl::vbText(records->Fields().Item(keys[i]).Value()) == values[i];
+            if (!same) records->MoveNext();
+        }
+        if (!same) continue;
         data.objectType = type;
         data.fields = fields;
         for (const QString& field : fields) data.values << zyl::vbText(records->Fields().Item(field).Value());

@@ -146,8 +146,17 @@ void ctlWorkspace::sendToErpByMode(const QString& strMode) {
         if (!request || !comm)
             zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The workspace has no request builder or communication"));
         clsUtils utils;
-        zyl::VbArray selectNames = zyl::VbArray::make2(0, int(names.size()) - 1, 0, 0);
-        for (int f = 0; f < names.size(); ++f) selectNames.set(f, 0, names[f]);
+        // The request also asks for the key fields the list leaves out, to find the object's
+        // own record in the reply; the field table holds the configured fields only.
+        QStringList requested = names;
+        if (zyl::IsArray(keys)) {
+            const zyl::VbArray k = zyl::toArray(keys);
+            for (int i = k.lbound(); i <= k.ubound(); ++i)
+                if (!requested.contains(zyl::vbText(k.at(i))))
+                    requested << zyl::vbText(k.at(i));
+        }
+        zyl::VbArray selectNames = zyl::VbArray::make2(0, int(requested.size()) - 1, 0, 0);
+        for (int f = 0; f < requested.size(); ++f) selectNames.set(f, 0, requested[f]);
         const QVariant selectFields = getFieldsForRequestSendToERP(zyl::vbArray(selectNames));
 
         for (qint32 k = 2; k <= count; ++k) {
@@ -167,12 +176,25 @@ void ctlWorkspace::sendToErpByMode(const QString& strMode) {
             std::unique_ptr<zyl::Recordset> records;
             if (code != QLatin1String("FAILED") && code != QLatin1String("ERROR"))
                 records = zyl::Recordset::open(reply);
-            if (!records || records->RecordCount() < 1) {
+            // The record of exactly this object: a key value holding a wildcard character
+            // ("P-1*") is a pattern to the server and may answer other objects too.
+            bool found = false;
+            if (records && records->RecordCount() > 0) {
+                const zyl::VbArray k = zyl::toArray(keys);
+                for (records->MoveFirst(); !records->eof() && !found; ) {
+                    found = true;
+                    for (int i = k.lbound(); i <= k.ubound() && found; ++i)
+                        found = zyl::vbText(records->Fields().Item(zyl::vbText(k.at(i))).Value()) ==
+                                zyl::vbText(v.at(v.lbound() + i - k.lbound()));
+                    if (!found)
+                        records->MoveNext();
+                }
+            }
+            if (!found) {
                 failedObject = objectText;
                 failedText = zyl::vbText(messages);
                 break;
             }
-            records->MoveFirst();
             if (statusTested) {
                 const QString status = zyl::vbText(records->Fields().Item(type + QStringLiteral(".STATUS")).Value());
                 if (status != QLatin1String("RELEASED") && status != QLatin1String("OBSOLETE")) {

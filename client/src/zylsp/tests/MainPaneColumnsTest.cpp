@@ -233,6 +233,8 @@ TEST_F(MainPaneColumnsTest, CountMatchesWholeCellsWithoutRegardToCase) {
         {"P-1000", "ITEM.ITEM_KEY", 0, 1},   // the root row counts
         {"P-1110", "NO.SUCH_COLUMN", 0, -1}, // an unknown column
         {"", "ITEM.ITEM_KEY", 0, 0},
+        {"P-1*", "ITEM.ITEM_KEY", 0, 0},     // no pattern: the text as it is
+        {"<&\"/>", "ITEM.ITEM_KEY", 0, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(pane->Count(QString::fromLatin1(c.text), QString::fromLatin1(c.column), c.max), c.expected)

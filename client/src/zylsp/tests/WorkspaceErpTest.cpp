@@ -195,6 +195,8 @@ TEST_F(WorkspaceErpTest, ModesProjectsAndRefusals) {
         {"SendToERP", "ITEM", {"P-1300|A"}, 1, 1, "", ""},
         // An object the server does not hold stops the send, named in the message.
         {"SendToERP", "ITEM", {"P-1100|A", "P-9999|A"}, 0, 0, "", "P-9999 A could not be read"},
+        // A key holding a wildcard character is no pattern: only that very object is sent.
+        {"SendToERP", "ITEM", {"P-1*|A"}, 0, 0, "", "P-1* A could not be read"},
         // Documents: no status or authorization test.
         {"SendToERP", "DOC", {"D-110|A", "D-100|A"}, 1, 1, "", ""},
         {"SendToTP", "ITEM", {"P-1100|A"}, 0, 0, "", ""},
@@ -252,13 +254,13 @@ TEST_F(WorkspaceErpTest, ABadFieldListIsToldNamingTheFile) {
         ASSERT_EQ(shown.size(), 1) << config;
         EXPECT_TRUE(shown[0].contains(m_config)) << shown[0].toStdString();
     }
-    // A configured field the server does not know is an error of the send, reported.
+    // A configured field the server does not know is answered empty by the server and sent so.
     zyltest::scriptedDialogs().clear();
     zyltest::writeFile(m_config, QByteArray("<ZYL_ERP><OBJECT_FIELDS><DOC><DOC.DOC_KEY/><FILE.FILE_NAME/></DOC>"
                                             "</OBJECT_FIELDS></ZYL_ERP>"));
     auto ws = workspace("DOC", {"D-100|A"});
     ws->SendToERP();
-    EXPECT_EQ(ErpRecorder::calls, 1);  // an unknown field is answered empty by the server
+    EXPECT_EQ(ErpRecorder::calls, 1);
 }
 
 TEST_F(WorkspaceErpTest, TheProjectComesFromTheConnectionRecord) {
