@@ -116,6 +116,7 @@ bool clserp::SendToERP(qint32 intMode, QVariant& colParams) {
         for (int c = 0; c < columns; ++c)
             grid->setItem(f, c, new QTableWidgetItem(zyl::vbText(table.at(table.lbound(1) + f, table.lbound(2) + c))));
     grid->horizontalHeader()->setVisible(false);
+    grid->resizeColumnsToContents();
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);

@@ -88,6 +88,9 @@ TEST_F(CustomizeWSTest, TheDialogWorksOnACopyAndCancelChangesNothing) {
             auto* list = d->findChild<QListWidget*>("lstFields");
             ASSERT_EQ(list->count(), 3);
             list->item(1)->setCheckState(Qt::Unchecked);  // ITEM.UNIT
+            // A picture of the dialog as its user sees it, when asked for.
+            if (!qEnvironmentVariable("ZYL_CUSTOMIZE_PNG").isEmpty())
+                d->grab().save(qEnvironmentVariable("ZYL_CUSTOMIZE_PNG"));
             d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
         });
         dialog.Show("CUST_TAB_FIELDS", "ATTRIBUTE");

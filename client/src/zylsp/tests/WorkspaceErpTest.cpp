@@ -286,6 +286,9 @@ TEST_F(WorkspaceErpTest, TheErpComponentRecordsTheSendInTheObjectsHistory) {
             columns = grid->columnCount();
         if (auto* label = dialog->findChild<QLabel*>(QStringLiteral("lblMode")))
             mode = label->text();
+        // A picture of the dialog as its user sees it, when asked for.
+        if (!qEnvironmentVariable("ZYL_ERP_PNG").isEmpty())
+            dialog->grab().save(qEnvironmentVariable("ZYL_ERP_PNG"));
         dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
     });
     ws->SendToERP();
