@@ -30,6 +30,7 @@
 #include "xml/XmlDocument.h"
 
 #include "PrintedOutput.h"
+#include "ReportPreview.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -403,6 +404,28 @@ TEST_F(MainPaneColumnsTest, PrintGrid2ChoosesTheReportBySpaceKind) {
             EXPECT_EQ(records[0].icon(), zyl::vb::Exclamation);
         }
     }
+}
+
+TEST_F(MainPaneColumnsTest, PrintGrid2PrintsAStructureReportThroughThePrintingComponent) {
+    ASSERT_FALSE(reply().isEmpty());
+    zyl::unregisterComponent(clsReportWrapper::progId());  // the real component, from the plugin folder
+    auto ws = structure();
+    ws->PrintMainPane();
+    EXPECT_TRUE(zyltest::scriptedDialogs().records().isEmpty());
+    const QList<zyl::ReportPreview*> previews = zyl::ReportPreview::openPreviews();
+    ASSERT_EQ(previews.size(), 1);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+    zyltest::scriptedDialogs().planText(pdf);
+    previews.first()->saveAsPdfAction()->trigger();
+    const zyltest::PdfPages pages = zyltest::readPdf(pdf);
+    for (zyl::ReportPreview* preview : zyl::ReportPreview::openPreviews()) preview->close();
+    ASSERT_TRUE(pages.loaded);
+    ASSERT_GE(pages.count(), 1);
+    const QString first = pages.texts.first();
+    for (const char* text : {"Workspace contents", "Workspace Pump line", "P-1000", "P-1400"})
+        EXPECT_TRUE(first.contains(QString::fromLatin1(text))) << text << ": " << first.toStdString();
+    EXPECT_TRUE(pages.texts.last().contains(QStringLiteral("End of report"))) << pages.texts.last().toStdString();
 }
 
 TEST_F(MainPaneColumnsTest, CloseMeReleasesTheWorkspace) {
