@@ -290,6 +290,8 @@ void ctlWorkspace::PersonalizeModSpace(const QString& strCustTabID, const QStrin
     dialog.reset();
 }
 
+// As for the workspace customisation, the column dialog receives a copy of the space document
+// and the workspace takes over only a changed space document it hands back.
 void ctlWorkspace::ShowCustGenMain() {
     std::shared_ptr<QObject> dialog;
     try {
