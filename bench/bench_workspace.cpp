@@ -13,9 +13,14 @@
 //                              tree request sent alone) and the grid fill's share (the same reply
 //                              built into the tree again); the rest is the control's
 //   BM_OpenBigStructureRoot    the same for the root of the 100,000-item structure with levels 2
+//   BM_Count100000             the main pane's Count over a tree of 100,000 rows (every
+//                              level in the grid), for a key near the end
+//   BM_SaveLayout40Cols        a user's column resize on a tree of 40 columns: the layout
+//                              written into the space document at once
 // Goals: the checked adds under 20 ms, the round trip under 100 ms, the 5,000-object structure
-// under 1 s. After the run the program fails (exit 1) when the best iteration of one lies at or
-// above its goal times the factor ZYL_BENCH_FACTOR (1 unless set, for a slower machine).
+// under 1 s, the count under 20 ms, the layout save under 5 ms. After the run the program fails
+// (exit 1) when the best iteration of one lies at or above its goal times the factor
+// ZYL_BENCH_FACTOR (1 unless set, for a slower machine).
 // Run: build/bench/bench_workspace (see docs/PERFORMANCE.md)
 
 #include "cKeysValues.h"
@@ -23,6 +28,9 @@
 #include "clsSpaceXmlConfiguration.h"
 #include "ctlMainPane.h"
 #include "ctlWorkspace.h"
+
+#include "grid/FlexGrid.h"
+#include "grid/FlexGridModel.h"
 
 #include "clsAddinManager.h"
 #include "clsWorkspaceMgr.h"
@@ -84,6 +92,8 @@ public:
 };
 double g_bestAddsMs = std::numeric_limits<double>::max();
 double g_bestRoundTripMs = std::numeric_limits<double>::max();
+double g_bestCountMs = std::numeric_limits<double>::max();
+double g_bestSaveLayoutMs = std::numeric_limits<double>::max();
 
 QVariant benchArray(const QVariantList& values) {
     return zyl::vbArray(zyl::VbArray::fromList(values));
@@ -357,12 +367,67 @@ void BM_OpenBigStructureRoot(benchmark::State& state) {
     openStructure(state, pdmtest::BomSeed::itemKey(0), 2, 11, &g_bestOpenBigRootMs);
 }
 BENCHMARK(BM_OpenBigStructureRoot)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+// A structure of 100,000 rows as the generated data set lays it out: assemblies of ten
+// parts below each of 10 levels' nodes, every level loaded.
+void BM_Count100000(benchmark::State& state) {
+    zylsp::ctlWorkspace ws;
+    zyl::FlexGridModel* g = ws.mainPane()->TreeExplorer()->model();
+    g->setCols(4);
+    const QStringList keys{QStringLiteral("ITEM.ITEM_KEY"), QStringLiteral("ITEM.REVISION"), QStringLiteral("ITEM.ITEM_NAME"),
+                           QStringLiteral("ITEM.STATUS")};
+    for (int c = 0; c < keys.size(); ++c) g->setColKey(c, keys[c]);
+    g->setRows(1 + 100000);
+    for (int r = 1; r <= 100000; ++r) {
+        g->setTextMatrix(r, 0, QStringLiteral("G-%1").arg(r, 6, 10, QLatin1Char('0')));
+        g->setTextMatrix(r, 1, QStringLiteral("A"));
+        g->setTextMatrix(r, 2, QStringLiteral("Generated part %1").arg(r));
+        g->setTextMatrix(r, 3, r % 3 ? QStringLiteral("RELEASED") : QStringLiteral("UNDEFINED"));
+        g->setIsSubtotal(r, r % 10 != 9);
+        g->setRowOutlineLevel(r, r % 10);
+    }
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        const qint16 n = ws.mainPane()->Count(QStringLiteral("g-099999"), QStringLiteral("ITEM.ITEM_KEY"));
+        g_bestCountMs = std::min(g_bestCountMs, timer.nsecsElapsed() / 1e6);
+        if (n != 1)
+            state.SkipWithError("the key was not counted once");
+    }
+}
+BENCHMARK(BM_Count100000)->Unit(benchmark::kMillisecond);
+
+void BM_SaveLayout40Cols(benchmark::State& state) {
+    zylsp::ctlWorkspace ws;
+    QString cols;
+    for (int c = 0; c < 40; ++c) cols += QStringLiteral("<ITEM.FIELD_%1 WIDTH=\"1200\"/>").arg(c);
+    ws.configuration()->loadXMLString(QStringLiteral("<SPACE><SPACE_BASE_CLASS>ITEM</SPACE_BASE_CLASS><COMPONENTS><MAIN>"
+                                                     "<GRID_COLS>") + cols + QStringLiteral("</GRID_COLS></MAIN></COMPONENTS></SPACE>"),
+                                      QStringLiteral("bench.zylitms"));
+    zyl::FlexGridModel* g = ws.mainPane()->TreeExplorer()->model();
+    g->setCols(40);
+    g->setRows(1 + 500);
+    for (int c = 0; c < 40; ++c) g->setColKey(c, QStringLiteral("ITEM.FIELD_%1").arg(c));
+    int width = 1000;
+    for (auto _ : state) {
+        width = width == 1000 ? 2000 : 1000;
+        QElapsedTimer timer;
+        timer.start();
+        g->userResizeColumn(17, width);
+        g_bestSaveLayoutMs = std::min(g_bestSaveLayoutMs, timer.nsecsElapsed() / 1e6);
+        const zyl::XmlNode col = ws.configuration()->xmlOptSpace().selectSingleNode(
+            QStringLiteral("//SPACE/COMPONENTS/MAIN/GRID_COLS/ITEM.FIELD_17"));
+        if (col.getAttribute(QStringLiteral("WIDTH")) != QString::number(width))
+            state.SkipWithError("the width was not written");
+    }
+}
+BENCHMARK(BM_SaveLayout40Cols)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QPA_PLATFORM", "offscreen");  // the main pane is a widget
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
@@ -387,6 +452,8 @@ int main(int argc, char** argv) {
     check("BM_OpenItemStructure5000", g_bestOpen5000Ms, 1000);
     if (g_bestOpenBigRootMs != std::numeric_limits<double>::max())
         std::printf("BM_OpenBigStructureRoot: best %.2f ms (reported)\n", g_bestOpenBigRootMs);
+    check("BM_Count100000", g_bestCountMs, 20);
+    check("BM_SaveLayout40Cols", g_bestSaveLayoutMs, 5);
     return ok ? 0 : 1;
 }
 

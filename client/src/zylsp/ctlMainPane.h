@@ -22,8 +22,10 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
+class QPrinter;
 class clsTimer;
 
 namespace zyl {
@@ -53,6 +55,7 @@ class ctlMainPane : public QWidget {
     Q_PROPERTY(QVariant myImageMod READ myImageMod)
     Q_PROPERTY(QVariant myImageFormula READ myImageFormula)
     Q_PROPERTY(QVariant myImageMaterial READ myImageMaterial)
+    Q_PROPERTY(bool Find READ Find WRITE setFind)
 
 public:
     enum EventTypes { Event_load = 0, Event_ShowMe = 1, Event_SelectionChange = 2, Event_LayoutChanged = 3 };
@@ -141,6 +144,26 @@ public:
     QString requestChild() const { return m_strRequestChild; }
     clsTimer* refreshTimer() const { return m_objRefreshMain.get(); }
 
+    // ---- Column events, find and printing (ctlMainPane_Columns.cpp) -------------------------
+    // True while a find window works on the tree: expanding a node then loads nothing.
+    bool Find() const { return m_bFind; }
+    void setFind(bool find) { m_bFind = find; }
+    // Sets the find object's caption and shows it over the tree (a tree grid).
+    Q_INVOKABLE void showFind(QObject* ObjFind, const QString& strCaption);
+    // The data rows whose text in the column strColID equals strFindText without regard to
+    // case; stops at intMaxResults when that is not 0; -1 on any failure.
+    Q_INVOKABLE qint16 Count(const QString& strFindText, const QString& strColID, qint16 intMaxResults = 0);
+    // Prints the tree with the grid's own printing, the workspace's caption on every page.
+    Q_INVOKABLE void printGrid();
+    // Prints the tree as a structure or contents report of the printing component.
+    Q_INVOKABLE void printGrid2();
+    Q_INVOKABLE void CloseMe();
+    // How printGrid gets its printer: shows the print dialog on it and answers whether to
+    // print. Tests install one that points the printer at a PDF file; nullptr restores the
+    // print dialog.
+    using PrintDialogHook = std::function<bool(QPrinter&)>;
+    static void setPrintDialogHook(PrintDialogHook hook);
+
 signals:
     void PaneLoad();
     void PaneShowMe();
@@ -160,6 +183,15 @@ private:
     void setNodeAttributes(zyl::XmlNode& element, const zyl::XmlNode& listed);
     bool refreshStructure(const QVariant& fields, QString& status);
     void applyColumns(const QVariant& fields, const zyl::XmlNode& gridCols, QString& strReturn);
+    // The grid's column and printing events (ctlMainPane_Columns.cpp).
+    void connectColumnEvents();
+    void TreeExplorer_AfterSort(int col, int order);
+    void TreeExplorer_BeforeMoveColumn(int col, int* position);
+    void TreeExplorer_AfterMoveColumn(int col, int position);
+    void TreeExplorer_AfterUserResize(int row, int col);
+    void TreeExplorer_GetHeaderRow(int row, int* headerRow);
+    void TreeExplorer_BeforePageBreak(int row, bool* breakOk);
+    void saveLayoutAfterUserChange(const QString& place);
 
     zyl::FlexGrid* m_grid = nullptr;
     QPointer<QObject> m_workspace;
@@ -178,6 +210,8 @@ private:
     // The root's from and thru dates asked of the server (a two-element array, an empty date
     // read as today); Empty when the query failed or found no record.
     QVariant rootEffectivity(const QString& today);
+    bool m_bFind = false;
+    bool m_bPrinting = false;  // the grid's print events are the pane's only while printGrid prints
 };
 
 }  // namespace zylsp

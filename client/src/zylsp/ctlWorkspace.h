@@ -442,6 +442,37 @@ private:
     void deleteCachedLayouts();
     std::shared_ptr<QObject> m_ownViewType;  // the component this control created
 
+public:
+    // ---- Find, customisation, export and revisions (ctlWorkspace_Customize.cpp) ----------
+    Q_INVOKABLE void showFind();
+    Q_INVOKABLE void showTraceFind();
+    Q_INVOKABLE void RemoveColFromMain();
+    Q_INVOKABLE void RemovePropPanelTab() {}
+    Q_INVOKABLE void RemoveColFromPropPane() {}
+    Q_INVOKABLE void showCustMain();
+    Q_INVOKABLE void showCustTabs();
+    Q_INVOKABLE void ShowCustFields();
+    Q_INVOKABLE void CustomizeWorkSpace(const QString& strCustTabID = QString(), const QString& ssTabId = QString());
+    Q_INVOKABLE void PersonalizeModSpace(const QString& strCustTabID = QString(), const QString& ssTabId = QString());
+    Q_INVOKABLE void ShowCustGenMain();
+    Q_INVOKABLE void showExport();
+    Q_INVOKABLE void chkObjectsRevisions();
+    // The resource key of the find window's caption for an object type; "" for no window.
+    static QString findCaptionKey(const QString& objectType, bool tracePane);
+    // The identifier (ComponantKey) of the tab the property pane shows.
+    QString currentPropertyTab();
+
+    // ---- Sending to ERP (ctlWorkspace_Erp.cpp) -------------------------------------------
+    Q_INVOKABLE void SendToERP();
+    Q_INVOKABLE void SendToIndProjForSelWBS();
+    Q_INVOKABLE void SendToIndProjForSelProjItem();
+    Q_INVOKABLE void SendGenericStructure();
+    Q_INVOKABLE void SendToTP() {}
+    Q_INVOKABLE void SendGenericItemAndSendToProduction() {}
+    void sendToErpByMode(const QString& strMode);
+    QString GetProjectName();
+    QString GetNodeTextFromFile(const QString& strFilePath, const QString& strXPath);
+
 signals:
     void Load();
     void ShowMe();
@@ -458,6 +489,13 @@ private:
     void runSave(const QString& place, const std::function<void()>& body);
     void saveAsTemplate(const QString& place);
     QObject* dialogs();
+    // Find, customisation, export and revisions (ctlWorkspace_Customize.cpp).
+    QVariant callOwnMember(const QString& member, const QVariantList& args = {});
+    bool takeCustomizedDocument(QObject* dialog, zyl::XmlDocument& document);
+    zyl::XmlDocument spaceDocumentCopy();
+    void deleteCachedGridLayouts();
+    // A resource text with placeholder values (ctlWorkspace_Erp.cpp).
+    QString strResString2(const QString& key, const QVariantList& values);
     QString eoTypesOrEmpty(QVariant& eoTypes);
 
     // Public variables.
