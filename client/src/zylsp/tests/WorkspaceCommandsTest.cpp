@@ -1,0 +1,595 @@
+// Commands and tool states of a workspace opened against the PDM server on loopback (the
+// shared host): the tool bar is built from a command-bar file on a real tool-bar holder, the
+// tool states follow the tables, the selected row's status and the authorization rules of
+// the shipped "pdmauth.xml", and tools are clicked through their real actions.
+//
+// The workspace under test answers its selection state itself (CmdTestWorkspace): the test
+// says which state the user's selection is in, and which row is current.
+
+#include "clsCommandFrame.h"
+#include "ctlMainPane.h"
+#include "ctlWorkspace.h"
+
+#include "clsAddinManager.h"
+#include "clsHostServices.h"
+#include "ctlToolbar.h"
+#include "modGlobals.h"
+
+#include "clsActions.h"
+
+#include "ModGeneral.h"
+#include "modEnvironment.h"
+
+#include "IAuthorization.h"
+#include "ICommandBars.h"
+
+#include "Automation.h"
+#include "Collection.h"
+#include "Dialogs.h"
+#include "Dispatch.h"
+#include "Variant.h"
+#include "VbError.h"
+#include "grid/FlexGrid.h"
+#include "grid/FlexGridModel.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLoggingCategory>
+#include <QTimer>
+#include <QPointer>
+
+#include <memory>
+
+namespace {
+
+using zylsp::ctlWorkspace;
+
+// A command component of the test folder that raises.
+class CmdRaisingPlugin : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QObject* CallingClass READ CallingClass WRITE setCallingClass)
+public:
+    QObject* CallingClass() const { return m_caller; }
+    void setCallingClass(QObject* caller) { m_caller = caller; }
+    Q_INVOKABLE bool Run() {
+        // What the tools showed while the command ran.
+        seenWhileRunning = zyl::CStr(zyl::GetProperty(m_caller.data(), QStringLiteral("m_TaskName")));
+        throw zyl::VbError(5, QStringLiteral("The operation failed."), QStringLiteral("cmdtest"));
+    }
+    static inline QString seenWhileRunning;
+
+private:
+    QPointer<QObject> m_caller;
+};
+
+const char* const kCmdRaisingId = "zylcmdtest.clsRaising";
+
+// The workspace of the tests: it answers the selection state the test sets, and offers two
+// commands of its own to the action table.
+class CmdTestWorkspace : public ctlWorkspace {
+    Q_OBJECT
+    Q_CLASSINFO("zylActions", "CountedCommand;RaisingCommand")
+public:
+    QString selection = QStringLiteral("NEW_EMPTY");
+    int counted = 0;
+    Q_INVOKABLE QString GetSelectionState() { return selection; }
+    Q_INVOKABLE void CountedCommand() { ++counted; }
+    // A command in the frame that calls a component which raises; it notes the state of a
+    // tool while it runs.
+    QString toolToWatch;
+    bool watchedWhileRunning = true;
+    Q_INVOKABLE void RaisingCommand() {
+        zylsp::clsCommandFrame frame(this);
+        try {
+            auto* bars = qobject_cast<IActiveToolBars*>(toolBarsObject());
+            watchedWhileRunning = bars->allTools()->tool(toolToWatch)->Enabled();
+            SetWorkspaceParam(QStringLiteral("PRM_NAME"), QStringLiteral("P-1100"));
+            callFunctionPlugin(QString::fromLatin1(kCmdRaisingId), QStringLiteral("Run"), false);
+        } catch (...) {
+            ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("ctlWorkspace:RaisingCommand"));
+        }
+    }
+};
+
+// A property tab as the container hands it out.
+class CmdTab : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString ComponantKey MEMBER ComponantKey)
+    Q_PROPERTY(QString internalName MEMBER internalName)
+    Q_PROPERTY(bool IsDirty MEMBER IsDirty)
+public:
+    explicit CmdTab(const QString& key) : ComponantKey(key), internalName(QStringLiteral("tab_") + key) {}
+    QString ComponantKey;
+    QString internalName;
+    bool IsDirty = false;
+};
+
+// A Host for the option tests: the real Host's answers, with the options the test sets.
+class CmdOptionsHost : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QObject* objSharedRes READ objSharedRes)
+    Q_PROPERTY(QObject* Auth READ Auth)
+    Q_PROPERTY(QString UserName READ UserName)
+    Q_PROPERTY(QString UserType READ UserType)
+    Q_PROPERTY(QString ProjectID READ ProjectID)
+    Q_PROPERTY(bool TPProject MEMBER TPProject)
+    Q_PROPERTY(bool FullRefresh MEMBER FullRefresh)
+    Q_PROPERTY(bool UndoCheckIn MEMBER UndoCheckIn)
+    Q_PROPERTY(bool UndoCheckOut MEMBER UndoCheckOut)
+    Q_PROPERTY(bool HardCopy MEMBER HardCopy)
+    Q_PROPERTY(bool MajorMinor MEMBER MajorMinor)
+    Q_PROPERTY(bool AlternateItems MEMBER AlternateItems)
+    Q_PROPERTY(bool PCFiNtegration MEMBER PCFiNtegration)
+    Q_PROPERTY(bool CRMIntegration MEMBER CRMIntegration)
+    Q_PROPERTY(bool SelectiveCheckOut MEMBER SelectiveCheckOut)
+    Q_PROPERTY(bool ProjShareItem MEMBER ProjShareItem)
+    Q_PROPERTY(bool ClassifiedItem MEMBER ClassifiedItem)
+    Q_PROPERTY(bool CustomerPartNo MEMBER CustomerPartNo)
+    Q_PROPERTY(bool SupplierPartNo MEMBER SupplierPartNo)
+    Q_PROPERTY(bool ProjShareDoc MEMBER ProjShareDoc)
+    Q_PROPERTY(bool ClassifiedDoc MEMBER ClassifiedDoc)
+    Q_PROPERTY(bool ProjShareFolder MEMBER ProjShareFolder)
+    Q_PROPERTY(bool deAddinsInstalled MEMBER deAddinsInstalled)
+public:
+    explicit CmdOptionsHost(QObject* real) : m_real(real) {}
+    QObject* objSharedRes() const { return zyl::toObject(zyl::GetProperty(m_real.data(), "objSharedRes")); }
+    QObject* Auth() const { return zyl::toObject(zyl::GetProperty(m_real.data(), "Auth")); }
+    QString UserName() const { return zyl::CStr(zyl::GetProperty(m_real.data(), "UserName")); }
+    QString UserType() const { return zyl::CStr(zyl::GetProperty(m_real.data(), "UserType")); }
+    QString ProjectID() const { return zyl::CStr(zyl::GetProperty(m_real.data(), "ProjectID")); }
+    bool TPProject = false, FullRefresh = false, UndoCheckIn = true, UndoCheckOut = true, HardCopy = true,
+         MajorMinor = true, AlternateItems = true, PCFiNtegration = true, CRMIntegration = true,
+         SelectiveCheckOut = true, ProjShareItem = false, ClassifiedItem = true, CustomerPartNo = true,
+         SupplierPartNo = true, ProjShareDoc = false, ClassifiedDoc = true, ProjShareFolder = false,
+         deAddinsInstalled = true;
+
+private:
+    QPointer<QObject> m_real;
+};
+
+// The command-bar file of the dispatch tests: a create drop-down whose first entry is
+// disabled in every state, a drop-down and a menu without an action, a tool whose identifier
+// (field 0) names a command, and one authorized tool.
+const char* const kCmdTestBars = R"(<?xml version="1.0" encoding="UTF-8"?>
+<COMMANDBARS VERSION="1">
+  <TOOLS>
+    <TOOL ID="ID_Create_Drp" TYPE="DROPDOWN" CAPTION="&amp;New" MENU="ID_mnuCreate"/>
+    <TOOL ID="ID_mnuCreate" TYPE="MENU" CAPTION="New"/>
+    <TOOL ID="ID_First" CAPTION="First" ACTION="FirstCommand"/>
+    <TOOL ID="ID_Second" CAPTION="Second" ACTION="CountedCommand"/>
+    <TOOL ID="ID_Empty_Drp" TYPE="DROPDOWN" CAPTION="&amp;Empty &amp;list" MENU="ID_mnuEmpty"/>
+    <TOOL ID="ID_mnuEmpty" TYPE="MENU" CAPTION="Empty"/>
+    <TOOL ID="ID_Never" CAPTION="Never" ACTION="CountedCommand"/>
+    <TOOL ID="CountedCommand" CAPTION="Named after the command"/>
+    <TOOL ID="ID_Counted" CAPTION="Counted" ACTION="CountedCommand"/>
+    <TOOL ID="ID_Raising" CAPTION="Raising" ACTION="RaisingCommand"/>
+    <TOOL ID="ID_Check_Out" CAPTION="Check out" ACTION="CountedCommand"/>
+    <TOOL ID="ID_PopUpMain" TYPE="MENU" CAPTION="Object"/>
+  </TOOLS>
+  <TOOLBAR NAME="Commands"><ITEM ID="ID_Create_Drp"/><ITEM ID="ID_Empty_Drp"/><ITEM ID="CountedCommand"/><ITEM ID="ID_Counted"/><ITEM ID="ID_Raising"/><ITEM ID="ID_Check_Out"/></TOOLBAR>
+  <MENU ID="ID_mnuCreate"><ITEM ID="ID_First"/><ITEM ID="ID_Second"/></MENU>
+  <MENU ID="ID_mnuEmpty"><ITEM ID="ID_Never"/></MENU>
+  <MENU ID="ID_PopUpMain"><ITEM ID="ID_Counted"/><ITEM ID="ID_Check_Out"/></MENU>
+  <STATIC_STATE>
+    <ID_First><NEW_EMPTY>0</NEW_EMPTY><IN_PROCESS>0</IN_PROCESS><ROW_SELECTED>0</ROW_SELECTED><MRS>0</MRS></ID_First>
+    <ID_Second><NEW_EMPTY>1</NEW_EMPTY><IN_PROCESS>0</IN_PROCESS><ROW_SELECTED>1</ROW_SELECTED><MRS>1</MRS></ID_Second>
+    <ID_Never><NEW_EMPTY>0</NEW_EMPTY><IN_PROCESS>0</IN_PROCESS><ROW_SELECTED>0</ROW_SELECTED><MRS>0</MRS></ID_Never>
+    <ID_Counted><NEW_EMPTY>1</NEW_EMPTY><IN_PROCESS>0</IN_PROCESS><ROW_SELECTED>1</ROW_SELECTED><MRS>1</MRS></ID_Counted>
+    <ID_Raising><NEW_EMPTY>1</NEW_EMPTY><IN_PROCESS>0</IN_PROCESS><ROW_SELECTED>1</ROW_SELECTED><MRS>1</MRS></ID_Raising>
+  </STATIC_STATE>
+  <ACTION_STATE>
+    <ID_Check_Out><NEW_EMPTY>0</NEW_EMPTY><IN_PROCESS>0</IN_PROCESS><ROW_SELECTED>1</ROW_SELECTED><MRS>1</MRS><AUTH_ACTION>CHECK_OUT</AUTH_ACTION></ID_Check_Out>
+  </ACTION_STATE>
+  <ACTION_MAPPING>
+    <CountedCommand><TYPE>InternalAction</TYPE><PROGID/><METHOD>CountedCommand</METHOD><PARAM/></CountedCommand>
+    <RaisingCommand><TYPE>InternalAction</TYPE><PROGID/><METHOD>RaisingCommand</METHOD><PARAM/></RaisingCommand>
+    <FirstCommand><TYPE>InternalAction</TYPE><PROGID/><METHOD>CountedCommand</METHOD><PARAM/></FirstCommand>
+    <Demo><TYPE>DllAction</TYPE><PROGID>zylfuncdemo.clsFunctions</PROGID><METHOD>SetCallerProperty</METHOD><PARAM>m_TaskName=demo</PARAM></Demo>
+    <Unregistered><TYPE>DllAction</TYPE><PROGID>zylcmdtest.clsUnregistered</PROGID><METHOD>Run</METHOD><PARAM/></Unregistered>
+    <Qt><TYPE>InternalAction</TYPE><PROGID/><METHOD>deleteLater</METHOD><PARAM/></Qt>
+    <Missing><TYPE>InternalAction</TYPE><PROGID/><METHOD>NoSuchCommand</METHOD><PARAM/></Missing>
+  </ACTION_MAPPING>
+</COMMANDBARS>
+)";
+
+// The space document of the tests: the item structure with the columns the tool states read.
+QString cmdSpace(const QString& cbarsFile) {
+    return QStringLiteral(
+               "<SPACE><SPACE_TYPE>STRUCTURE</SPACE_TYPE><SPACE_BASE_CLASS>ITEM</SPACE_BASE_CLASS><VIEW_TYPE/>"
+               "<TITLE>ITEM_STRUCTURE</TITLE><LAYOUT/><ALLOW_DRAG>True</ALLOW_DRAG><ALLOW_DROP>True</ALLOW_DROP>"
+               "<REQUEST_NEXT_LEVEL>True</REQUEST_NEXT_LEVEL><DATASOURCE/><SAVE_ACTION>SaveWorkspace</SAVE_ACTION>"
+               "<COMPONENTS><MAIN><LEVELS>0</LEVELS><DATE/><FILTER_OPTION>0</FILTER_OPTION><COMMANDBARS_FILE>") +
+           cbarsFile +
+           QStringLiteral(
+               "</COMMANDBARS_FILE><GRID_COLS ID=\"MAIN\" BASE_OBJECT=\"ITEM\" OBJECTS=\"ITEM\" "
+               "RELATED_OBJECTS=\"CHILD_LINKS\"><ITEM.ITEM_KEY WIDTH=\"2700\"/><ITEM.REVISION WIDTH=\"900\"/>"
+               "<CHILD_LINKS.FIND_NO WIDTH=\"900\"/><ITEM.STATUS WIDTH=\"1400\"/><ITEM.GENERIC WIDTH=\"900\"/>"
+               "<ITEM.ITEM_CLASS WIDTH=\"1400\"/></GRID_COLS></MAIN><PROPERTYPANEL><VISIBLE>0</VISIBLE></PROPERTYPANEL>"
+               "<VIEWER><VISIBLE>0</VISIBLE></VIEWER><TRACEPANEL><VISIBLE>0</VISIBLE></TRACEPANEL></COMPONENTS></SPACE>");
+}
+
+QString cmdInfo(const QString& cbarsFile, const QString& key, const QString& revision) {
+    return QStringLiteral("<ZYL_WORKSPACE_INFO><TYPE>ITEM_STRUCTURE</TYPE><WORKSPACE_MODE>Work-in-progress</WORKSPACE_MODE>"
+                          "<CONST_XML_FILE_STRING>") +
+           cmdSpace(cbarsFile) +
+           QStringLiteral("</CONST_XML_FILE_STRING><ROOT_OBJECTS><ZYL_PDM_OBJECT><OBJECT_TYPE Value='ITEM'/><KEYS>"
+                          "<ITEM.ITEM_KEY Value='%1'/><ITEM.REVISION Value='%2'/></KEYS></ZYL_PDM_OBJECT></ROOT_OBJECTS>"
+                          "</ZYL_WORKSPACE_INFO>")
+               .arg(key, revision);
+}
+
+// Captures the workspace's log lines of the refresh after a command.
+QStringList& cmdRefreshLines() {
+    static QStringList lines;
+    return lines;
+}
+QtMessageHandler cmdPreviousHandler = nullptr;
+void cmdCaptureRefresh(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (text.contains(QLatin1String("ButtonOperation: refresh")))
+        cmdRefreshLines() << text.mid(text.indexOf(QLatin1String("refresh")));
+    else if (cmdPreviousHandler)
+        cmdPreviousHandler(type, context, text);
+}
+
+class WorkspaceCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ModGeneral::SetSharedRes(nullptr);
+        setUser("anna", "MANAGER");
+        m_host = std::make_unique<clsHostServices>();
+        m_addins.Load();
+        modGlobals::SetAddinManager(&m_addins);
+        zyltest::writeFile(modEnvironment::GetFolderPath("SETTINGS_DIR") + "cmdtest.xml", kCmdTestBars);
+        zyl::registerComponent(QString::fromLatin1(kCmdRaisingId), [] { return std::make_shared<CmdRaisingPlugin>(); });
+        clsActions::RegisterActionComponent(QStringLiteral("zylfuncdemo.clsFunctions"));
+    }
+    void TearDown() override {
+        m_ws.reset();
+        m_holder.reset();
+        clsActions::UnregisterActionComponent(QStringLiteral("zylfuncdemo.clsFunctions"));
+        zyl::unregisterComponent(QString::fromLatin1(kCmdRaisingId));
+        modGlobals::SetAddinManager(nullptr);
+        m_host.reset();
+        modGlobals::Session() = {};
+        ModGeneral::SetSharedRes(nullptr);
+        zyl::setMousePointer(0);
+    }
+    static void setUser(const QString& name, const QString& type) {
+        modGlobals::Session() = {name, type, QStringLiteral("P100"), QStringLiteral("Pump line"), QStringLiteral("local"),
+                                 QStringLiteral("1")};
+    }
+
+    // An item structure of the root, on a tool-bar holder, built from the command-bar file.
+    CmdTestWorkspace& open(const QString& cbarsFile, const QString& key = QStringLiteral("P-1000"),
+                           const QString& revision = QStringLiteral("B")) {
+        m_holder = std::make_unique<ctlToolbar>();
+        m_ws = std::make_unique<CmdTestWorkspace>();
+        m_ws->resize(800, 500);
+        m_ws->setKEY(QStringLiteral("1"));
+        m_ws->setHost(m_host.get());
+        m_ws->setSpaceType(QStringLiteral("ITEM_STRUCTURE"));
+        m_ws->setSSActiveToolBars1(zyl::vbArray(zyl::VbArray::fromList({zyl::vbObject(m_holder.get())})));
+        EXPECT_TRUE(m_ws->Load(cmdInfo(cbarsFile, key, revision)));
+        EXPECT_TRUE(m_ws->loadData());
+        return *m_ws;
+    }
+    IActiveToolBars* bars() const { return qobject_cast<IActiveToolBars*>(m_holder->SSActiveToolBars()); }
+    IActiveTool* tool(const QString& id) const { return bars()->allTools()->tool(id); }
+    bool enabled(const QString& id) const { return tool(id)->Enabled(); }
+    // Makes the row of the item current (one selected row).
+    void selectRow(const QString& key, const QString& selection = QStringLiteral("ROW_SELECTED")) {
+        zyl::FlexGridModel* g = m_ws->mainPane()->TreeExplorer()->model();
+        const int col = g->ColIndex(QStringLiteral("ITEM.ITEM_KEY"));
+        for (int r = g->FixedRows(); r < g->Rows(); ++r) {
+            if (g->TextMatrix(r, col) == key) {
+                g->setRow(r);
+                m_ws->selection = selection;
+                return;
+            }
+        }
+        ADD_FAILURE() << "no row " << key.toStdString();
+    }
+    static const QList<zyl::ScriptedDialogs::Record>& boxes() { return zyltest::scriptedDialogs().records(); }
+    QString res(const QString& key, const QString& arg = QString()) const {
+        QVariantList args{key};
+        if (!arg.isNull())
+            args << arg;
+        return zyl::vbText(zyl::CallByName(zyl::GetProperty(m_host.get(), "objSharedRes"), "strResString", args));
+    }
+
+    zyltest::ScriptedDialogsScope m_dialogs;
+    std::unique_ptr<clsHostServices> m_host;
+    clsAddinManager m_addins;
+    std::unique_ptr<ctlToolbar> m_holder;
+    std::unique_ptr<CmdTestWorkspace> m_ws;
+};
+
+}  // namespace
+
+// The shipped item file: with nothing selected the check-out tool is disabled; one selected
+// row gives the tables' and the rules' answer for the user (a designer checks out released
+// items only); several rows take the "MRS" column without asking the rules; a command in
+// progress the "IN_PROCESS" column.
+TEST_F(WorkspaceCommandsTest, CheckOutFollowsTheTablesTheStatusAndTheUsersRules) {
+    struct Case {
+        const char* user;
+        const char* type;
+        const char* row;
+        bool checkOut;
+    };
+    const Case cases[] = {
+        {"anna", "MANAGER", "P-1300", true},    // UNDEFINED
+        {"anna", "MANAGER", "P-1100", true},    // RELEASED
+        {"ben", "DESIGNER", "P-1300", false},
+        {"ben", "DESIGNER", "P-1100", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.user) + " " + c.row);
+        setUser(c.user, c.type);
+        open(QStringLiteral("mnuWsItem.xml"));
+        ASSERT_GT(bars()->allTools()->Count(), 100);
+        m_ws->ToggleMainState(QStringLiteral("NEW_EMPTY"));
+        EXPECT_FALSE(enabled("ID_Check_Out"));
+        EXPECT_TRUE(enabled("ID_Refresh"));
+        selectRow(c.row);
+        m_ws->ToggleMainState(QStringLiteral("ROW_SELECTED"));
+        EXPECT_EQ(enabled("ID_Check_Out"), c.checkOut);
+        EXPECT_TRUE(enabled("ID_Display"));
+        // Two rows: the plain "MRS" values, whoever the user.
+        m_ws->ToggleMainState(QStringLiteral("MRS"));
+        EXPECT_TRUE(enabled("ID_Check_Out"));
+        EXPECT_FALSE(enabled("ID_Display"));
+        m_ws->ToggleSpaceState(2);
+        EXPECT_FALSE(enabled("ID_Check_Out"));
+        EXPECT_FALSE(enabled("ID_Refresh"));
+        m_ws->selection = QStringLiteral("ROW_SELECTED");
+        m_ws->ToggleSpaceState(3);
+        EXPECT_EQ(enabled("ID_Check_Out"), c.checkOut);
+        EXPECT_TRUE(enabled("ID_Refresh"));
+    }
+    EXPECT_TRUE(boxes().isEmpty()) << (boxes().isEmpty() ? "" : boxes().at(0).text.toStdString());
+}
+
+// A released generic item is authorized as an obsolete one: a designer is offered neither
+// making it obsolete nor restoring it (the rules deny both on obsolete objects).
+TEST_F(WorkspaceCommandsTest, AReleasedGenericItemIsAuthorizedAsObsolete) {
+    setUser(QStringLiteral("ben"), QStringLiteral("DESIGNER"));
+    open(QStringLiteral("mnuWsItem.xml"), QStringLiteral("P-1500"), QStringLiteral("A"));
+    selectRow(QStringLiteral("P-1500"));
+    EXPECT_EQ(m_ws->adjustStatusForTools(QStringLiteral("RELEASED")), "OBSOLETE");
+    EXPECT_EQ(m_ws->adjustStatusForTools(QStringLiteral("UNDEFINED")), "UNDEFINED");
+    m_ws->ToggleMainState(QStringLiteral("ROW_SELECTED"));
+    EXPECT_FALSE(enabled("ID_Make_Obsolete"));
+    EXPECT_FALSE(enabled("ID_Restore_Obsolete"));
+    // A manager may restore it.
+    setUser(QStringLiteral("anna"), QStringLiteral("MANAGER"));
+    m_ws->ToggleMainState(QStringLiteral("ROW_SELECTED"));
+    EXPECT_TRUE(enabled("ID_Restore_Obsolete"));
+    // Not generic: the status stays.
+    open(QStringLiteral("mnuWsItem.xml"));
+    selectRow(QStringLiteral("P-1100"));
+    EXPECT_EQ(m_ws->adjustStatusForTools(QStringLiteral("RELEASED")), "RELEASED");
+}
+
+// While loadData refreshes nothing changes; an empty tree with 0 is the empty state; a call
+// without a state is taken as 0.
+TEST_F(WorkspaceCommandsTest, SpaceStatesByTheTreeAndWhileLoading) {
+    open(QStringLiteral("mnuWsItem.xml"));
+    selectRow(QStringLiteral("P-1100"));
+    m_ws->ToggleSpaceState(3);
+    ASSERT_TRUE(enabled("ID_Display"));
+    m_ws->setLoadingData(true);
+    m_ws->ToggleSpaceState(2);
+    EXPECT_TRUE(enabled("ID_Display"));
+    m_ws->setLoadingData(false);
+    // A filled tree: 0 is the state of the selection (3).
+    m_ws->selection = QStringLiteral("NEW_EMPTY");
+    zyl::CallByName(m_ws.get(), QStringLiteral("ToggleSpaceState"));
+    EXPECT_FALSE(enabled("ID_Display"));
+    m_ws->selection = QStringLiteral("ROW_SELECTED");
+    m_ws->ToggleSpaceState(0);
+    EXPECT_TRUE(enabled("ID_Display"));
+    // The emptied tree: "NEW_EMPTY", whatever the selection says.
+    m_ws->ClearMainPane();
+    m_ws->selection = QStringLiteral("NEW_EMPTY");
+    m_ws->ToggleSpaceState(QVariant());
+    EXPECT_FALSE(enabled("ID_Display"));
+    EXPECT_TRUE(enabled("ID_Create"));
+    EXPECT_TRUE(boxes().isEmpty()) << (boxes().isEmpty() ? "" : boxes().at(0).text.toStdString());
+}
+
+// Drop-down and menu tools: the create drop-down runs its first entry enabled now; a
+// drop-down without an action says so with its caption without "&"; the menu tool with the
+// same tag runs nothing; a tool naming the command only in its identifier runs nothing.
+TEST_F(WorkspaceCommandsTest, ClicksOnDropDownsMenusAndTools) {
+    open(QStringLiteral("cmdtest.xml"));
+    m_ws->SSActiveToolBars1_ToolClick(tool("ID_Create_Drp")->toolObject());
+    EXPECT_EQ(m_ws->counted, 1);
+    EXPECT_EQ(tool("ID_Create_Drp")->TagVariant().split(';').value(1), "CountedCommand");
+    EXPECT_TRUE(boxes().isEmpty());
+
+    m_ws->SSActiveToolBars1_ToolClick(tool("ID_Empty_Drp")->toolObject());
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes().at(0).text, res("MSG_NO_ACTION", "Empty list"));
+    EXPECT_EQ(boxes().at(0).title, res("TTL_NO_ACTION"));
+    EXPECT_EQ(m_ws->counted, 1);
+
+    m_ws->SSActiveToolBars1_ToolClick(tool("ID_mnuEmpty")->toolObject());
+    m_ws->SSActiveToolBars1_ToolClick(tool("CountedCommand")->toolObject());
+    EXPECT_EQ(boxes().size(), 1);
+    EXPECT_EQ(m_ws->counted, 1);
+
+    m_ws->SSActiveToolBars1_ToolClick(tool("ID_Counted")->toolObject());
+    EXPECT_EQ(m_ws->counted, 2);
+    // A tag without an action field runs nothing and raises nothing.
+    tool("ID_Counted")->setTagVariant(QStringLiteral("ID_Counted"));
+    m_ws->SSActiveToolBars1_ToolClick(tool("ID_Counted")->toolObject());
+    EXPECT_EQ(m_ws->counted, 2);
+    EXPECT_EQ(boxes().size(), 1);
+}
+
+// The action table: the first matching row decides, the header row never runs; refused
+// targets (an unregistered component, a method of Qt's own, a method that does not exist)
+// are reported and run nothing.
+TEST_F(WorkspaceCommandsTest, TheActionTableDecidesWhatRuns) {
+    open(QStringLiteral("cmdtest.xml"));
+    clsActions* actions = m_ws->actions();
+    ASSERT_NE(actions, nullptr);
+    const QVariant shipped = actions->Actions();
+    zyl::VbArray table = zyl::VbArray::make2(0, 3, 0, 4);
+    const char* rows[][4] = {{"RowZero", "InternalAction", "", "CountedCommand"},
+                             {"Other", "InternalAction", "", "CountedCommand"},
+                             {"RowZero", "InternalAction", "", "CountedCommand"},
+                             {"Third", "InternalAction", "", "CountedCommand"}};
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            table.set(r, c, QString::fromLatin1(rows[r][c]));
+    actions->setActions(zyl::vbArray(table));
+    m_ws->ButtonOperation(QStringLiteral("RowZero"));
+    EXPECT_EQ(m_ws->counted, 0);
+    m_ws->ButtonOperation(QStringLiteral("Third"));
+    EXPECT_EQ(m_ws->counted, 1);
+    actions->setActions(shipped);
+
+    for (const char* refused : {"Unregistered", "Qt", "Missing"}) {
+        SCOPED_TRACE(refused);
+        const qsizetype before = boxes().size();
+        m_ws->ButtonOperation(QString::fromLatin1(refused));
+        EXPECT_EQ(boxes().size(), before + 1);
+    }
+    EXPECT_NE(m_ws.get(), nullptr);
+    EXPECT_EQ(m_ws->counted, 1);
+}
+
+// After a component action: the property pane with the action in a structure or collection,
+// all panes in a multi-object tree, all panes and every tab with the full-refresh preference,
+// nothing in a modification space; a refused component action is followed by no refresh.
+TEST_F(WorkspaceCommandsTest, TheRefreshAfterAComponentActionByKindOfWorkspace) {
+    open(QStringLiteral("cmdtest.xml"));
+    CmdOptionsHost options(m_host.get());
+    m_ws->setHost(&options);
+    QLoggingCategory::setFilterRules(QStringLiteral("zyl.sp.debug=true"));
+    cmdPreviousHandler = qInstallMessageHandler(cmdCaptureRefresh);
+    struct Case {
+        const char* mainType;
+        const char* spaceType;
+        bool fullRefresh;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"STRUCTURE", "ITEM_STRUCTURE", false, "refresh 12 \"Demo\""},
+        {"COLLECTION", "ITEM_COLLECTION", false, "refresh 12 \"Demo\""},
+        {"MULTI_OBJECT_TREE", "ITEM_STRUCTURE", false, "refresh 255 \"Demo\""},
+        {"STRUCTURE", "ITEM_STRUCTURE", true, "refresh 255 \"\""},
+        {"COLLECTION", "MODIF_MANAGER", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mainType) + " " + c.spaceType);
+        cmdRefreshLines().clear();
+        m_ws->setMainType(QString::fromLatin1(c.mainType));
+        m_ws->setSpaceType(QString::fromLatin1(c.spaceType));
+        options.FullRefresh = c.fullRefresh;
+        zyl::SetProperty(m_ws.get(), "m_TaskName", QString());
+        m_ws->ButtonOperation(QStringLiteral("Demo"));
+        EXPECT_EQ(zyl::CStr(zyl::GetProperty(m_ws.get(), "m_TaskName")), "demo");
+        EXPECT_EQ(cmdRefreshLines().join('|'), QString::fromLatin1(c.expected));
+    }
+    cmdRefreshLines().clear();
+    m_ws->setSpaceType(QStringLiteral("ITEM_STRUCTURE"));
+    m_ws->ButtonOperation(QStringLiteral("Unregistered"));
+    EXPECT_TRUE(cmdRefreshLines().isEmpty());
+    qInstallMessageHandler(cmdPreviousHandler);
+    QLoggingCategory::setFilterRules(QString());
+    m_ws->setHost(m_host.get());
+}
+
+// The command frame: "IN_PROCESS" while the command runs, the selection's states after it,
+// also when the command's component raised; the parameters are reset.
+TEST_F(WorkspaceCommandsTest, AFailingCommandLeavesTheToolsOfTheSelection) {
+    open(QStringLiteral("cmdtest.xml"));
+    m_ws->toolToWatch = QStringLiteral("ID_Counted");
+    m_ws->selection = QStringLiteral("ROW_SELECTED");
+    m_ws->ToggleSpaceState(3);
+    ASSERT_TRUE(enabled("ID_Counted"));
+    m_ws->SSActiveToolBars1_ToolClick(tool("ID_Raising")->toolObject());
+    EXPECT_FALSE(m_ws->watchedWhileRunning);
+    EXPECT_TRUE(enabled("ID_Counted"));
+    EXPECT_TRUE(enabled("ID_Raising"));
+    EXPECT_EQ(m_ws->commandDepth(), 0);
+    EXPECT_EQ(zyl::mousePointer(), 0);
+    EXPECT_TRUE(m_ws->isEnabled());
+    EXPECT_FALSE(zyl::toCollection(m_ws->BufferValue()).Exists(QStringLiteral("PRM_NAME")));
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_NE(boxes().at(0).text.indexOf("The operation failed."), -1);
+}
+
+// A menu opened while the hourglass shows: the default pointer while it is open, the
+// hourglass again afterwards; the drop-down's arrow opens the menu its tag names.
+TEST_F(WorkspaceCommandsTest, MenusShowTheDefaultPointerAndPutTheHourglassBack) {
+    open(QStringLiteral("cmdtest.xml"));
+    int pointerInMenu = -1;
+    QTimer::singleShot(0, [&] {
+        pointerInMenu = zyl::mousePointer();
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    });
+    zyl::setMousePointer(11);
+    m_ws->PopupMenu(tool("ID_PopUpMain")->toolObject());
+    EXPECT_EQ(pointerInMenu, 0);
+    EXPECT_EQ(zyl::mousePointer(), 11);
+    zyl::setMousePointer(0);
+    // The popup's tools got the states of the selection (no row: "NEW_EMPTY").
+    EXPECT_FALSE(enabled("ID_Check_Out"));
+
+    bool menuShown = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            menuShown = true;
+            popup->close();
+        }
+    });
+    m_ws->SSActiveToolBars1_ToolDropDown(tool("ID_Create_Drp")->toolObject(), 0, 0);
+    EXPECT_TRUE(menuShown);
+}
+
+// The tabs an action refreshes: exactly those the file lists, none for an unknown action or
+// an identifier with an apostrophe, all for an empty action; a multi-object tree matches the
+// tabs' internal names.
+TEST_F(WorkspaceCommandsTest, TabsMarkedByAction) {
+    open(QStringLiteral("mnuWsItem.xml"));
+    std::vector<std::unique_ptr<CmdTab>> tabs;
+    zyl::Collection coll;
+    for (const char* key : {"ATTRIBUTES", "HISTORY", "CHILD", "FILE"}) {
+        tabs.push_back(std::make_unique<CmdTab>(QString::fromLatin1(key)));
+        coll.Add(zyl::vbObject(tabs.back().get()), QString::fromLatin1(key));
+    }
+    const auto marked = [&] {
+        QStringList keys;
+        for (auto& tab : tabs) {
+            if (tab->IsDirty)
+                keys << tab->ComponantKey;
+            tab->IsDirty = false;
+        }
+        return keys;
+    };
+    m_ws->refreshTabsByAction(QStringLiteral("CheckOut"), zyl::vbCollection(coll));
+    EXPECT_EQ(marked(), (QStringList{"ATTRIBUTES", "HISTORY"}));
+    m_ws->refreshTabsByAction(QStringLiteral("NoSuchAction"), zyl::vbCollection(coll));
+    EXPECT_EQ(marked(), QStringList());
+    m_ws->refreshTabsByAction(QStringLiteral("CheckOut' or @ID!='"), zyl::vbCollection(coll));
+    EXPECT_EQ(marked(), QStringList());
+    m_ws->refreshTabsByAction(QString(), zyl::vbCollection(coll));
+    EXPECT_EQ(marked(), (QStringList{"ATTRIBUTES", "HISTORY", "CHILD", "FILE"}));
+    m_ws->setMainType(QStringLiteral("MULTI_OBJECT_TREE"));
+    m_ws->refreshTabsByAction(QStringLiteral("Update"), zyl::vbCollection(coll));
+    EXPECT_EQ(marked(), QStringList());  // the internal names are "tab_" + key
+    tabs[0]->internalName = QStringLiteral("ATTRIBUTES");
+    m_ws->refreshTabsByAction(QStringLiteral("Update"), zyl::vbCollection(coll));
+    EXPECT_EQ(marked(), QStringList{"ATTRIBUTES"});
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+#include "WorkspaceCommandsTest.moc"
