@@ -27,8 +27,9 @@ namespace zylsp {
 
 namespace {
 
-// The view-type component's and the view-type combo's members are called by name; a member
-// the component does not answer (error 438) is written to the log and the set-up goes on.
+// The view-type component's and the view-type combo's members, and the revision filter, are
+// called by name; a member that is not there (error 438) is written to the log and the set-up
+// goes on.
 bool toolBarViewStep(const char* what, const std::function<void()>& step) {
     try {
         step();
@@ -89,7 +90,7 @@ void ctlWorkspace::buildWorkspaceToolBars() {
         SetWorkspaceParam(QStringLiteral("UI_DEF_OBJ"), zyl::vbObject(objUI_Def()));
     } else {
         buildObjectTypeToolBar(cbars, SpaceObject());
-        zyl::CallByName(this, QStringLiteral("applyStoredFilter"));
+        toolBarViewStep("the stored revision filter", [&] { zyl::CallByName(this, QStringLiteral("applyStoredFilter")); });
     }
     setToolVisibilityByHost();
     const QString tablesFile = configuration()->getMainPaneCbarsFile(
@@ -153,7 +154,14 @@ void ctlWorkspace::refreshCreateDropDown() {
     if (state.isEmpty())
         return;
     enableByAuthorization(QStringLiteral("POPUP"), state, QStringLiteral("ID_Create_Drp"));
-    cbarsWrapper()->replaceDropDownButtonOperationOfTool(bars, QStringLiteral("ID_Create_Drp"));
+    try {
+        cbarsWrapper()->replaceDropDownButtonOperationOfTool(bars, QStringLiteral("ID_Create_Drp"));
+    } catch (const zyl::VbError& e) {
+        // A bar without the create drop-down (the modification space's) has nothing to set.
+        if (e.number() != zyl::err::ToolNotFound)
+            throw;
+        zyl::logSkippedStep(zyl::lcWorkspace(), "ctlWorkspace:loadData", QStringLiteral("the create drop-down"), e);
+    }
 }
 
 }  // namespace zylsp

@@ -19,6 +19,7 @@
 #include "IAuthorization.h"
 #include "ICommandBars.h"
 
+#include "Collection.h"
 #include "Dispatch.h"
 #include "Logging.h"
 #include "Variant.h"
@@ -229,6 +230,10 @@ void ctlWorkspace::enableByAuthorization(const QString& strBar, const QString& s
             tools = cbars->GetToolIdsOfToolBars(bars, getToolBarNames());
         else
             tools = cbars->GetToolIdsOfTool(bars, menuTool);
+        // A menu the bar does not hold has no tools to set (the wrapper answers Nothing, which
+        // would stand for every tool of the tables).
+        if (strBar != QLatin1String("MAIN") && !zyl::IsCollection(tools))
+            return;
         toolStatement(place, true, [&] { cbars->setZylAuth(zyl::toObject(hostValue("Auth"))); });
         cbars->ApplyToolStates(bars, m_vStaticState, strState, stateColumn, tools);
         const int authColumn = modToolTables::columnOf(m_vActionState, QStringLiteral("AUTH_ACTION"));

@@ -9,6 +9,7 @@
 #include "clsCommandFrame.h"
 #include "ctlMainPane.h"
 #include "ctlWorkspace.h"
+#include "clsSpaceXmlConfiguration.h"
 
 #include "clsAddinManager.h"
 #include "clsHostServices.h"
@@ -42,6 +43,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -112,6 +114,7 @@ class CmdOptionsHost : public QObject {
     Q_OBJECT
     Q_PROPERTY(QObject* objSharedRes READ objSharedRes)
     Q_PROPERTY(QObject* Auth READ Auth)
+    Q_PROPERTY(QString DefaultViewType READ DefaultViewType)
     Q_PROPERTY(QString UserName READ UserName)
     Q_PROPERTY(QString UserType READ UserType)
     Q_PROPERTY(QString ProjectID READ ProjectID)
@@ -136,7 +139,9 @@ class CmdOptionsHost : public QObject {
 public:
     explicit CmdOptionsHost(QObject* real) : m_real(real) {}
     QObject* objSharedRes() const { return zyl::toObject(zyl::GetProperty(m_real.data(), "objSharedRes")); }
-    QObject* Auth() const { return zyl::toObject(zyl::GetProperty(m_real.data(), "Auth")); }
+    QObject* Auth() const { return auth ? auth.data() : zyl::toObject(zyl::GetProperty(m_real.data(), "Auth")); }
+    QString DefaultViewType() const { return QString(); }
+    QPointer<QObject> auth;
     QString UserName() const { return zyl::CStr(zyl::GetProperty(m_real.data(), "UserName")); }
     QString UserType() const { return zyl::CStr(zyl::GetProperty(m_real.data(), "UserType")); }
     QString ProjectID() const { return zyl::CStr(zyl::GetProperty(m_real.data(), "ProjectID")); }
@@ -149,6 +154,68 @@ public:
 private:
     QPointer<QObject> m_real;
 };
+
+// The trace pane's grid as the workspace reads it.
+class CmdTraceGrid : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(int Row MEMBER Row)
+    Q_PROPERTY(int Rows MEMBER Rows)
+public:
+    int Row = 1;
+    int Rows = 6;
+};
+class CmdTracePane : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QObject* Grid READ Grid)
+public:
+    QObject* Grid() { return &grid; }
+    CmdTraceGrid grid;
+};
+
+// An authorization object that notes each question (tool order) and allows all but the
+// actions it is told to refuse.
+class CmdRecordingAuth : public QObject, public IAuthorization {
+    Q_OBJECT
+    Q_INTERFACES(IAuthorization)
+public:
+    QStringList asked;
+    QStringList refused;
+    void Init(const QString&, const QString&, QString& status) override { status = QStringLiteral("OK"); }
+    bool IAuthorization_Authorize(const QVariant& userType, const QVariant& action, const QVariant&, const QVariant&,
+                                  const QVariant& status, const QVariant&, const QVariant& arg7, const QVariant&,
+                                  const QVariant&, const QVariant&) override {
+        asked << zyl::vbText(action) + QLatin1Char('/') + zyl::vbText(userType) + QLatin1Char('/') + zyl::vbText(status) +
+                     QLatin1Char('/') + zyl::vbText(arg7);
+        return !refused.contains(zyl::vbText(action));
+    }
+    bool IAuthorization_IAuthorizeByObject(const QVariant&, const QVariant&, const QVariant&, const QVariant&,
+                                           const QVariant&) override {
+        return true;
+    }
+    bool IAuthorization_IAuthorizeByPairOfObjects(const QVariant&, const QVariant&, const QVariant&, const QVariant&,
+                                                  const QVariant&, const QVariant&) override {
+        return true;
+    }
+    bool IAuthorization_IAuthorizeByObjType(const QVariant&, const QVariant&) override { return true; }
+    QString IAuthorization_getActionsNoneProject(const QVariant&) override { return QString(); }
+    QString IAuthorization_getRemoveActionByUser(const QVariant&) override { return QString(); }
+    QString IAuthorization_getValidCommands(const QVariant&) override { return QString(); }
+};
+
+// A state table: header row (identifier, the four states[, AUTH_ACTION]) and one row per tool.
+QVariant cmdTable(const QList<QStringList>& rows, bool withAuth) {
+    QStringList header{QStringLiteral("ID"), QStringLiteral("NEW_EMPTY"), QStringLiteral("IN_PROCESS"),
+                       QStringLiteral("ROW_SELECTED"), QStringLiteral("MRS")};
+    if (withAuth)
+        header << QStringLiteral("AUTH_ACTION");
+    zyl::VbArray table = zyl::VbArray::make2(0, int(rows.size()), 0, int(header.size()) - 1);
+    for (int c = 0; c < header.size(); ++c)
+        table.set(0, c, header.at(c));
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < header.size(); ++c)
+            table.set(r + 1, c, rows.at(r).value(c));
+    return zyl::vbArray(table);
+}
 
 // The command-bar file of the dispatch tests: a create drop-down whose first entry is
 // disabled in every state, a drop-down and a menu without an action, a tool whose identifier
@@ -221,6 +288,17 @@ QString cmdInfo(const QString& cbarsFile, const QString& key, const QString& rev
                .arg(key, revision);
 }
 
+// The row of a tool in a state table; -1 when absent.
+int modToolTablesRowOf(const QVariant& table, const char* id) {
+    if (!zyl::IsArray(table))
+        return -1;
+    const zyl::VbArray t = zyl::toArray(table);
+    for (int r = t.lbound(1) + 1; r <= t.ubound(1); ++r)
+        if (zyl::vbText(t.at(r, 0)) == QLatin1String(id))
+            return r;
+    return -1;
+}
+
 // Captures the workspace's log lines of the refresh after a command.
 QStringList& cmdRefreshLines() {
     static QStringList lines;
@@ -291,6 +369,20 @@ protected:
             }
         }
         ADD_FAILURE() << "no row " << key.toStdString();
+    }
+    // Replaces the main pane's rows by the given columns and rows; the first data row is current.
+    void fillGrid(const QStringList& cols, const QList<QStringList>& rows) {
+        zyl::FlexGridModel* g = m_ws->mainPane()->TreeExplorer()->model();
+        g->setRows(1);
+        g->setCols(int(cols.size()));
+        g->setFixedRows(1);
+        g->setRows(1 + int(rows.size()));
+        for (int c = 0; c < cols.size(); ++c)
+            g->setColKey(c, cols.at(c));
+        for (int r = 0; r < rows.size(); ++r)
+            for (int c = 0; c < cols.size(); ++c)
+                g->setTextMatrix(r + 1, c, rows.at(r).value(c));
+        g->setRow(1);
     }
     static const QList<zyl::ScriptedDialogs::Record>& boxes() { return zyltest::scriptedDialogs().records(); }
     QString res(const QString& key, const QString& arg = QString()) const {
@@ -590,6 +682,233 @@ TEST_F(WorkspaceCommandsTest, TabsMarkedByAction) {
     m_ws->refreshTabsByAction(QStringLiteral("Update"), zyl::vbCollection(coll));
     EXPECT_EQ(marked(), QStringList{"ATTRIBUTES"});
     EXPECT_TRUE(boxes().isEmpty());
+}
+
+// Trace navigation: on row 1 of rows 1 to 5 only "ID_Forward", on row 5 only "ID_Backward";
+// a workspace without a trace pane leaves both tools as they are.
+TEST_F(WorkspaceCommandsTest, TraceNavigationFollowsTheTraceRow) {
+    open(QStringLiteral("mnuWsItem.xml"));
+    m_ws->enableTraceNavigation();
+    EXPECT_TRUE(enabled("ID_Backward"));
+    auto* trace = new CmdTracePane;
+    trace->setObjectName(QStringLiteral("ctlTracePane1"));
+    trace->setParent(m_ws.get());
+    for (const auto& [row, backward, forward] : {std::tuple{1, false, true}, std::tuple{5, true, false},
+                                                std::tuple{3, true, true}}) {
+        trace->grid.Row = row;
+        m_ws->enableTraceNavigation();
+        EXPECT_EQ(enabled("ID_Backward"), backward) << row;
+        EXPECT_EQ(enabled("ID_Forward"), forward) << row;
+    }
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+// The revision-filter drop-down shows the name and tool tip of the filter that is on; the
+// tools that follow the Host's options are shown or hidden by them.
+TEST_F(WorkspaceCommandsTest, RevisionFilterLookAndToolsByHostOptions) {
+    open(QStringLiteral("mnuWsItem.xml"));
+    for (const int option : {int(ctlWorkspace::REV_EFFECTIVE), int(ctlWorkspace::REV_ALL)}) {
+        m_ws->setRevisionOption(option);
+        m_ws->showRevisionFilterState(bars()->controlObject());
+        const QString on = option == ctlWorkspace::REV_ALL ? "ID_Rev_All" : "ID_Rev_Effective";
+        const QString off = option == ctlWorkspace::REV_ALL ? "ID_Rev_Effective" : "ID_Rev_All";
+        EXPECT_EQ(tool(on)->State(), cbars::StateChecked);
+        EXPECT_EQ(tool(off)->State(), cbars::StateUnchecked);
+        EXPECT_EQ(tool("ID_Rev_Filter_DropDown")->Name(), tool(on)->Name());
+        EXPECT_EQ(tool("ID_Rev_Filter_DropDown")->ToolTipText(), tool(on)->ToolTipText());
+    }
+
+    CmdOptionsHost options(m_host.get());
+    m_ws->setHost(&options);
+    m_ws->setToolVisibilityByHost();
+    for (const char* id : {"ID_Selective_checkOut", "ID_Selective_checkOutMajor", "ID_AuthorizeTo", "ID_TopDownLoad"})
+        EXPECT_TRUE(tool(id)->Visible()) << id;
+    options.SelectiveCheckOut = false;
+    options.ProjShareItem = true;
+    options.deAddinsInstalled = false;
+    m_ws->setToolVisibilityByHost();
+    for (const char* id : {"ID_Selective_checkOut", "ID_Selective_checkOutMajor", "ID_AuthorizeTo", "ID_TopDownLoad"})
+        EXPECT_FALSE(tool(id)->Visible()) << id;
+    EXPECT_TRUE(tool("ID_UndoCheck_In")->Visible());
+    m_ws->setHost(m_host.get());
+}
+
+// A multi-object tree: a folder row disables the whole bar, an object row enables it again; a
+// row of another object type builds that type's bar on its holder and reloads its tables.
+TEST_F(WorkspaceCommandsTest, MultiObjectTreeBarsByRow) {
+    auto itemHolder = std::make_unique<ctlToolbar>();
+    auto docHolder = std::make_unique<ctlToolbar>();
+    itemHolder->setobjectType(QStringLiteral("ITEM"));
+    m_ws = std::make_unique<CmdTestWorkspace>();
+    m_ws->setHost(m_host.get());
+    m_ws->setSpaceType(QStringLiteral("MULTI_OBJECT_TREE"));
+    m_ws->setMainType(QStringLiteral("MULTI_OBJECT_TREE"));
+    QString space = cmdSpace(QStringLiteral("mnuWsItem.xml"));
+    space.replace("<SPACE_TYPE>STRUCTURE</SPACE_TYPE>", "<SPACE_TYPE>MULTI_OBJECT_TREE</SPACE_TYPE>");
+    space.replace("</COMMANDBARS_FILE>", "</COMMANDBARS_FILE><COMMANDBARS_FILES><COMMANDBAR_FILE OBJECT_TYPE=\"ITEM\" "
+                                         "FILE=\"mnuWsItem.xml\"/><COMMANDBAR_FILE OBJECT_TYPE=\"DOC\" "
+                                         "FILE=\"mnuWsDoc.xml\"/></COMMANDBARS_FILES>");
+    ASSERT_TRUE(m_ws->configuration()->loadXMLString(space, QStringLiteral("mot.zylmow")));
+    m_ws->setSSActiveToolBars1(zyl::vbArray(
+        zyl::VbArray::fromList({zyl::vbObject(itemHolder.get()), zyl::vbObject(docHolder.get())})));
+    fillGrid({"ITEM.ITEM_KEY", "FLAGS.NODE_TYPE", "FLAGS.OBJECT_TYPE", "ITEM.STATUS"},
+             {{"P-1100", "OBJECT_NODE", "ITEM", "RELEASED"}, {"", "FOLDER_NODE", "DOC", ""},
+              {"D-100", "OBJECT_NODE", "DOC", "RELEASED"}});
+    m_ws->buildWorkspaceToolBars();
+    auto* itemBars = qobject_cast<IActiveToolBars*>(itemHolder->SSActiveToolBars());
+    auto* docBars = qobject_cast<IActiveToolBars*>(docHolder->SSActiveToolBars());
+    ASSERT_GT(itemBars->allTools()->Count(), 100);
+    EXPECT_EQ(docBars->allTools()->Count(), 0);
+    m_ws->loadActionStates();
+    m_ws->ToggleMainState(QStringLiteral("ROW_SELECTED"));
+    EXPECT_TRUE(itemBars->allTools()->tool(QStringLiteral("ID_Display"))->Enabled());
+
+    zyl::FlexGridModel* g = m_ws->mainPane()->TreeExplorer()->model();
+    g->setRow(2);
+    m_ws->ToggleMainState(QStringLiteral("ROW_SELECTED"));
+    QWidget* itemWidget = itemBars->barsWidget();
+    QWidget* docWidget = docBars->barsWidget();
+    // The folder row is of type DOC: the DOC holder is in use now, built from its file.
+    EXPECT_GT(docBars->allTools()->Count(), 50);
+    EXPECT_FALSE(docWidget->isEnabledTo(docWidget->parentWidget()));
+    EXPECT_EQ(docHolder->objectType(), "DOC");
+    g->setRow(3);
+    m_ws->ToggleMainState(QStringLiteral("ROW_SELECTED"));
+    EXPECT_TRUE(docWidget->isEnabledTo(docWidget->parentWidget()));
+    EXPECT_TRUE(docBars->allTools()->tool(QStringLiteral("ID_Create_Dataset"))->Enabled());
+    EXPECT_EQ(modToolTablesRowOf(m_ws->StaticState(), "ID_Create_Dataset") > 0 ||
+                  modToolTablesRowOf(m_ws->ActionState(), "ID_Create_Dataset") > 0,
+              true);
+    g->setRow(1);
+    m_ws->ToggleMainState(QStringLiteral("ROW_SELECTED"));
+    EXPECT_TRUE(itemWidget->isEnabledTo(itemWidget->parentWidget()));
+    EXPECT_EQ(modToolTablesRowOf(m_ws->ActionState(), "ID_Create_Dataset"), -1);
+    EXPECT_TRUE(boxes().isEmpty()) << (boxes().isEmpty() ? "" : boxes().at(0).text.toStdString());
+    m_ws.reset();
+}
+
+// An attached workspace walks the tables itself: a static "2" enables; "ID_Create_Drp" is
+// asked as "LINK_TO_CHILD" while one row is selected; a drop-down stands for the first
+// enabled entry of its menu, or is disabled.
+TEST_F(WorkspaceCommandsTest, AttachedWorkspaceStates) {
+    open(QStringLiteral("cmdtest.xml"));
+    CmdRecordingAuth auth;
+    CmdOptionsHost options(m_host.get());
+    options.auth = &auth;
+    m_ws->setHost(&options);
+    m_ws->setSpaceType(QStringLiteral("ITEM_ATTACHED_COLLECTION"));
+    m_ws->setToolTables(QStringLiteral("test"),
+                        cmdTable({{"ID_Counted", "0", "0", "2", "0"}, {"ID_First", "0", "0", "0", "0"},
+                                  {"ID_Second", "1", "0", "1", "0"}},
+                                 false),
+                        cmdTable({{"ID_Create_Drp", "1", "0", "1", "0", "CREATE"},
+                                  {"ID_Check_Out", "1", "0", "1", "0", "CHECK_OUT"}},
+                                 true));
+    fillGrid({"ITEM.ITEM_KEY", "ITEM.STATUS", "ITEM.RESPONSE"}, {{"P-1100", "RELEASED", "APPROVED"}});
+    m_ws->selection = QStringLiteral("ROW_SELECTED");
+    m_ws->ToggleSpaceState(3);
+    EXPECT_TRUE(enabled("ID_Counted"));  // "2" enables here
+    EXPECT_TRUE(tool("ID_Counted")->Visible());
+    EXPECT_EQ(auth.asked, (QStringList{"LINK_TO_CHILD/MANAGER/RELEASED/APPROVED", "CHECK_OUT/MANAGER/RELEASED/APPROVED"}));
+    EXPECT_TRUE(enabled("ID_Create_Drp"));
+    EXPECT_EQ(tool("ID_Create_Drp")->TagVariant().split(';').value(1), "CountedCommand");
+    EXPECT_EQ(tool("ID_Create_Drp")->Name(), "Second");
+
+    auth.asked.clear();
+    auth.refused = QStringList{"CREATE"};
+    m_ws->ToggleSpaceState(1);
+    EXPECT_FALSE(enabled("ID_Counted"));
+    EXPECT_EQ(auth.asked.value(0), "CREATE/MANAGER/RELEASED/APPROVED");
+    EXPECT_TRUE(enabled("ID_Create_Drp"));  // its menu still has an enabled entry
+    m_ws->ToggleSpaceState(2);
+    EXPECT_FALSE(enabled("ID_Second"));
+    EXPECT_FALSE(enabled("ID_Create_Drp"));  // no enabled entry
+    m_ws->setHost(m_host.get());
+}
+
+// The modification space: the four actions guarded by authorship are offered to the author
+// of the selected modification and to administrators only; the rules decide the rest.
+TEST_F(WorkspaceCommandsTest, ModificationActionsFollowTheirAuthor) {
+    const QStringList guarded{"ID_Add_Action", "ID_Perform_Modification", "ID_Update_Modification",
+                              "ID_Delete_Modification"};
+    struct Case {
+        const char* user;
+        const char* type;
+        int row;  // 1: MOD-1 by anna, 2: MOD-3 by ben
+        QList<bool> expected;
+    };
+    const Case cases[] = {
+        {"ben", "DESIGNER", 1, {false, false, false, false}},
+        {"ben", "DESIGNER", 2, {true, false, true, true}},  // a designer does not perform
+        {"admin", "GENERAL ADMINISTRATOR", 1, {true, true, true, true}},
+        {"carl", "PROJECT ADMINISTRATOR", 1, {true, true, true, true}},
+        {"anna", "MANAGER", 2, {false, false, false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.user) + " " + c.type + " row " + std::to_string(c.row));
+        setUser(c.user, c.type);
+        open(QStringLiteral("mnuWsModification.xml"));
+        m_ws->setSpaceObject(QStringLiteral("MODIFICATION"));
+        fillGrid({"MODIFICATION.MODIFICATION_ID", "MODIFICATION.AUTHOR", "MODIFICATION.MBC_STATUS"},
+                 {{"MOD-1", "anna", "OPEN"}, {"MOD-3", "ben", "OPEN"}});
+        m_ws->mainPane()->TreeExplorer()->model()->setRow(c.row);
+        m_ws->selection = QStringLiteral("ROW_SELECTED");
+        m_ws->ToggleSpaceState(3);
+        QList<bool> states;
+        for (const QString& id : guarded)
+            states << enabled(id);
+        EXPECT_EQ(states, c.expected);
+        EXPECT_TRUE(enabled("ID_Display"));
+    }
+    // The rule itself: any other action is allowed; the misspelt administrator type is none.
+    EXPECT_TRUE(m_ws->isModificationActionAllowed(QStringLiteral("UPDATE"), QStringLiteral("someone")));
+    setUser(QStringLiteral("carl"), QStringLiteral("GEGERAL ADMINISTRATOR"));
+    EXPECT_FALSE(m_ws->isModificationActionAllowed(QStringLiteral("DELETE_MODIFICATION"), QStringLiteral("anna")));
+    setUser(QStringLiteral("carl"), QStringLiteral("GENERAL ADMINISTRATOR"));
+    EXPECT_TRUE(m_ws->isModificationActionAllowed(QStringLiteral("DELETE_MODIFICATION"), QStringLiteral("anna")));
+    EXPECT_TRUE(boxes().isEmpty()) << (boxes().isEmpty() ? "" : boxes().at(0).text.toStdString());
+}
+
+// Tables that cannot be used: one message naming the file and the table, the tools keep
+// their states, and the workspace goes on.
+TEST_F(WorkspaceCommandsTest, TablesThatCannotBeUsedAreReportedOnce) {
+    open(QStringLiteral("cmdtest.xml"));
+    m_ws->selection = QStringLiteral("ROW_SELECTED");
+    m_ws->ToggleSpaceState(3);
+    ASSERT_TRUE(enabled("ID_Counted"));
+    struct Case {
+        const char* name;
+        QVariant statics;
+        QVariant actions;
+        const char* table;
+    };
+    const Case cases[] = {
+        {"not a number", cmdTable({{"ID_Counted", "0", "0", "x", "0"}}, false), QVariant(), "STATIC_STATE"},
+        {"no MRS", [] {
+             zyl::VbArray t = zyl::VbArray::make2(0, 1, 0, 3);
+             for (int c = 0; c < 4; ++c) t.set(0, c, QStringList{"ID", "NEW_EMPTY", "IN_PROCESS", "ROW_SELECTED"}.at(c));
+             for (int c = 0; c < 4; ++c) t.set(1, c, QStringList{"ID_Counted", "0", "0", "0"}.at(c));
+             return zyl::vbArray(t);
+         }(), QVariant(), "STATIC_STATE"},
+        {"no AUTH_ACTION", cmdTable({{"ID_Counted", "0", "0", "0", "0"}}, false),
+         cmdTable({{"ID_Check_Out", "0", "0", "0", "0"}}, false), "ACTION_STATE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype before = boxes().size();
+        m_ws->setToolTables(QStringLiteral("broken.xml"), c.statics, c.actions);
+        ASSERT_EQ(boxes().size(), before + 1);
+        EXPECT_NE(boxes().last().text.indexOf("broken.xml"), -1);
+        EXPECT_NE(boxes().last().text.indexOf(QString::fromLatin1(c.table)), -1);
+        m_ws->ToggleSpaceState(3);
+        m_ws->ToggleSpaceState(2);
+        EXPECT_EQ(boxes().size(), before + 1);
+        EXPECT_TRUE(enabled("ID_Counted"));
+    }
+    // A file without tables: nothing to report, nothing changes.
+    m_ws->setToolTables(QStringLiteral("none.xml"), QVariant(), QVariant());
+    m_ws->ToggleSpaceState(2);
+    EXPECT_TRUE(enabled("ID_Counted"));
 }
 
 #include "WorkspaceCommandsTest.moc"
