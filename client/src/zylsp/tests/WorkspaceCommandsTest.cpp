@@ -6,7 +6,10 @@
 // The workspace under test answers its selection state itself (CmdTestWorkspace): the test
 // says which state the user's selection is in, and which row is current.
 
+#include "cKeysValues.h"
 #include "clsCommandFrame.h"
+#include "clsModSpace.h"
+#include "frmModSpace.h"
 #include "ctlMainPane.h"
 #include "ctlWorkspace.h"
 #include "clsSpaceXmlConfiguration.h"
@@ -19,6 +22,7 @@
 #include "clsActions.h"
 
 #include "ModGeneral.h"
+#include "clsStoreWrapper.h"
 #include "modEnvironment.h"
 
 #include "IAuthorization.h"
@@ -909,6 +913,70 @@ TEST_F(WorkspaceCommandsTest, TablesThatCannotBeUsedAreReportedOnce) {
     m_ws->setToolTables(QStringLiteral("none.xml"), QVariant(), QVariant());
     m_ws->ToggleSpaceState(2);
     EXPECT_TRUE(enabled("ID_Counted"));
+}
+
+// The stand-alone command opens the modification space in its own window: the current
+// modifications as roots, the title and icon of the workspace, the window's tool bar built when
+// the workspace has loaded, commands forwarded (a refused one leaves the window enabled), and
+// closing stores the modification file.
+TEST_F(WorkspaceCommandsTest, TheModificationSpaceWindow) {
+    setUser(QStringLiteral("ben"), QStringLiteral("DESIGNER"));
+    const QString fileName = zylsp::clsModSpace::modificationFileName(QStringLiteral("P100"));
+    EXPECT_EQ(fileName, "Modifications_P100.zylmod");
+    EXPECT_EQ(zylsp::clsModSpace::modificationFileName(QStringLiteral("../x")), "Modifications____x.zylmod");
+    // The library offers the component (the plugin's own copy of the class).
+    EXPECT_NE(zyl::CreateObject(QStringLiteral("zylsp.clsModSpace")), nullptr);
+    auto component = std::make_shared<zylsp::clsModSpace>();
+    zyl::SetProperty(component.get(), "Host", zyl::vbObject(m_host.get()));
+    zyl::CallByName(component.get(), QStringLiteral("ShowModifications"));
+    zylsp::clsModSpace* modSpace = component.get();
+    QPointer<zylsp::frmModSpace> window = modSpace->window();
+    ASSERT_TRUE(window) << (boxes().isEmpty() ? "" : boxes().last().text.toStdString());
+    zylsp::ctlWorkspace* ws = window->workspace();
+    ASSERT_NE(ws, nullptr);
+    EXPECT_EQ(ws->SpaceType(), "MODIF_MANAGER");
+    EXPECT_EQ(ws->SpaceObject(), "MODIFICATION");
+    EXPECT_EQ(ws->keysValuesList()->Count(), 2);  // MOD-1 and MOD-3; MOD-2 is not in the sample
+    EXPECT_EQ(window->windowTitle(), ws->fullSpaceCaption());
+    EXPECT_FALSE(window->windowIcon().isNull());
+    EXPECT_NE(zyl::mousePointer(), 11);
+
+    // The workspace's Load event builds the window's bars and hands their tables over.
+    emit ws->Load();
+    auto* winBars = qobject_cast<IActiveToolBars*>(window->SSActiveToolBars1());
+    ASSERT_NE(winBars, nullptr);
+    ASSERT_TRUE(winBars->allTools()->Exists(QStringLiteral("ID_Add_Action")));
+    EXPECT_GT(modToolTablesRowOf(ws->ActionState(), "ID_Delete_Modification"), 0);
+    EXPECT_TRUE(window->isEnabled());
+    if (qEnvironmentVariableIsSet("ZYL_GRAB_DIR"))
+        QCoreApplication::processEvents(), window->grab().save(qEnvironmentVariable("ZYL_GRAB_DIR") + QStringLiteral("/frmModSpace.png"));
+
+    // A tool whose command the workspace refuses: reported, and the window is enabled again.
+    const qsizetype before = boxes().size();
+    QMetaObject::invokeMethod(window, "toolClick", Q_ARG(QObject*, winBars->allTools()->tool("ID_Perform_Modification")->toolObject()));
+    EXPECT_EQ(boxes().size(), before);  // no action: nothing runs
+    QMetaObject::invokeMethod(window, "toolClick", Q_ARG(QObject*, winBars->allTools()->tool("ID_Display")->toolObject()));
+    EXPECT_EQ(boxes().size(), before + 1);
+    EXPECT_TRUE(window->isEnabled());
+    EXPECT_EQ(zyl::mousePointer(), 0);
+
+    // Activation recomputes the tools without a state (the tree by itself: no error).
+    QMetaObject::invokeMethod(window, "activated");
+    // A second command shows the same window.
+    zyl::CallByName(component.get(), QStringLiteral("ShowModifications"));
+    EXPECT_EQ(modSpace->window(), window.data());
+
+    // Closing saves the modification space: the stored file lists the roots.
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(window);
+    clsStoreWrapper store;
+    const QVariant stored = store.IGetModificationFile(fileName, true);
+    ASSERT_TRUE(zyl::IsArray(stored));
+    const QString text = zyl::vbText(zyl::toArray(stored).at(0, 2));
+    EXPECT_NE(text.indexOf("MOD-3"), -1);
+    EXPECT_NE(text.indexOf("MOD-1"), -1);
+    EXPECT_EQ(boxes().size(), before + 1) << boxes().last().text.toStdString();
 }
 
 #include "WorkspaceCommandsTest.moc"
