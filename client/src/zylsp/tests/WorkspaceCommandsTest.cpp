@@ -83,6 +83,8 @@ public:
     int counted = 0;
     Q_INVOKABLE QString GetSelectionState() { return selection; }
     Q_INVOKABLE void CountedCommand() { ++counted; }
+    QStringList selectedViews;
+    Q_INVOKABLE void SelectViewType(const QString& strViewType) { selectedViews << strViewType; }
     // A command in the frame that calls a component which raises; it notes the state of a
     // tool while it runs.
     QString toolToWatch;
@@ -97,6 +99,21 @@ public:
         } catch (...) {
             ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("ctlWorkspace:RaisingCommand"));
         }
+    }
+};
+
+// The view-type component as the combo's close-up reads it: the user's views.
+class CmdViewTypes : public QObject {
+    Q_OBJECT
+public:
+    Q_INVOKABLE QVariant getuserviews() {
+        zyl::VbArray views = zyl::VbArray::make2(0, 2, 0, 1);
+        const char* rows[][2] = {{"DEFAULT", "Default"}, {"ENGINEERING", "Engineering"}, {"PURCHASE", "Purchase"}};
+        for (int r = 0; r < 3; ++r) {
+            views.set(r, 0, QString::fromLatin1(rows[r][0]));
+            views.set(r, 1, QString::fromLatin1(rows[r][1]));
+        }
+        return zyl::vbArray(views);
     }
 };
 
@@ -239,8 +256,9 @@ const char* const kCmdTestBars = R"(<?xml version="1.0" encoding="UTF-8"?>
     <TOOL ID="ID_Raising" CAPTION="Raising" ACTION="RaisingCommand"/>
     <TOOL ID="ID_Check_Out" CAPTION="Check out" ACTION="CountedCommand"/>
     <TOOL ID="ID_PopUpMain" TYPE="MENU" CAPTION="Object"/>
+    <TOOL ID="ID_ViewTypeList" TYPE="COMBO" WIDTH="2400" STYLE="1"/>
   </TOOLS>
-  <TOOLBAR NAME="Commands"><ITEM ID="ID_Create_Drp"/><ITEM ID="ID_Empty_Drp"/><ITEM ID="CountedCommand"/><ITEM ID="ID_Counted"/><ITEM ID="ID_Raising"/><ITEM ID="ID_Check_Out"/></TOOLBAR>
+  <TOOLBAR NAME="Commands"><ITEM ID="ID_Create_Drp"/><ITEM ID="ID_Empty_Drp"/><ITEM ID="CountedCommand"/><ITEM ID="ID_Counted"/><ITEM ID="ID_Raising"/><ITEM ID="ID_Check_Out"/><ITEM ID="ID_ViewTypeList"/></TOOLBAR>
   <MENU ID="ID_mnuCreate"><ITEM ID="ID_First"/><ITEM ID="ID_Second"/></MENU>
   <MENU ID="ID_mnuEmpty"><ITEM ID="ID_Never"/></MENU>
   <MENU ID="ID_PopUpMain"><ITEM ID="ID_Counted"/><ITEM ID="ID_Check_Out"/></MENU>
@@ -453,8 +471,8 @@ TEST_F(WorkspaceCommandsTest, CheckOutFollowsTheTablesTheStatusAndTheUsersRules)
 // making it obsolete nor restoring it (the rules deny both on obsolete objects).
 TEST_F(WorkspaceCommandsTest, AReleasedGenericItemIsAuthorizedAsObsolete) {
     setUser(QStringLiteral("ben"), QStringLiteral("DESIGNER"));
-    open(QStringLiteral("mnuWsItem.xml"), QStringLiteral("P-1500"), QStringLiteral("A"));
-    selectRow(QStringLiteral("P-1500"));
+    open(QStringLiteral("mnuWsItem.xml"), QStringLiteral("P-2500"), QStringLiteral("A"));
+    selectRow(QStringLiteral("P-2500"));
     EXPECT_EQ(m_ws->adjustStatusForTools(QStringLiteral("RELEASED")), "OBSOLETE");
     EXPECT_EQ(m_ws->adjustStatusForTools(QStringLiteral("UNDEFINED")), "UNDEFINED");
     m_ws->ToggleMainState(QStringLiteral("ROW_SELECTED"));
@@ -977,6 +995,40 @@ TEST_F(WorkspaceCommandsTest, TheModificationSpaceWindow) {
     EXPECT_NE(text.indexOf("MOD-3"), -1);
     EXPECT_NE(text.indexOf("MOD-1"), -1);
     EXPECT_EQ(boxes().size(), before + 1) << boxes().last().text.toStdString();
+}
+
+// The view-type combo: closed without a choice it changes nothing; a choice switches to the
+// view of that row.
+TEST_F(WorkspaceCommandsTest, TheViewTypeComboSwitchesToTheChosenView) {
+    open(QStringLiteral("cmdtest.xml"));
+    CmdViewTypes views;
+    m_ws->setViewType(&views);
+    QObject* combo = zyl::toObject(zyl::GetProperty(tool("ID_ViewTypeList")->toolObject(), "ComboBox"));
+    for (const char* label : {"Default", "Engineering", "Purchase"})
+        zyl::CallByName(combo, "AddItem", {QString::fromLatin1(label)});
+    zyl::SetProperty(combo, "ListIndex", -1);
+    m_ws->SSActiveToolBars1_ComboCloseUp(0, tool("ID_ViewTypeList")->toolObject());
+    EXPECT_TRUE(m_ws->selectedViews.isEmpty());
+    zyl::SetProperty(combo, "ListIndex", 1);
+    m_ws->SSActiveToolBars1_ComboCloseUp(0, tool("ID_ViewTypeList")->toolObject());
+    EXPECT_EQ(m_ws->selectedViews, QStringList{"ENGINEERING"});
+    // Without a view-type component: reported, not raised.
+    m_ws->setViewType(nullptr);
+    m_ws->SSActiveToolBars1_ComboCloseUp(0, tool("ID_ViewTypeList")->toolObject());
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_NE(boxes().at(0).text.indexOf("Workspace:SSActiveToolBars1_ComboCloseUp"), -1);
+}
+
+// The function plug-in call with the demonstration component: it works on the workspace
+// through CallingClass and reports success in LastResult.
+TEST_F(WorkspaceCommandsTest, TheDemonstrationPluginWorksOnTheWorkspace) {
+    open(QStringLiteral("cmdtest.xml"));
+    QVariantList args{QStringLiteral("m_TaskName=through the plug-in")};
+    const auto call = m_ws->callFunctionPlugin(QStringLiteral("zylfuncdemo.clsFunctions"),
+                                               QStringLiteral("SetCallerProperty"), args);
+    EXPECT_TRUE(call.created);
+    EXPECT_EQ(zyl::CStr(call.LastResult), "OK");
+    EXPECT_EQ(zyl::CStr(zyl::GetProperty(m_ws.get(), "m_TaskName")), "through the plug-in");
 }
 
 #include "WorkspaceCommandsTest.moc"
