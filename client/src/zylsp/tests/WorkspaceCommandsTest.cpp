@@ -8,6 +8,7 @@
 
 #include "cKeysValues.h"
 #include "clsCommandFrame.h"
+#include "modToolTables.h"
 #include "clsModSpace.h"
 #include "frmModSpace.h"
 #include "ctlMainPane.h"
@@ -20,6 +21,7 @@
 #include "modGlobals.h"
 
 #include "clsActions.h"
+#include "clsCbarsWrapper.h"
 
 #include "ModGeneral.h"
 #include "clsStoreWrapper.h"
@@ -36,6 +38,7 @@
 #include "VbError.h"
 #include "grid/FlexGrid.h"
 #include "grid/FlexGridModel.h"
+#include "xml/XmlDocument.h"
 
 #include "TestSupport.h"
 
@@ -45,6 +48,7 @@
 #include <QLoggingCategory>
 #include <QTimer>
 #include <QPointer>
+#include <QSet>
 
 #include <memory>
 #include <tuple>
@@ -1029,6 +1033,63 @@ TEST_F(WorkspaceCommandsTest, TheDemonstrationPluginWorksOnTheWorkspace) {
     EXPECT_TRUE(call.created);
     EXPECT_EQ(zyl::CStr(call.LastResult), "OK");
     EXPECT_EQ(zyl::CStr(zyl::GetProperty(m_ws.get(), "m_TaskName")), "through the plug-in");
+}
+
+// Every shipped workspace command-bar file builds, its tables can be used, every tool's action
+// has its row in the action table and every row is named by a tool; the attached workspaces'
+// tables hold no "2"; the item file has the tools the workspace gives rules of their own.
+TEST_F(WorkspaceCommandsTest, TheShippedWorkspaceCommandBarFiles) {
+    const QString settings = modEnvironment::GetFolderPath("SETTINGS_DIR");
+    for (const char* name : {"mnuWsItem.xml", "mnuWsDoc.xml", "mnuWsFolder.xml", "mnuWsEo.xml", "mnuWsFormula.xml",
+                             "mnuWsMaterial.xml", "mnuWsAttachedItem.xml", "mnuWsAttachedDoc.xml",
+                             "mnuWsModification.xml"}) {
+        SCOPED_TRACE(name);
+        auto control = zyl::CreateObject(QStringLiteral("ActiveToolBars.SSActiveToolBars"));
+        clsCbarsWrapper cbars;
+        cbars.BuildCommandBars(settings + QString::fromLatin1(name), control.get(), QString(), false, QString(), true);
+        IActiveTools* all = qobject_cast<IActiveToolBars*>(control.get())->allTools();
+        EXPECT_GT(all->Count(), 10);
+        EXPECT_EQ(zylsp::modToolTables::firstBadTable(cbars.StaticState(), cbars.ActionState()), "");
+        EXPECT_GT(zylsp::modToolTables::columnOf(cbars.ActionState(), QStringLiteral("AUTH_ACTION")), 0);
+        zyl::XmlDocument file;
+        ASSERT_TRUE(file.load(settings + QString::fromLatin1(name)));
+        QSet<QString> rows;
+        for (const zyl::XmlNode& row : file.selectNodes(QStringLiteral("//ACTION_MAPPING/*"))) {
+            rows << row.baseName();
+            EXPECT_EQ(row.selectSingleNode(QStringLiteral("METHOD")).text(), row.baseName());
+            EXPECT_EQ(row.selectSingleNode(QStringLiteral("TYPE")).text(), "InternalAction");
+        }
+        QSet<QString> actions;
+        for (const zyl::XmlNode& tool : file.selectNodes(QStringLiteral("//TOOLS/TOOL[@ACTION]")))
+            actions << tool.getAttribute(QStringLiteral("ACTION"));
+        actions.remove(QString());
+        EXPECT_EQ(actions, rows);
+        // Every tool of the tables is a tool of the file.
+        for (const QVariant& table : {cbars.StaticState(), cbars.ActionState()}) {
+            const zyl::VbArray t = zyl::toArray(table);
+            for (int r = 1; r <= t.ubound(1); ++r) {
+                EXPECT_TRUE(all->Exists(zyl::vbText(t.at(r, 0)))) << zyl::vbText(t.at(r, 0)).toStdString();
+                if (QByteArray(name).contains("Attached"))
+                    for (int c = 1; c <= 4; ++c)
+                        EXPECT_NE(zyl::vbText(t.at(r, c)), "2");
+            }
+        }
+    }
+    auto control = zyl::CreateObject(QStringLiteral("ActiveToolBars.SSActiveToolBars"));
+    clsCbarsWrapper cbars;
+    cbars.BuildCommandBars(settings + "mnuWsItem.xml", control.get(), QString(), false, QString(), true);
+    IActiveTools* all = qobject_cast<IActiveToolBars*>(control.get())->allTools();
+    for (const char* id :
+         {"ID_ViewTypeList", "ID_Prop_Pane", "ID_Viewer", "ID_Trace_Pane", "ID_Rev_All", "ID_Rev_Effective",
+          "ID_Rev_Filter_DropDown", "ID_Create_Drp", "ID_PopUpMain", "ID_PoPUpMainPanCol", "ID_PopUpMainEmpty",
+          "ID_HideMainCol", "ID_Unlink_from_Prt", "ID_Update_Lnk_To_Prt", "ID_mnuEdit", "ID_Backward", "ID_Forward",
+          "ID_PrintAttributesTab", "ID_Check_Out", "ID_UndoCheck_In", "ID_UndoCheck_Out", "ID_Check_Out_Major",
+          "ID_Lnk_SelSrc_AsLocal_Alter", "ID_SendToIndProjForSelWBS", "ID_SendToIndProjForSelProjItem",
+          "ID_SendGenericStructure", "ID_Selective_checkOut", "ID_Selective_checkOutMajor", "ID_AuthorizeTo",
+          "ID_Prop_Update_Attributes", "ID_Lnk_Customer", "ID_Lnk_Supplier", "ID_TopDownLoad"})
+        EXPECT_TRUE(all->Exists(QString::fromLatin1(id))) << id;
+    EXPECT_EQ(all->tool(QStringLiteral("ID_Create_Drp"))->Type(), cbars::TypeDropDown);
+    EXPECT_EQ(all->tool(QStringLiteral("ID_PopUpMain"))->Type(), cbars::TypeMenu);
 }
 
 #include "WorkspaceCommandsTest.moc"
