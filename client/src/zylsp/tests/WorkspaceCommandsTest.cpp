@@ -93,11 +93,15 @@ public:
     // tool while it runs.
     QString toolToWatch;
     bool watchedWhileRunning = true;
+    bool windowEnabledWhileRunning = true;
+    int pointerWhileRunning = -1;
     Q_INVOKABLE void RaisingCommand() {
         zylsp::clsCommandFrame frame(this);
         try {
             auto* bars = qobject_cast<IActiveToolBars*>(toolBarsObject());
             watchedWhileRunning = bars->allTools()->tool(toolToWatch)->Enabled();
+            windowEnabledWhileRunning = parentWidget() && parentWidget()->isEnabled();
+            pointerWhileRunning = zyl::mousePointer();
             SetWorkspaceParam(QStringLiteral("PRM_NAME"), QStringLiteral("P-1100"));
             callFunctionPlugin(QString::fromLatin1(kCmdRaisingId), QStringLiteral("Run"), false);
         } catch (...) {
@@ -632,8 +636,14 @@ TEST_F(WorkspaceCommandsTest, AFailingCommandLeavesTheToolsOfTheSelection) {
     m_ws->selection = QStringLiteral("ROW_SELECTED");
     m_ws->ToggleSpaceState(3);
     ASSERT_TRUE(enabled("ID_Counted"));
+    QWidget window;
+    m_ws->setParent(&window);
     m_ws->SSActiveToolBars1_ToolClick(tool("ID_Raising")->toolObject());
+    m_ws->setParent(nullptr);
     EXPECT_FALSE(m_ws->watchedWhileRunning);
+    EXPECT_FALSE(m_ws->windowEnabledWhileRunning);  // a second click waits
+    EXPECT_EQ(m_ws->pointerWhileRunning, 11);
+    EXPECT_TRUE(window.isEnabled());
     EXPECT_TRUE(enabled("ID_Counted"));
     EXPECT_TRUE(enabled("ID_Raising"));
     EXPECT_EQ(m_ws->commandDepth(), 0);
