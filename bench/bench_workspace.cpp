@@ -17,10 +17,17 @@
 //                              level in the grid), for a key near the end
 //   BM_SaveLayout40Cols        a user's column resize on a tree of 40 columns: the layout
 //                              written into the space document at once
+//   BM_ToolStatesOnSelection   one selection change in an item structure with the shipped tool
+//                              bar ("mnuWsItem.xml") and authorization rules ("pdmauth.xml"):
+//                              the current row moves, and the tool states of the selection are
+//                              applied (ToggleSpaceState(3))
+//   BM_PopupMenuStates         the states of the main pane's popup menu ("ID_PopUpMain") for
+//                              the selection
 // Goals: the checked adds under 20 ms, the round trip under 100 ms, the 5,000-object structure
-// under 1 s, the count under 20 ms, the layout save under 5 ms. After the run the program fails
-// (exit 1) when the best iteration of one lies at or above its goal times the factor
-// ZYL_BENCH_FACTOR (1 unless set, for a slower machine).
+// under 1 s, the count under 20 ms, the layout save under 5 ms, the tool states under 16 ms (one
+// frame), the popup menu's states under 5 ms. After the run the program fails (exit 1) when the
+// best iteration of one lies at or above its goal times the factor ZYL_BENCH_FACTOR (1 unless
+// set, for a slower machine).
 // Run: build/bench/bench_workspace (see docs/PERFORMANCE.md)
 
 #include "cKeysValues.h"
@@ -49,6 +56,12 @@
 
 #include "Automation.h"
 #include "Dialogs.h"
+#include "clsCbarsWrapper.h"
+
+#include "ICommandBars.h"
+#include "zylauth.h"
+#include "zylcbars.h"
+
 #include "Dispatch.h"
 #include "Variant.h"
 #include "grid/FlexGrid.h"
@@ -65,6 +78,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
+#include <QLoggingCategory>
 
 #include <algorithm>
 #include <cstdio>
@@ -421,14 +435,146 @@ void BM_SaveLayout40Cols(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SaveLayout40Cols)->Unit(benchmark::kMillisecond);
+// ---- Tool states ------------------------------------------------------------------------
+
+double g_bestToolStatesMs = std::numeric_limits<double>::max();
+double g_bestPopupMs = std::numeric_limits<double>::max();
+
+// What the tool-state code asks of its Host: the user, the project, the authorization object
+// and the resource texts.
+class BenchToolHost : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QObject* Auth READ Auth)
+    Q_PROPERTY(QObject* objSharedRes READ objSharedRes)
+    Q_PROPERTY(QString UserName READ UserName)
+    Q_PROPERTY(QString UserType READ UserType)
+    Q_PROPERTY(QString ProjectID READ ProjectID)
+    Q_PROPERTY(bool TPProject READ TPProject)
+public:
+    std::shared_ptr<QObject> auth;
+    QObject* Auth() const { return auth.get(); }
+    QObject* objSharedRes() { return this; }
+    QString UserName() const { return QStringLiteral("ben"); }
+    QString UserType() const { return QStringLiteral("DESIGNER"); }
+    QString ProjectID() const { return QStringLiteral("P100"); }
+    bool TPProject() const { return false; }
+    Q_INVOKABLE QString strResString(const QString& key, const QString& value = QString()) { return key + value; }
+};
+
+// A tool-bar holder of the workspace window.
+class BenchToolHolder : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QObject* SSActiveToolBars READ SSActiveToolBars)
+public:
+    std::shared_ptr<QObject> control;
+    QObject* SSActiveToolBars() const { return control.get(); }
+};
+
+// The workspace answers the selection state of its tree (one selected row).
+class BenchToolWorkspace : public zylsp::ctlWorkspace {
+    Q_OBJECT
+public:
+    Q_INVOKABLE QString GetSelectionState() { return QStringLiteral("ROW_SELECTED"); }
+};
+
+struct ToolFixture {
+    BenchToolHost host;
+    BenchToolHolder holder;
+    BenchToolWorkspace ws;
+    int tools = 0;
+
+    ToolFixture() {
+        registerZylCbarsComponent();
+        registerZylAuthComponent();
+        const QString config = QStringLiteral(ZYL_BENCH_CONFIG_DIR);
+        host.auth = zyl::CreateObject(QStringLiteral("zylauth.Authorization"));
+        QVariantList init{config + QStringLiteral("/download/pdmauth.xml"), QString(), QString()};
+        zyl::CallByName(host.auth.get(), QStringLiteral("Init"), init);
+        holder.control = zyl::CreateObject(QStringLiteral("ActiveToolBars.SSActiveToolBars"));
+        ws.setHost(&host);
+        ws.setSpaceType(QStringLiteral("ITEM_STRUCTURE"));
+        ws.configuration()->loadXMLString(
+            QStringLiteral("<SPACE><SPACE_TYPE>STRUCTURE</SPACE_TYPE><SPACE_BASE_CLASS>ITEM</SPACE_BASE_CLASS>"
+                           "<COMPONENTS><MAIN><LEVELS>0</LEVELS><DATE/><COMMANDBARS_FILE>mnuWsItem.xml"
+                           "</COMMANDBARS_FILE></MAIN></COMPONENTS></SPACE>"),
+            QStringLiteral("bench.zylitms"));
+        ws.setSpaceObject(QStringLiteral("ITEM"));
+        ws.setSSActiveToolBars1(zyl::vbArray(zyl::VbArray::fromList({zyl::vbObject(&holder)})));
+        ws.cbarsWrapper()->BuildCommandBars(config + QStringLiteral("/settings/mnuWsItem.xml"), holder.control.get(),
+                                            QString(), false, QString(), true);
+        ws.setToolTables(QStringLiteral("mnuWsItem.xml"), ws.cbarsWrapper()->StaticState(),
+                         ws.cbarsWrapper()->ActionState());
+        tools = qobject_cast<IActiveToolBars*>(holder.control.get())->allTools()->Count();
+        // The tree: rows of released and work-in-progress items.
+        zyl::FlexGridModel* g = ws.mainPane()->TreeExplorer()->model();
+        const QStringList cols{"ITEM.ITEM_KEY", "ITEM.REVISION", "ITEM.STATUS", "ITEM.GENERIC", "ITEM.ITEM_CLASS"};
+        g->setCols(int(cols.size()));
+        g->setFixedRows(1);
+        g->setRows(201);
+        for (int c = 0; c < cols.size(); ++c)
+            g->setColKey(c, cols.at(c));
+        for (int r = 1; r < 201; ++r) {
+            g->setTextMatrix(r, 0, QStringLiteral("P-%1").arg(r));
+            g->setTextMatrix(r, 1, QStringLiteral("A"));
+            g->setTextMatrix(r, 2, r % 2 ? QStringLiteral("RELEASED") : QStringLiteral("UNDEFINED"));
+            g->setTextMatrix(r, 3, QStringLiteral("No"));
+            g->setTextMatrix(r, 4, QStringLiteral("PART"));
+        }
+    }
+};
+std::unique_ptr<ToolFixture> g_tools;
+
+ToolFixture& toolFixture() {
+    if (!g_tools)
+        g_tools = std::make_unique<ToolFixture>();
+    return *g_tools;
+}
+
+void BM_ToolStatesOnSelection(benchmark::State& state) {
+    ToolFixture& f = toolFixture();
+    zyl::FlexGridModel* g = f.ws.mainPane()->TreeExplorer()->model();
+    int row = 1;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        g->setRow(row);
+        f.ws.ToggleSpaceState(3);
+        g_bestToolStatesMs = std::min(g_bestToolStatesMs, timer.nsecsElapsed() / 1e6);
+        row = row % 200 + 1;
+    }
+    state.counters["tools"] = f.tools;
+    // The states were applied: a designer checks out the released rows only.
+    IActiveTools* all = qobject_cast<IActiveToolBars*>(f.holder.control.get())->allTools();
+    for (const int r : {1, 2}) {
+        g->setRow(r);
+        f.ws.ToggleSpaceState(3);
+        if (!all->tool(QStringLiteral("ID_Display"))->Enabled() ||
+            all->tool(QStringLiteral("ID_Check_Out"))->Enabled() != (r == 1))
+            state.SkipWithError("the tool states were not applied");
+    }
+}
+BENCHMARK(BM_ToolStatesOnSelection)->Unit(benchmark::kMillisecond);
+
+void BM_PopupMenuStates(benchmark::State& state) {
+    ToolFixture& f = toolFixture();
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        f.ws.toggleEditState(QStringLiteral("ID_PopUpMain"), QStringLiteral("ROW_SELECTED"));
+        g_bestPopupMs = std::min(g_bestPopupMs, timer.nsecsElapsed() / 1e6);
+    }
+}
+BENCHMARK(BM_PopupMenuStates)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");  // the main pane is a widget
     QApplication app(argc, argv);
+    // The members of the panes that other parts of the library add are looked up by name; their
+    // absence is logged, which is not what is measured here.
+    if (!qEnvironmentVariableIsSet("ZYL_BENCH_LOG")) QLoggingCategory::setFilterRules(QStringLiteral("zyl.sp.warning=false"));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
@@ -454,6 +600,9 @@ int main(int argc, char** argv) {
         std::printf("BM_OpenBigStructureRoot: best %.2f ms (reported)\n", g_bestOpenBigRootMs);
     check("BM_Count100000", g_bestCountMs, 20);
     check("BM_SaveLayout40Cols", g_bestSaveLayoutMs, 5);
+    check("BM_ToolStatesOnSelection", g_bestToolStatesMs, 16);
+    check("BM_PopupMenuStates", g_bestPopupMs, 5);
+    g_tools.reset();
     return ok ? 0 : 1;
 }
 

@@ -138,6 +138,7 @@ bool ctlMainPane::Refresh(bool bRestore) {
         } else if (m_strSpaceType == QLatin1String("STRUCTURE")) {
             if (roots->Count() < 1) {
                 ModGeneral::SetMousePointer(0);
+                w->ToggleSpaceState(0);
                 ModGeneral::UnlockWindowUpdates();
                 return true;
             }

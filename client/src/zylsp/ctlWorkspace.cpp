@@ -5,6 +5,8 @@
 #include "clsWorkspaceSplitter.h"
 #include "ctlMainPane.h"
 
+#include "clsActions.h"
+#include "clsCbarsWrapper.h"
 #include "clsUI_DefWrapper.h"
 
 #include "Variant.h"

@@ -25,6 +25,8 @@
 #include <memory>
 
 class clsUI_DefWrapper;
+class clsActions;
+class clsCbarsWrapper;
 
 namespace zyl {
 class XmlDocument;
@@ -37,9 +39,18 @@ class cKeysValues;
 class clsSpaceXmlConfiguration;
 class clsWorkspaceSplitter;
 class ctlMainPane;
+class clsCommandFrame;
 
 class ctlWorkspace : public QWidget {
     Q_OBJECT
+    // The commands an action table may name as "InternalAction" (clsActions.h): the public
+    // members without required arguments. Each area adds its own line.
+    Q_CLASSINFO("zylActions",
+                "ClearMainPane;loadData;ToggleSpaceState;SaveWorkSpace;SaveWorkSpaceAs;SaveWorkspaceAsTemplate;"
+                "SaveAttachedWorkSpaceAsTemplate;SaveModificationSpace;RestoreWindow;Save;SaveAs;SaveAsTemplate;"
+                "CloseWorkspace;CleanUp;fullSpaceCaption;PropPaneVisibility;ViewerPaneVisibility;RefreshWorkSpace;"
+                "Setfocus;DisableUnlinkIfRoot;TraceNextRow;TracePrevRow;PrintMainPane;RefreshActiveSpaceForm;"
+                "MainPane_SelectionChange;GetTreeStructure;GetTreeStructWithAddFld")
     // Public variables.
     Q_PROPERTY(QVariant Buffer READ BufferValue WRITE setBufferValue)
     Q_PROPERTY(QVariant m_arrAttachedKeys MEMBER m_arrAttachedKeys)
@@ -473,6 +484,77 @@ public:
     QString GetProjectName();
     QString GetNodeTextFromFile(const QString& strFilePath, const QString& strXPath);
 
+    // ---- Commands and tool states (ctlWorkspace_Commands.cpp, ctlWorkspace_ToolStates.cpp,
+    // ctlWorkspace_ToolBars.cpp, clsCommandFrame) ----
+    // Tool-bar events forwarded by the workspace window (and the modification-space window).
+    Q_INVOKABLE void SSActiveToolBars1_ToolClick(QObject* Tool);
+    Q_INVOKABLE void SSActiveToolBars1_ToolDropDown(QObject* Tool, float ScreenX = 0, float ScreenY = 0);
+    Q_INVOKABLE void SSActiveToolBars1_ComboCloseUp(qint16 index, QObject* Tool);
+    // Shows the menu of a menu tool with its tools' states for the current selection.
+    Q_INVOKABLE void PopupMenu(QObject* Tool);
+    // Runs the action of the action table named by the identifier, and the refresh that
+    // follows a component action.
+    Q_INVOKABLE void ButtonOperation(const QString& ButtonKey);
+    // Reads the three tables of the command-bar file (by space type, or in a multi-object
+    // tree by the current row's object type) into the state tables and a new action object.
+    void loadActionStates();
+    // Marks the property tabs that "zylRefTabsByActions.xml" lists for the action (every tab
+    // for an empty action) as dirty.
+    void refreshTabsByAction(const QString& strActionID, const QVariant& tabs);
+    // Takes the state tables of a command-bar file: tables whose state cells are not all whole
+    // numbers, that lack one of the states "NEW_EMPTY", "IN_PROCESS", "ROW_SELECTED", "MRS", or
+    // whose action states lack "AUTH_ACTION", are reported once (naming the file and the table)
+    // and both tables are emptied, so the tools keep the states they were built with.
+    void setToolTables(const QString& strFile, const QVariant& staticState, const QVariant& actionState);
+    clsActions* actions() const { return m_objActions.get(); }
+    // The control's command-bar wrapper, created on first use.
+    clsCbarsWrapper* cbarsWrapper();
+
+    // Tool states: 0 by the tree, 1 empty workspace, 2 command in progress, 3 the selection,
+    // 4 no change. Without an argument the state is 0.
+    Q_INVOKABLE void ToggleSpaceState(const QVariant& mystate = zyl::vbMissing());
+    Q_INVOKABLE void ToggleMainState(const QString& strStateName);
+    void toggleEditState(const QString& strToolId, const QString& strState);
+    void enableByAuthorization(const QString& strBar, const QString& strState, const QString& strToolId);
+    QString getToolBarNames();
+    QString adjustStatusForTools(const QString& strStatus);
+    void enableTraceNavigation();
+    void setPrintAttributesTool();
+    void showRevisionFilterState(QObject* toolBars);
+    void setRevisionFilterTool(QObject* toolBars, const QString& strToolId, bool bOn);
+    void setToolVisibilityByHost();
+    void toggleAttachedState(const QString& strState);
+    void toggleModificationState(const QString& strState);
+    bool isModificationActionAllowed(const QString& strAuthAction, const QString& strAuthor);
+    // The tool-bar control in use (SSActiveToolBars1), or nullptr while none is set.
+    QObject* toolBarsObject();
+
+    // Tool bars and the view type, once when the panes are shown; the tool bar of one object
+    // type in a multi-object tree.
+    void buildWorkspaceToolBars();
+    void buildObjectTypeToolBar(clsCbarsWrapper* cbars, const QString& strObjectType);
+
+    // The selection state ("NEW_EMPTY", "ROW_SELECTED", "MRS": GetSelectionState, by name), and
+    // whether the main pane has a selected row (IsRowSelected, by name). A workspace whose
+    // selection members are not there answers "" and False (logged): the tool states then stay.
+    QString selectionStateForTools();
+    bool mainRowSelectedForTools();
+    // The tool states after a refresh: 3 when the main pane's current row is a data row, else 1.
+    void toggleStateByCurrentRow();
+    // The create drop-down "ID_Create_Drp" for the selection, and its current operation.
+    void refreshCreateDropDown();
+    // Commands running in a frame (clsCommandFrame) at the moment.
+    int commandDepth() const { return m_commandDepth; }
+
+private:
+    friend class clsCommandFrame;
+    std::unique_ptr<clsActions> m_objActions;
+    std::unique_ptr<clsCbarsWrapper> m_objCbars;
+    QString m_strLastNodeType;       // multi-object tree: the row the main tool states were
+    QString m_strLastObjectType;     //   last computed for
+    int m_commandDepth = 0;
+
+public:
 signals:
     void Load();
     void ShowMe();

@@ -143,8 +143,8 @@ void ctlWorkspace::showPanes() {
         m_strDisableNoneProject = auth->IAuthorization_getActionsNoneProject(SpaceObject());
         zyl::CallByName(m_mainPane, QStringLiteral("Load"));
         layoutCallPane(viewerPane(), "Load");
-        // The property pane's container and its loading come with the property pane; the
-        // tool bars and the view type with the tool-bar code.
+        // The property pane's container and its loading come with the property pane.
+        buildWorkspaceToolBars();
         applySpaceLayout(getLayout());
         placeMainPaneAlone();
         emit ShowMe();

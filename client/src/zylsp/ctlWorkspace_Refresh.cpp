@@ -40,11 +40,13 @@ void ctlWorkspace::RefreshWorkSpace(qint32 refreshWhat, qint32 RefreshReason, co
         if (refreshMain) {
             const bool ok = m_mainPane->Refresh(restoreMain);
             if (restoreMain && !ok) {
+                toggleStateByCurrentRow();
                 finish();
                 return;
             }
             RaiseWorkspaceEvent(QString(), QStringLiteral("UPDATE_TITLE_SPACE"));
         }
+        toggleStateByCurrentRow();
         modLog::WriteTrace(QStringLiteral("End RefreshWorkSpace"), QStringLiteral("zylsp"), QStringLiteral("ctlworkspace"),
                            QStringLiteral("RefreshWorkSpace"));
     } catch (...) {

@@ -4,6 +4,8 @@
 
 #include "ctlWorkspace.h"
 
+#include "clsActions.h"
+
 #include "cKeysValues.h"
 #include "clsSpaceXmlConfiguration.h"
 #include "ctlMainPane.h"
@@ -295,6 +297,7 @@ void ctlWorkspace::CleanUp() {
         m_objCommWrapperRef.clear();
         m_objToolBars = QVariant();
         m_prevToolBar = QVariant();
+        m_objActions.reset();
         m_buffer = zyl::Collection();
         m_objViewType.clear();
         m_ownViewType.reset();

@@ -1,8 +1,10 @@
 // The workspace control library as a plugin of the component registry: its creatable
 // classes "zylsp.clsSpaceXmlConfiguration", "zylsp.cKeysValues" and "zylsp.clsKeysValue", and
-// the workspace control "zylsp.ctlWorkspace" (a widget the workspace window places).
+// the workspace control "zylsp.ctlWorkspace" (a widget the workspace window places), and the
+// stand-alone add-in of the modification space "zylsp.clsModSpace".
 
 #include "cKeysValues.h"
+#include "clsModSpace.h"
 #include "clsKeysValue.h"
 #include "clsSpaceXmlConfiguration.h"
 #include "ctlWorkspace.h"
@@ -25,7 +27,8 @@ public:
 
     QStringList progIds() const override {
         return {QStringLiteral("zylsp.clsSpaceXmlConfiguration"), QStringLiteral("zylsp.cKeysValues"),
-                QStringLiteral("zylsp.clsKeysValue"), QStringLiteral("zylsp.ctlWorkspace")};
+                QStringLiteral("zylsp.clsKeysValue"), QStringLiteral("zylsp.ctlWorkspace"),
+                QStringLiteral("zylsp.clsModSpace")};
     }
     std::shared_ptr<QObject> create(const QString& progId) override {
         if (progId.compare(QLatin1String("zylsp.clsSpaceXmlConfiguration"), Qt::CaseInsensitive) == 0)
@@ -36,6 +39,8 @@ public:
             return std::make_shared<clsKeysValue>();
         if (progId.compare(QLatin1String("zylsp.ctlWorkspace"), Qt::CaseInsensitive) == 0)
             return std::make_shared<ctlWorkspace>();
+        if (progId.compare(QLatin1String("zylsp.clsModSpace"), Qt::CaseInsensitive) == 0)
+            return std::make_shared<clsModSpace>();
         return nullptr;
     }
 };
