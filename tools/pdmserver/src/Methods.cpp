@@ -229,6 +229,7 @@ const MethodTable& methodTable() {
         addHistoryMethods(t);
         addPasswordMethods(t);
         addLinkChangeMethods(t);
+        addVersionMethods(t);
         return t;
     }();
     return table;
