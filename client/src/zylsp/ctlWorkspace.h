@@ -556,6 +556,10 @@ private:
     // Pane layout of ctlWorkspace_Layout.cpp.
     clsWorkspaceSplitter* m_splitter = nullptr;  // a child widget
     QString m_strDisableNoneProject;
+
+    // Versions (ctlWorkspace_Versions.cpp): the last undo check-out's refusal was shown by
+    // the versions component.
+    bool m_bLastUndoRefusalShown = false;
 };
 
 }  // namespace zylsp

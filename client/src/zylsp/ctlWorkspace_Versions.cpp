@@ -183,17 +183,17 @@ void ctlWorkspace::OpenInWorkspace(const QString& xmlData) {
 }
 
 // A workspace with unsaved changes first asks the main program's save question (the Host's
-// "AskSaveChanges" when it has one: Yes saves, No discards, Cancel keeps everything as it
-// is); only then is it marked clean, the new workspace opened and "CLOSE" raised. Marking it
-// clean without asking, as described, would throw the user's changes away unasked.
+// AskSaveSpace: Yes saves, No discards, Cancel keeps everything as it is); only then is it
+// marked clean, the new workspace opened and "CLOSE" raised. Marking it clean without
+// asking, as described, would throw the user's changes away unasked.
 void ctlWorkspace::openInWorkspaceAndUnload(const QString& xmlData) {
     try {
         if (IsDirty()) {
-            const int answer = zyl::MsgBox(strResString(QStringLiteral("MSG_SAVE_CHANGES")),
-                                           zyl::vb::YesNoCancel | zyl::vb::Question, SpaceCaption());
-            if (answer == zyl::vb::Cancel)
+            const qint32 answer =
+                zyl::CLng(zyl::CallByName(Host(), QStringLiteral("AskSaveSpace"), {SpaceCaption()}));
+            if (answer != 1 && answer != 2)
                 return;
-            if (answer == zyl::vb::Yes) {
+            if (answer == 1) {
                 Save();
                 if (IsDirty())
                     return;  // not saved: nothing is opened or closed
@@ -541,8 +541,18 @@ bool ctlWorkspace::UndoCheckOutObjectOld(const QString& objectType, const QVaria
         QVariantList args{reply};
         const PluginCall call = callFunctionPlugin(QString::fromLatin1(kVersionsProgId), QStringLiteral("UndoCheckOutObject"), args);
         reply = versionsText(args.value(0));
-        if (!call.done)
+        m_bLastUndoRefusalShown = false;
+        if (!call.done) {
             lastResult = versionsText(call.LastResult);
+            // The versions component shows the server's refusals itself; what it answered
+            // without a refusal text (nothing sent, no answer) has not been shown.
+            if (zyl::IsCollection(call.collObjects))
+                for (const QVariant& item : zyl::toCollection(call.collObjects).items()) {
+                    const zyl::VbArray outcome = versionsArray(item);
+                    if (outcome.ubound() - outcome.lbound() >= 3 && !versionsText(outcome.at(outcome.lbound() + 3)).isEmpty())
+                        m_bLastUndoRefusalShown = true;
+                }
+        }
         return call.done;
     } catch (...) {
         SetUIDefParam();
@@ -564,8 +574,9 @@ void ctlWorkspace::UndoCheckInOld() {
     }
 }
 
-// A failure of the plug-in is shown with its LastResult (the server's text), so the user
-// learns why nothing changed instead of seeing nothing happen.
+// A failure of the plug-in is shown with its LastResult, so the user learns why nothing
+// changed instead of seeing nothing happen; a refusal of the server that the versions
+// component has already shown is not shown twice.
 void ctlWorkspace::UndoCheckOutOld() {
     try {
         if (zyl::MsgBox(strResString(QStringLiteral("MSG_UNDO_CHECK_OUT_TAKE_TIME")),
@@ -584,7 +595,7 @@ void ctlWorkspace::UndoCheckOutOld() {
             updateRevisionInKeys(keys, values, versionsArray(readArgs.value(2)).toStringList().value(1));
             ChangeModeByAction(QStringLiteral("CHECK_IN"), QString(), QString(), QString());
             RefreshWorkSpace(ALL_REFRESH_RESTORE, rrObjectChanged, QString());
-        } else if (!lastResult.isEmpty()) {
+        } else if (!lastResult.isEmpty() && !m_bLastUndoRefusalShown) {
             zyl::MsgBox(lastResult, zyl::vb::OKOnly | zyl::vb::Exclamation, strResString(QStringLiteral("MSG_TITLE_ARE_YOU_SURE")));
         }
     } catch (...) {
