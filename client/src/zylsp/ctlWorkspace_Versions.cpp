@@ -714,10 +714,12 @@ void ctlWorkspace::MakeRoot() {
         ClearMainPane();
         setSpaceObject(object);
         keysValuesList()->Add(keys, values, QString());
+        RefreshWorkSpace(ALL_REFRESH_RESTORE, rrObjectChanged, QString());
+        // Emptying and reloading the tree touches none of these: the workspace stays built on
+        // the same root keys, in the same mode, as clean or dirty as it was.
         m_vObjectKeysRoot = keysRoot;
         m_vObjectValuesRoot = valuesRoot;
         m_strSpaceMode = mode;
-        RefreshWorkSpace(ALL_REFRESH_RESTORE, rrObjectChanged, QString());
         if (IsDirty() != dirty)
             setIsDirty(dirty);
     } catch (...) {

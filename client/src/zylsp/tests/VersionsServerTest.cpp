@@ -1,0 +1,262 @@
+// The revision commands of a loaded workspace against the PDM server on loopback (the shared
+// host, anna in P100), through the versions component found in the plugin folder: the
+// selective check-out of a structure, obsolete and restore of selected rows, the outcome
+// list of a check-out of several objects, the refusal of an undo check-out, and the revision
+// a check-out made. The data set is loaded again after every test.
+
+#include "cKeysValues.h"
+#include "clsKeysValue.h"
+#include "ctlMainPane.h"
+#include "ctlWorkspace.h"
+
+#include "clsAddinManager.h"
+#include "clsHostServices.h"
+#include "modGlobals.h"
+
+#include "ModGeneral.h"
+
+#include "Collection.h"
+#include "Dialogs.h"
+#include "Dispatch.h"
+#include "HostEnvironment.h"
+#include "PdmTestServer.h"
+#include "Variant.h"
+#include "grid/FlexGrid.h"
+#include "grid/FlexGridModel.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QRegularExpression>
+#include <QTreeWidget>
+
+namespace {
+
+using zylsp::ctlWorkspace;
+
+QString vsInfo(const QString& mode, const QString& key, const QString& revision, const QString& status) {
+    return QStringLiteral("<ZYL_WORKSPACE_INFO><TYPE>ITEM_STRUCTURE</TYPE><WORKSPACE_MODE>%1</WORKSPACE_MODE><ROOT_OBJECTS>"
+                          "<ZYL_PDM_OBJECT><OBJECT_TYPE Value='ITEM'/><KEYS><ITEM.ITEM_KEY Value='%2'/><ITEM.REVISION "
+                          "Value='%3'/></KEYS><ITEM.STATUS Value='%4'/></ZYL_PDM_OBJECT></ROOT_OBJECTS></ZYL_WORKSPACE_INFO>")
+        .arg(mode, key, revision, status);
+}
+
+QVariant vsArray(const QStringList& values) { return zyl::vbArray(zyl::VbArray::fromStrings(values)); }
+
+class VersionsServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ModGeneral::SetSharedRes(nullptr);
+        modGlobals::Session() = {"anna", "MANAGER", "P100", "Pump line", "local", "1"};
+        m_host = std::make_unique<clsHostServices>();
+        m_addins.Load();
+        modGlobals::SetAddinManager(&m_addins);
+    }
+    void TearDown() override {
+        modGlobals::SetAddinManager(nullptr);
+        m_host.reset();
+        modGlobals::Session() = {};
+        ModGeneral::SetSharedRes(nullptr);
+        zyl::setMousePointer(0);
+        EXPECT_TRUE(server()->control("reseed"));
+    }
+    static pdmtest::TestServer* server() { return zyltest::HostEnvironment::host().server(); }
+
+    // A structure workspace of the item loaded with its tree, its root row current.
+    std::unique_ptr<ctlWorkspace> opened(const QString& key, const QString& revision, const QString& status,
+                                         const QString& mode = QStringLiteral("Released")) {
+        auto ws = std::make_unique<ctlWorkspace>();
+        ws->resize(800, 500);
+        ws->setKEY(QStringLiteral("1"));
+        ws->setHost(m_host.get());
+        ws->setSpaceType(QStringLiteral("ITEM_STRUCTURE"));
+        EXPECT_TRUE(ws->Load(vsInfo(mode, key, revision, status)));
+        EXPECT_TRUE(ws->loadData());
+        zyl::FlexGridModel* g = grid(*ws);
+        g->setRow(g->FixedRows());
+        return ws;
+    }
+    static zyl::FlexGridModel* grid(ctlWorkspace& ws) { return ws.mainPane()->TreeExplorer()->model(); }
+    static int rowOf(ctlWorkspace& ws, const QString& key) {
+        zyl::FlexGridModel* g = grid(ws);
+        const int col = g->ColIndex(QStringLiteral("ITEM.ITEM_KEY"));
+        for (int r = g->FixedRows(); r < g->Rows(); ++r)
+            if (g->TextMatrix(r, col) == key) return r;
+        return -1;
+    }
+    // The status of every revision of an item, "A=RELEASED B=UNDEFINED".
+    static QString statuses(const QString& key) {
+        const QString admin = server()->login(QStringLiteral("admin"), QStringLiteral("admin-pw"));
+        const QByteArray reply = server()->call(pdmtest::request(
+            pdmtest::sessionInfo(admin), QStringLiteral("SelkoQuery"),
+            "<OBJECTS><SELECT_FIELDS ID=\"\" TYPE=\"SELECT_FIELDS\"><ITEM.REVISION></ITEM.REVISION><ITEM.STATUS></ITEM.STATUS>"
+            "</SELECT_FIELDS><QUERIEID_OBJECTS_LINKS><Object>ITEM</Object></QUERIEID_OBJECTS_LINKS><CONDITION0 "
+            "TYPE=\"SIMPLE_CONDITION\"><Relation></Relation><Link></Link><Object>ITEM</Object><Field>ITEM.ITEM_KEY</Field>"
+            "<Condition>EQU</Condition><Value>" +
+                pdmtest::xmlEscape(key) + "</Value></CONDITION0></OBJECTS>"));
+        QStringList out;
+        const QString text = QString::fromUtf8(reply);
+        static const QRegularExpression row(QStringLiteral("ITEM.REVISION=\"([^\"]*)\" ITEM.STATUS=\"([^\"]*)\""));
+        for (auto it = row.globalMatch(text); it.hasNext();) {
+            const auto m = it.next();
+            out << m.captured(1) + "=" + m.captured(2);
+        }
+        return out.join(' ');
+    }
+    static const QList<zyl::ScriptedDialogs::Record>& boxes() { return zyltest::scriptedDialogs().records(); }
+
+    zyltest::ScriptedDialogsScope m_dialogs;
+    std::unique_ptr<clsHostServices> m_host;
+    clsAddinManager m_addins;
+};
+
+}  // namespace
+
+TEST_F(VersionsServerTest, SelectiveCheckOutOfTheRootWithATickedChild) {
+    auto ws = opened("P-1200", "A", "RELEASED");
+    ASSERT_EQ(ws->keysValuesList()->Count(), 1);
+    QSignalSpy events(ws.get(), &ctlWorkspace::WorkspaceEvent);
+    QStringList listed;
+    zyltest::whenModalShown([&](QDialog* dialog) {
+        QTreeWidget* list = dialog->findChild<QTreeWidget*>(QStringLiteral("lstStructure"));
+        ASSERT_NE(list, nullptr);
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            listed << list->topLevelItem(i)->text(0);
+            if (list->topLevelItem(i)->text(0) == QLatin1String("P-1210")) list->topLevelItem(i)->setCheckState(0, Qt::Checked);
+        }
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    ws->SelectiveCheckOut();
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
+    EXPECT_TRUE(listed.contains("P-1210")) << listed.join(',').toStdString();
+    EXPECT_FALSE(listed.contains("P-1200"));
+    EXPECT_EQ(statuses("P-1200"), "A=UNDER_CHANGE B=UNDEFINED");
+    EXPECT_EQ(statuses("P-1210"), "A=UNDER_CHANGE B=UNDEFINED");
+    EXPECT_EQ(statuses("P-1220"), "A=RELEASED");
+    // The root member follows the revision the server made; the mode follows the root.
+    EXPECT_EQ(ws->keysValuesList()->member(1)->GetValue(1), "B");
+    EXPECT_EQ(zyl::vbText(zyl::GetProperty(ws.get(), "SpaceMode")), "Work-in-progress");
+    bool title = false;
+    for (const auto& e : events) title = title || e.at(0).toString().contains("UPDATE_TITLE_SPACE");
+    EXPECT_TRUE(title);
+}
+
+TEST_F(VersionsServerTest, CancellingTheSelectiveCheckOutChangesNothing) {
+    auto ws = opened("P-1200", "A", "RELEASED");
+    zyltest::whenModalShown([](QDialog* dialog) { dialog->reject(); });
+    ws->SelectiveCheckOutMajor();
+    EXPECT_TRUE(boxes().isEmpty());
+    EXPECT_EQ(statuses("P-1200"), "A=RELEASED");
+    EXPECT_EQ(ws->keysValuesList()->member(1)->GetValue(1), "A");
+    EXPECT_EQ(zyl::vbText(zyl::GetProperty(ws.get(), "SpaceMode")), "Released");
+}
+
+TEST_F(VersionsServerTest, ObsoleteAndRestoreOfSelectedRows) {
+    auto ws = opened("P-1100", "A", "RELEASED");
+    zyl::FlexGridModel* g = grid(*ws);
+    g->setSelectionMode(3);
+    for (const char* key : {"P-1110", "P-1120", "P-1111"}) {
+        const int row = rowOf(*ws, key);
+        ASSERT_GE(row, 0) << key;
+        g->setIsSelected(row, true);
+    }
+    ws->MakeObsolete();
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
+    EXPECT_EQ(statuses("P-1110"), "A=OBSOLETE");
+    EXPECT_EQ(statuses("P-1120"), "A=OBSOLETE");
+    EXPECT_EQ(statuses("P-1111"), "A=OBSOLETE");
+    EXPECT_EQ(statuses("P-1112"), "A=RELEASED");
+    // The parameters were reset for the next command.
+    EXPECT_TRUE(zyl::IsEmpty(ws->GetWorkspaceParam("ARR_OBJ_KEYS")));
+
+    const int row = rowOf(*ws, "P-1110");
+    ASSERT_GE(row, 0);
+    for (int r = g->FixedRows(); r < g->Rows(); ++r) g->setIsSelected(r, r == row);
+    ws->RestoreObsolete();
+    EXPECT_EQ(statuses("P-1110"), "A=RELEASED");
+    EXPECT_EQ(statuses("P-1120"), "A=OBSOLETE");
+}
+
+TEST_F(VersionsServerTest, TheOutcomeListOfACheckOutOfSeveralObjects) {
+    auto ws = opened("P-1100", "A", "RELEASED");
+    zyl::Collection values;
+    values.Add(vsArray({"P-1100", "A"}));
+    values.Add(vsArray({"P-1300", "B"}));
+    values.Add(vsArray({"P-1900", "01"}));
+    ws->SetWorkspaceParam("ARR_OBJ_KEYS", vsArray({"ITEM.ITEM_KEY", "ITEM.REVISION"}));
+    ws->SetWorkspaceParam("ARR_OBJ_VALUES", zyl::vbCollection(values));
+    ws->SetWorkspaceParam("OBJECT_TYPE", "ITEM");
+    ws->SetWorkspaceParam("RESOURCE_OBJ", zyl::GetProperty(m_host.get(), "objSharedRes"));
+    ws->SetWorkspaceParam("MAJOR", "FALSE");
+    const auto call = ws->callFunctionPlugin("zylfuncversions.Iclsfuncversions", "CheckOutObject");
+    ASSERT_TRUE(call.created);
+    EXPECT_TRUE(call.done);
+    ASSERT_TRUE(zyl::IsCollection(call.collObjects));
+    const zyl::Collection outcomes = zyl::toCollection(call.collObjects);
+    ASSERT_EQ(outcomes.Count(), 3);
+    auto entry = [&](int i) { return zyl::toArray(outcomes.item(i)).toStringList(); };
+    EXPECT_EQ(entry(1).mid(0, 3), (QStringList{"P-1100", "A", "OK"}));
+    EXPECT_EQ(entry(2).mid(0, 3), (QStringList{"P-1300", "B", "FAILED"}));
+    EXPECT_TRUE(entry(2).value(3).startsWith("E-010107-REV-ALREADY_OUT")) << entry(2).value(3).toStdString();
+    EXPECT_EQ(entry(3).mid(0, 3), (QStringList{"P-1900", "01", "FAILED"}));
+    EXPECT_TRUE(entry(3).value(3).contains("E-010108")) << entry(3).value(3).toStdString();
+    EXPECT_TRUE(entry(3).value(4).contains("Arg2=\"01\"")) << entry(3).value(4).toStdString();
+    EXPECT_TRUE(zyl::vbText(call.result).contains("<MethodID>P-1100A</MethodID>"));
+    // The refusal is shown once; the one the workspace answers with the manual check-out is not.
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().at(0).text.contains("E-010107"));
+    EXPECT_FALSE(boxes().at(0).text.contains("E-010108"));
+    EXPECT_EQ(statuses("P-1100"), "A=UNDER_CHANGE B=UNDEFINED");
+    EXPECT_EQ(statuses("P-1900"), "01=RELEASED");
+
+    // The revision made from A is read back from the server.
+    EXPECT_EQ(ws->getNextRevision("ITEM.ITEM_KEY", "ITEM.PREV_REVISION", "P-1100", "A"), "B");
+    EXPECT_EQ(ws->getNextRevision("ITEM.ITEM_KEY", "ITEM.PREV_REVISION", "P-1200", "A"), "");
+}
+
+TEST_F(VersionsServerTest, UndoCheckOutAsksAndShowsTheServersRefusalOnce) {
+    auto ws = opened("P-1100", "A", "RELEASED");
+    zyltest::scriptedDialogs().planButton(zyl::vb::No);
+    ws->UndoCheckOut();
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes().at(0).buttons(), zyl::vb::YesNo);
+    zyltest::scriptedDialogs().clear();
+
+    // A first revision was never checked out: the server's text is shown once.
+    zyltest::scriptedDialogs().planButton(zyl::vb::Yes);
+    ws->UndoCheckOutOld();
+    ASSERT_EQ(boxes().size(), 2);
+    EXPECT_TRUE(boxes().at(1).text.contains("E-010110")) << boxes().at(1).text.toStdString();
+    EXPECT_EQ(statuses("P-1100"), "A=RELEASED");
+    EXPECT_EQ(zyl::vbText(zyl::GetProperty(ws.get(), "SpaceMode")), "Released");
+    EXPECT_TRUE(zyl::IsEmpty(ws->GetWorkspaceParam("ARR_OBJ_KEYS")));
+}
+
+TEST_F(VersionsServerTest, MakeRootKeepsModeDirtyFlagAndRootKeys) {
+    auto ws = opened("P-1100", "A", "RELEASED");
+    const QVariant keysRoot = zyl::GetProperty(ws.get(), "ObjectKeysRoot");
+    const QVariant valuesRoot = zyl::GetProperty(ws.get(), "ObjectValuesRoot");
+    for (const bool dirty : {false, true}) {
+        ws->setIsDirty(dirty);
+        const int row = rowOf(*ws, "P-1110");
+        ASSERT_GE(row, 0);
+        grid(*ws)->setRow(row);
+        ws->MakeRoot();
+        EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
+        ASSERT_EQ(ws->keysValuesList()->Count(), 1);
+        EXPECT_EQ(ws->keysValuesList()->member(1)->GetValue(0), "P-1110");
+        EXPECT_EQ(ws->keysValuesList()->member(1)->GetValue(1), "A");
+        EXPECT_EQ(grid(*ws)->TextMatrix(grid(*ws)->FixedRows(), grid(*ws)->ColIndex("ITEM.ITEM_KEY")), "P-1110");
+        EXPECT_EQ(rowOf(*ws, "P-1100"), -1);
+        EXPECT_EQ(zyl::vbText(zyl::GetProperty(ws.get(), "SpaceMode")), "Released");
+        EXPECT_EQ(ws->IsDirty(), dirty);
+        EXPECT_EQ(zyl::toArray(zyl::GetProperty(ws.get(), "ObjectValuesRoot")).toStringList(),
+                  zyl::toArray(valuesRoot).toStringList());
+        EXPECT_EQ(zyl::toArray(zyl::GetProperty(ws.get(), "ObjectKeysRoot")).toStringList(), zyl::toArray(keysRoot).toStringList());
+    }
+}
