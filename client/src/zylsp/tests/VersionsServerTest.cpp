@@ -30,6 +30,8 @@
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QRegularExpression>
@@ -259,4 +261,38 @@ TEST_F(VersionsServerTest, MakeRootKeepsModeDirtyFlagAndRootKeys) {
                   zyl::toArray(valuesRoot).toStringList());
         EXPECT_EQ(zyl::toArray(zyl::GetProperty(ws.get(), "ObjectKeysRoot")).toStringList(), zyl::toArray(keysRoot).toStringList());
     }
+}
+
+TEST_F(VersionsServerTest, TheManualCheckOutAsksTheNewRevisionUntilTheServerTakesIt) {
+    const std::shared_ptr<QObject> manual = ModGeneral::CreateComponent("zylManualCheckOut.iclsManualCheckOut");
+    ASSERT_TRUE(manual);
+    const QVariant keys = vsArray({"ITEM.ITEM_KEY", "ITEM.REVISION"});
+    const QVariant values = vsArray({"P-1900", "01"});
+    const QString data = "<Data><Replace Arg1=\"P-1900\" Arg2=\"01\"></Replace></Data>";
+
+    zyltest::whenModalShown([](QDialog* dialog) { dialog->reject(); });
+    QVariantList cancelled{"ITEM", keys, values, data, false, false};
+    EXPECT_FALSE(zyl::CBool(zyl::CallByName(manual.get(), "ShowManualCheckOut", cancelled)));
+    EXPECT_EQ(statuses("P-1900"), "01=RELEASED");
+
+    QString reason;
+    zyltest::whenModalShown([&](QDialog* dialog) {
+        reason = dialog->findChild<QLabel*>("lblReason")->text();
+        auto* edit = dialog->findChild<QLineEdit*>("txtNewRevision");
+        QPushButton* ok = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        EXPECT_FALSE(ok->isEnabled());
+        edit->setText("01");  // exists: refused, the dialog stays open
+        ok->click();
+        EXPECT_TRUE(dialog->isVisible());
+        edit->setText("02");
+        ok->click();
+    });
+    QVariantList args{"ITEM", keys, values, data, false, false};
+    EXPECT_TRUE(zyl::CBool(zyl::CallByName(manual.get(), "ShowManualCheckOut", args)));
+    EXPECT_TRUE(reason.contains("01")) << reason.toStdString();
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().at(0).text.contains("E-000402")) << boxes().at(0).text.toStdString();
+    const QString result = zyl::vbText(zyl::CallByName(manual.get(), "GetManualCheckOutResult", {}));
+    EXPECT_EQ(result, "<RESULT><ITEM.ITEM_KEY>P-1900</ITEM.ITEM_KEY><ITEM.REVISION>02</ITEM.REVISION></RESULT>");
+    EXPECT_EQ(statuses("P-1900"), "01=UNDER_CHANGE 02=UNDEFINED");
 }
