@@ -5,6 +5,7 @@
 // a check-out made. The data set is loaded again after every test.
 
 #include "cKeysValues.h"
+#include "clsChangeProject.h"
 #include "clsKeysValue.h"
 #include "ctlMainPane.h"
 #include "ctlWorkspace.h"
@@ -29,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -295,4 +297,101 @@ TEST_F(VersionsServerTest, TheManualCheckOutAsksTheNewRevisionUntilTheServerTake
     const QString result = zyl::vbText(zyl::CallByName(manual.get(), "GetManualCheckOutResult", {}));
     EXPECT_EQ(result, "<RESULT><ITEM.ITEM_KEY>P-1900</ITEM.ITEM_KEY><ITEM.REVISION>02</ITEM.REVISION></RESULT>");
     EXPECT_EQ(statuses("P-1900"), "01=UNDER_CHANGE 02=UNDEFINED");
+}
+
+TEST_F(VersionsServerTest, AuthorizeToChoosesProjectsAndSendsTheChange) {
+    auto ws = opened("P-1100", "A", "RELEASED");
+    const QString p200 = server()->login("anna", "anna-pw", "P200");
+    auto visibleInP200 = [&](const QString& key) {
+        const QByteArray reply = server()->call(pdmtest::request(
+            pdmtest::sessionInfo(p200), "SelkoQuery",
+            "<OBJECTS><QUERIEID_OBJECTS_LINKS><Object>ITEM</Object></QUERIEID_OBJECTS_LINKS><CONDITION0 "
+            "TYPE=\"SIMPLE_CONDITION\"><Relation></Relation><Link></Link><Object>ITEM</Object><Field>ITEM.ITEM_KEY</Field>"
+            "<Condition>EQU</Condition><Value>" + pdmtest::xmlEscape(key) + "</Value></CONDITION0></OBJECTS>"));
+        return reply.contains("<z:row");
+    };
+    ASSERT_FALSE(visibleInP200("P-1110"));
+
+    // Cancel: nothing sent.
+    zyltest::whenModalShown([](QDialog* dialog) { dialog->findChild<QPushButton*>("cmdCancel")->click(); });
+    ws->AuthorizeTo();
+    EXPECT_FALSE(visibleInP200("P-1100"));
+
+    QString title;
+    QStringList listed;
+    bool severalAllowed = false;
+    zyltest::whenModalShown([&](QDialog* dialog) {
+        title = dialog->windowTitle();
+        auto* ok = dialog->findChild<QPushButton*>("cmdOK");
+        EXPECT_FALSE(ok->isEnabled());
+        zyltest::whenModalShown([&](QDialog* list) {
+            auto* tree = list->findChild<QTreeWidget*>();
+            ASSERT_NE(tree, nullptr);
+            for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+                listed << tree->topLevelItem(i)->text(0);
+                severalAllowed = severalAllowed || (tree->topLevelItem(i)->flags() & Qt::ItemIsUserCheckable);
+                if (tree->topLevelItem(i)->text(0) == "P200") tree->topLevelItem(i)->setCheckState(0, Qt::Checked);
+            }
+            list->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        dialog->findChild<QPushButton*>("cmdProjects")->click();
+        EXPECT_EQ(dialog->findChild<QLineEdit*>("txtProjects")->text(), "P200");
+        EXPECT_TRUE(ok->isEnabled());
+        dialog->findChild<QCheckBox*>("chkLinkedObj")->setChecked(true);
+        ok->click();
+    });
+    ws->AuthorizeTo();
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
+    EXPECT_EQ(title, zyl::vbText(zyl::CallByName(zyl::GetProperty(m_host.get(), "objSharedRes"), "strResString",
+                                                 {"TTL_AUTHORIZE_TO_PROJECT"})));
+    EXPECT_EQ(listed, (QStringList{"P100", "P200"}));
+    EXPECT_TRUE(severalAllowed);
+    EXPECT_TRUE(visibleInP200("P-1100"));
+    EXPECT_TRUE(visibleInP200("P-1110"));
+    EXPECT_TRUE(visibleInP200("P-1112"));
+}
+
+TEST_F(VersionsServerTest, TheServersRefusalsOfAChangeOfProject) {
+    auto ws = opened("P-1100", "A", "RELEASED");
+    QObject* res = zyl::toObject(zyl::GetProperty(m_host.get(), "objSharedRes"));
+    auto text = [&](const QString& key, const QVariantList& args = {}) {
+        QVariantList call{key};
+        call << args;
+        return zyl::vbText(zyl::CallByName(res, "strResString", call));
+    };
+    struct Case {
+        const char* name;
+        QString option, key, project, title;
+        QString shown;  // a part of the text shown
+    };
+    const QList<Case> cases = {
+        {"obsolete", "AUTHORIZE_TO", "P-0900", "P200", "TITLE_CANNOT_AUTH_ITEM", "W-000028-AUTH-OBSOLETE"},
+        {"designed outside", "AUTHORIZE_TO", "P-3000", "P200", "TITLE_CANNOT_CREATE_OWNERSHIP", ": "},
+        {"not owned", "CHANGE_OWNERSHIP", "P-3100", "P300", "TITLE_CANNOT_CHANGE_OWNERSHIP", "P-3100"},
+    };
+    for (const Case& c : cases) {
+        zyltest::scriptedDialogs().clear();
+        zylsp::clsChangeProject change;
+        change.setObjHost(m_host.get());
+        change.setObjComm(ws->ZYLCommWrapper());
+        change.setStrSpaceObject("ITEM");
+        change.setStrOption(c.option);
+        const QVariant keys = vsArray({"ITEM.ITEM_KEY", "ITEM.REVISION"});
+        zyl::Collection selection;
+        selection.Add(keys);
+        selection.Add(vsArray({c.key, "A"}));
+        change.setArrObjKeys(keys);
+        change.setArrObjValues(zyl::vbCollection(selection));
+        const QString method = c.option == "AUTHORIZE_TO" ? "AuthorizeToProjectWithoutConnection"
+                                                          : "ChangeProjectOwnershipWithoutConnection";
+        EXPECT_FALSE(change.SendRequestToServer(change.BuildChangeProjectRequest(method, {c.project}, false))) << c.name;
+        ASSERT_EQ(boxes().size(), 1) << c.name;
+        EXPECT_EQ(boxes().at(0).title, text(c.title)) << c.name;
+        EXPECT_EQ(boxes().at(0).icon(), zyl::vb::Critical) << c.name;
+        EXPECT_TRUE(boxes().at(0).text.contains(c.shown)) << c.name << ": " << boxes().at(0).text.toStdString();
+        if (c.shown == ": ") {
+            EXPECT_TRUE(boxes().at(0).text.startsWith(": ")) << boxes().at(0).text.toStdString();
+        }
+    }
+    EXPECT_EQ(boxes().at(0).text, text("MSG_CANNOT_CHANGE_OWNERSHIP", {text("LBL_ITEM"), "P-3100"}));
 }
