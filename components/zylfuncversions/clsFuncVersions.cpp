@@ -13,6 +13,7 @@
 #include "xml/XmlNode.h"
 #include "xml/XmlNodeList.h"
 #include "xml/XmlText.h"
+#include "modEnvironment.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -69,9 +70,19 @@ QObject* clsFuncVersions::comm() const {
     return comm;
 }
 
+// A resource text of the caller's shared resources ("RESOURCE_OBJ"), or of the download
+// folder's "zylres.xml" when the caller handed none.
 QString clsFuncVersions::resText(const QString& key, const QString& fallback) const {
     try {
         QObject* res = zyl::toObject(param(QStringLiteral("RESOURCE_OBJ")));
+        if (!res) {
+            if (!m_ownResources) {
+                m_ownResources = zyl::CreateObject(QStringLiteral("zylres.IRes"));
+                QVariantList args{modEnvironment::GetFolderPath(QStringLiteral("DOWNLOAD_DIR")) + QStringLiteral("zylres.xml")};
+                zyl::CallByName(m_ownResources.get(), QStringLiteral("LoadResFile"), args);
+            }
+            res = m_ownResources.get();
+        }
         const QString text = res ? zyl::vbText(zyl::CallByName(res, QStringLiteral("strResString"), {key})) : QString();
         return text.isEmpty() || text == key ? fallback : text;
     } catch (const zyl::VbError&) {
@@ -288,7 +299,20 @@ bool clsFuncVersions::selective(bool major) {
     list->setObjectName(QStringLiteral("lstStructure"));
     QStringList headings = keys;
     headings << nameField << statusField;
-    list->setHeaderLabels(headings);
+    // Column titles: the labels the UI definitions give the fields, else the field names.
+    QStringList titles;
+    zyl::XmlDocument uiDef;
+    const bool haveUiDef = uiDef.load(modEnvironment::GetFolderPath(QStringLiteral("DOWNLOAD_DIR")) + QStringLiteral("ui_def.xml"));
+    for (const QString& h : headings) {
+        QString title = h;
+        if (haveUiDef) {
+            const zyl::XmlNode attr = uiDef.selectSingleNode(QStringLiteral("//ATTR[@ID=") + zyl::xpathLiteral(h) + QLatin1Char(']'));
+            const QString label = attr.isNull() ? QString() : attr.getAttribute(QStringLiteral("UI_L"));
+            if (!label.isEmpty()) title = resText(label, label);
+        }
+        titles << title;
+    }
+    list->setHeaderLabels(titles);
     list->setRootIsDecorated(false);
     QSet<QString> seen;
     if (const std::unique_ptr<zyl::Recordset> rows = zyl::Recordset::open(reply)) {

@@ -23,6 +23,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
+
 namespace zylfuncversions {
 
 class clsFuncVersions : public QObject {
@@ -76,6 +78,7 @@ private:
     QString m_result;
     QString m_lastResult;
     QVariant m_lastErrData;
+    mutable std::shared_ptr<QObject> m_ownResources;
 };
 
 }  // namespace zylfuncversions

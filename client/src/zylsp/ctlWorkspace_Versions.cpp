@@ -335,9 +335,9 @@ bool ctlWorkspace::CheckInObject() {
         versionsStoreParams(this, keys, zyl::vbCollection(values));
         done = callFunctionPlugin(QString::fromLatin1(kVersionsProgId), QStringLiteral("CheckInObject")).done;
         if (done) {
-            const bool rootConcerned = m_strMainType == QLatin1String("STRUCTURE") && isRootRowSelected();
             ChangeModeByAction(QStringLiteral("CHECK_IN"), QString(), QString(), QString());
-            if (rootConcerned) {
+            if (m_strMainType == QLatin1String("STRUCTURE") &&
+                zyl::CBool(zyl::CallByName(m_mainPane, QStringLiteral("IsNodeRoot"), {}))) {
                 m_strEffMode = QStringLiteral("CALCULATED_DATE_MODE");
                 zyl::SetProperty(m_mainPane, QStringLiteral("WSEffectiveDate"), QString());
                 if (keysValuesList()->Count() == 1) {

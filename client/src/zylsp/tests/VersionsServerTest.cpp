@@ -52,6 +52,12 @@ QString vsInfo(const QString& mode, const QString& key, const QString& revision,
 
 QVariant vsArray(const QStringList& values) { return zyl::vbArray(zyl::VbArray::fromStrings(values)); }
 
+// A picture of a dialog when ZYL_VERSIONS_SCREENSHOTS names a folder.
+void vsPicture(QWidget* dialog, const char* name) {
+    const QString folder = qEnvironmentVariable("ZYL_VERSIONS_SCREENSHOTS");
+    if (!folder.isEmpty()) dialog->grab().save(folder + "/" + QString::fromLatin1(name) + ".png");
+}
+
 class VersionsServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -129,6 +135,7 @@ TEST_F(VersionsServerTest, SelectiveCheckOutOfTheRootWithATickedChild) {
     zyltest::whenModalShown([&](QDialog* dialog) {
         QTreeWidget* list = dialog->findChild<QTreeWidget*>(QStringLiteral("lstStructure"));
         ASSERT_NE(list, nullptr);
+        vsPicture(dialog, "selective");
         for (int i = 0; i < list->topLevelItemCount(); ++i) {
             listed << list->topLevelItem(i)->text(0);
             if (list->topLevelItem(i)->text(0) == QLatin1String("P-1210")) list->topLevelItem(i)->setCheckState(0, Qt::Checked);
@@ -280,6 +287,7 @@ TEST_F(VersionsServerTest, TheManualCheckOutAsksTheNewRevisionUntilTheServerTake
     QString reason;
     zyltest::whenModalShown([&](QDialog* dialog) {
         reason = dialog->findChild<QLabel*>("lblReason")->text();
+        vsPicture(dialog, "manual");
         auto* edit = dialog->findChild<QLineEdit*>("txtNewRevision");
         QPushButton* ok = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
         EXPECT_FALSE(ok->isEnabled());
@@ -338,6 +346,7 @@ TEST_F(VersionsServerTest, AuthorizeToChoosesProjectsAndSendsTheChange) {
         EXPECT_EQ(dialog->findChild<QLineEdit*>("txtProjects")->text(), "P200");
         EXPECT_TRUE(ok->isEnabled());
         dialog->findChild<QCheckBox*>("chkLinkedObj")->setChecked(true);
+        vsPicture(dialog, "changeproject");
         ok->click();
     });
     ws->AuthorizeTo();
@@ -394,4 +403,32 @@ TEST_F(VersionsServerTest, TheServersRefusalsOfAChangeOfProject) {
         }
     }
     EXPECT_EQ(boxes().at(0).text, text("MSG_CANNOT_CHANGE_OWNERSHIP", {text("LBL_ITEM"), "P-3100"}));
+}
+
+// Check-in and its undo of the selected object (in a workspace that is no structure, so
+// the mode is left to the refresh, which asks to follow the server's status).
+TEST_F(VersionsServerTest, CheckInAndItsUndoOfTheSelectedObject) {
+    auto ws = opened("P-1000", "B", "UNDEFINED", "Work-in-progress");
+    ws->setMainType("COLLECTION");
+    zyltest::scriptedDialogs().planButton(zyl::vb::Yes);  // the refresh: show B released
+    ws->CheckIn();
+    EXPECT_EQ(statuses("P-1000"), "A=OBSOLETE B=RELEASED");
+    EXPECT_TRUE(zyl::IsEmpty(ws->GetWorkspaceParam("ARR_OBJ_KEYS")));
+    for (const auto& box : boxes()) EXPECT_TRUE(box.text.contains("P-1000")) << box.text.toStdString();
+
+    zyltest::scriptedDialogs().clear();
+    zyltest::scriptedDialogs().planButton(zyl::vb::Yes);
+    ws->UndoCheckIn();
+    EXPECT_EQ(statuses("P-1000"), "A=UNDER_CHANGE B=UNDEFINED");
+    for (const auto& box : boxes()) EXPECT_FALSE(box.text.contains("E-0101")) << box.text.toStdString();
+
+    // A second undo is refused by the server and shown once; nothing changes.
+    zyltest::scriptedDialogs().clear();
+    ws->UndoCheckIn();
+    ASSERT_GE(boxes().size(), 1);
+    EXPECT_TRUE(boxes().at(0).text.contains("E-010111")) << boxes().at(0).text.toStdString();
+    int refusals = 0;
+    for (const auto& box : boxes()) refusals += box.text.contains("E-010111") ? 1 : 0;
+    EXPECT_EQ(refusals, 1);
+    EXPECT_EQ(statuses("P-1000"), "A=UNDER_CHANGE B=UNDEFINED");
 }

@@ -59,6 +59,9 @@ public:
 class VersionsTestWorkspace : public zylsp::ctlWorkspace {
     Q_OBJECT
 public:
+    // The selection state of the navigation commands, as a test sets it.
+    Q_INVOKABLE QString GetSelectionState() { return selectionState; }
+    QString selectionState = QStringLiteral("ROW_SELECTED");
     Q_INVOKABLE QString createXmlBySelectedObject(const QVariant& keys, const QVariant& values, const QString& type) {
         QStringList objects;
         const zyl::Collection list = zyl::toCollection(values);
@@ -279,6 +282,17 @@ TEST_F(VersionsTest, OpenInStructureWithAModeAsksTheObjectsEffectivity) {
     EXPECT_TRUE(m_host->calls().at(0).contains("<TYPE>MULTI_OBJECT_TREE</TYPE><WORKSPACE_MODE></WORKSPACE_MODE>"
                                                "<EFFECTIVITY_DATE></EFFECTIVITY_DATE>"));
     EXPECT_TRUE(m_host->calls().at(0).contains("=P-1200,A</ROOT_OBJECTS>"));
+    EXPECT_TRUE(zyltest::scriptedDialogs().records().isEmpty());
+}
+
+TEST_F(VersionsTest, OpenInCollectionOfOneRowNamesThatRow) {
+    auto ws = structure(1);
+    QVariant type = QString();
+    ws->OpenInCollection(versionsTestArray({"ITEM.ITEM_KEY", "ITEM.REVISION"}), versionsTestArray({"P-1000", "B"}), type);
+    EXPECT_EQ(type.toString(), "ITEM");
+    ASSERT_EQ(m_host->calls().size(), 1);
+    EXPECT_TRUE(m_host->calls().at(0).contains("<TYPE>ITEM_COLLECTION</TYPE><WORKSPACE_MODE></WORKSPACE_MODE>"));
+    EXPECT_TRUE(m_host->calls().at(0).contains("<ROOT_OBJECTS>ITEM:ITEM.ITEM_KEY,ITEM.REVISION=P-1000,B</ROOT_OBJECTS>"));
     EXPECT_TRUE(zyltest::scriptedDialogs().records().isEmpty());
 }
 
