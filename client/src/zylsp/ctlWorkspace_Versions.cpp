@@ -408,7 +408,6 @@ bool ctlWorkspace::CheckOutObject(bool major) {
         const PluginCall call = callFunctionPlugin(QString::fromLatin1(kVersionsProgId), QStringLiteral("CheckOutObject"));
         done = call.done;
         if (call.created && zyl::IsCollection(call.collObjects)) {
-            const QString keyName1 = versionsArray(keys).toStringList().value(1);
             for (const QVariant& item : zyl::toCollection(call.collObjects).items()) {
                 const zyl::VbArray outcome = versionsArray(item);
                 if (outcome.ubound() - outcome.lbound() < 2)
@@ -440,7 +439,6 @@ bool ctlWorkspace::CheckOutObject(bool major) {
                                                                {call.result, methodId, keys});
                     revision = versionsArray(newValues).toStringList().value(1);
                 }
-                Q_UNUSED(keyName1);
                 updateRevisionInKeys(keys, oldValues, revision);
                 zyl::VbArray updated = zyl::toArray(oldValues);
                 updated.set(updated.lbound() + 1, revision);

@@ -7,6 +7,7 @@
 #include "cKeysValues.h"
 #include "clsChangeProject.h"
 #include "clsKeysValue.h"
+#include "clsSpaceXmlConfiguration.h"
 #include "ctlMainPane.h"
 #include "ctlWorkspace.h"
 
@@ -57,6 +58,28 @@ void vsPicture(QWidget* dialog, const char* name) {
     const QString folder = qEnvironmentVariable("ZYL_VERSIONS_SCREENSHOTS");
     if (!folder.isEmpty()) dialog->grab().save(folder + "/" + QString::fromLatin1(name) + ".png");
 }
+
+// The main program's Host, recording the workspaces it is asked to open.
+class VsRecordingHost : public clsHostServices {
+    Q_OBJECT
+public:
+    Q_INVOKABLE void AddWorkspace(const QString& strWorkspaceInfo) { opened << strWorkspaceInfo; }
+    QStringList opened;
+};
+
+// A workspace whose selected-objects payload is the plain list of the objects it is given
+// (the payload writer belongs to the linking commands).
+class VsWorkspace : public ctlWorkspace {
+    Q_OBJECT
+public:
+    Q_INVOKABLE QString createXmlBySelectedObject(const QVariant& keys, const QVariant& values, const QString& type) {
+        QStringList objects;
+        const zyl::Collection list = zyl::toCollection(values);
+        for (int i = 2; i <= list.Count(); ++i)
+            objects << type + ":" + zyl::toArray(keys).toStringList().join(",") + "=" + zyl::toArray(list.item(i)).toStringList().join(",");
+        return objects.join(";");
+    }
+};
 
 class VersionsServerTest : public ::testing::Test {
 protected:
@@ -432,3 +455,45 @@ TEST_F(VersionsServerTest, CheckInAndItsUndoOfTheSelectedObject) {
     EXPECT_EQ(refusals, 1);
     EXPECT_EQ(statuses("P-1000"), "A=UNDER_CHANGE B=UNDEFINED");
 }
+
+// The effectivity of the object opened in a given mode is asked with its keys
+// ("GetEffectiveDate" of the server of the shared host); an empty type is written back.
+TEST_F(VersionsServerTest, OpenInStructureWithAModeAsksTheObjectsEffectivity) {
+    VsRecordingHost host;
+    VsWorkspace workspace;
+    VsWorkspace* ws = &workspace;
+    ws->setHost(&host);
+    ASSERT_TRUE(ws->configuration()->loadXMLString(
+        "<SPACE><SPACE_TYPE>STRUCTURE</SPACE_TYPE><SPACE_BASE_CLASS>ITEM</SPACE_BASE_CLASS><DATASOURCE></DATASOURCE>"
+        "<LAYOUT>SpaceLayout2</LAYOUT><COMPONENTS><MAIN><LEVELS>1</LEVELS><DATE/></MAIN></COMPONENTS></SPACE>",
+        "ws.zylitms"));
+    ws->setMainType("STRUCTURE");
+    ws->setSpaceObject("ITEM");
+    const QVariant keys = vsArray({"ITEM.ITEM_KEY", "ITEM.REVISION"});
+    zyl::Collection objects;
+    objects.Add(QVariant());
+    objects.Add(vsArray({"P-1100", "A"}));
+    QVariant type = QString();
+    ws->OpenInStructure(keys, zyl::vbCollection(objects), type, "Released");
+    EXPECT_EQ(type.toString(), "ITEM");
+    ASSERT_EQ(host.opened.size(), 1);
+    const QString opened = host.opened.at(0);
+    EXPECT_TRUE(opened.contains("<TYPE>ITEM_STRUCTURE</TYPE><WORKSPACE_MODE>Released</WORKSPACE_MODE>")) << opened.toStdString();
+    EXPECT_TRUE(opened.contains("<EFFECTIVITY_FROM>01/01/2024</EFFECTIVITY_FROM><EFFECTIVITY_THRU>FOREVER</EFFECTIVITY_THRU>"))
+        << opened.toStdString();
+    EXPECT_FALSE(opened.contains("<EFFECTIVITY_DATE></EFFECTIVITY_DATE>")) << opened.toStdString();
+    EXPECT_TRUE(opened.contains("<ROOT_OBJECTS>ITEM:ITEM.ITEM_KEY,ITEM.REVISION=P-1100,A</ROOT_OBJECTS>")) << opened.toStdString();
+
+    // The multi-object tree opens the one object named, in no mode and without dates.
+    host.opened.clear();
+    type = QString();
+    ws->OpenInMOW(keys, vsArray({"P-1200", "A"}), type);
+    EXPECT_EQ(type.toString(), "ITEM");
+    ASSERT_EQ(host.opened.size(), 1);
+    EXPECT_TRUE(host.opened.at(0).contains("<TYPE>MULTI_OBJECT_TREE</TYPE><WORKSPACE_MODE></WORKSPACE_MODE>"
+                                               "<EFFECTIVITY_DATE></EFFECTIVITY_DATE>"));
+    EXPECT_TRUE(host.opened.at(0).contains("=P-1200,A</ROOT_OBJECTS>"));
+    EXPECT_TRUE(zyltest::scriptedDialogs().records().isEmpty());
+}
+
+#include "VersionsServerTest.moc"

@@ -254,37 +254,6 @@ TEST_F(VersionsTest, TheChangeOfProjectSendsEveryKeyEscapedOnceAndEachProjectOnc
     EXPECT_EQ(zyltest::scriptedDialogs().records().size(), 1);
 }
 
-// The effectivity of the object opened in a given mode is asked with its keys
-// ("GetEffectiveDate" of the server of the shared host); an empty type is written back.
-TEST_F(VersionsTest, OpenInStructureWithAModeAsksTheObjectsEffectivity) {
-    auto ws = structure(1);
-    const QVariant keys = versionsTestArray({"ITEM.ITEM_KEY", "ITEM.REVISION"});
-    zyl::Collection objects;
-    objects.Add(QVariant());
-    objects.Add(versionsTestArray({"P-1100", "A"}));
-    QVariant type = QString();
-    ws->OpenInStructure(keys, zyl::vbCollection(objects), type, "Released");
-    EXPECT_EQ(type.toString(), "ITEM");
-    ASSERT_EQ(m_host->calls().size(), 1);
-    const QString opened = m_host->calls().at(0);
-    EXPECT_TRUE(opened.contains("<TYPE>ITEM_STRUCTURE</TYPE><WORKSPACE_MODE>Released</WORKSPACE_MODE>")) << opened.toStdString();
-    EXPECT_TRUE(opened.contains("<EFFECTIVITY_FROM>01/01/2024</EFFECTIVITY_FROM><EFFECTIVITY_THRU>FOREVER</EFFECTIVITY_THRU>"))
-        << opened.toStdString();
-    EXPECT_FALSE(opened.contains("<EFFECTIVITY_DATE></EFFECTIVITY_DATE>")) << opened.toStdString();
-    EXPECT_TRUE(opened.contains("<ROOT_OBJECTS>ITEM:ITEM.ITEM_KEY,ITEM.REVISION=P-1100,A</ROOT_OBJECTS>")) << opened.toStdString();
-
-    // The multi-object tree opens the one object named, in no mode and without dates.
-    m_host->clearCalls();
-    type = QString();
-    ws->OpenInMOW(keys, versionsTestArray({"P-1200", "A"}), type);
-    EXPECT_EQ(type.toString(), "ITEM");
-    ASSERT_EQ(m_host->calls().size(), 1);
-    EXPECT_TRUE(m_host->calls().at(0).contains("<TYPE>MULTI_OBJECT_TREE</TYPE><WORKSPACE_MODE></WORKSPACE_MODE>"
-                                               "<EFFECTIVITY_DATE></EFFECTIVITY_DATE>"));
-    EXPECT_TRUE(m_host->calls().at(0).contains("=P-1200,A</ROOT_OBJECTS>"));
-    EXPECT_TRUE(zyltest::scriptedDialogs().records().isEmpty());
-}
-
 TEST_F(VersionsTest, OpenInCollectionOfOneRowNamesThatRow) {
     auto ws = structure(1);
     QVariant type = QString();
