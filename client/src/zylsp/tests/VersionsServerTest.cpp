@@ -25,6 +25,9 @@
 #include "Variant.h"
 #include "grid/FlexGrid.h"
 #include "grid/FlexGridModel.h"
+#include "xml/XmlDocument.h"
+#include "xml/XmlNode.h"
+#include "xml/XmlText.h"
 
 #include "TestSupport.h"
 
@@ -79,6 +82,29 @@ public:
             objects << type + ":" + zyl::toArray(keys).toStringList().join(",") + "=" + zyl::toArray(list.item(i)).toStringList().join(",");
         return objects.join(";");
     }
+    // The new key values of one object in a versions reply, and the values of the elements
+    // named after the keys in a text (the readers belong to the linking commands).
+    Q_INVOKABLE QVariant getMethodResultValues(const QString& xml, const QString& methodId, const QVariant& names) {
+        zyl::XmlDocument doc;
+        if (!doc.loadXML(xml)) return QVariant();
+        const zyl::XmlNode object = doc.selectSingleNode("//MethodResponse[MethodID=" + zyl::xpathLiteral(methodId) + "]/DeResult/*");
+        if (object.isNull()) return QVariant();
+        QStringList values;
+        for (const QString& name : zyl::toArray(names).toStringList()) values << object.selectSingleNode(name).text();
+        return vsArray(values);
+    }
+    Q_INVOKABLE QString getValuesFromXml(const QString& xml, const QVariant& names, QVariant& values) {
+        zyl::XmlDocument doc;
+        if (!doc.loadXML(xml)) return QString();
+        zyl::VbArray array = zyl::toArray(values);
+        const QStringList list = zyl::toArray(names).toStringList();
+        for (int i = 0; i < list.size(); ++i) {
+            const zyl::XmlNode node = doc.selectSingleNode("//" + list[i]);
+            if (!node.isNull()) array.set(array.lbound() + i, node.text());
+        }
+        values = zyl::vbArray(array);
+        return QString();
+    }
 };
 
 class VersionsServerTest : public ::testing::Test {
@@ -103,7 +129,7 @@ protected:
     // A structure workspace of the item loaded with its tree, its root row current.
     std::unique_ptr<ctlWorkspace> opened(const QString& key, const QString& revision, const QString& status,
                                          const QString& mode = QStringLiteral("Released")) {
-        auto ws = std::make_unique<ctlWorkspace>();
+        std::unique_ptr<ctlWorkspace> ws = std::make_unique<VsWorkspace>();
         ws->resize(800, 500);
         ws->setKEY(QStringLiteral("1"));
         ws->setHost(m_host.get());
@@ -494,6 +520,50 @@ TEST_F(VersionsServerTest, OpenInStructureWithAModeAsksTheObjectsEffectivity) {
                                                "<EFFECTIVITY_DATE></EFFECTIVITY_DATE>"));
     EXPECT_TRUE(host.opened.at(0).contains("=P-1200,A</ROOT_OBJECTS>"));
     EXPECT_TRUE(zyltest::scriptedDialogs().records().isEmpty());
+}
+
+// The check-out of the selection reads each object's new revision from the versions reply
+// (the workspace made a collection here: the mode and the root test belong to a structure).
+TEST_F(VersionsServerTest, CheckOutGivesTheRootMemberItsNewRevision) {
+    auto ws = opened("P-1100", "A", "RELEASED");
+    ws->setMainType("COLLECTION");
+    ws->setIsDirty(false);
+    zyl::FlexGridModel* g = grid(*ws);
+    g->setSelectionMode(3);
+    g->setIsSelected(g->FixedRows(), true);
+    g->setIsSelected(rowOf(*ws, "P-1120"), true);
+    zyltest::scriptedDialogs().planButton(zyl::vb::Yes);  // the refresh: show B in work
+    ws->CheckOut();
+    EXPECT_EQ(statuses("P-1100"), "A=UNDER_CHANGE B=UNDEFINED");
+    EXPECT_EQ(statuses("P-1120"), "A=UNDER_CHANGE B=UNDEFINED");
+    EXPECT_EQ(ws->keysValuesList()->member(1)->GetValue(1), "B");
+    EXPECT_TRUE(ws->IsDirty());
+    EXPECT_TRUE(zyl::IsEmpty(ws->GetWorkspaceParam("MAJOR")));
+    for (const auto& box : boxes()) EXPECT_FALSE(box.text.contains("E-0101")) << box.text.toStdString();
+}
+
+// "E-010108": the manual check-out is offered; the revision given there becomes the root
+// member's; the dirty flag is left alone. Cancelled, nothing changes.
+TEST_F(VersionsServerTest, AnObjectWithoutANextLetterIsCheckedOutByHand) {
+    auto ws = opened("P-1900", "01", "RELEASED");
+    ws->setMainType("COLLECTION");
+    ws->setIsDirty(false);
+    zyltest::whenModalShown([](QDialog* dialog) { dialog->reject(); });
+    ws->CheckOut();
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
+    EXPECT_EQ(statuses("P-1900"), "01=RELEASED");
+    EXPECT_EQ(ws->keysValuesList()->member(1)->GetValue(1), "01");
+
+    zyltest::whenModalShown([](QDialog* dialog) {
+        dialog->findChild<QLineEdit*>("txtNewRevision")->setText("02");
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    zyltest::scriptedDialogs().planButton(zyl::vb::Yes);  // the refresh: show 02 in work
+    ws->CheckOut();
+    EXPECT_EQ(statuses("P-1900"), "01=UNDER_CHANGE 02=UNDEFINED");
+    EXPECT_EQ(ws->keysValuesList()->member(1)->GetValue(1), "02");
+    EXPECT_FALSE(ws->IsDirty());
+    for (const auto& box : boxes()) EXPECT_FALSE(box.text.contains("E-010108")) << box.text.toStdString();
 }
 
 #include "VersionsServerTest.moc"
