@@ -386,7 +386,7 @@ TEST_F(VersionsServerTest, AuthorizeToChoosesProjectsAndSendsTheChange) {
             ASSERT_NE(tree, nullptr);
             for (int i = 0; i < tree->topLevelItemCount(); ++i) {
                 listed << tree->topLevelItem(i)->text(0);
-                severalAllowed = severalAllowed || (tree->topLevelItem(i)->flags() & Qt::ItemIsUserCheckable);
+                severalAllowed = severalAllowed || tree->topLevelItem(i)->data(0, Qt::CheckStateRole).isValid();
                 if (tree->topLevelItem(i)->text(0) == "P200") tree->topLevelItem(i)->setCheckState(0, Qt::Checked);
             }
             list->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
@@ -564,6 +564,67 @@ TEST_F(VersionsServerTest, AnObjectWithoutANextLetterIsCheckedOutByHand) {
     EXPECT_EQ(ws->keysValuesList()->member(1)->GetValue(1), "02");
     EXPECT_FALSE(ws->IsDirty());
     for (const auto& box : boxes()) EXPECT_FALSE(box.text.contains("E-010108")) << box.text.toStdString();
+}
+
+// A blocked server: its message; a result code in lower case counts as the code.
+TEST_F(VersionsServerTest, ABlockedServerAndALowerCaseWarning) {
+    auto ws = opened("P-1100", "A", "RELEASED");
+    zylsp::clsChangeProject change;
+    change.setObjHost(m_host.get());
+    change.setObjComm(ws->ZYLCommWrapper());
+    change.setStrSpaceObject("ITEM");
+    change.setStrOption("AUTHORIZE_TO");
+    const QVariant keys = vsArray({"ITEM.ITEM_KEY", "ITEM.REVISION"});
+    zyl::Collection selection;
+    selection.Add(keys);
+    selection.Add(vsArray({"P-1200", "A"}));
+    change.setArrObjKeys(keys);
+    change.setArrObjValues(zyl::vbCollection(selection));
+    const QString request = change.BuildChangeProjectRequest("AuthorizeToProjectWithoutConnection", {"P200"}, false);
+    ASSERT_TRUE(server()->control("block"));
+    const bool sent = change.SendRequestToServer(request);
+    ASSERT_TRUE(server()->control("unblock"));
+    EXPECT_FALSE(sent);
+    QObject* res = zyl::toObject(zyl::GetProperty(m_host.get(), "objSharedRes"));
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes().at(0).text, zyl::vbText(zyl::CallByName(res, "strResString", {"MSG_SERVER_BLOCKED"})));
+    EXPECT_EQ(boxes().at(0).title, zyl::vbText(zyl::CallByName(res, "strResString", {"TTL_SERVER_BLOCKED"})));
+
+    // The same request once the server serves again.
+    zyltest::scriptedDialogs().clear();
+    EXPECT_TRUE(change.SendRequestToServer(request));
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+// The ownership takes one project; a refusal keeps the dialog open; Cancel closes it.
+TEST_F(VersionsServerTest, ChangeProjectOwnershipKeepsTheDialogOpenAfterARefusal) {
+    auto ws = opened("P-3100", "A", "UNDEFINED", "Work-in-progress");
+    bool checkable = true, stayedOpen = false;
+    QString title;
+    zyltest::whenModalShown([&](QDialog* dialog) {
+        title = dialog->windowTitle();
+        zyltest::whenModalShown([&](QDialog* list) {
+            auto* tree = list->findChild<QTreeWidget*>();
+            ASSERT_NE(tree, nullptr);
+            checkable = tree->topLevelItemCount() > 0 && tree->topLevelItem(0)->data(0, Qt::CheckStateRole).isValid();
+            for (int i = 0; i < tree->topLevelItemCount(); ++i)
+                if (tree->topLevelItem(i)->text(0) == "P100") tree->setCurrentItem(tree->topLevelItem(i));
+            list->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        dialog->findChild<QPushButton*>("cmdProjects")->click();
+        EXPECT_EQ(dialog->findChild<QLineEdit*>("txtProjects")->text(), "P100");
+        dialog->findChild<QPushButton*>("cmdOK")->click();
+        stayedOpen = dialog->isVisible();
+        dialog->findChild<QPushButton*>("cmdCancel")->click();
+    });
+    ws->ChangeProjectOwnership();
+    QObject* res = zyl::toObject(zyl::GetProperty(m_host.get(), "objSharedRes"));
+    EXPECT_EQ(title, zyl::vbText(zyl::CallByName(res, "strResString", {"TTL_CHANGE_PROJECT_OWNERSHIP"})));
+    EXPECT_FALSE(checkable);
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().at(0).text.contains("P-3100")) << boxes().at(0).text.toStdString();
+    EXPECT_EQ(boxes().at(0).title, zyl::vbText(zyl::CallByName(res, "strResString", {"TITLE_CANNOT_CHANGE_OWNERSHIP"})));
 }
 
 #include "VersionsServerTest.moc"

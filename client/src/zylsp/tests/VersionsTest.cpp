@@ -265,4 +265,35 @@ TEST_F(VersionsTest, OpenInCollectionOfOneRowNamesThatRow) {
     EXPECT_TRUE(zyltest::scriptedDialogs().records().isEmpty());
 }
 
+// A communication wrapper answering with a result code as given.
+class VersionsTestComm : public QObject {
+    Q_OBJECT
+public:
+    Q_INVOKABLE QString SendRequest(const QString& request, QString& code, QVariant& messages) {
+        sent << request;
+        code = answer;
+        messages = QVariant();
+        return "<Response><ResultCode>" + answer + "</ResultCode></Response>";
+    }
+    QString answer;
+    QStringList sent;
+};
+
+TEST_F(VersionsTest, TheResultCodeDecidesWithoutRegardToCase) {
+    VersionsTestComm comm;
+    zylsp::clsChangeProject change;
+    change.setObjHost(m_host.get());
+    change.setObjComm(&comm);
+    struct Case {
+        QString code;
+        bool success;
+    };
+    for (const Case& c : {Case{"warning", true}, Case{"Ok", true}, Case{"", false}, Case{"BUSY", false}}) {
+        comm.answer = c.code;
+        EXPECT_EQ(change.SendRequestToServer("<Request/>"), c.success) << c.code.toStdString();
+    }
+    // Other codes than FAILED and ERROR fail without a message.
+    EXPECT_TRUE(zyltest::scriptedDialogs().records().isEmpty());
+}
+
 #include "VersionsTest.moc"
