@@ -6,6 +6,8 @@
 
 #include <QRegularExpression>
 
+#include <thread>
+
 using namespace pdmtest;
 
 namespace {
@@ -197,6 +199,23 @@ TEST_F(Versions, SeveralObjectsInOneRequestAreAnsweredInOrderEachOnItsOwn) {
     EXPECT_EQ(revisions("P-1100").size(), 2);
     EXPECT_EQ(revisions("P-1300").size(), 3);
     EXPECT_EQ(revisions("P-1200").size(), 2);
+}
+
+TEST_F(Versions, TwoUsersCheckingOutTheSameRevisionAtOnceMakeOneNewRevision) {
+    const QString ben = server().login("ben", "ben-pw", "P100");
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(server().control("reseed"));
+        QByteArray first, second;
+        std::thread a([&] { first = call("CheckOutObject", "P-1100", "A", "<Major>No</Major>"); });
+        std::thread b([&] { second = call("CheckOutObject", "P-1100", "A", "<Major>No</Major>", ben); });
+        a.join();
+        b.join();
+        QStringList codes{messageCode(first).isEmpty() ? code(first) : messageCode(first),
+                          messageCode(second).isEmpty() ? code(second) : messageCode(second)};
+        codes.sort();
+        EXPECT_EQ(codes, (QStringList{"E-010107-REV-ALREADY_OUT", "OK"})) << round;
+        EXPECT_EQ(revisions("P-1100").size(), 2) << round;
+    }
 }
 
 // ---- Projects -----------------------------------------------------------------------------
