@@ -627,4 +627,25 @@ TEST_F(VersionsServerTest, ChangeProjectOwnershipKeepsTheDialogOpenAfterARefusal
     EXPECT_EQ(boxes().at(0).title, zyl::vbText(zyl::CallByName(res, "strResString", {"TITLE_CANNOT_CHANGE_OWNERSHIP"})));
 }
 
+// Undo check-out of the selection: confirmed, the server deletes the new revision and the
+// root member goes back to the revision it was made from.
+TEST_F(VersionsServerTest, UndoCheckOutTakesTheRootMemberBack) {
+    const QString admin = server()->login("admin", "admin-pw");
+    ASSERT_TRUE(server()->call(pdmtest::request(pdmtest::sessionInfo(admin), "CheckOutObject",
+                                                "<OBJECTS><IN_OBJECT ID=\"ITEM\" TYPE=\"\"><ITEM.ITEM_KEY>P-1100</ITEM.ITEM_KEY>"
+                                                "<ITEM.REVISION>A</ITEM.REVISION></IN_OBJECT></OBJECTS>"))
+                    .contains("<ResultCode>OK</ResultCode>"));
+    auto ws = opened("P-1100", "B", "UNDEFINED", "Work-in-progress");
+    ws->setMainType("COLLECTION");
+    zyltest::scriptedDialogs().planButton(zyl::vb::Yes);  // the question
+    zyltest::scriptedDialogs().planButton(zyl::vb::Yes);  // the refresh: show A released
+    ws->UndoCheckOut();
+    ASSERT_GE(boxes().size(), 1);
+    EXPECT_EQ(boxes().at(0).buttons(), zyl::vb::YesNo);
+    EXPECT_EQ(boxes().at(0).icon(), zyl::vb::Exclamation);
+    EXPECT_EQ(statuses("P-1100"), "A=RELEASED");
+    EXPECT_EQ(ws->keysValuesList()->member(1)->GetValue(1), "A");
+    EXPECT_TRUE(zyl::IsEmpty(ws->GetWorkspaceParam("ARR_OBJ_KEYS")));
+}
+
 #include "VersionsServerTest.moc"
