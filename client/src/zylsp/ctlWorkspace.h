@@ -555,6 +555,68 @@ private:
     int m_commandDepth = 0;
 
 public:
+    // ---- Versions and projects (ctlWorkspace_Versions.cpp) -------------------------------
+    // Opening objects in other workspaces. The tool bar runs the first three without
+    // arguments; a caller may name the object (key names, key values, type: an empty type
+    // is set to SpaceObject and written back).
+    Q_INVOKABLE void OpenInCollection();
+    Q_INVOKABLE void OpenInCollection(const QVariant& arrKeys, const QVariant& arrValues, QVariant& strObjectType);
+    Q_INVOKABLE void OpenInStructure();
+    Q_INVOKABLE void OpenInStructure(const QVariant& arrKeys, const QVariant& arrValues, QVariant& strObjectType,
+                                     const QString& strMode = QString());
+    Q_INVOKABLE void OpenInMOW();
+    Q_INVOKABLE void OpenInMOW(const QVariant& arrKeys, const QVariant& arrValues, QVariant& strObjectType);
+    Q_INVOKABLE void OpenInWorkspace(const QString& xmlData);
+    Q_INVOKABLE void openInWorkspaceAndUnload(const QString& xmlData);
+    // Check-in and check-out commands (no arguments; results dropped).
+    Q_INVOKABLE void CheckIn();
+    Q_INVOKABLE void CheckOut();
+    Q_INVOKABLE void CheckOutMajor();
+    Q_INVOKABLE void UndoCheckIn();
+    Q_INVOKABLE void UndoCheckOut();
+    Q_INVOKABLE void UndoCheckInOld();
+    Q_INVOKABLE void UndoCheckOutOld();
+    Q_INVOKABLE void CheckInOld() {}
+    Q_INVOKABLE void ChangeModeByAction(const QString& strAction, const QVariant& varKeys = QVariant(),
+                                        const QVariant& varValues = QVariant(), const QString& strObjType = QString());
+    Q_INVOKABLE void SelectiveCheckOut();
+    Q_INVOKABLE void SelectiveCheckOutMajor();
+    Q_INVOKABLE void MakeObsolete();
+    Q_INVOKABLE void RestoreObsolete();
+    Q_INVOKABLE void MakeRoot();
+    Q_INVOKABLE void AuthorizeTo();
+    Q_INVOKABLE void ChangeProjectOwnership();
+    bool CheckInObject();
+    bool CheckOutObject(bool major);
+    QVariant UndoCheckInObject();
+    QVariant UndoCheckOutObject();
+    bool UndoCheckOutObjectOld(const QString& objectType, const QVariant& keyNames, const QVariant& keyValues,
+                               QString& lastResult, QString& reply);
+    // The selection split into the key names (item 1 of collSelectedObjects) and a new
+    // collection of its further items (one key-value array per selected row).
+    void SplitSelection(QVariant& keyNames, zyl::Collection& values);
+    Q_INVOKABLE void GetSelectedKeysAndValues(QVariant& keyNames, zyl::Collection& values) { SplitSelection(keyNames, values); }
+    // The revision made from `currentRevision` of the object (first key value), read with
+    // "SelkoQuery"; empty when none was read.
+    QString getNextRevision(const QString& firstKeyName, const QString& revisionField, const QString& firstKeyValue,
+                            const QString& currentRevision);
+    void runChangeProject(const QString& option);
+    // The effectivity of an object ("GetEffectiveDate"), its reply, and the three date texts
+    // of a new structure workspace read from it.
+    Q_INVOKABLE bool GetObjEffByKeys(const QString& ObjectType, const QVariant& arrKeys, const QVariant& arrKeysValues,
+                                     const QString& strMode, QString& strResultCode, QString& strXmlExistObj,
+                                     QString& strErrorMsg);
+    QString buildPasteArray(const QString& objectType, const QString& mode, const QVariant& keys, const QVariant& values,
+                            QString& resultCode);
+    void formatDateResult(const QString& objectType, const QString& mode, const QVariant& keys, const QVariant& values,
+                          QString& dateShown, QString& dateFrom, QString& dateThru);
+    // A workspace-info document is handed to the Host to open (tests watch this).
+    void addWorkspaceToHost(const QString& document);
+    // The root row of the tree is the current row.
+    bool isRootRowSelected();
+    void selectiveCheckOut(bool major);
+    void changeObsolete(bool makeObsolete);
+
 signals:
     void Load();
     void ShowMe();
@@ -640,6 +702,10 @@ private:
     // Pane layout of ctlWorkspace_Layout.cpp.
     clsWorkspaceSplitter* m_splitter = nullptr;  // a child widget
     QString m_strDisableNoneProject;
+
+    // Versions (ctlWorkspace_Versions.cpp): the last undo check-out's refusal was shown by
+    // the versions component.
+    bool m_bLastUndoRefusalShown = false;
 };
 
 }  // namespace zylsp

@@ -230,6 +230,7 @@ const MethodTable& methodTable() {
         addPasswordMethods(t);
         addLinkChangeMethods(t);
         addErpMethods(t);
+        addVersionMethods(t);
         return t;
     }();
     return table;

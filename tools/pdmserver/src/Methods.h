@@ -111,6 +111,8 @@ void addPasswordMethods(MethodTable& table);
 void addLinkChangeMethods(MethodTable& table);
 // "RecordErpSend" (MethodsErp.cpp).
 void addErpMethods(MethodTable& table);
+// The revision methods and the project changes (MethodsVersions.cpp).
+void addVersionMethods(MethodTable& table);
 const MethodTable& methodTable();
 
 // Shared by several groups: the objects at the other end of the LINK1 from the IN_OBJECT
