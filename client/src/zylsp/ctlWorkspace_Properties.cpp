@@ -65,6 +65,9 @@ QObject* ctlWorkspace::ZYLCommWrapper() {
                                        .arg(classId));
             std::shared_ptr<QObject> created = zyl::CreateObject(classId);
             zyl::SetProperty(created.get(), QStringLiteral("KEY"), m_strKey);
+            // The trace's class reads the key fields of the traced objects from this control.
+            if (created->metaObject()->indexOfProperty("Workspace") >= 0)
+                zyl::SetProperty(created.get(), QStringLiteral("Workspace"), zyl::vbObject(this));
             m_objCommWrapper = std::move(created);
         }
         return m_objCommWrapper.get();

@@ -1,9 +1,11 @@
 // The workspace control library as a plugin of the component registry: its creatable
 // classes "zylsp.clsSpaceXmlConfiguration", "zylsp.cKeysValues" and "zylsp.clsKeysValue", and
-// the workspace control "zylsp.ctlWorkspace" (a widget the workspace window places).
+// the workspace control "zylsp.ctlWorkspace" (a widget the workspace window places), and the
+// communication class of the trace "zylsp.clsTraceComm".
 
 #include "cKeysValues.h"
 #include "clsKeysValue.h"
+#include "clsTraceComm.h"
 #include "clsSpaceXmlConfiguration.h"
 #include "ctlWorkspace.h"
 
@@ -25,7 +27,7 @@ public:
 
     QStringList progIds() const override {
         return {QStringLiteral("zylsp.clsSpaceXmlConfiguration"), QStringLiteral("zylsp.cKeysValues"),
-                QStringLiteral("zylsp.clsKeysValue"), QStringLiteral("zylsp.ctlWorkspace")};
+                QStringLiteral("zylsp.clsKeysValue"), QStringLiteral("zylsp.ctlWorkspace"), QStringLiteral("zylsp.clsTraceComm")};
     }
     std::shared_ptr<QObject> create(const QString& progId) override {
         if (progId.compare(QLatin1String("zylsp.clsSpaceXmlConfiguration"), Qt::CaseInsensitive) == 0)
@@ -36,6 +38,8 @@ public:
             return std::make_shared<clsKeysValue>();
         if (progId.compare(QLatin1String("zylsp.ctlWorkspace"), Qt::CaseInsensitive) == 0)
             return std::make_shared<ctlWorkspace>();
+        if (progId.compare(QLatin1String("zylsp.clsTraceComm"), Qt::CaseInsensitive) == 0)
+            return std::make_shared<clsTraceComm>();
         return nullptr;
     }
 };
