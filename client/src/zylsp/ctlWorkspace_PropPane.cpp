@@ -293,10 +293,8 @@ QString ctlWorkspace::propPaneLabel() {
         }
         const QString typeLabel = strResString(QStringLiteral("LBL_") + SpaceObject().toUpper());
         const QVariant shared = hostValue("objSharedRes");
-        return zyl::CStr(zyl::CallByName(
-            shared, QStringLiteral("strResString"),
-            QVariantList{QStringLiteral("LBL_PROPERTY_PANE_LABEL"),
-                         zyl::vbArray(zyl::VbArray::fromList(QVariantList{typeLabel, keyText}))}));
+        return zyl::CStr(zyl::CallByName(shared, QStringLiteral("strResString"),
+                                         QVariantList{QStringLiteral("LBL_PROPERTY_PANE_LABEL"), typeLabel, keyText}));
     } catch (const zyl::VbError&) {
         return QString();
     }
