@@ -25,6 +25,16 @@ namespace zylsp {
 
 namespace {
 
+// A node of the workspace's space document ("xmlOptSpace" of its clsConfiguration); Nothing
+// when the document has no such node.
+zyl::XmlNode traceSpaceNode(QObject* workspace, const QString& xpath) {
+    const QVariant configuration = zyl::GetProperty(workspace, QStringLiteral("clsConfiguration"));
+    const QVariant space = zyl::GetProperty(configuration, QStringLiteral("xmlOptSpace"));
+    if (!space.canConvert<zyl::XmlDocument>())
+        zyl::vbRaise(zyl::err::ObjectRequired, QStringLiteral("Object required (no space document)"));
+    return space.value<zyl::XmlDocument>().selectSingleNode(xpath);
+}
+
 constexpr int kTraceTitleHeight = 255;  // twips
 constexpr int kTraceButtonSize = 260;
 
@@ -279,10 +289,8 @@ void ctlTracePane::RefreshGrid(zyl::FlexGrid* grid, QString& strResult) {
         wrapper.setResource(zyl::toObject(zyl::GetProperty(zyl::GetProperty(ws(), QStringLiteral("Host")),
                                                             QStringLiteral("objSharedRes"))));
         strResult.clear();
-        const QVariant configuration = zyl::GetProperty(ws(), QStringLiteral("clsConfiguration"));
-        const QVariant space = zyl::GetProperty(configuration, QStringLiteral("xmlOptSpace"));
-        const QVariant node =
-            zyl::CallByName(space, QStringLiteral("selectSingleNode"), QVariantList{QStringLiteral("/SPACE/COMPONENTS/TRACEPANEL/GRID_COLS")});
+        const zyl::XmlNode columnsNode = traceSpaceNode(ws(), QStringLiteral("/SPACE/COMPONENTS/TRACEPANEL/GRID_COLS"));
+        const QVariant node = columnsNode.isNull() ? zyl::vbNothing() : QVariant::fromValue(columnsNode);
         QVariant columns = node;
         wrapper.UpdateGridByXML_OLD(grid, columns, strResult, spaceObject(), QString(), QString());
         if (grid->model()->Rows() > 0)
@@ -407,11 +415,7 @@ QString ctlTracePane::popupMenuPath(int mouseRow) const {
 }
 
 void ctlTracePane::showPopupMenu(int mouseRow) {
-    const QVariant configuration = zyl::GetProperty(ws(), QStringLiteral("clsConfiguration"));
-    const QVariant space = zyl::GetProperty(configuration, QStringLiteral("xmlOptSpace"));
-    const zyl::XmlNode node = zyl::CallByName(space, QStringLiteral("selectSingleNode"),
-                                              QVariantList{popupMenuPath(mouseRow)})
-                                  .value<zyl::XmlNode>();
+    const zyl::XmlNode node = traceSpaceNode(ws(), popupMenuPath(mouseRow));
     if (node.isNull())
         return;
     QVariant tool;
