@@ -475,4 +475,37 @@ TEST_F(PropPaneTest, TheRealContainerShowsTheTabsOfTheSelectedItem) {
     }
 }
 
+
+// The shipped item template: its tabs built in the container when the user shows the pane, and
+// its trace kept by the trace class it names.
+TEST_F(PropPaneTest, TheShippedItemTemplateHasItsTabsAndItsTrace) {
+    auto ws = std::make_unique<ctlWorkspace>();
+    ws->resize(1000, 600);
+    ws->setKEY(QStringLiteral("1"));
+    ws->setHost(m_host.get());
+    ws->setSpaceType(QStringLiteral("ITEM_STRUCTURE"));
+    ASSERT_TRUE(ws->Load("<ZYL_WORKSPACE_INFO><TYPE>ITEM_STRUCTURE</TYPE><WORKSPACE_MODE>Work-in-progress</WORKSPACE_MODE>"
+                         "<ROOT_OBJECTS><ZYL_PDM_OBJECT><OBJECT_TYPE Value='ITEM'/><KEYS><ITEM.ITEM_KEY Value='P-1000'/>"
+                         "<ITEM.REVISION Value='B'/></KEYS></ZYL_PDM_OBJECT></ROOT_OBJECTS></ZYL_WORKSPACE_INFO>"));
+    ASSERT_TRUE(ws->loadData());
+    EXPECT_EQ(QByteArray(ws->ZYLCommWrapper()->metaObject()->className()), QByteArray("zylsp::clsTraceComm"));
+    ws->PropPaneVisibility();
+    QObject* container = ws->propertyPane();
+    ASSERT_NE(container, nullptr);
+    EXPECT_EQ(zyl::toCollection(zyl::GetProperty(container, "Tabs")).Count(), 3);
+    EXPECT_EQ(ppTexts(zyl::GetProperty(container, "ParentValues")), (QStringList{"P-1000", "B"}));
+    ws->VisibleComponent("TRACEPANEL", true);
+    ws->RefreshWorkSpace(ctlWorkspace::TRACEPANE_REFRESH);
+    auto* traceGrid = qobject_cast<zyl::FlexGrid*>(zyl::toObject(zyl::GetProperty(ws->tracePane(), "Grid")));
+    ASSERT_NE(traceGrid, nullptr);
+    EXPECT_GT(traceGrid->model()->Rows(), 1);
+    EXPECT_EQ(traceGrid->model()->ColKey(0), "NO");
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
+    if (qEnvironmentVariableIsSet("ZYL_TEMPLATE_SCREENSHOT")) {
+        ws->show();
+        QApplication::processEvents();
+        ws->grab().save(qEnvironmentVariable("ZYL_TEMPLATE_SCREENSHOT"));
+    }
+}
+
 #include "PropPaneTest.moc"

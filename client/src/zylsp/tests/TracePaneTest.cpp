@@ -106,9 +106,6 @@ QString trInfo(const QString& space) {
 class TracePaneTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // The class of this library's own copy, as the program's library creates its own.
-        zyl::registerComponent(QStringLiteral("zylsp.clsTraceComm"),
-                               [] { return std::static_pointer_cast<QObject>(std::make_shared<zylsp::clsTraceComm>()); });
         ModGeneral::SetSharedRes(nullptr);
         modGlobals::Session() = {"anna", "MANAGER", "P100", "Pump line", "local", "1"};
         m_host = std::make_unique<clsHostServices>();
@@ -116,7 +113,6 @@ protected:
         modGlobals::SetAddinManager(&m_addins);
     }
     void TearDown() override {
-        zyl::unregisterComponent(QStringLiteral("zylsp.clsTraceComm"));
         QFile::remove(modLog::GetTraceFilePath());
         modGlobals::SetAddinManager(nullptr);
         m_host.reset();
