@@ -59,8 +59,12 @@ void ctlWorkspace::runFileCommand(const QString& operation, const QString& route
             zyl::SetProperty(file, QStringLiteral("Host"), zyl::vbObject(Host()));
             zyl::SetProperty(file, QStringLiteral("Comm"), zyl::vbObject(ZYLCommWrapper()));
             const QString type = SpaceObject();
-            zyl::CallByName(file, operation,
-                            QVariantList{selectedObjectKeys(), selectedObjectValues(), 0, type, route, QStringLiteral("BP")});
+            const QVariant done = zyl::CallByName(
+                file, operation, QVariantList{selectedObjectKeys(), selectedObjectValues(), 0, type, route, QStringLiteral("BP")});
+            // An edit the component did not do (a lock the server refused, a file changed meanwhile):
+            // the property pane is refreshed, so it shows the file's state on the server now.
+            if (operation == QLatin1String("EditFileDlg") && done.isValid() && !zyl::CBool(done))
+                RefreshWorkSpace(PROPERTYPANE_REFRESH, rrObjectChanged, QString());
         }
     } catch (const zyl::VbError& e) {
         zyl::logSkippedStep(zyl::lcWorkspace(), "ctlWorkspace:file command", operation, e);

@@ -13,6 +13,7 @@
 
 #include "ModGeneral.h"
 #include "modEnvironment.h"
+#include "modLog.h"
 #include "modFileTransfer.h"
 
 #include "Automation.h"
@@ -31,6 +32,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTreeWidget>
 
@@ -330,9 +332,13 @@ TEST_F(FileCommandsTest, AFileLockedByAnotherUserIsRefusedWithTheServersText) {
     const QByteArray locked = lockAs("ben", "LOCK", "F-2");
     ASSERT_TRUE(locked.contains("OK")) << locked.toStdString();
     auto ws = opened("DOC", "D-100", "A");
+    zyltest::writeFile(modLog::GetTraceFilePath(), QByteArray());
     flChoose("F-2");
     ws->ShowEditFileDlg();
     lockAs("ben", "UNLOCK", "F-2");
+    // The property pane was refreshed to show the lock (its refresh writes its trace entries).
+    EXPECT_TRUE(zyltest::readFile(modLog::GetTraceFilePath()).contains("Start Refresh PropertyPane"));
+    QFile::remove(modLog::GetTraceFilePath());
     ASSERT_EQ(boxes().size(), 1) << boxes().value(0).text.toStdString() << "\n" << boxes().value(1).text.toStdString();
     EXPECT_TRUE(boxes().at(0).text.contains("ben")) << boxes().at(0).text.toStdString();
     EXPECT_TRUE(edited().isEmpty());
