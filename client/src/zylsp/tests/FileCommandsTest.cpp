@@ -20,6 +20,7 @@
 #include "Dialogs.h"
 #include "Dispatch.h"
 #include "Variant.h"
+#include "VbError.h"
 #include "grid/FlexGrid.h"
 #include "grid/FlexGridModel.h"
 
@@ -32,6 +33,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTreeWidget>
@@ -287,6 +289,15 @@ TEST_F(FileCommandsTest, TheRealComponentViewsTheChosenFileOfADocument) {
     EXPECT_EQ(v->shownFile(), modFileTransfer::viewFolder() + "pump.pdf");
     EXPECT_EQ(ws->getSpaceVisibilityComponent("VIEWER"), "1");
     EXPECT_EQ(ws->fileComponent(), nullptr);
+    if (qEnvironmentVariableIsSet("ZYL_VIEWER_SCREENSHOT")) {
+        ws->show();
+        // The PDF view renders its pages in the background.
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 1000)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        ws->grab().save(qEnvironmentVariable("ZYL_VIEWER_SCREENSHOT"));
+    }
     // The list cancelled: nothing shown, nothing said.
     ws->VisibleComponent("VIEWER", false);
     zyltest::whenModalShown([](QDialog* dialog) { dialog->reject(); });
@@ -416,6 +427,24 @@ TEST_F(FileCommandsTest, TheRealKitOpensTheFetchedFileThroughTheDesktop) {
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(QFileInfo(opened.at(0).toLocalFile()).fileName(), "pump.pdf");
     EXPECT_TRUE(modFileTransfer::isInsidePerUserTree(opened.at(0).toLocalFile()));
+}
+
+TEST_F(FileCommandsTest, TheKitTakesTheTypeFromTheTextWhateverTheOrder) {
+    useRecordingFile();
+    std::shared_ptr<QObject> kit = zyl::CreateObject(QStringLiteral("zylfunctoolkit.iclsfunctoolkit"));
+    const QVariant keys = zyl::vbArray(zyl::VbArray::fromList({"DOC.DOC_KEY", "DOC.REVISION", "DOC.ORIGINATING_APP"}));
+    const QVariant values = zyl::vbArray(zyl::VbArray::fromList({"D-100", "A", "CAD"}));
+    zyl::CallByName(kit.get(), "View", {keys, values, "DOC"});      // the workspace's order
+    zyl::CallByName(kit.get(), "View", {"DOC", keys, values});      // the attached-items tab's order
+    zyl::CallByName(kit.get(), "Edit", {"ITEM", keys, values});
+    // The originating application travels with the keys and is no key of the object.
+    EXPECT_EQ(FlRecordingFile::calls, (QStringList{"ViewFileDlg|DOC.DOC_KEY;DOC.REVISION|D-100;A|0|DOC|FILE|BP",
+                                                   "ViewFileDlg|DOC.DOC_KEY;DOC.REVISION|D-100;A|0|DOC|FILE|BP",
+                                                   "EditFileDlg|DOC.DOC_KEY;DOC.REVISION|D-100;A|0|ITEM|DOC|BP"}));
+    // Nothing fetched: nothing opened.
+    EXPECT_TRUE(zyltest::scriptedDialogs().openedDocuments().isEmpty());
+    // Two texts and one array: refused.
+    EXPECT_THROW(zyl::CallByName(kit.get(), "View", {"DOC", keys, "x"}), zyl::VbError);
 }
 
 #include "FileCommandsTest.moc"
