@@ -77,6 +77,23 @@ signals:
     void ProgEvent(const QString& strAction, const QString& strFileId, const QString& strFileName, const QString& strPath);
 };
 
+// A communication wrapper answering every request with one rowset of files the test sets.
+class FlCrafted : public QObject {
+    Q_OBJECT
+public:
+    QString name, path;
+    Q_INVOKABLE QString SendRequest(const QString& request, QString& code, QVariant& messages,
+                                    const QVariant& = QVariant()) {
+        Q_UNUSED(request);
+        code = QStringLiteral("OK");
+        messages = QVariant();
+        return QStringLiteral("<Response><DeResult><xml xmlns:rs=\"urn:schemas-microsoft-com:rowset\" "
+                              "xmlns:z=\"#RowsetSchema\"><rs:data><z:row FILE.FILE_ID=\"F-1\" FILE.REVISION=\"1\" "
+                              "FILE.FILE_NAME=\"%1\" FILE.FILE_URL_PATH=\"%2\"/></rs:data></xml></DeResult></Response>")
+            .arg(name, path);
+    }
+};
+
 // An integration tool kit that records its calls.
 class FlRecordingKit : public QObject {
     Q_OBJECT
@@ -427,6 +444,38 @@ TEST_F(FileCommandsTest, TheRealKitOpensTheFetchedFileThroughTheDesktop) {
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(QFileInfo(opened.at(0).toLocalFile()).fileName(), "pump.pdf");
     EXPECT_TRUE(modFileTransfer::isInsidePerUserTree(opened.at(0).toLocalFile()));
+}
+
+TEST_F(FileCommandsTest, NamesAndPathsFromTheServerThatAreNotPlainAreRefused) {
+    std::shared_ptr<QObject> file = zyl::CreateObject(QStringLiteral("zylfile2.iclsfile"));
+    fltest::FlCrafted comm;
+    zyl::SetProperty(file.get(), "Comm", zyl::vbObject(&comm));
+    const QString outside = modEnvironment::GetFolderPath("TEMP_DIR") + "evil.pdf";
+    QFile::remove(outside);
+    const struct {
+        const char* name;
+        const char* path;
+        const char* message;
+    } cases[] = {{"../evil.pdf", "/vault/F-1/1/pump.pdf", "plain"},
+                 {"a/evil.pdf", "/vault/F-1/1/pump.pdf", "plain"},
+                 {"pump.pdf", "/download/zylres.xml", "no document file"},
+                 {"pump.pdf", "/vault/../../etc/passwd", "no document file"},
+                 {"gone.pdf", "/vault/F-77/1/gone.pdf", "file not found"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        zyltest::scriptedDialogs().clear();
+        comm.name = QString::fromLatin1(c.name);
+        comm.path = QString::fromLatin1(c.path);
+        const QVariant done = zyl::CallByName(
+            file.get(), "ViewFileDlg",
+            {zyl::vbArray(zyl::VbArray::fromList({"DOC.DOC_KEY", "DOC.REVISION"})),
+             zyl::vbArray(zyl::VbArray::fromList({"D-100", "A"})), 0, "DOC", "FILE", "BP"});
+        EXPECT_FALSE(zyl::CBool(done));
+        ASSERT_EQ(boxes().size(), 1);
+        EXPECT_TRUE(boxes().at(0).text.contains(QString::fromLatin1(c.message))) << boxes().at(0).text.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(outside));
+    EXPECT_FALSE(QFileInfo::exists(modFileTransfer::viewFolder() + "gone.pdf"));
 }
 
 TEST_F(FileCommandsTest, TheKitTakesTheTypeFromTheTextWhateverTheOrder) {
