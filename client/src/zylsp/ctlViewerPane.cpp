@@ -112,12 +112,19 @@ qint32 ctlViewerPane::myHwnd() const {
     return qint32(effectiveWinId());
 }
 
+// The resource text of the key; the key itself when there are no resources or they fail (every
+// text of the pane is read where the pane ignores errors).
 QString ctlViewerPane::res(const QString& key) const {
-    QObject* host = m_workspace ? zyl::toObject(zyl::GetProperty(m_workspace.data(), QStringLiteral("Host"))) : nullptr;
-    const QVariant shared = host ? zyl::GetProperty(host, QStringLiteral("objSharedRes")) : QVariant();
-    if (!zyl::toObject(shared))
+    try {
+        QObject* host = m_workspace ? zyl::toObject(zyl::GetProperty(m_workspace.data(), QStringLiteral("Host"))) : nullptr;
+        const QVariant shared = host ? zyl::GetProperty(host, QStringLiteral("objSharedRes")) : QVariant();
+        if (!zyl::toObject(shared))
+            return key;
+        return zyl::CStr(zyl::CallByName(shared, QStringLiteral("strResString"), QVariantList{key}));
+    } catch (const zyl::VbError& e) {
+        zyl::logSkippedStep(zyl::lcWorkspace(), "ctlViewerPane:res", key, e);
         return key;
-    return zyl::CStr(zyl::CallByName(shared, QStringLiteral("strResString"), QVariantList{key}));
+    }
 }
 
 // The document area ("WebBrowser1"): made once, shown, and laid out.

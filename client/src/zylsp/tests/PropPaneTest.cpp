@@ -452,6 +452,25 @@ TEST_F(PropPaneTest, CommandsThatReachTheContainer) {
     EXPECT_TRUE(c->take().contains("InitPane()"));
 }
 
+TEST_F(PropPaneTest, PrintingTheAttributesTabWantsOneRow) {
+    useRecordingContainer();
+    auto ws = opened(ppSpace(true));
+    if (ws->metaObject()->indexOfMethod("GetSelectionState()") < 0)
+        GTEST_SKIP() << "the selection state comes with the workspace's selection members";
+    RecordingContainer* c = recorder(*ws);
+    ASSERT_NE(c, nullptr);
+    c->take();
+    ws->PrintAttributesTab();
+    EXPECT_EQ(c->take(), QStringList{"PrintAttributes"});
+    // Two rows selected: nothing.
+    zyl::FlexGridModel* g = ws->mainPane()->TreeExplorer()->model();
+    g->setSelectionMode(3);
+    g->setIsSelected(g->FixedRows(), true);
+    g->setIsSelected(g->FixedRows() + 1, true);
+    ws->PrintAttributesTab();
+    EXPECT_TRUE(c->take().isEmpty());
+}
+
 // The real container with its real tabs, end to end.
 TEST_F(PropPaneTest, TheRealContainerShowsTheTabsOfTheSelectedItem) {
     auto ws = opened(ppSpace(true));

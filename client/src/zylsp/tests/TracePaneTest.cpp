@@ -48,6 +48,20 @@ public:
     }
 };
 
+// A find window: what it was asked to show.
+class TrFind : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString Caption MEMBER caption)
+public:
+    QString caption;
+    QObject* grid = nullptr;
+    Q_INVOKABLE void Show(QObject* g, bool modeless) {
+        grid = g;
+        shownModeless = modeless;
+    }
+    bool shownModeless = false;
+};
+
 // A communication object without a trace.
 class TrPlainComm : public QObject {
     Q_OBJECT
@@ -380,6 +394,12 @@ TEST_F(TracePaneTest, PopupMenusAndTheCloseButton) {
     for (int row : {-1, 0, 1, 3})
         EXPECT_NO_THROW(pane->showPopupMenu(row)) << row;
     EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
+    // Find: the caption set, the grid shown in the find window.
+    trtest::TrFind find;
+    pane->showFind(&find, "Find in trace");
+    EXPECT_EQ(find.caption, "Find in trace");
+    EXPECT_EQ(find.grid, pane->Grid());
+    EXPECT_TRUE(find.shownModeless);
     // The close button hides the pane.
     pane->findChild<QToolButton*>("cmdclose")->click();
     EXPECT_EQ(ws->getSpaceVisibilityComponent("TRACEPANEL"), "0");

@@ -237,6 +237,17 @@ TEST_F(ViewerPaneTest, TitleButtonsAndLayout) {
     EXPECT_EQ(m_pane->shown(), ctlViewerPane::Shown::HintPage);
 }
 
+TEST_F(ViewerPaneTest, ShowMeRaisesItsEventsTitlesAndClears) {
+    QStringList raised;
+    QObject::connect(m_pane.get(), &ctlViewerPane::PaneShowMe, [&] { raised << "ShowMe"; });
+    QObject::connect(m_pane.get(), &ctlViewerPane::PaneLoad, [&] { raised << "Load"; });
+    m_pane->Navigate(docFile("s.pdf"));
+    m_pane->ShowMe();
+    EXPECT_EQ(raised, (QStringList{"ShowMe", "Load"}));
+    EXPECT_EQ(m_pane->shown(), ctlViewerPane::Shown::HintPage);
+    EXPECT_EQ(m_pane->titleText(), " Viewer");
+}
+
 TEST_F(ViewerPaneTest, PrintingTheShownPdf) {
     m_pane->Navigate(docFile("pump.pdf"));
     const QString out = m_docs + "printed.pdf";
