@@ -13,6 +13,7 @@
 //                             and starts the next one
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 
@@ -86,18 +87,24 @@ private:
 };
 
 // The switches of the result actions, by key (compared without regard to case). The keys
-// are the fifteen actions the results offer; an unknown key raises 5.
+// are the fifteen actions the results offer; an unknown key raises 5. Host is the program's
+// Host, through whose AddWorkspace the actions that open a workspace work (none: they report
+// it).
 class QmResults : public QObject {
     Q_OBJECT
+    Q_PROPERTY(QObject* Host READ Host WRITE setHost)
 public:
     explicit QmResults(QObject* parent = nullptr);
     static const QStringList& actionKeys();
     Q_INVOKABLE void SetActionSwitch(const QString& Key, bool Value);
     Q_INVOKABLE bool ActionSwitch(const QString& Key) const;
+    QObject* Host() const { return m_host.data(); }
+    void setHost(QObject* host) { m_host = host; }
 
 private:
     int indexOf(const QString& key) const;
     QList<bool> m_switches;
+    QPointer<QObject> m_host;
 };
 
 }  // namespace zylquery

@@ -13,7 +13,11 @@
 #include "clsCommWrapper2.h"
 #include "clsRequestWrapper.h"
 #include "clsUI_DefWrapper.h"
+#include "ModGeneral.h"
+#include "clsClipboard.h"
 #include "clsUtils.h"
+#include "FlexGridConstants.h"
+#include "FlexGridModel.h"
 #include "modEnvironment.h"
 #include "rowset/Recordset.h"
 #include "xml/Xml.h"
@@ -27,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QTreeWidget>
@@ -191,6 +196,7 @@ void QueryManager::ensureWindow() {
     m_grdResults->setObjectName(QStringLiteral("grdResults"));
     m_grdResults->setRootIsDecorated(false);
     m_grdResults->setUniformRowHeights(true);
+    m_grdResults->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(m_grdResults, 1);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, window);
@@ -223,6 +229,12 @@ void QueryManager::ensureWindow() {
     connect(find, &QPushButton::clicked, this, [this] { Find(); });
     connect(buttons, &QDialogButtonBox::accepted, this, [this] { finishDialog(true); });
     connect(buttons, &QDialogButtonBox::rejected, this, [this] { finishDialog(false); });
+    connect(m_grdResults, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        if (QMenu* menu = buildResultMenu(m_grdResults)) {
+            menu->exec(m_grdResults->viewport()->mapToGlobal(at));
+            delete menu;
+        }
+    });
     connect(m_grdResults, &QTreeWidget::itemDoubleClicked, this, [this] {
         if (m_modal) finishDialog(true);
     });
@@ -427,8 +439,10 @@ bool QueryManager::Find() {
                     if (records->Fields().Item(f).Name().compare(column, Qt::CaseInsensitive) == 0) position = f;
                 positions << position;
             }
+            items.reserve(records->RecordCount());
             while (!records->eof()) {
                 QStringList texts;
+                texts.reserve(positions.size());
                 for (int position : positions)
                     texts << (position < 0 ? QString() : zyl::vbText(records->Fields().Item(position).Value()));
                 items << new QTreeWidgetItem(texts);
@@ -528,6 +542,154 @@ bool QueryManager::OpenQuery(const QString& FileName) {
     m_edited = false;
     refreshConditionList();
     return true;
+}
+
+// ---- Result actions -------------------------------------------------------------------------
+
+namespace {
+
+struct QmResultAction {
+    const char* key;
+    const char* caption;
+    const char* needs;  // the component an action needs that this client does not perform yet
+};
+
+const QmResultAction kQmResultActions[] = {
+    {"OpenInStructureSpace", "Open in Structure Workspace", nullptr},
+    {"OpenInCollectionSpace", "Open in Collection Workspace", nullptr},
+    {"Open_New_MOW_Space", "Open in Multi-Object Workspace", nullptr},
+    {"DisplayAttributes", "Display Attributes", "the attributes dialog's display of a found object"},
+    {"SelectSource", "Select as Link Source", "a workspace's link source"},
+    {"CopySelectionAsText", "Copy as Text", nullptr},
+    {"ID_Prop_Display_Storage", "Display Storage", "the storage display"},
+    {"CopyObject", "Copy", nullptr},
+    {"ID_View_File", "View File", "the viewer pane"},
+    {"ID_View_FileInJvue", "View File in the Viewer", "the viewer pane"},
+    {"ID_View_MarkUp_File", "View Markup File", "the viewer pane"},
+    {"DisplayClassifiedAttrs", "Display Classified Attributes", "the classification component"},
+    {"OpenImpactAnalysis", "Impact Analysis", "the impact-analysis add-in"},
+    {"OpenAnalyzeNow", "Analyze This", "the analyze-this add-in"},
+    {"ID_RedlineFile", "Redline File", "the viewer pane"},
+};
+
+const QmResultAction* qmResultAction(const QString& key) {
+    for (const QmResultAction& action : kQmResultActions)
+        if (key.compare(QLatin1String(action.key), Qt::CaseInsensitive) == 0) return &action;
+    return nullptr;
+}
+
+// A grid model holding the chosen rows, all selected, under columns keyed by field: the form
+// the object clipboard writes its payload and text from.
+std::unique_ptr<zyl::FlexGridModel> qmSelectionGrid(const QStringList& columns, const QList<QStringList>& rows) {
+    auto grid = std::make_unique<zyl::FlexGridModel>();
+    grid->setCols(int(columns.size()));
+    grid->setRows(int(rows.size()) + 1);
+    grid->setFixedRows(1);
+    grid->setFixedCols(0);
+    grid->setSelectionMode(zyl::flex::selListBox);
+    for (int c = 0; c < columns.size(); ++c) {
+        grid->setColKey(c, columns[c]);
+        grid->setTextMatrix(0, c, columns[c]);
+    }
+    for (int r = 0; r < rows.size(); ++r) {
+        for (int c = 0; c < columns.size(); ++c) grid->setTextMatrix(r + 1, c, rows[r].value(c));
+        grid->setIsSelected(r + 1, true);
+    }
+    return grid;
+}
+
+}  // namespace
+
+QMenu* QueryManager::buildResultMenu(QWidget* parent) {
+    if (!m_grdResults || m_grdResults->selectedItems().isEmpty()) return nullptr;
+    auto* menu = new QMenu(parent);
+    menu->setObjectName(QStringLiteral("mnuResults"));
+    for (const QmResultAction& action : kQmResultActions) {
+        if (!m_results.ActionSwitch(QLatin1String(action.key))) continue;
+        QAction* item = menu->addAction(QLatin1String(action.caption));
+        item->setObjectName(QLatin1String(action.key));
+        const QString key = QLatin1String(action.key);
+        connect(item, &QAction::triggered, this, [this, key] { RunResultAction(key); });
+    }
+    return menu;
+}
+
+bool QueryManager::RunResultAction(const QString& Key) {
+    try {
+        const QmResultAction* action = qmResultAction(Key);
+        if (!action) zyl::vbRaise(zyl::err::InvalidProcedureCall, QStringLiteral("Unknown result action: ") + Key);
+        if (!m_grdResults || m_grdResults->selectedItems().isEmpty())
+            zyl::vbRaise(zyl::err::InvalidProcedureCall, QStringLiteral("No result is selected"));
+        const QString key = QLatin1String(action->key);
+        if (action->needs)
+            zyl::vbRaise(zyl::err::CannotCreateObject, QStringLiteral("The result action %1 needs %2, which this client does not have yet.")
+                                                         .arg(key, QLatin1String(action->needs)));
+        if (key == QLatin1String("OpenInStructureSpace")) openResultsInWorkspace(m_object + QStringLiteral("_STRUCTURE"), true);
+        else if (key == QLatin1String("OpenInCollectionSpace")) openResultsInWorkspace(m_object + QStringLiteral("_COLLECTION"), false);
+        else if (key == QLatin1String("Open_New_MOW_Space")) openResultsInWorkspace(QStringLiteral("MULTI_OBJECT_TREE"), true);
+        else if (key == QLatin1String("CopySelectionAsText")) copyResultsToClipboard(true);
+        else if (key == QLatin1String("CopyObject")) copyResultsToClipboard(false);
+        return true;
+    } catch (...) {
+        ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("QueryManager:RunResultAction"));
+        return false;
+    }
+}
+
+QString QueryManager::selectedObjectsXml(bool currentOnly) const {
+    clsClipboard clipboard;
+    const QVariant keyNames = clipboard.GetObjectKeys(m_object);
+    const zyl::VbArray keys = zyl::IsArray(keyNames) ? zyl::toArray(keyNames) : zyl::VbArray();
+    QList<const QTreeWidgetItem*> items;
+    if (currentOnly) {
+        const QTreeWidgetItem* current = m_grdResults->currentItem();
+        if (!current || !current->isSelected()) current = m_grdResults->selectedItems().value(0);
+        items << current;
+    } else {
+        for (int i = 0; i < m_grdResults->topLevelItemCount(); ++i)
+            if (m_grdResults->topLevelItem(i)->isSelected()) items << m_grdResults->topLevelItem(i);
+    }
+    QString xml;
+    for (const QTreeWidgetItem* item : items) {
+        xml += QStringLiteral("<ZYL_PDM_OBJECT><SOURCE Value=\"ZylQuery\"/><OBJECT_TYPE Value=\"") + zyl::xmlEncode(m_object) +
+               QStringLiteral("\"/><KEYS>");
+        for (int k = keys.lbound(); k <= keys.ubound() && keys.count() > 0; ++k) {
+            const QString name = zyl::vbText(keys.at(k));
+            const int column = int(m_columns.indexOf(name));
+            xml += QLatin1Char('<') + name + QStringLiteral(" Value=\"") + zyl::xmlEncode(column < 0 ? QString() : item->text(column)) +
+                   QStringLiteral("\"/>");
+        }
+        xml += QStringLiteral("</KEYS><FIELDS>");
+        for (int c = 0; c < m_columns.size(); ++c)
+            xml += QLatin1Char('<') + m_columns[c] + QStringLiteral(" Value=\"") + zyl::xmlEncode(item->text(c)) + QStringLiteral("\"/>");
+        xml += QStringLiteral("</FIELDS></ZYL_PDM_OBJECT>");
+    }
+    return xml;
+}
+
+void QueryManager::openResultsInWorkspace(const QString& type, bool currentOnly) {
+    QObject* host = m_results.Host();
+    if (!host) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("No Host to open a workspace through"));
+    const QString info = QStringLiteral("<ZYL_WORKSPACE_INFO><TYPE>") + zyl::xmlEncode(type) +
+                         QStringLiteral("</TYPE><WORKSPACE_MODE></WORKSPACE_MODE><EFFECTIVITY_DATE></EFFECTIVITY_DATE>"
+                                        "<EFFECTIVITY_FROM></EFFECTIVITY_FROM><EFFECTIVITY_THRU></EFFECTIVITY_THRU><ROOT_OBJECTS>") +
+                         selectedObjectsXml(currentOnly) + QStringLiteral("</ROOT_OBJECTS></ZYL_WORKSPACE_INFO>");
+    zyl::CallByName(host, QStringLiteral("AddWorkspace"), {info});
+}
+
+void QueryManager::copyResultsToClipboard(bool asText) {
+    QList<QStringList> chosen;
+    for (int i = 0; i < m_grdResults->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = m_grdResults->topLevelItem(i);
+        if (!item->isSelected()) continue;
+        QStringList texts;
+        for (int c = 0; c < m_columns.size(); ++c) texts << item->text(c);
+        chosen << texts;
+    }
+    const std::unique_ptr<zyl::FlexGridModel> grid = qmSelectionGrid(m_columns, chosen);
+    clsClipboard clipboard;
+    if (asText) clipboard.putGridOnClipboardAsText(grid.get());
+    else clipboard.putGridOnClipboard(grid.get(), m_object, false);
 }
 
 }  // namespace zylquery

@@ -35,6 +35,7 @@ class QDialog;
 class QComboBox;
 class QLineEdit;
 class QListWidget;
+class QMenu;
 class QTreeWidget;
 
 namespace zylquery {
@@ -71,6 +72,8 @@ public:
     Q_INVOKABLE bool SaveQuery(const QString& FileName);
     // Runs the search; True when the server answered with rows (or none).
     Q_INVOKABLE bool Find();
+    // The "SelkoQuery" request document of the current search (Find sends it).
+    QString buildRequest() const;
 
     // ---- For the criteria constructor and tests --------------------------------------
     const std::vector<QmObjectEntry*>& objects() const { return m_objects; }
@@ -88,6 +91,17 @@ public:
     // The outcome text for the selected rows (see above).
     QString selectionXml() const;
 
+    // ---- Result actions (the results' context menu) ------------------------------------
+    // The menu of the switched-on result actions for the selected rows, one action per key
+    // (its objectName the key), in the order of the keys; nothing without a selected row.
+    QMenu* buildResultMenu(QWidget* parent);
+    // Runs a result action on the selected rows; False when it could not (reported through
+    // the critical-error report). Those this client performs: opening the rows in a structure
+    // workspace (the current row), a collection workspace (every row) or a multi-object
+    // workspace (the current row) through the Host's AddWorkspace; copying the rows as text;
+    // copying them to the object clipboard. The others name the component they need.
+    Q_INVOKABLE bool RunResultAction(const QString& Key);
+
 signals:
     void DialogCompleted(const QString& SelectedResults);
     void QueryAction(int QueryAction);
@@ -101,8 +115,12 @@ private:
     void finishDialog(bool accepted);
     void onUserClose();
     bool confirmDiscard();
-    QString buildRequest() const;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The selected rows as ZYL_PDM_OBJECT elements (keys from the object definitions);
+    // only the current row with currentOnly.
+    QString selectedObjectsXml(bool currentOnly) const;
+    void openResultsInWorkspace(const QString& type, bool currentOnly);
+    void copyResultsToClipboard(bool asText);
 
     QmCriteriaConstructor m_criteria;
     QmResults m_results;

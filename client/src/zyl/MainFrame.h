@@ -262,6 +262,21 @@ public:
     // Tells every running stand-alone add-in to close; errors reach the caller.
     void CloseRunningAddins();
 
+    // ---- Client update (MainFrame_Update.cpp) ----------------------------------------
+    // Run by ShowConnect when the connection reports that this client must be updated.
+    // getLatestClientVersion: ok True when the update tool "zylupdatetool" of the release
+    // folder was started (with "--params" and the downloaded parameter file when the server
+    // names one, else without arguments); the program then closes. updatesFileExist asks the
+    // server ("GetClientUpgrade"); ok True when an upgrade is available; strParamsFile gets
+    // the local path of the downloaded parameter file, or stays empty. getAdminParamsFile
+    // fetches the server path strFile into the download folder's "cpauadmin.prm" (a stale
+    // one deleted first); strFile becomes the local path, ok True when that file exists.
+    void getLatestClientVersion(bool& ok);
+    void updatesFileExist(QString& strParamsFile, bool& ok);
+    void getAdminParamsFile(const QString& strServer, const QString& strPort, QString& strFile, bool& ok);
+    // The update tool's file name in the release folder.
+    static QString updateToolName() { return QStringLiteral("zylupdatetool"); }
+
 public slots:
     // The task list's IPrograssEvent: 47 its count, 112 and 113 a change of project, 114 its
     // window closed.
@@ -325,4 +340,6 @@ private:
     bool m_statusBarCreated = false;
     QString m_orloVersion, m_opdmVersion, m_zylClientVersion, m_databaseName, m_projectName;
     QString m_zylServerVersion, m_databaseInformation, m_userName, m_userType;
+    // ---- Client update (MainFrame_Update.cpp) ----
+    bool m_closedForUpdate = false;  // the login started the update tool and the program closed
 };

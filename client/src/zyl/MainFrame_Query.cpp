@@ -67,6 +67,13 @@ void MainFrame::ShowQueryManager() {
         m_objQueryManager->Init();
         Report(QStringLiteral("STS_LOADING_QUERY"));
         SetQueryResultActions();
+        // The results open workspaces through the program's Host (their structure, collection
+        // and multi-object actions); without one those actions report it.
+        try {
+            zyl::SetProperty(m_objQueryManager->QueryResults(), QStringLiteral("Host"), zyl::vbObject(Host()));
+        } catch (const zyl::VbError& error) {
+            zyl::logSkippedStep(zyl::lcCore(), "MainFrame:ShowQueryManager", QStringLiteral("the results' Host"), error);
+        }
         ModGeneral::SetMousePointer(0);
         m_objQueryManager->Show(QStringLiteral("BP"));
         zyl::SetProperty(workspaceDialogs(), QStringLiteral("IsQueryOpen"), true);

@@ -200,6 +200,9 @@ bool MainFrame::ShowMainFrame() {
         m_mainWindow->show();
 
         if (!zyl::CBool(zyl::CallByName(conn.Connection(), QStringLiteral("isConnected"), {kAppCode}))) ShowConnect();
+        // The login started the client update and the program has shut down: the rest of the
+        // start-up would mark a running session again and make a new workspace manager.
+        if (m_closedForUpdate) return false;
         SetPrevSession(QStringLiteral("1"));
         if (!modGlobals::WorkspacesMgr()) {
             m_ownWorkspacesMgr = std::make_unique<clsWorkspaceMgr>();
@@ -365,10 +368,28 @@ void MainFrame::ShowConnect() {
             ok = conn->Connect(kAppCode, QStringLiteral("ZYL"), QStringLiteral("6.2.1"), QString(), QString(), QString(),
                                QString(), false, QString());
         }
-        // The client update arrives with its own part of the program; until then a request
-        // for it is logged and the session goes on with the connection made.
-        if (conn->lastResult() == QLatin1String("INSTALL_UPDATES"))
-            zyl::logSkippedStep(zyl::lcCore(), "MainFrame:ShowConnect", QStringLiteral("the client update"));
+        // An out-of-date client starts the update tool; the program then closes: a new
+        // workspace manager becomes the program-wide one and the main window unloads, which
+        // shuts down through CloseMainFrame (directly when there is no main window).
+        if (conn->lastResult() == QLatin1String("INSTALL_UPDATES")) {
+            bool updating = false;
+            getLatestClientVersion(updating);
+            if (updating) {
+                auto manager = std::make_unique<clsWorkspaceMgr>();
+                zyl::SetProperty(manager.get(), QStringLiteral("MainFrame"), zyl::vbObject(this));
+                modGlobals::SetWorkspacesMgr(manager.get());
+                m_ownWorkspacesMgr = std::move(manager);
+                m_closedForUpdate = true;
+                ModGeneral::SetMousePointer(0);
+                if (m_mainWindow) {
+                    m_mainWindow->setEnabled(true);
+                    m_mainWindow->close();
+                } else {
+                    CloseMainFrame();
+                }
+                return;
+            }
+        }
         if (ok) {
             if (zyl::CBool(zyl::CallByName(conn->Connection(), QStringLiteral("isConnected"), {kAppCode}))) SetPrevSession(QStringLiteral("1"));
             QCoreApplication::processEvents();

@@ -173,6 +173,11 @@ private:
     QString m_WSEffectiveDate;
     QString m_fixedDate;
     QString m_strSpaceType;
+
+    // ---- The root's effectivity (ctlMainPane_Refresh.cpp) ----------------------------------
+    // The root's from and thru dates asked of the server (a two-element array, an empty date
+    // read as today); Empty when the query failed or found no record.
+    QVariant rootEffectivity(const QString& today);
 };
 
 }  // namespace zylsp

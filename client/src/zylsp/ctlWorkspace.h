@@ -459,6 +459,34 @@ public:
     QObject* fileComponent() const { return m_objFile.get(); }
     Q_INVOKABLE void fileProgEventSlot(QString strAction, QString strFileId, QString strFileName, QString strPath);
 
+    // ---- View types (ctlWorkspace_ViewTypes.cpp) --------------------------------------------
+    // Fills the combo "ID_ViewTypeList" of the tool bar with the user's views, the given view
+    // chosen (ListIndex -1 when it is not among them); every error is skipped.
+    void fillViewTypeCombo(const QVariant& toolBars, const QString& strViewType);
+    // Checks the stored view type (the host's default when empty, written back) before the
+    // tree loads: its UI definition goes to objUI_Def and "UI_DEF_OBJ"; False with the
+    // message when the view is not valid or cannot show the workspace's object type.
+    Q_INVOKABLE bool chkViewType();
+    // Switches to another view type and reloads every pane; the stored view does nothing.
+    Q_INVOKABLE void SelectViewType(const QString& strViewType);
+    // Shows the window describing the current view.
+    Q_INVOKABLE void DisplayViewType();
+
+    // ---- Related documents (ctlWorkspace_RelatedDoc.cpp) ------------------------------------
+    // The key values of the one document related to the object ("DOC" key order) with its
+    // status; Empty when no single document is found.
+    QVariant GetRelatedDoc(const QString& strObjectType, const QVariant& arrValues, QString& strStatus);
+    // True when an object with these keys and values is a root of the workspace.
+    bool IsObjectInSpace(const QVariant& arrKeys, const QVariant& arrValues);
+
+private:
+    QString viewTypeRes(const QString& key, const QVariantList& values = {});
+    bool ensureViewType();
+    void loadViewIntoUiDef(const QString& viewType);
+    QVariant viewTypeToolBar();
+    void deleteCachedLayouts();
+    std::shared_ptr<QObject> m_ownViewType;  // the component this control created
+
 signals:
     void Load();
     void ShowMe();

@@ -303,6 +303,7 @@ void ctlWorkspace::CleanUp() {
         m_prevToolBar = QVariant();
         m_buffer = zyl::Collection();
         m_objViewType.clear();
+        m_ownViewType.reset();
         m_objUI_Def.reset();
         m_objUI_DefRef.clear();
         m_objHost.clear();

@@ -9,6 +9,7 @@
 #include "Dialogs.h"
 #include "Dispatch.h"
 #include "LibraryHost.h"
+#include "TestHost.h"
 #include "TestSupport.h"
 #include "Variant.h"
 #include "VbError.h"
@@ -18,7 +19,10 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -288,6 +292,90 @@ TEST_F(QueryManagerTest, TheWindowAsTheUserSeesIt) {
     const QString folder = qEnvironmentVariableIsSet("ZYL_PICTURES_DIR") ? qEnvironmentVariable("ZYL_PICTURES_DIR") : pictures.path();
     QDir().mkpath(folder);
     EXPECT_TRUE(m_manager->window()->grab().toImage().save(folder + QStringLiteral("/zylquery_search.png")));
+}
+
+// The results' context menu offers the switched-on actions in their order; opening runs
+// through the Host's AddWorkspace (a structure and a multi-object workspace on the current
+// row, a collection on every selected row); copying writes the object clipboard's payload or
+// the rows as text; the actions this client does not perform, and those without a Host,
+// report through the critical-error report.
+TEST_F(QueryManagerTest, ResultMenuRunsTheSwitchedOnActions) {
+    zyltest::TestHost host;
+    QObject* results = m_manager->QueryResults();
+    for (const char* key : {"OpenInStructureSpace", "OpenInCollectionSpace", "Open_New_MOW_Space", "CopySelectionAsText",
+                            "CopyObject", "ID_View_File"})
+        zyl::CallByName(results, QStringLiteral("SetActionSwitch"), {QLatin1String(key), true});
+    zyl::CallByName(criteria(), QStringLiteral("SelectObject"), {QStringLiteral("ITEM"), true});
+    m_manager->Show(QStringLiteral("BP"));
+    condition(QStringLiteral("ITEM.ITEM_KEY"), QStringLiteral("is"), QStringLiteral("P-11*"));
+    ASSERT_TRUE(m_manager->Find());
+    auto* grid = child<QTreeWidget>("grdResults");
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(m_manager->buildResultMenu(grid), nullptr) << "no menu without a selected row";
+    ASSERT_GE(grid->topLevelItemCount(), 3);
+    const QStringList columns = m_manager->columns();
+    const int keyColumn = int(columns.indexOf(QStringLiteral("ITEM.ITEM_KEY")));
+    ASSERT_GE(keyColumn, 0);
+    grid->topLevelItem(2)->setSelected(true);
+    grid->setCurrentItem(grid->topLevelItem(0), 0, QItemSelectionModel::Select);
+    const QString first = grid->topLevelItem(0)->text(keyColumn);
+    const QString third = grid->topLevelItem(2)->text(keyColumn);
+
+    std::unique_ptr<QMenu> menu(m_manager->buildResultMenu(grid));
+    ASSERT_TRUE(menu);
+    QStringList offered;
+    for (QAction* action : menu->actions()) offered << action->objectName();
+    EXPECT_EQ(offered, (QStringList{"OpenInStructureSpace", "OpenInCollectionSpace", "Open_New_MOW_Space", "CopySelectionAsText",
+                                    "CopyObject", "ID_View_File"}));
+    // A picture of the window with its menu open, where ZYL_PICTURES_DIR points.
+    if (qEnvironmentVariableIsSet("ZYL_PICTURES_DIR")) {
+        const QString folder = qEnvironmentVariable("ZYL_PICTURES_DIR");
+        QDir().mkpath(folder);
+        menu->popup(grid->viewport()->mapToGlobal(QPoint(40, 30)));
+        QCoreApplication::processEvents();
+        menu->grab().save(folder + QStringLiteral("/zylquery_result_menu.png"));
+        m_manager->window()->grab().save(folder + QStringLiteral("/zylquery_results_selected.png"));
+        menu->hide();
+    }
+
+    // Without a Host the open actions report it; with one they reach AddWorkspace.
+    menu->actions().at(0)->trigger();
+    ASSERT_EQ(zyltest::scriptedDialogs().records().size(), 1);
+    EXPECT_TRUE(zyltest::scriptedDialogs().records()[0].text.contains("QueryManager:RunResultAction"));
+    zyltest::scriptedDialogs().clear();
+    zyl::SetProperty(results, QStringLiteral("Host"), zyl::vbObject(&host));
+    for (QAction* action : menu->actions().mid(0, 3)) action->trigger();
+    const QStringList calls = host.calls();
+    ASSERT_EQ(calls.size(), 3);
+    const auto root = [](const QString& key) {
+        return QStringLiteral("<ZYL_PDM_OBJECT><SOURCE Value=\"ZylQuery\"/><OBJECT_TYPE Value=\"ITEM\"/><KEYS><ITEM.ITEM_KEY Value=\"%1\"/>").arg(key);
+    };
+    EXPECT_TRUE(calls[0].startsWith("AddWorkspace|<ZYL_WORKSPACE_INFO><TYPE>ITEM_STRUCTURE</TYPE>")) << calls[0].toStdString();
+    EXPECT_EQ(calls[0].count("<ZYL_PDM_OBJECT>"), 1);
+    EXPECT_TRUE(calls[0].contains(root(first))) << "the current row";
+    EXPECT_TRUE(calls[1].contains("<TYPE>ITEM_COLLECTION</TYPE>"));
+    EXPECT_EQ(calls[1].count("<ZYL_PDM_OBJECT>"), 2);
+    EXPECT_TRUE(calls[1].contains(root(first)) && calls[1].contains(root(third)));
+    EXPECT_TRUE(calls[2].contains("<TYPE>MULTI_OBJECT_TREE</TYPE>"));
+    EXPECT_EQ(calls[2].count("<ZYL_PDM_OBJECT>"), 1);
+    EXPECT_TRUE(zyltest::scriptedDialogs().records().isEmpty());
+
+    // Copying: the rows as text, then as objects under the type's multi-selection format.
+    menu->actions().at(3)->trigger();
+    const QString text = QGuiApplication::clipboard()->text();
+    EXPECT_EQ(text.count("\r\n"), 2);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("     ") + first)) << text.toStdString();
+    menu->actions().at(4)->trigger();
+    const QString payload = QGuiApplication::clipboard()->text();
+    EXPECT_TRUE(payload.startsWith("<ZYL_CLIPBOARD><TYPE_FORMAT>ZYL_ITEM_MULTI</TYPE_FORMAT><XML_DATA><ZYL_PDM_OBJECT>"))
+        << payload.toStdString();
+    EXPECT_TRUE(payload.contains(QStringLiteral("<KEYS><ITEM.ITEM_KEY Value = \"%1\" />").arg(third))) << payload.toStdString();
+
+    // An action this client does not perform names what it needs.
+    menu->actions().at(5)->trigger();
+    ASSERT_EQ(zyltest::scriptedDialogs().records().size(), 1);
+    EXPECT_TRUE(zyltest::scriptedDialogs().records()[0].text.contains("the viewer pane"));
+    EXPECT_EQ(host.calls().size(), 3);
 }
 
 }  // namespace

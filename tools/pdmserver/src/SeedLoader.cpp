@@ -10,7 +10,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
+#include <QVersionNumber>
 
 namespace pdm {
 
@@ -137,6 +139,40 @@ void loadDownloads(Database& db, const QString& from, const QString& seedPath, c
     }
 }
 
+// The update's parameter file "upgrade/cpauadmin.prm" for the newest package
+// "upgrade/client-{version}.zip" of the file store: its server path, version and SHA-256,
+// computed now, so the file always matches the package it names. Without a package no file is
+// written (and a left-over one is removed).
+void writeUpgradeParameters(const QString& fileRoot, const QString& seedPath, const pugi::xml_node& node) {
+    const QDir upgrade(fileRoot + QStringLiteral("/upgrade"));
+    const QString target = upgrade.filePath(QStringLiteral("cpauadmin.prm"));
+    static const QRegularExpression packageName(QStringLiteral("^client-(.+)\\.zip$"));
+    QString newest;
+    QVersionNumber newestVersion;
+    for (const QString& name : upgrade.entryList(QDir::Files)) {
+        const QRegularExpressionMatch match = packageName.match(name);
+        if (!match.hasMatch()) continue;
+        const QVersionNumber version = QVersionNumber::fromString(match.captured(1));
+        if (newest.isEmpty() || version > newestVersion) {
+            newest = name;
+            newestVersion = version;
+        }
+    }
+    if (newest.isEmpty()) {
+        QFile::remove(target);
+        return;
+    }
+    QFile package(upgrade.filePath(newest));
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!package.open(QIODevice::ReadOnly) || !hash.addData(&package)) seedFail(seedPath, node, QStringLiteral("cannot read ") + newest);
+    const QByteArray text = "; Parameters of the client update tool, written by the server from its package.\n"
+                            "PACKAGE=/upgrade/" + newest.toUtf8() + "\nVERSION=" + newestVersion.toString().toUtf8() +
+                            "\nSHA256=" + hash.result().toHex() + "\n";
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly) || out.write(text) < 0 || !out.commit())
+        seedFail(seedPath, node, QStringLiteral("cannot write ") + target);
+}
+
 }  // namespace
 
 void SeedLoader::clear(Database& db, const Schema& schema) {
@@ -168,6 +204,7 @@ void SeedLoader::load(Database& db, const Schema& schema, const QString& seedPat
             loadLink(db, schema, node, seedPath, today);
         } else if (name == QLatin1String("FILES")) {
             copyFiles(base.absoluteFilePath(attributeNoCase(node, "DIR")), fileRoot, seedPath, node);
+            writeUpgradeParameters(fileRoot, seedPath, node);
         } else if (name == QLatin1String("DOWNLOADS")) {
             loadDownloads(db, base.absoluteFilePath(attributeNoCase(node, "DIR")), seedPath, node);
         } else if (const TypeDef* type = schema.type(name, true)) {

@@ -3,6 +3,7 @@
 
 #include "ServerFixture.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QUrl>
 
@@ -56,7 +57,13 @@ TEST_F(Startup, ClientUpgradeIsOfferedBelowTheRequiredVersion) {
     const HttpReply admin = server().get(transfer("/upgrade/cpauadmin.prm"));
     EXPECT_EQ(admin.status, 200);
     EXPECT_EQ(admin.header("Content-Type"), "application/octet-stream");
-    EXPECT_EQ(admin.body, readAll(QStringLiteral(ZYL_TEST_SOURCE_DIR "/seed/files/upgrade/cpauadmin.prm")));
+    // It names the package with the package's own hash, computed when the data set was loaded.
+    const QByteArray package = readAll(QStringLiteral(ZYL_TEST_SOURCE_DIR "/seed/files/upgrade/client-6.3.0.zip"));
+    EXPECT_TRUE(admin.body.contains("\nPACKAGE=/upgrade/client-6.3.0.zip\nVERSION=6.3.0\nSHA256=" +
+                                    QCryptographicHash::hash(package, QCryptographicHash::Sha256).toHex() + "\n"))
+        << admin.body.toStdString();
+    const HttpReply served = server().get(transfer("/upgrade/client-6.3.0.zip"));
+    EXPECT_EQ(served.body, package);
 }
 
 TEST_F(Startup, FileTransferServesDownloadsUpgradesAndVaultFiles) {

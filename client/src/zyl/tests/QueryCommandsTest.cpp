@@ -152,6 +152,9 @@ TEST_F(QueryCommandsTest, ResultActionsAreSwitchedAsTheAddinsFolderSays) {
         {"OpenImpactAnalysis", true},   {"OpenAnalyzeNow", false},         {"ID_RedlineFile", true},
     };
     for (const Case& c : cases) EXPECT_EQ(actionSwitch(c.key), c.on) << c.key;
+    // The results open workspaces through the program's Host.
+    ASSERT_NE(m_frame.Host(), nullptr);
+    EXPECT_EQ(zyl::toObject(zyl::GetProperty(m_frame.QueryManager()->QueryResults(), QStringLiteral("Host"))), m_frame.Host());
 }
 
 TEST_F(QueryCommandsTest, TheCloseCodeReleasesItAndOtherCodesChangeNothing) {

@@ -43,10 +43,10 @@ protected:
 std::unique_ptr<pdmtest::TestServer> HttpWrapperTest::s_server;
 
 TEST_F(HttpWrapperTest, DownloadFileWritesTheServersFile) {
-    const QString target = m_tree.folder("DOWNLOAD_DIR") + "cpauadmin.prm";
-    m_http.DownloadFile(server().host(), server().port(), "/upgrade/cpauadmin.prm", target, true);
+    const QString target = m_tree.folder("DOWNLOAD_DIR") + "client-6.3.0.zip";
+    m_http.DownloadFile(server().host(), server().port(), "/upgrade/client-6.3.0.zip", target, true);
     EXPECT_EQ(zyltest::readFile(target),
-              zyltest::readFile(QStringLiteral(ZYL_TEST_SOURCE_DIR "/../../../tools/pdmserver/seed/files/upgrade/cpauadmin.prm")));
+              zyltest::readFile(QStringLiteral(ZYL_TEST_SOURCE_DIR "/../../../tools/pdmserver/seed/files/upgrade/client-6.3.0.zip")));
     EXPECT_TRUE(QFileInfo(target).isWritable());
 }
 

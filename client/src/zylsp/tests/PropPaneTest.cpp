@@ -527,4 +527,30 @@ TEST_F(PropPaneTest, TheShippedItemTemplateHasItsTabsAndItsTrace) {
     }
 }
 
+// Every shipped template names the trace class and has tabs the container builds.
+TEST_F(PropPaneTest, EveryShippedTemplateHasItsTabsAndTheTraceClass) {
+    const struct {
+        const char* type;
+        int tabs;
+    } cases[] = {{"ITEM_STRUCTURE", 3},     {"ITEM_COLLECTION", 1},   {"DOC_STRUCTURE", 2},  {"DOC_COLLECTION", 2},
+                 {"FOLDER_STRUCTURE", 1},   {"FOLDER_COLLECTION", 1}, {"EO_STRUCTURE", 1},   {"EO_COLLECTION", 1},
+                 {"FORMULA_COLLECTION", 1}, {"MATERIAL_COLLECTION", 1}, {"MULTI_OBJECT_TREE", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        zyltest::scriptedDialogs().clear();
+        auto ws = std::make_unique<ctlWorkspace>();
+        ws->resize(900, 600);
+        ws->setKEY(QStringLiteral("1"));
+        ws->setHost(m_host.get());
+        ws->setSpaceType(QString::fromLatin1(c.type));
+        ASSERT_TRUE(ws->Load(QStringLiteral("<ZYL_WORKSPACE_INFO><TYPE>%1</TYPE></ZYL_WORKSPACE_INFO>").arg(c.type)));
+        EXPECT_EQ(QByteArray(ws->ZYLCommWrapper()->metaObject()->className()), QByteArray("zylsp::clsTraceComm"));
+        ws->PropPaneVisibility();
+        EXPECT_EQ(zyl::toCollection(zyl::GetProperty(ws->propertyPane(), "Tabs")).Count(), c.tabs);
+        ws->VisibleComponent("TRACEPANEL", true);
+        ws->RefreshWorkSpace(ctlWorkspace::PROPERTYPANE_REFRESH | ctlWorkspace::TRACEPANE_REFRESH);
+        EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
+    }
+}
+
 #include "PropPaneTest.moc"

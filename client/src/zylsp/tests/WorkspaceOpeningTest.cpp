@@ -17,6 +17,7 @@
 #include "ModGeneral.h"
 #include "clsDate.h"
 #include "clsStoreWrapper.h"
+#include "modCache.h"
 #include "modEnvironment.h"
 #include "zylcbars.h"
 #include "zylconn2.h"
@@ -171,14 +172,23 @@ TEST_F(WorkspaceOpeningTest, TheManagerOpensAnItemStructureSavesItAndClosesIt) {
 }
 
 TEST_F(WorkspaceOpeningTest, AMissingTemplateIsReportedAndTheWindowCloses) {
-    // An add-in whose template the store lacks.
+    // An add-in whose template the store lacks: the shipped add-in and template of the type
+    // are put aside and back.
     const QString addins = modEnvironment::GetFolderPath("ADDINS_DIR");
+    const QString templates = modEnvironment::GetFolderPath("CONFIG_DIR") + "templates/";
+    const QByteArray shippedAddin = zyltest::readFile(addins + "ITEM_COLLECTION.xml");
+    const QByteArray shippedTemplate = zyltest::readFile(templates + "Item collection.zylitmct");
+    QFile::remove(templates + "Item collection.zylitmct");
+    modCache::DeleteCachedFile("Item collection.zylitmct");  // left by a test that opened the type
     zyltest::writeFile(addins + "ITEM_COLLECTION.xml",
                        "<ZYLADDIN><TYPE>WORKSPACE</TYPE><CLASS>ITEM_COLLECTION</CLASS><COMPONENT_ID>zylsp.ctlWorkspace"
                        "</COMPONENT_ID><TEMPLATE>No such template.zylitmct</TEMPLATE><COMMANDITEMS/></ZYLADDIN>");
     m_addins.Load();
     m_manager->AddWorkspace("<ZYL_WORKSPACE_INFO><TYPE>ITEM_COLLECTION</TYPE></ZYL_WORKSPACE_INFO>");
     QFile::remove(addins + "ITEM_COLLECTION.xml");
+    if (!shippedAddin.isEmpty()) zyltest::writeFile(addins + "ITEM_COLLECTION.xml", shippedAddin);
+    if (!shippedTemplate.isEmpty()) zyltest::writeFile(templates + "Item collection.zylitmct", shippedTemplate);
+    m_addins.Load();
     ASSERT_EQ(boxes().size(), 1);
     EXPECT_EQ(boxes().at(0).icon(), zyl::vb::Information);
     EXPECT_TRUE(boxes().at(0).text.contains(res("LBL_ITEM"))) << boxes().at(0).text.toStdString();

@@ -1,0 +1,323 @@
+// The program run end to end, each suite on a session bus of its own (CTest starts this
+// program inside dbus-run-session once per suite):
+//   RunE2EInProcess  the program's own start inside this process, against the loopback PDM
+//                    server, with a temporary per-user tree made from the shipped one: the
+//                    login typed, the status bar, a query run from the Tools command, the close.
+//   RunE2EScript     "scripts/run --no-build" offscreen with a temporary home: its server, the
+//                    program on the bus, the end of both when the program ends, and --server.
+
+#include "Application.h"
+#include "FrmMain.h"
+#include "MainFrame.h"
+#include "Start.h"
+#include "StatusBar.h"
+#include "StatusBarPanel.h"
+#include "TestSplash.h"
+#include "ZylTestSupport.h"
+#include "clsQueryWrapper.h"
+#include "modGlobals.h"
+
+#include "ConnectionRecord.h"
+#include "ICommandBars.h"
+#include "PdmTestServer.h"
+#include "clsXmlWrapper.h"
+#include "zylappbar.h"
+#include "zylquery.h"
+
+#include "Automation.h"
+#include "Dialogs.h"
+#include "Dispatch.h"
+#include "Variant.h"
+#include "remote/RemoteBus.h"
+#include "remote/SingleInstance.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDialog>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QTreeWidget>
+
+#include <signal.h>
+
+namespace {
+
+const QString kRunSourceDir = QStringLiteral(ZYL_SOURCE_DIR);
+const QString kRunBuildDir = QStringLiteral(ZYL_BUILD_DIR);
+
+// Copies a folder tree.
+void copyTree(const QString& from, const QString& to) {
+    QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(path);
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile::copy(path, target);
+    }
+}
+
+// Waits for the condition, letting events run, at most `ms`.
+bool runWaitFor(const std::function<bool()>& condition, int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+// One HTTP request to 127.0.0.1:port; the status, 0 when nothing answers.
+int runHttpStatus(quint16 port, const QByteArray& body) {
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+    if (!socket.waitForConnected(3000)) return 0;
+    socket.write("POST /pdm/servlet HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/xml\r\nConnection: close\r\nContent-Length: " +
+                 QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    QByteArray answer;
+    while (socket.waitForReadyRead(5000)) answer += socket.readAll();
+    answer += socket.readAll();
+    const QRegularExpressionMatch status = QRegularExpression(QStringLiteral("^HTTP/1\\.[01] (\\d+)")).match(QString::fromLatin1(answer));
+    return status.hasMatch() ? status.captured(1).toInt() : 0;
+}
+
+QString runReadText(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// ---- In process -----------------------------------------------------------------------------
+
+class RunE2EInProcess : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_server.start()) << m_server.errorString().toStdString();
+        zyltests::registerProgramComponents();
+        registerZylQueryComponent();
+        registerZylAppBarComponent();
+        // The per-user tree: the shipped one, with the loopback server in ClientConfig.xml.
+        copyTree(kRunSourceDir + "/data/KvoPLM", m_tree.root() + "/KvoPLM");
+        zyltest::writeFile(m_tree.folder("CONFIG_DIR") + "ClientConfig.xml",
+                           "<ClientConfig><CLIENT_VERSION>6.2.1</CLIENT_VERSION><ServletRelPath>/pdm/servlet</ServletRelPath>"
+                           "<CommClassID>zylcomm2.Icomm</CommClassID><ServerName>127.0.0.1</ServerName><PortNumber>" +
+                               QByteArray::number(m_server.port()) +
+                               "</PortNumber><CONNECTION_ID>local</CONNECTION_ID><SITE_ID>1</SITE_ID><CLIENT_IP></CLIENT_IP>"
+                               "<LANGUAGE>EN</LANGUAGE></ClientConfig>");
+        zyltest::scriptedDialogs().clear();
+    }
+
+    pdmtest::TestServer m_server;
+    zyltests::ProgramTree m_tree;
+    zyltest::ScriptedDialogsScope m_dialogs;
+};
+
+TEST_F(RunE2EInProcess, LoginStatusQueryAndClose) {
+    // The program's own start: the bus name, then the first Application object runs the start-up.
+    zyl::SingleInstance instance(Start::BusName);
+    ASSERT_EQ(instance.claim(), zyl::SingleInstance::Outcome::Owner) << "this suite runs on a bus of its own";
+    zyl::RemoteBus::instance().serveClass(Application::progId(), [] { return std::make_shared<Application>(); });
+
+    // The login dialog, answered by key events.
+    zyltest::whenModalShown([](QDialog* dialog) {
+        auto* user = dialog->findChild<QLineEdit*>(QStringLiteral("txtUserName"));
+        auto* password = dialog->findChild<QLineEdit*>(QStringLiteral("txtPassword"));
+        auto* project = dialog->findChild<QLineEdit*>(QStringLiteral("txtProject"));
+        ASSERT_TRUE(user && password && project);
+        user->selectAll();
+        QTest::keyClicks(user, QStringLiteral("anna"));
+        QTest::keyClicks(password, QStringLiteral("anna-pw"));
+        project->selectAll();
+        QTest::keyClicks(project, QStringLiteral("P100"));
+        QTest::keyClick(password, Qt::Key_Return);
+    });
+    Start::StartApplication();
+    MainFrame* frame = Application::processMainFrame();
+    ASSERT_TRUE(frame && frame->mainWindow());
+    FrmMain* window = frame->mainWindow();
+    ASSERT_TRUE(window->isVisible());
+    auto* bars = qobject_cast<IActiveToolBars*>(frame->toolBars());
+    ASSERT_TRUE(bars);
+    EXPECT_TRUE(bars->allTools()->tool(QStringLiteral("ID_Disconnect"))->Enabled()) << "state 2";
+    EXPECT_FALSE(bars->allTools()->tool(QStringLiteral("ID_Connect"))->Enabled());
+    const std::optional<zylconn2::Record> record = zylconn2::readRecord();
+    ASSERT_TRUE(record.has_value());
+    const QString session = record->info(QStringLiteral("SESSION_ID"));
+    EXPECT_FALSE(session.isEmpty());
+
+    // The status bar.
+    StatusBar* status = frame->objStatusBar();
+    ASSERT_TRUE(status);
+    const auto panelText = [status](const char* key) {
+        StatusBarPanel* panel = status->panel(QLatin1String(key));
+        return panel ? panel->Text() : QStringLiteral("(no panel)");
+    };
+    EXPECT_EQ(panelText("keyUser"), "anna");
+    EXPECT_EQ(panelText("keyProject"), "P100, Pump line");
+    EXPECT_EQ(panelText("keyServerName"), "127.0.0.1");
+    EXPECT_EQ(panelText("keyTask"), "1");
+
+    // The query manager from its tool; "P-1*" typed into a condition on the item key; Find.
+    QObject* queryTool = dynamic_cast<QObject*>(bars->allTools()->tool(QStringLiteral("ID_Query")));
+    ASSERT_TRUE(queryTool);
+    QAction* queryAction = queryTool->findChild<QAction*>();
+    ASSERT_TRUE(queryAction);
+    queryAction->trigger();
+    ASSERT_TRUE(frame->QueryManager());
+    QWidget* query = QWidget::find(WId(quint32(frame->QueryManager()->hWnd())));
+    ASSERT_TRUE(query && query->isVisible());
+    auto* object = query->findChild<QComboBox*>(QStringLiteral("cboObject"));
+    auto* field = query->findChild<QComboBox*>(QStringLiteral("cboField"));
+    auto* value = query->findChild<QLineEdit*>(QStringLiteral("txtValue"));
+    auto* find = query->findChild<QPushButton*>(QStringLiteral("cmdFind"));
+    auto* results = query->findChild<QTreeWidget*>(QStringLiteral("grdResults"));
+    ASSERT_TRUE(object && field && value && find && results);
+    const int item = object->findData(QStringLiteral("ITEM"));
+    ASSERT_GE(item, 0);
+    object->setCurrentIndex(item);
+    emit object->activated(item);
+    const int key = field->findData(QStringLiteral("ITEM.ITEM_KEY"));
+    ASSERT_GE(key, 0);
+    field->setCurrentIndex(key);
+    QTest::keyClicks(value, QStringLiteral("P-1*"));
+    QTest::keyClick(value, Qt::Key_Return);
+    QTest::mouseClick(find, Qt::LeftButton);
+    QStringList keys;
+    for (int i = 0; i < results->topLevelItemCount(); ++i) keys << results->topLevelItem(i)->text(0);
+    EXPECT_TRUE(keys.contains(QStringLiteral("P-1000"))) << keys.join(' ').toStdString();
+    EXPECT_TRUE(zyltest::scriptedDialogs().records().isEmpty());
+
+    // The close by a real close event; the edited search is let go when asked.
+    const QString settings = m_tree.folder("SETTINGS_DIR") + "zyl.xml";
+    {
+        QFile aged(settings);
+        ASSERT_TRUE(aged.open(QIODevice::ReadWrite));
+        aged.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
+    }
+    const QDateTime before = QFileInfo(settings).lastModified();
+    zyltest::scriptedDialogs().planButton(zyl::vb::Yes);
+    QCloseEvent close;
+    QApplication::sendEvent(window, &close);
+    EXPECT_TRUE(close.isAccepted());
+    EXPECT_GT(QFileInfo(settings).lastModified(), before) << "zyl.xml rewritten";
+    clsXmlWrapper flags;
+    QString errText;
+    ASSERT_TRUE(flags.loadFile(MainFrame::sessionFilePath(), errText)) << errText.toStdString();
+    EXPECT_EQ(flags.selectSingleNode(QStringLiteral("ZYL/Client")).getAttribute(QStringLiteral("PrevSession")), "0");
+    const QByteArray refused = m_server.call(pdmtest::request(pdmtest::sessionInfo(session), QStringLiteral("GetTaskCount")));
+    EXPECT_FALSE(refused.contains("<ResultCode>OK</ResultCode>")) << refused.toStdString();
+
+    // No file of the per-user tree holds the password.
+    QDirIterator files(m_tree.root(), QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        EXPECT_FALSE(file.readAll().contains("anna-pw")) << path.toStdString();
+    }
+    frame->releaseWorkspacesMgr();
+}
+
+// ---- The script -------------------------------------------------------------------------------
+
+class RunE2EScript : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!QFileInfo::exists(kRunBuildDir + "/bin/zyl") || !QFileInfo::exists(kRunBuildDir + "/bin/pdmserver"))
+            GTEST_SKIP() << "the programs are not built";
+        if (!QDBusConnection::sessionBus().isConnected()) GTEST_SKIP() << "no session bus";
+    }
+    void TearDown() override {
+        if (m_script.state() != QProcess::NotRunning) {
+            ::kill(pid_t(m_script.processId()), SIGTERM);
+            m_script.waitForFinished(10000);
+        }
+    }
+    void startScript(const QStringList& options) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("ZYL_BUILD_DIR"), kRunBuildDir);
+        m_script.setProcessEnvironment(environment);
+        m_script.setProcessChannelMode(QProcess::MergedChannels);
+        m_script.start(kRunSourceDir + "/scripts/run", QStringList{"--no-build", "--home", m_home.path()} + options);
+        ASSERT_TRUE(m_script.waitForStarted(5000));
+    }
+    // The output so far, once a line matching the pattern has come.
+    QString waitForOutput(const QString& pattern, int ms = 30000) {
+        const QRegularExpression re(pattern, QRegularExpression::MultilineOption);
+        runWaitFor([&] {
+            m_output += QString::fromUtf8(m_script.readAll());
+            return re.match(m_output).hasMatch() || m_script.state() == QProcess::NotRunning;
+        }, ms);
+        return re.match(m_output).captured(1);
+    }
+    // The process that owns "zyl.Application" on this bus; 0 when none.
+    static uint applicationOwner() {
+        QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+        if (!bus->isServiceRegistered(QStringLiteral("zyl.Application"))) return 0;
+        return bus->servicePid(QStringLiteral("zyl.Application")).value();
+    }
+    QString configText() const { return runReadText(m_home.path() + "/appdata/KvoPLM/config/ClientConfig.xml"); }
+
+    QTemporaryDir m_home;
+    QProcess m_script;
+    QString m_output;
+};
+
+TEST_F(RunE2EScript, TheSampleServerAndTheProgramEndTogether) {
+    startScript({});
+    const QString port = waitForOutput(QStringLiteral("^Server: http://127\\.0\\.0\\.1:(\\d+)/pdm/servlet"));
+    ASSERT_FALSE(port.isEmpty()) << m_output.toStdString();
+    EXPECT_TRUE(m_output.contains("Sample users: admin, anna, ben, carla, dave"));
+    EXPECT_EQ(runHttpStatus(quint16(port.toUInt()), "<Request/>"), 200) << "the server answers at the address printed";
+    EXPECT_TRUE(configText().contains("<PortNumber>" + port + "</PortNumber>")) << configText().toStdString();
+    EXPECT_TRUE(configText().contains("<ServerName>127.0.0.1</ServerName>"));
+
+    // The program on the bus, busy with its login dialog.
+    ASSERT_TRUE(runWaitFor([] { return applicationOwner() != 0; }, 30000)) << m_output.toStdString();
+    zyl::registerRemoteComponent(QStringLiteral("zyl.Application"),
+                                 zyl::RemoteComponent{QStringLiteral("zyl.Application"), {}, {}, 20000});
+    std::shared_ptr<QObject> application;
+    ASSERT_NO_THROW(application = zyl::CreateObject(QStringLiteral("zyl.Application")));
+    ASSERT_TRUE(application);
+    EXPECT_TRUE(zyl::CBool(zyl::CallByName(application.get(), QStringLiteral("IsBusy"))));
+    application.reset();
+
+    // Ending the program ends the script and its server.
+    ASSERT_EQ(::kill(pid_t(applicationOwner()), SIGTERM), 0);
+    ASSERT_TRUE(m_script.waitForFinished(20000)) << m_output.toStdString();
+    EXPECT_EQ(runHttpStatus(quint16(port.toUInt()), "<Request/>"), 0) << "the server stopped";
+}
+
+TEST_F(RunE2EScript, AGivenServerIsWrittenAndNoOtherStarts) {
+    pdmtest::TestServer server;
+    ASSERT_TRUE(server.start()) << server.errorString().toStdString();
+    startScript({"--server", QStringLiteral("http://127.0.0.1:%1/pdm/servlet").arg(server.port())});
+    const QString named = waitForOutput(QStringLiteral("^Server: (\\S+)"));
+    EXPECT_EQ(named, QStringLiteral("http://127.0.0.1:%1/pdm/servlet").arg(server.port())) << m_output.toStdString();
+    ASSERT_TRUE(runWaitFor([] { return applicationOwner() != 0; }, 30000)) << m_output.toStdString();
+    EXPECT_TRUE(configText().contains(QStringLiteral("<PortNumber>%1</PortNumber>").arg(server.port())));
+    EXPECT_TRUE(configText().contains("<ServerName>http://127.0.0.1</ServerName>")) << configText().toStdString();
+    EXPECT_FALSE(m_output.contains("Sample users"));
+    EXPECT_FALSE(QFileInfo::exists(m_home.path() + "/pdmserver.log")) << "no second server";
+    ASSERT_EQ(::kill(pid_t(applicationOwner()), SIGTERM), 0);
+    EXPECT_TRUE(m_script.waitForFinished(20000)) << m_output.toStdString();
+}
+
+}  // namespace
