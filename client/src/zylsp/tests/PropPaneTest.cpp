@@ -522,6 +522,7 @@ TEST_F(PropPaneTest, TheShippedItemTemplateHasItsTabsAndItsTrace) {
     EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
     if (qEnvironmentVariableIsSet("ZYL_TEMPLATE_SCREENSHOT")) {
         ws->show();
+        ws->VisibleComponent("VIEWER", true);
         QApplication::processEvents();
         ws->grab().save(qEnvironmentVariable("ZYL_TEMPLATE_SCREENSHOT"));
     }
