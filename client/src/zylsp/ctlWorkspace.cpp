@@ -9,7 +9,9 @@
 #include "clsCbarsWrapper.h"
 #include "clsUI_DefWrapper.h"
 
+#include "Logging.h"
 #include "Variant.h"
+#include "VbError.h"
 
 namespace zylsp {
 
@@ -24,6 +26,17 @@ ctlWorkspace::ctlWorkspace(QWidget* parent)
     m_mainPane = new ctlMainPane(this);
     m_mainPane->setWorkspace(this);
     connect(m_mainPane, &ctlMainPane::SelectionChange, this, &ctlWorkspace::m_objMainPane_SelectionChange);
+    // The main pane's layout event; an event handler lets no error into the event loop.
+    connect(m_mainPane, &ctlMainPane::LayoutChanged, this, [this] {
+        try {
+            ctlMainPane1_LayoutChanged();
+        } catch (const zyl::VbError& e) {
+            zyl::logSkippedStep(zyl::lcWorkspace(), "ctlWorkspace:ctlMainPane1_LayoutChanged",
+                                QStringLiteral("the layout event"), e);
+        }
+    });
+    placePropertyPane();
+    placeTraceAndViewerPanes();
 }
 
 ctlWorkspace::~ctlWorkspace() {

@@ -425,6 +425,51 @@ public:
     // class of the trace pane. Any other identifier is refused (see ZYLCommWrapper).
     static bool isCommunicationClass(const QString& progId);
 
+    // ---- Property pane (ctlWorkspace_PropPane.cpp) ---------------------------------------
+    // The container "PropertyPane1" ("zylgenproperty.ctlgenproperty") is placed on the control
+    // at start-up when that component is registered; without it the members below that need it
+    // fail as a call on Nothing (91), and RefreshPropPane answers False.
+    void placePropertyPane();
+    Q_INVOKABLE void LoadPropPane();
+    Q_INVOKABLE void LoadPropPaneWithoutBuildToolbar();
+    Q_INVOKABLE bool RefreshPropPane(const QVariant& bRestore = QVariant(), const QVariant& RefreshReason = QVariant());
+    Q_INVOKABLE void ParentValuesForPropPane();
+    Q_INVOKABLE void EnabledPropertyPane(bool bMode);
+    Q_INVOKABLE void PrintAttributesTab();
+    Q_INVOKABLE void ChangeProject(const QString& strProjectName = QString());
+    Q_INVOKABLE void ShowPropPane() {}
+    // The parameters handed to the container as Params; Empty after an error (reported).
+    QVariant getWorkspaceParams();
+    QVariant selectedObjectKeys();
+    QVariant selectedObjectValues();
+    QString propPaneLabel();
+    bool viewTypeChanged(const QVariant& colParams, QObject* objViewType);
+    // The container's event and the main pane's layout event.
+    Q_INVOKABLE void PropertyPane1_ExecuteEvent(const QString& strXml);
+    Q_INVOKABLE void ctlMainPane1_LayoutChanged();
+
+    // ---- Trace and viewer panes (ctlWorkspace_TraceViewer.cpp) ---------------------------
+    // Places the trace pane "ctlTracePane1" and the viewer pane "ctlViewerPane1" on the control.
+    void placeTraceAndViewerPanes();
+
+    // ---- Files (ctlWorkspace_Files.cpp) ----------------------------------------------------
+    Q_INVOKABLE void ShowViewFileDlg();
+    Q_INVOKABLE void ShowViewFileInJvueDlg();
+    Q_INVOKABLE void ShowRedlineFileDlg();
+    Q_INVOKABLE void ShowEditFileDlg();
+    Q_INVOKABLE void ViewFileForItem();
+    Q_INVOKABLE void ViewFileForDoc();
+    Q_INVOKABLE void ShowLinksViewFileDlg(QString& strXml);
+    Q_INVOKABLE void ShowLinksEditFileDlg(QString& strXml);
+    Q_INVOKABLE void EditFileInIntegration();
+    Q_INVOKABLE void ViewFileInIntegration();
+    void showFileInViewer(const QString& strXml);
+    void showRedlineFileInViewer(const QString& strXml);
+    void m_objFile_ProgEvent(QString& strAction, QString& strFileId, QString& strFileName, QString& strPath);
+    // The file component while a file command runs; Nothing otherwise.
+    QObject* fileComponent() const { return m_objFile.get(); }
+    Q_INVOKABLE void fileProgEventSlot(QString strAction, QString strFileId, QString strFileName, QString strPath);
+
     // ---- View types (ctlWorkspace_ViewTypes.cpp) --------------------------------------------
     // Fills the combo "ID_ViewTypeList" of the tool bar with the user's views, the given view
     // chosen (ListIndex -1 when it is not among them); every error is skipped.
@@ -698,6 +743,14 @@ private:
     QVariant m_vStaticState, m_vActionState;
     QString m_strEffectivityFrom, m_strEffectivityThru;
     bool m_bLoadingData = false;
+
+    // The property-pane container (a child widget made by the component registry) and the
+    // file component of the running file command.
+    std::shared_ptr<QObject> m_propertyPaneHolder;
+    std::shared_ptr<QObject> m_objFile;
+    void runFileCommand(const QString& operation, const QString& route);
+    void runIntegration(const QString& operation, const QString& place);
+    void linksFileCommand(const QString& strXml, const QString& operation);
 
     // Pane layout of ctlWorkspace_Layout.cpp.
     clsWorkspaceSplitter* m_splitter = nullptr;  // a child widget

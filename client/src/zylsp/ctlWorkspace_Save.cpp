@@ -254,10 +254,16 @@ QString ctlWorkspace::fullSpaceCaption() {
     return QString();
 }
 
-// The property-pane container is not placed on this control: there are no tabs to close.
+// The container's CloseMe, its errors ignored (logged).
 void ctlWorkspace::releasePropertyPaneTabs() {
-    if (QObject* container = propertyPane())
+    QObject* container = propertyPane();
+    if (!container)
+        return;
+    try {
         zyl::CallByName(container, QStringLiteral("CloseMe"));
+    } catch (const zyl::VbError& e) {
+        zyl::logSkippedStep(zyl::lcWorkspace(), "ctlWorkspace:releasePropertyPaneTabs", QStringLiteral("CloseMe"), e);
+    }
 }
 
 // Every step runs, whatever failed before it (each failure is logged).

@@ -520,9 +520,9 @@ TEST_F(MainPaneTest, TheWorkspaceReachesItsPanesByName) {
     auto collection = workspace(QStringLiteral("COLLECTION"), QStringLiteral("ITEM"));
     EXPECT_EQ(collection->dtmEffectiveDate(), 0);
     EXPECT_EQ(collection->dtmEffectiveDateAsString(), QString());
-    // The trace pane is not placed: its members fail as a call on Nothing.
-    EXPECT_EQ(zyltest::errorOf([&] { ws->TraceNextRow(); }), zyl::err::ObjectVariableNotSet);
-    EXPECT_EQ(zyltest::errorOf([&] { ws->TraceObjectID(); }), zyl::err::ObjectVariableNotSet);
+    // The trace pane is placed: its members answer for an empty trace.
+    EXPECT_EQ(zyltest::errorOf([&] { ws->TraceNextRow(); }), 0);
+    EXPECT_EQ(ws->TraceObjectID(), QString());
     QString key = QStringLiteral("P-1000");
     ws->m_objMainPane_SelectionChange(&key);  // nothing to follow, no error
 
