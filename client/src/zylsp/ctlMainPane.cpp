@@ -71,6 +71,7 @@ ctlMainPane::ctlMainPane(QWidget* parent) : QWidget(parent) {
         if (cancel)
             *cancel = true;
     });
+    connectNavigation();
 }
 
 ctlMainPane::~ctlMainPane() = default;
@@ -154,6 +155,7 @@ void ctlMainPane::Init(const QString& MainPaneType) {
     m_objRefreshMain->setInterval(interval);
     m_bDelayedRefresh = m_objRefreshMain->Interval() >= 1;
     m_objRefreshMain->setEnabled(false);
+    connectRefreshTimer();
 }
 
 void ctlMainPane::Load() {

@@ -24,6 +24,7 @@
 
 #include <memory>
 
+class clsGridWrapper;
 class clsTimer;
 
 namespace zyl {
@@ -53,6 +54,18 @@ class ctlMainPane : public QWidget {
     Q_PROPERTY(QVariant myImageMod READ myImageMod)
     Q_PROPERTY(QVariant myImageFormula READ myImageFormula)
     Q_PROPERTY(QVariant myImageMaterial READ myImageMaterial)
+    // Navigation (ctlMainPane_Navigation.cpp).
+    Q_PROPERTY(bool Find MEMBER m_bFind)
+    Q_PROPERTY(bool Retval MEMBER m_bRetval)
+    Q_PROPERTY(qint32 OutlineLevel READ OutlineLevel)
+    Q_PROPERTY(bool VisibleTree READ VisibleTree WRITE setVisibleTree)
+    Q_PROPERTY(QString MainFormHwnd READ MainFormHwnd)
+    Q_PROPERTY(QObject* myTreeExplorer READ myTreeExplorer)
+    Q_PROPERTY(QVariant arrSelectedObjects READ arrSelectedObjects)
+    Q_PROPERTY(QVariant arrRootObject READ arrRootObject)
+    Q_PROPERTY(QVariant arrAllObjects READ arrAllObjects)
+    Q_PROPERTY(QVariant arrSelectedRowKeys READ arrSelectedRowKeys)
+    Q_PROPERTY(QVariant arrSelectedRowValues READ arrSelectedRowValues)
 
 public:
     enum EventTypes { Event_load = 0, Event_ShowMe = 1, Event_SelectionChange = 2, Event_LayoutChanged = 3 };
@@ -141,6 +154,59 @@ public:
     QString requestChild() const { return m_strRequestChild; }
     clsTimer* refreshTimer() const { return m_objRefreshMain.get(); }
 
+    // ---- Loads of collections, tasks and multi-object trees (ctlMainPane_Loads.cpp) -------
+    // Each answers True when the load ended with the rows shown; status "OK" or "FAILED".
+    bool RefreshCollection(const QVariant& fields, QString& status);
+    bool RefreshAttachedMP(bool bRestore);
+    bool RefreshMOW(const QVariant& fields, QString& status);
+    // The rows of a collection or task reply below the current row.
+    void addCollectionRows(const QString& type, const QString& reply);
+    // The object rows of a multi-object tree (its top, or a folder's contents).
+    void addMowTop(const QString& type, const QString& reply);
+
+    // ---- Expanding nodes, selection and object lists (ctlMainPane_Navigation.cpp) --------
+    Q_INVOKABLE void TreeExplorer_BeforeCollapse(qint32 Row, qint16 State, bool& Cancel);
+    void TreeExplorer_AfterCollapse(qint32 Row, qint32 State);
+    // The request of a folder's contents; "" when none is to be sent.
+    QString GetNextLevelForFolder(const QString& strParentType, const QString& strLinkKey, const QString& strObjectType);
+    Q_INVOKABLE QString GetTreeStructure(qint16 intLevels = 0);
+    Q_INVOKABLE QString GetTreeStructWithAddFld(qint16 intLevels = 0, const QVariant& ArrAddFields = QVariant());
+    Q_INVOKABLE void SelectionChange();
+    Q_INVOKABLE void SelectRow(const QString& sKey);
+    Q_INVOKABLE bool IsRowSelected();
+    Q_INVOKABLE void SelectTreeRow(qint32 iNoRow);
+    Q_INVOKABLE void GetKeysLabelsValuesForTree(const QString& ObjectType, QVariant& Object_Keys, QVariant& Object_KeysLabels,
+                                                QVariant& Object_Values);
+    Q_INVOKABLE bool IsNodeRoot();
+    Q_INVOKABLE QVariant getTreeParentValues(const QVariant& arrFields, qint32 iRow = -1);
+    Q_INVOKABLE QString getParentValueFromTree(const QString& strField);
+    qint32 OutlineLevel() const;
+    bool VisibleTree() const;
+    void setVisibleTree(bool visible);
+    QString MainFormHwnd();
+    QObject* myTreeExplorer() const;
+    QVariant arrSelectedObjects();
+    QVariant arrRootObject();
+    QVariant arrAllObjects();
+    QVariant arrSelectedRowKeys();
+    QVariant arrSelectedRowValues();
+    Q_INVOKABLE QVariant getAllObjects();
+    Q_INVOKABLE QVariant getMultiSelectedObjects();
+    bool Find() const { return m_bFind; }
+    void setFind(bool find) { m_bFind = find; }
+    // The handlers of the tree's mouse and keys (none lets an error out).
+    void TreeExplorer_MouseDown(int Button, int Shift, double x, double y);
+    void TreeExplorer_MouseMove(int Button, int Shift, double x, double y);
+    void TreeExplorer_MouseUp(int Button, int Shift, double x, double y);
+    void TreeExplorer_KeyUp(int KeyCode, int Shift);
+    void TreeExplorer_KeyDown(int& KeyCode, int Shift);
+    void TreeExplorer_BeforeRowColChange(int OldRow, int OldCol, int NewRow, int NewCol);
+    // The property refresh after a row change: at once, or by the timer after the interval.
+    void startPropertyRefresh();
+    void m_objRefreshMain_Timer();
+    // The pop-up menu last asked of the workspace ("" none).
+    QString lastPopup() const { return m_strLastPopup; }
+
 signals:
     void PaneLoad();
     void PaneShowMe();
@@ -160,6 +226,28 @@ private:
     void setNodeAttributes(zyl::XmlNode& element, const zyl::XmlNode& listed);
     bool refreshStructure(const QVariant& fields, QString& status);
     void applyColumns(const QVariant& fields, const zyl::XmlNode& gridCols, QString& strReturn);
+
+    // Navigation and loads.
+    void connectNavigation();
+    void connectRefreshTimer();
+    void callWorkspaceIfOffered(const char* member, const QVariantList& args);
+    void restoreDummyRow(int at, int level);
+    int parentObjectRow(int folderRow) const;
+    QString treeQuery(qint16 intLevels, const QVariant& addFields, bool withCriteria);
+    int firstKeyColumn();
+    QVariant keyTable(int row);
+    QObject* hideColumnTool();
+    void showPopup(const QString& toolId);
+    clsGridWrapper* mowGrid();
+    QString sendAndJudge(const QString& request, bool showWarning, QString& status, QString& failure);
+    void showLoadFailure(const QString& failure);
+    QString queryMowObject(const QVariant& fields, QString& status, QString& failure);
+    std::unique_ptr<clsGridWrapper> m_mowGrid;
+    bool m_bFind = false;
+    bool m_bRetval = false;
+    int m_nPressedRow = 0;
+    int m_nPressedRowCopy = 0;
+    QString m_strLastPopup;
 
     zyl::FlexGrid* m_grid = nullptr;
     QPointer<QObject> m_workspace;

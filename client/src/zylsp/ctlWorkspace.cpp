@@ -21,7 +21,7 @@ ctlWorkspace::ctlWorkspace(QWidget* parent)
     connect(m_splitter, &clsWorkspaceSplitter::PaneResized, this, &ctlWorkspace::resizePanes);
     m_mainPane = new ctlMainPane(this);
     m_mainPane->setWorkspace(this);
-    connect(m_mainPane, &ctlMainPane::SelectionChange, this, &ctlWorkspace::m_objMainPane_SelectionChange);
+    connect(m_mainPane, qOverload<QString*>(&ctlMainPane::SelectionChange), this, &ctlWorkspace::m_objMainPane_SelectionChange);
 }
 
 ctlWorkspace::~ctlWorkspace() {

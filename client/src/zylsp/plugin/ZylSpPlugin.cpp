@@ -6,6 +6,7 @@
 #include "clsKeysValue.h"
 #include "clsSpaceXmlConfiguration.h"
 #include "ctlWorkspace.h"
+#include "frmWorkspaceParams.h"
 
 #include "ModGeneral.h"
 
@@ -25,7 +26,8 @@ public:
 
     QStringList progIds() const override {
         return {QStringLiteral("zylsp.clsSpaceXmlConfiguration"), QStringLiteral("zylsp.cKeysValues"),
-                QStringLiteral("zylsp.clsKeysValue"), QStringLiteral("zylsp.ctlWorkspace")};
+                QStringLiteral("zylsp.clsKeysValue"), QStringLiteral("zylsp.ctlWorkspace"),
+                QStringLiteral("zylsp.IWorkSpaceParams")};
     }
     std::shared_ptr<QObject> create(const QString& progId) override {
         if (progId.compare(QLatin1String("zylsp.clsSpaceXmlConfiguration"), Qt::CaseInsensitive) == 0)
@@ -36,6 +38,8 @@ public:
             return std::make_shared<clsKeysValue>();
         if (progId.compare(QLatin1String("zylsp.ctlWorkspace"), Qt::CaseInsensitive) == 0)
             return std::make_shared<ctlWorkspace>();
+        if (progId.compare(QLatin1String("zylsp.IWorkSpaceParams"), Qt::CaseInsensitive) == 0)
+            return std::make_shared<IWorkSpaceParams>();
         return nullptr;
     }
 };
