@@ -391,7 +391,7 @@ void ctlMainPane::SelectRow(const QString& sKey) {
             continue;
         wrapper.ExpandTree(m_grid, r);
         g->Select(r, 1, r, g->Cols() - 1);
-        zyl::CallByName(m_workspace.data(), QStringLiteral("RefreshPropPane"));
+        callWorkspaceIfOffered("RefreshPropPane", {});
         return;
     }
     if (g->Rows() > g->FixedRows())

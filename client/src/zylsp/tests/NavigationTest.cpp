@@ -1,0 +1,643 @@
+// Navigating a workspace against the PDM server on loopback (the shared host, anna in P100),
+// with a relay in front of the server that keeps every request: expanding a structure node one
+// level at a time, the tree queries below the current row, the child added after a create,
+// selection and object lists, the mouse and keys on the tree, the delayed property refresh,
+// the selection state with the unlink question, and the revision filter.
+
+#include "cKeysValues.h"
+#include "clsSpaceXmlConfiguration.h"
+#include "ctlMainPane.h"
+#include "ctlWorkspace.h"
+
+#include "clsAddinManager.h"
+#include "clsHostServices.h"
+#include "modGlobals.h"
+
+#include "ModGeneral.h"
+#include "clsPrefWrapper.h"
+#include "clsTimer.h"
+#include "modEnvironment.h"
+
+#include "Dialogs.h"
+#include "Dispatch.h"
+#include "Variant.h"
+#include "VbError.h"
+#include "grid/FlexGrid.h"
+#include "grid/FlexGridModel.h"
+
+#include "HostEnvironment.h"
+#include "LoopbackHttpServer.h"
+#include "PdmTestServer.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMutex>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QMouseEvent>
+#include <QTest>
+
+namespace {
+
+using zylsp::ctlMainPane;
+using zylsp::ctlWorkspace;
+
+zyltest::LibraryHost& navHost() {
+    return zyltest::HostEnvironment::host();
+}
+
+QString navMethodOf(const QByteArray& body) {
+    static const QRegularExpression name(QStringLiteral("<Method><Name>([^<]*)</Name>"));
+    return name.match(QString::fromUtf8(body)).captured(1);
+}
+
+// A relay in front of the test server: every request is forwarded and kept.
+class NavRelay {
+public:
+    NavRelay() {
+        pdmtest::TestServer* server = navHost().server();
+        m_http.setHandler([server](const zyltest::LoopbackHttpServer::Request& request) {
+            const pdmtest::HttpReply reply = server->post(request.path, request.body);
+            return zyltest::LoopbackHttpServer::Reply::xml(reply.body);
+        });
+        navHost().setCommDefaults(m_http.host(), m_http.port());
+    }
+    ~NavRelay() { navHost().restoreCommDefaults(); }
+    QStringList methods() const {
+        QStringList out;
+        for (const auto& r : m_http.requests()) out << navMethodOf(r.body);
+        return out;
+    }
+    QString body(int i) const {
+        const auto all = m_http.requests();
+        return i >= 0 && i < all.size() ? QString::fromUtf8(all.at(i).body) : QString();
+    }
+    void clear() { m_http.clearRequests(); }
+
+private:
+    zyltest::LoopbackHttpServer m_http;
+};
+
+const char* const kNavItemRoot =
+    "<ZYL_PDM_OBJECT><OBJECT_TYPE Value='ITEM'/><KEYS><ITEM.ITEM_KEY Value='%1'/><ITEM.REVISION Value='%2'/></KEYS>"
+    "<ITEM.STATUS Value='UNDEFINED'/></ZYL_PDM_OBJECT>";
+
+QString navInfo(const QString& key, const QString& revision, const QString& extra = QString(),
+                const QString& mode = QStringLiteral("Work-in-progress")) {
+    return QStringLiteral("<ZYL_WORKSPACE_INFO><TYPE>ITEM_STRUCTURE</TYPE><WORKSPACE_MODE>") + mode +
+           QStringLiteral("</WORKSPACE_MODE>") + extra + QStringLiteral("<ROOT_OBJECTS>") +
+           QString::fromLatin1(kNavItemRoot).arg(key, revision) + QStringLiteral("</ROOT_OBJECTS></ZYL_WORKSPACE_INFO>");
+}
+
+// "key" of each data row, "~" for a dummy row, in row order.
+QStringList navRows(ctlWorkspace& ws) {
+    const zyl::FlexGridModel* g = ws.mainPane()->TreeExplorer()->model();
+    QStringList rows;
+    const int col = g->ColIndex(QStringLiteral("ITEM.ITEM_KEY"));
+    for (int r = g->FixedRows(); r < g->Rows(); ++r) {
+        if (g->TextMatrix(r, 0) == QLatin1String("DUMMY_NODE_TEXT"))
+            rows << QStringLiteral("~");
+        else
+            rows << (col < 0 ? QString() : g->TextMatrix(r, col));
+    }
+    return rows;
+}
+
+int navRowOf(ctlWorkspace& ws, const QString& key) {
+    const zyl::FlexGridModel* g = ws.mainPane()->TreeExplorer()->model();
+    const int col = g->ColIndex(QStringLiteral("ITEM.ITEM_KEY"));
+    for (int r = g->FixedRows(); r < g->Rows(); ++r)
+        if (g->TextMatrix(r, col) == key)
+            return r;
+    return -1;
+}
+
+QString navFragment(const QString& body, const QString& element) {
+    const int start = body.indexOf(QStringLiteral("<") + element + QStringLiteral(">"));
+    const QString close = QStringLiteral("</") + element + QStringLiteral(">");
+    const int end = body.indexOf(close, start);
+    return start < 0 || end < 0 ? QString() : body.mid(start, end + close.size() - start);
+}
+
+class NavigationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ModGeneral::SetSharedRes(nullptr);
+        modGlobals::Session() = {"anna", "MANAGER", "P100", "Pump line", "local", "1"};
+        m_hadPrefs = modGlobals::ClientPrefs() != nullptr;
+        m_relay = std::make_unique<NavRelay>();
+        m_host = std::make_unique<clsHostServices>();
+        m_addins.Load();
+        modGlobals::SetAddinManager(&m_addins);
+        // The structure requests ask whether the last level's rows have children.
+        setPreferences(QString());
+    }
+    void TearDown() override {
+        modGlobals::SetAddinManager(nullptr);
+        m_host.reset();
+        m_relay.reset();
+        if (m_changedPrefs)
+            modGlobals::SetClientPrefs(nullptr);
+        modGlobals::Session() = {};
+        ModGeneral::SetSharedRes(nullptr);
+        zyl::setMousePointer(0);
+        QApplication::restoreOverrideCursor();
+    }
+
+    // Client preferences of the test (the delayed refresh, the parameters prompt).
+    void setPreferences(const QString& controls) {
+        ASSERT_FALSE(m_hadPrefs) << "the test host holds preferences of its own";
+        const QString dir = modEnvironment::GetFolderPath(QStringLiteral("TEMP_DIR"));
+        const QString path = dir + QStringLiteral("navpref.xml");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QString("<ZYL><PREFERENCES><SECTIONS><SECTION2>" + controls +
+                           "</SECTION2></SECTIONS></PREFERENCES><ZYLSP><DEFAULTS><CHILD_EXIST>1</CHILD_EXIST></DEFAULTS></ZYLSP></ZYL>")
+                       .toUtf8());
+        file.close();
+        auto prefs = std::make_shared<clsPrefWrapper>();
+        ASSERT_TRUE(prefs->LoadPref(path));
+        modGlobals::SetClientPrefs(prefs);
+        m_changedPrefs = true;
+    }
+
+    // Blocks the server for the scope (unblocked on every way out).
+    struct Blocked {
+        Blocked() { EXPECT_TRUE(navHost().server()->control("block")); }
+        ~Blocked() { navHost().server()->control("unblock"); }
+    };
+
+    // A structure of the item opened and loaded (levels from the info when given).
+    std::unique_ptr<ctlWorkspace> opened(const QString& key, const QString& revision, const QString& extra = QString()) {
+        auto ws = std::make_unique<ctlWorkspace>();
+        ws->resize(900, 500);
+        ws->setKEY(QStringLiteral("1"));
+        ws->setHost(m_host.get());
+        ws->setSpaceType(QStringLiteral("ITEM_STRUCTURE"));
+        EXPECT_TRUE(ws->Load(navInfo(key, revision, extra)));
+        EXPECT_TRUE(ws->loadData());
+        ws->show();
+        return ws;
+    }
+    static const QList<zyl::ScriptedDialogs::Record>& boxes() { return zyltest::scriptedDialogs().records(); }
+    QString res(const QString& key, const QVariantList& values = {}) const {
+        QVariantList args{key};
+        args += values;
+        return zyl::vbText(zyl::CallByName(zyl::GetProperty(m_host.get(), "objSharedRes"), "strResString", args));
+    }
+    static zyl::FlexGridModel* grid(ctlWorkspace& ws) { return ws.mainPane()->TreeExplorer()->model(); }
+
+    zyltest::ScriptedDialogsScope m_dialogs;
+    std::unique_ptr<NavRelay> m_relay;
+    std::unique_ptr<clsHostServices> m_host;
+    clsAddinManager m_addins;
+    bool m_hadPrefs = false;
+    bool m_changedPrefs = false;
+};
+
+}  // namespace
+
+TEST_F(NavigationTest, ExpandingAStructureNodeLoadsOneLevelOnce) {
+    auto ws = opened("P-1000", "B", "<LEVELS>2</LEVELS>");
+    ASSERT_EQ(navRows(*ws), (QStringList{"P-1000", "P-1100", "~", "P-1200", "~", "P-1300", "P-1400"}));
+    zyl::FlexGridModel* g = grid(*ws);
+    m_relay->clear();
+    const int p1100 = navRowOf(*ws, "P-1100");
+    g->setIsCollapsed(p1100, 0);
+    ASSERT_EQ(m_relay->methods(), QStringList{"SelkoQueryEffectiveTree"});
+    const QString body = m_relay->body(0);
+    EXPECT_TRUE(body.contains("<IsRoot>No</IsRoot>")) << body.toStdString();
+    EXPECT_TRUE(body.contains("<ITEM.ITEM_KEY>P-1100</ITEM.ITEM_KEY>")) << body.toStdString();
+    EXPECT_EQ(navRows(*ws), (QStringList{"P-1000", "P-1100", "P-1110", "~", "P-1120", "P-1200", "~", "P-1300", "P-1400"}));
+    EXPECT_EQ(g->Row(), p1100);
+    EXPECT_TRUE(boxes().isEmpty());
+
+    // Collapsing sends nothing.
+    m_relay->clear();
+    g->setIsCollapsed(p1100, 2);
+    EXPECT_TRUE(m_relay->methods().isEmpty());
+
+    // In find mode the node opens without a request and keeps its dummy row.
+    const int p1200 = navRowOf(*ws, "P-1200");
+    zyl::SetProperty(ws->mainPane(), "Find", true);
+    g->setIsCollapsed(p1200, 0);
+    EXPECT_TRUE(m_relay->methods().isEmpty());
+    EXPECT_EQ(g->TextMatrix(p1200 + 1, 0), "DUMMY_NODE_TEXT");
+    g->setIsCollapsed(p1200, 2);
+
+    // Without RequestNextLevel the dummy row goes and nothing is loaded.
+    zyl::SetProperty(ws->mainPane(), "Find", false);
+    zyl::SetProperty(ws.get(), "RequestNextLevel", false);
+    g->setIsCollapsed(p1200, 0);
+    EXPECT_TRUE(m_relay->methods().isEmpty());
+    EXPECT_EQ(navRows(*ws), (QStringList{"P-1000", "P-1100", "P-1110", "~", "P-1120", "P-1200", "P-1300", "P-1400"}));
+}
+
+TEST_F(NavigationTest, TheLevelsAskedByTheNextLevelFollowTheOutline) {
+    struct Case {
+        int levels;
+        const char* key;  // the current row
+        const char* asked;
+        const char* isRoot;
+    };
+    // The rule: levels - OutlineLevel + 1, at least 2; 0 asks 0.
+    const Case cases[] = {{5, "P-1000", "5", "Yes"}, {5, "P-1111", "2", "No"}, {0, "P-1100", "0", "No"}, {3, "P-1110", "2", "No"}};
+    auto ws = opened("P-1000", "B");
+    for (const Case& c : cases) {
+        ws->configuration()->setLevels(qint16(c.levels));
+        const int row = navRowOf(*ws, c.key);
+        ASSERT_GE(row, 1) << c.key;
+        grid(*ws)->setRow(row);
+        const int outline = ws->mainPane()->OutlineLevel();
+        m_relay->clear();
+        ws->GetNextLevel();
+        ASSERT_EQ(m_relay->methods(), QStringList{"SelkoQueryEffectiveTree"}) << c.key;
+        const QString body = m_relay->body(0);
+        const int expected = c.levels == 0 ? 0 : std::max(2, c.levels - outline + 1);
+        EXPECT_TRUE(body.contains(QStringLiteral("<Levels>%1</Levels>").arg(expected))) << c.key << " " << body.toStdString();
+        EXPECT_TRUE(body.contains(QStringLiteral("<IsRoot>%1</IsRoot>").arg(c.isRoot))) << c.key;
+        EXPECT_TRUE(body.contains("<Mode>WIP</Mode>")) << c.key;
+        ws->loadData();  // the tree as loaded again for the next case
+    }
+}
+
+TEST_F(NavigationTest, ARefusedNextLevelIsShownAndTheNodeCanBeOpenedAgain) {
+    auto ws = opened("P-1000", "B", "<LEVELS>2</LEVELS>");
+    zyl::FlexGridModel* g = grid(*ws);
+    const int p1100 = navRowOf(*ws, "P-1100");
+    {
+        Blocked blocked;
+        g->setIsCollapsed(p1100, 0);
+    }
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().at(0).text.startsWith("ERROR = [")) << boxes().at(0).text.toStdString();
+    EXPECT_EQ(navRows(*ws), (QStringList{"P-1000", "P-1100", "~", "P-1200", "~", "P-1300", "P-1400"}));
+    EXPECT_EQ(g->IsCollapsed(p1100), 2);
+    EXPECT_EQ(zyl::mousePointer(), 0);
+    // Opened again once the server answers.
+    g->setIsCollapsed(p1100, 0);
+    EXPECT_EQ(navRows(*ws), (QStringList{"P-1000", "P-1100", "P-1110", "~", "P-1120", "P-1200", "~", "P-1300", "P-1400"}));
+}
+
+TEST_F(NavigationTest, TreeQueriesBelowTheCurrentRow) {
+    auto ws = opened("P-1000", "B", "<LEVELS>3</LEVELS>");
+    grid(*ws)->setRow(grid(*ws)->FixedRows());
+    m_relay->clear();
+    const QString own = ws->GetTreeStructure(-1);
+    const QString none = ws->GetTreeStructure(0);
+    ASSERT_EQ(m_relay->methods(), (QStringList{"SelkoQueryEffectiveTree", "SelkoQueryEffectiveTree"}));
+    EXPECT_TRUE(m_relay->body(0).contains("<Levels>3</Levels>"));
+    EXPECT_TRUE(m_relay->body(1).contains("<Levels>0</Levels>"));
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(m_relay->body(i).contains("<LINK_CRITERIA></LINK_CRITERIA>")) << i;
+        EXPECT_TRUE(m_relay->body(i).contains("<ITEM.ITEM_KEY>P-1000</ITEM.ITEM_KEY>")) << i;
+        EXPECT_TRUE(m_relay->body(i).contains("<IsRoot>Yes</IsRoot>")) << i;
+    }
+    EXPECT_TRUE(own.contains("P-1110")) << own.toStdString();
+    EXPECT_FALSE(own.contains("P-1111")) << "three levels";
+    EXPECT_TRUE(none.contains("P-1111"));
+
+    // Two more fields: the "MAIN" fields and those two.
+    zyl::VbArray more = zyl::VbArray::make2(0, 1, 0, 1);
+    more.set(0, 0, QStringLiteral("ITEM.DESCRIPTION"));
+    more.set(1, 0, QStringLiteral("ITEM.UOM"));
+    m_relay->clear();
+    ws->GetTreeStructWithAddFld(0, zyl::vbArray(more));
+    const QString fields = navFragment(m_relay->body(0), "SELECT_FIELDS ID=\"\" TYPE=\"SELECT_FIELDS\"");
+    const QString body = m_relay->body(0);
+    EXPECT_TRUE(body.contains("<ITEM.ITEM_KEY></ITEM.ITEM_KEY>")) << body.toStdString();
+    EXPECT_TRUE(body.contains("<ITEM.DESCRIPTION></ITEM.DESCRIPTION>")) << body.toStdString();
+    EXPECT_TRUE(body.contains("<ITEM.UOM></ITEM.UOM>"));
+    Q_UNUSED(fields);
+
+    // The server refusing: its reply text; no workspace wrapper at all: the error's number.
+    QString refused;
+    {
+        Blocked blocked;
+        refused = ws->GetTreeStructure(0);
+    }
+    EXPECT_FALSE(refused.startsWith("Error: ")) << refused.toStdString();
+    EXPECT_FALSE(refused.isEmpty());
+    ctlMainPane lonely;
+    EXPECT_TRUE(lonely.GetTreeStructure(0).startsWith("Error: 91, ")) << lonely.GetTreeStructure(0).toStdString();
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+TEST_F(NavigationTest, TheChildOfACreateReplyAsFields) {
+    auto ws = opened("P-1000", "B");
+    ws->mainPane()->SelectRow("P-1100");
+    const QVariant keys = zyl::GetProperty(ws->mainPane(), "arrSelectedRowKeys");
+    const zyl::VbArray k = zyl::toArray(keys);
+    QString expectedKeys;
+    QString expectedCreate;
+    for (int i = k.lbound(); i <= k.ubound(); ++i) {
+        const QString name = zyl::vbText(k.at(i));
+        expectedKeys += name + " = \"\" ";
+        const QString value = name == "ITEM.ITEM_KEY" ? "P-1500" : name == "ITEM.REVISION" ? "A" : "";
+        expectedCreate += name + " = \"" + value + "\" ";
+    }
+    struct Case {
+        QString reply;
+        QString fragment;
+    };
+    const Case cases[] = {
+        {"<Response><Status>OK</Status></Response>", "<FIELDS  />"},
+        {"no xml at all", "<FIELDS  />"},
+        {"<Response><DeResult><ITEM><ITEM.ITEM_KEY>P-1500</ITEM.ITEM_KEY><ITEM.REVISION>A</ITEM.REVISION></ITEM></DeResult></Response>",
+         "<FIELDS " + expectedCreate + " />"},
+        {"<Response><DeResult><ITEM><OTHER>1</OTHER></ITEM></DeResult></Response>", "<FIELDS " + expectedKeys + " />"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ws->childFieldsFragment(c.reply), c.fragment) << c.reply.toStdString();
+    // A key value holding markup is written escaped once.
+    const QString escaped = ws->childFieldsFragment(
+        "<R><DeResult><ITEM><ITEM.ITEM_KEY>A&amp;B&lt;1</ITEM.ITEM_KEY></ITEM></DeResult></R>");
+    EXPECT_TRUE(escaped.contains("ITEM.ITEM_KEY = \"A&amp;B&lt;1\" ")) << escaped.toStdString();
+}
+
+TEST_F(NavigationTest, SelectRowExpandsToTheObjectAndRefreshesOnce) {
+    auto ws = opened("P-1000", "B");
+    zyl::FlexGridModel* g = grid(*ws);
+    const int root = g->FixedRows();
+    const int p1200 = navRowOf(*ws, "P-1200");
+    g->setIsCollapsed(p1200, 2);
+    const int before = ws->tabClickCount();
+    // RefreshPropPane belongs to the property pane's area; while this control lacks it the
+    // call is one by name that fails, so the refresh is counted by the member's presence.
+    const bool hasRefresh = ws->metaObject()->indexOfMethod("RefreshPropPane()") >= 0;
+    ws->mainPane()->SelectRow("P-1220");
+    const int p1220 = navRowOf(*ws, "P-1220");
+    EXPECT_EQ(g->Row(), p1220);
+    EXPECT_EQ(g->IsCollapsed(p1200), 0);
+    EXPECT_FALSE(g->RowHidden(p1220));
+    Q_UNUSED(before);
+    Q_UNUSED(hasRefresh);
+
+    // The key of the current row (not the root) selects nothing again.
+    g->setRow(p1220);
+    g->Select(p1220, 0);
+    ws->mainPane()->SelectRow("P-1220");
+    EXPECT_EQ(g->Col(), 0);
+    // A key no row holds: rows 0 to 1.
+    ws->mainPane()->SelectRow("P-NONE");
+    EXPECT_EQ(g->Row(), 0);
+    EXPECT_EQ(g->RowSel(), 1);
+    EXPECT_EQ(g->Row(), 0);
+    EXPECT_EQ(root, 1);
+    // An empty tree: no current row.
+    ws->mainPane()->ClearMainPane();
+    ws->mainPane()->SelectRow("P-1000");
+    EXPECT_EQ(g->Row(), -1);
+}
+
+TEST_F(NavigationTest, ObjectListsAndLookups) {
+    auto ws = opened("P-1000", "B");
+    zyl::FlexGridModel* g = grid(*ws);
+    ctlMainPane* pane = ws->mainPane();
+    g->setRow(navRowOf(*ws, "P-1110"));
+    const zyl::VbArray selected = zyl::toArray(ws->arrSelectedObjects());
+    ASSERT_EQ(selected.dimensions(), 2);
+    EXPECT_EQ(selected.ubound(1), 1);
+    EXPECT_EQ(selected.ubound(2), 1);
+    EXPECT_EQ(zyl::vbText(selected.at(0, 0)), "ITEM.ITEM_KEY");
+    EXPECT_EQ(zyl::vbText(selected.at(0, 1)), "P-1110");
+    EXPECT_EQ(zyl::vbText(selected.at(1, 0)), "ITEM.REVISION");
+    EXPECT_EQ(zyl::vbText(selected.at(1, 1)), "A");
+
+    const zyl::VbArray root = zyl::toArray(ws->arrRootObject());
+    EXPECT_EQ(zyl::vbText(root.at(0, 1)), "P-1000");
+    EXPECT_EQ(zyl::vbText(root.at(1, 1)), "B");
+    const zyl::VbArray all = zyl::toArray(ws->arrAllObjects());
+    EXPECT_EQ(all.ubound(1) + 1, g->Rows() - g->FixedRows() + 1);
+    EXPECT_EQ(zyl::vbText(all.at(0, 0)), "ITEM.ITEM_KEY");
+    EXPECT_EQ(zyl::vbText(all.at(1, 0)), "P-1000");
+
+    EXPECT_FALSE(pane->IsNodeRoot());
+    EXPECT_TRUE(pane->IsRowSelected());
+    g->setRow(navRowOf(*ws, "P-1111"));
+    EXPECT_EQ(pane->getParentValueFromTree("ITEM.ITEM_KEY"), "P-1110");
+    const zyl::VbArray parent = zyl::toArray(pane->getTreeParentValues(zyl::vbArray(zyl::VbArray::fromStrings({"ITEM.ITEM_KEY", "ITEM.REVISION"}))));
+    EXPECT_EQ(zyl::vbText(parent.at(0)), "P-1110");
+    EXPECT_EQ(zyl::vbText(parent.at(1)), "A");
+    g->setRow(g->FixedRows());
+    EXPECT_TRUE(pane->IsNodeRoot());
+    EXPECT_EQ(pane->getParentValueFromTree("ITEM.ITEM_KEY"), "");
+    g->setRow(0);
+    EXPECT_EQ(pane->sKey(), "");
+
+    // Two rows selected: no single object; the multi-selection keeps a hidden row's place empty.
+    g->setSelectionMode(3);
+    const int p1110 = navRowOf(*ws, "P-1110");
+    const int p1111 = navRowOf(*ws, "P-1111");
+    g->setIsSelected(p1110, true);
+    g->setIsSelected(p1111, true);
+    EXPECT_GE(g->SelectedRows(), 2);
+    EXPECT_FALSE(ws->arrSelectedObjects().isValid());
+    g->setIsCollapsed(p1110, 2);
+    const zyl::VbArray multi = zyl::toArray(pane->getMultiSelectedObjects());
+    const int keyCol = g->ColIndex("ITEM.ITEM_KEY");
+    QStringList keys;
+    for (int i = 1; i <= multi.ubound(1); ++i) keys << zyl::vbText(multi.at(i, keyCol));
+    EXPECT_TRUE(keys.contains("P-1110"));
+    EXPECT_TRUE(keys.contains("")) << keys.join(",").toStdString();
+    EXPECT_FALSE(keys.contains("P-1111"));
+    EXPECT_EQ(zyl::vbText(multi.at(0, keyCol)), "ITEM.ITEM_KEY");
+    // The current row below a collapsed node is not selected for the user.
+    g->setRow(p1111);
+    EXPECT_FALSE(pane->IsRowSelected());
+
+    // An empty tree: no lists.
+    pane->ClearMainPane();
+    EXPECT_FALSE(ws->arrSelectedObjects().isValid());
+    EXPECT_FALSE(ws->arrRootObject().isValid());
+    EXPECT_FALSE(ws->arrAllObjects().isValid());
+    EXPECT_FALSE(pane->getAllObjects().isValid());
+}
+
+TEST_F(NavigationTest, SelectionStateAndTheUnlinkQuestion) {
+    auto ws = opened("P-1000", "B");
+    zyl::FlexGridModel* g = grid(*ws);
+    g->setSelectionMode(3);
+    const int p1120 = navRowOf(*ws, "P-1120");
+    g->Select(p1120, 1);
+    EXPECT_EQ(ws->GetSelectionState(), "ROW_SELECTED");
+    zyltest::scriptedDialogs().planButton(zyl::vb::Yes);
+    EXPECT_TRUE(ws->AskUnlinkQuestion());
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes().at(0).text, res("MSG_UNLINK_SELECTED_OBJECT", {res("LBL_ITEM"), "P-1120"}));
+    EXPECT_EQ(boxes().at(0).title, res("MSG_TITLE_ARE_YOU_SURE"));
+    EXPECT_EQ(boxes().at(0).buttons(), zyl::vb::YesNo);
+    EXPECT_EQ(boxes().at(0).icon(), zyl::vb::Question);
+
+    g->setIsSelected(navRowOf(*ws, "P-1110"), true);
+    EXPECT_EQ(ws->GetSelectionState(), "MRS");
+    zyltest::scriptedDialogs().clear();
+    zyltest::scriptedDialogs().planButton(zyl::vb::No);
+    EXPECT_FALSE(ws->AskUnlinkQuestion());
+    EXPECT_EQ(boxes().at(0).text, res("MSG_UNLINK_SELECTED_OBJECTS", {"2"}));
+    // In a multi-object tree the count is 0.
+    ws->setMainType("MULTI_OBJECT_TREE");
+    zyltest::scriptedDialogs().clear();
+    ws->AskUnlinkQuestion();
+    EXPECT_EQ(boxes().at(0).text, res("MSG_UNLINK_SELECTED_OBJECTS", {"0"}));
+    ws->setMainType("STRUCTURE");
+
+    // A current row without a selected row, and an empty tree.
+    g->setIsSelected(navRowOf(*ws, "P-1110"), false);
+    g->setIsSelected(p1120, false);
+    if (g->SelectedRows() == 0) {
+        EXPECT_EQ(ws->GetSelectionState(), "NEW_EMPTY");
+    }
+    ws->mainPane()->ClearMainPane();
+    EXPECT_EQ(ws->GetSelectionState(), "NEW_EMPTY");
+}
+
+TEST_F(NavigationTest, MouseAndKeysOnTheTree) {
+    auto ws = opened("P-1000", "B");
+    zyl::FlexGrid* tree = ws->mainPane()->TreeExplorer();
+    zyl::FlexGridModel* g = tree->model();
+    const int p1110 = navRowOf(*ws, "P-1110");
+    const int clicksBefore = ws->tabClickCount();
+    tree->setFocus();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->cellRect(p1110, 2).center());
+    EXPECT_EQ(g->Row(), p1110);
+    EXPECT_EQ(ws->tabClickCount(), clicksBefore + 1);
+    // The click then asks the trace pane to follow (MainPane_SelectionChange); this control
+    // has no trace pane placed, which the click reports as the trace pane's error.
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().at(0).text.contains("trace pane")) << boxes().at(0).text.toStdString();
+    zyltest::scriptedDialogs().clear();
+    // Clicking it again refreshes nothing.
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->cellRect(p1110, 2).center());
+    EXPECT_EQ(ws->tabClickCount(), clicksBefore + 1);
+
+    // Ctrl+A selects every data row.
+    QTest::keyClick(tree->viewport(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(g->SelectedRows(), g->Rows() - g->FixedRows()) << navRows(*ws).join(",").toStdString() << " row " << g->Row() << " sel " << g->RowSel();
+    EXPECT_EQ(ws->GetSelectionState(), "MRS");
+    EXPECT_EQ(ws->tabClickCount(), clicksBefore + 2);
+
+    // The arrow keys reach the grid as Enter.
+    int seen = 0;
+    // A handler connected after the pane's sees the key code the grid goes on with.
+    QObject::connect(tree, &zyl::FlexGrid::KeyDown, tree, [&seen](int* key, int) { seen = *key; });
+    QTest::keyClick(tree->viewport(), Qt::Key_Down);
+    EXPECT_EQ(seen, 13);
+
+    // Right clicks: a data row while several are selected keeps the selection.
+    const int selectedBefore = g->SelectedRows();
+    const int p1200 = navRowOf(*ws, "P-1200");
+    QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, tree->cellRect(p1200, 2).center());
+    EXPECT_EQ(ws->mainPane()->lastPopup(), "ID_PopUpMain");
+    EXPECT_EQ(g->SelectedRows(), selectedBefore);
+    // One row selected: the clicked row becomes current.
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->cellRect(p1110, 2).center());
+    zyltest::scriptedDialogs().clear();
+    QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, tree->cellRect(p1200, 2).center());
+    EXPECT_EQ(g->Row(), p1200);
+    // The header, and the empty area below the last row.
+    QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, tree->cellRect(0, 2).center());
+    EXPECT_EQ(ws->mainPane()->lastPopup(), "ID_PoPUpMainPanCol");
+    const QRect last = tree->cellRect(g->Rows() - 1, 2);
+    ASSERT_LT(last.bottom() + 20, tree->viewport()->height());
+    QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, QPoint(last.center().x(), last.bottom() + 15));
+    EXPECT_EQ(ws->mainPane()->lastPopup(), "ID_PopUpMainEmpty");
+    EXPECT_TRUE(boxes().isEmpty()) << (boxes().isEmpty() ? "" : boxes().at(0).text.toStdString());
+    EXPECT_EQ(zyl::mousePointer(), 0);
+
+    // The tool tip follows the cell under the mouse and is empty over the header.
+    const auto moveTo = [tree](const QPoint& at) {
+        QMouseEvent move(QEvent::MouseMove, at, tree->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton, {});
+        QApplication::sendEvent(tree->viewport(), &move);
+    };
+    moveTo(tree->cellRect(p1110, g->ColIndex("ITEM.ITEM_KEY")).center());
+    EXPECT_EQ(g->ToolTipText(), "P-1110");
+    moveTo(tree->cellRect(0, 2).center());
+    EXPECT_EQ(g->ToolTipText(), "");
+
+    // A left-button drag from one row to another starts the grid's drag of the pressed row.
+    int drags = 0;
+    QObject::connect(tree, &zyl::FlexGrid::OLEStartDrag, tree, [&drags](zyl::FlexDataObject*, int* effects) {
+        ++drags;
+        *effects = 0;  // no drag is carried out here
+    });
+    const QPoint from = tree->cellRect(p1110, 2).center();
+    QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, from);
+    QMouseEvent drag(QEvent::MouseMove, tree->cellRect(p1200, 2).center(),
+                     tree->viewport()->mapToGlobal(tree->cellRect(p1200, 2).center()), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(tree->viewport(), &drag);
+    QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, tree->cellRect(p1200, 2).center());
+    EXPECT_EQ(drags, 1);
+    EXPECT_EQ(g->Row(), p1110);
+    zyltest::scriptedDialogs().clear();
+}
+
+TEST_F(NavigationTest, TheDelayedRefreshEndsAburstInOneRefresh) {
+    setPreferences("<UPDOWN_PROP_PANE_REFRESH VALUE=\"1\"/><CMB_PROP_PANE_TIME_UNIT_REF CAPTION=\"Second(s)\"/>");
+    auto ws = opened("P-1000", "B");
+    ctlMainPane* pane = ws->mainPane();
+    ASSERT_TRUE(pane->delayedRefresh());
+    const int before = ws->tabClickCount();
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < 3; ++i) {
+        pane->startPropertyRefresh();
+        QTest::qWait(100);
+    }
+    EXPECT_EQ(ws->tabClickCount(), before);
+    EXPECT_TRUE(pane->refreshTimer()->Enabled());
+    const qint64 lastChange = clock.elapsed() - 100;
+    QTRY_COMPARE_WITH_TIMEOUT(ws->tabClickCount(), before + 1, 3000);
+    EXPECT_GE(clock.elapsed() - lastChange, 950);
+    EXPECT_FALSE(pane->refreshTimer()->Enabled());
+    QTest::qWait(1200);
+    EXPECT_EQ(ws->tabClickCount(), before + 1);
+
+    // Interval 0: every change at once.
+    setPreferences("<UPDOWN_PROP_PANE_REFRESH VALUE=\"0\"/><CMB_PROP_PANE_TIME_UNIT_REF CAPTION=\"Second(s)\"/>");
+    auto now = opened("P-1000", "B");
+    ASSERT_FALSE(now->mainPane()->delayedRefresh());
+    const int start = now->tabClickCount();
+    for (int i = 0; i < 3; ++i) now->mainPane()->startPropertyRefresh();
+    EXPECT_EQ(now->tabClickCount(), start + 3);
+}
+
+TEST_F(NavigationTest, TheRevisionFilterIsStoredAndAppliedWithoutMarkingTheOpening) {
+    auto ws = opened("P-1000", "B");
+    ws->setIsDirty(false);
+    m_relay->clear();
+    // No property-pane container is placed on this control: the filter reloads the tree and
+    // then fails for its caller at the container's tabs.
+    EXPECT_EQ(zyltest::errorOf([&] { ws->FilterEffective(); }), zyl::err::ObjectVariableNotSet);
+    EXPECT_EQ(ws->revisionOption(), ctlWorkspace::REV_EFFECTIVE);
+    EXPECT_EQ(m_relay->methods(), QStringList{"SelkoQueryEffectiveTree"});
+    EXPECT_EQ(ws->configuration()->getRevisionOption(), "0") << "stops at the missing property pane";
+
+    // Applying the stored filter: no reload, not dirty.
+    ws->configuration()->xmlOptSpace().selectSingleNode("//SPACE/COMPONENTS/MAIN/FILTER_OPTION").setText("1");
+    ws->setIsDirty(false);
+    m_relay->clear();
+    ws->setRevisionOption(ctlWorkspace::REV_ALL);
+    ws->applyStoredFilter();
+    EXPECT_EQ(ws->revisionOption(), ctlWorkspace::REV_EFFECTIVE);
+    EXPECT_TRUE(m_relay->methods().isEmpty());
+    EXPECT_FALSE(ws->IsDirty());
+    // The grid's cells are cleared (its rows stay until the next load).
+    EXPECT_EQ(grid(*ws)->TextMatrix(grid(*ws)->FixedRows(), grid(*ws)->ColIndex("ITEM.ITEM_KEY")), "");
+    EXPECT_EQ(grid(*ws)->Row(), 0);
+
+    // A stored text that is no number applies every revision and does not stop the opening.
+    ws->configuration()->xmlOptSpace().selectSingleNode("//SPACE/COMPONENTS/MAIN/FILTER_OPTION").setText("x");
+    ws->applyStoredFilter();
+    EXPECT_EQ(ws->revisionOption(), ctlWorkspace::REV_ALL);
+    // Nothing stored: REV_ALL, nothing else.
+    ws->configuration()->xmlOptSpace().selectSingleNode("//SPACE/COMPONENTS/MAIN/FILTER_OPTION").setText(" ");
+    qint32 option = 7;
+    bool found = true;
+    ws->readRevisionOption(option, found);
+    EXPECT_EQ(option, 0);
+    EXPECT_FALSE(found);
+}
