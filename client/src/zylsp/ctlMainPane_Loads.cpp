@@ -59,6 +59,23 @@ QString loadsComposed(const QVariant& messages) {
     return text.isEmpty() ? QString() : QStringLiteral("ERROR = [") + text + QStringLiteral("]");
 }
 
+// "ERROR = [code]text" of the parsed reply's first message; "" when it has none.
+QString loadsFirstMessage(clsCommWrapper2& comm) {
+    const std::shared_ptr<QObject> responseObject = comm.Response();
+    auto* response = qobject_cast<ICommResponse*>(responseObject.get());
+    if (!response)
+        return QString();
+    const zyl::Collection methods = response->MethodResponses();
+    auto* method = methods.Count() >= 1 ? qobject_cast<ICommMethodResponse*>(zyl::toObject(methods.item(1))) : nullptr;
+    zyl::Collection messages = method ? method->Messages() : response->Messages();
+    if (messages.Count() < 1)
+        messages = response->Messages();
+    auto* message = messages.Count() >= 1 ? qobject_cast<ICommMessage*>(zyl::toObject(messages.item(1))) : nullptr;
+    if (!message)
+        return QString();
+    return QStringLiteral("ERROR = [") + message->Code() + QStringLiteral("]") + message->Description();
+}
+
 }  // namespace
 
 clsGridWrapper* ctlMainPane::mowGrid() {
@@ -83,10 +100,15 @@ QString ctlMainPane::sendAndJudge(const QString& request, bool showWarning, QStr
     failure.clear();
     if (code == QLatin1String("FAILED") || code == QLatin1String("ERROR")) {
         failure = loadsComposed(messages);
+        if (failure.isEmpty())
+            failure = loadsFirstMessage(*comm);
         status = QStringLiteral("FAILED");
     } else if (code == QLatin1String("WARNING")) {
-        if (showWarning && zyl::IsArray(messages)) {
-            const QString composed = loadsComposed(messages);
+        // The warning's first message is shown also when the wrapper hands the messages as
+        // one text: the parsed reply still holds its code and text, and a warning the user
+        // never sees (an object left out of a collection) would go unnoticed.
+        if (showWarning) {
+            const QString composed = zyl::IsArray(messages) ? loadsComposed(messages) : loadsFirstMessage(*comm);
             if (!composed.isEmpty())
                 zyl::MsgBox(composed, zyl::vb::OKOnly, loadsRes(host(), QStringLiteral("LBL_ZYL_NAME")));
         }
@@ -289,6 +311,7 @@ bool ctlMainPane::RefreshMOW(const QVariant& fields, QString& status) {
             const int level = g->RowOutlineLevel(row);
             while (row + 1 < g->Rows() && g->RowOutlineLevel(row + 1) > level) g->RemoveItem(row + 1);
             g->setRow(row);
+            mowGrid()->setobjUI_Def(w->objUI_Def());
             mowGrid()->setobjViewType(w->viewType());
             QString scratch;
             const QString type = getValueFromMainTreeByKey(QStringLiteral("FLAGS.OBJECT_TYPE"), scratch);

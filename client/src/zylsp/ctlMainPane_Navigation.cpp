@@ -157,6 +157,7 @@ void ctlMainPane::TreeExplorer_BeforeCollapse(qint32 Row, qint16 State, bool& Ca
                         }
                     }
                 } else {
+                    mowGrid()->setobjUI_Def(w->objUI_Def());
                     mowGrid()->setobjViewType(w->viewType());
                     mowGrid()->addFoldersToMOW(m_grid, objectType, g->Row(), w->configuration()->getViewType());
                     g->setRow(Row);

@@ -16,6 +16,7 @@
 #include "ModGeneral.h"
 #include "clsPrefWrapper.h"
 #include "clsTimer.h"
+#include "clsUI_DefWrapper.h"
 #include "modEnvironment.h"
 
 #include "Dialogs.h"
@@ -195,6 +196,7 @@ protected:
     std::unique_ptr<NavRelay> m_relay;
     std::unique_ptr<clsHostServices> m_host;
     clsAddinManager m_addins;
+    clsUI_DefWrapper m_uiDef;
     bool m_hadPrefs = false;
     bool m_changedPrefs = false;
 };
@@ -640,4 +642,145 @@ TEST_F(NavigationTest, TheRevisionFilterIsStoredAndAppliedWithoutMarkingTheOpeni
     ws->readRevisionOption(option, found);
     EXPECT_EQ(option, 0);
     EXPECT_FALSE(found);
+}
+
+// ---- Collections, attached spaces and multi-object trees ----------------------------------------
+
+namespace {
+
+// A workspace of a space document of the test, with its roots, as Load leaves it.
+std::unique_ptr<ctlWorkspace> navSpace(QObject* host, QObject* uiDef, const QString& kind, const QString& object,
+                                       const QList<QStringList>& roots, const QString& extraMain = QString()) {
+    auto ws = std::make_unique<ctlWorkspace>();
+    ws->resize(900, 500);
+    ws->setHost(host);
+    if (uiDef)
+        ws->setObjUI_Def(uiDef);
+    ws->setMainType(kind);
+    ws->setSpaceType(object + QLatin1Char('_') + kind);
+    const QString keyField = object == QLatin1String("DOC") ? QStringLiteral("DOC.DOC_KEY") : object + QStringLiteral(".") + object + QStringLiteral("_KEY");
+    const QString space = QStringLiteral("<SPACE><SPACE_TYPE>%1</SPACE_TYPE><SPACE_BASE_CLASS>%2</SPACE_BASE_CLASS><VIEW_TYPE/>"
+                                         "<DATASOURCE/><COMPONENTS><MAIN><LEVELS>0</LEVELS><DATE/><FILTER_OPTION>0</FILTER_OPTION>"
+                                         "<GRID_COLS ID=\"MAIN\"><%3 WIDTH=\"1500\"/><%2.REVISION WIDTH=\"600\"/></GRID_COLS>%4"
+                                         "</MAIN></COMPONENTS></SPACE>")
+                              .arg(kind, object, keyField, extraMain);
+    EXPECT_TRUE(ws->configuration()->loadXMLString(space, "nav.zylgen"));
+    ws->setSpaceObject(object);
+    ws->mainPane()->Init(QString());
+    ws->mainPane()->Load();
+    zyl::SetProperty(ws->mainPane(), "SpaceType", kind);
+    for (const QStringList& root : roots)
+        ws->keysValuesList()->Add(zyl::vbArray(zyl::VbArray::fromStrings({keyField, object + QStringLiteral(".REVISION")})),
+                                  zyl::vbArray(zyl::VbArray::fromStrings(root)));
+    ws->show();
+    return ws;
+}
+
+QStringList navColumn(ctlWorkspace& ws, const QString& key) {
+    const zyl::FlexGridModel* g = ws.mainPane()->TreeExplorer()->model();
+    const int col = g->ColIndex(key);
+    QStringList out;
+    for (int r = g->FixedRows(); r < g->Rows(); ++r)
+        out << (g->TextMatrix(r, 0) == QLatin1String("DUMMY_NODE_TEXT") ? QStringLiteral("~") : col < 0 ? QString() : g->TextMatrix(r, col));
+    return out;
+}
+
+}  // namespace
+
+TEST_F(NavigationTest, ACollectionAsksItsRootsInOrderAndShowsTheServersWarningOnce) {
+    auto ws = navSpace(m_host.get(), &m_uiDef, "COLLECTION", "ITEM", {{"P-1100", "A"}, {"P-9999", "A"}, {"P-1220", "A"}});
+    m_relay->clear();
+    EXPECT_FALSE(ws->mainPane()->Refresh(false));
+    ASSERT_EQ(m_relay->methods(), QStringList{"QueryCollectionWorkspace"});
+    const QString body = m_relay->body(0);
+    const int i0 = body.indexOf("<IN_OBJECT0 ID=\"ITEM\" TYPE=\"IN_OBJECTS\"><ITEM.ITEM_KEY>P-1100</ITEM.ITEM_KEY>");
+    const int i1 = body.indexOf("<IN_OBJECT1 ID=\"ITEM\" TYPE=\"IN_OBJECTS\"><ITEM.ITEM_KEY>P-9999</ITEM.ITEM_KEY>");
+    const int i2 = body.indexOf("<IN_OBJECT2 ID=\"ITEM\" TYPE=\"IN_OBJECTS\"><ITEM.ITEM_KEY>P-1220</ITEM.ITEM_KEY>");
+    EXPECT_TRUE(i0 >= 0 && i0 < i1 && i1 < i2) << body.toStdString();
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().at(0).text.startsWith("ERROR = [W-030408")) << boxes().at(0).text.toStdString();
+    EXPECT_EQ(boxes().at(0).title, res("LBL_ZYL_NAME"));
+    EXPECT_EQ(boxes().at(0).icon(), 0);
+    EXPECT_EQ(navColumn(*ws, "ITEM.ITEM_KEY"), (QStringList{"P-1100", "P-1220"}));
+
+    // A refused load shows the server's text, leaves the grid empty and answers False.
+    zyltest::scriptedDialogs().clear();
+    {
+        Blocked blocked;
+        EXPECT_FALSE(ws->mainPane()->Refresh(true));
+    }
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().at(0).text.startsWith("ERROR = [E-060006")) << boxes().at(0).text.toStdString();
+    EXPECT_TRUE(ws->mainPane()->TreeIsEmpty());
+}
+
+TEST_F(NavigationTest, ACollectionOfMoreThan32767RootsNamesEveryObject) {
+    QList<QStringList> roots;
+    for (int i = 0; i < 40000; ++i) roots << QStringList{QStringLiteral("X-%1").arg(i), QStringLiteral("A")};
+    auto ws = navSpace(m_host.get(), &m_uiDef, "COLLECTION", "ITEM", roots);
+    EXPECT_EQ(ws->keysValuesList()->Count(), 40000);
+    m_relay->clear();
+    ws->mainPane()->Refresh(false);
+    ASSERT_EQ(m_relay->methods(), QStringList{"QueryCollectionWorkspace"});
+    EXPECT_TRUE(m_relay->body(0).contains("<IN_OBJECT39999 ID=\"ITEM\" TYPE=\"IN_OBJECTS\"><ITEM.ITEM_KEY>X-39999</ITEM.ITEM_KEY>"));
+}
+
+TEST_F(NavigationTest, AnAttachedSpaceShowsTheObjectsOfItsTask) {
+    struct Case {
+        const char* type;
+        const char* eo;
+        const char* route;
+        const char* step;
+        const char* link;
+        const char* keyField;
+        QStringList rows;
+    };
+    const Case cases[] = {
+        {"ITEM_ATTACHED_COLLECTION", "EO-4", "R-ECO", "10", "RELATED_ITEM", "ITEM.ITEM_KEY", {"P-1120"}},
+        {"DOC_ATTACHED_COLLECTION", "EO-3", "R-DCO", "10", "RELATED_DOC", "DOC.DOC_KEY", {"D-110"}},
+    };
+    for (const Case& c : cases) {
+        zyltest::scriptedDialogs().clear();
+        auto ws = std::make_unique<ctlWorkspace>();
+        ws->resize(900, 500);
+        ws->setKEY("7");
+        ws->setHost(m_host.get());
+        ws->setSpaceType(c.type);
+        const QString info =
+            QStringLiteral("<ZYL_WORKSPACE_INFO><TYPE>%1</TYPE><WORKSPACE_MODE>Work-in-progress</WORKSPACE_MODE><ATTACHED_TO>"
+                           "<TASK><TASK_NAME>Approve %2</TASK_NAME></TASK><ZYL_PDM_OBJECT><OBJECT_TYPE Value='EO_USER_TASK'/><KEYS>"
+                           "<EO_USER_TASK.EO_ID Value='%2'/><EO_USER_TASK.ROUTE_ID Value='%3'/><EO_USER_TASK.STEP_ID Value='%4'/>"
+                           "</KEYS></ZYL_PDM_OBJECT></ATTACHED_TO></ZYL_WORKSPACE_INFO>")
+                .arg(c.type, c.eo, c.route, c.step);
+        ASSERT_TRUE(ws->Load(info)) << c.type;
+        m_relay->clear();
+        ASSERT_TRUE(ws->loadData()) << c.type;
+        ASSERT_EQ(m_relay->methods(), QStringList{"QueryTaskRelatedObjects"}) << c.type;
+        const QString body = m_relay->body(0);
+        EXPECT_TRUE(body.contains(QStringLiteral("<IN_OBJECT ID=\"EO_USER_TASK\" TYPE=\"\"><EO_USER_TASK.EO_ID>%1</EO_USER_TASK.EO_ID>"
+                                                 "<EO_USER_TASK.ROUTE_ID>%2</EO_USER_TASK.ROUTE_ID><EO_USER_TASK.STEP_ID>%3</EO_USER_TASK.STEP_ID>")
+                                      .arg(c.eo, c.route, c.step)))
+            << body.toStdString();
+        EXPECT_TRUE(body.contains(QStringLiteral("<LINK1 ID=\"%1\">").arg(c.link))) << body.toStdString();
+        EXPECT_EQ(navColumn(*ws, c.keyField), c.rows) << c.type;
+        EXPECT_TRUE(boxes().isEmpty()) << c.type << (boxes().isEmpty() ? "" : boxes().at(0).text.toStdString());
+        EXPECT_TRUE(ws->fullSpaceCaption().contains(QStringLiteral("Approve %1").arg(c.eo))) << ws->fullSpaceCaption().toStdString();
+
+        // A refresh with the object selected selects it again.
+        zyl::FlexGridModel* g = grid(*ws);
+        ASSERT_GE(g->Rows(), 2);
+        g->setRow(g->Rows() - 1);
+        EXPECT_TRUE(ws->mainPane()->Refresh(true));
+        EXPECT_EQ(g->Row(), g->Rows() - 1);
+        EXPECT_EQ(g->TextMatrix(g->Row(), g->ColIndex(c.keyField)), c.rows.last());
+
+        // The server refusing: the pane's own error, shown alone; the result False.
+        zyltest::scriptedDialogs().clear();
+        {
+            Blocked blocked;
+            EXPECT_FALSE(ws->mainPane()->Refresh(true));
+        }
+        ASSERT_EQ(boxes().size(), 1) << c.type;
+        EXPECT_TRUE(boxes().at(0).text.contains("E-060006")) << boxes().at(0).text.toStdString();
+    }
 }
