@@ -15,6 +15,7 @@
 
 #include "ModGeneral.h"
 #include "clsPrefWrapper.h"
+#include "clsCommWrapper2.h"
 #include "clsTimer.h"
 #include "clsUI_DefWrapper.h"
 #include "modEnvironment.h"
@@ -648,6 +649,13 @@ TEST_F(NavigationTest, TheRevisionFilterIsStoredAndAppliedWithoutMarkingTheOpeni
 
 namespace {
 
+// The columns of each object type in a multi-object tree.
+const QString kNavTypeColumns = QStringLiteral(
+    "<ITEM><GRID_COLS><ITEM.ITEM_KEY/><ITEM.REVISION/><ITEM.ITEM_NAME/></GRID_COLS></ITEM>"
+    "<DOC><GRID_COLS><DOC.DOC_KEY/><DOC.REVISION/><DOC.DOC_NAME/></GRID_COLS></DOC>"
+    "<FORMULA><GRID_COLS><FORMULA.FORMULA_ID/><FORMULA.REVISION/></GRID_COLS></FORMULA>"
+    "<MATERIAL><GRID_COLS><MATERIAL.MATERIAL_ID/><MATERIAL.REVISION/></GRID_COLS></MATERIAL>");
+
 // A workspace of a space document of the test, with its roots, as Load leaves it.
 std::unique_ptr<ctlWorkspace> navSpace(QObject* host, QObject* uiDef, const QString& kind, const QString& object,
                                        const QList<QStringList>& roots, const QString& extraMain = QString()) {
@@ -658,12 +666,14 @@ std::unique_ptr<ctlWorkspace> navSpace(QObject* host, QObject* uiDef, const QStr
         ws->setObjUI_Def(uiDef);
     ws->setMainType(kind);
     ws->setSpaceType(object + QLatin1Char('_') + kind);
-    const QString keyField = object == QLatin1String("DOC") ? QStringLiteral("DOC.DOC_KEY") : object + QStringLiteral(".") + object + QStringLiteral("_KEY");
+    const QString keyField = object == QLatin1String("FORMULA") || object == QLatin1String("MATERIAL")
+                                 ? object + QStringLiteral(".") + object + QStringLiteral("_ID")
+                                 : object + QStringLiteral(".") + object + QStringLiteral("_KEY");
     const QString space = QStringLiteral("<SPACE><SPACE_TYPE>%1</SPACE_TYPE><SPACE_BASE_CLASS>%2</SPACE_BASE_CLASS><VIEW_TYPE/>"
                                          "<DATASOURCE/><COMPONENTS><MAIN><LEVELS>0</LEVELS><DATE/><FILTER_OPTION>0</FILTER_OPTION>"
                                          "<GRID_COLS ID=\"MAIN\"><%3 WIDTH=\"1500\"/><%2.REVISION WIDTH=\"600\"/></GRID_COLS>%4"
                                          "</MAIN></COMPONENTS></SPACE>")
-                              .arg(kind, object, keyField, extraMain);
+                              .arg(kind, object, keyField, extraMain + kNavTypeColumns);
     EXPECT_TRUE(ws->configuration()->loadXMLString(space, "nav.zylgen"));
     ws->setSpaceObject(object);
     ws->mainPane()->Init(QString());
@@ -784,3 +794,182 @@ TEST_F(NavigationTest, AnAttachedSpaceShowsTheObjectsOfItsTask) {
         EXPECT_TRUE(boxes().at(0).text.contains("E-060006")) << boxes().at(0).text.toStdString();
     }
 }
+
+namespace {
+
+// The folder rows below an object row: "LINK_KEY:OBJECT_TYPE" in row order.
+QStringList navFolders(ctlWorkspace& ws, int objectRow) {
+    const zyl::FlexGridModel* g = ws.mainPane()->TreeExplorer()->model();
+    const int level = g->RowOutlineLevel(objectRow);
+    const int kind = g->ColIndex("FLAGS.NODE_TYPE");
+    const int link = g->ColIndex("FLAGS.LINK_KEY");
+    const int type = g->ColIndex("FLAGS.OBJECT_TYPE");
+    QStringList out;
+    for (int r = objectRow + 1; r < g->Rows() && g->RowOutlineLevel(r) > level; ++r)
+        if (g->RowOutlineLevel(r) == level + 1 && kind >= 0 && g->TextMatrix(r, kind) == QLatin1String("FOLDER_NODE"))
+            out << g->TextMatrix(r, link) + QLatin1Char(':') + g->TextMatrix(r, type);
+    return out;
+}
+
+int navFolderRow(ctlWorkspace& ws, int objectRow, const QString& linkKey) {
+    const zyl::FlexGridModel* g = ws.mainPane()->TreeExplorer()->model();
+    const int level = g->RowOutlineLevel(objectRow);
+    const int link = g->ColIndex("FLAGS.LINK_KEY");
+    for (int r = objectRow + 1; r < g->Rows() && g->RowOutlineLevel(r) > level; ++r)
+        if (g->RowOutlineLevel(r) == level + 1 && g->TextMatrix(r, link) == linkKey)
+            return r;
+    return -1;
+}
+
+// The object rows right below a folder: their first key column's texts.
+QStringList navFolderObjects(ctlWorkspace& ws, int folderRow, const QString& keyField) {
+    const zyl::FlexGridModel* g = ws.mainPane()->TreeExplorer()->model();
+    const int level = g->RowOutlineLevel(folderRow);
+    const int col = g->ColIndex(keyField);
+    QStringList out;
+    for (int r = folderRow + 1; r < g->Rows() && g->RowOutlineLevel(r) > level; ++r)
+        if (g->RowOutlineLevel(r) == level + 1)
+            out << (g->TextMatrix(r, 0) == QLatin1String("DUMMY_NODE_TEXT") ? QStringLiteral("~") : col < 0 ? QString() : g->TextMatrix(r, col));
+    return out;
+}
+
+}  // namespace
+
+TEST_F(NavigationTest, AMultiObjectTreeFillsItsFoldersOnDemand) {
+    auto ws = navSpace(m_host.get(), &m_uiDef, "MULTI_OBJECT_TREE", "ITEM", {{"P-1200", "A"}});
+    m_relay->clear();
+    ws->mainPane()->Refresh(false);
+    EXPECT_EQ(m_relay->methods(), QStringList{"SelkoQuery"});
+    zyl::FlexGridModel* g = grid(*ws);
+    ASSERT_EQ(navColumn(*ws, "ITEM.ITEM_KEY"), (QStringList{"P-1200", "~"}));
+    EXPECT_TRUE(g->Cell(zyl::flex::cpPicture, 1, 0).isValid());
+    g->setIsCollapsed(1, 0);
+    const QStringList folders = navFolders(*ws, 1);
+    EXPECT_TRUE(folders.contains("CHILD_LINKS:ITEM")) << folders.join(" ").toStdString();
+
+    // The part list: "WIP" whatever the workspace's mode, criteria before and reset after.
+    zyl::SetProperty(ws.get(), "SpaceMode", QStringLiteral("Released"));
+    const int children = navFolderRow(*ws, 1, "CHILD_LINKS");
+    ASSERT_GE(children, 0);
+    m_relay->clear();
+    g->setIsCollapsed(children, 0);
+    ASSERT_EQ(m_relay->methods(), QStringList{"SelkoPartList"});
+    EXPECT_TRUE(m_relay->body(0).contains("<Mode>WIP</Mode>")) << m_relay->body(0).toStdString();
+    EXPECT_EQ(navFolderObjects(*ws, children, "ITEM.ITEM_KEY"), (QStringList{"P-1210", "P-1220"}));
+    // Opened a second time: nothing sent.
+    g->setIsCollapsed(children, 2);
+    m_relay->clear();
+    g->setIsCollapsed(children, 0);
+    EXPECT_TRUE(m_relay->methods().isEmpty());
+    EXPECT_TRUE(boxes().isEmpty()) << (boxes().isEmpty() ? "" : boxes().at(0).text.toStdString());
+}
+
+TEST_F(NavigationTest, EachFolderAsksItsOwnRequest) {
+    struct Case {
+        const char* type;
+        const char* key;
+        const char* revision;
+        const char* folder;
+        const char* method;
+        const char* fragment;  // in the request
+        const char* listedKey;
+        QStringList listed;
+    };
+    const Case cases[] = {
+        {"ITEM", "P-1220", "A", "PARENT_LINKS", "SelkoWhereUsed", "<Mode>WIP</Mode>", "ITEM.ITEM_KEY", {"P-1200"}},
+        {"ITEM", "P-1220", "A", "GLOBAL_ALTERNATIVE", "GAIQueryGlobalAlternateItems", "<Mode>WIP</Mode>", "ITEM.ITEM_KEY", {"P-1221"}},
+        {"ITEM", "P-1000", "B", "RELATED_DOC", "SelkoQueryLinks", "<LINK1 ID=\"RELATED_DOC\">", "DOC.DOC_KEY", {"D-100"}},
+        {"ITEM", "P-1220", "A", "RELATED_MATERIAL", "SelkoQueryLinks", "<LINK1 ID=\"RELATED_MATERIAL\">", "MATERIAL.MATERIAL_ID", {"MT-1"}},
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.key) + " " + c.folder;
+        zyltest::scriptedDialogs().clear();
+        auto ws = navSpace(m_host.get(), &m_uiDef, "MULTI_OBJECT_TREE", c.type, {{c.key, c.revision}});
+        zyl::SetProperty(ws.get(), "SpaceMode", QStringLiteral("Work-in-progress"));
+        ws->mainPane()->Refresh(false);
+        zyl::FlexGridModel* g = grid(*ws);
+        ASSERT_GE(g->Rows(), 2) << name;
+        g->setIsCollapsed(1, 0);
+        const int folder = navFolderRow(*ws, 1, c.folder);
+        ASSERT_GE(folder, 0) << name << " " << navFolders(*ws, 1).join(" ").toStdString();
+        m_relay->clear();
+        g->setIsCollapsed(folder, 0);
+        ASSERT_EQ(m_relay->methods(), QStringList{c.method}) << name;
+        const QString body = m_relay->body(0);
+        EXPECT_TRUE(body.contains(QString::fromLatin1(c.fragment))) << name << " " << body.toStdString();
+        EXPECT_TRUE(body.contains("<LINK_CRITERIA>")) << name;
+        EXPECT_EQ(navFolderObjects(*ws, folder, c.listedKey), c.listed) << name;
+        EXPECT_TRUE(boxes().isEmpty()) << name;
+        // The criteria were reset after the folder's request: the next tree query carries none.
+        m_relay->clear();
+        ws->mainPane()->Refresh(false);
+        ASSERT_FALSE(m_relay->methods().isEmpty());
+        EXPECT_TRUE(m_relay->body(0).contains("<LINK_CRITERIA></LINK_CRITERIA>") || !m_relay->body(0).contains("<LINK_CRITERIA>")) << name;
+    }
+}
+
+namespace {
+
+// The view type's criteria texts, as the view-type component hands them.
+class NavViewType : public QObject {
+    Q_OBJECT
+public:
+    Q_INVOKABLE QString getObjectCriteria(const QString&) { return QStringLiteral("ITEM.STATUS<>'X' & 1"); }
+    Q_INVOKABLE QString getLinkedObjectCriteria(const QString& object, const QString& link, const QString& = QString()) {
+        return object + QStringLiteral("|") + link + QStringLiteral(" <&>");
+    }
+};
+
+}  // namespace
+
+TEST_F(NavigationTest, TheLinkOfAFolderFollowsTheTypeOfItsParent) {
+    struct Case {
+        const char* type;
+        const char* key;
+        const char* folderRowLink;  // a folder row of the tree below the object
+        const char* linkKey;        // the folder asked for
+        const char* objectType;
+        const char* link;           // "" no request
+        QStringList listed;
+    };
+    const Case cases[] = {
+        {"FORMULA", "FR-1", "CHILD_LINKS", "RELATED_MATERIAL", "MATERIAL", "CHILD_LINKS", {"MT-1", "MT-2"}},
+        {"MATERIAL", "MT-1", "", "RELATED_FORMULA", "FORMULA", "PARENT_LINKS", {"FR-1"}},
+        {"ITEM", "P-1220", "CHILD_LINKS", "RELATED_MATERIAL", "MATERIAL", "RELATED_MATERIAL", {"MT-1"}},
+        {"ITEM", "P-1220", "CHILD_LINKS", "RELATED_NOTHING", "NOTHING", "", {}},
+    };
+    NavViewType view;
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.key) + " " + c.linkKey;
+        auto ws = navSpace(m_host.get(), &m_uiDef, "MULTI_OBJECT_TREE", c.type, {{c.key, "A"}});
+        ws->setViewType(&view);
+        ws->mainPane()->Refresh(false);
+        zyl::FlexGridModel* g = grid(*ws);
+        g->setIsCollapsed(1, 0);
+        // The request is read below any folder row of the object: the parent is the object.
+        ASSERT_GE(g->Rows(), 3) << name;
+        g->setRow(2);
+        const QString request = ws->mainPane()->GetNextLevelForFolder(c.type, c.linkKey, c.objectType);
+        QObject* builder = zyl::toObject(zyl::GetProperty(m_host.get(), "objRequest"));
+        zyl::CallByName(builder, "setobjects", {QStringLiteral("<OBJECTS/>")});
+        const QString next = zyl::vbText(zyl::CallByName(builder, "buildrequest", {QStringLiteral("SelkoQuery")}));
+        EXPECT_FALSE(next.contains("&lt;&amp;&gt;")) << name << ": the criteria are reset after the folder";
+        if (!*c.link) {
+            EXPECT_EQ(request, "") << name;
+            continue;
+        }
+        EXPECT_TRUE(request.contains(QStringLiteral("<LINK1 ID=\"%1\">").arg(c.link))) << name << " " << request.toStdString();
+        EXPECT_TRUE(request.contains(QStringLiteral("<LINK_CRITERIA>%1|%2 &lt;&amp;&gt;</LINK_CRITERIA>").arg(c.type, c.linkKey)))
+            << name << " " << request.toStdString();
+        // The server lists the objects of that link.
+        auto* comm = qobject_cast<clsCommWrapper2*>(ws->ZYLCommWrapper());
+        ASSERT_NE(comm, nullptr);
+        QString code;
+        QVariant messages;
+        const QString reply = comm->SendRequest(request, code, messages);
+        EXPECT_EQ(code, "OK") << name << " " << reply.toStdString();
+        for (const QString& key : c.listed) EXPECT_TRUE(reply.contains("\"" + key + "\"")) << name << " " << key.toStdString();
+    }
+}
+
+#include "NavigationTest.moc"
