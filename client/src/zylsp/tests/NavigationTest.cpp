@@ -41,6 +41,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QTest>
 
 namespace {
@@ -666,7 +667,8 @@ std::unique_ptr<ctlWorkspace> navSpace(QObject* host, QObject* uiDef, const QStr
         ws->setObjUI_Def(uiDef);
     ws->setMainType(kind);
     ws->setSpaceType(object + QLatin1Char('_') + kind);
-    const QString keyField = object == QLatin1String("FORMULA") || object == QLatin1String("MATERIAL")
+    const QString keyField = object == QLatin1String("FORMULA") || object == QLatin1String("MATERIAL") ||
+                                     object == QLatin1String("MODIFICATION")
                                  ? object + QStringLiteral(".") + object + QStringLiteral("_ID")
                                  : object + QStringLiteral(".") + object + QStringLiteral("_KEY");
     const QString space = QStringLiteral("<SPACE><SPACE_TYPE>%1</SPACE_TYPE><SPACE_BASE_CLASS>%2</SPACE_BASE_CLASS><VIEW_TYPE/>"
@@ -679,9 +681,11 @@ std::unique_ptr<ctlWorkspace> navSpace(QObject* host, QObject* uiDef, const QStr
     ws->mainPane()->Init(QString());
     ws->mainPane()->Load();
     zyl::SetProperty(ws->mainPane(), "SpaceType", kind);
-    for (const QStringList& root : roots)
-        ws->keysValuesList()->Add(zyl::vbArray(zyl::VbArray::fromStrings({keyField, object + QStringLiteral(".REVISION")})),
-                                  zyl::vbArray(zyl::VbArray::fromStrings(root)));
+    for (const QStringList& root : roots) {
+        QStringList keys{keyField, object + QStringLiteral(".REVISION")};
+        keys = keys.mid(0, root.size());
+        ws->keysValuesList()->Add(zyl::vbArray(zyl::VbArray::fromStrings(keys)), zyl::vbArray(zyl::VbArray::fromStrings(root)));
+    }
     ws->show();
     return ws;
 }
@@ -969,6 +973,74 @@ TEST_F(NavigationTest, TheLinkOfAFolderFollowsTheTypeOfItsParent) {
         const QString reply = comm->SendRequest(request, code, messages);
         EXPECT_EQ(code, "OK") << name << " " << reply.toStdString();
         for (const QString& key : c.listed) EXPECT_TRUE(reply.contains("\"" + key + "\"")) << name << " " << key.toStdString();
+    }
+}
+
+TEST_F(NavigationTest, RefreshingAnObjectNodeOfAMultiObjectTreeRebuildsItsFolders) {
+    auto ws = navSpace(m_host.get(), &m_uiDef, "MULTI_OBJECT_TREE", "ITEM", {{"P-1200", "A"}});
+    zyl::SetProperty(ws.get(), "SpaceMode", QStringLiteral("Work-in-progress"));
+    ws->mainPane()->Refresh(false);
+    zyl::FlexGridModel* g = grid(*ws);
+    g->setIsCollapsed(1, 0);
+    const QStringList folders = navFolders(*ws, 1);
+    const int children = navFolderRow(*ws, 1, "CHILD_LINKS");
+    g->setIsCollapsed(children, 0);
+    const int rowsOpened = g->Rows();
+    ASSERT_GT(rowsOpened, 2 + folders.size());
+
+    // The node's whole subtree goes and its folders come again, closed.
+    g->setRow(1);
+    m_relay->clear();
+    ws->mainPane()->Refresh(false);
+    EXPECT_EQ(m_relay->methods(), QStringList{"SelkoQuery"});
+    EXPECT_EQ(navFolders(*ws, 1), folders);
+    EXPECT_EQ(g->Rows(), 2 + 2 * folders.size()) << "each folder with its dummy row";
+    EXPECT_EQ(g->Row(), 1);
+
+    // Also when the attribute query is refused: then the refusal is shown and the load answers False.
+    g->setIsCollapsed(navFolderRow(*ws, 1, "CHILD_LINKS"), 0);
+    g->setRow(1);
+    {
+        Blocked blocked;
+        EXPECT_FALSE(ws->mainPane()->Refresh(false));
+    }
+    EXPECT_EQ(navFolders(*ws, 1), folders);
+    EXPECT_EQ(g->Rows(), 2 + 2 * folders.size());
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().at(0).text.contains("E-060006")) << boxes().at(0).text.toStdString();
+
+    // A new tree whose query is refused stays empty.
+    zyltest::scriptedDialogs().clear();
+    ws->mainPane()->ClearMainPane();
+    {
+        Blocked blocked;
+        EXPECT_FALSE(ws->mainPane()->Refresh(false));
+    }
+    EXPECT_TRUE(ws->mainPane()->TreeIsEmpty());
+}
+
+TEST_F(NavigationTest, TheTopOfAMultiObjectTreeByType) {
+    struct Case {
+        const char* type;
+        QStringList root;
+        int rows;  // data rows after the load
+    };
+    const Case cases[] = {{"FORMULA", {"FR-1", "A"}, 2}, {"MODIFICATION", {"MOD-1"}, 0}, {"DOC", {"D-100", "A"}, 2}};
+    for (const Case& c : cases) {
+        auto ws = navSpace(m_host.get(), &m_uiDef, "MULTI_OBJECT_TREE", c.type, {c.root});
+        m_relay->clear();
+        ws->mainPane()->Refresh(false);
+        EXPECT_EQ(m_relay->methods(), QStringList{"SelkoQuery"}) << c.type;
+        zyl::FlexGridModel* g = grid(*ws);
+        EXPECT_EQ(g->Rows() - g->FixedRows(), c.rows) << c.type;
+        if (c.rows > 0) {
+            const QPixmap shown = g->Cell(zyl::flex::cpPicture, 1, 0).value<QPixmap>();
+            const QPixmap item = ws->mainPane()->myImageItem().value<QPixmap>();
+            const QPixmap doc = ws->mainPane()->myImageDoc().value<QPixmap>();
+            const QPixmap expected = QLatin1String(c.type) == QLatin1String("DOC") ? doc : item;
+            EXPECT_EQ(shown.toImage(), expected.toImage()) << c.type;
+        }
+        EXPECT_TRUE(boxes().isEmpty()) << c.type << (boxes().isEmpty() ? "" : boxes().at(0).text.toStdString());
     }
 }
 
