@@ -8,6 +8,7 @@
 #include "clsSpaceXmlConfiguration.h"
 #include "ctlMainPane.h"
 #include "ctlWorkspace.h"
+#include "frmWorkspaceParams.h"
 
 #include "clsAddinManager.h"
 #include "clsHostServices.h"
@@ -34,7 +35,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QDate>
 #include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMutex>
@@ -1041,6 +1048,262 @@ TEST_F(NavigationTest, TheTopOfAMultiObjectTreeByType) {
             EXPECT_EQ(shown.toImage(), expected.toImage()) << c.type;
         }
         EXPECT_TRUE(boxes().isEmpty()) << c.type << (boxes().isEmpty() ? "" : boxes().at(0).text.toStdString());
+    }
+}
+
+// ---- Structure parameters ---------------------------------------------------------------------------
+
+namespace {
+
+// What the parameters dialog showed when it opened.
+struct NavDialogSeen {
+    bool shown = false;
+    bool boxChecked = false;
+    bool pickerEnabled = true;
+    QString pickerValue;
+    QString levels;
+};
+
+// Answers the next parameters dialog: records what it shows, then `act` fills it in.
+void navAnswerParams(NavDialogSeen& seen, const std::function<void(zylsp::frmWorkspaceParams*)>& act) {
+    zyltest::whenModalShown([&seen, act](QDialog* dialog) {
+        auto* form = qobject_cast<zylsp::frmWorkspaceParams*>(dialog);
+        ASSERT_NE(form, nullptr);
+        seen.shown = true;
+        seen.boxChecked = form->chkUseDefaultDate()->isChecked();
+        seen.pickerEnabled = zyl::CBool(zyl::GetProperty(form->datepickerctl1(), "Enabled"));
+        seen.pickerValue = zyl::vbText(zyl::GetProperty(form->datepickerctl1(), "Value"));
+        seen.levels = form->txtLevels()->text();
+        // The dialog's picture for a look at it, when asked.
+        if (!qEnvironmentVariableIsEmpty("ZYL_GRAB_DIR"))
+            form->grab().save(qEnvironmentVariable("ZYL_GRAB_DIR") + "/frmWorkspaceParams.png");
+        act(form);
+    });
+}
+
+void navSetDate(zylsp::frmWorkspaceParams* form, const QString& date) {
+    form->chkUseDefaultDate()->setChecked(false);
+    zyl::SetProperty(form->datepickerctl1(), "Value", date);
+}
+
+}  // namespace
+
+TEST_F(NavigationTest, TheParametersDialog) {
+    const QString today = QDate::currentDate().toString("MM/dd/yyyy");
+    struct Case {
+        const char* name;
+        qint16 levels;
+        QString date;
+        std::function<void(zylsp::frmWorkspaceParams*)> act;
+        bool result;
+        qint16 levelsOut;
+        QString dateOut;
+        QString pickerShown;
+    };
+    const auto ok = [](zylsp::frmWorkspaceParams* f) { f->cmdOK()->click(); };
+    const Case cases[] = {
+        {"no date, OK", 3, "", ok, true, 3, "", today},
+        {"a date, box left checked", 3, "03/15/2024", ok, true, 3, "", "03/15/2024"},
+        {"a date, box cleared", 3, "03/15/2024",
+         [](zylsp::frmWorkspaceParams* f) {
+             f->chkUseDefaultDate()->setChecked(false);
+             f->cmdOK()->click();
+         },
+         true, 3, "03/15/2024", "03/15/2024"},
+        {"typed levels keep digits only", 3, "",
+         [](zylsp::frmWorkspaceParams* f) {
+             f->txtLevels()->clear();
+             QTest::keyClicks(f->txtLevels(), "1a2");
+             EXPECT_EQ(f->txtLevels()->text(), "12");
+             f->cmdOK()->click();
+         },
+         true, 12, "", today},
+        {"Cancel", 3, "03/15/2024",
+         [](zylsp::frmWorkspaceParams* f) {
+             navSetDate(f, "08/01/2025");
+             f->cmdCancel()->click();
+         },
+         false, 3, "03/15/2024", "03/15/2024"},
+        {"closed", 4, "", [](zylsp::frmWorkspaceParams* f) { f->close(); }, false, 4, "", today},
+        {"a text that is no date", 2, "31.12.2024", ok, true, 2, "", today},
+    };
+    for (const Case& c : cases) {
+        zyltest::scriptedDialogs().clear();
+        NavDialogSeen seen;
+        navAnswerParams(seen, c.act);
+        qint16 levels = c.levels;
+        QString date = c.date;
+        EXPECT_EQ(zylsp::frmWorkspaceParams::ShowParams(levels, date), c.result) << c.name;
+        EXPECT_TRUE(seen.shown) << c.name;
+        EXPECT_TRUE(seen.boxChecked) << c.name;
+        EXPECT_FALSE(seen.pickerEnabled) << c.name;
+        EXPECT_EQ(seen.pickerValue, c.pickerShown) << c.name;
+        EXPECT_EQ(seen.levels, QString::number(c.levels)) << c.name;
+        EXPECT_EQ(levels, c.levelsOut) << c.name;
+        EXPECT_EQ(date, c.dateOut) << c.name;
+        EXPECT_FALSE(zylsp::frmWorkspaceParams::isLoaded()) << c.name << ": unloaded after every showing";
+        EXPECT_TRUE(boxes().isEmpty()) << c.name;
+    }
+}
+
+TEST_F(NavigationTest, TheParametersDialogRefusesLevelsThatDoNotFit) {
+    NavDialogSeen seen;
+    navAnswerParams(seen, [](zylsp::frmWorkspaceParams* f) {
+        for (const char* bad : {"", "40000"}) {
+            f->txtLevels()->setText(QString::fromLatin1(bad));
+            navSetDate(f, "08/01/2025");
+            f->cmdOK()->click();
+            EXPECT_TRUE(f->isVisible()) << bad;
+        }
+        f->txtLevels()->setText("7");
+        f->cmdOK()->click();
+    });
+    qint16 levels = 2;
+    QString date;
+    EXPECT_TRUE(zylsp::frmWorkspaceParams::ShowParams(levels, date, zyl::toObject(zyl::GetProperty(m_host.get(), "objSharedRes"))));
+    ASSERT_EQ(boxes().size(), 2);
+    EXPECT_EQ(boxes().at(0).text, res("MSG_INVALID_TREE_LEVELS"));
+    EXPECT_EQ(boxes().at(0).icon(), zyl::vb::Exclamation);
+    EXPECT_EQ(levels, 7);
+    EXPECT_EQ(date, "08/01/2025");
+    // The up-down control steps the box between 0 and 9.
+    auto* form = zylsp::frmWorkspaceParams::instance();
+    form->txtLevels()->setText("8");
+    form->UpDown1()->stepUp();
+    EXPECT_EQ(form->txtLevels()->text(), "9");
+    form->UpDown1()->stepUp();
+    EXPECT_EQ(form->txtLevels()->text(), "9");
+    zylsp::frmWorkspaceParams::unload();
+}
+
+TEST_F(NavigationTest, TheParametersClassOfTheLibrary) {
+    ModGeneral::SetSharedRes(zyl::toObject(zyl::GetProperty(m_host.get(), "objSharedRes")));
+    zylsp::IWorkSpaceParams params;
+    params.ShowParams();
+    EXPECT_FALSE(zylsp::frmWorkspaceParams::isLoaded());
+    params.loadCaptionsFromResource();
+    ASSERT_TRUE(zylsp::frmWorkspaceParams::isLoaded());
+    auto* form = zylsp::frmWorkspaceParams::instance();
+    EXPECT_EQ(form->LblEffDate()->text(), res("LBL_CHOOSE_INIT_VALUE"));
+    EXPECT_EQ(form->LblLevels()->text(), res("LBL_TREE_LEVELS_COLON"));
+    EXPECT_EQ(form->cmdOK()->text(), res("BTN_OK"));
+    EXPECT_EQ(form->cmdCancel()->text(), res("BTN_CANCEL"));
+    EXPECT_EQ(form->windowTitle(), res("LBL_SPACE_PARAM_TITLE"));
+    EXPECT_FALSE(form->isVisible());
+    zylsp::frmWorkspaceParams::unload();
+    for (const char* name : {"EffectivityDate", "TreeLevels", "RecommEffDateFrom", "RecommEffDateThru"}) {
+        zyl::SetProperty(&params, name, QStringLiteral("v-") + name);
+        EXPECT_EQ(zyl::vbText(zyl::GetProperty(&params, name)), QStringLiteral("v-") + name);
+    }
+}
+
+TEST_F(NavigationTest, SettingTheStructureParametersReloadsTheTree) {
+    auto ws = opened("P-1000", "B");
+    bool forcedDuringRefresh = false;
+    QObject::connect(ws.get(), &ctlWorkspace::WorkspaceEvent, ws.get(), [&](const QString& text) {
+        if (text.contains("UPDATE_TITLE_SPACE"))
+            forcedDuringRefresh = zyl::CBool(zyl::GetProperty(ws.get(), "ForceUpdateSpEffDate"));
+    });
+    NavDialogSeen seen;
+    navAnswerParams(seen, [](zylsp::frmWorkspaceParams* f) {
+        f->txtLevels()->setText("2");
+        navSetDate(f, "08/01/2025");
+        f->cmdOK()->click();
+    });
+    m_relay->clear();
+    EXPECT_FALSE(ws->setSpaceInitVals());
+    EXPECT_TRUE(seen.shown);
+    EXPECT_TRUE(seen.boxChecked);
+    EXPECT_FALSE(seen.pickerEnabled);
+    EXPECT_EQ(seen.levels, "0");
+    EXPECT_EQ(ws->configuration()->getLevels(), 2);
+    EXPECT_EQ(ws->configuration()->getEffectivityDateValue(), "08/01/2025");
+    EXPECT_EQ(zyl::vbText(zyl::GetProperty(ws.get(), "effMode")), "FIXED_DATE_MODE");
+    ASSERT_EQ(m_relay->methods(), QStringList{"SelkoQueryEffectiveTree"});
+    EXPECT_TRUE(m_relay->body(0).contains("<Date>08/01/2025</Date><Levels>2</Levels>")) << m_relay->body(0).toStdString();
+    EXPECT_TRUE(forcedDuringRefresh);
+    EXPECT_FALSE(zyl::CBool(zyl::GetProperty(ws.get(), "ForceUpdateSpEffDate")));
+    EXPECT_EQ(navRows(*ws), (QStringList{"P-1000", "P-1100", "~", "P-1200", "~", "P-1300", "P-1400"}));
+
+    // Cancel writes nothing and refreshes nothing.
+    navAnswerParams(seen, [](zylsp::frmWorkspaceParams* f) {
+        f->txtLevels()->setText("5");
+        f->cmdCancel()->click();
+    });
+    m_relay->clear();
+    ws->setSpaceInitVals();
+    EXPECT_TRUE(m_relay->methods().isEmpty());
+    EXPECT_EQ(ws->configuration()->getLevels(), 2);
+
+    // OK with the box checked: the calculated date.
+    navAnswerParams(seen, [](zylsp::frmWorkspaceParams* f) {
+        f->chkUseDefaultDate()->setChecked(true);
+        f->cmdOK()->click();
+    });
+    ws->setSpaceInitVals();
+    EXPECT_EQ(ws->configuration()->getEffectivityDateValue(), "");
+    EXPECT_EQ(zyl::vbText(zyl::GetProperty(ws.get(), "effMode")), "CALCULATED_DATE_MODE");
+}
+
+TEST_F(NavigationTest, OnlyAStructureAsksItsParameters) {
+    auto collection = navSpace(m_host.get(), &m_uiDef, "COLLECTION", "ITEM", {{"P-1100", "A"}});
+    bool changed = true;
+    EXPECT_FALSE(collection->setParams(true, changed));
+    EXPECT_TRUE(changed) << "left as it was";
+    EXPECT_FALSE(collection->AskSpaceInitValsAndUpdateWS(false, changed));
+    auto ws = opened("P-1000", "B");
+    changed = false;
+    // The prompt preference is off: no dialog, True.
+    EXPECT_TRUE(ws->AskSpaceInitValsAndUpdateWS(false, changed));
+    EXPECT_FALSE(changed);
+    EXPECT_FALSE(zylsp::frmWorkspaceParams::isLoaded());
+}
+
+TEST_F(NavigationTest, AStructureNotEffectiveAtItsDateAsksForAnotherDate) {
+    const QString info = navInfo("P-1000", "A", "<EFFECTIVITY_DATE>12/31/2023</EFFECTIVITY_DATE>", "Released");
+    struct Case {
+        const char* name;
+        bool answer;
+    };
+    for (const Case& c : {Case{"a new date", true}, Case{"cancelled", false}}) {
+        zyltest::scriptedDialogs().clear();
+        auto ws = std::make_unique<ctlWorkspace>();
+        ws->resize(900, 500);
+        ws->setKEY("5");
+        ws->setHost(m_host.get());
+        ws->setSpaceType("ITEM_STRUCTURE");
+        QSignalSpy events(ws.get(), &ctlWorkspace::WorkspaceEvent);
+        ASSERT_TRUE(ws->Load(info)) << c.name;
+        NavDialogSeen seen;
+        navAnswerParams(seen, [&c](zylsp::frmWorkspaceParams* f) {
+            if (!c.answer) {
+                f->cmdCancel()->click();
+                return;
+            }
+            navSetDate(f, "08/01/2025");
+            f->cmdOK()->click();
+        });
+        m_relay->clear();
+        ws->loadData();
+        ASSERT_GE(boxes().size(), 1) << c.name;
+        EXPECT_EQ(boxes().at(0).text, res("MSG_EFFE_OBJ_NOT_MATCH_TO_EFFE_SPACE", {res("LBL_ITEM"), "P-1000", "A"})) << c.name;
+        EXPECT_EQ(boxes().at(0).title, res("TITLE_IORLO_OBJ_NOT_EFFE_FOR_SPACE", {"P-1000"}));
+        EXPECT_TRUE(seen.shown) << c.name;
+        EXPECT_TRUE(seen.boxChecked) << c.name << ": the date was cleared before the dialog";
+        QStringList texts;
+        for (const auto& e : events) texts << e.at(0).toString();
+        if (c.answer) {
+            ASSERT_EQ(m_relay->methods().size(), 2) << c.name;
+            EXPECT_TRUE(m_relay->body(1).contains("<Date>08/01/2025</Date>"));
+            EXPECT_EQ(navRows(*ws).value(0), "P-1000") << c.name;
+            EXPECT_FALSE(texts.contains("<XML><KEY>5</KEY><ACTION>CLOSE</ACTION></XML>"));
+        } else {
+            EXPECT_EQ(m_relay->methods().size(), 1) << c.name;
+            EXPECT_TRUE(texts.contains("<XML><KEY>5</KEY><ACTION>CLOSE</ACTION></XML>")) << texts.join(" ").toStdString();
+            EXPECT_EQ(ws->property("SpaceMode").toString(), "");
+            EXPECT_FALSE(ws->IsDirty());
+            EXPECT_TRUE(ws->mainPane()->TreeIsEmpty());
+        }
     }
 }
 
