@@ -746,6 +746,19 @@ TEST_F(NavigationTest, ACollectionOfMoreThan32767RootsNamesEveryObject) {
     EXPECT_TRUE(m_relay->body(0).contains("<IN_OBJECT39999 ID=\"ITEM\" TYPE=\"IN_OBJECTS\"><ITEM.ITEM_KEY>X-39999</ITEM.ITEM_KEY>"));
 }
 
+TEST_F(NavigationTest, KeyValuesWithMarkupTravelEscapedOnce) {
+    auto ws = navSpace(m_host.get(), &m_uiDef, "COLLECTION", "ITEM", {{"A&B<1\"'", "A"}});
+    m_relay->clear();
+    ws->mainPane()->Refresh(false);
+    ASSERT_EQ(m_relay->methods(), QStringList{"QueryCollectionWorkspace"});
+    const QString body = m_relay->body(0);
+    EXPECT_TRUE(body.contains("<ITEM.ITEM_KEY>A&amp;B&lt;1")) << body.toStdString();
+    EXPECT_FALSE(body.contains("&amp;amp;")) << body.toStdString();
+    // The server's warning names the key as it was sent.
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().at(0).text.contains("A&B<1")) << boxes().at(0).text.toStdString();
+}
+
 TEST_F(NavigationTest, AnAttachedSpaceShowsTheObjectsOfItsTask) {
     struct Case {
         const char* type;
