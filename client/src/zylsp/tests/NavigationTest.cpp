@@ -46,6 +46,7 @@
 #include <QFile>
 #include <QMutex>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSignalSpy>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -653,6 +654,47 @@ TEST_F(NavigationTest, TheRevisionFilterIsStoredAndAppliedWithoutMarkingTheOpeni
     EXPECT_FALSE(found);
 }
 
+// The tool bar in use, as the command-bar control offers it by name.
+namespace {
+
+// A tool of the tool bar, as the command-bar control offers it by name.
+class NavTool : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool Enabled MEMBER enabled)
+public:
+    bool enabled = true;
+};
+
+class NavTools : public QObject {
+    Q_OBJECT
+public:
+    NavTool hide;
+    Q_INVOKABLE QObject* Item(const QVariant& id) { return id.toString() == QLatin1String("ID_HideMainCol") ? &hide : nullptr; }
+};
+
+class NavBar : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QObject* Tools READ tools)
+    Q_PROPERTY(QString Tag MEMBER tag)
+public:
+    NavTools toolList;
+    QString tag = QStringLiteral("set");
+    QObject* tools() { return &toolList; }
+};
+
+class NavBarHolder : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QObject* SSActiveToolBars MEMBER bars)
+    Q_PROPERTY(QString objectType MEMBER type)
+    Q_PROPERTY(bool Visible MEMBER visible)
+public:
+    QObject* bars = nullptr;
+    QString type;
+    bool visible = false;
+};
+
+}  // namespace
+
 // ---- Collections, attached spaces and multi-object trees ----------------------------------------
 
 namespace {
@@ -886,6 +928,15 @@ TEST_F(NavigationTest, AMultiObjectTreeFillsItsFoldersOnDemand) {
     g->setIsCollapsed(children, 0);
     EXPECT_TRUE(m_relay->methods().isEmpty());
     EXPECT_TRUE(boxes().isEmpty()) << (boxes().isEmpty() ? "" : boxes().at(0).text.toStdString());
+    // After an expansion the tool bar in use loses its tag.
+    NavBar bar;
+    NavBarHolder holder;
+    holder.bars = &bar;
+    holder.type = "ITEM";
+    ws->setSSActiveToolBars1(zyl::vbArray(zyl::VbArray::fromList({zyl::vbObject(&holder)})));
+    g->setRow(1);
+    g->setIsCollapsed(children, 2);
+    EXPECT_EQ(bar.tag, "");
 }
 
 TEST_F(NavigationTest, EachFolderAsksItsOwnRequest) {
@@ -1318,6 +1369,62 @@ TEST_F(NavigationTest, AStructureNotEffectiveAtItsDateAsksForAnotherDate) {
             EXPECT_TRUE(ws->mainPane()->TreeIsEmpty());
         }
     }
+}
+
+// ---- The header's menu rule and errors in the tree's handlers ---------------------------------------
+
+
+
+TEST_F(NavigationTest, TheHeaderMenuDisablesHidingAColumnThatIsNotRemovable) {
+    auto ws = opened("P-1000", "B");
+    zyl::FlexGrid* tree = ws->mainPane()->TreeExplorer();
+    zyl::FlexGridModel* g = tree->model();
+    NavBar bar;
+    NavBarHolder holder;
+    holder.bars = &bar;
+    ws->setSSActiveToolBars1(zyl::vbArray(zyl::VbArray::fromList({zyl::vbObject(&holder)})));
+    QSet<bool> seen;
+    for (int col = g->FixedCols(); col < g->Cols(); ++col) {
+        if (g->ColHidden(col) || tree->cellRect(0, col).isEmpty())
+            continue;
+        seen.insert(ws->mainPane()->isRemovableColumn("ITEM", g->ColKey(col)));
+        bar.toolList.hide.enabled = true;
+        QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, tree->cellRect(0, col).center());
+        EXPECT_EQ(ws->mainPane()->lastPopup(), "ID_PoPUpMainPanCol");
+        EXPECT_EQ(g->Col(), col);
+        EXPECT_EQ(bar.toolList.hide.enabled, ws->mainPane()->isRemovableColumn("ITEM", g->ColKey(col))) << g->ColKey(col).toStdString();
+        // A tool disabled already stays so.
+        bar.toolList.hide.enabled = false;
+        QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, tree->cellRect(0, col).center());
+        EXPECT_FALSE(bar.toolList.hide.enabled);
+    }
+    EXPECT_EQ(seen.size(), 2) << "the template holds removable columns and others";
+    // The expansion of a multi-object tree empties the tool bar's tag; of a structure not.
+    ws->mainPane()->TreeExplorer_AfterCollapse(1, 0);
+    EXPECT_EQ(bar.tag, "set");
+}
+
+TEST_F(NavigationTest, AnErrorInTheExpansionIsReportedAndTheTreeStaysUsable) {
+    // A pane without a workspace: every expansion fails at its first use of the workspace.
+    ctlMainPane pane;
+    zyl::FlexGridModel* g = pane.TreeExplorer()->model();
+    g->setCols(2);
+    g->setRows(3);
+    g->setIsSubtotal(1, true);
+    g->setRowOutlineLevel(1, 0);
+    g->setTextMatrix(1, 0, "P-1");
+    g->setRowOutlineLevel(2, 1);
+    g->setTextMatrix(2, 0, "DUMMY_NODE_TEXT");
+    g->setTextMatrix(2, 1, "DUMMY_NODE_TEXT");
+    g->setIsCollapsed(1, 2);
+    zyltest::scriptedDialogs().clear();
+    g->setIsCollapsed(1, 0);
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().at(0).text.contains("ctlMainPane:TreeExplorer_BeforeCollapse")) << boxes().at(0).text.toStdString();
+    EXPECT_EQ(zyl::mousePointer(), 0);
+    // Nothing was lost: the node keeps its dummy row.
+    EXPECT_EQ(g->Rows(), 3);
+    EXPECT_EQ(g->TextMatrix(2, 0), "DUMMY_NODE_TEXT");
 }
 
 #include "NavigationTest.moc"
