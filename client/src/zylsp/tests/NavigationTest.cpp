@@ -247,6 +247,14 @@ TEST_F(NavigationTest, ExpandingAStructureNodeLoadsOneLevelOnce) {
     g->setIsCollapsed(p1200, 0);
     EXPECT_TRUE(m_relay->methods().isEmpty());
     EXPECT_EQ(navRows(*ws), (QStringList{"P-1000", "P-1100", "P-1110", "~", "P-1120", "P-1200", "P-1300", "P-1400"}));
+
+    // A loaded node opened again asks its level again and shows the server's rows once.
+    zyl::SetProperty(ws.get(), "RequestNextLevel", true);
+    g->setIsCollapsed(p1100, 2);
+    m_relay->clear();
+    g->setIsCollapsed(p1100, 0);
+    EXPECT_EQ(m_relay->methods(), QStringList{"SelkoQueryEffectiveTree"});
+    EXPECT_EQ(navRows(*ws), (QStringList{"P-1000", "P-1100", "P-1110", "~", "P-1120", "P-1200", "P-1300", "P-1400"}));
 }
 
 TEST_F(NavigationTest, TheLevelsAskedByTheNextLevelFollowTheOutline) {
