@@ -44,6 +44,7 @@
 #include <QSpinBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QMutex>
 #include <QRegularExpression>
 #include <QSet>
@@ -71,7 +72,13 @@ class NavRelay {
 public:
     NavRelay() {
         pdmtest::TestServer* server = navHost().server();
-        m_http.setHandler([server](const zyltest::LoopbackHttpServer::Request& request) {
+        m_http.setHandler([this, server](const zyltest::LoopbackHttpServer::Request& request) {
+            {
+                QMutexLocker lock(&m_mutex);
+                const QString method = navMethodOf(request.body);
+                if (m_planned.contains(method))
+                    return zyltest::LoopbackHttpServer::Reply::xml(m_planned.take(method));
+            }
             const pdmtest::HttpReply reply = server->post(request.path, request.body);
             return zyltest::LoopbackHttpServer::Reply::xml(reply.body);
         });
@@ -88,8 +95,15 @@ public:
         return i >= 0 && i < all.size() ? QString::fromUtf8(all.at(i).body) : QString();
     }
     void clear() { m_http.clearRequests(); }
+    // The next request of the method is answered with this text instead of the server's.
+    void plan(const QString& method, const QByteArray& reply) {
+        QMutexLocker lock(&m_mutex);
+        m_planned.insert(method, reply);
+    }
 
 private:
+    QMutex m_mutex;
+    QHash<QString, QByteArray> m_planned;
     zyltest::LoopbackHttpServer m_http;
 };
 
@@ -1433,6 +1447,34 @@ TEST_F(NavigationTest, AnErrorInTheExpansionIsReportedAndTheTreeStaysUsable) {
     // Nothing was lost: the node keeps its dummy row.
     EXPECT_EQ(g->Rows(), 3);
     EXPECT_EQ(g->TextMatrix(2, 0), "DUMMY_NODE_TEXT");
+}
+
+TEST_F(NavigationTest, RepliesWithoutARowsetFillNothing) {
+    const QByteArray notRowset =
+        "<Response><ResultCode>OK</ResultCode><Messages></Messages><MethodResponses><MethodResponse><MethodID>2</MethodID>"
+        "<Name>M</Name><ResultCode>OK</ResultCode><Messages></Messages><DeResult><xml>no rows &amp; no schema</xml></DeResult>"
+        "</MethodResponse></MethodResponses></Response>";
+    const QByteArray broken = "<Response><ResultCode>OK</ResultCode><MethodResponses><Meth";
+    for (const QByteArray& reply : {notRowset, broken}) {
+        zyltest::scriptedDialogs().clear();
+        auto collection = navSpace(m_host.get(), &m_uiDef, "COLLECTION", "ITEM", {{"P-1100", "A"}});
+        m_relay->plan("QueryCollectionWorkspace", reply);
+        collection->mainPane()->Refresh(false);
+        EXPECT_TRUE(collection->mainPane()->TreeIsEmpty()) << reply.constData();
+
+        // A structure node whose level comes back without rows: nothing added, the tree usable.
+        auto ws = opened("P-1000", "B", "<LEVELS>2</LEVELS>");
+        zyl::FlexGridModel* g = grid(*ws);
+        const int p1100 = navRowOf(*ws, "P-1100");
+        m_relay->plan("SelkoQueryEffectiveTree", reply);
+        g->setIsCollapsed(p1100, 0);
+        EXPECT_EQ(navRows(*ws).first(), "P-1000");
+        EXPECT_FALSE(navRows(*ws).contains("P-1110")) << reply.constData();
+        g->setIsCollapsed(p1100, 2);
+        g->setIsCollapsed(p1100, 0);
+        EXPECT_TRUE(navRows(*ws).contains("P-1110")) << reply.constData() << ": opened again from the server";
+        EXPECT_EQ(zyl::mousePointer(), 0);
+    }
 }
 
 #include "NavigationTest.moc"
