@@ -944,6 +944,8 @@ TEST_F(NavigationTest, AMultiObjectTreeFillsItsFoldersOnDemand) {
     ASSERT_EQ(m_relay->methods(), QStringList{"SelkoPartList"});
     EXPECT_TRUE(m_relay->body(0).contains("<Mode>WIP</Mode>")) << m_relay->body(0).toStdString();
     EXPECT_EQ(navFolderObjects(*ws, children, "ITEM.ITEM_KEY"), (QStringList{"P-1210", "P-1220"}));
+    if (!qEnvironmentVariableIsEmpty("ZYL_GRAB_DIR"))
+        ws->grab().save(qEnvironmentVariable("ZYL_GRAB_DIR") + "/multiObjectTree.png");
     // Opened a second time: nothing sent.
     g->setIsCollapsed(children, 2);
     m_relay->clear();
@@ -1058,6 +1060,17 @@ TEST_F(NavigationTest, TheLinkOfAFolderFollowsTheTypeOfItsParent) {
         EXPECT_TRUE(request.contains(QStringLiteral("<LINK1 ID=\"%1\">").arg(c.link))) << name << " " << request.toStdString();
         EXPECT_TRUE(request.contains(QStringLiteral("<LINK_CRITERIA>%1|%2 &lt;&amp;&gt;</LINK_CRITERIA>").arg(c.type, c.linkKey)))
             << name << " " << request.toStdString();
+        // The parent's key values travel escaped once, whatever they hold.
+        {
+            const int keyCol = g->ColIndex(QString::fromLatin1(c.type) + (QLatin1String(c.type) == QLatin1String("ITEM") ? ".ITEM_KEY" : QLatin1String(c.type) == QLatin1String("FORMULA") ? ".FORMULA_ID" : ".MATERIAL_ID"));
+            ASSERT_GE(keyCol, 0) << name;
+            const QString kept = g->TextMatrix(1, keyCol);
+            g->setTextMatrix(1, keyCol, "K&<\"'1");
+            const QString odd = ws->mainPane()->GetNextLevelForFolder(c.type, c.linkKey, c.objectType);
+            g->setTextMatrix(1, keyCol, kept);
+            EXPECT_TRUE(odd.contains("K&amp;&lt;")) << name << " " << odd.toStdString();
+            EXPECT_FALSE(odd.contains("&amp;amp;")) << name;
+        }
         // The server lists the objects of that link.
         auto* comm = qobject_cast<clsCommWrapper2*>(ws->ZYLCommWrapper());
         ASSERT_NE(comm, nullptr);
