@@ -451,6 +451,25 @@ TEST_F(NavigationTest, ObjectListsAndLookups) {
 
     EXPECT_FALSE(pane->IsNodeRoot());
     EXPECT_TRUE(pane->IsRowSelected());
+
+    // The grid component's keys and values of the current row; the labels are left as passed.
+    QVariant objectKeys, labels = QStringLiteral("kept"), values;
+    pane->GetKeysLabelsValuesForTree("ITEM", objectKeys, labels, values);
+    EXPECT_EQ(labels, QVariant(QStringLiteral("kept")));
+    ASSERT_TRUE(zyl::IsArray(values));
+    EXPECT_EQ(zyl::vbText(zyl::toArray(values).at(zyl::toArray(values).lbound())), "P-1110");
+    // Every column's key and the current row's texts; the whole grid with its column keys.
+    const zyl::VbArray rowKeys = zyl::toArray(zyl::GetProperty(pane, "arrSelectedRowKeys"));
+    const zyl::VbArray rowValues = zyl::toArray(zyl::GetProperty(pane, "arrSelectedRowValues"));
+    EXPECT_EQ(rowKeys.ubound() + 1, g->Cols());
+    const int keyColumn = g->ColIndex("ITEM.ITEM_KEY");
+    EXPECT_EQ(zyl::vbText(rowKeys.at(keyColumn)), "ITEM.ITEM_KEY");
+    EXPECT_EQ(zyl::vbText(rowValues.at(keyColumn)), "P-1110");
+    const zyl::VbArray everything = zyl::toArray(pane->getAllObjects());
+    EXPECT_EQ(everything.ubound(1) + 1, g->Rows());
+    EXPECT_EQ(zyl::vbText(everything.at(0, keyColumn)), "ITEM.ITEM_KEY");
+    EXPECT_EQ(zyl::vbText(everything.at(1, keyColumn)), "P-1000");
+    for (int c = 0; c < g->FixedCols(); ++c) EXPECT_EQ(zyl::vbText(everything.at(1, c)), "") << "fixed column " << c;
     g->setRow(navRowOf(*ws, "P-1111"));
     EXPECT_EQ(pane->getParentValueFromTree("ITEM.ITEM_KEY"), "P-1110");
     const zyl::VbArray parent = zyl::toArray(pane->getTreeParentValues(zyl::vbArray(zyl::VbArray::fromStrings({"ITEM.ITEM_KEY", "ITEM.REVISION"}))));
@@ -581,6 +600,12 @@ TEST_F(NavigationTest, MouseAndKeysOnTheTree) {
     EXPECT_EQ(ws->mainPane()->lastPopup(), "ID_PopUpMainEmpty");
     EXPECT_TRUE(boxes().isEmpty()) << (boxes().isEmpty() ? "" : boxes().at(0).text.toStdString());
     EXPECT_EQ(zyl::mousePointer(), 0);
+
+    // A row change clears the colours with which the find window marks cells.
+    g->setCell(zyl::flex::cpBackColor, p1200, 2, QVariant(0x00FFFF));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->cellRect(p1110, 2).center());
+    EXPECT_EQ(g->Cell(zyl::flex::cpBackColor, p1200, 2).toInt(), 0);
+    zyltest::scriptedDialogs().clear();
 
     // The tool tip follows the cell under the mouse and is empty over the header.
     const auto moveTo = [tree](const QPoint& at) {
