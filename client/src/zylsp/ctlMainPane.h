@@ -171,6 +171,8 @@ public:
     QString GetNextLevelForFolder(const QString& strParentType, const QString& strLinkKey, const QString& strObjectType);
     Q_INVOKABLE QString GetTreeStructure(qint16 intLevels = 0);
     Q_INVOKABLE QString GetTreeStructWithAddFld(qint16 intLevels = 0, const QVariant& ArrAddFields = QVariant());
+    // Raises the event SelectionChange with the current sKey. The member and the signal share
+    // the name: connect to the signal with qOverload<QString*>(&ctlMainPane::SelectionChange).
     Q_INVOKABLE void SelectionChange();
     Q_INVOKABLE void SelectRow(const QString& sKey);
     Q_INVOKABLE bool IsRowSelected();
