@@ -392,35 +392,34 @@ TEST_F(NavigationTest, TheChildOfACreateReplyAsFields) {
     EXPECT_TRUE(escaped.contains("ITEM.ITEM_KEY = \"A&amp;B&lt;1\" ")) << escaped.toStdString();
 }
 
-TEST_F(NavigationTest, SelectRowExpandsToTheObjectAndRefreshesOnce) {
+TEST_F(NavigationTest, SelectRowExpandsToTheObjectAndSelectsIt) {
     auto ws = opened("P-1000", "B");
     zyl::FlexGridModel* g = grid(*ws);
     const int root = g->FixedRows();
     const int p1200 = navRowOf(*ws, "P-1200");
     g->setIsCollapsed(p1200, 2);
-    const int before = ws->tabClickCount();
-    // RefreshPropPane belongs to the property pane's area; while this control lacks it the
-    // call is one by name that fails, so the refresh is counted by the member's presence.
-    const bool hasRefresh = ws->metaObject()->indexOfMethod("RefreshPropPane()") >= 0;
+    // The property pane's refresh after the selection (RefreshPropPane) belongs to the
+    // property pane's area; this control skips it while it lacks the member.
     ws->mainPane()->SelectRow("P-1220");
     const int p1220 = navRowOf(*ws, "P-1220");
     EXPECT_EQ(g->Row(), p1220);
     EXPECT_EQ(g->IsCollapsed(p1200), 0);
     EXPECT_FALSE(g->RowHidden(p1220));
-    Q_UNUSED(before);
-    Q_UNUSED(hasRefresh);
 
     // The key of the current row (not the root) selects nothing again.
     g->setRow(p1220);
     g->Select(p1220, 0);
     ws->mainPane()->SelectRow("P-1220");
     EXPECT_EQ(g->Col(), 0);
+    // The root's key while the root is current selects it again.
+    g->Select(root, 0);
+    ws->mainPane()->SelectRow("P-1000");
+    EXPECT_EQ(g->Row(), root);
+    EXPECT_EQ(g->Col(), 1);
     // A key no row holds: rows 0 to 1.
     ws->mainPane()->SelectRow("P-NONE");
     EXPECT_EQ(g->Row(), 0);
     EXPECT_EQ(g->RowSel(), 1);
-    EXPECT_EQ(g->Row(), 0);
-    EXPECT_EQ(root, 1);
     // An empty tree: no current row.
     ws->mainPane()->ClearMainPane();
     ws->mainPane()->SelectRow("P-1000");
