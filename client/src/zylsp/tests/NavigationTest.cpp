@@ -1514,4 +1514,26 @@ TEST_F(NavigationTest, RepliesWithoutARowsetFillNothing) {
     }
 }
 
+TEST_F(NavigationTest, ATaskWithoutObjectsShowsAnEmptyPane) {
+    auto ws = std::make_unique<ctlWorkspace>();
+    ws->resize(900, 500);
+    ws->setKEY("8");
+    ws->setHost(m_host.get());
+    ws->setSpaceType("ITEM_ATTACHED_COLLECTION");
+    ASSERT_TRUE(ws->Load(
+        "<ZYL_WORKSPACE_INFO><TYPE>ITEM_ATTACHED_COLLECTION</TYPE><WORKSPACE_MODE>Work-in-progress</WORKSPACE_MODE><ATTACHED_TO>"
+        "<TASK><TASK_NAME>Done</TASK_NAME></TASK><ZYL_PDM_OBJECT><OBJECT_TYPE Value='EO_USER_TASK'/><KEYS>"
+        "<EO_USER_TASK.EO_ID Value='EO-4'/><EO_USER_TASK.ROUTE_ID Value='R-ECO'/><EO_USER_TASK.STEP_ID Value='10'/>"
+        "</KEYS></ZYL_PDM_OBJECT></ATTACHED_TO></ZYL_WORKSPACE_INFO>"));
+    // The task completed meanwhile: the server answers an empty list.
+    m_relay->plan("QueryTaskRelatedObjects",
+                  "<Response><ResultCode>OK</ResultCode><Messages></Messages><MethodResponses><MethodResponse><MethodID>2</MethodID>"
+                  "<Name>QueryTaskRelatedObjects</Name><ResultCode>OK</ResultCode><Messages></Messages><DeResult></DeResult>"
+                  "</MethodResponse></MethodResponses></Response>");
+    EXPECT_TRUE(ws->loadData());
+    EXPECT_TRUE(ws->mainPane()->TreeIsEmpty());
+    EXPECT_TRUE(boxes().isEmpty()) << (boxes().isEmpty() ? "" : boxes().at(0).text.toStdString());
+    EXPECT_EQ(ws->GetSelectionState(), "NEW_EMPTY");
+}
+
 #include "NavigationTest.moc"
