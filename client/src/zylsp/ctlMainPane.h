@@ -26,6 +26,7 @@
 #include <memory>
 
 class QPrinter;
+class clsGridWrapper;
 class clsTimer;
 
 namespace zyl {
@@ -56,6 +57,17 @@ class ctlMainPane : public QWidget {
     Q_PROPERTY(QVariant myImageFormula READ myImageFormula)
     Q_PROPERTY(QVariant myImageMaterial READ myImageMaterial)
     Q_PROPERTY(bool Find READ Find WRITE setFind)
+    // Navigation (ctlMainPane_Navigation.cpp).
+    Q_PROPERTY(bool Retval MEMBER m_bRetval)
+    Q_PROPERTY(qint32 OutlineLevel READ OutlineLevel)
+    Q_PROPERTY(bool VisibleTree READ VisibleTree WRITE setVisibleTree)
+    Q_PROPERTY(QString MainFormHwnd READ MainFormHwnd)
+    Q_PROPERTY(QObject* myTreeExplorer READ myTreeExplorer)
+    Q_PROPERTY(QVariant arrSelectedObjects READ arrSelectedObjects)
+    Q_PROPERTY(QVariant arrRootObject READ arrRootObject)
+    Q_PROPERTY(QVariant arrAllObjects READ arrAllObjects)
+    Q_PROPERTY(QVariant arrSelectedRowKeys READ arrSelectedRowKeys)
+    Q_PROPERTY(QVariant arrSelectedRowValues READ arrSelectedRowValues)
 
 public:
     enum EventTypes { Event_load = 0, Event_ShowMe = 1, Event_SelectionChange = 2, Event_LayoutChanged = 3 };
@@ -163,6 +175,58 @@ public:
     // print dialog.
     using PrintDialogHook = std::function<bool(QPrinter&)>;
     static void setPrintDialogHook(PrintDialogHook hook);
+    // ---- Loads of collections, tasks and multi-object trees (ctlMainPane_Loads.cpp) -------
+    // Each answers True when the load ended with the rows shown; status "OK" or "FAILED".
+    bool RefreshCollection(const QVariant& fields, QString& status);
+    bool RefreshAttachedMP(bool bRestore);
+    bool RefreshMOW(const QVariant& fields, QString& status);
+    // The rows of a collection or task reply below the current row.
+    void addCollectionRows(const QString& type, const QString& reply);
+    // The object rows of a multi-object tree (its top, or a folder's contents).
+    void addMowTop(const QString& type, const QString& reply);
+
+    // ---- Expanding nodes, selection and object lists (ctlMainPane_Navigation.cpp) --------
+    Q_INVOKABLE void TreeExplorer_BeforeCollapse(qint32 Row, qint16 State, bool& Cancel);
+    void TreeExplorer_AfterCollapse(qint32 Row, qint32 State);
+    // The request of a folder's contents; "" when none is to be sent.
+    QString GetNextLevelForFolder(const QString& strParentType, const QString& strLinkKey, const QString& strObjectType);
+    Q_INVOKABLE QString GetTreeStructure(qint16 intLevels = 0);
+    Q_INVOKABLE QString GetTreeStructWithAddFld(qint16 intLevels = 0, const QVariant& ArrAddFields = QVariant());
+    // Raises the event SelectionChange with the current sKey. The member and the signal share
+    // the name: connect to the signal with qOverload<QString*>(&ctlMainPane::SelectionChange).
+    Q_INVOKABLE void SelectionChange();
+    Q_INVOKABLE void SelectRow(const QString& sKey);
+    Q_INVOKABLE bool IsRowSelected();
+    Q_INVOKABLE void SelectTreeRow(qint32 iNoRow);
+    Q_INVOKABLE void GetKeysLabelsValuesForTree(const QString& ObjectType, QVariant& Object_Keys, QVariant& Object_KeysLabels,
+                                                QVariant& Object_Values);
+    Q_INVOKABLE bool IsNodeRoot();
+    Q_INVOKABLE QVariant getTreeParentValues(const QVariant& arrFields, qint32 iRow = -1);
+    Q_INVOKABLE QString getParentValueFromTree(const QString& strField);
+    qint32 OutlineLevel() const;
+    bool VisibleTree() const;
+    void setVisibleTree(bool visible);
+    QString MainFormHwnd();
+    QObject* myTreeExplorer() const;
+    QVariant arrSelectedObjects();
+    QVariant arrRootObject();
+    QVariant arrAllObjects();
+    QVariant arrSelectedRowKeys();
+    QVariant arrSelectedRowValues();
+    Q_INVOKABLE QVariant getAllObjects();
+    Q_INVOKABLE QVariant getMultiSelectedObjects();
+    // The handlers of the tree's mouse and keys (none lets an error out).
+    void TreeExplorer_MouseDown(int Button, int Shift, double x, double y);
+    void TreeExplorer_MouseMove(int Button, int Shift, double x, double y);
+    void TreeExplorer_MouseUp(int Button, int Shift, double x, double y);
+    void TreeExplorer_KeyUp(int KeyCode, int Shift);
+    void TreeExplorer_KeyDown(int& KeyCode, int Shift);
+    void TreeExplorer_BeforeRowColChange(int OldRow, int OldCol, int NewRow, int NewCol);
+    // The property refresh after a row change: at once, or by the timer after the interval.
+    void startPropertyRefresh();
+    void m_objRefreshMain_Timer();
+    // The pop-up menu last asked of the workspace ("" none).
+    QString lastPopup() const { return m_strLastPopup; }
 
 signals:
     void PaneLoad();
@@ -193,6 +257,28 @@ private:
     void TreeExplorer_BeforePageBreak(int row, bool* breakOk);
     void saveLayoutAfterUserChange(const QString& place);
 
+    // Navigation and loads.
+    void connectNavigation();
+    void connectRefreshTimer();
+    void callWorkspaceIfOffered(const char* member, const QVariantList& args);
+    void restoreDummyRow(int at, int level);
+    int parentObjectRow(int folderRow) const;
+    QString treeQuery(qint16 intLevels, const QVariant& addFields, bool withCriteria);
+    int firstKeyColumn();
+    QVariant keyTable(int row);
+    QObject* hideColumnTool();
+    void showPopup(const QString& toolId);
+    clsGridWrapper* mowGrid();
+    QString sendAndJudge(const QString& request, bool showWarning, QString& status, QString& failure);
+    void showLoadFailure(const QString& failure);
+    QString queryMowObject(const QVariant& fields, QString& status, QString& failure);
+    std::unique_ptr<clsGridWrapper> m_mowGrid;
+    bool m_bFind = false;
+    bool m_bRetval = false;
+    int m_nPressedRow = 0;
+    int m_nPressedRowCopy = 0;
+    QString m_strLastPopup;
+
     zyl::FlexGrid* m_grid = nullptr;
     QPointer<QObject> m_workspace;
     std::unique_ptr<clsTimer> m_objRefreshMain;
@@ -210,7 +296,6 @@ private:
     // The root's from and thru dates asked of the server (a two-element array, an empty date
     // read as today); Empty when the query failed or found no record.
     QVariant rootEffectivity(const QString& today);
-    bool m_bFind = false;
     bool m_bPrinting = false;  // the grid's print events are the pane's only while printGrid prints
 };
 

@@ -98,11 +98,8 @@ bool ctlMainPane::Refresh(bool bRestore) {
     ctlWorkspace* w = ws();
     if (!w)
         zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The main pane has no workspace"));
-    if (m_bAttached) {
-        // The load of a task's attached objects is not offered by this pane yet.
-        zyl::logSkippedStep(zyl::lcWorkspace(), "ctlMainPane:Refresh", QStringLiteral("the attached objects' load"));
-        return false;
-    }
+    if (m_bAttached)
+        return RefreshAttachedMP(bRestore);
     ModGeneral::LockWindowUpdates(this);
     try {
         zyl::FlexGridModel* g = m_grid->model();
@@ -128,8 +125,12 @@ bool ctlMainPane::Refresh(bool bRestore) {
         cKeysValues* roots = w->keysValuesList();
         if (m_strSpaceType == QLatin1String("COLLECTION") || m_strSpaceType == QLatin1String("MULTI_OBJECT_TREE")) {
             if (roots->Count() >= 1) {
-                // The collection and multi-object loads are not offered by this pane yet.
-                zyl::logSkippedStep(zyl::lcWorkspace(), "ctlMainPane:RefreshMP", QStringLiteral("the collection load"));
+                // A failed load answers False, for a multi-object tree too: the caller does not
+                // go on as if the tree were shown.
+                if (m_strSpaceType == QLatin1String("COLLECTION"))
+                    RefreshCollection(fields, status);
+                else
+                    RefreshMOW(fields, status);
             } else {
                 w->setIsDirty(true);
                 ClearMainPane();
@@ -234,6 +235,25 @@ bool ctlMainPane::refreshStructure(const QVariant& fields, QString& status) {
         const QString caption = w->strResString(QStringLiteral("LBL_") + object);
 
         if (code == QLatin1String("FAILED")) {
+            if (description.contains(QLatin1String("E-010092")) || description.contains(QLatin1String("E-010091"))) {
+                zyl::MsgBox(refreshRes(h, QStringLiteral("MSG_EFFE_OBJ_NOT_MATCH_TO_EFFE_SPACE"), {caption, value0, value1}),
+                            zyl::vb::Exclamation, refreshRes(h, QStringLiteral("TITLE_IORLO_OBJ_NOT_EFFE_FOR_SPACE"), {value0}));
+                w->configuration()->setEffectivityDate(QString());
+                bool changed = false;
+                w->AskSpaceInitValsAndUpdateWS(true, changed);
+                if (changed) {
+                    retry = true;
+                    continue;
+                }
+                // Giving up: the space is emptied and the window asked to close.
+                status = QStringLiteral("FAILED");
+                ModGeneral::UnlockWindowUpdates();
+                w->ClearMainPane();
+                w->setProperty("SpaceMode", QString());
+                w->setIsDirty(false);
+                w->RaiseWorkspaceEvent(w->KEY(), QStringLiteral("CLOSE"));
+                return false;
+            }
             if (description.contains(QLatin1String("E-010050"))) {
                 w->ClearMainPane();
             } else if (description.contains(QLatin1String("E-010095"))) {

@@ -25,7 +25,7 @@ ctlWorkspace::ctlWorkspace(QWidget* parent)
     connect(m_splitter, &clsWorkspaceSplitter::PaneResized, this, &ctlWorkspace::resizePanes);
     m_mainPane = new ctlMainPane(this);
     m_mainPane->setWorkspace(this);
-    connect(m_mainPane, &ctlMainPane::SelectionChange, this, &ctlWorkspace::m_objMainPane_SelectionChange);
+    connect(m_mainPane, qOverload<QString*>(&ctlMainPane::SelectionChange), this, &ctlWorkspace::m_objMainPane_SelectionChange);
     // The main pane's layout event; an event handler lets no error into the event loop.
     connect(m_mainPane, &ctlMainPane::LayoutChanged, this, [this] {
         try {

@@ -661,6 +661,38 @@ public:
     bool isRootRowSelected();
     void selectiveCheckOut(bool major);
     void changeObsolete(bool makeObsolete);
+    // ---- Navigation (ctlWorkspace_Navigation.cpp) -----------------------------------------
+    // The property pane's refresh for the current row (every refresh of the property pane
+    // for a row change goes through here).
+    Q_INVOKABLE void Tab_Click();
+    // How many times Tab_Click ran since the control was made.
+    qint32 tabClickCount() const { return m_nTabClicks; }
+    // Expands the main pane's current row by one tree request (errors go to the caller).
+    Q_INVOKABLE void GetNextLevel();
+    // Whether the last GetNextLevel was refused by the server (the tree was left as it was).
+    bool nextLevelFailed() const { return m_bNextLevelFailed; }
+    // Adds the object a create reply describes as a child of the current row.
+    void AddChildToMain(const QString& strXml);
+    // The "FIELDS" element AddChildToMain hands the main pane.
+    QString childFieldsFragment(const QString& strXml);
+    Q_INVOKABLE void UnlinkChildInMain();
+    // Structure parameters: the levels-and-date dialog, its answer stored in the document.
+    Q_INVOKABLE bool setSpaceInitVals();
+    Q_INVOKABLE bool AskSpaceInitValsAndUpdateWS(bool bForceDialog, bool& bChangeMade);
+    bool AskSpaceInitValsAndUpdateWS(bool bForceDialog = false);
+    bool setParams(bool bForceDialog, bool& bChangeMade);
+    bool AskSpaceInitVals();
+    // Revision filter.
+    Q_INVOKABLE void FilterAll();
+    Q_INVOKABLE void FilterEffective();
+    // markDirty False: a filter applied from the document, not changed by the user.
+    void setRevisionFilter(qint32& option, bool& bRefresh, bool markDirty = true);
+    void applyStoredFilter();
+    void readRevisionOption(qint32& option, bool& found);
+    // Selection state and the unlink question.
+    Q_INVOKABLE QString GetSelectionState();
+    Q_INVOKABLE qint32 getSelectedCount();
+    Q_INVOKABLE bool AskUnlinkQuestion();
 
 signals:
     void Load();
@@ -751,6 +783,11 @@ private:
     void runFileCommand(const QString& operation, const QString& route);
     void runIntegration(const QString& operation, const QString& place);
     void linksFileCommand(const QString& strXml, const QString& operation);
+    // Navigation of ctlWorkspace_Navigation.cpp.
+    static zyl::XmlNode firstElementNamed(const zyl::XmlNode& from, const QString& name);
+    void showRevisionFilterTools();
+    qint32 m_nTabClicks = 0;
+    bool m_bNextLevelFailed = false;
 
     // Pane layout of ctlWorkspace_Layout.cpp.
     clsWorkspaceSplitter* m_splitter = nullptr;  // a child widget

@@ -240,11 +240,11 @@ bool ctlWorkspace::Load(const QString& xmlWorkspaceInfo) {
         bool differentConnection = false;
         AddData(differentConnection);
 
-        // The structure parameters' question (levels and date) is asked by the levels
-        // dialog, which this library does not offer yet: a structure with roots to load is
-        // opened with the levels and date of its document.
-        const bool paramsAnswer = true;
-        Q_UNUSED(rootsToLoad);
+        // A structure with roots to load asks its parameters (levels and date) when the
+        // host's options call for the prompt.
+        bool paramsAnswer = true;
+        if (m_strMainType == QLatin1String("STRUCTURE") && rootsToLoad)
+            paramsAnswer = AskSpaceInitVals();
         const bool sameConnection = space->checkSpaceConnection(UserName(), DBConnection(), ProjectID());
         if (!paramsAnswer || !sameConnection) {
             ModGeneral::UnlockWindowUpdates();

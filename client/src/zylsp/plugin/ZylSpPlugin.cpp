@@ -10,6 +10,7 @@
 #include "clsTraceComm.h"
 #include "clsSpaceXmlConfiguration.h"
 #include "ctlWorkspace.h"
+#include "frmWorkspaceParams.h"
 
 #include "ModGeneral.h"
 
@@ -30,7 +31,8 @@ public:
     QStringList progIds() const override {
         return {QStringLiteral("zylsp.clsSpaceXmlConfiguration"), QStringLiteral("zylsp.cKeysValues"),
                 QStringLiteral("zylsp.clsKeysValue"), QStringLiteral("zylsp.ctlWorkspace"),
-                QStringLiteral("zylsp.clsModSpace"), QStringLiteral("zylsp.clsTraceComm")};
+                QStringLiteral("zylsp.clsModSpace"), QStringLiteral("zylsp.clsTraceComm"),
+                QStringLiteral("zylsp.IWorkSpaceParams")};
     }
     std::shared_ptr<QObject> create(const QString& progId) override {
         if (progId.compare(QLatin1String("zylsp.clsSpaceXmlConfiguration"), Qt::CaseInsensitive) == 0)
@@ -45,6 +47,8 @@ public:
             return std::make_shared<clsModSpace>();
         if (progId.compare(QLatin1String("zylsp.clsTraceComm"), Qt::CaseInsensitive) == 0)
             return std::make_shared<clsTraceComm>();
+        if (progId.compare(QLatin1String("zylsp.IWorkSpaceParams"), Qt::CaseInsensitive) == 0)
+            return std::make_shared<IWorkSpaceParams>();
         return nullptr;
     }
 };

@@ -421,7 +421,7 @@ TEST_F(MainPaneTest, EventsAndTheColumnLayout) {
     QSignalSpy shows(pane, &ctlMainPane::PaneShowMe);
     QSignalSpy layouts(pane, &ctlMainPane::LayoutChanged);
     int selections = 0;
-    QObject::connect(pane, &ctlMainPane::SelectionChange, pane, [&selections](QString*) { ++selections; });
+    QObject::connect(pane, qOverload<QString*>(&ctlMainPane::SelectionChange), pane, [&selections](QString*) { ++selections; });
     pane->RaiseMainPaneEvent(7);
     pane->RaiseMainPaneEvent(-1);
     EXPECT_EQ(loads.count() + shows.count() + layouts.count() + selections, 0);
