@@ -71,6 +71,7 @@ ctlMainPane::ctlMainPane(QWidget* parent) : QWidget(parent) {
         if (cancel)
             *cancel = true;
     });
+    connectDragEvents();
 }
 
 ctlMainPane::~ctlMainPane() = default;

@@ -414,6 +414,74 @@ public:
     // class of the trace pane. Any other identifier is refused (see ZYLCommWrapper).
     static bool isCommunicationClass(const QString& progId);
 
+    // ---- Linking (ctlWorkspace_LinkData.cpp, ctlWorkspace_Link.cpp, ctlWorkspace_DropCheck.cpp,
+    // ctlWorkspace_LinkSource.cpp) ----
+    // Key names are arrays from 0 (zyl::VbArray); a values list is a zyl::Collection of one
+    // key-value array per object, in the objects' order (both inside QVariants).
+
+    // Whether a drop at the row under the pointer would be accepted (called on every
+    // drag-over). `Data` is the drag's data object (zyl::FlexDataObject or QMimeData),
+    // `TreeExplorer` the main pane's grid, `iRow` the row under the pointer (0 or less: none).
+    Q_INVOKABLE bool DroppedDataIsValid(QObject* Data, QObject* TreeExplorer, qint32 iRow);
+    // Links the dropped objects (the payload's object elements) to the current row's object.
+    Q_INVOKABLE bool CreateNewLink(const QString& xmlData);
+    Q_INVOKABLE bool TopDownLoad();
+    // The link routines of dropped, selected-source and chosen objects.
+    bool LinkReference(const QVariant& keyNames, const QVariant& values, const QString& droppedType);
+    bool LinkReferenceWithAttrs(QVariant& arrKeys, QVariant& colValues, const QString& strObjectType);
+    bool LinkAsChild(const QVariant& keyNames, const QVariant& values, const QString& droppedType);
+    bool linkBpToObject(const QVariant& keyNames, QVariant& values, QString& droppedType);
+    bool LinkItemAsChild(const QVariant& parentKeys, const QVariant& parentValues, const QVariant& childKeys,
+                         const QVariant& values, const QString& childType, const QVariant& linkData);
+    bool LinkMaterial(const QVariant& parentKeys, const QVariant& parentValues, const QVariant& childKeys,
+                      const QVariant& values, const QString& childType, const QVariant& linkData);
+    bool LinkUnlinkAlternate(const QVariant& parentKeys, const QVariant& parentValues, const QString& childItemKey,
+                             const QString& findNo, const QVariant& alternateItems);
+    // True when "CHK_ITEM_DOC_WIZARD/@VALUE" of the settings' "zylpref.xml" reads as 1.
+    bool ItemDocWizardEnabled();
+
+    // Business partners and link data.
+    bool LinkCustomerWizard(const QVariant& baseKeys, const QVariant& baseValues, const QVariant& linkedKeys,
+                            const QVariant& linkedValues, const QString& linkedType, bool flag);
+    bool LinkManufacturerWizard(const QVariant& baseKeys, const QVariant& baseValues, const QVariant& linkedKeys,
+                                const QVariant& linkedValues, const QString& linkedType, bool flag);
+    bool LinkSupplier(const QVariant& baseKeys, const QVariant& baseValues, const QVariant& linkedKeys,
+                      const QVariant& linkedValues, const QString& linkedType);
+    bool LinkSubContractor(const QVariant& baseKeys, const QVariant& baseValues, const QVariant& linkedKeys,
+                           const QVariant& linkedValues, const QString& linkedType);
+    bool setReferenceLinkParams(const QVariant& baseKeys, const QVariant& baseValues, const QVariant& linkedKeys,
+                                const QVariant& linkedValues, const QString& linkedType);
+    // Link-data lists: a collection of one two-row table (names, values) per object.
+    QVariant getItemLinkDataFromXml(const QString& xmlData);
+    QVariant getMaterialLinkDataFromXml(const QString& xmlData);
+    QVariant getItemLinkDataFromValues(const QVariant& keyValues, const QString& itemName);
+
+    // Link source and copy.
+    Q_INVOKABLE void SelectSource();
+    Q_INVOKABLE void CopyObject();
+    Q_INVOKABLE QString createXmlBySelectedObject(const QVariant& arrKeys = zyl::vbMissing(),
+                                                  const QVariant& colValues = zyl::vbMissing(),
+                                                  const QString& strObjectType = QString());
+    QString getValuesFromXml(const QString& strXml, const QVariant& arrNames, QVariant& arrValues);
+    QVariant getMethodResultValues(const QString& strXml, const QString& strMethodID, const QVariant& arrNames);
+
+    // Linking the selected source (the object clipboard) to the selected row.
+    Q_INVOKABLE void LinkSourceAsChild();
+    Q_INVOKABLE void LinkSourceAsMaterial();
+    Q_INVOKABLE void LinkSourceAsAttch();
+    Q_INVOKABLE void LinkSourceAsCustomer();
+    Q_INVOKABLE void LinkSourceAsManufacturer();
+    Q_INVOKABLE void LinkSourceAsSupplier();
+    Q_INVOKABLE void LinkSourceAsSubContractor();
+    Q_INVOKABLE void LinkSourceAsRef();
+    Q_INVOKABLE void LinkSelectedSource(const QString& strLinkType);
+    Q_INVOKABLE QVariant CreateNewBusinessPartnerLink(const QString& strBusinessPartnerType);
+    void LinkSourceBusinessPartner(qint16 partnerKind);
+
+    // The workspace's command-bar wrapper (made on first use); the drop check leaves its
+    // project restriction on it.
+    QObject* cbarsWrapper();
+
 signals:
     void Load();
     void ShowMe();
@@ -488,6 +556,9 @@ private:
     QVariant m_vStaticState, m_vActionState;
     QString m_strEffectivityFrom, m_strEffectivityThru;
     bool m_bLoadingData = false;
+
+    // Linking.
+    std::unique_ptr<QObject> m_objCbarsWrapper;  // clsCbarsWrapper, made on first use
 
     // Pane layout of ctlWorkspace_Layout.cpp.
     clsWorkspaceSplitter* m_splitter = nullptr;  // a child widget
