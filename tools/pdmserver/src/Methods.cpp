@@ -229,6 +229,7 @@ const MethodTable& methodTable() {
         addHistoryMethods(t);
         addPasswordMethods(t);
         addLinkChangeMethods(t);
+        addLinkCreateMethods(t);
         return t;
     }();
     return table;

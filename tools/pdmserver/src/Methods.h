@@ -109,6 +109,7 @@ void addFileLockMethods(MethodTable& table);
 void addHistoryMethods(MethodTable& table);
 void addPasswordMethods(MethodTable& table);
 void addLinkChangeMethods(MethodTable& table);
+void addLinkCreateMethods(MethodTable& table);
 const MethodTable& methodTable();
 
 // Shared by several groups: the objects at the other end of the LINK1 from the IN_OBJECT
