@@ -522,7 +522,10 @@ TEST_F(WorkspaceLinkTest, BadPayloadsAndFailingComponentsLeaveNoParameters) {
     EXPECT_TRUE(onlyUiDef(*ws));
     // The plug-in cannot be made: the creation message, False.
     zyltest::scriptedDialogs().clear();
-    zyl::unregisterComponent(QStringLiteral("zylfuncstructitems.IclsfuncstructItem"));
+    // (A factory that makes nothing: unregistering would let the registry find the real
+    // component in the plugin folder.)
+    zyl::registerComponent(QStringLiteral("zylfuncstructitems.IclsfuncstructItem"),
+                           []() -> std::shared_ptr<QObject> { return nullptr; });
     linkProbeAnswer() = QStringLiteral("true");
     EXPECT_FALSE(ws->CreateNewLink(lkItem("P-1550", "A")));
     EXPECT_EQ(boxes().size(), 1);
