@@ -37,6 +37,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMimeData>
+#include <QMetaMethod>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -751,3 +752,81 @@ TEST_F(WorkspaceLinkTest, PartnerDropsRunOnlyTheFourExactNames) {
 }
 
 #include "WorkspaceLinkTest.moc"
+
+// ---- Linking the selected source to the selected row ------------------------------------------
+// These run once the main pane reads the selected row's keys (GetKeysLabelsValuesForTree) and
+// the workspace expands a row (GetNextLevel); until then they are skipped.
+
+namespace {
+
+bool lkSourceMembersPresent(ctlWorkspace& ws) {
+    const auto has = [](const QObject* o, const char* name) {
+        const QMetaObject* m = o->metaObject();
+        for (int i = 0; i < m->methodCount(); ++i)
+            if (qstricmp(m->method(i).name().constData(), name) == 0) return true;
+        return false;
+    };
+    return has(ws.mainPane(), "GetKeysLabelsValuesForTree") && has(ws.mainPane(), "SelectRow") && has(&ws, "GetNextLevel");
+}
+
+}  // namespace
+
+TEST_F(WorkspaceLinkTest, TheSelectedSourceIsNotLinkedToItself) {
+    auto ws = opened();
+    if (!lkSourceMembersPresent(*ws)) GTEST_SKIP() << "the main pane does not read the selected row's keys yet";
+    zyl::FlexGridModel* g = ws->mainPane()->TreeExplorer()->model();
+    struct Case {
+        const char* what;
+        QString space;
+        QString source;
+        QString format;
+        const char* text;  // the box's resource key; "" linked
+    };
+    const Case cases[] = {
+        {"the same item", "ITEM", lkItem("P-1000", "B"), "ZYL_ITEM_UNDEFINED", "MSG_LINK_SELF5"},
+        {"another revision", "ITEM", lkItem("P-1000", "A"), "ZYL_ITEM_RELEASED", ""},
+        {"a type of one key", "KEY_GLOSS", lkObject("KEY_GLOSS", {"KEY_GLOSS.KEYWORD"}, {"PUMP"}), "ZYL_KEYWORD",
+         "MSG_LINK_SELF"},
+    };
+
+    for (const Case& c : cases) {
+        zyltest::scriptedDialogs().clear();
+        linkProbeCalls().clear();
+        ws->setSpaceObject(c.space);
+        g->setRow(rowOf(*ws, "P-1000"));
+        // A keyword's key column beside the item's, holding the keyword of the row (a link
+        // made before reloads the tree without it).
+        const int keywordCol = g->Cols();
+        g->setCols(keywordCol + 1);
+        g->setColKey(keywordCol, QStringLiteral("KEY_GLOSS.KEYWORD"));
+        g->setTextMatrix(rowOf(*ws, "P-1000"), keywordCol, QStringLiteral("PUMP"));
+        clsClipboard().BuildClipboardXml(c.source, c.format);
+        ws->LinkSourceAsChild();
+        if (*c.text) {
+            ASSERT_EQ(boxes().size(), 1) << c.what;
+            EXPECT_EQ(boxes().at(0).title, m_host ? zyl::vbText(zyl::CallByName(zyl::GetProperty(m_host.get(), "objSharedRes"),
+                                                                                "strResString", {"MSG_IORLO_LINK_SELF"}))
+                                                  : QString());
+            EXPECT_TRUE(linkProbeCalls().isEmpty()) << c.what;
+        } else {
+            EXPECT_EQ(linkProbeCalls().size(), 1) << c.what;
+        }
+        EXPECT_TRUE(onlyUiDef(*ws)) << c.what;
+    }
+    ws->setSpaceObject(QStringLiteral("ITEM"));
+}
+
+TEST_F(WorkspaceLinkTest, ThePartnerKindFollowsTheSource) {
+    auto ws = opened();
+    if (!lkSourceMembersPresent(*ws)) GTEST_SKIP() << "the main pane does not read the selected row's keys yet";
+    m_host->setSupplierPartNo(true);
+    ws->mainPane()->TreeExplorer()->model()->setRow(rowOf(*ws, "P-1000"));
+    clsClipboard().BuildClipboardXml(lkObject("SUPPLIER", {"SUPPLIER.SUPPLIER_ID"}, {"S-01"}), "ZYL_SUPPLIER");
+    ws->LinkSourceAsCustomer();
+    ASSERT_EQ(linkProbeCalls().size(), 1);
+    EXPECT_EQ(linkProbeCalls().at(0).member, "LinkSupplier");
+    linkProbeCalls().clear();
+    EXPECT_FALSE(ws->CreateNewBusinessPartnerLink("SUPPLIER").isValid());
+    EXPECT_EQ(linkProbeCalls().size(), 1);
+    EXPECT_TRUE(onlyUiDef(*ws));
+}
