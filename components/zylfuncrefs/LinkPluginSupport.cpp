@@ -115,7 +115,32 @@ QList<QVariant> valueArrays(const QVariant& values) {
     return out;
 }
 
-LinkOutcome makeLinks(const LinkCaller& caller, const QList<LinkToMake>& links, bool forceCarrier) {
+bool sendOne(const LinkCaller& caller, const QString& method, const QString& objects, QString& messageCode,
+             QString& messageText) {
+    const QString request = build(caller, objects, QStringLiteral("<PARAMS></PARAMS>"), method);
+    QVariantList args{request, QString(), QVariant()};
+    zyl::CallByName(caller.comm(), QStringLiteral("SendRequest"), args);
+    const QString code = zyl::vbText(args.value(1)).toUpper();
+    if (code == QLatin1String("OK") || code == QLatin1String("WARNING")) return true;
+    messageCode.clear();
+    messageText.clear();
+    auto* response = qobject_cast<ICommResponse*>(zyl::toObject(zyl::GetProperty(caller.comm(), QStringLiteral("Response"))));
+    if (response) {
+        const zyl::Collection items = response->MethodResponses();
+        zyl::Collection messages = response->Messages();
+        if (items.Count() > 0)
+            if (auto* m = qobject_cast<ICommMethodResponse*>(zyl::toObject(items.item(1)))) messages = m->Messages();
+        if (messages.Count() > 0)
+            if (auto* first = qobject_cast<ICommMessage*>(zyl::toObject(messages.item(1)))) {
+                messageCode = first->Code();
+                messageText = first->Description();
+            }
+    }
+    if (messageText.isEmpty()) messageText = caller.res(QStringLiteral("MSG_LINK_NOT_MADE_NO_ANSWER"));
+    return false;
+}
+
+LinkOutcome makeLinks(const LinkCaller& caller, const QList<LinkToMake>& links, bool forceCarrier, bool quiet) {
     LinkOutcome outcome;
     if (links.isEmpty()) return outcome;
     const QString noParams = QStringLiteral("<PARAMS></PARAMS>");
@@ -164,7 +189,7 @@ LinkOutcome makeLinks(const LinkCaller& caller, const QList<LinkToMake>& links, 
         texts << text;
     }
     outcome.lastResult = texts.join(QLatin1Char('\n'));
-    if (!outcome.refused.isEmpty())
+    if (!outcome.refused.isEmpty() && !quiet)
         zyl::MsgBox(links.size() == 1 ? texts.value(0) : outcome.refused.join(QLatin1Char('\n')), zyl::vb::Exclamation,
                     caller.res(QStringLiteral("TTL_LINK_NOT_MADE")));
     return outcome;

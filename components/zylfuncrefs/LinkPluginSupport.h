@@ -71,8 +71,14 @@ struct LinkOutcome {
 };
 
 // Sends the links (one "CreateLink", or one carrier for several) and shows the refusals in
-// one box. `forceCarrier` sends even one link inside the carrier.
-LinkOutcome makeLinks(const LinkCaller& caller, const QList<LinkToMake>& links, bool forceCarrier = false);
+// one box (unless `quiet`). `forceCarrier` sends even one link inside the carrier.
+LinkOutcome makeLinks(const LinkCaller& caller, const QList<LinkToMake>& links, bool forceCarrier = false,
+                      bool quiet = false);
+
+// One request of a method with an objects fragment and no parameters; True when the server
+// answered "OK" or "WARNING", else `messageCode` and `messageText` hold its first message.
+bool sendOne(const LinkCaller& caller, const QString& method, const QString& objects, QString& messageCode,
+             QString& messageText);
 
 // What every link plug-in offers: CallingClass (set before a member runs) and LastResult
 // (the server's messages of the last refusal, "" after a link made).

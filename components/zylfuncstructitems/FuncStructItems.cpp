@@ -12,8 +12,11 @@
 #include "xml/XmlDocument.h"
 #include "xml/XmlNodeList.h"
 #include "xml/XmlText.h"
+#include "Dialogs.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QRegularExpression>
 
 namespace zylfuncstructitems {
 
@@ -200,6 +203,149 @@ bool FuncStructItems::LinkMaterial(QVariant& childType) {
         links << l;
     }
     return send(caller, links);
+}
+
+namespace {
+
+// The fields of one CSV line ("" quoted fields may hold the separator and doubled quotes).
+QStringList topDownFields(const QString& line, QChar separator) {
+    QStringList fields;
+    QString field;
+    bool quoted = false;
+    for (int i = 0; i < line.size(); ++i) {
+        const QChar ch = line.at(i);
+        if (quoted) {
+            if (ch == QLatin1Char('"') && i + 1 < line.size() && line.at(i + 1) == QLatin1Char('"')) {
+                field += ch;
+                ++i;
+            } else if (ch == QLatin1Char('"')) {
+                quoted = false;
+            } else {
+                field += ch;
+            }
+        } else if (ch == QLatin1Char('"')) {
+            quoted = true;
+        } else if (ch == separator) {
+            fields << field.trimmed();
+            field.clear();
+        } else {
+            field += ch;
+        }
+    }
+    fields << field.trimmed();
+    while (fields.size() < 6) fields << QString();
+    return fields;
+}
+
+QString topDownObjects(const QString& key, const QString& revision, const QString& name) {
+    QString xml = QStringLiteral("<OBJECTS><IN_OBJECT ID=\"ITEM\" TYPE=\"\"><ITEM.ITEM_KEY>") + zyl::xmlEncode(key) +
+                  QStringLiteral("</ITEM.ITEM_KEY><ITEM.REVISION>") + zyl::xmlEncode(revision) + QStringLiteral("</ITEM.REVISION>");
+    if (!name.isEmpty()) xml += QStringLiteral("<ITEM.ITEM_NAME>") + zyl::xmlEncode(name) + QStringLiteral("</ITEM.ITEM_NAME>");
+    return xml + QStringLiteral("</IN_OBJECT></OBJECTS>");
+}
+
+}  // namespace
+
+QList<QStringList> FuncStructItems::readTopDownRows(const QString& text) {
+    QList<QStringList> rows;
+    const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    QChar separator = QLatin1Char(',');
+    for (const QString& line : lines)
+        if (!line.trimmed().isEmpty()) {
+            if (line.count(QLatin1Char(';')) > line.count(QLatin1Char(','))) separator = QLatin1Char(';');
+            break;
+        }
+    bool first = true;
+    for (const QString& line : lines) {
+        if (line.trimmed().isEmpty()) continue;
+        const QStringList fields = topDownFields(line, separator);
+        bool numeric = false;
+        fields.at(0).toInt(&numeric);
+        if (first && !numeric) {
+            first = false;
+            continue;  // the heading
+        }
+        first = false;
+        rows << fields;
+    }
+    return rows;
+}
+
+bool FuncStructItems::TopDownLoad() {
+    const LinkCaller caller(m_caller);
+    m_lastResult.clear();
+    const QString path = zyl::dialogs().getOpenFileName(caller.res(QStringLiteral("TTL_TOP_DOWN_LOAD")), QString(),
+                                                        QStringLiteral("CSV (*.csv);;* (*)"));
+    if (path.isEmpty()) return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        zyl::MsgBox(caller.res(QStringLiteral("MSG_TOP_DOWN_LOAD_UNREADABLE"), path), zyl::vb::Exclamation,
+                    caller.res(QStringLiteral("TTL_TOP_DOWN_LOAD")));
+        return false;
+    }
+    const QList<QStringList> rows = readTopDownRows(QString::fromUtf8(file.read(16 * 1024 * 1024)));
+    const QString rootType = caller.spaceObject();
+    const QVariant rootKeys = caller.rowKeys();
+    const QVariant rootValues = caller.rowValues();
+    const QVariant itemKeys = zyl::vbArray(zyl::VbArray::fromStrings({QStringLiteral("ITEM.ITEM_KEY"), QStringLiteral("ITEM.REVISION")}));
+    // The parent of each level: level 0 is the selected item; an empty entry, a refused row.
+    QList<QStringList> parents{zylfunclink::valueArrays(rootValues).isEmpty() ? QStringList()
+                                                                               : zyl::toArray(rootValues).toStringList()};
+    QStringList done, refused;
+    for (int i = 0; i < rows.size(); ++i) {
+        const QStringList& r = rows.at(i);
+        const QString line = QString::number(i + 1) + QStringLiteral(" (") + r.at(1) + QLatin1Char(' ') + r.at(2) + QLatin1Char(')');
+        bool numeric = false;
+        const int level = r.at(0).toInt(&numeric);
+        auto refuse = [&](const QString& why) {
+            refused << line + QStringLiteral(": ") + why;
+            if (numeric && level >= 1 && level <= parents.size()) {
+                parents = parents.mid(0, level);
+                parents << QStringList();
+            }
+        };
+        if (!numeric || level < 1 || level > parents.size() || r.at(1).isEmpty()) {
+            refuse(caller.res(QStringLiteral("MSG_TOP_DOWN_LOAD_BAD_ROW")));
+            continue;
+        }
+        const QStringList parent = parents.at(level - 1);
+        if (parent.isEmpty()) {
+            refuse(caller.res(QStringLiteral("MSG_TOP_DOWN_LOAD_PARENT_REFUSED")));
+            continue;
+        }
+        const QString revision = r.at(2).isEmpty() ? QStringLiteral("A") : r.at(2);
+        QString code, text;
+        if (!sendOne(caller, QStringLiteral("CreateObj"), topDownObjects(r.at(1), revision, r.at(3)), code, text) &&
+            !code.startsWith(QLatin1String("E-000402"))) {
+            refuse(text);
+            continue;
+        }
+        const QString parentType = level == 1 ? rootType : QStringLiteral("ITEM");
+        const QVariant parentKeys = level == 1 ? rootKeys : itemKeys;
+        const QString link = caller.linkBetween(parentType, QStringLiteral("ITEM"), QStringLiteral("CHILD_LINKS"));
+        LinkToMake l{parentType, parentKeys, zyl::vbArray(zyl::VbArray::fromStrings(parent)), QStringLiteral("ITEM"), itemKeys,
+                     zyl::vbArray(zyl::VbArray::fromStrings({r.at(1), revision})), link, {}, {}, r.at(1) + QLatin1Char(' ') + revision};
+        if (!r.at(4).isEmpty()) {
+            l.attrNames << link + QStringLiteral(".FIND_NO");
+            l.attrValues << r.at(4);
+        }
+        l.attrNames << link + QStringLiteral(".QUANTITY");
+        l.attrValues << (r.at(5).isEmpty() ? QStringLiteral("1") : r.at(5));
+        const zylfunclink::LinkOutcome outcome = zylfunclink::makeLinks(caller, {l}, false, true);
+        if (outcome.made == 0) {
+            refuse(outcome.lastResult);
+            continue;
+        }
+        done << line;
+        parents = parents.mid(0, level);
+        parents << QStringList{r.at(1), revision};
+    }
+    m_lastResult = refused.join(QLatin1Char('\n'));
+    QString report = caller.res(QStringLiteral("MSG_TOP_DOWN_LOAD_REPORT"), QString::number(done.size()), QString::number(refused.size()));
+    if (!refused.isEmpty()) report += QLatin1Char('\n') + refused.join(QLatin1Char('\n'));
+    zyl::MsgBox(report, refused.isEmpty() ? zyl::vb::Information : zyl::vb::Exclamation,
+                caller.res(QStringLiteral("TTL_TOP_DOWN_LOAD")));
+    return !done.isEmpty();
 }
 
 }  // namespace zylfuncstructitems

@@ -36,7 +36,9 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QFile>
 #include <QTableWidget>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -247,4 +249,47 @@ TEST_F(WorkspaceLinkPluginTest, ReferencesMaterialsAndSuppliersOfALooseItem) {
                                  zyl::vbCollection(partners), "SUPPLIER"));
     EXPECT_TRUE(boxes().isEmpty()) << (boxes().isEmpty() ? "" : boxes().at(0).text.toStdString());
     EXPECT_TRUE(onlyUiDef(*ws));
+}
+
+TEST_F(WorkspaceLinkPluginTest, TopDownLoadOfAFile) {
+    using zylfuncstructitems::FuncStructItems;
+    // Heading, separators, quotes, blank lines.
+    const QList<QStringList> parsed =
+        FuncStructItems::readTopDownRows("Level;Item;Revision;Name;Find;Qty\r\n\r\n1;P-7000;A;\"Gasket; new\";60;1\n2;P-7001\n");
+    ASSERT_EQ(parsed.size(), 2);
+    EXPECT_EQ(parsed.at(0).at(3), "Gasket; new");
+    EXPECT_EQ(parsed.at(1), (QStringList{"2", "P-7001", "", "", "", ""}));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("bom.csv");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Level,Item,Revision,Name,Find number,Quantity\n"
+            "1,P-1550,A,,50,2\n"
+            "1,P-7000,A,\"Gasket, new\",60,1\n"
+            "2,P-7001,,Gasket ring,10,4\n"
+            "1,P-1600,A,,10,1\n"
+            "2,P-7002,A,Below a refused row,10,1\n"
+            "4,P-7003,A,A level too deep,10,1\n");
+    f.close();
+    auto ws = opened(QStringLiteral("P-1000"), QStringLiteral("B"), QStringLiteral("Work-in-progress"));
+    ws->mainPane()->TreeExplorer()->model()->setRow(rowOf(*ws, "P-1000"));
+    zyltest::scriptedDialogs().planText(path);
+    EXPECT_TRUE(ws->TopDownLoad());
+    ASSERT_EQ(boxes().size(), 2);  // the file dialog and the report
+    const QString report = boxes().at(1).text;
+    EXPECT_TRUE(report.startsWith("3 rows were linked, 3 rows were refused.")) << report.toStdString();
+    EXPECT_TRUE(report.contains("4 (P-1600 A): E-010063")) << report.toStdString();
+    EXPECT_TRUE(report.contains("5 (P-7002 A): its parent row was refused")) << report.toStdString();
+    EXPECT_TRUE(report.contains("6 (P-7003 A)")) << report.toStdString();
+    const QStringList children = pumpChildren();
+    EXPECT_TRUE(children.contains("P-1550"));
+    EXPECT_TRUE(children.contains("P-7000"));
+    EXPECT_FALSE(children.contains("P-1600"));
+    auto created = opened(QStringLiteral("P-7000"), QStringLiteral("A"), QStringLiteral("Work-in-progress"));
+    EXPECT_GE(rowOf(*created, "P-7001"), 0);
+    // No file chosen: nothing.
+    zyltest::scriptedDialogs().clear();
+    EXPECT_FALSE(ws->TopDownLoad());
+    EXPECT_EQ(boxes().size(), 1);
 }
