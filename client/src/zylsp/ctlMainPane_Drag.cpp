@@ -30,7 +30,7 @@ namespace zylsp {
 
 namespace {
 
-bool isPartnerType(const QString& type) {
+bool dropIsPartnerType(const QString& type) {
     return type == QLatin1String("CUSTOMER") || type == QLatin1String("MANUFACTURERS") ||
            type == QLatin1String("SUPPLIER") || type == QLatin1String("SUB_CONTRACTOR");
 }
@@ -121,7 +121,7 @@ void ctlMainPane::DropObject(const QString& xmlData) {
         modOleDragDrop::GetObjectFromXML(xmlData, keys, values, type);
         zyl::FlexGridModel* g = m_grid->model();
         const QString mainType = w->MainType();
-        if (isPartnerType(type)) {
+        if (dropIsPartnerType(type)) {
             w->CreateNewBusinessPartnerLink(type);
         } else if (mainType == QLatin1String("STRUCTURE")) {
             if (isEmptyTree()) w->configuration()->setEffectivityDate(QString());

@@ -47,7 +47,7 @@ bool linkTypeIsOneOf(const QString& type, std::initializer_list<const char*> typ
 }  // namespace
 
 // The link name between two types of a kind ("CHILD_LINKS", "REFERENCE_LINK").
-static QString linkBetween(QObject* host, const QString& parentType, const QString& childType, const QString& kind) {
+static QString linkRoutineLinkBetween(QObject* host, const QString& parentType, const QString& childType, const QString& kind) {
     QVariantList args{parentType, childType, kind};
     return zyl::CStr(zyl::CallByName(zyl::toObject(zyl::GetProperty(host, QStringLiteral("objobj_def"))),
                                      QStringLiteral("getLinkBetween2Obj"), args));
@@ -56,7 +56,7 @@ static QString linkBetween(QObject* host, const QString& parentType, const QStri
 // Deviation: a payload that holds no object, or an object with fewer key values than the
 // first object has key names, raises here (the command's trap shows it) instead of going on
 // with empty or short keys: nothing is sent for a payload that cannot be read.
-static void checkDroppedObjects(const QVariant& keyNames, const zyl::Collection& values, const QString& type) {
+static void linkRoutineCheckDropped(const QVariant& keyNames, const zyl::Collection& values, const QString& type) {
     if (type.isEmpty() || values.Count() == 0 || !zyl::IsArray(keyNames))
         zyl::vbRaise(zyl::err::UserError, QStringLiteral("The dropped data holds no object."));
     const int names = zyl::toArray(keyNames).ubound() - zyl::toArray(keyNames).lbound() + 1;
@@ -74,7 +74,7 @@ bool ctlWorkspace::CreateNewLink(const QString& xmlData) {
         zyl::Collection values;
         QString dropped;
         modOleDragDrop::GetObjectsFromXML(xmlData, keyNames, values, dropped);
-        checkDroppedObjects(keyNames, values, dropped);
+        linkRoutineCheckDropped(keyNames, values, dropped);
         const QVariant valuesList = zyl::vbCollection(values);
         const QString target = SpaceObject();
         auto parentKeys = [&] { return getKeysForObject(target); };
@@ -165,7 +165,7 @@ bool ctlWorkspace::LinkReferenceWithAttrs(QVariant& arrKeys, QVariant& colValues
     const QString target = SpaceObject();
     const QVariant parentKeys = getKeysForObject(target);
     const QVariant parentValues = getValuesFromTree(parentKeys);
-    const QString linkType = linkBetween(Host(), target, strObjectType, QStringLiteral("REFERENCE_LINK"));
+    const QString linkType = linkRoutineLinkBetween(Host(), target, strObjectType, QStringLiteral("REFERENCE_LINK"));
     const zyl::Collection list = zyl::toCollection(colValues);
     SetWorkspaceParam(QStringLiteral("ARR_PARENT_KEYS"), parentKeys);
     SetWorkspaceParam(QStringLiteral("ARR_PARENT_VALUES"), parentValues);
@@ -239,7 +239,7 @@ bool ctlWorkspace::LinkItemAsChild(const QVariant& parentKeys, const QVariant& p
                                    const QVariant& linkData) {
     LinkParamsReset reset(this);
     const QString target = SpaceObject();
-    const QString linkType = linkBetween(Host(), target, target, QStringLiteral("CHILD_LINKS"));
+    const QString linkType = linkRoutineLinkBetween(Host(), target, target, QStringLiteral("CHILD_LINKS"));
     const zyl::Collection list = zyl::toCollection(values);
     const zyl::Collection data = zyl::toCollection(linkData);
     if (list.Count() > 1) {
@@ -281,9 +281,9 @@ bool ctlWorkspace::LinkMaterial(const QVariant& parentKeys, const QVariant& pare
     const QString target = SpaceObject();
     QString linkType;
     if (target == QLatin1String("ITEM"))
-        linkType = linkBetween(Host(), target, childType, QStringLiteral("REFERENCE_LINK"));
+        linkType = linkRoutineLinkBetween(Host(), target, childType, QStringLiteral("REFERENCE_LINK"));
     else if (target == QLatin1String("FORMULA"))
-        linkType = linkBetween(Host(), target, childType, QStringLiteral("CHILD_LINKS"));
+        linkType = linkRoutineLinkBetween(Host(), target, childType, QStringLiteral("CHILD_LINKS"));
     const zyl::Collection list = zyl::toCollection(values);
     const zyl::Collection data = zyl::toCollection(linkData);
     auto unitOf = [&](int i) {

@@ -63,7 +63,7 @@ void linkSourceTarget(QObject* mainPane, const QString& type, QVariant& keys, QV
 }
 
 // The attribute text of a key element (only the value is encoded).
-QString objectElementOf(const QString& type, const zyl::VbArray& keys, const zyl::VbArray& values) {
+QString linkSourceObjectElement(const QString& type, const zyl::VbArray& keys, const zyl::VbArray& values) {
     clsXmlWrapper xml;
     const QChar q = QLatin1Char('"');
     QString keyXml;
@@ -100,7 +100,7 @@ QString ctlWorkspace::createXmlBySelectedObject(const QVariant& arrKeys, const Q
             const zyl::VbArray values = zyl::toArray(list.item(i));
             if (values.ubound() - values.lbound() < keys.ubound() - keys.lbound())
                 zyl::vbRaise(zyl::err::SubscriptOutOfRange);
-            result += objectElementOf(strObjectType, keys, values);
+            result += linkSourceObjectElement(strObjectType, keys, values);
         }
         return result;
     } catch (...) {

@@ -148,6 +148,7 @@ TEST_F(WorkspaceLinkPluginTest, AnItemBecomesALineWithTheProposedFindNumber) {
     QStringList shown;
     zyltest::whenModalShown([&](QDialog* d) {
         shown = lpRows(d);
+        if (qEnvironmentVariableIsSet("ZYL_LINK_DIALOG_PNG")) d->grab().save(qEnvironmentVariable("ZYL_LINK_DIALOG_PNG"));
         d->accept();
     });
     EXPECT_TRUE(ws->CreateNewLink(lpItem("P-1550", "A", "Seal set")));
