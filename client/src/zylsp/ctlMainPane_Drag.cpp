@@ -132,6 +132,7 @@ void ctlMainPane::DropObject(const QString& xmlData) {
                 w->RefreshWorkSpace();
             } else {
                 const bool linked = w->CreateNewLink(xmlData);
+                m_bRetval = linked;
                 if (linked) {
                     const int row = g->Row();
                     zyl::CallByName(w, QStringLiteral("GetNextLevel"));
@@ -147,7 +148,6 @@ void ctlMainPane::DropObject(const QString& xmlData) {
                     DiffNode();
                     zyl::CallByName(w, QStringLiteral("ParentValuesForPropPane"));
                 }
-                m_bRetval = linked;
             }
         } else if (mainType == QLatin1String("COLLECTION")) {
             if (g->Row() < 1) {
@@ -155,9 +155,9 @@ void ctlMainPane::DropObject(const QString& xmlData) {
                 w->RefreshWorkSpace();
             } else {
                 const bool linked = w->CreateNewLink(xmlData);
+                m_bRetval = linked;
                 DiffNode();
                 zyl::CallByName(w, linked ? QStringLiteral("Tab_Click") : QStringLiteral("ParentValuesForPropPane"));
-                m_bRetval = linked;
             }
         }
         ModGeneral::SetMousePointer(0);

@@ -28,6 +28,7 @@
 #include "Dialogs.h"
 #include "Dispatch.h"
 #include "Variant.h"
+#include "grid/FlexDataObject.h"
 #include "grid/FlexGrid.h"
 #include "grid/FlexGridModel.h"
 
@@ -36,7 +37,11 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QApplication>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QFile>
+#include <QMimeData>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -293,4 +298,49 @@ TEST_F(WorkspaceLinkPluginTest, TopDownLoadOfAFile) {
     zyltest::scriptedDialogs().clear();
     EXPECT_FALSE(ws->TopDownLoad());
     EXPECT_EQ(boxes().size(), 1);
+}
+
+TEST_F(WorkspaceLinkPluginTest, ADragFromOneWorkspaceLinksInAnother) {
+    auto source = opened(QStringLiteral("P-1550"), QStringLiteral("A"), QStringLiteral("Work-in-progress"));
+    auto target = opened(QStringLiteral("P-1000"), QStringLiteral("B"), QStringLiteral("Work-in-progress"));
+    for (ctlWorkspace* ws : {source.get(), target.get()}) {
+        zyl::SetProperty(ws, QStringLiteral("AllowDrag"), true);
+        zyl::SetProperty(ws, QStringLiteral("AllowDrop"), true);
+    }
+    target->show();
+    QApplication::processEvents();
+    // The drag starts on P-1550's row: its data carries the payload.
+    source->mainPane()->TreeExplorer()->model()->setRow(rowOf(*source, "P-1550"));
+    zyl::FlexDataObject data;
+    int allowed = 3;
+    emit source->mainPane()->TreeExplorer()->OLEStartDrag(&data, &allowed);
+    ASSERT_NE(allowed, 0);
+    std::unique_ptr<QMimeData> mime(new QMimeData);
+    for (const QString& format : data.mimeData()->formats()) mime->setData(format, data.mimeData()->data(format));
+
+    // Over P-1000 B's row in the first column: allowed, and that row becomes current.
+    zyl::FlexGrid* grid = target->mainPane()->TreeExplorer();
+    const QRect cell = grid->cellRect(rowOf(*target, "P-1000"), 0);
+    ASSERT_FALSE(cell.isEmpty());
+    const QPoint at = cell.center();
+    QDragEnterEvent enter(at, Qt::CopyAction, mime.get(), Qt::LeftButton, {});
+    QCoreApplication::sendEvent(grid->viewport(), &enter);
+    QDragMoveEvent over(at, Qt::CopyAction, mime.get(), Qt::LeftButton, {});
+    QCoreApplication::sendEvent(grid->viewport(), &over);
+    EXPECT_TRUE(over.isAccepted());
+    EXPECT_EQ(grid->model()->Row(), rowOf(*target, "P-1000"));
+
+    // The drop: the item dialog proposes find number 50 and quantity 1; the line is made.
+    QStringList shown;
+    zyltest::whenModalShown([&](QDialog* d) {
+        shown = lpRows(d);
+        d->accept();
+    });
+    QDropEvent drop(QPointF(at), Qt::CopyAction, mime.get(), Qt::LeftButton, {});
+    QCoreApplication::sendEvent(grid->viewport(), &drop);
+    EXPECT_EQ(shown, (QStringList{"P-1550|Seal set|50|1"}));  // the name from the dragged row
+    EXPECT_TRUE(target->mainPane()->Retval());
+    EXPECT_TRUE(pumpChildren().contains("P-1550"));
+    EXPECT_EQ(zyl::mousePointer(), 0);
+    EXPECT_TRUE(onlyUiDef(*target));
 }
