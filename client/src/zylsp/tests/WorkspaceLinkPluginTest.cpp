@@ -11,6 +11,7 @@
 #include "modGlobals.h"
 
 #include "ModGeneral.h"
+#include "modEnvironment.h"
 #include "modOleDragDrop.h"
 
 #include "FuncStructItems.h"
@@ -44,6 +45,8 @@
 #include <QMimeData>
 #include <QTableWidget>
 #include <QTemporaryDir>
+
+#include <functional>
 
 namespace {
 
@@ -343,4 +346,40 @@ TEST_F(WorkspaceLinkPluginTest, ADragFromOneWorkspaceLinksInAnother) {
     EXPECT_TRUE(pumpChildren().contains("P-1550"));
     EXPECT_EQ(zyl::mousePointer(), 0);
     EXPECT_TRUE(onlyUiDef(*target));
+}
+
+TEST_F(WorkspaceLinkPluginTest, TheItemDocumentWizardAsksBeforeTheReference) {
+    const QString prefs = modEnvironment::GetFolderPath(QStringLiteral("SETTINGS_DIR")) + QStringLiteral("zylpref.xml");
+    QFile original(prefs);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray saved = original.readAll();
+    original.close();
+    QByteArray on = saved;
+    on.replace("<CHK_ITEM_DOC_WIZARD VALUE=\"0\"/>", "<CHK_ITEM_DOC_WIZARD VALUE=\"1\"/>");
+    auto write = [&](const QByteArray& text) {
+        QFile f(prefs);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    };
+    write(on);
+    struct Restore {
+        std::function<void()> run;
+        ~Restore() { run(); }
+    } restore{[&] { write(saved); }};
+    auto ws = opened(QStringLiteral("P-1550"), QStringLiteral("A"), QStringLiteral("Work-in-progress"));
+    ws->mainPane()->TreeExplorer()->model()->setRow(rowOf(*ws, "P-1550"));
+    const QString doc = "<ZYL_PDM_OBJECT><SOURCE Value = \"ZylSpace\" /> <OBJECT_TYPE Value = \"DOC\" /> <KEYS>"
+                        "<DOC.DOC_KEY Value = \"D-110\" /><DOC.REVISION Value = \"A\" /></KEYS><FIELDS></FIELDS></ZYL_PDM_OBJECT>";
+    // Cancelled: nothing is sent, no message beyond the question.
+    zyltest::scriptedDialogs().planButton(zyl::vb::Cancel);
+    EXPECT_FALSE(ws->CreateNewLink(doc));
+    EXPECT_EQ(boxes().size(), 1);
+    // Confirmed: the reference is made; the same again is the server's refusal.
+    zyltest::scriptedDialogs().clear();
+    EXPECT_TRUE(ws->CreateNewLink(doc));
+    EXPECT_EQ(boxes().size(), 1);
+    EXPECT_FALSE(ws->CreateNewLink(doc));
+    ASSERT_EQ(boxes().size(), 3);
+    EXPECT_TRUE(boxes().at(2).text.contains("S-040201")) << boxes().at(2).text.toStdString();
+    EXPECT_TRUE(onlyUiDef(*ws));
 }
