@@ -76,6 +76,7 @@ ctlMainPane::ctlMainPane(QWidget* parent) : QWidget(parent) {
     });
     connectColumnEvents();
     connectNavigation();
+    connectDragEvents();
 }
 
 ctlMainPane::~ctlMainPane() = default;

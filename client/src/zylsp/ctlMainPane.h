@@ -30,6 +30,7 @@ class clsGridWrapper;
 class clsTimer;
 
 namespace zyl {
+class FlexDataObject;
 class FlexGrid;
 class XmlNode;
 }  // namespace zyl
@@ -58,7 +59,6 @@ class ctlMainPane : public QWidget {
     Q_PROPERTY(QVariant myImageMaterial READ myImageMaterial)
     Q_PROPERTY(bool Find READ Find WRITE setFind)
     // Navigation (ctlMainPane_Navigation.cpp).
-    Q_PROPERTY(bool Retval MEMBER m_bRetval)
     Q_PROPERTY(qint32 OutlineLevel READ OutlineLevel)
     Q_PROPERTY(bool VisibleTree READ VisibleTree WRITE setVisibleTree)
     Q_PROPERTY(QString MainFormHwnd READ MainFormHwnd)
@@ -228,6 +228,44 @@ public:
     // The pop-up menu last asked of the workspace ("" none).
     QString lastPopup() const { return m_strLastPopup; }
 
+    // ---- Drag, drop and clipboard (ctlMainPane_Drag.cpp) ----------------------------------
+    Q_PROPERTY(bool Retval READ Retval)
+public:
+    // Puts the selected rows on the object clipboard (with the copy mark when CopyInd).
+    Q_INVOKABLE void SelectSourceFromMain(const QVariant& CopyInd = QVariant());
+    // The same without the copy mark; a drag's data object, when given, carries the payload.
+    Q_INVOKABLE void CopyToClipboard(QObject* Data = nullptr);
+    // The single-object element of the current row (keys and every column as fields).
+    Q_INVOKABLE QString createXmlBySelObjFromMain();
+    // Links or adds the dropped objects (the payload's object elements).
+    Q_INVOKABLE void DropObject(const QString& xmlData);
+    // Hands dropped files to the workspace.
+    Q_INVOKABLE void DropFileOnSpace(QObject* Data);
+    Q_INVOKABLE void DisableUnlinkIfRoot();
+    Q_INVOKABLE bool UnlinkChild() { return false; }
+    // The result of the last object drop.
+    bool Retval() const { return m_bRetval; }
+    // The pressed row's copy: set by the mouse-down handler, overwritten by a drop with the
+    // row current after it; -1 leaves the current row alone when a drag completes.
+    qint32 pressedRowCopy() const { return m_lngPressedRowCopy; }
+    void setPressedRowCopy(qint32 row) { m_lngPressedRowCopy = row; }
+    qint32 lastDragOverRow() const { return m_lngLastDragOverRow; }
+
+    // The tree grid's drag-and-drop events.
+    void TreeExplorer_OLEStartDrag(zyl::FlexDataObject* Data, int* AllowedEffects);
+    void TreeExplorer_OLEDragOver(zyl::FlexDataObject* Data, int* Effect, int Button, int Shift, double X, double Y,
+                                  int State);
+    void TreeExplorer_OLEDragDrop(zyl::FlexDataObject* Data, int* Effect, int Button, int Shift, double X, double Y);
+    void TreeExplorer_OLECompleteDrag(int Effect);
+
+private:
+    void connectDragEvents();
+    void dragToggleSpaceState(int state);
+    bool m_bRetval = false;
+    qint32 m_lngPressedRowCopy = -1;
+    qint32 m_lngLastDragOverRow = 0;
+
+public:
 signals:
     void PaneLoad();
     void PaneShowMe();
@@ -274,9 +312,7 @@ private:
     QString queryMowObject(const QVariant& fields, QString& status, QString& failure);
     std::unique_ptr<clsGridWrapper> m_mowGrid;
     bool m_bFind = false;
-    bool m_bRetval = false;
     int m_nPressedRow = 0;
-    int m_nPressedRowCopy = 0;
     QString m_strLastPopup;
 
     zyl::FlexGrid* m_grid = nullptr;

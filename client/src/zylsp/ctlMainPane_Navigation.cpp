@@ -608,7 +608,7 @@ void ctlMainPane::TreeExplorer_MouseDown(int Button, int Shift, double x, double
     Q_UNUSED(x);
     Q_UNUSED(y);
     m_nPressedRow = m_grid->model()->MouseRow();
-    m_nPressedRowCopy = m_nPressedRow;
+    m_lngPressedRowCopy = m_nPressedRow;
 }
 
 void ctlMainPane::TreeExplorer_MouseMove(int Button, int Shift, double x, double y) {

@@ -51,6 +51,19 @@ class ctlWorkspace : public QWidget {
                 "CloseWorkspace;CleanUp;fullSpaceCaption;PropPaneVisibility;ViewerPaneVisibility;RefreshWorkSpace;"
                 "Setfocus;DisableUnlinkIfRoot;TraceNextRow;TracePrevRow;PrintMainPane;RefreshActiveSpaceForm;"
                 "MainPane_SelectionChange;GetTreeStructure;GetTreeStructWithAddFld")
+    Q_CLASSINFO("zylActions",
+                "GetNextLevel;Tab_Click;UnlinkChildInMain;FilterAll;FilterEffective;"
+                "showFind;showTraceFind;RemoveColFromMain;RemovePropPanelTab;RemoveColFromPropPane;showCustMain;"
+                "showCustTabs;ShowCustFields;CustomizeWorkSpace;PersonalizeModSpace;ShowCustGenMain;showExport;"
+                "chkObjectsRevisions;DisplayViewType;SendToERP;SendToIndProjForSelWBS;SendToIndProjForSelProjItem;"
+                "SendGenericStructure;SendToTP;SendGenericItemAndSendToProduction;PrintAttributesTab;"
+                "ShowViewFileDlg;ShowViewFileInJvueDlg;ShowEditFileDlg;ShowRedlineFileDlg;ViewFileForDoc;"
+                "ViewFileForItem;ViewFileInIntegration;EditFileInIntegration;SelectSource;CopyObject;"
+                "LinkSourceAsChild;LinkSourceAsMaterial;LinkSourceAsAttch;LinkSourceAsRef;LinkSourceAsCustomer;"
+                "LinkSourceAsManufacturer;LinkSourceAsSupplier;LinkSourceAsSubContractor;TopDownLoad;"
+                "OpenInStructure;OpenInCollection;OpenInMOW;CheckIn;CheckOut;CheckOutMajor;UndoCheckIn;"
+                "UndoCheckOut;SelectiveCheckOut;SelectiveCheckOutMajor;MakeObsolete;RestoreObsolete;MakeRoot;"
+                "AuthorizeTo;ChangeProjectOwnership")
     // Public variables.
     Q_PROPERTY(QVariant Buffer READ BufferValue WRITE setBufferValue)
     Q_PROPERTY(QVariant m_arrAttachedKeys MEMBER m_arrAttachedKeys)
@@ -693,6 +706,70 @@ public:
     Q_INVOKABLE QString GetSelectionState();
     Q_INVOKABLE qint32 getSelectedCount();
     Q_INVOKABLE bool AskUnlinkQuestion();
+    // ---- Linking (ctlWorkspace_LinkData.cpp, ctlWorkspace_Link.cpp, ctlWorkspace_DropCheck.cpp,
+    // ctlWorkspace_LinkSource.cpp) ----
+    // Key names are arrays from 0 (zyl::VbArray); a values list is a zyl::Collection of one
+    // key-value array per object, in the objects' order (both inside QVariants).
+
+    // Whether a drop at the row under the pointer would be accepted (called on every
+    // drag-over). `Data` is the drag's data object (zyl::FlexDataObject or QMimeData),
+    // `TreeExplorer` the main pane's grid, `iRow` the row under the pointer (0 or less: none).
+    Q_INVOKABLE bool DroppedDataIsValid(QObject* Data, QObject* TreeExplorer, qint32 iRow);
+    // Links the dropped objects (the payload's object elements) to the current row's object.
+    Q_INVOKABLE bool CreateNewLink(const QString& xmlData);
+    Q_INVOKABLE bool TopDownLoad();
+    // The link routines of dropped, selected-source and chosen objects.
+    bool LinkReference(const QVariant& keyNames, const QVariant& values, const QString& droppedType);
+    bool LinkReferenceWithAttrs(QVariant& arrKeys, QVariant& colValues, const QString& strObjectType);
+    bool LinkAsChild(const QVariant& keyNames, const QVariant& values, const QString& droppedType);
+    bool linkBpToObject(const QVariant& keyNames, QVariant& values, QString& droppedType);
+    bool LinkItemAsChild(const QVariant& parentKeys, const QVariant& parentValues, const QVariant& childKeys,
+                         const QVariant& values, const QString& childType, const QVariant& linkData);
+    bool LinkMaterial(const QVariant& parentKeys, const QVariant& parentValues, const QVariant& childKeys,
+                      const QVariant& values, const QString& childType, const QVariant& linkData);
+    bool LinkUnlinkAlternate(const QVariant& parentKeys, const QVariant& parentValues, const QString& childItemKey,
+                             const QString& findNo, const QVariant& alternateItems);
+    // True when "CHK_ITEM_DOC_WIZARD/@VALUE" of the settings' "zylpref.xml" reads as 1.
+    bool ItemDocWizardEnabled();
+
+    // Business partners and link data.
+    bool LinkCustomerWizard(const QVariant& baseKeys, const QVariant& baseValues, const QVariant& linkedKeys,
+                            const QVariant& linkedValues, const QString& linkedType, bool flag);
+    bool LinkManufacturerWizard(const QVariant& baseKeys, const QVariant& baseValues, const QVariant& linkedKeys,
+                                const QVariant& linkedValues, const QString& linkedType, bool flag);
+    bool LinkSupplier(const QVariant& baseKeys, const QVariant& baseValues, const QVariant& linkedKeys,
+                      const QVariant& linkedValues, const QString& linkedType);
+    bool LinkSubContractor(const QVariant& baseKeys, const QVariant& baseValues, const QVariant& linkedKeys,
+                           const QVariant& linkedValues, const QString& linkedType);
+    bool setReferenceLinkParams(const QVariant& baseKeys, const QVariant& baseValues, const QVariant& linkedKeys,
+                                const QVariant& linkedValues, const QString& linkedType);
+    // Link-data lists: a collection of one two-row table (names, values) per object.
+    QVariant getItemLinkDataFromXml(const QString& xmlData);
+    QVariant getMaterialLinkDataFromXml(const QString& xmlData);
+    QVariant getItemLinkDataFromValues(const QVariant& keyValues, const QString& itemName);
+
+    // Link source and copy.
+    Q_INVOKABLE void SelectSource();
+    Q_INVOKABLE void CopyObject();
+    Q_INVOKABLE QString createXmlBySelectedObject(const QVariant& arrKeys = zyl::vbMissing(),
+                                                  const QVariant& colValues = zyl::vbMissing(),
+                                                  const QString& strObjectType = QString());
+    QString getValuesFromXml(const QString& strXml, const QVariant& arrNames, QVariant& arrValues);
+    QVariant getMethodResultValues(const QString& strXml, const QString& strMethodID, const QVariant& arrNames);
+
+    // Linking the selected source (the object clipboard) to the selected row.
+    Q_INVOKABLE void LinkSourceAsChild();
+    Q_INVOKABLE void LinkSourceAsMaterial();
+    Q_INVOKABLE void LinkSourceAsAttch();
+    Q_INVOKABLE void LinkSourceAsCustomer();
+    Q_INVOKABLE void LinkSourceAsManufacturer();
+    Q_INVOKABLE void LinkSourceAsSupplier();
+    Q_INVOKABLE void LinkSourceAsSubContractor();
+    Q_INVOKABLE void LinkSourceAsRef();
+    Q_INVOKABLE void LinkSelectedSource(const QString& strLinkType);
+    Q_INVOKABLE QVariant CreateNewBusinessPartnerLink(const QString& strBusinessPartnerType);
+    void LinkSourceBusinessPartner(qint16 partnerKind);
+
 
 signals:
     void Load();
@@ -788,6 +865,7 @@ private:
     void showRevisionFilterTools();
     qint32 m_nTabClicks = 0;
     bool m_bNextLevelFailed = false;
+    // Linking.
 
     // Pane layout of ctlWorkspace_Layout.cpp.
     clsWorkspaceSplitter* m_splitter = nullptr;  // a child widget

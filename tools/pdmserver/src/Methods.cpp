@@ -231,6 +231,7 @@ const MethodTable& methodTable() {
         addLinkChangeMethods(t);
         addErpMethods(t);
         addVersionMethods(t);
+        addLinkCreateMethods(t);
         return t;
     }();
     return table;

@@ -113,6 +113,7 @@ void addLinkChangeMethods(MethodTable& table);
 void addErpMethods(MethodTable& table);
 // The revision methods and the project changes (MethodsVersions.cpp).
 void addVersionMethods(MethodTable& table);
+void addLinkCreateMethods(MethodTable& table);
 const MethodTable& methodTable();
 
 // Shared by several groups: the objects at the other end of the LINK1 from the IN_OBJECT
