@@ -428,8 +428,13 @@ void ctlWorkspace::EOStepObjResponse(const QString& strObjectName, const QString
 bool ctlWorkspace::CheckTemplateAssociation(QString& route, QString& eoType) {
     try {
         clsUtils utils;
-        const QVariant selected = arrSelectedObjects();
-        QVariant names, values;
+        // The main pane's current object (names in column 0, values in column 1); where the
+        // pane does not offer that list, the key fields of the type and their values in the
+        // current row, which are the same object.
+        const bool listed = m_mainPane->metaObject()->indexOfProperty("arrSelectedObjects") >= 0;
+        const QVariant selected = listed ? arrSelectedObjects() : QVariant();
+        QVariant names = getKeysForObject(SpaceObject());
+        QVariant values = getValuesFromTree(names);
         if (zyl::IsArray(selected)) {
             const zyl::VbArray a = zyl::toArray(selected);
             zyl::VbArray n = zyl::VbArray::make1(0, a.ubound(1) - a.lbound(1));

@@ -1,0 +1,576 @@
+// The workspace control's engineering-order workflow against the PDM server on loopback (the
+// shared host, anna in P100), through a relay that keeps every request and may speak for
+// another user: starting an order and every refusal of the start, suspend, resume and
+// complete with the reason form, the answers to a user task, the dispatch of an object to a
+// new order, the workflow editor and the errors viewer, the attributes component's event.
+
+#include "cKeysValues.h"
+#include "ctlMainPane.h"
+#include "ctlWorkspace.h"
+#include "frmReason.h"
+
+#include "clsAddinManager.h"
+#include "clsHostServices.h"
+#include "modGlobals.h"
+
+#include "ModGeneral.h"
+#include "frmmsg.h"
+#include "modEnvironment.h"
+
+#include "Automation.h"
+#include "Dialogs.h"
+#include "Dispatch.h"
+#include "Variant.h"
+#include "grid/FlexGrid.h"
+#include "grid/FlexGridModel.h"
+
+#include "HostEnvironment.h"
+#include "LoopbackHttpServer.h"
+#include "PdmTestServer.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+using zylsp::ctlWorkspace;
+
+QString wfRoot(const QString& type, const QString& keys) {
+    return QStringLiteral("<ZYL_PDM_OBJECT><OBJECT_TYPE Value='%1'/><KEYS>%2</KEYS></ZYL_PDM_OBJECT>").arg(type, keys);
+}
+QString wfOrder(const QString& eo) { return wfRoot("EO", QStringLiteral("<EO.EO_ID Value='%1'/>").arg(eo)); }
+QString wfItem(const QString& key, const QString& rev) {
+    return wfRoot("ITEM", QStringLiteral("<ITEM.ITEM_KEY Value='%1'/><ITEM.REVISION Value='%2'/>").arg(key, rev));
+}
+
+QString wfInfo(const QString& type, const QString& roots) {
+    return QStringLiteral("<ZYL_WORKSPACE_INFO><TYPE>") + type +
+           QStringLiteral("</TYPE><WORKSPACE_MODE>Work-in-progress</WORKSPACE_MODE><ROOT_OBJECTS>") + roots +
+           QStringLiteral("</ROOT_OBJECTS></ZYL_WORKSPACE_INFO>");
+}
+
+// A relay on loopback in front of the shared host's server: every request is kept and passed
+// on; with a user set, the request speaks with that user's session instead of anna's.
+class WfRelay {
+public:
+    WfRelay() {
+        pdmtest::TestServer* server = zyltest::HostEnvironment::host().server();
+        m_server.setHandler([this, server](const zyltest::LoopbackHttpServer::Request& request) {
+            QByteArray body = request.body;
+            if (!m_session.isEmpty()) {
+                static const QRegularExpression session(QStringLiteral("<SESSION_ID>[^<]*</SESSION_ID>"));
+                body = QString::fromUtf8(body)
+                           .replace(session, QStringLiteral("<SESSION_ID>") + m_session + QStringLiteral("</SESSION_ID>"))
+                           .toUtf8();
+            }
+            return zyltest::LoopbackHttpServer::Reply::xml(server->post(request.path, body).body);
+        });
+        zyltest::HostEnvironment::host().setCommDefaults(m_server.host(), m_server.port());
+    }
+    ~WfRelay() { zyltest::HostEnvironment::host().restoreCommDefaults(); }
+    void speakAs(const QString& user) {
+        m_session = user.isEmpty() ? QString() : zyltest::HostEnvironment::host().server()->login(user, user + "-pw", "P100");
+    }
+    QStringList methods() const {
+        static const QRegularExpression name(QStringLiteral("<Method><Name>([^<]*)</Name>"));
+        QStringList out;
+        for (const auto& r : m_server.requests()) out << name.match(QString::fromUtf8(r.body)).captured(1);
+        return out;
+    }
+    // The requests of one method, whole.
+    QStringList bodiesOf(const QString& method) const {
+        QStringList out;
+        for (const auto& r : m_server.requests()) {
+            const QString body = QString::fromUtf8(r.body);
+            if (body.contains(QStringLiteral("<Method><Name>") + method + QStringLiteral("</Name>"))) out << body;
+        }
+        return out;
+    }
+    void clear() { m_server.clearRequests(); }
+
+private:
+    zyltest::LoopbackHttpServer m_server;
+    QString m_session;
+};
+
+// A workflow editor of the test, recording what the workspace asks of it.
+class WfFakeEditor : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QObject* Host MEMBER m_host)
+    Q_PROPERTY(QObject* Comm MEMBER m_comm)
+public:
+    static inline QStringList calls;
+    static inline int made = 0;
+    WfFakeEditor() { ++made; }
+    Q_INVOKABLE bool Initialize(const QString& userType) {
+        calls << "Initialize " + userType;
+        return userType != QLatin1String("VIEWER");
+    }
+    Q_INVOKABLE void OpenWorkflow(const QString& a, const QString& eo, const QString& route, const QString& status) {
+        calls << QStringList{"Open", a, eo, route, status}.join('|');
+    }
+    Q_INVOKABLE void CloseEditor() { calls << "Close"; }
+    void unload() { emit UnloadEditor(); }
+signals:
+    void UnloadEditor();
+
+private:
+    QObject* m_host = nullptr;
+    QObject* m_comm = nullptr;
+};
+
+// An attributes component of the test: the dialog "confirmed" with the planned attributes
+// (or closed without, when none are planned).
+class WfFakeAttributes : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString Caption MEMBER m_caption)
+    Q_PROPERTY(QVariant arrGridData MEMBER m_data)
+    Q_PROPERTY(QObject* objData READ objData)
+public:
+    static inline QVariant planned;
+    static inline QString lastCaption;
+    static inline QStringList shown;
+    static inline std::function<void(WfFakeAttributes*)> whileShown;
+    Q_INVOKABLE bool ShowByObject(const QVariant& type, const QVariant& mode, const QVariant& flag) {
+        lastCaption = m_caption;
+        shown << QStringList{zyl::vbText(type), zyl::vbText(mode), zyl::vbText(flag)}.join('|');
+        if (whileShown) whileShown(this);
+        m_data = planned;
+        return planned.isValid();
+    }
+    QObject* objData() const { return m_dataObject; }
+    void choose(int choice) { emit UserChoiceExecuted(&choice); }
+    QObject* m_dataObject = nullptr;
+signals:
+    void UserChoiceExecuted(int* choice);
+
+private:
+    QString m_caption;
+    QVariant m_data;
+};
+
+// The data object the attributes component keeps: its last action's reply and the keys.
+class WfFakeLastAction : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString ResultCode MEMBER code)
+public:
+    QString code;
+};
+class WfFakeData : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QObject* LastActionResponse READ last)
+    Q_PROPERTY(QVariant ObjectKeys MEMBER keys)
+    Q_PROPERTY(QVariant ObjectValues MEMBER values)
+public:
+    QObject* last() { return &action; }
+    WfFakeLastAction action;
+    QVariant keys, values;
+};
+
+zyl::VbArray wfList(const QStringList& values) {
+    zyl::VbArray a = zyl::VbArray::make1(0, int(values.size()) - 1);
+    for (int i = 0; i < values.size(); ++i) a.set(i, values.at(i));
+    return a;
+}
+
+// Runs `action` on the next modal window of that object name once it shows (polling).
+void wfOnModal(const QString& name, std::function<void(QWidget*)> action) {
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, name, action] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal->objectName() != name) return;
+        timer->stop();
+        timer->deleteLater();
+        action(modal);
+    });
+    timer->start();
+}
+
+class WorkspaceWorkflowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(zyltest::HostEnvironment::host().server()->control("reseed"));
+        ModGeneral::SetSharedRes(nullptr);
+        modGlobals::Session() = {"anna", "MANAGER", "P100", "Pump line", "local", "1"};
+        m_host = std::make_unique<clsHostServices>();
+        m_addins.Load();
+        modGlobals::SetAddinManager(&m_addins);
+        m_relay = std::make_unique<WfRelay>();
+        WfFakeEditor::calls.clear();
+        WfFakeEditor::made = 0;
+        WfFakeAttributes::planned = QVariant();
+        WfFakeAttributes::shown.clear();
+        WfFakeAttributes::lastCaption.clear();
+        WfFakeAttributes::whileShown = nullptr;
+    }
+    void TearDown() override {
+        pdmtest::TestServer* server = zyltest::HostEnvironment::host().server();
+        server->control("unblock");
+        server->control("engine on");
+        m_relay.reset();
+        modGlobals::SetAddinManager(nullptr);
+        m_host.reset();
+        modGlobals::Session() = {};
+        ModGeneral::SetSharedRes(nullptr);
+        zyl::setMousePointer(0);
+    }
+
+    std::unique_ptr<ctlWorkspace> opened(const QString& type, const QString& roots) {
+        auto ws = std::make_unique<ctlWorkspace>();
+        ws->resize(800, 500);
+        ws->setKEY(QStringLiteral("1"));
+        ws->setHost(m_host.get());
+        ws->setSpaceType(type);
+        EXPECT_TRUE(ws->Load(wfInfo(type, roots)));
+        EXPECT_TRUE(ws->loadData());
+        m_relay->clear();
+        zyltest::scriptedDialogs().clear();
+        return ws;
+    }
+    std::unique_ptr<ctlWorkspace> order(const QString& eo) { return opened(QStringLiteral("EO_STRUCTURE"), wfOrder(eo)); }
+
+    static const QList<zyl::ScriptedDialogs::Record>& boxes() { return zyltest::scriptedDialogs().records(); }
+    QString res(const QString& key, const QVariantList& values = {}) const {
+        QVariantList args{key};
+        args += values;
+        return zyl::vbText(zyl::CallByName(zyl::GetProperty(m_host.get(), "objSharedRes"), "strResString", args));
+    }
+    // The status of an order as the refreshed tree shows it.
+    static QString shownStatus(ctlWorkspace& ws) {
+        QString scratch;
+        return ws.mainPane()->getValueFromMainTreeByKey(QStringLiteral("EO.STATUS"), scratch);
+    }
+
+    zyltest::ScriptedDialogsScope m_dialogs;
+    std::unique_ptr<clsHostServices> m_host;
+    clsAddinManager m_addins;
+    std::unique_ptr<WfRelay> m_relay;
+};
+
+}  // namespace
+
+TEST_F(WorkspaceWorkflowTest, InitiateSendsTheOrderOnceAndRefreshesOnSuccess) {
+    auto ws = order("EO-2");
+    ASSERT_EQ(ws->getValueFromMainTree("EO_ID"), "EO-2");
+    ws->EOInitiate();
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
+    const QStringList sent = m_relay->bodiesOf("EoInitiate");
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_TRUE(sent.first().contains("<OBJECTS><IN_OBJECT ID='EO'><EO.EO_ID>EO-2</EO.EO_ID><EO.ROUTE_ID>R-ECO</EO.ROUTE_ID>"
+                                      "</IN_OBJECT></OBJECTS>"))
+        << sent.first().toStdString();
+    // Refreshed: the tree is asked again and shows the order in progress.
+    EXPECT_EQ(m_relay->methods().mid(1).count("SelkoQueryTreeEo"), 1) << m_relay->methods().join(',').toStdString();
+    EXPECT_EQ(shownStatus(*ws), "IN_PROGRESS");
+}
+
+TEST_F(WorkspaceWorkflowTest, EveryRefusalOfTheStartEndsInItsMessageAndNothingIsRefreshed) {
+    struct Case {
+        const char* eo;
+        const char* control;
+        const char* text;
+        QVariantList textArgs;
+        const char* title;
+        QVariantList titleArgs;
+    };
+    const Case cases[] = {
+        {"EO-1", "", "MSG_WF_IS_NOT_COMPLETE", {}, "MSG_ERR_E_0039_TITLE", {}},
+        {"EO-5", "", "MSG_WORKFLOW_INCOMPL_DEF", {"Approval"}, "TTL_WORKFLOW_INCOMPL_DEF", {}},
+        {"EO-2", "engine off", "WF_DAEMON_IS_NOT_KNOW_NETNODE", {}, "TITLE_CANNOT_PRFORM_ACTIONS", {"EO"}},
+        {"EO-2", "block", "MSG_SERVER_BLOCKED", {}, "TTL_SERVER_BLOCKED", {}},
+    };
+    pdmtest::TestServer* server = zyltest::HostEnvironment::host().server();
+    for (const Case& c : cases) {
+        auto ws = order(c.eo);
+        if (*c.control) {
+            ASSERT_TRUE(server->control(c.control));
+        }
+        ws->EOInitiate();
+        server->control("unblock");
+        server->control("engine on");
+        ASSERT_EQ(boxes().size(), 1) << c.eo << " " << c.control;
+        EXPECT_EQ(boxes().at(0).text, res(c.text, c.textArgs)) << c.eo;
+        EXPECT_EQ(boxes().at(0).title, res(c.title, c.titleArgs)) << c.eo;
+        EXPECT_EQ(boxes().at(0).icon(), zyl::vb::Critical) << c.eo;
+        EXPECT_EQ(m_relay->methods(), QStringList{"EoInitiate"}) << c.eo << ": nothing refreshed";
+    }
+}
+
+TEST_F(WorkspaceWorkflowTest, LockedFilesShowTheMessageFormWithTheirRows) {
+    auto ws = order("EO-7");
+    QString prompt, title;
+    QStringList cells;
+    wfOnModal(QStringLiteral("frmmsg"), [&](QWidget* w) {
+        auto* form = static_cast<frmmsg*>(w);
+        prompt = form->lblPrompt()->text();
+        title = form->windowTitle();
+        if (zyl::FlexGrid* grid = form->fgPrompt())
+            for (int r = 0; r < grid->model()->Rows(); ++r)
+                for (int c = 0; c < grid->model()->Cols(); ++c) cells << grid->model()->TextMatrix(r, c);
+        form->cmdMsgButtons(0)->click();
+    });
+    ws->EOInitiate();
+    EXPECT_EQ(prompt, res("MSG_LOCKED_FILES_ERROR_1", {"EO-7"}));
+    EXPECT_EQ(title, res("TTL_LOCKED_FILES_ERROR_1"));
+    EXPECT_TRUE(cells.contains("D-110") && cells.contains("motor.pdf") && cells.contains("anna")) << cells.join(',').toStdString();
+    EXPECT_EQ(m_relay->methods(), QStringList{"EoInitiate"});
+}
+
+TEST_F(WorkspaceWorkflowTest, SuspendResumeAndTheirRefusals) {
+    auto ws = order("EO-1");
+    m_relay->speakAs("dave");
+    ws->SuspendEO();
+    m_relay->speakAs(QString());
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes().at(0).text, res("MSG_NOT_AUTH_TO_SUSSPEND_EO"));
+    EXPECT_EQ(boxes().at(0).title, res("TTL_SUSSPEND_EO"));
+    EXPECT_EQ(m_relay->methods(), QStringList{"EoSuspend"});
+    const QString sent = m_relay->bodiesOf("EoSuspend").value(0);
+    EXPECT_TRUE(sent.contains("<EO.EO_ID>EO-1</EO.EO_ID> <EO.ROUTE_ID>R-ECO</EO.ROUTE_ID> </IN_OBJECT>")) << sent.toStdString();
+
+    zyltest::scriptedDialogs().clear();
+    m_relay->clear();
+    ws->SuspendEO();
+    EXPECT_TRUE(boxes().isEmpty());
+    EXPECT_EQ(shownStatus(*ws), "SUSPENDED");
+
+    auto suspended = order("EO-4");
+    suspended->ResumeEO();
+    EXPECT_TRUE(boxes().isEmpty());
+    EXPECT_EQ(shownStatus(*suspended), "IN_PROGRESS");
+
+    auto completed = order("EO-6");
+    completed->ResumeEO();
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes().at(0).text, res("MSG_WF_IS_NOT_COMPLETE"));
+    EXPECT_EQ(boxes().at(0).title, res("TITLE_INIT_EO"));
+    EXPECT_EQ(m_relay->methods(), QStringList{"EoResume"});
+}
+
+TEST_F(WorkspaceWorkflowTest, CompleteAsksTheReasonAndSendsItAsTyped) {
+    m_host->setMandatoryCommenct(true);
+    auto ws = order("EO-1");
+    QString title;
+    int refusals = 0;
+    wfOnModal(QStringLiteral("frmReason"), [&](QWidget* w) {
+        auto* form = static_cast<zylsp::frmReason*>(w);
+        title = form->windowTitle();
+        form->txtReason()->setPlainText("   ");
+        form->cmdOK()->click();
+        refusals = int(boxes().size());
+        form->txtReason()->setPlainText("  design <accepted> & \"released\"");
+        form->cmdOK()->click();
+    });
+    ws->CompleteEO();
+    EXPECT_EQ(title, res("TTL_REASON_FOR_COMPLETE_BP", {"EO-1"}));
+    EXPECT_EQ(refusals, 1);
+    ASSERT_EQ(boxes().size(), 1) << "only the refusal of the blanks";
+    EXPECT_EQ(boxes().at(0).text, res("MSG_REASON_MANDATORY"));
+    const QStringList sent = m_relay->bodiesOf("EoComplete");
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_TRUE(sent.first().contains(
+        "<ACTIVITY_DESCRIPTION>  design &lt;accepted&gt; &amp; &quot;released&quot;</ACTIVITY_DESCRIPTION></PARAMS>"))
+        << sent.first().toStdString();
+    EXPECT_EQ(shownStatus(*ws), "COMPLETED");
+}
+
+TEST_F(WorkspaceWorkflowTest, ClosingTheReasonFormSendsNothingAndWithoutTheDemandNoFormShows) {
+    m_host->setMandatoryCommenct(true);
+    auto ws = order("EO-1");
+    wfOnModal(QStringLiteral("frmReason"), [](QWidget* w) { w->close(); });
+    ws->CompleteEO();
+    EXPECT_TRUE(m_relay->methods().isEmpty());
+    EXPECT_EQ(shownStatus(*ws), "IN_PROGRESS");
+
+    ASSERT_TRUE(zyltest::HostEnvironment::host().server()->control("pref WF_MANDATORY_COMMENTS NO"));
+    m_host->setMandatoryCommenct(false);
+    ws->CompleteEO();
+    const QStringList sent = m_relay->bodiesOf("EoComplete");
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_FALSE(sent.first().contains("ACTIVITY_DESCRIPTION"));
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
+    EXPECT_EQ(shownStatus(*ws), "COMPLETED");
+}
+
+TEST_F(WorkspaceWorkflowTest, TheReasonFormTakesOnlyBlanksAsEmpty) {
+    struct Case {
+        const char* typed;
+        bool accepted;
+    };
+    const Case cases[] = {{"   ", false}, {"a b", true}, {"\n\n", true}, {"  kept  ", true}, {"", false}};
+    auto ws = order("EO-1");
+    for (const Case& c : cases) {
+        zyltest::scriptedDialogs().clear();
+        zylsp::frmReason form;
+        form.setWorkspace(ws.get());
+        form.setStrEOId("EO-1");
+        wfOnModal(QStringLiteral("frmReason"), [&](QWidget* w) {
+            auto* f = static_cast<zylsp::frmReason*>(w);
+            f->txtReason()->setPlainText(QString::fromUtf8(c.typed));
+            f->cmdOK()->click();
+            if (f->isVisible()) f->close();
+        });
+        form.ShowReason();
+        EXPECT_EQ(!form.Cancelled(), c.accepted) << c.typed;
+        EXPECT_EQ(form.ReasonText(), c.accepted ? QString::fromUtf8(c.typed) : QString()) << c.typed;
+        EXPECT_EQ(boxes().size(), c.accepted ? 0 : 1) << c.typed;
+    }
+}
+
+TEST_F(WorkspaceWorkflowTest, TheWorkflowEditorIsHeldUntilItUnloadsAndReleasedWhenItCannotStart) {
+    zyl::registerComponent(QStringLiteral("zylwfeditor.clsWFEditor"), [] { return std::make_shared<WfFakeEditor>(); });
+    auto ws = order("EO-2");
+    ws->EditWorkflow();
+    ws->EditWorkflow();
+    EXPECT_EQ(WfFakeEditor::made, 1);
+    EXPECT_EQ(WfFakeEditor::calls, (QStringList{"Initialize " + ws->UserType(), "Open||EO-2|R-ECO|NEW", "Open||EO-2|R-ECO|NEW"}));
+    auto* editor = qobject_cast<WfFakeEditor*>(ws->workflowEditor());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(zyl::toObject(zyl::GetProperty(editor, "Host")), m_host.get());
+    editor->unload();
+    EXPECT_EQ(ws->workflowEditor(), nullptr);
+    EXPECT_EQ(WfFakeEditor::calls.last(), "Close");
+    ws->EditWorkflow();
+    EXPECT_EQ(WfFakeEditor::made, 2) << "a new editor after the unload";
+    ws->CleanUp();
+    EXPECT_EQ(WfFakeEditor::calls.last(), "Close") << "closing the workspace closes the editor";
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+TEST_F(WorkspaceWorkflowTest, AnEditorThatCannotStartIsReportedAndTriedAgain) {
+    zyl::registerComponent(QStringLiteral("zylwfeditor.clsWFEditor"), [] { return std::make_shared<WfFakeEditor>(); });
+    modGlobals::Session() = {"dave", "VIEWER", "P100", "Pump line", "local", "1"};
+    auto ws = order("EO-2");
+    if (ws->UserType() != QLatin1String("VIEWER")) GTEST_SKIP() << "the host does not give the session's user type";
+    ws->EditWorkflow();
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes().at(0).text, "unable to load zylWFEditor ");
+    EXPECT_EQ(ws->workflowEditor(), nullptr);
+    ws->EditWorkflow();
+    EXPECT_EQ(WfFakeEditor::made, 2);
+    EXPECT_EQ(WfFakeEditor::calls.count("Initialize VIEWER"), 2);
+}
+
+TEST_F(WorkspaceWorkflowTest, DispatchCreatesTheOrderFromTheConfirmedAttributes) {
+    zyl::registerComponent(QStringLiteral("zylAttrs.IclsAttributes"), [] { return std::make_shared<WfFakeAttributes>(); });
+    zyl::VbArray attrs = zyl::VbArray::make2(0, 2, 0, 1);
+    const QStringList names{"EO.EO_TYPE", "EO.ROUTE_ID", "EO.DESCRIPTION"};
+    const QStringList values{"ECO", "R-ECO", "New <housing> & \"gasket\""};
+    for (int i = 0; i < 3; ++i) {
+        attrs.set(i, 0, names.at(i));
+        attrs.set(i, 1, values.at(i));
+    }
+    WfFakeAttributes::planned = zyl::vbArray(attrs);
+    QString handOver;
+    WfFakeAttributes::whileShown = [&handOver](WfFakeAttributes*) {
+        handOver = QString::fromUtf8(zyltest::readFile(modEnvironment::GetFolderPath("TEMP_DIR") + "TempObjData.xml"));
+    };
+    auto ws = opened(QStringLiteral("ITEM_STRUCTURE"), wfItem("P-1200", "A"));
+    ws->DispatchTOBP();
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
+    EXPECT_EQ(WfFakeAttributes::shown, QStringList{"EO|1|UI_ENABLED_CREATE"});
+    EXPECT_EQ(WfFakeAttributes::lastCaption, res("LBL_DISPATACH_ITEM_TO_BP"));
+    EXPECT_TRUE(handOver.contains("<ROOT><OBJECT_TYPE>ITEM</OBJECT_TYPE><OBJECT_KEY1>ITEM.ITEM_KEY</OBJECT_KEY1>"
+                                  "<OBJECT_KEY2>ITEM.REVISION</OBJECT_KEY2><OBJECT_VALUE1>P-1200</OBJECT_VALUE1>"
+                                  "<OBJECT_VALUE2>A</OBJECT_VALUE2><ROUTE_ID>R-ECO</ROUTE_ID><EO_TYPE>ECO</EO_TYPE></ROOT>"))
+        << handOver.toStdString();
+    EXPECT_EQ(m_relay->methods().mid(0, 2), (QStringList{"QueryObjectMappings", "CreateDispatch"}));
+    const QString sent = m_relay->bodiesOf("CreateDispatch").value(0);
+    EXPECT_TRUE(sent.contains("<EO.DESCRIPTION>New &lt;housing&gt; &amp; &quot;gasket&quot;</EO.DESCRIPTION>")) << sent.toStdString();
+    EXPECT_TRUE(sent.contains("<PARAMS><LOCK>TRUE</LOCK></PARAMS>"));
+    EXPECT_EQ(ws->attributesComponent(), nullptr);
+
+    // Dispatching again: P-1200 A is now locked in EO-9.
+    zyltest::scriptedDialogs().clear();
+    ws->DispatchTOBP();
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes().at(0).text, res("MSG_DISPATCH_IN_BP_FAILED_W_00529", {"ITEM", "P-1200", "A"}));
+    EXPECT_EQ(boxes().at(0).title, res("TITLE_DISPATCH_IN_BP_FAILED", {"ITEM"}));
+}
+
+TEST_F(WorkspaceWorkflowTest, DispatchWithoutMappingOrConfirmationSendsNothing) {
+    zyl::registerComponent(QStringLiteral("zylAttrs.IclsAttributes"), [] { return std::make_shared<WfFakeAttributes>(); });
+    auto folder = opened(QStringLiteral("FOLDER_STRUCTURE"),
+                         wfRoot("FOLDER", "<FOLDER.FOLDER_ID Value='FD-1'/><FOLDER.REVISION Value='A'/>"));
+    folder->DispatchTOBP();
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes().at(0).text, res("MSG_NO_TEMPLATE_ASSOC", {res("LBL_FOLDER")}));
+    EXPECT_TRUE(WfFakeAttributes::shown.isEmpty());
+    EXPECT_EQ(m_relay->methods(), QStringList{"QueryObjectMappings"});
+
+    auto item = opened(QStringLiteral("ITEM_STRUCTURE"), wfItem("P-1200", "A"));
+    item->DispatchTOBP();
+    EXPECT_EQ(WfFakeAttributes::shown.size(), 1);
+    EXPECT_EQ(m_relay->methods(), QStringList{"QueryObjectMappings"}) << "closed without confirming";
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+TEST_F(WorkspaceWorkflowTest, TheAttributesChoiceTwoMakesTheCreatedObjectARoot) {
+    zyl::registerComponent(QStringLiteral("zylAttrs.IclsAttributes"), [] { return std::make_shared<WfFakeAttributes>(); });
+    auto ws = opened(QStringLiteral("ITEM_STRUCTURE"), wfItem("P-1200", "A"));
+    const int rootsBefore = ws->keysValuesList()->Count();
+    struct Case {
+        const char* code;
+        int choice;
+        int added;
+    };
+    const Case cases[] = {{"ERROR", 2, 0}, {"OK", 1, 0}, {"OK", 2, 1}};
+    for (const Case& c : cases) {
+        WfFakeData data;
+        data.action.code = c.code;
+        data.keys = zyl::vbArray(wfList({"ITEM.ITEM_KEY", "ITEM.REVISION"}));
+        data.values = zyl::vbArray(wfList({"P-1220", "A"}));
+        WfFakeAttributes::whileShown = [&data, &c](WfFakeAttributes* attrs) {
+            attrs->m_dataObject = &data;
+            attrs->choose(c.choice);
+        };
+        const int before = ws->keysValuesList()->Count();
+        ws->DispatchTOBP();
+        EXPECT_EQ(ws->keysValuesList()->Count() - before, c.added) << c.code << c.choice;
+    }
+    EXPECT_EQ(ws->keysValuesList()->Count(), rootsBefore + 1);
+}
+
+TEST_F(WorkspaceWorkflowTest, StepAnswersOfTheSelectedRowsGoInOneCarrier) {
+    pdmtest::TestServer* server = zyltest::HostEnvironment::host().server();
+    const QString ben = server->login("ben", "ben-pw", "P100");
+    const QByteArray task = "<OBJECTS><IN_OBJECT ID='EO_USER_TASK'><EO_USER_TASK.EO_ID>EO-1</EO_USER_TASK.EO_ID>"
+                            "<EO_USER_TASK.ROUTE_ID>R-ECO</EO_USER_TASK.ROUTE_ID><EO_USER_TASK.STEP_ID>20</EO_USER_TASK.STEP_ID>"
+                            "</IN_OBJECT></OBJECTS>";
+    server->call(pdmtest::request(pdmtest::sessionInfo(ben), "StepPickUp", task));
+    auto ws = opened(QStringLiteral("ITEM_STRUCTURE"), wfItem("P-1300", "C"));
+    ws->setProperty("m_arrAttachedValues", zyl::vbArray(wfList({"EO-1", "R-ECO", "20"})));
+    m_relay->speakAs("ben");
+    ws->Approve();
+    m_relay->speakAs(QString());
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
+    const QStringList methods = m_relay->methods();
+    ASSERT_FALSE(methods.isEmpty());
+    EXPECT_EQ(methods.first(), "MultiMethodsRequest");
+    const QString sent = m_relay->bodiesOf("MultiMethodsRequest").value(0);
+    EXPECT_EQ(sent.count("StepObjectResponseWithoutConnection"), 1);
+    EXPECT_TRUE(sent.contains("&lt;RESPONSE&gt;APPROVE&lt;/RESPONSE&gt;")) << sent.toStdString();
+    EXPECT_TRUE(sent.contains("&lt;ITEM.ITEM_KEY&gt;P-1300&lt;/ITEM.ITEM_KEY&gt;"));
+    EXPECT_GT(methods.size(), 1) << "refreshed after the answer";
+
+    // As anna, who holds no task: the server's text, and nothing refreshed.
+    zyltest::scriptedDialogs().clear();
+    m_relay->clear();
+    ws->Reject();
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().at(0).text.contains("W-002013-WF-USER-NO-AUTH")) << boxes().at(0).text.toStdString();
+    EXPECT_EQ(boxes().at(0).icon(), zyl::vb::Exclamation);
+    EXPECT_EQ(m_relay->methods(), QStringList{"MultiMethodsRequest"});
+}
+
+#include "WorkspaceWorkflowTest.moc"
