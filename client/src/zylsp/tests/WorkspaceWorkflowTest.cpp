@@ -9,6 +9,11 @@
 #include "ctlWorkspace.h"
 #include "frmReason.h"
 
+#include "clsWFEditor.h"
+#include "clswferrors.h"
+#include "zylwfeditor.h"
+#include "zylwferrors.h"
+
 #include "clsAddinManager.h"
 #include "clsHostServices.h"
 #include "modGlobals.h"
@@ -35,6 +40,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -571,6 +577,71 @@ TEST_F(WorkspaceWorkflowTest, StepAnswersOfTheSelectedRowsGoInOneCarrier) {
     EXPECT_TRUE(boxes().at(0).text.contains("W-002013-WF-USER-NO-AUTH")) << boxes().at(0).text.toStdString();
     EXPECT_EQ(boxes().at(0).icon(), zyl::vb::Exclamation);
     EXPECT_EQ(m_relay->methods(), QStringList{"MultiMethodsRequest"});
+}
+
+
+TEST_F(WorkspaceWorkflowTest, TheErrorsViewerListsTheProblemsOrSaysThereAreNone) {
+    registerZylWfErrorsComponent();
+    struct Case {
+        const char* eo;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"EO-5", {"20|Approval|E-000042-WF-PROGRESS|E-000042-WF-PROGRESS: route definition incomplete for Step: Approval."}},
+        {"EO-2", {"The workflow of EO-2 has no errors."}},
+    };
+    for (const Case& c : cases) {
+        auto ws = order(c.eo);
+        ws->DisplayErrors();
+        EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
+        QDialog* window = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("frmWorkflowErrors") && w->isVisible()) window = qobject_cast<QDialog*>(w);
+        ASSERT_NE(window, nullptr) << c.eo;
+        if (qEnvironmentVariableIsSet("ZYL_WF_GRAB")) window->grab().save(QStringLiteral("/tmp/eo/errors-%1.png").arg(c.eo));
+        EXPECT_EQ(zylwferrors::clswferrors::shownLines(window), c.lines) << c.eo;
+        window->close();
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(m_relay->methods().count("QueryWorkflowErrors"), 1);
+}
+
+TEST_F(WorkspaceWorkflowTest, TheEditorChangesTheStepsOfANewOrderOnly) {
+    registerZylWfEditorComponent();
+    auto ws = order("EO-2");
+    ws->EditWorkflow();
+    auto* editor = qobject_cast<zylwfeditor::clsWFEditor*>(ws->workflowEditor());
+    ASSERT_NE(editor, nullptr);
+    ASSERT_NE(editor->stepList(), nullptr);
+    EXPECT_TRUE(editor->isEditable());
+    ASSERT_EQ(editor->stepList()->topLevelItemCount(), 3);
+    EXPECT_EQ(editor->stepList()->topLevelItem(0)->text(3), "anna");
+    editor->stepList()->topLevelItem(0)->setText(3, "carla");
+    EXPECT_TRUE(editor->Save().isEmpty());
+    EXPECT_EQ(m_relay->bodiesOf("WFSetStepAttributes").size(), 1);
+    if (qEnvironmentVariableIsSet("ZYL_WF_GRAB")) editor->window()->grab().save(QStringLiteral("/tmp/eo/editor.png"));
+
+    // An order in progress, in another workspace's editor: read-only.
+    auto running = order("EO-1");
+    running->EditWorkflow();
+    ASSERT_NE(running->workflowEditor(), nullptr);
+    auto* second = qobject_cast<zylwfeditor::clsWFEditor*>(running->workflowEditor());
+    EXPECT_FALSE(second->isEditable());
+    EXPECT_EQ(second->stepList()->editTriggers(), QAbstractItemView::NoEditTriggers);
+    const QPointer<QWidget> secondWindow = second->window();
+    running->CleanUp();
+    EXPECT_EQ(running->workflowEditor(), nullptr);
+    EXPECT_TRUE(secondWindow.isNull()) << "the workspace's clean-up closes its editor";
+
+    // The user closes the window: the workspace lets the editor go.
+    editor->window()->close();
+    QApplication::processEvents();
+    EXPECT_EQ(ws->workflowEditor(), nullptr);
+    ws->EditWorkflow();
+    auto* again = qobject_cast<zylwfeditor::clsWFEditor*>(ws->workflowEditor());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->stepList()->topLevelItem(0)->text(3), "carla") << "the change was saved";
+    ws->CleanUp();
 }
 
 #include "WorkspaceWorkflowTest.moc"
