@@ -14,6 +14,9 @@
 #include "zylwfeditor.h"
 #include "zylwferrors.h"
 
+#include "EoEffectiveDate.h"
+#include "zylDatePicker.h"
+
 #include "clsAddinManager.h"
 #include "clsHostServices.h"
 #include "modGlobals.h"
@@ -37,6 +40,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -132,6 +137,19 @@ signals:
 private:
     QObject* m_host = nullptr;
     QObject* m_comm = nullptr;
+};
+
+// The business-process plug-in as the workspace calls it: its date change is the product's.
+class WfBpPlugin : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QObject* CallingClass MEMBER m_calling)
+public:
+    Q_INVOKABLE bool ChangeEOEffectiveDate(QString& EO_ID, QString& ROUTE_ID) {
+        return zylfuncbp::changeEOEffectiveDate(m_calling, EO_ID, ROUTE_ID);
+    }
+
+private:
+    QObject* m_calling = nullptr;
 };
 
 // An attributes component of the test: the dialog "confirmed" with the planned attributes
@@ -642,6 +660,55 @@ TEST_F(WorkspaceWorkflowTest, TheEditorChangesTheStepsOfANewOrderOnly) {
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->stepList()->topLevelItem(0)->text(3), "carla") << "the change was saved";
     ws->CleanUp();
+}
+
+TEST_F(WorkspaceWorkflowTest, TheEffectiveDateChangeMovesTheAttachedObjectsAndRefreshes) {
+    registerZylDatePickerComponent();
+    zyl::registerComponent(QStringLiteral("zylfuncbp.Iclsfuncbp"), [] { return std::make_shared<WfBpPlugin>(); });
+    const auto pick = [](const QDate& day) {
+        zyltest::whenModalShown([day](QDialog* dialog) {
+            dialog->findChild<QCalendarWidget*>(QStringLiteral("calendar"))->setSelectedDate(day);
+            dialog->accept();
+        });
+    };
+    auto ws = order("EO-2");
+    pick(QDate(2025, 10, 1));
+    ws->ChangeEOEffectiveDate();
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
+    const QString sent = m_relay->bodiesOf("ChangeEOEffectiveDate").value(0);
+    EXPECT_TRUE(sent.contains("<NEW_DATE>10/01/2025</NEW_DATE>")) << sent.toStdString();
+    EXPECT_GT(m_relay->methods().size(), 1) << "refreshed";
+    QString scratch;
+    EXPECT_EQ(ws->mainPane()->getValueFromMainTreeByKey("EO.DATE_EFF_FROM", scratch), "10/01/2025");
+    // P-1220 A, attached to EO-2, moved with it (asked of the server).
+    pdmtest::TestServer* server = zyltest::HostEnvironment::host().server();
+    const QString admin = server->login("admin", "admin-pw");
+    const auto cond = [](int n, const char* relation, const char* field, const char* value) {
+        return QStringLiteral("<CONDITION%1 TYPE=\"SIMPLE_CONDITION\"><Relation>%2</Relation><Link></Link><Object>ITEM</Object>"
+                              "<Field>%3</Field><Condition>EQU</Condition><Value>%4</Value></CONDITION%1>")
+            .arg(n)
+            .arg(QLatin1String(relation), QLatin1String(field), QLatin1String(value));
+    };
+    const QString query = QStringLiteral("<OBJECTS><SELECT_FIELDS ID=\"\" TYPE=\"SELECT_FIELDS\"><ITEM.DATE_EFF_FROM>"
+                                         "</ITEM.DATE_EFF_FROM></SELECT_FIELDS><QUERIEID_OBJECTS_LINKS><Object>ITEM</Object>"
+                                         "</QUERIEID_OBJECTS_LINKS>") +
+                          cond(0, "", "ITEM.ITEM_KEY", "P-1220") + cond(1, "AND", "ITEM.REVISION", "A") + QStringLiteral("</OBJECTS>");
+    const QByteArray reply = server->call(pdmtest::request(pdmtest::sessionInfo(admin), "SelkoQuery", query.toUtf8()));
+    EXPECT_TRUE(reply.contains("ITEM.DATE_EFF_FROM=\"10/01/2025\"")) << reply.toStdString();
+
+    // Cancelled: nothing sent, nothing refreshed.
+    m_relay->clear();
+    zyltest::whenModalShown([](QDialog* dialog) { dialog->reject(); });
+    ws->ChangeEOEffectiveDate();
+    EXPECT_TRUE(m_relay->methods().isEmpty());
+
+    // A completed order: the plug-in shows the server's refusal and nothing is refreshed.
+    auto completed = order("EO-6");
+    pick(QDate(2025, 11, 1));
+    completed->ChangeEOEffectiveDate();
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().at(0).text.contains("W-002015-WF-EO-COMP")) << boxes().at(0).text.toStdString();
+    EXPECT_EQ(m_relay->methods(), QStringList{"ChangeEOEffectiveDate"});
 }
 
 #include "WorkspaceWorkflowTest.moc"
