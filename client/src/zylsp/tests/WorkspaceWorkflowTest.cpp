@@ -83,6 +83,11 @@ public:
                            .replace(session, QStringLiteral("<SESSION_ID>") + m_session + QStringLiteral("</SESSION_ID>"))
                            .toUtf8();
             }
+            if (m_answer) {
+                static const QRegularExpression name(QStringLiteral("<Method><Name>([^<]*)</Name>"));
+                const QByteArray own = m_answer(name.match(QString::fromUtf8(body)).captured(1));
+                if (!own.isEmpty()) return zyltest::LoopbackHttpServer::Reply::xml(own);
+            }
             return zyltest::LoopbackHttpServer::Reply::xml(server->post(request.path, body).body);
         });
         zyltest::HostEnvironment::host().setCommDefaults(m_server.host(), m_server.port());
@@ -107,10 +112,13 @@ public:
         return out;
     }
     void clear() { m_server.clearRequests(); }
+    // Answers of the test's own, by method name (an empty answer passes the request on).
+    void answer(std::function<QByteArray(const QString& method)> answer) { m_answer = std::move(answer); }
 
 private:
     zyltest::LoopbackHttpServer m_server;
     QString m_session;
+    std::function<QByteArray(const QString& method)> m_answer;
 };
 
 // A workflow editor of the test, recording what the workspace asks of it.
@@ -199,6 +207,25 @@ public:
     WfFakeLastAction action;
     QVariant keys, values;
 };
+
+// A reply of one method with one message (none when the code is empty); `envelope` gives the
+// message to the reply itself and no method response.
+QByteArray wfReply(const QString& method, const QString& result, const QString& code, const QString& description,
+                   const QString& data = QString(), const QString& deResult = QString(), bool envelope = false) {
+    const QString message = code.isEmpty() ? QString()
+                                           : QStringLiteral("<Messages><Message><Code>") + code + QStringLiteral("</Code><Description>") +
+                                                 description + QStringLiteral("</Description>") + data +
+                                                 QStringLiteral("</Message></Messages>");
+    if (envelope)
+        return (QStringLiteral("<Response><ResultCode>") + result + QStringLiteral("</ResultCode>") + message +
+                QStringLiteral("<MethodResponses></MethodResponses></Response>"))
+            .toUtf8();
+    return (QStringLiteral("<Response><ResultCode>") + result + QStringLiteral("</ResultCode><MethodResponses><MethodResponse>"
+                                                                               "<MethodID>1</MethodID><Name>") +
+            method + QStringLiteral("</Name><ResultCode>") + result + QStringLiteral("</ResultCode>") + message +
+            QStringLiteral("<DeResult>") + deResult + QStringLiteral("</DeResult></MethodResponse></MethodResponses></Response>"))
+        .toUtf8();
+}
 
 zyl::VbArray wfList(const QStringList& values) {
     zyl::VbArray a = zyl::VbArray::make1(0, int(values.size()) - 1);
@@ -709,6 +736,127 @@ TEST_F(WorkspaceWorkflowTest, TheEffectiveDateChangeMovesTheAttachedObjectsAndRe
     ASSERT_EQ(boxes().size(), 1);
     EXPECT_TRUE(boxes().at(0).text.contains("W-002015-WF-EO-COMP")) << boxes().at(0).text.toStdString();
     EXPECT_EQ(m_relay->methods(), QStringList{"ChangeEOEffectiveDate"});
+}
+
+TEST_F(WorkspaceWorkflowTest, StartRefusalsAreReadFromTheMethodsMessageByTheirWholeCode) {
+    struct Case {
+        const char* result;
+        const char* code;
+        const char* description;
+        const char* data;
+        bool envelope;
+        const char* text;  // key, or "=" + the text itself; "" no box
+        QVariantList textArgs;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"FAILED", "W-009408-WRKF-RES_USER_NO_AUTH", "W-009408: x", "<Data><Replace Arg1=\"dave\" Arg2=\"P100\"/></Data>", false,
+         "MSG_WORKFLOW_ERROR_1", {"dave"}, "TTL_WORKFLOW_ERROR_1"},
+        {"ERROR", "E-000042-WF-PROGRESS", "ABCDEFGHIJKLMN.", "", false, "MSG_WORKFLOW_INCOMPL_DEF", {"JKLMN"}, "TTL_WORKFLOW_INCOMPL_DEF"},
+        {"FAILED", "E-000042-WF-PROGRESS", "x for Step: Check &amp; sign. for Step: y.", "", false, "MSG_WORKFLOW_INCOMPL_DEF",
+         {"Check & sign. for Step: y"}, "TTL_WORKFLOW_INCOMPL_DEF"},
+        {"FAILED", "789", "odd", "", false, "MSG_WORKFLOW_ERROR_3", {}, "TTL_WORKFLOW_ERROR_3"},
+        {"FAILED", "E-1036", "E-1036: odd &amp; rare", "", false, "=E-1036: odd & rare", {}, "TITLE_INIT_EO"},
+        {"failed", "E-0039", "E-0039: a fragment is no code of the table", "", false, "=E-0039: a fragment is no code of the table", {},
+         "TITLE_INIT_EO"},
+        {"PENDING", "E-000039-WF-PROGRESS", "x", "", false, "", {}, ""},
+        {"FAILED", "E-060001-OTHER", "x", "", true, "", {}, ""},
+        {"FAILED", "E-060006-SERVER_IS_BLOCKED", "x", "", true, "MSG_SERVER_BLOCKED", {}, "TTL_SERVER_BLOCKED"},
+    };
+    auto ws = order("EO-2");
+    for (const Case& c : cases) {
+        zyltest::scriptedDialogs().clear();
+        m_relay->clear();
+        m_relay->answer([&c](const QString& method) {
+            return method == QLatin1String("EoInitiate")
+                       ? wfReply(method, c.result, c.code, c.description, c.data, QString(), c.envelope)
+                       : QByteArray();
+        });
+        ws->EOInitiate();
+        EXPECT_EQ(m_relay->methods(), QStringList{"EoInitiate"}) << c.code << ": nothing refreshed";
+        if (!*c.text) {
+            EXPECT_TRUE(boxes().isEmpty()) << c.code << " " << c.result;
+            continue;
+        }
+        ASSERT_EQ(boxes().size(), 1) << c.code;
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(boxes().at(0).text, text.startsWith('=') ? text.mid(1) : res(text, c.textArgs)) << c.code;
+        EXPECT_EQ(boxes().at(0).title, res(c.title)) << c.code;
+    }
+    m_relay->answer(nullptr);
+}
+
+TEST_F(WorkspaceWorkflowTest, RefusalsOfSuspendCompleteAndDispatchShowTheServersText) {
+    auto ws = order("EO-1");
+    const auto expectOneBox = [](const QString& contains, const char* what) {
+        ASSERT_EQ(boxes().size(), 1) << what;
+        EXPECT_TRUE(boxes().at(0).text.contains(contains)) << what << ": " << boxes().at(0).text.toStdString();
+        zyltest::scriptedDialogs().clear();
+    };
+    // Suspend refused without method responses: the reply's own message, the blocked server by its text.
+    m_relay->answer([](const QString& m) {
+        return m == "EoSuspend" ? wfReply(m, "FAILED", "E-060099-ODD", "E-060099-ODD: the service is &lt;down&gt;", {}, {}, true)
+                                : QByteArray();
+    });
+    ws->SuspendEO();
+    expectOneBox("the service is <down>", "suspend, reply's own message");
+    m_relay->answer([](const QString& m) {
+        return m == "EoSuspend" ? wfReply(m, "FAILED", "E-060006-SERVER_IS_BLOCKED", "blocked", {}, {}, true) : QByteArray();
+    });
+    ws->SuspendEO();
+    expectOneBox(res("MSG_SERVER_BLOCKED"), "suspend, blocked");
+    // Complete refused: the description alone.
+    m_relay->answer([](const QString& m) {
+        return m == "EoComplete" ? wfReply(m, "FAILED", "E-000043-WF-COMMENT_REQUIRED", "E-000043: a reason &amp; more") : QByteArray();
+    });
+    m_host->setMandatoryCommenct(false);
+    ws->CompleteEO();
+    expectOneBox("E-000043: a reason & more", "complete");
+    m_relay->answer(nullptr);
+    EXPECT_EQ(shownStatus(*ws), "IN_PROGRESS");
+
+    // Dispatch: a mapping row of one attribute ends in the report of the check, nothing is dispatched.
+    zyl::registerComponent(QStringLiteral("zylAttrs.IclsAttributes"), [] { return std::make_shared<WfFakeAttributes>(); });
+    auto item = opened(QStringLiteral("ITEM_STRUCTURE"), wfItem("P-1200", "A"));
+    m_relay->answer([](const QString& m) {
+        return m == "QueryObjectMappings"
+                   ? wfReply(m, "OK", QString(), QString(), QString(),
+                             "<xml xmlns:rs='urn:schemas-microsoft-com:rowset' xmlns:z='#RowsetSchema'><rs:data>"
+                             "<z:row ROUTE.ROUTE_ID='R-ECO'/></rs:data></xml>")
+                   : QByteArray();
+    });
+    item->DispatchTOBP();
+    expectOneBox("ctlWorkspace.CheckTemplateAssociation", "one attribute");
+    EXPECT_TRUE(WfFakeAttributes::shown.isEmpty());
+    // "CreateDispatch" answered "ERROR": the server's text, nothing refreshed.
+    zyl::VbArray attrs = zyl::VbArray::make2(0, 0, 0, 1);
+    attrs.set(0, 0, QStringLiteral("EO.ROUTE_ID"));
+    attrs.set(0, 1, QStringLiteral("R-ECO"));
+    WfFakeAttributes::planned = zyl::vbArray(attrs);
+    m_relay->answer([](const QString& m) {
+        return m == "CreateDispatch" ? wfReply(m, "ERROR", "E-000013-REQ-UNKNOWN_FIELD", "E-000013: no field &lt;X&gt;") : QByteArray();
+    });
+    m_relay->clear();
+    item->DispatchTOBP();
+    expectOneBox("no field <X>", "dispatch ERROR");
+    EXPECT_EQ(m_relay->methods(), (QStringList{"QueryObjectMappings", "CreateDispatch"}));
+    m_relay->answer(nullptr);
+}
+
+TEST_F(WorkspaceWorkflowTest, AnInnerErrorCountsAsRefusedAndAnswersOfEveryRowAreSent) {
+    auto ws = opened(QStringLiteral("ITEM_STRUCTURE"), wfItem("P-1300", "C"));
+    ws->setProperty("m_arrAttachedValues", zyl::vbArray(wfList({"EO-1", "R-ECO", "20"})));
+    m_relay->answer([](const QString& m) {
+        return m == "MultiMethodsRequest" ? wfReply("StepObjectResponseWithoutConnection", "ERROR", "E-000006-REQ-BAD_VALUE",
+                                                    "E-000006: bad &amp; value")
+                                          : QByteArray();
+    });
+    ws->EOStepObjResponse("ITEM", "APPROVE");
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes().at(0).text, "E-000006: bad & value");
+    EXPECT_EQ(boxes().at(0).icon(), zyl::vb::Exclamation);
+    EXPECT_EQ(m_relay->methods(), QStringList{"MultiMethodsRequest"}) << "nothing refreshed";
+    m_relay->answer(nullptr);
 }
 
 #include "WorkspaceWorkflowTest.moc"
