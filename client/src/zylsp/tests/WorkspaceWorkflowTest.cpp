@@ -859,4 +859,101 @@ TEST_F(WorkspaceWorkflowTest, AnInnerErrorCountsAsRefusedAndAnswersOfEveryRowAre
     m_relay->answer(nullptr);
 }
 
+TEST_F(WorkspaceWorkflowTest, TheAnswersOfOneItemOrDocumentShowTheirRefusals) {
+    struct Case {
+        bool document;
+        QByteArray reply;
+        const char* text;   // key, or "=" + the text itself; "" no box
+        const char* title;  // key; "" the application's title
+        bool refreshed;
+    };
+    const Case cases[] = {
+        {false, wfReply("StepObjectResponse", "OK", {}, {}), "", "", true},
+        {false, wfReply("StepObjectResponse", "ERROR", "E-1", "E-1: a &amp; b", {}, {}, true), "=ERROR = [E-1: a & b]",
+         "LBL_ZYL_TITLE", false},
+        {false, wfReply("StepObjectResponse", "FAILED", "W-002013-WF-USER-NO-AUTH", "W-002013: taken back &lt;meanwhile&gt;"),
+         "=W-002013: taken back <meanwhile>", "LBL_ZYL_TITLE", false},
+        {false, wfReply("StepObjectResponse", "NOT_A_CODE", "E-1", "x"), "", "", false},
+        {true, wfReply("StepObjectResponse", "FAILED", "E-00CNT-1207", "locked"), "MSG_LOCKED_FILE_ATTACHED_TO_DOC",
+         "TTL_LOCKED_FILE_ATTACHED_TO_DOC", false},
+        {true, wfReply("StepObjectResponse", "FAILED", "W-002013-WF-USER-NO-AUTH", "W-002013: not yours"), "=W-002013: not yours", "",
+         false},
+        {true, wfReply("StepObjectResponse", "WARNING", "W-1", "w"), "", "", true},
+    };
+    auto ws = opened(QStringLiteral("ITEM_STRUCTURE"), wfItem("P-1300", "C"));
+    ws->setProperty("m_arrAttachedValues", zyl::vbArray(wfList({"EO-1", "R-ECO", "20"})));
+    for (const Case& c : cases) {
+        zyltest::scriptedDialogs().clear();
+        m_relay->clear();
+        const QByteArray reply = c.reply;
+        m_relay->answer([reply](const QString& m) { return m == "StepObjectResponse" ? reply : QByteArray(); });
+        if (c.document)
+            ws->EOStepDocResponse("REJECT");
+        else
+            ws->EOStepItemResponse("APPROVE");
+        const QString sent = m_relay->bodiesOf("StepObjectResponse").value(0);
+        EXPECT_TRUE(sent.contains(c.document ? "<IN_OBJECT1 ID='DOC'><DOC.DOC_KEY>P-1300</DOC.DOC_KEY><DOC.REVISION>C</DOC.REVISION>"
+                                             : "<IN_OBJECT1 ID='ITEM'><ITEM.ITEM_KEY>P-1300</ITEM.ITEM_KEY><ITEM.REVISION>C</ITEM.REVISION>"))
+            << sent.toStdString();
+        EXPECT_TRUE(sent.contains("<EO_USER_TASK.STEP_ID>20</EO_USER_TASK.STEP_ID>"));
+        EXPECT_EQ(m_relay->methods().size() > 1, c.refreshed) << c.reply.toStdString();
+        if (!*c.text) {
+            EXPECT_TRUE(boxes().isEmpty()) << c.reply.toStdString() << boxes().value(0).text.toStdString();
+            continue;
+        }
+        ASSERT_EQ(boxes().size(), 1) << c.reply.toStdString();
+        const QString text = QString::fromUtf8(c.text);
+        if (text.startsWith('='))
+            EXPECT_TRUE(boxes().at(0).text.contains(text.mid(1))) << boxes().at(0).text.toStdString();
+        else
+            EXPECT_EQ(boxes().at(0).text, res(text));
+        if (*c.title) {
+            EXPECT_EQ(boxes().at(0).title, res(c.title));
+        }
+    }
+    m_relay->answer(nullptr);
+}
+
+// A request plug-in of the test: what it saw of the workspace parameters, and its answer.
+class WfAttachPlugin : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QObject* CallingClass MEMBER m_calling)
+public:
+    static inline QStringList seen;
+    static inline bool answer = true;
+    Q_INVOKABLE bool createAttachObject() {
+        seen << zyl::vbText(zyl::CallByName(m_calling, "GetWorkspaceParam", {QStringLiteral("REF_OBJ_TYPE")}));
+        return answer;
+    }
+
+private:
+    QObject* m_calling = nullptr;
+};
+
+TEST_F(WorkspaceWorkflowTest, AttachRequestsHandTheTypeToThePluginAndResetTheParameters) {
+    zyl::registerComponent(QStringLiteral("zylfuncbp.Iclsfuncbp"), [] { return std::make_shared<WfAttachPlugin>(); });
+    WfAttachPlugin::seen.clear();
+    auto ws = order("EO-2");
+    struct Case {
+        void (ctlWorkspace::*command)();
+        const char* type;
+        bool answer;
+    };
+    const Case cases[] = {{&ctlWorkspace::EOAttachItemRequest, "ITEM", true},
+                          {&ctlWorkspace::EOAttachDocRequest, "DOC", false},
+                          {&ctlWorkspace::EOAttachFormulaRequest, "FORMULA", true},
+                          {&ctlWorkspace::EOAttachMaterialRequest, "MATERIAL", true}};
+    for (const Case& c : cases) {
+        m_relay->clear();
+        WfAttachPlugin::answer = c.answer;
+        (ws.get()->*c.command)();
+        EXPECT_EQ(WfAttachPlugin::seen.last(), c.type);
+        EXPECT_EQ(m_relay->methods().isEmpty(), !c.answer) << c.type << ": refreshed only when attached";
+        EXPECT_TRUE(zyl::vbText(ws->GetWorkspaceParam("REF_OBJ_TYPE")).isEmpty()) << c.type;
+        EXPECT_EQ(zyl::toObject(ws->GetWorkspaceParam("UI_DEF_OBJ")), ws->objUI_Def()) << c.type;
+    }
+    EXPECT_TRUE(boxes().isEmpty());
+    WfAttachPlugin::answer = true;
+}
+
 #include "WorkspaceWorkflowTest.moc"
