@@ -259,4 +259,18 @@ TEST_F(EoOrderMethods, TwoUsersCompletingAtOnceReleaseOnce) {
     EXPECT_EQ(field("ITEM", "ITEM_KEY", "P-1300", "B", "DATE_EFF_THRU"), "08/31/2025") << "released once, from the order's date";
 }
 
+TEST_F(EoOrderMethods, AnOrderIdWithMarkupCharactersIsLikeAnyOther) {
+    const QByteArray created = as("anna", "CreateDispatch",
+                                  "<OBJECTS><IN_OBJECT ID='EO'><EO.EO_ID>EO-&amp;&lt;1&gt;\"</EO.EO_ID><EO.ROUTE_ID>R-ECO</EO.ROUTE_ID>"
+                                  "<EO.DESCRIPTION>d</EO.DESCRIPTION></IN_OBJECT><IN_OBJECT2 ID='ITEM'><ITEM.ITEM_KEY>P-1220"
+                                  "</ITEM.ITEM_KEY><ITEM.REVISION>A</ITEM.REVISION></IN_OBJECT2></OBJECTS>");
+    EXPECT_EQ(result(created), "OK") << created.toStdString();
+    const QString id = "EO-&<1>\"";
+    EXPECT_EQ(orderStatus(id), "IN_PROGRESS");
+    EXPECT_EQ(result(as("anna", "EoSuspend", eoOrderObjects(id))), "OK");
+    EXPECT_EQ(orderStatus(id), "SUSPENDED");
+    EXPECT_EQ(result(as("anna", "EoResume", eoOrderObjects(id))), "OK");
+    EXPECT_EQ(orderStatus(id), "IN_PROGRESS");
+}
+
 }  // namespace

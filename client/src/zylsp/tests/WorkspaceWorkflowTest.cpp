@@ -956,4 +956,15 @@ TEST_F(WorkspaceWorkflowTest, AttachRequestsHandTheTypeToThePluginAndResetThePar
     WfAttachPlugin::answer = true;
 }
 
+TEST_F(WorkspaceWorkflowTest, AnEmptyMainPaneAnswersNothingAndReportsNothing) {
+    auto ws = opened(QStringLiteral("ITEM_STRUCTURE"), wfItem("P-9999", "Z"));
+    ws->setProperty("m_arrAttachedValues", zyl::vbArray(wfList({"EO-1", "R-ECO", "20"})));
+    zyltest::scriptedDialogs().clear();
+    m_relay->clear();
+    ws->Approve();
+    ws->EOStepObjResponse("DOC", "REJECT");
+    EXPECT_TRUE(m_relay->methods().isEmpty());
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
+}
+
 #include "WorkspaceWorkflowTest.moc"
