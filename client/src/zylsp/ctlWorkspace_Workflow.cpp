@@ -27,7 +27,6 @@
 #include "xml/XmlText.h"
 
 #include <QMetaMethod>
-#include <QSaveFile>
 
 #include <exception>
 
@@ -515,12 +514,7 @@ void ctlWorkspace::writeDispatchFile(const QStringList& keys, const QStringList&
         e.setText(value);
         root.appendChild(e);
     }
-    QSaveFile file(modEnvironment::GetFolderPath(QStringLiteral("TEMP_DIR")) + QStringLiteral("TempObjData.xml"));
-    if (!file.open(QIODevice::WriteOnly))
-        zyl::vbRaise(75, QStringLiteral("Path/File access error: ") + file.fileName());
-    file.write(doc.xml().toUtf8());
-    if (!file.commit())
-        zyl::vbRaise(75, QStringLiteral("Path/File access error: ") + file.fileName());
+    doc.save(modEnvironment::GetFolderPath(QStringLiteral("TEMP_DIR")) + QStringLiteral("TempObjData.xml"));
 }
 
 // Sound behaviour beside the table: a "CreateDispatch" answered "ERROR" shows the server's
