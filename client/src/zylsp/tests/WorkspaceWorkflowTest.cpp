@@ -23,6 +23,7 @@
 
 #include "ModGeneral.h"
 #include "frmmsg.h"
+#include "clsPrefWrapper.h"
 #include "modEnvironment.h"
 
 #include "Automation.h"
@@ -535,7 +536,7 @@ TEST_F(WorkspaceWorkflowTest, DispatchCreatesTheOrderFromTheConfirmedAttributes)
                                   "<OBJECT_KEY2>ITEM.REVISION</OBJECT_KEY2><OBJECT_VALUE1>P-1200</OBJECT_VALUE1>"
                                   "<OBJECT_VALUE2>A</OBJECT_VALUE2><ROUTE_ID>R-ECO</ROUTE_ID><EO_TYPE>ECO</EO_TYPE></ROOT>"))
         << handOver.toStdString();
-    EXPECT_EQ(m_relay->methods().mid(0, 2), (QStringList{"QueryObjectMappings", "CreateDispatch"}));
+    EXPECT_EQ(m_relay->methods(), (QStringList{"QueryObjectMappings", "CreateDispatch"})) << "without full refresh nothing refreshes";
     const QString sent = m_relay->bodiesOf("CreateDispatch").value(0);
     EXPECT_TRUE(sent.contains("<EO.DESCRIPTION>New &lt;housing&gt; &amp; &quot;gasket&quot;</EO.DESCRIPTION>")) << sent.toStdString();
     EXPECT_TRUE(sent.contains("<PARAMS><LOCK>TRUE</LOCK></PARAMS>"));
@@ -965,6 +966,35 @@ TEST_F(WorkspaceWorkflowTest, AnEmptyMainPaneAnswersNothingAndReportsNothing) {
     ws->EOStepObjResponse("DOC", "REJECT");
     EXPECT_TRUE(m_relay->methods().isEmpty());
     EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
+}
+
+TEST_F(WorkspaceWorkflowTest, ADispatchRefreshesEveryPaneWithTheFullRefreshPreference) {
+    zyl::registerComponent(QStringLiteral("zylAttrs.IclsAttributes"), [] { return std::make_shared<WfFakeAttributes>(); });
+    zyl::VbArray attrs = zyl::VbArray::make2(0, 1, 0, 1);
+    attrs.set(0, 0, QStringLiteral("EO.ROUTE_ID"));
+    attrs.set(0, 1, QStringLiteral("R-ECO"));
+    attrs.set(1, 0, QStringLiteral("EO.DESCRIPTION"));
+    attrs.set(1, 1, QStringLiteral("refreshed"));
+    WfFakeAttributes::planned = zyl::vbArray(attrs);
+    clsPrefWrapper* prefs = modGlobals::ClientPrefs();
+    std::shared_ptr<clsPrefWrapper> own;
+    if (!prefs) {
+        own = std::make_shared<clsPrefWrapper>();
+        ASSERT_TRUE(own->LoadPref(modEnvironment::GetFolderPath("SETTINGS_DIR") + "zylpref.xml"));
+        modGlobals::SetClientPrefs(own);
+        prefs = own.get();
+    }
+    const QString saved = prefs->GetProperty("CHK_FULL_REFRESH /@VALUE");
+    prefs->SetProperty("CHK_FULL_REFRESH /@VALUE", "1");
+    auto ws = opened(QStringLiteral("ITEM_STRUCTURE"), wfItem("P-1220", "A"));
+    ws->DispatchTOBP();
+    prefs->SetProperty("CHK_FULL_REFRESH /@VALUE", saved);
+    if (own) modGlobals::SetClientPrefs(nullptr);
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
+    const QStringList methods = m_relay->methods();
+    ASSERT_GE(methods.size(), 3) << methods.join(',').toStdString();
+    EXPECT_EQ(methods.mid(0, 2), (QStringList{"QueryObjectMappings", "CreateDispatch"}));
+    EXPECT_TRUE(methods.mid(2).contains("SelkoQueryEffectiveTree")) << methods.join(',').toStdString();
 }
 
 #include "WorkspaceWorkflowTest.moc"
