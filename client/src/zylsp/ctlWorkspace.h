@@ -64,6 +64,10 @@ class ctlWorkspace : public QWidget {
                 "OpenInStructure;OpenInCollection;OpenInMOW;CheckIn;CheckOut;CheckOutMajor;UndoCheckIn;"
                 "UndoCheckOut;SelectiveCheckOut;SelectiveCheckOutMajor;MakeObsolete;RestoreObsolete;MakeRoot;"
                 "AuthorizeTo;ChangeProjectOwnership")
+    Q_CLASSINFO("zylActions",
+                "EOInitiate;EOAttachItemRequest;EOAttachDocRequest;EOAttachFormulaRequest;EOAttachMaterialRequest;"
+                "Approve;Reject;DispatchTOBP;SuspendEO;ResumeEO;CompleteEO;ChangeEOEffectiveDate;EditWorkflow;"
+                "DisplayErrors")
     // Public variables.
     Q_PROPERTY(QVariant Buffer READ BufferValue WRITE setBufferValue)
     Q_PROPERTY(QVariant m_arrAttachedKeys MEMBER m_arrAttachedKeys)
@@ -502,6 +506,65 @@ public:
     QVariant GetRelatedDoc(const QString& strObjectType, const QVariant& arrValues, QString& strStatus);
     // True when an object with these keys and values is a root of the workspace.
     bool IsObjectInSpace(const QVariant& arrKeys, const QVariant& arrValues);
+
+    // ---- Workflow (ctlWorkspace_Workflow.cpp) ---------------------------------------------
+    // The engineering order of the current row: start it, attach requests through the
+    // business-process plug-in, answer the user task the workspace is attached to, dispatch
+    // the current object to a new order, suspend, resume, complete, change the effective
+    // date, edit its route in the workflow editor and show its workflow errors.
+    Q_INVOKABLE void EOInitiate();
+    Q_INVOKABLE void EOAttachItemRequest();
+    Q_INVOKABLE void EOAttachDocRequest();
+    Q_INVOKABLE void EOAttachFormulaRequest();
+    Q_INVOKABLE void EOAttachMaterialRequest();
+    Q_INVOKABLE void Approve();
+    Q_INVOKABLE void Reject();
+    Q_INVOKABLE void EOStepItemResponse(const QString& strAction);
+    Q_INVOKABLE void EOStepDocResponse(const QString& strAction);
+    Q_INVOKABLE void EOStepObjResponse(const QString& strObjectName, const QString& strAction);
+    Q_INVOKABLE void DispatchTOBP();
+    Q_INVOKABLE void SuspendEO();
+    Q_INVOKABLE void ResumeEO();
+    Q_INVOKABLE void CompleteEO();
+    Q_INVOKABLE void ChangeEOEffectiveDate();
+    Q_INVOKABLE void EditWorkflow();
+    Q_INVOKABLE void DisplayErrors();
+    // The attributes component's event during a dispatch: choice 2 with a successful last
+    // action makes the created object a root and refreshes every pane (85).
+    void objAttrs_UserChoiceExecuted(int& choice);
+    // The workflow editor while it is held (null otherwise).
+    QObject* workflowEditor() const { return m_objWFEditor.get(); }
+    // The attributes component while a dispatch holds it (null otherwise).
+    QObject* attributesComponent() const { return m_objAttrs.get(); }
+
+public slots:
+    // The editor's event UnloadEditor: it is closed and released.
+    void objWFEditor_UnloadEditor();
+
+private slots:
+    void onAttrsUserChoice(int* choice);
+
+private:
+    bool EOAttachObjectRequest(const QString& strType);
+    bool CheckTemplateAssociation(QString& route, QString& eoType);
+    QString eoRes(const QString& key, const QVariantList& values = {});
+    QString sendEoRequest(const QString& method, const QString& objects, const QString& params, QString& code,
+                          std::shared_ptr<QObject>& response, bool withObjects = true);
+    QString sendBuiltEoRequest(const QString& text, QString& code, std::shared_ptr<QObject>& response);
+    static QString eoOrderObjects(const QString& eoId, const QString& routeId);
+    void showInitiateRefusal(const QString& eoId, const QString& code, const QString& description, const QString& data,
+                             bool resuming);
+    void startOrResume(bool resuming);
+    QString eoTaskObject();
+    QStringList eoObjectKeyNames(const QString& objectType);
+    QString eoStepObjects(const QString& objectType, const QStringList& keyNames, const QStringList& values);
+    static QString eoResponseParams(const QString& action);
+    void writeDispatchFile(const QStringList& keys, const QStringList& values, const QString& route, const QString& eoType);
+    void callIfPresent(const char* member, const QVariantList& args);
+    std::shared_ptr<QObject> m_objWFEditor;
+    std::shared_ptr<QObject> m_objAttrs;
+    QObject* m_objAttrsData = nullptr;  // the attributes component's data object while its event runs
+    QVariant m_eoLastMessages;          // the messages value of the last workflow request
 
 private:
     QString viewTypeRes(const QString& key, const QVariantList& values = {});

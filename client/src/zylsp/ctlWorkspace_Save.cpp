@@ -283,6 +283,7 @@ void ctlWorkspace::CleanUp() {
         if (m_mainPane)
             m_mainPane->setVisible(false);
     });
+    step("closing the workflow editor", [this] { objWFEditor_UnloadEditor(); });
     step("the property-pane tabs", [this] { releasePropertyPaneTabs(); });
     step("the cached grid layouts", [this] {
         if (m_bNewSpace && !m_strLayoutPrefix.isEmpty()) {

@@ -228,6 +228,7 @@ const MethodTable& methodTable() {
         addFileLockMethods(t);
         addHistoryMethods(t);
         addPasswordMethods(t);
+        addEoOrderMethods(t);
         addLinkChangeMethods(t);
         addErpMethods(t);
         addVersionMethods(t);
