@@ -1,6 +1,6 @@
 #include "ZylObject.h"
 
-#include "zylObject.h"
+#include "zylObjectRegistration.h"
 
 #include "Automation.h"
 

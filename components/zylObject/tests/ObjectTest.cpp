@@ -1,7 +1,7 @@
 // The object component: created under either identifier, initialised once, and what the
 // workspace's object wrapper gets from it.
 #include "ZylObject.h"
-#include "zylObject.h"
+#include "zylObjectRegistration.h"
 
 #include "Automation.h"
 #include "Dispatch.h"

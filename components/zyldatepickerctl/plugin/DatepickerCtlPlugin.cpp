@@ -10,7 +10,7 @@ namespace zyldatepickerctl {
 
 class DatepickerCtlPlugin : public QObject, public zyl::IComponentProvider {
     Q_OBJECT
-    Q_PLUGIN_METADATA(IID ZylComponentProvider_iid FILE "zyldatepicker.json")
+    Q_PLUGIN_METADATA(IID ZylComponentProvider_iid FILE "zyldatepickerctl.json")
     Q_INTERFACES(zyl::IComponentProvider)
 public:
     QStringList progIds() const override { return {QStringLiteral("zyldatepickerctl.datepickerctl")}; }

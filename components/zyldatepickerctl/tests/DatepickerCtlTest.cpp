@@ -3,7 +3,7 @@
 // and the control made by its identifier.
 
 #include "datepickerctl.h"
-#include "zyldatepicker.h"
+#include "zyldatepickerctl.h"
 
 #include "Automation.h"
 #include "Dispatch.h"

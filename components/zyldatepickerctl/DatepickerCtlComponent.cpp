@@ -1,4 +1,4 @@
-#include "zyldatepicker.h"
+#include "zyldatepickerctl.h"
 
 #include "datepickerctl.h"
 
