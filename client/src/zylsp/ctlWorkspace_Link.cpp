@@ -44,6 +44,27 @@ bool linkTypeIsOneOf(const QString& type, std::initializer_list<const char*> typ
     return false;
 }
 
+
+// The parameters, one plug-in operation, the whole workspace refreshed after success; the
+// parameters are reset, and an error is reported with the command's place, on every way out.
+bool linkThroughPlugin(ctlWorkspace* workspace, const char* place, const QString& plugin, const QString& operation,
+                       const QList<QPair<QString, QVariant>>& params) {
+    bool result = false;
+    try {
+        for (const auto& param : params)
+            workspace->SetWorkspaceParam(param.first, param.second);
+        result = workspace->callFunctionPlugin(plugin, operation).done;
+        if (result)
+            workspace->RefreshWorkSpace(ctlWorkspace::ALL_REFRESH_RESTORE, ctlWorkspace::rrObjectChanged, QString());
+        workspace->SetUIDefParam();
+    } catch (...) {
+        ModGeneral::ShowCriticalError(zyl::currentError(), QString::fromLatin1(place));
+        workspace->SetUIDefParam();
+        result = false;
+    }
+    return result;
+}
+
 }  // namespace
 
 // The link name between two types of a kind ("CHILD_LINKS", "REFERENCE_LINK").
@@ -198,39 +219,17 @@ bool ctlWorkspace::LinkReferenceWithAttrs(QVariant& arrKeys, QVariant& colValues
 }
 
 bool ctlWorkspace::LinkAsChild(const QVariant& keyNames, const QVariant& values, const QString& droppedType) {
-    bool result = false;
-    try {
-        SetWorkspaceParam(QStringLiteral("ARR_CHILD_KEYS"), keyNames);
-        SetWorkspaceParam(QStringLiteral("ARR_CHILD_VALUES"), values);
-        SetWorkspaceParam(QStringLiteral("CHILD_OBJ_TYPE"), droppedType);
-        result = callFunctionPlugin(kStructurePlugin, QStringLiteral("LinkAsChild")).done;
-        if (result)
-            RefreshWorkSpace(ALL_REFRESH_RESTORE, rrObjectChanged, QString());
-        SetUIDefParam();
-    } catch (...) {
-        ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("ctlworkspace:LinkAsChild"));
-        SetUIDefParam();
-        result = false;
-    }
-    return result;
+    return linkThroughPlugin(this, "ctlworkspace:LinkAsChild", kStructurePlugin, QStringLiteral("LinkAsChild"),
+                             {{QStringLiteral("ARR_CHILD_KEYS"), keyNames},
+                              {QStringLiteral("ARR_CHILD_VALUES"), values},
+                              {QStringLiteral("CHILD_OBJ_TYPE"), droppedType}});
 }
 
 bool ctlWorkspace::linkBpToObject(const QVariant& keyNames, QVariant& values, QString& droppedType) {
-    bool result = false;
-    try {
-        SetWorkspaceParam(QStringLiteral("ARR_REF_KEYS"), keyNames);
-        SetWorkspaceParam(QStringLiteral("ARR_REF_VALUES"), values);
-        SetWorkspaceParam(QStringLiteral("REF_OBJ_TYPE"), droppedType);
-        result = callFunctionPlugin(kBpPlugin, QStringLiteral("linkBpTobject")).done;
-        if (result)
-            RefreshWorkSpace(ALL_REFRESH_RESTORE, rrObjectChanged, QString());
-        SetUIDefParam();
-    } catch (...) {
-        ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("ctlworkspace:linkBpToObject"));
-        SetUIDefParam();
-        result = false;
-    }
-    return result;
+    return linkThroughPlugin(this, "ctlworkspace:linkBpToObject", kBpPlugin, QStringLiteral("linkBpTobject"),
+                             {{QStringLiteral("ARR_REF_KEYS"), keyNames},
+                              {QStringLiteral("ARR_REF_VALUES"), values},
+                              {QStringLiteral("REF_OBJ_TYPE"), droppedType}});
 }
 
 // Deviation: Buffer is reset on every way out (see LinkReferenceWithAttrs).
