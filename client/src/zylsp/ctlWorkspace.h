@@ -482,6 +482,7 @@ public:
     Q_INVOKABLE void ViewFileInIntegration();
     void showFileInViewer(const QString& strXml);
     void showRedlineFileInViewer(const QString& strXml);
+    void showFileEventInViewer(const QString& strXml, const char* place, bool clear, const QString& titlePrefix);
     void m_objFile_ProgEvent(QString& strAction, QString& strFileId, QString& strFileName, QString& strPath);
     // The file component while a file command runs; Nothing otherwise.
     QObject* fileComponent() const { return m_objFile.get(); }

@@ -189,47 +189,38 @@ void ctlWorkspace::ViewFileInIntegration() {
 
 // A tab's "ViewFile" event: the tab fetched the file already.
 void ctlWorkspace::showFileInViewer(const QString& strXml) {
-    zyl::XmlDocument doc;
-    if (!doc.loadXML(strXml))
-        return;
-    const QString name = filesNodeText(doc, QStringLiteral("//KEYS/FILE.FILE_NAME"));
-    const QString path = filesNodeText(doc, QStringLiteral("//KEYS/FILE.FILE_URL_PATH"));
-    QObject* viewer = viewerPane();
-    const auto step = [](const char* what, const std::function<void()>& body) {
-        try {
-            body();
-        } catch (const zyl::VbError& e) {
-            zyl::logSkippedStep(zyl::lcWorkspace(), "ctlWorkspace:showFileInViewer", QString::fromLatin1(what), e);
-        }
-    };
-    step("clearing", [&] {
-        zyl::CallByName(viewer, QStringLiteral("ClearViewer"));
-        QCoreApplication::processEvents();
-    });
-    step("the title", [&] {
-        zyl::CallByName(viewer, QStringLiteral("setViewerTitle"),
-                        QVariantList{strResString(QStringLiteral("LBL_VIEWER_TITLE")) + QStringLiteral(" - ") + name});
-    });
-    step("navigating", [&] { zyl::CallByName(viewer, QStringLiteral("Navigate"), QVariantList{path}); });
-    step("showing", [&] { VisibleComponent(QStringLiteral("VIEWER"), true); });
+    showFileEventInViewer(strXml, "ctlWorkspace:showFileInViewer", true,
+                          strResString(QStringLiteral("LBL_VIEWER_TITLE")) + QStringLiteral(" - "));
 }
 
 // A tab's "RedlineFile" event: as a "ViewFile" event without clearing, titled with the name.
 void ctlWorkspace::showRedlineFileInViewer(const QString& strXml) {
+    showFileEventInViewer(strXml, "ctlWorkspace:showRedlineFileInViewer", false, QString());
+}
+
+// The file a tab's event names, in the viewer pane: cleared first when asked, titled with the
+// prefix and the file's name, navigated to and shown; each failing step is skipped and logged.
+void ctlWorkspace::showFileEventInViewer(const QString& strXml, const char* place, bool clear,
+                                         const QString& titlePrefix) {
     zyl::XmlDocument doc;
     if (!doc.loadXML(strXml))
         return;
     const QString name = filesNodeText(doc, QStringLiteral("//KEYS/FILE.FILE_NAME"));
     const QString path = filesNodeText(doc, QStringLiteral("//KEYS/FILE.FILE_URL_PATH"));
     QObject* viewer = viewerPane();
-    const auto step = [](const char* what, const std::function<void()>& body) {
+    const auto step = [place](const char* what, const std::function<void()>& body) {
         try {
             body();
         } catch (const zyl::VbError& e) {
-            zyl::logSkippedStep(zyl::lcWorkspace(), "ctlWorkspace:showRedlineFileInViewer", QString::fromLatin1(what), e);
+            zyl::logSkippedStep(zyl::lcWorkspace(), place, QString::fromLatin1(what), e);
         }
     };
-    step("the title", [&] { zyl::CallByName(viewer, QStringLiteral("setViewerTitle"), QVariantList{name}); });
+    if (clear)
+        step("clearing", [&] {
+            zyl::CallByName(viewer, QStringLiteral("ClearViewer"));
+            QCoreApplication::processEvents();
+        });
+    step("the title", [&] { zyl::CallByName(viewer, QStringLiteral("setViewerTitle"), QVariantList{titlePrefix + name}); });
     step("navigating", [&] { zyl::CallByName(viewer, QStringLiteral("Navigate"), QVariantList{path}); });
     step("showing", [&] { VisibleComponent(QStringLiteral("VIEWER"), true); });
 }
