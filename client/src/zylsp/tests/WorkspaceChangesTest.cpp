@@ -1,0 +1,574 @@
+// Changing objects and structures from the workspace, against the PDM server on loopback
+// through a recording relay (which answers a method itself where a test scripts its reply):
+// the unlink and keyword fragments, the completed link data of a structure line, keywords
+// linked from the clipboard with every kind of reply, and the commands that hand their work
+// to outside components (collection update, balance, structure copy, classification).
+// Commands that rely on the selection members of the workspace and its main pane run their
+// server paths once those members are there.
+
+#include "cKeysValues.h"
+#include "clsSpaceXmlConfiguration.h"
+#include "ctlMainPane.h"
+#include "ctlWorkspace.h"
+
+#include "clsAddinManager.h"
+#include "clsHostServices.h"
+#include "modGlobals.h"
+
+#include "ModGeneral.h"
+#include "clsClipboard.h"
+#include "clsDate.h"
+
+#include "Automation.h"
+#include "Collection.h"
+#include "Dialogs.h"
+#include "Dispatch.h"
+#include "Variant.h"
+#include "grid/FlexGrid.h"
+#include "grid/FlexGridModel.h"
+#include "xml/XmlDocument.h"
+#include "xml/XmlNode.h"
+
+#include "HostEnvironment.h"
+#include "LoopbackHttpServer.h"
+#include "PdmTestServer.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QDialog>
+#include <QHash>
+#include <QMetaMethod>
+#include <QMutex>
+#include <QPointer>
+#include <QRegularExpression>
+
+namespace {
+
+using zylsp::ctlWorkspace;
+
+QVariant chgTestArr(const QVariantList& values) { return zyl::vbArray(zyl::VbArray::fromList(values)); }
+
+// A table of two rows (names, values) by columns.
+QVariant chgTestTable(const QList<QPair<QString, QString>>& columns) {
+    zyl::VbArray t = zyl::VbArray::make2(0, 1, 0, int(columns.size()) - 1);
+    for (int c = 0; c < columns.size(); ++c) {
+        t.set(0, c, columns.at(c).first);
+        t.set(1, c, columns.at(c).second);
+    }
+    return zyl::vbArray(t);
+}
+
+QVariantList chgTestList(const QVariant& array) {
+    QVariantList list;
+    if (!zyl::IsArray(array))
+        return list;
+    const zyl::VbArray a = zyl::toArray(array);
+    for (int i = a.lbound(); i <= a.ubound(); ++i) list << a.at(i);
+    return list;
+}
+
+QStringList chgTestTexts(const QVariant& array) {
+    QStringList texts;
+    for (const QVariant& v : chgTestList(array)) texts << zyl::vbText(v);
+    return texts;
+}
+
+QList<QPair<QString, QString>> chgTestColumns(const QVariant& table) {
+    QList<QPair<QString, QString>> columns;
+    if (!zyl::IsArray(table))
+        return columns;
+    const zyl::VbArray t = zyl::toArray(table);
+    for (int c = t.lbound(2); c <= t.ubound(2); ++c) columns.append({zyl::vbText(t.at(0, c)), zyl::vbText(t.at(1, c))});
+    return columns;
+}
+
+// The method a request document names (the outer one of a carrier).
+QString chgTestMethod(const QByteArray& body) {
+    static const QRegularExpression name(QStringLiteral("<Name>([^<]*)</Name>"));
+    return name.match(QString::fromUtf8(body)).captured(1);
+}
+
+QByteArray chgTestReply(const QString& method, const QString& code, const QString& messageCode, const QString& text) {
+    const QString messages = messageCode.isEmpty() ? QString()
+                                                   : QStringLiteral("<Message><Code>%1</Code><Description>%2</Description></Message>")
+                                                         .arg(messageCode, text);
+    // The envelope repeats the method's messages, as the server writes them.
+    return QStringLiteral("<Response><ResultCode>%2</ResultCode><Messages>%3</Messages><MethodResponses><MethodResponse>"
+                          "<MethodID>1</MethodID><Name>%1</Name><ResultCode>%2</ResultCode><Messages>%3</Messages>"
+                          "<DeResult></DeResult></MethodResponse></MethodResponses></Response>")
+        .arg(method, code, messages)
+        .toUtf8();
+}
+
+// A component of the test standing for an outside component: records how it was called.
+class ChangeProbe : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QObject* CallingClass READ CallingClass WRITE setCallingClass)
+public:
+    static inline QStringList calls;
+    static inline QVariantList lastArgs;
+    static inline bool answer = true;
+
+    QObject* CallingClass() const { return m_caller; }
+    void setCallingClass(QObject* caller) { m_caller = caller; }
+
+    Q_INVOKABLE bool UpdateCollectionObjects() { return note("UpdateCollectionObjects", {}); }
+    Q_INVOKABLE bool calcBalance() { return note("calcBalance", {}); }
+    Q_INVOKABLE bool copyBom(QVariant& list) { return note("copyBom", {list}); }
+    Q_INVOKABLE bool ShowClassify(QVariant& type, QVariant& keys, QVariant& values, const QVariant& a4, const QVariant& a5,
+                                  const QVariant& a6) {
+        return note("ShowClassify", {type, keys, values, a4, a5, a6});
+    }
+    Q_INVOKABLE bool associateKeyword() { return note("associateKeyword", {}); }
+
+private:
+    bool note(const char* name, const QVariantList& args) {
+        // The parameters the workspace held while the component ran.
+        calls << QString::fromLatin1(name) + QStringLiteral(":") +
+                     (m_caller ? QString::number(zyl::toCollection(zyl::GetProperty(m_caller.data(), "Buffer")).Count())
+                               : QStringLiteral("-"));
+        lastArgs = args;
+        return answer;
+    }
+    QPointer<QObject> m_caller;
+};
+
+class WorkspaceChangesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        zyltest::LibraryHost& h = zyltest::HostEnvironment::host();
+        ASSERT_TRUE(h.server()->control(QStringLiteral("reseed")));
+        m_relay.setHandler([this](const zyltest::LoopbackHttpServer::Request& r) {
+            const QString method = chgTestMethod(r.body);
+            {
+                QMutexLocker lock(&m_mutex);
+                m_sent << method;
+                m_bodies << r.body;
+                if (m_scripted.contains(method))
+                    return zyltest::LoopbackHttpServer::Reply::xml(m_scripted.value(method));
+            }
+            const pdmtest::HttpReply reply = zyltest::HostEnvironment::host().server()->post(r.path, r.body);
+            return zyltest::LoopbackHttpServer::Reply::xml(reply.body);
+        });
+        h.setCommDefaults(m_relay.host(), m_relay.port());
+        ModGeneral::SetSharedRes(nullptr);
+        modGlobals::Session() = {"anna", "MANAGER", "P100", "Pump line", "local", "1"};
+        m_host = std::make_unique<clsHostServices>();
+        m_addins.Load();
+        modGlobals::SetAddinManager(&m_addins);
+        ChangeProbe::calls.clear();
+        ChangeProbe::lastArgs.clear();
+        ChangeProbe::answer = true;
+    }
+    void TearDown() override {
+        for (const QString& id : m_probes) zyl::unregisterComponent(id);
+        modGlobals::SetAddinManager(nullptr);
+        m_host.reset();
+        modGlobals::Session() = {};
+        ModGeneral::SetSharedRes(nullptr);
+        zyl::setMousePointer(0);
+        zyltest::HostEnvironment::host().restoreCommDefaults();
+        zyltest::HostEnvironment::host().server()->control(QStringLiteral("reseed"));
+    }
+
+    void probe(const QString& progId) {
+        zyl::registerComponent(progId, [] { return std::make_shared<ChangeProbe>(); });
+        m_probes << progId;
+    }
+    void script(const QString& method, const QByteArray& reply) {
+        QMutexLocker lock(&m_mutex);
+        m_scripted.insert(method, reply);
+    }
+    QStringList sent() {
+        QMutexLocker lock(&m_mutex);
+        return m_sent;
+    }
+    QByteArray lastBody(const QString& method) {
+        QMutexLocker lock(&m_mutex);
+        for (int i = m_sent.size() - 1; i >= 0; --i)
+            if (m_sent.at(i) == method)
+                return m_bodies.at(i);
+        return QByteArray();
+    }
+    void clearSent() {
+        QMutexLocker lock(&m_mutex);
+        m_sent.clear();
+        m_bodies.clear();
+    }
+
+    // A work-in-progress structure of the item, loaded with its tree; the tree shows the
+    // line's quantity as well.
+    std::unique_ptr<ctlWorkspace> opened(const QString& key = QStringLiteral("P-1000"), const QString& rev = QStringLiteral("B")) {
+        auto ws = std::make_unique<ctlWorkspace>();
+        ws->resize(800, 500);
+        ws->setKEY(QStringLiteral("1"));
+        ws->setHost(m_host.get());
+        ws->setSpaceType(QStringLiteral("ITEM_STRUCTURE"));
+        const QString info = QStringLiteral(
+                                 "<ZYL_WORKSPACE_INFO><TYPE>ITEM_STRUCTURE</TYPE><WORKSPACE_MODE>Work-in-progress</WORKSPACE_MODE>"
+                                 "<ROOT_OBJECTS><ZYL_PDM_OBJECT><OBJECT_TYPE Value='ITEM'/><KEYS><ITEM.ITEM_KEY Value='%1'/>"
+                                 "<ITEM.REVISION Value='%2'/></KEYS><ITEM.STATUS Value='UNDEFINED'/></ZYL_PDM_OBJECT>"
+                                 "</ROOT_OBJECTS></ZYL_WORKSPACE_INFO>")
+                                 .arg(key, rev);
+        EXPECT_TRUE(ws->Load(info));
+        zyl::XmlNode cols = ws->configuration()->xmlOptSpace().selectSingleNode(QStringLiteral("//SPACE/COMPONENTS/MAIN/GRID_COLS"));
+        if (!cols.isNull() && cols.selectSingleNode(QStringLiteral("CHILD_LINKS.QUANTITY")).isNull())
+            cols.appendChild(ws->configuration()->xmlOptSpace().createElement(QStringLiteral("CHILD_LINKS.QUANTITY")));
+        EXPECT_TRUE(ws->loadData());
+        zyltest::scriptedDialogs().clear();
+        clearSent();
+        return ws;
+    }
+    // The grid row of the item in the tree (-1 when absent).
+    static int rowOf(ctlWorkspace& ws, const QString& item) {
+        const zyl::FlexGridModel* g = ws.mainPane()->TreeExplorer()->model();
+        const int col = g->ColIndex(QStringLiteral("ITEM.ITEM_KEY"));
+        for (int r = g->FixedRows(); r < g->Rows(); ++r)
+            if (g->TextMatrix(r, col) == item)
+                return r;
+        return -1;
+    }
+    static void select(ctlWorkspace& ws, const QList<int>& rows) {
+        zyl::FlexGridModel* g = ws.mainPane()->TreeExplorer()->model();
+        g->setSelectionMode(zyl::flex::selListBox);  // several rows, as the tree selects them
+        g->setRow(rows.first());
+        for (int r = g->FixedRows(); r < g->Rows(); ++r)
+            if (g->IsSelected(r) != rows.contains(r))
+                g->setIsSelected(r, rows.contains(r));
+        QList<int> selected;
+        for (int i = 0; i < g->SelectedRows(); ++i) selected << g->SelectedRow(i);
+        EXPECT_EQ(selected, rows);
+    }
+    QString res(const QString& key, const QVariantList& args = {}) const {
+        return zyl::vbText(zyl::CallByName(zyl::GetProperty(m_host.get(), "objSharedRes"), "strResString", QVariantList{key} + args));
+    }
+    static const QList<zyl::ScriptedDialogs::Record>& boxes() { return zyltest::scriptedDialogs().records(); }
+    // Whether the object answers the member by name (members of the neighbouring areas).
+    static bool answers(QObject* object, const char* member) {
+        const QMetaObject* meta = object->metaObject();
+        for (int i = 0; i < meta->methodCount(); ++i)
+            if (qstricmp(meta->method(i).name().constData(), member) == 0)
+                return true;
+        return false;
+    }
+
+    zyltest::ScriptedDialogsScope m_dialogs;
+    zyltest::LoopbackHttpServer m_relay;
+    QMutex m_mutex;
+    QStringList m_sent;
+    QList<QByteArray> m_bodies;
+    QHash<QString, QByteArray> m_scripted;
+    std::unique_ptr<clsHostServices> m_host;
+    clsAddinManager m_addins;
+    QStringList m_probes;
+};
+
+}  // namespace
+
+TEST(WorkspaceChangeFragments, TheUnlinkFragmentCarriesTheGivenLinkValuesEscapedOnce) {
+    const QVariant keys = chgTestArr({"ITEM.ITEM_KEY", "ITEM.REVISION"});
+    const struct {
+        const char* child;
+        QList<QPair<QString, QString>> attrs;
+        const char* link;
+    } cases[] = {
+        {"P-1400", {{"CHILD_LINKS.FIND_NO", "40"}, {"CHILD_LINKS.QUANTITY", "4"}, {"CHILD_LINKS.AS_REQUIRED", ""}, {"CHILD_LINKS.DISPOSITION", ""}},
+         "<LINK1  ID=\"CHILD_LINKS\"><CHILD_LINKS.FIND_NO>40</CHILD_LINKS.FIND_NO><CHILD_LINKS.QUANTITY>4</CHILD_LINKS.QUANTITY> </LINK1>"},
+        {"P-1400", {{"CHILD_LINKS.FIND_NO", "40"}, {"CHILD_LINKS.QUANTITY", ""}},
+         "<LINK1  ID=\"CHILD_LINKS\"><CHILD_LINKS.FIND_NO>40</CHILD_LINKS.FIND_NO> </LINK1>"},
+        {"P<&1", {{"CHILD_LINKS.FIND_NO", "4<&0"}},
+         "<LINK1  ID=\"CHILD_LINKS\"><CHILD_LINKS.FIND_NO>4&lt;&amp;0</CHILD_LINKS.FIND_NO> </LINK1>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        const QString xml = ctlWorkspace::unlinkObjectsXml("ITEM", keys, chgTestArr({"P-1000", "B"}), chgTestArr({c.child, "A"}), c.attrs);
+        const QString child = QString::fromLatin1(c.child).toHtmlEscaped().replace("&quot;", "\"");
+        EXPECT_EQ(xml, "<OBJECTS><CHILD_OBJECT ID=\"ITEM\" TYPE=\"\"><ITEM.ITEM_KEY>" + child +
+                           "</ITEM.ITEM_KEY><ITEM.REVISION>A</ITEM.REVISION></CHILD_OBJECT><PARENT_OBJECT ID=\"ITEM\" TYPE=\"\">"
+                           "<ITEM.ITEM_KEY>P-1000</ITEM.ITEM_KEY><ITEM.REVISION>B</ITEM.REVISION></PARENT_OBJECT>" +
+                           QString::fromLatin1(c.link) + "</OBJECTS>");
+    }
+}
+
+TEST(WorkspaceChangeFragments, TheLinkDataKeepsTheTreesColumnsAndAppendsTheServersOthers) {
+    const QVariant tree = chgTestTable({{"ITEM.ITEM_KEY", "P-1200"}, {"CHILD_LINKS.FIND_NO", "20"}, {"CHILD_LINKS.QUANTITY", "1"}});
+    const QString rowset =
+        "<Response><DeResult><xml xmlns:rs='urn:schemas-microsoft-com:rowset' xmlns:z='#RowsetSchema'><rs:data>%1</rs:data></xml>"
+        "</DeResult></Response>";
+    const struct {
+        const char* name;
+        QString reply;
+        QList<QPair<QString, QString>> expected;
+    } cases[] = {
+        {"extra field appended, the tree wins",
+         rowset.arg("<z:row CHILD_LINKS.FIND_NO='20' child_links.quantity='3' CHILD_LINKS.AS_REQUIRED='No'/>"),
+         {{"ITEM.ITEM_KEY", "P-1200"}, {"CHILD_LINKS.FIND_NO", "20"}, {"CHILD_LINKS.QUANTITY", "1"}, {"CHILD_LINKS.AS_REQUIRED", "No"}}},
+        {"only the first row",
+         rowset.arg("<z:row CHILD_LINKS.DISPOSITION='USE'/><z:row CHILD_LINKS.AS_REQUIRED='Yes'/>"),
+         {{"ITEM.ITEM_KEY", "P-1200"}, {"CHILD_LINKS.FIND_NO", "20"}, {"CHILD_LINKS.QUANTITY", "1"}, {"CHILD_LINKS.DISPOSITION", "USE"}}},
+        {"no row", rowset.arg(""), {{"ITEM.ITEM_KEY", "P-1200"}, {"CHILD_LINKS.FIND_NO", "20"}, {"CHILD_LINKS.QUANTITY", "1"}}},
+        {"not XML", "the server is busy", {{"ITEM.ITEM_KEY", "P-1200"}, {"CHILD_LINKS.FIND_NO", "20"}, {"CHILD_LINKS.QUANTITY", "1"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(chgTestColumns(ctlWorkspace::mergeChildLinkData(tree, c.reply)), c.expected);
+    }
+}
+
+TEST_F(WorkspaceChangesTest, TheStoredLinkAttributesCompleteTheLineOfTheCurrentRow) {
+    auto ws = opened();
+    const QVariant keys = chgTestArr({"ITEM.ITEM_KEY", "ITEM.REVISION"});
+    const QVariant tree = chgTestTable({{"ITEM.ITEM_KEY", "P-1200"}, {"CHILD_LINKS.FIND_NO", "20"}});
+    const QVariant data = ws->getChildLinkData(tree, keys, chgTestArr({"P-1000", "B"}), chgTestArr({"CHILD_LINKS.FIND_NO"}),
+                                               chgTestArr({"20"}));
+    ASSERT_EQ(sent(), QStringList{"SelkoQueryLinkWithCondition"});
+    const QString body = QString::fromUtf8(lastBody("SelkoQueryLinkWithCondition"));
+    EXPECT_TRUE(body.contains("<IN_OBJECT ID=\"ITEM\" TYPE=\"\"><ITEM.ITEM_KEY>P-1000</ITEM.ITEM_KEY><ITEM.REVISION>B</ITEM.REVISION></IN_OBJECT>"))
+        << body.toStdString();
+    EXPECT_TRUE(body.contains("<Field>CHILD_LINKS.FIND_NO</Field>")) << body.toStdString();
+    const auto columns = chgTestColumns(data);
+    ASSERT_GE(columns.size(), 3);
+    EXPECT_EQ(columns.at(0), (QPair<QString, QString>{"ITEM.ITEM_KEY", "P-1200"}));
+    EXPECT_EQ(columns.at(1), (QPair<QString, QString>{"CHILD_LINKS.FIND_NO", "20"}));
+    bool asRequired = false, quantity = false;
+    for (const auto& c : columns) {
+        asRequired |= c.first == "CHILD_LINKS.AS_REQUIRED" && c.second == "No";
+        quantity |= c.first == "CHILD_LINKS.QUANTITY" && c.second == "1";
+    }
+    EXPECT_TRUE(asRequired);
+    EXPECT_TRUE(quantity);
+    EXPECT_TRUE(boxes().isEmpty());
+
+    // Without a communication path the query ends in a message and an empty answer.
+    ws->setHost(nullptr);
+    EXPECT_TRUE(zyl::IsEmpty(ws->getChildLinkData(tree, keys, chgTestArr({"P-1000", "B"}), chgTestArr({"CHILD_LINKS.FIND_NO"}),
+                                                  chgTestArr({"20"}))));
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes().at(0).title, "ctlWorkspace");
+    ws->setHost(m_host.get());
+}
+
+TEST_F(WorkspaceChangesTest, AKeywordFromTheClipboardIsLinkedToTheMasterOfTheCurrentRow) {
+    auto ws = opened();
+    const int row = rowOf(*ws, "P-1200");
+    ASSERT_GT(row, 1);
+    select(*ws, {row});
+    clsClipboard clipboard;
+    const QString dupTitle = res("LBL_KEYWORDS_DUPLICATE_LINK_KEYWORD_TITLE") + " SEAL";
+    const struct {
+        const char* name;
+        QByteArray reply;
+        int boxes;
+        int icon;
+        const char* title;  // "dup": the duplicate title; "": the critical report
+        const char* textHas;
+    } cases[] = {
+        {"made", chgTestReply("CreateLink", "OK", "", ""), 0, 0, "", ""},
+        {"warning counts as made", chgTestReply("CreateLink", "WARNING", "W-000001", "note"), 0, 0, "", ""},
+        {"already linked", chgTestReply("CreateLink", "ERROR", "S-040201-LINK-EXISTS", "ITEM P-1200 is already linked"), 1,
+         zyl::vb::Exclamation, "dup", "SEAL"},
+        // A blocked server answers for the whole request; the report carries its text.
+        {"a failure shows the server's text",
+         "<Response><ResultCode>FAILED</ResultCode><Messages><Message><Code>E-060006-SERVER_IS_BLOCKED</Code><Description>"
+         "E-060006-SERVER_IS_BLOCKED: blocked for backup</Description></Message></Messages></Response>",
+         1, zyl::vb::Exclamation, "", "blocked for backup"},
+        {"a refused link shows the server's text", chgTestReply("CreateLink", "FAILED", "E-030407-OBJ-NOT_FOUND", "no such item"), 1,
+         zyl::vb::Exclamation, "", "no such item"},
+        {"an unknown code: a report without a description", chgTestReply("CreateLink", "ODD", "", ""), 1, zyl::vb::Exclamation, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        zyltest::scriptedDialogs().clear();
+        clearSent();
+        script("CreateLink", c.reply);
+        ASSERT_TRUE(clipboard.BuildClipboardXml("<SELECT_KEYWORD><KEYWORD ID=\"SEAL\"/><CATEGORY ID=\"MECH\"/></SELECT_KEYWORD>",
+                                                "ZYL_KEYWORD"));
+        ws->AssociateSelectedkeyword();
+        ASSERT_FALSE(sent().isEmpty());
+        EXPECT_EQ(sent().at(0), "CreateLink");
+        const QString body = QString::fromUtf8(lastBody("CreateLink"));
+        EXPECT_TRUE(body.contains("<OBJECTS><CHILD_OBJECT ID=\"KEY_GLOSS\" TYPE=\"\"><KEY_GLOSS.KEYWORD>SEAL</KEY_GLOSS.KEYWORD></CHILD_OBJECT>"
+                                  "<PARENT_OBJECT ID=\"ITEM\" TYPE=\"\"><ITEM.ITEM_KEY>P-1200</ITEM.ITEM_KEY></PARENT_OBJECT>"
+                                  "<LINK1  ID=\"RELATED_KEYWORD\"> </LINK1></OBJECTS>"))
+            << body.toStdString();
+        // No parameter of an earlier request: at most the empty link criteria the tree's
+        // load leaves with the builder, which every other method ignores.
+        const QString params = body.section("<PARAMS>", 1).section("</PARAMS>", 0, 0);
+        EXPECT_TRUE(params.isEmpty() || params == "<LINK_CRITERIA></LINK_CRITERIA>") << body.toStdString();
+        ASSERT_EQ(boxes().size(), c.boxes);
+        if (c.boxes) {
+            EXPECT_EQ(boxes().at(0).icon(), c.icon);
+            EXPECT_TRUE(boxes().at(0).text.contains(QString::fromLatin1(c.textHas))) << boxes().at(0).text.toStdString();
+            if (QString::fromLatin1(c.title) == "dup") {
+                EXPECT_EQ(boxes().at(0).title, dupTitle);
+                EXPECT_EQ(boxes().at(0).text, res("LBL_KEYWORDS_ALREADY_ASSOCIATED_THEN_CANNOT_ASSC_KEYWORD",
+                                                  {res("LBL_ITEM.ITEM_KEY"), "P-1200", "SEAL", "SEAL"}));
+            }
+        }
+    }
+    EXPECT_EQ(zyl::mousePointer(), 0);
+
+    // No keyword payload: nothing is sent, nothing shown; a payload without a keyword says so.
+    zyltest::scriptedDialogs().clear();
+    clearSent();
+    clipboard.SetClipboardText("P-1200");
+    ws->AssociateSelectedkeyword();
+    EXPECT_TRUE(sent().isEmpty());
+    EXPECT_TRUE(boxes().isEmpty());
+    ASSERT_TRUE(clipboard.BuildClipboardXml("<SELECT_KEYWORD><CATEGORY ID=\"MECH\"/></SELECT_KEYWORD>", "ZYL_KEYWORD"));
+    ws->AssociateSelectedkeyword();
+    EXPECT_TRUE(sent().isEmpty());
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes().at(0).text, res("MSG_NO_KEYWORD_SELECTED"));
+}
+
+TEST_F(WorkspaceChangesTest, CommandsHandTheirWorkToTheirComponents) {
+    for (const char* id : {"zylfuncobjs.Iclsfuncobjs", "zylfunccopybom.IclsfuncCopyBom", "zylClassifyAttrs.IclsAttributes",
+                           "zylfunckeyword.Iclsfunckeyword"})
+        probe(QString::fromLatin1(id));
+    auto ws = opened();
+    const int p1100 = rowOf(*ws, "P-1100");
+    const int p1200 = rowOf(*ws, "P-1200");
+    select(*ws, {p1100, p1200});
+    ws->SetWorkspaceParam("KEEP", 1);
+    const QString held = QString::number(ws->Buffer().Count());
+
+    // Collection update and balance: no parameter stored or reset by them.
+    for (bool answer : {true, false}) {
+        ChangeProbe::answer = answer;
+        ChangeProbe::calls.clear();
+        ws->UpdateCollectionObjects();
+        ws->QuantitativeCalculations();
+        ws->associateKeyword();
+        EXPECT_EQ(ChangeProbe::calls,
+                  (QStringList{"UpdateCollectionObjects:" + held, "calcBalance:" + held, "associateKeyword:" + held}));
+        EXPECT_TRUE(ws->Buffer().Exists("KEEP"));
+    }
+    EXPECT_TRUE(boxes().isEmpty());
+
+    // The structure copy hands over the first selected object only, and refreshes nothing.
+    ChangeProbe::answer = true;
+    select(*ws, {rowOf(*ws, "P-1100"), rowOf(*ws, "P-1200")});
+    clearSent();
+    ws->CopyStructure();
+    ASSERT_EQ(ChangeProbe::lastArgs.size(), 1);
+    const zyl::Collection list = zyl::toCollection(ChangeProbe::lastArgs.at(0));
+    ASSERT_EQ(list.Count(), 5);
+    EXPECT_EQ(zyl::vbText(list.item(1)), "ITEM");
+    EXPECT_EQ(zyl::vbText(list.item(2)), "P100");
+    EXPECT_EQ(zyl::vbText(list.item(3)), ws->mainPane()->getEffectivityDate());
+    EXPECT_EQ(chgTestTexts(list.item(4)), (QStringList{"ITEM.ITEM_KEY", "ITEM.REVISION"}));
+    EXPECT_EQ(chgTestTexts(list.item(5)), (QStringList{"P-1100", "A"}));
+    EXPECT_TRUE(sent().isEmpty());
+
+    // The classification: six arguments, the first selected object; a save refreshes.
+    select(*ws, {rowOf(*ws, "P-1100"), rowOf(*ws, "P-1200")});
+    ws->UpdateClassifyAttrs();
+    ASSERT_EQ(ChangeProbe::lastArgs.size(), 6) << (boxes().isEmpty() ? "" : boxes().at(0).text.toStdString());
+    EXPECT_EQ(zyl::vbText(ChangeProbe::lastArgs.at(0)), "ITEM");
+    EXPECT_EQ(chgTestTexts(ChangeProbe::lastArgs.at(2)), (QStringList{"P-1100", "A"}));
+    EXPECT_EQ(ChangeProbe::lastArgs.at(3), QString());
+    EXPECT_EQ(ChangeProbe::lastArgs.at(4), QString());
+    EXPECT_EQ(zyl::CInt(ChangeProbe::lastArgs.at(5)), 2);
+    EXPECT_TRUE(sent().contains("SelkoQueryEffectiveTree"));
+    EXPECT_EQ(zyl::mousePointer(), 0);
+    EXPECT_TRUE(boxes().isEmpty());
+
+    // A component that cannot be created is reported once, by its creation.
+    for (const char* id : {"zylfunccopybom.IclsfuncCopyBom", "zylClassifyAttrs.IclsAttributes"}) {
+        SCOPED_TRACE(id);
+        zyl::unregisterComponent(QString::fromLatin1(id));
+        zyltest::scriptedDialogs().clear();
+        if (QString::fromLatin1(id).startsWith("zylfunccopybom"))
+            ws->CopyStructure();
+        else
+            ws->UpdateClassifyAttrs();
+        ASSERT_EQ(boxes().size(), 1);
+        EXPECT_TRUE(boxes().at(0).text.contains(QString::fromLatin1(id))) << boxes().at(0).text.toStdString();
+        EXPECT_EQ(zyl::mousePointer(), 0);
+    }
+}
+
+TEST_F(WorkspaceChangesTest, UnlinkingLinesOfAWorkInProgressParent) {
+    auto ws = opened();
+    if (!answers(ws->mainPane(), "getTreeParentValues") || !answers(ws.get(), "AskUnlinkQuestion"))
+        GTEST_SKIP() << "the selection members of the workspace and its main pane are not built in";
+    const int p1400 = rowOf(*ws, "P-1400");
+    select(*ws, {p1400});
+    zyltest::scriptedDialogs().planButton(zyl::vb::No);
+    ws->UnlinkChildParent();
+    EXPECT_TRUE(sent().isEmpty());
+
+    zyltest::scriptedDialogs().clear();
+    zyltest::scriptedDialogs().planButton(zyl::vb::Yes);
+    ws->UnlinkChildParent();
+    ASSERT_FALSE(sent().isEmpty());
+    EXPECT_EQ(sent().at(0), "DeleteLink");
+    const QString body = QString::fromUtf8(lastBody("DeleteLink"));
+    EXPECT_TRUE(body.contains("<LINK1  ID=\"CHILD_LINKS\"><CHILD_LINKS.FIND_NO>40</CHILD_LINKS.FIND_NO>"
+                              "<CHILD_LINKS.QUANTITY>4</CHILD_LINKS.QUANTITY> </LINK1>"))
+        << body.toStdString();
+    EXPECT_EQ(rowOf(*ws, "P-1400"), -1);
+
+    // Two lines in one carrier; both gone after one refresh.
+    clearSent();
+    zyltest::scriptedDialogs().clear();
+    zyltest::scriptedDialogs().planButton(zyl::vb::Yes);
+    select(*ws, {rowOf(*ws, "P-1300"), rowOf(*ws, "P-1200")});
+    ws->UnlinkChildParent();
+    ASSERT_FALSE(sent().isEmpty());
+    EXPECT_EQ(sent().at(0), "MultiMethodsRequest");
+    EXPECT_EQ(sent().count("SelkoQueryEffectiveTree"), 1);
+    EXPECT_EQ(rowOf(*ws, "P-1300"), -1);
+    EXPECT_EQ(rowOf(*ws, "P-1200"), -1);
+    EXPECT_EQ(boxes().size(), 1);  // the question only
+
+    // The root among the selection: refused, nothing sent.
+    clearSent();
+    zyltest::scriptedDialogs().clear();
+    zyltest::scriptedDialogs().planButton(zyl::vb::Yes);
+    select(*ws, {1, rowOf(*ws, "P-1100")});
+    ws->UnlinkChildParent();
+    EXPECT_TRUE(sent().isEmpty());
+    ASSERT_EQ(boxes().size(), 2);
+    EXPECT_EQ(boxes().at(1).text, res("MSG_UNABLE_UNLINK_CURRENT_PARENT", {"P-1000"}));
+    EXPECT_EQ(boxes().at(1).title, res("TTL_INVALID_ACTION"));
+}
+
+TEST_F(WorkspaceChangesTest, UnlinkingUnderAReleasedParentIsRefusedWithTheServersText) {
+    auto ws = opened("P-1100", "A");
+    if (!answers(ws->mainPane(), "getTreeParentValues") || !answers(ws.get(), "AskUnlinkQuestion"))
+        GTEST_SKIP() << "the selection members of the workspace and its main pane are not built in";
+    select(*ws, {rowOf(*ws, "P-1120")});
+    zyltest::scriptedDialogs().planButton(zyl::vb::Yes);
+    ws->UnlinkChildParent();
+    EXPECT_EQ(sent(), QStringList{"DeleteLink"});
+    ASSERT_EQ(boxes().size(), 2);
+    EXPECT_TRUE(boxes().at(1).text.contains("E-010061")) << boxes().at(1).text.toStdString();
+    EXPECT_EQ(boxes().at(1).title, res("TITLE_IORLO"));
+    EXPECT_GT(rowOf(*ws, "P-1120"), 1);
+}
+
+TEST_F(WorkspaceChangesTest, EditingALineOpensTheLineDialogAndResetsTheParameters) {
+    auto ws = opened();
+    if (!answers(ws->mainPane(), "getTreeParentValues"))
+        GTEST_SKIP() << "the selection members of the main pane are not built in";
+    // The root: nothing at all.
+    select(*ws, {1});
+    ws->UpdateLinkToParent();
+    EXPECT_TRUE(sent().isEmpty());
+    EXPECT_TRUE(boxes().isEmpty());
+
+    // A line: the query of its stored attributes; the dialog cancelled refreshes nothing.
+    select(*ws, {rowOf(*ws, "P-1200")});
+    zyltest::whenModalShown([](QDialog* dialog) { dialog->reject(); });
+    ws->UpdateLinkToParent();
+    EXPECT_EQ(sent().value(0), "SelkoQueryLinkWithCondition");
+    EXPECT_FALSE(sent().contains("SelkoQueryEffectiveTree"));
+    EXPECT_EQ(ws->Buffer().Count(), 1);
+    EXPECT_TRUE(ws->Buffer().Exists("UI_DEF_OBJ"));
+}
+
+#include "WorkspaceChangesTest.moc"
