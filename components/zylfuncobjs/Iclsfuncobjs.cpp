@@ -4,6 +4,7 @@
 #include "zylfuncobjs.h"
 
 #include "IComm.h"
+#include "clsUtils.h"
 
 #include "Automation.h"
 #include "Dialogs.h"
@@ -79,7 +80,8 @@ QList<QPair<QString, QString>> Iclsfuncobjs::valuesToUpdate(const QVariant& arrG
         const QString name = zyl::vbText(data.at(i, data.lbound(2)));
         if (zyl::IsEmpty(value) || name.isEmpty())
             continue;
-        rows.append({name, zyl::vbText(value)});
+        // The dialog hands its values escaped for XML; the request builder escapes them once.
+        rows.append({name, zyl::xmlDecode(zyl::vbText(value))});
     }
     return rows;
 }
@@ -98,7 +100,11 @@ bool Iclsfuncobjs::showAttributes(int mode, const QString& flag, bool withRow) {
     args << funcObjsMissing(6) << callerValue("ZYLCommWrapper") << callerValue("Host");
     const bool done = zyl::CBool(zyl::CallByName(dialog.get(), QStringLiteral("ShowByObject"), args));
     if (QObject* control = zyl::toObject(zyl::GetProperty(dialog.get(), QStringLiteral("objData")))) {
-        m_lastResult = zyl::GetProperty(control, QStringLiteral("LastActionResponse"));
+        // The control's response goes with the dialog: its reply text is kept.
+        const QVariant response = zyl::GetProperty(control, QStringLiteral("LastActionResponse"));
+        m_lastResult = zyl::IsObject(response) && zyl::toObject(response)
+                           ? QVariant(zyl::vbText(zyl::GetProperty(response, QStringLiteral("strResult"))))
+                           : response;
         m_objectKeys = zyl::GetProperty(control, QStringLiteral("ObjectKeys"));
         m_objectValues = zyl::GetProperty(control, QStringLiteral("ObjectValues"));
     }
@@ -167,11 +173,21 @@ bool Iclsfuncobjs::updateObjects(const QString& type, const zyl::Collection& sel
     }
     const QVariant builder = zyl::GetProperty(callerValue("Host"), QStringLiteral("objRequest"));
     const QVariant keyNames = selection.item(1);
+    // The category method the dialog left for the type ("" for a type without one) goes with
+    // every object, as the attributes tab sends it.
+    QString stepsMethod;
+    try {
+        stepsMethod = zyl::vbText(zyl::CallByName(dialog.get(), QStringLiteral("MethodBuffer"), QVariantList{QStringLiteral("STEPS_METHOD")}));
+    } catch (const zyl::VbError&) {
+        stepsMethod.clear();  // no entry: no category method
+    }
+    clsUtils utils;
     QStringList requests;
     for (int i = 2; i <= selection.Count(); ++i) {
         const QString objects = zyl::vbText(zyl::CallByName(builder, QStringLiteral("getObjByKeysValuesAndArrayAsXml"),
                                                             QVariantList{type, keyNames, selection.item(i), zyl::vbArray(valueTable)}));
-        requests << buildRequest(QStringLiteral("UpdateCollectionObjectsWC"), objects);
+        requests << utils.getCategoryMethodRequest(buildRequest(QStringLiteral("UpdateCollectionObjectsWC"), objects), stepsMethod,
+                                                   selection.item(i));
     }
     zyl::setMousePointer(11);
     const QList<MethodOutcome> outcomes = sendCarrier(requests);

@@ -37,7 +37,10 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QApplication>
 #include <QDialog>
+#include <QPushButton>
+#include <QTimer>
 #include <QHash>
 #include <QMetaMethod>
 #include <QMutex>
@@ -569,6 +572,122 @@ TEST_F(WorkspaceChangesTest, EditingALineOpensTheLineDialogAndResetsTheParameter
     EXPECT_FALSE(sent().contains("SelkoQueryEffectiveTree"));
     EXPECT_EQ(ws->Buffer().Count(), 1);
     EXPECT_TRUE(ws->Buffer().Exists("UI_DEF_OBJ"));
+}
+
+
+namespace {
+
+// Acts on the attributes dialog once it is shown: `act` gets the attributes control, then the
+// window's button `button` is clicked; while the window stays open, `then` is clicked next.
+void chgTestOnAttributes(std::function<void(QObject*)> act, const QString& button, const QString& then = QString()) {
+    auto* poll = new QTimer();
+    poll->setInterval(5);
+    auto step = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, act, button, then, step] {
+        auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!window || !window->isVisible())
+            return;
+        if (*step == 0) {
+            QObject* control = nullptr;
+            for (QWidget* w : window->findChildren<QWidget*>())
+                if (w->metaObject()->indexOfMethod("SetAttributeProperty(QString,QString,QVariant)") >= 0 ||
+                    w->metaObject()->indexOfSlot("SetAttributeProperty(QString,QString,QVariant)") >= 0)
+                    control = w;
+            for (QWidget* w : window->findChildren<QWidget*>())
+                if (!control && QString::fromLatin1(w->metaObject()->className()).contains("ctlAttributes"))
+                    control = w;
+            if (act && control)
+                act(control);
+            *step = 1;
+            if (auto* b = window->findChild<QPushButton*>(button))
+                b->click();
+            if (then.isEmpty()) {
+                poll->stop();
+                poll->deleteLater();
+            }
+            return;
+        }
+        poll->stop();
+        poll->deleteLater();
+        if (auto* b = window->findChild<QPushButton*>(then))
+            b->click();
+    });
+    poll->start();
+}
+
+}  // namespace
+
+TEST_F(WorkspaceChangesTest, TheObjectFunctionsUpdateAndShowTheCurrentObject) {
+    auto ws = opened();
+    select(*ws, {1});
+    const std::shared_ptr<QObject> funcs = zyl::CreateObject("zylfuncobjs.Iclsfuncobjs");
+    zyl::SetProperty(funcs.get(), "CallingClass", zyl::vbObject(ws.get()));
+
+    // The name changed and saved by the dialog; the object reply is the last result.
+    chgTestOnAttributes(
+        [](QObject* control) {
+            zyl::CallByName(control, "SetAttributeProperty", {"ITEM.ITEM_NAME", "VALUE", "Seal set, EPDM"});
+        },
+        "cmdOK");
+    EXPECT_TRUE(zyl::CBool(zyl::CallByName(funcs.get(), "Update")));
+    EXPECT_TRUE(sent().contains("UpdateObj")) << sent().join(",").toStdString();
+    zyl::XmlDocument reply;
+    ASSERT_TRUE(reply.loadXML(zyl::vbText(zyl::GetProperty(funcs.get(), "LastResult"))));
+    EXPECT_EQ(reply.selectSingleNode("//ITEM.ITEM_NAME").text(), "Seal set, EPDM");
+    EXPECT_TRUE(boxes().isEmpty()) << (boxes().isEmpty() ? "" : boxes().at(0).text.toStdString());
+
+    // The display sends no update.
+    clearSent();
+    chgTestOnAttributes({}, "cmdCancel");
+    zyl::CallByName(funcs.get(), "Display");
+    EXPECT_FALSE(sent().contains("UpdateObj"));
+
+    // A released object: the server's refusal is shown, the dialog stays open until cancelled.
+    select(*ws, {rowOf(*ws, "P-1200")});
+    clearSent();
+    chgTestOnAttributes(
+        [](QObject* control) { zyl::CallByName(control, "SetAttributeProperty", {"ITEM.ITEM_NAME", "VALUE", "Other"}); },
+        "cmdOK", "cmdCancel");
+    EXPECT_FALSE(zyl::CBool(zyl::CallByName(funcs.get(), "Update")));
+    EXPECT_TRUE(sent().contains("UpdateObj"));
+    ASSERT_FALSE(boxes().isEmpty());
+    EXPECT_TRUE(boxes().last().text.contains("E-000405")) << boxes().last().text.toStdString();
+}
+
+TEST_F(WorkspaceChangesTest, SeveralObjectsUpdatedAtOnceTheReleasedOnesNamed) {
+    auto ws = opened();
+    const std::shared_ptr<QObject> funcs = zyl::CreateObject("zylfuncobjs.Iclsfuncobjs");
+    zyl::SetProperty(funcs.get(), "CallingClass", zyl::vbObject(ws.get()));
+    zyl::Collection selection;
+    selection.Add(chgTestArr({"ITEM.ITEM_KEY", "ITEM.REVISION"}));
+    selection.Add(chgTestArr({"P-1000", "B"}));
+    selection.Add(chgTestArr({"P-1200", "A"}));
+    chgTestOnAttributes(
+        [](QObject* control) {
+            try {
+                zyl::CallByName(control, "SetAttributeProperty", {"ITEM.ITEM_NAME", "VALUE", "Common name"});
+                // The row counts as changed by the user.
+                auto* grid = control->findChild<zyl::FlexGrid*>();
+                ASSERT_NE(grid, nullptr);
+                zyl::FlexGridModel* g = grid->model();
+                for (int r = 1; r < g->Rows(); ++r)
+                    if (g->TextMatrix(r, g->ColIndex("ATTR_NAME")) == "ITEM.ITEM_NAME")
+                        g->setTextMatrix(r, g->ColIndex("UI_UPDATED"), "1");
+            } catch (const zyl::VbError& e) {
+                ADD_FAILURE() << e.description().toStdString();
+            }
+        },
+        "cmdOK");
+    QVariantList args{"ITEM", QVariant(), zyl::vbCollection(selection), QString()};
+    const bool done = zyl::CBool(zyl::CallByName(funcs.get(), "UpdateMultiObjects", args));
+    ASSERT_TRUE(sent().contains("MultiMethodsRequest")) << sent().join(",").toStdString();
+    EXPECT_TRUE(done);
+    const QString body = QString::fromUtf8(lastBody("MultiMethodsRequest"));
+    EXPECT_EQ(body.count("UpdateCollectionObjectsWC"), 2);
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().at(0).text.contains("P-1200 A")) << boxes().at(0).text.toStdString();
+    EXPECT_FALSE(boxes().at(0).text.contains("P-1000 B")) << boxes().at(0).text.toStdString();
+    EXPECT_TRUE(zyl::vbText(args.at(3)).contains("Common name"));
 }
 
 #include "WorkspaceChangesTest.moc"
