@@ -42,6 +42,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QHash>
+#include <QLineEdit>
+#include <QLocale>
 #include <QMetaMethod>
 #include <QMutex>
 #include <QPointer>
@@ -688,6 +690,82 @@ TEST_F(WorkspaceChangesTest, SeveralObjectsUpdatedAtOnceTheReleasedOnesNamed) {
     EXPECT_TRUE(boxes().at(0).text.contains("P-1200 A")) << boxes().at(0).text.toStdString();
     EXPECT_FALSE(boxes().at(0).text.contains("P-1000 B")) << boxes().at(0).text.toStdString();
     EXPECT_TRUE(zyl::vbText(args.at(3)).contains("Common name"));
+}
+
+
+TEST_F(WorkspaceChangesTest, TheLinePageStoresOnlyTheChangedFieldsOfTheLine) {
+    auto ws = opened();
+    const std::shared_ptr<QObject> page = zyl::CreateObject("zylitemlink.ctlitemlink");
+    const auto buffer = [&ws, this] {
+        zyl::Collection b;
+        b.Add(chgTestArr({"ITEM.ITEM_KEY", "ITEM.REVISION"}), "ARR_PARENT_KEYS");
+        b.Add(chgTestArr({"P-1000", "B"}), "ARR_PARENT_VALUES");
+        b.Add(chgTestArr({"ITEM.ITEM_KEY", "ITEM.REVISION"}), "ARR_CHILD_KEYS");
+        b.Add(chgTestArr({"P-1200", "A"}), "ARR_CHILD_VALUES");
+        b.Add(chgTestTable({{"ITEM.ITEM_KEY", "P-1200"}, {"CHILD_LINKS.FIND_NO", "20"}, {"CHILD_LINKS.QUANTITY", "1"},
+                            {"CHILD_LINKS.AS_REQUIRED", "No"}}),
+              "ARR_CHILD_LINK_DATA");
+        b.Add(zyl::vbObject(ws->ZYLCommWrapper()), "COMM_OBJ");
+        b.Add(zyl::vbObject(m_host.get()), "HOST_OBJ");
+        b.Add("UPDATE", "PRM_MODE");
+        b.Add("ITEM", "BASE_OBJECT");
+        b.Add("CHILD_LINKS", "LINK_TYPE");
+        b.Add("ITEM", "LINKED_OBJECT");
+        return zyl::vbCollection(b);
+    };
+    const auto edit = [&page](const QString& name) { return page->findChild<QLineEdit*>(name); };
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const struct {
+        const char* name;
+        QList<QPair<QString, QString>> typed;
+        bool answer;
+        bool sends;
+        const char* link;     // the LINK1 element sent
+        const char* params;   // the parameters sent
+        const char* message;  // part of the box shown
+    } cases[] = {
+        {"nothing changed", {}, true, false, "", "", ""},
+        {"a quantity in the user's form", {{"CHILD_LINKS.QUANTITY", "1,5"}}, true, true,
+         "<LINK1  ID=\"CHILD_LINKS\"><CHILD_LINKS.FIND_NO>20</CHILD_LINKS.FIND_NO><CHILD_LINKS.QUANTITY>1.5</CHILD_LINKS.QUANTITY> </LINK1>",
+         "", ""},
+        {"not a number", {{"CHILD_LINKS.QUANTITY", "abc"}}, false, false, "", "", "abc"},
+        {"a find number taken", {{"CHILD_LINKS.FIND_NO", "10"}}, false, true,
+         "<LINK1  ID=\"CHILD_LINKS\"><CHILD_LINKS.FIND_NO>20</CHILD_LINKS.FIND_NO> </LINK1>", "<NEW_FIND_NO>10</NEW_FIND_NO>",
+         "E-010063"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        zyltest::scriptedDialogs().clear();
+        clearSent();
+        zyl::CallByName(page.get(), "PageInit", {buffer()});
+        ASSERT_NE(edit("CHILD_LINKS.QUANTITY"), nullptr);
+        EXPECT_EQ(edit("ITEM.ITEM_KEY"), nullptr);  // only the line's own fields
+        EXPECT_EQ(edit("CHILD_LINKS.QUANTITY")->text(), "1");
+        for (const auto& [field, text] : c.typed) edit(field)->setText(text);
+        EXPECT_EQ(zyl::CBool(zyl::CallByName(page.get(), "DialogReady")), c.answer);
+        EXPECT_EQ(sent().contains("UpdateLinkWithoutConnection"), c.sends);
+        if (c.sends) {
+            const QString body = QString::fromUtf8(lastBody("UpdateLinkWithoutConnection"));
+            EXPECT_TRUE(body.contains(QString::fromLatin1(c.link))) << body.toStdString();
+            EXPECT_EQ(body.contains("<NEW_FIND_NO>"), QString::fromLatin1(c.params).size() > 0) << body.toStdString();
+            EXPECT_TRUE(body.contains(QString::fromLatin1(c.params))) << body.toStdString();
+        }
+        if (*c.message) {
+            ASSERT_EQ(boxes().size(), 1);
+            EXPECT_TRUE(boxes().at(0).text.contains(QString::fromLatin1(c.message))) << boxes().at(0).text.toStdString();
+        } else {
+            EXPECT_TRUE(boxes().isEmpty()) << boxes().at(0).text.toStdString();
+        }
+    }
+    QLocale::setDefault(before);
+    // The stored line: quantity 1.5 at find number 20.
+    clearSent();
+    const QVariant data = ws->getChildLinkData(chgTestTable({{"CHILD_LINKS.FIND_NO", "20"}}), chgTestArr({"ITEM.ITEM_KEY", "ITEM.REVISION"}),
+                                               chgTestArr({"P-1000", "B"}), chgTestArr({"CHILD_LINKS.FIND_NO"}), chgTestArr({"20"}));
+    bool stored = false;
+    for (const auto& column : chgTestColumns(data)) stored |= column == QPair<QString, QString>{"CHILD_LINKS.QUANTITY", "1.5"};
+    EXPECT_TRUE(stored);
 }
 
 #include "WorkspaceChangesTest.moc"
