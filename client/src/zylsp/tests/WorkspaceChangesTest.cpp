@@ -37,12 +37,15 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QDeadlineTimer>
 #include <QApplication>
 #include <QDialog>
 #include <QPushButton>
 #include <QTimer>
 #include <QHash>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QLocale>
 #include <QMetaMethod>
 #include <QMutex>
@@ -766,6 +769,146 @@ TEST_F(WorkspaceChangesTest, TheLinePageStoresOnlyTheChangedFieldsOfTheLine) {
     bool stored = false;
     for (const auto& column : chgTestColumns(data)) stored |= column == QPair<QString, QString>{"CHILD_LINKS.QUANTITY", "1.5"};
     EXPECT_TRUE(stored);
+}
+
+
+TEST_F(WorkspaceChangesTest, KeywordsChosenAreLinkedToEverySelectedObjectDuplicatesNamed) {
+    auto ws = opened();
+    select(*ws, {rowOf(*ws, "P-1100"), rowOf(*ws, "P-1200")});
+    // The server answers the carrier: the second link (P-1100 - SEAL... as sent) exists.
+    const QString carrier = "<Response><ResultCode>WARNING</ResultCode><Messages></Messages><MethodResponses>%1</MethodResponses></Response>";
+    const auto method = [](const QString& code, const QString& message) {
+        return "<MethodResponse><MethodID>1</MethodID><Name>CreateLink</Name><ResultCode>" + code + "</ResultCode><Messages>" +
+               (message.isEmpty() ? QString() : "<Message><Code>S-040201-LINK-EXISTS</Code><Description>" + message + "</Description></Message>") +
+               "</Messages><DeResult></DeResult></MethodResponse>";
+    };
+    script("MultiMethodsRequest", carrier.arg(method("OK", "") + method("OK", "") + method("OK", "") +
+                                              method("ERROR", "S-040201-LINK-EXISTS: ITEM P-1220 is already linked"))
+                                      .toUtf8());
+    QStringList offered;
+    zyltest::whenModalShown([&offered](QDialog* dialog) {
+        auto* list = dialog->findChild<QListWidget*>("lstKeywords");
+        ASSERT_NE(list, nullptr);
+        for (int i = 0; i < list->count(); ++i) {
+            offered << list->item(i)->text();
+            list->item(i)->setSelected(list->item(i)->text() == "ATEX" || list->item(i)->text() == "SEAL");
+        }
+        dialog->accept();
+    });
+    ws->associateKeyword();
+    EXPECT_EQ(offered, (QStringList{"ATEX", "PUMP", "SEAL"}));
+    ASSERT_TRUE(sent().contains("SelkoQuery"));
+    const QString body = QString::fromUtf8(lastBody("MultiMethodsRequest"));
+    EXPECT_EQ(body.count("&lt;Name&gt;CreateLink&lt;/Name&gt;"), 4) << body.toStdString();
+    // The master of each object: its first key only.
+    EXPECT_TRUE(body.contains("&lt;PARENT_OBJECT ID=&quot;ITEM&quot; TYPE=&quot;&quot;&gt;&lt;ITEM.ITEM_KEY&gt;P-1200&lt;/ITEM.ITEM_KEY&gt;&lt;/PARENT_OBJECT&gt;"))
+        << body.toStdString();
+    EXPECT_FALSE(body.contains("ITEM.REVISION"));
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().at(0).text.contains("P-1200 - SEAL: " + res("MSG_KEYWORD_ALREADY_LINKED"))) << boxes().at(0).text.toStdString();
+
+    // Cancelled: nothing linked.
+    clearSent();
+    zyltest::scriptedDialogs().clear();
+    zyltest::whenModalShown([](QDialog* dialog) { dialog->reject(); });
+    ws->associateKeyword();
+    EXPECT_FALSE(sent().contains("MultiMethodsRequest"));
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+TEST_F(WorkspaceChangesTest, UpdateOnTheRootSavesTheNameAndTheEffectiveDateFollowsTheReply) {
+    auto ws = opened();
+    if (!answers(ws->mainPane(), "IsNodeRoot") || !answers(ws.get(), "GetSelectionState"))
+        GTEST_SKIP() << "the selection members of the workspace and its main pane are not built in";
+    select(*ws, {1});
+    ws->SetWorkspaceParam("LAST_CREATE_OBJ_RESULT", "x");
+    chgTestOnAttributes(
+        [](QObject* control) {
+            zyl::CallByName(control, "SetAttributeProperty", {"ITEM.DATE_EFF_FROM", "VALUE", "03/01/2025"});
+            zyl::CallByName(control, "SetAttributeProperty", {"ITEM.ITEM_NAME", "VALUE", "Seal set, EPDM"});
+        },
+        "cmdOK");
+    ws->Update();
+    EXPECT_TRUE(sent().contains("UpdateObj"));
+    EXPECT_TRUE(sent().contains("SelkoQueryEffectiveTree"));
+    EXPECT_FALSE(ws->Buffer().Exists("LAST_CREATE_OBJ_RESULT"));
+    const zyl::FlexGridModel* g = ws->mainPane()->TreeExplorer()->model();
+    EXPECT_EQ(g->TextMatrix(1, g->ColIndex("ITEM.ITEM_NAME")), "Seal set, EPDM");
+    EXPECT_EQ(ws->configuration()->getEffectivityDateValue(), "03/01/2025");
+    for (const auto& box : boxes()) ADD_FAILURE() << box.text.toStdString();
+
+    // On a child the date stays; a released child is refused with the server's text.
+    select(*ws, {rowOf(*ws, "P-1200")});
+    clearSent();
+    chgTestOnAttributes(
+        [](QObject* control) { zyl::CallByName(control, "SetAttributeProperty", {"ITEM.ITEM_NAME", "VALUE", "Other"}); },
+        "cmdOK", "cmdCancel");
+    ws->Update();
+    EXPECT_FALSE(sent().contains("SelkoQueryEffectiveTree"));
+    EXPECT_EQ(ws->configuration()->getEffectivityDateValue(), "03/01/2025");
+    ASSERT_FALSE(boxes().isEmpty());
+    EXPECT_TRUE(boxes().last().text.contains("E-000405"));
+}
+
+TEST_F(WorkspaceChangesTest, TheLineOfTheCurrentRowEditedInTheLineDialog) {
+    auto ws = opened();
+    if (!answers(ws->mainPane(), "getTreeParentValues"))
+        GTEST_SKIP() << "the selection members of the main pane are not built in";
+    select(*ws, {rowOf(*ws, "P-1200")});
+    QStringList fields;
+    // The page is added on the dialog's first activation: wait for its fields.
+    auto* poll = new QTimer();
+    poll->setInterval(5);
+    auto deadline = std::make_shared<QDeadlineTimer>(10000);
+    auto clicked = std::make_shared<bool>(false);
+    QObject::connect(poll, &QTimer::timeout, [poll, &fields, deadline, clicked] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (*clicked) {
+            // Still open after OK: the page refused; say why and close it.
+            poll->stop();
+            poll->deleteLater();
+            if (dialog && dialog->isVisible()) {
+                ADD_FAILURE() << "the dialog stayed open: "
+                              << (boxes().isEmpty() ? std::string() : boxes().last().text.toStdString());
+                dialog->reject();
+            }
+            return;
+        }
+        auto* quantity = dialog ? dialog->findChild<QLineEdit*>("CHILD_LINKS.QUANTITY") : nullptr;
+        auto* loading = dialog ? dialog->findChild<QLabel*>("lblMsg") : nullptr;
+        if (quantity && (!dialog->isEnabled() || (loading && loading->isVisible())))
+            quantity = nullptr;  // still loading
+        if (!quantity && !deadline->hasExpired())
+            return;
+        if (!quantity) {
+            poll->stop();
+            poll->deleteLater();
+            ADD_FAILURE() << "the line page did not come";
+            if (dialog)
+                dialog->reject();
+            return;
+        }
+        for (QLineEdit* e : dialog->findChildren<QLineEdit*>()) fields << e->objectName();
+        quantity->setText("2");
+        *clicked = true;
+        poll->setInterval(200);
+        for (QPushButton* b : dialog->findChildren<QPushButton*>())
+            if (b->objectName().compare("CmdOK", Qt::CaseInsensitive) == 0)
+                b->click();
+    });
+    poll->start();
+    ws->UpdateLinkToParent();
+    EXPECT_EQ(fields, (QStringList{"CHILD_LINKS.FIND_NO", "CHILD_LINKS.QUANTITY", "CHILD_LINKS.AS_REQUIRED", "CHILD_LINKS.DISPOSITION"}));
+    EXPECT_EQ(sent().count("UpdateLinkWithoutConnection"), 1) << sent().join(",").toStdString();
+    const QString body = QString::fromUtf8(lastBody("UpdateLinkWithoutConnection"));
+    EXPECT_TRUE(body.contains("<LINK1  ID=\"CHILD_LINKS\"><CHILD_LINKS.FIND_NO>20</CHILD_LINKS.FIND_NO>"
+                              "<CHILD_LINKS.QUANTITY>2</CHILD_LINKS.QUANTITY> </LINK1>"))
+        << body.toStdString();
+    EXPECT_TRUE(sent().contains("SelkoQueryEffectiveTree"));
+    const zyl::FlexGridModel* g = ws->mainPane()->TreeExplorer()->model();
+    EXPECT_EQ(g->TextMatrix(rowOf(*ws, "P-1200"), g->ColIndex("CHILD_LINKS.QUANTITY")), "2");
+    EXPECT_EQ(ws->Buffer().Count(), 1);
+    for (const auto& box : boxes()) ADD_FAILURE() << box.text.toStdString();
 }
 
 #include "WorkspaceChangesTest.moc"
