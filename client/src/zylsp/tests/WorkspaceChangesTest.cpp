@@ -911,4 +911,77 @@ TEST_F(WorkspaceChangesTest, TheLineOfTheCurrentRowEditedInTheLineDialog) {
     for (const auto& box : boxes()) ADD_FAILURE() << box.text.toStdString();
 }
 
+
+namespace {
+
+// Answers the next modal dialogs in turn: the k-th one shown gets the k-th action.
+void chgTestAnswerDialogs(QList<std::function<void(QDialog*)>> actions) {
+    auto* poll = new QTimer();
+    poll->setInterval(5);
+    auto pending = std::make_shared<QList<std::function<void(QDialog*)>>>(std::move(actions));
+    auto deadline = std::make_shared<QDeadlineTimer>(20000);
+    QObject::connect(poll, &QTimer::timeout, [poll, pending, deadline] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (deadline->hasExpired()) {
+            poll->stop();
+            poll->deleteLater();
+            return;
+        }
+        if (!dialog || !dialog->isVisible() || dialog->property("chgTestAnswered").toBool())
+            return;
+        dialog->setProperty("chgTestAnswered", true);
+        if (pending->isEmpty()) {
+            ADD_FAILURE() << "one dialog more than planned";
+            dialog->reject();
+            return;
+        }
+        pending->takeFirst()(dialog);
+        if (pending->isEmpty()) {
+            poll->stop();
+            poll->deleteLater();
+        }
+    });
+    poll->start();
+}
+
+std::function<void(QDialog*)> chgTestTarget(const QString& key, const QString& revision) {
+    return [key, revision](QDialog* dialog) {
+        auto* k = dialog->findChild<QLineEdit*>("ITEM.ITEM_KEY");
+        auto* r = dialog->findChild<QLineEdit*>("ITEM.REVISION");
+        ASSERT_TRUE(k && r);
+        k->setText(key);
+        r->setText(revision);
+        dialog->accept();
+    };
+}
+
+}  // namespace
+
+TEST_F(WorkspaceChangesTest, AStructureIsCopiedOntoAWorkInProgressRevision) {
+    auto ws = opened();
+    select(*ws, {rowOf(*ws, "P-1100"), rowOf(*ws, "P-1200")});
+    // A released target is refused and asked again; then the lines go onto P-1300 C.
+    chgTestAnswerDialogs({chgTestTarget("P-1200", "A"), chgTestTarget("p-1300", "C")});
+    ws->CopyStructure();
+    ASSERT_EQ(boxes().size(), 2) << (boxes().isEmpty() ? "" : boxes().at(0).text.toStdString());
+    EXPECT_EQ(boxes().at(0).text, res("MSG_COPY_STRUCTURE_TARGET_NOT_WIP", {"P-1200 A"}));
+    EXPECT_EQ(boxes().at(1).text, res("MSG_COPY_STRUCTURE_REPORT", {"P-1300 C", "10 P-1110, 20 P-1120", ""}));
+    EXPECT_EQ(sent().count("MultiMethodsRequest"), 1);
+    EXPECT_EQ(QString::fromUtf8(lastBody("MultiMethodsRequest")).count("CreateLinkWithoutConnection"), 2);
+    EXPECT_FALSE(sent().contains("SelkoQueryEffectiveTree"));  // the workspace is not refreshed
+    // The target holds the lines now.
+    const QVariant line = ws->getChildLinkData(chgTestTable({{"CHILD_LINKS.FIND_NO", "20"}}), chgTestArr({"ITEM.ITEM_KEY", "ITEM.REVISION"}),
+                                               chgTestArr({"P-1300", "C"}), chgTestArr({"CHILD_LINKS.FIND_NO"}), chgTestArr({"20"}));
+    EXPECT_EQ(chgTestColumns(line).size(), 4);
+
+    // Cancelled: nothing copied.
+    clearSent();
+    zyltest::scriptedDialogs().clear();
+    select(*ws, {rowOf(*ws, "P-1100")});
+    chgTestAnswerDialogs({[](QDialog* dialog) { dialog->reject(); }});
+    ws->CopyStructure();
+    EXPECT_FALSE(sent().contains("MultiMethodsRequest"));
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
 #include "WorkspaceChangesTest.moc"
