@@ -487,7 +487,8 @@ TEST_F(WorkspaceChangesTest, CommandsHandTheirWorkToTheirComponents) {
     // A component that cannot be created is reported once, by its creation.
     for (const char* id : {"zylfunccopybom.IclsfuncCopyBom", "zylClassifyAttrs.IclsAttributes"}) {
         SCOPED_TRACE(id);
-        zyl::unregisterComponent(QString::fromLatin1(id));
+        // A factory that makes nothing stands for a component that cannot be created.
+        zyl::registerComponent(QString::fromLatin1(id), [] { return std::shared_ptr<QObject>(); });
         zyltest::scriptedDialogs().clear();
         if (QString::fromLatin1(id).startsWith("zylfunccopybom"))
             ws->CopyStructure();
