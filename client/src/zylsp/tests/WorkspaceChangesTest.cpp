@@ -56,6 +56,10 @@ namespace {
 
 using zylsp::ctlWorkspace;
 
+// The owner of the polling timers of the running test: they end with the test, so none of
+// them answers a dialog of a later test.
+QPointer<QObject> chgTestPollOwner;
+
 QVariant chgTestArr(const QVariantList& values) { return zyl::vbArray(zyl::VbArray::fromList(values)); }
 
 // A table of two rows (names, values) by columns.
@@ -169,8 +173,11 @@ protected:
         ChangeProbe::calls.clear();
         ChangeProbe::lastArgs.clear();
         ChangeProbe::answer = true;
+        m_pollOwner = std::make_unique<QObject>();
+        chgTestPollOwner = m_pollOwner.get();
     }
     void TearDown() override {
+        m_pollOwner.reset();
         for (const QString& id : m_probes) zyl::unregisterComponent(id);
         modGlobals::SetAddinManager(nullptr);
         m_host.reset();
@@ -271,6 +278,7 @@ protected:
     std::unique_ptr<clsHostServices> m_host;
     clsAddinManager m_addins;
     QStringList m_probes;
+    std::unique_ptr<QObject> m_pollOwner;
 };
 
 }  // namespace
@@ -586,7 +594,7 @@ namespace {
 // Acts on the attributes dialog once it is shown: `act` gets the attributes control, then the
 // window's button `button` is clicked; while the window stays open, `then` is clicked next.
 void chgTestOnAttributes(std::function<void(QObject*)> act, const QString& button, const QString& then = QString()) {
-    auto* poll = new QTimer();
+    auto* poll = new QTimer(chgTestPollOwner.data());
     poll->setInterval(5);
     auto step = std::make_shared<int>(0);
     QObject::connect(poll, &QTimer::timeout, poll, [poll, act, button, then, step] {
@@ -858,7 +866,7 @@ TEST_F(WorkspaceChangesTest, TheLineOfTheCurrentRowEditedInTheLineDialog) {
     select(*ws, {rowOf(*ws, "P-1200")});
     QStringList fields;
     // The page is added on the dialog's first activation: wait for its fields.
-    auto* poll = new QTimer();
+    auto* poll = new QTimer(chgTestPollOwner.data());
     poll->setInterval(5);
     auto deadline = std::make_shared<QDeadlineTimer>(10000);
     auto clicked = std::make_shared<bool>(false);
@@ -917,7 +925,7 @@ namespace {
 
 // Answers the next modal dialogs in turn: the k-th one shown gets the k-th action.
 void chgTestAnswerDialogs(QList<std::function<void(QDialog*)>> actions) {
-    auto* poll = new QTimer();
+    auto* poll = new QTimer(chgTestPollOwner.data());
     poll->setInterval(5);
     auto pending = std::make_shared<QList<std::function<void(QDialog*)>>>(std::move(actions));
     auto deadline = std::make_shared<QDeadlineTimer>(20000);
