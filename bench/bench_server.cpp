@@ -14,6 +14,7 @@
 //     "MultiMethodsRequest" that removes 500 of them (the unlink of the selected rows).
 // Figures: docs/PERFORMANCE.md, section "Server".
 
+#include "BomSeed.h"
 #include "PasswordHash.h"
 #include "PdmTestServer.h"
 #include "Request.h"
@@ -37,74 +38,20 @@
 
 namespace {
 
-constexpr int kItems = 100000;
-constexpr int kLevels = 10;
-constexpr int kHubChildren = 1000;
-constexpr int kBoltUsers = 1000;
+using pdmtest::BomSeed;
+constexpr int kItems = BomSeed::kItems;
+constexpr int kHubChildren = BomSeed::kHubChildren;
+constexpr int kBoltUsers = BomSeed::kBoltUsers;
 constexpr int kSupplierLinks = 2000;
 constexpr int kUnlinked = 500;
 const char kSupplierItem[] = "SUP-ITEM";
 
-QString supplierKey(int n) { return QStringLiteral("S-%1").arg(n, 6, 10, QLatin1Char('0')); }
+QString supplierKey(int n) { return BomSeed::supplierKey(n); }
 
-QString itemKey(int n) { return QStringLiteral("B-%1").arg(n, 6, 10, QLatin1Char('0')); }
+QString itemKey(int n) { return BomSeed::itemKey(n); }
 
-// Level 0 is the root; level 1 has ten assemblies, the first of which (the hub) has
-// 1,000 parts; the other nine branch three ways down to level 9, until the data set
-// holds 100,000 items. One part (the bolt) is used by 1,000 assemblies of level 7.
-QByteArray generateSeed() {
-    QByteArray xml = "<SEED><PROJECT PROJECT_ID=\"P1\" PROJECT_NAME=\"Bench\"/>";
-    xml += "<USERS USER_NAME=\"bench\" FULL_NAME=\"Bench User\" USER_TYPE=\"DESIGNER\" PASSWORD_HASH=\"" +
-           pdm::hashPassword(QStringLiteral("bench-pw"), 1000).toUtf8() + "\"/>";
-    xml += "<PROJECT_MEMBER PROJECT_ID=\"P1\" USER_NAME=\"bench\" AUTH_LEVEL=\"DESIGNER\"/>";
-    int count = 0;
-    auto addItem = [&](int n, const char* cls) {
-        xml += "<ITEM ITEM_KEY=\"" + itemKey(n).toUtf8() + "\" REVISION=\"A\" ITEM_NAME=\"Generated item " +
-               QByteArray::number(n) + "\" STATUS=\"RELEASED\" ITEM_CLASS=\"" + cls +
-               "\" DATE_EFF_FROM=\"01/01/2024\" DATE_EFF_THRU=\"FOREVER\" PROJECT_ID=\"P1\"/>";
-        ++count;
-    };
-    auto addLine = [&](int parent, int child, int findNo) {
-        xml += "<LINK ID=\"CHILD_LINKS\" FROM=\"ITEM|" + itemKey(parent).toUtf8() + "|A\" TO=\"ITEM|" +
-               itemKey(child).toUtf8() + "\" FIND_NO=\"" + QByteArray::number(findNo) + "\" QUANTITY=\"1\"/>";
-    };
-    addItem(0, "ASSEMBLY");
-    QList<int> level{0};
-    QList<int> levelSeven;
-    for (int depth = 1; depth < kLevels && count < kItems; ++depth) {
-        QList<int> next;
-        for (int parent : level) {
-            int fanout = depth == 1 ? 10 : (depth == kLevels - 1 ? 4 : 3);
-            if (depth == 2 && parent == 1) fanout = kHubChildren;
-            for (int i = 0; i < fanout && count < kItems - 1; ++i) {
-                const int child = count;
-                addItem(child, depth == kLevels - 1 ? "PART" : "ASSEMBLY");
-                addLine(parent, child, 10 * (i + 1));
-                if (!(depth == 2 && parent == 1)) next << child;  // the hub's parts stay leaves
-            }
-        }
-        if (depth == 7) levelSeven = next;
-        level = next;
-    }
-    const int bolt = count;
-    addItem(bolt, "STD");
-    for (int i = 0; i < kBoltUsers && i < levelSeven.size(); ++i) addLine(levelSeven[i], bolt, 999);
-    // An item with 2,000 suppliers, each link with all eleven attributes.
-    xml += "<ITEM ITEM_KEY=\"" + QByteArray(kSupplierItem) +
-           "\" REVISION=\"A\" ITEM_NAME=\"Widely sourced part\" STATUS=\"RELEASED\" ITEM_CLASS=\"PART\" "
-           "DATE_EFF_FROM=\"01/01/2024\" DATE_EFF_THRU=\"FOREVER\" PROJECT_ID=\"P1\"/>";
-    for (int i = 0; i < kSupplierLinks; ++i) {
-        const QByteArray id = supplierKey(i).toUtf8();
-        xml += "<SUPPLIER SUPPLIER_ID=\"" + id + "\" DESCRIPTION=\"Supplier " + QByteArray::number(i) + "\"/>";
-        xml += "<LINK ID=\"ITEM_SUPPLIERS\" FROM=\"ITEM|" + QByteArray(kSupplierItem) + "\" TO=\"SUPPLIER|" + id +
-               "\" MANUF_ID=\"M-1\" MANUF_CAT_NO=\"MPN-" + QByteArray::number(i % 50) + "\" VENDOR_CAT_NO=\"V-" +
-               QByteArray::number(i) + "\" PRIORITY=\"" + QByteArray::number(i % 5 + 1) +
-               "\" DATE_EFF_FROM=\"01/01/2024\" DATE_EFF_THRU=\"FOREVER\" COMMENTS=\"Lead time &lt;4 weeks\" "
-               "COMPLIANCE_STATUS=\"Compliant\" CERTIFIED_DATE=\"03/15/2024\" DIRECTIVE_CMNT=\"RoHS\" "
-               "EXEMPTION_REASON=\"\"/>";
-    }
-    return xml + "</SEED>";
-}
+// The generated data set (tools/pdmserver/testing/BomSeed.h).
+QByteArray generateSeed() { return BomSeed::generate(pdm::hashPassword(QStringLiteral("bench-pw"), 1000).toUtf8()); }
 
 struct Fixture {
     QTemporaryDir dir;

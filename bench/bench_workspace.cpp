@@ -1,21 +1,43 @@
-// The workspace library's root list and space document:
+// The workspace library's root list and space document, and opening workspaces in the main
+// program:
 //   BM_RootListCheckedAdds     5,000 roots added to a new list, each add preceded by IsExist
 //                              (as a workspace checks every root it opens with)
 //   BM_SpaceDocumentRoundTrip  setKeysValues of 5,000 roots into a space document, then
 //                              getKeysValues of them back through the document's text
+//   BM_OpenItemStructure5000   the main program's workspace manager (in process, offscreen)
+//                              opens an item structure whose loaded levels hold 5,000 objects:
+//                              from the AddWorkspace call to the window shown, the tree filled
+//                              and the events handled; the loopback server holds the generated
+//                              data set (tools/pdmserver/testing/BomSeed.h) with its second
+//                              structure of 5,000 items. Counters: the server's share (the same
+//                              tree request sent alone) and the grid fill's share (the same reply
+//                              built into the tree again); the rest is the control's
+//   BM_OpenBigStructureRoot    the same for the root of the 100,000-item structure with levels 2
+//   BM_Count100000             the main pane's Count over a tree of 100,000 rows (every
+//                              level in the grid), for a key near the end
+//   BM_SaveLayout40Cols        a user's column resize on a tree of 40 columns: the layout
+//                              written into the space document at once
+//   BM_ToolStatesOnSelection   one selection change in an item structure with the shipped tool
+//                              bar ("mnuWsItem.xml") and authorization rules ("pdmauth.xml"):
+//                              the current row moves, and the tool states of the selection are
+//                              applied (ToggleSpaceState(3))
+//   BM_PopupMenuStates         the states of the main pane's popup menu ("ID_PopUpMain") for
+//                              the selection
 //   BM_BuildUnlink500          the request of the multi-row unlink of 500 lines of one parent:
 //                              500 "DeleteLinkWithoutConnection" documents (each line's
 //                              fragment through the request builder) in one escaped
 //                              "MultiMethodsRequest"
-// Goals: the checked adds under 20 ms, the round trip under 100 ms, the unlink request under
-// 50 ms. After the run the
-// program fails (exit 1) when the best iteration of either lies above its goal times the
-// factor ZYL_BENCH_FACTOR (1 unless set, for a slower machine).
+// Goals: the unlink request under 50 ms, the checked adds under 20 ms, the round trip under 100 ms, the 5,000-object structure
+// under 1 s, the count under 20 ms, the layout save under 5 ms, the tool states under 16 ms (one
+// frame), the popup menu's states under 5 ms. After the run the program fails (exit 1) when the
+// best iteration of one lies at or above its goal times the factor ZYL_BENCH_FACTOR (1 unless
+// set, for a slower machine).
 // Run: build/bench/bench_workspace (see docs/PERFORMANCE.md)
 
 #include "cKeysValues.h"
 #include "clsKeysValue.h"
 #include "clsSpaceXmlConfiguration.h"
+#include "ctlMainPane.h"
 #include "ctlWorkspace.h"
 
 #include "zylrequest.h"
@@ -24,12 +46,49 @@
 #include "Dispatch.h"
 #include "xml/XmlText.h"
 
+#include "grid/FlexGrid.h"
+#include "grid/FlexGridModel.h"
+
+#include "clsAddinManager.h"
+#include "clsWorkspaceMgr.h"
+#include "frmSpace.h"
+#include "modGlobals.h"
+
+#include "ModGeneral.h"
+#include "zylcbars.h"
+#include "zylconn2.h"
+
+#include "BomSeed.h"
+#include "FakeConnection.h"
+#include "LibraryHost.h"
+#include "PasswordHash.h"
+#include "PdmTestServer.h"
+
+#include "Automation.h"
+#include "Dialogs.h"
+#include "clsCbarsWrapper.h"
+
+#include "ICommandBars.h"
+#include "zylauth.h"
+#include "zylcbars.h"
+
+#include "Dispatch.h"
 #include "Variant.h"
+#include "grid/FlexGrid.h"
+#include "grid/FlexGridModel.h"
+#include "xml/XmlDocument.h"
+#include "xml/XmlNode.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QLoggingCategory>
 
 #include <algorithm>
 #include <cstdio>
@@ -58,6 +117,8 @@ public:
 double g_bestAddsMs = std::numeric_limits<double>::max();
 double g_bestRoundTripMs = std::numeric_limits<double>::max();
 double g_bestUnlinkMs = std::numeric_limits<double>::max();
+double g_bestCountMs = std::numeric_limits<double>::max();
+double g_bestSaveLayoutMs = std::numeric_limits<double>::max();
 
 QVariant benchArray(const QVariantList& values) {
     return zyl::vbArray(zyl::VbArray::fromList(values));
@@ -147,13 +208,422 @@ void BM_BuildUnlink500(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildUnlink500)->Unit(benchmark::kMillisecond);
 
+// ---- Opening workspaces in the main program -------------------------------------------------
+
+double g_bestOpen5000Ms = std::numeric_limits<double>::max();
+double g_bestOpenBigRootMs = std::numeric_limits<double>::max();
+
+// The server with the generated data set, the shared host's per-user tree logged in as
+// "bench" against it, and the main program's workspace manager in a shown main window.
+struct OpenFixture {
+    QTemporaryDir dir;
+    pdmtest::TestServer server;
+    zyltest::LibraryHost host;
+    zyl::ScriptedDialogs dialogs;  // a box shown by an opening makes the benchmark fail
+    clsAddinManager addins;
+    QMainWindow main;
+    QMdiArea* area = nullptr;
+    std::unique_ptr<clsWorkspaceMgr> manager;
+    QString session;
+    QString error;
+
+    bool start() {
+        const QByteArray seed =
+            pdmtest::BomSeed::generate(pdm::hashPassword(QStringLiteral("bench-pw"), 1000).toUtf8(), 5000);
+        QFile file(dir.filePath(QStringLiteral("bench-seed.xml")));
+        if (!file.open(QIODevice::WriteOnly) || file.write(seed) != seed.size())
+            return fail(QStringLiteral("the seed file"));
+        file.close();
+        pdmtest::TestServer::Options options;
+        options.seed = file.fileName();
+        options.extraArguments = {QStringLiteral("--sessions-per-user"), QStringLiteral("100000")};
+        if (!server.start(options))
+            return fail(server.errorString());
+        session = server.login(QStringLiteral("bench"), QStringLiteral("bench-pw"), QStringLiteral("P1"));
+        zyltest::LibraryHost::Options hostOptions;
+        hostOptions.user = QStringLiteral("bench");
+        hostOptions.password = QStringLiteral("bench-pw");
+        hostOptions.project = QStringLiteral("P1");
+        hostOptions.server = server.host() + QStringLiteral(":") + QString::number(server.port());
+        hostOptions.itemKey = QString::fromLatin1(pdmtest::BomSeed::kSupplierItem);
+        if (!host.start(hostOptions))
+            return fail(host.errorString());
+        dialogs.install();
+        registerZylCbarsComponent();
+        registerZylConn2Component();
+        zyl::registerComponent(QStringLiteral("zylsp.ctlWorkspace"),
+                               [] { return std::static_pointer_cast<QObject>(std::make_shared<zylsp::ctlWorkspace>()); });
+        ModGeneral::SetSharedRes(nullptr);
+        modGlobals::Session() = {QStringLiteral("bench"), QStringLiteral("DESIGNER"), QStringLiteral("P1"),
+                                 QStringLiteral("Bench"), QStringLiteral("local"), QStringLiteral("1")};
+        addins.Load();
+        main.setCentralWidget(area = new QMdiArea);
+        main.resize(1000, 700);
+        main.show();
+        modGlobals::SetMainWindow(&main);
+        manager = std::make_unique<clsWorkspaceMgr>();
+        manager->setAddinManager(&addins);
+        modGlobals::SetAddinManager(&addins);
+        modGlobals::SetWorkspacesMgr(manager.get());
+        return true;
+    }
+    void stop() {
+        if (area)
+            for (QMdiSubWindow* window : area->subWindowList()) delete window;
+        modGlobals::SetWorkspacesMgr(nullptr);
+        modGlobals::SetAddinManager(nullptr);
+        manager.reset();
+        modGlobals::SetMainWindow(nullptr);
+        modGlobals::Session() = {};
+        ModGeneral::SetSharedRes(nullptr);
+        zyltest::FakeConnection::registerComponent();
+        dialogs.uninstall();
+        host.stop();
+        server.stop();
+    }
+    bool fail(const QString& why) {
+        error = why;
+        return false;
+    }
+};
+
+std::unique_ptr<OpenFixture> g_open;
+bool g_openTried = false;
+
+OpenFixture* openFixture() {
+    if (!g_openTried) {
+        g_openTried = true;
+        g_open = std::make_unique<OpenFixture>();
+        if (!g_open->start()) {
+            std::fprintf(stderr, "bench_workspace: %s\n", qPrintable(g_open->error));
+            g_open.reset();
+        }
+    }
+    return g_open.get();
+}
+
+QString openInfo(const QString& key, int levels) {
+    return QStringLiteral("<ZYL_WORKSPACE_INFO><TYPE>ITEM_STRUCTURE</TYPE><WORKSPACE_MODE>Released</WORKSPACE_MODE>"
+                          "<LEVELS>%2</LEVELS><ROOT_OBJECTS><ZYL_PDM_OBJECT><OBJECT_TYPE Value='ITEM'/><KEYS>"
+                          "<ITEM.ITEM_KEY Value='%1'/><ITEM.REVISION Value='A'/></KEYS></ZYL_PDM_OBJECT></ROOT_OBJECTS>"
+                          "</ZYL_WORKSPACE_INFO>")
+        .arg(key)
+        .arg(levels);
+}
+
+void openSettle() {
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+// The workspace window open in the main window (one at a time here).
+frmSpace* openWindow(OpenFixture& f) {
+    for (QMdiSubWindow* sub : f.area->subWindowList()) {
+        if (auto* space = qobject_cast<frmSpace*>(sub))
+            return space;
+        if (auto* space = qobject_cast<frmSpace*>(sub->widget()))
+            return space;
+    }
+    return nullptr;
+}
+
+void openCloseAll(OpenFixture& f) {
+    for (QMdiSubWindow* window : f.area->subWindowList()) delete window;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    openSettle();
+}
+
+// Opens the structure of `key` with `levels` per iteration; the window is closed between
+// iterations (untimed). After the timed iterations, the server's and the grid's shares of one
+// opening are measured alone.
+void openStructure(benchmark::State& state, const QString& key, int levels, int expectedRows, double* best) {
+    OpenFixture* f = openFixture();
+    if (!f) {
+        state.SkipWithError("the server or the host did not start");
+        return;
+    }
+    const QString info = openInfo(key, levels);
+    zylsp::ctlWorkspace* ws = nullptr;
+    int rows = 0;
+    for (auto _ : state) {
+        openCloseAll(*f);
+        f->dialogs.clear();
+        QElapsedTimer timer;
+        timer.start();
+        f->manager->AddWorkspace(info);
+        openSettle();
+        const double ms = timer.nsecsElapsed() / 1e6;
+        frmSpace* window = openWindow(*f);
+        ws = window ? qobject_cast<zylsp::ctlWorkspace*>(window->control()) : nullptr;
+        static QByteArray why;  // the benchmark library keeps the text's address
+        if (!ws || !window->isVisible() || !f->dialogs.records().isEmpty()) {
+            why = f->dialogs.records().isEmpty() ? QByteArray("no workspace window") : f->dialogs.records().at(0).text.toUtf8();
+            state.SkipWithError(why.constData());
+            return;
+        }
+        const zyl::FlexGridModel* g = ws->mainPane()->TreeExplorer()->model();
+        rows = g->Rows() - g->FixedRows();
+        if (rows != expectedRows) {
+            why = QStringLiteral("%1 rows instead of %2").arg(rows).arg(expectedRows).toUtf8();
+            state.SkipWithError(why.constData());
+            return;
+        }
+        if (best)
+            *best = std::min(*best, ms);
+        state.SetIterationTime(ms / 1000.0);
+    }
+    state.counters["rows"] = rows;
+    if (!ws)
+        return;
+
+    // The server's share: the tree request of the opening (the same fragments, as the
+    // workspace builds them) sent alone.
+    const QVariant fields = ws->getFieldsForRequest(QStringLiteral("MAIN"));
+    QByteArray select = "<SELECT_FIELDS ID=\"\" TYPE=\"SELECT_FIELDS\">";
+    const zyl::VbArray table = zyl::toArray(fields);
+    for (int i = table.lbound(1); i <= table.ubound(1); ++i) {
+        const QByteArray name = zyl::vbText(table.at(i, table.lbound(2))).toUtf8();
+        select += "<" + name + "></" + name + ">";
+    }
+    select += "</SELECT_FIELDS>";
+    const QByteArray treeRequest = pdmtest::request(
+        pdmtest::sessionInfo(f->session, QStringLiteral("P1")), QStringLiteral("SelkoQueryEffectiveTree"),
+        "<OBJECTS>" + select + "<IN_OBJECT ID=\"ITEM\" TYPE=\"\"><ITEM.ITEM_KEY>" + key.toUtf8() +
+            "</ITEM.ITEM_KEY><ITEM.REVISION>A</ITEM.REVISION></IN_OBJECT></OBJECTS>",
+        "<PARAMS><Mode>Released</Mode><Date></Date><Levels>" + QByteArray::number(levels) +
+            "</Levels><CheckLastLevel>No</CheckLastLevel><IsRoot>Yes</IsRoot><LINK_CRITERIA></LINK_CRITERIA></PARAMS>");
+    pdmtest::TestServer* server = &f->server;
+    QElapsedTimer serverTimer;
+    serverTimer.start();
+    const pdmtest::HttpReply reply = server->post(pdmtest::TestServer::servletPath().toUtf8(), treeRequest);
+    state.counters["server_ms"] = serverTimer.nsecsElapsed() / 1e6;
+
+    // The grid's share: the same reply built into the tree of the open control again.
+    zyl::XmlDocument doc;
+    if (!ws || !doc.loadXML(QString::fromUtf8(reply.body)))
+        return;
+    const zyl::XmlNode result = doc.selectSingleNode(QStringLiteral("//DeResult"));
+    if (result.isNull() || result.elementChildren().isEmpty())
+        return;
+    const QString tree = result.elementChildren().first().xml();
+    ws->mainPane()->ClearMainPane();
+    QElapsedTimer gridTimer;
+    gridTimer.start();
+    ws->mainPane()->BuildTree(QStringLiteral("ITEM"), tree, 0, fields);
+    state.counters["grid_ms"] = gridTimer.nsecsElapsed() / 1e6;
+    openCloseAll(*f);
+}
+
+void BM_OpenItemStructure5000(benchmark::State& state) {
+    openStructure(state, pdmtest::BomSeed::flatRootKey(), 0, 5000, &g_bestOpen5000Ms);
+}
+BENCHMARK(BM_OpenItemStructure5000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+void BM_OpenBigStructureRoot(benchmark::State& state) {
+    openStructure(state, pdmtest::BomSeed::itemKey(0), 2, 11, &g_bestOpenBigRootMs);
+}
+BENCHMARK(BM_OpenBigStructureRoot)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+// A structure of 100,000 rows as the generated data set lays it out: assemblies of ten
+// parts below each of 10 levels' nodes, every level loaded.
+void BM_Count100000(benchmark::State& state) {
+    zylsp::ctlWorkspace ws;
+    zyl::FlexGridModel* g = ws.mainPane()->TreeExplorer()->model();
+    g->setCols(4);
+    const QStringList keys{QStringLiteral("ITEM.ITEM_KEY"), QStringLiteral("ITEM.REVISION"), QStringLiteral("ITEM.ITEM_NAME"),
+                           QStringLiteral("ITEM.STATUS")};
+    for (int c = 0; c < keys.size(); ++c) g->setColKey(c, keys[c]);
+    g->setRows(1 + 100000);
+    for (int r = 1; r <= 100000; ++r) {
+        g->setTextMatrix(r, 0, QStringLiteral("G-%1").arg(r, 6, 10, QLatin1Char('0')));
+        g->setTextMatrix(r, 1, QStringLiteral("A"));
+        g->setTextMatrix(r, 2, QStringLiteral("Generated part %1").arg(r));
+        g->setTextMatrix(r, 3, r % 3 ? QStringLiteral("RELEASED") : QStringLiteral("UNDEFINED"));
+        g->setIsSubtotal(r, r % 10 != 9);
+        g->setRowOutlineLevel(r, r % 10);
+    }
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        const qint16 n = ws.mainPane()->Count(QStringLiteral("g-099999"), QStringLiteral("ITEM.ITEM_KEY"));
+        g_bestCountMs = std::min(g_bestCountMs, timer.nsecsElapsed() / 1e6);
+        if (n != 1)
+            state.SkipWithError("the key was not counted once");
+    }
+}
+BENCHMARK(BM_Count100000)->Unit(benchmark::kMillisecond);
+
+void BM_SaveLayout40Cols(benchmark::State& state) {
+    zylsp::ctlWorkspace ws;
+    QString cols;
+    for (int c = 0; c < 40; ++c) cols += QStringLiteral("<ITEM.FIELD_%1 WIDTH=\"1200\"/>").arg(c);
+    ws.configuration()->loadXMLString(QStringLiteral("<SPACE><SPACE_BASE_CLASS>ITEM</SPACE_BASE_CLASS><COMPONENTS><MAIN>"
+                                                     "<GRID_COLS>") + cols + QStringLiteral("</GRID_COLS></MAIN></COMPONENTS></SPACE>"),
+                                      QStringLiteral("bench.zylitms"));
+    zyl::FlexGridModel* g = ws.mainPane()->TreeExplorer()->model();
+    g->setCols(40);
+    g->setRows(1 + 500);
+    for (int c = 0; c < 40; ++c) g->setColKey(c, QStringLiteral("ITEM.FIELD_%1").arg(c));
+    int width = 1000;
+    for (auto _ : state) {
+        width = width == 1000 ? 2000 : 1000;
+        QElapsedTimer timer;
+        timer.start();
+        g->userResizeColumn(17, width);
+        g_bestSaveLayoutMs = std::min(g_bestSaveLayoutMs, timer.nsecsElapsed() / 1e6);
+        const zyl::XmlNode col = ws.configuration()->xmlOptSpace().selectSingleNode(
+            QStringLiteral("//SPACE/COMPONENTS/MAIN/GRID_COLS/ITEM.FIELD_17"));
+        if (col.getAttribute(QStringLiteral("WIDTH")) != QString::number(width))
+            state.SkipWithError("the width was not written");
+    }
+}
+BENCHMARK(BM_SaveLayout40Cols)->Unit(benchmark::kMillisecond);
+// ---- Tool states ------------------------------------------------------------------------
+
+double g_bestToolStatesMs = std::numeric_limits<double>::max();
+double g_bestPopupMs = std::numeric_limits<double>::max();
+
+// What the tool-state code asks of its Host: the user, the project, the authorization object
+// and the resource texts.
+class BenchToolHost : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QObject* Auth READ Auth)
+    Q_PROPERTY(QObject* objSharedRes READ objSharedRes)
+    Q_PROPERTY(QString UserName READ UserName)
+    Q_PROPERTY(QString UserType READ UserType)
+    Q_PROPERTY(QString ProjectID READ ProjectID)
+    Q_PROPERTY(bool TPProject READ TPProject)
+public:
+    std::shared_ptr<QObject> auth;
+    QObject* Auth() const { return auth.get(); }
+    QObject* objSharedRes() { return this; }
+    QString UserName() const { return QStringLiteral("ben"); }
+    QString UserType() const { return QStringLiteral("DESIGNER"); }
+    QString ProjectID() const { return QStringLiteral("P100"); }
+    bool TPProject() const { return false; }
+    Q_INVOKABLE QString strResString(const QString& key, const QString& value = QString()) { return key + value; }
+};
+
+// A tool-bar holder of the workspace window.
+class BenchToolHolder : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QObject* SSActiveToolBars READ SSActiveToolBars)
+public:
+    std::shared_ptr<QObject> control;
+    QObject* SSActiveToolBars() const { return control.get(); }
+};
+
+// The workspace answers the selection state of its tree (one selected row).
+class BenchToolWorkspace : public zylsp::ctlWorkspace {
+    Q_OBJECT
+public:
+    Q_INVOKABLE QString GetSelectionState() { return QStringLiteral("ROW_SELECTED"); }
+};
+
+struct ToolFixture {
+    BenchToolHost host;
+    BenchToolHolder holder;
+    BenchToolWorkspace ws;
+    int tools = 0;
+
+    ToolFixture() {
+        registerZylCbarsComponent();
+        registerZylAuthComponent();
+        const QString config = QStringLiteral(ZYL_BENCH_CONFIG_DIR);
+        host.auth = zyl::CreateObject(QStringLiteral("zylauth.Authorization"));
+        QVariantList init{config + QStringLiteral("/download/pdmauth.xml"), QString(), QString()};
+        zyl::CallByName(host.auth.get(), QStringLiteral("Init"), init);
+        holder.control = zyl::CreateObject(QStringLiteral("ActiveToolBars.SSActiveToolBars"));
+        ws.setHost(&host);
+        ws.setSpaceType(QStringLiteral("ITEM_STRUCTURE"));
+        ws.configuration()->loadXMLString(
+            QStringLiteral("<SPACE><SPACE_TYPE>STRUCTURE</SPACE_TYPE><SPACE_BASE_CLASS>ITEM</SPACE_BASE_CLASS>"
+                           "<COMPONENTS><MAIN><LEVELS>0</LEVELS><DATE/><COMMANDBARS_FILE>mnuWsItem.xml"
+                           "</COMMANDBARS_FILE></MAIN></COMPONENTS></SPACE>"),
+            QStringLiteral("bench.zylitms"));
+        ws.setSpaceObject(QStringLiteral("ITEM"));
+        ws.setSSActiveToolBars1(zyl::vbArray(zyl::VbArray::fromList({zyl::vbObject(&holder)})));
+        ws.cbarsWrapper()->BuildCommandBars(config + QStringLiteral("/settings/mnuWsItem.xml"), holder.control.get(),
+                                            QString(), false, QString(), true);
+        ws.setToolTables(QStringLiteral("mnuWsItem.xml"), ws.cbarsWrapper()->StaticState(),
+                         ws.cbarsWrapper()->ActionState());
+        tools = qobject_cast<IActiveToolBars*>(holder.control.get())->allTools()->Count();
+        // The tree: rows of released and work-in-progress items.
+        zyl::FlexGridModel* g = ws.mainPane()->TreeExplorer()->model();
+        const QStringList cols{"ITEM.ITEM_KEY", "ITEM.REVISION", "ITEM.STATUS", "ITEM.GENERIC", "ITEM.ITEM_CLASS"};
+        g->setCols(int(cols.size()));
+        g->setFixedRows(1);
+        g->setRows(201);
+        for (int c = 0; c < cols.size(); ++c)
+            g->setColKey(c, cols.at(c));
+        for (int r = 1; r < 201; ++r) {
+            g->setTextMatrix(r, 0, QStringLiteral("P-%1").arg(r));
+            g->setTextMatrix(r, 1, QStringLiteral("A"));
+            g->setTextMatrix(r, 2, r % 2 ? QStringLiteral("RELEASED") : QStringLiteral("UNDEFINED"));
+            g->setTextMatrix(r, 3, QStringLiteral("No"));
+            g->setTextMatrix(r, 4, QStringLiteral("PART"));
+        }
+    }
+};
+std::unique_ptr<ToolFixture> g_tools;
+
+ToolFixture& toolFixture() {
+    if (!g_tools)
+        g_tools = std::make_unique<ToolFixture>();
+    return *g_tools;
+}
+
+void BM_ToolStatesOnSelection(benchmark::State& state) {
+    ToolFixture& f = toolFixture();
+    zyl::FlexGridModel* g = f.ws.mainPane()->TreeExplorer()->model();
+    int row = 1;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        g->setRow(row);
+        f.ws.ToggleSpaceState(3);
+        g_bestToolStatesMs = std::min(g_bestToolStatesMs, timer.nsecsElapsed() / 1e6);
+        row = row % 200 + 1;
+    }
+    state.counters["tools"] = f.tools;
+    // The states were applied: a designer checks out the released rows only.
+    IActiveTools* all = qobject_cast<IActiveToolBars*>(f.holder.control.get())->allTools();
+    for (const int r : {1, 2}) {
+        g->setRow(r);
+        f.ws.ToggleSpaceState(3);
+        if (!all->tool(QStringLiteral("ID_Display"))->Enabled() ||
+            all->tool(QStringLiteral("ID_Check_Out"))->Enabled() != (r == 1))
+            state.SkipWithError("the tool states were not applied");
+    }
+}
+BENCHMARK(BM_ToolStatesOnSelection)->Unit(benchmark::kMillisecond);
+
+void BM_PopupMenuStates(benchmark::State& state) {
+    ToolFixture& f = toolFixture();
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        f.ws.toggleEditState(QStringLiteral("ID_PopUpMain"), QStringLiteral("ROW_SELECTED"));
+        g_bestPopupMs = std::min(g_bestPopupMs, timer.nsecsElapsed() / 1e6);
+    }
+}
+BENCHMARK(BM_PopupMenuStates)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");  // the main pane is a widget
+    QApplication app(argc, argv);
+    // The members of the panes that other parts of the library add are looked up by name; their
+    // absence is logged, which is not what is measured here.
+    if (!qEnvironmentVariableIsSet("ZYL_BENCH_LOG")) QLoggingCategory::setFilterRules(QStringLiteral("zyl.sp.warning=false"));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (g_open) {
+        g_open->stop();
+        g_open.reset();
+    }
     const double factor = qEnvironmentVariableIsSet("ZYL_BENCH_FACTOR")
                               ? std::max(1.0, qEnvironmentVariable("ZYL_BENCH_FACTOR").toDouble())
                               : 1.0;
@@ -162,12 +632,20 @@ int main(int argc, char** argv) {
         if (best == std::numeric_limits<double>::max())
             return;  // not run (filtered out)
         std::printf("%s: best %.2f ms, goal %.0f ms x %.1f\n", name, best, goalMs, factor);
-        if (best > goalMs * factor)
+        if (best >= goalMs * factor)
             ok = false;
     };
     check("BM_RootListCheckedAdds", g_bestAddsMs, 20);
     check("BM_SpaceDocumentRoundTrip", g_bestRoundTripMs, 100);
     check("BM_BuildUnlink500", g_bestUnlinkMs, 50);
+    check("BM_OpenItemStructure5000", g_bestOpen5000Ms, 1000);
+    if (g_bestOpenBigRootMs != std::numeric_limits<double>::max())
+        std::printf("BM_OpenBigStructureRoot: best %.2f ms (reported)\n", g_bestOpenBigRootMs);
+    check("BM_Count100000", g_bestCountMs, 20);
+    check("BM_SaveLayout40Cols", g_bestSaveLayoutMs, 5);
+    check("BM_ToolStatesOnSelection", g_bestToolStatesMs, 16);
+    check("BM_PopupMenuStates", g_bestPopupMs, 5);
+    g_tools.reset();
     return ok ? 0 : 1;
 }
 

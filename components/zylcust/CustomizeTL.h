@@ -17,6 +17,8 @@ class CustomizeTL : public QObject {
     Q_OBJECT
     Q_PROPERTY(QVariant XmlDomDoc READ XmlDomDoc WRITE setXmlDomDoc)
     Q_PROPERTY(bool ChangeMade READ ChangeMade)
+    // The caller's UI definition as text; kept for the caller, not read by the dialog.
+    Q_PROPERTY(QString UIxmlString MEMBER m_uiXml)
 public:
     static QString progId() { return QStringLiteral("zylcust.IclsCustomizeTL"); }
 
@@ -36,4 +38,5 @@ public:
 private:
     zyl::XmlDocument m_document;
     bool m_changeMade = false;
+    QString m_uiXml;
 };

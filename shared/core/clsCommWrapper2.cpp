@@ -59,7 +59,9 @@ QString clsCommWrapper2::SendRequest(const QString& strRequest, QString& strResu
         auto* response = qobject_cast<ICommResponse*>(responseObject.get());
         if (!response) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QString(), kSendSource);
 
-        return judgeReply(*response, strResultCode, arrMessages, m_methodCodeAsGiven);
+        const QString reply = judgeReply(*response, strResultCode, arrMessages, m_methodCodeAsGiven);
+        replyReceived(strRequest, response->Xml());
+        return reply;
     } catch (...) {
         zyl::VbError error = zyl::currentError();
         if (error.source().isEmpty()) error.setSource(kSendSource);
@@ -98,7 +100,10 @@ bool clsCommWrapper2::SendRequest2(const QString& strRequest) {
     if (!m_comm)
         zyl::vbRaise(zyl::err::CommNotInitialized, QStringLiteral("CommWrapper2 Not Initialized"),
                      QStringLiteral("clsCommWrapper2.SendRequest2"));
-    return m_comm->SendRequest(strRequest);
+    const bool sent = m_comm->SendRequest(strRequest);
+    if (auto* response = qobject_cast<ICommResponse*>(m_comm->Response().get()))
+        replyReceived(strRequest, response->Xml());
+    return sent;
 }
 
 std::shared_ptr<QObject> clsCommWrapper2::Response() const { return m_comm ? m_comm->Response() : nullptr; }

@@ -68,6 +68,12 @@ public:
     std::shared_ptr<QObject> Response() const;
 
 protected:
+    // Called with every request SendRequest sent and the reply's whole text, once the reply
+    // was judged (a wrapper that keeps a record of the replies overrides it).
+    virtual void replyReceived(const QString& strRequest, const QString& strReply) {
+        Q_UNUSED(strRequest);
+        Q_UNUSED(strReply);
+    }
     // The held communication component (null when none could be created).
     std::shared_ptr<Icomm> component() const { return m_comm; }
     // True: a "WARNING" reply takes the first method response's code exactly as the

@@ -199,6 +199,11 @@ void FrmMain::RunAddinCommand(const QString& strClass, const QString& strAction)
             zyl::CallByName(workspaces, QStringLiteral("AddWorkspace"), {info});
         } else if (type == QLatin1String("STANDALONE")) {
             if (QObject* component = manager->addReferenceAddin(strClass)) {
+                // A component that offers a Host gets the program's.
+                if (component->metaObject()->indexOfProperty("Host") >= 0)
+                    if (QObject* workspaces = modGlobals::WorkspacesMgr())
+                        component->setProperty("Host", QVariant::fromValue(zyl::toObject(
+                                                           zyl::GetProperty(workspaces, QStringLiteral("HostServices")))));
                 ChangeMouse(11);
                 const bool called = clsAddinManager::callAction(component, strClass, strAction);
                 ChangeMouse(0);

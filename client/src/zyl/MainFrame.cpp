@@ -197,6 +197,8 @@ void MainFrame::enterConnected() {
             zyl::SetProperty(manager, QStringLiteral("AddinManager"), zyl::vbObject(m_addinManager.get()));
         }
         if (m_mainWindow) m_mainWindow->setAddinManager(m_addinManager.get());
+        // The stand-alone add-ins the installation ships.
+        clsAddinManager::declareAddinComponent(QStringLiteral("zylsp.clsModSpace"));
         m_addinManager->Load();
     });
 }

@@ -1,6 +1,8 @@
 #include "clsHostServices.h"
 
 #include "clsEditedFiles.h"
+#include "clsWorkspaceMgr.h"
+#include "frmMsgResponse.h"
 #include "clsRequestWrapper2.h"
 #include "zylDlgsWrapper.h"
 
@@ -82,6 +84,13 @@ clsHostServices::~clsHostServices() = default;
 void clsHostServices::AddWorkspace(const QString& strWorkspaceInfo) {
     zyl::CallByName(required(modGlobals::WorkspacesMgr()), QStringLiteral("AddWorkspace"),
                     QVariantList{strWorkspaceInfo});
+}
+
+qint32 clsHostServices::AskSaveSpace(const QString& strSpaceCaption) {
+    frmMsgResponse box(modGlobals::MainWindow());
+    return box.ShowDialog(clsWorkspaceMgr::resText(QStringLiteral("MSG_SAVE_SPACE")),
+                          clsWorkspaceMgr::resText(QStringLiteral("LBL_SAVE_SPACE_QUESTION"), {strSpaceCaption}), false,
+                          QStringLiteral("VBEXCLAMATION"));
 }
 
 void clsHostServices::ChangeProject(const QString& strProjectName) {

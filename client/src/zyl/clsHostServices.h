@@ -115,6 +115,9 @@ public:
 
     // Opens a workspace: the workspace-info text goes to the workspace manager's AddWorkspace.
     Q_INVOKABLE void AddWorkspace(const QString& strWorkspaceInfo);
+    // The main program's save question for a workspace with unsaved changes (the response
+    // box, without the answers to all): 1 Yes, 2 No, 3 Cancel.
+    Q_INVOKABLE qint32 AskSaveSpace(const QString& strSpaceCaption);
     // Changes the project through the workspace manager's main-frame controller.
     Q_INVOKABLE void ChangeProject(const QString& strProjectName = QString());
     // Reads the server options and whether the top-down component is installed; returns Empty.

@@ -32,6 +32,10 @@ ctlToolbar::ctlToolbar(QWidget* parent) : QWidget(parent) {
 }
 
 ctlToolbar::~ctlToolbar() {
+    // No event of the control reaches the window being destroyed (hiding a combo tool closes
+    // its list, which raises ComboCloseUp).
+    if (m_control)
+        disconnect(m_control.get(), nullptr, this, nullptr);
     // The bars widget belongs to the control, which may outlive this host: take it out first.
     if (m_bars) {
         m_bars->hide();

@@ -64,6 +64,9 @@ ctlMainPane::ctlMainPane(QWidget* parent) : QWidget(parent) {
     m_grid->setObjectName(QStringLiteral("TreeExplorer"));
     m_grid->model()->setRows(1);
     m_grid->model()->setFixedRows(1);
+    // The tree's own setting: a multi-object tree, for which the set-up by space kind sets
+    // nothing, shows its outline so that its nodes and folders open with the mouse.
+    m_grid->model()->setOutlineBar(4);
     // The tree shows the server's objects: its cells are never edited in place, although the
     // workspace's grid set-up (SetGridProperty) makes its grids editable. An edit of a key cell
     // would otherwise send requests for an object the user never chose.
@@ -71,6 +74,9 @@ ctlMainPane::ctlMainPane(QWidget* parent) : QWidget(parent) {
         if (cancel)
             *cancel = true;
     });
+    connectColumnEvents();
+    connectNavigation();
+    connectDragEvents();
 }
 
 ctlMainPane::~ctlMainPane() = default;
@@ -154,6 +160,7 @@ void ctlMainPane::Init(const QString& MainPaneType) {
     m_objRefreshMain->setInterval(interval);
     m_bDelayedRefresh = m_objRefreshMain->Interval() >= 1;
     m_objRefreshMain->setEnabled(false);
+    connectRefreshTimer();
 }
 
 void ctlMainPane::Load() {

@@ -22,11 +22,15 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
+class QPrinter;
+class clsGridWrapper;
 class clsTimer;
 
 namespace zyl {
+class FlexDataObject;
 class FlexGrid;
 class XmlNode;
 }  // namespace zyl
@@ -53,6 +57,17 @@ class ctlMainPane : public QWidget {
     Q_PROPERTY(QVariant myImageMod READ myImageMod)
     Q_PROPERTY(QVariant myImageFormula READ myImageFormula)
     Q_PROPERTY(QVariant myImageMaterial READ myImageMaterial)
+    Q_PROPERTY(bool Find READ Find WRITE setFind)
+    // Navigation (ctlMainPane_Navigation.cpp).
+    Q_PROPERTY(qint32 OutlineLevel READ OutlineLevel)
+    Q_PROPERTY(bool VisibleTree READ VisibleTree WRITE setVisibleTree)
+    Q_PROPERTY(QString MainFormHwnd READ MainFormHwnd)
+    Q_PROPERTY(QObject* myTreeExplorer READ myTreeExplorer)
+    Q_PROPERTY(QVariant arrSelectedObjects READ arrSelectedObjects)
+    Q_PROPERTY(QVariant arrRootObject READ arrRootObject)
+    Q_PROPERTY(QVariant arrAllObjects READ arrAllObjects)
+    Q_PROPERTY(QVariant arrSelectedRowKeys READ arrSelectedRowKeys)
+    Q_PROPERTY(QVariant arrSelectedRowValues READ arrSelectedRowValues)
 
 public:
     enum EventTypes { Event_load = 0, Event_ShowMe = 1, Event_SelectionChange = 2, Event_LayoutChanged = 3 };
@@ -141,6 +156,116 @@ public:
     QString requestChild() const { return m_strRequestChild; }
     clsTimer* refreshTimer() const { return m_objRefreshMain.get(); }
 
+    // ---- Column events, find and printing (ctlMainPane_Columns.cpp) -------------------------
+    // True while a find window works on the tree: expanding a node then loads nothing.
+    bool Find() const { return m_bFind; }
+    void setFind(bool find) { m_bFind = find; }
+    // Sets the find object's caption and shows it over the tree (a tree grid).
+    Q_INVOKABLE void showFind(QObject* ObjFind, const QString& strCaption);
+    // The data rows whose text in the column strColID equals strFindText without regard to
+    // case; stops at intMaxResults when that is not 0; -1 on any failure.
+    Q_INVOKABLE qint16 Count(const QString& strFindText, const QString& strColID, qint16 intMaxResults = 0);
+    // Prints the tree with the grid's own printing, the workspace's caption on every page.
+    Q_INVOKABLE void printGrid();
+    // Prints the tree as a structure or contents report of the printing component.
+    Q_INVOKABLE void printGrid2();
+    Q_INVOKABLE void CloseMe();
+    // How printGrid gets its printer: shows the print dialog on it and answers whether to
+    // print. Tests install one that points the printer at a PDF file; nullptr restores the
+    // print dialog.
+    using PrintDialogHook = std::function<bool(QPrinter&)>;
+    static void setPrintDialogHook(PrintDialogHook hook);
+    // ---- Loads of collections, tasks and multi-object trees (ctlMainPane_Loads.cpp) -------
+    // Each answers True when the load ended with the rows shown; status "OK" or "FAILED".
+    bool RefreshCollection(const QVariant& fields, QString& status);
+    bool RefreshAttachedMP(bool bRestore);
+    bool RefreshMOW(const QVariant& fields, QString& status);
+    // The rows of a collection or task reply below the current row.
+    void addCollectionRows(const QString& type, const QString& reply);
+    // The object rows of a multi-object tree (its top, or a folder's contents).
+    void addMowTop(const QString& type, const QString& reply);
+
+    // ---- Expanding nodes, selection and object lists (ctlMainPane_Navigation.cpp) --------
+    Q_INVOKABLE void TreeExplorer_BeforeCollapse(qint32 Row, qint16 State, bool& Cancel);
+    void TreeExplorer_AfterCollapse(qint32 Row, qint32 State);
+    // The request of a folder's contents; "" when none is to be sent.
+    QString GetNextLevelForFolder(const QString& strParentType, const QString& strLinkKey, const QString& strObjectType);
+    Q_INVOKABLE QString GetTreeStructure(qint16 intLevels = 0);
+    Q_INVOKABLE QString GetTreeStructWithAddFld(qint16 intLevels = 0, const QVariant& ArrAddFields = QVariant());
+    // Raises the event SelectionChange with the current sKey. The member and the signal share
+    // the name: connect to the signal with qOverload<QString*>(&ctlMainPane::SelectionChange).
+    Q_INVOKABLE void SelectionChange();
+    Q_INVOKABLE void SelectRow(const QString& sKey);
+    Q_INVOKABLE bool IsRowSelected();
+    Q_INVOKABLE void SelectTreeRow(qint32 iNoRow);
+    Q_INVOKABLE void GetKeysLabelsValuesForTree(const QString& ObjectType, QVariant& Object_Keys, QVariant& Object_KeysLabels,
+                                                QVariant& Object_Values);
+    Q_INVOKABLE bool IsNodeRoot();
+    Q_INVOKABLE QVariant getTreeParentValues(const QVariant& arrFields, qint32 iRow = -1);
+    Q_INVOKABLE QString getParentValueFromTree(const QString& strField);
+    qint32 OutlineLevel() const;
+    bool VisibleTree() const;
+    void setVisibleTree(bool visible);
+    QString MainFormHwnd();
+    QObject* myTreeExplorer() const;
+    QVariant arrSelectedObjects();
+    QVariant arrRootObject();
+    QVariant arrAllObjects();
+    QVariant arrSelectedRowKeys();
+    QVariant arrSelectedRowValues();
+    Q_INVOKABLE QVariant getAllObjects();
+    Q_INVOKABLE QVariant getMultiSelectedObjects();
+    // The handlers of the tree's mouse and keys (none lets an error out).
+    void TreeExplorer_MouseDown(int Button, int Shift, double x, double y);
+    void TreeExplorer_MouseMove(int Button, int Shift, double x, double y);
+    void TreeExplorer_MouseUp(int Button, int Shift, double x, double y);
+    void TreeExplorer_KeyUp(int KeyCode, int Shift);
+    void TreeExplorer_KeyDown(int& KeyCode, int Shift);
+    void TreeExplorer_BeforeRowColChange(int OldRow, int OldCol, int NewRow, int NewCol);
+    // The property refresh after a row change: at once, or by the timer after the interval.
+    void startPropertyRefresh();
+    void m_objRefreshMain_Timer();
+    // The pop-up menu last asked of the workspace ("" none).
+    QString lastPopup() const { return m_strLastPopup; }
+
+    // ---- Drag, drop and clipboard (ctlMainPane_Drag.cpp) ----------------------------------
+    Q_PROPERTY(bool Retval READ Retval)
+public:
+    // Puts the selected rows on the object clipboard (with the copy mark when CopyInd).
+    Q_INVOKABLE void SelectSourceFromMain(const QVariant& CopyInd = QVariant());
+    // The same without the copy mark; a drag's data object, when given, carries the payload.
+    Q_INVOKABLE void CopyToClipboard(QObject* Data = nullptr);
+    // The single-object element of the current row (keys and every column as fields).
+    Q_INVOKABLE QString createXmlBySelObjFromMain();
+    // Links or adds the dropped objects (the payload's object elements).
+    Q_INVOKABLE void DropObject(const QString& xmlData);
+    // Hands dropped files to the workspace.
+    Q_INVOKABLE void DropFileOnSpace(QObject* Data);
+    Q_INVOKABLE void DisableUnlinkIfRoot();
+    Q_INVOKABLE bool UnlinkChild() { return false; }
+    // The result of the last object drop.
+    bool Retval() const { return m_bRetval; }
+    // The pressed row's copy: set by the mouse-down handler, overwritten by a drop with the
+    // row current after it; -1 leaves the current row alone when a drag completes.
+    qint32 pressedRowCopy() const { return m_lngPressedRowCopy; }
+    void setPressedRowCopy(qint32 row) { m_lngPressedRowCopy = row; }
+    qint32 lastDragOverRow() const { return m_lngLastDragOverRow; }
+
+    // The tree grid's drag-and-drop events.
+    void TreeExplorer_OLEStartDrag(zyl::FlexDataObject* Data, int* AllowedEffects);
+    void TreeExplorer_OLEDragOver(zyl::FlexDataObject* Data, int* Effect, int Button, int Shift, double X, double Y,
+                                  int State);
+    void TreeExplorer_OLEDragDrop(zyl::FlexDataObject* Data, int* Effect, int Button, int Shift, double X, double Y);
+    void TreeExplorer_OLECompleteDrag(int Effect);
+
+private:
+    void connectDragEvents();
+    void dragToggleSpaceState(int state);
+    bool m_bRetval = false;
+    qint32 m_lngPressedRowCopy = -1;
+    qint32 m_lngLastDragOverRow = 0;
+
+public:
 signals:
     void PaneLoad();
     void PaneShowMe();
@@ -160,6 +285,35 @@ private:
     void setNodeAttributes(zyl::XmlNode& element, const zyl::XmlNode& listed);
     bool refreshStructure(const QVariant& fields, QString& status);
     void applyColumns(const QVariant& fields, const zyl::XmlNode& gridCols, QString& strReturn);
+    // The grid's column and printing events (ctlMainPane_Columns.cpp).
+    void connectColumnEvents();
+    void TreeExplorer_AfterSort(int col, int order);
+    void TreeExplorer_BeforeMoveColumn(int col, int* position);
+    void TreeExplorer_AfterMoveColumn(int col, int position);
+    void TreeExplorer_AfterUserResize(int row, int col);
+    void TreeExplorer_GetHeaderRow(int row, int* headerRow);
+    void TreeExplorer_BeforePageBreak(int row, bool* breakOk);
+    void saveLayoutAfterUserChange(const QString& place);
+
+    // Navigation and loads.
+    void connectNavigation();
+    void connectRefreshTimer();
+    void callWorkspaceIfOffered(const char* member, const QVariantList& args);
+    void restoreDummyRow(int at, int level);
+    int parentObjectRow(int folderRow) const;
+    QString treeQuery(qint16 intLevels, const QVariant& addFields, bool withCriteria);
+    int firstKeyColumn();
+    QVariant keyTable(int row);
+    QObject* hideColumnTool();
+    void showPopup(const QString& toolId);
+    clsGridWrapper* mowGrid();
+    QString sendAndJudge(const QString& request, bool showWarning, QString& status, QString& failure);
+    void showLoadFailure(const QString& failure);
+    QString queryMowObject(const QVariant& fields, QString& status, QString& failure);
+    std::unique_ptr<clsGridWrapper> m_mowGrid;
+    bool m_bFind = false;
+    int m_nPressedRow = 0;
+    QString m_strLastPopup;
 
     zyl::FlexGrid* m_grid = nullptr;
     QPointer<QObject> m_workspace;
@@ -173,6 +327,12 @@ private:
     QString m_WSEffectiveDate;
     QString m_fixedDate;
     QString m_strSpaceType;
+
+    // ---- The root's effectivity (ctlMainPane_Refresh.cpp) ----------------------------------
+    // The root's from and thru dates asked of the server (a two-element array, an empty date
+    // read as today); Empty when the query failed or found no record.
+    QVariant rootEffectivity(const QString& today);
+    bool m_bPrinting = false;  // the grid's print events are the pane's only while printGrid prints
 };
 
 }  // namespace zylsp

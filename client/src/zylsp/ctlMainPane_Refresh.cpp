@@ -25,6 +25,7 @@
 #include "VbError.h"
 #include "grid/FlexGrid.h"
 #include "grid/FlexGridModel.h"
+#include "rowset/Recordset.h"
 #include "xml/XmlDocument.h"
 #include "xml/XmlNode.h"
 
@@ -97,11 +98,8 @@ bool ctlMainPane::Refresh(bool bRestore) {
     ctlWorkspace* w = ws();
     if (!w)
         zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The main pane has no workspace"));
-    if (m_bAttached) {
-        // The load of a task's attached objects is not offered by this pane yet.
-        zyl::logSkippedStep(zyl::lcWorkspace(), "ctlMainPane:Refresh", QStringLiteral("the attached objects' load"));
-        return false;
-    }
+    if (m_bAttached)
+        return RefreshAttachedMP(bRestore);
     ModGeneral::LockWindowUpdates(this);
     try {
         zyl::FlexGridModel* g = m_grid->model();
@@ -117,13 +115,22 @@ bool ctlMainPane::Refresh(bool bRestore) {
             }
         }
         const QVariant fields = w->getFieldsForRequest(QStringLiteral("MAIN"));
+        // The space's view type must fit; the workspace shows its own message.
+        if (!w->chkViewType()) {
+            ModGeneral::UnlockWindowUpdates();
+            return false;
+        }
         QString status;
         bool result = false;
         cKeysValues* roots = w->keysValuesList();
         if (m_strSpaceType == QLatin1String("COLLECTION") || m_strSpaceType == QLatin1String("MULTI_OBJECT_TREE")) {
             if (roots->Count() >= 1) {
-                // The collection and multi-object loads are not offered by this pane yet.
-                zyl::logSkippedStep(zyl::lcWorkspace(), "ctlMainPane:RefreshMP", QStringLiteral("the collection load"));
+                // A failed load answers False, for a multi-object tree too: the caller does not
+                // go on as if the tree were shown.
+                if (m_strSpaceType == QLatin1String("COLLECTION"))
+                    RefreshCollection(fields, status);
+                else
+                    RefreshMOW(fields, status);
             } else {
                 w->setIsDirty(true);
                 ClearMainPane();
@@ -132,6 +139,7 @@ bool ctlMainPane::Refresh(bool bRestore) {
         } else if (m_strSpaceType == QLatin1String("STRUCTURE")) {
             if (roots->Count() < 1) {
                 ModGeneral::SetMousePointer(0);
+                w->ToggleSpaceState(0);
                 ModGeneral::UnlockWindowUpdates();
                 return true;
             }
@@ -227,6 +235,25 @@ bool ctlMainPane::refreshStructure(const QVariant& fields, QString& status) {
         const QString caption = w->strResString(QStringLiteral("LBL_") + object);
 
         if (code == QLatin1String("FAILED")) {
+            if (description.contains(QLatin1String("E-010092")) || description.contains(QLatin1String("E-010091"))) {
+                zyl::MsgBox(refreshRes(h, QStringLiteral("MSG_EFFE_OBJ_NOT_MATCH_TO_EFFE_SPACE"), {caption, value0, value1}),
+                            zyl::vb::Exclamation, refreshRes(h, QStringLiteral("TITLE_IORLO_OBJ_NOT_EFFE_FOR_SPACE"), {value0}));
+                w->configuration()->setEffectivityDate(QString());
+                bool changed = false;
+                w->AskSpaceInitValsAndUpdateWS(true, changed);
+                if (changed) {
+                    retry = true;
+                    continue;
+                }
+                // Giving up: the space is emptied and the window asked to close.
+                status = QStringLiteral("FAILED");
+                ModGeneral::UnlockWindowUpdates();
+                w->ClearMainPane();
+                w->setProperty("SpaceMode", QString());
+                w->setIsDirty(false);
+                w->RaiseWorkspaceEvent(w->KEY(), QStringLiteral("CLOSE"));
+                return false;
+            }
             if (description.contains(QLatin1String("E-010050"))) {
                 w->ClearMainPane();
             } else if (description.contains(QLatin1String("E-010095"))) {
@@ -309,14 +336,20 @@ QString ctlMainPane::getEffectivityDate() {
             w->configuration()->setEffectivityDate(today);
             return today;
         }
-        // With an empty tree the root's own dates would be asked of the server; that query is
-        // not sent yet, and today is the date (as when the query finds nothing).
-        if (isEmptyTree())
-            return today;
         QString date = today;
-        QString scratch;
-        const QString from = getRootValueFromMainTreeByKey(spaceObject() + QStringLiteral(".DATE_EFF_FROM"), scratch);
-        const QString thru = getRootValueFromMainTreeByKey(spaceObject() + QStringLiteral(".DATE_EFF_THRU"), scratch);
+        QString from, thru;
+        if (isEmptyTree()) {
+            const QVariant dates = rootEffectivity(today);
+            if (!zyl::IsArray(dates))
+                return today;
+            const zyl::VbArray pair = zyl::toArray(dates);
+            from = zyl::vbText(pair.at(pair.lbound()));
+            thru = zyl::vbText(pair.at(pair.lbound() + 1));
+        } else {
+            QString scratch;
+            from = getRootValueFromMainTreeByKey(spaceObject() + QStringLiteral(".DATE_EFF_FROM"), scratch);
+            thru = getRootValueFromMainTreeByKey(spaceObject() + QStringLiteral(".DATE_EFF_THRU"), scratch);
+        }
         clsDate dates;
         if (refreshIsDate(from) && dates.CompareDates(from, date))
             date = from;
@@ -327,6 +360,52 @@ QString ctlMainPane::getEffectivityDate() {
         ModGeneral::ShowCriticalError(refreshErrorOf(e), QStringLiteral("ctlMainPane.getEffectivityDate"));
         return QString();
     }
+}
+
+// "SelkoQuery" of every field of the root (item 1 of the roots), sent with the workspace's
+// communication wrapper. A refused query shows nothing; a warning shows its first message.
+QVariant ctlMainPane::rootEffectivity(const QString& today) {
+    ctlWorkspace* w = ws();
+    QObject* h = host();
+    const QString object = spaceObject();
+    clsKeysValue* root = w->keysValuesList()->member(1);
+    QObject* request = zyl::toObject(zyl::GetProperty(h, QStringLiteral("objRequest")));
+    const QString objects = zyl::vbText(zyl::CallByName(request, QStringLiteral("getObjectsXmlForQueryByKeys"),
+                                                        {object, QStringLiteral("ALL"), root->Keys(), root->Values()}));
+    zyl::CallByName(request, QStringLiteral("setobjects"), {objects});
+    const QString text = zyl::vbText(zyl::CallByName(request, QStringLiteral("buildrequest"), {QStringLiteral("SelkoQuery")}));
+    auto* comm = qobject_cast<clsCommWrapper2*>(zyl::toObject(zyl::GetProperty(w, QStringLiteral("Comm"))));
+    if (!comm)
+        zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The workspace has no communication wrapper"));
+    QString code;
+    QVariant messages;
+    const QString reply = comm->SendRequest(text, code, messages);
+    code = code.toUpper();
+    if (code == QLatin1String("FAILED") || code == QLatin1String("ERROR"))
+        return QVariant();
+    if (code == QLatin1String("WARNING")) {
+        const QString composed = refreshComposed(messages);
+        if (!composed.isEmpty())
+            zyl::MsgBox(composed, zyl::vb::OKOnly, refreshRes(h, QStringLiteral("LBL_ZYL_NAME")));
+    } else if (code != QLatin1String("OK")) {
+        return QVariant();
+    }
+    const std::unique_ptr<zyl::Recordset> records = zyl::Recordset::open(reply);
+    if (!records || records->RecordCount() < 1)
+        return QVariant();
+    records->MoveFirst();
+    zyl::VbArray dates = zyl::VbArray::make1(0, 1);
+    const QStringList names{object + QStringLiteral(".DATE_EFF_FROM"), object + QStringLiteral(".DATE_EFF_THRU")};
+    for (int i = 0; i < 2; ++i) {
+        QString value;
+        try {
+            value = zyl::vbText(records->Fields().Item(names.at(i)).Value());
+        } catch (const zyl::VbError&) {
+            // a field the record lacks stays empty
+        }
+        dates.set(i, value.isEmpty() ? today : value);
+    }
+    return zyl::vbArray(dates);
 }
 
 }  // namespace zylsp

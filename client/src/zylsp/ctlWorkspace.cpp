@@ -5,9 +5,13 @@
 #include "clsWorkspaceSplitter.h"
 #include "ctlMainPane.h"
 
+#include "clsActions.h"
+#include "clsCbarsWrapper.h"
 #include "clsUI_DefWrapper.h"
 
+#include "Logging.h"
 #include "Variant.h"
+#include "VbError.h"
 
 namespace zylsp {
 
@@ -21,7 +25,18 @@ ctlWorkspace::ctlWorkspace(QWidget* parent)
     connect(m_splitter, &clsWorkspaceSplitter::PaneResized, this, &ctlWorkspace::resizePanes);
     m_mainPane = new ctlMainPane(this);
     m_mainPane->setWorkspace(this);
-    connect(m_mainPane, &ctlMainPane::SelectionChange, this, &ctlWorkspace::m_objMainPane_SelectionChange);
+    connect(m_mainPane, qOverload<QString*>(&ctlMainPane::SelectionChange), this, &ctlWorkspace::m_objMainPane_SelectionChange);
+    // The main pane's layout event; an event handler lets no error into the event loop.
+    connect(m_mainPane, &ctlMainPane::LayoutChanged, this, [this] {
+        try {
+            ctlMainPane1_LayoutChanged();
+        } catch (const zyl::VbError& e) {
+            zyl::logSkippedStep(zyl::lcWorkspace(), "ctlWorkspace:ctlMainPane1_LayoutChanged",
+                                QStringLiteral("the layout event"), e);
+        }
+    });
+    placePropertyPane();
+    placeTraceAndViewerPanes();
 }
 
 ctlWorkspace::~ctlWorkspace() {

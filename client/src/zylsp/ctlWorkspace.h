@@ -26,6 +26,8 @@
 
 class clsCommWrapper2;
 class clsUI_DefWrapper;
+class clsActions;
+class clsCbarsWrapper;
 
 namespace zyl {
 class XmlDocument;
@@ -38,9 +40,35 @@ class cKeysValues;
 class clsSpaceXmlConfiguration;
 class clsWorkspaceSplitter;
 class ctlMainPane;
+class clsCommandFrame;
 
 class ctlWorkspace : public QWidget {
     Q_OBJECT
+    // The commands an action table may name as "InternalAction" (clsActions.h): the public
+    // members without required arguments. Each area adds its own line.
+    Q_CLASSINFO("zylActions",
+                "ClearMainPane;loadData;ToggleSpaceState;SaveWorkSpace;SaveWorkSpaceAs;SaveWorkspaceAsTemplate;"
+                "SaveAttachedWorkSpaceAsTemplate;SaveModificationSpace;RestoreWindow;Save;SaveAs;SaveAsTemplate;"
+                "CloseWorkspace;CleanUp;fullSpaceCaption;PropPaneVisibility;ViewerPaneVisibility;RefreshWorkSpace;"
+                "Setfocus;DisableUnlinkIfRoot;TraceNextRow;TracePrevRow;PrintMainPane;RefreshActiveSpaceForm;"
+                "MainPane_SelectionChange;GetTreeStructure;GetTreeStructWithAddFld")
+    Q_CLASSINFO("zylActions",
+                "GetNextLevel;Tab_Click;UnlinkChildInMain;FilterAll;FilterEffective;"
+                "showFind;showTraceFind;RemoveColFromMain;RemovePropPanelTab;RemoveColFromPropPane;showCustMain;"
+                "showCustTabs;ShowCustFields;CustomizeWorkSpace;PersonalizeModSpace;ShowCustGenMain;showExport;"
+                "chkObjectsRevisions;DisplayViewType;SendToERP;SendToIndProjForSelWBS;SendToIndProjForSelProjItem;"
+                "SendGenericStructure;SendToTP;SendGenericItemAndSendToProduction;PrintAttributesTab;"
+                "ShowViewFileDlg;ShowViewFileInJvueDlg;ShowEditFileDlg;ShowRedlineFileDlg;ViewFileForDoc;"
+                "ViewFileForItem;ViewFileInIntegration;EditFileInIntegration;SelectSource;CopyObject;"
+                "LinkSourceAsChild;LinkSourceAsMaterial;LinkSourceAsAttch;LinkSourceAsRef;LinkSourceAsCustomer;"
+                "LinkSourceAsManufacturer;LinkSourceAsSupplier;LinkSourceAsSubContractor;TopDownLoad;"
+                "OpenInStructure;OpenInCollection;OpenInMOW;CheckIn;CheckOut;CheckOutMajor;UndoCheckIn;"
+                "UndoCheckOut;SelectiveCheckOut;SelectiveCheckOutMajor;MakeObsolete;RestoreObsolete;MakeRoot;"
+                "AuthorizeTo;ChangeProjectOwnership")
+    Q_CLASSINFO("zylActions",
+                "EOInitiate;EOAttachItemRequest;EOAttachDocRequest;EOAttachFormulaRequest;EOAttachMaterialRequest;"
+                "Approve;Reject;DispatchTOBP;SuspendEO;ResumeEO;CompleteEO;ChangeEOEffectiveDate;EditWorkflow;"
+                "DisplayErrors")
     // Public variables.
     Q_PROPERTY(QVariant Buffer READ BufferValue WRITE setBufferValue)
     Q_PROPERTY(QVariant m_arrAttachedKeys MEMBER m_arrAttachedKeys)
@@ -415,6 +443,397 @@ public:
     // class of the trace pane. Any other identifier is refused (see ZYLCommWrapper).
     static bool isCommunicationClass(const QString& progId);
 
+    // ---- Property pane (ctlWorkspace_PropPane.cpp) ---------------------------------------
+    // The container "PropertyPane1" ("zylgenproperty.ctlgenproperty") is placed on the control
+    // at start-up when that component is registered; without it the members below that need it
+    // fail as a call on Nothing (91), and RefreshPropPane answers False.
+    void placePropertyPane();
+    Q_INVOKABLE void LoadPropPane();
+    Q_INVOKABLE void LoadPropPaneWithoutBuildToolbar();
+    Q_INVOKABLE bool RefreshPropPane(const QVariant& bRestore = QVariant(), const QVariant& RefreshReason = QVariant());
+    Q_INVOKABLE void ParentValuesForPropPane();
+    Q_INVOKABLE void EnabledPropertyPane(bool bMode);
+    Q_INVOKABLE void PrintAttributesTab();
+    Q_INVOKABLE void ChangeProject(const QString& strProjectName = QString());
+    Q_INVOKABLE void ShowPropPane() {}
+    // The parameters handed to the container as Params; Empty after an error (reported).
+    QVariant getWorkspaceParams();
+    QVariant selectedObjectKeys();
+    QVariant selectedObjectValues();
+    QString propPaneLabel();
+    bool viewTypeChanged(const QVariant& colParams, QObject* objViewType);
+    // The container's event and the main pane's layout event.
+    Q_INVOKABLE void PropertyPane1_ExecuteEvent(const QString& strXml);
+    Q_INVOKABLE void ctlMainPane1_LayoutChanged();
+
+    // ---- Trace and viewer panes (ctlWorkspace_TraceViewer.cpp) ---------------------------
+    // Places the trace pane "ctlTracePane1" and the viewer pane "ctlViewerPane1" on the control.
+    void placeTraceAndViewerPanes();
+
+    // ---- Files (ctlWorkspace_Files.cpp) ----------------------------------------------------
+    Q_INVOKABLE void ShowViewFileDlg();
+    Q_INVOKABLE void ShowViewFileInJvueDlg();
+    Q_INVOKABLE void ShowRedlineFileDlg();
+    Q_INVOKABLE void ShowEditFileDlg();
+    Q_INVOKABLE void ViewFileForItem();
+    Q_INVOKABLE void ViewFileForDoc();
+    Q_INVOKABLE void ShowLinksViewFileDlg(QString& strXml);
+    Q_INVOKABLE void ShowLinksEditFileDlg(QString& strXml);
+    Q_INVOKABLE void EditFileInIntegration();
+    Q_INVOKABLE void ViewFileInIntegration();
+    void showFileInViewer(const QString& strXml);
+    void showRedlineFileInViewer(const QString& strXml);
+    void m_objFile_ProgEvent(QString& strAction, QString& strFileId, QString& strFileName, QString& strPath);
+    // The file component while a file command runs; Nothing otherwise.
+    QObject* fileComponent() const { return m_objFile.get(); }
+    Q_INVOKABLE void fileProgEventSlot(QString strAction, QString strFileId, QString strFileName, QString strPath);
+
+    // ---- View types (ctlWorkspace_ViewTypes.cpp) --------------------------------------------
+    // Fills the combo "ID_ViewTypeList" of the tool bar with the user's views, the given view
+    // chosen (ListIndex -1 when it is not among them); every error is skipped.
+    void fillViewTypeCombo(const QVariant& toolBars, const QString& strViewType);
+    // Checks the stored view type (the host's default when empty, written back) before the
+    // tree loads: its UI definition goes to objUI_Def and "UI_DEF_OBJ"; False with the
+    // message when the view is not valid or cannot show the workspace's object type.
+    Q_INVOKABLE bool chkViewType();
+    // Switches to another view type and reloads every pane; the stored view does nothing.
+    Q_INVOKABLE void SelectViewType(const QString& strViewType);
+    // Shows the window describing the current view.
+    Q_INVOKABLE void DisplayViewType();
+
+    // ---- Related documents (ctlWorkspace_RelatedDoc.cpp) ------------------------------------
+    // The key values of the one document related to the object ("DOC" key order) with its
+    // status; Empty when no single document is found.
+    QVariant GetRelatedDoc(const QString& strObjectType, const QVariant& arrValues, QString& strStatus);
+    // True when an object with these keys and values is a root of the workspace.
+    bool IsObjectInSpace(const QVariant& arrKeys, const QVariant& arrValues);
+
+    // ---- Workflow (ctlWorkspace_Workflow.cpp) ---------------------------------------------
+    // The engineering order of the current row: start it, attach requests through the
+    // business-process plug-in, answer the user task the workspace is attached to, dispatch
+    // the current object to a new order, suspend, resume, complete, change the effective
+    // date, edit its route in the workflow editor and show its workflow errors.
+    Q_INVOKABLE void EOInitiate();
+    Q_INVOKABLE void EOAttachItemRequest();
+    Q_INVOKABLE void EOAttachDocRequest();
+    Q_INVOKABLE void EOAttachFormulaRequest();
+    Q_INVOKABLE void EOAttachMaterialRequest();
+    Q_INVOKABLE void Approve();
+    Q_INVOKABLE void Reject();
+    Q_INVOKABLE void EOStepItemResponse(const QString& strAction);
+    Q_INVOKABLE void EOStepDocResponse(const QString& strAction);
+    Q_INVOKABLE void EOStepObjResponse(const QString& strObjectName, const QString& strAction);
+    Q_INVOKABLE void DispatchTOBP();
+    Q_INVOKABLE void SuspendEO();
+    Q_INVOKABLE void ResumeEO();
+    Q_INVOKABLE void CompleteEO();
+    Q_INVOKABLE void ChangeEOEffectiveDate();
+    Q_INVOKABLE void EditWorkflow();
+    Q_INVOKABLE void DisplayErrors();
+    // The attributes component's event during a dispatch: choice 2 with a successful last
+    // action makes the created object a root and refreshes every pane (85).
+    void objAttrs_UserChoiceExecuted(int& choice);
+    // The workflow editor while it is held (null otherwise).
+    QObject* workflowEditor() const { return m_objWFEditor.get(); }
+    // The attributes component while a dispatch holds it (null otherwise).
+    QObject* attributesComponent() const { return m_objAttrs.get(); }
+
+public slots:
+    // The editor's event UnloadEditor: it is closed and released.
+    void objWFEditor_UnloadEditor();
+
+private slots:
+    void onAttrsUserChoice(int* choice);
+
+private:
+    bool EOAttachObjectRequest(const QString& strType);
+    bool CheckTemplateAssociation(QString& route, QString& eoType);
+    QString eoRes(const QString& key, const QVariantList& values = {});
+    QString sendEoRequest(const QString& method, const QString& objects, const QString& params, QString& code,
+                          std::shared_ptr<QObject>& response, bool withObjects = true);
+    QString sendBuiltEoRequest(const QString& text, QString& code, std::shared_ptr<QObject>& response);
+    static QString eoOrderObjects(const QString& eoId, const QString& routeId);
+    void showInitiateRefusal(const QString& eoId, const QString& code, const QString& description, const QString& data,
+                             bool resuming);
+    void startOrResume(bool resuming);
+    QString eoTaskObject();
+    QStringList eoObjectKeyNames(const QString& objectType);
+    QString eoStepObjects(const QString& objectType, const QStringList& keyNames, const QStringList& values);
+    static QString eoResponseParams(const QString& action);
+    void writeDispatchFile(const QStringList& keys, const QStringList& values, const QString& route, const QString& eoType);
+    void callIfPresent(const char* member, const QVariantList& args);
+    std::shared_ptr<QObject> m_objWFEditor;
+    std::shared_ptr<QObject> m_objAttrs;
+    QObject* m_objAttrsData = nullptr;  // the attributes component's data object while its event runs
+    QVariant m_eoLastMessages;          // the messages value of the last workflow request
+
+private:
+    QString viewTypeRes(const QString& key, const QVariantList& values = {});
+    bool ensureViewType();
+    void loadViewIntoUiDef(const QString& viewType);
+    QVariant viewTypeToolBar();
+    void deleteCachedLayouts();
+    std::shared_ptr<QObject> m_ownViewType;  // the component this control created
+
+public:
+    // ---- Find, customisation, export and revisions (ctlWorkspace_Customize.cpp) ----------
+    Q_INVOKABLE void showFind();
+    Q_INVOKABLE void showTraceFind();
+    Q_INVOKABLE void RemoveColFromMain();
+    Q_INVOKABLE void RemovePropPanelTab() {}
+    Q_INVOKABLE void RemoveColFromPropPane() {}
+    Q_INVOKABLE void showCustMain();
+    Q_INVOKABLE void showCustTabs();
+    Q_INVOKABLE void ShowCustFields();
+    Q_INVOKABLE void CustomizeWorkSpace(const QString& strCustTabID = QString(), const QString& ssTabId = QString());
+    Q_INVOKABLE void PersonalizeModSpace(const QString& strCustTabID = QString(), const QString& ssTabId = QString());
+    Q_INVOKABLE void ShowCustGenMain();
+    Q_INVOKABLE void showExport();
+    Q_INVOKABLE void chkObjectsRevisions();
+    // The resource key of the find window's caption for an object type; "" for no window.
+    static QString findCaptionKey(const QString& objectType, bool tracePane);
+    // The identifier (ComponantKey) of the tab the property pane shows.
+    QString currentPropertyTab();
+
+    // ---- Sending to ERP (ctlWorkspace_Erp.cpp) -------------------------------------------
+    Q_INVOKABLE void SendToERP();
+    Q_INVOKABLE void SendToIndProjForSelWBS();
+    Q_INVOKABLE void SendToIndProjForSelProjItem();
+    Q_INVOKABLE void SendGenericStructure();
+    Q_INVOKABLE void SendToTP() {}
+    Q_INVOKABLE void SendGenericItemAndSendToProduction() {}
+    void sendToErpByMode(const QString& strMode);
+    QString GetProjectName();
+    QString GetNodeTextFromFile(const QString& strFilePath, const QString& strXPath);
+
+    // ---- Commands and tool states (ctlWorkspace_Commands.cpp, ctlWorkspace_ToolStates.cpp,
+    // ctlWorkspace_ToolBars.cpp, clsCommandFrame) ----
+    // Tool-bar events forwarded by the workspace window (and the modification-space window).
+    Q_INVOKABLE void SSActiveToolBars1_ToolClick(QObject* Tool);
+    Q_INVOKABLE void SSActiveToolBars1_ToolDropDown(QObject* Tool, float ScreenX = 0, float ScreenY = 0);
+    Q_INVOKABLE void SSActiveToolBars1_ComboCloseUp(qint16 index, QObject* Tool);
+    // Shows the menu of a menu tool with its tools' states for the current selection.
+    Q_INVOKABLE void PopupMenu(QObject* Tool);
+    // Runs the action of the action table named by the identifier, and the refresh that
+    // follows a component action.
+    Q_INVOKABLE void ButtonOperation(const QString& ButtonKey);
+    // Reads the three tables of the command-bar file (by space type, or in a multi-object
+    // tree by the current row's object type) into the state tables and a new action object.
+    void loadActionStates();
+    // Marks the property tabs that "zylRefTabsByActions.xml" lists for the action (every tab
+    // for an empty action) as dirty.
+    void refreshTabsByAction(const QString& strActionID, const QVariant& tabs);
+    // Takes the state tables of a command-bar file: tables whose state cells are not all whole
+    // numbers, that lack one of the states "NEW_EMPTY", "IN_PROCESS", "ROW_SELECTED", "MRS", or
+    // whose action states lack "AUTH_ACTION", are reported once (naming the file and the table)
+    // and both tables are emptied, so the tools keep the states they were built with.
+    void setToolTables(const QString& strFile, const QVariant& staticState, const QVariant& actionState);
+    clsActions* actions() const { return m_objActions.get(); }
+    // The control's command-bar wrapper, created on first use.
+    clsCbarsWrapper* cbarsWrapper();
+
+    // Tool states: 0 by the tree, 1 empty workspace, 2 command in progress, 3 the selection,
+    // 4 no change. Without an argument the state is 0.
+    Q_INVOKABLE void ToggleSpaceState(const QVariant& mystate = zyl::vbMissing());
+    Q_INVOKABLE void ToggleMainState(const QString& strStateName);
+    void toggleEditState(const QString& strToolId, const QString& strState);
+    void enableByAuthorization(const QString& strBar, const QString& strState, const QString& strToolId);
+    QString getToolBarNames();
+    QString adjustStatusForTools(const QString& strStatus);
+    void enableTraceNavigation();
+    void setPrintAttributesTool();
+    void showRevisionFilterState(QObject* toolBars);
+    void setRevisionFilterTool(QObject* toolBars, const QString& strToolId, bool bOn);
+    void setToolVisibilityByHost();
+    void toggleAttachedState(const QString& strState);
+    void toggleModificationState(const QString& strState);
+    bool isModificationActionAllowed(const QString& strAuthAction, const QString& strAuthor);
+    // The tool-bar control in use (SSActiveToolBars1), or nullptr while none is set.
+    QObject* toolBarsObject();
+
+    // Tool bars and the view type, once when the panes are shown; the tool bar of one object
+    // type in a multi-object tree.
+    void buildWorkspaceToolBars();
+    void buildObjectTypeToolBar(clsCbarsWrapper* cbars, const QString& strObjectType);
+
+    // The selection state ("NEW_EMPTY", "ROW_SELECTED", "MRS": GetSelectionState, by name), and
+    // whether the main pane has a selected row (IsRowSelected, by name). A workspace whose
+    // selection members are not there answers "" and False (logged): the tool states then stay.
+    QString selectionStateForTools();
+    bool mainRowSelectedForTools();
+    // The tool states after a refresh: 3 when the main pane's current row is a data row, else 1.
+    void toggleStateByCurrentRow();
+    // The create drop-down "ID_Create_Drp" for the selection, and its current operation.
+    void refreshCreateDropDown();
+    // Commands running in a frame (clsCommandFrame) at the moment.
+    int commandDepth() const { return m_commandDepth; }
+
+private:
+    friend class clsCommandFrame;
+    std::unique_ptr<clsActions> m_objActions;
+    std::unique_ptr<clsCbarsWrapper> m_objCbars;
+    QString m_strLastNodeType;       // multi-object tree: the row the main tool states were
+    QString m_strLastObjectType;     //   last computed for
+    int m_commandDepth = 0;
+
+public:
+    // ---- Versions and projects (ctlWorkspace_Versions.cpp) -------------------------------
+    // Opening objects in other workspaces. The tool bar runs the first three without
+    // arguments; a caller may name the object (key names, key values, type: an empty type
+    // is set to SpaceObject and written back).
+    Q_INVOKABLE void OpenInCollection();
+    Q_INVOKABLE void OpenInCollection(const QVariant& arrKeys, const QVariant& arrValues, QVariant& strObjectType);
+    Q_INVOKABLE void OpenInStructure();
+    Q_INVOKABLE void OpenInStructure(const QVariant& arrKeys, const QVariant& arrValues, QVariant& strObjectType,
+                                     const QString& strMode = QString());
+    Q_INVOKABLE void OpenInMOW();
+    Q_INVOKABLE void OpenInMOW(const QVariant& arrKeys, const QVariant& arrValues, QVariant& strObjectType);
+    Q_INVOKABLE void OpenInWorkspace(const QString& xmlData);
+    Q_INVOKABLE void openInWorkspaceAndUnload(const QString& xmlData);
+    // Check-in and check-out commands (no arguments; results dropped).
+    Q_INVOKABLE void CheckIn();
+    Q_INVOKABLE void CheckOut();
+    Q_INVOKABLE void CheckOutMajor();
+    Q_INVOKABLE void UndoCheckIn();
+    Q_INVOKABLE void UndoCheckOut();
+    Q_INVOKABLE void UndoCheckInOld();
+    Q_INVOKABLE void UndoCheckOutOld();
+    Q_INVOKABLE void CheckInOld() {}
+    Q_INVOKABLE void ChangeModeByAction(const QString& strAction, const QVariant& varKeys = QVariant(),
+                                        const QVariant& varValues = QVariant(), const QString& strObjType = QString());
+    Q_INVOKABLE void SelectiveCheckOut();
+    Q_INVOKABLE void SelectiveCheckOutMajor();
+    Q_INVOKABLE void MakeObsolete();
+    Q_INVOKABLE void RestoreObsolete();
+    Q_INVOKABLE void MakeRoot();
+    Q_INVOKABLE void AuthorizeTo();
+    Q_INVOKABLE void ChangeProjectOwnership();
+    bool CheckInObject();
+    bool CheckOutObject(bool major);
+    QVariant UndoCheckInObject();
+    QVariant UndoCheckOutObject();
+    bool UndoCheckOutObjectOld(const QString& objectType, const QVariant& keyNames, const QVariant& keyValues,
+                               QString& lastResult, QString& reply);
+    // The selection split into the key names (item 1 of collSelectedObjects) and a new
+    // collection of its further items (one key-value array per selected row).
+    void SplitSelection(QVariant& keyNames, zyl::Collection& values);
+    Q_INVOKABLE void GetSelectedKeysAndValues(QVariant& keyNames, zyl::Collection& values) { SplitSelection(keyNames, values); }
+    // The revision made from `currentRevision` of the object (first key value), read with
+    // "SelkoQuery"; empty when none was read.
+    QString getNextRevision(const QString& firstKeyName, const QString& revisionField, const QString& firstKeyValue,
+                            const QString& currentRevision);
+    void runChangeProject(const QString& option);
+    // The effectivity of an object ("GetEffectiveDate"), its reply, and the three date texts
+    // of a new structure workspace read from it.
+    Q_INVOKABLE bool GetObjEffByKeys(const QString& ObjectType, const QVariant& arrKeys, const QVariant& arrKeysValues,
+                                     const QString& strMode, QString& strResultCode, QString& strXmlExistObj,
+                                     QString& strErrorMsg);
+    QString buildPasteArray(const QString& objectType, const QString& mode, const QVariant& keys, const QVariant& values,
+                            QString& resultCode);
+    void formatDateResult(const QString& objectType, const QString& mode, const QVariant& keys, const QVariant& values,
+                          QString& dateShown, QString& dateFrom, QString& dateThru);
+    // A workspace-info document is handed to the Host to open (tests watch this).
+    void addWorkspaceToHost(const QString& document);
+    // The root row of the tree is the current row.
+    bool isRootRowSelected();
+    void selectiveCheckOut(bool major);
+    void changeObsolete(bool makeObsolete);
+    // ---- Navigation (ctlWorkspace_Navigation.cpp) -----------------------------------------
+    // The property pane's refresh for the current row (every refresh of the property pane
+    // for a row change goes through here).
+    Q_INVOKABLE void Tab_Click();
+    // How many times Tab_Click ran since the control was made.
+    qint32 tabClickCount() const { return m_nTabClicks; }
+    // Expands the main pane's current row by one tree request (errors go to the caller).
+    Q_INVOKABLE void GetNextLevel();
+    // Whether the last GetNextLevel was refused by the server (the tree was left as it was).
+    bool nextLevelFailed() const { return m_bNextLevelFailed; }
+    // Adds the object a create reply describes as a child of the current row.
+    void AddChildToMain(const QString& strXml);
+    // The "FIELDS" element AddChildToMain hands the main pane.
+    QString childFieldsFragment(const QString& strXml);
+    Q_INVOKABLE void UnlinkChildInMain();
+    // Structure parameters: the levels-and-date dialog, its answer stored in the document.
+    Q_INVOKABLE bool setSpaceInitVals();
+    Q_INVOKABLE bool AskSpaceInitValsAndUpdateWS(bool bForceDialog, bool& bChangeMade);
+    bool AskSpaceInitValsAndUpdateWS(bool bForceDialog = false);
+    bool setParams(bool bForceDialog, bool& bChangeMade);
+    bool AskSpaceInitVals();
+    // Revision filter.
+    Q_INVOKABLE void FilterAll();
+    Q_INVOKABLE void FilterEffective();
+    // markDirty False: a filter applied from the document, not changed by the user.
+    void setRevisionFilter(qint32& option, bool& bRefresh, bool markDirty = true);
+    void applyStoredFilter();
+    void readRevisionOption(qint32& option, bool& found);
+    // Selection state and the unlink question.
+    Q_INVOKABLE QString GetSelectionState();
+    Q_INVOKABLE qint32 getSelectedCount();
+    Q_INVOKABLE bool AskUnlinkQuestion();
+    // ---- Linking (ctlWorkspace_LinkData.cpp, ctlWorkspace_Link.cpp, ctlWorkspace_DropCheck.cpp,
+    // ctlWorkspace_LinkSource.cpp) ----
+    // Key names are arrays from 0 (zyl::VbArray); a values list is a zyl::Collection of one
+    // key-value array per object, in the objects' order (both inside QVariants).
+
+    // Whether a drop at the row under the pointer would be accepted (called on every
+    // drag-over). `Data` is the drag's data object (zyl::FlexDataObject or QMimeData),
+    // `TreeExplorer` the main pane's grid, `iRow` the row under the pointer (0 or less: none).
+    Q_INVOKABLE bool DroppedDataIsValid(QObject* Data, QObject* TreeExplorer, qint32 iRow);
+    // Links the dropped objects (the payload's object elements) to the current row's object.
+    Q_INVOKABLE bool CreateNewLink(const QString& xmlData);
+    Q_INVOKABLE bool TopDownLoad();
+    // The link routines of dropped, selected-source and chosen objects.
+    bool LinkReference(const QVariant& keyNames, const QVariant& values, const QString& droppedType);
+    bool LinkReferenceWithAttrs(QVariant& arrKeys, QVariant& colValues, const QString& strObjectType);
+    bool LinkAsChild(const QVariant& keyNames, const QVariant& values, const QString& droppedType);
+    bool linkBpToObject(const QVariant& keyNames, QVariant& values, QString& droppedType);
+    bool LinkItemAsChild(const QVariant& parentKeys, const QVariant& parentValues, const QVariant& childKeys,
+                         const QVariant& values, const QString& childType, const QVariant& linkData);
+    bool LinkMaterial(const QVariant& parentKeys, const QVariant& parentValues, const QVariant& childKeys,
+                      const QVariant& values, const QString& childType, const QVariant& linkData);
+    bool LinkUnlinkAlternate(const QVariant& parentKeys, const QVariant& parentValues, const QString& childItemKey,
+                             const QString& findNo, const QVariant& alternateItems);
+    // True when "CHK_ITEM_DOC_WIZARD/@VALUE" of the settings' "zylpref.xml" reads as 1.
+    bool ItemDocWizardEnabled();
+
+    // Business partners and link data.
+    bool LinkCustomerWizard(const QVariant& baseKeys, const QVariant& baseValues, const QVariant& linkedKeys,
+                            const QVariant& linkedValues, const QString& linkedType, bool flag);
+    bool LinkManufacturerWizard(const QVariant& baseKeys, const QVariant& baseValues, const QVariant& linkedKeys,
+                                const QVariant& linkedValues, const QString& linkedType, bool flag);
+    bool LinkSupplier(const QVariant& baseKeys, const QVariant& baseValues, const QVariant& linkedKeys,
+                      const QVariant& linkedValues, const QString& linkedType);
+    bool LinkSubContractor(const QVariant& baseKeys, const QVariant& baseValues, const QVariant& linkedKeys,
+                           const QVariant& linkedValues, const QString& linkedType);
+    bool setReferenceLinkParams(const QVariant& baseKeys, const QVariant& baseValues, const QVariant& linkedKeys,
+                                const QVariant& linkedValues, const QString& linkedType);
+    // Link-data lists: a collection of one two-row table (names, values) per object.
+    QVariant getItemLinkDataFromXml(const QString& xmlData);
+    QVariant getMaterialLinkDataFromXml(const QString& xmlData);
+    QVariant getItemLinkDataFromValues(const QVariant& keyValues, const QString& itemName);
+
+    // Link source and copy.
+    Q_INVOKABLE void SelectSource();
+    Q_INVOKABLE void CopyObject();
+    Q_INVOKABLE QString createXmlBySelectedObject(const QVariant& arrKeys = zyl::vbMissing(),
+                                                  const QVariant& colValues = zyl::vbMissing(),
+                                                  const QString& strObjectType = QString());
+    QString getValuesFromXml(const QString& strXml, const QVariant& arrNames, QVariant& arrValues);
+    QVariant getMethodResultValues(const QString& strXml, const QString& strMethodID, const QVariant& arrNames);
+
+    // Linking the selected source (the object clipboard) to the selected row.
+    Q_INVOKABLE void LinkSourceAsChild();
+    Q_INVOKABLE void LinkSourceAsMaterial();
+    Q_INVOKABLE void LinkSourceAsAttch();
+    Q_INVOKABLE void LinkSourceAsCustomer();
+    Q_INVOKABLE void LinkSourceAsManufacturer();
+    Q_INVOKABLE void LinkSourceAsSupplier();
+    Q_INVOKABLE void LinkSourceAsSubContractor();
+    Q_INVOKABLE void LinkSourceAsRef();
+    Q_INVOKABLE void LinkSelectedSource(const QString& strLinkType);
+    Q_INVOKABLE QVariant CreateNewBusinessPartnerLink(const QString& strBusinessPartnerType);
+    void LinkSourceBusinessPartner(qint16 partnerKind);
+
     // ---- Changes (ctlWorkspace_Changes.cpp) --------------------------------------------------
     // Update, display and keywords.
     Q_INVOKABLE void Update(const QVariant& arrKeys = zyl::vbMissing(), const QVariant& arrValues = zyl::vbMissing(),
@@ -466,6 +885,13 @@ private:
     void runSave(const QString& place, const std::function<void()>& body);
     void saveAsTemplate(const QString& place);
     QObject* dialogs();
+    // Find, customisation, export and revisions (ctlWorkspace_Customize.cpp).
+    QVariant callOwnMember(const QString& member, const QVariantList& args = {});
+    bool takeCustomizedDocument(QObject* dialog, zyl::XmlDocument& document);
+    zyl::XmlDocument spaceDocumentCopy();
+    void deleteCachedGridLayouts();
+    // A resource text with placeholder values (ctlWorkspace_Erp.cpp).
+    QString strResString2(const QString& key, const QVariantList& values);
     QString eoTypesOrEmpty(QVariant& eoTypes);
     // Pieces of ctlWorkspace_Changes.cpp.
     clsCommWrapper2* changeComm();
@@ -531,9 +957,27 @@ private:
     QString m_strEffectivityFrom, m_strEffectivityThru;
     bool m_bLoadingData = false;
 
+    // The property-pane container (a child widget made by the component registry) and the
+    // file component of the running file command.
+    std::shared_ptr<QObject> m_propertyPaneHolder;
+    std::shared_ptr<QObject> m_objFile;
+    void runFileCommand(const QString& operation, const QString& route);
+    void runIntegration(const QString& operation, const QString& place);
+    void linksFileCommand(const QString& strXml, const QString& operation);
+    // Navigation of ctlWorkspace_Navigation.cpp.
+    static zyl::XmlNode firstElementNamed(const zyl::XmlNode& from, const QString& name);
+    void showRevisionFilterTools();
+    qint32 m_nTabClicks = 0;
+    bool m_bNextLevelFailed = false;
+    // Linking.
+
     // Pane layout of ctlWorkspace_Layout.cpp.
     clsWorkspaceSplitter* m_splitter = nullptr;  // a child widget
     QString m_strDisableNoneProject;
+
+    // Versions (ctlWorkspace_Versions.cpp): the last undo check-out's refusal was shown by
+    // the versions component.
+    bool m_bLastUndoRefusalShown = false;
 };
 
 }  // namespace zylsp

@@ -143,10 +143,12 @@ void ctlWorkspace::showPanes() {
         m_strDisableNoneProject = auth->IAuthorization_getActionsNoneProject(SpaceObject());
         zyl::CallByName(m_mainPane, QStringLiteral("Load"));
         layoutCallPane(viewerPane(), "Load");
-        // The property pane's container and its loading come with the property pane; the
-        // tool bars and the view type with the tool-bar code.
+        if (propertyPane() && zyl::CBool(getSpaceVisibilityComponent(QStringLiteral("PROPERTYPANEL"))))
+            LoadPropPane();
+        buildWorkspaceToolBars();
         applySpaceLayout(getLayout());
         placeMainPaneAlone();
+        ShowPropPane();
         emit ShowMe();
         zyl::CallByName(m_mainPane, QStringLiteral("ShowMe"));
         layoutCallPane(viewerPane(), "ShowMe");
@@ -302,13 +304,17 @@ void ctlWorkspace::setPaneTools(const QString& ComponentName, bool bVisible) {
     }
 }
 
-// The property pane's loading and release come with that pane; until it is placed, only the
-// stored visibility, the pane sizes and the tool state change.
+// Without the container (its component not registered) only the stored visibility, the pane
+// sizes and the tool state change.
 void ctlWorkspace::PropPaneVisibility() {
     VisibleComponent(QStringLiteral("PROPERTYPANEL"),
                      !zyl::CBool(getSpaceVisibilityComponent(QStringLiteral("PROPERTYPANEL"))));
-    if (!zyl::CBool(getSpaceVisibilityComponent(QStringLiteral("PROPERTYPANEL"))))
+    if (zyl::CBool(getSpaceVisibilityComponent(QStringLiteral("PROPERTYPANEL")))) {
+        if (propertyPane())
+            LoadPropPane();
+    } else {
         releasePropertyPaneTabs();
+    }
 }
 
 void ctlWorkspace::ViewerPaneVisibility() {

@@ -4,6 +4,8 @@
 
 #include "ctlWorkspace.h"
 
+#include "clsActions.h"
+
 #include "cKeysValues.h"
 #include "clsSpaceXmlConfiguration.h"
 #include "ctlMainPane.h"
@@ -238,11 +240,11 @@ bool ctlWorkspace::Load(const QString& xmlWorkspaceInfo) {
         bool differentConnection = false;
         AddData(differentConnection);
 
-        // The structure parameters' question (levels and date) is asked by the levels
-        // dialog, which this library does not offer yet: a structure with roots to load is
-        // opened with the levels and date of its document.
-        const bool paramsAnswer = true;
-        Q_UNUSED(rootsToLoad);
+        // A structure with roots to load asks its parameters (levels and date) when the
+        // host's options call for the prompt.
+        bool paramsAnswer = true;
+        if (m_strMainType == QLatin1String("STRUCTURE") && rootsToLoad)
+            paramsAnswer = AskSpaceInitVals();
         const bool sameConnection = space->checkSpaceConnection(UserName(), DBConnection(), ProjectID());
         if (!paramsAnswer || !sameConnection) {
             ModGeneral::UnlockWindowUpdates();
@@ -285,7 +287,8 @@ bool ctlWorkspace::Load(const QString& xmlWorkspaceInfo) {
         }
 
         showPanes();
-        // The tool-state tables are loaded with the tool bars' code.
+        if (!m_objActions)
+            loadActionStates();
         for (const char* component : {"TRACEPANEL", "VIEWER", "PROPERTYPANEL"}) {
             const QString name = QString::fromLatin1(component);
             VisibleComponent(name, zyl::CBool(getSpaceVisibilityComponent(name)));
@@ -311,8 +314,13 @@ bool ctlWorkspace::loadData() {
         throw;
     }
     m_bLoadingData = false;
-    // The tool states and the create drop-down follow from the tool-state tables, which this
-    // library does not load yet.
+    try {
+        ToggleSpaceState(m_mainPane->TreeIsEmpty() ? 1 : 3);
+        refreshCreateDropDown();
+    } catch (...) {
+        zyl::logSkippedStep(zyl::lcWorkspace(), "ctlWorkspace:loadData", QStringLiteral("the tool states"));
+        return false;
+    }
     return true;
 }
 
@@ -321,6 +329,7 @@ void ctlWorkspace::ClearMainPane() {
     m_KeysValuesRef.clear();
     m_KeysValues = std::make_unique<cKeysValues>();
     RefreshWorkSpace(ALL_REFRESH_RESTORE, rrObjectChanged, QString());
+    refreshCreateDropDown();
 }
 
 void ctlWorkspace::applyValidCommands(const zyl::XmlDocument& doc) {

@@ -122,7 +122,9 @@ QVariant ctlWorkspace::SSActiveToolBars1() {
         type = SpaceObject();
     if (type == m_strPrevToolBarType && m_prevToolBar.isValid())
         return m_prevToolBar;
-    // The holder of the row's object type shows; the others hide.
+    buildObjectTypeToolBar(cbarsWrapper(), type);
+    // The holder of the row's object type shows; the others hide. A change between two known
+    // types reloads the tool-state tables of the new type.
     const zyl::VbArray holders = zyl::toArray(m_objToolBars);
     QWidget* container = parentWidget() ? parentWidget()->window() : nullptr;
     if (container)
@@ -135,6 +137,8 @@ QVariant ctlWorkspace::SSActiveToolBars1() {
         if (mine) {
             result = zyl::GetProperty(holder, QStringLiteral("SSActiveToolBars"));
             m_prevToolBar = result;
+            if (!type.isEmpty() && !m_strPrevToolBarType.isEmpty() && type != m_strPrevToolBarType)
+                loadActionStates();
         }
     }
     if (container)

@@ -3,6 +3,8 @@
 
 #include "ctlWorkspace.h"
 
+#include "clsTraceComm.h"
+
 #include "clsSpaceXmlConfiguration.h"
 #include "modSpaceRes.h"
 
@@ -63,8 +65,15 @@ QObject* ctlWorkspace::ZYLCommWrapper() {
                                    QStringLiteral("The data source \"%1\" of the workspace is no communication "
                                                   "component; it is not created.")
                                        .arg(classId));
-            std::shared_ptr<QObject> created = zyl::CreateObject(classId);
+            // The trace's class is this library's own: made here, as the library's other classes
+            // know it (a copy from elsewhere would be another class to them).
+            std::shared_ptr<QObject> created = classId.compare(QLatin1String("zylsp.clsTraceComm"), Qt::CaseInsensitive) == 0
+                                                   ? std::make_shared<clsTraceComm>()
+                                                   : zyl::CreateObject(classId);
             zyl::SetProperty(created.get(), QStringLiteral("KEY"), m_strKey);
+            // The trace's class reads the key fields of the traced objects from this control.
+            if (created->metaObject()->indexOfProperty("Workspace") >= 0)
+                zyl::SetProperty(created.get(), QStringLiteral("Workspace"), zyl::vbObject(this));
             m_objCommWrapper = std::move(created);
         }
         return m_objCommWrapper.get();

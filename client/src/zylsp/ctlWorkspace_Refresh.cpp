@@ -16,12 +16,9 @@ namespace zylsp {
 
 // Refreshes the panes named in the bit set, in the order main, property, trace, viewer; the
 // restore flag handed to a later pane is the running result with that pane's restore bit.
-// Only the main pane is placed on this control: the bits of the other panes are taken and
-// find no pane to refresh. The holding window is disabled while the refresh runs and
+// A pane not placed on the control is skipped. The holding window is disabled while the refresh runs and
 // enabled again, and the default pointer set, on every way out.
 void ctlWorkspace::RefreshWorkSpace(qint32 refreshWhat, qint32 RefreshReason, const QString& strActionID) {
-    Q_UNUSED(RefreshReason);
-    Q_UNUSED(strActionID);
     QWidget* holder = parentWidget();
     const auto finish = [&] {
         ModGeneral::UnlockWindowUpdates();
@@ -37,14 +34,39 @@ void ctlWorkspace::RefreshWorkSpace(qint32 refreshWhat, qint32 RefreshReason, co
     try {
         const bool refreshMain = refreshWhat & MAINPANE_REFRESH;
         const bool restoreMain = refreshWhat & MAINPANE_RESTORE;
+        bool ok = true;
         if (refreshMain) {
-            const bool ok = m_mainPane->Refresh(restoreMain);
+            ok = m_mainPane->Refresh(restoreMain);
             if (restoreMain && !ok) {
+                toggleStateByCurrentRow();
                 finish();
                 return;
             }
             RaiseWorkspaceEvent(QString(), QStringLiteral("UPDATE_TITLE_SPACE"));
         }
+        if (refreshWhat & PROPERTYPANE_REFRESH) {
+            if (QObject* container = propertyPane()) {
+                // The tabs to refresh for the action (the tool-state code's table), by name.
+                try {
+                    zyl::CallByName(this, QStringLiteral("refreshTabsByAction"),
+                                    QVariantList{strActionID, zyl::GetProperty(container, QStringLiteral("Tabs"))});
+                } catch (const zyl::VbError& e) {
+                    zyl::logSkippedStep(zyl::lcWorkspace(), "ctlWorkspace:RefreshWorkSpace",
+                                        QStringLiteral("the tabs of the action"), e);
+                }
+            }
+            ok = RefreshPropPane(ok && (refreshWhat & PROPERTYPANE_RESTORE), RefreshReason);
+        }
+        if (refreshWhat & TRACEPANE_REFRESH) {
+            if (QObject* trace = tracePane())
+                ok = zyl::CBool(zyl::CallByName(trace, QStringLiteral("Refresh"),
+                                                QVariantList{ok && (refreshWhat & TRACEPANE_RESTORE)}));
+        }
+        if (refreshWhat & VIEWERPANE_REFRESH) {
+            if (QObject* viewer = viewerPane())
+                zyl::CallByName(viewer, QStringLiteral("Refresh"), QVariantList{ok && (refreshWhat & VIEWERPANE_RESTORE)});
+        }
+        toggleStateByCurrentRow();
         modLog::WriteTrace(QStringLiteral("End RefreshWorkSpace"), QStringLiteral("zylsp"), QStringLiteral("ctlworkspace"),
                            QStringLiteral("RefreshWorkSpace"));
     } catch (...) {

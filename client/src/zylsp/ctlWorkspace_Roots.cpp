@@ -77,19 +77,44 @@ bool ctlWorkspace::AddObjectToMain(QString& strDataAsXml, QString& mstrObject, Q
                         strResString(QStringLiteral("MSG_MOWS_TITLE")));
             return false;
         }
-        // A file, hard copy or markup file standing for its document needs the related-document
-        // query, which this library does not send yet: such a payload is refused with an error
-        // rather than added as an object of the wrong type.
-        if (rootsStandsForDocument(objectType))
-            throw zyl::VbError(zyl::err::UserError,
-                               QStringLiteral("A %1 cannot be opened for its document in this workspace.").arg(objectType));
         bool added = false;
         cKeysValues* list = keysValuesList();
         for (const QVariant& objectValues : objects.items()) {
             ObjectValues = objectValues;
-            const zyl::VbArray array = zyl::toArray(objectValues);
+            if (rootsStandsForDocument(objectType)) {
+                // The object stands for the document it belongs to.
+                QString status;
+                const QVariant document = GetRelatedDoc(objectType, objectValues, status);
+                if (m_strSpaceType == QLatin1String("DOC_STRUCTURE")) {
+                    if (status == QLatin1String("UNDEFINED"))
+                        m_strSpaceMode = QStringLiteral("Work-in-progress");
+                    else if (status == QLatin1String("RELEASED") || status == QLatin1String("UNDER_CHANGE"))
+                        m_strSpaceMode = QStringLiteral("Released");
+                    else
+                        m_strSpaceMode.clear();
+                    if (m_mainPane->getEffectivityDate().isEmpty() &&
+                        !zyl::CBool(zyl::CallByName(this, QStringLiteral("AskSpaceInitVals"))))
+                        return false;
+                }
+                if (!zyl::IsArray(document)) {
+                    const zyl::VbArray file = zyl::toArray(objectValues);
+                    const int first = file.lbound();
+                    const QString value0 = file.ubound() >= first ? zyl::vbText(file.at(first)) : QString();
+                    const QString value1 = file.ubound() >= first + 1 ? zyl::vbText(file.at(first + 1)) : QString();
+                    // "MSG_FILE_RELATED_DOC_NOT_FOUND", "MSG_HARD_COPY_…" or "MSG_MARKUP_FILE_…"
+                    const QString message = QStringLiteral("MSG_") + objectType + QStringLiteral("_RELATED_DOC_NOT_FOUND");
+                    zyl::MsgBox(viewTypeRes(message, {value0, value1}), zyl::vb::OKOnly | zyl::vb::Critical,
+                                viewTypeRes(QStringLiteral("TTL_FAILED_OPEN_OBJECT_IN_WORKSPACE"),
+                                            {strResString(QStringLiteral("LBL_") + objectType)}));
+                    return false;
+                }
+                ObjectValues = document;
+                ObjectKeys =
+                    zyl::CallByName(hostValue("objobj_def"), QStringLiteral("getObjectKeys"), {QStringLiteral("DOC")});
+            }
+            const zyl::VbArray array = zyl::toArray(ObjectValues);
             const bool firstEmpty = array.ubound() < array.lbound() || zyl::vbText(array.at(array.lbound())).isEmpty();
-            if (!list->IsExist(ObjectKeys, ObjectValues) && !firstEmpty) {
+            if (!IsObjectInSpace(ObjectKeys, ObjectValues) && !firstEmpty) {
                 list->Add(ObjectKeys, ObjectValues, QString());
                 added = true;
             }

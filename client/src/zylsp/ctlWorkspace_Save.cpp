@@ -4,6 +4,8 @@
 
 #include "ctlWorkspace.h"
 
+#include "clsActions.h"
+
 #include "cKeysValues.h"
 #include "clsSpaceXmlConfiguration.h"
 #include "ctlMainPane.h"
@@ -252,10 +254,16 @@ QString ctlWorkspace::fullSpaceCaption() {
     return QString();
 }
 
-// The property-pane container is not placed on this control: there are no tabs to close.
+// The container's CloseMe, its errors ignored (logged).
 void ctlWorkspace::releasePropertyPaneTabs() {
-    if (QObject* container = propertyPane())
+    QObject* container = propertyPane();
+    if (!container)
+        return;
+    try {
         zyl::CallByName(container, QStringLiteral("CloseMe"));
+    } catch (const zyl::VbError& e) {
+        zyl::logSkippedStep(zyl::lcWorkspace(), "ctlWorkspace:releasePropertyPaneTabs", QStringLiteral("CloseMe"), e);
+    }
 }
 
 // Every step runs, whatever failed before it (each failure is logged).
@@ -275,6 +283,7 @@ void ctlWorkspace::CleanUp() {
         if (m_mainPane)
             m_mainPane->setVisible(false);
     });
+    step("closing the workflow editor", [this] { objWFEditor_UnloadEditor(); });
     step("the property-pane tabs", [this] { releasePropertyPaneTabs(); });
     step("the cached grid layouts", [this] {
         if (m_bNewSpace && !m_strLayoutPrefix.isEmpty()) {
@@ -295,8 +304,10 @@ void ctlWorkspace::CleanUp() {
         m_objCommWrapperRef.clear();
         m_objToolBars = QVariant();
         m_prevToolBar = QVariant();
+        m_objActions.reset();
         m_buffer = zyl::Collection();
         m_objViewType.clear();
+        m_ownViewType.reset();
         m_objUI_Def.reset();
         m_objUI_DefRef.clear();
         m_objHost.clear();

@@ -4,6 +4,7 @@
 #include "Values.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace pdm {
 
@@ -194,7 +195,7 @@ void LinkEditor::remove(const LinkTarget& target) {
     }
 }
 
-void LinkEditor::create(LinkTarget target) {
+LinkTarget LinkEditor::create(LinkTarget target) {
     const LinkDef& def = *target.def;
     if (def.fromMaster) target.from.keys = target.from.keys.mid(0, 1);
     if (def.toMaster) target.to.keys = target.to.keys.mid(0, 1);
@@ -210,6 +211,8 @@ void LinkEditor::create(LinkTarget target) {
         parent.from = target.from.keys;
         requireWorkInProgress(parent);
     }
+    const bool attachment = target.from.type->name == QLatin1String("EO") && def.name.startsWith(QLatin1String("RELATED_"));
+    if (attachment) requireOpenOrder(target);
     const QList<QPair<int, QString>> unique = givenValues(target, def.unique, false);
     if (!matching(target, unique).isEmpty()) {
         QStringList values;
@@ -218,6 +221,22 @@ void LinkEditor::create(LinkTarget target) {
                    QStringLiteral("%1 is already linked to %2 by %3%4")
                        .arg(endText(target.from), endText(target.to), def.name,
                             values.isEmpty() ? QString() : QStringLiteral(" (") + values.join(QStringLiteral(", ")) + QLatin1Char(')')));
+    }
+    if (def.kind == LinkKind::Structure) {
+        requireFreeFindNumber(target);
+        requireNoCycle(target);
+    }
+    if (attachment) {
+        requireUnlockedElsewhere(target);
+        const int lock = def.attrIndex(QStringLiteral("LOCK_TYPE"));
+        bool given = false;
+        for (auto& a : target.attrs)
+            if (a.first == lock && !a.second.isEmpty()) given = true;
+        if (!given) {
+            for (auto it = target.attrs.begin(); it != target.attrs.end();)
+                it = it->first == lock ? target.attrs.erase(it) : it + 1;
+            target.attrs.append({lock, QStringLiteral("Unlocked")});
+        }
     }
     QStringList columns{QStringLiteral("\"FROM_TYPE\""), QStringLiteral("\"TO_TYPE\"")};
     QVariantList binds{target.from.type->name, target.to.type->name};
@@ -241,6 +260,72 @@ void LinkEditor::create(LinkTarget target) {
                                              marks.join(QLatin1Char(','))));
     st.bindAll(binds);
     st.run();
+    return target;
+}
+
+void LinkEditor::requireFreeFindNumber(const LinkTarget& target) {
+    const int index = target.def->attrIndex(QStringLiteral("FIND_NO"));
+    QString findNo;
+    for (const auto& a : target.attrs)
+        if (a.first == index) findNo = a.second;
+    if (index < 0 || findNo.isEmpty()) return;
+    QVariantList binds;
+    const QString where = ObjectStore::linkEndMatch(QStringLiteral("FROM"), target.from, binds);
+    Statement st = m_ctx.db.prepare(QStringLiteral("SELECT l.\"TO_K1\" FROM %1 l WHERE %2 AND l.\"FIND_NO\"=?")
+                                        .arg(quoteIdent(target.def->table), where));
+    binds << findNo;
+    st.bindAll(binds);
+    if (st.step())
+        m_ctx.fail(rc::FAILED, QStringLiteral("E-010063-STRUCT-FIND_NO_TAKEN"),
+                   QStringLiteral("the find number %1 is taken below %2 (by %3)")
+                       .arg(wireValue(&target.def->attrs[index], findNo), endText(target.from), st.text(0)));
+}
+
+// A line may not make an object its own part: the child is neither the parent's master nor
+// one of the masters above it. The walk goes up through the lines that lead to each master;
+// every master is visited once, so a damaged structure cannot make it run for ever.
+void LinkEditor::requireNoCycle(const LinkTarget& target) {
+    const QString childType = target.to.type->name;
+    const QString child = target.to.keys.value(0);
+    QStringList open{target.from.keys.value(0)};
+    QSet<QString> seen;
+    const QString parentType = target.from.type->name;
+    while (!open.isEmpty()) {
+        const QString master = open.takeFirst();
+        if (seen.contains(master)) continue;
+        seen.insert(master);
+        if (childType == parentType && master == child)
+            m_ctx.fail(rc::FAILED, QStringLiteral("E-010064-STRUCT-CYCLE"),
+                       QStringLiteral("%1 %2 is %3 or one of its parents").arg(childType, child, endText(target.from)));
+        Statement st = m_ctx.db.prepare(
+            QStringLiteral("SELECT DISTINCT \"FROM_K1\" FROM %1 WHERE \"FROM_TYPE\"=? AND \"TO_TYPE\"=? AND \"TO_K1\"=?")
+                .arg(quoteIdent(target.def->table)));
+        st.bindAll({parentType, parentType, master});
+        while (st.step()) open << st.text(0);
+    }
+}
+
+void LinkEditor::requireOpenOrder(const LinkTarget& target) {
+    Statement st = m_ctx.db.prepare(QStringLiteral("SELECT \"STATUS\" FROM \"EO\" WHERE \"EO_ID\"=?"));
+    st.bind(1, target.from.keys.value(0));
+    if (st.step() && st.text(0) == QLatin1String("COMPLETED"))
+        m_ctx.fail(rc::FAILED, QStringLiteral("W-002015-WF-EO-COMP"),
+                   QStringLiteral("the engineering order %1 is completed").arg(target.from.keys.value(0)));
+}
+
+// An object that another open order holds locked is attached to no further order.
+void LinkEditor::requireUnlockedElsewhere(const LinkTarget& target) {
+    QVariantList binds;
+    const QString where = ObjectStore::linkEndMatch(QStringLiteral("TO"), target.to, binds);
+    Statement st = m_ctx.db.prepare(
+        QStringLiteral("SELECT l.\"FROM_K1\" FROM %1 l JOIN \"EO\" e ON e.\"EO_ID\"=l.\"FROM_K1\" WHERE %2 AND "
+                       "l.\"FROM_TYPE\"='EO' AND l.\"FROM_K1\"<>? AND l.\"LOCK_TYPE\"='Locked' AND e.\"STATUS\"<>'COMPLETED'")
+            .arg(quoteIdent(target.def->table), where));
+    binds << target.from.keys.value(0);
+    st.bindAll(binds);
+    if (st.step())
+        m_ctx.fail(rc::FAILED, QStringLiteral("W-000529-WFKF-LOCK-OBJ"),
+                   QStringLiteral("%1 is locked in the engineering order %2").arg(endText(target.to), st.text(0)));
 }
 
 void LinkEditor::requirePositiveQuantity(const LinkTarget& target, int index, const QString& value) {

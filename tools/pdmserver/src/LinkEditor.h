@@ -59,7 +59,14 @@ public:
     // "CreateLinkWithoutConnection": adds the link with the attributes given; the same link
     // again (the same ends and the same values of the link's unique attributes) is
     // "ERROR" "S-040201-LINK-EXISTS".
-    void create(LinkTarget target);
+    // Structure lines are made only under a work-in-progress parent ("FAILED"
+    // "E-010061-STRUCT-PARENT_NOT_WIP"), at a find number not taken below it ("FAILED"
+    // "E-010063-STRUCT-FIND_NO_TAKEN") and never making an object its own part ("FAILED"
+    // "E-010064-STRUCT-CYCLE"). An attachment to an engineering order ("RELATED_" + type from
+    // an EO) is refused for a completed order ("FAILED" "W-002015-WF-EO-COMP") and for an
+    // object another open order holds locked ("FAILED" "W-000529-WFKF-LOCK-OBJ"); its
+    // LOCK_TYPE is "Unlocked" when none is given. Returns the link as stored.
+    LinkTarget create(LinkTarget target);
     // "UpdateLinkWithoutConnection": writes the other attributes given into the link found by
     // its ends and its identity attributes; "FAILED" "E-030409-LINK-NOT_FOUND" when none.
     // A structure line is found by its parent revision, the child's master and its old find
@@ -69,6 +76,10 @@ public:
     void update(const LinkTarget& target);
 
 private:
+    void requireFreeFindNumber(const LinkTarget& target);
+    void requireNoCycle(const LinkTarget& target);
+    void requireOpenOrder(const LinkTarget& target);
+    void requireUnlockedElsewhere(const LinkTarget& target);
     [[noreturn]] void notFound(const LinkTarget& target, const QList<QPair<int, QString>>& attrs);
     void requirePositiveQuantity(const LinkTarget& target, int index, const QString& value);
     void requireFreeFindNo(const LinkTarget& target, const QList<LinkRow>& lines, int findIndex, const QString& findNo);

@@ -228,7 +228,11 @@ const MethodTable& methodTable() {
         addFileLockMethods(t);
         addHistoryMethods(t);
         addPasswordMethods(t);
+        addEoOrderMethods(t);
         addLinkChangeMethods(t);
+        addErpMethods(t);
+        addVersionMethods(t);
+        addLinkCreateMethods(t);
         return t;
     }();
     return table;

@@ -109,6 +109,13 @@ void addFileLockMethods(MethodTable& table);
 void addHistoryMethods(MethodTable& table);
 void addPasswordMethods(MethodTable& table);
 void addLinkChangeMethods(MethodTable& table);
+// "RecordErpSend" (MethodsErp.cpp).
+void addErpMethods(MethodTable& table);
+// The revision methods and the project changes (MethodsVersions.cpp).
+void addVersionMethods(MethodTable& table);
+void addLinkCreateMethods(MethodTable& table);
+// The commands on an order as a whole (MethodsEoOrders.cpp).
+void addEoOrderMethods(MethodTable& table);
 const MethodTable& methodTable();
 
 // Shared by several groups: the objects at the other end of the LINK1 from the IN_OBJECT

@@ -435,6 +435,23 @@ QList<QPair<QString, QString>> PdmServer::downloadFiles(Database& db) {
     return files;
 }
 
+QString PdmServer::serverPreference(Database& db, const QString& name) {
+    {
+        std::lock_guard lock(m_prefMutex);
+        const auto it = m_prefOverrides.constFind(name);
+        if (it != m_prefOverrides.constEnd()) return *it;
+    }
+    Statement st = db.prepare(QStringLiteral("SELECT \"CONTENT\" FROM \"DOWNLOAD_FILE\" WHERE \"NAME\"='prefs.xml'"));
+    if (!st.step()) return QString();
+    const QByteArray content = st.blob(0);
+    pugi::xml_document doc;
+    if (!doc.load_buffer(content.constData(), size_t(content.size()))) return QString();
+    for (const pugi::xpath_node& record : doc.select_nodes("//Record"))
+        if (QString::fromUtf8(record.node().attribute("PREF_NAME").value()) == name)
+            return QString::fromUtf8(record.node().attribute("PREF_VALUE").value());
+    return QString();
+}
+
 HttpResponse PdmServer::fileTransfer(const HttpRequest& request, Worker& worker) {
     if (request.method == "POST")
         return HttpResponse::text(501, QStringLiteral("uploads are not taken by this server yet"));
@@ -500,10 +517,17 @@ HttpResponse PdmServer::testControl(const HttpRequest& request, Worker& worker) 
         std::lock_guard writing(m_writeLock);
         try {
             reseed(*worker.db);
+            std::lock_guard prefs(m_prefMutex);
+            m_prefOverrides.clear();
         } catch (const std::exception& e) {
             qCWarning(lcServer) << "PdmServer:testControl: reseed failed:" << e.what();
             return HttpResponse::text(500, QString::fromUtf8(e.what()));
         }
+    } else if (command.startsWith(QLatin1String("pref "))) {
+        const QStringList words = command.mid(5).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.size() != 2) return HttpResponse::text(400, QStringLiteral("use: pref NAME VALUE"));
+        std::lock_guard prefs(m_prefMutex);
+        m_prefOverrides.insert(words.at(0), words.at(1));
     } else if (command.startsWith(QLatin1String("today "))) {
         const auto date = parseWireDate(command.mid(6));
         if (!date) return HttpResponse::text(400, QStringLiteral("not a date MM/DD/YYYY: ") + command.mid(6));

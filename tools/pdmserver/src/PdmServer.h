@@ -85,6 +85,9 @@ public:
     bool hasStoreFile(const QString& serverPath) const;
     // The download files: name -> version, in name order.
     QList<QPair<QString, QString>> downloadFiles(Database& db);
+    // A server preference: the value a test set ("pref NAME VALUE"), else PREF_VALUE of the
+    // first "Record" of that PREF_NAME in the served "prefs.xml"; "" when neither has it.
+    QString serverPreference(Database& db, const QString& name);
 
 private:
     // Authenticates the request; on refusal fills the envelope message and returns nothing.
@@ -148,6 +151,8 @@ private:
     std::atomic<bool> m_blocked{false};
     std::atomic<bool> m_engineOn{true};
     std::atomic<qint64> m_todayJulian{0};  // 0: the system's day
+    std::mutex m_prefMutex;
+    QHash<QString, QString> m_prefOverrides;  // set by the test control, dropped by "reseed"
 };
 
 }  // namespace pdm

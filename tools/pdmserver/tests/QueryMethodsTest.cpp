@@ -225,7 +225,7 @@ TEST_F(Queries, ConditionRuns) {
         {"linked object's field", condition(0, "", "CUSTOMER", "CUSTOMER.DESCRIPTION", "EQU", "Blue*", "RELATED_CUSTOMER"),
          {"P-1000 A", "P-1000 B"}},
         {"link existence", condition(0, "", "ITEM", "LINK_EXISTANCE", "EQU", "", "GLOBAL_ALTERNATIVE"), {"P-1220 A", "P-1221 A"}},
-        {"number by value", condition(0, "", "ITEM", "ITEM.ITEM_KEY", "EQU", "W-*"), {"W-01 A"}},
+        {"number by value", condition(0, "", "ITEM", "ITEM.ITEM_KEY", "EQU", "W-*"), {"W-01 A", "W-02 A"}},
         {"unknown field is empty", condition(0, "", "ITEM", "ITEM.NO_SUCH", "NEQ", "") + condition(1, "OR", "ITEM", "ITEM.ITEM_KEY", "EQU", "P-0900"),
          {"P-0900 A"}},
         {"category conditions match nothing",

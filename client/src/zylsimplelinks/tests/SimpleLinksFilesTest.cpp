@@ -7,8 +7,10 @@
 
 #include "FlexGrid.h"
 
+#include "Automation.h"
 #include "Dialogs.h"
 #include "Variant.h"
+#include "VbError.h"
 
 #include <QDir>
 #include <QFile>
@@ -152,9 +154,14 @@ TEST(SimpleLinksFiles, AFileReportedReadyIsOpenedOnlyWhenSafe) {
 
 TEST(SimpleLinksFiles, AMissingComponentIsNamedInTheReport) {
     zyltest::ScriptedDialogsScope dialogs;
+    // The file component is installed with the program: here it is made missing.
+    zyl::registerComponent(QStringLiteral("zylfile2.iclsfile"), []() -> std::shared_ptr<QObject> {
+        throw zyl::VbError(zyl::err::CannotCreateObject, QStringLiteral("ActiveX component can't create object"));
+    });
     TabFixture f;
     filesFill(f, true);
     f.tab->ViewFileForItemInBrowser();
+    zyl::unregisterComponent(QStringLiteral("zylfile2.iclsfile"));
     ASSERT_EQ(zyltest::scriptedDialogs().records().size(), 1);
     EXPECT_TRUE(zyltest::scriptedDialogs().records().at(0).text.contains(QStringLiteral("zylfile2.iclsfile")))
         << zyltest::scriptedDialogs().records().at(0).text.toStdString();

@@ -1,11 +1,16 @@
 // The workspace control library as a plugin of the component registry: its creatable
 // classes "zylsp.clsSpaceXmlConfiguration", "zylsp.cKeysValues" and "zylsp.clsKeysValue", and
-// the workspace control "zylsp.ctlWorkspace" (a widget the workspace window places).
+// the workspace control "zylsp.ctlWorkspace" (a widget the workspace window places), and the
+// stand-alone add-in of the modification space "zylsp.clsModSpace", the communication class of
+// the trace "zylsp.clsTraceComm".
 
 #include "cKeysValues.h"
+#include "clsModSpace.h"
 #include "clsKeysValue.h"
+#include "clsTraceComm.h"
 #include "clsSpaceXmlConfiguration.h"
 #include "ctlWorkspace.h"
+#include "frmWorkspaceParams.h"
 
 #include "ModGeneral.h"
 
@@ -25,7 +30,9 @@ public:
 
     QStringList progIds() const override {
         return {QStringLiteral("zylsp.clsSpaceXmlConfiguration"), QStringLiteral("zylsp.cKeysValues"),
-                QStringLiteral("zylsp.clsKeysValue"), QStringLiteral("zylsp.ctlWorkspace")};
+                QStringLiteral("zylsp.clsKeysValue"), QStringLiteral("zylsp.ctlWorkspace"),
+                QStringLiteral("zylsp.clsModSpace"), QStringLiteral("zylsp.clsTraceComm"),
+                QStringLiteral("zylsp.IWorkSpaceParams")};
     }
     std::shared_ptr<QObject> create(const QString& progId) override {
         if (progId.compare(QLatin1String("zylsp.clsSpaceXmlConfiguration"), Qt::CaseInsensitive) == 0)
@@ -36,6 +43,12 @@ public:
             return std::make_shared<clsKeysValue>();
         if (progId.compare(QLatin1String("zylsp.ctlWorkspace"), Qt::CaseInsensitive) == 0)
             return std::make_shared<ctlWorkspace>();
+        if (progId.compare(QLatin1String("zylsp.clsModSpace"), Qt::CaseInsensitive) == 0)
+            return std::make_shared<clsModSpace>();
+        if (progId.compare(QLatin1String("zylsp.clsTraceComm"), Qt::CaseInsensitive) == 0)
+            return std::make_shared<clsTraceComm>();
+        if (progId.compare(QLatin1String("zylsp.IWorkSpaceParams"), Qt::CaseInsensitive) == 0)
+            return std::make_shared<IWorkSpaceParams>();
         return nullptr;
     }
 };

@@ -421,7 +421,7 @@ TEST_F(MainPaneTest, EventsAndTheColumnLayout) {
     QSignalSpy shows(pane, &ctlMainPane::PaneShowMe);
     QSignalSpy layouts(pane, &ctlMainPane::LayoutChanged);
     int selections = 0;
-    QObject::connect(pane, &ctlMainPane::SelectionChange, pane, [&selections](QString*) { ++selections; });
+    QObject::connect(pane, qOverload<QString*>(&ctlMainPane::SelectionChange), pane, [&selections](QString*) { ++selections; });
     pane->RaiseMainPaneEvent(7);
     pane->RaiseMainPaneEvent(-1);
     EXPECT_EQ(loads.count() + shows.count() + layouts.count() + selections, 0);
@@ -520,9 +520,9 @@ TEST_F(MainPaneTest, TheWorkspaceReachesItsPanesByName) {
     auto collection = workspace(QStringLiteral("COLLECTION"), QStringLiteral("ITEM"));
     EXPECT_EQ(collection->dtmEffectiveDate(), 0);
     EXPECT_EQ(collection->dtmEffectiveDateAsString(), QString());
-    // The trace pane is not placed: its members fail as a call on Nothing.
-    EXPECT_EQ(zyltest::errorOf([&] { ws->TraceNextRow(); }), zyl::err::ObjectVariableNotSet);
-    EXPECT_EQ(zyltest::errorOf([&] { ws->TraceObjectID(); }), zyl::err::ObjectVariableNotSet);
+    // The trace pane is placed: its members answer for an empty trace.
+    EXPECT_EQ(zyltest::errorOf([&] { ws->TraceNextRow(); }), 0);
+    EXPECT_EQ(ws->TraceObjectID(), QString());
     QString key = QStringLiteral("P-1000");
     ws->m_objMainPane_SelectionChange(&key);  // nothing to follow, no error
 

@@ -117,10 +117,11 @@ TEST_F(WorkspaceLayoutTest, EachLayoutPlacesTheMainPaneAndTheViewerBesideTheProp
         EXPECT_EQ(ws->mainPane()->parentWidget(), pane(*ws, "MainPane"));
         EXPECT_EQ(ws->mainPane()->size(), pane(*ws, "MainPane")->size());
         EXPECT_EQ(pane(*ws, "MainPane")->Window(), ws->mainPane());
-        // The property, viewer and trace panes are not placed on the control: their splitter
-        // panes stay empty.
-        EXPECT_EQ(pane(*ws, "Pane A")->Window(), nullptr);
-        EXPECT_EQ(pane(*ws, "Pane B")->Window(), nullptr);
+        // The property-pane container, the viewer and the trace pane are the windows of their
+        // splitter panes.
+        EXPECT_EQ(pane(*ws, "Pane A")->Window(), ws->propertyPane());
+        EXPECT_EQ(pane(*ws, "Pane B")->Window(), ws->tracePane());
+        EXPECT_EQ(pane(*ws, "ViewerPane")->Window(), ws->viewerPane());
     }
 }
 

@@ -17,9 +17,12 @@
 #include "ModGeneral.h"
 #include "clsDate.h"
 #include "clsStoreWrapper.h"
+#include "modCache.h"
 #include "modEnvironment.h"
 #include "zylcbars.h"
 #include "zylconn2.h"
+
+#include "ICommandBars.h"
 
 #include "FakeConnection.h"
 
@@ -46,6 +49,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPixmap>
+#include <QRegularExpression>
 
 namespace {
 
@@ -171,18 +175,63 @@ TEST_F(WorkspaceOpeningTest, TheManagerOpensAnItemStructureSavesItAndClosesIt) {
 }
 
 TEST_F(WorkspaceOpeningTest, AMissingTemplateIsReportedAndTheWindowCloses) {
-    // An add-in whose template the store lacks.
+    // An add-in whose template the store lacks: the shipped add-in and template of the type
+    // are put aside and back.
     const QString addins = modEnvironment::GetFolderPath("ADDINS_DIR");
+    const QString templates = modEnvironment::GetFolderPath("CONFIG_DIR") + "templates/";
+    const QByteArray shippedAddin = zyltest::readFile(addins + "ITEM_COLLECTION.xml");
+    const QByteArray shippedTemplate = zyltest::readFile(templates + "Item collection.zylitmct");
+    QFile::remove(templates + "Item collection.zylitmct");
+    modCache::DeleteCachedFile("Item collection.zylitmct");  // left by a test that opened the type
     zyltest::writeFile(addins + "ITEM_COLLECTION.xml",
                        "<ZYLADDIN><TYPE>WORKSPACE</TYPE><CLASS>ITEM_COLLECTION</CLASS><COMPONENT_ID>zylsp.ctlWorkspace"
                        "</COMPONENT_ID><TEMPLATE>No such template.zylitmct</TEMPLATE><COMMANDITEMS/></ZYLADDIN>");
     m_addins.Load();
     m_manager->AddWorkspace("<ZYL_WORKSPACE_INFO><TYPE>ITEM_COLLECTION</TYPE></ZYL_WORKSPACE_INFO>");
     QFile::remove(addins + "ITEM_COLLECTION.xml");
+    if (!shippedAddin.isEmpty()) zyltest::writeFile(addins + "ITEM_COLLECTION.xml", shippedAddin);
+    if (!shippedTemplate.isEmpty()) zyltest::writeFile(templates + "Item collection.zylitmct", shippedTemplate);
+    m_addins.Load();
     ASSERT_EQ(boxes().size(), 1);
     EXPECT_EQ(boxes().at(0).icon(), zyl::vb::Information);
     EXPECT_TRUE(boxes().at(0).text.contains(res("LBL_ITEM"))) << boxes().at(0).text.toStdString();
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
     EXPECT_EQ(m_manager->windowOf("1"), nullptr);
     EXPECT_TRUE(m_main.isEnabled());
+}
+
+// The workspace window's tool bar: the workspace builds the bars of its command-bar file on the
+// window's first tool-bar holder, and a click on a tool reaches the workspace through the
+// window and runs the tool's command (the property-pane tool switches the pane's visibility).
+TEST_F(WorkspaceOpeningTest, TheWindowsToolBarRunsTheWorkspacesCommands) {
+    QFile templateFile(modEnvironment::GetFolderPath("CONFIG_DIR") + "templates/Item structure.zylitmst");
+    ASSERT_TRUE(templateFile.open(QIODevice::ReadOnly));
+    QString space = QString::fromUtf8(templateFile.readAll());
+    space.remove(QRegularExpression(QStringLiteral("<\\?xml[^>]*\\?>")));
+    space.replace("<LEVELS>", "<COMMANDBARS_FILE>mnuWsItem.xml</COMMANDBARS_FILE><LEVELS>");
+    m_manager->AddWorkspace(
+        "<ZYL_WORKSPACE_INFO><TYPE>ITEM_STRUCTURE</TYPE><WORKSPACE_MODE>Work-in-progress</WORKSPACE_MODE>"
+        "<CONST_XML_FILE_STRING>" + space + "</CONST_XML_FILE_STRING><ROOT_OBJECTS>"
+        "<ZYL_PDM_OBJECT><OBJECT_TYPE Value='ITEM'/><KEYS><ITEM.ITEM_KEY Value='P-1000'/><ITEM.REVISION Value='B'/></KEYS>"
+        "</ZYL_PDM_OBJECT></ROOT_OBJECTS></ZYL_WORKSPACE_INFO>");
+    ASSERT_TRUE(boxes().isEmpty()) << boxes().at(0).text.toStdString();
+    frmSpace* window = m_manager->windowOf("1");
+    ASSERT_NE(window, nullptr);
+    auto* ws = qobject_cast<zylsp::ctlWorkspace*>(window->control());
+    ASSERT_NE(ws, nullptr);
+    auto* bars = qobject_cast<IActiveToolBars*>(zyl::toObject(ws->SSActiveToolBars1()));
+    ASSERT_NE(bars, nullptr);
+    ASSERT_TRUE(bars->allTools()->Exists(QStringLiteral("ID_Prop_Pane")));
+    EXPECT_TRUE(bars->barsWidget()->isVisible());
+    EXPECT_NE(ws->actions(), nullptr);
+    const QString before = ws->getSpaceVisibilityComponent(QStringLiteral("PROPERTYPANEL"));
+    QObject* tool = bars->allTools()->tool(QStringLiteral("ID_Prop_Pane"))->toolObject();
+    QMetaObject::invokeMethod(bars->controlObject(), "ToolClick", Q_ARG(QObject*, tool));
+    EXPECT_NE(ws->getSpaceVisibilityComponent(QStringLiteral("PROPERTYPANEL")), before);
+    EXPECT_TRUE(boxes().isEmpty()) << (boxes().isEmpty() ? "" : boxes().at(0).text.toStdString());
+    const QByteArray shot = qgetenv("ZYL_WORKSPACE_SCREENSHOT");
+    if (!shot.isEmpty()) {
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        EXPECT_TRUE(m_main.grab().save(QString::fromLocal8Bit(shot) + ".bars.png"));
+    }
 }

@@ -490,11 +490,13 @@ TEST_F(TaskWindow, HelpAndTheWebSiteOpenOnlyWhatTheyShould) {
     EXPECT_TRUE(zyltest::scriptedDialogs().records()[0].text.startsWith("https://"));
 }
 
-// An outside component with no stand-in (the workflow-errors viewer) names itself in a
-// message, and the window goes on.
+// An outside component that cannot be made (the workflow-errors viewer, made absent here by a
+// factory that makes nothing) names itself in a message, and the window goes on.
 TEST_F(TaskWindow, AMissingComponentIsNamedAndTheWindowGoesOn) {
     open();
+    zyl::registerComponent(QStringLiteral("zylwferrors.clswferrors"), [] { return std::shared_ptr<QObject>(); });
     controller()->DoCommand("DisplayErrors");
+    zyl::unregisterComponent(QStringLiteral("zylwferrors.clswferrors"));
     ASSERT_EQ(boxTexts().size(), 1);
     EXPECT_EQ(boxTexts().first(), modTaskList::ResText("MSG_UNABLE_TO_CREATE_COMPONENT", {"zylwferrors.clswferrors"}));
     EXPECT_EQ(grid()->Rows(), 2);

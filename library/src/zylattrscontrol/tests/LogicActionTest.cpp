@@ -452,7 +452,7 @@ TEST(LogicActionGridTest, ShippedDefinitionsGiveGridsForModificationsStepsAndTas
         const char* key;
         const char* editable;  // "" : none checked
     };
-    const Case cases[] = {{"MODIFICATION", 3, "MODIFICATION.MODIFICATION_ID", "MODIFICATION.DESCRIPTION"},
+    const Case cases[] = {{"MODIFICATION", 5, "MODIFICATION.MODIFICATION_ID", "MODIFICATION.DESCRIPTION"},
                           {"HARD_COPY", 4, "HARD_COPY.HARD_COPY_ID", "HARD_COPY.STORAGE_NAME"},
                           {"EO_ROUTE_USER_STEP", 12, "EO_ROUTE_USER_STEP.STEP_ID", "EO_ROUTE_USER_STEP.USER_NAME"},
                           {"EO_ROUTE_DISTRIBUTION_STEP", 12, "EO_ROUTE_DISTRIBUTION_STEP.EO_ID",

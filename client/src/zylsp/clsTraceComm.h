@@ -1,0 +1,64 @@
+#pragma once
+// clsTraceComm ("zylsp.clsTraceComm"): the communication class of a workspace that keeps a
+// trace. It is a communication wrapper (clsCommWrapper2, the same members, every request sent
+// as that one sends it) that also records, for its workspace, the objects every reply
+// returned, in order: the rows of a rowset reply ("z:row") and the objects of an object reply
+// ("DeResult" children whose fields are "TYPE.FIELD" elements). A reply that returned objects
+// is one load. A space document names the class in "DATASOURCE"; the workspace creates it and
+// sets `KEY` and `Workspace`.
+//
+// GetTrace(spaceObject) answers the trace as a rowset (docs/PROTOCOL.md, section 6) with the
+// columns "_OBJECT_ID" (the type and the key values, joined by ";"), "NO" (a running number
+// from 1), "HISTORY" ("True" for the entries of the earlier loads, "False" for those of the last
+// one) and the key fields and the name field ("TYPE.TYPE_NAME") of the space object, one row per
+// recorded object of that type, oldest first. The record keeps the last 2,000 objects.
+
+#include "clsCommWrapper2.h"
+
+#include <QMap>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace zylsp {
+
+class clsTraceComm : public clsCommWrapper2 {
+    Q_OBJECT
+    Q_PROPERTY(QString KEY READ KEY WRITE setKEY)
+    Q_PROPERTY(QObject* Workspace READ Workspace WRITE setWorkspace)
+public:
+    explicit clsTraceComm(QObject* parent = nullptr);
+
+    QString KEY() const { return m_key; }
+    void setKEY(const QString& key) { m_key = key; }
+    QObject* Workspace() const { return m_workspace; }
+    void setWorkspace(QObject* workspace) { m_workspace = workspace; }
+
+    Q_INVOKABLE QString GetTrace(QString& strObjectType);
+
+    // Records the objects of a reply as one load (what a sent request does with its reply).
+    void recordReply(const QString& strReply);
+    // The number of objects recorded.
+    int recordedCount() const { return int(m_entries.size()); }
+
+    static constexpr int kMaxEntries = 2000;
+
+protected:
+    void replyReceived(const QString& strRequest, const QString& strReply) override;
+
+private:
+    struct Entry {
+        int load = 0;
+        QString type;
+        QMap<QString, QString> fields;  // "TYPE.FIELD" -> value
+    };
+    QStringList keyFields(const QString& type) const;
+
+    QString m_key;
+    QPointer<QObject> m_workspace;
+    QVector<Entry> m_entries;
+    int m_loads = 0;
+};
+
+}  // namespace zylsp

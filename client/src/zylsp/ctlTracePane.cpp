@@ -1,0 +1,442 @@
+#include "ctlTracePane.h"
+
+#include "clsGridWrapper.h"
+
+#include "ModGeneral.h"
+#include "modLog.h"
+
+#include "Collection.h"
+#include "Dispatch.h"
+#include "HostedControl.h"
+#include "Logging.h"
+#include "Variant.h"
+#include "VbError.h"
+#include "grid/FlexGrid.h"
+#include "grid/FlexGridConstants.h"
+#include "grid/FlexGridModel.h"
+#include "xml/XmlDocument.h"
+#include "xml/XmlNode.h"
+
+#include <QLabel>
+#include <QStyle>
+#include <QToolButton>
+
+namespace zylsp {
+
+namespace {
+
+// A node of the workspace's space document ("xmlOptSpace" of its clsConfiguration); Nothing
+// when the document has no such node.
+zyl::XmlNode traceSpaceNode(QObject* workspace, const QString& xpath) {
+    const QVariant configuration = zyl::GetProperty(workspace, QStringLiteral("clsConfiguration"));
+    const QVariant space = zyl::GetProperty(configuration, QStringLiteral("xmlOptSpace"));
+    if (!space.canConvert<zyl::XmlDocument>())
+        zyl::vbRaise(zyl::err::ObjectRequired, QStringLiteral("Object required (no space document)"));
+    return space.value<zyl::XmlDocument>().selectSingleNode(xpath);
+}
+
+constexpr int kTraceTitleHeight = 255;  // twips
+constexpr int kTraceButtonSize = 260;
+
+constexpr quint32 kTraceHistoryColour = 0x8000000C;
+constexpr quint32 kTraceRowColour = 0x80000008;
+
+int tracePx(int twips) {
+    return zyl::HostedControl::toPixels(twips);
+}
+
+// A "HISTORY" text read as a truth value: "True"/"False" (any case) or a number; anything
+// else counts as False, so an odd cell in a reply never ends the refresh.
+bool traceHistory(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        return true;
+    bool ok = false;
+    const double number = t.toDouble(&ok);
+    return ok && number != 0;
+}
+
+}  // namespace
+
+ctlTracePane::ctlTracePane(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("ctlTracePane1"));
+    m_lblObjectDetails = new QLabel(this);
+    m_lblObjectDetails->setObjectName(QStringLiteral("lblObjectDetails"));
+    m_lblObjectDetails->setAutoFillBackground(true);
+    QPalette band = m_lblObjectDetails->palette();
+    band.setColor(QPalette::Window, band.color(QPalette::Mid));
+    band.setColor(QPalette::WindowText, band.color(QPalette::HighlightedText));
+    m_lblObjectDetails->setPalette(band);
+    QFont bold = m_lblObjectDetails->font();
+    bold.setBold(true);
+    m_lblObjectDetails->setFont(bold);
+    m_cmdclose = new QToolButton(this);
+    m_cmdclose->setObjectName(QStringLiteral("cmdclose"));
+    m_cmdclose->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    m_cmdclose->setAutoRaise(true);
+    m_cmdclose->resize(tracePx(kTraceButtonSize), tracePx(kTraceButtonSize));
+    connect(m_cmdclose, &QToolButton::clicked, this, &ctlTracePane::cmdclose_Click);
+    m_grid = new zyl::FlexGrid(this);
+    m_grid->setObjectName(QStringLiteral("TraceGrid"));
+    m_grid->model()->setRows(1);
+    m_grid->model()->setFixedRows(1);
+    connectGrid();
+}
+
+ctlTracePane::~ctlTracePane() = default;
+
+QObject* ctlTracePane::Grid() const {
+    return m_grid;
+}
+
+qint32 ctlTracePane::myHwnd() const {
+    return qint32(effectiveWinId());
+}
+
+QObject* ctlTracePane::ws() const {
+    if (!m_workspace)
+        throw zyl::VbError(zyl::err::ObjectVariableNotSet,
+                           QStringLiteral("Object variable or With block variable not set (no workspace)"));
+    return m_workspace.data();
+}
+
+QString ctlTracePane::res(const QString& key) const {
+    const QVariant host = zyl::GetProperty(ws(), QStringLiteral("Host"));
+    const QVariant shared = zyl::GetProperty(host, QStringLiteral("objSharedRes"));
+    return zyl::CStr(zyl::CallByName(shared, QStringLiteral("strResString"), QVariantList{key}));
+}
+
+QString ctlTracePane::spaceObject() const {
+    return zyl::CStr(zyl::GetProperty(ws(), QStringLiteral("SpaceObject")));
+}
+
+QString ctlTracePane::keyField() const {
+    const QVariant keys = zyl::CallByName(ws(), QStringLiteral("getKeysForObject"), QVariantList{spaceObject()});
+    if (!zyl::IsArray(keys))
+        return QString();
+    const zyl::VbArray a = zyl::toArray(keys);
+    return a.isEmptyArray() ? QString() : zyl::CStr(a.at(a.lbound()));
+}
+
+int ctlTracePane::keyColumn() const {
+    const QString key = keyField();
+    return key.isEmpty() ? -1 : m_grid->model()->ColIndex(key);
+}
+
+QString ctlTracePane::cell(int row, const QString& key) const {
+    const zyl::FlexGridModel* g = m_grid->model();
+    const int col = g->ColIndex(key);
+    if (col < 0 || row < 1 || row >= g->Rows())
+        return QString();
+    return g->TextMatrix(row, col);
+}
+
+// The workspace's tool state; a failure is logged (the state codes are the tool-state code's).
+void ctlTracePane::toggleSpaceState(int state) {
+    try {
+        zyl::CallByName(ws(), QStringLiteral("ToggleSpaceState"), QVariantList{state});
+    } catch (const zyl::VbError& e) {
+        zyl::logSkippedStep(zyl::lcWorkspace(), "ctlTracePane:ToggleSpaceState", QString::number(state), e);
+    }
+}
+
+void ctlTracePane::connectGrid() {
+    const auto guarded = [](const char* place, const std::function<void()>& body) {
+        try {
+            body();
+        } catch (const zyl::VbError& e) {
+            zyl::logSkippedStep(zyl::lcWorkspace(), place, QStringLiteral("the grid event"), e);
+        }
+    };
+    connect(m_grid, &zyl::FlexGrid::Click, this, [this] { SelectionChange(); });
+    connect(m_grid, &zyl::FlexGrid::KeyUp, this, [this](int*, int) { SelectionChange(); });
+    connect(m_grid, &zyl::FlexGrid::KeyDown, this, [this](int* keyCode, int) {
+        if (keyCode && (*keyCode == 38 || *keyCode == 40))
+            m_arrowKey = true;
+    });
+    // Colours painted by a find disappear; Up and Down leave the row where it is.
+    connect(m_grid, &zyl::FlexGrid::BeforeRowColChange, this, [this, guarded](int, int, int, int, bool* cancel) {
+        guarded("ctlTracePane:BeforeRowColChange", [&] {
+            zyl::FlexGridModel* g = m_grid->model();
+            if (g->Rows() > g->FixedRows() && g->Cols() > g->FixedCols())
+                g->setCell(zyl::flex::cpBackColor, g->FixedRows(), g->FixedCols(), g->Rows() - 1, g->Cols() - 1, 0);
+        });
+        if (m_arrowKey && cancel)
+            *cancel = true;
+        m_arrowKey = false;
+    });
+    connect(m_grid, &zyl::FlexGrid::AfterSort, this, [this](int col, int order) {
+        m_sortRemembered = true;
+        m_sortCol = col;
+        m_sortOrder = qint16(order);
+    });
+    // A column marked "RESIZE_LOCK" in element 1 of its user data keeps its width; a column
+    // whose user data is no array may be resized.
+    connect(m_grid, &zyl::FlexGrid::BeforeUserResize, this, [this](int, int col, bool* cancel) {
+        const QVariant data = m_grid->model()->ColData(col);
+        if (!zyl::IsArray(data))
+            return;
+        const zyl::VbArray a = zyl::toArray(data);
+        const int index = a.lbound() + 1;
+        if (index <= a.ubound() && zyl::vbText(a.at(index)) == QLatin1String("RESIZE_LOCK") && cancel)
+            *cancel = true;
+    });
+    connect(m_grid, &zyl::FlexGrid::MouseMove, this, [this](int, int, double, double) {
+        zyl::FlexGridModel* g = m_grid->model();
+        const int row = g->MouseRow(), col = g->MouseCol();
+        if (col >= 0 && row >= 1 && row < g->Rows() && col < g->Cols())
+            g->setToolTipText(g->TextMatrix(row, col));
+        else
+            g->setToolTipText(QString());
+    });
+    connect(m_grid, &zyl::FlexGrid::MouseUp, this, [this, guarded](int button, int, double, double) {
+        if (button != 2)
+            return;
+        guarded("ctlTracePane:MouseUp", [&] { showPopupMenu(m_grid->model()->MouseRow()); });
+    });
+}
+
+void ctlTracePane::ShowMe() {
+    try {
+        QFont font = this->font();
+        const QString name = res(QStringLiteral("FONT1"));
+        if (!name.isEmpty())
+            font.setFamily(name);
+        bool ok = false;
+        const double size = res(QStringLiteral("FONT_SMALL_SIZE")).toDouble(&ok);
+        if (ok && size > 0)
+            font.setPointSizeF(size);
+        m_grid->setFont(font);
+        font.setBold(true);
+        m_lblObjectDetails->setFont(font);
+        m_lblObjectDetails->setText(res(QStringLiteral("LBL_IMPORT")));
+    } catch (const zyl::VbError& e) {
+        zyl::logSkippedStep(zyl::lcWorkspace(), "ctlTracePane:ShowMe", QStringLiteral("the fonts and title"), e);
+    }
+}
+
+void ctlTracePane::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    MyResize();
+}
+
+void ctlTracePane::MyResize() {
+    const int titleHeight = tracePx(kTraceTitleHeight);
+    m_lblObjectDetails->setGeometry(0, 0, width(), titleHeight);
+    m_grid->setGeometry(0, titleHeight, width(), std::max(0, height() - titleHeight));
+    m_cmdclose->move(m_lblObjectDetails->x() + m_lblObjectDetails->width() - m_cmdclose->width() - tracePx(25), 0);
+    m_cmdclose->raise();
+}
+
+// A communication object without "GetTrace" (the core library's wrapper) gives an empty
+// trace and one trace-file entry, not a critical-error box at every refresh.
+bool ctlTracePane::Refresh(bool bRestore) {
+    try {
+        clsGridWrapper wrapper;
+        wrapper.setResource(zyl::toObject(zyl::GetProperty(zyl::GetProperty(ws(), QStringLiteral("Host")),
+                                                            QStringLiteral("objSharedRes"))));
+        if (!zyl::CBool(zyl::CallByName(ws(), QStringLiteral("getSpaceVisibilityComponent"),
+                                        QVariantList{QStringLiteral("TRACEPANEL")})))
+            return false;
+        const QString remembered = bRestore ? RowID() : QString();
+        zyl::FlexGridModel* g = m_grid->model();
+        g->Clear();
+        QString objectType = spaceObject();
+        QString reply;
+        QObject* comm = zyl::toObject(zyl::GetProperty(ws(), QStringLiteral("ZYLCommWrapper")));
+        if (comm && comm->metaObject()->indexOfMethod("GetTrace(QString&)") >= 0) {
+            QVariantList args{objectType};
+            reply = zyl::CStr(zyl::CallByName(comm, QStringLiteral("GetTrace"), args));
+        } else {
+            modLog::WriteTrace(QStringLiteral("The communication object has no GetTrace; the trace is empty"),
+                               QStringLiteral("zylsp"), QStringLiteral("ctlTracePane"), QStringLiteral("Refresh"));
+        }
+        m_grid->setVisible(false);
+        wrapper.loadResults2Grid(m_grid, reply);
+        if (g->Rows() > g->FixedRows()) {
+            const int historyCol = g->ColIndex(QStringLiteral("HISTORY"));
+            for (int row = g->FixedRows(); row <= g->Rows() - g->FixedRows(); ++row) {
+                const bool history = historyCol >= 0 && traceHistory(g->TextMatrix(row, historyCol));
+                wrapper.RowFontOption(m_grid, row, QString(), 0, QString(),
+                                      qint32(history ? kTraceHistoryColour : kTraceRowColour), QString());
+            }
+        }
+        m_grid->setVisible(true);
+        QString result = reply;
+        RefreshGrid(m_grid, result);
+        if (g->Rows() > g->FixedRows() && g->Cols() > 0) {
+            if (m_sortRemembered) {
+                g->Select(1, m_sortCol);
+                g->setSort(m_sortOrder);
+            } else {
+                g->Select(1, 1);
+                g->setSort(1);
+            }
+        }
+        const QString mainKey = zyl::CStr(zyl::GetProperty(zyl::GetProperty(ws(), QStringLiteral("MainPane")),
+                                                           QStringLiteral("sKey")));
+        SelectRow(mainKey, remembered);
+        toggleSpaceState(3);
+    } catch (const zyl::VbError& e) {
+        ModGeneral::ShowCriticalError(e, QStringLiteral("ctlTracePane:Refresh"));
+    }
+    return false;
+}
+
+void ctlTracePane::RefreshGrid(zyl::FlexGrid* grid, QString& strResult) {
+    try {
+        clsGridWrapper wrapper;
+        wrapper.setResource(zyl::toObject(zyl::GetProperty(zyl::GetProperty(ws(), QStringLiteral("Host")),
+                                                            QStringLiteral("objSharedRes"))));
+        strResult.clear();
+        const zyl::XmlNode columnsNode = traceSpaceNode(ws(), QStringLiteral("/SPACE/COMPONENTS/TRACEPANEL/GRID_COLS"));
+        const QVariant node = columnsNode.isNull() ? zyl::vbNothing() : QVariant::fromValue(columnsNode);
+        QVariant columns = node;
+        wrapper.UpdateGridByXML_OLD(grid, columns, strResult, spaceObject(), QString(), QString());
+        if (grid->model()->Rows() > 0)
+            wrapper.LoadIcons2Grid(grid, node);
+        if (strResult == QLatin1String("OK")) {
+            zyl::CallByName(ws(), QStringLiteral("SetGridProperty"), QVariantList{zyl::vbObject(grid), true});
+            grid->setVisible(true);
+            grid->model()->setRow(-1);
+            ModGeneral::SetMousePointer(0);
+        }
+    } catch (const zyl::VbError& e) {
+        ModGeneral::ShowCriticalError(e, QStringLiteral("ctlTracePane:RefreshGrid"));
+    }
+}
+
+void ctlTracePane::selectWholeRow(int row) {
+    zyl::FlexGridModel* g = m_grid->model();
+    g->Select(row, 1, row, g->Cols() - 1);
+    g->ShowCell(row, 1);
+}
+
+void ctlTracePane::SelectRow(const QString& sKey, const QString& sLastRowID) {
+    zyl::FlexGridModel* g = m_grid->model();
+    const int col = keyColumn();
+    if (col >= 0 && !(g->Row() > g->FixedRows() && g->TextMatrix(g->Row(), col) == sKey)) {
+        int found = -1;
+        if (!sLastRowID.isEmpty()) {
+            const int noCol = g->ColIndex(QStringLiteral("NO"));
+            for (int row = 1; noCol >= 0 && row < g->Rows() && found < 0; ++row)
+                if (g->TextMatrix(row, noCol) == sLastRowID)
+                    found = row;
+        }
+        for (int row = 1; found < 0 && row < g->Rows(); ++row)
+            if (g->TextMatrix(row, col) == sKey)
+                found = row;
+        if (found >= 0)
+            selectWholeRow(found);
+        else
+            g->setRow(-1);
+    }
+    toggleSpaceState(6);
+}
+
+void ctlTracePane::SelectionChange() {
+    try {
+        toggleSpaceState(3);
+        const zyl::FlexGridModel* g = m_grid->model();
+        const int col = keyColumn();
+        QString key;
+        if (col >= 0 && g->Row() >= 1 && g->Row() < g->Rows())
+            key = g->TextMatrix(g->Row(), col);
+        QVariantList args{key};
+        zyl::CallByName(ws(), QStringLiteral("TracePane_SelectionChange"), args);
+    } catch (const zyl::VbError& e) {
+        ModGeneral::ShowCriticalError(e, QStringLiteral("ctlTracePane:SelectionChange"));
+    }
+}
+
+QVariant ctlTracePane::SelectedRows() const {
+    const zyl::FlexGridModel* g = m_grid->model();
+    const int idCol = g->ColIndex(QStringLiteral("_OBJECT_ID"));
+    if (g->Row() < 1 || idCol < 0)
+        return zyl::vbObject(nullptr);
+    const int noCol = g->ColIndex(QStringLiteral("NO"));
+    zyl::Collection rows;
+    const int first = std::min(g->Row(), g->RowSel());
+    const int last = std::max(g->Row(), g->RowSel());
+    for (int row = std::max(1, first); row <= last && row < g->Rows(); ++row) {
+        const QVariantList pair{g->TextMatrix(row, idCol), noCol >= 0 ? g->TextMatrix(row, noCol) : QString()};
+        rows.Add(zyl::vbArray(zyl::VbArray::fromList(pair)));
+    }
+    return zyl::vbCollection(rows);
+}
+
+QString ctlTracePane::ObjectID() const {
+    const zyl::FlexGridModel* g = m_grid->model();
+    if (g->Row() < 1)
+        return QString();
+    return cell(g->RowSel(), QStringLiteral("_OBJECT_ID"));
+}
+
+QString ctlTracePane::RowID() const {
+    const zyl::FlexGridModel* g = m_grid->model();
+    if (g->Row() < 1)
+        return QString();
+    return cell(g->RowSel(), QStringLiteral("NO"));
+}
+
+void ctlTracePane::SetNextRow() {
+    zyl::FlexGridModel* g = m_grid->model();
+    if (g->Row() < g->Rows() - 1) {
+        g->setRow(g->Row() + 1);
+        g->ShowCell(g->Row(), 1);
+        SelectionChange();
+    }
+}
+
+void ctlTracePane::SetPrevRow() {
+    zyl::FlexGridModel* g = m_grid->model();
+    if (g->Row() > g->FixedRows()) {
+        g->setRow(g->Row() - 1);
+        g->ShowCell(g->Row(), 1);
+        SelectionChange();
+    }
+}
+
+void ctlTracePane::showFind(QObject* ObjFind, const QString& strCaption) {
+    zyl::SetProperty(ObjFind, QStringLiteral("Caption"), strCaption);
+    zyl::CallByName(ObjFind, QStringLiteral("Show"), QVariantList{zyl::vbObject(m_grid), true});
+}
+
+QString ctlTracePane::popupMenuPath(int mouseRow) const {
+    const QString base = QStringLiteral("//SPACE/COMPONENTS/TRACEPANEL/");
+    if (mouseRow < 0)
+        return base + QStringLiteral("EMPTY_POPUP_MENU");
+    if (mouseRow == 0)
+        return base + QStringLiteral("HEADER_POPUP_MENU");
+    // A row without a readable "HISTORY" cell gets the ordinary trace menu.
+    if (traceHistory(cell(mouseRow, QStringLiteral("HISTORY"))))
+        return base + QStringLiteral("HISTORY_TRACE_POPUP_MENU");
+    return base + QStringLiteral("TRACE_POPUP_MENU");
+}
+
+void ctlTracePane::showPopupMenu(int mouseRow) {
+    const zyl::XmlNode node = traceSpaceNode(ws(), popupMenuPath(mouseRow));
+    if (node.isNull())
+        return;
+    QVariant tool;
+    try {
+        const QVariant bars = zyl::GetProperty(ws(), QStringLiteral("SSActiveToolBars"));
+        tool = zyl::CallByName(bars, QStringLiteral("Tools"), QVariantList{node.text()});
+    } catch (const zyl::VbError& e) {
+        zyl::logSkippedStep(zyl::lcWorkspace(), "ctlTracePane:PopupMenu", node.text(), e);
+        return;
+    }
+    if (!zyl::toObject(tool))
+        return;
+    zyl::CallByName(ws(), QStringLiteral("PopupMenu"), QVariantList{tool});
+}
+
+void ctlTracePane::cmdclose_Click() {
+    try {
+        zyl::CallByName(ws(), QStringLiteral("VisibleComponent"), QVariantList{QStringLiteral("TRACEPANEL"), false});
+    } catch (const zyl::VbError& e) {
+        zyl::logSkippedStep(zyl::lcWorkspace(), "ctlTracePane:cmdclose_Click", QStringLiteral("hiding the pane"), e);
+    }
+}
+
+}  // namespace zylsp

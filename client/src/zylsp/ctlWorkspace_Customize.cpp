@@ -1,0 +1,388 @@
+// ctlWorkspace: finding in the main pane and the trace pane, the customisation dialogs of
+// the workspace, removing a main-grid column, the export of the current object and the
+// revision check of the root objects.
+
+#include "ctlWorkspace.h"
+
+#include "cKeysValues.h"
+#include "clsKeysValue.h"
+#include "clsSpaceXmlConfiguration.h"
+#include "ctlMainPane.h"
+
+#include "ModGeneral.h"
+#include "clsGrid.h"
+#include "clsUI_DefWrapper.h"
+
+#include "Automation.h"
+#include "Collection.h"
+#include "Dialogs.h"
+#include "Dispatch.h"
+#include "Logging.h"
+#include "Variant.h"
+#include "VbError.h"
+#include "grid/FlexGrid.h"
+#include "grid/FlexGridModel.h"
+#include "xml/XmlDocument.h"
+
+#include <exception>
+
+namespace zylsp {
+
+namespace {
+
+zyl::VbError customizeErrorOf(const std::exception& e) {
+    if (const auto* vb = dynamic_cast<const zyl::VbError*>(&e))
+        return *vb;
+    return zyl::VbError(zyl::err::UserError, QString::fromUtf8(e.what()));
+}
+
+// A flag of the space document taken as a truth value; an empty or unreadable flag is False.
+bool customizeFlag(const QString& text) {
+    if (text.trimmed().isEmpty())
+        return false;
+    try {
+        return zyl::CBool(text);
+    } catch (const zyl::VbError&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+QString ctlWorkspace::findCaptionKey(const QString& objectType, bool tracePane) {
+    if (objectType == QLatin1String("ITEM"))
+        return QStringLiteral("LBL_ITEM");
+    if (objectType == QLatin1String("DOC"))
+        return QStringLiteral("LBL_DOCUMENT");
+    if (objectType == QLatin1String("EO"))
+        return QStringLiteral("LBL_EO");
+    if (tracePane)
+        return QString();
+    if (objectType == QLatin1String("FOLDER"))
+        return QStringLiteral("LBL_FOLDER");
+    if (objectType == QLatin1String("MODIFICATION"))
+        return QStringLiteral("LBL_MODIFICATION");
+    if (objectType == QLatin1String("FORMULA"))
+        return QStringLiteral("LBL_FORMULA");
+    if (objectType == QLatin1String("MATERIAL"))
+        return QStringLiteral("LBL_MATERIAL");
+    return QString();
+}
+
+// A member that another area of the control provides, reached by name; until the control
+// has it, the step is skipped and logged.
+QVariant ctlWorkspace::callOwnMember(const QString& member, const QVariantList& args) {
+    try {
+        return zyl::CallByName(this, member, args);
+    } catch (const zyl::VbError& e) {
+        if (e.number() != zyl::err::MemberNotSupported)
+            throw;
+        zyl::logSkippedStep(zyl::lcWorkspace(), "ctlWorkspace", member, e);
+        return QVariant();
+    }
+}
+
+// ---- Find --------------------------------------------------------------------------------------
+
+// The pane's Find flag is reset also when the find fails, so expanding works again afterwards.
+void ctlWorkspace::showFind() {
+    std::shared_ptr<QObject> find;
+    try {
+        find = zyl::CreateObject(QStringLiteral("zylFind.IclsFind"));
+        m_objFind = find.get();
+        m_mainPane->setFind(true);
+        const QString key = findCaptionKey(SpaceObject(), false);
+        if (!key.isEmpty())
+            m_mainPane->showFind(find.get(), strResString(key));
+        m_mainPane->setFind(false);
+        const zyl::FlexGridModel* g = m_mainPane->TreeExplorer()->model();
+        if (g->Rows() > g->FixedRows() && g->Row() == -1)
+            callOwnMember(QStringLiteral("ToggleSpaceState"), {qint32(2)});
+        ModGeneral::UnlockWindowUpdates();
+        ModGeneral::SetMousePointer(0);
+        m_objFind.clear();
+    } catch (const std::exception& e) {
+        m_mainPane->setFind(false);
+        m_objFind.clear();
+        ModGeneral::SetMousePointer(0);
+        ModGeneral::UnlockWindowUpdates();
+        ModGeneral::ShowCriticalError(customizeErrorOf(e), QStringLiteral("ctlWorkspace:showFind"));
+    }
+}
+
+void ctlWorkspace::showTraceFind() {
+    std::shared_ptr<QObject> find;
+    try {
+        find = zyl::CreateObject(QStringLiteral("zylFind.IclsFind"));
+        m_objFind = find.get();
+        callOwnMember(QStringLiteral("ToggleSpaceState"), {qint32(2)});
+        const QString key = findCaptionKey(SpaceObject(), true);
+        if (!key.isEmpty()) {
+            QObject* trace = tracePane();
+            if (!trace)
+                zyl::vbRaise(zyl::err::ObjectVariableNotSet,
+                             QStringLiteral("Object variable or With block variable not set (no trace pane)"));
+            zyl::CallByName(trace, QStringLiteral("showFind"),
+                            QVariantList{QVariant::fromValue<QObject*>(find.get()), strResString(key)});
+        }
+        callOwnMember(QStringLiteral("ToggleSpaceState"), {qint32(0)});
+        ModGeneral::SetMousePointer(0);
+        m_objFind.clear();
+    } catch (const std::exception& e) {
+        m_objFind.clear();
+        ModGeneral::SetMousePointer(0);
+        ModGeneral::ShowCriticalError(customizeErrorOf(e), QStringLiteral("ctlWorkspace:showTraceFind"));
+    }
+}
+
+// ---- Columns and empty commands ------------------------------------------------------------
+
+void ctlWorkspace::RemoveColFromMain() {
+    m_mainPane->RemoveColumn();
+}
+
+// ---- Customisation ---------------------------------------------------------------------------
+
+void ctlWorkspace::showCustMain() {
+    CustomizeWorkSpace(QStringLiteral("CUST_TAB_MAIN"), QString());
+}
+
+void ctlWorkspace::showCustTabs() {
+    CustomizeWorkSpace(QStringLiteral("CUST_TAB_TABS"), QString());
+}
+
+void ctlWorkspace::ShowCustFields() {
+    CustomizeWorkSpace(QStringLiteral("CUST_TAB_FIELDS"), currentPropertyTab());
+}
+
+QString ctlWorkspace::currentPropertyTab() {
+    QObject* container = propertyPane();
+    if (!container)
+        zyl::vbRaise(zyl::err::ObjectVariableNotSet,
+                     QStringLiteral("Object variable or With block variable not set (no property pane)"));
+    QObject* tab = zyl::toObject(zyl::GetProperty(container, QStringLiteral("SelectedTab")));
+    if (!tab)
+        return QString();
+    return zyl::CStr(zyl::GetProperty(tab, QStringLiteral("ComponantKey")));
+}
+
+// The document a dialog hands back: a copy the workspace may take over, or Nothing when it
+// is not a space document (the user is told; the workspace keeps its own).
+bool ctlWorkspace::takeCustomizedDocument(QObject* dialog, zyl::XmlDocument& document) {
+    const QVariant handed = zyl::GetProperty(dialog, QStringLiteral("XmlDomDoc"));
+    zyl::XmlDocument changed;
+    bool ok = false;
+    if (handed.canConvert<zyl::XmlDocument>()) {
+        const zyl::XmlDocument given = handed.value<zyl::XmlDocument>();
+        const zyl::XmlNode root = given.documentElement();
+        ok = !root.isNull() && root.nodeName() == QLatin1String("SPACE") && changed.loadXML(given.xml());
+    }
+    if (!ok) {
+        zyl::MsgBox(strResString(QStringLiteral("MSG_CUST_NOT_SPACE_DOCUMENT")), zyl::vb::Exclamation,
+                    strResString(QStringLiteral("LBL_ZYL_TITLE")));
+        return false;
+    }
+    document = changed;
+    return true;
+}
+
+zyl::XmlDocument ctlWorkspace::spaceDocumentCopy() {
+    zyl::XmlDocument copy;
+    copy.loadXML(configuration()->xmlOptSpace().xml());
+    return copy;
+}
+
+void ctlWorkspace::deleteCachedGridLayouts() {
+    clsGrid layouts;
+    layouts.setLayoutPrefix(m_strLayoutPrefix.isEmpty() ? SpaceCaption() : m_strLayoutPrefix);
+    layouts.DeleteLayoutFiles();
+}
+
+// The dialog receives a copy of the space document; the workspace's own document is replaced
+// only when the dialog reports a change and hands back a space document, so a cancelled or
+// failing dialog leaves it exactly as it was.
+void ctlWorkspace::CustomizeWorkSpace(const QString& strCustTabID, const QString& ssTabId) {
+    std::shared_ptr<QObject> dialog;
+    try {
+        dialog = zyl::CreateObject(QStringLiteral("zylCust.CustomizeWS"));
+        QObject* d = dialog.get();
+        auto* uiDef = qobject_cast<clsUI_DefWrapper*>(objUI_Def());
+        zyl::SetProperty(d, QStringLiteral("UIxmlString"), uiDef ? uiDef->XmlString() : QString());
+        zyl::SetProperty(d, QStringLiteral("objViewType"), objViewTypeValue());
+        zyl::SetProperty(d, QStringLiteral("PdmObject"), SpaceObject());
+        zyl::SetProperty(d, QStringLiteral("isattached"), m_strSpaceType.toUpper().contains(QLatin1String("ATTACH")));
+        zyl::SetProperty(d, QStringLiteral("SpaceType"), m_strMainType);
+        zyl::SetProperty(d, QStringLiteral("CurrentXmlDom"), configuration()->xmlOptSpace().xml());
+        zyl::SetProperty(d, QStringLiteral("XmlDomDoc"), QVariant::fromValue(spaceDocumentCopy()));
+        zyl::SetProperty(d, QStringLiteral("SpaceLayout"), getLayout());
+        const QString effectiveDate = m_mainPane->getEffectivityDate();
+        const QVariant selected = collSelectedObjects();
+        // The first selected object only when there is one: a list of key names alone has no
+        // second item.
+        if (!zyl::IsNothing(selected) && zyl::CLng(zyl::GetProperty(selected, QStringLiteral("Count"))) >= 2) {
+            zyl::SetProperty(d, QStringLiteral("ObjectKeys"), zyl::CallByName(selected, QStringLiteral("Item"), {1}));
+            zyl::SetProperty(d, QStringLiteral("ObjectValues"), zyl::CallByName(selected, QStringLiteral("Item"), {2}));
+        }
+        zyl::CallByName(d, QStringLiteral("Show"), QVariantList{strCustTabID, ssTabId});
+        zyl::XmlDocument changed;
+        if (!zyl::CBool(zyl::GetProperty(d, QStringLiteral("ChangeMade"))) || !takeCustomizedDocument(d, changed)) {
+            zyl::CallByName(d, QStringLiteral("CloseMe"));
+        } else {
+            if (zyl::CBool(hostValue("SaveLayout")))
+                setIsDirty(true);
+            configuration()->setXmlOptSpace(changed);
+            zyl::CallByName(d, QStringLiteral("CloseMe"));
+            dialog.reset();
+            configuration()->setEffectivityDate(effectiveDate);
+            deleteCachedGridLayouts();
+            ModGeneral::LockWindowUpdates(qobject_cast<QWidget*>(myParent()) ? qobject_cast<QWidget*>(myParent()) : this);
+            arrangePanes();
+            ModGeneral::SetMousePointer(11);
+            for (const char* pane : {"TRACEPANEL", "VIEWER", "PROPERTYPANEL"}) {
+                const QString name = QString::fromLatin1(pane);
+                VisibleComponent(name, customizeFlag(getSpaceVisibilityComponent(name)));
+            }
+            callOwnMember(QStringLiteral("LoadPropPaneWithoutBuildToolbar"));
+            RefreshWorkSpace(ALL_REFRESH_RESTORE, rrObjectChanged, QString());
+            callOwnMember(QStringLiteral("Tab_Click"));
+        }
+    } catch (const std::exception& e) {
+        ModGeneral::ShowCriticalError(customizeErrorOf(e), QStringLiteral("ctlWorkspace:CustomizeWorkSpace"));
+    }
+    ModGeneral::SetMousePointer(0);
+    ModGeneral::UnlockWindowUpdates();
+    dialog.reset();
+}
+
+void ctlWorkspace::PersonalizeModSpace(const QString& strCustTabID, const QString& ssTabId) {
+    std::shared_ptr<QObject> dialog;
+    try {
+        dialog = zyl::CreateObject(QStringLiteral("zylCust.CustomizeWS"));
+        QObject* d = dialog.get();
+        zyl::SetProperty(d, QStringLiteral("PdmObject"), SpaceObject());
+        zyl::SetProperty(d, QStringLiteral("SpaceType"), m_strMainType);
+        zyl::SetProperty(d, QStringLiteral("CurrentXmlDom"), configuration()->xmlOptSpace().xml());
+        zyl::SetProperty(d, QStringLiteral("XmlDomDoc"), QVariant::fromValue(spaceDocumentCopy()));
+        zyl::SetProperty(d, QStringLiteral("SpaceLayout"), getLayout());
+        zyl::CallByName(d, QStringLiteral("Show"), QVariantList{strCustTabID, ssTabId});
+        zyl::XmlDocument changed;
+        if (!zyl::CBool(zyl::GetProperty(d, QStringLiteral("ChangeMade"))) || !takeCustomizedDocument(d, changed)) {
+            zyl::CallByName(d, QStringLiteral("CloseMe"));
+        } else {
+            configuration()->setXmlOptSpace(changed);
+            zyl::CallByName(d, QStringLiteral("CloseMe"));
+            dialog.reset();
+            arrangePanes();
+            ModGeneral::SetMousePointer(11);
+            for (const char* pane : {"TRACEPANEL", "VIEWER", "PROPERTYPANEL"}) {
+                const QString name = QString::fromLatin1(pane);
+                VisibleComponent(name, customizeFlag(getSpaceVisibilityComponent(name)));
+            }
+            callOwnMember(QStringLiteral("LoadPropPane"));
+            RefreshWorkSpace(ALL_REFRESH_RESTORE, rrObjectChanged, QString());
+            callOwnMember(QStringLiteral("Tab_Click"));
+        }
+    } catch (const std::exception& e) {
+        ModGeneral::ShowCriticalError(customizeErrorOf(e), QStringLiteral("ctlWorkspace:PersonalizeModSpace"));
+    }
+    ModGeneral::SetMousePointer(0);
+    ModGeneral::UnlockWindowUpdates();
+    dialog.reset();
+}
+
+// As for the workspace customisation, the column dialog receives a copy of the space document
+// and the workspace takes over only a changed space document it hands back.
+void ctlWorkspace::ShowCustGenMain() {
+    std::shared_ptr<QObject> dialog;
+    try {
+        dialog = zyl::CreateObject(QStringLiteral("zylcust.IclsCustomizeTL"));
+        QObject* d = dialog.get();
+        auto* uiDef = qobject_cast<clsUI_DefWrapper*>(objUI_Def());
+        zyl::SetProperty(d, QStringLiteral("UIxmlString"), uiDef ? uiDef->XmlString() : QString());
+        zyl::SetProperty(d, QStringLiteral("XmlDomDoc"), QVariant::fromValue(spaceDocumentCopy()));
+        const QString xpath =
+            QStringLiteral("//SPACE/COMPONENTS/MAIN/") + SpaceObject().toUpper() + QStringLiteral("/GRID_COLS");
+        zyl::CallByName(d, QStringLiteral("Show"), QVariantList{xpath, QString()});
+        zyl::XmlDocument changed;
+        if (zyl::CBool(zyl::GetProperty(d, QStringLiteral("ChangeMade"))) && takeCustomizedDocument(d, changed)) {
+            configuration()->setXmlOptSpace(changed);
+            deleteCachedGridLayouts();
+            setSpaceObject(configuration()->getSpaceObject());
+            m_mainPane->ClearMainPane();
+            m_mainPane->TreeExplorer()->model()->setRow(0);
+            RefreshWorkSpace(ALL_REFRESH_RESTORE, rrObjectChanged, QString());
+        }
+    } catch (const std::exception& e) {
+        ModGeneral::ShowCriticalError(customizeErrorOf(e), QStringLiteral("ctlWorkspace:ShowCustGenMain"));
+    }
+    dialog.reset();
+}
+
+// ---- Export ------------------------------------------------------------------------------------
+
+// The connection details reach the export component only: they are never logged or written
+// here. A type of one key field passes an empty second value.
+void ctlWorkspace::showExport() {
+    std::shared_ptr<QObject> connection = zyl::CreateObject(QStringLiteral("zylconn2.IConnect"));
+    std::shared_ptr<QObject> exporter = zyl::CreateObject(QStringLiteral("zylexport.IclsExport"));
+    const QVariant keys = getKeysForObject(SpaceObject());
+    const QVariant values = m_mainPane->getValuesFromTree(keys);
+    const zyl::VbArray v = zyl::toArray(values);
+    const QString first = zyl::vbText(v.at(v.lbound()));
+    const QString second = v.ubound() > v.lbound() ? zyl::vbText(v.at(v.lbound() + 1)) : QString();
+    const QString info = zyl::CStr(zyl::GetProperty(connection.get(), QStringLiteral("ConnectInfo")));
+    QVariantList args{first, second, info};
+    zyl::CallByName(exporter.get(), QStringLiteral("showExport"), args);
+}
+
+// ---- Revision check ----------------------------------------------------------------------
+
+// "add" skips a chosen object that is already a root (it would show twice); with no root
+// object the command does nothing.
+void ctlWorkspace::chkObjectsRevisions() {
+    auto* roots = qobject_cast<cKeysValues*>(KeysValues());
+    if (!roots || roots->Count() == 0)
+        return;
+    std::shared_ptr<QObject> dialog = ModGeneral::CreateComponent(QStringLiteral("zylchkrevision.clschkrevision"));
+    if (!dialog)
+        return;
+    QObject* d = dialog.get();
+    zyl::SetProperty(d, QStringLiteral("ObjectType"), SpaceObject());
+    zyl::SetProperty(d, QStringLiteral("colValues"), QVariant::fromValue<QObject*>(roots));
+    zyl::CallByName(d, QStringLiteral("Show"));
+    const qint32 action = zyl::CLng(zyl::GetProperty(d, QStringLiteral("UserAction")));
+    if (action == 0)
+        return;
+    const QVariant chosenValue = zyl::GetProperty(d, QStringLiteral("colSelectedObjects"));
+    QVariantList chosen;
+    if (!zyl::IsNothing(chosenValue) && !zyl::IsEmpty(chosenValue)) {
+        const qint32 n = zyl::CLng(zyl::GetProperty(chosenValue, QStringLiteral("Count")));
+        for (qint32 i = 1; i <= n; ++i) chosen << zyl::CallByName(chosenValue, QStringLiteral("Item"), {i});
+    }
+    const QVariant keyNames = roots->member(1)->Keys();
+    if (action == 1) {
+        for (const QVariant& values : chosen)
+            if (!roots->IsExist(keyNames, values))
+                roots->Add(keyNames, values, QString());
+    } else if (action == 2) {
+        const auto firstOf = [](const QVariant& values) {
+            const zyl::VbArray a = zyl::toArray(values);
+            return a.ubound() >= a.lbound() ? zyl::vbText(a.at(a.lbound())) : QString();
+        };
+        QStringList chosenFirst;
+        for (const QVariant& values : chosen) chosenFirst << firstOf(values);
+        QList<QPair<QVariant, QVariant>> kept;
+        for (int i = 1; i <= roots->Count(); ++i) {
+            clsKeysValue* member = roots->member(i);
+            if (!chosenFirst.contains(firstOf(member->Values())))
+                kept.append({member->Keys(), member->Values()});
+        }
+        // The list itself is refilled, so every holder of the control's root list sees the new roots.
+        while (roots->Count() > 0) roots->Remove(1);
+        for (const auto& member : kept) roots->Add(member.first, member.second, QString());
+        for (const QVariant& values : chosen) roots->Add(keyNames, values, QString());
+    }
+    RefreshWorkSpace(ALL_REFRESH_RESTORE, rrObjectChanged, QString());
+}
+
+}  // namespace zylsp

@@ -1,0 +1,365 @@
+// ctlWorkspace: expanding the main pane's current row by one server request, a new child
+// added under the current row, the tab click, the structure parameters (levels and effective
+// date) with their dialog, the revision filter, and the selection state with the unlink
+// question.
+
+#include "ctlWorkspace.h"
+
+#include "cKeysValues.h"
+#include "clsSpaceXmlConfiguration.h"
+#include "ctlMainPane.h"
+#include "frmWorkspaceParams.h"
+
+#include "ModGeneral.h"
+#include "clsCommWrapper2.h"
+#include "clsUtils.h"
+#include "clsXmlWrapper.h"
+#include "modLog.h"
+
+#include "Collection.h"
+#include "Dialogs.h"
+#include "Dispatch.h"
+#include "Logging.h"
+#include "Variant.h"
+#include "VbError.h"
+#include "grid/FlexGrid.h"
+#include "grid/FlexGridModel.h"
+#include "xml/XmlDocument.h"
+#include "xml/XmlNodeList.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+
+#include <exception>
+
+namespace zylsp {
+
+namespace {
+
+const QString kNavEmptyCriteria = QStringLiteral("<PARAMS><LINK_CRITERIA></LINK_CRITERIA></PARAMS>");
+
+zyl::VbError navErrorOf(const std::exception& e) {
+    if (const auto* vb = dynamic_cast<const zyl::VbError*>(&e))
+        return *vb;
+    return zyl::VbError(zyl::err::UserError, QString::fromUtf8(e.what()));
+}
+
+}  // namespace
+
+// ---- Refresh and expansion -------------------------------------------------------------------
+
+void ctlWorkspace::Tab_Click() {
+    ++m_nTabClicks;
+    RefreshWorkSpace(PROPERTYPANE_REFRESH, rrObjectChanged, QString());
+}
+
+// One request for the levels below the current row, added to the tree whatever the server
+// answers: BuildTree reads the reply and adds what it holds. The hourglass stays when an error
+// goes to the caller (the expansion handler restores it).
+void ctlWorkspace::GetNextLevel() {
+    ModGeneral::SetMousePointer(11);
+    ctlMainPane* pane = m_mainPane;
+    const QString object = SpaceObject();
+    const QVariant keys = getKeysForObject(object);
+    const QVariant values = pane->getValuesFromTree(keys);
+    const QString date = pane->getEffectivityDate();
+    const qint16 stored = configuration()->getLevels();
+    int levels = 0;
+    if (stored != 0) {
+        const int n = stored - pane->OutlineLevel() + 1;
+        levels = n > 2 ? n : 2;
+    }
+    const QVariant fields = getFieldsForRequest(QStringLiteral("MAIN"));
+    clsUtils utils;
+    const QString objects = utils.getObjectsXmlByKeys(object, fields, keys, values, QStringLiteral("IN_OBJECT"));
+    const zyl::FlexGridModel* g = pane->TreeExplorer()->model();
+    const QString isRoot = g->Row() == g->FixedRows() ? QStringLiteral("Yes") : QStringLiteral("No");
+    const QString params = utils.getParamsXmlForQueryTreeRequest(m_strSpaceMode, date, levels, QStringLiteral("Yes"), isRoot);
+    clsXmlWrapper xml;
+    const QString criteria = QStringLiteral("<PARAMS><LINK_CRITERIA>") + xml.xmlEncode(getObjectCriteria(object)) +
+                             QStringLiteral("</LINK_CRITERIA></PARAMS>");
+    QObject* request = zyl::toObject(hostValue("objRequest"));
+    zyl::CallByName(request, QStringLiteral("setparams"), {params});
+    zyl::CallByName(request, QStringLiteral("setparams"), {criteria});
+    zyl::CallByName(request, QStringLiteral("setobjects"), {objects});
+    const QString method = object == QLatin1String("EO") ? QStringLiteral("SelkoQueryTreeEo") : QStringLiteral("SelkoQueryEffectiveTree");
+    const QString text = zyl::vbText(zyl::CallByName(request, QStringLiteral("buildrequest"), {method}));
+    zyl::CallByName(request, QStringLiteral("setparams"), {kNavEmptyCriteria});
+
+    auto* comm = qobject_cast<clsCommWrapper2*>(ZYLCommWrapper());
+    if (!comm)
+        zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The workspace has no communication wrapper"));
+    QString code;
+    QVariant messages;
+    m_bNextLevelFailed = false;
+    const QString reply = comm->SendRequest(text, code, messages);
+    code = code.toUpper();
+    if (code == QLatin1String("FAILED") || code == QLatin1String("ERROR")) {
+        // A refusal is shown and the tree left as it was, rather than handing the refusal to
+        // the tree builder as if it were a level.
+        m_bNextLevelFailed = true;
+        QString composed;
+        if (zyl::IsArray(messages)) {
+            const zyl::VbArray list = zyl::toArray(messages);
+            if (list.ubound(1) >= list.lbound(1))
+                composed = QStringLiteral("ERROR = [") + zyl::vbText(list.at(list.lbound(1), 0)) + QStringLiteral("]") +
+                           zyl::vbText(list.at(list.lbound(1), 1));
+        } else if (!zyl::vbText(messages).isEmpty()) {
+            composed = QStringLiteral("ERROR = [") + zyl::vbText(messages) + QStringLiteral("]");
+        }
+        ModGeneral::SetMousePointer(0);
+        if (!composed.isEmpty()) {
+            clsXmlWrapper decoder;
+            zyl::MsgBox(decoder.xmlDecode(composed), zyl::vb::Exclamation, strResString(QStringLiteral("LBL_ZYL_NAME")));
+        }
+        return;
+    }
+    pane->BuildTree(m_strSpaceObject, reply, pane->OutlineLevel() + 1);
+    pane->DiffNode();
+    ModGeneral::SetMousePointer(0);
+}
+
+// The text of the first element of each key name anywhere in the reply (a create reply holds
+// the new object under "DeResult"), as the attributes of a "FIELDS" element.
+QString ctlWorkspace::childFieldsFragment(const QString& strXml) {
+    zyl::XmlDocument doc;
+    QString attributes;
+    if (doc.loadXML(strXml)) {
+        const zyl::XmlNodeList results = doc.documentElement().selectNodes(QStringLiteral("//DeResult"));
+        bool withChild = false;
+        for (int r = 0; r < results.length() && !withChild; ++r)
+            withChild = !results.item(r).elementChildren().isEmpty();
+        const QVariant keys = results.length() > 0 ? zyl::GetProperty(m_mainPane, QStringLiteral("arrSelectedRowKeys")) : QVariant();
+        if (zyl::IsArray(keys)) {
+            const zyl::VbArray names = zyl::toArray(keys);
+            clsXmlWrapper xml;
+            for (int i = names.lbound(); i <= names.ubound(); ++i) {
+                const QString name = zyl::vbText(names.at(i));
+                // The search covers the whole reply (the first element of that name); the name
+                // is compared in code, never pasted into an XPath.
+                const zyl::XmlNode hit = withChild ? firstElementNamed(doc.documentElement(), name) : zyl::XmlNode();
+                const QString value = hit.isNull() ? QString() : xml.xmlEncode(hit.text());
+                attributes += name + QStringLiteral(" = \"") + value + QStringLiteral("\" ");
+            }
+        }
+    }
+    return QStringLiteral("<FIELDS ") + attributes + QStringLiteral(" />");
+}
+
+zyl::XmlNode ctlWorkspace::firstElementNamed(const zyl::XmlNode& from, const QString& name) {
+    if (from.isNull() || name.isEmpty())
+        return zyl::XmlNode();
+    if (from.nodeName() == name)
+        return from;
+    for (const zyl::XmlNode& child : from.elementChildren()) {
+        const zyl::XmlNode hit = firstElementNamed(child, name);
+        if (!hit.isNull())
+            return hit;
+    }
+    return zyl::XmlNode();
+}
+
+void ctlWorkspace::AddChildToMain(const QString& strXml) {
+    try {
+        const QString fragment = childFieldsFragment(strXml);
+        m_mainPane->AddChild(fragment);
+        m_mainPane->DiffNode();
+    } catch (const std::exception& e) {
+        ModGeneral::SetMousePointer(0);
+        ModGeneral::ShowCriticalError(navErrorOf(e), QStringLiteral("ctlWorkspace:AddChildToMain"));
+    }
+}
+
+void ctlWorkspace::UnlinkChildInMain() {
+    try {
+        ModGeneral::SetMousePointer(11);
+        zyl::CallByName(m_mainPane, QStringLiteral("UnlinkChild"));
+        RefreshWorkSpace(ALL_REFRESH_RESTORE, rrObjectChanged, QStringLiteral("UnlinkChildInMain"));
+        ModGeneral::SetMousePointer(0);
+    } catch (const std::exception& e) {
+        ModGeneral::SetMousePointer(0);
+        ModGeneral::ShowCriticalError(navErrorOf(e), QStringLiteral("ctlWorkspace:UnlinkChildInMain"));
+    }
+}
+
+// ---- Structure parameters ----------------------------------------------------------------
+
+bool ctlWorkspace::setParams(bool bForceDialog, bool& bChangeMade) {
+    try {
+        clsSpaceXmlConfiguration* space = configuration();
+        if (space->getSpaceType() != QLatin1String("STRUCTURE"))
+            return false;
+        qint16 levels = space->getLevels();
+        const bool show = bForceDialog || zyl::CBool(hostValue("PromptForStuctureParams"));
+        if (!show)
+            return true;
+        QString date = m_mainPane->getEffectivityDate();
+        ModGeneral::SetMousePointer(0);
+        const bool changed = frmWorkspaceParams::ShowParams(levels, date, zyl::toObject(hostValue("objSharedRes")));
+        bChangeMade = changed;
+        if (!changed)
+            return false;
+        space->setLevels(levels);
+        space->setEffectivityDate(date);
+        m_strEffMode = date.isEmpty() ? QStringLiteral("CALCULATED_DATE_MODE") : QStringLiteral("FIXED_DATE_MODE");
+        return true;
+    } catch (const std::exception& e) {
+        ModGeneral::ShowCriticalError(navErrorOf(e), QStringLiteral("ctlWorkspace.setParams"));
+        return false;
+    }
+}
+
+bool ctlWorkspace::setSpaceInitVals() {
+    bool changed = false;
+    setParams(true, changed);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (changed) {
+        m_bForceUpdateSpEffDate = true;
+        RefreshWorkSpace(ALL_REFRESH_RESTORE, rrObjectChanged, QStringLiteral("setSpaceInitVals"));
+        m_bForceUpdateSpEffDate = false;
+    }
+    return false;
+}
+
+bool ctlWorkspace::AskSpaceInitValsAndUpdateWS(bool bForceDialog, bool& bChangeMade) {
+    return setParams(bForceDialog, bChangeMade);
+}
+
+bool ctlWorkspace::AskSpaceInitValsAndUpdateWS(bool bForceDialog) {
+    bool changed = false;
+    return setParams(bForceDialog, changed);
+}
+
+bool ctlWorkspace::AskSpaceInitVals() {
+    bool changed = false;
+    return setParams(false, changed);
+}
+
+// ---- Revision filter ---------------------------------------------------------------------
+
+void ctlWorkspace::FilterAll() {
+    qint32 option = REV_ALL;
+    bool refresh = true;
+    setRevisionFilter(option, refresh);
+}
+
+void ctlWorkspace::FilterEffective() {
+    qint32 option = REV_EFFECTIVE;
+    bool refresh = true;
+    setRevisionFilter(option, refresh);
+}
+
+void ctlWorkspace::setRevisionFilter(qint32& option, bool& bRefresh, bool markDirty) {
+    ModGeneral::SetMousePointer(11);
+    m_strSpaceObject = configuration()->getSpaceObject();
+    m_lngRevisionOption = option;
+    zyl::FlexGridModel* g = m_mainPane->TreeExplorer()->model();
+    g->Clear();
+    g->setRow(0);
+    if (bRefresh) {
+        RefreshWorkSpace(ALL_REFRESH_RESTORE, rrObjectChanged, QString());
+        QObject* container = propertyPane();
+        if (!container)
+            zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("Object variable not set (property pane)"));
+        zyl::CallByName(container, QStringLiteral("ReloadTabs"));
+        zyl::CallByName(container, QStringLiteral("RefreshTabs"));
+    }
+    showRevisionFilterTools();
+    if (markDirty)
+        setIsDirty(true);
+    configuration()->setRevisionOption();
+    ModGeneral::SetMousePointer(0);
+}
+
+// The revision tools of the tool bar in use show the filter. The member that sets them
+// belongs to the tool states; while this control lacks it, the step is skipped (its errors
+// are skipped anyway).
+void ctlWorkspace::showRevisionFilterTools() {
+    try {
+        QVariantList args{SSActiveToolBars1()};
+        zyl::CallByName(this, QStringLiteral("showRevisionFilterState"), args);
+    } catch (const zyl::VbError& e) {
+        zyl::logSkippedStep(zyl::lcWorkspace(), "ctlWorkspace:showRevisionFilterState", QStringLiteral("the revision tools"), e);
+    }
+}
+
+void ctlWorkspace::readRevisionOption(qint32& option, bool& found) {
+    const QString text = configuration()->getRevisionOption().trimmed();
+    if (text.isEmpty()) {
+        option = REV_ALL;
+        found = false;
+        return;
+    }
+    option = zyl::CInt(text);
+    found = true;
+}
+
+// Applies the stored filter while the tool bars are built. The user changed nothing, so the
+// workspace is not marked changed (the document already holds this filter); a stored text
+// that is no number applies every revision and is traced instead of stopping the opening.
+void ctlWorkspace::applyStoredFilter() {
+    qint32 option = REV_ALL;
+    bool found = false;
+    try {
+        readRevisionOption(option, found);
+    } catch (const zyl::VbError& e) {
+        modLog::WriteTrace(QStringLiteral("FILTER_OPTION is no number: ") + e.description(), QStringLiteral("zylsp"),
+                           QStringLiteral("ctlworkspace"), QStringLiteral("applyStoredFilter"));
+        option = REV_ALL;
+        found = false;
+    }
+    m_lngRevisionOption = option;
+    if (!found)
+        return;
+    bool refresh = false;
+    setRevisionFilter(m_lngRevisionOption, refresh, false);
+    showRevisionFilterTools();
+}
+
+// ---- Selection state -----------------------------------------------------------------------
+
+QString ctlWorkspace::GetSelectionState() {
+    const zyl::FlexGridModel* g = m_mainPane->TreeExplorer()->model();
+    if (g->Row() <= 0)
+        return QStringLiteral("NEW_EMPTY");
+    const int selected = g->SelectedRows();
+    if (selected == 0)
+        return QStringLiteral("NEW_EMPTY");
+    return selected == 1 ? QStringLiteral("ROW_SELECTED") : QStringLiteral("MRS");
+}
+
+// A count of selected objects as a 32-bit number: a collection may hold more than 32,767.
+qint32 ctlWorkspace::getSelectedCount() {
+    if (m_strMainType == QLatin1String("STRUCTURE")) {
+        const QVariant list = m_mainPane->collSelectedObjects();
+        return zyl::CLng(zyl::GetProperty(list, QStringLiteral("Count"))) - 1;
+    }
+    if (m_strMainType == QLatin1String("COLLECTION"))
+        return m_mainPane->TreeExplorer()->model()->SelectedRows();
+    return 0;
+}
+
+bool ctlWorkspace::AskUnlinkQuestion() {
+    try {
+        QObject* res = zyl::toObject(hostValue("objSharedRes"));
+        QString question;
+        if (GetSelectionState() != QLatin1String("MRS")) {
+            const QVariant keys = getKeysForObject(m_strSpaceObject);
+            const QVariant values = getValuesFromTree(keys);
+            const zyl::VbArray v = zyl::toArray(values);
+            const QString label = zyl::vbText(zyl::CallByName(res, QStringLiteral("strResString"), {QStringLiteral("LBL_") + m_strSpaceObject}));
+            question = zyl::vbText(zyl::CallByName(res, QStringLiteral("strResString"),
+                                                   {QStringLiteral("MSG_UNLINK_SELECTED_OBJECT"), label, v.at(v.lbound())}));
+        } else {
+            question = zyl::vbText(zyl::CallByName(res, QStringLiteral("strResString"),
+                                                   {QStringLiteral("MSG_UNLINK_SELECTED_OBJECTS"), QString::number(getSelectedCount())}));
+        }
+        const QString title = zyl::vbText(zyl::CallByName(res, QStringLiteral("strResString"), {QStringLiteral("MSG_TITLE_ARE_YOU_SURE")}));
+        return zyl::MsgBox(question, zyl::vb::YesNo | zyl::vb::Question, title) == zyl::vb::Yes;
+    } catch (const std::exception& e) {
+        ModGeneral::ShowCriticalError(navErrorOf(e), QStringLiteral("ctlWorkspace:AskUnlinkQuestion"));
+        return false;
+    }
+}
+
+}  // namespace zylsp

@@ -1,0 +1,375 @@
+// ctlWorkspace: the property pane. The container "PropertyPane1" ("zylgenproperty.ctlgenproperty")
+// shows the tabs of the main pane's current object; this control loads it with the tab
+// definitions of the space document, the host, the communication wrapper, the current object and
+// the workspace parameters, refreshes it when the current object changes, and runs the work its
+// tabs ask for through the container's event ExecuteEvent.
+//
+// The main pane's selection lists (arrSelectedObjects, arrSelectedRowKeys, arrSelectedRowValues)
+// and the selection state (GetSelectionState) are read by name.
+
+#include "ctlWorkspace.h"
+
+#include "clsSpaceXmlConfiguration.h"
+#include "ctlMainPane.h"
+
+#include "ModGeneral.h"
+#include "modLog.h"
+
+#include "Automation.h"
+#include "Collection.h"
+#include "Dispatch.h"
+#include "Logging.h"
+#include "Variant.h"
+#include "VbError.h"
+#include "grid/FlexGrid.h"
+#include "grid/FlexGridModel.h"
+#include "xml/XmlDocument.h"
+#include "xml/XmlNode.h"
+
+#include <QMetaMethod>
+
+namespace zylsp {
+
+namespace {
+
+const char* const kPropPaneProgId = "zylgenproperty.ctlgenproperty";
+
+QObject* propPaneRequired(QObject* container) {
+    if (!container)
+        throw zyl::VbError(zyl::err::ObjectVariableNotSet,
+                           QStringLiteral("Object variable or With block variable not set (no property pane)"));
+    return container;
+}
+
+// Column `col` of a two-column array (rows in its first dimension) as a one-dimensional
+// array from 0; Empty when the value is not such an array.
+QVariant propPaneColumn(const QVariant& table, int col) {
+    if (!zyl::IsArray(table))
+        return QVariant();
+    const zyl::VbArray a = zyl::toArray(table);
+    if (a.dimensions() != 2 || a.isEmptyArray())
+        return QVariant();
+    QVariantList out;
+    for (int i = a.lbound(1); i <= a.ubound(1); ++i)
+        out << a.at(i, a.lbound(2) + col);
+    return zyl::vbArray(zyl::VbArray::fromList(out));
+}
+
+// A selection list of the main pane by name. Until the main pane offers the list (error 438),
+// it is read from the grid itself: "arrSelectedObjects" as the key fields of the space object
+// and their values in the current row, "arrSelectedRowKeys"/"arrSelectedRowValues" as the
+// grid's column keys and the current row's texts; Empty without a current data row.
+QVariant propPaneMainList(ctlWorkspace* ws, ctlMainPane* pane, const char* name) {
+    try {
+        return zyl::GetProperty(pane, QString::fromLatin1(name));
+    } catch (const zyl::VbError& e) {
+        if (e.number() != zyl::err::MemberNotSupported)
+            throw;
+    }
+    const zyl::FlexGridModel* g = pane->TreeExplorer()->model();
+    const int row = g->Row();
+    if (pane->TreeIsEmpty() || row < g->FixedRows() || row >= g->Rows())
+        return QVariant();
+    const QByteArray which(name);
+    if (which == "arrSelectedObjects") {
+        const QVariant keys = ws->getKeysForObject(ws->SpaceObject());
+        if (!zyl::IsArray(keys))
+            return QVariant();
+        const zyl::VbArray k = zyl::toArray(keys);
+        zyl::VbArray table = zyl::VbArray::make2(0, k.count() - 1, 0, 1);
+        for (int i = 0; i < k.count(); ++i) {
+            const QString key = zyl::vbText(k.at(k.lbound() + i));
+            const int col = g->ColIndex(key);
+            table.set(i, 0, key);
+            table.set(i, 1, col >= 0 ? g->TextMatrix(row, col) : QString());
+        }
+        return zyl::vbArray(table);
+    }
+    QVariantList out;
+    for (int col = 0; col < g->Cols(); ++col)
+        out << (which == "arrSelectedRowKeys" ? QVariant(g->ColKey(col)) : QVariant(g->TextMatrix(row, col)));
+    return zyl::vbArray(zyl::VbArray::fromList(out));
+}
+
+void propPaneTrace(const char* action) {
+    modLog::WriteTrace(QString::fromLatin1(action), QStringLiteral("zylsp"), QStringLiteral("ctlworkspace"),
+                       QStringLiteral("RefreshPropPane"));
+}
+
+}  // namespace
+
+void ctlWorkspace::placePropertyPane() {
+    if (propertyPane() || !zyl::componentAvailable(QString::fromLatin1(kPropPaneProgId)))
+        return;
+    try {
+        std::shared_ptr<QObject> made = zyl::CreateObject(QString::fromLatin1(kPropPaneProgId));
+        auto* widget = qobject_cast<QWidget*>(made.get());
+        if (!widget)
+            return;
+        widget->setObjectName(QStringLiteral("PropertyPane1"));
+        widget->setParent(this);
+        widget->hide();
+        m_propertyPaneHolder = std::move(made);
+        const int signal = widget->metaObject()->indexOfSignal("ExecuteEvent(QString)");
+        const int slot = metaObject()->indexOfMethod("PropertyPane1_ExecuteEvent(QString)");
+        if (signal >= 0 && slot >= 0)
+            connect(widget, widget->metaObject()->method(signal), this, metaObject()->method(slot));
+    } catch (const zyl::VbError& e) {
+        zyl::logSkippedStep(zyl::lcWorkspace(), "ctlWorkspace:placePropertyPane", QStringLiteral("the property pane"), e);
+    }
+}
+
+void ctlWorkspace::LoadPropPane() {
+    QObject* container = propPaneRequired(propertyPane());
+    zyl::SetProperty(container, QStringLiteral("Visible"), true);
+    const zyl::XmlNode tabs =
+        configuration()->xmlOptSpace().selectSingleNode(QStringLiteral("//SPACE/COMPONENTS/PROPERTYPANEL/TABS"));
+    zyl::SetProperty(container, QStringLiteral("TabsNode"),
+                     tabs.isNull() ? zyl::vbObject(nullptr) : QVariant::fromValue(tabs));
+    zyl::SetProperty(container, QStringLiteral("Comm"), zyl::vbObject(ZYLCommWrapper()));
+    zyl::SetProperty(container, QStringLiteral("Host"), zyl::vbObject(Host()));
+    zyl::SetProperty(container, QStringLiteral("ParentType"), SpaceObject());
+    zyl::SetProperty(container, QStringLiteral("ParentKeys"), selectedObjectKeys());
+    zyl::SetProperty(container, QStringLiteral("ParentValues"), selectedObjectValues());
+    zyl::SetProperty(container, QStringLiteral("SpaceCaption"), SpaceCaption());
+    const QVariant params = getWorkspaceParams();
+    if (zyl::IsCollection(params))
+        zyl::SetProperty(container, QStringLiteral("Params"), params);
+    zyl::SetProperty(container, QStringLiteral("InWorkspace"), true);
+    zyl::CallByName(container, QStringLiteral("InitPane"));
+    emit Load();
+}
+
+void ctlWorkspace::LoadPropPaneWithoutBuildToolbar() {
+    QObject* container = propPaneRequired(propertyPane());
+    const zyl::XmlNode tabs =
+        configuration()->xmlOptSpace().selectSingleNode(QStringLiteral("//SPACE/COMPONENTS/PROPERTYPANEL/TABS"));
+    zyl::SetProperty(container, QStringLiteral("TabsNode"),
+                     tabs.isNull() ? zyl::vbObject(nullptr) : QVariant::fromValue(tabs));
+    zyl::SetProperty(container, QStringLiteral("Host"), zyl::vbObject(Host()));
+    zyl::SetProperty(container, QStringLiteral("ParentType"), SpaceObject());
+    zyl::SetProperty(container, QStringLiteral("ParentKeys"), selectedObjectKeys());
+    zyl::SetProperty(container, QStringLiteral("ParentValues"), selectedObjectValues());
+    zyl::SetProperty(container, QStringLiteral("SpaceCaption"), SpaceCaption());
+    zyl::CallByName(container, QStringLiteral("InitPane"), QVariantList{false});
+    zyl::CallByName(container, QStringLiteral("ReloadTabs"));
+    emit Load();
+}
+
+// Neither argument changes what the refresh does; the result is False in every case.
+bool ctlWorkspace::RefreshPropPane(const QVariant& bRestore, const QVariant& RefreshReason) {
+    Q_UNUSED(bRestore);
+    Q_UNUSED(RefreshReason);
+    QObject* container = propertyPane();
+    if (!container)
+        return false;
+    try {
+        propPaneTrace("Start Refresh PropertyPane");
+        if (m_strSpaceType != QLatin1String("MULTI_OBJECT_TREE")) {
+            zyl::SetProperty(container, QStringLiteral("PaneLabel"), propPaneLabel());
+            zyl::SetProperty(container, QStringLiteral("ParentType"), SpaceObject());
+            zyl::SetProperty(container, QStringLiteral("ParentKeys"), selectedObjectKeys());
+            zyl::SetProperty(container, QStringLiteral("ParentValues"), selectedObjectValues());
+            const bool changed =
+                viewTypeChanged(zyl::GetProperty(container, QStringLiteral("Params")), m_objViewType.data());
+            const QVariant params = getWorkspaceParams();
+            if (zyl::IsCollection(params))
+                zyl::SetProperty(container, QStringLiteral("Params"), params);
+            if (changed)
+                zyl::CallByName(container, QStringLiteral("ReloadTabs"));
+            zyl::CallByName(container, QStringLiteral("Refresh"));
+        } else {
+            if (getValueFromMainTree(QStringLiteral("FLAGS.NODE_TYPE")) != QLatin1String("FOLDER_NODE")) {
+                zyl::SetProperty(container, QStringLiteral("ParentType"),
+                                 getValueFromMainTree(QStringLiteral("FLAGS.OBJECT_TYPE")));
+                const QString type = zyl::CStr(zyl::GetProperty(container, QStringLiteral("ParentType")));
+                zyl::SetProperty(container, QStringLiteral("ParentKeys"), getKeysForObject(type));
+                zyl::SetProperty(container, QStringLiteral("ParentValues"),
+                                 getValuesFromTree(zyl::GetProperty(container, QStringLiteral("ParentKeys"))));
+            } else {
+                zyl::SetProperty(container, QStringLiteral("ParentType"), QString());
+                zyl::SetProperty(container, QStringLiteral("ParentKeys"), QString());
+                zyl::SetProperty(container, QStringLiteral("ParentValues"), QString());
+            }
+            const QVariant params = getWorkspaceParams();
+            if (zyl::IsCollection(params))
+                zyl::SetProperty(container, QStringLiteral("Params"), params);
+            zyl::CallByName(container, QStringLiteral("Refresh"));
+        }
+        ModGeneral::UnlockWindowUpdates();
+        propPaneTrace("End Refresh PropertyPane");
+    } catch (const zyl::VbError& e) {
+        ModGeneral::UnlockWindowUpdates();
+        ModGeneral::ShowCriticalError(e, QStringLiteral("ctlWorkspace:RefreshPropPane"));
+    }
+    return false;
+}
+
+void ctlWorkspace::ParentValuesForPropPane() {
+    QObject* container = propPaneRequired(propertyPane());
+    zyl::SetProperty(container, QStringLiteral("ParentKeys"), selectedObjectKeys());
+    zyl::SetProperty(container, QStringLiteral("ParentValues"), selectedObjectValues());
+}
+
+void ctlWorkspace::EnabledPropertyPane(bool bMode) {
+    zyl::SetProperty(propPaneRequired(propertyPane()), QStringLiteral("PaneEnabled"), bMode);
+}
+
+void ctlWorkspace::PrintAttributesTab() {
+    if (zyl::CStr(zyl::CallByName(this, QStringLiteral("GetSelectionState"))) == QLatin1String("MRS"))
+        return;
+    zyl::CallByName(propPaneRequired(propertyPane()), QStringLiteral("PrintAttributes"));
+}
+
+void ctlWorkspace::ChangeProject(const QString& strProjectName) {
+    zyl::CallByName(Host(), QStringLiteral("ChangeProject"), QVariantList{strProjectName});
+}
+
+// The collection is built afresh on every call. A grid column whose key is already in the
+// collection (a second column of one key, or a column named like one of the fixed items,
+// compared without regard to case) is left out and written to the trace file: so a template
+// with such a column still hands the tabs their parameters, instead of failing the whole
+// collection and leaving the container without any.
+QVariant ctlWorkspace::getWorkspaceParams() {
+    try {
+        zyl::Collection params;
+        params.Add(m_strSpaceMode, QStringLiteral("SpaceMode"));
+        params.Add(zyl::CallByName(m_mainPane, QStringLiteral("getEffectivityDate")), QStringLiteral("EffectivityDate"));
+        params.Add(configuration()->getSpaceType(), QStringLiteral("SpaceType"));
+        params.Add(GetWorkspaceParam(QStringLiteral("LAST_CREATE_OBJ_RESULT")), QStringLiteral("LAST_CREATE_OBJ_RESULT"));
+        params.Add(zyl::vbObject(m_objViewType.data()), QStringLiteral("VIEW_TYPE_OBJ"));
+        params.Add(zyl::vbObject(objUI_Def()), QStringLiteral("UI_DEF_OBJ"));
+        const QVariant keys = propPaneMainList(this, m_mainPane, "arrSelectedRowKeys");
+        const QVariant values = propPaneMainList(this, m_mainPane, "arrSelectedRowValues");
+        if (zyl::IsArray(keys) && zyl::IsArray(values)) {
+            const zyl::VbArray k = zyl::toArray(keys);
+            const zyl::VbArray v = zyl::toArray(values);
+            for (int i = k.lbound(); i <= k.ubound(); ++i) {
+                const QString key = zyl::CStr(k.at(i));
+                if (key.isEmpty())
+                    continue;
+                if (params.Exists(key)) {
+                    modLog::WriteTrace(QStringLiteral("Column %1 is in the parameters already; left out").arg(key),
+                                       QStringLiteral("zylsp"), QStringLiteral("ctlworkspace"),
+                                       QStringLiteral("getWorkspaceParams"));
+                    continue;
+                }
+                const int j = v.lbound() + (i - k.lbound());
+                params.Add(j <= v.ubound() ? v.at(j) : QVariant(QString()), key);
+            }
+        }
+        params.Add(getValidCommand(QStringLiteral("PROPERTYPANEL")), QStringLiteral("VALID_COMMANDS"));
+        return zyl::vbCollection(params);
+    } catch (const zyl::VbError& e) {
+        ModGeneral::ShowCriticalError(e, QStringLiteral("ctlWorkspace:getWorkspaceParams"));
+        return QVariant();
+    }
+}
+
+QVariant ctlWorkspace::selectedObjectKeys() {
+    try {
+        return propPaneColumn(propPaneMainList(this, m_mainPane, "arrSelectedObjects"), 0);
+    } catch (const zyl::VbError&) {
+        return QVariant();
+    }
+}
+
+QVariant ctlWorkspace::selectedObjectValues() {
+    try {
+        return propPaneColumn(propPaneMainList(this, m_mainPane, "arrSelectedObjects"), 1);
+    } catch (const zyl::VbError&) {
+        return QVariant();
+    }
+}
+
+QString ctlWorkspace::propPaneLabel() {
+    try {
+        const QVariant values = selectedObjectValues();
+        QString keyText;
+        if (zyl::IsArray(values)) {
+            const zyl::VbArray v = zyl::toArray(values);
+            if (!v.isEmptyArray())
+                keyText = zyl::CStr(v.at(v.lbound())) + QLatin1Char(' ');
+        }
+        const QString typeLabel = strResString(QStringLiteral("LBL_") + SpaceObject().toUpper());
+        const QVariant shared = hostValue("objSharedRes");
+        return zyl::CStr(zyl::CallByName(shared, QStringLiteral("strResString"),
+                                         QVariantList{QStringLiteral("LBL_PROPERTY_PANE_LABEL"), typeLabel, keyText}));
+    } catch (const zyl::VbError&) {
+        return QString();
+    }
+}
+
+bool ctlWorkspace::viewTypeChanged(const QVariant& colParams, QObject* objViewType) {
+    try {
+        if (!objViewType || !zyl::IsCollection(colParams))
+            return false;
+        const zyl::Collection params = zyl::toCollection(colParams);
+        const QVariant held = params.item(QStringLiteral("VIEW_TYPE_OBJ"));
+        QObject* heldObject = zyl::toObject(held);
+        if (!heldObject)
+            return false;
+        return zyl::CStr(zyl::GetProperty(objViewType, QStringLiteral("ViewID"))) !=
+               zyl::CStr(zyl::GetProperty(heldObject, QStringLiteral("ViewID")));
+    } catch (const zyl::VbError&) {
+        return false;
+    }
+}
+
+// The container's event. Method names are compared exactly; a text that is not XML, or has no
+// METHOD, does nothing. The event arrives through a signal, so no error leaves this member when
+// the container raised it: the slot reports it (see the connection in placePropertyPane).
+void ctlWorkspace::PropertyPane1_ExecuteEvent(const QString& strXml) {
+    try {
+        zyl::XmlDocument doc;
+        if (!doc.loadXML(strXml))
+            return;
+        const zyl::XmlNode node = doc.selectSingleNode(QStringLiteral("//METHOD"));
+        const QString method = node.isNull() ? QString() : node.text();
+        QString text = strXml;
+        if (method == QLatin1String("UpdateChildInPartList") || method == QLatin1String("SimpleLinkUpdate")) {
+            RefreshWorkSpace(ALL_REFRESH_RESTORE, rrObjectChanged, QString());
+        } else if (method == QLatin1String("RefreshPropertyPane")) {
+            RefreshWorkSpace(PROPERTYPANE_REFRESH, rrObjectChanged, QString());
+        } else if (method == QLatin1String("ShowCustFields")) {
+            zyl::CallByName(this, QStringLiteral("ShowCustFields"));
+        } else if (method == QLatin1String("ClosePane")) {
+            VisibleComponent(QStringLiteral("PROPERTYPANEL"), false);
+            try {
+                releasePropertyPaneTabs();
+            } catch (const zyl::VbError& e) {
+                zyl::logSkippedStep(zyl::lcWorkspace(), "ctlWorkspace:PropertyPane1_ExecuteEvent",
+                                    QStringLiteral("closing the property pane"), e);
+            }
+        } else if (method == QLatin1String("TabClick")) {
+            zyl::CallByName(this, QStringLiteral("setPrintAttributesTool"));
+        } else if (method == QLatin1String("ShowLinksViewFileDlg")) {
+            ShowLinksViewFileDlg(text);
+        } else if (method == QLatin1String("ShowLinksEditFileDlg")) {
+            ShowLinksEditFileDlg(text);
+        } else if (method == QLatin1String("ViewFile")) {
+            showFileInViewer(text);
+        } else if (method == QLatin1String("RedlineFile")) {
+            showRedlineFileInViewer(text);
+        } else if (method == QLatin1String("LayoutChanged")) {
+            ctlMainPane1_LayoutChanged();
+        } else if (method == QLatin1String("UpdateObject")) {
+            zyl::CallByName(this, QStringLiteral("Update"),
+                            QVariantList{zyl::vbMissing(), zyl::vbMissing(), QString()});
+        } else if (method == QLatin1String("EditWorkflow")) {
+            zyl::CallByName(this, QStringLiteral("EditWorkflow"));
+        }
+    } catch (const zyl::VbError& e) {
+        // An event handler lets no error into the event loop.
+        ModGeneral::SetMousePointer(0);
+        ModGeneral::ShowCriticalError(e, QStringLiteral("ctlWorkspace:PropertyPane1_ExecuteEvent"));
+    }
+}
+
+// The host's preference is read at every event, so a change of it counts at once.
+void ctlWorkspace::ctlMainPane1_LayoutChanged() {
+    if (zyl::CBool(hostValue("SaveLayout")))
+        setIsDirty(true);
+}
+
+}  // namespace zylsp

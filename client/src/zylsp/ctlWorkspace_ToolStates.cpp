@@ -1,0 +1,541 @@
+// ctlWorkspace: tool states. Which tools a user may click follows the workspace's state
+// (nothing selected, one row, several rows, a command in progress), the selected object's
+// status and class, the workspace mode, the user's type and the authorization rules. The
+// per-tool rules are the command-bar wrapper's (clsCbarsWrapper); attached workspaces and
+// modification spaces walk the tables themselves. A tool the tool bar lacks (error 40002) is
+// passed over statement by statement, so one tool does not stop the others.
+//
+// The authorization only shapes the interface; the server checks every request itself.
+
+#include "ctlWorkspace.h"
+
+#include "ctlMainPane.h"
+#include "modToolTables.h"
+
+#include "clsCbarsWrapper.h"
+
+#include "ModGeneral.h"
+
+#include "IAuthorization.h"
+#include "ICommandBars.h"
+
+#include "Collection.h"
+#include "Dispatch.h"
+#include "Logging.h"
+#include "Variant.h"
+#include "VbError.h"
+#include "grid/FlexGrid.h"
+#include "grid/FlexGridModel.h"
+
+#include <QWidget>
+
+#include <functional>
+
+namespace zylsp {
+
+namespace {
+
+// Runs one statement; the tool bar's "tool not found" (and, where the procedure allows it,
+// "member not supported") skip it, with a log line; other errors go on to the procedure's trap.
+void toolStatement(const char* place, bool skip438, const std::function<void()>& statement) {
+    try {
+        statement();
+    } catch (const zyl::VbError& e) {
+        if (e.number() == zyl::err::ToolNotFound || (skip438 && e.number() == zyl::err::MemberNotSupported)) {
+            zyl::logSkippedStep(zyl::lcWorkspace(), place, QStringLiteral("a tool statement"), e);
+            return;
+        }
+        throw;
+    }
+}
+
+IActiveTool* stateTool(IActiveToolBars* bars, const QString& id) {
+    return bars->allTools()->tool(id);
+}
+
+// The authorization object of the Host; nullptr when there is none (every guarded tool is
+// then disabled: fail closed).
+IAuthorization* stateAuthorization(QObject* host) {
+    if (!host)
+        return nullptr;
+    try {
+        return qobject_cast<IAuthorization*>(zyl::toObject(zyl::GetProperty(host, QStringLiteral("Auth"))));
+    } catch (...) {
+        zyl::logSkippedStep(zyl::lcWorkspace(), "Workspace:ToggleMainState", QStringLiteral("the authorization object"));
+        return nullptr;
+    }
+}
+
+}  // namespace
+
+QObject* ctlWorkspace::toolBarsObject() {
+    if (!m_objToolBars.isValid() || m_objToolBars.isNull())
+        return nullptr;
+    return zyl::toObject(SSActiveToolBars1());
+}
+
+QString ctlWorkspace::selectionStateForTools() {
+    try {
+        return zyl::CStr(zyl::CallByName(this, QStringLiteral("GetSelectionState")));
+    } catch (const zyl::VbError& e) {
+        if (e.number() != zyl::err::MemberNotSupported)
+            throw;
+        zyl::logSkippedStep(zyl::lcWorkspace(), "Workspace:ToggleSpaceState", QStringLiteral("the selection state"), e);
+        return QString();
+    }
+}
+
+bool ctlWorkspace::mainRowSelectedForTools() {
+    try {
+        return zyl::CBool(zyl::CallByName(m_mainPane, QStringLiteral("IsRowSelected")));
+    } catch (const zyl::VbError& e) {
+        if (e.number() != zyl::err::MemberNotSupported)
+            throw;
+        zyl::logSkippedStep(zyl::lcWorkspace(), "Workspace:ToggleTool ", QStringLiteral("the selected row"), e);
+        return false;
+    }
+}
+
+void ctlWorkspace::toggleStateByCurrentRow() {
+    const zyl::FlexGridModel* grid = m_mainPane->TreeExplorer()->model();
+    ToggleSpaceState(grid->Row() - grid->FixedRows() >= 0 ? 3 : 1);
+}
+
+// A call without a space state is taken as 0 (the state follows the tree), the call the
+// modification-space window makes each time it is activated.
+void ctlWorkspace::ToggleSpaceState(const QVariant& mystate) {
+    try {
+        if (m_bLoadingData)
+            return;
+        auto* bars = qobject_cast<IActiveToolBars*>(toolBarsObject());
+        if (!bars || bars->allTools()->Count() == 0)
+            return;
+        int state = (zyl::IsMissing(mystate) || !mystate.isValid()) ? 0 : zyl::CInt(mystate);
+        if (state == 0)
+            state = m_mainPane->TreeIsEmpty() ? 1 : 3;
+        const bool attached = m_strSpaceType.contains(QLatin1String("ATTACHED"));
+        const bool modification = SpaceObject() == QLatin1String("MODIFICATION");
+        if (attached || modification) {
+            QString name;
+            if (state == 1)
+                name = QStringLiteral("NEW_EMPTY");
+            else if (state == 2)
+                name = QStringLiteral("IN_PROCESS");
+            else if (state == 3)
+                name = selectionStateForTools();
+            if (name.isEmpty())
+                return;
+            if (attached)
+                toggleAttachedState(name);
+            else
+                toggleModificationState(name);
+            return;
+        }
+        if (state == 1 || state == 3) {
+            const QString selection = selectionStateForTools();
+            if (!selection.isEmpty())
+                ToggleMainState(selection);
+        } else if (state == 2) {
+            ToggleMainState(QStringLiteral("IN_PROCESS"));
+        }
+    } catch (const zyl::VbError& e) {
+        if (e.number() == zyl::err::ToolNotFound) {
+            zyl::logSkippedStep(zyl::lcWorkspace(), "Workspace:ToggleSpaceState", QStringLiteral("a tool statement"), e);
+            return;
+        }
+        ModGeneral::ShowCriticalError(e, QStringLiteral("Workspace:ToggleSpaceState"));
+    } catch (...) {
+        ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("Workspace:ToggleSpaceState"));
+    }
+}
+
+void ctlWorkspace::ToggleMainState(const QString& strStateName) {
+    const bool multi = m_strSpaceType == QLatin1String("MULTI_OBJECT_TREE");
+    QString nodeType;
+    QString objectType;
+    if (multi) {
+        QString scratch;
+        nodeType = m_mainPane->getValueFromMainTreeByKey(QStringLiteral("FLAGS.NODE_TYPE"), scratch);
+        objectType = m_mainPane->getValueFromMainTreeByKey(QStringLiteral("FLAGS.OBJECT_TYPE"), scratch);
+        if (nodeType == QLatin1String("FOLDER_NODE")) {
+            if (auto* bars = qobject_cast<IActiveToolBars*>(toolBarsObject()))
+                bars->barsWidget()->setEnabled(false);
+            m_strLastObjectType = objectType;
+            m_strLastNodeType = nodeType;
+            return;
+        }
+    }
+    enableByAuthorization(QStringLiteral("MAIN"), strStateName, QString());
+    if (SpaceObject() != QLatin1String("EO"))
+        enableTraceNavigation();
+    setPrintAttributesTool();
+    if (multi && (m_strLastNodeType != nodeType || m_strLastObjectType != objectType)) {
+        m_strLastNodeType = nodeType;
+        m_strLastObjectType = objectType;
+        if (auto* bars = qobject_cast<IActiveToolBars*>(toolBarsObject())) {
+            QWidget* widget = bars->barsWidget();
+            if (widget->testAttribute(Qt::WA_Disabled))
+                widget->setEnabled(true);
+        }
+    }
+}
+
+void ctlWorkspace::toggleEditState(const QString& strToolId, const QString& strState) {
+    if (m_strSpaceType.contains(QLatin1String("ATTACHED")))
+        return;
+    QString state = strState;
+    if (state.isEmpty()) {
+        state = mainRowSelectedForTools() ? selectionStateForTools() : QString();
+        if (state.isEmpty())
+            state = QStringLiteral("NEW_EMPTY");
+    }
+    if (SpaceObject() == QLatin1String("MODIFICATION"))
+        toggleModificationState(state);
+    else
+        enableByAuthorization(QStringLiteral("POPUP"), state, strToolId);
+    try {
+        DisableUnlinkIfRoot();
+    } catch (const zyl::VbError& e) {
+        // A main pane without the member has no root rule to apply.
+        if (e.number() != zyl::err::MemberNotSupported)
+            throw;
+        zyl::logSkippedStep(zyl::lcWorkspace(), "Workspace:ToggleTool ", QStringLiteral("the unlink tools of the root"), e);
+    }
+}
+
+// A state that names no column of the tables (the tables are checked for the four states
+// when they are taken) leaves the tools as they are, with a log line, where reading the tool
+// identifiers as state values would fail tool by tool.
+void ctlWorkspace::enableByAuthorization(const QString& strBar, const QString& strState, const QString& strToolId) {
+    const char* place = "Workspace:ToggleTool ";
+    try {
+        if (!modToolTables::isTable(m_vStaticState))
+            return;
+        const int stateColumn = modToolTables::columnOf(m_vStaticState, strState);
+        if (stateColumn == 0) {
+            qCWarning(zyl::lcWorkspace()) << "Workspace:ToggleTool: the tool tables have no state" << strState;
+            return;
+        }
+        QObject* bars = toolBarsObject();
+        if (!bars)
+            return;
+        clsCbarsWrapper* cbars = cbarsWrapper();
+        toolStatement(place, true, [&] {
+            cbars->setNoneProject(ProjectID().trimmed().isEmpty());
+            cbars->setDisableNoneProject(m_strDisableNoneProject);
+        });
+        QVariant tools;
+        QString menuTool = strToolId;
+        if (strBar == QLatin1String("MAIN"))
+            tools = cbars->GetToolIdsOfToolBars(bars, getToolBarNames());
+        else
+            tools = cbars->GetToolIdsOfTool(bars, menuTool);
+        // A menu the bar does not hold has no tools to set (the wrapper answers Nothing, which
+        // would stand for every tool of the tables).
+        if (strBar != QLatin1String("MAIN") && !zyl::IsCollection(tools))
+            return;
+        toolStatement(place, true, [&] { cbars->setZylAuth(zyl::toObject(hostValue("Auth"))); });
+        cbars->ApplyToolStates(bars, m_vStaticState, strState, stateColumn, tools);
+        const int authColumn = modToolTables::columnOf(m_vActionState, QStringLiteral("AUTH_ACTION"));
+        if (strState != QLatin1String("MRS")) {
+            QString status, parentStatus, adjusted, itemClass;
+            QString scratch;
+            toolStatement(place, true, [&] {
+                status = m_mainPane->getValueFromMainTreeByKey(QStringLiteral("STATUS"), scratch);
+            });
+            toolStatement(place, true, [&] {
+                const zyl::VbArray fields = zyl::VbArray::fromStrings({SpaceObject() + QStringLiteral(".STATUS")});
+                const QVariant values =
+                    zyl::CallByName(m_mainPane, QStringLiteral("getTreeParentValues"), {zyl::vbArray(fields)});
+                if (zyl::IsArray(values)) {
+                    const zyl::VbArray array = zyl::toArray(values);
+                    if (array.ubound() >= array.lbound())
+                        parentStatus = zyl::vbText(array.at(array.lbound()));
+                } else {
+                    parentStatus = zyl::vbText(values);
+                }
+            });
+            toolStatement(place, true, [&] { adjusted = adjustStatusForTools(status); });
+            toolStatement(place, true, [&] {
+                itemClass = m_mainPane->getValueFromMainTreeByKey(QStringLiteral("ITEM_CLASS"), scratch);
+            });
+            cbars->ToggleState(bars, m_vActionState, strState, status, parentStatus, adjusted, itemClass, parentStatus,
+                               SpaceObject(), UserType(), m_strSpaceMode, stateColumn, authColumn, tools, TPProject());
+        } else {
+            cbars->ApplyToolStates(bars, m_vActionState, strState, stateColumn, tools);
+        }
+        if (menuTool != strToolId)
+            cbars->refreshDropDownButton(bars, strToolId);
+    } catch (const zyl::VbError& e) {
+        if (e.number() == zyl::err::ToolNotFound || e.number() == zyl::err::MemberNotSupported) {
+            zyl::logSkippedStep(zyl::lcWorkspace(), place, QStringLiteral("a tool statement"), e);
+            return;
+        }
+        ModGeneral::ShowCriticalError(e, QString::fromLatin1(place));
+    } catch (...) {
+        ModGeneral::ShowCriticalError(zyl::currentError(), QString::fromLatin1(place));
+    }
+}
+
+QString ctlWorkspace::getToolBarNames() {
+    auto* bars = qobject_cast<IActiveToolBars*>(toolBarsObject());
+    QString names;
+    if (!bars)
+        return names;
+    for (int i = 1; i <= bars->toolBarCount(); ++i)
+        names += bars->toolBar(i)->Name() + QLatin1Char(';');
+    return names;
+}
+
+// A released generic item is authorized as an obsolete one.
+QString ctlWorkspace::adjustStatusForTools(const QString& strStatus) {
+    if (SpaceObject() == QLatin1String("ITEM") && strStatus == QLatin1String("RELEASED")) {
+        QString scratch;
+        if (m_mainPane->getValueFromMainTreeByKey(QStringLiteral("GENERIC"), scratch) == QLatin1String("Yes"))
+            return QStringLiteral("OBSOLETE");
+    }
+    return strStatus;
+}
+
+// A workspace whose trace pane is not placed has no trace to step through: nothing is set
+// (and nothing reported) then.
+void ctlWorkspace::enableTraceNavigation() {
+    try {
+        QObject* trace = tracePane();
+        if (!trace)
+            return;
+        auto* bars = qobject_cast<IActiveToolBars*>(toolBarsObject());
+        if (!bars)
+            return;
+        const QVariant grid = zyl::GetProperty(trace, QStringLiteral("Grid"));
+        const int row = zyl::CInt(zyl::GetProperty(grid, QStringLiteral("Row")));
+        const int rows = zyl::CInt(zyl::GetProperty(grid, QStringLiteral("Rows")));
+        toolStatement("Workspace:EnableImportButtons", false,
+                      [&] { stateTool(bars, QStringLiteral("ID_Backward"))->setEnabled(row > 1); });
+        toolStatement("Workspace:EnableImportButtons", false,
+                      [&] { stateTool(bars, QStringLiteral("ID_Forward"))->setEnabled(row < rows - 1); });
+    } catch (...) {
+        ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("Workspace:EnableImportButtons"));
+    }
+}
+
+void ctlWorkspace::setPrintAttributesTool() {
+    const char* place = "Workspace:setPrintAttributesTool";
+    auto* bars = qobject_cast<IActiveToolBars*>(toolBarsObject());
+    if (!bars)
+        return;
+    QString label;
+    try {
+        label = strResString(QStringLiteral("LBL_") + SpaceObject().toUpper());
+    } catch (...) {
+        zyl::logSkippedStep(zyl::lcWorkspace(), place, QStringLiteral("the object label"));
+    }
+    try {
+        const bool selected = mainRowSelectedForTools();
+        const bool attributes =
+            selected && zyl::CStr(zyl::GetProperty(propertyPane(), QStringLiteral("SelectedTabType"))) ==
+                            QLatin1String("ATTRIBUTE");
+        stateTool(bars, QStringLiteral("ID_PrintAttributesTab"))->setEnabled(attributes);
+    } catch (...) {
+        zyl::logSkippedStep(zyl::lcWorkspace(), place, QStringLiteral("the print tool's state"));
+    }
+    try {
+        const QString caption = zyl::CStr(zyl::CallByName(hostValue("objSharedRes"), QStringLiteral("strResString"),
+                                                          {QStringLiteral("LBL_PRINT_OBJECT_ATTR"), label}));
+        stateTool(bars, QStringLiteral("ID_PrintAttributesTab"))->ChangeAll(cbars::PropertyName, caption);
+    } catch (...) {
+        zyl::logSkippedStep(zyl::lcWorkspace(), place, QStringLiteral("the print tool's caption"));
+    }
+}
+
+void ctlWorkspace::showRevisionFilterState(QObject* toolBars) {
+    try {
+        setRevisionFilterTool(toolBars, QStringLiteral("ID_Rev_All"), m_lngRevisionOption == REV_ALL);
+    } catch (...) {
+        zyl::logSkippedStep(zyl::lcWorkspace(), "Workspace:showRevisionFilterState", QStringLiteral("ID_Rev_All"));
+    }
+    try {
+        setRevisionFilterTool(toolBars, QStringLiteral("ID_Rev_Effective"), m_lngRevisionOption == REV_EFFECTIVE);
+    } catch (...) {
+        zyl::logSkippedStep(zyl::lcWorkspace(), "Workspace:showRevisionFilterState", QStringLiteral("ID_Rev_Effective"));
+    }
+}
+
+void ctlWorkspace::setRevisionFilterTool(QObject* toolBars, const QString& strToolId, bool bOn) {
+    auto* bars = qobject_cast<IActiveToolBars*>(toolBars);
+    if (!bars)
+        zyl::vbRaise(zyl::err::TypeMismatch, QStringLiteral("Type mismatch (not a tool bar)"));
+    IActiveTool* tool = stateTool(bars, strToolId);
+    if (!bOn) {
+        tool->ChangeAll(cbars::PropertyState, cbars::StateUnchecked);
+        return;
+    }
+    tool->ChangeAll(cbars::PropertyState, cbars::StateChecked);
+    IActiveTool* dropDown = stateTool(bars, QStringLiteral("ID_Rev_Filter_DropDown"));
+    dropDown->ChangeAll(cbars::PropertyName, tool->Name());
+    dropDown->setToolTipText(tool->ToolTipText());
+}
+
+void ctlWorkspace::setToolVisibilityByHost() {
+    auto* bars = qobject_cast<IActiveToolBars*>(toolBarsObject());
+    if (!bars)
+        return;
+    struct HostTool {
+        const char* tool;
+        const char* option;
+        bool negate;
+    };
+    const auto apply = [&](const HostTool& rule) {
+        try {
+            const bool option = zyl::CBool(hostValue(rule.option));
+            stateTool(bars, QString::fromLatin1(rule.tool))->setVisible(rule.negate ? !option : option);
+        } catch (...) {
+            zyl::logSkippedStep(zyl::lcWorkspace(), "Workspace:setToolVisibilityByHost", QString::fromLatin1(rule.tool));
+        }
+    };
+    static const HostTool byOption[] = {
+        {"ID_UndoCheck_In", "UndoCheckIn", false},
+        {"ID_UndoCheck_Out", "UndoCheckOut", false},
+        {"ID_Create_Hard_Copy", "HardCopy", false},
+        {"ID_Check_Out_Major", "MajorMinor", false},
+        {"ID_Lnk_SelSrc_AsLocal_Alter", "AlternateItems", false},
+        {"ID_SendToIndProjForSelWBS", "TPProject", false},
+        {"ID_SendToIndProjForSelProjItem", "TPProject", false},
+        {"ID_SendGenericStructure", "PCFiNtegration", false},
+        {"ID_Modeler", "CRMIntegration", false},
+        {"ID_Selective_checkOut", "SelectiveCheckOut", false},
+        {"ID_Selective_checkOutMajor", "SelectiveCheckOut", false},
+    };
+    for (const HostTool& rule : byOption)
+        apply(rule);
+    const QString object = SpaceObject();
+    if (object == QLatin1String("ITEM")) {
+        apply({"ID_AuthorizeTo", "ProjShareItem", true});
+        apply({"ID_Prop_Update_Attributes", "ClassifiedItem", false});
+        apply({"ID_Lnk_Customer", "CustomerPartNo", false});
+        apply({"ID_Lnk_Supplier", "SupplierPartNo", false});
+    } else if (object == QLatin1String("DOC")) {
+        apply({"ID_AuthorizeTo", "ProjShareDoc", true});
+        apply({"ID_Prop_Update_Attributes", "ClassifiedDoc", false});
+    } else if (object == QLatin1String("FOLDER")) {
+        apply({"ID_AuthorizeTo", "ProjShareFolder", true});
+    }
+    apply({"ID_TopDownLoad", "deAddinsInstalled", false});
+}
+
+// Attached workspaces: the static value enables a tool whatever number it is but 0 (so "2"
+// enables here, as the tables are read for these spaces); the action states ask the
+// authorization component with seven arguments, "ID_Create_Drp" as "LINK_TO_CHILD" while one
+// row is selected. The shipped tables of the attached types hold no "2".
+void ctlWorkspace::toggleAttachedState(const QString& strState) {
+    const char* place = "Workspace:ToggleMainState";
+    try {
+        if (!modToolTables::isTable(m_vStaticState))
+            return;
+        auto* bars = qobject_cast<IActiveToolBars*>(toolBarsObject());
+        if (!bars)
+            return;
+        const int stateColumn = modToolTables::columnOf(m_vStaticState, strState);
+        if (stateColumn == 0) {
+            qCWarning(zyl::lcWorkspace()) << place << "the tool tables have no state" << strState;
+            return;
+        }
+        const zyl::VbArray statics = zyl::toArray(m_vStaticState);
+        for (int row = statics.lbound(1) + 1; row <= statics.ubound(1); ++row) {
+            const QString id = zyl::vbText(statics.at(row, 0));
+            const bool enabled = modToolTables::cellNumber(statics.at(row, stateColumn)) != 0;
+            toolStatement(place, false, [&] { stateTool(bars, id)->setEnabled(enabled); });
+        }
+        if (modToolTables::isTable(m_vActionState)) {
+            const int authColumn = modToolTables::columnOf(m_vActionState, QStringLiteral("AUTH_ACTION"));
+            QString scratch;
+            const QString status = m_mainPane->getValueFromMainTreeByKey(SpaceObject() + QStringLiteral(".STATUS"), scratch);
+            const QString response = m_mainPane->getValueFromMainTreeByKey(QStringLiteral("RESPONSE"), scratch);
+            IAuthorization* auth = stateAuthorization(m_objHost.data());
+            const QString userType = UserType();
+            const zyl::VbArray actionRows = zyl::toArray(m_vActionState);
+            for (int row = actionRows.lbound(1) + 1; row <= actionRows.ubound(1); ++row) {
+                const QString id = zyl::vbText(actionRows.at(row, 0));
+                const bool value = modToolTables::cellNumber(actionRows.at(row, stateColumn)) != 0;
+                QString action = authColumn > 0 ? zyl::vbText(actionRows.at(row, authColumn)) : QString();
+                if (strState == QLatin1String("ROW_SELECTED") && id == QLatin1String("ID_Create_Drp"))
+                    action = QStringLiteral("LINK_TO_CHILD");
+                bool enabled = false;
+                if (value && auth)
+                    enabled = auth->IAuthorization_Authorize(userType, action, QStringLiteral("OK"), SpaceObject(), status,
+                                                             QString(), response, zyl::vbMissing(), zyl::vbMissing(),
+                                                             zyl::vbMissing());
+                toolStatement(place, false, [&] { stateTool(bars, id)->setEnabled(enabled); });
+            }
+        }
+        cbarsWrapper()->replaceDropDownButtonOperation(bars->controlObject());
+    } catch (...) {
+        ModGeneral::ShowCriticalError(zyl::currentError(), QString::fromLatin1(place));
+    }
+}
+
+void ctlWorkspace::toggleModificationState(const QString& strState) {
+    const char* place = "Workspace:ToggleMainState";
+    try {
+        if (!modToolTables::isTable(m_vStaticState))
+            return;
+        auto* bars = qobject_cast<IActiveToolBars*>(toolBarsObject());
+        if (!bars)
+            return;
+        const int stateColumn = modToolTables::columnOf(m_vStaticState, strState);
+        if (stateColumn == 0) {
+            qCWarning(zyl::lcWorkspace()) << place << "the tool tables have no state" << strState;
+            return;
+        }
+        clsCbarsWrapper* cbars = cbarsWrapper();
+        cbars->setNoneProject(ProjectID().trimmed().isEmpty());
+        cbars->setDisableNoneProject(m_strDisableNoneProject);
+        const zyl::VbArray statics = zyl::toArray(m_vStaticState);
+        for (int row = statics.lbound(1) + 1; row <= statics.ubound(1); ++row) {
+            const QString id = zyl::vbText(statics.at(row, 0));
+            const bool enabled =
+                modToolTables::cellNumber(statics.at(row, stateColumn)) != 0 && cbars->AuthorizeByProject(id);
+            toolStatement(place, false, [&] { stateTool(bars, id)->setEnabled(enabled); });
+        }
+        if (modToolTables::isTable(m_vActionState)) {
+            const int authColumn = modToolTables::columnOf(m_vActionState, QStringLiteral("AUTH_ACTION"));
+            QString scratch;
+            const QString status =
+                m_mainPane->getValueFromMainTreeByKey(SpaceObject() + QStringLiteral(".MBC_STATUS"), scratch);
+            const QString author = m_mainPane->getValueFromMainTreeByKey(SpaceObject() + QStringLiteral(".AUTHOR"), scratch);
+            IAuthorization* auth = stateAuthorization(m_objHost.data());
+            const QString userType = UserType();
+            const zyl::VbArray actionRows = zyl::toArray(m_vActionState);
+            for (int row = actionRows.lbound(1) + 1; row <= actionRows.ubound(1); ++row) {
+                const QString id = zyl::vbText(actionRows.at(row, 0));
+                const bool value = modToolTables::cellNumber(actionRows.at(row, stateColumn)) != 0;
+                const QString action = authColumn > 0 ? zyl::vbText(actionRows.at(row, authColumn)) : QString();
+                bool enabled = false;
+                if (value && auth)
+                    enabled = auth->IAuthorization_Authorize(userType, action, QStringLiteral("OK"), SpaceObject(), status,
+                                                             QString(), QString(), zyl::vbMissing(), zyl::vbMissing(),
+                                                             zyl::vbMissing()) &&
+                              isModificationActionAllowed(action, author) && cbars->AuthorizeByProject(id);
+                toolStatement(place, false, [&] { stateTool(bars, id)->setEnabled(enabled); });
+            }
+        }
+        cbars->replaceDropDownButtonOperation(bars->controlObject());
+    } catch (...) {
+        ModGeneral::ShowCriticalError(zyl::currentError(), QString::fromLatin1(place));
+    }
+}
+
+// The general administrator is the user type "GENERAL ADMINISTRATOR", as the server and the
+// authorization rules name it (the misspelt "GEGERAL ADMINISTRATOR" is no user type).
+bool ctlWorkspace::isModificationActionAllowed(const QString& strAuthAction, const QString& strAuthor) {
+    static const QStringList guarded = {QStringLiteral("ADD_ACTION"), QStringLiteral("PERFORM_MODIFICATION"),
+                                        QStringLiteral("UPDATE_MODIFICATION"), QStringLiteral("DELETE_MODIFICATION")};
+    if (!guarded.contains(strAuthAction))
+        return true;
+    if (strAuthor == UserName())
+        return true;
+    const QString userType = UserType();
+    return userType == QLatin1String("PROJECT ADMINISTRATOR") || userType == QLatin1String("GENERAL ADMINISTRATOR");
+}
+
+}  // namespace zylsp

@@ -1,0 +1,1000 @@
+// The workspace control's engineering-order workflow against the PDM server on loopback (the
+// shared host, anna in P100), through a relay that keeps every request and may speak for
+// another user: starting an order and every refusal of the start, suspend, resume and
+// complete with the reason form, the answers to a user task, the dispatch of an object to a
+// new order, the workflow editor and the errors viewer, the attributes component's event.
+
+#include "cKeysValues.h"
+#include "ctlMainPane.h"
+#include "ctlWorkspace.h"
+#include "frmReason.h"
+
+#include "clsWFEditor.h"
+#include "clswferrors.h"
+#include "zylwfeditor.h"
+#include "zylwferrors.h"
+
+#include "EoEffectiveDate.h"
+#include "zylDatePicker.h"
+
+#include "clsAddinManager.h"
+#include "clsHostServices.h"
+#include "modGlobals.h"
+
+#include "ModGeneral.h"
+#include "frmmsg.h"
+#include "clsPrefWrapper.h"
+#include "modEnvironment.h"
+
+#include "Automation.h"
+#include "Dialogs.h"
+#include "Dispatch.h"
+#include "Variant.h"
+#include "grid/FlexGrid.h"
+#include "grid/FlexGridModel.h"
+
+#include "HostEnvironment.h"
+#include "LoopbackHttpServer.h"
+#include "PdmTestServer.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QDialog>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+using zylsp::ctlWorkspace;
+
+QString wfRoot(const QString& type, const QString& keys) {
+    return QStringLiteral("<ZYL_PDM_OBJECT><OBJECT_TYPE Value='%1'/><KEYS>%2</KEYS></ZYL_PDM_OBJECT>").arg(type, keys);
+}
+QString wfOrder(const QString& eo) { return wfRoot("EO", QStringLiteral("<EO.EO_ID Value='%1'/>").arg(eo)); }
+QString wfItem(const QString& key, const QString& rev) {
+    return wfRoot("ITEM", QStringLiteral("<ITEM.ITEM_KEY Value='%1'/><ITEM.REVISION Value='%2'/>").arg(key, rev));
+}
+
+QString wfInfo(const QString& type, const QString& roots) {
+    return QStringLiteral("<ZYL_WORKSPACE_INFO><TYPE>") + type +
+           QStringLiteral("</TYPE><WORKSPACE_MODE>Work-in-progress</WORKSPACE_MODE><ROOT_OBJECTS>") + roots +
+           QStringLiteral("</ROOT_OBJECTS></ZYL_WORKSPACE_INFO>");
+}
+
+// A relay on loopback in front of the shared host's server: every request is kept and passed
+// on; with a user set, the request speaks with that user's session instead of anna's.
+class WfRelay {
+public:
+    WfRelay() {
+        pdmtest::TestServer* server = zyltest::HostEnvironment::host().server();
+        m_server.setHandler([this, server](const zyltest::LoopbackHttpServer::Request& request) {
+            QByteArray body = request.body;
+            if (!m_session.isEmpty()) {
+                static const QRegularExpression session(QStringLiteral("<SESSION_ID>[^<]*</SESSION_ID>"));
+                body = QString::fromUtf8(body)
+                           .replace(session, QStringLiteral("<SESSION_ID>") + m_session + QStringLiteral("</SESSION_ID>"))
+                           .toUtf8();
+            }
+            if (m_answer) {
+                static const QRegularExpression name(QStringLiteral("<Method><Name>([^<]*)</Name>"));
+                const QByteArray own = m_answer(name.match(QString::fromUtf8(body)).captured(1));
+                if (!own.isEmpty()) return zyltest::LoopbackHttpServer::Reply::xml(own);
+            }
+            return zyltest::LoopbackHttpServer::Reply::xml(server->post(request.path, body).body);
+        });
+        zyltest::HostEnvironment::host().setCommDefaults(m_server.host(), m_server.port());
+    }
+    ~WfRelay() { zyltest::HostEnvironment::host().restoreCommDefaults(); }
+    void speakAs(const QString& user) {
+        m_session = user.isEmpty() ? QString() : zyltest::HostEnvironment::host().server()->login(user, user + "-pw", "P100");
+    }
+    QStringList methods() const {
+        static const QRegularExpression name(QStringLiteral("<Method><Name>([^<]*)</Name>"));
+        QStringList out;
+        for (const auto& r : m_server.requests()) out << name.match(QString::fromUtf8(r.body)).captured(1);
+        return out;
+    }
+    // The requests of one method, whole.
+    QStringList bodiesOf(const QString& method) const {
+        QStringList out;
+        for (const auto& r : m_server.requests()) {
+            const QString body = QString::fromUtf8(r.body);
+            if (body.contains(QStringLiteral("<Method><Name>") + method + QStringLiteral("</Name>"))) out << body;
+        }
+        return out;
+    }
+    void clear() { m_server.clearRequests(); }
+    // Answers of the test's own, by method name (an empty answer passes the request on).
+    void answer(std::function<QByteArray(const QString& method)> answer) { m_answer = std::move(answer); }
+
+private:
+    zyltest::LoopbackHttpServer m_server;
+    QString m_session;
+    std::function<QByteArray(const QString& method)> m_answer;
+};
+
+// A workflow editor of the test, recording what the workspace asks of it.
+class WfFakeEditor : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QObject* Host MEMBER m_host)
+    Q_PROPERTY(QObject* Comm MEMBER m_comm)
+public:
+    static inline QStringList calls;
+    static inline int made = 0;
+    WfFakeEditor() { ++made; }
+    Q_INVOKABLE bool Initialize(const QString& userType) {
+        calls << "Initialize " + userType;
+        return userType != QLatin1String("VIEWER");
+    }
+    Q_INVOKABLE void OpenWorkflow(const QString& a, const QString& eo, const QString& route, const QString& status) {
+        calls << QStringList{"Open", a, eo, route, status}.join('|');
+    }
+    Q_INVOKABLE void CloseEditor() { calls << "Close"; }
+    void unload() { emit UnloadEditor(); }
+signals:
+    void UnloadEditor();
+
+private:
+    QObject* m_host = nullptr;
+    QObject* m_comm = nullptr;
+};
+
+// The business-process plug-in as the workspace calls it: its date change is the product's.
+class WfBpPlugin : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QObject* CallingClass MEMBER m_calling)
+public:
+    Q_INVOKABLE bool ChangeEOEffectiveDate(QString& EO_ID, QString& ROUTE_ID) {
+        return zylfuncbp::changeEOEffectiveDate(m_calling, EO_ID, ROUTE_ID);
+    }
+
+private:
+    QObject* m_calling = nullptr;
+};
+
+// An attributes component of the test: the dialog "confirmed" with the planned attributes
+// (or closed without, when none are planned).
+class WfFakeAttributes : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString Caption MEMBER m_caption)
+    Q_PROPERTY(QVariant arrGridData MEMBER m_data)
+    Q_PROPERTY(QObject* objData READ objData)
+public:
+    static inline QVariant planned;
+    static inline QString lastCaption;
+    static inline QStringList shown;
+    static inline std::function<void(WfFakeAttributes*)> whileShown;
+    Q_INVOKABLE bool ShowByObject(const QVariant& type, const QVariant& mode, const QVariant& flag) {
+        lastCaption = m_caption;
+        shown << QStringList{zyl::vbText(type), zyl::vbText(mode), zyl::vbText(flag)}.join('|');
+        if (whileShown) whileShown(this);
+        m_data = planned;
+        return planned.isValid();
+    }
+    QObject* objData() const { return m_dataObject; }
+    void choose(int choice) { emit UserChoiceExecuted(&choice); }
+    QObject* m_dataObject = nullptr;
+signals:
+    void UserChoiceExecuted(int* choice);
+
+private:
+    QString m_caption;
+    QVariant m_data;
+};
+
+// The data object the attributes component keeps: its last action's reply and the keys.
+class WfFakeLastAction : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString ResultCode MEMBER code)
+public:
+    QString code;
+};
+class WfFakeData : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QObject* LastActionResponse READ last)
+    Q_PROPERTY(QVariant ObjectKeys MEMBER keys)
+    Q_PROPERTY(QVariant ObjectValues MEMBER values)
+public:
+    QObject* last() { return &action; }
+    WfFakeLastAction action;
+    QVariant keys, values;
+};
+
+// A reply of one method with one message (none when the code is empty); `envelope` gives the
+// message to the reply itself and no method response.
+QByteArray wfReply(const QString& method, const QString& result, const QString& code, const QString& description,
+                   const QString& data = QString(), const QString& deResult = QString(), bool envelope = false) {
+    const QString message = code.isEmpty() ? QString()
+                                           : QStringLiteral("<Messages><Message><Code>") + code + QStringLiteral("</Code><Description>") +
+                                                 description + QStringLiteral("</Description>") + data +
+                                                 QStringLiteral("</Message></Messages>");
+    if (envelope)
+        return (QStringLiteral("<Response><ResultCode>") + result + QStringLiteral("</ResultCode>") + message +
+                QStringLiteral("<MethodResponses></MethodResponses></Response>"))
+            .toUtf8();
+    return (QStringLiteral("<Response><ResultCode>") + result + QStringLiteral("</ResultCode><MethodResponses><MethodResponse>"
+                                                                               "<MethodID>1</MethodID><Name>") +
+            method + QStringLiteral("</Name><ResultCode>") + result + QStringLiteral("</ResultCode>") + message +
+            QStringLiteral("<DeResult>") + deResult + QStringLiteral("</DeResult></MethodResponse></MethodResponses></Response>"))
+        .toUtf8();
+}
+
+zyl::VbArray wfList(const QStringList& values) {
+    zyl::VbArray a = zyl::VbArray::make1(0, int(values.size()) - 1);
+    for (int i = 0; i < values.size(); ++i) a.set(i, values.at(i));
+    return a;
+}
+
+// Runs `action` on the next modal window of that object name once it shows (polling).
+void wfOnModal(const QString& name, std::function<void(QWidget*)> action) {
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, name, action] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal->objectName() != name) return;
+        timer->stop();
+        timer->deleteLater();
+        action(modal);
+    });
+    timer->start();
+}
+
+class WorkspaceWorkflowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(zyltest::HostEnvironment::host().server()->control("reseed"));
+        ModGeneral::SetSharedRes(nullptr);
+        modGlobals::Session() = {"anna", "MANAGER", "P100", "Pump line", "local", "1"};
+        m_host = std::make_unique<clsHostServices>();
+        m_addins.Load();
+        modGlobals::SetAddinManager(&m_addins);
+        m_relay = std::make_unique<WfRelay>();
+        WfFakeEditor::calls.clear();
+        WfFakeEditor::made = 0;
+        WfFakeAttributes::planned = QVariant();
+        WfFakeAttributes::shown.clear();
+        WfFakeAttributes::lastCaption.clear();
+        WfFakeAttributes::whileShown = nullptr;
+    }
+    void TearDown() override {
+        pdmtest::TestServer* server = zyltest::HostEnvironment::host().server();
+        server->control("unblock");
+        server->control("engine on");
+        m_relay.reset();
+        modGlobals::SetAddinManager(nullptr);
+        m_host.reset();
+        modGlobals::Session() = {};
+        ModGeneral::SetSharedRes(nullptr);
+        zyl::setMousePointer(0);
+    }
+
+    std::unique_ptr<ctlWorkspace> opened(const QString& type, const QString& roots) {
+        auto ws = std::make_unique<ctlWorkspace>();
+        ws->resize(800, 500);
+        ws->setKEY(QStringLiteral("1"));
+        ws->setHost(m_host.get());
+        ws->setSpaceType(type);
+        EXPECT_TRUE(ws->Load(wfInfo(type, roots)));
+        EXPECT_TRUE(ws->loadData());
+        m_relay->clear();
+        zyltest::scriptedDialogs().clear();
+        return ws;
+    }
+    std::unique_ptr<ctlWorkspace> order(const QString& eo) { return opened(QStringLiteral("EO_STRUCTURE"), wfOrder(eo)); }
+
+    static const QList<zyl::ScriptedDialogs::Record>& boxes() { return zyltest::scriptedDialogs().records(); }
+    QString res(const QString& key, const QVariantList& values = {}) const {
+        QVariantList args{key};
+        args += values;
+        return zyl::vbText(zyl::CallByName(zyl::GetProperty(m_host.get(), "objSharedRes"), "strResString", args));
+    }
+    // The status of an order as the refreshed tree shows it.
+    static QString shownStatus(ctlWorkspace& ws) {
+        QString scratch;
+        return ws.mainPane()->getValueFromMainTreeByKey(QStringLiteral("EO.STATUS"), scratch);
+    }
+
+    zyltest::ScriptedDialogsScope m_dialogs;
+    std::unique_ptr<clsHostServices> m_host;
+    clsAddinManager m_addins;
+    std::unique_ptr<WfRelay> m_relay;
+};
+
+}  // namespace
+
+TEST_F(WorkspaceWorkflowTest, InitiateSendsTheOrderOnceAndRefreshesOnSuccess) {
+    auto ws = order("EO-2");
+    ASSERT_EQ(ws->getValueFromMainTree("EO_ID"), "EO-2");
+    ws->EOInitiate();
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
+    const QStringList sent = m_relay->bodiesOf("EoInitiate");
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_TRUE(sent.first().contains("<OBJECTS><IN_OBJECT ID='EO'><EO.EO_ID>EO-2</EO.EO_ID><EO.ROUTE_ID>R-ECO</EO.ROUTE_ID>"
+                                      "</IN_OBJECT></OBJECTS>"))
+        << sent.first().toStdString();
+    // Refreshed: the tree is asked again and shows the order in progress.
+    EXPECT_EQ(m_relay->methods().mid(1).count("SelkoQueryTreeEo"), 1) << m_relay->methods().join(',').toStdString();
+    EXPECT_EQ(shownStatus(*ws), "IN_PROGRESS");
+}
+
+TEST_F(WorkspaceWorkflowTest, EveryRefusalOfTheStartEndsInItsMessageAndNothingIsRefreshed) {
+    struct Case {
+        const char* eo;
+        const char* control;
+        const char* text;
+        QVariantList textArgs;
+        const char* title;
+        QVariantList titleArgs;
+    };
+    const Case cases[] = {
+        {"EO-1", "", "MSG_WF_IS_NOT_COMPLETE", {}, "MSG_ERR_E_0039_TITLE", {}},
+        {"EO-5", "", "MSG_WORKFLOW_INCOMPL_DEF", {"Approval"}, "TTL_WORKFLOW_INCOMPL_DEF", {}},
+        {"EO-2", "engine off", "WF_DAEMON_IS_NOT_KNOW_NETNODE", {}, "TITLE_CANNOT_PRFORM_ACTIONS", {"EO"}},
+        {"EO-2", "block", "MSG_SERVER_BLOCKED", {}, "TTL_SERVER_BLOCKED", {}},
+    };
+    pdmtest::TestServer* server = zyltest::HostEnvironment::host().server();
+    for (const Case& c : cases) {
+        auto ws = order(c.eo);
+        if (*c.control) {
+            ASSERT_TRUE(server->control(c.control));
+        }
+        ws->EOInitiate();
+        server->control("unblock");
+        server->control("engine on");
+        ASSERT_EQ(boxes().size(), 1) << c.eo << " " << c.control;
+        EXPECT_EQ(boxes().at(0).text, res(c.text, c.textArgs)) << c.eo;
+        EXPECT_EQ(boxes().at(0).title, res(c.title, c.titleArgs)) << c.eo;
+        EXPECT_EQ(boxes().at(0).icon(), zyl::vb::Critical) << c.eo;
+        EXPECT_EQ(m_relay->methods(), QStringList{"EoInitiate"}) << c.eo << ": nothing refreshed";
+    }
+}
+
+TEST_F(WorkspaceWorkflowTest, LockedFilesShowTheMessageFormWithTheirRows) {
+    auto ws = order("EO-7");
+    QString prompt, title;
+    QStringList cells;
+    wfOnModal(QStringLiteral("frmmsg"), [&](QWidget* w) {
+        auto* form = static_cast<frmmsg*>(w);
+        prompt = form->lblPrompt()->text();
+        title = form->windowTitle();
+        if (zyl::FlexGrid* grid = form->fgPrompt())
+            for (int r = 0; r < grid->model()->Rows(); ++r)
+                for (int c = 0; c < grid->model()->Cols(); ++c) cells << grid->model()->TextMatrix(r, c);
+        form->cmdMsgButtons(0)->click();
+    });
+    ws->EOInitiate();
+    EXPECT_EQ(prompt, res("MSG_LOCKED_FILES_ERROR_1", {"EO-7"}));
+    EXPECT_EQ(title, res("TTL_LOCKED_FILES_ERROR_1"));
+    EXPECT_TRUE(cells.contains("D-110") && cells.contains("motor.pdf") && cells.contains("anna")) << cells.join(',').toStdString();
+    EXPECT_EQ(m_relay->methods(), QStringList{"EoInitiate"});
+}
+
+TEST_F(WorkspaceWorkflowTest, SuspendResumeAndTheirRefusals) {
+    auto ws = order("EO-1");
+    m_relay->speakAs("dave");
+    ws->SuspendEO();
+    m_relay->speakAs(QString());
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes().at(0).text, res("MSG_NOT_AUTH_TO_SUSSPEND_EO"));
+    EXPECT_EQ(boxes().at(0).title, res("TTL_SUSSPEND_EO"));
+    EXPECT_EQ(m_relay->methods(), QStringList{"EoSuspend"});
+    const QString sent = m_relay->bodiesOf("EoSuspend").value(0);
+    EXPECT_TRUE(sent.contains("<EO.EO_ID>EO-1</EO.EO_ID> <EO.ROUTE_ID>R-ECO</EO.ROUTE_ID> </IN_OBJECT>")) << sent.toStdString();
+
+    zyltest::scriptedDialogs().clear();
+    m_relay->clear();
+    ws->SuspendEO();
+    EXPECT_TRUE(boxes().isEmpty());
+    EXPECT_EQ(shownStatus(*ws), "SUSPENDED");
+
+    auto suspended = order("EO-4");
+    suspended->ResumeEO();
+    EXPECT_TRUE(boxes().isEmpty());
+    EXPECT_EQ(shownStatus(*suspended), "IN_PROGRESS");
+
+    auto completed = order("EO-6");
+    completed->ResumeEO();
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes().at(0).text, res("MSG_WF_IS_NOT_COMPLETE"));
+    EXPECT_EQ(boxes().at(0).title, res("TITLE_INIT_EO"));
+    EXPECT_EQ(m_relay->methods(), QStringList{"EoResume"});
+}
+
+TEST_F(WorkspaceWorkflowTest, CompleteAsksTheReasonAndSendsItAsTyped) {
+    m_host->setMandatoryCommenct(true);
+    auto ws = order("EO-1");
+    QString title;
+    int refusals = 0;
+    wfOnModal(QStringLiteral("frmReason"), [&](QWidget* w) {
+        auto* form = static_cast<zylsp::frmReason*>(w);
+        title = form->windowTitle();
+        form->txtReason()->setPlainText("   ");
+        form->cmdOK()->click();
+        refusals = int(boxes().size());
+        form->txtReason()->setPlainText("  design <accepted> & \"released\"");
+        form->cmdOK()->click();
+    });
+    ws->CompleteEO();
+    EXPECT_EQ(title, res("TTL_REASON_FOR_COMPLETE_BP", {"EO-1"}));
+    EXPECT_EQ(refusals, 1);
+    ASSERT_EQ(boxes().size(), 1) << "only the refusal of the blanks";
+    EXPECT_EQ(boxes().at(0).text, res("MSG_REASON_MANDATORY"));
+    const QStringList sent = m_relay->bodiesOf("EoComplete");
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_TRUE(sent.first().contains(
+        "<ACTIVITY_DESCRIPTION>  design &lt;accepted&gt; &amp; &quot;released&quot;</ACTIVITY_DESCRIPTION></PARAMS>"))
+        << sent.first().toStdString();
+    EXPECT_EQ(shownStatus(*ws), "COMPLETED");
+}
+
+TEST_F(WorkspaceWorkflowTest, ClosingTheReasonFormSendsNothingAndWithoutTheDemandNoFormShows) {
+    m_host->setMandatoryCommenct(true);
+    auto ws = order("EO-1");
+    wfOnModal(QStringLiteral("frmReason"), [](QWidget* w) { w->close(); });
+    ws->CompleteEO();
+    EXPECT_TRUE(m_relay->methods().isEmpty());
+    EXPECT_EQ(shownStatus(*ws), "IN_PROGRESS");
+
+    ASSERT_TRUE(zyltest::HostEnvironment::host().server()->control("pref WF_MANDATORY_COMMENTS NO"));
+    m_host->setMandatoryCommenct(false);
+    ws->CompleteEO();
+    const QStringList sent = m_relay->bodiesOf("EoComplete");
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_FALSE(sent.first().contains("ACTIVITY_DESCRIPTION"));
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
+    EXPECT_EQ(shownStatus(*ws), "COMPLETED");
+}
+
+TEST_F(WorkspaceWorkflowTest, TheReasonFormTakesOnlyBlanksAsEmpty) {
+    struct Case {
+        const char* typed;
+        bool accepted;
+    };
+    const Case cases[] = {{"   ", false}, {"a b", true}, {"\n\n", true}, {"  kept  ", true}, {"", false}};
+    auto ws = order("EO-1");
+    for (const Case& c : cases) {
+        zyltest::scriptedDialogs().clear();
+        zylsp::frmReason form;
+        form.setWorkspace(ws.get());
+        form.setStrEOId("EO-1");
+        wfOnModal(QStringLiteral("frmReason"), [&](QWidget* w) {
+            auto* f = static_cast<zylsp::frmReason*>(w);
+            f->txtReason()->setPlainText(QString::fromUtf8(c.typed));
+            f->cmdOK()->click();
+            if (f->isVisible()) f->close();
+        });
+        form.ShowReason();
+        EXPECT_EQ(!form.Cancelled(), c.accepted) << c.typed;
+        EXPECT_EQ(form.ReasonText(), c.accepted ? QString::fromUtf8(c.typed) : QString()) << c.typed;
+        EXPECT_EQ(boxes().size(), c.accepted ? 0 : 1) << c.typed;
+    }
+}
+
+TEST_F(WorkspaceWorkflowTest, TheWorkflowEditorIsHeldUntilItUnloadsAndReleasedWhenItCannotStart) {
+    zyl::registerComponent(QStringLiteral("zylwfeditor.clsWFEditor"), [] { return std::make_shared<WfFakeEditor>(); });
+    auto ws = order("EO-2");
+    ws->EditWorkflow();
+    ws->EditWorkflow();
+    EXPECT_EQ(WfFakeEditor::made, 1);
+    EXPECT_EQ(WfFakeEditor::calls, (QStringList{"Initialize " + ws->UserType(), "Open||EO-2|R-ECO|NEW", "Open||EO-2|R-ECO|NEW"}));
+    auto* editor = qobject_cast<WfFakeEditor*>(ws->workflowEditor());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(zyl::toObject(zyl::GetProperty(editor, "Host")), m_host.get());
+    editor->unload();
+    EXPECT_EQ(ws->workflowEditor(), nullptr);
+    EXPECT_EQ(WfFakeEditor::calls.last(), "Close");
+    ws->EditWorkflow();
+    EXPECT_EQ(WfFakeEditor::made, 2) << "a new editor after the unload";
+    ws->CleanUp();
+    EXPECT_EQ(WfFakeEditor::calls.last(), "Close") << "closing the workspace closes the editor";
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+TEST_F(WorkspaceWorkflowTest, AnEditorThatCannotStartIsReportedAndTriedAgain) {
+    zyl::registerComponent(QStringLiteral("zylwfeditor.clsWFEditor"), [] { return std::make_shared<WfFakeEditor>(); });
+    modGlobals::Session() = {"dave", "VIEWER", "P100", "Pump line", "local", "1"};
+    auto ws = order("EO-2");
+    if (ws->UserType() != QLatin1String("VIEWER")) GTEST_SKIP() << "the host does not give the session's user type";
+    ws->EditWorkflow();
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes().at(0).text, "unable to load zylWFEditor ");
+    EXPECT_EQ(ws->workflowEditor(), nullptr);
+    ws->EditWorkflow();
+    EXPECT_EQ(WfFakeEditor::made, 2);
+    EXPECT_EQ(WfFakeEditor::calls.count("Initialize VIEWER"), 2);
+}
+
+TEST_F(WorkspaceWorkflowTest, DispatchCreatesTheOrderFromTheConfirmedAttributes) {
+    zyl::registerComponent(QStringLiteral("zylAttrs.IclsAttributes"), [] { return std::make_shared<WfFakeAttributes>(); });
+    zyl::VbArray attrs = zyl::VbArray::make2(0, 2, 0, 1);
+    const QStringList names{"EO.EO_TYPE", "EO.ROUTE_ID", "EO.DESCRIPTION"};
+    const QStringList values{"ECO", "R-ECO", "New <housing> & \"gasket\""};
+    for (int i = 0; i < 3; ++i) {
+        attrs.set(i, 0, names.at(i));
+        attrs.set(i, 1, values.at(i));
+    }
+    WfFakeAttributes::planned = zyl::vbArray(attrs);
+    QString handOver;
+    WfFakeAttributes::whileShown = [&handOver](WfFakeAttributes*) {
+        handOver = QString::fromUtf8(zyltest::readFile(modEnvironment::GetFolderPath("TEMP_DIR") + "TempObjData.xml"));
+    };
+    auto ws = opened(QStringLiteral("ITEM_STRUCTURE"), wfItem("P-1200", "A"));
+    ws->DispatchTOBP();
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
+    EXPECT_EQ(WfFakeAttributes::shown, QStringList{"EO|1|UI_ENABLED_CREATE"});
+    EXPECT_EQ(WfFakeAttributes::lastCaption, res("LBL_DISPATACH_ITEM_TO_BP"));
+    EXPECT_TRUE(handOver.contains("<ROOT><OBJECT_TYPE>ITEM</OBJECT_TYPE><OBJECT_KEY1>ITEM.ITEM_KEY</OBJECT_KEY1>"
+                                  "<OBJECT_KEY2>ITEM.REVISION</OBJECT_KEY2><OBJECT_VALUE1>P-1200</OBJECT_VALUE1>"
+                                  "<OBJECT_VALUE2>A</OBJECT_VALUE2><ROUTE_ID>R-ECO</ROUTE_ID><EO_TYPE>ECO</EO_TYPE></ROOT>"))
+        << handOver.toStdString();
+    EXPECT_EQ(m_relay->methods(), (QStringList{"QueryObjectMappings", "CreateDispatch"})) << "without full refresh nothing refreshes";
+    const QString sent = m_relay->bodiesOf("CreateDispatch").value(0);
+    EXPECT_TRUE(sent.contains("<EO.DESCRIPTION>New &lt;housing&gt; &amp; &quot;gasket&quot;</EO.DESCRIPTION>")) << sent.toStdString();
+    EXPECT_TRUE(sent.contains("<PARAMS><LOCK>TRUE</LOCK></PARAMS>"));
+    EXPECT_EQ(ws->attributesComponent(), nullptr);
+
+    // Dispatching again: P-1200 A is now locked in EO-9.
+    zyltest::scriptedDialogs().clear();
+    ws->DispatchTOBP();
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes().at(0).text, res("MSG_DISPATCH_IN_BP_FAILED_W_00529", {"ITEM", "P-1200", "A"}));
+    EXPECT_EQ(boxes().at(0).title, res("TITLE_DISPATCH_IN_BP_FAILED", {"ITEM"}));
+}
+
+TEST_F(WorkspaceWorkflowTest, DispatchWithoutMappingOrConfirmationSendsNothing) {
+    zyl::registerComponent(QStringLiteral("zylAttrs.IclsAttributes"), [] { return std::make_shared<WfFakeAttributes>(); });
+    auto folder = opened(QStringLiteral("FOLDER_STRUCTURE"),
+                         wfRoot("FOLDER", "<FOLDER.FOLDER_ID Value='FD-1'/><FOLDER.REVISION Value='A'/>"));
+    folder->DispatchTOBP();
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes().at(0).text, res("MSG_NO_TEMPLATE_ASSOC", {res("LBL_FOLDER")}));
+    EXPECT_TRUE(WfFakeAttributes::shown.isEmpty());
+    EXPECT_EQ(m_relay->methods(), QStringList{"QueryObjectMappings"});
+
+    auto item = opened(QStringLiteral("ITEM_STRUCTURE"), wfItem("P-1200", "A"));
+    item->DispatchTOBP();
+    EXPECT_EQ(WfFakeAttributes::shown.size(), 1);
+    EXPECT_EQ(m_relay->methods(), QStringList{"QueryObjectMappings"}) << "closed without confirming";
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+TEST_F(WorkspaceWorkflowTest, TheAttributesChoiceTwoMakesTheCreatedObjectARoot) {
+    zyl::registerComponent(QStringLiteral("zylAttrs.IclsAttributes"), [] { return std::make_shared<WfFakeAttributes>(); });
+    auto ws = opened(QStringLiteral("ITEM_STRUCTURE"), wfItem("P-1200", "A"));
+    const int rootsBefore = ws->keysValuesList()->Count();
+    struct Case {
+        const char* code;
+        int choice;
+        int added;
+    };
+    const Case cases[] = {{"ERROR", 2, 0}, {"OK", 1, 0}, {"OK", 2, 1}};
+    for (const Case& c : cases) {
+        WfFakeData data;
+        data.action.code = c.code;
+        data.keys = zyl::vbArray(wfList({"ITEM.ITEM_KEY", "ITEM.REVISION"}));
+        data.values = zyl::vbArray(wfList({"P-1220", "A"}));
+        WfFakeAttributes::whileShown = [&data, &c](WfFakeAttributes* attrs) {
+            attrs->m_dataObject = &data;
+            attrs->choose(c.choice);
+        };
+        const int before = ws->keysValuesList()->Count();
+        ws->DispatchTOBP();
+        EXPECT_EQ(ws->keysValuesList()->Count() - before, c.added) << c.code << c.choice;
+    }
+    EXPECT_EQ(ws->keysValuesList()->Count(), rootsBefore + 1);
+}
+
+TEST_F(WorkspaceWorkflowTest, StepAnswersOfTheSelectedRowsGoInOneCarrier) {
+    pdmtest::TestServer* server = zyltest::HostEnvironment::host().server();
+    const QString ben = server->login("ben", "ben-pw", "P100");
+    const QByteArray task = "<OBJECTS><IN_OBJECT ID='EO_USER_TASK'><EO_USER_TASK.EO_ID>EO-1</EO_USER_TASK.EO_ID>"
+                            "<EO_USER_TASK.ROUTE_ID>R-ECO</EO_USER_TASK.ROUTE_ID><EO_USER_TASK.STEP_ID>20</EO_USER_TASK.STEP_ID>"
+                            "</IN_OBJECT></OBJECTS>";
+    server->call(pdmtest::request(pdmtest::sessionInfo(ben), "StepPickUp", task));
+    auto ws = opened(QStringLiteral("ITEM_STRUCTURE"), wfItem("P-1300", "C"));
+    ws->setProperty("m_arrAttachedValues", zyl::vbArray(wfList({"EO-1", "R-ECO", "20"})));
+    m_relay->speakAs("ben");
+    ws->Approve();
+    m_relay->speakAs(QString());
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
+    const QStringList methods = m_relay->methods();
+    ASSERT_FALSE(methods.isEmpty());
+    EXPECT_EQ(methods.first(), "MultiMethodsRequest");
+    const QString sent = m_relay->bodiesOf("MultiMethodsRequest").value(0);
+    EXPECT_EQ(sent.count("StepObjectResponseWithoutConnection"), 1);
+    EXPECT_TRUE(sent.contains("&lt;RESPONSE&gt;APPROVE&lt;/RESPONSE&gt;")) << sent.toStdString();
+    EXPECT_TRUE(sent.contains("&lt;ITEM.ITEM_KEY&gt;P-1300&lt;/ITEM.ITEM_KEY&gt;"));
+    EXPECT_GT(methods.size(), 1) << "refreshed after the answer";
+
+    // As anna, who holds no task: the server's text, and nothing refreshed.
+    zyltest::scriptedDialogs().clear();
+    m_relay->clear();
+    ws->Reject();
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().at(0).text.contains("W-002013-WF-USER-NO-AUTH")) << boxes().at(0).text.toStdString();
+    EXPECT_EQ(boxes().at(0).icon(), zyl::vb::Exclamation);
+    EXPECT_EQ(m_relay->methods(), QStringList{"MultiMethodsRequest"});
+}
+
+
+TEST_F(WorkspaceWorkflowTest, TheErrorsViewerListsTheProblemsOrSaysThereAreNone) {
+    registerZylWfErrorsComponent();
+    struct Case {
+        const char* eo;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"EO-5", {"20|Approval|E-000042-WF-PROGRESS|E-000042-WF-PROGRESS: route definition incomplete for Step: Approval."}},
+        {"EO-2", {"The workflow of EO-2 has no errors."}},
+    };
+    for (const Case& c : cases) {
+        auto ws = order(c.eo);
+        ws->DisplayErrors();
+        EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
+        QDialog* window = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("frmWorkflowErrors") && w->isVisible()) window = qobject_cast<QDialog*>(w);
+        ASSERT_NE(window, nullptr) << c.eo;
+        if (qEnvironmentVariableIsSet("ZYL_WF_GRAB")) window->grab().save(QStringLiteral("/tmp/eo/errors-%1.png").arg(c.eo));
+        EXPECT_EQ(zylwferrors::clswferrors::shownLines(window), c.lines) << c.eo;
+        window->close();
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(m_relay->methods().count("QueryWorkflowErrors"), 1);
+}
+
+TEST_F(WorkspaceWorkflowTest, TheEditorChangesTheStepsOfANewOrderOnly) {
+    registerZylWfEditorComponent();
+    auto ws = order("EO-2");
+    ws->EditWorkflow();
+    auto* editor = qobject_cast<zylwfeditor::clsWFEditor*>(ws->workflowEditor());
+    ASSERT_NE(editor, nullptr);
+    ASSERT_NE(editor->stepList(), nullptr);
+    EXPECT_TRUE(editor->isEditable());
+    ASSERT_EQ(editor->stepList()->topLevelItemCount(), 3);
+    EXPECT_EQ(editor->stepList()->topLevelItem(0)->text(3), "anna");
+    editor->stepList()->topLevelItem(0)->setText(3, "carla");
+    EXPECT_TRUE(editor->Save().isEmpty());
+    EXPECT_EQ(m_relay->bodiesOf("WFSetStepAttributes").size(), 1);
+    if (qEnvironmentVariableIsSet("ZYL_WF_GRAB")) editor->window()->grab().save(QStringLiteral("/tmp/eo/editor.png"));
+
+    // An order in progress, in another workspace's editor: read-only.
+    auto running = order("EO-1");
+    running->EditWorkflow();
+    ASSERT_NE(running->workflowEditor(), nullptr);
+    auto* second = qobject_cast<zylwfeditor::clsWFEditor*>(running->workflowEditor());
+    EXPECT_FALSE(second->isEditable());
+    EXPECT_EQ(second->stepList()->editTriggers(), QAbstractItemView::NoEditTriggers);
+    const QPointer<QWidget> secondWindow = second->window();
+    running->CleanUp();
+    EXPECT_EQ(running->workflowEditor(), nullptr);
+    EXPECT_TRUE(secondWindow.isNull()) << "the workspace's clean-up closes its editor";
+
+    // The user closes the window: the workspace lets the editor go.
+    editor->window()->close();
+    QApplication::processEvents();
+    EXPECT_EQ(ws->workflowEditor(), nullptr);
+    ws->EditWorkflow();
+    auto* again = qobject_cast<zylwfeditor::clsWFEditor*>(ws->workflowEditor());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->stepList()->topLevelItem(0)->text(3), "carla") << "the change was saved";
+    ws->CleanUp();
+}
+
+TEST_F(WorkspaceWorkflowTest, TheEffectiveDateChangeMovesTheAttachedObjectsAndRefreshes) {
+    registerZylDatePickerComponent();
+    zyl::registerComponent(QStringLiteral("zylfuncbp.Iclsfuncbp"), [] { return std::make_shared<WfBpPlugin>(); });
+    const auto pick = [](const QDate& day) {
+        zyltest::whenModalShown([day](QDialog* dialog) {
+            dialog->findChild<QCalendarWidget*>(QStringLiteral("calendar"))->setSelectedDate(day);
+            dialog->accept();
+        });
+    };
+    auto ws = order("EO-2");
+    pick(QDate(2025, 10, 1));
+    ws->ChangeEOEffectiveDate();
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
+    const QString sent = m_relay->bodiesOf("ChangeEOEffectiveDate").value(0);
+    EXPECT_TRUE(sent.contains("<NEW_DATE>10/01/2025</NEW_DATE>")) << sent.toStdString();
+    EXPECT_GT(m_relay->methods().size(), 1) << "refreshed";
+    QString scratch;
+    EXPECT_EQ(ws->mainPane()->getValueFromMainTreeByKey("EO.DATE_EFF_FROM", scratch), "10/01/2025");
+    // P-1220 A, attached to EO-2, moved with it (asked of the server).
+    pdmtest::TestServer* server = zyltest::HostEnvironment::host().server();
+    const QString admin = server->login("admin", "admin-pw");
+    const auto cond = [](int n, const char* relation, const char* field, const char* value) {
+        return QStringLiteral("<CONDITION%1 TYPE=\"SIMPLE_CONDITION\"><Relation>%2</Relation><Link></Link><Object>ITEM</Object>"
+                              "<Field>%3</Field><Condition>EQU</Condition><Value>%4</Value></CONDITION%1>")
+            .arg(n)
+            .arg(QLatin1String(relation), QLatin1String(field), QLatin1String(value));
+    };
+    const QString query = QStringLiteral("<OBJECTS><SELECT_FIELDS ID=\"\" TYPE=\"SELECT_FIELDS\"><ITEM.DATE_EFF_FROM>"
+                                         "</ITEM.DATE_EFF_FROM></SELECT_FIELDS><QUERIEID_OBJECTS_LINKS><Object>ITEM</Object>"
+                                         "</QUERIEID_OBJECTS_LINKS>") +
+                          cond(0, "", "ITEM.ITEM_KEY", "P-1220") + cond(1, "AND", "ITEM.REVISION", "A") + QStringLiteral("</OBJECTS>");
+    const QByteArray reply = server->call(pdmtest::request(pdmtest::sessionInfo(admin), "SelkoQuery", query.toUtf8()));
+    EXPECT_TRUE(reply.contains("ITEM.DATE_EFF_FROM=\"10/01/2025\"")) << reply.toStdString();
+
+    // Cancelled: nothing sent, nothing refreshed.
+    m_relay->clear();
+    zyltest::whenModalShown([](QDialog* dialog) { dialog->reject(); });
+    ws->ChangeEOEffectiveDate();
+    EXPECT_TRUE(m_relay->methods().isEmpty());
+
+    // A completed order: the plug-in shows the server's refusal and nothing is refreshed.
+    auto completed = order("EO-6");
+    pick(QDate(2025, 11, 1));
+    completed->ChangeEOEffectiveDate();
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().at(0).text.contains("W-002015-WF-EO-COMP")) << boxes().at(0).text.toStdString();
+    EXPECT_EQ(m_relay->methods(), QStringList{"ChangeEOEffectiveDate"});
+}
+
+TEST_F(WorkspaceWorkflowTest, StartRefusalsAreReadFromTheMethodsMessageByTheirWholeCode) {
+    struct Case {
+        const char* result;
+        const char* code;
+        const char* description;
+        const char* data;
+        bool envelope;
+        const char* text;  // key, or "=" + the text itself; "" no box
+        QVariantList textArgs;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"FAILED", "W-009408-WRKF-RES_USER_NO_AUTH", "W-009408: x", "<Data><Replace Arg1=\"dave\" Arg2=\"P100\"/></Data>", false,
+         "MSG_WORKFLOW_ERROR_1", {"dave"}, "TTL_WORKFLOW_ERROR_1"},
+        {"ERROR", "E-000042-WF-PROGRESS", "ABCDEFGHIJKLMN.", "", false, "MSG_WORKFLOW_INCOMPL_DEF", {"JKLMN"}, "TTL_WORKFLOW_INCOMPL_DEF"},
+        {"FAILED", "E-000042-WF-PROGRESS", "x for Step: Check &amp; sign. for Step: y.", "", false, "MSG_WORKFLOW_INCOMPL_DEF",
+         {"Check & sign. for Step: y"}, "TTL_WORKFLOW_INCOMPL_DEF"},
+        {"FAILED", "789", "odd", "", false, "MSG_WORKFLOW_ERROR_3", {}, "TTL_WORKFLOW_ERROR_3"},
+        {"FAILED", "E-1036", "E-1036: odd &amp; rare", "", false, "=E-1036: odd & rare", {}, "TITLE_INIT_EO"},
+        {"failed", "E-0039", "E-0039: a fragment is no code of the table", "", false, "=E-0039: a fragment is no code of the table", {},
+         "TITLE_INIT_EO"},
+        {"PENDING", "E-000039-WF-PROGRESS", "x", "", false, "", {}, ""},
+        {"FAILED", "E-060001-OTHER", "x", "", true, "", {}, ""},
+        {"FAILED", "E-060006-SERVER_IS_BLOCKED", "x", "", true, "MSG_SERVER_BLOCKED", {}, "TTL_SERVER_BLOCKED"},
+    };
+    auto ws = order("EO-2");
+    for (const Case& c : cases) {
+        zyltest::scriptedDialogs().clear();
+        m_relay->clear();
+        m_relay->answer([&c](const QString& method) {
+            return method == QLatin1String("EoInitiate")
+                       ? wfReply(method, c.result, c.code, c.description, c.data, QString(), c.envelope)
+                       : QByteArray();
+        });
+        ws->EOInitiate();
+        EXPECT_EQ(m_relay->methods(), QStringList{"EoInitiate"}) << c.code << ": nothing refreshed";
+        if (!*c.text) {
+            EXPECT_TRUE(boxes().isEmpty()) << c.code << " " << c.result;
+            continue;
+        }
+        ASSERT_EQ(boxes().size(), 1) << c.code;
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(boxes().at(0).text, text.startsWith('=') ? text.mid(1) : res(text, c.textArgs)) << c.code;
+        EXPECT_EQ(boxes().at(0).title, res(c.title)) << c.code;
+    }
+    m_relay->answer(nullptr);
+}
+
+TEST_F(WorkspaceWorkflowTest, RefusalsOfSuspendCompleteAndDispatchShowTheServersText) {
+    auto ws = order("EO-1");
+    const auto expectOneBox = [](const QString& contains, const char* what) {
+        ASSERT_EQ(boxes().size(), 1) << what;
+        EXPECT_TRUE(boxes().at(0).text.contains(contains)) << what << ": " << boxes().at(0).text.toStdString();
+        zyltest::scriptedDialogs().clear();
+    };
+    // Suspend refused without method responses: the reply's own message, the blocked server by its text.
+    m_relay->answer([](const QString& m) {
+        return m == "EoSuspend" ? wfReply(m, "FAILED", "E-060099-ODD", "E-060099-ODD: the service is &lt;down&gt;", {}, {}, true)
+                                : QByteArray();
+    });
+    ws->SuspendEO();
+    expectOneBox("the service is <down>", "suspend, reply's own message");
+    m_relay->answer([](const QString& m) {
+        return m == "EoSuspend" ? wfReply(m, "FAILED", "E-060006-SERVER_IS_BLOCKED", "blocked", {}, {}, true) : QByteArray();
+    });
+    ws->SuspendEO();
+    expectOneBox(res("MSG_SERVER_BLOCKED"), "suspend, blocked");
+    // Complete refused: the description alone.
+    m_relay->answer([](const QString& m) {
+        return m == "EoComplete" ? wfReply(m, "FAILED", "E-000043-WF-COMMENT_REQUIRED", "E-000043: a reason &amp; more") : QByteArray();
+    });
+    m_host->setMandatoryCommenct(false);
+    ws->CompleteEO();
+    expectOneBox("E-000043: a reason & more", "complete");
+    m_relay->answer(nullptr);
+    EXPECT_EQ(shownStatus(*ws), "IN_PROGRESS");
+
+    // Dispatch: a mapping row of one attribute ends in the report of the check, nothing is dispatched.
+    zyl::registerComponent(QStringLiteral("zylAttrs.IclsAttributes"), [] { return std::make_shared<WfFakeAttributes>(); });
+    auto item = opened(QStringLiteral("ITEM_STRUCTURE"), wfItem("P-1200", "A"));
+    m_relay->answer([](const QString& m) {
+        return m == "QueryObjectMappings"
+                   ? wfReply(m, "OK", QString(), QString(), QString(),
+                             "<xml xmlns:rs='urn:schemas-microsoft-com:rowset' xmlns:z='#RowsetSchema'><rs:data>"
+                             "<z:row ROUTE.ROUTE_ID='R-ECO'/></rs:data></xml>")
+                   : QByteArray();
+    });
+    item->DispatchTOBP();
+    expectOneBox("ctlWorkspace.CheckTemplateAssociation", "one attribute");
+    EXPECT_TRUE(WfFakeAttributes::shown.isEmpty());
+    // "CreateDispatch" answered "ERROR": the server's text, nothing refreshed.
+    zyl::VbArray attrs = zyl::VbArray::make2(0, 0, 0, 1);
+    attrs.set(0, 0, QStringLiteral("EO.ROUTE_ID"));
+    attrs.set(0, 1, QStringLiteral("R-ECO"));
+    WfFakeAttributes::planned = zyl::vbArray(attrs);
+    m_relay->answer([](const QString& m) {
+        return m == "CreateDispatch" ? wfReply(m, "ERROR", "E-000013-REQ-UNKNOWN_FIELD", "E-000013: no field &lt;X&gt;") : QByteArray();
+    });
+    m_relay->clear();
+    item->DispatchTOBP();
+    expectOneBox("no field <X>", "dispatch ERROR");
+    EXPECT_EQ(m_relay->methods(), (QStringList{"QueryObjectMappings", "CreateDispatch"}));
+    m_relay->answer(nullptr);
+}
+
+TEST_F(WorkspaceWorkflowTest, AnInnerErrorCountsAsRefusedAndAnswersOfEveryRowAreSent) {
+    auto ws = opened(QStringLiteral("ITEM_STRUCTURE"), wfItem("P-1300", "C"));
+    ws->setProperty("m_arrAttachedValues", zyl::vbArray(wfList({"EO-1", "R-ECO", "20"})));
+    m_relay->answer([](const QString& m) {
+        return m == "MultiMethodsRequest" ? wfReply("StepObjectResponseWithoutConnection", "ERROR", "E-000006-REQ-BAD_VALUE",
+                                                    "E-000006: bad &amp; value")
+                                          : QByteArray();
+    });
+    ws->EOStepObjResponse("ITEM", "APPROVE");
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes().at(0).text, "E-000006: bad & value");
+    EXPECT_EQ(boxes().at(0).icon(), zyl::vb::Exclamation);
+    EXPECT_EQ(m_relay->methods(), QStringList{"MultiMethodsRequest"}) << "nothing refreshed";
+    m_relay->answer(nullptr);
+}
+
+TEST_F(WorkspaceWorkflowTest, TheAnswersOfOneItemOrDocumentShowTheirRefusals) {
+    struct Case {
+        bool document;
+        QByteArray reply;
+        const char* text;   // key, or "=" + the text itself; "" no box
+        const char* title;  // key; "" the application's title
+        bool refreshed;
+    };
+    const Case cases[] = {
+        {false, wfReply("StepObjectResponse", "OK", {}, {}), "", "", true},
+        {false, wfReply("StepObjectResponse", "ERROR", "E-1", "E-1: a &amp; b", {}, {}, true), "=ERROR = [E-1: a & b]",
+         "LBL_ZYL_TITLE", false},
+        {false, wfReply("StepObjectResponse", "FAILED", "W-002013-WF-USER-NO-AUTH", "W-002013: taken back &lt;meanwhile&gt;"),
+         "=W-002013: taken back <meanwhile>", "LBL_ZYL_TITLE", false},
+        {false, wfReply("StepObjectResponse", "NOT_A_CODE", "E-1", "x"), "", "", false},
+        {true, wfReply("StepObjectResponse", "FAILED", "E-00CNT-1207", "locked"), "MSG_LOCKED_FILE_ATTACHED_TO_DOC",
+         "TTL_LOCKED_FILE_ATTACHED_TO_DOC", false},
+        {true, wfReply("StepObjectResponse", "FAILED", "W-002013-WF-USER-NO-AUTH", "W-002013: not yours"), "=W-002013: not yours", "",
+         false},
+        {true, wfReply("StepObjectResponse", "WARNING", "W-1", "w"), "", "", true},
+    };
+    auto ws = opened(QStringLiteral("ITEM_STRUCTURE"), wfItem("P-1300", "C"));
+    ws->setProperty("m_arrAttachedValues", zyl::vbArray(wfList({"EO-1", "R-ECO", "20"})));
+    for (const Case& c : cases) {
+        zyltest::scriptedDialogs().clear();
+        m_relay->clear();
+        const QByteArray reply = c.reply;
+        m_relay->answer([reply](const QString& m) { return m == "StepObjectResponse" ? reply : QByteArray(); });
+        if (c.document)
+            ws->EOStepDocResponse("REJECT");
+        else
+            ws->EOStepItemResponse("APPROVE");
+        const QString sent = m_relay->bodiesOf("StepObjectResponse").value(0);
+        EXPECT_TRUE(sent.contains(c.document ? "<IN_OBJECT1 ID='DOC'><DOC.DOC_KEY>P-1300</DOC.DOC_KEY><DOC.REVISION>C</DOC.REVISION>"
+                                             : "<IN_OBJECT1 ID='ITEM'><ITEM.ITEM_KEY>P-1300</ITEM.ITEM_KEY><ITEM.REVISION>C</ITEM.REVISION>"))
+            << sent.toStdString();
+        EXPECT_TRUE(sent.contains("<EO_USER_TASK.STEP_ID>20</EO_USER_TASK.STEP_ID>"));
+        EXPECT_EQ(m_relay->methods().size() > 1, c.refreshed) << c.reply.toStdString();
+        if (!*c.text) {
+            EXPECT_TRUE(boxes().isEmpty()) << c.reply.toStdString() << boxes().value(0).text.toStdString();
+            continue;
+        }
+        ASSERT_EQ(boxes().size(), 1) << c.reply.toStdString();
+        const QString text = QString::fromUtf8(c.text);
+        if (text.startsWith('='))
+            EXPECT_TRUE(boxes().at(0).text.contains(text.mid(1))) << boxes().at(0).text.toStdString();
+        else
+            EXPECT_EQ(boxes().at(0).text, res(text));
+        if (*c.title) {
+            EXPECT_EQ(boxes().at(0).title, res(c.title));
+        }
+    }
+    m_relay->answer(nullptr);
+}
+
+// A request plug-in of the test: what it saw of the workspace parameters, and its answer.
+class WfAttachPlugin : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QObject* CallingClass MEMBER m_calling)
+public:
+    static inline QStringList seen;
+    static inline bool answer = true;
+    Q_INVOKABLE bool createAttachObject() {
+        seen << zyl::vbText(zyl::CallByName(m_calling, "GetWorkspaceParam", {QStringLiteral("REF_OBJ_TYPE")}));
+        return answer;
+    }
+
+private:
+    QObject* m_calling = nullptr;
+};
+
+TEST_F(WorkspaceWorkflowTest, AttachRequestsHandTheTypeToThePluginAndResetTheParameters) {
+    zyl::registerComponent(QStringLiteral("zylfuncbp.Iclsfuncbp"), [] { return std::make_shared<WfAttachPlugin>(); });
+    WfAttachPlugin::seen.clear();
+    auto ws = order("EO-2");
+    struct Case {
+        void (ctlWorkspace::*command)();
+        const char* type;
+        bool answer;
+    };
+    const Case cases[] = {{&ctlWorkspace::EOAttachItemRequest, "ITEM", true},
+                          {&ctlWorkspace::EOAttachDocRequest, "DOC", false},
+                          {&ctlWorkspace::EOAttachFormulaRequest, "FORMULA", true},
+                          {&ctlWorkspace::EOAttachMaterialRequest, "MATERIAL", true}};
+    for (const Case& c : cases) {
+        m_relay->clear();
+        WfAttachPlugin::answer = c.answer;
+        (ws.get()->*c.command)();
+        EXPECT_EQ(WfAttachPlugin::seen.last(), c.type);
+        EXPECT_EQ(m_relay->methods().isEmpty(), !c.answer) << c.type << ": refreshed only when attached";
+        EXPECT_TRUE(zyl::vbText(ws->GetWorkspaceParam("REF_OBJ_TYPE")).isEmpty()) << c.type;
+        EXPECT_EQ(zyl::toObject(ws->GetWorkspaceParam("UI_DEF_OBJ")), ws->objUI_Def()) << c.type;
+    }
+    EXPECT_TRUE(boxes().isEmpty());
+    WfAttachPlugin::answer = true;
+}
+
+TEST_F(WorkspaceWorkflowTest, AnEmptyMainPaneAnswersNothingAndReportsNothing) {
+    auto ws = opened(QStringLiteral("ITEM_STRUCTURE"), wfItem("P-9999", "Z"));
+    ws->setProperty("m_arrAttachedValues", zyl::vbArray(wfList({"EO-1", "R-ECO", "20"})));
+    zyltest::scriptedDialogs().clear();
+    m_relay->clear();
+    ws->Approve();
+    ws->EOStepObjResponse("DOC", "REJECT");
+    EXPECT_TRUE(m_relay->methods().isEmpty());
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
+}
+
+TEST_F(WorkspaceWorkflowTest, ADispatchRefreshesEveryPaneWithTheFullRefreshPreference) {
+    zyl::registerComponent(QStringLiteral("zylAttrs.IclsAttributes"), [] { return std::make_shared<WfFakeAttributes>(); });
+    zyl::VbArray attrs = zyl::VbArray::make2(0, 1, 0, 1);
+    attrs.set(0, 0, QStringLiteral("EO.ROUTE_ID"));
+    attrs.set(0, 1, QStringLiteral("R-ECO"));
+    attrs.set(1, 0, QStringLiteral("EO.DESCRIPTION"));
+    attrs.set(1, 1, QStringLiteral("refreshed"));
+    WfFakeAttributes::planned = zyl::vbArray(attrs);
+    clsPrefWrapper* prefs = modGlobals::ClientPrefs();
+    std::shared_ptr<clsPrefWrapper> own;
+    if (!prefs) {
+        own = std::make_shared<clsPrefWrapper>();
+        ASSERT_TRUE(own->LoadPref(modEnvironment::GetFolderPath("SETTINGS_DIR") + "zylpref.xml"));
+        modGlobals::SetClientPrefs(own);
+        prefs = own.get();
+    }
+    const QString saved = prefs->GetProperty("CHK_FULL_REFRESH /@VALUE");
+    prefs->SetProperty("CHK_FULL_REFRESH /@VALUE", "1");
+    auto ws = opened(QStringLiteral("ITEM_STRUCTURE"), wfItem("P-1220", "A"));
+    ws->DispatchTOBP();
+    prefs->SetProperty("CHK_FULL_REFRESH /@VALUE", saved);
+    if (own) modGlobals::SetClientPrefs(nullptr);
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
+    const QStringList methods = m_relay->methods();
+    ASSERT_GE(methods.size(), 3) << methods.join(',').toStdString();
+    EXPECT_EQ(methods.mid(0, 2), (QStringList{"QueryObjectMappings", "CreateDispatch"}));
+    EXPECT_TRUE(methods.mid(2).contains("SelkoQueryEffectiveTree")) << methods.join(',').toStdString();
+}
+
+#include "WorkspaceWorkflowTest.moc"

@@ -1,0 +1,253 @@
+#include "CustomizeWS.h"
+
+#include "zylcust.h"
+
+#include "Automation.h"
+#include "Variant.h"
+#include "VbError.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace zylcust {
+
+namespace {
+
+const char* const kPanes[] = {"TRACEPANEL", "VIEWER", "PROPERTYPANEL"};
+
+zyl::XmlNode custChild(const zyl::XmlNode& parent, const QString& name) {
+    for (const zyl::XmlNode& child : parent.elementChildren())
+        if (child.nodeName() == name) return child;
+    return zyl::XmlNode();
+}
+
+// The child of that name, made when missing.
+zyl::XmlNode custEnsure(zyl::XmlDocument& doc, zyl::XmlNode parent, const QString& name) {
+    zyl::XmlNode child = custChild(parent, name);
+    if (child.isNull()) child = parent.appendChild(doc.createElement(name));
+    return child;
+}
+
+zyl::XmlNode custTabs(const zyl::XmlDocument& doc) {
+    return doc.selectSingleNode(QStringLiteral("/SPACE/COMPONENTS/PROPERTYPANEL/TABS"));
+}
+
+// A list whose rows carry a check box and move up and down with two buttons.
+QWidget* custOrderedList(QWidget* parent, const QString& name, const QList<QPair<QString, bool>>& rows) {
+    auto* page = new QWidget(parent);
+    auto* layout = new QHBoxLayout(page);
+    auto* list = new QListWidget(page);
+    list->setObjectName(name);
+    for (const auto& [text, checked] : rows) {
+        auto* item = new QListWidgetItem(text, list);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+    }
+    auto* buttons = new QVBoxLayout;
+    auto* up = new QPushButton(QStringLiteral("\u2191"), page);
+    up->setObjectName(name + QStringLiteral("Up"));
+    auto* down = new QPushButton(QStringLiteral("\u2193"), page);
+    down->setObjectName(name + QStringLiteral("Down"));
+    QObject::connect(up, &QPushButton::clicked, list, [list] {
+        const int row = list->currentRow();
+        if (row <= 0) return;
+        list->insertItem(row - 1, list->takeItem(row));
+        list->setCurrentRow(row - 1);
+    });
+    QObject::connect(down, &QPushButton::clicked, list, [list] {
+        const int row = list->currentRow();
+        if (row < 0 || row >= list->count() - 1) return;
+        list->insertItem(row + 1, list->takeItem(row));
+        list->setCurrentRow(row + 1);
+    });
+    buttons->addWidget(up);
+    buttons->addWidget(down);
+    buttons->addStretch();
+    layout->addWidget(list);
+    layout->addLayout(buttons);
+    return page;
+}
+
+void custListed(QListWidget* list, QStringList& order, QStringList& checked) {
+    for (int i = 0; list && i < list->count(); ++i) {
+        order << list->item(i)->text();
+        if (list->item(i)->checkState() == Qt::Checked) checked << list->item(i)->text();
+    }
+}
+
+}  // namespace
+
+CustomizeWS::CustomizeWS(QObject* parent) : QObject(parent) {}
+
+QVariant CustomizeWS::XmlDomDoc() const {
+    return m_haveDocument ? QVariant::fromValue(m_document) : QVariant();
+}
+
+// A copy: the dialog never changes the caller's document.
+void CustomizeWS::setXmlDomDoc(const QVariant& document) {
+    m_haveDocument = false;
+    m_document = zyl::XmlDocument();
+    if (!document.canConvert<zyl::XmlDocument>()) return;
+    m_haveDocument = m_document.loadXML(document.value<zyl::XmlDocument>().xml());
+}
+
+void CustomizeWS::CloseMe() {}
+
+zyl::XmlNode CustomizeWS::fieldsNode(const zyl::XmlDocument& doc, const QString& tabId) {
+    const zyl::XmlNode tab = tabId.isEmpty() ? zyl::XmlNode() : custChild(custTabs(doc), tabId);
+    if (tab.isNull()) return zyl::XmlNode();
+    const zyl::XmlNode rows = custChild(tab, QStringLiteral("GRID_ROWS"));
+    return rows.isNull() ? custChild(tab, QStringLiteral("GRID_COLS")) : rows;
+}
+
+QStringList CustomizeWS::tabNames(const zyl::XmlDocument& doc) {
+    QList<QPair<int, QString>> tabs;
+    const QList<zyl::XmlNode> children = custTabs(doc).isNull() ? QList<zyl::XmlNode>() : custTabs(doc).elementChildren();
+    for (int i = 0; i < children.size(); ++i) {
+        bool ok = false;
+        const int order = custChild(children[i], QStringLiteral("ORDER")).text().toInt(&ok);
+        tabs.append({ok ? order : 100000 + i, children[i].nodeName()});
+    }
+    std::stable_sort(tabs.begin(), tabs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    QStringList names;
+    for (const auto& tab : tabs) names << tab.second;
+    return names;
+}
+
+void CustomizeWS::applyMain(zyl::XmlDocument& doc, const QString& layout, bool trace, bool viewer, bool property) {
+    zyl::XmlNode space = doc.documentElement();
+    if (space.isNull()) return;
+    custEnsure(doc, space, QStringLiteral("LAYOUT")).setText(layout);
+    zyl::XmlNode components = custEnsure(doc, space, QStringLiteral("COMPONENTS"));
+    const bool flags[] = {trace, viewer, property};
+    for (int i = 0; i < 3; ++i) {
+        zyl::XmlNode pane = custEnsure(doc, components, QString::fromLatin1(kPanes[i]));
+        custEnsure(doc, pane, QStringLiteral("VISIBLE")).setText(flags[i] ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+}
+
+void CustomizeWS::applyFields(zyl::XmlDocument& doc, const QString& tabId, const QStringList& keptInOrder) {
+    zyl::XmlNode fields = fieldsNode(doc, tabId);
+    if (fields.isNull()) return;
+    QList<zyl::XmlNode> kept;
+    for (const QString& name : keptInOrder) {
+        const zyl::XmlNode field = custChild(fields, name);
+        if (!field.isNull()) kept << field;
+    }
+    for (const zyl::XmlNode& child : fields.elementChildren()) fields.removeChild(child);
+    for (const zyl::XmlNode& field : kept) fields.appendChild(field);
+}
+
+void CustomizeWS::applyTabs(zyl::XmlDocument& doc, const QStringList& order, const QStringList& visible) {
+    zyl::XmlNode tabs = custTabs(doc);
+    if (tabs.isNull()) return;
+    int position = 0;
+    for (const QString& name : order) {
+        zyl::XmlNode tab = custChild(tabs, name);
+        if (tab.isNull()) continue;
+        custEnsure(doc, tab, QStringLiteral("ORDER")).setText(QString::number(position++));
+        custEnsure(doc, tab, QStringLiteral("VISIBLE"))
+            .setText(visible.contains(name) ? QStringLiteral("True") : QStringLiteral("False"));
+    }
+}
+
+void CustomizeWS::Show(const QString& strCustTabID, const QString& ssTabId) {
+    m_changeMade = false;
+    if (!m_haveDocument) m_haveDocument = m_document.loadXML(m_currentXml);
+    if (!m_haveDocument || m_document.documentElement().isNull())
+        zyl::vbRaise(zyl::err::InvalidProcedureCall, QStringLiteral("No space document to customise"));
+    const QString before = m_document.xml();
+
+    QDialog dialog;
+    dialog.setObjectName(QStringLiteral("frmCustomizeWS"));
+    dialog.setWindowTitle(QStringLiteral("Customize workspace"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* tabs = new QTabWidget(&dialog);
+    tabs->setObjectName(QStringLiteral("tabCustomize"));
+
+    // Layout and panes.
+    auto* main = new QWidget(tabs);
+    main->setObjectName(QStringLiteral("CUST_TAB_MAIN"));
+    auto* mainLayout = new QVBoxLayout(main);
+    auto* layouts = new QComboBox(main);
+    layouts->setObjectName(QStringLiteral("cmbLayout"));
+    for (int i = 1; i <= 4; ++i) layouts->addItem(QStringLiteral("SpaceLayout%1").arg(i));
+    const QString current = m_document.selectSingleNode(QStringLiteral("/SPACE/LAYOUT")).text();
+    layouts->setCurrentIndex(std::max(0, layouts->findText(current.isEmpty() ? m_layout : current)));
+    mainLayout->addWidget(layouts);
+    QCheckBox* paneBoxes[3];
+    for (int i = 0; i < 3; ++i) {
+        const QString pane = QString::fromLatin1(kPanes[i]);
+        paneBoxes[i] = new QCheckBox(pane, main);
+        paneBoxes[i]->setObjectName(QStringLiteral("chk") + pane);
+        const QString flag =
+            m_document.selectSingleNode(QStringLiteral("/SPACE/COMPONENTS/") + pane + QStringLiteral("/VISIBLE")).text().trimmed();
+        paneBoxes[i]->setChecked(flag == QLatin1String("1") || flag.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0);
+        mainLayout->addWidget(paneBoxes[i]);
+    }
+    mainLayout->addStretch();
+    tabs->addTab(main, QStringLiteral("Layout"));
+    const int initialLayout = layouts->currentIndex();
+    const bool initialPanes[3] = {paneBoxes[0]->isChecked(), paneBoxes[1]->isChecked(), paneBoxes[2]->isChecked()};
+
+    // The fields of one property tab.
+    QList<QPair<QString, bool>> fieldRows;
+    const zyl::XmlNode fields = fieldsNode(m_document, ssTabId);
+    if (!fields.isNull())
+        for (const zyl::XmlNode& field : fields.elementChildren()) fieldRows.append({field.nodeName(), true});
+    QWidget* fieldsPage = custOrderedList(tabs, QStringLiteral("lstFields"), fieldRows);
+    fieldsPage->setObjectName(QStringLiteral("CUST_TAB_FIELDS"));
+    tabs->addTab(fieldsPage, QStringLiteral("Fields"));
+
+    // The property tabs.
+    QList<QPair<QString, bool>> tabRows;
+    for (const QString& name : tabNames(m_document)) {
+        const QString visible = m_document.selectSingleNode(QStringLiteral("/SPACE/COMPONENTS/PROPERTYPANEL/TABS")).isNull()
+                                    ? QString()
+                                    : custChild(custChild(custTabs(m_document), name), QStringLiteral("VISIBLE")).text();
+        tabRows.append({name, visible.compare(QLatin1String("False"), Qt::CaseInsensitive) != 0});
+    }
+    QWidget* tabsPage = custOrderedList(tabs, QStringLiteral("lstTabs"), tabRows);
+    tabsPage->setObjectName(QStringLiteral("CUST_TAB_TABS"));
+    tabs->addTab(tabsPage, QStringLiteral("Tabs"));
+
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->widget(i)->objectName() == strCustTabID) tabs->setCurrentIndex(i);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(tabs);
+    layout->addWidget(buttons);
+    dialog.resize(480, 360);
+    if (dialog.exec() != QDialog::Accepted) return;
+
+    // The layout and pane flags are written only when one of them was changed, so a document
+    // whose flags read "True" is not rewritten as "1" for nothing.
+    bool mainChanged = layouts->currentIndex() != initialLayout;
+    for (int i = 0; i < 3; ++i) mainChanged = mainChanged || paneBoxes[i]->isChecked() != initialPanes[i];
+    if (mainChanged)
+        applyMain(m_document, layouts->currentText(), paneBoxes[0]->isChecked(), paneBoxes[1]->isChecked(),
+                  paneBoxes[2]->isChecked());
+    QStringList order, checked;
+    custListed(fieldsPage->findChild<QListWidget*>(QStringLiteral("lstFields")), order, checked);
+    if (!fields.isNull()) applyFields(m_document, ssTabId, checked);
+    order.clear();
+    checked.clear();
+    custListed(tabsPage->findChild<QListWidget*>(QStringLiteral("lstTabs")), order, checked);
+    applyTabs(m_document, order, checked);
+    m_changeMade = m_document.xml() != before;
+}
+
+}  // namespace zylcust
+
+void registerZylCustomizeWSComponent() {
+    zyl::registerComponent(zylcust::CustomizeWS::progId(), [] { return std::make_shared<zylcust::CustomizeWS>(); });
+}

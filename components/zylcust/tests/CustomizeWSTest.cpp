@@ -1,0 +1,126 @@
+// The workspace customiser on a space document: what OK writes for each tab, the dialog on a
+// copy of the caller's document, and Cancel changing nothing.
+
+#include "CustomizeWS.h"
+
+#include "TestSupport.h"
+#include "VbError.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace {
+
+using zylcust::CustomizeWS;
+
+const char* const kCustSpace =
+    "<SPACE><LAYOUT>SpaceLayout1</LAYOUT><COMPONENTS>"
+    "<PROPERTYPANEL><VISIBLE>1</VISIBLE><TABS>"
+    "<ATTRIBUTE><ORDER>1</ORDER><VISIBLE>True</VISIBLE><GRID_ROWS><ITEM.ITEM_NAME/><ITEM.UNIT/><ITEM.STATUS/></GRID_ROWS></ATTRIBUTE>"
+    "<FILE><ORDER>0</ORDER><VISIBLE>True</VISIBLE><GRID_COLS><FILE.FILE_ID WIDTH=\"900\"/><FILE.FILE_NAME/></GRID_COLS></FILE>"
+    "</TABS></PROPERTYPANEL><VIEWER><VISIBLE>1</VISIBLE></VIEWER><TRACEPANEL><VISIBLE>0</VISIBLE></TRACEPANEL>"
+    "</COMPONENTS></SPACE>";
+
+zyl::XmlDocument custDoc() {
+    zyl::XmlDocument doc;
+    EXPECT_TRUE(doc.loadXML(QString::fromLatin1(kCustSpace)));
+    return doc;
+}
+
+QString custText(const zyl::XmlDocument& doc, const char* xpath) {
+    return doc.selectSingleNode(QString::fromLatin1(xpath)).text();
+}
+
+QStringList custChildren(const zyl::XmlDocument& doc, const char* xpath) {
+    QStringList names;
+    for (const zyl::XmlNode& n : doc.selectSingleNode(QString::fromLatin1(xpath)).elementChildren()) names << n.nodeName();
+    return names;
+}
+
+class CustomizeWSTest : public ::testing::Test {
+protected:
+    zyltest::ScriptedDialogsScope m_dialogs;
+};
+
+}  // namespace
+
+TEST_F(CustomizeWSTest, WhatEachTabWrites) {
+    zyl::XmlDocument doc = custDoc();
+    CustomizeWS::applyMain(doc, "SpaceLayout3", true, false, true);
+    EXPECT_EQ(custText(doc, "/SPACE/LAYOUT"), "SpaceLayout3");
+    EXPECT_EQ(custText(doc, "/SPACE/COMPONENTS/TRACEPANEL/VISIBLE"), "1");
+    EXPECT_EQ(custText(doc, "/SPACE/COMPONENTS/VIEWER/VISIBLE"), "0");
+    EXPECT_EQ(custText(doc, "/SPACE/COMPONENTS/PROPERTYPANEL/VISIBLE"), "1");
+
+    // Fields: kept in the order given, the others removed; a grid tab's attributes stay.
+    CustomizeWS::applyFields(doc, "ATTRIBUTE", {"ITEM.STATUS", "ITEM.ITEM_NAME", "NO.SUCH"});
+    EXPECT_EQ(custChildren(doc, "//ATTRIBUTE/GRID_ROWS"), (QStringList{"ITEM.STATUS", "ITEM.ITEM_NAME"}));
+    CustomizeWS::applyFields(doc, "FILE", {"FILE.FILE_NAME", "FILE.FILE_ID"});
+    EXPECT_EQ(custChildren(doc, "//FILE/GRID_COLS"), (QStringList{"FILE.FILE_NAME", "FILE.FILE_ID"}));
+    EXPECT_EQ(doc.selectSingleNode("//FILE/GRID_COLS/FILE.FILE_ID").getAttribute("WIDTH"), "900");
+    const QString before = doc.xml();
+    CustomizeWS::applyFields(doc, "NO_SUCH_TAB", {});
+    EXPECT_EQ(doc.xml(), before);
+
+    // Tabs: order and visibility as listed.
+    EXPECT_EQ(CustomizeWS::tabNames(doc), (QStringList{"FILE", "ATTRIBUTE"}));
+    CustomizeWS::applyTabs(doc, {"ATTRIBUTE", "FILE"}, {"ATTRIBUTE"});
+    EXPECT_EQ(CustomizeWS::tabNames(doc), (QStringList{"ATTRIBUTE", "FILE"}));
+    EXPECT_EQ(custText(doc, "//FILE/VISIBLE"), "False");
+    EXPECT_EQ(custText(doc, "//ATTRIBUTE/VISIBLE"), "True");
+}
+
+TEST_F(CustomizeWSTest, TheDialogWorksOnACopyAndCancelChangesNothing) {
+    zyl::XmlDocument mine = custDoc();
+    const QString original = mine.xml();
+    {
+        CustomizeWS dialog;
+        dialog.setXmlDomDoc(QVariant::fromValue(mine));
+        zyltest::whenModalShown([](QDialog* d) {
+            EXPECT_EQ(d->findChild<QTabWidget*>("tabCustomize")->currentWidget()->objectName(), "CUST_TAB_FIELDS");
+            auto* list = d->findChild<QListWidget*>("lstFields");
+            ASSERT_EQ(list->count(), 3);
+            list->item(1)->setCheckState(Qt::Unchecked);  // ITEM.UNIT
+            // A picture of the dialog as its user sees it, when asked for.
+            if (!qEnvironmentVariable("ZYL_CUSTOMIZE_PNG").isEmpty())
+                d->grab().save(qEnvironmentVariable("ZYL_CUSTOMIZE_PNG"));
+            d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        dialog.Show("CUST_TAB_FIELDS", "ATTRIBUTE");
+        EXPECT_TRUE(dialog.ChangeMade());
+        const zyl::XmlDocument changed = dialog.XmlDomDoc().value<zyl::XmlDocument>();
+        EXPECT_EQ(custChildren(changed, "//ATTRIBUTE/GRID_ROWS"), (QStringList{"ITEM.ITEM_NAME", "ITEM.STATUS"}));
+        // Nothing else was written (the pane flags keep their texts).
+        EXPECT_EQ(custText(changed, "/SPACE/COMPONENTS/VIEWER/VISIBLE"), "1");
+        EXPECT_EQ(mine.xml(), original);
+    }
+    {
+        CustomizeWS dialog;
+        dialog.setXmlDomDoc(QVariant::fromValue(mine));
+        zyltest::whenModalShown([](QDialog* d) {
+            d->findChild<QComboBox*>("cmbLayout")->setCurrentText("SpaceLayout4");
+            d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+        });
+        dialog.Show("CUST_TAB_MAIN", "");
+        EXPECT_FALSE(dialog.ChangeMade());
+        EXPECT_EQ(mine.xml(), original);
+    }
+    {
+        // OK without a change is no change.
+        CustomizeWS dialog;
+        dialog.setXmlDomDoc(QVariant::fromValue(mine));
+        zyltest::whenModalShown([](QDialog* d) { d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click(); });
+        dialog.Show("CUST_TAB_TABS", "");
+        EXPECT_FALSE(dialog.ChangeMade());
+    }
+    // Without a document there is nothing to customise.
+    CustomizeWS none;
+    EXPECT_THROW(none.Show("CUST_TAB_MAIN", ""), zyl::VbError);
+}

@@ -1,0 +1,45 @@
+#pragma once
+// IclsExport ("zylexport.IclsExport"): exports one object to a file.
+//
+// showExport(first key value, second key value, connection details): finds the object by its
+// key values (the first object type of the object definitions, "objdef.xml" of the download
+// folder, with that many keys whose "SelkoQuery" answers a record; an empty second value means
+// a type of one key), asks the user for a file through the dialogs service (CSV or XML; the
+// name is the user's choice only), and writes the object's attributes (every field of its type
+// that is not virtual) and its structure at today's date ("SelkoQueryEffectiveTree", every
+// level, each row with the fields the server answers). The file is written whole to a
+// temporary file and renamed. True when a file was written; False when the user cancelled or
+// the object was not found (told in a message box).
+//
+// The connection details are accepted for the caller's sake and never written, logged or
+// shown: the requests go through the program's shared connection.
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+namespace zylexport {
+
+class IclsExport : public QObject {
+    Q_OBJECT
+public:
+    static QString progId() { return QStringLiteral("zylexport.IclsExport"); }
+
+    explicit IclsExport(QObject* parent = nullptr);
+
+    Q_INVOKABLE bool showExport(QString& strKey1, QString& strKey2, QString& strConnectInfo);
+
+    struct Export {
+        QString objectType;
+        QStringList fields;                // the attributes, qualified
+        QStringList values;                // one per field
+        QStringList structureFields;       // the columns of the structure rows
+        QList<QStringList> structureRows;  // one value per column
+    };
+    // Reads the object and its structure from the server; objectType empty when not found.
+    static Export read(const QString& key1, const QString& key2);
+    // Writes the export to the path (".xml": an XML document, anything else CSV).
+    static bool write(const Export& data, const QString& path);
+};
+
+}  // namespace zylexport

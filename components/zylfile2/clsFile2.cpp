@@ -1,0 +1,331 @@
+#include "clsFile2.h"
+#include "zylfile2.h"
+
+#include "clsRequestWrapper.h"
+#include "modEnvironment.h"
+#include "modFileTransfer.h"
+
+#include "IListForm.h"
+
+#include "Automation.h"
+#include "Dialogs.h"
+#include "Dispatch.h"
+#include "Logging.h"
+#include "Variant.h"
+#include "VbError.h"
+#include "xml/XmlDocument.h"
+#include "xml/XmlNamedNodeMap.h"
+#include "xml/XmlNode.h"
+#include "xml/XmlNodeList.h"
+#include "xml/XmlText.h"
+
+#include <QDate>
+#include <QFileInfo>
+#include <QUrl>
+
+void registerZylFile2Component() {
+    zyl::registerComponent(QStringLiteral("zylfile2.iclsfile"),
+                           [] { return std::static_pointer_cast<QObject>(std::make_shared<zylfile2::clsFile2>()); });
+}
+
+namespace zylfile2 {
+
+namespace {
+
+QStringList file2Texts(const QVariant& v) {
+    if (!zyl::IsArray(v))
+        return {};
+    const zyl::VbArray a = zyl::toArray(v);
+    QStringList out;
+    for (int i = a.lbound(); i <= a.ubound(); ++i)
+        out << zyl::vbText(a.at(i));
+    return out;
+}
+
+// The text of the first message of a reply's messages (an array of code and text, or a text).
+QString file2MessageText(const QVariant& messages) {
+    if (zyl::IsArray(messages)) {
+        const zyl::VbArray list = zyl::toArray(messages);
+        if (list.dimensions() == 2)
+            return zyl::vbText(list.at(list.lbound(1) + 1 <= list.ubound(1) ? list.lbound(1) + 1 : list.lbound(1),
+                                       list.lbound(2)));
+        return list.isEmptyArray() ? QString() : zyl::vbText(list.at(list.lbound()));
+    }
+    return zyl::vbText(messages);
+}
+
+}  // namespace
+
+QStringList clsFile2::fileFields() {
+    return {QStringLiteral("FILE.FILE_ID"),       QStringLiteral("FILE.REVISION"), QStringLiteral("FILE.FILE_NAME"),
+            QStringLiteral("FILE.FILE_URL_PATH"), QStringLiteral("FILE.LOCK_FLAG"), QStringLiteral("FILE.LOCKED_BY")};
+}
+
+QString clsFile2::res(const QString& key) const {
+    try {
+        const QVariant shared = m_host ? zyl::GetProperty(m_host.data(), QStringLiteral("objSharedRes")) : QVariant();
+        if (zyl::toObject(shared)) {
+            const QString text = zyl::vbText(zyl::CallByName(shared, QStringLiteral("strResString"), QVariantList{key}));
+            if (!text.isEmpty())
+                return text;
+        }
+    } catch (const zyl::VbError&) {
+    }
+    return QString();
+}
+
+void clsFile2::message(const QString& text) const {
+    QString title = res(QStringLiteral("LBL_ZYL_NAME"));
+    zyl::MsgBox(text, zyl::vb::Exclamation, title);
+}
+
+QString clsFile2::send(const QString& method, const QString& objects, const QString& params, QString& code,
+                       QString& messageText) {
+    if (!m_comm)
+        zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("No communication wrapper"), QStringLiteral("zylfile2"));
+    QString request;
+    if (method == QLatin1String("LockTree")) {
+        request = objects;  // the whole request, written by the caller
+    } else {
+        clsRequestWrapper builder;
+        builder.setobjects(objects);
+        if (!params.isEmpty())
+            builder.setparams(params);
+        request = builder.buildrequest(method);
+    }
+    QVariantList args{request, QString(), QVariant()};
+    const QString reply = zyl::vbText(zyl::CallByName(m_comm.data(), QStringLiteral("SendRequest"), args));
+    code = zyl::vbText(args.at(1)).toUpper();
+    messageText = file2MessageText(args.at(2));
+    return reply;
+}
+
+QList<QMap<QString, QString>> clsFile2::linkedRows(const QString& type, const QStringList& keys,
+                                                   const QStringList& values, const QString& link,
+                                                   const QStringList& fields, QString& rowsetXml) {
+    QString objects = QStringLiteral("<OBJECTS><SELECT_FIELDS ID=\"\" TYPE=\"SELECT_FIELDS\">");
+    for (const QString& f : fields)
+        objects += QLatin1Char('<') + f + QStringLiteral("/>");
+    objects += QStringLiteral("</SELECT_FIELDS><IN_OBJECT ID=\"") + zyl::xmlEncode(type) + QStringLiteral("\" TYPE=\"\">");
+    for (int i = 0; i < keys.size(); ++i) {
+        if (!zyl::isXmlName(keys.at(i)))
+            zyl::vbRaise(zyl::err::InvalidProcedureCall, QStringLiteral("\"%1\" is no field name").arg(keys.at(i)));
+        objects += QLatin1Char('<') + keys.at(i) + QLatin1Char('>') + zyl::xmlEncode(values.value(i)) +
+                   QStringLiteral("</") + keys.at(i) + QLatin1Char('>');
+    }
+    objects += QStringLiteral("</IN_OBJECT><LINK1 ID=\"") + zyl::xmlEncode(link) + QStringLiteral("\"></LINK1></OBJECTS>");
+    QString code, text;
+    rowsetXml = send(QStringLiteral("SelkoQueryLinks"), objects, QString(), code, text);
+    if (code != QLatin1String("OK") && code != QLatin1String("WARNING"))
+        zyl::vbRaise(zyl::err::UserError, text.isEmpty() ? QStringLiteral("The server refused the request.") : text,
+                     QStringLiteral("zylfile2"));
+    QList<QMap<QString, QString>> rows;
+    zyl::XmlDocument doc;
+    if (!doc.loadXML(rowsetXml))
+        return rows;
+    const zyl::XmlNodeList nodes = doc.selectNodes(QStringLiteral("//rs:data/z:row"));
+    for (int i = 0; i < nodes.length(); ++i) {
+        QMap<QString, QString> row;
+        const zyl::XmlNamedNodeMap attributes = nodes.item(i).attributes();
+        for (int a = 0; a < attributes.length(); ++a)
+            row.insert(attributes.item(a).nodeName(), attributes.item(a).nodeValue());
+        rows << row;
+    }
+    return rows;
+}
+
+QList<QMap<QString, QString>> clsFile2::filesOf(const QString& type, const QStringList& keys,
+                                                const QStringList& values) {
+    QString rowset;
+    if (type == QLatin1String("DOC"))
+        return linkedRows(type, keys, values, QStringLiteral("RELATED_FILES"), fileFields(), rowset);
+    if (type == QLatin1String("FILE")) {
+        // The documents that hold the file, then that file among their files.
+        const QStringList docFields{QStringLiteral("DOC.DOC_KEY"), QStringLiteral("DOC.REVISION")};
+        QList<QMap<QString, QString>> found;
+        for (const auto& doc : linkedRows(type, keys, values, QStringLiteral("RELATED_FILES"), docFields, rowset)) {
+            for (const auto& file : linkedRows(QStringLiteral("DOC"), docFields, {doc.value(docFields[0]), doc.value(docFields[1])},
+                                               QStringLiteral("RELATED_FILES"), fileFields(), rowset))
+                if (keys.indexOf(QStringLiteral("FILE.FILE_ID")) >= 0 &&
+                    file.value(QStringLiteral("FILE.FILE_ID")) == values.value(keys.indexOf(QStringLiteral("FILE.FILE_ID"))))
+                    return {file};
+        }
+        return found;
+    }
+    // Another type: the files of its related documents.
+    const QStringList docFields{QStringLiteral("DOC.DOC_KEY"), QStringLiteral("DOC.REVISION")};
+    QList<QMap<QString, QString>> files;
+    for (const auto& doc : linkedRows(type, keys, values, QStringLiteral("RELATED_DOC"), docFields, rowset))
+        files << linkedRows(QStringLiteral("DOC"), docFields, {doc.value(docFields[0]), doc.value(docFields[1])},
+                            QStringLiteral("RELATED_FILES"), fileFields(), rowset);
+    return files;
+}
+
+// Locks the file for the session's user; a refusal shows the server's text (naming the holder).
+bool clsFile2::lock(const QMap<QString, QString>& file) {
+    clsRequestWrapper builder;
+    const QString built = builder.buildrequest(QStringLiteral("LockTree"));
+    const qsizetype from = built.indexOf(QLatin1String("<ConnectInfo>"));
+    const qsizetype to = built.indexOf(QLatin1String("</ConnectInfo>"));
+    const QString connectInfo =
+        (from >= 0 && to > from) ? built.mid(from, to + qsizetype(qstrlen("</ConnectInfo>")) - from) : QString();
+    const QString request =
+        QStringLiteral("<Request>") + connectInfo + QStringLiteral("<Method><Name>LockTree</Name><_ACTION>LOCK</_ACTION>") +
+        QStringLiteral("<OBJECT>FILE</OBJECT><KEY>") + zyl::xmlEncode(file.value(QStringLiteral("FILE.FILE_ID"))) +
+        QStringLiteral("</KEY><REVISION>") + zyl::xmlEncode(file.value(QStringLiteral("FILE.REVISION"))) +
+        QStringLiteral("</REVISION><DATE>") + QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy")) +
+        QStringLiteral("</DATE><LEVELS>1</LEVELS></Method></Request>");
+    QString code, text;
+    send(QStringLiteral("LockTree"), request, QString(), code, text);
+    if (code == QLatin1String("OK") || code == QLatin1String("WARNING"))
+        return true;
+    message(text.isEmpty() ? QStringLiteral("The file %1 could not be locked.").arg(file.value(QStringLiteral("FILE.FILE_NAME")))
+                           : text);
+    return false;
+}
+
+bool clsFile2::run(Purpose purpose, const QVariant& keysValue, const QVariant& valuesValue, const QVariant& typeValue) {
+    m_lastFile.clear();
+    try {
+        const QStringList keys = file2Texts(keysValue);
+        const QStringList values = file2Texts(valuesValue);
+        const QString type = zyl::vbText(typeValue);
+        if (keys.isEmpty() || type.isEmpty())
+            return false;
+        const QList<QMap<QString, QString>> files = filesOf(type, keys, values);
+        if (files.isEmpty()) {
+            message(QStringLiteral("No file is attached to %1 %2.").arg(type, values.join(QLatin1Char(' '))));
+            return false;
+        }
+        QMap<QString, QString> file = files.first();
+        if (files.size() > 1) {
+            // The user chooses one file from a list of the files.
+            QString rowset = QStringLiteral("<DeResult><xml xmlns:s=\"uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882\" "
+                                            "xmlns:dt=\"uuid:C2F41010-65B3-11d1-A29F-00AA00C14882\" "
+                                            "xmlns:rs=\"urn:schemas-microsoft-com:rowset\" xmlns:z=\"#RowsetSchema\">"
+                                            "<rs:data>");
+            for (const auto& f : files) {
+                rowset += QStringLiteral("<z:row");
+                for (const QString& field : fileFields())
+                    rowset += QLatin1Char(' ') + field + QStringLiteral("=\"") + zyl::xmlEncode(f.value(field)) + QLatin1Char('"');
+                rowset += QStringLiteral("/>");
+            }
+            rowset += QStringLiteral("</rs:data></xml></DeResult>");
+            std::shared_ptr<clsListForm> list =
+                zyl::createObjectAs<clsListForm>(QStringLiteral("zyllistdlgs.clsListForm"));
+            list->setCaption(res(QStringLiteral("LBL_SELECT_FILE")).isEmpty() ? QStringLiteral("Files")
+                                                                               : res(QStringLiteral("LBL_SELECT_FILE")));
+            if (!list->Show(rowset, QStringLiteral("FILE"),
+                            QStringLiteral("FILE.FILE_ID,FILE.REVISION,FILE.FILE_NAME"), zyl::vbMissing()))
+                return false;
+            const QVariant chosen = list->arrSelected();
+            if (!zyl::IsArray(chosen))
+                return false;
+            const zyl::VbArray table = zyl::toArray(chosen);
+            const QString id = zyl::vbText(table.at(table.lbound(1) + 1, table.lbound(2)));
+            const QString revision = zyl::vbText(table.at(table.lbound(1) + 1, table.lbound(2) + 1));
+            bool found = false;
+            for (const auto& f : files)
+                if (!found && f.value(QStringLiteral("FILE.FILE_ID")) == id &&
+                    f.value(QStringLiteral("FILE.REVISION")) == revision) {
+                    file = f;
+                    found = true;
+                }
+            if (!found)
+                return false;
+        }
+        const QString name = file.value(QStringLiteral("FILE.FILE_NAME"));
+        const QString path = file.value(QStringLiteral("FILE.FILE_URL_PATH"));
+        QString folder = modFileTransfer::viewFolder();
+        bool writable = false;
+        if (purpose == Purpose::Edit) {
+            if (!lock(file))
+                return false;
+            const QString editDir = m_host ? zyl::vbText(zyl::GetProperty(m_host.data(), QStringLiteral("WorkDirForEdit")))
+                                           : QString();
+            folder = editDir.trimmed().isEmpty()
+                         ? modEnvironment::GetFolderPath(QStringLiteral("TEMP_DIR")) + QStringLiteral("edit/")
+                         : editDir.trimmed();
+            writable = true;
+        }
+        QString error;
+        const QString local = modFileTransfer::download(path, folder, name, writable, error);
+        if (local.isEmpty()) {
+            message(error);
+            return false;
+        }
+        m_lastFile = file;
+        const QString id = file.value(QStringLiteral("FILE.FILE_ID"));
+        switch (purpose) {
+        case Purpose::View:
+            emit ProgEvent(QStringLiteral("VIEW"), id, name, local);
+            break;
+        case Purpose::Redline:
+            emit ProgEvent(QStringLiteral("VIEW_REDLINE_MARKUP"), id, name, local);
+            break;
+        case Purpose::Markup:
+            emit ProgEvent(QStringLiteral("REDLINE"), id, name, local);
+            break;
+        case Purpose::Edit:
+            emit ProgEvent(QStringLiteral("EDIT"), id, name, local);
+            break;
+        case Purpose::Browser: {
+            QString why;
+            if (!modFileTransfer::isOpenableDocument(local, &why)) {
+                message(QStringLiteral("%1 is not opened: %2.").arg(name, why));
+                return false;
+            }
+            zyl::dialogs().openDocument(QUrl::fromLocalFile(local));
+            break;
+        }
+        }
+        return true;
+    } catch (const zyl::VbError& e) {
+        message(e.description());
+        return false;
+    }
+}
+
+bool clsFile2::ViewFileDlg(const QVariant& keys, const QVariant& values, const QVariant&, const QVariant& type,
+                           const QVariant&, const QVariant&) {
+    return run(Purpose::View, keys, values, type);
+}
+
+bool clsFile2::RedlineFileDlg(const QVariant& keys, const QVariant& values, const QVariant&, const QVariant& type,
+                              const QVariant&, const QVariant&) {
+    return run(Purpose::Redline, keys, values, type);
+}
+
+bool clsFile2::EditFileDlg(const QVariant& keys, const QVariant& values, const QVariant&, const QVariant& type,
+                           const QVariant&, const QVariant&) {
+    return run(Purpose::Edit, keys, values, type);
+}
+
+bool clsFile2::ViewFileInJvueDlg(const QVariant& keys, const QVariant& values, const QVariant&, const QVariant& type,
+                                 const QVariant&, const QVariant&) {
+    return run(Purpose::View, keys, values, type);
+}
+
+bool clsFile2::Edit(const QVariant& keys, const QVariant& values, const QVariant&, const QVariant& type) {
+    return run(Purpose::Edit, keys, values, type);
+}
+
+bool clsFile2::ViewInBrowser(const QVariant& keys, const QVariant& values, const QVariant&, const QVariant& type) {
+    return run(Purpose::Browser, keys, values, type);
+}
+
+bool clsFile2::ViewWithRedline(const QVariant& keys, const QVariant& values, const QVariant&, const QVariant& type,
+                               const QVariant&, const QVariant&) {
+    return run(Purpose::Redline, keys, values, type);
+}
+
+bool clsFile2::RedlineInBrowser(const QVariant& keys, const QVariant& values, const QVariant&, const QVariant& type,
+                                const QVariant&, const QVariant&) {
+    return run(Purpose::Markup, keys, values, type);
+}
+
+QString clsFile2::GetAttributeValue(const QString& name) const {
+    return m_lastFile.value(name);
+}
+
+}  // namespace zylfile2

@@ -1,0 +1,70 @@
+// The change of an engineering order's effective date.
+
+#include "EoEffectiveDate.h"
+
+#include "IComm.h"
+
+#include "Automation.h"
+#include "Collection.h"
+#include "Dialogs.h"
+#include "Dispatch.h"
+#include "Variant.h"
+#include "VbError.h"
+
+namespace zylfuncbp {
+
+namespace {
+
+QString eoDateOrderDate(QObject* workspace) {
+    QObject* pane = zyl::toObject(zyl::GetProperty(workspace, QStringLiteral("MainPane")));
+    if (!pane)
+        return QString();
+    QVariantList args{QStringLiteral("EO.DATE_EFF_FROM"), QString()};
+    return zyl::vbText(zyl::CallByName(pane, QStringLiteral("getValueFromMainTreeByKey"), args));
+}
+
+// The text of the first message of the first method response, else of the reply's own.
+QString eoDateRefusal(QObject* comm) {
+    auto* response = dynamic_cast<ICommResponse*>(zyl::toObject(zyl::GetProperty(comm, QStringLiteral("Response"))));
+    if (!response)
+        return QString();
+    const zyl::Collection methods = response->MethodResponses();
+    if (methods.Count() >= 1)
+        if (auto* first = dynamic_cast<ICommMethodResponse*>(zyl::toObject(methods.item(1))))
+            if (first->MessageCount() > 0)
+                return first->MessageText(1);
+    return response->MessageCount() > 0 ? response->MessageText(1) : QString();
+}
+
+}  // namespace
+
+bool changeEOEffectiveDate(QObject* callingClass, QString& eoId, QString& routeId) {
+    if (!callingClass)
+        zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("Object variable or With block variable not set"));
+    const QString oldDate = eoDateOrderDate(callingClass);
+    const std::shared_ptr<QObject> picker = zyl::CreateObject(QStringLiteral("zylDatePicker.IclsDatePicker"));
+    zyl::SetProperty(picker.get(), QStringLiteral("ShowForever"), false);
+    zyl::SetProperty(picker.get(), QStringLiteral("strDatePicker"), oldDate);
+    const QString newDate = zyl::vbText(zyl::CallByName(picker.get(), QStringLiteral("ShowDatePicker")));
+    if (newDate.isEmpty() || newDate == oldDate)
+        return false;  // cancelled, or the same day chosen
+    QObject* host = zyl::toObject(zyl::GetProperty(callingClass, QStringLiteral("Host")));
+    const QVariant request = zyl::GetProperty(host, QStringLiteral("objRequest"));
+    QVariantList build{eoId, routeId, oldDate, newDate, QString()};
+    const QString objects = zyl::vbText(zyl::CallByName(request, QStringLiteral("getChangeEffectiveDateEORequest"), build));
+    zyl::CallByName(request, QStringLiteral("setobjects"), {objects});
+    zyl::CallByName(request, QStringLiteral("setparams"), {build.value(4)});
+    const QString text = zyl::vbText(zyl::CallByName(request, QStringLiteral("buildrequest"), {QStringLiteral("ChangeEOEffectiveDate")}));
+    QObject* comm = zyl::toObject(zyl::GetProperty(callingClass, QStringLiteral("ZYLCommWrapper")));
+    QVariantList send{text, QString(), QVariant()};
+    zyl::CallByName(comm, QStringLiteral("SendRequest"), send);
+    const QString code = zyl::vbText(send.value(1)).toUpper();
+    if (code == QLatin1String("OK") || code == QLatin1String("WARNING"))
+        return true;
+    const QString refusal = eoDateRefusal(comm);
+    if (!refusal.isEmpty())
+        zyl::MsgBox(refusal, zyl::vb::OKOnly | zyl::vb::Critical);
+    return false;
+}
+
+}  // namespace zylfuncbp

@@ -1,0 +1,3 @@
+#pragma once
+// The engineering-order attachment component "zylfuncbp.Iclsfuncbp".
+void registerZylFuncBpComponent();

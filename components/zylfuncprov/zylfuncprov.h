@@ -1,0 +1,3 @@
+#pragma once
+// The provider-link component "zylfuncprov.Iclsfuncprov".
+void registerZylFuncProvComponent();

@@ -1,0 +1,205 @@
+#include "LinkPluginSupport.h"
+
+#include "IComm.h"
+
+#include "Dialogs.h"
+#include "Dispatch.h"
+#include "Variant.h"
+#include "VbError.h"
+#include "xml/XmlText.h"
+
+namespace zylfunclink {
+
+namespace {
+
+QObject* requiredObject(QObject* from, const char* name) {
+    QObject* object = from ? zyl::toObject(zyl::GetProperty(from, QString::fromLatin1(name))) : nullptr;
+    if (!object)
+        zyl::vbRaise(zyl::err::ObjectVariableNotSet,
+                     QStringLiteral("Object variable or With block variable not set (no %1)").arg(QString::fromLatin1(name)));
+    return object;
+}
+
+// The objects fragment of one link, as the host's request builder writes it (values
+// encoded once there).
+QString linkFragment(const LinkCaller& caller, const LinkToMake& l) {
+    QVariant attrs;
+    if (!l.attrNames.isEmpty()) {
+        zyl::VbArray table = zyl::VbArray::make2(0, 1, 0, int(l.attrNames.size()) - 1);
+        for (int i = 0; i < l.attrNames.size(); ++i) {
+            table.set(0, i, l.attrNames.at(i));
+            table.set(1, i, l.attrValues.value(i));
+        }
+        attrs = zyl::vbArray(table);
+    }
+    QVariantList args{l.parentType, l.childType, l.parentKeys, l.parentValues, l.childKeys, l.childValues, l.link, attrs};
+    return zyl::vbText(zyl::CallByName(caller.request(), QStringLiteral("getObjectsXmlForCreateRefLink"), args));
+}
+
+QString build(const LinkCaller& caller, const QString& objects, const QString& params, const QString& method) {
+    zyl::CallByName(caller.request(), QStringLiteral("setobjects"), {objects});
+    zyl::CallByName(caller.request(), QStringLiteral("setparams"), {params});
+    return zyl::vbText(zyl::CallByName(caller.request(), QStringLiteral("buildrequest"), {method}));
+}
+
+QString firstDescription(const zyl::Collection& messages) {
+    QStringList texts;
+    for (int i = 1; i <= messages.Count(); ++i) {
+        auto* m = qobject_cast<ICommMessage*>(zyl::toObject(messages.item(i)));
+        if (m) texts << m->Description();
+    }
+    return texts.join(QLatin1Char('\n'));
+}
+
+}  // namespace
+
+LinkCaller::LinkCaller(QObject* caller) : m_caller(caller) {
+    if (!caller) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The plug-in has no calling object."));
+    m_host = requiredObject(caller, "Host");
+    m_request = requiredObject(m_host, "objRequest");
+    m_comm = requiredObject(caller, "ZYLCommWrapper");
+    const QVariant buffer = zyl::GetProperty(caller, QStringLiteral("Buffer"));
+    if (zyl::IsCollection(buffer)) m_buffer = zyl::toCollection(buffer);
+}
+
+QVariant LinkCaller::param(const QString& name) const { return m_buffer.Exists(name) ? m_buffer.item(name) : QVariant(); }
+QString LinkCaller::text(const QString& name) const { return zyl::vbText(param(name)); }
+
+QString LinkCaller::spaceObject() const { return zyl::vbText(zyl::GetProperty(m_caller, QStringLiteral("SpaceObject"))); }
+
+QVariant LinkCaller::rowKeys() const {
+    return zyl::CallByName(m_caller, QStringLiteral("getKeysForObject"), {spaceObject()});
+}
+
+QVariant LinkCaller::rowValues() const {
+    return zyl::CallByName(m_caller, QStringLiteral("getValuesFromTree"), {rowKeys()});
+}
+
+QString LinkCaller::linkBetween(const QString& parentType, const QString& childType, const QString& kind) const {
+    QString link;
+    try {
+        QObject* objDef = zyl::toObject(zyl::GetProperty(m_host, QStringLiteral("objobj_def")));
+        if (objDef)
+            link = zyl::vbText(zyl::CallByName(objDef, QStringLiteral("getLinkBetween2Obj"), {parentType, childType, kind}));
+    } catch (...) {
+        link.clear();
+    }
+    return link.isEmpty() ? kind : link;
+}
+
+QString LinkCaller::res(const QString& key, const QVariant& a, const QVariant& b) const {
+    try {
+        QObject* shared = zyl::toObject(zyl::GetProperty(m_host, QStringLiteral("objSharedRes")));
+        QVariantList args{key};
+        if (a.isValid()) args << a;
+        if (b.isValid()) args << b;
+        if (shared) return zyl::vbText(zyl::CallByName(shared, QStringLiteral("strResString"), args));
+    } catch (...) {
+    }
+    return key;
+}
+
+QString labelOf(const QVariant& values) {
+    if (!zyl::IsArray(values)) return zyl::vbText(values);
+    return zyl::toArray(values).toStringList().join(QLatin1Char(' '));
+}
+
+QList<QVariant> valueArrays(const QVariant& values) {
+    QList<QVariant> out;
+    if (zyl::IsCollection(values)) {
+        const zyl::Collection list = zyl::toCollection(values);
+        for (int i = 1; i <= list.Count(); ++i) out << list.item(i);
+    } else if (zyl::IsArray(values)) {
+        out << values;
+    }
+    return out;
+}
+
+bool sendOne(const LinkCaller& caller, const QString& method, const QString& objects, QString& messageCode,
+             QString& messageText) {
+    const QString request = build(caller, objects, QStringLiteral("<PARAMS></PARAMS>"), method);
+    QVariantList args{request, QString(), QVariant()};
+    zyl::CallByName(caller.comm(), QStringLiteral("SendRequest"), args);
+    const QString code = zyl::vbText(args.value(1)).toUpper();
+    if (code == QLatin1String("OK") || code == QLatin1String("WARNING")) return true;
+    messageCode.clear();
+    messageText.clear();
+    auto* response = qobject_cast<ICommResponse*>(zyl::toObject(zyl::GetProperty(caller.comm(), QStringLiteral("Response"))));
+    if (response) {
+        const zyl::Collection items = response->MethodResponses();
+        zyl::Collection messages = response->Messages();
+        if (items.Count() > 0)
+            if (auto* m = qobject_cast<ICommMethodResponse*>(zyl::toObject(items.item(1)))) messages = m->Messages();
+        if (messages.Count() > 0)
+            if (auto* first = qobject_cast<ICommMessage*>(zyl::toObject(messages.item(1)))) {
+                messageCode = first->Code();
+                messageText = first->Description();
+            }
+    }
+    if (messageText.isEmpty()) messageText = caller.res(QStringLiteral("MSG_LINK_NOT_MADE_NO_ANSWER"));
+    return false;
+}
+
+LinkOutcome makeLinks(const LinkCaller& caller, const QList<LinkToMake>& links, bool forceCarrier, bool quiet) {
+    LinkOutcome outcome;
+    if (links.isEmpty()) return outcome;
+    const QString noParams = QStringLiteral("<PARAMS></PARAMS>");
+    QString request;
+    if (links.size() == 1 && !forceCarrier) {
+        request = build(caller, linkFragment(caller, links.first()), noParams, QStringLiteral("CreateLink"));
+    } else {
+        QString body;
+        for (const LinkToMake& l : links)
+            body += build(caller, linkFragment(caller, l), noParams, QStringLiteral("CreateLinkWithoutConnection"));
+        const QString params =
+            QStringLiteral("<PARAMS><RequestBody>") + zyl::xmlEncode(body) + QStringLiteral("</RequestBody></PARAMS>");
+        request = build(caller, QStringLiteral("<OBJECTS></OBJECTS>"), params, QStringLiteral("MultiMethodsRequest"));
+    }
+    QVariantList args{request, QString(), QVariant()};
+    zyl::CallByName(caller.comm(), QStringLiteral("SendRequest"), args);
+    const QString code = zyl::vbText(args.value(1)).toUpper();
+
+    auto* response = qobject_cast<ICommResponse*>(zyl::toObject(zyl::GetProperty(caller.comm(), QStringLiteral("Response"))));
+    QList<ICommMethodResponse*> methods;
+    if (response) {
+        const zyl::Collection items = response->MethodResponses();
+        for (int i = 1; i <= items.Count(); ++i)
+            if (auto* m = qobject_cast<ICommMethodResponse*>(zyl::toObject(items.item(i)))) methods << m;
+    }
+    QStringList texts;
+    if (methods.size() == links.size()) {
+        for (int i = 0; i < links.size(); ++i) {
+            const QString rc = methods.at(i)->ResultCode().toUpper();
+            if (rc == QLatin1String("OK") || rc == QLatin1String("WARNING")) {
+                ++outcome.made;
+            } else {
+                const QString text = firstDescription(methods.at(i)->Messages());
+                outcome.refused << links.at(i).label + QStringLiteral(": ") + text;
+                texts << text;
+            }
+        }
+    } else if (code == QLatin1String("OK") || code == QLatin1String("WARNING")) {
+        outcome.made = int(links.size());
+    } else {
+        // The request as a whole was refused (a blocked server, a broken session).
+        QString text = response ? firstDescription(response->Messages()) : QString();
+        if (text.isEmpty()) text = zyl::IsArray(args.value(2)) ? QString() : zyl::vbText(args.value(2));
+        if (text.isEmpty()) text = caller.res(QStringLiteral("MSG_LINK_NOT_MADE_NO_ANSWER"));
+        for (const LinkToMake& l : links) outcome.refused << l.label + QStringLiteral(": ") + text;
+        texts << text;
+    }
+    outcome.lastResult = texts.join(QLatin1Char('\n'));
+    if (!outcome.refused.isEmpty() && !quiet)
+        zyl::MsgBox(links.size() == 1 ? texts.value(0) : outcome.refused.join(QLatin1Char('\n')), zyl::vb::Exclamation,
+                    caller.res(QStringLiteral("TTL_LINK_NOT_MADE")));
+    return outcome;
+}
+
+bool LinkPluginBase::send(const LinkCaller& caller, const QList<LinkToMake>& links, bool forceCarrier) {
+    m_lastResult.clear();
+    const LinkOutcome outcome = makeLinks(caller, links, forceCarrier);
+    m_lastResult = outcome.lastResult;
+    return outcome.made > 0;
+}
+
+}  // namespace zylfunclink

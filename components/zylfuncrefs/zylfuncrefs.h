@@ -1,0 +1,3 @@
+#pragma once
+// The reference-link function component "zylfuncrefs.IclsfuncRefs".
+void registerZylFuncRefsComponent();

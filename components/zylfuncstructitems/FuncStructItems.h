@@ -1,0 +1,53 @@
+#pragma once
+// "zylfuncstructitems.IclsfuncstructItem":
+//   LinkItemAsChild(&type)  the children of "ARR_CHILD_KEYS"/"ARR_CHILD_VALUES"/"ARR_CHILD_DISPLAY"
+//                           (or one such buffer per child under "MULTI_BUFFERS") become lines of
+//                           the parent of "ARR_PARENT_KEYS"/"ARR_PARENT_VALUES" by "LINK_TYPE".
+//                           The dialog shows each child with the link data it came with; a
+//                           child without a find number gets the next free multiple of 10
+//                           below the parent (after the lines the server holds and the ones
+//                           proposed before it), one without a quantity 1.
+//   LinkMaterial(&type)     materials to an item by the reference link (no dialog), or to a
+//                           formula as lines (the dialog shows the unit of "UNIT_OF_MEASURE"
+//                           and asks find number and quantity).
+//   TopDownLoad()           a CSV file the user chooses (columns: level, item key, revision,
+//                           name, find number, quantity; "," or ";" between them; a first
+//                           line whose level is not a number is a heading) is loaded below the
+//                           selected item: level 1 rows become its lines, a row of level n a
+//                           line of the row of level n-1 above it. An item that does not exist
+//                           is created ("CreateObj") with the name of its row; a row whose
+//                           parent row was refused is refused too. A report names the rows
+//                           done and refused. True when a row was linked.
+// True when the server made a line; LastResult holds the refusals. A dialog cancelled sends
+// nothing and answers False.
+
+#include "LinkPluginSupport.h"
+
+namespace zylfuncstructitems {
+
+struct ItemLinkRow;
+
+class FuncStructItems : public zylfunclink::LinkPluginBase {
+    Q_OBJECT
+public:
+    Q_INVOKABLE bool LinkItemAsChild(QVariant& childType);
+    Q_INVOKABLE bool LinkMaterial(QVariant& childType);
+    Q_INVOKABLE bool TopDownLoad();
+
+    // The rows of a top-down file: each row's fields (level, key, revision, name, find number,
+    // quantity), the heading left out; blank lines skipped.
+    static QList<QStringList> readTopDownRows(const QString& text);
+
+    // The next free multiple of 10 after the numbers given.
+    static QString nextFindNumber(const QStringList& used);
+
+private:
+    // The find numbers of the parent's lines, as the server holds them.
+    QStringList usedFindNumbers(const zylfunclink::LinkCaller& caller, const QString& parentType,
+                                const QVariant& parentKeys, const QVariant& parentValues, const QString& link);
+    // Shows the rows; False when cancelled.
+    bool askLines(const zylfunclink::LinkCaller& caller, const QString& titleKey, const QStringList& headers,
+                  QList<ItemLinkRow>& rows);
+};
+
+}  // namespace zylfuncstructitems

@@ -1,0 +1,3 @@
+#pragma once
+// The item-structure component "zylfuncstructitems.IclsfuncstructItem".
+void registerZylFuncStructItemsComponent();

@@ -1,0 +1,3 @@
+#pragma once
+// The structure function component "zylfuncstructure.Iclsfuncstructure".
+void registerZylFuncStructureComponent();

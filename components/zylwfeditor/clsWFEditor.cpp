@@ -1,0 +1,166 @@
+// clsWFEditor: the route of an engineering order.
+
+#include "clsWFEditor.h"
+
+#include "IComm.h"
+
+#include "Collection.h"
+#include "Dispatch.h"
+#include "Variant.h"
+#include "VbError.h"
+#include "rowset/Recordset.h"
+#include "xml/XmlText.h"
+
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <QWidget>
+
+namespace zylwfeditor {
+
+namespace {
+
+const QStringList kStepColumns = {QStringLiteral("EO_ROUTE_STEP.STEP_ID"), QStringLiteral("EO_ROUTE_STEP.STEP_NAME"),
+                                  QStringLiteral("EO_ROUTE_STEP.STATUS"), QStringLiteral("EO_ROUTE_STEP.USER_NAME"),
+                                  QStringLiteral("EO_ROUTE_STEP.GROUP_NAME")};
+constexpr int kUserColumn = 3;
+constexpr int kGroupColumn = 4;
+
+}  // namespace
+
+clsWFEditor::clsWFEditor(QObject* parent) : QObject(parent) {}
+
+clsWFEditor::~clsWFEditor() {
+    m_closing = true;
+    delete m_window.data();
+}
+
+bool clsWFEditor::Initialize(const QString& userType) {
+    m_ready = !userType.trimmed().isEmpty() && userType.trimmed().compare(QLatin1String("VIEWER"), Qt::CaseInsensitive) != 0;
+    return m_ready;
+}
+
+QString clsWFEditor::send(const QString& method, const QString& objects, QString& message) {
+    const QVariant request = zyl::GetProperty(m_host.data(), QStringLiteral("objRequest"));
+    zyl::CallByName(request, QStringLiteral("setobjects"), {objects});
+    const QString text = zyl::vbText(zyl::CallByName(request, QStringLiteral("buildrequest"), {method}));
+    QVariantList args{text, QString(), QVariant()};
+    zyl::CallByName(m_comm.data(), QStringLiteral("SendRequest"), args);
+    const QString code = zyl::vbText(args.value(1)).toUpper();
+    message.clear();
+    QObject* responseObject = zyl::toObject(zyl::GetProperty(m_comm.data(), QStringLiteral("Response")));
+    if (auto* response = dynamic_cast<ICommResponse*>(responseObject)) {
+        const zyl::Collection methods = response->MethodResponses();
+        if (methods.Count() >= 1)
+            if (auto* first = dynamic_cast<ICommMethodResponse*>(zyl::toObject(methods.item(1))))
+                if (first->MessageCount() > 0) message = first->MessageText(1);
+        if (message.isEmpty() && response->MessageCount() > 0) message = response->MessageText(1);
+        if (code == QLatin1String("OK") || code == QLatin1String("WARNING")) message = response->Xml();
+    }
+    return code;
+}
+
+void clsWFEditor::ensureWindow() {
+    if (m_window) return;
+    auto* window = new QWidget;
+    window->setObjectName(QStringLiteral("frmWFEditor"));
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(window);
+    auto* list = new QTreeWidget(window);
+    list->setObjectName(QStringLiteral("lstSteps"));
+    list->setRootIsDecorated(false);
+    list->setHeaderLabels({QStringLiteral("Step"), QStringLiteral("Name"), QStringLiteral("Status"), QStringLiteral("User"),
+                           QStringLiteral("Group")});
+    list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    layout->addWidget(list);
+    auto* save = new QPushButton(QStringLiteral("Save"), window);
+    save->setObjectName(QStringLiteral("cmdSave"));
+    connect(save, &QPushButton::clicked, this, [this] { Save(); });
+    layout->addWidget(save, 0, Qt::AlignRight);
+    window->installEventFilter(this);
+    window->resize(620, 300);
+    m_window = window;
+    m_list = list;
+}
+
+void clsWFEditor::OpenWorkflow(const QString& workflow, const QString& eoId, const QString& routeId, const QString& status) {
+    Q_UNUSED(workflow);
+    if (!m_ready) zyl::vbRaise(zyl::err::UserError, QStringLiteral("The workflow editor is not initialised"));
+    ensureWindow();
+    m_eoId = eoId;
+    m_routeId = routeId;
+    m_editable = status == QLatin1String("NEW");
+    m_window->setWindowTitle(QStringLiteral("Workflow of %1 (%2)").arg(eoId, routeId));
+    m_list->clear();
+    QString reply;
+    const QString code = send(QStringLiteral("QueryRouteSteps"),
+                              QStringLiteral("<OBJECTS><IN_OBJECT ID='EO'><EO.EO_ID>") + zyl::xmlEncode(eoId) +
+                                  QStringLiteral("</EO.EO_ID></IN_OBJECT></OBJECTS>"),
+                              reply);
+    if (code != QLatin1String("OK") && code != QLatin1String("WARNING"))
+        zyl::vbRaise(zyl::err::UserError, reply.isEmpty() ? code : reply);
+    if (std::unique_ptr<zyl::Recordset> records = zyl::Recordset::open(reply); records && records->RecordCount() > 0) {
+        records->MoveFirst();
+        while (!records->eof()) {
+            QStringList cells;
+            for (const QString& column : kStepColumns) cells << zyl::vbText(records->Fields().Item(column).Value());
+            auto* item = new QTreeWidgetItem(cells);
+            item->setData(kUserColumn, Qt::UserRole, cells.at(kUserColumn));
+            item->setData(kGroupColumn, Qt::UserRole, cells.at(kGroupColumn));
+            if (m_editable) item->setFlags(item->flags() | Qt::ItemIsEditable);
+            m_list->addTopLevelItem(item);
+            records->MoveNext();
+        }
+    }
+    m_list->setEditTriggers(m_editable ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                       : QAbstractItemView::NoEditTriggers);
+    m_window->findChild<QPushButton*>(QStringLiteral("cmdSave"))->setEnabled(m_editable);
+    m_window->show();
+    m_window->raise();
+}
+
+QStringList clsWFEditor::Save() {
+    QStringList refusals;
+    if (!m_editable || !m_list) return refusals;
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = m_list->topLevelItem(i);
+        const QString user = item->text(kUserColumn).trimmed(), group = item->text(kGroupColumn).trimmed();
+        if (user == item->data(kUserColumn, Qt::UserRole).toString() && group == item->data(kGroupColumn, Qt::UserRole).toString())
+            continue;
+        const QString objects =
+            QStringLiteral("<OBJECTS><IN_OBJECT ID='EO_ROUTE_STEP'><EO_ROUTE_STEP.EO_ID>") + zyl::xmlEncode(m_eoId) +
+            QStringLiteral("</EO_ROUTE_STEP.EO_ID><EO_ROUTE_STEP.ROUTE_ID>") + zyl::xmlEncode(m_routeId) +
+            QStringLiteral("</EO_ROUTE_STEP.ROUTE_ID><EO_ROUTE_STEP.STEP_ID>") + zyl::xmlEncode(item->text(0)) +
+            QStringLiteral("</EO_ROUTE_STEP.STEP_ID><EO_ROUTE_STEP.USER_NAME>") + zyl::xmlEncode(user) +
+            QStringLiteral("</EO_ROUTE_STEP.USER_NAME><EO_ROUTE_STEP.GROUP_NAME>") + zyl::xmlEncode(group) +
+            QStringLiteral("</EO_ROUTE_STEP.GROUP_NAME></IN_OBJECT></OBJECTS>");
+        QString message;
+        const QString code = send(QStringLiteral("WFSetStepAttributes"), objects, message);
+        if (code == QLatin1String("OK") || code == QLatin1String("WARNING")) {
+            item->setData(kUserColumn, Qt::UserRole, user);
+            item->setData(kGroupColumn, Qt::UserRole, group);
+        } else {
+            refusals << message;
+        }
+    }
+    return refusals;
+}
+
+void clsWFEditor::CloseEditor() {
+    m_closing = true;
+    if (m_window) m_window->close();
+    m_closing = false;
+}
+
+bool clsWFEditor::eventFilter(QObject* watched, QEvent* event) {
+    // Raised once the close has run its course: a listener releasing the editor at once
+    // would otherwise delete the window inside its own close event.
+    if (watched == m_window.data() && event->type() == QEvent::Close && !m_closing)
+        QMetaObject::invokeMethod(this, [this] { emit UnloadEditor(); }, Qt::QueuedConnection);
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace zylwfeditor

@@ -1,0 +1,118 @@
+// clswferrors: the workflow errors of an engineering order.
+
+#include "clswferrors.h"
+
+#include "IComm.h"
+#include "IRequest.h"
+
+#include "Automation.h"
+#include "Collection.h"
+#include "Logging.h"
+#include "Variant.h"
+#include "VbError.h"
+#include "rowset/Recordset.h"
+#include "xml/XmlText.h"
+
+#include <QDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace zylwferrors {
+
+namespace {
+
+const QStringList kErrorColumns = {QStringLiteral("EO_ROUTE_STEP.STEP_ID"), QStringLiteral("EO_ROUTE_STEP.STEP_NAME"),
+                                   QStringLiteral("ERRORS.CODE"), QStringLiteral("ERRORS.DESCRIPTION")};
+
+}  // namespace
+
+clswferrors::clswferrors(QObject* parent) : QObject(parent) {}
+clswferrors::~clswferrors() = default;
+
+void clswferrors::ShowMe(QString& EO_ID) {
+    QList<QStringList> rows;
+    QString failure;
+    try {
+        auto request = zyl::createObjectAs<IclsRequest>(QStringLiteral("zylrequest.IclsRequest"));
+        request->setobjects(QStringLiteral("<OBJECTS><IN_OBJECT ID='EO'><EO.EO_ID>") + zyl::xmlEncode(EO_ID) +
+                            QStringLiteral("</EO.EO_ID></IN_OBJECT></OBJECTS>"));
+        const QString text = request->buildrequest(QStringLiteral("QueryWorkflowErrors"));
+        auto comm = zyl::createObjectAs<Icomm>(QStringLiteral("zylcomm2.Icomm"));
+        comm->SendRequest(text);
+        const std::shared_ptr<QObject> responseObject = comm->Response();
+        auto* response = dynamic_cast<ICommResponse*>(responseObject.get());
+        if (!response)
+            zyl::vbRaise(zyl::err::UserError, QStringLiteral("No reply from the server"));
+        const QString code = response->ResultCode().toUpper();
+        if (code != QLatin1String("OK") && code != QLatin1String("WARNING")) {
+            failure = response->MessageCount() > 0 ? response->MessageText(1) : code;
+            const zyl::Collection methods = response->MethodResponses();
+            if (methods.Count() >= 1)
+                if (auto* method = dynamic_cast<ICommMethodResponse*>(zyl::toObject(methods.item(1))))
+                    if (method->MessageCount() > 0) failure = method->MessageText(1);
+        } else if (std::unique_ptr<zyl::Recordset> records = zyl::Recordset::open(response->Xml())) {
+            if (records->RecordCount() > 0) {
+                records->MoveFirst();
+                while (!records->eof()) {
+                    QStringList row;
+                    for (const QString& column : kErrorColumns) {
+                        try {
+                            row << zyl::vbText(records->Fields().Item(column).Value());
+                        } catch (const zyl::VbError&) {
+                            row << QString();  // the reply lacks that column
+                        }
+                    }
+                    rows << row;
+                    records->MoveNext();
+                }
+            }
+        }
+    } catch (const zyl::VbError& e) {
+        failure = e.description();
+    }
+
+    auto* window = new QDialog;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setObjectName(QStringLiteral("frmWorkflowErrors"));
+    window->setWindowTitle(QStringLiteral("Workflow errors of %1").arg(EO_ID));
+    auto* layout = new QVBoxLayout(window);
+    if (!failure.isEmpty() || rows.isEmpty()) {
+        auto* label = new QLabel(failure.isEmpty() ? QStringLiteral("The workflow of %1 has no errors.").arg(EO_ID) : failure, window);
+        label->setObjectName(QStringLiteral("lblNoErrors"));
+        label->setWordWrap(true);
+        layout->addWidget(label);
+    } else {
+        auto* list = new QTreeWidget(window);
+        list->setObjectName(QStringLiteral("lstErrors"));
+        list->setRootIsDecorated(false);
+        list->setHeaderLabels({QStringLiteral("Step"), QStringLiteral("Step name"), QStringLiteral("Code"),
+                               QStringLiteral("Description")});
+        for (const QStringList& row : rows) list->addTopLevelItem(new QTreeWidgetItem(row));
+        list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        layout->addWidget(list);
+    }
+    auto* close = new QPushButton(QStringLiteral("Close"), window);
+    QObject::connect(close, &QPushButton::clicked, window, &QDialog::close);
+    layout->addWidget(close, 0, Qt::AlignRight);
+    window->resize(640, 260);
+    window->show();
+    m_window = window;
+}
+
+QStringList clswferrors::shownLines(QDialog* window) {
+    QStringList lines;
+    if (!window) return lines;
+    if (auto* label = window->findChild<QLabel*>(QStringLiteral("lblNoErrors"))) lines << label->text();
+    if (auto* list = window->findChild<QTreeWidget*>(QStringLiteral("lstErrors")))
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            QStringList cells;
+            for (int c = 0; c < list->columnCount(); ++c) cells << list->topLevelItem(i)->text(c);
+            lines << cells.join(QLatin1Char('|'));
+        }
+    return lines;
+}
+
+}  // namespace zylwferrors

@@ -1,0 +1,53 @@
+#pragma once
+// modFileTransfer: fetching a document's file from the configured server's file-transfer path
+// (docs/PROTOCOL.md, section 9.1) into a per-user folder, and the checks that keep outside
+// names and addresses from deciding where the program writes or what the desktop opens. The
+// viewer pane, the file component and the integration tool kit share them.
+//
+// The server is the one "ClientConfig.xml" of the configuration folder names (as the
+// communication component's); the session is the connection component's ("zylconn2.IConnect",
+// SESSION_ID of its ConnectInfo). Files go through the HTTP adaptor "zylhttp.HTTPAdaptor".
+
+#include <QString>
+
+namespace modFileTransfer {
+
+// A server path of document files: "/vault/" followed by plain segments (no "..", ".",
+// empty segment or backslash).
+bool isVaultPath(const QString& serverPath);
+
+// A file name without folder: not empty, no "/" or "\", not "." or "..", no character below
+// a space.
+bool isPlainFileName(const QString& name);
+
+// True when the path names a place inside the per-user tree (APPDATA root), after resolving
+// "..", "." and symbolic links of the existing part.
+bool isInsidePerUserTree(const QString& path);
+
+// The file names the desktop must not be handed: programs and scripts by their ending.
+bool isProgramOrScriptName(const QString& name);
+
+// A file the desktop may open: a regular file inside the per-user tree, without the
+// executable bit and not of a program or script type. When it is not, why (a text for a
+// message).
+bool isOpenableDocument(const QString& path, QString* why = nullptr);
+
+// The per-user folders: where viewed files are fetched to ("…/temp/view/") and where the
+// viewer keeps its hint page ("…/temp/viewer/"); made when missing. Each ends in "/".
+QString viewFolder();
+QString viewerFolder();
+
+// The configured server ("host" or "http(s)://host") and port; "" / 0 when none is configured.
+QString serverName();
+int serverPort();
+// The session of the current login; "" without one.
+QString sessionId();
+
+// Fetches the server file into the folder under the plain name. A path that is not a vault
+// path, a name that is not plain, a refusal of the server (its text), or an empty file gives
+// "" and the reason in `error`; nothing is written outside the folder and no partial or empty
+// file stays. On success the local path. The file is writable by its owner when `writable`.
+QString download(const QString& serverPath, const QString& folder, const QString& fileName, bool writable,
+                 QString& error);
+
+}  // namespace modFileTransfer
