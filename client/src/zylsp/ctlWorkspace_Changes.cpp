@@ -7,6 +7,7 @@
 
 #include "ctlWorkspace.h"
 
+#include "clsCommandFrame.h"
 #include "clsSpaceXmlConfiguration.h"
 #include "ctlMainPane.h"
 
@@ -127,15 +128,7 @@ QString ctlWorkspace::changeRes(const QString& key, const QVariantList& args) {
     return zyl::vbText(zyl::CallByName(hostValue("objSharedRes"), QStringLiteral("strResString"), QVariantList{key} + args));
 }
 
-// The tools' state is the command frame's (ToggleSpaceState); a workspace without it keeps
-// its tools, and the command goes on.
-void ctlWorkspace::changeToolState(int state) {
-    try {
-        zyl::CallByName(this, QStringLiteral("ToggleSpaceState"), QVariantList{state});
-    } catch (const zyl::VbError& e) {
-        zyl::logSkippedStep(zyl::lcWorkspace(), "ctlWorkspace:ToggleSpaceState", QString::number(state), e);
-    }
-}
+void ctlWorkspace::changeToolState(int state) { ToggleSpaceState(state); }
 
 void ctlWorkspace::changeToolStateFromTree() { changeToolState(m_mainPane->TreeIsEmpty() ? 1 : 3); }
 
@@ -188,11 +181,11 @@ void ctlWorkspace::Update(const QVariant& arrKeys, const QVariant& arrValues, co
     try {
         changeToolState(2);
         PluginCall call;
-        const QString state = zyl::vbText(zyl::CallByName(this, QStringLiteral("GetSelectionState")));
+        const QString state = GetSelectionState();
         if (state != QLatin1String("MRS")) {
             call = callFunctionPlugin(QString::fromLatin1(kFuncObjs), QStringLiteral("Update"), false);
         } else {
-            const QVariant table = zyl::CallByName(MainPane(), QStringLiteral("getMultiSelectedObjects"));
+            const QVariant table = m_mainPane->getMultiSelectedObjects();
             const QVariant selection = m_mainPane->collSelectedObjects();
             QVariantList args{SpaceObject(), table, selection, QString()};
             call = callFunctionPlugin(QString::fromLatin1(kFuncObjs), QStringLiteral("UpdateMultiObjects"), args, false);
@@ -200,7 +193,7 @@ void ctlWorkspace::Update(const QVariant& arrKeys, const QVariant& arrValues, co
                 m_mainPane->ReplaceNodeInGrid(zyl::vbText(args.at(3)));
         }
         if (call.done) {
-            if (MainType() == QLatin1String("STRUCTURE") && zyl::CBool(zyl::CallByName(MainPane(), QStringLiteral("IsNodeRoot")))) {
+            if (MainType() == QLatin1String("STRUCTURE") && m_mainPane->IsNodeRoot()) {
                 zyl::XmlDocument reply;
                 reply.loadXML(zyl::vbText(call.LastResult));
                 const zyl::XmlNode node = reply.selectSingleNode(QStringLiteral("//") + SpaceObject() + QStringLiteral(".DATE_EFF_FROM"));
@@ -322,9 +315,9 @@ bool ctlWorkspace::LinkObjectKeyword(const QString& strObjectType, const QString
 
 void ctlWorkspace::UnlinkChildParent() {
     try {
-        if (!zyl::CBool(zyl::CallByName(this, QStringLiteral("AskUnlinkQuestion"))))
+        if (!AskUnlinkQuestion())
             return;
-        if (zyl::vbText(zyl::CallByName(this, QStringLiteral("GetSelectionState"))) == QLatin1String("MRS")) {
+        if (GetSelectionState() == QLatin1String("MRS")) {
             UnlinkObjects();
             return;
         }
@@ -336,7 +329,7 @@ void ctlWorkspace::UnlinkChildParent() {
         const QString type = SpaceObject();
         const QVariant keys = getKeysForObject(type);
         const QVariant childValues = m_mainPane->getValuesFromTree(keys);
-        const QVariant parentValues = zyl::CallByName(MainPane(), QStringLiteral("getTreeParentValues"), QVariantList{keys});
+        const QVariant parentValues = m_mainPane->getTreeParentValues(keys);
         QList<QPair<QString, QString>> attrs;
         for (const QString& name : chgLinkFields()) {
             QString status;
@@ -384,7 +377,7 @@ void ctlWorkspace::UnlinkObjects() {
         for (int k = 2; k <= selection.Count(); ++k) {
             const int row = g->SelectedRow(k - 2);
             const QVariant parentValues =
-                zyl::CallByName(MainPane(), QStringLiteral("getTreeParentValues"), QVariantList{keys, row});
+                m_mainPane->getTreeParentValues(keys, row);
             QList<QPair<QString, QString>> attrs;
             for (int f = 0; f < chgLinkFields().size(); ++f)
                 attrs.append({chgLinkFields().at(f), columns.at(f) >= 0 ? chgServerForm(g, row, columns.at(f)) : QString()});
@@ -439,7 +432,7 @@ void ctlWorkspace::UpdateLinkToParent() {
         const QString type = SpaceObject();
         const QVariant keys = getKeysForObject(type);
         const QVariant childValues = m_mainPane->getValuesFromTree(keys);
-        const QVariant parentValues = zyl::CallByName(MainPane(), QStringLiteral("getTreeParentValues"), QVariantList{keys});
+        const QVariant parentValues = m_mainPane->getTreeParentValues(keys);
         const int findCol = g->ColIndex(QStringLiteral("CHILD_LINKS.FIND_NO"));
         if (findCol < 0) {
             zyl::MsgBox(changeRes(QStringLiteral("MSG_ITEM_LINK_NO_FIND_NO_COLUMN"), {QStringLiteral("CHILD_LINKS.FIND_NO")}),
@@ -553,18 +546,17 @@ void ctlWorkspace::QuantitativeCalculations() {
     }
 }
 
-// Runs in the command frame: an error (a component that could not be created has already
-// been reported by its creation) is reported once, and the pointer and the tools are put back.
+// Runs in the command frame: an error is reported once (a component that could not be created
+// has been reported by its creation), and the frame puts the pointer and the tools back on
+// every way out.
 void ctlWorkspace::CopyStructure() {
+    clsCommandFrame frame(this);
     try {
-        changeToolState(2);
         copyBom();
     } catch (...) {
         zyl::setMousePointer(0);
         ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("ctlWorkspace:CopyStructure"));
     }
-    zyl::setMousePointer(0);
-    changeToolState(3);
 }
 
 void ctlWorkspace::copyBom() {
@@ -586,9 +578,8 @@ void ctlWorkspace::copyBom() {
 
 // Runs in the command frame as CopyStructure does.
 void ctlWorkspace::UpdateClassifyAttrs() {
-    zyl::setMousePointer(11);
+    clsCommandFrame frame(this);
     try {
-        changeToolState(2);
         const std::shared_ptr<QObject> component = ModGeneral::CreateComponent(QStringLiteral("zylClassifyAttrs.IclsAttributes"));
         if (component) {
             const zyl::Collection selection = zyl::toCollection(m_mainPane->collSelectedObjects());
@@ -600,8 +591,6 @@ void ctlWorkspace::UpdateClassifyAttrs() {
         zyl::setMousePointer(0);
         ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("ctlWorkspace:UpdateClassifyAttrs"));
     }
-    zyl::setMousePointer(0);
-    changeToolState(3);
 }
 
 }  // namespace zylsp

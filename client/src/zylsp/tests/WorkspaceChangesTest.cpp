@@ -3,8 +3,6 @@
 // the unlink and keyword fragments, the completed link data of a structure line, keywords
 // linked from the clipboard with every kind of reply, and the commands that hand their work
 // to outside components (collection update, balance, structure copy, classification).
-// Commands that rely on the selection members of the workspace and its main pane run their
-// server paths once those members are there.
 
 #include "cKeysValues.h"
 #include "clsSpaceXmlConfiguration.h"
@@ -260,14 +258,6 @@ protected:
         return zyl::vbText(zyl::CallByName(zyl::GetProperty(m_host.get(), "objSharedRes"), "strResString", QVariantList{key} + args));
     }
     static const QList<zyl::ScriptedDialogs::Record>& boxes() { return zyltest::scriptedDialogs().records(); }
-    // Whether the object answers the member by name (members of the neighbouring areas).
-    static bool answers(QObject* object, const char* member) {
-        const QMetaObject* meta = object->metaObject();
-        for (int i = 0; i < meta->methodCount(); ++i)
-            if (qstricmp(meta->method(i).name().constData(), member) == 0)
-                return true;
-        return false;
-    }
 
     zyltest::ScriptedDialogsScope m_dialogs;
     zyltest::LoopbackHttpServer m_relay;
@@ -510,8 +500,6 @@ TEST_F(WorkspaceChangesTest, CommandsHandTheirWorkToTheirComponents) {
 
 TEST_F(WorkspaceChangesTest, UnlinkingLinesOfAWorkInProgressParent) {
     auto ws = opened();
-    if (!answers(ws->mainPane(), "getTreeParentValues") || !answers(ws.get(), "AskUnlinkQuestion"))
-        GTEST_SKIP() << "the selection members of the workspace and its main pane are not built in";
     const int p1400 = rowOf(*ws, "P-1400");
     select(*ws, {p1400});
     zyltest::scriptedDialogs().planButton(zyl::vb::No);
@@ -556,8 +544,6 @@ TEST_F(WorkspaceChangesTest, UnlinkingLinesOfAWorkInProgressParent) {
 
 TEST_F(WorkspaceChangesTest, UnlinkingUnderAReleasedParentIsRefusedWithTheServersText) {
     auto ws = opened("P-1100", "A");
-    if (!answers(ws->mainPane(), "getTreeParentValues") || !answers(ws.get(), "AskUnlinkQuestion"))
-        GTEST_SKIP() << "the selection members of the workspace and its main pane are not built in";
     select(*ws, {rowOf(*ws, "P-1120")});
     zyltest::scriptedDialogs().planButton(zyl::vb::Yes);
     ws->UnlinkChildParent();
@@ -570,8 +556,6 @@ TEST_F(WorkspaceChangesTest, UnlinkingUnderAReleasedParentIsRefusedWithTheServer
 
 TEST_F(WorkspaceChangesTest, EditingALineOpensTheLineDialogAndResetsTheParameters) {
     auto ws = opened();
-    if (!answers(ws->mainPane(), "getTreeParentValues"))
-        GTEST_SKIP() << "the selection members of the main pane are not built in";
     // The root: nothing at all.
     select(*ws, {1});
     ws->UpdateLinkToParent();
@@ -827,8 +811,6 @@ TEST_F(WorkspaceChangesTest, KeywordsChosenAreLinkedToEverySelectedObjectDuplica
 
 TEST_F(WorkspaceChangesTest, UpdateOnTheRootSavesTheNameAndTheEffectiveDateFollowsTheReply) {
     auto ws = opened();
-    if (!answers(ws->mainPane(), "IsNodeRoot") || !answers(ws.get(), "GetSelectionState"))
-        GTEST_SKIP() << "the selection members of the workspace and its main pane are not built in";
     select(*ws, {1});
     ws->SetWorkspaceParam("LAST_CREATE_OBJ_RESULT", "x");
     chgTestOnAttributes(
@@ -861,8 +843,6 @@ TEST_F(WorkspaceChangesTest, UpdateOnTheRootSavesTheNameAndTheEffectiveDateFollo
 
 TEST_F(WorkspaceChangesTest, TheLineOfTheCurrentRowEditedInTheLineDialog) {
     auto ws = opened();
-    if (!answers(ws->mainPane(), "getTreeParentValues"))
-        GTEST_SKIP() << "the selection members of the main pane are not built in";
     select(*ws, {rowOf(*ws, "P-1200")});
     QStringList fields;
     // The page is added on the dialog's first activation: wait for its fields.
@@ -991,6 +971,35 @@ TEST_F(WorkspaceChangesTest, AStructureIsCopiedOntoAWorkInProgressRevision) {
     ws->CopyStructure();
     EXPECT_FALSE(sent().contains("MultiMethodsRequest"));
     EXPECT_TRUE(boxes().isEmpty());
+}
+
+
+TEST_F(WorkspaceChangesTest, TheServerLinksAKeywordOnceAndAnswersADuplicateWithItsCode) {
+    auto ws = opened();
+    clsClipboard clipboard;
+    const struct {
+        const char* item;
+        const char* keyword;
+        bool duplicate;
+    } cases[] = {{"P-1220", "SEAL", true}, {"P-1210", "ATEX", false}, {"P-1210", "ATEX", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.item) + " " + c.keyword);
+        zyltest::scriptedDialogs().clear();
+        clearSent();
+        select(*ws, {rowOf(*ws, c.item)});
+        ASSERT_TRUE(clipboard.BuildClipboardXml(QString("<SELECT_KEYWORD><KEYWORD ID=\"%1\"/><CATEGORY ID=\"X\"/></SELECT_KEYWORD>").arg(c.keyword),
+                                                "ZYL_KEYWORD"));
+        ws->AssociateSelectedkeyword();
+        EXPECT_EQ(sent().value(0), "CreateLink");
+        if (c.duplicate) {
+            ASSERT_EQ(boxes().size(), 1);
+            EXPECT_EQ(boxes().at(0).text, res("LBL_KEYWORDS_ALREADY_ASSOCIATED_THEN_CANNOT_ASSC_KEYWORD",
+                                              {res("LBL_ITEM.ITEM_KEY"), c.item, c.keyword, c.keyword}));
+            EXPECT_EQ(boxes().at(0).title, res("LBL_KEYWORDS_DUPLICATE_LINK_KEYWORD_TITLE") + " " + c.keyword);
+        } else {
+            EXPECT_TRUE(boxes().isEmpty()) << boxes().at(0).text.toStdString();
+        }
+    }
 }
 
 #include "WorkspaceChangesTest.moc"
