@@ -1002,4 +1002,22 @@ TEST_F(WorkspaceChangesTest, TheServerLinksAKeywordOnceAndAnswersADuplicateWithI
     }
 }
 
+
+TEST_F(WorkspaceChangesTest, TheClassificationShowsTheObjectWithItsCategory) {
+    QStringList rows;
+    chgTestOnAttributes(
+        [&rows](QObject* control) {
+            auto* grid = control->findChild<zyl::FlexGrid*>();
+            ASSERT_NE(grid, nullptr);
+            const zyl::FlexGridModel* g = grid->model();
+            for (int r = 1; r < g->Rows(); ++r) rows << g->TextMatrix(r, g->ColIndex("ATTR_NAME"));
+        },
+        "cmdCancel");
+    const std::shared_ptr<QObject> classify = zyl::CreateObject("zylClassifyAttrs.IclsAttributes");
+    QVariantList args{"ITEM", chgTestArr({"ITEM.ITEM_KEY", "ITEM.REVISION"}), chgTestArr({"P-2000", "A"}), QString(), QString(), 2};
+    EXPECT_FALSE(zyl::CBool(zyl::CallByName(classify.get(), "ShowClassify", args)));
+    EXPECT_TRUE(rows.contains("ITEM.CATEGORY_ID")) << rows.join(",").toStdString();
+    EXPECT_TRUE(rows.contains("ITEM.ITEM_NAME"));
+}
+
 #include "WorkspaceChangesTest.moc"
