@@ -150,6 +150,12 @@ protected:
     void SetUp() override {
         zyltest::LibraryHost& h = zyltest::HostEnvironment::host();
         ASSERT_TRUE(h.server()->control(QStringLiteral("reseed")));
+        // The real components from the plugin folder, whatever an earlier test of the program
+        // registered in their place.
+        for (const char* id : {"zylAttrs.IclsAttributes", "zylfuncobjs.Iclsfuncobjs", "zylfunckeyword.Iclsfunckeyword",
+                               "zylfunccopybom.IclsfuncCopyBom", "zylClassifyAttrs.IclsAttributes", "zylitemlink.ctlitemlink",
+                               "zyldialog.iclsdialog"})
+            zyl::unregisterComponent(QString::fromLatin1(id));
         m_relay.setHandler([this](const zyltest::LoopbackHttpServer::Request& r) {
             const QString method = chgTestMethod(r.body);
             {
