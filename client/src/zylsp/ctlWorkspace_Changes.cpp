@@ -105,7 +105,7 @@ QString chgFirstMessage(clsCommWrapper2* comm, bool descriptionOnly) {
 
 }  // namespace
 
-// ---- Shared pieces ------------------------------------------------------------------------
+// ---- Shared helpers -----------------------------------------------------------------------
 
 clsCommWrapper2* ctlWorkspace::changeComm() {
     auto* comm = qobject_cast<clsCommWrapper2*>(ZYLCommWrapper());
