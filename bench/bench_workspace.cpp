@@ -23,7 +23,11 @@
 //                              applied (ToggleSpaceState(3))
 //   BM_PopupMenuStates         the states of the main pane's popup menu ("ID_PopUpMain") for
 //                              the selection
-// Goals: the checked adds under 20 ms, the round trip under 100 ms, the 5,000-object structure
+//   BM_BuildUnlink500          the request of the multi-row unlink of 500 lines of one parent:
+//                              500 "DeleteLinkWithoutConnection" documents (each line's
+//                              fragment through the request builder) in one escaped
+//                              "MultiMethodsRequest"
+// Goals: the unlink request under 50 ms, the checked adds under 20 ms, the round trip under 100 ms, the 5,000-object structure
 // under 1 s, the count under 20 ms, the layout save under 5 ms, the tool states under 16 ms (one
 // frame), the popup menu's states under 5 ms. After the run the program fails (exit 1) when the
 // best iteration of one lies at or above its goal times the factor ZYL_BENCH_FACTOR (1 unless
@@ -35,6 +39,12 @@
 #include "clsSpaceXmlConfiguration.h"
 #include "ctlMainPane.h"
 #include "ctlWorkspace.h"
+
+#include "zylrequest.h"
+
+#include "Automation.h"
+#include "Dispatch.h"
+#include "xml/XmlText.h"
 
 #include "grid/FlexGrid.h"
 #include "grid/FlexGridModel.h"
@@ -106,6 +116,7 @@ public:
 };
 double g_bestAddsMs = std::numeric_limits<double>::max();
 double g_bestRoundTripMs = std::numeric_limits<double>::max();
+double g_bestUnlinkMs = std::numeric_limits<double>::max();
 double g_bestCountMs = std::numeric_limits<double>::max();
 double g_bestSaveLayoutMs = std::numeric_limits<double>::max();
 
@@ -165,6 +176,37 @@ void BM_SpaceDocumentRoundTrip(benchmark::State& state) {
 }
 BENCHMARK(BM_SpaceDocumentRoundTrip)->Unit(benchmark::kMillisecond);
 
+void BM_BuildUnlink500(benchmark::State& state) {
+    registerZylRequestComponent();
+    const std::shared_ptr<QObject> builder = zyl::CreateObject(QStringLiteral("zylrequest.IclsRequest"));
+    const QVariant keys = benchArray({QStringLiteral("ITEM.ITEM_KEY"), QStringLiteral("ITEM.REVISION")});
+    const QVariant parent = benchArray({QStringLiteral("P-9000"), QStringLiteral("A")});
+    QVector<QVariant> children;
+    for (int i = 0; i < 500; ++i) children.append(benchArray({QStringLiteral("P-9%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("A")}));
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        QString body;
+        for (int i = 0; i < children.size(); ++i) {
+            const QList<QPair<QString, QString>> attrs{{QStringLiteral("CHILD_LINKS.FIND_NO"), QString::number((i + 1) * 10)},
+                                                       {QStringLiteral("CHILD_LINKS.QUANTITY"), QStringLiteral("1.5")},
+                                                       {QStringLiteral("CHILD_LINKS.AS_REQUIRED"), QStringLiteral("No")},
+                                                       {QStringLiteral("CHILD_LINKS.DISPOSITION"), QString()}};
+            zyl::CallByName(builder.get(), QStringLiteral("setparams"), {QStringLiteral("<PARAMS></PARAMS>")});
+            zyl::CallByName(builder.get(), QStringLiteral("setobjects"),
+                            {zylsp::ctlWorkspace::unlinkObjectsXml(QStringLiteral("ITEM"), keys, parent, children.at(i), attrs)});
+            body += zyl::vbText(zyl::CallByName(builder.get(), QStringLiteral("buildrequest"), {QStringLiteral("DeleteLinkWithoutConnection")}));
+        }
+        zyl::CallByName(builder.get(), QStringLiteral("setparams"),
+                        {QStringLiteral("<PARAMS><RequestBody>") + zyl::xmlEncode(body) + QStringLiteral("</RequestBody></PARAMS>")});
+        const QString request =
+            zyl::vbText(zyl::CallByName(builder.get(), QStringLiteral("buildrequest"), {QStringLiteral("MultiMethodsRequest")}));
+        g_bestUnlinkMs = std::min(g_bestUnlinkMs, timer.nsecsElapsed() / 1e6);
+        if (request.count(QStringLiteral("DeleteLinkWithoutConnection")) != 500)
+            state.SkipWithError("the request does not carry 500 methods");
+    }
+}
+BENCHMARK(BM_BuildUnlink500)->Unit(benchmark::kMillisecond);
 
 // ---- Opening workspaces in the main program -------------------------------------------------
 
@@ -595,6 +637,7 @@ int main(int argc, char** argv) {
     };
     check("BM_RootListCheckedAdds", g_bestAddsMs, 20);
     check("BM_SpaceDocumentRoundTrip", g_bestRoundTripMs, 100);
+    check("BM_BuildUnlink500", g_bestUnlinkMs, 50);
     check("BM_OpenItemStructure5000", g_bestOpen5000Ms, 1000);
     if (g_bestOpenBigRootMs != std::numeric_limits<double>::max())
         std::printf("BM_OpenBigStructureRoot: best %.2f ms (reported)\n", g_bestOpenBigRootMs);

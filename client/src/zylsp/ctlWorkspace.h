@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 
+class clsCommWrapper2;
 class clsUI_DefWrapper;
 class clsActions;
 class clsCbarsWrapper;
@@ -834,6 +835,40 @@ public:
     Q_INVOKABLE QVariant CreateNewBusinessPartnerLink(const QString& strBusinessPartnerType);
     void LinkSourceBusinessPartner(qint16 partnerKind);
 
+    // ---- Changes (ctlWorkspace_Changes.cpp) --------------------------------------------------
+    // Update, display and keywords.
+    Q_INVOKABLE void Update(const QVariant& arrKeys = zyl::vbMissing(), const QVariant& arrValues = zyl::vbMissing(),
+                            const QVariant& strObjectType = zyl::vbMissing());
+    Q_INVOKABLE void Display(const QVariant& arrKeys = zyl::vbMissing(), const QVariant& arrValues = zyl::vbMissing(),
+                             const QVariant& strObjectType = zyl::vbMissing());
+    Q_INVOKABLE void associateKeyword();
+    Q_INVOKABLE void AssociateSelectedkeyword();
+    Q_INVOKABLE void LinkObject(const QVariant& xmlData = zyl::vbMissing());
+    // "CreateLink" of the keyword to the object's master (its first key); True when made.
+    bool LinkObjectKeyword(const QString& strObjectType, const QString& strKeyName, const QString& strKeyValue,
+                           const QString& strKeyword);
+    // Unlinking the selected children from their parents.
+    Q_INVOKABLE void UnlinkChildParent();
+    void UnlinkObjects();
+    // Editing the structure line of the current row.
+    Q_INVOKABLE void UpdateLinkToParent();
+    QVariant getChildLinkData(const QVariant& arrLinkData, const QVariant& arrParentKeys, const QVariant& arrParentValues,
+                              const QVariant& arrCondFields, const QVariant& arrCondValues);
+    bool ShowItemLinkDlg();
+    // Collection update, balance, structure copy and classification.
+    Q_INVOKABLE void UpdateCollectionObjects();
+    Q_INVOKABLE void QuantitativeCalculations();
+    Q_INVOKABLE void CopyStructure();
+    void copyBom();
+    Q_INVOKABLE void UpdateClassifyAttrs();
+    // The objects fragment of one unlink: child and parent of the type by the keys, the
+    // "CHILD_LINKS" link with the attributes given a value (escaped once).
+    static QString unlinkObjectsXml(const QString& objectType, const QVariant& keys, const QVariant& parentValues,
+                                    const QVariant& childValues, const QList<QPair<QString, QString>>& linkAttrs);
+    // The link data table (row 0 names, row 1 values) completed by the attributes of the
+    // reply's first row whose names it lacks (compared without regard to case); the table
+    // unchanged when the reply is not XML.
+    static QVariant mergeChildLinkData(const QVariant& arrLinkData, const QString& replyXml);
 
 signals:
     void Load();
@@ -859,6 +894,12 @@ private:
     // A resource text with placeholder values (ctlWorkspace_Erp.cpp).
     QString strResString2(const QString& key, const QVariantList& values);
     QString eoTypesOrEmpty(QVariant& eoTypes);
+    // Pieces of ctlWorkspace_Changes.cpp.
+    clsCommWrapper2* changeComm();
+    QString changeRequest(const QString& method, const QString& objects, const QString& params = QString());
+    QString changeRes(const QString& key, const QVariantList& args = {});
+    void changeToolState(int state);
+    void changeToolStateFromTree();
 
     // Public variables.
     zyl::Collection m_buffer;

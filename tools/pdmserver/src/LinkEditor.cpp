@@ -328,6 +328,34 @@ void LinkEditor::requireUnlockedElsewhere(const LinkTarget& target) {
                    QStringLiteral("%1 is locked in the engineering order %2").arg(endText(target.to), st.text(0)));
 }
 
+void LinkEditor::requirePositiveQuantity(const LinkTarget& target, int index, const QString& value) {
+    if (target.def->attrs[index].name != QLatin1String("QUANTITY") || value.isEmpty()) return;
+    if (value.toDouble() <= 0)
+        m_ctx.fail(rc::ERROR, QStringLiteral("E-000006-REQ-BAD_VALUE"),
+                   QStringLiteral("the quantity \"%1\" of a structure line is not a positive number").arg(value));
+}
+
+void LinkEditor::requireFreeFindNo(const LinkTarget& target, const QList<LinkRow>& lines, int findIndex,
+                                   const QString& findNo) {
+    const LinkDef& def = *target.def;
+    QVariantList binds;
+    const QString parent = ObjectStore::linkEndMatch(QStringLiteral("FROM"), target.from, binds);
+    binds << findNo;
+    Statement st = m_ctx.db.prepare(QStringLiteral("SELECT l.\"LINK_ID\" FROM %1 l WHERE %2 AND l.%3=?")
+                                        .arg(quoteIdent(def.table), parent, quoteIdent(def.attrs[findIndex].name)));
+    st.bindAll(binds);
+    while (st.step()) {
+        const qint64 id = st.integer(0);
+        bool ownLine = false;
+        for (const LinkRow& line : lines)
+            if (line.id == id) ownLine = true;
+        if (!ownLine)
+            m_ctx.fail(rc::FAILED, QStringLiteral("E-010063-STRUCT-FIND_NO_TAKEN"),
+                       QStringLiteral("the find number %1 is already used in the structure of %2")
+                           .arg(wireValue(&def.attrs[findIndex], findNo), endText(target.from)));
+    }
+}
+
 void LinkEditor::update(const LinkTarget& target) {
     const LinkDef& def = *target.def;
     requireChangeRight(target);
@@ -340,8 +368,20 @@ void LinkEditor::update(const LinkTarget& target) {
     QVariantList values;
     for (const auto& [index, value] : target.attrs) {
         if (def.identity.contains(def.attrs[index].name)) continue;
+        if (def.kind == LinkKind::Structure) requirePositiveQuantity(target, index, value);
         sets << quoteIdent(def.attrs[index].name) + QStringLiteral("=?");
         values << value;
+    }
+    if (def.kind == LinkKind::Structure) {
+        // A structure line's new find number travels apart from the old one that finds it.
+        const QString newFindNo = m_ctx.param("NEW_FIND_NO").trimmed();
+        const int findIndex = def.attrIndex(QStringLiteral("FIND_NO"));
+        if (!newFindNo.isEmpty() && findIndex >= 0) {
+            const QString stored = m_ctx.storedValue(def.attrs[findIndex], newFindNo, QStringLiteral("NEW_FIND_NO"));
+            requireFreeFindNo(target, rows, findIndex, stored);
+            sets << quoteIdent(def.attrs[findIndex].name) + QStringLiteral("=?");
+            values << stored;
+        }
     }
     if (sets.isEmpty()) return;
     for (const LinkRow& r : rows) {

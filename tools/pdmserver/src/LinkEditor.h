@@ -69,6 +69,10 @@ public:
     LinkTarget create(LinkTarget target);
     // "UpdateLinkWithoutConnection": writes the other attributes given into the link found by
     // its ends and its identity attributes; "FAILED" "E-030409-LINK-NOT_FOUND" when none.
+    // A structure line is found by its parent revision, the child's master and its old find
+    // number; a new find number comes as the parameter NEW_FIND_NO ("FAILED"
+    // "E-010063-STRUCT-FIND_NO_TAKEN" when another line of the parent has it), and a quantity
+    // must be a positive number ("ERROR" "E-000006-REQ-BAD_VALUE").
     void update(const LinkTarget& target);
 
 private:
@@ -77,6 +81,8 @@ private:
     void requireOpenOrder(const LinkTarget& target);
     void requireUnlockedElsewhere(const LinkTarget& target);
     [[noreturn]] void notFound(const LinkTarget& target, const QList<QPair<int, QString>>& attrs);
+    void requirePositiveQuantity(const LinkTarget& target, int index, const QString& value);
+    void requireFreeFindNo(const LinkTarget& target, const QList<LinkRow>& lines, int findIndex, const QString& findNo);
     QList<QPair<int, QString>> givenValues(const LinkTarget& target, const QStringList& names, bool required);
 
     MethodContext& m_ctx;

@@ -209,3 +209,62 @@ TEST_F(LinkChanges, StepResponsesNeedTheTask) {
                              lcStepObjects("EO-1", "R-ECO", "20", "ITEM", kLcMotorUnit), approve)),
               "E-030409-LINK-NOT_FOUND");
 }
+
+// A structure line is found by its parent revision, the child's master and its old find
+// number; only the attributes given change, a new find number comes as a parameter.
+TEST_F(LinkChanges, StructureLineUpdatedByItsOldFindNumber) {
+    const auto line = [](const QString& parentRevision, const QString& child, const LcFields& attrs) {
+        return lcLink("ITEM", {{"ITEM.ITEM_KEY", child}, {"ITEM.REVISION", "A"}}, "ITEM",
+                      {{"ITEM.ITEM_KEY", parentRevision.section(' ', 0, 0)}, {"ITEM.REVISION", parentRevision.section(' ', 1, 1)}},
+                      "CHILD_LINKS", attrs);
+    };
+    const auto lineRows = [] {
+        return replyRows(send(request(sessionInfo(annaSession()), "SelkoQueryLinkWithCondition",
+                                      "<OBJECTS>" + selectFields({"CHILD_LINKS.FIND_NO", "CHILD_LINKS.QUANTITY"}) +
+                                          inObject("ITEM", {"ITEM.ITEM_KEY", "ITEM.REVISION"}, {"P-1000", "B"}) +
+                                          "<LINK1 ID=\"CHILD_LINKS\"></LINK1>" +
+                                          condition(0, "", "ITEM", "CHILD_LINKS.FIND_NO", "EQU", "20", "CHILD_LINKS") + "</OBJECTS>")));
+    };
+    const QByteArray quantity = as(annaSession(), "UpdateLinkWithoutConnection",
+                                   line("P-1000 B", "P-1200", {{"CHILD_LINKS.FIND_NO", "20"}, {"CHILD_LINKS.QUANTITY", "2"}}));
+    EXPECT_EQ(code(quantity), "OK") << quantity.toStdString();
+    ASSERT_EQ(lineRows().size(), 1);
+    EXPECT_EQ(lineRows().at(0), (QStringList{"CHILD_LINKS.FIND_NO=20", "CHILD_LINKS.QUANTITY=2"}));
+
+    // Refusals, each leaving the line as it was.
+    const struct {
+        const char* parent;
+        const char* child;
+        LcFields attrs;
+        QByteArray params;
+        const char* code;
+        const char* message;
+    } refusals[] = {
+        {"P-1000 B", "P-1200", {{"CHILD_LINKS.FIND_NO", "20"}}, "<PARAMS><NEW_FIND_NO>10</NEW_FIND_NO></PARAMS>", "FAILED",
+         "E-010063-STRUCT-FIND_NO_TAKEN"},
+        {"P-1000 B", "P-1200", {{"CHILD_LINKS.FIND_NO", "20"}, {"CHILD_LINKS.QUANTITY", "0"}}, "", "ERROR", "E-000006-REQ-BAD_VALUE"},
+        {"P-1000 B", "P-1200", {{"CHILD_LINKS.FIND_NO", "20"}, {"CHILD_LINKS.QUANTITY", "abc"}}, "", "ERROR", "E-000006-REQ-BAD_VALUE"},
+        {"P-1000 B", "P-1200", {{"CHILD_LINKS.FIND_NO", "70"}, {"CHILD_LINKS.QUANTITY", "3"}}, "", "FAILED", "E-030409-LINK-NOT_FOUND"},
+        {"P-1200 A", "P-1220", {{"CHILD_LINKS.FIND_NO", "20"}, {"CHILD_LINKS.QUANTITY", "3"}}, "", "FAILED",
+         "E-010061-STRUCT-PARENT_NOT_WIP"},
+    };
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.message);
+        const QByteArray reply = send(request(sessionInfo(annaSession()), "UpdateLinkWithoutConnection",
+                                              line(r.parent, r.child, r.attrs), r.params));
+        EXPECT_EQ(code(reply), r.code);
+        EXPECT_EQ(messageCode(reply), r.message);
+    }
+    EXPECT_EQ(lineRows().at(0), (QStringList{"CHILD_LINKS.FIND_NO=20", "CHILD_LINKS.QUANTITY=2"}));
+
+    // A free find number moves the line; the same number again is the line's own.
+    EXPECT_EQ(code(send(request(sessionInfo(annaSession()), "UpdateLinkWithoutConnection",
+                                line("P-1000 B", "P-1200", {{"CHILD_LINKS.FIND_NO", "20"}}),
+                                "<PARAMS><NEW_FIND_NO>20</NEW_FIND_NO></PARAMS>"))),
+              "OK");
+    EXPECT_EQ(code(send(request(sessionInfo(annaSession()), "UpdateLinkWithoutConnection",
+                                line("P-1000 B", "P-1200", {{"CHILD_LINKS.FIND_NO", "20"}}),
+                                "<PARAMS><NEW_FIND_NO>25</NEW_FIND_NO></PARAMS>"))),
+              "OK");
+    EXPECT_TRUE(lineRows().isEmpty());
+}

@@ -1,0 +1,1029 @@
+// Changing objects and structures from the workspace, against the PDM server on loopback
+// through a recording relay (which answers a method itself where a test scripts its reply):
+// the unlink and keyword fragments, the completed link data of a structure line, keywords
+// linked from the clipboard with every kind of reply, and the commands that hand their work
+// to outside components (collection update, balance, structure copy, classification).
+
+#include "cKeysValues.h"
+#include "clsSpaceXmlConfiguration.h"
+#include "ctlMainPane.h"
+#include "ctlWorkspace.h"
+
+#include "clsAddinManager.h"
+#include "clsHostServices.h"
+#include "modGlobals.h"
+
+#include "ModGeneral.h"
+#include "clsClipboard.h"
+#include "clsDate.h"
+
+#include "Automation.h"
+#include "Collection.h"
+#include "Dialogs.h"
+#include "Dispatch.h"
+#include "Variant.h"
+#include "grid/FlexGrid.h"
+#include "grid/FlexGridModel.h"
+#include "xml/XmlDocument.h"
+#include "xml/XmlNode.h"
+
+#include "HostEnvironment.h"
+#include "LoopbackHttpServer.h"
+#include "PdmTestServer.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QDeadlineTimer>
+#include <QApplication>
+#include <QDialog>
+#include <QPushButton>
+#include <QTimer>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QMetaMethod>
+#include <QMutex>
+#include <QPointer>
+#include <QRegularExpression>
+
+namespace {
+
+using zylsp::ctlWorkspace;
+
+// The owner of the polling timers of the running test: they end with the test, so none of
+// them answers a dialog of a later test.
+QPointer<QObject> chgTestPollOwner;
+
+QVariant chgTestArr(const QVariantList& values) { return zyl::vbArray(zyl::VbArray::fromList(values)); }
+
+// A table of two rows (names, values) by columns.
+QVariant chgTestTable(const QList<QPair<QString, QString>>& columns) {
+    zyl::VbArray t = zyl::VbArray::make2(0, 1, 0, int(columns.size()) - 1);
+    for (int c = 0; c < columns.size(); ++c) {
+        t.set(0, c, columns.at(c).first);
+        t.set(1, c, columns.at(c).second);
+    }
+    return zyl::vbArray(t);
+}
+
+QVariantList chgTestList(const QVariant& array) {
+    QVariantList list;
+    if (!zyl::IsArray(array))
+        return list;
+    const zyl::VbArray a = zyl::toArray(array);
+    for (int i = a.lbound(); i <= a.ubound(); ++i) list << a.at(i);
+    return list;
+}
+
+QStringList chgTestTexts(const QVariant& array) {
+    QStringList texts;
+    for (const QVariant& v : chgTestList(array)) texts << zyl::vbText(v);
+    return texts;
+}
+
+QList<QPair<QString, QString>> chgTestColumns(const QVariant& table) {
+    QList<QPair<QString, QString>> columns;
+    if (!zyl::IsArray(table))
+        return columns;
+    const zyl::VbArray t = zyl::toArray(table);
+    for (int c = t.lbound(2); c <= t.ubound(2); ++c) columns.append({zyl::vbText(t.at(0, c)), zyl::vbText(t.at(1, c))});
+    return columns;
+}
+
+// The method a request document names (the outer one of a carrier).
+QString chgTestMethod(const QByteArray& body) {
+    static const QRegularExpression name(QStringLiteral("<Name>([^<]*)</Name>"));
+    return name.match(QString::fromUtf8(body)).captured(1);
+}
+
+QByteArray chgTestReply(const QString& method, const QString& code, const QString& messageCode, const QString& text) {
+    const QString messages = messageCode.isEmpty() ? QString()
+                                                   : QStringLiteral("<Message><Code>%1</Code><Description>%2</Description></Message>")
+                                                         .arg(messageCode, text);
+    // The envelope repeats the method's messages, as the server writes them.
+    return QStringLiteral("<Response><ResultCode>%2</ResultCode><Messages>%3</Messages><MethodResponses><MethodResponse>"
+                          "<MethodID>1</MethodID><Name>%1</Name><ResultCode>%2</ResultCode><Messages>%3</Messages>"
+                          "<DeResult></DeResult></MethodResponse></MethodResponses></Response>")
+        .arg(method, code, messages)
+        .toUtf8();
+}
+
+// A component of the test standing for an outside component: records how it was called.
+class ChangeProbe : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QObject* CallingClass READ CallingClass WRITE setCallingClass)
+public:
+    static inline QStringList calls;
+    static inline QVariantList lastArgs;
+    static inline bool answer = true;
+
+    QObject* CallingClass() const { return m_caller; }
+    void setCallingClass(QObject* caller) { m_caller = caller; }
+
+    Q_INVOKABLE bool UpdateCollectionObjects() { return note("UpdateCollectionObjects", {}); }
+    Q_INVOKABLE bool calcBalance() { return note("calcBalance", {}); }
+    Q_INVOKABLE bool copyBom(QVariant& list) { return note("copyBom", {list}); }
+    Q_INVOKABLE bool ShowClassify(QVariant& type, QVariant& keys, QVariant& values, const QVariant& a4, const QVariant& a5,
+                                  const QVariant& a6) {
+        return note("ShowClassify", {type, keys, values, a4, a5, a6});
+    }
+    Q_INVOKABLE bool associateKeyword() { return note("associateKeyword", {}); }
+
+private:
+    bool note(const char* name, const QVariantList& args) {
+        // The parameters the workspace held while the component ran.
+        calls << QString::fromLatin1(name) + QStringLiteral(":") +
+                     (m_caller ? QString::number(zyl::toCollection(zyl::GetProperty(m_caller.data(), "Buffer")).Count())
+                               : QStringLiteral("-"));
+        lastArgs = args;
+        return answer;
+    }
+    QPointer<QObject> m_caller;
+};
+
+class WorkspaceChangesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        zyltest::LibraryHost& h = zyltest::HostEnvironment::host();
+        ASSERT_TRUE(h.server()->control(QStringLiteral("reseed")));
+        // The real components from the plugin folder, whatever an earlier test of the program
+        // registered in their place.
+        for (const char* id : {"zylAttrs.IclsAttributes", "zylfuncobjs.Iclsfuncobjs", "zylfunckeyword.Iclsfunckeyword",
+                               "zylfunccopybom.IclsfuncCopyBom", "zylClassifyAttrs.IclsAttributes", "zylitemlink.ctlitemlink",
+                               "zyldialog.iclsdialog"})
+            zyl::unregisterComponent(QString::fromLatin1(id));
+        m_relay.setHandler([this](const zyltest::LoopbackHttpServer::Request& r) {
+            const QString method = chgTestMethod(r.body);
+            {
+                QMutexLocker lock(&m_mutex);
+                m_sent << method;
+                m_bodies << r.body;
+                if (m_scripted.contains(method))
+                    return zyltest::LoopbackHttpServer::Reply::xml(m_scripted.value(method));
+            }
+            const pdmtest::HttpReply reply = zyltest::HostEnvironment::host().server()->post(r.path, r.body);
+            return zyltest::LoopbackHttpServer::Reply::xml(reply.body);
+        });
+        h.setCommDefaults(m_relay.host(), m_relay.port());
+        ModGeneral::SetSharedRes(nullptr);
+        modGlobals::Session() = {"anna", "MANAGER", "P100", "Pump line", "local", "1"};
+        m_host = std::make_unique<clsHostServices>();
+        m_addins.Load();
+        modGlobals::SetAddinManager(&m_addins);
+        ChangeProbe::calls.clear();
+        ChangeProbe::lastArgs.clear();
+        ChangeProbe::answer = true;
+        m_pollOwner = std::make_unique<QObject>();
+        chgTestPollOwner = m_pollOwner.get();
+    }
+    void TearDown() override {
+        m_pollOwner.reset();
+        for (const QString& id : m_probes) zyl::unregisterComponent(id);
+        modGlobals::SetAddinManager(nullptr);
+        m_host.reset();
+        modGlobals::Session() = {};
+        ModGeneral::SetSharedRes(nullptr);
+        zyl::setMousePointer(0);
+        zyltest::HostEnvironment::host().restoreCommDefaults();
+        zyltest::HostEnvironment::host().server()->control(QStringLiteral("reseed"));
+    }
+
+    void probe(const QString& progId) {
+        zyl::registerComponent(progId, [] { return std::make_shared<ChangeProbe>(); });
+        m_probes << progId;
+    }
+    void script(const QString& method, const QByteArray& reply) {
+        QMutexLocker lock(&m_mutex);
+        m_scripted.insert(method, reply);
+    }
+    QStringList sent() {
+        QMutexLocker lock(&m_mutex);
+        return m_sent;
+    }
+    QByteArray lastBody(const QString& method) {
+        QMutexLocker lock(&m_mutex);
+        for (int i = m_sent.size() - 1; i >= 0; --i)
+            if (m_sent.at(i) == method)
+                return m_bodies.at(i);
+        return QByteArray();
+    }
+    void clearSent() {
+        QMutexLocker lock(&m_mutex);
+        m_sent.clear();
+        m_bodies.clear();
+    }
+
+    // A work-in-progress structure of the item, loaded with its tree; the tree shows the
+    // line's quantity as well.
+    std::unique_ptr<ctlWorkspace> opened(const QString& key = QStringLiteral("P-1000"), const QString& rev = QStringLiteral("B")) {
+        auto ws = std::make_unique<ctlWorkspace>();
+        ws->resize(800, 500);
+        ws->setKEY(QStringLiteral("1"));
+        ws->setHost(m_host.get());
+        ws->setSpaceType(QStringLiteral("ITEM_STRUCTURE"));
+        const QString info = QStringLiteral(
+                                 "<ZYL_WORKSPACE_INFO><TYPE>ITEM_STRUCTURE</TYPE><WORKSPACE_MODE>Work-in-progress</WORKSPACE_MODE>"
+                                 "<ROOT_OBJECTS><ZYL_PDM_OBJECT><OBJECT_TYPE Value='ITEM'/><KEYS><ITEM.ITEM_KEY Value='%1'/>"
+                                 "<ITEM.REVISION Value='%2'/></KEYS><ITEM.STATUS Value='UNDEFINED'/></ZYL_PDM_OBJECT>"
+                                 "</ROOT_OBJECTS></ZYL_WORKSPACE_INFO>")
+                                 .arg(key, rev);
+        EXPECT_TRUE(ws->Load(info));
+        zyl::XmlNode cols = ws->configuration()->xmlOptSpace().selectSingleNode(QStringLiteral("//SPACE/COMPONENTS/MAIN/GRID_COLS"));
+        if (!cols.isNull() && cols.selectSingleNode(QStringLiteral("CHILD_LINKS.QUANTITY")).isNull())
+            cols.appendChild(ws->configuration()->xmlOptSpace().createElement(QStringLiteral("CHILD_LINKS.QUANTITY")));
+        EXPECT_TRUE(ws->loadData());
+        zyltest::scriptedDialogs().clear();
+        clearSent();
+        return ws;
+    }
+    // The grid row of the item in the tree (-1 when absent).
+    static int rowOf(ctlWorkspace& ws, const QString& item) {
+        const zyl::FlexGridModel* g = ws.mainPane()->TreeExplorer()->model();
+        const int col = g->ColIndex(QStringLiteral("ITEM.ITEM_KEY"));
+        for (int r = g->FixedRows(); r < g->Rows(); ++r)
+            if (g->TextMatrix(r, col) == item)
+                return r;
+        return -1;
+    }
+    static void select(ctlWorkspace& ws, const QList<int>& rows) {
+        zyl::FlexGridModel* g = ws.mainPane()->TreeExplorer()->model();
+        g->setSelectionMode(zyl::flex::selListBox);  // several rows, as the tree selects them
+        g->setRow(rows.first());
+        for (int r = g->FixedRows(); r < g->Rows(); ++r)
+            if (g->IsSelected(r) != rows.contains(r))
+                g->setIsSelected(r, rows.contains(r));
+        QList<int> selected;
+        for (int i = 0; i < g->SelectedRows(); ++i) selected << g->SelectedRow(i);
+        EXPECT_EQ(selected, rows);
+    }
+    QString res(const QString& key, const QVariantList& args = {}) const {
+        return zyl::vbText(zyl::CallByName(zyl::GetProperty(m_host.get(), "objSharedRes"), "strResString", QVariantList{key} + args));
+    }
+    static const QList<zyl::ScriptedDialogs::Record>& boxes() { return zyltest::scriptedDialogs().records(); }
+
+    zyltest::ScriptedDialogsScope m_dialogs;
+    zyltest::LoopbackHttpServer m_relay;
+    QMutex m_mutex;
+    QStringList m_sent;
+    QList<QByteArray> m_bodies;
+    QHash<QString, QByteArray> m_scripted;
+    std::unique_ptr<clsHostServices> m_host;
+    clsAddinManager m_addins;
+    QStringList m_probes;
+    std::unique_ptr<QObject> m_pollOwner;
+};
+
+}  // namespace
+
+TEST(WorkspaceChangeFragments, TheUnlinkFragmentCarriesTheGivenLinkValuesEscapedOnce) {
+    const QVariant keys = chgTestArr({"ITEM.ITEM_KEY", "ITEM.REVISION"});
+    const struct {
+        const char* child;
+        QList<QPair<QString, QString>> attrs;
+        const char* link;
+    } cases[] = {
+        {"P-1400", {{"CHILD_LINKS.FIND_NO", "40"}, {"CHILD_LINKS.QUANTITY", "4"}, {"CHILD_LINKS.AS_REQUIRED", ""}, {"CHILD_LINKS.DISPOSITION", ""}},
+         "<LINK1  ID=\"CHILD_LINKS\"><CHILD_LINKS.FIND_NO>40</CHILD_LINKS.FIND_NO><CHILD_LINKS.QUANTITY>4</CHILD_LINKS.QUANTITY> </LINK1>"},
+        {"P-1400", {{"CHILD_LINKS.FIND_NO", "40"}, {"CHILD_LINKS.QUANTITY", ""}},
+         "<LINK1  ID=\"CHILD_LINKS\"><CHILD_LINKS.FIND_NO>40</CHILD_LINKS.FIND_NO> </LINK1>"},
+        {"P<&1", {{"CHILD_LINKS.FIND_NO", "4<&0"}},
+         "<LINK1  ID=\"CHILD_LINKS\"><CHILD_LINKS.FIND_NO>4&lt;&amp;0</CHILD_LINKS.FIND_NO> </LINK1>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        const QString xml = ctlWorkspace::unlinkObjectsXml("ITEM", keys, chgTestArr({"P-1000", "B"}), chgTestArr({c.child, "A"}), c.attrs);
+        const QString child = QString::fromLatin1(c.child).toHtmlEscaped().replace("&quot;", "\"");
+        EXPECT_EQ(xml, "<OBJECTS><CHILD_OBJECT ID=\"ITEM\" TYPE=\"\"><ITEM.ITEM_KEY>" + child +
+                           "</ITEM.ITEM_KEY><ITEM.REVISION>A</ITEM.REVISION></CHILD_OBJECT><PARENT_OBJECT ID=\"ITEM\" TYPE=\"\">"
+                           "<ITEM.ITEM_KEY>P-1000</ITEM.ITEM_KEY><ITEM.REVISION>B</ITEM.REVISION></PARENT_OBJECT>" +
+                           QString::fromLatin1(c.link) + "</OBJECTS>");
+    }
+}
+
+TEST(WorkspaceChangeFragments, TheLinkDataKeepsTheTreesColumnsAndAppendsTheServersOthers) {
+    const QVariant tree = chgTestTable({{"ITEM.ITEM_KEY", "P-1200"}, {"CHILD_LINKS.FIND_NO", "20"}, {"CHILD_LINKS.QUANTITY", "1"}});
+    const QString rowset =
+        "<Response><DeResult><xml xmlns:rs='urn:schemas-microsoft-com:rowset' xmlns:z='#RowsetSchema'><rs:data>%1</rs:data></xml>"
+        "</DeResult></Response>";
+    const struct {
+        const char* name;
+        QString reply;
+        QList<QPair<QString, QString>> expected;
+    } cases[] = {
+        {"extra field appended, the tree wins",
+         rowset.arg("<z:row CHILD_LINKS.FIND_NO='20' child_links.quantity='3' CHILD_LINKS.AS_REQUIRED='No'/>"),
+         {{"ITEM.ITEM_KEY", "P-1200"}, {"CHILD_LINKS.FIND_NO", "20"}, {"CHILD_LINKS.QUANTITY", "1"}, {"CHILD_LINKS.AS_REQUIRED", "No"}}},
+        {"only the first row",
+         rowset.arg("<z:row CHILD_LINKS.DISPOSITION='USE'/><z:row CHILD_LINKS.AS_REQUIRED='Yes'/>"),
+         {{"ITEM.ITEM_KEY", "P-1200"}, {"CHILD_LINKS.FIND_NO", "20"}, {"CHILD_LINKS.QUANTITY", "1"}, {"CHILD_LINKS.DISPOSITION", "USE"}}},
+        {"no row", rowset.arg(""), {{"ITEM.ITEM_KEY", "P-1200"}, {"CHILD_LINKS.FIND_NO", "20"}, {"CHILD_LINKS.QUANTITY", "1"}}},
+        {"not XML", "the server is busy", {{"ITEM.ITEM_KEY", "P-1200"}, {"CHILD_LINKS.FIND_NO", "20"}, {"CHILD_LINKS.QUANTITY", "1"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(chgTestColumns(ctlWorkspace::mergeChildLinkData(tree, c.reply)), c.expected);
+    }
+}
+
+TEST_F(WorkspaceChangesTest, TheStoredLinkAttributesCompleteTheLineOfTheCurrentRow) {
+    auto ws = opened();
+    const QVariant keys = chgTestArr({"ITEM.ITEM_KEY", "ITEM.REVISION"});
+    const QVariant tree = chgTestTable({{"ITEM.ITEM_KEY", "P-1200"}, {"CHILD_LINKS.FIND_NO", "20"}});
+    const QVariant data = ws->getChildLinkData(tree, keys, chgTestArr({"P-1000", "B"}), chgTestArr({"CHILD_LINKS.FIND_NO"}),
+                                               chgTestArr({"20"}));
+    ASSERT_EQ(sent(), QStringList{"SelkoQueryLinkWithCondition"});
+    const QString body = QString::fromUtf8(lastBody("SelkoQueryLinkWithCondition"));
+    EXPECT_TRUE(body.contains("<IN_OBJECT ID=\"ITEM\" TYPE=\"\"><ITEM.ITEM_KEY>P-1000</ITEM.ITEM_KEY><ITEM.REVISION>B</ITEM.REVISION></IN_OBJECT>"))
+        << body.toStdString();
+    EXPECT_TRUE(body.contains("<Field>CHILD_LINKS.FIND_NO</Field>")) << body.toStdString();
+    const auto columns = chgTestColumns(data);
+    ASSERT_GE(columns.size(), 3);
+    EXPECT_EQ(columns.at(0), (QPair<QString, QString>{"ITEM.ITEM_KEY", "P-1200"}));
+    EXPECT_EQ(columns.at(1), (QPair<QString, QString>{"CHILD_LINKS.FIND_NO", "20"}));
+    bool asRequired = false, quantity = false;
+    for (const auto& c : columns) {
+        asRequired |= c.first == "CHILD_LINKS.AS_REQUIRED" && c.second == "No";
+        quantity |= c.first == "CHILD_LINKS.QUANTITY" && c.second == "1";
+    }
+    EXPECT_TRUE(asRequired);
+    EXPECT_TRUE(quantity);
+    EXPECT_TRUE(boxes().isEmpty());
+
+    // Without a communication path the query ends in a message and an empty answer.
+    ws->setHost(nullptr);
+    EXPECT_TRUE(zyl::IsEmpty(ws->getChildLinkData(tree, keys, chgTestArr({"P-1000", "B"}), chgTestArr({"CHILD_LINKS.FIND_NO"}),
+                                                  chgTestArr({"20"}))));
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes().at(0).title, "ctlWorkspace");
+    ws->setHost(m_host.get());
+}
+
+TEST_F(WorkspaceChangesTest, AKeywordFromTheClipboardIsLinkedToTheMasterOfTheCurrentRow) {
+    auto ws = opened();
+    const int row = rowOf(*ws, "P-1200");
+    ASSERT_GT(row, 1);
+    select(*ws, {row});
+    clsClipboard clipboard;
+    const QString dupTitle = res("LBL_KEYWORDS_DUPLICATE_LINK_KEYWORD_TITLE") + " SEAL";
+    const struct {
+        const char* name;
+        QByteArray reply;
+        int boxes;
+        int icon;
+        const char* title;  // "dup": the duplicate title; "": the critical report
+        const char* textHas;
+    } cases[] = {
+        {"made", chgTestReply("CreateLink", "OK", "", ""), 0, 0, "", ""},
+        {"warning counts as made", chgTestReply("CreateLink", "WARNING", "W-000001", "note"), 0, 0, "", ""},
+        {"already linked", chgTestReply("CreateLink", "ERROR", "S-040201-LINK-EXISTS", "ITEM P-1200 is already linked"), 1,
+         zyl::vb::Exclamation, "dup", "SEAL"},
+        // A blocked server answers for the whole request; the report carries its text.
+        {"a failure shows the server's text",
+         "<Response><ResultCode>FAILED</ResultCode><Messages><Message><Code>E-060006-SERVER_IS_BLOCKED</Code><Description>"
+         "E-060006-SERVER_IS_BLOCKED: blocked for backup</Description></Message></Messages></Response>",
+         1, zyl::vb::Exclamation, "", "blocked for backup"},
+        {"a refused link shows the server's text", chgTestReply("CreateLink", "FAILED", "E-030407-OBJ-NOT_FOUND", "no such item"), 1,
+         zyl::vb::Exclamation, "", "no such item"},
+        {"an unknown code: a report without a description", chgTestReply("CreateLink", "ODD", "", ""), 1, zyl::vb::Exclamation, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        zyltest::scriptedDialogs().clear();
+        clearSent();
+        script("CreateLink", c.reply);
+        ASSERT_TRUE(clipboard.BuildClipboardXml("<SELECT_KEYWORD><KEYWORD ID=\"SEAL\"/><CATEGORY ID=\"MECH\"/></SELECT_KEYWORD>",
+                                                "ZYL_KEYWORD"));
+        ws->AssociateSelectedkeyword();
+        ASSERT_FALSE(sent().isEmpty());
+        EXPECT_EQ(sent().at(0), "CreateLink");
+        const QString body = QString::fromUtf8(lastBody("CreateLink"));
+        EXPECT_TRUE(body.contains("<OBJECTS><CHILD_OBJECT ID=\"KEY_GLOSS\" TYPE=\"\"><KEY_GLOSS.KEYWORD>SEAL</KEY_GLOSS.KEYWORD></CHILD_OBJECT>"
+                                  "<PARENT_OBJECT ID=\"ITEM\" TYPE=\"\"><ITEM.ITEM_KEY>P-1200</ITEM.ITEM_KEY></PARENT_OBJECT>"
+                                  "<LINK1  ID=\"RELATED_KEYWORD\"> </LINK1></OBJECTS>"))
+            << body.toStdString();
+        // No parameter of an earlier request: at most the empty link criteria the tree's
+        // load leaves with the builder, which every other method ignores.
+        const QString params = body.section("<PARAMS>", 1).section("</PARAMS>", 0, 0);
+        EXPECT_TRUE(params.isEmpty() || params == "<LINK_CRITERIA></LINK_CRITERIA>") << body.toStdString();
+        ASSERT_EQ(boxes().size(), c.boxes);
+        if (c.boxes) {
+            EXPECT_EQ(boxes().at(0).icon(), c.icon);
+            EXPECT_TRUE(boxes().at(0).text.contains(QString::fromLatin1(c.textHas))) << boxes().at(0).text.toStdString();
+            if (QString::fromLatin1(c.title) == "dup") {
+                EXPECT_EQ(boxes().at(0).title, dupTitle);
+                EXPECT_EQ(boxes().at(0).text, res("LBL_KEYWORDS_ALREADY_ASSOCIATED_THEN_CANNOT_ASSC_KEYWORD",
+                                                  {res("LBL_ITEM.ITEM_KEY"), "P-1200", "SEAL", "SEAL"}));
+            }
+        }
+    }
+    EXPECT_EQ(zyl::mousePointer(), 0);
+
+    // No keyword payload: nothing is sent, nothing shown; a payload without a keyword says so.
+    zyltest::scriptedDialogs().clear();
+    clearSent();
+    clipboard.SetClipboardText("P-1200");
+    ws->AssociateSelectedkeyword();
+    EXPECT_TRUE(sent().isEmpty());
+    EXPECT_TRUE(boxes().isEmpty());
+    ASSERT_TRUE(clipboard.BuildClipboardXml("<SELECT_KEYWORD><CATEGORY ID=\"MECH\"/></SELECT_KEYWORD>", "ZYL_KEYWORD"));
+    ws->AssociateSelectedkeyword();
+    EXPECT_TRUE(sent().isEmpty());
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes().at(0).text, res("MSG_NO_KEYWORD_SELECTED"));
+}
+
+TEST_F(WorkspaceChangesTest, CommandsHandTheirWorkToTheirComponents) {
+    for (const char* id : {"zylfuncobjs.Iclsfuncobjs", "zylfunccopybom.IclsfuncCopyBom", "zylClassifyAttrs.IclsAttributes",
+                           "zylfunckeyword.Iclsfunckeyword"})
+        probe(QString::fromLatin1(id));
+    auto ws = opened();
+    const int p1100 = rowOf(*ws, "P-1100");
+    const int p1200 = rowOf(*ws, "P-1200");
+    select(*ws, {p1100, p1200});
+    ws->SetWorkspaceParam("KEEP", 1);
+    const QString held = QString::number(ws->Buffer().Count());
+
+    // Collection update and balance: no parameter stored or reset by them.
+    for (bool answer : {true, false}) {
+        ChangeProbe::answer = answer;
+        ChangeProbe::calls.clear();
+        ws->UpdateCollectionObjects();
+        ws->QuantitativeCalculations();
+        ws->associateKeyword();
+        EXPECT_EQ(ChangeProbe::calls,
+                  (QStringList{"UpdateCollectionObjects:" + held, "calcBalance:" + held, "associateKeyword:" + held}));
+        EXPECT_TRUE(ws->Buffer().Exists("KEEP"));
+    }
+    EXPECT_TRUE(boxes().isEmpty());
+
+    // The structure copy hands over the first selected object only, and refreshes nothing.
+    ChangeProbe::answer = true;
+    select(*ws, {rowOf(*ws, "P-1100"), rowOf(*ws, "P-1200")});
+    clearSent();
+    ws->CopyStructure();
+    ASSERT_EQ(ChangeProbe::lastArgs.size(), 1);
+    const zyl::Collection list = zyl::toCollection(ChangeProbe::lastArgs.at(0));
+    ASSERT_EQ(list.Count(), 5);
+    EXPECT_EQ(zyl::vbText(list.item(1)), "ITEM");
+    EXPECT_EQ(zyl::vbText(list.item(2)), "P100");
+    EXPECT_EQ(zyl::vbText(list.item(3)), ws->mainPane()->getEffectivityDate());
+    EXPECT_EQ(chgTestTexts(list.item(4)), (QStringList{"ITEM.ITEM_KEY", "ITEM.REVISION"}));
+    EXPECT_EQ(chgTestTexts(list.item(5)), (QStringList{"P-1100", "A"}));
+    EXPECT_TRUE(sent().isEmpty());
+
+    // The classification: six arguments, the first selected object; a save refreshes.
+    select(*ws, {rowOf(*ws, "P-1100"), rowOf(*ws, "P-1200")});
+    ws->UpdateClassifyAttrs();
+    ASSERT_EQ(ChangeProbe::lastArgs.size(), 6) << (boxes().isEmpty() ? "" : boxes().at(0).text.toStdString());
+    EXPECT_EQ(zyl::vbText(ChangeProbe::lastArgs.at(0)), "ITEM");
+    EXPECT_EQ(chgTestTexts(ChangeProbe::lastArgs.at(2)), (QStringList{"P-1100", "A"}));
+    EXPECT_EQ(ChangeProbe::lastArgs.at(3), QString());
+    EXPECT_EQ(ChangeProbe::lastArgs.at(4), QString());
+    EXPECT_EQ(zyl::CInt(ChangeProbe::lastArgs.at(5)), 2);
+    EXPECT_TRUE(sent().contains("SelkoQueryEffectiveTree"));
+    EXPECT_EQ(zyl::mousePointer(), 0);
+    EXPECT_TRUE(boxes().isEmpty());
+
+    // A component that cannot be created is reported once, by its creation.
+    for (const char* id : {"zylfunccopybom.IclsfuncCopyBom", "zylClassifyAttrs.IclsAttributes"}) {
+        SCOPED_TRACE(id);
+        // A factory that makes nothing stands for a component that cannot be created.
+        zyl::registerComponent(QString::fromLatin1(id), [] { return std::shared_ptr<QObject>(); });
+        zyltest::scriptedDialogs().clear();
+        if (QString::fromLatin1(id).startsWith("zylfunccopybom"))
+            ws->CopyStructure();
+        else
+            ws->UpdateClassifyAttrs();
+        ASSERT_EQ(boxes().size(), 1);
+        EXPECT_TRUE(boxes().at(0).text.contains(QString::fromLatin1(id))) << boxes().at(0).text.toStdString();
+        EXPECT_EQ(zyl::mousePointer(), 0);
+    }
+}
+
+TEST_F(WorkspaceChangesTest, UnlinkingLinesOfAWorkInProgressParent) {
+    auto ws = opened();
+    const int p1400 = rowOf(*ws, "P-1400");
+    select(*ws, {p1400});
+    zyltest::scriptedDialogs().planButton(zyl::vb::No);
+    ws->UnlinkChildParent();
+    EXPECT_TRUE(sent().isEmpty());
+
+    zyltest::scriptedDialogs().clear();
+    zyltest::scriptedDialogs().planButton(zyl::vb::Yes);
+    ws->UnlinkChildParent();
+    ASSERT_FALSE(sent().isEmpty());
+    EXPECT_EQ(sent().at(0), "DeleteLink");
+    const QString body = QString::fromUtf8(lastBody("DeleteLink"));
+    EXPECT_TRUE(body.contains("<LINK1  ID=\"CHILD_LINKS\"><CHILD_LINKS.FIND_NO>40</CHILD_LINKS.FIND_NO>"
+                              "<CHILD_LINKS.QUANTITY>4</CHILD_LINKS.QUANTITY> </LINK1>"))
+        << body.toStdString();
+    EXPECT_EQ(rowOf(*ws, "P-1400"), -1);
+
+    // Two lines in one carrier; both gone after one refresh.
+    clearSent();
+    zyltest::scriptedDialogs().clear();
+    zyltest::scriptedDialogs().planButton(zyl::vb::Yes);
+    select(*ws, {rowOf(*ws, "P-1300"), rowOf(*ws, "P-1200")});
+    ws->UnlinkChildParent();
+    ASSERT_FALSE(sent().isEmpty());
+    EXPECT_EQ(sent().at(0), "MultiMethodsRequest");
+    EXPECT_EQ(sent().count("SelkoQueryEffectiveTree"), 1);
+    EXPECT_EQ(rowOf(*ws, "P-1300"), -1);
+    EXPECT_EQ(rowOf(*ws, "P-1200"), -1);
+    EXPECT_EQ(boxes().size(), 1);  // the question only
+
+    // The root among the selection: refused, nothing sent.
+    clearSent();
+    zyltest::scriptedDialogs().clear();
+    zyltest::scriptedDialogs().planButton(zyl::vb::Yes);
+    select(*ws, {1, rowOf(*ws, "P-1100")});
+    ws->UnlinkChildParent();
+    EXPECT_TRUE(sent().isEmpty());
+    ASSERT_EQ(boxes().size(), 2);
+    EXPECT_EQ(boxes().at(1).text, res("MSG_UNABLE_UNLINK_CURRENT_PARENT", {"P-1000"}));
+    EXPECT_EQ(boxes().at(1).title, res("TTL_INVALID_ACTION"));
+}
+
+TEST_F(WorkspaceChangesTest, UnlinkingUnderAReleasedParentIsRefusedWithTheServersText) {
+    auto ws = opened("P-1100", "A");
+    select(*ws, {rowOf(*ws, "P-1120")});
+    zyltest::scriptedDialogs().planButton(zyl::vb::Yes);
+    ws->UnlinkChildParent();
+    EXPECT_EQ(sent(), QStringList{"DeleteLink"});
+    ASSERT_EQ(boxes().size(), 2);
+    EXPECT_TRUE(boxes().at(1).text.contains("E-010061")) << boxes().at(1).text.toStdString();
+    EXPECT_EQ(boxes().at(1).title, res("TITLE_IORLO"));
+    EXPECT_GT(rowOf(*ws, "P-1120"), 1);
+}
+
+TEST_F(WorkspaceChangesTest, EditingALineOpensTheLineDialogAndResetsTheParameters) {
+    auto ws = opened();
+    // The root: nothing at all.
+    select(*ws, {1});
+    ws->UpdateLinkToParent();
+    EXPECT_TRUE(sent().isEmpty());
+    EXPECT_TRUE(boxes().isEmpty());
+
+    // A line: the query of its stored attributes; the dialog cancelled refreshes nothing.
+    select(*ws, {rowOf(*ws, "P-1200")});
+    zyltest::whenModalShown([](QDialog* dialog) { dialog->reject(); });
+    ws->UpdateLinkToParent();
+    EXPECT_EQ(sent().value(0), "SelkoQueryLinkWithCondition");
+    EXPECT_FALSE(sent().contains("SelkoQueryEffectiveTree"));
+    EXPECT_EQ(ws->Buffer().Count(), 1);
+    EXPECT_TRUE(ws->Buffer().Exists("UI_DEF_OBJ"));
+}
+
+
+namespace {
+
+// Acts on the attributes dialog once it is shown: `act` gets the attributes control, then the
+// window's button `button` is clicked; while the window stays open, `then` is clicked next.
+void chgTestOnAttributes(std::function<void(QObject*)> act, const QString& button, const QString& then = QString()) {
+    auto* poll = new QTimer(chgTestPollOwner.data());
+    poll->setInterval(5);
+    auto step = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, act, button, then, step] {
+        auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!window || !window->isVisible())
+            return;
+        if (*step == 0) {
+            QObject* control = nullptr;
+            for (QWidget* w : window->findChildren<QWidget*>())
+                if (w->metaObject()->indexOfMethod("SetAttributeProperty(QString,QString,QVariant)") >= 0 ||
+                    w->metaObject()->indexOfSlot("SetAttributeProperty(QString,QString,QVariant)") >= 0)
+                    control = w;
+            for (QWidget* w : window->findChildren<QWidget*>())
+                if (!control && QString::fromLatin1(w->metaObject()->className()).contains("ctlAttributes"))
+                    control = w;
+            if (act && control)
+                act(control);
+            *step = 1;
+            if (auto* b = window->findChild<QPushButton*>(button))
+                b->click();
+            if (then.isEmpty()) {
+                poll->stop();
+                poll->deleteLater();
+            }
+            return;
+        }
+        poll->stop();
+        poll->deleteLater();
+        if (auto* b = window->findChild<QPushButton*>(then))
+            b->click();
+    });
+    poll->start();
+}
+
+}  // namespace
+
+TEST_F(WorkspaceChangesTest, TheObjectFunctionsUpdateAndShowTheCurrentObject) {
+    auto ws = opened();
+    select(*ws, {1});
+    const std::shared_ptr<QObject> funcs = zyl::CreateObject("zylfuncobjs.Iclsfuncobjs");
+    zyl::SetProperty(funcs.get(), "CallingClass", zyl::vbObject(ws.get()));
+
+    // The name changed and saved by the dialog; the object reply is the last result.
+    chgTestOnAttributes(
+        [](QObject* control) {
+            zyl::CallByName(control, "SetAttributeProperty", {"ITEM.ITEM_NAME", "VALUE", "Seal set, EPDM"});
+        },
+        "cmdOK");
+    EXPECT_TRUE(zyl::CBool(zyl::CallByName(funcs.get(), "Update")));
+    EXPECT_TRUE(sent().contains("UpdateObj")) << sent().join(",").toStdString();
+    zyl::XmlDocument reply;
+    ASSERT_TRUE(reply.loadXML(zyl::vbText(zyl::GetProperty(funcs.get(), "LastResult"))));
+    EXPECT_EQ(reply.selectSingleNode("//ITEM.ITEM_NAME").text(), "Seal set, EPDM");
+    EXPECT_TRUE(boxes().isEmpty()) << (boxes().isEmpty() ? "" : boxes().at(0).text.toStdString());
+
+    // The display sends no update.
+    clearSent();
+    chgTestOnAttributes({}, "cmdCancel");
+    zyl::CallByName(funcs.get(), "Display");
+    EXPECT_FALSE(sent().contains("UpdateObj"));
+
+    // A released object: the server's refusal is shown, the dialog stays open until cancelled.
+    select(*ws, {rowOf(*ws, "P-1200")});
+    clearSent();
+    chgTestOnAttributes(
+        [](QObject* control) { zyl::CallByName(control, "SetAttributeProperty", {"ITEM.ITEM_NAME", "VALUE", "Other"}); },
+        "cmdOK", "cmdCancel");
+    EXPECT_FALSE(zyl::CBool(zyl::CallByName(funcs.get(), "Update")));
+    EXPECT_TRUE(sent().contains("UpdateObj"));
+    ASSERT_FALSE(boxes().isEmpty());
+    EXPECT_TRUE(boxes().last().text.contains("E-000405")) << boxes().last().text.toStdString();
+}
+
+TEST_F(WorkspaceChangesTest, SeveralObjectsUpdatedAtOnceTheReleasedOnesNamed) {
+    auto ws = opened();
+    const std::shared_ptr<QObject> funcs = zyl::CreateObject("zylfuncobjs.Iclsfuncobjs");
+    zyl::SetProperty(funcs.get(), "CallingClass", zyl::vbObject(ws.get()));
+    zyl::Collection selection;
+    selection.Add(chgTestArr({"ITEM.ITEM_KEY", "ITEM.REVISION"}));
+    selection.Add(chgTestArr({"P-1000", "B"}));
+    selection.Add(chgTestArr({"P-1200", "A"}));
+    chgTestOnAttributes(
+        [](QObject* control) {
+            try {
+                zyl::CallByName(control, "SetAttributeProperty", {"ITEM.ITEM_NAME", "VALUE", "Common name"});
+                // The row counts as changed by the user.
+                auto* grid = control->findChild<zyl::FlexGrid*>();
+                ASSERT_NE(grid, nullptr);
+                zyl::FlexGridModel* g = grid->model();
+                for (int r = 1; r < g->Rows(); ++r)
+                    if (g->TextMatrix(r, g->ColIndex("ATTR_NAME")) == "ITEM.ITEM_NAME")
+                        g->setTextMatrix(r, g->ColIndex("UI_UPDATED"), "1");
+            } catch (const zyl::VbError& e) {
+                ADD_FAILURE() << e.description().toStdString();
+            }
+        },
+        "cmdOK");
+    QVariantList args{"ITEM", QVariant(), zyl::vbCollection(selection), QString()};
+    const bool done = zyl::CBool(zyl::CallByName(funcs.get(), "UpdateMultiObjects", args));
+    ASSERT_TRUE(sent().contains("MultiMethodsRequest")) << sent().join(",").toStdString();
+    EXPECT_TRUE(done);
+    const QString body = QString::fromUtf8(lastBody("MultiMethodsRequest"));
+    EXPECT_EQ(body.count("UpdateCollectionObjectsWC"), 2);
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().at(0).text.contains("P-1200 A")) << boxes().at(0).text.toStdString();
+    EXPECT_FALSE(boxes().at(0).text.contains("P-1000 B")) << boxes().at(0).text.toStdString();
+    EXPECT_TRUE(zyl::vbText(args.at(3)).contains("Common name"));
+}
+
+
+TEST_F(WorkspaceChangesTest, TheLinePageStoresOnlyTheChangedFieldsOfTheLine) {
+    auto ws = opened();
+    const std::shared_ptr<QObject> page = zyl::CreateObject("zylitemlink.ctlitemlink");
+    const auto buffer = [&ws, this] {
+        zyl::Collection b;
+        b.Add(chgTestArr({"ITEM.ITEM_KEY", "ITEM.REVISION"}), "ARR_PARENT_KEYS");
+        b.Add(chgTestArr({"P-1000", "B"}), "ARR_PARENT_VALUES");
+        b.Add(chgTestArr({"ITEM.ITEM_KEY", "ITEM.REVISION"}), "ARR_CHILD_KEYS");
+        b.Add(chgTestArr({"P-1200", "A"}), "ARR_CHILD_VALUES");
+        b.Add(chgTestTable({{"ITEM.ITEM_KEY", "P-1200"}, {"CHILD_LINKS.FIND_NO", "20"}, {"CHILD_LINKS.QUANTITY", "1"},
+                            {"CHILD_LINKS.AS_REQUIRED", "No"}}),
+              "ARR_CHILD_LINK_DATA");
+        b.Add(zyl::vbObject(ws->ZYLCommWrapper()), "COMM_OBJ");
+        b.Add(zyl::vbObject(m_host.get()), "HOST_OBJ");
+        b.Add("UPDATE", "PRM_MODE");
+        b.Add("ITEM", "BASE_OBJECT");
+        b.Add("CHILD_LINKS", "LINK_TYPE");
+        b.Add("ITEM", "LINKED_OBJECT");
+        return zyl::vbCollection(b);
+    };
+    const auto edit = [&page](const QString& name) { return page->findChild<QLineEdit*>(name); };
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const struct {
+        const char* name;
+        QList<QPair<QString, QString>> typed;
+        bool answer;
+        bool sends;
+        const char* link;     // the LINK1 element sent
+        const char* params;   // the parameters sent
+        const char* message;  // part of the box shown
+    } cases[] = {
+        {"nothing changed", {}, true, false, "", "", ""},
+        {"a quantity in the user's form", {{"CHILD_LINKS.QUANTITY", "1,5"}}, true, true,
+         "<LINK1  ID=\"CHILD_LINKS\"><CHILD_LINKS.FIND_NO>20</CHILD_LINKS.FIND_NO><CHILD_LINKS.QUANTITY>1.5</CHILD_LINKS.QUANTITY> </LINK1>",
+         "", ""},
+        {"not a number", {{"CHILD_LINKS.QUANTITY", "abc"}}, false, false, "", "", "abc"},
+        {"a find number taken", {{"CHILD_LINKS.FIND_NO", "10"}}, false, true,
+         "<LINK1  ID=\"CHILD_LINKS\"><CHILD_LINKS.FIND_NO>20</CHILD_LINKS.FIND_NO> </LINK1>", "<NEW_FIND_NO>10</NEW_FIND_NO>",
+         "E-010063"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        zyltest::scriptedDialogs().clear();
+        clearSent();
+        zyl::CallByName(page.get(), "PageInit", {buffer()});
+        ASSERT_NE(edit("CHILD_LINKS.QUANTITY"), nullptr);
+        EXPECT_EQ(edit("ITEM.ITEM_KEY"), nullptr);  // only the line's own fields
+        EXPECT_EQ(edit("CHILD_LINKS.QUANTITY")->text(), "1");
+        for (const auto& [field, text] : c.typed) edit(field)->setText(text);
+        EXPECT_EQ(zyl::CBool(zyl::CallByName(page.get(), "DialogReady")), c.answer);
+        EXPECT_EQ(sent().contains("UpdateLinkWithoutConnection"), c.sends);
+        if (c.sends) {
+            const QString body = QString::fromUtf8(lastBody("UpdateLinkWithoutConnection"));
+            EXPECT_TRUE(body.contains(QString::fromLatin1(c.link))) << body.toStdString();
+            EXPECT_EQ(body.contains("<NEW_FIND_NO>"), QString::fromLatin1(c.params).size() > 0) << body.toStdString();
+            EXPECT_TRUE(body.contains(QString::fromLatin1(c.params))) << body.toStdString();
+        }
+        if (*c.message) {
+            ASSERT_EQ(boxes().size(), 1);
+            EXPECT_TRUE(boxes().at(0).text.contains(QString::fromLatin1(c.message))) << boxes().at(0).text.toStdString();
+        } else {
+            EXPECT_TRUE(boxes().isEmpty()) << boxes().at(0).text.toStdString();
+        }
+    }
+    QLocale::setDefault(before);
+    // The stored line: quantity 1.5 at find number 20.
+    clearSent();
+    const QVariant data = ws->getChildLinkData(chgTestTable({{"CHILD_LINKS.FIND_NO", "20"}}), chgTestArr({"ITEM.ITEM_KEY", "ITEM.REVISION"}),
+                                               chgTestArr({"P-1000", "B"}), chgTestArr({"CHILD_LINKS.FIND_NO"}), chgTestArr({"20"}));
+    bool stored = false;
+    for (const auto& column : chgTestColumns(data)) stored |= column == QPair<QString, QString>{"CHILD_LINKS.QUANTITY", "1.5"};
+    EXPECT_TRUE(stored);
+}
+
+
+TEST_F(WorkspaceChangesTest, KeywordsChosenAreLinkedToEverySelectedObjectDuplicatesNamed) {
+    auto ws = opened();
+    select(*ws, {rowOf(*ws, "P-1100"), rowOf(*ws, "P-1200")});
+    // The server answers the carrier: the second link (P-1100 - SEAL... as sent) exists.
+    const QString carrier = "<Response><ResultCode>WARNING</ResultCode><Messages></Messages><MethodResponses>%1</MethodResponses></Response>";
+    const auto method = [](const QString& code, const QString& message) {
+        return "<MethodResponse><MethodID>1</MethodID><Name>CreateLink</Name><ResultCode>" + code + "</ResultCode><Messages>" +
+               (message.isEmpty() ? QString() : "<Message><Code>S-040201-LINK-EXISTS</Code><Description>" + message + "</Description></Message>") +
+               "</Messages><DeResult></DeResult></MethodResponse>";
+    };
+    script("MultiMethodsRequest", carrier.arg(method("OK", "") + method("OK", "") + method("OK", "") +
+                                              method("ERROR", "S-040201-LINK-EXISTS: ITEM P-1220 is already linked"))
+                                      .toUtf8());
+    QStringList offered;
+    zyltest::whenModalShown([&offered](QDialog* dialog) {
+        auto* list = dialog->findChild<QListWidget*>("lstKeywords");
+        ASSERT_NE(list, nullptr);
+        for (int i = 0; i < list->count(); ++i) {
+            offered << list->item(i)->text();
+            list->item(i)->setSelected(list->item(i)->text() == "ATEX" || list->item(i)->text() == "SEAL");
+        }
+        dialog->accept();
+    });
+    ws->associateKeyword();
+    EXPECT_EQ(offered, (QStringList{"ATEX", "PUMP", "SEAL"}));
+    ASSERT_TRUE(sent().contains("SelkoQuery"));
+    const QString body = QString::fromUtf8(lastBody("MultiMethodsRequest"));
+    EXPECT_EQ(body.count("&lt;Name&gt;CreateLink&lt;/Name&gt;"), 4) << body.toStdString();
+    // The master of each object: its first key only.
+    EXPECT_TRUE(body.contains("&lt;PARENT_OBJECT ID=&quot;ITEM&quot; TYPE=&quot;&quot;&gt;&lt;ITEM.ITEM_KEY&gt;P-1200&lt;/ITEM.ITEM_KEY&gt;&lt;/PARENT_OBJECT&gt;"))
+        << body.toStdString();
+    EXPECT_FALSE(body.contains("ITEM.REVISION"));
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().at(0).text.contains("P-1200 - SEAL: " + res("MSG_KEYWORD_ALREADY_LINKED"))) << boxes().at(0).text.toStdString();
+
+    // Cancelled: nothing linked.
+    clearSent();
+    zyltest::scriptedDialogs().clear();
+    zyltest::whenModalShown([](QDialog* dialog) { dialog->reject(); });
+    ws->associateKeyword();
+    EXPECT_FALSE(sent().contains("MultiMethodsRequest"));
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+TEST_F(WorkspaceChangesTest, UpdateOnTheRootSavesTheNameAndTheEffectiveDateFollowsTheReply) {
+    auto ws = opened();
+    select(*ws, {1});
+    ws->SetWorkspaceParam("LAST_CREATE_OBJ_RESULT", "x");
+    chgTestOnAttributes(
+        [](QObject* control) {
+            zyl::CallByName(control, "SetAttributeProperty", {"ITEM.DATE_EFF_FROM", "VALUE", "03/01/2025"});
+            zyl::CallByName(control, "SetAttributeProperty", {"ITEM.ITEM_NAME", "VALUE", "Seal set, EPDM"});
+        },
+        "cmdOK");
+    ws->Update();
+    EXPECT_TRUE(sent().contains("UpdateObj"));
+    EXPECT_TRUE(sent().contains("SelkoQueryEffectiveTree"));
+    EXPECT_FALSE(ws->Buffer().Exists("LAST_CREATE_OBJ_RESULT"));
+    const zyl::FlexGridModel* g = ws->mainPane()->TreeExplorer()->model();
+    EXPECT_EQ(g->TextMatrix(1, g->ColIndex("ITEM.ITEM_NAME")), "Seal set, EPDM");
+    EXPECT_EQ(ws->configuration()->getEffectivityDateValue(), "03/01/2025");
+    for (const auto& box : boxes()) ADD_FAILURE() << box.text.toStdString();
+
+    // On a child the date stays; a released child is refused with the server's text.
+    select(*ws, {rowOf(*ws, "P-1200")});
+    clearSent();
+    chgTestOnAttributes(
+        [](QObject* control) { zyl::CallByName(control, "SetAttributeProperty", {"ITEM.ITEM_NAME", "VALUE", "Other"}); },
+        "cmdOK", "cmdCancel");
+    ws->Update();
+    EXPECT_FALSE(sent().contains("SelkoQueryEffectiveTree"));
+    EXPECT_EQ(ws->configuration()->getEffectivityDateValue(), "03/01/2025");
+    ASSERT_FALSE(boxes().isEmpty());
+    EXPECT_TRUE(boxes().last().text.contains("E-000405"));
+}
+
+TEST_F(WorkspaceChangesTest, TheLineOfTheCurrentRowEditedInTheLineDialog) {
+    auto ws = opened();
+    select(*ws, {rowOf(*ws, "P-1200")});
+    QStringList fields;
+    // The page is added on the dialog's first activation: wait for its fields.
+    auto* poll = new QTimer(chgTestPollOwner.data());
+    poll->setInterval(5);
+    auto deadline = std::make_shared<QDeadlineTimer>(10000);
+    auto clicked = std::make_shared<bool>(false);
+    QObject::connect(poll, &QTimer::timeout, [poll, &fields, deadline, clicked] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (*clicked) {
+            // Still open after OK: the page refused; say why and close it.
+            poll->stop();
+            poll->deleteLater();
+            if (dialog && dialog->isVisible()) {
+                ADD_FAILURE() << "the dialog stayed open: "
+                              << (boxes().isEmpty() ? std::string() : boxes().last().text.toStdString());
+                dialog->reject();
+            }
+            return;
+        }
+        auto* quantity = dialog ? dialog->findChild<QLineEdit*>("CHILD_LINKS.QUANTITY") : nullptr;
+        auto* loading = dialog ? dialog->findChild<QLabel*>("lblMsg") : nullptr;
+        if (quantity && (!dialog->isEnabled() || (loading && loading->isVisible())))
+            quantity = nullptr;  // still loading
+        if (!quantity && !deadline->hasExpired())
+            return;
+        if (!quantity) {
+            poll->stop();
+            poll->deleteLater();
+            ADD_FAILURE() << "the line page did not come";
+            if (dialog)
+                dialog->reject();
+            return;
+        }
+        for (QLineEdit* e : dialog->findChildren<QLineEdit*>()) fields << e->objectName();
+        quantity->setText("2");
+        *clicked = true;
+        poll->setInterval(200);
+        for (QPushButton* b : dialog->findChildren<QPushButton*>())
+            if (b->objectName().compare("CmdOK", Qt::CaseInsensitive) == 0)
+                b->click();
+    });
+    poll->start();
+    ws->UpdateLinkToParent();
+    EXPECT_EQ(fields, (QStringList{"CHILD_LINKS.FIND_NO", "CHILD_LINKS.QUANTITY", "CHILD_LINKS.AS_REQUIRED", "CHILD_LINKS.DISPOSITION"}));
+    EXPECT_EQ(sent().count("UpdateLinkWithoutConnection"), 1) << sent().join(",").toStdString();
+    const QString body = QString::fromUtf8(lastBody("UpdateLinkWithoutConnection"));
+    EXPECT_TRUE(body.contains("<LINK1  ID=\"CHILD_LINKS\"><CHILD_LINKS.FIND_NO>20</CHILD_LINKS.FIND_NO>"
+                              "<CHILD_LINKS.QUANTITY>2</CHILD_LINKS.QUANTITY> </LINK1>"))
+        << body.toStdString();
+    EXPECT_TRUE(sent().contains("SelkoQueryEffectiveTree"));
+    const zyl::FlexGridModel* g = ws->mainPane()->TreeExplorer()->model();
+    EXPECT_EQ(g->TextMatrix(rowOf(*ws, "P-1200"), g->ColIndex("CHILD_LINKS.QUANTITY")), "2");
+    EXPECT_EQ(ws->Buffer().Count(), 1);
+    for (const auto& box : boxes()) ADD_FAILURE() << box.text.toStdString();
+}
+
+
+namespace {
+
+// Answers the next modal dialogs in turn: the k-th one shown gets the k-th action.
+void chgTestAnswerDialogs(QList<std::function<void(QDialog*)>> actions) {
+    auto* poll = new QTimer(chgTestPollOwner.data());
+    poll->setInterval(5);
+    auto pending = std::make_shared<QList<std::function<void(QDialog*)>>>(std::move(actions));
+    auto deadline = std::make_shared<QDeadlineTimer>(20000);
+    QObject::connect(poll, &QTimer::timeout, [poll, pending, deadline] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (deadline->hasExpired()) {
+            poll->stop();
+            poll->deleteLater();
+            return;
+        }
+        if (!dialog || !dialog->isVisible() || dialog->property("chgTestAnswered").toBool())
+            return;
+        dialog->setProperty("chgTestAnswered", true);
+        if (pending->isEmpty()) {
+            ADD_FAILURE() << "one dialog more than planned";
+            dialog->reject();
+            return;
+        }
+        pending->takeFirst()(dialog);
+        if (pending->isEmpty()) {
+            poll->stop();
+            poll->deleteLater();
+        }
+    });
+    poll->start();
+}
+
+std::function<void(QDialog*)> chgTestTarget(const QString& key, const QString& revision) {
+    return [key, revision](QDialog* dialog) {
+        auto* k = dialog->findChild<QLineEdit*>("ITEM.ITEM_KEY");
+        auto* r = dialog->findChild<QLineEdit*>("ITEM.REVISION");
+        ASSERT_TRUE(k && r);
+        k->setText(key);
+        r->setText(revision);
+        dialog->accept();
+    };
+}
+
+}  // namespace
+
+TEST_F(WorkspaceChangesTest, AStructureIsCopiedOntoAWorkInProgressRevision) {
+    auto ws = opened();
+    select(*ws, {rowOf(*ws, "P-1100"), rowOf(*ws, "P-1200")});
+    // A released target is refused and asked again; then the lines go onto P-1300 C.
+    chgTestAnswerDialogs({chgTestTarget("P-1200", "A"), chgTestTarget("p-1300", "C")});
+    ws->CopyStructure();
+    ASSERT_EQ(boxes().size(), 2) << (boxes().isEmpty() ? "" : boxes().at(0).text.toStdString());
+    EXPECT_EQ(boxes().at(0).text, res("MSG_COPY_STRUCTURE_TARGET_NOT_WIP", {"P-1200 A"}));
+    EXPECT_EQ(boxes().at(1).text, res("MSG_COPY_STRUCTURE_REPORT", {"P-1300 C", "10 P-1110, 20 P-1120", ""}));
+    EXPECT_EQ(sent().count("MultiMethodsRequest"), 1);
+    EXPECT_EQ(QString::fromUtf8(lastBody("MultiMethodsRequest")).count("CreateLinkWithoutConnection"), 2);
+    EXPECT_FALSE(sent().contains("SelkoQueryEffectiveTree"));  // the workspace is not refreshed
+    // The target holds the lines now.
+    const QVariant line = ws->getChildLinkData(chgTestTable({{"CHILD_LINKS.FIND_NO", "20"}}), chgTestArr({"ITEM.ITEM_KEY", "ITEM.REVISION"}),
+                                               chgTestArr({"P-1300", "C"}), chgTestArr({"CHILD_LINKS.FIND_NO"}), chgTestArr({"20"}));
+    EXPECT_EQ(chgTestColumns(line).size(), 4);
+
+    // Cancelled: nothing copied.
+    clearSent();
+    zyltest::scriptedDialogs().clear();
+    select(*ws, {rowOf(*ws, "P-1100")});
+    chgTestAnswerDialogs({[](QDialog* dialog) { dialog->reject(); }});
+    ws->CopyStructure();
+    EXPECT_FALSE(sent().contains("MultiMethodsRequest"));
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+
+TEST_F(WorkspaceChangesTest, TheServerLinksAKeywordOnceAndAnswersADuplicateWithItsCode) {
+    auto ws = opened();
+    clsClipboard clipboard;
+    const struct {
+        const char* item;
+        const char* keyword;
+        bool duplicate;
+    } cases[] = {{"P-1220", "SEAL", true}, {"P-1210", "ATEX", false}, {"P-1210", "ATEX", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.item) + " " + c.keyword);
+        zyltest::scriptedDialogs().clear();
+        clearSent();
+        select(*ws, {rowOf(*ws, c.item)});
+        ASSERT_TRUE(clipboard.BuildClipboardXml(QString("<SELECT_KEYWORD><KEYWORD ID=\"%1\"/><CATEGORY ID=\"X\"/></SELECT_KEYWORD>").arg(c.keyword),
+                                                "ZYL_KEYWORD"));
+        ws->AssociateSelectedkeyword();
+        EXPECT_EQ(sent().value(0), "CreateLink");
+        if (c.duplicate) {
+            ASSERT_EQ(boxes().size(), 1);
+            EXPECT_EQ(boxes().at(0).text, res("LBL_KEYWORDS_ALREADY_ASSOCIATED_THEN_CANNOT_ASSC_KEYWORD",
+                                              {res("LBL_ITEM.ITEM_KEY"), c.item, c.keyword, c.keyword}));
+            EXPECT_EQ(boxes().at(0).title, res("LBL_KEYWORDS_DUPLICATE_LINK_KEYWORD_TITLE") + " " + c.keyword);
+        } else {
+            EXPECT_TRUE(boxes().isEmpty()) << boxes().at(0).text.toStdString();
+        }
+    }
+}
+
+
+TEST_F(WorkspaceChangesTest, TheClassificationShowsTheObjectWithItsCategory) {
+    QStringList rows;
+    chgTestOnAttributes(
+        [&rows](QObject* control) {
+            auto* grid = control->findChild<zyl::FlexGrid*>();
+            ASSERT_NE(grid, nullptr);
+            const zyl::FlexGridModel* g = grid->model();
+            for (int r = 1; r < g->Rows(); ++r) rows << g->TextMatrix(r, g->ColIndex("ATTR_NAME"));
+        },
+        "cmdCancel");
+    const std::shared_ptr<QObject> classify = zyl::CreateObject("zylClassifyAttrs.IclsAttributes");
+    QVariantList args{"ITEM", chgTestArr({"ITEM.ITEM_KEY", "ITEM.REVISION"}), chgTestArr({"P-2000", "A"}), QString(), QString(), 2};
+    EXPECT_FALSE(zyl::CBool(zyl::CallByName(classify.get(), "ShowClassify", args)));
+    EXPECT_TRUE(rows.contains("ITEM.CATEGORY_ID")) << rows.join(",").toStdString();
+    EXPECT_TRUE(rows.contains("ITEM.ITEM_NAME"));
+}
+
+#include "WorkspaceChangesTest.moc"
