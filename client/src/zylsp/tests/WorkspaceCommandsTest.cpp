@@ -777,10 +777,12 @@ TEST_F(WorkspaceCommandsTest, MultiObjectTreeBarsByRow) {
     ASSERT_TRUE(m_ws->configuration()->loadXMLString(space, QStringLiteral("mot.zylmow")));
     m_ws->setSSActiveToolBars1(zyl::vbArray(
         zyl::VbArray::fromList({zyl::vbObject(itemHolder.get()), zyl::vbObject(docHolder.get())})));
+    // The bars are built before the tree is loaded (building them applies the stored revision
+    // filter, which clears the tree's cells).
+    m_ws->buildWorkspaceToolBars();
     fillGrid({"ITEM.ITEM_KEY", "FLAGS.NODE_TYPE", "FLAGS.OBJECT_TYPE", "ITEM.STATUS"},
              {{"P-1100", "OBJECT_NODE", "ITEM", "RELEASED"}, {"", "FOLDER_NODE", "DOC", ""},
               {"D-100", "OBJECT_NODE", "DOC", "RELEASED"}});
-    m_ws->buildWorkspaceToolBars();
     auto* itemBars = qobject_cast<IActiveToolBars*>(itemHolder->SSActiveToolBars());
     auto* docBars = qobject_cast<IActiveToolBars*>(docHolder->SSActiveToolBars());
     ASSERT_GT(itemBars->allTools()->Count(), 100);
