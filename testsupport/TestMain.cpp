@@ -45,6 +45,7 @@ public:
         m_running = true;
     }
     void OnTestEnd(const ::testing::TestInfo&) override {
+        zyltest::endModalHandlers();
         std::lock_guard<std::mutex> lock(m_mutex);
         m_running = false;
     }

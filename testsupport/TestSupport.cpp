@@ -9,9 +9,11 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QPointer>
 #include <QTimer>
 
 #include <memory>
+#include <utility>
 
 namespace zyltest {
 
@@ -122,9 +124,27 @@ QStringList LogCapture::linesWith(const QString& text) const {
 
 // ---- Modal dialogs ----------------------------------------------------------------
 
+namespace {
+// The polls still waiting for a dialog; the test main ends them with the test that made them.
+QList<QPointer<QTimer>>& pendingModalPolls() {
+    static QList<QPointer<QTimer>> polls;
+    return polls;
+}
+}  // namespace
+
+void endModalHandlers() {
+    for (const QPointer<QTimer>& poll : std::exchange(pendingModalPolls(), {}))
+        if (poll) {
+            poll->stop();
+            poll->deleteLater();
+        }
+}
+
 void whenModalShown(std::function<void(QDialog*)> act, std::function<void(QDialog*)> close) {
     auto* poll = new QTimer;
     poll->setInterval(5);
+    pendingModalPolls().removeIf([](const QPointer<QTimer>& p) { return p.isNull(); });
+    pendingModalPolls().append(poll);
     auto attempts = std::make_shared<int>(0);
     QObject::connect(poll, &QTimer::timeout, [poll, act = std::move(act), close = std::move(close), attempts] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());

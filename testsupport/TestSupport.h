@@ -112,5 +112,9 @@ public:
 // seconds; when no dialog shows in that time nothing runs. Call it before the call that
 // shows the dialog.
 void whenModalShown(std::function<void(QDialog*)> act, std::function<void(QDialog*)> close = {});
+// Ends the handlers of whenModalShown that are still waiting, so one left by a test that
+// failed before its dialog showed never acts on a later test's dialog (the test main calls it
+// when each test ends).
+void endModalHandlers();
 
 }  // namespace zyltest

@@ -28,6 +28,12 @@ zyl::XmlNode custChild(const zyl::XmlNode& parent, const QString& name) {
     return zyl::XmlNode();
 }
 
+// The text of a node, empty when the node is missing: a tab or pane without ORDER or VISIBLE
+// is shown with the defaults instead of failing the whole dialog.
+QString custText(const zyl::XmlNode& node) {
+    return node.isNull() ? QString() : node.text();
+}
+
 // The child of that name, made when missing.
 zyl::XmlNode custEnsure(zyl::XmlDocument& doc, zyl::XmlNode parent, const QString& name) {
     zyl::XmlNode child = custChild(parent, name);
@@ -112,7 +118,7 @@ QStringList CustomizeWS::tabNames(const zyl::XmlDocument& doc) {
     const QList<zyl::XmlNode> children = custTabs(doc).isNull() ? QList<zyl::XmlNode>() : custTabs(doc).elementChildren();
     for (int i = 0; i < children.size(); ++i) {
         bool ok = false;
-        const int order = custChild(children[i], QStringLiteral("ORDER")).text().toInt(&ok);
+        const int order = custText(custChild(children[i], QStringLiteral("ORDER"))).toInt(&ok);
         tabs.append({ok ? order : 100000 + i, children[i].nodeName()});
     }
     std::stable_sort(tabs.begin(), tabs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -179,7 +185,7 @@ void CustomizeWS::Show(const QString& strCustTabID, const QString& ssTabId) {
     auto* layouts = new QComboBox(main);
     layouts->setObjectName(QStringLiteral("cmbLayout"));
     for (int i = 1; i <= 4; ++i) layouts->addItem(QStringLiteral("SpaceLayout%1").arg(i));
-    const QString current = m_document.selectSingleNode(QStringLiteral("/SPACE/LAYOUT")).text();
+    const QString current = custText(m_document.selectSingleNode(QStringLiteral("/SPACE/LAYOUT")));
     layouts->setCurrentIndex(std::max(0, layouts->findText(current.isEmpty() ? m_layout : current)));
     mainLayout->addWidget(layouts);
     QCheckBox* paneBoxes[3];
@@ -188,7 +194,7 @@ void CustomizeWS::Show(const QString& strCustTabID, const QString& ssTabId) {
         paneBoxes[i] = new QCheckBox(pane, main);
         paneBoxes[i]->setObjectName(QStringLiteral("chk") + pane);
         const QString flag =
-            m_document.selectSingleNode(QStringLiteral("/SPACE/COMPONENTS/") + pane + QStringLiteral("/VISIBLE")).text().trimmed();
+            custText(m_document.selectSingleNode(QStringLiteral("/SPACE/COMPONENTS/") + pane + QStringLiteral("/VISIBLE"))).trimmed();
         paneBoxes[i]->setChecked(flag == QLatin1String("1") || flag.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0);
         mainLayout->addWidget(paneBoxes[i]);
     }
@@ -211,7 +217,7 @@ void CustomizeWS::Show(const QString& strCustTabID, const QString& ssTabId) {
     for (const QString& name : tabNames(m_document)) {
         const QString visible = m_document.selectSingleNode(QStringLiteral("/SPACE/COMPONENTS/PROPERTYPANEL/TABS")).isNull()
                                     ? QString()
-                                    : custChild(custChild(custTabs(m_document), name), QStringLiteral("VISIBLE")).text();
+                                    : custText(custChild(custChild(custTabs(m_document), name), QStringLiteral("VISIBLE")));
         tabRows.append({name, visible.compare(QLatin1String("False"), Qt::CaseInsensitive) != 0});
     }
     QWidget* tabsPage = custOrderedList(tabs, QStringLiteral("lstTabs"), tabRows);

@@ -298,7 +298,7 @@ private:
     // Navigation and loads.
     void connectNavigation();
     void connectRefreshTimer();
-    void callWorkspaceIfOffered(const char* member, const QVariantList& args);
+    ctlWorkspace* requireWorkspace() const;
     void restoreDummyRow(int at, int level);
     int parentObjectRow(int folderRow) const;
     QString treeQuery(qint16 intLevels, const QVariant& addFields, bool withCriteria);

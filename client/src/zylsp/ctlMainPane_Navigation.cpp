@@ -95,17 +95,13 @@ void ctlMainPane::connectRefreshTimer() {
         connect(m_objRefreshMain.get(), &clsTimer::Timer, this, [this] { m_objRefreshMain_Timer(); });
 }
 
-// Calls a workspace member that another area of the control provides; while the control
-// does not offer it (438), the step is skipped and logged.
-void ctlMainPane::callWorkspaceIfOffered(const char* member, const QVariantList& args) {
-    try {
-        QVariantList a = args;
-        zyl::CallByName(m_workspace.data(), QString::fromLatin1(member), a);
-    } catch (const zyl::VbError& e) {
-        if (e.number() != zyl::err::MemberNotSupported)
-            throw;
-        zyl::logSkippedStep(zyl::lcWorkspace(), "ctlMainPane", QString::fromLatin1(member), e);
-    }
+// The workspace the pane belongs to; a pane that is not placed on one fails as a call on
+// Nothing does.
+ctlWorkspace* ctlMainPane::requireWorkspace() const {
+    ctlWorkspace* w = ws();
+    if (!w)
+        zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("Object variable or With block variable not set (no workspace)"));
+    return w;
 }
 
 // ---- Expanding nodes -----------------------------------------------------------------------
@@ -392,7 +388,7 @@ void ctlMainPane::SelectRow(const QString& sKey) {
             continue;
         wrapper.ExpandTree(m_grid, r);
         g->Select(r, 1, r, g->Cols() - 1);
-        callWorkspaceIfOffered("RefreshPropPane", {});
+        requireWorkspace()->RefreshPropPane();
         return;
     }
     if (g->Rows() > g->FixedRows())
@@ -646,7 +642,7 @@ void ctlMainPane::TreeExplorer_MouseUp(int Button, int Shift, double x, double y
             if (mouseRow >= 1 && mouseRow < g->Rows()) {
                 if (mouseRow != g->Row() && g->SelectedRows() == 1) {
                     g->Select(mouseRow, 1, mouseRow, g->Cols() - 1);
-                    callWorkspaceIfOffered("ToggleSpaceState", {3});
+                    requireWorkspace()->ToggleSpaceState(3);
                 }
                 showPopup(QStringLiteral("ID_PopUpMain"));
                 if (mouseRow != g->Row())
@@ -674,7 +670,7 @@ void ctlMainPane::TreeExplorer_MouseUp(int Button, int Shift, double x, double y
             }
         } else if (Button == 1 && mouseRow >= g->FixedRows() && mouseRow < g->Rows() && m_bLoaded) {
             NavHourglass hourglass;
-            callWorkspaceIfOffered("ToggleSpaceState", {3});
+            requireWorkspace()->ToggleSpaceState(3);
             const bool changed = DiffNode();
             if ((g->Row() >= 1 && changed) || g->SelectedRows() >= 2) {
                 startPropertyRefresh();
@@ -715,7 +711,9 @@ void ctlMainPane::showPopup(const QString& toolId) {
         zyl::logSkippedStep(zyl::lcWorkspace(), "ctlMainPane:TreeExplorer_MouseUp", toolId, e);
     }
     m_strLastPopup = toolId;
-    callWorkspaceIfOffered("PopupMenu", {tool});
+    // Without a tool bar (a control not placed on a workspace window) there is no menu to show.
+    if (QObject* menu = zyl::toObject(tool))
+        requireWorkspace()->PopupMenu(menu);
 }
 
 void ctlMainPane::TreeExplorer_KeyUp(int KeyCode, int Shift) {
@@ -725,7 +723,7 @@ void ctlMainPane::TreeExplorer_KeyUp(int KeyCode, int Shift) {
             if (g->Rows() <= g->FixedRows())
                 return;
             g->Select(g->FixedRows(), 1, g->Rows() - 1, g->Cols() - 1);
-            callWorkspaceIfOffered("ToggleSpaceState", {3});
+            requireWorkspace()->ToggleSpaceState(3);
             startPropertyRefresh();
         }
     } catch (const std::exception& e) {
@@ -760,7 +758,7 @@ void ctlMainPane::startPropertyRefresh() {
     if (m_bDelayedRefresh && m_objRefreshMain) {
         m_objRefreshMain->setEnabled(false);
         m_objRefreshMain->setEnabled(true);
-        callWorkspaceIfOffered("EnabledPropertyPane", {false});
+        requireWorkspace()->EnabledPropertyPane(false);
     } else {
         RefreshProperty();
     }
@@ -770,7 +768,7 @@ void ctlMainPane::m_objRefreshMain_Timer() {
     try {
         RefreshProperty();
         m_objRefreshMain->setEnabled(false);
-        callWorkspaceIfOffered("EnabledPropertyPane", {true});
+        requireWorkspace()->EnabledPropertyPane(true);
     } catch (const std::exception& e) {
         if (m_objRefreshMain)
             m_objRefreshMain->setEnabled(false);

@@ -658,8 +658,7 @@ public:
     void buildObjectTypeToolBar(clsCbarsWrapper* cbars, const QString& strObjectType);
 
     // The selection state ("NEW_EMPTY", "ROW_SELECTED", "MRS": GetSelectionState, by name), and
-    // whether the main pane has a selected row (IsRowSelected, by name). A workspace whose
-    // selection members are not there answers "" and False (logged): the tool states then stay.
+    // whether the main pane has a selected row (IsRowSelected).
     QString selectionStateForTools();
     bool mainRowSelectedForTools();
     // The tool states after a refresh: 3 when the main pane's current row is a data row, else 1.
@@ -887,7 +886,6 @@ private:
     void saveAsTemplate(const QString& place);
     QObject* dialogs();
     // Find, customisation, export and revisions (ctlWorkspace_Customize.cpp).
-    QVariant callOwnMember(const QString& member, const QVariantList& args = {});
     bool takeCustomizedDocument(QObject* dialog, zyl::XmlDocument& document);
     zyl::XmlDocument spaceDocumentCopy();
     void deleteCachedGridLayouts();

@@ -69,19 +69,6 @@ QString ctlWorkspace::findCaptionKey(const QString& objectType, bool tracePane) 
     return QString();
 }
 
-// A member that another area of the control provides, reached by name; until the control
-// has it, the step is skipped and logged.
-QVariant ctlWorkspace::callOwnMember(const QString& member, const QVariantList& args) {
-    try {
-        return zyl::CallByName(this, member, args);
-    } catch (const zyl::VbError& e) {
-        if (e.number() != zyl::err::MemberNotSupported)
-            throw;
-        zyl::logSkippedStep(zyl::lcWorkspace(), "ctlWorkspace", member, e);
-        return QVariant();
-    }
-}
-
 // ---- Find --------------------------------------------------------------------------------------
 
 // The pane's Find flag is reset also when the find fails, so expanding works again afterwards.
@@ -97,7 +84,7 @@ void ctlWorkspace::showFind() {
         m_mainPane->setFind(false);
         const zyl::FlexGridModel* g = m_mainPane->TreeExplorer()->model();
         if (g->Rows() > g->FixedRows() && g->Row() == -1)
-            callOwnMember(QStringLiteral("ToggleSpaceState"), {qint32(2)});
+            ToggleSpaceState(qint32(2));
         ModGeneral::UnlockWindowUpdates();
         ModGeneral::SetMousePointer(0);
         m_objFind.clear();
@@ -115,7 +102,7 @@ void ctlWorkspace::showTraceFind() {
     try {
         find = zyl::CreateObject(QStringLiteral("zylFind.IclsFind"));
         m_objFind = find.get();
-        callOwnMember(QStringLiteral("ToggleSpaceState"), {qint32(2)});
+        ToggleSpaceState(qint32(2));
         const QString key = findCaptionKey(SpaceObject(), true);
         if (!key.isEmpty()) {
             QObject* trace = tracePane();
@@ -125,7 +112,7 @@ void ctlWorkspace::showTraceFind() {
             zyl::CallByName(trace, QStringLiteral("showFind"),
                             QVariantList{QVariant::fromValue<QObject*>(find.get()), strResString(key)});
         }
-        callOwnMember(QStringLiteral("ToggleSpaceState"), {qint32(0)});
+        ToggleSpaceState(qint32(0));
         ModGeneral::SetMousePointer(0);
         m_objFind.clear();
     } catch (const std::exception& e) {
@@ -242,9 +229,9 @@ void ctlWorkspace::CustomizeWorkSpace(const QString& strCustTabID, const QString
                 const QString name = QString::fromLatin1(pane);
                 VisibleComponent(name, customizeFlag(getSpaceVisibilityComponent(name)));
             }
-            callOwnMember(QStringLiteral("LoadPropPaneWithoutBuildToolbar"));
+            LoadPropPaneWithoutBuildToolbar();
             RefreshWorkSpace(ALL_REFRESH_RESTORE, rrObjectChanged, QString());
-            callOwnMember(QStringLiteral("Tab_Click"));
+            Tab_Click();
         }
     } catch (const std::exception& e) {
         ModGeneral::ShowCriticalError(customizeErrorOf(e), QStringLiteral("ctlWorkspace:CustomizeWorkSpace"));
@@ -278,9 +265,9 @@ void ctlWorkspace::PersonalizeModSpace(const QString& strCustTabID, const QStrin
                 const QString name = QString::fromLatin1(pane);
                 VisibleComponent(name, customizeFlag(getSpaceVisibilityComponent(name)));
             }
-            callOwnMember(QStringLiteral("LoadPropPane"));
+            LoadPropPane();
             RefreshWorkSpace(ALL_REFRESH_RESTORE, rrObjectChanged, QString());
-            callOwnMember(QStringLiteral("Tab_Click"));
+            Tab_Click();
         }
     } catch (const std::exception& e) {
         ModGeneral::ShowCriticalError(customizeErrorOf(e), QStringLiteral("ctlWorkspace:PersonalizeModSpace"));

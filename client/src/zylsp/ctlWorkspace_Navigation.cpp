@@ -271,13 +271,11 @@ void ctlWorkspace::setRevisionFilter(qint32& option, bool& bRefresh, bool markDi
     ModGeneral::SetMousePointer(0);
 }
 
-// The revision tools of the tool bar in use show the filter. The member that sets them
-// belongs to the tool states; while this control lacks it, the step is skipped (its errors
-// are skipped anyway).
+// The revision tools of the tool bar in use show the filter; errors of the tool bar are
+// skipped (logged): the filter is set either way.
 void ctlWorkspace::showRevisionFilterTools() {
     try {
-        QVariantList args{SSActiveToolBars1()};
-        zyl::CallByName(this, QStringLiteral("showRevisionFilterState"), args);
+        showRevisionFilterState(zyl::toObject(SSActiveToolBars1()));
     } catch (const zyl::VbError& e) {
         zyl::logSkippedStep(zyl::lcWorkspace(), "ctlWorkspace:showRevisionFilterState", QStringLiteral("the revision tools"), e);
     }

@@ -3,9 +3,9 @@
 // the two panes follows each other.
 //
 // The trace pane ("ctlTracePane1") and the property-pane control ("PropertyPane1") are found
-// among the control's children by name. Until they are placed, the members that reach them
-// fail as a call on Nothing does (error 91) and the visibility test of the trace pane reads
-// False; members of the main pane that it does not offer yet fail as an unknown member (438).
+// among the control's children by name. Where one is not placed (the property-pane component
+// is not installed), the members that reach it fail as a call on Nothing does (error 91) and
+// the visibility test of the trace pane reads False.
 
 #include "ctlWorkspace.h"
 
@@ -254,7 +254,7 @@ QVariant ctlWorkspace::getCollectionValuesFromMainTree(const QString& fieldName)
 }
 
 void ctlWorkspace::DisableUnlinkIfRoot() {
-    zyl::CallByName(m_mainPane, QStringLiteral("DisableUnlinkIfRoot"));
+    m_mainPane->DisableUnlinkIfRoot();
 }
 
 qint16 ctlWorkspace::MainPaneCount(const QVariant& strFindText, const QString& strColID, QVariant& intMaxResults) {
@@ -282,7 +282,7 @@ void ctlWorkspace::SetTraceVisible(bool ComponentVisible) {
 
 void ctlWorkspace::activateModSpace() {
     try {
-        zyl::CallByName(this, QStringLiteral("raiseGotFocus"));
+        raiseGotFocus();
     } catch (const zyl::VbError& e) {
         zyl::logSkippedStep(zyl::lcWorkspace(), "ctlWorkspace:activateModSpace", QStringLiteral("the focus event"), e);
     }

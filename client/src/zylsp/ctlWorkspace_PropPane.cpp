@@ -5,7 +5,7 @@
 // tabs ask for through the container's event ExecuteEvent.
 //
 // The main pane's selection lists (arrSelectedObjects, arrSelectedRowKeys, arrSelectedRowValues)
-// and the selection state (GetSelectionState) are read by name.
+// are read from the main pane.
 
 #include "ctlWorkspace.h"
 
@@ -52,42 +52,6 @@ QVariant propPaneColumn(const QVariant& table, int col) {
     QVariantList out;
     for (int i = a.lbound(1); i <= a.ubound(1); ++i)
         out << a.at(i, a.lbound(2) + col);
-    return zyl::vbArray(zyl::VbArray::fromList(out));
-}
-
-// A selection list of the main pane by name. Until the main pane offers the list (error 438),
-// it is read from the grid itself: "arrSelectedObjects" as the key fields of the space object
-// and their values in the current row, "arrSelectedRowKeys"/"arrSelectedRowValues" as the
-// grid's column keys and the current row's texts; Empty without a current data row.
-QVariant propPaneMainList(ctlWorkspace* ws, ctlMainPane* pane, const char* name) {
-    try {
-        return zyl::GetProperty(pane, QString::fromLatin1(name));
-    } catch (const zyl::VbError& e) {
-        if (e.number() != zyl::err::MemberNotSupported)
-            throw;
-    }
-    const zyl::FlexGridModel* g = pane->TreeExplorer()->model();
-    const int row = g->Row();
-    if (pane->TreeIsEmpty() || row < g->FixedRows() || row >= g->Rows())
-        return QVariant();
-    const QByteArray which(name);
-    if (which == "arrSelectedObjects") {
-        const QVariant keys = ws->getKeysForObject(ws->SpaceObject());
-        if (!zyl::IsArray(keys))
-            return QVariant();
-        const zyl::VbArray k = zyl::toArray(keys);
-        zyl::VbArray table = zyl::VbArray::make2(0, k.count() - 1, 0, 1);
-        for (int i = 0; i < k.count(); ++i) {
-            const QString key = zyl::vbText(k.at(k.lbound() + i));
-            const int col = g->ColIndex(key);
-            table.set(i, 0, key);
-            table.set(i, 1, col >= 0 ? g->TextMatrix(row, col) : QString());
-        }
-        return zyl::vbArray(table);
-    }
-    QVariantList out;
-    for (int col = 0; col < g->Cols(); ++col)
-        out << (which == "arrSelectedRowKeys" ? QVariant(g->ColKey(col)) : QVariant(g->TextMatrix(row, col)));
     return zyl::vbArray(zyl::VbArray::fromList(out));
 }
 
@@ -216,7 +180,7 @@ void ctlWorkspace::EnabledPropertyPane(bool bMode) {
 }
 
 void ctlWorkspace::PrintAttributesTab() {
-    if (zyl::CStr(zyl::CallByName(this, QStringLiteral("GetSelectionState"))) == QLatin1String("MRS"))
+    if (GetSelectionState() == QLatin1String("MRS"))
         return;
     zyl::CallByName(propPaneRequired(propertyPane()), QStringLiteral("PrintAttributes"));
 }
@@ -239,8 +203,8 @@ QVariant ctlWorkspace::getWorkspaceParams() {
         params.Add(GetWorkspaceParam(QStringLiteral("LAST_CREATE_OBJ_RESULT")), QStringLiteral("LAST_CREATE_OBJ_RESULT"));
         params.Add(zyl::vbObject(m_objViewType.data()), QStringLiteral("VIEW_TYPE_OBJ"));
         params.Add(zyl::vbObject(objUI_Def()), QStringLiteral("UI_DEF_OBJ"));
-        const QVariant keys = propPaneMainList(this, m_mainPane, "arrSelectedRowKeys");
-        const QVariant values = propPaneMainList(this, m_mainPane, "arrSelectedRowValues");
+        const QVariant keys = m_mainPane->arrSelectedRowKeys();
+        const QVariant values = m_mainPane->arrSelectedRowValues();
         if (zyl::IsArray(keys) && zyl::IsArray(values)) {
             const zyl::VbArray k = zyl::toArray(keys);
             const zyl::VbArray v = zyl::toArray(values);
@@ -268,7 +232,7 @@ QVariant ctlWorkspace::getWorkspaceParams() {
 
 QVariant ctlWorkspace::selectedObjectKeys() {
     try {
-        return propPaneColumn(propPaneMainList(this, m_mainPane, "arrSelectedObjects"), 0);
+        return propPaneColumn(m_mainPane->arrSelectedObjects(), 0);
     } catch (const zyl::VbError&) {
         return QVariant();
     }
@@ -276,7 +240,7 @@ QVariant ctlWorkspace::selectedObjectKeys() {
 
 QVariant ctlWorkspace::selectedObjectValues() {
     try {
-        return propPaneColumn(propPaneMainList(this, m_mainPane, "arrSelectedObjects"), 1);
+        return propPaneColumn(m_mainPane->arrSelectedObjects(), 1);
     } catch (const zyl::VbError&) {
         return QVariant();
     }

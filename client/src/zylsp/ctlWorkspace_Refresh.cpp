@@ -46,10 +46,9 @@ void ctlWorkspace::RefreshWorkSpace(qint32 refreshWhat, qint32 RefreshReason, co
         }
         if (refreshWhat & PROPERTYPANE_REFRESH) {
             if (QObject* container = propertyPane()) {
-                // The tabs to refresh for the action (the tool-state code's table), by name.
+                // The tabs to refresh for the action (the tool-state code's table).
                 try {
-                    zyl::CallByName(this, QStringLiteral("refreshTabsByAction"),
-                                    QVariantList{strActionID, zyl::GetProperty(container, QStringLiteral("Tabs"))});
+                    refreshTabsByAction(strActionID, zyl::GetProperty(container, QStringLiteral("Tabs")));
                 } catch (const zyl::VbError& e) {
                     zyl::logSkippedStep(zyl::lcWorkspace(), "ctlWorkspace:RefreshWorkSpace",
                                         QStringLiteral("the tabs of the action"), e);

@@ -27,9 +27,8 @@ namespace zylsp {
 
 namespace {
 
-// The view-type component's and the view-type combo's members, and the revision filter, are
-// called by name; a member that is not there (error 438) is written to the log and the set-up
-// goes on.
+// The view-type component's members are called by name; a member it does not offer (error
+// 438) is written to the log and the set-up goes on.
 bool toolBarViewStep(const char* what, const std::function<void()>& step) {
     try {
         step();
@@ -68,9 +67,7 @@ void ctlWorkspace::buildWorkspaceToolBars() {
             viewType = zyl::CStr(hostValue("DefaultViewType"));
             configuration()->setViewType(viewType);
         }
-        toolBarViewStep("the view-type combo", [&] {
-            zyl::CallByName(this, QStringLiteral("fillViewTypeCombo"), {zyl::vbObject(bars), viewType});
-        });
+        fillViewTypeCombo(zyl::vbObject(bars), viewType);
         if (m_objViewType) {
             const bool loaded =
                 toolBarViewStep("the view's UI definition", [&] { loadViewIntoUiDef(viewType); });
@@ -83,7 +80,7 @@ void ctlWorkspace::buildWorkspaceToolBars() {
         SetWorkspaceParam(QStringLiteral("UI_DEF_OBJ"), zyl::vbObject(objUI_Def()));
     } else {
         buildObjectTypeToolBar(cbars, SpaceObject());
-        toolBarViewStep("the stored revision filter", [&] { zyl::CallByName(this, QStringLiteral("applyStoredFilter")); });
+        applyStoredFilter();
     }
     setToolVisibilityByHost();
     const QString tablesFile = configuration()->getMainPaneCbarsFile(
@@ -122,9 +119,7 @@ void ctlWorkspace::buildObjectTypeToolBar(clsCbarsWrapper* cbars, const QString&
         zyl::SetProperty(holder, QStringLiteral("ObjectType"), zyl::vbText(table.at(found, table.lbound(2))));
     }
     if (!viewType.isEmpty()) {
-        toolBarViewStep("the view-type combo", [&] {
-            zyl::CallByName(this, QStringLiteral("fillViewTypeCombo"), {zyl::vbObject(bars), viewType});
-        });
+        fillViewTypeCombo(zyl::vbObject(bars), viewType);
         showRevisionFilterState(bars);
         if (m_objViewType) {
             toolBarViewStep("the view's UI definition", [&] {

@@ -35,13 +35,13 @@ namespace zylsp {
 
 namespace {
 
-// Runs one statement; the tool bar's "tool not found" (and, where the procedure allows it,
-// "member not supported") skip it, with a log line; other errors go on to the procedure's trap.
-void toolStatement(const char* place, bool skip438, const std::function<void()>& statement) {
+// Runs one statement; the tool bar's "tool not found" skips it, with a log line; other errors
+// go on to the procedure's trap.
+void toolStatement(const char* place, const std::function<void()>& statement) {
     try {
         statement();
     } catch (const zyl::VbError& e) {
-        if (e.number() == zyl::err::ToolNotFound || (skip438 && e.number() == zyl::err::MemberNotSupported)) {
+        if (e.number() == zyl::err::ToolNotFound) {
             zyl::logSkippedStep(zyl::lcWorkspace(), place, QStringLiteral("a tool statement"), e);
             return;
         }
@@ -74,26 +74,13 @@ QObject* ctlWorkspace::toolBarsObject() {
     return zyl::toObject(SSActiveToolBars1());
 }
 
+// By name: a control derived from this one may answer the selection state itself.
 QString ctlWorkspace::selectionStateForTools() {
-    try {
-        return zyl::CStr(zyl::CallByName(this, QStringLiteral("GetSelectionState")));
-    } catch (const zyl::VbError& e) {
-        if (e.number() != zyl::err::MemberNotSupported)
-            throw;
-        zyl::logSkippedStep(zyl::lcWorkspace(), "Workspace:ToggleSpaceState", QStringLiteral("the selection state"), e);
-        return QString();
-    }
+    return zyl::CStr(zyl::CallByName(this, QStringLiteral("GetSelectionState")));
 }
 
 bool ctlWorkspace::mainRowSelectedForTools() {
-    try {
-        return zyl::CBool(zyl::CallByName(m_mainPane, QStringLiteral("IsRowSelected")));
-    } catch (const zyl::VbError& e) {
-        if (e.number() != zyl::err::MemberNotSupported)
-            throw;
-        zyl::logSkippedStep(zyl::lcWorkspace(), "Workspace:ToggleTool ", QStringLiteral("the selected row"), e);
-        return false;
-    }
+    return m_mainPane->IsRowSelected();
 }
 
 void ctlWorkspace::toggleStateByCurrentRow() {
@@ -193,14 +180,7 @@ void ctlWorkspace::toggleEditState(const QString& strToolId, const QString& strS
         toggleModificationState(state);
     else
         enableByAuthorization(QStringLiteral("POPUP"), state, strToolId);
-    try {
-        DisableUnlinkIfRoot();
-    } catch (const zyl::VbError& e) {
-        // A main pane without the member has no root rule to apply.
-        if (e.number() != zyl::err::MemberNotSupported)
-            throw;
-        zyl::logSkippedStep(zyl::lcWorkspace(), "Workspace:ToggleTool ", QStringLiteral("the unlink tools of the root"), e);
-    }
+    DisableUnlinkIfRoot();
 }
 
 // A state that names no column of the tables (the tables are checked for the four states
@@ -220,7 +200,7 @@ void ctlWorkspace::enableByAuthorization(const QString& strBar, const QString& s
         if (!bars)
             return;
         clsCbarsWrapper* cbars = cbarsWrapper();
-        toolStatement(place, true, [&] {
+        toolStatement(place, [&] {
             cbars->setNoneProject(ProjectID().trimmed().isEmpty());
             cbars->setDisableNoneProject(m_strDisableNoneProject);
         });
@@ -234,19 +214,18 @@ void ctlWorkspace::enableByAuthorization(const QString& strBar, const QString& s
         // would stand for every tool of the tables).
         if (strBar != QLatin1String("MAIN") && !zyl::IsCollection(tools))
             return;
-        toolStatement(place, true, [&] { cbars->setZylAuth(zyl::toObject(hostValue("Auth"))); });
+        toolStatement(place, [&] { cbars->setZylAuth(zyl::toObject(hostValue("Auth"))); });
         cbars->ApplyToolStates(bars, m_vStaticState, strState, stateColumn, tools);
         const int authColumn = modToolTables::columnOf(m_vActionState, QStringLiteral("AUTH_ACTION"));
         if (strState != QLatin1String("MRS")) {
             QString status, parentStatus, adjusted, itemClass;
             QString scratch;
-            toolStatement(place, true, [&] {
+            toolStatement(place, [&] {
                 status = m_mainPane->getValueFromMainTreeByKey(QStringLiteral("STATUS"), scratch);
             });
-            toolStatement(place, true, [&] {
+            toolStatement(place, [&] {
                 const zyl::VbArray fields = zyl::VbArray::fromStrings({SpaceObject() + QStringLiteral(".STATUS")});
-                const QVariant values =
-                    zyl::CallByName(m_mainPane, QStringLiteral("getTreeParentValues"), {zyl::vbArray(fields)});
+                const QVariant values = m_mainPane->getTreeParentValues(zyl::vbArray(fields));
                 if (zyl::IsArray(values)) {
                     const zyl::VbArray array = zyl::toArray(values);
                     if (array.ubound() >= array.lbound())
@@ -255,8 +234,8 @@ void ctlWorkspace::enableByAuthorization(const QString& strBar, const QString& s
                     parentStatus = zyl::vbText(values);
                 }
             });
-            toolStatement(place, true, [&] { adjusted = adjustStatusForTools(status); });
-            toolStatement(place, true, [&] {
+            toolStatement(place, [&] { adjusted = adjustStatusForTools(status); });
+            toolStatement(place, [&] {
                 itemClass = m_mainPane->getValueFromMainTreeByKey(QStringLiteral("ITEM_CLASS"), scratch);
             });
             cbars->ToggleState(bars, m_vActionState, strState, status, parentStatus, adjusted, itemClass, parentStatus,
@@ -267,7 +246,7 @@ void ctlWorkspace::enableByAuthorization(const QString& strBar, const QString& s
         if (menuTool != strToolId)
             cbars->refreshDropDownButton(bars, strToolId);
     } catch (const zyl::VbError& e) {
-        if (e.number() == zyl::err::ToolNotFound || e.number() == zyl::err::MemberNotSupported) {
+        if (e.number() == zyl::err::ToolNotFound) {
             zyl::logSkippedStep(zyl::lcWorkspace(), place, QStringLiteral("a tool statement"), e);
             return;
         }
@@ -310,9 +289,9 @@ void ctlWorkspace::enableTraceNavigation() {
         const QVariant grid = zyl::GetProperty(trace, QStringLiteral("Grid"));
         const int row = zyl::CInt(zyl::GetProperty(grid, QStringLiteral("Row")));
         const int rows = zyl::CInt(zyl::GetProperty(grid, QStringLiteral("Rows")));
-        toolStatement("Workspace:EnableImportButtons", false,
+        toolStatement("Workspace:EnableImportButtons",
                       [&] { stateTool(bars, QStringLiteral("ID_Backward"))->setEnabled(row > 1); });
-        toolStatement("Workspace:EnableImportButtons", false,
+        toolStatement("Workspace:EnableImportButtons",
                       [&] { stateTool(bars, QStringLiteral("ID_Forward"))->setEnabled(row < rows - 1); });
     } catch (...) {
         ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("Workspace:EnableImportButtons"));
@@ -444,7 +423,7 @@ void ctlWorkspace::toggleAttachedState(const QString& strState) {
         for (int row = statics.lbound(1) + 1; row <= statics.ubound(1); ++row) {
             const QString id = zyl::vbText(statics.at(row, 0));
             const bool enabled = modToolTables::cellNumber(statics.at(row, stateColumn)) != 0;
-            toolStatement(place, false, [&] { stateTool(bars, id)->setEnabled(enabled); });
+            toolStatement(place, [&] { stateTool(bars, id)->setEnabled(enabled); });
         }
         if (modToolTables::isTable(m_vActionState)) {
             const int authColumn = modToolTables::columnOf(m_vActionState, QStringLiteral("AUTH_ACTION"));
@@ -465,7 +444,7 @@ void ctlWorkspace::toggleAttachedState(const QString& strState) {
                     enabled = auth->IAuthorization_Authorize(userType, action, QStringLiteral("OK"), SpaceObject(), status,
                                                              QString(), response, zyl::vbMissing(), zyl::vbMissing(),
                                                              zyl::vbMissing());
-                toolStatement(place, false, [&] { stateTool(bars, id)->setEnabled(enabled); });
+                toolStatement(place, [&] { stateTool(bars, id)->setEnabled(enabled); });
             }
         }
         cbarsWrapper()->replaceDropDownButtonOperation(bars->controlObject());
@@ -495,7 +474,7 @@ void ctlWorkspace::toggleModificationState(const QString& strState) {
             const QString id = zyl::vbText(statics.at(row, 0));
             const bool enabled =
                 modToolTables::cellNumber(statics.at(row, stateColumn)) != 0 && cbars->AuthorizeByProject(id);
-            toolStatement(place, false, [&] { stateTool(bars, id)->setEnabled(enabled); });
+            toolStatement(place, [&] { stateTool(bars, id)->setEnabled(enabled); });
         }
         if (modToolTables::isTable(m_vActionState)) {
             const int authColumn = modToolTables::columnOf(m_vActionState, QStringLiteral("AUTH_ACTION"));
@@ -516,7 +495,7 @@ void ctlWorkspace::toggleModificationState(const QString& strState) {
                                                              QString(), QString(), zyl::vbMissing(), zyl::vbMissing(),
                                                              zyl::vbMissing()) &&
                               isModificationActionAllowed(action, author) && cbars->AuthorizeByProject(id);
-                toolStatement(place, false, [&] { stateTool(bars, id)->setEnabled(enabled); });
+                toolStatement(place, [&] { stateTool(bars, id)->setEnabled(enabled); });
             }
         }
         cbars->replaceDropDownButtonOperation(bars->controlObject());

@@ -124,3 +124,31 @@ TEST_F(CustomizeWSTest, TheDialogWorksOnACopyAndCancelChangesNothing) {
     CustomizeWS none;
     EXPECT_THROW(none.Show("CUST_TAB_MAIN", ""), zyl::VbError);
 }
+
+TEST_F(CustomizeWSTest, TabsAndPanesWithoutOrderOrVisibilityAreShownWithTheDefaults) {
+    // As the shipped templates write them: a tab with neither ORDER nor VISIBLE, a pane without
+    // VISIBLE, no LAYOUT.
+    zyl::XmlDocument doc;
+    ASSERT_TRUE(doc.loadXML("<SPACE><COMPONENTS><PROPERTYPANEL><TABS>"
+                            "<ATTRIBUTES><LABEL>LBL_ATTRIBUTES</LABEL></ATTRIBUTES><FILE><ORDER>0</ORDER></FILE>"
+                            "</TABS></PROPERTYPANEL><VIEWER/></COMPONENTS></SPACE>"));
+    EXPECT_EQ(CustomizeWS::tabNames(doc), (QStringList{"FILE", "ATTRIBUTES"}));
+    CustomizeWS dialog;
+    dialog.setXmlDomDoc(QVariant::fromValue(doc));
+    QStringList tabs;
+    QString layout;
+    bool viewer = true;
+    zyltest::whenModalShown([&](QDialog* d) {
+        auto* list = d->findChild<QListWidget*>("lstTabs");
+        for (int i = 0; i < list->count(); ++i)
+            tabs << list->item(i)->text() + (list->item(i)->checkState() == Qt::Checked ? "+" : "-");
+        layout = d->findChild<QComboBox*>("cmbLayout")->currentText();
+        viewer = d->findChild<QCheckBox*>("chkVIEWER")->isChecked();
+        d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+    });
+    EXPECT_NO_THROW(dialog.Show("CUST_TAB_TABS", ""));
+    EXPECT_EQ(tabs, (QStringList{"FILE+", "ATTRIBUTES+"}));
+    EXPECT_EQ(layout, "SpaceLayout1");
+    EXPECT_FALSE(viewer);
+    EXPECT_FALSE(dialog.ChangeMade());
+}

@@ -164,8 +164,9 @@ TEST(SimpleLinksSteps, AttachToAllSteps) {
         // A refused attach leaves the tools as the selection has them.
         auto* control = qobject_cast<IActiveToolBars*>(f.tab->toolBarControl());
         ASSERT_NE(control, nullptr);
-        if (!c.reloads && control->allTools()->Exists("ID_Prop_Refresh"))
+        if (!c.reloads && control->allTools()->Exists("ID_Prop_Refresh")) {
             EXPECT_TRUE(control->allTools()->tool("ID_Prop_Refresh")->Enabled());
+        }
     }
 }
 

@@ -21,6 +21,7 @@
 #include "clsUI_DefWrapper.h"
 #include "modEnvironment.h"
 
+#include "Automation.h"
 #include "Dialogs.h"
 #include "Dispatch.h"
 #include "Variant.h"
@@ -557,10 +558,8 @@ TEST_F(NavigationTest, MouseAndKeysOnTheTree) {
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->cellRect(p1110, 2).center());
     EXPECT_EQ(g->Row(), p1110);
     EXPECT_EQ(ws->tabClickCount(), clicksBefore + 1);
-    // The click then asks the trace pane to follow (MainPane_SelectionChange); this control
-    // has no trace pane placed, which the click reports as the trace pane's error.
-    ASSERT_EQ(boxes().size(), 1);
-    EXPECT_TRUE(boxes().at(0).text.contains("trace pane")) << boxes().at(0).text.toStdString();
+    // The click then asks the trace pane placed on the control to follow (MainPane_SelectionChange).
+    EXPECT_TRUE(boxes().isEmpty()) << (boxes().isEmpty() ? "" : boxes().at(0).text.toStdString());
     zyltest::scriptedDialogs().clear();
     // Clicking it again refreshes nothing.
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->cellRect(p1110, 2).center());
@@ -667,12 +666,14 @@ TEST_F(NavigationTest, TheRevisionFilterIsStoredAndAppliedWithoutMarkingTheOpeni
     auto ws = opened("P-1000", "B");
     ws->setIsDirty(false);
     m_relay->clear();
-    // No property-pane container is placed on this control: the filter reloads the tree and
-    // then fails for its caller at the container's tabs.
-    EXPECT_EQ(zyltest::errorOf([&] { ws->FilterEffective(); }), zyl::err::ObjectVariableNotSet);
+    // The filter reloads the tree and the property pane's tabs, and is stored in the space.
+    ASSERT_NE(ws->propertyPane(), nullptr);
+    EXPECT_EQ(zyltest::errorOf([&] { ws->FilterEffective(); }), 0);
     EXPECT_EQ(ws->revisionOption(), ctlWorkspace::REV_EFFECTIVE);
     EXPECT_EQ(m_relay->methods(), QStringList{"SelkoQueryEffectiveTree"});
-    EXPECT_EQ(ws->configuration()->getRevisionOption(), "0") << "stops at the missing property pane";
+    EXPECT_EQ(ws->configuration()->getRevisionOption(), "1");
+    EXPECT_TRUE(ws->IsDirty());
+    EXPECT_TRUE(boxes().isEmpty()) << (boxes().isEmpty() ? "" : boxes().at(0).text.toStdString());
 
     // Applying the stored filter: no reload, not dirty.
     ws->configuration()->xmlOptSpace().selectSingleNode("//SPACE/COMPONENTS/MAIN/FILTER_OPTION").setText("1");
@@ -1033,7 +1034,8 @@ TEST_F(NavigationTest, EachFolderAsksItsOwnRequest) {
 
 namespace {
 
-// The view type's criteria texts, as the view-type component hands them.
+// The view type's criteria texts, as the view-type component hands them; the view itself
+// (what the tree's refresh loads and checks) is the shipped component's.
 class NavViewType : public QObject {
     Q_OBJECT
 public:
@@ -1041,6 +1043,22 @@ public:
     Q_INVOKABLE QString getLinkedObjectCriteria(const QString& object, const QString& link, const QString& = QString()) {
         return object + QStringLiteral("|") + link + QStringLiteral(" <&>");
     }
+    Q_INVOKABLE bool Load(const QString& view) { return zyl::CBool(zyl::CallByName(shipped(), QStringLiteral("Load"), {view})); }
+    Q_INVOKABLE QString getViewXml() { return zyl::vbText(zyl::CallByName(shipped(), QStringLiteral("getViewXml"))); }
+    Q_INVOKABLE bool isViewValid(const QString& view) {
+        return zyl::CBool(zyl::CallByName(shipped(), QStringLiteral("isViewValid"), {view}));
+    }
+    Q_INVOKABLE bool isObjectValid(const QString& object) {
+        return zyl::CBool(zyl::CallByName(shipped(), QStringLiteral("isObjectValid"), {object}));
+    }
+
+private:
+    QObject* shipped() {
+        if (!m_shipped)
+            m_shipped = zyl::CreateObject(QStringLiteral("zylviewtype.clsview"));
+        return m_shipped.get();
+    }
+    std::shared_ptr<QObject> m_shipped;
 };
 
 }  // namespace
@@ -1416,12 +1434,14 @@ TEST_F(NavigationTest, AStructureNotEffectiveAtItsDateAsksForAnotherDate) {
         QStringList texts;
         for (const auto& e : events) texts << e.at(0).toString();
         if (c.answer) {
-            ASSERT_EQ(m_relay->methods().size(), 2) << c.name;
-            EXPECT_TRUE(m_relay->body(1).contains("<Date>08/01/2025</Date>"));
+            // The tree, the root's effectivity (the empty tree has no dates to offer), the tree again.
+            ASSERT_EQ(m_relay->methods(), (QStringList{"SelkoQueryEffectiveTree", "SelkoQuery", "SelkoQueryEffectiveTree"}))
+                << c.name;
+            EXPECT_TRUE(m_relay->body(2).contains("<Date>08/01/2025</Date>"));
             EXPECT_EQ(navRows(*ws).value(0), "P-1000") << c.name;
             EXPECT_FALSE(texts.contains("<XML><KEY>5</KEY><ACTION>CLOSE</ACTION></XML>"));
         } else {
-            EXPECT_EQ(m_relay->methods().size(), 1) << c.name;
+            EXPECT_EQ(m_relay->methods(), (QStringList{"SelkoQueryEffectiveTree", "SelkoQuery"})) << c.name;
             EXPECT_TRUE(texts.contains("<XML><KEY>5</KEY><ACTION>CLOSE</ACTION></XML>")) << texts.join(" ").toStdString();
             EXPECT_EQ(ws->property("SpaceMode").toString(), "");
             EXPECT_FALSE(ws->IsDirty());

@@ -455,8 +455,6 @@ TEST_F(PropPaneTest, CommandsThatReachTheContainer) {
 TEST_F(PropPaneTest, PrintingTheAttributesTabWantsOneRow) {
     useRecordingContainer();
     auto ws = opened(ppSpace(true));
-    if (ws->metaObject()->indexOfMethod("GetSelectionState()") < 0)
-        GTEST_SKIP() << "the selection state comes with the workspace's selection members";
     RecordingContainer* c = recorder(*ws);
     ASSERT_NE(c, nullptr);
     c->take();

@@ -411,9 +411,6 @@ TEST_F(TracePaneTest, PopupMenusAndTheCloseButton) {
 
 TEST_F(TracePaneTest, AClickOnATraceRowSelectsTheObjectInTheMainPane) {
     auto ws = withTrace(kTrFive);
-    if (ws->mainPane()->metaObject()->indexOfMethod("SelectRow(QString&)") < 0 &&
-        ws->mainPane()->metaObject()->indexOfMethod("SelectRow(QString)") < 0)
-        GTEST_SKIP() << "the main pane selects rows by key once its selection members are there";
     grid(*ws)->setRow(4);
     emit trace(*ws)->grid()->Click();
     EXPECT_EQ(ws->mainPane()->sKey().contains("P-1110"), true);

@@ -12,6 +12,7 @@
 #include "clsModSpace.h"
 #include "frmModSpace.h"
 #include "ctlMainPane.h"
+#include "ctlTracePane.h"
 #include "ctlWorkspace.h"
 #include "clsSpaceXmlConfiguration.h"
 
@@ -182,23 +183,6 @@ public:
 
 private:
     QPointer<QObject> m_real;
-};
-
-// The trace pane's grid as the workspace reads it.
-class CmdTraceGrid : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(int Row MEMBER Row)
-    Q_PROPERTY(int Rows MEMBER Rows)
-public:
-    int Row = 1;
-    int Rows = 6;
-};
-class CmdTracePane : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(QObject* Grid READ Grid)
-public:
-    QObject* Grid() { return &grid; }
-    CmdTraceGrid grid;
 };
 
 // An authorization object that notes each question (tool order) and allows all but the
@@ -724,18 +708,24 @@ TEST_F(WorkspaceCommandsTest, TabsMarkedByAction) {
 // a workspace without a trace pane leaves both tools as they are.
 TEST_F(WorkspaceCommandsTest, TraceNavigationFollowsTheTraceRow) {
     open(QStringLiteral("mnuWsItem.xml"));
-    m_ws->enableTraceNavigation();
-    EXPECT_TRUE(enabled("ID_Backward"));
-    auto* trace = new CmdTracePane;
-    trace->setObjectName(QStringLiteral("ctlTracePane1"));
-    trace->setParent(m_ws.get());
+    auto* trace = qobject_cast<zylsp::ctlTracePane*>(m_ws->tracePane());
+    ASSERT_NE(trace, nullptr);
+    zyl::FlexGridModel* g = trace->grid()->model();
+    g->setRows(6);
     for (const auto& [row, backward, forward] : {std::tuple{1, false, true}, std::tuple{5, true, false},
-                                                std::tuple{3, true, true}}) {
-        trace->grid.Row = row;
+                                                std::tuple{3, true, true}, std::tuple{1, false, true}}) {
+        g->setRow(row);
         m_ws->enableTraceNavigation();
         EXPECT_EQ(enabled("ID_Backward"), backward) << row;
         EXPECT_EQ(enabled("ID_Forward"), forward) << row;
     }
+    // A control without a trace pane leaves the tools as they are.
+    trace->setObjectName(QStringLiteral("notTheTracePane"));
+    ASSERT_EQ(m_ws->tracePane(), nullptr);
+    g->setRow(3);
+    m_ws->enableTraceNavigation();
+    EXPECT_FALSE(enabled("ID_Backward"));
+    trace->setObjectName(QStringLiteral("ctlTracePane1"));
     EXPECT_TRUE(boxes().isEmpty());
 }
 
@@ -787,10 +777,12 @@ TEST_F(WorkspaceCommandsTest, MultiObjectTreeBarsByRow) {
     ASSERT_TRUE(m_ws->configuration()->loadXMLString(space, QStringLiteral("mot.zylmow")));
     m_ws->setSSActiveToolBars1(zyl::vbArray(
         zyl::VbArray::fromList({zyl::vbObject(itemHolder.get()), zyl::vbObject(docHolder.get())})));
+    // The bars are built before the tree is loaded (building them applies the stored revision
+    // filter, which clears the tree's cells).
+    m_ws->buildWorkspaceToolBars();
     fillGrid({"ITEM.ITEM_KEY", "FLAGS.NODE_TYPE", "FLAGS.OBJECT_TYPE", "ITEM.STATUS"},
              {{"P-1100", "OBJECT_NODE", "ITEM", "RELEASED"}, {"", "FOLDER_NODE", "DOC", ""},
               {"D-100", "OBJECT_NODE", "DOC", "RELEASED"}});
-    m_ws->buildWorkspaceToolBars();
     auto* itemBars = qobject_cast<IActiveToolBars*>(itemHolder->SSActiveToolBars());
     auto* docBars = qobject_cast<IActiveToolBars*>(docHolder->SSActiveToolBars());
     ASSERT_GT(itemBars->allTools()->Count(), 100);
@@ -1079,9 +1071,10 @@ TEST_F(WorkspaceCommandsTest, TheShippedWorkspaceCommandBarFiles) {
             const zyl::VbArray t = zyl::toArray(table);
             for (int r = 1; r <= t.ubound(1); ++r) {
                 EXPECT_TRUE(all->Exists(zyl::vbText(t.at(r, 0)))) << zyl::vbText(t.at(r, 0)).toStdString();
-                if (QByteArray(name).contains("Attached"))
+                if (QByteArray(name).contains("Attached")) {
                     for (int c = 1; c <= 4; ++c)
                         EXPECT_NE(zyl::vbText(t.at(r, c)), "2");
+                }
             }
         }
     }

@@ -142,20 +142,30 @@ private:
     zyl::XmlDocument m_doc;
 };
 
-// A property-pane container that shows one tab.
+// The tab a property-pane container has selected.
 class WcTab : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString ComponantKey MEMBER key)
 public:
     QString key;
 };
+// A property-pane container that shows one tab and takes what the workspace's refresh sets.
 class WcPropertyPane : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QObject* SelectedTab READ selectedTab)
+    Q_PROPERTY(QVariant PaneLabel MEMBER m_label)
+    Q_PROPERTY(QVariant ParentType MEMBER m_type)
+    Q_PROPERTY(QVariant ParentKeys MEMBER m_keys)
+    Q_PROPERTY(QVariant ParentValues MEMBER m_values)
+    Q_PROPERTY(QVariant Params MEMBER m_params)
 public:
-    explicit WcPropertyPane(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("PropertyPane1")); }
     QObject* selectedTab() { return &tab; }
+    Q_INVOKABLE void Refresh() {}
+    Q_INVOKABLE void ReloadTabs() {}
     WcTab tab;
+
+private:
+    QVariant m_label, m_type, m_keys, m_values, m_params;
 };
 
 class WorkspaceCustomizeTest : public ::testing::Test {
@@ -176,7 +186,8 @@ protected:
     void TearDown() override {
         zyltest::writeFile(m_prefs, m_prefsText);
         modGlobals::SetClientPrefs(nullptr);
-        for (const char* id : {"zylCust.CustomizeWS", "zylcust.IclsCustomizeTL", "zylFind.IclsFind"}) zyl::unregisterComponent(QString::fromLatin1(id));
+        for (const char* id : {"zylCust.CustomizeWS", "zylcust.IclsCustomizeTL", "zylFind.IclsFind", "zylgenproperty.ctlgenproperty"})
+            zyl::unregisterComponent(QString::fromLatin1(id));
         modGlobals::SetAddinManager(nullptr);
         m_host.reset();
         modGlobals::Session() = {};
@@ -329,12 +340,23 @@ TEST_F(WorkspaceCustomizeTest, ACancelledOrRefusedCustomisationChangesNothing) {
 }
 
 TEST_F(WorkspaceCustomizeTest, CustomFieldsOpenOnThePropertyPanesCurrentTab) {
-    auto ws = opened("ITEM_STRUCTURE", wcRoot("P-1000", "B"));
     fakeDialog("zylCust.CustomizeWS");
-    // Without a property pane there is no current tab.
-    EXPECT_THROW(ws->ShowCustFields(), zyl::VbError);
-    auto* pane = new WcPropertyPane(ws.get());
-    pane->tab.key = QStringLiteral("FILE");
+    {
+        // A control on which no property pane could be placed has no current tab.
+        zyl::registerComponent(QStringLiteral("zylgenproperty.ctlgenproperty"), [] { return std::make_shared<QObject>(); });
+        auto bare = opened("ITEM_STRUCTURE", wcRoot("P-1000", "B"));
+        ASSERT_EQ(bare->propertyPane(), nullptr);
+        EXPECT_THROW(bare->ShowCustFields(), zyl::VbError);
+        EXPECT_TRUE(WcFakeDialog::shows.isEmpty());
+    }
+    // The pane placed on the control is the one whose selected tab is read.
+    zyl::registerComponent(QStringLiteral("zylgenproperty.ctlgenproperty"), [] {
+        auto pane = std::make_shared<WcPropertyPane>();
+        pane->tab.key = QStringLiteral("FILE");
+        return std::static_pointer_cast<QObject>(pane);
+    });
+    auto ws = opened("ITEM_STRUCTURE", wcRoot("P-1000", "B"));
+    ASSERT_NE(qobject_cast<WcPropertyPane*>(ws->propertyPane()), nullptr);
     ws->ShowCustFields();
     ws->showCustMain();
     ws->showCustTabs();

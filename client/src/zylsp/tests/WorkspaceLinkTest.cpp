@@ -754,26 +754,9 @@ TEST_F(WorkspaceLinkTest, PartnerDropsRunOnlyTheFourExactNames) {
 #include "WorkspaceLinkTest.moc"
 
 // ---- Linking the selected source to the selected row ------------------------------------------
-// These run once the main pane reads the selected row's keys (GetKeysLabelsValuesForTree) and
-// the workspace expands a row (GetNextLevel); until then they are skipped.
-
-namespace {
-
-bool lkSourceMembersPresent(ctlWorkspace& ws) {
-    const auto has = [](const QObject* o, const char* name) {
-        const QMetaObject* m = o->metaObject();
-        for (int i = 0; i < m->methodCount(); ++i)
-            if (qstricmp(m->method(i).name().constData(), name) == 0) return true;
-        return false;
-    };
-    return has(ws.mainPane(), "GetKeysLabelsValuesForTree") && has(ws.mainPane(), "SelectRow") && has(&ws, "GetNextLevel");
-}
-
-}  // namespace
 
 TEST_F(WorkspaceLinkTest, TheSelectedSourceIsNotLinkedToItself) {
     auto ws = opened();
-    if (!lkSourceMembersPresent(*ws)) GTEST_SKIP() << "the main pane does not read the selected row's keys yet";
     zyl::FlexGridModel* g = ws->mainPane()->TreeExplorer()->model();
     struct Case {
         const char* what;
@@ -818,7 +801,6 @@ TEST_F(WorkspaceLinkTest, TheSelectedSourceIsNotLinkedToItself) {
 
 TEST_F(WorkspaceLinkTest, ThePartnerKindFollowsTheSource) {
     auto ws = opened();
-    if (!lkSourceMembersPresent(*ws)) GTEST_SKIP() << "the main pane does not read the selected row's keys yet";
     m_host->setSupplierPartNo(true);
     ws->mainPane()->TreeExplorer()->model()->setRow(rowOf(*ws, "P-1000"));
     clsClipboard().BuildClipboardXml(lkObject("SUPPLIER", {"SUPPLIER.SUPPLIER_ID"}, {"S-01"}), "ZYL_SUPPLIER");
