@@ -69,6 +69,9 @@ class ctlWorkspace : public QWidget {
                 "EOInitiate;EOAttachItemRequest;EOAttachDocRequest;EOAttachFormulaRequest;EOAttachMaterialRequest;"
                 "Approve;Reject;DispatchTOBP;SuspendEO;ResumeEO;CompleteEO;ChangeEOEffectiveDate;EditWorkflow;"
                 "DisplayErrors")
+    Q_CLASSINFO("zylActions",
+                "Update;Display;associateKeyword;AssociateSelectedkeyword;UnlinkChildParent;UpdateLinkToParent;"
+                "UpdateCollectionObjects;QuantitativeCalculations;CopyStructure;UpdateClassifyAttrs")
     // Public variables.
     Q_PROPERTY(QVariant Buffer READ BufferValue WRITE setBufferValue)
     Q_PROPERTY(QVariant m_arrAttachedKeys MEMBER m_arrAttachedKeys)
