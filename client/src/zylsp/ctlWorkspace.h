@@ -64,6 +64,8 @@ class ctlWorkspace : public QWidget {
                 "OpenInStructure;OpenInCollection;OpenInMOW;CheckIn;CheckOut;CheckOutMajor;UndoCheckIn;"
                 "UndoCheckOut;SelectiveCheckOut;SelectiveCheckOutMajor;MakeObsolete;RestoreObsolete;MakeRoot;"
                 "AuthorizeTo;ChangeProjectOwnership")
+    Q_CLASSINFO("zylActions",
+                "LinkExistingChild;LinkExistingAttch;LinkExistingRef;LinkSourceAsLocalAlter;LinkSourceAsGlobalAlter")
     // Public variables.
     Q_PROPERTY(QVariant Buffer READ BufferValue WRITE setBufferValue)
     Q_PROPERTY(QVariant m_arrAttachedKeys MEMBER m_arrAttachedKeys)
@@ -769,6 +771,27 @@ public:
     Q_INVOKABLE void LinkSelectedSource(const QString& strLinkType);
     Q_INVOKABLE QVariant CreateNewBusinessPartnerLink(const QString& strBusinessPartnerType);
     void LinkSourceBusinessPartner(qint16 partnerKind);
+
+    // ---- Chosen objects, alternates and dropped files (ctlWorkspace_LinkExisting.cpp,
+    // ctlWorkspace_DropFile.cpp) ----
+    // Links the objects chosen in the direct-link chooser to the selected row.
+    Q_INVOKABLE void LinkExistingChild();
+    Q_INVOKABLE void LinkExistingAttch();
+    Q_INVOKABLE void LinkExistingRef();
+    Q_INVOKABLE void LinkExistingObject(const QString& strLinkType);
+    // The clipboard's items as local alternates of the selected line, or its items or
+    // materials as global alternates of the selected object.
+    Q_INVOKABLE void LinkSourceAsLocalAlter();
+    Q_INVOKABLE QVariant LinkSourceAsGlobalAlter();
+    // A file dropped from the desktop (the drag's data object or its QMimeData).
+    Q_INVOKABLE void DropFileOnSpace(QObject* Data);
+    bool CreateDocDataset(QObject* Data, QVariant& keyNames, QVariant& keyValues);
+    bool CreateDocDatasetAndLink(QObject* Data, QVariant& keyNames, QVariant& keyValues, bool asChild);
+    bool CreateDatasetToDoc(QObject* Data);
+    // A new object of the type linked to the selected row by the reference plug-in, with
+    // preset fields (an array of field name and value).
+    bool createRefLinkByType(const QString& strObjectType, const QVariant& varFields);
+    bool createRefLinkWithFields(const QString& strObjectType, const QVariant& varFields);
 
 
 signals:
