@@ -11,6 +11,10 @@
 #include "ctlWorkspace.h"
 #include "frmLinkDocDsetType.h"
 
+#include "DirectLink.h"
+#include "DirectLinkDialog.h"
+#include "zyldirectlink.h"
+
 #include "clsAddinManager.h"
 #include "clsHostServices.h"
 #include "modGlobals.h"
@@ -37,7 +41,11 @@
 #include <QFile>
 #include <QMimeData>
 #include <QPointer>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -398,7 +406,7 @@ TEST_F(WorkspaceLinkExistingTest, NoChoiceNoRowOrNoChooserLinksNothing) {
     ws->LinkExistingChild();
     EXPECT_TRUE(lxCalls().isEmpty());
     // The chooser cannot be created: only the creation's message, nothing further.
-    zyl::unregisterComponent(QStringLiteral("zyldirectlink.IclsDirectLink"));
+    zyl::registerComponent(QStringLiteral("zyldirectlink.IclsDirectLink"), [] { return std::shared_ptr<QObject>(); });
     select(*ws, rowOf(*ws, "ITEM.ITEM_KEY", "P-1000"));
     for (auto command : {&ctlWorkspace::LinkExistingChild, &ctlWorkspace::LinkExistingRef}) {
         reset();
@@ -407,6 +415,82 @@ TEST_F(WorkspaceLinkExistingTest, NoChoiceNoRowOrNoChooserLinksNothing) {
         ASSERT_EQ(boxes().size(), 1);
         EXPECT_TRUE(boxes().at(0).text.contains("zyldirectlink.IclsDirectLink")) << boxes().at(0).text.toStdString();
     }
+}
+
+// ---- The chooser itself ----------------------------------------------------------------------------
+
+TEST_F(WorkspaceLinkExistingTest, TheChooserOffersTheTypesOfTheLinkKind) {
+    const auto linkOf = [](const QString& from, const QString& to) {
+        return from == "ITEM" && (to == "DOC" || to == "MATERIAL") ? QStringLiteral("RELATED_") + to : QString();
+    };
+    using zyldirectlink::DirectLink;
+    EXPECT_EQ(DirectLink::typesFor("parent-child", "ITEM", linkOf), QStringList({"ITEM", "DOC", "MATERIAL"}));
+    EXPECT_EQ(DirectLink::typesFor("Attch", "EO", linkOf), QStringList({"ITEM", "DOC", "FORMULA", "MATERIAL"}));
+    EXPECT_EQ(DirectLink::typesFor("Reference", "ITEM", linkOf), QStringList({"DOC", "MATERIAL"}));
+}
+
+TEST_F(WorkspaceLinkExistingTest, TheChooserSearchesTheServerAndAnswersTheRowsInTheOrderChosen) {
+    zyl::unregisterComponent(QStringLiteral("zyldirectlink.IclsDirectLink"));
+    registerZylDirectLinkComponent();
+    auto ws = itemStructure();
+    const std::shared_ptr<QObject> chooser = zyl::CreateObject(QStringLiteral("zyldirectlink.IclsDirectLink"));
+    zyl::SetProperty(chooser.get(), "CallingClass", zyl::vbObject(ws.get()));
+    QStringList seenRows;
+    QString seenTypes;
+    zyltest::whenModalShown([&](QDialog* dialog) {
+        auto* form = qobject_cast<zyldirectlink::DirectLinkDialog*>(dialog);
+        ASSERT_NE(form, nullptr);
+        for (int i = 0; i < form->cboType()->count(); ++i) seenTypes += form->cboType()->itemText(i) + " ";
+        form->txtKey()->setText("P-1*");
+        form->txtName()->setText("*e*");
+        form->cmdSearch()->click();
+        ASSERT_TRUE(form->lblMessage()->text().isEmpty()) << form->lblMessage()->text().toStdString();
+        for (int r = 0; r < form->grdResults()->rowCount(); ++r) seenRows << form->grdResults()->item(r, 0)->text();
+        const int second = int(seenRows.indexOf("P-1550"));
+        const int first = int(seenRows.indexOf("P-1220"));
+        ASSERT_GE(second, 0);
+        ASSERT_GE(first, 0);
+        if (!qEnvironmentVariableIsEmpty("ZYL_GRAB_DIR"))
+            form->grab().save(qEnvironmentVariable("ZYL_GRAB_DIR") + "/frmDirectLink.png");
+        form->grdResults()->selectRow(second);
+        form->grdResults()->selectRow(first);
+        form->cmdOK()->click();
+    });
+    QVariantList args{QStringLiteral("parent-child"), QVariant(), QVariant(), QString(), QString()};
+    EXPECT_TRUE(zyl::CBool(zyl::CallByName(chooser.get(), "ShowDirectLink", args)));
+    EXPECT_TRUE(seenTypes.startsWith("ITEM ")) << seenTypes.toStdString();
+    EXPECT_FALSE(seenRows.contains("P-2000")) << "the key pattern";
+    EXPECT_FALSE(seenRows.contains("P-1200")) << "the name pattern";
+    EXPECT_EQ(lxTexts(args.at(1)), QStringList({"ITEM.ITEM_KEY", "ITEM.REVISION"}));
+    const zyl::Collection values = zyl::toCollection(args.at(2));
+    ASSERT_EQ(values.Count(), 2);
+    EXPECT_EQ(lxTexts(values.item(1)).value(0), "P-1550");
+    EXPECT_EQ(lxTexts(values.item(2)).value(0), "P-1220");
+    EXPECT_EQ(zyl::vbText(args.at(4)), "Seal set");
+    EXPECT_EQ(zyl::vbText(args.at(3)), "ITEM");
+    EXPECT_FALSE(zyl::vbText(args.at(4)).isEmpty()) << "the first chosen item's name";
+
+    // Closed without a choice: False, nothing written.
+    zyltest::whenModalShown([](QDialog* dialog) { dialog->reject(); });
+    QVariantList none{QStringLiteral("Reference"), QVariant(), QVariant(), QString()};
+    EXPECT_FALSE(zyl::CBool(zyl::CallByName(chooser.get(), "ShowDirectLink", none)));
+    EXPECT_FALSE(none.at(2).isValid());
+
+    // A search the server refuses shows its text in the window.
+    QString refusal;
+    zyltest::whenModalShown([&](QDialog* dialog) {
+        auto* form = qobject_cast<zyldirectlink::DirectLinkDialog*>(dialog);
+        ASSERT_NE(form, nullptr);
+        form->cboType()->setCurrentText("EO");
+        form->cboType()->addItem("NO_SUCH_TYPE");
+        form->cboType()->setCurrentText("NO_SUCH_TYPE");
+        form->cmdSearch()->click();
+        refusal = form->lblMessage()->text();
+        form->cmdCancel()->click();
+    });
+    QVariantList refused{QStringLiteral("parent-child"), QVariant(), QVariant(), QString(), QString()};
+    EXPECT_FALSE(zyl::CBool(zyl::CallByName(chooser.get(), "ShowDirectLink", refused)));
+    EXPECT_FALSE(refusal.isEmpty());
 }
 
 // ---- Alternates ----------------------------------------------------------------------------------
