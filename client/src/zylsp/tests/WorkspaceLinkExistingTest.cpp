@@ -14,6 +14,7 @@
 #include "DirectLink.h"
 #include "DirectLinkDialog.h"
 #include "zyldirectlink.h"
+#include "zylfuncstructitems.h"
 
 #include "clsAddinManager.h"
 #include "clsHostServices.h"
@@ -34,6 +35,8 @@
 #include "grid/FlexGrid.h"
 #include "grid/FlexGridModel.h"
 
+#include "HostEnvironment.h"
+#include "PdmTestServer.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -599,6 +602,39 @@ TEST_F(WorkspaceLinkExistingTest, GlobalAlternatesSetTheirParametersAndResetThem
     EXPECT_TRUE(lxCalls().isEmpty());
     EXPECT_TRUE(onlyUiDef(*ws));
     ws->setSpaceObject(QStringLiteral("ITEM"));
+}
+
+TEST_F(WorkspaceLinkExistingTest, GlobalAlternatesAreMadeOnTheServer) {
+    ASSERT_TRUE(zyltest::HostEnvironment::host().server()->control(QStringLiteral("reseed")));
+    registerZylFuncStructItemsComponent();
+    auto ws = loaded("ITEM_STRUCTURE", "ITEM",
+                     "<ZYL_PDM_OBJECT><OBJECT_TYPE Value='ITEM'/><KEYS><ITEM.ITEM_KEY Value='P-1200'/>"
+                     "<ITEM.REVISION Value='A'/></KEYS></ZYL_PDM_OBJECT>",
+                     QStringLiteral("Released"));
+    clsClipboard().BuildClipboardXml(lxItemPayload({"P-1221", "A"}), "ZYL_ITEM_RELEASED");
+    struct Case {
+        const char* row;
+        bool refused;
+    };
+    // P-1210 takes P-1221 as its alternate; P-1220 has it already.
+    for (const Case& c : {Case{"P-1210", false}, Case{"P-1220", true}, Case{"P-1210", true}}) {
+        SCOPED_TRACE(c.row);
+        reset();
+        const int row = rowOf(*ws, "ITEM.ITEM_KEY", c.row);
+        ASSERT_GT(row, 0);
+        select(*ws, row);
+        ws->LinkSourceAsGlobalAlter();
+        if (c.refused) {
+            ASSERT_EQ(boxes().size(), 1);
+            EXPECT_EQ(boxes().at(0).title, res("TTL_LINK_NOT_MADE"));
+            EXPECT_FALSE(boxes().at(0).text.isEmpty());
+        } else {
+            EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
+        }
+        EXPECT_TRUE(onlyUiDef(*ws));
+    }
+    ws.reset();
+    zyltest::HostEnvironment::host().server()->control(QStringLiteral("reseed"));
 }
 
 // ---- Dropped files ------------------------------------------------------------------------------
