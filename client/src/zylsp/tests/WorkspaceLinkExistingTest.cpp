@@ -642,7 +642,7 @@ TEST_F(WorkspaceLinkExistingTest, GlobalAlternatesAreMadeOnTheServer) {
 class LxDroppedFile {
 public:
     LxDroppedFile() {
-        path = dir.filePath(QStringLiteral("seal-spec.pdf"));
+        path = dir.filePath(QStringLiteral("seal-drawing.pdf"));
         QFile f(path);
         f.open(QIODevice::WriteOnly);
         f.write("%PDF-1.4");
