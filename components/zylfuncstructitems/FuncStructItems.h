@@ -18,6 +18,16 @@
 //                           is created ("CreateObj") with the name of its row; a row whose
 //                           parent row was refused is refused too. A report names the rows
 //                           done and refused. True when a row was linked.
+//   LinkUnlinkAlternate()   the items of "STR_ALTER_ITEM_VALUE" (a list of item keys) become
+//                           ("STR_ACTION" "LINK") or stop being ("UNLINK") local alternates of
+//                           the line of "ARR_PARENT_KEYS"/"ARR_PARENT_VALUES", child
+//                           "STR_CHILD_ITEM_KEY" and find number "FIND_NO_VAL": one request
+//                           per alternate, several inside one "MultiMethodsRequest".
+//   LinkItemAsGAI()         the objects of "ARR_CHILD_KEYS"/"ARR_CHILD_VALUES" (or one buffer
+//   LinkGAMaterial()        each under "MULTI_BUFFERS") become global alternates of the object
+//                           of "ARR_PARENT_KEYS"/"ARR_PARENT_VALUES" by "LINK_TYPE"
+//                           ("GLOBAL_ALTERNATIVE" between items, "ALTERNATIVE_MATERIAL" between
+//                           materials), master to master.
 // True when the server made a line; LastResult holds the refusals. A dialog cancelled sends
 // nothing and answers False.
 
@@ -33,6 +43,9 @@ public:
     Q_INVOKABLE bool LinkItemAsChild(QVariant& childType);
     Q_INVOKABLE bool LinkMaterial(QVariant& childType);
     Q_INVOKABLE bool TopDownLoad();
+    Q_INVOKABLE bool LinkUnlinkAlternate();
+    Q_INVOKABLE bool LinkItemAsGAI();
+    Q_INVOKABLE bool LinkGAMaterial();
 
     // The rows of a top-down file: each row's fields (level, key, revision, name, find number,
     // quantity), the heading left out; blank lines skipped.
@@ -42,6 +55,7 @@ public:
     static QString nextFindNumber(const QStringList& used);
 
 private:
+    bool linkGlobalAlternates(const QString& type);
     // The find numbers of the parent's lines, as the server holds them.
     QStringList usedFindNumbers(const zylfunclink::LinkCaller& caller, const QString& parentType,
                                 const QVariant& parentKeys, const QVariant& parentValues, const QString& link);

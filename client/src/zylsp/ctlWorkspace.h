@@ -72,6 +72,8 @@ class ctlWorkspace : public QWidget {
     Q_CLASSINFO("zylActions",
                 "Update;Display;associateKeyword;AssociateSelectedkeyword;UnlinkChildParent;UpdateLinkToParent;"
                 "UpdateCollectionObjects;QuantitativeCalculations;CopyStructure;UpdateClassifyAttrs")
+    Q_CLASSINFO("zylActions",
+                "LinkExistingChild;LinkExistingAttch;LinkExistingRef;LinkSourceAsLocalAlter;LinkSourceAsGlobalAlter")
     // Public variables.
     Q_PROPERTY(QVariant Buffer READ BufferValue WRITE setBufferValue)
     Q_PROPERTY(QVariant m_arrAttachedKeys MEMBER m_arrAttachedKeys)
@@ -871,6 +873,27 @@ public:
     // reply's first row whose names it lacks (compared without regard to case); the table
     // unchanged when the reply is not XML.
     static QVariant mergeChildLinkData(const QVariant& arrLinkData, const QString& replyXml);
+    // ---- Chosen objects, alternates and dropped files (ctlWorkspace_LinkExisting.cpp,
+    // ctlWorkspace_DropFile.cpp) ----
+    // Links the objects chosen in the direct-link chooser to the selected row.
+    Q_INVOKABLE void LinkExistingChild();
+    Q_INVOKABLE void LinkExistingAttch();
+    Q_INVOKABLE void LinkExistingRef();
+    Q_INVOKABLE void LinkExistingObject(const QString& strLinkType);
+    // The clipboard's items as local alternates of the selected line, or its items or
+    // materials as global alternates of the selected object.
+    Q_INVOKABLE void LinkSourceAsLocalAlter();
+    Q_INVOKABLE QVariant LinkSourceAsGlobalAlter();
+    // A file dropped from the desktop (the drag's data object or its QMimeData).
+    Q_INVOKABLE void DropFileOnSpace(QObject* Data);
+    bool CreateDocDataset(QObject* Data, QVariant& keyNames, QVariant& keyValues);
+    bool CreateDocDatasetAndLink(QObject* Data, QVariant& keyNames, QVariant& keyValues, bool asChild);
+    bool CreateDatasetToDoc(QObject* Data);
+    // A new object of the type linked to the selected row by the reference plug-in, with
+    // preset fields (an array of field name and value).
+    bool createRefLinkByType(const QString& strObjectType, const QVariant& varFields);
+    bool createRefLinkWithFields(const QString& strObjectType, const QVariant& varFields);
+
 
 signals:
     void Load();

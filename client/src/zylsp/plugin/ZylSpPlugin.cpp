@@ -5,6 +5,7 @@
 // the trace "zylsp.clsTraceComm".
 
 #include "cKeysValues.h"
+#include "clsLinkDocDsetType.h"
 #include "clsModSpace.h"
 #include "clsKeysValue.h"
 #include "clsTraceComm.h"
@@ -32,7 +33,7 @@ public:
         return {QStringLiteral("zylsp.clsSpaceXmlConfiguration"), QStringLiteral("zylsp.cKeysValues"),
                 QStringLiteral("zylsp.clsKeysValue"), QStringLiteral("zylsp.ctlWorkspace"),
                 QStringLiteral("zylsp.clsModSpace"), QStringLiteral("zylsp.clsTraceComm"),
-                QStringLiteral("zylsp.IWorkSpaceParams")};
+                QStringLiteral("zylsp.IWorkSpaceParams"), QStringLiteral("zylsp.clsLinkDocDsetType")};
     }
     std::shared_ptr<QObject> create(const QString& progId) override {
         if (progId.compare(QLatin1String("zylsp.clsSpaceXmlConfiguration"), Qt::CaseInsensitive) == 0)
@@ -49,6 +50,8 @@ public:
             return std::make_shared<clsTraceComm>();
         if (progId.compare(QLatin1String("zylsp.IWorkSpaceParams"), Qt::CaseInsensitive) == 0)
             return std::make_shared<IWorkSpaceParams>();
+        if (progId.compare(QLatin1String("zylsp.clsLinkDocDsetType"), Qt::CaseInsensitive) == 0)
+            return std::make_shared<clsLinkDocDsetType>();
         return nullptr;
     }
 };

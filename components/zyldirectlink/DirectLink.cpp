@@ -1,0 +1,145 @@
+#include "DirectLink.h"
+
+#include "DirectLinkDialog.h"
+#include "zyldirectlink.h"
+
+#include "IComm.h"
+#include "LinkPluginSupport.h"
+#include "clsUtils.h"
+
+#include "Automation.h"
+#include "Collection.h"
+#include "Dispatch.h"
+#include "Variant.h"
+#include "VbError.h"
+#include "xml/XmlDocument.h"
+#include "xml/XmlNodeList.h"
+
+namespace zyldirectlink {
+
+namespace {
+
+const char* const kCandidateTypes[] = {"ITEM", "DOC", "FOLDER", "FORMULA", "MATERIAL"};
+
+QObject* objectDefinitions(QObject* host) { return zyl::toObject(zyl::GetProperty(host, QStringLiteral("objobj_def"))); }
+
+// The name field of a type: "ITEM.ITEM_NAME", "DOC.DOC_NAME", ...
+QString nameFieldOf(const QString& type) { return type + QLatin1Char('.') + type + QStringLiteral("_NAME"); }
+
+bool searchServer(const zylfunclink::LinkCaller& caller, const QString& type, const QString& keyPattern,
+                  const QString& namePattern, QStringList& keyNames, QList<FoundRow>& rows, QString& error) {
+    rows.clear();
+    keyNames = zyl::toArray(zyl::CallByName(objectDefinitions(caller.host()), QStringLiteral("getObjectKeys"), {type}))
+                   .toStringList();
+    if (keyNames.isEmpty()) {
+        error = caller.res("MSG_DIRECT_LINK_NO_KEYS", type);
+        return false;
+    }
+    const QString nameField = nameFieldOf(type);
+    zyl::VbArray fields = zyl::VbArray::make2(0, int(keyNames.size()), 0, 1);
+    for (int i = 0; i < keyNames.size(); ++i) fields.at(i, 0) = keyNames.at(i);
+    fields.at(int(keyNames.size()), 0) = nameField;
+    QStringList conditionFields, conditionValues;
+    if (!keyPattern.trimmed().isEmpty() || namePattern.trimmed().isEmpty()) {
+        conditionFields << keyNames.first();
+        conditionValues << (keyPattern.trimmed().isEmpty() ? QStringLiteral("*") : keyPattern.trimmed());
+    }
+    if (!namePattern.trimmed().isEmpty()) {
+        conditionFields << nameField;
+        conditionValues << namePattern.trimmed();
+    }
+    clsUtils utils;
+    const QString objects = utils.getObjectsXmlForQueryByKeys(type, zyl::vbArray(fields),
+                                                              zyl::vbArray(zyl::VbArray::fromStrings(conditionFields)),
+                                                              zyl::vbArray(zyl::VbArray::fromStrings(conditionValues)),
+                                                              QString(), false);
+    QObject* request = caller.request();
+    zyl::CallByName(request, QStringLiteral("setobjects"), {objects});
+    zyl::CallByName(request, QStringLiteral("setparams"), {QStringLiteral("<PARAMS></PARAMS>")});
+    const QString text = zyl::vbText(zyl::CallByName(request, QStringLiteral("buildrequest"), {QStringLiteral("SelkoQuery")}));
+    QVariantList args{text, QString(), QVariant()};
+    zyl::CallByName(caller.comm(), QStringLiteral("SendRequest"), args);
+    const QString code = zyl::vbText(args.value(1)).toUpper();
+    auto* response = qobject_cast<ICommResponse*>(zyl::toObject(zyl::GetProperty(caller.comm(), QStringLiteral("Response"))));
+    ICommMethodResponse* first = nullptr;
+    if (response) {
+        const zyl::Collection methods = response->MethodResponses();
+        if (methods.Count() >= 1) first = qobject_cast<ICommMethodResponse*>(zyl::toObject(methods.item(1)));
+    }
+    if (code != QLatin1String("OK") && code != QLatin1String("WARNING")) {
+        error.clear();
+        zyl::Collection messages = first ? first->Messages() : (response ? response->Messages() : zyl::Collection());
+        for (int i = 1; i <= messages.Count() && error.isEmpty(); ++i)
+            if (auto* m = qobject_cast<ICommMessage*>(zyl::toObject(messages.item(i)))) error = m->Description();
+        if (error.isEmpty()) error = caller.res("MSG_LINK_NOT_MADE_NO_ANSWER");
+        return false;
+    }
+    zyl::XmlDocument doc;
+    if (first && doc.loadXML(first->Xml())) {
+        const zyl::XmlNodeList found = doc.selectNodes(QStringLiteral("//rs:data/z:row"));
+        for (int i = 0; i < found.length(); ++i) {
+            const zyl::XmlNode row = found.item(i);
+            FoundRow r;
+            for (const QString& key : keyNames) r.keys << row.getAttribute(key);
+            r.name = row.getAttribute(nameField);
+            rows << r;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+QStringList DirectLink::typesFor(const QString& kind, const QString& spaceObject,
+                                 const std::function<QString(const QString&, const QString&)>& linkOf) {
+    QStringList types;
+    if (kind == QLatin1String("Attch")) return {"ITEM", "DOC", "FORMULA", "MATERIAL"};
+    if (kind != QLatin1String("Reference")) types << spaceObject;
+    for (const char* candidate : kCandidateTypes) {
+        const QString type = QString::fromLatin1(candidate);
+        if (!types.contains(type) && !linkOf(spaceObject, type).isEmpty()) types << type;
+    }
+    return types;
+}
+
+bool DirectLink::ShowDirectLink(QVariant& kind, QVariant& keys, QVariant& values, QVariant& type) {
+    QVariant extra;
+    return ShowDirectLink(kind, keys, values, type, extra);
+}
+
+bool DirectLink::ShowDirectLink(QVariant& kind, QVariant& keys, QVariant& values, QVariant& type, QVariant& extra) {
+    const zylfunclink::LinkCaller caller(m_caller);
+    QObject* defs = objectDefinitions(caller.host());
+    const auto linkOf = [defs](const QString& from, const QString& to) {
+        try {
+            return defs ? zyl::vbText(zyl::CallByName(defs, QStringLiteral("getLinkBetween2Obj"),
+                                                      {from, to, QStringLiteral("REFERENCE_LINK")}))
+                        : QString();
+        } catch (...) {
+            return QString();
+        }
+    };
+    const QStringList types = typesFor(zyl::vbText(kind), caller.spaceObject(), linkOf);
+    DirectLinkDialog dialog(
+        types,
+        [&caller](const QString& t, const QString& keyPattern, const QString& namePattern, QStringList& keyNames,
+                  QList<FoundRow>& rows, QString& error) {
+            return searchServer(caller, t, keyPattern, namePattern, keyNames, rows, error);
+        },
+        [&caller](const char* key) { return caller.res(QString::fromLatin1(key)); });
+    if (dialog.exec() != QDialog::Accepted || dialog.chosenRows().isEmpty()) return false;
+    keys = zyl::vbArray(zyl::VbArray::fromStrings(dialog.keyNames()));
+    zyl::Collection list;
+    for (const FoundRow& row : dialog.chosenRows()) list.Add(zyl::vbArray(zyl::VbArray::fromStrings(row.keys)));
+    values = zyl::vbCollection(list);
+    type = dialog.chosenType();
+    extra = dialog.chosenRows().first().name;
+    return true;
+}
+
+}  // namespace zyldirectlink
+
+void registerZylDirectLinkComponent() {
+    zyl::registerComponent(QStringLiteral("zyldirectlink.IclsDirectLink"),
+                           [] { return std::make_shared<zyldirectlink::DirectLink>(); });
+}

@@ -1,0 +1,45 @@
+#pragma once
+// "zyldirectlink.IclsDirectLink": the chooser of existing objects.
+//   CallingClass                  the calling workspace (its Host's request builder and
+//                                 resources, its communication object, its object type)
+//   ShowDirectLink(kind, &keys, &values, &type[, &extra])
+//                                 shows the search window for the link kind ("parent-child":
+//                                 the workspace's type and the types it takes as references;
+//                                 "Attch": ITEM, DOC, FORMULA, MATERIAL; "Reference": the
+//                                 reference types of the workspace's type). The user searches
+//                                 by key and name patterns ("*" and "?" as wildcards) and
+//                                 chooses one or several rows. True with the key names, a list
+//                                 of one key-value array per chosen object in the order chosen,
+//                                 the type and the first chosen object's name; False when the
+//                                 window is closed without a choice (the outputs untouched).
+
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+
+class QDialog;
+
+namespace zyldirectlink {
+
+class DirectLinkDialog;
+
+class DirectLink : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QObject* CallingClass READ CallingClass WRITE setCallingClass)
+public:
+    QObject* CallingClass() const { return m_caller; }
+    void setCallingClass(QObject* caller) { m_caller = caller; }
+
+    Q_INVOKABLE bool ShowDirectLink(QVariant& kind, QVariant& keys, QVariant& values, QVariant& type);
+    Q_INVOKABLE bool ShowDirectLink(QVariant& kind, QVariant& keys, QVariant& values, QVariant& type, QVariant& extra);
+
+    // The types offered for a link kind from a workspace of that object type; `linkOf`
+    // answers the reference link between two types ("" when there is none).
+    static QStringList typesFor(const QString& kind, const QString& spaceObject,
+                                const std::function<QString(const QString&, const QString&)>& linkOf);
+
+private:
+    QObject* m_caller = nullptr;
+};
+
+}  // namespace zyldirectlink

@@ -1,0 +1,3 @@
+#pragma once
+// Registers "zyldirectlink.IclsDirectLink" with the component registry (tests).
+void registerZylDirectLinkComponent();
