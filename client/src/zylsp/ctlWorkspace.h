@@ -64,6 +64,11 @@ class ctlWorkspace : public QWidget {
                 "OpenInStructure;OpenInCollection;OpenInMOW;CheckIn;CheckOut;CheckOutMajor;UndoCheckIn;"
                 "UndoCheckOut;SelectiveCheckOut;SelectiveCheckOutMajor;MakeObsolete;RestoreObsolete;MakeRoot;"
                 "AuthorizeTo;ChangeProjectOwnership")
+    Q_CLASSINFO("zylActions",
+                "Create;calcBalance;Duplicate;Paste;ToggleClipboard;EmpytStructureSpace;DeleteObject;"
+                "DeleteAllRevisions;AddSourceToCollection;AddExistingToCollection;AddSourceAsParent;"
+                "RemoveFromCollection;CreateRefFolderLink;CreateRefFormulaLink;CreateDataset;CreateFile;"
+                "CreateHardCopy")
     // Public variables.
     Q_PROPERTY(QVariant Buffer READ BufferValue WRITE setBufferValue)
     Q_PROPERTY(QVariant m_arrAttachedKeys MEMBER m_arrAttachedKeys)
@@ -197,6 +202,10 @@ public:
         QVariant collObjects;
         QVariant result;
         QVariant LastErrData;
+        // The object-functions family: the new object's keys, the refused rows of a delete.
+        QVariant ObjectKeys;
+        QVariant ObjectValues;
+        QVariant FailedObjValues;
     };
     // One call of a function plug-in, the routine behind every object command: the command
     // has put its parameters into Buffer; the component is created (on failure the creation
@@ -604,6 +613,51 @@ public:
     // Commands running in a frame (clsCommandFrame) at the moment.
     int commandDepth() const { return m_commandDepth; }
 
+    // ---- New objects and collections (ctlWorkspace_NewObjects.cpp) ----
+    // Creating, duplicating and pasting objects, the balance of a formula, deleting the
+    // selected objects; the commands run in a command frame.
+    Q_INVOKABLE void Create();
+    Q_INVOKABLE void calcBalance();
+    Q_INVOKABLE void Duplicate();
+    Q_INVOKABLE void Paste();
+    Q_INVOKABLE void ToggleClipboard();
+    // Forgets the root objects, the mode and the dirty flag (no refresh, no question).
+    Q_INVOKABLE void EmpytStructureSpace();
+    Q_INVOKABLE void DeleteObject();
+    Q_INVOKABLE void DeleteAllRevisions() {}
+    // Collections: the clipboard's objects or one chosen object added to the roots, the
+    // clipboard handed to the main pane's drop, the selected (or given) objects removed.
+    Q_INVOKABLE void AddSourceToCollection();
+    Q_INVOKABLE void AddExistingToCollection();
+    Q_INVOKABLE void AddSourceAsParent();
+    Q_INVOKABLE void RemoveFromCollection();
+    Q_INVOKABLE void RemoveFromImportCollection(QVariant& collObjects);
+    // Commands kept without effect (no shipped command bar offers them).
+    Q_INVOKABLE void CreateRefFolderLink() { CreateReferenceLink(QStringLiteral("FOLDER")); }
+    Q_INVOKABLE void CreateRefFormulaLink() { CreateReferenceLink(QStringLiteral("FORMULA")); }
+    Q_INVOKABLE void CreateDataset() { CreateReferenceLink(QStringLiteral("DATASET")); }
+    Q_INVOKABLE void CreateFile() { CreateReferenceLink(QStringLiteral("FILE")); }
+    Q_INVOKABLE void CreateHardCopy() { CreateReferenceLink(QStringLiteral("HARDCOPY")); }
+    void CreateReferenceLink(const QString& /*TargetObjectType*/) {}
+    // The duplicate component's operations: true when it reported success; `copies` then
+    // holds one key-value array per copy.
+    bool createObjectCopy(const QString& objectType, const QVariant& keyNames, const QVariant& keyValues,
+                          QVariant& copies);
+    bool CopyObjectAsChild(const QString& objectType, const QVariant& keyNames, const QVariant& keyValues,
+                           QVariant& copies, const QVariant& parentValues);
+    bool CopyItemObjectAsChild(const QVariant& keyNames, const QVariant& keyValues, QVariant& copies,
+                               const QVariant& parentValues);
+    bool duplicateObject(QVariant& copies);
+    // The first "TASK_NAME" of an XML text ("" when it is not XML); the attached object of a
+    // payload read into m_arrAttachedKeys and m_arrAttachedValues.
+    QString getTaskName(const QString& strXml);
+    bool readAttachedObject(const QString& strXml);
+
+private:
+    bool newObjCopyCall(const QString& operation, QVariantList& args, int copiesIndex, QVariant& copies,
+                        bool resetBuffer);
+
+public:
 private:
     friend class clsCommandFrame;
     std::unique_ptr<clsActions> m_objActions;
