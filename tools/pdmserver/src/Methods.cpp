@@ -232,6 +232,7 @@ const MethodTable& methodTable() {
         addErpMethods(t);
         addVersionMethods(t);
         addLinkCreateMethods(t);
+        addObjectCopyDeleteMethods(t);
         return t;
     }();
     return table;

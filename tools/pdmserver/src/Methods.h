@@ -114,6 +114,8 @@ void addErpMethods(MethodTable& table);
 // The revision methods and the project changes (MethodsVersions.cpp).
 void addVersionMethods(MethodTable& table);
 void addLinkCreateMethods(MethodTable& table);
+// "CopyObject" and "DeleteObj" (MethodsObjectCopyDelete.cpp).
+void addObjectCopyDeleteMethods(MethodTable& table);
 const MethodTable& methodTable();
 
 // Shared by several groups: the objects at the other end of the LINK1 from the IN_OBJECT
