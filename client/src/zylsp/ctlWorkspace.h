@@ -68,7 +68,8 @@ class ctlWorkspace : public QWidget {
                 "Create;calcBalance;Duplicate;Paste;ToggleClipboard;EmpytStructureSpace;DeleteObject;"
                 "DeleteAllRevisions;AddSourceToCollection;AddExistingToCollection;AddSourceAsParent;"
                 "RemoveFromCollection;CreateRefFolderLink;CreateRefFormulaLink;CreateDataset;CreateFile;"
-                "CreateHardCopy")
+                "CreateHardCopy;CreateRefDocLink;CreateRefItemLink;CreateChild;CreateItemMaterialLink;"
+                "CreateFormulaMaterialLink;Integrity_Check;CreateMultiObjects")
     // Public variables.
     Q_PROPERTY(QVariant Buffer READ BufferValue WRITE setBufferValue)
     Q_PROPERTY(QVariant m_arrAttachedKeys MEMBER m_arrAttachedKeys)
@@ -653,7 +654,30 @@ public:
     QString getTaskName(const QString& strXml);
     bool readAttachedObject(const QString& strXml);
 
+    // ---- New related and child objects (ctlWorkspace_NewLinked.cpp) ----
+    // A new document or item referenced by the current row; a new child of the current row;
+    // a material linked to the current item or formula; the integrity window of the current
+    // row; objects of a file loaded into the roots.
+    Q_INVOKABLE void CreateRefDocLink();
+    Q_INVOKABLE void CreateRefItemLink();
+    Q_INVOKABLE void CreateChild();
+    Q_INVOKABLE void CreateItemMaterialLink();
+    Q_INVOKABLE void CreateFormulaMaterialLink();
+    Q_INVOKABLE void Integrity_Check();
+    Q_INVOKABLE void CreateMultiObjects();
+    // The same routine as ItemDocWizardEnabled.
+    bool isItemDocWizardOn();
+    bool objfuncRefs(const QString& strTargetObjectType, QString& strLastResult);
+    bool ShowItemDocLink(const QString& strBaseObject, const QVariant& arrParentKeys, const QVariant& arrParentValues,
+                         const QString& strLinkedObject, const QString& strLinkType);
+    bool CreateChildItem(const QString& strObjectType, const QVariant& arrParentKeys, const QVariant& arrParentValues,
+                         QString& strLastResult);
+    bool createChildObject(const QString& strObjectType, QString& strLastResult, const QVariant& varData = QVariant());
+
 private:
+    void createRefLinkCommand(const QString& linkedObject, const QString& linkType, const QString& action,
+                              const QString& place);
+    void createMaterialLink(bool formula);
     bool newObjCopyCall(const QString& operation, QVariantList& args, int copiesIndex, QVariant& copies,
                         bool resetBuffer);
 

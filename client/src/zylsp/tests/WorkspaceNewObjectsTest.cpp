@@ -15,6 +15,7 @@
 
 #include "ModGeneral.h"
 #include "clsClipboard.h"
+#include "modEnvironment.h"
 #include "modOleDragDrop.h"
 
 #include "Clipboard.h"
@@ -33,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QFile>
 #include <QPointer>
 #include <QSignalSpy>
 
@@ -106,6 +108,29 @@ public:
         copies = scriptedCopies();
         return record("duplicateObject", {});
     }
+    // The reference, structure and structure-items operations.
+    Q_INVOKABLE bool createRefLink(QVariant& type) { return record("createRefLink", {type}); }
+    Q_INVOKABLE bool CreateItemDocLink(QVariant& type) { return record("CreateItemDocLink", {type}); }
+    Q_INVOKABLE bool CreateChildItem(QVariant& type) { return record("CreateChildItem", {type}); }
+    Q_INVOKABLE bool createChildObject(QVariant& type, QVariant& data) { return record("createChildObject", {type, data}); }
+    Q_INVOKABLE bool CreateItemMaterialLink() { return record("CreateItemMaterialLink", {}); }
+    Q_INVOKABLE bool CreateFormulaMaterialLink() { return record("CreateFormulaMaterialLink", {}); }
+    // The integrity window (given no CallingClass) and the batch load.
+    Q_PROPERTY(QString ObjectType MEMBER m_objectType)
+    Q_PROPERTY(QVariant Keys MEMBER m_keys)
+    Q_PROPERTY(QVariant Values MEMBER m_values)
+    Q_PROPERTY(QVariant arrKeys READ arrKeys)
+    Q_PROPERTY(QVariant colValues READ colValues)
+    Q_INVOKABLE void Show() {
+        noScript().calls.append({QStringLiteral("Show"), {m_objectType, m_keys, m_values}, zyl::Collection()});
+        if (noScript().answer == QLatin1String("throw"))
+            throw zyl::VbError(5, QStringLiteral("The window failed."), QStringLiteral("probe"));
+    }
+    Q_INVOKABLE void ShowMe(QVariant& type) {
+        noScript().calls.append({QStringLiteral("ShowMe"), {type}, zyl::Collection()});
+    }
+    QVariant arrKeys() const { return noArr(kNoItemKeys); }
+    QVariant colValues() const { return scriptedCopies(); }
     Q_INVOKABLE bool ShowAddToCollection(QVariant& values) {
         values = noArr(noScript().chosen);
         return record("ShowAddToCollection", {});
@@ -118,7 +143,8 @@ private:
         return zyl::vbCollection(c);
     }
     bool record(const char* member, const QVariantList& args) {
-        const zyl::Collection buffer = zyl::toCollection(zyl::GetProperty(m_caller.data(), QStringLiteral("Buffer")));
+        const zyl::Collection buffer =
+            m_caller ? zyl::toCollection(zyl::GetProperty(m_caller.data(), QStringLiteral("Buffer"))) : zyl::Collection();
         noScript().calls.append({QString::fromLatin1(member), args, buffer});
         if (QLatin1String(member) == QLatin1String("Create"))
             noScript().sawCreateResult = buffer.Exists(QStringLiteral("LAST_CREATE_OBJ_RESULT"));
@@ -127,10 +153,14 @@ private:
         return noScript().answer == QLatin1String("true");
     }
     QPointer<QObject> m_caller;
+    QString m_objectType;
+    QVariant m_keys, m_values;
 };
 
 const char* const kNoProbeIds[] = {"zylfuncobjs.Iclsfuncobjs", "zylfuncDuplicate.IclsfuncDuplicate",
-                                   "zyldirectlink.IclsDirectLink"};
+                                   "zyldirectlink.IclsDirectLink", "zylfuncrefs.IclsfuncRefs",
+                                   "zylfuncstructure.Iclsfuncstructure", "zylfuncstructitems.IclsfuncstructItem",
+                                   "zylirun.clsIntegrity", "zylbatchload.iclsbatchload"};
 
 QString noObject(const QString& type, const QStringList& names, const QStringList& values) {
     QString xml = "<ZYL_PDM_OBJECT><SOURCE Value = \"ZylSpace\" /> <OBJECT_TYPE Value = \"" + type + "\" /> <KEYS>";
@@ -607,5 +637,167 @@ TEST_F(WorkspaceNewObjectsTest, TaskNameAttachedObjectAndForgettingTheRoot) {
     EXPECT_FALSE(zyl::IsArray(zyl::GetProperty(ws.get(), "ObjectKeysRoot")));
 }
 
+
+// ---- New related and child objects -----------------------------------------------------------------
+
+TEST_F(WorkspaceNewObjectsTest, TheWizardPreferenceChoosesTheReferenceMember) {
+    const QString prefs = modEnvironment::GetFolderPath(QStringLiteral("SETTINGS_DIR")) + QStringLiteral("zylpref.xml");
+    QFile original(prefs);
+    const bool had = original.open(QIODevice::ReadOnly);
+    const QByteArray saved = had ? original.readAll() : QByteArray();
+    original.close();
+    ASSERT_TRUE(saved.contains("<CHK_ITEM_DOC_WIZARD VALUE=\"0\"/>"));
+    struct Case {
+        const char* value;
+        const char* member;
+    };
+    const Case cases[] = {{"1", "CreateItemDocLink"}, {"0", "createRefLink"}, {"x", "createRefLink"}, {"", "createRefLink"}};
+    auto ws = opened("ITEM_COLLECTION", {{"P-1550", "A"}}, "");
+    select(*ws, {rowOf(*ws, "P-1550")});
+    for (const Case& c : cases) {
+        QByteArray text = saved;
+        text.replace("<CHK_ITEM_DOC_WIZARD VALUE=\"0\"/>", "<CHK_ITEM_DOC_WIZARD VALUE=\"" + QByteArray(c.value) + "\"/>");
+        QFile f(prefs);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+        f.close();
+        noScript().calls.clear();
+        ws->CreateRefDocLink();
+        ASSERT_EQ(noScript().calls.size(), 1) << c.value;
+        const NoCall& call = noScript().calls.at(0);
+        EXPECT_EQ(call.member, c.member) << c.value;
+        EXPECT_EQ(call.args.value(0).toString(), "DOC") << c.value;
+        if (QLatin1String(c.member) == QLatin1String("CreateItemDocLink")) {
+            EXPECT_EQ(noTexts(call.buffer.item("ARR_PARENT_VALUES")), (QStringList{"P-1550", "A"}));
+            EXPECT_EQ(call.buffer.item("BASE_OBJECT").toString(), "ITEM");
+            EXPECT_EQ(call.buffer.item("LINK_TYPE").toString(), "RELATED_DOCS");
+            EXPECT_EQ(call.buffer.item("LINKED_OBJECT").toString(), "DOC");
+        } else {
+            EXPECT_FALSE(call.buffer.Exists("BASE_OBJECT")) << c.value;
+        }
+        EXPECT_TRUE(onlyUiDef(*ws)) << c.value;
+    }
+    QFile f(prefs);
+    if (had && f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(saved);
+
+    // The empty commands change nothing and show nothing.
+    noScript().calls.clear();
+    for (const char* command : {"CreateRefFolderLink", "CreateRefFormulaLink", "CreateDataset", "CreateFile", "CreateHardCopy"})
+        zyl::CallByName(ws.get(), QString::fromLatin1(command));
+    EXPECT_TRUE(noScript().calls.isEmpty());
+    EXPECT_TRUE(boxes().isEmpty());
+    EXPECT_EQ(roots(*ws).size(), 1);
+}
+
+TEST_F(WorkspaceNewObjectsTest, CreateChildFollowsTheTypeAndTheWorkspace) {
+    {
+        auto ws = opened("ITEM_STRUCTURE", {{"P-1000", "B"}});
+        ws->mainPane()->SelectRow("P-1000");
+        const int rowsBefore = ws->mainPane()->TreeExplorer()->model()->Rows();
+        noScript().lastResult = "<Response><MethodResponse><DeResult><ITEM><ITEM.ITEM_KEY>P-1700</ITEM.ITEM_KEY>"
+                                "<ITEM.REVISION>A</ITEM.REVISION><ITEM.ITEM_NAME>Gasket kit</ITEM.ITEM_NAME></ITEM>"
+                                "</DeResult></MethodResponse></Response>";
+        ws->CreateChild();
+        ASSERT_EQ(noScript().calls.size(), 1);
+        const NoCall& call = noScript().calls.at(0);
+        EXPECT_EQ(call.member, "CreateChildItem");
+        EXPECT_EQ(call.buffer.item("LINK_TYPE").toString(), "CHILD_LINKS");
+        EXPECT_TRUE(call.buffer.Exists("RDES_GROUPING"));
+        EXPECT_EQ(noTexts(call.buffer.item("ARR_PARENT_VALUES")), (QStringList{"P-1000", "B"}));
+        // The tree is not reloaded: the reply's child is handed to the main pane instead.
+        EXPECT_LE(ws->mainPane()->TreeExplorer()->model()->Rows(), rowsBefore + 1);
+        EXPECT_TRUE(onlyUiDef(*ws));
+    }
+    {
+        noScript().calls.clear();
+        auto ws = opened("EO_COLLECTION", {{"EO-1"}}, "", "EO", {"EO.EO_ID"});
+        ws->mainPane()->TreeExplorer()->model()->setRow(rowOf(*ws, "EO-1", "EO.EO_ID"));
+        ws->setIsDirty(false);
+        QSignalSpy events(ws.get(), &ctlWorkspace::WorkspaceEvent);
+        ws->CreateChild();
+        ASSERT_EQ(noScript().calls.size(), 1);
+        EXPECT_EQ(noScript().calls.at(0).member, "createChildObject");
+        EXPECT_TRUE(ws->IsDirty());
+        EXPECT_EQ(noRefreshes(events), 0);  // the property pane only
+    }
+}
+
+TEST_F(WorkspaceNewObjectsTest, MaterialLinksHandTheLinkTypeToTheComponent) {
+    {
+        auto ws = opened("ITEM_STRUCTURE", {{"P-1550", "A"}});
+        ws->mainPane()->TreeExplorer()->model()->setRow(rowOf(*ws, "P-1550"));
+        QSignalSpy events(ws.get(), &ctlWorkspace::WorkspaceEvent);
+        ws->CreateItemMaterialLink();
+        ASSERT_EQ(noScript().calls.size(), 1);
+        const NoCall& call = noScript().calls.at(0);
+        EXPECT_EQ(call.member, "CreateItemMaterialLink");
+        EXPECT_EQ(noTexts(call.buffer.item("ARR_PARENT_KEYS")), kNoItemKeys);
+        EXPECT_EQ(call.buffer.item("BASE_OBJECT").toString(), "ITEM");
+        EXPECT_EQ(call.buffer.item("LINKED_OBJECT").toString(), "MATERIAL");
+        EXPECT_EQ(call.buffer.item("LINK_TYPE").toString(), "RELATED_MATERIAL");
+        EXPECT_EQ(noRefreshes(events), 1);
+        EXPECT_TRUE(onlyUiDef(*ws));
+    }
+    {
+        noScript().calls.clear();
+        const QStringList keys{"FORMULA.FORMULA_ID", "FORMULA.REVISION"};
+        auto ws = opened("FORMULA_COLLECTION", {{"FR-2", "A"}}, "", "FORMULA", keys);
+        ws->mainPane()->TreeExplorer()->model()->setRow(rowOf(*ws, "FR-2", "FORMULA.FORMULA_ID"));
+        ws->setIsDirty(false);
+        QSignalSpy events(ws.get(), &ctlWorkspace::WorkspaceEvent);
+        ws->CreateFormulaMaterialLink();
+        ASSERT_EQ(noScript().calls.size(), 1);
+        EXPECT_EQ(noScript().calls.at(0).buffer.item("LINK_TYPE").toString(), "CHILD_LINKS");
+        EXPECT_TRUE(ws->IsDirty());
+        EXPECT_EQ(noRefreshes(events), 0);
+        EXPECT_TRUE(onlyUiDef(*ws));
+    }
+}
+
+TEST_F(WorkspaceNewObjectsTest, TheIntegrityWindowGetsTheRowAndTheToolsComeBack) {
+    auto ws = opened("ITEM_STRUCTURE", {{"P-1000", "B"}});
+    ws->mainPane()->TreeExplorer()->model()->setRow(rowOf(*ws, "P-1000"));
+    ws->Integrity_Check();
+    ASSERT_EQ(noScript().calls.size(), 1);
+    const NoCall& call = noScript().calls.at(0);
+    EXPECT_EQ(call.member, "Show");
+    EXPECT_EQ(call.args.at(0).toString(), "ITEM");
+    EXPECT_EQ(noTexts(call.args.at(2)), (QStringList{"P-1000", "B"}));
+    EXPECT_EQ(ws->commandDepth(), 0);
+    EXPECT_EQ(zyl::mousePointer(), 0);
+
+    // A window that cannot be created: the report, and the tools and pointer back.
+    zyl::unregisterComponent("zylirun.clsIntegrity");
+    ws->Integrity_Check();
+    EXPECT_EQ(boxes().size(), 1);
+    EXPECT_EQ(ws->commandDepth(), 0);
+    EXPECT_EQ(zyl::mousePointer(), 0);
+}
+
+TEST_F(WorkspaceNewObjectsTest, TheBatchLoadAddsWhatIsNotListed) {
+    struct Case {
+        const char* name;
+        bool newSpace;
+        QList<QStringList> loaded;
+        int added;
+        bool dirty;
+    };
+    const QList<Case> cases = {
+        {"a new workspace", true, {{"P-1100", "A"}, {"P-1220", "A"}, {"P-1100", "A"}}, 1, true},
+        {"a workspace from a file", false, {{"P-1100", "A"}}, 1, false},
+        {"nothing loaded", true, {}, 0, false},
+    };
+    for (const Case& c : cases) {
+        auto ws = opened("ITEM_COLLECTION", {{"P-1220", "A"}}, "");
+        ws->setNewSpace(c.newSpace);
+        ws->setIsDirty(false);
+        noScript().copies = c.loaded;
+        QSignalSpy events(ws.get(), &ctlWorkspace::WorkspaceEvent);
+        ws->CreateMultiObjects();
+        EXPECT_EQ(roots(*ws).size(), 1 + c.added) << c.name;
+        EXPECT_EQ(noRefreshes(events), c.added ? 1 : 0) << c.name;
+        EXPECT_EQ(ws->IsDirty(), c.dirty) << c.name;
+    }
+}
 
 #include "WorkspaceNewObjectsTest.moc"
