@@ -144,3 +144,27 @@ TEST_F(ObjectCopyDelete, RefusedCopiesMakeNothing) {
         EXPECT_EQ(revisions(c.newKey), before) << c.what;
     }
 }
+
+TEST_F(ObjectCopyDelete, ANewOrderGetsAnIdAndTheStepsOfItsRoute) {
+    const QByteArray reply = send(asAnna("CreateObj", "<OBJECTS>" + inObject("EO", {"EO.EO_TYPE"}, {"ECO"}) + "</OBJECTS>"));
+    ASSERT_EQ(code(reply), "OK") << reply.toStdString();
+    const QString eo = replyText(reply, "EO.EO_ID");
+    EXPECT_TRUE(eo.startsWith("EO-")) << eo.toStdString();
+    EXPECT_EQ(replyText(reply, "EO.STATUS"), "NEW");
+    EXPECT_EQ(replyText(reply, "EO.AUTHOR"), "anna");
+    EXPECT_EQ(replyText(reply, "EO.PROJECT_ID"), "P100");
+    // Every step of the route, waiting.
+    for (const char* stepId : {"10", "20", "30"}) {
+        const QByteArray objects = "<OBJECTS>" +
+                                   condition(1, "", "EO_ROUTE_STEP", "EO_ROUTE_STEP.EO_ID", "EQU", eo) +
+                                   condition(2, "AND", "EO_ROUTE_STEP", "EO_ROUTE_STEP.ROUTE_ID", "EQU", "R-ECO") +
+                                   condition(3, "AND", "EO_ROUTE_STEP", "EO_ROUTE_STEP.STEP_ID", "EQU", stepId) + "</OBJECTS>";
+        const QByteArray stepReply = send(asAnna("WFGetStepAttrs", objects));
+        const QList<QStringList> rows = replyRows(stepReply);
+        ASSERT_EQ(rows.size(), 1) << stepId << stepReply.toStdString();
+        EXPECT_TRUE(rows.at(0).contains("EO_ROUTE_STEP.STATUS=WAITING")) << rows.at(0).join(' ').toStdString();
+    }
+    // A second order takes the next id.
+    const QByteArray next = send(asAnna("CreateObj", "<OBJECTS>" + inObject("EO", {"EO.EO_TYPE"}, {"ECO"}) + "</OBJECTS>"));
+    EXPECT_NE(replyText(next, "EO.EO_ID"), eo);
+}
