@@ -74,6 +74,12 @@ class ctlWorkspace : public QWidget {
                 "UpdateCollectionObjects;QuantitativeCalculations;CopyStructure;UpdateClassifyAttrs")
     Q_CLASSINFO("zylActions",
                 "LinkExistingChild;LinkExistingAttch;LinkExistingRef;LinkSourceAsLocalAlter;LinkSourceAsGlobalAlter")
+    Q_CLASSINFO("zylActions",
+                "Create;calcBalance;Duplicate;Paste;ToggleClipboard;EmpytStructureSpace;DeleteObject;"
+                "DeleteAllRevisions;AddSourceToCollection;AddExistingToCollection;AddSourceAsParent;"
+                "RemoveFromCollection;CreateRefFolderLink;CreateRefFormulaLink;CreateDataset;CreateFile;"
+                "CreateHardCopy;CreateRefDocLink;CreateRefItemLink;CreateChild;CreateItemMaterialLink;"
+                "CreateFormulaMaterialLink;Integrity_Check;CreateMultiObjects")
     // Public variables.
     Q_PROPERTY(QVariant Buffer READ BufferValue WRITE setBufferValue)
     Q_PROPERTY(QVariant m_arrAttachedKeys MEMBER m_arrAttachedKeys)
@@ -207,6 +213,10 @@ public:
         QVariant collObjects;
         QVariant result;
         QVariant LastErrData;
+        // The object-functions family: the new object's keys, the refused rows of a delete.
+        QVariant ObjectKeys;
+        QVariant ObjectValues;
+        QVariant FailedObjValues;
     };
     // One call of a function plug-in, the routine behind every object command: the command
     // has put its parameters into Buffer; the component is created (on failure the creation
@@ -673,6 +683,74 @@ public:
     // Commands running in a frame (clsCommandFrame) at the moment.
     int commandDepth() const { return m_commandDepth; }
 
+    // ---- New objects and collections (ctlWorkspace_NewObjects.cpp) ----
+    // Creating, duplicating and pasting objects, the balance of a formula, deleting the
+    // selected objects; the commands run in a command frame.
+    Q_INVOKABLE void Create();
+    Q_INVOKABLE void calcBalance();
+    Q_INVOKABLE void Duplicate();
+    Q_INVOKABLE void Paste();
+    Q_INVOKABLE void ToggleClipboard();
+    // Forgets the root objects, the mode and the dirty flag (no refresh, no question).
+    Q_INVOKABLE void EmpytStructureSpace();
+    Q_INVOKABLE void DeleteObject();
+    Q_INVOKABLE void DeleteAllRevisions() {}
+    // Collections: the clipboard's objects or one chosen object added to the roots, the
+    // clipboard handed to the main pane's drop, the selected (or given) objects removed.
+    Q_INVOKABLE void AddSourceToCollection();
+    Q_INVOKABLE void AddExistingToCollection();
+    Q_INVOKABLE void AddSourceAsParent();
+    Q_INVOKABLE void RemoveFromCollection();
+    Q_INVOKABLE void RemoveFromImportCollection(QVariant& collObjects);
+    // Commands kept without effect (no shipped command bar offers them).
+    Q_INVOKABLE void CreateRefFolderLink() { CreateReferenceLink(QStringLiteral("FOLDER")); }
+    Q_INVOKABLE void CreateRefFormulaLink() { CreateReferenceLink(QStringLiteral("FORMULA")); }
+    Q_INVOKABLE void CreateDataset() { CreateReferenceLink(QStringLiteral("DATASET")); }
+    Q_INVOKABLE void CreateFile() { CreateReferenceLink(QStringLiteral("FILE")); }
+    Q_INVOKABLE void CreateHardCopy() { CreateReferenceLink(QStringLiteral("HARDCOPY")); }
+    void CreateReferenceLink(const QString& /*TargetObjectType*/) {}
+    // The duplicate component's operations: true when it reported success; `copies` then
+    // holds one key-value array per copy.
+    bool createObjectCopy(const QString& objectType, const QVariant& keyNames, const QVariant& keyValues,
+                          QVariant& copies);
+    bool CopyObjectAsChild(const QString& objectType, const QVariant& keyNames, const QVariant& keyValues,
+                           QVariant& copies, const QVariant& parentValues);
+    bool CopyItemObjectAsChild(const QVariant& keyNames, const QVariant& keyValues, QVariant& copies,
+                               const QVariant& parentValues);
+    bool duplicateObject(QVariant& copies);
+    // The first "TASK_NAME" of an XML text ("" when it is not XML); the attached object of a
+    // payload read into m_arrAttachedKeys and m_arrAttachedValues.
+    QString getTaskName(const QString& strXml);
+    bool readAttachedObject(const QString& strXml);
+
+    // ---- New related and child objects (ctlWorkspace_NewLinked.cpp) ----
+    // A new document or item referenced by the current row; a new child of the current row;
+    // a material linked to the current item or formula; the integrity window of the current
+    // row; objects of a file loaded into the roots.
+    Q_INVOKABLE void CreateRefDocLink();
+    Q_INVOKABLE void CreateRefItemLink();
+    Q_INVOKABLE void CreateChild();
+    Q_INVOKABLE void CreateItemMaterialLink();
+    Q_INVOKABLE void CreateFormulaMaterialLink();
+    Q_INVOKABLE void Integrity_Check();
+    Q_INVOKABLE void CreateMultiObjects();
+    // The same routine as ItemDocWizardEnabled.
+    bool isItemDocWizardOn();
+    bool objfuncRefs(const QString& strTargetObjectType, QString& strLastResult);
+    bool ShowItemDocLink(const QString& strBaseObject, const QVariant& arrParentKeys, const QVariant& arrParentValues,
+                         const QString& strLinkedObject, const QString& strLinkType);
+    bool CreateChildItem(const QString& strObjectType, const QVariant& arrParentKeys, const QVariant& arrParentValues,
+                         QString& strLastResult);
+    bool createChildObject(const QString& strObjectType, QString& strLastResult, const QVariant& varData = QVariant());
+
+private:
+    void createRefLinkCommand(const QString& linkedObject, const QString& linkType, const QString& action,
+                              const QString& place);
+    void createMaterialLink(bool formula);
+    bool newObjCopyCall(const QString& operation, QVariantList& args, int copiesIndex, QVariant& copies,
+                        bool resetBuffer);
+
+public:
 private:
     friend class clsCommandFrame;
     std::unique_ptr<clsActions> m_objActions;

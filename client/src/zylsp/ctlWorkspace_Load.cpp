@@ -259,20 +259,10 @@ bool ctlWorkspace::Load(const QString& xmlWorkspaceInfo) {
         applyValidCommands(info);
         if (!attachedTo.isNull()) {
             const QList<zyl::XmlNode> children = attachedTo.elementChildren();
-            if (children.size() > 0) {
-                zyl::XmlDocument task;
-                m_TaskName.clear();
-                if (task.loadXML(children.at(0).xml())) {
-                    const zyl::XmlNode name = task.selectSingleNode(QStringLiteral("//TASK_NAME"));
-                    if (!name.isNull())
-                        m_TaskName = name.text();
-                }
-            }
-            if (children.size() > 1) {
-                QString objectType;
-                modOleDragDrop::GetObjectFromXML(children.at(1).xml(), m_arrAttachedKeys, m_arrAttachedValues,
-                                                 objectType);
-            }
+            if (children.size() > 0)
+                m_TaskName = getTaskName(children.at(0).xml());
+            if (children.size() > 1)
+                readAttachedObject(children.at(1).xml());
         }
         if (!roots.isNull()) {
             // The count is not limited to 16 bits: a workspace may hold any number of roots.

@@ -74,6 +74,9 @@ ctlWorkspace::PluginCall ctlWorkspace::callFunctionPlugin(const QString& progId,
     call.collObjects = pluginMember(plugin.get(), "collObjects");
     call.result = pluginMember(plugin.get(), "result");
     call.LastErrData = pluginMember(plugin.get(), "LastErrData");
+    call.ObjectKeys = pluginMember(plugin.get(), "ObjectKeys");
+    call.ObjectValues = pluginMember(plugin.get(), "ObjectValues");
+    call.FailedObjValues = pluginMember(plugin.get(), "FailedObjValues");
     return call;
 }
 

@@ -233,6 +233,7 @@ const MethodTable& methodTable() {
         addErpMethods(t);
         addVersionMethods(t);
         addLinkCreateMethods(t);
+        addObjectCopyDeleteMethods(t);
         return t;
     }();
     return table;

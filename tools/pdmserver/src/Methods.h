@@ -116,6 +116,8 @@ void addVersionMethods(MethodTable& table);
 void addLinkCreateMethods(MethodTable& table);
 // The commands on an order as a whole (MethodsEoOrders.cpp).
 void addEoOrderMethods(MethodTable& table);
+// "CopyObject" and "DeleteObj" (MethodsObjectCopyDelete.cpp).
+void addObjectCopyDeleteMethods(MethodTable& table);
 const MethodTable& methodTable();
 
 // Shared by several groups: the objects at the other end of the LINK1 from the IN_OBJECT

@@ -49,6 +49,46 @@ QString nextNumber(MethodContext& ctx, const TypeDef& type, const QString& key) 
     return QString::number(next);
 }
 
+// An order's id when none is given: "EO-" and one more than the largest number behind it.
+QString nextOrderId(MethodContext& ctx) {
+    Statement st = ctx.db.prepare(QStringLiteral("SELECT \"EO_ID\" FROM \"EO\" WHERE substr(\"EO_ID\", 1, 3)='EO-'"));
+    qint64 largest = 0;
+    while (st.step()) {
+        bool ok = false;
+        const qint64 n = st.text(0).mid(3).toLongLong(&ok);
+        if (ok && n > largest) largest = n;
+    }
+    return QStringLiteral("EO-") + QString::number(largest + 1);
+}
+
+// The steps of a new order: its route's steps copied, each WAITING.
+void copyRouteIntoSteps(MethodContext& ctx, const QString& eo, const QString& route) {
+    const TypeDef* steps = ctx.schema.type(QStringLiteral("EO_ROUTE_STEP"), true);
+    const TypeDef* routeSteps = ctx.schema.type(QStringLiteral("ROUTE_STEP"), true);
+    if (!steps || !routeSteps || route.isEmpty()) return;
+    QStringList columns, selected;
+    QVariantList binds;
+    for (const FieldDef& f : steps->fields) {
+        columns << quoteIdent(f.name);
+        if (f.name == QLatin1String("EO_ID")) {
+            selected << QStringLiteral("?");
+            binds << eo;
+        } else if (f.name == QLatin1String("STATUS")) {
+            selected << QStringLiteral("'WAITING'");
+        } else if (routeSteps->hasField(f.name)) {
+            selected << QStringLiteral("r.") + quoteIdent(f.name);
+        } else {
+            selected << QStringLiteral("''");
+        }
+    }
+    binds << route;
+    Statement st = ctx.db.prepare(QStringLiteral("INSERT INTO \"EO_ROUTE_STEP\" (%1) SELECT %2 FROM \"ROUTE_STEP\" r WHERE "
+                                                 "r.\"ROUTE_ID\"=? ORDER BY CAST(r.\"STEP_ORDER\" AS INTEGER)")
+                                      .arg(columns.join(QLatin1Char(',')), selected.join(QLatin1Char(','))));
+    st.bindAll(binds);
+    st.run();
+}
+
 void setField(const TypeDef& type, ObjRow& row, const QString& field, const QString& value) {
     const int i = type.fieldIndex(field);
     if (i >= 0) row.values[i] = value;
@@ -76,6 +116,8 @@ void createObject(MethodContext& ctx, bool modification) {
     QStringList keys;
     for (int k = 0; k < type.keys.size(); ++k) {
         QString value = k < input.keys.size() ? input.keys[k].trimmed() : QString();
+        if (value.isEmpty() && type.name == QLatin1String("EO"))
+            value = nextOrderId(ctx);
         if (value.isEmpty())
             value = type.keys[k] == QLatin1String("REVISION") ? QStringLiteral("A") : nextNumber(ctx, type, type.keys[k]);
         checkIdentifier(ctx, value, input.typeName);
@@ -122,6 +164,9 @@ void createObject(MethodContext& ctx, bool modification) {
                                       .arg(quoteIdent(type.name), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
     st.bindAll(binds);
     st.run();
+    // A new order's route is copied into its steps, as the workflow engine does for a route.
+    if (type.name == QLatin1String("EO"))
+        copyRouteIntoSteps(ctx, row.value(QStringLiteral("EO_ID")), row.value(QStringLiteral("ROUTE_ID")));
     editor.writeReply(row, input.typeName);
 }
 

@@ -45,6 +45,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
+
 #include <QApplication>
 #include <QLoggingCategory>
 #include <QTimer>
@@ -975,12 +977,18 @@ TEST_F(WorkspaceCommandsTest, TheModificationSpaceWindow) {
     if (qEnvironmentVariableIsSet("ZYL_GRAB_DIR"))
         QCoreApplication::processEvents(), window->grab().save(qEnvironmentVariable("ZYL_GRAB_DIR") + QStringLiteral("/frmModSpace.png"));
 
-    // A tool whose command the workspace refuses: reported, and the window is enabled again.
+    // A tool without an action runs nothing; a command runs through the window's workspace (the
+    // attributes dialog of the display, cancelled here) and the window is enabled again.
     const qsizetype before = boxes().size();
     QMetaObject::invokeMethod(window, "toolClick", Q_ARG(QObject*, winBars->allTools()->tool("ID_Perform_Modification")->toolObject()));
     EXPECT_EQ(boxes().size(), before);  // no action: nothing runs
+    bool displayShown = false;
+    zyltest::whenModalShown([&displayShown](QDialog* dialog) {
+        displayShown = true;
+        dialog->reject();
+    });
     QMetaObject::invokeMethod(window, "toolClick", Q_ARG(QObject*, winBars->allTools()->tool("ID_Display")->toolObject()));
-    EXPECT_EQ(boxes().size(), before + 1);
+    EXPECT_TRUE(displayShown);
     EXPECT_TRUE(window->isEnabled());
     EXPECT_EQ(zyl::mousePointer(), 0);
 
@@ -1000,7 +1008,7 @@ TEST_F(WorkspaceCommandsTest, TheModificationSpaceWindow) {
     const QString text = zyl::vbText(zyl::toArray(stored).at(0, 2));
     EXPECT_NE(text.indexOf("MOD-3"), -1);
     EXPECT_NE(text.indexOf("MOD-1"), -1);
-    EXPECT_EQ(boxes().size(), before + 1) << boxes().last().text.toStdString();
+    EXPECT_EQ(boxes().size(), before) << (boxes().isEmpty() ? std::string() : boxes().last().text.toStdString());
 }
 
 // The view-type combo: closed without a choice it changes nothing; a choice switches to the

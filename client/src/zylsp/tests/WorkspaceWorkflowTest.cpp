@@ -266,6 +266,9 @@ protected:
         WfFakeAttributes::whileShown = nullptr;
     }
     void TearDown() override {
+        // The stand-ins a test registered are not left for the next test of the program.
+        for (const char* id : {"zylwfeditor.clsWFEditor", "zylAttrs.IclsAttributes", "zylfuncbp.Iclsfuncbp"})
+            zyl::unregisterComponent(QString::fromLatin1(id));
         pdmtest::TestServer* server = zyltest::HostEnvironment::host().server();
         server->control("unblock");
         server->control("engine on");
