@@ -35,6 +35,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QMap>
+
 #include <QPrinter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -241,11 +243,20 @@ TEST_F(MainPaneColumnsTest, CountMatchesWholeCellsWithoutRegardToCase) {
         EXPECT_EQ(pane->Count(QString::fromLatin1(c.text), QString::fromLatin1(c.column), c.max), c.expected)
             << c.text << " " << c.column;
 
+    // The status most rows share (other tests of the program may have changed some statuses on
+    // the server, so no particular row's status is assumed).
     const zyl::FlexGridModel* g = pane->TreeExplorer()->model();
-    const QString status = g->TextMatrix(g->FixedRows(), g->ColIndex(QStringLiteral("ITEM.STATUS")));
-    int same = 0;
+    const int statusCol = g->ColIndex(QStringLiteral("ITEM.STATUS"));
+    QMap<QString, int> byStatus;
     for (int r = g->FixedRows(); r < g->Rows(); ++r)
-        same += g->TextMatrix(r, g->ColIndex(QStringLiteral("ITEM.STATUS"))).compare(status, Qt::CaseInsensitive) == 0;
+        ++byStatus[g->TextMatrix(r, statusCol).toUpper()];
+    QString status;
+    int same = 0;
+    for (auto it = byStatus.cbegin(); it != byStatus.cend(); ++it)
+        if (it.value() > same) {
+            status = it.key();
+            same = it.value();
+        }
     ASSERT_GT(same, 1);
     EXPECT_EQ(pane->Count(status.toLower(), QStringLiteral("ITEM.STATUS")), same);
     EXPECT_EQ(pane->Count(status, QStringLiteral("ITEM.STATUS"), 1), 1);  // stops at the maximum
