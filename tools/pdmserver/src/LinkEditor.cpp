@@ -216,7 +216,12 @@ LinkTarget LinkEditor::create(LinkTarget target) {
     const bool attachment = target.from.type->name == QLatin1String("EO") && def.name.startsWith(QLatin1String("RELATED_"));
     if (attachment) requireOpenOrder(target);
     const QList<QPair<int, QString>> unique = givenValues(target, def.unique, false);
-    if (!matching(target, unique).isEmpty()) {
+    // A logical link between two masters (global alternates) joins them both ways: the same
+    // two given the other way round are the same link.
+    LinkTarget reversed = target;
+    std::swap(reversed.from, reversed.to);
+    const bool symmetric = def.kind == LinkKind::Logical && def.fromMaster && def.toMaster;
+    if (!matching(target, unique).isEmpty() || (symmetric && !matching(reversed, unique).isEmpty())) {
         QStringList values;
         for (const auto& u : unique) values << wireValue(&def.attrs[u.first], u.second);
         m_ctx.fail(rc::ERROR, QStringLiteral("S-040201-LINK-EXISTS"),

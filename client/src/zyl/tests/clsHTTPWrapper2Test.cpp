@@ -19,6 +19,18 @@ namespace {
 
 using zyltest::LoopbackHttpServer;
 
+// The connection component as the transfers read it: the ConnectInfo of the current login.
+class HwConnection : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString ConnectInfo READ ConnectInfo)
+public:
+    explicit HwConnection(QString session) : m_session(std::move(session)) {}
+    QString ConnectInfo() const { return "<USER_NAME>anna</USER_NAME><SESSION_ID>" + m_session + "</SESSION_ID>"; }
+
+private:
+    QString m_session;
+};
+
 class HttpWrapperTest : public ::testing::Test {
 public:
     static void SetUpTestSuite() {
@@ -32,7 +44,12 @@ protected:
         registerZylHttpComponent();
         m_http.Init();
     }
+    void TearDown() override { zyl::unregisterComponent("zylconn2.IConnect"); }
     static pdmtest::TestServer& server() { return *s_server; }
+    // The login whose session the transfers send.
+    static void loggedIn(const QString& session) {
+        zyl::registerComponent("zylconn2.IConnect", [session] { return std::make_shared<HwConnection>(session); });
+    }
 
     static std::unique_ptr<pdmtest::TestServer> s_server;
     zyltests::ProgramTree m_tree;
@@ -67,10 +84,12 @@ TEST_F(HttpWrapperTest, AFailedUploadShowsTheBoxAndRaises) {
     const zyl::VbError e = zyltest::raisedError(
         [&] { m_http.UploadFile(server().host(), server().port(), local, "/vault/F-2/1/pump.dwg"); });
     EXPECT_EQ(e.number(), zyl::err::UserError);
-    EXPECT_EQ(e.description(), "Upload File " + local + " Failed:\r\nuploads are not taken by this server yet");
+    const QString refusal = "files are not written into the vault by an upload: upload to /incoming/{file name} and "
+                            "claim the file with CreateObjAndLink";
+    EXPECT_EQ(e.description(), "Upload File " + local + " Failed:\r\n" + refusal);
     const auto& boxes = zyltest::scriptedDialogs().records();
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes.at(0).text, "Error in HTTPAdaptor.UploadFile [uploads are not taken by this server yet]");
+    EXPECT_EQ(boxes.at(0).text, "Error in HTTPAdaptor.UploadFile [" + refusal + "]");
     EXPECT_EQ(boxes.at(0).icon(), 0);
     EXPECT_EQ(boxes.at(0).buttons(), zyl::vb::OKOnly);
 
@@ -103,3 +122,24 @@ TEST(HttpWrapper, StripBufferStringCutsAtTheFirstNul) {
 }
 
 }  // namespace
+
+// An upload goes with the session of the login, under the name as it stands, and the server
+// stages it for that session.
+TEST_F(HttpWrapperTest, AnUploadIsStagedForTheSessionOfTheLogin) {
+    const QString session = server().login("anna", "anna-pw", "P100");
+    ASSERT_FALSE(session.isEmpty());
+    loggedIn(session);
+    const QString local = m_tree.path("R&D <draft> 100%.pdf");
+    zyltest::writeFile(local, "draft bytes");
+    m_http.UploadFile(server().host(), server().port(), local, "/incoming/R&D <draft> 100%.pdf");
+    EXPECT_EQ(zyltest::readFile(server().fileRoot() + "/incoming/" + session + "/R&D <draft> 100%.pdf"), "draft bytes");
+    EXPECT_TRUE(zyltest::scriptedDialogs().records().isEmpty());
+
+    // Without a login the server refuses it, and the program says so.
+    zyl::unregisterComponent("zylconn2.IConnect");
+    const zyl::VbError e = zyltest::raisedError(
+        [&] { m_http.UploadFile(server().host(), server().port(), local, "/incoming/other.pdf"); });
+    EXPECT_EQ(e.description(), "Upload File " + local + " Failed:\r\na session is needed for /incoming/other.pdf");
+}
+
+#include "clsHTTPWrapper2Test.moc"
