@@ -194,7 +194,25 @@ void LinkEditor::remove(const LinkTarget& target) {
             QStringLiteral("DELETE FROM %1 WHERE \"LINK_ID\"=?").arg(quoteIdent(target.def->table)));
         st.bind(1, r.id);
         st.run();
+        if (target.def->kind == LinkKind::Structure) lineAlternates(r, nullptr);
     }
+}
+
+// The local alternates of a structure line belong to the line: they go when it goes, and
+// follow it to a new find number, so that a line made again later does not find the
+// alternates of the one before.
+void LinkEditor::lineAlternates(const LinkRow& line, const QString* newFindNo) {
+    const LinkDef* alternates = m_ctx.schema.link(QStringLiteral("ALTERNATE_LOCAL_ITEM"));
+    if (!alternates || line.fromType != QLatin1String("ITEM") || line.toType != QLatin1String("ITEM")) return;
+    const QString where = QStringLiteral("WHERE \"FROM_TYPE\"='ITEM' AND \"FROM_K1\"=? AND \"FROM_K2\"=? AND "
+                                         "\"FIND_NO\"=? AND \"CHILD_ITEM\"=?");
+    QVariantList binds{line.from.value(0), line.from.value(1), line.attr(QStringLiteral("FIND_NO")), line.to.value(0)};
+    Statement st = m_ctx.db.prepare(
+        newFindNo ? QStringLiteral("UPDATE %1 SET \"FIND_NO\"=? %2").arg(quoteIdent(alternates->table), where)
+                  : QStringLiteral("DELETE FROM %1 %2").arg(quoteIdent(alternates->table), where));
+    if (newFindNo) binds.prepend(*newFindNo);
+    st.bindAll(binds);
+    st.run();
 }
 
 LinkTarget LinkEditor::create(LinkTarget target) {
@@ -388,6 +406,7 @@ void LinkEditor::update(const LinkTarget& target) {
             requireFreeFindNo(target, rows, findIndex, stored);
             sets << quoteIdent(def.attrs[findIndex].name) + QStringLiteral("=?");
             values << stored;
+            for (const LinkRow& r : rows) lineAlternates(r, &stored);
         }
     }
     if (sets.isEmpty()) return;

@@ -193,3 +193,35 @@ TEST_F(Alternates, GlobalAlternatesJoinMastersOfOneKind) {
     }
     EXPECT_EQ(globals("ITEM", "P-1220", "GLOBAL_ALTERNATIVE"), QStringList({"P-1221"}));
 }
+
+TEST_F(Alternates, AlternatesBelongToTheirLine) {
+    ASSERT_EQ(code(alt("CreateAlternateItem", "P-1000", "B", "P-1400", "40", "P-2000")), "OK");
+    const QByteArray line40 = "<OBJECTS>" + altLinkEnd("CHILD_OBJECT", "ITEM", "P-1400", "A") +
+                              altLinkEnd("PARENT_OBJECT", "ITEM", "P-1000", "B") +
+                              "<LINK1  ID=\"CHILD_LINKS\"><CHILD_LINKS.FIND_NO>40</CHILD_LINKS.FIND_NO> </LINK1></OBJECTS>";
+    // A checked-out revision takes the lines with their alternates.
+    QByteArray reply = send(asAnna("CheckInObject", "<OBJECTS>" + inObject("ITEM", {"ITEM.ITEM_KEY", "ITEM.REVISION"}, {"P-1000", "B"}) + "</OBJECTS>"));
+    ASSERT_EQ(code(reply), "OK") << reply.toStdString();
+    reply = send(asAnna("CheckOutObject", "<OBJECTS>" + inObject("ITEM", {"ITEM.ITEM_KEY", "ITEM.REVISION"}, {"P-1000", "B"}) + "</OBJECTS>",
+                        params({{"Major", "No"}})));
+    ASSERT_EQ(code(reply), "OK") << reply.toStdString();
+    EXPECT_EQ(listed("P-1000", "C"), QStringList({"P-2000 40"}));
+
+    // The line moved to another find number keeps its alternates.
+    QByteArray lineOfC = line40;
+    lineOfC.replace("<ITEM.REVISION>B</ITEM.REVISION></PARENT_OBJECT>", "<ITEM.REVISION>C</ITEM.REVISION></PARENT_OBJECT>");
+    reply = send(asAnna("UpdateLinkWithoutConnection", lineOfC, params({{"NEW_FIND_NO", "45"}})));
+    ASSERT_EQ(code(reply), "OK") << reply.toStdString();
+    EXPECT_EQ(listed("P-1000", "C"), QStringList({"P-2000 45"}));
+    // A line removed takes them along: the same line made again has none.
+    QByteArray line45 = lineOfC;
+    line45.replace("<CHILD_LINKS.FIND_NO>40<", "<CHILD_LINKS.FIND_NO>45<");
+    reply = send(asAnna("DeleteLinkWithoutConnection", line45));
+    ASSERT_EQ(code(reply), "OK") << reply.toStdString();
+    EXPECT_EQ(listed("P-1000", "C"), QStringList());
+    reply = send(asAnna("CreateLinkWithoutConnection", line45));
+    ASSERT_EQ(code(reply), "OK") << reply.toStdString();
+    EXPECT_EQ(listed("P-1000", "C"), QStringList());
+    // The released revision keeps its own.
+    EXPECT_EQ(listed("P-1000", "B"), QStringList({"P-2000 40"}));
+}
