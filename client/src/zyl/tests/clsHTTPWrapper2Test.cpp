@@ -142,4 +142,22 @@ TEST_F(HttpWrapperTest, AnUploadIsStagedForTheSessionOfTheLogin) {
     EXPECT_EQ(e.description(), "Upload File " + local + " Failed:\r\na session is needed for /incoming/other.pdf");
 }
 
+
+// A file beyond the server's limit is refused whole (HTTP 413) with the server's sentence.
+TEST_F(HttpWrapperTest, AFileBeyondTheServersLimitIsRefusedWithItsSentence) {
+    pdmtest::TestServer small;
+    pdmtest::TestServer::Options options;
+    options.extraArguments = {"--max-body", "4096"};
+    ASSERT_TRUE(small.start(options)) << small.errorString().toStdString();
+    const QString session = small.login("anna", "anna-pw", "P100");
+    ASSERT_FALSE(session.isEmpty());
+    loggedIn(session);
+    const QString local = m_tree.path("big.bin");
+    zyltest::writeFile(local, QByteArray(1024 * 1024, 'x'));
+    const zyl::VbError e =
+        zyltest::raisedError([&] { m_http.UploadFile(small.host(), small.port(), local, "/incoming/big.bin"); });
+    EXPECT_EQ(e.description(), "Upload File " + local + " Failed:\r\nrequest body larger than 4096 bytes");
+    EXPECT_FALSE(QFileInfo::exists(small.fileRoot() + "/incoming/" + session + "/big.bin"));
+}
+
 #include "clsHTTPWrapper2Test.moc"
