@@ -11,7 +11,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <QSet>
 #include <QUrl>
+
+#include <thread>
+#include <vector>
 
 using namespace pdmtest;
 
@@ -383,6 +387,31 @@ TEST_F(CreateAndLink, AnyCreatableTypeIsMadeByTheRulesOfCreateObj) {
     EXPECT_EQ(messageCode(create(calObjects(calElement("CHILD_OBJECT", "ITEM", {{"ITEM.ITEM_KEY", "P 1"}})))),
               "E-000018-TRANS-INVLD_IDENT_FLD_VAL");
     EXPECT_EQ(messageCode(create(calObjects(calElement("CHILD_OBJECT", "USERS", {{"USERS.USER_NAME", "eve"}})))), "E-00080001");
+}
+
+TEST_F(CreateAndLink, DocumentsMadeAtOnceGetKeysAndFilesOfTheirOwn) {
+    constexpr int kMakers = 6;
+    for (int i = 0; i < kMakers; ++i) stage(annaSession(), QStringLiteral("part-%1.pdf").arg(i), QByteArray::number(i));
+    std::vector<std::thread> makers;
+    std::vector<QByteArray> replies(kMakers);
+    for (int i = 0; i < kMakers; ++i)
+        makers.emplace_back([i, &replies] {
+            replies[size_t(i)] = create(calObjects(calNewDoc(QStringLiteral("Part %1").arg(i), QStringLiteral("part-%1.pdf").arg(i))));
+        });
+    for (std::thread& t : makers) t.join();
+    QSet<QString> keys;
+    for (int i = 0; i < kMakers; ++i) {
+        const QByteArray& reply = replies[size_t(i)];
+        ASSERT_EQ(code(reply), "OK") << reply.toStdString();
+        const QString key = calField(reply, "DOC.DOC_KEY");
+        keys.insert(key);
+        const QStringList files = linked("DOC", {"DOC.DOC_KEY", "DOC.REVISION"}, {key, "A"}, "RELATED_FILES",
+                                         {"FILE.FILE_NAME", "FILE.FILE_URL_PATH"});
+        ASSERT_EQ(files.size(), 1);
+        EXPECT_EQ(files.first().section(' ', 0, 0), QStringLiteral("part-%1.pdf").arg(i));
+        EXPECT_EQ(calDownload(server(), annaSession(), files.first().section(' ', 1)).body, QByteArray::number(i));
+    }
+    EXPECT_EQ(keys.size(), kMakers);
 }
 
 namespace {
