@@ -274,6 +274,13 @@ TEST_F(CreateAndLink, ANewObjectIsLinkedToAnExistingParent) {
     ASSERT_EQ(code(reply), "OK") << reply.toStdString();
     EXPECT_EQ(linked("DOC", {"DOC.DOC_KEY", "DOC.REVISION"}, {doc, "A"}, "CHILD_LINKS", {"DOC.DOC_KEY"}),
               QStringList({calField(reply, "DOC.DOC_KEY")}));
+
+    // A new reference document of a released document (a logical link to the new master).
+    reply = create(calObjects(calNewDoc("Pump drawing notes") + calParent("DOC", "D-100", "A") +
+                              calLink("LINK1", "LOGICAL_LINKS")));
+    ASSERT_EQ(code(reply), "OK") << reply.toStdString();
+    EXPECT_TRUE(linked("DOC", {"DOC.DOC_KEY", "DOC.REVISION"}, {"D-100", "A"}, "LOGICAL_LINKS", {"DOC.DOC_KEY"})
+                    .contains(calField(reply, "DOC.DOC_KEY")));
 }
 
 TEST_F(CreateAndLink, ANewFileJoinsAnExistingDocument) {
