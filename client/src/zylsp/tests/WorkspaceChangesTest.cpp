@@ -1186,4 +1186,101 @@ TEST_F(WorkspaceObjectFunctionsTest, TheBalanceSetsTheLastLineAndTheWorkspaceSho
     }
 }
 
+namespace {
+
+// What the classification dialog shows: each row's attribute name, label and whether it can be
+// edited; and the category line above the grid.
+struct ClassifyShown {
+    QStringList names;
+    QHash<QString, QString> labels, editable;
+    QString category;
+};
+
+std::function<void(QObject*)> chgTestReadClassify(ClassifyShown& shown, const QString& newName = QString()) {
+    return [&shown, newName](QObject* control) {
+        auto* grid = control->findChild<zyl::FlexGrid*>();
+        ASSERT_NE(grid, nullptr);
+        const zyl::FlexGridModel* g = grid->model();
+        for (int r = 1; r < g->Rows(); ++r) {
+            const QString name = g->TextMatrix(r, g->ColIndex("ATTR_NAME"));
+            shown.names << name;
+            shown.labels.insert(name, g->TextMatrix(r, g->ColIndex("LABEL")));
+            shown.editable.insert(name, g->TextMatrix(r, g->ColIndex("EDITABLE")));
+        }
+        QWidget* window = qobject_cast<QWidget*>(control)->window();
+        if (auto* label = window->findChild<QLabel*>("lblCategory"))
+            shown.category = label->text();
+        if (qEnvironmentVariableIsSet("ZYL_CLASSIFY_SCREENSHOT") && shown.category.contains("FASTENER"))
+            window->grab().save(qEnvironmentVariable("ZYL_CLASSIFY_SCREENSHOT"));
+        if (!newName.isEmpty())
+            zyl::CallByName(control, "SetAttributeProperty", {"ITEM.ITEM_NAME", "VALUE", newName});
+    };
+}
+
+}  // namespace
+
+TEST_F(WorkspaceObjectFunctionsTest, TheClassificationShowsTheCategorysAttributesAndSavesTheObject) {
+    // P-2000 A (released, FASTENER): the category's rows from the shipped categories, labelled
+    // and read-only, below the object's own; Cancel answers False.
+    ClassifyShown shown;
+    chgTestOnAttributes(chgTestReadClassify(shown), "cmdCancel");
+    const std::shared_ptr<QObject> classify = zyl::CreateObject("zylClassifyAttrs.IclsAttributes");
+    QVariantList args{"ITEM", chgTestArr({"ITEM.ITEM_KEY", "ITEM.REVISION"}), chgTestArr({"P-2000", "A"}), QString(), QString(), 2};
+    EXPECT_FALSE(zyl::CBool(zyl::CallByName(classify.get(), "ShowClassify", args)));
+    EXPECT_TRUE(shown.names.contains("ITEM.ITEM_NAME")) << shown.names.join(",").toStdString();
+    const QStringList category{"FASTENER.THREAD", "FASTENER.LENGTH_MM", "FASTENER.PRIORITY"};
+    ASSERT_GE(shown.names.size(), 4);
+    EXPECT_EQ(shown.names.mid(shown.names.size() - 3), category);
+    EXPECT_EQ(shown.labels.value("FASTENER.THREAD"), res("LBL_FASTENER_THREAD"));
+    EXPECT_EQ(shown.labels.value("FASTENER.LENGTH_MM"), res("LBL_FASTENER_LENGTH_MM"));
+    for (const QString& name : category) EXPECT_EQ(shown.editable.value(name), "False") << name.toStdString();
+    EXPECT_EQ(shown.category, res("LBL_CLASSIFY_CATEGORY", {"FASTENER"}));
+    EXPECT_FALSE(sent().contains("UpdateObj"));
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
+
+    // An object without a category: no rows of one, and the line says so.
+    ClassifyShown plain;
+    chgTestOnAttributes(chgTestReadClassify(plain), "cmdCancel");
+    args = {"ITEM", chgTestArr({"ITEM.ITEM_KEY", "ITEM.REVISION"}), chgTestArr({"P-1550", "A"}), QString(), QString(), 2};
+    EXPECT_FALSE(zyl::CBool(zyl::CallByName(classify.get(), "ShowClassify", args)));
+    EXPECT_FALSE(plain.names.isEmpty());
+    for (const QString& name : plain.names) EXPECT_FALSE(name.startsWith("FASTENER.")) << name.toStdString();
+    EXPECT_EQ(plain.category, res("LBL_CLASSIFY_NO_CATEGORY"));
+
+    // Through the workspace on P-2010 A (work in progress, FASTENER): the name changed is saved
+    // with one "UpdateObj" that carries no category row, and the workspace refreshes.
+    auto ws = collection("ITEM", kObjFuncItemKeys, {{"P-2010", "A"}, {"P-2000", "A"}});
+    select(*ws, {rowIn(*ws, "ITEM.ITEM_KEY", "P-2010"), rowIn(*ws, "ITEM.ITEM_KEY", "P-2000")});
+    ClassifyShown saved;
+    chgTestOnAttributes(chgTestReadClassify(saved, "Hex bolt M10, zinc"), "cmdOK");
+    ws->UpdateClassifyAttrs();
+    EXPECT_TRUE(saved.names.contains("FASTENER.THREAD"));
+    ASSERT_EQ(sent().count("UpdateObj"), 1) << sent().join(",").toStdString();
+    const QString body = QString::fromUtf8(lastBody("UpdateObj"));
+    EXPECT_TRUE(body.contains("<ITEM.ITEM_KEY>P-2010</ITEM.ITEM_KEY>")) << body.toStdString();
+    EXPECT_TRUE(body.contains("<ITEM.ITEM_NAME>Hex bolt M10, zinc</ITEM.ITEM_NAME>")) << body.toStdString();
+    EXPECT_FALSE(body.contains("FASTENER")) << body.toStdString();
+    const int update = int(sent().indexOf("UpdateObj"));
+    EXPECT_GT(sent().size(), update + 1);  // the refresh after the save
+    const zyl::FlexGridModel* g = ws->mainPane()->TreeExplorer()->model();
+    const int nameCol = g->ColIndex("ITEM.ITEM_NAME");
+    if (nameCol >= 0) {
+        EXPECT_EQ(g->TextMatrix(rowIn(*ws, "ITEM.ITEM_KEY", "P-2010"), nameCol), "Hex bolt M10, zinc");
+    }
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
+    EXPECT_EQ(zyl::mousePointer(), 0);
+
+    // The released P-2000 A: the server's refusal shown, the dialog kept open until cancelled,
+    // nothing refreshed.
+    clearSent();
+    select(*ws, {rowIn(*ws, "ITEM.ITEM_KEY", "P-2000")});
+    ClassifyShown refused;
+    chgTestOnAttributes(chgTestReadClassify(refused, "Other"), "cmdOK", "cmdCancel");
+    ws->UpdateClassifyAttrs();
+    EXPECT_EQ(sent().count("UpdateObj"), 1);
+    EXPECT_EQ(sent().last(), "UpdateObj") << sent().join(",").toStdString();
+    ASSERT_FALSE(boxes().isEmpty());
+    EXPECT_TRUE(boxes().last().text.contains("E-000405")) << boxes().last().text.toStdString();
+}
+
 #include "WorkspaceChangesTest.moc"
