@@ -1115,6 +1115,19 @@ TEST_F(WorkspaceObjectFunctionsTest, DeleteRemovesWhatTheServerDeletedAndNamesTh
     EXPECT_EQ(rowIn(*ws, "ITEM.ITEM_KEY", "P-1700"), -1);
     EXPECT_GT(rowIn(*ws, "ITEM.ITEM_KEY", "P-1100"), 0);
     EXPECT_EQ(zyl::mousePointer(), 0);
+
+    // The root of a structure: deleted on the server, and the main pane emptied.
+    ASSERT_TRUE(zyltest::HostEnvironment::host().server()->control(QStringLiteral("reseed")));
+    auto structure = opened("P-1700", "A");
+    select(*structure, {1});
+    clearSent();
+    zyltest::scriptedDialogs().clear();
+    zyltest::scriptedDialogs().planButton(zyl::vb::OK);
+    structure->DeleteObject();
+    EXPECT_EQ(sent().value(0), "MultiMethodsRequest");
+    EXPECT_TRUE(structure->mainPane()->TreeIsEmpty());
+    EXPECT_EQ(structure->keysValuesList()->Count(), 0);
+    EXPECT_EQ(boxes().size(), 1);  // the confirmation only
 }
 
 TEST_F(WorkspaceObjectFunctionsTest, ThePluginsDeleteNamesEveryRefusedObjectInFailedObjValues) {
