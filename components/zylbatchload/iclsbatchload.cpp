@@ -88,8 +88,10 @@ QVariant iclsbatchload::arrKeys() const { return zyl::vbArray(zyl::VbArray::from
 QString iclsbatchload::res(const char* key, const QVariantList& args) const {
     try {
         const std::shared_ptr<QObject> resources = zyl::CreateObject(QStringLiteral("zylres.IRes"));
-        const QString text = zyl::vbText(
-            zyl::CallByName(resources.get(), QStringLiteral("strResString"), QVariantList{QString::fromLatin1(key)} + args));
+        QStringList values;
+        for (const QVariant& a : args) values << zyl::vbText(a);
+        const QString text = zyl::vbText(zyl::CallByName(resources.get(), QStringLiteral("strResString"),
+                                                         QVariantList{QString::fromLatin1(key), zyl::vbArray(zyl::VbArray::fromStrings(values))}));
         if (!text.isEmpty()) return text;
     } catch (const zyl::VbError&) {
         // no resources: the key stands for the text
@@ -186,7 +188,12 @@ void iclsbatchload::ShowMe(const QVariant& strObjectType) {
     auto* table = new QTableWidget(int(rows.size()), int(m_keys.size()) + 2, &dialog);
     table->setObjectName(QStringLiteral("grdRows"));
     QStringList headers{res("LBL_BATCH_LINE")};
-    for (const QString& key : m_keys) headers << res(("LBL_" + key).toLatin1().constData());
+    for (const QString& key : m_keys) {
+        // "LBL_ITEM_REVISION" for "ITEM.REVISION"; the field's own name when there is none.
+        const QByteArray label = ("LBL_" + QString(key).replace(QLatin1Char('.'), QLatin1Char('_'))).toLatin1();
+        const QString text = res(label.constData());
+        headers << (text == QString::fromLatin1(label) ? key.mid(key.indexOf(QLatin1Char('.')) + 1) : text);
+    }
     headers << res("LBL_BATCH_RESULT");
     table->setHorizontalHeaderLabels(headers);
     table->verticalHeader()->setVisible(false);

@@ -37,8 +37,10 @@ QStringList irunTexts(const QVariant& array) {
 QString irunRes(const char* key, const QVariantList& args = {}) {
     try {
         const std::shared_ptr<QObject> resources = zyl::CreateObject(QStringLiteral("zylres.IRes"));
-        const QString text = zyl::vbText(
-            zyl::CallByName(resources.get(), QStringLiteral("strResString"), QVariantList{QString::fromLatin1(key)} + args));
+        QStringList values;
+        for (const QVariant& a : args) values << zyl::vbText(a);
+        const QString text = zyl::vbText(zyl::CallByName(resources.get(), QStringLiteral("strResString"),
+                                                         QVariantList{QString::fromLatin1(key), zyl::vbArray(zyl::VbArray::fromStrings(values))}));
         if (!text.isEmpty()) return text;
     } catch (const zyl::VbError&) {
         // no resources: the key stands for the text
@@ -230,7 +232,7 @@ void clsIntegrity::Show() {
     table->resizeColumnsToContents();
     table->horizontalHeader()->setStretchLastSection(true);
     table->setVisible(!list.isEmpty());
-    layout->addWidget(table, 1);
+    layout->addWidget(table, list.isEmpty() ? 0 : 1);
     auto* summary = new QLabel(!error.isEmpty()    ? irunRes("MSG_INTEGRITY_NOT_READ", {error})
                                : list.isEmpty()    ? irunRes("MSG_INTEGRITY_NO_FINDINGS")
                                                    : irunRes("MSG_INTEGRITY_FINDINGS", {int(list.size())}),
@@ -238,6 +240,7 @@ void clsIntegrity::Show() {
     summary->setObjectName(QStringLiteral("lblSummary"));
     summary->setWordWrap(true);
     layout->addWidget(summary);
+    if (list.isEmpty()) layout->addStretch(1);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
     buttons->button(QDialogButtonBox::Close)->setObjectName(QStringLiteral("cmdClose"));
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);

@@ -300,6 +300,26 @@ TEST_F(WorkspaceCopyLoadTest, CopiedDocumentsArePastedIntoAnotherCollection) {
     EXPECT_EQ(boxes().at(0).text.count("E-000402"), 2);
 }
 
+TEST_F(WorkspaceCopyLoadTest, ASourceDeletedMeanwhileIsRefusedAtThePaste) {
+    auto source = opened("ITEM_COLLECTION", {{"P-1700", "A"}, {"P-1550", "A"}}, "");
+    select(*source, {rowOf(*source, "P-1700"), rowOf(*source, "P-1550")});
+    source->CopyObject();
+    // Another user deletes P-1700 A before the paste.
+    const QByteArray deleted = server()->call(pdmtest::request(
+        pdmtest::sessionInfo(adminSession()), QStringLiteral("DeleteObj"),
+        "<OBJECTS><IN_OBJECT ID=\"ITEM\" TYPE=\"\"><ITEM.ITEM_KEY>P-1700</ITEM.ITEM_KEY><ITEM.REVISION>A</ITEM.REVISION>"
+        "</IN_OBJECT></OBJECTS>"));
+    ASSERT_TRUE(deleted.contains("<ResultCode>OK</ResultCode>")) << deleted.constData();
+
+    auto target = opened("ITEM_COLLECTION", {}, "");
+    clAnswerCopyKeys({"P-1701", "P-1551"});
+    target->Paste();
+    EXPECT_EQ(roots(*target), (QList<QStringList>{{"P-1551", "A"}}));
+    EXPECT_EQ(itemOnServer("P-1701"), "");
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().at(0).text.contains("P-1700 A: E-030407")) << boxes().at(0).text.toStdString();
+}
+
 TEST_F(WorkspaceCopyLoadTest, ASourceOrAnotherTypeIsNotPasted) {
     struct Case {
         const char* name;
