@@ -45,6 +45,8 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
+#include <functional>
+
 namespace {
 
 using zylsp::ctlWorkspace;
@@ -82,8 +84,10 @@ QStringList clColumn(const QTableWidget* table, int column) {
 
 // Fills the copies' keys into the duplicate window and confirms it (or cancels it when
 // `keys` is empty).
-void clAnswerCopyKeys(const QStringList& keys, const QString& picture = QString()) {
-    zyltest::whenModalShown([keys, picture](QDialog* dialog) {
+void clAnswerCopyKeys(const QStringList& keys, const QString& picture = QString(),
+                      const std::function<void()>& whileShown = {}) {
+    zyltest::whenModalShown([keys, picture, whileShown](QDialog* dialog) {
+        if (whileShown) whileShown();
         auto* table = dialog->findChild<QTableWidget*>(QStringLiteral("grdCopies"));
         ASSERT_NE(table, nullptr);
         if (keys.isEmpty()) {
@@ -324,26 +328,32 @@ TEST_F(WorkspaceCopyLoadTest, ASourceOrAnotherTypeIsNotPasted) {
     struct Case {
         const char* name;
         bool copy;  // CopyObject, else SelectSource
+        bool docs;  // documents copied, else items
         QString space;
+        QList<QStringList> roots;
     };
     const QList<Case> cases = {
-        {"a selected source", false, "DOC_COLLECTION"},
-        {"documents in an item workspace", true, "ITEM_COLLECTION"},
+        {"a selected source", false, true, "DOC_COLLECTION", {}},
+        {"documents in an item workspace", true, true, "ITEM_COLLECTION", {}},
+        {"a multi-object tree", true, false, "MULTI_OBJECT_TREE", {{"P-1000", "B"}}},
     };
     for (const Case& c : cases) {
-        auto source = opened("DOC_COLLECTION", {{"D-110", "A"}}, "", "DOC", kClDocKeys);
-        select(*source, {rowOf(*source, "D-110", "DOC.DOC_KEY")});
+        auto source = c.docs ? opened("DOC_COLLECTION", {{"D-110", "A"}}, "", "DOC", kClDocKeys)
+                             : opened("ITEM_COLLECTION", {{"P-1550", "A"}}, "");
+        select(*source, {c.docs ? rowOf(*source, "D-110", "DOC.DOC_KEY") : rowOf(*source, "P-1550")});
         if (c.copy)
             source->CopyObject();
         else
             source->SelectSource();
         const bool docs = c.space == "DOC_COLLECTION";
-        auto target = opened(c.space, {}, "", docs ? "DOC" : "ITEM", docs ? kClDocKeys : kClItemKeys);
+        auto target = opened(c.space, c.roots, "", docs ? "DOC" : "ITEM", docs ? kClDocKeys : kClItemKeys);
+        if (!c.roots.isEmpty()) target->mainPane()->TreeExplorer()->model()->setRow(rowOf(*target, c.roots.first().first()));
+        target->setIsDirty(false);
         bool shown = false;
         zyltest::whenModalShown([&shown](QDialog*) { shown = true; });
         target->Paste();
         EXPECT_FALSE(shown) << c.name;
-        EXPECT_TRUE(roots(*target).isEmpty()) << c.name;
+        EXPECT_EQ(roots(*target), c.roots) << c.name;
         EXPECT_FALSE(target->IsDirty()) << c.name;
         EXPECT_EQ(target->commandDepth(), 0) << c.name;
         EXPECT_EQ(zyl::mousePointer(), 0) << c.name;
@@ -385,8 +395,13 @@ TEST_F(WorkspaceCopyLoadTest, ACopyPastedUnderARowBecomesItsNextLine) {
         ws->mainPane()->TreeExplorer()->model()->setRow(rowOf(*ws, "P-1000"));
         ws->setIsDirty(false);
         QSignalSpy events(ws.get(), &ctlWorkspace::WorkspaceEvent);
-        clAnswerCopyKeys({c.key});
+        QVariant grouping;
+        clAnswerCopyKeys({c.key}, QString(), [&] {
+            if (ws->Buffer().Exists(QStringLiteral("RDES_GROUPING"))) grouping = ws->Buffer().item(QStringLiteral("RDES_GROUPING"));
+        });
         ws->Paste();
+        EXPECT_EQ(zyl::CBool(grouping), ws->Grouping()) << c.name;
+        EXPECT_TRUE(grouping.isValid()) << c.name;
         // The copy is a new line after the last one (40), with the quantity 1.
         EXPECT_EQ(linesOnServer("P-1000", "B"),
                   (QStringList{"P-1100@10x1", "P-1200@20x1", "P-1300@30x1", "P-1400@40x4", c.expected + "@50x1"}))
