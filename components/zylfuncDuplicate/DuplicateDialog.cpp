@@ -35,7 +35,7 @@ DuplicateDialog::DuplicateDialog(const QString& title, const QStringList& header
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(m_table);
     layout->addWidget(buttons);
-    resize(460, 120 + 30 * int(sources.size()));
+    resize(460, qMin(600, 120 + 30 * int(sources.size())));
 }
 
 QStringList DuplicateDialog::newKeys() const {

@@ -218,7 +218,10 @@ bool IclsfuncDuplicate::copy(const QString& type, const QVariant& keyNames, cons
     }
 
     // First request: each copy, and its line where the copy's key is known already. A key left
-    // to the server is known only from the reply: those lines follow in a second request.
+    // to the server is known only from the reply: those lines follow in a second request (in
+    // one carrier too, each method is its own transaction, so nothing is less whole for it).
+    // A refused line leaves its copy made as a free object; the refusal is shown with the
+    // others and the refresh shows the server's truth.
     QStringList requests;
     QList<QPair<int, bool>> meaning;  // source index, is a line
     for (int i = 0; i < sources.size(); ++i) {
