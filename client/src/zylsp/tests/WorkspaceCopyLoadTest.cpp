@@ -466,21 +466,42 @@ TEST_F(WorkspaceCopyLoadTest, TheIntegrityWindowListsTheFindingsOfTheStructure) 
     EXPECT_TRUE(boxes().isEmpty());
 }
 
-TEST_F(WorkspaceCopyLoadTest, TheIntegrityWindowOfACleanStructureSaysSo) {
-    auto ws = opened("ITEM_STRUCTURE", {{"P-1100", "A"}}, "Released");
-    ws->mainPane()->TreeExplorer()->model()->setRow(rowOf(*ws, "P-1100"));
-    QString summary;
-    bool tableShown = true;
-    zyltest::whenModalShown([&](QDialog* dialog) {
-        summary = dialog->findChild<QLabel*>(QStringLiteral("lblSummary"))->text();
-        tableShown = !dialog->findChild<QTableWidget*>(QStringLiteral("grdFindings"))->isHidden();
-        clGrab(dialog, QStringLiteral("frmIntegrityClean"));
-        dialog->reject();
-    });
-    ws->Integrity_Check();
-    EXPECT_EQ(summary, "The structure has no findings.");
-    EXPECT_FALSE(tableShown);
-    EXPECT_EQ(ws->commandDepth(), 0);
+TEST_F(WorkspaceCopyLoadTest, TheIntegrityWindowNamesTheObjectAndSaysWhenAllIsWell) {
+    struct Case {
+        const char* name;
+        QStringList root;
+        QString mode;
+        QStringList children;  // the children found
+        QString summary;
+    };
+    const QList<Case> cases = {
+        // P-1400 A is released without an effective date.
+        {"the pump in work", {"P-1000", "B"}, "Work-in-progress", {"P-1400 A"}, "Findings: 1."},
+        {"a released assembly", {"P-1100", "A"}, "Released", {}, "The structure has no findings."},
+    };
+    for (const Case& c : cases) {
+        auto ws = opened("ITEM_STRUCTURE", {c.root}, c.mode);
+        ws->mainPane()->TreeExplorer()->model()->setRow(rowOf(*ws, c.root.first()));
+        QString object, summary;
+        QStringList children;
+        bool tableShown = true;
+        zyltest::whenModalShown([&](QDialog* dialog) {
+            object = dialog->findChild<QLabel*>(QStringLiteral("lblObject"))->text();
+            summary = dialog->findChild<QLabel*>(QStringLiteral("lblSummary"))->text();
+            auto* table = dialog->findChild<QTableWidget*>(QStringLiteral("grdFindings"));
+            children = clColumn(table, 2);
+            tableShown = !table->isHidden();
+            if (c.children.isEmpty()) clGrab(dialog, QStringLiteral("frmIntegrityClean"));
+            dialog->reject();
+        });
+        ws->Integrity_Check();
+        EXPECT_EQ(object, "Item: " + c.root.join(' ')) << c.name;
+        EXPECT_EQ(children, c.children) << c.name;
+        EXPECT_EQ(summary, c.summary) << c.name;
+        EXPECT_EQ(tableShown, !c.children.isEmpty()) << c.name;
+        EXPECT_EQ(ws->commandDepth(), 0) << c.name;
+        EXPECT_EQ(zyl::mousePointer(), 0) << c.name;
+    }
 }
 
 // A row of an item tree: level, "key revision", status, effective-from date, find number,
