@@ -101,7 +101,7 @@ bool askLinkAttributes(const LinkCaller& caller, const QString& parentType, cons
     layout->addWidget(new QLabel(caller.res(QStringLiteral("LBL_NEW_OBJECT_LINK_ATTRS"), link), &window));
     auto* grid = new QTableWidget(int(names.size()), 2, &window);
     grid->setObjectName(QStringLiteral("grdLinkAttrs"));
-    grid->setHorizontalHeaderLabels({caller.res(QStringLiteral("LBL_ATTRIBUTE")), caller.res(QStringLiteral("LBL_VALUE"))});
+    grid->setHorizontalHeaderLabels({caller.res(QStringLiteral("LBL_ATTR_COL_ATTRIBUTE")), caller.res(QStringLiteral("LBL_ATTR_COL_VALUE"))});
     grid->verticalHeader()->setVisible(false);
     grid->horizontalHeader()->setStretchLastSection(true);
     for (int r = 0; r < names.size(); ++r) {
