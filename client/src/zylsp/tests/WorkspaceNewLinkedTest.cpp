@@ -256,9 +256,10 @@ TEST_F(WorkspaceNewLinkedTest, ANewRelatedDocumentIsMadeAndLinkedWithAndWithoutT
     ASSERT_TRUE(m_savedPrefs.contains("<CHK_ITEM_DOC_WIZARD VALUE=\"0\"/>"));
     struct Case {
         const char* wizard;
+        const char* key;
         const char* name;
     };
-    const QList<Case> cases = {{"0", "Seal drawing"}, {"1", "Seal & gasket <DN50>"}};
+    const QList<Case> cases = {{"0", "D-7100", "Seal drawing"}, {"1", "D-7101", "Seal & gasket <DN50>"}};
     int before = int(docsOf("P-1550", "A").size());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.wizard);
@@ -267,7 +268,7 @@ TEST_F(WorkspaceNewLinkedTest, ANewRelatedDocumentIsMadeAndLinkedWithAndWithoutT
         grid(*ws)->setRow(rowOf(*ws, "P-1550"));
         NlAttrsSeen seen;
         zyltest::whenModalShown(
-            [&](QDialog* d) { nlFillAttributes(d, {{"DOC.DOC_NAME", QString::fromUtf8(c.name)}}, &seen); });
+            [&](QDialog* d) { nlFillAttributes(d, {{"DOC.DOC_KEY", c.key}, {"DOC.DOC_NAME", QString::fromUtf8(c.name)}}, &seen); });
         zyltest::scriptedDialogs().clear();
         ws->CreateRefDocLink();
         EXPECT_TRUE(seen.shown);
@@ -276,7 +277,8 @@ TEST_F(WorkspaceNewLinkedTest, ANewRelatedDocumentIsMadeAndLinkedWithAndWithoutT
         ASSERT_EQ(docs.size(), before + 1);
         ++before;
         bool found = false;
-        for (const auto& d : docs) found = found || d.value("DOC.DOC_NAME") == QString::fromUtf8(c.name);
+        for (const auto& d : docs)
+            found = found || (d.value("DOC.DOC_KEY") == c.key && d.value("DOC.DOC_NAME") == QString::fromUtf8(c.name));
         EXPECT_TRUE(found) << "the name as entered";
         EXPECT_TRUE(onlyUiDef(*ws));
     }
@@ -407,8 +409,9 @@ TEST_F(WorkspaceNewLinkedTest, ANewChildItemAppearsBelowItsParentWithTheNextFree
 }
 
 TEST_F(WorkspaceNewLinkedTest, ANewChildUnderAReleasedParentIsRefused) {
-    auto ws = items("ITEM_STRUCTURE", {{"P-1600", "A"}});
+    auto ws = opened("ITEM_STRUCTURE", "ITEM", {"ITEM.ITEM_KEY", "ITEM.REVISION"}, {{"P-1600", "A"}}, "Released");
     grid(*ws)->setRow(rowOf(*ws, "P-1600"));
+    zyltest::scriptedDialogs().clear();
     const int rowsBefore = grid(*ws)->Rows();
     zyltest::whenModalShown([&](QDialog* d) {
         nlFillAttributes(d, {{"ITEM.ITEM_KEY", "P-7310"}, {"ITEM.ITEM_NAME", "Plug seal"}});
@@ -418,8 +421,8 @@ TEST_F(WorkspaceNewLinkedTest, ANewChildUnderAReleasedParentIsRefused) {
         });
     });
     ws->CreateChild();
-    ASSERT_EQ(boxes().size(), 1);
-    EXPECT_TRUE(boxes().at(0).text.contains("E-010061") || !boxes().at(0).text.isEmpty());
+    ASSERT_EQ(boxes().size(), 1) << boxes().value(0).text.toStdString() << " / " << boxes().value(1).text.toStdString();
+    EXPECT_TRUE(boxes().at(0).text.contains("E-010061")) << boxes().at(0).text.toStdString();
     EXPECT_EQ(grid(*ws)->Rows(), rowsBefore);
     EXPECT_TRUE(linesOf("P-1600", "A").isEmpty());
 }
