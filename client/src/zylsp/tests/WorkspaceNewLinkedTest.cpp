@@ -284,38 +284,48 @@ TEST_F(WorkspaceNewLinkedTest, ANewRelatedDocumentIsMadeAndLinkedWithAndWithoutT
     }
 }
 
-TEST_F(WorkspaceNewLinkedTest, TheWizardAsksTheLinkAttributesWhereTheLinkHasSome) {
-    setWizard("1");
-    auto ws = opened("EO_COLLECTION", "EO", {"EO.EO_ID"}, {{"EO-1"}});
-    grid(*ws)->setRow(rowOf(*ws, "EO-1", "EO.EO_ID"));
-    QStringList linkRows;
-    zyltest::whenModalShown([&](QDialog* d) {
-        nlFillAttributes(d, {{"ITEM.ITEM_KEY", "P-7410"}, {"ITEM.ITEM_NAME", kNlHostile}});
-        zyltest::whenModalShown([&](QDialog* links) {
-            ASSERT_EQ(links->objectName(), "frmLinkAttrs");
-            auto* table = links->findChild<QTableWidget*>(QStringLiteral("grdLinkAttrs"));
-            ASSERT_NE(table, nullptr);
-            for (int r = 0; r < table->rowCount(); ++r) linkRows << table->item(r, 0)->text();
-            if (!qEnvironmentVariableIsEmpty("ZYL_GRAB_DIR"))
-                links->grab().save(qEnvironmentVariable("ZYL_GRAB_DIR") + "/frmLinkAttrs.png");
-            table->item(int(linkRows.indexOf("RELATED_ITEM.RESPONSE")), 1)->setText(kNlHostile);
-            links->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+TEST_F(WorkspaceNewLinkedTest, ANewRelatedItemOfAnOrderTakesTheLinkAttributesInTheWizard) {
+    struct Case {
+        const char* wizard;
+        const char* key;
+        bool linkWindow;  // the wizard asks the link's attributes
+    };
+    for (const Case& c : {Case{"1", "P-7410", true}, Case{"0", "P-7411", false}}) {
+        SCOPED_TRACE(c.wizard);
+        setWizard(c.wizard);
+        auto ws = opened("EO_COLLECTION", "EO", {"EO.EO_ID"}, {{"EO-1"}});
+        grid(*ws)->setRow(rowOf(*ws, "EO-1", "EO.EO_ID"));
+        QStringList linkRows;
+        zyltest::whenModalShown([&](QDialog* d) {
+            nlFillAttributes(d, {{"ITEM.ITEM_KEY", c.key}, {"ITEM.ITEM_NAME", kNlHostile}});
+            if (!c.linkWindow) return;
+            zyltest::whenModalShown([&](QDialog* links) {
+                ASSERT_EQ(links->objectName(), "frmLinkAttrs");
+                auto* table = links->findChild<QTableWidget*>(QStringLiteral("grdLinkAttrs"));
+                ASSERT_NE(table, nullptr);
+                for (int r = 0; r < table->rowCount(); ++r) linkRows << table->item(r, 0)->text();
+                if (!qEnvironmentVariableIsEmpty("ZYL_GRAB_DIR"))
+                    links->grab().save(qEnvironmentVariable("ZYL_GRAB_DIR") + "/frmLinkAttrs.png");
+                ASSERT_TRUE(linkRows.contains("RELATED_ITEM.RESPONSE"));
+                table->item(int(linkRows.indexOf("RELATED_ITEM.RESPONSE")), 1)->setText(kNlHostile);
+                links->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+            });
         });
-    });
-    ws->CreateRefItemLink();
-    EXPECT_TRUE(linkRows.contains("RELATED_ITEM.RESPONSE")) << linkRows.join(' ').toStdString();
-    EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
-    const auto made = linked("EO", {"EO.EO_ID"}, {"EO-1"}, "RELATED_ITEM",
-                             {"ITEM.ITEM_KEY", "ITEM.ITEM_NAME", "RELATED_ITEM.RESPONSE"});
-    bool found = false;
-    for (const auto& row : made)
-        if (row.value("ITEM.ITEM_KEY") == "P-7410") {
-            found = true;
-            EXPECT_EQ(row.value("ITEM.ITEM_NAME"), kNlHostile);
-            EXPECT_EQ(row.value("RELATED_ITEM.RESPONSE"), kNlHostile);
-        }
-    EXPECT_TRUE(found);
-    EXPECT_TRUE(onlyUiDef(*ws));
+        ws->CreateRefItemLink();
+        EXPECT_EQ(linkRows.contains("RELATED_ITEM.RESPONSE"), c.linkWindow) << linkRows.join(' ').toStdString();
+        EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
+        const auto made = linked("EO", {"EO.EO_ID"}, {"EO-1"}, "RELATED_ITEM",
+                                 {"ITEM.ITEM_KEY", "ITEM.ITEM_NAME", "RELATED_ITEM.RESPONSE"});
+        bool found = false;
+        for (const auto& row : made)
+            if (row.value("ITEM.ITEM_KEY") == c.key) {
+                found = true;
+                EXPECT_EQ(row.value("ITEM.ITEM_NAME"), kNlHostile);
+                EXPECT_EQ(row.value("RELATED_ITEM.RESPONSE"), c.linkWindow ? kNlHostile : QString());
+            }
+        EXPECT_TRUE(found);
+        EXPECT_TRUE(onlyUiDef(*ws));
+    }
 }
 
 TEST_F(WorkspaceNewLinkedTest, ACancelledOrRefusedNewObjectMakesNothing) {
@@ -405,6 +415,26 @@ TEST_F(WorkspaceNewLinkedTest, ANewChildItemAppearsBelowItsParentWithTheNextFree
     if (nameCol >= 0) {
         EXPECT_EQ(grid(*ws)->TextMatrix(child, nameCol), kNlHostile);
     }
+    EXPECT_TRUE(onlyUiDef(*ws));
+}
+
+TEST_F(WorkspaceNewLinkedTest, ANewChildDocumentIsMadeByTheStructureComponent) {
+    auto ws = opened("DOC_STRUCTURE", "DOC", {"DOC.DOC_KEY", "DOC.REVISION"}, {{"D-110", "A"}});
+    const int parent = rowOf(*ws, "D-110", "DOC.DOC_KEY");
+    ASSERT_GE(parent, grid(*ws)->FixedRows());
+    grid(*ws)->setRow(parent);
+    zyltest::whenModalShown([&](QDialog* d) { nlFillAttributes(d, {{"DOC.DOC_KEY", "D-7200"}, {"DOC.DOC_NAME", kNlHostile}}); });
+    ws->CreateChild();
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
+    const auto lines = linked("DOC", {"DOC.DOC_KEY", "DOC.REVISION"}, {"D-110", "A"}, "CHILD_LINKS",
+                              {"DOC.DOC_KEY", "DOC.DOC_NAME"});
+    QString name;
+    for (const auto& l : lines)
+        if (l.value("DOC.DOC_KEY") == "D-7200") name = l.value("DOC.DOC_NAME");
+    EXPECT_EQ(name, kNlHostile);
+    const int child = rowOf(*ws, "D-7200", "DOC.DOC_KEY");
+    ASSERT_GT(child, parent);
+    EXPECT_EQ(grid(*ws)->RowOutlineLevel(child), grid(*ws)->RowOutlineLevel(parent) + 1);
     EXPECT_TRUE(onlyUiDef(*ws));
 }
 
