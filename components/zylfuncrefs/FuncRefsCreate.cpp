@@ -31,9 +31,10 @@ bool FuncRefs::createObjectRefLink(const QString& objectType, const QVariant& fi
 
 // The item-document wizard: the new object's attributes, then the attributes of its link to
 // the object of "ARR_PARENT_KEYS"/"ARR_PARENT_VALUES" ("BASE_OBJECT"), one "CreateObjAndLink".
-// The link is the reference link the object definitions name between the two types; the
-// workspace's "LINK_TYPE" names the property pane's tab ("RELATED_DOCS"), which the server
-// does not store links under, so it is used only when the definitions name none.
+// The link is the reference link the object definitions name between the two types, else the
+// kind "REFERENCE_LINK", which the server resolves from either end. The workspace's
+// "LINK_TYPE" is not sent: it names the property pane's tab ("RELATED_DOCS", "RELATED_ITEM"),
+// not a link the server stores between these two types.
 bool FuncRefs::CreateItemDocLink(QVariant& strObjectType) {
     const LinkCaller caller(m_caller);
     m_lastResult.clear();
@@ -46,9 +47,7 @@ bool FuncRefs::CreateItemDocLink(QVariant& strObjectType) {
     const QVariant parentValues = caller.has(QStringLiteral("ARR_PARENT_VALUES"))
                                       ? caller.param(QStringLiteral("ARR_PARENT_VALUES"))
                                       : caller.rowValues();
-    QString link = caller.linkBetween(parentType, objectType, QStringLiteral("REFERENCE_LINK"));
-    if (link == QLatin1String("REFERENCE_LINK") && !caller.text(QStringLiteral("LINK_TYPE")).isEmpty())
-        link = caller.text(QStringLiteral("LINK_TYPE"));
+    const QString link = caller.linkBetween(parentType, objectType, QStringLiteral("REFERENCE_LINK"));
     bool linkAsked = false;
     QVariant linkAttrs;
     const CreationReply outcome = zylfunclink::askAndCreate(caller, objectType, QVariant(), [&](const QVariant& values) {
