@@ -118,6 +118,8 @@ void nlChoose(QDialog* dialog, const QString& keyPattern, QStringList* types = n
     form->cmdSearch()->click();
     ASSERT_GT(form->grdResults()->rowCount(), 0) << form->lblMessage()->text().toStdString();
     form->grdResults()->selectRow(0);
+    if (!qEnvironmentVariableIsEmpty("ZYL_GRAB_DIR"))
+        form->grab().save(qEnvironmentVariable("ZYL_GRAB_DIR") + "/frmDirectLink-" + keyPattern + ".png");
     form->cmdOK()->click();
 }
 
@@ -548,4 +550,21 @@ TEST_F(WorkspaceNewLinkedTest, AnExistingObjectChosenIsAddedToTheCollectionOnce)
         EXPECT_TRUE(boxes().isEmpty());
     }
     EXPECT_GT(rowOf(*ws, "P-1600"), 0);
+}
+
+// ---- Removing from a collection --------------------------------------------------------------------------
+
+TEST_F(WorkspaceNewLinkedTest, RemovedObjectsLeaveTheRootsWhateverTheirOrder) {
+    auto ws = items("ITEM_COLLECTION", {{"P-1220", "A"}, {"P-1550", "A"}, {"P-1600", "A"}, {"P-1300", "B"}});
+    ws->setIsDirty(false);
+    zyl::Collection objects;
+    objects.Add(zyl::vbArray(zyl::VbArray::fromStrings({"ITEM.ITEM_KEY", "ITEM.REVISION"})));
+    // Named out of order, one twice, one not listed, one revision that is not the listed one.
+    for (const QStringList& values : QList<QStringList>{{"P-1600", "A"}, {"P-9999", "A"}, {"P-1220", "A"}, {"P-1600", "A"},
+                                                         {"P-1300", "A"}})
+        objects.Add(zyl::vbArray(zyl::VbArray::fromStrings(values)));
+    QVariant list = zyl::vbCollection(objects);
+    ws->RemoveFromImportCollection(list);
+    EXPECT_EQ(roots(*ws), (QList<QStringList>{{"P-1550", "A"}, {"P-1300", "B"}}));
+    EXPECT_TRUE(ws->IsDirty());
 }
