@@ -170,7 +170,9 @@ CreationReply askAndCreate(const LinkCaller& caller, const QString& type, const 
         }
         CreationReply outcome = send(values);
         if (outcome.made || outcome.cancelled) return outcome;
-        // Refused: the server's text, then the dialog again with what the user entered.
+        // Refused: the server's text, then the dialog again with what the user entered. The
+        // dialog that only returns its values has closed before the request is sent, so it
+        // cannot stay open with the server's text itself.
         zyl::MsgBox(outcome.text, zyl::vb::Exclamation, caller.res(QStringLiteral("TTL_NEW_OBJECT_NOT_MADE")));
         shown = values;
     }

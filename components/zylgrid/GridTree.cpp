@@ -124,7 +124,8 @@ void Grid::AddTreeToMain(QObject* grid, const QVariant& picture, int row, const 
 }
 
 // The workspace hands a new child as a "FIELDS" element whose attributes are the row's
-// fields; a tree reply's rows are taken as they are.
+// fields; a tree reply's rows are taken as they are. The element is read as a rowset of one
+// row: read as a reply, it has no rows, and the new child never showed below its parent.
 void Grid::addChildToTree(QObject* grid, const QVariant& picture, int row, const QString& strXml) {
     zyl::FlexGridModel& g = gridModel(grid);
     const std::unique_ptr<zyl::Recordset> reply = zyl::Recordset::open(childRowsetOf(strXml));
