@@ -23,6 +23,10 @@
 //                              applied (ToggleSpaceState(3))
 //   BM_PopupMenuStates         the states of the main pane's popup menu ("ID_PopUpMain") for
 //                              the selection
+//   BM_AddSourceToCollection1000  1,000 objects of the clipboard (500 listed) added to a
+//                              collection of 5,000 roots, without the refresh
+//   BM_RemoveFromCollection1000   1,000 selected rows of 5,000 removed from the roots, without
+//                              the refresh
 //   BM_UnlinkObjects500        the multi-row unlink in the main program: a work-in-progress
 //                              assembly of the data set (BomSeed's open parents) with 500 lines
 //                              opened, all lines selected, the unlink confirmed: from the
@@ -33,7 +37,7 @@
 //                              "MultiMethodsRequest"
 // Goals: the unlink request under 50 ms, the checked adds under 20 ms, the round trip under 100 ms, the 5,000-object structure
 // under 1 s, the count under 20 ms, the layout save under 5 ms, the tool states under 16 ms (one
-// frame), the popup menu's states under 5 ms. After the run the program fails (exit 1) when the
+// frame), the popup menu's states under 5 ms, the collection's adds and removals under 50 ms each. After the run the program fails (exit 1) when the
 // best iteration of one lies at or above its goal times the factor ZYL_BENCH_FACTOR (1 unless
 // set, for a slower machine).
 // Run: build/bench/bench_workspace (see docs/PERFORMANCE.md)
@@ -59,6 +63,8 @@
 #include "modGlobals.h"
 
 #include "ModGeneral.h"
+#include "clsClipboard.h"
+#include "modOleDragDrop.h"
 #include "zylcbars.h"
 #include "zylconn2.h"
 
@@ -543,6 +549,107 @@ void BM_SaveLayout40Cols(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SaveLayout40Cols)->Unit(benchmark::kMillisecond);
+// ---- Collections ------------------------------------------------------------------------
+
+double g_bestAddSourcesMs = std::numeric_limits<double>::max();
+double g_bestRemoveMs = std::numeric_limits<double>::max();
+
+// What a collection asks of its Host here: the key names of its type and the resource texts.
+class BenchCollectionHost : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QObject* objOBJ_def READ self)
+    Q_PROPERTY(QObject* objSharedRes READ self)
+public:
+    QObject* self() { return this; }
+    Q_INVOKABLE QVariant getObjectKeys(const QString&) {
+        return zyl::vbArray(zyl::VbArray::fromList({QStringLiteral("ITEM.ITEM_KEY"), QStringLiteral("ITEM.REVISION")}));
+    }
+    Q_INVOKABLE QString strResString(const QString& key) { return key; }
+};
+
+// An item collection of 5,000 roots ("P-0" to "P-4999", revision A) shown as 5,000 rows.
+struct CollectionFixture {
+    BenchCollectionHost host;
+    zylsp::ctlWorkspace ws;
+    QVariant keys = benchArray({QStringLiteral("ITEM.ITEM_KEY"), QStringLiteral("ITEM.REVISION")});
+
+    CollectionFixture() {
+        ws.setHost(&host);
+        ws.setSpaceType(QStringLiteral("ITEM_COLLECTION"));
+        ws.configuration()->loadXMLString(
+            QStringLiteral("<SPACE><SPACE_TYPE>COLLECTION</SPACE_TYPE><SPACE_BASE_CLASS>ITEM</SPACE_BASE_CLASS>"
+                           "<COMPONENTS><MAIN><LEVELS>0</LEVELS><DATE/></MAIN></COMPONENTS></SPACE>"),
+            QStringLiteral("bench.zylitmc"));
+        ws.setSpaceObject(QStringLiteral("ITEM"));
+        zyl::FlexGridModel* g = ws.mainPane()->TreeExplorer()->model();
+        g->setCols(2);
+        g->setFixedRows(1);
+        g->setRows(kRoots + 1);
+        g->setColKey(0, QStringLiteral("ITEM.ITEM_KEY"));
+        g->setColKey(1, QStringLiteral("ITEM.REVISION"));
+        for (int r = 1; r <= kRoots; ++r) {
+            g->setTextMatrix(r, 0, QStringLiteral("P-%1").arg(r - 1));
+            g->setTextMatrix(r, 1, QStringLiteral("A"));
+        }
+    }
+    void fillRoots() {
+        ws.EmpytStructureSpace();
+        zylsp::cKeysValues* roots = ws.keysValuesList();
+        for (int i = 0; i < kRoots; ++i) roots->Add(keys, benchArray({QStringLiteral("P-%1").arg(i), QStringLiteral("A")}));
+    }
+};
+
+// 1,000 objects on the clipboard ("P-4500" to "P-5499": half of them listed already) added to
+// the collection as AddSourceToCollection adds them (the payload read, each checked through
+// the root list's index), without the refresh that follows.
+void BM_AddSourceToCollection1000(benchmark::State& state) {
+    modOleDragDrop::RegisterDragFormats();
+    CollectionFixture f;
+    QString objects;
+    for (int i = kRoots - 500; i < kRoots + 500; ++i)
+        objects += QStringLiteral("<ZYL_PDM_OBJECT><SOURCE Value = \"ZylSpace\" /> <OBJECT_TYPE Value = \"ITEM\" /> <KEYS>"
+                                  "<ITEM.ITEM_KEY Value = \"P-%1\" /><ITEM.REVISION Value = \"A\" /></KEYS><FIELDS></FIELDS>"
+                                  "</ZYL_PDM_OBJECT>")
+                       .arg(i);
+    if (!clsClipboard().BuildClipboardXml(objects, QStringLiteral("ZYL_ITEM_RELEASED"))) {
+        state.SkipWithError("the clipboard could not be filled");
+        return;
+    }
+    for (auto _ : state) {
+        f.fillRoots();
+        QElapsedTimer timer;
+        timer.start();
+        bool present = false;
+        const bool added = f.ws.addSourcesToRoots(present);
+        g_bestAddSourcesMs = std::min(g_bestAddSourcesMs, timer.nsecsElapsed() / 1e6);
+        if (!present || !added || f.ws.keysValuesList()->Count() != kRoots + 500)
+            state.SkipWithError("not the 500 new objects were added");
+    }
+}
+BENCHMARK(BM_AddSourceToCollection1000)->Unit(benchmark::kMillisecond);
+
+// 1,000 selected rows of the 5,000 (every fifth) removed from the roots as RemoveFromCollection
+// removes them (the selection read from the tree, each found through the root list's index),
+// without the refresh that follows.
+void BM_RemoveFromCollection1000(benchmark::State& state) {
+    CollectionFixture f;
+    zyl::FlexGridModel* g = f.ws.mainPane()->TreeExplorer()->model();
+    g->setSelectionMode(3);
+    g->setRow(1);
+    for (int r = 1; r <= kRoots; r += 5) g->setIsSelected(r, true);
+    for (auto _ : state) {
+        f.fillRoots();
+        QElapsedTimer timer;
+        timer.start();
+        const QVariant selected = f.ws.collSelectedObjects();
+        f.ws.removeFromRoots(selected);
+        g_bestRemoveMs = std::min(g_bestRemoveMs, timer.nsecsElapsed() / 1e6);
+        if (f.ws.keysValuesList()->Count() != kRoots - 1000)
+            state.SkipWithError("not the 1,000 selected roots were removed");
+    }
+}
+BENCHMARK(BM_RemoveFromCollection1000)->Unit(benchmark::kMillisecond);
+
 // ---- Tool states ------------------------------------------------------------------------
 
 double g_bestToolStatesMs = std::numeric_limits<double>::max();
@@ -713,6 +820,8 @@ int main(int argc, char** argv) {
     check("BM_SaveLayout40Cols", g_bestSaveLayoutMs, 5);
     check("BM_ToolStatesOnSelection", g_bestToolStatesMs, 16);
     check("BM_PopupMenuStates", g_bestPopupMs, 5);
+    check("BM_AddSourceToCollection1000", g_bestAddSourcesMs, 50);
+    check("BM_RemoveFromCollection1000", g_bestRemoveMs, 50);
     g_tools.reset();
     return ok ? 0 : 1;
 }

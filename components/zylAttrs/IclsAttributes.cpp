@@ -124,6 +124,10 @@ bool IclsAttributes::show(const QString& type, int mode, const QString& flag, co
         control, QStringLiteral("Load"), QVariantList{type, mode, keys, values, flag, true, true, false}));
     if (!loaded) return false;
     if (mode == kUpdate || mode == kDisplay) zyl::CallByName(control, QStringLiteral("DisplayObject"));
+    // A create starts from the buffer's preset values, as a wizard page does.
+    if (mode == kCreate && m_hasBuffer && m_buffer.Exists(QStringLiteral("OBJECT_VALUES")) &&
+        zyl::IsArray(m_buffer.item(QStringLiteral("OBJECT_VALUES"))))
+        zyl::SetProperty(control, QStringLiteral("arrGridData"), m_buffer.item(QStringLiteral("OBJECT_VALUES")));
     window.setWindowTitle(m_caption.isEmpty()
                               ? zyl::vbText(zyl::CallByName(zyl::GetProperty(control, QStringLiteral("Resource")),
                                                             QStringLiteral("strResString"),

@@ -22,7 +22,8 @@
 //            sent (a dispatch or a create-and-link sends the new object with its own request).
 //            Cancel leaves arrGridData empty. Set for one showing: it returns to True after it.
 //   Caption  the window title (empty: the object type's label).
-//   Buffer   handed to the control as its buffer (a host's parameters).
+//   Buffer   handed to the control as its buffer (a host's parameters). In a create, its
+//            "OBJECT_VALUES" (a name/value table) presets those rows.
 //   objData  the control of the last showing (its LastActionResponse, ObjectKeys,
 //            ObjectValues), kept until the next showing.
 //

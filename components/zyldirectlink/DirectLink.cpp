@@ -15,6 +15,8 @@
 #include "xml/XmlDocument.h"
 #include "xml/XmlNodeList.h"
 
+#include <QTableWidget>
+
 namespace zyldirectlink {
 
 namespace {
@@ -94,6 +96,8 @@ QStringList DirectLink::typesFor(const QString& kind, const QString& spaceObject
                                  const std::function<QString(const QString&, const QString&)>& linkOf) {
     QStringList types;
     if (kind == QLatin1String("Attch")) return {"ITEM", "DOC", "FORMULA", "MATERIAL"};
+    for (const char* candidate : kCandidateTypes)
+        if (kind == QLatin1String(candidate)) return {kind};
     if (kind != QLatin1String("Reference")) types << spaceObject;
     for (const char* candidate : kCandidateTypes) {
         const QString type = QString::fromLatin1(candidate);
@@ -105,6 +109,24 @@ QStringList DirectLink::typesFor(const QString& kind, const QString& spaceObject
 bool DirectLink::ShowDirectLink(QVariant& kind, QVariant& keys, QVariant& values, QVariant& type) {
     QVariant extra;
     return ShowDirectLink(kind, keys, values, type, extra);
+}
+
+bool DirectLink::choose(const QStringList& types, bool single, QStringList& keyNames, QList<FoundRow>& rows,
+                        QString& type) {
+    const zylfunclink::LinkCaller caller(m_caller);
+    DirectLinkDialog dialog(
+        types,
+        [&caller](const QString& t, const QString& keyPattern, const QString& namePattern, QStringList& names,
+                  QList<FoundRow>& found, QString& error) {
+            return searchServer(caller, t, keyPattern, namePattern, names, found, error);
+        },
+        [&caller](const char* key) { return caller.res(QString::fromLatin1(key)); });
+    if (single) dialog.grdResults()->setSelectionMode(QAbstractItemView::SingleSelection);
+    if (dialog.exec() != QDialog::Accepted || dialog.chosenRows().isEmpty()) return false;
+    keyNames = dialog.keyNames();
+    rows = dialog.chosenRows();
+    type = dialog.chosenType();
+    return true;
 }
 
 bool DirectLink::ShowDirectLink(QVariant& kind, QVariant& keys, QVariant& values, QVariant& type, QVariant& extra) {
@@ -119,21 +141,26 @@ bool DirectLink::ShowDirectLink(QVariant& kind, QVariant& keys, QVariant& values
             return QString();
         }
     };
-    const QStringList types = typesFor(zyl::vbText(kind), caller.spaceObject(), linkOf);
-    DirectLinkDialog dialog(
-        types,
-        [&caller](const QString& t, const QString& keyPattern, const QString& namePattern, QStringList& keyNames,
-                  QList<FoundRow>& rows, QString& error) {
-            return searchServer(caller, t, keyPattern, namePattern, keyNames, rows, error);
-        },
-        [&caller](const char* key) { return caller.res(QString::fromLatin1(key)); });
-    if (dialog.exec() != QDialog::Accepted || dialog.chosenRows().isEmpty()) return false;
-    keys = zyl::vbArray(zyl::VbArray::fromStrings(dialog.keyNames()));
+    QStringList keyNames;
+    QList<FoundRow> rows;
+    QString chosenType;
+    if (!choose(typesFor(zyl::vbText(kind), caller.spaceObject(), linkOf), false, keyNames, rows, chosenType)) return false;
+    keys = zyl::vbArray(zyl::VbArray::fromStrings(keyNames));
     zyl::Collection list;
-    for (const FoundRow& row : dialog.chosenRows()) list.Add(zyl::vbArray(zyl::VbArray::fromStrings(row.keys)));
+    for (const FoundRow& row : rows) list.Add(zyl::vbArray(zyl::VbArray::fromStrings(row.keys)));
     values = zyl::vbCollection(list);
-    type = dialog.chosenType();
-    extra = dialog.chosenRows().first().name;
+    type = chosenType;
+    extra = rows.first().name;
+    return true;
+}
+
+bool DirectLink::ShowAddToCollection(QVariant& values) {
+    const zylfunclink::LinkCaller caller(m_caller);
+    QStringList keyNames;
+    QList<FoundRow> rows;
+    QString chosenType;
+    if (!choose({caller.spaceObject()}, true, keyNames, rows, chosenType)) return false;
+    values = zyl::vbArray(zyl::VbArray::fromStrings(rows.first().keys));
     return true;
 }
 

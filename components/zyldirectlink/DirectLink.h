@@ -12,6 +12,11 @@
 //                                 of one key-value array per chosen object in the order chosen,
 //                                 the type and the first chosen object's name; False when the
 //                                 window is closed without a choice (the outputs untouched).
+//                                 A kind that names an object type ("MATERIAL") offers that
+//                                 type alone.
+//   ShowAddToCollection(&values)  the same window for one object of the calling workspace's
+//                                 type: True with its key values in the type's key order;
+//                                 False when closed without a choice (values untouched).
 
 #include <QObject>
 #include <QStringList>
@@ -22,6 +27,7 @@ class QDialog;
 namespace zyldirectlink {
 
 class DirectLinkDialog;
+struct FoundRow;
 
 class DirectLink : public QObject {
     Q_OBJECT
@@ -32,6 +38,7 @@ public:
 
     Q_INVOKABLE bool ShowDirectLink(QVariant& kind, QVariant& keys, QVariant& values, QVariant& type);
     Q_INVOKABLE bool ShowDirectLink(QVariant& kind, QVariant& keys, QVariant& values, QVariant& type, QVariant& extra);
+    Q_INVOKABLE bool ShowAddToCollection(QVariant& values);
 
     // The types offered for a link kind from a workspace of that object type; `linkOf`
     // answers the reference link between two types ("" when there is none).
@@ -39,6 +46,9 @@ public:
                                 const std::function<QString(const QString&, const QString&)>& linkOf);
 
 private:
+    // Shows the window for the types; False when closed without a choice.
+    bool choose(const QStringList& types, bool single, QStringList& keyNames, QList<FoundRow>& rows,
+                QString& type);
     QObject* m_caller = nullptr;
 };
 

@@ -99,6 +99,7 @@ void DirectLinkDialog::runSearch() {
         for (int c = 0; c < rows.at(r).keys.size(); ++c) m_grid->setItem(r, c, new QTableWidgetItem(rows.at(r).keys.at(c)));
         m_grid->setItem(r, int(keyNames.size()), new QTableWidgetItem(rows.at(r).name));
     }
+    m_grid->resizeColumnsToContents();
 }
 
 void DirectLinkDialog::takeChoice() {

@@ -23,8 +23,6 @@ namespace zylfuncstructitems {
 using zylfunclink::LinkCaller;
 using zylfunclink::LinkToMake;
 
-namespace {
-
 // One child to link: its buffer's entries.
 struct StructItemChild {
     QVariant keys;
@@ -34,6 +32,8 @@ struct StructItemChild {
     QString type;
     QString link;
 };
+
+namespace {
 
 QString structDisplayValue(const QVariant& table, const QString& name) {
     if (!zyl::IsArray(table)) return QString();
@@ -165,10 +165,13 @@ bool FuncStructItems::LinkItemAsChild(QVariant& childType) {
 
 bool FuncStructItems::LinkMaterial(QVariant& childType) {
     const LinkCaller caller(m_caller);
+    return linkMaterials(caller, structChildrenOf(caller, zyl::vbText(childType)));
+}
+
+bool FuncStructItems::linkMaterials(const LinkCaller& caller, QList<StructItemChild> children) {
     const QString parentType = structParentType(caller);
     const QVariant parentKeys = caller.param(QStringLiteral("ARR_PARENT_KEYS"));
     const QVariant parentValues = caller.param(QStringLiteral("ARR_PARENT_VALUES"));
-    QList<StructItemChild> children = structChildrenOf(caller, zyl::vbText(childType));
     if (children.isEmpty()) return false;
     const bool lines = parentType == QLatin1String("FORMULA");
     for (StructItemChild& c : children)

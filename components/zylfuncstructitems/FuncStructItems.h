@@ -28,6 +28,14 @@
 //                           of "ARR_PARENT_KEYS"/"ARR_PARENT_VALUES" by "LINK_TYPE"
 //                           ("GLOBAL_ALTERNATIVE" between items, "ALTERNATIVE_MATERIAL" between
 //                           materials), master to master.
+//   CreateChildItem(&type)  a new item from the attributes dialog becomes a line of the parent of
+//                           "ARR_PARENT_KEYS"/"ARR_PARENT_VALUES" by "LINK_TYPE": the line's find
+//                           number (the next free multiple of 10) and quantity (1) proposed in
+//                           the line dialog, then one "CreateObjAndLink" carrying the host's
+//                           "RDES_GROUPING"; LastResult the reply (the new child) when made.
+//   CreateItemMaterialLink()     materials chosen in the direct-link chooser are linked to the
+//   CreateFormulaMaterialLink()  object of "ARR_PARENT_KEYS"/"ARR_PARENT_VALUES" ("BASE_OBJECT")
+//                           by "LINK_TYPE", as LinkMaterial does (a formula's lines asked).
 // True when the server made a line; LastResult holds the refusals. A dialog cancelled sends
 // nothing and answers False.
 
@@ -36,6 +44,7 @@
 namespace zylfuncstructitems {
 
 struct ItemLinkRow;
+struct StructItemChild;
 
 class FuncStructItems : public zylfunclink::LinkPluginBase {
     Q_OBJECT
@@ -46,6 +55,9 @@ public:
     Q_INVOKABLE bool LinkUnlinkAlternate();
     Q_INVOKABLE bool LinkItemAsGAI();
     Q_INVOKABLE bool LinkGAMaterial();
+    Q_INVOKABLE bool CreateChildItem(QVariant& strObjectType);
+    Q_INVOKABLE bool CreateItemMaterialLink();
+    Q_INVOKABLE bool CreateFormulaMaterialLink();
 
     // The rows of a top-down file: each row's fields (level, key, revision, name, find number,
     // quantity), the heading left out; blank lines skipped.
@@ -56,6 +68,10 @@ public:
 
 private:
     bool linkGlobalAlternates(const QString& type);
+    // The materials chosen in the direct-link chooser, linked as LinkMaterial links them.
+    bool chooseAndLinkMaterials();
+    // LinkMaterial's work on the children given.
+    bool linkMaterials(const zylfunclink::LinkCaller& caller, QList<StructItemChild> children);
     // The find numbers of the parent's lines, as the server holds them.
     QStringList usedFindNumbers(const zylfunclink::LinkCaller& caller, const QString& parentType,
                                 const QVariant& parentKeys, const QVariant& parentValues, const QString& link);

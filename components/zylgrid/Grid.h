@@ -100,6 +100,9 @@ public:
     Q_INVOKABLE void AddTreeToMain(QObject* grid, const QVariant& picture, int row, const QString& strXml,
                                    int levels) override;
     Q_INVOKABLE void addChildToTree(QObject* grid, const QVariant& picture, int row, const QString& strXml) override;
+    // The rowset of one row that a "FIELDS" element (attributes: field name and value) stands
+    // for; any other text as it is.
+    static QString childRowsetOf(const QString& strXml);
     Q_INVOKABLE void buildDefaultTree(QObject* grid, const QVariant& requiredFields) override;
     Q_INVOKABLE bool InsertHeaders(QObject* grid, const QVariant& columnsNode) override;
     Q_INVOKABLE bool AddRow2Grid(QObject* grid, const QVariant& rowData, int row) override;

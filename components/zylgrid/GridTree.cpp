@@ -7,6 +7,9 @@
 #include "Variant.h"
 #include "VbError.h"
 #include "rowset/Recordset.h"
+#include "xml/XmlDocument.h"
+#include "xml/XmlNamedNodeMap.h"
+#include "xml/XmlText.h"
 
 #include <QHash>
 
@@ -120,16 +123,32 @@ void Grid::AddTreeToMain(QObject* grid, const QVariant& picture, int row, const 
     insertTreeRows(g, picture, zyl::Recordset::open(strXml).get(), row + 1, g.RowOutlineLevel(row), true, levels, hidden);
 }
 
+// The workspace hands a new child as a "FIELDS" element whose attributes are the row's
+// fields; a tree reply's rows are taken as they are. The element is read as a rowset of one
+// row: read as a reply, it has no rows, and the new child never showed below its parent.
 void Grid::addChildToTree(QObject* grid, const QVariant& picture, int row, const QString& strXml) {
     zyl::FlexGridModel& g = gridModel(grid);
+    const std::unique_ptr<zyl::Recordset> reply = zyl::Recordset::open(childRowsetOf(strXml));
     if (row < g.FixedRows() || row >= g.Rows()) {
-        insertTreeRows(g, picture, zyl::Recordset::open(strXml).get(), g.Rows(), 0, false, 0, false);
+        insertTreeRows(g, picture, reply.get(), g.Rows(), 0, false, 0, false);
         return;
     }
     const bool hidden = g.IsCollapsed(row) == zyl::flex::outlineCollapsed || g.RowHidden(row);
     g.setIsSubtotal(row, true);
-    insertTreeRows(g, picture, zyl::Recordset::open(strXml).get(), g.subtreeEnd(row), g.RowOutlineLevel(row) + 1, false, 0,
-                   hidden);
+    insertTreeRows(g, picture, reply.get(), g.subtreeEnd(row), g.RowOutlineLevel(row) + 1, false, 0, hidden);
+}
+
+QString Grid::childRowsetOf(const QString& strXml) {
+    zyl::XmlDocument document;
+    if (!document.loadXML(strXml)) return strXml;
+    const zyl::XmlNode fields = document.documentElement();
+    if (fields.nodeName() != QLatin1String("FIELDS")) return strXml;
+    QString row = QStringLiteral("<z:row");
+    const zyl::XmlNamedNodeMap attributes = fields.attributes();
+    for (int i = 0; !attributes.isNull() && i < attributes.length(); ++i)
+        row += QLatin1Char(' ') + attributes.item(i).nodeName() + QStringLiteral("=\"") +
+               zyl::xmlEncode(attributes.item(i).value()) + QLatin1Char('"');
+    return QStringLiteral("<xml><rs:data>") + row + QStringLiteral("/></rs:data></xml>");
 }
 
 }  // namespace zylgrid

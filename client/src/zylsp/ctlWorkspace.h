@@ -972,6 +972,14 @@ public:
     bool createRefLinkByType(const QString& strObjectType, const QVariant& varFields);
     bool createRefLinkWithFields(const QString& strObjectType, const QVariant& varFields);
 
+    // ---- Collections' roots (ctlWorkspace_NewObjects.cpp) ------------------------------------
+    // The clipboard's objects that are not listed yet added to the roots (no refresh); True
+    // when one was added, `present` whether the clipboard held objects.
+    bool addSourcesToRoots(bool& present);
+    // The objects of a collection (item 1 the key names, then one key-value array each)
+    // removed from the roots (no refresh); errors are skipped.
+    void removeFromRoots(const QVariant& collObjects);
+
 
 signals:
     void Load();

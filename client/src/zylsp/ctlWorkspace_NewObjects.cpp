@@ -27,6 +27,9 @@
 #include "grid/FlexGridModel.h"
 #include "xml/XmlNode.h"
 
+#include <algorithm>
+#include <functional>
+
 #include <QDate>
 #include <QMetaMethod>
 #include <QMetaObject>
@@ -416,24 +419,30 @@ void ctlWorkspace::DeleteObject() {
 void ctlWorkspace::AddSourceToCollection() {
     try {
         clsCommandFrame frame(this);
-        const NewObjClipboard board = newObjReadClipboard();
-        if (!board.present)
-            return;
-        bool added = false;
-        for (int i = 1; i <= board.values.Count(); ++i) {
-            if (!IsObjectInSpace(board.keyNames, board.values.item(i))) {
-                keysValuesList()->Add(board.keyNames, board.values.item(i), QString());
-                added = true;
-            }
-        }
-        if (added)
+        bool present = false;
+        if (addSourcesToRoots(present))
             RefreshWorkSpace(ALL_REFRESH_RESTORE, rrObjectChanged, QString());
-        if (m_bNewSpace)
+        if (present && m_bNewSpace)
             setIsDirty(true);
     } catch (...) {
         ModGeneral::SetMousePointer(0);
         ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("ctlWorkspace:AddSourceToCollection"));
     }
+}
+
+bool ctlWorkspace::addSourcesToRoots(bool& present) {
+    const NewObjClipboard board = newObjReadClipboard();
+    present = board.present;
+    if (!board.present)
+        return false;
+    bool added = false;
+    for (int i = 1; i <= board.values.Count(); ++i) {
+        if (!IsObjectInSpace(board.keyNames, board.values.item(i))) {
+            keysValuesList()->Add(board.keyNames, board.values.item(i), QString());
+            added = true;
+        }
+    }
+    return added;
 }
 
 void ctlWorkspace::AddExistingToCollection() {
@@ -487,28 +496,54 @@ void ctlWorkspace::RemoveFromCollection() {
 // Errors are skipped statement by statement: whatever could be removed is, and the panes are
 // refreshed and the workspace marked dirty in any case.
 void ctlWorkspace::RemoveFromImportCollection(QVariant& collObjects) {
-    try {
-        if (zyl::IsCollection(collObjects)) {
-            const zyl::Collection objects = zyl::toCollection(collObjects);
-            if (objects.Count() > 0) {
-                const QVariant keys = objects.item(1);
-                cKeysValues* roots = keysValuesList();
-                for (int i = 2; i <= objects.Count(); ++i) {
-                    const qint32 position = roots->GetMemberIndexByKeys(keys, objects.item(i));
-                    if (position > 0)
-                        roots->Remove(position);
-                }
-            }
-        }
-    } catch (...) {
-        zyl::logSkippedStep(zyl::lcWorkspace(), "ctlWorkspace:RemoveFromImportCollection", QStringLiteral("a removal"));
-    }
+    removeFromRoots(collObjects);
     try {
         RefreshWorkSpace(ALL_REFRESH, rrObjectChanged, QString());
     } catch (...) {
         zyl::logSkippedStep(zyl::lcWorkspace(), "ctlWorkspace:RemoveFromImportCollection", QStringLiteral("the refresh"));
     }
     setIsDirty(true);
+}
+
+// Every object is looked up first, while the root list's index holds, and the members found
+// are then removed from the last position to the first (a removal renumbers only the members
+// behind it). Removing each member right after its lookup made the list rebuild its index for
+// every further lookup: 1,000 rows of 5,000 took seconds. The same members go; an object named
+// twice is removed once (the roots hold each object once).
+void ctlWorkspace::removeFromRoots(const QVariant& collObjects) {
+    if (!zyl::IsCollection(collObjects))
+        return;
+    const zyl::Collection objects = zyl::toCollection(collObjects);
+    if (objects.Count() == 0)
+        return;
+    cKeysValues* roots = nullptr;
+    QVariant keys;
+    try {
+        keys = objects.item(1);
+        roots = keysValuesList();
+    } catch (...) {
+        zyl::logSkippedStep(zyl::lcWorkspace(), "ctlWorkspace:RemoveFromImportCollection", QStringLiteral("the roots"));
+        return;
+    }
+    QList<qint32> positions;
+    for (int i = 2; i <= objects.Count(); ++i) {
+        try {
+            const qint32 position = roots->GetMemberIndexByKeys(keys, objects.item(i));
+            if (position > 0)
+                positions << position;
+        } catch (...) {
+            zyl::logSkippedStep(zyl::lcWorkspace(), "ctlWorkspace:RemoveFromImportCollection", QStringLiteral("a lookup"));
+        }
+    }
+    std::sort(positions.begin(), positions.end(), std::greater<qint32>());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    for (const qint32 position : std::as_const(positions)) {
+        try {
+            roots->Remove(position);
+        } catch (...) {
+            zyl::logSkippedStep(zyl::lcWorkspace(), "ctlWorkspace:RemoveFromImportCollection", QStringLiteral("a removal"));
+        }
+    }
 }
 
 }  // namespace zylsp

@@ -706,6 +706,15 @@ TEST_F(WorkspaceNewObjectsTest, CreateChildFollowsTheTypeAndTheWorkspace) {
         EXPECT_EQ(noTexts(call.buffer.item("ARR_PARENT_VALUES")), (QStringList{"P-1000", "B"}));
         // The tree is not reloaded: the reply's child is handed to the main pane instead.
         EXPECT_LE(ws->mainPane()->TreeExplorer()->model()->Rows(), rowsBefore + 1);
+        const int parent = rowOf(*ws, "P-1000");
+        const int child = rowOf(*ws, "P-1700");
+        ASSERT_GT(child, parent) << "the reply's child is shown below the row";
+        const zyl::FlexGridModel* g = ws->mainPane()->TreeExplorer()->model();
+        EXPECT_EQ(g->RowOutlineLevel(child), g->RowOutlineLevel(parent) + 1);
+        const int nameCol = g->ColIndex("ITEM.ITEM_NAME");
+        if (nameCol >= 0) {
+            EXPECT_EQ(g->TextMatrix(child, nameCol), "Gasket kit");
+        }
         EXPECT_TRUE(onlyUiDef(*ws));
     }
     {
