@@ -122,7 +122,8 @@ bool HttpAdaptor::upload(const QString& strServerName, int lPortNo, const QStrin
             raiseFileError(zyl::err::FileNotFound, QStringLiteral("Cannot read the file"), strLocalFilePath,
                            file.errorString());
         const zyl::HttpReply reply = m_http.send("POST", target, bytes, "application/octet-stream", m_timeoutMs);
-        if (reply.status != 200) {
+        // The server answers a file it took into its staging folder with 201 (created).
+        if (reply.status != 200 && reply.status != 201) {
             reportStatus(reply, lErrNo, strErrText);
             return false;
         }
