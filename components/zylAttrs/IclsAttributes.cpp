@@ -79,6 +79,8 @@ bool IclsAttributes::show(const QString& type, int mode, const QString& flag, co
                           const QVariant& values, const QVariant& comm, const QVariant& host) {
     m_gridData = QVariant();
     m_methodBuffer = zyl::Collection();
+    const bool saveOnOK = m_saveOnOK;
+    m_saveOnOK = true;
     if (m_control) zyl::CallByName(m_control.get(), QStringLiteral("CloseMe"));
     m_control = zyl::CreateObject(QStringLiteral("zylAttrsControl.ctlAttributes"));
     auto* controlWidget = qobject_cast<QWidget*>(m_control.get());
@@ -130,9 +132,9 @@ bool IclsAttributes::show(const QString& type, int mode, const QString& flag, co
 
     bool result = false;
     if (ok) {
-        QObject::connect(ok, &QPushButton::clicked, &window, [this, mode, &window, &result] {
+        QObject::connect(ok, &QPushButton::clicked, &window, [this, mode, saveOnOK, &window, &result] {
             try {
-                const int outcome = save(mode);
+                const int outcome = save(mode, saveOnOK);
                 result = outcome > 0;
                 if (outcome != 0) window.accept();  // a refused save keeps the window and the edits
             } catch (...) {
@@ -144,12 +146,18 @@ bool IclsAttributes::show(const QString& type, int mode, const QString& flag, co
     QObject::connect(cancel, &QPushButton::clicked, &window, &QDialog::reject);
     const int answer = window.exec();
     if (mode == kDisplay) return answer == QDialog::Rejected || answer == QDialog::Accepted;
-    return answer == QDialog::Accepted && result;
+    const bool done = answer == QDialog::Accepted && result;
+    if (done && saveOnOK && (mode == kCreate || mode == kUpdate)) {
+        int choice = mode == kCreate ? 2 : 1;
+        emit UserChoiceExecuted(&choice);
+    }
+    if (!done) m_gridData = QVariant();
+    return done;
 }
 
 // OK of the window: 1 saved (close with success), -1 nothing to save (close), 0 refused by
 // the server (stay open; the control has shown the messages).
-int IclsAttributes::save(int mode) {
+int IclsAttributes::save(int mode, bool saveOnOK) {
     QObject* control = m_control.get();
     auto accepted = [control] {
         QObject* response = zyl::toObject(zyl::GetProperty(control, QStringLiteral("LastActionResponse")));
@@ -159,6 +167,24 @@ int IclsAttributes::save(int mode) {
     };
     switch (mode) {
     case kCreate:
+        if (!saveOnOK) {
+            // Only the values: checked as a save would check them, then left for the caller.
+            QVariantList check{QString()};
+            if (!zyl::CBool(zyl::CallByName(control, QStringLiteral("CheckMandatory"), check))) {
+                const QObject* resource = zyl::toObject(zyl::GetProperty(control, QStringLiteral("Resource")));
+                auto text = [resource](const char* key) {
+                    return resource ? zyl::vbText(zyl::CallByName(const_cast<QObject*>(resource), QStringLiteral("strResString"),
+                                                                  QVariantList{QLatin1String(key)}))
+                                    : QString();
+                };
+                const QString lf = QStringLiteral("\n");
+                zyl::vbRaise(zyl::err::UserError, text("MSG_MANDATORY_FIELDS_1") + lf + zyl::vbText(check.value(0)) + lf +
+                                                      text("MSG_MANDATORY_FIELDS_2") + lf + text("MSG_MANDATORY_FIELDS_3"));
+            }
+            if (!zyl::CBool(zyl::CallByName(control, QStringLiteral("ValidateFields")))) return 0;
+            m_gridData = zyl::GetProperty(control, QStringLiteral("arrGridData"));
+            return 1;
+        }
         zyl::CallByName(control, QStringLiteral("CreateObject"));
         return accepted() ? 1 : 0;
     case kUpdate: {

@@ -16,6 +16,11 @@
 //     user changed in arrGridData (name and value, "" where none was given) and the
 //     control's "STEPS_METHOD" in MethodBuffer (empty for types without steps) and answers
 //     True; nothing is sent.
+//   SaveOnOK true (the default): OK of a create saves the object as above. False: OK of a
+//            create only checks the mandatory and typed values and leaves the rows in
+//            arrGridData (name and value) for the caller to send, answering True; nothing is
+//            sent (a dispatch or a create-and-link sends the new object with its own request).
+//            Cancel leaves arrGridData empty. Set for one showing: it returns to True after it.
 //   Caption  the window title (empty: the object type's label).
 //   Buffer   handed to the control as its buffer (a host's parameters).
 //   objData  the control of the last showing (its LastActionResponse, ObjectKeys,
@@ -43,6 +48,7 @@ class IclsAttributes : public QObject {
     Q_PROPERTY(QVariant arrGridData READ arrGridData WRITE setarrGridData)
     Q_PROPERTY(zyl::Collection MethodBuffer READ MethodBuffer)
     Q_PROPERTY(QObject* objData READ objData)
+    Q_PROPERTY(bool SaveOnOK READ SaveOnOK WRITE setSaveOnOK)
 public:
     explicit IclsAttributes(QObject* parent = nullptr);
     ~IclsAttributes() override;
@@ -70,18 +76,28 @@ public:
     void setarrGridData(const QVariant& value) { m_gridData = value; }
     zyl::Collection MethodBuffer() const { return m_methodBuffer; }
     QObject* objData() const { return m_control.get(); }
+    bool SaveOnOK() const { return m_saveOnOK; }
+    void setSaveOnOK(bool value) { m_saveOnOK = value; }
 
+signals:
+    // After a showing whose OK the server accepted: 2 when an object was created, 1 when one
+    // was updated. Handlers read the new object from objData.
+    void UserChoiceExecuted(int* choice);
+
+public:
     // The window while a showing runs (null otherwise).
     QDialog* window() const { return m_window.data(); }
 
 private:
     bool show(const QString& type, int mode, const QString& flag, const QVariant& keys, const QVariant& values,
               const QVariant& comm, const QVariant& host);
-    int save(int mode);
+    int save(int mode, bool saveOnOK);
+
 
     QString m_caption;
     zyl::Collection m_buffer;
     bool m_hasBuffer = false;
+    bool m_saveOnOK = true;
     QVariant m_gridData;
     zyl::Collection m_methodBuffer;
     std::shared_ptr<QObject> m_control;

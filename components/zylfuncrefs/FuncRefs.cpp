@@ -61,6 +61,12 @@ bool FuncRefs::LinkReferenceWithAttrs(QVariant& strObjectType) {
     return send(caller, links);
 }
 
+bool FuncRefs::createRefLink(QVariant& strObjectType, const QVariant&, const QVariant& varFields) {
+    const QString type = zyl::vbText(strObjectType).toUpper();
+    if (type == QLatin1String("FILE")) return createFileRefLink(varFields);
+    return createObjectRefLink(type, varFields);
+}
+
 }  // namespace zylfuncrefs
 
 void registerZylFuncRefsComponent() {

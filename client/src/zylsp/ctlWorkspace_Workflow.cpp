@@ -550,6 +550,11 @@ void ctlWorkspace::DispatchTOBP() {
         const QStringList keys = eoflow::arrayTexts(getKeysForObject(type)).mid(0, 2);
         const QStringList values = eoflow::arrayTexts(getValuesFromTree(getKeysForObject(type))).mid(0, 2);
         writeDispatchFile(keys, values, route, eoType);
+        // The dialog only collects the new order's values here: "CreateDispatch" below makes
+        // the order, attaches the object and starts it in one transaction, so the dialog must
+        // not create the order itself on OK (the order would exist twice, or half made).
+        if (m_objAttrs->metaObject()->indexOfProperty("SaveOnOK") >= 0)
+            zyl::SetProperty(m_objAttrs.get(), QStringLiteral("SaveOnOK"), false);
         zyl::CallByName(m_objAttrs.get(), QStringLiteral("ShowByObject"),
                         {QStringLiteral("EO"), 1, QStringLiteral("UI_ENABLED_CREATE")});
         const QVariant attributes = zyl::GetProperty(m_objAttrs.get(), QStringLiteral("arrGridData"));
