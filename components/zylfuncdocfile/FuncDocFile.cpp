@@ -100,6 +100,14 @@ bool FuncDocFile::createDocument(QVariant& keys, QVariant& values, bool linkPare
         link = caller.linkBetween(parentType, kDocType, kind);
     }
 
+    // A file gone since the drop is named at once, before the window asks for its document.
+    if (!QFileInfo(localPath).isFile()) {
+        m_lastResult = QStringLiteral("The file %1 does not exist; nothing is sent.").arg(localPath);
+        zyl::MsgBox(caller.res(QStringLiteral("MSG_DOCFILE_NOT_SENT"), fileName.isEmpty() ? localPath : fileName, m_lastResult),
+                    zyl::vb::Exclamation, caller.res(QStringLiteral("TTL_DOCFILE_NOT_MADE")));
+        return false;
+    }
+
     NewDocFileDialog dialog(fileName, documentTypes(), [&caller](const QString& key) { return caller.res(key); },
                             QApplication::activeWindow());
     if (dialog.exec() != QDialog::Accepted) return false;

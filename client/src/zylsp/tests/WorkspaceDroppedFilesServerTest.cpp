@@ -394,23 +394,26 @@ TEST_F(WorkspaceDroppedFilesServerTest, RefusedFilesAndDocumentsLeaveNothingBehi
         QString key;       // typed into the window
         bool ok;           // the window's OK (else Cancel)
         QString shown;     // a text the box holds; "" no box
+        bool removed;      // the file is gone before the drop is handled
     };
     const Case cases[] = {
-        {"a file over the server's limit", "huge.bin", tooLarge, "", true, "huge.bin"},
-        {"a document key taken meanwhile", "taken.pdf", dfBinary(), "D-100", true, "E-000402"},
-        {"the window cancelled", "cancelled.pdf", dfBinary(), "", false, ""},
+        {"a file over the server's limit", "huge.bin", tooLarge, "", true, "huge.bin", false},
+        {"a document key taken meanwhile", "taken.pdf", dfBinary(), "D-100", true, "E-000402", false},
+        {"the window cancelled", "cancelled.pdf", dfBinary(), "", false, "", false},
+        {"a file removed after the drop", "removed.pdf", dfBinary(), "", true, "removed.pdf", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         zyltest::scriptedDialogs().clear();
         DfDroppedFile file(c.name, c.bytes);
+        if (c.removed) QFile::remove(file.path);
         auto ws = loaded("DOC_STRUCTURE", QString(), QStringLiteral("Released"));
         const QStringList vaultBefore = dfVaultFiles();
         const QStringList d100Files = dfLinked("DOC", dfDocKeys("D-100", "A"), "RELATED_FILES", "FILE.FILE_NAME");
         DfDocWindow window;
-        dfAnswerDocWindow(window, c.key, c.ok);
+        if (!c.removed) dfAnswerDocWindow(window, c.key, c.ok);
         ws->DropFileOnSpace(file.data.get());
-        EXPECT_TRUE(window.shown);
+        EXPECT_EQ(window.shown, !c.removed);
         if (c.shown.isEmpty()) {
             EXPECT_TRUE(boxes().isEmpty()) << firstBox().toStdString();
         } else {
@@ -423,4 +426,37 @@ TEST_F(WorkspaceDroppedFilesServerTest, RefusedFilesAndDocumentsLeaveNothingBehi
         EXPECT_EQ(dfLinked("DOC", dfDocKeys("D-100", "A"), "RELATED_FILES", "FILE.FILE_NAME"), d100Files);
         EXPECT_TRUE(onlyUiDef(*ws));
     }
+}
+
+// ---- A new file of a document, chosen in the file dialog ----------------------------------------
+
+TEST_F(WorkspaceDroppedFilesServerTest, TheReferencePlugInAddsAChosenFileToTheSelectedDocument) {
+    DfDroppedFile file("datasheet-rev2.pdf", dfBinary());
+    auto ws = documents("D-110");
+    select(*ws, rowOf(*ws, "DOC.DOC_KEY", "D-110"));
+    const QString keys = dfDocKeys("D-110", "A");
+    const QStringList before = dfLinked("DOC", keys, "RELATED_FILES", "FILE.FILE_NAME");
+    auto refs = zyl::CreateObject(QStringLiteral("zylfuncrefs.IclsfuncRefs"));
+    zyl::SetProperty(refs.get(), QStringLiteral("CallingClass"), QVariant::fromValue<QObject*>(ws.get()));
+
+    // Cancelled: nothing sent.
+    zyltest::scriptedDialogs().planCancel();
+    QVariantList cancelled{QStringLiteral("FILE")};
+    EXPECT_FALSE(zyl::CBool(zyl::CallByName(refs.get(), QStringLiteral("createRefLink"), cancelled)));
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes().at(0).kind, zyl::ScriptedDialogs::Kind::OpenFile);
+    EXPECT_EQ(dfLinked("DOC", keys, "RELATED_FILES", "FILE.FILE_NAME"), before);
+
+    // Chosen: the file record linked to the document, its bytes in the vault.
+    zyltest::scriptedDialogs().clear();
+    zyltest::scriptedDialogs().planText(file.path);
+    QVariantList chosen{QStringLiteral("FILE")};
+    EXPECT_TRUE(zyl::CBool(zyl::CallByName(refs.get(), QStringLiteral("createRefLink"), chosen)));
+    ASSERT_EQ(boxes().size(), 1) << "only the file dialog";
+    const QStringList after = dfLinked("DOC", keys, "RELATED_FILES", "FILE.FILE_NAME");
+    EXPECT_EQ(after.size(), before.size() + 1);
+    EXPECT_TRUE(after.contains("datasheet-rev2.pdf"));
+    zyl::XmlDocument reply;
+    ASSERT_TRUE(reply.loadXML(zyl::vbText(zyl::GetProperty(refs.get(), QStringLiteral("LastResult")))));
+    EXPECT_EQ(dfServerFile(reply.selectSingleNode("//FILE.FILE_URL_PATH").text()), dfBinary());
 }
