@@ -460,3 +460,29 @@ TEST_F(WorkspaceDroppedFilesServerTest, TheReferencePlugInAddsAChosenFileToTheSe
     ASSERT_TRUE(reply.loadXML(zyl::vbText(zyl::GetProperty(refs.get(), QStringLiteral("LastResult")))));
     EXPECT_EQ(dfServerFile(reply.selectSingleNode("//FILE.FILE_URL_PATH").text()), dfBinary());
 }
+
+TEST_F(WorkspaceDroppedFilesServerTest, ANewFileOfADocumentDeletedMeanwhileIsRefused) {
+    DfDroppedFile file("late.pdf", dfBinary());
+    // A document of the test's own, shown in the workspace.
+    const QString ben = dfServer().login("ben", "ben-pw", "P100");
+    const QByteArray made = dfServer().call(pdmtest::request(
+        pdmtest::sessionInfo(ben), "CreateObj",
+        "<OBJECTS><IN_OBJECT ID=\"DOC\" TYPE=\"\"><DOC.DOC_KEY>D-950</DOC.DOC_KEY><DOC.DOC_NAME>Late sketch</DOC.DOC_NAME>"
+        "</IN_OBJECT></OBJECTS>"));
+    ASSERT_TRUE(made.contains("<ResultCode>OK</ResultCode>")) << made.toStdString();
+    auto ws = documents("D-950");
+    select(*ws, rowOf(*ws, "DOC.DOC_KEY", "D-950"));
+    // Another user deletes it after it was shown.
+    const QByteArray deleted = dfServer().call(pdmtest::request(
+        pdmtest::sessionInfo(ben), "DeleteObj",
+        "<OBJECTS><IN_OBJECT ID=\"DOC\" TYPE=\"\">" + dfDocKeys("D-950", "A").toUtf8() + "</IN_OBJECT></OBJECTS>",
+        "<PARAMS><DeleteAll>No</DeleteAll></PARAMS>"));
+    ASSERT_TRUE(deleted.contains("<ResultCode>OK</ResultCode>")) << deleted.toStdString();
+    const QStringList vaultBefore = dfVaultFiles();
+    dfAnswerLinkDocQuestion(QStringLiteral("optAddDataset"));
+    ws->DropFileOnSpace(file.data.get());
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(firstBox().contains("E-030407")) << firstBox().toStdString();
+    EXPECT_EQ(dfVaultFiles(), vaultBefore);
+    EXPECT_TRUE(onlyUiDef(*ws));
+}
