@@ -27,7 +27,8 @@ public:
     Q_INVOKABLE bool CreateLinkFileDoc(QVariant& keys, QVariant& values);
     Q_INVOKABLE bool CreateLinkFileDocAndLinkToObject(QVariant& keys, QVariant& values, QVariant& asChild);
 
-    // The document types the window offers.
+    // The document types the window offers (those the server's documents use); the list is
+    // editable, so another type may be typed.
     static QStringList documentTypes();
 
 private:

@@ -243,7 +243,7 @@ TEST_F(WorkspaceDroppedFilesServerTest, AFileOnAnEmptyStructureBecomesItsRootDoc
         QString proposedName;
     };
     const Case cases[] = {
-        {"a binary file", "seal-spec.pdf", dfBinary(), "seal-spec"},
+        {"a binary file", "seal-sheet.pdf", dfBinary(), "seal-sheet"},
         {"an empty file", "empty-notes.txt", QByteArray(), "empty-notes"},
         {"a name XML and URLs treat specially", "R&D <draft>.pdf", "draft %20 & <more>", "R&D <draft>"},
     };
