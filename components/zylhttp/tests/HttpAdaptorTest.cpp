@@ -188,10 +188,11 @@ TEST_F(HttpAdaptorTest, UploadSendsTheFilesBytesToTheServerPath) {
     EXPECT_EQ(server.requests().at(0).path, "/FileTransfer/file_transfer?path=%2Fvault%2FF-2%2F1%2Fpump.dwg");
     EXPECT_EQ(server.lastBody(), bytes);
 
+    // A stored upload answered 201 (Created) is a success as well.
     server.setReply(Reply::httpStatus(201, "/incoming/drawing.dwg"));
     o.ok = m_adaptor.upload(server.host(), server.port(), kTransfer, "/incoming/drawing.dwg", local, true, o.errNo,
                             o.errText);
-    EXPECT_TRUE(o.ok) << "a file taken into the staging folder is answered 201";
+    EXPECT_TRUE(o.ok) << o.errText.toStdString();
     EXPECT_EQ(o.errNo, 0);
 
     server.setReply(Reply::httpStatus(501, "uploads are not taken by this server yet"));
