@@ -9,19 +9,12 @@ namespace zylfuncrefs {
 
 namespace {
 
-// The local file named by "FILE.FILE_NAME" among the fields: a table of names (first row) and
-// values (second row), one column per field, or a flat list of names each followed by its
-// value; "" when they name none.
+// The local file named by "FILE.FILE_NAME" among the fields (names each followed by its value,
+// as the workspace hands a dropped file); "" when they name none.
 QString refsFileFromFields(const QVariant& fields) {
     if (!zyl::IsArray(fields)) return QString();
     const zyl::VbArray a = zyl::toArray(fields);
-    if (a.dimensions() == 2) {
-        if (a.count(1) < 2) return QString();
-        for (int c = a.lbound(2); c <= a.ubound(2); ++c)
-            if (zyl::vbText(a.at(a.lbound(1), c)).compare(QLatin1String("FILE.FILE_NAME"), Qt::CaseInsensitive) == 0)
-                return zyl::vbText(a.at(a.lbound(1) + 1, c));
-        return QString();
-    }
+    if (a.dimensions() != 1) return QString();
     for (int i = a.lbound(); i < a.ubound(); i += 2)
         if (zyl::vbText(a.at(i)).compare(QLatin1String("FILE.FILE_NAME"), Qt::CaseInsensitive) == 0)
             return zyl::vbText(a.at(i + 1));
