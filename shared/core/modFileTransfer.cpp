@@ -202,4 +202,42 @@ QString download(const QString& serverPath, const QString& folder, const QString
     return target;
 }
 
+QString stage(const QString& localPath, QString& error) {
+    error.clear();
+    const QFileInfo local(localPath);
+    if (localPath.isEmpty() || !local.exists() || !local.isFile()) {
+        error = QStringLiteral("The file %1 does not exist; nothing is sent.").arg(localPath);
+        return QString();
+    }
+    const QString name = local.fileName();
+    if (!isPlainFileName(name)) {
+        error = QStringLiteral("\"%1\" is no plain file name; the file is not sent.").arg(name);
+        return QString();
+    }
+    const QString server = serverName();
+    if (server.isEmpty()) {
+        error = QStringLiteral("No server is configured.");
+        return QString();
+    }
+    const QString stagingPath = QStringLiteral("/incoming/") + name;
+    try {
+        std::shared_ptr<IHttpAdaptor> adaptor = zyl::createObjectAs<IHttpAdaptor>(QStringLiteral("zylhttp.HTTPAdaptor"));
+        QString servlet = QString::fromLatin1(kTransferServlet);
+        const QString session = sessionId();
+        if (!session.isEmpty())
+            servlet += QStringLiteral("?session=") + QString::fromLatin1(QUrl::toPercentEncoding(session));
+        qint32 errNo = 0;
+        QString errText;
+        adaptor->upload(server, serverPort(), servlet, stagingPath, local.absoluteFilePath(), false, errNo, errText);
+        if (errNo != 0) {
+            error = errText.isEmpty() ? QStringLiteral("The file %1 could not be sent.").arg(name) : errText.trimmed();
+            return QString();
+        }
+    } catch (const zyl::VbError& e) {
+        error = e.description();
+        return QString();
+    }
+    return stagingPath;
+}
+
 }  // namespace modFileTransfer

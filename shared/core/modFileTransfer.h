@@ -50,4 +50,11 @@ QString sessionId();
 QString download(const QString& serverPath, const QString& folder, const QString& fileName, bool writable,
                  QString& error);
 
+// Sends the local file to the server's staging folder, "/incoming/" + the file's own name
+// (the base name of the local path), with the session of the current login; a request that
+// makes the file's record then claims it there. Only a regular file that exists is sent, and
+// only its bytes. On success the staging path; else "" and the reason in `error` (the
+// server's own text when it refused the file, a file over its size limit among them).
+QString stage(const QString& localPath, QString& error);
+
 }  // namespace modFileTransfer

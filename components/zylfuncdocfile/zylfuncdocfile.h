@@ -1,0 +1,3 @@
+#pragma once
+// The document-file function component "zylfuncdocfile.Iclsfuncdocfile".
+void registerZylFuncDocFileComponent();
