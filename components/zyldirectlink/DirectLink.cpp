@@ -94,6 +94,8 @@ QStringList DirectLink::typesFor(const QString& kind, const QString& spaceObject
                                  const std::function<QString(const QString&, const QString&)>& linkOf) {
     QStringList types;
     if (kind == QLatin1String("Attch")) return {"ITEM", "DOC", "FORMULA", "MATERIAL"};
+    for (const char* candidate : kCandidateTypes)
+        if (kind == QLatin1String(candidate)) return {kind};
     if (kind != QLatin1String("Reference")) types << spaceObject;
     for (const char* candidate : kCandidateTypes) {
         const QString type = QString::fromLatin1(candidate);

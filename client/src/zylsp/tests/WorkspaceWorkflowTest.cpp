@@ -15,6 +15,9 @@
 #include "zylwferrors.h"
 
 #include "EoEffectiveDate.h"
+#include "zylfuncbp.h"
+#include "DirectLinkDialog.h"
+#include "zyldirectlink.h"
 #include "zylDatePicker.h"
 
 #include "clsAddinManager.h"
@@ -45,7 +48,10 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTreeWidget>
 #include <QRegularExpression>
 #include <QTimer>
@@ -267,7 +273,8 @@ protected:
     }
     void TearDown() override {
         // The stand-ins a test registered are not left for the next test of the program.
-        for (const char* id : {"zylwfeditor.clsWFEditor", "zylAttrs.IclsAttributes", "zylfuncbp.Iclsfuncbp"})
+        for (const char* id : {"zylwfeditor.clsWFEditor", "zylAttrs.IclsAttributes", "zylfuncbp.Iclsfuncbp",
+                               "zyldirectlink.IclsDirectLink"})
             zyl::unregisterComponent(QString::fromLatin1(id));
         pdmtest::TestServer* server = zyltest::HostEnvironment::host().server();
         server->control("unblock");
@@ -637,7 +644,7 @@ TEST_F(WorkspaceWorkflowTest, TheErrorsViewerListsTheProblemsOrSaysThereAreNone)
     };
     const Case cases[] = {
         {"EO-5", {"20|Approval|E-000042-WF-PROGRESS|E-000042-WF-PROGRESS: route definition incomplete for Step: Approval."}},
-        {"EO-2", {"The workflow of EO-2 has no errors."}},
+        {"EO-2", {"=MSG_WF_NO_ERRORS"}},
     };
     for (const Case& c : cases) {
         auto ws = order(c.eo);
@@ -648,7 +655,14 @@ TEST_F(WorkspaceWorkflowTest, TheErrorsViewerListsTheProblemsOrSaysThereAreNone)
             if (w->objectName() == QLatin1String("frmWorkflowErrors") && w->isVisible()) window = qobject_cast<QDialog*>(w);
         ASSERT_NE(window, nullptr) << c.eo;
         if (qEnvironmentVariableIsSet("ZYL_WF_GRAB")) window->grab().save(QStringLiteral("/tmp/eo/errors-%1.png").arg(c.eo));
-        EXPECT_EQ(zylwferrors::clswferrors::shownLines(window), c.lines) << c.eo;
+        QStringList expected = c.lines;
+        for (QString& line : expected)
+            if (line.startsWith('=')) line = res(line.mid(1), {c.eo});
+        EXPECT_EQ(zylwferrors::clswferrors::shownLines(window), expected) << c.eo;
+        EXPECT_EQ(window->windowTitle(), res("TTL_WF_ERRORS", {c.eo}));
+        if (auto* list = window->findChild<QTreeWidget*>()) {
+            EXPECT_EQ(list->headerItem()->text(3), res("LBL_WF_ERROR_DESCRIPTION"));
+        }
         window->close();
         QApplication::processEvents();
     }
@@ -663,6 +677,8 @@ TEST_F(WorkspaceWorkflowTest, TheEditorChangesTheStepsOfANewOrderOnly) {
     ASSERT_NE(editor, nullptr);
     ASSERT_NE(editor->stepList(), nullptr);
     EXPECT_TRUE(editor->isEditable());
+    EXPECT_EQ(editor->window()->windowTitle(), res("TTL_WF_EDITOR", {"EO-2", "R-ECO"}));
+    EXPECT_EQ(editor->stepList()->headerItem()->text(3), res("LBL_WF_STEP_USER"));
     ASSERT_EQ(editor->stepList()->topLevelItemCount(), 3);
     EXPECT_EQ(editor->stepList()->topLevelItem(0)->text(3), "anna");
     editor->stepList()->topLevelItem(0)->setText(3, "carla");
@@ -998,6 +1014,77 @@ TEST_F(WorkspaceWorkflowTest, ADispatchRefreshesEveryPaneWithTheFullRefreshPrefe
     ASSERT_GE(methods.size(), 3) << methods.join(',').toStdString();
     EXPECT_EQ(methods.mid(0, 2), (QStringList{"QueryObjectMappings", "CreateDispatch"}));
     EXPECT_TRUE(methods.mid(2).contains("SelkoQueryEffectiveTree")) << methods.join(',').toStdString();
+}
+
+// The real business-process plug-in and chooser: the object the user finds and chooses is
+// attached to the order, once; the object another order holds locked, a second attachment of
+// the same object and a closed chooser attach nothing and refresh nothing.
+TEST_F(WorkspaceWorkflowTest, AttachRequestsLinkTheChosenObjectToTheOrderOnTheServer) {
+    zyl::unregisterComponent(QStringLiteral("zyldirectlink.IclsDirectLink"));
+    registerZylDirectLinkComponent();
+    registerZylFuncBpComponent();
+    struct Case {
+        void (ctlWorkspace::*command)();
+        const char* type;
+        const char* key;       // searched and chosen; "" closes the chooser
+        const char* revision;  // the row chosen among the found ones
+        const char* link;      // the link sent; "" none
+        const char* refusal;   // the shown text holds it; "" no box
+    };
+    const Case cases[] = {
+        {&ctlWorkspace::EOAttachItemRequest, "ITEM", "P-1550", "A", "RELATED_ITEM", ""},
+        {&ctlWorkspace::EOAttachItemRequest, "ITEM", "P-1550", "A", "RELATED_ITEM", "S-040201"},
+        {&ctlWorkspace::EOAttachItemRequest, "ITEM", "P-1300", "C", "RELATED_ITEM", "W-000529"},
+        {&ctlWorkspace::EOAttachItemRequest, "ITEM", "", "", "", ""},
+        {&ctlWorkspace::EOAttachMaterialRequest, "MATERIAL", "MT-2", "A", "RELATED_MATERIAL", ""},
+    };
+    auto ws = order("EO-2");
+    for (const Case& c : cases) {
+        const QString what = QStringLiteral("%1 %2 %3").arg(c.type, c.key, c.refusal);
+        zyltest::scriptedDialogs().clear();
+        m_relay->clear();
+        QStringList offered;
+        zyltest::whenModalShown([&c, &offered](QDialog* dialog) {
+            auto* form = qobject_cast<zyldirectlink::DirectLinkDialog*>(dialog);
+            ASSERT_NE(form, nullptr);
+            for (int i = 0; i < form->cboType()->count(); ++i) offered << form->cboType()->itemText(i);
+            if (!*c.key) {
+                form->cmdCancel()->click();
+                return;
+            }
+            form->txtKey()->setText(QString::fromLatin1(c.key));
+            form->cmdSearch()->click();
+            for (int r = 0; r < form->grdResults()->rowCount(); ++r)
+                if (form->grdResults()->item(r, 0)->text() == QLatin1String(c.key) &&
+                    form->grdResults()->item(r, 1)->text() == QLatin1String(c.revision))
+                    form->grdResults()->selectRow(r);
+            form->cmdOK()->click();
+        });
+        (ws.get()->*c.command)();
+        EXPECT_EQ(offered, QStringList{c.type}) << what.toStdString() << ": the chooser offers the asked type alone";
+        const QStringList methods = m_relay->methods();
+        const QStringList links = m_relay->bodiesOf("CreateLink");
+        if (!*c.link) {
+            EXPECT_TRUE(links.isEmpty()) << what.toStdString();
+            EXPECT_FALSE(methods.contains("SelkoQueryTreeEo") || methods.contains("SelkoQueryEffectiveTree")) << what.toStdString();
+            EXPECT_TRUE(boxes().isEmpty()) << what.toStdString();
+            continue;
+        }
+        ASSERT_EQ(links.size(), 1) << what.toStdString() << methods.join(',').toStdString();
+        EXPECT_TRUE(links.at(0).contains(QLatin1String(c.link))) << links.at(0).toStdString();
+        EXPECT_TRUE(links.at(0).contains("EO-2")) << links.at(0).toStdString();
+        EXPECT_TRUE(links.at(0).contains(QLatin1String(c.key))) << links.at(0).toStdString();
+        const QStringList afterLink = methods.mid(methods.indexOf("CreateLink") + 1);
+        if (*c.refusal) {
+            ASSERT_EQ(boxes().size(), 1) << what.toStdString();
+            EXPECT_TRUE(boxes().at(0).text.contains(QLatin1String(c.refusal))) << boxes().at(0).text.toStdString();
+            EXPECT_TRUE(afterLink.isEmpty()) << what.toStdString() << ": nothing refreshed after a refusal";
+        } else {
+            EXPECT_TRUE(boxes().isEmpty()) << what.toStdString() << boxes().value(0).text.toStdString();
+            EXPECT_FALSE(afterLink.isEmpty()) << what.toStdString() << ": refreshed after the attachment";
+        }
+        EXPECT_TRUE(zyl::vbText(ws->GetWorkspaceParam("REF_OBJ_TYPE")).isEmpty()) << what.toStdString();
+    }
 }
 
 #include "WorkspaceWorkflowTest.moc"
