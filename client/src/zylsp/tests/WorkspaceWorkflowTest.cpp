@@ -1087,4 +1087,144 @@ TEST_F(WorkspaceWorkflowTest, AttachRequestsLinkTheChosenObjectToTheOrderOnTheSe
     }
 }
 
+
+namespace {
+
+// The attributes control in the attributes dialog's window.
+QObject* wfAttributesControl(QWidget* window) {
+    for (QWidget* w : window->findChildren<QWidget*>())
+        if (QString::fromLatin1(w->metaObject()->className()).contains("ctlAttributes"))
+            return w;
+    return nullptr;
+}
+
+// Every text of a workspace's main pane, one line per row, cells joined by "|".
+QStringList wfTreeLines(ctlWorkspace& ws) {
+    QStringList lines;
+    zyl::FlexGrid* grid = ws.mainPane()->TreeExplorer();
+    for (int r = 0; r < grid->model()->Rows(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < grid->model()->Cols(); ++c) cells << grid->TextMatrix(r, c);
+        lines << cells.join('|');
+    }
+    return lines;
+}
+
+}  // namespace
+
+// The dispatch with the real attributes dialog, worked as a user works it: the new order's
+// values typed in (the dialog refuses OK while a mandatory value is missing, and sends
+// nothing itself), one "CreateDispatch" of them; the order exists in progress with the
+// object attached and locked; a refusal leaves no order behind.
+TEST_F(WorkspaceWorkflowTest, DispatchThroughTheAttributesDialogCreatesTheOrderInOneRequest) {
+    zyl::unregisterComponent(QStringLiteral("zylAttrs.IclsAttributes"));
+    clsPrefWrapper* prefs = modGlobals::ClientPrefs();
+    std::shared_ptr<clsPrefWrapper> own;
+    if (!prefs) {
+        own = std::make_shared<clsPrefWrapper>();
+        ASSERT_TRUE(own->LoadPref(modEnvironment::GetFolderPath("SETTINGS_DIR") + "zylpref.xml"));
+        modGlobals::SetClientPrefs(own);
+        prefs = own.get();
+    }
+    const QString savedRefresh = prefs->GetProperty("CHK_FULL_REFRESH /@VALUE");
+    struct Case {
+        const char* key;
+        const char* revision;
+        const char* eoId;         // typed into the dialog; "" closes it without confirming
+        bool fullRefresh;
+        const char* refusal;      // the message key shown; "" none
+    };
+    const Case cases[] = {
+        {"P-1200", "A", "EO-9", false, ""},
+        {"P-1220", "A", "EO-10", true, ""},
+        {"P-1100", "A", "", true, ""},
+        {"P-1300", "C", "EO-11", true, "MSG_DISPATCH_IN_BP_FAILED_W_00529"},
+    };
+    const QString description = QStringLiteral("Housing <rev> & \"gasket\"");
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.key) + " " + c.eoId;
+        prefs->SetProperty("CHK_FULL_REFRESH /@VALUE", c.fullRefresh ? "1" : "0");
+        auto ws = opened(QStringLiteral("ITEM_STRUCTURE"), wfItem(c.key, c.revision));
+        QString title, mandatoryBox;
+        bool stayedOpen = false;
+        QStringList sentWhileOpen;
+        wfOnModal(QStringLiteral("frmAttributes"), [&, this](QWidget* window) {
+            title = window->windowTitle();
+            QObject* control = wfAttributesControl(window);
+            ASSERT_NE(control, nullptr);
+            if (!*c.eoId) {
+                window->findChild<QPushButton*>("cmdCancel")->click();
+                return;
+            }
+            // OK without the order's id: the mandatory values are asked for, the window stays.
+            zyl::CallByName(control, "SetAttributeProperty", {"EO.DESCRIPTION", "VALUE", description});
+            zyl::CallByName(control, "SetAttributeProperty", {"EO.ROUTE_ID", "VALUE", "R-ECO"});
+            window->findChild<QPushButton*>("cmdOK")->click();
+            mandatoryBox = boxes().isEmpty() ? QString() : boxes().last().text;
+            stayedOpen = window->isVisible();
+            sentWhileOpen = m_relay->methods();
+            zyl::CallByName(control, "SetAttributeProperty", {"EO.EO_ID", "VALUE", QString::fromLatin1(c.eoId)});
+            window->findChild<QPushButton*>("cmdOK")->click();
+            if (window->isVisible()) window->findChild<QPushButton*>("cmdCancel")->click();
+        });
+        ws->DispatchTOBP();
+        EXPECT_EQ(title, res("LBL_DISPATACH_ITEM_TO_BP")) << what;
+        EXPECT_EQ(ws->attributesComponent(), nullptr) << what;
+        const QStringList methods = m_relay->methods();
+        if (!*c.eoId) {
+            EXPECT_EQ(methods, QStringList{"QueryObjectMappings"}) << what << ": closed without confirming";
+            EXPECT_TRUE(boxes().isEmpty()) << what;
+            continue;
+        }
+        EXPECT_TRUE(mandatoryBox.contains(res("MSG_MANDATORY_FIELDS_1"))) << what << mandatoryBox.toStdString();
+        EXPECT_TRUE(stayedOpen) << what;
+        EXPECT_EQ(sentWhileOpen, QStringList{"QueryObjectMappings"}) << what << ": the dialog sends nothing itself";
+        ASSERT_GE(methods.size(), 2) << what;
+        EXPECT_EQ(methods.mid(0, 2), (QStringList{"QueryObjectMappings", "CreateDispatch"})) << what;
+        EXPECT_EQ(methods.count("CreateDispatch"), 1) << what;
+        EXPECT_FALSE(methods.contains("CreateObj")) << what;
+        const QString sent = m_relay->bodiesOf("CreateDispatch").value(0);
+        EXPECT_TRUE(sent.contains(QStringLiteral("<EO.EO_ID>%1</EO.EO_ID>").arg(c.eoId))) << sent.toStdString();
+        EXPECT_TRUE(sent.contains("<EO.DESCRIPTION>Housing &lt;rev&gt; &amp; &quot;gasket&quot;</EO.DESCRIPTION>"))
+            << sent.toStdString();
+        EXPECT_TRUE(sent.contains(QStringLiteral("<IN_OBJECT2 ID='ITEM'><ITEM.ITEM_KEY>%1</ITEM.ITEM_KEY>"
+                                                 "<ITEM.REVISION>%2</ITEM.REVISION></IN_OBJECT2>")
+                                      .arg(c.key, c.revision)))
+            << sent.toStdString();
+        EXPECT_TRUE(sent.contains("<PARAMS><LOCK>TRUE</LOCK></PARAMS>"));
+        const QStringList afterDispatch = methods.mid(2);
+        const QList<zyl::ScriptedDialogs::Record> shown = boxes();
+        auto created = order(QString::fromLatin1(c.eoId));
+        const QStringList tree = wfTreeLines(*created);
+        if (*c.refusal) {
+            ASSERT_EQ(shown.size(), 2) << what;
+            EXPECT_EQ(shown.at(1).text, res(c.refusal, {"ITEM", c.key, c.revision})) << what;
+            EXPECT_TRUE(afterDispatch.isEmpty()) << what << ": nothing refreshed after a refusal";
+            EXPECT_FALSE(tree.join('\n').contains(QLatin1String(c.eoId))) << what << ": no order half made\n"
+                                                                           << tree.join('\n').toStdString();
+            continue;
+        }
+        EXPECT_EQ(shown.size(), 1) << what << shown.last().text.toStdString();
+        EXPECT_EQ(afterDispatch.isEmpty(), !c.fullRefresh) << what << methods.join(',').toStdString();
+        EXPECT_EQ(shownStatus(*created), "IN_PROGRESS") << what << tree.join('\n').toStdString();
+        EXPECT_TRUE(tree.join('\n').contains(QLatin1String(c.key))) << what << ": the object attached\n"
+                                                                    << tree.join('\n').toStdString();
+    }
+    prefs->SetProperty("CHK_FULL_REFRESH /@VALUE", savedRefresh);
+    if (own) modGlobals::SetClientPrefs(nullptr);
+
+    // P-1200 A is locked in EO-9 now: attaching it to another order is refused.
+    zyltest::scriptedDialogs().clear();
+    registerZylFuncBpComponent();
+    auto other = order("EO-2");
+    other->SetWorkspaceParam("ARR_REF_KEYS", zyl::vbArray(wfList({"ITEM.ITEM_KEY", "ITEM.REVISION"})));
+    other->SetWorkspaceParam("ARR_REF_VALUES", zyl::vbArray(wfList({"P-1200", "A"})));
+    other->SetWorkspaceParam("REF_OBJ_TYPE", QStringLiteral("ITEM"));
+    const std::shared_ptr<QObject> bp = zyl::CreateObject("zylfuncbp.Iclsfuncbp");
+    zyl::SetProperty(bp.get(), "CallingClass", zyl::vbObject(other.get()));
+    EXPECT_FALSE(zyl::CBool(zyl::CallByName(bp.get(), "linkBpTobject")));
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().at(0).text.contains("EO-9")) << boxes().at(0).text.toStdString();
+}
+
 #include "WorkspaceWorkflowTest.moc"
