@@ -100,8 +100,8 @@ public:
         zyltest::HostEnvironment::host().setCommDefaults(m_server.host(), m_server.port());
     }
     ~WfRelay() { zyltest::HostEnvironment::host().restoreCommDefaults(); }
-    void speakAs(const QString& user) {
-        m_session = user.isEmpty() ? QString() : zyltest::HostEnvironment::host().server()->login(user, user + "-pw", "P100");
+    void speakAs(const QString& user, const QString& project = QStringLiteral("P100")) {
+        m_session = user.isEmpty() ? QString() : zyltest::HostEnvironment::host().server()->login(user, user + "-pw", project);
     }
     QStringList methods() const {
         static const QRegularExpression name(QStringLiteral("<Method><Name>([^<]*)</Name>"));
@@ -254,6 +254,22 @@ void wfOnModal(const QString& name, std::function<void(QWidget*)> action) {
     timer->start();
 }
 
+// The open tasks the server counts for a user (the main program's task count).
+int wfTaskCount(const char* user) {
+    pdmtest::TestServer* server = zyltest::HostEnvironment::host().server();
+    const QString session = server->login(user, QString::fromLatin1(user) + "-pw", "P100");
+    const QByteArray reply = server->call(pdmtest::request(pdmtest::sessionInfo(session), "GetTaskCount", "<OBJECTS></OBJECTS>"));
+    static const QRegularExpression count(QStringLiteral("<DeResult>(\\d+)</DeResult>"));
+    const QRegularExpressionMatch m = count.match(QString::fromUtf8(reply));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// The status of an object as a workspace of it shows it.
+QString wfStatusOf(ctlWorkspace& ws, const QString& field) {
+    QString scratch;
+    return ws.mainPane()->getValueFromMainTreeByKey(field, scratch);
+}
+
 class WorkspaceWorkflowTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -324,6 +340,8 @@ protected:
 TEST_F(WorkspaceWorkflowTest, InitiateSendsTheOrderOnceAndRefreshesOnSuccess) {
     auto ws = order("EO-2");
     ASSERT_EQ(ws->getValueFromMainTree("EO_ID"), "EO-2");
+    const int annaBefore = wfTaskCount("anna"), benBefore = wfTaskCount("ben");
+    ASSERT_GE(annaBefore, 0);
     ws->EOInitiate();
     EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
     const QStringList sent = m_relay->bodiesOf("EoInitiate");
@@ -334,6 +352,9 @@ TEST_F(WorkspaceWorkflowTest, InitiateSendsTheOrderOnceAndRefreshesOnSuccess) {
     // Refreshed: the tree is asked again and shows the order in progress.
     EXPECT_EQ(m_relay->methods().mid(1).count("SelkoQueryTreeEo"), 1) << m_relay->methods().join(',').toStdString();
     EXPECT_EQ(shownStatus(*ws), "IN_PROGRESS");
+    // The first step (anna's) is active: her task count grows; the group step waits.
+    EXPECT_EQ(wfTaskCount("anna"), annaBefore + 1);
+    EXPECT_EQ(wfTaskCount("ben"), benBefore);
 }
 
 TEST_F(WorkspaceWorkflowTest, EveryRefusalOfTheStartEndsInItsMessageAndNothingIsRefreshed) {
@@ -402,9 +423,11 @@ TEST_F(WorkspaceWorkflowTest, SuspendResumeAndTheirRefusals) {
 
     zyltest::scriptedDialogs().clear();
     m_relay->clear();
+    const int benBefore = wfTaskCount("ben");
     ws->SuspendEO();
     EXPECT_TRUE(boxes().isEmpty());
     EXPECT_EQ(shownStatus(*ws), "SUSPENDED");
+    EXPECT_EQ(wfTaskCount("ben"), benBefore - 1) << "ben's task of the suspended order is no longer counted";
 
     auto suspended = order("EO-4");
     suspended->ResumeEO();
@@ -444,6 +467,11 @@ TEST_F(WorkspaceWorkflowTest, CompleteAsksTheReasonAndSendsItAsTyped) {
         "<ACTIVITY_DESCRIPTION>  design &lt;accepted&gt; &amp; &quot;released&quot;</ACTIVITY_DESCRIPTION></PARAMS>"))
         << sent.first().toStdString();
     EXPECT_EQ(shownStatus(*ws), "COMPLETED");
+    // The attached work in progress is released, the revision it replaces made obsolete.
+    auto released = opened(QStringLiteral("ITEM_STRUCTURE"), wfItem("P-1300", "C"));
+    EXPECT_EQ(wfStatusOf(*released, "ITEM.STATUS"), "RELEASED");
+    auto replaced = opened(QStringLiteral("ITEM_STRUCTURE"), wfItem("P-1300", "B"));
+    EXPECT_EQ(wfStatusOf(*replaced, "ITEM.STATUS"), "OBSOLETE");
 }
 
 TEST_F(WorkspaceWorkflowTest, ClosingTheReasonFormSendsNothingAndWithoutTheDemandNoFormShows) {
