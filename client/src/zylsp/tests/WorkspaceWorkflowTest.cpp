@@ -86,8 +86,10 @@ public:
             QByteArray body = request.body;
             if (!m_session.isEmpty()) {
                 static const QRegularExpression session(QStringLiteral("<SESSION_ID>[^<]*</SESSION_ID>"));
+                static const QRegularExpression project(QStringLiteral("<PROJECT_ID>[^<]*</PROJECT_ID>"));
                 body = QString::fromUtf8(body)
                            .replace(session, QStringLiteral("<SESSION_ID>") + m_session + QStringLiteral("</SESSION_ID>"))
+                           .replace(project, QStringLiteral("<PROJECT_ID>") + m_project + QStringLiteral("</PROJECT_ID>"))
                            .toUtf8();
             }
             if (m_answer) {
@@ -102,6 +104,7 @@ public:
     ~WfRelay() { zyltest::HostEnvironment::host().restoreCommDefaults(); }
     void speakAs(const QString& user, const QString& project = QStringLiteral("P100")) {
         m_session = user.isEmpty() ? QString() : zyltest::HostEnvironment::host().server()->login(user, user + "-pw", project);
+        m_project = project;
     }
     QStringList methods() const {
         static const QRegularExpression name(QStringLiteral("<Method><Name>([^<]*)</Name>"));
@@ -124,7 +127,7 @@ public:
 
 private:
     zyltest::LoopbackHttpServer m_server;
-    QString m_session;
+    QString m_session, m_project;
     std::function<QByteArray(const QString& method)> m_answer;
 };
 
@@ -365,15 +368,18 @@ TEST_F(WorkspaceWorkflowTest, EveryRefusalOfTheStartEndsInItsMessageAndNothingIs
         QVariantList textArgs;
         const char* title;
         QVariantList titleArgs;
+        const char* project = "";  // anna works in this project; "" the host's session
     };
     const Case cases[] = {
         {"EO-1", "", "MSG_WF_IS_NOT_COMPLETE", {}, "MSG_ERR_E_0039_TITLE", {}},
         {"EO-5", "", "MSG_WORKFLOW_INCOMPL_DEF", {"Approval"}, "TTL_WORKFLOW_INCOMPL_DEF", {}},
+        {"EO-8", "", "MSG_WORKFLOW_ERROR_2", {"ben"}, "TTL_WORKFLOW_ERROR_2", {}, "P200"},
         {"EO-2", "engine off", "WF_DAEMON_IS_NOT_KNOW_NETNODE", {}, "TITLE_CANNOT_PRFORM_ACTIONS", {"EO"}},
         {"EO-2", "block", "MSG_SERVER_BLOCKED", {}, "TTL_SERVER_BLOCKED", {}},
     };
     pdmtest::TestServer* server = zyltest::HostEnvironment::host().server();
     for (const Case& c : cases) {
+        m_relay->speakAs(*c.project ? QStringLiteral("anna") : QString(), QString::fromLatin1(c.project));
         auto ws = order(c.eo);
         if (*c.control) {
             ASSERT_TRUE(server->control(c.control));
@@ -387,6 +393,7 @@ TEST_F(WorkspaceWorkflowTest, EveryRefusalOfTheStartEndsInItsMessageAndNothingIs
         EXPECT_EQ(boxes().at(0).icon(), zyl::vb::Critical) << c.eo;
         EXPECT_EQ(m_relay->methods(), QStringList{"EoInitiate"}) << c.eo << ": nothing refreshed";
     }
+    m_relay->speakAs(QString());
 }
 
 TEST_F(WorkspaceWorkflowTest, LockedFilesShowTheMessageFormWithTheirRows) {
