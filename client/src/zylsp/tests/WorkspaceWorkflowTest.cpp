@@ -1262,4 +1262,34 @@ TEST_F(WorkspaceWorkflowTest, DispatchThroughTheAttributesDialogCreatesTheOrderI
     EXPECT_TRUE(boxes().at(0).text.contains("EO-9")) << boxes().at(0).text.toStdString();
 }
 
+// The two other ways into the editor: the property pane's event, and "Yes" to the question
+// after a new order was created (through the real object plug-in and attributes dialog).
+TEST_F(WorkspaceWorkflowTest, ThePropertyPaneAndANewOrderOpenTheEditor) {
+    zyl::registerComponent(QStringLiteral("zylwfeditor.clsWFEditor"), [] { return std::make_shared<WfFakeEditor>(); });
+    zyl::unregisterComponent(QStringLiteral("zylAttrs.IclsAttributes"));
+    zyl::unregisterComponent(QStringLiteral("zylfuncobjs.Iclsfuncobjs"));
+    auto ws = order("EO-2");
+    ws->PropertyPane1_ExecuteEvent(QStringLiteral("<EVENT><METHOD>EditWorkflow</METHOD></EVENT>"));
+    EXPECT_EQ(WfFakeEditor::calls.value(1), "Open||EO-2|R-ECO|NEW") << WfFakeEditor::calls.join(',').toStdString();
+    ws->CleanUp();
+
+    WfFakeEditor::calls.clear();
+    auto collection = opened(QStringLiteral("EO_COLLECTION"), wfOrder("EO-1"));
+    wfOnModal(QStringLiteral("frmAttributes"), [](QWidget* window) {
+        QObject* control = wfAttributesControl(window);
+        ASSERT_NE(control, nullptr);
+        zyl::CallByName(control, "SetAttributeProperty", {"EO.EO_ID", "VALUE", "EO-21"});
+        zyl::CallByName(control, "SetAttributeProperty", {"EO.DESCRIPTION", "VALUE", "Pump seal review"});
+        zyl::CallByName(control, "SetAttributeProperty", {"EO.ROUTE_ID", "VALUE", "R-ECO"});
+        window->findChild<QPushButton*>("cmdOK")->click();
+        if (window->isVisible()) window->findChild<QPushButton*>("cmdCancel")->click();
+    });
+    zyltest::scriptedDialogs().planButton(zyl::vb::Yes);
+    collection->Create();
+    ASSERT_FALSE(boxes().isEmpty());
+    EXPECT_EQ(boxes().last().text, res("MSG_OPEN_WF_EDITOR")) << boxes().first().text.toStdString();
+    EXPECT_EQ(WfFakeEditor::calls.value(1), "Open||EO-21|R-ECO|NEW") << WfFakeEditor::calls.join(',').toStdString();
+    collection->CleanUp();
+}
+
 #include "WorkspaceWorkflowTest.moc"
