@@ -1292,4 +1292,34 @@ TEST_F(WorkspaceWorkflowTest, ThePropertyPaneAndANewOrderOpenTheEditor) {
     collection->CleanUp();
 }
 
+// ben answers for a document of his task whose file anna has locked: the server refuses
+// with "E-00CNT-1207", the message of the locked file is shown, and nothing is refreshed.
+TEST_F(WorkspaceWorkflowTest, TheAnswerForADocumentWithALockedFileIsRefused) {
+    pdmtest::TestServer* server = zyltest::HostEnvironment::host().server();
+    const QByteArray anna = pdmtest::sessionInfo(server->login("anna", "anna-pw", "P100"));
+    const QByteArray ben = pdmtest::sessionInfo(server->login("ben", "ben-pw", "P100"));
+    const QByteArray task = "<OBJECTS><IN_OBJECT ID='EO_USER_TASK'><EO_USER_TASK.EO_ID>EO-1</EO_USER_TASK.EO_ID>"
+                            "<EO_USER_TASK.ROUTE_ID>R-ECO</EO_USER_TASK.ROUTE_ID><EO_USER_TASK.STEP_ID>20</EO_USER_TASK.STEP_ID>"
+                            "</IN_OBJECT></OBJECTS>";
+    ASSERT_TRUE(server->call(pdmtest::request(ben, "StepPickUp", task)).contains("<ResultCode>OK"));
+    const QByteArray attach = "<OBJECTS><IN_OBJECT ID='EO'><EO.EO_ID>EO-1</EO.EO_ID></IN_OBJECT><IN_OBJECT1 ID='DOC'>"
+                              "<DOC.DOC_KEY>D-100</DOC.DOC_KEY><DOC.REVISION>A</DOC.REVISION></IN_OBJECT1></OBJECTS>";
+    const QByteArray attached = server->call(pdmtest::request(anna, "EoAttachObjectAllSteps", attach));
+    ASSERT_TRUE(attached.contains("<ResultCode>OK")) << attached.toStdString();
+    const QByteArray locked =
+        server->call(pdmtest::request(anna, "LockTree", "<_ACTION>LOCK</_ACTION><KEY>F-1</KEY><REVISION>1</REVISION>"));
+    ASSERT_TRUE(locked.contains("<ResultCode>OK")) << locked.toStdString();
+
+    auto ws = opened(QStringLiteral("DOC_STRUCTURE"),
+                     wfRoot("DOC", "<DOC.DOC_KEY Value='D-100'/><DOC.REVISION Value='A'/>"));
+    ws->setProperty("m_arrAttachedValues", zyl::vbArray(wfList({"EO-1", "R-ECO", "20"})));
+    m_relay->speakAs("ben");
+    ws->EOStepDocResponse("REJECT");
+    m_relay->speakAs(QString());
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes().at(0).text, res("MSG_LOCKED_FILE_ATTACHED_TO_DOC"));
+    EXPECT_EQ(boxes().at(0).title, res("TTL_LOCKED_FILE_ATTACHED_TO_DOC"));
+    EXPECT_EQ(m_relay->methods(), QStringList{"StepObjectResponse"}) << "nothing refreshed";
+}
+
 #include "WorkspaceWorkflowTest.moc"
