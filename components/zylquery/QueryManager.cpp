@@ -19,6 +19,7 @@
 #include "FlexGridConstants.h"
 #include "FlexGridModel.h"
 #include "modEnvironment.h"
+#include "modFileTransfer.h"
 #include "rowset/Recordset.h"
 #include "xml/Xml.h"
 
@@ -35,6 +36,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QTreeWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace zylquery {
@@ -558,18 +560,18 @@ const QmResultAction kQmResultActions[] = {
     {"OpenInStructureSpace", "Open in Structure Workspace", nullptr},
     {"OpenInCollectionSpace", "Open in Collection Workspace", nullptr},
     {"Open_New_MOW_Space", "Open in Multi-Object Workspace", nullptr},
-    {"DisplayAttributes", "Display Attributes", "the attributes dialog's display of a found object"},
-    {"SelectSource", "Select as Link Source", "a workspace's link source"},
+    {"DisplayAttributes", "Display Attributes", nullptr},
+    {"SelectSource", "Select as Link Source", nullptr},
     {"CopySelectionAsText", "Copy as Text", nullptr},
-    {"ID_Prop_Display_Storage", "Display Storage", "the storage display"},
+    {"ID_Prop_Display_Storage", "Display Storage", nullptr},
     {"CopyObject", "Copy", nullptr},
-    {"ID_View_File", "View File", "the viewer pane"},
-    {"ID_View_FileInJvue", "View File in the Viewer", "the viewer pane"},
-    {"ID_View_MarkUp_File", "View Markup File", "the viewer pane"},
-    {"DisplayClassifiedAttrs", "Display Classified Attributes", "the classification component"},
+    {"ID_View_File", "View File", nullptr},
+    {"ID_View_FileInJvue", "View File in the Viewer", nullptr},
+    {"ID_View_MarkUp_File", "View Markup File", nullptr},
+    {"DisplayClassifiedAttrs", "Display Classified Attributes", nullptr},
     {"OpenImpactAnalysis", "Impact Analysis", "the impact-analysis add-in"},
     {"OpenAnalyzeNow", "Analyze This", "the analyze-this add-in"},
-    {"ID_RedlineFile", "Redline File", "the viewer pane"},
+    {"ID_RedlineFile", "Redline File", nullptr},
 };
 
 const QmResultAction* qmResultAction(const QString& key) {
@@ -627,8 +629,16 @@ bool QueryManager::RunResultAction(const QString& Key) {
         if (key == QLatin1String("OpenInStructureSpace")) openResultsInWorkspace(m_object + QStringLiteral("_STRUCTURE"), true);
         else if (key == QLatin1String("OpenInCollectionSpace")) openResultsInWorkspace(m_object + QStringLiteral("_COLLECTION"), false);
         else if (key == QLatin1String("Open_New_MOW_Space")) openResultsInWorkspace(QStringLiteral("MULTI_OBJECT_TREE"), true);
-        else if (key == QLatin1String("CopySelectionAsText")) copyResultsToClipboard(true);
-        else if (key == QLatin1String("CopyObject")) copyResultsToClipboard(false);
+        else if (key == QLatin1String("CopySelectionAsText")) copyResultsAsText();
+        else if (key == QLatin1String("SelectSource")) putResultsOnClipboard(false);
+        else if (key == QLatin1String("CopyObject")) putResultsOnClipboard(true);
+        else if (key == QLatin1String("DisplayAttributes")) displayResultAttributes();
+        else if (key == QLatin1String("DisplayClassifiedAttrs")) displayResultClassification();
+        else if (key == QLatin1String("ID_Prop_Display_Storage")) displayResultStorage();
+        else if (key == QLatin1String("ID_View_File")) viewResultFile(QStringLiteral("ViewFileDlg"));
+        else if (key == QLatin1String("ID_View_FileInJvue")) viewResultFile(QStringLiteral("ViewFileInJvueDlg"));
+        else if (key == QLatin1String("ID_View_MarkUp_File")) viewResultFile(QStringLiteral("ViewWithRedline"));
+        else if (key == QLatin1String("ID_RedlineFile")) viewResultFile(QStringLiteral("RedlineFileDlg"));
         return true;
     } catch (...) {
         ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("QueryManager:RunResultAction"));
@@ -677,7 +687,8 @@ void QueryManager::openResultsInWorkspace(const QString& type, bool currentOnly)
     zyl::CallByName(host, QStringLiteral("AddWorkspace"), {info});
 }
 
-void QueryManager::copyResultsToClipboard(bool asText) {
+// The selected rows, all selected, in a grid keyed by field (see qmSelectionGrid).
+std::unique_ptr<zyl::FlexGridModel> QueryManager::selectedRowsGrid() const {
     QList<QStringList> chosen;
     for (int i = 0; i < m_grdResults->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* item = m_grdResults->topLevelItem(i);
@@ -686,10 +697,163 @@ void QueryManager::copyResultsToClipboard(bool asText) {
         for (int c = 0; c < m_columns.size(); ++c) texts << item->text(c);
         chosen << texts;
     }
-    const std::unique_ptr<zyl::FlexGridModel> grid = qmSelectionGrid(m_columns, chosen);
-    clsClipboard clipboard;
-    if (asText) clipboard.putGridOnClipboardAsText(grid.get());
-    else clipboard.putGridOnClipboard(grid.get(), m_object, false);
+    return qmSelectionGrid(m_columns, chosen);
+}
+
+void QueryManager::copyResultsAsText() {
+    const std::unique_ptr<zyl::FlexGridModel> grid = selectedRowsGrid();
+    clsClipboard().putGridOnClipboardAsText(grid.get());
+}
+
+// The selected rows on the object clipboard as a workspace's main pane puts them there: as a
+// link source (the workspace's SelectSource), or with the copy mark (its CopyObject), which
+// the link commands refuse and the paste of copies takes.
+void QueryManager::putResultsOnClipboard(bool copy) {
+    const std::unique_ptr<zyl::FlexGridModel> grid = selectedRowsGrid();
+    clsClipboard().putGridOnClipboard(grid.get(), m_object, copy);
+}
+
+QTreeWidgetItem* QueryManager::currentResult() const {
+    QTreeWidgetItem* current = m_grdResults->currentItem();
+    if (!current || !current->isSelected()) current = m_grdResults->selectedItems().value(0);
+    if (!current) zyl::vbRaise(zyl::err::InvalidProcedureCall, QStringLiteral("No result is selected"));
+    return current;
+}
+
+// The key names of the type (object definitions) and the current row's values of them. A key
+// the results do not show is refused: an empty key value names no object.
+void QueryManager::currentResultKeys(QVariant& keyNames, QVariant& keyValues) const {
+    const QTreeWidgetItem* item = currentResult();
+    const QVariant names = clsClipboard().GetObjectKeys(m_object);
+    if (!zyl::IsArray(names) || zyl::toArray(names).count() == 0)
+        zyl::vbRaise(zyl::err::InvalidProcedureCall, QStringLiteral("The object type %1 has no keys").arg(m_object));
+    const zyl::VbArray keys = zyl::toArray(names);
+    QStringList namesList, values;
+    for (int k = keys.lbound(); k <= keys.ubound(); ++k) {
+        const QString name = zyl::vbText(keys.at(k));
+        const int column = int(m_columns.indexOf(name));
+        if (column < 0)
+            zyl::vbRaise(zyl::err::InvalidProcedureCall, QStringLiteral("The results do not show the key %1.").arg(name));
+        namesList << name;
+        values << item->text(column);
+    }
+    keyNames = zyl::vbArray(zyl::VbArray::fromStrings(namesList));
+    keyValues = zyl::vbArray(zyl::VbArray::fromStrings(values));
+}
+
+// The attributes dialog, read-only (mode 3), for the current row's object.
+void QueryManager::displayResultAttributes() {
+    QVariant keyNames, keyValues;
+    currentResultKeys(keyNames, keyValues);
+    const std::shared_ptr<QObject> attributes = zyl::CreateObject(QStringLiteral("zylAttrs.IclsAttributes"));
+    zyl::CallByName(attributes.get(), QStringLiteral("ShowByObject"),
+                    QVariantList{m_object, 3, zyl::vbMissing(), keyNames, keyValues});
+}
+
+// The classification of the current row's object, read-only (mode 3).
+void QueryManager::displayResultClassification() {
+    QVariant keyNames, keyValues;
+    currentResultKeys(keyNames, keyValues);
+    const std::shared_ptr<QObject> classify = zyl::CreateObject(QStringLiteral("zylClassifyAttrs.IclsAttributes"));
+    zyl::CallByName(classify.get(), QStringLiteral("ShowClassify"),
+                    QVariantList{m_object, keyNames, keyValues, QString(), QString(), 3});
+}
+
+// The storage place of the current hard copy: its "STORTREE" object, read-only in the
+// attributes dialog, as a hard-copies tab shows it. The storage identifier is the row's
+// "HARD_COPY.STORAGE_ID", read from the server when the results do not show that column.
+// Rows of other types have no storage place: that is reported.
+void QueryManager::displayResultStorage() {
+    if (m_object != QLatin1String("HARD_COPY"))
+        zyl::vbRaise(zyl::err::InvalidProcedureCall,
+                     QStringLiteral("Only a hard copy has a storage place; the results are of the type %1.").arg(m_object));
+    const QString field = QStringLiteral("HARD_COPY.STORAGE_ID");
+    const int column = int(m_columns.indexOf(field));
+    const QString storage = column >= 0 ? currentResult()->text(column) : currentResultField(field);
+    const QVariant keyNames = clsClipboard().GetObjectKeys(QStringLiteral("STORTREE"));
+    const std::shared_ptr<QObject> attributes = zyl::CreateObject(QStringLiteral("zylAttrs.IclsAttributes"));
+    zyl::CallByName(attributes.get(), QStringLiteral("ShowByObject"),
+                    QVariantList{QStringLiteral("STORTREE"), 3, zyl::vbMissing(), keyNames,
+                                 zyl::vbArray(zyl::VbArray::fromStrings({storage}))});
+}
+
+// One field of the current row's object as the server has it ("SelkoQuery" on its keys).
+QString QueryManager::currentResultField(const QString& field) const {
+    QVariant keyNames, keyValues;
+    currentResultKeys(keyNames, keyValues);
+    const QStringList names = zyl::toArray(keyNames).toStringList();
+    const QStringList values = zyl::toArray(keyValues).toStringList();
+    zyl::VbArray fields = zyl::VbArray::make2(0, 0, 0, 1);
+    fields.set(0, 0, field);
+    QStringList links, operators, relations;
+    for (int i = 0; i < names.size(); ++i) {
+        links << QString();
+        operators << QStringLiteral("EQU");
+        relations << (i == 0 ? QString() : QStringLiteral("AND"));
+    }
+    clsUtils utils;
+    clsRequestWrapper request;
+    request.setobjects(utils.getObjectsXmlForQueryByConditions(
+        m_object, zyl::vbArray(fields), zyl::vbArray(zyl::VbArray::fromStrings(names)),
+        zyl::vbArray(zyl::VbArray::fromStrings(values)), zyl::vbArray(zyl::VbArray::fromStrings(links)),
+        zyl::vbArray(zyl::VbArray::fromStrings(operators)), zyl::vbArray(zyl::VbArray::fromStrings(relations)), QVariant()));
+    clsCommWrapper2 comm;
+    QString code;
+    QVariant message;
+    const QString reply = comm.SendRequest(request.buildrequest(QStringLiteral("SelkoQuery")), code, message);
+    if (code != QLatin1String("OK") && code != QLatin1String("WARNING")) {
+        QString why = zyl::vbText(message);
+        if (why.isEmpty()) why = qmServerMessage(comm);
+        zyl::vbRaise(zyl::err::UserError, why.isEmpty() ? code : why);
+    }
+    const std::unique_ptr<zyl::Recordset> records = zyl::Recordset::open(reply);
+    if (!records || records->eof()) zyl::vbRaise(zyl::err::UserError, QStringLiteral("The server does not have this object any more."));
+    for (int f = 0; f < records->Fields().Count(); ++f)
+        if (records->Fields().Item(f).Name().compare(field, Qt::CaseInsensitive) == 0)
+            return zyl::vbText(records->Fields().Item(f).Value());
+    return QString();
+}
+
+// The current row's file through the file component "zylfile2.iclsfile": it finds the
+// object's files on the server, lets the user choose one when there are several, fetches it
+// into the per-user view folder and raises ProgEvent with its local path (see resultFileFetched).
+// The component shows its refusals itself; it is held only while the operation runs.
+void QueryManager::viewResultFile(const QString& operation) {
+    QVariant keyNames, keyValues;
+    currentResultKeys(keyNames, keyValues);
+    const std::shared_ptr<QObject> file = zyl::CreateObject(QStringLiteral("zylfile2.iclsfile"));
+    QObject::connect(file.get(), SIGNAL(ProgEvent(QString, QString, QString, QString)), this,
+                     SLOT(resultFileFetched(QString, QString, QString, QString)));
+    clsCommWrapper2 comm;
+    if (QObject* host = m_results.Host()) zyl::SetProperty(file.get(), QStringLiteral("Host"), zyl::vbObject(host));
+    zyl::SetProperty(file.get(), QStringLiteral("Comm"), zyl::vbObject(&comm));
+    const QString route = m_object == QLatin1String("DOC") ? QStringLiteral("FILE") : QStringLiteral("DOC");
+    zyl::CallByName(file.get(), operation, QVariantList{keyNames, keyValues, 0, m_object, route, QStringLiteral("BP")});
+    QObject::disconnect(file.get(), nullptr, this, nullptr);
+}
+
+// The query manager has no viewer pane of its own (a workspace shows a fetched file in its
+// viewer pane): the fetched file goes to the desktop's program for its type, through the
+// dialogs service, and only when it is a plain document inside the per-user folders (never a
+// program or script). Edits are not fetched from here.
+void QueryManager::resultFileFetched(const QString& strAction, const QString& strFileId, const QString& strFileName,
+                                     const QString& strPath) {
+    Q_UNUSED(strFileId);
+    try {
+        if (strAction != QLatin1String("VIEW") && strAction != QLatin1String("VIEW_REDLINE_MARKUP") &&
+            strAction != QLatin1String("REDLINE"))
+            return;
+        QString why;
+        if (!modFileTransfer::isOpenableDocument(strPath, &why)) {
+            zyl::MsgBox(QStringLiteral("%1 is not opened: %2.").arg(strFileName, why), zyl::vb::OKOnly | zyl::vb::Exclamation, qmTitle());
+            return;
+        }
+        if (!zyl::dialogs().openDocument(QUrl::fromLocalFile(strPath)))
+            zyl::MsgBox(QStringLiteral("No program of the desktop opens %1.").arg(strFileName), zyl::vb::OKOnly | zyl::vb::Exclamation,
+                        qmTitle());
+    } catch (...) {
+        ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("QueryManager:resultFileFetched"));
+    }
 }
 
 }  // namespace zylquery

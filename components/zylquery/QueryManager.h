@@ -37,6 +37,11 @@ class QLineEdit;
 class QListWidget;
 class QMenu;
 class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace zyl {
+class FlexGridModel;
+}
 
 namespace zylquery {
 
@@ -96,10 +101,13 @@ public:
     // (its objectName the key), in the order of the keys; nothing without a selected row.
     QMenu* buildResultMenu(QWidget* parent);
     // Runs a result action on the selected rows; False when it could not (reported through
-    // the critical-error report). Those this client performs: opening the rows in a structure
-    // workspace (the current row), a collection workspace (every row) or a multi-object
-    // workspace (the current row) through the Host's AddWorkspace; copying the rows as text;
-    // copying them to the object clipboard. The others name the component they need.
+    // the critical-error report). Opening the rows in a structure workspace (the current row),
+    // a collection workspace (every row) or a multi-object workspace (the current row) through
+    // the Host's AddWorkspace; copying the rows as text; putting them on the object clipboard
+    // as a link source ("SelectSource") or as a copy ("CopyObject"); showing the current row's
+    // attributes, classification or (a hard copy's) storage place read-only; viewing or marking
+    // up its file through the file component, opened by the desktop. The two add-in actions
+    // name the add-in they need.
     Q_INVOKABLE bool RunResultAction(const QString& Key);
 
 signals:
@@ -120,7 +128,22 @@ private:
     // only the current row with currentOnly.
     QString selectedObjectsXml(bool currentOnly) const;
     void openResultsInWorkspace(const QString& type, bool currentOnly);
-    void copyResultsToClipboard(bool asText);
+    void copyResultsAsText();
+    std::unique_ptr<zyl::FlexGridModel> selectedRowsGrid() const;
+    void putResultsOnClipboard(bool copy);
+    QTreeWidgetItem* currentResult() const;
+    void currentResultKeys(QVariant& keyNames, QVariant& keyValues) const;
+    QString currentResultField(const QString& field) const;
+    void displayResultAttributes();
+    void displayResultClassification();
+    void displayResultStorage();
+    void viewResultFile(const QString& operation);
+
+private slots:
+    void resultFileFetched(const QString& strAction, const QString& strFileId, const QString& strFileName,
+                           const QString& strPath);
+
+private:
 
     QmCriteriaConstructor m_criteria;
     QmResults m_results;

@@ -13,16 +13,20 @@
 #include "TestSupport.h"
 #include "Variant.h"
 #include "VbError.h"
+#include "clsClipboard.h"
+#include "modFileTransfer.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QListWidget>
 #include <QMenu>
+#include <QMap>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -69,6 +73,32 @@ protected:
         QStringList keys;
         for (const QStringList& row : m_manager->rows()) keys << row.value(0);
         return keys;
+    }
+
+    // Finds the objects of a type whose key field matches, selects the rows at `selected`
+    // and makes the first of them the current row.
+    QTreeWidget* foundAndSelected(const QString& type, const QString& keyField, const QString& pattern,
+                                  const QList<int>& selected = {0}) {
+        zyl::CallByName(criteria(), QStringLiteral("SelectObject"), {type, true});
+        m_manager->Show(QStringLiteral("BP"));
+        condition(keyField, QStringLiteral("is"), pattern);
+        if (!m_manager->Find()) return nullptr;
+        auto* grid = child<QTreeWidget>("grdResults");
+        for (int row : selected) {
+            if (row >= grid->topLevelItemCount()) return nullptr;
+            grid->topLevelItem(row)->setSelected(true);
+        }
+        grid->setCurrentItem(grid->topLevelItem(selected.value(0)), 0, QItemSelectionModel::Select);
+        return grid;
+    }
+
+    // The texts of the message boxes shown (other records, such as documents handed to the
+    // desktop, left out).
+    static QStringList qmMessages() {
+        QStringList texts;
+        for (const zyl::ScriptedDialogs::Record& r : zyltest::scriptedDialogs().records())
+            if (r.kind == zyl::ScriptedDialogs::Kind::MsgBox) texts << r.text;
+        return texts;
     }
 
     static inline zyltest::LibraryHost* s_host = nullptr;
@@ -303,7 +333,7 @@ TEST_F(QueryManagerTest, ResultMenuRunsTheSwitchedOnActions) {
     zyltest::TestHost host;
     QObject* results = m_manager->QueryResults();
     for (const char* key : {"OpenInStructureSpace", "OpenInCollectionSpace", "Open_New_MOW_Space", "CopySelectionAsText",
-                            "CopyObject", "ID_View_File"})
+                            "CopyObject", "OpenImpactAnalysis"})
         zyl::CallByName(results, QStringLiteral("SetActionSwitch"), {QLatin1String(key), true});
     zyl::CallByName(criteria(), QStringLiteral("SelectObject"), {QStringLiteral("ITEM"), true});
     m_manager->Show(QStringLiteral("BP"));
@@ -326,7 +356,7 @@ TEST_F(QueryManagerTest, ResultMenuRunsTheSwitchedOnActions) {
     QStringList offered;
     for (QAction* action : menu->actions()) offered << action->objectName();
     EXPECT_EQ(offered, (QStringList{"OpenInStructureSpace", "OpenInCollectionSpace", "Open_New_MOW_Space", "CopySelectionAsText",
-                                    "CopyObject", "ID_View_File"}));
+                                    "CopyObject", "OpenImpactAnalysis"}));
     // A picture of the window with its menu open, where ZYL_PICTURES_DIR points.
     if (qEnvironmentVariableIsSet("ZYL_PICTURES_DIR")) {
         const QString folder = qEnvironmentVariable("ZYL_PICTURES_DIR");
@@ -360,22 +390,164 @@ TEST_F(QueryManagerTest, ResultMenuRunsTheSwitchedOnActions) {
     EXPECT_EQ(calls[2].count("<ZYL_PDM_OBJECT>"), 1);
     EXPECT_TRUE(zyltest::scriptedDialogs().records().isEmpty());
 
-    // Copying: the rows as text, then as objects under the type's multi-selection format.
+    // Copying: the rows as text, then as copied objects under the type's multi-selection format.
     menu->actions().at(3)->trigger();
     const QString text = QGuiApplication::clipboard()->text();
     EXPECT_EQ(text.count("\r\n"), 2);
     EXPECT_TRUE(text.startsWith(QStringLiteral("     ") + first)) << text.toStdString();
     menu->actions().at(4)->trigger();
     const QString payload = QGuiApplication::clipboard()->text();
-    EXPECT_TRUE(payload.startsWith("<ZYL_CLIPBOARD><TYPE_FORMAT>ZYL_ITEM_MULTI</TYPE_FORMAT><XML_DATA><ZYL_PDM_OBJECT>"))
+    EXPECT_TRUE(payload.startsWith("<ZYL_CLIPBOARD><TYPE_FORMAT>ZYL_ITEM_MULTI+</TYPE_FORMAT><XML_DATA><ZYL_PDM_OBJECT>"))
         << payload.toStdString();
     EXPECT_TRUE(payload.contains(QStringLiteral("<KEYS><ITEM.ITEM_KEY Value = \"%1\" />").arg(third))) << payload.toStdString();
 
-    // An action this client does not perform names what it needs.
+    // An action whose add-in this client does not have names what it needs.
     menu->actions().at(5)->trigger();
     ASSERT_EQ(zyltest::scriptedDialogs().records().size(), 1);
-    EXPECT_TRUE(zyltest::scriptedDialogs().records()[0].text.contains("the viewer pane"));
+    EXPECT_TRUE(zyltest::scriptedDialogs().records()[0].text.contains("the impact-analysis add-in"));
     EXPECT_EQ(host.calls().size(), 3);
+}
+
+// The link source and the copy go to the object clipboard as a workspace's main pane puts
+// them there: the link commands read the first back as a source, the paste of copies the second.
+TEST_F(QueryManagerTest, SelectSourceAndCopyPutTheRowsOnTheObjectClipboard) {
+    QTreeWidget* grid = foundAndSelected(QStringLiteral("ITEM"), QStringLiteral("ITEM.ITEM_KEY"), QStringLiteral("P-11*"), {0, 2});
+    ASSERT_TRUE(grid);
+    const int keyColumn = int(m_manager->columns().indexOf(QStringLiteral("ITEM.ITEM_KEY")));
+    ASSERT_GE(keyColumn, 0);
+    const QString first = grid->topLevelItem(0)->text(keyColumn);
+    const QString third = grid->topLevelItem(2)->text(keyColumn);
+    struct Case {
+        const char* action;
+        const char* format;
+        bool copy;
+    };
+    const Case cases[] = {{"SelectSource", "ZYL_ITEM_MULTI", false}, {"CopyObject", "ZYL_ITEM_MULTI+", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        QGuiApplication::clipboard()->clear();
+        ASSERT_TRUE(m_manager->RunResultAction(QLatin1String(c.action)));
+        clsClipboard clipboard;
+        QString xml, format, type, status;
+        ASSERT_TRUE(clipboard.GetClipboardObjectsAndFormat(xml, format));
+        EXPECT_EQ(format, QLatin1String(c.format));
+        EXPECT_EQ(clipboard.ParseFormatName(xml, format, type, status), c.copy);
+        EXPECT_EQ(type, "ITEM");
+        EXPECT_EQ(xml.count(QLatin1String("<ZYL_PDM_OBJECT>")), 2);
+        EXPECT_TRUE(xml.contains(QStringLiteral("<ITEM.ITEM_KEY Value=\"%1\"/>").arg(first))) << xml.toStdString();
+        EXPECT_TRUE(xml.contains(QStringLiteral("<ITEM.ITEM_KEY Value=\"%1\"/>").arg(third))) << xml.toStdString();
+    }
+    EXPECT_TRUE(zyltest::scriptedDialogs().records().isEmpty());
+}
+
+// The attributes, the classification and a hard copy's storage place of the current row show
+// in the real attributes dialog, read from the server and read-only (no OK button).
+TEST_F(QueryManagerTest, DisplayActionsShowTheCurrentObjectReadOnly) {
+    struct Case {
+        const char* action;
+        const char* type;
+        const char* keyField;
+        const char* key;
+        QMap<QString, QString> shown;  // attribute -> value in the dialog
+    };
+    const Case cases[] = {
+        {"DisplayAttributes", "ITEM", "ITEM.ITEM_KEY", "P-2000", {{"ITEM.ITEM_KEY", "P-2000"}, {"ITEM.REVISION", "A"}}},
+        {"DisplayClassifiedAttrs", "ITEM", "ITEM.ITEM_KEY", "P-2000", {{"ITEM.ITEM_KEY", "P-2000"}, {"ITEM.CATEGORY_ID", "FASTENER"}}},
+        {"DisplayAttributes", "DOC", "DOC.DOC_KEY", "D-120", {{"DOC.DOC_KEY", "D-120"}}},
+        {"ID_Prop_Display_Storage", "HARD_COPY", "HARD_COPY.HARD_COPY_ID", "H-1",
+         {{"STORTREE.STORAGE_ID", "ST-01"}, {"STORTREE.STORAGE_NAME", "Archive room 1"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.action) + " " + c.key);
+        m_manager.reset();
+        m_manager = std::make_unique<QueryManager>();
+        ASSERT_TRUE(m_manager->Init({}, {}, {}, {}, {}, {}, {}));
+        ASSERT_TRUE(foundAndSelected(QLatin1String(c.type), QLatin1String(c.keyField), QLatin1String(c.key)));
+        bool shown = false, withOk = true;
+        QString title;
+        QMap<QString, QString> values;
+        const QStringList wanted = c.shown.keys();
+        zyltest::whenModalShown([&](QDialog* dialog) {
+            shown = true;
+            withOk = dialog->findChild<QPushButton*>(QStringLiteral("cmdOK")) != nullptr;
+            title = dialog->windowTitle();
+            // A picture of each display, where ZYL_PICTURES_DIR points.
+            if (qEnvironmentVariableIsSet("ZYL_PICTURES_DIR"))
+                dialog->grab().save(qEnvironmentVariable("ZYL_PICTURES_DIR") + QStringLiteral("/zylquery_%1.png").arg(QLatin1String(c.action)));
+            for (QWidget* w : dialog->findChildren<QWidget*>())
+                if (QString::fromLatin1(w->metaObject()->className()).contains(QLatin1String("ctlAttributes")))
+                    for (const QString& field : wanted)
+                        values[field] = zyl::vbText(zyl::CallByName(w, QStringLiteral("GetAttributeProperty"), {field, QStringLiteral("VALUE")}));
+            dialog->reject();
+        });
+        EXPECT_TRUE(m_manager->RunResultAction(QLatin1String(c.action)));
+        EXPECT_TRUE(shown);
+        EXPECT_FALSE(withOk);
+        EXPECT_EQ(values, c.shown);
+        EXPECT_FALSE(title.isEmpty());
+        EXPECT_TRUE(zyltest::scriptedDialogs().records().isEmpty())
+            << zyltest::scriptedDialogs().records().value(0).text.toStdString();
+        zyltest::scriptedDialogs().clear();
+    }
+}
+
+TEST_F(QueryManagerTest, OnlyAHardCopyHasAStoragePlace) {
+    ASSERT_TRUE(foundAndSelected(QStringLiteral("ITEM"), QStringLiteral("ITEM.ITEM_KEY"), QStringLiteral("P-2000")));
+    bool shown = false;
+    zyltest::whenModalShown([&](QDialog* dialog) {
+        shown = true;
+        dialog->reject();
+    });
+    EXPECT_FALSE(m_manager->RunResultAction(QStringLiteral("ID_Prop_Display_Storage")));
+    zyltest::endModalHandlers();
+    EXPECT_FALSE(shown);
+    ASSERT_EQ(zyltest::scriptedDialogs().records().size(), 1);
+    EXPECT_TRUE(zyltest::scriptedDialogs().records()[0].text.contains(QLatin1String("Only a hard copy has a storage place")))
+        << zyltest::scriptedDialogs().records()[0].text.toStdString();
+}
+
+// Each file action fetches the chosen file of the current document through the real file
+// component into the per-user view folder and hands it to the desktop; a file the desktop does
+// not open and a document without files are said, and nothing is opened.
+TEST_F(QueryManagerTest, FileActionsFetchTheChosenFileAndOpenItOnTheDesktop) {
+    const auto chooseFile = [](const QString& id) {
+        zyltest::whenModalShown([id](QDialog* dialog) {
+            auto* list = dialog->findChild<QTreeWidget*>(QStringLiteral("lstObjects"));
+            ASSERT_NE(list, nullptr);
+            for (int i = 0; i < list->topLevelItemCount(); ++i)
+                if (list->topLevelItem(i)->text(0) == id) list->setCurrentItem(list->topLevelItem(i));
+            dialog->accept();
+        });
+    };
+    ASSERT_TRUE(foundAndSelected(QStringLiteral("DOC"), QStringLiteral("DOC.DOC_KEY"), QStringLiteral("D-100")));
+    const QUrl fetched = QUrl::fromLocalFile(modFileTransfer::viewFolder() + QStringLiteral("pump.pdf"));
+    for (const char* action : {"ID_View_File", "ID_View_FileInJvue", "ID_View_MarkUp_File", "ID_RedlineFile"}) {
+        SCOPED_TRACE(action);
+        zyltest::scriptedDialogs().clear();
+        QFile::remove(fetched.toLocalFile());
+        chooseFile(QStringLiteral("F-1"));
+        EXPECT_TRUE(m_manager->RunResultAction(QLatin1String(action)));
+        EXPECT_EQ(zyltest::scriptedDialogs().openedDocuments(), QList<QUrl>{fetched});
+        EXPECT_TRUE(QFile::exists(fetched.toLocalFile()));
+        EXPECT_EQ(qmMessages(), QStringList());
+    }
+
+    // The desktop has no program for it.
+    zyltest::scriptedDialogs().clear();
+    zyltest::scriptedDialogs().setOpenDocumentResult(false);
+    chooseFile(QStringLiteral("F-1"));
+    EXPECT_TRUE(m_manager->RunResultAction(QStringLiteral("ID_View_File")));
+    EXPECT_EQ(qmMessages(), QStringList{"No program of the desktop opens pump.pdf."});
+
+    // A document without files: the component says so, nothing is opened.
+    m_manager.reset();
+    m_manager = std::make_unique<QueryManager>();
+    ASSERT_TRUE(m_manager->Init({}, {}, {}, {}, {}, {}, {}));
+    ASSERT_TRUE(foundAndSelected(QStringLiteral("DOC"), QStringLiteral("DOC.DOC_KEY"), QStringLiteral("D-120")));
+    zyltest::scriptedDialogs().clear();
+    EXPECT_TRUE(m_manager->RunResultAction(QStringLiteral("ID_View_File")));
+    EXPECT_TRUE(zyltest::scriptedDialogs().openedDocuments().isEmpty());
+    EXPECT_EQ(qmMessages().size(), 1);
 }
 
 }  // namespace

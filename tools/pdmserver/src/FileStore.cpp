@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
 #include <QStringList>
 
 namespace pdm {
@@ -52,6 +54,63 @@ FileStore::Resolved FileStore::resolve(const QString& serverPath) const {
     if (!canonical.startsWith(m_root + QLatin1Char('/'))) return refuse(QStringLiteral("it leads out of the file store"));
     r.absolutePath = canonical;
     return r;
+}
+
+bool FileStore::isPlainName(const QString& name) {
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return false;
+    if (name.toUtf8().size() > 255) return false;
+    for (QChar c : name)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.unicode() < 0x20 ||
+            c.unicode() == 0x7f)
+            return false;
+    return true;
+}
+
+// Session ids are the server's own hex texts; anything else names no folder.
+QString FileStore::stagingFolder(const QString& sessionId) const {
+    static const QRegularExpression hex(QStringLiteral("^[0-9a-f]{8,64}$"));
+    if (!hex.match(sessionId).hasMatch()) return QString();
+    return m_root + QStringLiteral("/incoming/") + sessionId;
+}
+
+QString FileStore::stagedFile(const QString& sessionId, const QString& name) const {
+    const QString folder = stagingFolder(sessionId);
+    if (folder.isEmpty() || !isPlainName(name)) return QString();
+    const QFileInfo info(folder + QLatin1Char('/') + name);
+    return info.isFile() && !info.isSymLink() ? info.filePath() : QString();
+}
+
+bool FileStore::stage(const QString& sessionId, const QString& name, const QByteArray& bytes, QString* error) const {
+    const QString folder = stagingFolder(sessionId);
+    if (folder.isEmpty() || !isPlainName(name)) {
+        *error = QStringLiteral("not a staging place");
+        return false;
+    }
+    if (!QDir().mkpath(folder)) {
+        *error = QStringLiteral("the staging folder cannot be made");
+        return false;
+    }
+    QSaveFile file(folder + QLatin1Char('/') + name);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+void FileStore::sweepStaging(const QSet<QString>& live) const {
+    QDir incoming(m_root + QStringLiteral("/incoming"));
+    if (!incoming.exists()) return;
+    for (const QString& session : incoming.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+        if (live.contains(session)) continue;
+        QDir(incoming.filePath(session)).removeRecursively();
+    }
+}
+
+QString FileStore::vaultPlace(const QString& relative) const {
+    const QString path = m_root + QStringLiteral("/vault/") + relative;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return path;
 }
 
 }  // namespace pdm

@@ -2,6 +2,8 @@
 // The server's file store: server paths ("/upgrade/x", "/vault/F-1/1/pump.pdf")
 // resolved inside one root folder and never outside it.
 
+#include <QByteArray>
+#include <QSet>
 #include <QString>
 
 namespace pdm {
@@ -22,7 +24,25 @@ public:
     // looked up here (the download files live in the database).
     Resolved resolve(const QString& serverPath) const;
 
+    // Staged uploads: a file uploaded to "/incoming/{name}" is kept for the session that sent
+    // it in "incoming/{session}/{name}" of the store, until a request of that session claims
+    // it ("CreateObjAndLink") or the session ends. Staged files are never served.
+
+    // A name a file may have in the store: not empty, not "." or "..", no "/", "\\" or ":", no
+    // control character, at most 255 bytes in UTF-8.
+    static bool isPlainName(const QString& name);
+    // The staged file of a session, or "" when there is none of that name.
+    QString stagedFile(const QString& sessionId, const QString& name) const;
+    // Writes a staged file whole (a temporary file renamed into place, replacing one of the
+    // same name). False with the reason when it cannot be written.
+    bool stage(const QString& sessionId, const QString& name, const QByteArray& bytes, QString* error) const;
+    // Removes the staged files of every session that `live` does not name.
+    void sweepStaging(const QSet<QString>& live) const;
+    // The absolute path of a vault file's place ("vault/F-6/A/pump.pdf"), its folders made.
+    QString vaultPlace(const QString& relative) const;
+
 private:
+    QString stagingFolder(const QString& sessionId) const;
     QString m_root;  // canonical, without a trailing "/"
 };
 

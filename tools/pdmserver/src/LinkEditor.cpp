@@ -44,8 +44,10 @@ LinkTarget LinkEditor::read() {
     const ObjKey parent = end("PARENT_OBJECT");
     const QList<Numbered> links = numberedChildren(objects, QStringLiteral("LINK"));
     if (links.isEmpty()) m_ctx.fail(rc::ERROR, kMissingPart, QStringLiteral("the request names no link (LINK1)"));
-    const pugi::xml_node linkNode = links.first().node;
+    return target(child, parent, links.first().node);
+}
 
+LinkTarget LinkEditor::target(const ObjKey& child, const ObjKey& parent, const pugi::xml_node& linkNode) {
     LinkTarget t;
     t.wireId = attributeNoCase(linkNode, "ID").trimmed();
     const Schema& schema = m_ctx.schema;

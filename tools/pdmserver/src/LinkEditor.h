@@ -39,6 +39,9 @@ public:
     // (E-000013-REQ-UNKNOWN_FIELD) and a date or number that cannot be read
     // (E-000006-REQ-BAD_VALUE).
     LinkTarget read();
+    // The link between two ends already read, named by a link element (LINK1, REF_LINK) as
+    // read() names it, with the same refusals.
+    LinkTarget target(const ObjKey& child, const ObjKey& parent, const pugi::xml_node& linkNode);
 
     // The stored links between the two ends that hold these attribute values (index, stored
     // value). An end given with all its keys matches a link stored on its master as well,

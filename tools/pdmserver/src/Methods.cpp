@@ -234,6 +234,7 @@ const MethodTable& methodTable() {
         addVersionMethods(t);
         addLinkCreateMethods(t);
         addObjectCopyDeleteMethods(t);
+        addCreateAndLinkMethods(t);
         return t;
     }();
     return table;

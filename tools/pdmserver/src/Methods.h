@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <exception>
+#include <functional>
 
 namespace pdm {
 
@@ -56,6 +57,9 @@ public:
 
     QString resultCode = rc::OK;
     QList<Message> messages;
+    // What a method did outside the database (a file moved into the vault), undone in
+    // reverse order when its transaction does not commit.
+    QList<std::function<void()>> undoOnFailure;
 
     QDate today() const;
     QString param(const char* name) const { return call.param(name); }
@@ -118,6 +122,8 @@ void addLinkCreateMethods(MethodTable& table);
 void addEoOrderMethods(MethodTable& table);
 // "CopyObject" and "DeleteObj" (MethodsObjectCopyDelete.cpp).
 void addObjectCopyDeleteMethods(MethodTable& table);
+// "CreateObjAndLink" (MethodsCreateAndLink.cpp).
+void addCreateAndLinkMethods(MethodTable& table);
 const MethodTable& methodTable();
 
 // Shared by several groups: the objects at the other end of the LINK1 from the IN_OBJECT

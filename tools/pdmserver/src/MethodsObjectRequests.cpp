@@ -6,7 +6,6 @@
 #include "ObjectEditor.h"
 #include "Values.h"
 
-#include <QRegularExpression>
 
 namespace pdm {
 
@@ -21,153 +20,16 @@ pugi::xml_node firstInObject(MethodContext& ctx) {
     return inObjects.first().node;
 }
 
-// Types that users do not create through the attributes control.
-bool creatable(const TypeDef& type) {
-    static const QStringList refused{QStringLiteral("USERS"), QStringLiteral("PROJECT"), QStringLiteral("EO_USER_TASK"),
-                                     kStepType};
-    return !type.internal && !refused.contains(type.name);
-}
-
-// An identifier keeps to letters, digits, ".", "_" and "-".
-void checkIdentifier(MethodContext& ctx, const QString& value, const QString& typeName) {
-    static const QRegularExpression bad(QStringLiteral("[^A-Za-z0-9._-]"));
-    const QRegularExpressionMatch m = bad.match(value);
-    if (!m.hasMatch()) return;
-    // The client takes the character two places before "is invalid" and the class after
-    // "in class ": the sentence keeps that wording.
-    ctx.fail(rc::FAILED, QStringLiteral("E-000018-TRANS-INVLD_IDENT_FLD_VAL"),
-             QStringLiteral("%1 is invalid in identifier %2, in class %3").arg(m.captured(0), value, typeName));
-}
-
-// A number for a key not given: one more than the largest numeric value of that key.
-QString nextNumber(MethodContext& ctx, const TypeDef& type, const QString& key) {
-    Statement st = ctx.db.prepare(QStringLiteral("SELECT MAX(CAST(%1 AS INTEGER)) FROM %2 WHERE %1 GLOB '[0-9]*' AND "
-                                                 "%1 NOT GLOB '*[^0-9]*'")
-                                      .arg(quoteIdent(key), quoteIdent(type.name)));
-    qint64 next = 1;
-    if (st.step()) next = st.integer(0) + 1;
-    return QString::number(next);
-}
-
-// An order's id when none is given: "EO-" and one more than the largest number behind it.
-QString nextOrderId(MethodContext& ctx) {
-    Statement st = ctx.db.prepare(QStringLiteral("SELECT \"EO_ID\" FROM \"EO\" WHERE substr(\"EO_ID\", 1, 3)='EO-'"));
-    qint64 largest = 0;
-    while (st.step()) {
-        bool ok = false;
-        const qint64 n = st.text(0).mid(3).toLongLong(&ok);
-        if (ok && n > largest) largest = n;
-    }
-    return QStringLiteral("EO-") + QString::number(largest + 1);
-}
-
-// The steps of a new order: its route's steps copied, each WAITING.
-void copyRouteIntoSteps(MethodContext& ctx, const QString& eo, const QString& route) {
-    const TypeDef* steps = ctx.schema.type(QStringLiteral("EO_ROUTE_STEP"), true);
-    const TypeDef* routeSteps = ctx.schema.type(QStringLiteral("ROUTE_STEP"), true);
-    if (!steps || !routeSteps || route.isEmpty()) return;
-    QStringList columns, selected;
-    QVariantList binds;
-    for (const FieldDef& f : steps->fields) {
-        columns << quoteIdent(f.name);
-        if (f.name == QLatin1String("EO_ID")) {
-            selected << QStringLiteral("?");
-            binds << eo;
-        } else if (f.name == QLatin1String("STATUS")) {
-            selected << QStringLiteral("'WAITING'");
-        } else if (routeSteps->hasField(f.name)) {
-            selected << QStringLiteral("r.") + quoteIdent(f.name);
-        } else {
-            selected << QStringLiteral("''");
-        }
-    }
-    binds << route;
-    Statement st = ctx.db.prepare(QStringLiteral("INSERT INTO \"EO_ROUTE_STEP\" (%1) SELECT %2 FROM \"ROUTE_STEP\" r WHERE "
-                                                 "r.\"ROUTE_ID\"=? ORDER BY CAST(r.\"STEP_ORDER\" AS INTEGER)")
-                                      .arg(columns.join(QLatin1Char(',')), selected.join(QLatin1Char(','))));
-    st.bindAll(binds);
-    st.run();
-}
-
-void setField(const TypeDef& type, ObjRow& row, const QString& field, const QString& value) {
-    const int i = type.fieldIndex(field);
-    if (i >= 0) row.values[i] = value;
-}
-
-// "CreateObj" and "CreateTop": missing keys assigned (a number, "A" for a revision), the
-// fields given written, and the fields the server keeps set: the status ("NEW" for an
-// order, "OPEN" for a modification, else "UNDEFINED"), the day of creation, the author and
-// the current project; an order without a route takes the one its type is associated with.
+// "CreateObj" and "CreateTop": the object of the first IN_OBJECT created by the one
+// creation the server has (ObjectEditor::create), answered as an object reply.
 void createObject(MethodContext& ctx, bool modification) {
     ObjectEditor editor(ctx);
     const ObjectInput input = editor.read(firstInObject(ctx));
-    const TypeDef& type = *input.type;
-    if (modification != (type.name == QLatin1String("MODIFICATION")))
+    if (modification != (input.type->name == QLatin1String("MODIFICATION")))
         ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"),
                  modification ? QStringLiteral("CreateTop creates modifications only")
                               : QStringLiteral("modifications are created with CreateTop"));
-    if (!creatable(type))
-        ctx.fail(rc::FAILED, QStringLiteral("E-00080001"), QStringLiteral("%1 objects are not created by users").arg(type.name));
-    editor.requireChangeRight(type, nullptr);
-
-    ObjRow row;
-    row.type = &type;
-    for (int i = 0; i < type.fields.size(); ++i) row.values << QString();
-    QStringList keys;
-    for (int k = 0; k < type.keys.size(); ++k) {
-        QString value = k < input.keys.size() ? input.keys[k].trimmed() : QString();
-        if (value.isEmpty() && type.name == QLatin1String("EO"))
-            value = nextOrderId(ctx);
-        if (value.isEmpty())
-            value = type.keys[k] == QLatin1String("REVISION") ? QStringLiteral("A") : nextNumber(ctx, type, type.keys[k]);
-        checkIdentifier(ctx, value, input.typeName);
-        keys << value;
-        setField(type, row, type.keys[k], value);
-    }
-    if (!ctx.store.find(ObjKey{&type, keys}).isEmpty())
-        ctx.fail(rc::FAILED, QStringLiteral("E-000402-TRANS-DUPLICATEDKEY"),
-                 QStringLiteral("%1 %2 exists already").arg(type.name, keys.join(QLatin1Char(' '))));
-
-    QSet<int> given;
-    for (const auto& [index, value] : input.fields) {
-        if (type.fields[index].kept) continue;  // the server sets these itself
-        row.values[index] = value;
-        given.insert(index);
-    }
-    if (type.hasStatus() && row.value(QStringLiteral("STATUS")).isEmpty()) {
-        QString status = QStringLiteral("UNDEFINED");
-        if (type.name == QLatin1String("EO")) status = QStringLiteral("NEW");
-        else if (type.name == QLatin1String("MODIFICATION")) status = QStringLiteral("OPEN");
-        setField(type, row, QStringLiteral("STATUS"), status);
-    }
-    setField(type, row, QStringLiteral("CREATE_DATE"), dateToIso(ctx.today()));
-    setField(type, row, QStringLiteral("AUTHOR"), ctx.auth.userName);
-    if (type.projectOwned()) setField(type, row, QStringLiteral("PROJECT_ID"), ctx.auth.currentProject);
-    if (type.name == QLatin1String("EO") && row.value(QStringLiteral("ROUTE_ID")).isEmpty()) {
-        Statement st = ctx.db.prepare(
-            QStringLiteral("SELECT \"ROUTE_ID\" FROM \"TEMPLATE_ASSOCIATION\" WHERE \"EO_TYPE\"=? ORDER BY \"ASSOCIATION_ID\""));
-        st.bindAll({row.value(QStringLiteral("EO_TYPE"))});
-        if (st.step()) setField(type, row, QStringLiteral("ROUTE_ID"), st.text(0));
-    }
-    QSet<int> all;
-    for (int i = 0; i < type.fields.size(); ++i) all.insert(i);
-    editor.checkRules(row, all);
-
-    QStringList columns, marks;
-    QVariantList binds;
-    for (int i = 0; i < type.fields.size(); ++i) {
-        columns << quoteIdent(type.fields[i].name);
-        marks << QStringLiteral("?");
-        binds << row.values[i];
-    }
-    Statement st = ctx.db.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                      .arg(quoteIdent(type.name), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
-    st.bindAll(binds);
-    st.run();
-    // A new order's route is copied into its steps, as the workflow engine does for a route.
-    if (type.name == QLatin1String("EO"))
-        copyRouteIntoSteps(ctx, row.value(QStringLiteral("EO_ID")), row.value(QStringLiteral("ROUTE_ID")));
-    editor.writeReply(row, input.typeName);
+    editor.writeReply(editor.create(input), input.typeName);
 }
 
 void createObj(MethodContext& ctx) { createObject(ctx, false); }

@@ -4,6 +4,7 @@
 #include "Values.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 namespace pdm {
 
@@ -25,6 +26,82 @@ bool releasedStatus(const QString& status) {
 }
 
 QString rowKeyText(const ObjRow& row) { return row.keyValues().join(QLatin1Char(' ')); }
+
+// Types that users do not create: users, projects, tasks and route steps.
+bool creatableType(const TypeDef& type) {
+    static const QStringList refused{QStringLiteral("USERS"), QStringLiteral("PROJECT"), QStringLiteral("EO_USER_TASK"),
+                                     QStringLiteral("EO_ROUTE_STEP")};
+    return !type.internal && !refused.contains(type.name);
+}
+
+// An identifier keeps to letters, digits, ".", "_" and "-".
+void checkIdentifier(MethodContext& ctx, const QString& value, const QString& typeName) {
+    static const QRegularExpression bad(QStringLiteral("[^A-Za-z0-9._-]"));
+    const QRegularExpressionMatch m = bad.match(value);
+    if (!m.hasMatch()) return;
+    // The client takes the character two places before "is invalid" and the class after
+    // "in class ": the sentence keeps that wording.
+    ctx.fail(rc::FAILED, QStringLiteral("E-000018-TRANS-INVLD_IDENT_FLD_VAL"),
+             QStringLiteral("%1 is invalid in identifier %2, in class %3").arg(m.captured(0), value, typeName));
+}
+
+// A number for a key not given: one more than the largest numeric value of that key.
+QString nextNumber(MethodContext& ctx, const TypeDef& type, const QString& key) {
+    Statement st = ctx.db.prepare(QStringLiteral("SELECT MAX(CAST(%1 AS INTEGER)) FROM %2 WHERE %1 GLOB '[0-9]*' AND "
+                                                 "%1 NOT GLOB '*[^0-9]*'")
+                                      .arg(quoteIdent(key), quoteIdent(type.name)));
+    qint64 next = 1;
+    if (st.step()) next = st.integer(0) + 1;
+    return QString::number(next);
+}
+
+// A key with a prefix when none is given: the prefix and one more than the largest number
+// behind it ("EO-7", "D-131").
+QString nextPrefixed(MethodContext& ctx, const TypeDef& type, const QString& key, const QString& prefix) {
+    Statement st = ctx.db.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE substr(%1, 1, ?)=?")
+                                      .arg(quoteIdent(key), quoteIdent(type.name)));
+    st.bind(1, qint64(prefix.size())).bind(2, prefix);
+    qint64 largest = 0;
+    while (st.step()) {
+        bool ok = false;
+        const qint64 n = st.text(0).mid(prefix.size()).toLongLong(&ok);
+        if (ok && n > largest) largest = n;
+    }
+    return prefix + QString::number(largest + 1);
+}
+
+// The steps of a new order: its route's steps copied, each WAITING.
+void copyRouteIntoSteps(MethodContext& ctx, const QString& eo, const QString& route) {
+    const TypeDef* steps = ctx.schema.type(QStringLiteral("EO_ROUTE_STEP"), true);
+    const TypeDef* routeSteps = ctx.schema.type(QStringLiteral("ROUTE_STEP"), true);
+    if (!steps || !routeSteps || route.isEmpty()) return;
+    QStringList columns, selected;
+    QVariantList binds;
+    for (const FieldDef& f : steps->fields) {
+        columns << quoteIdent(f.name);
+        if (f.name == QLatin1String("EO_ID")) {
+            selected << QStringLiteral("?");
+            binds << eo;
+        } else if (f.name == QLatin1String("STATUS")) {
+            selected << QStringLiteral("'WAITING'");
+        } else if (routeSteps->hasField(f.name)) {
+            selected << QStringLiteral("r.") + quoteIdent(f.name);
+        } else {
+            selected << QStringLiteral("''");
+        }
+    }
+    binds << route;
+    Statement st = ctx.db.prepare(QStringLiteral("INSERT INTO \"EO_ROUTE_STEP\" (%1) SELECT %2 FROM \"ROUTE_STEP\" r WHERE "
+                                                 "r.\"ROUTE_ID\"=? ORDER BY CAST(r.\"STEP_ORDER\" AS INTEGER)")
+                                      .arg(columns.join(QLatin1Char(',')), selected.join(QLatin1Char(','))));
+    st.bindAll(binds);
+    st.run();
+}
+
+void setRowField(const TypeDef& type, ObjRow& row, const QString& field, const QString& value) {
+    const int i = type.fieldIndex(field);
+    if (i >= 0) row.values[i] = value;
+}
 
 }  // namespace
 
@@ -222,6 +299,74 @@ ObjRow ObjectEditor::update(const ObjectInput& input) {
     st.bindAll(binds);
     st.run();
     return after;
+}
+
+ObjRow ObjectEditor::create(const ObjectInput& input, const QString& keyPrefix,
+                            const QHash<QString, QString>& serverFields) {
+    const TypeDef& type = *input.type;
+    if (!creatableType(type))
+        m_ctx.fail(rc::FAILED, QStringLiteral("E-00080001"), QStringLiteral("%1 objects are not created by users").arg(type.name));
+    requireChangeRight(type, nullptr);
+
+    ObjRow row;
+    row.type = &type;
+    for (int i = 0; i < type.fields.size(); ++i) row.values << QString();
+    QStringList keys;
+    for (int k = 0; k < type.keys.size(); ++k) {
+        QString value = k < input.keys.size() ? input.keys[k].trimmed() : QString();
+        if (value.isEmpty() && k == 0 && type.name == QLatin1String("EO"))
+            value = nextPrefixed(m_ctx, type, type.keys[k], QStringLiteral("EO-"));
+        if (value.isEmpty() && k == 0 && !keyPrefix.isEmpty()) value = nextPrefixed(m_ctx, type, type.keys[k], keyPrefix);
+        if (value.isEmpty())
+            value = type.keys[k] == QLatin1String("REVISION") ? QStringLiteral("A") : nextNumber(m_ctx, type, type.keys[k]);
+        checkIdentifier(m_ctx, value, input.typeName);
+        keys << value;
+        setRowField(type, row, type.keys[k], value);
+    }
+    if (!m_ctx.store.find(ObjKey{&type, keys}).isEmpty())
+        m_ctx.fail(rc::FAILED, QStringLiteral("E-000402-TRANS-DUPLICATEDKEY"),
+                   QStringLiteral("%1 %2 exists already").arg(type.name, keys.join(QLatin1Char(' '))));
+
+    for (const auto& [index, value] : input.fields) {
+        if (type.fields[index].kept) continue;  // the server sets these itself
+        row.values[index] = value;
+    }
+    for (auto it = serverFields.constBegin(); it != serverFields.constEnd(); ++it)
+        setRowField(type, row, it.key(), it.value());
+    if (type.hasStatus() && row.value(QStringLiteral("STATUS")).isEmpty()) {
+        QString status = QStringLiteral("UNDEFINED");
+        if (type.name == QLatin1String("EO")) status = QStringLiteral("NEW");
+        else if (type.name == QLatin1String("MODIFICATION")) status = QStringLiteral("OPEN");
+        setRowField(type, row, QStringLiteral("STATUS"), status);
+    }
+    setRowField(type, row, QStringLiteral("CREATE_DATE"), dateToIso(m_ctx.today()));
+    setRowField(type, row, QStringLiteral("AUTHOR"), m_ctx.auth.userName);
+    if (type.projectOwned()) setRowField(type, row, QStringLiteral("PROJECT_ID"), m_ctx.auth.currentProject);
+    if (type.name == QLatin1String("EO") && row.value(QStringLiteral("ROUTE_ID")).isEmpty()) {
+        Statement st = m_ctx.db.prepare(
+            QStringLiteral("SELECT \"ROUTE_ID\" FROM \"TEMPLATE_ASSOCIATION\" WHERE \"EO_TYPE\"=? ORDER BY \"ASSOCIATION_ID\""));
+        st.bindAll({row.value(QStringLiteral("EO_TYPE"))});
+        if (st.step()) setRowField(type, row, QStringLiteral("ROUTE_ID"), st.text(0));
+    }
+    QSet<int> all;
+    for (int i = 0; i < type.fields.size(); ++i) all.insert(i);
+    checkRules(row, all);
+
+    QStringList columns, marks;
+    QVariantList binds;
+    for (int i = 0; i < type.fields.size(); ++i) {
+        columns << quoteIdent(type.fields[i].name);
+        marks << QStringLiteral("?");
+        binds << row.values[i];
+    }
+    Statement st = m_ctx.db.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                        .arg(quoteIdent(type.name), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+    st.bindAll(binds);
+    st.run();
+    // A new order's route is copied into its steps, as the workflow engine does for a route.
+    if (type.name == QLatin1String("EO"))
+        copyRouteIntoSteps(m_ctx, row.value(QStringLiteral("EO_ID")), row.value(QStringLiteral("ROUTE_ID")));
+    return row;
 }
 
 void ObjectEditor::writeReply(const ObjRow& row, const QString& typeName) {

@@ -7,6 +7,7 @@
 
 #include "Methods.h"
 
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QSet>
@@ -55,6 +56,20 @@ public:
     // change, fields the server keeps (status, author, locks) only when given unchanged.
     // The object after the update.
     ObjRow update(const ObjectInput& input);
+
+    // Creates the object of a create request ("CreateObj", "CreateTop", "CreateObjAndLink"):
+    // keys not given (or blank) assigned (an order "EO-n"; the first key `keyPrefix` and one
+    // more than the largest number behind it when a prefix is given; else "A" for a revision
+    // and one more than the largest numeric value for any other key), the fields given written,
+    // the fields the server keeps set by it (status UNDEFINED, NEW for an order, OPEN for a
+    // modification; the day of creation, the author, the current project; `serverFields` on
+    // top), an order's route taken from its type's association and copied into its steps.
+    // Refuses users, projects, tasks and steps ("FAILED" "E-00080001"), a user without the
+    // right (W-002013), a key with a character other than letters, digits, ".", "_" and "-"
+    // (E-000018) and keys that exist (E-000402-TRANS-DUPLICATEDKEY); checks the rules of
+    // checkRules on every field. The object as stored.
+    ObjRow create(const ObjectInput& input, const QString& keyPrefix = QString(),
+                  const QHash<QString, QString>& serverFields = {});
 
     // The object reply: every field of the type as an element, empty ones too, under the
     // type's name as the request gave it.

@@ -119,6 +119,17 @@ bool PdmServer::start(QString* error) {
                      .arg(m_http->errorString());
         return false;
     }
+    // Staged uploads of sessions that ended by their idle time are swept now and then (a
+    // logout sweeps its own at once); the sweep runs on a worker like a request.
+    m_sweepTimer = new QTimer(this);
+    m_sweepTimer->setInterval(int(qBound(qint64(1000), m_config.sessionIdleMs / 2, qint64(60000))));
+    connect(m_sweepTimer, &QTimer::timeout, this, [this] {
+        dispatchJob([this](Worker& worker) {
+            std::shared_lock data(m_dataLock);
+            sweepStaging(*worker.db);
+        });
+    });
+    m_sweepTimer->start();
     return true;
 }
 
@@ -187,6 +198,10 @@ void PdmServer::dispatch(const HttpRequest& request, HttpServer::Responder respo
         }
         respond(std::move(response));
     };
+    dispatchJob(std::move(job));
+}
+
+void PdmServer::dispatchJob(std::function<void(Worker&)> job) {
     std::lock_guard lock(m_queueMutex);
     m_queue.push_back(std::move(job));
     if (!m_idle.empty()) {
@@ -295,6 +310,8 @@ void PdmServer::runMethod(const MethodCall& call, AuthContext& auth, const Conne
     MethodContext ctx(*this, *worker.store, auth, ci, call, http, deResult);
     auto clearResult = [&]() {
         while (deResult.first_child()) deResult.remove_child(deResult.first_child());
+        for (auto undo = ctx.undoOnFailure.crbegin(); undo != ctx.undoOnFailure.crend(); ++undo) (*undo)();
+        ctx.undoOnFailure.clear();
     };
     // Every failure of a method leaves its data as before: its transaction is rolled
     // back. A database or other internal message is logged here and never written into
@@ -419,10 +436,22 @@ bool PdmServer::checkPassword(Database& db, const QString& userName, const QStri
 }
 
 QString PdmServer::createSession(Database& db, const AuthContext& auth) {
-    return m_sessions->create(db, auth.userName, auth.currentProject);
+    const QString id = m_sessions->create(db, auth.userName, auth.currentProject);
+    sweepStaging(db);  // creating a session ends the expired ones and those beyond the cap
+    return id;
 }
 
-bool PdmServer::endSession(Database& db, const QString& sessionId) { return m_sessions->end(db, sessionId); }
+bool PdmServer::endSession(Database& db, const QString& sessionId) {
+    const bool ended = m_sessions->end(db, sessionId);
+    if (ended) sweepStaging(db);
+    return ended;
+}
+
+void PdmServer::sweepStaging(Database& db) {
+    if (!m_files) return;
+    std::lock_guard staging(m_stagingLock);
+    m_files->sweepStaging(m_sessions->liveIds(db));
+}
 
 bool PdmServer::hasStoreFile(const QString& serverPath) const {
     return m_files && m_files->resolve(serverPath).status == 200;
@@ -452,11 +481,42 @@ QString PdmServer::serverPreference(Database& db, const QString& name) {
     return QString();
 }
 
+// An upload is staged for the session that sends it, under a plain file name, until a
+// "CreateObjAndLink" of that session claims it into the vault or the session ends; the
+// vault itself is never written by an upload (docs/PROTOCOL.md, section 9.1).
+HttpResponse PdmServer::upload(const HttpRequest& request, Worker& worker, const QString& path) {
+    static const QLatin1String incoming("/incoming/");
+    if (path.startsWith(QLatin1String("/vault/")))
+        return HttpResponse::text(501, QStringLiteral("files are not written into the vault by an upload: upload to "
+                                                      "/incoming/{file name} and claim the file with CreateObjAndLink"));
+    if (!path.startsWith(incoming))
+        return HttpResponse::text(403, QStringLiteral("path refused: uploads go to /incoming/{file name}"));
+    const QString name = path.mid(incoming.size());
+    if (!FileStore::isPlainName(name))
+        return HttpResponse::text(403, QStringLiteral("path refused: \"%1\" is not a plain file name").arg(name));
+    QString session = QString::fromUtf8(request.header("x-pdm-session"));
+    if (session.isEmpty()) session = request.query.queryItemValue(QStringLiteral("session"), QUrl::FullyDecoded);
+    Message refusal;
+    if (!sessionUser(*worker.db, session, &refusal))
+        return HttpResponse::text(403, QStringLiteral("a session is needed for ") + path);
+    QString error;
+    bool staged = false;
+    {
+        std::lock_guard staging(m_stagingLock);
+        staged = m_files->stage(session, name, request.body, &error);
+    }
+    if (!staged) {
+        qCWarning(lcServer) << "PdmServer:upload: cannot stage" << name << error;
+        return HttpResponse::text(500, QStringLiteral("the file could not be stored"));
+    }
+    HttpResponse response = HttpResponse::text(201, incoming + name);
+    return response;
+}
+
 HttpResponse PdmServer::fileTransfer(const HttpRequest& request, Worker& worker) {
-    if (request.method == "POST")
-        return HttpResponse::text(501, QStringLiteral("uploads are not taken by this server yet"));
-    if (request.method != "GET") return HttpResponse::text(405, QStringLiteral("use GET"));
     const QString path = request.query.queryItemValue(QStringLiteral("path"), QUrl::FullyDecoded);
+    if (request.method == "POST") return upload(request, worker, path);
+    if (request.method != "GET") return HttpResponse::text(405, QStringLiteral("use GET or POST"));
     const FileStore::Resolved r = m_files->resolve(path);
     if (r.status == 403) return HttpResponse::text(r.status, r.reason);
     Database& db = *worker.db;

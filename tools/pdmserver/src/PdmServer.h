@@ -19,6 +19,7 @@
 #include <QDate>
 #include <QObject>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <atomic>
 #include <condition_variable>
@@ -83,6 +84,9 @@ public:
 
     // Whether a server path names an existing file of the file store.
     bool hasStoreFile(const QString& serverPath) const;
+    const FileStore& fileStore() const { return *m_files; }
+    // Removes the staged uploads of every session that has ended (docs/PROTOCOL.md, 9.1).
+    void sweepStaging(Database& db);
     // The download files: name -> version, in name order.
     QList<QPair<QString, QString>> downloadFiles(Database& db);
     // A server preference: the value a test set ("pref NAME VALUE"), else PREF_VALUE of the
@@ -103,11 +107,13 @@ private:
     void runCarrier(const MethodCall& carrier, AuthContext& auth, const ConnectInfo& ci, const HttpRequest& http,
                     Worker& worker, ReplyDocument& reply, int& methodsLeft);
     HttpResponse fileTransfer(const HttpRequest& request, Worker& worker);
+    HttpResponse upload(const HttpRequest& request, Worker& worker, const QString& path);
     HttpResponse testControl(const HttpRequest& request, Worker& worker);
     void reseed(Database& db);
 
     // The pool: jobs run in arrival order on the first free worker.
     void dispatch(const HttpRequest& request, HttpServer::Responder respond);
+    void dispatchJob(std::function<void(Worker&)> job);
     void startWorkers(int count);
     void stopWorkers();
     void workerLoop(int index);
@@ -141,6 +147,11 @@ private:
     // One writing transaction at a time in this process; the writers queue here rather
     // than in SQLite's busy wait.
     std::mutex m_writeLock;
+
+    // Staging a file and sweeping the staged files of ended sessions, one at a time: a sweep
+    // never removes the folder of a session that stages its first file meanwhile.
+    std::mutex m_stagingLock;
+    QTimer* m_sweepTimer = nullptr;
 
     std::unique_ptr<SessionStore> m_sessions;
     std::unique_ptr<LoginThrottle> m_loginThrottle;

@@ -94,4 +94,12 @@ bool SessionStore::end(Database& db, const QString& id) {
     return db.changes() > 0;
 }
 
+QSet<QString> SessionStore::liveIds(Database& db) {
+    QSet<QString> ids;
+    Statement st = db.prepare(QStringLiteral("SELECT \"SESSION_ID\" FROM \"SESSION\" WHERE \"LAST_USED\">=?"));
+    st.bind(1, nowMs() - m_settings.idleMs);
+    while (st.step()) ids.insert(st.text(0));
+    return ids;
+}
+
 }  // namespace pdm

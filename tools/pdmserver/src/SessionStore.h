@@ -9,6 +9,7 @@
 
 #include "Database.h"
 
+#include <QSet>
 #include <QString>
 
 #include <mutex>
@@ -45,6 +46,8 @@ public:
     // sessions of every user, and the oldest of this user's beyond the cap.
     QString create(Database& db, const QString& userName, const QString& projectId);
     bool end(Database& db, const QString& id);
+    // The ids of the sessions that have not ended (used within the idle expiry).
+    QSet<QString> liveIds(Database& db);
 
     const SessionSettings& settings() const { return m_settings; }
 

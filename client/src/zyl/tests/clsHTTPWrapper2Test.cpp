@@ -66,11 +66,14 @@ TEST_F(HttpWrapperTest, AFailedUploadShowsTheBoxAndRaises) {
     zyltest::writeFile(local, "bytes");
     const zyl::VbError e = zyltest::raisedError(
         [&] { m_http.UploadFile(server().host(), server().port(), local, "/vault/F-2/1/pump.dwg"); });
+    // The server takes uploads into its staging folder only; a vault path is refused.
+    const QString refusal = QStringLiteral("files are not written into the vault by an upload: upload to "
+                                           "/incoming/{file name} and claim the file with CreateObjAndLink");
     EXPECT_EQ(e.number(), zyl::err::UserError);
-    EXPECT_EQ(e.description(), "Upload File " + local + " Failed:\r\nuploads are not taken by this server yet");
+    EXPECT_EQ(e.description(), "Upload File " + local + " Failed:\r\n" + refusal);
     const auto& boxes = zyltest::scriptedDialogs().records();
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes.at(0).text, "Error in HTTPAdaptor.UploadFile [uploads are not taken by this server yet]");
+    EXPECT_EQ(boxes.at(0).text, "Error in HTTPAdaptor.UploadFile [" + refusal + "]");
     EXPECT_EQ(boxes.at(0).icon(), 0);
     EXPECT_EQ(boxes.at(0).buttons(), zyl::vb::OKOnly);
 

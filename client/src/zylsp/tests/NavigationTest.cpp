@@ -1032,6 +1032,33 @@ TEST_F(NavigationTest, EachFolderAsksItsOwnRequest) {
     }
 }
 
+// MakeRoot on a document row of a multi-object tree: the document becomes the only root, and
+// the object type written back (to the workspace and its space document) is the row's type.
+TEST_F(NavigationTest, MakeRootInAMultiObjectTreeTakesTheRowsObjectType) {
+    auto ws = navSpace(m_host.get(), &m_uiDef, "MULTI_OBJECT_TREE", "ITEM", {{"P-1000", "B"}});
+    ws->setSpaceType(QStringLiteral("MULTI_OBJECT_TREE"));
+    zyl::SetProperty(ws.get(), "SpaceMode", QStringLiteral("Work-in-progress"));
+    ws->mainPane()->Refresh(false);
+    zyl::FlexGridModel* g = grid(*ws);
+    ASSERT_GE(g->Rows(), 2);
+    g->setIsCollapsed(1, 0);
+    const int folder = navFolderRow(*ws, 1, "RELATED_DOC");
+    ASSERT_GE(folder, 0) << navFolders(*ws, 1).join(" ").toStdString();
+    g->setIsCollapsed(folder, 0);
+    ASSERT_EQ(navFolderObjects(*ws, folder, "DOC.DOC_KEY"), QStringList{"D-100"});
+    g->setRow(folder + 1);
+    ASSERT_EQ(ws->SpaceObject(), "DOC");
+
+    ws->MakeRoot();
+    // (This small space document has no trace pane section, whose refresh reports that.)
+    for (const auto& box : boxes()) EXPECT_FALSE(box.text.contains("MakeRoot")) << box.text.toStdString();
+    EXPECT_EQ(ws->SpaceObject(), "DOC");
+    EXPECT_EQ(ws->configuration()->getSpaceObject(), "DOC");
+    ASSERT_EQ(ws->keysValuesList()->Count(), 1);
+    EXPECT_EQ(ws->keysValuesList()->member(1)->GetValue(0), "D-100");
+    EXPECT_EQ(navColumn(*ws, "DOC.DOC_KEY").value(0), "D-100");
+}
+
 namespace {
 
 // The view type's criteria texts, as the view-type component hands them; the view itself

@@ -1,0 +1,386 @@
+// Uploads to the staging folder of the file-transfer path and "CreateObjAndLink" on the
+// sample data set: a new document with its file, a new child or reference of an existing
+// object, a new file of an existing document, the refusals (each leaving no record, no link
+// and no vault file, the staged file still claimable) and the names that XML and URLs treat
+// specially. The data set is loaded again before every test.
+
+#include "ServerFixture.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <QUrl>
+
+using namespace pdmtest;
+
+namespace {
+
+using CalFields = QList<QPair<QString, QString>>;
+
+// The upload as the client's HTTP adaptor sends it: the server path URL-encoded as "path",
+// the session as the query parameter "session" of the transfer path.
+HttpReply calUpload(const TestServer& server, const QString& session, const QString& serverPath, const QByteArray& bytes) {
+    QByteArray target = "/FileTransfer/file_transfer";
+    if (!session.isNull()) target += "?session=" + QUrl::toPercentEncoding(session) + "&";
+    else target += "?";
+    target += "path=" + QUrl::toPercentEncoding(serverPath);
+    return server.post(target, bytes, {{"Content-Type", "application/octet-stream"}});
+}
+
+HttpReply calDownload(const TestServer& server, const QString& session, const QString& serverPath) {
+    return server.get("/FileTransfer/file_transfer?path=" + QUrl::toPercentEncoding(serverPath),
+                      {{"X-PDM-Session", session.toUtf8()}});
+}
+
+QByteArray calElement(const QString& element, const QString& type, const CalFields& fields, bool byKeys = false) {
+    QByteArray out = "<" + element.toUtf8() + " ID=\"" + type.toUtf8() + "\"" + (byKeys ? " TYPE=\"\"" : "") + ">";
+    for (const auto& [name, value] : fields) out += "<" + name.toUtf8() + ">" + xmlEscape(value) + "</" + name.toUtf8() + ">";
+    return out + "</" + element.toUtf8() + ">";
+}
+
+QByteArray calLink(const QString& element, const QString& id, const CalFields& attrs = {}) {
+    QByteArray out = "<" + element.toUtf8() + "  ID=\"" + id.toUtf8() + "\">";
+    for (const auto& [name, value] : attrs) out += "<" + name.toUtf8() + ">" + xmlEscape(value) + "</" + name.toUtf8() + ">";
+    return out + " </" + element.toUtf8() + ">";
+}
+
+// A new document (key left to the server) and, when a staged name is given, its new file.
+QByteArray calNewDoc(const QString& name, const QString& staged = QString(), const QString& key = QString()) {
+    QByteArray out = calElement("CHILD_OBJECT", "DOC",
+                                {{"DOC.DOC_KEY", key}, {"DOC.DOC_NAME", name}, {"DOC.DOC_TYPE", "SPEC"}});
+    if (!staged.isNull())
+        out += calElement("REF_OBJECT", "FILE", {{"FILE.FILE_URL_PATH", "/incoming/" + staged}}) +
+               calLink("REF_LINK", "RELATED_FILES");
+    return out;
+}
+
+QByteArray calParent(const QString& type, const QString& key, const QString& rev) {
+    return calElement("PARENT_OBJECT", type, {{type + "." + (type == "DOC" ? "DOC_KEY" : "ITEM_KEY"), key}, {type + ".REVISION", rev}},
+                      true);
+}
+
+QByteArray calObjects(const QByteArray& inner) { return "<OBJECTS>" + inner + "</OBJECTS>"; }
+
+// The text of a field of an object reply ("<DOC><DOC.DOC_KEY>D-131</DOC.DOC_KEY>...").
+QString calField(const QByteArray& reply, const char* field) { return replyText(reply, field); }
+
+class CreateAndLink : public ServerSuite {
+protected:
+    void SetUp() override { ASSERT_TRUE(server().control("reseed")); }
+
+    static QByteArray createAs(const QString& session, const QByteArray& objects) {
+        return send(request(sessionInfo(session), "CreateObjAndLink", objects));
+    }
+    static QByteArray create(const QByteArray& objects) { return createAs(annaSession(), objects); }
+    static QString code(const QByteArray& reply) { return replyText(reply, "ResultCode"); }
+    static QString messageCode(const QByteArray& reply) { return replyText(reply, "Code"); }
+
+    static void stage(const QString& session, const QString& name, const QByteArray& bytes) {
+        const HttpReply r = calUpload(server(), session, "/incoming/" + name, bytes);
+        ASSERT_EQ(r.status, 201) << r.body.toStdString();
+        ASSERT_EQ(QString::fromUtf8(r.body), "/incoming/" + name);
+    }
+    static QString stagedPath(const QString& session, const QString& name) {
+        return server().fileRoot() + "/incoming/" + session + "/" + name;
+    }
+    // Every file of the vault, relative to it, sorted.
+    static QStringList vaultFiles() {
+        QStringList out;
+        const QString root = server().fileRoot() + "/vault";
+        QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) out << QDir(root).relativeFilePath(it.next());
+        out.sort();
+        return out;
+    }
+    // How many records of a type there are.
+    static qsizetype count(const QString& type, const QString& keyField) {
+        const QByteArray objects = "<OBJECTS>" + selectFields({type + "." + keyField}) +
+                                   "<QUERIEID_OBJECTS_LINKS><Object>" + type.toUtf8() + "</Object></QUERIEID_OBJECTS_LINKS>" +
+                                   condition(0, "", type, type + "." + keyField, "NEQ", "(none)") + "</OBJECTS>";
+        return replyRows(send(request(sessionInfo(adminSession()), "SelkoQuery", objects))).size();
+    }
+    // The number behind the prefix of a key ("D-131": 131); -1 when it has not that form.
+    static int keyNumber(const QString& key, const QString& prefix) {
+        bool ok = false;
+        const int n = key.startsWith(prefix) ? key.mid(prefix.size()).toInt(&ok) : -1;
+        return ok ? n : -1;
+    }
+    // The objects linked from an object, as "KEY REVISION" or with the fields asked.
+    static QStringList linked(const QString& type, const QStringList& keyNames, const QStringList& keys, const QString& link,
+                              const QStringList& fields) {
+        const QByteArray objects = "<OBJECTS>" + selectFields(fields) + inObject(type, keyNames, keys) + "<LINK1 ID=\"" +
+                                   link.toUtf8() + "\"></LINK1></OBJECTS>";
+        QStringList out;
+        for (const QStringList& row : replyRows(send(request(sessionInfo(adminSession()), "SelkoQueryLinks", objects)))) {
+            QStringList values;
+            for (const QString& field : row) values << field.section('=', 1);
+            out << values.join(QLatin1Char(' '));
+        }
+        out.sort();
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(CreateAndLink, UploadStagesPlainNamesForTheSessionOnly) {
+    const QString anna = annaSession();
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const QList<Case> staged{{"seal-spec.pdf", "%PDF-1.4 seal"}, {"empty.txt", ""}, {"R&D <draft>.pdf", "draft"},
+                             {"a..b.txt", "two dots inside a name are a name"}};
+    for (const Case& c : staged) {
+        SCOPED_TRACE(c.name);
+        stage(anna, c.name, c.bytes);
+        QFile file(stagedPath(anna, c.name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), c.bytes);
+    }
+    // A second upload of a name replaces the staged file.
+    stage(anna, "seal-spec.pdf", "second");
+    QFile again(stagedPath(anna, "seal-spec.pdf"));
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_EQ(again.readAll(), "second");
+
+    struct Refused {
+        const char* what;
+        QString session;
+        QString path;
+        int status;
+    };
+    const QList<Refused> refused{
+        {"a separator", anna, "/incoming/sub/x.pdf", 403},
+        {"a parent segment", anna, "/incoming/../vault/F-1/1/pump.pdf", 403},
+        {"the name ..", anna, "/incoming/..", 403},
+        {"the name .", anna, "/incoming/.", 403},
+        {"no name", anna, "/incoming/", 403},
+        {"a backslash", anna, "/incoming/a\\b.pdf", 403},
+        {"a colon", anna, "/incoming/c:x.pdf", 403},
+        {"a control character", anna, QStringLiteral("/incoming/a\nb.pdf"), 403},
+        {"a name too long", anna, "/incoming/" + QString(256, QLatin1Char('n')), 403},
+        {"a public folder", anna, "/upgrade/evil.zip", 403},
+        {"no session", QString(), "/incoming/x.pdf", 403},
+        {"an unknown session", "0123456789abcdef0123456789abcdef", "/incoming/x.pdf", 403},
+        {"a vault path", anna, "/vault/F-1/1/pump.pdf", 501},
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.what);
+        const HttpReply reply = calUpload(server(), r.session, r.path, "bytes");
+        EXPECT_EQ(reply.status, r.status) << reply.body.toStdString();
+    }
+    // Nothing the refusals sent was written anywhere: the vault file is as it was, and the
+    // session's staging folder holds the files staged above only.
+    const HttpReply pump = calDownload(server(), anna, "/vault/F-1/1/pump.pdf");
+    EXPECT_NE(pump.body, "bytes");
+    QStringList names = QDir(server().fileRoot() + "/incoming/" + anna).entryList(QDir::Files);
+    names.sort();
+    EXPECT_EQ(names, QStringList({"R&D <draft>.pdf", "a..b.txt", "empty.txt", "seal-spec.pdf"}));
+    EXPECT_FALSE(QFileInfo::exists(server().fileRoot() + "/upgrade/evil.zip"));
+    // A staged file is never served.
+    EXPECT_EQ(calDownload(server(), anna, "/incoming/seal-spec.pdf").status, 404);
+}
+
+TEST_F(CreateAndLink, ANewDocumentTakesItsStagedFileIntoTheVault) {
+    static const char raw[] = "%PDF-1.4\n\0\x01 seal specification";
+    const QByteArray bytes(raw, sizeof raw - 1);
+    const qsizetype docsBefore = count("DOC", "DOC_KEY");
+    stage(annaSession(), "seal-spec.pdf", bytes);
+    const QByteArray reply = create(calObjects(calNewDoc("Seal specification", "seal-spec.pdf")));
+    ASSERT_EQ(code(reply), "OK") << reply.toStdString();
+    // The object reply of the new document: its key assigned "D-" and the next number, every
+    // field written, work in progress, by anna in P100.
+    const QString key = calField(reply, "DOC.DOC_KEY");
+    EXPECT_GE(keyNumber(key, "D-"), 131) << key.toStdString();  // the sample's largest is D-130
+    EXPECT_EQ(count("DOC", "DOC_KEY"), docsBefore + 1);
+    EXPECT_EQ(calField(reply, "DOC.REVISION"), "A");
+    EXPECT_EQ(calField(reply, "DOC.DOC_NAME"), "Seal specification");
+    EXPECT_EQ(calField(reply, "DOC.STATUS"), "UNDEFINED");
+    EXPECT_EQ(calField(reply, "DOC.AUTHOR"), "anna");
+    EXPECT_EQ(calField(reply, "DOC.PROJECT_ID"), "P100");
+    EXPECT_TRUE(reply.contains("<DOC.DATE_EFF_FROM></DOC.DATE_EFF_FROM>")) << reply.toStdString();
+
+    const QStringList files = linked("DOC", {"DOC.DOC_KEY", "DOC.REVISION"}, {key, "A"}, "RELATED_FILES",
+                                     {"FILE.FILE_ID", "FILE.REVISION", "FILE.FILE_NAME", "FILE.FILE_URL_PATH"});
+    ASSERT_EQ(files.size(), 1);
+    const QString fileId = files.first().section(' ', 0, 0);
+    EXPECT_GE(keyNumber(fileId, "F-"), 6) << fileId.toStdString();  // the sample's largest is F-5
+    EXPECT_EQ(files.first(), fileId + " A seal-spec.pdf /vault/" + fileId + "/A/seal-spec.pdf");
+    // The file left staging for the vault and comes back unchanged, byte for byte.
+    EXPECT_FALSE(QFileInfo::exists(stagedPath(annaSession(), "seal-spec.pdf")));
+    const HttpReply back = calDownload(server(), annaSession(), "/vault/" + fileId + "/A/seal-spec.pdf");
+    ASSERT_EQ(back.status, 200) << back.body.toStdString();
+    EXPECT_EQ(back.body, bytes);
+    // A claimed file is claimed once.
+    const QByteArray twice = create(calObjects(calNewDoc("Again", "seal-spec.pdf")));
+    EXPECT_EQ(messageCode(twice), "E-050003-FILE-NOT_STAGED") << twice.toStdString();
+}
+
+TEST_F(CreateAndLink, NamesThatXmlAndUrlsTreatSpeciallyComeBackUnchanged) {
+    const QString name = "R&D <draft> 100% \"x\".pdf";
+    stage(annaSession(), name, "draft");
+    const QByteArray reply = create(calObjects(calNewDoc("R&D <draft>", name)));
+    ASSERT_EQ(code(reply), "OK") << reply.toStdString();
+    EXPECT_EQ(calField(reply, "DOC.DOC_NAME"), "R&D <draft>");
+    const QList<QStringList> rows = replyRows(send(request(
+        sessionInfo(adminSession()), "SelkoQueryLinks",
+        "<OBJECTS>" + selectFields({"FILE.FILE_NAME", "FILE.FILE_URL_PATH"}) +
+            inObject("DOC", {"DOC.DOC_KEY", "DOC.REVISION"}, {calField(reply, "DOC.DOC_KEY"), "A"}) +
+            "<LINK1 ID=\"RELATED_FILES\"></LINK1></OBJECTS>")));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.first().value(0), "FILE.FILE_NAME=" + name);
+    const QString path = rows.first().value(1).section('=', 1);
+    EXPECT_TRUE(path.startsWith("/vault/F-") && path.endsWith("/A/" + name)) << path.toStdString();
+    const HttpReply back = calDownload(server(), annaSession(), path);
+    EXPECT_EQ(back.status, 200);
+    EXPECT_EQ(back.body, "draft");
+}
+
+TEST_F(CreateAndLink, ANewObjectIsLinkedToAnExistingParent) {
+    // A new child item on a line of the work-in-progress P-1000 B.
+    QByteArray reply = create(calObjects(
+        calElement("CHILD_OBJECT", "ITEM", {{"ITEM.ITEM_KEY", "P-7200"}, {"ITEM.ITEM_NAME", "Seal ring"}, {"ITEM.ITEM_CLASS", "PART"}}) +
+        calParent("ITEM", "P-1000", "B") +
+        calLink("LINK1", "CHILD_LINKS", {{"CHILD_LINKS.FIND_NO", "50"}, {"CHILD_LINKS.QUANTITY", "2"}})));
+    ASSERT_EQ(code(reply), "OK") << reply.toStdString();
+    EXPECT_EQ(calField(reply, "ITEM.ITEM_KEY"), "P-7200");
+    EXPECT_EQ(calField(reply, "ITEM.REVISION"), "A");
+    EXPECT_TRUE(linked("ITEM", {"ITEM.ITEM_KEY", "ITEM.REVISION"}, {"P-1000", "B"}, "CHILD_LINKS",
+                       {"ITEM.ITEM_KEY", "CHILD_LINKS.FIND_NO", "CHILD_LINKS.QUANTITY"})
+                    .contains("P-7200 50 2"));
+
+    // A new document with its file, referenced by the item P-1550 A: the item is the
+    // PARENT_OBJECT, the "from" end of RELATED_DOC.
+    stage(annaSession(), "seal-drawing.pdf", "drawing");
+    reply = create(calObjects(calNewDoc("Seal drawing", "seal-drawing.pdf") + calParent("ITEM", "P-1550", "A") +
+                              calLink("LINK1", "RELATED_DOC")));
+    ASSERT_EQ(code(reply), "OK") << reply.toStdString();
+    const QString doc = calField(reply, "DOC.DOC_KEY");
+    EXPECT_EQ(linked("ITEM", {"ITEM.ITEM_KEY", "ITEM.REVISION"}, {"P-1550", "A"}, "RELATED_DOC", {"DOC.DOC_KEY", "DOC.REVISION"}),
+              QStringList({doc + " A"}));
+    EXPECT_EQ(linked("DOC", {"DOC.DOC_KEY", "DOC.REVISION"}, {doc, "A"}, "RELATED_FILES", {"FILE.FILE_NAME"}),
+              QStringList({"seal-drawing.pdf"}));
+
+    // A new child document of a document.
+    reply = create(calObjects(calNewDoc("Seal drawing, sheet 2") + calParent("DOC", doc, "A") +
+                              calLink("LINK1", "CHILD_LINKS", {{"CHILD_LINKS.FIND_NO", "10"}})));
+    ASSERT_EQ(code(reply), "OK") << reply.toStdString();
+    EXPECT_EQ(linked("DOC", {"DOC.DOC_KEY", "DOC.REVISION"}, {doc, "A"}, "CHILD_LINKS", {"DOC.DOC_KEY"}),
+              QStringList({calField(reply, "DOC.DOC_KEY")}));
+}
+
+TEST_F(CreateAndLink, ANewFileJoinsAnExistingDocument) {
+    stage(annaSession(), "pump-rev2.pdf", "rev 2");
+    const QByteArray reply = create(calObjects(
+        calElement("CHILD_OBJECT", "FILE", {{"FILE.FILE_URL_PATH", "/incoming/pump-rev2.pdf"}, {"FILE.FILE_TYPE", "PDF"}}) +
+        calParent("DOC", "D-100", "A") + calLink("LINK1", "RELATED_FILES")));
+    ASSERT_EQ(code(reply), "OK") << reply.toStdString();
+    const QString fileId = calField(reply, "FILE.FILE_ID");
+    EXPECT_GE(keyNumber(fileId, "F-"), 6) << fileId.toStdString();
+    EXPECT_EQ(calField(reply, "FILE.FILE_NAME"), "pump-rev2.pdf");
+    EXPECT_EQ(calField(reply, "FILE.FILE_URL_PATH"), "/vault/" + fileId + "/A/pump-rev2.pdf");
+    EXPECT_TRUE(linked("DOC", {"DOC.DOC_KEY", "DOC.REVISION"}, {"D-100", "A"}, "RELATED_FILES", {"FILE.FILE_ID"}).contains(fileId));
+    EXPECT_EQ(calDownload(server(), annaSession(), "/vault/" + fileId + "/A/pump-rev2.pdf").body, "rev 2");
+}
+
+TEST_F(CreateAndLink, ARefusalLeavesNothingBehind) {
+    const QString dave = server().login("dave", "dave-pw", "P100");  // a VIEWER in P100
+    ASSERT_FALSE(dave.isEmpty());
+    stage(annaSession(), "spec.pdf", "spec");
+    stage(benSession(), "bens.pdf", "ben's");
+    stage(dave, "spec.pdf", "dave's");
+    const QStringList vaultBefore = vaultFiles();
+    const qsizetype docs = count("DOC", "DOC_KEY"), files = count("FILE", "FILE_ID"), items = count("ITEM", "ITEM_KEY");
+    const QStringList filesOfD110 =
+        linked("DOC", {"DOC.DOC_KEY", "DOC.REVISION"}, {"D-110", "A"}, "RELATED_FILES", {"FILE.FILE_ID"});
+    struct Case {
+        const char* what;
+        QString session;
+        QByteArray objects;
+        QString result;
+        QString code;
+    };
+    const QByteArray fileOfD110 = calElement("CHILD_OBJECT", "FILE", {{"FILE.FILE_URL_PATH", "/incoming/spec.pdf"}});
+    const QList<Case> cases{
+        {"a key that exists", annaSession(), calNewDoc("Taken", "spec.pdf", "D-100"), "FAILED", "E-000402-TRANS-DUPLICATEDKEY"},
+        {"no staged file of that name", annaSession(), calNewDoc("Lost", "nothing.pdf"), "FAILED", "E-050003-FILE-NOT_STAGED"},
+        {"a file staged by another session", annaSession(), calNewDoc("Ben's", "bens.pdf"), "FAILED", "E-050003-FILE-NOT_STAGED"},
+        {"a file without a staged path", annaSession(),
+         calElement("CHILD_OBJECT", "DOC", {{"DOC.DOC_NAME", "x"}}) + calElement("REF_OBJECT", "FILE", {{"FILE.FILE_NAME", "x.pdf"}}) +
+             calLink("REF_LINK", "RELATED_FILES"),
+         "FAILED", "E-050003-FILE-NOT_STAGED"},
+        {"a staged path that leaves staging", annaSession(), calNewDoc("Out", "../x/spec.pdf"), "FAILED", "E-050003-FILE-NOT_STAGED"},
+        {"a line under a released parent", annaSession(),
+         calElement("CHILD_OBJECT", "ITEM", {{"ITEM.ITEM_KEY", "P-7100"}, {"ITEM.ITEM_NAME", "Under P-1200"}}) +
+             calParent("ITEM", "P-1200", "A") +
+             calLink("LINK1", "CHILD_LINKS", {{"CHILD_LINKS.FIND_NO", "90"}}),
+         "FAILED", "E-010061-STRUCT-PARENT_NOT_WIP"},
+        {"a user below DESIGNER", dave, calNewDoc("Dave's", "spec.pdf"), "FAILED", "W-002013-WF-USER-NO-AUTH"},
+        {"a parent that does not exist", annaSession(),
+         calNewDoc("Orphan", "spec.pdf") + calParent("ITEM", "P-9999", "A") + calLink("LINK1", "RELATED_DOC"), "FAILED",
+         "E-030407-OBJ-NOT_FOUND"},
+        {"a new file of a document that does not exist", annaSession(),
+         fileOfD110 + calParent("DOC", "D-999", "A") + calLink("LINK1", "RELATED_FILES"), "FAILED", "E-030407-OBJ-NOT_FOUND"},
+        {"a file name that is not plain", annaSession(),
+         calElement("CHILD_OBJECT", "FILE", {{"FILE.FILE_URL_PATH", "/incoming/spec.pdf"}, {"FILE.FILE_NAME", "../../x.pdf"}}) +
+             calParent("DOC", "D-110", "A") + calLink("LINK1", "RELATED_FILES"),
+         "ERROR", "E-000006-REQ-BAD_VALUE"},
+        {"a parent without its link", annaSession(), calNewDoc("x", "spec.pdf") + calParent("ITEM", "P-1550", "A"), "ERROR",
+         "E-000003-REQ-MISSING_PART"},
+        {"a file without its link", annaSession(),
+         calElement("CHILD_OBJECT", "DOC", {{"DOC.DOC_NAME", "x"}}) +
+             calElement("REF_OBJECT", "FILE", {{"FILE.FILE_URL_PATH", "/incoming/spec.pdf"}}),
+         "ERROR", "E-000003-REQ-MISSING_PART"},
+        {"nothing to create", annaSession(), calParent("ITEM", "P-1550", "A") + calLink("LINK1", "RELATED_DOC"), "ERROR",
+         "E-000003-REQ-MISSING_PART"},
+        {"a link the two types do not have", annaSession(),
+         calNewDoc("x", "spec.pdf") + calParent("ITEM", "P-1550", "A") + calLink("LINK1", "RELATED_FILES"), "ERROR",
+         "E-000012-REQ-UNKNOWN_LINK"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray reply = createAs(c.session, calObjects(c.objects));
+        EXPECT_EQ(code(reply), c.result) << reply.toStdString();
+        EXPECT_EQ(messageCode(reply), c.code) << reply.toStdString();
+        // No document, file record, link or vault file; the staged files stay claimable.
+        EXPECT_EQ(count("DOC", "DOC_KEY"), docs);
+        EXPECT_EQ(count("FILE", "FILE_ID"), files);
+        EXPECT_EQ(count("ITEM", "ITEM_KEY"), items);
+        EXPECT_EQ(linked("DOC", {"DOC.DOC_KEY", "DOC.REVISION"}, {"D-110", "A"}, "RELATED_FILES", {"FILE.FILE_ID"}), filesOfD110);
+        EXPECT_EQ(vaultFiles(), vaultBefore);
+        EXPECT_TRUE(QFileInfo::exists(stagedPath(annaSession(), "spec.pdf")));
+        EXPECT_TRUE(QFileInfo::exists(stagedPath(benSession(), "bens.pdf")));
+    }
+    // The staged file is still there to be claimed by its session.
+    const QByteArray made = create(calObjects(fileOfD110 + calParent("DOC", "D-110", "A") + calLink("LINK1", "RELATED_FILES")));
+    EXPECT_EQ(code(made), "OK") << made.toStdString();
+}
+
+TEST_F(CreateAndLink, AnyCreatableTypeIsMadeByTheRulesOfCreateObj) {
+    struct Case {
+        const char* type;
+        CalFields fields;
+        const char* keyField;
+        const char* expectedKey;
+    };
+    const QList<Case> cases{
+        {"ITEM", {{"ITEM.ITEM_KEY", "P-7000"}, {"ITEM.ITEM_NAME", "New part"}}, "ITEM.ITEM_KEY", "P-7000"},
+        {"FORMULA", {{"FORMULA.FORMULA_ID", "FR-9"}, {"FORMULA.FORMULA_NAME", "New formula"}}, "FORMULA.FORMULA_ID", "FR-9"},
+        {"MATERIAL", {{"MATERIAL.MATERIAL_ID", "MT-9"}, {"MATERIAL.MATERIAL_NAME", "New material"}}, "MATERIAL.MATERIAL_ID", "MT-9"},
+        {"FOLDER", {{"FOLDER.FOLDER_ID", "FD-9"}, {"FOLDER.FOLDER_NAME", "New folder"}}, "FOLDER.FOLDER_ID", "FD-9"},
+        {"EO", {{"EO.EO_ID", "EO-90"}, {"EO.EO_TYPE", "ECO"}, {"EO.DESCRIPTION", "New order"}}, "EO.EO_ID", "EO-90"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        const QByteArray reply = create(calObjects(calElement("CHILD_OBJECT", c.type, c.fields)));
+        ASSERT_EQ(code(reply), "OK") << reply.toStdString();
+        EXPECT_EQ(calField(reply, c.keyField), c.expectedKey);
+    }
+    // Keys with other characters, and users, are refused as "CreateObj" refuses them.
+    EXPECT_EQ(messageCode(create(calObjects(calElement("CHILD_OBJECT", "ITEM", {{"ITEM.ITEM_KEY", "P 1"}})))),
+              "E-000018-TRANS-INVLD_IDENT_FLD_VAL");
+    EXPECT_EQ(messageCode(create(calObjects(calElement("CHILD_OBJECT", "USERS", {{"USERS.USER_NAME", "eve"}})))), "E-00080001");
+}
