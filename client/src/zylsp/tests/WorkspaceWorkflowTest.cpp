@@ -1322,4 +1322,27 @@ TEST_F(WorkspaceWorkflowTest, TheAnswerForADocumentWithALockedFileIsRefused) {
     EXPECT_EQ(m_relay->methods(), QStringList{"StepObjectResponse"}) << "nothing refreshed";
 }
 
+// The order started by someone else while its editor is open: saving a changed step is
+// refused by the server, and the editor's Save says so instead of looking saved.
+TEST_F(WorkspaceWorkflowTest, TheEditorShowsTheStepsTheServerRefusedToSave) {
+    registerZylWfEditorComponent();
+    auto ws = order("EO-2");
+    ws->EditWorkflow();
+    auto* editor = qobject_cast<zylwfeditor::clsWFEditor*>(ws->workflowEditor());
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->isEditable());
+    pdmtest::TestServer* server = zyltest::HostEnvironment::host().server();
+    const QByteArray started = server->call(pdmtest::request(
+        pdmtest::sessionInfo(server->login("anna", "anna-pw", "P100")), "EoInitiate",
+        "<OBJECTS><IN_OBJECT ID='EO'><EO.EO_ID>EO-2</EO.EO_ID><EO.ROUTE_ID>R-ECO</EO.ROUTE_ID></IN_OBJECT></OBJECTS>",
+        "<PARAMS></PARAMS>"));
+    ASSERT_TRUE(started.contains("<ResultCode>OK")) << started.toStdString();
+    editor->stepList()->topLevelItem(0)->setText(3, "carla");
+    editor->window()->findChild<QPushButton*>("cmdSave")->click();
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().at(0).text.contains("W-000532")) << boxes().at(0).text.toStdString();
+    EXPECT_EQ(boxes().at(0).title, res("TTL_WF_STEPS_NOT_SAVED"));
+    ws->CleanUp();
+}
+
 #include "WorkspaceWorkflowTest.moc"
