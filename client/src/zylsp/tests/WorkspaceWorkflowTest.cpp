@@ -1345,4 +1345,43 @@ TEST_F(WorkspaceWorkflowTest, TheEditorShowsTheStepsTheServerRefusedToSave) {
     ws->CleanUp();
 }
 
+// ben answers for three selected items of his task, one of which is not attached to the
+// step: one carrier of three answers, one message (the refused one), one refresh.
+TEST_F(WorkspaceWorkflowTest, AnswersOfThreeRowsWithOneRefusedShowOneMessageAndRefreshOnce) {
+    pdmtest::TestServer* server = zyltest::HostEnvironment::host().server();
+    const QByteArray anna = pdmtest::sessionInfo(server->login("anna", "anna-pw", "P100"));
+    const QByteArray ben = pdmtest::sessionInfo(server->login("ben", "ben-pw", "P100"));
+    ASSERT_TRUE(server
+                    ->call(pdmtest::request(ben, "StepPickUp",
+                                            "<OBJECTS><IN_OBJECT ID='EO_USER_TASK'><EO_USER_TASK.EO_ID>EO-1</EO_USER_TASK.EO_ID>"
+                                            "<EO_USER_TASK.ROUTE_ID>R-ECO</EO_USER_TASK.ROUTE_ID><EO_USER_TASK.STEP_ID>20"
+                                            "</EO_USER_TASK.STEP_ID></IN_OBJECT></OBJECTS>"))
+                    .contains("<ResultCode>OK"));
+    const QByteArray attached = server->call(pdmtest::request(
+        anna, "EoAttachObjectAllSteps",
+        "<OBJECTS><IN_OBJECT ID='EO'><EO.EO_ID>EO-1</EO.EO_ID></IN_OBJECT><IN_OBJECT1 ID='ITEM'><ITEM.ITEM_KEY>P-1550"
+        "</ITEM.ITEM_KEY><ITEM.REVISION>A</ITEM.REVISION></IN_OBJECT1></OBJECTS>"));
+    ASSERT_TRUE(attached.contains("<ResultCode>OK")) << attached.toStdString();
+
+    auto ws = opened(QStringLiteral("ITEM_COLLECTION"), wfItem("P-1300", "C") + wfItem("P-1550", "A") + wfItem("P-2000", "A"));
+    ws->setProperty("m_arrAttachedValues", zyl::vbArray(wfList({"EO-1", "R-ECO", "20"})));
+    zyl::FlexGridModel* grid = ws->mainPane()->TreeExplorer()->model();
+    ASSERT_EQ(grid->Rows() - grid->FixedRows(), 3) << wfTreeLines(*ws).join('\n').toStdString();
+    grid->setSelectionMode(zyl::flex::selListBox);
+    grid->setRow(grid->FixedRows());
+    for (int r = grid->FixedRows(); r < grid->Rows(); ++r) grid->setIsSelected(r, true);
+    m_relay->clear();
+    m_relay->speakAs("ben");
+    ws->Approve();
+    m_relay->speakAs(QString());
+    const QStringList methods = m_relay->methods();
+    ASSERT_FALSE(methods.isEmpty());
+    EXPECT_EQ(methods.first(), "MultiMethodsRequest");
+    EXPECT_EQ(methods.count("MultiMethodsRequest"), 1);
+    EXPECT_EQ(m_relay->bodiesOf("MultiMethodsRequest").value(0).count("StepObjectResponseWithoutConnection"), 3);
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().at(0).text.contains("P-2000")) << boxes().at(0).text.toStdString();
+    EXPECT_GT(methods.size(), 1) << "refreshed once the others were answered";
+}
+
 #include "WorkspaceWorkflowTest.moc"
