@@ -23,6 +23,10 @@
 //                              applied (ToggleSpaceState(3))
 //   BM_PopupMenuStates         the states of the main pane's popup menu ("ID_PopUpMain") for
 //                              the selection
+//   BM_UnlinkObjects500        the multi-row unlink in the main program: a work-in-progress
+//                              assembly of the data set (BomSeed's open parents) with 500 lines
+//                              opened, all lines selected, the unlink confirmed: from the
+//                              question to the refreshed tree (reported, no goal)
 //   BM_BuildUnlink500          the request of the multi-row unlink of 500 lines of one parent:
 //                              500 "DeleteLinkWithoutConnection" documents (each line's
 //                              fragment through the request builder) in one escaped
@@ -211,6 +215,9 @@ BENCHMARK(BM_BuildUnlink500)->Unit(benchmark::kMillisecond);
 // ---- Opening workspaces in the main program -------------------------------------------------
 
 double g_bestOpen5000Ms = std::numeric_limits<double>::max();
+double g_bestUnlinkObjectsMs = std::numeric_limits<double>::max();
+// One work-in-progress assembly of the data set per timed unlink (each loses its lines).
+constexpr int kUnlinkIterations = 3;
 double g_bestOpenBigRootMs = std::numeric_limits<double>::max();
 
 // The server with the generated data set, the shared host's per-user tree logged in as
@@ -229,7 +236,7 @@ struct OpenFixture {
 
     bool start() {
         const QByteArray seed =
-            pdmtest::BomSeed::generate(pdm::hashPassword(QStringLiteral("bench-pw"), 1000).toUtf8(), 5000);
+            pdmtest::BomSeed::generate(pdm::hashPassword(QStringLiteral("bench-pw"), 1000).toUtf8(), 5000, kUnlinkIterations);
         QFile file(dir.filePath(QStringLiteral("bench-seed.xml")));
         if (!file.open(QIODevice::WriteOnly) || file.write(seed) != seed.size())
             return fail(QStringLiteral("the seed file"));
@@ -302,13 +309,14 @@ OpenFixture* openFixture() {
     return g_open.get();
 }
 
-QString openInfo(const QString& key, int levels) {
-    return QStringLiteral("<ZYL_WORKSPACE_INFO><TYPE>ITEM_STRUCTURE</TYPE><WORKSPACE_MODE>Released</WORKSPACE_MODE>"
+QString openInfo(const QString& key, int levels, const QString& mode = QStringLiteral("Released")) {
+    return QStringLiteral("<ZYL_WORKSPACE_INFO><TYPE>ITEM_STRUCTURE</TYPE><WORKSPACE_MODE>%3</WORKSPACE_MODE>"
                           "<LEVELS>%2</LEVELS><ROOT_OBJECTS><ZYL_PDM_OBJECT><OBJECT_TYPE Value='ITEM'/><KEYS>"
                           "<ITEM.ITEM_KEY Value='%1'/><ITEM.REVISION Value='A'/></KEYS></ZYL_PDM_OBJECT></ROOT_OBJECTS>"
                           "</ZYL_WORKSPACE_INFO>")
         .arg(key)
-        .arg(levels);
+        .arg(levels)
+        .arg(mode);
 }
 
 void openSettle() {
@@ -418,6 +426,64 @@ void BM_OpenItemStructure5000(benchmark::State& state) {
     openStructure(state, pdmtest::BomSeed::flatRootKey(), 0, 5000, &g_bestOpen5000Ms);
 }
 BENCHMARK(BM_OpenItemStructure5000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// The multi-row unlink in the main program: a work-in-progress assembly of the data set with
+// its 500 lines opened (untimed), every line selected, and the unlink confirmed: from the
+// question to the refreshed tree (one "MultiMethodsRequest" of 500 "DeleteLinkWithoutConnection",
+// then the structure loaded again). Each iteration takes the next assembly.
+void BM_UnlinkObjects500(benchmark::State& state) {
+    OpenFixture* f = openFixture();
+    if (!f) {
+        state.SkipWithError("the server or the host did not start");
+        return;
+    }
+    static QByteArray why;  // the benchmark library keeps the text's address
+    int iteration = 0;
+    for (auto _ : state) {
+        ++iteration;
+        openCloseAll(*f);
+        f->dialogs.clear();
+        f->manager->AddWorkspace(openInfo(pdmtest::BomSeed::openParentKey(iteration), 0, QStringLiteral("Work-in-progress")));
+        openSettle();
+        frmSpace* window = openWindow(*f);
+        auto* ws = window ? qobject_cast<zylsp::ctlWorkspace*>(window->control()) : nullptr;
+        if (!ws || !f->dialogs.records().isEmpty()) {
+            why = f->dialogs.records().isEmpty() ? QByteArray("no workspace window") : f->dialogs.records().at(0).text.toUtf8();
+            state.SkipWithError(why.constData());
+            return;
+        }
+        zyl::FlexGridModel* g = ws->mainPane()->TreeExplorer()->model();
+        const int lines = g->Rows() - g->FixedRows() - 1;
+        if (lines != pdmtest::BomSeed::kOpenParentLines) {
+            why = QStringLiteral("%1 lines instead of %2").arg(lines).arg(pdmtest::BomSeed::kOpenParentLines).toUtf8();
+            state.SkipWithError(why.constData());
+            return;
+        }
+        g->setSelectionMode(zyl::flex::selListBox);
+        g->setRow(g->FixedRows() + 1);
+        for (int r = g->FixedRows() + 1; r < g->Rows(); ++r) g->setIsSelected(r, true);
+        f->dialogs.planButton(zyl::vb::Yes);
+
+        QElapsedTimer timer;
+        timer.start();
+        ws->UnlinkChildParent();
+        openSettle();
+        const double ms = timer.nsecsElapsed() / 1e6;
+
+        const int left = ws->mainPane()->TreeExplorer()->model()->Rows() - g->FixedRows();
+        if (left != 1 || f->dialogs.records().size() != 1) {
+            why = f->dialogs.records().size() > 1 ? f->dialogs.records().at(1).text.toUtf8()
+                                                  : QStringLiteral("%1 rows left instead of the root").arg(left).toUtf8();
+            state.SkipWithError(why.constData());
+            return;
+        }
+        g_bestUnlinkObjectsMs = std::min(g_bestUnlinkObjectsMs, ms);
+        state.SetIterationTime(ms / 1000.0);
+    }
+    state.counters["lines"] = pdmtest::BomSeed::kOpenParentLines;
+    openCloseAll(*f);
+}
+BENCHMARK(BM_UnlinkObjects500)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kUnlinkIterations);
 
 void BM_OpenBigStructureRoot(benchmark::State& state) {
     openStructure(state, pdmtest::BomSeed::itemKey(0), 2, 11, &g_bestOpenBigRootMs);
@@ -639,6 +705,8 @@ int main(int argc, char** argv) {
     check("BM_SpaceDocumentRoundTrip", g_bestRoundTripMs, 100);
     check("BM_BuildUnlink500", g_bestUnlinkMs, 50);
     check("BM_OpenItemStructure5000", g_bestOpen5000Ms, 1000);
+    if (g_bestUnlinkObjectsMs != std::numeric_limits<double>::max())
+        std::printf("BM_UnlinkObjects500: best %.2f ms (reported)\n", g_bestUnlinkObjectsMs);
     if (g_bestOpenBigRootMs != std::numeric_limits<double>::max())
         std::printf("BM_OpenBigStructureRoot: best %.2f ms (reported)\n", g_bestOpenBigRootMs);
     check("BM_Count100000", g_bestCountMs, 20);

@@ -3,22 +3,192 @@
 #include "ClassifyAttributes.h"
 #include "zylClassifyAttrs.h"
 
+#include "IMetaData.h"
+#include "ModGeneral.h"
+
 #include "Automation.h"
 #include "Dispatch.h"
 #include "Variant.h"
+#include "VbError.h"
+#include "grid/FlexGrid.h"
+#include "grid/FlexGridModel.h"
+#include "xml/XmlDocument.h"
+#include "xml/XmlNode.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 namespace zylclassifyattrs {
+
+namespace {
+
+constexpr int kUpdate = 2;
+constexpr int kDisplay = 3;
+// The grid's colour of a value that cannot be edited (the attributes control's button face).
+constexpr qint64 kReadOnlyValue = 0x8000000F;
+
+QString classifyRes(QObject* control, const QString& key, const QVariantList& args = {}) {
+    const QVariant resource = zyl::GetProperty(control, QStringLiteral("Resource"));
+    if (!zyl::toObject(resource))
+        return key;
+    return zyl::vbText(zyl::CallByName(resource, QStringLiteral("strResString"), QVariantList{key} + args));
+}
+
+}  // namespace
 
 bool ClassifyAttributes::ShowClassify(QVariant& strObjectType, QVariant& arrKeys, QVariant& arrValues, const QVariant& v4,
                                       const QVariant& v5, const QVariant& intMode) {
     Q_UNUSED(v4);
     Q_UNUSED(v5);
-    const int mode = zyl::IsEmpty(intMode) || zyl::CInt(intMode) != 3 ? 2 : 3;
-    const std::shared_ptr<QObject> dialog = zyl::CreateObject(QStringLiteral("zylAttrs.IclsAttributes"));
-    if (!m_caption.isEmpty())
-        zyl::SetProperty(dialog.get(), QStringLiteral("Caption"), m_caption);
-    QVariantList args{zyl::vbText(strObjectType), mode, QStringLiteral("UI_ENABLED_UPDATE"), arrKeys, arrValues};
-    return zyl::CBool(zyl::CallByName(dialog.get(), QStringLiteral("ShowByObject"), args));
+    try {
+        const int mode = zyl::IsEmpty(intMode) || zyl::IsMissing(intMode) || zyl::CInt(intMode) != kDisplay ? kUpdate : kDisplay;
+        return show(zyl::vbText(strObjectType), mode, arrKeys, arrValues);
+    } catch (...) {
+        ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("IclsAttributes.ShowClassify"));
+        return false;
+    }
+}
+
+bool ClassifyAttributes::show(const QString& type, int mode, const QVariant& keys, const QVariant& values) {
+    const std::shared_ptr<QObject> made = zyl::CreateObject(QStringLiteral("zylAttrsControl.ctlAttributes"));
+    auto* controlWidget = qobject_cast<QWidget*>(made.get());
+    if (!controlWidget)
+        zyl::vbRaise(zyl::err::TypeMismatch, QStringLiteral("The attributes control is no window"));
+    QObject* control = made.get();
+    // The control leaves the window before the window goes, and is closed, on every way out.
+    struct Release {
+        QWidget* widget;
+        ClassifyAttributes* self;
+        ~Release() {
+            widget->setParent(nullptr);
+            self->m_window = nullptr;
+            try {
+                zyl::CallByName(widget, QStringLiteral("CloseMe"));
+            } catch (...) {
+                ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("IclsAttributes:Class_Terminate"));
+            }
+        }
+    };
+
+    QDialog window;
+    m_window = &window;
+    window.setObjectName(QStringLiteral("frmClassifyAttrs"));
+    window.resize(520, 600);
+    auto* layout = new QVBoxLayout(&window);
+    auto* categoryLabel = new QLabel(&window);
+    categoryLabel->setObjectName(QStringLiteral("lblCategory"));
+    layout->addWidget(categoryLabel);
+    layout->addWidget(controlWidget, 1);
+    Release release{controlWidget, this};
+    auto* buttons = new QDialogButtonBox(&window);
+    layout->addWidget(buttons);
+    QPushButton* ok = nullptr;
+    if (mode != kDisplay) {
+        ok = buttons->addButton(QDialogButtonBox::Ok);
+        ok->setObjectName(QStringLiteral("cmdOK"));
+    }
+    QPushButton* cancel = buttons->addButton(mode == kDisplay ? QDialogButtonBox::Close : QDialogButtonBox::Cancel);
+    cancel->setObjectName(QStringLiteral("cmdCancel"));
+
+    zyl::CallByName(control, QStringLiteral("Init"));
+    const bool loaded = zyl::CBool(zyl::CallByName(
+        control, QStringLiteral("Load"), QVariantList{type, mode, keys, values, QStringLiteral("UI_ENABLED_UPDATE"), true, true, false}));
+    if (!loaded)
+        return false;
+    zyl::CallByName(control, QStringLiteral("DisplayObject"));
+    const QString category = zyl::vbText(
+        zyl::CallByName(control, QStringLiteral("GetAttributeProperty"), QVariantList{type + QStringLiteral(".CATEGORY_ID"), QStringLiteral("VALUE")}));
+    if (addCategoryRows(control, category) > 0) {
+        // The rows added count as unedited: what the object held when shown, category rows
+        // included, is what an update compares with, so only the user's changes are sent.
+        zyl::SetProperty(control, QStringLiteral("arrOrigGridData"), zyl::GetProperty(control, QStringLiteral("arrGridData")));
+    }
+    categoryLabel->setText(category.isEmpty() ? classifyRes(control, QStringLiteral("LBL_CLASSIFY_NO_CATEGORY"))
+                                              : classifyRes(control, QStringLiteral("LBL_CLASSIFY_CATEGORY"), {category}));
+    window.setWindowTitle(m_caption.isEmpty() ? classifyRes(control, QStringLiteral("TTL_CLASSIFY_ATTRS"),
+                                                            {classifyRes(control, QStringLiteral("LBL_") + type)})
+                                              : m_caption);
+
+    bool result = false;
+    if (ok) {
+        QObject::connect(ok, &QPushButton::clicked, &window, [this, control, &window, &result] {
+            try {
+                const int outcome = save(control);
+                result = outcome > 0;
+                if (outcome != 0)
+                    window.accept();  // a refused save keeps the window and the edits
+            } catch (...) {
+                // A refusal before sending (missing mandatory values) is shown; the edits stay.
+                ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("IclsAttributes:cmdOK_Click"));
+            }
+        });
+    }
+    QObject::connect(cancel, &QPushButton::clicked, &window, &QDialog::reject);
+    const int answer = window.exec();
+    return mode != kDisplay && answer == QDialog::Accepted && result;
+}
+
+int ClassifyAttributes::addCategoryRows(QObject* control, const QString& category) {
+    if (category.trimmed().isEmpty())
+        return 0;
+    auto* grid = qobject_cast<zyl::FlexGrid*>(zyl::toObject(zyl::GetProperty(control, QStringLiteral("Grid"))));
+    if (!grid)
+        return 0;
+    const std::shared_ptr<QObject> metadataObject = zyl::CreateObject(QStringLiteral("zylMetaData2.IMetaData"));
+    auto* metadata = qobject_cast<IMetaData*>(metadataObject.get());
+    if (!metadata)
+        zyl::vbRaise(zyl::err::TypeMismatch, QStringLiteral("The metadata component lacks IMetaData"));
+    QString id = category;
+    zyl::XmlDocument document;
+    if (!document.loadXML(metadata->getCategoryAtrrs(id)))
+        return 0;  // a category the shipped file does not describe: no rows of its own
+    zyl::FlexGridModel* g = grid->model();
+    const int valueCol = g->ColIndex(QStringLiteral("DISPLAY_VALUE"));
+    int added = 0;
+    for (const zyl::XmlNode& attr : document.documentElement().elementChildren()) {
+        const QString name = attr.getAttribute(QStringLiteral("ATTR_NAME"));
+        if (name.isEmpty())
+            continue;
+        const int row = g->Rows();
+        g->setRows(row + 1);
+        const auto set = [g, row](const char* column, const QString& text) {
+            const int col = g->ColIndex(QString::fromLatin1(column));
+            if (col >= 0)
+                g->setTextMatrix(row, col, text);
+        };
+        set("ATTR_NAME", name);
+        const QString label = attr.getAttribute(QStringLiteral("LABEL"));
+        set("LABEL", label.isEmpty() ? name : classifyRes(control, label));
+        set("ATTR_TYPE", attr.getAttribute(QStringLiteral("ATTR_TYPE")));
+        set("VALUE_LEN", attr.getAttribute(QStringLiteral("VALUE_LEN")));
+        set("VISIBLE", QStringLiteral("True"));
+        set("EDITABLE", QStringLiteral("False"));
+        if (valueCol >= 0)
+            g->setCell(zyl::flex::cpBackColor, row, valueCol, QVariant(kReadOnlyValue));
+        ++added;
+    }
+    return added;
+}
+
+int ClassifyAttributes::save(QObject* control) {
+    const auto accepted = [control] {
+        QObject* response = zyl::toObject(zyl::GetProperty(control, QStringLiteral("LastActionResponse")));
+        if (!response)
+            return false;
+        const QString code = zyl::vbText(zyl::GetProperty(response, QStringLiteral("ResultCode"))).toUpper();
+        return code == QLatin1String("OK") || code == QLatin1String("WARNING");
+    };
+    const QVariant before = zyl::GetProperty(control, QStringLiteral("LastActionResponse"));
+    zyl::CallByName(control, QStringLiteral("UpdateObject"));
+    if (!zyl::CBool(zyl::GetProperty(control, QStringLiteral("isUpdated"))))
+        return -1;  // nothing changed
+    const QVariant after = zyl::GetProperty(control, QStringLiteral("LastActionResponse"));
+    if (zyl::toObject(before) == zyl::toObject(after))
+        return 0;
+    return accepted() ? 1 : 0;
 }
 
 }  // namespace zylclassifyattrs

@@ -160,6 +160,30 @@ void ctlgenproperty::InitPane(const QVariant& bBuildToolbar) {
     const bool buildToolbar = !bBuildToolbar.isValid() || zyl::IsMissing(bBuildToolbar) || zyl::CBool(bBuildToolbar);
     m_closeButton->setVisible(buildToolbar && m_inWorkspace);
     buildTabs();
+    // The first tab is shown loaded for the parent the caller handed before InitPane (the
+    // workspace sets ParentType, ParentKeys and ParentValues first for this): a pane shown after
+    // the workspace was loaded would otherwise show an empty tab until the next Refresh, which
+    // only a change of row brings. Without a parent object the tab stays as built.
+    if (!hasParentObject()) return;
+    if (clsPropertyTab* shown = tab(currentIndex())) {
+        try {
+            refreshTab(shown);
+        } catch (...) {
+            shown->setIsDirty(true);
+            ModGeneral::ShowCriticalError(currentError(), QStringLiteral("ctlgenproperty:InitPane"));
+        }
+    }
+}
+
+bool ctlgenproperty::hasParentObject() const {
+    if (m_parentType.isEmpty()) return false;
+    if (zyl::IsArray(m_parentValues)) {
+        const zyl::VbArray values = zyl::toArray(m_parentValues);
+        for (int i = values.lbound(); i <= values.ubound(); ++i)
+            if (!zyl::vbText(values.at(i)).isEmpty()) return true;
+        return false;
+    }
+    return !zyl::vbText(m_parentValues).isEmpty();
 }
 
 void ctlgenproperty::ReloadTabs() { buildTabs(); }

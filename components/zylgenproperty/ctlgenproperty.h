@@ -13,6 +13,8 @@
 // created or initialised is reported once (critical-error report) and left out; the others
 // work.
 //
+// InitPane also loads the first tab for the parent object when one was handed before it.
+//
 // Refresh. Refresh hands the current parent and parameters to the shown tab and reloads it;
 // every other tab is marked dirty and reloads when the user shows it. RefreshTabs does the
 // same after a ReloadTabs. ReloadTabs builds the tabs again from TabsNode.
@@ -135,6 +137,8 @@ private slots:
 
 private:
     void buildTabs();
+    // A parent object was handed (a type and at least one value).
+    bool hasParentObject() const;
     void releaseTabs();
     std::unique_ptr<clsPropertyTab> createTab(const zyl::XmlNode& node);
     QString captionOf(const zyl::XmlNode& node);

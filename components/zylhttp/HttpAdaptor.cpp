@@ -122,7 +122,9 @@ bool HttpAdaptor::upload(const QString& strServerName, int lPortNo, const QStrin
             raiseFileError(zyl::err::FileNotFound, QStringLiteral("Cannot read the file"), strLocalFilePath,
                            file.errorString());
         const zyl::HttpReply reply = m_http.send("POST", target, bytes, "application/octet-stream", m_timeoutMs);
-        if (reply.status != 200) {
+        // The server answers a stored upload 201 (Created) with the place it keeps the file
+        // at: any 2xx is a success.
+        if (reply.status < 200 || reply.status > 299) {
             reportStatus(reply, lErrNo, strErrText);
             return false;
         }

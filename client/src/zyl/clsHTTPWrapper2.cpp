@@ -1,5 +1,6 @@
 #include "clsHTTPWrapper2.h"
 
+#include "modFileTransfer.h"
 #include "modLogExchange.h"
 
 #include "IHttpAdaptor.h"
@@ -8,6 +9,8 @@
 #include "Dialogs.h"
 #include "Logging.h"
 #include "VbError.h"
+
+#include <QUrl>
 
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
@@ -64,11 +67,18 @@ void clsHTTPWrapper2::DownloadFile(const QString& strServerName, qint32 lPortNo,
 
 // After the box the failure is raised as well: returning normally, as the upload of old did,
 // let every caller take a failed upload for a stored file.
+// The server takes an upload only from a live session (docs/PROTOCOL.md, section 9.1): the
+// session of the current login travels as the query parameter "session", as with the
+// document files the viewer fetches.
 void clsHTTPWrapper2::UploadFile(const QString& strServerName, qint32 lPortNo, const QString& strFilePath,
                                  const QString& serverFilePath) {
     qint32 errNo = 0;
     QString errText;
-    adaptor().upload(strServerName, lPortNo, fileTransferPath(), serverFilePath, strFilePath, true, errNo, errText);
+    QString servlet = fileTransferPath();
+    const QString session = modFileTransfer::sessionId();
+    if (!session.isEmpty())
+        servlet += QStringLiteral("?session=") + QString::fromLatin1(QUrl::toPercentEncoding(session));
+    adaptor().upload(strServerName, lPortNo, servlet, serverFilePath, strFilePath, true, errNo, errText);
     if (errNo == 0) return;
     zyl::MsgBox(QStringLiteral("Error in HTTPAdaptor.UploadFile [") + errText + QLatin1Char(']'), zyl::vb::OKOnly);
     zyl::vbRaise(zyl::err::UserError,

@@ -218,6 +218,28 @@ TEST_F(GenPropertyTest, RefreshReloadsOnlyTheShownTabAndTheOthersWhenShown) {
     ASSERT_TRUE(genPropRunUntil([&] { return genPropIdle(*m_pane); }));
 }
 
+// InitPane shows the first tab loaded for the parent handed before it; without a parent object
+// (no values, as in a workspace whose tree is still empty) every tab waits for a Refresh.
+TEST_F(GenPropertyTest, InitPaneLoadsTheFirstTabForTheParentHandedBeforeIt) {
+    loadThreeTabs();
+    EXPECT_FALSE(m_pane->tab(0)->IsDirty());
+    EXPECT_TRUE(m_pane->tab(1)->IsDirty());
+    EXPECT_TRUE(m_pane->tab(2)->IsDirty());
+    ASSERT_TRUE(genPropRunUntil([&] { return genPropIdle(*m_pane); }));
+    EXPECT_EQ(genPropColumn(m_pane->tab(0), QStringLiteral("DOC.DOC_KEY")), QStringList({"D-100"}));
+
+    for (const QVariant& values : {QVariant(), QVariant(QString()), zyl::vbArray(zyl::VbArray::fromStrings({QString(), QString()}))}) {
+        m_pane->setParentValues(values);
+        m_pane->InitPane();
+        ASSERT_EQ(m_pane->tabCount(), 3);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_TRUE(m_pane->tab(i)->IsDirty()) << i;
+            EXPECT_FALSE(genPropBusy(m_pane->tab(i))) << i;
+        }
+    }
+    EXPECT_TRUE(zyltest::scriptedDialogs().records().isEmpty());
+}
+
 TEST_F(GenPropertyTest, EveryTabsEventReachesTheContainerUnchanged) {
     loadThreeTabs();
     for (int i = 0; i < 3; ++i) {

@@ -188,6 +188,13 @@ TEST_F(HttpAdaptorTest, UploadSendsTheFilesBytesToTheServerPath) {
     EXPECT_EQ(server.requests().at(0).path, "/FileTransfer/file_transfer?path=%2Fvault%2FF-2%2F1%2Fpump.dwg");
     EXPECT_EQ(server.lastBody(), bytes);
 
+    // A stored upload answered 201 (Created) is a success as well.
+    server.setReply(Reply::httpStatus(201, "/incoming/drawing.dwg"));
+    o.ok = m_adaptor.upload(server.host(), server.port(), kTransfer, "/incoming/drawing.dwg", local, true, o.errNo,
+                            o.errText);
+    EXPECT_TRUE(o.ok) << o.errText.toStdString();
+    EXPECT_EQ(o.errNo, 0);
+
     server.setReply(Reply::httpStatus(501, "uploads are not taken by this server yet"));
     o.ok = m_adaptor.upload(server.host(), server.port(), kTransfer, "/vault/x", local, true, o.errNo, o.errText);
     EXPECT_FALSE(o.ok);
@@ -198,7 +205,7 @@ TEST_F(HttpAdaptorTest, UploadSendsTheFilesBytesToTheServerPath) {
                             o.errNo, o.errText);
     EXPECT_FALSE(o.ok);
     EXPECT_EQ(o.errNo, zyl::err::FileNotFound);
-    EXPECT_EQ(server.requestCount(), 2) << "nothing is sent for a file that cannot be read";
+    EXPECT_EQ(server.requestCount(), 3) << "nothing is sent for a file that cannot be read";
 }
 
 // Callers that reach the adaptor by name get the error number and text back in their

@@ -194,7 +194,25 @@ void LinkEditor::remove(const LinkTarget& target) {
             QStringLiteral("DELETE FROM %1 WHERE \"LINK_ID\"=?").arg(quoteIdent(target.def->table)));
         st.bind(1, r.id);
         st.run();
+        if (target.def->kind == LinkKind::Structure) lineAlternates(r, nullptr);
     }
+}
+
+// The local alternates of a structure line belong to the line: they go when it goes, and
+// follow it to a new find number, so that a line made again later does not find the
+// alternates of the one before.
+void LinkEditor::lineAlternates(const LinkRow& line, const QString* newFindNo) {
+    const LinkDef* alternates = m_ctx.schema.link(QStringLiteral("ALTERNATE_LOCAL_ITEM"));
+    if (!alternates || line.fromType != QLatin1String("ITEM") || line.toType != QLatin1String("ITEM")) return;
+    const QString where = QStringLiteral("WHERE \"FROM_TYPE\"='ITEM' AND \"FROM_K1\"=? AND \"FROM_K2\"=? AND "
+                                         "\"FIND_NO\"=? AND \"CHILD_ITEM\"=?");
+    QVariantList binds{line.from.value(0), line.from.value(1), line.attr(QStringLiteral("FIND_NO")), line.to.value(0)};
+    Statement st = m_ctx.db.prepare(
+        newFindNo ? QStringLiteral("UPDATE %1 SET \"FIND_NO\"=? %2").arg(quoteIdent(alternates->table), where)
+                  : QStringLiteral("DELETE FROM %1 %2").arg(quoteIdent(alternates->table), where));
+    if (newFindNo) binds.prepend(*newFindNo);
+    st.bindAll(binds);
+    st.run();
 }
 
 LinkTarget LinkEditor::create(LinkTarget target) {
@@ -216,7 +234,12 @@ LinkTarget LinkEditor::create(LinkTarget target) {
     const bool attachment = target.from.type->name == QLatin1String("EO") && def.name.startsWith(QLatin1String("RELATED_"));
     if (attachment) requireOpenOrder(target);
     const QList<QPair<int, QString>> unique = givenValues(target, def.unique, false);
-    if (!matching(target, unique).isEmpty()) {
+    // A logical link between two masters (global alternates) joins them both ways: the same
+    // two given the other way round are the same link.
+    LinkTarget reversed = target;
+    std::swap(reversed.from, reversed.to);
+    const bool symmetric = def.kind == LinkKind::Logical && def.fromMaster && def.toMaster;
+    if (!matching(target, unique).isEmpty() || (symmetric && !matching(reversed, unique).isEmpty())) {
         QStringList values;
         for (const auto& u : unique) values << wireValue(&def.attrs[u.first], u.second);
         m_ctx.fail(rc::ERROR, QStringLiteral("S-040201-LINK-EXISTS"),
@@ -383,6 +406,7 @@ void LinkEditor::update(const LinkTarget& target) {
             requireFreeFindNo(target, rows, findIndex, stored);
             sets << quoteIdent(def.attrs[findIndex].name) + QStringLiteral("=?");
             values << stored;
+            for (const LinkRow& r : rows) lineAlternates(r, &stored);
         }
     }
     if (sets.isEmpty()) return;

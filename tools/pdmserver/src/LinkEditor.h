@@ -79,6 +79,8 @@ public:
     void update(const LinkTarget& target);
 
 private:
+    // Removes (newFindNo null) or moves to a new find number the local alternates of a line.
+    void lineAlternates(const LinkRow& line, const QString* newFindNo);
     void requireFreeFindNumber(const LinkTarget& target);
     void requireNoCycle(const LinkTarget& target);
     void requireOpenOrder(const LinkTarget& target);

@@ -182,7 +182,8 @@ void RowValues::resolve(const ObjRow* obj, const LinkRow* link, bool flags) cons
                 s.from = From::Object;
                 s.field = &m_type->fields[s.index];
             }
-        } else if (m_link && (r.table == m_link->name || r.table == m_link->reverseName)) {
+        } else if (m_link && (r.table == m_link->name || r.table == m_link->reverseName ||
+                              (!m_link->attrTable.isEmpty() && r.table == m_link->attrTable))) {
             s.index = m_link->attrIndex(r.name);
             if (s.index >= 0) {
                 s.from = From::Link;
@@ -235,6 +236,7 @@ const MethodTable& methodTable() {
         addLinkCreateMethods(t);
         addObjectCopyDeleteMethods(t);
         addCreateAndLinkMethods(t);
+        addAlternateMethods(t);
         return t;
     }();
     return table;

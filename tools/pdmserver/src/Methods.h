@@ -124,6 +124,8 @@ void addEoOrderMethods(MethodTable& table);
 void addObjectCopyDeleteMethods(MethodTable& table);
 // "CreateObjAndLink" (MethodsCreateAndLink.cpp).
 void addCreateAndLinkMethods(MethodTable& table);
+// "CreateAlternateItem" and "DeleteAlternateItem" (MethodsAlternates.cpp).
+void addAlternateMethods(MethodTable& table);
 const MethodTable& methodTable();
 
 // Shared by several groups: the objects at the other end of the LINK1 from the IN_OBJECT

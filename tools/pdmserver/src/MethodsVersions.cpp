@@ -121,30 +121,33 @@ void verRequireUnlocked(MethodContext& ctx, const ObjRow& row) {
                  QStringLiteral("%1 %2 is locked by an open engineering order").arg(row.type->name, verText(row)));
 }
 
-// The structure lines stored on a revision (its children) copied to another revision.
+// The structure lines stored on a revision (its children), and the local alternates of
+// those lines, copied to another revision.
 void verCopyLines(MethodContext& ctx, const ObjRow& from, const QString& toRevision) {
-    const LinkDef* lines = ctx.schema.link(QStringLiteral("CHILD_LINKS"));
-    if (!lines) return;
-    QStringList columns{QStringLiteral("\"FROM_TYPE\""), QStringLiteral("\"FROM_K1\""), QStringLiteral("\"FROM_K2\"")};
-    QStringList copied{QStringLiteral("\"FROM_TYPE\""), QStringLiteral("\"FROM_K1\""), QStringLiteral("?")};
-    for (int i = 3; i <= kLinkKeyColumns; ++i) {
-        columns << quoteIdent(QStringLiteral("FROM_K%1").arg(i));
-        copied << quoteIdent(QStringLiteral("FROM_K%1").arg(i));
+    for (const char* link : {"CHILD_LINKS", "ALTERNATE_LOCAL_ITEM"}) {
+        const LinkDef* lines = ctx.schema.link(QString::fromLatin1(link));
+        if (!lines) continue;
+        QStringList columns{QStringLiteral("\"FROM_TYPE\""), QStringLiteral("\"FROM_K1\""), QStringLiteral("\"FROM_K2\"")};
+        QStringList copied{QStringLiteral("\"FROM_TYPE\""), QStringLiteral("\"FROM_K1\""), QStringLiteral("?")};
+        for (int i = 3; i <= kLinkKeyColumns; ++i) {
+            columns << quoteIdent(QStringLiteral("FROM_K%1").arg(i));
+            copied << quoteIdent(QStringLiteral("FROM_K%1").arg(i));
+        }
+        columns << QStringLiteral("\"TO_TYPE\"");
+        copied << QStringLiteral("\"TO_TYPE\"");
+        for (int i = 1; i <= kLinkKeyColumns; ++i) {
+            columns << quoteIdent(QStringLiteral("TO_K%1").arg(i));
+            copied << quoteIdent(QStringLiteral("TO_K%1").arg(i));
+        }
+        for (const FieldDef& a : lines->attrs) {
+            columns << quoteIdent(a.name);
+            copied << quoteIdent(a.name);
+        }
+        verExec(ctx.db,
+                QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE \"FROM_TYPE\"=? AND \"FROM_K1\"=? AND \"FROM_K2\"=?")
+                    .arg(quoteIdent(lines->table), columns.join(QLatin1Char(',')), copied.join(QLatin1Char(','))),
+                {toRevision, from.type->name, from.key(0), from.key(1)});
     }
-    columns << QStringLiteral("\"TO_TYPE\"");
-    copied << QStringLiteral("\"TO_TYPE\"");
-    for (int i = 1; i <= kLinkKeyColumns; ++i) {
-        columns << quoteIdent(QStringLiteral("TO_K%1").arg(i));
-        copied << quoteIdent(QStringLiteral("TO_K%1").arg(i));
-    }
-    for (const FieldDef& a : lines->attrs) {
-        columns << quoteIdent(a.name);
-        copied << quoteIdent(a.name);
-    }
-    verExec(ctx.db,
-            QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE \"FROM_TYPE\"=? AND \"FROM_K1\"=? AND \"FROM_K2\"=?")
-                .arg(quoteIdent(lines->table), columns.join(QLatin1Char(',')), copied.join(QLatin1Char(','))),
-            {toRevision, from.type->name, from.key(0), from.key(1)});
 }
 
 // "CheckOutObject": a RELEASED revision n gets its successor n+1 (UNDEFINED, made from n,

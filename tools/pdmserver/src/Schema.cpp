@@ -112,6 +112,7 @@ struct LinkSpec {
     const char* masters = "";   // "F": the from end is kept on the master, "T": the to end, "FT": both
     const char* identity = "";  // the attributes that name one link among those between two objects
     const char* unique = "";    // the attributes that, with the ends, make a link unique
+    const char* attrTable = "";  // another name the link's attributes are read under
 };
 
 const char kAttachAttrs[] = "LOCK_TYPE RESPONSE RESPONSE_BY RESPONSE_DATE:D";
@@ -151,6 +152,11 @@ const LinkSpec kLinks[] = {
     {"AUTHORIZED_PROJECTS", "", "ITEM DOC FOLDER", "PROJECT", "IS_OWNER", LinkKind::Reference, "F"},
     {"RELATED_USERS", "", "GROUPS", "USERS", ""},
     {"AFFECTED_ITEMS", "", "MODIFICATION", "ITEM", ""},
+    // The local alternates of a structure line: from the line's parent revision to the
+    // alternate's master, the line named by its child's key and find number (read as
+    // CHILD_LINKS.FIND_NO, the line's own field).
+    {"ALTERNATE_LOCAL_ITEM", "", "ITEM", "ITEM", "FIND_NO:N CHILD_ITEM", LinkKind::Logical, "T", "FIND_NO CHILD_ITEM",
+     "FIND_NO CHILD_ITEM", "CHILD_LINKS"},
 };
 
 QStringList words(const char* text) { return QString::fromLatin1(text).split(QLatin1Char(' '), Qt::SkipEmptyParts); }
@@ -224,6 +230,7 @@ Schema::Schema() {
         l.toMaster = QByteArray(def.masters).contains('T');
         l.identity = words(def.identity);
         l.unique = words(def.unique);
+        l.attrTable = QString::fromLatin1(def.attrTable);
         m_linkIndex.insert(l.name, int(m_links.size()));
         m_links.append(l);
     }

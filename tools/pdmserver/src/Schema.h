@@ -61,6 +61,9 @@ struct LinkDef {
     // would repeat.
     QStringList identity;
     QStringList unique;
+    // Another table name the attributes are read under in a rowset (the local alternates'
+    // find number as CHILD_LINKS.FIND_NO); empty when none.
+    QString attrTable;
 
     int attrIndex(const QString& attr) const;
     const FieldDef* attr(const QString& name) const;

@@ -10,7 +10,7 @@ QString BomSeed::itemKey(int n) { return QStringLiteral("B-%1").arg(n, 6, 10, QL
 
 QString BomSeed::supplierKey(int n) { return QStringLiteral("S-%1").arg(n, 6, 10, QLatin1Char('0')); }
 
-QByteArray BomSeed::generate(const QByteArray& passwordHash, int flatStructure) {
+QByteArray BomSeed::generate(const QByteArray& passwordHash, int flatStructure, int openParents) {
     QByteArray xml = "<SEED><PROJECT PROJECT_ID=\"P1\" PROJECT_NAME=\"Bench\"/>";
     xml += "<USERS USER_NAME=\"bench\" FULL_NAME=\"Bench User\" USER_TYPE=\"DESIGNER\" PASSWORD_HASH=\"" + passwordHash + "\"/>";
     xml += "<PROJECT_MEMBER PROJECT_ID=\"P1\" USER_NAME=\"bench\" AUTH_LEVEL=\"DESIGNER\"/>";
@@ -81,6 +81,13 @@ QByteArray BomSeed::generate(const QByteArray& passwordHash, int flatStructure) 
             addItemKey(key, "Flat part " + QByteArray::number(p), "PART");
             addLineKeys("F-A" + QByteArray::number(p % assemblies).rightJustified(3, '0'), key, 10 * (p / assemblies + 1));
         }
+    }
+    // Work-in-progress assemblies over the hub's parts (items 11 on, leaves of the hub).
+    for (int n = 1; n <= openParents; ++n) {
+        const QByteArray key = openParentKey(n).toUtf8();
+        xml += "<ITEM ITEM_KEY=\"" + key + "\" REVISION=\"A\" ITEM_NAME=\"Open assembly " + QByteArray::number(n) +
+               "\" STATUS=\"UNDEFINED\" ITEM_CLASS=\"ASSEMBLY\" PROJECT_ID=\"P1\"/>";
+        for (int i = 0; i < kOpenParentLines; ++i) addLineKeys(key, itemKey(11 + i).toUtf8(), 10 * (i + 1));
     }
     return xml + "</SEED>";
 }

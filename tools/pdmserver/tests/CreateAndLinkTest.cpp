@@ -11,7 +11,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <QSet>
 #include <QUrl>
+
+#include <thread>
+#include <vector>
 
 using namespace pdmtest;
 
@@ -270,6 +274,13 @@ TEST_F(CreateAndLink, ANewObjectIsLinkedToAnExistingParent) {
     ASSERT_EQ(code(reply), "OK") << reply.toStdString();
     EXPECT_EQ(linked("DOC", {"DOC.DOC_KEY", "DOC.REVISION"}, {doc, "A"}, "CHILD_LINKS", {"DOC.DOC_KEY"}),
               QStringList({calField(reply, "DOC.DOC_KEY")}));
+
+    // A new reference document of a released document (a logical link to the new master).
+    reply = create(calObjects(calNewDoc("Pump drawing notes") + calParent("DOC", "D-100", "A") +
+                              calLink("LINK1", "LOGICAL_LINKS")));
+    ASSERT_EQ(code(reply), "OK") << reply.toStdString();
+    EXPECT_TRUE(linked("DOC", {"DOC.DOC_KEY", "DOC.REVISION"}, {"D-100", "A"}, "LOGICAL_LINKS", {"DOC.DOC_KEY"})
+                    .contains(calField(reply, "DOC.DOC_KEY")));
 }
 
 TEST_F(CreateAndLink, ANewFileJoinsAnExistingDocument) {
@@ -383,4 +394,99 @@ TEST_F(CreateAndLink, AnyCreatableTypeIsMadeByTheRulesOfCreateObj) {
     EXPECT_EQ(messageCode(create(calObjects(calElement("CHILD_OBJECT", "ITEM", {{"ITEM.ITEM_KEY", "P 1"}})))),
               "E-000018-TRANS-INVLD_IDENT_FLD_VAL");
     EXPECT_EQ(messageCode(create(calObjects(calElement("CHILD_OBJECT", "USERS", {{"USERS.USER_NAME", "eve"}})))), "E-00080001");
+}
+
+TEST_F(CreateAndLink, DocumentsMadeAtOnceGetKeysAndFilesOfTheirOwn) {
+    constexpr int kMakers = 6;
+    for (int i = 0; i < kMakers; ++i) stage(annaSession(), QStringLiteral("part-%1.pdf").arg(i), QByteArray::number(i));
+    std::vector<std::thread> makers;
+    std::vector<QByteArray> replies(kMakers);
+    for (int i = 0; i < kMakers; ++i)
+        makers.emplace_back([i, &replies] {
+            replies[size_t(i)] = create(calObjects(calNewDoc(QStringLiteral("Part %1").arg(i), QStringLiteral("part-%1.pdf").arg(i))));
+        });
+    for (std::thread& t : makers) t.join();
+    QSet<QString> keys;
+    for (int i = 0; i < kMakers; ++i) {
+        const QByteArray& reply = replies[size_t(i)];
+        ASSERT_EQ(code(reply), "OK") << reply.toStdString();
+        const QString key = calField(reply, "DOC.DOC_KEY");
+        keys.insert(key);
+        const QStringList files = linked("DOC", {"DOC.DOC_KEY", "DOC.REVISION"}, {key, "A"}, "RELATED_FILES",
+                                         {"FILE.FILE_NAME", "FILE.FILE_URL_PATH"});
+        ASSERT_EQ(files.size(), 1);
+        EXPECT_EQ(files.first().section(' ', 0, 0), QStringLiteral("part-%1.pdf").arg(i));
+        EXPECT_EQ(calDownload(server(), annaSession(), files.first().section(' ', 1)).body, QByteArray::number(i));
+    }
+    EXPECT_EQ(keys.size(), kMakers);
+}
+
+namespace {
+
+// A server of its own: a small body limit, and sessions that end after 1.5 s unused.
+class StagingLifetime : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_server = std::make_unique<TestServer>();
+        TestServer::Options options;
+        options.extraArguments = {"--max-body", "4096", "--session-idle", "1500"};
+        ASSERT_TRUE(s_server->start(options)) << s_server->errorString().toStdString();
+    }
+    static void TearDownTestSuite() { s_server.reset(); }
+
+    static QString stagingFolder(const QString& session) { return s_server->fileRoot() + "/incoming/" + session; }
+    static bool stage(const QString& session, const QString& name, const QByteArray& bytes) {
+        return calUpload(*s_server, session, "/incoming/" + name, bytes).status == 201;
+    }
+
+    static std::unique_ptr<TestServer> s_server;
+};
+
+std::unique_ptr<TestServer> StagingLifetime::s_server;
+
+}  // namespace
+
+TEST_F(StagingLifetime, ABodyBeyondTheLimitIsRefusedAndNothingIsStaged) {
+    const QString session = s_server->login("anna", "anna-pw", "P100");
+    ASSERT_FALSE(session.isEmpty());
+    const HttpReply reply = calUpload(*s_server, session, "/incoming/big.bin", QByteArray(5000, 'x'));
+    EXPECT_EQ(reply.status, 413);
+    EXPECT_FALSE(QFileInfo::exists(stagingFolder(session) + "/big.bin"));
+    // Within the limit the same upload is taken.
+    EXPECT_TRUE(stage(session, "big.bin", QByteArray(4000, 'x')));
+    const QByteArray made = s_server->call(request(
+        sessionInfo(session), "CreateObjAndLink",
+        calObjects(calElement("CHILD_OBJECT", "DOC", {{"DOC.DOC_NAME", "Big"}}) +
+                   calElement("REF_OBJECT", "FILE", {{"FILE.FILE_URL_PATH", "/incoming/big.bin"}}) +
+                   calLink("REF_LINK", "RELATED_FILES"))));
+    EXPECT_EQ(replyText(made, "ResultCode"), "OK") << made.toStdString();
+}
+
+TEST_F(StagingLifetime, StagedFilesGoWhenTheirSessionEnds) {
+    const QString leaving = s_server->login("anna", "anna-pw", "P100");
+    const QString idle = s_server->login("ben", "ben-pw", "P100");
+    const QString active = s_server->login("carla", "carla-pw", "P100");
+    for (const QString& s : {leaving, idle, active}) {
+        ASSERT_FALSE(s.isEmpty());
+        ASSERT_TRUE(stage(s, "draft.pdf", "draft"));
+    }
+    // A logout removes the session's staged files at once.
+    const QByteArray out = s_server->call(request(sessionInfo(leaving), "Disconnect"));
+    ASSERT_EQ(replyText(out, "ResultCode"), "OK") << out.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(stagingFolder(leaving)));
+    EXPECT_TRUE(QFileInfo::exists(stagingFolder(idle) + "/draft.pdf"));
+
+    // A session that ends by its idle time loses them at the next sweep; a session in use
+    // keeps them.
+    bool swept = false;
+    for (int i = 0; i < 40 && !swept; ++i) {
+        QThread::msleep(200);
+        s_server->call(request(sessionInfo(active), "GetTaskCount"));
+        swept = !QFileInfo::exists(stagingFolder(idle));
+    }
+    EXPECT_TRUE(swept);
+    EXPECT_TRUE(QFileInfo::exists(stagingFolder(active) + "/draft.pdf"));
+    // The ended sessions stage nothing any more.
+    EXPECT_EQ(calUpload(*s_server, idle, "/incoming/late.pdf", "late").status, 403);
+    EXPECT_FALSE(QFileInfo::exists(stagingFolder(idle)));
 }

@@ -19,6 +19,18 @@ namespace {
 
 using zyltest::LoopbackHttpServer;
 
+// The connection component as the transfers read it: the ConnectInfo of the current login.
+class HwConnection : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString ConnectInfo READ ConnectInfo)
+public:
+    explicit HwConnection(QString session) : m_session(std::move(session)) {}
+    QString ConnectInfo() const { return "<USER_NAME>anna</USER_NAME><SESSION_ID>" + m_session + "</SESSION_ID>"; }
+
+private:
+    QString m_session;
+};
+
 class HttpWrapperTest : public ::testing::Test {
 public:
     static void SetUpTestSuite() {
@@ -32,7 +44,12 @@ protected:
         registerZylHttpComponent();
         m_http.Init();
     }
+    void TearDown() override { zyl::unregisterComponent("zylconn2.IConnect"); }
     static pdmtest::TestServer& server() { return *s_server; }
+    // The login whose session the transfers send.
+    static void loggedIn(const QString& session) {
+        zyl::registerComponent("zylconn2.IConnect", [session] { return std::make_shared<HwConnection>(session); });
+    }
 
     static std::unique_ptr<pdmtest::TestServer> s_server;
     zyltests::ProgramTree m_tree;
@@ -106,3 +123,42 @@ TEST(HttpWrapper, StripBufferStringCutsAtTheFirstNul) {
 }
 
 }  // namespace
+
+// An upload goes with the session of the login, under the name as it stands, and the server
+// stages it for that session.
+TEST_F(HttpWrapperTest, AnUploadIsStagedForTheSessionOfTheLogin) {
+    const QString session = server().login("anna", "anna-pw", "P100");
+    ASSERT_FALSE(session.isEmpty());
+    loggedIn(session);
+    const QString local = m_tree.path("R&D <draft> 100%.pdf");
+    zyltest::writeFile(local, "draft bytes");
+    m_http.UploadFile(server().host(), server().port(), local, "/incoming/R&D <draft> 100%.pdf");
+    EXPECT_EQ(zyltest::readFile(server().fileRoot() + "/incoming/" + session + "/R&D <draft> 100%.pdf"), "draft bytes");
+    EXPECT_TRUE(zyltest::scriptedDialogs().records().isEmpty());
+
+    // Without a login the server refuses it, and the program says so.
+    zyl::unregisterComponent("zylconn2.IConnect");
+    const zyl::VbError e = zyltest::raisedError(
+        [&] { m_http.UploadFile(server().host(), server().port(), local, "/incoming/other.pdf"); });
+    EXPECT_EQ(e.description(), "Upload File " + local + " Failed:\r\na session is needed for /incoming/other.pdf");
+}
+
+
+// A file beyond the server's limit is refused whole (HTTP 413) with the server's sentence.
+TEST_F(HttpWrapperTest, AFileBeyondTheServersLimitIsRefusedWithItsSentence) {
+    pdmtest::TestServer small;
+    pdmtest::TestServer::Options options;
+    options.extraArguments = {"--max-body", "4096"};
+    ASSERT_TRUE(small.start(options)) << small.errorString().toStdString();
+    const QString session = small.login("anna", "anna-pw", "P100");
+    ASSERT_FALSE(session.isEmpty());
+    loggedIn(session);
+    const QString local = m_tree.path("big.bin");
+    zyltest::writeFile(local, QByteArray(1024 * 1024, 'x'));
+    const zyl::VbError e =
+        zyltest::raisedError([&] { m_http.UploadFile(small.host(), small.port(), local, "/incoming/big.bin"); });
+    EXPECT_EQ(e.description(), "Upload File " + local + " Failed:\r\nrequest body larger than 4096 bytes");
+    EXPECT_FALSE(QFileInfo::exists(small.fileRoot() + "/incoming/" + session + "/big.bin"));
+}
+
+#include "clsHTTPWrapper2Test.moc"

@@ -553,3 +553,45 @@ TEST_F(PropPaneTest, EveryShippedTemplateHasItsTabsAndTheTraceClass) {
 }
 
 #include "PropPaneTest.moc"
+
+// Right after a load, before the user touches the tree, the shown tab holds the root row's
+// object: with the pane shown by the space document (the window shown between Load and
+// loadData, as the program opens a workspace, or not), and with the pane hidden by it and
+// shown by the user afterwards.
+TEST_F(PropPaneTest, AfterALoadTheShownTabHoldsTheFirstRowsObject) {
+    const struct {
+        const char* name;
+        bool paneInDocument;
+        bool windowShown;
+    } cases[] = {{"pane shown, window hidden", true, false},
+                 {"pane shown, window shown", true, true},
+                 {"pane shown by the user after the load", false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto ws = std::make_unique<ctlWorkspace>();
+        ws->resize(900, 600);
+        ws->setKEY(QStringLiteral("1"));
+        ws->setHost(m_host.get());
+        ws->setSpaceType("ITEM_STRUCTURE");
+        ASSERT_TRUE(ws->Load(ppInfo(ppSpace(c.paneInDocument, "<ITEM.ITEM_NAME WIDTH=\"2000\"/>"), "P-1000", "B")));
+        if (c.windowShown) {
+            ws->show();
+            QApplication::processEvents();
+        }
+        ASSERT_TRUE(ws->loadData());
+        if (!c.paneInDocument)
+            ws->PropPaneVisibility();
+        QApplication::processEvents();
+        QObject* container = ws->propertyPane();
+        ASSERT_NE(container, nullptr);
+        QObject* tab = zyl::toObject(zyl::GetProperty(container, "SelectedTab"));
+        ASSERT_NE(tab, nullptr);
+        QObject* control = zyl::toObject(zyl::GetProperty(tab, "Control"));
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(zyl::CStr(zyl::CallByName(control, "GetAttributeProperty", {"ITEM.ITEM_KEY", "VALUE"})), "P-1000");
+        EXPECT_EQ(zyl::CStr(zyl::CallByName(control, "GetAttributeProperty", {"ITEM.REVISION", "VALUE"})), "B");
+        EXPECT_FALSE(zyl::CBool(zyl::GetProperty(tab, "IsDirty")));
+        EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
+        zyltest::scriptedDialogs().clear();
+    }
+}

@@ -5,6 +5,7 @@
 // to outside components (collection update, balance, structure copy, classification).
 
 #include "cKeysValues.h"
+#include "clsKeysValue.h"
 #include "clsSpaceXmlConfiguration.h"
 #include "ctlMainPane.h"
 #include "ctlWorkspace.h"
@@ -1024,6 +1025,275 @@ TEST_F(WorkspaceChangesTest, TheClassificationShowsTheObjectWithItsCategory) {
     EXPECT_FALSE(zyl::CBool(zyl::CallByName(classify.get(), "ShowClassify", args)));
     EXPECT_TRUE(rows.contains("ITEM.CATEGORY_ID")) << rows.join(",").toStdString();
     EXPECT_TRUE(rows.contains("ITEM.ITEM_NAME"));
+}
+
+
+namespace {
+
+// The object functions' own requests against the server, through the workspace's commands:
+// a collection of the given roots of `object`, loaded from the server.
+class WorkspaceObjectFunctionsTest : public WorkspaceChangesTest {
+protected:
+    std::unique_ptr<ctlWorkspace> collection(const QString& object, const QStringList& names, const QList<QStringList>& roots) {
+        auto ws = std::make_unique<ctlWorkspace>();
+        ws->resize(800, 500);
+        ws->setKEY(QStringLiteral("7"));
+        ws->setHost(m_host.get());
+        ws->setSpaceType(object + QStringLiteral("_COLLECTION"));
+        QString objects;
+        for (const QStringList& root : roots) {
+            objects += "<ZYL_PDM_OBJECT><OBJECT_TYPE Value='" + object + "'/><KEYS>";
+            for (int i = 0; i < names.size(); ++i) objects += "<" + names.at(i) + " Value='" + root.value(i) + "'/>";
+            objects += "</KEYS></ZYL_PDM_OBJECT>";
+        }
+        EXPECT_TRUE(ws->Load("<ZYL_WORKSPACE_INFO><TYPE>" + object + "_COLLECTION</TYPE><WORKSPACE_MODE></WORKSPACE_MODE>"
+                             "<ROOT_OBJECTS>" + objects + "</ROOT_OBJECTS></ZYL_WORKSPACE_INFO>"));
+        EXPECT_TRUE(ws->loadData());
+        zyltest::scriptedDialogs().clear();
+        clearSent();
+        return ws;
+    }
+    static int rowIn(ctlWorkspace& ws, const QString& column, const QString& key) {
+        const zyl::FlexGridModel* g = ws.mainPane()->TreeExplorer()->model();
+        const int col = g->ColIndex(column);
+        for (int r = g->FixedRows(); r < g->Rows(); ++r)
+            if (g->TextMatrix(r, col) == key)
+                return r;
+        return -1;
+    }
+    static QList<QStringList> rootValues(ctlWorkspace& ws) {
+        QList<QStringList> list;
+        for (int i = 1; i <= ws.keysValuesList()->Count(); ++i)
+            list << chgTestTexts(ws.keysValuesList()->member(i)->Values());
+        return list;
+    }
+};
+
+const QStringList kObjFuncItemKeys{"ITEM.ITEM_KEY", "ITEM.REVISION"};
+
+}  // namespace
+
+TEST_F(WorkspaceObjectFunctionsTest, DeleteRemovesWhatTheServerDeletedAndNamesTheRefusedOnce) {
+    // One work-in-progress item alone: deleted on the server, gone from the roots and the rows.
+    {
+        auto ws = collection("ITEM", kObjFuncItemKeys, {{"P-1700", "A"}, {"P-1550", "A"}});
+        select(*ws, {rowIn(*ws, "ITEM.ITEM_KEY", "P-1700")});
+        zyltest::scriptedDialogs().planButton(zyl::vb::OK);
+        ws->DeleteObject();
+        ASSERT_EQ(sent().value(0), "MultiMethodsRequest") << sent().join(",").toStdString();
+        const QString body = QString::fromUtf8(lastBody("MultiMethodsRequest"));
+        EXPECT_EQ(body.count("&lt;Name&gt;DeleteObj&lt;/Name&gt;"), 1) << body.toStdString();
+        EXPECT_TRUE(body.contains("&lt;ITEM.ITEM_KEY&gt;P-1700&lt;/ITEM.ITEM_KEY&gt;&lt;ITEM.REVISION&gt;A&lt;/ITEM.REVISION&gt;"))
+            << body.toStdString();
+        ASSERT_EQ(boxes().size(), 1);  // the confirmation only
+        EXPECT_EQ(rootValues(*ws), (QList<QStringList>{{"P-1550", "A"}}));
+        EXPECT_EQ(rowIn(*ws, "ITEM.ITEM_KEY", "P-1700"), -1);
+        EXPECT_GT(rowIn(*ws, "ITEM.ITEM_KEY", "P-1550"), 0);
+    }
+    // The server holds it no more: a collection naming it shows no row of it.
+    {
+        auto again = collection("ITEM", kObjFuncItemKeys, {{"P-1700", "A"}, {"P-1550", "A"}});
+        EXPECT_EQ(rowIn(*again, "ITEM.ITEM_KEY", "P-1700"), -1);
+        EXPECT_GT(rowIn(*again, "ITEM.ITEM_KEY", "P-1550"), 0);
+    }
+
+    // With a released item: the one deleted, the other refused with the server's code, shown
+    // once, and kept in the roots and the rows.
+    ASSERT_TRUE(zyltest::HostEnvironment::host().server()->control(QStringLiteral("reseed")));
+    auto ws = collection("ITEM", kObjFuncItemKeys, {{"P-1700", "A"}, {"P-1100", "A"}});
+    select(*ws, {rowIn(*ws, "ITEM.ITEM_KEY", "P-1700"), rowIn(*ws, "ITEM.ITEM_KEY", "P-1100")});
+    zyltest::scriptedDialogs().planButton(zyl::vb::OK);
+    ws->DeleteObject();
+    EXPECT_EQ(sent().count("MultiMethodsRequest"), 1);
+    EXPECT_EQ(QString::fromUtf8(lastBody("MultiMethodsRequest")).count("&lt;Name&gt;DeleteObj&lt;/Name&gt;"), 2);
+    ASSERT_EQ(boxes().size(), 2) << (boxes().size() > 2 ? boxes().at(2).text.toStdString() : std::string());
+    EXPECT_EQ(boxes().at(1).title, res("TTL_OBJECTS_NOT_DELETED"));
+    EXPECT_TRUE(boxes().at(1).text.contains("P-1100 A: ")) << boxes().at(1).text.toStdString();
+    EXPECT_TRUE(boxes().at(1).text.contains("E-000405")) << boxes().at(1).text.toStdString();
+    EXPECT_FALSE(boxes().at(1).text.contains("P-1700")) << boxes().at(1).text.toStdString();
+    EXPECT_EQ(rootValues(*ws), (QList<QStringList>{{"P-1100", "A"}}));
+    EXPECT_EQ(rowIn(*ws, "ITEM.ITEM_KEY", "P-1700"), -1);
+    EXPECT_GT(rowIn(*ws, "ITEM.ITEM_KEY", "P-1100"), 0);
+    EXPECT_EQ(zyl::mousePointer(), 0);
+
+    // The root of a structure: deleted on the server, and the main pane emptied.
+    ASSERT_TRUE(zyltest::HostEnvironment::host().server()->control(QStringLiteral("reseed")));
+    auto structure = opened("P-1700", "A");
+    select(*structure, {1});
+    clearSent();
+    zyltest::scriptedDialogs().clear();
+    zyltest::scriptedDialogs().planButton(zyl::vb::OK);
+    structure->DeleteObject();
+    EXPECT_EQ(sent().value(0), "MultiMethodsRequest");
+    EXPECT_TRUE(structure->mainPane()->TreeIsEmpty());
+    EXPECT_EQ(structure->keysValuesList()->Count(), 0);
+    EXPECT_EQ(boxes().size(), 1);  // the confirmation only
+}
+
+TEST_F(WorkspaceObjectFunctionsTest, ThePluginsDeleteNamesEveryRefusedObjectInFailedObjValues) {
+    auto ws = collection("ITEM", kObjFuncItemKeys, {{"P-1700", "A"}, {"P-1100", "A"}, {"P-1600", "A"}});
+    select(*ws, {rowIn(*ws, "ITEM.ITEM_KEY", "P-1100"), rowIn(*ws, "ITEM.ITEM_KEY", "P-1700"),
+                 rowIn(*ws, "ITEM.ITEM_KEY", "P-1600")});
+    const std::shared_ptr<QObject> funcs = zyl::CreateObject("zylfuncobjs.Iclsfuncobjs");
+    zyl::SetProperty(funcs.get(), "CallingClass", zyl::vbObject(ws.get()));
+    EXPECT_TRUE(zyl::CBool(zyl::CallByName(funcs.get(), "Delete")));
+    const zyl::Collection failed = zyl::toCollection(zyl::GetProperty(funcs.get(), "FailedObjValues"));
+    QList<QStringList> refused;
+    for (int i = 1; i <= failed.Count(); ++i) refused << chgTestTexts(failed.item(i));
+    EXPECT_EQ(refused, (QList<QStringList>{{"P-1100", "A"}, {"P-1600", "A"}}));
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes().at(0).text.count("E-000405"), 2) << boxes().at(0).text.toStdString();
+
+    // Nothing deleted at all: False, and the list of the last call is replaced.
+    zyltest::scriptedDialogs().clear();
+    select(*ws, {rowIn(*ws, "ITEM.ITEM_KEY", "P-1600")});
+    EXPECT_FALSE(zyl::CBool(zyl::CallByName(funcs.get(), "Delete")));
+    EXPECT_EQ(zyl::toCollection(zyl::GetProperty(funcs.get(), "FailedObjValues")).Count(), 1);
+    EXPECT_EQ(boxes().size(), 1);
+}
+
+TEST_F(WorkspaceObjectFunctionsTest, TheBalanceSetsTheLastLineAndTheWorkspaceShowsIt) {
+    const QStringList keys{"FORMULA.FORMULA_ID", "FORMULA.REVISION"};
+    auto ws = collection("FORMULA", keys, {{"FR-3", "A"}});
+    const int fr3 = rowIn(*ws, "FORMULA.FORMULA_ID", "FR-3");
+    ASSERT_GT(fr3, 0);
+
+    // Declined: nothing is changed, nothing refreshed; the pointer is back.
+    select(*ws, {fr3});
+    zyltest::scriptedDialogs().planButton(zyl::vb::No);
+    ws->QuantitativeCalculations();
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes().at(0).text, res("MSG_BALANCE_FORMULA", {"FR-3 A", "0.9", "0.1", "MT-3", "0.5"}));
+    EXPECT_EQ(sent(), QStringList{"SelkoPartList"});
+    EXPECT_EQ(zyl::mousePointer(), 0);
+
+    // Accepted: the last line (MT-3 at 20) set to 0.5 in the line's form, then the refresh.
+    for (const char* command : {"QuantitativeCalculations", "calcBalance"}) {
+        SCOPED_TRACE(command);
+        ASSERT_TRUE(zyltest::HostEnvironment::host().server()->control(QStringLiteral("reseed")));
+        clearSent();
+        zyltest::scriptedDialogs().clear();
+        select(*ws, {rowIn(*ws, "FORMULA.FORMULA_ID", "FR-3")});
+        zyltest::scriptedDialogs().planButton(zyl::vb::Yes);
+        zyl::CallByName(ws.get(), QString::fromLatin1(command));
+        ASSERT_EQ(sent().value(1), "UpdateLinkWithoutConnection") << sent().join(",").toStdString();
+        const QString body = QString::fromUtf8(lastBody("UpdateLinkWithoutConnection"));
+        EXPECT_TRUE(body.contains("<PARENT_OBJECT ID=\"FORMULA\" TYPE=\"\"><FORMULA.FORMULA_ID>FR-3</FORMULA.FORMULA_ID>"
+                                  "<FORMULA.REVISION>A</FORMULA.REVISION></PARENT_OBJECT>"))
+            << body.toStdString();
+        EXPECT_TRUE(body.contains("<CHILD_LINKS.FIND_NO>20</CHILD_LINKS.FIND_NO><CHILD_LINKS.QUANTITY>0.5</CHILD_LINKS.QUANTITY>"))
+            << body.toStdString();
+        EXPECT_GT(sent().size(), 2);  // the workspace refreshed after the change
+        EXPECT_EQ(boxes().size(), 1) << boxes().last().text.toStdString();
+        EXPECT_EQ(zyl::mousePointer(), 0);
+        EXPECT_GT(rowIn(*ws, "FORMULA.FORMULA_ID", "FR-3"), 0);
+
+        // The server holds the balanced lines: asked again, the formula adds up.
+        clearSent();
+        zyltest::scriptedDialogs().clear();
+        select(*ws, {rowIn(*ws, "FORMULA.FORMULA_ID", "FR-3")});
+        zyl::CallByName(ws.get(), QString::fromLatin1(command));
+        ASSERT_EQ(boxes().size(), 1);
+        EXPECT_EQ(boxes().at(0).text, res("MSG_FORMULA_BALANCED", {"FR-3 A"}));
+        EXPECT_EQ(sent(), QStringList{"SelkoPartList"});
+    }
+}
+
+namespace {
+
+// What the classification dialog shows: each row's attribute name, label and whether it can be
+// edited; and the category line above the grid.
+struct ClassifyShown {
+    QStringList names;
+    QHash<QString, QString> labels, editable;
+    QString category;
+};
+
+std::function<void(QObject*)> chgTestReadClassify(ClassifyShown& shown, const QString& newName = QString()) {
+    return [&shown, newName](QObject* control) {
+        auto* grid = control->findChild<zyl::FlexGrid*>();
+        ASSERT_NE(grid, nullptr);
+        const zyl::FlexGridModel* g = grid->model();
+        for (int r = 1; r < g->Rows(); ++r) {
+            const QString name = g->TextMatrix(r, g->ColIndex("ATTR_NAME"));
+            shown.names << name;
+            shown.labels.insert(name, g->TextMatrix(r, g->ColIndex("LABEL")));
+            shown.editable.insert(name, g->TextMatrix(r, g->ColIndex("EDITABLE")));
+        }
+        QWidget* window = qobject_cast<QWidget*>(control)->window();
+        if (auto* label = window->findChild<QLabel*>("lblCategory"))
+            shown.category = label->text();
+        if (qEnvironmentVariableIsSet("ZYL_CLASSIFY_SCREENSHOT") && shown.category.contains("FASTENER"))
+            window->grab().save(qEnvironmentVariable("ZYL_CLASSIFY_SCREENSHOT"));
+        if (!newName.isEmpty())
+            zyl::CallByName(control, "SetAttributeProperty", {"ITEM.ITEM_NAME", "VALUE", newName});
+    };
+}
+
+}  // namespace
+
+TEST_F(WorkspaceObjectFunctionsTest, TheClassificationShowsTheCategorysAttributesAndSavesTheObject) {
+    // P-2000 A (released, FASTENER): the category's rows from the shipped categories, labelled
+    // and read-only, below the object's own; Cancel answers False.
+    ClassifyShown shown;
+    chgTestOnAttributes(chgTestReadClassify(shown), "cmdCancel");
+    const std::shared_ptr<QObject> classify = zyl::CreateObject("zylClassifyAttrs.IclsAttributes");
+    QVariantList args{"ITEM", chgTestArr({"ITEM.ITEM_KEY", "ITEM.REVISION"}), chgTestArr({"P-2000", "A"}), QString(), QString(), 2};
+    EXPECT_FALSE(zyl::CBool(zyl::CallByName(classify.get(), "ShowClassify", args)));
+    EXPECT_TRUE(shown.names.contains("ITEM.ITEM_NAME")) << shown.names.join(",").toStdString();
+    const QStringList category{"FASTENER.THREAD", "FASTENER.LENGTH_MM", "FASTENER.PRIORITY"};
+    ASSERT_GE(shown.names.size(), 4);
+    EXPECT_EQ(shown.names.mid(shown.names.size() - 3), category);
+    EXPECT_EQ(shown.labels.value("FASTENER.THREAD"), res("LBL_FASTENER_THREAD"));
+    EXPECT_EQ(shown.labels.value("FASTENER.LENGTH_MM"), res("LBL_FASTENER_LENGTH_MM"));
+    for (const QString& name : category) EXPECT_EQ(shown.editable.value(name), "False") << name.toStdString();
+    EXPECT_EQ(shown.category, res("LBL_CLASSIFY_CATEGORY", {"FASTENER"}));
+    EXPECT_FALSE(sent().contains("UpdateObj"));
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
+
+    // An object without a category: no rows of one, and the line says so.
+    ClassifyShown plain;
+    chgTestOnAttributes(chgTestReadClassify(plain), "cmdCancel");
+    args = {"ITEM", chgTestArr({"ITEM.ITEM_KEY", "ITEM.REVISION"}), chgTestArr({"P-1550", "A"}), QString(), QString(), 2};
+    EXPECT_FALSE(zyl::CBool(zyl::CallByName(classify.get(), "ShowClassify", args)));
+    EXPECT_FALSE(plain.names.isEmpty());
+    for (const QString& name : plain.names) EXPECT_FALSE(name.startsWith("FASTENER.")) << name.toStdString();
+    EXPECT_EQ(plain.category, res("LBL_CLASSIFY_NO_CATEGORY"));
+
+    // Through the workspace on P-2010 A (work in progress, FASTENER): the name changed is saved
+    // with one "UpdateObj" that carries no category row, and the workspace refreshes.
+    auto ws = collection("ITEM", kObjFuncItemKeys, {{"P-2010", "A"}, {"P-2000", "A"}});
+    select(*ws, {rowIn(*ws, "ITEM.ITEM_KEY", "P-2010"), rowIn(*ws, "ITEM.ITEM_KEY", "P-2000")});
+    ClassifyShown saved;
+    chgTestOnAttributes(chgTestReadClassify(saved, "Hex bolt M10, zinc"), "cmdOK");
+    ws->UpdateClassifyAttrs();
+    EXPECT_TRUE(saved.names.contains("FASTENER.THREAD"));
+    ASSERT_EQ(sent().count("UpdateObj"), 1) << sent().join(",").toStdString();
+    const QString body = QString::fromUtf8(lastBody("UpdateObj"));
+    EXPECT_TRUE(body.contains("<ITEM.ITEM_KEY>P-2010</ITEM.ITEM_KEY>")) << body.toStdString();
+    EXPECT_TRUE(body.contains("<ITEM.ITEM_NAME>Hex bolt M10, zinc</ITEM.ITEM_NAME>")) << body.toStdString();
+    EXPECT_FALSE(body.contains("FASTENER")) << body.toStdString();
+    const int update = int(sent().indexOf("UpdateObj"));
+    EXPECT_GT(sent().size(), update + 1);  // the refresh after the save
+    const zyl::FlexGridModel* g = ws->mainPane()->TreeExplorer()->model();
+    const int nameCol = g->ColIndex("ITEM.ITEM_NAME");
+    if (nameCol >= 0) {
+        EXPECT_EQ(g->TextMatrix(rowIn(*ws, "ITEM.ITEM_KEY", "P-2010"), nameCol), "Hex bolt M10, zinc");
+    }
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
+    EXPECT_EQ(zyl::mousePointer(), 0);
+
+    // The released P-2000 A: the server's refusal shown, the dialog kept open until cancelled,
+    // nothing refreshed.
+    clearSent();
+    select(*ws, {rowIn(*ws, "ITEM.ITEM_KEY", "P-2000")});
+    ClassifyShown refused;
+    chgTestOnAttributes(chgTestReadClassify(refused, "Other"), "cmdOK", "cmdCancel");
+    ws->UpdateClassifyAttrs();
+    EXPECT_EQ(sent().count("UpdateObj"), 1);
+    EXPECT_EQ(sent().last(), "UpdateObj") << sent().join(",").toStdString();
+    ASSERT_FALSE(boxes().isEmpty());
+    EXPECT_TRUE(boxes().last().text.contains("E-000405")) << boxes().last().text.toStdString();
 }
 
 #include "WorkspaceChangesTest.moc"

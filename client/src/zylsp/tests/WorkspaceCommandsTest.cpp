@@ -45,6 +45,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
+
 #include <QDialog>
 
 #include <QApplication>
@@ -73,6 +75,31 @@ public:
         throw zyl::VbError(5, QStringLiteral("The operation failed."), QStringLiteral("cmdtest"));
     }
     static inline QString seenWhileRunning;
+
+private:
+    QPointer<QObject> m_caller;
+};
+
+// The object-functions plug-in's balance as the quantitative calculation calls it: notes
+// whether a tool was enabled while it ran, then answers as the test says ("true", "false" or
+// "throw").
+class CmdBalanceProbe : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QObject* CallingClass READ CallingClass WRITE setCallingClass)
+public:
+    QObject* CallingClass() const { return m_caller; }
+    void setCallingClass(QObject* caller) { m_caller = caller; }
+    Q_INVOKABLE bool calcBalance() {
+        if (watch) enabledWhileRunning = watch();
+        ++calls;
+        if (answer == QLatin1String("throw"))
+            throw zyl::VbError(5, QStringLiteral("The balance failed."), QStringLiteral("cmdtest"));
+        return answer == QLatin1String("true");
+    }
+    static inline std::function<bool()> watch;
+    static inline bool enabledWhileRunning = true;
+    static inline int calls = 0;
+    static inline QString answer;
 
 private:
     QPointer<QObject> m_caller;
@@ -345,6 +372,8 @@ protected:
         m_holder.reset();
         clsActions::UnregisterActionComponent(QStringLiteral("zylfuncdemo.clsFunctions"));
         zyl::unregisterComponent(QString::fromLatin1(kCmdRaisingId));
+        zyl::unregisterComponent(QStringLiteral("zylfuncobjs.Iclsfuncobjs"));  // the balance probe, where a test put it
+        CmdBalanceProbe::watch = nullptr;
         modGlobals::SetAddinManager(nullptr);
         m_host.reset();
         modGlobals::Session() = {};
@@ -1101,6 +1130,34 @@ TEST_F(WorkspaceCommandsTest, TheShippedWorkspaceCommandBarFiles) {
         EXPECT_TRUE(all->Exists(QString::fromLatin1(id))) << id;
     EXPECT_EQ(all->tool(QStringLiteral("ID_Create_Drp"))->Type(), cbars::TypeDropDown);
     EXPECT_EQ(all->tool(QStringLiteral("ID_PopUpMain"))->Type(), cbars::TypeMenu);
+}
+
+// The quantitative calculation: the tools in "IN_PROCESS" while the balance runs, and back in
+// the selection's state after it, whatever the plug-in answers (a refresh only after True).
+TEST_F(WorkspaceCommandsTest, TheCalculationPutsTheToolsBackInTheSelectionsState) {
+    open(QStringLiteral("cmdtest.xml"));
+    m_ws->selection = QStringLiteral("ROW_SELECTED");
+    m_ws->ToggleSpaceState(3);
+    ASSERT_TRUE(enabled("ID_Counted"));
+    zyl::registerComponent(QStringLiteral("zylfuncobjs.Iclsfuncobjs"), [] { return std::make_shared<CmdBalanceProbe>(); });
+    CmdBalanceProbe::watch = [this] { return enabled("ID_Counted"); };
+    for (const char* answer : {"true", "false", "throw"}) {
+        SCOPED_TRACE(answer);
+        CmdBalanceProbe::answer = QString::fromLatin1(answer);
+        CmdBalanceProbe::enabledWhileRunning = true;
+        CmdBalanceProbe::calls = 0;
+        zyltest::scriptedDialogs().clear();
+        QSignalSpy events(m_ws.get(), &ctlWorkspace::WorkspaceEvent);
+        m_ws->QuantitativeCalculations();
+        EXPECT_EQ(CmdBalanceProbe::calls, 1);
+        EXPECT_FALSE(CmdBalanceProbe::enabledWhileRunning);
+        EXPECT_TRUE(enabled("ID_Counted"));
+        EXPECT_EQ(zyl::mousePointer(), 0);
+        int refreshes = 0;
+        for (const QList<QVariant>& e : events) refreshes += e.value(0).toString().contains("UPDATE_TITLE_SPACE") ? 1 : 0;
+        EXPECT_EQ(refreshes, QLatin1String(answer) == QLatin1String("true") ? 1 : 0);
+        EXPECT_EQ(boxes().size(), QLatin1String(answer) == QLatin1String("throw") ? 1 : 0);
+    }
 }
 
 #include "WorkspaceCommandsTest.moc"
