@@ -1382,6 +1382,14 @@ TEST_F(WorkspaceWorkflowTest, AnswersOfThreeRowsWithOneRefusedShowOneMessageAndR
     ASSERT_EQ(boxes().size(), 1);
     EXPECT_TRUE(boxes().at(0).text.contains("P-2000")) << boxes().at(0).text.toStdString();
     EXPECT_GT(methods.size(), 1) << "refreshed once the others were answered";
+    // The step's attachments record the answers of the two attached items.
+    const QByteArray stepItems = server->call(pdmtest::request(
+        pdmtest::sessionInfo(server->login("admin", "admin-pw")), "QueryStepRelatedObjects",
+        "<OBJECTS><SELECT_FIELDS ID=\"\" TYPE=\"SELECT_FIELDS\"><ITEM.ITEM_KEY></ITEM.ITEM_KEY><RELATED_ITEM.RESPONSE>"
+        "</RELATED_ITEM.RESPONSE></SELECT_FIELDS><IN_OBJECT ID=\"EO_ROUTE_STEP\" TYPE=\"\"><EO_ROUTE_STEP.EO_ID>EO-1"
+        "</EO_ROUTE_STEP.EO_ID><EO_ROUTE_STEP.ROUTE_ID>R-ECO</EO_ROUTE_STEP.ROUTE_ID><EO_ROUTE_STEP.STEP_ID>20"
+        "</EO_ROUTE_STEP.STEP_ID></IN_OBJECT><LINK1 ID=\"RELATED_ITEM\"></LINK1></OBJECTS>"));
+    EXPECT_EQ(stepItems.count("RELATED_ITEM.RESPONSE=\"APPROVED\""), 2) << stepItems.toStdString();
 }
 
 #include "WorkspaceWorkflowTest.moc"
