@@ -189,21 +189,7 @@ void copyObject(MethodContext& ctx) {
     set(QStringLiteral("CREATE_DATE"), dateToIso(ctx.today()));
     set(QStringLiteral("AUTHOR"), ctx.auth.userName);
     if (type.projectOwned()) set(QStringLiteral("PROJECT_ID"), ctx.auth.currentProject);
-    QSet<int> all;
-    for (int i = 0; i < type.fields.size(); ++i) all.insert(i);
-    editor.checkRules(copy, all);
-
-    QStringList columns, marks;
-    QVariantList binds;
-    for (int i = 0; i < type.fields.size(); ++i) {
-        columns << quoteIdent(type.fields[i].name);
-        marks << QStringLiteral("?");
-        binds << copy.values[i];
-    }
-    Statement st = ctx.db.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                      .arg(quoteIdent(type.name), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
-    st.bindAll(binds);
-    st.run();
+    editor.insertChecked(copy);
     editor.writeReply(copy, source.typeName);
 }
 

@@ -348,21 +348,7 @@ ObjRow ObjectEditor::create(const ObjectInput& input, const QString& keyPrefix,
         st.bindAll({row.value(QStringLiteral("EO_TYPE"))});
         if (st.step()) setRowField(type, row, QStringLiteral("ROUTE_ID"), st.text(0));
     }
-    QSet<int> all;
-    for (int i = 0; i < type.fields.size(); ++i) all.insert(i);
-    checkRules(row, all);
-
-    QStringList columns, marks;
-    QVariantList binds;
-    for (int i = 0; i < type.fields.size(); ++i) {
-        columns << quoteIdent(type.fields[i].name);
-        marks << QStringLiteral("?");
-        binds << row.values[i];
-    }
-    Statement st = m_ctx.db.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                        .arg(quoteIdent(type.name), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
-    st.bindAll(binds);
-    st.run();
+    insertChecked(row);
     // A new order's route is copied into its steps, as the workflow engine does for a route.
     if (type.name == QLatin1String("EO"))
         copyRouteIntoSteps(m_ctx, row.value(QStringLiteral("EO_ID")), row.value(QStringLiteral("ROUTE_ID")));
@@ -379,6 +365,24 @@ void ObjectEditor::writeReply(const ObjRow& row, const QString& typeName) {
     for (int i = 0; i < type.fields.size(); ++i)
         if (!type.fields[i].hidden) add(type.fields[i].name, wireValue(&type.fields[i], row.values[i]));
     for (const QString& c : type.computed) add(c, QString());
+}
+
+void ObjectEditor::insertChecked(const ObjRow& row) {
+    const TypeDef& type = *row.type;
+    QSet<int> all;
+    for (int i = 0; i < type.fields.size(); ++i) all.insert(i);
+    checkRules(row, all);
+    QStringList columns, marks;
+    QVariantList binds;
+    for (int i = 0; i < type.fields.size(); ++i) {
+        columns << quoteIdent(type.fields[i].name);
+        marks << QStringLiteral("?");
+        binds << row.values[i];
+    }
+    Statement st = m_ctx.db.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                        .arg(quoteIdent(type.name), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+    st.bindAll(binds);
+    st.run();
 }
 
 }  // namespace pdm

@@ -74,6 +74,8 @@ public:
     // The object reply: every field of the type as an element, empty ones too, under the
     // type's name as the request gave it.
     void writeReply(const ObjRow& row, const QString& typeName);
+    // A new row checked against every rule of its type and inserted whole.
+    void insertChecked(const ObjRow& row);
 
 private:
     [[noreturn]] void noRight(const QString& sentence);

@@ -766,8 +766,9 @@ TEST_F(WorkspaceNewObjectsTest, TheIntegrityWindowGetsTheRowAndTheToolsComeBack)
     EXPECT_EQ(ws->commandDepth(), 0);
     EXPECT_EQ(zyl::mousePointer(), 0);
 
-    // A window that cannot be created: the report, and the tools and pointer back.
-    zyl::unregisterComponent("zylirun.clsIntegrity");
+    // A window that cannot be created: the report, and the tools and pointer back. (A
+    // factory that makes nothing: the real window is offered by its plugin.)
+    zyl::registerComponent("zylirun.clsIntegrity", [] { return std::shared_ptr<QObject>(); });
     ws->Integrity_Check();
     EXPECT_EQ(boxes().size(), 1);
     EXPECT_EQ(ws->commandDepth(), 0);

@@ -298,6 +298,9 @@ protected:
         pdmtest::TestServer* server = zyltest::HostEnvironment::host().server();
         server->control("unblock");
         server->control("engine on");
+        // Orders completed here release their objects; later tests of the program expect the
+        // sample data as shipped.
+        server->control("reseed");
         m_relay.reset();
         modGlobals::SetAddinManager(nullptr);
         m_host.reset();
