@@ -6,7 +6,8 @@
 //                                 shows the search window for the link kind ("parent-child":
 //                                 the workspace's type and the types it takes as references;
 //                                 "Attch": ITEM, DOC, FORMULA, MATERIAL; "Reference": the
-//                                 reference types of the workspace's type). The user searches
+//                                 reference types of the workspace's type; an object type
+//                                 ("ITEM", "DOC", ...): that type alone). The user searches
 //                                 by key and name patterns ("*" and "?" as wildcards) and
 //                                 chooses one or several rows. True with the key names, a list
 //                                 of one key-value array per chosen object in the order chosen,

@@ -3,6 +3,10 @@
 #include "clsWFEditor.h"
 
 #include "IComm.h"
+#include "IRes.h"
+
+#include "Automation.h"
+#include "Dialogs.h"
 
 #include "Collection.h"
 #include "Dispatch.h"
@@ -30,6 +34,17 @@ constexpr int kUserColumn = 3;
 constexpr int kGroupColumn = 4;
 
 }  // namespace
+
+// A text of the host's shared resources, else of the resource component's own file.
+QString clsWFEditor::text(const QString& key, const QStringList& values) const {
+    if (QObject* shared = m_host ? zyl::toObject(zyl::GetProperty(m_host.data(), QStringLiteral("objSharedRes"))) : nullptr) {
+        QVariantList args{key};
+        for (const QString& v : values) args << v;
+        return zyl::vbText(zyl::CallByName(shared, QStringLiteral("strResString"), args));
+    }
+    if (!m_res) m_res = zyl::createObjectAs<IRes>(QStringLiteral("zylres.IRes"));
+    return m_res->strResString(key, values.isEmpty() ? QVariant() : zyl::vbArray(zyl::VbArray::fromStrings(values)));
+}
 
 clsWFEditor::clsWFEditor(QObject* parent) : QObject(parent) {}
 
@@ -72,13 +87,26 @@ void clsWFEditor::ensureWindow() {
     auto* list = new QTreeWidget(window);
     list->setObjectName(QStringLiteral("lstSteps"));
     list->setRootIsDecorated(false);
-    list->setHeaderLabels({QStringLiteral("Step"), QStringLiteral("Name"), QStringLiteral("Status"), QStringLiteral("User"),
-                           QStringLiteral("Group")});
+    list->setHeaderLabels({text(QStringLiteral("LBL_WF_STEP_ID")), text(QStringLiteral("LBL_WF_STEP_NAME")),
+                           text(QStringLiteral("LBL_WF_STEP_STATUS")), text(QStringLiteral("LBL_WF_STEP_USER")),
+                           text(QStringLiteral("LBL_WF_STEP_GROUP"))});
     list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     layout->addWidget(list);
-    auto* save = new QPushButton(QStringLiteral("Save"), window);
+    auto* save = new QPushButton(text(QStringLiteral("BTN_WF_SAVE")), window);
     save->setObjectName(QStringLiteral("cmdSave"));
-    connect(save, &QPushButton::clicked, this, [this] { Save(); });
+    // The steps the server refused are said (the button used to drop the refusals, so a
+    // change that was not saved looked saved).
+    connect(save, &QPushButton::clicked, this, [this] {
+        try {
+            const QStringList refusals = Save();
+            if (!refusals.isEmpty())
+                zyl::MsgBox(refusals.join(QLatin1Char('\n')), zyl::vb::OKOnly | zyl::vb::Exclamation,
+                            text(QStringLiteral("TTL_WF_STEPS_NOT_SAVED")));
+        } catch (const zyl::VbError& e) {
+            zyl::MsgBox(e.description(), zyl::vb::OKOnly | zyl::vb::Critical,
+                        text(QStringLiteral("TTL_WF_STEPS_NOT_SAVED")));
+        }
+    });
     layout->addWidget(save, 0, Qt::AlignRight);
     window->installEventFilter(this);
     window->resize(620, 300);
@@ -88,12 +116,12 @@ void clsWFEditor::ensureWindow() {
 
 void clsWFEditor::OpenWorkflow(const QString& workflow, const QString& eoId, const QString& routeId, const QString& status) {
     Q_UNUSED(workflow);
-    if (!m_ready) zyl::vbRaise(zyl::err::UserError, QStringLiteral("The workflow editor is not initialised"));
+    if (!m_ready) zyl::vbRaise(zyl::err::UserError, text(QStringLiteral("MSG_WF_EDITOR_NOT_READY")));
     ensureWindow();
     m_eoId = eoId;
     m_routeId = routeId;
     m_editable = status == QLatin1String("NEW");
-    m_window->setWindowTitle(QStringLiteral("Workflow of %1 (%2)").arg(eoId, routeId));
+    m_window->setWindowTitle(text(QStringLiteral("TTL_WF_EDITOR"), {eoId, routeId}));
     m_list->clear();
     QString reply;
     const QString code = send(QStringLiteral("QueryRouteSteps"),

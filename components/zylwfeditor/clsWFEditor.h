@@ -21,6 +21,10 @@
 #include <QWidget>
 #include <QTreeWidget>
 
+#include <memory>
+
+class IRes;
+
 namespace zylwfeditor {
 
 class clsWFEditor : public QObject {
@@ -57,6 +61,8 @@ private:
     // result code and its first method's first message.
     QString send(const QString& method, const QString& objects, QString& message);
     void ensureWindow();
+    // The captions, column titles and messages, by resource key.
+    QString text(const QString& key, const QStringList& values = {}) const;
 
     QPointer<QObject> m_host;
     QPointer<QObject> m_comm;
@@ -66,6 +72,7 @@ private:
     bool m_editable = false;
     bool m_closing = false;
     QString m_eoId, m_routeId;
+    mutable std::shared_ptr<IRes> m_res;
 };
 
 }  // namespace zylwfeditor

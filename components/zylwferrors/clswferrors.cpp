@@ -4,6 +4,7 @@
 
 #include "IComm.h"
 #include "IRequest.h"
+#include "IRes.h"
 
 #include "Automation.h"
 #include "Collection.h"
@@ -27,6 +28,11 @@ namespace {
 const QStringList kErrorColumns = {QStringLiteral("EO_ROUTE_STEP.STEP_ID"), QStringLiteral("EO_ROUTE_STEP.STEP_NAME"),
                                    QStringLiteral("ERRORS.CODE"), QStringLiteral("ERRORS.DESCRIPTION")};
 
+// A text of the resource component, by key.
+QString wfErrorsText(const QString& key, const QVariant& values = QVariant()) {
+    return zyl::createObjectAs<IRes>(QStringLiteral("zylres.IRes"))->strResString(key, values);
+}
+
 }  // namespace
 
 clswferrors::clswferrors(QObject* parent) : QObject(parent) {}
@@ -45,7 +51,7 @@ void clswferrors::ShowMe(QString& EO_ID) {
         const std::shared_ptr<QObject> responseObject = comm->Response();
         auto* response = dynamic_cast<ICommResponse*>(responseObject.get());
         if (!response)
-            zyl::vbRaise(zyl::err::UserError, QStringLiteral("No reply from the server"));
+            zyl::vbRaise(zyl::err::UserError, wfErrorsText(QStringLiteral("MSG_WF_NO_REPLY")));
         const QString code = response->ResultCode().toUpper();
         if (code != QLatin1String("OK") && code != QLatin1String("WARNING")) {
             failure = response->MessageCount() > 0 ? response->MessageText(1) : code;
@@ -77,10 +83,10 @@ void clswferrors::ShowMe(QString& EO_ID) {
     auto* window = new QDialog;
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setObjectName(QStringLiteral("frmWorkflowErrors"));
-    window->setWindowTitle(QStringLiteral("Workflow errors of %1").arg(EO_ID));
+    window->setWindowTitle(wfErrorsText(QStringLiteral("TTL_WF_ERRORS"), EO_ID));
     auto* layout = new QVBoxLayout(window);
     if (!failure.isEmpty() || rows.isEmpty()) {
-        auto* label = new QLabel(failure.isEmpty() ? QStringLiteral("The workflow of %1 has no errors.").arg(EO_ID) : failure, window);
+        auto* label = new QLabel(failure.isEmpty() ? wfErrorsText(QStringLiteral("MSG_WF_NO_ERRORS"), EO_ID) : failure, window);
         label->setObjectName(QStringLiteral("lblNoErrors"));
         label->setWordWrap(true);
         layout->addWidget(label);
@@ -88,13 +94,14 @@ void clswferrors::ShowMe(QString& EO_ID) {
         auto* list = new QTreeWidget(window);
         list->setObjectName(QStringLiteral("lstErrors"));
         list->setRootIsDecorated(false);
-        list->setHeaderLabels({QStringLiteral("Step"), QStringLiteral("Step name"), QStringLiteral("Code"),
-                               QStringLiteral("Description")});
+        list->setHeaderLabels({wfErrorsText(QStringLiteral("LBL_WF_STEP_ID")), wfErrorsText(QStringLiteral("LBL_WF_ERROR_STEP_NAME")),
+                               wfErrorsText(QStringLiteral("LBL_WF_ERROR_CODE")),
+                               wfErrorsText(QStringLiteral("LBL_WF_ERROR_DESCRIPTION"))});
         for (const QStringList& row : rows) list->addTopLevelItem(new QTreeWidgetItem(row));
         list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
         layout->addWidget(list);
     }
-    auto* close = new QPushButton(QStringLiteral("Close"), window);
+    auto* close = new QPushButton(wfErrorsText(QStringLiteral("BTN_CLOSE")), window);
     QObject::connect(close, &QPushButton::clicked, window, &QDialog::close);
     layout->addWidget(close, 0, Qt::AlignRight);
     window->resize(640, 260);

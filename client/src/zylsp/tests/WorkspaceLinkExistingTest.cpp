@@ -430,6 +430,8 @@ TEST_F(WorkspaceLinkExistingTest, TheChooserOffersTheTypesOfTheLinkKind) {
     EXPECT_EQ(DirectLink::typesFor("parent-child", "ITEM", linkOf), QStringList({"ITEM", "DOC", "MATERIAL"}));
     EXPECT_EQ(DirectLink::typesFor("Attch", "EO", linkOf), QStringList({"ITEM", "DOC", "FORMULA", "MATERIAL"}));
     EXPECT_EQ(DirectLink::typesFor("Reference", "ITEM", linkOf), QStringList({"DOC", "MATERIAL"}));
+    // A kind naming a type (an order's attachment of one type): that type alone.
+    EXPECT_EQ(DirectLink::typesFor("MATERIAL", "EO", linkOf), QStringList({"MATERIAL"}));
 }
 
 TEST_F(WorkspaceLinkExistingTest, TheChooserSearchesTheServerAndAnswersTheRowsInTheOrderChosen) {

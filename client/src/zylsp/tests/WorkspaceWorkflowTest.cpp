@@ -15,6 +15,9 @@
 #include "zylwferrors.h"
 
 #include "EoEffectiveDate.h"
+#include "zylfuncbp.h"
+#include "DirectLinkDialog.h"
+#include "zyldirectlink.h"
 #include "zylDatePicker.h"
 
 #include "clsAddinManager.h"
@@ -45,7 +48,10 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTreeWidget>
 #include <QRegularExpression>
 #include <QTimer>
@@ -80,8 +86,10 @@ public:
             QByteArray body = request.body;
             if (!m_session.isEmpty()) {
                 static const QRegularExpression session(QStringLiteral("<SESSION_ID>[^<]*</SESSION_ID>"));
+                static const QRegularExpression project(QStringLiteral("<PROJECT_ID>[^<]*</PROJECT_ID>"));
                 body = QString::fromUtf8(body)
                            .replace(session, QStringLiteral("<SESSION_ID>") + m_session + QStringLiteral("</SESSION_ID>"))
+                           .replace(project, QStringLiteral("<PROJECT_ID>") + m_project + QStringLiteral("</PROJECT_ID>"))
                            .toUtf8();
             }
             if (m_answer) {
@@ -94,8 +102,9 @@ public:
         zyltest::HostEnvironment::host().setCommDefaults(m_server.host(), m_server.port());
     }
     ~WfRelay() { zyltest::HostEnvironment::host().restoreCommDefaults(); }
-    void speakAs(const QString& user) {
-        m_session = user.isEmpty() ? QString() : zyltest::HostEnvironment::host().server()->login(user, user + "-pw", "P100");
+    void speakAs(const QString& user, const QString& project = QStringLiteral("P100")) {
+        m_session = user.isEmpty() ? QString() : zyltest::HostEnvironment::host().server()->login(user, user + "-pw", project);
+        m_project = project;
     }
     QStringList methods() const {
         static const QRegularExpression name(QStringLiteral("<Method><Name>([^<]*)</Name>"));
@@ -118,7 +127,7 @@ public:
 
 private:
     zyltest::LoopbackHttpServer m_server;
-    QString m_session;
+    QString m_session, m_project;
     std::function<QByteArray(const QString& method)> m_answer;
 };
 
@@ -248,6 +257,22 @@ void wfOnModal(const QString& name, std::function<void(QWidget*)> action) {
     timer->start();
 }
 
+// The open tasks the server counts for a user (the main program's task count).
+int wfTaskCount(const char* user) {
+    pdmtest::TestServer* server = zyltest::HostEnvironment::host().server();
+    const QString session = server->login(user, QString::fromLatin1(user) + "-pw", "P100");
+    const QByteArray reply = server->call(pdmtest::request(pdmtest::sessionInfo(session), "GetTaskCount", "<OBJECTS></OBJECTS>"));
+    static const QRegularExpression count(QStringLiteral("<DeResult>(\\d+)</DeResult>"));
+    const QRegularExpressionMatch m = count.match(QString::fromUtf8(reply));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// The status of an object as a workspace of it shows it.
+QString wfStatusOf(ctlWorkspace& ws, const QString& field) {
+    QString scratch;
+    return ws.mainPane()->getValueFromMainTreeByKey(field, scratch);
+}
+
 class WorkspaceWorkflowTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -267,7 +292,8 @@ protected:
     }
     void TearDown() override {
         // The stand-ins a test registered are not left for the next test of the program.
-        for (const char* id : {"zylwfeditor.clsWFEditor", "zylAttrs.IclsAttributes", "zylfuncbp.Iclsfuncbp"})
+        for (const char* id : {"zylwfeditor.clsWFEditor", "zylAttrs.IclsAttributes", "zylfuncbp.Iclsfuncbp",
+                               "zyldirectlink.IclsDirectLink"})
             zyl::unregisterComponent(QString::fromLatin1(id));
         pdmtest::TestServer* server = zyltest::HostEnvironment::host().server();
         server->control("unblock");
@@ -320,6 +346,8 @@ protected:
 TEST_F(WorkspaceWorkflowTest, InitiateSendsTheOrderOnceAndRefreshesOnSuccess) {
     auto ws = order("EO-2");
     ASSERT_EQ(ws->getValueFromMainTree("EO_ID"), "EO-2");
+    const int annaBefore = wfTaskCount("anna"), benBefore = wfTaskCount("ben");
+    ASSERT_GE(annaBefore, 0);
     ws->EOInitiate();
     EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
     const QStringList sent = m_relay->bodiesOf("EoInitiate");
@@ -330,6 +358,9 @@ TEST_F(WorkspaceWorkflowTest, InitiateSendsTheOrderOnceAndRefreshesOnSuccess) {
     // Refreshed: the tree is asked again and shows the order in progress.
     EXPECT_EQ(m_relay->methods().mid(1).count("SelkoQueryTreeEo"), 1) << m_relay->methods().join(',').toStdString();
     EXPECT_EQ(shownStatus(*ws), "IN_PROGRESS");
+    // The first step (anna's) is active: her task count grows; the group step waits.
+    EXPECT_EQ(wfTaskCount("anna"), annaBefore + 1);
+    EXPECT_EQ(wfTaskCount("ben"), benBefore);
 }
 
 TEST_F(WorkspaceWorkflowTest, EveryRefusalOfTheStartEndsInItsMessageAndNothingIsRefreshed) {
@@ -340,15 +371,18 @@ TEST_F(WorkspaceWorkflowTest, EveryRefusalOfTheStartEndsInItsMessageAndNothingIs
         QVariantList textArgs;
         const char* title;
         QVariantList titleArgs;
+        const char* project = "";  // anna works in this project; "" the host's session
     };
     const Case cases[] = {
         {"EO-1", "", "MSG_WF_IS_NOT_COMPLETE", {}, "MSG_ERR_E_0039_TITLE", {}},
         {"EO-5", "", "MSG_WORKFLOW_INCOMPL_DEF", {"Approval"}, "TTL_WORKFLOW_INCOMPL_DEF", {}},
+        {"EO-8", "", "MSG_WORKFLOW_ERROR_2", {"ben"}, "TTL_WORKFLOW_ERROR_2", {}, "P200"},
         {"EO-2", "engine off", "WF_DAEMON_IS_NOT_KNOW_NETNODE", {}, "TITLE_CANNOT_PRFORM_ACTIONS", {"EO"}},
         {"EO-2", "block", "MSG_SERVER_BLOCKED", {}, "TTL_SERVER_BLOCKED", {}},
     };
     pdmtest::TestServer* server = zyltest::HostEnvironment::host().server();
     for (const Case& c : cases) {
+        m_relay->speakAs(*c.project ? QStringLiteral("anna") : QString(), QString::fromLatin1(c.project));
         auto ws = order(c.eo);
         if (*c.control) {
             ASSERT_TRUE(server->control(c.control));
@@ -362,6 +396,7 @@ TEST_F(WorkspaceWorkflowTest, EveryRefusalOfTheStartEndsInItsMessageAndNothingIs
         EXPECT_EQ(boxes().at(0).icon(), zyl::vb::Critical) << c.eo;
         EXPECT_EQ(m_relay->methods(), QStringList{"EoInitiate"}) << c.eo << ": nothing refreshed";
     }
+    m_relay->speakAs(QString());
 }
 
 TEST_F(WorkspaceWorkflowTest, LockedFilesShowTheMessageFormWithTheirRows) {
@@ -398,9 +433,11 @@ TEST_F(WorkspaceWorkflowTest, SuspendResumeAndTheirRefusals) {
 
     zyltest::scriptedDialogs().clear();
     m_relay->clear();
+    const int benBefore = wfTaskCount("ben");
     ws->SuspendEO();
     EXPECT_TRUE(boxes().isEmpty());
     EXPECT_EQ(shownStatus(*ws), "SUSPENDED");
+    EXPECT_EQ(wfTaskCount("ben"), benBefore - 1) << "ben's task of the suspended order is no longer counted";
 
     auto suspended = order("EO-4");
     suspended->ResumeEO();
@@ -440,6 +477,11 @@ TEST_F(WorkspaceWorkflowTest, CompleteAsksTheReasonAndSendsItAsTyped) {
         "<ACTIVITY_DESCRIPTION>  design &lt;accepted&gt; &amp; &quot;released&quot;</ACTIVITY_DESCRIPTION></PARAMS>"))
         << sent.first().toStdString();
     EXPECT_EQ(shownStatus(*ws), "COMPLETED");
+    // The attached work in progress is released, the revision it replaces made obsolete.
+    auto released = opened(QStringLiteral("ITEM_STRUCTURE"), wfItem("P-1300", "C"));
+    EXPECT_EQ(wfStatusOf(*released, "ITEM.STATUS"), "RELEASED");
+    auto replaced = opened(QStringLiteral("ITEM_STRUCTURE"), wfItem("P-1300", "B"));
+    EXPECT_EQ(wfStatusOf(*replaced, "ITEM.STATUS"), "OBSOLETE");
 }
 
 TEST_F(WorkspaceWorkflowTest, ClosingTheReasonFormSendsNothingAndWithoutTheDemandNoFormShows) {
@@ -640,7 +682,7 @@ TEST_F(WorkspaceWorkflowTest, TheErrorsViewerListsTheProblemsOrSaysThereAreNone)
     };
     const Case cases[] = {
         {"EO-5", {"20|Approval|E-000042-WF-PROGRESS|E-000042-WF-PROGRESS: route definition incomplete for Step: Approval."}},
-        {"EO-2", {"The workflow of EO-2 has no errors."}},
+        {"EO-2", {"=MSG_WF_NO_ERRORS"}},
     };
     for (const Case& c : cases) {
         auto ws = order(c.eo);
@@ -651,7 +693,14 @@ TEST_F(WorkspaceWorkflowTest, TheErrorsViewerListsTheProblemsOrSaysThereAreNone)
             if (w->objectName() == QLatin1String("frmWorkflowErrors") && w->isVisible()) window = qobject_cast<QDialog*>(w);
         ASSERT_NE(window, nullptr) << c.eo;
         if (qEnvironmentVariableIsSet("ZYL_WF_GRAB")) window->grab().save(QStringLiteral("/tmp/eo/errors-%1.png").arg(c.eo));
-        EXPECT_EQ(zylwferrors::clswferrors::shownLines(window), c.lines) << c.eo;
+        QStringList expected = c.lines;
+        for (QString& line : expected)
+            if (line.startsWith('=')) line = res(line.mid(1), {c.eo});
+        EXPECT_EQ(zylwferrors::clswferrors::shownLines(window), expected) << c.eo;
+        EXPECT_EQ(window->windowTitle(), res("TTL_WF_ERRORS", {c.eo}));
+        if (auto* list = window->findChild<QTreeWidget*>()) {
+            EXPECT_EQ(list->headerItem()->text(3), res("LBL_WF_ERROR_DESCRIPTION"));
+        }
         window->close();
         QApplication::processEvents();
     }
@@ -666,6 +715,8 @@ TEST_F(WorkspaceWorkflowTest, TheEditorChangesTheStepsOfANewOrderOnly) {
     ASSERT_NE(editor, nullptr);
     ASSERT_NE(editor->stepList(), nullptr);
     EXPECT_TRUE(editor->isEditable());
+    EXPECT_EQ(editor->window()->windowTitle(), res("TTL_WF_EDITOR", {"EO-2", "R-ECO"}));
+    EXPECT_EQ(editor->stepList()->headerItem()->text(3), res("LBL_WF_STEP_USER"));
     ASSERT_EQ(editor->stepList()->topLevelItemCount(), 3);
     EXPECT_EQ(editor->stepList()->topLevelItem(0)->text(3), "anna");
     editor->stepList()->topLevelItem(0)->setText(3, "carla");
@@ -1001,6 +1052,347 @@ TEST_F(WorkspaceWorkflowTest, ADispatchRefreshesEveryPaneWithTheFullRefreshPrefe
     ASSERT_GE(methods.size(), 3) << methods.join(',').toStdString();
     EXPECT_EQ(methods.mid(0, 2), (QStringList{"QueryObjectMappings", "CreateDispatch"}));
     EXPECT_TRUE(methods.mid(2).contains("SelkoQueryEffectiveTree")) << methods.join(',').toStdString();
+}
+
+// The real business-process plug-in and chooser: the object the user finds and chooses is
+// attached to the order, once; the object another order holds locked, a second attachment of
+// the same object and a closed chooser attach nothing and refresh nothing.
+TEST_F(WorkspaceWorkflowTest, AttachRequestsLinkTheChosenObjectToTheOrderOnTheServer) {
+    zyl::unregisterComponent(QStringLiteral("zyldirectlink.IclsDirectLink"));
+    registerZylDirectLinkComponent();
+    registerZylFuncBpComponent();
+    struct Case {
+        void (ctlWorkspace::*command)();
+        const char* type;
+        const char* key;       // searched and chosen; "" closes the chooser
+        const char* revision;  // the row chosen among the found ones
+        const char* link;      // the link sent; "" none
+        const char* refusal;   // the shown text holds it; "" no box
+    };
+    const Case cases[] = {
+        {&ctlWorkspace::EOAttachItemRequest, "ITEM", "P-1550", "A", "RELATED_ITEM", ""},
+        {&ctlWorkspace::EOAttachItemRequest, "ITEM", "P-1550", "A", "RELATED_ITEM", "S-040201"},
+        {&ctlWorkspace::EOAttachItemRequest, "ITEM", "P-1300", "C", "RELATED_ITEM", "W-000529"},
+        {&ctlWorkspace::EOAttachItemRequest, "ITEM", "", "", "", ""},
+        {&ctlWorkspace::EOAttachMaterialRequest, "MATERIAL", "MT-2", "A", "RELATED_MATERIAL", ""},
+    };
+    auto ws = order("EO-2");
+    for (const Case& c : cases) {
+        const QString what = QStringLiteral("%1 %2 %3").arg(c.type, c.key, c.refusal);
+        zyltest::scriptedDialogs().clear();
+        m_relay->clear();
+        QStringList offered;
+        zyltest::whenModalShown([&c, &offered](QDialog* dialog) {
+            auto* form = qobject_cast<zyldirectlink::DirectLinkDialog*>(dialog);
+            ASSERT_NE(form, nullptr);
+            for (int i = 0; i < form->cboType()->count(); ++i) offered << form->cboType()->itemText(i);
+            if (!*c.key) {
+                form->cmdCancel()->click();
+                return;
+            }
+            form->txtKey()->setText(QString::fromLatin1(c.key));
+            form->cmdSearch()->click();
+            for (int r = 0; r < form->grdResults()->rowCount(); ++r)
+                if (form->grdResults()->item(r, 0)->text() == QLatin1String(c.key) &&
+                    form->grdResults()->item(r, 1)->text() == QLatin1String(c.revision))
+                    form->grdResults()->selectRow(r);
+            form->cmdOK()->click();
+        });
+        (ws.get()->*c.command)();
+        EXPECT_EQ(offered, QStringList{c.type}) << what.toStdString() << ": the chooser offers the asked type alone";
+        const QStringList methods = m_relay->methods();
+        const QStringList links = m_relay->bodiesOf("CreateLink");
+        if (!*c.link) {
+            EXPECT_TRUE(links.isEmpty()) << what.toStdString();
+            EXPECT_FALSE(methods.contains("SelkoQueryTreeEo") || methods.contains("SelkoQueryEffectiveTree")) << what.toStdString();
+            EXPECT_TRUE(boxes().isEmpty()) << what.toStdString();
+            continue;
+        }
+        ASSERT_EQ(links.size(), 1) << what.toStdString() << methods.join(',').toStdString();
+        EXPECT_TRUE(links.at(0).contains(QLatin1String(c.link))) << links.at(0).toStdString();
+        EXPECT_TRUE(links.at(0).contains("EO-2")) << links.at(0).toStdString();
+        EXPECT_TRUE(links.at(0).contains(QLatin1String(c.key))) << links.at(0).toStdString();
+        const QStringList afterLink = methods.mid(methods.indexOf("CreateLink") + 1);
+        if (*c.refusal) {
+            ASSERT_EQ(boxes().size(), 1) << what.toStdString();
+            EXPECT_TRUE(boxes().at(0).text.contains(QLatin1String(c.refusal))) << boxes().at(0).text.toStdString();
+            EXPECT_TRUE(afterLink.isEmpty()) << what.toStdString() << ": nothing refreshed after a refusal";
+        } else {
+            EXPECT_TRUE(boxes().isEmpty()) << what.toStdString() << boxes().value(0).text.toStdString();
+            EXPECT_FALSE(afterLink.isEmpty()) << what.toStdString() << ": refreshed after the attachment";
+        }
+        EXPECT_TRUE(zyl::vbText(ws->GetWorkspaceParam("REF_OBJ_TYPE")).isEmpty()) << what.toStdString();
+    }
+}
+
+
+namespace {
+
+// The attributes control in the attributes dialog's window.
+QObject* wfAttributesControl(QWidget* window) {
+    for (QWidget* w : window->findChildren<QWidget*>())
+        if (QString::fromLatin1(w->metaObject()->className()).contains("ctlAttributes"))
+            return w;
+    return nullptr;
+}
+
+// Every text of a workspace's main pane, one line per row, cells joined by "|".
+QStringList wfTreeLines(ctlWorkspace& ws) {
+    QStringList lines;
+    zyl::FlexGrid* grid = ws.mainPane()->TreeExplorer();
+    for (int r = 0; r < grid->model()->Rows(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < grid->model()->Cols(); ++c) cells << grid->TextMatrix(r, c);
+        lines << cells.join('|');
+    }
+    return lines;
+}
+
+}  // namespace
+
+// The dispatch with the real attributes dialog, worked as a user works it: the new order's
+// values typed in (the dialog refuses OK while a mandatory value is missing, and sends
+// nothing itself), one "CreateDispatch" of them; the order exists in progress with the
+// object attached and locked; a refusal leaves no order behind.
+TEST_F(WorkspaceWorkflowTest, DispatchThroughTheAttributesDialogCreatesTheOrderInOneRequest) {
+    zyl::unregisterComponent(QStringLiteral("zylAttrs.IclsAttributes"));
+    clsPrefWrapper* prefs = modGlobals::ClientPrefs();
+    std::shared_ptr<clsPrefWrapper> own;
+    if (!prefs) {
+        own = std::make_shared<clsPrefWrapper>();
+        ASSERT_TRUE(own->LoadPref(modEnvironment::GetFolderPath("SETTINGS_DIR") + "zylpref.xml"));
+        modGlobals::SetClientPrefs(own);
+        prefs = own.get();
+    }
+    const QString savedRefresh = prefs->GetProperty("CHK_FULL_REFRESH /@VALUE");
+    struct Case {
+        const char* key;
+        const char* revision;
+        const char* eoId;         // typed into the dialog; "" closes it without confirming
+        bool fullRefresh;
+        const char* refusal;      // the message key shown; "" none
+    };
+    const Case cases[] = {
+        {"P-1200", "A", "EO-9", false, ""},
+        {"P-1220", "A", "EO-10", true, ""},
+        {"P-1100", "A", "", true, ""},
+        {"P-1300", "C", "EO-11", true, "MSG_DISPATCH_IN_BP_FAILED_W_00529"},
+    };
+    const QString description = QStringLiteral("Housing <rev> & \"gasket\"");
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.key) + " " + c.eoId;
+        prefs->SetProperty("CHK_FULL_REFRESH /@VALUE", c.fullRefresh ? "1" : "0");
+        auto ws = opened(QStringLiteral("ITEM_STRUCTURE"), wfItem(c.key, c.revision));
+        QString title, mandatoryBox;
+        bool stayedOpen = false;
+        QStringList sentWhileOpen;
+        wfOnModal(QStringLiteral("frmAttributes"), [&, this](QWidget* window) {
+            title = window->windowTitle();
+            QObject* control = wfAttributesControl(window);
+            ASSERT_NE(control, nullptr);
+            if (!*c.eoId) {
+                window->findChild<QPushButton*>("cmdCancel")->click();
+                return;
+            }
+            // OK without the order's id: the mandatory values are asked for, the window stays.
+            zyl::CallByName(control, "SetAttributeProperty", {"EO.DESCRIPTION", "VALUE", description});
+            zyl::CallByName(control, "SetAttributeProperty", {"EO.ROUTE_ID", "VALUE", "R-ECO"});
+            window->findChild<QPushButton*>("cmdOK")->click();
+            mandatoryBox = boxes().isEmpty() ? QString() : boxes().last().text;
+            stayedOpen = window->isVisible();
+            sentWhileOpen = m_relay->methods();
+            zyl::CallByName(control, "SetAttributeProperty", {"EO.EO_ID", "VALUE", QString::fromLatin1(c.eoId)});
+            window->findChild<QPushButton*>("cmdOK")->click();
+            if (window->isVisible()) window->findChild<QPushButton*>("cmdCancel")->click();
+        });
+        ws->DispatchTOBP();
+        EXPECT_EQ(title, res("LBL_DISPATACH_ITEM_TO_BP")) << what;
+        EXPECT_EQ(ws->attributesComponent(), nullptr) << what;
+        const QStringList methods = m_relay->methods();
+        if (!*c.eoId) {
+            EXPECT_EQ(methods, QStringList{"QueryObjectMappings"}) << what << ": closed without confirming";
+            EXPECT_TRUE(boxes().isEmpty()) << what;
+            continue;
+        }
+        EXPECT_TRUE(mandatoryBox.contains(res("MSG_MANDATORY_FIELDS_1"))) << what << mandatoryBox.toStdString();
+        EXPECT_TRUE(stayedOpen) << what;
+        EXPECT_EQ(sentWhileOpen, QStringList{"QueryObjectMappings"}) << what << ": the dialog sends nothing itself";
+        ASSERT_GE(methods.size(), 2) << what;
+        EXPECT_EQ(methods.mid(0, 2), (QStringList{"QueryObjectMappings", "CreateDispatch"})) << what;
+        EXPECT_EQ(methods.count("CreateDispatch"), 1) << what;
+        EXPECT_FALSE(methods.contains("CreateObj")) << what;
+        const QString sent = m_relay->bodiesOf("CreateDispatch").value(0);
+        EXPECT_TRUE(sent.contains(QStringLiteral("<EO.EO_ID>%1</EO.EO_ID>").arg(c.eoId))) << sent.toStdString();
+        EXPECT_TRUE(sent.contains("<EO.DESCRIPTION>Housing &lt;rev&gt; &amp; &quot;gasket&quot;</EO.DESCRIPTION>"))
+            << sent.toStdString();
+        EXPECT_TRUE(sent.contains(QStringLiteral("<IN_OBJECT2 ID='ITEM'><ITEM.ITEM_KEY>%1</ITEM.ITEM_KEY>"
+                                                 "<ITEM.REVISION>%2</ITEM.REVISION></IN_OBJECT2>")
+                                      .arg(c.key, c.revision)))
+            << sent.toStdString();
+        EXPECT_TRUE(sent.contains("<PARAMS><LOCK>TRUE</LOCK></PARAMS>"));
+        const QStringList afterDispatch = methods.mid(2);
+        const QList<zyl::ScriptedDialogs::Record> shown = boxes();
+        auto created = order(QString::fromLatin1(c.eoId));
+        const QStringList tree = wfTreeLines(*created);
+        if (*c.refusal) {
+            ASSERT_EQ(shown.size(), 2) << what;
+            EXPECT_EQ(shown.at(1).text, res(c.refusal, {"ITEM", c.key, c.revision})) << what;
+            EXPECT_TRUE(afterDispatch.isEmpty()) << what << ": nothing refreshed after a refusal";
+            EXPECT_FALSE(tree.join('\n').contains(QLatin1String(c.eoId))) << what << ": no order half made\n"
+                                                                           << tree.join('\n').toStdString();
+            continue;
+        }
+        EXPECT_EQ(shown.size(), 1) << what << shown.last().text.toStdString();
+        EXPECT_EQ(afterDispatch.isEmpty(), !c.fullRefresh) << what << methods.join(',').toStdString();
+        EXPECT_EQ(shownStatus(*created), "IN_PROGRESS") << what << tree.join('\n').toStdString();
+        EXPECT_TRUE(tree.join('\n').contains(QLatin1String(c.key))) << what << ": the object attached\n"
+                                                                    << tree.join('\n').toStdString();
+    }
+    prefs->SetProperty("CHK_FULL_REFRESH /@VALUE", savedRefresh);
+    if (own) modGlobals::SetClientPrefs(nullptr);
+
+    // P-1200 A is locked in EO-9 now: attaching it to another order is refused.
+    zyltest::scriptedDialogs().clear();
+    registerZylFuncBpComponent();
+    auto other = order("EO-2");
+    other->SetWorkspaceParam("ARR_REF_KEYS", zyl::vbArray(wfList({"ITEM.ITEM_KEY", "ITEM.REVISION"})));
+    other->SetWorkspaceParam("ARR_REF_VALUES", zyl::vbArray(wfList({"P-1200", "A"})));
+    other->SetWorkspaceParam("REF_OBJ_TYPE", QStringLiteral("ITEM"));
+    const std::shared_ptr<QObject> bp = zyl::CreateObject("zylfuncbp.Iclsfuncbp");
+    zyl::SetProperty(bp.get(), "CallingClass", zyl::vbObject(other.get()));
+    EXPECT_FALSE(zyl::CBool(zyl::CallByName(bp.get(), "linkBpTobject")));
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().at(0).text.contains("EO-9")) << boxes().at(0).text.toStdString();
+}
+
+// The two other ways into the editor: the property pane's event, and "Yes" to the question
+// after a new order was created (through the real object plug-in and attributes dialog).
+TEST_F(WorkspaceWorkflowTest, ThePropertyPaneAndANewOrderOpenTheEditor) {
+    zyl::registerComponent(QStringLiteral("zylwfeditor.clsWFEditor"), [] { return std::make_shared<WfFakeEditor>(); });
+    zyl::unregisterComponent(QStringLiteral("zylAttrs.IclsAttributes"));
+    zyl::unregisterComponent(QStringLiteral("zylfuncobjs.Iclsfuncobjs"));
+    auto ws = order("EO-2");
+    ws->PropertyPane1_ExecuteEvent(QStringLiteral("<EVENT><METHOD>EditWorkflow</METHOD></EVENT>"));
+    EXPECT_EQ(WfFakeEditor::calls.value(1), "Open||EO-2|R-ECO|NEW") << WfFakeEditor::calls.join(',').toStdString();
+    ws->CleanUp();
+
+    WfFakeEditor::calls.clear();
+    auto collection = opened(QStringLiteral("EO_COLLECTION"), wfOrder("EO-1"));
+    wfOnModal(QStringLiteral("frmAttributes"), [](QWidget* window) {
+        QObject* control = wfAttributesControl(window);
+        ASSERT_NE(control, nullptr);
+        zyl::CallByName(control, "SetAttributeProperty", {"EO.EO_ID", "VALUE", "EO-21"});
+        zyl::CallByName(control, "SetAttributeProperty", {"EO.DESCRIPTION", "VALUE", "Pump seal review"});
+        zyl::CallByName(control, "SetAttributeProperty", {"EO.ROUTE_ID", "VALUE", "R-ECO"});
+        window->findChild<QPushButton*>("cmdOK")->click();
+        if (window->isVisible()) window->findChild<QPushButton*>("cmdCancel")->click();
+    });
+    zyltest::scriptedDialogs().planButton(zyl::vb::Yes);
+    collection->Create();
+    ASSERT_FALSE(boxes().isEmpty());
+    EXPECT_EQ(boxes().last().text, res("MSG_OPEN_WF_EDITOR")) << boxes().first().text.toStdString();
+    EXPECT_EQ(WfFakeEditor::calls.value(1), "Open||EO-21|R-ECO|NEW") << WfFakeEditor::calls.join(',').toStdString();
+    collection->CleanUp();
+}
+
+// ben answers for a document of his task whose file anna has locked: the server refuses
+// with "E-00CNT-1207", the message of the locked file is shown, and nothing is refreshed.
+TEST_F(WorkspaceWorkflowTest, TheAnswerForADocumentWithALockedFileIsRefused) {
+    pdmtest::TestServer* server = zyltest::HostEnvironment::host().server();
+    const QByteArray anna = pdmtest::sessionInfo(server->login("anna", "anna-pw", "P100"));
+    const QByteArray ben = pdmtest::sessionInfo(server->login("ben", "ben-pw", "P100"));
+    const QByteArray task = "<OBJECTS><IN_OBJECT ID='EO_USER_TASK'><EO_USER_TASK.EO_ID>EO-1</EO_USER_TASK.EO_ID>"
+                            "<EO_USER_TASK.ROUTE_ID>R-ECO</EO_USER_TASK.ROUTE_ID><EO_USER_TASK.STEP_ID>20</EO_USER_TASK.STEP_ID>"
+                            "</IN_OBJECT></OBJECTS>";
+    ASSERT_TRUE(server->call(pdmtest::request(ben, "StepPickUp", task)).contains("<ResultCode>OK"));
+    const QByteArray attach = "<OBJECTS><IN_OBJECT ID='EO'><EO.EO_ID>EO-1</EO.EO_ID></IN_OBJECT><IN_OBJECT1 ID='DOC'>"
+                              "<DOC.DOC_KEY>D-100</DOC.DOC_KEY><DOC.REVISION>A</DOC.REVISION></IN_OBJECT1></OBJECTS>";
+    const QByteArray attached = server->call(pdmtest::request(anna, "EoAttachObjectAllSteps", attach));
+    ASSERT_TRUE(attached.contains("<ResultCode>OK")) << attached.toStdString();
+    const QByteArray locked =
+        server->call(pdmtest::request(anna, "LockTree", "<_ACTION>LOCK</_ACTION><KEY>F-1</KEY><REVISION>1</REVISION>"));
+    ASSERT_TRUE(locked.contains("<ResultCode>OK")) << locked.toStdString();
+
+    auto ws = opened(QStringLiteral("DOC_STRUCTURE"),
+                     wfRoot("DOC", "<DOC.DOC_KEY Value='D-100'/><DOC.REVISION Value='A'/>"));
+    ws->setProperty("m_arrAttachedValues", zyl::vbArray(wfList({"EO-1", "R-ECO", "20"})));
+    m_relay->speakAs("ben");
+    ws->EOStepDocResponse("REJECT");
+    m_relay->speakAs(QString());
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes().at(0).text, res("MSG_LOCKED_FILE_ATTACHED_TO_DOC"));
+    EXPECT_EQ(boxes().at(0).title, res("TTL_LOCKED_FILE_ATTACHED_TO_DOC"));
+    EXPECT_EQ(m_relay->methods(), QStringList{"StepObjectResponse"}) << "nothing refreshed";
+}
+
+// The order started by someone else while its editor is open: saving a changed step is
+// refused by the server, and the editor's Save says so instead of looking saved.
+TEST_F(WorkspaceWorkflowTest, TheEditorShowsTheStepsTheServerRefusedToSave) {
+    registerZylWfEditorComponent();
+    auto ws = order("EO-2");
+    ws->EditWorkflow();
+    auto* editor = qobject_cast<zylwfeditor::clsWFEditor*>(ws->workflowEditor());
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->isEditable());
+    pdmtest::TestServer* server = zyltest::HostEnvironment::host().server();
+    const QByteArray started = server->call(pdmtest::request(
+        pdmtest::sessionInfo(server->login("anna", "anna-pw", "P100")), "EoInitiate",
+        "<OBJECTS><IN_OBJECT ID='EO'><EO.EO_ID>EO-2</EO.EO_ID><EO.ROUTE_ID>R-ECO</EO.ROUTE_ID></IN_OBJECT></OBJECTS>",
+        "<PARAMS></PARAMS>"));
+    ASSERT_TRUE(started.contains("<ResultCode>OK")) << started.toStdString();
+    editor->stepList()->topLevelItem(0)->setText(3, "carla");
+    editor->window()->findChild<QPushButton*>("cmdSave")->click();
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().at(0).text.contains("W-000532")) << boxes().at(0).text.toStdString();
+    EXPECT_EQ(boxes().at(0).title, res("TTL_WF_STEPS_NOT_SAVED"));
+    ws->CleanUp();
+}
+
+// ben answers for three selected items of his task, one of which is not attached to the
+// step: one carrier of three answers, one message (the refused one), one refresh.
+TEST_F(WorkspaceWorkflowTest, AnswersOfThreeRowsWithOneRefusedShowOneMessageAndRefreshOnce) {
+    pdmtest::TestServer* server = zyltest::HostEnvironment::host().server();
+    const QByteArray anna = pdmtest::sessionInfo(server->login("anna", "anna-pw", "P100"));
+    const QByteArray ben = pdmtest::sessionInfo(server->login("ben", "ben-pw", "P100"));
+    ASSERT_TRUE(server
+                    ->call(pdmtest::request(ben, "StepPickUp",
+                                            "<OBJECTS><IN_OBJECT ID='EO_USER_TASK'><EO_USER_TASK.EO_ID>EO-1</EO_USER_TASK.EO_ID>"
+                                            "<EO_USER_TASK.ROUTE_ID>R-ECO</EO_USER_TASK.ROUTE_ID><EO_USER_TASK.STEP_ID>20"
+                                            "</EO_USER_TASK.STEP_ID></IN_OBJECT></OBJECTS>"))
+                    .contains("<ResultCode>OK"));
+    const QByteArray attached = server->call(pdmtest::request(
+        anna, "EoAttachObjectAllSteps",
+        "<OBJECTS><IN_OBJECT ID='EO'><EO.EO_ID>EO-1</EO.EO_ID></IN_OBJECT><IN_OBJECT1 ID='ITEM'><ITEM.ITEM_KEY>P-1550"
+        "</ITEM.ITEM_KEY><ITEM.REVISION>A</ITEM.REVISION></IN_OBJECT1></OBJECTS>"));
+    ASSERT_TRUE(attached.contains("<ResultCode>OK")) << attached.toStdString();
+
+    auto ws = opened(QStringLiteral("ITEM_COLLECTION"), wfItem("P-1300", "C") + wfItem("P-1550", "A") + wfItem("P-2000", "A"));
+    ws->setProperty("m_arrAttachedValues", zyl::vbArray(wfList({"EO-1", "R-ECO", "20"})));
+    zyl::FlexGridModel* grid = ws->mainPane()->TreeExplorer()->model();
+    ASSERT_EQ(grid->Rows() - grid->FixedRows(), 3) << wfTreeLines(*ws).join('\n').toStdString();
+    grid->setSelectionMode(zyl::flex::selListBox);
+    grid->setRow(grid->FixedRows());
+    for (int r = grid->FixedRows(); r < grid->Rows(); ++r) grid->setIsSelected(r, true);
+    m_relay->clear();
+    m_relay->speakAs("ben");
+    ws->Approve();
+    m_relay->speakAs(QString());
+    const QStringList methods = m_relay->methods();
+    ASSERT_FALSE(methods.isEmpty());
+    EXPECT_EQ(methods.first(), "MultiMethodsRequest");
+    EXPECT_EQ(methods.count("MultiMethodsRequest"), 1);
+    EXPECT_EQ(m_relay->bodiesOf("MultiMethodsRequest").value(0).count("StepObjectResponseWithoutConnection"), 3);
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().at(0).text.contains("P-2000")) << boxes().at(0).text.toStdString();
+    EXPECT_GT(methods.size(), 1) << "refreshed once the others were answered";
+    // The step's attachments record the answers of the two attached items.
+    const QByteArray stepItems = server->call(pdmtest::request(
+        pdmtest::sessionInfo(server->login("admin", "admin-pw")), "QueryStepRelatedObjects",
+        "<OBJECTS><SELECT_FIELDS ID=\"\" TYPE=\"SELECT_FIELDS\"><ITEM.ITEM_KEY></ITEM.ITEM_KEY><RELATED_ITEM.RESPONSE>"
+        "</RELATED_ITEM.RESPONSE></SELECT_FIELDS><IN_OBJECT ID=\"EO_ROUTE_STEP\" TYPE=\"\"><EO_ROUTE_STEP.EO_ID>EO-1"
+        "</EO_ROUTE_STEP.EO_ID><EO_ROUTE_STEP.ROUTE_ID>R-ECO</EO_ROUTE_STEP.ROUTE_ID><EO_ROUTE_STEP.STEP_ID>20"
+        "</EO_ROUTE_STEP.STEP_ID></IN_OBJECT><LINK1 ID=\"RELATED_ITEM\"></LINK1></OBJECTS>"));
+    EXPECT_EQ(stepItems.count("RELATED_ITEM.RESPONSE=\"APPROVED\""), 2) << stepItems.toStdString();
 }
 
 #include "WorkspaceWorkflowTest.moc"

@@ -141,4 +141,44 @@ TEST_F(AttributesDialogTest, TheMultiUpdateLeavesTheChangedRowsAndAnEmptyMethodB
     EXPECT_TRUE(m_comm.requests.isEmpty());
 }
 
+// A create that only returns the values: OK with a mandatory value missing says which and
+// keeps the window; OK with the values leaves them in arrGridData and sends nothing, and
+// raises no created-object event. The mode holds for that one showing.
+TEST_F(AttributesDialogTest, ACreateThatOnlyReturnsTheValuesChecksThemAndSendsNothing) {
+    int choices = 0;
+    QObject::connect(dialog(), &zylattrs::IclsAttributes::UserChoiceExecuted, dialog(), [&choices](int*) { ++choices; });
+    bool stayedOpen = false;
+    QString refusal;
+    whenOpen(
+        [this, &stayedOpen, &refusal](ctlAttributes& control) {
+            control.SetAttributeProperty(QStringLiteral("EO.DESCRIPTION"), QStringLiteral("VALUE"), QStringLiteral("Seal <set> & \"ring\""));
+            dialog()->window()->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+            stayedOpen = dialog()->window() && dialog()->window()->isVisible();
+            const auto& boxes = zyltest::scriptedDialogs().records();
+            refusal = boxes.isEmpty() ? QString() : boxes.last().text;
+            control.SetAttributeProperty(QStringLiteral("EO.EO_ID"), QStringLiteral("VALUE"), QStringLiteral("EO-77"));
+        },
+        "cmdOK");
+    dialog()->setSaveOnOK(false);
+    QVariantList args{QStringLiteral("EO"), 1, QStringLiteral("UI_ENABLED_CREATE"), zyl::vbMissing(), zyl::vbMissing(),
+                      true, 0, 0, 0, true, 0, zyl::vbObject(&m_comm), zyl::vbObject(m_host.get())};
+    EXPECT_TRUE(zyl::CBool(zyl::CallByName(m_dialog.get(), QStringLiteral("ShowByObject"), args)));
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_TRUE(refusal.contains(QStringLiteral("Engineering order"))) << refusal.toStdString();
+    EXPECT_FALSE(refusal.contains(QStringLiteral("Description"))) << refusal.toStdString();
+    const QStringList rows = nameValueRows(dialog()->arrGridData());
+    EXPECT_TRUE(rows.contains(QStringLiteral("EO.EO_ID=EO-77"))) << rows.join(',').toStdString();
+    EXPECT_TRUE(rows.contains(QStringLiteral("EO.DESCRIPTION=Seal <set> & \"ring\""))) << rows.join(',').toStdString();
+    EXPECT_TRUE(m_comm.requests.isEmpty()) << m_comm.methods().join(',').toStdString();
+    EXPECT_EQ(choices, 0);
+    EXPECT_TRUE(dialog()->SaveOnOK()) << "for one showing only";
+
+    // Cancel: no values.
+    whenOpen([](ctlAttributes&) {}, "cmdCancel");
+    dialog()->setSaveOnOK(false);
+    EXPECT_FALSE(zyl::CBool(zyl::CallByName(m_dialog.get(), QStringLiteral("ShowByObject"), args)));
+    EXPECT_FALSE(zyl::IsArray(dialog()->arrGridData()));
+    EXPECT_TRUE(m_comm.requests.isEmpty());
+}
+
 }  // namespace
