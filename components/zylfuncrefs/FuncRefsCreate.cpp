@@ -40,13 +40,10 @@ bool FuncRefs::CreateItemDocLink(QVariant& strObjectType) {
     m_lastResult.clear();
     QString objectType = caller.text(QStringLiteral("LINKED_OBJECT"));
     if (objectType.isEmpty()) objectType = zyl::vbText(strObjectType).toUpper();
-    QString parentType = caller.text(QStringLiteral("BASE_OBJECT"));
-    if (parentType.isEmpty()) parentType = caller.spaceObject();
-    const QVariant parentKeys = caller.has(QStringLiteral("ARR_PARENT_KEYS")) ? caller.param(QStringLiteral("ARR_PARENT_KEYS"))
-                                                                             : caller.rowKeys();
-    const QVariant parentValues = caller.has(QStringLiteral("ARR_PARENT_VALUES"))
-                                      ? caller.param(QStringLiteral("ARR_PARENT_VALUES"))
-                                      : caller.rowValues();
+    const LinkCaller::Parent parent = caller.newObjectParent();
+    const QString& parentType = parent.type;
+    const QVariant& parentKeys = parent.keys;
+    const QVariant& parentValues = parent.values;
     const QString link = caller.linkBetween(parentType, objectType, QStringLiteral("REFERENCE_LINK"));
     bool linkAsked = false;
     QVariant linkAttrs;

@@ -75,6 +75,15 @@ QVariant LinkCaller::rowValues() const {
     return zyl::CallByName(m_caller, QStringLiteral("getValuesFromTree"), {rowKeys()});
 }
 
+LinkCaller::Parent LinkCaller::newObjectParent() const {
+    Parent parent;
+    parent.type = text(QStringLiteral("BASE_OBJECT"));
+    if (parent.type.isEmpty()) parent.type = spaceObject();
+    parent.keys = has(QStringLiteral("ARR_PARENT_KEYS")) ? param(QStringLiteral("ARR_PARENT_KEYS")) : rowKeys();
+    parent.values = has(QStringLiteral("ARR_PARENT_VALUES")) ? param(QStringLiteral("ARR_PARENT_VALUES")) : rowValues();
+    return parent;
+}
+
 QString LinkCaller::linkBetween(const QString& parentType, const QString& childType, const QString& kind) const {
     QString link;
     try {

@@ -35,6 +35,13 @@ public:
     QString spaceObject() const;
     QVariant rowKeys() const;
     QVariant rowValues() const;
+    // The object a new object is made for: "BASE_OBJECT", "ARR_PARENT_KEYS" and
+    // "ARR_PARENT_VALUES" when the workspace set them, else the selected row's.
+    struct Parent {
+        QString type;
+        QVariant keys, values;
+    };
+    Parent newObjectParent() const;
     // The link of a kind ("CHILD_LINKS", "REFERENCE_LINK") between two types; the kind when
     // the object definitions name none.
     QString linkBetween(const QString& parentType, const QString& childType, const QString& kind) const;

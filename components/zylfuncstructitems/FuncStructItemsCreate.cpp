@@ -33,13 +33,10 @@ bool FuncStructItems::CreateChildItem(QVariant& strObjectType) {
     m_lastResult.clear();
     QString childType = caller.text(QStringLiteral("LINKED_OBJECT"));
     if (childType.isEmpty()) childType = zyl::vbText(strObjectType).toUpper();
-    QString parentType = caller.text(QStringLiteral("BASE_OBJECT"));
-    if (parentType.isEmpty()) parentType = caller.spaceObject();
-    const QVariant parentKeys = caller.has(QStringLiteral("ARR_PARENT_KEYS")) ? caller.param(QStringLiteral("ARR_PARENT_KEYS"))
-                                                                             : caller.rowKeys();
-    const QVariant parentValues = caller.has(QStringLiteral("ARR_PARENT_VALUES"))
-                                      ? caller.param(QStringLiteral("ARR_PARENT_VALUES"))
-                                      : caller.rowValues();
+    const LinkCaller::Parent parent = caller.newObjectParent();
+    const QString& parentType = parent.type;
+    const QVariant& parentKeys = parent.keys;
+    const QVariant& parentValues = parent.values;
     QString link = caller.text(QStringLiteral("LINK_TYPE"));
     if (link.isEmpty()) link = caller.linkBetween(parentType, childType, QStringLiteral("CHILD_LINKS"));
     const QString grouping = zyl::CBool(caller.param(QStringLiteral("RDES_GROUPING"))) ? QStringLiteral("True")
