@@ -1,5 +1,7 @@
 #include "ctlMainPane.h"
 
+#include <QRegularExpression>
+
 #include "clsSpaceXmlConfiguration.h"
 #include "ctlWorkspace.h"
 
@@ -406,6 +408,17 @@ QVariant ctlMainPane::getValuesFromTree(const QVariant& arrFields, qint32 iRow) 
     }
 }
 
+// The tree's cells hold the numbers as the server sent them ("1.5", "1000"): such a text is
+// kept as it is. Read as a display text under a locale whose group separator is "." (German),
+// "1.5" would become "15" and the line sent would match no line at the server. Only a text
+// that is not in the server's form is converted from the user's form.
+QString ctlMainPane::cellNumberToServer(const QString& text) {
+    static const QRegularExpression serverForm(QStringLiteral("^\\s*-?[0-9]*(\\.[0-9]+)?\\s*$"));
+    if (serverForm.match(text).hasMatch())
+        return text.trimmed();
+    return modRegional::DisplayToServerNumber(text);
+}
+
 QString ctlMainPane::getValueFromMainTreeByKey(const QString& AttrName, QString& Retval) {
     Retval.clear();
     QString text;
@@ -417,7 +430,7 @@ QString ctlMainPane::getValueFromMainTreeByKey(const QString& AttrName, QString&
         text = g->TextMatrix(g->Row(), col);
         const int type = g->ColDataType(col);
         if ((type == 3 || type == 5) && zyl::IsNumeric(text))
-            text = modRegional::DisplayToServerNumber(text);
+            text = cellNumberToServer(text);
         else if (type == 7)
             text = clsDate().ToServerDate(text);
         Retval = QStringLiteral("OK");

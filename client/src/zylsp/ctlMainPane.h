@@ -107,6 +107,8 @@ public:
     Q_INVOKABLE QString getRootValueFromMainTreeByKey(const QString& AttrName, QString& Retval);
     Q_INVOKABLE QVariant getCollectionValuesFromTreeByKey(const QString& AttrName, QString& Retval);
     QVariant collSelectedObjects();
+    // A number cell of the tree in the server's form ("." and no grouping).
+    static QString cellNumberToServer(const QString& text);
 
     // ---- Columns -----------------------------------------------------------------------
     Q_INVOKABLE void RemoveColumn();

@@ -55,12 +55,13 @@ QVariant chgFirst(const QVariant& array) {
 }
 
 // A cell in the form the server reads: numbers without grouping and with ".", dates
-// "MM/DD/YYYY", as the main pane gives the current row's values.
+// "MM/DD/YYYY", as the main pane gives the current row's values (a number already in the
+// server's form is kept: see ctlMainPane::cellNumberToServer).
 QString chgServerForm(const zyl::FlexGridModel* g, int row, int col) {
     QString text = g->TextMatrix(row, col);
     const int type = g->ColDataType(col);
     if ((type == 3 || type == 5) && zyl::IsNumeric(text))
-        text = modRegional::DisplayToServerNumber(text);
+        text = ctlMainPane::cellNumberToServer(text);
     else if (type == 7)
         text = clsDate().ToServerDate(text);
     return text;

@@ -26,7 +26,9 @@
 #include "grid/FlexGrid.h"
 #include "grid/FlexGridModel.h"
 #include "xml/XmlDocument.h"
+#include "xml/XmlNamedNodeMap.h"
 #include "xml/XmlNode.h"
+#include "xml/XmlNodeList.h"
 
 #include "HostEnvironment.h"
 #include "LoopbackHttpServer.h"
@@ -50,6 +52,8 @@
 #include <QMutex>
 #include <QPointer>
 #include <QRegularExpression>
+
+#include <tuple>
 
 namespace {
 
@@ -1294,6 +1298,333 @@ TEST_F(WorkspaceObjectFunctionsTest, TheClassificationShowsTheCategorysAttribute
     EXPECT_EQ(sent().last(), "UpdateObj") << sent().join(",").toStdString();
     ASSERT_FALSE(boxes().isEmpty());
     EXPECT_TRUE(boxes().last().text.contains("E-000405")) << boxes().last().text.toStdString();
+}
+
+
+namespace {
+
+// What another user does on the server meanwhile: one request of the administrator.
+QByteArray chgTestAsAdmin(const QString& method, const QString& objects, const QString& params = QString()) {
+    const auto* server = zyltest::HostEnvironment::host().server();
+    const QString session = server->login(QStringLiteral("admin"), QStringLiteral("admin-pw"));
+    return server->call(pdmtest::request(pdmtest::sessionInfo(session), method, objects.toUtf8(), params.toUtf8()));
+}
+
+// The line of `child` below P-1000 B at `findNo`, with the given link values.
+QString chgTestLine(const QString& child, const QList<QPair<QString, QString>>& link) {
+    return ctlWorkspace::unlinkObjectsXml("ITEM", chgTestArr({"ITEM.ITEM_KEY", "ITEM.REVISION"}), chgTestArr({"P-1000", "B"}),
+                                          chgTestArr({child, "A"}), link);
+}
+
+}  // namespace
+
+TEST_F(WorkspaceChangesTest, SeveralLinesAreUnlinkedWithTheirStoredValuesUnderTheGermanLocale) {
+    // The lines 30 and 40 hold a fraction and a thousand: shown "1,5" and "1.000" in German.
+    for (const auto& [child, findNo, quantity] :
+         {std::tuple{"P-1300", "30", "1.5"}, std::tuple{"P-1400", "40", "1000"}}) {
+        const QByteArray set = chgTestAsAdmin("UpdateLinkWithoutConnection",
+                                              chgTestLine(child, {{"CHILD_LINKS.FIND_NO", findNo}, {"CHILD_LINKS.QUANTITY", quantity}}));
+        ASSERT_TRUE(set.contains("<ResultCode>OK</ResultCode>")) << set.constData();
+    }
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    auto ws = opened();
+    select(*ws, {rowOf(*ws, "P-1300"), rowOf(*ws, "P-1400")});
+    zyltest::scriptedDialogs().planButton(zyl::vb::Yes);
+    ws->UnlinkChildParent();
+    QLocale::setDefault(before);
+    ASSERT_EQ(sent().value(0), "MultiMethodsRequest") << sent().join(",").toStdString();
+    const QString body = QString::fromUtf8(lastBody("MultiMethodsRequest"));
+    EXPECT_EQ(body.count("DeleteLinkWithoutConnection"), 2) << body.toStdString();
+    EXPECT_TRUE(body.contains("&lt;CHILD_LINKS.QUANTITY&gt;1.5&lt;/CHILD_LINKS.QUANTITY&gt;")) << body.toStdString();
+    EXPECT_TRUE(body.contains("&lt;CHILD_LINKS.QUANTITY&gt;1000&lt;/CHILD_LINKS.QUANTITY&gt;")) << body.toStdString();
+    EXPECT_EQ(sent().count("SelkoQueryEffectiveTree"), 1);
+    EXPECT_EQ(rowOf(*ws, "P-1300"), -1);
+    EXPECT_EQ(rowOf(*ws, "P-1400"), -1);
+    ASSERT_EQ(boxes().size(), 1);  // the question only
+
+    // One line alone: the same stored value in the "DeleteLink" of the current row.
+    ASSERT_TRUE(zyltest::HostEnvironment::host().server()->control(QStringLiteral("reseed")));
+    const QByteArray set = chgTestAsAdmin("UpdateLinkWithoutConnection",
+                                          chgTestLine("P-1300", {{"CHILD_LINKS.FIND_NO", "30"}, {"CHILD_LINKS.QUANTITY", "1.5"}}));
+    ASSERT_TRUE(set.contains("<ResultCode>OK</ResultCode>")) << set.constData();
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    auto one = opened();
+    select(*one, {rowOf(*one, "P-1300")});
+    zyltest::scriptedDialogs().planButton(zyl::vb::Yes);
+    one->UnlinkChildParent();
+    QLocale::setDefault(before);
+    const QString single = QString::fromUtf8(lastBody("DeleteLink"));
+    EXPECT_TRUE(single.contains("<CHILD_LINKS.QUANTITY>1.5</CHILD_LINKS.QUANTITY>")) << single.toStdString();
+    EXPECT_EQ(rowOf(*one, "P-1300"), -1);
+    EXPECT_EQ(boxes().size(), 1);
+}
+
+TEST_F(WorkspaceChangesTest, UnlinkingRefusedLinesNamesEachAndShowsWhatTheServerHolds) {
+    // One row: the root cannot be unlinked; a line another user removed meanwhile is refused
+    // with the server's text and nothing is refreshed.
+    {
+        auto ws = opened();
+        select(*ws, {1});
+        zyltest::scriptedDialogs().planButton(zyl::vb::Yes);
+        ws->UnlinkChildParent();
+        EXPECT_TRUE(sent().isEmpty());
+        ASSERT_EQ(boxes().size(), 2);
+        EXPECT_EQ(boxes().at(1).text, res("MSG_UNABLE_UNLINK_ROOT_ITEM"));
+
+        select(*ws, {rowOf(*ws, "P-1400")});
+        const QByteArray removed = chgTestAsAdmin("DeleteLinkWithoutConnection", chgTestLine("P-1400", {{"CHILD_LINKS.FIND_NO", "40"}}));
+        ASSERT_TRUE(removed.contains("<ResultCode>OK</ResultCode>")) << removed.constData();
+        zyltest::scriptedDialogs().clear();
+        zyltest::scriptedDialogs().planButton(zyl::vb::Yes);
+        ws->UnlinkChildParent();
+        EXPECT_EQ(sent(), QStringList{"DeleteLink"});
+        ASSERT_EQ(boxes().size(), 2);
+        EXPECT_TRUE(boxes().at(1).text.contains("E-030409")) << boxes().at(1).text.toStdString();
+        EXPECT_EQ(boxes().at(1).title, res("TITLE_IORLO"));
+    }
+
+    // Several rows, a line removed meanwhile among them: the other one is removed, the refused
+    // one named in one box, and one refresh shows neither.
+    ASSERT_TRUE(zyltest::HostEnvironment::host().server()->control(QStringLiteral("reseed")));
+    {
+        auto ws = opened();
+        select(*ws, {rowOf(*ws, "P-1300"), rowOf(*ws, "P-1400")});
+        const QByteArray removed = chgTestAsAdmin("DeleteLinkWithoutConnection", chgTestLine("P-1400", {{"CHILD_LINKS.FIND_NO", "40"}}));
+        ASSERT_TRUE(removed.contains("<ResultCode>OK</ResultCode>")) << removed.constData();
+        zyltest::scriptedDialogs().planButton(zyl::vb::Yes);
+        ws->UnlinkChildParent();
+        EXPECT_EQ(sent().value(0), "MultiMethodsRequest");
+        ASSERT_EQ(boxes().size(), 2) << boxes().last().text.toStdString();
+        EXPECT_TRUE(boxes().at(1).text.contains("E-030409")) << boxes().at(1).text.toStdString();
+        EXPECT_EQ(boxes().at(1).title, res("TITLE_IORLO"));
+        EXPECT_EQ(sent().count("SelkoQueryEffectiveTree"), 1);
+        EXPECT_EQ(rowOf(*ws, "P-1300"), -1);
+        EXPECT_EQ(rowOf(*ws, "P-1400"), -1);
+        EXPECT_GT(rowOf(*ws, "P-1200"), 1);
+    }
+
+    // A line of the work-in-progress parent and one of the released P-1100 A below it: one
+    // box for the refused one, one refresh, the released parent's line kept.
+    ASSERT_TRUE(zyltest::HostEnvironment::host().server()->control(QStringLiteral("reseed")));
+    {
+        auto ws = opened();
+        const int p1120 = rowOf(*ws, "P-1120");
+        ASSERT_GT(p1120, 1) << "the tree shows the lines of P-1100 A";
+        select(*ws, {rowOf(*ws, "P-1300"), p1120});
+        zyltest::scriptedDialogs().planButton(zyl::vb::Yes);
+        ws->UnlinkChildParent();
+        ASSERT_EQ(boxes().size(), 2);
+        EXPECT_TRUE(boxes().at(1).text.contains("E-010061")) << boxes().at(1).text.toStdString();
+        EXPECT_EQ(sent().count("SelkoQueryEffectiveTree"), 1);
+        EXPECT_EQ(rowOf(*ws, "P-1300"), -1);
+        EXPECT_GT(rowOf(*ws, "P-1120"), 1);
+    }
+}
+
+namespace {
+
+// The parameters the line page gets for the line of `child` at `findNo` below P-1000 B.
+QVariant chgTestLineBuffer(ctlWorkspace& ws, QObject* host, const QString& child, const QString& findNo) {
+    zyl::Collection b;
+    b.Add(chgTestArr({"ITEM.ITEM_KEY", "ITEM.REVISION"}), "ARR_PARENT_KEYS");
+    b.Add(chgTestArr({"P-1000", "B"}), "ARR_PARENT_VALUES");
+    b.Add(chgTestArr({"ITEM.ITEM_KEY", "ITEM.REVISION"}), "ARR_CHILD_KEYS");
+    b.Add(chgTestArr({child, "A"}), "ARR_CHILD_VALUES");
+    b.Add(chgTestTable({{"CHILD_LINKS.FIND_NO", findNo}, {"CHILD_LINKS.QUANTITY", "1"}}), "ARR_CHILD_LINK_DATA");
+    b.Add(zyl::vbObject(ws.ZYLCommWrapper()), "COMM_OBJ");
+    b.Add(zyl::vbObject(host), "HOST_OBJ");
+    b.Add("UPDATE", "PRM_MODE");
+    b.Add("ITEM", "BASE_OBJECT");
+    b.Add("CHILD_LINKS", "LINK_TYPE");
+    b.Add("ITEM", "LINKED_OBJECT");
+    return zyl::vbCollection(b);
+}
+
+}  // namespace
+
+TEST_F(WorkspaceChangesTest, TheLinePageSendsWhatTheServerCanFindAndShowsItsRefusal) {
+    auto ws = opened();
+    const std::shared_ptr<QObject> page = zyl::CreateObject("zylitemlink.ctlitemlink");
+    const auto changeQuantity = [&page] {
+        auto* quantity = page->findChild<QLineEdit*>("CHILD_LINKS.QUANTITY");
+        if (!quantity)
+            return false;
+        quantity->setText("2");
+        return zyl::CBool(zyl::CallByName(page.get(), "DialogReady"));
+    };
+
+    // A key holding markup characters travels escaped once (the find number is a number:
+    // markup in it is refused by the page before anything is sent).
+    zyl::CallByName(page.get(), "PageInit", {chgTestLineBuffer(*ws, m_host.get(), "P<&1", "20")});
+    EXPECT_FALSE(changeQuantity());
+    const QString body = QString::fromUtf8(lastBody("UpdateLinkWithoutConnection"));
+    EXPECT_TRUE(body.contains("<ITEM.ITEM_KEY>P&lt;&amp;1</ITEM.ITEM_KEY>")) << body.toStdString();
+    EXPECT_FALSE(body.contains("&amp;amp;") || body.contains("&amp;lt;")) << body.toStdString();
+
+    // The line removed by another user meanwhile: the server's text, the page stays.
+    const QByteArray removed = chgTestAsAdmin("DeleteLinkWithoutConnection", chgTestLine("P-1200", {{"CHILD_LINKS.FIND_NO", "20"}}));
+    ASSERT_TRUE(removed.contains("<ResultCode>OK</ResultCode>")) << removed.constData();
+    zyltest::scriptedDialogs().clear();
+    clearSent();
+    zyl::CallByName(page.get(), "PageInit", {chgTestLineBuffer(*ws, m_host.get(), "P-1200", "20")});
+    EXPECT_FALSE(changeQuantity());
+    EXPECT_EQ(sent().count("UpdateLinkWithoutConnection"), 1);
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().at(0).text.contains("E-030409")) << boxes().at(0).text.toStdString();
+}
+
+TEST_F(WorkspaceChangesTest, ATreeWithoutTheFindNumberCannotNameTheLine) {
+    auto ws = opened();
+    // The tree's find-number column named otherwise: a tree without it.
+    zyl::FlexGridModel* g = ws->mainPane()->TreeExplorer()->model();
+    const int findCol = g->ColIndex("CHILD_LINKS.FIND_NO");
+    ASSERT_GE(findCol, 0);
+    g->setColKey(findCol, "CHILD_LINKS.OTHER");
+    clearSent();
+    zyltest::scriptedDialogs().clear();
+    select(*ws, {rowOf(*ws, "P-1200")});
+    ws->UpdateLinkToParent();
+    EXPECT_TRUE(sent().isEmpty()) << sent().join(",").toStdString();
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().at(0).text.contains("CHILD_LINKS.FIND_NO")) << boxes().at(0).text.toStdString();
+    EXPECT_EQ(ws->Buffer().Count(), 1);
+}
+
+
+namespace {
+
+// The name the server holds for an item revision.
+QString chgTestNameOnServer(const QString& key, const QString& revision) {
+    const QByteArray reply = chgTestAsAdmin(
+        "SelkoQuery",
+        "<OBJECTS><SELECT_FIELDS ID=\"\" TYPE=\"SELECT_FIELDS\"><ITEM.ITEM_KEY></ITEM.ITEM_KEY><ITEM.REVISION></ITEM.REVISION>"
+        "<ITEM.ITEM_NAME></ITEM.ITEM_NAME></SELECT_FIELDS><QUERIEID_OBJECTS_LINKS><Object>ITEM</Object></QUERIEID_OBJECTS_LINKS>"
+        "<CONDITION0 TYPE=\"SIMPLE_CONDITION\"><Relation></Relation><Link></Link><Object>ITEM</Object><Field>ITEM.ITEM_KEY</Field>"
+        "<Condition>EQU</Condition><Value>" + key + "</Value></CONDITION0></OBJECTS>");
+    zyl::XmlDocument doc;
+    if (!doc.loadXML(QString::fromUtf8(reply)))
+        return QString();
+    for (const zyl::XmlNode& row : doc.selectNodes("//rs:data/z:row"))
+        if (row.attributes().getNamedItem("ITEM.REVISION").text() == revision)
+            return row.attributes().getNamedItem("ITEM.ITEM_NAME").text();
+    return QString();
+}
+
+}  // namespace
+
+TEST_F(WorkspaceObjectFunctionsTest, SeveralSelectedRowsUpdatedThroughTheGridTheReleasedOneNamed) {
+    auto ws = collection("ITEM", kObjFuncItemKeys, {{"P-1550", "A"}, {"P-1600", "A"}, {"P-1700", "A"}});
+    select(*ws, {rowIn(*ws, "ITEM.ITEM_KEY", "P-1550"), rowIn(*ws, "ITEM.ITEM_KEY", "P-1600"), rowIn(*ws, "ITEM.ITEM_KEY", "P-1700")});
+    chgTestOnAttributes(
+        [](QObject* control) {
+            zyl::CallByName(control, "SetAttributeProperty", {"ITEM.ITEM_NAME", "VALUE", "Seal set, EPDM"});
+            auto* grid = control->findChild<zyl::FlexGrid*>();
+            ASSERT_NE(grid, nullptr);
+            zyl::FlexGridModel* g = grid->model();
+            for (int r = 1; r < g->Rows(); ++r)
+                if (g->TextMatrix(r, g->ColIndex("ATTR_NAME")) == "ITEM.ITEM_NAME")
+                    g->setTextMatrix(r, g->ColIndex("UI_UPDATED"), "1");
+        },
+        "cmdOK");
+    ws->Update();
+    ASSERT_EQ(sent().count("MultiMethodsRequest"), 1) << sent().join(",").toStdString();
+    EXPECT_EQ(QString::fromUtf8(lastBody("MultiMethodsRequest")).count("UpdateCollectionObjectsWC"), 3);
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().at(0).text.contains("P-1600 A")) << boxes().at(0).text.toStdString();
+    EXPECT_FALSE(boxes().at(0).text.contains("P-1550")) << boxes().at(0).text.toStdString();
+    // The server holds the two changed, the released one as it was.
+    EXPECT_EQ(chgTestNameOnServer("P-1550", "A"), "Seal set, EPDM");
+    EXPECT_EQ(chgTestNameOnServer("P-1700", "A"), "Seal set, EPDM");
+    EXPECT_EQ(chgTestNameOnServer("P-1600", "A"), "Drain plug");
+    const zyl::FlexGridModel* g = ws->mainPane()->TreeExplorer()->model();
+    const int nameCol = g->ColIndex("ITEM.ITEM_NAME");
+    if (nameCol >= 0) {
+        EXPECT_EQ(g->TextMatrix(rowIn(*ws, "ITEM.ITEM_KEY", "P-1550"), nameCol), "Seal set, EPDM");
+        EXPECT_EQ(g->TextMatrix(rowIn(*ws, "ITEM.ITEM_KEY", "P-1600"), nameCol), "Drain plug");
+    }
+    EXPECT_EQ(zyl::mousePointer(), 0);
+}
+
+
+TEST_F(WorkspaceChangesTest, TheLineOfADocumentStructureIsAskedForAsADocumentsLine) {
+    auto ws = std::make_unique<ctlWorkspace>();
+    ws->resize(800, 500);
+    ws->setKEY(QStringLiteral("1"));
+    ws->setHost(m_host.get());
+    ws->setSpaceType(QStringLiteral("DOC_STRUCTURE"));
+    ASSERT_TRUE(ws->Load("<ZYL_WORKSPACE_INFO><TYPE>DOC_STRUCTURE</TYPE><WORKSPACE_MODE>Released</WORKSPACE_MODE><ROOT_OBJECTS>"
+                         "<ZYL_PDM_OBJECT><OBJECT_TYPE Value='DOC'/><KEYS><DOC.DOC_KEY Value='D-100'/><DOC.REVISION Value='A'/></KEYS>"
+                         "</ZYL_PDM_OBJECT></ROOT_OBJECTS></ZYL_WORKSPACE_INFO>"));
+    ASSERT_TRUE(ws->loadData());
+    clearSent();
+    zyltest::scriptedDialogs().clear();
+    const QVariant data = ws->getChildLinkData(chgTestTable({{"DOC.DOC_KEY", "D-120"}, {"CHILD_LINKS.FIND_NO", "10"}}),
+                                               chgTestArr({"DOC.DOC_KEY", "DOC.REVISION"}), chgTestArr({"D-100", "A"}),
+                                               chgTestArr({"CHILD_LINKS.FIND_NO"}), chgTestArr({"10"}));
+    ASSERT_EQ(sent(), QStringList{"SelkoQueryLinkWithCondition"});
+    const QString body = QString::fromUtf8(lastBody("SelkoQueryLinkWithCondition"));
+    EXPECT_TRUE(body.contains("<IN_OBJECT ID=\"DOC\" TYPE=\"\"><DOC.DOC_KEY>D-100</DOC.DOC_KEY>")) << body.toStdString();
+    EXPECT_FALSE(body.contains("ITEM")) << body.toStdString();
+    bool quantity = false;
+    for (const auto& column : chgTestColumns(data)) quantity |= column == QPair<QString, QString>{"CHILD_LINKS.QUANTITY", "1"};
+    EXPECT_TRUE(quantity);
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
+}
+
+
+TEST_F(WorkspaceObjectFunctionsTest, AKeywordChosenIsLinkedOnTheServer) {
+    auto ws = collection("ITEM", kObjFuncItemKeys, {{"P-1550", "A"}});
+    select(*ws, {rowIn(*ws, "ITEM.ITEM_KEY", "P-1550")});
+    zyltest::whenModalShown([](QDialog* dialog) {
+        auto* list = dialog->findChild<QListWidget*>("lstKeywords");
+        ASSERT_NE(list, nullptr);
+        for (int i = 0; i < list->count(); ++i) list->item(i)->setSelected(list->item(i)->text() == "ATEX");
+        dialog->accept();
+    });
+    ws->associateKeyword();
+    ASSERT_TRUE(sent().contains("MultiMethodsRequest")) << sent().join(",").toStdString();
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
+    EXPECT_EQ(zyl::mousePointer(), 0);
+
+    // The server holds the link: the same keyword again is a duplicate.
+    clearSent();
+    clsClipboard clipboard;
+    ASSERT_TRUE(clipboard.BuildClipboardXml("<SELECT_KEYWORD><KEYWORD ID=\"ATEX\"/><CATEGORY ID=\"X\"/></SELECT_KEYWORD>", "ZYL_KEYWORD"));
+    ws->AssociateSelectedkeyword();
+    EXPECT_EQ(sent().value(0), "CreateLink");
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes().at(0).text, res("LBL_KEYWORDS_ALREADY_ASSOCIATED_THEN_CANNOT_ASSC_KEYWORD",
+                                      {res("LBL_ITEM.ITEM_KEY"), "P-1550", "ATEX", "ATEX"}));
+}
+
+
+TEST_F(WorkspaceObjectFunctionsTest, TheCollectionUpdateChangesEveryRootOnTheServer) {
+    auto ws = collection("ITEM", kObjFuncItemKeys, {{"P-1550", "A"}, {"P-1700", "A"}});
+    select(*ws, {rowIn(*ws, "ITEM.ITEM_KEY", "P-1550")});  // one selected: all roots are updated
+    chgTestOnAttributes(
+        [](QObject* control) {
+            zyl::CallByName(control, "SetAttributeProperty", {"ITEM.ITEM_NAME", "VALUE", "Kit & set"});
+            auto* grid = control->findChild<zyl::FlexGrid*>();
+            ASSERT_NE(grid, nullptr);
+            zyl::FlexGridModel* g = grid->model();
+            for (int r = 1; r < g->Rows(); ++r)
+                if (g->TextMatrix(r, g->ColIndex("ATTR_NAME")) == "ITEM.ITEM_NAME")
+                    g->setTextMatrix(r, g->ColIndex("UI_UPDATED"), "1");
+        },
+        "cmdOK");
+    ws->UpdateCollectionObjects();
+    ASSERT_EQ(sent().count("MultiMethodsRequest"), 1) << sent().join(",").toStdString();
+    EXPECT_EQ(QString::fromUtf8(lastBody("MultiMethodsRequest")).count("UpdateCollectionObjectsWC"), 2);
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
+    EXPECT_EQ(chgTestNameOnServer("P-1550", "A"), "Kit & set");
+    EXPECT_EQ(chgTestNameOnServer("P-1700", "A"), "Kit & set");
+    EXPECT_GT(sent().size(), sent().indexOf("MultiMethodsRequest") + 1);  // the refresh
+    const zyl::FlexGridModel* g = ws->mainPane()->TreeExplorer()->model();
+    const int nameCol = g->ColIndex("ITEM.ITEM_NAME");
+    if (nameCol >= 0) {
+        EXPECT_EQ(g->TextMatrix(rowIn(*ws, "ITEM.ITEM_KEY", "P-1700"), nameCol), "Kit & set");
+    }
 }
 
 #include "WorkspaceChangesTest.moc"
