@@ -1627,4 +1627,60 @@ TEST_F(WorkspaceObjectFunctionsTest, TheCollectionUpdateChangesEveryRootOnTheSer
     }
 }
 
+
+TEST_F(WorkspaceChangesTest, DisplayShowsTheCurrentObjectReadOnly) {
+    auto ws = opened();
+    select(*ws, {rowOf(*ws, "P-1200")});
+    bool hasOk = true;
+    QStringList editable;
+    QString name;
+    chgTestOnAttributes(
+        [&](QObject* control) {
+            QWidget* window = qobject_cast<QWidget*>(control)->window();
+            hasOk = window->findChild<QPushButton*>("cmdOK") != nullptr;
+            auto* grid = control->findChild<zyl::FlexGrid*>();
+            ASSERT_NE(grid, nullptr);
+            const zyl::FlexGridModel* g = grid->model();
+            for (int r = 1; r < g->Rows(); ++r) {
+                if (g->TextMatrix(r, g->ColIndex("EDITABLE")) == "True")
+                    editable << g->TextMatrix(r, g->ColIndex("ATTR_NAME"));
+                if (g->TextMatrix(r, g->ColIndex("ATTR_NAME")) == "ITEM.ITEM_KEY")
+                    name = g->TextMatrix(r, g->ColIndex("VALUE"));
+            }
+        },
+        "cmdCancel");
+    ws->Display();
+    EXPECT_FALSE(hasOk);
+    EXPECT_TRUE(editable.isEmpty()) << editable.join(",").toStdString();
+    EXPECT_EQ(name, "P-1200");
+    EXPECT_FALSE(sent().contains("UpdateObj"));
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
+    EXPECT_EQ(zyl::mousePointer(), 0);
+}
+
+
+TEST_F(WorkspaceObjectFunctionsTest, AnObjectChangedMeanwhileIsSavedOverWithTheDialogsValues) {
+    auto ws = collection("ITEM", kObjFuncItemKeys, {{"P-1550", "A"}});
+    select(*ws, {rowIn(*ws, "ITEM.ITEM_KEY", "P-1550")});
+    // Another user renames it after this user's dialog has read it.
+    chgTestOnAttributes(
+        [](QObject* control) {
+            const QByteArray other = chgTestAsAdmin(
+                "UpdateObj", "<OBJECTS><IN_OBJECT ID=\"ITEM\"><ITEM.ITEM_KEY>P-1550</ITEM.ITEM_KEY><ITEM.REVISION>A</ITEM.REVISION>"
+                             "<ITEM.ITEM_NAME>Renamed by admin</ITEM.ITEM_NAME></IN_OBJECT></OBJECTS>");
+            EXPECT_TRUE(other.contains("<ResultCode>OK</ResultCode>")) << other.constData();
+            zyl::CallByName(control, "SetAttributeProperty", {"ITEM.ITEM_NAME", "VALUE", "Seal set, EPDM"});
+        },
+        "cmdOK");
+    ws->Update();
+    EXPECT_EQ(sent().count("UpdateObj"), 1) << sent().join(",").toStdString();
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
+    EXPECT_EQ(chgTestNameOnServer("P-1550", "A"), "Seal set, EPDM");
+    const zyl::FlexGridModel* g = ws->mainPane()->TreeExplorer()->model();
+    const int nameCol = g->ColIndex("ITEM.ITEM_NAME");
+    if (nameCol >= 0) {
+        EXPECT_EQ(g->TextMatrix(rowIn(*ws, "ITEM.ITEM_KEY", "P-1550"), nameCol), "Seal set, EPDM");
+    }
+}
+
 #include "WorkspaceChangesTest.moc"
