@@ -408,13 +408,14 @@ QVariant ctlMainPane::getValuesFromTree(const QVariant& arrFields, qint32 iRow) 
     }
 }
 
-// The tree's cells hold the numbers as the server sent them ("1.5", "1000"): such a text is
-// kept as it is. Read as a display text under a locale whose group separator is "." (German),
-// "1.5" would become "15" and the line sent would match no line at the server. Only a text
-// that is not in the server's form is converted from the user's form.
-QString ctlMainPane::cellNumberToServer(const QString& text) {
-    static const QRegularExpression serverForm(QStringLiteral("^\\s*-?[0-9]*(\\.[0-9]+)?\\s*$"));
-    if (serverForm.match(text).hasMatch())
+// The tree's cells hold decimal numbers as the server sent them ("1.5"): such a text in a
+// decimal column is kept as it is. Read as a display text under a locale whose group
+// separator is "." (German), "1.5" would become "15" and the line sent would match no line at
+// the server. Whole numbers (a "." there can only be grouping) and texts not in the server's
+// form are converted from the user's form.
+QString ctlMainPane::cellNumberToServer(const QString& text, int dataType) {
+    static const QRegularExpression serverForm(QStringLiteral("^\\s*-?[0-9]*\\.[0-9]+\\s*$"));
+    if (dataType == 5 && serverForm.match(text).hasMatch())
         return text.trimmed();
     return modRegional::DisplayToServerNumber(text);
 }
@@ -430,7 +431,7 @@ QString ctlMainPane::getValueFromMainTreeByKey(const QString& AttrName, QString&
         text = g->TextMatrix(g->Row(), col);
         const int type = g->ColDataType(col);
         if ((type == 3 || type == 5) && zyl::IsNumeric(text))
-            text = cellNumberToServer(text);
+            text = cellNumberToServer(text, type);
         else if (type == 7)
             text = clsDate().ToServerDate(text);
         Retval = QStringLiteral("OK");

@@ -107,8 +107,9 @@ public:
     Q_INVOKABLE QString getRootValueFromMainTreeByKey(const QString& AttrName, QString& Retval);
     Q_INVOKABLE QVariant getCollectionValuesFromTreeByKey(const QString& AttrName, QString& Retval);
     QVariant collSelectedObjects();
-    // A number cell of the tree in the server's form ("." and no grouping).
-    static QString cellNumberToServer(const QString& text);
+    // A number cell of the tree (of the column's data type) in the server's form ("." and no
+    // grouping).
+    static QString cellNumberToServer(const QString& text, int dataType);
 
     // ---- Columns -----------------------------------------------------------------------
     Q_INVOKABLE void RemoveColumn();

@@ -61,7 +61,7 @@ QString chgServerForm(const zyl::FlexGridModel* g, int row, int col) {
     QString text = g->TextMatrix(row, col);
     const int type = g->ColDataType(col);
     if ((type == 3 || type == 5) && zyl::IsNumeric(text))
-        text = ctlMainPane::cellNumberToServer(text);
+        text = ctlMainPane::cellNumberToServer(text, type);
     else if (type == 7)
         text = clsDate().ToServerDate(text);
     return text;
