@@ -1671,4 +1671,61 @@ TEST_F(WorkspaceWorkflowTest, AnOrderIdWithMarkupCharactersIsSuspendedAndResumed
     }
 }
 
+// The refusals of a dispatch by the table of codes, the blocked server by the reply's own
+// message; nothing is refreshed after any of them, also with the full refresh preference.
+TEST_F(WorkspaceWorkflowTest, DispatchRefusalsShowTheirMessagesAndRefreshNothing) {
+    zyl::registerComponent(QStringLiteral("zylAttrs.IclsAttributes"), [] { return std::make_shared<WfFakeAttributes>(); });
+    zyl::VbArray attrs = zyl::VbArray::make2(0, 1, 0, 1);
+    attrs.set(0, 0, QStringLiteral("EO.ROUTE_ID"));
+    attrs.set(0, 1, QStringLiteral("R-ECO"));
+    attrs.set(1, 0, QStringLiteral("EO.DESCRIPTION"));
+    attrs.set(1, 1, QStringLiteral("refused"));
+    WfFakeAttributes::planned = zyl::vbArray(attrs);
+    clsPrefWrapper* prefs = modGlobals::ClientPrefs();
+    std::shared_ptr<clsPrefWrapper> own;
+    if (!prefs) {
+        own = std::make_shared<clsPrefWrapper>();
+        ASSERT_TRUE(own->LoadPref(modEnvironment::GetFolderPath("SETTINGS_DIR") + "zylpref.xml"));
+        modGlobals::SetClientPrefs(own);
+        prefs = own.get();
+    }
+    const QString savedRefresh = prefs->GetProperty("CHK_FULL_REFRESH /@VALUE");
+    prefs->SetProperty("CHK_FULL_REFRESH /@VALUE", "1");
+    ASSERT_TRUE(m_host->FullRefresh());
+    struct Case {
+        const char* control;  // test control before the dispatch; "" none
+        QByteArray reply;     // the test's own answer to "CreateDispatch"; empty: the server's
+        const char* text;
+        QVariantList textArgs;
+        const char* title;
+        QVariantList titleArgs;
+    };
+    const Case cases[] = {
+        {"", wfReply("CreateDispatch", "FAILED", "W-002018-WF-OBJ_NO-AUTH", "W-002018: not yours"), "MSG_CANNOT_PRFORM_ACTIONS",
+         {"ITEM"}, "TITLE_CANNOT_PRFORM_ACTIONS", {"ITEM"}},
+        {"engine off", {}, "WF_DAEMON_IS_NOT_KNOW_NETNODE", {}, "TITLE_CANNOT_PRFORM_ACTIONS", {"ITEM"}},
+        {"", wfReply("CreateDispatch", "FAILED", "E-060006-SERVER_IS_BLOCKED", "blocked", {}, {}, true), "MSG_SERVER_BLOCKED", {},
+         "TTL_SERVER_BLOCKED", {}},
+    };
+    pdmtest::TestServer* server = zyltest::HostEnvironment::host().server();
+    for (const Case& c : cases) {
+        auto ws = opened(QStringLiteral("ITEM_STRUCTURE"), wfItem("P-1100", "A"));
+        if (*c.control) {
+            ASSERT_TRUE(server->control(c.control));
+        }
+        const QByteArray reply = c.reply;
+        m_relay->answer([reply](const QString& m) { return m == "CreateDispatch" ? reply : QByteArray(); });
+        ws->DispatchTOBP();
+        m_relay->answer(nullptr);
+        server->control("engine on");
+        ASSERT_EQ(boxes().size(), 1) << c.text;
+        EXPECT_EQ(boxes().at(0).text, res(c.text, c.textArgs));
+        EXPECT_EQ(boxes().at(0).title, res(c.title, c.titleArgs));
+        EXPECT_EQ(boxes().at(0).icon(), zyl::vb::Critical) << c.text;
+        EXPECT_EQ(m_relay->methods(), (QStringList{"QueryObjectMappings", "CreateDispatch"})) << c.text << ": nothing refreshed";
+    }
+    prefs->SetProperty("CHK_FULL_REFRESH /@VALUE", savedRefresh);
+    if (own) modGlobals::SetClientPrefs(nullptr);
+}
+
 #include "WorkspaceWorkflowTest.moc"
