@@ -1728,4 +1728,34 @@ TEST_F(WorkspaceWorkflowTest, DispatchRefusalsShowTheirMessagesAndRefreshNothing
     if (own) modGlobals::SetClientPrefs(nullptr);
 }
 
+// ben picked up his task and put it back to the group from elsewhere meanwhile: his answer
+// from the open workspace is refused with the server's text, recorded nowhere, and nothing
+// is refreshed.
+TEST_F(WorkspaceWorkflowTest, AnAnswerForATaskPutBackMeanwhileIsRefused) {
+    pdmtest::TestServer* server = zyltest::HostEnvironment::host().server();
+    const QByteArray ben = pdmtest::sessionInfo(server->login("ben", "ben-pw", "P100"));
+    const QByteArray task = "<OBJECTS><IN_OBJECT ID='EO_USER_TASK'><EO_USER_TASK.EO_ID>EO-1</EO_USER_TASK.EO_ID>"
+                            "<EO_USER_TASK.ROUTE_ID>R-ECO</EO_USER_TASK.ROUTE_ID><EO_USER_TASK.STEP_ID>20</EO_USER_TASK.STEP_ID>"
+                            "</IN_OBJECT></OBJECTS>";
+    ASSERT_TRUE(server->call(pdmtest::request(ben, "StepPickUp", task)).contains("<ResultCode>OK"));
+    auto ws = opened(QStringLiteral("ITEM_STRUCTURE"), wfItem("P-1300", "C"));
+    ws->setProperty("m_arrAttachedValues", zyl::vbArray(wfList({"EO-1", "R-ECO", "20"})));
+    const QByteArray putBack = server->call(pdmtest::request(ben, "StepPutBack", task));
+    ASSERT_TRUE(putBack.contains("<ResultCode>OK")) << putBack.toStdString();
+    m_relay->speakAs("ben");
+    ws->Approve();
+    m_relay->speakAs(QString());
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().at(0).text.contains("W-002013-WF-USER-NO-AUTH")) << boxes().at(0).text.toStdString();
+    EXPECT_EQ(m_relay->methods(), QStringList{"MultiMethodsRequest"}) << "nothing refreshed";
+    const QByteArray stepItems = server->call(pdmtest::request(
+        pdmtest::sessionInfo(server->login("admin", "admin-pw")), "QueryStepRelatedObjects",
+        "<OBJECTS><SELECT_FIELDS ID=\"\" TYPE=\"SELECT_FIELDS\"><ITEM.ITEM_KEY></ITEM.ITEM_KEY><RELATED_ITEM.RESPONSE>"
+        "</RELATED_ITEM.RESPONSE></SELECT_FIELDS><IN_OBJECT ID=\"EO_ROUTE_STEP\" TYPE=\"\"><EO_ROUTE_STEP.EO_ID>EO-1"
+        "</EO_ROUTE_STEP.EO_ID><EO_ROUTE_STEP.ROUTE_ID>R-ECO</EO_ROUTE_STEP.ROUTE_ID><EO_ROUTE_STEP.STEP_ID>20"
+        "</EO_ROUTE_STEP.STEP_ID></IN_OBJECT><LINK1 ID=\"RELATED_ITEM\"></LINK1></OBJECTS>"));
+    ASSERT_TRUE(stepItems.contains("P-1300")) << stepItems.toStdString();
+    EXPECT_FALSE(stepItems.contains("RELATED_ITEM.RESPONSE=\"APPROVED\"")) << stepItems.toStdString();
+}
+
 #include "WorkspaceWorkflowTest.moc"
