@@ -1758,4 +1758,19 @@ TEST_F(WorkspaceWorkflowTest, AnAnswerForATaskPutBackMeanwhileIsRefused) {
     EXPECT_FALSE(stepItems.contains("RELATED_ITEM.RESPONSE=\"APPROVED\"")) << stepItems.toStdString();
 }
 
+// Rows shown but none of them selected: no answer is sent and nothing is shown.
+TEST_F(WorkspaceWorkflowTest, NoSelectedRowSendsNoAnswer) {
+    auto ws = opened(QStringLiteral("ITEM_COLLECTION"), wfItem("P-1300", "C") + wfItem("P-1550", "A"));
+    ws->setProperty("m_arrAttachedValues", zyl::vbArray(wfList({"EO-1", "R-ECO", "20"})));
+    zyl::FlexGridModel* grid = ws->mainPane()->TreeExplorer()->model();
+    ASSERT_EQ(grid->Rows() - grid->FixedRows(), 2);
+    grid->setSelectionMode(zyl::flex::selListBox);
+    for (int r = grid->FixedRows(); r < grid->Rows(); ++r) grid->setIsSelected(r, false);
+    m_relay->clear();
+    ws->Approve();
+    ws->EOStepObjResponse("ITEM", "REJECT");
+    EXPECT_TRUE(m_relay->methods().isEmpty()) << m_relay->methods().join(',').toStdString();
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
+}
+
 #include "WorkspaceWorkflowTest.moc"
