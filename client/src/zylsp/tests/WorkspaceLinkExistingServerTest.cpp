@@ -265,6 +265,27 @@ TEST_F(WorkspaceLinkExistingServerTest, AChosenItemBecomesALineWhichIsExpandedAn
     EXPECT_TRUE(onlyUiDef(*ws));
 }
 
+// The next level asked for the root (as linking a child does before it selects the new line)
+// shows the root's lines again, and only them.
+TEST_F(WorkspaceLinkExistingServerTest, TheRootsNextLevelShowsItsLines) {
+    auto ws = pump();
+    const zyl::FlexGridModel* g = ws->mainPane()->TreeExplorer()->model();
+    QStringList lines;
+    for (int r = g->FixedRows(); r < g->Rows(); ++r)
+        if (g->RowOutlineLevel(r) == 1) lines << g->TextMatrix(r, g->ColIndex(QStringLiteral("ITEM.ITEM_KEY")));
+    ASSERT_TRUE(lines.contains("P-1400"));
+    select(*ws, rowOf(*ws, "ITEM.ITEM_KEY", "P-1000"));
+    ws->GetNextLevel();
+    QStringList after;
+    for (int r = g->FixedRows(); r < g->Rows(); ++r) {
+        const QString key = g->TextMatrix(r, g->ColIndex(QStringLiteral("ITEM.ITEM_KEY")));
+        if (key == QLatin1String("DUMMY_NODE_TEXT")) continue;  // the placeholder of a line with lines of its own
+        EXPECT_LE(g->RowOutlineLevel(r), 1) << "only the root's own lines: " << key.toStdString();
+        if (g->RowOutlineLevel(r) == 1) after << key;
+    }
+    EXPECT_EQ(after, lines);
+}
+
 TEST_F(WorkspaceLinkExistingServerTest, TheTargetItselfOrItsOtherRevisionIsNotLinked) {
     auto ws = pump();
     const QStringList before = pumpLines();
