@@ -1103,6 +1103,16 @@ TEST_F(WorkspaceCommandsTest, TheShippedWorkspaceCommandBarFiles) {
             actions << tool.getAttribute(QStringLiteral("ACTION"));
         actions.remove(QString());
         EXPECT_EQ(actions, rows);
+        // The commands without an effect are offered by no bar and no menu.
+        for (const zyl::XmlNode& tool : file.selectNodes(QStringLiteral("//TOOLS/TOOL[@ACTION]"))) {
+            const QString action = tool.getAttribute(QStringLiteral("ACTION"));
+            if (!QStringList{"CreateRefFolderLink", "CreateRefFormulaLink", "CreateDataset", "CreateFile", "CreateHardCopy"}
+                     .contains(action))
+                continue;
+            const QString id = tool.getAttribute(QStringLiteral("ID"));
+            EXPECT_EQ(file.selectNodes("//TOOLBAR/ITEM[@ID='" + id + "'] | //MENU/ITEM[@ID='" + id + "']").length(), 0)
+                << action.toStdString();
+        }
         // Every tool of the tables is a tool of the file.
         for (const QVariant& table : {cbars.StaticState(), cbars.ActionState()}) {
             const zyl::VbArray t = zyl::toArray(table);
