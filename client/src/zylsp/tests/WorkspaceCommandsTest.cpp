@@ -1142,6 +1142,28 @@ TEST_F(WorkspaceCommandsTest, TheShippedWorkspaceCommandBarFiles) {
     EXPECT_EQ(all->tool(QStringLiteral("ID_PopUpMain"))->Type(), cbars::TypeMenu);
 }
 
+// The clipboard toggle sets the edit menu's tools: by the selection's state when a row is
+// selected, as in an empty workspace when none is (whatever the selection state says).
+TEST_F(WorkspaceCommandsTest, TheClipboardToggleSetsTheEditToolsByTheSelection) {
+    open(QStringLiteral("mnuWsItem.xml"));
+    selectRow(QStringLiteral("P-1100"));
+    tool(QStringLiteral("ID_Copy"))->setEnabled(false);
+    m_ws->ToggleClipboard();
+    EXPECT_TRUE(enabled("ID_Copy"));
+    EXPECT_TRUE(enabled("ID_Select_Source"));
+
+    // The current row hidden: no row the user sees selected.
+    zyl::FlexGridModel* g = m_ws->mainPane()->TreeExplorer()->model();
+    g->setRowHidden(g->Row(), true);
+    ASSERT_FALSE(m_ws->mainPane()->IsRowSelected());
+    m_ws->selection = QStringLiteral("ROW_SELECTED");
+    m_ws->ToggleClipboard();
+    EXPECT_FALSE(enabled("ID_Copy"));
+    EXPECT_FALSE(enabled("ID_Select_Source"));
+    EXPECT_TRUE(enabled("ID_Toggle_Clipboard"));
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
 // The quantitative calculation: the tools in "IN_PROCESS" while the balance runs, and back in
 // the selection's state after it, whatever the plug-in answers (a refresh only after True).
 TEST_F(WorkspaceCommandsTest, TheCalculationPutsTheToolsBackInTheSelectionsState) {

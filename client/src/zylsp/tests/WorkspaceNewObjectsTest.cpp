@@ -351,6 +351,8 @@ TEST_F(WorkspaceNewObjectsTest, ANewEngineeringOrderOffersTheWorkflowEditor) {
     ASSERT_EQ(boxes().size(), 1);
     EXPECT_EQ(boxes().at(0).buttons(), zyl::vb::YesNo);
     EXPECT_TRUE(boxes().at(0).text.contains("workflow")) << boxes().at(0).text.toStdString();
+    EXPECT_EQ(boxes().at(0).title,
+              zyl::vbText(zyl::CallByName(zyl::GetProperty(m_host.get(), "objSharedRes"), "strResString", {"TITLE_OPEN_WF_EDITOR"})));
     const zyl::FlexGridModel* g = ws->mainPane()->TreeExplorer()->model();
     EXPECT_EQ(g->Row(), g->Rows() - 1);
     EXPECT_EQ(zyl::vbText(zyl::GetProperty(ws.get(), "SpaceMode")), "");
