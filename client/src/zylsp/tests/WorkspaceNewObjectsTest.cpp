@@ -716,8 +716,17 @@ TEST_F(WorkspaceNewObjectsTest, TheWizardPreferenceChoosesTheReferenceMember) {
         }
         EXPECT_TRUE(onlyUiDef(*ws)) << c.value;
     }
+    // No preference file at all: the plain member (the file is put back before any check).
+    const bool removed = QFile::remove(prefs);
+    noScript().calls.clear();
+    ws->CreateRefDocLink();
     QFile f(prefs);
     if (had && f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(saved);
+    f.close();
+    EXPECT_TRUE(removed);
+    ASSERT_EQ(noScript().calls.size(), 1);
+    EXPECT_EQ(noScript().calls.at(0).member, "createRefLink");
+    EXPECT_FALSE(noScript().calls.at(0).buffer.Exists("BASE_OBJECT"));
 
     // The empty commands change nothing and show nothing.
     noScript().calls.clear();
