@@ -1355,6 +1355,12 @@ TEST_F(WorkspaceObjectFunctionsTest, CreateMakesTheObjectOnTheServerAndRefusalsA
 TEST_F(WorkspaceChangesTest, TheObjectsEffectivityAndItsDateTexts) {
     auto ws = opened();
     ASSERT_TRUE(zyltest::HostEnvironment::host().server()->control(QStringLiteral("today 08/01/2025")));
+    // The server's day goes back to today however the test ends.
+    struct DayBack {
+        ~DayBack() {
+            zyltest::HostEnvironment::host().server()->control("today " + QDate::currentDate().toString("MM/dd/yyyy"));
+        }
+    } dayBack;
     const QVariant keys = chgTestArr({"ITEM.ITEM_KEY", "ITEM.REVISION"});
     const QVariant values = chgTestArr({"P-1300", "B"});
 
@@ -1438,7 +1444,6 @@ TEST_F(WorkspaceChangesTest, TheObjectsEffectivityAndItsDateTexts) {
         EXPECT_EQ(t, c.thru);
     }
     EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
-    ASSERT_TRUE(zyltest::HostEnvironment::host().server()->control("today " + QDate::currentDate().toString("MM/dd/yyyy")));
 }
 
 #include "WorkspaceChangesTest.moc"
