@@ -164,10 +164,11 @@ cmd("ID_Dispatch_BP", "DispatchTOBP", "Dispatch to a &business process...", "A",
 
 # Menus (MENU tools) and the drop-downs that offer them.
 MENUS = {
+    # The new dataset, file and hard copy and the new referenced folder and formula are commands
+    # without an effect: they are not offered here (their tools stay defined).
     "ID_mnuCreate": ("&New", ["ID_Create", "ID_Create_Child", "ID_Duplicate", "ID_Create_Multi", "ID_Copy_Structure",
-                              "ID_Create_Dataset", "ID_Create_File", "ID_Create_Hard_Copy", "ID_Create_Item_Material",
-                              "ID_Create_Formula_Material", "ID_Create_Ref_Doc", "ID_Create_Ref_Folder",
-                              "ID_Create_Ref_Formula", "ID_Create_Ref_Item"]),
+                              "ID_Create_Item_Material", "ID_Create_Formula_Material", "ID_Create_Ref_Doc",
+                              "ID_Create_Ref_Item"]),
     "ID_mnuRevFilter": ("Revisions", ["ID_Rev_All", "ID_Rev_Effective"]),
     "ID_mnuCheckOut": ("Check &out", ["ID_Check_Out", "ID_Check_Out_Major", "ID_Selective_checkOut",
                                       "ID_Selective_checkOutMajor"]),

@@ -120,7 +120,12 @@ void Grid::AddTreeToMain(QObject* grid, const QVariant& picture, int row, const 
     const int end = g.subtreeEnd(row);
     for (int r = end - 1; r > row; --r) g.RemoveItem(r);
     const bool hidden = g.IsCollapsed(row) == zyl::flex::outlineCollapsed || g.RowHidden(row);
-    insertTreeRows(g, picture, zyl::Recordset::open(strXml).get(), row + 1, g.RowOutlineLevel(row), true, levels, hidden);
+    // Below a node the depth is the outline level the added rows reach (the node's level + 1
+    // for its children), so the root's next level shows its children too; read as a count of
+    // the reply's levels it left nothing below the root, whose reply level 0 is the node itself.
+    const int base = g.RowOutlineLevel(row);
+    const int depth = levels <= 0 ? 0 : qMax(1, levels - base + 1);
+    insertTreeRows(g, picture, zyl::Recordset::open(strXml).get(), row + 1, base, true, depth, hidden);
 }
 
 // The workspace hands a new child as a "FIELDS" element whose attributes are the row's

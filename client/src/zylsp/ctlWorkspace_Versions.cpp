@@ -256,19 +256,24 @@ void ctlWorkspace::formatDateResult(const QString& objectType, const QString& mo
         zyl::XmlDocument doc;
         if (!doc.loadXML(reply))
             return;
-        auto element = [&](const char* name) {
+        // Each element is read on its own: one the reply lacks leaves the caller's value, so a
+        // missing shown date no longer skips the effectivity dates after it (and the other way
+        // round). Without a shown date and a date, the shown date is today in the server form,
+        // written from the date itself rather than re-read from a text in the user's format.
+        auto element = [&](const char* name, QString& target) {
             const zyl::XmlNode node = doc.selectSingleNode(QStringLiteral("//DeResult/") + QLatin1String(name));
             if (node.isNull())
-                zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The reply has no %1.").arg(QLatin1String(name)));
-            return node.text();
+                return false;
+            target = node.text();
+            return true;
         };
-        dateShown = element("DATE_DISPLAY");
-        if (dateShown.isEmpty() && !doc.selectSingleNode(QStringLiteral("//DeResult/DATE")).isNull())
-            dateShown = element("DATE");
-        if (dateShown.isEmpty())
-            dateShown = clsDate().ToServerDate(QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy")));
-        dateFrom = element("DATE_EFF_FROM");
-        dateThru = element("DATE_EFF_THRU");
+        QString shown;
+        element("DATE_DISPLAY", shown);
+        if (shown.isEmpty())
+            element("DATE", shown);
+        dateShown = shown.isEmpty() ? clsDate().ToServerDate(QDate::currentDate()) : shown;
+        element("DATE_EFF_FROM", dateFrom);
+        element("DATE_EFF_THRU", dateThru);
     } catch (...) {
         qCWarning(zyl::lcWorkspace()) << "ctlWorkspace:formatDateResult:" << zyl::currentError().description();
     }

@@ -273,4 +273,35 @@ TEST_F(EoOrderMethods, AnOrderIdWithMarkupCharactersIsLikeAnyOther) {
     EXPECT_EQ(orderStatus(id), "IN_PROGRESS");
 }
 
+// An order created without the responsible and the description its start needs: start and
+// resume are refused by the mapping code and the order stays NEW. An object outside the
+// project the user works in is not dispatched, and no order is left behind.
+TEST_F(EoOrderMethods, AnIncompleteOrderAndAnObjectOutsideTheProjectAreRefused) {
+    const QByteArray created = as("anna", "CreateObj", "<OBJECTS>" + inObject("EO", {"EO.EO_TYPE"}, {"ECO"}) + "</OBJECTS>");
+    ASSERT_EQ(result(created), "OK") << created.toStdString();
+    const QString eo = replyText(created, "EO.EO_ID");
+    const QString before = snapshot(eo);
+    for (const char* method : {"EoInitiate", "EoResume"}) {
+        const QByteArray refused = as("anna", method, eoOrderObjects(eo));
+        EXPECT_EQ(result(refused), "FAILED") << method << refused.toStdString();
+        EXPECT_EQ(code(refused), "W-000511-WRKF-INIT_MAP_NOT_COMPLT") << method << refused.toStdString();
+        EXPECT_EQ(snapshot(eo), before) << method;
+    }
+    EXPECT_EQ(orderStatus(eo), "NEW");
+
+    // Working in P200, anna does not see P-1200 A of P100.
+    const QByteArray dispatch = send(request(
+        sessionInfo(server().login("anna", "anna-pw", "P200")), "CreateDispatch",
+        "<OBJECTS><IN_OBJECT ID='EO'><EO.EO_TYPE>ECO</EO.EO_TYPE><EO.ROUTE_ID>R-ECO</EO.ROUTE_ID>"
+        "<EO.DESCRIPTION>outside</EO.DESCRIPTION><EO.RESPONSIBLE>anna</EO.RESPONSIBLE></IN_OBJECT>"
+        "<IN_OBJECT2 ID='ITEM'><ITEM.ITEM_KEY>P-1200</ITEM.ITEM_KEY><ITEM.REVISION>A</ITEM.REVISION></IN_OBJECT2></OBJECTS>",
+        "<PARAMS><LOCK>TRUE</LOCK></PARAMS>"));
+    EXPECT_EQ(result(dispatch), "FAILED") << dispatch.toStdString();
+    EXPECT_EQ(code(dispatch), "W-002018-WF-OBJ_NO-AUTH") << dispatch.toStdString();
+    const QList<QStringList> outside = replyRows(send(asAnna(
+        "SelkoQuery", "<OBJECTS>" + selectFields({"EO.EO_ID"}) + "<QUERIEID_OBJECTS_LINKS><Object>EO</Object></QUERIEID_OBJECTS_LINKS>" +
+                          condition(0, "", "EO", "EO.DESCRIPTION", "EQU", "outside") + "</OBJECTS>")));
+    EXPECT_TRUE(outside.isEmpty()) << "no order half made: " << (outside.isEmpty() ? QString() : outside.first().join(" ")).toStdString() << outside.size();
+}
+
 }  // namespace

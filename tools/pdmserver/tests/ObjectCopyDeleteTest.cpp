@@ -103,6 +103,17 @@ TEST_F(ObjectCopyDelete, RefusedDeletionsChangeNothing) {
     }
 }
 
+// <DeleteAll>Yes</DeleteAll> names the object by its first key alone: every revision goes,
+// whatever revision the request names, with the lines below it.
+TEST_F(ObjectCopyDelete, DeleteAllRemovesEveryRevisionWithItsLines) {
+    ASSERT_EQ(code(line("P-1600", "P-1700", "A", "10")), "OK");
+    const QByteArray reply = remove("P-1700", "Z", true);
+    ASSERT_EQ(code(reply), "OK") << reply.toStdString();
+    EXPECT_TRUE(revisions("P-1700").isEmpty());
+    EXPECT_TRUE(lines("P-1700", "A").isEmpty());
+    EXPECT_EQ(revisions("P-1600").size(), 1);  // the child itself stays
+}
+
 TEST_F(ObjectCopyDelete, ACopyIsANewWorkInProgressObjectWithoutLinks) {
     const QByteArray reply = copy("P-1000", "B", "P-1510");
     ASSERT_EQ(code(reply), "OK") << reply.toStdString();
@@ -143,6 +154,16 @@ TEST_F(ObjectCopyDelete, RefusedCopiesMakeNothing) {
         EXPECT_EQ(messageCode(reply), c.messageCode) << c.what << reply.toStdString();
         EXPECT_EQ(revisions(c.newKey), before) << c.what;
     }
+
+    // A user below DESIGNER in the project makes no copy.
+    const QString dave = server().login("dave", "dave-pw", "P100");  // a VIEWER in P100
+    ASSERT_FALSE(dave.isEmpty());
+    const QByteArray refused = send(request(sessionInfo(dave), "CopyObject",
+                                            "<OBJECTS>" + inObject("ITEM", kCdItemKeys, {"P-1550", "A"}) +
+                                                inObject("ITEM", {"ITEM.ITEM_KEY"}, {"P-1513"}, "OUT_OBJECT") + "</OBJECTS>"));
+    EXPECT_EQ(code(refused), "FAILED") << refused.toStdString();
+    EXPECT_EQ(messageCode(refused), "W-002013-WF-USER-NO-AUTH") << refused.toStdString();
+    EXPECT_TRUE(revisions("P-1513").isEmpty());
 }
 
 TEST_F(ObjectCopyDelete, ANewOrderGetsAnIdAndTheStepsOfItsRoute) {

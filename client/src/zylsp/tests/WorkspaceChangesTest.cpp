@@ -1681,6 +1681,155 @@ TEST_F(WorkspaceObjectFunctionsTest, AnObjectChangedMeanwhileIsSavedOverWithTheD
     if (nameCol >= 0) {
         EXPECT_EQ(g->TextMatrix(rowIn(*ws, "ITEM.ITEM_KEY", "P-1550"), nameCol), "Seal set, EPDM");
     }
+
+// Create through the real attributes dialog against the server: the new item with a name full
+// of XML's own characters is made with one "CreateObj", joins the roots and reads back unchanged;
+// a key the server already holds is refused in the open dialog and nothing is added.
+TEST_F(WorkspaceObjectFunctionsTest, CreateMakesTheObjectOnTheServerAndRefusalsAddNothing) {
+    const QString name = QStringLiteral("Seal & gasket <DN50> \"x\" 'y'");
+    auto ws = collection("ITEM", kObjFuncItemKeys, {{"P-1220", "A"}});
+    ws->setIsDirty(false);
+    chgTestOnAttributes(
+        [name](QObject* control) {
+            zyl::CallByName(control, "SetAttributeProperty", {"ITEM.ITEM_KEY", "VALUE", "P-1800"});
+            zyl::CallByName(control, "SetAttributeProperty", {"ITEM.ITEM_NAME", "VALUE", name});
+        },
+        "cmdOK");
+    ws->Create();
+    EXPECT_EQ(sent().count("CreateObj"), 1) << sent().join(",").toStdString();
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
+    EXPECT_EQ(rootValues(*ws), (QList<QStringList>{{"P-1220", "A"}, {"P-1800", "A"}}));
+    EXPECT_GT(rowIn(*ws, "ITEM.ITEM_KEY", "P-1800"), 0);
+    EXPECT_TRUE(ws->IsDirty());
+    EXPECT_FALSE(ws->Buffer().Exists("LAST_CREATE_OBJ_RESULT"));
+    EXPECT_EQ(zyl::mousePointer(), 0);
+    {
+        // Read back from the server by a new collection: the name exactly as typed.
+        auto again = collection("ITEM", kObjFuncItemKeys, {{"P-1800", "A"}});
+        const zyl::FlexGridModel* g = again->mainPane()->TreeExplorer()->model();
+        const int row = rowIn(*again, "ITEM.ITEM_KEY", "P-1800");
+        ASSERT_GT(row, 0);
+        const int nameCol = g->ColIndex("ITEM.ITEM_NAME");
+        ASSERT_GE(nameCol, 0);
+        EXPECT_EQ(g->TextMatrix(row, nameCol), name);
+    }
+
+    // The key exists: the server's text is shown while the dialog stays open; cancelled,
+    // nothing is added and nothing is refreshed.
+    clearSent();
+    zyltest::scriptedDialogs().clear();
+    ws->setIsDirty(false);
+    chgTestOnAttributes(
+        [](QObject* control) {
+            zyl::CallByName(control, "SetAttributeProperty", {"ITEM.ITEM_KEY", "VALUE", "P-1000"});
+            zyl::CallByName(control, "SetAttributeProperty", {"ITEM.ITEM_NAME", "VALUE", "Twice"});
+        },
+        "cmdOK", "cmdCancel");
+    ws->Create();
+    EXPECT_EQ(sent(), QStringList{"CreateObj"});
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes().at(0).text, res("MSG_ERR_ALREADY_EXIST_CONTENT", {"ITEM"}));  // the dialog's text for E-000402
+    EXPECT_EQ(rootValues(*ws), (QList<QStringList>{{"P-1220", "A"}, {"P-1800", "A"}}));
+    EXPECT_FALSE(ws->IsDirty());
+    EXPECT_EQ(ws->Buffer().Count(), 1);
+    EXPECT_EQ(zyl::mousePointer(), 0);
+}
+
+// The effectivity of an object asked with "GetEffectiveDate" of the server (its day fixed), and
+// the three date texts read from the reply; scripted replies for the answers the sample data
+// does not give.
+TEST_F(WorkspaceChangesTest, TheObjectsEffectivityAndItsDateTexts) {
+    auto ws = opened();
+    ASSERT_TRUE(zyltest::HostEnvironment::host().server()->control(QStringLiteral("today 08/01/2025")));
+    // The server's day goes back to today however the test ends.
+    struct DayBack {
+        ~DayBack() {
+            zyltest::HostEnvironment::host().server()->control("today " + QDate::currentDate().toString("MM/dd/yyyy"));
+        }
+    } dayBack;
+    const QVariant keys = chgTestArr({"ITEM.ITEM_KEY", "ITEM.REVISION"});
+    const QVariant values = chgTestArr({"P-1300", "B"});
+
+    struct ModeCase {
+        const char* mode;
+        const char* sent;
+    };
+    for (const ModeCase& c : {ModeCase{"Released", "RELEASED"}, ModeCase{"Work-in-progress", "WIP"}, ModeCase{"", "WIP"}}) {
+        SCOPED_TRACE(c.mode);
+        clearSent();
+        QString code, reply, error;
+        EXPECT_TRUE(ws->GetObjEffByKeys("ITEM", keys, values, QString::fromLatin1(c.mode), code, reply, error));
+        EXPECT_EQ(code, "OK");
+        EXPECT_TRUE(reply.contains("07/01/2025")) << reply.toStdString();
+        EXPECT_EQ(sent(), QStringList{"GetEffectiveDate"});
+        const QString body = QString::fromUtf8(lastBody("GetEffectiveDate"));
+        EXPECT_TRUE(body.contains("<Mode>" + QString::fromLatin1(c.sent) + "</Mode>")) << body.toStdString();
+        EXPECT_TRUE(body.contains("<ITEM.ITEM_KEY>P-1300</ITEM.ITEM_KEY>")) << body.toStdString();
+    }
+
+    // The three texts from the server's own reply.
+    QString shown = "x", from = "x", thru = "x";
+    ws->formatDateResult("ITEM", "Released", keys, values, shown, from, thru);
+    EXPECT_EQ(shown, "08/01/2025");
+    EXPECT_EQ(from, "07/01/2025");
+    EXPECT_EQ(thru, "FOREVER");
+
+    // Replies the server is scripted to give.
+    const QString today = QDate::currentDate().toString("MM/dd/yyyy");
+    const auto reply = [](const char* code, const QByteArray& messages, const QByteArray& deResult) {
+        return "<Response><ResultCode>" + QByteArray(code) + "</ResultCode><Messages>" + messages +
+               "</Messages><MethodResponses><MethodResponse><MethodID>1</MethodID><Name>GetEffectiveDate</Name><ResultCode>" +
+               QByteArray(code) + "</ResultCode><Messages>" + messages + "</Messages>" + deResult +
+               "</MethodResponse></MethodResponses></Response>";
+    };
+    const QByteArray warning = "<Message><Code>W-030408</Code><Description>W-030408: a note</Description><Data></Data></Message>";
+    struct ReplyCase {
+        const char* name;
+        QByteArray reply;
+        bool ok;
+        QString code, shown, from, thru;
+        QString error = QString();
+    };
+    const QList<ReplyCase> cases = {
+        {"a warning counts as OK",
+         reply("WARNING", warning,
+               "<DeResult><DATE_DISPLAY>09/01/2025</DATE_DISPLAY><DATE>09/01/2025</DATE><DATE_EFF_FROM>09/01/2025</DATE_EFF_FROM>"
+               "<DATE_EFF_THRU>12/31/2025</DATE_EFF_THRU></DeResult>"),
+         true, "OK", "09/01/2025", "09/01/2025", "12/31/2025"},
+        {"no shown date and no date: today",
+         reply("OK", "", "<DeResult><DATE_EFF_FROM>07/01/2025</DATE_EFF_FROM><DATE_EFF_THRU>FOREVER</DATE_EFF_THRU></DeResult>"),
+         true, "OK", today, "07/01/2025", "FOREVER"},
+        {"an empty shown date: the date",
+         reply("OK", "", "<DeResult><DATE_DISPLAY></DATE_DISPLAY><DATE>10/01/2025</DATE><DATE_EFF_FROM>07/01/2025</DATE_EFF_FROM>"
+                         "<DATE_EFF_THRU>FOREVER</DATE_EFF_THRU></DeResult>"),
+         true, "OK", "10/01/2025", "07/01/2025", "FOREVER"},
+        {"no through date: the caller's kept",
+         reply("OK", "", "<DeResult><DATE_DISPLAY>08/01/2025</DATE_DISPLAY><DATE_EFF_FROM>07/01/2025</DATE_EFF_FROM></DeResult>"),
+         true, "OK", "08/01/2025", "07/01/2025", "caller"},
+        {"no from date: the caller's kept, the through date read",
+         reply("OK", "", "<DeResult><DATE_DISPLAY>08/01/2025</DATE_DISPLAY><DATE_EFF_THRU>FOREVER</DATE_EFF_THRU></DeResult>"),
+         true, "OK", "08/01/2025", "caller", "FOREVER"},
+        {"refused: nothing changed",
+         reply("FAILED", "<Message><Code>E-030407</Code><Description>E-030407: no such object</Description><Data></Data></Message>", ""),
+         false, "ERROR", "caller", "caller", "caller", "E-030407: no such object"},
+
+    };
+    for (const ReplyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        script("GetEffectiveDate", c.reply);
+        QString code, text, error;
+        EXPECT_EQ(ws->GetObjEffByKeys("ITEM", keys, values, "Released", code, text, error), c.ok);
+        EXPECT_EQ(code, c.code);
+        if (!c.error.isEmpty()) {
+            EXPECT_TRUE(error.contains(c.error)) << error.toStdString();
+        }
+        QString s = "caller", f = "caller", t = "caller";
+        ws->formatDateResult("ITEM", "Released", keys, values, s, f, t);
+        EXPECT_EQ(s, c.shown);
+        EXPECT_EQ(f, c.from);
+        EXPECT_EQ(t, c.thru);
+    }
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
 }
 
 #include "WorkspaceChangesTest.moc"

@@ -1103,6 +1103,16 @@ TEST_F(WorkspaceCommandsTest, TheShippedWorkspaceCommandBarFiles) {
             actions << tool.getAttribute(QStringLiteral("ACTION"));
         actions.remove(QString());
         EXPECT_EQ(actions, rows);
+        // The commands without an effect are offered by no bar and no menu.
+        for (const zyl::XmlNode& tool : file.selectNodes(QStringLiteral("//TOOLS/TOOL[@ACTION]"))) {
+            const QString action = tool.getAttribute(QStringLiteral("ACTION"));
+            if (!QStringList{"CreateRefFolderLink", "CreateRefFormulaLink", "CreateDataset", "CreateFile", "CreateHardCopy"}
+                     .contains(action))
+                continue;
+            const QString id = tool.getAttribute(QStringLiteral("ID"));
+            EXPECT_EQ(file.selectNodes("//TOOLBAR/ITEM[@ID='" + id + "'] | //MENU/ITEM[@ID='" + id + "']").length(), 0)
+                << action.toStdString();
+        }
         // Every tool of the tables is a tool of the file.
         for (const QVariant& table : {cbars.StaticState(), cbars.ActionState()}) {
             const zyl::VbArray t = zyl::toArray(table);
@@ -1130,6 +1140,28 @@ TEST_F(WorkspaceCommandsTest, TheShippedWorkspaceCommandBarFiles) {
         EXPECT_TRUE(all->Exists(QString::fromLatin1(id))) << id;
     EXPECT_EQ(all->tool(QStringLiteral("ID_Create_Drp"))->Type(), cbars::TypeDropDown);
     EXPECT_EQ(all->tool(QStringLiteral("ID_PopUpMain"))->Type(), cbars::TypeMenu);
+}
+
+// The clipboard toggle sets the edit menu's tools: by the selection's state when a row is
+// selected, as in an empty workspace when none is (whatever the selection state says).
+TEST_F(WorkspaceCommandsTest, TheClipboardToggleSetsTheEditToolsByTheSelection) {
+    open(QStringLiteral("mnuWsItem.xml"));
+    selectRow(QStringLiteral("P-1100"));
+    tool(QStringLiteral("ID_Copy"))->setEnabled(false);
+    m_ws->ToggleClipboard();
+    EXPECT_TRUE(enabled("ID_Copy"));
+    EXPECT_TRUE(enabled("ID_Select_Source"));
+
+    // The current row hidden: no row the user sees selected.
+    zyl::FlexGridModel* g = m_ws->mainPane()->TreeExplorer()->model();
+    g->setRowHidden(g->Row(), true);
+    ASSERT_FALSE(m_ws->mainPane()->IsRowSelected());
+    m_ws->selection = QStringLiteral("ROW_SELECTED");
+    m_ws->ToggleClipboard();
+    EXPECT_FALSE(enabled("ID_Copy"));
+    EXPECT_FALSE(enabled("ID_Select_Source"));
+    EXPECT_TRUE(enabled("ID_Toggle_Clipboard"));
+    EXPECT_TRUE(boxes().isEmpty());
 }
 
 // The quantitative calculation: the tools in "IN_PROCESS" while the balance runs, and back in

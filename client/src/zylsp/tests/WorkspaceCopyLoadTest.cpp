@@ -432,6 +432,56 @@ TEST_F(WorkspaceCopyLoadTest, ACopyUnderAReleasedParentStaysAFreeObject) {
     EXPECT_TRUE(boxes().at(0).text.contains("E-010061"));
 }
 
+// ---- Changes made meanwhile by another user ------------------------------------------------------
+
+// An object released by another user after the collection was loaded: deleted together with a
+// work-in-progress one, it is refused with the server's code and stays, the other goes, and the
+// refresh shows it released. A root another user deleted leaves the rows at the next refresh
+// but stays among the roots to be saved.
+TEST_F(WorkspaceCopyLoadTest, ChangesMadeMeanwhileShowAtTheNextRefresh) {
+    const auto asAdmin = [](const QString& method, const QByteArray& objects) {
+        return server()->call(pdmtest::request(pdmtest::sessionInfo(adminSession()), method, objects));
+    };
+    const QByteArray p1700 = "<IN_OBJECT ID=\"ITEM\" TYPE=\"\"><ITEM.ITEM_KEY>P-1700</ITEM.ITEM_KEY><ITEM.REVISION>A</ITEM.REVISION>"
+                             "</IN_OBJECT>";
+    const QByteArray copied = asAdmin("CopyObject", "<OBJECTS><IN_OBJECT ID=\"ITEM\" TYPE=\"\"><ITEM.ITEM_KEY>P-1550</ITEM.ITEM_KEY>"
+                                                    "<ITEM.REVISION>A</ITEM.REVISION></IN_OBJECT><OUT_OBJECT ID=\"ITEM\" TYPE=\"\">"
+                                                    "<ITEM.ITEM_KEY>P-1590</ITEM.ITEM_KEY></OUT_OBJECT></OBJECTS>");
+    ASSERT_TRUE(copied.contains("<ResultCode>OK</ResultCode>")) << copied.constData();
+    auto ws = opened("ITEM_COLLECTION", {{"P-1700", "A"}, {"P-1550", "A"}, {"P-1590", "A"}}, "");
+    ASSERT_GT(rowOf(*ws, "P-1700"), 0);
+    const QByteArray released = asAdmin("CheckInObject", "<OBJECTS>" + p1700 + "</OBJECTS>");
+    ASSERT_TRUE(released.contains("<ResultCode>OK</ResultCode>")) << released.constData();
+
+    select(*ws, {rowOf(*ws, "P-1700"), rowOf(*ws, "P-1550")});
+    zyltest::scriptedDialogs().planButton(zyl::vb::OK);
+    ws->DeleteObject();
+    ASSERT_EQ(boxes().size(), 2) << boxes().value(boxes().size() - 1).text.toStdString();
+    EXPECT_TRUE(boxes().at(1).text.contains("P-1700 A: E-000405")) << boxes().at(1).text.toStdString();
+    EXPECT_EQ(roots(*ws), (QList<QStringList>{{"P-1700", "A"}, {"P-1590", "A"}}));
+    EXPECT_TRUE(itemOnServer("P-1700").startsWith("A=RELEASED")) << itemOnServer("P-1700").toStdString();
+    EXPECT_EQ(itemOnServer("P-1550"), "");
+    const zyl::FlexGridModel* g = ws->mainPane()->TreeExplorer()->model();
+    const int status = g->ColIndex("ITEM.STATUS");
+    ASSERT_GE(status, 0);
+    ASSERT_GT(rowOf(*ws, "P-1700"), 0);
+    EXPECT_EQ(g->TextMatrix(rowOf(*ws, "P-1700"), status), "RELEASED");
+    EXPECT_EQ(rowOf(*ws, "P-1550"), -1);
+
+    // P-1590 A deleted by another user: gone from the rows at the refresh (the server's warning
+    // shown), still among the roots until the user removes it.
+    const QByteArray deleted = asAdmin("DeleteObj", "<OBJECTS><IN_OBJECT ID=\"ITEM\" TYPE=\"\"><ITEM.ITEM_KEY>P-1590</ITEM.ITEM_KEY>"
+                                                    "<ITEM.REVISION>A</ITEM.REVISION></IN_OBJECT></OBJECTS>");
+    ASSERT_TRUE(deleted.contains("<ResultCode>OK</ResultCode>")) << deleted.constData();
+    zyltest::scriptedDialogs().clear();
+    ws->RefreshWorkSpace(ctlWorkspace::ALL_REFRESH, ctlWorkspace::rrObjectChanged, QString());
+    EXPECT_EQ(rowOf(*ws, "P-1590"), -1);
+    EXPECT_GT(rowOf(*ws, "P-1700"), 0);
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().at(0).text.contains("W-030408")) << boxes().at(0).text.toStdString();
+    EXPECT_EQ(roots(*ws), (QList<QStringList>{{"P-1700", "A"}, {"P-1590", "A"}}));
+}
+
 // ---- Integrity check ----------------------------------------------------------------------------
 
 TEST_F(WorkspaceCopyLoadTest, TheIntegrityWindowListsTheFindingsOfTheStructure) {

@@ -704,6 +704,28 @@ TEST_F(WorkspaceLinkExistingTest, AFileOnAnEmptyDocumentStructureBecomesItsRoot)
     EXPECT_TRUE(onlyUiDef(*ws));
 }
 
+// A structure that has rows but no selected row: the new document joins the keyed list and the
+// root stays the one loaded (the drop check refuses such a drop; the routine holds it anyway).
+TEST_F(WorkspaceLinkExistingTest, AFileOnAStructureWithRowsButNoSelectionKeepsTheRoot) {
+    LxDroppedFile file;
+    auto ws = loaded("DOC_STRUCTURE", "DOC",
+                     "<ZYL_PDM_OBJECT><OBJECT_TYPE Value='DOC'/><KEYS><DOC.DOC_KEY Value='D-100'/>"
+                     "<DOC.REVISION Value='A'/></KEYS></ZYL_PDM_OBJECT>");
+    ASSERT_GT(rowOf(*ws, "DOC.DOC_KEY", "D-100"), 0);
+    const int listed = ws->keysValuesList()->Count();
+    const QString mode = zyl::vbText(zyl::GetProperty(ws.get(), "SpaceMode"));
+    const QString date = ws->configuration()->getEffectivityDateValue();
+    select(*ws, -1);
+    ws->DropFileOnSpace(file.data.get());
+    ASSERT_EQ(lxCalls().size(), 1);
+    EXPECT_EQ(lxCalls().at(0).member, "CreateLinkFileDoc");
+    EXPECT_EQ(ws->keysValuesList()->Count(), listed + 1);
+    EXPECT_EQ(lxTexts(zyl::GetProperty(ws.get(), "ObjectValuesRoot")), QStringList({"D-100", "A"}));
+    EXPECT_EQ(zyl::vbText(zyl::GetProperty(ws.get(), "SpaceMode")), mode);
+    EXPECT_EQ(ws->configuration()->getEffectivityDateValue(), date) << "the loaded space keeps its date";
+    EXPECT_TRUE(onlyUiDef(*ws));
+}
+
 TEST_F(WorkspaceLinkExistingTest, AFileOnASelectedDocumentFollowsTheLinkDocumentChoice) {
     LxDroppedFile file;
     auto ws = loaded("DOC_COLLECTION", "DOC",

@@ -351,6 +351,8 @@ TEST_F(WorkspaceNewObjectsTest, ANewEngineeringOrderOffersTheWorkflowEditor) {
     ASSERT_EQ(boxes().size(), 1);
     EXPECT_EQ(boxes().at(0).buttons(), zyl::vb::YesNo);
     EXPECT_TRUE(boxes().at(0).text.contains("workflow")) << boxes().at(0).text.toStdString();
+    EXPECT_EQ(boxes().at(0).title,
+              zyl::vbText(zyl::CallByName(zyl::GetProperty(m_host.get(), "objSharedRes"), "strResString", {"TITLE_OPEN_WF_EDITOR"})));
     const zyl::FlexGridModel* g = ws->mainPane()->TreeExplorer()->model();
     EXPECT_EQ(g->Row(), g->Rows() - 1);
     EXPECT_EQ(zyl::vbText(zyl::GetProperty(ws.get(), "SpaceMode")), "");
@@ -619,6 +621,43 @@ TEST_F(WorkspaceNewObjectsTest, RemoveFromCollectionRemovesTheSelectedRoots) {
     EXPECT_TRUE(roots(*ws).isEmpty());
 }
 
+// The source put on the clipboard becomes the root of an empty structure, shown with its tree.
+TEST_F(WorkspaceNewObjectsTest, AddSourceAsParentMakesTheSourceTheRootOfAnEmptyStructure) {
+    auto source = opened("ITEM_COLLECTION", {{"P-1000", "B"}}, "");
+    select(*source, {rowOf(*source, "P-1000")});
+    source->SelectSource();
+    auto ws = opened("ITEM_STRUCTURE", {}, "");
+    ASSERT_TRUE(ws->mainPane()->TreeIsEmpty());
+    zyltest::scriptedDialogs().clear();
+    ws->AddSourceAsParent();
+    EXPECT_EQ(roots(*ws), (QList<QStringList>{{"P-1000", "B"}}));
+    EXPECT_EQ(rowOf(*ws, "P-1000"), ws->mainPane()->TreeExplorer()->model()->FixedRows());
+    EXPECT_GT(rowOf(*ws, "P-1100"), 0);  // its tree below it
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
+    EXPECT_EQ(ws->commandDepth(), 0);
+    EXPECT_EQ(zyl::mousePointer(), 0);
+
+    // Nothing on the clipboard: nothing changes.
+    zyl::Clipboard::setText(QString());
+    auto empty = opened("ITEM_STRUCTURE", {}, "");
+    empty->AddSourceAsParent();
+    EXPECT_TRUE(empty->mainPane()->TreeIsEmpty());
+    EXPECT_TRUE(roots(*empty).isEmpty());
+}
+
+// With no row selected the collection keeps its roots, yet it is refreshed and marked dirty.
+TEST_F(WorkspaceNewObjectsTest, RemoveFromCollectionWithNothingSelectedStillRefreshes) {
+    auto ws = opened("ITEM_COLLECTION", {{"P-1220", "A"}, {"P-1600", "A"}}, "");
+    select(*ws, {});
+    ws->setIsDirty(false);
+    QSignalSpy events(ws.get(), &ctlWorkspace::WorkspaceEvent);
+    ws->RemoveFromCollection();
+    EXPECT_EQ(roots(*ws), (QList<QStringList>{{"P-1220", "A"}, {"P-1600", "A"}}));
+    EXPECT_TRUE(ws->IsDirty());
+    EXPECT_EQ(noRefreshes(events), 1);
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
+}
+
 // ---- Small routines -----------------------------------------------------------------------------------
 
 TEST_F(WorkspaceNewObjectsTest, TaskNameAttachedObjectAndForgettingTheRoot) {
@@ -677,8 +716,17 @@ TEST_F(WorkspaceNewObjectsTest, TheWizardPreferenceChoosesTheReferenceMember) {
         }
         EXPECT_TRUE(onlyUiDef(*ws)) << c.value;
     }
+    // No preference file at all: the plain member (the file is put back before any check).
+    const bool removed = QFile::remove(prefs);
+    noScript().calls.clear();
+    ws->CreateRefDocLink();
     QFile f(prefs);
     if (had && f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(saved);
+    f.close();
+    EXPECT_TRUE(removed);
+    ASSERT_EQ(noScript().calls.size(), 1);
+    EXPECT_EQ(noScript().calls.at(0).member, "createRefLink");
+    EXPECT_FALSE(noScript().calls.at(0).buffer.Exists("BASE_OBJECT"));
 
     // The empty commands change nothing and show nothing.
     noScript().calls.clear();

@@ -35,6 +35,9 @@
 #include "Variant.h"
 #include "grid/FlexGrid.h"
 #include "grid/FlexGridModel.h"
+#include "xml/XmlDocument.h"
+#include "xml/XmlNode.h"
+#include "xml/XmlText.h"
 
 #include "HostEnvironment.h"
 #include "LoopbackHttpServer.h"
@@ -635,8 +638,11 @@ TEST_F(WorkspaceWorkflowTest, TheAttributesChoiceTwoMakesTheCreatedObjectARoot) 
             attrs->choose(c.choice);
         };
         const int before = ws->keysValuesList()->Count();
+        m_relay->clear();
         ws->DispatchTOBP();
         EXPECT_EQ(ws->keysValuesList()->Count() - before, c.added) << c.code << c.choice;
+        // The panes are refreshed for the new root only.
+        EXPECT_EQ(m_relay->methods().mid(1).isEmpty(), c.added == 0) << c.code << c.choice << m_relay->methods().join(',').toStdString();
     }
     EXPECT_EQ(ws->keysValuesList()->Count(), rootsBefore + 1);
 }
@@ -1393,6 +1399,378 @@ TEST_F(WorkspaceWorkflowTest, AnswersOfThreeRowsWithOneRefusedShowOneMessageAndR
         "</EO_ROUTE_STEP.EO_ID><EO_ROUTE_STEP.ROUTE_ID>R-ECO</EO_ROUTE_STEP.ROUTE_ID><EO_ROUTE_STEP.STEP_ID>20"
         "</EO_ROUTE_STEP.STEP_ID></IN_OBJECT><LINK1 ID=\"RELATED_ITEM\"></LINK1></OBJECTS>"));
     EXPECT_EQ(stepItems.count("RELATED_ITEM.RESPONSE=\"APPROVED\""), 2) << stepItems.toStdString();
+}
+
+namespace {
+
+// The order commands of another user, straight to the server (not through the relay).
+QByteArray wfOthersOrderCommand(const char* method, const char* eo, const QByteArray& params = "<PARAMS></PARAMS>") {
+    pdmtest::TestServer* server = zyltest::HostEnvironment::host().server();
+    const QByteArray admin = pdmtest::sessionInfo(server->login("admin", "admin-pw"));
+    return server->call(pdmtest::request(admin, method,
+                                         QByteArray("<OBJECTS><IN_OBJECT ID='EO'><EO.EO_ID>") + eo +
+                                             "</EO.EO_ID><EO.ROUTE_ID>R-ECO</EO.ROUTE_ID></IN_OBJECT></OBJECTS>",
+                                         params));
+}
+
+// A workspace that notes every tool state it is put into.
+class WfToolStateWorkspace : public ctlWorkspace {
+    Q_OBJECT
+public:
+    QList<int> states;
+    Q_INVOKABLE void ToggleSpaceState(const QVariant& mystate = zyl::vbMissing()) {
+        states << ((zyl::IsMissing(mystate) || !mystate.isValid()) ? 0 : zyl::CInt(mystate));
+        ctlWorkspace::ToggleSpaceState(mystate);
+    }
+};
+
+}  // namespace
+
+// Another user changed the order meanwhile: started it (the start answers "E-000039", the
+// pane shows it started once refreshed), completed it (resume and the change of the date
+// answer "W-002015"), or completed it a moment before (the second completion is refused by
+// the server and releases nothing again). A refusal refreshes nothing.
+TEST_F(WorkspaceWorkflowTest, OrdersChangedMeanwhileByAnotherUserAreRefusedByTheServer) {
+    registerZylDatePickerComponent();
+    zyl::registerComponent(QStringLiteral("zylfuncbp.Iclsfuncbp"), [] { return std::make_shared<WfBpPlugin>(); });
+
+    auto fresh = order("EO-2");
+    ASSERT_EQ(shownStatus(*fresh), "NEW");
+    ASSERT_TRUE(wfOthersOrderCommand("EoInitiate", "EO-2").contains("<ResultCode>OK"));
+    fresh->EOInitiate();
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes().at(0).text, res("MSG_WF_IS_NOT_COMPLETE"));
+    EXPECT_EQ(boxes().at(0).title, res("MSG_ERR_E_0039_TITLE"));
+    EXPECT_EQ(m_relay->methods(), QStringList{"EoInitiate"});
+    EXPECT_EQ(shownStatus(*order("EO-2")), "IN_PROGRESS") << "the refreshed pane shows the order started";
+
+    auto suspended = order("EO-4");
+    ASSERT_TRUE(wfOthersOrderCommand("EoComplete", "EO-4",
+                                     "<PARAMS><ACTIVITY_DESCRIPTION>done elsewhere</ACTIVITY_DESCRIPTION></PARAMS>")
+                    .contains("<ResultCode>OK"));
+    suspended->ResumeEO();
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes().at(0).text, res("MSG_WF_IS_NOT_COMPLETE"));
+    EXPECT_EQ(boxes().at(0).title, res("TITLE_INIT_EO"));
+    EXPECT_EQ(m_relay->methods(), QStringList{"EoResume"});
+    zyltest::scriptedDialogs().clear();
+    m_relay->clear();
+    zyltest::whenModalShown([](QDialog* dialog) {
+        dialog->findChild<QCalendarWidget*>(QStringLiteral("calendar"))->setSelectedDate(QDate(2025, 12, 1));
+        dialog->accept();
+    });
+    suspended->ChangeEOEffectiveDate();
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().at(0).text.contains("W-002015-WF-EO-COMP")) << boxes().at(0).text.toStdString();
+    EXPECT_EQ(m_relay->methods(), QStringList{"ChangeEOEffectiveDate"});
+
+    // Two users complete EO-1 one after the other from their open workspaces.
+    ASSERT_TRUE(zyltest::HostEnvironment::host().server()->control("pref WF_MANDATORY_COMMENTS NO"));
+    m_host->setMandatoryCommenct(false);
+    auto first = order("EO-1");
+    auto second = order("EO-1");
+    m_relay->speakAs("admin", QStringLiteral("P100"));
+    first->CompleteEO();
+    m_relay->speakAs(QString());
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
+    EXPECT_EQ(shownStatus(*first), "COMPLETED");
+    m_relay->clear();
+    second->CompleteEO();
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().at(0).text.contains("W-002015-WF-EO-COMP")) << boxes().at(0).text.toStdString();
+    EXPECT_EQ(m_relay->methods(), QStringList{"EoComplete"}) << "nothing refreshed";
+    auto released = opened(QStringLiteral("ITEM_STRUCTURE"), wfItem("P-1300", "C"));
+    EXPECT_EQ(wfStatusOf(*released, "ITEM.STATUS"), "RELEASED");
+    auto replaced = opened(QStringLiteral("ITEM_STRUCTURE"), wfItem("P-1300", "B"));
+    EXPECT_EQ(wfStatusOf(*replaced, "ITEM.STATUS"), "OBSOLETE");
+}
+
+// An order type (and a route) with markup characters from the mapping: the hand-over file
+// holds them escaped once, in UTF-8, and reads back as the server sent them.
+TEST_F(WorkspaceWorkflowTest, TheHandOverFileKeepsTheMappingsValuesAsSent) {
+    zyl::registerComponent(QStringLiteral("zylAttrs.IclsAttributes"), [] { return std::make_shared<WfFakeAttributes>(); });
+    QByteArray handOver;
+    WfFakeAttributes::whileShown = [&handOver](WfFakeAttributes*) {
+        handOver = zyltest::readFile(modEnvironment::GetFolderPath("TEMP_DIR") + "TempObjData.xml");
+    };
+    m_relay->answer([](const QString& m) {
+        return m == "QueryObjectMappings"
+                   ? wfReply(m, "OK", QString(), QString(), QString(),
+                             QStringLiteral("<xml xmlns:rs='urn:schemas-microsoft-com:rowset' xmlns:z='#RowsetSchema'><rs:data>"
+                                            "<z:row ROUTE.ROUTE_ID='R-&amp;1' ROUTE.EO_TYPE='E&amp;C &lt;x&gt; &quot;q&quot; \u00e9'/>"
+                                            "</rs:data></xml>"))
+                   : QByteArray();
+    });
+    auto ws = opened(QStringLiteral("ITEM_STRUCTURE"), wfItem("P-1200", "A"));
+    ws->DispatchTOBP();
+    m_relay->answer(nullptr);
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
+    EXPECT_EQ(WfFakeAttributes::shown.size(), 1);
+    EXPECT_EQ(m_relay->methods(), QStringList{"QueryObjectMappings"}) << "closed without confirming";
+    EXPECT_TRUE(handOver.contains("\xc3\xa9")) << "UTF-8";
+    EXPECT_FALSE(handOver.contains("&amp;amp;")) << handOver.toStdString();
+    zyl::XmlDocument doc;
+    ASSERT_TRUE(doc.loadXML(QString::fromUtf8(handOver))) << handOver.toStdString();
+    EXPECT_EQ(doc.selectSingleNode(QStringLiteral("/ROOT/EO_TYPE")).text(), QString::fromUtf8("E&C <x> \"q\" \xc3\xa9"));
+    EXPECT_EQ(doc.selectSingleNode(QStringLiteral("/ROOT/ROUTE_ID")).text(), "R-&1");
+}
+
+// Every way out of a dispatch puts the tools back into the selection's state: created,
+// closed without confirming, refused by the server, answered "ERROR". Without a mapping the
+// tools were never put into the in-process state.
+TEST_F(WorkspaceWorkflowTest, EveryWayOutOfADispatchPutsTheToolsBack) {
+    zyl::registerComponent(QStringLiteral("zylAttrs.IclsAttributes"), [] { return std::make_shared<WfFakeAttributes>(); });
+    zyl::VbArray attrs = zyl::VbArray::make2(0, 1, 0, 1);
+    attrs.set(0, 0, QStringLiteral("EO.ROUTE_ID"));
+    attrs.set(0, 1, QStringLiteral("R-ECO"));
+    attrs.set(1, 0, QStringLiteral("EO.DESCRIPTION"));
+    attrs.set(1, 1, QStringLiteral("tools"));
+    struct Case {
+        const char* what;
+        const char* key;
+        const char* revision;
+        bool confirmed;
+        QByteArray dispatchReply;  // the test's own answer; empty: the server's
+        QByteArray mappingReply;
+        bool box;
+        QList<int> states;
+    };
+    const QList<int> inAndOut{2, 3};
+    const Case cases[] = {
+        {"created", "P-1220", "A", true, {}, {}, false, inAndOut},
+        {"closed", "P-1200", "A", false, {}, {}, false, inAndOut},
+        {"locked elsewhere", "P-1300", "C", true, {}, {}, true, inAndOut},
+        {"error", "P-1100", "A", true, wfReply("CreateDispatch", "ERROR", "E-000013-REQ-UNKNOWN_FIELD", "E-000013: no field"), {},
+         true, inAndOut},
+        {"no mapping", "P-1100", "A", true, {}, wfReply("QueryObjectMappings", "OK", QString(), QString(), QString(), "null"), true,
+         {}},
+    };
+    for (const Case& c : cases) {
+        WfFakeAttributes::planned = c.confirmed ? zyl::vbArray(attrs) : QVariant();
+        WfToolStateWorkspace ws;
+        ws.resize(800, 500);
+        ws.setKEY(QStringLiteral("1"));
+        ws.setHost(m_host.get());
+        ws.setSpaceType(QStringLiteral("ITEM_STRUCTURE"));
+        ASSERT_TRUE(ws.Load(wfInfo(QStringLiteral("ITEM_STRUCTURE"), wfItem(c.key, c.revision))));
+        ASSERT_TRUE(ws.loadData());
+        zyltest::scriptedDialogs().clear();
+        ws.states.clear();
+        const QByteArray dispatch = c.dispatchReply, mapping = c.mappingReply;
+        m_relay->answer([dispatch, mapping](const QString& m) {
+            return m == "CreateDispatch" ? dispatch : m == "QueryObjectMappings" ? mapping : QByteArray();
+        });
+        ws.DispatchTOBP();
+        m_relay->answer(nullptr);
+        EXPECT_EQ(boxes().size(), c.box ? 1 : 0) << c.what << boxes().value(0).text.toStdString();
+        EXPECT_EQ(ws.states, c.states) << c.what;
+        EXPECT_EQ(ws.attributesComponent(), nullptr) << c.what;
+    }
+}
+
+// No parameters of one order command reach the next: after a completion with a reason,
+// starting, suspending, resuming and a completion without a reason send none of it.
+TEST_F(WorkspaceWorkflowTest, EveryOrderCommandSendsOnlyItsOwnParameters) {
+    m_host->setMandatoryCommenct(true);
+    auto ws = order("EO-2");
+    m_relay->answer([](const QString& m) {
+        if (m == "EoComplete") return wfReply(m, "FAILED", "E-000043-WF-COMMENT_REQUIRED", "E-000043: refused here");
+        if (m.startsWith("Eo")) return wfReply(m, "FAILED", "E-060099-ODD", "E-060099: refused here");
+        return QByteArray();
+    });
+    wfOnModal(QStringLiteral("frmReason"), [](QWidget* w) {
+        auto* form = static_cast<zylsp::frmReason*>(w);
+        form->txtReason()->setPlainText("a reason <kept>");
+        form->cmdOK()->click();
+    });
+    ws->CompleteEO();
+    ASSERT_EQ(m_relay->bodiesOf("EoComplete").size(), 1);
+    ASSERT_TRUE(m_relay->bodiesOf("EoComplete").at(0).contains("<ACTIVITY_DESCRIPTION>a reason &lt;kept&gt;</ACTIVITY_DESCRIPTION>"));
+    m_host->setMandatoryCommenct(false);
+    ws->EOInitiate();
+    ws->SuspendEO();
+    ws->ResumeEO();
+    ws->CompleteEO();
+    m_relay->answer(nullptr);
+    for (const char* method : {"EoInitiate", "EoSuspend", "EoResume", "EoComplete"}) {
+        const QStringList bodies = m_relay->bodiesOf(QString::fromLatin1(method));
+        ASSERT_FALSE(bodies.isEmpty()) << method;
+        EXPECT_FALSE(bodies.last().contains("ACTIVITY_DESCRIPTION")) << method << bodies.last().toStdString();
+        EXPECT_TRUE(bodies.last().contains("<EO.EO_ID>EO-2</EO.EO_ID>")) << method << bodies.last().toStdString();
+    }
+}
+
+// The answers for formulas and materials name their keys by the object definitions; the
+// task's values are escaped once inside each answer, and the answers once more as the
+// carrier's body.
+TEST_F(WorkspaceWorkflowTest, StepAnswersNameTheKeysOfFormulasAndMaterials) {
+    struct Case {
+        const char* space;
+        const char* type;
+        const char* keyField;
+        const char* key;
+    };
+    const Case cases[] = {
+        {"FORMULA_COLLECTION", "FORMULA", "FORMULA.FORMULA_ID", "FR-2"},
+        {"MATERIAL_COLLECTION", "MATERIAL", "MATERIAL.MATERIAL_ID", "MT-1"},
+    };
+    for (const Case& c : cases) {
+        const QString keyField = QString::fromLatin1(c.keyField);
+        auto ws = opened(QString::fromLatin1(c.space),
+                         wfRoot(c.type, QStringLiteral("<%1 Value='%2'/><%3.REVISION Value='A'/>")
+                                            .arg(keyField, QLatin1String(c.key), QLatin1String(c.type))));
+        ws->setProperty("m_arrAttachedValues", zyl::vbArray(wfList({"EO-&1", "R-<ECO>", "20"})));
+        m_relay->answer([](const QString& m) {
+            return m == "MultiMethodsRequest" ? wfReply("StepObjectResponseWithoutConnection", "OK", QString(), QString())
+                                              : QByteArray();
+        });
+        ws->Approve();
+        m_relay->answer(nullptr);
+        EXPECT_TRUE(boxes().isEmpty()) << c.type << boxes().value(0).text.toStdString();
+        const QStringList sent = m_relay->bodiesOf("MultiMethodsRequest");
+        ASSERT_EQ(sent.size(), 1) << c.type << m_relay->methods().join(',').toStdString();
+        static const QRegularExpression carried(QStringLiteral("<RequestBody>(.*)</RequestBody>"),
+                                                QRegularExpression::DotMatchesEverythingOption);
+        const QString inner = zyl::xmlDecode(carried.match(sent.first()).captured(1));
+        EXPECT_TRUE(inner.contains(QStringLiteral("<IN_OBJECT1 ID='%1'><%2>%3</%2><%1.REVISION>A</%1.REVISION></IN_OBJECT1>")
+                                       .arg(QLatin1String(c.type), keyField, QLatin1String(c.key))))
+            << inner.toStdString();
+        EXPECT_TRUE(inner.contains("<EO_USER_TASK.EO_ID>EO-&amp;1</EO_USER_TASK.EO_ID>"
+                                   "<EO_USER_TASK.ROUTE_ID>R-&lt;ECO&gt;</EO_USER_TASK.ROUTE_ID>"))
+            << inner.toStdString();
+        EXPECT_TRUE(inner.contains("<RESPONSE>APPROVE</RESPONSE>")) << inner.toStdString();
+        EXPECT_GT(m_relay->methods().size(), 1) << c.type << ": refreshed after the answer";
+    }
+}
+
+// An order whose id holds markup characters (made by a dispatch, which takes the id as
+// given) is suspended and resumed like any other: the id travels escaped once and the
+// refreshed pane shows each new status.
+TEST_F(WorkspaceWorkflowTest, AnOrderIdWithMarkupCharactersIsSuspendedAndResumedLikeAnyOther) {
+    pdmtest::TestServer* server = zyltest::HostEnvironment::host().server();
+    const QByteArray anna = pdmtest::sessionInfo(server->login("anna", "anna-pw", "P100"));
+    const QByteArray created = server->call(pdmtest::request(
+        anna, "CreateDispatch",
+        "<OBJECTS><IN_OBJECT ID='EO'><EO.EO_ID>EO-&amp;&lt;7&gt;\"</EO.EO_ID><EO.ROUTE_ID>R-ECO</EO.ROUTE_ID>"
+        "<EO.DESCRIPTION>Markup &amp; more</EO.DESCRIPTION></IN_OBJECT><IN_OBJECT2 ID='ITEM'><ITEM.ITEM_KEY>P-1220"
+        "</ITEM.ITEM_KEY><ITEM.REVISION>A</ITEM.REVISION></IN_OBJECT2></OBJECTS>",
+        "<PARAMS><LOCK>TRUE</LOCK></PARAMS>"));
+    ASSERT_TRUE(created.contains("<ResultCode>OK")) << created.toStdString();
+    auto ws = opened(QStringLiteral("EO_STRUCTURE"), wfRoot("EO", QStringLiteral("<EO.EO_ID Value='EO-&amp;&lt;7&gt;&quot;'/>")));
+    ASSERT_EQ(ws->getValueFromMainTree("EO_ID"), "EO-&<7>\"");
+    ASSERT_EQ(shownStatus(*ws), "IN_PROGRESS");
+    ws->SuspendEO();
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
+    EXPECT_EQ(shownStatus(*ws), "SUSPENDED");
+    ws->ResumeEO();
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
+    EXPECT_EQ(shownStatus(*ws), "IN_PROGRESS");
+    for (const char* method : {"EoSuspend", "EoResume"}) {
+        const QString sent = m_relay->bodiesOf(QString::fromLatin1(method)).value(0);
+        EXPECT_TRUE(sent.contains("<EO.EO_ID>EO-&amp;&lt;7&gt;&quot;</EO.EO_ID>")) << method << sent.toStdString();
+    }
+}
+
+// The refusals of a dispatch by the table of codes, the blocked server by the reply's own
+// message; nothing is refreshed after any of them, also with the full refresh preference.
+TEST_F(WorkspaceWorkflowTest, DispatchRefusalsShowTheirMessagesAndRefreshNothing) {
+    zyl::registerComponent(QStringLiteral("zylAttrs.IclsAttributes"), [] { return std::make_shared<WfFakeAttributes>(); });
+    zyl::VbArray attrs = zyl::VbArray::make2(0, 1, 0, 1);
+    attrs.set(0, 0, QStringLiteral("EO.ROUTE_ID"));
+    attrs.set(0, 1, QStringLiteral("R-ECO"));
+    attrs.set(1, 0, QStringLiteral("EO.DESCRIPTION"));
+    attrs.set(1, 1, QStringLiteral("refused"));
+    WfFakeAttributes::planned = zyl::vbArray(attrs);
+    clsPrefWrapper* prefs = modGlobals::ClientPrefs();
+    std::shared_ptr<clsPrefWrapper> own;
+    if (!prefs) {
+        own = std::make_shared<clsPrefWrapper>();
+        ASSERT_TRUE(own->LoadPref(modEnvironment::GetFolderPath("SETTINGS_DIR") + "zylpref.xml"));
+        modGlobals::SetClientPrefs(own);
+        prefs = own.get();
+    }
+    const QString savedRefresh = prefs->GetProperty("CHK_FULL_REFRESH /@VALUE");
+    prefs->SetProperty("CHK_FULL_REFRESH /@VALUE", "1");
+    ASSERT_TRUE(m_host->FullRefresh());
+    struct Case {
+        const char* control;  // test control before the dispatch; "" none
+        QByteArray reply;     // the test's own answer to "CreateDispatch"; empty: the server's
+        const char* text;
+        QVariantList textArgs;
+        const char* title;
+        QVariantList titleArgs;
+    };
+    const Case cases[] = {
+        {"", wfReply("CreateDispatch", "FAILED", "W-002018-WF-OBJ_NO-AUTH", "W-002018: not yours"), "MSG_CANNOT_PRFORM_ACTIONS",
+         {"ITEM"}, "TITLE_CANNOT_PRFORM_ACTIONS", {"ITEM"}},
+        {"engine off", {}, "WF_DAEMON_IS_NOT_KNOW_NETNODE", {}, "TITLE_CANNOT_PRFORM_ACTIONS", {"ITEM"}},
+        {"", wfReply("CreateDispatch", "FAILED", "E-060006-SERVER_IS_BLOCKED", "blocked", {}, {}, true), "MSG_SERVER_BLOCKED", {},
+         "TTL_SERVER_BLOCKED", {}},
+    };
+    pdmtest::TestServer* server = zyltest::HostEnvironment::host().server();
+    for (const Case& c : cases) {
+        auto ws = opened(QStringLiteral("ITEM_STRUCTURE"), wfItem("P-1100", "A"));
+        if (*c.control) {
+            ASSERT_TRUE(server->control(c.control));
+        }
+        const QByteArray reply = c.reply;
+        m_relay->answer([reply](const QString& m) { return m == "CreateDispatch" ? reply : QByteArray(); });
+        ws->DispatchTOBP();
+        m_relay->answer(nullptr);
+        server->control("engine on");
+        ASSERT_EQ(boxes().size(), 1) << c.text;
+        EXPECT_EQ(boxes().at(0).text, res(c.text, c.textArgs));
+        EXPECT_EQ(boxes().at(0).title, res(c.title, c.titleArgs));
+        EXPECT_EQ(boxes().at(0).icon(), zyl::vb::Critical) << c.text;
+        EXPECT_EQ(m_relay->methods(), (QStringList{"QueryObjectMappings", "CreateDispatch"})) << c.text << ": nothing refreshed";
+    }
+    prefs->SetProperty("CHK_FULL_REFRESH /@VALUE", savedRefresh);
+    if (own) modGlobals::SetClientPrefs(nullptr);
+}
+
+// ben picked up his task and put it back to the group from elsewhere meanwhile: his answer
+// from the open workspace is refused with the server's text, recorded nowhere, and nothing
+// is refreshed.
+TEST_F(WorkspaceWorkflowTest, AnAnswerForATaskPutBackMeanwhileIsRefused) {
+    pdmtest::TestServer* server = zyltest::HostEnvironment::host().server();
+    const QByteArray ben = pdmtest::sessionInfo(server->login("ben", "ben-pw", "P100"));
+    const QByteArray task = "<OBJECTS><IN_OBJECT ID='EO_USER_TASK'><EO_USER_TASK.EO_ID>EO-1</EO_USER_TASK.EO_ID>"
+                            "<EO_USER_TASK.ROUTE_ID>R-ECO</EO_USER_TASK.ROUTE_ID><EO_USER_TASK.STEP_ID>20</EO_USER_TASK.STEP_ID>"
+                            "</IN_OBJECT></OBJECTS>";
+    ASSERT_TRUE(server->call(pdmtest::request(ben, "StepPickUp", task)).contains("<ResultCode>OK"));
+    auto ws = opened(QStringLiteral("ITEM_STRUCTURE"), wfItem("P-1300", "C"));
+    ws->setProperty("m_arrAttachedValues", zyl::vbArray(wfList({"EO-1", "R-ECO", "20"})));
+    const QByteArray putBack = server->call(pdmtest::request(ben, "StepPutBack", task));
+    ASSERT_TRUE(putBack.contains("<ResultCode>OK")) << putBack.toStdString();
+    m_relay->speakAs("ben");
+    ws->Approve();
+    m_relay->speakAs(QString());
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().at(0).text.contains("W-002013-WF-USER-NO-AUTH")) << boxes().at(0).text.toStdString();
+    EXPECT_EQ(m_relay->methods(), QStringList{"MultiMethodsRequest"}) << "nothing refreshed";
+    const QByteArray stepItems = server->call(pdmtest::request(
+        pdmtest::sessionInfo(server->login("admin", "admin-pw")), "QueryStepRelatedObjects",
+        "<OBJECTS><SELECT_FIELDS ID=\"\" TYPE=\"SELECT_FIELDS\"><ITEM.ITEM_KEY></ITEM.ITEM_KEY><RELATED_ITEM.RESPONSE>"
+        "</RELATED_ITEM.RESPONSE></SELECT_FIELDS><IN_OBJECT ID=\"EO_ROUTE_STEP\" TYPE=\"\"><EO_ROUTE_STEP.EO_ID>EO-1"
+        "</EO_ROUTE_STEP.EO_ID><EO_ROUTE_STEP.ROUTE_ID>R-ECO</EO_ROUTE_STEP.ROUTE_ID><EO_ROUTE_STEP.STEP_ID>20"
+        "</EO_ROUTE_STEP.STEP_ID></IN_OBJECT><LINK1 ID=\"RELATED_ITEM\"></LINK1></OBJECTS>"));
+    ASSERT_TRUE(stepItems.contains("P-1300")) << stepItems.toStdString();
+    EXPECT_FALSE(stepItems.contains("RELATED_ITEM.RESPONSE=\"APPROVED\"")) << stepItems.toStdString();
+}
+
+// Rows shown but none of them selected: no answer is sent and nothing is shown.
+TEST_F(WorkspaceWorkflowTest, NoSelectedRowSendsNoAnswer) {
+    auto ws = opened(QStringLiteral("ITEM_COLLECTION"), wfItem("P-1300", "C") + wfItem("P-1550", "A"));
+    ws->setProperty("m_arrAttachedValues", zyl::vbArray(wfList({"EO-1", "R-ECO", "20"})));
+    zyl::FlexGridModel* grid = ws->mainPane()->TreeExplorer()->model();
+    ASSERT_EQ(grid->Rows() - grid->FixedRows(), 2);
+    grid->setSelectionMode(zyl::flex::selListBox);
+    for (int r = grid->FixedRows(); r < grid->Rows(); ++r) grid->setIsSelected(r, false);
+    m_relay->clear();
+    ws->Approve();
+    ws->EOStepObjResponse("ITEM", "REJECT");
+    EXPECT_TRUE(m_relay->methods().isEmpty()) << m_relay->methods().join(',').toStdString();
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
 }
 
 #include "WorkspaceWorkflowTest.moc"
