@@ -1681,6 +1681,7 @@ TEST_F(WorkspaceObjectFunctionsTest, AnObjectChangedMeanwhileIsSavedOverWithTheD
     if (nameCol >= 0) {
         EXPECT_EQ(g->TextMatrix(rowIn(*ws, "ITEM.ITEM_KEY", "P-1550"), nameCol), "Seal set, EPDM");
     }
+}
 
 // Create through the real attributes dialog against the server: the new item with a name full
 // of XML's own characters is made with one "CreateObj", joins the roots and reads back unchanged;
