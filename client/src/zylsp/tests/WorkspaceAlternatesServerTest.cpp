@@ -32,6 +32,7 @@
 #include "xml/XmlDocument.h"
 #include "xml/XmlNode.h"
 
+#include "ServerLinkRows.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -52,32 +53,6 @@ QString altSources(const char* type, const char* keyField, const QStringList& ke
                k + " Value = \"" + keysAndRevisions.at(i) + "\" /><" + t + ".REVISION Value = \"" + keysAndRevisions.at(i + 1) +
                "\" /></KEYS><FIELDS></FIELDS></ZYL_PDM_OBJECT>";
     return xml;
-}
-
-// The rows the server lists for an object's link, each as its fields joined by "|".
-QStringList altLinked(const QString& type, const QString& keysXml, const QString& link, const QStringList& fields) {
-    const QString admin = altServer().login("admin", "admin-pw");
-    QString sf;
-    for (const QString& f : fields) sf += "<" + f + "></" + f + ">";
-    const QString objects = "<OBJECTS><SELECT_FIELDS ID=\"\" TYPE=\"SELECT_FIELDS\">" + sf + "</SELECT_FIELDS><IN_OBJECT ID=\"" +
-                            type + "\" TYPE=\"\">" + keysXml + "</IN_OBJECT><LINK1 ID=\"" + link + "\"></LINK1></OBJECTS>";
-    const QByteArray reply = altServer().call(pdmtest::request(pdmtest::sessionInfo(admin), "SelkoQueryLinks", objects.toUtf8(),
-                                                               "<PARAMS><REVISION_OPTION>ALL_REVISIONS</REVISION_OPTION></PARAMS>"));
-    zyl::XmlDocument doc;
-    if (!doc.loadXML(QString::fromUtf8(reply))) return {QStringLiteral("unreadable reply")};
-    QStringList rows;
-    const zyl::XmlNodeList found = doc.selectNodes(QStringLiteral("//z:row"));
-    for (int i = 0; i < found.length(); ++i) {
-        QStringList cells;
-        for (const QString& f : fields) cells << found.item(i).getAttribute(f);
-        rows << cells.join('|');
-    }
-    rows.sort();
-    return rows;
-}
-
-QString altItemKeys(const QString& key, const QString& rev) {
-    return "<ITEM.ITEM_KEY>" + key + "</ITEM.ITEM_KEY><ITEM.REVISION>" + rev + "</ITEM.REVISION>";
 }
 
 class WorkspaceAlternatesServerTest : public ::testing::Test {
@@ -146,9 +121,9 @@ protected:
 }  // namespace
 
 TEST_F(WorkspaceAlternatesServerTest, LocalAlternatesOfALineAreMadeAndListedByTheServer) {
-    const QString pump = altItemKeys("P-1000", "B");
+    const QString pump = zyltest::itemKeysXml("P-1000", "B");
     const QStringList fields{"ITEM.ITEM_KEY", "CHILD_LINKS.FIND_NO"};
-    ASSERT_TRUE(altLinked("ITEM", pump, "ALTERNATE_LOCAL_ITEM", fields).isEmpty());
+    ASSERT_TRUE(zyltest::serverLinkedRows("ITEM", pump, "ALTERNATE_LOCAL_ITEM", fields).isEmpty());
     auto ws = structure("P-1000", "B", "Work-in-progress");
     const int line = rowOf(*ws, "ITEM.ITEM_KEY", "P-1400");
     ASSERT_GT(line, 0);
@@ -158,7 +133,7 @@ TEST_F(WorkspaceAlternatesServerTest, LocalAlternatesOfALineAreMadeAndListedByTh
     select(*ws, line);
     ws->LinkSourceAsLocalAlter();
     EXPECT_TRUE(boxes().isEmpty()) << firstBox().toStdString();
-    EXPECT_EQ(altLinked("ITEM", pump, "ALTERNATE_LOCAL_ITEM", fields), QStringList{"P-2000|40"});
+    EXPECT_EQ(zyltest::serverLinkedRows("ITEM", pump, "ALTERNATE_LOCAL_ITEM", fields), QStringList{"P-2000|40"});
     EXPECT_TRUE(onlyUiDef(*ws));
 
     // Three sources in one request: the one made already is refused, the others made.
@@ -169,7 +144,7 @@ TEST_F(WorkspaceAlternatesServerTest, LocalAlternatesOfALineAreMadeAndListedByTh
     ws->LinkSourceAsLocalAlter();
     ASSERT_EQ(boxes().size(), 1);
     EXPECT_TRUE(firstBox().contains("S-040201")) << firstBox().toStdString();
-    EXPECT_EQ(altLinked("ITEM", pump, "ALTERNATE_LOCAL_ITEM", fields),
+    EXPECT_EQ(zyltest::serverLinkedRows("ITEM", pump, "ALTERNATE_LOCAL_ITEM", fields),
               QStringList({"P-1550|40", "P-1600|40", "P-2000|40"}));
     EXPECT_TRUE(onlyUiDef(*ws));
 }
@@ -183,7 +158,7 @@ TEST_F(WorkspaceAlternatesServerTest, ALocalAlternateUnderAReleasedParentIsRefus
     ws->LinkSourceAsLocalAlter();
     ASSERT_EQ(boxes().size(), 1);
     EXPECT_TRUE(firstBox().contains("E-010061")) << firstBox().toStdString();
-    EXPECT_TRUE(altLinked("ITEM", altItemKeys("P-1200", "A"), "ALTERNATE_LOCAL_ITEM", {"ITEM.ITEM_KEY"}).isEmpty());
+    EXPECT_TRUE(zyltest::serverLinkedRows("ITEM", zyltest::itemKeysXml("P-1200", "A"), "ALTERNATE_LOCAL_ITEM", {"ITEM.ITEM_KEY"}).isEmpty());
     EXPECT_TRUE(onlyUiDef(*ws));
 }
 
@@ -194,16 +169,16 @@ TEST_F(WorkspaceAlternatesServerTest, GlobalAlternatesOfItemsAndMaterials) {
     select(*ws, rowOf(*ws, "ITEM.ITEM_KEY", "P-1210"));
     ws->LinkSourceAsGlobalAlter();
     EXPECT_TRUE(boxes().isEmpty()) << firstBox().toStdString();
-    EXPECT_TRUE(altLinked("ITEM", altItemKeys("P-1210", "A"), "GLOBAL_ALTERNATIVE", {"ITEM.ITEM_KEY"}).contains("P-1221"));
+    EXPECT_TRUE(zyltest::serverLinkedRows("ITEM", zyltest::itemKeysXml("P-1210", "A"), "GLOBAL_ALTERNATIVE", {"ITEM.ITEM_KEY"}).contains("P-1221"));
     EXPECT_TRUE(onlyUiDef(*ws));
 
     zyltest::scriptedDialogs().clear();
-    const QStringList before = altLinked("ITEM", altItemKeys("P-1220", "A"), "GLOBAL_ALTERNATIVE", {"ITEM.ITEM_KEY"});
+    const QStringList before = zyltest::serverLinkedRows("ITEM", zyltest::itemKeysXml("P-1220", "A"), "GLOBAL_ALTERNATIVE", {"ITEM.ITEM_KEY"});
     select(*ws, rowOf(*ws, "ITEM.ITEM_KEY", "P-1220"));
     ws->LinkSourceAsGlobalAlter();
     ASSERT_EQ(boxes().size(), 1);
     EXPECT_TRUE(firstBox().contains("S-040201")) << firstBox().toStdString();
-    EXPECT_EQ(altLinked("ITEM", altItemKeys("P-1220", "A"), "GLOBAL_ALTERNATIVE", {"ITEM.ITEM_KEY"}), before);
+    EXPECT_EQ(zyltest::serverLinkedRows("ITEM", zyltest::itemKeysXml("P-1220", "A"), "GLOBAL_ALTERNATIVE", {"ITEM.ITEM_KEY"}), before);
     EXPECT_TRUE(onlyUiDef(*ws));
 
     // MT-2 becomes an alternate material of MT-1.
@@ -215,6 +190,6 @@ TEST_F(WorkspaceAlternatesServerTest, GlobalAlternatesOfItemsAndMaterials) {
     materials->LinkSourceAsGlobalAlter();
     EXPECT_TRUE(boxes().isEmpty()) << firstBox().toStdString();
     const QString mt1 = "<MATERIAL.MATERIAL_ID>MT-1</MATERIAL.MATERIAL_ID><MATERIAL.REVISION>A</MATERIAL.REVISION>";
-    EXPECT_EQ(altLinked("MATERIAL", mt1, "ALTERNATIVE_MATERIAL", {"MATERIAL.MATERIAL_ID"}), QStringList({"MT-2", "MT-3"}));
+    EXPECT_EQ(zyltest::serverLinkedRows("MATERIAL", mt1, "ALTERNATIVE_MATERIAL", {"MATERIAL.MATERIAL_ID"}), QStringList({"MT-2", "MT-3"}));
     EXPECT_TRUE(onlyUiDef(*materials));
 }

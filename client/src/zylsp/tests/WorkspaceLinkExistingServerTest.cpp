@@ -36,6 +36,7 @@
 #include "xml/XmlDocument.h"
 #include "xml/XmlNode.h"
 
+#include "ServerLinkRows.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -68,32 +69,6 @@ QStringList lesMethods(const QByteArray& body) {
     auto it = name.globalMatch(QString::fromUtf8(body));
     while (it.hasNext()) out << it.next().captured(1);
     return out;
-}
-
-// The rows the server lists for an object's link, each as its fields joined by "|".
-QStringList lesLinked(const QString& type, const QString& keysXml, const QString& link, const QStringList& fields) {
-    const QString admin = lesServer().login("admin", "admin-pw");
-    QString sf;
-    for (const QString& f : fields) sf += "<" + f + "></" + f + ">";
-    const QString objects = "<OBJECTS><SELECT_FIELDS ID=\"\" TYPE=\"SELECT_FIELDS\">" + sf + "</SELECT_FIELDS><IN_OBJECT ID=\"" +
-                            type + "\" TYPE=\"\">" + keysXml + "</IN_OBJECT><LINK1 ID=\"" + link + "\"></LINK1></OBJECTS>";
-    const QByteArray reply = lesServer().call(pdmtest::request(pdmtest::sessionInfo(admin), "SelkoQueryLinks", objects.toUtf8(),
-                                                               "<PARAMS><REVISION_OPTION>ALL_REVISIONS</REVISION_OPTION></PARAMS>"));
-    zyl::XmlDocument doc;
-    if (!doc.loadXML(QString::fromUtf8(reply))) return {QStringLiteral("unreadable reply")};
-    QStringList rows;
-    const zyl::XmlNodeList found = doc.selectNodes(QStringLiteral("//z:row"));
-    for (int i = 0; i < found.length(); ++i) {
-        QStringList cells;
-        for (const QString& f : fields) cells << found.item(i).getAttribute(f);
-        rows << cells.join('|');
-    }
-    rows.sort();
-    return rows;
-}
-
-QString lesItemKeys(const QString& key, const QString& rev) {
-    return "<ITEM.ITEM_KEY>" + key + "</ITEM.ITEM_KEY><ITEM.REVISION>" + rev + "</ITEM.REVISION>";
 }
 
 // What the chooser is to do: the type to search, the key pattern, and the rows to choose as
@@ -221,7 +196,7 @@ protected:
         zyltest::scriptedDialogs().clear();
     }
     QStringList pumpLines() {
-        return lesLinked("ITEM", lesItemKeys("P-1000", "B"), "CHILD_LINKS", {"ITEM.ITEM_KEY", "CHILD_LINKS.FIND_NO"});
+        return zyltest::serverLinkedRows("ITEM", zyltest::itemKeysXml("P-1000", "B"), "CHILD_LINKS", {"ITEM.ITEM_KEY", "CHILD_LINKS.FIND_NO"});
     }
 
     zyltest::ScriptedDialogsScope m_dialogs;
@@ -333,7 +308,7 @@ TEST_F(WorkspaceLinkExistingServerTest, AnAttachmentOfAnOrderAndReferencesOfAnIt
     orders->LinkExistingAttch();
     EXPECT_TRUE(boxes().isEmpty()) << firstBox().toStdString();
     EXPECT_EQ(sent().count("CreateLink"), 1) << sent().join(", ").toStdString();
-    EXPECT_TRUE(lesLinked("EO", "<EO.EO_ID>EO-2</EO.EO_ID>", "RELATED_ITEM", {"ITEM.ITEM_KEY"}).contains("P-1550"));
+    EXPECT_TRUE(zyltest::serverLinkedRows("EO", "<EO.EO_ID>EO-2</EO.EO_ID>", "RELATED_ITEM", {"ITEM.ITEM_KEY"}).contains("P-1550"));
     EXPECT_EQ(orders->mainPane()->TreeExplorer()->model()->Rows(), rowsBefore);
     EXPECT_TRUE(onlyUiDef(*orders));
 
@@ -341,13 +316,13 @@ TEST_F(WorkspaceLinkExistingServerTest, AnAttachmentOfAnOrderAndReferencesOfAnIt
     clearSent();
     auto items = loaded("ITEM_COLLECTION", "ITEM", "<ITEM.ITEM_KEY Value='P-1550'/><ITEM.REVISION Value='A'/>");
     select(*items, rowOf(*items, "ITEM.ITEM_KEY", "P-1550"));
-    const QString seal = lesItemKeys("P-1550", "A");
-    const QStringList docsBefore = lesLinked("ITEM", seal, "RELATED_DOC", {"DOC.DOC_KEY"});
+    const QString seal = zyltest::itemKeysXml("P-1550", "A");
+    const QStringList docsBefore = zyltest::serverLinkedRows("ITEM", seal, "RELATED_DOC", {"DOC.DOC_KEY"});
     ASSERT_FALSE(docsBefore.contains("D-110"));
     lesDriveChooser({QStringLiteral("DOC"), QStringLiteral("D-1*"), {QStringLiteral("D-110|A"), QStringLiteral("D-120|A")}});
     items->LinkExistingRef();
     EXPECT_TRUE(boxes().isEmpty()) << firstBox().toStdString();
-    const QStringList docs = lesLinked("ITEM", seal, "RELATED_DOC", {"DOC.DOC_KEY"});
+    const QStringList docs = zyltest::serverLinkedRows("ITEM", seal, "RELATED_DOC", {"DOC.DOC_KEY"});
     EXPECT_TRUE(docs.contains("D-110")) << docs.join(", ").toStdString();
     EXPECT_TRUE(docs.contains("D-120")) << docs.join(", ").toStdString();
     EXPECT_TRUE(onlyUiDef(*items));
@@ -381,7 +356,7 @@ TEST_F(WorkspaceLinkExistingServerTest, ALocalAlternateOfALineRemovedMeanwhileIs
     const QByteArray removed = lesServer().call(pdmtest::request(
         pdmtest::sessionInfo(ben), "DeleteLink",
         "<OBJECTS><CHILD_OBJECT ID=\"ITEM\" TYPE=\"\"><ITEM.ITEM_KEY>P-1400</ITEM.ITEM_KEY></CHILD_OBJECT>"
-        "<PARENT_OBJECT ID=\"ITEM\" TYPE=\"\">" + lesItemKeys("P-1000", "B").toUtf8() +
+        "<PARENT_OBJECT ID=\"ITEM\" TYPE=\"\">" + zyltest::itemKeysXml("P-1000", "B").toUtf8() +
         "</PARENT_OBJECT><LINK1 ID=\"CHILD_LINKS\"><CHILD_LINKS.FIND_NO>40</CHILD_LINKS.FIND_NO></LINK1></OBJECTS>"));
     ASSERT_TRUE(removed.contains("<ResultCode>OK</ResultCode>")) << removed.toStdString();
 
@@ -393,7 +368,7 @@ TEST_F(WorkspaceLinkExistingServerTest, ALocalAlternateOfALineRemovedMeanwhileIs
     ws->LinkSourceAsLocalAlter();
     ASSERT_EQ(boxes().size(), 1);
     EXPECT_TRUE(firstBox().contains("E-030409")) << firstBox().toStdString();
-    EXPECT_TRUE(lesLinked("ITEM", lesItemKeys("P-1000", "B"), "ALTERNATE_LOCAL_ITEM", {"ITEM.ITEM_KEY"}).isEmpty());
+    EXPECT_TRUE(zyltest::serverLinkedRows("ITEM", zyltest::itemKeysXml("P-1000", "B"), "ALTERNATE_LOCAL_ITEM", {"ITEM.ITEM_KEY"}).isEmpty());
     EXPECT_TRUE(onlyUiDef(*ws));
     // The tree, refreshed, no longer shows the line.
     ws->RefreshWorkSpace();
