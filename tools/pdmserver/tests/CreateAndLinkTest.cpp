@@ -53,7 +53,7 @@ QByteArray calLink(const QString& element, const QString& id, const CalFields& a
 // A new document (key left to the server) and, when a staged name is given, its new file.
 QByteArray calNewDoc(const QString& name, const QString& staged = QString(), const QString& key = QString()) {
     QByteArray out = calElement("CHILD_OBJECT", "DOC",
-                                {{"DOC.DOC_KEY", key}, {"DOC.DOC_NAME", name}, {"DOC.DOC_TYPE", "SPEC"}});
+                                {{"DOC.DOC_KEY", key}, {"DOC.DOC_NAME", name}, {"DOC.DOC_TYPE", "DATASHEET"}});
     if (!staged.isNull())
         out += calElement("REF_OBJECT", "FILE", {{"FILE.FILE_URL_PATH", "/incoming/" + staged}}) +
                calLink("REF_LINK", "RELATED_FILES");
@@ -135,7 +135,7 @@ TEST_F(CreateAndLink, UploadStagesPlainNamesForTheSessionOnly) {
         const char* name;
         QByteArray bytes;
     };
-    const QList<Case> staged{{"seal-spec.pdf", "%PDF-1.4 seal"}, {"empty.txt", ""}, {"R&D <draft>.pdf", "draft"},
+    const QList<Case> staged{{"seal-sheet.pdf", "%PDF-1.4 seal"}, {"empty.txt", ""}, {"R&D <draft>.pdf", "draft"},
                              {"a..b.txt", "two dots inside a name are a name"}};
     for (const Case& c : staged) {
         SCOPED_TRACE(c.name);
@@ -145,8 +145,8 @@ TEST_F(CreateAndLink, UploadStagesPlainNamesForTheSessionOnly) {
         EXPECT_EQ(file.readAll(), c.bytes);
     }
     // A second upload of a name replaces the staged file.
-    stage(anna, "seal-spec.pdf", "second");
-    QFile again(stagedPath(anna, "seal-spec.pdf"));
+    stage(anna, "seal-sheet.pdf", "second");
+    QFile again(stagedPath(anna, "seal-sheet.pdf"));
     ASSERT_TRUE(again.open(QIODevice::ReadOnly));
     EXPECT_EQ(again.readAll(), "second");
 
@@ -182,18 +182,18 @@ TEST_F(CreateAndLink, UploadStagesPlainNamesForTheSessionOnly) {
     EXPECT_NE(pump.body, "bytes");
     QStringList names = QDir(server().fileRoot() + "/incoming/" + anna).entryList(QDir::Files);
     names.sort();
-    EXPECT_EQ(names, QStringList({"R&D <draft>.pdf", "a..b.txt", "empty.txt", "seal-spec.pdf"}));
+    EXPECT_EQ(names, QStringList({"R&D <draft>.pdf", "a..b.txt", "empty.txt", "seal-sheet.pdf"}));
     EXPECT_FALSE(QFileInfo::exists(server().fileRoot() + "/upgrade/evil.zip"));
     // A staged file is never served.
-    EXPECT_EQ(calDownload(server(), anna, "/incoming/seal-spec.pdf").status, 404);
+    EXPECT_EQ(calDownload(server(), anna, "/incoming/seal-sheet.pdf").status, 404);
 }
 
 TEST_F(CreateAndLink, ANewDocumentTakesItsStagedFileIntoTheVault) {
-    static const char raw[] = "%PDF-1.4\n\0\x01 seal specification";
+    static const char raw[] = "%PDF-1.4\n\0\x01 seal data sheet";
     const QByteArray bytes(raw, sizeof raw - 1);
     const qsizetype docsBefore = count("DOC", "DOC_KEY");
-    stage(annaSession(), "seal-spec.pdf", bytes);
-    const QByteArray reply = create(calObjects(calNewDoc("Seal specification", "seal-spec.pdf")));
+    stage(annaSession(), "seal-sheet.pdf", bytes);
+    const QByteArray reply = create(calObjects(calNewDoc("Seal data sheet", "seal-sheet.pdf")));
     ASSERT_EQ(code(reply), "OK") << reply.toStdString();
     // The object reply of the new document: its key assigned "D-" and the next number, every
     // field written, work in progress, by anna in P100.
@@ -201,7 +201,7 @@ TEST_F(CreateAndLink, ANewDocumentTakesItsStagedFileIntoTheVault) {
     EXPECT_GE(keyNumber(key, "D-"), 131) << key.toStdString();  // the sample's largest is D-130
     EXPECT_EQ(count("DOC", "DOC_KEY"), docsBefore + 1);
     EXPECT_EQ(calField(reply, "DOC.REVISION"), "A");
-    EXPECT_EQ(calField(reply, "DOC.DOC_NAME"), "Seal specification");
+    EXPECT_EQ(calField(reply, "DOC.DOC_NAME"), "Seal data sheet");
     EXPECT_EQ(calField(reply, "DOC.STATUS"), "UNDEFINED");
     EXPECT_EQ(calField(reply, "DOC.AUTHOR"), "anna");
     EXPECT_EQ(calField(reply, "DOC.PROJECT_ID"), "P100");
@@ -212,14 +212,14 @@ TEST_F(CreateAndLink, ANewDocumentTakesItsStagedFileIntoTheVault) {
     ASSERT_EQ(files.size(), 1);
     const QString fileId = files.first().section(' ', 0, 0);
     EXPECT_GE(keyNumber(fileId, "F-"), 6) << fileId.toStdString();  // the sample's largest is F-5
-    EXPECT_EQ(files.first(), fileId + " A seal-spec.pdf /vault/" + fileId + "/A/seal-spec.pdf");
+    EXPECT_EQ(files.first(), fileId + " A seal-sheet.pdf /vault/" + fileId + "/A/seal-sheet.pdf");
     // The file left staging for the vault and comes back unchanged, byte for byte.
-    EXPECT_FALSE(QFileInfo::exists(stagedPath(annaSession(), "seal-spec.pdf")));
-    const HttpReply back = calDownload(server(), annaSession(), "/vault/" + fileId + "/A/seal-spec.pdf");
+    EXPECT_FALSE(QFileInfo::exists(stagedPath(annaSession(), "seal-sheet.pdf")));
+    const HttpReply back = calDownload(server(), annaSession(), "/vault/" + fileId + "/A/seal-sheet.pdf");
     ASSERT_EQ(back.status, 200) << back.body.toStdString();
     EXPECT_EQ(back.body, bytes);
     // A claimed file is claimed once.
-    const QByteArray twice = create(calObjects(calNewDoc("Again", "seal-spec.pdf")));
+    const QByteArray twice = create(calObjects(calNewDoc("Again", "seal-sheet.pdf")));
     EXPECT_EQ(messageCode(twice), "E-050003-FILE-NOT_STAGED") << twice.toStdString();
 }
 
@@ -300,9 +300,9 @@ TEST_F(CreateAndLink, ANewFileJoinsAnExistingDocument) {
 TEST_F(CreateAndLink, ARefusalLeavesNothingBehind) {
     const QString dave = server().login("dave", "dave-pw", "P100");  // a VIEWER in P100
     ASSERT_FALSE(dave.isEmpty());
-    stage(annaSession(), "spec.pdf", "spec");
+    stage(annaSession(), "sheet.pdf", "sheet");
     stage(benSession(), "bens.pdf", "ben's");
-    stage(dave, "spec.pdf", "dave's");
+    stage(dave, "sheet.pdf", "dave's");
     const QStringList vaultBefore = vaultFiles();
     const qsizetype docs = count("DOC", "DOC_KEY"), files = count("FILE", "FILE_ID"), items = count("ITEM", "ITEM_KEY");
     const QStringList filesOfD110 =
@@ -314,41 +314,41 @@ TEST_F(CreateAndLink, ARefusalLeavesNothingBehind) {
         QString result;
         QString code;
     };
-    const QByteArray fileOfD110 = calElement("CHILD_OBJECT", "FILE", {{"FILE.FILE_URL_PATH", "/incoming/spec.pdf"}});
+    const QByteArray fileOfD110 = calElement("CHILD_OBJECT", "FILE", {{"FILE.FILE_URL_PATH", "/incoming/sheet.pdf"}});
     const QList<Case> cases{
-        {"a key that exists", annaSession(), calNewDoc("Taken", "spec.pdf", "D-100"), "FAILED", "E-000402-TRANS-DUPLICATEDKEY"},
+        {"a key that exists", annaSession(), calNewDoc("Taken", "sheet.pdf", "D-100"), "FAILED", "E-000402-TRANS-DUPLICATEDKEY"},
         {"no staged file of that name", annaSession(), calNewDoc("Lost", "nothing.pdf"), "FAILED", "E-050003-FILE-NOT_STAGED"},
         {"a file staged by another session", annaSession(), calNewDoc("Ben's", "bens.pdf"), "FAILED", "E-050003-FILE-NOT_STAGED"},
         {"a file without a staged path", annaSession(),
          calElement("CHILD_OBJECT", "DOC", {{"DOC.DOC_NAME", "x"}}) + calElement("REF_OBJECT", "FILE", {{"FILE.FILE_NAME", "x.pdf"}}) +
              calLink("REF_LINK", "RELATED_FILES"),
          "FAILED", "E-050003-FILE-NOT_STAGED"},
-        {"a staged path that leaves staging", annaSession(), calNewDoc("Out", "../x/spec.pdf"), "FAILED", "E-050003-FILE-NOT_STAGED"},
+        {"a staged path that leaves staging", annaSession(), calNewDoc("Out", "../x/sheet.pdf"), "FAILED", "E-050003-FILE-NOT_STAGED"},
         {"a line under a released parent", annaSession(),
          calElement("CHILD_OBJECT", "ITEM", {{"ITEM.ITEM_KEY", "P-7100"}, {"ITEM.ITEM_NAME", "Under P-1200"}}) +
              calParent("ITEM", "P-1200", "A") +
              calLink("LINK1", "CHILD_LINKS", {{"CHILD_LINKS.FIND_NO", "90"}}),
          "FAILED", "E-010061-STRUCT-PARENT_NOT_WIP"},
-        {"a user below DESIGNER", dave, calNewDoc("Dave's", "spec.pdf"), "FAILED", "W-002013-WF-USER-NO-AUTH"},
+        {"a user below DESIGNER", dave, calNewDoc("Dave's", "sheet.pdf"), "FAILED", "W-002013-WF-USER-NO-AUTH"},
         {"a parent that does not exist", annaSession(),
-         calNewDoc("Orphan", "spec.pdf") + calParent("ITEM", "P-9999", "A") + calLink("LINK1", "RELATED_DOC"), "FAILED",
+         calNewDoc("Orphan", "sheet.pdf") + calParent("ITEM", "P-9999", "A") + calLink("LINK1", "RELATED_DOC"), "FAILED",
          "E-030407-OBJ-NOT_FOUND"},
         {"a new file of a document that does not exist", annaSession(),
          fileOfD110 + calParent("DOC", "D-999", "A") + calLink("LINK1", "RELATED_FILES"), "FAILED", "E-030407-OBJ-NOT_FOUND"},
         {"a file name that is not plain", annaSession(),
-         calElement("CHILD_OBJECT", "FILE", {{"FILE.FILE_URL_PATH", "/incoming/spec.pdf"}, {"FILE.FILE_NAME", "../../x.pdf"}}) +
+         calElement("CHILD_OBJECT", "FILE", {{"FILE.FILE_URL_PATH", "/incoming/sheet.pdf"}, {"FILE.FILE_NAME", "../../x.pdf"}}) +
              calParent("DOC", "D-110", "A") + calLink("LINK1", "RELATED_FILES"),
          "ERROR", "E-000006-REQ-BAD_VALUE"},
-        {"a parent without its link", annaSession(), calNewDoc("x", "spec.pdf") + calParent("ITEM", "P-1550", "A"), "ERROR",
+        {"a parent without its link", annaSession(), calNewDoc("x", "sheet.pdf") + calParent("ITEM", "P-1550", "A"), "ERROR",
          "E-000003-REQ-MISSING_PART"},
         {"a file without its link", annaSession(),
          calElement("CHILD_OBJECT", "DOC", {{"DOC.DOC_NAME", "x"}}) +
-             calElement("REF_OBJECT", "FILE", {{"FILE.FILE_URL_PATH", "/incoming/spec.pdf"}}),
+             calElement("REF_OBJECT", "FILE", {{"FILE.FILE_URL_PATH", "/incoming/sheet.pdf"}}),
          "ERROR", "E-000003-REQ-MISSING_PART"},
         {"nothing to create", annaSession(), calParent("ITEM", "P-1550", "A") + calLink("LINK1", "RELATED_DOC"), "ERROR",
          "E-000003-REQ-MISSING_PART"},
         {"a link the two types do not have", annaSession(),
-         calNewDoc("x", "spec.pdf") + calParent("ITEM", "P-1550", "A") + calLink("LINK1", "RELATED_FILES"), "ERROR",
+         calNewDoc("x", "sheet.pdf") + calParent("ITEM", "P-1550", "A") + calLink("LINK1", "RELATED_FILES"), "ERROR",
          "E-000012-REQ-UNKNOWN_LINK"},
     };
     for (const Case& c : cases) {
@@ -362,7 +362,7 @@ TEST_F(CreateAndLink, ARefusalLeavesNothingBehind) {
         EXPECT_EQ(count("ITEM", "ITEM_KEY"), items);
         EXPECT_EQ(linked("DOC", {"DOC.DOC_KEY", "DOC.REVISION"}, {"D-110", "A"}, "RELATED_FILES", {"FILE.FILE_ID"}), filesOfD110);
         EXPECT_EQ(vaultFiles(), vaultBefore);
-        EXPECT_TRUE(QFileInfo::exists(stagedPath(annaSession(), "spec.pdf")));
+        EXPECT_TRUE(QFileInfo::exists(stagedPath(annaSession(), "sheet.pdf")));
         EXPECT_TRUE(QFileInfo::exists(stagedPath(benSession(), "bens.pdf")));
     }
     // The staged file is still there to be claimed by its session.
