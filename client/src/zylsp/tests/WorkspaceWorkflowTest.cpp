@@ -276,6 +276,46 @@ QString wfStatusOf(ctlWorkspace& ws, const QString& field) {
     return ws.mainPane()->getValueFromMainTreeByKey(field, scratch);
 }
 
+// The client preference "full refresh" for one test: the program's preferences (loaded from
+// the shipped settings when it has none), set as the test asks and given back when the test
+// ends, also when it stops at a failed assertion.
+class WfFullRefresh {
+public:
+    WfFullRefresh() {
+        m_prefs = modGlobals::ClientPrefs();
+        if (!m_prefs) {
+            m_own = std::make_shared<clsPrefWrapper>();
+            if (!m_own->LoadPref(modEnvironment::GetFolderPath("SETTINGS_DIR") + "zylpref.xml")) return;
+            modGlobals::SetClientPrefs(m_own);
+            m_prefs = m_own.get();
+        }
+        m_saved = m_prefs->GetProperty(kWfFullRefreshKey);
+    }
+    ~WfFullRefresh() {
+        if (!m_prefs) return;
+        m_prefs->SetProperty(kWfFullRefreshKey, m_saved);
+        if (m_own) modGlobals::SetClientPrefs(nullptr);
+    }
+    bool loaded() const { return m_prefs != nullptr; }
+    void set(bool on) { m_prefs->SetProperty(kWfFullRefreshKey, on ? "1" : "0"); }
+
+private:
+    static constexpr const char* kWfFullRefreshKey = "CHK_FULL_REFRESH /@VALUE";
+    clsPrefWrapper* m_prefs = nullptr;
+    std::shared_ptr<clsPrefWrapper> m_own;
+    QString m_saved;
+};
+
+// The values the attributes dialog stand-in returns for a new order: the route and a description.
+QVariant wfDispatchValues(const QString& description) {
+    zyl::VbArray attrs = zyl::VbArray::make2(0, 1, 0, 1);
+    attrs.set(0, 0, QStringLiteral("EO.ROUTE_ID"));
+    attrs.set(0, 1, QStringLiteral("R-ECO"));
+    attrs.set(1, 0, QStringLiteral("EO.DESCRIPTION"));
+    attrs.set(1, 1, description);
+    return zyl::vbArray(attrs);
+}
+
 class WorkspaceWorkflowTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -1033,26 +1073,14 @@ TEST_F(WorkspaceWorkflowTest, AnEmptyMainPaneAnswersNothingAndReportsNothing) {
 
 TEST_F(WorkspaceWorkflowTest, ADispatchRefreshesEveryPaneWithTheFullRefreshPreference) {
     zyl::registerComponent(QStringLiteral("zylAttrs.IclsAttributes"), [] { return std::make_shared<WfFakeAttributes>(); });
-    zyl::VbArray attrs = zyl::VbArray::make2(0, 1, 0, 1);
-    attrs.set(0, 0, QStringLiteral("EO.ROUTE_ID"));
-    attrs.set(0, 1, QStringLiteral("R-ECO"));
-    attrs.set(1, 0, QStringLiteral("EO.DESCRIPTION"));
-    attrs.set(1, 1, QStringLiteral("refreshed"));
-    WfFakeAttributes::planned = zyl::vbArray(attrs);
-    clsPrefWrapper* prefs = modGlobals::ClientPrefs();
-    std::shared_ptr<clsPrefWrapper> own;
-    if (!prefs) {
-        own = std::make_shared<clsPrefWrapper>();
-        ASSERT_TRUE(own->LoadPref(modEnvironment::GetFolderPath("SETTINGS_DIR") + "zylpref.xml"));
-        modGlobals::SetClientPrefs(own);
-        prefs = own.get();
+    WfFakeAttributes::planned = wfDispatchValues(QStringLiteral("refreshed"));
+    {
+        WfFullRefresh fullRefresh;
+        ASSERT_TRUE(fullRefresh.loaded());
+        fullRefresh.set(true);
+        auto ws = opened(QStringLiteral("ITEM_STRUCTURE"), wfItem("P-1220", "A"));
+        ws->DispatchTOBP();
     }
-    const QString saved = prefs->GetProperty("CHK_FULL_REFRESH /@VALUE");
-    prefs->SetProperty("CHK_FULL_REFRESH /@VALUE", "1");
-    auto ws = opened(QStringLiteral("ITEM_STRUCTURE"), wfItem("P-1220", "A"));
-    ws->DispatchTOBP();
-    prefs->SetProperty("CHK_FULL_REFRESH /@VALUE", saved);
-    if (own) modGlobals::SetClientPrefs(nullptr);
     EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
     const QStringList methods = m_relay->methods();
     ASSERT_GE(methods.size(), 3) << methods.join(',').toStdString();
@@ -1162,15 +1190,8 @@ QStringList wfTreeLines(ctlWorkspace& ws) {
 // object attached and locked; a refusal leaves no order behind.
 TEST_F(WorkspaceWorkflowTest, DispatchThroughTheAttributesDialogCreatesTheOrderInOneRequest) {
     zyl::unregisterComponent(QStringLiteral("zylAttrs.IclsAttributes"));
-    clsPrefWrapper* prefs = modGlobals::ClientPrefs();
-    std::shared_ptr<clsPrefWrapper> own;
-    if (!prefs) {
-        own = std::make_shared<clsPrefWrapper>();
-        ASSERT_TRUE(own->LoadPref(modEnvironment::GetFolderPath("SETTINGS_DIR") + "zylpref.xml"));
-        modGlobals::SetClientPrefs(own);
-        prefs = own.get();
-    }
-    const QString savedRefresh = prefs->GetProperty("CHK_FULL_REFRESH /@VALUE");
+    WfFullRefresh fullRefresh;
+    ASSERT_TRUE(fullRefresh.loaded());
     struct Case {
         const char* key;
         const char* revision;
@@ -1187,7 +1208,7 @@ TEST_F(WorkspaceWorkflowTest, DispatchThroughTheAttributesDialogCreatesTheOrderI
     const QString description = QStringLiteral("Housing <rev> & \"gasket\"");
     for (const Case& c : cases) {
         const std::string what = std::string(c.key) + " " + c.eoId;
-        prefs->SetProperty("CHK_FULL_REFRESH /@VALUE", c.fullRefresh ? "1" : "0");
+        fullRefresh.set(c.fullRefresh);
         auto ws = opened(QStringLiteral("ITEM_STRUCTURE"), wfItem(c.key, c.revision));
         QString title, mandatoryBox;
         bool stayedOpen = false;
@@ -1254,8 +1275,6 @@ TEST_F(WorkspaceWorkflowTest, DispatchThroughTheAttributesDialogCreatesTheOrderI
         EXPECT_TRUE(tree.join('\n').contains(QLatin1String(c.key))) << what << ": the object attached\n"
                                                                     << tree.join('\n').toStdString();
     }
-    prefs->SetProperty("CHK_FULL_REFRESH /@VALUE", savedRefresh);
-    if (own) modGlobals::SetClientPrefs(nullptr);
 
     // P-1200 A is locked in EO-9 now: attaching it to another order is refused.
     zyltest::scriptedDialogs().clear();
@@ -1520,11 +1539,7 @@ TEST_F(WorkspaceWorkflowTest, TheHandOverFileKeepsTheMappingsValuesAsSent) {
 // tools were never put into the in-process state.
 TEST_F(WorkspaceWorkflowTest, EveryWayOutOfADispatchPutsTheToolsBack) {
     zyl::registerComponent(QStringLiteral("zylAttrs.IclsAttributes"), [] { return std::make_shared<WfFakeAttributes>(); });
-    zyl::VbArray attrs = zyl::VbArray::make2(0, 1, 0, 1);
-    attrs.set(0, 0, QStringLiteral("EO.ROUTE_ID"));
-    attrs.set(0, 1, QStringLiteral("R-ECO"));
-    attrs.set(1, 0, QStringLiteral("EO.DESCRIPTION"));
-    attrs.set(1, 1, QStringLiteral("tools"));
+    const QVariant attrs = wfDispatchValues(QStringLiteral("tools"));
     struct Case {
         const char* what;
         const char* key;
@@ -1546,7 +1561,7 @@ TEST_F(WorkspaceWorkflowTest, EveryWayOutOfADispatchPutsTheToolsBack) {
          {}},
     };
     for (const Case& c : cases) {
-        WfFakeAttributes::planned = c.confirmed ? zyl::vbArray(attrs) : QVariant();
+        WfFakeAttributes::planned = c.confirmed ? attrs : QVariant();
         WfToolStateWorkspace ws;
         ws.resize(800, 500);
         ws.setKEY(QStringLiteral("1"));
@@ -1675,22 +1690,10 @@ TEST_F(WorkspaceWorkflowTest, AnOrderIdWithMarkupCharactersIsSuspendedAndResumed
 // message; nothing is refreshed after any of them, also with the full refresh preference.
 TEST_F(WorkspaceWorkflowTest, DispatchRefusalsShowTheirMessagesAndRefreshNothing) {
     zyl::registerComponent(QStringLiteral("zylAttrs.IclsAttributes"), [] { return std::make_shared<WfFakeAttributes>(); });
-    zyl::VbArray attrs = zyl::VbArray::make2(0, 1, 0, 1);
-    attrs.set(0, 0, QStringLiteral("EO.ROUTE_ID"));
-    attrs.set(0, 1, QStringLiteral("R-ECO"));
-    attrs.set(1, 0, QStringLiteral("EO.DESCRIPTION"));
-    attrs.set(1, 1, QStringLiteral("refused"));
-    WfFakeAttributes::planned = zyl::vbArray(attrs);
-    clsPrefWrapper* prefs = modGlobals::ClientPrefs();
-    std::shared_ptr<clsPrefWrapper> own;
-    if (!prefs) {
-        own = std::make_shared<clsPrefWrapper>();
-        ASSERT_TRUE(own->LoadPref(modEnvironment::GetFolderPath("SETTINGS_DIR") + "zylpref.xml"));
-        modGlobals::SetClientPrefs(own);
-        prefs = own.get();
-    }
-    const QString savedRefresh = prefs->GetProperty("CHK_FULL_REFRESH /@VALUE");
-    prefs->SetProperty("CHK_FULL_REFRESH /@VALUE", "1");
+    WfFakeAttributes::planned = wfDispatchValues(QStringLiteral("refused"));
+    WfFullRefresh fullRefresh;
+    ASSERT_TRUE(fullRefresh.loaded());
+    fullRefresh.set(true);
     ASSERT_TRUE(m_host->FullRefresh());
     struct Case {
         const char* control;  // test control before the dispatch; "" none
@@ -1724,8 +1727,6 @@ TEST_F(WorkspaceWorkflowTest, DispatchRefusalsShowTheirMessagesAndRefreshNothing
         EXPECT_EQ(boxes().at(0).icon(), zyl::vb::Critical) << c.text;
         EXPECT_EQ(m_relay->methods(), (QStringList{"QueryObjectMappings", "CreateDispatch"})) << c.text << ": nothing refreshed";
     }
-    prefs->SetProperty("CHK_FULL_REFRESH /@VALUE", savedRefresh);
-    if (own) modGlobals::SetClientPrefs(nullptr);
 }
 
 // ben picked up his task and put it back to the group from elsewhere meanwhile: his answer
