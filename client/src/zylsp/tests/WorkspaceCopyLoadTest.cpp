@@ -34,6 +34,7 @@
 #include "HostEnvironment.h"
 #include "PdmTestServer.h"
 #include "TestSupport.h"
+#include "WorkspaceFixtureSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -51,15 +52,9 @@ namespace {
 
 using zylsp::ctlWorkspace;
 
-QStringList clTexts(const QVariant& array) { return zyl::IsArray(array) ? zyl::toArray(array).toStringList() : QStringList(); }
 const QStringList kClItemKeys{"ITEM.ITEM_KEY", "ITEM.REVISION"};
 const QStringList kClDocKeys{"DOC.DOC_KEY", "DOC.REVISION"};
 
-QString clObject(const QString& type, const QStringList& names, const QStringList& values) {
-    QString xml = "<ZYL_PDM_OBJECT><SOURCE Value = \"ZylSpace\" /> <OBJECT_TYPE Value = \"" + type + "\" /> <KEYS>";
-    for (int i = 0; i < names.size(); ++i) xml += "<" + names.at(i) + " Value = \"" + values.value(i) + "\" />";
-    return xml + "</KEYS><FIELDS></FIELDS></ZYL_PDM_OBJECT>";
-}
 
 // A refresh of the main pane raises one title event.
 int clRefreshes(const QSignalSpy& spy) {
@@ -133,40 +128,16 @@ protected:
                                          const QString& mode = QStringLiteral("Work-in-progress"),
                                          const QString& object = QStringLiteral("ITEM"),
                                          const QStringList& names = kClItemKeys) {
-        auto ws = std::make_unique<ctlWorkspace>();
-        ws->resize(800, 500);
-        ws->setKEY(QStringLiteral("5"));
-        ws->setHost(m_host.get());
-        ws->setSpaceType(type);
-        QString objects;
-        for (const QStringList& r : roots) objects += clObject(object, names, r);
-        const QString info = "<ZYL_WORKSPACE_INFO><TYPE>" + type + "</TYPE><WORKSPACE_MODE>" + mode +
-                             "</WORKSPACE_MODE>" + (roots.isEmpty() ? QString() : "<ROOT_OBJECTS>" + objects + "</ROOT_OBJECTS>") +
-                             "</ZYL_WORKSPACE_INFO>";
-        EXPECT_TRUE(ws->Load(info));
-        EXPECT_TRUE(ws->loadData());
-        ws->SetUIDefParam();
-        return ws;
+        return zyltest::openWorkspace(m_host.get(), QStringLiteral("5"), type, object, names, roots, mode);
     }
     static QList<QStringList> roots(ctlWorkspace& ws) {
-        QList<QStringList> list;
-        zylsp::cKeysValues* r = ws.keysValuesList();
-        for (int i = 1; i <= r->Count(); ++i) list << clTexts(r->member(i)->Values());
-        return list;
+        return zyltest::workspaceRoots(ws);
     }
     static int rowOf(ctlWorkspace& ws, const QString& key, const QString& column = QStringLiteral("ITEM.ITEM_KEY")) {
-        const zyl::FlexGridModel* g = ws.mainPane()->TreeExplorer()->model();
-        const int col = g->ColIndex(column);
-        for (int r = g->FixedRows(); r < g->Rows(); ++r)
-            if (g->TextMatrix(r, col) == key) return r;
-        return -1;
+        return zyltest::workspaceRowOf(ws, key, column);
     }
     static void select(ctlWorkspace& ws, const QList<int>& rows) {
-        zyl::FlexGridModel* g = ws.mainPane()->TreeExplorer()->model();
-        g->setSelectionMode(3);
-        for (int r = g->FixedRows(); r < g->Rows(); ++r) g->setIsSelected(r, false);
-        if (!rows.isEmpty()) g->setRow(rows.first());
-        for (int r : rows) g->setIsSelected(r, true);
+        zyltest::selectWorkspaceRows(ws, rows);
     }
     static const QList<zyl::ScriptedDialogs::Record>& boxes() { return zyltest::scriptedDialogs().records(); }
     static bool onlyUiDef(ctlWorkspace& ws) {

@@ -34,6 +34,7 @@
 #include "HostEnvironment.h"
 #include "PdmTestServer.h"
 #include "TestSupport.h"
+#include "WorkspaceFixtureSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -50,13 +51,7 @@ using zylsp::ctlWorkspace;
 
 const QString kNlHostile = QStringLiteral("Seal & gasket <DN50> \"x\" 'y'");
 
-QStringList nlTexts(const QVariant& array) { return zyl::IsArray(array) ? zyl::toArray(array).toStringList() : QStringList(); }
 
-QString nlObject(const QString& type, const QStringList& names, const QStringList& values) {
-    QString xml = "<ZYL_PDM_OBJECT><SOURCE Value = \"ZylSpace\" /> <OBJECT_TYPE Value = \"" + type + "\" /> <KEYS>";
-    for (int i = 0; i < names.size(); ++i) xml += "<" + names.at(i) + " Value = \"" + values.value(i) + "\" />";
-    return xml + "</KEYS><FIELDS></FIELDS></ZYL_PDM_OBJECT>";
-}
 
 // Rows of a name/value table.
 QVariant nlTable(const QList<QPair<QString, QString>>& rows) {
@@ -161,37 +156,17 @@ protected:
     std::unique_ptr<ctlWorkspace> opened(const QString& type, const QString& object, const QStringList& names,
                                          const QList<QStringList>& roots,
                                          const QString& mode = QStringLiteral("Work-in-progress")) {
-        auto ws = std::make_unique<ctlWorkspace>();
-        ws->resize(800, 500);
-        ws->setKEY(QStringLiteral("11"));
-        ws->setHost(m_host.get());
-        ws->setSpaceType(type);
-        QString objects;
-        for (const QStringList& r : roots) objects += nlObject(object, names, r);
-        const QString info = "<ZYL_WORKSPACE_INFO><TYPE>" + type + "</TYPE><WORKSPACE_MODE>" + mode +
-                             "</WORKSPACE_MODE>" + (roots.isEmpty() ? QString() : "<ROOT_OBJECTS>" + objects + "</ROOT_OBJECTS>") +
-                             "</ZYL_WORKSPACE_INFO>";
-        EXPECT_TRUE(ws->Load(info));
-        EXPECT_TRUE(ws->loadData());
-        ws->SetUIDefParam();
-        return ws;
+        return zyltest::openWorkspace(m_host.get(), QStringLiteral("11"), type, object, names, roots, mode);
     }
     std::unique_ptr<ctlWorkspace> items(const QString& type, const QList<QStringList>& roots) {
         return opened(type, QStringLiteral("ITEM"), {QStringLiteral("ITEM.ITEM_KEY"), QStringLiteral("ITEM.REVISION")}, roots);
     }
     static zyl::FlexGridModel* grid(ctlWorkspace& ws) { return ws.mainPane()->TreeExplorer()->model(); }
     static int rowOf(ctlWorkspace& ws, const QString& key, const QString& column = QStringLiteral("ITEM.ITEM_KEY")) {
-        const zyl::FlexGridModel* g = grid(ws);
-        const int col = g->ColIndex(column);
-        for (int r = g->FixedRows(); r < g->Rows(); ++r)
-            if (g->TextMatrix(r, col) == key) return r;
-        return -1;
+        return zyltest::workspaceRowOf(ws, key, column);
     }
     static QList<QStringList> roots(ctlWorkspace& ws) {
-        QList<QStringList> list;
-        zylsp::cKeysValues* r = ws.keysValuesList();
-        for (int i = 1; i <= r->Count(); ++i) list << nlTexts(r->member(i)->Values());
-        return list;
+        return zyltest::workspaceRoots(ws);
     }
     static const QList<zyl::ScriptedDialogs::Record>& boxes() { return zyltest::scriptedDialogs().records(); }
     static bool onlyUiDef(ctlWorkspace& ws) {
