@@ -11,6 +11,7 @@
 #include "Automation.h"
 #include "Dialogs.h"
 #include "Dispatch.h"
+#include "Logging.h"
 #include "Variant.h"
 #include "VbError.h"
 #include "xml/XmlDocument.h"
@@ -206,8 +207,10 @@ bool IclsfuncDuplicate::copy(const QString& type, const QVariant& keyNames, cons
             const QVariant objDef = zyl::GetProperty(callerValue("Host"), QStringLiteral("objobj_def"));
             link = zyl::vbText(zyl::CallByName(objDef, QStringLiteral("getLinkBetween2Obj"),
                                                QVariantList{parent.type, type, QStringLiteral("CHILD_LINKS")}));
-        } catch (const zyl::VbError&) {
-            link.clear();  // the object definitions name none: the structure link itself
+        } catch (const zyl::VbError& e) {
+            // The object definitions name none: the structure link itself.
+            zyl::logSkippedStep(zyl::lcComponents(), "IclsfuncDuplicate:copy", QStringLiteral("the defined child link"), e);
+            link.clear();
         }
         if (link.isEmpty()) link = QStringLiteral("CHILD_LINKS");
         QStringList used = usedFindNumbers(parent, link);

@@ -8,6 +8,7 @@
 #include "Automation.h"
 #include "Dialogs.h"
 #include "Dispatch.h"
+#include "Logging.h"
 #include "Variant.h"
 #include "xml/XmlText.h"
 
@@ -46,6 +47,7 @@ QStringList docFileKeyNames(const LinkCaller& caller) {
             if (zyl::IsArray(keys)) names = zyl::toArray(keys).toStringList();
         }
     } catch (...) {
+        zyl::logSkippedStep(zyl::lcComponents(), "Iclsfuncdocfile:docFileKeyNames", QStringLiteral("the defined document keys"));
         names.clear();
     }
     for (QString& name : names)
