@@ -111,6 +111,7 @@ function(zyl_component name)
   set_target_properties(${name} PROPERTIES PREFIX ""
     LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/${ZYL_PLUGIN_SUBDIR})
   install(TARGETS ${name} LIBRARY DESTINATION ${ZYL_PLUGIN_SUBDIR})
+  set_property(GLOBAL APPEND PROPERTY ZYL_COMPONENT_PLUGINS ${name})
 
   if(BUILD_TESTING)
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
