@@ -202,12 +202,15 @@ void clsWorkspaceMgr::AddWorkspace(const QString& strWorkspaceInfo) {
                     zyl::CBool(zyl::CallByName(control, QStringLiteral("loadData")))) {
                     window->setUpdatesEnabled(true);
                     window->update();
+                    // The window and the main window are enabled before the focus moves to the
+                    // new workspace, not after it as in the original: a window inside a disabled
+                    // main window cannot become the active one, and the new workspace stayed
+                    // behind the window active before while the commands went to it.
+                    window->setEnabled(true);
+                    if (mainWindow) mainWindow->setEnabled(true);
                     getfocus(key);
-                    if (window) {
-                        window->setEnabled(true);
-                        if (mainWindow) mainWindow->setEnabled(true);
+                    if (window)
                         window->setWindowTitle(zyl::vbText(zyl::CallByName(control, QStringLiteral("fullSpaceCaption"))));
-                    }
                 }
             }
         }

@@ -41,6 +41,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -165,6 +166,8 @@ public:
 };
 
 TEST_F(WorkspaceHostingTest, TwoRequestsForOneFileOpenTwoWindowsWithKeysOneAndTwo) {
+    m_main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_main));
     WorkspaceTestControl* first = open();
     WorkspaceTestControl* second = open();
     ASSERT_TRUE(first && second);
@@ -174,8 +177,10 @@ TEST_F(WorkspaceHostingTest, TwoRequestsForOneFileOpenTwoWindowsWithKeysOneAndTw
     frmSpace* firstWindow = m_manager->windowOf("1");
     frmSpace* secondWindow = m_manager->windowOf("2");
     ASSERT_TRUE(firstWindow && secondWindow);
-    EXPECT_TRUE(firstWindow->windowState().testFlag(Qt::WindowMaximized));
-    EXPECT_FALSE(secondWindow->windowState().testFlag(Qt::WindowMaximized));
+    // The first opened maximized; the second, once active, takes the maximized state over, as
+    // windows of a multiple-document area do.
+    EXPECT_FALSE(firstWindow->windowState().testFlag(Qt::WindowMaximized));
+    EXPECT_TRUE(secondWindow->windowState().testFlag(Qt::WindowMaximized));
     // The calls on the control, in the order the hosting relies on.
     EXPECT_EQ(first->calls.mid(0, 6),
               (QStringList{"SSActiveToolBars1", "KEY=1", "Host", "SpaceType=TEST_SPACE", "Load", "loadData"}));
@@ -185,6 +190,7 @@ TEST_F(WorkspaceHostingTest, TwoRequestsForOneFileOpenTwoWindowsWithKeysOneAndTw
     EXPECT_TRUE(secondWindow->wscontrol()->isVisible());
     EXPECT_TRUE(m_main.isEnabled());
     EXPECT_EQ(m_manager->ActiveSpace(), second);
+    EXPECT_EQ(m_area->activeSubWindow(), secondWindow) << "the new workspace is the active window";
     // The six hosts as one array 0 to 5; host 0 shown, the control right below it.
     const zyl::VbArray hosts = second->hosts.value<zyl::VbArray>();
     ASSERT_EQ(hosts.lbound(), 0);
