@@ -234,7 +234,7 @@ TEST_F(PropPaneTest, LoadingHandsTheContainerTheWorkspaceInOrder) {
     const QStringList calls = c->take();
     const QStringList loading = calls.mid(0, calls.indexOf("InitPane()") + 1);
     EXPECT_EQ(loading, (QStringList{"Visible=1", "TabsNode", "Comm", "Host", "ParentType", "ParentKeys", "ParentValues",
-                                    "SpaceCaption", "Params", "InWorkspace", "InitPane()"}));
+                                    "PaneLabel", "SpaceCaption", "Params", "InWorkspace", "InitPane()"}));
     EXPECT_EQ(m_load->count(), 1);
     EXPECT_EQ(c->tabsNode.value<zyl::XmlNode>().nodeName(), QStringLiteral("TABS"));
     EXPECT_EQ(c->comm.data(), ws->ZYLCommWrapper());
@@ -261,6 +261,19 @@ TEST_F(PropPaneTest, LoadingHandsTheContainerTheWorkspaceInOrder) {
     EXPECT_EQ(params.item("ITEM.REVISION"), QVariant(QStringLiteral("B")));
     EXPECT_TRUE(params.Exists("VALID_COMMANDS"));
     EXPECT_EQ(params.item(params.Count()), params.item("VALID_COMMANDS"));
+}
+
+// The user chooses a row while the pane is hidden, then shows it: the label names that row, as
+// the tabs do.
+TEST_F(PropPaneTest, APaneShownAfterAnotherRowWasChosenNamesThatRow) {
+    useRecordingContainer();
+    auto ws = opened(ppSpace(false));
+    RecordingContainer* c = recorder(*ws);
+    ASSERT_NE(c, nullptr);
+    selectItem(*ws, "P-1110");
+    ws->PropPaneVisibility();
+    EXPECT_EQ(ppTexts(c->parentValues), (QStringList{"P-1110", "A"}));
+    EXPECT_EQ(c->label, label("P-1110 "));
 }
 
 TEST_F(PropPaneTest, LoadingWithoutTheToolBarSetsOnlyWhatItNeeds) {
