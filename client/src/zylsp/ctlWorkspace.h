@@ -657,7 +657,7 @@ public:
     QString getToolBarNames();
     QString adjustStatusForTools(const QString& strStatus);
     void enableTraceNavigation();
-    void setPrintAttributesTool();
+    Q_INVOKABLE void setPrintAttributesTool();
     void showRevisionFilterState(QObject* toolBars);
     void setRevisionFilterTool(QObject* toolBars, const QString& strToolId, bool bOn);
     void setToolVisibilityByHost();
@@ -901,8 +901,8 @@ public:
     Q_INVOKABLE QString createXmlBySelectedObject(const QVariant& arrKeys = zyl::vbMissing(),
                                                   const QVariant& colValues = zyl::vbMissing(),
                                                   const QString& strObjectType = QString());
-    QString getValuesFromXml(const QString& strXml, const QVariant& arrNames, QVariant& arrValues);
-    QVariant getMethodResultValues(const QString& strXml, const QString& strMethodID, const QVariant& arrNames);
+    Q_INVOKABLE QString getValuesFromXml(const QString& strXml, const QVariant& arrNames, QVariant& arrValues);
+    Q_INVOKABLE QVariant getMethodResultValues(const QString& strXml, const QString& strMethodID, const QVariant& arrNames);
 
     // Linking the selected source (the object clipboard) to the selected row.
     Q_INVOKABLE void LinkSourceAsChild();

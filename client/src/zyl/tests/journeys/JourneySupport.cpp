@@ -334,6 +334,45 @@ QChar nodeSign(zyl::FlexGrid* grid, int row) {
     return grid->IsCollapsed(row) == zyl::flex::outlineCollapsed ? QLatin1Char('+') : QLatin1Char('-');
 }
 
+QStringList markedRows(zyl::FlexGrid* grid, const QString& columnKey) {
+    QStringList rows;
+    if (!grid) return rows;
+    const int col = grid->ColIndex(columnKey);
+    for (int row = grid->FixedRows(); col >= 0 && row < grid->Rows(); ++row) {
+        const qint64 colour = grid->Cell(zyl::flex::cpBackColor, row, col).toLongLong();
+        if (colour != 0) rows << grid->TextMatrix(row, col);
+    }
+    return rows;
+}
+
+QString attributeValues(zyl::FlexGrid* grid, const QStringList& captions) {
+    if (!grid || !grid->isVisible()) return QStringLiteral("(no attributes shown)");
+    QStringList values;
+    const int value = grid->ColIndex(QStringLiteral("DISPLAY_VALUE"));
+    for (const QString& caption : captions) {
+        const int row = findRow(grid, QStringLiteral("LABEL"), caption);
+        values << (row >= 0 && value >= 0 ? grid->TextMatrix(row, value) : QStringLiteral("(no %1)").arg(caption));
+    }
+    return values.join(QStringLiteral(" | "));
+}
+
+bool editAttribute(zyl::FlexGrid* grid, const QString& caption, const QString& text) {
+    const int row = findRow(grid, QStringLiteral("LABEL"), caption);
+    if (row < 0) return false;
+    doubleClickCell(grid, row, QStringLiteral("DISPLAY_VALUE"));
+    if (!waitFor([&] { return grid->editorWidget() && grid->editorWidget()->isVisible(); }, 1000)) return false;
+    QWidget* editor = grid->editorWidget();
+    auto* line = editor->findChild<QLineEdit*>();
+    if (!line) return false;
+    line->setFocus();
+    line->selectAll();
+    if (text.isEmpty()) QTest::keyClick(line, Qt::Key_Delete);
+    else QTest::keyClicks(line, text);
+    QTest::keyClick(line, Qt::Key_Return);
+    settle();
+    return true;
+}
+
 namespace {
 QPoint cellCentre(zyl::FlexGrid* grid, int row, const QString& columnKey) {
     int col = columnKey.isEmpty() ? -1 : grid->ColIndex(columnKey);
@@ -508,12 +547,40 @@ QWidget* WorkspaceWindow::propertyPane() const {
     return form ? form->findChild<QWidget*>(QStringLiteral("PropertyPane1")) : nullptr;
 }
 
+zyl::FlexGrid* WorkspaceWindow::paneAttributes() const {
+    QWidget* pane = propertyPane();
+    if (!pane || !pane->isVisible()) return nullptr;
+    for (zyl::FlexGrid* grid : pane->findChildren<zyl::FlexGrid*>(QStringLiteral("fg"))) {
+        if (grid->isVisible()) return grid;
+    }
+    return nullptr;
+}
+
+QString attributeValues(const WorkspaceWindow& workspace, const QStringList& captions) {
+    return attributeValues(workspace.paneAttributes(), captions);
+}
+
 QTabBar* WorkspaceWindow::paneTabs() const {
     QWidget* pane = propertyPane();
     return pane ? pane->findChild<QTabBar*>(QStringLiteral("tabStrip")) : nullptr;
 }
 
 // ---- Journey --------------------------------------------------------------------------------
+
+namespace {
+// The workspace type whose add-in names a template of that caption ("Item structure" for
+// "Item structure.zylitmst"); empty when none does.
+QString typeOfTemplateCaption(const QString& caption) {
+    const QDir addins(modEnvironment::GetFolderPath(QStringLiteral("ADDINS_DIR")));
+    for (const QString& name : addins.entryList({QStringLiteral("*.xml")}, QDir::Files)) {
+        const QString text = QString::fromUtf8(zyltest::readFile(addins.filePath(name)));
+        const QString file = QRegularExpression(QStringLiteral("<TEMPLATE>([^<]*)</TEMPLATE>")).match(text).captured(1);
+        if (QFileInfo(file).completeBaseName() == caption)
+            return QRegularExpression(QStringLiteral("<CLASS>([^<]*)</CLASS>")).match(text).captured(1);
+    }
+    return QString();
+}
+}  // namespace
 
 // Saves the pictures at the first failure of the journey.
 class Journey::FailurePictures : public ::testing::EmptyTestEventListener {
@@ -837,15 +904,15 @@ WorkspaceWindow Journey::newWorkspace(const QString& typeLabel, const QString& m
         QStringList labels;
         QListWidgetItem* chosen = nullptr;
         // By its caption; while the dialog lists type identifiers instead (a fault the journey
-        // ItemStructureInEachModeExpandCollapseAndLevels reports), by the identifier of that
-        // caption, so that the journey goes on to what it is about.
-        QString identifier = typeLabel.toUpper();
-        identifier.replace(QLatin1Char(' '), QLatin1Char('_'));
+        // ItemStructureInEachModeExpandCollapseAndLevels reports), by the identifier of the
+        // type whose template carries that caption, so that the journey goes on to what it is
+        // about.
+        const QString identifier = typeOfTemplateCaption(typeLabel);
         for (int i = 0; i < types->count(); ++i) {
             labels << types->item(i)->text();
             if (types->item(i)->text() == typeLabel) chosen = types->item(i);
         }
-        for (int i = 0; i < types->count() && !chosen; ++i) {
+        for (int i = 0; i < types->count() && !chosen && !identifier.isEmpty(); ++i) {
             if (types->item(i)->text() == identifier) chosen = types->item(i);
         }
         ASSERT_TRUE(chosen) << "the type \"" << str(typeLabel) << "\" among " << str(labels.join(QStringLiteral(", ")));

@@ -157,6 +157,16 @@ QStringList headers(zyl::FlexGrid* grid);
 // The row's outline sign: '+' collapsed, '-' expanded, ' ' none.
 QChar nodeSign(zyl::FlexGrid* grid, int row);
 
+// The rows a search marked (shown in the mark colour), by their cell in the column `columnKey`.
+QStringList markedRows(zyl::FlexGrid* grid, const QString& columnKey);
+// In an attributes grid (the attributes tab, the attributes dialog): the values shown for the
+// attributes of these captions, joined by " | " ("(no attributes shown)" without such a grid).
+QString attributeValues(zyl::FlexGrid* grid, const QStringList& captions);
+// The user changes the value of the attribute of that caption: a double click on its value
+// opens the editor, the text typed replaces the old one (an empty text clears it), Enter ends
+// the edit. False when no editor opened.
+bool editAttribute(zyl::FlexGrid* grid, const QString& caption, const QString& text);
+
 // Mouse and keys on a grid (the row scrolled into sight first, as the user scrolls to it).
 void clickCell(zyl::FlexGrid* grid, int row, const QString& columnKey = QString(),
                Qt::KeyboardModifiers modifiers = Qt::NoModifier);
@@ -199,8 +209,13 @@ struct WorkspaceWindow {
     QString title() const;
     QWidget* propertyPane() const;
     QTabBar* paneTabs() const;
+    // The attributes grid the property pane shows (its attributes tab); null when none shows.
+    zyl::FlexGrid* paneAttributes() const;
     bool isValid() const { return window && form && tree; }
 };
+
+// The values the property pane's attributes tab shows (see the grid's `attributeValues`).
+QString attributeValues(const WorkspaceWindow& workspace, const QStringList& captions);
 
 // ---- The journey ---------------------------------------------------------------------------
 
