@@ -29,6 +29,7 @@ class clsHostServices;
 class clsWorkspaceMgr;
 class clsXmlWrapper;
 class FrmMain;
+class Report;
 
 class MainFrame : public QObject {
     Q_OBJECT
@@ -297,10 +298,14 @@ private:
     void updateUserViesList();
     void restoreConnection(clsConnWrapper2& conn, bool& ok);
     void setConnHost(clsConnWrapper2& conn);
+    // Tells the connection component to disconnect, clears the clipboard and resets the session
+    // flag; False (reported) when the component did not disconnect.
+    bool closeConnection(clsConnWrapper2& conn);
     void progress(const QString& key);
     void hideSplash(bool start);
     void writeSettingsOnClose();
-    void Report(const QString& statusKey) { Q_UNUSED(statusKey); }
+    // Hands a status key to the program's status reporter (Report.WriteResource).
+    void Report(const QString& statusKey);
     QString helpFileName() const;
     QObject* workspaceDialogs() const;
     void showNewWizard(const QString& member, const QString& place);
@@ -317,6 +322,7 @@ private:
 
     QPointer<QObject> m_toolBars;
     std::unique_ptr<clsAddinManager> m_addinManager;
+    std::unique_ptr<::Report> m_objReport;  // the status reporter, from Init to CloseMainFrame
     std::unique_ptr<clsWorkspaceMgr> m_ownWorkspacesMgr;  // when this controller made it
     std::unique_ptr<clsXmlWrapper> m_settings;            // "zyl.xml"
     std::shared_ptr<QObject> m_splash;

@@ -4,6 +4,7 @@
 
 #include "FrmMain.h"
 #include "ModIPAddress.h"
+#include "Report.h"
 #include "StatusBar.h"
 #include "clsAddinManager.h"
 #include "clsConnWrapper2.h"
@@ -108,10 +109,15 @@ void MainFrame::Init() {
             prefs->LoadPref(modEnvironment::GetFolderPath(QStringLiteral("SETTINGS_DIR")) + QStringLiteral("zylpref.xml"));
             modGlobals::SetClientPrefs(prefs);
         }
+        if (!m_objReport) m_objReport = std::make_unique<::Report>();
         m_stencilBarShown = false;
     } catch (const zyl::VbError& error) {
         ModGeneral::ShowCriticalError(error, QStringLiteral("MainFrame:Init"));
     }
+}
+
+void MainFrame::Report(const QString& statusKey) {
+    if (m_objReport) m_objReport->WriteResource(statusKey);
 }
 
 void MainFrame::progress(const QString& key) {
@@ -439,9 +445,10 @@ bool MainFrame::Disconnect() {
             ModGeneral::SetMousePointer(0);
             return true;
         }
-        if (GetPrevSession()) {
-            conn.Disconnect(kAppCode, false);
-            SetPrevSession(QStringLiteral("0"));
+        if (!closeConnection(conn)) {
+            Report(QStringLiteral("STS_IDLE"));
+            ModGeneral::SetMousePointer(0);
+            return false;
         }
     } catch (const zyl::VbError& error) {
         zyl::logSkippedStep(zyl::lcCore(), "MainFrame:Disconnect", QStringLiteral("the connection component"), error);
@@ -454,6 +461,28 @@ bool MainFrame::Disconnect() {
     CloseStencilBar();
     Report(QStringLiteral("STS_IDLE"));
     ModGeneral::SetMousePointer(0);
+    return true;
+}
+
+// The component is told to disconnect whatever the session-flags file says: the original did
+// so only when the file's ZYL/Client flag read "1", so with the file missing or unreadable (or
+// the flag reset by another program) the connection stayed open while Disconnect answered
+// True and the commands switched to the disconnected state. A component that refuses (False)
+// or fails is reported in the critical-error box and the connection counts as open.
+bool MainFrame::closeConnection(clsConnWrapper2& conn) {
+    try {
+        if (!conn.Disconnect(kAppCode, false))
+            throw zyl::VbError(zyl::err::UserError, clsWorkspaceMgr::resText(QStringLiteral("MSG_ZYL_DISCONNECT_FAILED")));
+    } catch (...) {
+        ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("MainFrame:Disconnect"));
+        return false;
+    }
+    ClearCustomClipboard();
+    try {
+        SetPrevSession(QStringLiteral("0"));
+    } catch (const zyl::VbError& error) {
+        zyl::logSkippedStep(zyl::lcCore(), "MainFrame:Disconnect", QStringLiteral("resetting the session flag"), error);
+    }
     return true;
 }
 
@@ -498,6 +527,7 @@ bool MainFrame::CloseMainFrame() {
                 RemoveFileFromTempFolder();
                 writeSettingsOnClose();
                 m_statusBar.reset();
+                m_objReport.reset();
                 result = true;
             }
         }
