@@ -82,6 +82,17 @@ endfunction()
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
+# zyl_runtime(<targets...>)
+# Marks targets as part of what the programs need at run time: the target zyl_run (what
+# scripts/run builds) depends on every target so marked and on nothing else, so a first run
+# compiles no test program, benchmark, fuzzer or demo. zyl_component and zyl_library mark their
+# plugins; the programs (zyl, the task list, the update tool, the sample server) and the copies
+# of the data, help and picture files mark themselves where they are declared. The libraries
+# they link are built as their dependencies.
+function(zyl_runtime)
+  set_property(GLOBAL APPEND PROPERTY ZYL_RUNTIME_TARGETS ${ARGN})
+endfunction()
+
 # zyl_component(<name> [CORE] [LIBS <public libs...>] [TEST_LIBS <libs...>])
 # One outside component in its folder: the static library zylcomp_<name> (tests link it and
 # call its registration function), the plugin <name> from plugin/ (the program finds it in the
@@ -111,6 +122,7 @@ function(zyl_component name)
   set_target_properties(${name} PROPERTIES PREFIX ""
     LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/${ZYL_PLUGIN_SUBDIR})
   install(TARGETS ${name} LIBRARY DESTINATION ${ZYL_PLUGIN_SUBDIR})
+  zyl_runtime(${name})
 
   if(BUILD_TESTING)
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
@@ -161,6 +173,7 @@ function(zyl_library name)
     LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/${ZYL_PLUGIN_SUBDIR})
   install(TARGETS ${name} LIBRARY DESTINATION ${ZYL_PLUGIN_SUBDIR})
   set_property(GLOBAL APPEND PROPERTY ZYL_LIBRARY_PLUGINS ${name})
+  zyl_runtime(${name})
 
   if(BUILD_TESTING)
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.h)
@@ -169,5 +182,36 @@ function(zyl_library name)
       zyl_test(${folder}_tests SOURCES ${tests} LIBS ${lib} ${ZL_TEST_LIBS})
       add_dependencies(${folder}_tests ${name} ${ZL_PLUGINS})
     endif()
+  endif()
+endfunction()
+
+# The target zyl_run over every target marked with zyl_runtime. Called once, after every
+# folder is added. A plugin written into the plugin folder that is not part of it would be
+# missing when scripts/run starts the program (the registry's error 429), so configuring fails.
+function(zyl_add_run_target)
+  get_property(runtime GLOBAL PROPERTY ZYL_RUNTIME_TARGETS)
+  list(REMOVE_DUPLICATES runtime)
+  add_custom_target(zyl_run)
+  add_dependencies(zyl_run ${runtime})
+  set(dirs ${PROJECT_SOURCE_DIR})
+  set(missing)
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${subdirs})
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target ${targets})
+      get_target_property(type ${target} TYPE)
+      if(type STREQUAL "MODULE_LIBRARY")
+        get_target_property(out ${target} LIBRARY_OUTPUT_DIRECTORY)
+        if(out STREQUAL "${PROJECT_BINARY_DIR}/${ZYL_PLUGIN_SUBDIR}" AND NOT target IN_LIST runtime)
+          list(APPEND missing ${target})
+        endif()
+      endif()
+    endforeach()
+  endwhile()
+  if(missing)
+    message(FATAL_ERROR "Plugins outside the run target zyl_run (declare them with zyl_component or "
+                        "zyl_library, or mark them with zyl_runtime): ${missing}")
   endif()
 endfunction()
