@@ -126,6 +126,7 @@ ActiveTool* CommandBars::createTool(ActiveToolBars* control, const ToolDefinitio
     tool->setToolTipText(resourceText(definition.toolTip, definition.toolTipKey));
     tool->setTagVariant(definition.tag());
     tool->setGroupName(definition.group);
+    tool->setTextBesidePicture(definition.showText);
     if (!definition.picture.isEmpty()) {
         try {
             tool->setPicture(resourcePicture(definition.picture));
