@@ -10,6 +10,7 @@
 #include "clsHostServices.h"
 #include "clsWorkspaceMgr.h"
 #include "modGlobals.h"
+#include "Start.h"
 
 #include "ModGeneral.h"
 #include "clsPrefWrapper.h"
@@ -140,14 +141,17 @@ bool MainFrame::ShowMainFrame() {
         m_splash = zyl::CreateObject(QStringLiteral("zylsplash.ISplash"));
         zyl::CallByName(m_splash.get(), QStringLiteral("showStartSplash"));
 
+        Start::milestone("splash shown");
         progress(QStringLiteral("LBL_ZYL_READING_PREFS"));
         LoadSettings();
 
+        Start::milestone("settings read");
         progress(QStringLiteral("LBL_ZYL_LOAD_MAIN_FORM"));
         if (!m_mainWindow) m_mainWindow = new FrmMain();
         m_mainWindow->setAttribute(Qt::WA_DeleteOnClose);
         m_mainWindow->setMainFrame(this);
 
+        Start::milestone("main window made");
         progress(QStringLiteral("LBL_ZYL_RESTORE_APP_PREFS"));
         // The stored size is in twips: 15 twips are one pixel at 96 dots per inch.
         const double width = zyl::CDbl(nodeText(*m_settings, "FORM_WIDTH"));
@@ -160,15 +164,19 @@ bool MainFrame::ShowMainFrame() {
         m_mainWindow->setNormalSize(m_mainWindow->size());
         m_mainWindow->setWindowState(state == 2 ? Qt::WindowMaximized : state == 1 ? Qt::WindowMinimized : Qt::WindowNoState);
 
+        Start::milestone("window placed");
         progress(QStringLiteral("LBL_ZYL_UPDATE_CLIENT_IP"));
         ModIPAddress::SetIPAddress();
 
+        Start::milestone("address written");
         progress(QStringLiteral("LBL_ZYL_CLEAR_TEMP_FILES"));
         ClearTempFiles();
 
+        Start::milestone("temporary files cleared");
         progress(QStringLiteral("LBL_ZYL_BUILD_COMMANDBARS"));
         CreateToolBar(false);
 
+        Start::milestone("command bars built");
         progress(QStringLiteral("LBL_ZYL_BUILD_STATUSBAR"));
         CreateStatusBar();
 
@@ -176,6 +184,7 @@ bool MainFrame::ShowMainFrame() {
         setConnHost(conn);
         CheckPrevSession(conn);
 
+        Start::milestone("status bar built");
         progress(QStringLiteral("LBL_ZYL_RESTORE_CONNECTION"));
         bool ok = false;
         restoreConnection(conn, ok);
@@ -191,6 +200,7 @@ bool MainFrame::ShowMainFrame() {
             }
         }
 
+        Start::milestone("connection restored");
         progress(QStringLiteral("LBL_ZYL_DONE"));
         m_mainWindow->setWindowTitle(clsWorkspaceMgr::resText(QStringLiteral("LBL_ZYL_TITLE")));
         hideSplash(true);
@@ -199,6 +209,7 @@ bool MainFrame::ShowMainFrame() {
         m_mainWindow->SetBusy(true);
         m_mainWindow->show();
 
+        Start::milestone("main window shown");
         if (!zyl::CBool(zyl::CallByName(conn.Connection(), QStringLiteral("isConnected"), {kAppCode}))) ShowConnect();
         // The login started the client update and the program has shut down: the rest of the
         // start-up would mark a running session again and make a new workspace manager.

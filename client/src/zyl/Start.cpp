@@ -26,14 +26,12 @@
 namespace {
 std::shared_ptr<Application> g_application;
 
-// The start-up's milestones at debug level, off unless asked for
-// (QT_LOGGING_RULES="zyl.startup.debug=true"): the first painting of each window, which is
-// then shown and takes input. The start-up benchmark (bench/bench_startup.cpp) waits for them.
-Q_LOGGING_CATEGORY(lcStartup, "zyl.startup", QtWarningMsg)
+QElapsedTimer g_startClock;
 
+// The first painting of each window, which is then shown and takes input.
 class FirstPaintLog : public QObject {
 public:
-    explicit FirstPaintLog(QObject* parent) : QObject(parent) { m_clock.start(); }
+    explicit FirstPaintLog(QObject* parent) : QObject(parent) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -42,14 +40,13 @@ protected:
             if (widget->isWindow() && !m_painted.contains(widget)) {
                 m_painted.insert(widget);
                 qCDebug(lcStartup).noquote() << "shown" << widget->metaObject()->className() << widget->objectName()
-                                             << m_clock.elapsed() << "ms after the application object";
+                                             << g_startClock.elapsed() << "ms";
             }
         }
         return false;
     }
 
 private:
-    QElapsedTimer m_clock;
     QSet<const QWidget*> m_painted;
 };
 
@@ -64,21 +61,23 @@ bool displayNamed(int argc, char** argv) {
     return false;
 }
 
-const char kNoDisplay[] =
-    "zyl: no display to open a window on. zyl is a desktop program: start it in a desktop session, or set\n"
-    "DISPLAY (X11) or WAYLAND_DISPLAY; without a screen, QT_QPA_PLATFORM=offscreen runs it with windows\n"
-    "that nobody sees.\n";
+const char kDisplayNeeded[] =
+    "zyl is a desktop program: start it in a desktop session, or set DISPLAY (X11) or WAYLAND_DISPLAY;\n"
+    "without a screen, QT_QPA_PLATFORM=offscreen runs it with windows that nobody sees.\n";
 
 // While the application object is made: a display named but not reachable ends the program
-// with the same explanation (and Qt's own reason), not with an abort.
+// with the same explanation, not with Qt's abort (whose advice is to reinstall the program).
 QtMessageHandler g_previousHandler = nullptr;
 void platformStartHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (type != QtFatalMsg) {
         if (g_previousHandler) g_previousHandler(type, context, message);
         return;
     }
-    std::fputs(kNoDisplay, stderr);
-    std::fprintf(stderr, "zyl: %s\n", qUtf8Printable(message.section(QLatin1Char('\n'), 0, 0)));
+    QString display = qEnvironmentVariable("WAYLAND_DISPLAY");
+    if (display.isEmpty()) display = qEnvironmentVariable("DISPLAY");
+    std::fprintf(stderr, "zyl: no window can be opened on the display \"%s\" (platform \"%s\").\n", qUtf8Printable(display),
+                 qUtf8Printable(qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("default"))));
+    std::fputs(kDisplayNeeded, stderr);
     std::fflush(stderr);
     std::_Exit(1);
 }
@@ -94,7 +93,13 @@ void activateMainWindow() {
 }
 }  // namespace
 
+Q_LOGGING_CATEGORY(lcStartup, "zyl.startup", QtWarningMsg)
+
 namespace Start {
+
+void milestone(const char* what) {
+    if (lcStartup().isDebugEnabled()) qCDebug(lcStartup).noquote() << what << g_startClock.elapsed() << "ms";
+}
 
 Application* application() { return g_application.get(); }
 
@@ -113,14 +118,17 @@ void ActivateWindow(QWidget* window) {
 }
 
 int Main(int argc, char** argv) {
+    g_startClock.start();
     if (!displayNamed(argc, argv)) {
-        std::fputs(kNoDisplay, stderr);
+        std::fputs("zyl: no display to open a window on.\n", stderr);
+        std::fputs(kDisplayNeeded, stderr);
         return 1;
     }
     g_previousHandler = qInstallMessageHandler(platformStartHandler);
     QApplication app(argc, argv);
     qInstallMessageHandler(g_previousHandler);
     if (lcStartup().isDebugEnabled()) app.installEventFilter(new FirstPaintLog(&app));
+    milestone("application object");
     QApplication::setApplicationName(QStringLiteral("zyl"));
     ModGeneral::SetAppTitle(QStringLiteral("zyl"));
     trace(QStringLiteral("Start Application"), QStringLiteral("Main"));
@@ -142,6 +150,7 @@ int Main(int argc, char** argv) {
     }
     QObject::connect(&instance, &zyl::SingleInstance::activated, &app, [] { activateMainWindow(); });
     MainFrame::registerTaskListProgram(modEnvironment::GetFolderPath(QStringLiteral("RELEASE_DIR")));
+    milestone("bus name claimed");
 
     app.setQuitLockEnabled(true);
     if (automation) {

@@ -360,6 +360,36 @@ TEST_F(RunE2EScript, TheDataStaysUntilReset) {
     }
 }
 
+// Without a display, or with one that cannot be reached, the program says that it needs one and
+// ends with status 1 (Qt alone would abort).
+TEST_F(RunE2EScript, WithoutADisplayTheProgramSaysSoAndEnds) {
+    struct Case {
+        const char* what;
+        const char* display;  // nullptr: none set
+        const char* said;
+    };
+    const Case cases[] = {
+        {"no display", nullptr, "zyl: no display to open a window on."},
+        {"a display nobody serves", ":7391", "zyl: no window can be opened on the display \":7391\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(QLatin1String(name));
+        if (c.display) environment.insert(QStringLiteral("DISPLAY"), QLatin1String(c.display));
+        environment.insert(QStringLiteral("APPDATA"), m_home.path());
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(kRunBuildDir + "/bin/zyl", QStringList());
+        ASSERT_TRUE(program.waitForFinished(30000));
+        const QString said = QString::fromUtf8(program.readAllStandardError());
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << said.toStdString();
+        EXPECT_EQ(program.exitCode(), 1) << said.toStdString();
+        EXPECT_TRUE(said.contains(QLatin1String(c.said))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QLatin1String("zyl is a desktop program"))) << said.toStdString();
+    }
+}
+
 TEST_F(RunE2EScript, AGivenServerIsWrittenAndNoOtherStarts) {
     pdmtest::TestServer server;
     ASSERT_TRUE(server.start()) << server.errorString().toStdString();
