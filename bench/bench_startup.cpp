@@ -7,7 +7,9 @@
 //   BM_LoginServerReplay   the requests of that login, recorded once, sent again to the server over
 //                          HTTP (the server's share of the login)
 // After the run, the ratios: the program's start to the floor's (goal: at most 1.5) and the login
-// to the server's replay (goal: at most 2).
+// to the server's replay (goal: at most 2). On a shared machine the load changes from one
+// benchmark to the next, so each iteration of BM_ProgramStart also starts the floor once and each
+// iteration of BM_Login also replays its requests once: the ratios are of those pairs.
 //
 // Both programs write "zyl.startup: shown ..." when a window is first painted (the debug level of
 // the logging category zyl.startup, switched on here); the time is taken from the process's start
@@ -300,6 +302,7 @@ void BM_ProgramStart(benchmark::State& state) {
     QFile::remove(tree.path() + QStringLiteral("/KvoPLM/connections/CurrentConnection.xml"));
     pointAt(tree.path(), startup().server.port());
     std::vector<double> all;
+    std::vector<double> floors;
     for (auto _ : state) {
         const double seconds = secondsToWindow(binDir() + QStringLiteral("/zyl"), {}, childEnvironment(tree.path()),
                                                QStringLiteral("frmLogin"));
@@ -309,8 +312,13 @@ void BM_ProgramStart(benchmark::State& state) {
         }
         state.SetIterationTime(seconds);
         all.push_back(seconds);
+        floors.push_back(secondsToWindow(binDir() + QStringLiteral("/bench_startup_floor"), {}, childEnvironment(QString()),
+                                         QStringLiteral("frmFloor")));
     }
     record(state, "program", all);
+    double sum = 0;
+    for (double s : floors) sum += s;
+    startup().means["floor beside"] = sum / double(std::max<size_t>(1, floors.size()));
 }
 BENCHMARK(BM_ProgramStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -320,6 +328,7 @@ void BM_Login(benchmark::State& state) {
         return;
     }
     std::vector<double> all;
+    double server = 0;
     for (auto _ : state) {
         const double seconds = startup().login(startup().server.port());
         if (seconds < 0) {
@@ -328,9 +337,11 @@ void BM_Login(benchmark::State& state) {
         }
         state.SetIterationTime(seconds);
         all.push_back(seconds);
+        server += startup().replay();
     }
     state.counters["requests"] = double(startup().recorded.size());
     record(state, "login", all);
+    if (!all.empty()) startup().means["server beside"] = server / double(all.size());
 }
 BENCHMARK(BM_Login)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -420,8 +431,8 @@ int main(int argc, char** argv) {
         std::printf("%s: %.0f ms / %.0f ms = %.2f (goal: at most %.1f)%s\n", what, means.at(a) * 1000, means.at(b) * 1000, r, goal,
                     r <= goal ? "" : "  MISSED");
     };
-    ratio("program", "floor", "program start to the login dialog / bare Qt dialog", 1.5);
-    ratio("login", "server", "login to the filled main window / the server's answers", 2.0);
+    ratio("program", "floor beside", "program start to the login dialog / bare Qt dialog", 1.5);
+    ratio("login", "server beside", "login to the filled main window / the server's answers", 2.0);
     benchmark::Shutdown();
     startup().server.stop();
     return 0;

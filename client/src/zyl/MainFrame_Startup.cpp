@@ -94,6 +94,7 @@ void MainFrame::Init() {
     try {
         QString answer;
         modGlobals::InitAuthorization(answer);
+        Start::milestone("authorization read");
         if (answer != QLatin1String("OK")) {
             ModGeneral::ShowCriticalError(zyl::VbError(0, answer), answer);
             return;
@@ -102,6 +103,7 @@ void MainFrame::Init() {
             auto res = std::make_shared<clsSharedRes>();
             res->LoadResFile(modEnvironment::GetFolderPath(QStringLiteral("DOWNLOAD_DIR")) + QStringLiteral("zylres.xml"));
             modGlobals::SetSharedRes(res);
+            Start::milestone("resources read");
         }
         if (!modGlobals::ClientPrefs()) {
             auto prefs = std::make_shared<clsPrefWrapper>();
@@ -211,6 +213,7 @@ bool MainFrame::ShowMainFrame() {
 
         Start::milestone("main window shown");
         if (!zyl::CBool(zyl::CallByName(conn.Connection(), QStringLiteral("isConnected"), {kAppCode}))) ShowConnect();
+        Start::milestone("login done");
         // The login started the client update and the program has shut down: the rest of the
         // start-up would mark a running session again and make a new workspace manager.
         if (m_closedForUpdate) return false;
@@ -224,6 +227,7 @@ bool MainFrame::ShowMainFrame() {
             zyl::CallByName(host, QStringLiteral("GetPreferences"));
             zyl::CallByName(host, QStringLiteral("InitRequest"));
         }
+        Start::milestone("start-up done");
         return true;
     } catch (const zyl::VbError& error) {
         m_splash.reset();
@@ -325,13 +329,16 @@ void MainFrame::ReadConnectionDetails(clsConnWrapper2& conn) {
     m_serverNameInfo = conn.ConfigDetails(QStringLiteral("ServerName"));
     if (m_statusBar) m_statusBar->FillStatusDetails(QStringLiteral("keyServerName"), m_serverNameInfo, false);
     ToggleMainState(2);
+    Start::milestone("commands of the connected state set");
     m_connected = true;
     try {
         RefreshApplicationBar();
     } catch (const zyl::VbError& error) {
         zyl::logSkippedStep(zyl::lcCore(), "MainFrame:ReadConnectionDetails", QStringLiteral("refreshing the application bar"), error);
     }
+    Start::milestone("application bar refreshed");
     UpdateStatuseBar();
+    Start::milestone("status bar updated");
     if (m_statusBar) m_statusBar->RefreshStatusBar();
 }
 
@@ -402,13 +409,19 @@ void MainFrame::ShowConnect() {
             }
         }
         if (ok) {
+            Start::milestone("login answered");
             if (zyl::CBool(zyl::CallByName(conn->Connection(), QStringLiteral("isConnected"), {kAppCode}))) SetPrevSession(QStringLiteral("1"));
             QCoreApplication::processEvents();
+            Start::milestone("session marked");
             ReadConnectionDetails(*conn);
+            Start::milestone("connection details read");
             m_host = std::make_shared<clsHostServices>();
             m_host->InitRequest();
+            Start::milestone("host services made");
             m_host->GetPreferences();
+            Start::milestone("preferences read");
             updateUserViesList();
+            Start::milestone("user views listed");
             if (QObject* manager = modGlobals::WorkspacesMgr())
                 zyl::SetProperty(manager, QStringLiteral("HostServices"), zyl::vbObject(m_host.get()));
         }

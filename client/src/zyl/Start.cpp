@@ -98,7 +98,9 @@ Q_LOGGING_CATEGORY(lcStartup, "zyl.startup", QtWarningMsg)
 namespace Start {
 
 void milestone(const char* what) {
-    if (lcStartup().isDebugEnabled()) qCDebug(lcStartup).noquote() << what << g_startClock.elapsed() << "ms";
+    if (!lcStartup().isDebugEnabled()) return;
+    if (!g_startClock.isValid()) g_startClock.start();
+    qCDebug(lcStartup).noquote() << what << g_startClock.elapsed() << "ms";
 }
 
 Application* application() { return g_application.get(); }
