@@ -8,6 +8,8 @@
 #include "zylcbars.h"
 #include "zylres.h"
 
+#include "modEnvironment.h"
+
 #include "Automation.h"
 #include "Dispatch.h"
 #include "TestSupport.h"
@@ -389,6 +391,30 @@ TEST_F(CommandBarsTest, EveryShippedToolHasAPicture) {
         }
         EXPECT_GT(pictures, 0) << file.toStdString();
     }
+}
+
+// Built without Init, as the task list's window builds its bars, the tools still show their
+// pictures: they come from the per-user resource file; the captions stay the file's.
+TEST_F(CommandBarsTest, WithoutInitThePicturesComeFromTheUsersResources) {
+    const QString share = QStringLiteral(ZYL_BUILD_SHARE_DIR);
+    const QString pictures = share + QStringLiteral("/config/download/pictures/tools");
+    if (QDir(pictures).isEmpty())
+        GTEST_SKIP() << "the build found no icon theme for the tools' pictures (scripts/setup installs tango-icon-theme)";
+    QTemporaryDir appData;
+    ASSERT_TRUE(appData.isValid());
+    const QString download = appData.path() + QStringLiteral("/KvoPLM/config/download/");
+    ASSERT_TRUE(QDir().mkpath(download + QStringLiteral("pictures/tools")));
+    ASSERT_TRUE(QFile::copy(share + QStringLiteral("/config/download/zylres.xml"), download + QStringLiteral("zylres.xml")));
+    for (const QString& name : QDir(pictures).entryList(QDir::Files))
+        QFile::copy(pictures + QLatin1Char('/') + name, download + QStringLiteral("pictures/tools/") + name);
+    zyltest::AppDataScope scope(appData.path(), modEnvironment::ResetCache);
+
+    zylcbars::CommandBars bars;
+    bars.BuildCommandBars(share + QStringLiteral("/config/settings/mnuTaskList.xml"), &m_control, QString(), false, QString(), true);
+    for (const char* id : {"ID_Refresh", "ID_Approve", "ID_Print"}) {
+        EXPECT_TRUE(tool(QString::fromLatin1(id))->hasPicture()) << id;
+    }
+    EXPECT_EQ(tool("ID_Refresh")->Name(), "&Refresh");
 }
 
 // Components are created through the registry under both identifiers.
