@@ -65,7 +65,7 @@ if [ "$run_mode" = 1 ]; then
   unset CI
   phase scripts-run-to-login run_to_login
   cat "$work/run-split.txt"
-  echo "build steps: $(grep -c '^\[[0-9]*/' "$work/scripts-run.log" || true) (build type ${ZYL_BUILD_TYPE:-RelWithDebInfo}, $jobs jobs)"
+  echo "build steps: $(grep -c '^\[[0-9]*/' "$work/scripts-run.log" || true) (build type ${ZYL_BUILD_TYPE:-CI for a new folder}, $jobs jobs)"
   echo "build folder: $(du -sh "$build" | cut -f1)"
   exit 0
 fi
