@@ -90,7 +90,7 @@ IActiveTool* toolOf(QObject* toolBars, const QString& key) {
 
 }  // namespace
 
-MainFrame::MainFrame(QObject* parent) : QObject(parent) {}
+MainFrame::MainFrame(QObject* parent) : QObject(parent) { watchServerReach(); }
 
 MainFrame::~MainFrame() {
     if (m_ownWorkspacesMgr && modGlobals::WorkspacesMgr() == m_ownWorkspacesMgr.get()) modGlobals::SetWorkspacesMgr(nullptr);
@@ -178,6 +178,9 @@ void MainFrame::applyColumn(int column) {
         for (const QString& key : {kChangePassword, kUpdateContact})
             commandStep(key, [&] { toolOf(m_toolBars, key)->setEnabled(false); });
     }
+    // While the server cannot be reached, Connect stays offered whatever the workspaces do.
+    if (column != 0 && m_connectionLost)
+        commandStep(QStringLiteral("ID_Connect"), [&] { toolOf(m_toolBars, QStringLiteral("ID_Connect"))->setEnabled(true); });
 }
 
 void MainFrame::enterConnected() {

@@ -114,6 +114,9 @@ public:
     clsTimer* taskCountTimer() const { return m_taskCountTimer.get(); }
     bool StatusBarCreated() const { return m_statusBarCreated; }
     void setConnectionFlag(bool connected) { m_connected = connected; }
+    // The server stopped answering while connected and has not been reached again
+    // (MainFrame_ConnectionLost.cpp).
+    bool connectionLost() const { return m_connectionLost; }
 
     // ---- Bars, preferences, web site, window list --------------------------------------
     // The toggle of the application bar (check mark of "ID_App_Toolbar").
@@ -309,6 +312,13 @@ private:
     void showNewWizard(const QString& member, const QString& place);
     void saveActiveSpace(const QString& member, const QString& place);
 
+    // ---- A server that stops answering (MainFrame_ConnectionLost.cpp) ----
+    void watchServerReach();
+    void onServerLost(const QString& url, const QString& description);
+    void onServerReached();
+    void offerToConnectAgain(const QString& reason);
+    bool regainConnection(bool logIn);
+
     void applyColumn(int column);
     void reloadRecentFiles();
     void setAuthorizedRows(bool passwordChangeAllowed);
@@ -335,6 +345,9 @@ private:
     bool m_stencilBarShown = false;
     void ShowStencilBar();
     bool m_connected = false;
+    bool m_connectionLost = false;    // the server could not be reached since the last connection
+    bool m_askingToConnect = false;   // the offer to connect again is open
+    QString m_lostReason;             // what the status bar and the offer say of it
 
     std::unique_ptr<StatusBar> m_statusBar;
     std::unique_ptr<clsTimer> m_taskCountTimer;

@@ -313,6 +313,7 @@ void MainFrame::ReadConnectionDetails(clsConnWrapper2& conn) {
     if (!zyl::IsArray(m_connectionDetails)) return;
     m_serverNameInfo = conn.ConfigDetails(QStringLiteral("ServerName"));
     if (m_statusBar) m_statusBar->FillStatusDetails(QStringLiteral("keyServerName"), m_serverNameInfo, false);
+    m_connectionLost = false;
     ToggleMainState(2);
     m_connected = true;
     try {
@@ -352,6 +353,17 @@ void MainFrame::updateUserViesList() {
 }
 
 void MainFrame::ShowConnect() {
+    // After the server stopped answering, Connect takes the session up again (or logs in again
+    // when the server no longer knows it) and keeps the open workspaces and their Host: the
+    // full connection below would make a new Host under them.
+    if (m_connectionLost) {
+        try {
+            if (!regainConnection(true)) offerToConnectAgain(m_lostReason);
+        } catch (const zyl::VbError& error) {
+            zyl::MsgBox(error.description(), zyl::vb::Information, QStringLiteral("zyl ShowConnect"));
+        }
+        return;
+    }
     std::unique_ptr<clsConnWrapper2> conn;
     try {
         modGlobals::Session() = {};
@@ -449,6 +461,7 @@ bool MainFrame::Disconnect() {
     m_stencilBarShown = false;
     m_connectionDetails = QVariant();
     if (m_statusBar) m_statusBar->ClearPanels();
+    m_connectionLost = false;
     ToggleMainState(1);
     m_connected = false;
     CloseStencilBar();

@@ -1083,6 +1083,8 @@ private:
     void linksFileCommand(const QString& strXml, const QString& operation);
     // Navigation of ctlWorkspace_Navigation.cpp.
     static zyl::XmlNode firstElementNamed(const zyl::XmlNode& from, const QString& name);
+    // New children of ctlWorkspace_NewLinked.cpp.
+    bool addChildToCollection(const QString& reply, const QVariant& keys);
     void showRevisionFilterTools();
     qint32 m_nTabClicks = 0;
     bool m_bNextLevelFailed = false;
