@@ -218,8 +218,6 @@ std::function<void(QDialog*)> wcEditName(const QString& how, const QString& name
         const int col = g.ColIndex(QStringLiteral("DISPLAY_VALUE"));
         ASSERT_GT(row, 0);
         ASSERT_GE(col, 0);
-        dialog->activateWindow();
-        QTest::qWaitForWindowActive(dialog, 2000);
         wcClickCell(grid, row, col);
         if (how == QLatin1String("F2")) {
             QTest::keyClick(grid->viewport(), Qt::Key_F2);
