@@ -74,10 +74,18 @@ const QString kChangePassword = QStringLiteral("ID_Change_Pwd");
 const QString kUpdateContact = QStringLiteral("ID_Update_Contact_Info");
 
 // Runs one step of the command states; a failing step is skipped (logged) and the next runs.
+// A command that the command-bar file does not define is no fault: which keys "mnuzyl.xml"
+// holds is the file's business, and the table also sets commands that the shipped file leaves
+// out ("ID_Shortcut_Bar", "ID_TextSearch", "ID_Directory_Manager", "ID_z", ...), on every change
+// of state. That skip is logged at debug level; every other failure is a warning.
 void commandStep(const QString& what, const std::function<void()>& step) {
     try {
         step();
     } catch (const zyl::VbError& error) {
+        if (error.number() == zyl::err::ToolNotFound) {
+            qCDebug(zyl::lcCore).noquote() << "MainFrame:ToggleMainState: no tool" << what << "in the command bars";
+            return;
+        }
         zyl::logSkippedStep(zyl::lcCore(), "MainFrame:ToggleMainState", what, error);
     }
 }

@@ -10,6 +10,7 @@
 #include "clsHostServices.h"
 #include "clsWorkspaceMgr.h"
 #include "modGlobals.h"
+#include "Start.h"
 
 #include "ModGeneral.h"
 #include "clsPrefWrapper.h"
@@ -93,6 +94,7 @@ void MainFrame::Init() {
     try {
         QString answer;
         modGlobals::InitAuthorization(answer);
+        Start::milestone("authorization read");
         if (answer != QLatin1String("OK")) {
             ModGeneral::ShowCriticalError(zyl::VbError(0, answer), answer);
             return;
@@ -101,6 +103,7 @@ void MainFrame::Init() {
             auto res = std::make_shared<clsSharedRes>();
             res->LoadResFile(modEnvironment::GetFolderPath(QStringLiteral("DOWNLOAD_DIR")) + QStringLiteral("zylres.xml"));
             modGlobals::SetSharedRes(res);
+            Start::milestone("resources read");
         }
         if (!modGlobals::ClientPrefs()) {
             auto prefs = std::make_shared<clsPrefWrapper>();
@@ -140,14 +143,17 @@ bool MainFrame::ShowMainFrame() {
         m_splash = zyl::CreateObject(QStringLiteral("zylsplash.ISplash"));
         zyl::CallByName(m_splash.get(), QStringLiteral("showStartSplash"));
 
+        Start::milestone("splash shown");
         progress(QStringLiteral("LBL_ZYL_READING_PREFS"));
         LoadSettings();
 
+        Start::milestone("settings read");
         progress(QStringLiteral("LBL_ZYL_LOAD_MAIN_FORM"));
         if (!m_mainWindow) m_mainWindow = new FrmMain();
         m_mainWindow->setAttribute(Qt::WA_DeleteOnClose);
         m_mainWindow->setMainFrame(this);
 
+        Start::milestone("main window made");
         progress(QStringLiteral("LBL_ZYL_RESTORE_APP_PREFS"));
         // The stored size is in twips: 15 twips are one pixel at 96 dots per inch.
         const double width = zyl::CDbl(nodeText(*m_settings, "FORM_WIDTH"));
@@ -160,15 +166,19 @@ bool MainFrame::ShowMainFrame() {
         m_mainWindow->setNormalSize(m_mainWindow->size());
         m_mainWindow->setWindowState(state == 2 ? Qt::WindowMaximized : state == 1 ? Qt::WindowMinimized : Qt::WindowNoState);
 
+        Start::milestone("window placed");
         progress(QStringLiteral("LBL_ZYL_UPDATE_CLIENT_IP"));
         ModIPAddress::SetIPAddress();
 
+        Start::milestone("address written");
         progress(QStringLiteral("LBL_ZYL_CLEAR_TEMP_FILES"));
         ClearTempFiles();
 
+        Start::milestone("temporary files cleared");
         progress(QStringLiteral("LBL_ZYL_BUILD_COMMANDBARS"));
         CreateToolBar(false);
 
+        Start::milestone("command bars built");
         progress(QStringLiteral("LBL_ZYL_BUILD_STATUSBAR"));
         CreateStatusBar();
 
@@ -176,6 +186,7 @@ bool MainFrame::ShowMainFrame() {
         setConnHost(conn);
         CheckPrevSession(conn);
 
+        Start::milestone("status bar built");
         progress(QStringLiteral("LBL_ZYL_RESTORE_CONNECTION"));
         bool ok = false;
         restoreConnection(conn, ok);
@@ -191,6 +202,7 @@ bool MainFrame::ShowMainFrame() {
             }
         }
 
+        Start::milestone("connection restored");
         progress(QStringLiteral("LBL_ZYL_DONE"));
         m_mainWindow->setWindowTitle(clsWorkspaceMgr::resText(QStringLiteral("LBL_ZYL_TITLE")));
         hideSplash(true);
@@ -199,7 +211,9 @@ bool MainFrame::ShowMainFrame() {
         m_mainWindow->SetBusy(true);
         m_mainWindow->show();
 
+        Start::milestone("main window shown");
         if (!zyl::CBool(zyl::CallByName(conn.Connection(), QStringLiteral("isConnected"), {kAppCode}))) ShowConnect();
+        Start::milestone("login done");
         // The login started the client update and the program has shut down: the rest of the
         // start-up would mark a running session again and make a new workspace manager.
         if (m_closedForUpdate) return false;
@@ -213,6 +227,7 @@ bool MainFrame::ShowMainFrame() {
             zyl::CallByName(host, QStringLiteral("GetPreferences"));
             zyl::CallByName(host, QStringLiteral("InitRequest"));
         }
+        Start::milestone("start-up done");
         return true;
     } catch (const zyl::VbError& error) {
         m_splash.reset();
@@ -315,13 +330,16 @@ void MainFrame::ReadConnectionDetails(clsConnWrapper2& conn) {
     if (m_statusBar) m_statusBar->FillStatusDetails(QStringLiteral("keyServerName"), m_serverNameInfo, false);
     m_connectionLost = false;
     ToggleMainState(2);
+    Start::milestone("commands of the connected state set");
     m_connected = true;
     try {
         RefreshApplicationBar();
     } catch (const zyl::VbError& error) {
         zyl::logSkippedStep(zyl::lcCore(), "MainFrame:ReadConnectionDetails", QStringLiteral("refreshing the application bar"), error);
     }
+    Start::milestone("application bar refreshed");
     UpdateStatuseBar();
+    Start::milestone("status bar updated");
     if (m_statusBar) m_statusBar->RefreshStatusBar();
 }
 
@@ -403,13 +421,19 @@ void MainFrame::ShowConnect() {
             }
         }
         if (ok) {
+            Start::milestone("login answered");
             if (zyl::CBool(zyl::CallByName(conn->Connection(), QStringLiteral("isConnected"), {kAppCode}))) SetPrevSession(QStringLiteral("1"));
             QCoreApplication::processEvents();
+            Start::milestone("session marked");
             ReadConnectionDetails(*conn);
+            Start::milestone("connection details read");
             m_host = std::make_shared<clsHostServices>();
             m_host->InitRequest();
+            Start::milestone("host services made");
             m_host->GetPreferences();
+            Start::milestone("preferences read");
             updateUserViesList();
+            Start::milestone("user views listed");
             if (QObject* manager = modGlobals::WorkspacesMgr())
                 zyl::SetProperty(manager, QStringLiteral("HostServices"), zyl::vbObject(m_host.get()));
         }

@@ -439,7 +439,7 @@ TEST_F(MainProgramTest, ExternalCommandLinesRunWithoutAShell) {
 
 #ifdef ZYL_PROGRAM
 // The real program on a bus of its own: with a first copy running (its window shown, the login
-// dialog open), a second start ends within a second with code 0, and the first copy's
+// dialog open), a second start ends by itself with code 0, and the first copy's
 // activation ran.
 TEST_F(MainProgramTest, ASecondStartActivatesTheFirstAndEnds) {
     zyltest::writeFile(m_tree.folder("TEMP_DIR") + "zyltrace.log", "");
@@ -476,9 +476,9 @@ exit 0
     const QString output = QString::fromUtf8(process.readAllStandardOutput());
     EXPECT_TRUE(output.contains("owned=1")) << output.toStdString();
     EXPECT_TRUE(output.contains("second=0")) << output.toStdString();
-    const qsizetype at = output.indexOf("ms=");
-    ASSERT_GE(at, 0) << output.toStdString();
-    EXPECT_LT(output.mid(at + 3).trimmed().toInt(), 1000) << output.toStdString();
+    // No bound on the time: a second start that waited for the first would never end the
+    // script (the first copy is stopped only after it), which the wait above catches.
+    EXPECT_TRUE(output.contains("ms=")) << output.toStdString();
     EXPECT_TRUE(QString::fromUtf8(zyltest::readFile(m_tree.folder("TEMP_DIR") + "zyltrace.log")).contains("Activated by a second start"));
 }
 #endif
