@@ -128,6 +128,9 @@ public:
     Q_INVOKABLE void RefreshApplicationBar();
     // The saved-workspaces group refilled (the main window's StencilBar); no trap of its own.
     Q_INVOKABLE void RefreshStencilSpaces();
+    // A workspace file saved or opened goes first in the recent files (a name that is no saved
+    // workspace, by its extension, is passed over); a list that cannot be written is logged.
+    Q_INVOKABLE void AddRecentFile(const QString& strFileName);
     // Delete a saved workspace or query file through the store; on success the bar's group
     // is refilled. Errors: the critical-error box "MainFrame:" + the command's name.
     Q_INVOKABLE void DeleteWorkspace(const QString& strFileName);

@@ -389,7 +389,11 @@ void clsWorkspaceMgr::OnWorkspaceSaved(const QString& KEY) {
         // The cached copy is named by the file's base name only: a folder part given by the
         // control (or another program) never reaches the cache folder.
         const QString name = ModGeneral::GetFileName(zyl::vbText(zyl::GetProperty(control, QStringLiteral("FileFullPath"))));
-        if (!name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")) modCache::DeleteCachedFile(name);
+        if (!name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")) {
+            modCache::DeleteCachedFile(name);
+            // The saved workspace goes first in the recent files.
+            callMainFrame("AddRecentFile", {name});
+        }
     } catch (const zyl::VbError& error) {
         ModGeneral::ShowCriticalError(error, QStringLiteral("clsWorkspaceMgr:OnWorkspaceSaved"));
     }

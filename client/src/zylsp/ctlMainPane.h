@@ -222,6 +222,9 @@ public:
     void TreeExplorer_MouseDown(int Button, int Shift, double x, double y);
     void TreeExplorer_MouseMove(int Button, int Shift, double x, double y);
     void TreeExplorer_MouseUp(int Button, int Shift, double x, double y);
+    // The tools, the property pane and the selection event follow the current row, as after a
+    // click on it (a find that made a row current).
+    void followCurrentRow();
     void TreeExplorer_KeyUp(int KeyCode, int Shift);
     void TreeExplorer_KeyDown(int& KeyCode, int Shift);
     void TreeExplorer_BeforeRowColChange(int OldRow, int OldCol, int NewRow, int NewCol);

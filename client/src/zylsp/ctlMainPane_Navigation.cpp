@@ -437,7 +437,10 @@ bool ctlMainPane::IsNodeRoot() {
 QVariant ctlMainPane::getTreeParentValues(const QVariant& arrFields, qint32 iRow) {
     const zyl::FlexGridModel* g = m_grid->model();
     const int row = iRow == -1 ? g->Row() : iRow;
-    const int parent = g->GetNodeRow(row, zyl::flex::ntParent);
+    // Without a current row (a tree just emptied, a search under way) there is no parent: the
+    // values are empty, where asking the grid for the node of row -1 raised 381 into the tool
+    // states.
+    const int parent = row >= g->FixedRows() && row < g->Rows() ? g->GetNodeRow(row, zyl::flex::ntParent) : -1;
     const zyl::VbArray fields = zyl::toArray(arrFields);
     zyl::VbArray values = zyl::VbArray::make1(fields.lbound(), fields.ubound());
     for (int i = fields.lbound(); i <= fields.ubound(); ++i) {
@@ -684,6 +687,18 @@ void ctlMainPane::TreeExplorer_MouseUp(int Button, int Shift, double x, double y
         return;
     }
     m_nPressedRow = 0;
+}
+
+void ctlMainPane::followCurrentRow() {
+    const zyl::FlexGridModel* g = m_grid->model();
+    if (g->Row() < g->FixedRows() || g->Row() >= g->Rows())
+        return;
+    ctlWorkspace* w = requireWorkspace();
+    w->ToggleSpaceState(3);
+    if (DiffNode() || g->SelectedRows() >= 2) {
+        startPropertyRefresh();
+        w->MainPane_SelectionChange();
+    }
 }
 
 // The tool "ID_HideMainCol" of the tool bar in use; Nothing when it cannot be read.

@@ -397,6 +397,9 @@ public:
     void unlockPanes();
     void lockSmallPanes();
     void showStackedPane(const QString& strPane, const QString& strOtherPane, bool bVisible, bool bOtherVisible);
+    // The property pane and the viewer that the space document shows get their shares of the
+    // splitter, as when the user shows them (run once a loaded workspace's window has its size).
+    void sizeShownPanes();
     void showSideBySidePane(const QString& strPane, const QString& strOtherPane, bool bVisible, bool bOtherVisible);
     void setPaneTools(const QString& ComponentName, bool bVisible);
     Q_INVOKABLE void resizePanes();
@@ -999,6 +1002,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QVariant hostValue(const char* name);
@@ -1062,6 +1066,8 @@ private:
     bool m_bAllowDrop = false;
     bool m_bRequestNextLevel = false;
     bool m_bPropertyVisible = false;
+    // Set by showPanes: the shown panes get their shares once the control is shown at its size.
+    bool m_bSizeShownPanes = false;
     bool m_bForceUpdateSpEffDate = false;
     bool m_bViewerVisible = false;
     QString m_strLayoutPrefix;  // the caption under which the grid layouts are cached

@@ -82,9 +82,15 @@ void ctlWorkspace::showFind() {
         if (!key.isEmpty())
             m_mainPane->showFind(find.get(), strResString(key));
         m_mainPane->setFind(false);
+        // The search leaves the first row found current (or the row that was current when it
+        // found nothing), and the tools and the property pane follow that row as after a
+        // click. The tools are no longer set to the in-progress state when the tree is left
+        // without a current row: that greyed every tool until the user clicked a row.
         const zyl::FlexGridModel* g = m_mainPane->TreeExplorer()->model();
-        if (g->Rows() > g->FixedRows() && g->Row() == -1)
-            ToggleSpaceState(qint32(2));
+        if (g->Row() >= g->FixedRows() && g->Row() < g->Rows())
+            m_mainPane->followCurrentRow();
+        else
+            ToggleSpaceState(qint32(0));
         ModGeneral::UnlockWindowUpdates();
         ModGeneral::SetMousePointer(0);
         m_objFind.clear();

@@ -94,7 +94,18 @@ void ctlWorkspace::resizeEvent(QResizeEvent* event) {
         m_splitter->setGeometry(rect());
     if (m_mainPane && !(m_splitter && m_splitter->pane(QStringLiteral("MainPane"))))
         m_mainPane->setGeometry(rect());
+    // The first size the shown control takes after loading is the one its panes are shared in.
+    if (m_bSizeShownPanes && isVisible()) {
+        m_bSizeShownPanes = false;
+        sizeShownPanes();
+    }
     resizePanes();
+}
+
+void ctlWorkspace::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_bSizeShownPanes)
+        sizeShownPanes();
 }
 
 void ctlWorkspace::applySpaceLayout(const QString& strLayout) {
@@ -154,6 +165,12 @@ void ctlWorkspace::showPanes() {
         buildWorkspaceToolBars();
         applySpaceLayout(getLayout());
         placeMainPaneAlone();
+        // Once the control is shown at its size, a pane the document shows gets the share it
+        // gets when the user shows it: a saved workspace with its property pane shown came back
+        // with the pane squeezed to a strip beside the tree (see showEvent and resizeEvent).
+        m_bSizeShownPanes = true;
+        if (isVisible())
+            sizeShownPanes();
         ShowPropPane();
         emit ShowMe();
         zyl::CallByName(m_mainPane, QStringLiteral("ShowMe"));
@@ -242,6 +259,36 @@ void ctlWorkspace::VisibleComponent(const QString& ComponentName, bool Component
     }
     step("locking the small panes", [this] { lockSmallPanes(); });
     step("the tool state", [&] { setPaneTools(ComponentName, ComponentVisible); });
+}
+
+void ctlWorkspace::sizeShownPanes() {
+    try {
+        if (!m_splitter)
+            return;
+        const bool viewerShown = layoutStoredVisible(this, QStringLiteral("VIEWER"));
+        const bool propShown = layoutStoredVisible(this, QStringLiteral("PROPERTYPANEL"));
+        const QString layout = getLayout();
+        const bool stacked = layout == QLatin1String("SpaceLayout1") || layout == QLatin1String("SpaceLayout4");
+        const bool sideBySide = layout == QLatin1String("SpaceLayout2") || layout == QLatin1String("SpaceLayout3");
+        if ((!viewerShown && !propShown) || !(stacked || sideBySide))
+            return;
+        const QString paneA = QStringLiteral("Pane A");
+        const QString viewer = QStringLiteral("ViewerPane");
+        const auto show = [&](const QString& pane, const QString& other, bool otherVisible) {
+            if (stacked)
+                showStackedPane(pane, other, true, otherVisible);
+            else
+                showSideBySidePane(pane, other, true, otherVisible);
+        };
+        unlockPanes();
+        if (viewerShown)
+            show(viewer, paneA, false);
+        if (propShown)
+            show(paneA, viewer, viewerShown);
+        lockSmallPanes();
+    } catch (const zyl::VbError& e) {
+        zyl::logSkippedStep(zyl::lcWorkspace(), "ctlWorkspace:sizeShownPanes", QStringLiteral("the shown panes' sizes"), e);
+    }
 }
 
 // The property pane and the viewer share one column (layouts 1 and 4).

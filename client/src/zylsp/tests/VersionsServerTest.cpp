@@ -10,6 +10,7 @@
 #include "clsSpaceXmlConfiguration.h"
 #include "ctlMainPane.h"
 #include "ctlWorkspace.h"
+#include "WorkspaceFixtureSupport.h"
 
 #include "clsAddinManager.h"
 #include "clsHostServices.h"
@@ -480,6 +481,47 @@ TEST_F(VersionsServerTest, CheckInAndItsUndoOfTheSelectedObject) {
     for (const auto& box : boxes()) refusals += box.text.contains("E-010111") ? 1 : 0;
     EXPECT_EQ(refusals, 1);
     EXPECT_EQ(statuses("P-1000"), "A=UNDER_CHANGE B=UNDEFINED");
+}
+
+// A released structure shows the revision that was checked out (under change), not the one in
+// work: a check-in of that row checks in the revision in work made from it (P-1200 B, checked
+// out from A), and the server's answer concerns that revision (P-1300 C is locked by an open
+// order, which the box says, not that B is not in work). A row of which no revision is in work
+// (P-1100 A) is not sent: the user is told to check it out.
+TEST_F(VersionsServerTest, CheckInFromAReleasedStructureTakesTheRevisionInWork) {
+    const QString anna = server()->login(QStringLiteral("anna"), QStringLiteral("anna-pw"), QStringLiteral("P100"));
+    const QByteArray out = server()->call(pdmtest::request(
+        pdmtest::sessionInfo(anna), QStringLiteral("CheckOutObject"),
+        "<OBJECTS><IN_OBJECT ID=\"ITEM\" TYPE=\"\"><ITEM.ITEM_KEY>P-1200</ITEM.ITEM_KEY><ITEM.REVISION>A</ITEM.REVISION>"
+        "</IN_OBJECT></OBJECTS>"));
+    ASSERT_EQ(statuses("P-1200"), "A=UNDER_CHANGE B=UNDEFINED") << out.toStdString();
+    auto ws = opened("P-1000", "A", "UNDER_CHANGE", "Released");
+    const int housing = rowOf(*ws, "P-1200");
+    ASSERT_GT(housing, 0);
+    ASSERT_EQ(grid(*ws)->TextMatrix(housing, grid(*ws)->ColIndex("ITEM.REVISION")), "A");
+    zyltest::selectWorkspaceRows(*ws, {housing});
+    ws->CheckIn();
+    for (const auto& box : boxes()) ADD_FAILURE() << box.title.toStdString() << ": " << box.text.toStdString();
+    EXPECT_EQ(statuses("P-1200"), "A=OBSOLETE B=RELEASED");
+
+    zyltest::scriptedDialogs().clear();
+    const int impeller = rowOf(*ws, "P-1300");
+    ASSERT_GT(impeller, 0);
+    zyltest::selectWorkspaceRows(*ws, {impeller});
+    ws->CheckIn();
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().at(0).text.contains("P-1300 C is locked")) << boxes().at(0).text.toStdString();
+    EXPECT_EQ(statuses("P-1300"), "A=OBSOLETE B=UNDER_CHANGE C=UNDEFINED");
+
+    zyltest::scriptedDialogs().clear();
+    const int motor = rowOf(*ws, "P-1100");
+    ASSERT_GT(motor, 0);
+    zyltest::selectWorkspaceRows(*ws, {motor});
+    ws->CheckIn();
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes().at(0).text,
+              "ITEM P-1100 A is RELEASED and no revision of it is in work: check it out and change it before you check it in.");
+    EXPECT_EQ(statuses("P-1100"), "A=RELEASED");
 }
 
 // The effectivity of the object opened in a given mode is asked with its keys

@@ -322,6 +322,10 @@ TEST_F(AttributesControlTest, TheTemplateListOffersThePreferredTemplateFirstAndA
     EXPECT_TRUE(boxes().isEmpty());
 }
 
+// The shipped tool bar: the update tool runs the control's UpdateAttributes, which asks the host
+// to update the object ("UpdateObject", the name the workspace takes; the tool's action once went
+// to the host as "Update", which no host takes). The print tool, whose action the table does not
+// run, goes to the host under its action's name (the printing test below).
 TEST_F(AttributesControlTest, AToolWhoseActionTheTableDoesNotRunBecomesTheExecuteEvent) {
     m_control->Init(acAttributesNode());
     showObject(QStringLiteral("ITEM"), kAcItemKeys, {QStringLiteral("P-1000"), QStringLiteral("B")});
@@ -330,7 +334,7 @@ TEST_F(AttributesControlTest, AToolWhoseActionTheTableDoesNotRunBecomesTheExecut
     QToolButton* update = acButton(m_control->toolBarWidget(), QStringLiteral("Update attributes"));
     ASSERT_NE(update, nullptr);
     update->click();
-    EXPECT_EQ(events, QStringList{"<XML><METHOD>Update</METHOD></XML>"});
+    EXPECT_EQ(events, QStringList{"<XML><METHOD>UpdateObject</METHOD></XML>"});
     // "Refresh" is the control's own action: it runs and raises nothing.
     const int before = acSelkoQueries(m_comm);
     QToolButton* refresh = acButton(m_control->toolBarWidget(), QStringLiteral("Refresh"));
