@@ -13,6 +13,7 @@
 #include "modEnvironment.h"
 
 #include "IAuthorization.h"
+#include "ITopDown.h"
 
 #include "Automation.h"
 #include "Dialogs.h"
@@ -161,8 +162,8 @@ QVariant clsHostServices::GetPreferences() {
 void clsHostServices::ReadAddinsInstalled() {
     m_topDownInstalled = false;
     try {
-        const std::shared_ptr<QObject> topDown = zyl::CreateObject(QStringLiteral("zyltopdown.clstopdown"));
-        m_topDownInstalled = zyl::CBool(zyl::GetProperty(topDown.get(), QStringLiteral("isInstalled")));
+        const std::shared_ptr<ITopDown> topDown = zyl::createObjectAs<ITopDown>(QStringLiteral("zyltopdown.clstopdown"));
+        m_topDownInstalled = topDown->isInstalled();
     } catch (...) {
         zyl::logSkippedStep(zyl::lcCore(), "clsHostServices:ReadAddinsInstalled",
                             QStringLiteral("asking the top-down component (absent: not installed)"));

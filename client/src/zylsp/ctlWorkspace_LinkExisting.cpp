@@ -160,7 +160,7 @@ void ctlWorkspace::LinkExistingObject(const QString& strLinkType) {
             }
         }
         if (m_strMainType == QLatin1String("STRUCTURE") && strLinkType == QLatin1String("parent-child") && result) {
-            zyl::CallByName(this, QStringLiteral("GetNextLevel"));
+            GetNextLevel();
             QVariantList selectArgs{value(first, 0)};
             zyl::CallByName(m_mainPane, QStringLiteral("SelectRow"), selectArgs);
         }

@@ -277,7 +277,7 @@ void ctlWorkspace::TracePrevRow() {
 }
 
 void ctlWorkspace::SetTraceVisible(bool ComponentVisible) {
-    zyl::CallByName(this, QStringLiteral("VisibleComponent"), QVariantList{QStringLiteral("TRACEPANEL"), ComponentVisible});
+    VisibleComponent(QStringLiteral("TRACEPANEL"), ComponentVisible);
 }
 
 void ctlWorkspace::activateModSpace() {

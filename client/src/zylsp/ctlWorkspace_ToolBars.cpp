@@ -58,9 +58,11 @@ void ctlWorkspace::buildWorkspaceToolBars() {
             qCWarning(zyl::lcWorkspace()) << "ctlWorkspace:buildWorkspaceToolBars: no tool bar to build on";
         else if (name.isEmpty())
             qCWarning(zyl::lcWorkspace()) << "ctlWorkspace:buildWorkspaceToolBars: the space names no command-bar file";
-        else
+        else {
             cbars->BuildCommandBars(modEnvironment::GetFolderPath(QStringLiteral("SETTINGS_DIR")) + name, bars, CbarsFile(),
                                     false, validCommands, true);
+            markMissingCommands(bars, name);
+        }
         ensureViewType();
         QString viewType = configuration()->getViewType();
         if (viewType.isEmpty()) {
@@ -116,6 +118,7 @@ void ctlWorkspace::buildObjectTypeToolBar(clsCbarsWrapper* cbars, const QString&
         const QString file = zyl::vbText(table.at(found, table.lbound(2) + 1));
         cbars->BuildCommandBars(modEnvironment::GetFolderPath(QStringLiteral("SETTINGS_DIR")) + file, bars, CbarsFile(),
                                 false, QString(), true);
+        markMissingCommands(bars, file);
         zyl::SetProperty(holder, QStringLiteral("ObjectType"), zyl::vbText(table.at(found, table.lbound(2))));
     }
     if (!viewType.isEmpty()) {

@@ -74,10 +74,9 @@ QObject* ctlWorkspace::toolBarsObject() {
     return zyl::toObject(SSActiveToolBars1());
 }
 
-// By name: a control derived from this one may answer the selection state itself.
-QString ctlWorkspace::selectionStateForTools() {
-    return zyl::CStr(zyl::CallByName(this, QStringLiteral("GetSelectionState")));
-}
+// A control derived from this one may answer the selection state itself (GetSelectionState is
+// virtual).
+QString ctlWorkspace::selectionStateForTools() { return GetSelectionState(); }
 
 bool ctlWorkspace::mainRowSelectedForTools() {
     return m_mainPane->IsRowSelected();
