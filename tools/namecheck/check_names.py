@@ -30,6 +30,7 @@ def main():
     parser.add_argument("--root", default=os.path.normpath(os.path.join(here, "..", "..")))
     parser.add_argument("--qt-include", default="", help="Qt's header folder (QtCore, QtWidgets, ... below it)")
     parser.add_argument("--counts", action="store_true", help="also print the number of calls by name per kind")
+    parser.add_argument("--list", metavar="FOLDER", help="list the calls by name of the product below FOLDER")
     options = parser.parse_args()
 
     qt_include = options.qt_include
@@ -53,6 +54,11 @@ def main():
         for key in sorted(counts):
             print("%-50s %d" % (key, counts[key]))
 
+    if options.list:
+        for site in scanner.sites:
+            if site.path.startswith(options.list):
+                print("%s:%d: %s %s on %s [%s]" % (site.path, site.line, site.kind, ",".join(site.names),
+                                                    site.expr or "?", site.receiver or "any"))
     for line in problems:
         print(line)
     if problems:

@@ -27,6 +27,7 @@ class CallSite:
     names: list         # the member names it calls
     receiver: str       # the class of the receiver when known at the call, "" otherwise
     via: str = ""       # the helper's own by-name call, for helper calls
+    expr: str = ""      # the receiver as written
 
 
 class Source:
@@ -347,7 +348,7 @@ class Scanner:
                 self.dynamic.append((src.path, line, kind))
                 return
         receiver = fixed_receiver if fixed_receiver is not None else self.receiver_class(src, pos, func, receiver_expr)
-        self.sites.append(CallSite(src.path, line, kind, names, receiver, via))
+        self.sites.append(CallSite(src.path, line, kind, names, receiver, via, " ".join(receiver_expr.split())))
 
 
 # ---- Judging the calls ------------------------------------------------------------------------

@@ -40,6 +40,8 @@ class cKeysValues;
 class clsSpaceXmlConfiguration;
 class clsWorkspaceSplitter;
 class ctlMainPane;
+class ctlTracePane;
+class ctlViewerPane;
 class clsCommandFrame;
 
 class ctlWorkspace : public QWidget {
@@ -255,6 +257,13 @@ public:
     void setNewSpace(bool newSpace) { m_bNewSpace = newSpace; }
     QString FileName() const { return m_strFileName; }
     void setFileName(const QString& name) { m_strFileName = name; }
+    bool AllowDrag() const { return m_bAllowDrag; }
+    bool AllowDrop() const { return m_bAllowDrop; }
+    QString SpaceMode() const { return m_strSpaceMode; }
+    void setSpaceMode(const QString& mode) { m_strSpaceMode = mode; }
+    QString effMode() const { return m_strEffMode; }
+    void setObjectKeysRoot(const QVariant& keys) { m_vObjectKeysRoot = keys; }
+    void setObjectValuesRoot(const QVariant& values) { m_vObjectValuesRoot = values; }
 
     // ---- Properties with behaviour ---------------------------------------------------------
     QString FileFullPath() const { return m_strFileName; }
@@ -309,7 +318,7 @@ public:
     ctlMainPane* mainPane() const { return m_mainPane; }
     // The trace pane "ctlTracePane1" and the property-pane control: Nothing until those panes
     // are placed on the control; the members that reach them then fail as a call on Nothing.
-    QObject* tracePane() const;
+    ctlTracePane* tracePane() const;
     QObject* propertyPane() const;
     QString Status();
     qint32 dtmEffectiveDate();
@@ -394,7 +403,7 @@ public:
     void raiseChangeTitle();
     QString disableNoneProject() const { return m_strDisableNoneProject; }
     // The viewer pane "ctlViewerPane1": Nothing until that pane is placed on the control.
-    QObject* viewerPane() const;
+    ctlViewerPane* viewerPane() const;
     void placeMainPaneAlone();
 
     // ---- Loading (ctlWorkspace_Load.cpp) --------------------------------------------------

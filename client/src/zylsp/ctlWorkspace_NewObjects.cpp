@@ -224,10 +224,9 @@ void ctlWorkspace::Paste() {
                     setIsDirty(true);
                     pasted = true;
                 }
-            } else if (zyl::CBool(zyl::CallByName(mainPane(), QStringLiteral("IsRowSelected")))) {
-                QVariantList args{object, QVariant(), QVariant(), QVariant()};
-                zyl::CallByName(mainPane(), QStringLiteral("GetKeysLabelsValuesForTree"), args);
-                const QVariant parentValues = args.value(3);
+            } else if (mainPane()->IsRowSelected()) {
+                QVariant parentKeys, parentLabels, parentValues;
+                mainPane()->GetKeysLabelsValuesForTree(object, parentKeys, parentLabels, parentValues);
                 QVariant copies;
                 const bool done = object == QLatin1String("ITEM")
                                       ? CopyItemObjectAsChild(board.keyNames, values, copies, parentValues)

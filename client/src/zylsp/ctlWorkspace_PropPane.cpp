@@ -198,7 +198,7 @@ QVariant ctlWorkspace::getWorkspaceParams() {
     try {
         zyl::Collection params;
         params.Add(m_strSpaceMode, QStringLiteral("SpaceMode"));
-        params.Add(zyl::CallByName(m_mainPane, QStringLiteral("getEffectivityDate")), QStringLiteral("EffectivityDate"));
+        params.Add(m_mainPane->getEffectivityDate(), QStringLiteral("EffectivityDate"));
         params.Add(configuration()->getSpaceType(), QStringLiteral("SpaceType"));
         params.Add(GetWorkspaceParam(QStringLiteral("LAST_CREATE_OBJ_RESULT")), QStringLiteral("LAST_CREATE_OBJ_RESULT"));
         params.Add(zyl::vbObject(m_objViewType.data()), QStringLiteral("VIEW_TYPE_OBJ"));

@@ -112,8 +112,7 @@ zyl::Collection versionsOneObject(const QVariant& keys, const QVariant& values) 
 }
 
 QString versionsRootsXml(ctlWorkspace* ws, const QVariant& keys, const zyl::Collection& objects, const QString& type) {
-    return versionsText(zyl::CallByName(ws, QStringLiteral("createXmlBySelectedObject"),
-                                        {keys, zyl::vbCollection(objects), type}));
+    return ws->createXmlBySelectedObject(keys, zyl::vbCollection(objects), type);
 }
 
 }  // namespace
@@ -335,9 +334,9 @@ bool ctlWorkspace::CheckInObject() {
         if (done) {
             ChangeModeByAction(QStringLiteral("CHECK_IN"), QString(), QString(), QString());
             if (m_strMainType == QLatin1String("STRUCTURE") &&
-                zyl::CBool(zyl::CallByName(m_mainPane, QStringLiteral("IsNodeRoot"), {}))) {
+                m_mainPane->IsNodeRoot()) {
                 m_strEffMode = QStringLiteral("CALCULATED_DATE_MODE");
-                zyl::SetProperty(m_mainPane, QStringLiteral("WSEffectiveDate"), QString());
+                m_mainPane->setWSEffectiveDate(QString());
                 if (keysValuesList()->Count() == 1) {
                     bool changeMade = false;
                     AskSpaceInitValsAndUpdateWS(false, changeMade);
@@ -445,7 +444,7 @@ bool ctlWorkspace::CheckOutObject(bool major) {
             RefreshWorkSpace(ALL_REFRESH_RESTORE, rrObjectChanged, QStringLiteral("CheckOut"));
             if (m_strMainType != QLatin1String("STRUCTURE"))
                 setIsDirty(true);
-            else if (zyl::CBool(zyl::CallByName(m_mainPane, QStringLiteral("IsNodeRoot"), {})))
+            else if (m_mainPane->IsNodeRoot())
                 setIsDirty(true);
         } else if (manual) {
             RefreshWorkSpace(ALL_REFRESH_RESTORE, rrObjectChanged, QStringLiteral("CheckOut"));
