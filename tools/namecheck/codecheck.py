@@ -79,7 +79,8 @@ class Classes:
 
     def _load_qt(self, name):
         """Reads a Qt class (and its bases) from Qt's headers the first time it is named."""
-        if name in self.by_name or name in self._qt_loaded or not name.startswith("Q") or not self.qt_include:
+        if name in self.by_name or name in self._qt_loaded or not name.startswith("Q") or not self.qt_include \
+                or not os.path.isdir(self.qt_include):
             return
         self._qt_loaded.add(name)
         for module in sorted(os.listdir(self.qt_include)):

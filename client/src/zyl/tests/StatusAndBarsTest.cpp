@@ -283,6 +283,31 @@ TEST_F(StatusAndBarsTest, ABadStatusFileIsRefusedAndReported) {
     window.setClosingByController(true);
 }
 
+// The main window's command-bar file is checked as it is read: a command key the controller
+// does not take leaves one line in the log naming the file and the key, and its tool stays
+// disabled in every state of the window.
+TEST_F(StatusAndBarsTest, CommandKeysTheControllerDoesNotTakeAreDisabledWhenTheBarsAreBuilt) {
+    QByteArray file = zyltest::readFile(kStatusDataDir + "settings/mnuzyl.xml");
+    file.replace("ACTION=\"ShowAbout\"", "ACTION=\"ShowAboutBox\"");
+    file.replace("ACTION=\"WindowsCascade\"", "ACTION=\"ToggleMainState\"");
+    zyltest::writeFile(m_tree.folder("SETTINGS_DIR") + "mnuzyl.xml", file);
+    zyltest::LogCapture log;
+    m_frame.CreateToolBar(false);
+    auto* bars = qobject_cast<IActiveToolBars*>(m_frame.toolBars());
+    ASSERT_NE(bars, nullptr);
+    for (const int state : {1, 3}) {
+        SCOPED_TRACE(state);
+        m_frame.ToggleMainState(state);
+        EXPECT_FALSE(bars->allTools()->tool(QStringLiteral("ID_Help_About"))->Enabled());
+        EXPECT_FALSE(bars->allTools()->tool(QStringLiteral("ID_Cascade"))->Enabled());
+        EXPECT_TRUE(bars->allTools()->tool(QStringLiteral("ID_Help_Contents"))->Enabled());
+    }
+    EXPECT_EQ(log.linesWith(QStringLiteral("mnuzyl.xml: the command \"ShowAboutBox\"")).size(), 1);
+    EXPECT_EQ(log.linesWith(QStringLiteral("mnuzyl.xml: the command \"ToggleMainState\"")).size(), 1)
+        << "a public member that is no command";
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
+}
+
 // The timer's interval from the task list's settings: seconds times 1000 in 32 bits; 0 never
 // enables it; a missing file or an interval that is no number is an error, and the timer
 // then exists disabled.

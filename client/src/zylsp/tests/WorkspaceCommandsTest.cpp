@@ -601,6 +601,44 @@ TEST_F(WorkspaceCommandsTest, TheActionTableDecidesWhatRuns) {
     EXPECT_EQ(m_ws->counted, 1);
 }
 
+// The workspace checks the commands of its command-bar file as it builds the bars: a tool whose
+// command its action table does not take (no row; a method the control does not mark, or does
+// not have; a component that is not registered) leaves one line in the log naming the file and
+// the command, and stays disabled whatever the states computed later say.
+TEST_F(WorkspaceCommandsTest, CommandsTheTableDoesNotTakeAreDisabledWhenTheBarsAreBuilt) {
+    zyltest::writeFile(modEnvironment::GetFolderPath("SETTINGS_DIR") + "cmdmissing.xml", R"(<?xml version="1.0"?>
+<COMMANDBARS VERSION="1">
+  <TOOLS>
+    <TOOL ID="ID_Counted" CAPTION="Counted" ACTION="CountedCommand"/>
+    <TOOL ID="ID_NoRow" CAPTION="No row" ACTION="NoRow"/>
+    <TOOL ID="ID_Qt" CAPTION="Qt's own" ACTION="Qt"/>
+    <TOOL ID="ID_Missing" CAPTION="Missing" ACTION="Missing"/>
+    <TOOL ID="ID_Unregistered" CAPTION="Unregistered" ACTION="Unregistered"/>
+    <TOOL ID="ID_Demo" CAPTION="Demo" ACTION="Demo"/>
+  </TOOLS>
+  <TOOLBAR NAME="Commands"><ITEM ID="ID_Counted"/><ITEM ID="ID_NoRow"/><ITEM ID="ID_Qt"/><ITEM ID="ID_Missing"/><ITEM ID="ID_Unregistered"/><ITEM ID="ID_Demo"/></TOOLBAR>
+  <ACTION_MAPPING>
+    <CountedCommand><TYPE>InternalAction</TYPE><PROGID/><METHOD>CountedCommand</METHOD><PARAM/></CountedCommand>
+    <Qt><TYPE>InternalAction</TYPE><PROGID/><METHOD>deleteLater</METHOD><PARAM/></Qt>
+    <Missing><TYPE>InternalAction</TYPE><PROGID/><METHOD>NoSuchCommand</METHOD><PARAM/></Missing>
+    <Unregistered><TYPE>DllAction</TYPE><PROGID>zylcmdtest.clsUnregistered</PROGID><METHOD>Run</METHOD><PARAM/></Unregistered>
+    <Demo><TYPE>DllAction</TYPE><PROGID>zylfuncdemo.clsFunctions</PROGID><METHOD>SetCallerProperty</METHOD><PARAM>m_TaskName=demo</PARAM></Demo>
+  </ACTION_MAPPING>
+</COMMANDBARS>)");
+    zyltest::LogCapture log;
+    open(QStringLiteral("cmdmissing.xml"));
+    m_ws->ToggleSpaceState(0);
+    for (const char* id : {"ID_NoRow", "ID_Qt", "ID_Missing", "ID_Unregistered"}) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(tool(QString::fromLatin1(id))->CommandMissing());
+        EXPECT_FALSE(enabled(QString::fromLatin1(id)));
+    }
+    for (const char* id : {"ID_Counted", "ID_Demo"}) EXPECT_FALSE(tool(QString::fromLatin1(id))->CommandMissing()) << id;
+    for (const char* command : {"NoRow", "Qt", "Missing", "Unregistered"})
+        EXPECT_EQ(log.linesWith(QStringLiteral("cmdmissing.xml: the command \"%1\"").arg(command)).size(), 1) << command;
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
+}
+
 // After a component action: the property pane with the action in a structure or collection,
 // all panes in a multi-object tree, all panes and every tab with the full-refresh preference,
 // nothing in a modification space; a refused component action is followed by no refresh.
