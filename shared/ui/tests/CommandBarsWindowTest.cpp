@@ -14,6 +14,7 @@
 #include "Automation.h"
 #include "Dialogs.h"
 #include "Dispatch.h"
+#include "ExpectedCriticalError.h"
 #include "TestSupport.h"
 #include "Variant.h"
 
@@ -159,6 +160,7 @@ TEST_F(CommandBarsWindowTest, ClicksRunTheirActions) {
     EXPECT_EQ(boxes[0].text, "Status is \"UNDEFINED\", not \"RELEASED\".");
 
     // An action the pane does not mark is refused and reported.
+    zyltest::ExpectedCriticalError refused(QStringLiteral("clsActions:RunInternalAction"), zyl::err::PermissionDenied);
     actionOf("ID_Close")->trigger();
     EXPECT_EQ(m_pane.closes, 0);
     ASSERT_EQ(boxes.size(), 2);

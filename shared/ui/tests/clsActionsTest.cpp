@@ -3,6 +3,7 @@
 
 #include "Automation.h"
 #include "Dialogs.h"
+#include "ExpectedCriticalError.h"
 #include "TestSupport.h"
 #include "Variant.h"
 #include "VbError.h"
@@ -95,6 +96,8 @@ protected:
     const QList<zyl::ScriptedDialogs::Record>& boxes() { return zyltest::scriptedDialogs().records(); }
 
     zyltest::ScriptedDialogsScope m_dialogs;
+    // The dispatcher's reports of refused and failing actions are what these tests check.
+    zyltest::ExpectedCriticalError m_actionReports{QStringLiteral("clsActions:")};
     ActionOwner m_owner;
     clsActions m_actions;
 };
