@@ -1,5 +1,6 @@
 #include "clsHostServices.h"
 
+#include "clsAddinManager.h"
 #include "clsEditedFiles.h"
 #include "clsWorkspaceMgr.h"
 #include "frmMsgResponse.h"
@@ -100,8 +101,9 @@ void clsHostServices::ChangeProject(const QString& strProjectName) {
 }
 
 QString clsHostServices::DefaultTemplate(const QString& WorkspaceType) {
-    return zyl::vbText(zyl::CallByName(required(modGlobals::AddinManager()), QStringLiteral("DefaultTemplate"),
-                                       QVariantList{WorkspaceType}));
+    auto* addins = qobject_cast<clsAddinManager*>(required(modGlobals::AddinManager()));
+    if (!addins) zyl::vbRaise(zyl::err::TypeMismatch, QStringLiteral("The add-in manager is of another class"));
+    return addins->DefaultTemplate(WorkspaceType);
 }
 
 bool clsHostServices::enableZYL() const {
