@@ -32,6 +32,7 @@
 #include "Automation.h"
 #include "Dispatch.h"
 #include "clsXmlWrapper.h"
+#include "ExpectedCriticalError.h"
 
 #include <gtest/gtest.h>
 
@@ -73,7 +74,7 @@ protected:
         for (const char* key : {"ADDINS_DIR", "SETTINGS_DIR", "CACHE_DIR"}) QDir().mkpath(m_tree.folder(key));
         for (const char* name : {"zylres.xml", "pdmauth.xml"})
             copyData(QStringLiteral("download/") + QLatin1String(name), m_tree.folder("DOWNLOAD_DIR") + QLatin1String(name));
-        for (const char* name : {"mnuzyl.xml", "zylpref.xml", "zylClientSession.xml"})
+        for (const char* name : {"mnuzyl.xml", "zylpref.xml", "zylClientSession.xml", "zylStatusBar.xml"})
             copyData(QStringLiteral("settings/") + QLatin1String(name), m_tree.folder("SETTINGS_DIR") + QLatin1String(name));
         zyltest::writeFile(m_tree.folder("SETTINGS_DIR") + "zyl.xml", mainProgSettings("2").toUtf8());
         zyltest::writeFile(m_tree.folder("CONFIG_DIR") + "ClientConfig.xml",
@@ -290,6 +291,7 @@ TEST_F(MainProgramTest, ABrokenSessionFileIsWrittenFreshBySetPrevSession) {
 // "zyl.xml" with one of the six required elements missing, or a text that does not convert:
 // one critical box "MainFrame:ShowMainFrame", no window shown, nothing written back.
 TEST_F(MainProgramTest, ABrokenSettingsFileStopsTheStartUp) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("MainFrame:ShowMainFrame"));
     const QByteArray cases[] = {
         mainProgSettings("2").replace("<FORM_CHILD_STATE>2</FORM_CHILD_STATE>", "").toUtf8(),
         mainProgSettings("two").toUtf8(),
@@ -336,6 +338,7 @@ TEST_F(MainProgramTest, AMissingConfigurationFolderGivesOneBoxAndNoWindow) {
 }
 
 TEST_F(MainProgramTest, CmdManagerClickReachesOnlyTheCommands) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("MainFrame:CmdManagerClick"));
     MainFrame frame;
     EXPECT_FALSE(frame.CmdManagerClick(""));
     EXPECT_TRUE(zyltest::scriptedDialogs().records().isEmpty());
@@ -373,6 +376,7 @@ TEST_F(MainProgramTest, TruncateLongStringCutsTextsLongerThanTheWidthAndFive) {
 // The forwarders to the active workspace control: a control without the members fails with
 // 438, which CmdManagerClick reports.
 TEST_F(MainProgramTest, SpaceForwardersFailWith438OnAControlWithoutThem) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("MainFrame:CmdManagerClick"));
     makeFrame();
     clsWorkspaceMgr manager;
     modGlobals::SetWorkspacesMgr(&manager);

@@ -5,6 +5,7 @@
 // and the whole start-up with the status bar against the loopback PDM server.
 
 #include "FrmMain.h"
+#include "ExpectedCriticalError.h"
 #include "MainFrame.h"
 #include "ModGeneralMain.h"
 #include "StatusBar.h"
@@ -246,6 +247,7 @@ TEST_F(StatusAndBarsTest, AHiddenPanelShowsOnceDetailsArriveWhenThePreferencesSa
 // A broken or incomplete file: InitStatusBar raises with a text naming what is wrong, and the
 // controller's CreateStatusBar reports it in one box; the program runs on.
 TEST_F(StatusAndBarsTest, ABadStatusFileIsRefusedAndReported) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("MainFrame:CreateStatusBar"));
     const struct {
         QByteArray content;
         const char* named;
@@ -407,6 +409,7 @@ QStringList statusAppBarKeys(QObject* bar, const char* group) {
 // deleting a saved workspace removes the file and its cached copy and refills only the
 // workspaces group; a name with a folder part deletes nothing and says nothing.
 TEST_F(StatusAndBarsTest, TheApplicationBarListsSavedFilesAndDeletesThem) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("MainFrame:OpenWorkspace"));
     clsStoreWrapper store;
     ASSERT_TRUE(zyl::CBool(store.IPutWorkSpaceFile(QStringLiteral("Plan.zylitms"), QStringLiteral("<x/>"))));
     ASSERT_TRUE(zyl::CBool(store.IPutQueryFile(QStringLiteral("Parts.xml"), QStringLiteral("<q/>"), true)));
@@ -813,6 +816,7 @@ TEST_F(TaskListBridgeTest, ShowTaskListMakesOneTaskListAndFollowsItsEvents) {
 // loadTaskList loads without showing and writes the count; while one exists it does nothing;
 // a load that fails is reported and leaves the main window enabled.
 TEST_F(TaskListBridgeTest, LoadTaskListLoadsOnceAndSurvivesAFailingLoad) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("MainFrame:loadTaskList"));
     m_frame.loadTaskList();
     ASSERT_TRUE(current());
     EXPECT_EQ(current()->calls, (QStringList{"load"}));

@@ -8,6 +8,7 @@
 #include "FlexGridConstants.h"
 #include "TaskListCodes.h"
 #include "TaskListTestSupport.h"
+#include "ExpectedCriticalError.h"
 #include "TestSupport.h"
 #include "clsMainForm.h"
 #include "clsTaskList.h"
@@ -265,6 +266,7 @@ TEST_F(TaskWindow, MarkAsReadFollowsTheDelay) {
 }
 
 TEST_F(TaskWindow, OpeningTheOrderAsksForThePickUpAndHandsTheWorkspaceInfo) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("clsMainForm:openAttachedWorkSpace"));
     open();
     // No: nothing opens.
     zyltest::scriptedDialogs().planButton(zyl::vb::No);
