@@ -110,6 +110,12 @@ void ctlWorkspace::buildObjectTypeToolBar(clsCbarsWrapper* cbars, const QString&
     }
     if (found < 0)
         return;
+    // Without tool-bar holders (a control not placed on a workspace window) no bar is built,
+    // as for the other spaces.
+    if (!zyl::IsArray(m_objToolBars)) {
+        qCWarning(zyl::lcWorkspace()) << "ctlWorkspace:buildObjectTypeToolBar: no tool bar to build on";
+        return;
+    }
     const zyl::VbArray holders = zyl::toArray(m_objToolBars);
     const QVariant holder = holders.at(holders.lbound() + (found - table.lbound(1)));
     QObject* bars = zyl::toObject(zyl::GetProperty(holder, QStringLiteral("SSActiveToolBars")));

@@ -63,7 +63,8 @@ protected:
         if (ws->getSpaceVisibilityComponent(QStringLiteral("PROPERTYPANEL")) != QLatin1String("1"))
             ws->PropPaneVisibility();
         zyl::FlexGridModel* g = ws->mainPane()->TreeExplorer()->model();
-        g->setRow(g->FixedRows());
+        if (g->Rows() > g->FixedRows())
+            g->setRow(g->FixedRows());
         QApplication::processEvents();
         return ws;
     }
@@ -150,7 +151,8 @@ TEST_F(WorkspaceFirstCommandsServerTest, CheckOutUndoAndCheckInLeaveTreePaneAndS
 }
 
 // Every tab of the property pane of every shipped workspace type, chosen as a user chooses it
-// (the container's tab bar), then the first again: no box.
+// (the container's tab bar), then the first again: no box. (The attached workspaces' template
+// has no tabs, and their roots are a task's.)
 TEST_F(WorkspaceFirstCommandsServerTest, SwitchingThroughEveryTabOfEveryShippedWorkspaceShowsNoBox) {
     const QStringList item{"ITEM.ITEM_KEY", "ITEM.REVISION"};
     const QStringList doc{"DOC.DOC_KEY", "DOC.REVISION"};
@@ -166,10 +168,8 @@ TEST_F(WorkspaceFirstCommandsServerTest, SwitchingThroughEveryTabOfEveryShippedW
     } cases[] = {
         {"ITEM_STRUCTURE", "ITEM", item, {"P-1100", "A"}},
         {"ITEM_COLLECTION", "ITEM", item, {"P-1100", "A"}},
-        {"ITEM_ATTACHED_COLLECTION", "ITEM", item, {"P-1100", "A"}},
         {"DOC_STRUCTURE", "DOC", doc, {"D-100", "A"}},
         {"DOC_COLLECTION", "DOC", doc, {"D-100", "A"}},
-        {"DOC_ATTACHED_COLLECTION", "DOC", doc, {"D-100", "A"}},
         {"FOLDER_STRUCTURE", "FOLDER", folder, {"FD-1", "A"}},
         {"FOLDER_COLLECTION", "FOLDER", folder, {"FD-1", "A"}},
         {"EO_STRUCTURE", "EO", eo, {"EO-1"}},
