@@ -74,7 +74,7 @@ protected:
         for (const char* key : {"ADDINS_DIR", "SETTINGS_DIR", "CACHE_DIR"}) QDir().mkpath(m_tree.folder(key));
         for (const char* name : {"zylres.xml", "pdmauth.xml"})
             copyData(QStringLiteral("download/") + QLatin1String(name), m_tree.folder("DOWNLOAD_DIR") + QLatin1String(name));
-        for (const char* name : {"mnuzyl.xml", "zylpref.xml", "zylClientSession.xml", "zylStatusBar.xml"})
+        for (const char* name : {"mnuzyl.xml", "zylpref.xml", "zylClientSession.xml", "zylStatusBar.xml", "zylTaskList.xml"})
             copyData(QStringLiteral("settings/") + QLatin1String(name), m_tree.folder("SETTINGS_DIR") + QLatin1String(name));
         zyltest::writeFile(m_tree.folder("SETTINGS_DIR") + "zyl.xml", mainProgSettings("2").toUtf8());
         zyltest::writeFile(m_tree.folder("CONFIG_DIR") + "ClientConfig.xml",

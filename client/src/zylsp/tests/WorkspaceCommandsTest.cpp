@@ -41,6 +41,7 @@
 #include "grid/FlexGridModel.h"
 #include "xml/XmlDocument.h"
 
+#include "ExpectedCriticalError.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -172,6 +173,8 @@ public:
 class CmdOptionsHost : public QObject {
     Q_OBJECT
     Q_PROPERTY(QObject* objSharedRes READ objSharedRes)
+    Q_PROPERTY(QObject* objOBJ_def READ objOBJ_def)
+    Q_PROPERTY(QObject* objRequest READ objRequest)
     Q_PROPERTY(QObject* Auth READ Auth)
     Q_PROPERTY(QString DefaultViewType READ DefaultViewType)
     Q_PROPERTY(QString UserName READ UserName)
@@ -198,6 +201,8 @@ class CmdOptionsHost : public QObject {
 public:
     explicit CmdOptionsHost(QObject* real) : m_real(real) {}
     QObject* objSharedRes() const { return zyl::toObject(zyl::GetProperty(m_real.data(), "objSharedRes")); }
+    QObject* objOBJ_def() const { return zyl::toObject(zyl::GetProperty(m_real.data(), "objOBJ_def")); }
+    QObject* objRequest() const { return zyl::toObject(zyl::GetProperty(m_real.data(), "objRequest")); }
     QObject* Auth() const { return auth ? auth.data() : zyl::toObject(zyl::GetProperty(m_real.data(), "Auth")); }
     QString DefaultViewType() const { return QString(); }
     QPointer<QObject> auth;
@@ -572,6 +577,7 @@ TEST_F(WorkspaceCommandsTest, ClicksOnDropDownsMenusAndTools) {
 // targets (an unregistered component, a method of Qt's own, a method that does not exist)
 // are reported and run nothing.
 TEST_F(WorkspaceCommandsTest, TheActionTableDecidesWhatRuns) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("clsActions:"));
     open(QStringLiteral("cmdtest.xml"));
     clsActions* actions = m_ws->actions();
     ASSERT_NE(actions, nullptr);
@@ -643,6 +649,7 @@ TEST_F(WorkspaceCommandsTest, CommandsTheTableDoesNotTakeAreDisabledWhenTheBarsA
 // all panes in a multi-object tree, all panes and every tab with the full-refresh preference,
 // nothing in a modification space; a refused component action is followed by no refresh.
 TEST_F(WorkspaceCommandsTest, TheRefreshAfterAComponentActionByKindOfWorkspace) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("clsActions:RunComponentAction"));
     open(QStringLiteral("cmdtest.xml"));
     CmdOptionsHost options(m_host.get());
     m_ws->setHost(&options);
@@ -684,6 +691,7 @@ TEST_F(WorkspaceCommandsTest, TheRefreshAfterAComponentActionByKindOfWorkspace) 
 // The command frame: "IN_PROCESS" while the command runs, the selection's states after it,
 // also when the command's component raised; the parameters are reset.
 TEST_F(WorkspaceCommandsTest, AFailingCommandLeavesTheToolsOfTheSelection) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("ctlWorkspace:RaisingCommand"));
     open(QStringLiteral("cmdtest.xml"));
     m_ws->toolToWatch = QStringLiteral("ID_Counted");
     m_ws->selection = QStringLiteral("ROW_SELECTED");
@@ -969,6 +977,7 @@ TEST_F(WorkspaceCommandsTest, ModificationActionsFollowTheirAuthor) {
 // Tables that cannot be used: one message naming the file and the table, the tools keep
 // their states, and the workspace goes on.
 TEST_F(WorkspaceCommandsTest, TablesThatCannotBeUsedAreReportedOnce) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("Workspace:loadActionStates"));
     open(QStringLiteral("cmdtest.xml"));
     m_ws->selection = QStringLiteral("ROW_SELECTED");
     m_ws->ToggleSpaceState(3);
@@ -1081,6 +1090,7 @@ TEST_F(WorkspaceCommandsTest, TheModificationSpaceWindow) {
 // The view-type combo: closed without a choice it changes nothing; a choice switches to the
 // view of that row.
 TEST_F(WorkspaceCommandsTest, TheViewTypeComboSwitchesToTheChosenView) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("Workspace:SSActiveToolBars1_ComboCloseUp"));
     open(QStringLiteral("cmdtest.xml"));
     CmdViewTypes views;
     m_ws->setViewType(&views);
@@ -1205,6 +1215,7 @@ TEST_F(WorkspaceCommandsTest, TheClipboardToggleSetsTheEditToolsByTheSelection) 
 // The quantitative calculation: the tools in "IN_PROCESS" while the balance runs, and back in
 // the selection's state after it, whatever the plug-in answers (a refresh only after True).
 TEST_F(WorkspaceCommandsTest, TheCalculationPutsTheToolsBackInTheSelectionsState) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("ctlWorkspace:QuantitativeCalculations"));
     open(QStringLiteral("cmdtest.xml"));
     m_ws->selection = QStringLiteral("ROW_SELECTED");
     m_ws->ToggleSpaceState(3);
