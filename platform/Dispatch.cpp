@@ -387,6 +387,14 @@ LateBoundObject* lateBound(QObject* object) {
 LateBoundObject* lateBound(const QVariant& target) { return IsObject(target) ? lateBound(toObject(target)) : nullptr; }
 }  // namespace
 
+bool hasMember(const QObject* object, const QString& name) {
+    if (!object) return false;
+    if (object->metaObject()->inherits(&LateBoundObject::staticMetaObject)) return true;
+    const MemberTable& table = tableFor(object->metaObject());
+    const QString key = foldMemberName(name);
+    return table.methods.contains(key) || table.properties.contains(key);
+}
+
 QVariant CallByName(QObject* object, const QString& member, QVariantList& args) {
     if (LateBoundObject* late = lateBound(object)) return late->lateCall(member, args);
     return call(objectTarget(object), member, args);

@@ -23,7 +23,7 @@ namespace {
 
 const char* const kCandidateTypes[] = {"ITEM", "DOC", "FOLDER", "FORMULA", "MATERIAL"};
 
-QObject* objectDefinitions(QObject* host) { return zyl::toObject(zyl::GetProperty(host, QStringLiteral("objobj_def"))); }
+QObject* objectDefinitions(QObject* host) { return zyl::toObject(zyl::GetProperty(host, QStringLiteral("objOBJ_def"))); }
 
 // The name field of a type: "ITEM.ITEM_NAME", "DOC.DOC_NAME", ...
 QString nameFieldOf(const QString& type) { return type + QLatin1Char('.') + type + QStringLiteral("_NAME"); }

@@ -204,7 +204,7 @@ bool IclsfuncDuplicate::copy(const QString& type, const QVariant& keyNames, cons
     QStringList findNos;
     if (parent.present) {
         try {
-            const QVariant objDef = zyl::GetProperty(callerValue("Host"), QStringLiteral("objobj_def"));
+            const QVariant objDef = zyl::GetProperty(callerValue("Host"), QStringLiteral("objOBJ_def"));
             link = zyl::vbText(zyl::CallByName(objDef, QStringLiteral("getLinkBetween2Obj"),
                                                QVariantList{parent.type, type, QStringLiteral("CHILD_LINKS")}));
         } catch (const zyl::VbError& e) {

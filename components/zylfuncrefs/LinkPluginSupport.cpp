@@ -87,7 +87,7 @@ LinkCaller::Parent LinkCaller::newObjectParent() const {
 QString LinkCaller::linkBetween(const QString& parentType, const QString& childType, const QString& kind) const {
     QString link;
     try {
-        QObject* objDef = zyl::toObject(zyl::GetProperty(m_host, QStringLiteral("objobj_def")));
+        QObject* objDef = zyl::toObject(zyl::GetProperty(m_host, QStringLiteral("objOBJ_def")));
         if (objDef)
             link = zyl::vbText(zyl::CallByName(objDef, QStringLiteral("getLinkBetween2Obj"), {parentType, childType, kind}));
     } catch (...) {

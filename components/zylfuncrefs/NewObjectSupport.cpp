@@ -81,7 +81,7 @@ QVariant askNewObject(const LinkCaller& caller, const QString& type, const QVari
 bool askLinkAttributes(const LinkCaller& caller, const QString& parentType, const QString& link, QVariant& table) {
     table = QVariant();
     QStringList names;
-    QObject* definitions = zyl::toObject(zyl::GetProperty(caller.host(), QStringLiteral("objobj_def")));
+    QObject* definitions = zyl::toObject(zyl::GetProperty(caller.host(), QStringLiteral("objOBJ_def")));
     if (definitions) {
         const QVariant attrs = zyl::CallByName(definitions, QStringLiteral("getLinkAttrs"), {parentType, link});
         for (const QVariant& entry : valueArrays(attrs))

@@ -291,6 +291,23 @@ TEST(DispatchTest, UnknownMembersAndMissingObjects) {
     for (const auto& tc : cases) EXPECT_EQ(raisedError(tc.action).number(), tc.number) << tc.what;
 }
 
+// hasMember answers as a call by name would find the member: the same names, the same
+// exclusions, without regard to case.
+TEST(DispatchTest, HasMemberFindsWhatACallWouldFind) {
+    Probe p;
+    DerivedProbe d;
+    const struct {
+        const QObject* object;
+        const char* name;
+        bool found;
+    } cases[] = {
+        {&p, "Echo", true},        {&p, "ECHO", true},     {&p, "caption", true},  {&p, "Reset", true},
+        {&d, "Sum", true},         {&d, "Echo", true},     {&p, "Changed", false}, {&p, "Hidden", false},
+        {&p, "deleteLater", false}, {&p, "objectName", false}, {&p, "Nope", false}, {nullptr, "Echo", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(zyl::hasMember(c.object, QString::fromLatin1(c.name)), c.found) << c.name;
+}
+
 TEST(DispatchTest, PropertiesByName) {
     Probe p;
     zyl::SetProperty(&p, QStringLiteral("caption"), QStringLiteral("second"));

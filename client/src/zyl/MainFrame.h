@@ -33,6 +33,20 @@ class Report;
 
 class MainFrame : public QObject {
     Q_OBJECT
+    // The commands a command key of the main window's command-bar file may name (read by
+    // CmdManagerClick through clsActions, and checked when the file is read): the public
+    // methods without required arguments. Nothing else is reachable from a command file (not
+    // Qt's inherited slots such as deleteLater, nor members that take arguments).
+    Q_CLASSINFO("zylActions",
+                "ShowMainFrame;CloseStencilBar;ChangeProject;CreateToolBar;CreateStatusBar;CloseWorkSpace;"
+                "TovoOnTheWeb;ShowConnect;setProjectByPreferences;ShowTaskList;loadTaskList;Disconnect;"
+                "ShowQueryManager;ChangePassword;UpdateContactInfo;WindowsHorizontally;WindowsVertically;"
+                "WindowsCascade;ShowPreferences;ShowAbout;ShowNewSpaceWizard;ShowNewMultiObjectSpace;"
+                "ShowOpenSpaceWizard;ShowSaveTemplateSpaceWizard;ShowSaveAsSpaceWizard;ShowSaveSpaceWizard;"
+                "SaveSpaceData;GetStringWithoutConnect;ClearCustomClipboard;VisibleStatusBar1;"
+                "VisibleApplicationBar;RefreshStatusBar1;RefreshApplicationBar;LaunchHelpFile;CloseHelpFile;"
+                "LaunchWebHelp;ShowTechnicalSupport;RefreshWindowList;CloseAllWorkspaces;SaveAll;"
+                "RemoveFileFromTempFolder;CloseMainFrame")
     Q_PROPERTY(bool IsQueryOpen READ IsQueryOpen)
     Q_PROPERTY(QString TempDirWithSep READ TempDirWithSep)
     Q_PROPERTY(QObject* CallingClass READ CallingClass WRITE setCallingClass)

@@ -1,5 +1,6 @@
 #include "clsWorkspaceMgr.h"
 
+#include "clsAddinManager.h"
 #include "clsConnWrapper2.h"
 #include "clsHostServices.h"
 #include "frmMsgResponse.h"
@@ -150,7 +151,10 @@ void clsWorkspaceMgr::AddWorkspace(const QString& strWorkspaceInfo) {
             throw zyl::VbError(zyl::err::Overflow, QStringLiteral("Overflow"));
         ++m_spaceCounter;
 
-        const QString progId = zyl::vbText(zyl::CallByName(m_addinManager.data(), QStringLiteral("ComponentID"), {type}));
+        auto* addins = qobject_cast<clsAddinManager*>(m_addinManager.data());
+        if (!addins)
+            throw zyl::VbError(zyl::err::ObjectVariableNotSet, QStringLiteral("No add-in manager"));
+        const QString progId = addins->ComponentID(type);
         if (progId.isEmpty())
             throw zyl::VbError(zyl::err::UserError, resText(QStringLiteral("MSG_CANNOT_LOAD_ADDIN")) + type);
 
@@ -362,7 +366,7 @@ void clsWorkspaceMgr::getfocus(const QString& KEY) {
     if (!step([&] { callMainFrame("ToggleMainState", {qint16(3)}); })) return;
     if (!step([&] { callMainFrame("RefreshWindowList"); })) return;
     if (!step([&] {
-            if (m_addinManager) zyl::CallByName(m_addinManager.data(), QStringLiteral("RefreshCommands"), {true});
+            if (auto* addins = qobject_cast<clsAddinManager*>(m_addinManager.data())) addins->RefreshCommands(true);
         }))
         return;
     frmSpace* window = m_activeSpace ? windowOfControl(m_activeSpace.data()) : nullptr;

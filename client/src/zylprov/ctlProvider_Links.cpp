@@ -282,7 +282,7 @@ QVariant ctlProvider::addLinkAttrs(const QVariant& arrLinkData, const QVariant& 
     QString code;
     QString message;
     try {
-        QObject* objDef = zyl::toObject(zyl::GetProperty(m_host.data(), QStringLiteral("objObj_Def")));
+        QObject* objDef = zyl::toObject(zyl::GetProperty(m_host.data(), QStringLiteral("objOBJ_def")));
         if (!objDef) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The host has no object definitions."));
         const QVariant list = zyl::CallByName(objDef, QStringLiteral("getLinkAttrs"), {strBaseObject, strLinkType});
         const zyl::Collection attrs = list.value<zyl::Collection>();

@@ -193,7 +193,7 @@ QString ctlSimpleLinks::reqBuild(const QString& method) {
 QObject* ctlSimpleLinks::objObj_Def() {
     if (m_objDef) return m_objDef.data();
     try {
-        if (QObject* host = Host()) m_objDef = zyl::toObject(zyl::GetProperty(host, QStringLiteral("objObj_Def")));
+        if (QObject* host = Host()) m_objDef = zyl::toObject(zyl::GetProperty(host, QStringLiteral("objOBJ_def")));
     } catch (...) {
         zyl::logSkippedStep(lcSimpleLinks(), "ctlSimpleLinks:objObj_Def", QStringLiteral("the host's object definitions"));
     }

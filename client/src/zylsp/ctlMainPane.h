@@ -79,6 +79,11 @@ public:
     QObject* Workspace() const;
     void setWorkspace(QObject* workspace);
     zyl::FlexGrid* TreeExplorer() const { return m_grid; }
+    // The effective date the workspace sets (the space document's "MAIN/DATE") and its kind.
+    QString WSEffectiveDate() const { return m_WSEffectiveDate; }
+    void setWSEffectiveDate(const QString& date) { m_WSEffectiveDate = date; }
+    QString SpaceType() const { return m_strSpaceType; }
+    void setSpaceType(const QString& spaceType) { m_strSpaceType = spaceType; }
     QObject* treeExplorerObject() const;
 
     // ---- Lifecycle and events ----------------------------------------------------------

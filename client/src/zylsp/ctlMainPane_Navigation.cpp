@@ -649,7 +649,7 @@ void ctlMainPane::TreeExplorer_MouseUp(int Button, int Shift, double x, double y
                 }
                 showPopup(QStringLiteral("ID_PopUpMain"));
                 if (mouseRow != g->Row())
-                    zyl::CallByName(m_workspace.data(), QStringLiteral("Tab_Click"));
+                    requireWorkspace()->Tab_Click();
             } else if (mouseRow == 0) {
                 const int col = g->MouseCol();
                 if (col >= 0 && col < g->Cols()) {
@@ -677,7 +677,7 @@ void ctlMainPane::TreeExplorer_MouseUp(int Button, int Shift, double x, double y
             const bool changed = DiffNode();
             if ((g->Row() >= 1 && changed) || g->SelectedRows() >= 2) {
                 startPropertyRefresh();
-                zyl::CallByName(m_workspace.data(), QStringLiteral("MainPane_SelectionChange"));
+                requireWorkspace()->MainPane_SelectionChange();
             }
         }
     } catch (const std::exception& e) {

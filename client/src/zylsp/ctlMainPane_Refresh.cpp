@@ -188,8 +188,8 @@ bool ctlMainPane::refreshStructure(const QVariant& fields, QString& status) {
     clsKeysValue* root = w->keysValuesList()->member(1);
     const QVariant keys = root->Keys();
     const QVariant values = root->Values();
-    zyl::SetProperty(w, QStringLiteral("ObjectKeysRoot"), keys);
-    zyl::SetProperty(w, QStringLiteral("ObjectValuesRoot"), values);
+    w->setObjectKeysRoot(keys);
+    w->setObjectValuesRoot(values);
     const zyl::VbArray rootValues = zyl::toArray(values);
     const QString value0 = rootValues.ubound() >= rootValues.lbound() ? zyl::vbText(rootValues.at(rootValues.lbound())) : QString();
     const QString value1 =
@@ -210,9 +210,9 @@ bool ctlMainPane::refreshStructure(const QVariant& fields, QString& status) {
         retry = false;
         failure.clear();
         status.clear();
-        const QString spaceMode = zyl::vbText(zyl::GetProperty(w, QStringLiteral("SpaceMode")));
+        const QString spaceMode = w->SpaceMode();
         const QString mode = spaceMode == QLatin1String("Work-in-progress") ? QStringLiteral("WIP") : spaceMode;
-        const QString date = zyl::vbText(zyl::GetProperty(w, QStringLiteral("effMode"))) == QLatin1String("FIXED_DATE_MODE")
+        const QString date = w->effMode() == QLatin1String("FIXED_DATE_MODE")
                                  ? w->configuration()->getEffectivityDateValue()
                                  : QString();
         const qint16 levels = w->configuration()->getLevels();
@@ -264,7 +264,7 @@ bool ctlMainPane::refreshStructure(const QVariant& fields, QString& status) {
                                                zyl::vb::YesNo | zyl::vb::Exclamation,
                                                refreshRes(h, QStringLiteral("TITLE_CANNOT_OPEN_SPACE_IN_MODE"), {spaceMode}));
                 if (answer == zyl::vb::Yes) {
-                    zyl::SetProperty(w, QStringLiteral("SpaceMode"), other);
+                    w->setSpaceMode(other);
                     retry = true;
                     continue;
                 }
@@ -374,7 +374,7 @@ QVariant ctlMainPane::rootEffectivity(const QString& today) {
                                                         {object, QStringLiteral("ALL"), root->Keys(), root->Values()}));
     zyl::CallByName(request, QStringLiteral("setobjects"), {objects});
     const QString text = zyl::vbText(zyl::CallByName(request, QStringLiteral("buildrequest"), {QStringLiteral("SelkoQuery")}));
-    auto* comm = qobject_cast<clsCommWrapper2*>(zyl::toObject(zyl::GetProperty(w, QStringLiteral("Comm"))));
+    auto* comm = qobject_cast<clsCommWrapper2*>(w->ZYLCommWrapper());
     if (!comm)
         zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The workspace has no communication wrapper"));
     QString code;

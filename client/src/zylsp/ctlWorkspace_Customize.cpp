@@ -8,6 +8,7 @@
 #include "clsKeysValue.h"
 #include "clsSpaceXmlConfiguration.h"
 #include "ctlMainPane.h"
+#include "ctlTracePane.h"
 
 #include "ModGeneral.h"
 #include "clsGrid.h"
@@ -111,12 +112,11 @@ void ctlWorkspace::showTraceFind() {
         ToggleSpaceState(qint32(2));
         const QString key = findCaptionKey(SpaceObject(), true);
         if (!key.isEmpty()) {
-            QObject* trace = tracePane();
+            ctlTracePane* trace = tracePane();
             if (!trace)
                 zyl::vbRaise(zyl::err::ObjectVariableNotSet,
                              QStringLiteral("Object variable or With block variable not set (no trace pane)"));
-            zyl::CallByName(trace, QStringLiteral("showFind"),
-                            QVariantList{QVariant::fromValue<QObject*>(find.get()), strResString(key)});
+            trace->showFind(find.get(), strResString(key));
         }
         ToggleSpaceState(qint32(0));
         ModGeneral::SetMousePointer(0);

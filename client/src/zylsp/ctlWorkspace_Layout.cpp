@@ -16,6 +16,8 @@
 #include "clsSpaceXmlConfiguration.h"
 #include "clsWorkspaceSplitter.h"
 #include "ctlMainPane.h"
+#include "ctlTracePane.h"
+#include "ctlViewerPane.h"
 
 #include "IAuthorization.h"
 #include "ModGeneral.h"
@@ -57,16 +59,10 @@ bool layoutStoredVisible(ctlWorkspace* ws, const QString& component) {
     }
 }
 
-// A member of a pane that may not be placed on the control yet.
-void layoutCallPane(QObject* pane, const char* member) {
-    if (pane)
-        zyl::CallByName(pane, QString::fromLatin1(member));
-}
-
 }  // namespace
 
-QObject* ctlWorkspace::viewerPane() const {
-    return findChild<QObject*>(QStringLiteral("ctlViewerPane1"));
+ctlViewerPane* ctlWorkspace::viewerPane() const {
+    return findChild<ctlViewerPane*>(QStringLiteral("ctlViewerPane1"));
 }
 
 // Without a layout the main pane is no splitter pane: it fills the control, above the splitter.
@@ -158,8 +154,9 @@ void ctlWorkspace::showPanes() {
             zyl::vbRaise(zyl::err::ObjectVariableNotSet,
                          QStringLiteral("Object variable or With block variable not set (no authorization)"));
         m_strDisableNoneProject = auth->IAuthorization_getActionsNoneProject(SpaceObject());
-        zyl::CallByName(m_mainPane, QStringLiteral("Load"));
-        layoutCallPane(viewerPane(), "Load");
+        m_mainPane->Load();
+        if (ctlViewerPane* viewer = viewerPane())
+            viewer->Load();
         if (propertyPane() && zyl::CBool(getSpaceVisibilityComponent(QStringLiteral("PROPERTYPANEL"))))
             LoadPropPane();
         buildWorkspaceToolBars();
@@ -173,9 +170,11 @@ void ctlWorkspace::showPanes() {
             sizeShownPanes();
         ShowPropPane();
         emit ShowMe();
-        zyl::CallByName(m_mainPane, QStringLiteral("ShowMe"));
-        layoutCallPane(viewerPane(), "ShowMe");
-        layoutCallPane(tracePane(), "ShowMe");
+        m_mainPane->ShowMe();
+        if (ctlViewerPane* viewer = viewerPane())
+            viewer->ShowMe();
+        if (ctlTracePane* trace = tracePane())
+            trace->ShowMe();
     } catch (const zyl::VbError& e) {
         ModGeneral::SetMousePointer(0);
         ModGeneral::ShowCriticalError(e, QStringLiteral("Workspace:Load"));
@@ -379,7 +378,8 @@ void ctlWorkspace::resizePanes() {
     if (!m_splitter)
         return;
     try {
-        layoutCallPane(viewerPane(), "MyResize");
+        if (ctlViewerPane* viewer = viewerPane())
+            viewer->MyResize();
     } catch (const zyl::VbError& e) {
         zyl::logSkippedStep(zyl::lcWorkspace(), "ctlWorkspace:resizePanes", QStringLiteral("the viewer pane"), e);
     }
@@ -390,19 +390,20 @@ void ctlWorkspace::resizePanes() {
         }
     }
     try {
-        layoutCallPane(tracePane(), "MyResize");
+        if (ctlTracePane* trace = tracePane())
+            trace->MyResize();
     } catch (const zyl::VbError& e) {
         zyl::logSkippedStep(zyl::lcWorkspace(), "ctlWorkspace:resizePanes", QStringLiteral("the trace pane"), e);
     }
     try {
-        layoutCallPane(m_mainPane, "MyResize");
+        m_mainPane->MyResize();
     } catch (const zyl::VbError& e) {
         zyl::logSkippedStep(zyl::lcWorkspace(), "ctlWorkspace:resizePanes", QStringLiteral("the main pane"), e);
     }
 }
 
 void ctlWorkspace::saveMainPaneLayout() {
-    zyl::CallByName(m_mainPane, QStringLiteral("SaveMainPane"));
+    m_mainPane->SaveMainPane();
 }
 
 void ctlWorkspace::raiseChangeTitle() {

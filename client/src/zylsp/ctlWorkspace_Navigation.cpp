@@ -129,7 +129,7 @@ QString ctlWorkspace::childFieldsFragment(const QString& strXml) {
         bool withChild = false;
         for (int r = 0; r < results.length() && !withChild; ++r)
             withChild = !results.item(r).elementChildren().isEmpty();
-        const QVariant keys = results.length() > 0 ? zyl::GetProperty(m_mainPane, QStringLiteral("arrSelectedRowKeys")) : QVariant();
+        const QVariant keys = results.length() > 0 ? m_mainPane->arrSelectedRowKeys() : QVariant();
         if (zyl::IsArray(keys)) {
             const zyl::VbArray names = zyl::toArray(keys);
             clsXmlWrapper xml;
@@ -173,7 +173,7 @@ void ctlWorkspace::AddChildToMain(const QString& strXml) {
 void ctlWorkspace::UnlinkChildInMain() {
     try {
         ModGeneral::SetMousePointer(11);
-        zyl::CallByName(m_mainPane, QStringLiteral("UnlinkChild"));
+        m_mainPane->UnlinkChild();
         RefreshWorkSpace(ALL_REFRESH_RESTORE, rrObjectChanged, QStringLiteral("UnlinkChildInMain"));
         ModGeneral::SetMousePointer(0);
     } catch (const std::exception& e) {

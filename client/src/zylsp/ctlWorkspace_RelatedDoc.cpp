@@ -36,7 +36,7 @@ QVariant ctlWorkspace::GetRelatedDoc(const QString& strObjectType, const QVarian
     try {
         if (!zyl::IsArray(arrValues))
             return QVariant();
-        const QVariant objDef = hostValue("objobj_def");
+        const QVariant objDef = hostValue("objOBJ_def");
         const QVariant typeKeys = zyl::CallByName(objDef, QStringLiteral("getObjectKeys"), {strObjectType});
         const QVariant docKeyList = zyl::CallByName(objDef, QStringLiteral("getObjectKeys"), {QStringLiteral("DOC")});
         docKeys = zyl::toArray(docKeyList).toStringList();

@@ -112,8 +112,7 @@ zyl::Collection versionsOneObject(const QVariant& keys, const QVariant& values) 
 }
 
 QString versionsRootsXml(ctlWorkspace* ws, const QVariant& keys, const zyl::Collection& objects, const QString& type) {
-    return versionsText(zyl::CallByName(ws, QStringLiteral("createXmlBySelectedObject"),
-                                        {keys, zyl::vbCollection(objects), type}));
+    return ws->createXmlBySelectedObject(keys, zyl::vbCollection(objects), type);
 }
 
 }  // namespace
@@ -124,7 +123,7 @@ void ctlWorkspace::OpenInCollection(const QVariant& arrKeys, const QVariant& arr
         versionsOpenDefaults(this, keys, values, strObjectType);
         const QString type = versionsText(strObjectType);
         zyl::Collection objects;
-        if (versionsText(zyl::CallByName(this, QStringLiteral("GetSelectionState"), {})) == QLatin1String("MRS"))
+        if (GetSelectionState() == QLatin1String("MRS"))
             objects = zyl::toCollection(collSelectedObjects());
         else
             objects = versionsOneObject(keys, values);
@@ -153,8 +152,7 @@ void ctlWorkspace::OpenInStructure(const QVariant& arrKeys, const QVariant& arrV
             mode = strMode;
             dateValues = objects.Count() >= 2 ? objects.item(2) : QVariant();
         } else {
-            roots = versionsText(zyl::CallByName(this, QStringLiteral("createXmlBySelectedObject"),
-                                                 {zyl::vbMissing(), zyl::vbMissing(), QString()}));
+            roots = createXmlBySelectedObject(zyl::vbMissing(), zyl::vbMissing(), QString());
             mode = GetModeByXmlRoot(roots);
         }
         QString shown, from, thru;
@@ -336,12 +334,12 @@ bool ctlWorkspace::CheckInObject() {
         if (done) {
             ChangeModeByAction(QStringLiteral("CHECK_IN"), QString(), QString(), QString());
             if (m_strMainType == QLatin1String("STRUCTURE") &&
-                zyl::CBool(zyl::CallByName(m_mainPane, QStringLiteral("IsNodeRoot"), {}))) {
+                m_mainPane->IsNodeRoot()) {
                 m_strEffMode = QStringLiteral("CALCULATED_DATE_MODE");
-                zyl::SetProperty(m_mainPane, QStringLiteral("WSEffectiveDate"), QString());
+                m_mainPane->setWSEffectiveDate(QString());
                 if (keysValuesList()->Count() == 1) {
-                    QVariantList args{false, false};
-                    zyl::CallByName(this, QStringLiteral("AskSpaceInitValsAndUpdateWS"), args);
+                    bool changeMade = false;
+                    AskSpaceInitValsAndUpdateWS(false, changeMade);
                 }
             }
             RefreshWorkSpace(ALL_REFRESH_RESTORE, rrObjectChanged, QStringLiteral("CheckIn"));
@@ -428,14 +426,12 @@ bool ctlWorkspace::CheckOutObject(bool major) {
                     const QString answer =
                         versionsText(zyl::CallByName(manualCheckOut.get(), QStringLiteral("GetManualCheckOutResult"), {}));
                     QVariant newValues = zyl::vbArray(zyl::VbArray::fromStrings(QStringList(versionsArray(keys).toStringList().size())));
-                    QVariantList readArgs{answer, keys, newValues};
-                    zyl::CallByName(this, QStringLiteral("getValuesFromXml"), readArgs);
-                    revision = versionsArray(readArgs.value(2)).toStringList().value(1);
+                    getValuesFromXml(answer, keys, newValues);
+                    revision = versionsArray(newValues).toStringList().value(1);
                     manual = true;
                 } else {
                     const QString methodId = versionsText(outcome.at(outcome.lbound())) + versionsText(outcome.at(outcome.lbound() + 1));
-                    const QVariant newValues = zyl::CallByName(this, QStringLiteral("getMethodResultValues"),
-                                                               {call.result, methodId, keys});
+                    const QVariant newValues = getMethodResultValues(zyl::CStr(call.result), methodId, keys);
                     revision = versionsArray(newValues).toStringList().value(1);
                 }
                 updateRevisionInKeys(keys, oldValues, revision);
@@ -448,7 +444,7 @@ bool ctlWorkspace::CheckOutObject(bool major) {
             RefreshWorkSpace(ALL_REFRESH_RESTORE, rrObjectChanged, QStringLiteral("CheckOut"));
             if (m_strMainType != QLatin1String("STRUCTURE"))
                 setIsDirty(true);
-            else if (zyl::CBool(zyl::CallByName(m_mainPane, QStringLiteral("IsNodeRoot"), {})))
+            else if (m_mainPane->IsNodeRoot())
                 setIsDirty(true);
         } else if (manual) {
             RefreshWorkSpace(ALL_REFRESH_RESTORE, rrObjectChanged, QStringLiteral("CheckOut"));
@@ -508,8 +504,7 @@ QVariant ctlWorkspace::UndoCheckOutObject() {
                 if (outcome.ubound() - outcome.lbound() < 2 || versionsText(outcome.at(outcome.lbound() + 2)) != QLatin1String("OK"))
                     continue;
                 const QString methodId = versionsText(outcome.at(outcome.lbound())) + versionsText(outcome.at(outcome.lbound() + 1));
-                const QVariant newValues =
-                    zyl::CallByName(this, QStringLiteral("getMethodResultValues"), {call.result, methodId, keys});
+                const QVariant newValues = getMethodResultValues(zyl::CStr(call.result), methodId, keys);
                 updateRevisionInKeys(keys, versionsKeyValues(keys, outcome), versionsArray(newValues).toStringList().value(1));
             }
         }
@@ -587,9 +582,8 @@ void ctlWorkspace::UndoCheckOutOld() {
         if (UndoCheckOutObjectOld(SpaceObject(), keys, values, lastResult, reply)) {
             QVariant newValues =
                 zyl::vbArray(zyl::VbArray::fromStrings(QStringList(versionsArray(keys).toStringList().size())));
-            QVariantList readArgs{reply, keys, newValues};
-            zyl::CallByName(this, QStringLiteral("getValuesFromXml"), readArgs);
-            updateRevisionInKeys(keys, values, versionsArray(readArgs.value(2)).toStringList().value(1));
+            getValuesFromXml(reply, keys, newValues);
+            updateRevisionInKeys(keys, values, versionsArray(newValues).toStringList().value(1));
             ChangeModeByAction(QStringLiteral("CHECK_IN"), QString(), QString(), QString());
             RefreshWorkSpace(ALL_REFRESH_RESTORE, rrObjectChanged, QString());
         } else if (!lastResult.isEmpty() && !m_bLastUndoRefusalShown) {

@@ -111,16 +111,6 @@ QString stepNameOf(const QString& description) {
     return rest.left(qMax(0, int(rest.size()) - 1));
 }
 
-bool hasInvokable(const QObject* object, const char* name) {
-    if (!object)
-        return false;
-    const QMetaObject* meta = object->metaObject();
-    for (int i = 0; i < meta->methodCount(); ++i)
-        if (qstricmp(meta->method(i).name().constData(), name) == 0)
-            return true;
-    return false;
-}
-
 QStringList arrayTexts(const QVariant& value) {
     QStringList out;
     if (!zyl::IsArray(value))
@@ -533,7 +523,7 @@ void ctlWorkspace::DispatchTOBP() {
                         zyl::vb::OKOnly | zyl::vb::Critical, eoRes(QStringLiteral("TTL_NO_TEMPLATE_ASSOC")));
             return;
         }
-        callIfPresent("ToggleSpaceState", {2});
+        ToggleSpaceState(2);
         inProcess = true;
         m_objAttrs = ModGeneral::CreateComponent(QStringLiteral("zylAttrs.IclsAttributes"));
         if (!m_objAttrs)
@@ -597,7 +587,7 @@ void ctlWorkspace::DispatchTOBP() {
         Q_UNUSED(blocked);
         if (done && zyl::CBool(hostValue("FullRefresh")))
             RefreshWorkSpace(ALL_REFRESH_RESTORE, rrObjectChanged, QString());
-        callIfPresent("ToggleSpaceState", {3});
+        ToggleSpaceState(3);
         inProcess = false;
         m_objAttrsData = nullptr;
         m_objAttrs.reset();
@@ -607,7 +597,7 @@ void ctlWorkspace::DispatchTOBP() {
         m_objAttrs.reset();
         if (inProcess) {
             try {
-                callIfPresent("ToggleSpaceState", {3});
+                ToggleSpaceState(3);
             } catch (const std::exception& inner) {
                 zyl::logSkippedStep(zyl::lcWorkspace(), "ctlWorkspace:DispatchTOBP", QStringLiteral("the tool states"), eoflow::errorOf(inner));
             }
@@ -784,16 +774,6 @@ void ctlWorkspace::DisplayErrors() {
     } catch (const std::exception& e) {
         ModGeneral::ShowCriticalError(eoflow::errorOf(e), QStringLiteral("ctlWorkspace:DisplayErrors"));
     }
-}
-
-// A member of the workspace built elsewhere, called by name when it is there.
-void ctlWorkspace::callIfPresent(const char* member, const QVariantList& args) {
-    if (!eoflow::hasInvokable(this, member)) {
-        qCWarning(zyl::lcWorkspace()) << "ctlWorkspace: no member" << member << "to call";
-        return;
-    }
-    QVariantList copy = args;
-    zyl::CallByName(this, QString::fromLatin1(member), copy);
 }
 
 }  // namespace zylsp

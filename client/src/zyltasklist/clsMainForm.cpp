@@ -12,6 +12,7 @@
 #include "TaskListCodes.h"
 #include "VbError.h"
 #include "Variant.h"
+#include "clsActions.h"
 #include "clsCbarsWrapper.h"
 #include "clsCommWrapper2.h"
 #include "clsDelegate.h"
@@ -194,14 +195,19 @@ void clsMainForm::CreateToolBar() {
         clsCbarsWrapper bars;
         bars.BuildCommandBars(modEnvironment::GetFolderPath(QStringLiteral("SETTINGS_DIR")) + QStringLiteral("mnuTaskList.xml"),
                               Form()->tbrTaskList(), QString(), false, QString(), true);
+        // A command of the file that DoCommand does not take is logged and shown disabled now,
+        // rather than doing nothing when clicked.
+        clsActions::MarkMissingCommands(qobject_cast<IActiveToolBars*>(Form()->tbrTaskList()),
+                                        QStringLiteral("mnuTaskList.xml"), &clsMainForm::TakesCommand);
     });
 }
 
 // ---- commands --------------------------------------------------------------------------
 
-void clsMainForm::DoCommand(const QString& command) {
-    using Handler = void (*)(clsMainForm&);
-    static const QHash<QString, Handler> table = {
+// The commands of the task list: the command keys of its command-bar file and the names its
+// own code sends (compared exactly).
+const QHash<QString, clsMainForm::CommandHandler>& clsMainForm::commandTable() {
+    static const QHash<QString, CommandHandler> table = {
         {QStringLiteral("CloseTaskList"), [](clsMainForm& f) { f.CloseTaskList(); }},
         {QStringLiteral("MarkAsReadTask"), [](clsMainForm& f) { f.raiseAction(EnumMartAsRead); }},
         {QStringLiteral("MarkAsUnreadTask"), [](clsMainForm& f) { f.raiseAction(EnumMarkAsUnRead); }},
@@ -241,8 +247,14 @@ void clsMainForm::DoCommand(const QString& command) {
         {QStringLiteral("SkipCurrentStep"), [](clsMainForm& f) { f.SkipCurrentStep(); }},
         {QStringLiteral("DisplayErrors"), [](clsMainForm& f) { f.DisplayErrors(); }},
     };
-    const auto it = table.constFind(command);
-    if (it != table.constEnd()) it.value()(*this);
+    return table;
+}
+
+bool clsMainForm::TakesCommand(const QString& command) { return commandTable().contains(command); }
+
+void clsMainForm::DoCommand(const QString& command) {
+    const auto it = commandTable().constFind(command);
+    if (it != commandTable().constEnd()) it.value()(*this);
 }
 
 void clsMainForm::FillGrid() {
@@ -633,7 +645,7 @@ void clsMainForm::ShowAbout() {
 void clsMainForm::ShowTechnicalSupport() {
     mainFormSurvive("clsMainForm:ShowTechnicalSupport", [&] {
         const std::shared_ptr<QObject> about = modTaskList::CreateComponent(QStringLiteral("zylsplash.IclsAboutHalvix"));
-        zyl::CallByName(about.get(), QStringLiteral("showtech"));
+        zyl::CallByName(about.get(), QStringLiteral("ShowTech"));
     });
 }
 

@@ -8,6 +8,7 @@
 #include "HostEnvironment.h"
 #include "LibraryHost.h"
 #include "TestHost.h"
+#include "ExpectedCriticalError.h"
 #include "TestSupport.h"
 
 #include "clsCommWrapper2.h"
@@ -288,6 +289,7 @@ TEST_F(GenPropertyTest, CloseMeReleasesEveryTabAndTheHeldObjects) {
 }
 
 TEST_F(GenPropertyTest, ATabThatCannotBeCreatedIsReportedOnceAndTheOthersWork) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("ctlgenproperty:InitPane"));
     loadThreeTabs(QStringLiteral("<MISSING><ORDER>1</ORDER><LABEL>LBL_MISSING</LABEL>"
                                  "<COMPONENT_ID>zylnothing.ctlNothing</COMPONENT_ID></MISSING>"));
     ASSERT_EQ(zyltest::scriptedDialogs().records().size(), 1);

@@ -9,6 +9,7 @@
 
 #include "Collection.h"
 #include "Dialogs.h"
+#include "ExpectedCriticalError.h"
 #include "TestSupport.h"
 #include "Variant.h"
 #include "VbError.h"
@@ -147,6 +148,8 @@ protected:
     }
 
     QString m_downloadDir;
+    // The reports of the reader are what these tests check (reportedOnceAt, boxes()).
+    zyltest::ExpectedCriticalError m_readerReports{QStringLiteral("clsUI_DefWrapper:")};
 
 private:
     QTemporaryDir m_tmp;

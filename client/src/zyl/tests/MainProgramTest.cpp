@@ -34,6 +34,7 @@
 #include "Dialogs.h"
 #include "Dispatch.h"
 #include "clsXmlWrapper.h"
+#include "ExpectedCriticalError.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +77,7 @@ protected:
         for (const char* key : {"ADDINS_DIR", "SETTINGS_DIR", "CACHE_DIR"}) QDir().mkpath(m_tree.folder(key));
         for (const char* name : {"zylres.xml", "pdmauth.xml"})
             copyData(QStringLiteral("download/") + QLatin1String(name), m_tree.folder("DOWNLOAD_DIR") + QLatin1String(name));
-        for (const char* name : {"mnuzyl.xml", "zylpref.xml", "zylClientSession.xml"})
+        for (const char* name : {"mnuzyl.xml", "zylpref.xml", "zylClientSession.xml", "zylStatusBar.xml", "zylTaskList.xml"})
             copyData(QStringLiteral("settings/") + QLatin1String(name), m_tree.folder("SETTINGS_DIR") + QLatin1String(name));
         zyltest::writeFile(m_tree.folder("SETTINGS_DIR") + "zyl.xml", mainProgSettings("2").toUtf8());
         zyltest::writeFile(m_tree.folder("CONFIG_DIR") + "ClientConfig.xml",
@@ -360,6 +361,7 @@ TEST_F(MainProgramTest, ABrokenSessionFileIsWrittenFreshBySetPrevSession) {
 // "zyl.xml" with one of the six required elements missing, or a text that does not convert:
 // one critical box "MainFrame:ShowMainFrame", no window shown, nothing written back.
 TEST_F(MainProgramTest, ABrokenSettingsFileStopsTheStartUp) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("MainFrame:ShowMainFrame"));
     const QByteArray cases[] = {
         mainProgSettings("2").replace("<FORM_CHILD_STATE>2</FORM_CHILD_STATE>", "").toUtf8(),
         mainProgSettings("two").toUtf8(),
@@ -406,6 +408,7 @@ TEST_F(MainProgramTest, AMissingConfigurationFolderGivesOneBoxAndNoWindow) {
 }
 
 TEST_F(MainProgramTest, CmdManagerClickReachesOnlyTheCommands) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("MainFrame:CmdManagerClick"));
     MainFrame frame;
     EXPECT_FALSE(frame.CmdManagerClick(""));
     EXPECT_TRUE(zyltest::scriptedDialogs().records().isEmpty());
@@ -443,6 +446,7 @@ TEST_F(MainProgramTest, TruncateLongStringCutsTextsLongerThanTheWidthAndFive) {
 // The forwarders to the active workspace control: a control without the members fails with
 // 438, which CmdManagerClick reports.
 TEST_F(MainProgramTest, SpaceForwardersFailWith438OnAControlWithoutThem) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("MainFrame:CmdManagerClick"));
     makeFrame();
     clsWorkspaceMgr manager;
     modGlobals::SetWorkspacesMgr(&manager);

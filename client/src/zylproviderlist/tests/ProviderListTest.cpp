@@ -25,6 +25,7 @@
 #include "grid/FlexGridModel.h"
 #include "xml/Xml.h"
 
+#include "ExpectedCriticalError.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -265,6 +266,7 @@ TEST_F(ProviderListTest, TheUpdateModeHostsTheEntryControlAndFillsTheRowsFromThe
 }
 
 TEST_F(ProviderListTest, AHeaderOnlySupplierListIsEmptyAndAValueThatIsNoListEndsTheStart) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("zyllinkitemctl:PageInit "));
     zyltest::ScriptedDialogsScope boxes;
     ctlproviderlist* page = updatePage(plSupplierRows(kSupplierNames, {}));
     EXPECT_EQ(page->fg()->model()->Rows(), 1);
@@ -405,6 +407,7 @@ TEST_F(ProviderListTest, TheManufacturerPartNumberIsTheLastFieldOfItsExactName) 
 }
 
 TEST_F(ProviderListTest, TheWizardStartRefreshAndManufacturerKeys) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("zyllinkitemctl:wizardPageInit "));
     zyltest::ScriptedDialogsScope boxes;
     ctlproviderlist* manufacturers = wizardPage(
         "<MANUF_LIST_LINKS><OBJECT_TYPE>MANUFACTURERS</OBJECT_TYPE><COMPONENTID>zylgenlinks.zylgenlinksctl</COMPONENTID>"
@@ -467,6 +470,8 @@ TEST_F(ProviderListTest, TheWizardStartRefreshAndManufacturerKeys) {
 }
 
 TEST_F(ProviderListTest, TheStepsTextHoldsThisPagesStepFirstWithOneRequestPerRow) {
+    // A page key outside the mode table names no entry control: the wizard reports that.
+    zyltest::ExpectedCriticalError reported(QStringLiteral("frmwizard:LoadPageControl"));
     // An empty grid, and a page key outside the mode table, give an empty step; a
     // "STEPS_DATA" that is not XML counts as none.
     for (const char* key : {"MANUF_LIST_LINKS", "OTHER_LIST_LINKS"}) {
@@ -604,6 +609,7 @@ TEST_F(ProviderListTest, TheMaterialModeLinksTheMaterialWithItsOwnAttributes) {
 }
 
 TEST_F(ProviderListTest, AStepThatCannotBeBuiltIsShownAndSendsNothing) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("ctlproviderlist:BuildStepData"));
     zyltest::ScriptedDialogsScope boxes;
     ctlproviderlist* page = updatePage(plSupplierRows(kSupplierNames, {{"S-01", "M-01", "EM-2200", "PD", "not a date"}}));
     m_buffer.Add(QString("<Data>stale</Data>"), "STEPS_DATA");
@@ -726,6 +732,8 @@ TEST_F(ProviderListTest, TheUpdateDialogAddsTheFirstSupplierOfAManufacturerPartE
 }
 
 TEST_F(ProviderListTest, AnEntryControlWithoutTheMembersThePageCallsEndsInABox) {
+    zyltest::ExpectedCriticalError reported1(QStringLiteral("ctlproviderlist:cmdAdd_Click"));
+    zyltest::ExpectedCriticalError reported2(QStringLiteral("frmwizard:LoadPageControl"));
     zyltest::ScriptedDialogsScope boxes;
     ctlproviderlist* page = wizardPage(
         "<SUPPLIER_LIST_LINKS><OBJECT_TYPE>SUPPLIER</OBJECT_TYPE><COMPONENTID>zyltest.BareEntry</COMPONENTID>"

@@ -72,7 +72,8 @@ public:
 };
 
 // A workspace whose selected-objects payload is the plain list of the objects it is given
-// (the payload writer belongs to the linking commands).
+// (the payload writer belongs to the linking commands). The readers of the versions replies
+// are the control's own, as the program runs them.
 class VsWorkspace : public ctlWorkspace {
     Q_OBJECT
 public:
@@ -82,29 +83,6 @@ public:
         for (int i = 2; i <= list.Count(); ++i)
             objects << type + ":" + zyl::toArray(keys).toStringList().join(",") + "=" + zyl::toArray(list.item(i)).toStringList().join(",");
         return objects.join(";");
-    }
-    // The new key values of one object in a versions reply, and the values of the elements
-    // named after the keys in a text (the readers belong to the linking commands).
-    Q_INVOKABLE QVariant getMethodResultValues(const QString& xml, const QString& methodId, const QVariant& names) {
-        zyl::XmlDocument doc;
-        if (!doc.loadXML(xml)) return QVariant();
-        const zyl::XmlNode object = doc.selectSingleNode("//MethodResponse[MethodID=" + zyl::xpathLiteral(methodId) + "]/DeResult/*");
-        if (object.isNull()) return QVariant();
-        QStringList values;
-        for (const QString& name : zyl::toArray(names).toStringList()) values << object.selectSingleNode(name).text();
-        return vsArray(values);
-    }
-    Q_INVOKABLE QString getValuesFromXml(const QString& xml, const QVariant& names, QVariant& values) {
-        zyl::XmlDocument doc;
-        if (!doc.loadXML(xml)) return QString();
-        zyl::VbArray array = zyl::toArray(values);
-        const QStringList list = zyl::toArray(names).toStringList();
-        for (int i = 0; i < list.size(); ++i) {
-            const zyl::XmlNode node = doc.selectSingleNode("//" + list[i]);
-            if (!node.isNull()) array.set(array.lbound() + i, node.text());
-        }
-        values = zyl::vbArray(array);
-        return QString();
     }
 };
 

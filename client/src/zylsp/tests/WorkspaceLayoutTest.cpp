@@ -7,6 +7,8 @@
 #include "clsSpaceXmlConfiguration.h"
 #include "clsWorkspaceSplitter.h"
 #include "ctlMainPane.h"
+#include "ctlTracePane.h"
+#include "ctlViewerPane.h"
 #include "ctlWorkspace.h"
 
 #include "ctlToolbar.h"

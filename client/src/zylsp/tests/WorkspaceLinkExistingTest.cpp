@@ -37,6 +37,7 @@
 
 #include "HostEnvironment.h"
 #include "PdmTestServer.h"
+#include "ExpectedCriticalError.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -388,6 +389,7 @@ TEST_F(WorkspaceLinkExistingTest, WhatTheLinkRoutinesAreHanded) {
 }
 
 TEST_F(WorkspaceLinkExistingTest, NoChoiceNoRowOrNoChooserLinksNothing) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("ctlMainPane:GetKeysLabelsValuesForTree"));
     auto ws = itemStructure();
     // Closed without a choice.
     select(*ws, rowOf(*ws, "ITEM.ITEM_KEY", "P-1000"));

@@ -28,6 +28,7 @@
 #include "grid/FlexGridModel.h"
 #include "xml/XmlDocument.h"
 
+#include "ExpectedCriticalError.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -234,6 +235,7 @@ TEST_F(WorkspaceLoadTest, TheSameRootTwiceIsOneRootAndObjectsOfAnotherTypeAreRef
 }
 
 TEST_F(WorkspaceLoadTest, TheModeFollowsTheRootsStatus) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("ctlWorkspace:SetModeByXmlRoot"));
     struct Case {
         const char* payload;
         const char* mode;  // the mode afterwards ("-" unchanged)
@@ -394,6 +396,7 @@ TEST_F(WorkspaceLoadTest, SavingANewWorkspaceAsksForANameAndStoresItsRoots) {
 }
 
 TEST_F(WorkspaceLoadTest, AFailedStoreLeavesTheWorkspaceDirtyAndRaisesNothing) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("ctlWorkspace:SaveWorkSpaceAs"));
     auto ws = opened();
     m_events->clear();
     // A name the store refuses (a path).

@@ -42,6 +42,7 @@
 #include "HostEnvironment.h"
 #include "LoopbackHttpServer.h"
 #include "PdmTestServer.h"
+#include "ExpectedCriticalError.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -891,6 +892,7 @@ TEST_F(WorkspaceWorkflowTest, StartRefusalsAreReadFromTheMethodsMessageByTheirWh
 }
 
 TEST_F(WorkspaceWorkflowTest, RefusalsOfSuspendCompleteAndDispatchShowTheServersText) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("ctlWorkspace.CheckTemplateAssociation"));
     auto ws = order("EO-1");
     const auto expectOneBox = [](const QString& contains, const char* what) {
         ASSERT_EQ(boxes().size(), 1) << what;

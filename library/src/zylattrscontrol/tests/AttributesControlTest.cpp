@@ -3,6 +3,7 @@
 // Load for one type and state, the template list, tool clicks and CloseMe.
 
 #include "AttrsTestSupport.h"
+#include "ExpectedCriticalError.h"
 #include "FakeAttrsControl.h"
 
 #include "ctlAttributes.h"
@@ -188,6 +189,7 @@ TEST_F(AttributesControlTest, InitWithoutANodeHasNeitherToolBarNorActionTable) {
 }
 
 TEST_F(AttributesControlTest, ANodeWithoutACommandBarFileIsReportedAndInitGoesOn) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("ctlAttributes:BuildToolbar"));
     m_control->Init(acTabNode(QStringLiteral("<COMMANDBAR_NAME>ATTRIBUTES</COMMANDBAR_NAME>")));
     EXPECT_TRUE(m_control->isInitialised());
     EXPECT_EQ(m_control->actionTable(), nullptr);
@@ -275,6 +277,7 @@ TEST_F(AttributesControlTest, RefreshSwitchesTheToolsToTheShownObjectsRowState) 
 }
 
 TEST_F(AttributesControlTest, LoadTakesTheKeyNamesFromTheDefinitionsAndFailsAfterCloseMe) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("ctlAttributes.Load"));
     // Never initialised: Load initialises the control itself, without a tool bar.
     ASSERT_TRUE(m_control->Load(QStringLiteral("ITEM"), ctlAttributes::Create, acList({"WRONG"}), QVariant(),
                                 QStringLiteral("UI_ENABLED_CREATE"), true, true, false));
