@@ -116,7 +116,9 @@ struct Fixture {
         file.close();
         pdmtest::TestServer::Options options;
         options.seed = file.fileName();
-        options.extraArguments = {QStringLiteral("--workers"), QStringLiteral("8")};
+        // 16,000 lines in one carrier are more methods than a request may hold by default.
+        options.extraArguments = {QStringLiteral("--workers"), QStringLiteral("8"), QStringLiteral("--limit"),
+                                  QStringLiteral("methods=20000")};
         if (qEnvironmentVariableIsSet("BENCH_SERVER_ARGS"))
             options.extraArguments += QString::fromLocal8Bit(qgetenv("BENCH_SERVER_ARGS")).split(QLatin1Char(' '));
         if (!server.start(options)) {
@@ -165,8 +167,7 @@ void BM_CreateLinesInOneCarrier(benchmark::State& state) {
         state.ResumeTiming();
     }
     if (!allDone) state.SkipWithError("a line was not created");
-    state.counters["per_line_us"] = benchmark::Counter(double(lines) * 1e-6, benchmark::Counter::kIsIterationInvariantRate |
-                                                                               benchmark::Counter::kInvert);
+    state.counters["lines_per_s"] = benchmark::Counter(double(lines), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["request_MB"] = double(requestBytes) / 1e6;
 }
 BENCHMARK(BM_CreateLinesInOneCarrier)
@@ -209,6 +210,9 @@ void BM_SmallRequestBesideEightCarriers(benchmark::State& state) {
             if (!small.post(count).contains("<DeResult>0</DeResult>")) state.SkipWithError("the small request failed");
             if (running > 0)
                 latencies.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent).count());
+            if (qEnvironmentVariableIsSet("BENCH_DEBUG") && latencies.back() > 150)
+                std::printf("slow %.0f ms at %.2f s\n", latencies.back(),
+                            std::chrono::duration<double>(sent - start).count());
             QThread::msleep(20);
         }
         for (std::thread& t : large) t.join();

@@ -338,10 +338,13 @@ void LinkEditor::requireNoCycle(const LinkTarget& target) {
         if (childType == parentType && master == child)
             m_ctx.fail(rc::FAILED, QStringLiteral("E-010064-STRUCT-CYCLE"),
                        QStringLiteral("%1 %2 is %3 or one of its parents").arg(childType, child, endText(target.from)));
+        // By the lines leading to the master (the index of their "to" end): with DISTINCT, or
+        // with the "from" type free to take an index, SQLite walked every line of that type
+        // instead, and a line cost as much as the lines stored below every other parent.
         Statement st = m_ctx.db.prepare(
-            QStringLiteral("SELECT DISTINCT \"FROM_K1\" FROM %1 WHERE \"FROM_TYPE\"=? AND \"TO_TYPE\"=? AND \"TO_K1\"=?")
+            QStringLiteral("SELECT \"FROM_K1\" FROM %1 WHERE \"TO_TYPE\"=? AND \"TO_K1\"=? AND +\"FROM_TYPE\"=?")
                 .arg(quoteIdent(target.def->table)));
-        st.bindAll({parentType, parentType, master});
+        st.bindAll({parentType, master, parentType});
         while (st.step()) open << st.text(0);
     }
 }

@@ -194,7 +194,9 @@ void copyObject(MethodContext& ctx) {
     set(QStringLiteral("PREV_REVISION"), QString());
     set(QStringLiteral("CREATE_DATE"), dateToIso(ctx.today()));
     set(QStringLiteral("AUTHOR"), ctx.auth.userName);
-    if (type.projectOwned()) set(QStringLiteral("PROJECT_ID"), ctx.auth.currentProject);
+    // The copy belongs to the current project (a project's own PROJECT_ID is its key).
+    if (type.projectOwned() && !type.keys.contains(QStringLiteral("PROJECT_ID")))
+        set(QStringLiteral("PROJECT_ID"), ctx.auth.currentProject);
     editor.insertChecked(copy);
     editor.writeReply(copy, source.typeName);
 }

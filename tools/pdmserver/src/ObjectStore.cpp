@@ -287,8 +287,10 @@ QSet<QString> ObjectStore::withLinks(const LinkDef& link, bool forward, const QL
     return result;
 }
 
+// A project itself is read by every user (its PROJECT_ID is its key, not an owner): an object
+// is authorised to projects its users need not be members of.
 bool ObjectStore::restricted(const TypeDef& type) const {
-    return type.projectOwned() || type.name == QLatin1String("EO_ROUTE_STEP") ||
+    return (type.projectOwned() && type.name != QLatin1String("PROJECT")) || type.name == QLatin1String("EO_ROUTE_STEP") ||
            type.name == QLatin1String("EO_USER_TASK");
 }
 

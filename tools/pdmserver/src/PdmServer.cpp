@@ -244,6 +244,8 @@ void PdmServer::startRequest(const HttpRequest& request, const HttpServer::Respo
         return;
     }
     if (request.path == QLatin1String(kServletPath) && request.method == "POST") {
+        QElapsedTimer started;  // reading the request counts in its first turn
+        started.start();
         std::shared_ptr<ProtocolRun> run;
         try {
             std::shared_lock data(m_dataLock);
@@ -256,7 +258,7 @@ void PdmServer::startRequest(const HttpRequest& request, const HttpServer::Respo
             respond(std::move(response));
             return;
         }
-        continueRun(run, respond, worker);
+        continueRun(run, respond, worker, started.elapsed());
         return;
     }
     HttpResponse response;
@@ -346,17 +348,28 @@ std::shared_ptr<ProtocolRun> PdmServer::startProtocol(const HttpRequest& http, W
 // A carrier answers with one method response per method of its body, each run as a method
 // of the request itself (its own transaction), and none of its own; a body that cannot be
 // read is the carrier's one response, and none of its methods runs.
-bool PdmServer::runTurn(ProtocolRun& run, Worker& worker, qint64 turnMs) {
+bool PdmServer::runTurn(ProtocolRun& run, Worker& worker, qint64 turnMs, qint64 usedMs) {
     if (run.answered) return true;
     const ReplyBudget::Scope scope(run.budget);
     QElapsedTimer turn;
     turn.start();
+    auto over = [&] { return turnMs >= 0 && usedMs + turn.elapsed() >= turnMs && othersWaiting(); };
     const QList<MethodCall>& methods = run.request.methods();
     const ConnectInfo& ci = run.request.connectInfo();
     while (run.next < methods.size()) {
+        if (over()) return false;
         const MethodCall& call = methods.at(run.next);
-        if (!methodTable().value(call.name).carrier) {
-            runMethod(call, *run.auth, ci, run.http, worker, run.reply);
+        const bool carrier = methodTable().value(call.name).carrier;
+        const MethodCall* method = !carrier ? &call : run.carrier ? &run.carrier->methods().at(run.nextInner) : nullptr;
+        std::unique_lock<std::timed_mutex> writing(m_writeLock, std::defer_lock);
+        if (method && method->badValue.isEmpty() && methodTable().value(method->name).writes) {
+            // While the writers ahead hold the lock, a request whose turn is over lets the
+            // requests waiting for a worker go first: its method has not started.
+            while (!writing.try_lock_for(std::chrono::milliseconds(2)))
+                if (over()) return false;
+        }
+        if (!carrier) {
+            runMethod(call, *run.auth, ci, run.http, worker, run.reply, &writing);
             ++run.next;
         } else if (!run.carrier) {
             auto body = std::make_unique<CarrierBody>();
@@ -376,13 +389,12 @@ bool PdmServer::runTurn(ProtocolRun& run, Worker& worker, qint64 turnMs) {
                 ++run.next;
             }
         } else {
-            runMethod(run.carrier->methods().at(run.nextInner++), *run.auth, ci, run.http, worker, run.reply);
-            if (run.nextInner >= run.carrier->methods().size()) {
+            runMethod(*method, *run.auth, ci, run.http, worker, run.reply, &writing);
+            if (++run.nextInner >= run.carrier->methods().size()) {
                 run.carrier.reset();
                 ++run.next;
             }
         }
-        if (turnMs >= 0 && run.next < methods.size() && turn.elapsed() >= turnMs && othersWaiting()) return false;
     }
     run.answer = run.reply.serialise();
     run.answered = true;
@@ -390,11 +402,11 @@ bool PdmServer::runTurn(ProtocolRun& run, Worker& worker, qint64 turnMs) {
 }
 
 void PdmServer::continueRun(const std::shared_ptr<ProtocolRun>& run, const HttpServer::Responder& respond,
-                            Worker& worker) {
+                            Worker& worker, qint64 usedMs) {
     HttpResponse response;
     try {
         std::shared_lock data(m_dataLock);
-        if (!runTurn(*run, worker, kTurnMs)) {
+        if (!runTurn(*run, worker, kTurnMs, usedMs)) {
             dispatchJob([this, run, respond](Worker& w) { continueRun(run, respond, w); });
             return;
         }
@@ -416,7 +428,7 @@ QByteArray PdmServer::handleProtocol(const HttpRequest& http, Worker& worker) {
 }
 
 void PdmServer::runMethod(const MethodCall& call, AuthContext& auth, const ConnectInfo& ci, const HttpRequest& http,
-                          Worker& worker, ReplyDocument& reply) {
+                          Worker& worker, ReplyDocument& reply, std::unique_lock<std::timed_mutex>* held) {
     pugi::xml_node deResult = reply.addMethodResponse(call.methodId, call.name);
     if (!call.badValue.isEmpty()) {
         reply.finishMethodResponse(deResult, rc::ERROR, {Message{QString::fromLatin1(kCodeBadValue), call.badValue, {}}});
@@ -439,8 +451,8 @@ void PdmServer::runMethod(const MethodCall& call, AuthContext& auth, const Conne
     // back. A database or other internal message is logged here and never written into
     // the reply (it names the server's tables and inner workings).
     try {
-        std::unique_lock<std::mutex> writing(m_writeLock, std::defer_lock);
-        if (entry.writes) writing.lock();
+        std::unique_lock<std::timed_mutex> writing(m_writeLock, std::defer_lock);
+        if (entry.writes && !(held && held->owns_lock())) writing.lock();
         Transaction tx(*worker.db, entry.writes);
         entry.handler(ctx);
         tx.commit();

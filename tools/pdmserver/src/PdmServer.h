@@ -111,14 +111,16 @@ private:
     // The user and password of the request, checked at the pace the login throttle allows.
     std::optional<AuthContext> passwordUser(Database& db, const ConnectInfo& ci, const HttpRequest& http,
                                             Message* refusal);
+    // `writing`: the write lock, already taken by the caller for a writing method.
     void runMethod(const MethodCall& call, AuthContext& auth, const ConnectInfo& ci, const HttpRequest& http,
-                   Worker& worker, ReplyDocument& reply);
+                   Worker& worker, ReplyDocument& reply, std::unique_lock<std::timed_mutex>* writing = nullptr);
     // The envelope of a servlet request: read, authenticated; answered at once when refused.
     std::shared_ptr<ProtocolRun> startProtocol(const HttpRequest& http, Worker& worker);
     // Runs the request's next methods (a carrier's inner methods one by one) until it is
-    // answered (true), or, with `turnMs` >= 0, until it has run that long and another job
-    // waits (false: it goes on from there in a later turn, on any worker).
-    bool runTurn(ProtocolRun& run, Worker& worker, qint64 turnMs);
+    // answered (true), or, with `turnMs` >= 0, until it has run that long (`usedMs` of it
+    // before the call) and another job waits (false: it goes on from there in a later turn,
+    // on any worker). A turn ends between two methods, or while it waits for the write lock.
+    bool runTurn(ProtocolRun& run, Worker& worker, qint64 turnMs, qint64 usedMs = 0);
     HttpResponse fileTransfer(const HttpRequest& request, Worker& worker);
     HttpResponse upload(const HttpRequest& request, Worker& worker, const QString& path);
     HttpResponse testControl(const HttpRequest& request, Worker& worker);
@@ -131,7 +133,8 @@ private:
     struct Entry;
     void startRequest(const HttpRequest& request, const HttpServer::Responder& respond,
                       const std::shared_ptr<Entry>& entry, Worker& worker);
-    void continueRun(const std::shared_ptr<ProtocolRun>& run, const HttpServer::Responder& respond, Worker& worker);
+    void continueRun(const std::shared_ptr<ProtocolRun>& run, const HttpServer::Responder& respond, Worker& worker,
+                     qint64 usedMs = 0);
     bool othersWaiting();
     // Requests under way, and "reseed", which runs alone: a request that comes while a
     // reseed waits (or runs), and a reseed that comes while requests are under way, goes
@@ -174,8 +177,9 @@ private:
     int m_exclusiveWanted = 0;  // reseeds waiting for the requests under way
     bool m_exclusiveRunning = false;
     // One writing transaction at a time in this process; the writers queue here rather
-    // than in SQLite's busy wait.
-    std::mutex m_writeLock;
+    // than in SQLite's busy wait. Timed: a request whose turn is over gives up waiting for
+    // it and goes to the back of the queue instead (runTurn).
+    std::timed_mutex m_writeLock;
 
     // Staging a file and sweeping the staged files of ended sessions, one at a time: a sweep
     // never removes the folder of a session that stages its first file meanwhile.

@@ -22,7 +22,7 @@ int forbiddenXmlChar(const char* utf8) {
     for (const auto* p = reinterpret_cast<const unsigned char*>(utf8); *p; ++p) {
         const unsigned char c = *p;
         if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return c;
-        if (c == 0xEF && p[1] == 0xBF && (p[2] == 0xBE || p[2] == 0xBF)) return 0xFF00 | p[2];
+        if (c == 0xEF && p[1] == 0xBF && (p[2] == 0xBE || p[2] == 0xBF)) return 0xFFC0 | (p[2] & 0x3F);  // U+FFFE, U+FFFF
         if (c == 0xED && p[1] >= 0xA0 && p[1] <= 0xBF) return 0xD800 | ((p[1] & 0x1F) << 6) | (p[2] & 0x3F);
     }
     return -1;
