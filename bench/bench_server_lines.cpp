@@ -8,7 +8,7 @@
 //   - BM_SmallRequestBesideEightCarriers: eight clients send carriers of 3,000 line creations
 //     at once (each under a parent of its own) while another user's "GetTaskCount" is sent
 //     every 20 ms: the small request's latency while the large ones run.
-// Figures: docs/PERFORMANCE.md, section "Server: creating lines and fair service".
+// Figures: docs/PERFORMANCE.md, section "Server: creating lines, and a small request beside large ones".
 
 #include "PasswordHash.h"
 #include "PdmTestServer.h"
@@ -21,10 +21,11 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -135,6 +136,15 @@ struct Fixture {
 std::unique_ptr<Fixture> g_fixture;
 Fixture& fixture() { return *g_fixture; }
 
+// CPU seconds the server process has used (user and system), from /proc.
+double serverCpuSeconds(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    return double(fields.value(11).toLongLong() + fields.value(12).toLongLong()) / double(sysconf(_SC_CLK_TCK));
+}
+
 double percentile(std::vector<double> values, double p) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
@@ -149,6 +159,7 @@ void BM_CreateLinesInOneCarrier(benchmark::State& state) {
     const int lines = int(state.range(0));
     bool allDone = true;
     qint64 requestBytes = 0;
+    double cpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const int parent = f.takeParent();
@@ -159,15 +170,19 @@ void BM_CreateLinesInOneCarrier(benchmark::State& state) {
         }
         const QByteArray carrier = lineCarrier(f.session, parent, lines);
         requestBytes = carrier.size();
+        const double cpuBefore = serverCpuSeconds(f.server.processId());
         state.ResumeTiming();
         const QByteArray reply = client.post(carrier);
         state.PauseTiming();
+        cpu += serverCpuSeconds(f.server.processId()) - cpuBefore;
         allDone = allDone && reply.startsWith("<Response><ResultCode>OK</ResultCode>") &&
                   reply.count("<ResultCode>OK</ResultCode>") == lines + 1;
         state.ResumeTiming();
     }
     if (!allDone) state.SkipWithError("a line was not created");
     state.counters["lines_per_s"] = benchmark::Counter(double(lines), benchmark::Counter::kIsIterationInvariantRate);
+    // The server's CPU time per line: what the machine's load changes least.
+    state.counters["server_cpu_us_per_line"] = cpu * 1e6 / (double(lines) * double(state.iterations()));
     state.counters["request_MB"] = double(requestBytes) / 1e6;
 }
 BENCHMARK(BM_CreateLinesInOneCarrier)
@@ -210,9 +225,6 @@ void BM_SmallRequestBesideEightCarriers(benchmark::State& state) {
             if (!small.post(count).contains("<DeResult>0</DeResult>")) state.SkipWithError("the small request failed");
             if (running > 0)
                 latencies.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent).count());
-            if (qEnvironmentVariableIsSet("BENCH_DEBUG") && latencies.back() > 150)
-                std::printf("slow %.0f ms at %.2f s\n", latencies.back(),
-                            std::chrono::duration<double>(sent - start).count());
             QThread::msleep(20);
         }
         for (std::thread& t : large) t.join();

@@ -1,6 +1,5 @@
 #include "LinkEditor.h"
 
-#include "ObjectEditor.h"
 #include "Rights.h"
 #include "Values.h"
 

@@ -9,7 +9,6 @@
 
 #include "LinkEditor.h"
 #include "Methods.h"
-#include "ObjectEditor.h"
 #include "Rights.h"
 #include "Values.h"
 #include "Xml.h"

@@ -1,6 +1,6 @@
 #pragma once
 // Writing one object: reading the object element of a create or update request, the
-// user's right to change it, the rules every written object keeps, the update itself and
+// user's right to change it (Rights.h), the rules every written object keeps, the update itself and
 // the object reply. "UpdateObj" and "UpdateCollectionObjectsWC" update through it; the
 // creating methods ("CreateObj", "CreateTop") and "UpdateTop" use the same reading, right,
 // rules and reply.

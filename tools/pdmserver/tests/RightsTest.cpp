@@ -292,6 +292,21 @@ TEST_F(RightsRule, AChangeNeedsTheRightInTheOwnerProject) {
     }
 }
 
+// A file's lock is a change too: a viewer may not lock one.
+TEST_F(RightsRule, AViewerLocksNoFile) {
+    auto lock = [](const QString& user) {
+        return send("<Request>" + sessionInfo(sessionFor(user)) +
+                    "<Method><Name>LockTree</Name><_ACTION>LOCK</_ACTION><OBJECT>DATASET</OBJECT><KEY>F-2</KEY>"
+                    "<REVISION>1</REVISION></Method></Request>");
+    };
+    const QByteArray refused = lock("dave");
+    EXPECT_EQ(codeOf(refused), "W-002013-WF-USER-NO-AUTH") << refused.toStdString();
+    EXPECT_EQ(adminRows("FILE", {"FILE.LOCK_FLAG"}, "FILE.FILE_ID", "F-2"), (QList<QStringList>{{"FILE.LOCK_FLAG="}}));
+    EXPECT_EQ(resultOf(lock("ben")), "OK");
+    EXPECT_EQ(adminRows("FILE", {"FILE.LOCK_FLAG", "FILE.LOCKED_BY"}, "FILE.FILE_ID", "F-2"),
+              (QList<QStringList>{{"FILE.LOCK_FLAG=Y", "FILE.LOCKED_BY=ben"}}));
+}
+
 // Authorising to projects needs the right in the owner project: with Recursive, the
 // objects of the structure that the user may not change keep their authorisations, and
 // IS_OWNER is the server's (the owner is the object's project; every link "No").
