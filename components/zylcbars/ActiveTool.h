@@ -98,6 +98,10 @@ public:
     QList<ActiveTools*> placements() const;
     // The buttons of the drop-down instances follow the menu that field 3 names.
     void refreshOfferedMenu();
+    // On a tool bar, the caption stands beside the picture (the file's SHOW_TEXT): for tools
+    // whose picture alone would not be clear. Takes effect where the tool is placed next.
+    void setTextBesidePicture(bool beside) { m_textBeside = beside; }
+    bool textBesidePicture() const { return m_textBeside; }
 
 private:
     void createAction();
@@ -112,6 +116,7 @@ private:
     QString m_group;
     QPixmap m_picture;
     bool m_visible = true;
+    bool m_textBeside = false;
     bool m_enabled = true;  // kept here: Qt reports a hidden action as disabled
     QAction* m_action = nullptr;  // owned (child of this tool)
     ActiveComboBox* m_combo = nullptr;           // type 3 (child of this tool)

@@ -54,6 +54,14 @@ void MainFrame::CreateStatusBar() {
                     connect(m_statusBar.get(), &StatusBar::PanelDblClick, m_mainWindow.data(), &FrmMain::onStatusPanelDblClick);
             }
             if (m_mainWindow) m_mainWindow->statusBar()->setVisible(true);
+            // The check mark follows the bar from the start: the command-bar file builds the
+            // command unchecked, and only the "off" branch below used to set its mark, so the
+            // menu showed the shown bar as switched off. Without built menus there is no mark.
+            try {
+                if (m_toolBars) setStatusCheck(m_toolBars, "ID_Status_Bar", 3);
+            } catch (const zyl::VbError& error) {
+                zyl::logSkippedStep(zyl::lcCore(), "MainFrame:CreateStatusBar", QStringLiteral("the check mark of the status bar"), error);
+            }
             try {
                 m_statusBar->InitStatusBar();
             } catch (const zyl::VbError&) {

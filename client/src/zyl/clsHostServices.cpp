@@ -158,11 +158,21 @@ QVariant clsHostServices::GetPreferences() {
     return QVariant();
 }
 
+// The top-down add-in is optional: an installation without it (429, no such component) has the
+// option off, which is no fault and is logged at debug level only; any other failure is a
+// warning.
 void clsHostServices::ReadAddinsInstalled() {
     m_topDownInstalled = false;
     try {
         const std::shared_ptr<QObject> topDown = zyl::CreateObject(QStringLiteral("zyltopdown.clstopdown"));
         m_topDownInstalled = zyl::CBool(zyl::GetProperty(topDown.get(), QStringLiteral("isInstalled")));
+    } catch (const zyl::VbError& error) {
+        if (error.number() == zyl::err::CannotCreateObject) {
+            qCDebug(zyl::lcCore).noquote() << "clsHostServices:ReadAddinsInstalled: the top-down add-in is not installed";
+            return;
+        }
+        zyl::logSkippedStep(zyl::lcCore(), "clsHostServices:ReadAddinsInstalled", QStringLiteral("asking the top-down component"),
+                            error);
     } catch (...) {
         zyl::logSkippedStep(zyl::lcCore(), "clsHostServices:ReadAddinsInstalled",
                             QStringLiteral("asking the top-down component (absent: not installed)"));

@@ -22,8 +22,10 @@
 #include <QIcon>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPixmap>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 
@@ -157,10 +159,30 @@ void clsWorkspaceMgr::AddWorkspace(const QString& strWorkspaceInfo) {
         if (area) area->addSubWindow(window);
         const bool maximized = m_workSpaces.Count() == 0;
         if (mainWindow) mainWindow->setEnabled(false);
-        if (maximized)
+        // Every window has a normal size of its own: three quarters of the area, each next one
+        // a step down and right of the one before. The workspace's widgets have no size until
+        // it loads, so a window opened in the normal state was a title bar alone over the
+        // area's top left corner, under the tool bar of the window there, and looked minimised
+        // (and the first window, restored from maximised, shrank to that bar).
+        if (area) {
+            const QSize room = area->viewport()->size();
+            window->resize(std::max(room.width() * 3 / 4, 400), std::max(room.height() * 3 / 4, 300));
+            const int step = 24 * (m_workSpaces.Count() % 6);
+            window->move(step, step);
+        }
+        if (maximized) {
             window->showMaximized();
-        else
+        } else {
+            // A window opened in the normal state ends the maximised view of the others, as in
+            // an MDI area of the system: otherwise the area maximises it as it becomes active.
+            // It opens in front and active.
+            if (area)
+                for (QMdiSubWindow* other : area->subWindowList())
+                    if (other != window && other->isMaximized()) other->showNormal();
             window->showNormal();
+            window->raise();
+            if (area) area->setActiveSubWindow(window);
+        }
         QCoreApplication::processEvents();
         if (window) window->setUpdatesEnabled(false);
 
@@ -207,6 +229,9 @@ void clsWorkspaceMgr::AddWorkspace(const QString& strWorkspaceInfo) {
                         window->setEnabled(true);
                         if (mainWindow) mainWindow->setEnabled(true);
                         window->setWindowTitle(zyl::vbText(zyl::CallByName(control, QStringLiteral("fullSpaceCaption"))));
+                        // The focus above came while the main window was still disabled, when
+                        // the area activates nothing: the new window becomes the active one now.
+                        if (area && area->activeSubWindow() != window) area->setActiveSubWindow(window);
                     }
                 }
             }

@@ -154,6 +154,8 @@ class ctlWorkspace : public QWidget {
     Q_PROPERTY(QVariant SSActiveToolBars1 READ SSActiveToolBars1 WRITE setSSActiveToolBars1)
     Q_PROPERTY(QVariant SSActiveToolBars READ SSActiveToolBars1)
     Q_PROPERTY(qint32 myHwnd READ myHwnd)
+    Q_PROPERTY(QObject* SpaceForm READ SpaceForm)
+    Q_PROPERTY(qint16 SplitterWidth READ SplitterWidth WRITE setSplitterWidth)
     Q_PROPERTY(QVariant arrAllObjects READ arrAllObjects)
     Q_PROPERTY(QVariant arrRootObject READ arrRootObject)
     Q_PROPERTY(QVariant arrSelectedObjects READ arrSelectedObjects)
@@ -318,6 +320,14 @@ public:
     QVariant SSActiveToolBars1();
     void setSSActiveToolBars1(const QVariant& holders);
     qint32 myHwnd();
+    // The workspace's window, whose id myHwnd gives: the control's own window. (The original's
+    // form field was never set by anything, so it gave Nothing; the window myHwnd names stands
+    // for it here.)
+    QWidget* SpaceForm() const { return window(); }
+    // The width of the splitter's bars in pixels, set by Load from the space document's
+    // SPLITTER_WIDTH.
+    qint16 SplitterWidth() const;
+    void setSplitterWidth(qint16 width);
     QVariant arrAllObjects();
     QVariant arrRootObject();
     QVariant arrSelectedObjects();
@@ -1077,6 +1087,8 @@ private:
     void linksFileCommand(const QString& strXml, const QString& operation);
     // Navigation of ctlWorkspace_Navigation.cpp.
     static zyl::XmlNode firstElementNamed(const zyl::XmlNode& from, const QString& name);
+    // New children of ctlWorkspace_NewLinked.cpp.
+    bool addChildToCollection(const QString& reply, const QVariant& keys);
     void showRevisionFilterTools();
     qint32 m_nTabClicks = 0;
     bool m_bNextLevelFailed = false;

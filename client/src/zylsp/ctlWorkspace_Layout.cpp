@@ -70,6 +70,12 @@ QObject* ctlWorkspace::viewerPane() const {
 }
 
 // Without a layout the main pane is no splitter pane: it fills the control, above the splitter.
+qint16 ctlWorkspace::SplitterWidth() const { return m_splitter ? qint16(m_splitter->BarWidth()) : 0; }
+
+void ctlWorkspace::setSplitterWidth(qint16 width) {
+    if (m_splitter) m_splitter->setBarWidth(width);
+}
+
 void ctlWorkspace::placeMainPaneAlone() {
     if (!m_mainPane || m_splitter->pane(QStringLiteral("MainPane")))
         return;

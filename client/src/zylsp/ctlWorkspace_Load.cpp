@@ -193,6 +193,7 @@ bool ctlWorkspace::Load(const QString& xmlWorkspaceInfo) {
         m_strMainType = space->getSpaceType();
         m_bAllowDrag = space->getAllowDrag();
         m_bAllowDrop = space->getAllowDrop();
+        setSplitterWidth(space->getSplitterWidth());
         m_bRequestNextLevel = space->getRequestNextLevel();
         m_bPropertyVisible = zyl::CBool(space->getSpaceVisibilityComponent(QStringLiteral("PROPERTYPANEL")));
         m_bViewerVisible = zyl::CBool(space->getSpaceVisibilityComponent(QStringLiteral("VIEWER")));

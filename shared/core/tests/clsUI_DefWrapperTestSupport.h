@@ -30,6 +30,7 @@
 struct UiDefTestAccess {
     static QString getShortName(clsUI_DefWrapper& reader, const QString& name) { return reader.getShortName(name); }
     static bool isFlag(clsUI_DefWrapper& reader, const QString& name) { return reader.isFlag(name); }
+    static bool isInArray(const QVariant& list, const QVariant& value) { return clsUI_DefWrapper::isInArray(list, value); }
 };
 
 namespace uideftest {

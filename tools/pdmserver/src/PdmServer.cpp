@@ -79,6 +79,7 @@ bool PdmServer::open(QString* error, bool singleConnection) {
         m_dummyHash = hashPassword(QStringLiteral("no such user"));
         if (!m_config.seedPath.isEmpty())
             SeedLoader::load(*m_primary->db, Schema::instance(), m_config.seedPath, m_files->root(), today());
+        if (!m_config.downloadsPath.isEmpty()) SeedLoader::replaceDownloads(*m_primary->db, m_config.downloadsPath);
     } catch (const std::exception& e) {
         *error = QString::fromUtf8(e.what());
         return false;

@@ -34,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -165,17 +166,30 @@ public:
 };
 
 TEST_F(WorkspaceHostingTest, TwoRequestsForOneFileOpenTwoWindowsWithKeysOneAndTwo) {
+    QApplication::setActiveWindow(&m_main);  // the area activates its windows in an active window only
     WorkspaceTestControl* first = open();
+    ASSERT_TRUE(first);
+    frmSpace* firstWindow = m_manager->windowOf("1");
+    ASSERT_TRUE(firstWindow);
+    EXPECT_TRUE(firstWindow->windowState().testFlag(Qt::WindowMaximized));
     WorkspaceTestControl* second = open();
-    ASSERT_TRUE(first && second);
+    ASSERT_TRUE(second);
     EXPECT_EQ(keys(), (QStringList{"1", "2"}));
     EXPECT_EQ(m_manager->SpaceCounter(), 2);
     EXPECT_EQ(m_area->subWindowList().size(), 2);
-    frmSpace* firstWindow = m_manager->windowOf("1");
     frmSpace* secondWindow = m_manager->windowOf("2");
-    ASSERT_TRUE(firstWindow && secondWindow);
-    EXPECT_TRUE(firstWindow->windowState().testFlag(Qt::WindowMaximized));
-    EXPECT_FALSE(secondWindow->windowState().testFlag(Qt::WindowMaximized));
+    ASSERT_TRUE(secondWindow);
+    // The second opens in the normal state, in front and active, with room for the workspace
+    // (never a title bar alone); the first leaves its maximised state for its own normal size.
+    for (frmSpace* window : {firstWindow, secondWindow}) {
+        EXPECT_FALSE(window->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) << window->windowTitle().toStdString();
+        EXPECT_GE(window->width(), m_area->viewport()->width() / 2);
+        EXPECT_GE(window->height(), m_area->viewport()->height() / 2);
+        EXPECT_TRUE(m_area->viewport()->rect().contains(window->geometry().topLeft()));
+    }
+    EXPECT_NE(secondWindow->pos(), firstWindow->pos());
+    EXPECT_EQ(m_area->activeSubWindow(), secondWindow);
+    EXPECT_EQ(m_area->subWindowList(QMdiArea::StackingOrder).last(), secondWindow);
     // The calls on the control, in the order the hosting relies on.
     EXPECT_EQ(first->calls.mid(0, 6),
               (QStringList{"SSActiveToolBars1", "KEY=1", "Host", "SpaceType=TEST_SPACE", "Load", "loadData"}));

@@ -164,9 +164,22 @@ TEST(SimpleLinksTabFrame, PropertiesResolveAndReadTheParameters) {
     f.tab->setTreeEffDate(QStringLiteral("01/01/2020"));
     EXPECT_EQ(f.tab->TreeEffDate(), "");
     EXPECT_EQ(f.tab->WorkspaceMode(), "WIP");
-    const QString prefix = f.tab->cacheFilePrefix();
-    EXPECT_FALSE(prefix.isEmpty());
-    EXPECT_EQ(f.tab->cacheFilePrefix(), prefix);
+    // The prefix read while none is written is a name, not the time of day: the control's
+    // before Init, the grid's after it; a prefix written is kept.
+    const QString hosts = f.tab->cacheFilePrefix();
+    EXPECT_FALSE(hosts.isEmpty());
+    f.tab->setCacheFilePrefix(QString());
+    EXPECT_EQ(f.tab->cacheFilePrefix(), "ctlSimpleLinks");
+    {
+        zyltest::ScriptedDialogsScope dialogs;
+        f.pane.init(f.tabNode(QStringLiteral("FILE"), QStringLiteral("FILE"), {QStringLiteral("FILE.FILE_ID")}));
+    }
+    ASSERT_NE(f.tab->grid(), nullptr);
+    f.tab->setCacheFilePrefix(QString());
+    EXPECT_EQ(f.tab->cacheFilePrefix(), f.tab->grid()->objectName());
+    EXPECT_TRUE(f.tab->cacheFilePrefix().startsWith(QStringLiteral("fg_")));
+    f.tab->setCacheFilePrefix(QStringLiteral("pane7"));
+    EXPECT_EQ(f.tab->cacheFilePrefix(), "pane7");
     f.tab->CloseMe();
     EXPECT_EQ(f.tab->Params().Count(), 0);
 }

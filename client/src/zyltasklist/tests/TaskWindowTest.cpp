@@ -374,6 +374,29 @@ TEST_F(TaskWindow, AnApprovalInATabKeepsTheSameTaskSelected) {
     EXPECT_EQ(controller()->CurrentTaskField("EO_USER_TASK.EO_ID"), "EO-7");
 }
 
+// A tool's command holds the window's drawing, but a dialog it opens lets the window draw
+// itself again behind the dialog (the closed menu must not stay on screen), with the normal
+// pointer over the dialog; after the command the window draws as before.
+TEST_F(TaskWindow, TheWindowDrawsAgainBehindTheDialogOfAToolCommand) {
+    open();
+    for (const char* tag : {"ID_RejectTask;RejectTask", "ID_DelegateTask;DelegateTask"}) {
+        SCOPED_TRACE(tag);
+        bool shown = false, drawing = false, busyPointer = true;
+        zyltest::whenModalShown([&](QDialog* d) {
+            shown = true;
+            drawing = form()->updatesEnabled();
+            busyPointer = QApplication::overrideCursor() != nullptr;
+            d->reject();
+        });
+        form()->tbrTaskList_ToolClick(QString::fromLatin1(tag));
+        ASSERT_TRUE(shown);
+        EXPECT_TRUE(drawing);
+        EXPECT_FALSE(busyPointer);
+        EXPECT_TRUE(form()->updatesEnabled());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+}
+
 TEST_F(TaskWindow, WithoutTabsTheWindowSaysSoAndStillWorks) {
     QByteArray text = zyltest::readFile(clsTaskList::SettingsPath());
     const int from = text.indexOf("<TABS>");
