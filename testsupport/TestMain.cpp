@@ -149,6 +149,9 @@ int main(int argc, char** argv) {
     dialogs.install();
     zyltest::g_dialogs = &dialogs;
     const int rc = RUN_ALL_TESTS();
+    // References handed to the event loop (zyl::releaseLater) by the last test go now, while
+    // the application object still exists.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     zyltest::g_dialogs = nullptr;
     delete listeners.Release(watchdog);    // stop the watchdog's thread before the program ends
     return rc;

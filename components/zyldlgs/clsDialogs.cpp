@@ -185,7 +185,7 @@ bool clsDialogs::findRoots(const QString& objectType, const QString& keyValue, c
         QString code;
         QVariant message;
         comm.SendRequest(request.buildrequest(QStringLiteral("SelkoQuery")), code, message);
-        if (code != QLatin1String("OK") && code != QLatin1String("WARNING")) {
+        if (!clsCommWrapper2::IsSuccessCode(code)) {
             zyl::MsgBox(QStringLiteral("The server could not be asked for the root objects: ") + zyl::vbText(message),
                         zyl::vb::Exclamation);
             return false;

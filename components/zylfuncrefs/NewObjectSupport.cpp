@@ -1,5 +1,6 @@
 #include "NewObjectSupport.h"
 
+#include "clsCommWrapper2.h"
 #include "IComm.h"
 #include "clsUtils.h"
 
@@ -149,7 +150,7 @@ CreationReply createObjAndLink(const LinkCaller& caller, const QString& type, co
     QVariantList args{request, QString(), QVariant()};
     outcome.reply = zyl::vbText(zyl::CallByName(caller.comm(), QStringLiteral("SendRequest"), args));
     const QString code = zyl::vbText(args.value(1)).toUpper();
-    outcome.made = code == QLatin1String("OK") || code == QLatin1String("WARNING");
+    outcome.made = clsCommWrapper2::IsSuccessCode(code);
     if (!outcome.made) {
         newObjectRefusal(caller.comm(), outcome.code, outcome.text);
         if (outcome.text.isEmpty()) outcome.text = caller.res(QStringLiteral("MSG_NEW_OBJECT_NOT_MADE_NO_ANSWER"));

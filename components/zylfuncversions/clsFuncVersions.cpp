@@ -1,5 +1,6 @@
 #include "clsFuncVersions.h"
 
+#include "clsCommWrapper2.h"
 #include "zylfuncversions.h"
 
 #include "Automation.h"
@@ -188,9 +189,9 @@ bool clsFuncVersions::run(const QString& serverMethod, const QString& extraParam
             // No answer for this object (the request failed as a whole).
             outcome = envelope.isEmpty() ? QStringLiteral("ERROR") : envelope;
             text = zyl::vbText(args.value(2));
-            if (outcome == QLatin1String("OK") || outcome == QLatin1String("WARNING")) outcome = QStringLiteral("ERROR");
+            if (clsCommWrapper2::IsSuccessCode(outcome)) outcome = QStringLiteral("ERROR");
         }
-        const bool done = outcome == QLatin1String("OK") || outcome == QLatin1String("WARNING");
+        const bool done = clsCommWrapper2::IsSuccessCode(outcome);
         anyDone = anyDone || done;
         if (!done) {
             if (m_lastResult.isEmpty()) {
@@ -366,7 +367,7 @@ bool clsFuncVersions::selective(bool major) {
     QVariantList args{request, QString(), QVariant()};
     const QString reply = zyl::vbText(zyl::CallByName(comm(), QStringLiteral("SendRequest"), args));
     const QString code = zyl::vbText(args.value(1)).toUpper();
-    if (code != QLatin1String("OK") && code != QLatin1String("WARNING")) {
+    if (!clsCommWrapper2::IsSuccessCode(code)) {
         const QString why = zyl::vbText(args.value(2));
         zyl::MsgBox(why.isEmpty() ? code : why, zyl::vb::OKOnly | zyl::vb::Critical);
         return false;

@@ -1,6 +1,7 @@
 #include "clsActions.h"
 
 #include "ModGeneral.h"
+#include "clsCommWrapper2.h"
 
 #include "ICommandBars.h"
 
@@ -171,7 +172,9 @@ bool clsActions::RunComponentAction(const QString& strProgID, const QString& str
         ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("clsActions:RunComponentAction"));
         return false;
     }
-    const bool succeeded = result.isEmpty() || result == QLatin1String("OK");
+    // The client's one rule for a result code: "WARNING" is a success as "OK" is (a plug-in
+    // hands on the server's code, and a warning means the work was done).
+    const bool succeeded = result.isEmpty() || clsCommWrapper2::IsSuccessCode(result);
     if (!succeeded) {
         QString message;
         try {

@@ -48,7 +48,7 @@ public:
     // Releases the component kept from an earlier "ExeAction", creates the component,
     // sets its CallingClass to the calling object, calls the method (with the parameter
     // as its one argument when the parameter is not empty, else with none) and reads its
-    // LastResult: "OK" in any case, or empty, is success; anything else is failure, and a
+    // LastResult: "OK" or "WARNING" in any case, or empty, is success; anything else is failure, and a
     // non-empty lastError of the component is shown in a box titled with the identifier.
     // With bKeep the component stays referenced until the next component action or the
     // dispatcher's end. Any error on the way is reported and answers False.

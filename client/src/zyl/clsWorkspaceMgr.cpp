@@ -12,6 +12,7 @@
 #include "modCache.h"
 #include "modLog.h"
 
+#include "Automation.h"
 #include "Dispatch.h"
 #include "HostedControl.h"
 #include "Logging.h"
@@ -199,6 +200,10 @@ void clsWorkspaceMgr::AddWorkspace(const QString& strWorkspaceInfo) {
             return;
         }
         if (!control) throw zyl::VbError(zyl::err::UserError, resText(QStringLiteral("MSG_CANNOT_LOAD_ADDIN")) + type);
+        // The control is held until its members have returned: a load that fails closes the
+        // window (the control's CLOSE event), which deletes the extender and drops its
+        // reference while Load is still running on the control.
+        const zyl::ComponentGuard keepControl(window->wscontrol()->reference());
 
         // The control's own members. Their errors are reported here too, in the same box: the
         // callers (the Host, tool clicks, other programs on the bus) have no report of their

@@ -153,7 +153,7 @@ QString ctlproviderlist::BuildStepData() {
             requests += zyl::vbText(zyl::CallByName(request, QStringLiteral("buildrequest"), QVariantList{method}));
         }
     }
-    return QStringLiteral("<WIZARD_STEP ID=\"") + m_pageKey + QStringLiteral("\">") + requests +
+    return QStringLiteral("<WIZARD_STEP ID=\"") + zyl::xmlEncode(m_pageKey) + QStringLiteral("\">") + requests +
            QStringLiteral("</WIZARD_STEP>");
 }
 

@@ -145,9 +145,10 @@ void ctlMainPane::TreeExplorer_BeforeCollapse(qint32 Row, qint16 State, bool& Ca
                         QString code;
                         QVariant messages;
                         const QString reply = comm->SendRequest(request, code, messages);
-                        // Kept as designed: only "OK" fills the folder; any other answer, a
-                        // warning included, leaves it empty until the next refresh.
-                        if (code == QLatin1String("OK")) {
+                        // "OK" and "WARNING" fill the folder (the client's one rule for a result
+                        // code; a warning's rows were once left out until the next refresh); any
+                        // other answer leaves it empty.
+                        if (clsCommWrapper2::IsSuccessCode(code)) {
                             addMowTop(objectType, reply);
                             g->setRow(Row);
                         }

@@ -278,9 +278,12 @@ bool ctlMainPane::refreshStructure(const QVariant& fields, QString& status) {
             }
             failure = refreshComposed(messages);
             status = QStringLiteral("FAILED");
-        } else if (code == QLatin1String("ERROR")) {
-            if (!zyl::IsArray(messages) && !zyl::vbText(messages).isEmpty())
+        } else if (!clsCommWrapper2::IsSuccessCode(code)) {
+            // "ERROR" and any other code but the two successes: the server's text.
+            if (code == QLatin1String("ERROR") && !zyl::IsArray(messages) && !zyl::vbText(messages).isEmpty())
                 failure = QStringLiteral("ERROR = [") + zyl::vbText(messages) + QStringLiteral("]");
+            else
+                failure = comm->FailureDescription();
             status = QStringLiteral("FAILED");
         } else if (code == QLatin1String("WARNING")) {
             if (description.contains(QLatin1String("W-010004")))
@@ -381,14 +384,12 @@ QVariant ctlMainPane::rootEffectivity(const QString& today) {
     QVariant messages;
     const QString reply = comm->SendRequest(text, code, messages);
     code = code.toUpper();
-    if (code == QLatin1String("FAILED") || code == QLatin1String("ERROR"))
+    if (!clsCommWrapper2::IsSuccessCode(code))
         return QVariant();
     if (code == QLatin1String("WARNING")) {
         const QString composed = refreshComposed(messages);
         if (!composed.isEmpty())
             zyl::MsgBox(composed, zyl::vb::OKOnly, refreshRes(h, QStringLiteral("LBL_ZYL_NAME")));
-    } else if (code != QLatin1String("OK")) {
-        return QVariant();
     }
     const std::unique_ptr<zyl::Recordset> records = zyl::Recordset::open(reply);
     if (!records || records->RecordCount() < 1)

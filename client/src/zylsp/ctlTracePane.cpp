@@ -22,6 +22,8 @@
 #include "xml/XmlDocument.h"
 #include "xml/XmlNode.h"
 
+#include <algorithm>
+
 #include <QLabel>
 #include <QStyle>
 #include <QToolButton>
@@ -349,10 +351,18 @@ QVariant ctlTracePane::SelectedRows() const {
     if (g->Row() < 1 || idCol < 0)
         return zyl::vbObject(nullptr);
     const int noCol = g->ColIndex(QStringLiteral("NO"));
+    // Every selected row, in row order: the grid's own list of selected rows, which is the
+    // block from Row to RowSel or, where the grid lets rows be selected apart (list box), the
+    // rows selected (the block alone gave only the current row of rows 1 and 3).
+    QList<int> selected;
+    for (int i = 0; i < g->SelectedRows(); ++i) {
+        const int row = g->SelectedRow(i);
+        if (row >= 1 && row < g->Rows()) selected << row;
+    }
+    std::sort(selected.begin(), selected.end());
+    selected.erase(std::unique(selected.begin(), selected.end()), selected.end());
     zyl::Collection rows;
-    const int first = std::min(g->Row(), g->RowSel());
-    const int last = std::max(g->Row(), g->RowSel());
-    for (int row = std::max(1, first); row <= last && row < g->Rows(); ++row) {
+    for (const int row : selected) {
         const QVariantList pair{g->TextMatrix(row, idCol), noCol >= 0 ? g->TextMatrix(row, noCol) : QString()};
         rows.Add(zyl::vbArray(zyl::VbArray::fromList(pair)));
     }

@@ -152,7 +152,15 @@ void ctlWorkspace::LinkExistingObject(const QString& strLinkType) {
             } else if (sourceType != QLatin1String("ITEM")) {
                 result = LinkAsChild(chosen.keyNames, chosen.values, sourceType);
             } else {
-                const QVariant linkData = getItemLinkDataFromValues(values.item(1), chosen.extra);
+                // One link-data table per chosen item, in the order chosen: the first named by
+                // the chooser's extra text, the others without a name (the chooser hands back
+                // one name only). The table of the first item alone left the plug-in's buffer
+                // of a second item without one (error 9), and nothing was linked.
+                zyl::Collection tables;
+                for (int i = 1; i <= values.Count(); ++i)
+                    tables.Add(zyl::toCollection(getItemLinkDataFromValues(values.item(i), i == 1 ? chosen.extra : QString()))
+                                   .item(1));
+                const QVariant linkData = zyl::vbCollection(tables);
                 const QVariant parentKeys = getKeysForObject(spaceObject);
                 const QVariant parentValues = getValuesFromTree(targetKeys);
                 result = LinkItemAsChild(parentKeys, parentValues, chosen.keyNames, chosen.values, sourceType, linkData);

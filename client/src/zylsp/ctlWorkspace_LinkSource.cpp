@@ -60,7 +60,8 @@ void linkSourceTarget(ctlMainPane* mainPane, const QString& type, QVariant& keys
     mainPane->GetKeysLabelsValuesForTree(type, keys, labels, values);
 }
 
-// The attribute text of a key element (only the value is encoded).
+// The object element of the link source: the type and the key values are encoded once (the
+// key names are element names).
 QString linkSourceObjectElement(const QString& type, const zyl::VbArray& keys, const zyl::VbArray& values) {
     clsXmlWrapper xml;
     const QChar q = QLatin1Char('"');
@@ -69,7 +70,7 @@ QString linkSourceObjectElement(const QString& type, const zyl::VbArray& keys, c
         keyXml += QStringLiteral("<") + zyl::vbText(keys.at(j)) + QStringLiteral(" Value = ") + q +
                   xml.xmlEncode(zyl::vbText(values.at(values.lbound() + j - keys.lbound()))) + q + QStringLiteral(" />");
     return QStringLiteral("<ZYL_PDM_OBJECT><SOURCE Value = ") + q + QStringLiteral("ZylSpace") + q +
-           QStringLiteral(" /> <OBJECT_TYPE Value = ") + q + type + q + QStringLiteral(" /> <KEYS>") + keyXml +
+           QStringLiteral(" /> <OBJECT_TYPE Value = ") + q + xml.xmlEncode(type) + q + QStringLiteral(" /> <KEYS>") + keyXml +
            QStringLiteral("</KEYS><FIELDS></FIELDS></ZYL_PDM_OBJECT>");
 }
 

@@ -94,7 +94,7 @@ void ctlWorkspace::GetNextLevel() {
     m_bNextLevelFailed = false;
     const QString reply = comm->SendRequest(text, code, messages);
     code = code.toUpper();
-    if (code == QLatin1String("FAILED") || code == QLatin1String("ERROR")) {
+    if (!clsCommWrapper2::IsSuccessCode(code)) {
         // A refusal is shown and the tree left as it was, rather than handing the refusal to
         // the tree builder as if it were a level.
         m_bNextLevelFailed = true;
@@ -106,6 +106,8 @@ void ctlWorkspace::GetNextLevel() {
                            zyl::vbText(list.at(list.lbound(1), 1));
         } else if (!zyl::vbText(messages).isEmpty()) {
             composed = QStringLiteral("ERROR = [") + zyl::vbText(messages) + QStringLiteral("]");
+        } else {
+            composed = comm->FailureDescription();
         }
         ModGeneral::SetMousePointer(0);
         if (!composed.isEmpty()) {

@@ -14,6 +14,7 @@
 #include "ctlMainPane.h"
 
 #include "ModGeneral.h"
+#include "clsCommWrapper2.h"
 #include "clsDate.h"
 #include "clsRequestWrapper.h"
 #include "clsUtils.h"
@@ -224,7 +225,7 @@ bool ctlWorkspace::GetObjEffByKeys(const QString& ObjectType, const QVariant& ar
         QVariantList args{request.buildrequest(QStringLiteral("GetEffectiveDate")), QString(), QVariant()};
         strXmlExistObj = versionsText(zyl::CallByName(ZYLCommWrapper(), QStringLiteral("SendRequest"), args));
         strResultCode = versionsText(args.value(1)).toUpper();
-        if ((strResultCode == QLatin1String("OK") || strResultCode == QLatin1String("WARNING")) && !strXmlExistObj.isEmpty()) {
+        if (clsCommWrapper2::IsSuccessCode(strResultCode) && !strXmlExistObj.isEmpty()) {
             strResultCode = QStringLiteral("OK");
             return true;
         }
@@ -397,6 +398,7 @@ bool ctlWorkspace::CheckOutObject(bool major) {
         modLog::WriteTrace(QStringLiteral("start Check Out Object"), QStringLiteral("zylsp"), QStringLiteral("ctlworkspace"),
                            QStringLiteral("CheckOutObject"));
         bool manual = false;
+        bool noManualCheckOut = false;
         QVariant keys;
         zyl::Collection values;
         SplitSelection(keys, values);
@@ -412,14 +414,21 @@ bool ctlWorkspace::CheckOutObject(bool major) {
                 const QVariant oldValues = versionsKeyValues(keys, outcome);
                 const QString code = versionsText(outcome.at(outcome.lbound() + 2));
                 QString revision;
-                if (code == QLatin1String("FAILED")) {
+                // Every code but a success is a refusal ("ERROR" too: read as a check-out it
+                // looked for a new revision that was never made).
+                if (!clsCommWrapper2::IsSuccessCode(code)) {
                     const QString message = versionsText(outcome.at(outcome.lbound() + 3));
-                    if (!message.contains(QLatin1String("E-010108")))
+                    if (!message.contains(QLatin1String("E-010108")) || noManualCheckOut)
                         continue;
+                    // A component that cannot be created is reported once, by the creation's own
+                    // box (a second report of the same failure through the trap told the user
+                    // nothing new); the other refused objects are then passed over.
                     const std::shared_ptr<QObject> manualCheckOut =
                         ModGeneral::CreateComponent(QStringLiteral("zylManualCheckOut.iclsManualCheckOut"));
-                    if (!manualCheckOut)
-                        zyl::vbRaise(429, QStringLiteral("The manual check-out component could not be created."));
+                    if (!manualCheckOut) {
+                        noManualCheckOut = true;
+                        continue;
+                    }
                     QVariantList args{SpaceObject(), keys, oldValues, outcome.at(outcome.lbound() + 4), major, false};
                     if (!zyl::CBool(zyl::CallByName(manualCheckOut.get(), QStringLiteral("ShowManualCheckOut"), args)))
                         continue;
@@ -501,7 +510,8 @@ QVariant ctlWorkspace::UndoCheckOutObject() {
         if (call.created && zyl::IsCollection(call.collObjects)) {
             for (const QVariant& item : zyl::toCollection(call.collObjects).items()) {
                 const zyl::VbArray outcome = versionsArray(item);
-                if (outcome.ubound() - outcome.lbound() < 2 || versionsText(outcome.at(outcome.lbound() + 2)) != QLatin1String("OK"))
+                if (outcome.ubound() - outcome.lbound() < 2 ||
+                    !clsCommWrapper2::IsSuccessCode(versionsText(outcome.at(outcome.lbound() + 2))))
                     continue;
                 const QString methodId = versionsText(outcome.at(outcome.lbound())) + versionsText(outcome.at(outcome.lbound() + 1));
                 const QVariant newValues = getMethodResultValues(zyl::CStr(call.result), methodId, keys);
@@ -611,7 +621,7 @@ QString ctlWorkspace::getNextRevision(const QString& firstKeyName, const QString
     QVariantList args{versionsText(zyl::CallByName(request, QStringLiteral("buildrequest"), {QStringLiteral("SelkoQuery")})),
                       QString(), QVariant()};
     const QString reply = versionsText(zyl::CallByName(ZYLCommWrapper(), QStringLiteral("SendRequest"), args));
-    if (versionsText(args.value(1)).toUpper() != QLatin1String("OK"))
+    if (!clsCommWrapper2::IsSuccessCode(versionsText(args.value(1))))
         return QString();
     const std::unique_ptr<zyl::Recordset> rows = zyl::Recordset::open(reply);
     if (!rows || rows->eof())

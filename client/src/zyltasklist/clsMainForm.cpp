@@ -482,7 +482,7 @@ bool clsMainForm::ConfirmPickUp() {
 // ---- workspaces, viewers and outside components ---------------------------------------
 
 QString clsMainForm::BuildWorkspaceInfo(const QString& type, const QString& objects) {
-    return QStringLiteral("<ZYL_WORKSPACE_INFO><TYPE>") + type + QStringLiteral("</TYPE><ROOT_OBJECTS>") + objects +
+    return QStringLiteral("<ZYL_WORKSPACE_INFO><TYPE>") + zyl::xmlEncode(type) + QStringLiteral("</TYPE><ROOT_OBJECTS>") + objects +
            QStringLiteral("</ROOT_OBJECTS></ZYL_WORKSPACE_INFO>");
 }
 
@@ -563,17 +563,15 @@ void clsMainForm::ChangeCurrentStep(const QString& method, bool refreshOnSoftFai
         QString status;
         QVariant messages;
         comm->SendRequest(text, status, messages, QString());
-        const QString upper = status.toUpper();
-        if (upper == QLatin1String("OK") || upper == QLatin1String("WARNING")) {
+        if (clsCommWrapper2::IsSuccessCode(status)) {
             RefreshGrid();
         } else {
             QString failure;
             QString code;
-            if (upper == QLatin1String("FAILED") || upper == QLatin1String("ERROR"))
-                if (ICommMessage* message = mainFormFirstMessage(comm)) {
-                    failure = message->Description();
-                    code = message->Code();
-                }
+            if (ICommMessage* message = mainFormFirstMessage(comm)) {
+                failure = message->Description();
+                code = message->Code();
+            }
             if (failure.isEmpty() || failure.contains(QLatin1String("E-0039"), Qt::CaseInsensitive) ||
                 code.startsWith(QLatin1String("E-000039"), Qt::CaseInsensitive)) {
                 ModGeneral::SetMousePointer(0);

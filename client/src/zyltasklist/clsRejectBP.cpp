@@ -5,6 +5,7 @@
 #include "ModGeneral.h"
 #include "VbError.h"
 #include "Variant.h"
+#include "clsCommWrapper2.h"
 #include "clsMainForm.h"
 #include "clsXmlWrapper.h"
 #include "frmRejectBP.h"
@@ -56,8 +57,7 @@ void clsRejectBP::LoadUsers() {
     QString status;
     QVariant messages;
     const QString response = m_mainForm->SendTaskRequest(request, status, messages);
-    const QString upper = status.toUpper();
-    if (upper == QLatin1String("OK") || upper == QLatin1String("WARNING")) FillUsers(response);
+    if (clsCommWrapper2::IsSuccessCode(status)) FillUsers(response);
 }
 
 QString clsRejectBP::QueryAuthorizedUsers(const QStringList& fields) const {

@@ -6,6 +6,7 @@
 #include "ModGeneral.h"
 #include "VbError.h"
 #include "Variant.h"
+#include "clsCommWrapper2.h"
 #include "clsMainForm.h"
 #include "frmReassignBP.h"
 #include "frmTaskList.h"
@@ -65,8 +66,7 @@ void clsreassignBP::LoadUsers() {
     QString status;
     QVariant messages;
     const QString response = m_mainForm->SendTaskRequest(request, status, messages);
-    const QString upper = status.toUpper();
-    if (upper == QLatin1String("OK") || upper == QLatin1String("WARNING")) FillUsers(response);
+    if (clsCommWrapper2::IsSuccessCode(status)) FillUsers(response);
 }
 
 QString clsreassignBP::QueryAuthorizedUsers(const QStringList& fields) const {

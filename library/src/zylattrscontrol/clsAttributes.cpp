@@ -16,6 +16,7 @@
 #include "ModGeneral.h"
 #include "Variant.h"
 #include "VbError.h"
+#include "clsCommWrapper2.h"
 #include "clsObjDefWrapper.h"
 #include "clsQueryWrapper.h"
 #include "clsRequestWrapper.h"
@@ -267,7 +268,7 @@ void clsAttributes::GetComboListByReference(const QString& strRefClass, const QS
         QVariantList args{request.buildrequest(QStringLiteral("SelkoQuery")), QString(), QVariant()};
         const QString reply = zyl::vbText(zyl::CallByName(comm, QStringLiteral("SendRequest"), args));
         const QString code = zyl::vbText(args.at(1));
-        if (reply.isEmpty() || reply == QLatin1String("Error") || code.compare(QLatin1String("FAILED"), Qt::CaseInsensitive) == 0)
+        if (reply.isEmpty() || reply == QLatin1String("Error") || !clsCommWrapper2::IsSuccessCode(code))
             return;
         strComboList = getListFromRecordset(reply, strRefAttr);
     } catch (...) {

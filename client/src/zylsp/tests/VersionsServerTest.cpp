@@ -586,6 +586,22 @@ TEST_F(VersionsServerTest, AnObjectWithoutANextLetterIsCheckedOutByHand) {
     for (const auto& box : boxes()) EXPECT_FALSE(box.text.contains("E-010108")) << box.text.toStdString();
 }
 
+// The manual check-out dialog that cannot be created is reported once, by the creation's own
+// box, and nothing is checked out.
+TEST_F(VersionsServerTest, AManualCheckOutThatCannotBeCreatedIsReportedOnce) {
+    const QString progId = QStringLiteral("zylManualCheckOut.iclsManualCheckOut");
+    zyl::registerComponent(progId, [] { return std::shared_ptr<QObject>(); });
+    auto ws = opened("P-1900", "01", "RELEASED");
+    ws->setMainType("COLLECTION");
+    zyltest::scriptedDialogs().clear();
+    ws->CheckOut();
+    zyl::unregisterComponent(progId);
+    ASSERT_EQ(boxes().size(), 1) << boxes().value(1).text.toStdString();
+    EXPECT_TRUE(boxes().at(0).text.contains(progId)) << boxes().at(0).text.toStdString();
+    EXPECT_EQ(statuses("P-1900"), "01=RELEASED");
+    EXPECT_EQ(ws->keysValuesList()->member(1)->GetValue(1), "01");
+}
+
 // A blocked server: its message; a result code in lower case counts as the code.
 TEST_F(VersionsServerTest, ABlockedServerAndALowerCaseWarning) {
     auto ws = opened("P-1100", "A", "RELEASED");
