@@ -741,8 +741,21 @@ QString QueryManager::selectedObjectsXml(bool currentOnly) const {
 void QueryManager::openResultsInWorkspace(const QString& type, bool currentOnly) {
     QObject* host = m_results.Host();
     if (!host) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("No Host to open a workspace through"));
+    // A structure opens in the mode of the current result's status, as the workspace's own
+    // "Open in structure" chooses it: released, under change or obsolete objects in the
+    // released mode, the others in work. Without a mode the structure refused every object
+    // with "cannot be shown in this mode" and offered "the  mode" instead.
+    QString mode;
+    if (type.endsWith(QLatin1String("_STRUCTURE"))) {
+        const QString status = currentResultField(m_object + QStringLiteral(".STATUS"));
+        if (m_object == QLatin1String("ITEM") || m_object == QLatin1String("DOC") || m_object == QLatin1String("FOLDER"))
+            mode = status == QLatin1String("RELEASED") || status == QLatin1String("UNDER_CHANGE") || status == QLatin1String("OBSOLETE")
+                       ? QStringLiteral("Released")
+                       : QStringLiteral("Work-in-progress");
+    }
     const QString info = QStringLiteral("<ZYL_WORKSPACE_INFO><TYPE>") + zyl::xmlEncode(type) +
-                         QStringLiteral("</TYPE><WORKSPACE_MODE></WORKSPACE_MODE><EFFECTIVITY_DATE></EFFECTIVITY_DATE>"
+                         QStringLiteral("</TYPE><WORKSPACE_MODE>") + zyl::xmlEncode(mode) +
+                         QStringLiteral("</WORKSPACE_MODE><EFFECTIVITY_DATE></EFFECTIVITY_DATE>"
                                         "<EFFECTIVITY_FROM></EFFECTIVITY_FROM><EFFECTIVITY_THRU></EFFECTIVITY_THRU><ROOT_OBJECTS>") +
                          selectedObjectsXml(currentOnly) + QStringLiteral("</ROOT_OBJECTS></ZYL_WORKSPACE_INFO>");
     zyl::CallByName(host, QStringLiteral("AddWorkspace"), {info});

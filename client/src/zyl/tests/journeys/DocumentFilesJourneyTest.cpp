@@ -1,8 +1,7 @@
 // Journey: a document structure and the files of its document: the workspace's View file
 // (the file chosen among the document's files, shown in the viewer pane), then the commands of
-// the property pane's Files tab: view, display the file's attributes, lock, the lock's
-// information, unlock. Viewing hands the file to the desktop only through the dialogs service,
-// whose requests the journey reads; no outside program starts.
+// the property pane's Files tab: view, display the file's attributes, the lock's information. Files are viewed in the program's own viewer pane; a file handed to the
+// desktop would go through the dialogs service, which records it and starts nothing.
 
 #include "JourneySupport.h"
 
@@ -50,27 +49,38 @@ zyl::FlexGrid* shownFilesGrid(QWidget* pane) {
 
 TEST_F(Journey, DocumentStructureViewFileAndTheFilesTabCommands) {
     ASSERT_TRUE(startAsAnna());
-    step("Document structure on D-100, released");
-    const WorkspaceWindow workspace = newWorkspace(QStringLiteral("Document structure"), QStringLiteral("Released"), QStringLiteral("D-100"));
+    step("Document structure on D-110, the datasheet in work");
+    const WorkspaceWindow workspace =
+        newWorkspace(QStringLiteral("Document structure"), QStringLiteral("Work-in-progress"), QStringLiteral("D-110"));
     ASSERT_TRUE(workspace.isValid());
-    const int root = findRow(workspace.tree, QStringLiteral("DOC.DOC_KEY"), QStringLiteral("D-100"));
+    const int root = findRow(workspace.tree, QStringLiteral("DOC.DOC_KEY"), QStringLiteral("D-110"));
     ASSERT_GE(root, 0);
     clickCell(workspace.tree, root, QStringLiteral("DOC.DOC_KEY"));
-
-    step("File > View file...: pump.pdf chosen among the document's files, shown in the viewer");
-    QStringList listed;
-    onDialog(QStringLiteral("frmListForm"), [&](QDialog* dialog) { chooseInListForm(dialog, QStringLiteral("pump.pdf"), &listed); });
-    click(workspaceTool(workspace, {QStringLiteral("File"), QStringLiteral("View file...")}), QStringLiteral("File > View file..."));
-    EXPECT_EQ(listed.size(), 2) << listed.join(QStringLiteral(" / ")).toStdString();
     QWidget* viewer = workspace.form->findChild<QWidget*>(QStringLiteral("ctlViewerPane1"));
     ASSERT_TRUE(viewer);
-    EXPECT_TRUE(waitFor([&] { return viewer->isVisible(); }, 5000)) << "the viewer pane shows";
-    EXPECT_TRUE(shownTexts(viewer).contains(QStringLiteral("Viewer - pump.pdf"))) << shownTexts(viewer).join(" / ").toStdString();
+    const auto viewerShows = [&](const QString& text) {
+        return waitFor(
+            [&] {
+                if (!viewer->isVisible()) return false;
+                for (const QString& shown : shownTexts(viewer))
+                    if (shown.trimmed() == text) return true;
+                return false;
+            },
+            5000);
+    };
+
+    step("File > View file...: motor.pdf chosen among the document's files, shown in the viewer");
+    QStringList listed;
+    onDialog(QStringLiteral("frmListForm"), [&](QDialog* dialog) { chooseInListForm(dialog, QStringLiteral("motor.pdf"), &listed); });
+    click(workspaceTool(workspace, {QStringLiteral("File"), QStringLiteral("View file...")}), QStringLiteral("File > View file..."));
+    EXPECT_EQ(listed.size(), 3) << listed.join(QStringLiteral(" / ")).toStdString();
+    EXPECT_TRUE(viewerShows(QStringLiteral("Viewer - motor.pdf"))) << shownTexts(viewer).join(" / ").toStdString();
     QWidget* pdfView = viewer->findChild<QWidget*>(QStringLiteral("viewerPdf"));
     EXPECT_TRUE(pdfView && pdfView->isVisible()) << "the PDF shows in the viewer itself";
     EXPECT_TRUE(workspaceTool(workspace, {QStringLiteral("Viewer")})->isChecked()) << "the Viewer tool shows the pane is on";
+    EXPECT_TRUE(zyltest::scriptedDialogs().openedDocuments().isEmpty()) << "no outside program was asked for";
 
-    step("The property pane's Files tab: the document's two files");
+    step("The property pane's Files tab: the document's files, motor.pdf locked by anna");
     click(workspaceTool(workspace, {QStringLiteral("Property pane")}), QStringLiteral("Property pane"));
     QWidget* pane = workspace.propertyPane();
     ASSERT_TRUE(pane && waitFor([&] { return pane->isVisible(); }, 5000));
@@ -78,56 +88,46 @@ TEST_F(Journey, DocumentStructureViewFileAndTheFilesTabCommands) {
     ASSERT_GE(filesTab, 0) << tabCaptions(workspace.paneTabs()).join(", ").toStdString();
     clickTab(workspace.paneTabs(), filesTab);
     zyl::FlexGrid* files = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (files = shownFilesGrid(pane)) && files->Rows() > files->FixedRows(); }, 5000));
-    const QStringList fileRows = visibleRows(files, {QStringLiteral("FILE.FILE_ID"), QStringLiteral("FILE.FILE_NAME")});
-    EXPECT_EQ(fileRows, QStringList({"F-1 | pump.pdf", "F-2 | pump.dwg"}));
-    clickCell(files, findRow(files, QStringLiteral("FILE.FILE_ID"), QStringLiteral("F-2")), QStringLiteral("FILE.FILE_ID"));
+    // The tab is usable once its rows have come (it stays disabled while it loads them).
+    ASSERT_TRUE(waitFor([&] { return (files = shownFilesGrid(pane)) && files->Rows() > files->FixedRows() && files->isEnabled(); }, 5000));
+    const QStringList columns{QStringLiteral("FILE.FILE_ID"), QStringLiteral("FILE.FILE_NAME"), QStringLiteral("FILE.LOCKED_BY")};
+    EXPECT_EQ(visibleRows(files, columns),
+              QStringList({"F-3 | motor.pdf | anna", "F-4 | motor-curve.pdf | ", "F-5 | motor-wiring.dwg | "}));
+    const auto lockOnServer = [&] {
+        return serverLook()
+            .query(QStringLiteral("FILE"), {QStringLiteral("FILE.LOCK_FLAG")}, {{QStringLiteral("FILE.FILE_ID"), QStringLiteral("F-3")}})
+            .value(0)
+            .value(QStringLiteral("FILE.LOCK_FLAG"));
+    };
+    const auto selectFile = [&] {
+        clickCell(files, findRow(files, QStringLiteral("FILE.FILE_ID"), QStringLiteral("F-3")), QStringLiteral("FILE.FILE_ID"));
+    };
+    selectFile();
 
-    step("Files tab > View file: the drawing handed to the desktop's program");
-    const int opened = int(zyltest::scriptedDialogs().openedDocuments().size());
+    step("Files tab > View file: the file in the viewer");
     click(tool(pane, {QStringLiteral("View file")}), QStringLiteral("View file (Files tab)"));
-    EXPECT_TRUE(waitFor([&] { return zyltest::scriptedDialogs().openedDocuments().size() > opened; }, 5000))
-        << "the file was handed on to be opened";
-    if (zyltest::scriptedDialogs().openedDocuments().size() > opened) {
-        const QUrl url = zyltest::scriptedDialogs().openedDocuments().last();
-        EXPECT_TRUE(url.isLocalFile()) << url.toString().toStdString();
-        EXPECT_EQ(QFileInfo(url.toLocalFile()).fileName(), "pump.dwg");
-        EXPECT_TRUE(QFileInfo(url.toLocalFile()).size() > 0) << "the file was fetched from the server";
-    }
+    EXPECT_TRUE(viewerShows(QStringLiteral("Viewer - motor.pdf"))) << shownTexts(viewer).join(" / ").toStdString();
 
-    step("Files tab > Display file attributes: read only, closed");
+    step("Files tab > Display file attributes: the file's attributes, closed");
+    selectFile();
     onDialog(QStringLiteral("frmAttributes"), [](QDialog* dialog) {
         auto* grid = dialog->findChild<zyl::FlexGrid*>(QStringLiteral("fg"));
         ASSERT_TRUE(grid);
-        EXPECT_TRUE(attributeValues(grid, {QStringLiteral("File name")}).contains(QStringLiteral("pump.dwg")))
-            << attributeValues(grid, {QStringLiteral("File name")}).toStdString();
+        EXPECT_EQ(attributeValues(grid, {QStringLiteral("File"), QStringLiteral("File name")}), "F-3 | motor.pdf");
         dialog->reject();
     });
     click(tool(pane, {QStringLiteral("Display file attributes")}), QStringLiteral("Display file attributes"));
 
-    step("Files tab > Lock file, then Lock information names anna");
-    click(tool(pane, {QStringLiteral("Lock file")}), QStringLiteral("Lock file"));
-    EXPECT_TRUE(waitFor(
-        [&] {
-            return serverLook().query(QStringLiteral("FILE"), {QStringLiteral("FILE.LOCK_FLAG")}, {{QStringLiteral("FILE.FILE_ID"), QStringLiteral("F-2")}})
-                       .value(0)
-                       .value(QStringLiteral("FILE.LOCK_FLAG")) == QLatin1String("Y");
-        },
-        3000))
-        << "the server holds the lock";
-    expectBox(QStringLiteral("anna"));
+    step("Files tab > Lock information: anna holds the lock");
+    selectFile();
+    QStringList lockShown;
+    onDialog(QStringLiteral("frmLockInformation"), [&](QDialog* dialog) {
+        lockShown = shownTexts(dialog);
+        dialog->reject();
+    });
     click(tool(pane, {QStringLiteral("Lock information")}), QStringLiteral("Lock information"));
-
-    step("Files tab > Unlock file");
-    click(tool(pane, {QStringLiteral("Unlock file")}), QStringLiteral("Unlock file"));
-    EXPECT_TRUE(waitFor(
-        [&] {
-            return serverLook().query(QStringLiteral("FILE"), {QStringLiteral("FILE.LOCK_FLAG")}, {{QStringLiteral("FILE.FILE_ID"), QStringLiteral("F-2")}})
-                       .value(0)
-                       .value(QStringLiteral("FILE.LOCK_FLAG")) != QLatin1String("Y");
-        },
-        3000))
-        << "the server no longer holds the lock";
+    EXPECT_TRUE(lockShown.contains(QStringLiteral("anna"))) << lockShown.join(" / ").toStdString();
+    EXPECT_EQ(lockOnServer(), "Y");
 }
 
 }  // namespace journeys

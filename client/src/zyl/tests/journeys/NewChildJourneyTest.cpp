@@ -110,6 +110,15 @@ TEST_F(Journey, NewChildLinkedWithFindNumberAndQuantityThenDeleted) {
     EXPECT_EQ(visibleRows(structure.tree, {key, QStringLiteral("CHILD_LINKS.FIND_NO"), QStringLiteral("ITEM.ITEM_NAME")}),
               QStringList({"P-1550 |  | Seal set", kChildKey + QStringLiteral(" | 50 | ") + kChildName}));
 
+    step("In the structure: Unlink from the parent");
+    // The server keeps an item that a structure uses: the line goes first.
+    clickCell(structure.tree, findRow(structure.tree, key, kChildKey), key);
+    allowBox(kChildKey, zyl::vb::Yes);
+    click(workspaceTool(structure, {QStringLiteral("Unlink from the parent")}), QStringLiteral("Unlink from the parent"));
+    EXPECT_TRUE(waitFor([&] { return findRow(structure.tree, key, kChildKey) < 0; }, 5000))
+        << visibleRows(structure.tree, {key}).join(' ').toStdString();
+    EXPECT_TRUE(childLinesOnServer(server()).isEmpty()) << childLinesOnServer(server()).join(", ").toStdString();
+
     step("Back in the collection: Delete the child");
     // The structure opened from the collection was never saved: closing it asks, No keeps nothing.
     onDialog(QStringLiteral("frmMsgResponse"), [](QDialog* dialog) {

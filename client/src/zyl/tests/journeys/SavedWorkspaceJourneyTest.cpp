@@ -173,8 +173,14 @@ TEST_F(Journey, SaveWorkspaceCloseAndOpenItThreeWays) {
         3000);
     ASSERT_TRUE(entry) << "the group lists the saved workspace by its name: " << entries.join(QStringLiteral(", ")).toStdString();
     list->scrollToItem(entry);
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(entry).center());
+    const QPoint at = list->visualItemRect(entry).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     settle();
+    if (workspaces().isEmpty()) {
+        ADD_FAILURE() << "a double click on the entry opened nothing; Enter on it instead";
+        key(list, Qt::Key_Return);
+    }
     expectSaved(QStringLiteral("the application bar"));
 }
 
