@@ -104,9 +104,11 @@ TEST_F(Journey, DocumentStructureViewFileAndTheFilesTabCommands) {
     };
     selectFile();
 
-    step("Files tab > View file: the file in the viewer");
+    step("Files tab > View file: the motor curve in the viewer");
+    clickCell(files, findRow(files, QStringLiteral("FILE.FILE_ID"), QStringLiteral("F-4")), QStringLiteral("FILE.FILE_ID"));
     click(tool(pane, {QStringLiteral("View file")}), QStringLiteral("View file (Files tab)"));
-    EXPECT_TRUE(viewerShows(QStringLiteral("Viewer - motor.pdf"))) << shownTexts(viewer).join(" / ").toStdString();
+    EXPECT_TRUE(viewerShows(QStringLiteral("Viewer - motor-curve.pdf"))) << shownTexts(viewer).join(" / ").toStdString();
+    EXPECT_TRUE(zyltest::scriptedDialogs().openedDocuments().isEmpty()) << "no outside program was asked for";
 
     step("Files tab > Display file attributes: the file's attributes, closed");
     selectFile();
