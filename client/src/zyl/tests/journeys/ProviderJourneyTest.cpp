@@ -107,8 +107,12 @@ TEST_F(Journey, ProviderTabAddAndRemoveASupplier) {
     EXPECT_EQ(suppliersOnServer(server()), QStringList({"S-01 | M-01 | PD-5521", "S-02 | M-01 | NG-88"}));
 
     step("M-01 > Approved suppliers: Baltic Components added with its catalogue number, OK");
-    clickCell(manufacturers, findRow(manufacturers, QStringLiteral("MANUFACTURERS.FIRM_ID"), QStringLiteral("M-01")),
-              QStringLiteral("MANUFACTURERS.FIRM_ID"));
+    const int m01 = findRow(manufacturers, QStringLiteral("MANUFACTURERS.FIRM_ID"), QStringLiteral("M-01"));
+    // The tab reads its rows once more after it shows (the pane's delayed refresh), which
+    // leaves no current row: the user clicks once the tab has come to rest.
+    settle(1000);
+    clickCell(manufacturers, m01, QStringLiteral("MANUFACTURERS.DESCRIPTION"));
+    EXPECT_TRUE(waitFor([&] { return manufacturers->Row() == m01; }, 2000)) << "the clicked manufacturer part is the current row";
     QAction* approved = dropDownEntry(pane, QStringLiteral("Approved suppliers"));
     ASSERT_TRUE(approved) << toolCaptions(pane).join(", ").toStdString();
     QStringList listedBefore, listedAfter;
@@ -125,6 +129,12 @@ TEST_F(Journey, ProviderTabAddAndRemoveASupplier) {
         catalogue->setFocus();
         catalogue->selectAll();
         QTest::keyClicks(catalogue, QStringLiteral("BC-310"));
+        // The fields marked mandatory (" *"): supplier, vendor catalogue number, priority.
+        auto* priority = dialog->findChild<QLineEdit*>(QStringLiteral("ITEM_SUPPLIERS.PRIORITY"));
+        ASSERT_TRUE(priority);
+        priority->setFocus();
+        priority->selectAll();
+        QTest::keyClicks(priority, QStringLiteral("3"));
         ASSERT_TRUE(pressButton(dialog, QStringLiteral("Add")));
         listedAfter = visibleRows(list, supplierColumns);
         pressButton(dialog, QStringLiteral("OK"));
