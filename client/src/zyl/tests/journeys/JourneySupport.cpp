@@ -759,7 +759,7 @@ void Journey::activateMainWindow() const {
     if (!window || !window->isVisible() || QApplication::activeModalWidget()) return;
     if (QApplication::activeWindow() == window) return;
     window->activateWindow();
-    QTest::qWaitForWindowActive(window, 1000);
+    if (!QTest::qWaitForWindowActive(window, 1000)) return;  // the checks that follow say what went wrong
 }
 
 bool Journey::click(QAction* action, const QString& what) {
