@@ -567,21 +567,6 @@ QTabBar* WorkspaceWindow::paneTabs() const {
 
 // ---- Journey --------------------------------------------------------------------------------
 
-namespace {
-// The workspace type whose add-in names a template of that caption ("Item structure" for
-// "Item structure.zylitmst"); empty when none does.
-QString typeOfTemplateCaption(const QString& caption) {
-    const QDir addins(modEnvironment::GetFolderPath(QStringLiteral("ADDINS_DIR")));
-    for (const QString& name : addins.entryList({QStringLiteral("*.xml")}, QDir::Files)) {
-        const QString text = QString::fromUtf8(zyltest::readFile(addins.filePath(name)));
-        const QString file = QRegularExpression(QStringLiteral("<TEMPLATE>([^<]*)</TEMPLATE>")).match(text).captured(1);
-        if (QFileInfo(file).completeBaseName() == caption)
-            return QRegularExpression(QStringLiteral("<CLASS>([^<]*)</CLASS>")).match(text).captured(1);
-    }
-    return QString();
-}
-}  // namespace
-
 // Saves the pictures at the first failure of the journey.
 class Journey::FailurePictures : public ::testing::EmptyTestEventListener {
 public:
@@ -903,17 +888,9 @@ WorkspaceWindow Journey::newWorkspace(const QString& typeLabel, const QString& m
         ASSERT_TRUE(types && modes && root) << "the new-workspace dialog's fields";
         QStringList labels;
         QListWidgetItem* chosen = nullptr;
-        // By its caption; while the dialog lists type identifiers instead (a fault the journey
-        // ItemStructureInEachModeExpandCollapseAndLevels reports), by the identifier of the
-        // type whose template carries that caption, so that the journey goes on to what it is
-        // about.
-        const QString identifier = typeOfTemplateCaption(typeLabel);
         for (int i = 0; i < types->count(); ++i) {
             labels << types->item(i)->text();
             if (types->item(i)->text() == typeLabel) chosen = types->item(i);
-        }
-        for (int i = 0; i < types->count() && !chosen && !identifier.isEmpty(); ++i) {
-            if (types->item(i)->text() == identifier) chosen = types->item(i);
         }
         ASSERT_TRUE(chosen) << "the type \"" << str(typeLabel) << "\" among " << str(labels.join(QStringLiteral(", ")));
         types->scrollToItem(chosen);
