@@ -359,10 +359,12 @@ QString attributeValues(zyl::FlexGrid* grid, const QStringList& captions) {
 bool editAttribute(zyl::FlexGrid* grid, const QString& caption, const QString& text) {
     const int row = findRow(grid, QStringLiteral("LABEL"), caption);
     if (row < 0) return false;
+    clickCell(grid, row, QStringLiteral("DISPLAY_VALUE"));
     doubleClickCell(grid, row, QStringLiteral("DISPLAY_VALUE"));
     if (!waitFor([&] { return grid->editorWidget() && grid->editorWidget()->isVisible(); }, 1000)) return false;
     QWidget* editor = grid->editorWidget();
-    auto* line = editor->findChild<QLineEdit*>();
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (!line) line = editor->findChild<QLineEdit*>();
     if (!line) return false;
     line->setFocus();
     line->selectAll();
