@@ -591,6 +591,11 @@ void Journey::SetUp() {
     // Kept: GoogleTest's own state may not be read while it reports a failure to the listeners.
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     m_name = info ? QString::fromUtf8(info->name()) : QStringLiteral("journey");
+    // The pictures of an earlier run go: a failure picture left over would tell of a failure
+    // this run did not have.
+    const QDir pictures(qEnvironmentVariable("ZYL_TEST_REPORT_DIR", kBuildDir + "/test-report") + "/journeys/");
+    for (const QString& old : pictures.entryList({m_name + ".png", m_name + "-*.png"}, QDir::Files))
+        QFile::remove(pictures.filePath(old));
     ASSERT_TRUE(QFileInfo::exists(kBuildDir + "/share/KvoPLM/config/ClientConfig.xml")) << "the build's shipped tree";
     ASSERT_TRUE(m_server.start()) << str(m_server.errorString());
     m_look = std::make_unique<ServerLook>(m_server);
