@@ -330,7 +330,9 @@ QStringList headers(zyl::FlexGrid* grid) {
 
 QChar nodeSign(zyl::FlexGrid* grid, int row) {
     if (!grid || row < grid->FixedRows() || row >= grid->Rows()) return QLatin1Char(' ');
-    if (!grid->model()->hasChildren(row) && !grid->IsSubtotal(row)) return QLatin1Char(' ');
+    // As the grid paints it: a button only on a row with rows below it (a subtotal row without
+    // children is a leaf to the user).
+    if (!grid->model()->hasChildren(row)) return QLatin1Char(' ');
     return grid->IsCollapsed(row) == zyl::flex::outlineCollapsed ? QLatin1Char('+') : QLatin1Char('-');
 }
 

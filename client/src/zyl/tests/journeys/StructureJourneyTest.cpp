@@ -55,7 +55,8 @@ TEST_F(Journey, ItemStructureInEachModeExpandCollapseAndLevels) {
         EXPECT_TRUE(workspace.title().startsWith(QStringLiteral("Item structure"))) << workspace.title().toStdString();
         EXPECT_TRUE(workspace.title().contains(mode + QStringLiteral(" mode"))) << workspace.title().toStdString();
         EXPECT_FALSE(workspace.window->isMinimized());
-        EXPECT_EQ(headers(workspace.tree), QStringList({"Item", "Revision", "Find no.", "Name", "Status"}));
+        EXPECT_EQ(headers(workspace.tree), QStringList({"Item", "Revision", "Find no.", "Name", "Status", "Class",
+                                                      "Effective from", "Effective thru"}));
         const QStringList rows = visibleRows(workspace.tree, kTreeColumns);
         if (rows.isEmpty()) {
             ADD_FAILURE() << "the tree shows no row in the mode " << mode.toStdString();
