@@ -138,6 +138,17 @@ QList<Entry> entriesOf(QWidget* container) {
     return entries;
 }
 
+// The tool button that shows the action on a shown tool bar; null for a menu entry.
+QToolButton* shownButton(QAction* action) {
+    for (QObject* object : action->associatedObjects()) {
+        auto* button = qobject_cast<QToolButton*>(object);
+        if (auto* bar = qobject_cast<QToolBar*>(object); bar && bar->isVisible())
+            button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+        if (button && button->isVisible()) return button;
+    }
+    return nullptr;
+}
+
 bool entryIs(const Entry& entry, const QString& caption) {
     return plainCaption(entry.action->text()) == caption || plainCaption(entry.action->toolTip()) == caption ||
            plainCaption(entry.action->iconText()) == caption;
@@ -560,6 +571,15 @@ zyl::FlexGrid* WorkspaceWindow::paneAttributes() const {
     return nullptr;
 }
 
+bool paneReady(const WorkspaceWindow& workspace) {
+    QWidget* pane = workspace.propertyPane();
+    if (!pane || !pane->isVisible()) return true;
+    for (QWidget* child : pane->findChildren<QWidget*>()) {
+        if (child->isVisible() && !child->isEnabled()) return false;
+    }
+    return true;
+}
+
 QString attributeValues(const WorkspaceWindow& workspace, const QStringList& captions) {
     return attributeValues(workspace.paneAttributes(), captions);
 }
@@ -662,6 +682,8 @@ void Journey::watchDialogs() {
 void Journey::TearDown() {
     step(QStringLiteral("end"));
     m_dialogGuard.reset();
+    // The picture shows the pane once it has followed the last row chosen.
+    if (m_started) waitFor([this] { return paneReady(activeWorkspace(0)); }, 3000);
     savePictures(QString());
     closeProgram();
     if (m_failurePictures) {
@@ -762,7 +784,15 @@ bool Journey::click(QAction* action, const QString& what) {
         ADD_FAILURE() << "Step \"" << str(m_step) << "\": the user finds no tool \"" << str(what) << "\"";
         return false;
     }
-    if (!action->isEnabled()) {
+    // The user can click it when the action and the button that shows it are enabled (a tool bar
+    // inside a disabled pane greys its buttons whatever their actions say); a tool greyed for a
+    // moment (the property pane while it follows a new row) is waited for, as the user waits.
+    const auto reachable = [action] {
+        if (!action->isEnabled()) return false;
+        QToolButton* button = shownButton(action);
+        return !button || button->isEnabled();
+    };
+    if (!waitFor(reachable, 3000)) {
         ADD_FAILURE() << "Step \"" << str(m_step) << "\": the tool \"" << str(what) << "\" is disabled";
         return false;
     }
