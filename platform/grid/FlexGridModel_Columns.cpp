@@ -252,6 +252,10 @@ void FlexGridModel::AutoSize(int col1, int col2, bool equal, int extraSpace) {
             int lines = 1;
             for (int c = col1; c <= col2; ++c) {
                 const Column& column = m_columns[size_t(c)];
+                // A hidden column shows nothing, so it makes no row taller: measured at its
+                // kept width, its texts wrapped and doubled the rows of a grid that keeps raw
+                // values in narrow hidden columns (the attributes grid).
+                if (column.hidden) continue;
                 const QString& t = column.cells[m_rows[size_t(r)].slot];
                 if (t.isEmpty()) continue;
                 const int widthPx = std::max(1, ColWidth(c) / flex::TwipsPerPixel - 8);

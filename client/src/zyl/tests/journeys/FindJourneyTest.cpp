@@ -79,6 +79,8 @@ TEST_F(Journey, FindInTheTreeAndInATabGrid) {
     clickCell(documents.tree, findRow(documents.tree, QStringLiteral("DOC.DOC_KEY"), QStringLiteral("D-100")),
               QStringLiteral("DOC.DOC_KEY"));
     click(workspaceTool(documents, {QStringLiteral("Property pane")}), QStringLiteral("Property pane"));
+    // The user waits until the pane has followed the row (it is grey until then).
+    ASSERT_TRUE(waitFor([&] { return paneReady(documents); }, 5000)) << "the pane follows the row";
     QTabBar* tabs = documents.paneTabs();
     ASSERT_TRUE(tabs);
     clickTab(tabs, tabIndex(tabs, QStringLiteral("Files")));
@@ -95,6 +97,8 @@ TEST_F(Journey, FindInTheTreeAndInATabGrid) {
     onDialog(QStringLiteral("frmFind"), [](QDialog* dialog) { typeAndFind(dialog, QStringLiteral("dwg"), false); });
     click(tool(documents.propertyPane(), {QStringLiteral("Find files")}), QStringLiteral("Find files"));
     EXPECT_EQ(markedRows(files, QStringLiteral("FILE.FILE_ID")), QStringList({"F-2"}));
+    // Back in the main window after the find window, the user is where he was.
+    EXPECT_EQ(activeWorkspace().title(), documents.title()) << "the document structure stays in front";
 }
 
 }  // namespace journeys
