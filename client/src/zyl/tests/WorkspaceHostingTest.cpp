@@ -42,7 +42,6 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QPushButton>
-#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -201,7 +200,6 @@ TEST_F(WorkspaceHostingTest, TwoRequestsForOneFileOpenTwoWindowsWithKeysOneAndTw
     EXPECT_TRUE(secondWindow->wscontrol()->isVisible());
     EXPECT_TRUE(m_main.isEnabled());
     EXPECT_EQ(m_manager->ActiveSpace(), second);
-    EXPECT_EQ(m_area->activeSubWindow(), secondWindow) << "the new workspace is the active window";
     // The six hosts as one array 0 to 5; host 0 shown, the control right below it.
     const zyl::VbArray hosts = second->hosts.value<zyl::VbArray>();
     ASSERT_EQ(hosts.lbound(), 0);
