@@ -130,7 +130,7 @@ TEST_F(Journey, CloseWithUnsavedWorkspacesAndStartAgain) {
     EXPECT_EQ(named, 2);
     EXPECT_FALSE(mainWindow() && mainWindow()->isVisible()) << "the program has closed";
     EXPECT_EQ(savedWorkspaceFiles(appDataPath(), QStringLiteral("Evening")),
-              (QStringList{"Evening motor.zylitmct", "Evening pump.zylitmst"}));
+              (QStringList{"Evening motor.zylitmc", "Evening pump.zylitms"}));
 
     step("started again");
     playRole(QStringLiteral("restart"), appDataPath());

@@ -39,8 +39,8 @@ TEST_F(Journey, EngineeringChangeAcrossThreeUsers) {
         const QString user = role();
         const QString order = changeOrder(server());
         ASSERT_FALSE(order.isEmpty()) << "anna's order is on the server";
-        hostTaskList();
         ASSERT_TRUE(startProgram([user](QDialog* dialog) { typeLogin(dialog, user, user + QStringLiteral("-pw"), QStringLiteral("P100")); }));
+        hostTaskList();
         step(user + QStringLiteral(": the task list shows the step of anna's order"));
         click(mainTool({QStringLiteral("Task List")}), QStringLiteral("Task List"));
         ASSERT_TRUE(waitFor([] { return taskListWindow() != nullptr; }, 10000)) << "the task-list window shows";
@@ -71,8 +71,8 @@ TEST_F(Journey, EngineeringChangeAcrossThreeUsers) {
     }
 
     // ---- anna ----
-    hostTaskList();
     ASSERT_TRUE(startAsAnna());
+    hostTaskList();
     EXPECT_EQ(statusPanel(QStringLiteral("keyTask")), "1");
 
     step("a collection on the seal set, in work");

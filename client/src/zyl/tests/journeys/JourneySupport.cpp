@@ -1016,7 +1016,9 @@ bool Journey::startServer() {
     if (!m_serverData->isValid()) return false;
     pdmtest::TestServer::Options options;
     options.extraArguments = {QStringLiteral("--db"), m_serverData->filePath(QStringLiteral("pdm.sqlite"))};
-    return m_server.start(options);
+    const bool started = m_server.start(options);
+    m_serverPort = m_server.port();
+    return started;
 }
 
 void Journey::stopServer() { m_server.stop(); }
@@ -1026,7 +1028,7 @@ bool Journey::restartServer() {
         ADD_FAILURE() << "only the journey's own program restarts the server";
         return false;
     }
-    const quint16 port = m_server.port();
+    const quint16 port = m_serverPort;
     m_server.stop();
     pdmtest::TestServer::Options options;
     options.seed.clear();  // the data of the database file, as it was left

@@ -306,6 +306,7 @@ private:
     void closeProgram();
     bool startServer();
     std::unique_ptr<QTemporaryDir> m_serverData;
+    quint16 m_serverPort = 0;
     QString m_appDataPath;
 
     pdmtest::TestServer m_server;

@@ -24,7 +24,8 @@ class FlexGrid;
 
 namespace journeys {
 
-// From now on the main program creates the task list in this process.
+// From now on the main program creates the task list in this process (called once the program
+// has started: its start registers the task-list program).
 void hostTaskList();
 // The task-list window the user sees; null when none is shown.
 QMainWindow* taskListWindow();

@@ -48,8 +48,8 @@ TEST_F(Journey, TaskListApproveRejectAndForward) {
     const QString gasketOrder = dispatchOrder(server(), QStringLiteral("anna"), QStringLiteral("P-1700"), QStringLiteral("A"),
                                               QStringLiteral("Gasket kit, second source"));
     ASSERT_FALSE(sealOrder.isEmpty() || gasketOrder.isEmpty());
-    hostTaskList();
     ASSERT_TRUE(startAsAnna());
+    hostTaskList();
     EXPECT_EQ(statusPanel(QStringLiteral("keyTask")), "3") << "two checks and the rejected order";
 
     step("the task list from the main window");
