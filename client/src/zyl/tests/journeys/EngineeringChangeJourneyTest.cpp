@@ -13,6 +13,7 @@
 #include "FlexGrid.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QMainWindow>
 #include <QRegularExpression>
@@ -22,6 +23,7 @@ namespace journeys {
 namespace {
 
 const QString kSealSet = QStringLiteral("P-1550");
+const QString kSealOrderId = QStringLiteral("EO-9");
 const QString kSealOrderDescription = QStringLiteral("Release the seal set");
 
 // The order made for the item: the one whose description the journey gave it.
@@ -87,8 +89,17 @@ TEST_F(Journey, EngineeringChangeAcrossThreeUsers) {
     onDialog(QStringLiteral("frmAttributes"), [](QDialog* dialog) {
         auto* grid = dialog->findChild<zyl::FlexGrid*>(QStringLiteral("fg"));
         ASSERT_TRUE(grid);
-        ASSERT_TRUE(editAttribute(grid, QStringLiteral("Description"), kSealOrderDescription))
-            << "the order's description: " << visibleRows(grid, {QStringLiteral("LABEL")}).join(QStringLiteral(", ")).toStdString();
+        // The user clicks a value first (a double click on a row that is not the current one
+        // only makes it current in this dialog), then edits it: the order's number, the route of
+        // the engineering change and the order's description.
+        for (const auto& [caption, value] : {std::pair{QStringLiteral("Engineering order"), kSealOrderId},
+                                             std::pair{QStringLiteral("Route"), QStringLiteral("R-ECO")},
+                                             std::pair{QStringLiteral("Description"), kSealOrderDescription}}) {
+            clickCell(grid, findRow(grid, QStringLiteral("LABEL"), caption), QStringLiteral("DISPLAY_VALUE"));
+            settle(QApplication::doubleClickInterval() + 100);
+            ASSERT_TRUE(editAttribute(grid, caption, value))
+                << caption.toStdString() << " among " << visibleRows(grid, {QStringLiteral("LABEL")}).join(QStringLiteral(", ")).toStdString();
+        }
         pressButton(dialog, QStringLiteral("OK"));
     });
     click(workspaceTool(workspace, {QStringLiteral("Send"), QStringLiteral("Dispatch to a business process...")}),

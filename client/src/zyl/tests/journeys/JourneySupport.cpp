@@ -368,7 +368,9 @@ bool editAttribute(zyl::FlexGrid* grid, const QString& caption, const QString& t
     doubleClickCell(grid, row, QStringLiteral("DISPLAY_VALUE"));
     if (!waitFor([&] { return grid->editorWidget() && grid->editorWidget()->isVisible(); }, 1000)) return false;
     QWidget* editor = grid->editorWidget();
-    auto* line = editor->findChild<QLineEdit*>();
+    // The editor is a line edit, or holds one (a value with a button beside it).
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (!line) line = editor->findChild<QLineEdit*>();
     if (!line) return false;
     line->setFocus();
     line->selectAll();
