@@ -58,6 +58,7 @@ TEST_F(Journey, CloseWithUnsavedWorkspacesAndStartAgain) {
         step("the window has the size it had");
         EXPECT_EQ(mainWindow()->size(), kRestartWindowSize);
         EXPECT_FALSE(mainWindow()->isMaximized());
+        savePictures(QStringLiteral("-started"));  // (at the end the program has closed)
 
         step("a new workspace, and closing with No to all leaves it unsaved");
         const WorkspaceWindow pump = newWorkspace(QStringLiteral("Item structure"), QStringLiteral("Released"), QStringLiteral("P-1200"));
@@ -104,6 +105,7 @@ TEST_F(Journey, CloseWithUnsavedWorkspacesAndStartAgain) {
     EXPECT_EQ(statusPanel(QStringLiteral("keyUser")), "anna") << "and the connection";
     EXPECT_TRUE(mainTool({QStringLiteral("File"), QStringLiteral("Disconnect")})->isEnabled());
 
+    savePictures(QStringLiteral("-before-closing"));  // (at the end the program has closed)
     step("close, Yes to all: each workspace saved under its name, the program closed");
     questions.clear();
     onDialog(QStringLiteral("frmMsgResponse"), [&](QDialog* dialog) {

@@ -64,6 +64,7 @@ TEST_F(Journey, EngineeringChangeAcrossThreeUsers) {
             << "the step leaves the list: " << shownTasks(tasks).join(QStringLiteral("\n")).toStdString();
         EXPECT_TRUE(waitFor([&] { return statusPanel(QStringLiteral("keyTask")) == QString::number(countBefore.toInt() - 1); }, 5000))
             << "the count follows: " << countBefore.toStdString() << " before, " << statusPanel(QStringLiteral("keyTask")).toStdString() << " now";
+        saveTaskListPicture(tasks, journeyName() + QStringLiteral("-tasklist"));
         const QStringList state = orderState(server(), order);
         if (user == QLatin1String("ben"))
             EXPECT_EQ(state, (QStringList{"EO IN_PROGRESS", "10 DONE", "20 DONE", "30 ACTIVE"}));
@@ -123,6 +124,7 @@ TEST_F(Journey, EngineeringChangeAcrossThreeUsers) {
     EXPECT_TRUE(waitFor([&] { return statusPanel(QStringLiteral("keyTask")) == QLatin1String("1"); }, 5000))
         << "the count: " << statusPanel(QStringLiteral("keyTask")).toStdString();
     EXPECT_EQ(orderState(server(), order), (QStringList{"EO IN_PROGRESS", "10 DONE", "20 ACTIVE", "30 WAITING"}));
+    saveTaskListPicture(tasks, journeyName() + QStringLiteral("-tasklist"));
 
     step("ben, at his program, takes the design review and approves it");
     ASSERT_TRUE(playRole(QStringLiteral("ben")));

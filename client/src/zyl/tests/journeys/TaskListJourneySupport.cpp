@@ -8,6 +8,7 @@
 #include "FlexGrid.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMainWindow>
 #include <QRegularExpression>
 
@@ -35,6 +36,14 @@ QStringList shownTasks(QMainWindow* window) {
 
 int taskRowOf(QMainWindow* window, const QString& eoId) {
     return findRow(taskGrid(window), QStringLiteral("EO_USER_TASK.EO_ID"), eoId);
+}
+
+void saveTaskListPicture(QMainWindow* window, const QString& name) {
+    if (!window) return;
+    const QString folder = qEnvironmentVariable("ZYL_TEST_REPORT_DIR", QStringLiteral(ZYL_BUILD_DIR "/test-report")) +
+                           QStringLiteral("/journeys/");
+    QDir().mkpath(folder);
+    window->grab().save(folder + name + QStringLiteral(".png"));
 }
 
 QString dispatchOrder(const pdmtest::TestServer& server, const QString& user, const QString& itemKey,

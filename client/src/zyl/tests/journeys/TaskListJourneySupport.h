@@ -37,6 +37,9 @@ QStringList shownTasks(QMainWindow* window);
 // The row of the task of that order; -1 when the grid shows none.
 int taskRowOf(QMainWindow* window, const QString& eoId);
 
+// Saves the task-list window's picture beside the journey's (test-report/journeys/<name>.png).
+void saveTaskListPicture(QMainWindow* window, const QString& name);
+
 // A new order on an item, started (the server's "CreateDispatch", as the workspace's
 // Dispatch command sends it), by `user` with the password "{user}-pw"; its id, empty on a
 // refusal.

@@ -15,7 +15,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
-#include <QDir>
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -33,10 +32,7 @@ void expectRepainted(QMainWindow* window, const QString& picture) {
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "no menu left open";
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no dialog left open";
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the normal pointer";
-    const QString folder = qEnvironmentVariable("ZYL_TEST_REPORT_DIR", QStringLiteral(ZYL_BUILD_DIR "/test-report")) +
-                           QStringLiteral("/journeys/");
-    QDir().mkpath(folder);
-    window->grab().save(folder + picture + QStringLiteral(".png"));
+    saveTaskListPicture(window, picture);
 }
 
 }  // namespace
