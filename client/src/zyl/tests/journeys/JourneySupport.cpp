@@ -1109,6 +1109,8 @@ bool chooseFromContextMenu(QWidget* widget, const QPoint& at, const QString& cap
     poll.stop();
     settle();
     return *chosen;
+}
+
 // ---- Parts played by other programs; the server stopped and started again ------------------
 
 QString Journey::role() { return qEnvironmentVariable(kRoleVariable); }
