@@ -99,6 +99,9 @@ TEST_F(Journey, QueryManagerFindsItemsAndOpensOneInAStructure) {
     EXPECT_TRUE(rows.contains(QStringLiteral("P-1221 | Housing gasket, PTFE"))) << rows.join(QStringLiteral(" / ")).toStdString();
     for (const QString& row : std::as_const(rows))
         EXPECT_TRUE(row.contains(QStringLiteral("gasket"), Qt::CaseInsensitive)) << row.toStdString();
+    // The window beside the main window's pictures (it is no dialog of the main window).
+    window->grab().save(qEnvironmentVariable("ZYL_TEST_REPORT_DIR", QStringLiteral(ZYL_BUILD_DIR) + "/test-report") +
+                        "/journeys/" + journeyName() + "-query-manager.png");
 
     step("A result's menu: Open in Structure Workspace");
     QTreeWidgetItem* housing = nullptr;
