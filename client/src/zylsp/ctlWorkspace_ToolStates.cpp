@@ -364,10 +364,19 @@ void ctlWorkspace::setToolVisibilityByHost() {
         const char* option;
         bool negate;
     };
+    // The table names tools of every workspace type ("ID_Create_Hard_Copy" is a document
+    // tool, "ID_Modeler" is on no shipped bar): a tool the bars do not hold is passed over,
+    // logged at debug level. Any other failure is a warning.
     const auto apply = [&](const HostTool& rule) {
         try {
             const bool option = zyl::CBool(hostValue(rule.option));
             stateTool(bars, QString::fromLatin1(rule.tool))->setVisible(rule.negate ? !option : option);
+        } catch (const zyl::VbError& e) {
+            if (e.number() == zyl::err::ToolNotFound) {
+                qCDebug(zyl::lcWorkspace()).noquote() << "Workspace:setToolVisibilityByHost: no tool" << rule.tool << "on the bars";
+                return;
+            }
+            zyl::logSkippedStep(zyl::lcWorkspace(), "Workspace:setToolVisibilityByHost", QString::fromLatin1(rule.tool), e);
         } catch (...) {
             zyl::logSkippedStep(zyl::lcWorkspace(), "Workspace:setToolVisibilityByHost", QString::fromLatin1(rule.tool));
         }

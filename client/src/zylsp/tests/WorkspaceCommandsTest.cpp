@@ -777,7 +777,12 @@ TEST_F(WorkspaceCommandsTest, RevisionFilterLookAndToolsByHostOptions) {
 
     CmdOptionsHost options(m_host.get());
     m_ws->setHost(&options);
-    m_ws->setToolVisibilityByHost();
+    {
+        // The item bars hold neither "ID_Create_Hard_Copy" nor "ID_Modeler": passed over quietly.
+        zyltest::LogCapture log;
+        m_ws->setToolVisibilityByHost();
+        EXPECT_TRUE(log.linesWith(QStringLiteral("setToolVisibilityByHost")).isEmpty()) << log.lines().join('\n').toStdString();
+    }
     for (const char* id : {"ID_Selective_checkOut", "ID_Selective_checkOutMajor", "ID_AuthorizeTo", "ID_TopDownLoad"})
         EXPECT_TRUE(tool(id)->Visible()) << id;
     options.SelectiveCheckOut = false;
