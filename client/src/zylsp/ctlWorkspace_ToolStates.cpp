@@ -235,8 +235,12 @@ void ctlWorkspace::enableByAuthorization(const QString& strBar, const QString& s
                 }
             });
             toolStatement(place, [&] { adjusted = adjustStatusForTools(status); });
+            // Only item trees have an item class: in the others the column does not exist and
+            // the class is empty, as reading it would give (and log as a missing column at every
+            // change of selection).
             toolStatement(place, [&] {
-                itemClass = m_mainPane->getValueFromMainTreeByKey(QStringLiteral("ITEM_CLASS"), scratch);
+                if (m_mainPane->hasTreeField(QStringLiteral("ITEM_CLASS")))
+                    itemClass = m_mainPane->getValueFromMainTreeByKey(QStringLiteral("ITEM_CLASS"), scratch);
             });
             cbars->ToggleState(bars, m_vActionState, strState, status, parentStatus, adjusted, itemClass, parentStatus,
                                SpaceObject(), UserType(), m_strSpaceMode, stateColumn, authColumn, tools, TPProject());

@@ -824,7 +824,12 @@ TEST_F(WorkspaceCommandsTest, MultiObjectTreeBarsByRow) {
     ASSERT_GT(itemBars->allTools()->Count(), 100);
     EXPECT_EQ(docBars->allTools()->Count(), 0);
     m_ws->loadActionStates();
-    m_ws->ToggleMainState(QStringLiteral("ROW_SELECTED"));
+    {
+        // A tree without an item-class column: the class is empty, and not read (no log line).
+        zyltest::LogCapture log;
+        m_ws->ToggleMainState(QStringLiteral("ROW_SELECTED"));
+        EXPECT_TRUE(log.linesWith(QStringLiteral("ITEM_CLASS")).isEmpty()) << log.lines().join('\n').toStdString();
+    }
     EXPECT_TRUE(itemBars->allTools()->tool(QStringLiteral("ID_Display"))->Enabled());
 
     zyl::FlexGridModel* g = m_ws->mainPane()->TreeExplorer()->model();
