@@ -280,4 +280,14 @@ QStringList pluginFolders() {
     return folders;
 }
 
+void releaseLater(std::shared_ptr<QObject> reference) {
+    if (!reference || reference.use_count() > 1) return;
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application) return;
+    // A queued call of the application object: it runs at the event loop's next turn, and the
+    // reference goes with it (also when the application ends with the call still pending).
+    QMetaObject::invokeMethod(
+        application, [held = std::move(reference)]() mutable { held.reset(); }, Qt::QueuedConnection);
+}
+
 }  // namespace zyl

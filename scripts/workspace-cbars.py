@@ -59,7 +59,7 @@ cmd("ID_Backward", "TracePrevRow", "&Back", "V")
 cmd("ID_Forward", "TraceNextRow", "&Forward", "V")
 cmd("ID_Rev_All", "FilterAll", "All revisions", "V", ttype="STATE")
 cmd("ID_Rev_Effective", "FilterEffective", "Effective revisions", "V", ttype="STATE")
-cmd("ID_Space_Params", "AskSpaceInitValsAndUpdateWS", "Structure &parameters...", "V", types=STRUCT)
+cmd("ID_Space_Params", "setSpaceInitVals", "Structure &parameters...", "V", types=STRUCT)
 cmd("ID_Empty_Structure", "EmpytStructureSpace", "&Empty the workspace", "V", types=STRUCT)
 # Opening elsewhere
 cmd("ID_Open_In_Collection", "OpenInCollection", "Open in &collection", "M")

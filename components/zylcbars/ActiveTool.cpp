@@ -112,11 +112,16 @@ QString ActiveTool::tagField(int index) const {
     return index < fields.size() ? fields[index] : QString();
 }
 
-bool ActiveTool::Enabled() const { return m_enabled; }
+bool ActiveTool::Enabled() const { return m_enabled && !m_commandMissing; }
 
 void ActiveTool::setEnabled(bool enabled) {
     m_enabled = enabled;
-    m_action->setEnabled(enabled);
+    m_action->setEnabled(enabled && !m_commandMissing);
+}
+
+void ActiveTool::setCommandMissing(bool missing) {
+    m_commandMissing = missing;
+    m_action->setEnabled(m_enabled && !m_commandMissing);
 }
 
 void ActiveTool::setVisible(bool visible) {

@@ -56,6 +56,8 @@ public:
     void setTagVariant(const QString& tag) override;
     bool Enabled() const override;
     void setEnabled(bool enabled) override;
+    bool CommandMissing() const override { return m_commandMissing; }
+    void setCommandMissing(bool missing) override;
     bool Visible() const override { return m_visible; }
     void setVisible(bool visible) override;
     int State() const override;
@@ -118,6 +120,7 @@ private:
     bool m_visible = true;
     bool m_textBeside = false;
     bool m_enabled = true;  // kept here: Qt reports a hidden action as disabled
+    bool m_commandMissing = false;
     QAction* m_action = nullptr;  // owned (child of this tool)
     ActiveComboBox* m_combo = nullptr;           // type 3 (child of this tool)
     std::unique_ptr<ActiveToolMenu> m_menu;      // type 7

@@ -2,6 +2,7 @@
 #include "clsMRUFiles.h"
 
 #include "FrmMain.h"
+#include "Report.h"
 #include "StatusBar.h"
 #include "clsAddinManager.h"
 #include "clsHostServices.h"

@@ -4,6 +4,7 @@
 
 #include "FrmMain.h"
 #include "ModIPAddress.h"
+#include "Report.h"
 #include "StatusBar.h"
 #include "clsAddinManager.h"
 #include "clsConnWrapper2.h"
@@ -13,6 +14,7 @@
 #include "Start.h"
 
 #include "ModGeneral.h"
+#include "clsActions.h"
 #include "clsPrefWrapper.h"
 #include "clsTimer.h"
 #include "clsSharedRes.h"
@@ -111,10 +113,15 @@ void MainFrame::Init() {
             prefs->LoadPref(modEnvironment::GetFolderPath(QStringLiteral("SETTINGS_DIR")) + QStringLiteral("zylpref.xml"));
             modGlobals::SetClientPrefs(prefs);
         }
+        if (!m_objReport) m_objReport = std::make_unique<::Report>();
         m_stencilBarShown = false;
     } catch (const zyl::VbError& error) {
         ModGeneral::ShowCriticalError(error, QStringLiteral("MainFrame:Init"));
     }
+}
+
+void MainFrame::Report(const QString& statusKey) {
+    if (m_objReport) m_objReport->WriteResource(statusKey);
 }
 
 void MainFrame::progress(const QString& key) {
@@ -254,6 +261,10 @@ void MainFrame::CreateToolBar(bool bZYLMainWithSpace) {
         bars->Init(modEnvironment::GetFolderPath(QStringLiteral("DOWNLOAD_DIR")) + QStringLiteral("zylres.xml"));
         bars->BuildCommandBars(modEnvironment::GetFolderPath(QStringLiteral("SETTINGS_DIR")) + QStringLiteral("mnuzyl.xml"),
                                m_toolBars, QString(), false, QString(), true);
+        // A command of the file that the controller does not take is logged and shown disabled
+        // now, rather than failing when clicked.
+        clsActions::MarkMissingCommands(qobject_cast<IActiveToolBars*>(m_toolBars.data()), QStringLiteral("mnuzyl.xml"),
+                                        [this](const QString& command) { return clsActions::TakesCommand(this, command); });
         ToggleMainState(bZYLMainWithSpace ? 3 : m_connected ? 2 : 1);
         Report(QStringLiteral("STS_TOOLBARS_LOADED"));
     } catch (const zyl::VbError& error) {
@@ -485,9 +496,10 @@ bool MainFrame::Disconnect() {
             ModGeneral::SetMousePointer(0);
             return true;
         }
-        if (GetPrevSession()) {
-            conn.Disconnect(kAppCode, false);
-            SetPrevSession(QStringLiteral("0"));
+        if (!closeConnection(conn)) {
+            Report(QStringLiteral("STS_IDLE"));
+            ModGeneral::SetMousePointer(0);
+            return false;
         }
     } catch (const zyl::VbError& error) {
         zyl::logSkippedStep(zyl::lcCore(), "MainFrame:Disconnect", QStringLiteral("the connection component"), error);
@@ -501,6 +513,28 @@ bool MainFrame::Disconnect() {
     CloseStencilBar();
     Report(QStringLiteral("STS_IDLE"));
     ModGeneral::SetMousePointer(0);
+    return true;
+}
+
+// The component is told to disconnect whatever the session-flags file says: the original did
+// so only when the file's ZYL/Client flag read "1", so with the file missing or unreadable (or
+// the flag reset by another program) the connection stayed open while Disconnect answered
+// True and the commands switched to the disconnected state. A component that refuses (False)
+// or fails is reported in the critical-error box and the connection counts as open.
+bool MainFrame::closeConnection(clsConnWrapper2& conn) {
+    try {
+        if (!conn.Disconnect(kAppCode, false))
+            throw zyl::VbError(zyl::err::UserError, clsWorkspaceMgr::resText(QStringLiteral("MSG_ZYL_DISCONNECT_FAILED")));
+    } catch (...) {
+        ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("MainFrame:Disconnect"));
+        return false;
+    }
+    ClearCustomClipboard();
+    try {
+        SetPrevSession(QStringLiteral("0"));
+    } catch (const zyl::VbError& error) {
+        zyl::logSkippedStep(zyl::lcCore(), "MainFrame:Disconnect", QStringLiteral("resetting the session flag"), error);
+    }
     return true;
 }
 
@@ -545,6 +579,7 @@ bool MainFrame::CloseMainFrame() {
                 RemoveFileFromTempFolder();
                 writeSettingsOnClose();
                 m_statusBar.reset();
+                m_objReport.reset();
                 result = true;
             }
         }
@@ -591,32 +626,17 @@ QString MainFrame::StencilBarWidth() const {
 
 // ---- Commands -------------------------------------------------------------------------
 
-namespace {
-// The controller's commands that a command key may name: its public methods without
-// required arguments. Nothing else is reachable from a command file (not Qt's inherited
-// slots such as deleteLater, nor members that take arguments).
-const char* const kCommands[] = {
-    "ShowMainFrame", "CloseStencilBar", "ChangeProject", "CreateToolBar", "CreateStatusBar", "CloseWorkSpace",
-    "TovoOnTheWeb", "ShowConnect", "setProjectByPreferences", "ShowTaskList", "loadTaskList", "Disconnect",
-    "ShowQueryManager", "ChangePassword", "UpdateContactInfo", "WindowsHorizontally", "WindowsVertically",
-    "WindowsCascade", "ShowPreferences", "ShowAbout", "ShowNewSpaceWizard", "ShowNewMultiObjectSpace",
-    "ShowOpenSpaceWizard", "ShowSaveTemplateSpaceWizard", "ShowSaveAsSpaceWizard", "ShowSaveSpaceWizard",
-    "SaveSpaceData", "GetStringWithoutConnect", "ClearCustomClipboard", "VisibleStatusBar1",
-    "VisibleApplicationBar", "RefreshStatusBar1", "RefreshApplicationBar", "LaunchHelpFile", "CloseHelpFile",
-    "LaunchWebHelp", "ShowTechnicalSupport", "RefreshWindowList", "CloseAllWorkspaces", "SaveAll",
-    "RemoveFileFromTempFolder",
-};
-}  // namespace
-
+// The command key comes from the command-bar file: it reaches the controller's member through
+// the dispatch of names from data (clsActions), which calls only the commands the class
+// marks (its "zylActions" class information). A key it does not mark fails as a member that
+// is not there (438), as before.
 bool MainFrame::CmdManagerClick(const QString& CommandKey) {
     if (CommandKey.isEmpty()) return false;
     try {
         if (CommandKey == QLatin1String("CloseMainFrame")) return CloseMainFrame();
-        const bool known = std::any_of(std::begin(kCommands), std::end(kCommands), [&](const char* name) {
-            return CommandKey.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
-        });
-        if (!known) throw zyl::VbError(zyl::err::MemberNotSupported, QStringLiteral("Object doesn't support this property or method"));
-        zyl::CallByName(this, CommandKey);
+        if (!clsActions::IsInternalAction(this, CommandKey))
+            throw zyl::VbError(zyl::err::MemberNotSupported, QStringLiteral("Object doesn't support this property or method"));
+        clsActions::CallAction(this, CommandKey);
         return true;
     } catch (const zyl::VbError& error) {
         ModGeneral::ShowCriticalError(error, QStringLiteral("MainFrame:CmdManagerClick"));

@@ -142,9 +142,10 @@ void MainFrame::StopTaskCountTimer() {
     m_taskCountTimer.reset();
 }
 
-// An "ERROR" or "FAILED" answer leaves the panel's count as it was and puts the server's
-// message into its tool tip, as a failed send leaves it: the original showed "0" waiting
-// tasks, which tells the user there is nothing to do when the count is merely unknown.
+// An answer with any code but "OK" and "WARNING" ("ERROR", "FAILED", an unknown code) leaves
+// the panel's count as it was and puts the server's message into its tool tip, as a failed
+// send leaves it: the original showed "0" waiting tasks, which tells the user there is
+// nothing to do when the count is merely unknown.
 void MainFrame::RefreshTaskCount() {
     try {
         clsRequestWrapper request;
@@ -155,13 +156,13 @@ void MainFrame::RefreshTaskCount() {
         auto* response = qobject_cast<ICommResponse*>(responseObject.get());
         if (!response) return;
         const QString code = response->ResultCode().toUpper();
-        if (code == QLatin1String("OK") || code == QLatin1String("WARNING")) {
+        if (clsCommWrapper2::IsSuccessCode(code)) {
             auto* method = qobject_cast<ICommMethodResponse*>(zyl::toObject(response->MethodResponses().item(1)));
             if (!method) throw zyl::VbError(zyl::err::ObjectVariableNotSet, QStringLiteral("No method response"));
             QString text = method->Xml();
             text.remove(QStringLiteral("<DeResult>")).remove(QStringLiteral("</DeResult>"));
             if (m_statusBar) m_statusBar->FillStatusDetails(QStringLiteral("keyTask"), text, false);
-        } else if (code == QLatin1String("ERROR") || code == QLatin1String("FAILED")) {
+        } else {
             QString message = response->MessageCount() > 0 ? response->MessageText(1) : QString();
             if (message.isEmpty()) {
                 auto* method = qobject_cast<ICommMethodResponse*>(zyl::toObject(response->MethodResponses().item(1)));
@@ -169,8 +170,6 @@ void MainFrame::RefreshTaskCount() {
             }
             if (m_statusBar)
                 if (StatusBarPanel* panel = m_statusBar->panel(QStringLiteral("keyTask"))) panel->setToolTipText(message.isEmpty() ? code : message);
-        } else if (m_statusBar) {
-            m_statusBar->FillStatusDetails(QStringLiteral("keyTask"), QStringLiteral("0"), false);
         }
         if (m_taskCountTimer && m_taskCountTimer->Interval() > 0) {
             m_taskCountTimer->setEnabled(false);

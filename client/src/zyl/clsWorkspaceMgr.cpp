@@ -1,5 +1,6 @@
 #include "clsWorkspaceMgr.h"
 
+#include "clsAddinManager.h"
 #include "clsConnWrapper2.h"
 #include "clsHostServices.h"
 #include "frmMsgResponse.h"
@@ -11,6 +12,7 @@
 #include "modCache.h"
 #include "modLog.h"
 
+#include "Automation.h"
 #include "Dispatch.h"
 #include "HostedControl.h"
 #include "Logging.h"
@@ -150,7 +152,10 @@ void clsWorkspaceMgr::AddWorkspace(const QString& strWorkspaceInfo) {
             throw zyl::VbError(zyl::err::Overflow, QStringLiteral("Overflow"));
         ++m_spaceCounter;
 
-        const QString progId = zyl::vbText(zyl::CallByName(m_addinManager.data(), QStringLiteral("ComponentID"), {type}));
+        auto* addins = qobject_cast<clsAddinManager*>(m_addinManager.data());
+        if (!addins)
+            throw zyl::VbError(zyl::err::ObjectVariableNotSet, QStringLiteral("No add-in manager"));
+        const QString progId = addins->ComponentID(type);
         if (progId.isEmpty())
             throw zyl::VbError(zyl::err::UserError, resText(QStringLiteral("MSG_CANNOT_LOAD_ADDIN")) + type);
 
@@ -195,6 +200,10 @@ void clsWorkspaceMgr::AddWorkspace(const QString& strWorkspaceInfo) {
             return;
         }
         if (!control) throw zyl::VbError(zyl::err::UserError, resText(QStringLiteral("MSG_CANNOT_LOAD_ADDIN")) + type);
+        // The control is held until its members have returned: a load that fails closes the
+        // window (the control's CLOSE event), which deletes the extender and drops its
+        // reference while Load is still running on the control.
+        const zyl::ComponentGuard keepControl(window->wscontrol()->reference());
 
         // The control's own members. Their errors are reported here too, in the same box: the
         // callers (the Host, tool clicks, other programs on the bus) have no report of their
@@ -362,7 +371,7 @@ void clsWorkspaceMgr::getfocus(const QString& KEY) {
     if (!step([&] { callMainFrame("ToggleMainState", {qint16(3)}); })) return;
     if (!step([&] { callMainFrame("RefreshWindowList"); })) return;
     if (!step([&] {
-            if (m_addinManager) zyl::CallByName(m_addinManager.data(), QStringLiteral("RefreshCommands"), {true});
+            if (auto* addins = qobject_cast<clsAddinManager*>(m_addinManager.data())) addins->RefreshCommands(true);
         }))
         return;
     frmSpace* window = m_activeSpace ? windowOfControl(m_activeSpace.data()) : nullptr;
@@ -389,7 +398,11 @@ void clsWorkspaceMgr::OnWorkspaceSaved(const QString& KEY) {
         // The cached copy is named by the file's base name only: a folder part given by the
         // control (or another program) never reaches the cache folder.
         const QString name = ModGeneral::GetFileName(zyl::vbText(zyl::GetProperty(control, QStringLiteral("FileFullPath"))));
-        if (!name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")) modCache::DeleteCachedFile(name);
+        if (!name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")) {
+            modCache::DeleteCachedFile(name);
+            // The saved workspace goes first in the recent files.
+            callMainFrame("AddRecentFile", {name});
+        }
     } catch (const zyl::VbError& error) {
         ModGeneral::ShowCriticalError(error, QStringLiteral("clsWorkspaceMgr:OnWorkspaceSaved"));
     }

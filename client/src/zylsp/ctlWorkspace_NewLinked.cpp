@@ -106,7 +106,7 @@ bool ctlWorkspace::CreateChildItem(const QString& strObjectType, const QVariant&
         SetWorkspaceParam(QStringLiteral("ARR_PARENT_VALUES"), arrParentValues);
         SetWorkspaceParam(QStringLiteral("RDES_GROUPING"), Grouping());
         const QString object = SpaceObject();
-        const QString linkType = zyl::CStr(zyl::CallByName(zyl::toObject(hostValue("objobj_def")), QStringLiteral("getLinkBetween2Obj"),
+        const QString linkType = zyl::CStr(zyl::CallByName(zyl::toObject(hostValue("objOBJ_def")), QStringLiteral("getLinkBetween2Obj"),
                                                            QVariantList{object, object, QStringLiteral("CHILD_LINKS")}));
         SetWorkspaceParam(QStringLiteral("BASE_OBJECT"), object);
         SetWorkspaceParam(QStringLiteral("LINK_TYPE"), linkType);
@@ -213,7 +213,7 @@ void ctlWorkspace::createMaterialLink(bool formula) {
         const QVariant keys = getKeysForObject(object);
         const QVariant values = getValuesFromTree(keys);
         const QString linkType = zyl::CStr(zyl::CallByName(
-            zyl::toObject(hostValue("objobj_def")), QStringLiteral("getLinkBetween2Obj"),
+            zyl::toObject(hostValue("objOBJ_def")), QStringLiteral("getLinkBetween2Obj"),
             QVariantList{object, QStringLiteral("MATERIAL"), formula ? QStringLiteral("CHILD_LINKS") : QStringLiteral("REFERENCE_LINK")}));
         SetWorkspaceParam(QStringLiteral("ARR_PARENT_KEYS"), keys);
         SetWorkspaceParam(QStringLiteral("ARR_PARENT_VALUES"), values);

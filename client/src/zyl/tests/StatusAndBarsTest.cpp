@@ -5,6 +5,7 @@
 // and the whole start-up with the status bar against the loopback PDM server.
 
 #include "FrmMain.h"
+#include "ExpectedCriticalError.h"
 #include "MainFrame.h"
 #include "ModGeneralMain.h"
 #include "StatusBar.h"
@@ -246,6 +247,7 @@ TEST_F(StatusAndBarsTest, AHiddenPanelShowsOnceDetailsArriveWhenThePreferencesSa
 // A broken or incomplete file: InitStatusBar raises with a text naming what is wrong, and the
 // controller's CreateStatusBar reports it in one box; the program runs on.
 TEST_F(StatusAndBarsTest, ABadStatusFileIsRefusedAndReported) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("MainFrame:CreateStatusBar"));
     const struct {
         QByteArray content;
         const char* named;
@@ -281,6 +283,31 @@ TEST_F(StatusAndBarsTest, ABadStatusFileIsRefusedAndReported) {
     EXPECT_TRUE(frame.StatusBarVisible());
     frame.StopTaskCountTimer();
     window.setClosingByController(true);
+}
+
+// The main window's command-bar file is checked as it is read: a command key the controller
+// does not take leaves one line in the log naming the file and the key, and its tool stays
+// disabled in every state of the window.
+TEST_F(StatusAndBarsTest, CommandKeysTheControllerDoesNotTakeAreDisabledWhenTheBarsAreBuilt) {
+    QByteArray file = zyltest::readFile(kStatusDataDir + "settings/mnuzyl.xml");
+    file.replace("ACTION=\"ShowAbout\"", "ACTION=\"ShowAboutBox\"");
+    file.replace("ACTION=\"WindowsCascade\"", "ACTION=\"ToggleMainState\"");
+    zyltest::writeFile(m_tree.folder("SETTINGS_DIR") + "mnuzyl.xml", file);
+    zyltest::LogCapture log;
+    m_frame.CreateToolBar(false);
+    auto* bars = qobject_cast<IActiveToolBars*>(m_frame.toolBars());
+    ASSERT_NE(bars, nullptr);
+    for (const int state : {1, 3}) {
+        SCOPED_TRACE(state);
+        m_frame.ToggleMainState(state);
+        EXPECT_FALSE(bars->allTools()->tool(QStringLiteral("ID_Help_About"))->Enabled());
+        EXPECT_FALSE(bars->allTools()->tool(QStringLiteral("ID_Cascade"))->Enabled());
+        EXPECT_TRUE(bars->allTools()->tool(QStringLiteral("ID_Help_Contents"))->Enabled());
+    }
+    EXPECT_EQ(log.linesWith(QStringLiteral("mnuzyl.xml: the command \"ShowAboutBox\"")).size(), 1);
+    EXPECT_EQ(log.linesWith(QStringLiteral("mnuzyl.xml: the command \"ToggleMainState\"")).size(), 1)
+        << "a public member that is no command";
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
 }
 
 // The timer's interval from the task list's settings: seconds times 1000 in 32 bits; 0 never
@@ -382,6 +409,7 @@ QStringList statusAppBarKeys(QObject* bar, const char* group) {
 // deleting a saved workspace removes the file and its cached copy and refills only the
 // workspaces group; a name with a folder part deletes nothing and says nothing.
 TEST_F(StatusAndBarsTest, TheApplicationBarListsSavedFilesAndDeletesThem) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("MainFrame:OpenWorkspace"));
     clsStoreWrapper store;
     ASSERT_TRUE(zyl::CBool(store.IPutWorkSpaceFile(QStringLiteral("Plan.zylitms"), QStringLiteral("<x/>"))));
     ASSERT_TRUE(zyl::CBool(store.IPutQueryFile(QStringLiteral("Parts.xml"), QStringLiteral("<q/>"), true)));
@@ -574,8 +602,8 @@ QByteArray taskCountReply(const char* code, const QByteArray& result, const QByt
 }
 
 // "OK" and "WARNING" in any case count; the DeResult tags are removed and other markup stays;
-// "ERROR" and "FAILED", a failed send, keep the count and put the message into the tool tip;
-// any other code shows 0. Each answer restarts a running timer.
+// any other code ("ERROR", "FAILED", an unknown one) and a failed send keep the count and put
+// the message (or the code) into the tool tip. Each answer restarts a running timer.
 TEST_F(TaskCountTest, TheCountComesFromTheServersAnswer) {
     const QByteArray message =
         "<Message><Code>E-000001-SRV-DOWN</Code><Description>E-000001-SRV-DOWN: try later</Description><Data></Data></Message>";
@@ -589,7 +617,7 @@ TEST_F(TaskCountTest, TheCountComesFromTheServersAnswer) {
         {zyltest::LoopbackHttpServer::Reply::xml(taskCountReply("ERROR", "", message)), "5", "E-000001-SRV-DOWN: try later"},
         {zyltest::LoopbackHttpServer::Reply::xml(taskCountReply("FAILED", "", message)), "5", "E-000001-SRV-DOWN: try later"},
         {zyltest::LoopbackHttpServer::Reply::httpStatus(500), "5", "5"},
-        {zyltest::LoopbackHttpServer::Reply::xml(taskCountReply("ODD", "<DeResult>9</DeResult>")), "0", "0"},
+        {zyltest::LoopbackHttpServer::Reply::xml(taskCountReply("ODD", "<DeResult>9</DeResult>")), "5", "ODD"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -788,6 +816,7 @@ TEST_F(TaskListBridgeTest, ShowTaskListMakesOneTaskListAndFollowsItsEvents) {
 // loadTaskList loads without showing and writes the count; while one exists it does nothing;
 // a load that fails is reported and leaves the main window enabled.
 TEST_F(TaskListBridgeTest, LoadTaskListLoadsOnceAndSurvivesAFailingLoad) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("MainFrame:loadTaskList"));
     m_frame.loadTaskList();
     ASSERT_TRUE(current());
     EXPECT_EQ(current()->calls, (QStringList{"load"}));

@@ -77,6 +77,7 @@ public:
         registerZylCbarsComponent();
         WorkspaceTestControl::registerComponent();
         WorkspaceTestControl::made().clear();
+        WorkspaceTestControl::deletedInOwnCall() = false;
 
         const QString download = m_tree.folder("DOWNLOAD_DIR");
         zyltest::writeFile(download + "zylres.xml",
@@ -418,12 +419,42 @@ TEST_F(WorkspaceHostingTest, ALoadThatFailsClosesItsWindow) {
     });
     const QPointer<WorkspaceTestControl> control = open();
     ASSERT_FALSE(WorkspaceTestControl::made().isEmpty());
+    EXPECT_FALSE(WorkspaceTestControl::deletedInOwnCall()) << "the control lives until its Load has returned";
     QCoreApplication::processEvents();
     EXPECT_TRUE(keys().isEmpty());
     EXPECT_TRUE(control.isNull()) << "the closed workspace's control is released";
     EXPECT_TRUE(m_area->subWindowList().isEmpty());
     EXPECT_TRUE(m_main.isEnabled());
     WorkspaceTestControl::registerComponent();
+}
+
+// A workspace closed from inside its control (a tool whose command closes it, the control's
+// own CLOSE event) goes only once the control's call has returned.
+TEST_F(WorkspaceHostingTest, AWindowClosedFromInsideItsControlReleasesItAfterTheCall) {
+    for (const bool byTool : {true, false}) {
+        SCOPED_TRACE(byTool ? "a tool click that closes" : "its own CLOSE event");
+        WorkspaceTestControl::deletedInOwnCall() = false;
+        QPointer<WorkspaceTestControl> control = open();
+        ASSERT_FALSE(control.isNull());
+        control->closeOnTool = true;
+        if (byTool) {
+            QObject tool;
+            tool.setObjectName("ID_Close");
+            QObject* bars = m_manager->windowOf(control->key)->ctlToolbar1(0)->SSActiveToolBars();
+            ASSERT_NE(bars, nullptr);
+            QMetaObject::invokeMethod(bars, "ToolClick", Q_ARG(QObject*, &tool));
+        } else {
+            ++control->inCall;
+            control->raiseEvent("CLOSE");
+            EXPECT_FALSE(control.isNull()) << "alive while its own event runs";
+            --control->inCall;
+        }
+        EXPECT_FALSE(WorkspaceTestControl::deletedInOwnCall());
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(control.isNull());
+        EXPECT_TRUE(keys().isEmpty());
+        EXPECT_TRUE(m_area->subWindowList().isEmpty());
+    }
 }
 
 TEST_F(WorkspaceHostingTest, ToolEventsOfEveryHostReachTheControl) {

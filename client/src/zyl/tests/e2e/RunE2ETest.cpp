@@ -263,6 +263,11 @@ protected:
             ::kill(pid_t(m_script.processId()), SIGTERM);
             m_script.waitForFinished(10000);
         }
+        // The program's critical-error reports reach its log too: none is expected here.
+        m_output += QString::fromUtf8(m_script.readAll());
+        static const QRegularExpression report(QStringLiteral("critical-error report in [^\\n]*"));
+        const QRegularExpressionMatch found = report.match(m_output);
+        EXPECT_FALSE(found.hasMatch()) << found.captured(0).toStdString();
     }
     void startScript(const QStringList& options) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
