@@ -270,9 +270,12 @@ QString ctlWorkspace::getToolBarNames() {
     return names;
 }
 
-// A released generic item is authorized as an obsolete one.
+// A released generic item is authorized as an obsolete one. A tree without the GENERIC column
+// (none of the shipped item templates shows it) reads as not generic, as reading it would give,
+// without a missing-column line in the log at every change of selection.
 QString ctlWorkspace::adjustStatusForTools(const QString& strStatus) {
-    if (SpaceObject() == QLatin1String("ITEM") && strStatus == QLatin1String("RELEASED")) {
+    if (SpaceObject() == QLatin1String("ITEM") && strStatus == QLatin1String("RELEASED") &&
+        m_mainPane->hasTreeField(QStringLiteral("GENERIC"))) {
         QString scratch;
         if (m_mainPane->getValueFromMainTreeByKey(QStringLiteral("GENERIC"), scratch) == QLatin1String("Yes"))
             return QStringLiteral("OBSOLETE");
