@@ -83,6 +83,9 @@ void ctlWorkspace::placePropertyPane() {
     }
 }
 
+// The label is set with the parent object, which the original left to the next refresh: a pane
+// shown after the user had chosen another row while it was hidden named the row of the last
+// refresh above the tabs of the chosen one.
 void ctlWorkspace::LoadPropPane() {
     QObject* container = propPaneRequired(propertyPane());
     zyl::SetProperty(container, QStringLiteral("Visible"), true);
@@ -95,6 +98,8 @@ void ctlWorkspace::LoadPropPane() {
     zyl::SetProperty(container, QStringLiteral("ParentType"), SpaceObject());
     zyl::SetProperty(container, QStringLiteral("ParentKeys"), selectedObjectKeys());
     zyl::SetProperty(container, QStringLiteral("ParentValues"), selectedObjectValues());
+    if (m_strSpaceType != QLatin1String("MULTI_OBJECT_TREE"))
+        zyl::SetProperty(container, QStringLiteral("PaneLabel"), propPaneLabel());
     zyl::SetProperty(container, QStringLiteral("SpaceCaption"), SpaceCaption());
     const QVariant params = getWorkspaceParams();
     if (zyl::IsCollection(params))

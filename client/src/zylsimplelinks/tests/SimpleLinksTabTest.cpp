@@ -15,6 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QMetaClassInfo>
+#include <QRegularExpression>
+
 using simplelinkstest::RecordingRequestBuilder;
 using simplelinkstest::TabFixture;
 using simplelinkstest::rowsetXml;
@@ -582,8 +586,9 @@ TEST(SimpleLinksTabTools, ButtonOperationRunsTheTableOrRaisesTheKey) {
     TabFixture f;
     f.pane.init(f.tabNode(QStringLiteral("ITEM"), QStringLiteral("DOC"), {QStringLiteral("DOC.DOC_KEY")}));
     f.pane.clearEvents();
-    f.pane.buttonOperation(QStringLiteral("UnlinkReference"));
-    EXPECT_EQ(f.pane.events(), QStringList{"<XML><METHOD>UnlinkReference</METHOD></XML>"});
+    // A key the table does not hold (the child link, the workspace's command) goes to the host.
+    f.pane.buttonOperation(QStringLiteral("LinkChild"));
+    EXPECT_EQ(f.pane.events(), QStringList{"<XML><METHOD>LinkChild</METHOD></XML>"});
     f.pane.clearEvents();
     f.pane.buttonOperation(QStringLiteral("Refresh"));
     EXPECT_TRUE(f.pane.events().isEmpty());
@@ -641,3 +646,26 @@ TEST(SimpleLinksTabReadOuts, RowsColumnsAndSelection) {
 }
 
 #include "SimpleLinksTabTest.moc"
+
+// ---- The shipped tool bars -------------------------------------------------------------------
+
+// A tool of the shipped tab bars whose action names one of the tab's operations is run by the
+// tab's action table; left out of the table, the click went to the workspace, which has no such
+// command, and did nothing (Find files, Print, Unlink, ...).
+TEST(SimpleLinksToolBars, EveryToolNamingATabOperationIsInTheActionTable) {
+    QFile file(QStringLiteral(ZYL_TEST_SOURCE_DIR "/../../../data/KvoPLM/config/settings/mnuSimpleLinks.xml"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    const QMetaObject& meta = ctlSimpleLinks::staticMetaObject;
+    const int info = meta.indexOfClassInfo("zylActions");
+    ASSERT_GE(info, 0);
+    const QStringList operations = QString::fromLatin1(meta.classInfo(info).value()).split(QLatin1Char(';'));
+    QStringList unmapped;
+    QRegularExpressionMatchIterator tools = QRegularExpression(QStringLiteral("ACTION=\"([^\"]+)\"")).globalMatch(text);
+    while (tools.hasNext()) {
+        const QString action = tools.next().captured(1);
+        const QString row = QStringLiteral("<%1><TYPE>InternalAction</TYPE><PROGID/><METHOD>%1</METHOD>").arg(action);
+        if (operations.contains(action) && !text.contains(row) && !unmapped.contains(action)) unmapped << action;
+    }
+    EXPECT_TRUE(unmapped.isEmpty()) << unmapped.join(QStringLiteral(", ")).toStdString();
+}

@@ -235,7 +235,7 @@ TEST_F(PropPaneTest, LoadingHandsTheContainerTheWorkspaceInOrder) {
     const QStringList calls = c->take();
     const QStringList loading = calls.mid(0, calls.indexOf("InitPane()") + 1);
     EXPECT_EQ(loading, (QStringList{"Visible=1", "TabsNode", "Comm", "Host", "ParentType", "ParentKeys", "ParentValues",
-                                    "SpaceCaption", "Params", "InWorkspace", "InitPane()"}));
+                                    "PaneLabel", "SpaceCaption", "Params", "InWorkspace", "InitPane()"}));
     EXPECT_EQ(m_load->count(), 1);
     EXPECT_EQ(c->tabsNode.value<zyl::XmlNode>().nodeName(), QStringLiteral("TABS"));
     EXPECT_EQ(c->comm.data(), ws->ZYLCommWrapper());
@@ -262,6 +262,19 @@ TEST_F(PropPaneTest, LoadingHandsTheContainerTheWorkspaceInOrder) {
     EXPECT_EQ(params.item("ITEM.REVISION"), QVariant(QStringLiteral("B")));
     EXPECT_TRUE(params.Exists("VALID_COMMANDS"));
     EXPECT_EQ(params.item(params.Count()), params.item("VALID_COMMANDS"));
+}
+
+// The user chooses a row while the pane is hidden, then shows it: the label names that row, as
+// the tabs do.
+TEST_F(PropPaneTest, APaneShownAfterAnotherRowWasChosenNamesThatRow) {
+    useRecordingContainer();
+    auto ws = opened(ppSpace(false));
+    RecordingContainer* c = recorder(*ws);
+    ASSERT_NE(c, nullptr);
+    selectItem(*ws, "P-1110");
+    ws->PropPaneVisibility();
+    EXPECT_EQ(ppTexts(c->parentValues), (QStringList{"P-1110", "A"}));
+    EXPECT_EQ(c->label, label("P-1110 "));
 }
 
 TEST_F(PropPaneTest, LoadingWithoutTheToolBarSetsOnlyWhatItNeeds) {
@@ -493,6 +506,24 @@ TEST_F(PropPaneTest, TheRealContainerShowsTheTabsOfTheSelectedItem) {
     }
 }
 
+// A refresh disables the window holding the workspace while it runs; the tree the user was in
+// has the focus again afterwards (it once ended with no focus in the window, and the next
+// activation of the main window brought another workspace window to the front).
+TEST_F(PropPaneTest, ARefreshGivesTheFocusBackToTheTree) {
+    auto ws = opened(ppSpace(true));
+    QWidget window;
+    ws->setParent(&window);
+    window.resize(900, 600);
+    window.show();
+    zyl::FlexGrid* tree = ws->mainPane()->TreeExplorer();
+    tree->setFocus();
+    ASSERT_EQ(window.focusWidget(), tree);
+    selectItem(*ws, "P-1110");
+    ws->RefreshWorkSpace(ctlWorkspace::PROPERTYPANE_REFRESH);
+    EXPECT_TRUE(window.isEnabled());
+    EXPECT_EQ(window.focusWidget(), tree);
+    ws->setParent(nullptr);
+}
 
 // The shipped item template: its tabs built in the container when the user shows the pane, and
 // its trace kept by the trace class it names.

@@ -1,0 +1,1096 @@
+#include "JourneySupport.h"
+
+#include "Application.h"
+#include "FrmMain.h"
+#include "MainFrame.h"
+#include "Start.h"
+
+#include "ModGeneral.h"
+#include "modEnvironment.h"
+
+#include "FlexGrid.h"
+#include "FlexGridPainter.h"
+#include "remote/RemoteBus.h"
+#include "remote/SingleInstance.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDialog>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWidgetAction>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace journeys {
+
+namespace {
+
+const QString kBuildDir = QStringLiteral(ZYL_BUILD_DIR);
+// The environment of a part played by another program (Journey::playRole).
+const char kRoleVariable[] = "ZYL_JOURNEY_ROLE";
+const char kRolePortVariable[] = "ZYL_JOURNEY_PORT";
+const char kRoleAppDataVariable[] = "ZYL_JOURNEY_APPDATA";
+
+std::string str(const QString& text) { return text.toStdString(); }
+
+QString kindName(JourneyDialogs::Kind kind) {
+    switch (kind) {
+    case JourneyDialogs::Kind::Box: return QStringLiteral("message box");
+    case JourneyDialogs::Kind::Input: return QStringLiteral("input box");
+    case JourneyDialogs::Kind::OpenFile: return QStringLiteral("open-file dialog");
+    case JourneyDialogs::Kind::SaveFile: return QStringLiteral("save-file dialog");
+    case JourneyDialogs::Kind::Directory: return QStringLiteral("folder dialog");
+    }
+    return QString();
+}
+
+// The answer to a box nobody announced: the one that changes least.
+int leastChangingButton(int style) {
+    switch (style & 0x0F) {
+    case zyl::vb::OKCancel:
+    case zyl::vb::RetryCancel:
+    case zyl::vb::YesNoCancel:
+        return zyl::vb::Cancel;
+    case zyl::vb::YesNo:
+        return zyl::vb::No;
+    case zyl::vb::AbortRetryIgnore:
+        return zyl::vb::Abort;
+    default:
+        return zyl::vb::OK;
+    }
+}
+
+void copyTree(const QString& from, const QString& to) {
+    QDirIterator it(from, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(path);
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile::copy(path, target);
+    }
+}
+
+bool isInside(const QWidget* widget, const QList<QWidget*>& skip) {
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (skip.contains(const_cast<QWidget*>(w))) return true;
+    }
+    return false;
+}
+
+// The bars (menu bars and tool bars) the user sees inside `scope`.
+QList<QWidget*> shownBars(QWidget* scope, const QList<QWidget*>& skip) {
+    QList<QWidget*> bars;
+    if (!scope) return bars;
+    QList<QWidget*> candidates;
+    for (QMenuBar* bar : scope->findChildren<QMenuBar*>()) candidates << bar;
+    for (QToolBar* bar : scope->findChildren<QToolBar*>()) candidates << bar;
+    for (QWidget* bar : candidates) {
+        if (bar->isVisible() && !isInside(bar, skip)) bars << bar;
+    }
+    return bars;
+}
+
+// One entry the user sees: its action, and the button that shows it on a tool bar.
+struct Entry {
+    QAction* action = nullptr;
+    QToolButton* button = nullptr;
+};
+
+QList<Entry> entriesOf(QWidget* container) {
+    QList<Entry> entries;
+    auto* toolBar = qobject_cast<QToolBar*>(container);
+    for (QAction* action : container->actions()) {
+        if (action->isSeparator() || !action->isVisible()) continue;
+        Entry entry{action, nullptr};
+        if (auto* widgetAction = qobject_cast<QWidgetAction*>(action)) {
+            if (auto* button = qobject_cast<QToolButton*>(widgetAction->defaultWidget())) {
+                entry.button = button;
+                if (button->defaultAction()) entry.action = button->defaultAction();
+            }
+        } else if (toolBar) {
+            entry.button = qobject_cast<QToolButton*>(toolBar->widgetForAction(action));
+        }
+        entries << entry;
+    }
+    return entries;
+}
+
+// The tool button that shows the action on a shown tool bar; null for a menu entry.
+QToolButton* shownButton(QAction* action) {
+    for (QObject* object : action->associatedObjects()) {
+        auto* button = qobject_cast<QToolButton*>(object);
+        if (auto* bar = qobject_cast<QToolBar*>(object); bar && bar->isVisible())
+            button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+        if (button && button->isVisible()) return button;
+    }
+    return nullptr;
+}
+
+bool entryIs(const Entry& entry, const QString& caption) {
+    return plainCaption(entry.action->text()) == caption || plainCaption(entry.action->toolTip()) == caption ||
+           plainCaption(entry.action->iconText()) == caption;
+}
+
+QMenu* menuOf(const Entry& entry) {
+    if (entry.action->menu()) return entry.action->menu();
+    return entry.button ? entry.button->menu() : nullptr;
+}
+
+}  // namespace
+
+// ---- JourneyDialogs -------------------------------------------------------------------------
+
+JourneyDialogs::Expected* JourneyDialogs::match(Kind kind, const QString& title, const QString& text) {
+    for (Expected& expected : m_expected) {
+        if (expected.kind != kind || (!expected.repeatable && expected.seen > 0)) continue;
+        if (title.contains(expected.fragment) || text.contains(expected.fragment)) {
+            ++expected.seen;
+            return &expected;
+        }
+    }
+    return nullptr;
+}
+
+QStringList JourneyDialogs::takeMissing() {
+    QStringList missing;
+    for (const Expected& expected : std::as_const(m_expected)) {
+        if (!expected.repeatable && expected.seen == 0)
+            missing << QStringLiteral("%1 with \"%2\" (announced in step \"%3\")")
+                           .arg(kindName(expected.kind), expected.fragment, expected.step);
+    }
+    m_expected.clear();
+    return missing;
+}
+
+QStringList JourneyDialogs::boxesSince(int mark) const {
+    QStringList list;
+    for (int i = mark; i < m_seen.size(); ++i) {
+        if (m_seen[i].kind == Kind::Box) list << m_seen[i].title + QStringLiteral(": ") + m_seen[i].text;
+    }
+    return list;
+}
+
+int JourneyDialogs::msgBox(const QString& text, int style, const QString& title) {
+    const Expected* expected = match(Kind::Box, title, text);
+    const int button = expected ? expected->button : leastChangingButton(style);
+    m_seen.append(Seen{Kind::Box, title, text, style, expected != nullptr});
+    if (!expected) {
+        ADD_FAILURE() << "Step \"" << str(m_step) << "\": a message box the user did not expect\n  title: "
+                      << str(title) << "\n  text:  " << str(text);
+    }
+    m_recorder.planButton(button);
+    return m_recorder.msgBox(text, style, title);
+}
+
+std::optional<QString> JourneyDialogs::answerText(Kind kind, const QString& title, const QString& text) {
+    const Expected* expected = match(kind, title, text);
+    m_seen.append(Seen{kind, title, text, 0, expected != nullptr});
+    if (!expected) {
+        ADD_FAILURE() << "Step \"" << str(m_step) << "\": a " << str(kindName(kind))
+                      << " the user did not expect\n  title: " << str(title) << "\n  text:  " << str(text);
+        return std::nullopt;
+    }
+    return expected->text;
+}
+
+std::optional<QString> JourneyDialogs::inputBox(const QString& prompt, const QString& title, const QString& defaultText) {
+    const std::optional<QString> answer = answerText(Kind::Input, title, prompt);
+    if (answer) m_recorder.planText(*answer);
+    else m_recorder.planCancel();
+    return m_recorder.inputBox(prompt, title, defaultText);
+}
+
+QString JourneyDialogs::getOpenFileName(const QString& title, const QString& dir, const QString& filter) {
+    const std::optional<QString> answer = answerText(Kind::OpenFile, title, dir);
+    if (answer) m_recorder.planText(*answer);
+    else m_recorder.planCancel();
+    return m_recorder.getOpenFileName(title, dir, filter);
+}
+
+QStringList JourneyDialogs::getOpenFileNames(const QString& title, const QString& dir, const QString& filter) {
+    const std::optional<QString> answer = answerText(Kind::OpenFile, title, dir);
+    m_recorder.plan(zyl::ScriptedDialogs::Answer{zyl::vb::OK, answer, answer ? QStringList{*answer} : QStringList()});
+    return m_recorder.getOpenFileNames(title, dir, filter);
+}
+
+QString JourneyDialogs::getSaveFileName(const QString& title, const QString& dir, const QString& filter) {
+    const std::optional<QString> answer = answerText(Kind::SaveFile, title, dir);
+    if (answer) m_recorder.planText(*answer);
+    else m_recorder.planCancel();
+    return m_recorder.getSaveFileName(title, dir, filter);
+}
+
+QString JourneyDialogs::getExistingDirectory(const QString& title, const QString& dir) {
+    const std::optional<QString> answer = answerText(Kind::Directory, title, dir);
+    if (answer) m_recorder.planText(*answer);
+    else m_recorder.planCancel();
+    return m_recorder.getExistingDirectory(title, dir);
+}
+
+// ---- ServerLook -----------------------------------------------------------------------------
+
+QString ServerLook::session() {
+    if (m_session.isEmpty()) m_session = m_server.login(QStringLiteral("anna"), QStringLiteral("anna-pw"), QStringLiteral("P100"));
+    return m_session;
+}
+
+QList<QMap<QString, QString>> ServerLook::query(const QString& type, const QStringList& fields,
+                                                const QList<QPair<QString, QString>>& equal) {
+    QByteArray objects = "<OBJECTS><SELECT_FIELDS ID=\"\" TYPE=\"SELECT_FIELDS\">";
+    for (const QString& field : fields) objects += "<" + field.toUtf8() + "></" + field.toUtf8() + ">";
+    objects += "</SELECT_FIELDS><QUERIEID_OBJECTS_LINKS><Object>" + pdmtest::xmlEscape(type) +
+               "</Object></QUERIEID_OBJECTS_LINKS>";
+    int number = 0;
+    for (const auto& [field, value] : equal) {
+        const QByteArray n = QByteArray::number(number);
+        objects += "<CONDITION" + n + " TYPE=\"SIMPLE_CONDITION\"><Relation>" + (number ? "AND" : "") +
+                   "</Relation><Link></Link><Object>" + pdmtest::xmlEscape(type) + "</Object><Field>" +
+                   pdmtest::xmlEscape(field) + "</Field><Condition>EQU</Condition><Value>" + pdmtest::xmlEscape(value) +
+                   "</Value></CONDITION" + n + ">";
+        ++number;
+    }
+    objects += "</OBJECTS>";
+    const QByteArray reply = m_server.call(pdmtest::request(pdmtest::sessionInfo(session()), QStringLiteral("SelkoQuery"), objects));
+    QList<QMap<QString, QString>> rows;
+    QXmlStreamReader xml(reply);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.qualifiedName() != QLatin1String("z:row")) continue;
+        QMap<QString, QString> row;
+        for (const QXmlStreamAttribute& attribute : xml.attributes())
+            row.insert(attribute.qualifiedName().toString(), attribute.value().toString());
+        rows << row;
+    }
+    return rows;
+}
+
+QMap<QString, QString> ServerLook::item(const QString& key, const QString& revision, const QStringList& fields) {
+    const QList<QMap<QString, QString>> rows =
+        query(QStringLiteral("ITEM"), fields,
+              {{QStringLiteral("ITEM.ITEM_KEY"), key}, {QStringLiteral("ITEM.REVISION"), revision}});
+    return rows.isEmpty() ? QMap<QString, QString>() : rows.first();
+}
+
+QStringList ServerLook::revisions(const QString& key) {
+    QStringList list;
+    for (const auto& row : query(QStringLiteral("ITEM"), {QStringLiteral("ITEM.REVISION"), QStringLiteral("ITEM.STATUS")},
+                                 {{QStringLiteral("ITEM.ITEM_KEY"), key}}))
+        list << row.value(QStringLiteral("ITEM.REVISION")) + QLatin1Char(' ') + row.value(QStringLiteral("ITEM.STATUS"));
+    return list;
+}
+
+// ---- Grids ----------------------------------------------------------------------------------
+
+QStringList visibleRows(zyl::FlexGrid* grid, const QStringList& columnKeys) {
+    QStringList rows;
+    if (!grid) return rows;
+    zyl::FlexGridModel* model = grid->model();
+    QList<int> cols;
+    for (const QString& key : columnKeys) cols << grid->ColIndex(key);
+    for (int i = 0; i < model->visibleRowCount(); ++i) {
+        const int row = model->visibleRow(i);
+        QStringList cells;
+        for (int col : std::as_const(cols)) cells << (col >= 0 ? grid->TextMatrix(row, col) : QStringLiteral("?"));
+        rows << cells.join(QStringLiteral(" | "));
+    }
+    return rows;
+}
+
+int findRow(zyl::FlexGrid* grid, const QString& columnKey, const QString& text) {
+    if (!grid) return -1;
+    const int col = grid->ColIndex(columnKey);
+    if (col < 0) return -1;
+    zyl::FlexGridModel* model = grid->model();
+    for (int i = 0; i < model->visibleRowCount(); ++i) {
+        const int row = model->visibleRow(i);
+        if (grid->TextMatrix(row, col) == text) return row;
+    }
+    return -1;
+}
+
+QStringList headers(zyl::FlexGrid* grid) {
+    QStringList list;
+    if (!grid || grid->FixedRows() < 1) return list;
+    for (int col = 0; col < grid->Cols(); ++col) {
+        if (!grid->ColHidden(col)) list << grid->TextMatrix(grid->FixedRows() - 1, col);
+    }
+    return list;
+}
+
+QChar nodeSign(zyl::FlexGrid* grid, int row) {
+    if (!grid || row < grid->FixedRows() || row >= grid->Rows()) return QLatin1Char(' ');
+    // As the grid paints it: a button only on a row with rows below it (a subtotal row without
+    // children is a leaf to the user).
+    if (!grid->model()->hasChildren(row)) return QLatin1Char(' ');
+    return grid->IsCollapsed(row) == zyl::flex::outlineCollapsed ? QLatin1Char('+') : QLatin1Char('-');
+}
+
+QStringList markedRows(zyl::FlexGrid* grid, const QString& columnKey) {
+    QStringList rows;
+    if (!grid) return rows;
+    const int col = grid->ColIndex(columnKey);
+    for (int row = grid->FixedRows(); col >= 0 && row < grid->Rows(); ++row) {
+        const qint64 colour = grid->Cell(zyl::flex::cpBackColor, row, col).toLongLong();
+        if (colour != 0) rows << grid->TextMatrix(row, col);
+    }
+    return rows;
+}
+
+QString attributeValues(zyl::FlexGrid* grid, const QStringList& captions) {
+    if (!grid || !grid->isVisible()) return QStringLiteral("(no attributes shown)");
+    QStringList values;
+    const int value = grid->ColIndex(QStringLiteral("DISPLAY_VALUE"));
+    for (const QString& caption : captions) {
+        const int row = findRow(grid, QStringLiteral("LABEL"), caption);
+        values << (row >= 0 && value >= 0 ? grid->TextMatrix(row, value) : QStringLiteral("(no %1)").arg(caption));
+    }
+    return values.join(QStringLiteral(" | "));
+}
+
+bool editAttribute(zyl::FlexGrid* grid, const QString& caption, const QString& text) {
+    const int row = findRow(grid, QStringLiteral("LABEL"), caption);
+    if (row < 0) return false;
+    clickCell(grid, row, QStringLiteral("DISPLAY_VALUE"));
+    doubleClickCell(grid, row, QStringLiteral("DISPLAY_VALUE"));
+    if (!waitFor([&] { return grid->editorWidget() && grid->editorWidget()->isVisible(); }, 1000)) return false;
+    QWidget* editor = grid->editorWidget();
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (!line) line = editor->findChild<QLineEdit*>();
+    if (!line) return false;
+    line->setFocus();
+    line->selectAll();
+    if (text.isEmpty()) QTest::keyClick(line, Qt::Key_Delete);
+    else QTest::keyClicks(line, text);
+    QTest::keyClick(line, Qt::Key_Return);
+    settle();
+    return true;
+}
+
+namespace {
+QPoint cellCentre(zyl::FlexGrid* grid, int row, const QString& columnKey) {
+    int col = columnKey.isEmpty() ? -1 : grid->ColIndex(columnKey);
+    if (col < 0) {
+        for (col = grid->FixedCols(); col < grid->Cols() && grid->ColHidden(col); ++col) {
+        }
+    }
+    grid->ShowCell(row, col);
+    QCoreApplication::processEvents();
+    return grid->cellRect(row, col).center();
+}
+}  // namespace
+
+void clickCell(zyl::FlexGrid* grid, int row, const QString& columnKey, Qt::KeyboardModifiers modifiers) {
+    const QPoint at = cellCentre(grid, row, columnKey);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, modifiers, at);
+    settle();
+}
+
+void doubleClickCell(zyl::FlexGrid* grid, int row, const QString& columnKey) {
+    const QPoint at = cellCentre(grid, row, columnKey);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    settle();
+}
+
+void clickNodeButton(zyl::FlexGrid* grid, int row) {
+    const zyl::FlexGridPainter painter(*grid->model(), grid->font(), grid->palette());
+    const int col = painter.outlineCol();
+    grid->ShowCell(row, col);
+    QCoreApplication::processEvents();
+    const QPoint at = painter.outlineButtonRect(row, grid->cellRect(row, col)).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    settle();
+}
+
+int levelButtonCount(zyl::FlexGrid* grid) {
+    const zyl::FlexGridPainter painter(*grid->model(), grid->font(), grid->palette());
+    return painter.levelButtonCount();
+}
+
+bool clickLevelButton(zyl::FlexGrid* grid, int k) {
+    const zyl::FlexGridPainter painter(*grid->model(), grid->font(), grid->palette());
+    if (k >= painter.levelButtonCount() || grid->FixedRows() < 1) return false;
+    const int header = grid->FixedRows() - 1;
+    const QRect cell = grid->cellRect(header, painter.outlineCol());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, painter.levelButtonRect(k, cell).center());
+    settle();
+    return true;
+}
+
+void key(QWidget* widget, Qt::Key keyCode, Qt::KeyboardModifiers modifiers) {
+    QTest::keyClick(widget, keyCode, modifiers);
+    settle();
+}
+
+// ---- Tools, tabs and windows ---------------------------------------------------------------
+
+QString plainCaption(const QString& text) {
+    QString plain;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&')) {
+            if (i + 1 < text.size() && text[i + 1] == QLatin1Char('&')) {
+                plain += QLatin1Char('&');
+                ++i;
+            }
+            continue;
+        }
+        plain += text[i];
+    }
+    return plain;
+}
+
+QAction* tool(QWidget* scope, const QStringList& path, const QList<QWidget*>& skip) {
+    if (path.isEmpty()) return nullptr;
+    for (QWidget* bar : shownBars(scope, skip)) {
+        for (const Entry& entry : entriesOf(bar)) {
+            if (!entryIs(entry, path.first())) continue;
+            Entry current = entry;
+            bool found = true;
+            for (int i = 1; i < path.size() && found; ++i) {
+                QMenu* menu = menuOf(current);
+                found = false;
+                if (!menu) break;
+                for (const Entry& next : entriesOf(menu)) {
+                    if (entryIs(next, path[i])) {
+                        current = next;
+                        found = true;
+                        break;
+                    }
+                }
+            }
+            if (found) return current.action;
+        }
+    }
+    return nullptr;
+}
+
+QStringList toolCaptions(QWidget* scope, const QList<QWidget*>& skip) {
+    QStringList captions;
+    for (QWidget* bar : shownBars(scope, skip)) {
+        for (const Entry& entry : entriesOf(bar)) {
+            QString caption = plainCaption(entry.action->text());
+            if (caption.isEmpty()) caption = plainCaption(entry.action->toolTip());
+            captions << caption;
+        }
+    }
+    return captions;
+}
+
+int tabIndex(QTabBar* bar, const QString& caption) {
+    if (!bar) return -1;
+    for (int i = 0; i < bar->count(); ++i) {
+        if (bar->isTabVisible(i) && plainCaption(bar->tabText(i)) == caption) return i;
+    }
+    return -1;
+}
+
+QStringList tabCaptions(QTabBar* bar) {
+    QStringList captions;
+    if (!bar) return captions;
+    for (int i = 0; i < bar->count(); ++i) {
+        if (bar->isTabVisible(i)) captions << plainCaption(bar->tabText(i));
+    }
+    return captions;
+}
+
+void clickTab(QTabBar* bar, int index) {
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(index).center());
+    settle();
+}
+
+QStringList shownTexts(QWidget* widget) {
+    QStringList texts;
+    if (!widget) return texts;
+    for (QWidget* child : widget->findChildren<QWidget*>()) {
+        if (!child->isVisible()) continue;
+        if (auto* label = qobject_cast<QLabel*>(child)) {
+            if (!label->text().isEmpty()) texts << label->text();
+        } else if (auto* edit = qobject_cast<QLineEdit*>(child)) {
+            texts << edit->text();
+        } else if (auto* box = qobject_cast<QComboBox*>(child)) {
+            texts << box->currentText();
+        } else if (auto* check = qobject_cast<QCheckBox*>(child)) {
+            texts << plainCaption(check->text());
+        }
+    }
+    return texts;
+}
+
+bool waitFor(const std::function<bool()>& condition, int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+void settle(int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    } while (timer.elapsed() < ms);
+}
+
+QString WorkspaceWindow::title() const { return window ? window->windowTitle() : QString(); }
+
+QWidget* WorkspaceWindow::propertyPane() const {
+    return form ? form->findChild<QWidget*>(QStringLiteral("PropertyPane1")) : nullptr;
+}
+
+zyl::FlexGrid* WorkspaceWindow::paneAttributes() const {
+    QWidget* pane = propertyPane();
+    if (!pane || !pane->isVisible()) return nullptr;
+    for (zyl::FlexGrid* grid : pane->findChildren<zyl::FlexGrid*>(QStringLiteral("fg"))) {
+        if (grid->isVisible()) return grid;
+    }
+    return nullptr;
+}
+
+bool paneReady(const WorkspaceWindow& workspace) {
+    QWidget* pane = workspace.propertyPane();
+    if (!pane || !pane->isVisible()) return true;
+    for (QWidget* child : pane->findChildren<QWidget*>()) {
+        if (child->isVisible() && !child->isEnabled()) return false;
+    }
+    return true;
+}
+
+QString attributeValues(const WorkspaceWindow& workspace, const QStringList& captions) {
+    return attributeValues(workspace.paneAttributes(), captions);
+}
+
+QTabBar* WorkspaceWindow::paneTabs() const {
+    QWidget* pane = propertyPane();
+    return pane ? pane->findChild<QTabBar*>(QStringLiteral("tabStrip")) : nullptr;
+}
+
+// ---- Journey --------------------------------------------------------------------------------
+
+// Saves the pictures at the first failure of the journey.
+class Journey::FailurePictures : public ::testing::EmptyTestEventListener {
+public:
+    explicit FailurePictures(Journey* journey) : m_journey(journey) {}
+    void OnTestPartResult(const ::testing::TestPartResult& result) override {
+        if (!result.failed() || m_taken || !m_journey) return;
+        m_taken = true;
+        m_journey->savePictures(QStringLiteral("-failure"));
+    }
+    void forget() { m_journey = nullptr; }
+
+private:
+    Journey* m_journey;
+    bool m_taken = false;
+};
+
+QString Journey::journeyName() const { return m_name; }
+
+void Journey::SetUp() {
+    // Kept: GoogleTest's own state may not be read while it reports a failure to the listeners.
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    m_name = info ? QString::fromUtf8(info->name()) : QStringLiteral("journey");
+    if (!role().isEmpty()) m_name += QLatin1Char('-') + role();
+    // The pictures of an earlier run go: a failure picture left over would tell of a failure
+    // this run did not have.
+    const QDir pictures(qEnvironmentVariable("ZYL_TEST_REPORT_DIR", kBuildDir + "/test-report") + "/journeys/");
+    for (const QString& old : pictures.entryList({m_name + ".png", m_name + "-*.png"}, QDir::Files))
+        QFile::remove(pictures.filePath(old));
+    ASSERT_TRUE(QFileInfo::exists(kBuildDir + "/share/KvoPLM/config/ClientConfig.xml")) << "the build's shipped tree";
+    ASSERT_TRUE(startServer()) << str(m_server.errorString());
+    m_look = std::make_unique<ServerLook>(m_server);
+
+    // The per-user tree: the build's shipped one with the loopback server, as scripts/run makes it.
+    m_appData = std::make_unique<QTemporaryDir>();
+    ASSERT_TRUE(m_appData->isValid());
+    // A part played by another program may run in the per-user tree of the journey's (a
+    // restart); otherwise every program has a tree of its own.
+    m_appDataPath = qEnvironmentVariable(kRoleAppDataVariable, m_appData->path());
+    copyTree(kBuildDir + "/share/KvoPLM", m_appDataPath + "/KvoPLM");  // (files there are kept)
+    const QString config = m_appDataPath + "/KvoPLM/config/ClientConfig.xml";
+    QString text = QString::fromUtf8(zyltest::readFile(config));
+    text.replace(QRegularExpression(QStringLiteral("<PortNumber>[^<]*</PortNumber>")),
+                 QStringLiteral("<PortNumber>%1</PortNumber>").arg(m_server.port()));
+    text.replace(QRegularExpression(QStringLiteral("<ServerName>[^<]*</ServerName>")),
+                 QStringLiteral("<ServerName>127.0.0.1</ServerName>"));
+    zyltest::writeFile(config, text.toUtf8());
+    m_environment = std::make_unique<zyltest::EnvironmentScope>();
+    // The plug-ins the installed program loads, and no folder of the user's own.
+    m_environment->set("ZYL_PLUGIN_PATH", kBuildDir + "/lib/zyl/plugins");
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        m_environment->set(name, m_appDataPath + "/xdg");
+    m_environment->unset("ALLUSERSPROFILE");
+    m_appDataScope = std::make_unique<zyltest::AppDataScope>(m_appDataPath, modEnvironment::ResetCache);
+
+    zyltest::scriptedDialogs().clear();
+    m_dialogs = std::make_unique<JourneyDialogs>(zyltest::scriptedDialogs());
+    zyl::setDialogService(m_dialogs.get());
+    m_failurePictures = new FailurePictures(this);
+    ::testing::UnitTest::GetInstance()->listeners().Append(m_failurePictures);
+    m_step = QStringLiteral("start");
+    m_dialogs->setStep(m_step);
+    m_dialogGuard = std::make_unique<QTimer>();
+    m_dialogGuard->setInterval(100);
+    QObject::connect(m_dialogGuard.get(), &QTimer::timeout, [this] { watchDialogs(); });
+    m_dialogGuard->start();
+}
+
+void Journey::watchDialogs() {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    const bool awaited = std::any_of(m_dialogWaits.begin(), m_dialogWaits.end(),
+                                     [](const std::shared_ptr<DialogWait>& wait) { return !wait->shown; });
+    if (!dialog || !dialog->isVisible() || awaited || m_actingOn.contains(QPointer<QDialog>(dialog))) {
+        m_strayDialog = nullptr;
+        return;
+    }
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (m_strayDialog != dialog) {
+        m_strayDialog = dialog;
+        m_straySince = now;
+        return;
+    }
+    if (now - m_straySince < 2000) return;
+    m_strayDialog = nullptr;
+    ADD_FAILURE() << "Step \"" << str(m_step) << "\": a dialog the user did not expect: \"" << str(dialog->windowTitle())
+                  << "\" (" << str(dialog->objectName()) << "), showing: " << str(shownTexts(dialog).join(QStringLiteral(" / ")));
+    // The answer that changes least: Cancel.
+    if (auto* cancel = dialog->findChild<QPushButton*>(QStringLiteral("cmdResponse_3")); cancel && cancel->isVisible())
+        cancel->click();
+    else
+        dialog->reject();
+}
+
+void Journey::TearDown() {
+    step(QStringLiteral("end"));
+    m_dialogGuard.reset();
+    // The picture shows the pane once it has followed the last row chosen.
+    if (m_started) waitFor([this] { return paneReady(activeWorkspace(0)); }, 3000);
+    savePictures(QString());
+    closeProgram();
+    if (m_failurePictures) {
+        m_failurePictures->forget();
+        delete ::testing::UnitTest::GetInstance()->listeners().Release(m_failurePictures);
+        m_failurePictures = nullptr;
+    }
+    zyl::setDialogService(&zyltest::scriptedDialogs());
+    m_dialogs.reset();
+    m_appDataScope.reset();
+    m_environment.reset();
+}
+
+bool Journey::startProgram(const std::function<void(QDialog*)>& login) {
+    // As zyl's own start: the title of its boxes, the bus name, the class it serves, the task list
+    // as a program of the build.
+    QApplication::setApplicationName(QStringLiteral("zyl"));
+    ModGeneral::SetAppTitle(QStringLiteral("zyl"));
+    zyl::SingleInstance instance(Start::BusName);
+    if (instance.claim() != zyl::SingleInstance::Outcome::Owner) {
+        ADD_FAILURE() << "the journey runs on a session bus of its own (dbus-run-session)";
+        return false;
+    }
+    zyl::RemoteBus::instance().serveClass(Application::progId(), [] { return std::make_shared<Application>(); });
+    MainFrame::registerTaskListProgram(kBuildDir + "/bin/");
+    onDialog(QStringLiteral("frmLogin"), login);
+    Start::StartApplication();
+    m_started = true;
+    FrmMain* window = mainWindow();
+    if (!window || !window->isVisible()) return false;
+    activateMainWindow();
+    return true;
+}
+
+void Journey::typeLogin(QDialog* dialog, const QString& user, const QString& password, const QString& project) {
+    auto* userBox = dialog->findChild<QLineEdit*>(QStringLiteral("txtUserName"));
+    auto* passwordBox = dialog->findChild<QLineEdit*>(QStringLiteral("txtPassword"));
+    auto* projectBox = dialog->findChild<QLineEdit*>(QStringLiteral("txtProject"));
+    ASSERT_TRUE(userBox && passwordBox && projectBox) << "the login dialog's fields";
+    userBox->selectAll();
+    QTest::keyClicks(userBox, user);
+    passwordBox->selectAll();
+    QTest::keyClicks(passwordBox, password);
+    projectBox->selectAll();
+    QTest::keyClicks(projectBox, project);
+    QTest::keyClick(passwordBox, Qt::Key_Return);
+}
+
+bool Journey::startAsAnna() {
+    return startProgram([](QDialog* dialog) {
+        typeLogin(dialog, QStringLiteral("anna"), QStringLiteral("anna-pw"), QStringLiteral("P100"));
+    });
+}
+
+MainFrame* Journey::frame() const { return m_started ? Application::processMainFrame() : nullptr; }
+
+FrmMain* Journey::mainWindow() const {
+    MainFrame* main = frame();
+    return main ? main->mainWindow() : nullptr;
+}
+
+QString Journey::statusPanel(const QString& key) const {
+    FrmMain* window = mainWindow();
+    if (!window || !window->statusBar()->isVisible()) return QStringLiteral("(hidden)");
+    auto* panel = window->statusBar()->findChild<QWidget*>(key);
+    if (!panel || !panel->isVisible()) return QStringLiteral("(hidden)");
+    QStringList texts;
+    for (QLabel* label : panel->findChildren<QLabel*>()) {
+        if (label->isVisible() && !label->text().isEmpty()) texts << label->text();
+    }
+    return texts.join(QLatin1Char(' '));
+}
+
+QAction* Journey::mainTool(const QStringList& path) const {
+    FrmMain* window = mainWindow();
+    return window ? tool(window, path, {window->mdiArea()}) : nullptr;
+}
+
+QAction* Journey::workspaceTool(const WorkspaceWindow& workspace, const QStringList& path) const {
+    QList<QWidget*> skip;
+    if (QWidget* pane = workspace.propertyPane()) skip << pane;
+    return tool(workspace.form, path, skip);
+}
+
+void Journey::activateMainWindow() const {
+    // What the desktop does when the user clicks into the window: it becomes the active one
+    // (the offscreen platform activates nothing by itself).
+    FrmMain* window = mainWindow();
+    if (!window || !window->isVisible() || QApplication::activeModalWidget()) return;
+    if (QApplication::activeWindow() == window) return;
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window, 1000)) return;  // the checks that follow say what went wrong
+}
+
+bool Journey::click(QAction* action, const QString& what) {
+    activateMainWindow();
+    if (!action) {
+        ADD_FAILURE() << "Step \"" << str(m_step) << "\": the user finds no tool \"" << str(what) << "\"";
+        return false;
+    }
+    // The user can click it when the action and the button that shows it are enabled (a tool bar
+    // inside a disabled pane greys its buttons whatever their actions say); a tool greyed for a
+    // moment (the property pane while it follows a new row) is waited for, as the user waits.
+    const auto reachable = [action] {
+        if (!action->isEnabled()) return false;
+        QToolButton* button = shownButton(action);
+        return !button || button->isEnabled();
+    };
+    if (!waitFor(reachable, 3000)) {
+        ADD_FAILURE() << "Step \"" << str(m_step) << "\": the tool \"" << str(what) << "\" is disabled";
+        return false;
+    }
+    action->trigger();
+    settle();
+    return true;
+}
+
+void Journey::onDialog(const QString& name, std::function<void(QDialog*)> act) {
+    auto wait = std::make_shared<DialogWait>();
+    wait->name = name;
+    wait->step = m_step;
+    m_dialogWaits << wait;
+    zyltest::whenModalShown([this, wait, act = std::move(act)](QDialog* dialog) {
+        wait->shown = true;
+        const QPointer<QDialog> guard(dialog);
+        m_actingOn << guard;
+        struct Done {
+            QList<QPointer<QDialog>>& list;
+            QPointer<QDialog> dialog;
+            ~Done() { list.removeAll(dialog); list.removeAll(QPointer<QDialog>()); }
+        } done{m_actingOn, guard};
+        if (dialog->objectName() != wait->name && plainCaption(dialog->windowTitle()) != wait->name) {
+            wait->other = dialog->windowTitle() + QStringLiteral(" (") + dialog->objectName() + QLatin1Char(')');
+            ADD_FAILURE() << "Step \"" << str(wait->step) << "\": the dialog \"" << str(wait->other)
+                          << "\" showed where \"" << str(wait->name) << "\" was expected; it shows: "
+                          << str(shownTexts(dialog).join(QStringLiteral(" / ")));
+            return;
+        }
+        act(dialog);
+    });
+}
+
+bool Journey::pressButton(QDialog* dialog, const QString& text) {
+    for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
+        if (button->isVisible() && plainCaption(button->text()) == text) {
+            if (!button->isEnabled()) {
+                ADD_FAILURE() << "the button \"" << str(text) << "\" of the dialog \"" << str(dialog->windowTitle())
+                              << "\" is disabled";
+                return false;
+            }
+            QTest::mouseClick(button, Qt::LeftButton);
+            return true;
+        }
+    }
+    QStringList buttons;
+    for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+        if (button->isVisible()) buttons << plainCaption(button->text());
+    ADD_FAILURE() << "the dialog \"" << str(dialog->windowTitle()) << "\" has no button \"" << str(text)
+                  << "\"; it has: " << str(buttons.join(QStringLiteral(", ")));
+    return false;
+}
+
+void Journey::expectBox(const QString& fragment, int button) {
+    m_dialogs->expect({JourneyDialogs::Kind::Box, fragment, button, std::nullopt, false, 0, m_step});
+}
+
+void Journey::allowBox(const QString& fragment, int button) {
+    m_dialogs->expect({JourneyDialogs::Kind::Box, fragment, button, std::nullopt, true, 0, m_step});
+}
+
+void Journey::expectInput(const QString& fragment, const std::optional<QString>& answer) {
+    m_dialogs->expect({JourneyDialogs::Kind::Input, fragment, zyl::vb::OK, answer, false, 0, m_step});
+}
+
+void Journey::expectSaveFile(const QString& fragment, const std::optional<QString>& answer) {
+    m_dialogs->expect({JourneyDialogs::Kind::SaveFile, fragment, zyl::vb::OK, answer, false, 0, m_step});
+}
+
+void Journey::step(const QString& name) {
+    settle();
+    for (const auto& wait : std::as_const(m_dialogWaits)) {
+        if (!wait->shown)
+            ADD_FAILURE() << "Step \"" << str(wait->step) << "\": the dialog \"" << str(wait->name) << "\" never showed";
+    }
+    m_dialogWaits.clear();
+    zyltest::endModalHandlers();
+    if (m_dialogs) {
+        for (const QString& missing : m_dialogs->takeMissing())
+            ADD_FAILURE() << "Step \"" << str(m_step) << "\": the " << str(missing) << " never came";
+    }
+    m_step = name;
+    if (m_dialogs) m_dialogs->setStep(name);
+    std::printf("[journey %s] %s\n", journeyName().toUtf8().constData(), name.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+QList<WorkspaceWindow> Journey::workspaces() const {
+    QList<WorkspaceWindow> list;
+    FrmMain* window = mainWindow();
+    if (!window) return list;
+    for (QMdiSubWindow* sub : window->mdiArea()->subWindowList()) {
+        WorkspaceWindow workspace;
+        workspace.window = sub;
+        workspace.form = sub->widget();
+        if (workspace.form) {
+            workspace.control = workspace.form->findChild<QWidget*>(QStringLiteral("Workspace1"));
+            workspace.tree = workspace.form->findChild<zyl::FlexGrid*>(QStringLiteral("TreeExplorer"));
+        }
+        list << workspace;
+    }
+    return list;
+}
+
+WorkspaceWindow Journey::activeWorkspace(int ms) const {
+    WorkspaceWindow found;
+    activateMainWindow();
+    waitFor(
+        [&] {
+            FrmMain* window = mainWindow();
+            QMdiSubWindow* active = window ? window->mdiArea()->activeSubWindow() : nullptr;
+            if (!active) return false;
+            for (const WorkspaceWindow& workspace : workspaces()) {
+                if (workspace.window == active && workspace.isValid()) {
+                    found = workspace;
+                    return true;
+                }
+            }
+            return false;
+        },
+        ms);
+    return found;
+}
+
+WorkspaceWindow Journey::newWorkspace(const QString& typeLabel, const QString& mode, const QString& rootKey) {
+    QList<QMdiSubWindow*> before;
+    for (const WorkspaceWindow& workspace : workspaces()) before << workspace.window.data();
+    onDialog(QStringLiteral("dlgNew"), [typeLabel, mode, rootKey](QDialog* dialog) {
+        auto* types = dialog->findChild<QListWidget*>(QStringLiteral("lstTypes"));
+        auto* modes = dialog->findChild<QComboBox*>(QStringLiteral("cmbMode"));
+        auto* root = dialog->findChild<QLineEdit*>(QStringLiteral("txtRootKey"));
+        ASSERT_TRUE(types && modes && root) << "the new-workspace dialog's fields";
+        QStringList labels;
+        QListWidgetItem* chosen = nullptr;
+        for (int i = 0; i < types->count(); ++i) {
+            labels << types->item(i)->text();
+            if (types->item(i)->text() == typeLabel) chosen = types->item(i);
+        }
+        ASSERT_TRUE(chosen) << "the type \"" << str(typeLabel) << "\" among " << str(labels.join(QStringLiteral(", ")));
+        types->scrollToItem(chosen);
+        QTest::mouseClick(types->viewport(), Qt::LeftButton, Qt::NoModifier, types->visualItemRect(chosen).center());
+        if (!mode.isEmpty()) {
+            ASSERT_TRUE(modes->isEnabled()) << "the mode can be chosen for " << str(typeLabel);
+            const int index = modes->findText(mode);
+            ASSERT_GE(index, 0) << "the mode \"" << str(mode) << "\"";
+            modes->setCurrentIndex(index);
+        }
+        root->setFocus();
+        QTest::keyClicks(root, rootKey);
+        ASSERT_TRUE(pressButton(dialog, QStringLiteral("OK")));
+    });
+    if (!click(mainTool({QStringLiteral("File"), QStringLiteral("New Workspace...")}), QStringLiteral("File > New Workspace...")))
+        return {};
+    // The command runs to its end inside the click: a window that is not there now never came.
+    WorkspaceWindow added;
+    waitFor(
+        [&] {
+            for (const WorkspaceWindow& workspace : workspaces()) {
+                if (!before.contains(workspace.window.data())) added = workspace;
+            }
+            return added.window != nullptr;
+        },
+        500);
+    if (!added.window) return added;
+    EXPECT_EQ(activeWorkspace(2000).window, added.window) << "the new workspace window is the active one";
+    return added;
+}
+
+void Journey::savePictures(const QString& suffix) {
+    const QString folder = qEnvironmentVariable("ZYL_TEST_REPORT_DIR", kBuildDir + "/test-report") + "/journeys/";
+    QDir().mkpath(folder);
+    const QString base = folder + journeyName() + suffix;
+    if (FrmMain* window = mainWindow()) window->grab().save(base + ".png");
+    const WorkspaceWindow workspace = [&] {
+        FrmMain* window = mainWindow();
+        QMdiSubWindow* active = window ? window->mdiArea()->activeSubWindow() : nullptr;
+        for (const WorkspaceWindow& w : workspaces())
+            if (w.window == active) return w;
+        return WorkspaceWindow();
+    }();
+    if (workspace.window) workspace.window->grab().save(base + "-workspace.png");
+    if (QWidget* modal = QApplication::activeModalWidget()) modal->grab().save(base + "-dialog.png");
+}
+
+void Journey::closeProgram() {
+    FrmMain* window = mainWindow();
+    if (!window) return;
+    // The closing questions (save a workspace?) are answered No; other boxes still count.
+    allowBox(QStringLiteral("?"), zyl::vb::No);
+    QTimer answers;
+    answers.setInterval(20);
+    QObject::connect(&answers, &QTimer::timeout, [] {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* dialog = qobject_cast<QDialog*>(modal);
+        if (!dialog || !dialog->isVisible()) return;
+        if (dialog->objectName() == QLatin1String("frmMsgResponse")) {
+            for (int index : {5, 2}) {
+                auto* button = dialog->findChild<QPushButton*>(QStringLiteral("cmdResponse_%1").arg(index));
+                if (button && button->isVisible()) {
+                    button->click();
+                    return;
+                }
+            }
+        }
+        dialog->reject();
+    });
+    answers.start();
+    QCloseEvent close;
+    QApplication::sendEvent(window, &close);
+    answers.stop();
+    EXPECT_TRUE(close.isAccepted()) << "the main window closes at the end of the journey";
+    if (MainFrame* main = frame()) main->releaseWorkspacesMgr();
+    settle();
+}
+
+// ---- Parts played by other programs; the server stopped and started again ------------------
+
+QString Journey::role() { return qEnvironmentVariable(kRoleVariable); }
+
+bool Journey::startServer() {
+    // A part played by another program talks to the journey's server.
+    if (const QString port = qEnvironmentVariable(kRolePortVariable); !port.isEmpty()) {
+        m_server.attach(quint16(port.toUInt()));
+        return true;
+    }
+    m_serverData = std::make_unique<QTemporaryDir>();
+    if (!m_serverData->isValid()) return false;
+    pdmtest::TestServer::Options options;
+    options.extraArguments = {QStringLiteral("--db"), m_serverData->filePath(QStringLiteral("pdm.sqlite"))};
+    const bool started = m_server.start(options);
+    m_serverPort = m_server.port();
+    return started;
+}
+
+void Journey::stopServer() { m_server.stop(); }
+
+bool Journey::restartServer() {
+    if (!m_serverData) {
+        ADD_FAILURE() << "only the journey's own program restarts the server";
+        return false;
+    }
+    const quint16 port = m_serverPort;
+    m_server.stop();
+    pdmtest::TestServer::Options options;
+    options.seed.clear();  // the data of the database file, as it was left
+    options.extraArguments = {QStringLiteral("--db"), m_serverData->filePath(QStringLiteral("pdm.sqlite")),
+                              QStringLiteral("--port"), QString::number(port)};
+    const bool started = m_server.start(options);
+    EXPECT_TRUE(started) << str(m_server.errorString());
+    EXPECT_EQ(m_server.port(), port) << "the server answers on its old port";
+    return started && m_server.port() == port;
+}
+
+bool Journey::playRole(const QString& part, const QString& appData, int timeoutMs) {
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kRoleVariable), part);
+    environment.insert(QString::fromLatin1(kRolePortVariable), QString::number(m_server.port()));
+    if (appData.isEmpty()) environment.remove(QString::fromLatin1(kRoleAppDataVariable));
+    else environment.insert(QString::fromLatin1(kRoleAppDataVariable), appData);
+    environment.remove(QStringLiteral("GTEST_OUTPUT"));  // the journey's own report stays its own
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(QStringLiteral("dbus-run-session"),
+                  {QStringLiteral("--"), QCoreApplication::applicationFilePath(),
+                   QStringLiteral("--gtest_filter=Journey.") + QString::fromUtf8(info ? info->name() : "*")});
+    const bool ended = program.waitForFinished(timeoutMs);
+    if (!ended) {
+        program.kill();
+        program.waitForFinished(5000);
+    }
+    const QString output = QString::fromUtf8(program.readAll());
+    std::printf("---- the part of %s ----\n%s---- end of the part of %s ----\n", str(part).c_str(), str(output).c_str(),
+                str(part).c_str());
+    std::fflush(stdout);
+    const bool passed = ended && program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0;
+    if (!passed) {
+        QStringList failures;
+        for (const QString& line : output.split(QLatin1Char('\n')))
+            if (line.contains(QLatin1String("Failure")) || line.startsWith(QLatin1String("  ")) ||
+                line.startsWith(QLatin1String("Step ")))
+                failures << line;
+        ADD_FAILURE() << "Step \"" << str(m_step) << "\": the part of " << str(part)
+                      << (ended ? " failed" : " did not end in time") << " (exit code " << program.exitCode() << "):\n"
+                      << str(failures.mid(0, 60).join(QLatin1Char('\n')));
+    }
+    return passed;
+}
+
+}  // namespace journeys

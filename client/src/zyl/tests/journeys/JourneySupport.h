@@ -1,0 +1,342 @@
+#pragma once
+// Journeys: the real program used as a user uses it, against the sample server.
+//
+// Each journey is one test (TEST_F(Journey, <Name>)) and its own CTest entry
+// "zyl_journeys/<Name>": its own process inside its own session bus (dbus-run-session), the
+// sample server started fresh on loopback, a per-user tree copied from the build's shipped
+// one (build/share/KvoPLM) into a temporary APPDATA with "ClientConfig.xml" naming the server,
+// and the main program started in this process as zyl starts it (Start::StartApplication),
+// with the build's plug-in folder (ZYL_PLUGIN_PATH = build/lib/zyl/plugins) and no component
+// registered by hand: the program loads exactly what the installed program loads.
+//
+// A journey acts only as a user can:
+//   - tools by what the user reads: `tool(scope, {"File", "New Workspace..."})` follows a menu
+//     bar or tool bar of the window down its menus by caption (or a tool button by its tool
+//     tip); `click(action)` first checks that the user can see and reach it, enabled;
+//   - dialogs by `onDialog(name, act)` before the click that opens them: `act` runs on the
+//     modal dialog once it shows (typing with QTest, pressing its buttons); a different dialog,
+//     or none, fails the journey;
+//   - grids by mouse and keys on their viewport (`clickCell`, `clickNodeButton`,
+//     `clickLevelButton`, `doubleClickCell`, `key`);
+//   - tabs by a click on the tab (`clickTab`).
+// What it checks is what the user sees: the rows of a grid (`visibleRows`), cell texts, tool
+// states, the status bar's panels, window titles, box texts; after a change, what the server
+// holds (`ServerLook`, its own session over HTTP).
+//
+// Every message box, input box and file dialog goes through the journey's dialogs service:
+// `expectBox(fragment, answer)` announces one (the fragment is found in its title or text) and
+// gives the button the user presses; any box not announced fails the journey with its title and
+// text (and is answered with Cancel, No or OK, the answer that changes least). `step(name)`
+// starts the next step of the journey and fails it when an announced box or dialog of the
+// step before never came.
+//
+// Pictures: at the end of every journey, and at its first failure, the main window (and the
+// active workspace window and any open dialog) is saved as PNG in the test report folder:
+// test-report/journeys/<Name>.png (-workspace.png, -dialog.png; -failure*.png at a failure).
+//
+// To add a journey: a new file <Topic>JourneyTest.cpp with TEST_F(Journey, <Name>) { ... };
+// CMake finds it and registers its CTest entry. Names at file scope stay unique across the
+// folder (one unity build); shared helpers belong here.
+
+#include "PdmTestServer.h"
+#include "TestSupport.h"
+
+#include "Dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QMap>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class FrmMain;
+class MainFrame;
+class QAction;
+class QDialog;
+class QMdiSubWindow;
+class QTabBar;
+class QTimer;
+class QWidget;
+
+namespace zyl {
+class FlexGrid;
+}
+
+namespace journeys {
+
+// ---- The dialogs service of a journey ----------------------------------------------------
+
+class JourneyDialogs : public zyl::DialogService {
+public:
+    enum class Kind { Box, Input, OpenFile, SaveFile, Directory };
+    struct Expected {
+        Kind kind = Kind::Box;
+        QString fragment;              // found in the title or the text
+        int button = zyl::vb::OK;      // message boxes
+        std::optional<QString> text;   // input boxes and file dialogs (nothing: cancelled)
+        bool repeatable = false;       // may come any number of times, also never
+        int seen = 0;
+        QString step;                  // the step that announced it
+    };
+    struct Seen {
+        Kind kind;
+        QString title;
+        QString text;
+        int style = 0;
+        bool expected = false;
+    };
+
+    // Every call is passed on to `recorder` (the test run's scripted service), which records it.
+    explicit JourneyDialogs(zyl::ScriptedDialogs& recorder) : m_recorder(recorder) {}
+
+    void expect(const Expected& expected) { m_expected.append(expected); }
+    // The announced ones that have not come (not repeatable), and forgets every announcement.
+    QStringList takeMissing();
+    void setStep(const QString& step) { m_step = step; }
+    const QList<Seen>& seen() const { return m_seen; }
+    // The boxes seen since the mark, as "title: text".
+    QStringList boxesSince(int mark) const;
+    int mark() const { return int(m_seen.size()); }
+
+    int msgBox(const QString& text, int style, const QString& title) override;
+    std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& defaultText) override;
+    QString getOpenFileName(const QString& title, const QString& dir, const QString& filter) override;
+    QStringList getOpenFileNames(const QString& title, const QString& dir, const QString& filter) override;
+    QString getSaveFileName(const QString& title, const QString& dir, const QString& filter) override;
+    QString getExistingDirectory(const QString& title, const QString& dir) override;
+    using DialogService::openDocument;
+    bool openDocument(const QUrl& url) override { return m_recorder.openDocument(url); }
+
+private:
+    Expected* match(Kind kind, const QString& title, const QString& text);
+    std::optional<QString> answerText(Kind kind, const QString& title, const QString& text);
+
+    zyl::ScriptedDialogs& m_recorder;
+    QList<Expected> m_expected;
+    QList<Seen> m_seen;
+    QString m_step;
+};
+
+// ---- What the server holds ---------------------------------------------------------------
+
+// Reads the server's data over HTTP with a session of its own (anna in P100), apart from the
+// program's.
+class ServerLook {
+public:
+    explicit ServerLook(const pdmtest::TestServer& server) : m_server(server) {}
+    // The rows of a "SelkoQuery" on one object type with the conditions field = value (all
+    // joined by AND), each row its fields by name ("ITEM.STATUS" -> "RELEASED").
+    QList<QMap<QString, QString>> query(const QString& type, const QStringList& fields,
+                                        const QList<QPair<QString, QString>>& equal);
+    // One item revision's fields; empty when the server has none.
+    QMap<QString, QString> item(const QString& key, const QString& revision, const QStringList& fields);
+    // The revisions of an item with their status, in the server's order ("A RELEASED", ...).
+    QStringList revisions(const QString& key);
+
+private:
+    QString session();
+    const pdmtest::TestServer& m_server;
+    QString m_session;
+};
+
+// ---- Grids as the user sees them ---------------------------------------------------------
+
+// The texts of the rows the grid shows (not hidden, not collapsed away), in order, of the
+// columns named by key ("ITEM.ITEM_KEY"), joined by " | ".
+QStringList visibleRows(zyl::FlexGrid* grid, const QStringList& columnKeys);
+// The first shown row whose cell in the column `columnKey` reads `text`; -1 when none.
+int findRow(zyl::FlexGrid* grid, const QString& columnKey, const QString& text);
+// The column headers the user reads, in order (hidden columns left out).
+QStringList headers(zyl::FlexGrid* grid);
+// The row's outline sign: '+' collapsed, '-' expanded, ' ' none.
+QChar nodeSign(zyl::FlexGrid* grid, int row);
+
+// The rows a search marked (shown in the mark colour), by their cell in the column `columnKey`.
+QStringList markedRows(zyl::FlexGrid* grid, const QString& columnKey);
+// In an attributes grid (the attributes tab, the attributes dialog): the values shown for the
+// attributes of these captions, joined by " | " ("(no attributes shown)" without such a grid).
+QString attributeValues(zyl::FlexGrid* grid, const QStringList& captions);
+// The user changes the value of the attribute of that caption: a double click on its value
+// opens the editor, the text typed replaces the old one (an empty text clears it), Enter ends
+// the edit. False when no editor opened.
+bool editAttribute(zyl::FlexGrid* grid, const QString& caption, const QString& text);
+
+// Mouse and keys on a grid (the row scrolled into sight first, as the user scrolls to it).
+void clickCell(zyl::FlexGrid* grid, int row, const QString& columnKey = QString(),
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+void doubleClickCell(zyl::FlexGrid* grid, int row, const QString& columnKey = QString());
+void clickNodeButton(zyl::FlexGrid* grid, int row);
+// The level button k of the header's outline cell (the tree shown down to depth k); false
+// when the grid shows none.
+bool clickLevelButton(zyl::FlexGrid* grid, int k);
+int levelButtonCount(zyl::FlexGrid* grid);
+void key(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+// ---- Tools, tabs and windows as the user finds them ---------------------------------------
+
+// A caption as the user reads it ("&File" -> "File").
+QString plainCaption(const QString& text);
+// The tool the user reaches by following `path` from a menu bar or tool bar shown inside
+// `scope` (not inside any of `skip`): the first element a bar's entry by caption or tool tip,
+// each next one an entry of the menu the one before opens. Null when there is none.
+QAction* tool(QWidget* scope, const QStringList& path, const QList<QWidget*>& skip = {});
+// The captions of the entries the user sees on the bars of `scope` (for failure texts).
+QStringList toolCaptions(QWidget* scope, const QList<QWidget*>& skip = {});
+// The tab's index by its caption; -1 when none.
+int tabIndex(QTabBar* bar, const QString& caption);
+QStringList tabCaptions(QTabBar* bar);
+void clickTab(QTabBar* bar, int index);
+// The texts of the visible labels, line edits and similar inside a widget (for checks of what
+// a window shows).
+QStringList shownTexts(QWidget* widget);
+
+// Runs the events until the condition holds, at most `ms`.
+bool waitFor(const std::function<bool()>& condition, int ms = 10000);
+void settle(int ms = 50);
+
+// A workspace window as the user sees it.
+struct WorkspaceWindow {
+    QPointer<QMdiSubWindow> window;
+    QPointer<QWidget> form;        // the window's content (frmSpace)
+    QPointer<QWidget> control;     // the workspace control
+    QPointer<zyl::FlexGrid> tree;  // the main pane's grid
+    QString title() const;
+    QWidget* propertyPane() const;
+    QTabBar* paneTabs() const;
+    // The attributes grid the property pane shows (its attributes tab); null when none shows.
+    zyl::FlexGrid* paneAttributes() const;
+    bool isValid() const { return window && form && tree; }
+};
+
+// The property pane is hidden, or shows its tabs enabled: after a row is chosen the pane stays
+// grey for the refresh delay of the preferences (a second) until it has followed the row.
+bool paneReady(const WorkspaceWindow& workspace);
+
+// The values the property pane's attributes tab shows (see the grid's `attributeValues`).
+QString attributeValues(const WorkspaceWindow& workspace, const QStringList& captions);
+
+// ---- The journey ---------------------------------------------------------------------------
+
+class Journey : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts the program; `login` acts on the login dialog (see `typeLogin`). True when the main
+    // window is shown.
+    bool startProgram(const std::function<void(QDialog*)>& login);
+    // Starts the program and logs in as anna in P100.
+    bool startAsAnna();
+    // Types user, password and project into the login dialog and presses Enter.
+    static void typeLogin(QDialog* dialog, const QString& user, const QString& password, const QString& project);
+
+    MainFrame* frame() const;
+    FrmMain* mainWindow() const;
+    // The shown text of a status-bar panel by its key ("keyUser"); "(hidden)" when the panel
+    // or the bar is not shown.
+    QString statusPanel(const QString& key) const;
+
+    // The main window's tools (menus and tool bars, not the workspace windows').
+    QAction* mainTool(const QStringList& path) const;
+    // A workspace window's own tools (not its property pane's).
+    QAction* workspaceTool(const WorkspaceWindow& workspace, const QStringList& path) const;
+    // The main window becomes the active window, as when the user clicks into it.
+    void activateMainWindow() const;
+    // Clicks a tool the user sees, enabled; fails (returning false) otherwise.
+    bool click(QAction* action, const QString& what);
+
+    // The next modal dialog that shows must be the one named (object name or window title);
+    // `act` runs on it. Call before the click that opens it.
+    void onDialog(const QString& name, std::function<void(QDialog*)> act);
+    // Presses a dialog's button by its text ("OK", "&Cancel" reads "Cancel").
+    static bool pressButton(QDialog* dialog, const QString& text);
+
+    // Announces a message box: `fragment` is found in its title or text; `button` is pressed.
+    void expectBox(const QString& fragment, int button = zyl::vb::OK);
+    // Announces a box that may come, any number of times.
+    void allowBox(const QString& fragment, int button = zyl::vb::OK);
+    void expectInput(const QString& fragment, const std::optional<QString>& answer);
+    void expectSaveFile(const QString& fragment, const std::optional<QString>& answer);
+    // The boxes of the journey so far ("title: text").
+    QStringList boxes() const { return m_dialogs ? m_dialogs->boxesSince(0) : QStringList(); }
+
+    // Starts a step of the journey (its name appears in failure texts), after checking the one
+    // before: the announced boxes and dialogs came.
+    void step(const QString& name);
+
+    // The workspace window that is active; waits for it.
+    WorkspaceWindow activeWorkspace(int ms = 10000) const;
+    QList<WorkspaceWindow> workspaces() const;
+    // File -> New Workspace..., in the dialog the type by its label, the mode, the root key; OK.
+    // The new window when one opened.
+    WorkspaceWindow newWorkspace(const QString& typeLabel, const QString& mode, const QString& rootKey);
+
+    // Saves the pictures under test-report/journeys/<journey><suffix>.png.
+    void savePictures(const QString& suffix);
+
+    pdmtest::TestServer& server() { return m_server; }
+    ServerLook& serverLook() { return *m_look; }
+    QString journeyName() const;
+    QString currentStep() const { return m_step; }
+
+    // ---- Parts played by other programs; the server stopped and started again ----------------
+
+    // The part this process plays in its journey: empty for the journey itself, or the role a
+    // journey handed to another program (playRole).
+    static QString role();
+    // Runs the journey's other part as another program, as a second user at his own desk or
+    // the same user starting the program again: this test program, run again under a session bus
+    // of its own and filtered to this journey, with the role and the server's port in its
+    // environment. It works in the per-user tree `appData` when one is given (the restart of a
+    // program), otherwise in a fresh one of its own. The journey's body branches on role().
+    // Returns when that program has ended; true when its part passed (a failure shows its
+    // output).
+    bool playRole(const QString& role, const QString& appData = QString(), int timeoutMs = 90000);
+    // The per-user tree this program works in (APPDATA).
+    QString appDataPath() const { return m_appDataPath; }
+    // The server stops, as when its machine goes down; restartServer starts it again on the same
+    // port with the same data (its database file). True when it answers.
+    void stopServer();
+    bool restartServer();
+
+private:
+    class FailurePictures;
+    void closeProgram();
+    bool startServer();
+    std::unique_ptr<QTemporaryDir> m_serverData;
+    quint16 m_serverPort = 0;
+    QString m_appDataPath;
+
+    pdmtest::TestServer m_server;
+    std::unique_ptr<QTemporaryDir> m_appData;
+    std::unique_ptr<zyltest::AppDataScope> m_appDataScope;
+    std::unique_ptr<zyltest::EnvironmentScope> m_environment;
+    std::unique_ptr<JourneyDialogs> m_dialogs;
+    std::unique_ptr<ServerLook> m_look;
+    FailurePictures* m_failurePictures = nullptr;  // owned by GoogleTest's listeners while set
+    struct DialogWait {
+        QString name;
+        QString step;
+        bool shown = false;
+        QString other;  // the title of a different dialog that showed instead
+    };
+    QList<std::shared_ptr<DialogWait>> m_dialogWaits;
+    // Watches for modal dialogs nobody announced: after a moment such a dialog fails the
+    // journey with what it shows and is cancelled, so that a journey never waits for ever.
+    void watchDialogs();
+    std::unique_ptr<QTimer> m_dialogGuard;
+    QPointer<QDialog> m_strayDialog;
+    qint64 m_straySince = 0;
+    QList<QPointer<QDialog>> m_actingOn;
+    QString m_name;
+    QString m_step;
+    bool m_started = false;
+};
+
+}  // namespace journeys
