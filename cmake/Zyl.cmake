@@ -82,6 +82,43 @@ endfunction()
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
+# zyl_runtime(<targets...>)
+# Marks targets as part of what the programs need at run time: the target zyl_run (what
+# scripts/run builds) depends on every target so marked and on nothing else, so a first run
+# compiles no test program, benchmark, fuzzer or demo. zyl_component and zyl_library mark their
+# plugins; the programs (zyl, the task list, the update tool, the sample server) and the copies
+# of the data, help and picture files mark themselves where they are declared. The libraries
+# they link are built as their dependencies.
+function(zyl_runtime)
+  set_property(GLOBAL APPEND PROPERTY ZYL_RUNTIME_TARGETS ${ARGN})
+endfunction()
+
+# zyl_plugin_index(<plugin target> <metadata files...>)
+# Adds the plugin's line to the index of the plugin folder ("zylplugins.index", written by
+# zyl_add_run_target): its file name and the identifiers its metadata file lists, tab-separated.
+# The registry offers those identifiers without opening the file (platform/Automation.cpp).
+function(zyl_plugin_index target)
+  set(ids)
+  foreach(meta ${ARGN})
+    if(meta MATCHES "\\.json$")
+      set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${meta})
+      file(READ ${meta} text)
+      string(JSON count ERROR_VARIABLE failed LENGTH "${text}" progIds)
+      if(NOT failed AND count GREATER 0)
+        math(EXPR last "${count} - 1")
+        foreach(i RANGE ${last})
+          string(JSON id GET "${text}" progIds ${i})
+          list(APPEND ids ${id})
+        endforeach()
+      endif()
+    endif()
+  endforeach()
+  if(ids)
+    string(REPLACE ";" "\t" fields "${ids}")
+    set_property(GLOBAL APPEND PROPERTY ZYL_PLUGIN_INDEX "${target}${CMAKE_SHARED_MODULE_SUFFIX}\t${fields}")
+  endif()
+endfunction()
+
 # zyl_component(<name> [CORE] [LIBS <public libs...>] [TEST_LIBS <libs...>])
 # One outside component in its folder: the static library zylcomp_<name> (tests link it and
 # call its registration function), the plugin <name> from plugin/ (the program finds it in the
@@ -112,6 +149,8 @@ function(zyl_component name)
     LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/${ZYL_PLUGIN_SUBDIR})
   install(TARGETS ${name} LIBRARY DESTINATION ${ZYL_PLUGIN_SUBDIR})
   set_property(GLOBAL APPEND PROPERTY ZYL_COMPONENT_PLUGINS ${name})
+  zyl_runtime(${name})
+  zyl_plugin_index(${name} ${plugin_srcs})
 
   if(BUILD_TESTING)
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
@@ -162,6 +201,8 @@ function(zyl_library name)
     LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/${ZYL_PLUGIN_SUBDIR})
   install(TARGETS ${name} LIBRARY DESTINATION ${ZYL_PLUGIN_SUBDIR})
   set_property(GLOBAL APPEND PROPERTY ZYL_LIBRARY_PLUGINS ${name})
+  zyl_runtime(${name})
+  zyl_plugin_index(${name} ${plugin_srcs})
 
   if(BUILD_TESTING)
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.h)
@@ -171,4 +212,42 @@ function(zyl_library name)
       add_dependencies(${folder}_tests ${name} ${ZL_PLUGINS})
     endif()
   endif()
+endfunction()
+
+# The target zyl_run over every target marked with zyl_runtime. Called once, after every
+# folder is added. A plugin written into the plugin folder that is not part of it would be
+# missing when scripts/run starts the program (the registry's error 429), so configuring fails.
+function(zyl_add_run_target)
+  get_property(runtime GLOBAL PROPERTY ZYL_RUNTIME_TARGETS)
+  list(REMOVE_DUPLICATES runtime)
+  add_custom_target(zyl_run)
+  add_dependencies(zyl_run ${runtime})
+  set(dirs ${PROJECT_SOURCE_DIR})
+  set(missing)
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${subdirs})
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target ${targets})
+      get_target_property(type ${target} TYPE)
+      if(type STREQUAL "MODULE_LIBRARY")
+        get_target_property(out ${target} LIBRARY_OUTPUT_DIRECTORY)
+        if(out STREQUAL "${PROJECT_BINARY_DIR}/${ZYL_PLUGIN_SUBDIR}" AND NOT target IN_LIST runtime)
+          list(APPEND missing ${target})
+        endif()
+      endif()
+    endforeach()
+  endwhile()
+  if(missing)
+    message(FATAL_ERROR "Plugins outside the run target zyl_run (declare them with zyl_component or "
+                        "zyl_library, or mark them with zyl_runtime): ${missing}")
+  endif()
+  # The plugin folder's index (zyl_plugin_index), rewritten only when it changes.
+  get_property(lines GLOBAL PROPERTY ZYL_PLUGIN_INDEX)
+  list(SORT lines)
+  string(REPLACE ";" "\n" text "${lines}")
+  set(index ${PROJECT_BINARY_DIR}/${ZYL_PLUGIN_SUBDIR}/zylplugins.index)
+  file(CONFIGURE OUTPUT ${index} CONTENT "${text}\n" @ONLY)
+  install(FILES ${index} DESTINATION ${ZYL_PLUGIN_SUBDIR})
 endfunction()

@@ -106,6 +106,11 @@ public:
     virtual void ChangeAll(int property, const QVariant& value) = 0;
     // The tool as the QObject that the events carry.
     virtual QObject* toolObject() = 0;
+    // A tool whose command nothing takes (its owner found it when the command-bar file was
+    // read): it is shown disabled whatever its states say, so a click can never fail on it;
+    // Enabled() answers False while it is set.
+    virtual bool CommandMissing() const = 0;
+    virtual void setCommandMissing(bool missing) = 0;
 };
 
 // A collection of tools: the control's `Tools`, a bar's `Tools` or a menu's `Tools`.

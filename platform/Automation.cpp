@@ -28,19 +28,29 @@ namespace {
 // One plugin library found in a search folder. Kept for the life of the
 // process: its library is never unloaded.
 struct PluginFile {
-    explicit PluginFile(const QString& path) : loader(path) {}
-    QPluginLoader loader;
+    explicit PluginFile(const QString& path) : path(path) {}
+    QString path;
+
+    // The loader, made at the first use: a loader given a file name reads the file's metadata
+    // at once, which a plugin named by the folder's index never needs before it is loaded.
+    QPluginLoader& loader() {
+        if (!m_loader) m_loader = std::make_unique<QPluginLoader>(path);
+        return *m_loader;
+    }
 
     // The plugin's provider; loads the library on first use. Null (with a
     // warning) when it does not load or does not implement the interface.
     IComponentProvider* provider() {
-        QObject* instance = loader.instance();
+        QObject* instance = loader().instance();
         auto* p = qobject_cast<IComponentProvider*>(instance);
         if (!p)
-            qWarning().noquote() << "zyl: plugin" << loader.fileName() << "gives no component provider:"
-                                 << loader.errorString();
+            qWarning().noquote() << "zyl: plugin" << loader().fileName() << "gives no component provider:"
+                                 << loader().errorString();
         return p;
     }
+
+private:
+    std::unique_ptr<QPluginLoader> m_loader;
 };
 
 struct PluginOffer {
@@ -80,6 +90,28 @@ Registry& registry() {
 
 QString fold(const QString& progId) { return progId.toCaseFolded(); }
 
+// The index a build writes into its plugin folder (cmake/Zyl.cmake): one line per plugin file,
+// its file name and the identifiers it offers, separated by tabs. A file the index names is not
+// opened to read its metadata: reading the metadata of every plugin of the folder (each file
+// opened and mapped) was the largest single cost of the program's start before its first
+// window. Files the index does not name are examined as before; a name the folder lacks is
+// ignored. An index larger than 1 MB is not read.
+QHash<QString, QStringList> readPluginIndex(const QDir& dir) {
+    QHash<QString, QStringList> index;
+    QFile file(dir.filePath(QStringLiteral("zylplugins.index")));
+    if (file.size() > 1024 * 1024 || !file.open(QIODevice::ReadOnly)) return index;
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    for (const QByteArray& line : lines) {
+        const QList<QByteArray> fields = line.trimmed().split('\t');
+        if (fields.size() < 2 || fields.first().isEmpty()) continue;
+        QStringList ids;
+        for (qsizetype i = 1; i < fields.size(); ++i)
+            if (!fields.at(i).isEmpty()) ids << QString::fromUtf8(fields.at(i));
+        if (!ids.isEmpty()) index.insert(QString::fromUtf8(fields.first()), ids);
+    }
+    return index;
+}
+
 // Examines the plugin files of the search folders that were not examined before
 // and records the identifiers they offer.
 void scanPlugins() {
@@ -87,6 +119,7 @@ void scanPlugins() {
     for (const QString& folder : pluginFolders()) {
         const QDir dir(folder);
         if (!dir.exists()) continue;
+        const QHash<QString, QStringList> index = readPluginIndex(dir);
         const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Readable, QDir::Name);
         for (const QFileInfo& info : files) {
             if (!QLibrary::isLibrary(info.fileName())) continue;
@@ -97,16 +130,21 @@ void scanPlugins() {
                 r.seenFiles.insert(path);
             }
             auto plugin = std::make_shared<PluginFile>(path);
-            const QJsonObject meta = plugin->loader.metaData();
-            if (meta.value(QLatin1String("IID")).toString() != QLatin1String(ZylComponentProvider_iid)) continue;
-
             QStringList ids;
-            const QJsonValue listed = meta.value(QLatin1String("MetaData")).toObject().value(QLatin1String("progIds"));
-            if (listed.isArray()) {
-                for (const QJsonValue& id : listed.toArray())
-                    if (id.isString() && !id.toString().isEmpty()) ids << id.toString();
-            } else if (IComponentProvider* provider = plugin->provider()) {
-                ids = provider->progIds();
+            const auto indexed = index.constFind(info.fileName());
+            if (indexed != index.constEnd()) {
+                ids = *indexed;
+            } else {
+                const QJsonObject meta = plugin->loader().metaData();
+                if (meta.value(QLatin1String("IID")).toString() != QLatin1String(ZylComponentProvider_iid)) continue;
+
+                const QJsonValue listed = meta.value(QLatin1String("MetaData")).toObject().value(QLatin1String("progIds"));
+                if (listed.isArray()) {
+                    for (const QJsonValue& id : listed.toArray())
+                        if (id.isString() && !id.toString().isEmpty()) ids << id.toString();
+                } else if (IComponentProvider* provider = plugin->provider()) {
+                    ids = provider->progIds();
+                }
             }
 
             QMutexLocker lock(&r.mutex);
@@ -240,6 +278,16 @@ QStringList pluginFolders() {
         folders << QDir::cleanPath(appDir + QLatin1String("/../lib/zyl/plugins"));
     }
     return folders;
+}
+
+void releaseLater(std::shared_ptr<QObject> reference) {
+    if (!reference || reference.use_count() > 1) return;
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application) return;
+    // A queued call of the application object: it runs at the event loop's next turn, and the
+    // reference goes with it (also when the application ends with the call still pending).
+    QMetaObject::invokeMethod(
+        application, [held = std::move(reference)]() mutable { held.reset(); }, Qt::QueuedConnection);
 }
 
 }  // namespace zyl

@@ -104,6 +104,28 @@ QStringList pluginFolders();
 // How often the plugin folders were searched in this process (for diagnostics and tests).
 int pluginFolderSearches();
 
+// Drops a reference to a component at the event loop's next turn when it is the last one
+// (at once when others still hold the component, or when there is no application object):
+// the last reference of a component whose own code is still running (a call into it, one of
+// its events) must not go there, or the component is deleted from under its own call.
+void releaseLater(std::shared_ptr<QObject> reference);
+
+// Keeps a component alive while a call into it, or one of its events, is under way: whatever
+// the call sets off (its window closed from inside it, the tab released by the container it
+// raised an event to) cannot delete it before the call has returned. The guard holds one
+// reference and gives it up with releaseLater, since the guard may itself sit inside the
+// component's code (an event handler).
+class ComponentGuard {
+public:
+    explicit ComponentGuard(std::shared_ptr<QObject> component) : m_component(std::move(component)) {}
+    ~ComponentGuard() { releaseLater(std::move(m_component)); }
+    ComponentGuard(const ComponentGuard&) = delete;
+    ComponentGuard& operator=(const ComponentGuard&) = delete;
+
+private:
+    std::shared_ptr<QObject> m_component;
+};
+
 // Registers a factory when the program starts, from the component's own code:
 //   static zyl::ComponentRegistration reg("zylres.IRes", [] { return std::make_shared<Res>(); });
 // (In a static library the object file must be linked in for this to run.)

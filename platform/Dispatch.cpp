@@ -175,7 +175,8 @@ QVariant normalizeResult(const QVariant& v) {
 struct Plan {
     const MethodInfo* info = nullptr;
     QVariantList args;  // one per parameter (trailing vbMissing() dropped or added)
-    int kind = 0;       // 0: exact count, 1: trailing missing dropped, 2: padded
+    bool sameCase = false;  // the member's name is written exactly as the call writes it
+    int kind = 0;           // 0: exact count, 1: trailing missing dropped, 2: padded
     int distance = 0;
     int score = 0;
     int order = 0;
@@ -267,6 +268,7 @@ QVariant call(const Target& target, const QString& member, QVariantList& args) {
             Plan plan;
             plan.info = &info;
             plan.order = order;
+            plan.sameCase = QLatin1String(info.method.name()) == member;
             if (p == n) {
                 plan.kind = 0;
             } else if (p < n && p >= required) {
@@ -296,7 +298,12 @@ QVariant call(const Target& target, const QString& member, QVariantList& args) {
             }
             if (fits) plans.push_back(std::move(plan));
         }
+        // A member written with the call's own letter case comes first: names are matched
+        // without regard to case, as VB does, but a class of ours may declare a member that a
+        // Qt base class has in another case ("Update" beside QWidget's "update", "Setfocus"
+        // beside "setFocus"), and the name the caller wrote is the member it means.
         std::stable_sort(plans.begin(), plans.end(), [](const Plan& a, const Plan& b) {
+            if (a.sameCase != b.sameCase) return a.sameCase;
             if (a.kind != b.kind) return a.kind < b.kind;
             if (a.distance != b.distance) return a.distance < b.distance;
             if (a.score != b.score) return a.score > b.score;
@@ -379,6 +386,14 @@ LateBoundObject* lateBound(QObject* object) {
 }
 LateBoundObject* lateBound(const QVariant& target) { return IsObject(target) ? lateBound(toObject(target)) : nullptr; }
 }  // namespace
+
+bool hasMember(const QObject* object, const QString& name) {
+    if (!object) return false;
+    if (object->metaObject()->inherits(&LateBoundObject::staticMetaObject)) return true;
+    const MemberTable& table = tableFor(object->metaObject());
+    const QString key = foldMemberName(name);
+    return table.methods.contains(key) || table.properties.contains(key);
+}
 
 QVariant CallByName(QObject* object, const QString& member, QVariantList& args) {
     if (LateBoundObject* late = lateBound(object)) return late->lateCall(member, args);

@@ -72,6 +72,13 @@ QVariant GetProperty(const QVariant& target, const QString& name);
 void SetProperty(QObject* object, const QString& name, const QVariant& value);
 void SetProperty(const QVariant& target, const QString& name, const QVariant& value);
 
+// Whether a call by name of that member would find it on the object: a method or slot
+// reachable by name, or a property (without regard to case). For names that come from data
+// (a command of a command-bar file, an action of a table), checked when the data is read.
+// An object derived from LateBoundObject answers True (its far side decides); a null object
+// False.
+bool hasMember(const QObject* object, const QString& name);
+
 // A value converted to `type` with VB's rules, as arguments are converted:
 // QVariant (unchanged), bool (CBool), qint16 (CInt), int (CLng), other whole
 // numbers (rounded half to even, 6 outside the range), double/float (CDbl),

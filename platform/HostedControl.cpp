@@ -163,6 +163,10 @@ void HostedControl::resizeEvent(QResizeEvent* event) {
 }
 
 void HostedControl::relay(int signalSlot, void** args) {
+    // The control lives until its event has returned into its own code, whatever a handler
+    // does meanwhile (closing the form deletes this extender and drops its reference): from
+    // here on nothing of the extender is touched after the event.
+    const ComponentGuard keepControl(m_reference);
     const QMetaMethod& method = m_relay->signal(signalSlot);
     const int count = method.parameterCount();
     QVariantList values;

@@ -19,7 +19,11 @@
 // Ownership: the component is shared (std::shared_ptr, as COM's reference count). The extender
 // holds one reference and, when it goes (with its form, or deleted), first takes the control
 // out of the form and then drops its reference, so the form's own clean-up never deletes an
-// object the component's owners still count.
+// object the component's owners still count. While one of the control's events is relayed the
+// control is held (ComponentGuard), so a handler that closes the form (and deletes the
+// extender) never deletes the control under its own call; a caller that calls into the
+// control by name holds reference() the same way (zyl::ComponentGuard) for the length of the
+// call.
 //
 // Errors: an identifier that cannot be created raises what CreateObject raises (429); an
 // object that is not a widget raises 13 and is released.

@@ -1,5 +1,7 @@
 #include "HttpClient.h"
 
+#include "ServerReach.h"
+
 #include "Logging.h"
 #include "VbError.h"
 
@@ -517,8 +519,11 @@ HttpReply HttpClient::exchange(const QByteArray& method, const HttpTarget& targe
                 connection->socket->connectToHost(target.host, target.port);
             }
             QTcpSocket& socket = *connection->socket;
-            if (!socket.waitForConnected(remaining(deadline)))
+            if (!socket.waitForConnected(remaining(deadline))) {
+                // Nothing to talk to: the program is told once, whoever sent the request.
+                ServerReach::instance().reportLost(url, socket.errorString());
                 raiseSocketFailure(socket, target, deadline, timeoutMs, Phase::Connect, 0);
+            }
             if (target.tls && !static_cast<QSslSocket&>(socket).waitForEncrypted(remaining(deadline)))
                 raiseSocketFailure(socket, target, deadline, timeoutMs, Phase::Handshake, 0);
             // Head and body go out as they are written, not held back for acknowledgements.
@@ -580,6 +585,7 @@ HttpReply HttpClient::exchange(const QByteArray& method, const HttpTarget& targe
         HttpReply reply = reader.take();
         if (reusable) keep(std::move(connection));
         else socket.abort();
+        ServerReach::instance().reportReached(url);
         return reply;
     }
 }

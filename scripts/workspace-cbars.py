@@ -59,7 +59,7 @@ cmd("ID_Backward", "TracePrevRow", "&Back", "V")
 cmd("ID_Forward", "TraceNextRow", "&Forward", "V")
 cmd("ID_Rev_All", "FilterAll", "All revisions", "V", ttype="STATE")
 cmd("ID_Rev_Effective", "FilterEffective", "Effective revisions", "V", ttype="STATE")
-cmd("ID_Space_Params", "AskSpaceInitValsAndUpdateWS", "Structure &parameters...", "V", types=STRUCT)
+cmd("ID_Space_Params", "setSpaceInitVals", "Structure &parameters...", "V", types=STRUCT)
 cmd("ID_Empty_Structure", "EmpytStructureSpace", "&Empty the workspace", "V", types=STRUCT)
 # Opening elsewhere
 cmd("ID_Open_In_Collection", "OpenInCollection", "Open in &collection", "M")
@@ -410,3 +410,7 @@ write("mnuWsModification.xml", "The command bars of the modification space (the 
       [("Standard", ["ID_Save", "ID_Refresh", "ID_Find", "ID_Print", "|", "ID_Prop_Pane", "ID_Personalize"]),
        ("Commands", ["ID_Display", "ID_Add_Action", "ID_Perform_Modification", "ID_Update_Modification",
                      "ID_Delete_Modification", "|", "ID_Open_In_Collection"])])
+
+# The tools' pictures (and the resource file's entries for them).
+import runpy
+runpy.run_path(os.path.join(os.path.dirname(os.path.abspath(__file__)), "cbars-pictures.py"), run_name="__main__")

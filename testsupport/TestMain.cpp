@@ -1,9 +1,11 @@
 // The main of every test executable: a QApplication (tests run on the offscreen
-// platform) and the scripted dialogs service, so no test can block on a window.
+// platform) and the scripted dialogs service, so no test can block on a window; a
+// critical-error report that the running test did not declare fails it.
 // A watchdog stops the program when one test runs longer than ZYL_TEST_TIMEOUT seconds
 // (default 120), naming the test; skipped tests and their reasons are written to
 // ZYL_TEST_REPORT_DIR, so the test command can count and list them.
 #include "TestSupport.h"
+#include "ExpectedCriticalError.h"
 
 #include <QApplication>
 #include <QDir>
@@ -75,6 +77,21 @@ private:
     std::thread m_thread;
 };
 
+// The scripted dialogs of the test run: a critical-error report that the running test did not
+// declare (ExpectedCriticalError) fails that test, naming the place and the number.
+class CheckedDialogs : public zyl::ScriptedDialogs {
+public:
+    int msgBox(const QString& text, int style, const QString& title) override {
+        QString place;
+        qint32 number = 0;
+        if (parseCriticalError(text, &place, &number) && !ExpectedCriticalError::matching(place, number)) {
+            ADD_FAILURE() << "Critical-error report the test did not expect: " << place.toStdString()
+                          << ", error number " << number << "\n" << text.toStdString();
+        }
+        return ScriptedDialogs::msgBox(text, style, title);
+    }
+};
+
 // Collects the skipped tests with their reasons.
 class SkipReport : public ::testing::EmptyTestEventListener {
 public:
@@ -128,10 +145,13 @@ int main(int argc, char** argv) {
     listeners.Append(watchdog);            // owned by GoogleTest from here
     listeners.Append(new zyltest::SkipReport);
 
-    zyl::ScriptedDialogs dialogs;
+    zyltest::CheckedDialogs dialogs;
     dialogs.install();
     zyltest::g_dialogs = &dialogs;
     const int rc = RUN_ALL_TESTS();
+    // References handed to the event loop (zyl::releaseLater) by the last test go now, while
+    // the application object still exists.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     zyltest::g_dialogs = nullptr;
     delete listeners.Release(watchdog);    // stop the watchdog's thread before the program ends
     return rc;

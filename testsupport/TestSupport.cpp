@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "ExpectedCriticalError.h"
 
 #include "VbError.h"
 
@@ -10,8 +11,10 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -27,6 +30,53 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(bytes);
+}
+
+// ---- Critical-error reports ------------------------------------------------------------
+
+namespace {
+std::vector<ExpectedCriticalError*>& expectedCriticalErrors() {
+    static std::vector<ExpectedCriticalError*> live;
+    return live;
+}
+}  // namespace
+
+ExpectedCriticalError::ExpectedCriticalError(const QString& place, qint32 number) : m_place(place), m_number(number) {
+    expectedCriticalErrors().push_back(this);
+}
+
+ExpectedCriticalError::~ExpectedCriticalError() {
+    auto& live = expectedCriticalErrors();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+}
+
+ExpectedCriticalError* ExpectedCriticalError::matching(const QString& firstLine, qint32 number) {
+    const auto& live = expectedCriticalErrors();
+    for (auto it = live.rbegin(); it != live.rend(); ++it) {
+        ExpectedCriticalError* expected = *it;
+        if (expected->m_number != 0 && expected->m_number != number) continue;
+        if (!expected->m_place.isEmpty() && !firstLine.contains(expected->m_place)) continue;
+        ++expected->m_count;
+        return expected;
+    }
+    return nullptr;
+}
+
+bool parseCriticalError(const QString& text, QString* firstLine, qint32* number) {
+    static const QString kStart = QStringLiteral("A critical error occurred in: ");
+    if (!text.startsWith(kStart)) return false;
+    const QStringList lines = text.split(QRegularExpression(QStringLiteral("\\r?\\n")));
+    if (firstLine) *firstLine = lines.value(0).mid(kStart.size());
+    qint32 found = 0;
+    static const QString kNumber = QStringLiteral("Error Number #:");
+    for (const QString& line : lines) {
+        if (line.startsWith(kNumber)) {
+            found = line.mid(kNumber.size()).trimmed().toInt();
+            break;
+        }
+    }
+    if (number) *number = found;
+    return true;
 }
 
 // ---- Environment ------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "IclsAttributes.h"
 
+#include "clsCommWrapper2.h"
 #include "zylAttrs.h"
 
 #include "ModGeneral.h"
@@ -167,7 +168,7 @@ int IclsAttributes::save(int mode, bool saveOnOK) {
         QObject* response = zyl::toObject(zyl::GetProperty(control, QStringLiteral("LastActionResponse")));
         if (!response) return false;
         const QString code = zyl::vbText(zyl::GetProperty(response, QStringLiteral("ResultCode"))).toUpper();
-        return code == QLatin1String("OK") || code == QLatin1String("WARNING");
+        return clsCommWrapper2::IsSuccessCode(code);
     };
     switch (mode) {
     case kCreate:

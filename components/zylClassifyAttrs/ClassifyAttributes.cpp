@@ -3,6 +3,7 @@
 #include "ClassifyAttributes.h"
 #include "zylClassifyAttrs.h"
 
+#include "clsCommWrapper2.h"
 #include "IMetaData.h"
 #include "ModGeneral.h"
 
@@ -179,7 +180,7 @@ int ClassifyAttributes::save(QObject* control) {
         if (!response)
             return false;
         const QString code = zyl::vbText(zyl::GetProperty(response, QStringLiteral("ResultCode"))).toUpper();
-        return code == QLatin1String("OK") || code == QLatin1String("WARNING");
+        return clsCommWrapper2::IsSuccessCode(code);
     };
     const QVariant before = zyl::GetProperty(control, QStringLiteral("LastActionResponse"));
     zyl::CallByName(control, QStringLiteral("UpdateObject"));

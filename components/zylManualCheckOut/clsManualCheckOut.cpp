@@ -72,7 +72,7 @@ bool clsManualCheckOut::checkOut(const QString& revision, QString& why) {
     QString code;
     QVariant messages;
     const QString reply = comm.SendRequest(request.buildrequest(QStringLiteral("CheckOutObject")), code, messages);
-    if (code != QLatin1String("OK") && code != QLatin1String("WARNING")) {
+    if (!clsCommWrapper2::IsSuccessCode(code)) {
         why = zyl::vbText(messages);
         if (why.isEmpty()) why = comm.LastCommError().description();
         if (why.isEmpty()) why = code;

@@ -114,7 +114,7 @@ bool iclsbatchload::exists(const QString& type, const QStringList& values) const
     QString code;
     QVariant messages;
     const QString reply = comm.SendRequest(request.buildrequest(QStringLiteral("SelkoQuery")), code, messages);
-    if (code != QLatin1String("OK") && code != QLatin1String("WARNING"))
+    if (!clsCommWrapper2::IsSuccessCode(code))
         zyl::vbRaise(zyl::err::UserError, zyl::vbText(messages).isEmpty() ? code : zyl::vbText(messages));
     auto records = zyl::Recordset::open(reply);
     if (!records || records->RecordCount() == 0) return false;

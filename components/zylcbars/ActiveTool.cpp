@@ -112,11 +112,16 @@ QString ActiveTool::tagField(int index) const {
     return index < fields.size() ? fields[index] : QString();
 }
 
-bool ActiveTool::Enabled() const { return m_enabled; }
+bool ActiveTool::Enabled() const { return m_enabled && !m_commandMissing; }
 
 void ActiveTool::setEnabled(bool enabled) {
     m_enabled = enabled;
-    m_action->setEnabled(enabled);
+    m_action->setEnabled(enabled && !m_commandMissing);
+}
+
+void ActiveTool::setCommandMissing(bool missing) {
+    m_commandMissing = missing;
+    m_action->setEnabled(m_enabled && !m_commandMissing);
 }
 
 void ActiveTool::setVisible(bool visible) {
@@ -216,9 +221,13 @@ QAction* ActiveTool::makeInstance(QWidget* container) {
     if (m_type != cbars::TypeDropDown || !toolBar) return m_action;
     auto* button = new DropDownButton(this, nullptr);
     button->setIconSize(toolBar->iconSize());
-    button->setToolButtonStyle(toolBar->toolButtonStyle());
     connect(toolBar, &QToolBar::iconSizeChanged, button, &QToolButton::setIconSize);
-    connect(toolBar, &QToolBar::toolButtonStyleChanged, button, &QToolButton::setToolButtonStyle);
+    if (m_textBeside) {
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    } else {
+        button->setToolButtonStyle(toolBar->toolButtonStyle());
+        connect(toolBar, &QToolBar::toolButtonStyleChanged, button, &QToolButton::setToolButtonStyle);
+    }
     button->setMenu(offeredMenu());
     auto* instance = new QWidgetAction(container);
     instance->setDefaultWidget(button);
@@ -228,11 +237,16 @@ QAction* ActiveTool::makeInstance(QWidget* container) {
 }
 
 void ActiveTool::instanceInserted(QWidget* container, QAction* instance) {
-    if (m_type != cbars::TypeMenu || instance != m_action) return;
+    if (instance != m_action) return;
     auto* toolBar = qobject_cast<QToolBar*>(container);
     if (!toolBar) return;
-    if (auto* button = qobject_cast<QToolButton*>(toolBar->widgetForAction(instance))) {
-        button->setPopupMode(QToolButton::InstantPopup);
+    auto* button = qobject_cast<QToolButton*>(toolBar->widgetForAction(instance));
+    if (!button) return;
+    if (m_type == cbars::TypeMenu) button->setPopupMode(QToolButton::InstantPopup);
+    if (m_textBeside) {
+        // The bar no longer sets this button's style: it keeps its caption beside the picture.
+        disconnect(toolBar, &QToolBar::toolButtonStyleChanged, button, nullptr);
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     }
 }
 

@@ -56,6 +56,8 @@ public:
     void setTagVariant(const QString& tag) override;
     bool Enabled() const override;
     void setEnabled(bool enabled) override;
+    bool CommandMissing() const override { return m_commandMissing; }
+    void setCommandMissing(bool missing) override;
     bool Visible() const override { return m_visible; }
     void setVisible(bool visible) override;
     int State() const override;
@@ -98,6 +100,10 @@ public:
     QList<ActiveTools*> placements() const;
     // The buttons of the drop-down instances follow the menu that field 3 names.
     void refreshOfferedMenu();
+    // On a tool bar, the caption stands beside the picture (the file's SHOW_TEXT): for tools
+    // whose picture alone would not be clear. Takes effect where the tool is placed next.
+    void setTextBesidePicture(bool beside) { m_textBeside = beside; }
+    bool textBesidePicture() const { return m_textBeside; }
 
 private:
     void createAction();
@@ -112,7 +118,9 @@ private:
     QString m_group;
     QPixmap m_picture;
     bool m_visible = true;
+    bool m_textBeside = false;
     bool m_enabled = true;  // kept here: Qt reports a hidden action as disabled
+    bool m_commandMissing = false;
     QAction* m_action = nullptr;  // owned (child of this tool)
     ActiveComboBox* m_combo = nullptr;           // type 3 (child of this tool)
     std::unique_ptr<ActiveToolMenu> m_menu;      // type 7

@@ -13,7 +13,11 @@ ActiveToolBar::ActiveToolBar(ActiveToolBars* control, const QString& name, bool 
     if (menuBar) {
         m_widget = new QMenuBar();
     } else {
-        m_widget = new QToolBar(name);
+        auto* toolBar = new QToolBar(name);
+        // The tools' pictures are 16 by 16 pixels, as in menus: the style's larger tool-bar
+        // size would only add empty space around them and make the bars wider.
+        toolBar->setIconSize(QSize(16, 16));
+        m_widget = toolBar;
     }
     m_widget->setObjectName(name);
     m_tools = new ActiveTools(control, m_widget);

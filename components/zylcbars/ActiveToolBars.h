@@ -30,6 +30,9 @@ class ActiveToolBars : public QObject, public IActiveToolBars {
     Q_PROPERTY(QObject* ToolBars READ toolBarsObject)
     Q_PROPERTY(bool Redraw READ Redraw WRITE setRedraw)
     Q_PROPERTY(bool Visible READ Visible WRITE setVisible)
+    // The free text every control carries (the main pane empties it when a node of a
+    // multi-object tree opens or closes); nothing in the component reads it.
+    Q_PROPERTY(QString Tag MEMBER m_tag)
 public:
     ActiveToolBars();
     ~ActiveToolBars() override;
@@ -71,6 +74,7 @@ signals:
     void ComboCloseUp(QObject* tool);
 
 private:
+    QString m_tag;
     void placeBar(ActiveToolBar* bar);
     void applyRedraw(ActiveToolBar* bar);
 

@@ -110,11 +110,17 @@ QString CommandBars::resourceText(const QString& literal, const QString& key) co
     return literal.isEmpty() ? key : literal;
 }
 
+// A component given no resource file (its owner never called Init, as the task list's window
+// does not) takes its tools' pictures from the default resources, the per-user "zylres.xml" that
+// names every shipped tool's picture: without them its bars would show no picture at all. The
+// captions stay the file's, as before.
 QVariant CommandBars::resourcePicture(const QString& key) const {
-    if (key.isEmpty() || !m_res) return QVariant();
+    if (key.isEmpty()) return QVariant();
     try {
-        if (auto* typed = qobject_cast<IRes*>(m_res.get())) return typed->ipicResBitmap(key);
-        return zyl::CallByName(m_res.get(), QStringLiteral("ipicResBitmap"), QVariantList{key});
+        if (!m_res && !m_pictureRes) m_pictureRes = zyl::CreateObject(kResProgId);
+        QObject* res = m_res ? m_res.get() : m_pictureRes.get();
+        if (auto* typed = qobject_cast<IRes*>(res)) return typed->ipicResBitmap(key);
+        return zyl::CallByName(res, QStringLiteral("ipicResBitmap"), QVariantList{key});
     } catch (const zyl::VbError&) {
         return QVariant();  // a picture the resources lack leaves the tool without one
     }
@@ -126,6 +132,7 @@ ActiveTool* CommandBars::createTool(ActiveToolBars* control, const ToolDefinitio
     tool->setToolTipText(resourceText(definition.toolTip, definition.toolTipKey));
     tool->setTagVariant(definition.tag());
     tool->setGroupName(definition.group);
+    tool->setTextBesidePicture(definition.showText);
     if (!definition.picture.isEmpty()) {
         try {
             tool->setPicture(resourcePicture(definition.picture));

@@ -64,6 +64,9 @@ private:
     QVariant resourcePicture(const QString& key) const;
 
     std::shared_ptr<QObject> m_res;  // the resource component taken in by Init
+    // Without Init: a resource component of the default file (the per-user "zylres.xml"),
+    // made at the first picture, for the pictures only.
+    mutable std::shared_ptr<QObject> m_pictureRes;
     QVariant m_staticState;
     QVariant m_actionState;
     QVariant m_actionMapping;

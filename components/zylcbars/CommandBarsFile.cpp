@@ -164,6 +164,7 @@ CommandBarsFile CommandBarsFile::read(const QString& path) {
             tool.enabled = flag(path, element, QStringLiteral("ENABLED"), true);
             tool.visible = flag(path, element, QStringLiteral("VISIBLE"), true);
             tool.checked = flag(path, element, QStringLiteral("CHECKED"), false);
+            tool.showText = flag(path, element, QStringLiteral("SHOW_TEXT"), false);
             tool.width = wholeNumber(path, element, QStringLiteral("WIDTH"), 0);
             tool.style = wholeNumber(path, element, QStringLiteral("STYLE"), 0);
             if (tool.style > 1) refuse(path, QStringLiteral("STYLE of %1 is neither \"0\" nor \"1\"").arg(tool.id));

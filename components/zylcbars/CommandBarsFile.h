@@ -24,6 +24,7 @@ struct ToolDefinition {
     bool enabled = true;   // ENABLED
     bool visible = true;   // VISIBLE
     bool checked = false;  // CHECKED
+    bool showText = false; // SHOW_TEXT: the caption beside the picture on a tool bar
     int width = 0;         // WIDTH of a combo box, twips (0: its natural width)
     int style = 0;         // STYLE of a combo box: 0 typed into, 1 a list
 

@@ -5,6 +5,7 @@
 
 #include "Automation.h"
 #include "Logging.h"
+#include "ServerReach.h"
 #include "VbError.h"
 #include "modEnvironment.h"
 #include "xml/Xml.h"
@@ -220,6 +221,12 @@ bool Comm2::SendAsyncRequest(const QString& strRequest) {
     connect(reply, &QNetworkReply::finished, this, [this, reply, requestId, url, limit] {
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        // The process-wide notice of a server that cannot be reached (or answers again), as the
+        // synchronous sends give it.
+        if (status != 0)
+            zyl::ServerReach::instance().reportReached(url);
+        else if (reply->error() == QNetworkReply::ConnectionRefusedError || reply->error() == QNetworkReply::HostNotFoundError)
+            zyl::ServerReach::instance().reportLost(url, reply->errorString());
         if (reply->property("zylTooLarge").toBool()) {
             answer(requestId, zylcomm::errReplyTooLarge,
                    QStringLiteral("The reply of %1 is larger than %2 bytes.").arg(url).arg(limit), QString());

@@ -1,5 +1,6 @@
 #include "Connection.h"
 
+#include "clsCommWrapper2.h"
 #include "ConnectionRecord.h"
 #include "LoginDialog.h"
 #include "zylconn2.h"
@@ -110,7 +111,7 @@ Answer judge(const std::shared_ptr<QObject>& responseObject) {
         if (method->MessageCount() >= 1) answer.message = method->MessageText(1);
     }
     if (answer.message.isEmpty() && response->MessageCount() >= 1) answer.message = response->MessageText(1);
-    answer.ok = code == QLatin1String("OK") || code == QLatin1String("WARNING");
+    answer.ok = clsCommWrapper2::IsSuccessCode(code);
     answer.sessionRefused = !answer.ok && answer.message.startsWith(QStringLiteral("E-060002-AUTH-NO_SESSION"));
     if (!answer.ok && answer.message.isEmpty())
         answer.message = QStringLiteral("The server answered \"%1\" without a message.").arg(code);

@@ -1,5 +1,6 @@
 #include "DirectLink.h"
 
+#include "clsCommWrapper2.h"
 #include "DirectLinkDialog.h"
 #include "zyldirectlink.h"
 
@@ -23,7 +24,7 @@ namespace {
 
 const char* const kCandidateTypes[] = {"ITEM", "DOC", "FOLDER", "FORMULA", "MATERIAL"};
 
-QObject* objectDefinitions(QObject* host) { return zyl::toObject(zyl::GetProperty(host, QStringLiteral("objobj_def"))); }
+QObject* objectDefinitions(QObject* host) { return zyl::toObject(zyl::GetProperty(host, QStringLiteral("objOBJ_def"))); }
 
 // The name field of a type: "ITEM.ITEM_NAME", "DOC.DOC_NAME", ...
 QString nameFieldOf(const QString& type) { return type + QLatin1Char('.') + type + QStringLiteral("_NAME"); }
@@ -68,7 +69,7 @@ bool searchServer(const zylfunclink::LinkCaller& caller, const QString& type, co
         const zyl::Collection methods = response->MethodResponses();
         if (methods.Count() >= 1) first = qobject_cast<ICommMethodResponse*>(zyl::toObject(methods.item(1)));
     }
-    if (code != QLatin1String("OK") && code != QLatin1String("WARNING")) {
+    if (!clsCommWrapper2::IsSuccessCode(code)) {
         error.clear();
         zyl::Collection messages = first ? first->Messages() : (response ? response->Messages() : zyl::Collection());
         for (int i = 1; i <= messages.Count() && error.isEmpty(); ++i)

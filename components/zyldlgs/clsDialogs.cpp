@@ -32,6 +32,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace zyldlgs {
 
 namespace {
@@ -69,7 +71,20 @@ struct FormDialog {
     QPushButton* ok() const { return buttons->button(QDialogButtonBox::Ok); }
 };
 
-// The workspace types of the add-in descriptions of type "WORKSPACE": (label, class).
+// The caption of a workspace type in the list: the add-in's LABEL when it is a caption; a LABEL
+// that is only the type's identifier ("ITEM_STRUCTURE"), or none, gives way to the name of the
+// type's template ("Item structure" of "Item structure.zylitmst"), which the shipped add-ins
+// carry as their captions; the identifier only when there is neither.
+QString workspaceCaption(const zyl::XmlDocument& addin, const QString& type) {
+    const zyl::XmlNode label = addin.selectSingleNode(QStringLiteral("//LABEL"));
+    const QString text = label.isNull() ? QString() : label.text().trimmed();
+    if (!text.isEmpty() && text.compare(type, Qt::CaseInsensitive) != 0) return text;
+    const zyl::XmlNode templateNode = addin.selectSingleNode(QStringLiteral("//TEMPLATE"));
+    const QString templateName = templateNode.isNull() ? QString() : QFileInfo(templateNode.text().trimmed()).completeBaseName();
+    return templateName.isEmpty() ? type : templateName;
+}
+
+// The workspace types of the add-in descriptions of type "WORKSPACE": (caption, class).
 QList<QPair<QString, QString>> workspaceTypes() {
     QList<QPair<QString, QString>> types;
     const QString folder = modEnvironment::GetFolderPath(QStringLiteral("ADDINS_DIR"));
@@ -82,10 +97,34 @@ QList<QPair<QString, QString>> workspaceTypes() {
         const zyl::XmlNode cls = doc.selectSingleNode(QStringLiteral("//CLASS"));
         if (type.isNull() || cls.isNull() || cls.text().isEmpty()) continue;
         if (type.text().toUpper() != QLatin1String("WORKSPACE")) continue;
-        const zyl::XmlNode label = doc.selectSingleNode(QStringLiteral("//LABEL"));
-        types.append({label.isNull() || label.text().isEmpty() ? cls.text() : label.text(), cls.text()});
+        types.append({workspaceCaption(doc, cls.text()), cls.text()});
     }
     return types;
+}
+
+// The extension of a workspace type's saved files, lower case without the dot; "" for a type
+// that has none.
+QString extensionOfType(const QString& type) {
+    for (const auto& e : kExtensions)
+        if (type.compare(QLatin1String(e.type), Qt::CaseInsensitive) == 0) return QString::fromLatin1(e.extension).toLower();
+    return QString();
+}
+
+// Whether a revision of the given status opens as the root of a structure in the mode, as the
+// server decides it: work in progress shows the revisions in work, released mode the released
+// ones (also those under change or obsolete).
+bool statusFitsMode(const QString& status, bool workInProgress) {
+    const bool released = status == QLatin1String("RELEASED") || status == QLatin1String("UNDER_CHANGE") ||
+                          status == QLatin1String("OBSOLETE");
+    return workInProgress ? !released : status != QLatin1String("UNDEFINED");
+}
+
+// The order of released revisions as roots: the released one, then the one under change, the
+// obsolete ones last.
+int releasedRank(const QString& status) {
+    if (status == QLatin1String("RELEASED")) return 0;
+    if (status == QLatin1String("UNDER_CHANGE")) return 1;
+    return 2;
 }
 
 // The object type of a workspace type: "ITEM" of "ITEM_STRUCTURE" and "ITEM_COLLECTION".
@@ -109,7 +148,14 @@ QString clsDialogs::typeOfExtension(const QString& extension) {
     return QString();
 }
 
-bool clsDialogs::findRoots(const QString& objectType, const QString& keyValue, QString& roots) {
+// A structure opens its first root in the mode chosen, and the server refuses a root whose
+// status does not fit that mode. So for a structure only the revisions that fit the mode become
+// roots, the fitting one first (the revision in work; in released mode the released revision
+// before one under change and the obsolete ones): every revision found, in the server's order,
+// once made "P-1000" open on its released revision A in work-in-progress mode, which the
+// server refused although revision B was in work. When no revision fits, the user is told
+// which mode the object opens in, and the dialog stays open.
+bool clsDialogs::findRoots(const QString& objectType, const QString& keyValue, const QString& mode, QString& roots) {
     try {
         const std::shared_ptr<QObject> meta = zyl::CreateObject(QStringLiteral("zylmetadata2.IMetaData"));
         const QStringList keys = zyl::toArray(zyl::CallByName(meta.get(), QStringLiteral("getObjectKeys"),
@@ -119,8 +165,16 @@ bool clsDialogs::findRoots(const QString& objectType, const QString& keyValue, Q
             zyl::MsgBox(QStringLiteral("The object type \"%1\" has no keys.").arg(objectType), zyl::vb::Exclamation);
             return false;
         }
-        zyl::VbArray fields = zyl::VbArray::make2(0, int(keys.size()) - 1, 0, 1);
-        for (int i = 0; i < keys.size(); ++i) fields.at(i, 0) = keys.at(i);
+        const QString statusField = objectType + QStringLiteral(".STATUS");
+        // Only revisions are chosen by their status (an order or a folder has one object).
+        const bool revisioned = keys.size() == 2 && keys.at(1).endsWith(QLatin1String(".REVISION"));
+        const bool byStatus =
+            !mode.isEmpty() && revisioned && zyl::CBool(zyl::CallByName(meta.get(), QStringLiteral("ObjectAttrExist"),
+                                                          QVariantList{objectType, statusField}));
+        QStringList fieldNames = keys;
+        if (byStatus) fieldNames << statusField;
+        zyl::VbArray fields = zyl::VbArray::make2(0, int(fieldNames.size()) - 1, 0, 1);
+        for (int i = 0; i < fieldNames.size(); ++i) fields.at(i, 0) = fieldNames.at(i);
         clsUtils utils;
         clsRequestWrapper request;
         request.setobjects(utils.getObjectsXmlForQueryByKeys(objectType, zyl::vbArray(fields),
@@ -131,7 +185,7 @@ bool clsDialogs::findRoots(const QString& objectType, const QString& keyValue, Q
         QString code;
         QVariant message;
         comm.SendRequest(request.buildrequest(QStringLiteral("SelkoQuery")), code, message);
-        if (code != QLatin1String("OK") && code != QLatin1String("WARNING")) {
+        if (!clsCommWrapper2::IsSuccessCode(code)) {
             zyl::MsgBox(QStringLiteral("The server could not be asked for the root objects: ") + zyl::vbText(message),
                         zyl::vb::Exclamation);
             return false;
@@ -144,24 +198,54 @@ bool clsDialogs::findRoots(const QString& objectType, const QString& keyValue, Q
                 if (auto* first = qobject_cast<ICommMethodResponse*>(zyl::toObject(methods.item(1))))
                     rowset = first->Xml();
         }
+        for (const QString& key : keys)
+            if (!zyl::isXmlName(key)) zyl::vbRaise(zyl::err::InvalidProcedureCall);
+        struct Found {
+            QString xml;
+            QString status;
+            QString revision;  // the second key (an item's revision), for the order
+        };
+        QList<Found> found;
         zyl::XmlDocument rows;
-        int found = 0;
         if (rows.loadXML(rowset)) {
             for (const zyl::XmlNode& row : rows.selectNodes(QStringLiteral("//rs:data/z:row"))) {
-                roots += QLatin1String("<OBJECT_TYPE Value='") + zyl::xmlEncode(objectType) + QLatin1String("'><KEYS>");
-                for (const QString& key : keys) {
-                    if (!zyl::isXmlName(key)) zyl::vbRaise(zyl::err::InvalidProcedureCall);
-                    roots += QLatin1Char('<') + key + QLatin1String(" Value='") + zyl::xmlEncode(row.getAttribute(key)) +
-                             QLatin1String("'/>");
-                }
-                roots += QLatin1String("</KEYS></OBJECT_TYPE>");
-                ++found;
+                QString xml = QLatin1String("<OBJECT_TYPE Value='") + zyl::xmlEncode(objectType) + QLatin1String("'><KEYS>");
+                for (const QString& key : keys)
+                    xml += QLatin1Char('<') + key + QLatin1String(" Value='") + zyl::xmlEncode(row.getAttribute(key)) +
+                           QLatin1String("'/>");
+                xml += QLatin1String("</KEYS></OBJECT_TYPE>");
+                found.append({xml, row.getAttribute(statusField), keys.size() > 1 ? row.getAttribute(keys.at(1)) : QString()});
             }
         }
-        if (found == 0) {
+        if (found.isEmpty()) {
             zyl::MsgBox(QStringLiteral("No %1 \"%2\" was found.").arg(objectType, keyValue), zyl::vb::Exclamation);
             return false;
         }
+        if (byStatus) {
+            const bool workInProgress = mode == QLatin1String("Work-in-progress");
+            QList<Found> fitting;
+            for (const Found& f : found)
+                if (statusFitsMode(f.status, workInProgress)) fitting << f;
+            if (fitting.isEmpty()) {
+                QStringList statuses;
+                for (const Found& f : found) statuses << f.status;
+                statuses.removeDuplicates();
+                zyl::MsgBox(QStringLiteral("No revision of %1 \"%2\" opens in the %3 mode (%4). Open it in the %5 mode.")
+                                .arg(objectType, keyValue, mode, statuses.join(QStringLiteral(", ")),
+                                     workInProgress ? QStringLiteral("Released") : QStringLiteral("Work-in-progress")),
+                            zyl::vb::Exclamation);
+                return false;
+            }
+            // By status in released mode, and the newest revision first among equals.
+            std::stable_sort(fitting.begin(), fitting.end(), [workInProgress](const Found& a, const Found& b) {
+                if (!workInProgress && releasedRank(a.status) != releasedRank(b.status))
+                    return releasedRank(a.status) < releasedRank(b.status);
+                if (a.revision.size() != b.revision.size()) return a.revision.size() > b.revision.size();
+                return a.revision > b.revision;
+            });
+            found = fitting;
+        }
+        for (const Found& f : found) roots += f.xml;
         return true;
     } catch (...) {
         const zyl::VbError e = zyl::currentError();
@@ -176,13 +260,17 @@ bool clsDialogs::ShowNewMultiObject() { return showNew(true); }
 bool clsDialogs::showNew(bool multiObject) {
     FormDialog d(multiObject ? QStringLiteral("dlgNewMultiObject") : QStringLiteral("dlgNew"),
                  multiObject ? QStringLiteral("New multi-object workspace") : QStringLiteral("New workspace"));
-    auto* types = new QListWidget(&d.dialog);
-    types->setObjectName(QStringLiteral("lstTypes"));
-    auto* objectType = new QLineEdit(&d.dialog);
-    objectType->setObjectName(QStringLiteral("txtObjectType"));
+    // Only the fields of this dialog are made: a field made and left out of the form showed as
+    // an empty box in the dialog's corner.
+    QListWidget* types = nullptr;
+    QLineEdit* objectType = nullptr;
     if (multiObject) {
+        objectType = new QLineEdit(&d.dialog);
+        objectType->setObjectName(QStringLiteral("txtObjectType"));
         d.form->addRow(QStringLiteral("Object type of the roots:"), objectType);
     } else {
+        types = new QListWidget(&d.dialog);
+        types->setObjectName(QStringLiteral("lstTypes"));
         for (const auto& [label, type] : workspaceTypes()) {
             auto* item = new QListWidgetItem(label, types);
             item->setData(Qt::UserRole, type);
@@ -209,10 +297,10 @@ bool clsDialogs::showNew(bool multiObject) {
         d.ok()->setEnabled(!type.isEmpty() && (!multiObject || !objectType->text().trimmed().isEmpty() ||
                                                rootKey->text().trimmed().isEmpty()));
     };
-    QObject::connect(types, &QListWidget::currentRowChanged, &d.dialog, refresh);
-    QObject::connect(objectType, &QLineEdit::textChanged, &d.dialog, refresh);
+    if (types) QObject::connect(types, &QListWidget::currentRowChanged, &d.dialog, refresh);
+    if (objectType) QObject::connect(objectType, &QLineEdit::textChanged, &d.dialog, refresh);
     QObject::connect(rootKey, &QLineEdit::textChanged, &d.dialog, refresh);
-    if (types->count() > 0) types->setCurrentRow(0);
+    if (types && types->count() > 0) types->setCurrentRow(0);
     refresh();
 
     QString roots;
@@ -220,8 +308,11 @@ bool clsDialogs::showNew(bool multiObject) {
         roots.clear();
         const QString key = rootKey->text().trimmed();
         if (!key.isEmpty()) {
-            const QString rootType = multiObject ? objectType->text().trimmed() : objectTypeOf(chosenType());
-            if (!findRoots(rootType, key, roots)) return;  // the dialog stays open
+            const QString type = chosenType();
+            const QString rootType = multiObject ? objectType->text().trimmed() : objectTypeOf(type);
+            // The roots of a structure of items, documents and the like are chosen by the mode.
+            const QString rootMode = !multiObject && type.contains(QLatin1String("STRUCTURE")) ? mode->currentText() : QString();
+            if (!findRoots(rootType, key, rootMode, roots)) return;  // the dialog stays open
         }
         d.dialog.accept();
     });
@@ -281,7 +372,15 @@ bool clsDialogs::showSave(bool asTemplate) {
     refresh();
     QObject::connect(d.buttons, &QDialogButtonBox::accepted, &d.dialog, &QDialog::accept);
     if (d.dialog.exec() != QDialog::Accepted) return false;
-    m_xmlResult = QLatin1String("<ZYL_DIALOG>") + element("WORKSPACE_NAME", zyl::xmlEncode(name->text().trimmed())) +
+    // A workspace is stored under its name with the extension of its type (WorkspaceType, set by
+    // the caller), as a file dialog adds the default extension: the open dialog, the recent files
+    // and the application bar know a saved workspace, and its type, only by that extension, and
+    // a name stored without it ("Pump structure") was listed nowhere. A template keeps its name.
+    QString chosen = name->text().trimmed();
+    const QString extension = asTemplate ? QString() : extensionOfType(m_workspaceType);
+    if (!extension.isEmpty() && QFileInfo(chosen).suffix().compare(extension, Qt::CaseInsensitive) != 0)
+        chosen += QLatin1Char('.') + extension;
+    m_xmlResult = QLatin1String("<ZYL_DIALOG>") + element("WORKSPACE_NAME", zyl::xmlEncode(chosen)) +
                   element("ALL_PROJECTS", asTemplate && allProjects->isChecked() ? QStringLiteral("1")
                                                                                   : QStringLiteral("0")) +
                   QLatin1String("</ZYL_DIALOG>");

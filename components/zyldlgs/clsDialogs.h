@@ -4,10 +4,12 @@
 // workspace control call its members by name.
 //
 //   ShowNew             the workspace types of the add-in descriptions of type "WORKSPACE"
-//                       (ADDINS_DIR, LABEL shown, CLASS the type), the mode of a structure
+//                       (ADDINS_DIR, LABEL shown, or the template's name where LABEL is only
+//                       the type's identifier; CLASS the type), the mode of a structure
 //                       ("Work-in-progress" or "Released"), and optional root objects by the
 //                       value of their type's first key, found through a "SelkoQuery" to the
-//                       server (every object found becomes a root). True when confirmed;
+//                       server (every object found becomes a root; for a structure only the
+//                       revisions that open in its mode, the fitting one first). True when confirmed;
 //                       xmlResult is then a workspace-info document: TYPE, WORKSPACE_MODE
 //                       (empty for a collection), FILENAME (empty: from the default template)
 //                       and ROOT_OBJECTS, each root as
@@ -16,7 +18,8 @@
 //   ShowOpen            the saved workspaces of the store; TYPE taken from the file's extension,
 //                       FILENAME the stored name; WorkspaceType set to the TYPE.
 //   ShowSave, ShowSaveAsTemplate
-//                       a name, pre-filled from WorkspaceName; the template dialog also asks
+//                       a name, pre-filled from WorkspaceName; a workspace's name gains the
+//                       extension of WorkspaceType when it lacks it; the template dialog also asks
 //                       "for all projects": <ZYL_DIALOG><WORKSPACE_NAME>..</WORKSPACE_NAME>
 //                       <ALL_PROJECTS>1</ALL_PROJECTS></ZYL_DIALOG> ("0" when not for all).
 //   StartAnimation .. ContinueAnimation
@@ -67,9 +70,10 @@ public:
 private:
     bool showNew(bool multiObject);
     bool showSave(bool asTemplate);
-    // The roots of objectType whose first key is keyValue, as ROOT_OBJECTS children; false
-    // (with the reason shown) when the query fails or finds nothing.
-    static bool findRoots(const QString& objectType, const QString& keyValue, QString& roots);
+    // The roots of objectType whose first key is keyValue, as ROOT_OBJECTS children; for a
+    // structure opened in `mode` only the revisions that open in that mode, the fitting one
+    // first. False (with the reason shown) when the query fails or finds nothing to open.
+    static bool findRoots(const QString& objectType, const QString& keyValue, const QString& mode, QString& roots);
 
     QString m_xmlResult, m_workspaceType, m_workspaceName;
     bool m_isQueryOpen = false;

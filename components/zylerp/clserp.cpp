@@ -136,7 +136,7 @@ bool clserp::SendToERP(qint32 intMode, QVariant& colParams) {
     QString code;
     QVariant messages;
     comm.SendRequest(text, code, messages);
-    if (code == QLatin1String("OK"))
+    if (clsCommWrapper2::IsSuccessCode(code))
         return true;
     QString why = zyl::vbText(messages);
     if (why.isEmpty())

@@ -78,7 +78,7 @@ IclsExport::Export IclsExport::read(const QString& key1, const QString& key2) {
                                                              zyl::vbArray(zyl::VbArray::fromStrings(values)), QString(), false));
         QString code;
         const QString reply = exportSend(request.buildrequest(QStringLiteral("SelkoQuery")), code);
-        auto records = code == QLatin1String("OK") ? zyl::Recordset::open(reply) : nullptr;
+        auto records = clsCommWrapper2::IsSuccessCode(code) ? zyl::Recordset::open(reply) : nullptr;
         if (!records || records->RecordCount() == 0) continue;
         // The record of exactly these keys (a key holding a wildcard character is a pattern to
         // the server).
@@ -105,7 +105,7 @@ IclsExport::Export IclsExport::read(const QString& key1, const QString& key2) {
             QString treeCode;
             const QString treeReply = exportSend(tree.buildrequest(QStringLiteral("SelkoQueryEffectiveTree")), treeCode);
             zyl::XmlDocument doc;
-            if (treeCode != QLatin1String("OK") || !doc.loadXML(treeReply)) continue;
+            if (!clsCommWrapper2::IsSuccessCode(treeCode) || !doc.loadXML(treeReply)) continue;
             for (const zyl::XmlNode& row : doc.selectNodes(QStringLiteral("//rs:data/z:row"))) {
                 const zyl::XmlNamedNodeMap attrs = row.attributes();
                 QStringList rowValues(data.structureFields.size());

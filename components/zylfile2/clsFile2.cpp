@@ -1,6 +1,7 @@
 #include "clsFile2.h"
 #include "zylfile2.h"
 
+#include "clsCommWrapper2.h"
 #include "clsRequestWrapper.h"
 #include "modEnvironment.h"
 #include "modFileTransfer.h"
@@ -116,7 +117,7 @@ QList<QMap<QString, QString>> clsFile2::linkedRows(const QString& type, const QS
     objects += QStringLiteral("</IN_OBJECT><LINK1 ID=\"") + zyl::xmlEncode(link) + QStringLiteral("\"></LINK1></OBJECTS>");
     QString code, text;
     rowsetXml = send(QStringLiteral("SelkoQueryLinks"), objects, QString(), code, text);
-    if (code != QLatin1String("OK") && code != QLatin1String("WARNING"))
+    if (!clsCommWrapper2::IsSuccessCode(code))
         zyl::vbRaise(zyl::err::UserError, text.isEmpty() ? QStringLiteral("The server refused the request.") : text,
                      QStringLiteral("zylfile2"));
     QList<QMap<QString, QString>> rows;
@@ -177,7 +178,7 @@ bool clsFile2::lock(const QMap<QString, QString>& file) {
         QStringLiteral("</DATE><LEVELS>1</LEVELS></Method></Request>");
     QString code, text;
     send(QStringLiteral("LockTree"), request, QString(), code, text);
-    if (code == QLatin1String("OK") || code == QLatin1String("WARNING"))
+    if (clsCommWrapper2::IsSuccessCode(code))
         return true;
     message(text.isEmpty() ? QStringLiteral("The file %1 could not be locked.").arg(file.value(QStringLiteral("FILE.FILE_NAME")))
                            : text);

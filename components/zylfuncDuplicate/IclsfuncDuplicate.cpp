@@ -3,6 +3,7 @@
 #include "IclsfuncDuplicate.h"
 #include "zylfuncDuplicate.h"
 
+#include "clsCommWrapper2.h"
 #include "DuplicateDialog.h"
 
 #include "IComm.h"
@@ -54,7 +55,7 @@ QString dupKeysXml(const QStringList& names, const QStringList& values) {
     return out;
 }
 
-bool dupAccepted(const QString& code) { return code == QLatin1String("OK") || code == QLatin1String("WARNING"); }
+bool dupAccepted(const QString& code) { return clsCommWrapper2::IsSuccessCode(code); }
 
 // The key values of the copy in an object reply, in the order of the key names.
 QStringList dupCopyKeys(const QString& reply, const QStringList& names) {
@@ -204,7 +205,7 @@ bool IclsfuncDuplicate::copy(const QString& type, const QVariant& keyNames, cons
     QStringList findNos;
     if (parent.present) {
         try {
-            const QVariant objDef = zyl::GetProperty(callerValue("Host"), QStringLiteral("objobj_def"));
+            const QVariant objDef = zyl::GetProperty(callerValue("Host"), QStringLiteral("objOBJ_def"));
             link = zyl::vbText(zyl::CallByName(objDef, QStringLiteral("getLinkBetween2Obj"),
                                                QVariantList{parent.type, type, QStringLiteral("CHILD_LINKS")}));
         } catch (const zyl::VbError& e) {

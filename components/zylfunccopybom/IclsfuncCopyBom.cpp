@@ -3,6 +3,7 @@
 #include "IclsfuncCopyBom.h"
 #include "zylfunccopybom.h"
 
+#include "clsCommWrapper2.h"
 #include "IComm.h"
 #include "clsUtils.h"
 
@@ -131,7 +132,7 @@ bool IclsfuncCopyBom::copyBom(QVariant& list) {
         params += QStringLiteral("<Date>") + zyl::xmlEncode(date) + QStringLiteral("</Date>");
     params += QStringLiteral("</PARAMS>");
     const QString lines = send(buildRequest(QStringLiteral("SelkoPartList"), source, params), code, message);
-    if (code != QLatin1String("OK") && code != QLatin1String("WARNING")) {
+    if (!clsCommWrapper2::IsSuccessCode(code)) {
         zyl::MsgBox(message, zyl::vb::Exclamation | zyl::vb::OKOnly);
         return false;
     }
@@ -175,7 +176,7 @@ bool IclsfuncCopyBom::copyBom(QVariant& list) {
         if (!method)
             continue;
         const QString result = method->ResultCode().toUpper();
-        if (result == QLatin1String("OK") || result == QLatin1String("WARNING"))
+        if (clsCommWrapper2::IsSuccessCode(result))
             copied << names.value(i - 1);
         else
             refused << names.value(i - 1) + QStringLiteral(": ") + (method->MessageCount() > 0 ? method->MessageText(1) : QString());

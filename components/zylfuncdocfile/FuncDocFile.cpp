@@ -41,7 +41,7 @@ QString docFileDroppedPath(const LinkCaller& caller) {
 QStringList docFileKeyNames(const LinkCaller& caller) {
     QStringList names;
     try {
-        QObject* objDef = zyl::toObject(zyl::GetProperty(caller.host(), QStringLiteral("objobj_def")));
+        QObject* objDef = zyl::toObject(zyl::GetProperty(caller.host(), QStringLiteral("objOBJ_def")));
         if (objDef) {
             const QVariant keys = zyl::CallByName(objDef, QStringLiteral("getObjectKeys"), {kDocType});
             if (zyl::IsArray(keys)) names = zyl::toArray(keys).toStringList();

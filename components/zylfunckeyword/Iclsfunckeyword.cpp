@@ -3,6 +3,7 @@
 #include "Iclsfunckeyword.h"
 #include "zylfunckeyword.h"
 
+#include "clsCommWrapper2.h"
 #include "IComm.h"
 #include "clsUtils.h"
 
@@ -94,7 +95,7 @@ QStringList Iclsfunckeyword::findKeywords(const QString& pattern, const QString&
     const QString reply = zyl::vbText(zyl::CallByName(callerValue("ZYLCommWrapper"), QStringLiteral("SendRequest"), args));
     const QString code = zyl::vbText(args.at(1)).toUpper();
     QStringList keywords;
-    if (code != QLatin1String("OK") && code != QLatin1String("WARNING")) {
+    if (!clsCommWrapper2::IsSuccessCode(code)) {
         zyl::MsgBox(zyl::vbText(args.at(2)), zyl::vb::Exclamation | zyl::vb::OKOnly);
         return keywords;
     }
@@ -151,7 +152,7 @@ bool Iclsfunckeyword::associateKeyword() {
         if (!method)
             continue;
         const QString code = method->ResultCode().toUpper();
-        if (code == QLatin1String("OK") || code == QLatin1String("WARNING")) {
+        if (clsCommWrapper2::IsSuccessCode(code)) {
             linked = true;
             continue;
         }

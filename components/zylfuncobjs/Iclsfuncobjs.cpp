@@ -3,6 +3,7 @@
 #include "Iclsfuncobjs.h"
 #include "zylfuncobjs.h"
 
+#include "clsCommWrapper2.h"
 #include "IComm.h"
 #include "clsUtils.h"
 
@@ -197,7 +198,7 @@ bool Iclsfuncobjs::updateObjects(const QString& type, const zyl::Collection& sel
     bool updated = false;
     for (int i = 0; i < outcomes.size(); ++i) {
         const MethodOutcome& o = outcomes.at(i);
-        if (o.code == QLatin1String("FAILED") || o.code == QLatin1String("ERROR")) {
+        if (!clsCommWrapper2::IsSuccessCode(o.code)) {
             refused << funcObjsTexts(selection.item(i + 2)).join(QLatin1Char(' ')) + QStringLiteral(": ") + o.description;
         } else {
             updated = true;
@@ -257,7 +258,7 @@ bool Iclsfuncobjs::Delete() {
     bool deleted = false;
     for (int i = 0; i < outcomes.size(); ++i) {
         const MethodOutcome& o = outcomes.at(i);
-        if (o.code == QLatin1String("FAILED") || o.code == QLatin1String("ERROR")) {
+        if (!clsCommWrapper2::IsSuccessCode(o.code)) {
             m_failed.Add(selection.item(i + 2));
             refused << funcObjsTexts(selection.item(i + 2)).join(QLatin1Char(' ')) + QStringLiteral(": ") + o.description;
         } else {
@@ -287,7 +288,7 @@ bool Iclsfuncobjs::calcBalance() {
                       QString(), QVariant()};
     const QString reply = zyl::vbText(zyl::CallByName(comm, QStringLiteral("SendRequest"), args));
     const QString code = zyl::vbText(args.at(1)).toUpper();
-    if (code != QLatin1String("OK") && code != QLatin1String("WARNING")) {
+    if (!clsCommWrapper2::IsSuccessCode(code)) {
         zyl::MsgBox(zyl::vbText(args.at(2)), zyl::vb::Critical | zyl::vb::OKOnly, res(QStringLiteral("TTL_BALANCE_FORMULA")));
         return false;
     }
@@ -333,7 +334,7 @@ bool Iclsfuncobjs::calcBalance() {
     QVariantList update{buildRequest(QStringLiteral("UpdateLinkWithoutConnection"), line), QString(), QVariant()};
     m_lastResult = zyl::CallByName(comm, QStringLiteral("SendRequest"), update);
     const QString updateCode = zyl::vbText(update.at(1)).toUpper();
-    if (updateCode == QLatin1String("OK") || updateCode == QLatin1String("WARNING"))
+    if (clsCommWrapper2::IsSuccessCode(updateCode))
         return true;
     zyl::MsgBox(zyl::vbText(update.at(2)), zyl::vb::Critical | zyl::vb::OKOnly, res(QStringLiteral("TTL_BALANCE_FORMULA")));
     return false;

@@ -1,5 +1,6 @@
 #include "LinkPluginSupport.h"
 
+#include "clsCommWrapper2.h"
 #include "IComm.h"
 
 #include "Dialogs.h"
@@ -87,7 +88,7 @@ LinkCaller::Parent LinkCaller::newObjectParent() const {
 QString LinkCaller::linkBetween(const QString& parentType, const QString& childType, const QString& kind) const {
     QString link;
     try {
-        QObject* objDef = zyl::toObject(zyl::GetProperty(m_host, QStringLiteral("objobj_def")));
+        QObject* objDef = zyl::toObject(zyl::GetProperty(m_host, QStringLiteral("objOBJ_def")));
         if (objDef)
             link = zyl::vbText(zyl::CallByName(objDef, QStringLiteral("getLinkBetween2Obj"), {parentType, childType, kind}));
     } catch (...) {
@@ -130,7 +131,7 @@ bool sendOne(const LinkCaller& caller, const QString& method, const QString& obj
     QVariantList args{request, QString(), QVariant()};
     zyl::CallByName(caller.comm(), QStringLiteral("SendRequest"), args);
     const QString code = zyl::vbText(args.value(1)).toUpper();
-    if (code == QLatin1String("OK") || code == QLatin1String("WARNING")) return true;
+    if (clsCommWrapper2::IsSuccessCode(code)) return true;
     messageCode.clear();
     messageText.clear();
     auto* response = qobject_cast<ICommResponse*>(zyl::toObject(zyl::GetProperty(caller.comm(), QStringLiteral("Response"))));
@@ -179,7 +180,7 @@ LinkOutcome makeLinks(const LinkCaller& caller, const QList<LinkToMake>& links, 
     if (methods.size() == links.size()) {
         for (int i = 0; i < links.size(); ++i) {
             const QString rc = methods.at(i)->ResultCode().toUpper();
-            if (rc == QLatin1String("OK") || rc == QLatin1String("WARNING")) {
+            if (clsCommWrapper2::IsSuccessCode(rc)) {
                 ++outcome.made;
             } else {
                 const QString text = firstDescription(methods.at(i)->Messages());
@@ -187,7 +188,7 @@ LinkOutcome makeLinks(const LinkCaller& caller, const QList<LinkToMake>& links, 
                 texts << text;
             }
         }
-    } else if (code == QLatin1String("OK") || code == QLatin1String("WARNING")) {
+    } else if (clsCommWrapper2::IsSuccessCode(code)) {
         outcome.made = int(links.size());
     } else {
         // The request as a whole was refused (a blocked server, a broken session).

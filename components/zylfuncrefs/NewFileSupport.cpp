@@ -1,5 +1,6 @@
 #include "NewFileSupport.h"
 
+#include "clsCommWrapper2.h"
 #include "IComm.h"
 #include "modFileTransfer.h"
 
@@ -72,7 +73,7 @@ bool createObjAndLink(const LinkCaller& caller, const QString& objects, QString&
         if (items.Count() > 0) method = qobject_cast<ICommMethodResponse*>(zyl::toObject(items.item(1)));
     }
     const QString methodCode = method ? method->ResultCode().toUpper() : code;
-    if (methodCode == QLatin1String("OK") || methodCode == QLatin1String("WARNING")) {
+    if (clsCommWrapper2::IsSuccessCode(methodCode)) {
         reply = method ? method->Xml() : QString();
         return true;
     }

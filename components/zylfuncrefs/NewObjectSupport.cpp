@@ -1,5 +1,6 @@
 #include "NewObjectSupport.h"
 
+#include "clsCommWrapper2.h"
 #include "IComm.h"
 #include "clsUtils.h"
 
@@ -81,7 +82,7 @@ QVariant askNewObject(const LinkCaller& caller, const QString& type, const QVari
 bool askLinkAttributes(const LinkCaller& caller, const QString& parentType, const QString& link, QVariant& table) {
     table = QVariant();
     QStringList names;
-    QObject* definitions = zyl::toObject(zyl::GetProperty(caller.host(), QStringLiteral("objobj_def")));
+    QObject* definitions = zyl::toObject(zyl::GetProperty(caller.host(), QStringLiteral("objOBJ_def")));
     if (definitions) {
         const QVariant attrs = zyl::CallByName(definitions, QStringLiteral("getLinkAttrs"), {parentType, link});
         for (const QVariant& entry : valueArrays(attrs))
@@ -149,7 +150,7 @@ CreationReply createObjAndLink(const LinkCaller& caller, const QString& type, co
     QVariantList args{request, QString(), QVariant()};
     outcome.reply = zyl::vbText(zyl::CallByName(caller.comm(), QStringLiteral("SendRequest"), args));
     const QString code = zyl::vbText(args.value(1)).toUpper();
-    outcome.made = code == QLatin1String("OK") || code == QLatin1String("WARNING");
+    outcome.made = clsCommWrapper2::IsSuccessCode(code);
     if (!outcome.made) {
         newObjectRefusal(caller.comm(), outcome.code, outcome.text);
         if (outcome.text.isEmpty()) outcome.text = caller.res(QStringLiteral("MSG_NEW_OBJECT_NOT_MADE_NO_ANSWER"));

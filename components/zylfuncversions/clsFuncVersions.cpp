@@ -1,5 +1,6 @@
 #include "clsFuncVersions.h"
 
+#include "clsCommWrapper2.h"
 #include "zylfuncversions.h"
 
 #include "Automation.h"
@@ -14,6 +15,8 @@
 #include "xml/XmlNodeList.h"
 #include "xml/XmlText.h"
 #include "modEnvironment.h"
+#include "clsUtils.h"
+#include "Logging.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -72,7 +75,11 @@ QObject* clsFuncVersions::comm() const {
 
 // A resource text of the caller's shared resources ("RESOURCE_OBJ"), or of the download
 // folder's "zylres.xml" when the caller handed none.
-QString clsFuncVersions::resText(const QString& key, const QString& fallback) const {
+QString clsFuncVersions::resText(const QString& key, const QString& fallback, const QStringList& args) const {
+    const auto filled = [&args](QString text) {
+        for (const QString& a : args) text = text.arg(a);
+        return text;
+    };
     try {
         QObject* res = zyl::toObject(param(QStringLiteral("RESOURCE_OBJ")));
         if (!res) {
@@ -83,10 +90,12 @@ QString clsFuncVersions::resText(const QString& key, const QString& fallback) co
             }
             res = m_ownResources.get();
         }
-        const QString text = res ? zyl::vbText(zyl::CallByName(res, QStringLiteral("strResString"), {key})) : QString();
-        return text.isEmpty() || text == key ? fallback : text;
+        QVariantList call{key};
+        for (const QString& a : args) call << a;
+        const QString text = res ? zyl::vbText(zyl::CallByName(res, QStringLiteral("strResString"), call)) : QString();
+        return text.isEmpty() || text == key ? filled(fallback) : text;
     } catch (const zyl::VbError&) {
-        return fallback;
+        return filled(fallback);
     }
 }
 
@@ -180,9 +189,9 @@ bool clsFuncVersions::run(const QString& serverMethod, const QString& extraParam
             // No answer for this object (the request failed as a whole).
             outcome = envelope.isEmpty() ? QStringLiteral("ERROR") : envelope;
             text = zyl::vbText(args.value(2));
-            if (outcome == QLatin1String("OK") || outcome == QLatin1String("WARNING")) outcome = QStringLiteral("ERROR");
+            if (clsCommWrapper2::IsSuccessCode(outcome)) outcome = QStringLiteral("ERROR");
         }
-        const bool done = outcome == QLatin1String("OK") || outcome == QLatin1String("WARNING");
+        const bool done = clsCommWrapper2::IsSuccessCode(outcome);
         anyDone = anyDone || done;
         if (!done) {
             if (m_lastResult.isEmpty()) {
@@ -216,11 +225,85 @@ bool clsFuncVersions::CheckOutObject() {
                objects, keys, type, QStringLiteral("E-010108"));
 }
 
+// A check-in concerns the revision in work. A released structure shows the revision that was
+// checked out (UNDER_CHANGE, or RELEASED while its new revision is made), not the one in work,
+// so a check-in there sent the shown revision and the server refused it ("... is UNDER_CHANGE,
+// not in work"). Each object whose revision is not in work is replaced by the revision in work
+// made from it, when there is one; otherwise it is sent as it is and the server's refusal says
+// why.
 bool clsFuncVersions::CheckInObject() {
     QStringList keys;
     QString type;
-    const QList<Target> objects = targets(keys, type);
-    return run(QStringLiteral("CheckInObject"), QString(), objects, keys, type);
+    QStringList notInWork;
+    const QList<Target> objects = revisionsInWork(targets(keys, type), keys, type, notInWork);
+    const bool done = run(QStringLiteral("CheckInObject"), QString(), objects, keys, type);
+    if (!notInWork.isEmpty()) {
+        if (m_lastResult.isEmpty() || m_lastResult == QLatin1String("OK")) m_lastResult = notInWork.first();
+        zyl::MsgBox(notInWork.join(QLatin1Char('\n')), zyl::vb::OKOnly | zyl::vb::Exclamation,
+                    resText(QStringLiteral("TTL_VERSION_OPERATION_REFUSED"), QStringLiteral("Not done")));
+    }
+    return done;
+}
+
+QList<clsFuncVersions::Target> clsFuncVersions::revisionsInWork(const QList<Target>& objects, const QStringList& keyNames,
+                                                                const QString& objectType, QStringList& notInWork) const {
+    if (keyNames.size() != 2 || !keyNames.at(1).endsWith(QLatin1String(".REVISION"))) return objects;
+    const QString statusField = objectType + QStringLiteral(".STATUS");
+    const QString previousField = objectType + QStringLiteral(".PREV_REVISION");
+    QList<Target> result;
+    for (const Target& t : objects) {
+        Target chosen = t;
+        bool keep = true;
+        try {
+            zyl::VbArray fields = zyl::VbArray::make2(0, 3, 0, 1);
+            const QStringList names{keyNames.at(0), keyNames.at(1), statusField, previousField};
+            for (int i = 0; i < names.size(); ++i) fields.at(i, 0) = names.at(i);
+            clsUtils utils;
+            const QString objectsXml = utils.getObjectsXmlForQueryByKeys(
+                objectType, zyl::vbArray(fields), zyl::vbArray(zyl::VbArray::fromStrings({keyNames.at(0)})),
+                zyl::vbArray(zyl::VbArray::fromStrings({t.values.value(0)})), QString(), false);
+            QObject* builder = requestBuilder();
+            zyl::CallByName(builder, QStringLiteral("setobjects"), {objectsXml});
+            zyl::CallByName(builder, QStringLiteral("setparams"), {QStringLiteral("<PARAMS></PARAMS>")});
+            QVariantList args{zyl::vbText(zyl::CallByName(builder, QStringLiteral("buildrequest"), {QStringLiteral("SelkoQuery")})),
+                              QString(), QVariant()};
+            const QString reply = zyl::vbText(zyl::CallByName(comm(), QStringLiteral("SendRequest"), args));
+            const QString code = zyl::vbText(args.value(1)).toUpper();
+            zyl::XmlDocument doc;
+            if ((code == QLatin1String("OK") || code == QLatin1String("WARNING")) && doc.loadXML(reply)) {
+                const zyl::XmlNodeList rows = doc.selectNodes(QStringLiteral("//rs:data/z:row"));
+                QString shownStatus;
+                for (int i = 0; i < rows.length(); ++i)
+                    if (rows.item(i).getAttribute(keyNames.at(1)) == t.values.value(1))
+                        shownStatus = rows.item(i).getAttribute(statusField);
+                if (!shownStatus.isEmpty() && shownStatus != QLatin1String("UNDEFINED")) {
+                    keep = false;
+                    for (int i = 0; i < rows.length(); ++i) {
+                        const zyl::XmlNode row = rows.item(i);
+                        if (row.getAttribute(statusField) == QLatin1String("UNDEFINED") &&
+                            row.getAttribute(previousField) == t.values.value(1)) {
+                            chosen.values[1] = row.getAttribute(keyNames.at(1));
+                            keep = true;
+                            break;
+                        }
+                    }
+                    // Nothing of it is in work: the user is told what to do rather than shown the
+                    // server's refusal code.
+                    if (!keep)
+                        notInWork << resText(QStringLiteral("MSG_CHECK_IN_NOT_IN_WORK"),
+                                             QStringLiteral("%1 %2 %3 is %4 and no revision of it is in work: check it out "
+                                                            "and change it before you check it in."),
+                                             {objectType, t.values.value(0), t.values.value(1), shownStatus});
+                }
+            }
+        } catch (const zyl::VbError& e) {
+            // The revision is sent as shown; the server's answer says what is wrong with it.
+            zyl::logSkippedStep(zyl::lcComponents(), "clsFuncVersions:CheckInObject",
+                                QStringLiteral("the revision in work of ") + t.values.join(QLatin1Char(' ')), e);
+        }
+        if (keep) result << chosen;
+    }
+    return result;
 }
 
 bool clsFuncVersions::UndoCheckInObject() {
@@ -284,7 +367,7 @@ bool clsFuncVersions::selective(bool major) {
     QVariantList args{request, QString(), QVariant()};
     const QString reply = zyl::vbText(zyl::CallByName(comm(), QStringLiteral("SendRequest"), args));
     const QString code = zyl::vbText(args.value(1)).toUpper();
-    if (code != QLatin1String("OK") && code != QLatin1String("WARNING")) {
+    if (!clsCommWrapper2::IsSuccessCode(code)) {
         const QString why = zyl::vbText(args.value(2));
         zyl::MsgBox(why.isEmpty() ? code : why, zyl::vb::OKOnly | zyl::vb::Critical);
         return false;

@@ -13,6 +13,8 @@
 //   result       the whole response text
 //   LastResult   "OK" when every object was done, else the first refusal's description
 //   LastErrData  the failure data of the first refusal
+// A check-in takes, for an object shown in a revision that is not in work (a released structure
+// shows the revision that was checked out), the revision in work made from it.
 // The operation answers True when at least one object was done, and shows the refusals in
 // one box, each text once; a check-out's refusal "E-010108" is left to the caller, which
 // offers the manual check-out.
@@ -66,12 +68,19 @@ private:
     QVariant param(const QString& name) const;
     QObject* requestBuilder() const;
     QObject* comm() const;
-    QString resText(const QString& key, const QString& fallback) const;
+    // The resource text of the key filled with `args`; the fallback, filled, when there is none.
+    QString resText(const QString& key, const QString& fallback, const QStringList& args = {}) const;
     // Sends the method for each object and reads the outcomes; `quiet` names the message
     // code whose refusals are not shown.
     bool run(const QString& serverMethod, const QString& extraParams, const QList<Target>& objects,
              const QStringList& keyNames, const QString& objectType, const QString& quiet = QString());
     bool selective(bool major);
+    // The objects with each revision that is not in work replaced by the revision in work made
+    // from it (PREV_REVISION), found with one query per object. An object of which no revision
+    // is in work is left out and named in `notInWork`; an object whose revisions cannot be read
+    // stays as it is (the server then answers for it).
+    QList<Target> revisionsInWork(const QList<Target>& objects, const QStringList& keyNames, const QString& objectType,
+                                  QStringList& notInWork) const;
 
     QPointer<QObject> m_caller;
     QVariant m_collObjects;

@@ -1,5 +1,6 @@
 #include "LinkPage.h"
 
+#include "clsCommWrapper2.h"
 #include "ModGeneral.h"
 #include "clsDate.h"
 #include "clsResWrapper.h"
@@ -155,7 +156,7 @@ bool ctlLinkPage::DialogReady() {
         QVariantList args{m_lastRequest, QString(), QVariant()};
         zyl::CallByName(m_comm.data(), QStringLiteral("SendRequest"), args);
         const QString code = zyl::vbText(args.value(1)).toUpper();
-        if (code == QLatin1String("OK") || code == QLatin1String("WARNING")) return true;
+        if (clsCommWrapper2::IsSuccessCode(code)) return true;
         QString message = zyl::vbText(args.value(2));
         if (message.isEmpty()) message = QStringLiteral("The server did not store the link.");
         zyl::MsgBox(message, zyl::vb::Exclamation);

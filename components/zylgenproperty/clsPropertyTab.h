@@ -37,6 +37,8 @@ public:
     QString TabType() const;
     QString ProgId() const { return m_progId; }
     QObject* Control() const { return m_control.get(); }
+    // This tab's reference to the control (held by the container while the control's event runs).
+    std::shared_ptr<QObject> reference() const { return m_control; }
     QWidget* widget() const { return m_widget.data(); }
     zyl::XmlNode node() const { return m_node; }
 

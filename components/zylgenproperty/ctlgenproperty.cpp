@@ -352,7 +352,15 @@ void ctlgenproperty::tabChanged(int index) {
 
 // ---- Events, printing, closing ---------------------------------------------------------------
 
-void ctlgenproperty::relayTabEvent(const QString& xml) { emit ExecuteEvent(xml); }
+// The tab is held while its event is relayed: the workspace may close the pane (or the whole
+// workspace) on it, which releases the tabs while the tab's own code is still raising the event.
+void ctlgenproperty::relayTabEvent(const QString& xml) {
+    std::shared_ptr<QObject> raising;
+    for (const auto& tab : m_tabs)
+        if (tab->Control() && tab->Control() == sender()) raising = tab->reference();
+    const zyl::ComponentGuard keepTab(std::move(raising));
+    emit ExecuteEvent(xml);
+}
 
 void ctlgenproperty::raiseOwnEvent(const QString& method) {
     emit ExecuteEvent(QStringLiteral("<XML><METHOD>") + method + QStringLiteral("</METHOD></XML>"));

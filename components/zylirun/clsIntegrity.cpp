@@ -119,7 +119,7 @@ QList<clsIntegrity::TreeRow> clsIntegrity::readTree(QString& error) const {
         QVariant message;
         reply = comm.SendRequest(request.buildrequest(method), code, message);
         error = zyl::vbText(message);
-        if (code == QLatin1String("OK") || code == QLatin1String("WARNING")) {
+        if (clsCommWrapper2::IsSuccessCode(code)) {
             error.clear();
             break;
         }
@@ -169,7 +169,7 @@ QList<QPair<QString, QString>> clsIntegrity::obsoleteLinesOf(const TreeRow& pare
     QString code;
     QVariant message;
     const QString reply = comm.SendRequest(request.buildrequest(QStringLiteral("SelkoQueryLinks")), code, message);
-    if (code != QLatin1String("OK") && code != QLatin1String("WARNING")) return lines;
+    if (!clsCommWrapper2::IsSuccessCode(code)) return lines;
     zyl::XmlDocument doc;
     if (!doc.loadXML(reply)) return lines;
     // Per line (child and find number): the child's last revision, and whether every revision

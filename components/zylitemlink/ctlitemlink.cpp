@@ -1,6 +1,7 @@
 #include "ctlitemlink.h"
 #include "zylitemlink.h"
 
+#include "clsCommWrapper2.h"
 #include "ModGeneral.h"
 #include "clsResWrapper.h"
 #include "clsUI_DefWrapper.h"
@@ -157,7 +158,7 @@ bool ctlitemlink::DialogReady() {
         QVariantList args{m_lastRequest, QString(), QVariant()};
         zyl::CallByName(comm, QStringLiteral("SendRequest"), args);
         const QString code = zyl::vbText(args.value(1)).toUpper();
-        if (code == QLatin1String("OK") || code == QLatin1String("WARNING"))
+        if (clsCommWrapper2::IsSuccessCode(code))
             return true;
         QString message = zyl::vbText(args.value(2));
         if (message.isEmpty())

@@ -105,7 +105,7 @@ QString ListForm::fetchRows(const QString& request) {
     QString code;
     QVariant message;
     const QString reply = comm.SendRequest(request, code, message);
-    if (code == QLatin1String("OK") || code == QLatin1String("WARNING")) return reply;
+    if (clsCommWrapper2::IsSuccessCode(code)) return reply;
     QString why = zyl::vbText(message);
     if (why.isEmpty()) why = comm.LastCommError().description();
     if (why.isEmpty()) why = code;

@@ -421,7 +421,7 @@ bool QueryManager::Find() {
         QVariant message;
         const QString reply = comm.SendRequest(request, code, message);
         zyl::setMousePointer(0);
-        if (code != QLatin1String("OK") && code != QLatin1String("WARNING")) {
+        if (!clsCommWrapper2::IsSuccessCode(code)) {
             QString why = zyl::vbText(message);
             if (why.isEmpty()) why = qmServerMessage(comm);
             if (why.isEmpty()) why = comm.LastCommError().description();
@@ -801,7 +801,7 @@ QString QueryManager::currentResultField(const QString& field) const {
     QString code;
     QVariant message;
     const QString reply = comm.SendRequest(request.buildrequest(QStringLiteral("SelkoQuery")), code, message);
-    if (code != QLatin1String("OK") && code != QLatin1String("WARNING")) {
+    if (!clsCommWrapper2::IsSuccessCode(code)) {
         QString why = zyl::vbText(message);
         if (why.isEmpty()) why = qmServerMessage(comm);
         zyl::vbRaise(zyl::err::UserError, why.isEmpty() ? code : why);

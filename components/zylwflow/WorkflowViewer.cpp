@@ -72,7 +72,7 @@ void WorkflowViewer::ShowWorkflow(const QString& eoId, const QString& routeId, c
         QVariant messages;
         const QString response = comm.SendRequest(request.buildrequest(QStringLiteral("QueryRouteSteps")), status, messages, QString());
         const QString upper = status.toUpper();
-        if (upper != QLatin1String("OK") && upper != QLatin1String("WARNING")) {
+        if (!clsCommWrapper2::IsSuccessCode(upper)) {
             new QTreeWidgetItem(m_steps, {QString(), messages.toString().isEmpty() ? status : messages.toString()});
         } else if (const std::unique_ptr<zyl::Recordset> rs = zyl::Recordset::open(response)) {
             while (!rs->eof()) {

@@ -359,7 +359,7 @@ bool FlexGrid::inOutlineButton(int row, int col, const QPoint& pos) const {
     if (OutlineBar() == 0 || row < FixedRows()) return false;
     const FlexGridPainter painter(*m_model, font(), palette());
     if (col != painter.outlineCol()) return false;
-    if (!m_model->hasChildren(row) && !m_model->IsSubtotal(row)) return false;
+    if (!m_model->hasChildren(row)) return false;  // a node without children shows no button
     return painter.outlineButtonRect(row, cellRect(row, col)).adjusted(-2, -2, 2, 2).contains(pos);
 }
 

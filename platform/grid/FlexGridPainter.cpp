@@ -131,7 +131,11 @@ void FlexGridPainter::drawTree(QPainter& p, int row, const QRect& cell, bool but
             p.drawLine(x, cy, cell.left() + (level + 1) * m_indent - 1, cy);
         }
     }
-    if (buttons && node) drawButton(p, outlineButtonRect(row, cell), m_grid.isCollapsedFast(row) ? QStringLiteral("+") : QStringLiteral("-"));
+    // Only a node with rows below it has something to open or close: a node without children
+    // (a leaf of the tree) shows its connector but no button. A node whose children are not
+    // loaded yet carries a placeholder child, so it shows the expand sign.
+    if (buttons && m_grid.hasChildren(row))
+        drawButton(p, outlineButtonRect(row, cell), m_grid.isCollapsedFast(row) ? QStringLiteral("+") : QStringLiteral("-"));
 }
 
 void FlexGridPainter::drawRow(QPainter& p, int row, int y, int height, const std::vector<ColumnPos>& columns,

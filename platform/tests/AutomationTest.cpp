@@ -225,6 +225,28 @@ TEST_F(AutomationTest, PluginsFoundThroughZylPluginPath) {
     EXPECT_FALSE(qobject_cast<Greeter*>(zyl::CreateObject(listed).get()));
 }
 
+// A folder's index ("zylplugins.index") offers the identifiers it names for its files without
+// the files' metadata being read: here the copy of a plugin offers only what the index says
+// (its metadata lists another identifier). A line for a file the folder lacks offers nothing.
+TEST_F(AutomationTest, TheFoldersIndexOffersItsIdentifiersWithoutReadingThePlugins) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString plugin = QDir(QStringLiteral(ZYL_TEST_PLUGIN_DIR)).entryList({QStringLiteral("*_listed*")}, QDir::Files).value(0);
+    ASSERT_FALSE(plugin.isEmpty());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZYL_TEST_PLUGIN_DIR "/") + plugin, folder.filePath(QStringLiteral("indexed_copy.so"))));
+    QFile index(folder.filePath(QStringLiteral("zylplugins.index")));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write("indexed_copy.so\tzyltest.OnlyInTheIndex\tzyltest.AlsoInTheIndex\n"
+                "\n"
+                "missing.so\tzyltest.OfAMissingFile\n"
+                "no-identifiers.so\n");
+    index.close();
+    EnvScope env("ZYL_PLUGIN_PATH", folder.path().toUtf8());
+    EXPECT_TRUE(zyl::componentAvailable(QStringLiteral("zyltest.onlyintheindex")));
+    EXPECT_TRUE(zyl::componentAvailable(QStringLiteral("zyltest.AlsoInTheIndex")));
+    EXPECT_FALSE(zyl::componentAvailable(QStringLiteral("zyltest.OfAMissingFile")));
+}
+
 TEST_F(AutomationTest, AnIdentifierNotFoundIsRememberedUntilThePluginFoldersChange) {
     QTemporaryDir folder, other;
     ASSERT_TRUE(folder.isValid() && other.isValid());

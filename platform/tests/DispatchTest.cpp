@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QWidget>
+
 #include <functional>
 
 using zyl::CallByName;
@@ -84,7 +86,40 @@ public:
     Q_INVOKABLE QString Echo(const QString& s) const { return QStringLiteral("derived ") + s; }
 };
 
+// A widget of ours whose commands a Qt base class has in another letter case (QWidget's
+// "update" and "setFocus"), and two members of its own that differ only in case.
+class SameCaseWidget : public QWidget {
+    Q_OBJECT
+public:
+    Q_INVOKABLE void Update(const QVariant& keys = QVariant(), const QVariant& values = QVariant()) {
+        updates << zyl::vbText(keys) + zyl::vbText(values);
+    }
+    Q_INVOKABLE void Setfocus() { ++focusCalls; }
+    Q_INVOKABLE QString echo(const QString& s) const { return QStringLiteral("lower ") + s; }
+    Q_INVOKABLE QString Echo(const QString& s) const { return QStringLiteral("upper ") + s; }
+    QStringList updates;
+    int focusCalls = 0;
+};
+
 }  // namespace
+
+// A name written as a member declares it picks that member ahead of one that differs only in
+// case: the action "Update" of a command-bar file once repainted the workspace (QWidget's
+// "update()", an exact count, beat the command with its optional arguments).
+TEST(DispatchTest, TheMemberWrittenInTheCallsOwnCaseComesFirst) {
+    SameCaseWidget w;
+    CallByName(&w, QStringLiteral("Update"));
+    CallByName(&w, QStringLiteral("Update"), {QStringLiteral("k"), QStringLiteral("v")});
+    EXPECT_EQ(w.updates, QStringList({QString(), QStringLiteral("kv")}));
+    CallByName(&w, QStringLiteral("update"));  // QWidget's repaint, as written
+    EXPECT_EQ(w.updates.size(), 2);
+    CallByName(&w, QStringLiteral("Setfocus"));
+    EXPECT_EQ(w.focusCalls, 1);
+    EXPECT_EQ(CallByName(&w, QStringLiteral("Echo"), {QStringLiteral("x")}).toString(), "upper x");
+    EXPECT_EQ(CallByName(&w, QStringLiteral("echo"), {QStringLiteral("x")}).toString(), "lower x");
+    EXPECT_EQ(CallByName(&w, QStringLiteral("ECHO"), {QStringLiteral("x")}).toString(), "lower x")
+        << "neither written so: declaration order, as before";
+}
 
 TEST(DispatchTest, NamesMatchWithoutRegardToCase) {
     Probe p;
@@ -254,6 +289,23 @@ TEST(DispatchTest, UnknownMembersAndMissingObjects) {
         {"Empty", [&] { zyl::GetProperty(QVariant(), QStringLiteral("Caption")); }, zyl::err::ObjectRequired},
     };
     for (const auto& tc : cases) EXPECT_EQ(raisedError(tc.action).number(), tc.number) << tc.what;
+}
+
+// hasMember answers as a call by name would find the member: the same names, the same
+// exclusions, without regard to case.
+TEST(DispatchTest, HasMemberFindsWhatACallWouldFind) {
+    Probe p;
+    DerivedProbe d;
+    const struct {
+        const QObject* object;
+        const char* name;
+        bool found;
+    } cases[] = {
+        {&p, "Echo", true},        {&p, "ECHO", true},     {&p, "caption", true},  {&p, "Reset", true},
+        {&d, "Sum", true},         {&d, "Echo", true},     {&p, "Changed", false}, {&p, "Hidden", false},
+        {&p, "deleteLater", false}, {&p, "objectName", false}, {&p, "Nope", false}, {nullptr, "Echo", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(zyl::hasMember(c.object, QString::fromLatin1(c.name)), c.found) << c.name;
 }
 
 TEST(DispatchTest, PropertiesByName) {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QWidget>
 
@@ -27,6 +28,21 @@ public:
         return cancel;
     }
     void fireNone() { emit Nothing(); }
+    // Raises Clicked and notes whether the widget was deleted while the event was still
+    // running in its own code.
+    void fireWatched() {
+        m_emitting = true;
+        emit Clicked(1, QStringLiteral("watched"));
+        m_emitting = false;
+    }
+    ~HostedProbeWidget() override {
+        if (m_emitting) deletedInOwnEvent() = true;
+    }
+    static bool& deletedInOwnEvent() {
+        static bool deleted = false;
+        return deleted;
+    }
+    bool m_emitting = false;
 signals:
     void Clicked(int x, const QString& text);
     void Ask(bool* cancel, qint16* value, QString* text);
@@ -159,6 +175,78 @@ TEST(HostedControl, TheFormsCleanUpNeverDeletesAControlOthersStillHold) {
     zyl::HostedControl* extender = zyl::HostedControl::add(QStringLiteral("zyltest.HostedProbe"), "y", &form);
     watched = extender->object();
     delete extender;
+    EXPECT_TRUE(watched.isNull());
+}
+
+// A handler of the control's event that closes the form (deleting the extender, or the form
+// with it) never deletes the control under its own event: the control goes once the event has
+// returned and the event loop turns (or when its last other owner lets it go).
+TEST(HostedControl, AControlIsNeverDeletedUnderItsOwnEvent) {
+    registerHostedProbes();
+    enum class Close { Extender, Form };
+    const struct {
+        const char* what;
+        Close close;
+        bool callerHolds;  // the event comes inside a call that holds the control (ComponentGuard)
+        bool otherOwner;   // someone else keeps a reference
+    } cases[] = {
+        {"the handler deletes the extender", Close::Extender, false, false},
+        {"the handler deletes the form", Close::Form, false, false},
+        {"inside a caller's guarded call", Close::Extender, true, false},
+        {"another owner keeps it", Close::Form, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        HostedProbeWidget::deletedInOwnEvent() = false;
+        auto* form = new QWidget;
+        QPointer<zyl::HostedControl> extender = zyl::HostedControl::add(QStringLiteral("zyltest.HostedProbe"), "x", form);
+        ASSERT_FALSE(extender.isNull());
+        auto* probe = static_cast<HostedProbeWidget*>(extender->object());
+        const QPointer<QObject> watched = probe;
+        std::shared_ptr<QObject> other = c.otherOwner ? extender->reference() : nullptr;
+        QObject::connect(extender.data(), &zyl::HostedControl::ObjectEvent, form, [&](const QString&, QVariantList*) {
+            if (c.close == Close::Extender)
+                delete extender.data();
+            else
+                delete form;
+        });
+        if (c.callerHolds) {
+            const zyl::ComponentGuard keep(extender->reference());
+            probe->fireWatched();
+            EXPECT_FALSE(watched.isNull()) << "held by the caller until its call has returned";
+        } else {
+            probe->fireWatched();
+        }
+        EXPECT_FALSE(HostedProbeWidget::deletedInOwnEvent());
+        EXPECT_TRUE(extender.isNull());
+        if (c.otherOwner) {
+            QCoreApplication::processEvents();
+            ASSERT_FALSE(watched.isNull()) << "its other owner still holds it";
+            other.reset();
+        } else {
+            EXPECT_FALSE(watched.isNull()) << "released at the event loop's next turn, not in its own event";
+            QCoreApplication::processEvents();
+        }
+        EXPECT_TRUE(watched.isNull());
+        if (c.close == Close::Extender) delete form;
+    }
+}
+
+// A guard or a late release hands the last reference to the event loop only: a component
+// others still hold is never kept longer than they hold it.
+TEST(HostedControl, ALateReleaseWaitsOnlyForTheLastReference) {
+    auto first = std::make_shared<QObject>();
+    const QPointer<QObject> watched = first.get();
+    auto second = first;
+    zyl::releaseLater(std::move(first));
+    EXPECT_FALSE(watched.isNull());
+    {
+        const zyl::ComponentGuard guard(second);
+        second.reset();
+        EXPECT_FALSE(watched.isNull());
+    }
+    EXPECT_FALSE(watched.isNull()) << "the guard held the last reference: it goes at the next turn";
+    QCoreApplication::processEvents();
     EXPECT_TRUE(watched.isNull());
 }
 

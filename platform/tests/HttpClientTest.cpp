@@ -2,11 +2,14 @@
 #include "HttpClient.h"
 
 #include "LoopbackHttpServer.h"
+#include "ServerReach.h"
 
 #include "VbError.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTcpServer>
 
 #include <gtest/gtest.h>
 
@@ -230,6 +233,43 @@ TEST(HttpClient, ServersThatCloseOrAnswerWronglyAreReportedClearly) {
         EXPECT_EQ(server.requestCount(), 1) << c.name << ": sent once, never again elsewhere";
         EXPECT_EQ(client.keptConnectionCount(), 0) << c.name;
     }
+}
+
+// Every exchange tells the process whether the server answered: a connection that cannot be
+// made (nothing listens) is the server lost, with the address and the reason; any HTTP reply,
+// an error status or a broken reply too, is the server reached. The failures still reach the
+// caller as before.
+TEST(HttpClient, EachExchangeReportsWhetherTheServerWasReached) {
+    QSignalSpy lost(&zyl::ServerReach::instance(), &zyl::ServerReach::lost);
+    QSignalSpy reached(&zyl::ServerReach::instance(), &zyl::ServerReach::reached);
+    zyl::HttpTarget nobody;
+    {
+        QTcpServer probe;  // a free port on loopback, closed again: nothing listens there
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+        nobody.host = QStringLiteral("127.0.0.1");
+        nobody.port = probe.serverPort();
+        nobody.path = QStringLiteral("/pdm/servlet");
+    }
+    zyl::HttpClient client;
+    EXPECT_EQ(raisedError([&] { client.post(nobody, "<Request/>", "text/xml", 3000); }).number(), zyl::http::errCannotConnect);
+    ASSERT_EQ(lost.size(), 1);
+    EXPECT_EQ(lost.at(0).at(0).toString(), nobody.url());
+    EXPECT_FALSE(lost.at(0).at(1).toString().isEmpty());
+    EXPECT_EQ(reached.size(), 0);
+
+    const struct {
+        Reply reply;
+        qint32 error;
+    } cases[] = {{Reply::xml(QByteArray("<Response/>")), 0}, {Reply::httpStatus(500), zyl::http::statusError(500)}};
+    for (const auto& c : cases) {
+        LoopbackHttpServer server;
+        server.setReply(c.reply);
+        reached.clear();
+        EXPECT_EQ(zyltest::errorOf([&] { post(client, server); }), c.error);
+        ASSERT_EQ(reached.size(), 1);
+        EXPECT_EQ(reached.at(0).at(0).toString(), targetOf(server).url());
+    }
+    EXPECT_EQ(lost.size(), 1);
 }
 
 // Sizes read from the wire are bounded by the reply limit whatever their digits say: a

@@ -106,6 +106,10 @@ void ShowCriticalError(const zyl::VbError& error, const QString& place) {
         text = QStringLiteral("A critical error occurred in: ") + title + QLatin1Char('.') + place + kCrLf + kCrLf +
                QStringLiteral("Error Number #:") + QString::number(number) + kCrLf + kCrLf +
                QStringLiteral("Error Description:") + description;
+        // Also in the log, so a report shown where nobody reads the box (a program another
+        // program or a test started) is still seen.
+        qCWarning(zyl::lcCore()).noquote() << QStringLiteral("critical-error report in %1.%2, error %3: %4")
+                                                  .arg(title, place, QString::number(number), description);
     }
     zyl::MsgBox(text, zyl::vb::OKOnly | icon, appName + QLatin1Char('-') + title);
 }

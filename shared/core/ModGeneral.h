@@ -37,7 +37,9 @@ QObject* SharedRes();
 //   number 0x800403E8 (a text meant for the user): the description alone, exclamation icon;
 //   any other: "A critical error occurred in: " + title + "." + place, two line breaks,
 //   "Error Number #:" + the number in decimal, two line breaks, "Error Description:" +
-//   the description; critical icon. (A line break is CR LF.)
+//   the description; critical icon. (A line break is CR LF.) Such a report is also written
+//   to the log (a warning of "zyl.core": "critical-error report in <title>.<place>, error
+//   <number>: <description>").
 // Resets the mouse pointer to the default. When the resource component cannot give
 // "LBL_APP_NAME", the box is titled with the built-in application name instead, so
 // the error is still shown (never raises).

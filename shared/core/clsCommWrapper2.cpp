@@ -96,6 +96,49 @@ QString clsCommWrapper2::judgeReply(const ICommResponse& response, QString& strR
     return xml;
 }
 
+bool clsCommWrapper2::IsSuccessCode(const QString& strResultCode) {
+    return strResultCode.compare(QLatin1String("OK"), Qt::CaseInsensitive) == 0 ||
+           strResultCode.compare(QLatin1String("WARNING"), Qt::CaseInsensitive) == 0;
+}
+
+namespace {
+
+// The description of the first message of a list (its code when the description is empty).
+QString firstDescriptionOf(const zyl::Collection& messages) {
+    if (messages.Count() < 1) return {};
+    auto* message = qobject_cast<ICommMessage*>(zyl::toObject(messages.item(1)));
+    if (!message) return {};
+    const QString description = message->Description();
+    return description.isEmpty() ? message->Code() : description;
+}
+
+}  // namespace
+
+QString clsCommWrapper2::FailureDescription(const ICommMethodResponse& method) {
+    return method.MessageCount() < 1 ? QString() : firstDescriptionOf(method.Messages());
+}
+
+QString clsCommWrapper2::FailureDescription(const ICommResponse& response) {
+    const zyl::Collection methods = response.MethodResponses();
+    QString firstFound;
+    for (int i = 1; i <= methods.Count(); ++i) {
+        auto* method = qobject_cast<ICommMethodResponse*>(zyl::toObject(methods.item(i)));
+        if (!method) continue;
+        const QString text = FailureDescription(*method);
+        if (text.isEmpty()) continue;
+        if (!IsSuccessCode(method->ResultCode())) return text;
+        if (firstFound.isEmpty()) firstFound = text;
+    }
+    if (!firstFound.isEmpty()) return firstFound;
+    return response.MessageCount() < 1 ? QString() : firstDescriptionOf(response.Messages());
+}
+
+QString clsCommWrapper2::FailureDescription() const {
+    if (m_comm)
+        if (auto* response = qobject_cast<ICommResponse*>(m_comm->Response().get())) return FailureDescription(*response);
+    return m_lastCommError.description();
+}
+
 bool clsCommWrapper2::SendRequest2(const QString& strRequest) {
     if (!m_comm)
         zyl::vbRaise(zyl::err::CommNotInitialized, QStringLiteral("CommWrapper2 Not Initialized"),

@@ -6,9 +6,10 @@
 // Public in the libraries that compile it (members reachable by name: Init,
 // SendRequest, SendRequest2, Response).
 //
-// Judging the result is the callers' work: "OK" and "WARNING" are success; "ERROR",
-// "FAILED" and any other code (the "Failed" of a send that failed) are failure, and
-// the server's messages are then read from Response.
+// Judging the result is the callers' work, by one rule for the whole client
+// (IsSuccessCode): "OK" and "WARNING" are success; "ERROR", "FAILED" and any other code
+// (the "Failed" of a send that failed, an empty or unknown code) are failure, and the
+// server's description of it (FailureDescription) is what the user is shown.
 
 #include "IComm.h"
 #include "VbError.h"
@@ -58,6 +59,24 @@ public:
     // method response is not one.
     static QString judgeReply(const ICommResponse& response, QString& strResultCode, QVariant& arrMessages,
                               bool methodCodeAsGiven = false);
+
+    // The one rule of the client for the result code of a reply or of one method's response:
+    // True for the success codes "OK" and "WARNING" (in any case), False for every other code.
+    // Every reader of a result code judges it here, so a code no branch names ("ERROR" where
+    // only "FAILED" was looked for, an unknown code) is never taken for success.
+    static bool IsSuccessCode(const QString& strResultCode);
+
+    // The server's description of a failure, as shown to the user: the description of the
+    // method response's first message (its code when the description is empty); "" when it
+    // has no message.
+    static QString FailureDescription(const ICommMethodResponse& method);
+    // The same of a whole reply: that of its first method response that failed and has a
+    // message, else of its first method response that has one, else of the reply's own first
+    // message; "" when there is none.
+    static QString FailureDescription(const ICommResponse& response);
+    // The same of the last reply this wrapper received; for a send that failed (no reply),
+    // the description of LastCommError.
+    QString FailureDescription() const;
 
     // The last failure of Init or SendRequest (number 0 when there is none).
     zyl::VbError LastCommError() const { return m_lastCommError; }

@@ -226,6 +226,11 @@ private:
     QVariant fieldsForRequest(const zyl::XmlNode& nodeGrid, const QString& property, const QString& place);
     void InsertTemplateFieldsAsRequired(const zyl::XmlNode& nodeGrid, QStringList& fields);
     void AddUIFieldsAsRequired(const QVariant& ids, QStringList& fields);
+    // True when the list is an array and one of its elements equals the value exactly (as
+    // texts, letter case counting). The field list is kept as a list of texts here; the second
+    // form asks it the same.
+    static bool isInArray(const QVariant& list, const QVariant& value);
+    static bool isInArray(const QStringList& list, const QString& value);
     static QString getColItemValue(const uidef::PropertyItems& properties, const QString& key);
     static bool isAttrHidden(const uidef::PropertyItems& properties);
 

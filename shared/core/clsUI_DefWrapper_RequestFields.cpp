@@ -52,13 +52,24 @@ void clsUI_DefWrapper::InsertTemplateFieldsAsRequired(const XmlNode& nodeGrid, Q
     if (!columns.isEmpty()) fields = columns;
 }
 
+bool clsUI_DefWrapper::isInArray(const QVariant& list, const QVariant& value) {
+    if (!zyl::IsArray(list)) return false;
+    const QString text = zyl::vbText(value);
+    const VbArray array = zyl::toArray(list);
+    for (const QVariant& element : array.values())
+        if (zyl::vbText(element) == text) return true;
+    return false;
+}
+
+bool clsUI_DefWrapper::isInArray(const QStringList& list, const QString& value) { return list.contains(value); }
+
 // Appends each identifier not yet in the field list, in order.
 void clsUI_DefWrapper::AddUIFieldsAsRequired(const QVariant& ids, QStringList& fields) {
     if (!zyl::IsArray(ids)) return;
     const VbArray list = zyl::toArray(ids);
     for (const QVariant& id : list.values()) {
         const QString field = zyl::vbText(id);
-        if (!fields.contains(field)) fields << field;
+        if (!isInArray(fields, field)) fields << field;
     }
 }
 

@@ -384,26 +384,20 @@ QVariant clsUtils::getObjectsXmlForCreateMultiLink(const QVariant& objWizardData
         const QString child = getObjByKeysAsXml(strLinkedType, arrRefKeys, arrRefValues, kChild, QString());
         const QString xpath = QStringLiteral("//LINK1[@ID=") + zyl::xpathLiteral(strLinkType) + QLatin1Char(']');
 
-        // The wizard's document or node: a DOM value of ours, or any object that
-        // answers selectSingleNode by name (438 when it does not).
-        QVariant found;
+        // The wizard's document or node: a DOM value of ours. No other object of the program
+        // is a document, so anything else fails as a late-bound selectSingleNode on it did:
+        // Nothing with 91, another object with 438, any other value with 424.
+        zyl::XmlNode node;
         const QMetaType type = objWizardData.metaType();
         if (type == QMetaType::fromType<zyl::XmlDocument>())
-            found = QVariant::fromValue(zyl::XmlNode(objWizardData.value<zyl::XmlDocument>().selectSingleNode(xpath)));
+            node = objWizardData.value<zyl::XmlDocument>().selectSingleNode(xpath);
         else if (type == QMetaType::fromType<zyl::XmlNode>())
-            found = QVariant::fromValue(objWizardData.value<zyl::XmlNode>().selectSingleNode(xpath));
+            node = objWizardData.value<zyl::XmlNode>().selectSingleNode(xpath);
+        else if (zyl::IsObject(objWizardData))
+            zyl::vbRaise(zyl::IsNothing(objWizardData) ? zyl::err::ObjectVariableNotSet : zyl::err::MemberNotSupported);
         else
-            found = zyl::CallByName(objWizardData, QStringLiteral("selectSingleNode"), QVariantList{xpath});
-
-        QString markup;
-        if (found.metaType() == QMetaType::fromType<zyl::XmlNode>()) {
-            const zyl::XmlNode node = found.value<zyl::XmlNode>();
-            if (node.isNull()) return QVariant();
-            markup = node.xml();
-        } else {
-            if (!zyl::IsObject(found) || zyl::IsNothing(found)) return QVariant();
-            markup = zyl::vbText(zyl::GetProperty(found, QStringLiteral("Xml")));
-        }
-        return QVariant(objects(child + parent + markup));
+            zyl::vbRaise(zyl::err::ObjectRequired);
+        if (node.isNull()) return QVariant();
+        return QVariant(objects(child + parent + node.xml()));
     });
 }

@@ -117,6 +117,12 @@ QString clsXmlWrapper::getXml() const { return m_document.xml(); }
 
 XmlDocument clsXmlWrapper::DOMDocument() const { return m_document; }
 
+XmlNode clsXmlWrapper::getChildElementAt(const XmlNode& element, int index) const {
+    if (element.isNull() || index < 0) return XmlNode();
+    const QList<XmlNode> children = element.elementChildren();
+    return index < children.size() ? children.at(index) : XmlNode();
+}
+
 void clsXmlWrapper::setDOMDocument(const XmlDocument& document) {
     if (document.isNull()) zyl::vbRaise(zyl::err::ObjectVariableNotSet);
     m_document = document;

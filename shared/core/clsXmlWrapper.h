@@ -78,6 +78,22 @@ public:
     zyl::XmlDocument DOMDocument() const;  // the live document (a handle to it)
     void setDOMDocument(const zyl::XmlDocument& document);
 
+    // The wrapper's document object: the live document, as DOMDocument gives it.
+    zyl::XmlDocument getDocumentObject() const { return DOMDocument(); }
+
+    // The element child at `index` (counted from 0, elements only, in document order) of an
+    // element or document; Nothing when there is none there. The element passed is left as
+    // it is.
+    zyl::XmlNode getChildElementAt(const zyl::XmlNode& element, int index) const;
+
+    // Not here: getTextWithVariant, convertText, convertFourTexts, getAuxObject, putNode,
+    // setTextsByPath and Flag. They forwarded to operations of the XML utility component that
+    // nothing in the program calls and whose results nothing fixes (a text from a text and a
+    // variant, from one text or from four, "another object of the component", handing it an
+    // object, three texts written somewhere, a Boolean of the component). This wrapper does
+    // the XML work itself and has no such component, so there is nothing they could forward
+    // to, and any result given them would be made up.
+
     // An indented, printable form of an XML text (two blanks per level); the text
     // unchanged when it is not XML, or when it nests elements deeper than
     // kFormatXmlMaxDepth levels (its indented form would grow with the square of its depth).

@@ -1,6 +1,9 @@
 #include "clsActions.h"
 
 #include "ModGeneral.h"
+#include "clsCommWrapper2.h"
+
+#include "ICommandBars.h"
 
 #include "Automation.h"
 #include "Dialogs.h"
@@ -49,6 +52,71 @@ bool clsActions::IsInternalAction(const QObject* owner, const QString& method) {
         }
     }
     return false;
+}
+
+QVariant clsActions::CallAction(QObject* owner, const QString& method) {
+    if (!owner) zyl::vbRaise(zyl::err::ObjectVariableNotSet);
+    if (!IsInternalAction(owner, method)) {
+        zyl::vbRaise(zyl::err::PermissionDenied, QStringLiteral("Permission denied: %1 is not an action of %2")
+                                                     .arg(method, QString::fromLatin1(owner->metaObject()->className())));
+    }
+    return zyl::CallByName(owner, method);
+}
+
+bool clsActions::TakesCommand(const QObject* owner, const QString& method) {
+    return IsInternalAction(owner, method) && zyl::hasMember(owner, method);
+}
+
+bool clsActions::TakesAction(const QString& strActionName) const {
+    if (strActionName.isEmpty()) return false;
+    try {
+        const zyl::VbArray table = zyl::toArray(m_actions);
+        if (table.dimensions() != 2 || table.ubound(2) < 3) return false;
+        for (int row = table.lbound(1); row <= table.ubound(1); ++row) {
+            if (zyl::vbText(table.at(row, 0)) != strActionName) continue;
+            if (row <= table.lbound(1)) return false;  // the header row
+            const QString type = zyl::vbText(table.at(row, 1));
+            const QString progId = zyl::vbText(table.at(row, 2));
+            const QString method = zyl::vbText(table.at(row, 3));
+            if (type == QLatin1String("InternalAction")) return TakesCommand(m_callingClass.data(), method);
+            if (type == QLatin1String("DllAction") || type == QLatin1String("ExeAction"))
+                return !method.isEmpty() && IsActionComponent(progId) && zyl::componentAvailable(progId);
+            return false;
+        }
+    } catch (...) {
+        return false;  // no table, or too few columns
+    }
+    return false;
+}
+
+namespace {
+void markMissing(IActiveTools* tools, const QString& file, const std::function<bool(const QString&)>& takes,
+                 QStringList& refused, QSet<IActiveTool*>& seen) {
+    for (int position = 1; position <= tools->Count(); ++position) {
+        IActiveTool* tool = tools->tool(position);
+        if (seen.contains(tool)) continue;
+        seen.insert(tool);
+        const QString command = tool->TagVariant().section(QLatin1Char(';'), 1, 1);
+        if (!command.isEmpty() && !takes(command)) {
+            if (!refused.contains(command)) {
+                refused << command;
+                qCWarning(zyl::lcUi()).noquote() << QStringLiteral("%1: the command \"%2\" is taken by nothing; its tools are disabled")
+                                                        .arg(file, command);
+            }
+            tool->setCommandMissing(true);
+        }
+        if (tool->Type() == cbars::TypeMenu) markMissing(tool->menuTools(), file, takes, refused, seen);
+    }
+}
+}  // namespace
+
+QStringList clsActions::MarkMissingCommands(IActiveToolBars* bars, const QString& file,
+                                            const std::function<bool(const QString&)>& takes) {
+    QStringList refused;
+    if (!bars) return refused;
+    QSet<IActiveTool*> seen;
+    markMissing(bars->allTools(), file, takes, refused, seen);
+    return refused;
 }
 
 bool clsActions::ExecuteAction(const QString& strActionName) {
@@ -104,7 +172,9 @@ bool clsActions::RunComponentAction(const QString& strProgID, const QString& str
         ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("clsActions:RunComponentAction"));
         return false;
     }
-    const bool succeeded = result.isEmpty() || result == QLatin1String("OK");
+    // The client's one rule for a result code: "WARNING" is a success as "OK" is (a plug-in
+    // hands on the server's code, and a warning means the work was done).
+    const bool succeeded = result.isEmpty() || clsCommWrapper2::IsSuccessCode(result);
     if (!succeeded) {
         QString message;
         try {
@@ -121,13 +191,7 @@ bool clsActions::RunComponentAction(const QString& strProgID, const QString& str
 
 bool clsActions::RunInternalAction(const QString& strMethod) {
     try {
-        QObject* owner = m_callingClass.data();
-        if (!owner) zyl::vbRaise(zyl::err::ObjectVariableNotSet);
-        if (!IsInternalAction(owner, strMethod)) {
-            zyl::vbRaise(zyl::err::PermissionDenied, QStringLiteral("Permission denied: %1 is not an action of %2")
-                                                         .arg(strMethod, QString::fromLatin1(owner->metaObject()->className())));
-        }
-        zyl::CallByName(owner, strMethod);
+        CallAction(m_callingClass.data(), strMethod);
         return true;
     } catch (...) {
         ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("clsActions:RunInternalAction"));

@@ -28,7 +28,10 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
+
+class IActiveToolBars;
 
 class clsActions : public QObject {
     Q_OBJECT
@@ -45,7 +48,7 @@ public:
     // Releases the component kept from an earlier "ExeAction", creates the component,
     // sets its CallingClass to the calling object, calls the method (with the parameter
     // as its one argument when the parameter is not empty, else with none) and reads its
-    // LastResult: "OK" in any case, or empty, is success; anything else is failure, and a
+    // LastResult: "OK" or "WARNING" in any case, or empty, is success; anything else is failure, and a
     // non-empty lastError of the component is shown in a box titled with the identifier.
     // With bKeep the component stays referenced until the next component action or the
     // dispatcher's end. Any error on the way is reported and answers False.
@@ -71,6 +74,27 @@ public:
     static bool IsActionComponent(const QString& progId);
     // Whether the object marks the method as an action (class information "zylActions").
     static bool IsInternalAction(const QObject* owner, const QString& method);
+    // The one way a name from data reaches a member of its owner: calls the owner's method of
+    // that name without arguments when the owner marks it as an action; 70 ("Permission
+    // denied") when it does not, 438 when it is marked but not there. Errors of the member
+    // reach the caller.
+    static QVariant CallAction(QObject* owner, const QString& method);
+
+    // Whether ExecuteAction would find something to run for the action: a row of the table
+    // (not the header) whose internal action the calling object marks and publishes, or whose
+    // component is registered as an action component and can be created. False without a
+    // table.
+    bool TakesAction(const QString& strActionName) const;
+    // Whether the owner takes the command: it marks it as an action and publishes it.
+    static bool TakesCommand(const QObject* owner, const QString& method);
+
+    // The check of a command-bar file's tools when the file is read, for a name from data must
+    // never fail only when a user clicks it: every tool (of the bars, their menus included)
+    // whose command, field 1 of its tag, `takes` refuses leaves a warning in the log naming the
+    // file and the command, and is marked CommandMissing, so it is shown disabled. Tools
+    // without a command are left alone. Returns the commands refused, each once.
+    static QStringList MarkMissingCommands(IActiveToolBars* bars, const QString& file,
+                                           const std::function<bool(const QString&)>& takes);
 
     // The component kept by the last "ExeAction" (nullptr when none).
     QObject* keptComponent() const { return m_kept.get(); }

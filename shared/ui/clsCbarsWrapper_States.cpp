@@ -294,6 +294,8 @@ void clsCbarsWrapper::EnableDisableActionStateButton(
         // Fail closed: a tool whose authorization cannot be decided is not offered.
         if (tools) disableQuietly(tools, strToolId);
         const QString title = ModGeneral::AppTitle();
+        qCWarning(zyl::lcUi()).noquote() << QStringLiteral("critical-error report in %1.clsCbarsWrapper:EnableDisableActionStateButton %2, error %3: %4")
+                                                .arg(title, strToolId, QString::number(error.number()), error.description());
         zyl::MsgBox(QStringLiteral("A critical error occurred in: ") + title + QStringLiteral(".") +
                         QStringLiteral("clsCbarsWrapper:EnableDisableActionStateButton ") + strToolId + kCrLf + kCrLf +
                         QStringLiteral("Error Number #:") + QString::number(error.number()) + kCrLf + kCrLf +

@@ -183,7 +183,7 @@ bool clsClipboard::DefineDraggedObjectFormat(const QString& ObjectType, const QS
 }
 
 bool clsClipboard::BuildClipboardXml(const QString& xmlData, const QString& format, zyl::FlexDataObject* dragData) {
-    const QString payload = QStringLiteral("<ZYL_CLIPBOARD><TYPE_FORMAT>") + format +
+    const QString payload = QStringLiteral("<ZYL_CLIPBOARD><TYPE_FORMAT>") + zyl::xmlEncode(format) +
                             QStringLiteral("</TYPE_FORMAT><XML_DATA>") + xmlData +
                             QStringLiteral("</XML_DATA></ZYL_CLIPBOARD>");
     try {

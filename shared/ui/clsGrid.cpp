@@ -424,9 +424,8 @@ bool clsGrid::fill(FlexGridModel& grid, const QString& rowsetXml) {
         for (int r = 0; r < count; ++r) {
             for (int j = 0; j < cols; ++j) {
                 const Column& column = columns[size_t(j)];
-                if (!column.field) continue;
-                const QVariant value = column.field->Value();
-                if (zyl::IsNull(value)) continue;
+                QVariant value;
+                if (!column.field || !GetRecordsetField(*column.field, &value)) continue;
                 QString text = value.toString();
                 switch (column.kind) {
                 case Kind::Day: {
@@ -460,6 +459,25 @@ bool clsGrid::fill(FlexGridModel& grid, const QString& rowsetXml) {
         return true;
     } catch (...) {
         logSkippedStep(lcGrid(), place, QStringLiteral("the fill (the grid keeps what it showed)"));
+        return false;
+    }
+}
+
+bool clsGrid::GetRecordsetField(const zyl::Recordset& records, const QString& fieldName) {
+    try {
+        return GetRecordsetField(records.Fields().Item(fieldName), nullptr);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool clsGrid::GetRecordsetField(const zyl::Recordset::Field& field, QVariant* value) {
+    try {
+        QVariant read = field.Value();
+        if (zyl::IsNull(read)) return false;
+        if (value) *value = std::move(read);
+        return true;
+    } catch (...) {
         return false;
     }
 }

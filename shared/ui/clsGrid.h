@@ -36,6 +36,7 @@
 // FillGridFromXml and SaveGridLayout return False on any failure. Nothing is shown to the
 // user; every step skipped and every failure is logged (category "zyl.grid").
 
+#include "rowset/Recordset.h"
 #include "xml/Xml.h"
 
 #include <QObject>
@@ -51,7 +52,6 @@ class clsUI_DefWrapper;
 namespace zyl {
 class FlexGrid;
 class FlexGridModel;
-class Recordset;
 }  // namespace zyl
 
 class clsGrid : public QObject {
@@ -137,6 +137,11 @@ private:
     // there is no such element.
     static void SetNodeAttribute(const zyl::XmlNode& node, const QString& elementName, const QString& attributeName,
                                  qint16 value);
+    // Whether the current record has a field of that name whose value reads as text (a Null
+    // value does not); False on any error, a missing field included. The fill finds each
+    // column's field once and asks the second form, which also gives the value, per record.
+    static bool GetRecordsetField(const zyl::Recordset& records, const QString& fieldName);
+    static bool GetRecordsetField(const zyl::Recordset::Field& field, QVariant* value);
     static bool FileExists(const QString& path);
     // The position in row 0 of the table of the first entry equal to the name without
     // regard to case; -1 when none.

@@ -4,6 +4,7 @@
 #include "MainFrame.h"
 #include "clsConnWrapper2.h"
 #include "modGlobals.h"
+#include "Start.h"
 
 #include "ModGeneral.h"
 #include "modEnvironment.h"
@@ -77,8 +78,10 @@ bool Application::InitMainFrame() {
         return false;
     }
     if (!g_mainFrame) {
+        Start::milestone("start-up begins");
         g_mainFrame = new MainFrame(qApp);
         g_mainFrame->Init();
+        Start::milestone("main frame initialised");
     }
     m_mainFrame = g_mainFrame;
     m_mainFrame->setCallingClass(this);

@@ -81,6 +81,9 @@ void FrmMain::SetBusy(bool bDefault) {
     setEnabled(bDefault);
 }
 
+// 0 gives the default pointer and any other number the hourglass, as a busy flag (the callers
+// pass 0 and 11). A value that is no number gives the default pointer and a line in the log
+// (the original failed with a type mismatch there).
 void FrmMain::ChangeMouse(const QVariant& pointer) {
     int value = 0;
     try {
@@ -88,7 +91,7 @@ void FrmMain::ChangeMouse(const QVariant& pointer) {
     } catch (const zyl::VbError& error) {
         zyl::logSkippedStep(zyl::lcCore(), "frmMain:ChangeMouse", QStringLiteral("a pointer that is no number"), error);
     }
-    ModGeneral::SetMousePointer(value == 11 ? 11 : 0);
+    ModGeneral::SetMousePointer(value == 0 ? 0 : 11);
 }
 
 QStringList FrmMain::splitCommandLine(const QString& commandLine) {

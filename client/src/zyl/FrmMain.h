@@ -50,7 +50,7 @@ public:
     // The busy switch: True the default pointer and the window enabled; False the hourglass
     // and the window disabled.
     Q_INVOKABLE void SetBusy(bool bDefault);
-    // The mouse pointer: 11 the hourglass, 0 the default.
+    // The mouse pointer: 0 the default, any other number the hourglass (the callers pass 11).
     Q_INVOKABLE void ChangeMouse(const QVariant& pointer);
 
     // Opens a saved query file in the query manager (shown first); a text-search file

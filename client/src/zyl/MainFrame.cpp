@@ -2,6 +2,7 @@
 #include "clsMRUFiles.h"
 
 #include "FrmMain.h"
+#include "Report.h"
 #include "StatusBar.h"
 #include "clsAddinManager.h"
 #include "clsHostServices.h"
@@ -74,10 +75,18 @@ const QString kChangePassword = QStringLiteral("ID_Change_Pwd");
 const QString kUpdateContact = QStringLiteral("ID_Update_Contact_Info");
 
 // Runs one step of the command states; a failing step is skipped (logged) and the next runs.
+// A command that the command-bar file does not define is no fault: which keys "mnuzyl.xml"
+// holds is the file's business, and the table also sets commands that the shipped file leaves
+// out ("ID_Shortcut_Bar", "ID_TextSearch", "ID_Directory_Manager", "ID_z", ...), on every change
+// of state. That skip is logged at debug level; every other failure is a warning.
 void commandStep(const QString& what, const std::function<void()>& step) {
     try {
         step();
     } catch (const zyl::VbError& error) {
+        if (error.number() == zyl::err::ToolNotFound) {
+            qCDebug(zyl::lcCore).noquote() << "MainFrame:ToggleMainState: no tool" << what << "in the command bars";
+            return;
+        }
         zyl::logSkippedStep(zyl::lcCore(), "MainFrame:ToggleMainState", what, error);
     }
 }
@@ -90,7 +99,7 @@ IActiveTool* toolOf(QObject* toolBars, const QString& key) {
 
 }  // namespace
 
-MainFrame::MainFrame(QObject* parent) : QObject(parent) {}
+MainFrame::MainFrame(QObject* parent) : QObject(parent) { watchServerReach(); }
 
 MainFrame::~MainFrame() {
     if (m_ownWorkspacesMgr && modGlobals::WorkspacesMgr() == m_ownWorkspacesMgr.get()) modGlobals::SetWorkspacesMgr(nullptr);
@@ -178,6 +187,9 @@ void MainFrame::applyColumn(int column) {
         for (const QString& key : {kChangePassword, kUpdateContact})
             commandStep(key, [&] { toolOf(m_toolBars, key)->setEnabled(false); });
     }
+    // While the server cannot be reached, Connect stays offered whatever the workspaces do.
+    if (column != 0 && m_connectionLost)
+        commandStep(QStringLiteral("ID_Connect"), [&] { toolOf(m_toolBars, QStringLiteral("ID_Connect"))->setEnabled(true); });
 }
 
 void MainFrame::enterConnected() {

@@ -29,9 +29,24 @@ class clsHostServices;
 class clsWorkspaceMgr;
 class clsXmlWrapper;
 class FrmMain;
+class Report;
 
 class MainFrame : public QObject {
     Q_OBJECT
+    // The commands a command key of the main window's command-bar file may name (read by
+    // CmdManagerClick through clsActions, and checked when the file is read): the public
+    // methods without required arguments. Nothing else is reachable from a command file (not
+    // Qt's inherited slots such as deleteLater, nor members that take arguments).
+    Q_CLASSINFO("zylActions",
+                "ShowMainFrame;CloseStencilBar;ChangeProject;CreateToolBar;CreateStatusBar;CloseWorkSpace;"
+                "TovoOnTheWeb;ShowConnect;setProjectByPreferences;ShowTaskList;loadTaskList;Disconnect;"
+                "ShowQueryManager;ChangePassword;UpdateContactInfo;WindowsHorizontally;WindowsVertically;"
+                "WindowsCascade;ShowPreferences;ShowAbout;ShowNewSpaceWizard;ShowNewMultiObjectSpace;"
+                "ShowOpenSpaceWizard;ShowSaveTemplateSpaceWizard;ShowSaveAsSpaceWizard;ShowSaveSpaceWizard;"
+                "SaveSpaceData;GetStringWithoutConnect;ClearCustomClipboard;VisibleStatusBar1;"
+                "VisibleApplicationBar;RefreshStatusBar1;RefreshApplicationBar;LaunchHelpFile;CloseHelpFile;"
+                "LaunchWebHelp;ShowTechnicalSupport;RefreshWindowList;CloseAllWorkspaces;SaveAll;"
+                "RemoveFileFromTempFolder;CloseMainFrame")
     Q_PROPERTY(bool IsQueryOpen READ IsQueryOpen)
     Q_PROPERTY(QString TempDirWithSep READ TempDirWithSep)
     Q_PROPERTY(QObject* CallingClass READ CallingClass WRITE setCallingClass)
@@ -114,6 +129,9 @@ public:
     clsTimer* taskCountTimer() const { return m_taskCountTimer.get(); }
     bool StatusBarCreated() const { return m_statusBarCreated; }
     void setConnectionFlag(bool connected) { m_connected = connected; }
+    // The server stopped answering while connected and has not been reached again
+    // (MainFrame_ConnectionLost.cpp).
+    bool connectionLost() const { return m_connectionLost; }
 
     // ---- Bars, preferences, web site, window list --------------------------------------
     // The toggle of the application bar (check mark of "ID_App_Toolbar").
@@ -124,6 +142,9 @@ public:
     Q_INVOKABLE void RefreshApplicationBar();
     // The saved-workspaces group refilled (the main window's StencilBar); no trap of its own.
     Q_INVOKABLE void RefreshStencilSpaces();
+    // A workspace file saved or opened goes first in the recent files (a name that is no saved
+    // workspace, by its extension, is passed over); a list that cannot be written is logged.
+    Q_INVOKABLE void AddRecentFile(const QString& strFileName);
     // Delete a saved workspace or query file through the store; on success the bar's group
     // is refilled. Errors: the critical-error box "MainFrame:" + the command's name.
     Q_INVOKABLE void DeleteWorkspace(const QString& strFileName);
@@ -297,14 +318,25 @@ private:
     void updateUserViesList();
     void restoreConnection(clsConnWrapper2& conn, bool& ok);
     void setConnHost(clsConnWrapper2& conn);
+    // Tells the connection component to disconnect, clears the clipboard and resets the session
+    // flag; False (reported) when the component did not disconnect.
+    bool closeConnection(clsConnWrapper2& conn);
     void progress(const QString& key);
     void hideSplash(bool start);
     void writeSettingsOnClose();
-    void Report(const QString& statusKey) { Q_UNUSED(statusKey); }
+    // Hands a status key to the program's status reporter (Report.WriteResource).
+    void Report(const QString& statusKey);
     QString helpFileName() const;
     QObject* workspaceDialogs() const;
     void showNewWizard(const QString& member, const QString& place);
     void saveActiveSpace(const QString& member, const QString& place);
+
+    // ---- A server that stops answering (MainFrame_ConnectionLost.cpp) ----
+    void watchServerReach();
+    void onServerLost(const QString& url, const QString& description);
+    void onServerReached();
+    void offerToConnectAgain(const QString& reason);
+    bool regainConnection(bool logIn);
 
     void applyColumn(int column);
     void reloadRecentFiles();
@@ -317,6 +349,7 @@ private:
 
     QPointer<QObject> m_toolBars;
     std::unique_ptr<clsAddinManager> m_addinManager;
+    std::unique_ptr<::Report> m_objReport;  // the status reporter, from Init to CloseMainFrame
     std::unique_ptr<clsWorkspaceMgr> m_ownWorkspacesMgr;  // when this controller made it
     std::unique_ptr<clsXmlWrapper> m_settings;            // "zyl.xml"
     std::shared_ptr<QObject> m_splash;
@@ -332,6 +365,9 @@ private:
     bool m_stencilBarShown = false;
     void ShowStencilBar();
     bool m_connected = false;
+    bool m_connectionLost = false;    // the server could not be reached since the last connection
+    bool m_askingToConnect = false;   // the offer to connect again is open
+    QString m_lostReason;             // what the status bar and the offer say of it
 
     std::unique_ptr<StatusBar> m_statusBar;
     std::unique_ptr<clsTimer> m_taskCountTimer;

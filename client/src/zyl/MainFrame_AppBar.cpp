@@ -4,6 +4,7 @@
 #include "MainFrame.h"
 
 #include "FrmMain.h"
+#include "ModGeneralMain.h"
 #include "clsStencilBar.h"
 
 #include "ModGeneral.h"
@@ -25,11 +26,28 @@ bool appBarPlainName(const QString& name) {
     return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && name != QLatin1String("..");
 }
 
+// Without built menus there is no mark to set.
+void setAppBarCheck(QObject* toolBars, qint16 state) {
+    if (!toolBars) return;
+    try {
+        ModGeneral::SetToolsChecked(toolBars, QStringLiteral("ID_App_Toolbar"), state);
+    } catch (const zyl::VbError& error) {
+        zyl::logSkippedStep(zyl::lcCore(), "MainFrame:ShowStencilBar", QStringLiteral("the check mark of the application bar"), error);
+    }
+}
+
 }  // namespace
 
 void MainFrame::ShowStencilBar() {
     try {
-        if (!m_appBarVisible || !m_mainWindow) return;
+        if (!m_mainWindow) return;
+        // The check mark of the command follows the flag, as the status bar's does.
+        if (!m_appBarVisible) {
+            m_mainWindow->picAppBar()->setVisible(false);
+            setAppBarCheck(m_toolBars, 1);
+            return;
+        }
+        setAppBarCheck(m_toolBars, 3);
         m_stencilBarShown = true;
         m_mainWindow->StencilBar()->UpdStencilGrpTitle();
         if (m_connected) m_mainWindow->picAppBar()->setVisible(true);

@@ -4,7 +4,9 @@
 
 #include "MainFrame.h"
 
+#include "FrmMain.h"
 #include "ModContainer.h"
+#include "clsMRUFiles.h"
 #include "modGlobals.h"
 
 #include "ModGeneral.h"
@@ -13,8 +15,10 @@
 #include "modEnvironment.h"
 
 #include "Dispatch.h"
+#include "Logging.h"
 #include "Variant.h"
 #include "VbError.h"
+#include "xml/Xml.h"
 
 namespace {
 
@@ -96,6 +100,8 @@ void MainFrame::ShowOpenSpaceWizard() {
             !zyl::vbText(zyl::GetProperty(dialogs, QStringLiteral("WorkspaceType"))).isEmpty()) {
             const QString info = zyl::vbText(zyl::GetProperty(dialogs, QStringLiteral("xmlResult")));
             zyl::CallByName(filesWorkspacesMgr(), QStringLiteral("AddWorkspace"), {info});
+            zyl::XmlDocument opened;
+            if (opened.loadXML(info)) AddRecentFile(opened.selectSingleNode(QStringLiteral("//FILENAME")).text());
         }
         ModGeneral::SetMousePointer(0);
     } catch (const zyl::VbError& error) {
@@ -132,6 +138,15 @@ void MainFrame::ShowSaveSpaceWizard(bool) {
     saveActiveSpace(QStringLiteral("Save"), QStringLiteral("MainFrame:ShowSaveSpaceWizard"));
 }
 
+// The recent files follow what the user saves and opens: the list of "zyl.xml" was once only
+// read, so it never named a workspace of the user's (see clsMRUFiles::Add).
+void MainFrame::AddRecentFile(const QString& strFileName) {
+    if (filesWorkspaceType(strFileName).isEmpty()) return;
+    if (strFileName.contains(QLatin1Char('/')) || strFileName.contains(QLatin1Char('\\'))) return;
+    if (m_mainWindow && !m_mainWindow->MRUFiles()->Add(strFileName))
+        qCWarning(zyl::lcCore()) << "MainFrame:AddRecentFile: the recent files of" << settingsFilePath() << "were not written";
+}
+
 // The file name is a plain name of the cache folder and the store: a name with a folder part
 // opens nothing, silently (both would refuse it anyway; refusing it here keeps a name from
 // "zyl.xml" or a store list from reaching either with a path).
@@ -151,6 +166,7 @@ void MainFrame::OpenWorkspace(const QString& strFileName) {
         modCache::SaveCachedXml(xml, strFileName);
         zyl::CallByName(filesWorkspacesMgr(), QStringLiteral("AddWorkspace"),
                         {ModContainer::BuildWorkspaceInfo(type, strFileName, xml)});
+        AddRecentFile(strFileName);
     } catch (const zyl::VbError& error) {
         ModGeneral::ShowCriticalError(error, QStringLiteral("MainFrame:OpenWorkspace"));
     }

@@ -4,14 +4,17 @@
 
 #include "FrmMain.h"
 #include "ModIPAddress.h"
+#include "Report.h"
 #include "StatusBar.h"
 #include "clsAddinManager.h"
 #include "clsConnWrapper2.h"
 #include "clsHostServices.h"
 #include "clsWorkspaceMgr.h"
 #include "modGlobals.h"
+#include "Start.h"
 
 #include "ModGeneral.h"
+#include "clsActions.h"
 #include "clsPrefWrapper.h"
 #include "clsTimer.h"
 #include "clsSharedRes.h"
@@ -93,6 +96,7 @@ void MainFrame::Init() {
     try {
         QString answer;
         modGlobals::InitAuthorization(answer);
+        Start::milestone("authorization read");
         if (answer != QLatin1String("OK")) {
             ModGeneral::ShowCriticalError(zyl::VbError(0, answer), answer);
             return;
@@ -101,6 +105,7 @@ void MainFrame::Init() {
             auto res = std::make_shared<clsSharedRes>();
             res->LoadResFile(modEnvironment::GetFolderPath(QStringLiteral("DOWNLOAD_DIR")) + QStringLiteral("zylres.xml"));
             modGlobals::SetSharedRes(res);
+            Start::milestone("resources read");
         }
         if (!modGlobals::ClientPrefs()) {
             auto prefs = std::make_shared<clsPrefWrapper>();
@@ -108,10 +113,15 @@ void MainFrame::Init() {
             prefs->LoadPref(modEnvironment::GetFolderPath(QStringLiteral("SETTINGS_DIR")) + QStringLiteral("zylpref.xml"));
             modGlobals::SetClientPrefs(prefs);
         }
+        if (!m_objReport) m_objReport = std::make_unique<::Report>();
         m_stencilBarShown = false;
     } catch (const zyl::VbError& error) {
         ModGeneral::ShowCriticalError(error, QStringLiteral("MainFrame:Init"));
     }
+}
+
+void MainFrame::Report(const QString& statusKey) {
+    if (m_objReport) m_objReport->WriteResource(statusKey);
 }
 
 void MainFrame::progress(const QString& key) {
@@ -140,14 +150,17 @@ bool MainFrame::ShowMainFrame() {
         m_splash = zyl::CreateObject(QStringLiteral("zylsplash.ISplash"));
         zyl::CallByName(m_splash.get(), QStringLiteral("showStartSplash"));
 
+        Start::milestone("splash shown");
         progress(QStringLiteral("LBL_ZYL_READING_PREFS"));
         LoadSettings();
 
+        Start::milestone("settings read");
         progress(QStringLiteral("LBL_ZYL_LOAD_MAIN_FORM"));
         if (!m_mainWindow) m_mainWindow = new FrmMain();
         m_mainWindow->setAttribute(Qt::WA_DeleteOnClose);
         m_mainWindow->setMainFrame(this);
 
+        Start::milestone("main window made");
         progress(QStringLiteral("LBL_ZYL_RESTORE_APP_PREFS"));
         // The stored size is in twips: 15 twips are one pixel at 96 dots per inch.
         const double width = zyl::CDbl(nodeText(*m_settings, "FORM_WIDTH"));
@@ -160,15 +173,19 @@ bool MainFrame::ShowMainFrame() {
         m_mainWindow->setNormalSize(m_mainWindow->size());
         m_mainWindow->setWindowState(state == 2 ? Qt::WindowMaximized : state == 1 ? Qt::WindowMinimized : Qt::WindowNoState);
 
+        Start::milestone("window placed");
         progress(QStringLiteral("LBL_ZYL_UPDATE_CLIENT_IP"));
         ModIPAddress::SetIPAddress();
 
+        Start::milestone("address written");
         progress(QStringLiteral("LBL_ZYL_CLEAR_TEMP_FILES"));
         ClearTempFiles();
 
+        Start::milestone("temporary files cleared");
         progress(QStringLiteral("LBL_ZYL_BUILD_COMMANDBARS"));
         CreateToolBar(false);
 
+        Start::milestone("command bars built");
         progress(QStringLiteral("LBL_ZYL_BUILD_STATUSBAR"));
         CreateStatusBar();
 
@@ -176,6 +193,7 @@ bool MainFrame::ShowMainFrame() {
         setConnHost(conn);
         CheckPrevSession(conn);
 
+        Start::milestone("status bar built");
         progress(QStringLiteral("LBL_ZYL_RESTORE_CONNECTION"));
         bool ok = false;
         restoreConnection(conn, ok);
@@ -191,6 +209,7 @@ bool MainFrame::ShowMainFrame() {
             }
         }
 
+        Start::milestone("connection restored");
         progress(QStringLiteral("LBL_ZYL_DONE"));
         m_mainWindow->setWindowTitle(clsWorkspaceMgr::resText(QStringLiteral("LBL_ZYL_TITLE")));
         hideSplash(true);
@@ -199,7 +218,9 @@ bool MainFrame::ShowMainFrame() {
         m_mainWindow->SetBusy(true);
         m_mainWindow->show();
 
+        Start::milestone("main window shown");
         if (!zyl::CBool(zyl::CallByName(conn.Connection(), QStringLiteral("isConnected"), {kAppCode}))) ShowConnect();
+        Start::milestone("login done");
         // The login started the client update and the program has shut down: the rest of the
         // start-up would mark a running session again and make a new workspace manager.
         if (m_closedForUpdate) return false;
@@ -213,6 +234,7 @@ bool MainFrame::ShowMainFrame() {
             zyl::CallByName(host, QStringLiteral("GetPreferences"));
             zyl::CallByName(host, QStringLiteral("InitRequest"));
         }
+        Start::milestone("start-up done");
         return true;
     } catch (const zyl::VbError& error) {
         m_splash.reset();
@@ -239,6 +261,10 @@ void MainFrame::CreateToolBar(bool bZYLMainWithSpace) {
         bars->Init(modEnvironment::GetFolderPath(QStringLiteral("DOWNLOAD_DIR")) + QStringLiteral("zylres.xml"));
         bars->BuildCommandBars(modEnvironment::GetFolderPath(QStringLiteral("SETTINGS_DIR")) + QStringLiteral("mnuzyl.xml"),
                                m_toolBars, QString(), false, QString(), true);
+        // A command of the file that the controller does not take is logged and shown disabled
+        // now, rather than failing when clicked.
+        clsActions::MarkMissingCommands(qobject_cast<IActiveToolBars*>(m_toolBars.data()), QStringLiteral("mnuzyl.xml"),
+                                        [this](const QString& command) { return clsActions::TakesCommand(this, command); });
         ToggleMainState(bZYLMainWithSpace ? 3 : m_connected ? 2 : 1);
         Report(QStringLiteral("STS_TOOLBARS_LOADED"));
     } catch (const zyl::VbError& error) {
@@ -313,14 +339,18 @@ void MainFrame::ReadConnectionDetails(clsConnWrapper2& conn) {
     if (!zyl::IsArray(m_connectionDetails)) return;
     m_serverNameInfo = conn.ConfigDetails(QStringLiteral("ServerName"));
     if (m_statusBar) m_statusBar->FillStatusDetails(QStringLiteral("keyServerName"), m_serverNameInfo, false);
+    m_connectionLost = false;
     ToggleMainState(2);
+    Start::milestone("commands of the connected state set");
     m_connected = true;
     try {
         RefreshApplicationBar();
     } catch (const zyl::VbError& error) {
         zyl::logSkippedStep(zyl::lcCore(), "MainFrame:ReadConnectionDetails", QStringLiteral("refreshing the application bar"), error);
     }
+    Start::milestone("application bar refreshed");
     UpdateStatuseBar();
+    Start::milestone("status bar updated");
     if (m_statusBar) m_statusBar->RefreshStatusBar();
 }
 
@@ -352,6 +382,17 @@ void MainFrame::updateUserViesList() {
 }
 
 void MainFrame::ShowConnect() {
+    // After the server stopped answering, Connect takes the session up again (or logs in again
+    // when the server no longer knows it) and keeps the open workspaces and their Host: the
+    // full connection below would make a new Host under them.
+    if (m_connectionLost) {
+        try {
+            if (!regainConnection(true)) offerToConnectAgain(m_lostReason);
+        } catch (const zyl::VbError& error) {
+            zyl::MsgBox(error.description(), zyl::vb::Information, QStringLiteral("zyl ShowConnect"));
+        }
+        return;
+    }
     std::unique_ptr<clsConnWrapper2> conn;
     try {
         modGlobals::Session() = {};
@@ -391,13 +432,19 @@ void MainFrame::ShowConnect() {
             }
         }
         if (ok) {
+            Start::milestone("login answered");
             if (zyl::CBool(zyl::CallByName(conn->Connection(), QStringLiteral("isConnected"), {kAppCode}))) SetPrevSession(QStringLiteral("1"));
             QCoreApplication::processEvents();
+            Start::milestone("session marked");
             ReadConnectionDetails(*conn);
+            Start::milestone("connection details read");
             m_host = std::make_shared<clsHostServices>();
             m_host->InitRequest();
+            Start::milestone("host services made");
             m_host->GetPreferences();
+            Start::milestone("preferences read");
             updateUserViesList();
+            Start::milestone("user views listed");
             if (QObject* manager = modGlobals::WorkspacesMgr())
                 zyl::SetProperty(manager, QStringLiteral("HostServices"), zyl::vbObject(m_host.get()));
         }
@@ -439,9 +486,10 @@ bool MainFrame::Disconnect() {
             ModGeneral::SetMousePointer(0);
             return true;
         }
-        if (GetPrevSession()) {
-            conn.Disconnect(kAppCode, false);
-            SetPrevSession(QStringLiteral("0"));
+        if (!closeConnection(conn)) {
+            Report(QStringLiteral("STS_IDLE"));
+            ModGeneral::SetMousePointer(0);
+            return false;
         }
     } catch (const zyl::VbError& error) {
         zyl::logSkippedStep(zyl::lcCore(), "MainFrame:Disconnect", QStringLiteral("the connection component"), error);
@@ -449,11 +497,34 @@ bool MainFrame::Disconnect() {
     m_stencilBarShown = false;
     m_connectionDetails = QVariant();
     if (m_statusBar) m_statusBar->ClearPanels();
+    m_connectionLost = false;
     ToggleMainState(1);
     m_connected = false;
     CloseStencilBar();
     Report(QStringLiteral("STS_IDLE"));
     ModGeneral::SetMousePointer(0);
+    return true;
+}
+
+// The component is told to disconnect whatever the session-flags file says: the original did
+// so only when the file's ZYL/Client flag read "1", so with the file missing or unreadable (or
+// the flag reset by another program) the connection stayed open while Disconnect answered
+// True and the commands switched to the disconnected state. A component that refuses (False)
+// or fails is reported in the critical-error box and the connection counts as open.
+bool MainFrame::closeConnection(clsConnWrapper2& conn) {
+    try {
+        if (!conn.Disconnect(kAppCode, false))
+            throw zyl::VbError(zyl::err::UserError, clsWorkspaceMgr::resText(QStringLiteral("MSG_ZYL_DISCONNECT_FAILED")));
+    } catch (...) {
+        ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("MainFrame:Disconnect"));
+        return false;
+    }
+    ClearCustomClipboard();
+    try {
+        SetPrevSession(QStringLiteral("0"));
+    } catch (const zyl::VbError& error) {
+        zyl::logSkippedStep(zyl::lcCore(), "MainFrame:Disconnect", QStringLiteral("resetting the session flag"), error);
+    }
     return true;
 }
 
@@ -498,6 +569,7 @@ bool MainFrame::CloseMainFrame() {
                 RemoveFileFromTempFolder();
                 writeSettingsOnClose();
                 m_statusBar.reset();
+                m_objReport.reset();
                 result = true;
             }
         }
@@ -544,32 +616,17 @@ QString MainFrame::StencilBarWidth() const {
 
 // ---- Commands -------------------------------------------------------------------------
 
-namespace {
-// The controller's commands that a command key may name: its public methods without
-// required arguments. Nothing else is reachable from a command file (not Qt's inherited
-// slots such as deleteLater, nor members that take arguments).
-const char* const kCommands[] = {
-    "ShowMainFrame", "CloseStencilBar", "ChangeProject", "CreateToolBar", "CreateStatusBar", "CloseWorkSpace",
-    "TovoOnTheWeb", "ShowConnect", "setProjectByPreferences", "ShowTaskList", "loadTaskList", "Disconnect",
-    "ShowQueryManager", "ChangePassword", "UpdateContactInfo", "WindowsHorizontally", "WindowsVertically",
-    "WindowsCascade", "ShowPreferences", "ShowAbout", "ShowNewSpaceWizard", "ShowNewMultiObjectSpace",
-    "ShowOpenSpaceWizard", "ShowSaveTemplateSpaceWizard", "ShowSaveAsSpaceWizard", "ShowSaveSpaceWizard",
-    "SaveSpaceData", "GetStringWithoutConnect", "ClearCustomClipboard", "VisibleStatusBar1",
-    "VisibleApplicationBar", "RefreshStatusBar1", "RefreshApplicationBar", "LaunchHelpFile", "CloseHelpFile",
-    "LaunchWebHelp", "ShowTechnicalSupport", "RefreshWindowList", "CloseAllWorkspaces", "SaveAll",
-    "RemoveFileFromTempFolder",
-};
-}  // namespace
-
+// The command key comes from the command-bar file: it reaches the controller's member through
+// the dispatch of names from data (clsActions), which calls only the commands the class
+// marks (its "zylActions" class information). A key it does not mark fails as a member that
+// is not there (438), as before.
 bool MainFrame::CmdManagerClick(const QString& CommandKey) {
     if (CommandKey.isEmpty()) return false;
     try {
         if (CommandKey == QLatin1String("CloseMainFrame")) return CloseMainFrame();
-        const bool known = std::any_of(std::begin(kCommands), std::end(kCommands), [&](const char* name) {
-            return CommandKey.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
-        });
-        if (!known) throw zyl::VbError(zyl::err::MemberNotSupported, QStringLiteral("Object doesn't support this property or method"));
-        zyl::CallByName(this, CommandKey);
+        if (!clsActions::IsInternalAction(this, CommandKey))
+            throw zyl::VbError(zyl::err::MemberNotSupported, QStringLiteral("Object doesn't support this property or method"));
+        clsActions::CallAction(this, CommandKey);
         return true;
     } catch (const zyl::VbError& error) {
         ModGeneral::ShowCriticalError(error, QStringLiteral("MainFrame:CmdManagerClick"));

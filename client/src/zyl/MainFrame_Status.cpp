@@ -54,6 +54,14 @@ void MainFrame::CreateStatusBar() {
                     connect(m_statusBar.get(), &StatusBar::PanelDblClick, m_mainWindow.data(), &FrmMain::onStatusPanelDblClick);
             }
             if (m_mainWindow) m_mainWindow->statusBar()->setVisible(true);
+            // The check mark follows the bar from the start: the command-bar file builds the
+            // command unchecked, and only the "off" branch below used to set its mark, so the
+            // menu showed the shown bar as switched off. Without built menus there is no mark.
+            try {
+                if (m_toolBars) setStatusCheck(m_toolBars, "ID_Status_Bar", 3);
+            } catch (const zyl::VbError& error) {
+                zyl::logSkippedStep(zyl::lcCore(), "MainFrame:CreateStatusBar", QStringLiteral("the check mark of the status bar"), error);
+            }
             try {
                 m_statusBar->InitStatusBar();
             } catch (const zyl::VbError&) {
@@ -134,9 +142,10 @@ void MainFrame::StopTaskCountTimer() {
     m_taskCountTimer.reset();
 }
 
-// An "ERROR" or "FAILED" answer leaves the panel's count as it was and puts the server's
-// message into its tool tip, as a failed send leaves it: the original showed "0" waiting
-// tasks, which tells the user there is nothing to do when the count is merely unknown.
+// An answer with any code but "OK" and "WARNING" ("ERROR", "FAILED", an unknown code) leaves
+// the panel's count as it was and puts the server's message into its tool tip, as a failed
+// send leaves it: the original showed "0" waiting tasks, which tells the user there is
+// nothing to do when the count is merely unknown.
 void MainFrame::RefreshTaskCount() {
     try {
         clsRequestWrapper request;
@@ -147,13 +156,13 @@ void MainFrame::RefreshTaskCount() {
         auto* response = qobject_cast<ICommResponse*>(responseObject.get());
         if (!response) return;
         const QString code = response->ResultCode().toUpper();
-        if (code == QLatin1String("OK") || code == QLatin1String("WARNING")) {
+        if (clsCommWrapper2::IsSuccessCode(code)) {
             auto* method = qobject_cast<ICommMethodResponse*>(zyl::toObject(response->MethodResponses().item(1)));
             if (!method) throw zyl::VbError(zyl::err::ObjectVariableNotSet, QStringLiteral("No method response"));
             QString text = method->Xml();
             text.remove(QStringLiteral("<DeResult>")).remove(QStringLiteral("</DeResult>"));
             if (m_statusBar) m_statusBar->FillStatusDetails(QStringLiteral("keyTask"), text, false);
-        } else if (code == QLatin1String("ERROR") || code == QLatin1String("FAILED")) {
+        } else {
             QString message = response->MessageCount() > 0 ? response->MessageText(1) : QString();
             if (message.isEmpty()) {
                 auto* method = qobject_cast<ICommMethodResponse*>(zyl::toObject(response->MethodResponses().item(1)));
@@ -161,8 +170,6 @@ void MainFrame::RefreshTaskCount() {
             }
             if (m_statusBar)
                 if (StatusBarPanel* panel = m_statusBar->panel(QStringLiteral("keyTask"))) panel->setToolTipText(message.isEmpty() ? code : message);
-        } else if (m_statusBar) {
-            m_statusBar->FillStatusDetails(QStringLiteral("keyTask"), QStringLiteral("0"), false);
         }
         if (m_taskCountTimer && m_taskCountTimer->Interval() > 0) {
             m_taskCountTimer->setEnabled(false);

@@ -70,8 +70,7 @@ void MainFrame::updatesFileExist(QString& strParamsFile, bool& ok) {
         const std::shared_ptr<QObject> responseObject = comm.Response();
         auto* response = qobject_cast<ICommResponse*>(responseObject.get());
         if (!response) return;
-        const QString code = response->ResultCode().toUpper();
-        if (code != QLatin1String("OK") && code != QLatin1String("WARNING")) return;
+        if (!clsCommWrapper2::IsSuccessCode(response->ResultCode())) return;
         auto* method = qobject_cast<ICommMethodResponse*>(zyl::toObject(response->MethodResponses().item(1)));
         if (!method) return;
 

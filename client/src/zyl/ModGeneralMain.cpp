@@ -43,7 +43,7 @@ QString GetResFilePath() { return modEnvironment::GetFolderPath(QStringLiteral("
 
 void SetMainWindowPointer(const QVariant& pointer) {
     if (auto* window = qobject_cast<FrmMain*>(modGlobals::MainWindow())) window->ChangeMouse(pointer);
-    else SetMousePointer(pointer.toInt() == 11 ? 11 : 0);
+    else SetMousePointer(pointer.toInt() == 0 ? 0 : 11);
 }
 
 void LockWindow(qint64& hWnd) {

@@ -19,7 +19,7 @@ void SetToolsChecked(QObject* bars, const QString& key, qint16& state);
 
 // The download folder's resource file "zylres.xml".
 QString GetResFilePath();
-// The main window's mouse pointer: 11 the hourglass, anything else the default.
+// The main window's mouse pointer (its ChangeMouse): 0 the default, any other number the hourglass.
 void SetMainWindowPointer(const QVariant& pointer);
 // Stops and resumes the drawing of the main window (setUpdatesEnabled); the window id is
 // accepted for the callers' sake, the main window is the one locked.

@@ -13,13 +13,74 @@
 #include "remote/SingleInstance.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QLoggingCategory>
+#include <QSet>
 #include <QTimer>
 #include <QWidget>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace {
 std::shared_ptr<Application> g_application;
+
+QElapsedTimer g_startClock;
+
+// The first painting of each window, which is then shown and takes input.
+class FirstPaintLog : public QObject {
+public:
+    explicit FirstPaintLog(QObject* parent) : QObject(parent) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            if (widget->isWindow() && !m_painted.contains(widget)) {
+                m_painted.insert(widget);
+                qCDebug(lcStartup).noquote() << "shown" << widget->metaObject()->className() << widget->objectName()
+                                             << g_startClock.elapsed() << "ms";
+            }
+        }
+        return false;
+    }
+
+private:
+    QSet<const QWidget*> m_painted;
+};
+
+// Whether a window can be opened at all: Qt's platform plugin for X11 or Wayland needs the
+// display's address, and without one Qt ends the process with an abort and advice to reinstall.
+// A platform named explicitly (QT_QPA_PLATFORM, -platform) is left to Qt.
+bool displayNamed(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], "-platform") == 0 || qstrcmp(argv[i], "--platform") == 0) return true;
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        if (!qEnvironmentVariableIsEmpty(name)) return true;
+    return false;
+}
+
+const char kDisplayNeeded[] =
+    "zyl is a desktop program: start it in a desktop session, or set DISPLAY (X11) or WAYLAND_DISPLAY;\n"
+    "without a screen, QT_QPA_PLATFORM=offscreen runs it with windows that nobody sees.\n";
+
+// While the application object is made: a display named but not reachable ends the program
+// with the same explanation, not with Qt's abort (whose advice is to reinstall the program).
+QtMessageHandler g_previousHandler = nullptr;
+void platformStartHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type != QtFatalMsg) {
+        if (g_previousHandler) g_previousHandler(type, context, message);
+        return;
+    }
+    QString display = qEnvironmentVariable("WAYLAND_DISPLAY");
+    if (display.isEmpty()) display = qEnvironmentVariable("DISPLAY");
+    std::fprintf(stderr, "zyl: no window can be opened on the display \"%s\" (platform \"%s\").\n", qUtf8Printable(display),
+                 qUtf8Printable(qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("default"))));
+    std::fputs(kDisplayNeeded, stderr);
+    std::fflush(stderr);
+    std::_Exit(1);
+}
 
 void trace(const QString& action, const QString& procedure) {
     modLog::WriteTrace(action, QStringLiteral("zyl"), QStringLiteral("start"), procedure);
@@ -32,7 +93,15 @@ void activateMainWindow() {
 }
 }  // namespace
 
+Q_LOGGING_CATEGORY(lcStartup, "zyl.startup", QtWarningMsg)
+
 namespace Start {
+
+void milestone(const char* what) {
+    if (!lcStartup().isDebugEnabled()) return;
+    if (!g_startClock.isValid()) g_startClock.start();
+    qCDebug(lcStartup).noquote() << what << g_startClock.elapsed() << "ms";
+}
 
 Application* application() { return g_application.get(); }
 
@@ -51,7 +120,17 @@ void ActivateWindow(QWidget* window) {
 }
 
 int Main(int argc, char** argv) {
+    g_startClock.start();
+    if (!displayNamed(argc, argv)) {
+        std::fputs("zyl: no display to open a window on.\n", stderr);
+        std::fputs(kDisplayNeeded, stderr);
+        return 1;
+    }
+    g_previousHandler = qInstallMessageHandler(platformStartHandler);
     QApplication app(argc, argv);
+    qInstallMessageHandler(g_previousHandler);
+    if (lcStartup().isDebugEnabled()) app.installEventFilter(new FirstPaintLog(&app));
+    milestone("application object");
     QApplication::setApplicationName(QStringLiteral("zyl"));
     ModGeneral::SetAppTitle(QStringLiteral("zyl"));
     trace(QStringLiteral("Start Application"), QStringLiteral("Main"));
@@ -73,6 +152,7 @@ int Main(int argc, char** argv) {
     }
     QObject::connect(&instance, &zyl::SingleInstance::activated, &app, [] { activateMainWindow(); });
     MainFrame::registerTaskListProgram(modEnvironment::GetFolderPath(QStringLiteral("RELEASE_DIR")));
+    milestone("bus name claimed");
 
     app.setQuitLockEnabled(true);
     if (automation) {

@@ -8,12 +8,22 @@
 //
 // Without a session bus the program starts alone and writes that to the trace log.
 
+#include <QLoggingCategory>
 #include <QString>
 
 class Application;
 class QWidget;
 
+// The start-up's milestones at debug level, off unless asked for
+// (QT_LOGGING_RULES="zyl.startup.debug=true"): each with the milliseconds since the process
+// entered Main. The start-up benchmark (bench/bench_startup.cpp) reads the first painting of
+// the login dialog from it.
+Q_DECLARE_LOGGING_CATEGORY(lcStartup)
+
 namespace Start {
+
+// Writes a milestone of the start-up (nothing unless zyl.startup's debug level is on).
+void milestone(const char* what);
 
 inline const QString BusName = QStringLiteral("zyl.Application");
 

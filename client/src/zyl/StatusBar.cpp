@@ -243,6 +243,18 @@ void StatusBar::ShowConnectionDetails(const QVariant& details, const QString& se
     RefreshStatusBar();
 }
 
+void StatusBar::ShowConnectionLost(const QString& reason) {
+    StatusBarPanel* server = panel(QStringLiteral("keyServerName"));
+    if (!server) return;
+    server->setText(clsWorkspaceMgr::resText(QStringLiteral("STR_WITHOUT_CONNECTION")));
+    server->setToolTipText(reason);
+    try {
+        if (clsSharedRes* res = modGlobals::SharedRes()) server->setPicture(res->ipicResBitmap(QStringLiteral("VBEXCLAMATION")));
+    } catch (const zyl::VbError& error) {
+        zyl::logSkippedStep(zyl::lcCore(), "StatusBar:ShowConnectionLost", QStringLiteral("the panel's picture"), error);
+    }
+}
+
 void StatusBar::ClearPanels() {
     for (const QPointer<StatusBarPanel>& panel : m_panels) {
         if (!panel) continue;

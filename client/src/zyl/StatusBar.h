@@ -50,6 +50,10 @@ public:
     QString ProjectPanelText() const;
     // Empties every panel (text, tool tip and picture).
     void ClearPanels();
+    // The server cannot be reached: the server panel ("keyServerName") shows the resource text
+    // "STR_WITHOUT_CONNECTION" with the exclamation picture, its tool tip `reason`. The other
+    // panels keep the session's texts; ShowConnectionDetails puts the server back.
+    void ShowConnectionLost(const QString& reason);
 
     // The panels, left to right.
     const std::vector<QPointer<StatusBarPanel>>& panels() const { return m_panels; }

@@ -1,5 +1,6 @@
 #include "clsHostServices.h"
 
+#include "clsAddinManager.h"
 #include "clsEditedFiles.h"
 #include "clsWorkspaceMgr.h"
 #include "frmMsgResponse.h"
@@ -13,6 +14,7 @@
 #include "modEnvironment.h"
 
 #include "IAuthorization.h"
+#include "ITopDown.h"
 
 #include "Automation.h"
 #include "Dialogs.h"
@@ -99,8 +101,9 @@ void clsHostServices::ChangeProject(const QString& strProjectName) {
 }
 
 QString clsHostServices::DefaultTemplate(const QString& WorkspaceType) {
-    return zyl::vbText(zyl::CallByName(required(modGlobals::AddinManager()), QStringLiteral("DefaultTemplate"),
-                                       QVariantList{WorkspaceType}));
+    auto* addins = qobject_cast<clsAddinManager*>(required(modGlobals::AddinManager()));
+    if (!addins) zyl::vbRaise(zyl::err::TypeMismatch, QStringLiteral("The add-in manager is of another class"));
+    return addins->DefaultTemplate(WorkspaceType);
 }
 
 bool clsHostServices::enableZYL() const {
@@ -158,11 +161,21 @@ QVariant clsHostServices::GetPreferences() {
     return QVariant();
 }
 
+// The top-down add-in is optional: an installation without it (429, no such component) has the
+// option off, which is no fault and is logged at debug level only; any other failure is a
+// warning.
 void clsHostServices::ReadAddinsInstalled() {
     m_topDownInstalled = false;
     try {
-        const std::shared_ptr<QObject> topDown = zyl::CreateObject(QStringLiteral("zyltopdown.clstopdown"));
-        m_topDownInstalled = zyl::CBool(zyl::GetProperty(topDown.get(), QStringLiteral("isInstalled")));
+        const std::shared_ptr<ITopDown> topDown = zyl::createObjectAs<ITopDown>(QStringLiteral("zyltopdown.clstopdown"));
+        m_topDownInstalled = topDown->isInstalled();
+    } catch (const zyl::VbError& error) {
+        if (error.number() == zyl::err::CannotCreateObject) {
+            qCDebug(zyl::lcCore).noquote() << "clsHostServices:ReadAddinsInstalled: the top-down add-in is not installed";
+            return;
+        }
+        zyl::logSkippedStep(zyl::lcCore(), "clsHostServices:ReadAddinsInstalled", QStringLiteral("asking the top-down component"),
+                            error);
     } catch (...) {
         zyl::logSkippedStep(zyl::lcCore(), "clsHostServices:ReadAddinsInstalled",
                             QStringLiteral("asking the top-down component (absent: not installed)"));

@@ -6,13 +6,61 @@
 #include "clsSharedRes.h"
 #include "clsXmlWrapper.h"
 
+#include "xml/Xml.h"
+
 #include "Logging.h"
 #include "Variant.h"
 #include "VbError.h"
 
 #include <algorithm>
 
+namespace {
+
+// The file name of an entry: its "NAME" attribute, else the element's own name.
+QString entryName(const zyl::XmlNode& entry) {
+    const QString name = entry.getAttribute(QStringLiteral("NAME"));
+    return name.isEmpty() ? entry.baseName() : name;
+}
+
+}  // namespace
+
 clsMRUFiles::clsMRUFiles(QObject* parent) : QObject(parent) {}
+
+bool clsMRUFiles::Add(const QString& strFileName) {
+    if (strFileName.trimmed().isEmpty()) return false;
+    try {
+        clsXmlWrapper settings;
+        QString errText;
+        if (!settings.loadFile(MainFrame::settingsFilePath(), errText)) return false;
+        const zyl::XmlNode maxFiles = settings.selectSingleNode(QStringLiteral("//ZYL/MRU/MAXFILES"));
+        zyl::XmlNode files = settings.selectSingleNode(QStringLiteral("//ZYL/MRU/FILES"));
+        if (maxFiles.isNull() || files.isNull() || !zyl::IsNumeric(maxFiles.text())) return false;
+        const double count = zyl::CDbl(maxFiles.text());
+        const int slotCount = count < 1 ? 0 : count > kMostSlots ? kMostSlots : zyl::CInt(count);
+        QStringList names{strFileName};
+        const zyl::XmlNodeList children = files.childNodes();
+        QList<zyl::XmlNode> old;
+        for (int i = 0; i < children.length(); ++i) {
+            const zyl::XmlNode child = children.item(i);
+            old << child;
+            if (child.nodeType() != 1) continue;
+            const QString name = entryName(child);
+            if (name.compare(strFileName, Qt::CaseInsensitive) != 0) names << name;
+        }
+        for (zyl::XmlNode& child : old) files.removeChild(child);
+        for (int i = 0; i < names.size() && i < slotCount; ++i) {
+            zyl::XmlNode entry = settings.createElement(QStringLiteral("FILE"));
+            entry.setAttribute(QStringLiteral("NAME"), names.at(i));
+            files.appendChild(entry);
+        }
+        settings.saveFile(MainFrame::settingsFilePath());
+        Load();
+        return true;
+    } catch (const zyl::VbError& error) {
+        zyl::logSkippedStep(zyl::lcCore(), "clsMRUFiles:Add", strFileName, error);
+        return false;
+    }
+}
 
 void clsMRUFiles::setMaxFiles(int count) {
     count = std::clamp(count, 0, kMostSlots);
@@ -50,7 +98,7 @@ bool clsMRUFiles::Load() {
             const zyl::XmlNode child = children.item(i);
             if (child.nodeType() != 1) continue;
             if (m_namesRead >= m_files.size()) return false;  // more entries than slots
-            m_files[m_namesRead++] = child.baseName();
+            m_files[m_namesRead++] = entryName(child);
         }
         Refresh();
         return true;

@@ -1,9 +1,14 @@
 #pragma once
 // clsMRUFiles: the recently used workspace files at the end of the File menu. Load reads the
 // list from "zyl.xml" ("//ZYL/MRU/MAXFILES" slots, "//ZYL/MRU/FILES" one child element per
-// file, most recent first, named by the file's name) and announces every slot through
-// MenuItemChanged with the key "Recent" + the slot's number, the slot's file name and its
-// menu caption; the main window fills its tool of that key. The program never writes the list.
+// file, most recent first) and announces every slot through MenuItemChanged with the key
+// "Recent" + the slot's number, the slot's file name and its menu caption; the main window fills
+// its tool of that key. An entry is the child element's "NAME" attribute, or, without one, the
+// element's own name (so the shipped form, a name that is an XML name, still reads).
+//
+// Add puts a workspace file at the top of the list and writes it: the list was once only read,
+// so a workspace saved or opened never reached it. Entries are written as <FILE NAME="..."/>,
+// since a workspace's name ("Pump structure.zylitms") is seldom an XML element name.
 //
 // Captions: "&" + number + " " + the name without its last extension, and for the six kinds
 // of item, document and change-order workspaces "- (" + type label + " " + kind label + ")"
@@ -29,6 +34,10 @@ public:
     Q_INVOKABLE bool Load();
     // Announces slots 1 to MaxFiles.
     Q_INVOKABLE void Refresh();
+    // Puts strFileName first in the list of "zyl.xml" (an entry of the same name, in any letter
+    // case, moves up; entries beyond MAXFILES drop off), writes the file whole and loads the
+    // list again. False, with the file unchanged, when the list cannot be read or written.
+    Q_INVOKABLE bool Add(const QString& strFileName);
     // The caption of slot iIndex (1 .. MaxFiles); error 9 outside.
     Q_INVOKABLE QString MenuCaption(int iIndex) const;
 

@@ -38,7 +38,9 @@ QString innerText(const QString& description) {
 }
 
 // The node the XPath selects in the wizard's document or node; a null node when none.
-// Nothing (or no value at all) fails with 91; an object is asked by name, and must give a node.
+// Nothing (or no value at all) fails with 91. No other object of the program is a document,
+// so anything else fails as a late-bound selectSingleNode on it did: an object with 438, any
+// other value with 424.
 zyl::XmlNode selectInWizard(const QVariant& wizard, const QString& xpath) {
     const QMetaType type = wizard.metaType();
     if (type == QMetaType::fromType<zyl::XmlDocument>()) return wizard.value<zyl::XmlDocument>().selectSingleNode(xpath);
@@ -48,10 +50,7 @@ zyl::XmlNode selectInWizard(const QVariant& wizard, const QString& xpath) {
         return node.selectSingleNode(xpath);
     }
     if (!wizard.isValid() || zyl::IsNothing(wizard)) zyl::vbRaise(zyl::err::ObjectVariableNotSet);
-    const QVariant found = zyl::CallByName(wizard, QStringLiteral("selectSingleNode"), QVariantList{xpath});
-    if (found.metaType() == QMetaType::fromType<zyl::XmlNode>()) return found.value<zyl::XmlNode>();
-    if (!found.isValid() || zyl::IsNothing(found)) return zyl::XmlNode();
-    zyl::vbRaise(zyl::err::TypeMismatch);
+    zyl::vbRaise(zyl::IsObject(wizard) ? zyl::err::MemberNotSupported : zyl::err::ObjectRequired);
 }
 
 QString byIdXPath(const char* element, const QString& id) {

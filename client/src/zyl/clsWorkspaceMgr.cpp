@@ -1,5 +1,6 @@
 #include "clsWorkspaceMgr.h"
 
+#include "clsAddinManager.h"
 #include "clsConnWrapper2.h"
 #include "clsHostServices.h"
 #include "frmMsgResponse.h"
@@ -11,6 +12,7 @@
 #include "modCache.h"
 #include "modLog.h"
 
+#include "Automation.h"
 #include "Dispatch.h"
 #include "HostedControl.h"
 #include "Logging.h"
@@ -22,8 +24,10 @@
 #include <QIcon>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPixmap>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 
@@ -148,7 +152,10 @@ void clsWorkspaceMgr::AddWorkspace(const QString& strWorkspaceInfo) {
             throw zyl::VbError(zyl::err::Overflow, QStringLiteral("Overflow"));
         ++m_spaceCounter;
 
-        const QString progId = zyl::vbText(zyl::CallByName(m_addinManager.data(), QStringLiteral("ComponentID"), {type}));
+        auto* addins = qobject_cast<clsAddinManager*>(m_addinManager.data());
+        if (!addins)
+            throw zyl::VbError(zyl::err::ObjectVariableNotSet, QStringLiteral("No add-in manager"));
+        const QString progId = addins->ComponentID(type);
         if (progId.isEmpty())
             throw zyl::VbError(zyl::err::UserError, resText(QStringLiteral("MSG_CANNOT_LOAD_ADDIN")) + type);
 
@@ -157,10 +164,30 @@ void clsWorkspaceMgr::AddWorkspace(const QString& strWorkspaceInfo) {
         if (area) area->addSubWindow(window);
         const bool maximized = m_workSpaces.Count() == 0;
         if (mainWindow) mainWindow->setEnabled(false);
-        if (maximized)
+        // Every window has a normal size of its own: three quarters of the area, each next one
+        // a step down and right of the one before. The workspace's widgets have no size until
+        // it loads, so a window opened in the normal state was a title bar alone over the
+        // area's top left corner, under the tool bar of the window there, and looked minimised
+        // (and the first window, restored from maximised, shrank to that bar).
+        if (area) {
+            const QSize room = area->viewport()->size();
+            window->resize(std::max(room.width() * 3 / 4, 400), std::max(room.height() * 3 / 4, 300));
+            const int step = 24 * (m_workSpaces.Count() % 6);
+            window->move(step, step);
+        }
+        if (maximized) {
             window->showMaximized();
-        else
+        } else {
+            // A window opened in the normal state ends the maximised view of the others, as in
+            // an MDI area of the system: otherwise the area maximises it as it becomes active.
+            // It opens in front and active.
+            if (area)
+                for (QMdiSubWindow* other : area->subWindowList())
+                    if (other != window && other->isMaximized()) other->showNormal();
             window->showNormal();
+            window->raise();
+            if (area) area->setActiveSubWindow(window);
+        }
         QCoreApplication::processEvents();
         if (window) window->setUpdatesEnabled(false);
 
@@ -173,6 +200,10 @@ void clsWorkspaceMgr::AddWorkspace(const QString& strWorkspaceInfo) {
             return;
         }
         if (!control) throw zyl::VbError(zyl::err::UserError, resText(QStringLiteral("MSG_CANNOT_LOAD_ADDIN")) + type);
+        // The control is held until its members have returned: a load that fails closes the
+        // window (the control's CLOSE event), which deletes the extender and drops its
+        // reference while Load is still running on the control.
+        const zyl::ComponentGuard keepControl(window->wscontrol()->reference());
 
         // The control's own members. Their errors are reported here too, in the same box: the
         // callers (the Host, tool clicks, other programs on the bus) have no report of their
@@ -209,8 +240,12 @@ void clsWorkspaceMgr::AddWorkspace(const QString& strWorkspaceInfo) {
                     window->setEnabled(true);
                     if (mainWindow) mainWindow->setEnabled(true);
                     getfocus(key);
-                    if (window)
+                    if (window) {
                         window->setWindowTitle(zyl::vbText(zyl::CallByName(control, QStringLiteral("fullSpaceCaption"))));
+                        // Should the area not have activated it with the focus, the new window
+                        // becomes the active one now.
+                        if (area && area->activeSubWindow() != window) area->setActiveSubWindow(window);
+                    }
                 }
             }
         }
@@ -340,7 +375,7 @@ void clsWorkspaceMgr::getfocus(const QString& KEY) {
     if (!step([&] { callMainFrame("ToggleMainState", {qint16(3)}); })) return;
     if (!step([&] { callMainFrame("RefreshWindowList"); })) return;
     if (!step([&] {
-            if (m_addinManager) zyl::CallByName(m_addinManager.data(), QStringLiteral("RefreshCommands"), {true});
+            if (auto* addins = qobject_cast<clsAddinManager*>(m_addinManager.data())) addins->RefreshCommands(true);
         }))
         return;
     frmSpace* window = m_activeSpace ? windowOfControl(m_activeSpace.data()) : nullptr;
@@ -367,7 +402,11 @@ void clsWorkspaceMgr::OnWorkspaceSaved(const QString& KEY) {
         // The cached copy is named by the file's base name only: a folder part given by the
         // control (or another program) never reaches the cache folder.
         const QString name = ModGeneral::GetFileName(zyl::vbText(zyl::GetProperty(control, QStringLiteral("FileFullPath"))));
-        if (!name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")) modCache::DeleteCachedFile(name);
+        if (!name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")) {
+            modCache::DeleteCachedFile(name);
+            // The saved workspace goes first in the recent files.
+            callMainFrame("AddRecentFile", {name});
+        }
     } catch (const zyl::VbError& error) {
         ModGeneral::ShowCriticalError(error, QStringLiteral("clsWorkspaceMgr:OnWorkspaceSaved"));
     }

@@ -6,6 +6,7 @@
 
 #include "ModGeneral.h"
 
+#include "Automation.h"
 #include "Dispatch.h"
 #include "HostedControl.h"
 #include "Logging.h"
@@ -131,8 +132,11 @@ void frmSpace::onActivated() {
     }
 }
 
+// The forwarders hold the control while it handles the event: a tool that closes the
+// workspace closes this window (and deletes the extender) from inside the control's call.
 void frmSpace::forwardToolClick(QObject* tool) {
     if (QObject* object = control()) {
+        const zyl::ComponentGuard keepControl(m_wscontrol->reference());
         try {
             zyl::CallByName(object, QStringLiteral("SSActiveToolBars1_ToolClick"), {zyl::vbObject(tool)});
         } catch (const zyl::VbError& error) {
@@ -143,6 +147,7 @@ void frmSpace::forwardToolClick(QObject* tool) {
 
 void frmSpace::forwardToolDropDown(QObject* tool, float x, float y) {
     if (QObject* object = control()) {
+        const zyl::ComponentGuard keepControl(m_wscontrol->reference());
         try {
             zyl::CallByName(object, QStringLiteral("SSActiveToolBars1_ToolDropDown"), {zyl::vbObject(tool), x, y});
         } catch (const zyl::VbError& error) {
@@ -154,6 +159,7 @@ void frmSpace::forwardToolDropDown(QObject* tool, float x, float y) {
 
 void frmSpace::forwardComboCloseUp(int index, QObject* tool) {
     if (QObject* object = control()) {
+        const zyl::ComponentGuard keepControl(m_wscontrol->reference());
         try {
             zyl::CallByName(object, QStringLiteral("SSActiveToolBars1_ComboCloseUp"), {qint16(index), zyl::vbObject(tool)});
         } catch (const zyl::VbError& error) {

@@ -124,9 +124,9 @@ bool ctlProvider::Refresh(const QVariant&) {
     return false;
 }
 
-void ctlProvider::RefreshManufacturers() { loadGrid(0); }
-void ctlProvider::RefreshSuppliers() { loadGrid(1); }
-void ctlProvider::RefreshSubContractor() { loadGrid(2); }
+void ctlProvider::RefreshManufacturers() { loadManufacturers(); }
+void ctlProvider::RefreshSuppliers() { loadSuppliers(); }
+void ctlProvider::RefreshSubContractor() { loadSubContractors(); }
 
 // ---- Properties ----------------------------------------------------------------------
 

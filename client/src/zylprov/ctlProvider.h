@@ -299,6 +299,11 @@ private:
     void AddToBuffer(zyl::Collection& buffer, const QString& key, const QVariant& value);
     QString sendRequest(const QString& request, QString& code);
 
+    // The three loaders: each asks the server for one grid's rows and fills the grid
+    // (loadGrid with the grid's entry of the load table).
+    void loadManufacturers() { loadGrid(0); }
+    void loadSuppliers() { loadGrid(1); }
+    void loadSubContractors() { loadGrid(2); }
     void loadGrid(int which);
     zyl::XmlNode columnNode(const QString& name) const;
     clsUI_DefWrapper* uiDef();

@@ -6,6 +6,7 @@
 #include "ctlManufacturer.h"
 
 #include "ModGeneral.h"
+#include "clsCommWrapper2.h"
 #include "clsGrid.h"
 #include "clsObjDefWrapper.h"
 #include "clsUI_DefWrapper.h"
@@ -121,7 +122,7 @@ void ctlProvider::loadGrid(int which) {
         QString code;
         QString message;
         const QString reply = gridSend(m_comm.data(), request, code, message);
-        if (code == QLatin1String("OK") || code == QLatin1String("WARNING")) {
+        if (clsCommWrapper2::IsSuccessCode(code)) {
             FillGrid(QString::fromLatin1(load.gridName), reply);
         } else {
             grid->model()->setRows(grid->model()->FixedRows());
@@ -243,7 +244,7 @@ void ctlProvider::GetApprovedSupplier(const QString& FirmID, const QString& strM
         QString code;
         QString message;
         const QString reply = gridSend(m_comm.data(), built, code, message);
-        if (code == QLatin1String("OK") || code == QLatin1String("WARNING")) setArrApprovedSupplier(reply);
+        if (clsCommWrapper2::IsSuccessCode(code)) setArrApprovedSupplier(reply);
     } catch (...) {
         zyl::MsgBox(zyl::currentError().description(), zyl::vb::Critical, QStringLiteral("ctlProvider"));
     }

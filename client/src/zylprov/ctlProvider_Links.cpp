@@ -7,6 +7,7 @@
 #include "ctlProvider.h"
 
 #include "ModGeneral.h"
+#include "clsCommWrapper2.h"
 #include "clsDate.h"
 #include "clsUtils.h"
 #include "clsXmlWrapper.h"
@@ -152,8 +153,8 @@ void ctlProvider::objDialog_OnOk(const QString& strData) {
         if (!m_comm) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The tab has no communication wrapper."));
         QVariantList args{request, QString(), QVariant()};
         zyl::CallByName(m_comm.data(), QStringLiteral("SendRequest"), args);
-        const QString code = zyl::vbText(args.value(1)).toUpper();
-        if (code != QLatin1String("OK") && code != QLatin1String("WARNING")) {
+        const QString code = zyl::vbText(args.value(1));
+        if (!clsCommWrapper2::IsSuccessCode(code)) {
             zyl::setMousePointer(0);
             QString message;
             auto* response =
@@ -282,7 +283,7 @@ QVariant ctlProvider::addLinkAttrs(const QVariant& arrLinkData, const QVariant& 
     QString code;
     QString message;
     try {
-        QObject* objDef = zyl::toObject(zyl::GetProperty(m_host.data(), QStringLiteral("objObj_Def")));
+        QObject* objDef = zyl::toObject(zyl::GetProperty(m_host.data(), QStringLiteral("objOBJ_def")));
         if (!objDef) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The host has no object definitions."));
         const QVariant list = zyl::CallByName(objDef, QStringLiteral("getLinkAttrs"), {strBaseObject, strLinkType});
         const zyl::Collection attrs = list.value<zyl::Collection>();
@@ -327,7 +328,7 @@ QVariant ctlProvider::addLinkAttrs(const QVariant& arrLinkData, const QVariant& 
     }
     clsXmlWrapper xml;
     QString error;
-    if (code != QLatin1String("OK") && code != QLatin1String("WARNING")) {
+    if (!clsCommWrapper2::IsSuccessCode(code)) {
         if (message.isEmpty()) message = QStringLiteral("The server did not answer the request SelkoQueryLinkWithCondition.");
         zyl::MsgBox(message, zyl::vb::Exclamation);
     } else if (xml.loadXml(reply, error)) {

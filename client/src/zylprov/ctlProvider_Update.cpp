@@ -6,6 +6,7 @@
 #include "ctlProvider.h"
 
 #include "ModGeneral.h"
+#include "clsCommWrapper2.h"
 #include "clsDate.h"
 #include "clsGridWrapper.h"
 #include "clsObjDefWrapper2.h"
@@ -143,13 +144,14 @@ void ctlProvider::UnlinkObjects(const QString& strRequestBody) {
         const QList<ICommMethodResponse*> responses = updMethodResponses(m_comm.data());
         bool done = false;
         for (ICommMethodResponse* response : responses) {
-            if (response->ResultCode() == QLatin1String("FAILED"))
+            // Any code but a success is a refusal, shown with the server's text.
+            if (!clsCommWrapper2::IsSuccessCode(response->ResultCode()))
                 zyl::MsgBox(QStringLiteral("ERROR = [") + updFirstDescription(response) + QStringLiteral("]"),
                             zyl::vb::Exclamation);
             else
                 done = true;
         }
-        const bool ok = code == QLatin1String("OK") || code == QLatin1String("WARNING") || done;
+        const bool ok = responses.isEmpty() ? clsCommWrapper2::IsSuccessCode(code) : done;
         if (!ok && responses.isEmpty()) {
             QString message = zyl::vbText(args.value(2));
             if (message.isEmpty()) message = QStringLiteral("The server did not answer the request MultiMethodsRequest.");
@@ -253,7 +255,8 @@ bool ctlProvider::UpdateMultiObjects(const QString& strObjectType) {
             const QList<ICommMethodResponse*> responses = updMethodResponses(m_comm.data());
             bool done = false;
             for (ICommMethodResponse* response : responses) {
-                if (response->ResultCode() == QLatin1String("FAILED")) {
+                // Any code but a success is a refusal, shown with the server's text.
+                if (!clsCommWrapper2::IsSuccessCode(response->ResultCode())) {
                     zyl::setMousePointer(0);
                     zyl::MsgBox(updFirstDescription(response), zyl::vb::Exclamation,
                                 resString(QStringLiteral("LBL_ZYL_TITLE")));
@@ -261,7 +264,7 @@ bool ctlProvider::UpdateMultiObjects(const QString& strObjectType) {
                     done = true;
                 }
             }
-            result = code == QLatin1String("OK") || code == QLatin1String("WARNING") || done;
+            result = responses.isEmpty() ? clsCommWrapper2::IsSuccessCode(code) : done;
             if (!result && responses.isEmpty()) {
                 QString message = zyl::vbText(sendArgs.value(2));
                 if (message.isEmpty())

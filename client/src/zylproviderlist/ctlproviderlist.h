@@ -106,6 +106,12 @@ public:
     static QString formatDate(const QString& strDate);
     // The page's step element (raises what the building raises).
     QString BuildStepData();
+    // Adds the entry (the entry control's array of field names and values) as a row at the
+    // end unless the page key's duplicate rule finds it in a row already; True when added.
+    bool addUniqueRow(const QVariant& entry);
+    // The value of the last field named exactly "ITEM_SUPPLIERS.MANUF_CAT_NO" in a (0 To 1,
+    // 0 To n) array of names and values; "" when there is none or the array cannot be read.
+    static QString getManufCatNo(const QVariant& arr);
 
 signals:
     void ExecuteEvent(const QString& Xml);

@@ -80,18 +80,24 @@ void ctlproviderlist::SetGridDefault() {
 }
 
 // The text a cell shows for a value: a date in the user's short date in a "Short date" column,
-// anything else as it came. A value that reads as a date in another form than "MM/DD/YYYY"
-// (a year-first date) shows empty there, as the display conversion gives nothing for it.
+// anything else as it came. A wire date ("MM/DD/YYYY") is read as one; a value that reads as
+// a date in another form (a year-first "2025-03-01") is shown through its wire form. The
+// original showed such a date empty, and the step data then left the empty attribute out of
+// the update request: the stored date was lost. A value given to the page never shows empty:
+// what reads as no date shows as it came (and the step data reports it).
 QString ctlproviderlist::cellShown(int col, const QVariant& value) const {
     const QString text = zyl::vbText(value);
     if (text.isEmpty() || m_fg->model()->ColFormat(col) != QLatin1String("Short date")) return text;
     const clsDate date;
+    QString wire;
     try {
-        date.ToServerDate(value);  // raises when the value reads as no date
+        wire = date.ToServerDate(value);  // raises when the value reads as no date
     } catch (...) {
         return text;
     }
-    return date.ToDisplayDate(value);
+    QString shown = date.ToDisplayDate(value);
+    if (shown.isEmpty()) shown = date.ToDisplayDate(wire);
+    return shown.isEmpty() ? text : shown;
 }
 
 void ctlproviderlist::fillFromSupplierValues() {
@@ -110,11 +116,25 @@ void ctlproviderlist::fillFromSupplierValues() {
         for (int c = a.lbound(2); c <= a.ubound(2); ++c) {
             const int col = g->ColIndex(zyl::vbText(a.at(header, c)));
             if (col < 0) continue;
-            // Each row shows its own manufacturer part number (the original gave every row
-            // the first row's).
+            // Each row shows its own manufacturer part number: getManufCatNo of the whole list
+            // is not asked here (the original did, and gave every row the first row's).
             g->setTextMatrix(row, col, cellShown(col, a.at(r, c)));
         }
     }
+}
+
+QString ctlproviderlist::getManufCatNo(const QVariant& arr) {
+    QString value;
+    try {
+        if (!zyl::IsArray(arr)) return value;
+        const zyl::VbArray a = zyl::toArray(arr);
+        for (int k = a.lbound(2); k <= a.ubound(2); ++k)
+            if (zyl::vbText(a.at(a.lbound(1), k)) == QLatin1String("ITEM_SUPPLIERS.MANUF_CAT_NO"))
+                value = zyl::vbText(a.at(a.lbound(1) + 1, k));
+    } catch (...) {
+        zyl::logSkippedStep(zyl::lcUi(), "ctlproviderlist:getManufCatNo", QStringLiteral("the manufacturer part number"));
+    }
+    return value;
 }
 
 int ctlproviderlist::getFieldIndex(const QVariant& arr, const QString& name) {
@@ -158,10 +178,21 @@ void ctlproviderlist::addRow(const QVariant& entry, bool mark) {
     g->setRows(g->Rows() + 1);
     const int row = g->Rows() - 1;
     for (int k = a.lbound(2); k <= a.ubound(2); ++k) {
-        const int col = g->ColIndex(zyl::vbText(a.at(a.lbound(1), k)));
-        if (col >= 0) g->setTextMatrix(row, col, cellShown(col, a.at(a.lbound(1) + 1, k)));
+        const QString name = zyl::vbText(a.at(a.lbound(1), k));
+        const int col = g->ColIndex(name);
+        if (col < 0) continue;
+        g->setTextMatrix(row, col, cellShown(col, a.at(a.lbound(1) + 1, k)));
+        if (name == QLatin1String("ITEM_SUPPLIERS.MANUF_CAT_NO")) g->setTextMatrix(row, col, getManufCatNo(entry));
     }
     m_newRows.append(mark);
+}
+
+// The new row's mark is True in the update mode (a link to create) and kept with the row; the
+// columns are fitted by the caller, which clears the entry whether or not the row was added.
+bool ctlproviderlist::addUniqueRow(const QVariant& entry) {
+    if (isDuplicate(entry, -1)) return false;
+    addRow(entry, isUpdateMode());
+    return true;
 }
 
 void ctlproviderlist::enableAdd(bool flag) { m_cmdAdd->setEnabled(flag); }
@@ -175,7 +206,7 @@ void ctlproviderlist::cmdAdd_Click() {
             return;
         }
         // A duplicate is dropped without a message; the entry is cleared all the same.
-        if (!isDuplicate(entry, -1)) addRow(entry, isUpdateMode());
+        addUniqueRow(entry);
         entryTaken();
     } catch (...) {
         ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("ctlproviderlist:cmdAdd_Click"));

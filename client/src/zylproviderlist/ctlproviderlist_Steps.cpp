@@ -150,10 +150,10 @@ QString ctlproviderlist::BuildStepData() {
             }
             request = zyl::toObject(zyl::GetProperty(services.get(), QStringLiteral("objRequest")));
             zyl::CallByName(request, QStringLiteral("setobjects"), QVariantList{objects});
-            requests += zyl::vbText(zyl::CallByName(request, QStringLiteral("BuildRequest"), QVariantList{method}));
+            requests += zyl::vbText(zyl::CallByName(request, QStringLiteral("buildrequest"), QVariantList{method}));
         }
     }
-    return QStringLiteral("<WIZARD_STEP ID=\"") + m_pageKey + QStringLiteral("\">") + requests +
+    return QStringLiteral("<WIZARD_STEP ID=\"") + zyl::xmlEncode(m_pageKey) + QStringLiteral("\">") + requests +
            QStringLiteral("</WIZARD_STEP>");
 }
 

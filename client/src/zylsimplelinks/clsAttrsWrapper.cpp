@@ -3,6 +3,7 @@
 #include "modSimpleLinks.h"
 
 #include "ModGeneral.h"
+#include "clsCommWrapper2.h"
 #include "clsUtils.h"
 
 #include "Automation.h"
@@ -234,7 +235,8 @@ bool clsAttrsWrapper::UpdateMultiObjects(QObject* objComm, QObject* objHost, con
                 const zyl::XmlNodeList responses = doc.selectNodes(QStringLiteral("/Response/MethodResponses/MethodResponse"));
                 for (int m = 0; m < responses.length(); ++m) {
                     const zyl::XmlNode response = responses.item(m);
-                    if (response.selectSingleNode(QStringLiteral("ResultCode")).text() == QLatin1String("FAILED")) {
+                    // Any code but a success is a refusal, shown with the server's text.
+                    if (!clsCommWrapper2::IsSuccessCode(response.selectSingleNode(QStringLiteral("ResultCode")).text())) {
                         zyl::MsgBox(response.selectSingleNode(QStringLiteral("Messages/Message/Description")).text(),
                                     zyl::vb::Exclamation | zyl::vb::OKOnly,
                                     resString(objHost, QStringLiteral("LBL_ZYL_TITLE")));
@@ -242,7 +244,7 @@ bool clsAttrsWrapper::UpdateMultiObjects(QObject* objComm, QObject* objHost, con
                         updated = true;
                     }
                 }
-            } else if (code.compare(QLatin1String("OK"), Qt::CaseInsensitive) == 0) {
+            } else if (clsCommWrapper2::IsSuccessCode(code)) {
                 updated = true;
             }
         }

@@ -81,9 +81,11 @@ void ctlSimpleLinks::setHost(QObject* host) {
     m_host = host;
 }
 
-// A read while empty gives a stable prefix (the grid's name), so the user's cached grid
-// layout is found again in the next session. (Taking the time of day, as "hhmmss", would
-// name a new cache file every second and never find the old one.) It is not stored.
+// Kept deliberately: a read while empty gives a stable prefix, the grid's name ("fg_", the
+// tab's section and object type), so the user's cached grid layout is found again in the next
+// session. The original gave the time of day ("hhmmss"), which names a new layout file every
+// second: a layout saved under a time is never found again, and the files pile up. The
+// prefix read is not stored.
 QString ctlSimpleLinks::cacheFilePrefix() const {
     if (!m_cacheFilePrefix.isEmpty()) return m_cacheFilePrefix;
     return m_gridName.isEmpty() ? QStringLiteral("ctlSimpleLinks") : m_gridName;
@@ -191,7 +193,7 @@ QString ctlSimpleLinks::reqBuild(const QString& method) {
 QObject* ctlSimpleLinks::objObj_Def() {
     if (m_objDef) return m_objDef.data();
     try {
-        if (QObject* host = Host()) m_objDef = zyl::toObject(zyl::GetProperty(host, QStringLiteral("objObj_Def")));
+        if (QObject* host = Host()) m_objDef = zyl::toObject(zyl::GetProperty(host, QStringLiteral("objOBJ_def")));
     } catch (...) {
         zyl::logSkippedStep(lcSimpleLinks(), "ctlSimpleLinks:objObj_Def", QStringLiteral("the host's object definitions"));
     }

@@ -287,6 +287,9 @@ public:
     QString buildLockTreeMethod(const QString& strObject, const QVariant& arrNames, const QVariant& arrValues,
                                 const QString& strAction) const;
     bool getColumnUIFlag(const QString& objectType, const QString& key, const QString& flag);
+    // The column's "UI_REMOVABLE" and "UI_MOVABLE" flags (getColumnUIFlag).
+    bool isColumnRemovable(const QString& objectType, const QString& key);
+    bool isColumnMovable(const QString& objectType, const QString& key);
     bool AskUnlinkQuestion(const QString& strObjectType, zyl::FlexGrid* objGrid);
     bool AskUnlinkFromProjectQuestion();
     QString BuildChangeProjectRequest(const QString& strMethod, const QStringList& arrIds, bool bRecursive);

@@ -83,7 +83,7 @@ void ctlSimpleLinks::fg_MouseUp(int Button, int) {
             const QString key = m_fg->ColKey(m_fg->Col());
             if (control && control->allTools()->Exists(QStringLiteral("ID_Prop_Remove_Column")))
                 control->allTools()->tool(QStringLiteral("ID_Prop_Remove_Column"))
-                    ->setEnabled(getColumnUIFlag(m_objectType, key, QStringLiteral("UI_REMOVABLE")));
+                    ->setEnabled(isColumnRemovable(m_objectType, key));
             popupMenu(QStringLiteral("ID_Prop_PopUp_Grid_Header_Right_Click"));
             return;
         }
@@ -125,12 +125,19 @@ bool ctlSimpleLinks::getColumnUIFlag(const QString& objectType, const QString& k
     }
 }
 
+bool ctlSimpleLinks::isColumnRemovable(const QString& objectType, const QString& key) {
+    return getColumnUIFlag(objectType, key, QStringLiteral("UI_REMOVABLE"));
+}
+
+bool ctlSimpleLinks::isColumnMovable(const QString& objectType, const QString& key) {
+    return getColumnUIFlag(objectType, key, QStringLiteral("UI_MOVABLE"));
+}
+
 // The move is cancelled before it happens (the grid's before-event), rather than undone
 // after it: a column that may not move, or one that may not be displaced, stays put.
 void ctlSimpleLinks::columnMoveGuard(int Col, int Position) {
-    const bool colMovable = getColumnUIFlag(m_objectType, m_fg->ColKey(Col), QStringLiteral("UI_MOVABLE"));
-    const bool positionMovable = Position >= 0 && Position < m_fg->Cols() &&
-                                 getColumnUIFlag(m_objectType, m_fg->ColKey(Position), QStringLiteral("UI_MOVABLE"));
+    const bool colMovable = isColumnMovable(m_objectType, m_fg->ColKey(Col));
+    const bool positionMovable = Position >= 0 && Position < m_fg->Cols() && isColumnMovable(m_objectType, m_fg->ColKey(Position));
     if (!colMovable || !positionMovable) m_gridEvents->cancelMove();
 }
 

@@ -83,7 +83,7 @@ bool ctlSimpleLinks::ShowItemDocLinkDlg() {
         AddToBuffer(QStringLiteral("PRM_MODE"), QStringLiteral("UPDATE"));
         QObject* hostDef = nullptr;
         try {
-            if (QObject* host = Host()) hostDef = zyl::toObject(zyl::GetProperty(host, QStringLiteral("objObj_Def")));
+            if (QObject* host = Host()) hostDef = zyl::toObject(zyl::GetProperty(host, QStringLiteral("objOBJ_def")));
         } catch (...) {
             zyl::logSkippedStep(lcSimpleLinks(), "ctlSimpleLinks:ShowItemDocLinkDlg", QStringLiteral("the host's object definitions"));
         }

@@ -6,6 +6,7 @@
 #include "modSimpleLinks.h"
 
 #include "ModGeneral.h"
+#include "clsCommWrapper2.h"
 #include "clsRequestWrapper.h"
 
 #include "Dialogs.h"
@@ -50,7 +51,7 @@ void ctlSimpleLinks::sendLockTree(const QString& action) {
     zyl::CallByName(Comm(), QStringLiteral("SendRequest"), args);
     const QString code = zyl::vbText(args.at(1)).toUpper();
     const QVariant messages = args.at(2);
-    if (code == QLatin1String("WARNING") || code == QLatin1String("OK")) return;
+    if (clsCommWrapper2::IsSuccessCode(code)) return;
     QString text;
     if (code == QLatin1String("FAILED")) {
         if (zyl::IsArray(messages)) {

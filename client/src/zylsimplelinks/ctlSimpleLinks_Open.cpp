@@ -26,13 +26,15 @@ QString simpleLinksKeyText(const QVariant& list, int index) {
 
 }  // namespace
 
+// The object type and the key values are escaped once (a type holding a quote once broke the
+// element); the key names are element names from the object definitions.
 QString ctlSimpleLinks::createXmlBySelectedObject(const QVariant& arrKeys, const QVariant& arrValues,
                                                   const QString& strObjectType) {
     try {
         if (!zyl::IsArray(arrKeys)) return QString();
         const zyl::VbArray keys = zyl::toArray(arrKeys);
         QString xml = QStringLiteral("<ZYL_PDM_OBJECT><SOURCE Value = \"ZylSpace\" /> <OBJECT_TYPE Value = \"") +
-                      strObjectType + QStringLiteral("\" /> <KEYS>");
+                      zyl::xmlEncode(strObjectType) + QStringLiteral("\" /> <KEYS>");
         for (int i = 0; i <= keys.ubound(); ++i)
             xml += QLatin1Char('<') + zyl::vbText(keys.at(i)) + QStringLiteral(" Value = \"") +
                    zyl::xmlEncode(simpleLinksKeyText(arrValues, i)) + QStringLiteral("\" />");
@@ -62,10 +64,12 @@ QString ctlSimpleLinks::createXmlBySelectedObjectCollection(const QVariant& arrK
 QString ctlSimpleLinks::createWorkspaceInfoXml(const QString& strType, const QString& strRootObjects,
                                                const QString& varMode, const QString& strEffectivityDate,
                                                const QString& strEffectivityFrom, const QString& strEffectivityThru) const {
-    return QStringLiteral("<ZYL_WORKSPACE_INFO><TYPE>") + strType + QStringLiteral("</TYPE><WORKSPACE_MODE>") + varMode +
-           QStringLiteral("</WORKSPACE_MODE><EFFECTIVITY_DATE>") + strEffectivityDate +
-           QStringLiteral("</EFFECTIVITY_DATE><EFFECTIVITY_FROM>") + strEffectivityFrom +
-           QStringLiteral("</EFFECTIVITY_FROM><EFFECTIVITY_THRU>") + strEffectivityThru +
+    // Every text is escaped once (the roots are elements already): a type or a date read from
+    // the configuration or the server is never markup in the workspace's document.
+    return QStringLiteral("<ZYL_WORKSPACE_INFO><TYPE>") + zyl::xmlEncode(strType) + QStringLiteral("</TYPE><WORKSPACE_MODE>") +
+           zyl::xmlEncode(varMode) + QStringLiteral("</WORKSPACE_MODE><EFFECTIVITY_DATE>") + zyl::xmlEncode(strEffectivityDate) +
+           QStringLiteral("</EFFECTIVITY_DATE><EFFECTIVITY_FROM>") + zyl::xmlEncode(strEffectivityFrom) +
+           QStringLiteral("</EFFECTIVITY_FROM><EFFECTIVITY_THRU>") + zyl::xmlEncode(strEffectivityThru) +
            QStringLiteral("</EFFECTIVITY_THRU><ROOT_OBJECTS>") + strRootObjects +
            QStringLiteral("</ROOT_OBJECTS></ZYL_WORKSPACE_INFO>");
 }
@@ -200,7 +204,7 @@ QString ctlSimpleLinks::getKeysXml() {
     const QVariant keys = modSimpleLinks::getObjectKeys(m_objectType);
     const zyl::VbArray names = zyl::toArray(keys);
     const zyl::VbArray values = zyl::toArray(getValuesFromGrid(keys, 0));
-    QString xml = QStringLiteral("<OBJECT_TYPE>") + m_objectType + QStringLiteral("</OBJECT_TYPE><KEYS>");
+    QString xml = QStringLiteral("<OBJECT_TYPE>") + zyl::xmlEncode(m_objectType) + QStringLiteral("</OBJECT_TYPE><KEYS>");
     for (int i = 0; i <= names.ubound(); ++i) {
         const QString name = zyl::vbText(names.at(i));
         xml += QLatin1Char('<') + name + QLatin1Char('>') + zyl::xmlEncode(zyl::vbText(values.at(i))) +

@@ -5,6 +5,7 @@
 #include "modSimpleLinks.h"
 
 #include "ModGeneral.h"
+#include "clsCommWrapper2.h"
 #include "clsXmlWrapper.h"
 
 #include "Dialogs.h"
@@ -72,8 +73,7 @@ bool ctlSimpleLinks::sendChangeProjectRequest(const QString& strRequest, QString
     const bool loaded = !reply.isEmpty() && doc.loadXML(reply);
     const zyl::XmlNode response =
         loaded ? doc.selectSingleNode(QStringLiteral("/Response/MethodResponses/MethodResponse")) : zyl::XmlNode();
-    const QString upper = code.toUpper();
-    if (upper == QLatin1String("OK") || upper == QLatin1String("WARNING")) {
+    if (clsCommWrapper2::IsSuccessCode(code)) {
         strResponseXml = response.isNull() ? QString() : response.xml();
         return true;
     }

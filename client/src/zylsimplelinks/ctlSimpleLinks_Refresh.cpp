@@ -48,8 +48,7 @@ SimpleLinksReplyOutcome readReplyOutcome(const QString& reply) {
     if (to < 0) return outcome;
     outcome.isReply = true;
     outcome.code = reply.mid(from + open.size(), to - from - open.size()).trimmed();
-    if (outcome.code.compare(QLatin1String("FAILED"), Qt::CaseInsensitive) != 0 &&
-        outcome.code.compare(QLatin1String("ERROR"), Qt::CaseInsensitive) != 0)
+    if (clsCommWrapper2::IsSuccessCode(outcome.code))
         return outcome;
     zyl::XmlDocument doc;
     if (!doc.loadXML(reply)) return outcome;
@@ -134,33 +133,32 @@ void ctlSimpleLinks::refreshSynchronously(const QString& request) {
     const QString response = zyl::vbText(zyl::CallByName(Comm(), QStringLiteral("SendRequest"), args));
     const QString code = zyl::vbText(args.at(1)).toUpper();
     const QVariant messages = args.at(2);
-    QString errorText;
-    if (code == QLatin1String("FAILED")) {
-        if (zyl::IsArray(messages)) {
-            const zyl::VbArray list = zyl::toArray(messages);
-            errorText = QStringLiteral("ERROR = [") + zyl::vbText(list.at(0, 0)) + QStringLiteral("]") +
-                        zyl::vbText(list.at(1, 0));
-        }
-    } else if (code == QLatin1String("ERROR")) {
-        if (messages.userType() == QMetaType::QString)
-            errorText = QStringLiteral("ERROR = [") + messages.toString() + QStringLiteral("]");
-    } else if (code == QLatin1String("WARNING") || code == QLatin1String("OK")) {
+    if (clsCommWrapper2::IsSuccessCode(code)) {
         clearListingError();
         FillGrid(response);
         SetToolbarState(setSelectionState());
         return;
-    } else {
-        return;
     }
-    if (!errorText.isEmpty()) zyl::vbRaise(zyl::err::UserError, errorText, QStringLiteral("ctlSimpleLinks.Refresh"));
+    // Every other code is a failure, reported with the server's text (or the failed send's).
+    QString errorText;
+    if (zyl::IsArray(messages)) {
+        const zyl::VbArray list = zyl::toArray(messages);
+        errorText = QStringLiteral("ERROR = [") + zyl::vbText(list.at(0, 0)) + QStringLiteral("]") + zyl::vbText(list.at(1, 0));
+    } else if (messages.userType() == QMetaType::QString && !messages.toString().isEmpty()) {
+        errorText = QStringLiteral("ERROR = [") + messages.toString() + QStringLiteral("]");
+    } else if (auto* comm = qobject_cast<clsCommWrapper2*>(Comm())) {
+        errorText = comm->FailureDescription();
+    }
+    if (errorText.isEmpty()) errorText = QStringLiteral("The server answered \"") + zyl::vbText(args.at(1)) + QStringLiteral("\".");
+    zyl::vbRaise(zyl::err::UserError, errorText, QStringLiteral("ctlSimpleLinks.Refresh"));
 }
 
 // The answer of the request last sent fills the grid; an answer of an earlier request
 // (its id is not the one last sent: the filter changed meanwhile) is dropped, as is every
 // answer after CloseMe. A refresh asked for while waiting is sent now, for the parent the
 // tab has now; the answer in hand is then stale and not shown.
-// A failed answer (transport error, a reply that is no XML, or a reply whose code is
-// "FAILED" or "ERROR") empties the grid of the old parent's rows and shows the error text
+// A failed answer (transport error, a reply that is no XML, or a reply whose code is not
+// "OK" or "WARNING") empties the grid of the old parent's rows and shows the error text
 // in the tab, with the tools in "NEW_EMPTY": keeping the old rows would show another
 // parent's objects as if they were this one's.
 void ctlSimpleLinks::ObjCommAsync_RequestResult(qint32 nRequestID, qint32, const QString& bstrErrors,
@@ -181,8 +179,7 @@ void ctlSimpleLinks::ObjCommAsync_RequestResult(qint32 nRequestID, qint32, const
             const SimpleLinksReplyOutcome outcome = readReplyOutcome(bstrResponse);
             if (!outcome.isReply)
                 failure = QStringLiteral("The server's answer could not be read.");
-            else if (outcome.code.compare(QLatin1String("FAILED"), Qt::CaseInsensitive) == 0 ||
-                     outcome.code.compare(QLatin1String("ERROR"), Qt::CaseInsensitive) == 0)
+            else if (!clsCommWrapper2::IsSuccessCode(outcome.code))
                 failure = QStringLiteral("ERROR = [") + outcome.messageCode + QStringLiteral("]") + outcome.description;
         }
         if (!failure.isEmpty()) {

@@ -8,6 +8,7 @@
 #include "modSimpleLinks.h"
 
 #include "ModGeneral.h"
+#include "clsCommWrapper2.h"
 #include "clsRequestWrapper.h"
 #include "clsUtils.h"
 
@@ -36,10 +37,7 @@ QString unlinkFirstText(const QVariant& values) {
     return list.count() > 0 ? zyl::vbText(list.at(list.lbound())) : QString();
 }
 
-bool unlinkAnswerIsSuccess(const QString& code) {
-    const QString upper = code.toUpper();
-    return upper == QLatin1String("OK") || upper == QLatin1String("WARNING");
-}
+bool unlinkAnswerIsSuccess(const QString& code) { return clsCommWrapper2::IsSuccessCode(code); }
 
 }  // namespace
 
@@ -71,8 +69,9 @@ QString ctlSimpleLinks::sendCarrier(const QString& carrierMethod, const QString&
     return sendRequestSync(request, code, messages);
 }
 
-// One exclamation box per method response whose result code is "FAILED" (its first message's
-// description, inside "ERROR = [" and "]" when wrapped), in the order of the responses;
+// One exclamation box per method response whose result code is not a success ("FAILED",
+// "ERROR" or any other but "OK" and "WARNING"; its first message's description, inside
+// "ERROR = [" and "]" when wrapped), in the order of the responses;
 // the number of the other responses. `failed` receives the positions (from 0) of the
 // failed ones.
 int ctlSimpleLinks::showFailedMethods(const QString& reply, bool wrapped, QList<int>* failed) {
@@ -82,7 +81,7 @@ int ctlSimpleLinks::showFailedMethods(const QString& reply, bool wrapped, QList<
     const zyl::XmlNodeList responses = doc.selectNodes(QStringLiteral("/Response/MethodResponses/MethodResponse"));
     for (int i = 0; i < responses.length(); ++i) {
         const zyl::XmlNode response = responses.item(i);
-        if (response.selectSingleNode(QStringLiteral("ResultCode")).text() == QLatin1String("FAILED")) {
+        if (!clsCommWrapper2::IsSuccessCode(response.selectSingleNode(QStringLiteral("ResultCode")).text())) {
             const QString description = response.selectSingleNode(QStringLiteral("Messages/Message/Description")).text();
             zyl::MsgBox(wrapped ? QStringLiteral("ERROR = [") + description + QStringLiteral("]") : description,
                         zyl::vb::Exclamation | zyl::vb::OKOnly);
@@ -104,7 +103,7 @@ bool ctlSimpleLinks::judgeAnswer(const QString& code, const QVariant& messages, 
                                  QString& errorText) {
     errorText.clear();
     const QString upper = code.toUpper();
-    if (upper == QLatin1String("OK") || upper == QLatin1String("WARNING")) return true;
+    if (clsCommWrapper2::IsSuccessCode(code)) return true;
     if (upper == QLatin1String("FAILED")) {
         if (zyl::IsArray(messages)) {
             const zyl::VbArray list = zyl::toArray(messages);
@@ -338,14 +337,15 @@ void ctlSimpleLinks::UnlinkObjectFromModification() {
             QVariant messages;
             reply = sendRequestSync(request, code, messages);
         }
-        const QString upper = code.toUpper();
-        if (upper == QLatin1String("ERROR") || upper == QLatin1String("FAILED")) {
+        if (!clsCommWrapper2::IsSuccessCode(code)) {
             zyl::XmlDocument doc;
             QString description;
             if (doc.loadXML(reply))
                 description = doc.selectSingleNode(
                                      QStringLiteral("/Response/MethodResponses/MethodResponse/Messages/Message/Description"))
                                   .text();
+            if (description.isEmpty())
+                if (auto* comm = qobject_cast<clsCommWrapper2*>(Comm())) description = comm->FailureDescription();
             zyl::MsgBox(description, zyl::vb::OKOnly,
                         resText(QStringLiteral("LBL_ZYL_NAME")) + QStringLiteral("-") + ModGeneral::AppTitle());
         } else {

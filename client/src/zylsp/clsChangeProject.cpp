@@ -3,6 +3,7 @@
 #include "frmChangeProject.h"
 
 #include "ModGeneral.h"
+#include "clsCommWrapper2.h"
 #include "clsUtils.h"
 
 #include "Collection.h"
@@ -100,9 +101,8 @@ bool clsChangeProject::SendRequestToServer(const QString& request) {
         if (!m_comm) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("No communication wrapper."));
         QVariantList args{request, QString(), QVariant()};
         const QString reply = zyl::vbText(zyl::CallByName(m_comm.data(), QStringLiteral("SendRequest"), args));
-        const QString code = zyl::vbText(args.value(1)).toUpper();
-        if (code == QLatin1String("OK") || code == QLatin1String("WARNING")) return true;
-        if (code != QLatin1String("FAILED") && code != QLatin1String("ERROR")) return false;
+        // Every code but "OK" and "WARNING" is a refusal, shown with the server's text.
+        if (clsCommWrapper2::IsSuccessCode(zyl::vbText(args.value(1)))) return true;
         zyl::XmlDocument doc;
         if (!doc.loadXML(reply)) return false;
         const zyl::XmlNodeList responses = doc.selectNodes(QStringLiteral("//MethodResponse"));

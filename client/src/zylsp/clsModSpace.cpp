@@ -75,9 +75,10 @@ QStringList clsModSpace::queryModifications() {
     QString code;
     QVariant messages;
     const QString reply = comm.SendRequest(text, code, messages);
-    if (code != QLatin1String("OK") && code != QLatin1String("WARNING"))
-        zyl::vbRaise(zyl::err::UserError, zyl::vbText(messages).isEmpty() ? QStringLiteral("The modifications could not be read.")
-                                                                         : zyl::vbText(messages));
+    if (!clsCommWrapper2::IsSuccessCode(code)) {
+        const QString failure = comm.FailureDescription();
+        zyl::vbRaise(zyl::err::UserError, failure.isEmpty() ? QStringLiteral("The modifications could not be read.") : failure);
+    }
     clsXmlWrapper doc;
     QString error;
     QStringList ids;

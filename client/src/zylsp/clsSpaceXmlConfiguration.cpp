@@ -2,6 +2,8 @@
 
 #include "cKeysValues.h"
 #include "clsKeysValue.h"
+#include "ctlMainPane.h"
+#include "ctlWorkspace.h"
 #include "modSpaceRes.h"
 
 #include "ModGeneral.h"
@@ -214,18 +216,23 @@ QString clsSpaceXmlConfiguration::getEffectivityDateValue() {
     return textOrEmpty(kDate);
 }
 
-QString clsSpaceXmlConfiguration::getEffectivityDate() {
-    const QVariant mainPane = zyl::GetProperty(m_workspace.data(), QStringLiteral("MainPane"));
-    return zyl::CStr(zyl::CallByName(mainPane, QStringLiteral("getEffectivityDate")));
+// The workspace the document belongs to; 91 when it has none.
+ctlWorkspace* clsSpaceXmlConfiguration::requireWorkspace() const {
+    auto* workspace = qobject_cast<ctlWorkspace*>(m_workspace.data());
+    if (!workspace)
+        zyl::vbRaise(zyl::err::ObjectVariableNotSet,
+                     QStringLiteral("Object variable or With block variable not set (no workspace)"));
+    return workspace;
 }
+
+QString clsSpaceXmlConfiguration::getEffectivityDate() { return requireWorkspace()->mainPane()->getEffectivityDate(); }
 
 void clsSpaceXmlConfiguration::setEffectivityDate(const QString& strEffeDate) {
     checkDocument();
     zyl::XmlNode n = node(kDate);
     if (!n.isNull())
         n.setText(strEffeDate);
-    const QVariant mainPane = zyl::GetProperty(m_workspace.data(), QStringLiteral("MainPane"));
-    zyl::SetProperty(mainPane, QStringLiteral("WSEffectiveDate"), strEffeDate);
+    requireWorkspace()->mainPane()->setWSEffectiveDate(strEffeDate);
 }
 
 QString clsSpaceXmlConfiguration::getRevisionOption() {
@@ -237,7 +244,7 @@ void clsSpaceXmlConfiguration::setRevisionOption() {
     zyl::XmlNode n = node(QStringLiteral("//SPACE/COMPONENTS/MAIN/FILTER_OPTION"));
     if (n.isNull())
         return;
-    const qint32 option = zyl::CLng(zyl::GetProperty(m_workspace.data(), QStringLiteral("revisionOption")));
+    const qint32 option = requireWorkspace()->revisionOption();
     n.setText(QString::number(option));
 }
 
@@ -704,7 +711,8 @@ void clsSpaceXmlConfiguration::setKeysValues(QObject* KeysValues, const QVariant
 QObject* clsSpaceXmlConfiguration::workspaceHost() const {
     if (!m_workspace)
         return nullptr;
-    return zyl::toObject(zyl::GetProperty(m_workspace.data(), QStringLiteral("Host")));
+    auto* workspace = qobject_cast<ctlWorkspace*>(m_workspace.data());
+    return workspace ? workspace->Host() : nullptr;
 }
 
 QVariant clsSpaceXmlConfiguration::getObjectKeys(const QString& objectType) {

@@ -25,6 +25,8 @@
 
 namespace zylsp {
 
+class ctlWorkspace;
+
 class clsSpaceXmlConfiguration : public QObject {
     Q_OBJECT
     Q_PROPERTY(QVariant xmlOptSpace READ xmlOptSpaceValue WRITE setXmlOptSpaceValue)
@@ -114,6 +116,7 @@ public:
     Q_INVOKABLE void saveTemplateFile(const QString& name, bool allProjects);
 
 private:
+    ctlWorkspace* requireWorkspace() const;
     void checkDocument();  // the document check
     void requireDocument() const;  // 91 without a held document
     zyl::XmlNode node(const QString& xpath) const;            // Nothing when absent

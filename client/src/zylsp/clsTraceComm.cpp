@@ -1,5 +1,7 @@
 #include "clsTraceComm.h"
 
+#include "ctlWorkspace.h"
+
 #include "Dispatch.h"
 #include "Logging.h"
 #include "Variant.h"
@@ -104,7 +106,10 @@ void clsTraceComm::recordReply(const QString& strReply) {
 QStringList clsTraceComm::keyFields(const QString& type) const {
     if (m_workspace) {
         try {
-            const QVariant keys = zyl::CallByName(m_workspace.data(), QStringLiteral("getKeysForObject"), QVariantList{type});
+            auto* workspace = qobject_cast<ctlWorkspace*>(m_workspace.data());
+            if (!workspace)
+                zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The trace's workspace is no workspace control"));
+            const QVariant keys = workspace->getKeysForObject(type);
             if (zyl::IsArray(keys))
                 return zyl::toArray(keys).toStringList();
         } catch (const zyl::VbError& e) {

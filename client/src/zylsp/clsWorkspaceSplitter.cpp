@@ -188,10 +188,15 @@ clsWorkspaceSplitter::clsWorkspaceSplitter(QWidget* parent) : QWidget(parent) {
     root->setSizes({4, 1});
 }
 
+void clsWorkspaceSplitter::setBarWidth(int pixels) {
+    m_barWidth = pixels;
+    for (QSplitter* splitter : findChildren<QSplitter*>()) splitter->setHandleWidth(pixels);
+}
+
 QSplitter* clsWorkspaceSplitter::newSplitter(Qt::Orientation orientation) {
     auto* splitter = new QSplitter(orientation);
     splitter->setChildrenCollapsible(true);
-    splitter->setHandleWidth(4);
+    splitter->setHandleWidth(m_barWidth);
     connect(splitter, &QSplitter::splitterMoved, this, [this](int, int) { emit PaneResized(); });
     return splitter;
 }

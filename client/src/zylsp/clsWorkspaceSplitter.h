@@ -81,6 +81,11 @@ public:
     // pane is left in it. Fails with error 5 for an unknown key.
     void Remove(const QString& key);
 
+    // The width of every splitter bar, in pixels (4 until set); a negative width gives the
+    // style's own. Splitters made later take it too.
+    int BarWidth() const { return m_barWidth; }
+    void setBarWidth(int pixels);
+
 signals:
     // The user moved a splitter bar.
     void PaneResized();
@@ -89,6 +94,7 @@ private:
     QSplitter* newSplitter(Qt::Orientation orientation);
     std::vector<QPointer<clsSplitterPane>> m_panes;
     QWidget* m_root = nullptr;  // the outermost splitter
+    int m_barWidth = 4;
 };
 
 }  // namespace zylsp

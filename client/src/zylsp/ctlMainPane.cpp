@@ -589,14 +589,9 @@ void ctlMainPane::ClearMainPane() {
     g->setCols(1);
 }
 
-void ctlMainPane::RefreshProperty() {
-    zyl::CallByName(m_workspace.data(), QStringLiteral("Tab_Click"));
-}
+void ctlMainPane::RefreshProperty() { requireWorkspace()->Tab_Click(); }
 
-void ctlMainPane::RefreshTracePane() {
-    zyl::CallByName(m_workspace.data(), QStringLiteral("RefreshWorkSpace"),
-                    QVariantList{qint32(ctlWorkspace::TRACEPANE_REFRESH)});
-}
+void ctlMainPane::RefreshTracePane() { requireWorkspace()->RefreshWorkSpace(ctlWorkspace::TRACEPANE_REFRESH); }
 
 void ctlMainPane::myProperties() {
     zyl::FlexGridModel* g = m_grid->model();

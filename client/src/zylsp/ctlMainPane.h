@@ -79,6 +79,11 @@ public:
     QObject* Workspace() const;
     void setWorkspace(QObject* workspace);
     zyl::FlexGrid* TreeExplorer() const { return m_grid; }
+    // The effective date the workspace sets (the space document's "MAIN/DATE") and its kind.
+    QString WSEffectiveDate() const { return m_WSEffectiveDate; }
+    void setWSEffectiveDate(const QString& date) { m_WSEffectiveDate = date; }
+    QString SpaceType() const { return m_strSpaceType; }
+    void setSpaceType(const QString& spaceType) { m_strSpaceType = spaceType; }
     QObject* treeExplorerObject() const;
 
     // ---- Lifecycle and events ----------------------------------------------------------
@@ -222,6 +227,9 @@ public:
     void TreeExplorer_MouseDown(int Button, int Shift, double x, double y);
     void TreeExplorer_MouseMove(int Button, int Shift, double x, double y);
     void TreeExplorer_MouseUp(int Button, int Shift, double x, double y);
+    // The tools, the property pane and the selection event follow the current row, as after a
+    // click on it (a find that made a row current).
+    void followCurrentRow();
     void TreeExplorer_KeyUp(int KeyCode, int Shift);
     void TreeExplorer_KeyDown(int& KeyCode, int Shift);
     void TreeExplorer_BeforeRowColChange(int OldRow, int OldCol, int NewRow, int NewCol);

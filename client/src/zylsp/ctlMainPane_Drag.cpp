@@ -135,18 +135,18 @@ void ctlMainPane::DropObject(const QString& xmlData) {
                 m_bRetval = linked;
                 if (linked) {
                     const int row = g->Row();
-                    zyl::CallByName(w, QStringLiteral("GetNextLevel"));
+                    w->GetNextLevel();
                     g->setRow(row);
                     if (zyl::CBool(zyl::GetProperty(host(), QStringLiteral("FullRefresh"))))
-                        zyl::CallByName(w, QStringLiteral("GetNextLevel"));
+                        w->GetNextLevel();
                     else
                         w->RefreshWorkSpace(ctlWorkspace::MAINPANE_REFRESH | ctlWorkspace::PROPERTYPANE_REFRESH);
                     g->setRow(row);
                     DiffNode();
-                    zyl::CallByName(w, QStringLiteral("Tab_Click"));
+                    w->Tab_Click();
                 } else {
                     DiffNode();
-                    zyl::CallByName(w, QStringLiteral("ParentValuesForPropPane"));
+                    w->ParentValuesForPropPane();
                 }
             }
         } else if (mainType == QLatin1String("COLLECTION")) {
@@ -157,7 +157,10 @@ void ctlMainPane::DropObject(const QString& xmlData) {
                 const bool linked = w->CreateNewLink(xmlData);
                 m_bRetval = linked;
                 DiffNode();
-                zyl::CallByName(w, linked ? QStringLiteral("Tab_Click") : QStringLiteral("ParentValuesForPropPane"));
+                if (linked)
+                    w->Tab_Click();
+                else
+                    w->ParentValuesForPropPane();
             }
         }
         ModGeneral::SetMousePointer(0);
@@ -167,10 +170,7 @@ void ctlMainPane::DropObject(const QString& xmlData) {
     }
 }
 
-void ctlMainPane::DropFileOnSpace(QObject* Data) {
-    QVariantList args{zyl::vbObject(Data)};
-    zyl::CallByName(m_workspace.data(), QStringLiteral("DropFileOnSpace"), args);
-}
+void ctlMainPane::DropFileOnSpace(QObject* Data) { dragWorkspaceOf(m_workspace.data())->DropFileOnSpace(Data); }
 
 void ctlMainPane::DisableUnlinkIfRoot() {
     try {
@@ -191,8 +191,7 @@ void ctlMainPane::DisableUnlinkIfRoot() {
 // a drop, so it is logged and skipped.
 void ctlMainPane::dragToggleSpaceState(int state) {
     try {
-        QVariantList args{state};
-        zyl::CallByName(m_workspace.data(), QStringLiteral("ToggleSpaceState"), args);
+        dragWorkspaceOf(m_workspace.data())->ToggleSpaceState(state);
     } catch (...) {
         zyl::logSkippedStep(zyl::lcWorkspace(), "ctlMainPane:TreeExplorer_OLEDragOver", QStringLiteral("the tool states"));
     }
@@ -201,8 +200,7 @@ void ctlMainPane::dragToggleSpaceState(int state) {
 void ctlMainPane::TreeExplorer_OLEStartDrag(zyl::FlexDataObject* Data, int* AllowedEffects) {
     try {
         ctlWorkspace* w = dragWorkspaceOf(m_workspace.data());
-        if (!zyl::CBool(zyl::GetProperty(w, QStringLiteral("AllowDrag"))) &&
-            !zyl::CBool(zyl::GetProperty(w, QStringLiteral("AllowDrop")))) {
+        if (!w->AllowDrag() && !w->AllowDrop()) {
             if (AllowedEffects) *AllowedEffects = zyl::flex::dropEffectNone;
             return;
         }
@@ -222,8 +220,7 @@ void ctlMainPane::TreeExplorer_OLEDragOver(zyl::FlexDataObject* Data, int* Effec
     Q_UNUSED(State);
     try {
         ctlWorkspace* w = dragWorkspaceOf(m_workspace.data());
-        if (!zyl::CBool(zyl::GetProperty(w, QStringLiteral("AllowDrag"))) &&
-            !zyl::CBool(zyl::GetProperty(w, QStringLiteral("AllowDrop")))) {
+        if (!w->AllowDrag() && !w->AllowDrop()) {
             if (Effect) *Effect = zyl::flex::dropEffectNone;
             return;
         }

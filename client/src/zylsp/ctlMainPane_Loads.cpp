@@ -88,7 +88,7 @@ clsGridWrapper* ctlMainPane::mowGrid() {
 
 // Sends a built request with the workspace's wrapper and judges the answer as the collection
 // and attribute loads do: "OK" and "WARNING" give "OK" (a warning's first message is shown
-// when `showWarning`), "FAILED" and "ERROR" give "FAILED" with the composed failure text.
+// when `showWarning`); every other code gives "FAILED" with the composed failure text.
 QString ctlMainPane::sendAndJudge(const QString& request, bool showWarning, QString& status, QString& failure) {
     auto* comm = qobject_cast<clsCommWrapper2*>(ws()->ZYLCommWrapper());
     if (!comm)
@@ -98,10 +98,12 @@ QString ctlMainPane::sendAndJudge(const QString& request, bool showWarning, QStr
     const QString reply = comm->SendRequest(request, code, messages);
     code = code.toUpper();
     failure.clear();
-    if (code == QLatin1String("FAILED") || code == QLatin1String("ERROR")) {
+    if (!clsCommWrapper2::IsSuccessCode(code)) {
         failure = loadsComposed(messages);
         if (failure.isEmpty())
             failure = loadsFirstMessage(*comm);
+        if (failure.isEmpty())
+            failure = comm->FailureDescription();
         status = QStringLiteral("FAILED");
     } else if (code == QLatin1String("WARNING")) {
         // The warning's first message is shown also when the wrapper hands the messages as
@@ -113,7 +115,7 @@ QString ctlMainPane::sendAndJudge(const QString& request, bool showWarning, QStr
                 zyl::MsgBox(composed, zyl::vb::OKOnly, loadsRes(host(), QStringLiteral("LBL_ZYL_NAME")));
         }
         status = QStringLiteral("OK");
-    } else if (code == QLatin1String("OK")) {
+    } else {
         status = QStringLiteral("OK");
     }
     return reply;

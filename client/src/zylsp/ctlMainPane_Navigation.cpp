@@ -145,9 +145,10 @@ void ctlMainPane::TreeExplorer_BeforeCollapse(qint32 Row, qint16 State, bool& Ca
                         QString code;
                         QVariant messages;
                         const QString reply = comm->SendRequest(request, code, messages);
-                        // Kept as designed: only "OK" fills the folder; any other answer, a
-                        // warning included, leaves it empty until the next refresh.
-                        if (code == QLatin1String("OK")) {
+                        // "OK" and "WARNING" fill the folder (the client's one rule for a result
+                        // code; a warning's rows were once left out until the next refresh); any
+                        // other answer leaves it empty.
+                        if (clsCommWrapper2::IsSuccessCode(code)) {
                             addMowTop(objectType, reply);
                             g->setRow(Row);
                         }
@@ -437,7 +438,10 @@ bool ctlMainPane::IsNodeRoot() {
 QVariant ctlMainPane::getTreeParentValues(const QVariant& arrFields, qint32 iRow) {
     const zyl::FlexGridModel* g = m_grid->model();
     const int row = iRow == -1 ? g->Row() : iRow;
-    const int parent = g->GetNodeRow(row, zyl::flex::ntParent);
+    // Without a current row (a tree just emptied, a search under way) there is no parent: the
+    // values are empty, where asking the grid for the node of row -1 raised 381 into the tool
+    // states.
+    const int parent = row >= g->FixedRows() && row < g->Rows() ? g->GetNodeRow(row, zyl::flex::ntParent) : -1;
     const zyl::VbArray fields = zyl::toArray(arrFields);
     zyl::VbArray values = zyl::VbArray::make1(fields.lbound(), fields.ubound());
     for (int i = fields.lbound(); i <= fields.ubound(); ++i) {
@@ -646,7 +650,7 @@ void ctlMainPane::TreeExplorer_MouseUp(int Button, int Shift, double x, double y
                 }
                 showPopup(QStringLiteral("ID_PopUpMain"));
                 if (mouseRow != g->Row())
-                    zyl::CallByName(m_workspace.data(), QStringLiteral("Tab_Click"));
+                    requireWorkspace()->Tab_Click();
             } else if (mouseRow == 0) {
                 const int col = g->MouseCol();
                 if (col >= 0 && col < g->Cols()) {
@@ -674,7 +678,7 @@ void ctlMainPane::TreeExplorer_MouseUp(int Button, int Shift, double x, double y
             const bool changed = DiffNode();
             if ((g->Row() >= 1 && changed) || g->SelectedRows() >= 2) {
                 startPropertyRefresh();
-                zyl::CallByName(m_workspace.data(), QStringLiteral("MainPane_SelectionChange"));
+                requireWorkspace()->MainPane_SelectionChange();
             }
         }
     } catch (const std::exception& e) {
@@ -684,6 +688,18 @@ void ctlMainPane::TreeExplorer_MouseUp(int Button, int Shift, double x, double y
         return;
     }
     m_nPressedRow = 0;
+}
+
+void ctlMainPane::followCurrentRow() {
+    const zyl::FlexGridModel* g = m_grid->model();
+    if (g->Row() < g->FixedRows() || g->Row() >= g->Rows())
+        return;
+    ctlWorkspace* w = requireWorkspace();
+    w->ToggleSpaceState(3);
+    if (DiffNode() || g->SelectedRows() >= 2) {
+        startPropertyRefresh();
+        w->MainPane_SelectionChange();
+    }
 }
 
 // The tool "ID_HideMainCol" of the tool bar in use; Nothing when it cannot be read.

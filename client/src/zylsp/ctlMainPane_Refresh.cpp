@@ -188,8 +188,8 @@ bool ctlMainPane::refreshStructure(const QVariant& fields, QString& status) {
     clsKeysValue* root = w->keysValuesList()->member(1);
     const QVariant keys = root->Keys();
     const QVariant values = root->Values();
-    zyl::SetProperty(w, QStringLiteral("ObjectKeysRoot"), keys);
-    zyl::SetProperty(w, QStringLiteral("ObjectValuesRoot"), values);
+    w->setObjectKeysRoot(keys);
+    w->setObjectValuesRoot(values);
     const zyl::VbArray rootValues = zyl::toArray(values);
     const QString value0 = rootValues.ubound() >= rootValues.lbound() ? zyl::vbText(rootValues.at(rootValues.lbound())) : QString();
     const QString value1 =
@@ -210,9 +210,9 @@ bool ctlMainPane::refreshStructure(const QVariant& fields, QString& status) {
         retry = false;
         failure.clear();
         status.clear();
-        const QString spaceMode = zyl::vbText(zyl::GetProperty(w, QStringLiteral("SpaceMode")));
+        const QString spaceMode = w->SpaceMode();
         const QString mode = spaceMode == QLatin1String("Work-in-progress") ? QStringLiteral("WIP") : spaceMode;
-        const QString date = zyl::vbText(zyl::GetProperty(w, QStringLiteral("effMode"))) == QLatin1String("FIXED_DATE_MODE")
+        const QString date = w->effMode() == QLatin1String("FIXED_DATE_MODE")
                                  ? w->configuration()->getEffectivityDateValue()
                                  : QString();
         const qint16 levels = w->configuration()->getLevels();
@@ -264,7 +264,7 @@ bool ctlMainPane::refreshStructure(const QVariant& fields, QString& status) {
                                                zyl::vb::YesNo | zyl::vb::Exclamation,
                                                refreshRes(h, QStringLiteral("TITLE_CANNOT_OPEN_SPACE_IN_MODE"), {spaceMode}));
                 if (answer == zyl::vb::Yes) {
-                    zyl::SetProperty(w, QStringLiteral("SpaceMode"), other);
+                    w->setSpaceMode(other);
                     retry = true;
                     continue;
                 }
@@ -278,9 +278,12 @@ bool ctlMainPane::refreshStructure(const QVariant& fields, QString& status) {
             }
             failure = refreshComposed(messages);
             status = QStringLiteral("FAILED");
-        } else if (code == QLatin1String("ERROR")) {
-            if (!zyl::IsArray(messages) && !zyl::vbText(messages).isEmpty())
+        } else if (!clsCommWrapper2::IsSuccessCode(code)) {
+            // "ERROR" and any other code but the two successes: the server's text.
+            if (code == QLatin1String("ERROR") && !zyl::IsArray(messages) && !zyl::vbText(messages).isEmpty())
                 failure = QStringLiteral("ERROR = [") + zyl::vbText(messages) + QStringLiteral("]");
+            else
+                failure = comm->FailureDescription();
             status = QStringLiteral("FAILED");
         } else if (code == QLatin1String("WARNING")) {
             if (description.contains(QLatin1String("W-010004")))
@@ -374,21 +377,19 @@ QVariant ctlMainPane::rootEffectivity(const QString& today) {
                                                         {object, QStringLiteral("ALL"), root->Keys(), root->Values()}));
     zyl::CallByName(request, QStringLiteral("setobjects"), {objects});
     const QString text = zyl::vbText(zyl::CallByName(request, QStringLiteral("buildrequest"), {QStringLiteral("SelkoQuery")}));
-    auto* comm = qobject_cast<clsCommWrapper2*>(zyl::toObject(zyl::GetProperty(w, QStringLiteral("Comm"))));
+    auto* comm = qobject_cast<clsCommWrapper2*>(w->ZYLCommWrapper());
     if (!comm)
         zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The workspace has no communication wrapper"));
     QString code;
     QVariant messages;
     const QString reply = comm->SendRequest(text, code, messages);
     code = code.toUpper();
-    if (code == QLatin1String("FAILED") || code == QLatin1String("ERROR"))
+    if (!clsCommWrapper2::IsSuccessCode(code))
         return QVariant();
     if (code == QLatin1String("WARNING")) {
         const QString composed = refreshComposed(messages);
         if (!composed.isEmpty())
             zyl::MsgBox(composed, zyl::vb::OKOnly, refreshRes(h, QStringLiteral("LBL_ZYL_NAME")));
-    } else if (code != QLatin1String("OK")) {
-        return QVariant();
     }
     const std::unique_ptr<zyl::Recordset> records = zyl::Recordset::open(reply);
     if (!records || records->RecordCount() < 1)

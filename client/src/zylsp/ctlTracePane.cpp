@@ -1,11 +1,16 @@
 #include "ctlTracePane.h"
 
+#include "clsSpaceXmlConfiguration.h"
+#include "ctlMainPane.h"
+#include "ctlWorkspace.h"
+
 #include "clsGridWrapper.h"
 
 #include "ModGeneral.h"
 #include "modLog.h"
 
 #include "Collection.h"
+#include "ICommandBars.h"
 #include "Dispatch.h"
 #include "HostedControl.h"
 #include "Logging.h"
@@ -17,6 +22,8 @@
 #include "xml/XmlDocument.h"
 #include "xml/XmlNode.h"
 
+#include <algorithm>
+
 #include <QLabel>
 #include <QStyle>
 #include <QToolButton>
@@ -25,14 +32,10 @@ namespace zylsp {
 
 namespace {
 
-// A node of the workspace's space document ("xmlOptSpace" of its clsConfiguration); Nothing
+// A node of the workspace's space document (the held document of its configuration); Nothing
 // when the document has no such node.
-zyl::XmlNode traceSpaceNode(QObject* workspace, const QString& xpath) {
-    const QVariant configuration = zyl::GetProperty(workspace, QStringLiteral("clsConfiguration"));
-    const QVariant space = zyl::GetProperty(configuration, QStringLiteral("xmlOptSpace"));
-    if (!space.canConvert<zyl::XmlDocument>())
-        zyl::vbRaise(zyl::err::ObjectRequired, QStringLiteral("Object required (no space document)"));
-    return space.value<zyl::XmlDocument>().selectSingleNode(xpath);
+zyl::XmlNode traceSpaceNode(ctlWorkspace* workspace, const QString& xpath) {
+    return workspace->configuration()->xmlOptSpace().selectSingleNode(xpath);
 }
 
 constexpr int kTraceTitleHeight = 255;  // twips
@@ -93,25 +96,23 @@ qint32 ctlTracePane::myHwnd() const {
     return qint32(effectiveWinId());
 }
 
-QObject* ctlTracePane::ws() const {
-    if (!m_workspace)
+ctlWorkspace* ctlTracePane::ws() const {
+    auto* workspace = qobject_cast<ctlWorkspace*>(m_workspace.data());
+    if (!workspace)
         throw zyl::VbError(zyl::err::ObjectVariableNotSet,
                            QStringLiteral("Object variable or With block variable not set (no workspace)"));
-    return m_workspace.data();
+    return workspace;
 }
 
 QString ctlTracePane::res(const QString& key) const {
-    const QVariant host = zyl::GetProperty(ws(), QStringLiteral("Host"));
-    const QVariant shared = zyl::GetProperty(host, QStringLiteral("objSharedRes"));
+    const QVariant shared = zyl::GetProperty(ws()->Host(), QStringLiteral("objSharedRes"));
     return zyl::CStr(zyl::CallByName(shared, QStringLiteral("strResString"), QVariantList{key}));
 }
 
-QString ctlTracePane::spaceObject() const {
-    return zyl::CStr(zyl::GetProperty(ws(), QStringLiteral("SpaceObject")));
-}
+QString ctlTracePane::spaceObject() const { return ws()->SpaceObject(); }
 
 QString ctlTracePane::keyField() const {
-    const QVariant keys = zyl::CallByName(ws(), QStringLiteral("getKeysForObject"), QVariantList{spaceObject()});
+    const QVariant keys = ws()->getKeysForObject(spaceObject());
     if (!zyl::IsArray(keys))
         return QString();
     const zyl::VbArray a = zyl::toArray(keys);
@@ -134,7 +135,7 @@ QString ctlTracePane::cell(int row, const QString& key) const {
 // The workspace's tool state; a failure is logged (the state codes are the tool-state code's).
 void ctlTracePane::toggleSpaceState(int state) {
     try {
-        zyl::CallByName(ws(), QStringLiteral("ToggleSpaceState"), QVariantList{state});
+        ws()->ToggleSpaceState(state);
     } catch (const zyl::VbError& e) {
         zyl::logSkippedStep(zyl::lcWorkspace(), "ctlTracePane:ToggleSpaceState", QString::number(state), e);
     }
@@ -233,17 +234,15 @@ void ctlTracePane::MyResize() {
 bool ctlTracePane::Refresh(bool bRestore) {
     try {
         clsGridWrapper wrapper;
-        wrapper.setResource(zyl::toObject(zyl::GetProperty(zyl::GetProperty(ws(), QStringLiteral("Host")),
-                                                            QStringLiteral("objSharedRes"))));
-        if (!zyl::CBool(zyl::CallByName(ws(), QStringLiteral("getSpaceVisibilityComponent"),
-                                        QVariantList{QStringLiteral("TRACEPANEL")})))
+        wrapper.setResource(zyl::toObject(zyl::GetProperty(ws()->Host(), QStringLiteral("objSharedRes"))));
+        if (!zyl::CBool(ws()->getSpaceVisibilityComponent(QStringLiteral("TRACEPANEL"))))
             return false;
         const QString remembered = bRestore ? RowID() : QString();
         zyl::FlexGridModel* g = m_grid->model();
         g->Clear();
         QString objectType = spaceObject();
         QString reply;
-        QObject* comm = zyl::toObject(zyl::GetProperty(ws(), QStringLiteral("ZYLCommWrapper")));
+        QObject* comm = ws()->ZYLCommWrapper();
         if (comm && comm->metaObject()->indexOfMethod("GetTrace(QString&)") >= 0) {
             QVariantList args{objectType};
             reply = zyl::CStr(zyl::CallByName(comm, QStringLiteral("GetTrace"), args));
@@ -273,8 +272,7 @@ bool ctlTracePane::Refresh(bool bRestore) {
                 g->setSort(1);
             }
         }
-        const QString mainKey = zyl::CStr(zyl::GetProperty(zyl::GetProperty(ws(), QStringLiteral("MainPane")),
-                                                           QStringLiteral("sKey")));
+        const QString mainKey = ws()->mainPane()->sKey();
         SelectRow(mainKey, remembered);
         toggleSpaceState(3);
     } catch (const zyl::VbError& e) {
@@ -286,8 +284,7 @@ bool ctlTracePane::Refresh(bool bRestore) {
 void ctlTracePane::RefreshGrid(zyl::FlexGrid* grid, QString& strResult) {
     try {
         clsGridWrapper wrapper;
-        wrapper.setResource(zyl::toObject(zyl::GetProperty(zyl::GetProperty(ws(), QStringLiteral("Host")),
-                                                            QStringLiteral("objSharedRes"))));
+        wrapper.setResource(zyl::toObject(zyl::GetProperty(ws()->Host(), QStringLiteral("objSharedRes"))));
         strResult.clear();
         const zyl::XmlNode columnsNode = traceSpaceNode(ws(), QStringLiteral("/SPACE/COMPONENTS/TRACEPANEL/GRID_COLS"));
         const QVariant node = columnsNode.isNull() ? zyl::vbNothing() : QVariant::fromValue(columnsNode);
@@ -296,7 +293,7 @@ void ctlTracePane::RefreshGrid(zyl::FlexGrid* grid, QString& strResult) {
         if (grid->model()->Rows() > 0)
             wrapper.LoadIcons2Grid(grid, node);
         if (strResult == QLatin1String("OK")) {
-            zyl::CallByName(ws(), QStringLiteral("SetGridProperty"), QVariantList{zyl::vbObject(grid), true});
+            ws()->SetGridProperty(grid, true);
             grid->setVisible(true);
             grid->model()->setRow(-1);
             ModGeneral::SetMousePointer(0);
@@ -342,8 +339,7 @@ void ctlTracePane::SelectionChange() {
         QString key;
         if (col >= 0 && g->Row() >= 1 && g->Row() < g->Rows())
             key = g->TextMatrix(g->Row(), col);
-        QVariantList args{key};
-        zyl::CallByName(ws(), QStringLiteral("TracePane_SelectionChange"), args);
+        ws()->TracePane_SelectionChange(key);
     } catch (const zyl::VbError& e) {
         ModGeneral::ShowCriticalError(e, QStringLiteral("ctlTracePane:SelectionChange"));
     }
@@ -355,10 +351,18 @@ QVariant ctlTracePane::SelectedRows() const {
     if (g->Row() < 1 || idCol < 0)
         return zyl::vbObject(nullptr);
     const int noCol = g->ColIndex(QStringLiteral("NO"));
+    // Every selected row, in row order: the grid's own list of selected rows, which is the
+    // block from Row to RowSel or, where the grid lets rows be selected apart (list box), the
+    // rows selected (the block alone gave only the current row of rows 1 and 3).
+    QList<int> selected;
+    for (int i = 0; i < g->SelectedRows(); ++i) {
+        const int row = g->SelectedRow(i);
+        if (row >= 1 && row < g->Rows()) selected << row;
+    }
+    std::sort(selected.begin(), selected.end());
+    selected.erase(std::unique(selected.begin(), selected.end()), selected.end());
     zyl::Collection rows;
-    const int first = std::min(g->Row(), g->RowSel());
-    const int last = std::max(g->Row(), g->RowSel());
-    for (int row = std::max(1, first); row <= last && row < g->Rows(); ++row) {
+    for (const int row : selected) {
         const QVariantList pair{g->TextMatrix(row, idCol), noCol >= 0 ? g->TextMatrix(row, noCol) : QString()};
         rows.Add(zyl::vbArray(zyl::VbArray::fromList(pair)));
     }
@@ -418,22 +422,24 @@ void ctlTracePane::showPopupMenu(int mouseRow) {
     const zyl::XmlNode node = traceSpaceNode(ws(), popupMenuPath(mouseRow));
     if (node.isNull())
         return;
-    QVariant tool;
+    QObject* tool = nullptr;
     try {
-        const QVariant bars = zyl::GetProperty(ws(), QStringLiteral("SSActiveToolBars"));
-        tool = zyl::CallByName(bars, QStringLiteral("Tools"), QVariantList{node.text()});
+        auto* bars = qobject_cast<IActiveToolBars*>(zyl::toObject(ws()->SSActiveToolBars1()));
+        if (!bars)
+            zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The workspace has no tool bar"));
+        tool = bars->allTools()->tool(node.text())->toolObject();
     } catch (const zyl::VbError& e) {
         zyl::logSkippedStep(zyl::lcWorkspace(), "ctlTracePane:PopupMenu", node.text(), e);
         return;
     }
-    if (!zyl::toObject(tool))
+    if (!tool)
         return;
-    zyl::CallByName(ws(), QStringLiteral("PopupMenu"), QVariantList{tool});
+    ws()->PopupMenu(tool);
 }
 
 void ctlTracePane::cmdclose_Click() {
     try {
-        zyl::CallByName(ws(), QStringLiteral("VisibleComponent"), QVariantList{QStringLiteral("TRACEPANEL"), false});
+        ws()->VisibleComponent(QStringLiteral("TRACEPANEL"), false);
     } catch (const zyl::VbError& e) {
         zyl::logSkippedStep(zyl::lcWorkspace(), "ctlTracePane:cmdclose_Click", QStringLiteral("hiding the pane"), e);
     }

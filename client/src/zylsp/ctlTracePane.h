@@ -24,6 +24,8 @@ class FlexGrid;
 
 namespace zylsp {
 
+class ctlWorkspace;
+
 class ctlTracePane : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QObject* Workspace READ Workspace WRITE setWorkspace)
@@ -79,7 +81,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QObject* ws() const;
+    // The workspace the pane belongs to; 91 when it has none.
+    ctlWorkspace* ws() const;
     QString res(const QString& key) const;
     QString spaceObject() const;
     QString keyField() const;

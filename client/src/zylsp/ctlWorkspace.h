@@ -40,6 +40,8 @@ class cKeysValues;
 class clsSpaceXmlConfiguration;
 class clsWorkspaceSplitter;
 class ctlMainPane;
+class ctlTracePane;
+class ctlViewerPane;
 class clsCommandFrame;
 
 class ctlWorkspace : public QWidget {
@@ -53,7 +55,7 @@ class ctlWorkspace : public QWidget {
                 "Setfocus;DisableUnlinkIfRoot;TraceNextRow;TracePrevRow;PrintMainPane;RefreshActiveSpaceForm;"
                 "MainPane_SelectionChange;GetTreeStructure;GetTreeStructWithAddFld")
     Q_CLASSINFO("zylActions",
-                "GetNextLevel;Tab_Click;UnlinkChildInMain;FilterAll;FilterEffective;"
+                "GetNextLevel;Tab_Click;UnlinkChildInMain;FilterAll;FilterEffective;setSpaceInitVals;"
                 "showFind;showTraceFind;RemoveColFromMain;RemovePropPanelTab;RemoveColFromPropPane;showCustMain;"
                 "showCustTabs;ShowCustFields;CustomizeWorkSpace;PersonalizeModSpace;ShowCustGenMain;showExport;"
                 "chkObjectsRevisions;DisplayViewType;SendToERP;SendToIndProjForSelWBS;SendToIndProjForSelProjItem;"
@@ -154,6 +156,8 @@ class ctlWorkspace : public QWidget {
     Q_PROPERTY(QVariant SSActiveToolBars1 READ SSActiveToolBars1 WRITE setSSActiveToolBars1)
     Q_PROPERTY(QVariant SSActiveToolBars READ SSActiveToolBars1)
     Q_PROPERTY(qint32 myHwnd READ myHwnd)
+    Q_PROPERTY(QObject* SpaceForm READ SpaceForm)
+    Q_PROPERTY(qint16 SplitterWidth READ SplitterWidth WRITE setSplitterWidth)
     Q_PROPERTY(QVariant arrAllObjects READ arrAllObjects)
     Q_PROPERTY(QVariant arrRootObject READ arrRootObject)
     Q_PROPERTY(QVariant arrSelectedObjects READ arrSelectedObjects)
@@ -255,6 +259,13 @@ public:
     void setNewSpace(bool newSpace) { m_bNewSpace = newSpace; }
     QString FileName() const { return m_strFileName; }
     void setFileName(const QString& name) { m_strFileName = name; }
+    bool AllowDrag() const { return m_bAllowDrag; }
+    bool AllowDrop() const { return m_bAllowDrop; }
+    QString SpaceMode() const { return m_strSpaceMode; }
+    void setSpaceMode(const QString& mode) { m_strSpaceMode = mode; }
+    QString effMode() const { return m_strEffMode; }
+    void setObjectKeysRoot(const QVariant& keys) { m_vObjectKeysRoot = keys; }
+    void setObjectValuesRoot(const QVariant& values) { m_vObjectValuesRoot = values; }
 
     // ---- Properties with behaviour ---------------------------------------------------------
     QString FileFullPath() const { return m_strFileName; }
@@ -309,7 +320,7 @@ public:
     ctlMainPane* mainPane() const { return m_mainPane; }
     // The trace pane "ctlTracePane1" and the property-pane control: Nothing until those panes
     // are placed on the control; the members that reach them then fail as a call on Nothing.
-    QObject* tracePane() const;
+    ctlTracePane* tracePane() const;
     QObject* propertyPane() const;
     QString Status();
     qint32 dtmEffectiveDate();
@@ -318,6 +329,14 @@ public:
     QVariant SSActiveToolBars1();
     void setSSActiveToolBars1(const QVariant& holders);
     qint32 myHwnd();
+    // The workspace's window, whose id myHwnd gives: the control's own window. (The original's
+    // form field was never set by anything, so it gave Nothing; the window myHwnd names stands
+    // for it here.)
+    QWidget* SpaceForm() const { return window(); }
+    // The width of the splitter's bars in pixels, set by Load from the space document's
+    // SPLITTER_WIDTH.
+    qint16 SplitterWidth() const;
+    void setSplitterWidth(qint16 width);
     QVariant arrAllObjects();
     QVariant arrRootObject();
     QVariant arrSelectedObjects();
@@ -387,6 +406,9 @@ public:
     void unlockPanes();
     void lockSmallPanes();
     void showStackedPane(const QString& strPane, const QString& strOtherPane, bool bVisible, bool bOtherVisible);
+    // The property pane and the viewer that the space document shows get their shares of the
+    // splitter, as when the user shows them (run once a loaded workspace's window has its size).
+    void sizeShownPanes();
     void showSideBySidePane(const QString& strPane, const QString& strOtherPane, bool bVisible, bool bOtherVisible);
     void setPaneTools(const QString& ComponentName, bool bVisible);
     Q_INVOKABLE void resizePanes();
@@ -394,7 +416,7 @@ public:
     void raiseChangeTitle();
     QString disableNoneProject() const { return m_strDisableNoneProject; }
     // The viewer pane "ctlViewerPane1": Nothing until that pane is placed on the control.
-    QObject* viewerPane() const;
+    ctlViewerPane* viewerPane() const;
     void placeMainPaneAlone();
 
     // ---- Loading (ctlWorkspace_Load.cpp) --------------------------------------------------
@@ -513,7 +535,7 @@ public:
     // message when the view is not valid or cannot show the workspace's object type.
     Q_INVOKABLE bool chkViewType();
     // Switches to another view type and reloads every pane; the stored view does nothing.
-    Q_INVOKABLE void SelectViewType(const QString& strViewType);
+    Q_INVOKABLE virtual void SelectViewType(const QString& strViewType);
     // Shows the window describing the current view.
     Q_INVOKABLE void DisplayViewType();
 
@@ -577,7 +599,6 @@ private:
     QString eoStepObjects(const QString& objectType, const QStringList& keyNames, const QStringList& values);
     static QString eoResponseParams(const QString& action);
     void writeDispatchFile(const QStringList& keys, const QStringList& values, const QString& route, const QString& eoType);
-    void callIfPresent(const char* member, const QVariantList& args);
     std::shared_ptr<QObject> m_objWFEditor;
     std::shared_ptr<QObject> m_objAttrs;
     QObject* m_objAttrsData = nullptr;  // the attributes component's data object while its event runs
@@ -636,6 +657,8 @@ public:
     // Reads the three tables of the command-bar file (by space type, or in a multi-object
     // tree by the current row's object type) into the state tables and a new action object.
     void loadActionStates();
+    // The commands of a command-bar file checked as it is read (the tools built on `bars`).
+    void markMissingCommands(QObject* bars, const QString& file);
     // Marks the property tabs that "zylRefTabsByActions.xml" lists for the action (every tab
     // for an empty action) as dirty.
     void refreshTabsByAction(const QString& strActionID, const QVariant& tabs);
@@ -650,14 +673,14 @@ public:
 
     // Tool states: 0 by the tree, 1 empty workspace, 2 command in progress, 3 the selection,
     // 4 no change. Without an argument the state is 0.
-    Q_INVOKABLE void ToggleSpaceState(const QVariant& mystate = zyl::vbMissing());
+    Q_INVOKABLE virtual void ToggleSpaceState(const QVariant& mystate = zyl::vbMissing());
     Q_INVOKABLE void ToggleMainState(const QString& strStateName);
     void toggleEditState(const QString& strToolId, const QString& strState);
     void enableByAuthorization(const QString& strBar, const QString& strState, const QString& strToolId);
     QString getToolBarNames();
     QString adjustStatusForTools(const QString& strStatus);
     void enableTraceNavigation();
-    Q_INVOKABLE void setPrintAttributesTool();
+    void setPrintAttributesTool();
     void showRevisionFilterState(QObject* toolBars);
     void setRevisionFilterTool(QObject* toolBars, const QString& strToolId, bool bOn);
     void setToolVisibilityByHost();
@@ -850,7 +873,7 @@ public:
     void applyStoredFilter();
     void readRevisionOption(qint32& option, bool& found);
     // Selection state and the unlink question.
-    Q_INVOKABLE QString GetSelectionState();
+    Q_INVOKABLE virtual QString GetSelectionState();
     Q_INVOKABLE qint32 getSelectedCount();
     Q_INVOKABLE bool AskUnlinkQuestion();
     // ---- Linking (ctlWorkspace_LinkData.cpp, ctlWorkspace_Link.cpp, ctlWorkspace_DropCheck.cpp,
@@ -898,11 +921,11 @@ public:
     // Link source and copy.
     Q_INVOKABLE void SelectSource();
     Q_INVOKABLE void CopyObject();
-    Q_INVOKABLE QString createXmlBySelectedObject(const QVariant& arrKeys = zyl::vbMissing(),
-                                                  const QVariant& colValues = zyl::vbMissing(),
-                                                  const QString& strObjectType = QString());
-    Q_INVOKABLE QString getValuesFromXml(const QString& strXml, const QVariant& arrNames, QVariant& arrValues);
-    Q_INVOKABLE QVariant getMethodResultValues(const QString& strXml, const QString& strMethodID, const QVariant& arrNames);
+    Q_INVOKABLE virtual QString createXmlBySelectedObject(const QVariant& arrKeys = zyl::vbMissing(),
+                                                          const QVariant& colValues = zyl::vbMissing(),
+                                                          const QString& strObjectType = QString());
+    QString getValuesFromXml(const QString& strXml, const QVariant& arrNames, QVariant& arrValues);
+    QVariant getMethodResultValues(const QString& strXml, const QString& strMethodID, const QVariant& arrNames);
 
     // Linking the selected source (the object clipboard) to the selected row.
     Q_INVOKABLE void LinkSourceAsChild();
@@ -989,6 +1012,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QVariant hostValue(const char* name);
@@ -1052,6 +1076,8 @@ private:
     bool m_bAllowDrop = false;
     bool m_bRequestNextLevel = false;
     bool m_bPropertyVisible = false;
+    // Set by showPanes: the shown panes get their shares once the control is shown at its size.
+    bool m_bSizeShownPanes = false;
     bool m_bForceUpdateSpEffDate = false;
     bool m_bViewerVisible = false;
     QString m_strLayoutPrefix;  // the caption under which the grid layouts are cached
@@ -1077,6 +1103,8 @@ private:
     void linksFileCommand(const QString& strXml, const QString& operation);
     // Navigation of ctlWorkspace_Navigation.cpp.
     static zyl::XmlNode firstElementNamed(const zyl::XmlNode& from, const QString& name);
+    // New children of ctlWorkspace_NewLinked.cpp.
+    bool addChildToCollection(const QString& reply, const QVariant& keys);
     void showRevisionFilterTools();
     qint32 m_nTabClicks = 0;
     bool m_bNextLevelFailed = false;

@@ -275,8 +275,8 @@ void ctlWorkspace::AssociateSelectedkeyword() {
 
 void ctlWorkspace::LinkObject(const QVariant& xmlData) { Q_UNUSED(xmlData); }
 
-// A "FAILED" reply shows the server's message (the first message of the reply) in the
-// report, where an empty description would tell the user nothing.
+// A refused reply (any code but "OK" and "WARNING") shows the server's message (the first
+// message of the reply) in the report, where an empty description would tell the user nothing.
 bool ctlWorkspace::LinkObjectKeyword(const QString& strObjectType, const QString& strKeyName, const QString& strKeyValue,
                                      const QString& strKeyword) {
     try {
@@ -289,13 +289,16 @@ bool ctlWorkspace::LinkObjectKeyword(const QString& strObjectType, const QString
         QVariant messages;
         comm->SendRequest(changeRequest(QStringLiteral("CreateLink"), objects), code, messages);
         code = code.toUpper();
-        if (code == QLatin1String("OK") || code == QLatin1String("WARNING"))
+        if (clsCommWrapper2::IsSuccessCode(code))
             return true;
+        // Any other code is a refusal, reported with the server's text.
         QString errorText;
-        if (code == QLatin1String("FAILED"))
-            errorText = chgFirstMessage(comm, false);
-        else if (code == QLatin1String("ERROR") && messages.typeId() == QMetaType::QString)
+        if (code == QLatin1String("ERROR") && messages.typeId() == QMetaType::QString)
             errorText = QStringLiteral("ERROR = [") + messages.toString() + QStringLiteral("]");
+        else
+            errorText = chgFirstMessage(comm, false);
+        if (errorText.isEmpty())
+            errorText = comm->FailureDescription();
         if (errorText.contains(QLatin1String("S-0402"))) {
             zyl::setMousePointer(0);
             zyl::MsgBox(changeRes(QStringLiteral("LBL_KEYWORDS_ALREADY_ASSOCIATED_THEN_CANNOT_ASSC_KEYWORD"),
@@ -341,14 +344,11 @@ void ctlWorkspace::UnlinkChildParent() {
         QVariant messages;
         comm->SendRequest(changeRequest(QStringLiteral("DeleteLink"), unlinkObjectsXml(type, keys, parentValues, childValues, attrs)),
                           code, messages);
-        code = code.toUpper();
-        if (code == QLatin1String("FAILED") || code == QLatin1String("ERROR")) {
-            std::shared_ptr<QObject> holder;
-            ICommResponse* response = chgResponse(comm, holder);
-            if (response && response->MethodResponses().Count() > 0)
-                zyl::MsgBox(chgFirstMessage(comm, true), zyl::vb::Critical | zyl::vb::OKOnly, changeRes(QStringLiteral("TITLE_IORLO")));
-        } else if (code == QLatin1String("WARNING") || code == QLatin1String("OK")) {
+        if (clsCommWrapper2::IsSuccessCode(code)) {
             RefreshWorkSpace(ALL_REFRESH_RESTORE, rrObjectChanged, QString());
+        } else if (const QString text = comm->FailureDescription(); !text.isEmpty()) {
+            // Any other code is a refusal; the server's text (or the failed send's) is shown.
+            zyl::MsgBox(text, zyl::vb::Critical | zyl::vb::OKOnly, changeRes(QStringLiteral("TITLE_IORLO")));
         }
     } catch (...) {
         zyl::setMousePointer(0);
@@ -395,6 +395,7 @@ void ctlWorkspace::UnlinkObjects() {
         QVariant messages;
         comm->SendRequest(request, code, messages);
         bool anyDone = false;
+        int answered = 0;
         std::shared_ptr<QObject> holder;
         if (ICommResponse* response = chgResponse(comm, holder)) {
             const zyl::Collection methods = response->MethodResponses();
@@ -402,16 +403,19 @@ void ctlWorkspace::UnlinkObjects() {
                 auto* method = qobject_cast<ICommMethodResponse*>(zyl::toObject(methods.item(i)));
                 if (!method)
                     continue;
-                if (method->ResultCode() == QLatin1String("FAILED")) {
-                    const zyl::Collection messageList = method->Messages();
-                    auto* first = messageList.Count() > 0 ? qobject_cast<ICommMessage*>(zyl::toObject(messageList.item(1))) : nullptr;
-                    zyl::MsgBox(first ? first->Description() : QString(), zyl::vb::Critical | zyl::vb::OKOnly,
+                ++answered;
+                // Any code but a success is a refusal: shown, and not counted as done.
+                if (!clsCommWrapper2::IsSuccessCode(method->ResultCode()))
+                    zyl::MsgBox(clsCommWrapper2::FailureDescription(*method), zyl::vb::Critical | zyl::vb::OKOnly,
                                 changeRes(QStringLiteral("TITLE_IORLO")));
-                } else {
+                else
                     anyDone = true;
-                }
             }
         }
+        // A request refused as a whole (or a send that failed) answers no line: its text is shown.
+        if (answered == 0 && !clsCommWrapper2::IsSuccessCode(code))
+            if (const QString text = comm->FailureDescription(); !text.isEmpty())
+                zyl::MsgBox(text, zyl::vb::Critical | zyl::vb::OKOnly, changeRes(QStringLiteral("TITLE_IORLO")));
         if (anyDone)
             RefreshWorkSpace(ALL_REFRESH_RESTORE, rrObjectChanged, QString());
     } catch (...) {

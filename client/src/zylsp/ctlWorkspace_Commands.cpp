@@ -186,7 +186,7 @@ void ctlWorkspace::SSActiveToolBars1_ComboCloseUp(qint16 index, QObject* Tool) {
             return;
         const zyl::VbArray views = zyl::toArray(zyl::CallByName(m_objViewType.data(), QStringLiteral("getuserviews")));
         const QString view = zyl::CStr(views.at(listIndex, views.lbound(2)));
-        zyl::CallByName(this, QStringLiteral("SelectViewType"), {view});
+        SelectViewType(view);
     } catch (...) {
         ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("Workspace:SSActiveToolBars1_ComboCloseUp"));
     }
@@ -217,6 +217,24 @@ void ctlWorkspace::loadActionStates() {
     const QVariant actionState = file.getChildrenNodeValues(QStringLiteral("//ACTION_STATE"));
     m_objActions->setActions(file.getChildrenNodeValues(QStringLiteral("//ACTION_MAPPING")));
     setToolTables(name, staticState, actionState);
+}
+
+// A name from data is checked when its file is read, never first when a user clicks: a tool
+// whose command the file's action table does not take (no row; an internal action this control
+// does not mark as an action or does not publish; a component that is no registered action
+// component) leaves a line in the log naming the file and the command, and is shown disabled.
+void ctlWorkspace::markMissingCommands(QObject* bars, const QString& file) {
+    auto* control = qobject_cast<IActiveToolBars*>(bars);
+    if (!control || file.isEmpty())
+        return;
+    clsXmlWrapper xml;
+    QString error;
+    if (!xml.loadFile(modEnvironment::GetFolderPath(QStringLiteral("SETTINGS_DIR")) + file, error))
+        return;
+    clsActions table;
+    table.setCallingClass(this);
+    table.setActions(xml.getChildrenNodeValues(QStringLiteral("//ACTION_MAPPING")));
+    clsActions::MarkMissingCommands(control, file, [&table](const QString& action) { return table.TakesAction(action); });
 }
 
 void ctlWorkspace::setToolTables(const QString& strFile, const QVariant& staticState, const QVariant& actionState) {

@@ -8,6 +8,7 @@
 #include "clsKeysValue.h"
 #include "clsSpaceXmlConfiguration.h"
 #include "ctlMainPane.h"
+#include "ctlTracePane.h"
 
 #include "ModGeneral.h"
 #include "clsGrid.h"
@@ -82,9 +83,15 @@ void ctlWorkspace::showFind() {
         if (!key.isEmpty())
             m_mainPane->showFind(find.get(), strResString(key));
         m_mainPane->setFind(false);
+        // The search leaves the first row found current (or the row that was current when it
+        // found nothing), and the tools and the property pane follow that row as after a
+        // click. The tools are no longer set to the in-progress state when the tree is left
+        // without a current row: that greyed every tool until the user clicked a row.
         const zyl::FlexGridModel* g = m_mainPane->TreeExplorer()->model();
-        if (g->Rows() > g->FixedRows() && g->Row() == -1)
-            ToggleSpaceState(qint32(2));
+        if (g->Row() >= g->FixedRows() && g->Row() < g->Rows())
+            m_mainPane->followCurrentRow();
+        else
+            ToggleSpaceState(qint32(0));
         ModGeneral::UnlockWindowUpdates();
         ModGeneral::SetMousePointer(0);
         m_objFind.clear();
@@ -105,12 +112,11 @@ void ctlWorkspace::showTraceFind() {
         ToggleSpaceState(qint32(2));
         const QString key = findCaptionKey(SpaceObject(), true);
         if (!key.isEmpty()) {
-            QObject* trace = tracePane();
+            ctlTracePane* trace = tracePane();
             if (!trace)
                 zyl::vbRaise(zyl::err::ObjectVariableNotSet,
                              QStringLiteral("Object variable or With block variable not set (no trace pane)"));
-            zyl::CallByName(trace, QStringLiteral("showFind"),
-                            QVariantList{QVariant::fromValue<QObject*>(find.get()), strResString(key)});
+            trace->showFind(find.get(), strResString(key));
         }
         ToggleSpaceState(qint32(0));
         ModGeneral::SetMousePointer(0);

@@ -71,7 +71,7 @@ void ctlWorkspace::DropFileOnSpace(QObject* Data) {
     QVariant keyNames, keyValues;
     const QString spaceObject = SpaceObject();
     if (spaceObject == QLatin1String("DOC")) {
-        const bool rowSelected = zyl::CBool(zyl::CallByName(m_mainPane, QStringLiteral("IsRowSelected")));
+        const bool rowSelected = m_mainPane->IsRowSelected();
         if (!rowSelected) {
             result = CreateDocDataset(Data, keyNames, keyValues);
             if (result) {
@@ -79,7 +79,7 @@ void ctlWorkspace::DropFileOnSpace(QObject* Data) {
                 // one made beside existing rows is added to the keyed list and the root keys
                 // stay as they were.
                 if (m_strMainType == QLatin1String("STRUCTURE")) {
-                    if (zyl::CBool(zyl::GetProperty(m_mainPane, QStringLiteral("TreeIsEmpty")))) {
+                    if (m_mainPane->TreeIsEmpty()) {
                         m_strSpaceMode = QStringLiteral("Work-in-progress");
                         m_vObjectKeysRoot = getKeysForObject(spaceObject);
                         m_vObjectValuesRoot = keyValues;

@@ -174,7 +174,7 @@ void ctlWorkspace::sendToErpByMode(const QString& strMode) {
             const QString reply = comm->SendRequest(text, code, messages);
             code = code.toUpper();
             std::unique_ptr<zyl::Recordset> records;
-            if (code != QLatin1String("FAILED") && code != QLatin1String("ERROR"))
+            if (clsCommWrapper2::IsSuccessCode(code))
                 records = zyl::Recordset::open(reply);
             // The record of exactly this object: a key value holding a wildcard character
             // ("P-1*") is a pattern to the server and may answer other objects too.
@@ -193,6 +193,8 @@ void ctlWorkspace::sendToErpByMode(const QString& strMode) {
             if (!found) {
                 failedObject = objectText;
                 failedText = zyl::vbText(messages);
+                if (failedText.isEmpty() && !clsCommWrapper2::IsSuccessCode(code))
+                    failedText = comm->FailureDescription();
                 break;
             }
             if (statusTested) {

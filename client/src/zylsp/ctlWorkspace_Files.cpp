@@ -6,6 +6,8 @@
 
 #include "ctlWorkspace.h"
 
+#include "ctlViewerPane.h"
+
 #include "ModGeneral.h"
 
 #include "Automation.h"
@@ -20,6 +22,16 @@
 #include <QMetaMethod>
 
 namespace zylsp {
+
+namespace {
+// The viewer pane that a file command shows into; 91 when the control has none.
+ctlViewerPane* requireViewer(ctlViewerPane* viewer) {
+    if (!viewer)
+        zyl::vbRaise(zyl::err::ObjectVariableNotSet,
+                     QStringLiteral("Object variable or With block variable not set (no viewer pane)"));
+    return viewer;
+}
+}  // namespace
 
 namespace {
 
@@ -207,7 +219,7 @@ void ctlWorkspace::showFileEventInViewer(const QString& strXml, const char* plac
         return;
     const QString name = filesNodeText(doc, QStringLiteral("//KEYS/FILE.FILE_NAME"));
     const QString path = filesNodeText(doc, QStringLiteral("//KEYS/FILE.FILE_URL_PATH"));
-    QObject* viewer = viewerPane();
+    ctlViewerPane* viewer = viewerPane();
     const auto step = [place](const char* what, const std::function<void()>& body) {
         try {
             body();
@@ -217,25 +229,25 @@ void ctlWorkspace::showFileEventInViewer(const QString& strXml, const char* plac
     };
     if (clear)
         step("clearing", [&] {
-            zyl::CallByName(viewer, QStringLiteral("ClearViewer"));
+            requireViewer(viewer)->ClearViewer();
             QCoreApplication::processEvents();
         });
-    step("the title", [&] { zyl::CallByName(viewer, QStringLiteral("setViewerTitle"), QVariantList{titlePrefix + name}); });
-    step("navigating", [&] { zyl::CallByName(viewer, QStringLiteral("Navigate"), QVariantList{path}); });
+    step("the title", [&] { requireViewer(viewer)->setViewerTitle(titlePrefix + name); });
+    step("navigating", [&] { requireViewer(viewer)->Navigate(path); });
     step("showing", [&] { VisibleComponent(QStringLiteral("VIEWER"), true); });
 }
 
 void ctlWorkspace::m_objFile_ProgEvent(QString& strAction, QString& strFileId, QString& strFileName, QString& strPath) {
-    QObject* viewer = viewerPane();
+    ctlViewerPane* viewer = viewerPane();
     if (strAction == QLatin1String("VIEW")) {
-        zyl::CallByName(viewer, QStringLiteral("ClearViewer"));
+        requireViewer(viewer)->ClearViewer();
         QCoreApplication::processEvents();
     }
     if (strAction == QLatin1String("VIEW") || strAction == QLatin1String("VIEW_REDLINE_MARKUP") ||
         strAction == QLatin1String("REDLINE")) {
-        zyl::CallByName(viewer, QStringLiteral("setViewerTitle"),
-                        QVariantList{strResString(QStringLiteral("LBL_VIEWER_TITLE")) + QStringLiteral(" - ") + strFileName});
-        zyl::CallByName(viewer, QStringLiteral("Navigate"), QVariantList{strPath});
+        requireViewer(viewer)->setViewerTitle(strResString(QStringLiteral("LBL_VIEWER_TITLE")) + QStringLiteral(" - ") +
+                                              strFileName);
+        requireViewer(viewer)->Navigate(strPath);
         VisibleComponent(QStringLiteral("VIEWER"), true);
     } else if (strAction == QLatin1String("EDIT")) {
         const QVariant edited = hostValue("EditedFiles");

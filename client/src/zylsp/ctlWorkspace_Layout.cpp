@@ -16,6 +16,8 @@
 #include "clsSpaceXmlConfiguration.h"
 #include "clsWorkspaceSplitter.h"
 #include "ctlMainPane.h"
+#include "ctlTracePane.h"
+#include "ctlViewerPane.h"
 
 #include "IAuthorization.h"
 #include "ModGeneral.h"
@@ -57,19 +59,19 @@ bool layoutStoredVisible(ctlWorkspace* ws, const QString& component) {
     }
 }
 
-// A member of a pane that may not be placed on the control yet.
-void layoutCallPane(QObject* pane, const char* member) {
-    if (pane)
-        zyl::CallByName(pane, QString::fromLatin1(member));
-}
-
 }  // namespace
 
-QObject* ctlWorkspace::viewerPane() const {
-    return findChild<QObject*>(QStringLiteral("ctlViewerPane1"));
+ctlViewerPane* ctlWorkspace::viewerPane() const {
+    return findChild<ctlViewerPane*>(QStringLiteral("ctlViewerPane1"));
 }
 
 // Without a layout the main pane is no splitter pane: it fills the control, above the splitter.
+qint16 ctlWorkspace::SplitterWidth() const { return m_splitter ? qint16(m_splitter->BarWidth()) : 0; }
+
+void ctlWorkspace::setSplitterWidth(qint16 width) {
+    if (m_splitter) m_splitter->setBarWidth(width);
+}
+
 void ctlWorkspace::placeMainPaneAlone() {
     if (!m_mainPane || m_splitter->pane(QStringLiteral("MainPane")))
         return;
@@ -88,7 +90,18 @@ void ctlWorkspace::resizeEvent(QResizeEvent* event) {
         m_splitter->setGeometry(rect());
     if (m_mainPane && !(m_splitter && m_splitter->pane(QStringLiteral("MainPane"))))
         m_mainPane->setGeometry(rect());
+    // The first size the shown control takes after loading is the one its panes are shared in.
+    if (m_bSizeShownPanes && isVisible()) {
+        m_bSizeShownPanes = false;
+        sizeShownPanes();
+    }
     resizePanes();
+}
+
+void ctlWorkspace::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_bSizeShownPanes)
+        sizeShownPanes();
 }
 
 void ctlWorkspace::applySpaceLayout(const QString& strLayout) {
@@ -141,18 +154,27 @@ void ctlWorkspace::showPanes() {
             zyl::vbRaise(zyl::err::ObjectVariableNotSet,
                          QStringLiteral("Object variable or With block variable not set (no authorization)"));
         m_strDisableNoneProject = auth->IAuthorization_getActionsNoneProject(SpaceObject());
-        zyl::CallByName(m_mainPane, QStringLiteral("Load"));
-        layoutCallPane(viewerPane(), "Load");
+        m_mainPane->Load();
+        if (ctlViewerPane* viewer = viewerPane())
+            viewer->Load();
         if (propertyPane() && zyl::CBool(getSpaceVisibilityComponent(QStringLiteral("PROPERTYPANEL"))))
             LoadPropPane();
         buildWorkspaceToolBars();
         applySpaceLayout(getLayout());
         placeMainPaneAlone();
+        // Once the control is shown at its size, a pane the document shows gets the share it
+        // gets when the user shows it: a saved workspace with its property pane shown came back
+        // with the pane squeezed to a strip beside the tree (see showEvent and resizeEvent).
+        m_bSizeShownPanes = true;
+        if (isVisible())
+            sizeShownPanes();
         ShowPropPane();
         emit ShowMe();
-        zyl::CallByName(m_mainPane, QStringLiteral("ShowMe"));
-        layoutCallPane(viewerPane(), "ShowMe");
-        layoutCallPane(tracePane(), "ShowMe");
+        m_mainPane->ShowMe();
+        if (ctlViewerPane* viewer = viewerPane())
+            viewer->ShowMe();
+        if (ctlTracePane* trace = tracePane())
+            trace->ShowMe();
     } catch (const zyl::VbError& e) {
         ModGeneral::SetMousePointer(0);
         ModGeneral::ShowCriticalError(e, QStringLiteral("Workspace:Load"));
@@ -236,6 +258,36 @@ void ctlWorkspace::VisibleComponent(const QString& ComponentName, bool Component
     }
     step("locking the small panes", [this] { lockSmallPanes(); });
     step("the tool state", [&] { setPaneTools(ComponentName, ComponentVisible); });
+}
+
+void ctlWorkspace::sizeShownPanes() {
+    try {
+        if (!m_splitter)
+            return;
+        const bool viewerShown = layoutStoredVisible(this, QStringLiteral("VIEWER"));
+        const bool propShown = layoutStoredVisible(this, QStringLiteral("PROPERTYPANEL"));
+        const QString layout = getLayout();
+        const bool stacked = layout == QLatin1String("SpaceLayout1") || layout == QLatin1String("SpaceLayout4");
+        const bool sideBySide = layout == QLatin1String("SpaceLayout2") || layout == QLatin1String("SpaceLayout3");
+        if ((!viewerShown && !propShown) || !(stacked || sideBySide))
+            return;
+        const QString paneA = QStringLiteral("Pane A");
+        const QString viewer = QStringLiteral("ViewerPane");
+        const auto show = [&](const QString& pane, const QString& other, bool otherVisible) {
+            if (stacked)
+                showStackedPane(pane, other, true, otherVisible);
+            else
+                showSideBySidePane(pane, other, true, otherVisible);
+        };
+        unlockPanes();
+        if (viewerShown)
+            show(viewer, paneA, false);
+        if (propShown)
+            show(paneA, viewer, viewerShown);
+        lockSmallPanes();
+    } catch (const zyl::VbError& e) {
+        zyl::logSkippedStep(zyl::lcWorkspace(), "ctlWorkspace:sizeShownPanes", QStringLiteral("the shown panes' sizes"), e);
+    }
 }
 
 // The property pane and the viewer share one column (layouts 1 and 4).
@@ -326,7 +378,8 @@ void ctlWorkspace::resizePanes() {
     if (!m_splitter)
         return;
     try {
-        layoutCallPane(viewerPane(), "MyResize");
+        if (ctlViewerPane* viewer = viewerPane())
+            viewer->MyResize();
     } catch (const zyl::VbError& e) {
         zyl::logSkippedStep(zyl::lcWorkspace(), "ctlWorkspace:resizePanes", QStringLiteral("the viewer pane"), e);
     }
@@ -337,19 +390,20 @@ void ctlWorkspace::resizePanes() {
         }
     }
     try {
-        layoutCallPane(tracePane(), "MyResize");
+        if (ctlTracePane* trace = tracePane())
+            trace->MyResize();
     } catch (const zyl::VbError& e) {
         zyl::logSkippedStep(zyl::lcWorkspace(), "ctlWorkspace:resizePanes", QStringLiteral("the trace pane"), e);
     }
     try {
-        layoutCallPane(m_mainPane, "MyResize");
+        m_mainPane->MyResize();
     } catch (const zyl::VbError& e) {
         zyl::logSkippedStep(zyl::lcWorkspace(), "ctlWorkspace:resizePanes", QStringLiteral("the main pane"), e);
     }
 }
 
 void ctlWorkspace::saveMainPaneLayout() {
-    zyl::CallByName(m_mainPane, QStringLiteral("SaveMainPane"));
+    m_mainPane->SaveMainPane();
 }
 
 void ctlWorkspace::raiseChangeTitle() {

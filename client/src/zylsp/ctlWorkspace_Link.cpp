@@ -70,7 +70,7 @@ bool linkThroughPlugin(ctlWorkspace* workspace, const char* place, const QString
 // The link name between two types of a kind ("CHILD_LINKS", "REFERENCE_LINK").
 static QString linkRoutineLinkBetween(QObject* host, const QString& parentType, const QString& childType, const QString& kind) {
     QVariantList args{parentType, childType, kind};
-    return zyl::CStr(zyl::CallByName(zyl::toObject(zyl::GetProperty(host, QStringLiteral("objobj_def"))),
+    return zyl::CStr(zyl::CallByName(zyl::toObject(zyl::GetProperty(host, QStringLiteral("objOBJ_def"))),
                                      QStringLiteral("getLinkBetween2Obj"), args));
 }
 

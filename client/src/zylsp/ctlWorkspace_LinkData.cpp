@@ -116,7 +116,7 @@ bool ctlWorkspace::setReferenceLinkParams(const QVariant& baseKeys, const QVaria
     try {
         QVariantList args{SpaceObject(), linkedType, QStringLiteral("REFERENCE_LINK")};
         const QString linkType =
-            zyl::CStr(zyl::CallByName(zyl::toObject(hostValue("objobj_def")), QStringLiteral("getLinkBetween2Obj"), args));
+            zyl::CStr(zyl::CallByName(zyl::toObject(hostValue("objOBJ_def")), QStringLiteral("getLinkBetween2Obj"), args));
         const zyl::VbArray names = zyl::toArray(baseKeys);
         const zyl::VbArray values = zyl::toArray(baseValues);
         const zyl::VbArray linkedNames = zyl::toArray(linkedKeys);

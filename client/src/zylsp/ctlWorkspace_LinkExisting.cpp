@@ -106,9 +106,8 @@ void ctlWorkspace::LinkExistingObject(const QString& strLinkType) {
         const zyl::Collection values = zyl::toCollection(chosen.values);
         const zyl::VbArray first = zyl::toArray(values.item(1));
         const QString spaceObject = SpaceObject();
-        QVariantList targetArgs{spaceObject, QVariant(), QVariant(), QVariant()};
-        zyl::CallByName(m_mainPane, QStringLiteral("GetKeysLabelsValuesForTree"), targetArgs);
-        const QVariant targetValues = targetArgs.value(3);
+        QVariant targetKeys, targetLabels, targetValues;
+        m_mainPane->GetKeysLabelsValuesForTree(spaceObject, targetKeys, targetLabels, targetValues);
         if (!zyl::IsArray(targetValues)) {
             ModGeneral::SetMousePointer(0);
             return;
@@ -153,16 +152,23 @@ void ctlWorkspace::LinkExistingObject(const QString& strLinkType) {
             } else if (sourceType != QLatin1String("ITEM")) {
                 result = LinkAsChild(chosen.keyNames, chosen.values, sourceType);
             } else {
-                const QVariant linkData = getItemLinkDataFromValues(values.item(1), chosen.extra);
+                // One link-data table per chosen item, in the order chosen: the first named by
+                // the chooser's extra text, the others without a name (the chooser hands back
+                // one name only). The table of the first item alone left the plug-in's buffer
+                // of a second item without one (error 9), and nothing was linked.
+                zyl::Collection tables;
+                for (int i = 1; i <= values.Count(); ++i)
+                    tables.Add(zyl::toCollection(getItemLinkDataFromValues(values.item(i), i == 1 ? chosen.extra : QString()))
+                                   .item(1));
+                const QVariant linkData = zyl::vbCollection(tables);
                 const QVariant parentKeys = getKeysForObject(spaceObject);
-                const QVariant parentValues = getValuesFromTree(targetArgs.value(1));
+                const QVariant parentValues = getValuesFromTree(targetKeys);
                 result = LinkItemAsChild(parentKeys, parentValues, chosen.keyNames, chosen.values, sourceType, linkData);
             }
         }
         if (m_strMainType == QLatin1String("STRUCTURE") && strLinkType == QLatin1String("parent-child") && result) {
-            zyl::CallByName(this, QStringLiteral("GetNextLevel"));
-            QVariantList selectArgs{value(first, 0)};
-            zyl::CallByName(m_mainPane, QStringLiteral("SelectRow"), selectArgs);
+            GetNextLevel();
+            m_mainPane->SelectRow(value(first, 0));
         }
         if (result) RefreshWorkSpace(ALL_REFRESH_RESTORE, rrObjectChanged, actionId);
         ModGeneral::SetMousePointer(0);
@@ -202,8 +208,7 @@ void ctlWorkspace::LinkSourceAsLocalAlter() {
             ModGeneral::SetMousePointer(0);
             return;
         }
-        QVariantList parentKeyArgs{QStringLiteral("ITEM.ITEM_KEY")};
-        const QString parentKey = zyl::vbText(zyl::CallByName(m_mainPane, QStringLiteral("getParentValueFromTree"), parentKeyArgs));
+        const QString parentKey = m_mainPane->getParentValueFromTree(QStringLiteral("ITEM.ITEM_KEY"));
         if (parentKey.isEmpty()) {
             ModGeneral::SetMousePointer(0);
             QObject* res = zyl::toObject(hostValue("objSharedRes"));
@@ -211,12 +216,10 @@ void ctlWorkspace::LinkSourceAsLocalAlter() {
             zyl::MsgBox(zyl::CStr(zyl::CallByName(res, QStringLiteral("strResString"), textArgs)), zyl::vb::OKOnly);
             return;
         }
-        QVariantList parentRevArgs{QStringLiteral("ITEM.REVISION")};
-        const QString parentRev = zyl::vbText(zyl::CallByName(m_mainPane, QStringLiteral("getParentValueFromTree"), parentRevArgs));
-        QVariantList childArgs{QStringLiteral("ITEM.ITEM_KEY"), QString()};
-        const QString childKey = zyl::vbText(zyl::CallByName(m_mainPane, QStringLiteral("getValueFromMainTreeByKey"), childArgs));
-        QVariantList findArgs{QStringLiteral("CHILD_LINKS.FIND_NO"), QString()};
-        const QString findNo = zyl::vbText(zyl::CallByName(m_mainPane, QStringLiteral("getValueFromMainTreeByKey"), findArgs));
+        const QString parentRev = m_mainPane->getParentValueFromTree(QStringLiteral("ITEM.REVISION"));
+        QString scratch;
+        const QString childKey = m_mainPane->getValueFromMainTreeByKey(QStringLiteral("ITEM.ITEM_KEY"), scratch);
+        const QString findNo = m_mainPane->getValueFromMainTreeByKey(QStringLiteral("CHILD_LINKS.FIND_NO"), scratch);
         for (int i = 1; i <= source.values.Count(); ++i) alternates.Add(firstValueOf(source.values.item(i)));
 
         zyl::VbArray parentKeys = zyl::VbArray::make1(0, 1);
@@ -253,8 +256,8 @@ QVariant ctlWorkspace::LinkSourceAsGlobalAlter() {
         }
         const QString spaceObject = SpaceObject();
         auto keyValue = [&] {
-            QVariantList args{keyField, QString()};
-            return zyl::vbText(zyl::CallByName(m_mainPane, QStringLiteral("getValueFromMainTreeByKey"), args));
+            QString scratch;
+            return m_mainPane->getValueFromMainTreeByKey(keyField, scratch);
         };
         const QVariant keys = zyl::vbArray(oneText(keyField));
         if (source.values.Count() < 2) {

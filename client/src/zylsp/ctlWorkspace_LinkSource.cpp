@@ -55,14 +55,13 @@ LinkSourceRead readLinkSource() {
 }
 
 // The main pane's key names and values of the selected row; values Null when none is.
-void linkSourceTarget(QObject* mainPane, const QString& type, QVariant& keys, QVariant& values) {
-    QVariantList args{type, QVariant(), QVariant(), QVariant()};
-    zyl::CallByName(mainPane, QStringLiteral("GetKeysLabelsValuesForTree"), args);
-    keys = args.value(1);
-    values = args.value(3);
+void linkSourceTarget(ctlMainPane* mainPane, const QString& type, QVariant& keys, QVariant& values) {
+    QVariant labels;
+    mainPane->GetKeysLabelsValuesForTree(type, keys, labels, values);
 }
 
-// The attribute text of a key element (only the value is encoded).
+// The object element of the link source: the type and the key values are encoded once (the
+// key names are element names).
 QString linkSourceObjectElement(const QString& type, const zyl::VbArray& keys, const zyl::VbArray& values) {
     clsXmlWrapper xml;
     const QChar q = QLatin1Char('"');
@@ -71,7 +70,7 @@ QString linkSourceObjectElement(const QString& type, const zyl::VbArray& keys, c
         keyXml += QStringLiteral("<") + zyl::vbText(keys.at(j)) + QStringLiteral(" Value = ") + q +
                   xml.xmlEncode(zyl::vbText(values.at(values.lbound() + j - keys.lbound()))) + q + QStringLiteral(" />");
     return QStringLiteral("<ZYL_PDM_OBJECT><SOURCE Value = ") + q + QStringLiteral("ZylSpace") + q +
-           QStringLiteral(" /> <OBJECT_TYPE Value = ") + q + type + q + QStringLiteral(" /> <KEYS>") + keyXml +
+           QStringLiteral(" /> <OBJECT_TYPE Value = ") + q + xml.xmlEncode(type) + q + QStringLiteral(" /> <KEYS>") + keyXml +
            QStringLiteral("</KEYS><FIELDS></FIELDS></ZYL_PDM_OBJECT>");
 }
 
@@ -79,20 +78,15 @@ QString linkSourceObjectElement(const QString& type, const zyl::VbArray& keys, c
 
 // ---- Link source and copy --------------------------------------------------------------------
 
-void ctlWorkspace::SelectSource() {
-    zyl::CallByName(m_mainPane, QStringLiteral("SelectSourceFromMain"));
-}
+void ctlWorkspace::SelectSource() { m_mainPane->SelectSourceFromMain(); }
 
-void ctlWorkspace::CopyObject() {
-    QVariantList args{true};
-    zyl::CallByName(m_mainPane, QStringLiteral("SelectSourceFromMain"), args);
-}
+void ctlWorkspace::CopyObject() { m_mainPane->SelectSourceFromMain(true); }
 
 QString ctlWorkspace::createXmlBySelectedObject(const QVariant& arrKeys, const QVariant& colValues,
                                                 const QString& strObjectType) {
     try {
         if (!zyl::IsArray(arrKeys))
-            return zyl::CStr(zyl::CallByName(m_mainPane, QStringLiteral("createXmlBySelObjFromMain")));
+            return m_mainPane->createXmlBySelObjFromMain();
         const zyl::VbArray keys = zyl::toArray(arrKeys);
         const zyl::Collection list = zyl::toCollection(colValues);
         QString result;
@@ -237,9 +231,8 @@ void ctlWorkspace::LinkSelectedSource(const QString& strLinkType) {
             }
         }
         if (m_strMainType == QLatin1String("STRUCTURE") && strLinkType == QLatin1String("parent-child") && result) {
-            zyl::CallByName(this, QStringLiteral("GetNextLevel"));
-            QVariantList selectArgs{value(first, 0)};
-            zyl::CallByName(m_mainPane, QStringLiteral("SelectRow"), selectArgs);
+            GetNextLevel();
+            m_mainPane->SelectRow(value(first, 0));
         }
         if (result) RefreshWorkSpace(ALL_REFRESH_RESTORE, rrObjectChanged, actionId);
         ModGeneral::SetMousePointer(0);

@@ -193,6 +193,7 @@ bool ctlWorkspace::Load(const QString& xmlWorkspaceInfo) {
         m_strMainType = space->getSpaceType();
         m_bAllowDrag = space->getAllowDrag();
         m_bAllowDrop = space->getAllowDrop();
+        setSplitterWidth(space->getSplitterWidth());
         m_bRequestNextLevel = space->getRequestNextLevel();
         m_bPropertyVisible = zyl::CBool(space->getSpaceVisibilityComponent(QStringLiteral("PROPERTYPANEL")));
         m_bViewerVisible = zyl::CBool(space->getSpaceVisibilityComponent(QStringLiteral("VIEWER")));
@@ -229,13 +230,13 @@ bool ctlWorkspace::Load(const QString& xmlWorkspaceInfo) {
 
         m_mainPane->setWorkspace(this);
         m_mainPane->Init(m_strSpaceType.contains(QLatin1String("ATTACHED")) ? QStringLiteral("ATTACHED") : QString());
-        zyl::SetProperty(m_mainPane, QStringLiteral("SpaceType"), m_strMainType);
+        m_mainPane->setSpaceType(m_strMainType);
         if (effectiveDate.isEmpty()) {
             m_strEffMode = QStringLiteral("CALCULATED_DATE_MODE");
-            zyl::SetProperty(m_mainPane, QStringLiteral("WSEffectiveDate"), QString());
+            m_mainPane->setWSEffectiveDate(QString());
         } else {
             m_strEffMode = QStringLiteral("FIXED_DATE_MODE");
-            zyl::SetProperty(m_mainPane, QStringLiteral("WSEffectiveDate"), effectiveDate);
+            m_mainPane->setWSEffectiveDate(effectiveDate);
         }
         bool differentConnection = false;
         AddData(differentConnection);

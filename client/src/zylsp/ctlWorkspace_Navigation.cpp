@@ -94,7 +94,7 @@ void ctlWorkspace::GetNextLevel() {
     m_bNextLevelFailed = false;
     const QString reply = comm->SendRequest(text, code, messages);
     code = code.toUpper();
-    if (code == QLatin1String("FAILED") || code == QLatin1String("ERROR")) {
+    if (!clsCommWrapper2::IsSuccessCode(code)) {
         // A refusal is shown and the tree left as it was, rather than handing the refusal to
         // the tree builder as if it were a level.
         m_bNextLevelFailed = true;
@@ -106,6 +106,8 @@ void ctlWorkspace::GetNextLevel() {
                            zyl::vbText(list.at(list.lbound(1), 1));
         } else if (!zyl::vbText(messages).isEmpty()) {
             composed = QStringLiteral("ERROR = [") + zyl::vbText(messages) + QStringLiteral("]");
+        } else {
+            composed = comm->FailureDescription();
         }
         ModGeneral::SetMousePointer(0);
         if (!composed.isEmpty()) {
@@ -129,7 +131,7 @@ QString ctlWorkspace::childFieldsFragment(const QString& strXml) {
         bool withChild = false;
         for (int r = 0; r < results.length() && !withChild; ++r)
             withChild = !results.item(r).elementChildren().isEmpty();
-        const QVariant keys = results.length() > 0 ? zyl::GetProperty(m_mainPane, QStringLiteral("arrSelectedRowKeys")) : QVariant();
+        const QVariant keys = results.length() > 0 ? m_mainPane->arrSelectedRowKeys() : QVariant();
         if (zyl::IsArray(keys)) {
             const zyl::VbArray names = zyl::toArray(keys);
             clsXmlWrapper xml;
@@ -173,7 +175,7 @@ void ctlWorkspace::AddChildToMain(const QString& strXml) {
 void ctlWorkspace::UnlinkChildInMain() {
     try {
         ModGeneral::SetMousePointer(11);
-        zyl::CallByName(m_mainPane, QStringLiteral("UnlinkChild"));
+        m_mainPane->UnlinkChild();
         RefreshWorkSpace(ALL_REFRESH_RESTORE, rrObjectChanged, QStringLiteral("UnlinkChildInMain"));
         ModGeneral::SetMousePointer(0);
     } catch (const std::exception& e) {

@@ -16,6 +16,8 @@
 #include "Logging.h"
 #include "Variant.h"
 #include "VbError.h"
+#include "xml/XmlDocument.h"
+#include "xml/XmlNodeList.h"
 
 namespace zylsp {
 
@@ -104,7 +106,7 @@ bool ctlWorkspace::CreateChildItem(const QString& strObjectType, const QVariant&
         SetWorkspaceParam(QStringLiteral("ARR_PARENT_VALUES"), arrParentValues);
         SetWorkspaceParam(QStringLiteral("RDES_GROUPING"), Grouping());
         const QString object = SpaceObject();
-        const QString linkType = zyl::CStr(zyl::CallByName(zyl::toObject(hostValue("objobj_def")), QStringLiteral("getLinkBetween2Obj"),
+        const QString linkType = zyl::CStr(zyl::CallByName(zyl::toObject(hostValue("objOBJ_def")), QStringLiteral("getLinkBetween2Obj"),
                                                            QVariantList{object, object, QStringLiteral("CHILD_LINKS")}));
         SetWorkspaceParam(QStringLiteral("BASE_OBJECT"), object);
         SetWorkspaceParam(QStringLiteral("LINK_TYPE"), linkType);
@@ -151,7 +153,13 @@ void ctlWorkspace::CreateChild() {
             return;
         if (MainType() == QLatin1String("COLLECTION")) {
             setIsDirty(true);
-            RefreshWorkSpace(PROPERTYPANE_REFRESH_RESTORE, rrObjectChanged, QStringLiteral("CreateChild"));
+            // The new child joins the collection it was made from (as an object made with New
+            // does), so the user sees it in the list; the system left the list as it was and
+            // showed the child only in the property pane's tabs. The current row stays the parent.
+            if (addChildToCollection(reply, keys))
+                RefreshWorkSpace(ALL_REFRESH_RESTORE, rrObjectChanged, QStringLiteral("CreateChild"));
+            else
+                RefreshWorkSpace(PROPERTYPANE_REFRESH_RESTORE, rrObjectChanged, QStringLiteral("CreateChild"));
         } else if (MainType() == QLatin1String("MULTI_OBJECT_TREE")) {
             RefreshWorkSpace(ALL_REFRESH_RESTORE, rrObjectChanged, QString());
         } else {
@@ -162,6 +170,34 @@ void ctlWorkspace::CreateChild() {
         ModGeneral::SetMousePointer(0);
         ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("ctlWorkspace:CreateChild"));
     }
+}
+
+// The child's key values from the creation's reply (the first element of each key name below
+// "DeResult"), added to the root objects unless the collection lists the child already. False
+// when the reply names no child with all its keys, or the child is there already.
+bool ctlWorkspace::addChildToCollection(const QString& reply, const QVariant& keys) {
+    if (!zyl::IsArray(keys))
+        return false;
+    zyl::XmlDocument doc;
+    if (!doc.loadXML(reply))
+        return false;
+    const zyl::XmlNodeList results = doc.documentElement().selectNodes(QStringLiteral("//DeResult"));
+    const zyl::VbArray names = zyl::toArray(keys);
+    zyl::VbArray values = zyl::VbArray::make1(names.lbound(), names.ubound());
+    for (int i = names.lbound(); i <= names.ubound(); ++i) {
+        const QString name = zyl::vbText(names.at(i));
+        zyl::XmlNode hit;
+        for (int r = 0; r < results.length() && hit.isNull(); ++r)
+            hit = firstElementNamed(results.item(r), name);
+        if (hit.isNull() || hit.text().isEmpty())
+            return false;
+        values.set(i, hit.text());
+    }
+    const QVariant child = zyl::vbArray(values);
+    if (IsObjectInSpace(keys, child))
+        return false;
+    keysValuesList()->Add(keys, child, QString());
+    return true;
 }
 
 // ---- Materials -------------------------------------------------------------------------------------
@@ -177,7 +213,7 @@ void ctlWorkspace::createMaterialLink(bool formula) {
         const QVariant keys = getKeysForObject(object);
         const QVariant values = getValuesFromTree(keys);
         const QString linkType = zyl::CStr(zyl::CallByName(
-            zyl::toObject(hostValue("objobj_def")), QStringLiteral("getLinkBetween2Obj"),
+            zyl::toObject(hostValue("objOBJ_def")), QStringLiteral("getLinkBetween2Obj"),
             QVariantList{object, QStringLiteral("MATERIAL"), formula ? QStringLiteral("CHILD_LINKS") : QStringLiteral("REFERENCE_LINK")}));
         SetWorkspaceParam(QStringLiteral("ARR_PARENT_KEYS"), keys);
         SetWorkspaceParam(QStringLiteral("ARR_PARENT_VALUES"), values);

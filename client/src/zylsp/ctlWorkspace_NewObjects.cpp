@@ -81,15 +81,6 @@ NewObjClipboard newObjReadClipboard() {
     return board;
 }
 
-// True when the member of the component exists (a late-bound call the workspace makes only
-// where another part of the program provides it).
-bool newObjHasMethod(const QObject* object, const char* name) {
-    const QMetaObject* meta = object->metaObject();
-    for (int i = 0; i < meta->methodCount(); ++i)
-        if (meta->method(i).name() == name) return true;
-    return false;
-}
-
 // Two key-value arrays are the same object when every key of the type has the same text.
 bool newObjSameValues(const zyl::VbArray& a, const zyl::VbArray& b, int keyCount) {
     if (a.count() < keyCount || b.count() < keyCount) return false;
@@ -156,10 +147,7 @@ void ctlWorkspace::Create() {
                 grid->setRow(grid->Rows() - 1);
             if (zyl::MsgBox(strResString(QStringLiteral("MSG_OPEN_WF_EDITOR")), zyl::vb::YesNo,
                             strResString(QStringLiteral("TITLE_OPEN_WF_EDITOR"))) == zyl::vb::Yes) {
-                if (newObjHasMethod(this, "EditWorkflow"))
-                    zyl::CallByName(this, QStringLiteral("EditWorkflow"));
-                else
-                    qCWarning(zyl::lcWorkspace()) << "ctlWorkspace:Create: the workflow editor is not available";
+                EditWorkflow();
             }
         }
     } catch (...) {
@@ -236,10 +224,9 @@ void ctlWorkspace::Paste() {
                     setIsDirty(true);
                     pasted = true;
                 }
-            } else if (zyl::CBool(zyl::CallByName(mainPane(), QStringLiteral("IsRowSelected")))) {
-                QVariantList args{object, QVariant(), QVariant(), QVariant()};
-                zyl::CallByName(mainPane(), QStringLiteral("GetKeysLabelsValuesForTree"), args);
-                const QVariant parentValues = args.value(3);
+            } else if (mainPane()->IsRowSelected()) {
+                QVariant parentKeys, parentLabels, parentValues;
+                mainPane()->GetKeysLabelsValuesForTree(object, parentKeys, parentLabels, parentValues);
                 QVariant copies;
                 const bool done = object == QLatin1String("ITEM")
                                       ? CopyItemObjectAsChild(board.keyNames, values, copies, parentValues)

@@ -11,6 +11,7 @@
 
 #include "clsSpaceXmlConfiguration.h"
 #include "ctlMainPane.h"
+#include "ctlTracePane.h"
 
 #include "clsGridWrapper.h"
 
@@ -33,7 +34,8 @@ namespace zylsp {
 
 namespace {
 
-QObject* requirePane(QObject* pane, const char* name) {
+template <class Pane>
+Pane* requirePane(Pane* pane, const char* name) {
     if (!pane)
         throw zyl::VbError(zyl::err::ObjectVariableNotSet,
                            QStringLiteral("Object variable or With block variable not set (no %1)")
@@ -55,8 +57,8 @@ QObject* ctlWorkspace::MainPane() const {
     return m_mainPane;
 }
 
-QObject* ctlWorkspace::tracePane() const {
-    return findChild<QObject*>(QStringLiteral("ctlTracePane1"));
+ctlTracePane* ctlWorkspace::tracePane() const {
+    return findChild<ctlTracePane*>(QStringLiteral("ctlTracePane1"));
 }
 
 QObject* ctlWorkspace::propertyPane() const {
@@ -76,7 +78,7 @@ QString ctlWorkspace::Status() {
 QString ctlWorkspace::dtmEffectiveDateAsString() {
     if (m_strMainType != QLatin1String("STRUCTURE"))
         return QString();
-    return zyl::CStr(zyl::CallByName(m_mainPane, QStringLiteral("getEffectivityDate")));
+    return m_mainPane->getEffectivityDate();
 }
 
 // The main pane's date as a day number since 30 December 1899, rounded half to even.
@@ -154,15 +156,15 @@ qint32 ctlWorkspace::myHwnd() {
 }
 
 QVariant ctlWorkspace::arrAllObjects() {
-    return zyl::GetProperty(m_mainPane, QStringLiteral("arrAllObjects"));
+    return m_mainPane->arrAllObjects();
 }
 
 QVariant ctlWorkspace::arrRootObject() {
-    return zyl::GetProperty(m_mainPane, QStringLiteral("arrRootObject"));
+    return m_mainPane->arrRootObject();
 }
 
 QVariant ctlWorkspace::arrSelectedObjects() {
-    return zyl::GetProperty(m_mainPane, QStringLiteral("arrSelectedObjects"));
+    return m_mainPane->arrSelectedObjects();
 }
 
 QVariant ctlWorkspace::arrVisibleTabs() {
@@ -170,15 +172,15 @@ QVariant ctlWorkspace::arrVisibleTabs() {
 }
 
 QVariant ctlWorkspace::TraceSelectedRows() {
-    return zyl::GetProperty(requirePane(tracePane(), "trace pane"), QStringLiteral("SelectedRows"));
+    return requirePane(tracePane(), "trace pane")->SelectedRows();
 }
 
 QString ctlWorkspace::TraceObjectID() {
-    return zyl::CStr(zyl::GetProperty(requirePane(tracePane(), "trace pane"), QStringLiteral("ObjectID")));
+    return requirePane(tracePane(), "trace pane")->ObjectID();
 }
 
 QString ctlWorkspace::TraceRowID() {
-    return zyl::CStr(zyl::GetProperty(requirePane(tracePane(), "trace pane"), QStringLiteral("RowID")));
+    return requirePane(tracePane(), "trace pane")->RowID();
 }
 
 bool ctlWorkspace::Grouping() {
@@ -227,12 +229,11 @@ void ctlWorkspace::UpdateGridByXML(QObject* vsGrid, const zyl::XmlNode& xmlGridO
 // ---- Forwarders -----------------------------------------------------------------------------
 
 QString ctlWorkspace::GetTreeStructure(qint16 intLevels) {
-    return zyl::CStr(zyl::CallByName(m_mainPane, QStringLiteral("GetTreeStructure"), QVariantList{intLevels}));
+    return m_mainPane->GetTreeStructure(intLevels);
 }
 
 QString ctlWorkspace::GetTreeStructWithAddFld(qint16 intLevels, const QVariant& arrAddFileds) {
-    return zyl::CStr(
-        zyl::CallByName(m_mainPane, QStringLiteral("GetTreeStructWithAddFld"), QVariantList{intLevels, arrAddFileds}));
+    return m_mainPane->GetTreeStructWithAddFld(intLevels, arrAddFileds);
 }
 
 QVariant ctlWorkspace::getValuesFromTree(const QVariant& arrFields) {
@@ -258,26 +259,24 @@ void ctlWorkspace::DisableUnlinkIfRoot() {
 }
 
 qint16 ctlWorkspace::MainPaneCount(const QVariant& strFindText, const QString& strColID, QVariant& intMaxResults) {
-    QVariantList args{strFindText, strColID, intMaxResults};
-    const qint16 count = qint16(zyl::CInt(zyl::CallByName(m_mainPane, QStringLiteral("Count"), args)));
-    intMaxResults = args.value(2);
-    return count;
+    return m_mainPane->Count(zyl::CStr(strFindText), strColID,
+                             zyl::IsMissing(intMaxResults) ? qint16(0) : zyl::CInt(intMaxResults));
 }
 
 void ctlWorkspace::PrintMainPane() {
-    zyl::CallByName(m_mainPane, QStringLiteral("printGrid2"));
+    m_mainPane->printGrid2();
 }
 
 void ctlWorkspace::TraceNextRow() {
-    zyl::CallByName(requirePane(tracePane(), "trace pane"), QStringLiteral("SetNextRow"));
+    requirePane(tracePane(), "trace pane")->SetNextRow();
 }
 
 void ctlWorkspace::TracePrevRow() {
-    zyl::CallByName(requirePane(tracePane(), "trace pane"), QStringLiteral("SetPrevRow"));
+    requirePane(tracePane(), "trace pane")->SetPrevRow();
 }
 
 void ctlWorkspace::SetTraceVisible(bool ComponentVisible) {
-    zyl::CallByName(this, QStringLiteral("VisibleComponent"), QVariantList{QStringLiteral("TRACEPANEL"), ComponentVisible});
+    VisibleComponent(QStringLiteral("TRACEPANEL"), ComponentVisible);
 }
 
 void ctlWorkspace::activateModSpace() {
@@ -289,25 +288,23 @@ void ctlWorkspace::activateModSpace() {
 }
 
 void ctlWorkspace::TracePane_SelectionChange(QString& sKey) {
-    QVariantList args{sKey};
-    zyl::CallByName(m_mainPane, QStringLiteral("SelectRow"), args);
-    sKey = zyl::CStr(args.value(0));
+    m_mainPane->SelectRow(sKey);
     m_mainPane->DiffNode();
 }
 
 void ctlWorkspace::MainPane_SelectionChange() {
     const QString key = m_mainPane->sKey();
-    zyl::CallByName(requirePane(tracePane(), "trace pane"), QStringLiteral("SelectRow"), QVariantList{key});
+    requirePane(tracePane(), "trace pane")->SelectRow(key);
 }
 
 // The main pane's selection event: followed in the trace pane when that pane shows. It is
 // a slot of the pane's signal, so no error leaves it: a failure is logged.
 void ctlWorkspace::m_objMainPane_SelectionChange(QString* sKey) {
     try {
-        QObject* trace = tracePane();
-        if (!trace || !zyl::CBool(zyl::GetProperty(trace, QStringLiteral("Visible"))))
+        ctlTracePane* trace = tracePane();
+        if (!trace || !trace->isVisible())
             return;
-        zyl::CallByName(trace, QStringLiteral("SelectRow"), QVariantList{sKey ? *sKey : QString()});
+        trace->SelectRow(sKey ? *sKey : QString());
     } catch (const zyl::VbError& e) {
         zyl::logSkippedStep(zyl::lcWorkspace(), "ctlWorkspace:m_objMainPane_SelectionChange",
                             QStringLiteral("the trace pane's row"), e);

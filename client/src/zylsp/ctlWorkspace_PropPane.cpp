@@ -203,7 +203,7 @@ QVariant ctlWorkspace::getWorkspaceParams() {
     try {
         zyl::Collection params;
         params.Add(m_strSpaceMode, QStringLiteral("SpaceMode"));
-        params.Add(zyl::CallByName(m_mainPane, QStringLiteral("getEffectivityDate")), QStringLiteral("EffectivityDate"));
+        params.Add(m_mainPane->getEffectivityDate(), QStringLiteral("EffectivityDate"));
         params.Add(configuration()->getSpaceType(), QStringLiteral("SpaceType"));
         params.Add(GetWorkspaceParam(QStringLiteral("LAST_CREATE_OBJ_RESULT")), QStringLiteral("LAST_CREATE_OBJ_RESULT"));
         params.Add(zyl::vbObject(m_objViewType.data()), QStringLiteral("VIEW_TYPE_OBJ"));
@@ -301,7 +301,7 @@ void ctlWorkspace::PropertyPane1_ExecuteEvent(const QString& strXml) {
         } else if (method == QLatin1String("RefreshPropertyPane")) {
             RefreshWorkSpace(PROPERTYPANE_REFRESH, rrObjectChanged, QString());
         } else if (method == QLatin1String("ShowCustFields")) {
-            zyl::CallByName(this, QStringLiteral("ShowCustFields"));
+            ShowCustFields();
         } else if (method == QLatin1String("ClosePane")) {
             VisibleComponent(QStringLiteral("PROPERTYPANEL"), false);
             try {
@@ -311,7 +311,7 @@ void ctlWorkspace::PropertyPane1_ExecuteEvent(const QString& strXml) {
                                     QStringLiteral("closing the property pane"), e);
             }
         } else if (method == QLatin1String("TabClick")) {
-            zyl::CallByName(this, QStringLiteral("setPrintAttributesTool"));
+            setPrintAttributesTool();
         } else if (method == QLatin1String("ShowLinksViewFileDlg")) {
             ShowLinksViewFileDlg(text);
         } else if (method == QLatin1String("ShowLinksEditFileDlg")) {
@@ -323,10 +323,9 @@ void ctlWorkspace::PropertyPane1_ExecuteEvent(const QString& strXml) {
         } else if (method == QLatin1String("LayoutChanged")) {
             ctlMainPane1_LayoutChanged();
         } else if (method == QLatin1String("UpdateObject")) {
-            zyl::CallByName(this, QStringLiteral("Update"),
-                            QVariantList{zyl::vbMissing(), zyl::vbMissing(), QString()});
+            Update(zyl::vbMissing(), zyl::vbMissing(), QString());
         } else if (method == QLatin1String("EditWorkflow")) {
-            zyl::CallByName(this, QStringLiteral("EditWorkflow"));
+            EditWorkflow();
         }
     } catch (const zyl::VbError& e) {
         // An event handler lets no error into the event loop.

@@ -3,6 +3,8 @@
 #include "ctlWorkspace.h"
 
 #include "ctlMainPane.h"
+#include "ctlTracePane.h"
+#include "ctlViewerPane.h"
 
 #include "ModGeneral.h"
 #include "modLog.h"
@@ -57,13 +59,12 @@ void ctlWorkspace::RefreshWorkSpace(qint32 refreshWhat, qint32 RefreshReason, co
             ok = RefreshPropPane(ok && (refreshWhat & PROPERTYPANE_RESTORE), RefreshReason);
         }
         if (refreshWhat & TRACEPANE_REFRESH) {
-            if (QObject* trace = tracePane())
-                ok = zyl::CBool(zyl::CallByName(trace, QStringLiteral("Refresh"),
-                                                QVariantList{ok && (refreshWhat & TRACEPANE_RESTORE)}));
+            if (ctlTracePane* trace = tracePane())
+                ok = trace->Refresh(ok && (refreshWhat & TRACEPANE_RESTORE));
         }
         if (refreshWhat & VIEWERPANE_REFRESH) {
-            if (QObject* viewer = viewerPane())
-                zyl::CallByName(viewer, QStringLiteral("Refresh"), QVariantList{ok && (refreshWhat & VIEWERPANE_RESTORE)});
+            if (ctlViewerPane* viewer = viewerPane())
+                viewer->Refresh(ok && (refreshWhat & VIEWERPANE_RESTORE));
         }
         toggleStateByCurrentRow();
         modLog::WriteTrace(QStringLiteral("End RefreshWorkSpace"), QStringLiteral("zylsp"), QStringLiteral("ctlworkspace"),

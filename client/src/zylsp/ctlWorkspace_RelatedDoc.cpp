@@ -36,7 +36,7 @@ QVariant ctlWorkspace::GetRelatedDoc(const QString& strObjectType, const QVarian
     try {
         if (!zyl::IsArray(arrValues))
             return QVariant();
-        const QVariant objDef = hostValue("objobj_def");
+        const QVariant objDef = hostValue("objOBJ_def");
         const QVariant typeKeys = zyl::CallByName(objDef, QStringLiteral("getObjectKeys"), {strObjectType});
         const QVariant docKeyList = zyl::CallByName(objDef, QStringLiteral("getObjectKeys"), {QStringLiteral("DOC")});
         docKeys = zyl::toArray(docKeyList).toStringList();
@@ -57,8 +57,7 @@ QVariant ctlWorkspace::GetRelatedDoc(const QString& strObjectType, const QVarian
         QString code;
         QVariant messages;
         const QString reply = comm->SendRequest(text, code, messages);
-        code = code.toUpper();
-        if (code != QLatin1String("OK") && code != QLatin1String("WARNING"))
+        if (!clsCommWrapper2::IsSuccessCode(code))
             return QVariant();
         records = zyl::Recordset::open(reply);
         if (!records || records->RecordCount() != 1)

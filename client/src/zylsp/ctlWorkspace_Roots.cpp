@@ -93,7 +93,7 @@ bool ctlWorkspace::AddObjectToMain(QString& strDataAsXml, QString& mstrObject, Q
                     else
                         m_strSpaceMode.clear();
                     if (m_mainPane->getEffectivityDate().isEmpty() &&
-                        !zyl::CBool(zyl::CallByName(this, QStringLiteral("AskSpaceInitVals"))))
+                        !AskSpaceInitVals())
                         return false;
                 }
                 if (!zyl::IsArray(document)) {
@@ -110,7 +110,7 @@ bool ctlWorkspace::AddObjectToMain(QString& strDataAsXml, QString& mstrObject, Q
                 }
                 ObjectValues = document;
                 ObjectKeys =
-                    zyl::CallByName(hostValue("objobj_def"), QStringLiteral("getObjectKeys"), {QStringLiteral("DOC")});
+                    zyl::CallByName(hostValue("objOBJ_def"), QStringLiteral("getObjectKeys"), {QStringLiteral("DOC")});
             }
             const zyl::VbArray array = zyl::toArray(ObjectValues);
             const bool firstEmpty = array.ubound() < array.lbound() || zyl::vbText(array.at(array.lbound())).isEmpty();

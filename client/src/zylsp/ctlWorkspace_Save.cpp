@@ -9,6 +9,7 @@
 #include "cKeysValues.h"
 #include "clsSpaceXmlConfiguration.h"
 #include "ctlMainPane.h"
+#include "ctlTracePane.h"
 
 #include "ModGeneral.h"
 #include "clsDate.h"
@@ -276,8 +277,8 @@ void ctlWorkspace::CleanUp() {
         }
     };
     step("hiding the panes", [this] {
-        if (QObject* trace = tracePane())
-            zyl::SetProperty(trace, QStringLiteral("Visible"), false);
+        if (ctlTracePane* trace = tracePane())
+            trace->setVisible(false);
         if (QObject* container = propertyPane())
             zyl::SetProperty(container, QStringLiteral("Visible"), false);
         if (m_mainPane)

@@ -58,9 +58,11 @@ void ctlWorkspace::buildWorkspaceToolBars() {
             qCWarning(zyl::lcWorkspace()) << "ctlWorkspace:buildWorkspaceToolBars: no tool bar to build on";
         else if (name.isEmpty())
             qCWarning(zyl::lcWorkspace()) << "ctlWorkspace:buildWorkspaceToolBars: the space names no command-bar file";
-        else
+        else {
             cbars->BuildCommandBars(modEnvironment::GetFolderPath(QStringLiteral("SETTINGS_DIR")) + name, bars, CbarsFile(),
                                     false, validCommands, true);
+            markMissingCommands(bars, name);
+        }
         ensureViewType();
         QString viewType = configuration()->getViewType();
         if (viewType.isEmpty()) {
@@ -108,6 +110,12 @@ void ctlWorkspace::buildObjectTypeToolBar(clsCbarsWrapper* cbars, const QString&
     }
     if (found < 0)
         return;
+    // Without tool-bar holders (a control not placed on a workspace window) no bar is built,
+    // as for the other spaces.
+    if (!zyl::IsArray(m_objToolBars)) {
+        qCWarning(zyl::lcWorkspace()) << "ctlWorkspace:buildObjectTypeToolBar: no tool bar to build on";
+        return;
+    }
     const zyl::VbArray holders = zyl::toArray(m_objToolBars);
     const QVariant holder = holders.at(holders.lbound() + (found - table.lbound(1)));
     QObject* bars = zyl::toObject(zyl::GetProperty(holder, QStringLiteral("SSActiveToolBars")));
@@ -116,6 +124,7 @@ void ctlWorkspace::buildObjectTypeToolBar(clsCbarsWrapper* cbars, const QString&
         const QString file = zyl::vbText(table.at(found, table.lbound(2) + 1));
         cbars->BuildCommandBars(modEnvironment::GetFolderPath(QStringLiteral("SETTINGS_DIR")) + file, bars, CbarsFile(),
                                 false, QString(), true);
+        markMissingCommands(bars, file);
         zyl::SetProperty(holder, QStringLiteral("ObjectType"), zyl::vbText(table.at(found, table.lbound(2))));
     }
     if (!viewType.isEmpty()) {

@@ -10,6 +10,7 @@
 #include "ctlWorkspace.h"
 
 #include "ctlMainPane.h"
+#include "ctlTracePane.h"
 #include "modToolTables.h"
 
 #include "clsCbarsWrapper.h"
@@ -74,10 +75,9 @@ QObject* ctlWorkspace::toolBarsObject() {
     return zyl::toObject(SSActiveToolBars1());
 }
 
-// By name: a control derived from this one may answer the selection state itself.
-QString ctlWorkspace::selectionStateForTools() {
-    return zyl::CStr(zyl::CallByName(this, QStringLiteral("GetSelectionState")));
-}
+// A control derived from this one may answer the selection state itself (GetSelectionState is
+// virtual).
+QString ctlWorkspace::selectionStateForTools() { return GetSelectionState(); }
 
 bool ctlWorkspace::mainRowSelectedForTools() {
     return m_mainPane->IsRowSelected();
@@ -280,15 +280,15 @@ QString ctlWorkspace::adjustStatusForTools(const QString& strStatus) {
 // (and nothing reported) then.
 void ctlWorkspace::enableTraceNavigation() {
     try {
-        QObject* trace = tracePane();
+        ctlTracePane* trace = tracePane();
         if (!trace)
             return;
         auto* bars = qobject_cast<IActiveToolBars*>(toolBarsObject());
         if (!bars)
             return;
-        const QVariant grid = zyl::GetProperty(trace, QStringLiteral("Grid"));
-        const int row = zyl::CInt(zyl::GetProperty(grid, QStringLiteral("Row")));
-        const int rows = zyl::CInt(zyl::GetProperty(grid, QStringLiteral("Rows")));
+        const zyl::FlexGridModel* grid = trace->grid()->model();
+        const int row = grid->Row();
+        const int rows = grid->Rows();
         toolStatement("Workspace:EnableImportButtons",
                       [&] { stateTool(bars, QStringLiteral("ID_Backward"))->setEnabled(row > 1); });
         toolStatement("Workspace:EnableImportButtons",

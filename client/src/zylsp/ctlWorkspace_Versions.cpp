@@ -14,6 +14,7 @@
 #include "ctlMainPane.h"
 
 #include "ModGeneral.h"
+#include "clsCommWrapper2.h"
 #include "clsDate.h"
 #include "clsRequestWrapper.h"
 #include "clsUtils.h"
@@ -112,8 +113,7 @@ zyl::Collection versionsOneObject(const QVariant& keys, const QVariant& values) 
 }
 
 QString versionsRootsXml(ctlWorkspace* ws, const QVariant& keys, const zyl::Collection& objects, const QString& type) {
-    return versionsText(zyl::CallByName(ws, QStringLiteral("createXmlBySelectedObject"),
-                                        {keys, zyl::vbCollection(objects), type}));
+    return ws->createXmlBySelectedObject(keys, zyl::vbCollection(objects), type);
 }
 
 }  // namespace
@@ -124,7 +124,7 @@ void ctlWorkspace::OpenInCollection(const QVariant& arrKeys, const QVariant& arr
         versionsOpenDefaults(this, keys, values, strObjectType);
         const QString type = versionsText(strObjectType);
         zyl::Collection objects;
-        if (versionsText(zyl::CallByName(this, QStringLiteral("GetSelectionState"), {})) == QLatin1String("MRS"))
+        if (GetSelectionState() == QLatin1String("MRS"))
             objects = zyl::toCollection(collSelectedObjects());
         else
             objects = versionsOneObject(keys, values);
@@ -153,8 +153,7 @@ void ctlWorkspace::OpenInStructure(const QVariant& arrKeys, const QVariant& arrV
             mode = strMode;
             dateValues = objects.Count() >= 2 ? objects.item(2) : QVariant();
         } else {
-            roots = versionsText(zyl::CallByName(this, QStringLiteral("createXmlBySelectedObject"),
-                                                 {zyl::vbMissing(), zyl::vbMissing(), QString()}));
+            roots = createXmlBySelectedObject(zyl::vbMissing(), zyl::vbMissing(), QString());
             mode = GetModeByXmlRoot(roots);
         }
         QString shown, from, thru;
@@ -226,7 +225,7 @@ bool ctlWorkspace::GetObjEffByKeys(const QString& ObjectType, const QVariant& ar
         QVariantList args{request.buildrequest(QStringLiteral("GetEffectiveDate")), QString(), QVariant()};
         strXmlExistObj = versionsText(zyl::CallByName(ZYLCommWrapper(), QStringLiteral("SendRequest"), args));
         strResultCode = versionsText(args.value(1)).toUpper();
-        if ((strResultCode == QLatin1String("OK") || strResultCode == QLatin1String("WARNING")) && !strXmlExistObj.isEmpty()) {
+        if (clsCommWrapper2::IsSuccessCode(strResultCode) && !strXmlExistObj.isEmpty()) {
             strResultCode = QStringLiteral("OK");
             return true;
         }
@@ -336,12 +335,12 @@ bool ctlWorkspace::CheckInObject() {
         if (done) {
             ChangeModeByAction(QStringLiteral("CHECK_IN"), QString(), QString(), QString());
             if (m_strMainType == QLatin1String("STRUCTURE") &&
-                zyl::CBool(zyl::CallByName(m_mainPane, QStringLiteral("IsNodeRoot"), {}))) {
+                m_mainPane->IsNodeRoot()) {
                 m_strEffMode = QStringLiteral("CALCULATED_DATE_MODE");
-                zyl::SetProperty(m_mainPane, QStringLiteral("WSEffectiveDate"), QString());
+                m_mainPane->setWSEffectiveDate(QString());
                 if (keysValuesList()->Count() == 1) {
-                    QVariantList args{false, false};
-                    zyl::CallByName(this, QStringLiteral("AskSpaceInitValsAndUpdateWS"), args);
+                    bool changeMade = false;
+                    AskSpaceInitValsAndUpdateWS(false, changeMade);
                 }
             }
             RefreshWorkSpace(ALL_REFRESH_RESTORE, rrObjectChanged, QStringLiteral("CheckIn"));
@@ -399,6 +398,7 @@ bool ctlWorkspace::CheckOutObject(bool major) {
         modLog::WriteTrace(QStringLiteral("start Check Out Object"), QStringLiteral("zylsp"), QStringLiteral("ctlworkspace"),
                            QStringLiteral("CheckOutObject"));
         bool manual = false;
+        bool noManualCheckOut = false;
         QVariant keys;
         zyl::Collection values;
         SplitSelection(keys, values);
@@ -414,28 +414,33 @@ bool ctlWorkspace::CheckOutObject(bool major) {
                 const QVariant oldValues = versionsKeyValues(keys, outcome);
                 const QString code = versionsText(outcome.at(outcome.lbound() + 2));
                 QString revision;
-                if (code == QLatin1String("FAILED")) {
+                // Every code but a success is a refusal ("ERROR" too: read as a check-out it
+                // looked for a new revision that was never made).
+                if (!clsCommWrapper2::IsSuccessCode(code)) {
                     const QString message = versionsText(outcome.at(outcome.lbound() + 3));
-                    if (!message.contains(QLatin1String("E-010108")))
+                    if (!message.contains(QLatin1String("E-010108")) || noManualCheckOut)
                         continue;
+                    // A component that cannot be created is reported once, by the creation's own
+                    // box (a second report of the same failure through the trap told the user
+                    // nothing new); the other refused objects are then passed over.
                     const std::shared_ptr<QObject> manualCheckOut =
                         ModGeneral::CreateComponent(QStringLiteral("zylManualCheckOut.iclsManualCheckOut"));
-                    if (!manualCheckOut)
-                        zyl::vbRaise(429, QStringLiteral("The manual check-out component could not be created."));
+                    if (!manualCheckOut) {
+                        noManualCheckOut = true;
+                        continue;
+                    }
                     QVariantList args{SpaceObject(), keys, oldValues, outcome.at(outcome.lbound() + 4), major, false};
                     if (!zyl::CBool(zyl::CallByName(manualCheckOut.get(), QStringLiteral("ShowManualCheckOut"), args)))
                         continue;
                     const QString answer =
                         versionsText(zyl::CallByName(manualCheckOut.get(), QStringLiteral("GetManualCheckOutResult"), {}));
                     QVariant newValues = zyl::vbArray(zyl::VbArray::fromStrings(QStringList(versionsArray(keys).toStringList().size())));
-                    QVariantList readArgs{answer, keys, newValues};
-                    zyl::CallByName(this, QStringLiteral("getValuesFromXml"), readArgs);
-                    revision = versionsArray(readArgs.value(2)).toStringList().value(1);
+                    getValuesFromXml(answer, keys, newValues);
+                    revision = versionsArray(newValues).toStringList().value(1);
                     manual = true;
                 } else {
                     const QString methodId = versionsText(outcome.at(outcome.lbound())) + versionsText(outcome.at(outcome.lbound() + 1));
-                    const QVariant newValues = zyl::CallByName(this, QStringLiteral("getMethodResultValues"),
-                                                               {call.result, methodId, keys});
+                    const QVariant newValues = getMethodResultValues(zyl::CStr(call.result), methodId, keys);
                     revision = versionsArray(newValues).toStringList().value(1);
                 }
                 updateRevisionInKeys(keys, oldValues, revision);
@@ -448,7 +453,7 @@ bool ctlWorkspace::CheckOutObject(bool major) {
             RefreshWorkSpace(ALL_REFRESH_RESTORE, rrObjectChanged, QStringLiteral("CheckOut"));
             if (m_strMainType != QLatin1String("STRUCTURE"))
                 setIsDirty(true);
-            else if (zyl::CBool(zyl::CallByName(m_mainPane, QStringLiteral("IsNodeRoot"), {})))
+            else if (m_mainPane->IsNodeRoot())
                 setIsDirty(true);
         } else if (manual) {
             RefreshWorkSpace(ALL_REFRESH_RESTORE, rrObjectChanged, QStringLiteral("CheckOut"));
@@ -505,11 +510,11 @@ QVariant ctlWorkspace::UndoCheckOutObject() {
         if (call.created && zyl::IsCollection(call.collObjects)) {
             for (const QVariant& item : zyl::toCollection(call.collObjects).items()) {
                 const zyl::VbArray outcome = versionsArray(item);
-                if (outcome.ubound() - outcome.lbound() < 2 || versionsText(outcome.at(outcome.lbound() + 2)) != QLatin1String("OK"))
+                if (outcome.ubound() - outcome.lbound() < 2 ||
+                    !clsCommWrapper2::IsSuccessCode(versionsText(outcome.at(outcome.lbound() + 2))))
                     continue;
                 const QString methodId = versionsText(outcome.at(outcome.lbound())) + versionsText(outcome.at(outcome.lbound() + 1));
-                const QVariant newValues =
-                    zyl::CallByName(this, QStringLiteral("getMethodResultValues"), {call.result, methodId, keys});
+                const QVariant newValues = getMethodResultValues(zyl::CStr(call.result), methodId, keys);
                 updateRevisionInKeys(keys, versionsKeyValues(keys, outcome), versionsArray(newValues).toStringList().value(1));
             }
         }
@@ -587,9 +592,8 @@ void ctlWorkspace::UndoCheckOutOld() {
         if (UndoCheckOutObjectOld(SpaceObject(), keys, values, lastResult, reply)) {
             QVariant newValues =
                 zyl::vbArray(zyl::VbArray::fromStrings(QStringList(versionsArray(keys).toStringList().size())));
-            QVariantList readArgs{reply, keys, newValues};
-            zyl::CallByName(this, QStringLiteral("getValuesFromXml"), readArgs);
-            updateRevisionInKeys(keys, values, versionsArray(readArgs.value(2)).toStringList().value(1));
+            getValuesFromXml(reply, keys, newValues);
+            updateRevisionInKeys(keys, values, versionsArray(newValues).toStringList().value(1));
             ChangeModeByAction(QStringLiteral("CHECK_IN"), QString(), QString(), QString());
             RefreshWorkSpace(ALL_REFRESH_RESTORE, rrObjectChanged, QString());
         } else if (!lastResult.isEmpty() && !m_bLastUndoRefusalShown) {
@@ -617,7 +621,7 @@ QString ctlWorkspace::getNextRevision(const QString& firstKeyName, const QString
     QVariantList args{versionsText(zyl::CallByName(request, QStringLiteral("buildrequest"), {QStringLiteral("SelkoQuery")})),
                       QString(), QVariant()};
     const QString reply = versionsText(zyl::CallByName(ZYLCommWrapper(), QStringLiteral("SendRequest"), args));
-    if (versionsText(args.value(1)).toUpper() != QLatin1String("OK"))
+    if (!clsCommWrapper2::IsSuccessCode(versionsText(args.value(1))))
         return QString();
     const std::unique_ptr<zyl::Recordset> rows = zyl::Recordset::open(reply);
     if (!rows || rows->eof())

@@ -90,6 +90,16 @@ Judged judge(const QString& code, const std::shared_ptr<QObject>& responseObject
     return j;
 }
 
+// The client's one rule: "OK" and "WARNING" are success, every other code a refusal.
+bool succeeded(const Judged& j) { return clsCommWrapper2::IsSuccessCode(j.code); }
+
+// The server's text of a refusal, or the failed send's own, read from the workspace's
+// communication wrapper; "" when there is none.
+QString failureText(QObject* commWrapper) {
+    auto* comm = qobject_cast<clsCommWrapper2*>(commWrapper);
+    return comm ? comm->FailureDescription() : QString();
+}
+
 // The first attribute of the first "Replace" element of a message's data.
 QString replacementValue(const QString& data) {
     zyl::XmlDocument doc;
@@ -109,16 +119,6 @@ QString stepNameOf(const QString& description) {
     const int at = description.indexOf(marker);
     const QString rest = at >= 0 ? description.mid(at + marker.size()) : description.mid(9);
     return rest.left(qMax(0, int(rest.size()) - 1));
-}
-
-bool hasInvokable(const QObject* object, const char* name) {
-    if (!object)
-        return false;
-    const QMetaObject* meta = object->metaObject();
-    for (int i = 0; i < meta->methodCount(); ++i)
-        if (qstricmp(meta->method(i).name().constData(), name) == 0)
-            return true;
-    return false;
 }
 
 QStringList arrayTexts(const QVariant& value) {
@@ -221,15 +221,16 @@ void ctlWorkspace::startOrResume(bool resuming) {
     std::shared_ptr<QObject> response;
     sendEoRequest(resuming ? QStringLiteral("EoResume") : QStringLiteral("EoInitiate"), objects, QString(), code, response);
     const eoflow::Judged j = eoflow::judge(code, response);
-    if (j.code == QLatin1String("WARNING") || j.code == QLatin1String("OK")) {
+    if (eoflow::succeeded(j)) {
         RefreshWorkSpace(ALL_REFRESH_RESTORE, rrObjectChanged, resuming ? QStringLiteral("ResumeEO") : QStringLiteral("EOInitiate"));
-    } else if (j.code == QLatin1String("FAILED") || j.code == QLatin1String("ERROR")) {
-        if (j.methods >= 1) {
-            showInitiateRefusal(eoId, j.firstCode, j.firstDescription, j.firstData, resuming);
-        } else if (j.envelopeCode == eoflow::kServerBlocked) {
-            zyl::MsgBox(eoRes(QStringLiteral("MSG_SERVER_BLOCKED")), zyl::vb::OKOnly | zyl::vb::Critical,
-                        eoRes(QStringLiteral("TTL_SERVER_BLOCKED")));
-        }
+    } else if (j.methods >= 1) {
+        showInitiateRefusal(eoId, j.firstCode, j.firstDescription, j.firstData, resuming);
+    } else if (j.envelopeCode == eoflow::kServerBlocked) {
+        zyl::MsgBox(eoRes(QStringLiteral("MSG_SERVER_BLOCKED")), zyl::vb::OKOnly | zyl::vb::Critical,
+                    eoRes(QStringLiteral("TTL_SERVER_BLOCKED")));
+    } else if (const QString text = eoflow::failureText(ZYLCommWrapper()); !text.isEmpty()) {
+        // A refusal of the whole request (or a send that failed) is shown, not passed over.
+        zyl::MsgBox(text, zyl::vb::OKOnly | zyl::vb::Critical, eoRes(QStringLiteral("TITLE_INIT_EO")));
     }
 }
 
@@ -309,8 +310,9 @@ QString ctlWorkspace::eoResponseParams(const QString& action) {
     return QStringLiteral("<PARAMS><RESPONSE>") + zyl::xmlEncode(action) + QStringLiteral("</RESPONSE></PARAMS>");
 }
 
-// The server's text is shown for "FAILED" as well as "ERROR", read from the first message of
-// the first method response ("ERROR = [text]" as before for "ERROR" with a messages text).
+// The server's text is shown for every code but "OK" and "WARNING", read from the first
+// message of the first method response ("ERROR = [text]" as before for "ERROR" with a
+// messages text).
 void ctlWorkspace::EOStepItemResponse(const QString& strAction) {
     eoflow::Hourglass hourglass;
     const QString type = QStringLiteral("ITEM");
@@ -321,18 +323,18 @@ void ctlWorkspace::EOStepItemResponse(const QString& strAction) {
     sendEoRequest(QStringLiteral("StepObjectResponse"), eoStepObjects(type, keys, values), eoResponseParams(strAction), code,
                   response);
     const eoflow::Judged j = eoflow::judge(code, response);
-    if (j.code == QLatin1String("WARNING") || j.code == QLatin1String("OK")) {
+    if (eoflow::succeeded(j)) {
         RefreshWorkSpace(ALL_REFRESH_RESTORE, rrObjectChanged, QString());
         return;
     }
-    if (j.code != QLatin1String("FAILED") && j.code != QLatin1String("ERROR"))
-        return;
     QString text;
     if (j.code == QLatin1String("ERROR") && m_eoLastMessages.typeId() == QMetaType::QString &&
         !m_eoLastMessages.toString().isEmpty())
         text = QStringLiteral("ERROR = [") + m_eoLastMessages.toString() + QLatin1Char(']');
     else if (j.hasFirst)
         text = j.firstDescription;
+    if (text.isEmpty())
+        text = eoflow::failureText(ZYLCommWrapper());
     if (!text.isEmpty())
         zyl::MsgBox(zyl::xmlDecode(text), zyl::vb::OKOnly | zyl::vb::Critical, eoRes(QStringLiteral("LBL_ZYL_TITLE")));
 }
@@ -348,15 +350,16 @@ void ctlWorkspace::EOStepDocResponse(const QString& strAction) {
         sendEoRequest(QStringLiteral("StepObjectResponse"), eoStepObjects(type, keys, values), eoResponseParams(strAction),
                       code, response);
         const eoflow::Judged j = eoflow::judge(code, response);
-        if (j.code == QLatin1String("WARNING") || j.code == QLatin1String("OK")) {
+        if (eoflow::succeeded(j)) {
             RefreshWorkSpace(ALL_REFRESH_RESTORE, rrObjectChanged, QString());
-        } else if ((j.code == QLatin1String("FAILED") || j.code == QLatin1String("ERROR")) && j.hasFirst) {
-            if (j.firstCode == eoflow::kLockedFileOfDoc) {
-                zyl::MsgBox(eoRes(QStringLiteral("MSG_LOCKED_FILE_ATTACHED_TO_DOC")), zyl::vb::OKOnly | zyl::vb::Critical,
-                            eoRes(QStringLiteral("TTL_LOCKED_FILE_ATTACHED_TO_DOC")));
-            } else if (!j.firstDescription.isEmpty()) {
-                zyl::vbRaise(zyl::err::UserError, zyl::xmlDecode(j.firstDescription));
-            }
+        } else if (j.hasFirst && j.firstCode == eoflow::kLockedFileOfDoc) {
+            zyl::MsgBox(eoRes(QStringLiteral("MSG_LOCKED_FILE_ATTACHED_TO_DOC")), zyl::vb::OKOnly | zyl::vb::Critical,
+                        eoRes(QStringLiteral("TTL_LOCKED_FILE_ATTACHED_TO_DOC")));
+        } else {
+            const QString text = j.hasFirst && !j.firstDescription.isEmpty() ? j.firstDescription
+                                                                             : eoflow::failureText(ZYLCommWrapper());
+            if (!text.isEmpty())
+                zyl::vbRaise(zyl::err::UserError, zyl::xmlDecode(text));
         }
     } catch (const std::exception& e) {
         zyl::setMousePointer(0);
@@ -364,9 +367,10 @@ void ctlWorkspace::EOStepDocResponse(const QString& strAction) {
     }
 }
 
-// One "MultiMethodsRequest" of the selected rows. "ERROR" counts as refused like "FAILED"
-// (an inner "ERROR" changed nothing, so refreshing for it would show no change); an empty
-// main pane gives no selection and sends nothing, silently, as no row selected does.
+// One "MultiMethodsRequest" of the selected rows. Every code but "OK" and "WARNING" counts as
+// refused (an inner "ERROR" changed nothing, so refreshing for it would show no change); a
+// request refused as a whole shows its text; an empty main pane gives no selection and sends
+// nothing, silently, as no row selected does.
 void ctlWorkspace::EOStepObjResponse(const QString& strObjectName, const QString& strAction) {
     try {
         eoflow::Hourglass hourglass;
@@ -400,8 +404,7 @@ void ctlWorkspace::EOStepObjResponse(const QString& strObjectName, const QString
             auto* method = dynamic_cast<ICommMethodResponse*>(zyl::toObject(methods.item(i)));
             if (!method)
                 continue;
-            const QString result = method->ResultCode().toUpper();
-            if (result != QLatin1String("FAILED") && result != QLatin1String("ERROR")) {
+            if (clsCommWrapper2::IsSuccessCode(method->ResultCode())) {
                 anyDone = true;
                 continue;
             }
@@ -414,6 +417,9 @@ void ctlWorkspace::EOStepObjResponse(const QString& strObjectName, const QString
             else
                 zyl::MsgBox(m->Description(), zyl::vb::OKOnly | zyl::vb::Exclamation);
         }
+        if (methods.Count() == 0 && !clsCommWrapper2::IsSuccessCode(code))
+            if (const QString text = eoflow::failureText(ZYLCommWrapper()); !text.isEmpty())
+                zyl::MsgBox(text, zyl::vb::OKOnly | zyl::vb::Exclamation);
         if (anyDone)
             RefreshWorkSpace(ALL_REFRESH_RESTORE, rrObjectChanged, QString());
     } catch (const std::exception& e) {
@@ -462,14 +468,20 @@ bool ctlWorkspace::CheckTemplateAssociation(QString& route, QString& eoType) {
         std::shared_ptr<QObject> response;
         sendEoRequest(QStringLiteral("QueryObjectMappings"), objects, QString(), code, response);
         const eoflow::Judged j = eoflow::judge(code, response);
-        if (code == QLatin1String("FAILED")) {
-            if (j.methods == 0) {
-                if (j.envelopeCode == eoflow::kServerBlocked)
-                    zyl::MsgBox(eoRes(QStringLiteral("MSG_SERVER_BLOCKED")), zyl::vb::OKOnly | zyl::vb::Critical,
-                                eoRes(QStringLiteral("TTL_SERVER_BLOCKED")));
+        // Every code but "OK" and "WARNING" is a refusal ("ERROR" too: taken for an answer
+        // without mappings it told the user that no business process is associated); the
+        // server's text is reported.
+        if (!eoflow::succeeded(j)) {
+            if (j.methods == 0 && j.envelopeCode == eoflow::kServerBlocked) {
+                zyl::MsgBox(eoRes(QStringLiteral("MSG_SERVER_BLOCKED")), zyl::vb::OKOnly | zyl::vb::Critical,
+                            eoRes(QStringLiteral("TTL_SERVER_BLOCKED")));
                 return false;
             }
-            zyl::vbRaise(zyl::err::UserError, j.firstDescription);
+            const QString text = j.hasFirst && !j.firstDescription.isEmpty() ? j.firstDescription
+                                                                             : eoflow::failureText(ZYLCommWrapper());
+            if (text.isEmpty())
+                return false;
+            zyl::vbRaise(zyl::err::UserError, text);
         }
         auto* reply = dynamic_cast<ICommResponse*>(response.get());
         const zyl::Collection methods = reply ? reply->MethodResponses() : zyl::Collection();
@@ -533,11 +545,15 @@ void ctlWorkspace::DispatchTOBP() {
                         zyl::vb::OKOnly | zyl::vb::Critical, eoRes(QStringLiteral("TTL_NO_TEMPLATE_ASSOC")));
             return;
         }
-        callIfPresent("ToggleSpaceState", {2});
+        ToggleSpaceState(2);
         inProcess = true;
         m_objAttrs = ModGeneral::CreateComponent(QStringLiteral("zylAttrs.IclsAttributes"));
-        if (!m_objAttrs)
-            zyl::vbRaise(429, QStringLiteral("ActiveX component can't create object"));
+        if (!m_objAttrs) {
+            // The creation has shown its own box; the command ends there, without a second
+            // report of the same failure.
+            callIfPresent("ToggleSpaceState", {3});
+            return;
+        }
         if (m_objAttrs->metaObject()->indexOfSignal("UserChoiceExecuted(int*)") >= 0)
             connect(m_objAttrs.get(), SIGNAL(UserChoiceExecuted(int*)), this, SLOT(onAttrsUserChoice(int*)));
         QString title;
@@ -575,12 +591,12 @@ void ctlWorkspace::DispatchTOBP() {
                           response);
             const eoflow::Judged j = eoflow::judge(code, response);
             const int critical = zyl::vb::OKOnly | zyl::vb::Critical;
-            if (j.code == QLatin1String("WARNING") || j.code == QLatin1String("OK")) {
+            if (eoflow::succeeded(j)) {
                 done = true;
-            } else if (j.code == QLatin1String("FAILED") && j.methods == 0 && j.envelopeCode == eoflow::kServerBlocked) {
+            } else if (j.methods == 0 && j.envelopeCode == eoflow::kServerBlocked) {
                 zyl::MsgBox(eoRes(QStringLiteral("MSG_SERVER_BLOCKED")), critical, eoRes(QStringLiteral("TTL_SERVER_BLOCKED")));
                 blocked = true;
-            } else if (j.code == QLatin1String("FAILED") || j.code == QLatin1String("ERROR")) {
+            } else {
                 if (j.firstCode == QLatin1String("W-002018-WF-OBJ_NO-AUTH"))
                     zyl::MsgBox(eoRes(QStringLiteral("MSG_CANNOT_PRFORM_ACTIONS"), {type}), critical,
                                 eoRes(QStringLiteral("TITLE_CANNOT_PRFORM_ACTIONS"), {type}));
@@ -592,12 +608,14 @@ void ctlWorkspace::DispatchTOBP() {
                                 critical, eoRes(QStringLiteral("TITLE_DISPATCH_IN_BP_FAILED"), {type}));
                 else if (!j.firstDescription.isEmpty())
                     zyl::vbRaise(zyl::err::UserError, zyl::xmlDecode(j.firstDescription));
+                else if (const QString text = eoflow::failureText(ZYLCommWrapper()); !text.isEmpty())
+                    zyl::vbRaise(zyl::err::UserError, zyl::xmlDecode(text));
             }
         }
         Q_UNUSED(blocked);
         if (done && zyl::CBool(hostValue("FullRefresh")))
             RefreshWorkSpace(ALL_REFRESH_RESTORE, rrObjectChanged, QString());
-        callIfPresent("ToggleSpaceState", {3});
+        ToggleSpaceState(3);
         inProcess = false;
         m_objAttrsData = nullptr;
         m_objAttrs.reset();
@@ -607,7 +625,7 @@ void ctlWorkspace::DispatchTOBP() {
         m_objAttrs.reset();
         if (inProcess) {
             try {
-                callIfPresent("ToggleSpaceState", {3});
+                ToggleSpaceState(3);
             } catch (const std::exception& inner) {
                 zyl::logSkippedStep(zyl::lcWorkspace(), "ctlWorkspace:DispatchTOBP", QStringLiteral("the tool states"), eoflow::errorOf(inner));
             }
@@ -628,8 +646,8 @@ void ctlWorkspace::objAttrs_UserChoiceExecuted(int& choice) {
     if (!data)
         return;
     QObject* last = zyl::toObject(zyl::GetProperty(data, QStringLiteral("LastActionResponse")));
-    const QString code = last ? zyl::vbText(zyl::GetProperty(last, QStringLiteral("ResultCode"))).toUpper() : QString();
-    if (code != QLatin1String("WARNING") && code != QLatin1String("OK"))
+    const QString code = last ? zyl::vbText(zyl::GetProperty(last, QStringLiteral("ResultCode"))) : QString();
+    if (!clsCommWrapper2::IsSuccessCode(code))
         return;
     m_objAttrsData = data;
     const QVariant keys = zyl::GetProperty(data, QStringLiteral("ObjectKeys"));
@@ -652,9 +670,9 @@ void ctlWorkspace::SuspendEO() {
         std::shared_ptr<QObject> response;
         sendEoRequest(QStringLiteral("EoSuspend"), objects, QString(), code, response);
         const eoflow::Judged j = eoflow::judge(code, response);
-        if (j.code == QLatin1String("WARNING") || j.code == QLatin1String("OK")) {
+        if (eoflow::succeeded(j)) {
             RefreshWorkSpace(ALL_REFRESH_RESTORE, rrObjectChanged, QStringLiteral("SuspendEO"));
-        } else if (j.code == QLatin1String("FAILED") || j.code == QLatin1String("ERROR")) {
+        } else {
             // A reply without method responses shows its own message (the blocked server by
             // its text); it used to show nothing, as if the order were suspended.
             if (j.methods == 0) {
@@ -663,6 +681,8 @@ void ctlWorkspace::SuspendEO() {
                                 eoRes(QStringLiteral("TTL_SERVER_BLOCKED")));
                 else if (auto* reply = dynamic_cast<ICommResponse*>(response.get()); reply && reply->MessageCount() > 0)
                     zyl::vbRaise(zyl::err::UserError, zyl::xmlDecode(reply->MessageText(1)));
+                else if (const QString text = eoflow::failureText(ZYLCommWrapper()); !text.isEmpty())
+                    zyl::vbRaise(zyl::err::UserError, text);
             } else if (!j.firstDescription.isEmpty()) {
                 if (j.firstCode == QLatin1String("W-002014-COMM-USER-NO-AUTH"))
                     zyl::MsgBox(eoRes(QStringLiteral("MSG_NOT_AUTH_TO_SUSSPEND_EO")), zyl::vb::OKOnly | zyl::vb::Critical,
@@ -709,10 +729,12 @@ void ctlWorkspace::CompleteEO() {
         std::shared_ptr<QObject> response;
         sendEoRequest(QStringLiteral("EoComplete"), objects, params, code, response);
         const eoflow::Judged j = eoflow::judge(code, response);
-        if (j.code == QLatin1String("WARNING") || j.code == QLatin1String("OK"))
+        if (eoflow::succeeded(j))
             RefreshWorkSpace(ALL_REFRESH_RESTORE, rrObjectChanged, QStringLiteral("CompleteEO"));
-        else if ((j.code == QLatin1String("FAILED") || j.code == QLatin1String("ERROR")) && !j.firstDescription.isEmpty())
+        else if (!j.firstDescription.isEmpty())
             zyl::vbRaise(zyl::err::UserError, zyl::xmlDecode(j.firstDescription));
+        else if (const QString text = eoflow::failureText(ZYLCommWrapper()); !text.isEmpty())
+            zyl::vbRaise(zyl::err::UserError, text);
     } catch (const std::exception& e) {
         zyl::setMousePointer(0);
         ModGeneral::ShowCriticalError(eoflow::errorOf(e), QStringLiteral("ctlWorkspace:CompleteEO"));
@@ -773,27 +795,20 @@ void ctlWorkspace::objWFEditor_UnloadEditor() {
     zyl::CallByName(editor.get(), QStringLiteral("CloseEditor"));
 }
 
+// A viewer that cannot be created is reported once, by the creation's own box ("Unable to
+// create the component ..."), instead of that box followed by the critical-error report of
+// the same failure (429): the command ends after the box.
 void ctlWorkspace::DisplayErrors() {
     try {
         const std::shared_ptr<QObject> viewer = ModGeneral::CreateComponent(QStringLiteral("zylwferrors.clswferrors"));
         if (!viewer)
-            zyl::vbRaise(429, QStringLiteral("ActiveX component can't create object"));
+            return;
         QString scratch;
         QVariantList args{m_mainPane->getValueFromMainTreeByKey(QStringLiteral("EO.EO_ID"), scratch)};
         zyl::CallByName(viewer.get(), QStringLiteral("ShowMe"), args);
     } catch (const std::exception& e) {
         ModGeneral::ShowCriticalError(eoflow::errorOf(e), QStringLiteral("ctlWorkspace:DisplayErrors"));
     }
-}
-
-// A member of the workspace built elsewhere, called by name when it is there.
-void ctlWorkspace::callIfPresent(const char* member, const QVariantList& args) {
-    if (!eoflow::hasInvokable(this, member)) {
-        qCWarning(zyl::lcWorkspace()) << "ctlWorkspace: no member" << member << "to call";
-        return;
-    }
-    QVariantList copy = args;
-    zyl::CallByName(this, QString::fromLatin1(member), copy);
 }
 
 }  // namespace zylsp

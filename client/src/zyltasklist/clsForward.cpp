@@ -5,6 +5,7 @@
 #include "ModGeneral.h"
 #include "VbError.h"
 #include "Variant.h"
+#include "clsCommWrapper2.h"
 #include "clsMainForm.h"
 #include "frmFormward.h"
 #include "frmTaskList.h"
@@ -48,18 +49,12 @@ void clsForward::QueryResumeSteps() {
     QString status;
     QVariant messages;
     const QString response = m_mainForm->SendTaskRequest(request, status, messages);
-    const QString upper = status.toUpper();
-    bool failed = false;
+    // Every code but "OK" and "WARNING" is a failure (an unknown code too: it listed nothing
+    // and said nothing).
+    const bool failed = !clsCommWrapper2::IsSuccessCode(status);
     QString detail;
-    if (upper == QLatin1String("FAILED")) {
-        failed = true;
-    } else if (upper == QLatin1String("ERROR")) {
-        failed = true;
-        if (messages.typeId() == QMetaType::QString) detail = QStringLiteral("ERROR = [") + messages.toString() + QStringLiteral("]");
-    } else if (upper != QLatin1String("OK") && upper != QLatin1String("WARNING")) {
-        // Neither a success nor a failure: nothing is listed.
-        return;
-    }
+    if (failed && messages.typeId() == QMetaType::QString && !messages.toString().isEmpty())
+        detail = QStringLiteral("ERROR = [") + messages.toString() + QStringLiteral("]");
     if (failed) {
         zyl::MsgBox(QStringLiteral("Request QueryResumeSteps failed : ") + detail);
         return;

@@ -12,6 +12,7 @@
 #include "TaskListCodes.h"
 #include "VbError.h"
 #include "Variant.h"
+#include "clsActions.h"
 #include "clsCbarsWrapper.h"
 #include "clsCommWrapper2.h"
 #include "clsDelegate.h"
@@ -194,14 +195,19 @@ void clsMainForm::CreateToolBar() {
         clsCbarsWrapper bars;
         bars.BuildCommandBars(modEnvironment::GetFolderPath(QStringLiteral("SETTINGS_DIR")) + QStringLiteral("mnuTaskList.xml"),
                               Form()->tbrTaskList(), QString(), false, QString(), true);
+        // A command of the file that DoCommand does not take is logged and shown disabled now,
+        // rather than doing nothing when clicked.
+        clsActions::MarkMissingCommands(qobject_cast<IActiveToolBars*>(Form()->tbrTaskList()),
+                                        QStringLiteral("mnuTaskList.xml"), &clsMainForm::TakesCommand);
     });
 }
 
 // ---- commands --------------------------------------------------------------------------
 
-void clsMainForm::DoCommand(const QString& command) {
-    using Handler = void (*)(clsMainForm&);
-    static const QHash<QString, Handler> table = {
+// The commands of the task list: the command keys of its command-bar file and the names its
+// own code sends (compared exactly).
+const QHash<QString, clsMainForm::CommandHandler>& clsMainForm::commandTable() {
+    static const QHash<QString, CommandHandler> table = {
         {QStringLiteral("CloseTaskList"), [](clsMainForm& f) { f.CloseTaskList(); }},
         {QStringLiteral("MarkAsReadTask"), [](clsMainForm& f) { f.raiseAction(EnumMartAsRead); }},
         {QStringLiteral("MarkAsUnreadTask"), [](clsMainForm& f) { f.raiseAction(EnumMarkAsUnRead); }},
@@ -241,8 +247,14 @@ void clsMainForm::DoCommand(const QString& command) {
         {QStringLiteral("SkipCurrentStep"), [](clsMainForm& f) { f.SkipCurrentStep(); }},
         {QStringLiteral("DisplayErrors"), [](clsMainForm& f) { f.DisplayErrors(); }},
     };
-    const auto it = table.constFind(command);
-    if (it != table.constEnd()) it.value()(*this);
+    return table;
+}
+
+bool clsMainForm::TakesCommand(const QString& command) { return commandTable().contains(command); }
+
+void clsMainForm::DoCommand(const QString& command) {
+    const auto it = commandTable().constFind(command);
+    if (it != commandTable().constEnd()) it.value()(*this);
 }
 
 void clsMainForm::FillGrid() {
@@ -470,7 +482,7 @@ bool clsMainForm::ConfirmPickUp() {
 // ---- workspaces, viewers and outside components ---------------------------------------
 
 QString clsMainForm::BuildWorkspaceInfo(const QString& type, const QString& objects) {
-    return QStringLiteral("<ZYL_WORKSPACE_INFO><TYPE>") + type + QStringLiteral("</TYPE><ROOT_OBJECTS>") + objects +
+    return QStringLiteral("<ZYL_WORKSPACE_INFO><TYPE>") + zyl::xmlEncode(type) + QStringLiteral("</TYPE><ROOT_OBJECTS>") + objects +
            QStringLiteral("</ROOT_OBJECTS></ZYL_WORKSPACE_INFO>");
 }
 
@@ -551,17 +563,15 @@ void clsMainForm::ChangeCurrentStep(const QString& method, bool refreshOnSoftFai
         QString status;
         QVariant messages;
         comm->SendRequest(text, status, messages, QString());
-        const QString upper = status.toUpper();
-        if (upper == QLatin1String("OK") || upper == QLatin1String("WARNING")) {
+        if (clsCommWrapper2::IsSuccessCode(status)) {
             RefreshGrid();
         } else {
             QString failure;
             QString code;
-            if (upper == QLatin1String("FAILED") || upper == QLatin1String("ERROR"))
-                if (ICommMessage* message = mainFormFirstMessage(comm)) {
-                    failure = message->Description();
-                    code = message->Code();
-                }
+            if (ICommMessage* message = mainFormFirstMessage(comm)) {
+                failure = message->Description();
+                code = message->Code();
+            }
             if (failure.isEmpty() || failure.contains(QLatin1String("E-0039"), Qt::CaseInsensitive) ||
                 code.startsWith(QLatin1String("E-000039"), Qt::CaseInsensitive)) {
                 ModGeneral::SetMousePointer(0);
@@ -633,7 +643,7 @@ void clsMainForm::ShowAbout() {
 void clsMainForm::ShowTechnicalSupport() {
     mainFormSurvive("clsMainForm:ShowTechnicalSupport", [&] {
         const std::shared_ptr<QObject> about = modTaskList::CreateComponent(QStringLiteral("zylsplash.IclsAboutHalvix"));
-        zyl::CallByName(about.get(), QStringLiteral("showtech"));
+        zyl::CallByName(about.get(), QStringLiteral("ShowTech"));
     });
 }
 

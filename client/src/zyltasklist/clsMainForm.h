@@ -22,6 +22,7 @@
 //   box instead of nothing;
 // - the skip and redo soft failure also recognises the code "E-000039-WF-PROGRESS".
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -53,6 +54,9 @@ public:
 
     // ---- commands ------------------------------------------------------------------
     void DoCommand(const QString& command);
+    // Whether DoCommand runs something for the command.
+    static bool TakesCommand(const QString& command);
+    using CommandHandler = void (*)(clsMainForm&);
     void FillGrid();
     void RefreshGrid();
     void RefreshCurrentRow(qint16 row);
@@ -135,6 +139,7 @@ signals:
     void updateAddin(const QString& key, const QString& value);
 
 private:
+    static const QHash<QString, CommandHandler>& commandTable();
     void CreateForm();
     void CreateToolBar();
     void ChangeCurrentStep(const QString& method, bool refreshOnSoftFailure);

@@ -5,6 +5,7 @@
 #include "ModGeneral.h"
 #include "VbError.h"
 #include "Variant.h"
+#include "clsCommWrapper2.h"
 #include "clsMainForm.h"
 #include "clsXmlWrapper.h"
 #include "frmRejectBP.h"
@@ -52,12 +53,15 @@ void clsRejectBP::Show() {
 }
 
 void clsRejectBP::LoadUsers() {
-    const QString request = modTaskDialogs::AuthorizedUsersRequest({QStringLiteral("USER_NAME"), QStringLiteral("FULL_NAME")}, m_project);
+    const QString request = QueryAuthorizedUsers();
     QString status;
     QVariant messages;
     const QString response = m_mainForm->SendTaskRequest(request, status, messages);
-    const QString upper = status.toUpper();
-    if (upper == QLatin1String("OK") || upper == QLatin1String("WARNING")) FillUsers(response);
+    if (clsCommWrapper2::IsSuccessCode(status)) FillUsers(response);
+}
+
+QString clsRejectBP::QueryAuthorizedUsers(const QStringList& fields) const {
+    return modTaskDialogs::AuthorizedUsersRequest(fields, m_project);
 }
 
 void clsRejectBP::FillUsers(const QString& response) {
@@ -90,7 +94,7 @@ QString clsRejectBP::BrowseUsersList() {
     QString label;
     clsMainForm::GetListDefinition(fields, label, modTaskDialogs::ListFilePath(), QStringLiteral("USERS"));
     if (fields.isEmpty()) return QString();
-    const QString request = modTaskDialogs::AuthorizedUsersRequest(fields, m_project);
+    const QString request = QueryAuthorizedUsers(fields);
     QString columns;
     for (const QString& f : fields) columns += QStringLiteral("USERS.") + f + QLatin1Char(';');
     return modTaskDialogs::BrowseList(request, QStringLiteral("USERS"), columns, modTaskList::ResText(QStringLiteral("LBL_USERS")), true);

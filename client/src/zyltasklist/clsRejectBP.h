@@ -27,6 +27,10 @@ public:
     void setOK(bool ok) { m_ok = ok; }
 
     void LoadUsers();
+    // The "AuthorizedUsers" request of the task's project: the users who are at least
+    // designers, administrators added, with "USERS." + each field selected (by default
+    // USER_NAME and FULL_NAME).
+    QString QueryAuthorizedUsers(const QStringList& fields = {QStringLiteral("USER_NAME"), QStringLiteral("FULL_NAME")}) const;
     void FillUsers(const QString& response);
     void BrowseUsers();
     QString BrowseUsersList();

@@ -128,7 +128,7 @@ clsCommWrapper2* clsTaskList::ZYLCommWrapper() {
 
 bool clsTaskList::Succeeded(const QString& resultCode, const QVariant& messages, QString* text) {
     const QString code = resultCode.toUpper();
-    if (code == QLatin1String("OK") || code == QLatin1String("WARNING")) return true;
+    if (clsCommWrapper2::IsSuccessCode(code)) return true;
     if (code == QLatin1String("ERROR") && messages.typeId() == QMetaType::QString)
         *text = QStringLiteral("ERROR = [") + messages.toString() + QStringLiteral("]");
     return false;

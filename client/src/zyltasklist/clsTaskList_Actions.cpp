@@ -140,6 +140,7 @@ void clsTaskList::RunAction(const Action& action, const QString& strStepID, cons
                 text = RejectFailureText(userName, project);
             else if (code == QLatin1String("FAILED"))
                 text = ApproveFailureText();
+            if (text.isEmpty() && m_comm) text = m_comm->FailureDescription();
         }
         RaiseProgressEvent(EnumRecievedTaskRequest);
         if (!ok) {
@@ -300,16 +301,13 @@ void clsTaskList::ReplaceTaskUser(const QString& s, const QString& e, const QStr
                 const zyl::Collection methods = response->MethodResponses();
                 for (int i = 1; i <= methods.Count(); ++i) {
                     auto* method = qobject_cast<ICommMethodResponse*>(zyl::toObject(methods.item(i)));
-                    if (!method || method->ResultCode() != QLatin1String("FAILED")) continue;
-                    QString description;
-                    if (method->Messages().Count() >= 1)
-                        if (auto* m = qobject_cast<ICommMessage*>(zyl::toObject(method->Messages().item(1))))
-                            description = m->Description();
-                    zyl::MsgBox(description, zyl::vb::OKOnly | zyl::vb::Exclamation);
+                    // Any code but a success is a refusal, shown with the server's text.
+                    if (!method || clsCommWrapper2::IsSuccessCode(method->ResultCode())) continue;
+                    zyl::MsgBox(clsCommWrapper2::FailureDescription(*method), zyl::vb::OKOnly | zyl::vb::Exclamation);
                 }
             }
         }
-        if (resultCode.toUpper() == QLatin1String("OK")) Refresh();
+        if (clsCommWrapper2::IsSuccessCode(resultCode)) Refresh();
     } catch (const std::exception& ex) {
         ModGeneral::SetMousePointer(0);
         const zyl::VbError* vb = dynamic_cast<const zyl::VbError*>(&ex);
@@ -377,7 +375,7 @@ bool clsTaskList::ConfirmDoubleApprove(const QString& strStepID, const QString& 
                 QString resultCode;
                 QVariant messages;
                 SendTaskRequest(request.buildrequest(QStringLiteral("VerifyCredentials")), resultCode, messages);
-                return resultCode.toUpper() == QLatin1String("OK");
+                return clsCommWrapper2::IsSuccessCode(resultCode);
             });
             form.Load();
             form.exec();

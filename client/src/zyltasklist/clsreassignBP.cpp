@@ -6,6 +6,7 @@
 #include "ModGeneral.h"
 #include "VbError.h"
 #include "Variant.h"
+#include "clsCommWrapper2.h"
 #include "clsMainForm.h"
 #include "frmReassignBP.h"
 #include "frmTaskList.h"
@@ -61,12 +62,15 @@ void clsreassignBP::Show() {
 }
 
 void clsreassignBP::LoadUsers() {
-    const QString request = modTaskDialogs::AuthorizedUsersRequest({QStringLiteral("USER_NAME"), QStringLiteral("FULL_NAME")}, m_project);
+    const QString request = QueryAuthorizedUsers();
     QString status;
     QVariant messages;
     const QString response = m_mainForm->SendTaskRequest(request, status, messages);
-    const QString upper = status.toUpper();
-    if (upper == QLatin1String("OK") || upper == QLatin1String("WARNING")) FillUsers(response);
+    if (clsCommWrapper2::IsSuccessCode(status)) FillUsers(response);
+}
+
+QString clsreassignBP::QueryAuthorizedUsers(const QStringList& fields) const {
+    return modTaskDialogs::AuthorizedUsersRequest(fields, m_project);
 }
 
 void clsreassignBP::FillUsers(const QString& response) {
@@ -99,7 +103,7 @@ QString clsreassignBP::BrowseUsersList() {
     clsMainForm::GetListDefinition(fields, label, modTaskDialogs::ListFilePath(), QStringLiteral("USERS"));
     QString chosen;
     if (!fields.isEmpty()) {
-        const QString request = modTaskDialogs::AuthorizedUsersRequest(fields, m_project);
+        const QString request = QueryAuthorizedUsers(fields);
         QString columns;
         for (const QString& f : fields) columns += QStringLiteral("USERS.") + f + QLatin1Char(';');
         chosen = modTaskDialogs::BrowseList(request, QStringLiteral("USERS"), columns,

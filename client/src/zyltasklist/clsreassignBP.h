@@ -7,6 +7,7 @@
 // OK with no user chosen says so and keeps the dialog open.
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -23,6 +24,10 @@ public:
     void setOK(bool ok) { m_ok = ok; }
 
     void LoadUsers();
+    // The "AuthorizedUsers" request of the task's project: the users who are at least
+    // designers, administrators added, with "USERS." + each field selected (by default
+    // USER_NAME and FULL_NAME).
+    QString QueryAuthorizedUsers(const QStringList& fields = {QStringLiteral("USER_NAME"), QStringLiteral("FULL_NAME")}) const;
     void FillUsers(const QString& response);
     void BrowseUsers();
     QString BrowseUsersList();

@@ -20,7 +20,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QUrl>
@@ -76,19 +78,44 @@ zyl::VbError taskFormError(const std::exception& e) {
 }
 
 // While a tool's command runs the window draws nothing and the pointer is the hourglass;
-// both are restored on every path, also when the command closed the window.
-class TaskFormLock {
+// both are restored on every path, also when the command closed the window, and the window is
+// drawn anew then. A dialog the command opens (approve, reject, forward, delegate, a message)
+// ends the lock at once: the window draws itself again behind the dialog, and the pointer over
+// the dialog is the normal one. The original kept the window locked until the command ended,
+// so the window went on showing the closed menu and the dialog's picture after the dialog had
+// gone, until something redrew it.
+class TaskFormLock : public QObject {
 public:
     explicit TaskFormLock(QWidget* window) : m_window(window) {
         ModGeneral::SetMousePointer(11);
-        if (m_window) m_window->setUpdatesEnabled(false);
+        if (m_window) {
+            m_window->setUpdatesEnabled(false);
+            m_window->installEventFilter(this);
+        }
     }
-    ~TaskFormLock() {
-        if (m_window) m_window->setUpdatesEnabled(true);
+    ~TaskFormLock() override {
+        if (m_window) {
+            m_window->removeEventFilter(this);
+            release();
+        }
         ModGeneral::SetMousePointer(0);
     }
 
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_window && event->type() == QEvent::WindowBlocked) {
+            release();
+            ModGeneral::SetMousePointer(0);
+        }
+        return false;
+    }
+
 private:
+    void release() {
+        if (!m_window) return;
+        m_window->setUpdatesEnabled(true);
+        m_window->update();
+    }
+
     QPointer<QWidget> m_window;
 };
 

@@ -8,6 +8,8 @@
 #include "zylcbars.h"
 #include "zylres.h"
 
+#include "modEnvironment.h"
+
 #include "Automation.h"
 #include "Dispatch.h"
 #include "TestSupport.h"
@@ -15,11 +17,14 @@
 #include "VbError.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -317,6 +322,99 @@ TEST_F(CommandBarsTest, ShippedFilesBuild) {
         EXPECT_NE(taskList.findTool(QString::fromLatin1(id)), nullptr) << id;
     }
     EXPECT_EQ(taskList.findTool(QStringLiteral("ID_Print_Preview"))->tagField(1), "ID_PrientPreview");
+}
+
+// SHOW_TEXT keeps the caption beside the picture on a tool bar (a plain button and a drop-down
+// button); the other tools show their picture alone, and a menu shows both.
+TEST_F(CommandBarsTest, ShowTextPutsTheCaptionBesideThePictureOnABar) {
+    const QString path = write("text.xml", R"(<COMMANDBARS VERSION="1"><TOOLS>
+      <TOOL ID="ID_Save" CAPTION="&amp;Save" PICTURE="BMP_SAVE" SHOW_TEXT="1"/>
+      <TOOL ID="ID_Other" CAPTION="Other" PICTURE="BMP_SAVE"/>
+      <TOOL ID="ID_mnuNew" TYPE="MENU" CAPTION="New"/>
+      <TOOL ID="ID_New_Drp" TYPE="DROPDOWN" CAPTION="New" PICTURE="BMP_ITEM" MENU="ID_mnuNew" SHOW_TEXT="1"/>
+      <TOOL ID="ID_Item" CAPTION="Item" PICTURE="BMP_ITEM"/>
+      <TOOL ID="ID_mnuFile" TYPE="MENU" CAPTION="&amp;File"/>
+    </TOOLS>
+    <TOOLBAR NAME="Menu" MENUBAR="1"><ITEM ID="ID_mnuFile"/></TOOLBAR>
+    <TOOLBAR NAME="Standard"><ITEM ID="ID_Save"/><ITEM ID="ID_Other"/><ITEM ID="ID_New_Drp"/></TOOLBAR>
+    <MENU ID="ID_mnuFile"><ITEM ID="ID_Save"/></MENU><MENU ID="ID_mnuNew"><ITEM ID="ID_Item"/></MENU>
+    </COMMANDBARS>)");
+    m_bars.Init(kFixtures + QStringLiteral("cbars_res.xml"));
+    m_bars.BuildCommandBars(path, &m_control, QString(), false, QString(), true);
+    auto* bar = qobject_cast<QToolBar*>(m_control.activeToolBar(2)->widget());
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->iconSize(), QSize(16, 16));
+    const auto buttonOf = [bar](const char* id) -> QToolButton* {
+        const QList<QToolButton*> buttons = bar->findChildren<QToolButton*>();
+        for (QToolButton* button : buttons) {
+            if (button->defaultAction() && button->defaultAction()->text() == QLatin1String(id)) return button;
+            if (button->text().remove(QLatin1Char('&')) == QLatin1String(id)) return button;
+        }
+        return nullptr;
+    };
+    QToolButton* save = qobject_cast<QToolButton*>(bar->widgetForAction(tool("ID_Save")->action()));
+    QToolButton* other = qobject_cast<QToolButton*>(bar->widgetForAction(tool("ID_Other")->action()));
+    ASSERT_TRUE(save && other);
+    EXPECT_EQ(save->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    EXPECT_NE(other->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    QToolButton* dropDown = buttonOf("New");
+    ASSERT_NE(dropDown, nullptr);
+    EXPECT_EQ(dropDown->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    // The bar's own style changes leave the marked buttons as they are.
+    bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    EXPECT_EQ(save->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    // The menu shows the same picture.
+    EXPECT_FALSE(tool("ID_Save")->action()->icon().isNull());
+}
+
+// The shipped files with the shipped resources, as the build lays them down: every tool but the
+// menus of a menu bar and the combo boxes has its picture (menus show the tools' own actions,
+// so the same picture).
+TEST_F(CommandBarsTest, EveryShippedToolHasAPicture) {
+    const QString share = QStringLiteral(ZYL_BUILD_SHARE_DIR);
+    if (QDir(share + QStringLiteral("/config/download/pictures/tools")).isEmpty())
+        GTEST_SKIP() << "the build found no icon theme for the tools' pictures (scripts/setup installs tango-icon-theme)";
+    m_bars.Init(share + QStringLiteral("/config/download/zylres.xml"));
+    const QStringList files = QDir(share + QStringLiteral("/config/settings")).entryList({QStringLiteral("mnu*.xml")});
+    ASSERT_GE(files.size(), 14);
+    for (const QString& file : files) {
+        zylcbars::ActiveToolBars control;
+        m_bars.BuildCommandBars(share + QStringLiteral("/config/settings/") + file, &control, QString(), false, QString(), true);
+        QStringList menuBarMenus;
+        if (control.toolBarCount() > 0 && control.activeToolBar(1)->isMenuBar())
+            menuBarMenus = idsOf(control.activeToolBar(1)->tools());
+        int pictures = 0;
+        for (zylcbars::ActiveTool* t : control.tools()->toolList()) {
+            if (t->Type() == cbars::TypeComboBox || (t->Type() == cbars::TypeMenu && menuBarMenus.contains(t->ID()))) continue;
+            EXPECT_TRUE(t->hasPicture()) << file.toStdString() << ": " << t->ID().toStdString();
+            ++pictures;
+        }
+        EXPECT_GT(pictures, 0) << file.toStdString();
+    }
+}
+
+// Built without Init, as the task list's window builds its bars, the tools still show their
+// pictures: they come from the per-user resource file; the captions stay the file's.
+TEST_F(CommandBarsTest, WithoutInitThePicturesComeFromTheUsersResources) {
+    const QString share = QStringLiteral(ZYL_BUILD_SHARE_DIR);
+    const QString pictures = share + QStringLiteral("/config/download/pictures/tools");
+    if (QDir(pictures).isEmpty())
+        GTEST_SKIP() << "the build found no icon theme for the tools' pictures (scripts/setup installs tango-icon-theme)";
+    QTemporaryDir appData;
+    ASSERT_TRUE(appData.isValid());
+    const QString download = appData.path() + QStringLiteral("/KvoPLM/config/download/");
+    ASSERT_TRUE(QDir().mkpath(download + QStringLiteral("pictures/tools")));
+    ASSERT_TRUE(QFile::copy(share + QStringLiteral("/config/download/zylres.xml"), download + QStringLiteral("zylres.xml")));
+    for (const QString& name : QDir(pictures).entryList(QDir::Files))
+        QFile::copy(pictures + QLatin1Char('/') + name, download + QStringLiteral("pictures/tools/") + name);
+    zyltest::AppDataScope scope(appData.path(), modEnvironment::ResetCache);
+
+    zylcbars::CommandBars bars;
+    bars.BuildCommandBars(share + QStringLiteral("/config/settings/mnuTaskList.xml"), &m_control, QString(), false, QString(), true);
+    for (const char* id : {"ID_Refresh", "ID_Approve", "ID_Print"}) {
+        EXPECT_TRUE(tool(QString::fromLatin1(id))->hasPicture()) << id;
+    }
+    EXPECT_EQ(tool("ID_Refresh")->Name(), "&Refresh");
 }
 
 // Components are created through the registry under both identifiers.

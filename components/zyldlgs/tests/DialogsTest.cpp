@@ -60,6 +60,10 @@ protected:
                                                  "<LABEL>Item structure</LABEL></ZYLADDIN>");
         zyltest::writeFile(addins + "items2.xml", "<zyladdin><TYPE>workspace</TYPE><CLASS>ITEM_COLLECTION</CLASS>"
                                                   "</zyladdin>");
+        // A label that is only the type's identifier: the template's name is the caption.
+        zyltest::writeFile(addins + "items3.xml", "<ZYLADDIN><TYPE>WORKSPACE</TYPE><CLASS>DOC_STRUCTURE</CLASS>"
+                                                  "<LABEL>DOC_STRUCTURE</LABEL><TEMPLATE>Document structure.zyldocst"
+                                                  "</TEMPLATE></ZYLADDIN>");
         zyltest::writeFile(addins + "tools.xml", "<ZYLADDIN><TYPE>STANDALONE</TYPE><CLASS>TOOLS</CLASS></ZYLADDIN>");
         zyltest::writeFile(addins + "broken.xml", "<ZYLADDIN><TYPE>WORKSPACE</ZYLADDIN>");
     }
@@ -87,12 +91,36 @@ TEST_F(DialogsTest, SaveAndSaveAsTemplateAskForANamePrefilledFromTheWorkspace) {
     EXPECT_EQ(m_dialogs.xmlResult(), "<ZYL_DIALOG><WORKSPACE_NAME>R&amp;D &lt;pump&gt;</WORKSPACE_NAME>"
                                      "<ALL_PROJECTS>0</ALL_PROJECTS></ZYL_DIALOG>");
 
+    // A workspace of a type is stored with the type's extension, once.
+    struct {
+        const char* type;
+        const char* typed;
+        const char* stored;
+    } const named[] = {
+        {"ITEM_STRUCTURE", "Pump structure", "Pump structure.zylitms"},
+        {"ITEM_STRUCTURE", "Pump structure.ZYLITMS", "Pump structure.ZYLITMS"},
+        {"ITEM_STRUCTURE", "v1.2", "v1.2.zylitms"},
+        {"DOC_COLLECTION", "Drawings", "Drawings.zyldocc"},
+        {"MULTI_OBJECT_TREE", "All", "All.zylgens"},
+        {"DOC_ATTACHED_COLLECTION", "Attached", "Attached"},  // a type without saved files
+    };
+    for (const auto& n : named) {
+        zyl::SetProperty(&m_dialogs, "WorkspaceType", n.type);
+        zyltest::whenModalShown([&n](QDialog* dialog) {
+            dialog->findChild<QLineEdit*>("txtName")->setText(n.typed);
+            pressOk(dialog);
+        });
+        ASSERT_TRUE(m_dialogs.ShowSave()) << n.typed;
+        EXPECT_EQ(textOf(m_dialogs.xmlResult(), "//WORKSPACE_NAME"), n.stored) << n.type;
+    }
+    zyl::SetProperty(&m_dialogs, "WorkspaceType", "ITEM_STRUCTURE");
+
     zyltest::whenModalShown([](QDialog* dialog) {
         dialog->findChild<QCheckBox*>("chkAllProjects")->setChecked(true);
         pressOk(dialog);
     });
     ASSERT_TRUE(zyl::CBool(zyl::CallByName(&m_dialogs, "showsaveastemplate")));
-    EXPECT_EQ(textOf(m_dialogs.xmlResult(), "//ZYL_DIALOG/WORKSPACE_NAME"), "Plan");
+    EXPECT_EQ(textOf(m_dialogs.xmlResult(), "//ZYL_DIALOG/WORKSPACE_NAME"), "Plan") << "a template keeps its name";
     EXPECT_EQ(textOf(m_dialogs.xmlResult(), "//ALL_PROJECTS"), "1");
 
     // Cancelled, or with an empty name that cannot be confirmed: False, the last result kept.
@@ -127,8 +155,12 @@ TEST_F(DialogsTest, OpenListsTheStoredWorkspacesAndGivesTheTypeOfTheExtension) {
 TEST_F(DialogsTest, NewOffersTheWorkspaceAddinsAndTheModeOfAStructure) {
     zyltest::whenModalShown([](QDialog* dialog) {
         auto* types = dialog->findChild<QListWidget*>("lstTypes");
-        ASSERT_EQ(types->count(), 2);  // the stand-alone add-in and the broken file are not offered
+        ASSERT_EQ(types->count(), 3);  // the stand-alone add-in and the broken file are not offered
         EXPECT_EQ(types->item(0)->text(), "Item structure");
+        EXPECT_EQ(types->item(1)->text(), "ITEM_COLLECTION") << "neither label nor template";
+        EXPECT_EQ(types->item(2)->text(), "Document structure") << "the template's name";
+        EXPECT_EQ(dialog->findChild<QLineEdit*>("txtObjectType"), nullptr) << "no field outside the form";
+
         auto* mode = dialog->findChild<QComboBox*>("cmbMode");
         types->setCurrentRow(1);
         EXPECT_FALSE(mode->isEnabled());  // a collection has no mode
@@ -207,18 +239,54 @@ TEST_F(DialogsTest, NewFindsTheRootObjectsOnTheServer) {
     ASSERT_EQ(zyltest::scriptedDialogs().records().size(), 1);
     EXPECT_EQ(zyltest::scriptedDialogs().records().at(0).text, "No ITEM \"NO-SUCH-ITEM\" was found.");
 
+    // The roots of a structure are the revisions that open in its mode, the fitting one first
+    // (P-1000: A under change, B in work; P-1300: A obsolete, B under change, C in work); a
+    // collection takes every revision.
+    struct RootCase {
+        int typeRow;  // 0 the item structure, 1 the item collection
+        const char* mode;
+        const char* key;
+        QStringList revisions;
+    } const cases[] = {
+        {0, "Work-in-progress", "P-1000", {"B"}},
+        {0, "Released", "P-1000", {"A"}},
+        {0, "Released", "P-1300", {"B", "A"}},
+        {0, "Work-in-progress", "P-1300", {"C"}},
+        {1, "Work-in-progress", "P-1000", {"A", "B"}},
+    };
+    for (const RootCase& c : cases) {
+        zyltest::scriptedDialogs().clear();
+        zyltest::whenModalShown([&c](QDialog* dialog) {
+            dialog->findChild<QListWidget*>("lstTypes")->setCurrentRow(c.typeRow);
+            dialog->findChild<QComboBox*>("cmbMode")->setCurrentText(c.mode);
+            dialog->findChild<QLineEdit*>("txtRootKey")->setText(c.key);
+            pressOk(dialog);
+        });
+        ASSERT_TRUE(m_dialogs.ShowNew()) << c.key << " " << c.mode;
+        EXPECT_TRUE(zyltest::scriptedDialogs().records().isEmpty());
+        zyl::XmlDocument info;
+        ASSERT_TRUE(info.loadXML(m_dialogs.xmlResult())) << m_dialogs.xmlResult().toStdString();
+        QStringList revisions;
+        for (const zyl::XmlNode& root : info.selectNodes("//ROOT_OBJECTS/OBJECT_TYPE")) {
+            EXPECT_EQ(root.getAttribute("Value"), "ITEM");
+            EXPECT_EQ(root.selectSingleNode("KEYS/ITEM.ITEM_KEY/@Value").text(), c.key);
+            revisions << root.selectSingleNode("KEYS/ITEM.REVISION/@Value").text();
+        }
+        if (c.typeRow == 1) revisions.sort();
+        EXPECT_EQ(revisions, c.revisions) << c.key << " " << c.mode;
+    }
+
+    // An item with no revision in work: said, naming the mode it opens in; the dialog stays open.
+    zyltest::scriptedDialogs().clear();
     zyltest::whenModalShown([](QDialog* dialog) {
-        dialog->findChild<QLineEdit*>("txtRootKey")->setText("P-1000");
+        dialog->findChild<QLineEdit*>("txtRootKey")->setText("P-1220");
         pressOk(dialog);
+        EXPECT_TRUE(dialog->isVisible());
     });
-    ASSERT_TRUE(m_dialogs.ShowNew());
-    zyl::XmlDocument info;
-    ASSERT_TRUE(info.loadXML(m_dialogs.xmlResult())) << m_dialogs.xmlResult().toStdString();
-    const zyl::XmlNodeList roots = info.selectNodes("//ROOT_OBJECTS/OBJECT_TYPE");
-    ASSERT_EQ(roots.length(), 2);  // both revisions of P-1000
-    EXPECT_EQ(roots.item(0).getAttribute("Value"), "ITEM");
-    EXPECT_EQ(info.selectSingleNode("//ROOT_OBJECTS/OBJECT_TYPE/KEYS/ITEM.ITEM_KEY/@Value").text(), "P-1000");
-    EXPECT_EQ(info.selectNodes("//ROOT_OBJECTS/OBJECT_TYPE/KEYS/ITEM.REVISION").length(), 2);
+    EXPECT_FALSE(m_dialogs.ShowNew());
+    ASSERT_EQ(zyltest::scriptedDialogs().records().size(), 1);
+    EXPECT_EQ(zyltest::scriptedDialogs().records().at(0).text,
+              "No revision of ITEM \"P-1220\" opens in the Work-in-progress mode (RELEASED). Open it in the Released mode.");
     zyltest::FakeConnection::unregisterComponent();
 }
 

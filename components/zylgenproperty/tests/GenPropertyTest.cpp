@@ -8,6 +8,7 @@
 #include "HostEnvironment.h"
 #include "LibraryHost.h"
 #include "TestHost.h"
+#include "ExpectedCriticalError.h"
 #include "TestSupport.h"
 
 #include "clsCommWrapper2.h"
@@ -287,7 +288,36 @@ TEST_F(GenPropertyTest, CloseMeReleasesEveryTabAndTheHeldObjects) {
     EXPECT_EQ(m_pane->tabCount(), 3);
 }
 
+// A tab whose event makes the container release its tabs (the workspace closes the pane on
+// it) lives until its event has returned into its own code, and goes at the event loop's next
+// turn.
+TEST_F(GenPropertyTest, ATabIsNotReleasedUnderItsOwnEvent) {
+    loadThreeTabs();
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        if (m_pane->tabCount() == 0) {
+            m_pane->setHost(&m_testHost);
+            m_pane->InitPane();
+        }
+        ASSERT_EQ(m_pane->tabCount(), 3);
+        const QPointer<QObject> control = m_pane->tab(i)->Control();
+        bool aliveInItsEvent = false;
+        const QMetaObject::Connection closer =
+            QObject::connect(m_pane.get(), &ctlgenproperty::ExecuteEvent, [&](const QString&) {
+                m_pane->CloseMe();
+                aliveInItsEvent = !control.isNull();
+            });
+        zyl::CallByName(control.data(), QStringLiteral("ShowCustFields"));
+        QObject::disconnect(closer);
+        EXPECT_TRUE(aliveInItsEvent);
+        EXPECT_EQ(m_pane->tabCount(), 0);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(control.isNull()) << "released once its event had returned";
+    }
+}
+
 TEST_F(GenPropertyTest, ATabThatCannotBeCreatedIsReportedOnceAndTheOthersWork) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("ctlgenproperty:InitPane"));
     loadThreeTabs(QStringLiteral("<MISSING><ORDER>1</ORDER><LABEL>LBL_MISSING</LABEL>"
                                  "<COMPONENT_ID>zylnothing.ctlNothing</COMPONENT_ID></MISSING>"));
     ASSERT_EQ(zyltest::scriptedDialogs().records().size(), 1);

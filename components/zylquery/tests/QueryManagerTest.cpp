@@ -10,6 +10,7 @@
 #include "Dispatch.h"
 #include "LibraryHost.h"
 #include "TestHost.h"
+#include "ExpectedCriticalError.h"
 #include "TestSupport.h"
 #include "Variant.h"
 #include "VbError.h"
@@ -330,6 +331,7 @@ TEST_F(QueryManagerTest, TheWindowAsTheUserSeesIt) {
 // the rows as text; the actions this client does not perform, and those without a Host,
 // report through the critical-error report.
 TEST_F(QueryManagerTest, ResultMenuRunsTheSwitchedOnActions) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("QueryManager:RunResultAction"));
     zyltest::TestHost host;
     QObject* results = m_manager->QueryResults();
     for (const char* key : {"OpenInStructureSpace", "OpenInCollectionSpace", "Open_New_MOW_Space", "CopySelectionAsText",
@@ -492,6 +494,7 @@ TEST_F(QueryManagerTest, DisplayActionsShowTheCurrentObjectReadOnly) {
 }
 
 TEST_F(QueryManagerTest, OnlyAHardCopyHasAStoragePlace) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("QueryManager:RunResultAction"));
     ASSERT_TRUE(foundAndSelected(QStringLiteral("ITEM"), QStringLiteral("ITEM.ITEM_KEY"), QStringLiteral("P-2000")));
     bool shown = false;
     zyltest::whenModalShown([&](QDialog* dialog) {

@@ -7,6 +7,7 @@
 #include "modAttrsControl.h"
 
 #include "Dialogs.h"
+#include "IEditorComponents.h"
 #include "Dispatch.h"
 #include "FlexGrid.h"
 #include "FlexGridConstants.h"
@@ -15,6 +16,7 @@
 #include "ModGeneral.h"
 #include "Variant.h"
 #include "VbError.h"
+#include "clsCommWrapper2.h"
 #include "clsObjDefWrapper.h"
 #include "clsQueryWrapper.h"
 #include "clsRequestWrapper.h"
@@ -266,7 +268,7 @@ void clsAttributes::GetComboListByReference(const QString& strRefClass, const QS
         QVariantList args{request.buildrequest(QStringLiteral("SelkoQuery")), QString(), QVariant()};
         const QString reply = zyl::vbText(zyl::CallByName(comm, QStringLiteral("SendRequest"), args));
         const QString code = zyl::vbText(args.at(1));
-        if (reply.isEmpty() || reply == QLatin1String("Error") || code.compare(QLatin1String("FAILED"), Qt::CaseInsensitive) == 0)
+        if (reply.isEmpty() || reply == QLatin1String("Error") || !clsCommWrapper2::IsSuccessCode(code))
             return;
         strComboList = getListFromRecordset(reply, strRefAttr);
     } catch (...) {
@@ -521,6 +523,18 @@ QString clsAttributes::attributeValue(const QString& name) {
 // as an editor component (the identifier comes from the server's UI definition); one
 // generic component is kept per identifier, so a row naming another identifier runs its own
 // component rather than the first one created.
+namespace {
+// The outside component as its interface (IEditorComponents.h); 13 when it does not offer it,
+// 91 when there is none.
+template <class I>
+I* editorInterface(const std::shared_ptr<QObject>& component) {
+    if (!component) zyl::vbRaise(zyl::err::ObjectVariableNotSet);
+    I* typed = qobject_cast<I*>(component.get());
+    if (!typed) zyl::vbRaise(zyl::err::TypeMismatch);
+    return typed;
+}
+}  // namespace
+
 void clsAttributes::runEditorAction() {
     QObject* control = m_control.data();
     const QString action = rowText("UI_EDITOR_ACTION");
@@ -550,17 +564,15 @@ void clsAttributes::runEditorAction() {
             objMaxDuration = modAttrsControl::myCreateObject(component);
             events().connectByName(objMaxDuration.get(), "MaxDurationMethod()", "MaxDurationMethod()");
         }
-        if (objMaxDuration)
-            zyl::CallByName(objMaxDuration.get(), QStringLiteral("ShowMaxDuration"),
-                            QVariantList{zyl::vbObject(control), true});
+        if (objMaxDuration) editorInterface<IMaxDuration>(objMaxDuration)->ShowMaxDuration(control, true);
         return;
     }
     if (component == QLatin1String("zylmodspace.clsRun")) {
         const std::shared_ptr<QObject> run = modAttrsControl::myCreateObject(component);
         if (!run) return;
         // Only the methods the component declares as editor actions are called by name.
-        const QStringList allowed = zyl::vbText(zyl::GetProperty(run.get(), QStringLiteral("EditorActions")))
-                                        .split(QLatin1Char(','), Qt::SkipEmptyParts);
+        const QStringList allowed =
+            editorInterface<IModSpaceRun>(run)->EditorActions().split(QLatin1Char(','), Qt::SkipEmptyParts);
         bool known = false;
         for (const QString& name : allowed) known = known || name.trimmed() == action;
         if (!known) {
@@ -583,16 +595,16 @@ void clsAttributes::runEditorAction() {
         params.Add(false, QStringLiteral("WITH_LOGIC"));
         params.Add(QString(), QStringLiteral("FIELDS"));
         params.Add(zyl::GetProperty(control, QStringLiteral("ObjectType")), QStringLiteral("OBJECT_TYPE"));
-        zyl::CallByName(objSendToProduction.get(), QStringLiteral("SendToProduction"),
-                        QVariantList{7, QVariant::fromValue(params), zyl::vbObject(control)});
+        editorInterface<ISendToProduction>(objSendToProduction)->SendToProduction(7, QVariant::fromValue(params), control);
         return;
     }
     std::shared_ptr<QObject>& generic = m_components[component.toLower()];
     if (!generic) generic = modAttrsControl::myCreateObject(component);
     if (!generic) return;
     getCategoryParams();
-    zyl::CallByName(generic.get(), QStringLiteral("Invoke"), QVariantList{zyl::vbObject(control)});
-    zyl::SetProperty(control, QStringLiteral("InvokeRequest"), zyl::GetProperty(generic.get(), QStringLiteral("InvokeRequest")));
+    IEditorComponent* editor = editorInterface<IEditorComponent>(generic);
+    editor->Invoke(control);
+    zyl::SetProperty(control, QStringLiteral("InvokeRequest"), editor->InvokeRequest());
 }
 
 // A picker that answers an empty text (the user cancelled) leaves the value as it was.
@@ -929,12 +941,23 @@ void clsAttributes::showDistributionList(bool users) {
 void clsAttributes::ShowUsersListForDistributeStep() { showDistributionList(true); }
 void clsAttributes::ShowGroupsListForDistributeStep() { showDistributionList(false); }
 
+// The components' events arrive through signals: no error leaves these handlers, it is
+// reported.
 void clsAttributes::objMaxDuration_MaxDurationMethod() {
-    zyl::SetProperty(m_control.data(), QStringLiteral("InvokeRequest"),
-                     zyl::GetProperty(objMaxDuration.get(), QStringLiteral("RequestText")));
+    try {
+        zyl::SetProperty(m_control.data(), QStringLiteral("InvokeRequest"),
+                         editorInterface<IMaxDuration>(objMaxDuration)->RequestText());
+    } catch (...) {
+        ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("clsAttributes:objMaxDuration_MaxDurationMethod"));
+    }
 }
 
 void clsAttributes::objSendToProduction_SendTOProductionMethod() {
-    zyl::SetProperty(m_control.data(), QStringLiteral("InvokeRequest"),
-                     zyl::GetProperty(objSendToProduction.get(), QStringLiteral("RequestText")));
+    try {
+        zyl::SetProperty(m_control.data(), QStringLiteral("InvokeRequest"),
+                         editorInterface<ISendToProduction>(objSendToProduction)->RequestText());
+    } catch (...) {
+        ModGeneral::ShowCriticalError(zyl::currentError(),
+                                      QStringLiteral("clsAttributes:objSendToProduction_SendTOProductionMethod"));
+    }
 }

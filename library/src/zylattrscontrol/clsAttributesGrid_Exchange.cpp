@@ -189,7 +189,7 @@ QString clsAttributesGrid::getCategoryAttrsRows(const QString& strCategory) {
 
 QString clsAttributesGrid::getCurrentUserName() {
     std::shared_ptr<QObject> connection = zyl::CreateObject(QStringLiteral("zylconn2.IConnect"));
-    const QVariant details = zyl::GetProperty(connection.get(), QStringLiteral("connectiondetails"));
+    const QVariant details = zyl::GetProperty(connection.get(), QStringLiteral("ConnectionDetails"));
     if (!zyl::IsArray(details)) return QString();
     const zyl::VbArray array = zyl::toArray(details);
     if (array.dimensions() != 2) return QString();

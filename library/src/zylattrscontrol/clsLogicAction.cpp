@@ -13,6 +13,7 @@
 #include "ModGeneral.h"
 #include "Variant.h"
 #include "VbError.h"
+#include "clsCommWrapper2.h"
 #include "clsObjDefWrapper.h"
 #include "clsUI_DefWrapper.h"
 #include "xml/Xml.h"
@@ -34,8 +35,10 @@ QVariant controlProperty(QObject* control, const char* name) {
 
 QString controlText(QObject* control, const char* name) { return zyl::vbText(controlProperty(control, name)); }
 
-bool isOkOrWarning(const QString& code) { return code == QLatin1String("OK") || code == QLatin1String("WARNING"); }
-bool isFailedOrError(const QString& code) { return code == QLatin1String("FAILED") || code == QLatin1String("ERROR"); }
+// The client's one rule: "OK" and "WARNING" are success; every other code ("FAILED", "ERROR",
+// an unknown one) is a failure reported with the server's text.
+bool isOkOrWarning(const QString& code) { return clsCommWrapper2::IsSuccessCode(code); }
+bool isFailedOrError(const QString& code) { return !clsCommWrapper2::IsSuccessCode(code); }
 
 QString arrayText(const QVariant& array, int index) {
     if (!zyl::IsArray(array)) return QString();

@@ -9,6 +9,7 @@
 #include "Logging.h"
 #include "Variant.h"
 #include "VbError.h"
+#include "clsCommWrapper2.h"
 #include "clsRequestWrapper.h"
 #include "clsUtils.h"
 
@@ -113,7 +114,7 @@ std::shared_ptr<clsResponse> clsRequest::ExecuteRequest(const QString& strMethod
         resultCode = zyl::vbText(args.at(1));
         messages = args.at(2);
         sent = true;
-        if (resultCode == QLatin1String("OK") || resultCode == QLatin1String("WARNING")) {
+        if (clsCommWrapper2::IsSuccessCode(resultCode)) {
             if (isCreate(strMethod)) {
                 adaptor.GetValuesByKeysFromXML(reply, objectType, response);
                 if (colParams.Exists(QStringLiteral("LAST_CREATE_OBJ_RESULT")))

@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMetaMethod>
 #include <QPushButton>
@@ -109,12 +110,34 @@ frmDialog::~frmDialog() {
 }
 
 void frmDialog::ApplySectionLayout(int widthTwips, int heightTwips, const QString& caption) {
-    setFixedSize(qMax(1, px(widthTwips)), qMax(1, px(heightTwips)));
+    m_outerSize = QSize(qMax(1, px(widthTwips)), qMax(1, px(heightTwips)));
+    fitOuterSize();
     setWindowTitle(caption);
     if (m_dialog) {
         m_cmdOK->setText(m_dialog->resourceText(QStringLiteral("BTN_OK")));
         m_cmdCancel->setText(m_dialog->resourceText(QStringLiteral("BTN_CANCEL")));
     }
+}
+
+// FORM_WIDTH and FORM_HEIGHT are the outer size: the client area is what is left inside the
+// frame. The frame is known once the window is shown (until then it counts as none), so the
+// size is fitted again when the window shows and before the page is laid out.
+void frmDialog::fitOuterSize() {
+    if (!m_outerSize.isValid()) return;
+    const QSize frame = frameGeometry().size() - geometry().size();
+    const QSize client(qMax(1, m_outerSize.width() - frame.width()), qMax(1, m_outerSize.height() - frame.height()));
+    if (client != size() || minimumSize() != client || maximumSize() != client) setFixedSize(client);
+}
+
+// Neither Enter nor Esc presses a button (neither is the default or the cancel button), and Esc
+// does not close the window: QDialog would take Esc as Cancel and Enter as its default button.
+// A key the page handles never gets here; the close box still closes the window.
+void frmDialog::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if (event->matches(QKeySequence::Cancel) || key == Qt::Key_Escape || key == Qt::Key_Enter || key == Qt::Key_Return)
+        QWidget::keyPressEvent(event);
+    else
+        QDialog::keyPressEvent(event);
 }
 
 bool frmDialog::event(QEvent* event) {
@@ -128,6 +151,7 @@ bool frmDialog::event(QEvent* event) {
 
 void frmDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    fitOuterSize();
     // A platform that does not activate windows (or not at once) still loads the page.
     QPointer<frmDialog> self(this);
     QTimer::singleShot(0, this, [self] {
@@ -140,6 +164,7 @@ void frmDialog::FirstActivation() {
     // The flag is set before the pending events are processed (the original set it after), so
     // an activation delivered during that pass does not load the page a second time.
     m_activated = true;
+    fitOuterSize();
     ModGeneral::SetMousePointer(11);
     m_lblMsg->setGeometry(rect());
     if (m_dialog) m_lblMsg->setText(m_dialog->resourceText(QStringLiteral("LBL_LOADING")));

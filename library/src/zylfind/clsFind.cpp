@@ -10,6 +10,8 @@
 #include "Logging.h"
 #include "VbError.h"
 
+#include <QList>
+
 namespace zylfind {
 
 clsFind::clsFind() = default;
@@ -34,30 +36,34 @@ zyl::FlexGridModel& clsFind::gridModel(QObject* grid) {
                  QStringLiteral("The object %1 is no grid").arg(QString::fromLatin1(grid->metaObject()->className())));
 }
 
+// The first marked row becomes the current row once the search has marked its rows, and a
+// search that marks nothing puts back the row that was current before it: the search no longer
+// ends with no current row (Row -1), which left the host's commands for the selection without
+// a row until the user clicked one. The marks are painted after the current row is set, since
+// a host may clear the colours when its current row changes.
 void clsFind::MarkFoundRows(const QString& strFindText, const QString& strFindType, bool bCaseSensitive) {
     try {
         m_count = 0;
-        bool found = false;
         zyl::FlexGridModel& grid = gridModel(m_grid.data());
         if (grid.Rows() <= 1) {
             FindForm().Unload();
             ModConstResource::ShowNotFound(resources());
             return;
         }
+        const int previousRow = grid.Row();
         grid.setRow(-1);
         grid.setCell(zyl::flex::cpBackColor, grid.FixedRows(), grid.FixedCols(), grid.Rows() - 1, grid.Cols() - 1, 0);
 
         Condition condition(strFindText, strFindType, bCaseSensitive);
+        QList<int> found;
         const int lastRow = grid.Rows() - 1;
         for (int r = grid.FixedRows(); r <= lastRow; ++r) {
             const int firstCol = grid.FixedCols();
             const int lastCol = grid.Cols() - 1;
             for (int c = firstCol; c <= lastCol; ++c) {
                 if (grid.ColHidden(c) || !condition.matches(grid.TextMatrix(r, c))) continue;
-                if (!found) grid.setTopRow(r);
-                found = true;
+                found << r;
                 ++m_count;
-                grid.setCell(zyl::flex::cpBackColor, r, firstCol, r, lastCol, qint64(ModConstResource::kMarkColour));
                 if (IsTree()) {
                     try {
                         ExpandOutlineToRow(grid, r);
@@ -69,7 +75,12 @@ void clsFind::MarkFoundRows(const QString& strFindText, const QString& strFindTy
                 break;  // a row is marked and counted once
             }
         }
-        ModConstResource::EndSearch(FindForm(), OnTop(), found, resources());
+        if (!found.isEmpty()) grid.setRow(found.first());
+        else if (previousRow >= grid.FixedRows() && previousRow < grid.Rows()) grid.setRow(previousRow);
+        for (int r : found)
+            grid.setCell(zyl::flex::cpBackColor, r, grid.FixedCols(), r, grid.Cols() - 1, qint64(ModConstResource::kMarkColour));
+        if (!found.isEmpty()) grid.setTopRow(found.first());
+        ModConstResource::EndSearch(FindForm(), OnTop(), !found.isEmpty(), resources());
     } catch (...) {
         zyl::logSkippedStep(lcFind(), "clsFind:MarkFoundRows", QStringLiteral("the search (the window stays open)"));
     }

@@ -136,7 +136,7 @@ bool clsQueryFind::SendRequestToServer(const QString& strRequest, QString& strRe
         const std::shared_ptr<QObject> responseObject = m_comm->Response();
         auto* response = qobject_cast<ICommResponse*>(responseObject.get());
         const QString code = resultCode.toUpper();
-        if (code == QLatin1String("OK") || code == QLatin1String("WARNING")) {
+        if (clsCommWrapper2::IsSuccessCode(code)) {
             if (!response) zyl::vbRaise(zyl::err::ObjectVariableNotSet);
             auto* first = qobject_cast<ICommMethodResponse*>(zyl::toObject(response->MethodResponses().item(1)));
             if (!first) zyl::vbRaise(zyl::err::ObjectVariableNotSet);

@@ -12,7 +12,7 @@
 
 namespace zylprint {
 
-clsCryptWrapper::clsCryptWrapper() : m_cipher(zyl::CreateObject(QStringLiteral("zylcrypt.IclsEncrypt"))) {
+clsCryptWrapper::clsCryptWrapper() : m_cipher(zyl::createObjectAs<IEncrypt>(QStringLiteral("zylcrypt.IclsEncrypt"))) {
     const QString path = modEnvironment::GetFolderPath(QStringLiteral("SETTINGS_DIR")) + QStringLiteral("zylcrypt.xml");
     clsXmlWrapper settings;
     QString error;
@@ -34,11 +34,11 @@ bool clsCryptWrapper::isKeyForm(const QString& key) {
 }
 
 QString clsCryptWrapper::EncryptString(const QString& text) {
-    return zyl::vbText(zyl::CallByName(m_cipher.get(), QStringLiteral("EncryptString"), QVariantList{text, m_key}));
+    return m_cipher->EncryptString(text, m_key);
 }
 
 QString clsCryptWrapper::DecryptString(const QString& text) {
-    return zyl::vbText(zyl::CallByName(m_cipher.get(), QStringLiteral("DecryptString"), QVariantList{text, m_key}));
+    return m_cipher->DecryptString(text, m_key);
 }
 
 }  // namespace zylprint

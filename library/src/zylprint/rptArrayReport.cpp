@@ -20,6 +20,8 @@ void rptArrayReport::setArray(const QVariant& array) {
     }
 }
 
+QVariant rptArrayReport::array() const { return m_array.dimensions() == 2 ? zyl::vbArray(m_array) : QVariant(); }
+
 bool rptArrayReport::fills(int j) const {
     Q_UNUSED(j);
     return true;

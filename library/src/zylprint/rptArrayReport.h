@@ -29,6 +29,8 @@ protected:
     // The field controls of the array's first index 0, 1, 2, ... in order.
     rptArrayReport(const QStringList& fields, QObject* parent);
     void setArray(const QVariant& array);
+    // The array kept (Empty when the one given could not be read).
+    QVariant array() const;
     // Whether the field of first index j is filled (all are, unless a report says otherwise).
     virtual bool fills(int j) const;
 

@@ -10,8 +10,11 @@ namespace zylprint {
 
 class rptCategoryAttrs : public rptArrayReport {
     Q_OBJECT
+    // The attribute array (written by the printing engine; reading gives the copy kept).
+    Q_PROPERTY(QVariant AttrsArray READ AttrsArray WRITE setAttrsArray)
 public:
     explicit rptCategoryAttrs(QObject* parent = nullptr);
+    QVariant AttrsArray() const { return array(); }
     void setAttrsArray(const QVariant& array) { setArray(array); }
 
     // The detail fields in the order of the array's first index.

@@ -9,8 +9,11 @@ namespace zylprint {
 
 class rptClassTreeList : public rptArrayReport {
     Q_OBJECT
+    // The node array (written by the printing engine; reading gives the copy kept).
+    Q_PROPERTY(QVariant TreeNodesArray READ TreeNodesArray WRITE setTreeNodesArray)
 public:
     explicit rptClassTreeList(QObject* parent = nullptr);
+    QVariant TreeNodesArray() const { return array(); }
     void setTreeNodesArray(const QVariant& array) { setArray(array); }
 
 protected:

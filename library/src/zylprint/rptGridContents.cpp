@@ -34,6 +34,7 @@ rptGridContents::rptGridContents(QObject* parent) : zyl::Report(parent) {}
 
 void rptGridContents::setGrid(QObject* grid) {
     m_grid = &gridModelOf(grid);
+    RemoveHiddenRows(*m_grid);
     try {
         layOutColumns();
     } catch (...) {
@@ -130,13 +131,16 @@ void rptGridContents::layOutColumns() {
     }
 }
 
-// Hidden rows are passed over here instead of being removed from the caller's grid (which
-// would delete collapsed rows of an outline from the user's window for good).
+void rptGridContents::RemoveHiddenRows(const zyl::FlexGridModel& grid) {
+    m_rows.clear();
+    for (int r = 0; r < grid.Rows(); ++r)
+        if (r < grid.FixedRows() || !grid.RowHidden(r)) m_rows.push_back(r);
+}
+
 void rptGridContents::FetchData(bool& eof) {
-    if (!m_grid) return;
+    if (!m_grid || m_rowCounter >= int(m_rows.size())) return;
     const zyl::FlexGridModel& grid = *m_grid;
-    int r = m_rowCounter;
-    while (r >= grid.FixedRows() && r < grid.Rows() && grid.RowHidden(r)) ++r;
+    const int r = m_rows[size_t(m_rowCounter)];
     if (r >= grid.Rows()) return;
     if (r >= grid.FixedRows()) {
         if (!m_detail) m_detail = &Sections(QStringLiteral("Detail"));
@@ -149,7 +153,7 @@ void rptGridContents::FetchData(bool& eof) {
                 Controls(QStringLiteral("Barcode1")).setCaption(grid.TextMatrix(r, col));
         }
     }
-    m_rowCounter = r + 1;
+    ++m_rowCounter;
     eof = false;
 }
 

@@ -11,14 +11,16 @@
 // the displayed texts (cell setting 19) of its row; the bar code the text of its column.
 // Fixed rows make records in which no field is set (they print empty).
 //
-// Printing never changes the caller's grid: hidden rows are passed over while fetching (no
-// row is removed), and the grid's redrawing, current cell and colours are left as they were;
-// the texts are read by row and column. The report keeps a guarded reference to the grid
+// Printing never changes the caller's grid: hidden rows are left out of the rows the report
+// prints (RemoveHiddenRows; no row is removed from the grid), and the grid's redrawing,
+// current cell and colours are left as they were; the texts are read by row and column. The report keeps a guarded reference to the grid
 // until it has run.
 
 #include "Report.h"
 
 #include <QPointer>
+
+#include <vector>
 
 namespace zyl {
 class FlexGridModel;
@@ -50,13 +52,19 @@ protected:
     void ReportEnd() override;
 
 private:
+    // The rows the report prints, taken when the grid is set: the fixed rows and every data row
+    // that is not hidden, in order. The original deleted the hidden rows from the caller's grid
+    // (RemoveItem), which took collapsed rows of an outline out of the user's window for good;
+    // here they are only left out of the report.
+    void RemoveHiddenRows(const zyl::FlexGridModel& grid);
     void layOutColumns();
 
     QPointer<zyl::FlexGridModel> m_grid;
+    std::vector<int> m_rows;
     const zyl::ReportSection* m_detail = nullptr;  // found on the first record
     int m_barcodeColumn = -1;
     bool m_barcodeOn = false;
-    int m_rowCounter = 0;  // the next grid row; rows and columns are 32-bit (grids beyond 32767 rows print whole)
+    int m_rowCounter = 0;  // the next of m_rows; rows and columns are 32-bit (grids beyond 32767 rows print whole)
 };
 
 // The grid model behind a grid control (a FlexGrid or a FlexGridModel); 13 otherwise.

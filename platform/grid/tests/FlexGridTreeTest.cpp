@@ -142,6 +142,31 @@ TEST_F(TreeGrid, OutlineShowsTheTreeDownToALevelAndTheLevelButtonsCallIt) {
     EXPECT_EQ(shownRows(*grid.model()), (QList<int>{1, 2, 4, 5}));
 }
 
+// The +/- button is drawn only for a node with rows below it: the nodes without children
+// (Part B, Other) show none and a click where a button would be toggles nothing; a node whose
+// children are still to be loaded carries a placeholder child and shows the expand sign.
+TEST_F(TreeGrid, OnlyNodesWithChildrenShowAButton) {
+    grid.setOutlineBar(flex::outlineBarSymbols);  // buttons without lines: red is a button's frame
+    const struct {
+        int row;
+        int level;
+        bool button;
+    } cases[] = {{1, 0, true}, {2, 1, true}, {4, 1, false}, {5, 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        EXPECT_EQ(redAt(c.row, 0, slot(c.level)), c.button);
+    }
+    const QRect leaf = grid.cellRect(4, 0);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(leaf.left() + slot(1), leaf.center().y()));
+    EXPECT_NE(grid.IsCollapsed(4), flex::outlineCollapsed);
+
+    // "Other" gets a placeholder child, collapsed: the expand sign shows.
+    grid.AddItem("...\tx", 6);
+    grid.setRowOutlineLevel(6, 1);
+    grid.setIsCollapsed(5, flex::outlineCollapsed);
+    EXPECT_TRUE(redAt(5, 0, slot(0)));
+}
+
 // Every property of the model is a property of the widget that reads and writes the model.
 TEST(FlexGridProperties, TheWidgetForwardsEveryModelProperty) {
     FlexGrid grid;

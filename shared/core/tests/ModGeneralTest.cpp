@@ -6,6 +6,7 @@
 #include "Automation.h"
 #include "Collection.h"
 #include "Dialogs.h"
+#include "ExpectedCriticalError.h"
 #include "TestSupport.h"
 #include "Variant.h"
 #include "VbError.h"
@@ -51,6 +52,8 @@ protected:
 
     QTemporaryDir m_dir;
     std::optional<zyltest::AppDataScope> m_appData;
+    // The report itself is what these tests check.
+    zyltest::ExpectedCriticalError m_reports;
 };
 
 // The host's shared-resources object as ModGeneral calls it: by name.

@@ -168,6 +168,67 @@ TEST_F(CommWrapperTest, TheResultIsJudgedFromTheReply) {
     }
 }
 
+// One rule for every reader of a result code: only "OK" and "WARNING" are success.
+TEST_F(CommWrapperTest, OnlyOkAndWarningAreSuccess) {
+    const struct {
+        const char* code;
+        bool success;
+    } cases[] = {
+        {"OK", true},     {"ok", true},      {"WARNING", true}, {"Warning", true}, {"FAILED", false},
+        {"ERROR", false}, {"Failed", false}, {"", false},       {"OKAY", false},   {" OK", false},
+        {"PENDING", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(clsCommWrapper2::IsSuccessCode(QString::fromLatin1(c.code)), c.success) << "\"" << c.code << "\"";
+}
+
+// What the user is shown of a failure: the server's own description, from the method that
+// failed, else the first message there is; for a send that failed, what the send reports.
+TEST_F(CommWrapperTest, TheFailureShownIsTheServersDescription) {
+    struct Case {
+        const char* name;
+        QByteArray reply;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"the failed method among several",
+         reply("OK", {},
+               methodResponse("OK", message("I-1", "fine"), {}) + methodResponse("ERROR", message("E-2", "broken"), {}) +
+                   methodResponse("OK", {}, {})),
+         "E-2: broken"},
+        {"an unknown code of the method", reply("OK", {}, methodResponse("PENDING", message("E-3", "queued"), {})),
+         "E-3: queued"},
+        {"the first message when the failed method has none",
+         reply("FAILED", {}, methodResponse("OK", message("W-4", "moved"), {}) + methodResponse("FAILED", {}, {})),
+         "W-4: moved"},
+        {"the reply's own message without method responses", reply("ERROR", message("E-5", "DB down"), QByteArray()),
+         "E-5: DB down"},
+        {"the code of a message without description",
+         reply("FAILED", {}, methodResponse("FAILED", "<Message><Code>E-6</Code><Description></Description></Message>", {})),
+         "E-6"},
+        {"no message at all", reply("FAILED", {}, methodResponse("FAILED", {}, {})), ""},
+    };
+    LoopbackHttpServer server;
+    clsCommWrapper2 comm;
+    initFor(comm, server);
+    for (const Case& c : cases) {
+        server.setReply(Reply::xml(c.reply));
+        QString code;
+        QVariant messages;
+        comm.SendRequest(QStringLiteral("<Request/>"), code, messages);
+        EXPECT_EQ(comm.FailureDescription().toStdString(), c.shown) << c.name;
+        auto* response = qobject_cast<ICommResponse*>(comm.Response().get());
+        ASSERT_NE(response, nullptr) << c.name;
+        EXPECT_EQ(clsCommWrapper2::FailureDescription(*response).toStdString(), c.shown) << c.name;
+    }
+    server.setReply(Reply::httpStatus(503, "busy"));
+    QString code;
+    QVariant messages;
+    comm.SendRequest(QStringLiteral("<Request/>"), code, messages);
+    EXPECT_FALSE(clsCommWrapper2::IsSuccessCode(code));
+    EXPECT_TRUE(comm.FailureDescription().contains("HTTP status 503")) << comm.FailureDescription().toStdString();
+}
+
 TEST_F(CommWrapperTest, EveryFailureGivesFailedAndLastCommErrorStaysAfterALaterSuccess) {
     struct Case {
         const char* name;

@@ -144,3 +144,24 @@ TEST_F(UiDefRequestFieldsTest, AColumnsNodeThatIsNoElementIsReported) {
     EXPECT_TRUE(zyl::IsEmpty(r->getFieldsForRequest(doc)));
     EXPECT_TRUE(reportedOnceAt("getFieldsForRequest")) << boxes().join("\n").toStdString();
 }
+
+TEST_F(UiDefRequestFieldsTest, IsInArrayFindsAnElementEqualToTheValueExactly) {
+    const QVariant names = zyl::vbArray(zyl::VbArray::fromList({"ITEM.ITEM_KEY", "ITEM.REVISION"}));
+    zyl::VbArray table = zyl::VbArray::make2(0, 1, 0, 0);
+    table.set(1, 0, QStringLiteral("ITEM.STATUS"));
+    const struct {
+        const char* what;
+        QVariant list;
+        QVariant value;
+        bool expected;
+    } cases[] = {
+        {"an element", names, QStringLiteral("ITEM.REVISION"), true},
+        {"other letter case", names, QStringLiteral("item.revision"), false},
+        {"no such element", names, QStringLiteral("ITEM.STATUS"), false},
+        {"an element of two dimensions", zyl::vbArray(table), QStringLiteral("ITEM.STATUS"), true},
+        {"an array without elements", zyl::vbArray(zyl::VbArray()), QString(), false},
+        {"a text is no array", QStringLiteral("ITEM.REVISION"), QStringLiteral("ITEM.REVISION"), false},
+        {"Empty", QVariant(), QVariant(), false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(UiDefTestAccess::isInArray(c.list, c.value), c.expected) << c.what;
+}

@@ -9,6 +9,7 @@
 
 #include "Collection.h"
 #include "Dialogs.h"
+#include "ExpectedCriticalError.h"
 #include "TestSupport.h"
 #include "Variant.h"
 #include "VbError.h"
@@ -30,6 +31,7 @@
 struct UiDefTestAccess {
     static QString getShortName(clsUI_DefWrapper& reader, const QString& name) { return reader.getShortName(name); }
     static bool isFlag(clsUI_DefWrapper& reader, const QString& name) { return reader.isFlag(name); }
+    static bool isInArray(const QVariant& list, const QVariant& value) { return clsUI_DefWrapper::isInArray(list, value); }
 };
 
 namespace uideftest {
@@ -146,6 +148,8 @@ protected:
     }
 
     QString m_downloadDir;
+    // The reports of the reader are what these tests check (reportedOnceAt, boxes()).
+    zyltest::ExpectedCriticalError m_readerReports{QStringLiteral("clsUI_DefWrapper:")};
 
 private:
     QTemporaryDir m_tmp;

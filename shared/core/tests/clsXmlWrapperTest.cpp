@@ -193,6 +193,39 @@ TEST(clsXmlWrapperTest, DomDocumentIsTheLiveDocumentAndCanBeReplaced) {
     EXPECT_EQ(obj.getAttribute(u("ID")), u("DOC"));
 }
 
+TEST(clsXmlWrapperTest, TheDocumentObjectAndChildElementsByPosition) {
+    clsXmlWrapper w;
+    QString err;
+    ASSERT_TRUE(w.loadXml(u("<ui><a/>text<!--c--><b><x/></b><c/></ui>"), err));
+    XmlDocument document = w.getDocumentObject();
+    document.documentElement().appendChild(document.createElement(u("d")));
+    EXPECT_FALSE(w.selectSingleNode(u("/ui/d")).isNull()) << "the live document";
+
+    const XmlNode root = w.getRootNode();
+    const struct {
+        const char* what;
+        XmlNode element;
+        int index;
+        const char* expected;  // nullptr: Nothing
+    } cases[] = {
+        {"first", root, 0, "a"},
+        {"texts and comments not counted", root, 1, "b"},
+        {"last", root, 3, "d"},
+        {"past the last", root, 4, nullptr},
+        {"negative", root, -1, nullptr},
+        {"an element without children", w.selectSingleNode(u("//c")), 0, nullptr},
+        {"Nothing", XmlNode(), 0, nullptr},
+        {"the document's root", w.DOMDocument(), 0, "ui"},
+    };
+    for (const auto& c : cases) {
+        const XmlNode child = w.getChildElementAt(c.element, c.index);
+        if (!c.expected)
+            EXPECT_TRUE(child.isNull()) << c.what;
+        else
+            EXPECT_EQ(child.nodeName(), u(c.expected)) << c.what;
+    }
+}
+
 // A reply, payload or file nested 200,000 levels deep (1.4 MB) goes through every member
 // that reads outside XML without recursion; the printable form gives such a text back as
 // it is rather than indenting it into gigabytes.

@@ -6,6 +6,7 @@
 #include "Automation.h"
 #include "IzylObject.h"
 #include "Dialogs.h"
+#include "ExpectedCriticalError.h"
 #include "TestSupport.h"
 #include "VbError.h"
 
@@ -102,6 +103,7 @@ TEST_F(ObjectWrapperTest, AFailedInitIsReportedAndTheComponentStaysHeld) {
 }
 
 TEST_F(ObjectWrapperTest, AComponentThatCannotBeCreatedIsReportedWithThePlace) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("zylObjectWrapper:"));
     zyl::unregisterComponent(QStringLiteral("zylObject.izylObject"));
     zylObjectWrapper wrapper;
     QString text;
@@ -116,6 +118,7 @@ TEST_F(ObjectWrapperTest, AComponentThatCannotBeCreatedIsReportedWithThePlace) {
 // An object registered under the identifier that is no object component: reported as a
 // type mismatch, held like one whose Init failed.
 TEST_F(ObjectWrapperTest, AnObjectOfAnotherKindIsReportedAndStaysHeld) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("zylObjectWrapper:"));
     zyl::registerComponent(QStringLiteral("zylObject.izylObject"), [] { return std::make_shared<QObject>(); });
     zylObjectWrapper wrapper;
     QString text;

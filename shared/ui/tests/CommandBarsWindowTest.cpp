@@ -14,6 +14,7 @@
 #include "Automation.h"
 #include "Dialogs.h"
 #include "Dispatch.h"
+#include "ExpectedCriticalError.h"
 #include "TestSupport.h"
 #include "Variant.h"
 
@@ -159,6 +160,7 @@ TEST_F(CommandBarsWindowTest, ClicksRunTheirActions) {
     EXPECT_EQ(boxes[0].text, "Status is \"UNDEFINED\", not \"RELEASED\".");
 
     // An action the pane does not mark is refused and reported.
+    zyltest::ExpectedCriticalError refused(QStringLiteral("clsActions:RunInternalAction"), zyl::err::PermissionDenied);
     actionOf("ID_Close")->trigger();
     EXPECT_EQ(m_pane.closes, 0);
     ASSERT_EQ(boxes.size(), 2);
@@ -219,6 +221,39 @@ TEST_F(CommandBarsWindowTest, StatesAndTheDropDownButton) {
     m_cbars.replaceDropDownButtonOperation(m_object.get());
     button->click();
     EXPECT_EQ(m_pane.lastCreated, "DOC") << "now the first enabled entry is the document";
+    EXPECT_TRUE(zyltest::scriptedDialogs().records().isEmpty());
+}
+
+// The commands of the file are checked as it is read: a tool whose command the owner's table
+// does not take (a row of a method the pane does not mark, a command without a row) leaves one
+// line in the log naming the file and the command, and is shown disabled whatever the states
+// say; the tools the table takes are left as they were.
+TEST_F(CommandBarsWindowTest, CommandsNothingTakesAreDisabledWhenTheFileIsRead) {
+    zyltest::LogCapture log;
+    const QStringList refused = clsActions::MarkMissingCommands(
+        m_control, QStringLiteral("sample_cbars.xml"), [&](const QString& action) { return m_actions.TakesAction(action); });
+    EXPECT_EQ(refused, (QStringList{"CloseWorkspace", "ShowPropertyPane", "SendToTP"}));
+    for (const char* id : {"ID_Close", "ID_Prop_Pane", "ID_Send2TP"}) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(tool(id)->CommandMissing());
+        tool(id)->setEnabled(true);
+        EXPECT_FALSE(tool(id)->Enabled());
+        EXPECT_FALSE(actionOf(id)->isEnabled());
+    }
+    for (const char* id : {"ID_Save", "ID_Refresh", "ID_Create_Item", "ID_Create_Doc", "ID_Check_Out", "ID_Create_Drp"}) {
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(tool(id)->CommandMissing());
+        EXPECT_TRUE(tool(id)->Enabled());
+    }
+    EXPECT_EQ(log.linesWith(QStringLiteral("sample_cbars.xml: the command \"ShowPropertyPane\"")).size(), 1)
+        << log.lines().join('\n').toStdString();
+    EXPECT_EQ(log.linesWith(QStringLiteral("the command")).size(), 3);
+
+    // A component that is no registered action component is not taken either.
+    clsActions::UnregisterActionComponent(QStringLiteral("zylfuncdemo.clsFunctions"));
+    EXPECT_FALSE(m_actions.TakesAction(QStringLiteral("CreateItem")));
+    clsActions::RegisterActionComponent(QStringLiteral("zylfuncdemo.clsFunctions"));
+    EXPECT_TRUE(m_actions.TakesAction(QStringLiteral("CreateItem")));
     EXPECT_TRUE(zyltest::scriptedDialogs().records().isEmpty());
 }
 

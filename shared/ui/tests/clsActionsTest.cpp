@@ -3,6 +3,7 @@
 
 #include "Automation.h"
 #include "Dialogs.h"
+#include "ExpectedCriticalError.h"
 #include "TestSupport.h"
 #include "Variant.h"
 #include "VbError.h"
@@ -95,6 +96,8 @@ protected:
     const QList<zyl::ScriptedDialogs::Record>& boxes() { return zyltest::scriptedDialogs().records(); }
 
     zyltest::ScriptedDialogsScope m_dialogs;
+    // The dispatcher's reports of refused and failing actions are what these tests check.
+    zyltest::ExpectedCriticalError m_actionReports{QStringLiteral("clsActions:")};
     ActionOwner m_owner;
     clsActions m_actions;
 };
@@ -258,6 +261,56 @@ TEST_F(ActionsTest, InternalActionsOnlyOfMarkedMethods) {
     clsActions orphan;
     orphan.setActions(actionsTable({{"Save", "InternalAction", "", "Save", ""}}));
     EXPECT_FALSE(orphan.ExecuteAction(QStringLiteral("Save"))) << "no calling object";
+}
+
+// What the table takes, as the owners check the commands of a file when it is read: the same
+// rows ExecuteAction would run, without running anything.
+TEST_F(ActionsTest, TakesTheActionsItWouldRun) {
+    zyl::registerComponent(QStringLiteral("zyltest.clsUnlisted"), [] { return std::make_shared<Recorder>(); });
+    m_actions.setActions(actionsTable({{"Save", "InternalAction", "", "save", ""},
+                                       {"Secret", "InternalAction", "", "Secret", ""},
+                                       {"Missing", "InternalAction", "", "Refresh2", ""},
+                                       {"Run", "DllAction", kRecorder, "Run", ""},
+                                       {"Keep", "ExeAction", kRecorder, "Run", "x"},
+                                       {"Unlisted", "DllAction", "zyltest.clsUnlisted", "Run", ""},
+                                       {"Nobody", "DllAction", "zyltest.clsNobody", "Run", ""},
+                                       {"NoMethod", "DllAction", kRecorder, "", ""},
+                                       {"Odd", "OtherAction", "", "Save", ""}}));
+    clsActions::RegisterActionComponent(QStringLiteral("zyltest.clsNobody"));
+    const struct {
+        const char* action;
+        bool taken;
+    } cases[] = {{"Save", true},     {"Secret", false},   {"Missing", false}, {"Run", true},
+                 {"Keep", true},     {"Unlisted", false}, {"Nobody", false},  {"NoMethod", false},
+                 {"Odd", false},     {"save", false},     {"ACTION_MAPPING", false}, {"", false}};
+    for (const auto& c : cases) EXPECT_EQ(m_actions.TakesAction(QString::fromLatin1(c.action)), c.taken) << c.action;
+    EXPECT_EQ(g_script.made, 0) << "nothing is made to answer";
+    EXPECT_EQ(m_owner.saves, 0);
+
+    clsActions orphan;
+    orphan.setActions(actionsTable({{"Save", "InternalAction", "", "Save", ""}}));
+    EXPECT_FALSE(orphan.TakesAction(QStringLiteral("Save"))) << "no calling object";
+    EXPECT_FALSE(clsActions().TakesAction(QStringLiteral("Save"))) << "no table";
+    clsActions::UnregisterActionComponent(QStringLiteral("zyltest.clsNobody"));
+    zyl::unregisterComponent(QStringLiteral("zyltest.clsUnlisted"));
+}
+
+// The one way a command from data reaches its owner: marked methods only.
+TEST_F(ActionsTest, CallActionReachesOnlyMarkedMethods) {
+    clsActions::CallAction(&m_owner, QStringLiteral("refresh"));
+    EXPECT_EQ(m_owner.refreshes, 1);
+    EXPECT_TRUE(clsActions::TakesCommand(&m_owner, QStringLiteral("Save")));
+    EXPECT_FALSE(clsActions::TakesCommand(&m_owner, QStringLiteral("Secret"))) << "published, not marked";
+    EXPECT_FALSE(clsActions::TakesCommand(&m_owner, QStringLiteral("Nothing")));
+    EXPECT_EQ(zyltest::errorOf([&] { clsActions::CallAction(&m_owner, QStringLiteral("Secret")); }),
+              zyl::err::PermissionDenied);
+    EXPECT_EQ(zyltest::errorOf([&] { clsActions::CallAction(&m_owner, QStringLiteral("deleteLater")); }),
+              zyl::err::PermissionDenied);
+    EXPECT_EQ(zyltest::errorOf([&] { clsActions::CallAction(&m_owner, QStringLiteral("Explode")); }),
+              zyl::err::InvalidProcedureCall);
+    EXPECT_EQ(zyltest::errorOf([] { clsActions::CallAction(nullptr, QStringLiteral("Save")); }),
+              zyl::err::ObjectVariableNotSet);
+    EXPECT_EQ(m_owner.secrets, 0);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "Collection.h"
 #include "Dialogs.h"
 #include "Dispatch.h"
+#include "ExpectedCriticalError.h"
 #include "TestSupport.h"
 #include "Variant.h"
 #include "VbError.h"
@@ -231,6 +232,7 @@ TEST_F(CbarsStatesTest, ToggleStateWithoutAsking) {
 // Without an authorization answer a tool is not offered: the critical box for each row that
 // needed one, and the tool disabled.
 TEST_F(CbarsStatesTest, FailsClosedWithoutAnAnswer) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("clsCbarsWrapper:EnableDisableActionStateButton"));
     const QString savedTitle = ModGeneral::AppTitle();
     ModGeneral::SetAppTitle(QStringLiteral("Space Component"));
     m_auth.failWith = zyl::err::InvalidProcedureCall;
@@ -265,6 +267,7 @@ TEST_F(CbarsStatesTest, FailsClosedWithoutAnAnswer) {
 
 // Starting the authorization from the download folder's "pdmauth.xml".
 TEST_F(CbarsStatesTest, InitAuthorization) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("clsCbarsWrapper:InitAuthorization"));
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const zyltest::AppDataScope appData(dir.path(), modEnvironment::ResetCache);

@@ -8,6 +8,7 @@
 #include "Variant.h"
 #include "clsClipboardTestSupport.h"
 #include "modOleDragDrop.h"
+#include "ExpectedCriticalError.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -74,6 +75,7 @@ TEST_F(clsClipboardTest, OneObsoleteRowIsWrittenByteForByteAsUndefined) {
 // of XML would take it): the copy is refused with a box naming the text, and the clipboard
 // keeps what it held.
 TEST_F(clsClipboardTest, ACellWithACharacterXmlDoesNotAllowIsRefusedAndTheClipboardKept) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("clsClipboard:"));
     zyl::Clipboard::setText(QStringLiteral("kept"));
     fillItemGrid(m_grid, {{"P1", "01", "RELEASED", "bell\u0007here"}});
     selectRows(m_grid, {1});
@@ -184,6 +186,7 @@ TEST_F(clsClipboardTest, RowsBeyondSixteenBitsAreCopied) {
 }
 
 TEST_F(clsClipboardTest, FailuresAreReportedAndLeaveTheClipboard) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("clsClipboard:"));
     struct Case {
         const char* name;
         std::function<void(zyl::FlexGridModel&)> spoil;

@@ -8,6 +8,7 @@
 
 #include "clsResWrapper.h"
 #include "clsUI_DefWrapper.h"
+#include "clsXmlWrapper.h"
 #include "modEnvironment.h"
 
 #include "FlexGrid.h"
@@ -34,6 +35,13 @@
 #include <memory>
 #include <ostream>
 
+
+// The internal check of the fill, reached through the friend the class names.
+struct clsGridTestAccess {
+    static bool GetRecordsetField(const zyl::Recordset& records, const QString& fieldName) {
+        return clsGrid::GetRecordsetField(records, fieldName);
+    }
+};
 
 namespace {
 
@@ -550,6 +558,27 @@ TEST_F(clsGridTest, EachColumnTakesTheFieldOfItsKeyWhateverTheFieldsOfTheReply) 
     EXPECT_EQ(narrow.Cols(), 3);
     EXPECT_EQ(narrow.TextMatrix(1, 1), QStringLiteral("K-1"));
     EXPECT_TRUE(log.has(QStringLiteral("clsGrid:FillGridFromXml"), QStringLiteral("7 fields")));
+}
+
+// A field counts when the current record has it with a value, an empty text included; a
+// record without the attribute (Null) or a name the reply lacks does not.
+TEST_F(clsGridTest, GetRecordsetFieldAsksTheCurrentRecordForAValue) {
+    const std::unique_ptr<zyl::Recordset> records =
+        clsXmlWrapper().getRecordset(rowsetOf({"ITEM.ITEM_KEY", "ITEM.NAME"}, {{"K-1", QString()}, {"K-2", ""}}));
+    ASSERT_TRUE(records);
+    const struct {
+        const char* field;
+        bool first, second;
+    } cases[] = {
+        {"ITEM.ITEM_KEY", true, true},
+        {"item.item_key", true, true},
+        {"ITEM.NAME", false, true},
+        {"ITEM.COUNT", false, false},
+        {"", false, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(clsGridTestAccess::GetRecordsetField(*records, c.field), c.first) << c.field;
+    records->MoveNext();
+    for (const auto& c : cases) EXPECT_EQ(clsGridTestAccess::GetRecordsetField(*records, c.field), c.second) << c.field;
 }
 
 TEST_F(clsGridTest, MoreThan32767RowsAreShown) {

@@ -8,6 +8,7 @@
 #include "Variant.h"
 #include "clsClipboard.h"
 #include "clsClipboardTestSupport.h"
+#include "ExpectedCriticalError.h"
 
 #include <QCoreApplication>
 #include <QDrag>
@@ -201,6 +202,7 @@ TEST_F(modOleDragDropTest, OneObjectWithItsFields) {
 }
 
 TEST_F(modOleDragDropTest, TheFirstObjectAndSingleFieldValues) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("modOleDragDrop:GetObjectFromXML"));
     QVariant keyNames, keyValues;
     QString type;
     ASSERT_TRUE(modOleDragDrop::GetObjectFromXML(kTwoItems, keyNames, keyValues, type));

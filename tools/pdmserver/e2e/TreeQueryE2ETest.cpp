@@ -194,8 +194,9 @@ TEST_F(ClientTreeQueries, StructureRootsTheClientMustRefuse) {
         {"date after the effectivity", {"P-1300", "A"}, "RELEASED", "07/15/2025", "P100", "E-010092-EFF-DATE_AFTER_THRU",
          "P-1300 A is effective through 06/30/2025"},
         {"no such object", {"P-9999", "A"}, "WIP", "", "P100", "E-030407-OBJ-NOT_FOUND", "no ITEM with the keys P-9999, A"},
-        {"not visible in the current project", {"P-1100", "A"}, "RELEASED", "", "P200", "E-010050-STRUCT-NO_ACCESS",
-         "ITEM P-1100 A is not visible in the current project"},
+        // A root the user may not read is answered as one that does not exist.
+        {"not visible in the current project", {"P-1100", "A"}, "RELEASED", "", "P200", "E-030407-OBJ-NOT_FOUND",
+         "no ITEM with the keys P-1100, A"},
     };
     for (const Case& c : cases) {
         asUser("anna", c.project);

@@ -1,6 +1,6 @@
 #include "LinkEditor.h"
 
-#include "ObjectEditor.h"
+#include "Rights.h"
 #include "Values.h"
 
 #include <QHash>
@@ -135,10 +135,13 @@ QList<LinkRow> LinkEditor::matching(const LinkTarget& target, const QList<QPair<
     return rows;
 }
 
+// Both ends must be objects the user may read (one he may not is answered as a missing
+// one), and the user needs the right to change the "from" end.
 void LinkEditor::requireChangeRight(const LinkTarget& target) {
-    const QList<ObjRow> found = m_ctx.store.find(target.from);
-    if (found.isEmpty()) m_ctx.notFound(target.from);
-    ObjectEditor(m_ctx).requireChangeRight(*target.from.type, &found.first());
+    const Rights rights(m_ctx);
+    const QList<ObjRow> from = rights.require(target.from);
+    rights.require(target.to);
+    rights.requireWrite(from.first());
 }
 
 void LinkEditor::requireWorkInProgress(const LinkRow& line) {
@@ -224,7 +227,6 @@ LinkTarget LinkEditor::create(LinkTarget target) {
                    QStringLiteral("a structure line is made in one revision of %1: every key is needed")
                        .arg(target.from.type->name));
     requireChangeRight(target);
-    if (m_ctx.store.find(target.to).isEmpty()) m_ctx.notFound(target.to);
     if (def.kind == LinkKind::Structure) {
         LinkRow parent;
         parent.fromType = target.from.type->name;
@@ -232,7 +234,14 @@ LinkTarget LinkEditor::create(LinkTarget target) {
         requireWorkInProgress(parent);
     }
     const bool attachment = target.from.type->name == QLatin1String("EO") && def.name.startsWith(QLatin1String("RELATED_"));
-    if (attachment) requireOpenOrder(target);
+    if (attachment) {
+        // Attaching an object to an order (and so, perhaps, locking it) changes it too: the
+        // right in the object's own project is needed as well.
+        const Rights rights(m_ctx);
+        rights.requireWrite(rights.require(target.to).first());
+        requireOpenOrder(target);
+    }
+    requireServerValues(target, {});
     const QList<QPair<int, QString>> unique = givenValues(target, def.unique, false);
     // A logical link between two masters (global alternates) joins them both ways: the same
     // two given the other way round are the same link.
@@ -262,6 +271,12 @@ LinkTarget LinkEditor::create(LinkTarget target) {
                 it = it->first == lock ? target.attrs.erase(it) : it + 1;
             target.attrs.append({lock, QStringLiteral("Unlocked")});
         }
+    }
+    // The attributes the server keeps hold its own value on a new link.
+    for (int i = 0; i < def.attrs.size(); ++i) {
+        if (!def.attrs[i].kept) continue;
+        for (auto it = target.attrs.begin(); it != target.attrs.end();) it = it->first == i ? target.attrs.erase(it) : it + 1;
+        target.attrs.append({i, keptValue(def.attrs[i])});
     }
     QStringList columns{QStringLiteral("\"FROM_TYPE\""), QStringLiteral("\"TO_TYPE\"")};
     QVariantList binds{target.from.type->name, target.to.type->name};
@@ -322,10 +337,13 @@ void LinkEditor::requireNoCycle(const LinkTarget& target) {
         if (childType == parentType && master == child)
             m_ctx.fail(rc::FAILED, QStringLiteral("E-010064-STRUCT-CYCLE"),
                        QStringLiteral("%1 %2 is %3 or one of its parents").arg(childType, child, endText(target.from)));
+        // By the lines leading to the master (the index of their "to" end): with DISTINCT, or
+        // with the "from" type free to take an index, SQLite walked every line of that type
+        // instead, and a line cost as much as the lines stored below every other parent.
         Statement st = m_ctx.db.prepare(
-            QStringLiteral("SELECT DISTINCT \"FROM_K1\" FROM %1 WHERE \"FROM_TYPE\"=? AND \"TO_TYPE\"=? AND \"TO_K1\"=?")
+            QStringLiteral("SELECT \"FROM_K1\" FROM %1 WHERE \"TO_TYPE\"=? AND \"TO_K1\"=? AND +\"FROM_TYPE\"=?")
                 .arg(quoteIdent(target.def->table)));
-        st.bindAll({parentType, parentType, master});
+        st.bindAll({parentType, master, parentType});
         while (st.step()) open << st.text(0);
     }
 }
@@ -381,6 +399,28 @@ void LinkEditor::requireFreeFindNo(const LinkTarget& target, const QList<LinkRow
     }
 }
 
+QString LinkEditor::keptValue(const FieldDef& attr) {
+    // The one kept attribute: whether the project is the object's owner. The owner is the
+    // object's PROJECT_ID; a link to a project is always an authorisation.
+    return attr.name == QLatin1String("IS_OWNER") ? QStringLiteral("No") : QString();
+}
+
+// An attribute the server keeps (AUTHORIZED_PROJECTS.IS_OWNER) is never written by a
+// request: sent with another value than the server's own (the stored one of every matched
+// link, or the one a new link gets) it refuses the change.
+void LinkEditor::requireServerValues(const LinkTarget& target, const QList<LinkRow>& rows) {
+    for (const auto& [index, value] : target.attrs) {
+        const FieldDef& attr = target.def->attrs[index];
+        if (!attr.kept || value.isEmpty()) continue;
+        bool same = rows.isEmpty() ? value == keptValue(attr) : true;
+        for (const LinkRow& r : rows)
+            if (r.attrs.value(index) != value) same = false;
+        if (!same)
+            m_ctx.fail(rc::FAILED, QStringLiteral("E-000405-TRANS-NOT_EDITABLE"),
+                       QStringLiteral("the attribute %1 of the link %2 is kept by the server").arg(attr.name, target.def->name));
+    }
+}
+
 void LinkEditor::update(const LinkTarget& target) {
     const LinkDef& def = *target.def;
     requireChangeRight(target);
@@ -389,10 +429,11 @@ void LinkEditor::update(const LinkTarget& target) {
     if (rows.isEmpty()) notFound(target, identity);
     if (def.kind == LinkKind::Structure)
         for (const LinkRow& r : rows) requireWorkInProgress(r);
+    requireServerValues(target, rows);
     QStringList sets;
     QVariantList values;
     for (const auto& [index, value] : target.attrs) {
-        if (def.identity.contains(def.attrs[index].name)) continue;
+        if (def.identity.contains(def.attrs[index].name) || def.attrs[index].kept) continue;
         if (def.kind == LinkKind::Structure) requirePositiveQuantity(target, index, value);
         sets << quoteIdent(def.attrs[index].name) + QStringLiteral("=?");
         values << value;

@@ -50,7 +50,8 @@ public:
     QList<LinkRow> matching(const LinkTarget& target, const QList<QPair<int, QString>>& attrs);
 
     // The user's right to change the links of the "from" end (as for changing that object);
-    // the object must exist (E-030407-OBJ-NOT_FOUND).
+    // both ends must be objects the user may read (E-030407-OBJ-NOT_FOUND otherwise, as for
+    // a missing one).
     void requireChangeRight(const LinkTarget& target);
     // A structure line changes only under a work-in-progress parent revision
     // ("FAILED" "E-010061-STRUCT-PARENT_NOT_WIP").
@@ -79,6 +80,8 @@ public:
     void update(const LinkTarget& target);
 
 private:
+    static QString keptValue(const FieldDef& attr);
+    void requireServerValues(const LinkTarget& target, const QList<LinkRow>& rows);
     // Removes (newFindNo null) or moves to a new find number the local alternates of a line.
     void lineAlternates(const LinkRow& line, const QString* newFindNo);
     void requireFreeFindNumber(const LinkTarget& target);

@@ -9,6 +9,7 @@ namespace pdm {
 Viewer AuthContext::viewer() const {
     Viewer v;
     v.admin = admin;
+    v.user = userName;
     if (!currentProject.isEmpty())
         v.projects << currentProject;
     else
@@ -68,12 +69,16 @@ QString MethodContext::storedValue(const FieldDef& field, const QString& value, 
         return *iso;
     }
     if (field.kind == FieldKind::Number && !value.trimmed().isEmpty()) {
-        bool ok = false;
-        value.trimmed().toDouble(&ok);
-        if (!ok)
+        // Finite decimal numbers only: "nan" and "inf" read as numbers by the C library, and
+        // would be stored as quantities and durations no one can compute with. A find
+        // number is a whole number, not negative.
+        const QString number = value.trimmed();
+        if (field.name == QLatin1String("FIND_NO") ? !isFindNumber(number) : !isDecimalNumber(number))
             fail(rc::ERROR, QStringLiteral("E-000006-REQ-BAD_VALUE"),
-                 QStringLiteral("the value \"%1\" of %2 is not a number").arg(value, name));
-        return value.trimmed();
+                 field.name == QLatin1String("FIND_NO")
+                     ? QStringLiteral("the value \"%1\" of %2 is not a find number (a whole number, not negative)").arg(value, name)
+                     : QStringLiteral("the value \"%1\" of %2 is not a number").arg(value, name));
+        return number;
     }
     return value;
 }

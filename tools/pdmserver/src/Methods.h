@@ -27,6 +27,9 @@ struct AuthContext {
     QString currentProject;              // empty: every project of the user
     QHash<QString, QString> memberships;  // project -> level (VIEWER, DESIGNER, MANAGER)
     QString sessionId;
+    // The request's own ConnectInfo carried the user's password and it was checked (not a
+    // session): only then does "Connect" open a session without checking it again.
+    bool passwordChecked = false;
 
     Viewer viewer() const;
 };

@@ -6,6 +6,7 @@
 
 #include "LinkEditor.h"
 #include "Methods.h"
+#include "Rights.h"
 
 namespace pdm {
 
@@ -62,7 +63,7 @@ AltLine readAltLine(MethodContext& ctx, LinkEditor& links) {
                  QStringLiteral("ITEM %1 has no line %2 with %3")
                      .arg(line.parent.keys.join(QLatin1Char(' ')), findText, line.child.keys.first()));
     links.requireWorkInProgress(found.first());
-    if (ctx.store.find(line.alternate).isEmpty()) ctx.notFound(line.alternate);
+    Rights(ctx).require(line.alternate);
     if (alternate == line.child.keys.first())
         ctx.fail(rc::FAILED, QStringLiteral("E-010065-STRUCT-ALT_SELF"),
                  QStringLiteral("%1 is the child of the line %2 itself and cannot be its alternate").arg(alternate, findText));

@@ -2,6 +2,7 @@
 // the objects a modification affects.
 
 #include "Methods.h"
+#include "Rights.h"
 
 namespace pdm {
 
@@ -34,7 +35,12 @@ void queryStepRelatedObjects(MethodContext& ctx) {
     if (!link || !kStepAttachmentLinks.contains(link->name))
         ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"),
                  QStringLiteral("LINK1 must name an attachment link (RELATED_ITEM, RELATED_DOC, ...)"));
-    QList<Linked> rows = ctx.store.follow(*link, true, step, exactRevisions());
+    // A step of an order the user may not read lists nothing, as an unknown one; of the
+    // attachments only those the user may read.
+    const Rights rights(ctx);
+    QList<Linked> rows;
+    if (ctx.store.find(step).isEmpty() || !rights.find(step).isEmpty())
+        rows = ctx.store.follow(*link, true, step, exactRevisions(), false, rights.readable());
     sortLinkedByKey(rows);
     writeLinkedRows(ctx, rows, ctx.selectFields());
 }
@@ -51,7 +57,7 @@ void topAffectedObjects(MethodContext& ctx) {
     const QList<Numbered> outObjects = numberedChildren(ctx.call.objects, QStringLiteral("OUT_OBJECT"));
     if (!outObjects.isEmpty()) outType = ctx.schema.canonicalType(attributeNoCase(outObjects.first().node, "ID").trimmed());
     QList<Linked> rows = ctx.store.follow(*ctx.schema.link(QStringLiteral("AFFECTED_ITEMS")), true, modification,
-                                          exactRevisions());
+                                          exactRevisions(), false, Rights(ctx).readable());
     if (!outType.isEmpty()) {
         QList<Linked> ofType;
         for (Linked& l : rows)

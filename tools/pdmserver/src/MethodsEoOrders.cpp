@@ -9,6 +9,7 @@
 #include "MethodsWorkflow.h"
 #include "ObjectEditor.h"
 #include "PdmServer.h"
+#include "Rights.h"
 #include "Values.h"
 #include "Xml.h"
 
@@ -56,7 +57,7 @@ std::optional<Order> findOrder(MethodContext& ctx, const QString& eo) {
 }
 
 // The order the IN_OBJECT names by "EO.EO_ID"; refused when the request names none or it
-// does not exist.
+// does not exist, or is not one the user may read (the same answer).
 Order requestedOrder(MethodContext& ctx) {
     pugi::xml_node in;
     for (const Numbered& n : numberedChildren(ctx.call.objects, QStringLiteral("IN_OBJECT")))
@@ -64,9 +65,17 @@ Order requestedOrder(MethodContext& ctx) {
     const QString eo = elementText(childElement(in, "EO.EO_ID")).trimmed();
     if (eo.isEmpty())
         ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"), QStringLiteral("the IN_OBJECT names no EO.EO_ID"));
-    const std::optional<Order> order = findOrder(ctx, eo);
+    const Rights rights(ctx);
+    const QList<ObjRow> rows = rights.find(ObjKey{ctx.schema.type(QStringLiteral("EO")), {eo}});
+    const std::optional<Order> order = rows.isEmpty() ? std::nullopt : findOrder(ctx, eo);
     if (!order) ctx.fail(rc::FAILED, QStringLiteral("E-030407-OBJ-NOT_FOUND"), QStringLiteral("no order %1").arg(eo));
     return *order;
+}
+
+// The right to change the order (DESIGNER or MANAGER in its project).
+void requireChange(MethodContext& ctx, const Order& o) {
+    const Rights rights(ctx);
+    rights.requireWrite(rights.require(ObjKey{ctx.schema.type(QStringLiteral("EO")), {o.eo}}).first());
 }
 
 void writeOrderReply(MethodContext& ctx, const QString& eo) {
@@ -169,6 +178,7 @@ void start(MethodContext& ctx, const Order& o) {
 
 void eoInitiate(MethodContext& ctx) {
     const Order o = requestedOrder(ctx);
+    requireChange(ctx, o);
     start(ctx, o);
     writeOrderReply(ctx, o.eo);
 }
@@ -176,6 +186,7 @@ void eoInitiate(MethodContext& ctx) {
 void eoSuspend(MethodContext& ctx) {
     const Order o = requestedOrder(ctx);
     requireOwner(ctx, o, QStringLiteral("suspend"));
+    requireChange(ctx, o);
     if (o.status != QLatin1String("IN_PROGRESS"))
         ctx.fail(rc::FAILED, kNotNew, QStringLiteral("%1 is %2, not in progress").arg(o.eo, o.status));
     run(ctx.db, QStringLiteral("UPDATE \"EO\" SET \"STATUS\"='SUSPENDED' WHERE \"EO_ID\"=?"), {o.eo});
@@ -185,6 +196,7 @@ void eoSuspend(MethodContext& ctx) {
 // A suspended order goes on; a NEW one starts.
 void eoResume(MethodContext& ctx) {
     const Order o = requestedOrder(ctx);
+    requireChange(ctx, o);
     if (isClosed(o)) ctx.fail(rc::FAILED, kCompleted, QStringLiteral("%1 is %2").arg(o.eo, o.status));
     if (o.status == QLatin1String("NEW")) {
         start(ctx, o);
@@ -208,6 +220,7 @@ void eoComplete(MethodContext& ctx) {
     const Order o = requestedOrder(ctx);
     if (isClosed(o)) ctx.fail(rc::FAILED, kCompleted, QStringLiteral("%1 is %2").arg(o.eo, o.status));
     requireOwner(ctx, o, QStringLiteral("complete"));
+    requireChange(ctx, o);
     const QString reason = ctx.param("ACTIVITY_DESCRIPTION");
     if (reason.trimmed().isEmpty() &&
         ctx.server.serverPreference(ctx.db, QStringLiteral("WF_MANDATORY_COMMENTS")).compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0)
@@ -252,6 +265,7 @@ void changeEffectiveDate(MethodContext& ctx) {
     const Order o = requestedOrder(ctx);
     if (isClosed(o)) ctx.fail(rc::FAILED, kCompleted, QStringLiteral("%1 is %2").arg(o.eo, o.status));
     requireOwner(ctx, o, QStringLiteral("change the effective date of"));
+    requireChange(ctx, o);
     const QString wire = ctx.param("NEW_DATE").trimmed();
     const std::optional<QDate> date = parseWireDate(wire);
     if (!date)
@@ -321,11 +335,15 @@ void createDispatch(MethodContext& ctx) {
         if (type == QLatin1String(t[1])) table = t;
     if (!table || object.keys.size() < 2)
         ctx.fail(rc::ERROR, QStringLiteral("E-000012-REQ-UNKNOWN_LINK"), QStringLiteral("no %1 is dispatched to an order").arg(type));
-    const QList<ObjRow> found = ctx.store.find(object);
-    if (found.isEmpty()) ctx.notFound(object);
-    if (!ctx.store.visible(found.first(), ctx.auth.viewer()))
+    // The order is a new object of the current project; the object one the user may read
+    // (one he may not is answered as one that does not exist) and, since it is attached and
+    // perhaps locked, change ("W-002018-WF-OBJ_NO-AUTH" otherwise).
+    const Rights rights(ctx);
+    rights.requireCreate(*ctx.schema.type(QStringLiteral("EO")));
+    const QList<ObjRow> found = rights.require(object);
+    if (!rights.mayWrite(found.first()))
         ctx.fail(rc::FAILED, QStringLiteral("W-002018-WF-OBJ_NO-AUTH"),
-                 QStringLiteral("%1 %2 is not in the user's project").arg(type, object.keys.join(QLatin1Char(' '))));
+                 QStringLiteral("%1 %2 is not the user's to attach to an order").arg(type, object.keys.join(QLatin1Char(' '))));
     if (!ctx.server.engineOn()) ctx.fail(rc::FAILED, kEngineOff, QStringLiteral("the workflow engine is not running"));
     const bool lock = ctx.param("LOCK").trimmed().compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
     if (lock) {

@@ -9,7 +9,7 @@
 #include "Methods.h"
 
 #include "Database.h"
-#include "ObjectEditor.h"
+#include "Rights.h"
 #include "Values.h"
 
 namespace pdm {
@@ -31,17 +31,14 @@ void recordErpSend(MethodContext& ctx) {
     const QString project = ctx.param("PROJECT_NAME");
 
     // Every object is checked first: a refusal leaves the history as it was.
-    ObjectEditor editor(ctx);
     QList<ObjRow> objects;
     for (const Numbered& in : inObjects) {
         const ObjKey key = ctx.objectKey(in.node);
         if (!key.full())
             ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"),
                      QStringLiteral("the object carries not every key of %1").arg(key.type->name));
-        const QList<ObjRow> found = ctx.store.find(key);
-        if (found.isEmpty() || !ctx.store.visible(found.first(), ctx.auth.viewer()))
-            ctx.notFound(key);
-        const ObjRow& row = found.first();
+        const Rights rights(ctx);
+        const ObjRow row = rights.require(key).first();
         if (key.type->hasStatus()) {
             const QString status = row.value(QStringLiteral("STATUS"));
             if (status != QLatin1String("RELEASED") && status != QLatin1String("OBSOLETE"))
@@ -49,7 +46,7 @@ void recordErpSend(MethodContext& ctx) {
                          QStringLiteral("%1 %2 is %3; only released or obsolete objects are sent")
                              .arg(key.type->name, key.keys.join(QLatin1Char(' ')), status));
         }
-        editor.requireChangeRight(*key.type, &row);
+        rights.requireWrite(row);
         objects << row;
     }
 

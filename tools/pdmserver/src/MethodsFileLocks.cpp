@@ -4,6 +4,7 @@
 // the names KEY and REVISION.
 
 #include "Methods.h"
+#include "Rights.h"
 
 #include "Database.h"
 #include "Xml.h"
@@ -31,9 +32,9 @@ void lockTree(MethodContext& ctx) {
     const ObjKey key{type, keys};
     if (keys.first().isEmpty() || keys.at(1).isEmpty())
         ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"), QStringLiteral("KEY and REVISION name the file"));
-    const QList<ObjRow> found = ctx.store.find(key);
-    if (found.isEmpty()) ctx.notFound(key);
-    const ObjRow& file = found.first();
+    const Rights rights(ctx);
+    const ObjRow file = rights.require(key).first();
+    rights.requireWrite(file);  // a lock is a change: DESIGNER or MANAGER (docs/PROTOCOL.md, section 3.1)
     const QString holder = file.value(QStringLiteral("LOCKED_BY"));
     const bool locked = file.value(QStringLiteral("LOCK_FLAG")) == QLatin1String("Y");
     if (action == QLatin1String("LOCK") && locked && holder.compare(ctx.auth.userName, Qt::CaseInsensitive) != 0)

@@ -5,6 +5,7 @@
 // requested fields; the object itself must exist and be visible to the user.
 
 #include "Methods.h"
+#include "Rights.h"
 
 #include "Database.h"
 #include "Values.h"
@@ -30,8 +31,7 @@ QString historyWireValue(const FieldDef* field, const QString& stored) {
 
 void answerHistory(MethodContext& ctx, const HistoryTable& history) {
     const ObjKey key = ctx.requiredInObject();
-    const QList<ObjRow> found = ctx.store.find(key);
-    if (found.isEmpty()) ctx.notFound(key);
+    const QList<ObjRow> found = Rights(ctx).require(key);  // one the user may not read: not found
     const TypeDef* table = ctx.schema.type(QString::fromLatin1(history.table), true);
     if (!table) ctx.fail(rc::ERROR, QStringLiteral("E-000001-SRV-INTERNAL"), QStringLiteral("no history table"));
 

@@ -9,7 +9,7 @@
 
 #include "LinkEditor.h"
 #include "Methods.h"
-#include "ObjectEditor.h"
+#include "Rights.h"
 #include "Values.h"
 #include "Xml.h"
 
@@ -81,13 +81,21 @@ void linkChangesRequireOpenOrder(MethodContext& ctx, const QString& eoId) {
                  QStringLiteral("the engineering order %1 is completed").arg(eoId));
 }
 
-// The user's right to change the object (as for changing it); it must exist.
+// The user's right to change the object (as for changing it); it must be one the user may
+// read (else the answer of a missing one).
 void linkChangesRequireRight(MethodContext& ctx, const QString& type, const QStringList& keys) {
     const ObjKey key{ctx.schema.type(type), keys};
     if (!key.type) ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"), QStringLiteral("no type %1").arg(type));
-    const QList<ObjRow> found = ctx.store.find(key);
-    if (found.isEmpty()) ctx.notFound(key);
-    ObjectEditor(ctx).requireChangeRight(*key.type, &found.first());
+    const Rights rights(ctx);
+    rights.requireWrite(rights.require(key).first());
+}
+
+// The attached object of an order's change: one the user may read, and with `change` one he
+// may change (attaching and locking it changes it).
+void linkChangesRequireObject(MethodContext& ctx, const ObjKey& object, bool change) {
+    const Rights rights(ctx);
+    const QList<ObjRow> rows = rights.require(object);
+    if (change) rights.requireWrite(rows.first());
 }
 
 // ---- methods ----------------------------------------------------------------------------------
@@ -109,15 +117,14 @@ void unlinkAndDeleteFile(MethodContext& ctx) {
     if (linkName != QLatin1String("RELATED_FILES") && linkName != QLatin1String("RELATED_HARD_COPIES"))
         ctx.fail(rc::ERROR, QStringLiteral("E-000012-REQ-UNKNOWN_LINK"),
                  QStringLiteral("%1 does not join a document to a file or hard copy").arg(target.wireId));
-    const QList<ObjRow> docs = ctx.store.find(target.from);
-    if (docs.isEmpty()) ctx.notFound(target.from);
+    const Rights rights(ctx);
+    const QList<ObjRow> docs = rights.require(target.from);
     for (const ObjRow& doc : docs)
         if (doc.value(QStringLiteral("STATUS")) != QLatin1String("UNDEFINED"))
             ctx.fail(rc::FAILED, QStringLiteral("E-010062-DOC-NOT_WIP"),
                      QStringLiteral("the document %1 %2 is not a work-in-progress revision")
                          .arg(doc.key(0), doc.key(1)));
-    const QList<ObjRow> children = ctx.store.find(target.to);
-    if (children.isEmpty()) ctx.notFound(target.to);
+    const QList<ObjRow> children = rights.require(target.to);
     for (const ObjRow& child : children) {
         if (child.type->name != QLatin1String("FILE")) continue;
         const QString flag = child.value(QStringLiteral("LOCK_FLAG"));
@@ -157,6 +164,7 @@ void unlinkObjectFromTop(MethodContext& ctx) {
     const ObjKey modification = ctx.objectKey(linkChangesInObject(ctx, 1));
     const ObjKey object = ctx.objectKey(linkChangesInObject(ctx, 2));
     linkChangesRequireRight(ctx, QStringLiteral("MODIFICATION"), modification.keys.mid(0, 1));
+    linkChangesRequireObject(ctx, object, false);
     QVariantList binds{modification.keys.value(0)};
     binds << linkChangesToBinds(object);
     const int removed = linkChangesExec(
@@ -176,8 +184,9 @@ void eoDetachObject(MethodContext& ctx) {
     const pugi::xml_node order = linkChangesInObject(ctx, 0);
     const QString eoId = linkChangesText(order, "EO.EO_ID");
     const ObjKey object = ctx.objectKey(linkChangesInObject(ctx, 1));
-    linkChangesRequireOpenOrder(ctx, eoId);
     linkChangesRequireRight(ctx, QStringLiteral("EO"), {eoId});
+    linkChangesRequireObject(ctx, object, false);
+    linkChangesRequireOpenOrder(ctx, eoId);
     QVariantList binds{eoId};
     binds << linkChangesToBinds(object);
     const int removed = linkChangesExec(ctx.db,
@@ -197,9 +206,10 @@ void eoDetachObject(MethodContext& ctx) {
 // object, its type and the project in its data.
 void unAuthorizeToProject(MethodContext& ctx) {
     const ObjKey parent = ctx.objectKey(linkChangesInObject(ctx, 0));
-    const QList<ObjRow> rows = ctx.store.find(ObjKey{parent.type, parent.keys.mid(0, 1)});
+    const Rights rights(ctx);
+    const QList<ObjRow> rows = rights.find(ObjKey{parent.type, parent.keys.mid(0, 1)});
     if (rows.isEmpty()) ctx.notFound(parent);
-    ObjectEditor(ctx).requireChangeRight(*parent.type, &rows.first());
+    rights.requireWrite(rows.first());
     QStringList projects;
     for (pugi::xml_node child = ctx.call.objects.first_child(); child; child = child.next_sibling()) {
         const QString name = QString::fromUtf8(child.name());
@@ -233,6 +243,10 @@ void unAuthorizeToProject(MethodContext& ctx) {
                 const QString id = st.text(0) + QLatin1Char('|') + st.text(1);
                 if (seen.contains(id)) continue;
                 seen.insert(id);
+                // Only the objects the user may change lose an authorisation; the structure
+                // may hold objects of projects he has no right in.
+                const QList<ObjRow> reached = ctx.store.find(ObjKey{ctx.schema.type(st.text(0)), {st.text(1)}});
+                if (reached.isEmpty() || !rights.mayWrite(reached.first())) continue;
                 objects << qMakePair(st.text(0), st.text(1));
             }
         }
@@ -258,9 +272,9 @@ void eoAttachObjectAllSteps(MethodContext& ctx) {
     QString routeId = linkChangesText(order, "EO.ROUTE_ID");
     const ObjKey object = ctx.objectKey(linkChangesInObject(ctx, 1));
     const QString table = linkChangesAttachTable(ctx, object);
-    linkChangesRequireOpenOrder(ctx, eoId);
     linkChangesRequireRight(ctx, QStringLiteral("EO"), {eoId});
-    if (ctx.store.find(object).isEmpty()) ctx.notFound(object);
+    linkChangesRequireObject(ctx, object, true);
+    linkChangesRequireOpenOrder(ctx, eoId);
     Statement affected = ctx.db.prepare(QStringLiteral(
         "SELECT a.\"FROM_K1\" FROM \"L_AFFECTED_ITEMS\" a JOIN \"MODIFICATION\" m ON m.\"MODIFICATION_ID\"=a.\"FROM_K1\" "
         "WHERE m.\"STATUS\"='OPEN' AND ") + QString::fromLatin1(kLinkChangesToMatch).replace(QStringLiteral("\"TO_"), QStringLiteral("a.\"TO_")));
@@ -310,8 +324,9 @@ void eoLockObject(MethodContext& ctx) {
         ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"), QStringLiteral("the IN_OBJECT names no order"));
     const ObjKey object = ctx.objectKey(linkChangesInObject(ctx, 1));
     const QString table = linkChangesAttachTable(ctx, object);
-    linkChangesRequireOpenOrder(ctx, eoId);
     linkChangesRequireRight(ctx, QStringLiteral("EO"), {eoId});
+    linkChangesRequireObject(ctx, object, true);
+    linkChangesRequireOpenOrder(ctx, eoId);
     const QString wanted = ctx.param("LOCK").trimmed().toUpper();
     QString lock;
     if (wanted == QLatin1String("TRUE")) lock = QStringLiteral("Locked");
@@ -355,6 +370,7 @@ void stepObjectResponse(MethodContext& ctx) {
     if (!held.step())
         ctx.fail(rc::FAILED, QStringLiteral("W-002013-WF-USER-NO-AUTH"),
                  QStringLiteral("%1 holds no task of step %2 of %3").arg(ctx.auth.userName, stepId, eoId));
+    linkChangesRequireObject(ctx, object, false);
     if (object.type->name == QLatin1String("DOC")) {
         Statement locked = ctx.db.prepare(QStringLiteral(
             "SELECT f.\"FILE_NAME\" FROM \"L_RELATED_FILES\" rf JOIN \"FILE\" f ON f.\"FILE_ID\"=rf.\"TO_K1\" AND "

@@ -3,6 +3,7 @@
 
 #include "Methods.h"
 #include "ObjectEditor.h"
+#include "Rights.h"
 #include "Values.h"
 #include "Xml.h"
 
@@ -90,13 +91,15 @@ void deleteObj(MethodContext& ctx) {
     if (all) keys = keys.mid(0, 1);
     else if (!input.key().full())
         ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"), QStringLiteral("the revision is not named"));
-    const QList<ObjRow> rows = ctx.store.find(ObjKey{&type, keys});
+    // An object the user may not read is answered as one that does not exist.
+    const Rights rights(ctx);
+    const QList<ObjRow> rows = rights.find(ObjKey{&type, keys});
     if (rows.isEmpty())
         ctx.fail(rc::FAILED, kCdNotFound, QStringLiteral("%1 %2 does not exist").arg(type.name, keys.join(QLatin1Char(' '))));
     const int revisions = cdHasRevision(type) ? ctx.store.find(ObjKey{&type, keys.mid(0, 1)}).size() : 1;
     const bool everyRevision = all || revisions <= rows.size();
     for (const ObjRow& row : rows) {
-        editor.requireChangeRight(type, &row);
+        rights.requireWrite(row);
         const QString text = row.keyValues().join(QLatin1Char(' '));
         if (type.hasStatus() && row.value(QStringLiteral("STATUS")) != QLatin1String("UNDEFINED"))
             ctx.fail(rc::FAILED, QStringLiteral("E-000405-TRANS-NOT_EDITABLE"),
@@ -148,8 +151,11 @@ void copyObject(MethodContext& ctx) {
     ObjectEditor editor(ctx);
     const ObjectInput source = editor.read(cdObjectElement(ctx, QStringLiteral("IN_OBJECT")));
     const TypeDef& type = *source.type;
-    editor.requireChangeRight(type, nullptr);
-    const QList<ObjRow> found = source.key().full() ? ctx.store.find(source.key()) : QList<ObjRow>();
+    // The copy is a new object of the current project; its source one the user may read (one
+    // he may not is answered as one that does not exist).
+    const Rights rights(ctx);
+    rights.requireCreate(type);
+    const QList<ObjRow> found = source.key().full() ? rights.find(source.key()) : QList<ObjRow>();
     if (found.isEmpty())
         ctx.fail(rc::FAILED, kCdNotFound,
                  QStringLiteral("%1 %2 does not exist").arg(type.name, source.keys.join(QLatin1Char(' '))));
@@ -188,7 +194,9 @@ void copyObject(MethodContext& ctx) {
     set(QStringLiteral("PREV_REVISION"), QString());
     set(QStringLiteral("CREATE_DATE"), dateToIso(ctx.today()));
     set(QStringLiteral("AUTHOR"), ctx.auth.userName);
-    if (type.projectOwned()) set(QStringLiteral("PROJECT_ID"), ctx.auth.currentProject);
+    // The copy belongs to the current project (a project's own PROJECT_ID is its key).
+    if (type.projectOwned() && !type.keys.contains(QStringLiteral("PROJECT_ID")))
+        set(QStringLiteral("PROJECT_ID"), ctx.auth.currentProject);
     editor.insertChecked(copy);
     editor.writeReply(copy, source.typeName);
 }

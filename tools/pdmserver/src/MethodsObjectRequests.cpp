@@ -4,6 +4,7 @@
 
 #include "Methods.h"
 #include "ObjectEditor.h"
+#include "Rights.h"
 #include "Values.h"
 
 
@@ -47,7 +48,8 @@ void updateTop(MethodContext& ctx) {
 // "WFSetStepAttributes": the step of an order, named by the order, the route and the step.
 // The client sends every row of a step, changed or not, so a step that is no longer
 // waiting (done, active, rejected) is refused whatever the rows hold, with
-// "W-000532-WRKF-NO_UPD_PROCCESS".
+// "W-000532-WRKF-NO_UPD_PROCCESS". Its users and groups change only by the order's author,
+// its responsible or an administrator (the update's rights).
 void setStepAttributes(MethodContext& ctx) {
     ObjectEditor editor(ctx);
     const ObjectInput input = editor.read(firstInObject(ctx));
@@ -55,7 +57,7 @@ void setStepAttributes(MethodContext& ctx) {
         ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"),
                  QStringLiteral("%1 is not a route step").arg(input.typeName));
     if (input.key().full()) {
-        const QList<ObjRow> found = ctx.store.find(input.key());
+        const QList<ObjRow> found = Rights(ctx).find(input.key());
         const QString status = found.isEmpty() ? QString() : found.first().value(QStringLiteral("STATUS"));
         if (!found.isEmpty() && status != QLatin1String("WAITING"))
             ctx.fail(rc::FAILED, QStringLiteral("W-000532-WRKF-NO_UPD_PROCCESS"),
@@ -103,12 +105,9 @@ void getStepAttrs(MethodContext& ctx) {
         for (const QString& c : type->computed) fields << typeName + QLatin1Char('.') + c;
     }
     RowsetWriter writer(ctx.deResult, fields);
-    const QList<ObjRow> found = ctx.store.find(key);
+    const QList<ObjRow> found = Rights(ctx).find(key);  // a step is read with its order
     if (found.isEmpty()) return;
     const ObjRow& step = found.first();
-    const TypeDef* eoType = ctx.schema.type(QStringLiteral("EO"));
-    const QList<ObjRow> orders = eoType ? ctx.store.find(ObjKey{eoType, {step.key(0)}}) : QList<ObjRow>();
-    if (!orders.isEmpty() && !ctx.store.visible(orders.first(), ctx.auth.viewer())) return;
     QStringList values;
     for (const QString& field : writer.fields()) {
         const int dot = field.indexOf(QLatin1Char('.'));

@@ -4,6 +4,7 @@
 
 #include "LinkEditor.h"
 #include "Methods.h"
+#include "Rights.h"
 
 #include <algorithm>
 
@@ -28,7 +29,10 @@ void approvedSuppliers(MethodContext& ctx) {
     const QString part = ctx.param("MANUF_CAT_NO");
     QList<Linked> rows;
     const auto use = ctx.schema.referenceLink(key.type->name, QStringLiteral("SUPPLIER"));
-    if (use && use->def->attrIndex(QStringLiteral("MANUF_ID")) >= 0 && use->def->attrIndex(QStringLiteral("MANUF_CAT_NO")) >= 0) {
+    // An object the user may not read lists nothing, as an unknown one.
+    const bool readable = ctx.store.find(key).isEmpty() || !Rights(ctx).find(key).isEmpty();
+    if (readable && use && use->def->attrIndex(QStringLiteral("MANUF_ID")) >= 0 &&
+        use->def->attrIndex(QStringLiteral("MANUF_CAT_NO")) >= 0) {
         rows = ctx.store.follow(*use->def, use->forward, key, RevisionRule{}, false, [&](const TypeDef&) {
             return SqlExpr{QStringLiteral("l.\"MANUF_ID\"=? AND l.\"MANUF_CAT_NO\"=?"), {manufacturer, part}};
         });

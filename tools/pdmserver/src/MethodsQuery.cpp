@@ -4,6 +4,7 @@
 
 #include "Methods.h"
 #include "PdmServer.h"
+#include "Rights.h"
 #include "Values.h"
 
 #include <algorithm>
@@ -75,6 +76,12 @@ void sortByFindNumber(QList<Linked>& rows) {
 
 ObjKey keyOf(const ObjRow& row) { return ObjKey{row.type, row.keyValues()}; }
 
+// False when the key names objects of which the user may read none: a list from such an
+// object is answered as from one that does not exist (no rows).
+bool readableOrMissing(MethodContext& ctx, const ObjKey& key) {
+    return ctx.store.find(key).isEmpty() || !Rights(ctx).find(key).isEmpty();
+}
+
 }  // namespace
 
 void writeLinkedRows(MethodContext& ctx, const QList<Linked>& rows, QStringList fields) {
@@ -88,6 +95,8 @@ namespace {
 
 // ---- trees -------------------------------------------------------------------------
 
+// Rows below the root that the user may not read are left out, and do not count as
+// children of their parent.
 struct TreeBuilder {
     MethodContext& ctx;
     RevisionRule rule;
@@ -95,6 +104,7 @@ struct TreeBuilder {
     bool checkLastLevel;
     RowsetWriter& writer;
     RowValues values;
+    Rights rights;
 
     QList<Linked> children(const ObjRow& node) {
         QList<Linked> kids;
@@ -103,13 +113,13 @@ struct TreeBuilder {
             RevisionRule exact;
             exact.all = true;
             for (const QString& name : kAttachmentLinks) {
-                QList<Linked> part = ctx.store.follow(*ctx.schema.link(name), true, key, exact);
+                QList<Linked> part = ctx.store.follow(*ctx.schema.link(name), true, key, exact, false, rights.readable());
                 sortLinkedByKey(part);
                 kids += part;
             }
             return kids;
         }
-        kids = ctx.store.follow(*ctx.schema.link(QStringLiteral("CHILD_LINKS")), true, key, rule);
+        kids = ctx.store.follow(*ctx.schema.link(QStringLiteral("CHILD_LINKS")), true, key, rule, false, rights.readable());
         sortByFindNumber(kids);
         return kids;
     }
@@ -118,10 +128,10 @@ struct TreeBuilder {
         const ObjKey key = keyOf(node);
         if (node.type->name == QLatin1String("EO")) {
             for (const QString& name : kAttachmentLinks)
-                if (ctx.store.hasLinks(*ctx.schema.link(name), true, key)) return true;
+                if (ctx.store.hasLinks(*ctx.schema.link(name), true, key, &rights.viewer())) return true;
             return false;
         }
-        return ctx.store.hasLinks(*ctx.schema.link(QStringLiteral("CHILD_LINKS")), true, key);
+        return ctx.store.hasLinks(*ctx.schema.link(QStringLiteral("CHILD_LINKS")), true, key, &rights.viewer());
     }
 
     bool expands(int level) const { return (levels == 0 || level < levels - 1) && level < kMaxTreeDepth; }
@@ -156,7 +166,7 @@ struct TreeBuilder {
                 if (k.obj.type->name != QLatin1String("EO")) byType[k.obj.type] << keyOf(k.obj);
             const LinkDef& structure = *ctx.schema.link(QStringLiteral("CHILD_LINKS"));
             for (auto it = byType.cbegin(); it != byType.cend(); ++it)
-                withKids.insert(it.key(), ctx.store.withLinks(structure, true, it.value()));
+                withKids.insert(it.key(), ctx.store.withLinks(structure, true, it.value(), &rights.viewer()));
         }
         for (const Linked& k : kids) {
             if (batch && k.obj.type->name != QLatin1String("EO")) {
@@ -170,11 +180,9 @@ struct TreeBuilder {
     }
 };
 
-// The root checks of a structure opened in a mode (only for the first row of a space).
+// The root checks of a structure opened in a mode (only for the first row of a space). A
+// root the user may not read never gets here: it is answered as one that does not exist.
 void checkTreeRoot(MethodContext& ctx, const ObjRow& root, const RevisionRule& rule) {
-    if (!ctx.store.visible(root, ctx.auth.viewer()))
-        ctx.fail(rc::FAILED, QStringLiteral("E-010050-STRUCT-NO_ACCESS"),
-                 QStringLiteral("%1 %2 is not visible in the current project").arg(root.type->name, root.keyValues().join(QLatin1Char(' '))));
     if (!root.type->revisioned() || !root.type->hasStatus()) return;
     const QString status = root.value(QStringLiteral("STATUS"));
     const bool releasedStatus = status == QLatin1String("RELEASED") || status == QLatin1String("UNDER_CHANGE") ||
@@ -208,7 +216,9 @@ void checkTreeRoot(MethodContext& ctx, const ObjRow& root, const RevisionRule& r
 void treeQuery(MethodContext& ctx) {
     const ObjKey key = ctx.requiredInObject();
     const RevisionRule rule = ctx.revisionRule(false);
-    const QList<ObjRow> found = ctx.store.find(key);
+    // A root the user may not read is answered as one that does not exist ("E-030407",
+    // never a code of its own that would tell it exists).
+    const QList<ObjRow> found = Rights(ctx).find(key);
     std::optional<ObjRow> root;
     if (key.full())
         root = found.isEmpty() ? std::nullopt : std::optional<ObjRow>(found.first());
@@ -227,7 +237,7 @@ void treeQuery(MethodContext& ctx) {
         if (!flags.contains(f)) fields << f;
     fields += flags;
     RowsetWriter writer(ctx.deResult, fields);
-    TreeBuilder tree{ctx, rule, levels, isYes(ctx.param("CheckLastLevel")), writer, RowValues(writer.fields())};
+    TreeBuilder tree{ctx, rule, levels, isYes(ctx.param("CheckLastLevel")), writer, RowValues(writer.fields()), Rights(ctx)};
     QStringList ancestors;
     tree.emitNode(*root, nullptr, 0, ancestors);
 }
@@ -317,9 +327,14 @@ private:
                 else
                     sql += QStringLiteral(" AND (l.\"%1_K%2\"='' OR l.\"%1_K%2\"=%3)").arg(near).arg(i + 1).arg(col);
             }
+            // Only linked objects the user may read count (a condition on one he may not
+            // would tell what it holds).
             if (farType) {
-                sql += QStringLiteral(" AND l.\"%1_TYPE\"=?").arg(far);
+                sql += QStringLiteral(" AND l.\"%1_TYPE\"=? AND ").arg(far);
                 result.binds << farType->name;
+                sql += m_ctx.store.visibilitySql(*farType, m_ctx.auth.viewer(), result.binds, QStringLiteral("x"));
+            } else {
+                sql += QStringLiteral(" AND ") + m_ctx.store.farVisibleSql(*use.def, far, m_ctx.auth.viewer(), result.binds);
             }
             if (inner) {
                 const SqlExpr e = inner(*use.def, farType);
@@ -393,7 +408,7 @@ void queryCollection(MethodContext& ctx) {
     for (const Numbered& n : numberedChildren(ctx.call.objects, QStringLiteral("IN_OBJECT"))) {
         const ObjKey key = ctx.objectKey(n.node);
         if (key.keys.isEmpty()) continue;
-        const QList<ObjRow> found = ctx.store.find(key);
+        const QList<ObjRow> found = Rights(ctx).find(key);  // one the user may not read: not found
         const auto row = key.full() ? (found.isEmpty() ? std::nullopt : std::optional<ObjRow>(found.first()))
                                     : ObjectStore::resolve(found, RevisionRule{});
         if (row) {
@@ -424,14 +439,19 @@ void queryTaskRelatedObjects(MethodContext& ctx) {
     if (!link || !kAttachmentLinks.contains(link->name))
         ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"),
                  QStringLiteral("LINK1 must name an attachment link (RELATED_ITEM, RELATED_DOC, ...)"));
+    // The step of an order the user may not read lists nothing, as an unknown one; of the
+    // attachments only those the user may read.
+    const Rights rights(ctx);
+    const ObjKey order{ctx.schema.type(QStringLiteral("EO")), {task.keys.first()}};
     ObjKey from{ctx.schema.type(QStringLiteral("EO_ROUTE_STEP")), task.keys};
     bool stepHasAttachments = false;
     for (const QString& name : kAttachmentLinks)
-        if (ctx.store.hasLinks(*ctx.schema.link(name), true, from)) stepHasAttachments = true;
-    if (!stepHasAttachments) from = ObjKey{ctx.schema.type(QStringLiteral("EO")), {task.keys.first()}};
+        if (ctx.store.hasLinks(*ctx.schema.link(name), true, from, &rights.viewer())) stepHasAttachments = true;
+    if (!stepHasAttachments) from = order;
     RevisionRule exact;
     exact.all = true;
-    QList<Linked> rows = ctx.store.follow(*link, true, from, exact);
+    QList<Linked> rows;
+    if (readableOrMissing(ctx, order)) rows = ctx.store.follow(*link, true, from, exact, false, rights.readable());
     sortLinkedByKey(rows);
     writeLinkedRows(ctx, rows, ctx.selectFields());
 }
@@ -448,9 +468,11 @@ void linkQuery(MethodContext& ctx) {
     const QString id = linkId(ctx);
     if (id.isEmpty()) ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"), QStringLiteral("the request names no link"));
     const RevisionRule rule = ctx.revisionRule(true);
+    const Rights rights(ctx);
     QList<Linked> rows;
-    for (const Schema::LinkUse& use : ctx.schema.linkUses(id, key.type->name))
-        rows += ctx.store.follow(*use.def, use.forward, key, rule);
+    if (readableOrMissing(ctx, key))
+        for (const Schema::LinkUse& use : ctx.schema.linkUses(id, key.type->name))
+            rows += ctx.store.follow(*use.def, use.forward, key, rule, false, rights.readable());
     sortLinkedByKey(rows);
     writeLinkedRows(ctx, rows, ctx.selectFields());
 }
@@ -471,9 +493,12 @@ void whereUsed(MethodContext& ctx) {
         for (const Schema::LinkUse& u : ctx.schema.linkUses(id, key.type->name))
             if (!u.forward) uses << u;
     }
+    const Rights rights(ctx);
     QList<Linked> rows;
-    for (const Schema::LinkUse& use : uses)
-        rows += ctx.store.follow(*use.def, false, key, rule, use.def->name == QLatin1String("CHILD_LINKS"));
+    if (readableOrMissing(ctx, key))
+        for (const Schema::LinkUse& use : uses)
+            rows += ctx.store.follow(*use.def, false, key, rule, use.def->name == QLatin1String("CHILD_LINKS"),
+                                     rights.readable());
     sortLinkedByKey(rows);
     writeLinkedRows(ctx, rows, ctx.selectFields());
 }
@@ -482,7 +507,10 @@ void whereUsed(MethodContext& ctx) {
 void partList(MethodContext& ctx) {
     const ObjKey key = ctx.requiredInObject();
     const RevisionRule rule = ctx.revisionRule(false);
-    QList<Linked> rows = ctx.store.follow(*ctx.schema.link(QStringLiteral("CHILD_LINKS")), true, key, rule);
+    QList<Linked> rows;
+    if (readableOrMissing(ctx, key))
+        rows = ctx.store.follow(*ctx.schema.link(QStringLiteral("CHILD_LINKS")), true, key, rule, false,
+                                Rights(ctx).readable());
     sortByFindNumber(rows);
     writeLinkedRows(ctx, rows, ctx.selectFields());
 }
@@ -525,13 +553,16 @@ void linkQueryWithCondition(MethodContext& ctx) {
     const QString id = linkId(ctx);
     if (id.isEmpty()) ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"), QStringLiteral("the request names no link"));
     const QList<Condition> conditions = readConditions(ctx.call.objects);
+    const Rights rights(ctx);
     QList<Linked> rows;
-    for (const Schema::LinkUse& use : ctx.schema.linkUses(id, key.type->name)) {
-        rows += ctx.store.follow(*use.def, use.forward, key, RevisionRule{}, false, [&](const TypeDef& farType) {
-            LinkConditions resolver(ctx, *use.def, farType);
-            return conditionsToSql(conditions, resolver);
-        });
-    }
+    if (readableOrMissing(ctx, key))
+        for (const Schema::LinkUse& use : ctx.schema.linkUses(id, key.type->name)) {
+            rows += ctx.store.follow(*use.def, use.forward, key, RevisionRule{}, false,
+                                     rights.readable([&](const TypeDef& farType) {
+                                         LinkConditions resolver(ctx, *use.def, farType);
+                                         return conditionsToSql(conditions, resolver);
+                                     }));
+        }
     sortLinkedByKey(rows);
     writeLinkedRows(ctx, rows, ctx.selectFields());
 }
@@ -542,7 +573,7 @@ void linkQueryWithCondition(MethodContext& ctx) {
 // "GetEffectiveDate": the revision's effectivity and the date a new structure space shows.
 void getEffectiveDate(MethodContext& ctx) {
     const ObjKey key = ctx.requiredInObject();
-    const QList<ObjRow> found = ctx.store.find(key);
+    const QList<ObjRow> found = Rights(ctx).find(key);  // one the user may not read: not found
     const auto row = key.full() ? (found.isEmpty() ? std::nullopt : std::optional<ObjRow>(found.first()))
                                 : ObjectStore::resolve(found, RevisionRule{});
     if (!row) ctx.notFound(key);

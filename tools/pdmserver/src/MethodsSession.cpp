@@ -21,9 +21,21 @@ QString projectName(Database& db, const QString& projectId) {
     return st.step() ? st.text(0) : QString();
 }
 
-// "Connect": the password was checked by the envelope; opens a session and lists the
-// download files.
+// "Connect": opens a session and lists the download files. The password is that of the
+// request's own ConnectInfo, checked by the envelope when "Connect" comes first. Anywhere
+// else in a request (a second method, inside a carrier) the request may be authenticated by
+// a session: then the ConnectInfo's password is checked here, for the session's own user,
+// or the method is refused. A session never opens another on its own, so a session id seen
+// once (a download address) gives no lasting access.
 void connectMethod(MethodContext& ctx) {
+    if (!ctx.auth.passwordChecked) {
+        const ConnectInfo& ci = ctx.connectInfo;
+        if (ci.userName != ctx.auth.userName || ci.password.isEmpty() ||
+            !ctx.server.checkPassword(ctx.db, ci.userName, ci.password, ctx.http))
+            ctx.fail(rc::FAILED, QStringLiteral("E-060001-AUTH-LOGIN_FAILED"),
+                     QStringLiteral("a session is opened only with the password of the request's ConnectInfo"));
+        ctx.auth.passwordChecked = true;
+    }
     ctx.auth.sessionId = ctx.server.createSession(ctx.db, ctx.auth);
     pugi::xml_node c = ctx.deResult.append_child("CONNECTION");
     textElement(c, "SESSION_ID", ctx.auth.sessionId);

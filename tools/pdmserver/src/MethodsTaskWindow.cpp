@@ -7,6 +7,7 @@
 #include "Methods.h"
 #include "MethodsWorkflow.h"
 #include "PdmServer.h"
+#include "Rights.h"
 #include "Values.h"
 
 namespace pdm {
@@ -139,7 +140,8 @@ void queryResumeSteps(MethodContext& ctx) {
     const ObjKey key = ctx.requiredInObject();
     if (key.type->name != QLatin1String("EO") || key.keys.isEmpty())
         ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"), QStringLiteral("the IN_OBJECT must be an EO"));
-    const QString eo = key.keys.first();
+    // An order the user may not read has no steps for him, as an unknown one.
+    const QString eo = Rights(ctx).find(key).isEmpty() ? QString() : key.keys.first();
     QStringList fields = ctx.selectFields();
     if (fields.isEmpty()) fields = {QStringLiteral("EO_ROUTE_STEP.STEP_ID"), QStringLiteral("EO_ROUTE_STEP.STEP_NAME")};
     Statement st = ctx.db.prepare(QStringLiteral(
@@ -173,7 +175,8 @@ void queryRouteSteps(MethodContext& ctx) {
         "SELECT s.\"STEP_ID\",s.\"STEP_NAME\",s.\"STEP_ORDER\",s.\"STATUS\",s.\"USER_NAME\",s.\"GROUP_NAME\" "
         "FROM \"EO_ROUTE_STEP\" s JOIN \"EO\" e ON e.\"EO_ID\"=s.\"EO_ID\" AND e.\"ROUTE_ID\"=s.\"ROUTE_ID\" "
         "WHERE s.\"EO_ID\"=? ORDER BY CAST(s.\"STEP_ORDER\" AS REAL)"));
-    st.bind(1, key.keys.first());
+    // An order the user may not read has no steps for him, as an unknown one.
+    st.bind(1, Rights(ctx).find(key).isEmpty() ? QString() : key.keys.first());
     const QStringList fields = {QStringLiteral("EO_ROUTE_STEP.STEP_ID"), QStringLiteral("EO_ROUTE_STEP.STEP_NAME"),
                                 QStringLiteral("EO_ROUTE_STEP.STEP_ORDER"), QStringLiteral("EO_ROUTE_STEP.STATUS"),
                                 QStringLiteral("EO_ROUTE_STEP.USER_NAME"), QStringLiteral("EO_ROUTE_STEP.GROUP_NAME")};

@@ -11,6 +11,7 @@
 #include "Methods.h"
 
 #include "ObjectEditor.h"
+#include "Rights.h"
 #include "Values.h"
 #include "Xml.h"
 
@@ -48,8 +49,8 @@ QString verNextRevision(const QString& revision) {
     return QLatin1Char('A') + next;
 }
 
-// The revision the request names (every key), found and changeable by the user.
-ObjRow verTarget(MethodContext& ctx, ObjectEditor& editor) {
+// The revision the request names (every key), one the user may read and change.
+ObjRow verTarget(MethodContext& ctx) {
     const ObjKey key = ctx.requiredInObject();
     if (!key.type->revisioned() || !key.type->hasStatus())
         ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"),
@@ -57,10 +58,10 @@ ObjRow verTarget(MethodContext& ctx, ObjectEditor& editor) {
     if (!key.full())
         ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"),
                  QStringLiteral("the request names no revision of %1 %2").arg(key.type->name, key.keys.value(0)));
-    const QList<ObjRow> rows = ctx.store.find(key);
-    if (rows.isEmpty()) ctx.notFound(key);
-    editor.requireChangeRight(*key.type, &rows.first());
-    return rows.first();
+    const Rights rights(ctx);
+    const ObjRow row = rights.require(key).first();
+    rights.requireWrite(row);
+    return row;
 }
 
 std::optional<ObjRow> verRevision(MethodContext& ctx, const TypeDef* type, const QString& key, const QString& revision) {
@@ -156,7 +157,7 @@ void verCopyLines(MethodContext& ctx, const ObjRow& from, const QString& toRevis
 // is not letters has none ("E-010108-REV-NO_NEXT", the revision in the message's data).
 void checkOutObject(MethodContext& ctx) {
     ObjectEditor editor(ctx);
-    const ObjRow row = verTarget(ctx, editor);
+    const ObjRow row = verTarget(ctx);
     const QString status = row.value(QStringLiteral("STATUS"));
     if (status == QLatin1String("UNDER_CHANGE"))
         ctx.fail(rc::FAILED, QStringLiteral("E-010107-REV-ALREADY_OUT"),
@@ -214,7 +215,7 @@ void checkOutObject(MethodContext& ctx) {
 // from becomes OBSOLETE through yesterday.
 void checkInObject(MethodContext& ctx) {
     ObjectEditor editor(ctx);
-    const ObjRow row = verTarget(ctx, editor);
+    const ObjRow row = verTarget(ctx);
     if (row.value(QStringLiteral("STATUS")) != QLatin1String("UNDEFINED"))
         ctx.fail(rc::FAILED, kVerNotEditable,
                  QStringLiteral("%1 %2 is %3, not in work").arg(row.type->name, verText(row), row.value(QStringLiteral("STATUS"))));
@@ -239,7 +240,7 @@ void checkInObject(MethodContext& ctx) {
 // reply is n's object.
 void undoCheckOut(MethodContext& ctx) {
     ObjectEditor editor(ctx);
-    const ObjRow row = verTarget(ctx, editor);
+    const ObjRow row = verTarget(ctx);
     const QString previous = row.value(QStringLiteral("PREV_REVISION"));
     const auto prev = verRevision(ctx, row.type, row.key(0), previous);
     if (!prev)
@@ -275,7 +276,7 @@ void undoCheckOut(MethodContext& ctx) {
 // the revision it was made from is UNDER_CHANGE again, in force without end.
 void undoCheckIn(MethodContext& ctx) {
     ObjectEditor editor(ctx);
-    const ObjRow row = verTarget(ctx, editor);
+    const ObjRow row = verTarget(ctx);
     auto refuse = [&](const QString& why) {
         ctx.fail(rc::FAILED, QStringLiteral("E-010111-REV-UNDO_NOT_ALLOWED"),
                  QStringLiteral("the check-in of %1 %2 cannot be taken back: %3").arg(row.type->name, verText(row), why));
@@ -304,13 +305,12 @@ void undoCheckIn(MethodContext& ctx) {
 }
 
 // "MakeObsolete" (RELEASED -> OBSOLETE) and "RestoreObsolete" (OBSOLETE -> RELEASED): a
-// MANAGER of the current project only.
+// MANAGER of the project that owns the object only (as every change, in the owner project).
 void changeObsolete(MethodContext& ctx, bool makeObsolete) {
     ObjectEditor editor(ctx);
-    const ObjRow row = verTarget(ctx, editor);
+    const ObjRow row = verTarget(ctx);
     if (!ctx.auth.admin) {
-        const QString project = ctx.auth.currentProject.isEmpty() ? row.value(QStringLiteral("PROJECT_ID"))
-                                                                  : ctx.auth.currentProject;
+        const QString project = Rights(ctx).ownerProject(row);
         if (ctx.auth.memberships.value(project) != QLatin1String("MANAGER"))
             ctx.fail(rc::FAILED, QStringLiteral("W-002013-WF-USER-NO-AUTH"),
                      QStringLiteral("%1 is not a MANAGER in the project %2").arg(ctx.auth.userName, project));
@@ -341,10 +341,9 @@ struct VerProjectChange {
 // existing) and Recursive.
 VerProjectChange verReadProjectChange(MethodContext& ctx) {
     VerProjectChange change;
-    ObjectEditor editor(ctx);
+    const Rights rights(ctx);
     const ObjKey key = ctx.requiredInObject();
-    const QList<ObjRow> rows = ctx.store.find(key);
-    if (rows.isEmpty()) ctx.notFound(key);
+    const QList<ObjRow> rows = rights.require(key);
     if (!key.type->projectOwned())
         ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"),
                  QStringLiteral("%1 objects belong to no project").arg(key.type->name));
@@ -365,7 +364,7 @@ VerProjectChange verReadProjectChange(MethodContext& ctx) {
         (!ctx.auth.admin && !ctx.auth.memberships.contains(owner)))
         ctx.fail(rc::FAILED, QStringLiteral("E-140002-ERR_DESIGN_EXTERN"),
                  QStringLiteral("%1 %2 is designed outside your projects").arg(object.type->name, object.key(0)));
-    editor.requireChangeRight(*object.type, &object);
+    rights.requireWrite(object);
     return change;
 }
 
@@ -416,15 +415,21 @@ QString verOwner(MethodContext& ctx, const QString& type, const QString& key) {
 
 // "AuthorizeToProjectWithoutConnection": the object (with Recursive "Yes" also its structure
 // and the documents of its items) authorised to each project; an OBSOLETE object is refused
-// with "W-000028-AUTH-OBSOLETE".
+// with "W-000028-AUTH-OBSOLETE". Authorising needs the right in the object's owner project:
+// the objects reached that the user may not change (owned by a project he has no right in)
+// are passed over.
 void authorizeToProject(MethodContext& ctx) {
     const VerProjectChange change = verReadProjectChange(ctx);
     if (change.object.value(QStringLiteral("STATUS")) == QLatin1String("OBSOLETE"))
         ctx.fail(rc::FAILED, QStringLiteral("W-000028-AUTH-OBSOLETE"),
                  QStringLiteral("%1 %2 is obsolete and cannot be authorised").arg(change.object.type->name, verText(change.object)));
-    for (const auto& [type, key] : verReached(ctx, change.object, change.recursive))
+    const Rights rights(ctx);
+    for (const auto& [type, key] : verReached(ctx, change.object, change.recursive)) {
+        const QList<ObjRow> rows = ctx.store.find(ObjKey{ctx.schema.type(type), {key}});
+        if (rows.isEmpty() || !rights.mayWrite(rows.last())) continue;
         for (const QString& project : change.projects)
             if (verOwner(ctx, type, key) != project) verAuthorize(ctx, type, key, project);
+    }
 }
 
 // "ChangeProjectOwnershipWithoutConnection": the one project becomes the owner of the

@@ -1,5 +1,7 @@
 #include "ObjectEditor.h"
 
+#include "Rights.h"
+
 #include "ServedDefinitions.h"
 #include "Values.h"
 
@@ -11,14 +13,6 @@ namespace pdm {
 namespace {
 
 const QString kNotEditable = QStringLiteral("E-000405-TRANS-NOT_EDITABLE");
-
-// VIEWER < DESIGNER < MANAGER; anything else is below them all.
-int levelRank(const QString& level) {
-    if (level == QLatin1String("MANAGER")) return 3;
-    if (level == QLatin1String("DESIGNER")) return 2;
-    if (level == QLatin1String("VIEWER")) return 1;
-    return 0;
-}
 
 bool releasedStatus(const QString& status) {
     return status == QLatin1String("RELEASED") || status == QLatin1String("UNDER_CHANGE") ||
@@ -154,34 +148,6 @@ ObjectInput ObjectEditor::read(const pugi::xml_node& element) {
     return in;
 }
 
-void ObjectEditor::noRight(const QString& sentence) {
-    m_ctx.fail(rc::FAILED, QStringLiteral("W-002013-WF-USER-NO-AUTH"), sentence);
-}
-
-void ObjectEditor::requireChangeRight(const TypeDef& type, const ObjRow* object) {
-    const AuthContext& auth = m_ctx.auth;
-    if (auth.admin) return;
-    if (type.name == QLatin1String("USERS")) {
-        if (object && object->key(0) == auth.userName) return;
-        noRight(QStringLiteral("only a GENERAL ADMINISTRATOR changes the record of another user"));
-    }
-    if (type.name == QLatin1String("PROJECT")) noRight(QStringLiteral("only a GENERAL ADMINISTRATOR changes a project"));
-    QString project = auth.currentProject;
-    if (project.isEmpty() && object && type.projectOwned()) project = object->value(QStringLiteral("PROJECT_ID"));
-    int level = 0;
-    if (project.isEmpty()) {
-        for (const QString& l : auth.memberships) level = qMax(level, levelRank(l));
-    } else {
-        level = levelRank(auth.memberships.value(project));
-    }
-    if (level < levelRank(QStringLiteral("DESIGNER")))
-        noRight(project.isEmpty()
-                    ? QStringLiteral("%1 is DESIGNER in no project").arg(auth.userName)
-                    : QStringLiteral("%1 is not a DESIGNER in the project %2").arg(auth.userName, project));
-    if (object && type.projectOwned() && !m_ctx.store.visible(*object, auth.viewer()))
-        noRight(QStringLiteral("%1 %2 does not belong to the project %3").arg(type.name, rowKeyText(*object), project));
-}
-
 void ObjectEditor::checkRules(const ObjRow& object, const QSet<int>& changed) {
     const TypeDef& type = *object.type;
     auto touched = [&](const QString& field) {
@@ -267,10 +233,9 @@ ObjRow ObjectEditor::update(const ObjectInput& input) {
     if (type.name == QLatin1String("EO_USER_TASK"))
         m_ctx.fail(rc::FAILED, QStringLiteral("E-00080001"),
                    QStringLiteral("tasks change through the actions of the task list only"));
-    const QList<ObjRow> found = m_ctx.store.find(input.key());
-    if (found.isEmpty()) m_ctx.notFound(input.key());
-    const ObjRow& before = found.first();
-    requireChangeRight(type, &before);
+    const Rights rights(m_ctx);
+    const ObjRow before = rights.require(input.key()).first();
+    rights.requireWrite(before);
 
     ObjRow after = before;
     QList<int> changed;
@@ -280,6 +245,7 @@ ObjRow ObjectEditor::update(const ObjectInput& input) {
         if (!changed.contains(index)) changed << index;
     }
     checkEditable(before, changed);
+    rights.requireRoles(before, changed);
     checkRules(after, QSet<int>(changed.cbegin(), changed.cend()));
     if (changed.isEmpty()) return after;
 
@@ -306,7 +272,7 @@ ObjRow ObjectEditor::create(const ObjectInput& input, const QString& keyPrefix,
     const TypeDef& type = *input.type;
     if (!creatableType(type))
         m_ctx.fail(rc::FAILED, QStringLiteral("E-00080001"), QStringLiteral("%1 objects are not created by users").arg(type.name));
-    requireChangeRight(type, nullptr);
+    Rights(m_ctx).requireCreate(type);
 
     ObjRow row;
     row.type = &type;

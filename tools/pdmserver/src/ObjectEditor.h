@@ -1,6 +1,6 @@
 #pragma once
 // Writing one object: reading the object element of a create or update request, the
-// user's right to change it, the rules every written object keeps, the update itself and
+// user's right to change it (Rights.h), the rules every written object keeps, the update itself and
 // the object reply. "UpdateObj" and "UpdateCollectionObjectsWC" update through it; the
 // creating methods ("CreateObj", "CreateTop") and "UpdateTop" use the same reading, right,
 // rules and reply.
@@ -39,13 +39,6 @@ public:
     // (E-000006-REQ-BAD_VALUE).
     ObjectInput read(const pugi::xml_node& element);
 
-    // Whether the user may change objects of this type, and this object when it exists:
-    // DESIGNER or more in the current project (in the object's owner project when the
-    // request names no project), the object visible there; users and projects only by a
-    // GENERAL ADMINISTRATOR (a user's own record by that user). "FAILED"
-    // "W-002013-WF-USER-NO-AUTH" otherwise.
-    void requireChangeRight(const TypeDef& type, const ObjRow* object);
-
     // The rules a written object keeps, checked on the fields that change: effectivity
     // from not after thru (E-000603-FRM-INVALID_TIME_RNG), a standard item classified
     // (E-120010-MUST_CLASSIFY_STD_ITEM), and the dependencies of the served definitions
@@ -53,7 +46,8 @@ public:
     void checkRules(const ObjRow& object, const QSet<int>& changed);
 
     // "UpdateObj": writes the fields given into the object named by every key; keys never
-    // change, fields the server keeps (status, author, locks) only when given unchanged.
+    // change, fields the server keeps (status, author, locks) only when given unchanged. The
+    // object must be one the user may read and change, and the roles of an order (Rights).
     // The object after the update.
     ObjRow update(const ObjectInput& input);
 
@@ -78,7 +72,6 @@ public:
     void insertChecked(const ObjRow& row);
 
 private:
-    [[noreturn]] void noRight(const QString& sentence);
     void checkEditable(const ObjRow& before, const QList<int>& changed);
 
     MethodContext& m_ctx;

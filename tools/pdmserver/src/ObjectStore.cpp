@@ -139,7 +139,7 @@ QString ObjectStore::linkEndMatch(const QString& side, const ObjKey& key, QVaria
         if (i == 0)
             parts << QStringLiteral("l.\"%1_K1\"=?").arg(side);
         else
-            parts << QStringLiteral("(l.\"%1_K%2\"='' OR l.\"%1_K%2\"=?)").arg(side).arg(i + 1);
+            parts << QStringLiteral("l.\"%1_K%2\" IN ('',?)").arg(side).arg(i + 1);  // an index range, not a scan
         binds << key.keys[i];
     }
     return parts.join(QStringLiteral(" AND "));
@@ -236,15 +236,19 @@ QList<Linked> ObjectStore::follow(const LinkDef& link, bool forward, const ObjKe
     return result;
 }
 
-bool ObjectStore::hasLinks(const LinkDef& link, bool forward, const ObjKey& from) {
+bool ObjectStore::hasLinks(const LinkDef& link, bool forward, const ObjKey& from, const Viewer* viewer) {
     QVariantList binds;
     const QString match = linkEndMatch(forward ? QStringLiteral("FROM") : QStringLiteral("TO"), from, binds);
-    Statement st = m_db.prepare(QStringLiteral("SELECT 1 FROM %1 l WHERE %2 LIMIT 1").arg(quoteIdent(link.table), match));
+    const QString seen = viewer ? farVisibleSql(link, forward ? QStringLiteral("TO") : QStringLiteral("FROM"), *viewer, binds)
+                                : QStringLiteral("1");
+    Statement st = m_db.prepare(
+        QStringLiteral("SELECT 1 FROM %1 l WHERE %2 AND %3 LIMIT 1").arg(quoteIdent(link.table), match, seen));
     st.bindAll(binds);
     return st.step();
 }
 
-QSet<QString> ObjectStore::withLinks(const LinkDef& link, bool forward, const QList<ObjKey>& objects) {
+QSet<QString> ObjectStore::withLinks(const LinkDef& link, bool forward, const QList<ObjKey>& objects,
+                                     const Viewer* viewer) {
     QSet<QString> result;
     if (objects.isEmpty()) return result;
     const QString side = forward ? QStringLiteral("FROM") : QStringLiteral("TO");
@@ -259,9 +263,11 @@ QSet<QString> ObjectStore::withLinks(const LinkDef& link, bool forward, const QL
             marks << QStringLiteral("?");
             binds << objects[start + i].keys.value(0);
         }
+        const QString seen = viewer ? farVisibleSql(link, forward ? QStringLiteral("TO") : QStringLiteral("FROM"), *viewer, binds)
+                                    : QStringLiteral("1");
         Statement st = m_db.prepare(QStringLiteral("SELECT DISTINCT l.\"%1_K1\",l.\"%1_K2\",l.\"%1_K3\" FROM %2 l "
-                                                   "WHERE l.\"%1_TYPE\"=? AND l.\"%1_K1\" IN (%3)")
-                                        .arg(side, quoteIdent(link.table), marks.join(QLatin1Char(','))));
+                                                   "WHERE l.\"%1_TYPE\"=? AND l.\"%1_K1\" IN (%3) AND %4")
+                                        .arg(side, quoteIdent(link.table), marks.join(QLatin1Char(',')), seen));
         st.bindAll(binds);
         while (st.step()) stored << st.text(0) + QLatin1Char('|') + st.text(1) + QLatin1Char('|') + st.text(2);
     }
@@ -281,27 +287,80 @@ QSet<QString> ObjectStore::withLinks(const LinkDef& link, bool forward, const QL
     return result;
 }
 
-QString ObjectStore::visibilitySql(const TypeDef& type, const Viewer& viewer, QVariantList& binds) const {
-    if (viewer.admin || !type.projectOwned()) return QStringLiteral("1");
+// A project itself is read by every user (its PROJECT_ID is its key, not an owner): an object
+// is authorised to projects its users need not be members of.
+bool ObjectStore::restricted(const TypeDef& type) const {
+    return (type.projectOwned() && type.name != QLatin1String("PROJECT")) || type.name == QLatin1String("EO_ROUTE_STEP") ||
+           type.name == QLatin1String("EO_USER_TASK");
+}
+
+// An object of a project is seen in that project and in the projects it is authorised to;
+// a route step with its order; a task by its user, with its order. Other types (users,
+// partners, modifications, materials) are seen by everybody.
+QString ObjectStore::visibilitySql(const TypeDef& type, const Viewer& viewer, QVariantList& binds,
+                                   const QString& alias) const {
+    if (viewer.admin || !restricted(type)) return QStringLiteral("1");
+    if (type.name == QLatin1String("EO_ROUTE_STEP") || type.name == QLatin1String("EO_USER_TASK")) {
+        const TypeDef* order = m_schema.type(QStringLiteral("EO"));
+        QString sql;
+        if (type.name == QLatin1String("EO_USER_TASK")) {
+            sql = QStringLiteral("%1.\"USER_NAME\"=? AND ").arg(alias);
+            binds << viewer.user;
+        }
+        const QString orderAlias = alias + QStringLiteral("_eo");
+        return QStringLiteral("(%1EXISTS (SELECT 1 FROM \"EO\" %2 WHERE %2.\"EO_ID\"=%3.\"EO_ID\" AND %4))")
+            .arg(sql, orderAlias, alias, order ? visibilitySql(*order, viewer, binds, orderAlias) : QStringLiteral("0"));
+    }
     if (viewer.projects.isEmpty()) return QStringLiteral("0");
     QStringList marks;
     for (int i = 0; i < viewer.projects.size(); ++i) marks << QStringLiteral("?");
     const QString in = marks.join(QLatin1Char(','));
-    QString sql = QStringLiteral("(o.\"PROJECT_ID\" IN (%1)").arg(in);
+    QString sql = QStringLiteral("(%1.\"PROJECT_ID\" IN (%2)").arg(alias, in);
     for (const QString& p : viewer.projects) binds << p;
     const LinkDef* auth = m_schema.link(QStringLiteral("AUTHORIZED_PROJECTS"));
     if (auth && auth->fromTypes.contains(type.name)) {
-        sql += QStringLiteral(" OR EXISTS (SELECT 1 FROM %1 a WHERE a.\"FROM_TYPE\"=? AND a.\"FROM_K1\"=o.%2 AND "
-                              "a.\"TO_K1\" IN (%3))")
-                   .arg(quoteIdent(auth->table), quoteIdent(type.keys[0]), in);
+        const QString authAlias = alias + QStringLiteral("_auth");
+        sql += QStringLiteral(" OR EXISTS (SELECT 1 FROM %1 %4 WHERE %4.\"FROM_TYPE\"=? AND %4.\"FROM_K1\"=%5.%2 AND "
+                              "%4.\"TO_K1\" IN (%3))")
+                   .arg(quoteIdent(auth->table), quoteIdent(type.keys[0]), in, authAlias, alias);
         binds << type.name;
         for (const QString& p : viewer.projects) binds << p;
     }
     return sql + QLatin1Char(')');
 }
 
+QString ObjectStore::farVisibleSql(const LinkDef& link, const QString& farSide, const Viewer& viewer,
+                                   QVariantList& binds) const {
+    if (viewer.admin) return QStringLiteral("1");
+    const QStringList& farTypes = farSide == QLatin1String("TO") ? link.toTypes : link.fromTypes;
+    QStringList open, parts;
+    for (const QString& name : farTypes) {
+        const TypeDef* type = m_schema.type(name);
+        if (!type) continue;
+        if (!restricted(*type)) {
+            open << name;
+            continue;
+        }
+        const QString alias = QStringLiteral("fv_") + QString::number(parts.size());
+        binds << name;
+        const QString condition = visibilitySql(*type, viewer, binds, alias);
+        parts << QStringLiteral("(l.\"%1_TYPE\"=? AND EXISTS (SELECT 1 FROM %2 %3 WHERE %4 AND %5))")
+                     .arg(farSide, quoteIdent(type->name), alias, linkEndJoin(farSide, *type, alias), condition);
+    }
+    if (!open.isEmpty()) {
+        QStringList marks;
+        for (const QString& name : open) {
+            marks << QStringLiteral("?");
+            binds << name;
+        }
+        // Their binds were added last: their condition goes last in the text.
+        parts << QStringLiteral("l.\"%1_TYPE\" IN (%2)").arg(farSide, marks.join(QLatin1Char(',')));
+    }
+    return parts.isEmpty() ? QStringLiteral("0") : QLatin1Char('(') + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
 bool ObjectStore::visible(const ObjRow& row, const Viewer& viewer) {
-    if (viewer.admin || !row.type->projectOwned()) return true;
+    if (viewer.admin || !restricted(*row.type)) return true;
     QVariantList binds;
     QStringList where;
     for (int i = 0; i < row.type->keys.size(); ++i) {

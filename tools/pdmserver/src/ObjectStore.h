@@ -58,10 +58,12 @@ struct RevisionRule {
 };
 
 // Who is looking: a GENERAL ADMINISTRATOR sees everything; otherwise the objects of the
-// current project, or of every project of the user when there is none.
+// current project, or of every project of the user when there is none (owned or
+// authorised there), the steps of the orders seen, and the user's own tasks of them.
 struct Viewer {
     bool admin = false;
     QStringList projects;  // the projects that count
+    QString user;          // whose tasks are seen
 };
 
 class ObjectStore {
@@ -86,13 +88,22 @@ public:
     using ExtraFilter = std::function<SqlExpr(const TypeDef& farType)>;
     QList<Linked> follow(const LinkDef& link, bool forward, const ObjKey& from, const RevisionRule& rule,
                          bool filterRevisionEnds = false, const ExtraFilter& extra = {});
-    bool hasLinks(const LinkDef& link, bool forward, const ObjKey& from);
+    // With a viewer, only links whose far object the viewer sees count.
+    bool hasLinks(const LinkDef& link, bool forward, const ObjKey& from, const Viewer* viewer = nullptr);
     // Of these objects (full keys, one type), the ones that have such a link: "K1|K2|..." texts.
-    QSet<QString> withLinks(const LinkDef& link, bool forward, const QList<ObjKey>& objects);
+    QSet<QString> withLinks(const LinkDef& link, bool forward, const QList<ObjKey>& objects,
+                            const Viewer* viewer = nullptr);
 
+    // The one rule of reading (docs/PROTOCOL.md, section 3.1): whether the viewer sees the
+    // object, and the same as an SQL condition on the object alias `alias` of `type`.
     bool visible(const ObjRow& row, const Viewer& viewer);
-    // SQL condition on the object alias `o` of `type` that keeps only visible rows.
-    QString visibilitySql(const TypeDef& type, const Viewer& viewer, QVariantList& binds) const;
+    QString visibilitySql(const TypeDef& type, const Viewer& viewer, QVariantList& binds,
+                          const QString& alias = QStringLiteral("o")) const;
+    // Whether visibility depends on the viewer for objects of this type.
+    bool restricted(const TypeDef& type) const;
+    // SQL condition on the link alias `l` that its `farSide` end ("FROM" or "TO") is an
+    // object the viewer sees.
+    QString farVisibleSql(const LinkDef& link, const QString& farSide, const Viewer& viewer, QVariantList& binds) const;
 
     // Link ends matching an object: "l.<side>_K1 = ? AND ..." with its values.
     static QString linkEndMatch(const QString& side, const ObjKey& key, QVariantList& binds);

@@ -8,8 +8,11 @@
 #include "ServerLog.h"
 #include "Values.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
+
+#include <chrono>
 
 #include <algorithm>
 #include <limits>
@@ -76,6 +79,7 @@ bool PdmServer::open(QString* error, bool singleConnection) {
         m_dummyHash = hashPassword(QStringLiteral("no such user"));
         if (!m_config.seedPath.isEmpty())
             SeedLoader::load(*m_primary->db, Schema::instance(), m_config.seedPath, m_files->root(), today());
+        if (!m_config.downloadsPath.isEmpty()) SeedLoader::replaceDownloads(*m_primary->db, m_config.downloadsPath);
     } catch (const std::exception& e) {
         *error = QString::fromUtf8(e.what());
         return false;
@@ -186,19 +190,88 @@ void PdmServer::workerLoop(int index) {
     }
 }
 
+// Whether a request is under way: counted from its start to its answer, across its turns.
+struct PdmServer::Entry {
+    bool wanting = false;  // a reseed counted among those waiting
+};
+
 void PdmServer::dispatch(const HttpRequest& request, HttpServer::Responder respond) {
-    auto job = [this, request, respond = std::move(respond)](Worker& worker) {
-        HttpResponse response;
-        try {
-            response = handle(request, worker);
-        } catch (const std::exception& e) {
-            qCWarning(lcServer) << "PdmServer:handle:" << request.path << e.what();
-            response = HttpResponse::text(500, QStringLiteral("internal error"));
-            response.close = true;
+    auto entry = std::make_shared<Entry>();
+    dispatchJob([this, request, respond = std::move(respond), entry](Worker& worker) {
+        startRequest(request, respond, entry, worker);
+    });
+}
+
+bool PdmServer::tryEnter(bool exclusive, Entry& entry) {
+    std::lock_guard gate(m_gateMutex);
+    if (exclusive) {
+        if (m_exclusiveRunning || m_runsUnderWay > 0) {
+            if (!entry.wanting) ++m_exclusiveWanted;
+            entry.wanting = true;
+            return false;
         }
-        respond(std::move(response));
-    };
-    dispatchJob(std::move(job));
+        if (entry.wanting) --m_exclusiveWanted;
+        entry.wanting = false;
+        m_exclusiveRunning = true;
+        return true;
+    }
+    if (m_exclusiveRunning || m_exclusiveWanted > 0) return false;
+    ++m_runsUnderWay;
+    return true;
+}
+
+void PdmServer::leave(bool exclusive) {
+    std::lock_guard gate(m_gateMutex);
+    if (exclusive)
+        m_exclusiveRunning = false;
+    else
+        --m_runsUnderWay;
+}
+
+bool PdmServer::othersWaiting() {
+    std::lock_guard lock(m_queueMutex);
+    return !m_queue.empty();
+}
+
+void PdmServer::startRequest(const HttpRequest& request, const HttpServer::Responder& respond,
+                             const std::shared_ptr<Entry>& entry, Worker& worker) {
+    const bool exclusive = m_config.testControl && request.path == QLatin1String(kTestControlPath) &&
+                           request.body.trimmed() == "reseed";
+    if (!tryEnter(exclusive, *entry)) {
+        // Only while a reseed waits or runs (test control): back to the queue, after a pause
+        // that keeps this worker from spinning.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        dispatchJob([this, request, respond, entry](Worker& w) { startRequest(request, respond, entry, w); });
+        return;
+    }
+    if (request.path == QLatin1String(kServletPath) && request.method == "POST") {
+        QElapsedTimer started;  // reading the request counts in its first turn
+        started.start();
+        std::shared_ptr<ProtocolRun> run;
+        try {
+            std::shared_lock data(m_dataLock);
+            run = startProtocol(request, worker);
+        } catch (const std::exception& e) {
+            qCWarning(lcServer) << "PdmServer:startProtocol:" << e.what();
+            leave(false);
+            HttpResponse response = HttpResponse::text(500, QStringLiteral("internal error"));
+            response.close = true;
+            respond(std::move(response));
+            return;
+        }
+        continueRun(run, respond, worker, started.elapsed());
+        return;
+    }
+    HttpResponse response;
+    try {
+        response = handle(request, worker);
+    } catch (const std::exception& e) {
+        qCWarning(lcServer) << "PdmServer:handle:" << request.path << e.what();
+        response = HttpResponse::text(500, QStringLiteral("internal error"));
+        response.close = true;
+    }
+    leave(exclusive);
+    respond(std::move(response));
 }
 
 void PdmServer::dispatchJob(std::function<void(Worker&)> job) {
@@ -228,73 +301,135 @@ HttpResponse PdmServer::handle(const HttpRequest& request, Worker& worker) {
     return HttpResponse::text(404, QStringLiteral("not found: ") + request.path);
 }
 
-QByteArray PdmServer::handleProtocol(const HttpRequest& http, Worker& worker) {
-    ReplyDocument reply;
+struct ProtocolRun {
+    HttpRequest http;
     RequestDocument request;
-    QString reason;
-    if (!request.parse(http.body, &reason)) {
-        reply.setEnvelopeFailure(rc::ERROR, Message{request.refusalCode(), reason, {}});
-        return reply.serialise();
-    }
-    if (m_blocked) {
-        reply.setEnvelopeFailure(
-            rc::FAILED, Message{QStringLiteral("E-060006-SERVER_IS_BLOCKED"), QStringLiteral("the server is blocked"), {}});
-        return reply.serialise();
-    }
-    Message refusal;
+    ReplyDocument reply;
     std::optional<AuthContext> auth;
+    ReplyBudget budget{requestLimits().maxReplyBytes};
+    int methodsLeft = 0;  // of the request's limit, the carriers' inner methods counted
+    int next = 0;         // the request's next method
+    std::unique_ptr<CarrierBody> carrier;  // the body of the carrier under way
+    int nextInner = 0;                      // its next inner method
+    bool answered = false;
+    QByteArray answer;
+};
+
+std::shared_ptr<ProtocolRun> PdmServer::startProtocol(const HttpRequest& http, Worker& worker) {
+    auto run = std::make_shared<ProtocolRun>();
+    run->http = http;
+    auto refuse = [&](const QString& resultCode, const Message& message) {
+        run->reply.setEnvelopeFailure(resultCode, message);
+        run->answer = run->reply.serialise();
+        run->answered = true;
+        return run;
+    };
+    QString reason;
+    if (!run->request.parse(http.body, &reason)) return refuse(rc::ERROR, Message{run->request.refusalCode(), reason, {}});
+    if (m_blocked)
+        return refuse(rc::FAILED, Message{QStringLiteral("E-060006-SERVER_IS_BLOCKED"), QStringLiteral("the server is blocked"), {}});
+    Message refusal;
     try {
-        auth = authenticate(*worker.db, request, http, &refusal);
+        run->auth = authenticate(*worker.db, run->request, http, &refusal);
     } catch (const std::exception& e) {
         qCWarning(lcServer) << "PdmServer:authenticate:" << e.what();
-        reply.setEnvelopeFailure(rc::ERROR, Message{QStringLiteral("E-000005-SRV-INTERNAL"), kInternalText, {}});
-        return reply.serialise();
+        return refuse(rc::ERROR, Message{QStringLiteral("E-000005-SRV-INTERNAL"), kInternalText, {}});
     }
-    if (!auth) {
-        reply.setEnvelopeFailure(rc::FAILED, refusal);
-        return reply.serialise();
-    }
+    if (!run->auth) return refuse(rc::FAILED, refusal);
     if (m_config.verbose) {
         QStringList names;
-        for (const MethodCall& m : request.methods()) names << m.name;
-        qCInfo(lcServer).noquote() << "request by" << auth->userName << ":" << names.join(QLatin1Char(','));
+        for (const MethodCall& m : run->request.methods()) names << m.name;
+        qCInfo(lcServer).noquote() << "request by" << run->auth->userName << ":" << names.join(QLatin1Char(','));
     }
-    ReplyBudget budget(requestLimits().maxReplyBytes);
-    const ReplyBudget::Scope scope(budget);
     // The methods a carrier holds count against the request's limit of methods.
-    int methodsLeft = requestLimits().maxMethods - int(request.methods().size());
-    for (const MethodCall& call : request.methods()) {
-        if (methodTable().value(call.name).carrier)
-            runCarrier(call, *auth, request.connectInfo(), http, worker, reply, methodsLeft);
-        else
-            runMethod(call, *auth, request.connectInfo(), http, worker, reply);
-    }
-    return reply.serialise();
+    run->methodsLeft = requestLimits().maxMethods - int(run->request.methods().size());
+    return run;
 }
 
 // A carrier answers with one method response per method of its body, each run as a method
 // of the request itself (its own transaction), and none of its own; a body that cannot be
 // read is the carrier's one response, and none of its methods runs.
-void PdmServer::runCarrier(const MethodCall& carrier, AuthContext& auth, const ConnectInfo& ci,
-                           const HttpRequest& http, Worker& worker, ReplyDocument& reply, int& methodsLeft) {
-    CarrierBody body;
-    Message refusal;
-    bool read = false;
-    if (carrier.badValue.isEmpty())
-        read = body.read(carrier, methodsLeft, &refusal);
-    else
-        refusal = Message{QString::fromLatin1(kCodeBadValue), carrier.badValue, {}};
-    if (!read) {
-        pugi::xml_node deResult = reply.addMethodResponse(carrier.methodId, carrier.name);
-        reply.finishMethodResponse(deResult, rc::ERROR, {refusal});
-        return;
+bool PdmServer::runTurn(ProtocolRun& run, Worker& worker, qint64 turnMs, qint64 usedMs) {
+    if (run.answered) return true;
+    const ReplyBudget::Scope scope(run.budget);
+    QElapsedTimer turn;
+    turn.start();
+    auto over = [&] { return turnMs >= 0 && usedMs + turn.elapsed() >= turnMs && othersWaiting(); };
+    const QList<MethodCall>& methods = run.request.methods();
+    const ConnectInfo& ci = run.request.connectInfo();
+    while (run.next < methods.size()) {
+        if (over()) return false;
+        const MethodCall& call = methods.at(run.next);
+        const bool carrier = methodTable().value(call.name).carrier;
+        const MethodCall* method = !carrier ? &call : run.carrier ? &run.carrier->methods().at(run.nextInner) : nullptr;
+        std::unique_lock<std::timed_mutex> writing(m_writeLock, std::defer_lock);
+        if (method && method->badValue.isEmpty() && methodTable().value(method->name).writes) {
+            // While the writers ahead hold the lock, a request whose turn is over lets the
+            // requests waiting for a worker go first: its method has not started.
+            while (!writing.try_lock_for(std::chrono::milliseconds(2)))
+                if (over()) return false;
+        }
+        if (!carrier) {
+            runMethod(call, *run.auth, ci, run.http, worker, run.reply, &writing);
+            ++run.next;
+        } else if (!run.carrier) {
+            auto body = std::make_unique<CarrierBody>();
+            Message refusal;
+            bool read = false;
+            if (call.badValue.isEmpty())
+                read = body->read(call, run.methodsLeft, &refusal);
+            else
+                refusal = Message{QString::fromLatin1(kCodeBadValue), call.badValue, {}};
+            if (read) {
+                run.methodsLeft -= int(body->methods().size());
+                run.carrier = std::move(body);
+                run.nextInner = 0;
+            } else {
+                pugi::xml_node deResult = run.reply.addMethodResponse(call.methodId, call.name);
+                run.reply.finishMethodResponse(deResult, rc::ERROR, {refusal});
+                ++run.next;
+            }
+        } else {
+            runMethod(*method, *run.auth, ci, run.http, worker, run.reply, &writing);
+            if (++run.nextInner >= run.carrier->methods().size()) {
+                run.carrier.reset();
+                ++run.next;
+            }
+        }
     }
-    methodsLeft -= int(body.methods().size());
-    for (const MethodCall& inner : body.methods()) runMethod(inner, auth, ci, http, worker, reply);
+    run.answer = run.reply.serialise();
+    run.answered = true;
+    return true;
+}
+
+void PdmServer::continueRun(const std::shared_ptr<ProtocolRun>& run, const HttpServer::Responder& respond,
+                            Worker& worker, qint64 usedMs) {
+    HttpResponse response;
+    try {
+        std::shared_lock data(m_dataLock);
+        if (!runTurn(*run, worker, kTurnMs, usedMs)) {
+            dispatchJob([this, run, respond](Worker& w) { continueRun(run, respond, w); });
+            return;
+        }
+        response.contentType = "text/xml; charset=utf-8";
+        response.body = run->answer;
+    } catch (const std::exception& e) {
+        qCWarning(lcServer) << "PdmServer:continueRun:" << e.what();
+        response = HttpResponse::text(500, QStringLiteral("internal error"));
+        response.close = true;
+    }
+    leave(false);
+    respond(std::move(response));
+}
+
+QByteArray PdmServer::handleProtocol(const HttpRequest& http, Worker& worker) {
+    const std::shared_ptr<ProtocolRun> run = startProtocol(http, worker);
+    runTurn(*run, worker, -1);
+    return run->answer;
 }
 
 void PdmServer::runMethod(const MethodCall& call, AuthContext& auth, const ConnectInfo& ci, const HttpRequest& http,
-                          Worker& worker, ReplyDocument& reply) {
+                          Worker& worker, ReplyDocument& reply, std::unique_lock<std::timed_mutex>* held) {
     pugi::xml_node deResult = reply.addMethodResponse(call.methodId, call.name);
     if (!call.badValue.isEmpty()) {
         reply.finishMethodResponse(deResult, rc::ERROR, {Message{QString::fromLatin1(kCodeBadValue), call.badValue, {}}});
@@ -317,8 +452,8 @@ void PdmServer::runMethod(const MethodCall& call, AuthContext& auth, const Conne
     // back. A database or other internal message is logged here and never written into
     // the reply (it names the server's tables and inner workings).
     try {
-        std::unique_lock<std::mutex> writing(m_writeLock, std::defer_lock);
-        if (entry.writes) writing.lock();
+        std::unique_lock<std::timed_mutex> writing(m_writeLock, std::defer_lock);
+        if (entry.writes && !(held && held->owns_lock())) writing.lock();
         Transaction tx(*worker.db, entry.writes);
         entry.handler(ctx);
         tx.commit();
@@ -372,6 +507,7 @@ std::optional<AuthContext> PdmServer::authenticate(Database& db, const RequestDo
         auth = sessionUser(db, ci.sessionId, refusal);
     } else if (!ci.userName.isEmpty()) {
         auth = passwordUser(db, ci, http, refusal);
+        if (auth) auth->passwordChecked = true;
     } else {
         *refusal = Message{QStringLiteral("E-060002-AUTH-NO_SESSION"),
                            QStringLiteral("the request carries neither a session nor a user name"), {}};

@@ -4,8 +4,10 @@
 //
 // Requests are taken and answered on the event loop's thread and run on a pool of
 // workers, each with its own connection to the one database file (WAL: readers side by
-// side; writing methods one at a time, each in its own transaction). A large request
-// occupies one worker and delays no other request.
+// side; writing methods one at a time, each in its own transaction). A request of many
+// methods (a carrier of thousands) runs in turns: once it has run a turn's time and other
+// requests wait, it goes to the back of the queue between two of its methods, so a short
+// request always finds a worker while long ones run.
 
 #include "Database.h"
 #include "FileStore.h"
@@ -46,6 +48,12 @@ struct Worker {
     std::unique_ptr<ObjectStore> store;
 };
 
+// A request of the servlet path on its way through its methods (PdmServer.cpp).
+struct ProtocolRun;
+
+// How long a request runs before it lets waiting requests go first (between two methods).
+inline constexpr qint64 kTurnMs = 10;
+
 class PdmServer : public QObject {
     Q_OBJECT
 public:
@@ -65,7 +73,8 @@ public:
     // The connection of open(): start-up, and callers that run requests themselves.
     Worker& primary() { return *m_primary; }
 
-    // Runs one request on a worker's connection and gives the reply.
+    // Runs one request on a worker's connection and gives the reply (every method of it at
+    // once, without turns: start-up, the fuzz target, callers that run requests themselves).
     HttpResponse handle(const HttpRequest& request, Worker& worker);
     QByteArray handleProtocol(const HttpRequest& request, Worker& worker);
 
@@ -102,18 +111,36 @@ private:
     // The user and password of the request, checked at the pace the login throttle allows.
     std::optional<AuthContext> passwordUser(Database& db, const ConnectInfo& ci, const HttpRequest& http,
                                             Message* refusal);
+    // `writing`: the write lock, already taken by the caller for a writing method.
     void runMethod(const MethodCall& call, AuthContext& auth, const ConnectInfo& ci, const HttpRequest& http,
-                   Worker& worker, ReplyDocument& reply);
-    void runCarrier(const MethodCall& carrier, AuthContext& auth, const ConnectInfo& ci, const HttpRequest& http,
-                    Worker& worker, ReplyDocument& reply, int& methodsLeft);
+                   Worker& worker, ReplyDocument& reply, std::unique_lock<std::timed_mutex>* writing = nullptr);
+    // The envelope of a servlet request: read, authenticated; answered at once when refused.
+    std::shared_ptr<ProtocolRun> startProtocol(const HttpRequest& http, Worker& worker);
+    // Runs the request's next methods (a carrier's inner methods one by one) until it is
+    // answered (true), or, with `turnMs` >= 0, until it has run that long (`usedMs` of it
+    // before the call) and another job waits (false: it goes on from there in a later turn,
+    // on any worker). A turn ends between two methods, or while it waits for the write lock.
+    bool runTurn(ProtocolRun& run, Worker& worker, qint64 turnMs, qint64 usedMs = 0);
     HttpResponse fileTransfer(const HttpRequest& request, Worker& worker);
     HttpResponse upload(const HttpRequest& request, Worker& worker, const QString& path);
     HttpResponse testControl(const HttpRequest& request, Worker& worker);
     void reseed(Database& db);
 
-    // The pool: jobs run in arrival order on the first free worker.
+    // The pool: jobs run in arrival order on the first free worker; a long request runs in
+    // turns, each a job of its own at the back of the queue.
     void dispatch(const HttpRequest& request, HttpServer::Responder respond);
     void dispatchJob(std::function<void(Worker&)> job);
+    struct Entry;
+    void startRequest(const HttpRequest& request, const HttpServer::Responder& respond,
+                      const std::shared_ptr<Entry>& entry, Worker& worker);
+    void continueRun(const std::shared_ptr<ProtocolRun>& run, const HttpServer::Responder& respond, Worker& worker,
+                     qint64 usedMs = 0);
+    bool othersWaiting();
+    // Requests under way, and "reseed", which runs alone: a request that comes while a
+    // reseed waits (or runs), and a reseed that comes while requests are under way, goes
+    // back to the queue and tries again, so no worker ever blocks on another's turn.
+    bool tryEnter(bool exclusive, Entry& entry);
+    void leave(bool exclusive);
     void startWorkers(int count);
     void stopWorkers();
     void workerLoop(int index);
@@ -142,11 +169,17 @@ private:
     std::vector<std::unique_ptr<Worker>> m_workers;
     std::vector<std::thread> m_threads;
 
-    // Held shared by every request, exclusively by "reseed": no request sees half a data set.
+    // Held shared by every turn of a request, exclusively by "reseed": no request sees half
+    // a data set. Between the turns of a request the gate below keeps "reseed" out.
     std::shared_mutex m_dataLock;
+    std::mutex m_gateMutex;
+    int m_runsUnderWay = 0;
+    int m_exclusiveWanted = 0;  // reseeds waiting for the requests under way
+    bool m_exclusiveRunning = false;
     // One writing transaction at a time in this process; the writers queue here rather
-    // than in SQLite's busy wait.
-    std::mutex m_writeLock;
+    // than in SQLite's busy wait. Timed: a request whose turn is over gives up waiting for
+    // it and goes to the back of the queue instead (runTurn).
+    std::timed_mutex m_writeLock;
 
     // Staging a file and sweeping the staged files of ended sessions, one at a time: a sweep
     // never removes the folder of a session that stages its first file meanwhile.

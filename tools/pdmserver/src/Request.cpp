@@ -22,7 +22,7 @@ int forbiddenXmlChar(const char* utf8) {
     for (const auto* p = reinterpret_cast<const unsigned char*>(utf8); *p; ++p) {
         const unsigned char c = *p;
         if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return c;
-        if (c == 0xEF && p[1] == 0xBF && (p[2] == 0xBE || p[2] == 0xBF)) return 0xFF00 | p[2];
+        if (c == 0xEF && p[1] == 0xBF && (p[2] == 0xBE || p[2] == 0xBF)) return 0xFFC0 | (p[2] & 0x3F);  // U+FFFE, U+FFFF
         if (c == 0xED && p[1] >= 0xA0 && p[1] <= 0xBF) return 0xD800 | ((p[1] & 0x1F) << 6) | (p[2] & 0x3F);
     }
     return -1;
@@ -30,49 +30,79 @@ int forbiddenXmlChar(const char* utf8) {
 
 namespace {
 
-// pugixml takes a "&" that starts no reference as a plain character; a request holding
-// one is not well-formed (a value that was not escaped), so it is refused here. One
-// pass over the bytes: comments and CDATA sections are skipped whole.
-qsizetype strayAmpersand(const QByteArray& body) {
+// What the references of a body hold that pugixml would take without a word. pugixml
+// takes a "&" that starts no reference as a plain character, keeps a reference to an entity
+// it does not know as literal text, turns a character reference beyond Unicode into U+FFFD,
+// and ends a value at a reference to U+0000 (the rest of the value is lost). Each of them
+// would store something other than what was sent, so they are found here, in one pass over
+// the bytes with no allocation (comments and CDATA sections are skipped whole).
+struct ReferenceScan {
+    qsizetype refused = -1;  // offset of the first reference that makes the body not well-formed
+    QString reason;
+    QList<QPair<qsizetype, qsizetype>> nulls;  // [start, end) of each reference to U+0000
+    bool referencesFFFF = false;                // a reference to U+FFFF is among them
+};
+
+ReferenceScan scanReferences(const QByteArray& body) {
+    ReferenceScan scan;
     const std::string_view text(body.constData(), size_t(body.size()));
     const size_t n = text.size();
+    auto refuse = [&](size_t at, const QString& why) {
+        scan.refused = qsizetype(at);
+        scan.reason = why;
+        return scan;
+    };
     size_t i = 0;
     while (i < n) {
         const size_t next = text.find_first_of("<&", i);
-        if (next == std::string_view::npos) return -1;
+        if (next == std::string_view::npos) return scan;
         i = next;
         if (text[i] == '<') {
             if (text.compare(i, 9, "<![CDATA[") == 0) {
                 const size_t end = text.find("]]>", i + 9);
-                if (end == std::string_view::npos) return -1;
+                if (end == std::string_view::npos) return scan;
                 i = end + 3;
             } else if (text.compare(i, 4, "<!--") == 0) {
                 const size_t end = text.find("-->", i + 4);
-                if (end == std::string_view::npos) return -1;
+                if (end == std::string_view::npos) return scan;
                 i = end + 3;
             } else {
                 ++i;
             }
             continue;
         }
+        const QString stray = QStringLiteral("a \"&\" that starts no reference");
         size_t j = i + 1;
         if (j < n && text[j] == '#') {
             ++j;
             const bool hex = j < n && text[j] == 'x';
             if (hex) ++j;
             const size_t start = j;
-            while (j < n && (hex ? isxdigit(static_cast<unsigned char>(text[j])) : isdigit(static_cast<unsigned char>(text[j]))))
+            quint64 value = 0;
+            while (j < n && (hex ? isxdigit(static_cast<unsigned char>(text[j])) : isdigit(static_cast<unsigned char>(text[j])))) {
+                const int digit = isdigit(static_cast<unsigned char>(text[j])) ? text[j] - '0'
+                                                                                : (tolower(static_cast<unsigned char>(text[j])) - 'a' + 10);
+                if (value <= 0x10FFFF) value = value * (hex ? 16 : 10) + quint64(digit);
                 ++j;
-            if (j == start) return qsizetype(i);
+            }
+            if (j == start || j >= n || text[j] != ';') return refuse(i, stray);
+            if (value > 0x10FFFF)
+                return refuse(i, QStringLiteral("the character reference \"%1\" names no Unicode character")
+                                     .arg(QString::fromLatin1(text.data() + i, qsizetype(j + 1 - i))));
+            if (value == 0) scan.nulls.append({qsizetype(i), qsizetype(j + 1)});
+            if (value == 0xFFFF) scan.referencesFFFF = true;
         } else {
             const size_t start = j;
             while (j < n && isalnum(static_cast<unsigned char>(text[j]))) ++j;
-            if (j == start) return qsizetype(i);
+            if (j == start || j >= n || text[j] != ';') return refuse(i, stray);
+            const std::string_view name = text.substr(start, j - start);
+            if (name != "amp" && name != "lt" && name != "gt" && name != "quot" && name != "apos")
+                return refuse(i, QStringLiteral("the entity \"&%1;\" is not declared")
+                                     .arg(QString::fromLatin1(name.data(), qsizetype(name.size()))));
         }
-        if (j >= n || text[j] != ';') return qsizetype(i);
         i = j + 1;
     }
-    return -1;
+    return scan;
 }
 
 QString codePoint(int c) { return QStringLiteral("U+") + QString::number(c, 16).toUpper().rightJustified(4, QLatin1Char('0')); }
@@ -81,14 +111,29 @@ QString codePoint(int c) { return QStringLiteral("U+") + QString::number(c, 16).
 
 bool RequestDocument::parse(const QByteArray& body, QString* reason) {
     m_refusalCode = QStringLiteral("E-000001-REQ-MALFORMED");
-    const qsizetype stray = strayAmpersand(body);
-    if (stray >= 0) {
-        *reason = QStringLiteral("the request is not well-formed XML (a \"&\" that starts no reference at offset %1)")
-                      .arg(qlonglong(stray));
+    const ReferenceScan scan = scanReferences(body);
+    if (scan.refused >= 0) {
+        *reason = QStringLiteral("the request is not well-formed XML (%1 at offset %2)").arg(scan.reason).arg(qlonglong(scan.refused));
         return false;
     }
+    // A reference to U+0000 is read as one to U+FFFF, which the walk below refuses like any
+    // character XML 1.0 forbids, naming U+0000 (unless the body refers to U+FFFF itself, or
+    // holds it: then the refusal names U+FFFF; either way the value is refused whole).
+    QByteArray patched;
+    bool nullAsFFFF = false;
+    if (!scan.nulls.isEmpty()) {
+        patched.reserve(body.size() + 4 * scan.nulls.size());
+        qsizetype from = 0;
+        for (const auto& [start, end] : scan.nulls) {
+            patched.append(body.constData() + from, start - from).append("&#xFFFF;");
+            from = end;
+        }
+        patched.append(body.constData() + from, body.size() - from);
+        nullAsFFFF = !scan.referencesFFFF && !body.contains("\xEF\xBF\xBF");
+    }
+    const QByteArray& parsed = scan.nulls.isEmpty() ? body : patched;
     const pugi::xml_parse_result result =
-        m_doc.load_buffer(body.constData(), size_t(body.size()), pugi::parse_default, pugi::encoding_auto);
+        m_doc.load_buffer(parsed.constData(), size_t(parsed.size()), pugi::parse_default, pugi::encoding_auto);
     if (!result) {
         *reason = QStringLiteral("the request is not well-formed XML (%1 at offset %2)")
                       .arg(qs(result.description()))
@@ -110,22 +155,42 @@ bool RequestDocument::parse(const QByteArray& body, QString* reason) {
 
     // One pass over the whole tree, without recursion: the nesting depth, the methods,
     // and every text and attribute value checked for characters XML 1.0 forbids (a reply
-    // echoing one could not be read by any XML parser).
+    // echoing one could not be read by any XML parser) and for elements inside a value.
     const RequestLimits& limits = requestLimits();
     QString envelopeBadValue;
     int depth = 2;  // of `node`, counted from Request as 1
     pugi::xml_node node = root.first_child();
     int methodIndex = -1;  // the top-level Method being walked, -1 outside of one
-    auto noteBadValue = [&](const pugi::xml_node& element, const char* attribute, int c) {
-        const QString where = attribute ? QStringLiteral("the attribute %1 of %2").arg(qs(attribute), qs(element.name()))
-                                        : QStringLiteral("the element %1").arg(qs(element.name()));
-        const QString sentence =
-            QStringLiteral("%1 holds a character XML 1.0 does not allow (%2)").arg(where, codePoint(c));
+    auto noteBad = [&](const QString& sentence) {
         if (methodIndex >= 0) {
             if (m_methods[methodIndex].badValue.isEmpty()) m_methods[methodIndex].badValue = sentence;
         } else if (envelopeBadValue.isEmpty()) {
             envelopeBadValue = sentence;
         }
+    };
+    auto noteBadValue = [&](const pugi::xml_node& element, const char* attribute, int c) {
+        if (c == 0xFFFF && nullAsFFFF) c = 0;
+        const QString where = attribute ? QStringLiteral("the attribute %1 of %2").arg(qs(attribute), qs(element.name()))
+                                        : QStringLiteral("the element %1").arg(qs(element.name()));
+        noteBad(QStringLiteral("%1 holds a character XML 1.0 does not allow (%2)").arg(where, codePoint(c)));
+    };
+    // A value is text: elements inside it would be dropped by every reader of the value.
+    // Value elements are the fields and attributes ("TYPE.FIELD"), the parameters, the
+    // ConnectInfo entries and the parts of a condition; any element holding both text and
+    // elements is a value with elements inside it too.
+    auto holdsValue = [](const pugi::xml_node& element) {
+        const char* parent = element.parent().name();
+        return std::strchr(element.name(), '.') != nullptr || std::strcmp(parent, "PARAMS") == 0 ||
+               std::strcmp(parent, "ConnectInfo") == 0 || std::strncmp(parent, "CONDITION", 9) == 0;
+    };
+    auto checkContent = [&](const pugi::xml_node& element) {
+        bool text = false, elements = false;
+        for (pugi::xml_node c = element.first_child(); c; c = c.next_sibling()) {
+            if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) text = true;
+            else if (c.type() == pugi::node_element) elements = true;
+        }
+        if (elements && (text || holdsValue(element)))
+            noteBad(QStringLiteral("the element %1 holds elements inside its value").arg(qs(element.name())));
     };
     while (node && node != root) {
         if (depth > limits.maxDepth && node.type() == pugi::node_element) {
@@ -149,6 +214,7 @@ bool RequestDocument::parse(const QByteArray& body, QString* reason) {
                 const int c = forbiddenXmlChar(a.value());
                 if (c >= 0) noteBadValue(node, a.name(), c);
             }
+            checkContent(node);
         } else if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) {
             const int c = forbiddenXmlChar(node.value());
             if (c >= 0) noteBadValue(node.parent(), nullptr, c);
@@ -165,9 +231,9 @@ bool RequestDocument::parse(const QByteArray& body, QString* reason) {
         if (node != root) node = node.next_sibling();
     }
 
-    const pugi::xml_node ci = m_doc.find_node([](const pugi::xml_node& n) {
-        return n.type() == pugi::node_element && std::string_view(n.name()) == "ConnectInfo";
-    });
+    // Only the request's own ConnectInfo (a child of Request) counts; one inside a method or
+    // deeper is not the request's and is never read as its user, password or session.
+    const pugi::xml_node ci = childElement(root, "ConnectInfo");
     if (ci) {
         m_connectInfo.present = true;
         m_connectInfo.userName = elementText(childElement(ci, "USER_NAME")).trimmed();

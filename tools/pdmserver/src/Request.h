@@ -25,7 +25,8 @@ struct MethodCall {
     pugi::xml_node node;     // the Method element
     pugi::xml_node objects;  // OBJECTS, may be empty
     pugi::xml_node params;   // PARAMS, may be empty
-    // Set when a value inside the method holds a character XML 1.0 forbids: the method
+    // Set when a value inside the method holds a character XML 1.0 forbids (raw or as a
+    // reference, "&#0;" included) or elements inside it: the method
     // is refused with E-000006-REQ-BAD_VALUE and this sentence instead of running.
     QString badValue;
 
@@ -36,8 +37,10 @@ struct MethodCall {
 class RequestDocument {
 public:
     // False with a code and a reason when the body is not a well-formed request with at
-    // least one method (E-000001-REQ-MALFORMED), nests deeper than the limit, holds more
-    // methods than the limit, or holds a character XML 1.0 forbids outside any method.
+    // least one method (E-000001-REQ-MALFORMED: also a "&" that starts no reference, a
+    // reference to an entity other than the five of XML, a character reference beyond
+    // Unicode), nests deeper than the limit, holds more methods than the limit, or holds a
+    // bad value (a character XML 1.0 forbids, elements inside a value) outside any method.
     bool parse(const QByteArray& body, QString* reason);
     QString refusalCode() const { return m_refusalCode; }
     const ConnectInfo& connectInfo() const { return m_connectInfo; }

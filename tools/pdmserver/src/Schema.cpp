@@ -79,7 +79,7 @@ const TypeSpec kTypes[] = {
      "FILE_NAME FILE_TYPE FORMAT FILE_URL_PATH:K LOCK_FLAG:K LOCKED_BY:K LOCKED_DATE:DK LOCKED_TIME:K", "FILE_NAME"},
     {"HARD_COPY", "HARD_COPY_ID REVISION", "STORAGE_ID STORAGE_NAME", "STORAGE_NAME"},
     {"MARKUP_FILE", "MARKUP_ID REVISION", "FILE_NAME FILE_URL_PATH:K", "FILE_NAME"},
-    {"MODIFICATION", "MODIFICATION_ID", "DESCRIPTION STATUS AUTHOR MBC_STATUS", "DESCRIPTION"},
+    {"MODIFICATION", "MODIFICATION_ID", "DESCRIPTION STATUS:K AUTHOR:K MBC_STATUS", "DESCRIPTION"},
     {"STORTREE", "STORAGE_ID", "STORAGE_NAME", "STORAGE_NAME"},
     {"REFERENCE_DESIGNATION", "PARENT_ITEM PARENT_REVISION DESIGNATION_KEY", "FIND_NO:N", ""},
     // Server tables.
@@ -149,7 +149,9 @@ const LinkSpec kLinks[] = {
     {"RELATED_FILES", "RELATED_DOCS", "DOC", "FILE", ""},
     {"RELATED_HARD_COPIES", "RELATED_DOCS", "DOC", "HARD_COPY", ""},
     {"RELATED_MARKUPS", "RELATED_DOCS", "DOC FILE", "MARKUP_FILE", ""},
-    {"AUTHORIZED_PROJECTS", "", "ITEM DOC FOLDER", "PROJECT", "IS_OWNER", LinkKind::Reference, "F"},
+    // IS_OWNER is the server's: the owner is the object's PROJECT_ID, every link here an
+    // authorisation ("No").
+    {"AUTHORIZED_PROJECTS", "", "ITEM DOC FOLDER", "PROJECT", "IS_OWNER:K", LinkKind::Reference, "F"},
     {"RELATED_USERS", "", "GROUPS", "USERS", ""},
     {"AFFECTED_ITEMS", "", "MODIFICATION", "ITEM", ""},
     // The local alternates of a structure line: from the line's parent revision to the
@@ -314,6 +316,11 @@ QStringList Schema::ddl() const {
                           .arg(quoteIdent(l.table + QStringLiteral("_FROM")), quoteIdent(l.table));
         statements << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (\"TO_TYPE\", \"TO_K1\", \"TO_K2\", \"TO_K3\")")
                           .arg(quoteIdent(l.table + QStringLiteral("_TO")), quoteIdent(l.table));
+        // The lines of one parent by find number: a new line's checks (the same line again, a
+        // find number taken) find their row at once, however many lines the parent has.
+        if (l.attrIndex(QStringLiteral("FIND_NO")) >= 0)
+            statements << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (\"FROM_TYPE\", \"FROM_K1\", \"FROM_K2\", \"FIND_NO\")")
+                              .arg(quoteIdent(l.table + QStringLiteral("_FIND")), quoteIdent(l.table));
     }
     statements << QStringLiteral(
         "CREATE TABLE IF NOT EXISTS \"DOWNLOAD_FILE\" (\"NAME\" TEXT PRIMARY KEY, \"VERSION\" TEXT NOT NULL, "

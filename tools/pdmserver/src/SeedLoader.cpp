@@ -121,14 +121,14 @@ void copyFiles(const QString& from, const QString& fileRoot, const QString& seed
     }
 }
 
-void loadDownloads(Database& db, const QString& from, const QString& seedPath, const pugi::xml_node& node) {
-    const QDir source(from);
-    if (!source.exists()) seedFail(seedPath, node, QStringLiteral("no folder ") + from);
+// Stores every file of the folder as a download file; `fail` reports a file that cannot be read.
+template <typename Fail>
+void storeDownloads(Database& db, const QDir& source, Fail fail) {
     const QFileInfoList files = source.entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo& info : files) {
         if (info.fileName().startsWith(QLatin1Char('.'))) continue;
         QFile file(info.absoluteFilePath());
-        if (!file.open(QIODevice::ReadOnly)) seedFail(seedPath, node, QStringLiteral("cannot read ") + info.filePath());
+        if (!file.open(QIODevice::ReadOnly)) fail(QStringLiteral("cannot read ") + info.filePath());
         const QByteArray content = file.readAll();
         const QString version =
             QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex().left(12));
@@ -137,6 +137,12 @@ void loadDownloads(Database& db, const QString& from, const QString& seedPath, c
         st.bind(1, info.fileName()).bind(2, version).bind(3, content);
         st.run();
     }
+}
+
+void loadDownloads(Database& db, const QString& from, const QString& seedPath, const pugi::xml_node& node) {
+    const QDir source(from);
+    if (!source.exists()) seedFail(seedPath, node, QStringLiteral("no folder ") + from);
+    storeDownloads(db, source, [&](const QString& reason) { seedFail(seedPath, node, reason); });
 }
 
 // The update's parameter file "upgrade/cpauadmin.prm" for the newest package
@@ -174,6 +180,15 @@ void writeUpgradeParameters(const QString& fileRoot, const QString& seedPath, co
 }
 
 }  // namespace
+
+void SeedLoader::replaceDownloads(Database& db, const QString& folder) {
+    const QDir source(folder);
+    if (!source.exists()) throw SeedError(("no download folder " + folder).toStdString());
+    Transaction tx(db);
+    db.exec(QStringLiteral("DELETE FROM \"DOWNLOAD_FILE\""));
+    storeDownloads(db, source, [&](const QString& reason) -> void { throw SeedError((folder + ": " + reason).toStdString()); });
+    tx.commit();
+}
 
 void SeedLoader::clear(Database& db, const Schema& schema) {
     for (const QString& table : schema.tableNames()) db.exec(QStringLiteral("DELETE FROM ") + quoteIdent(table));

@@ -27,6 +27,9 @@ public:
     // Loads the data set (in one transaction); throws SeedError with the place and reason.
     static void load(Database& db, const Schema& schema, const QString& seedPath, const QString& fileRoot,
                      const QDate& today);
+    // Makes the files of a folder the download files, in place of every stored one (in one
+    // transaction); the rest of the data stays. Throws SeedError when the folder cannot be read.
+    static void replaceDownloads(Database& db, const QString& folder);
 };
 
 }  // namespace pdm

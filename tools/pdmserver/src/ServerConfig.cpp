@@ -12,6 +12,7 @@ QString usageText() {
         "  --port N                port; 0 picks a free one (default 8080)\n"
         "  --db FILE               SQLite database file (default: in memory)\n"
         "  --seed FILE             load this data set at start (replaces the data)\n"
+        "  --downloads DIR         serve this folder's files as the download files (the data stays)\n"
         "  --files DIR             the file store for transfers (default: a temporary folder)\n"
         "  --today MM/DD/YYYY      fix the server's day\n"
         "  --client-version V      the client version required; older clients get an upgrade\n"
@@ -67,6 +68,10 @@ std::optional<ServerConfig> parseCommandLine(const QStringList& args, QString* e
             const auto v = value();
             if (!v) return std::nullopt;
             config.seedPath = *v;
+        } else if (a == QLatin1String("--downloads")) {
+            const auto v = value();
+            if (!v) return std::nullopt;
+            config.downloadsPath = *v;
         } else if (a == QLatin1String("--files")) {
             const auto v = value();
             if (!v) return std::nullopt;

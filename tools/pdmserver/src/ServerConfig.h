@@ -17,6 +17,9 @@ struct ServerConfig {
     quint16 port = 8080;
     QString dbPath = QStringLiteral(":memory:");
     QString seedPath;               // loaded at start when given (the data is replaced)
+    // After the data set (if any): the folder whose files replace the download files, so a
+    // database kept from an earlier run serves the current ones.
+    QString downloadsPath;
     QString fileRoot;               // the file store; a temporary folder when not given
     QDate today;                    // fixed day; the system's when invalid
     QString requiredClientVersion;  // clients below it are offered an upgrade

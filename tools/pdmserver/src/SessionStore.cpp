@@ -11,7 +11,7 @@ namespace {
 qint64 nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
 }  // namespace
 
-SessionStore::SessionStore(const SessionSettings& settings, std::mutex& writeLock)
+SessionStore::SessionStore(const SessionSettings& settings, std::timed_mutex& writeLock)
     : m_settings(settings), m_writeLock(writeLock) {}
 
 void SessionStore::upgradeTable(Database& db) {

@@ -32,7 +32,7 @@ class SessionStore {
 public:
     // `writeLock` is the server's lock of writing transactions: find() takes it to end an
     // expired session or mark one used.
-    SessionStore(const SessionSettings& settings, std::mutex& writeLock);
+    SessionStore(const SessionSettings& settings, std::timed_mutex& writeLock);
 
     // Adds what a database file written by an earlier server lacks (the times of its
     // sessions, counted from now) and the index by user.
@@ -53,7 +53,7 @@ public:
 
 private:
     SessionSettings m_settings;
-    std::mutex& m_writeLock;
+    std::timed_mutex& m_writeLock;
 };
 
 }  // namespace pdm

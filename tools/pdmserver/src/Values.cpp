@@ -1,21 +1,49 @@
 #include "Values.h"
 
+#include <QRegularExpression>
 #include <QStringList>
+
+#include <cmath>
 
 namespace pdm {
 
+namespace {
+// The value of a run of ASCII digits of `min` to `max` characters, or -1 ("+1", "-001",
+// " 1" and "１" are no such run).
+int digitsValue(const QString& text, int min, int max) {
+    if (text.size() < min || text.size() > max) return -1;
+    int value = 0;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return -1;
+        value = value * 10 + (c.unicode() - '0');
+    }
+    return value;
+}
+}  // namespace
+
+// Month and day of one or two digits, the year of four, 0001 to 9999: digits only, so that
+// a sign or a year before our era is never taken for a date.
 std::optional<QDate> parseWireDate(const QString& wire) {
     const QStringList parts = wire.trimmed().split(QLatin1Char('/'));
     if (parts.size() != 3) return std::nullopt;
-    bool okMonth = false, okDay = false, okYear = false;
-    const int month = parts[0].toInt(&okMonth);
-    const int day = parts[1].toInt(&okDay);
-    const int year = parts[2].toInt(&okYear);
-    if (!okMonth || !okDay || !okYear || parts[2].size() != 4) return std::nullopt;
+    const int month = digitsValue(parts[0], 1, 2);
+    const int day = digitsValue(parts[1], 1, 2);
+    const int year = digitsValue(parts[2], 4, 4);
+    if (month < 0 || day < 0 || year < 1) return std::nullopt;
     const QDate date(year, month, day);
     if (!date.isValid()) return std::nullopt;
     return date;
 }
+
+bool isDecimalNumber(const QString& text) {
+    static const QRegularExpression decimal(QStringLiteral("^[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
+    if (!decimal.match(text).hasMatch()) return false;
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    return ok && std::isfinite(value);
+}
+
+bool isFindNumber(const QString& text) { return digitsValue(text, 1, 9) >= 0; }
 
 std::optional<QString> wireDateToIso(const QString& wire, const QDate& today) {
     const QString text = wire.trimmed();

@@ -21,6 +21,12 @@ QString dateToWire(const QDate& date);
 QString dateToIso(const QDate& date);
 std::optional<QDate> parseWireDate(const QString& wire);
 
+// A number as the wire carries it: decimal digits with an optional sign, point and exponent,
+// finite ("nan", "inf", "1e999", "0x10" are not).
+bool isDecimalNumber(const QString& text);
+// A find number: a whole number of digits only, not negative ("10"; not "-1", "1.5", "+2").
+bool isFindNumber(const QString& text);
+
 // Revision order: numbers by value, letters by length then alphabet (A < B < ... < Z < AA).
 int compareRevisions(const QString& a, const QString& b);
 

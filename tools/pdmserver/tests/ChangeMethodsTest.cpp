@@ -255,9 +255,10 @@ TEST_F(Changes, ObjectUpdateRules) {
         {"a project, by an administrator",
          chgObjects(chgObject("PROJECT", {{"PROJECT.PROJECT_ID", "P300"}, {"PROJECT.PROJECT_NAME", "Spares"}})), "OK", "", "", admin},
         {"a viewer", pumpBWith({{"ITEM.ITEM_NAME", "x"}}), "FAILED", noAuth, "dave is not a DESIGNER in the project P100", dave},
+        // Not readable in P200: answered as an item that does not exist.
         {"an item outside the current project", chgObjects(chgObject("ITEM", {{"ITEM.ITEM_KEY", "P-1300"}, {"ITEM.REVISION", "C"},
                                                                              {"ITEM.ITEM_NAME", "x"}})),
-         "FAILED", noAuth, "ITEM P-1300 C does not belong to the project P200", annaP200},
+         "FAILED", "E-030407-OBJ-NOT_FOUND", "no ITEM with the keys P-1300, C", annaP200},
         {"an item authorised to the current project", pumpBWith({{"ITEM.UNIT", "SET"}}), "OK", "", "", annaP200},
     };
     for (const Case& c : cases) {

@@ -97,7 +97,10 @@ TEST_F(EoOrderMethods, InitiateRefusalsCarryTheirCodesAndData) {
             ASSERT_TRUE(server().control(c.control));
         }
         const QString before = snapshot(c.eo);
-        const QByteArray reply = as("anna", "EoInitiate", eoOrderObjects(c.eo));
+        // EO-8 is an order of P200: anna works in P200 to reach it.
+        const QByteArray reply = QByteArray(c.eo) == "EO-8"
+                                     ? send(request(sessionInfo(annaSession(), "P200"), "EoInitiate", eoOrderObjects(c.eo)))
+                                     : as("anna", "EoInitiate", eoOrderObjects(c.eo));
         EXPECT_EQ(result(reply), "FAILED") << c.eo;
         EXPECT_EQ(code(reply), c.code) << c.eo;
         if (*c.inReply) {
@@ -132,8 +135,9 @@ TEST_F(EoOrderMethods, WorkflowErrorsListEveryProblemWithoutStarting) {
     const QByteArray none = as("anna", "QueryWorkflowErrors", eoOrderObjects("EO-2"));
     EXPECT_EQ(replyText(none, "DeResult"), "null");
     EXPECT_EQ(orderStatus("EO-2"), "NEW");
-    // EO-8: ben and carla of the group step are no members of P200.
-    const QList<QStringList> foreign = replyRows(as("anna", "QueryWorkflowErrors", eoOrderObjects("EO-8")));
+    // EO-8: ben and carla of the group step are no members of P200 (anna working in P200).
+    const QList<QStringList> foreign = replyRows(
+        send(request(sessionInfo(annaSession(), "P200"), "QueryWorkflowErrors", eoOrderObjects("EO-8"))));
     ASSERT_EQ(foreign.size(), 2);
     EXPECT_EQ(eoRowValues(foreign.at(0)).mid(0, 3), (QStringList{"20", "Design review", "W-009407-WRKF-RES_USER_NO_AUTH_PROJ"}));
 }
@@ -289,19 +293,38 @@ TEST_F(EoOrderMethods, AnIncompleteOrderAndAnObjectOutsideTheProjectAreRefused) 
     }
     EXPECT_EQ(orderStatus(eo), "NEW");
 
-    // Working in P200, anna does not see P-1200 A of P100.
-    const QByteArray dispatch = send(request(
-        sessionInfo(server().login("anna", "anna-pw", "P200")), "CreateDispatch",
-        "<OBJECTS><IN_OBJECT ID='EO'><EO.EO_TYPE>ECO</EO.EO_TYPE><EO.ROUTE_ID>R-ECO</EO.ROUTE_ID>"
-        "<EO.DESCRIPTION>outside</EO.DESCRIPTION><EO.RESPONSIBLE>anna</EO.RESPONSIBLE></IN_OBJECT>"
-        "<IN_OBJECT2 ID='ITEM'><ITEM.ITEM_KEY>P-1200</ITEM.ITEM_KEY><ITEM.REVISION>A</ITEM.REVISION></IN_OBJECT2></OBJECTS>",
-        "<PARAMS><LOCK>TRUE</LOCK></PARAMS>"));
-    EXPECT_EQ(result(dispatch), "FAILED") << dispatch.toStdString();
-    EXPECT_EQ(code(dispatch), "W-002018-WF-OBJ_NO-AUTH") << dispatch.toStdString();
-    const QList<QStringList> outside = replyRows(send(asAnna(
-        "SelkoQuery", "<OBJECTS>" + selectFields({"EO.EO_ID"}) + "<QUERIEID_OBJECTS_LINKS><Object>EO</Object></QUERIEID_OBJECTS_LINKS>" +
-                          condition(0, "", "EO", "EO.DESCRIPTION", "EQU", "outside") + "</OBJECTS>")));
-    EXPECT_TRUE(outside.isEmpty()) << "no order half made: " << (outside.isEmpty() ? QString() : outside.first().join(" ")).toStdString() << outside.size();
+    // Working in P200, anna may not read P-1200 A of P100: it is answered as an object that
+    // does not exist. ben may read P-3100 A (authorised to P100) but has no right in P200, which
+    // owns it: he may not attach it to an order. Neither leaves an order behind.
+    struct Dispatch {
+        const char* name;
+        QString session;
+        QByteArray object;
+        const char* code;
+        const char* description;
+    };
+    const QList<Dispatch> dispatches = {
+        {"not readable", server().login("anna", "anna-pw", "P200"), "<ITEM.ITEM_KEY>P-1200</ITEM.ITEM_KEY><ITEM.REVISION>A</ITEM.REVISION>",
+         "E-030407-OBJ-NOT_FOUND", "E-030407-OBJ-NOT_FOUND: no ITEM with the keys P-1200, A"},
+        {"not the user's to change", session("ben"), "<ITEM.ITEM_KEY>P-3100</ITEM.ITEM_KEY><ITEM.REVISION>A</ITEM.REVISION>",
+         "W-002018-WF-OBJ_NO-AUTH", "W-002018-WF-OBJ_NO-AUTH: ITEM P-3100 A is not the user's to attach to an order"},
+    };
+    for (const Dispatch& d : dispatches) {
+        const QByteArray dispatch = send(request(
+            sessionInfo(d.session), "CreateDispatch",
+            "<OBJECTS><IN_OBJECT ID='EO'><EO.EO_TYPE>ECO</EO.EO_TYPE><EO.ROUTE_ID>R-ECO</EO.ROUTE_ID>"
+            "<EO.DESCRIPTION>outside</EO.DESCRIPTION><EO.RESPONSIBLE>anna</EO.RESPONSIBLE></IN_OBJECT><IN_OBJECT2 ID='ITEM'>" +
+                d.object + "</IN_OBJECT2></OBJECTS>",
+            "<PARAMS><LOCK>TRUE</LOCK></PARAMS>"));
+        EXPECT_EQ(result(dispatch), "FAILED") << d.name << dispatch.toStdString();
+        EXPECT_EQ(code(dispatch), d.code) << d.name << dispatch.toStdString();
+        EXPECT_EQ(replyText(dispatch, "Description"), d.description) << d.name;
+        const QList<QStringList> outside = replyRows(send(request(
+            sessionInfo(adminSession()), "SelkoQuery",
+            "<OBJECTS>" + selectFields({"EO.EO_ID"}) + "<QUERIEID_OBJECTS_LINKS><Object>EO</Object></QUERIEID_OBJECTS_LINKS>" +
+                condition(0, "", "EO", "EO.DESCRIPTION", "EQU", "outside") + "</OBJECTS>")));
+        EXPECT_TRUE(outside.isEmpty()) << d.name << ": no order half made";
+    }
 }
 
 }  // namespace

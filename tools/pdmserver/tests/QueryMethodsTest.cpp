@@ -100,8 +100,9 @@ TEST_F(Queries, StructureRootChecks) {
          "E-010092-EFF-DATE_AFTER_THRU", "P-1300 A is effective through 06/30/2025"},
         {"no such object", item("P-9999", "A"), "WIP", "", "Yes", {}, "E-030407-OBJ-NOT_FOUND",
          "no ITEM with the keys P-9999, A"},
+        // A root the user may not read is answered as one that does not exist.
         {"not visible in the current project", item("P-1100", "A"), "RELEASED", "", "Yes", annaInP200,
-         "E-010050-STRUCT-NO_ACCESS", "ITEM P-1100 A is not visible in the current project"},
+         "E-030407-OBJ-NOT_FOUND", "no ITEM with the keys P-1100, A"},
     };
     for (const Case& c : cases) {
         const QByteArray reply = tree(c.root, kItemKeys, c.mode, c.date, "2", "No", c.isRoot, c.ci);
@@ -109,8 +110,8 @@ TEST_F(Queries, StructureRootChecks) {
             << c.name;
     }
     // Below the root (IsRoot "No") none of the checks apply.
-    EXPECT_EQ(column(tree(item("P-1100", "A"), kItemKeys, "WIP", "", "1", "No", "No", annaInP200), "ITEM.ITEM_KEY"),
-              QStringList{"P-1100"});
+    EXPECT_EQ(column(tree(item("P-1000", "A"), kItemKeys, "WIP", "", "1", "No", "No", annaInP200), "ITEM.ITEM_KEY"),
+              QStringList{"P-1000"});
     // A root that was never effective is shown, with a warning.
     EXPECT_EQ(tree(item("P-1400", "A"), kItemKeys, "RELEASED", "", "1", "Yes", "Yes"),
               methodReply("SelkoQueryEffectiveTree", "WARNING",

@@ -1,5 +1,7 @@
 #include "ServerFixture.h"
 
+#include <QHash>
+
 #include <pugixml.hpp>
 
 namespace pdmtest {
@@ -29,6 +31,26 @@ void ServerSuite::TearDownTestSuite() {
 
 QByteArray ServerSuite::asAnna(const QString& method, const QByteArray& objects, const QByteArray& params) {
     return request(sessionInfo(s_anna), method, objects, params);
+}
+
+QString ServerSuite::sessionFor(const QString& user, const QString& project) {
+    static QHash<QString, QString> sessions;
+    const QString key = user + QLatin1Char('@') + project + QLatin1Char('@') + QString::number(server().port());
+    if (!sessions.contains(key)) sessions.insert(key, server().login(user, user + QStringLiteral("-pw"), project));
+    return sessions.value(key);
+}
+
+QByteArray ServerSuite::callAs(const QString& user, const QString& project, const QString& method, const QByteArray& objects,
+                               const QByteArray& params) {
+    return send(request(sessionInfo(sessionFor(user, project)), method, objects, params));
+}
+
+QList<QStringList> ServerSuite::adminRows(const QString& type, const QStringList& fields, const QString& field,
+                                          const QString& value) {
+    return replyRows(send(request(sessionInfo(adminSession()), "SelkoQuery",
+                                  "<OBJECTS>" + selectFields(fields) + "<QUERIEID_OBJECTS_LINKS><Object>" + type.toUtf8() +
+                                      "</Object></QUERIEID_OBJECTS_LINKS>" + condition(0, "", type, field, "EQU", value) +
+                                      "</OBJECTS>")));
 }
 
 QByteArray methodReply(const QString& method, const QString& resultCode, const QByteArray& messages,

@@ -30,6 +30,15 @@ protected:
     // A request as anna in P100 (through her session).
     static QByteArray asAnna(const QString& method, const QByteArray& objects = QByteArray(),
                              const QByteArray& params = QByteArray());
+    // A session of the user ("{user}-pw") in the project (empty: every project of the user),
+    // logged in once per server and project.
+    static QString sessionFor(const QString& user, const QString& project = QStringLiteral("P100"));
+    static QByteArray callAs(const QString& user, const QString& project, const QString& method,
+                             const QByteArray& objects = QByteArray(), const QByteArray& params = QByteArray());
+    // The objects of a type the administrator finds with a field equal to a value, as rows
+    // of the fields ("NAME=value" each).
+    static QList<QStringList> adminRows(const QString& type, const QStringList& fields, const QString& field,
+                                        const QString& value);
     static QByteArray send(const QByteArray& requestDocument) { return server().call(requestDocument); }
 
 private:
@@ -58,6 +67,9 @@ QByteArray params(const QList<QPair<QString, QString>>& values);
 QList<QStringList> replyRows(const QByteArray& reply);
 // Text of the first element of that name in the reply.
 QString replyText(const QByteArray& reply, const char* element);
+// The reply's result code, and the code of its first message.
+inline QString resultOf(const QByteArray& reply) { return replyText(reply, "ResultCode"); }
+inline QString codeOf(const QByteArray& reply) { return replyText(reply, "Code"); }
 
 }  // namespace pdmtest
 

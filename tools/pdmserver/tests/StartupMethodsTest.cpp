@@ -4,7 +4,9 @@
 #include "ServerFixture.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QUrl>
 
 using namespace pdmtest;
@@ -101,6 +103,42 @@ TEST_F(Startup, FileTransferServesDownloadsUpgradesAndVaultFiles) {
     }
     EXPECT_EQ(server().post(transfer("/vault/F-1/1/pump.pdf"), "new bytes").status, 501);
     EXPECT_EQ(server().get(transfer("/vault/F-1/1/pump.pdf"), {{"X-PDM-Session", annaSession().toUtf8()}}).body, pump);
+}
+
+// A database kept from an earlier start keeps its data; --downloads makes the folder's files the
+// download files, in place of those the data set stored (so the current ones are served).
+TEST(StartupKeptDatabase, KeepsTheDataAndServesTheGivenDownloads) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString db = home.filePath(QStringLiteral("pdm.sqlite"));
+    {
+        TestServer seeded;
+        TestServer::Options options;
+        options.extraArguments = {QStringLiteral("--db"), db};
+        ASSERT_TRUE(seeded.start(options)) << seeded.errorString().toStdString();
+        EXPECT_EQ(seeded.get(transfer("/download/objdef.xml")).status, 200);
+        seeded.stop();
+    }
+    const QString downloads = home.filePath(QStringLiteral("download"));
+    ASSERT_TRUE(QDir().mkpath(downloads));
+    {
+        QFile file(downloads + QStringLiteral("/zylres.xml"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<RESOURCES VERSION=\"1\"/>");
+    }
+    TestServer kept;
+    TestServer::Options options;
+    options.seed.clear();
+    options.extraArguments = {QStringLiteral("--db"), db, QStringLiteral("--downloads"), downloads};
+    ASSERT_TRUE(kept.start(options)) << kept.errorString().toStdString();
+    EXPECT_FALSE(kept.login(QStringLiteral("anna"), QStringLiteral("anna-pw"), QStringLiteral("P100")).isEmpty())
+        << "the sample users are still there";
+    EXPECT_EQ(kept.get(transfer("/download/zylres.xml")).body, "<RESOURCES VERSION=\"1\"/>");
+    EXPECT_EQ(kept.get(transfer("/download/objdef.xml")).status, 404) << "a file the folder lacks is no longer served";
+
+    TestServer missing;
+    options.extraArguments = {QStringLiteral("--db"), db, QStringLiteral("--downloads"), home.filePath(QStringLiteral("none"))};
+    EXPECT_FALSE(missing.start(options));
 }
 
 }  // namespace

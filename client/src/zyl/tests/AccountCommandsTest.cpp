@@ -8,6 +8,7 @@
 
 #include "Dialogs.h"
 #include "Variant.h"
+#include "ExpectedCriticalError.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,8 @@ TEST_F(AccountCommandsTest, ChangePasswordHandsTheDialogTheIdentityOfTheDetails)
 // Without a connection (no details, no Host), or without the dialog component: the command's
 // own critical box, and no dialog is shown.
 TEST_F(AccountCommandsTest, AccountCommandsReportWhatTheyLack) {
+    zyltest::ExpectedCriticalError reported1(QStringLiteral("MainFrame:ChangePassword"));
+    zyltest::ExpectedCriticalError reported2(QStringLiteral("MainFrame:UpdateContactInfo"));
     struct Case {
         const char* command;
         bool connected;  // details of a connection set

@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QLoggingCategory>
 
 namespace {
 
@@ -186,15 +187,22 @@ TEST_F(CommandStatesTest, AnAuthorizationThatFailsDisablesItsCommands) {
     modGlobals::InitAuthorization(answer);
 }
 
-TEST_F(CommandStatesTest, AMissingToolLeavesEveryOtherRowApplied) {
+// A tool the command-bar file lacks is skipped without a warning (the file decides which
+// commands it holds); the skip is a debug line.
+TEST_F(CommandStatesTest, AMissingToolLeavesEveryOtherRowAppliedWithoutAWarning) {
     buildTools(QStringLiteral("ID_z"));
     for (int state : {2, 6}) {
         setAll(false);
+        zyltest::LogCapture log;
+        QLoggingCategory::setFilterRules(QStringLiteral("zyl.core.debug=true"));
         m_frame.ToggleMainState(state);
+        QLoggingCategory::setFilterRules(QString());
         for (const auto& row : kExpectedStates) {
             if (QString::fromLatin1(row.key) == "ID_z" || row.states[state == 2 ? 1 : 3] == '-') continue;
             EXPECT_EQ(enabled(row.key), row.states[state == 2 ? 1 : 3] != '0') << row.key << " in state " << state;
         }
+        EXPECT_TRUE(log.linesWith(QStringLiteral("skipped")).isEmpty()) << log.lines().join('\n').toStdString();
+        EXPECT_EQ(log.linesWith(QStringLiteral("no tool ID_z in the command bars")).size(), 1) << log.lines().join('\n').toStdString();
     }
 }
 

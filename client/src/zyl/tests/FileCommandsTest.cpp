@@ -26,6 +26,7 @@
 #include "zylStore.h"
 
 #include "Dialogs.h"
+#include "ExpectedCriticalError.h"
 
 #include <gtest/gtest.h>
 
@@ -196,6 +197,9 @@ TEST_F(FileCommandsTest, OpenWorkspaceOfAFileTheStoreLacksHandsAnEmptyText) {
 // The save commands call their member of the active workspace; with none open, each shows its
 // own critical box and the pointer is back to the default.
 TEST_F(FileCommandsTest, SaveCommandsCallTheActiveWorkspace) {
+    zyltest::ExpectedCriticalError reported1(QStringLiteral("MainFrame:ShowSaveAsSpaceWizard"));
+    zyltest::ExpectedCriticalError reported2(QStringLiteral("MainFrame:ShowSaveSpaceWizard"));
+    zyltest::ExpectedCriticalError reported3(QStringLiteral("MainFrame:ShowSaveTemplateSpaceWizard"));
     const QPair<const char*, const char*> commands[] = {{"ShowSaveSpaceWizard", "Save"},
                                                         {"ShowSaveAsSpaceWizard", "SaveAs"},
                                                         {"ShowSaveTemplateSpaceWizard", "SaveAsTemplate"}};
@@ -224,6 +228,9 @@ TEST_F(FileCommandsTest, SaveCommandsCallTheActiveWorkspace) {
 // Without a Host to offer the workspace dialogs, the wizards end in their own boxes with the
 // default pointer.
 TEST_F(FileCommandsTest, WizardsWithoutDialogsReportAndResetThePointer) {
+    zyltest::ExpectedCriticalError reported1(QStringLiteral("MainFrame:ShowNewMultiObjectSpace"));
+    zyltest::ExpectedCriticalError reported2(QStringLiteral("MainFrame:ShowNewSpaceWizard"));
+    zyltest::ExpectedCriticalError reported3(QStringLiteral("MainFrame:ShowOpenSpaceWizard"));
     modGlobals::SetWorkspacesMgr(nullptr);
     for (const char* command : {"ShowNewSpaceWizard", "ShowNewMultiObjectSpace", "ShowOpenSpaceWizard"}) {
         zyltest::scriptedDialogs().clear();

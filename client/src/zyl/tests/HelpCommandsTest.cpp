@@ -10,6 +10,7 @@
 #include "zylres.h"
 
 #include "Dialogs.h"
+#include "ExpectedCriticalError.h"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +102,8 @@ TEST_F(HelpCommandsTest, LaunchHelpFileOpensTheNamedFileOrTellsItIsMissing) {
 // Without the settings document, or with one that names no help file, both commands end in
 // their own critical-error box.
 TEST_F(HelpCommandsTest, HelpFileCommandsReportAMissingSettingsEntry) {
+    zyltest::ExpectedCriticalError reported1(QStringLiteral("MainFrame:CloseHelpFile"));
+    zyltest::ExpectedCriticalError reported2(QStringLiteral("MainFrame:LaunchHelpFile"));
     for (bool loaded : {false, true}) {
         writeMainSettings("");
         MainFrame frame;

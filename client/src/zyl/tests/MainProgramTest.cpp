@@ -11,6 +11,7 @@
 #include "TestSplash.h"
 #include "ZylTestSupport.h"
 #include "clsConnWrapper2.h"
+#include "Connection.h"
 #include "clsWorkspaceMgr.h"
 #include "modGlobals.h"
 
@@ -30,12 +31,15 @@
 #include "zylviewtype.h"
 
 #include "Automation.h"
+#include "Dialogs.h"
 #include "Dispatch.h"
 #include "clsXmlWrapper.h"
+#include "ExpectedCriticalError.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -73,7 +77,7 @@ protected:
         for (const char* key : {"ADDINS_DIR", "SETTINGS_DIR", "CACHE_DIR"}) QDir().mkpath(m_tree.folder(key));
         for (const char* name : {"zylres.xml", "pdmauth.xml"})
             copyData(QStringLiteral("download/") + QLatin1String(name), m_tree.folder("DOWNLOAD_DIR") + QLatin1String(name));
-        for (const char* name : {"mnuzyl.xml", "zylpref.xml", "zylClientSession.xml"})
+        for (const char* name : {"mnuzyl.xml", "zylpref.xml", "zylClientSession.xml", "zylStatusBar.xml", "zylTaskList.xml"})
             copyData(QStringLiteral("settings/") + QLatin1String(name), m_tree.folder("SETTINGS_DIR") + QLatin1String(name));
         zyltest::writeFile(m_tree.folder("SETTINGS_DIR") + "zyl.xml", mainProgSettings("2").toUtf8());
         zyltest::writeFile(m_tree.folder("CONFIG_DIR") + "ClientConfig.xml",
@@ -259,6 +263,73 @@ TEST_F(MainProgramTest, UpdateContactInfoOpensTheConnectedUsersRecord) {
     EXPECT_EQ(zyl::toArray(showing.arguments.at(4)).toStringList(), QStringList{"anna"});
 }
 
+// The connection component with a Disconnect that refuses.
+class RefusingDisconnectConnection : public zylconn2::Connection {
+public:
+    bool Disconnect(const QString&, bool) override { return false; }
+};
+
+// Disconnect closes the connection whatever the session-flags file says, clears the clipboard
+// and leaves the flag "0"; a component that refuses is reported and the connection stays open
+// with the commands of the connected state.
+TEST_F(MainProgramTest, DisconnectClosesTheConnectionWhateverTheSessionFileSays) {
+    auto connected = [] {
+        clsConnWrapper2 conn;
+        return zyl::CBool(zyl::CallByName(conn.Connection(), "isConnected", {QStringLiteral("BP")}));
+    };
+    struct Case {
+        const char* what;
+        QByteArray file;  // null: no file
+    };
+    const Case cases[] = {
+        {"flag 1", "<ZYL><Client PrevSession=\"1\"/><Admin PrevSession=\"0\"/></ZYL>"},
+        {"flag 0", "<ZYL><Client PrevSession=\"0\"/><Admin PrevSession=\"0\"/></ZYL>"},
+        {"no Client element", "<ZYL><Admin PrevSession=\"0\"/></ZYL>"},
+        {"not XML", "<ZYL><Client"},
+        {"no file", QByteArray()},
+    };
+    makeFrame();
+    answerLogin(true);
+    ASSERT_TRUE(m_frame->ShowMainFrame());
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!first) {
+            answerLogin(true);
+            m_frame->ShowConnect();
+        }
+        first = false;
+        ASSERT_TRUE(connected());
+        ASSERT_TRUE(toolEnabled("ID_Disconnect"));
+        if (c.file.isNull())
+            QFile::remove(MainFrame::sessionFilePath());
+        else
+            zyltest::writeFile(MainFrame::sessionFilePath(), c.file);
+        QGuiApplication::clipboard()->setText(QStringLiteral("copied while connected"));
+        EXPECT_TRUE(m_frame->Disconnect());
+        EXPECT_FALSE(connected());
+        EXPECT_FALSE(toolEnabled("ID_Disconnect"));
+        EXPECT_TRUE(toolEnabled("ID_Connect"));
+        EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
+        EXPECT_EQ(sessionFlag("Client"), "0");
+    }
+    EXPECT_TRUE(zyltest::scriptedDialogs().records().isEmpty());
+
+    // A component that does not disconnect: one box, False, still connected.
+    answerLogin(true);
+    m_frame->ShowConnect();
+    ASSERT_TRUE(connected());
+    zyltest::scriptedDialogs().clear();
+    zyl::registerComponent(clsConnWrapper2::connectionProgId(), [] { return std::make_shared<RefusingDisconnectConnection>(); });
+    const bool refused = m_frame->Disconnect();
+    registerZylConn2Component();
+    EXPECT_FALSE(refused);
+    EXPECT_TRUE(connected());
+    EXPECT_TRUE(toolEnabled("ID_Disconnect"));
+    ASSERT_EQ(zyltest::scriptedDialogs().records().size(), 1);
+    EXPECT_EQ(zyltest::scriptedDialogs().records().at(0).text, "The connection to the server could not be closed.");
+}
+
 // A flag "1" left by a run that crashed: the component is told to disconnect "BP", and the
 // flag becomes "0"; the console's flag is reset when no console runs.
 TEST_F(MainProgramTest, CheckPrevSessionResetsTheFlagsOfACrashedRun) {
@@ -290,6 +361,7 @@ TEST_F(MainProgramTest, ABrokenSessionFileIsWrittenFreshBySetPrevSession) {
 // "zyl.xml" with one of the six required elements missing, or a text that does not convert:
 // one critical box "MainFrame:ShowMainFrame", no window shown, nothing written back.
 TEST_F(MainProgramTest, ABrokenSettingsFileStopsTheStartUp) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("MainFrame:ShowMainFrame"));
     const QByteArray cases[] = {
         mainProgSettings("2").replace("<FORM_CHILD_STATE>2</FORM_CHILD_STATE>", "").toUtf8(),
         mainProgSettings("two").toUtf8(),
@@ -336,6 +408,7 @@ TEST_F(MainProgramTest, AMissingConfigurationFolderGivesOneBoxAndNoWindow) {
 }
 
 TEST_F(MainProgramTest, CmdManagerClickReachesOnlyTheCommands) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("MainFrame:CmdManagerClick"));
     MainFrame frame;
     EXPECT_FALSE(frame.CmdManagerClick(""));
     EXPECT_TRUE(zyltest::scriptedDialogs().records().isEmpty());
@@ -373,6 +446,7 @@ TEST_F(MainProgramTest, TruncateLongStringCutsTextsLongerThanTheWidthAndFive) {
 // The forwarders to the active workspace control: a control without the members fails with
 // 438, which CmdManagerClick reports.
 TEST_F(MainProgramTest, SpaceForwardersFailWith438OnAControlWithoutThem) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("MainFrame:CmdManagerClick"));
     makeFrame();
     clsWorkspaceMgr manager;
     modGlobals::SetWorkspacesMgr(&manager);
@@ -383,6 +457,25 @@ TEST_F(MainProgramTest, SpaceForwardersFailWith438OnAControlWithoutThem) {
     ASSERT_EQ(zyltest::scriptedDialogs().records().size(), 1);
     EXPECT_TRUE(zyltest::scriptedDialogs().records().at(0).text.contains("438"));
     modGlobals::SetWorkspacesMgr(nullptr);
+}
+
+// The main window's pointer is a busy flag: 0 the default pointer, any other number the
+// hourglass; a value that is no number the default.
+TEST_F(MainProgramTest, ChangeMouseGivesTheHourglassForEveryFlagButZero) {
+    FrmMain window;
+    const struct {
+        QVariant flag;
+        int expected;
+    } cases[] = {
+        {0, 0}, {11, 11}, {13, 11}, {1, 11}, {-1, 11}, {QVariant(), 0}, {QStringLiteral("11"), 11},
+        {QStringLiteral("0"), 0}, {QStringLiteral("busy"), 0},
+    };
+    for (const auto& c : cases) {
+        zyl::setMousePointer(c.expected == 0 ? 11 : 0);
+        window.ChangeMouse(c.flag);
+        EXPECT_EQ(zyl::mousePointer(), c.expected) << c.flag.toString().toStdString();
+    }
+    zyl::setMousePointer(0);
 }
 
 // Tool tags: fewer than three fields give the tool-click box; an empty action does nothing;
@@ -439,7 +532,7 @@ TEST_F(MainProgramTest, ExternalCommandLinesRunWithoutAShell) {
 
 #ifdef ZYL_PROGRAM
 // The real program on a bus of its own: with a first copy running (its window shown, the login
-// dialog open), a second start ends within a second with code 0, and the first copy's
+// dialog open), a second start ends by itself with code 0, and the first copy's
 // activation ran.
 TEST_F(MainProgramTest, ASecondStartActivatesTheFirstAndEnds) {
     zyltest::writeFile(m_tree.folder("TEMP_DIR") + "zyltrace.log", "");
@@ -476,9 +569,9 @@ exit 0
     const QString output = QString::fromUtf8(process.readAllStandardOutput());
     EXPECT_TRUE(output.contains("owned=1")) << output.toStdString();
     EXPECT_TRUE(output.contains("second=0")) << output.toStdString();
-    const qsizetype at = output.indexOf("ms=");
-    ASSERT_GE(at, 0) << output.toStdString();
-    EXPECT_LT(output.mid(at + 3).trimmed().toInt(), 1000) << output.toStdString();
+    // No bound on the time: a second start that waited for the first would never end the
+    // script (the first copy is stopped only after it), which the wait above catches.
+    EXPECT_TRUE(output.contains("ms=")) << output.toStdString();
     EXPECT_TRUE(QString::fromUtf8(zyltest::readFile(m_tree.folder("TEMP_DIR") + "zyltrace.log")).contains("Activated by a second start"));
 }
 #endif

@@ -4,6 +4,7 @@
 #include "ModIPAddress.h"
 
 #include "ZylTestSupport.h"
+#include "ExpectedCriticalError.h"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,7 @@ TEST_F(IPAddressTest, MissingOrBrokenFilesAreLeftAloneSilently) {
 }
 
 TEST_F(IPAddressTest, AFileWithoutClientIpGivesTheCriticalErrorBox) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("MainFrame:SetIPAddress"));
     const QByteArray without = "<ClientConfig><ServerName>x</ServerName></ClientConfig>";
     zyltest::writeFile(configFile(), without);
     ModIPAddress::SetIPAddress();
@@ -129,6 +131,7 @@ TEST_F(IPAddressTest, AReadOnlyFileOfTheUserIsMadeWritableAndWrittenOnce) {
 // The save is refused again after the file was made writable (its folder takes no new file):
 // one box, no further attempt.
 TEST_F(IPAddressTest, ASaveRefusedAgainEndsTheStepWithOneBox) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("MainFrame:SetIPAddress"));
     zyltest::writeFile(configFile(), kConfig);
     const QString folder = m_tree.folder("CONFIG_DIR");
     ASSERT_EQ(::chmod(QFile::encodeName(configFile()).constData(), 0444), 0);
@@ -146,6 +149,7 @@ TEST_F(IPAddressTest, ASaveRefusedAgainEndsTheStepWithOneBox) {
 
 // A file another user (an administrator) made read-only is not changed.
 TEST_F(IPAddressTest, AReadOnlyFileOfAnotherUserIsLeftAsItIs) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("MainFrame:SetIPAddress"));
     if (::geteuid() != 0) GTEST_SKIP() << "needs a file of another user (run as root)";
     zyltest::writeFile(configFile(), kConfig);
     RunAsNobody::giveTree(m_tree.root(), kNobody);

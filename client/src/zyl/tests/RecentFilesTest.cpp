@@ -160,6 +160,41 @@ TEST_F(RecentFilesTest, SlotCountFollowsMaxFiles) {
     EXPECT_EQ(m_list.MaxFiles(), 0);
 }
 
+// A workspace saved or opened goes first in the list and is written to "zyl.xml": a name that is
+// no XML name (blanks) reads back, the same name in another case moves up rather than doubling,
+// the list keeps MAXFILES names, and the rest of the settings file stays.
+TEST_F(RecentFilesTest, AddPutsTheFileFirstAndWritesTheList) {
+    writeRecent("3", {"A.zylitms", "B.zyldocc"});
+    ASSERT_TRUE(m_list.Load());
+    struct Step {
+        const char* added;
+        QStringList slotsAfter;
+    } const steps[] = {
+        {"Pump structure.zylitms", {"Pump structure.zylitms", "A.zylitms", "B.zyldocc"}},
+        {"b.ZYLDOCC", {"b.ZYLDOCC", "Pump structure.zylitms", "A.zylitms"}},
+        {"R&D <1>.zylitmc", {"R&D <1>.zylitmc", "b.ZYLDOCC", "Pump structure.zylitms"}},
+        {"Pump structure.zylitms", {"Pump structure.zylitms", "R&D <1>.zylitmc", "b.ZYLDOCC"}},
+    };
+    for (const Step& step : steps) {
+        m_announced.clear();
+        ASSERT_TRUE(m_list.Add(QString::fromUtf8(step.added))) << step.added;
+        EXPECT_EQ(recentSlots(), step.slotsAfter) << step.added;
+        EXPECT_EQ(m_announced.size(), 3) << "announced again";
+        clsMRUFiles reread;  // as after a restart
+        ASSERT_TRUE(reread.Load());
+        QStringList names;
+        for (int i = 1; i <= reread.MaxFiles(); ++i) names << reread.fileName(i);
+        EXPECT_EQ(names, step.slotsAfter) << step.added;
+    }
+    EXPECT_EQ(m_announced.first().caption, "&1 Pump structure- (Item Structure)");
+    EXPECT_TRUE(zyltest::readFile(MainFrame::settingsFilePath()).contains("<FORM_STATE>0</FORM_STATE>"));
+
+    // An unreadable list is left as it is.
+    zyltest::writeFile(MainFrame::settingsFilePath(), "<ZYL><MRU><MAXFILES>x</MAXFILES><FILES/></MRU></ZYL>");
+    EXPECT_FALSE(m_list.Add("C.zylitms"));
+    EXPECT_EQ(zyltest::readFile(MainFrame::settingsFilePath()), "<ZYL><MRU><MAXFILES>x</MAXFILES><FILES/></MRU></ZYL>");
+}
+
 // The main window fills its recent-file tools from the announcements: caption, shown only with
 // a caption, the file name as the whole tag, the group; a slot without a tool is ignored.
 TEST_F(RecentFilesTest, TheMainWindowFillsItsRecentFileTools) {

@@ -5,6 +5,7 @@
 // and the whole start-up with the status bar against the loopback PDM server.
 
 #include "FrmMain.h"
+#include "ExpectedCriticalError.h"
 #include "MainFrame.h"
 #include "ModGeneralMain.h"
 #include "StatusBar.h"
@@ -246,6 +247,7 @@ TEST_F(StatusAndBarsTest, AHiddenPanelShowsOnceDetailsArriveWhenThePreferencesSa
 // A broken or incomplete file: InitStatusBar raises with a text naming what is wrong, and the
 // controller's CreateStatusBar reports it in one box; the program runs on.
 TEST_F(StatusAndBarsTest, ABadStatusFileIsRefusedAndReported) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("MainFrame:CreateStatusBar"));
     const struct {
         QByteArray content;
         const char* named;
@@ -281,6 +283,31 @@ TEST_F(StatusAndBarsTest, ABadStatusFileIsRefusedAndReported) {
     EXPECT_TRUE(frame.StatusBarVisible());
     frame.StopTaskCountTimer();
     window.setClosingByController(true);
+}
+
+// The main window's command-bar file is checked as it is read: a command key the controller
+// does not take leaves one line in the log naming the file and the key, and its tool stays
+// disabled in every state of the window.
+TEST_F(StatusAndBarsTest, CommandKeysTheControllerDoesNotTakeAreDisabledWhenTheBarsAreBuilt) {
+    QByteArray file = zyltest::readFile(kStatusDataDir + "settings/mnuzyl.xml");
+    file.replace("ACTION=\"ShowAbout\"", "ACTION=\"ShowAboutBox\"");
+    file.replace("ACTION=\"WindowsCascade\"", "ACTION=\"ToggleMainState\"");
+    zyltest::writeFile(m_tree.folder("SETTINGS_DIR") + "mnuzyl.xml", file);
+    zyltest::LogCapture log;
+    m_frame.CreateToolBar(false);
+    auto* bars = qobject_cast<IActiveToolBars*>(m_frame.toolBars());
+    ASSERT_NE(bars, nullptr);
+    for (const int state : {1, 3}) {
+        SCOPED_TRACE(state);
+        m_frame.ToggleMainState(state);
+        EXPECT_FALSE(bars->allTools()->tool(QStringLiteral("ID_Help_About"))->Enabled());
+        EXPECT_FALSE(bars->allTools()->tool(QStringLiteral("ID_Cascade"))->Enabled());
+        EXPECT_TRUE(bars->allTools()->tool(QStringLiteral("ID_Help_Contents"))->Enabled());
+    }
+    EXPECT_EQ(log.linesWith(QStringLiteral("mnuzyl.xml: the command \"ShowAboutBox\"")).size(), 1);
+    EXPECT_EQ(log.linesWith(QStringLiteral("mnuzyl.xml: the command \"ToggleMainState\"")).size(), 1)
+        << "a public member that is no command";
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
 }
 
 // The timer's interval from the task list's settings: seconds times 1000 in 32 bits; 0 never
@@ -382,6 +409,7 @@ QStringList statusAppBarKeys(QObject* bar, const char* group) {
 // deleting a saved workspace removes the file and its cached copy and refills only the
 // workspaces group; a name with a folder part deletes nothing and says nothing.
 TEST_F(StatusAndBarsTest, TheApplicationBarListsSavedFilesAndDeletesThem) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("MainFrame:OpenWorkspace"));
     clsStoreWrapper store;
     ASSERT_TRUE(zyl::CBool(store.IPutWorkSpaceFile(QStringLiteral("Plan.zylitms"), QStringLiteral("<x/>"))));
     ASSERT_TRUE(zyl::CBool(store.IPutQueryFile(QStringLiteral("Parts.xml"), QStringLiteral("<q/>"), true)));
@@ -788,6 +816,7 @@ TEST_F(TaskListBridgeTest, ShowTaskListMakesOneTaskListAndFollowsItsEvents) {
 // loadTaskList loads without showing and writes the count; while one exists it does nothing;
 // a load that fails is reported and leaves the main window enabled.
 TEST_F(TaskListBridgeTest, LoadTaskListLoadsOnceAndSurvivesAFailingLoad) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("MainFrame:loadTaskList"));
     m_frame.loadTaskList();
     ASSERT_TRUE(current());
     EXPECT_EQ(current()->calls, (QStringList{"load"}));
@@ -810,6 +839,74 @@ TEST_F(TaskListBridgeTest, LoadTaskListLoadsOnceAndSurvivesAFailingLoad) {
 
 // ---- The whole start-up with the status bar, against the loopback PDM server ------------
 
+// The per-user tree of a whole start-up: the shipped resources, pictures and settings, and a
+// client configuration naming the loopback server on `port`.
+void writeStartUpTree(zyltests::ProgramTree& tree, quint16 port) {
+    zyltests::registerProgramComponents();
+    for (const char* key : {"ADDINS_DIR", "SETTINGS_DIR", "CACHE_DIR"}) QDir().mkpath(tree.folder(key));
+    const QString download = tree.folder("DOWNLOAD_DIR");
+    for (const char* name : {"zylres.xml", "pdmauth.xml"})
+        zyltest::writeFile(download + name, zyltest::readFile(kStatusDataDir + "download/" + name));
+    QDir().mkpath(download + "pictures");
+    for (const QString& picture : QDir(kStatusDataDir + "download/pictures").entryList(QDir::Files))
+        zyltest::writeFile(download + "pictures/" + picture, zyltest::readFile(kStatusDataDir + "download/pictures/" + picture));
+    for (const char* name : {"mnuzyl.xml", "zylpref.xml", "zylClientSession.xml", "zyl.xml", "zylStatusBar.xml", "zylTaskList.xml"})
+        zyltest::writeFile(tree.folder("SETTINGS_DIR") + name, zyltest::readFile(kStatusDataDir + "settings/" + name));
+    zyltest::writeFile(tree.folder("CONFIG_DIR") + "ClientConfig.xml",
+                       "<ClientConfig><CLIENT_VERSION>6.2.1</CLIENT_VERSION><ServletRelPath>/pdm/servlet</ServletRelPath>"
+                       "<CommClassID>zylcomm2.Icomm</CommClassID><ServerName>127.0.0.1</ServerName><PortNumber>" +
+                           QByteArray::number(port) +
+                           "</PortNumber><CONNECTION_ID>local</CONNECTION_ID><SITE_ID>1</SITE_ID><CLIENT_IP></CLIENT_IP>"
+                           "</ClientConfig>");
+}
+
+// Answers the login dialog as anna in P100.
+void loginAsAnna(QDialog* dialog) {
+    auto* user = dialog->findChild<QLineEdit*>(QStringLiteral("txtUserName"));
+    auto* password = dialog->findChild<QLineEdit*>(QStringLiteral("txtPassword"));
+    auto* project = dialog->findChild<QLineEdit*>(QStringLiteral("txtProject"));
+    ASSERT_TRUE(user && password && project);
+    user->clear();
+    QTest::keyClicks(user, QStringLiteral("anna"));
+    password->clear();
+    QTest::keyClicks(password, QStringLiteral("anna-pw"));
+    project->clear();
+    QTest::keyClicks(project, QStringLiteral("P100"));
+    QTest::keyClick(password, Qt::Key_Return);
+}
+
+// The check mark of a command of the main window's View menu.
+int startUpViewMenuState(FrmMain* window, const char* key) {
+    auto* control = qobject_cast<IActiveToolBars*>(window->toolBarControl());
+    IActiveTools* view = control->allTools()->tool(QStringLiteral("ID_mnuView"))->menuTools();
+    return view->tool(QString::fromLatin1(key))->State();
+}
+
+// A controller's start-up with anna's login; deletes what it made at the end of the test.
+class StartedProgram {
+public:
+    ~StartedProgram() {
+        if (!frame) return;
+        if (modGlobals::WorkspacesMgr()) frame->Disconnect();
+        if (frame->mainWindow()) {
+            frame->mainWindow()->setClosingByController(true);
+            delete frame->mainWindow();
+        }
+        frame->releaseWorkspacesMgr();
+        delete frame;
+        modGlobals::Session() = {};
+        modGlobals::SetSharedRes(nullptr);
+        modGlobals::SetClientPrefs(nullptr);
+    }
+    bool start() {
+        frame = new MainFrame();
+        frame->Init();
+        zyltest::whenModalShown(loginAsAnna);
+        return frame->ShowMainFrame();
+    }
+    MainFrame* frame = nullptr;
+};
+
 class StatusStartUpTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -820,24 +917,7 @@ protected:
         delete s_pdm;
         s_pdm = nullptr;
     }
-    void SetUp() override {
-        zyltests::registerProgramComponents();
-        for (const char* key : {"ADDINS_DIR", "SETTINGS_DIR", "CACHE_DIR"}) QDir().mkpath(m_tree.folder(key));
-        const QString download = m_tree.folder("DOWNLOAD_DIR");
-        for (const char* name : {"zylres.xml", "pdmauth.xml"})
-            zyltest::writeFile(download + name, zyltest::readFile(kStatusDataDir + "download/" + name));
-        QDir().mkpath(download + "pictures");
-        for (const QString& picture : QDir(kStatusDataDir + "download/pictures").entryList(QDir::Files))
-            zyltest::writeFile(download + "pictures/" + picture, zyltest::readFile(kStatusDataDir + "download/pictures/" + picture));
-        for (const char* name : {"mnuzyl.xml", "zylpref.xml", "zylClientSession.xml", "zyl.xml", "zylStatusBar.xml", "zylTaskList.xml"})
-            zyltest::writeFile(m_tree.folder("SETTINGS_DIR") + name, zyltest::readFile(kStatusDataDir + "settings/" + name));
-        zyltest::writeFile(m_tree.folder("CONFIG_DIR") + "ClientConfig.xml",
-                           "<ClientConfig><CLIENT_VERSION>6.2.1</CLIENT_VERSION><ServletRelPath>/pdm/servlet</ServletRelPath>"
-                           "<CommClassID>zylcomm2.Icomm</CommClassID><ServerName>127.0.0.1</ServerName><PortNumber>" +
-                               QByteArray::number(s_pdm->port()) +
-                               "</PortNumber><CONNECTION_ID>local</CONNECTION_ID><SITE_ID>1</SITE_ID><CLIENT_IP></CLIENT_IP>"
-                               "</ClientConfig>");
-    }
+    void SetUp() override { writeStartUpTree(m_tree, s_pdm->port()); }
     void TearDown() override {
         if (m_frame) {
             if (modGlobals::WorkspacesMgr()) m_frame->Disconnect();
@@ -866,22 +946,15 @@ pdmtest::TestServer* StatusStartUpTest::s_pdm = nullptr;
 TEST_F(StatusStartUpTest, ThePanelsShowTheConnectionAfterLogin) {
     m_frame = new MainFrame();
     m_frame->Init();
-    zyltest::whenModalShown([](QDialog* dialog) {
-        auto* user = dialog->findChild<QLineEdit*>(QStringLiteral("txtUserName"));
-        auto* password = dialog->findChild<QLineEdit*>(QStringLiteral("txtPassword"));
-        auto* project = dialog->findChild<QLineEdit*>(QStringLiteral("txtProject"));
-        ASSERT_TRUE(user && password && project);
-        user->clear();
-        QTest::keyClicks(user, QStringLiteral("anna"));
-        QTest::keyClicks(password, QStringLiteral("anna-pw"));
-        project->clear();
-        QTest::keyClicks(project, QStringLiteral("P100"));
-        QTest::keyClick(password, Qt::Key_Return);
-    });
+    zyltest::whenModalShown(loginAsAnna);
     ASSERT_TRUE(m_frame->ShowMainFrame());
     StatusBar* bar = m_frame->objStatusBar();
     ASSERT_TRUE(bar);
     EXPECT_TRUE(m_frame->mainWindow()->statusBar()->isVisible());
+    // The View menu's marks follow the bars restored from "zyl.xml": the status bar shown, the
+    // application bar not.
+    EXPECT_EQ(startUpViewMenuState(m_frame->mainWindow(), "ID_Status_Bar"), cbars::StateChecked);
+    EXPECT_EQ(startUpViewMenuState(m_frame->mainWindow(), "ID_App_Toolbar"), cbars::StateUnchecked);
     ASSERT_TRUE(bar->panel("keyUser") && bar->panel("keyProject") && bar->panel("keyServerName") && bar->panel("keyTask"));
     EXPECT_EQ(bar->panel("keyUser")->Text(), "anna");
     EXPECT_EQ(bar->panel("keyProject")->Text(), "P100, Pump line");
@@ -922,6 +995,139 @@ TEST_F(StatusStartUpTest, ThePanelsShowTheConnectionAfterLogin) {
     EXPECT_FALSE(m_frame->taskCountTimer());
     EXPECT_EQ(bar->panel("keyUser")->Text(), "");
     EXPECT_FALSE(bar->panel("keyUser")->hasPicture());
+}
+
+// ---- A server that stops answering while anna works --------------------------------------
+
+// A server of its own for each test, restarted on the same port: with its database (the data
+// and the sessions kept) or with fresh sample data (the session unknown to it).
+class ConnectionLostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_data.isValid());
+        ASSERT_TRUE(startServer(true, "pdm.sqlite")) << m_server.errorString().toStdString();
+        writeStartUpTree(m_tree, m_server.port());
+        ASSERT_TRUE(m_program.start());
+        ASSERT_TRUE(m_program.frame->objStatusBar());
+        ASSERT_EQ(serverPanel()->Text(), "127.0.0.1");
+        zyltest::scriptedDialogs().clear();
+    }
+    bool startServer(bool seed, const char* database) {
+        pdmtest::TestServer::Options options;
+        if (!seed) options.seed.clear();
+        options.extraArguments = {QStringLiteral("--db"), m_data.filePath(QString::fromLatin1(database))};
+        if (m_port) options.extraArguments << QStringLiteral("--port") << QString::number(m_port);
+        if (!m_server.start(options)) return false;
+        m_port = m_server.port();
+        return true;
+    }
+    // The queued notices of the HTTP layer reach the controller.
+    static void settle() {
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    }
+    MainFrame& frame() { return *m_program.frame; }
+    StatusBarPanel* serverPanel() { return frame().objStatusBar()->panel("keyServerName"); }
+    bool connectEnabled() {
+        auto* control = qobject_cast<IActiveToolBars*>(frame().mainWindow()->toolBarControl());
+        return control->allTools()->tool(QStringLiteral("ID_Connect"))->Enabled();
+    }
+    static const QList<zyl::ScriptedDialogs::Record>& boxes() { return zyltest::scriptedDialogs().records(); }
+
+    QTemporaryDir m_data;
+    pdmtest::TestServer m_server;
+    quint16 m_port = 0;
+    zyltests::ProgramTree m_tree;
+    zyltest::ScriptedDialogsScope m_dialogs;
+    StartedProgram m_program;
+};
+
+// The server stops: the next request (the task count) brings one message that offers to connect
+// again, the status bar says "Not connected" and Connect is offered; more failures say nothing
+// more. The server starts again with its data: Connect takes the session up again and the work
+// goes on.
+TEST_F(ConnectionLostTest, OneMessageThenConnectAgainWhenTheServerIsBack) {
+    m_server.stop();
+    zyltest::scriptedDialogs().planButton(zyl::vb::No);
+    frame().RefreshTaskCount();
+    settle();
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes().at(0).title, clsWorkspaceMgr::resText("TTL_CONNECTION"));
+    EXPECT_TRUE(boxes().at(0).text.startsWith(clsWorkspaceMgr::resText("MSG_CONN_NOT_CONNECTED"))) << boxes().at(0).text.toStdString();
+    EXPECT_TRUE(boxes().at(0).text.contains(QStringLiteral("127.0.0.1:%1").arg(m_port))) << boxes().at(0).text.toStdString();
+    EXPECT_TRUE(boxes().at(0).text.endsWith(clsWorkspaceMgr::resText("MSG_CONNECT_AGAIN")));
+    EXPECT_EQ(boxes().at(0).buttons(), zyl::vb::YesNo);
+    EXPECT_TRUE(frame().connectionLost());
+    EXPECT_EQ(serverPanel()->Text(), clsWorkspaceMgr::resText("STR_WITHOUT_CONNECTION"));
+    EXPECT_TRUE(serverPanel()->ToolTipText().contains(clsWorkspaceMgr::resText("MSG_CONN_NOT_CONNECTED")));
+    EXPECT_TRUE(connectEnabled());
+    frame().ToggleMainState(3);
+    EXPECT_TRUE(connectEnabled()) << "the command states keep Connect offered";
+
+    frame().RefreshTaskCount();
+    settle();
+    EXPECT_EQ(boxes().size(), 1) << "one message";
+
+    // Connect while the server is still away: the offer again; No leaves it as it was.
+    zyltest::scriptedDialogs().planButton(zyl::vb::No);
+    frame().ShowConnect();
+    settle();
+    EXPECT_EQ(boxes().size(), 2);
+    EXPECT_TRUE(frame().connectionLost());
+    // Yes while it is still away: one more box says so, and nothing keeps asking.
+    zyltest::scriptedDialogs().planButton(zyl::vb::Yes);
+    frame().ShowConnect();
+    settle();
+    ASSERT_EQ(boxes().size(), 4);
+    EXPECT_EQ(boxes().at(3).buttons(), zyl::vb::OKOnly);
+    EXPECT_TRUE(boxes().at(3).text.startsWith(clsWorkspaceMgr::resText("MSG_CONN_NOT_CONNECTED")));
+    EXPECT_TRUE(frame().connectionLost());
+
+    ASSERT_TRUE(startServer(false, "pdm.sqlite")) << m_server.errorString().toStdString();
+    frame().ShowConnect();
+    settle();
+    EXPECT_EQ(boxes().size(), 4) << boxes().last().text.toStdString();
+    EXPECT_FALSE(frame().connectionLost());
+    EXPECT_EQ(serverPanel()->Text(), "127.0.0.1");
+    EXPECT_FALSE(connectEnabled());
+    EXPECT_EQ(frame().objStatusBar()->panel("keyUser")->Text(), "anna");
+    EXPECT_EQ(frame().objStatusBar()->panel("keyTask")->Text(), "1");
+    EXPECT_TRUE(frame().connectionFlag());
+}
+
+// Answered Yes while the server is back with fresh data: it no longer knows the session, so the
+// login opens; after it the status bar shows the connection again. A server that answers again
+// by itself (the next task count) ends the lost state without a word.
+TEST_F(ConnectionLostTest, YesLogsInAgainAndAServerBackByItselfIsTakenUp) {
+    m_server.stop();
+    zyltest::scriptedDialogs().planButton(zyl::vb::Yes);
+    bool loginShown = false;
+    frame().RefreshTaskCount();
+    // The server comes back, with fresh data, before the answer: the Yes finds it.
+    ASSERT_TRUE(startServer(true, "fresh.sqlite")) << m_server.errorString().toStdString();
+    zyltest::whenModalShown([&](QDialog* dialog) {
+        loginShown = true;
+        loginAsAnna(dialog);
+    });
+    settle();
+    EXPECT_TRUE(loginShown);
+    ASSERT_EQ(boxes().size(), 1) << boxes().last().text.toStdString();
+    EXPECT_FALSE(frame().connectionLost());
+    EXPECT_EQ(serverPanel()->Text(), "127.0.0.1");
+    EXPECT_EQ(frame().objStatusBar()->panel("keyTask")->Text(), "1");
+
+    // Lost again, No; the server returns and the next count takes it up.
+    m_server.stop();
+    zyltest::scriptedDialogs().planButton(zyl::vb::No);
+    frame().RefreshTaskCount();
+    settle();
+    EXPECT_EQ(boxes().size(), 2);
+    EXPECT_TRUE(frame().connectionLost());
+    ASSERT_TRUE(startServer(false, "fresh.sqlite")) << m_server.errorString().toStdString();
+    frame().RefreshTaskCount();
+    settle();
+    EXPECT_FALSE(frame().connectionLost());
+    EXPECT_EQ(serverPanel()->Text(), "127.0.0.1");
+    EXPECT_EQ(boxes().size(), 2) << boxes().last().text.toStdString();
 }
 
 }  // namespace

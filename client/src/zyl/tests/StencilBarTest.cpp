@@ -14,6 +14,7 @@
 #include "Dialogs.h"
 #include "Dispatch.h"
 #include "Variant.h"
+#include "ExpectedCriticalError.h"
 
 #include <gtest/gtest.h>
 
@@ -157,6 +158,8 @@ TEST_F(StencilBarTest, RefreshesFillTheGroupsFromTheStore) {
 // Groups that are missing: reported by the member that needs one, silently skipped by the
 // workspaces rebuild on a bar without any group.
 TEST_F(StencilBarTest, MissingGroupsAreReportedWhereARebuildNeedsThem) {
+    zyltest::ExpectedCriticalError reported1(QStringLiteral("clsStencilBar:RefreshQueryFolder"));
+    zyltest::ExpectedCriticalError reported2(QStringLiteral("clsStencilBar:RefreshSpacesFolder"));
     m_stencil.RefreshSpacesFolder();
     EXPECT_TRUE(boxes().isEmpty()) << "no group at all: nothing to rebuild";
 

@@ -34,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -41,7 +42,6 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QPushButton>
-#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -77,6 +77,7 @@ public:
         registerZylCbarsComponent();
         WorkspaceTestControl::registerComponent();
         WorkspaceTestControl::made().clear();
+        WorkspaceTestControl::deletedInOwnCall() = false;
 
         const QString download = m_tree.folder("DOWNLOAD_DIR");
         zyltest::writeFile(download + "zylres.xml",
@@ -166,21 +167,30 @@ public:
 };
 
 TEST_F(WorkspaceHostingTest, TwoRequestsForOneFileOpenTwoWindowsWithKeysOneAndTwo) {
-    m_main.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_main));
+    QApplication::setActiveWindow(&m_main);  // the area activates its windows in an active window only
     WorkspaceTestControl* first = open();
+    ASSERT_TRUE(first);
+    frmSpace* firstWindow = m_manager->windowOf("1");
+    ASSERT_TRUE(firstWindow);
+    EXPECT_TRUE(firstWindow->windowState().testFlag(Qt::WindowMaximized));
     WorkspaceTestControl* second = open();
-    ASSERT_TRUE(first && second);
+    ASSERT_TRUE(second);
     EXPECT_EQ(keys(), (QStringList{"1", "2"}));
     EXPECT_EQ(m_manager->SpaceCounter(), 2);
     EXPECT_EQ(m_area->subWindowList().size(), 2);
-    frmSpace* firstWindow = m_manager->windowOf("1");
     frmSpace* secondWindow = m_manager->windowOf("2");
-    ASSERT_TRUE(firstWindow && secondWindow);
-    // The first opened maximized; the second, once active, takes the maximized state over, as
-    // windows of a multiple-document area do.
-    EXPECT_FALSE(firstWindow->windowState().testFlag(Qt::WindowMaximized));
-    EXPECT_TRUE(secondWindow->windowState().testFlag(Qt::WindowMaximized));
+    ASSERT_TRUE(secondWindow);
+    // The second opens in the normal state, in front and active, with room for the workspace
+    // (never a title bar alone); the first leaves its maximised state for its own normal size.
+    for (frmSpace* window : {firstWindow, secondWindow}) {
+        EXPECT_FALSE(window->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) << window->windowTitle().toStdString();
+        EXPECT_GE(window->width(), m_area->viewport()->width() / 2);
+        EXPECT_GE(window->height(), m_area->viewport()->height() / 2);
+        EXPECT_TRUE(m_area->viewport()->rect().contains(window->geometry().topLeft()));
+    }
+    EXPECT_NE(secondWindow->pos(), firstWindow->pos());
+    EXPECT_EQ(m_area->activeSubWindow(), secondWindow);
+    EXPECT_EQ(m_area->subWindowList(QMdiArea::StackingOrder).last(), secondWindow);
     // The calls on the control, in the order the hosting relies on.
     EXPECT_EQ(first->calls.mid(0, 6),
               (QStringList{"SSActiveToolBars1", "KEY=1", "Host", "SpaceType=TEST_SPACE", "Load", "loadData"}));
@@ -190,7 +200,6 @@ TEST_F(WorkspaceHostingTest, TwoRequestsForOneFileOpenTwoWindowsWithKeysOneAndTw
     EXPECT_TRUE(secondWindow->wscontrol()->isVisible());
     EXPECT_TRUE(m_main.isEnabled());
     EXPECT_EQ(m_manager->ActiveSpace(), second);
-    EXPECT_EQ(m_area->activeSubWindow(), secondWindow) << "the new workspace is the active window";
     // The six hosts as one array 0 to 5; host 0 shown, the control right below it.
     const zyl::VbArray hosts = second->hosts.value<zyl::VbArray>();
     ASSERT_EQ(hosts.lbound(), 0);
@@ -410,12 +419,42 @@ TEST_F(WorkspaceHostingTest, ALoadThatFailsClosesItsWindow) {
     });
     const QPointer<WorkspaceTestControl> control = open();
     ASSERT_FALSE(WorkspaceTestControl::made().isEmpty());
+    EXPECT_FALSE(WorkspaceTestControl::deletedInOwnCall()) << "the control lives until its Load has returned";
     QCoreApplication::processEvents();
     EXPECT_TRUE(keys().isEmpty());
     EXPECT_TRUE(control.isNull()) << "the closed workspace's control is released";
     EXPECT_TRUE(m_area->subWindowList().isEmpty());
     EXPECT_TRUE(m_main.isEnabled());
     WorkspaceTestControl::registerComponent();
+}
+
+// A workspace closed from inside its control (a tool whose command closes it, the control's
+// own CLOSE event) goes only once the control's call has returned.
+TEST_F(WorkspaceHostingTest, AWindowClosedFromInsideItsControlReleasesItAfterTheCall) {
+    for (const bool byTool : {true, false}) {
+        SCOPED_TRACE(byTool ? "a tool click that closes" : "its own CLOSE event");
+        WorkspaceTestControl::deletedInOwnCall() = false;
+        QPointer<WorkspaceTestControl> control = open();
+        ASSERT_FALSE(control.isNull());
+        control->closeOnTool = true;
+        if (byTool) {
+            QObject tool;
+            tool.setObjectName("ID_Close");
+            QObject* bars = m_manager->windowOf(control->key)->ctlToolbar1(0)->SSActiveToolBars();
+            ASSERT_NE(bars, nullptr);
+            QMetaObject::invokeMethod(bars, "ToolClick", Q_ARG(QObject*, &tool));
+        } else {
+            ++control->inCall;
+            control->raiseEvent("CLOSE");
+            EXPECT_FALSE(control.isNull()) << "alive while its own event runs";
+            --control->inCall;
+        }
+        EXPECT_FALSE(WorkspaceTestControl::deletedInOwnCall());
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(control.isNull());
+        EXPECT_TRUE(keys().isEmpty());
+        EXPECT_TRUE(m_area->subWindowList().isEmpty());
+    }
 }
 
 TEST_F(WorkspaceHostingTest, ToolEventsOfEveryHostReachTheControl) {

@@ -20,10 +20,21 @@ QList<QPointer<WorkspaceTestControl>>& WorkspaceTestControl::made() {
 
 WorkspaceTestControl::WorkspaceTestControl(QWidget* parent) : QWidget(parent) {}
 
+WorkspaceTestControl::~WorkspaceTestControl() {
+    if (inCall > 0) deletedInOwnCall() = true;
+}
+
+bool& WorkspaceTestControl::deletedInOwnCall() {
+    static bool deleted = false;
+    return deleted;
+}
+
 bool WorkspaceTestControl::Load(const QString& xmlWorkspaceInfo) {
+    ++inCall;
     calls << "Load";
     loadedInfo = xmlWorkspaceInfo;
     if (!loadResult) raiseEvent(QStringLiteral("CLOSE"));
+    --inCall;
     return loadResult;
 }
 
@@ -43,7 +54,10 @@ void WorkspaceTestControl::Save() {
 }
 
 void WorkspaceTestControl::SSActiveToolBars1_ToolClick(QObject* Tool) {
+    ++inCall;
     calls << "ToolClick:" + (Tool ? Tool->objectName() : QString());
+    if (closeOnTool) raiseEvent(QStringLiteral("CLOSE"));
+    --inCall;
 }
 
 void WorkspaceTestControl::SSActiveToolBars1_ToolDropDown(QObject* Tool, float ScreenX, float ScreenY) {

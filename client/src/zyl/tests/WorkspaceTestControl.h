@@ -31,6 +31,10 @@ public:
     static QList<QPointer<WorkspaceTestControl>>& made();
 
     explicit WorkspaceTestControl(QWidget* parent = nullptr);
+    ~WorkspaceTestControl() override;
+    // Set when a control was deleted while one of its own members (Load, a tool click) was
+    // still running; cleared by the fixture.
+    static bool& deletedInOwnCall();
 
     Q_INVOKABLE bool Load(const QString& xmlWorkspaceInfo);
     Q_INVOKABLE bool loadData();
@@ -70,6 +74,8 @@ public:
     bool saveFails = false;    // Save raises an error
     bool dirtyFails = false;   // IsDirty raises an error
     bool busy = false;
+    bool closeOnTool = false;  // a tool click closes the workspace (its CLOSE event)
+    int inCall = 0;            // members of its own under way
     QString caption = QStringLiteral("Plan");
     QString fileFullPath = QStringLiteral("plan.zylitm");
 

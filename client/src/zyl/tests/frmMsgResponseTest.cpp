@@ -7,6 +7,7 @@
 
 #include "clsSharedRes.h"
 #include "zylres.h"
+#include "ExpectedCriticalError.h"
 
 #include <gtest/gtest.h>
 
@@ -111,6 +112,7 @@ TEST_F(MsgResponseTest, AMissingIconStillAsksTheQuestion) {
 }
 
 TEST_F(MsgResponseTest, AnErrorIsReportedAndAnswersCancel) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("frmMsgResponse.ShowDialog"));
     modGlobals::SetSharedRes(nullptr);
     frmMsgResponse box;
     EXPECT_EQ(box.ShowDialog("t", "m", true, "VBEXCLAMATION"), 3);

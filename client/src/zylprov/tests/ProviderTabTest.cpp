@@ -36,6 +36,7 @@
 #include "grid/FlexGridModel.h"
 #include "xml/Xml.h"
 
+#include "ExpectedCriticalError.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -263,6 +264,7 @@ TEST_F(ProviderTabTest, InitTakesTheContainersServicesAndBuildsTheToolBar) {
 }
 
 TEST_F(ProviderTabTest, InitFailsInAContainerWithoutHostAndBadNodesEndClearly) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("ctlAttachDoc:BuildToolbar"));
     ProvTabBareContainer bare;
     auto* tab = new ctlProvider(&bare);
     zyl::XmlDocument document;
@@ -683,6 +685,8 @@ TEST_F(ProviderTabTest, ToolClicksRunTheActionOfTheTagsSecondField) {
 }
 
 TEST_F(ProviderTabTest, TheActionTableRunsOnlyTheTabsCommands) {
+    zyltest::ExpectedCriticalError reported1(QStringLiteral("clsActions:RunComponentAction"));
+    zyltest::ExpectedCriticalError reported2(QStringLiteral("clsActions:RunInternalAction"));
     itemTab();
     const int closes = m_container->events.size();
     zyl::VbArray table = zyl::VbArray::make2(0, 2, 0, 4);
@@ -1219,6 +1223,8 @@ TEST_F(ProviderCommandsTest, SelectSourcePutsOnlyTheSelectedSupplierRowsOnTheCli
 }
 
 TEST_F(ProviderCommandsTest, DisplayShowsTheSuppliersAttributesReadOnly) {
+    zyltest::ExpectedCriticalError reported1(QStringLiteral("zylProvider:DisplaySupplier"));
+    zyltest::ExpectedCriticalError reported2(QStringLiteral("zylProvider:UpdateSupplier"));
     loadedTab();
     select(m_tab->fgSupplier(), "SUPPLIER.SUPPLIER_ID", {"S-01"});
     QString shownId, shownName;
@@ -1483,6 +1489,7 @@ TEST_F(ProviderCommandsTest, UnlinkResponsesAsTheRecordingServerAnswers) {
 }
 
 TEST_F(ProviderCommandsTest, UnlinkSuppliersAndBadInput) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("ctlProvider:UnlinkManufacturer"));
     loadedTab();
     // Both suppliers, with the supplier's four link attributes.
     select(m_tab->fgSupplier(), "SUPPLIER.SUPPLIER_ID", {"S-02", "S-01"});
@@ -1796,6 +1803,7 @@ TEST_F(ProviderCommandsTest, TheSubcontractorLinkSendsItsDatesInTheServersForm) 
 }
 
 TEST_F(ProviderCommandsTest, LinkAttributesMergeEveryGivenRowAndReportAFailure) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("ctlattchdoc:addLinkAttrs"));
     loadedTab();
     zyl::VbArray given = zyl::VbArray::make2(0, 1, 0, 2);
     const char* rows[3][2] = {{"ITEM.ITEM_KEY", "P-1110"}, {"item_mnfs.mpn", "EM-2200"}, {"ITEM_MNFS.COMMENTS", "from grid"}};
@@ -1836,6 +1844,9 @@ TEST_F(ProviderCommandsTest, LinkAttributesMergeEveryGivenRowAndReportAFailure) 
 }
 
 TEST_F(ProviderCommandsTest, LinkCommandsWithoutAColumnOrARowEndInTheirBox) {
+    zyltest::ExpectedCriticalError reported1(QStringLiteral("ctlProvider:UpdateItemSubContractorLink"));
+    zyltest::ExpectedCriticalError reported2(QStringLiteral("ctlProvider:UpdateItemSupplierLink"));
+    zyltest::ExpectedCriticalError reported3(QStringLiteral("ctlProvider:UpdateProviderLink"));
     loadedTab();
     for (zyl::FlexGrid* grid : {m_tab->fgManufacturer(), m_tab->fgSupplier(), m_tab->fgSubContractor()})
         grid->model()->setRow(-1);

@@ -25,6 +25,7 @@
 #include "grid/FlexGridModel.h"
 #include "xml/Xml.h"
 
+#include "ExpectedCriticalError.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -227,10 +228,10 @@ TEST_F(ProviderListTest, TheUpdateModeHostsTheEntryControlAndFillsTheRowsFromThe
     EXPECT_EQ(m_events, QStringList{kLockFalse});
 
     // Each row its own manufacturer part number; dates in "Short date" columns as the user
-    // reads them, the certified date as it came; a year-first date shows empty.
+    // reads them (a year-first date too), the certified date as it came.
     EXPECT_EQ(column(page, "SUPPLIER.SUPPLIER_ID"), (QStringList{"S-01", "S-02"}));
     EXPECT_EQ(column(page, "ITEM_SUPPLIERS.MANUF_CAT_NO"), (QStringList{"EM-2200", "EM-2201"}));
-    EXPECT_EQ(column(page, "ITEM_SUPPLIERS.DATE_EFF_FROM"), (QStringList{"1/1/2024", ""}));
+    EXPECT_EQ(column(page, "ITEM_SUPPLIERS.DATE_EFF_FROM"), (QStringList{"1/1/2024", "1/1/2024"}));
     EXPECT_EQ(column(page, "ITEM_SUPPLIERS.DATE_EFF_THRU"), (QStringList{"FOREVER", "12/31/2026"}));
     EXPECT_EQ(column(page, "ITEM_SUPPLIERS.CERTIFIED_DATE"), (QStringList{"03/15/2024", ""}));
     EXPECT_EQ(page->newRowMarks(), (QList<bool>{false, false}));
@@ -265,6 +266,7 @@ TEST_F(ProviderListTest, TheUpdateModeHostsTheEntryControlAndFillsTheRowsFromThe
 }
 
 TEST_F(ProviderListTest, AHeaderOnlySupplierListIsEmptyAndAValueThatIsNoListEndsTheStart) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("zyllinkitemctl:PageInit "));
     zyltest::ScriptedDialogsScope boxes;
     ctlproviderlist* page = updatePage(plSupplierRows(kSupplierNames, {}));
     EXPECT_EQ(page->fg()->model()->Rows(), 1);
@@ -377,11 +379,35 @@ TEST_F(ProviderListTest, TheDuplicateRuleOfEachPageKeyComparesExactly) {
         EXPECT_EQ(page->fg()->model()->Rows() - 1, c.rows) << c.pageKey;
         // The entry is cleared whether or not the row was added.
         EXPECT_EQ(entryField(page, c.second.first().first)->text(), "") << c.pageKey;
+        // addUniqueRow answers whether it added the row: the second entry stands in the grid
+        // now, so only a page key without a rule adds it again.
+        const bool noRule = QString(c.pageKey) == "OTHER_LIST_LINKS";
+        const int rows = page->fg()->model()->Rows();
+        EXPECT_EQ(page->addUniqueRow(plPairs(c.second)), noRule) << c.pageKey;
+        EXPECT_EQ(page->fg()->model()->Rows(), rows + (noRule ? 1 : 0)) << c.pageKey;
     }
     EXPECT_TRUE(zyltest::scriptedDialogs().records().isEmpty());
 }
 
+TEST_F(ProviderListTest, TheManufacturerPartNumberIsTheLastFieldOfItsExactName) {
+    const QString name = "ITEM_SUPPLIERS.MANUF_CAT_NO";
+    const struct {
+        const char* what;
+        QVariant arr;
+        const char* expected;
+    } cases[] = {
+        {"one", plPairs({{"SUPPLIER.SUPPLIER_ID", "S-01"}, {name, "EM-2200"}}), "EM-2200"},
+        {"the last of two", plPairs({{name, "EM-2200"}, {"ITEM_SUPPLIERS.MANUF_ID", "M-01"}, {name, "EM-2201"}}), "EM-2201"},
+        {"the name in other letters", plPairs({{name.toLower(), "EM-2200"}}), ""},
+        {"none", plPairs({{"SUPPLIER.SUPPLIER_ID", "S-01"}}), ""},
+        {"no array", QVariant(), ""},
+        {"one dimension", zyl::vbArray(zyl::VbArray::fromList({name})), ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ctlproviderlist::getManufCatNo(c.arr), c.expected) << c.what;
+}
+
 TEST_F(ProviderListTest, TheWizardStartRefreshAndManufacturerKeys) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("zyllinkitemctl:wizardPageInit "));
     zyltest::ScriptedDialogsScope boxes;
     ctlproviderlist* manufacturers = wizardPage(
         "<MANUF_LIST_LINKS><OBJECT_TYPE>MANUFACTURERS</OBJECT_TYPE><COMPONENTID>zylgenlinks.zylgenlinksctl</COMPONENTID>"
@@ -444,6 +470,8 @@ TEST_F(ProviderListTest, TheWizardStartRefreshAndManufacturerKeys) {
 }
 
 TEST_F(ProviderListTest, TheStepsTextHoldsThisPagesStepFirstWithOneRequestPerRow) {
+    // A page key outside the mode table names no entry control: the wizard reports that.
+    zyltest::ExpectedCriticalError reported(QStringLiteral("frmwizard:LoadPageControl"));
     // An empty grid, and a page key outside the mode table, give an empty step; a
     // "STEPS_DATA" that is not XML counts as none.
     for (const char* key : {"MANUF_LIST_LINKS", "OTHER_LIST_LINKS"}) {
@@ -525,6 +553,39 @@ TEST_F(ProviderListTest, TheStepsTextHoldsThisPagesStepFirstWithOneRequestPerRow
     EXPECT_TRUE(steps().contains("<ITEM_SUPPLIERS.DATE_EFF_FROM>12/31/2005</ITEM_SUPPLIERS.DATE_EFF_FROM>")) << steps().toStdString();
 }
 
+// A date the update list is given shows in the user's short date, whatever form it came in,
+// and goes back unchanged (as a wire date) in the row's update request; a value that reads as
+// no date is never shown empty.
+TEST_F(ProviderListTest, EveryDateGivenToTheUpdateListIsShownAndSentBack) {
+    const struct {
+        const char* what;
+        QLocale locale;
+        const char* given;
+        const char* shown;
+        const char* sent;
+    } cases[] = {
+        {"wire date", QLocale(QLocale::English, QLocale::UnitedStates), "03/01/2025", "3/1/2025", "03/01/2025"},
+        {"year-first date", QLocale(QLocale::English, QLocale::UnitedStates), "2025-03-01", "3/1/2025", "03/01/2025"},
+        {"year-first date with a time", QLocale(QLocale::English, QLocale::UnitedStates), "2025-03-01T08:30:00", "3/1/2025",
+         "03/01/2025"},
+        {"year-first date, day-first user", QLocale(QLocale::German, QLocale::Germany), "2025-03-01", "01.03.2025", "03/01/2025"},
+        {"wire date, day-first user", QLocale(QLocale::German, QLocale::Germany), "03/01/2025", "01.03.2025", "03/01/2025"},
+        {"open end", QLocale(QLocale::English, QLocale::UnitedStates), "FOREVER", "FOREVER", "FOREVER"},
+    };
+    for (const auto& c : cases) {
+        QLocale::setDefault(c.locale);
+        ctlproviderlist* page = updatePage(plSupplierRows(kSupplierNames, {{"S-01", "M-01", "EM-2200", "PD-5521", c.given}}));
+        EXPECT_EQ(cell(page, 1, "ITEM_SUPPLIERS.DATE_EFF_FROM"), c.shown) << c.what;
+        EXPECT_TRUE(page->DialogReady()) << c.what;
+        EXPECT_TRUE(steps().contains(QString("<ITEM_SUPPLIERS.DATE_EFF_FROM>%1</ITEM_SUPPLIERS.DATE_EFF_FROM>").arg(c.sent)))
+            << c.what << ": " << steps().toStdString();
+    }
+    // A value that reads as no date shows as it came.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    ctlproviderlist* page = updatePage(plSupplierRows(kSupplierNames, {{"S-01", "M-01", "EM-2200", "PD", "02/30/2025"}}));
+    EXPECT_EQ(cell(page, 1, "ITEM_SUPPLIERS.DATE_EFF_FROM"), "02/30/2025");
+}
+
 TEST_F(ProviderListTest, TheMaterialModeLinksTheMaterialWithItsOwnAttributes) {
     zyl::Collection buffer;
     buffer.Add(plPairs({{"ITEM.ITEM_KEY", "P-1110"}, {"MATERIAL.MATERIAL_ID", "MT-1"}}), "ARR_CHILD_LINK_DATA");
@@ -548,6 +609,7 @@ TEST_F(ProviderListTest, TheMaterialModeLinksTheMaterialWithItsOwnAttributes) {
 }
 
 TEST_F(ProviderListTest, AStepThatCannotBeBuiltIsShownAndSendsNothing) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("ctlproviderlist:BuildStepData"));
     zyltest::ScriptedDialogsScope boxes;
     ctlproviderlist* page = updatePage(plSupplierRows(kSupplierNames, {{"S-01", "M-01", "EM-2200", "PD", "not a date"}}));
     m_buffer.Add(QString("<Data>stale</Data>"), "STEPS_DATA");
@@ -670,6 +732,8 @@ TEST_F(ProviderListTest, TheUpdateDialogAddsTheFirstSupplierOfAManufacturerPartE
 }
 
 TEST_F(ProviderListTest, AnEntryControlWithoutTheMembersThePageCallsEndsInABox) {
+    zyltest::ExpectedCriticalError reported1(QStringLiteral("ctlproviderlist:cmdAdd_Click"));
+    zyltest::ExpectedCriticalError reported2(QStringLiteral("frmwizard:LoadPageControl"));
     zyltest::ScriptedDialogsScope boxes;
     ctlproviderlist* page = wizardPage(
         "<SUPPLIER_LIST_LINKS><OBJECT_TYPE>SUPPLIER</OBJECT_TYPE><COMPONENTID>zyltest.BareEntry</COMPONENTID>"

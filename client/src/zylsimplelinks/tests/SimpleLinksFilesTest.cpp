@@ -11,6 +11,7 @@
 #include "Dialogs.h"
 #include "Variant.h"
 #include "VbError.h"
+#include "ExpectedCriticalError.h"
 
 #include <QDir>
 #include <QFile>
@@ -153,6 +154,7 @@ TEST(SimpleLinksFiles, AFileReportedReadyIsOpenedOnlyWhenSafe) {
 }
 
 TEST(SimpleLinksFiles, AMissingComponentIsNamedInTheReport) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("ctlsimplelinks.ViewFileForItemInBrowser"));
     zyltest::ScriptedDialogsScope dialogs;
     // The file component is installed with the program: here it is made missing.
     zyl::registerComponent(QStringLiteral("zylfile2.iclsfile"), []() -> std::shared_ptr<QObject> {

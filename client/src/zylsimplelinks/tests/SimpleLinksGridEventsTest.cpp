@@ -8,6 +8,7 @@
 #include "ICommandBars.h"
 
 #include "Variant.h"
+#include "ExpectedCriticalError.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -137,6 +138,8 @@ TEST(SimpleLinksGridEvents, RightClicksOpenTheirMenus) {
 
 // The menu of every tab kind.
 TEST(SimpleLinksGridEvents, TheMenuOfEveryKind) {
+    // The minimal tab node names no command bars: the tab reports that, as SimpleLinksTabInit checks.
+    zyltest::ExpectedCriticalError reported(QStringLiteral("ctlSimpleLinks:BuildToolbar"));
     struct Case {
         const char* kind;
         const char* parent;

@@ -16,6 +16,7 @@
 #include "FlexGrid.h"
 #include "ICommandBars.h"
 #include "Variant.h"
+#include "ExpectedCriticalError.h"
 
 #include <QClipboard>
 #include <QDate>
@@ -154,6 +155,7 @@ TEST(SimpleLinksKeywords, RemovingAKeywordAndJudgingTheAnswer) {
 // The keyword travels escaped inside the payload; a second one replaces the first; a tab
 // without the keyword's column reports instead of putting anything.
 TEST(SimpleLinksKeywords, KeywordAsALinkSource) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("ctlSimpleLinks:SelectKeywordSource"));
     zyltest::ScriptedDialogsScope dialogs;
     TabFixture f;
     keywordsTab(f, "KEYWORD", "KEY_GLOSS", {"KEY_GLOSS.KEYWORD", "KEY_GLOSS.KEYWORD_CLASS"}, "ITEM", {"ITEM.ITEM_KEY"},

@@ -12,6 +12,7 @@
 #include "FlexGrid.h"
 #include "ICommandBars.h"
 #include "Variant.h"
+#include "ExpectedCriticalError.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,7 @@ const QStringList kStepsColumns{"ITEM.ITEM_KEY", "ITEM.REVISION", "RELATED_ITEM.
 // The dialogs get the order and route of the parent order (its route from the parameter, or
 // read from the order when the parameter is missing) or of the user's step, and the mode.
 TEST(SimpleLinksSteps, RouteStepDialogs) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("ctlSimpleLinks:EoViewDitachObjTOSteps"));
     struct Case {
         const char* name;
         const char* command;

@@ -2,6 +2,7 @@
 // and tab kind, the stored revision filter, the tool states, the tool-bar dispatch and the
 // read-outs, in the pane host with the test Host.
 #include "ctlSimpleLinks.h"
+#include "ExpectedCriticalError.h"
 
 #include "SimpleLinksTabTestSupport.h"
 
@@ -125,6 +126,8 @@ TEST(SimpleLinksTabInit, ToolsStartEmptyAndTheWizardToolFollowsTheHost) {
 // A node without "BASE_CLASS" ends Init in its report; one without "COMMANDBARS_FILE" ends
 // the tool-bar build in its report and Init goes on with the stored filter.
 TEST(SimpleLinksTabInit, MissingChildrenEndInTheirReports) {
+    zyltest::ExpectedCriticalError reported1(QStringLiteral("ctlSimpleLinks:BuildToolbar"));
+    zyltest::ExpectedCriticalError reported2(QStringLiteral("ctlSimpleLinks:Init"));
     {
         zyltest::ScriptedDialogsScope dialogs;
         TabFixture f;
@@ -168,9 +171,22 @@ TEST(SimpleLinksTabFrame, PropertiesResolveAndReadTheParameters) {
     f.tab->setTreeEffDate(QStringLiteral("01/01/2020"));
     EXPECT_EQ(f.tab->TreeEffDate(), "");
     EXPECT_EQ(f.tab->WorkspaceMode(), "WIP");
-    const QString prefix = f.tab->cacheFilePrefix();
-    EXPECT_FALSE(prefix.isEmpty());
-    EXPECT_EQ(f.tab->cacheFilePrefix(), prefix);
+    // The prefix read while none is written is a name, not the time of day: the control's
+    // before Init, the grid's after it; a prefix written is kept.
+    const QString hosts = f.tab->cacheFilePrefix();
+    EXPECT_FALSE(hosts.isEmpty());
+    f.tab->setCacheFilePrefix(QString());
+    EXPECT_EQ(f.tab->cacheFilePrefix(), "ctlSimpleLinks");
+    {
+        zyltest::ScriptedDialogsScope dialogs;
+        f.pane.init(f.tabNode(QStringLiteral("FILE"), QStringLiteral("FILE"), {QStringLiteral("FILE.FILE_ID")}));
+    }
+    ASSERT_NE(f.tab->grid(), nullptr);
+    f.tab->setCacheFilePrefix(QString());
+    EXPECT_EQ(f.tab->cacheFilePrefix(), f.tab->grid()->objectName());
+    EXPECT_TRUE(f.tab->cacheFilePrefix().startsWith(QStringLiteral("fg_")));
+    f.tab->setCacheFilePrefix(QStringLiteral("pane7"));
+    EXPECT_EQ(f.tab->cacheFilePrefix(), "pane7");
     f.tab->CloseMe();
     EXPECT_EQ(f.tab->Params().Count(), 0);
 }
@@ -287,6 +303,8 @@ TEST(SimpleLinksTabRequest, EveryParentTypeAndKind) {
 
 // ParentValues Empty: nothing is asked of the builder, not even the empty criteria.
 TEST(SimpleLinksTabRequest, EmptyParentValuesLeaveTheBuilderUntouched) {
+    // The minimal tab node's bars lack the tab's tools: the tab reports that.
+    zyltest::ExpectedCriticalError reported(QStringLiteral("ctlSimpleLinks:BuildToolbar"));
     TabFixture f;
     RecordingRequestBuilder builder;
     f.testHost.setObjRequest(&builder);
@@ -302,6 +320,8 @@ TEST(SimpleLinksTabRequest, EmptyParentValuesLeaveTheBuilderUntouched) {
 
 // Values with markup characters are escaped once in the fragments; the view type's criteria too.
 TEST(SimpleLinksTabRequest, ValuesAndCriteriaAreEscapedOnce) {
+    // The minimal tab node's bars lack the tab's tools: the tab reports that.
+    zyltest::ExpectedCriticalError reported(QStringLiteral("ctlSimpleLinks:BuildToolbar"));
     TabFixture f;
     RecordingRequestBuilder builder;
     f.testHost.setObjRequest(&builder);

@@ -29,6 +29,7 @@
 #include "grid/FlexGridConstants.h"
 #include "grid/FlexGridModel.h"
 
+#include "ExpectedCriticalError.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -212,6 +213,7 @@ TEST_F(MainPaneDragTest, TheRootRowDisablesTheUnlinkTools) {
 }
 
 TEST_F(MainPaneDragTest, TheSingleObjectElementEncodesValuesOnly) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("ctlMainPane:createXmlBySelObjFromMain"));
     auto ws = opened();
     zyl::FlexGridModel* g = grid(*ws);
     const int row = rowOf(*ws, "P-1400");

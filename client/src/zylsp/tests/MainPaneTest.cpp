@@ -33,6 +33,7 @@
 #include "xml/XmlNamedNodeMap.h"
 #include "xml/XmlNodeList.h"
 
+#include "ExpectedCriticalError.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -247,6 +248,7 @@ TEST_F(MainPaneTest, BuildTreeAddsNothingWithoutColumnsOrForATypeWithoutPicture)
 }
 
 TEST_F(MainPaneTest, AMissingPictureEndsBuildTreeInItsReport) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("ctlMainPane:BuildTree"));
     const QString icon = modEnvironment::GetFolderPath(QStringLiteral("RELEASE_DIR")) + QStringLiteral("icons/256colors/BMP_EO.ico");
     const QString aside = icon + QStringLiteral(".aside");
     ASSERT_TRUE(QFile::rename(icon, aside));

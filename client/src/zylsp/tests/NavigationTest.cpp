@@ -32,6 +32,7 @@
 #include "HostEnvironment.h"
 #include "LoopbackHttpServer.h"
 #include "PdmTestServer.h"
+#include "ExpectedCriticalError.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -1035,6 +1036,8 @@ TEST_F(NavigationTest, EachFolderAsksItsOwnRequest) {
 // MakeRoot on a document row of a multi-object tree: the document becomes the only root, and
 // the object type written back (to the workspace and its space document) is the row's type.
 TEST_F(NavigationTest, MakeRootInAMultiObjectTreeTakesTheRowsObjectType) {
+    // The small space document has no trace pane section, whose refresh reports that.
+    zyltest::ExpectedCriticalError reported(QStringLiteral("ctlTracePane:Refresh"));
     auto ws = navSpace(m_host.get(), &m_uiDef, "MULTI_OBJECT_TREE", "ITEM", {{"P-1000", "B"}});
     ws->setSpaceType(QStringLiteral("MULTI_OBJECT_TREE"));
     zyl::SetProperty(ws.get(), "SpaceMode", QStringLiteral("Work-in-progress"));
@@ -1511,6 +1514,7 @@ TEST_F(NavigationTest, TheHeaderMenuDisablesHidingAColumnThatIsNotRemovable) {
 }
 
 TEST_F(NavigationTest, AnErrorInTheExpansionIsReportedAndTheTreeStaysUsable) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("ctlMainPane:TreeExplorer_BeforeCollapse"));
     // A pane without a workspace: every expansion fails at its first use of the workspace.
     ctlMainPane pane;
     zyl::FlexGridModel* g = pane.TreeExplorer()->model();

@@ -5,6 +5,7 @@
 // container "zylgenproperty.ctlgenproperty" with its real tabs is loaded once end to end.
 
 #include "ctlMainPane.h"
+#include "ctlTracePane.h"
 #include "ctlWorkspace.h"
 
 #include "clsAddinManager.h"
@@ -526,7 +527,7 @@ TEST_F(PropPaneTest, TheShippedItemTemplateHasItsTabsAndItsTrace) {
     EXPECT_EQ(ppTexts(zyl::GetProperty(container, "ParentValues")), (QStringList{"P-1000", "B"}));
     ws->VisibleComponent("TRACEPANEL", true);
     ws->RefreshWorkSpace(ctlWorkspace::TRACEPANE_REFRESH);
-    auto* traceGrid = qobject_cast<zyl::FlexGrid*>(zyl::toObject(zyl::GetProperty(ws->tracePane(), "Grid")));
+    zyl::FlexGrid* traceGrid = ws->tracePane()->grid();
     ASSERT_NE(traceGrid, nullptr);
     EXPECT_GT(traceGrid->model()->Rows(), 1);
     EXPECT_EQ(traceGrid->model()->ColKey(0), "NO");

@@ -307,6 +307,42 @@ TEST_F(TracePaneTest, RowsFollowTheMainPaneAndAreReselectedAfterARefresh) {
     EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
 }
 
+// Every selected row, in row order: the block from the current row to the selection's end,
+// or, where the grid lets the user select rows apart, exactly the rows selected.
+TEST_F(TracePaneTest, SelectedRowsAreEveryRowSelected) {
+    auto ws = withTrace(kTrFive);
+    zyl::FlexGridModel* g = grid(*ws);
+    ASSERT_EQ(g->Rows(), 6);
+    const struct {
+        const char* what;
+        int mode;
+        int row, rowSel;      // the block (mode other than list box)
+        QList<int> selected;  // the rows selected apart, in the order selected (list box)
+        QList<int> answered;  // the rows the pane answers, in order
+    } cases[] = {
+        {"one row", zyl::flex::selFree, 3, 3, {}, {3}},
+        {"a block upwards", zyl::flex::selByRow, 4, 2, {}, {2, 3, 4}},
+        {"rows 1 and 3 apart", zyl::flex::selListBox, 1, 1, {1, 3}, {1, 3}},
+        {"rows selected apart in another order", zyl::flex::selListBox, 5, 5, {5, 2, 4}, {2, 4, 5}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        g->setSelectionMode(c.mode);
+        g->setRow(c.row);
+        if (c.mode == zyl::flex::selListBox) {
+            for (int r = 1; r < g->Rows(); ++r) g->setIsSelected(r, false);
+            for (int r : c.selected) g->setIsSelected(r, true);
+        } else {
+            g->setRowSel(c.rowSel);
+        }
+        QList<QStringList> expected, answered;
+        for (int r : c.answered) expected << QStringList{cell(*ws, r, "_OBJECT_ID"), cell(*ws, r, "NO")};
+        const zyl::Collection rows = zyl::toCollection(trace(*ws)->SelectedRows());
+        for (int i = 1; i <= rows.Count(); ++i) answered << zyl::toArray(rows.item(i)).toStringList();
+        EXPECT_EQ(answered, expected);
+    }
+}
+
 TEST_F(TracePaneTest, NavigationKeysSortAndHistoryCells) {
     auto ws = withTrace(kTrFive);
     ctlTracePane* pane = trace(*ws);

@@ -10,6 +10,7 @@
 #include "clsSpaceXmlConfiguration.h"
 #include "ctlMainPane.h"
 #include "ctlWorkspace.h"
+#include "WorkspaceFixtureSupport.h"
 
 #include "clsAddinManager.h"
 #include "clsHostServices.h"
@@ -71,7 +72,8 @@ public:
 };
 
 // A workspace whose selected-objects payload is the plain list of the objects it is given
-// (the payload writer belongs to the linking commands).
+// (the payload writer belongs to the linking commands). The readers of the versions replies
+// are the control's own, as the program runs them.
 class VsWorkspace : public ctlWorkspace {
     Q_OBJECT
 public:
@@ -81,29 +83,6 @@ public:
         for (int i = 2; i <= list.Count(); ++i)
             objects << type + ":" + zyl::toArray(keys).toStringList().join(",") + "=" + zyl::toArray(list.item(i)).toStringList().join(",");
         return objects.join(";");
-    }
-    // The new key values of one object in a versions reply, and the values of the elements
-    // named after the keys in a text (the readers belong to the linking commands).
-    Q_INVOKABLE QVariant getMethodResultValues(const QString& xml, const QString& methodId, const QVariant& names) {
-        zyl::XmlDocument doc;
-        if (!doc.loadXML(xml)) return QVariant();
-        const zyl::XmlNode object = doc.selectSingleNode("//MethodResponse[MethodID=" + zyl::xpathLiteral(methodId) + "]/DeResult/*");
-        if (object.isNull()) return QVariant();
-        QStringList values;
-        for (const QString& name : zyl::toArray(names).toStringList()) values << object.selectSingleNode(name).text();
-        return vsArray(values);
-    }
-    Q_INVOKABLE QString getValuesFromXml(const QString& xml, const QVariant& names, QVariant& values) {
-        zyl::XmlDocument doc;
-        if (!doc.loadXML(xml)) return QString();
-        zyl::VbArray array = zyl::toArray(values);
-        const QStringList list = zyl::toArray(names).toStringList();
-        for (int i = 0; i < list.size(); ++i) {
-            const zyl::XmlNode node = doc.selectSingleNode("//" + list[i]);
-            if (!node.isNull()) array.set(array.lbound() + i, node.text());
-        }
-        values = zyl::vbArray(array);
-        return QString();
     }
 };
 
@@ -482,6 +461,47 @@ TEST_F(VersionsServerTest, CheckInAndItsUndoOfTheSelectedObject) {
     EXPECT_EQ(statuses("P-1000"), "A=UNDER_CHANGE B=UNDEFINED");
 }
 
+// A released structure shows the revision that was checked out (under change), not the one in
+// work: a check-in of that row checks in the revision in work made from it (P-1200 B, checked
+// out from A), and the server's answer concerns that revision (P-1300 C is locked by an open
+// order, which the box says, not that B is not in work). A row of which no revision is in work
+// (P-1100 A) is not sent: the user is told to check it out.
+TEST_F(VersionsServerTest, CheckInFromAReleasedStructureTakesTheRevisionInWork) {
+    const QString anna = server()->login(QStringLiteral("anna"), QStringLiteral("anna-pw"), QStringLiteral("P100"));
+    const QByteArray out = server()->call(pdmtest::request(
+        pdmtest::sessionInfo(anna), QStringLiteral("CheckOutObject"),
+        "<OBJECTS><IN_OBJECT ID=\"ITEM\" TYPE=\"\"><ITEM.ITEM_KEY>P-1200</ITEM.ITEM_KEY><ITEM.REVISION>A</ITEM.REVISION>"
+        "</IN_OBJECT></OBJECTS>"));
+    ASSERT_EQ(statuses("P-1200"), "A=UNDER_CHANGE B=UNDEFINED") << out.toStdString();
+    auto ws = opened("P-1000", "A", "UNDER_CHANGE", "Released");
+    const int housing = rowOf(*ws, "P-1200");
+    ASSERT_GT(housing, 0);
+    ASSERT_EQ(grid(*ws)->TextMatrix(housing, grid(*ws)->ColIndex("ITEM.REVISION")), "A");
+    zyltest::selectWorkspaceRows(*ws, {housing});
+    ws->CheckIn();
+    for (const auto& box : boxes()) ADD_FAILURE() << box.title.toStdString() << ": " << box.text.toStdString();
+    EXPECT_EQ(statuses("P-1200"), "A=OBSOLETE B=RELEASED");
+
+    zyltest::scriptedDialogs().clear();
+    const int impeller = rowOf(*ws, "P-1300");
+    ASSERT_GT(impeller, 0);
+    zyltest::selectWorkspaceRows(*ws, {impeller});
+    ws->CheckIn();
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().at(0).text.contains("P-1300 C is locked")) << boxes().at(0).text.toStdString();
+    EXPECT_EQ(statuses("P-1300"), "A=OBSOLETE B=UNDER_CHANGE C=UNDEFINED");
+
+    zyltest::scriptedDialogs().clear();
+    const int motor = rowOf(*ws, "P-1100");
+    ASSERT_GT(motor, 0);
+    zyltest::selectWorkspaceRows(*ws, {motor});
+    ws->CheckIn();
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes().at(0).text,
+              "ITEM P-1100 A is RELEASED and no revision of it is in work: check it out and change it before you check it in.");
+    EXPECT_EQ(statuses("P-1100"), "A=RELEASED");
+}
+
 // The effectivity of the object opened in a given mode is asked with its keys
 // ("GetEffectiveDate" of the server of the shared host); an empty type is written back.
 TEST_F(VersionsServerTest, OpenInStructureWithAModeAsksTheObjectsEffectivity) {
@@ -564,6 +584,22 @@ TEST_F(VersionsServerTest, AnObjectWithoutANextLetterIsCheckedOutByHand) {
     EXPECT_EQ(ws->keysValuesList()->member(1)->GetValue(1), "02");
     EXPECT_FALSE(ws->IsDirty());
     for (const auto& box : boxes()) EXPECT_FALSE(box.text.contains("E-010108")) << box.text.toStdString();
+}
+
+// The manual check-out dialog that cannot be created is reported once, by the creation's own
+// box, and nothing is checked out.
+TEST_F(VersionsServerTest, AManualCheckOutThatCannotBeCreatedIsReportedOnce) {
+    const QString progId = QStringLiteral("zylManualCheckOut.iclsManualCheckOut");
+    zyl::registerComponent(progId, [] { return std::shared_ptr<QObject>(); });
+    auto ws = opened("P-1900", "01", "RELEASED");
+    ws->setMainType("COLLECTION");
+    zyltest::scriptedDialogs().clear();
+    ws->CheckOut();
+    zyl::unregisterComponent(progId);
+    ASSERT_EQ(boxes().size(), 1) << boxes().value(1).text.toStdString();
+    EXPECT_TRUE(boxes().at(0).text.contains(progId)) << boxes().at(0).text.toStdString();
+    EXPECT_EQ(statuses("P-1900"), "01=RELEASED");
+    EXPECT_EQ(ws->keysValuesList()->member(1)->GetValue(1), "01");
 }
 
 // A blocked server: its message; a result code in lower case counts as the code.

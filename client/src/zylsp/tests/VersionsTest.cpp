@@ -23,6 +23,7 @@
 #include "grid/FlexGridModel.h"
 #include "xml/XmlText.h"
 
+#include "ExpectedCriticalError.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -220,6 +221,7 @@ TEST_F(VersionsTest, OpenInWorkspaceOpensAWorkspaceOfTheSameType) {
 }
 
 TEST_F(VersionsTest, TheChangeOfProjectSendsEveryKeyEscapedOnceAndEachProjectOnce) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("clsChangeProject.BuildChangeProjectRequest"));
     zylsp::clsChangeProject change;
     change.setObjHost(m_host.get());
     change.setStrSpaceObject("ITEM");

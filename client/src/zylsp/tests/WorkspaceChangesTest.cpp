@@ -1424,6 +1424,72 @@ TEST_F(WorkspaceChangesTest, UnlinkingRefusedLinesNamesEachAndShowsWhatTheServer
 
 namespace {
 
+// A reply of several methods, each with its code and, when given, one message.
+QByteArray chgTestMultiReply(const QString& envelope, const QList<QPair<QString, QString>>& methods) {
+    QString body;
+    for (int i = 0; i < methods.size(); ++i) {
+        const QString messages = methods.at(i).second.isEmpty()
+                                     ? QString()
+                                     : QStringLiteral("<Message><Code>E-1</Code><Description>%1</Description></Message>")
+                                           .arg(methods.at(i).second);
+        body += QStringLiteral("<MethodResponse><MethodID>%1</MethodID><Name>DeleteLinkWithoutConnection</Name>"
+                               "<ResultCode>%2</ResultCode><Messages>%3</Messages><DeResult></DeResult></MethodResponse>")
+                    .arg(i + 1)
+                    .arg(methods.at(i).first, messages);
+    }
+    return QStringLiteral("<Response><ResultCode>%1</ResultCode><Messages></Messages><MethodResponses>%2</MethodResponses>"
+                          "</Response>")
+        .arg(envelope, body)
+        .toUtf8();
+}
+
+}  // namespace
+
+// Every code but "OK" and "WARNING" refuses an unlink: the server's text is shown and the
+// refused line is not reported as unlinked; the tree is refreshed only when a line went.
+TEST_F(WorkspaceChangesTest, AnUnlinkAnsweredWithAnyCodeButASuccessIsARefusal) {
+    struct Case {
+        const char* what;
+        bool several;
+        QByteArray reply;
+        QStringList shown;  // the boxes after the question
+        bool refreshed;
+    };
+    const Case cases[] = {
+        {"one of three lines answered \"ERROR\"", true,
+         chgTestMultiReply("OK", {{"OK", ""}, {"ERROR", "broken"}, {"OK", ""}}), {"broken"}, true},
+        {"every line refused, one with an unknown code", true,
+         chgTestMultiReply("FAILED", {{"ERROR", "locked"}, {"PENDING", "queued"}, {"FAILED", "gone"}}),
+         {"locked", "queued", "gone"}, false},
+        {"one line answered \"ERROR\"", false, chgTestReply("DeleteLink", "ERROR", "E-2", "DB down"), {"DB down"}, false},
+        {"one line answered an unknown code", false, chgTestReply("DeleteLink", "PENDING", "E-3", "not yet"), {"not yet"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto ws = opened();
+        if (c.several)
+            select(*ws, {rowOf(*ws, "P-1200"), rowOf(*ws, "P-1300"), rowOf(*ws, "P-1400")});
+        else
+            select(*ws, {rowOf(*ws, "P-1300")});
+        script(c.several ? QStringLiteral("MultiMethodsRequest") : QStringLiteral("DeleteLink"), c.reply);
+        zyltest::scriptedDialogs().planButton(zyl::vb::Yes);
+        ws->UnlinkChildParent();
+        QStringList shown;
+        for (int i = 1; i < boxes().size(); ++i) {
+            shown << boxes().at(i).text;
+            EXPECT_EQ(boxes().at(i).title, res("TITLE_IORLO"));
+        }
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(sent().count("SelkoQueryEffectiveTree"), c.refreshed ? 1 : 0) << sent().join(",").toStdString();
+        {
+            QMutexLocker lock(&m_mutex);
+            m_scripted.clear();
+        }
+    }
+}
+
+namespace {
+
 // The parameters the line page gets for the line of `child` at `findNo` below P-1000 B.
 QVariant chgTestLineBuffer(ctlWorkspace& ws, QObject* host, const QString& child, const QString& findNo) {
     zyl::Collection b;

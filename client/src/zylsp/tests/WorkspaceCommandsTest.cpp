@@ -41,6 +41,7 @@
 #include "grid/FlexGridModel.h"
 #include "xml/XmlDocument.h"
 
+#include "ExpectedCriticalError.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -172,6 +173,8 @@ public:
 class CmdOptionsHost : public QObject {
     Q_OBJECT
     Q_PROPERTY(QObject* objSharedRes READ objSharedRes)
+    Q_PROPERTY(QObject* objOBJ_def READ objOBJ_def)
+    Q_PROPERTY(QObject* objRequest READ objRequest)
     Q_PROPERTY(QObject* Auth READ Auth)
     Q_PROPERTY(QString DefaultViewType READ DefaultViewType)
     Q_PROPERTY(QString UserName READ UserName)
@@ -198,6 +201,8 @@ class CmdOptionsHost : public QObject {
 public:
     explicit CmdOptionsHost(QObject* real) : m_real(real) {}
     QObject* objSharedRes() const { return zyl::toObject(zyl::GetProperty(m_real.data(), "objSharedRes")); }
+    QObject* objOBJ_def() const { return zyl::toObject(zyl::GetProperty(m_real.data(), "objOBJ_def")); }
+    QObject* objRequest() const { return zyl::toObject(zyl::GetProperty(m_real.data(), "objRequest")); }
     QObject* Auth() const { return auth ? auth.data() : zyl::toObject(zyl::GetProperty(m_real.data(), "Auth")); }
     QString DefaultViewType() const { return QString(); }
     QPointer<QObject> auth;
@@ -572,6 +577,7 @@ TEST_F(WorkspaceCommandsTest, ClicksOnDropDownsMenusAndTools) {
 // targets (an unregistered component, a method of Qt's own, a method that does not exist)
 // are reported and run nothing.
 TEST_F(WorkspaceCommandsTest, TheActionTableDecidesWhatRuns) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("clsActions:"));
     open(QStringLiteral("cmdtest.xml"));
     clsActions* actions = m_ws->actions();
     ASSERT_NE(actions, nullptr);
@@ -601,10 +607,49 @@ TEST_F(WorkspaceCommandsTest, TheActionTableDecidesWhatRuns) {
     EXPECT_EQ(m_ws->counted, 1);
 }
 
+// The workspace checks the commands of its command-bar file as it builds the bars: a tool whose
+// command its action table does not take (no row; a method the control does not mark, or does
+// not have; a component that is not registered) leaves one line in the log naming the file and
+// the command, and stays disabled whatever the states computed later say.
+TEST_F(WorkspaceCommandsTest, CommandsTheTableDoesNotTakeAreDisabledWhenTheBarsAreBuilt) {
+    zyltest::writeFile(modEnvironment::GetFolderPath("SETTINGS_DIR") + "cmdmissing.xml", R"(<?xml version="1.0"?>
+<COMMANDBARS VERSION="1">
+  <TOOLS>
+    <TOOL ID="ID_Counted" CAPTION="Counted" ACTION="CountedCommand"/>
+    <TOOL ID="ID_NoRow" CAPTION="No row" ACTION="NoRow"/>
+    <TOOL ID="ID_Qt" CAPTION="Qt's own" ACTION="Qt"/>
+    <TOOL ID="ID_Missing" CAPTION="Missing" ACTION="Missing"/>
+    <TOOL ID="ID_Unregistered" CAPTION="Unregistered" ACTION="Unregistered"/>
+    <TOOL ID="ID_Demo" CAPTION="Demo" ACTION="Demo"/>
+  </TOOLS>
+  <TOOLBAR NAME="Commands"><ITEM ID="ID_Counted"/><ITEM ID="ID_NoRow"/><ITEM ID="ID_Qt"/><ITEM ID="ID_Missing"/><ITEM ID="ID_Unregistered"/><ITEM ID="ID_Demo"/></TOOLBAR>
+  <ACTION_MAPPING>
+    <CountedCommand><TYPE>InternalAction</TYPE><PROGID/><METHOD>CountedCommand</METHOD><PARAM/></CountedCommand>
+    <Qt><TYPE>InternalAction</TYPE><PROGID/><METHOD>deleteLater</METHOD><PARAM/></Qt>
+    <Missing><TYPE>InternalAction</TYPE><PROGID/><METHOD>NoSuchCommand</METHOD><PARAM/></Missing>
+    <Unregistered><TYPE>DllAction</TYPE><PROGID>zylcmdtest.clsUnregistered</PROGID><METHOD>Run</METHOD><PARAM/></Unregistered>
+    <Demo><TYPE>DllAction</TYPE><PROGID>zylfuncdemo.clsFunctions</PROGID><METHOD>SetCallerProperty</METHOD><PARAM>m_TaskName=demo</PARAM></Demo>
+  </ACTION_MAPPING>
+</COMMANDBARS>)");
+    zyltest::LogCapture log;
+    open(QStringLiteral("cmdmissing.xml"));
+    m_ws->ToggleSpaceState(0);
+    for (const char* id : {"ID_NoRow", "ID_Qt", "ID_Missing", "ID_Unregistered"}) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(tool(QString::fromLatin1(id))->CommandMissing());
+        EXPECT_FALSE(enabled(QString::fromLatin1(id)));
+    }
+    for (const char* id : {"ID_Counted", "ID_Demo"}) EXPECT_FALSE(tool(QString::fromLatin1(id))->CommandMissing()) << id;
+    for (const char* command : {"NoRow", "Qt", "Missing", "Unregistered"})
+        EXPECT_EQ(log.linesWith(QStringLiteral("cmdmissing.xml: the command \"%1\"").arg(command)).size(), 1) << command;
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
+}
+
 // After a component action: the property pane with the action in a structure or collection,
 // all panes in a multi-object tree, all panes and every tab with the full-refresh preference,
 // nothing in a modification space; a refused component action is followed by no refresh.
 TEST_F(WorkspaceCommandsTest, TheRefreshAfterAComponentActionByKindOfWorkspace) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("clsActions:RunComponentAction"));
     open(QStringLiteral("cmdtest.xml"));
     CmdOptionsHost options(m_host.get());
     m_ws->setHost(&options);
@@ -646,6 +691,7 @@ TEST_F(WorkspaceCommandsTest, TheRefreshAfterAComponentActionByKindOfWorkspace) 
 // The command frame: "IN_PROCESS" while the command runs, the selection's states after it,
 // also when the command's component raised; the parameters are reset.
 TEST_F(WorkspaceCommandsTest, AFailingCommandLeavesTheToolsOfTheSelection) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("ctlWorkspace:RaisingCommand"));
     open(QStringLiteral("cmdtest.xml"));
     m_ws->toolToWatch = QStringLiteral("ID_Counted");
     m_ws->selection = QStringLiteral("ROW_SELECTED");
@@ -931,6 +977,7 @@ TEST_F(WorkspaceCommandsTest, ModificationActionsFollowTheirAuthor) {
 // Tables that cannot be used: one message naming the file and the table, the tools keep
 // their states, and the workspace goes on.
 TEST_F(WorkspaceCommandsTest, TablesThatCannotBeUsedAreReportedOnce) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("Workspace:loadActionStates"));
     open(QStringLiteral("cmdtest.xml"));
     m_ws->selection = QStringLiteral("ROW_SELECTED");
     m_ws->ToggleSpaceState(3);
@@ -1043,6 +1090,7 @@ TEST_F(WorkspaceCommandsTest, TheModificationSpaceWindow) {
 // The view-type combo: closed without a choice it changes nothing; a choice switches to the
 // view of that row.
 TEST_F(WorkspaceCommandsTest, TheViewTypeComboSwitchesToTheChosenView) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("Workspace:SSActiveToolBars1_ComboCloseUp"));
     open(QStringLiteral("cmdtest.xml"));
     CmdViewTypes views;
     m_ws->setViewType(&views);
@@ -1167,6 +1215,7 @@ TEST_F(WorkspaceCommandsTest, TheClipboardToggleSetsTheEditToolsByTheSelection) 
 // The quantitative calculation: the tools in "IN_PROCESS" while the balance runs, and back in
 // the selection's state after it, whatever the plug-in answers (a refresh only after True).
 TEST_F(WorkspaceCommandsTest, TheCalculationPutsTheToolsBackInTheSelectionsState) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("ctlWorkspace:QuantitativeCalculations"));
     open(QStringLiteral("cmdtest.xml"));
     m_ws->selection = QStringLiteral("ROW_SELECTED");
     m_ws->ToggleSpaceState(3);

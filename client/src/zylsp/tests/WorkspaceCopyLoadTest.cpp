@@ -410,8 +410,10 @@ TEST_F(WorkspaceCopyLoadTest, ACopyUnderAReleasedParentStaysAFreeObject) {
 // refresh shows it released. A root another user deleted leaves the rows at the next refresh
 // but stays among the roots to be saved.
 TEST_F(WorkspaceCopyLoadTest, ChangesMadeMeanwhileShowAtTheNextRefresh) {
+    // The other user works in P100: a copy made without a current project would belong to no
+    // project, and the workspace's user (in P100) would not read it.
     const auto asAdmin = [](const QString& method, const QByteArray& objects) {
-        return server()->call(pdmtest::request(pdmtest::sessionInfo(adminSession()), method, objects));
+        return server()->call(pdmtest::request(pdmtest::sessionInfo(adminSession(), QStringLiteral("P100")), method, objects));
     };
     const QByteArray p1700 = "<IN_OBJECT ID=\"ITEM\" TYPE=\"\"><ITEM.ITEM_KEY>P-1700</ITEM.ITEM_KEY><ITEM.REVISION>A</ITEM.REVISION>"
                              "</IN_OBJECT>";

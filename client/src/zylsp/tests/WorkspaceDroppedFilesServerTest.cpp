@@ -81,7 +81,12 @@ struct DfDroppedFile {
 };
 
 // Bytes no text reading would keep: NUL, CR LF, a high byte.
-QByteArray dfBinary() { return QByteArray("%PDF-1.4\r\n\x00\x01\x02\xff binary\nend", 28); }
+// Its size is the literal's own (less its terminating zero): the bytes hold zeros, so the text
+// cannot be measured, and a size written by hand read past the literal.
+QByteArray dfBinary() {
+    static const char bytes[] = "%PDF-1.4\r\n\x00\x01\x02\xff binary\nend";
+    return QByteArray(bytes, sizeof(bytes) - 1);
+}
 
 // What the new document's window proposed, and what the test typed into it.
 struct DfDocWindow {

@@ -7,6 +7,8 @@
 #include "clsSpaceXmlConfiguration.h"
 #include "clsWorkspaceSplitter.h"
 #include "ctlMainPane.h"
+#include "ctlTracePane.h"
+#include "ctlViewerPane.h"
 #include "ctlWorkspace.h"
 
 #include "ctlToolbar.h"
@@ -16,6 +18,7 @@
 #include "grid/FlexGridModel.h"
 #include "zylcbars.h"
 
+#include "Dispatch.h"
 #include "Variant.h"
 #include "VbError.h"
 
@@ -24,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QSplitter>
 
 namespace {
 
@@ -289,6 +293,22 @@ TEST_F(WorkspaceLayoutTest, ArrangingAgainFollowsAChangedLayout) {
     EXPECT_EQ(ws->mainPane()->parentWidget(), ws.get());
     EXPECT_EQ(ws->mainPane()->geometry(), ws->rect());
     EXPECT_TRUE(ws->mainPane()->isVisible());
+}
+
+// The bar width reaches every splitter, those a later layout makes included; the workspace's
+// window is the one whose id myHwnd gives.
+TEST_F(WorkspaceLayoutTest, TheSplitterWidthIsTheWidthOfEveryBar) {
+    auto ws = shown(wlySpace(QStringLiteral("SpaceLayout2"), true, true, true), false);
+    EXPECT_EQ(ws->SplitterWidth(), 4);
+    zyl::SetProperty(ws.get(), QStringLiteral("SplitterWidth"), 7);
+    ws->applySpaceLayout(ws->getLayout());
+    QApplication::processEvents();
+    const QList<QSplitter*> bars = ws->splitter()->findChildren<QSplitter*>();
+    EXPECT_GE(bars.size(), 2);
+    for (const QSplitter* splitter : bars) EXPECT_EQ(splitter->handleWidth(), 7);
+    EXPECT_EQ(ws->SplitterWidth(), 7);
+    EXPECT_EQ(zyl::toObject(zyl::GetProperty(ws.get(), QStringLiteral("SpaceForm"))), ws->window());
+    EXPECT_EQ(ws->myHwnd(), qint32(ws->window()->winId()));
 }
 
 TEST_F(WorkspaceLayoutTest, TheSplitterRefusesUnknownPanesAndSides) {

@@ -240,6 +240,31 @@ TEST_F(WorkspaceLinkExistingServerTest, AChosenItemBecomesALineWhichIsExpandedAn
     EXPECT_TRUE(onlyUiDef(*ws));
 }
 
+// Two items chosen at once become two lines: both reach the plug-in, which proposes a line for
+// each with the next find numbers.
+TEST_F(WorkspaceLinkExistingServerTest, TwoChosenItemsBecomeTwoLines) {
+    auto ws = pump();
+    select(*ws, rowOf(*ws, "ITEM.ITEM_KEY", "P-1000"));
+    const QStringList before = pumpLines();
+    ASSERT_FALSE(before.join(',').contains("P-1550"));
+    ASSERT_FALSE(before.join(',').contains("P-1600"));
+    QStringList proposed;
+    lesDriveChooser({QStringLiteral("ITEM"), QStringLiteral("P-1*"), {QStringLiteral("P-1550|A"), QStringLiteral("P-1600|A")}},
+                    [&proposed](QDialog* d) {
+                        if (auto* table = d->findChild<QTableWidget*>(QStringLiteral("grdChildren")))
+                            for (int r = 0; r < table->rowCount(); ++r)
+                                proposed << table->item(r, 0)->text() + "|" + table->item(r, 2)->text();
+                        d->accept();
+                    });
+    ws->LinkExistingChild();
+    EXPECT_TRUE(boxes().isEmpty()) << firstBox().toStdString();
+    EXPECT_EQ(proposed, (QStringList{"P-1550|50", "P-1600|60"}));
+    EXPECT_EQ(pumpLines(), QStringList(before) << "P-1550|50" << "P-1600|60") << sent().join(", ").toStdString();
+    EXPECT_GT(rowOf(*ws, "ITEM.ITEM_KEY", "P-1550"), 0);
+    EXPECT_GT(rowOf(*ws, "ITEM.ITEM_KEY", "P-1600"), 0);
+    EXPECT_TRUE(onlyUiDef(*ws));
+}
+
 // The next level asked for the root (as linking a child does before it selects the new line)
 // shows the root's lines again, and only them.
 TEST_F(WorkspaceLinkExistingServerTest, TheRootsNextLevelShowsItsLines) {

@@ -37,6 +37,7 @@
 
 #include "HostEnvironment.h"
 #include "PdmTestServer.h"
+#include "ExpectedCriticalError.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -387,7 +388,49 @@ TEST_F(WorkspaceLinkExistingTest, WhatTheLinkRoutinesAreHanded) {
     EXPECT_EQ(lxTexts(b.item(QStringLiteral("ARR_PARENT_VALUES"))), QStringList({"P-1000", "B"}));
 }
 
+// Several items chosen as children: each reaches the plug-in in a buffer of its own, with a
+// link-data table of its own (the first named by the chooser's extra text).
+TEST_F(WorkspaceLinkExistingTest, SeveralChosenItemsReachThePluginWithATableEach) {
+    auto ws = itemStructure();
+    const int target = rowOf(*ws, "ITEM.ITEM_KEY", "P-1100");
+    ASSERT_GT(target, 0);
+    select(*ws, target);
+    lxChoice().keyNames = {"ITEM.ITEM_KEY", "ITEM.REVISION"};
+    lxChoice().values = {{"P-1550", "A"}, {"P-1600", "A"}};
+    lxChoice().type = QStringLiteral("ITEM");
+    lxChoice().extra = QStringLiteral("Bolt M6");
+    ws->LinkExistingChild();
+    EXPECT_TRUE(boxes().isEmpty()) << (boxes().isEmpty() ? QString() : boxes().at(0).text).toStdString();
+    ASSERT_EQ(lxCalls().size(), 1);
+    EXPECT_EQ(lxCalls().at(0).member, "LinkItemAsChild");
+    const zyl::Collection b = lxCalls().at(0).buffer;
+    EXPECT_EQ(lxTexts(b.item(QStringLiteral("ARR_PARENT_VALUES"))), QStringList({"P-1100", "A"}));
+    ASSERT_TRUE(b.Exists(QStringLiteral("MULTI_BUFFERS")));
+    const zyl::Collection buffers = zyl::toCollection(b.item(QStringLiteral("MULTI_BUFFERS")));
+    ASSERT_EQ(buffers.Count(), 2);
+    const struct {
+        QStringList values;
+        QStringList display;  // the table's names, then its values
+    } expected[] = {
+        {{"P-1550", "A"}, {"ITEM.ITEM_KEY", "ITEM.ITEM_NAME", "P-1550", "Bolt M6"}},
+        {{"P-1600", "A"}, {"ITEM.ITEM_KEY", "ITEM.ITEM_NAME", "P-1600", ""}},
+    };
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const zyl::Collection one = zyl::toCollection(buffers.item(i + 1));
+        EXPECT_EQ(lxTexts(one.item(QStringLiteral("ARR_CHILD_VALUES"))), expected[i].values);
+        EXPECT_EQ(lxTexts(one.item(QStringLiteral("ARR_PARENT_VALUES"))), QStringList({"P-1100", "A"}));
+        const zyl::VbArray table = zyl::toArray(one.item(QStringLiteral("ARR_CHILD_DISPLAY")));
+        QStringList display;
+        for (int r = table.lbound(1); r <= table.ubound(1); ++r)
+            for (int c = table.lbound(2); c <= table.ubound(2); ++c) display << zyl::vbText(table.at(r, c));
+        EXPECT_EQ(display, expected[i].display);
+    }
+    EXPECT_TRUE(onlyUiDef(*ws));
+}
+
 TEST_F(WorkspaceLinkExistingTest, NoChoiceNoRowOrNoChooserLinksNothing) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("ctlMainPane:GetKeysLabelsValuesForTree"));
     auto ws = itemStructure();
     // Closed without a choice.
     select(*ws, rowOf(*ws, "ITEM.ITEM_KEY", "P-1000"));

@@ -30,6 +30,7 @@
 #include "grid/FlexGridConstants.h"
 #include "grid/FlexGridModel.h"
 
+#include "ExpectedCriticalError.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -498,6 +499,7 @@ TEST_F(WorkspaceLinkTest, TheItemDocumentWizardChoosesTheReferenceMember) {
 }
 
 TEST_F(WorkspaceLinkTest, BadPayloadsAndFailingComponentsLeaveNoParameters) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("clsSpace:CreateNewLink"));
     auto ws = opened();
     ws->mainPane()->TreeExplorer()->model()->setRow(rowOf(*ws, "P-1000"));
     const QString payloads[] = {"not xml <", "<OTHER/>",
@@ -647,6 +649,7 @@ TEST_F(WorkspaceLinkTest, LinkDataFromDroppedObjects) {
 // ---- Object texts ----------------------------------------------------------------------------
 
 TEST_F(WorkspaceLinkTest, ObjectTextsOfGivenObjects) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("ctlWorkspace:createXmlBySelectedObject"));
     auto ws = opened();
     ws->mainPane()->TreeExplorer()->model()->setRow(rowOf(*ws, "P-1400"));
     // Without arguments: the main pane's element of the current row.

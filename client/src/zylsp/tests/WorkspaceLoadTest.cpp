@@ -28,6 +28,7 @@
 #include "grid/FlexGridModel.h"
 #include "xml/XmlDocument.h"
 
+#include "ExpectedCriticalError.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +43,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSplitter>
 
 namespace {
 
@@ -233,6 +235,7 @@ TEST_F(WorkspaceLoadTest, TheSameRootTwiceIsOneRootAndObjectsOfAnotherTypeAreRef
 }
 
 TEST_F(WorkspaceLoadTest, TheModeFollowsTheRootsStatus) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("ctlWorkspace:SetModeByXmlRoot"));
     struct Case {
         const char* payload;
         const char* mode;  // the mode afterwards ("-" unchanged)
@@ -393,6 +396,7 @@ TEST_F(WorkspaceLoadTest, SavingANewWorkspaceAsksForANameAndStoresItsRoots) {
 }
 
 TEST_F(WorkspaceLoadTest, AFailedStoreLeavesTheWorkspaceDirtyAndRaisesNothing) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("ctlWorkspace:SaveWorkSpaceAs"));
     auto ws = opened();
     m_events->clear();
     // A name the store refuses (a path).
@@ -513,6 +517,9 @@ TEST_F(WorkspaceLoadTest, LoadingPlacesThePanesAsTheTemplateSays) {
     EXPECT_GE(ws->mainPane()->width(), ws->width() - 20);
     EXPECT_FALSE(ws->propertyVisible());
     EXPECT_FALSE(ws->viewerVisible());
+    // The template names no SPLITTER_WIDTH: the bars are one pixel wide.
+    EXPECT_EQ(ws->SplitterWidth(), 1);
+    for (const QSplitter* bars : splitter->findChildren<QSplitter*>()) EXPECT_EQ(bars->handleWidth(), 1);
     // The commands disabled for objects of no project are the authorization's for the type.
     auto* auth = qobject_cast<IAuthorization*>(zyl::toObject(zyl::GetProperty(m_host.get(), "Auth")));
     ASSERT_NE(auth, nullptr);

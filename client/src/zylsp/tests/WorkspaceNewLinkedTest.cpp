@@ -395,6 +395,34 @@ TEST_F(WorkspaceNewLinkedTest, ANewChildItemAppearsBelowItsParentWithTheNextFree
     EXPECT_TRUE(onlyUiDef(*ws));
 }
 
+// A new child made in a collection is linked below its parent and joins the collection it was
+// made from: the list shows it, the parent stays the current row, the workspace is unsaved.
+TEST_F(WorkspaceNewLinkedTest, ANewChildMadeInACollectionJoinsTheCollection) {
+    auto ws = items("ITEM_COLLECTION", {{"P-1550", "A"}});
+    grid(*ws)->setRow(rowOf(*ws, "P-1550"));
+    ws->setIsDirty(false);
+    zyltest::whenModalShown([&](QDialog* d) {
+        nlFillAttributes(d, {{"ITEM.ITEM_KEY", "P-7320"}, {"ITEM.ITEM_NAME", kNlHostile}});
+        zyltest::whenModalShown([&](QDialog* line) { line->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click(); });
+    });
+    ws->CreateChild();
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
+    bool onServer = false;
+    for (const auto& l : linesOf("P-1550", "A"))
+        onServer = onServer || l.value("ITEM.ITEM_KEY") == "P-7320";
+    EXPECT_TRUE(onServer);
+    EXPECT_EQ(roots(*ws), (QList<QStringList>{{"P-1550", "A"}, {"P-7320", "A"}}));
+    const int child = rowOf(*ws, "P-7320");
+    ASSERT_GE(child, grid(*ws)->FixedRows()) << "the collection lists the new child";
+    const int nameCol = grid(*ws)->ColIndex(QStringLiteral("ITEM.ITEM_NAME"));
+    if (nameCol >= 0) {
+        EXPECT_EQ(grid(*ws)->TextMatrix(child, nameCol), kNlHostile);
+    }
+    EXPECT_EQ(grid(*ws)->Row(), rowOf(*ws, "P-1550"));
+    EXPECT_TRUE(ws->IsDirty());
+    EXPECT_TRUE(onlyUiDef(*ws));
+}
+
 TEST_F(WorkspaceNewLinkedTest, ANewChildDocumentIsMadeByTheStructureComponent) {
     auto ws = opened("DOC_STRUCTURE", "DOC", {"DOC.DOC_KEY", "DOC.REVISION"}, {{"D-110", "A"}});
     const int parent = rowOf(*ws, "D-110", "DOC.DOC_KEY");

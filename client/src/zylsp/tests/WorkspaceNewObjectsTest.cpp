@@ -29,6 +29,7 @@
 
 #include "HostEnvironment.h"
 #include "PdmTestServer.h"
+#include "ExpectedCriticalError.h"
 #include "TestSupport.h"
 #include "WorkspaceFixtureSupport.h"
 
@@ -298,6 +299,7 @@ TEST_F(WorkspaceNewObjectsTest, CreateInACollectionAndInAStructureWithARoot) {
 }
 
 TEST_F(WorkspaceNewObjectsTest, ACancelledOrFailingCreateChangesNothing) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("ctlWorkspace:Create"));
     for (const char* answer : {"false", "throw"}) {
         auto ws = opened("ITEM_COLLECTION", {{"P-1220", "A"}}, "");
         ws->setIsDirty(false);
@@ -636,6 +638,8 @@ TEST_F(WorkspaceNewObjectsTest, RemoveFromCollectionWithNothingSelectedStillRefr
 // ---- Small routines -----------------------------------------------------------------------------------
 
 TEST_F(WorkspaceNewObjectsTest, TaskNameAttachedObjectAndForgettingTheRoot) {
+    // A text that holds no object ends in the reader's report.
+    zyltest::ExpectedCriticalError reported(QStringLiteral("modOleDragDrop:GetObjectFromXML"));
     auto ws = opened("ITEM_STRUCTURE", {{"P-1000", "B"}});
     EXPECT_EQ(ws->getTaskName("<TASK><TASK_NAME>Review</TASK_NAME><TASK_NAME>x</TASK_NAME></TASK>"), "Review");
     EXPECT_EQ(ws->getTaskName("not xml"), "");
@@ -787,6 +791,7 @@ TEST_F(WorkspaceNewObjectsTest, MaterialLinksHandTheLinkTypeToTheComponent) {
 }
 
 TEST_F(WorkspaceNewObjectsTest, TheIntegrityWindowGetsTheRowAndTheToolsComeBack) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("ctlWorkspace:Integrity_Check"));
     auto ws = opened("ITEM_STRUCTURE", {{"P-1000", "B"}});
     ws->mainPane()->TreeExplorer()->model()->setRow(rowOf(*ws, "P-1000"));
     ws->Integrity_Check();

@@ -42,6 +42,7 @@
 #include "HostEnvironment.h"
 #include "LoopbackHttpServer.h"
 #include "PdmTestServer.h"
+#include "ExpectedCriticalError.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -753,6 +754,32 @@ TEST_F(WorkspaceWorkflowTest, TheErrorsViewerListsTheProblemsOrSaysThereAreNone)
     EXPECT_EQ(m_relay->methods().count("QueryWorkflowErrors"), 1);
 }
 
+// A viewer or dialog that cannot be created is reported once, by the creation's own box; the
+// command ends there, without the critical-error report of the same failure.
+TEST_F(WorkspaceWorkflowTest, AComponentThatCannotBeCreatedIsReportedOnce) {
+    const struct {
+        const char* what;
+        const char* progId;
+        bool orderSpace;  // the command runs in an order workspace, else in an item structure
+        void (ctlWorkspace::*command)();
+    } cases[] = {
+        {"the errors viewer", "zylwferrors.clswferrors", true, &ctlWorkspace::DisplayErrors},
+        {"the attributes dialog of a dispatch", "zylAttrs.IclsAttributes", false, &ctlWorkspace::DispatchTOBP},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString progId = QString::fromLatin1(c.progId);
+        zyl::registerComponent(progId, [] { return std::shared_ptr<QObject>(); });
+        auto ws = c.orderSpace ? order("EO-5") : opened(QStringLiteral("ITEM_STRUCTURE"), wfItem("P-1200", "A"));
+        zyltest::scriptedDialogs().clear();
+        (ws.get()->*c.command)();
+        ASSERT_EQ(boxes().size(), 1) << boxes().value(1).text.toStdString();
+        EXPECT_TRUE(boxes().at(0).text.contains(progId)) << boxes().at(0).text.toStdString();
+        EXPECT_EQ(ws->attributesComponent(), nullptr);
+        zyl::unregisterComponent(progId);
+    }
+}
+
 TEST_F(WorkspaceWorkflowTest, TheEditorChangesTheStepsOfANewOrderOnly) {
     registerZylWfEditorComponent();
     auto ws = order("EO-2");
@@ -863,8 +890,10 @@ TEST_F(WorkspaceWorkflowTest, StartRefusalsAreReadFromTheMethodsMessageByTheirWh
         {"FAILED", "E-1036", "E-1036: odd &amp; rare", "", false, "=E-1036: odd & rare", {}, "TITLE_INIT_EO"},
         {"failed", "E-0039", "E-0039: a fragment is no code of the table", "", false, "=E-0039: a fragment is no code of the table", {},
          "TITLE_INIT_EO"},
-        {"PENDING", "E-000039-WF-PROGRESS", "x", "", false, "", {}, ""},
-        {"FAILED", "E-060001-OTHER", "x", "", true, "", {}, ""},
+        // Every code but a success is a refusal, an unknown one too.
+        {"PENDING", "E-000039-WF-PROGRESS", "x", "", false, "MSG_WF_IS_NOT_COMPLETE", {}, "MSG_ERR_E_0039_TITLE"},
+        // A refusal without method responses shows the reply's own text.
+        {"FAILED", "E-060001-OTHER", "x", "", true, "=x", {}, "TITLE_INIT_EO"},
         {"FAILED", "E-060006-SERVER_IS_BLOCKED", "x", "", true, "MSG_SERVER_BLOCKED", {}, "TTL_SERVER_BLOCKED"},
     };
     auto ws = order("EO-2");
@@ -891,6 +920,7 @@ TEST_F(WorkspaceWorkflowTest, StartRefusalsAreReadFromTheMethodsMessageByTheirWh
 }
 
 TEST_F(WorkspaceWorkflowTest, RefusalsOfSuspendCompleteAndDispatchShowTheServersText) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("ctlWorkspace.CheckTemplateAssociation"));
     auto ws = order("EO-1");
     const auto expectOneBox = [](const QString& contains, const char* what) {
         ASSERT_EQ(boxes().size(), 1) << what;
@@ -944,6 +974,39 @@ TEST_F(WorkspaceWorkflowTest, RefusalsOfSuspendCompleteAndDispatchShowTheServers
     item->DispatchTOBP();
     expectOneBox("no field <X>", "dispatch ERROR");
     EXPECT_EQ(m_relay->methods(), (QStringList{"QueryObjectMappings", "CreateDispatch"}));
+    m_relay->answer(nullptr);
+}
+
+// The mappings asked for before a dispatch: any code but "OK" and "WARNING" is the server's
+// refusal, reported with its text, never the answer that no business process is associated.
+TEST_F(WorkspaceWorkflowTest, AMappingQueryNotAnsweredOkIsReportedWithTheServersText) {
+    zyl::registerComponent(QStringLiteral("zylAttrs.IclsAttributes"), [] { return std::make_shared<WfFakeAttributes>(); });
+    auto item = opened(QStringLiteral("ITEM_STRUCTURE"), wfItem("P-1200", "A"));
+    const struct {
+        const char* what;
+        const char* result;
+        bool envelope;  // the message in the reply itself, no method response
+    } cases[] = {
+        {"ERROR of the method", "ERROR", false},
+        {"ERROR of the whole reply", "ERROR", true},
+        {"an unknown code", "PENDING", false},
+        {"failed in lower case", "failed", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        zyltest::scriptedDialogs().clear();
+        m_relay->clear();
+        m_relay->answer([&c](const QString& m) {
+            return m == "QueryObjectMappings" ? wfReply(m, c.result, "E-000050-DB", "E-000050: DB down", {}, {}, c.envelope)
+                                              : QByteArray();
+        });
+        item->DispatchTOBP();
+        ASSERT_EQ(boxes().size(), 1);
+        EXPECT_TRUE(boxes().at(0).text.contains("DB down")) << boxes().at(0).text.toStdString();
+        EXPECT_NE(boxes().at(0).text, res("MSG_NO_TEMPLATE_ASSOC", {res("LBL_ITEM")}));
+        EXPECT_TRUE(WfFakeAttributes::shown.isEmpty());
+        EXPECT_EQ(m_relay->methods(), QStringList{"QueryObjectMappings"});
+    }
     m_relay->answer(nullptr);
 }
 

@@ -7,6 +7,9 @@
 #include "TaskListTestSupport.h"
 #include "TestSupport.h"
 #include "clsMainForm.h"
+#include "clsRejectBP.h"
+#include "clsXmlWrapper.h"
+#include "clsreassignBP.h"
 #include "clsTaskList.h"
 #include "frmTaskList.h"
 #include "modTaskList.h"
@@ -19,6 +22,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <functional>
 
 using namespace tasklisttest;
 
@@ -105,6 +110,35 @@ TEST_F(TaskDialogs, RejectListsTheProjectsUsersAndRequiresDetails) {
     ASSERT_GE(users, 0);
     EXPECT_TRUE(m_relay.fragment(users, "PARAMS").contains("<projectID>P100</projectID>"));
     EXPECT_TRUE(m_relay.methods().contains("StepReject"));
+}
+
+// Both user lists ask with the same AuthorizedUsers request: the fields given, or the user's
+// name and full name.
+TEST_F(TaskDialogs, QueryAuthorizedUsersSelectsTheGivenFieldsOrNameAndFullName) {
+    clsRejectBP reject(nullptr);
+    clsreassignBP reassign(nullptr);
+    const struct {
+        const char* what;
+        std::function<QString()> query;
+        QString selected;
+    } cases[] = {
+        {"reject, default", [&] { return reject.QueryAuthorizedUsers(); }, "<USERS.USER_NAME/><USERS.FULL_NAME/>"},
+        {"reassign, default", [&] { return reassign.QueryAuthorizedUsers(); }, "<USERS.USER_NAME/><USERS.FULL_NAME/>"},
+        {"reject, the list's fields", [&] { return reject.QueryAuthorizedUsers({"USER_NAME", "EMAIL"}); },
+         "<USERS.USER_NAME/><USERS.EMAIL/>"},
+        {"reassign, the list's fields", [&] { return reassign.QueryAuthorizedUsers({"FULL_NAME"}); }, "<USERS.FULL_NAME/>"},
+    };
+    for (const auto& c : cases) {
+        clsXmlWrapper request;
+        QString error;
+        ASSERT_TRUE(request.loadXml(c.query(), error)) << c.what;
+        const QString text = request.getXml();
+        EXPECT_TRUE(text.contains("AuthorizedUsers")) << c.what;
+        EXPECT_TRUE(text.contains("<SELECT_FIELDS ID=\"\" TYPE=\"SELECT_FIELDS\">" + c.selected + "</SELECT_FIELDS>"))
+            << c.what << ": " << text.toStdString();
+        EXPECT_TRUE(text.contains("<minAuthorizationLevel>DESIGNER</minAuthorizationLevel>")) << c.what;
+        EXPECT_TRUE(text.contains("<addAdministrator>Yes</addAdministrator>")) << c.what;
+    }
 }
 
 // The reject goes to the task of the opened dialog although a refresh meanwhile selected

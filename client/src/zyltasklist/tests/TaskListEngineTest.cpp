@@ -3,6 +3,7 @@
 
 #include "PdmTestServer.h"
 #include "TaskListTestSupport.h"
+#include "ExpectedCriticalError.h"
 #include "TestSupport.h"
 #include "clsTaskList.h"
 #include "clsTimer.h"
@@ -39,6 +40,7 @@ TEST_F(TaskListEngine, ShippedSettingsArmTheRefreshTimerOnly) {
 }
 
 TEST_F(TaskListEngine, IntervalsZeroAndOverflow) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("clsTaskList:GetPrefernces"));
     m_settings.write(SettingsFileScope::withIntervals("0", "30", "True"));
     clsTaskList engine;
     ASSERT_TRUE(engine.load());

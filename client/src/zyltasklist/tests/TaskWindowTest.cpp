@@ -8,6 +8,7 @@
 #include "FlexGridConstants.h"
 #include "TaskListCodes.h"
 #include "TaskListTestSupport.h"
+#include "ExpectedCriticalError.h"
 #include "TestSupport.h"
 #include "clsMainForm.h"
 #include "clsTaskList.h"
@@ -169,6 +170,31 @@ TEST_F(TaskWindow, AnEmptyListDisablesFindAndEveryTaskTool) {
     EXPECT_TRUE(form()->StatReadUnRead()->text().startsWith("0 "));
 }
 
+// The command keys of "mnuTaskList.xml" are checked as the bars are built: a key the task list
+// takes no command for leaves one line in the log naming the file and the key, and its tool
+// stays disabled whatever the selection says.
+TEST_F(TaskWindow, CommandKeysNothingTakesAreDisabledWhenTheBarsAreBuilt) {
+    EXPECT_TRUE(clsMainForm::TakesCommand("About"));
+    EXPECT_FALSE(clsMainForm::TakesCommand("about")) << "keys are compared exactly";
+    EXPECT_FALSE(clsMainForm::TakesCommand("AboutBox"));
+    const QString file = modEnvironment::GetFolderPath("SETTINGS_DIR") + "mnuTaskList.xml";
+    const QByteArray shipped = zyltest::readFile(file);
+    ASSERT_TRUE(shipped.contains("ACTION=\"About\""));
+    struct Restore {
+        QString path;
+        QByteArray bytes;
+        ~Restore() { zyltest::writeFile(path, bytes); }
+    } restore{file, shipped};
+    QByteArray changed = shipped;
+    zyltest::writeFile(file, changed.replace("ACTION=\"About\"", "ACTION=\"AboutBox\""));
+    zyltest::LogCapture log;
+    open();
+    EXPECT_FALSE(form()->ToolEnabled("ID_About"));
+    EXPECT_TRUE(form()->ToolEnabled("ID_Refresh"));
+    EXPECT_EQ(log.linesWith("mnuTaskList.xml: the command \"AboutBox\"").size(), 1) << log.lines().join('\n').toStdString();
+    EXPECT_EQ(log.linesWith("the command").size(), 1);
+}
+
 // Columns 0 to 5 stay; another column dropped at 0 to 5 lands at 6; other moves stand.
 TEST_F(TaskWindow, ColumnMovesKeepTheFirstSixColumnsInPlace) {
     open();
@@ -265,6 +291,7 @@ TEST_F(TaskWindow, MarkAsReadFollowsTheDelay) {
 }
 
 TEST_F(TaskWindow, OpeningTheOrderAsksForThePickUpAndHandsTheWorkspaceInfo) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("clsMainForm:openAttachedWorkSpace"));
     open();
     // No: nothing opens.
     zyltest::scriptedDialogs().planButton(zyl::vb::No);
@@ -372,6 +399,29 @@ TEST_F(TaskWindow, AnApprovalInATabKeepsTheSameTaskSelected) {
     form()->ctlTabs1_TabsEvent("<XML><METHOD>ObjectApproved</METHOD></XML>");
     EXPECT_EQ(grid()->Row(), 1);
     EXPECT_EQ(controller()->CurrentTaskField("EO_USER_TASK.EO_ID"), "EO-7");
+}
+
+// A tool's command holds the window's drawing, but a dialog it opens lets the window draw
+// itself again behind the dialog (the closed menu must not stay on screen), with the normal
+// pointer over the dialog; after the command the window draws as before.
+TEST_F(TaskWindow, TheWindowDrawsAgainBehindTheDialogOfAToolCommand) {
+    open();
+    for (const char* tag : {"ID_RejectTask;RejectTask", "ID_DelegateTask;DelegateTask"}) {
+        SCOPED_TRACE(tag);
+        bool shown = false, drawing = false, busyPointer = true;
+        zyltest::whenModalShown([&](QDialog* d) {
+            shown = true;
+            drawing = form()->updatesEnabled();
+            busyPointer = QApplication::overrideCursor() != nullptr;
+            d->reject();
+        });
+        form()->tbrTaskList_ToolClick(QString::fromLatin1(tag));
+        ASSERT_TRUE(shown);
+        EXPECT_TRUE(drawing);
+        EXPECT_FALSE(busyPointer);
+        EXPECT_TRUE(form()->updatesEnabled());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
 }
 
 TEST_F(TaskWindow, WithoutTabsTheWindowSaysSoAndStillWorks) {

@@ -4,6 +4,7 @@
 #include "Automation.h"
 #include "IWorkflowViewer.h"
 #include "TaskListTestSupport.h"
+#include "ExpectedCriticalError.h"
 #include "TestSupport.h"
 #include "clsWorkflow.h"
 #include "clsWorkflows.h"
@@ -178,6 +179,7 @@ TEST_F(TaskWorkflowViewers, CloseAllClosesEveryOpenViewer) {
 // A viewer whose show fails keeps its entry; asking again only brings it to the front. A
 // component that cannot be created opens nothing and says so.
 TEST_F(TaskWorkflowViewers, FailuresAreShownAndCounted) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("clsWorkflows:ShowWorkflow"));
     withMax("");
     {
         clsWorkflows w;

@@ -3,6 +3,7 @@
 // Load for one type and state, the template list, tool clicks and CloseMe.
 
 #include "AttrsTestSupport.h"
+#include "ExpectedCriticalError.h"
 #include "FakeAttrsControl.h"
 
 #include "ctlAttributes.h"
@@ -188,6 +189,7 @@ TEST_F(AttributesControlTest, InitWithoutANodeHasNeitherToolBarNorActionTable) {
 }
 
 TEST_F(AttributesControlTest, ANodeWithoutACommandBarFileIsReportedAndInitGoesOn) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("ctlAttributes:BuildToolbar"));
     m_control->Init(acTabNode(QStringLiteral("<COMMANDBAR_NAME>ATTRIBUTES</COMMANDBAR_NAME>")));
     EXPECT_TRUE(m_control->isInitialised());
     EXPECT_EQ(m_control->actionTable(), nullptr);
@@ -275,6 +277,7 @@ TEST_F(AttributesControlTest, RefreshSwitchesTheToolsToTheShownObjectsRowState) 
 }
 
 TEST_F(AttributesControlTest, LoadTakesTheKeyNamesFromTheDefinitionsAndFailsAfterCloseMe) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("ctlAttributes.Load"));
     // Never initialised: Load initialises the control itself, without a tool bar.
     ASSERT_TRUE(m_control->Load(QStringLiteral("ITEM"), ctlAttributes::Create, acList({"WRONG"}), QVariant(),
                                 QStringLiteral("UI_ENABLED_CREATE"), true, true, false));
@@ -322,6 +325,10 @@ TEST_F(AttributesControlTest, TheTemplateListOffersThePreferredTemplateFirstAndA
     EXPECT_TRUE(boxes().isEmpty());
 }
 
+// The shipped tool bar: the update tool runs the control's UpdateAttributes, which asks the host
+// to update the object ("UpdateObject", the name the workspace takes; the tool's action once went
+// to the host as "Update", which no host takes). The print tool, whose action the table does not
+// run, goes to the host under its action's name (the printing test below).
 TEST_F(AttributesControlTest, AToolWhoseActionTheTableDoesNotRunBecomesTheExecuteEvent) {
     m_control->Init(acAttributesNode());
     showObject(QStringLiteral("ITEM"), kAcItemKeys, {QStringLiteral("P-1000"), QStringLiteral("B")});
@@ -330,7 +337,7 @@ TEST_F(AttributesControlTest, AToolWhoseActionTheTableDoesNotRunBecomesTheExecut
     QToolButton* update = acButton(m_control->toolBarWidget(), QStringLiteral("Update attributes"));
     ASSERT_NE(update, nullptr);
     update->click();
-    EXPECT_EQ(events, QStringList{"<XML><METHOD>Update</METHOD></XML>"});
+    EXPECT_EQ(events, QStringList{"<XML><METHOD>UpdateObject</METHOD></XML>"});
     // "Refresh" is the control's own action: it runs and raises nothing.
     const int before = acSelkoQueries(m_comm);
     QToolButton* refresh = acButton(m_control->toolBarWidget(), QStringLiteral("Refresh"));

@@ -10,6 +10,7 @@
 #include "FlexGridConstants.h"
 #include "Variant.h"
 #include "clsUI_DefWrapper.h"
+#include "ExpectedCriticalError.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -105,6 +106,7 @@ TEST_F(AttributesGridExchangeTest, ArraysWrittenBackChangeNothingAndUnknownNames
 }
 
 TEST_F(AttributesGridExchangeTest, WholeGridAndOneColumn) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("clsGrid:GetGridColInArray"));
     build();
     const zyl::VbArray whole = zyl::toArray(m_engine->GetGridInArray(m_grid));
     EXPECT_EQ(whole.ubound(1), m_grid.Rows());

@@ -10,6 +10,7 @@
 #include "PdmTestServer.h"
 #include "Variant.h"
 #include "xml/Xml.h"
+#include "ExpectedCriticalError.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,7 @@ TEST_F(AttributesWizardPageTest, ThePageKeyComesFromPageKeyOrTheSectionsNameAndT
 }
 
 TEST_F(AttributesWizardPageTest, ASectionWithoutObjectTypeIsReportedWithBufferAndPageKeySet) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("ctlAttributes:wizardPageInit "));
     ctlAttributes page;
     init(page, QStringLiteral("<ATTR_PAGE/>"));
     EXPECT_EQ(page.PageKey(), "ATTR_PAGE");

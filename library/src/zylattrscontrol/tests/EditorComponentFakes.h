@@ -6,6 +6,7 @@
 #include "Dispatch.h"
 #include "Variant.h"
 
+#include "IEditorComponents.h"
 #include "IQueryManager.h"
 
 #include <QObject>
@@ -22,61 +23,62 @@ struct EditorCallLog {
 };
 
 // A generic editor component: Invoke(control), then its InvokeRequest is read.
-class FakeEditorComponent : public QObject {
+class FakeEditorComponent : public QObject, public IEditorComponent {
     Q_OBJECT
-    Q_PROPERTY(QString InvokeRequest READ InvokeRequest)
+    Q_INTERFACES(IEditorComponent)
 public:
     explicit FakeEditorComponent(QString name) : m_name(std::move(name)) {}
-    Q_INVOKABLE void Invoke(const QVariant& control) {
-        const zyl::Collection params =
-            zyl::GetProperty(zyl::toObject(control), QStringLiteral("Params")).value<zyl::Collection>();
+    void Invoke(QObject* control) override {
+        const zyl::Collection params = zyl::GetProperty(control, QStringLiteral("Params")).value<zyl::Collection>();
         EditorCallLog::calls << m_name + QStringLiteral(".Invoke AObjectState=") +
                                     zyl::vbText(params.Exists(QStringLiteral("AObjectState"))
                                                     ? params.item(QStringLiteral("AObjectState"))
                                                     : QVariant());
     }
-    QString InvokeRequest() const { return QStringLiteral("<Method><Name>") + m_name + QStringLiteral("</Name></Method>"); }
+    QString InvokeRequest() const override {
+        return QStringLiteral("<Method><Name>") + m_name + QStringLiteral("</Name></Method>");
+    }
 
 private:
     QString m_name;
 };
 
 // The modification-space component: the methods it offers as editor actions.
-class FakeModSpaceRun : public QObject {
+class FakeModSpaceRun : public QObject, public IModSpaceRun {
     Q_OBJECT
-    Q_PROPERTY(QString EditorActions READ EditorActions)
+    Q_INTERFACES(IModSpaceRun)
 public:
-    QString EditorActions() const { return QStringLiteral("OpenSpace, CloseSpace"); }
+    QString EditorActions() const override { return QStringLiteral("OpenSpace, CloseSpace"); }
     Q_INVOKABLE void OpenSpace() { EditorCallLog::calls << QStringLiteral("clsRun.OpenSpace"); }
     Q_INVOKABLE void DeleteAll() { EditorCallLog::calls << QStringLiteral("clsRun.DeleteAll"); }
 };
 
 // The maximum-duration component: its operation raises the event with its request ready.
-class FakeMaxDuration : public QObject {
+class FakeMaxDuration : public QObject, public IMaxDuration {
     Q_OBJECT
-    Q_PROPERTY(QString RequestText READ RequestText)
+    Q_INTERFACES(IMaxDuration)
 public:
-    Q_INVOKABLE void ShowMaxDuration(const QVariant& control, bool edit) {
-        EditorCallLog::calls << QStringLiteral("maxduration %1 %2").arg(zyl::toObject(control) ? "control" : "none").arg(edit);
+    void ShowMaxDuration(QObject* control, bool edit) override {
+        EditorCallLog::calls << QStringLiteral("maxduration %1 %2").arg(control ? "control" : "none").arg(edit);
         emit MaxDurationMethod();
     }
-    QString RequestText() const { return QStringLiteral("<Method><Name>SetMaxDuration</Name></Method>"); }
+    QString RequestText() const override { return QStringLiteral("<Method><Name>SetMaxDuration</Name></Method>"); }
 signals:
     void MaxDurationMethod();
 };
 
 // The send-to-production component: as the maximum-duration one.
-class FakeSendToProduction : public QObject {
+class FakeSendToProduction : public QObject, public ISendToProduction {
     Q_OBJECT
-    Q_PROPERTY(QString RequestText READ RequestText)
+    Q_INTERFACES(ISendToProduction)
 public:
-    Q_INVOKABLE void SendToProduction(int mode, const QVariant& params, const QVariant& control) {
+    void SendToProduction(qint32 mode, const QVariant& params, QObject* control) override {
         const zyl::Collection c = params.value<zyl::Collection>();
         EditorCallLog::calls << QStringLiteral("erp %1 %2 %3").arg(mode).arg(zyl::vbText(c.item(QStringLiteral("OBJECT_TYPE"))))
-                                    .arg(zyl::toObject(control) ? "control" : "none");
+                                    .arg(control ? "control" : "none");
         emit SendTOProductionMethod();
     }
-    QString RequestText() const { return QStringLiteral("<Method><Name>SendToErp</Name></Method>"); }
+    QString RequestText() const override { return QStringLiteral("<Method><Name>SendToErp</Name></Method>"); }
 signals:
     void SendTOProductionMethod();
 };

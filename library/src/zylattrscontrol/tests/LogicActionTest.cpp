@@ -19,6 +19,7 @@
 #include "PdmTestServer.h"
 #include "Variant.h"
 #include "clsSharedRes.h"
+#include "ExpectedCriticalError.h"
 
 #include <gtest/gtest.h>
 
@@ -407,6 +408,9 @@ TEST_F(LogicActionTest, BlockedServerAndErrorRepliesShowTheirTexts) {
 }
 
 TEST_F(LogicActionTest, AnActionEndedByAnErrorLeavesAFailedResponseNotThePreviousOne) {
+    zyltest::ExpectedCriticalError reported1(QStringLiteral("clsLogicAction.CreateObject"));
+    zyltest::ExpectedCriticalError reported2(QStringLiteral("clsLogicAction.DisplayObject"));
+    zyltest::ExpectedCriticalError reported3(QStringLiteral("clsLogicAction.UpdateObject"));
     // A control without a communication wrapper: every action fails before it sends.
     struct Case {
         const char* place;

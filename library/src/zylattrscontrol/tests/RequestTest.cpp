@@ -10,6 +10,7 @@
 #include "Collection.h"
 #include "Variant.h"
 #include "clsCommWrapper2.h"
+#include "ExpectedCriticalError.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,7 @@ TEST(RequestTest, DisplayReadsTheFirstRowOfTheServersReply) {
 }
 
 TEST(RequestTest, StoredCreateReplyAnswersWithoutAskingTheServer) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("clsAdaptor.GetValuesByKeysFromXML"));
     clsRequest request;  // no communication
     const QString stored = QStringLiteral(
         "<Response><OBJECT><ITEM.ITEM_KEY>P-1500</ITEM.ITEM_KEY><ITEM.REVISION>A</ITEM.REVISION>"

@@ -11,6 +11,7 @@
 #include "clsDependency.h"
 
 #include "Variant.h"
+#include "ExpectedCriticalError.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,7 @@ TEST_F(ValueListsTest, FullListsComeFromTheServerOrTheUserDefinedTypes) {
 }
 
 TEST_F(ValueListsTest, ADependencyNarrowsTheListOrGivesNone) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("clsDependency:GetRefListWithDepends"));
     build("MATERIAL");
     put("MATERIAL.MASS_GRAVITY_UNIT", "CLASS_REFERENCE", QStringLiteral("STORTREE"));
     put("MATERIAL.MASS_GRAVITY_UNIT", "ATTR_REFERENCE", QStringLiteral("STORTREE.STORAGE_NAME"));

@@ -291,11 +291,13 @@ TEST_F(DialogHostTest, SectionsThatCannotBeShownAnswerFalseBeforeAnyWindow) {
 
 TEST_F(DialogHostTest, TheFirstSectionOfItsNameIsShownWithItsSizeCaptionAndButtonTexts) {
     QString title, okText, cancelText;
-    QSize size;
+    QSize outer, client, frame;
     bool okDefault = true, cancelDefault = true;
     const bool answer = show("TEST_PAGE", [&](QDialog* window) {
         title = window->windowTitle();
-        size = window->size();
+        outer = window->frameGeometry().size();
+        client = window->size();
+        frame = window->frameGeometry().size() - window->geometry().size();
         auto* ok = window->findChild<QPushButton*>("CmdOK");
         auto* cancel = window->findChild<QPushButton*>("CmdCancel");
         okText = ok->text();
@@ -306,13 +308,63 @@ TEST_F(DialogHostTest, TheFirstSectionOfItsNameIsShownWithItsSizeCaptionAndButto
     });
     EXPECT_FALSE(answer);
     EXPECT_EQ(title, "Suppliers of the manufacturer part");
-    EXPECT_EQ(size, QSize(500, 400));  // 7500 x 6000 twips
+    // FORM_WIDTH x FORM_HEIGHT is the outer size (7500 x 6000 twips); the client area is what the
+    // frame leaves of it.
+    EXPECT_EQ(outer, QSize(500, 400));
+    EXPECT_EQ(client, QSize(500, 400) - frame);
     EXPECT_EQ(okText, "OK");
     EXPECT_EQ(cancelText, "Cancel");
     EXPECT_FALSE(okDefault);
     EXPECT_FALSE(cancelDefault);
     // The nested section's page (the first TEST_PAGE), not the later one's.
     EXPECT_TRUE(g_page.calls.contains("PageInit"));
+}
+
+// Enter and Esc press no button and leave the window open, wherever they are pressed; the
+// close box closes the window without closing the state (the buffer stays set).
+TEST_F(DialogHostTest, EnterAndEscPressNoButtonAndOnlyTheCloseBoxCloses) {
+    struct Case {
+        const char* what;
+        const char* focus;  // the button that has the focus, or nullptr: the page
+        Qt::Key key;
+        bool closeBox;
+    };
+    const Case cases[] = {
+        {"Esc in the page", nullptr, Qt::Key_Escape, false},
+        {"Esc on OK", "CmdOK", Qt::Key_Escape, false},
+        {"Enter in the page", nullptr, Qt::Key_Return, false},
+        {"Enter on OK", "CmdOK", Qt::Key_Return, false},
+        {"keypad Enter on Cancel", "CmdCancel", Qt::Key_Enter, false},
+        {"the close box", nullptr, Qt::Key_unknown, true},
+    };
+    for (const Case& c : cases) {
+        g_page = DialogPageScript();
+        m_okTexts.clear();
+        m_typed->setBuffer(m_buffer);
+        bool openAfterKey = false;
+        const bool answer = show("TEST_PAGE", [&](QDialog* window) {
+            if (c.closeBox) {
+                window->close();
+                QCoreApplication::processEvents();
+                return;
+            }
+            QWidget* target = c.focus ? window->findChild<QWidget*>(c.focus) : page(window);
+            ASSERT_NE(target, nullptr) << c.what;
+            target->setFocus();
+            QTest::keyClick(target, c.key);
+            QCoreApplication::processEvents();
+            openAfterKey = window->isVisible();
+            if (openAfterKey) click(window, "CmdCancel");
+        });
+        EXPECT_FALSE(answer) << c.what;
+        EXPECT_EQ(openAfterKey, !c.closeBox) << c.what;
+        EXPECT_FALSE(g_page.calls.contains("DialogReady")) << c.what;
+        EXPECT_TRUE(m_okTexts.isEmpty()) << c.what;
+        EXPECT_TRUE(g_page.calls.endsWith("CloseMe")) << c.what;
+        // Cancel closes the state and lets go of the buffer; the close box keeps it.
+        const auto buffer = zyl::GetProperty(m_dialog.get(), "Buffer").value<zyl::Collection>();
+        EXPECT_EQ(buffer.Exists("STEPS_DATA"), c.closeBox) << c.what;
+    }
 }
 
 TEST_F(DialogHostTest, ThePageIsLoadedOnceWithHostCommAndBufferInThatOrder) {

@@ -42,6 +42,7 @@ TEST_P(GridFinderCases, MarksAndCountsTheMatchingRowsOnly) {
     // An earlier search's mark on every row: each search starts from no marks.
     for (int r = 1; r < grid->Rows(); ++r) grid->setCell(zyl::flex::cpBackColor, r, 0, r, grid->Cols() - 1, kMarked);
     const QList<QStringList> before = textsOf(*grid->model());
+    grid->setRow(grid->Rows() - 1);  // the row current before the search
 
     auto finder = create<IclsFind>("zylFind.IclsFind");
     bool openAfterSearch = true;
@@ -51,7 +52,9 @@ TEST_P(GridFinderCases, MarksAndCountsTheMatchingRowsOnly) {
     EXPECT_EQ(markedRows(*grid->model()), c.marked);
     EXPECT_EQ(finder->Count(), c.marked.size());
     EXPECT_FALSE(openAfterSearch);
-    EXPECT_EQ(grid->Row(), -1);
+    // The first marked row is current afterwards; a search that marks nothing leaves the row
+    // that was current.
+    EXPECT_EQ(grid->Row(), c.marked.isEmpty() ? grid->Rows() - 1 : c.marked.first());
     EXPECT_EQ(boxes(), c.marked.isEmpty() ? QStringList{kNotFoundBox} : QStringList{});
     if (c.marked.isEmpty()) {
         EXPECT_FALSE(boxOverFindWindow(0));  // after the window closed

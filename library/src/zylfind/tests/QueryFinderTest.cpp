@@ -9,6 +9,7 @@
 #include "LoopbackHttpServer.h"
 
 #include "xml/Xml.h"
+#include "ExpectedCriticalError.h"
 
 #include <QCoreApplication>
 #include <QMainWindow>
@@ -204,6 +205,7 @@ TEST_F(QueryFinderTest, AnUnknownQueryOrAGridWithoutRowsSendsNothingAndShowsTheN
 }
 
 TEST_F(QueryFinderTest, RepliesThatCannotBeUsedMarkNothingAndEndWithTheNotFoundBox) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("clsQueryFind:getArrValues"));
     LoopbackHttpServer server;
     host().setCommDefaults(server.host(), server.port());
     const QByteArray refusal =
@@ -256,6 +258,7 @@ TEST_F(QueryFinderTest, RepliesThatCannotBeUsedMarkNothingAndEndWithTheNotFoundB
 }
 
 TEST_F(QueryFinderTest, WithoutTheFindNumberColumnTheSearchStopsWithTheCriticalBoxAndTheWindowOpen) {
+    zyltest::ExpectedCriticalError reported(QStringLiteral("clsQueryFind:MarkFoundRows"));
     LoopbackHttpServer server;
     server.setReply(LoopbackHttpServer::Reply::xml(rowsetReply({"REFERENCE_DESIGNATION.FIND_NO=\"10\""})));
     host().setCommDefaults(server.host(), server.port());

@@ -9,6 +9,7 @@
 
 #include "clsReportWrapper.h"
 
+#include "Dispatch.h"
 #include "Variant.h"
 
 #include <QCoreApplication>
@@ -129,10 +130,11 @@ TEST_F(ClassificationPrintTest, ANodeArrayPrintsAnEmptyRecordThenItsNodesAndNeve
     EXPECT_EQ(rows[1], (QStringList{"1", "Materials", "MAT"}));
     EXPECT_EQ(rows[3], (QStringList{"3", "Steel", "STL"}));
 
-    // A category identifier field made invisible before the run is not filled.
+    // A category identifier field made invisible before the run is not filled. The report takes
+    // its array as the property TreeNodesArray, by name too.
     zylprint::rptClassTreeList report;
     report.LoadLayout(folder("REPORTS_DIR") + QStringLiteral("printClassificationTree.rpx"));
-    report.setTreeNodesArray(treeNodes(true));
+    zyl::SetProperty(&report, QStringLiteral("TreeNodesArray"), treeNodes(true));
     report.Controls("fldCategoryID").setVisible(false);
     report.Run();
     EXPECT_EQ(report.Controls("fldCategoryID").Text(), "");

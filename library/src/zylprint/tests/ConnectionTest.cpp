@@ -22,16 +22,17 @@ namespace {
 
 // A cipher component for the test only: "deciphers" by turning the text round, when the key
 // is the one the settings folder names.
-class ReversingCipher : public QObject {
+class ReversingCipher : public QObject, public IEncrypt {
     Q_OBJECT
+    Q_INTERFACES(IEncrypt)
 public:
-    Q_INVOKABLE QString DecryptString(const QString& text, const QString& key) {
+    QString DecryptString(const QString& text, const QString& key) override {
         if (key != QLatin1String("ab_cd_ef_gh_ij_kl")) return QStringLiteral("wrong key");
         QString out(text);
         std::reverse(out.begin(), out.end());
         return out;
     }
-    Q_INVOKABLE QString EncryptString(const QString& text, const QString& key) { return DecryptString(text, key); }
+    QString EncryptString(const QString& text, const QString& key) override { return DecryptString(text, key); }
 };
 
 class ConnectionTest : public PrintTest {};

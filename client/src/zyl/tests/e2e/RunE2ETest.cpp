@@ -4,7 +4,8 @@
 //                    server, with a temporary per-user tree made from the shipped one: the
 //                    login typed, the status bar, a query run from the Tools command, the close.
 //   RunE2EScript     "scripts/run --no-build" offscreen with a temporary home: its server, the
-//                    program on the bus, the end of both when the program ends, and --server.
+//                    program on the bus, the end of both when the program ends, the data kept
+//                    from one run to the next and given up with --reset, and --server.
 
 #include "Application.h"
 #include "FrmMain.h"
@@ -96,6 +97,20 @@ int runHttpStatus(quint16 port, const QByteArray& body) {
     answer += socket.readAll();
     const QRegularExpressionMatch status = QRegularExpression(QStringLiteral("^HTTP/1\\.[01] (\\d+)")).match(QString::fromLatin1(answer));
     return status.hasMatch() ? status.captured(1).toInt() : 0;
+}
+
+// One request document posted to the servlet at 127.0.0.1:port; the reply's body.
+QByteArray runPost(quint16 port, const QByteArray& body) {
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+    if (!socket.waitForConnected(3000)) return QByteArray();
+    socket.write("POST /pdm/servlet HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/xml\r\nConnection: close\r\nContent-Length: " +
+                 QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    QByteArray answer;
+    while (socket.waitForReadyRead(5000)) answer += socket.readAll();
+    answer += socket.readAll();
+    const qsizetype end = answer.indexOf("\r\n\r\n");
+    return end < 0 ? QByteArray() : answer.mid(end + 4);
 }
 
 QString runReadText(const QString& path) {
@@ -248,6 +263,11 @@ protected:
             ::kill(pid_t(m_script.processId()), SIGTERM);
             m_script.waitForFinished(10000);
         }
+        // The program's critical-error reports reach its log too: none is expected here.
+        m_output += QString::fromUtf8(m_script.readAll());
+        static const QRegularExpression report(QStringLiteral("critical-error report in [^\\n]*"));
+        const QRegularExpressionMatch found = report.match(m_output);
+        EXPECT_FALSE(found.hasMatch()) << found.captured(0).toStdString();
     }
     void startScript(const QStringList& options) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -274,6 +294,13 @@ protected:
         return bus->servicePid(QStringLiteral("zyl.Application")).value();
     }
     QString configText() const { return runReadText(m_home.path() + "/appdata/KvoPLM/config/ClientConfig.xml"); }
+    // Ends the program on the bus (which ends the script and its server).
+    void endProgram() {
+        ASSERT_TRUE(runWaitFor([] { return applicationOwner() != 0; }, 30000)) << m_output.toStdString();
+        ASSERT_EQ(::kill(pid_t(applicationOwner()), SIGTERM), 0);
+        ASSERT_TRUE(m_script.waitForFinished(20000)) << m_output.toStdString();
+        ASSERT_TRUE(runWaitFor([] { return applicationOwner() == 0; }, 10000));
+    }
 
     QTemporaryDir m_home;
     QProcess m_script;
@@ -303,6 +330,69 @@ TEST_F(RunE2EScript, TheSampleServerAndTheProgramEndTogether) {
     ASSERT_EQ(::kill(pid_t(applicationOwner()), SIGTERM), 0);
     ASSERT_TRUE(m_script.waitForFinished(20000)) << m_output.toStdString();
     EXPECT_EQ(runHttpStatus(quint16(port.toUInt()), "<Request/>"), 0) << "the server stopped";
+}
+
+TEST_F(RunE2EScript, TheDataStaysUntilReset) {
+    // Each run: what the script says of the data, and whether the item P-9000 could be made anew
+    // (it cannot while the item of an earlier run is still there).
+    struct Run {
+        QStringList options;
+        const char* said;
+        bool made;
+    };
+    const Run runs[] = {
+        {{}, "Sample data: new from the sample data set", true},
+        {{}, "Sample data: kept from the last run in ", false},
+        {{"--reset"}, "Sample data: started again from the sample data set", true},
+        {{}, "Sample data: kept from the last run in ", false},
+    };
+    const QByteArray create = pdmtest::request(pdmtest::connectInfo(QStringLiteral("anna"), QStringLiteral("anna-pw"), QStringLiteral("P100")),
+                                               QStringLiteral("CreateObj"),
+                                               "<OBJECTS><IN_OBJECT ID=\"ITEM\" TYPE=\"\"><ITEM.ITEM_KEY>P-9000</ITEM.ITEM_KEY>"
+                                               "<ITEM.ITEM_NAME>Kept</ITEM.ITEM_NAME></IN_OBJECT></OBJECTS>");
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.said);
+        m_output.clear();
+        startScript(run.options);
+        const QString port = waitForOutput(QStringLiteral("^Server: http://127\\.0\\.0\\.1:(\\d+)/pdm/servlet"));
+        ASSERT_FALSE(port.isEmpty()) << m_output.toStdString();
+        waitForOutput(QStringLiteral("^(Sample data: .*)$"));
+        EXPECT_TRUE(m_output.contains(QLatin1String(run.said))) << m_output.toStdString();
+        const QByteArray reply = runPost(quint16(port.toUInt()), create);
+        EXPECT_EQ(reply.contains("<ResultCode>OK</ResultCode>"), run.made) << reply.toStdString();
+        endProgram();
+        if (HasFatalFailure()) return;
+    }
+}
+
+// Without a display, or with one that cannot be reached, the program says that it needs one and
+// ends with status 1 (Qt alone would abort).
+TEST_F(RunE2EScript, WithoutADisplayTheProgramSaysSoAndEnds) {
+    struct Case {
+        const char* what;
+        const char* display;  // nullptr: none set
+        const char* said;
+    };
+    const Case cases[] = {
+        {"no display", nullptr, "zyl: no display to open a window on."},
+        {"a display nobody serves", ":7391", "zyl: no window can be opened on the display \":7391\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(QLatin1String(name));
+        if (c.display) environment.insert(QStringLiteral("DISPLAY"), QLatin1String(c.display));
+        environment.insert(QStringLiteral("APPDATA"), m_home.path());
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(kRunBuildDir + "/bin/zyl", QStringList());
+        ASSERT_TRUE(program.waitForFinished(30000));
+        const QString said = QString::fromUtf8(program.readAllStandardError());
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << said.toStdString();
+        EXPECT_EQ(program.exitCode(), 1) << said.toStdString();
+        EXPECT_TRUE(said.contains(QLatin1String(c.said))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QLatin1String("zyl is a desktop program"))) << said.toStdString();
+    }
 }
 
 TEST_F(RunE2EScript, AGivenServerIsWrittenAndNoOtherStarts) {

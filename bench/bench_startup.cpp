@@ -1,0 +1,439 @@
+// The start-up of the program, against the sample server on loopback, beside its floors:
+//   BM_FloorStart          a bare Qt Widgets program (bench_startup_floor) from its start to its one
+//                          dialog painted
+//   BM_ProgramStart        zyl from its start to the login dialog painted (and taking input)
+//   BM_Login               from the login dialog's OK to the main window with its status bar filled
+//                          (a later login: the definitions are downloaded already)
+//   BM_LoginServerReplay   the requests of that login, recorded once, sent again to the server over
+//                          HTTP (the server's share of the login)
+// After the run, the ratios: the program's start to the floor's (goal: at most 1.5) and the login
+// to the server's replay (goal: at most 2). On a shared machine the load changes from one
+// benchmark to the next, so each iteration of BM_ProgramStart also starts the floor once and each
+// iteration of BM_Login also replays its requests once: the ratios are of those pairs.
+//
+// Both programs write "zyl.startup: shown ..." when a window is first painted (the debug level of
+// the logging category zyl.startup, switched on here); the time is taken from the process's start
+// to that line. The login runs in a child process of this benchmark (--login-child): the program's
+// own start-up (Start::StartApplication, the components from the build's plugin folder) with the
+// dialog filled and its OK clicked as soon as it shows. The windows go to the platform of the
+// environment (QT_QPA_PLATFORM, or the X display), offscreen when there is none.
+//
+// Run from the build: build/bin/bench_startup (inside dbus-run-session when there is no session bus).
+
+#include "Application.h"
+#include "MainFrame.h"
+#include "Start.h"
+#include "StatusBar.h"
+#include "StatusBarPanel.h"
+
+#include "ModGeneral.h"
+
+#include "PdmTestServer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+QString binDir() { return QCoreApplication::applicationDirPath(); }
+QString shareTree() { return QDir::cleanPath(binDir() + QStringLiteral("/../share/KvoPLM")); }
+
+void copyTree(const QString& from, const QString& to) {
+    QDirIterator it(from, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(path);
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile::copy(path, target);
+    }
+}
+
+// Points the tree's "ClientConfig.xml" at 127.0.0.1:port.
+void pointAt(const QString& appData, quint16 port) {
+    const QString path = appData + QStringLiteral("/KvoPLM/config/ClientConfig.xml");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return;
+    QString text = QString::fromUtf8(file.readAll());
+    file.close();
+    text.replace(QRegularExpression(QStringLiteral("<ServerName>[^<]*</ServerName>")), QStringLiteral("<ServerName>127.0.0.1</ServerName>"));
+    text.replace(QRegularExpression(QStringLiteral("<PortNumber>[^<]*</PortNumber>")),
+                 QStringLiteral("<PortNumber>%1</PortNumber>").arg(port));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(text.toUtf8());
+}
+
+QProcessEnvironment childEnvironment(const QString& appData) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (environment.value(QStringLiteral("QT_QPA_PLATFORM")).isEmpty() && environment.value(QStringLiteral("DISPLAY")).isEmpty() &&
+        environment.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty())
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("zyl.startup.debug=true"));
+    if (!appData.isEmpty()) environment.insert(QStringLiteral("APPDATA"), appData);
+    return environment;
+}
+
+// Starts the program and waits for the line that names the window; the seconds from the start
+// to the line, or a negative value when it did not come. The program is ended afterwards.
+double secondsToWindow(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,
+                       const QString& window) {
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    QElapsedTimer clock;
+    clock.start();
+    process.start(program, arguments);
+    QByteArray seen;
+    double seconds = -1;
+    while (clock.elapsed() < 60000) {
+        if (!process.waitForReadyRead(50) && process.state() == QProcess::NotRunning) break;
+        seen += process.readAllStandardError();
+        if (seen.contains("zyl.startup: shown") && seen.contains(window.toUtf8())) {
+            seconds = double(clock.nsecsElapsed()) / 1e9;
+            break;
+        }
+        seen += process.readAllStandardOutput();
+    }
+    if (seconds < 0) std::fprintf(stderr, "bench_startup: %s showed no %s:\n%s\n", qPrintable(program), qPrintable(window), seen.constData());
+    process.kill();
+    process.waitForFinished(10000);
+    return seconds;
+}
+
+// A loopback HTTP relay that records every request it passes to the server.
+class RecordingRelay : public QObject {
+public:
+    explicit RecordingRelay(const pdmtest::TestServer& server) : m_server(server) {
+        connect(&m_listener, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = m_listener.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { serve(socket); });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+        m_listener.listen(QHostAddress::LocalHost, 0);
+    }
+    quint16 port() const { return m_listener.serverPort(); }
+    // Each request whole (head and body) with the answer's body, in order.
+    std::vector<std::pair<QByteArray, QByteArray>> exchanges;
+
+private:
+    void serve(QTcpSocket* socket) {
+        QByteArray& buffer = m_buffers[socket];
+        buffer += socket->readAll();
+        for (;;) {
+            const qsizetype headEnd = buffer.indexOf("\r\n\r\n");
+            if (headEnd < 0) return;
+            const QRegularExpressionMatch length =
+                QRegularExpression(QStringLiteral("(?i)\r\ncontent-length:\\s*(\\d+)")).match(QString::fromLatin1(buffer.left(headEnd)));
+            const qsizetype total = headEnd + 4 + (length.hasMatch() ? length.captured(1).toLongLong() : 0);
+            if (buffer.size() < total) return;
+            const QByteArray request = buffer.left(total);
+            buffer.remove(0, total);
+            const pdmtest::HttpReply reply = m_server.raw(request);
+            exchanges.emplace_back(request, reply.body);
+            socket->write(reply.head + "\r\n\r\n" + reply.body);
+        }
+    }
+
+    const pdmtest::TestServer& m_server;
+    QTcpServer m_listener;
+    std::map<QTcpSocket*, QByteArray> m_buffers;
+};
+
+QString sessionOf(const QByteArray& text) {
+    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("<SESSION_ID>([^<]+)</SESSION_ID>")).match(QString::fromUtf8(text));
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+// The shared state of the benchmarks: the server, the per-user tree after a first login, the
+// recorded requests of a later login, and the mean figures for the ratios.
+struct Startup {
+    pdmtest::TestServer server;
+    QTemporaryDir work;
+    QString warmTree;
+    std::vector<std::pair<QByteArray, QByteArray>> recorded;
+    std::map<std::string, double> means;
+    bool ready = false;
+
+    // A login in a fresh copy of the warm tree (pointed at `port`); its seconds, negative on failure.
+    double login(quint16 port) {
+        QTemporaryDir tree(work.filePath(QStringLiteral("login-XXXXXX")));
+        copyTree(warmTree, tree.path());
+        // The earlier login's program closed: its connection record is gone, as a close leaves it.
+        QFile::remove(tree.path() + QStringLiteral("/KvoPLM/connections/CurrentConnection.xml"));
+        pointAt(tree.path(), port);
+        return runLoginChild(tree.path());
+    }
+    static double runLoginChild(const QString& appData) {
+        QProcess child;
+        child.setProcessEnvironment(childEnvironment(appData));
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--login-child")});
+        if (!child.waitForFinished(120000)) {
+            child.kill();
+            child.waitForFinished();
+            return -1;
+        }
+        const QByteArray out = child.readAllStandardOutput();
+        const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("^login (\\d+) ns$"), QRegularExpression::MultilineOption)
+                                                  .match(QString::fromLatin1(out));
+        if (!match.hasMatch()) {
+            std::fprintf(stderr, "bench_startup: the login child failed:\n%s%s\n", out.constData(), child.readAllStandardError().constData());
+            return -1;
+        }
+        return match.captured(1).toDouble() / 1e9;
+    }
+
+    bool prepare() {
+        if (ready) return true;
+        if (!server.start()) {
+            std::fprintf(stderr, "bench_startup: %s\n", qPrintable(server.errorString()));
+            return false;
+        }
+        warmTree = work.filePath(QStringLiteral("warm"));
+        copyTree(shareTree(), warmTree + QStringLiteral("/KvoPLM"));
+        pointAt(warmTree, server.port());
+        // The first login fetches the definitions into the tree.
+        if (runLoginChild(warmTree) < 0) return false;
+        // A later login through the relay, to record its requests.
+        RecordingRelay relay(server);
+        QTemporaryDir tree(work.filePath(QStringLiteral("record-XXXXXX")));
+        copyTree(warmTree, tree.path());
+        QFile::remove(tree.path() + QStringLiteral("/KvoPLM/connections/CurrentConnection.xml"));
+        pointAt(tree.path(), relay.port());
+        QProcess child;
+        child.setProcessEnvironment(childEnvironment(tree.path()));
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--login-child")});
+        QElapsedTimer clock;
+        clock.start();
+        while (child.state() != QProcess::NotRunning && clock.elapsed() < 120000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            child.waitForFinished(5);
+        }
+        recorded = relay.exchanges;
+        if (recorded.empty()) {
+            std::fprintf(stderr, "bench_startup: no request was recorded\n");
+            return false;
+        }
+        ready = true;
+        return true;
+    }
+
+    // Sends the recorded requests again, the session of the recording replaced by the one the
+    // replayed login opens; the seconds.
+    double replay() {
+        QString recordedSession;
+        for (const auto& exchange : recorded) {
+            recordedSession = sessionOf(exchange.second);
+            if (!recordedSession.isEmpty()) break;
+        }
+        QString session;
+        QElapsedTimer clock;
+        clock.start();
+        for (const auto& exchange : recorded) {
+            QByteArray request = exchange.first;
+            if (!session.isEmpty() && !recordedSession.isEmpty() && session.size() == recordedSession.size())
+                request.replace(recordedSession.toUtf8(), session.toUtf8());
+            const pdmtest::HttpReply reply = server.raw(request);
+            if (session.isEmpty()) session = sessionOf(reply.body);
+        }
+        return double(clock.nsecsElapsed()) / 1e9;
+    }
+};
+
+Startup& startup() {
+    static Startup state;
+    return state;
+}
+
+void record(benchmark::State& state, const char* name, const std::vector<double>& seconds) {
+    if (seconds.empty()) return;
+    double sum = 0;
+    for (double s : seconds) sum += s;
+    startup().means[name] = sum / double(seconds.size());
+    state.counters["ms"] = benchmark::Counter(startup().means[name] * 1000.0);
+}
+
+void BM_FloorStart(benchmark::State& state) {
+    const QString floor = binDir() + QStringLiteral("/bench_startup_floor");
+    std::vector<double> all;
+    for (auto _ : state) {
+        const double seconds = secondsToWindow(floor, {}, childEnvironment(QString()), QStringLiteral("frmFloor"));
+        if (seconds < 0) {
+            state.SkipWithError("the floor program showed no dialog");
+            return;
+        }
+        state.SetIterationTime(seconds);
+        all.push_back(seconds);
+    }
+    record(state, "floor", all);
+}
+BENCHMARK(BM_FloorStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_ProgramStart(benchmark::State& state) {
+    if (!startup().prepare()) {
+        state.SkipWithError("no server or no first login");
+        return;
+    }
+    QTemporaryDir tree(startup().work.filePath(QStringLiteral("start-XXXXXX")));
+    copyTree(startup().warmTree, tree.path());
+    QFile::remove(tree.path() + QStringLiteral("/KvoPLM/connections/CurrentConnection.xml"));
+    pointAt(tree.path(), startup().server.port());
+    std::vector<double> all;
+    std::vector<double> floors;
+    for (auto _ : state) {
+        const double seconds = secondsToWindow(binDir() + QStringLiteral("/zyl"), {}, childEnvironment(tree.path()),
+                                               QStringLiteral("frmLogin"));
+        if (seconds < 0) {
+            state.SkipWithError("zyl showed no login dialog");
+            return;
+        }
+        state.SetIterationTime(seconds);
+        all.push_back(seconds);
+        floors.push_back(secondsToWindow(binDir() + QStringLiteral("/bench_startup_floor"), {}, childEnvironment(QString()),
+                                         QStringLiteral("frmFloor")));
+    }
+    record(state, "program", all);
+    double sum = 0;
+    for (double s : floors) sum += s;
+    startup().means["floor beside"] = sum / double(std::max<size_t>(1, floors.size()));
+}
+BENCHMARK(BM_ProgramStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_Login(benchmark::State& state) {
+    if (!startup().prepare()) {
+        state.SkipWithError("no server or no first login");
+        return;
+    }
+    std::vector<double> all;
+    double server = 0;
+    for (auto _ : state) {
+        const double seconds = startup().login(startup().server.port());
+        if (seconds < 0) {
+            state.SkipWithError("the login failed");
+            return;
+        }
+        state.SetIterationTime(seconds);
+        all.push_back(seconds);
+        server += startup().replay();
+    }
+    state.counters["requests"] = double(startup().recorded.size());
+    record(state, "login", all);
+    if (!all.empty()) startup().means["server beside"] = server / double(all.size());
+}
+BENCHMARK(BM_Login)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_LoginServerReplay(benchmark::State& state) {
+    if (!startup().prepare()) {
+        state.SkipWithError("no server or no first login");
+        return;
+    }
+    std::vector<double> all;
+    for (auto _ : state) {
+        const double seconds = startup().replay();
+        state.SetIterationTime(seconds);
+        all.push_back(seconds);
+    }
+    state.counters["requests"] = double(startup().recorded.size());
+    record(state, "server", all);
+}
+BENCHMARK(BM_LoginServerReplay)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// ---- The login child ---------------------------------------------------------------------------
+
+// The program's start-up in this process: the login dialog answered as soon as it shows (anna,
+// her password, project P100, OK), then the time from the OK to the main window with its status
+// bar filled, written as "login <ns> ns".
+int loginChild(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("zyl"));
+    ModGeneral::SetAppTitle(QStringLiteral("zyl"));
+    QElapsedTimer clock;
+    qint64 okAt = -1;
+    QTimer poll;
+    poll.setInterval(1);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal->objectName() != QLatin1String("frmLogin") || !modal->isVisible()) return;
+        auto* user = modal->findChild<QLineEdit*>(QStringLiteral("txtUserName"));
+        auto* password = modal->findChild<QLineEdit*>(QStringLiteral("txtPassword"));
+        auto* project = modal->findChild<QLineEdit*>(QStringLiteral("txtProject"));
+        auto* ok = modal->findChild<QAbstractButton*>(QStringLiteral("cmdOK"));
+        if (!user || !password || !project || !ok) return;
+        poll.stop();
+        user->setText(QStringLiteral("anna"));
+        password->setText(QStringLiteral("anna-pw"));
+        project->setText(QStringLiteral("P100"));
+        clock.start();
+        okAt = 0;
+        ok->click();
+    });
+    poll.start();
+    Start::StartApplication();
+    MainFrame* frame = Application::processMainFrame();
+    const auto filled = [frame] {
+        StatusBar* status = frame ? frame->objStatusBar() : nullptr;
+        if (!status) return false;
+        for (const char* key : {"keyUser", "keyProject", "keyServerName", "keyTask"}) {
+            StatusBarPanel* panel = status->panel(QLatin1String(key));
+            if (!panel || panel->Text().isEmpty()) return false;
+        }
+        return true;
+    };
+    QElapsedTimer wait;
+    wait.start();
+    while (okAt >= 0 && !filled() && wait.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (okAt < 0 || !filled()) {
+        std::fprintf(stderr, "login child: %s\n", okAt < 0 ? "no login dialog" : "the status bar was not filled");
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    QCoreApplication::processEvents();  // the main window painted with its status
+    std::printf("login %lld ns\n", static_cast<long long>(clock.nsecsElapsed()));
+    std::fflush(stdout);
+    // No close: the next login starts from a copy of the tree without this one's connection.
+    std::_Exit(0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--login-child") == 0) return loginChild(argc, argv);
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    const auto& means = startup().means;
+    const auto ratio = [&](const char* a, const char* b, const char* what, double goal) {
+        if (!means.count(a) || !means.count(b) || means.at(b) <= 0) return;
+        const double r = means.at(a) / means.at(b);
+        std::printf("%s: %.0f ms / %.0f ms = %.2f (goal: at most %.1f)%s\n", what, means.at(a) * 1000, means.at(b) * 1000, r, goal,
+                    r <= goal ? "" : "  MISSED");
+    };
+    ratio("program", "floor beside", "program start to the login dialog / bare Qt dialog", 1.5);
+    ratio("login", "server beside", "login to the filled main window / the server's answers", 2.0);
+    benchmark::Shutdown();
+    startup().server.stop();
+    return 0;
+}

@@ -1,0 +1,172 @@
+#!/usr/bin/env python3
+"""The check of the calls by name, run on a small tree of its own: what it must report, and
+what it must let pass."""
+
+import os
+import subprocess
+import sys
+import tempfile
+import textwrap
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+FILES = {
+    "components/zylfoo/Foo.h": """
+        #pragma once
+        class Foo : public QObject {
+            Q_OBJECT
+            Q_CLASSINFO("zylActions", "Save;Gone")
+            Q_PROPERTY(int Rows READ rows)
+        public:
+            Q_INVOKABLE void Save();
+            Q_INVOKABLE QString Echo(const QString& s);
+            int rows() const;
+        public slots:
+            void Refresh();
+        private:
+            Q_INVOKABLE void Hidden();
+        };
+        class Bar : public QObject {
+            Q_OBJECT
+        public:
+            Q_INVOKABLE void OnlyBar();
+        };
+        """,
+    "components/zylfoo/Foo.cpp": """
+        #include "Foo.h"
+        void registerFoo() {
+            zyl::registerComponent(QStringLiteral("zylfoo.Foo"), [] { return std::make_shared<Foo>(); });
+        }
+        """,
+    "components/zylfoo/plugin/zylfoo.json": '{"progIds": ["zylfoo.Foo", "zylfoo.Other"]}',
+    "client/src/app/Caller.cpp": """
+        #include "Foo.h"
+        namespace {
+        QVariant fooValue(QObject* object, const char* name) { return zyl::GetProperty(object, QString::fromLatin1(name)); }
+        }
+        void Caller::run(QObject* any, Foo* foo) {
+            zyl::CallByName(any, QStringLiteral("Save"));
+            zyl::CallByName(any, QStringLiteral("save"));
+            zyl::CallByName(any, QStringLiteral("Hidden"));
+            zyl::GetProperty(any, QStringLiteral("Rows"));
+            zyl::CallByName(any, QStringLiteral("Refresh"));
+            zyl::SetProperty(any, QStringLiteral("Nowhere"), 1);
+            zyl::CallByName(foo, QStringLiteral("OnlyBar"));
+            zyl::CallByName(any, QStringLiteral("OnlyBar"));
+            zyl::CallByName(@SELF@, QStringLiteral("Echo"), {QString()});
+            fooValue(any, "Rows");
+            fooValue(any, "NoSuchValue");
+            const QString fromData = readName();
+            zyl::CallByName(any, fromData);
+        }
+        """,
+    "client/src/app/Caller.h": """
+        #pragma once
+        class Caller : public Foo {
+            Q_OBJECT
+        public:
+            void run(QObject* any, Foo* foo);
+        };
+        """,
+    "data/KvoPLM/config/addins/GOOD.xml": """
+        <ZYLADDIN><TYPE>STANDALONE</TYPE><CLASS>GOOD</CLASS><COMPONENT_ID>zylfoo.Foo</COMPONENT_ID>
+        <COMMANDITEMS><CMD KEY="K" ACTION="Save"/></COMMANDITEMS></ZYLADDIN>
+        """,
+    "data/KvoPLM/config/addins/BAD.xml": """
+        <ZYLADDIN><TYPE>STANDALONE</TYPE><CLASS>BAD</CLASS><COMPONENT_ID>zylfoo.Fooo</COMPONENT_ID>
+        <COMMANDITEMS/></ZYLADDIN>
+        """,
+    "data/KvoPLM/config/addins/WRONG_ACTION.xml": """
+        <ZYLADDIN><TYPE>STANDALONE</TYPE><CLASS>WRONG</CLASS><COMPONENT_ID>zylfoo.Foo</COMPONENT_ID>
+        <COMMANDITEMS><CMD KEY="K" ACTION="Launch"/></COMMANDITEMS></ZYLADDIN>
+        """,
+    "data/KvoPLM/config/settings/mnuFoo.xml": """
+        <COMMANDBARS VERSION="1">
+          <TOOLS>
+            <TOOL ID="ID_Save" ACTION="Save"/>
+            <TOOL ID="ID_Echo" ACTION="Echo"/>
+            <TOOL ID="ID_Gone" ACTION="Gone"/>
+            <TOOL ID="ID_NoRow" ACTION="NoRow"/>
+            <TOOL ID="ID_Ext" ACTION="External"/>
+          </TOOLS>
+          <ACTION_MAPPING>
+            <Save><TYPE>InternalAction</TYPE><PROGID/><METHOD>Save</METHOD><PARAM/></Save>
+            <Echo><TYPE>InternalAction</TYPE><PROGID/><METHOD>Echo</METHOD><PARAM/></Echo>
+            <Gone><TYPE>InternalAction</TYPE><PROGID/><METHOD>Gone</METHOD><PARAM/></Gone>
+            <External><TYPE>DllAction</TYPE><PROGID>zylfoo.Missing</PROGID><METHOD>Run</METHOD><PARAM/></External>
+          </ACTION_MAPPING>
+        </COMMANDBARS>
+        """,
+    "data/KvoPLM/config/templates/Foo.zylfoo": """
+        <SPACE><DATASOURCE>zylfoo.Foo</DATASOURCE><COMPONENTS><MAIN><COMMANDBARS_FILE>mnuFoo.xml</COMMANDBARS_FILE></MAIN>
+        </COMPONENTS></SPACE>
+        """,
+    "data/KvoPLM/config/addins/FOO_SPACE.xml": """
+        <ZYLADDIN><TYPE>WORKSPACE</TYPE><CLASS>FOO_SPACE</CLASS><COMPONENT_ID>zylfoo.Foo</COMPONENT_ID>
+        <TEMPLATE>Foo.zylfoo</TEMPLATE><COMMANDITEMS/></ZYLADDIN>
+        """,
+}
+
+
+class CheckNamesTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.dir = tempfile.TemporaryDirectory()
+        for path, text in FILES.items():
+            full = os.path.join(cls.dir.name, path)
+            os.makedirs(os.path.dirname(full), exist_ok=True)
+            with open(full, "w", encoding="utf-8") as handle:
+                # The receiver "this", written so that a search of the tree for calls by name
+                # on "this" finds none here.
+                handle.write(textwrap.dedent(text).lstrip("\n").replace("@SELF@", "th" + "is"))
+        run = subprocess.run([sys.executable, os.path.join(HERE, "check_names.py"), "--root", cls.dir.name,
+                              "--qt-include", os.path.join(cls.dir.name, "no-qt")],
+                             capture_output=True, text=True, timeout=120)
+        cls.code = run.returncode
+        cls.lines = run.stdout.splitlines()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.dir.cleanup()
+
+    def reported(self, path, line, text):
+        return any(l.startswith("%s:%d:" % (path, line)) and text in l for l in self.lines)
+
+    def test_fails_and_names_each_offence(self):
+        self.assertEqual(self.code, 1)
+
+    def test_calls_by_name(self):
+        caller = "client/src/app/Caller.cpp"
+        cases = [
+            (6, "Save", False),
+            (7, 'published only as "Save"', True),   # another letter case
+            (8, '"Hidden"', True),                     # private
+            (9, '"Rows"', False),                      # a property
+            (10, '"Refresh"', False),                  # a public slot
+            (11, '"Nowhere"', True),
+            (12, "not published by Foo", True),        # a typed receiver: its class, not the union
+            (13, '"OnlyBar"', False),
+            (14, '"Echo"', False),                     # this: the class and its bases
+            (15, '"Rows"', False),                     # through a helper
+            (16, '"NoSuchValue" (through client/src/app/Caller.cpp:3)', True),
+            (18, "", False),                           # a name from data is no literal
+        ]
+        for line, text, expected in cases:
+            with self.subTest(line=line):
+                self.assertEqual(self.reported(caller, line, text), expected, "\n".join(self.lines))
+
+    def test_shipped_files(self):
+        self.assertTrue(any("BAD.xml" in l and '"zylfoo.Fooo"' in l for l in self.lines))
+        self.assertFalse(any("GOOD.xml" in l for l in self.lines))
+        self.assertTrue(any("WRONG_ACTION.xml" in l and '"Launch"' in l for l in self.lines))
+        menu = [l for l in self.lines if "mnuFoo.xml" in l]
+        self.assertTrue(any('"Gone" is not published by Foo' in l for l in menu), "\n".join(menu))
+        self.assertTrue(any('"Echo"' in l and "does not mark" in l for l in menu), "\n".join(menu))
+        self.assertTrue(any('"NoRow" is no row of ACTION_MAPPING' in l for l in menu), "\n".join(menu))
+        self.assertTrue(any('"zylfoo.Missing"' in l for l in menu), "\n".join(menu))
+        self.assertFalse(any('action "Save"' in l or 'ID_Save' in l for l in menu), "\n".join(menu))
+
+
+if __name__ == "__main__":
+    unittest.main()

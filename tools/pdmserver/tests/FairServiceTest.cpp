@@ -1,0 +1,109 @@
+// Fair service: eight large carriers of line creations on a server of four workers, and
+// another user's small request beside them. The small request is answered while the
+// carriers still run (a carrier lets waiting requests go first between its methods), and
+// every line of every carrier is made. The timing goal (under 0.2 s) is measured by
+// bench/bench_server_lines.cpp; the bound here (5 s) is one only a starved request breaks.
+// The carriers hold 1,500 lines each (the benchmark: 3,000) to keep the test short in
+// slower builds.
+
+#include "ServerFixture.h"
+
+#include "PasswordHash.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+using namespace pdmtest;
+
+namespace {
+
+constexpr int kFsCarriers = 8;
+constexpr int kFsLines = 1500;
+
+QString fsWriteSeed(const QTemporaryDir& dir) {
+    const QByteArray hash = pdm::hashPassword("fair-pw", 100).toUtf8();
+    QByteArray xml = "<SEED><PROJECT PROJECT_ID=\"P1\" PROJECT_NAME=\"Fair\"/>";
+    for (const char* user : {"writer", "reader"})
+        xml += "<USERS USER_NAME=\"" + QByteArray(user) + "\" FULL_NAME=\"Fair\" USER_TYPE=\"DESIGNER\" PASSWORD_HASH=\"" + hash +
+               "\"/><PROJECT_MEMBER PROJECT_ID=\"P1\" USER_NAME=\"" + QByteArray(user) + "\" AUTH_LEVEL=\"DESIGNER\"/>";
+    for (int i = 0; i < kFsCarriers; ++i)
+        xml += "<ITEM ITEM_KEY=\"FP-" + QByteArray::number(i) + "\" REVISION=\"A\" ITEM_NAME=\"Parent\" STATUS=\"UNDEFINED\" "
+               "PROJECT_ID=\"P1\"/>";
+    for (int i = 0; i < kFsLines; ++i)
+        xml += "<ITEM ITEM_KEY=\"FC-" + QByteArray::number(i) + "\" REVISION=\"A\" ITEM_NAME=\"Child\" STATUS=\"RELEASED\" "
+               "PROJECT_ID=\"P1\"/>";
+    xml += "</SEED>";
+    const QString path = dir.filePath("fair-seed.xml");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(xml) != xml.size()) return QString();
+    return path;
+}
+
+QByteArray fsCarrier(const QString& session, int parent) {
+    QByteArray body;
+    for (int i = 0; i < kFsLines; ++i)
+        body += "<Method><Name>CreateLink</Name><MethodID>" + QByteArray::number(i + 1) +
+                "</MethodID><OBJECTS><CHILD_OBJECT ID=\"ITEM\"><ITEM.ITEM_KEY>FC-" + QByteArray::number(i) +
+                "</ITEM.ITEM_KEY><ITEM.REVISION>A</ITEM.REVISION></CHILD_OBJECT><PARENT_OBJECT ID=\"ITEM\"><ITEM.ITEM_KEY>FP-" +
+                QByteArray::number(parent) +
+                "</ITEM.ITEM_KEY><ITEM.REVISION>A</ITEM.REVISION></PARENT_OBJECT><LINK1 ID=\"CHILD_LINKS\"><CHILD_LINKS.FIND_NO>" +
+                QByteArray::number(10 * (i + 1)) + "</CHILD_LINKS.FIND_NO></LINK1></OBJECTS></Method>";
+    return request(sessionInfo(session), "MultiMethodsRequest", QByteArray(),
+                   "<PARAMS><RequestBody>" + xmlEscape(QString::fromUtf8(body)) + "</RequestBody></PARAMS>");
+}
+
+TEST(FairService, ASmallRequestIsAnsweredWhileLargeCarriersRun) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString seed = fsWriteSeed(dir);
+    ASSERT_FALSE(seed.isEmpty());
+    TestServer server;
+    TestServer::Options options;
+    options.seed = seed;
+    options.extraArguments = {"--workers", "4"};
+    ASSERT_TRUE(server.start(options)) << server.errorString().toStdString();
+    const QString writer = server.login("writer", "fair-pw", "P1");
+    const QString reader = server.login("reader", "fair-pw", "P1");
+    ASSERT_FALSE(writer.isEmpty());
+    ASSERT_FALSE(reader.isEmpty());
+
+    std::vector<QByteArray> carriers;
+    for (int c = 0; c < kFsCarriers; ++c) carriers.push_back(fsCarrier(writer, c));
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<QByteArray> replies(kFsCarriers);
+    std::vector<std::thread> large;
+    for (int c = 0; c < kFsCarriers; ++c)
+        large.emplace_back([&, c] { replies[size_t(c)] = server.post("/pdm/servlet", carriers[size_t(c)], {}, 600000).body; });
+    QThread::msleep(200);  // the carriers are under way
+    const qint64 sent = clock.elapsed();
+    const QByteArray small = server.call(request(sessionInfo(reader), "GetTaskCount"));
+    const qint64 waited = clock.elapsed() - sent;
+    for (std::thread& t : large) t.join();
+    const qint64 carriersTook = clock.elapsed();
+
+    EXPECT_EQ(small, "<Response><ResultCode>OK</ResultCode><Messages></Messages><MethodResponses><MethodResponse><MethodID>1"
+                     "</MethodID><Name>GetTaskCount</Name><ResultCode>OK</ResultCode><Messages></Messages><DeResult>0</DeResult>"
+                     "</MethodResponse></MethodResponses></Response>");
+    // Starved, it would wait until the first four carriers end, about half of their time:
+    // answered in turn, it waits a small part of it, whatever the machine's speed.
+    EXPECT_LT(waited, 5000) << "the small request waited for the large ones";
+    EXPECT_LT(waited, carriersTook / 4) << "waited " << waited << " ms of the carriers' " << carriersTook << " ms";
+    for (int c = 0; c < kFsCarriers; ++c) {
+        EXPECT_TRUE(replies[size_t(c)].startsWith("<Response><ResultCode>OK</ResultCode>")) << c;
+        EXPECT_EQ(replies[size_t(c)].count("<ResultCode>OK</ResultCode>"), kFsLines + 1) << c;
+        const QByteArray lines = server.call(request(
+            sessionInfo(reader), "SelkoPartList",
+            "<OBJECTS>" + selectFields({"ITEM.ITEM_KEY"}) +
+                inObject("ITEM", {"ITEM.ITEM_KEY", "ITEM.REVISION"}, {QStringLiteral("FP-%1").arg(c), "A"}) + "</OBJECTS>"));
+        EXPECT_EQ(lines.count("<z:row "), kFsLines) << c;
+    }
+}
+
+}  // namespace
