@@ -551,7 +551,7 @@ void ctlWorkspace::DispatchTOBP() {
         if (!m_objAttrs) {
             // The creation has shown its own box; the command ends there, without a second
             // report of the same failure.
-            callIfPresent("ToggleSpaceState", {3});
+            ToggleSpaceState(3);
             return;
         }
         if (m_objAttrs->metaObject()->indexOfSignal("UserChoiceExecuted(int*)") >= 0)

@@ -192,7 +192,7 @@ bool TestServer::control(const QString& command) const {
 qint64 TestServer::requestCount() const {
     const HttpReply r = post("/pdm/test-control", "requests");
     bool ok = false;
-    const qint64 count = r.body.trim().toLongLong(&ok);
+    const qint64 count = r.body.trimmed().toLongLong(&ok);
     return r.status == 200 && ok ? count : -1;
 }
 

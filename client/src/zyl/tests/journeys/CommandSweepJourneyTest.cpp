@@ -320,11 +320,13 @@ void CommandSweepJourney::sweep(const SweepCase& c) {
     auto workspaceAgain = [&](const QString& rowText) {
         bool shown = false;
         for (const WorkspaceWindow& w : workspaces()) shown = shown || (w.window == sweep.workspace.window && w.isValid());
-        if (!sweep.workspace.isValid() || !shown) {
+        // A command that emptied the tree leaves its window; the sweep goes on in a new one.
+        const bool empty = shown && sweep.workspace.tree->Rows() <= sweep.workspace.tree->FixedRows();
+        if (!sweep.workspace.isValid() || !shown || empty) {
             // Closed, or another window in front: back to the one swept, or a new one.
             WorkspaceWindow found;
             for (const WorkspaceWindow& w : workspaces())
-                if (w.window == sweep.workspace.window && w.isValid()) found = w;
+                if (!empty && w.window == sweep.workspace.window && w.isValid()) found = w;
             if (!found.isValid()) {
                 sweep.paused = true;
                 const bool opened = openSweptWorkspace(c);
