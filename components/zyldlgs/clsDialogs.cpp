@@ -272,6 +272,9 @@ bool clsDialogs::showNew(bool multiObject) {
         types = new QListWidget(&d.dialog);
         types->setObjectName(QStringLiteral("lstTypes"));
         for (const auto& [label, type] : workspaceTypes()) {
+            // An attached workspace lists the objects attached to a workflow task and opens from
+            // that task; offered here, it could only end in "has no keys".
+            if (type.contains(QLatin1String("ATTACHED"), Qt::CaseInsensitive)) continue;
             auto* item = new QListWidgetItem(label, types);
             item->setData(Qt::UserRole, type);
         }

@@ -14,6 +14,7 @@
 #include "modToolTables.h"
 
 #include "clsCbarsWrapper.h"
+#include "clsClipboard.h"
 
 #include "ModGeneral.h"
 
@@ -64,6 +65,33 @@ IAuthorization* stateAuthorization(QObject* host) {
     } catch (...) {
         zyl::logSkippedStep(zyl::lcWorkspace(), "Workspace:ToggleMainState", QStringLiteral("the authorization object"));
         return nullptr;
+    }
+}
+
+// The link commands that link the object clipboard's source to the chosen row. They end
+// without a word when the clipboard holds no source, or a copy (which is for pasting, not for
+// linking): so they are offered only while it holds a source, and never wait for a click that
+// nothing answers.
+void disableLinkSourceToolsWithoutSource(IActiveToolBars* bars) {
+    if (!bars)
+        return;
+    clsClipboard clipboard;
+    QString format;
+    bool source = clipboard.GetClipboardFormat(format);
+    if (source) {
+        QString type, status;
+        source = !clipboard.ParseFormatName(QString(), format, type, status) && !type.isEmpty();
+    }
+    if (source)
+        return;
+    static const char* const ids[] = {"ID_Lnk_SelSrc_AsChild",       "ID_Lnk_SelSrc_AsRef",          "ID_Lnk_SelSrc_AsAttach",
+                                      "ID_Lnk_SelSrc_AsMaterial",    "ID_Lnk_SelSrc_AsLocal_Alter",  "ID_Lnk_SelSrc_AsGlobal_Alter",
+                                      "ID_Lnk_Customer",             "ID_Lnk_Supplier",              "ID_Lnk_Manufacturer",
+                                      "ID_Lnk_SubContractor"};
+    for (const char* id : ids) {
+        const QString name = QString::fromLatin1(id);
+        if (bars->allTools()->Exists(name))
+            bars->allTools()->tool(name)->setEnabled(false);
     }
 }
 
@@ -153,6 +181,12 @@ void ctlWorkspace::ToggleMainState(const QString& strStateName) {
         }
     }
     enableByAuthorization(QStringLiteral("MAIN"), strStateName, QString());
+    // Also here, not only when a menu opens (toggleEditState): the tool bar shows "Unlink from
+    // the parent" and "Update the link to the parent" as buttons of their own, and on the root
+    // row, which has no parent, they stood enabled, asked to remove a link that is not there
+    // or did nothing at all.
+    DisableUnlinkIfRoot();
+    disableLinkSourceToolsWithoutSource(qobject_cast<IActiveToolBars*>(toolBarsObject()));
     if (SpaceObject() != QLatin1String("EO"))
         enableTraceNavigation();
     setPrintAttributesTool();
@@ -181,6 +215,7 @@ void ctlWorkspace::toggleEditState(const QString& strToolId, const QString& strS
     else
         enableByAuthorization(QStringLiteral("POPUP"), state, strToolId);
     DisableUnlinkIfRoot();
+    disableLinkSourceToolsWithoutSource(qobject_cast<IActiveToolBars*>(toolBarsObject()));
 }
 
 // A state that names no column of the tables (the tables are checked for the four states

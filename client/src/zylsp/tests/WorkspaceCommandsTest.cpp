@@ -46,6 +46,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+
+#include <functional>
+
 #include <QSignalSpy>
 
 #include <QDialog>
@@ -493,6 +497,58 @@ TEST_F(WorkspaceCommandsTest, CheckOutFollowsTheTablesTheStatusAndTheUsersRules)
         EXPECT_TRUE(enabled("ID_Refresh"));
     }
     EXPECT_TRUE(boxes().isEmpty()) << (boxes().isEmpty() ? "" : boxes().at(0).text.toStdString());
+}
+
+// The shipped item file, as the tool bar shows it after a row is chosen: the root row has no
+// parent, so neither unlinking nor updating the link to the parent is offered there; a child
+// row offers both. The two send commands that do nothing are never offered.
+TEST_F(WorkspaceCommandsTest, TheRootRowOffersNoParentLinkToolsAndNoOpSendsAreNeverOffered) {
+    open(QStringLiteral("mnuWsItem.xml"));
+    const struct {
+        const char* row;
+        bool parentLinkTools;
+    } cases[] = {{"P-1000", false}, {"P-1100", true}, {"P-1000", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        selectRow(QString::fromLatin1(c.row));
+        m_ws->ToggleMainState(QStringLiteral("ROW_SELECTED"));
+        EXPECT_EQ(enabled("ID_Unlink_from_Prt"), c.parentLinkTools);
+        EXPECT_EQ(enabled("ID_Update_Lnk_To_Prt"), c.parentLinkTools);
+        for (const char* state : {"NEW_EMPTY", "ROW_SELECTED", "MRS"}) {
+            m_ws->ToggleMainState(QString::fromLatin1(state));
+            EXPECT_FALSE(enabled("ID_Send_To_TP")) << state;
+            EXPECT_FALSE(enabled("ID_Send_Generic_Item")) << state;
+        }
+    }
+}
+
+// The commands that link the clipboard's source are offered only while it holds one: not on
+// an empty clipboard, not on a copy (which they refuse without a word); a source chosen with
+// Select as source makes them follow the tables again.
+TEST_F(WorkspaceCommandsTest, LinkSourceToolsAreOfferedOnlyWhileTheClipboardHoldsASource) {
+    open(QStringLiteral("mnuWsItem.xml"));
+    const QStringList linkTools{"ID_Lnk_SelSrc_AsChild", "ID_Lnk_SelSrc_AsRef", "ID_Lnk_Supplier"};
+    const struct {
+        const char* what;
+        std::function<void()> prepare;
+        bool offered;
+    } cases[] = {
+        {"an empty clipboard", [] { QApplication::clipboard()->clear(); }, false},
+        {"a source", [this] { m_ws->SelectSource(); }, true},
+        {"a copy", [this] { m_ws->CopyObject(); }, false},
+        {"a source again", [this] { m_ws->SelectSource(); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        selectRow(QStringLiteral("P-1100"));
+        c.prepare();
+        m_ws->ToggleMainState(QStringLiteral("ROW_SELECTED"));
+        for (const QString& id : linkTools) EXPECT_EQ(enabled(id), c.offered) << id.toStdString();
+        // The same when a menu holding them opens.
+        m_ws->toggleEditState(QStringLiteral("ID_mnuLink"), QString());
+        for (const QString& id : linkTools) EXPECT_EQ(enabled(id), c.offered) << id.toStdString() << " (menu)";
+    }
+    QApplication::clipboard()->clear();
 }
 
 // A released generic item is authorized as an obsolete one: a designer is offered neither

@@ -140,7 +140,8 @@ public:
     }
 
     // Clicks the tool and tells what followed, as the list of the test output shows it.
-    QString run(QAction* action) {
+    QString run(const ReachableTool& tool) {
+        QAction* action = tool.action;
         const SweepView before = view();
         const qint64 requestsBefore = m_server.requestCount();
         const int seenBefore = m_dialogs.mark();
@@ -150,7 +151,21 @@ public:
         if (main) subsBefore = main->mdiArea()->subWindowList();
         m_escaped.clear();
 
-        action->trigger();
+        // The menus on the way open first, as when the user goes down them: the program
+        // brings their entries up to date as they open.
+        for (const QPointer<QMenu>& menu : tool.menus) {
+            if (menu) emit menu->aboutToShow();
+        }
+        settle(10);
+        if (action->isEnabled()) {
+            action->trigger();
+        } else {
+            for (const QPointer<QMenu>& menu : tool.menus)
+                if (menu) emit menu->aboutToHide();
+            return QStringLiteral("(disabled once its menu opened)");
+        }
+        for (const QPointer<QMenu>& menu : tool.menus)
+            if (menu) emit menu->aboutToHide();
         settle(80);
 
         QStringList outcome;
@@ -222,6 +237,17 @@ int sweepOrder(const QStringList& path) {
     return int(last.indexOf(path.last())) + 1;
 }
 
+// A row by the texts of its filled cells ("P-1100 | A | 20 | Motor unit | RELEASED").
+QString sweepRowText(zyl::FlexGrid* tree, int row) {
+    QStringList cells;
+    for (int col = 0; col < tree->Cols(); ++col) {
+        if (tree->ColHidden(col)) continue;
+        const QString text = tree->TextMatrix(row, col).simplified();
+        if (!text.isEmpty()) cells << text;
+    }
+    return cells.join(QStringLiteral(" | "));
+}
+
 // The rows to choose: the first shown row of each kind of object (the object's fields that are
 // filled in tell its kind), the whole tree opened first.
 QList<QString> sweepRowsByKind(zyl::FlexGrid* tree) {
@@ -243,9 +269,17 @@ QList<QString> sweepRowsByKind(zyl::FlexGrid* tree) {
         const QString kind = objects.join(QLatin1Char('+'));
         if (kinds.contains(kind)) continue;
         kinds << kind;
-        rows << visibleRows(tree, {tree->ColKey(tree->FixedCols() < tree->Cols() ? tree->FixedCols() : 0)}).value(i);
+        rows << sweepRowText(tree, row);
     }
     return rows;
+}
+
+// The first shown row with that text; -1 when none.
+int sweepFindRow(zyl::FlexGrid* tree, const QString& text) {
+    zyl::FlexGridModel* model = tree->model();
+    for (int i = 0; i < model->visibleRowCount(); ++i)
+        if (sweepRowText(tree, model->visibleRow(i)) == text) return model->visibleRow(i);
+    return -1;
 }
 
 }  // namespace
@@ -297,7 +331,17 @@ void CommandSweepJourney::clickEvery(CommandSweep& sweep, const QString& scope, 
         if (!tool.action || !tool.action->isEnabled() || !tool.action->isVisible()) continue;
         step(scope + QStringLiteral(": ") + tool.path.join(QStringLiteral(" > ")));
         activateMainWindow();
-        report(scope, tool.path, sweep.run(tool.action));
+        // The Window menu's entry of the window in front (ticked) has nothing to do.
+        const bool inFront = tool.path.first() == QLatin1String("Window") && tool.action->isCheckable() &&
+                             tool.action->isChecked();
+        if (tool.widget) {
+            // A list or field on a bar (the view types): the user chooses from it, there is
+            // nothing to click.
+            report(scope, tool.path, QStringLiteral("(a %1 to choose from, not clicked)").arg(tool.widget->metaObject()->className()));
+            continue;
+        }
+        const QString outcome = sweep.run(tool);
+        report(scope, tool.path, outcome.isEmpty() && inFront ? QStringLiteral("(the window in front already)") : outcome);
         if (HasFatalFailure()) return;
     }
 }
@@ -312,9 +356,7 @@ void CommandSweepJourney::sweep(const SweepCase& c) {
 
     const QList<QString> rows = sweepRowsByKind(sweep.workspace.tree);
     ASSERT_FALSE(rows.isEmpty()) << "the tree shows no row";
-    const QString keyColumn =
-        sweep.workspace.tree->ColKey(sweep.workspace.tree->FixedCols() < sweep.workspace.tree->Cols() ? sweep.workspace.tree->FixedCols() : 0);
-    std::printf("[sweep %s] rows: %s\n", c.typeLabel, rows.join(QStringLiteral(", ")).toUtf8().constData());
+    std::printf("[sweep %s] rows: %s\n", c.typeLabel, rows.join(QStringLiteral("; ")).toUtf8().constData());
 
     // The workspace is there (opened again when a command closed it), the row chosen again.
     auto workspaceAgain = [&](const QString& rowText) {
@@ -340,19 +382,19 @@ void CommandSweepJourney::sweep(const SweepCase& c) {
             mainWindow()->mdiArea()->setActiveSubWindow(sweep.workspace.window);
         if (rowText.isEmpty()) return;
         zyl::FlexGrid* tree = sweep.workspace.tree;
-        int row = findRow(tree, keyColumn, rowText);
+        int row = sweepFindRow(tree, rowText);
         if (row < 0) {
             const int levels = levelButtonCount(tree);
             if (levels > 0) clickLevelButton(tree, levels - 1);
-            row = findRow(tree, keyColumn, rowText);
+            row = sweepFindRow(tree, rowText);
         }
         if (row < 0 && tree->Rows() > tree->FixedRows()) row = tree->model()->visibleRow(0);
-        if (row >= 0 && (tree->model()->Row() != row || tree->model()->SelectedRows() != 1)) clickCell(tree, row, keyColumn);
+        if (row >= 0 && (tree->model()->Row() != row || tree->model()->SelectedRows() != 1)) clickCell(tree, row);
     };
 
     for (const QString& rowText : rows) {
         workspaceAgain(rowText);
-        const QString scope = QStringLiteral("workspace, row %1").arg(rowText);
+        const QString scope = QStringLiteral("workspace, row %1").arg(rowText.section(QStringLiteral(" | "), 0, 1));
         std::printf("[sweep %s] %s\n", c.typeLabel, scope.toUtf8().constData());
         QList<QWidget*> skip;
         if (QWidget* pane = sweep.workspace.propertyPane()) skip << pane;
@@ -382,7 +424,7 @@ void CommandSweepJourney::sweep(const SweepCase& c) {
             };
             tabAgain();
             settle(150);
-            const QString tabScope = QStringLiteral("pane tab %1, row %2").arg(caption, rowText);
+            const QString tabScope = QStringLiteral("pane tab %1, row %2").arg(caption, rowText.section(QStringLiteral(" | "), 0, 1));
             std::printf("[sweep %s] %s\n", c.typeLabel, tabScope.toUtf8().constData());
             clickEvery(sweep, tabScope, reachableTools(sweep.workspace.propertyPane()), tabAgain);
             if (HasFatalFailure()) return;
@@ -403,10 +445,8 @@ void CommandSweepJourney::sweep(const SweepCase& c) {
 // One journey per shipped workspace type, each within the watchdog's time.
 TEST_F(CommandSweepJourney, ItemStructure) { sweep({"Item structure", "Released", "P-1000"}); }
 TEST_F(CommandSweepJourney, ItemCollection) { sweep({"Item collection", "", "P-1100"}); }
-TEST_F(CommandSweepJourney, ItemAttached) { sweep({"Item attached", "", "P-1100"}); }
 TEST_F(CommandSweepJourney, DocumentStructure) { sweep({"Document structure", "Released", "D-100"}); }
 TEST_F(CommandSweepJourney, DocumentCollection) { sweep({"Document collection", "", "D-100"}); }
-TEST_F(CommandSweepJourney, DocumentAttached) { sweep({"Document attached", "", "D-100"}); }
 TEST_F(CommandSweepJourney, FolderStructure) { sweep({"Folder structure", "Released", "FD-1"}); }
 TEST_F(CommandSweepJourney, FolderCollection) { sweep({"Folder collection", "", "FD-1"}); }
 TEST_F(CommandSweepJourney, EngineeringOrderStructure) { sweep({"Engineering order structure", "Released", "EO-1"}); }

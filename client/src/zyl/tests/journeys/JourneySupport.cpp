@@ -478,24 +478,25 @@ QString entryCaption(const Entry& entry) {
     return caption;
 }
 
-void collectTools(QWidget* container, const QStringList& path, QList<ReachableTool>& tools,
-                  QList<QObject*>& seen, int depth) {
+void collectTools(QWidget* container, const QStringList& path, const QList<QPointer<QMenu>>& menus,
+                  QList<ReachableTool>& tools, QList<QObject*>& seen, int depth) {
     if (depth > 8) return;
     for (const Entry& entry : entriesOf(container)) {
         const QStringList here = path + QStringList{entryCaption(entry)};
         QMenu* menu = menuOf(entry);
         // A menu title only opens its menu; a drop-down button runs its own command too.
         const bool opensOnly = entry.action->menu() != nullptr;
-        // The command-bar control keeps one tool per action (its parent); a drop-down
-        // button's instance has its own action.
         QObject* identity = entry.action;
         if (!opensOnly && !seen.contains(identity)) {
             seen << identity;
-            tools << ReachableTool{here, entry.action};
+            QWidget* widget = nullptr;
+            if (auto* widgetAction = qobject_cast<QWidgetAction*>(entry.action); widgetAction && !entry.button)
+                widget = widgetAction->defaultWidget();
+            tools << ReachableTool{here, entry.action, menus, widget};
         }
         if (menu && !seen.contains(menu)) {
             seen << menu;
-            collectTools(menu, here, tools, seen, depth + 1);
+            collectTools(menu, here, menus + QList<QPointer<QMenu>>{menu}, tools, seen, depth + 1);
         }
     }
 }
@@ -504,7 +505,7 @@ void collectTools(QWidget* container, const QStringList& path, QList<ReachableTo
 QList<ReachableTool> reachableTools(QWidget* scope, const QList<QWidget*>& skip) {
     QList<ReachableTool> tools;
     QList<QObject*> seen;
-    for (QWidget* bar : shownBars(scope, skip)) collectTools(bar, {}, tools, seen, 0);
+    for (QWidget* bar : shownBars(scope, skip)) collectTools(bar, {}, {}, tools, seen, 0);
     return tools;
 }
 
@@ -797,7 +798,7 @@ void Journey::activateMainWindow() const {
     if (!window || !window->isVisible() || QApplication::activeModalWidget()) return;
     if (QApplication::activeWindow() == window) return;
     window->activateWindow();
-    QTest::qWaitForWindowActive(window, 1000);
+    (void)QTest::qWaitForWindowActive(window, 1000);
 }
 
 bool Journey::click(QAction* action, const QString& what) {

@@ -60,6 +60,7 @@ class MainFrame;
 class QAction;
 class QDialog;
 class QMdiSubWindow;
+class QMenu;
 class QTabBar;
 class QTimer;
 class QWidget;
@@ -204,6 +205,8 @@ QAction* tool(QWidget* scope, const QStringList& path, const QList<QWidget*>& sk
 struct ReachableTool {
     QStringList path;
     QAction* action = nullptr;
+    QList<QPointer<QMenu>> menus;  // the menus the user opens on the way, in order
+    QWidget* widget = nullptr;     // a list or field standing on a bar in place of a button
 };
 QList<ReachableTool> reachableTools(QWidget* scope, const QList<QWidget*>& skip = {});
 // The captions of the entries the user sees on the bars of `scope` (for failure texts).
