@@ -187,7 +187,9 @@ void ctlWorkspace::ToggleMainState(const QString& strStateName) {
     // or did nothing at all.
     DisableUnlinkIfRoot();
     disableLinkSourceToolsWithoutSource(qobject_cast<IActiveToolBars*>(toolBarsObject()));
-    if (SpaceObject() != QLatin1String("EO"))
+    // An order workspace leaves the trace tools to its tables, unless it has no trace pane:
+    // then Back and Forward have nothing to step through and go off (see below).
+    if (SpaceObject() != QLatin1String("EO") || !tracePane())
         enableTraceNavigation();
     setPrintAttributesTool();
     if (multi && (m_strLastNodeType != nodeType || m_strLastObjectType != objectType)) {
@@ -311,16 +313,21 @@ QString ctlWorkspace::adjustStatusForTools(const QString& strStatus) {
     return strStatus;
 }
 
-// A workspace whose trace pane is not placed has no trace to step through: nothing is set
-// (and nothing reported) then.
+// A workspace whose trace pane is not placed has no trace to step through: Back and Forward
+// are disabled then (nothing reported), where leaving them as the tables set them offered two
+// tools that answered nothing.
 void ctlWorkspace::enableTraceNavigation() {
     try {
         ctlTracePane* trace = tracePane();
-        if (!trace)
-            return;
         auto* bars = qobject_cast<IActiveToolBars*>(toolBarsObject());
         if (!bars)
             return;
+        if (!trace) {
+            for (const QString& id : {QStringLiteral("ID_Backward"), QStringLiteral("ID_Forward")})
+                if (bars->allTools()->Exists(id))
+                    bars->allTools()->tool(id)->setEnabled(false);
+            return;
+        }
         const zyl::FlexGridModel* grid = trace->grid()->model();
         const int row = grid->Row();
         const int rows = grid->Rows();

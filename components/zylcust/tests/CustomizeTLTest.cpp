@@ -18,7 +18,7 @@ TEST_F(CustomizeTLTest, ColumnsThatAreNotThereAreSaidSoAndNothingChanges) {
     zyl::XmlDocument doc;
     ASSERT_TRUE(doc.loadXML(QStringLiteral("<SPACE><COMPONENTS><MAIN><GRID_COLS ID=\"MAIN\"/></MAIN></COMPONENTS></SPACE>")));
     const QString before = doc.xml();
-    zylcust::CustomizeTL dialog;
+    CustomizeTL dialog;
     dialog.setXmlDomDoc(QVariant::fromValue(doc));
     dialog.Show(QStringLiteral("//SPACE/COMPONENTS/MAIN/ITEM/GRID_COLS"), QString());
     const auto& boxes = zyltest::scriptedDialogs().records();

@@ -514,8 +514,9 @@ TEST_F(WorkspaceCommandsTest, TheRootRowOffersNoParentLinkToolsAndNoOpSendsAreNe
         m_ws->ToggleMainState(QStringLiteral("ROW_SELECTED"));
         EXPECT_EQ(enabled("ID_Unlink_from_Prt"), c.parentLinkTools);
         EXPECT_EQ(enabled("ID_Update_Lnk_To_Prt"), c.parentLinkTools);
+        // The send tools stand in the Send menu: their states are set as it opens.
         for (const char* state : {"NEW_EMPTY", "ROW_SELECTED", "MRS"}) {
-            m_ws->ToggleMainState(QString::fromLatin1(state));
+            m_ws->toggleEditState(QStringLiteral("ID_mnuSend"), QString::fromLatin1(state));
             EXPECT_FALSE(enabled("ID_Send_To_TP")) << state;
             EXPECT_FALSE(enabled("ID_Send_Generic_Item")) << state;
         }
@@ -542,9 +543,12 @@ TEST_F(WorkspaceCommandsTest, LinkSourceToolsAreOfferedOnlyWhileTheClipboardHold
         SCOPED_TRACE(c.what);
         selectRow(QStringLiteral("P-1100"));
         c.prepare();
+        // The tools stand in the Link menu: their states are set as it opens; a change of row
+        // already takes them away when there is no source.
         m_ws->ToggleMainState(QStringLiteral("ROW_SELECTED"));
-        for (const QString& id : linkTools) EXPECT_EQ(enabled(id), c.offered) << id.toStdString();
-        // The same when a menu holding them opens.
+        if (!c.offered) {
+            for (const QString& id : linkTools) EXPECT_FALSE(enabled(id)) << id.toStdString();
+        }
         m_ws->toggleEditState(QStringLiteral("ID_mnuLink"), QString());
         for (const QString& id : linkTools) EXPECT_EQ(enabled(id), c.offered) << id.toStdString() << " (menu)";
     }
@@ -838,7 +842,7 @@ TEST_F(WorkspaceCommandsTest, TabsMarkedByAction) {
 }
 
 // Trace navigation: on row 1 of rows 1 to 5 only "ID_Forward", on row 5 only "ID_Backward";
-// a workspace without a trace pane leaves both tools as they are.
+// a workspace without a trace pane has nothing to step through: both tools go off.
 TEST_F(WorkspaceCommandsTest, TraceNavigationFollowsTheTraceRow) {
     open(QStringLiteral("mnuWsItem.xml"));
     auto* trace = qobject_cast<zylsp::ctlTracePane*>(m_ws->tracePane());
@@ -852,12 +856,14 @@ TEST_F(WorkspaceCommandsTest, TraceNavigationFollowsTheTraceRow) {
         EXPECT_EQ(enabled("ID_Backward"), backward) << row;
         EXPECT_EQ(enabled("ID_Forward"), forward) << row;
     }
-    // A control without a trace pane leaves the tools as they are.
+    // A control without a trace pane: both off.
     trace->setObjectName(QStringLiteral("notTheTracePane"));
     ASSERT_EQ(m_ws->tracePane(), nullptr);
     g->setRow(3);
+    ASSERT_TRUE(enabled("ID_Forward"));
     m_ws->enableTraceNavigation();
     EXPECT_FALSE(enabled("ID_Backward"));
+    EXPECT_FALSE(enabled("ID_Forward"));
     trace->setObjectName(QStringLiteral("ctlTracePane1"));
     EXPECT_TRUE(boxes().isEmpty());
 }

@@ -28,6 +28,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -45,9 +46,10 @@ namespace journeys {
 namespace {
 
 struct SweepCase {
-    const char* typeLabel;  // the type as the new-workspace dialog lists it
-    const char* mode;       // empty: the dialog's default
+    const char* typeLabel;   // the type as the new-workspace dialog lists it
+    const char* mode;        // empty: the dialog's default
     const char* root;
+    const char* rootType = nullptr;  // a multi-object tree: its roots' object type (its own command)
 };
 
 // What the user sees, section by section, to tell whether a command changed anything.
@@ -302,7 +304,25 @@ private:
 bool CommandSweepJourney::openSweptWorkspace(const SweepCase& c) {
     step(QStringLiteral("open %1 on %2").arg(zyltest::u(c.typeLabel), zyltest::u(c.root)));
     journeyDialogs().setAnswerEverything(false);
-    const WorkspaceWindow opened = newWorkspace(zyltest::u(c.typeLabel), zyltest::u(c.mode), zyltest::u(c.root));
+    WorkspaceWindow opened;
+    if (c.rootType) {
+        // File > New Multi-Object Workspace...: the roots' object type and key.
+        const int before = int(workspaces().size());
+        onDialog(QStringLiteral("dlgNewMultiObject"), [&c](QDialog* dialog) {
+            auto* type = dialog->findChild<QLineEdit*>(QStringLiteral("txtObjectType"));
+            auto* root = dialog->findChild<QLineEdit*>(QStringLiteral("txtRootKey"));
+            ASSERT_TRUE(type && root) << "the new multi-object workspace dialog's fields";
+            QTest::keyClicks(type, zyltest::u(c.rootType));
+            QTest::keyClicks(root, zyltest::u(c.root));
+            ASSERT_TRUE(pressButton(dialog, QStringLiteral("OK")));
+        });
+        if (click(mainTool({QStringLiteral("File"), QStringLiteral("New Multi-Object Workspace...")}),
+                  QStringLiteral("File > New Multi-Object Workspace...")) &&
+            waitFor([&] { return workspaces().size() > before; }, 2000))
+            opened = activeWorkspace();
+    } else {
+        opened = newWorkspace(zyltest::u(c.typeLabel), zyltest::u(c.mode), zyltest::u(c.root));
+    }
     journeyDialogs().setAnswerEverything(true);
     return opened.isValid();
 }
@@ -453,6 +473,6 @@ TEST_F(CommandSweepJourney, EngineeringOrderStructure) { sweep({"Engineering ord
 TEST_F(CommandSweepJourney, EngineeringOrderCollection) { sweep({"Engineering order collection", "", "EO-1"}); }
 TEST_F(CommandSweepJourney, FormulaCollection) { sweep({"Formula collection", "", "FR-1"}); }
 TEST_F(CommandSweepJourney, MaterialCollection) { sweep({"Material collection", "", "MT-1"}); }
-TEST_F(CommandSweepJourney, MultiObjectTree) { sweep({"Multi-object tree", "", "P-1000"}); }
+TEST_F(CommandSweepJourney, MultiObjectTree) { sweep({"Multi-object tree", "", "P-1000", "ITEM"}); }
 
 }  // namespace journeys
