@@ -187,10 +187,9 @@ void ctlWorkspace::ToggleMainState(const QString& strStateName) {
     // or did nothing at all.
     DisableUnlinkIfRoot();
     disableLinkSourceToolsWithoutSource(qobject_cast<IActiveToolBars*>(toolBarsObject()));
-    // An order workspace leaves the trace tools to its tables, unless it has no trace pane:
-    // then Back and Forward have nothing to step through and go off (see below).
-    if (SpaceObject() != QLatin1String("EO") || !tracePane())
-        enableTraceNavigation();
+    // Also in an order workspace, where the tables alone left Back and Forward enabled at
+    // either end of the trace, so that they stepped nowhere without a word.
+    enableTraceNavigation();
     setPrintAttributesTool();
     if (multi && (m_strLastNodeType != nodeType || m_strLastObjectType != objectType)) {
         m_strLastNodeType = nodeType;

@@ -82,6 +82,20 @@ void ctlWorkspace::OpenInCollection() {
     OpenInCollection(QVariant(), QVariant(), type);
 }
 
+namespace {
+// Whether the single-object element of a row carries the object's status ("<ITEM.STATUS
+// Value = ...").
+bool versionsRootsCarryStatus(const QString& roots) {
+    zyl::XmlDocument doc;
+    if (!doc.loadXML(roots))
+        return false;
+    const zyl::XmlNode typeNode = doc.selectSingleNode(QStringLiteral("//OBJECT_TYPE/@Value"));
+    if (typeNode.isNull() || typeNode.value().isEmpty())
+        return false;
+    return !doc.selectSingleNode(QStringLiteral("//") + typeNode.value() + QStringLiteral(".STATUS/@Value")).isNull();
+}
+}  // namespace
+
 void ctlWorkspace::OpenInStructure() {
     QVariant type = QString();
     OpenInStructure(QVariant(), QVariant(), type, QString());
@@ -154,7 +168,13 @@ void ctlWorkspace::OpenInStructure(const QVariant& arrKeys, const QVariant& arrV
             dateValues = objects.Count() >= 2 ? objects.item(2) : QVariant();
         } else {
             roots = createXmlBySelectedObject(zyl::vbMissing(), zyl::vbMissing(), QString());
-            mode = GetModeByXmlRoot(roots);
+            // A row that shows no status (a multi-object tree has no status column) opens in
+            // this workspace's own mode, Released when it has none, where reading the status
+            // from the row ended in error 91 and opened nothing.
+            if (versionsRootsCarryStatus(roots))
+                mode = GetModeByXmlRoot(roots);
+            else
+                mode = m_strSpaceMode.isEmpty() ? QStringLiteral("Released") : m_strSpaceMode;
         }
         QString shown, from, thru;
         formatDateResult(type, mode, keys, dateValues, shown, from, thru);

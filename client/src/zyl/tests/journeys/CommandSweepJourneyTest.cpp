@@ -348,7 +348,7 @@ void CommandSweepJourney::clickEvery(CommandSweep& sweep, const QString& scope, 
     for (const ReachableTool& tool : std::as_const(ordered)) {
         if (!tool.action || sweepLeftOut(tool.path)) continue;
         again();  // the chosen row and tab again, the workspace again when a command closed it
-        if (!tool.action || !tool.action->isEnabled() || !tool.action->isVisible()) continue;
+        if (!tool.reachable()) continue;
         step(scope + QStringLiteral(": ") + tool.path.join(QStringLiteral(" > ")));
         activateMainWindow();
         // The Window menu's entry of the window in front (ticked) has nothing to do.

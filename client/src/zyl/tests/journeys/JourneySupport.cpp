@@ -478,7 +478,7 @@ QString entryCaption(const Entry& entry) {
     return caption;
 }
 
-void collectTools(QWidget* container, const QStringList& path, const QList<QPointer<QMenu>>& menus,
+void collectTools(QWidget* bar, QWidget* container, const QStringList& path, const QList<QPointer<QMenu>>& menus,
                   QList<ReachableTool>& tools, QList<QObject*>& seen, int depth) {
     if (depth > 8) return;
     for (const Entry& entry : entriesOf(container)) {
@@ -492,11 +492,11 @@ void collectTools(QWidget* container, const QStringList& path, const QList<QPoin
             QWidget* widget = nullptr;
             if (auto* widgetAction = qobject_cast<QWidgetAction*>(entry.action); widgetAction && !entry.button)
                 widget = widgetAction->defaultWidget();
-            tools << ReachableTool{here, entry.action, menus, widget};
+            tools << ReachableTool{here, entry.action, menus, widget, bar};
         }
         if (menu && !seen.contains(menu)) {
             seen << menu;
-            collectTools(menu, here, menus + QList<QPointer<QMenu>>{menu}, tools, seen, depth + 1);
+            collectTools(bar, menu, here, menus + QList<QPointer<QMenu>>{menu}, tools, seen, depth + 1);
         }
     }
 }
@@ -505,8 +505,12 @@ void collectTools(QWidget* container, const QStringList& path, const QList<QPoin
 QList<ReachableTool> reachableTools(QWidget* scope, const QList<QWidget*>& skip) {
     QList<ReachableTool> tools;
     QList<QObject*> seen;
-    for (QWidget* bar : shownBars(scope, skip)) collectTools(bar, {}, {}, tools, seen, 0);
+    for (QWidget* bar : shownBars(scope, skip)) collectTools(bar, bar, {}, {}, tools, seen, 0);
     return tools;
+}
+
+bool ReachableTool::reachable() const {
+    return action && action->isEnabled() && action->isVisible() && bar && bar->isVisible() && bar->isEnabled();
 }
 
 QStringList toolCaptions(QWidget* scope, const QList<QWidget*>& skip) {

@@ -207,6 +207,10 @@ struct ReachableTool {
     QAction* action = nullptr;
     QList<QPointer<QMenu>> menus;  // the menus the user opens on the way, in order
     QWidget* widget = nullptr;     // a list or field standing on a bar in place of a button
+    QPointer<QWidget> bar;         // the menu bar or tool bar it is reached from
+    // Whether the user can reach it now: the action enabled, and the bar it is reached from
+    // (with the windows around it) too.
+    bool reachable() const;
 };
 QList<ReachableTool> reachableTools(QWidget* scope, const QList<QWidget*>& skip = {});
 // The captions of the entries the user sees on the bars of `scope` (for failure texts).
