@@ -307,7 +307,9 @@ void clsTaskList::ReplaceTaskUser(const QString& s, const QString& e, const QStr
                 }
             }
         }
-        if (clsCommWrapper2::IsSuccessCode(resultCode)) Refresh();
+        // Only a plain "OK" refreshes the list; a "WARNING" leaves it as it is (refusals are the
+        // boxes above).
+        if (resultCode.toUpper() == QLatin1String("OK")) Refresh();
     } catch (const std::exception& ex) {
         ModGeneral::SetMousePointer(0);
         const zyl::VbError* vb = dynamic_cast<const zyl::VbError*>(&ex);

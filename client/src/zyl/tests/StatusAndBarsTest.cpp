@@ -602,8 +602,8 @@ QByteArray taskCountReply(const char* code, const QByteArray& result, const QByt
 }
 
 // "OK" and "WARNING" in any case count; the DeResult tags are removed and other markup stays;
-// "ERROR" and "FAILED", a failed send, keep the count and put the message into the tool tip;
-// any other code shows 0. Each answer restarts a running timer.
+// any other code ("ERROR", "FAILED", an unknown one) and a failed send keep the count and put
+// the message (or the code) into the tool tip. Each answer restarts a running timer.
 TEST_F(TaskCountTest, TheCountComesFromTheServersAnswer) {
     const QByteArray message =
         "<Message><Code>E-000001-SRV-DOWN</Code><Description>E-000001-SRV-DOWN: try later</Description><Data></Data></Message>";
@@ -617,7 +617,7 @@ TEST_F(TaskCountTest, TheCountComesFromTheServersAnswer) {
         {zyltest::LoopbackHttpServer::Reply::xml(taskCountReply("ERROR", "", message)), "5", "E-000001-SRV-DOWN: try later"},
         {zyltest::LoopbackHttpServer::Reply::xml(taskCountReply("FAILED", "", message)), "5", "E-000001-SRV-DOWN: try later"},
         {zyltest::LoopbackHttpServer::Reply::httpStatus(500), "5", "5"},
-        {zyltest::LoopbackHttpServer::Reply::xml(taskCountReply("ODD", "<DeResult>9</DeResult>")), "0", "0"},
+        {zyltest::LoopbackHttpServer::Reply::xml(taskCountReply("ODD", "<DeResult>9</DeResult>")), "5", "ODD"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

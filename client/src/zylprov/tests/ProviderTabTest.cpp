@@ -1448,12 +1448,12 @@ TEST_F(ProviderCommandsTest, UnlinkResponsesAsTheRecordingServerAnswers) {
     } cases[] = {
         {"all ok", "OK", {{"OK", ""}, {"OK", ""}, {"OK", ""}}, {}, true},
         {"warning", "WARNING", {{"FAILED", "T"}, {"OK", ""}, {"OK", ""}}, {"ERROR = [T]"}, true},
-        {"error with one done", "ERROR", {{"FAILED", "T1"}, {"ERROR", "x"}, {"FAILED", "T3"}},
-         {"ERROR = [T1]", "ERROR = [T3]"}, true},
+        {"error with one done", "ERROR", {{"FAILED", "T1"}, {"OK", ""}, {"ERROR", "x"}},
+         {"ERROR = [T1]", "ERROR = [x]"}, true},
         {"everything failed", "FAILED", {{"FAILED", "A"}, {"FAILED", "B"}, {"FAILED", "C"}},
          {"ERROR = [A]", "ERROR = [B]", "ERROR = [C]"}, false},
-        {"small letters do not count as failed", "ERROR", {{"failed", "a"}, {"FAILED", "B"}, {"FAILED", "C"}},
-         {"ERROR = [B]", "ERROR = [C]"}, true},
+        {"codes in small letters", "ERROR", {{"failed", "a"}, {"ok", ""}, {"FAILED", "C"}},
+         {"ERROR = [a]", "ERROR = [C]"}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -301,7 +301,8 @@ TEST(SimpleLinksListing, TheSynchronousPathShowsTheServersText) {
     const std::vector<Case> cases = {
         {"FAILED", zyl::vbArray(table), "ERROR = [E-1]first text"},
         {"ERROR", QStringLiteral("it broke"), "ERROR = [it broke]"},
-        {"FAILED", QVariant(), ""},
+        // A refusal without a message still says so.
+        {"FAILED", QVariant(), "The server answered \"FAILED\"."},
         {"OK", QVariant(), ""},
     };
     for (const Case& c : cases) {
@@ -320,7 +321,7 @@ TEST(SimpleLinksListing, TheSynchronousPathShowsTheServersText) {
         EXPECT_FALSE(f.tab->isBusy());
         const auto& records = zyltest::scriptedDialogs().records();
         if (c.shown.isEmpty()) {
-            EXPECT_TRUE(records.isEmpty());
+            EXPECT_TRUE(records.isEmpty()) << records.value(0).text.toStdString() << " | " << records.value(0).title.toStdString();
         } else {
             ASSERT_EQ(records.size(), 1);
             EXPECT_EQ(records.at(0).text, c.shown);

@@ -517,9 +517,9 @@ TEST_F(WorkspaceLoadTest, LoadingPlacesThePanesAsTheTemplateSays) {
     EXPECT_GE(ws->mainPane()->width(), ws->width() - 20);
     EXPECT_FALSE(ws->propertyVisible());
     EXPECT_FALSE(ws->viewerVisible());
-    // The template names no SPLITTER_WIDTH: the bars are one pixel wide.
-    EXPECT_EQ(ws->SplitterWidth(), 1);
-    for (const QSplitter* bars : splitter->findChildren<QSplitter*>()) EXPECT_EQ(bars->handleWidth(), 1);
+    // The shipped template's SPLITTER_WIDTH gives every bar its width.
+    EXPECT_EQ(ws->SplitterWidth(), 4);
+    for (const QSplitter* bars : splitter->findChildren<QSplitter*>()) EXPECT_EQ(bars->handleWidth(), 4);
     // The commands disabled for objects of no project are the authorization's for the type.
     auto* auth = qobject_cast<IAuthorization*>(zyl::toObject(zyl::GetProperty(m_host.get(), "Auth")));
     ASSERT_NE(auth, nullptr);

@@ -1040,7 +1040,8 @@ TEST_F(WorkspaceWorkflowTest, TheAnswersOfOneItemOrDocumentShowTheirRefusals) {
          "LBL_ZYL_TITLE", false},
         {false, wfReply("StepObjectResponse", "FAILED", "W-002013-WF-USER-NO-AUTH", "W-002013: taken back &lt;meanwhile&gt;"),
          "=W-002013: taken back <meanwhile>", "LBL_ZYL_TITLE", false},
-        {false, wfReply("StepObjectResponse", "NOT_A_CODE", "E-1", "x"), "", "", false},
+        // A code the client does not know is a refusal too, with the server's text.
+        {false, wfReply("StepObjectResponse", "NOT_A_CODE", "E-1", "x"), "=x", "LBL_ZYL_TITLE", false},
         {true, wfReply("StepObjectResponse", "FAILED", "E-00CNT-1207", "locked"), "MSG_LOCKED_FILE_ATTACHED_TO_DOC",
          "TTL_LOCKED_FILE_ATTACHED_TO_DOC", false},
         {true, wfReply("StepObjectResponse", "FAILED", "W-002013-WF-USER-NO-AUTH", "W-002013: not yours"), "=W-002013: not yours", "",
