@@ -148,7 +148,6 @@ function(zyl_component name)
   set_target_properties(${name} PROPERTIES PREFIX ""
     LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/${ZYL_PLUGIN_SUBDIR})
   install(TARGETS ${name} LIBRARY DESTINATION ${ZYL_PLUGIN_SUBDIR})
-  set_property(GLOBAL APPEND PROPERTY ZYL_COMPONENT_PLUGINS ${name})
   zyl_runtime(${name})
   zyl_plugin_index(${name} ${plugin_srcs})
 

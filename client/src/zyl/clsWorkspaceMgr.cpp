@@ -233,17 +233,13 @@ void clsWorkspaceMgr::AddWorkspace(const QString& strWorkspaceInfo) {
                     zyl::CBool(zyl::CallByName(control, QStringLiteral("loadData")))) {
                     window->setUpdatesEnabled(true);
                     window->update();
-                    // The window and the main window are enabled before the focus moves to the
-                    // new workspace, not after it as in the original: a window inside a disabled
-                    // main window cannot become the active one, and the new workspace stayed
-                    // behind the window active before while the commands went to it.
-                    window->setEnabled(true);
-                    if (mainWindow) mainWindow->setEnabled(true);
                     getfocus(key);
                     if (window) {
+                        window->setEnabled(true);
+                        if (mainWindow) mainWindow->setEnabled(true);
                         window->setWindowTitle(zyl::vbText(zyl::CallByName(control, QStringLiteral("fullSpaceCaption"))));
-                        // Should the area not have activated it with the focus, the new window
-                        // becomes the active one now.
+                        // The focus above came while the main window was still disabled, when
+                        // the area activates nothing: the new window becomes the active one now.
                         if (area && area->activeSubWindow() != window) area->setActiveSubWindow(window);
                     }
                 }

@@ -138,6 +138,17 @@ QList<Entry> entriesOf(QWidget* container) {
     return entries;
 }
 
+// The tool button that shows the action on a shown tool bar; null for a menu entry.
+QToolButton* shownButton(QAction* action) {
+    for (QObject* object : action->associatedObjects()) {
+        auto* button = qobject_cast<QToolButton*>(object);
+        if (auto* bar = qobject_cast<QToolBar*>(object); bar && bar->isVisible())
+            button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+        if (button && button->isVisible()) return button;
+    }
+    return nullptr;
+}
+
 bool entryIs(const Entry& entry, const QString& caption) {
     return plainCaption(entry.action->text()) == caption || plainCaption(entry.action->toolTip()) == caption ||
            plainCaption(entry.action->iconText()) == caption;
@@ -331,7 +342,9 @@ QStringList headers(zyl::FlexGrid* grid) {
 
 QChar nodeSign(zyl::FlexGrid* grid, int row) {
     if (!grid || row < grid->FixedRows() || row >= grid->Rows()) return QLatin1Char(' ');
-    if (!grid->model()->hasChildren(row) && !grid->IsSubtotal(row)) return QLatin1Char(' ');
+    // As the grid paints it: a button only on a row with rows below it (a subtotal row without
+    // children is a leaf to the user).
+    if (!grid->model()->hasChildren(row)) return QLatin1Char(' ');
     return grid->IsCollapsed(row) == zyl::flex::outlineCollapsed ? QLatin1Char('+') : QLatin1Char('-');
 }
 
@@ -360,10 +373,12 @@ QString attributeValues(zyl::FlexGrid* grid, const QStringList& captions) {
 bool editAttribute(zyl::FlexGrid* grid, const QString& caption, const QString& text) {
     const int row = findRow(grid, QStringLiteral("LABEL"), caption);
     if (row < 0) return false;
+    clickCell(grid, row, QStringLiteral("DISPLAY_VALUE"));
     doubleClickCell(grid, row, QStringLiteral("DISPLAY_VALUE"));
     if (!waitFor([&] { return grid->editorWidget() && grid->editorWidget()->isVisible(); }, 1000)) return false;
     QWidget* editor = grid->editorWidget();
-    auto* line = editor->findChild<QLineEdit*>();
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (!line) line = editor->findChild<QLineEdit*>();
     if (!line) return false;
     line->setFocus();
     line->selectAll();
@@ -599,6 +614,15 @@ zyl::FlexGrid* WorkspaceWindow::paneAttributes() const {
     return nullptr;
 }
 
+bool paneReady(const WorkspaceWindow& workspace) {
+    QWidget* pane = workspace.propertyPane();
+    if (!pane || !pane->isVisible()) return true;
+    for (QWidget* child : pane->findChildren<QWidget*>()) {
+        if (child->isVisible() && !child->isEnabled()) return false;
+    }
+    return true;
+}
+
 QString attributeValues(const WorkspaceWindow& workspace, const QStringList& captions) {
     return attributeValues(workspace.paneAttributes(), captions);
 }
@@ -609,21 +633,6 @@ QTabBar* WorkspaceWindow::paneTabs() const {
 }
 
 // ---- Journey --------------------------------------------------------------------------------
-
-namespace {
-// The workspace type whose add-in names a template of that caption ("Item structure" for
-// "Item structure.zylitmst"); empty when none does.
-QString typeOfTemplateCaption(const QString& caption) {
-    const QDir addins(modEnvironment::GetFolderPath(QStringLiteral("ADDINS_DIR")));
-    for (const QString& name : addins.entryList({QStringLiteral("*.xml")}, QDir::Files)) {
-        const QString text = QString::fromUtf8(zyltest::readFile(addins.filePath(name)));
-        const QString file = QRegularExpression(QStringLiteral("<TEMPLATE>([^<]*)</TEMPLATE>")).match(text).captured(1);
-        if (QFileInfo(file).completeBaseName() == caption)
-            return QRegularExpression(QStringLiteral("<CLASS>([^<]*)</CLASS>")).match(text).captured(1);
-    }
-    return QString();
-}
-}  // namespace
 
 // Saves the pictures at the first failure of the journey.
 class Journey::FailurePictures : public ::testing::EmptyTestEventListener {
@@ -647,6 +656,11 @@ void Journey::SetUp() {
     // Kept: GoogleTest's own state may not be read while it reports a failure to the listeners.
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     m_name = info ? QString::fromUtf8(info->name()) : QStringLiteral("journey");
+    // The pictures of an earlier run go: a failure picture left over would tell of a failure
+    // this run did not have.
+    const QDir pictures(qEnvironmentVariable("ZYL_TEST_REPORT_DIR", kBuildDir + "/test-report") + "/journeys/");
+    for (const QString& old : pictures.entryList({m_name + ".png", m_name + "-*.png"}, QDir::Files))
+        QFile::remove(pictures.filePath(old));
     ASSERT_TRUE(QFileInfo::exists(kBuildDir + "/share/KvoPLM/config/ClientConfig.xml")) << "the build's shipped tree";
     ASSERT_TRUE(m_server.start()) << str(m_server.errorString());
     m_look = std::make_unique<ServerLook>(m_server);
@@ -711,6 +725,8 @@ void Journey::watchDialogs() {
 void Journey::TearDown() {
     step(QStringLiteral("end"));
     m_dialogGuard.reset();
+    // The picture shows the pane once it has followed the last row chosen.
+    if (m_started) waitFor([this] { return paneReady(activeWorkspace(0)); }, 3000);
     savePictures(QString());
     closeProgram();
     if (m_failurePictures) {
@@ -802,7 +818,7 @@ void Journey::activateMainWindow() const {
     if (!window || !window->isVisible() || QApplication::activeModalWidget()) return;
     if (QApplication::activeWindow() == window) return;
     window->activateWindow();
-    (void)QTest::qWaitForWindowActive(window, 1000);
+    if (!QTest::qWaitForWindowActive(window, 1000)) return;  // the checks that follow say what went wrong
 }
 
 bool Journey::click(QAction* action, const QString& what) {
@@ -811,7 +827,15 @@ bool Journey::click(QAction* action, const QString& what) {
         ADD_FAILURE() << "Step \"" << str(m_step) << "\": the user finds no tool \"" << str(what) << "\"";
         return false;
     }
-    if (!action->isEnabled()) {
+    // The user can click it when the action and the button that shows it are enabled (a tool bar
+    // inside a disabled pane greys its buttons whatever their actions say); a tool greyed for a
+    // moment (the property pane while it follows a new row) is waited for, as the user waits.
+    const auto reachable = [action] {
+        if (!action->isEnabled()) return false;
+        QToolButton* button = shownButton(action);
+        return !button || button->isEnabled();
+    };
+    if (!waitFor(reachable, 3000)) {
         ADD_FAILURE() << "Step \"" << str(m_step) << "\": the tool \"" << str(what) << "\" is disabled";
         return false;
     }
@@ -946,17 +970,9 @@ WorkspaceWindow Journey::newWorkspace(const QString& typeLabel, const QString& m
         ASSERT_TRUE(types && modes && root) << "the new-workspace dialog's fields";
         QStringList labels;
         QListWidgetItem* chosen = nullptr;
-        // By its caption; while the dialog lists type identifiers instead (a fault the journey
-        // ItemStructureInEachModeExpandCollapseAndLevels reports), by the identifier of the
-        // type whose template carries that caption, so that the journey goes on to what it is
-        // about.
-        const QString identifier = typeOfTemplateCaption(typeLabel);
         for (int i = 0; i < types->count(); ++i) {
             labels << types->item(i)->text();
             if (types->item(i)->text() == typeLabel) chosen = types->item(i);
-        }
-        for (int i = 0; i < types->count() && !chosen && !identifier.isEmpty(); ++i) {
-            if (types->item(i)->text() == identifier) chosen = types->item(i);
         }
         ASSERT_TRUE(chosen) << "the type \"" << str(typeLabel) << "\" among " << str(labels.join(QStringLiteral(", ")));
         types->scrollToItem(chosen);

@@ -241,6 +241,10 @@ struct WorkspaceWindow {
     bool isValid() const { return window && form && tree; }
 };
 
+// The property pane is hidden, or shows its tabs enabled: after a row is chosen the pane stays
+// grey for the refresh delay of the preferences (a second) until it has followed the row.
+bool paneReady(const WorkspaceWindow& workspace);
+
 // The values the property pane's attributes tab shows (see the grid's `attributeValues`).
 QString attributeValues(const WorkspaceWindow& workspace, const QStringList& captions);
 

@@ -8,8 +8,10 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiSubWindow>
+#include <QTest>
 
 namespace journeys {
 
@@ -53,7 +55,8 @@ TEST_F(Journey, ItemStructureInEachModeExpandCollapseAndLevels) {
         EXPECT_TRUE(workspace.title().startsWith(QStringLiteral("Item structure"))) << workspace.title().toStdString();
         EXPECT_TRUE(workspace.title().contains(mode + QStringLiteral(" mode"))) << workspace.title().toStdString();
         EXPECT_FALSE(workspace.window->isMinimized());
-        EXPECT_EQ(headers(workspace.tree), QStringList({"Item", "Revision", "Find no.", "Name", "Status"}));
+        EXPECT_EQ(headers(workspace.tree), QStringList({"Item", "Revision", "Find no.", "Name", "Status", "Class",
+                                                      "Effective from", "Effective thru"}));
         const QStringList rows = visibleRows(workspace.tree, kTreeColumns);
         if (rows.isEmpty()) {
             ADD_FAILURE() << "the tree shows no row in the mode " << mode.toStdString();
@@ -114,18 +117,35 @@ TEST_F(Journey, ItemStructureInEachModeExpandCollapseAndLevels) {
         EXPECT_EQ(shownKeys(tree).size(), 11);
     }
 
-    step("Work-in-progress: a released item without a revision in work");
-    // P-1100 has no revision in work: the program offers the released mode instead; No leaves
-    // nothing open, and nothing to save.
-    expectBox(QStringLiteral("P-1100 cannot be shown in this mode"), zyl::vb::No);
+    step("Work-in-progress: a released item without a revision in work, then Released");
+    // P-1100 has no revision in work: the dialog says so and which mode shows it, and stays open
+    // with what the user chose; the mode changed to Released, OK opens it.
+    expectBox(QStringLiteral("No revision of ITEM \"P-1100\" opens in the Work-in-progress mode (RELEASED). "
+                             "Open it in the Released mode."));
     const int before = int(workspaces().size());
-    newWorkspace(QStringLiteral("Item structure"), QStringLiteral("Work-in-progress"), QStringLiteral("P-1100"));
-    EXPECT_TRUE(waitFor([&] { return int(workspaces().size()) == before; }, 5000)) << "the refused workspace is closed";
-
-    step("Work-in-progress: the same, opened in the released mode instead");
-    expectBox(QStringLiteral("P-1100 cannot be shown in this mode"), zyl::vb::Yes);
-    const WorkspaceWindow instead =
-        newWorkspace(QStringLiteral("Item structure"), QStringLiteral("Work-in-progress"), QStringLiteral("P-1100"));
+    bool stayedOpen = false;
+    onDialog(QStringLiteral("dlgNew"), [&](QDialog* dialog) {
+        auto* types = dialog->findChild<QListWidget*>(QStringLiteral("lstTypes"));
+        auto* modeBox = dialog->findChild<QComboBox*>(QStringLiteral("cmbMode"));
+        auto* root = dialog->findChild<QLineEdit*>(QStringLiteral("txtRootKey"));
+        ASSERT_TRUE(types && modeBox && root);
+        const QList<QListWidgetItem*> found = types->findItems(QStringLiteral("Item structure"), Qt::MatchExactly);
+        ASSERT_FALSE(found.isEmpty());
+        QTest::mouseClick(types->viewport(), Qt::LeftButton, Qt::NoModifier, types->visualItemRect(found.first()).center());
+        modeBox->setCurrentIndex(modeBox->findText(QStringLiteral("Work-in-progress")));
+        root->setFocus();
+        QTest::keyClicks(root, QStringLiteral("P-1100"));
+        ASSERT_TRUE(pressButton(dialog, QStringLiteral("OK")));
+        stayedOpen = dialog->isVisible();
+        if (!stayedOpen) return;
+        EXPECT_EQ(root->text(), QStringLiteral("P-1100")) << "the dialog keeps what the user typed";
+        modeBox->setCurrentIndex(modeBox->findText(QStringLiteral("Released")));
+        ASSERT_TRUE(pressButton(dialog, QStringLiteral("OK")));
+    });
+    click(mainTool({QStringLiteral("File"), QStringLiteral("New Workspace...")}), QStringLiteral("File > New Workspace..."));
+    EXPECT_TRUE(stayedOpen) << "the refused choice keeps the dialog open";
+    ASSERT_TRUE(waitFor([&] { return int(workspaces().size()) == before + 1; }, 5000)) << "the released one opened";
+    const WorkspaceWindow instead = activeWorkspace();
     ASSERT_TRUE(instead.isValid());
     EXPECT_TRUE(instead.title().contains(QStringLiteral("Released mode"))) << instead.title().toStdString();
     EXPECT_EQ(visibleRows(instead.tree, kTreeColumns).value(0), "P-1100 | A");
