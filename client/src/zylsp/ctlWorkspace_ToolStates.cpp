@@ -95,6 +95,24 @@ void disableLinkSourceToolsWithoutSource(IActiveToolBars* bars) {
     }
 }
 
+// Paste makes copies of what Copy put on the clipboard, of this workspace's object type, in a
+// collection or a structure; it ends without a word on anything else (no copy, a copy of
+// another type, a multi-object tree): so it is offered only where it can paste.
+void disablePasteWithoutCopy(IActiveToolBars* bars, const QString& spaceObject, const QString& mainType) {
+    if (!bars || !bars->allTools()->Exists(QStringLiteral("ID_Paste")))
+        return;
+    clsClipboard clipboard;
+    QString format;
+    bool pastable = (mainType == QLatin1String("COLLECTION") || mainType == QLatin1String("STRUCTURE")) &&
+                    clipboard.GetClipboardFormat(format);
+    if (pastable) {
+        QString type, status;
+        pastable = clipboard.ParseFormatName(QString(), format, type, status) && type == spaceObject;
+    }
+    if (!pastable)
+        bars->allTools()->tool(QStringLiteral("ID_Paste"))->setEnabled(false);
+}
+
 }  // namespace
 
 QObject* ctlWorkspace::toolBarsObject() {
@@ -187,6 +205,7 @@ void ctlWorkspace::ToggleMainState(const QString& strStateName) {
     // or did nothing at all.
     DisableUnlinkIfRoot();
     disableLinkSourceToolsWithoutSource(qobject_cast<IActiveToolBars*>(toolBarsObject()));
+    disablePasteWithoutCopy(qobject_cast<IActiveToolBars*>(toolBarsObject()), SpaceObject(), MainType());
     // Also in an order workspace, where the tables alone left Back and Forward enabled at
     // either end of the trace, so that they stepped nowhere without a word.
     enableTraceNavigation();
@@ -217,6 +236,7 @@ void ctlWorkspace::toggleEditState(const QString& strToolId, const QString& strS
         enableByAuthorization(QStringLiteral("POPUP"), state, strToolId);
     DisableUnlinkIfRoot();
     disableLinkSourceToolsWithoutSource(qobject_cast<IActiveToolBars*>(toolBarsObject()));
+    disablePasteWithoutCopy(qobject_cast<IActiveToolBars*>(toolBarsObject()), SpaceObject(), MainType());
 }
 
 // A state that names no column of the tables (the tables are checked for the four states

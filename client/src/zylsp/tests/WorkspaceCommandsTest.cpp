@@ -525,7 +525,8 @@ TEST_F(WorkspaceCommandsTest, TheRootRowOffersNoParentLinkToolsAndNoOpSendsAreNe
 
 // The commands that link the clipboard's source are offered only while it holds one: not on
 // an empty clipboard, not on a copy (which they refuse without a word); a source chosen with
-// Select as source makes them follow the tables again.
+// Select as source makes them follow the tables again. Paste, the other way round, only on a
+// copy of the workspace's type, and never in a multi-object tree.
 TEST_F(WorkspaceCommandsTest, LinkSourceToolsAreOfferedOnlyWhileTheClipboardHoldsASource) {
     open(QStringLiteral("mnuWsItem.xml"));
     const QStringList linkTools{"ID_Lnk_SelSrc_AsChild", "ID_Lnk_SelSrc_AsRef", "ID_Lnk_Supplier"};
@@ -549,9 +550,15 @@ TEST_F(WorkspaceCommandsTest, LinkSourceToolsAreOfferedOnlyWhileTheClipboardHold
         if (!c.offered) {
             for (const QString& id : linkTools) EXPECT_FALSE(enabled(id)) << id.toStdString();
         }
+        EXPECT_EQ(enabled("ID_Paste"), QLatin1String(c.what) == QLatin1String("a copy"));
         m_ws->toggleEditState(QStringLiteral("ID_mnuLink"), QString());
         for (const QString& id : linkTools) EXPECT_EQ(enabled(id), c.offered) << id.toStdString() << " (menu)";
     }
+    m_ws->CopyObject();
+    m_ws->setMainType(QStringLiteral("MULTI_OBJECT_TREE"));
+    m_ws->ToggleMainState(QStringLiteral("ROW_SELECTED"));
+    EXPECT_FALSE(enabled("ID_Paste")) << "a multi-object tree";
+    m_ws->setMainType(QStringLiteral("STRUCTURE"));
     QApplication::clipboard()->clear();
 }
 
