@@ -14,18 +14,30 @@
 #include "Variant.h"
 #include "VbError.h"
 
+#include <QPointer>
+
 namespace zylsp {
 
 // Refreshes the panes named in the bit set, in the order main, property, trace, viewer; the
 // restore flag handed to a later pane is the running result with that pane's restore bit.
 // A pane not placed on the control is skipped. The holding window is disabled while the refresh runs and
 // enabled again, and the default pointer set, on every way out.
+// The widget that had the focus inside the holding window gets it back when the window is
+// enabled again (unless the focus has gone elsewhere meanwhile): disabling the window takes the
+// focus from it and leaves its main window with no focus at all, so that the next activation of
+// the main window (after a dialog, say) gave the focus to the first workspace window, which came
+// to the front over the one the user was working in.
 void ctlWorkspace::RefreshWorkSpace(qint32 refreshWhat, qint32 RefreshReason, const QString& strActionID) {
     QWidget* holder = parentWidget();
+    QPointer<QWidget> focused = holder ? holder->window()->focusWidget() : nullptr;
+    if (focused && !holder->isAncestorOf(focused))
+        focused = nullptr;
     const auto finish = [&] {
         ModGeneral::UnlockWindowUpdates();
         if (holder)
             holder->setEnabled(true);
+        if (focused && holder && !holder->window()->focusWidget() && focused->isEnabled() && focused->isVisible())
+            focused->setFocus(Qt::OtherFocusReason);
         ModGeneral::SetMousePointer(0);
     };
     ModGeneral::SetMousePointer(11);

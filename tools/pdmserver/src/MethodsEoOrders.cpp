@@ -209,10 +209,6 @@ void eoResume(MethodContext& ctx) {
     writeOrderReply(ctx, o.eo);
 }
 
-struct Released {
-    QString table, keyField, key, revision, previous;
-};
-
 // Completes the order: its open tasks close, its locks go, and its attached revisions still
 // being worked on are released (effective from the order's date, or today, for ever) while
 // the revisions they were made from become obsolete up to the day before.
@@ -226,36 +222,13 @@ void eoComplete(MethodContext& ctx) {
         ctx.server.serverPreference(ctx.db, QStringLiteral("WF_MANDATORY_COMMENTS")).compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0)
         ctx.fail(rc::FAILED, QStringLiteral("E-000043-WF-COMMENT_REQUIRED"),
                  QStringLiteral("a reason is needed to complete %1").arg(o.eo));
-    QList<Released> released;
-    for (const auto& t : kAttachTables) {
-        Statement st = ctx.db.prepare(QStringLiteral(
-            "SELECT DISTINCT o.\"%3\",o.\"REVISION\",COALESCE(o.\"PREV_REVISION\",'') FROM \"%2\" o JOIN \"%1\" l ON "
-            "l.\"FROM_TYPE\" IN ('EO','EO_ROUTE_STEP') AND l.\"FROM_K1\"=? AND l.\"TO_K1\"=o.\"%3\" AND "
-            "(l.\"TO_K2\"='' OR l.\"TO_K2\"=o.\"REVISION\") WHERE o.\"STATUS\"='UNDEFINED'")
-                                          .arg(QLatin1String(t[0]), QLatin1String(t[1]), QLatin1String(t[2])));
-        st.bind(1, o.eo);
-        while (st.step())
-            released << Released{QLatin1String(t[1]), QLatin1String(t[2]), st.text(0), st.text(1), st.text(2)};
-    }
     run(ctx.db,
         QStringLiteral("UPDATE \"EO_USER_TASK\" SET \"TASK_STATE\"='CLOSED' WHERE \"EO_ID\"=? AND \"TASK_STATE\" IN ('OPEN','WITHDRAWN')"),
         {o.eo});
     if (!reason.trimmed().isEmpty())
         run(ctx.db, QStringLiteral("UPDATE \"EO\" SET \"REASON_FOR_CHANGE\"=? WHERE \"EO_ID\"=?"), {reason, o.eo});
+    // The release of the attached revisions with their dates is the route's own completion.
     workflowCompleteOrder(ctx, o.eo);
-    const QDate from = o.effectiveFrom.isEmpty() ? ctx.today() : QDate::fromString(o.effectiveFrom, Qt::ISODate);
-    for (const Released& r : released) {
-        run(ctx.db,
-            QStringLiteral("UPDATE \"%1\" SET \"DATE_EFF_FROM\"=?,\"DATE_EFF_THRU\"='9999-12-31' WHERE \"%2\"=? AND \"REVISION\"=?")
-                .arg(r.table, r.keyField),
-            {dateToIso(from), r.key, r.revision});
-        if (r.previous.isEmpty()) continue;
-        run(ctx.db,
-            QStringLiteral("UPDATE \"%1\" SET \"STATUS\"='OBSOLETE',\"DATE_EFF_THRU\"=? WHERE \"%2\"=? AND \"REVISION\"=? AND "
-                           "\"STATUS\" IN ('RELEASED','UNDER_CHANGE')")
-                .arg(r.table, r.keyField),
-            {dateToIso(from.addDays(-1)), r.key, r.previous});
-    }
     writeOrderReply(ctx, o.eo);
 }
 

@@ -13,6 +13,7 @@
 #include "PdmServer.h"
 #include "Values.h"
 
+#include <QDate>
 #include <QTime>
 
 namespace pdm {
@@ -330,21 +331,53 @@ QList<DataElement> lockedFiles(MethodContext& ctx, const Task& t) {
 }
 
 // After the last step the order is completed: its locks are released and the attached
-// objects still being worked on (UNDEFINED) become RELEASED.
+// objects still being worked on (UNDEFINED) become RELEASED, as a check-in releases them:
+// effective from the order's effective date (today when the order names none) through
+// "FOREVER", and the revision each was made from OBSOLETE through the day before. (Released
+// without dates, an object was "never effective": a structure in the Released mode refused it.)
 void completeOrder(MethodContext& ctx, const QString& eo) {
     setOrderStatus(ctx, eo, "COMPLETED");
     releaseLocks(ctx, eo);
+    QDate from = ctx.today();
+    {
+        Statement order = ctx.db.prepare(QStringLiteral("SELECT \"DATE_EFF_FROM\" FROM \"EO\" WHERE \"EO_ID\"=?"));
+        order.bind(1, eo);
+        if (order.step()) {
+            const QDate named = QDate::fromString(order.text(0), Qt::ISODate);
+            if (named.isValid()) from = named;
+        }
+    }
+    const QString fromIso = dateToIso(from);
+    const QString dayBefore = dateToIso(from.addDays(-1));
     const char* const types[][3] = {{"L_RELATED_ITEM", "ITEM", "ITEM_KEY"},
                                     {"L_RELATED_DOC", "DOC", "DOC_KEY"},
                                     {"L_RELATED_FORMULA", "FORMULA", "FORMULA_ID"},
                                     {"L_RELATED_MATERIAL", "MATERIAL", "MATERIAL_ID"}};
-    for (const auto& type : types)
-        exec(ctx.db,
-             QStringLiteral("UPDATE \"%1\" SET \"STATUS\"='RELEASED' WHERE \"STATUS\"='UNDEFINED' AND EXISTS (SELECT 1 "
-                            "FROM \"%2\" l WHERE l.\"FROM_TYPE\" IN ('EO','EO_ROUTE_STEP') AND l.\"FROM_K1\"=? AND "
-                            "l.\"TO_K1\"=\"%1\".\"%3\" AND (l.\"TO_K2\"='' OR l.\"TO_K2\"=\"%1\".\"REVISION\"))")
-                 .arg(QLatin1String(type[1]), QLatin1String(type[0]), QLatin1String(type[2])),
-             {eo});
+    for (const auto& type : types) {
+        const QString table = QLatin1String(type[1]);
+        const QString keyField = QLatin1String(type[2]);
+        QList<QStringList> released;  // key, revision, previous revision
+        Statement st = ctx.db.prepare(
+            QStringLiteral("SELECT \"%3\",\"REVISION\",COALESCE(\"PREV_REVISION\",'') FROM \"%1\" WHERE \"STATUS\"='UNDEFINED' AND "
+                           "EXISTS (SELECT 1 FROM \"%2\" l WHERE l.\"FROM_TYPE\" IN ('EO','EO_ROUTE_STEP') AND l.\"FROM_K1\"=? AND "
+                           "l.\"TO_K1\"=\"%1\".\"%3\" AND (l.\"TO_K2\"='' OR l.\"TO_K2\"=\"%1\".\"REVISION\"))")
+                .arg(table, QLatin1String(type[0]), keyField));
+        st.bind(1, eo);
+        while (st.step()) released << QStringList{st.text(0), st.text(1), st.text(2)};
+        for (const QStringList& object : std::as_const(released)) {
+            exec(ctx.db,
+                 QStringLiteral("UPDATE \"%1\" SET \"STATUS\"='RELEASED',\"DATE_EFF_FROM\"=?,\"DATE_EFF_THRU\"=? WHERE \"%2\"=? AND "
+                                "\"REVISION\"=?")
+                     .arg(table, keyField),
+                 {fromIso, QString::fromLatin1(kForeverIso), object[0], object[1]});
+            if (!object[2].isEmpty())
+                exec(ctx.db,
+                     QStringLiteral("UPDATE \"%1\" SET \"STATUS\"='OBSOLETE',\"DATE_EFF_THRU\"=? WHERE \"%2\"=? AND \"REVISION\"=? "
+                                    "AND \"STATUS\" IN ('RELEASED','UNDER_CHANGE')")
+                         .arg(table, keyField),
+                     {dayBefore, object[0], object[2]});
+        }
+    }
 }
 
 // The user named by the IN_OBJECT1 of type USERS.

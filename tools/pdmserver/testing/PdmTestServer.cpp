@@ -106,6 +106,12 @@ void TestServer::kill() {
     m_port = 0;
 }
 
+void TestServer::attach(quint16 port) {
+    stop();
+    m_error.clear();
+    m_port = port;
+}
+
 bool TestServer::isRunning() const { return m_process && m_process->state() == QProcess::Running; }
 qint64 TestServer::processId() const { return m_process ? m_process->processId() : 0; }
 

@@ -52,6 +52,9 @@ public:
     void stop();
     // Ends the process with SIGKILL (no clean-up at all), as a crash would.
     void kill();
+    // Talks to a server that another process of the test started, on its port; no process of
+    // its own (stop() then only forgets the port).
+    void attach(quint16 port);
     bool isRunning() const;
     qint64 processId() const;
     QString errorString() const { return m_error; }

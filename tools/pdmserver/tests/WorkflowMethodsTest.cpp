@@ -168,6 +168,13 @@ TEST_F(WorkflowMethods, PickUpReadUnreadPutBackAndApproveMoveTheRoute) {
     EXPECT_EQ(step("admin", "StepApprove", "EO-1", "R-ECO", "30"), ok("StepApprove"));
     EXPECT_TRUE(keysOf("admin").isEmpty());
     EXPECT_EQ(as("ben", "GetTaskCount"), okReply("GetTaskCount", "<DeResult>0</DeResult>"));
+    // The attached item in work is released as a check-in releases it: from the order's
+    // effective date through FOREVER, the revision it was made from obsolete the day before.
+    EXPECT_EQ(adminRows("ITEM", {"ITEM.REVISION", "ITEM.STATUS", "ITEM.DATE_EFF_FROM", "ITEM.DATE_EFF_THRU"}, "ITEM.ITEM_KEY",
+                        "P-1300"),
+              (QList<QStringList>{{"ITEM.REVISION=A", "ITEM.STATUS=OBSOLETE", "ITEM.DATE_EFF_FROM=01/01/2024", "ITEM.DATE_EFF_THRU=06/30/2025"},
+                                  {"ITEM.REVISION=B", "ITEM.STATUS=OBSOLETE", "ITEM.DATE_EFF_FROM=07/01/2025", "ITEM.DATE_EFF_THRU=08/31/2025"},
+                                  {"ITEM.REVISION=C", "ITEM.STATUS=RELEASED", "ITEM.DATE_EFF_FROM=09/01/2025", "ITEM.DATE_EFF_THRU=FOREVER"}}));
 }
 
 TEST_F(WorkflowMethods, RefusalsNameTheirCodeAndChangeNothing) {

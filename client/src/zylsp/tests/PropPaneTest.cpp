@@ -506,6 +506,24 @@ TEST_F(PropPaneTest, TheRealContainerShowsTheTabsOfTheSelectedItem) {
     }
 }
 
+// A refresh disables the window holding the workspace while it runs; the tree the user was in
+// has the focus again afterwards (it once ended with no focus in the window, and the next
+// activation of the main window brought another workspace window to the front).
+TEST_F(PropPaneTest, ARefreshGivesTheFocusBackToTheTree) {
+    auto ws = opened(ppSpace(true));
+    QWidget window;
+    ws->setParent(&window);
+    window.resize(900, 600);
+    window.show();
+    zyl::FlexGrid* tree = ws->mainPane()->TreeExplorer();
+    tree->setFocus();
+    ASSERT_EQ(window.focusWidget(), tree);
+    selectItem(*ws, "P-1110");
+    ws->RefreshWorkSpace(ctlWorkspace::PROPERTYPANE_REFRESH);
+    EXPECT_TRUE(window.isEnabled());
+    EXPECT_EQ(window.focusWidget(), tree);
+    ws->setParent(nullptr);
+}
 
 // The shipped item template: its tabs built in the container when the user shows the pane, and
 // its trace kept by the trace class it names.

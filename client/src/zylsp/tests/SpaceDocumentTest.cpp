@@ -483,3 +483,26 @@ TEST_F(SpaceDocumentTest, AStoreFolderThatCannotBeWrittenKeepsTheOldFile) {
     QFile::setPermissions(workspaces, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(QString::fromUtf8(zyltest::readFile(workspaces + "Pumps.zylitms")), saved);
 }
+
+// Every shipped template holds the elements a save writes: saving a new workspace of any type
+// reads the levels and writes the root objects (a collection template without them failed
+// every save with error 91).
+TEST_F(SpaceDocumentTest, EveryShippedTemplateTakesTheValuesASaveWrites) {
+    const QDir templates(QStringLiteral(ZYL_TEST_SOURCE_DIR "/../../../data/KvoPLM/config/templates"));
+    const QStringList names = templates.entryList(QDir::Files);
+    ASSERT_GE(names.size(), 10);
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        zylsp::clsSpaceXmlConfiguration space;
+        ASSERT_TRUE(space.OpenXMLFile(templates.filePath(name)));
+        zylsp::cKeysValues roots;
+        roots.Add(spaceArr({"ITEM_KEY", "REVISION"}), spaceArr({"P-1", "A"}));
+        QVariant noTypes;
+        QString description;
+        EXPECT_EQ(errorOf([&] { space.setKeysValues(&roots, space.getLevels(), "", "anna", "local", "P100", "EDIT", noTypes); },
+                          &description),
+                  0)
+            << description.toStdString();
+        EXPECT_EQ(text(space, "//SPACE/DATA/ENTITY/@ITEM_KEY"), "P-1");
+    }
+}

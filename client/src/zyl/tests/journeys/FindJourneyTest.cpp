@@ -97,6 +97,8 @@ TEST_F(Journey, FindInTheTreeAndInATabGrid) {
     onDialog(QStringLiteral("frmFind"), [](QDialog* dialog) { typeAndFind(dialog, QStringLiteral("dwg"), false); });
     click(tool(documents.propertyPane(), {QStringLiteral("Find files")}), QStringLiteral("Find files"));
     EXPECT_EQ(markedRows(files, QStringLiteral("FILE.FILE_ID")), QStringList({"F-2"}));
+    // Back in the main window after the find window, the user is where he was.
+    EXPECT_EQ(activeWorkspace().title(), documents.title()) << "the document structure stays in front";
 }
 
 }  // namespace journeys

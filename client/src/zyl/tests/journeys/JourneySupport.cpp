@@ -33,6 +33,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStatusBar>
@@ -53,6 +55,10 @@ namespace journeys {
 namespace {
 
 const QString kBuildDir = QStringLiteral(ZYL_BUILD_DIR);
+// The environment of a part played by another program (Journey::playRole).
+const char kRoleVariable[] = "ZYL_JOURNEY_ROLE";
+const char kRolePortVariable[] = "ZYL_JOURNEY_PORT";
+const char kRoleAppDataVariable[] = "ZYL_JOURNEY_APPDATA";
 
 std::string str(const QString& text) { return text.toStdString(); }
 
@@ -656,20 +662,24 @@ void Journey::SetUp() {
     // Kept: GoogleTest's own state may not be read while it reports a failure to the listeners.
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     m_name = info ? QString::fromUtf8(info->name()) : QStringLiteral("journey");
+    if (!role().isEmpty()) m_name += QLatin1Char('-') + role();
     // The pictures of an earlier run go: a failure picture left over would tell of a failure
     // this run did not have.
     const QDir pictures(qEnvironmentVariable("ZYL_TEST_REPORT_DIR", kBuildDir + "/test-report") + "/journeys/");
     for (const QString& old : pictures.entryList({m_name + ".png", m_name + "-*.png"}, QDir::Files))
         QFile::remove(pictures.filePath(old));
     ASSERT_TRUE(QFileInfo::exists(kBuildDir + "/share/KvoPLM/config/ClientConfig.xml")) << "the build's shipped tree";
-    ASSERT_TRUE(m_server.start()) << str(m_server.errorString());
+    ASSERT_TRUE(startServer()) << str(m_server.errorString());
     m_look = std::make_unique<ServerLook>(m_server);
 
     // The per-user tree: the build's shipped one with the loopback server, as scripts/run makes it.
     m_appData = std::make_unique<QTemporaryDir>();
     ASSERT_TRUE(m_appData->isValid());
-    copyTree(kBuildDir + "/share/KvoPLM", m_appData->path() + "/KvoPLM");
-    const QString config = m_appData->path() + "/KvoPLM/config/ClientConfig.xml";
+    // A part played by another program may run in the per-user tree of the journey's (a
+    // restart); otherwise every program has a tree of its own.
+    m_appDataPath = qEnvironmentVariable(kRoleAppDataVariable, m_appData->path());
+    copyTree(kBuildDir + "/share/KvoPLM", m_appDataPath + "/KvoPLM");  // (files there are kept)
+    const QString config = m_appDataPath + "/KvoPLM/config/ClientConfig.xml";
     QString text = QString::fromUtf8(zyltest::readFile(config));
     text.replace(QRegularExpression(QStringLiteral("<PortNumber>[^<]*</PortNumber>")),
                  QStringLiteral("<PortNumber>%1</PortNumber>").arg(m_server.port()));
@@ -680,9 +690,9 @@ void Journey::SetUp() {
     // The plug-ins the installed program loads, and no folder of the user's own.
     m_environment->set("ZYL_PLUGIN_PATH", kBuildDir + "/lib/zyl/plugins");
     for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-        m_environment->set(name, m_appData->path() + "/xdg");
+        m_environment->set(name, m_appDataPath + "/xdg");
     m_environment->unset("ALLUSERSPROFILE");
-    m_appDataScope = std::make_unique<zyltest::AppDataScope>(m_appData->path(), modEnvironment::ResetCache);
+    m_appDataScope = std::make_unique<zyltest::AppDataScope>(m_appDataPath, modEnvironment::ResetCache);
 
     zyltest::scriptedDialogs().clear();
     m_dialogs = std::make_unique<JourneyDialogs>(zyltest::scriptedDialogs());
@@ -1049,6 +1059,81 @@ void Journey::closeProgram() {
     EXPECT_TRUE(close.isAccepted()) << "the main window closes at the end of the journey";
     if (MainFrame* main = frame()) main->releaseWorkspacesMgr();
     settle();
+}
+
+// ---- Parts played by other programs; the server stopped and started again ------------------
+
+QString Journey::role() { return qEnvironmentVariable(kRoleVariable); }
+
+bool Journey::startServer() {
+    // A part played by another program talks to the journey's server.
+    if (const QString port = qEnvironmentVariable(kRolePortVariable); !port.isEmpty()) {
+        m_server.attach(quint16(port.toUInt()));
+        return true;
+    }
+    m_serverData = std::make_unique<QTemporaryDir>();
+    if (!m_serverData->isValid()) return false;
+    pdmtest::TestServer::Options options;
+    options.extraArguments = {QStringLiteral("--db"), m_serverData->filePath(QStringLiteral("pdm.sqlite"))};
+    const bool started = m_server.start(options);
+    m_serverPort = m_server.port();
+    return started;
+}
+
+void Journey::stopServer() { m_server.stop(); }
+
+bool Journey::restartServer() {
+    if (!m_serverData) {
+        ADD_FAILURE() << "only the journey's own program restarts the server";
+        return false;
+    }
+    const quint16 port = m_serverPort;
+    m_server.stop();
+    pdmtest::TestServer::Options options;
+    options.seed.clear();  // the data of the database file, as it was left
+    options.extraArguments = {QStringLiteral("--db"), m_serverData->filePath(QStringLiteral("pdm.sqlite")),
+                              QStringLiteral("--port"), QString::number(port)};
+    const bool started = m_server.start(options);
+    EXPECT_TRUE(started) << str(m_server.errorString());
+    EXPECT_EQ(m_server.port(), port) << "the server answers on its old port";
+    return started && m_server.port() == port;
+}
+
+bool Journey::playRole(const QString& part, const QString& appData, int timeoutMs) {
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kRoleVariable), part);
+    environment.insert(QString::fromLatin1(kRolePortVariable), QString::number(m_server.port()));
+    if (appData.isEmpty()) environment.remove(QString::fromLatin1(kRoleAppDataVariable));
+    else environment.insert(QString::fromLatin1(kRoleAppDataVariable), appData);
+    environment.remove(QStringLiteral("GTEST_OUTPUT"));  // the journey's own report stays its own
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(QStringLiteral("dbus-run-session"),
+                  {QStringLiteral("--"), QCoreApplication::applicationFilePath(),
+                   QStringLiteral("--gtest_filter=Journey.") + QString::fromUtf8(info ? info->name() : "*")});
+    const bool ended = program.waitForFinished(timeoutMs);
+    if (!ended) {
+        program.kill();
+        program.waitForFinished(5000);
+    }
+    const QString output = QString::fromUtf8(program.readAll());
+    std::printf("---- the part of %s ----\n%s---- end of the part of %s ----\n", str(part).c_str(), str(output).c_str(),
+                str(part).c_str());
+    std::fflush(stdout);
+    const bool passed = ended && program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0;
+    if (!passed) {
+        QStringList failures;
+        for (const QString& line : output.split(QLatin1Char('\n')))
+            if (line.contains(QLatin1String("Failure")) || line.startsWith(QLatin1String("  ")) ||
+                line.startsWith(QLatin1String("Step ")))
+                failures << line;
+        ADD_FAILURE() << "Step \"" << str(m_step) << "\": the part of " << str(part)
+                      << (ended ? " failed" : " did not end in time") << " (exit code " << program.exitCode() << "):\n"
+                      << str(failures.mid(0, 60).join(QLatin1Char('\n')));
+    }
+    return passed;
 }
 
 }  // namespace journeys

@@ -313,9 +313,33 @@ protected:
     QString journeyName() const;
     QString currentStep() const { return m_step; }
 
+    // ---- Parts played by other programs; the server stopped and started again ----------------
+
+    // The part this process plays in its journey: empty for the journey itself, or the role a
+    // journey handed to another program (playRole).
+    static QString role();
+    // Runs the journey's other part as another program, as a second user at his own desk or
+    // the same user starting the program again: this test program, run again under a session bus
+    // of its own and filtered to this journey, with the role and the server's port in its
+    // environment. It works in the per-user tree `appData` when one is given (the restart of a
+    // program), otherwise in a fresh one of its own. The journey's body branches on role().
+    // Returns when that program has ended; true when its part passed (a failure shows its
+    // output).
+    bool playRole(const QString& role, const QString& appData = QString(), int timeoutMs = 90000);
+    // The per-user tree this program works in (APPDATA).
+    QString appDataPath() const { return m_appDataPath; }
+    // The server stops, as when its machine goes down; restartServer starts it again on the same
+    // port with the same data (its database file). True when it answers.
+    void stopServer();
+    bool restartServer();
+
 private:
     class FailurePictures;
     void closeProgram();
+    bool startServer();
+    std::unique_ptr<QTemporaryDir> m_serverData;
+    quint16 m_serverPort = 0;
+    QString m_appDataPath;
 
     pdmtest::TestServer m_server;
     std::unique_ptr<QTemporaryDir> m_appData;

@@ -1,0 +1,52 @@
+#pragma once
+// The task list in a journey. The task list is a program of its own, which the main program
+// starts over the session bus; a journey cannot reach into another program's windows, so the
+// journey runs the task list's public class inside its own process instead (hostTaskList): the
+// same window, dialogs and server requests, made by the same class the task-list program
+// serves, created by the main program through the component registry as before. Its message
+// boxes go through the journey's dialogs service like the main program's.
+//
+// Also: orders arranged on the server before the program starts, as another user's work
+// would have left them (dispatchOrder).
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QMainWindow;
+
+namespace pdmtest {
+class TestServer;
+}
+namespace zyl {
+class FlexGrid;
+}
+
+namespace journeys {
+
+// From now on the main program creates the task list in this process (called once the program
+// has started: its start registers the task-list program).
+void hostTaskList();
+// The task-list window the user sees; null when none is shown.
+QMainWindow* taskListWindow();
+// Its grid of tasks.
+zyl::FlexGrid* taskGrid(QMainWindow* window);
+// The tasks the grid shows, one per row: "order | step name" (the order's id and the
+// description the user reads for it).
+QStringList shownTasks(QMainWindow* window);
+// The row of the task of that order; -1 when the grid shows none.
+int taskRowOf(QMainWindow* window, const QString& eoId);
+
+// Saves the task-list window's picture beside the journey's (test-report/journeys/<name>.png).
+void saveTaskListPicture(QMainWindow* window, const QString& name);
+
+// A new order on an item, started (the server's "CreateDispatch", as the workspace's
+// Dispatch command sends it), by `user` with the password "{user}-pw"; its id, empty on a
+// refusal.
+QString dispatchOrder(const pdmtest::TestServer& server, const QString& user, const QString& itemKey,
+                      const QString& revision, const QString& description);
+// The status of an order's steps on the server, by step id ("10 DONE", "20 ACTIVE", ...), and
+// the order's own ("EO IN_PROGRESS").
+QStringList orderState(const pdmtest::TestServer& server, const QString& eoId);
+
+}  // namespace journeys
