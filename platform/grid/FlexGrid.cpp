@@ -146,6 +146,10 @@ void FlexGrid::updateColumnLayout() const {
     }
     m_colX[size_t(Cols())] = x;
     m_colsDirty = false;
+    // The extended last column's shown width, for the row heights sized to the texts.
+    int last = Cols() - 1;
+    while (last >= 0 && m_model->ColHidden(last)) --last;
+    m_model->setExtendedLastColPx(last >= 0 && ExtendLastCol() ? std::max(0, viewport()->width() - m_colX[size_t(last)]) : 0);
 }
 
 int FlexGrid::rowHeightPx(int row) const {
@@ -476,6 +480,7 @@ void FlexGrid::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     guarded(this, "resize", [&] {
         m_colsDirty = true;
+        updateColumnLayout();
         updateScrollBars();
         if (m_editor) positionEditor();
     });

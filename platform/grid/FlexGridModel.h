@@ -298,6 +298,10 @@ public:
     void setAllowUserResizing(int value);
     bool ExtendLastCol() const { return m_extendLastCol; }
     void setExtendLastCol(bool extend);
+    // The width in pixels the grid shows its last column in when it extends that column to its
+    // right edge (0: not known); the row heights sized to the texts use it (AutoSize).
+    int ExtendedLastColPx() const { return m_extendedLastColPx; }
+    void setExtendedLastColPx(int px) { m_extendedLastColPx = px; }
     int ScrollBars() const { return m_scrollBars; }
     void setScrollBars(int bars);
     bool ScrollTrack() const { return m_scrollTrack; }
@@ -478,6 +482,7 @@ private:
     int m_explorerSortOrder = 0;
     int m_allowUserResizing = 0;
     bool m_extendLastCol = false;
+    int m_extendedLastColPx = 0;
     int m_scrollBars = flex::scrollBoth;
     bool m_scrollTrack = true;  // rows follow the scroll box while it is dragged
     int m_autoSearch = 0;

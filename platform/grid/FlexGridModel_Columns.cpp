@@ -248,13 +248,24 @@ void FlexGridModel::AutoSize(int col1, int col2, bool equal, int extraSpace) {
         for (int c = col1; c <= col2; ++c) m_columns[size_t(c)].width = equal ? widest : widths[size_t(c - col1)];
     } else {
         const int lineHeight = haveFonts ? fm.height() : 15;
+        // The last shown column is measured at the width it is shown in when the grid extends
+        // it to its right edge: at its kept width its texts wrapped where the user sees them
+        // on one line, and the rows doubled (the values of the attributes grid).
+        int lastShown = Cols() - 1;
+        while (lastShown >= 0 && m_columns[size_t(lastShown)].hidden) --lastShown;
         for (int r = 0; r < Rows(); ++r) {
             int lines = 1;
             for (int c = col1; c <= col2; ++c) {
                 const Column& column = m_columns[size_t(c)];
+                // A hidden column shows nothing, so it makes no row taller: measured at its
+                // kept width, its texts wrapped and doubled the rows of a grid that keeps raw
+                // values in narrow hidden columns (the attributes grid).
+                if (column.hidden) continue;
                 const QString& t = column.cells[m_rows[size_t(r)].slot];
                 if (t.isEmpty()) continue;
-                const int widthPx = std::max(1, ColWidth(c) / flex::TwipsPerPixel - 8);
+                int shownPx = ColWidth(c) / flex::TwipsPerPixel;
+                if (c == lastShown && m_extendLastCol) shownPx = std::max(shownPx, m_extendedLastColPx);
+                const int widthPx = std::max(1, shownPx - 8);
                 const QString s = t.size() > kMeasuredChars ? t.left(kMeasuredChars) : t;
                 int h = lineHeight;
                 if (haveFonts) h = fm.boundingRect(QRect(0, 0, widthPx, 1 << 20), Qt::TextWordWrap, s).height();

@@ -450,6 +450,24 @@ TEST(FlexGridSizing, RowHeightSizingGrowsRowsWithSeveralLines) {
     g.AutoSize(0);
     EXPECT_GT(g.RowHeight(2), 2 * def);
     EXPECT_EQ(g.RowHeight(1), def);
+    // A hidden column shows nothing and makes no row taller (a narrow hidden column of raw
+    // values once doubled the rows of the attributes grid whose values wrapped in it).
+    g.setCols(2);
+    g.setColHidden(0, true);
+    g.setTextMatrix(1, 1, "shown");
+    g.AutoSize(0, 1);
+    EXPECT_EQ(g.RowHeight(2), def);
+    EXPECT_EQ(g.RowHeight(1), def);
+    // The last column extended to the grid's edge is measured at the width it is shown in: a
+    // text wider than the column's kept width, narrower than the shown one, stays on one line.
+    g.setTextMatrix(1, 1, "a text a little wider than the kept width of the column");
+    g.setColWidth(1, 600);
+    g.AutoSize(0, 1);
+    EXPECT_GT(g.RowHeight(1), def);
+    g.setExtendLastCol(true);
+    g.setExtendedLastColPx(2000);
+    g.AutoSize(0, 1);
+    EXPECT_EQ(g.RowHeight(1), def);
 }
 
 TEST(FlexGridScroll, ShowCellBringsTheRowIntoTheShownPage) {
