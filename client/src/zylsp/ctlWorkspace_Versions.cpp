@@ -341,6 +341,27 @@ bool ctlWorkspace::isRootRowSelected() {
     return grid->Row() == grid->FixedRows();
 }
 
+bool ctlWorkspace::selectionHoldsSpaceObjects(const zyl::Collection& values) {
+    if (values.Count() == 0)
+        return true;
+    for (const QVariant& row : values.items()) {
+        if (!zyl::IsArray(row))
+            return true;
+        const zyl::VbArray keys = zyl::toArray(row);
+        if (keys.count() > 0 && !zyl::vbText(keys.at(keys.lbound())).isEmpty())
+            return true;
+    }
+    // A structure lists objects of other types below its own; their rows hold no key of the
+    // workspace's type. Sent on, the command went to the server with empty keys or did
+    // nothing at all without a word.
+    const QString object = SpaceObject();
+    const QString label = strResString(QStringLiteral("LBL_") + object);
+    const QString name = label.isEmpty() ? object : label;
+    zyl::MsgBox(strResString2(QStringLiteral("MSG_ROW_NOT_OF_SPACE_OBJECT"), {name}), zyl::vb::Information,
+                strResString2(QStringLiteral("TTL_ROW_NOT_OF_SPACE_OBJECT"), {name}));
+    return false;
+}
+
 bool ctlWorkspace::CheckInObject() {
     bool done = false;
     try {
@@ -350,6 +371,8 @@ bool ctlWorkspace::CheckInObject() {
         QVariant keys;
         zyl::Collection values;
         SplitSelection(keys, values);
+        if (!selectionHoldsSpaceObjects(values))
+            return false;
         versionsStoreParams(this, keys, zyl::vbCollection(values));
         done = callFunctionPlugin(QString::fromLatin1(kVersionsProgId), QStringLiteral("CheckInObject")).done;
         if (done) {
@@ -422,6 +445,8 @@ bool ctlWorkspace::CheckOutObject(bool major) {
         QVariant keys;
         zyl::Collection values;
         SplitSelection(keys, values);
+        if (!selectionHoldsSpaceObjects(values))
+            return false;
         versionsStoreParams(this, keys, zyl::vbCollection(values));
         SetWorkspaceParam(QStringLiteral("MAJOR"), major ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
         const PluginCall call = callFunctionPlugin(QString::fromLatin1(kVersionsProgId), QStringLiteral("CheckOutObject"));
@@ -499,6 +524,8 @@ QVariant ctlWorkspace::UndoCheckInObject() {
         QVariant keys;
         zyl::Collection values;
         SplitSelection(keys, values);
+        if (!selectionHoldsSpaceObjects(values))
+            return false;
         versionsStoreParams(this, keys, zyl::vbCollection(values));
         const bool done = callFunctionPlugin(QString::fromLatin1(kVersionsProgId), QStringLiteral("UndoCheckInObject")).done;
         if (done) {
@@ -516,6 +543,13 @@ QVariant ctlWorkspace::UndoCheckInObject() {
 
 QVariant ctlWorkspace::UndoCheckOutObject() {
     try {
+        {
+            QVariant keyNames;
+            zyl::Collection selection;
+            SplitSelection(keyNames, selection);
+            if (!selectionHoldsSpaceObjects(selection))
+                return QVariant();
+        }
         if (zyl::MsgBox(strResString(QStringLiteral("MSG_UNDO_CHECK_OUT_TAKE_TIME")),
                         zyl::vb::YesNo | zyl::vb::Exclamation, strResString(QStringLiteral("MSG_TITLE_ARE_YOU_SURE"))) !=
             zyl::vb::Yes)
@@ -706,6 +740,8 @@ void ctlWorkspace::changeObsolete(bool makeObsolete) {
         QVariant keys;
         zyl::Collection values;
         SplitSelection(keys, values);
+        if (!selectionHoldsSpaceObjects(values))
+            return;
         versionsStoreParams(this, keys, zyl::vbCollection(values));
         const bool done = callFunctionPlugin(QString::fromLatin1(kVersionsProgId),
                                              makeObsolete ? QStringLiteral("MakeItemObsolete") : QStringLiteral("RestoreItemObsolete"))
