@@ -377,6 +377,8 @@ void CommandSweepJourney::sweep(const SweepCase& c) {
     const QList<QString> rows = sweepRowsByKind(sweep.workspace.tree);
     ASSERT_FALSE(rows.isEmpty()) << "the tree shows no row";
     std::printf("[sweep %s] rows: %s\n", c.typeLabel, rows.join(QStringLiteral("; ")).toUtf8().constData());
+    // The workspace as opened, its whole tree shown: what its rows are, before any command.
+    savePictures(QStringLiteral("-opened"));
 
     // The workspace is there (opened again when a command closed it), the row chosen again.
     auto workspaceAgain = [&](const QString& rowText) {
