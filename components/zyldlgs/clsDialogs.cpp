@@ -355,8 +355,20 @@ bool clsDialogs::ShowOpen() {
     if (d.dialog.exec() != QDialog::Accepted || !list->currentItem()) return false;
     const QString name = list->currentItem()->text();
     m_workspaceType = typeOfExtension(QFileInfo(name).suffix());
+    // The chosen workspace's document goes with its name (CONST_XML_FILE_STRING), as the main
+    // program's own openings by name hand it: the workspace reads a name alone from the cache
+    // or as a template of the store, where a saved workspace is not, and a workspace saved in
+    // an earlier session (its cached copy gone) failed to open with "cannot be loaded".
+    QString content;
+    const QVariant file = store.IGetWorkSpaceFile(name);
+    if (zyl::IsArray(file)) {
+        zyl::XmlDocument space;
+        if (space.loadXML(zyl::vbText(zyl::toArray(file).at(0, 2))) && !space.documentElement().isNull())
+            content = space.documentElement().xml();
+    }
     m_xmlResult = QLatin1String("<ZYL_WORKSPACE_INFO>") + element("TYPE", zyl::xmlEncode(m_workspaceType)) +
-                  element("FILENAME", zyl::xmlEncode(name)) + QLatin1String("</ZYL_WORKSPACE_INFO>");
+                  element("FILENAME", zyl::xmlEncode(name)) + element("CONST_XML_FILE_STRING", content) +
+                  QLatin1String("</ZYL_WORKSPACE_INFO>");
     return true;
 }
 

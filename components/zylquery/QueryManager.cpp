@@ -24,6 +24,8 @@
 #include "xml/Xml.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -54,10 +56,55 @@ zyl::XmlDocument qmUiDefinition() {
     return document;
 }
 
-QString qmConditionText(const QmCondition& c) {
-    return c.field + QLatin1Char(' ') + qmShownOperator(c.op) + QLatin1Char(' ') + (c.shown.isEmpty() ? c.value : c.shown);
+// The resource texts of a resource file by their identifiers; empty when it does not load.
+QHash<QString, QString> qmTexts(const QString& path) {
+    QHash<QString, QString> texts;
+    zyl::XmlDocument document;
+    if (path.isEmpty() || !document.load(path)) return texts;
+    const zyl::XmlNodeList nodes = document.selectNodes(QStringLiteral("//TEXT[@ID]"));
+    for (int i = 0; i < nodes.length(); ++i) texts.insert(nodes.item(i).getAttribute(QStringLiteral("ID")), nodes.item(i).text());
+    return texts;
+}
+
+QString qmConditionText(const QmCondition& c, const QString& fieldCaption) {
+    return fieldCaption + QLatin1Char(' ') + qmShownOperator(c.op) + QLatin1Char(' ') + (c.shown.isEmpty() ? c.value : c.shown);
 }
 }  // namespace
+
+// The window shows object types, fields and result columns by their captions (the texts of
+// the UI definition's labels, else of "LBL_" and the type's name), as the rest of the program
+// does, and keeps their identifiers behind them; the identifiers themselves ("ITEM",
+// "ITEM.ITEM_NAME") were shown before, which a user cannot be expected to read. An identifier
+// without a text is shown as it is.
+QString QueryManager::caption(const QString& id) const {
+    if (!m_captionsRead) {
+        QString path = m_resFile;
+        if (path.isEmpty() || !QFileInfo::exists(path))
+            path = modEnvironment::GetFolderPath(QStringLiteral("DOWNLOAD_DIR")) + QStringLiteral("zylres.xml");
+        const QHash<QString, QString> texts = qmTexts(path);
+        try {
+            const zyl::XmlDocument uiDef = qmUiDefinition();
+            const zyl::XmlNodeList nodes = uiDef.selectNodes(QStringLiteral("//OBJ[@ID] | //OBJ/ATTRS/ATTR[@ID]"));
+            for (int i = 0; i < nodes.length(); ++i) {
+                const zyl::XmlNode node = nodes.item(i);
+                const QString key = node.getAttribute(QStringLiteral("ID"));
+                QString text = texts.value(node.getAttribute(QStringLiteral("UI_L")));
+                if (text.isEmpty()) text = texts.value(QStringLiteral("LBL_") + key);
+                if (!text.isEmpty()) m_captions.insert(key, text);
+            }
+        } catch (...) {
+            zyl::logSkippedStep(zyl::lcUi(), "QueryManager:caption", QStringLiteral("the captions of the UI definition"));
+        }
+        m_captionsRead = true;
+    }
+    return m_captions.value(id, id);
+}
+
+QStringList QueryManager::columnCaptions() const {
+    QStringList captions;
+    for (const QString& column : m_columns) captions << caption(column);
+    return captions;
+}
 
 QueryManager::QueryManager() : m_criteria(this) {}
 
@@ -83,6 +130,8 @@ bool QueryManager::Init(const QString& strQueryResFilePath, const QString& strQu
     Q_UNUSED(strAuthFilePath);
     Q_UNUSED(strZylHelpFilePath);
     m_resFile = strQueryResFilePath;
+    m_captionsRead = false;
+    m_captions.clear();
     for (QmObjectEntry* entry : m_objects) delete entry;
     m_objects.clear();
     const zyl::XmlDocument uiDef = qmUiDefinition();
@@ -112,7 +161,7 @@ void QueryManager::selectObject(const QString& name) {
         refreshFields();
         refreshConditionList();
         m_grdResults->clear();
-        m_grdResults->setHeaderLabels(m_columns);
+        m_grdResults->setHeaderLabels(columnCaptions());
     }
 }
 
@@ -241,10 +290,15 @@ void QueryManager::ensureWindow() {
         if (m_modal) finishDialog(true);
     });
 
+    // Enter in the value field adds its condition (returnPressed above) and goes no further:
+    // the dialog took the same key for its default button, OK, and ended the search window
+    // while the user was still typing conditions (eventFilter).
+    m_txtValue->installEventFilter(this);
+
     refreshObjectList();
     refreshFields();
     refreshConditionList();
-    m_grdResults->setHeaderLabels(m_columns);
+    m_grdResults->setHeaderLabels(columnCaptions());
 }
 
 void QueryManager::refreshObjectList() {
@@ -252,7 +306,7 @@ void QueryManager::refreshObjectList() {
     m_cboObject->clear();
     for (QmObjectEntry* entry : m_objects) {
         if (!entry->Visible()) continue;
-        m_cboObject->addItem(entry->Key(), entry->Key());
+        m_cboObject->addItem(caption(entry->Key()), entry->Key());
         if (entry->Key() == m_object) m_cboObject->setCurrentIndex(m_cboObject->count() - 1);
     }
 }
@@ -268,14 +322,14 @@ void QueryManager::refreshFields() {
     // Row 0 is the existence of a link, which this window does not offer.
     for (int i = rows.lbound(1) + 1; i <= rows.ubound(1); ++i) {
         const QString id = zyl::vbText(rows.at(i, 0));
-        m_cboField->addItem(id, id);
+        m_cboField->addItem(caption(id), id);
     }
 }
 
 void QueryManager::refreshConditionList() {
     if (!m_window) return;
     m_lstConditions->clear();
-    for (const QmCondition& c : m_conditions) m_lstConditions->addItem(qmConditionText(c));
+    for (const QmCondition& c : m_conditions) m_lstConditions->addItem(qmConditionText(c, caption(c.field)));
 }
 
 void QueryManager::ShowDialog(const QString& AppID) {
@@ -350,6 +404,13 @@ void QueryManager::onUserClose() {
 }
 
 bool QueryManager::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_txtValue && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            emit m_txtValue->returnPressed();
+            return true;
+        }
+    }
     if (watched == m_window && event->type() == QEvent::Close && !m_closing) {
         if (!m_modal && !confirmDiscard()) {
             event->ignore();
@@ -431,7 +492,7 @@ bool QueryManager::Find() {
         }
         m_grdResults->setUpdatesEnabled(false);
         m_grdResults->clear();
-        m_grdResults->setHeaderLabels(m_columns);
+        m_grdResults->setHeaderLabels(columnCaptions());
         QList<QTreeWidgetItem*> items;
         if (const std::unique_ptr<zyl::Recordset> records = zyl::Recordset::open(reply)) {
             QList<int> positions;
@@ -680,8 +741,21 @@ QString QueryManager::selectedObjectsXml(bool currentOnly) const {
 void QueryManager::openResultsInWorkspace(const QString& type, bool currentOnly) {
     QObject* host = m_results.Host();
     if (!host) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("No Host to open a workspace through"));
+    // A structure opens in the mode of the current result's status, as the workspace's own
+    // "Open in structure" chooses it: released, under change or obsolete objects in the
+    // released mode, the others in work. Without a mode the structure refused every object
+    // with "cannot be shown in this mode" and offered "the  mode" instead.
+    QString mode;
+    if (type.endsWith(QLatin1String("_STRUCTURE"))) {
+        const QString status = currentResultField(m_object + QStringLiteral(".STATUS"));
+        if (m_object == QLatin1String("ITEM") || m_object == QLatin1String("DOC") || m_object == QLatin1String("FOLDER"))
+            mode = status == QLatin1String("RELEASED") || status == QLatin1String("UNDER_CHANGE") || status == QLatin1String("OBSOLETE")
+                       ? QStringLiteral("Released")
+                       : QStringLiteral("Work-in-progress");
+    }
     const QString info = QStringLiteral("<ZYL_WORKSPACE_INFO><TYPE>") + zyl::xmlEncode(type) +
-                         QStringLiteral("</TYPE><WORKSPACE_MODE></WORKSPACE_MODE><EFFECTIVITY_DATE></EFFECTIVITY_DATE>"
+                         QStringLiteral("</TYPE><WORKSPACE_MODE>") + zyl::xmlEncode(mode) +
+                         QStringLiteral("</WORKSPACE_MODE><EFFECTIVITY_DATE></EFFECTIVITY_DATE>"
                                         "<EFFECTIVITY_FROM></EFFECTIVITY_FROM><EFFECTIVITY_THRU></EFFECTIVITY_THRU><ROOT_OBJECTS>") +
                          selectedObjectsXml(currentOnly) + QStringLiteral("</ROOT_OBJECTS></ZYL_WORKSPACE_INFO>");
     zyl::CallByName(host, QStringLiteral("AddWorkspace"), {info});

@@ -22,6 +22,7 @@
 #include "IQueryManager.h"
 #include "QmCriteria.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -115,6 +116,9 @@ signals:
     void QueryAction(int QueryAction);
 
 private:
+    // The caption the window shows for an object type or field identifier (see the source).
+    QString caption(const QString& id) const;
+    QStringList columnCaptions() const;
     void ensureWindow();
     void refreshObjectList();
     void refreshFields();
@@ -152,6 +156,8 @@ private:
     QList<QmCondition> m_conditions;
     QStringList m_columns;
     QString m_resFile;
+    mutable QHash<QString, QString> m_captions;
+    mutable bool m_captionsRead = false;
     QString m_appId;
     bool m_modal = false;
     bool m_multiSelect = true;

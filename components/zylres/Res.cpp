@@ -11,7 +11,13 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QImageReader>
+#include <QMutex>
 #include <QPixmap>
+#include <QPixmapCache>
+
+#include <sys/stat.h>
 
 namespace zylres {
 
@@ -55,15 +61,48 @@ void readEntries(const zyl::XmlNode& parent, const QString& folder, ResourceTabl
     }
 }
 
-}  // namespace
+// What identifies one version of a file: a file written anew (written whole and renamed, or
+// rewritten in place) differs in its inode, size or change time.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1;
+    qint64 changedNs = 0;
+    qint64 modifiedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
 
-void ResourceTable::merge(const ResourceTable& other) {
-    for (auto it = other.texts.begin(); it != other.texts.end(); ++it) texts.insert(it.key(), it.value());
-    for (auto it = other.pictures.begin(); it != other.pictures.end(); ++it) pictures.insert(it.key(), it.value());
-    for (auto it = other.arrays.begin(); it != other.arrays.end(); ++it) arrays.insert(it.key(), it.value());
+bool stampOf(const QString& path, FileStamp& stamp) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return false;
+    stamp.device = st.st_dev;
+    stamp.inode = st.st_ino;
+    stamp.size = st.st_size;
+    stamp.changedNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    stamp.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return true;
 }
 
-ResourceTable readResourceFile(const QString& path, const QStringList& parts) {
+// The tables read in this process, by file and parts. Every component of the program reads
+// "zylres.xml" (the shared resources, the command bars, the connection's texts, each workspace's
+// bars): the file is parsed once per version, not once per component. A table read from a file
+// that has changed since is read again. Bounded: past kMaxTables files the tables are dropped.
+struct TableCache {
+    struct Entry {
+        FileStamp stamp;
+        ResourceTable table;
+    };
+    static constexpr int kMaxTables = 32;
+    QMutex mutex;
+    QHash<QString, Entry> entries;
+};
+
+TableCache& tableCache() {
+    static TableCache cache;
+    return cache;
+}
+
+ResourceTable parseResourceFile(const QString& path, const QStringList& parts) {
     const QFileInfo info(path);
     if (!info.isFile()) zyl::vbRaise(zyl::err::FileNotFound, QStringLiteral("File not found: %1").arg(path));
     zyl::XmlDocument doc;
@@ -86,6 +125,61 @@ ResourceTable readResourceFile(const QString& path, const QStringList& parts) {
                 readEntries(node, folder, table, path);
         }
     }
+    return table;
+}
+
+// A picture file read in the format its name ends in ("png", "bmp", ...): Qt's own reading
+// asks every image plug-in installed whether it reads that format before it uses its built-in
+// reader, which loaded the GIF, ICO and JPEG plug-ins (and their libraries) for the first PNG.
+// A file whose name names no format, or whose content is of another format, is read as Qt reads
+// it otherwise (the format from its content). Pictures are kept in Qt's pixmap cache by file
+// and version, as Qt's own loading kept them.
+QPixmap readPicture(const QString& path) {
+    FileStamp stamp;
+    if (!stampOf(path, stamp)) return QPixmap();
+    const QString key = QStringLiteral("zylres:%1:%2:%3:%4").arg(path).arg(stamp.size).arg(stamp.modifiedNs).arg(qulonglong(stamp.inode));
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap)) return pixmap;
+    QImage image;
+    const QByteArray suffix = QFileInfo(path).suffix().toLower().toLatin1();
+    if (!suffix.isEmpty()) {
+        QImageReader named(path, suffix);
+        named.setAutoDetectImageFormat(false);
+        image = named.read();
+    }
+    if (image.isNull()) {
+        QImageReader any(path);
+        image = any.read();
+    }
+    if (image.isNull()) return QPixmap();
+    pixmap = QPixmap::fromImage(std::move(image));
+    QPixmapCache::insert(key, pixmap);
+    return pixmap;
+}
+
+}  // namespace
+
+void ResourceTable::merge(const ResourceTable& other) {
+    for (auto it = other.texts.begin(); it != other.texts.end(); ++it) texts.insert(it.key(), it.value());
+    for (auto it = other.pictures.begin(); it != other.pictures.end(); ++it) pictures.insert(it.key(), it.value());
+    for (auto it = other.arrays.begin(); it != other.arrays.end(); ++it) arrays.insert(it.key(), it.value());
+}
+
+ResourceTable readResourceFile(const QString& path, const QStringList& parts) {
+    FileStamp stamp;
+    if (!stampOf(path, stamp)) return parseResourceFile(path, parts);  // raises the file's error
+    const QString key = QFileInfo(path).absoluteFilePath() + QLatin1Char('\n') + parts.join(QLatin1Char('\n'));
+    TableCache& cache = tableCache();
+    {
+        const QMutexLocker lock(&cache.mutex);
+        const auto it = cache.entries.constFind(key);
+        if (it != cache.entries.constEnd() && it->stamp == stamp) return it->table;
+    }
+    ResourceTable table = parseResourceFile(path, parts);
+    // The stamp of before the reading: a file changed while it was read is read again next time.
+    const QMutexLocker lock(&cache.mutex);
+    if (cache.entries.size() >= TableCache::kMaxTables) cache.entries.clear();
+    cache.entries.insert(key, {stamp, table});
     return table;
 }
 
@@ -171,7 +265,7 @@ QVariant Res::picture(const QString& key) {
     const auto it = t.pictures.constFind(key);
     if (it == t.pictures.constEnd())
         zyl::vbRaise(kResourceNotFound, QStringLiteral("Resource with identifier '%1' not found").arg(key));
-    QPixmap pixmap(it.value());
+    const QPixmap pixmap = readPicture(it.value());
     if (pixmap.isNull())
         zyl::vbRaise(kInvalidPicture, QStringLiteral("Invalid picture: %1 (%2)").arg(it.value(), key));
     return QVariant::fromValue(pixmap);

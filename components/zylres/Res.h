@@ -25,7 +25,8 @@ struct ResourceTable {
 // Reads a resource file: with no part names, the entries outside its parts; with
 // part names, the entries of those parts (a part the file lacks adds nothing).
 // Raises 53 when the file does not exist, 5 when it cannot be read or is no
-// resource file, naming the file and the reason.
+// resource file, naming the file and the reason. Each version of a file is parsed once per
+// process: a later call for the same file and parts, unchanged since, gets the table read then.
 ResourceTable readResourceFile(const QString& path, const QStringList& parts = {});
 
 // The text with the values put into its placeholders: "%1" the first value, "%2" the

@@ -291,6 +291,8 @@ void MainFrame::ClearTempFiles() {
 // A missing or unreadable session-flags file is written fresh (root ZYL with Client and
 // Admin, both "0") before the flag is set: the original did nothing then, so a connection
 // this program made was never told to disconnect after a crash.
+// A file whose flag holds the value already is not saved again (the save would write the same
+// file, synced to the disk; the login sets "1" twice).
 void MainFrame::SetPrevSession(const QString& strValue) {
     clsXmlWrapper xml;
     QString errText;
@@ -298,6 +300,9 @@ void MainFrame::SetPrevSession(const QString& strValue) {
         zyl::logSkippedStep(zyl::lcCore(), "MainFrame:SetPrevSession", QStringLiteral("the old session-flags file: ") + errText);
         QString loadError;
         xml.loadXml(QStringLiteral("<ZYL><Client PrevSession=\"0\"/><Admin PrevSession=\"0\"/></ZYL>"), loadError);
+    } else if (xml.selectSingleNode(QStringLiteral("ZYL/Client")).getAttribute(QStringLiteral("PrevSession")) == strValue &&
+               !xml.selectSingleNode(QStringLiteral("ZYL/Client")).attributes().getNamedItem(QStringLiteral("PrevSession")).isNull()) {
+        return;
     }
     zyl::XmlNode client = xml.selectSingleNode(QStringLiteral("ZYL/Client"));
     client.setAttribute(QStringLiteral("PrevSession"), strValue);
@@ -314,14 +319,18 @@ bool MainFrame::GetPrevSession() {
 
 // The administrative console is found by its bus name "zyl.AdminConsole" (docs/ARCHITECTURE.md):
 // on Linux one program cannot list another's windows by title.
+// The file is saved when a flag was cleared: saving it unchanged would write the same file,
+// synced to the disk, at every start.
 void MainFrame::CheckPrevSession(clsConnWrapper2& conn) {
     clsXmlWrapper xml;
     QString errText;
     if (!xml.loadFile(sessionFilePath(), errText)) return;  // nothing to write back over a broken file
+    bool changed = false;
     zyl::XmlNode client = xml.selectSingleNode(QStringLiteral("ZYL/Client"));
     if (!client.isNull() && client.getAttribute(QStringLiteral("PrevSession")) == QLatin1String("1")) {
         conn.Disconnect(kAppCode, false);
         client.setAttribute(QStringLiteral("PrevSession"), QStringLiteral("0"));
+        changed = true;
     }
     bool consoleRuns = false;
     if (zyl::RemoteBus::instance().isConnected()) consoleRuns = zyl::RemoteBus::instance().nameHasOwner(QStringLiteral("zyl.AdminConsole"));
@@ -329,8 +338,9 @@ void MainFrame::CheckPrevSession(clsConnWrapper2& conn) {
     if (!consoleRuns && !admin.isNull() && admin.getAttribute(QStringLiteral("PrevSession")) == QLatin1String("1")) {
         conn.Disconnect(kAppCode, false);
         admin.setAttribute(QStringLiteral("PrevSession"), QStringLiteral("0"));
+        changed = true;
     }
-    xml.saveFile(sessionFilePath());
+    if (changed) xml.saveFile(sessionFilePath());
 }
 
 void MainFrame::ReadConnectionDetails(clsConnWrapper2& conn) {

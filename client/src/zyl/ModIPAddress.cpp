@@ -49,6 +49,9 @@ QString GetLocalIPAddress(const QString& hostName) {
 // The save is tried at most twice: once, and once more after the read-only bit was cleared.
 // When access is refused although the file is not read-only, a second try cannot succeed,
 // and the step ends with the critical-error box at once.
+// A file that already holds the address is not saved again: the save would write the same
+// file, and a file written whole is synced to the disk, which cost 5 to 20 ms of every start on
+// a busy machine. (So a read-only file that already holds the address stays read-only.)
 void SetIPAddress() {
     try {
         const QString path = modEnvironment::GetFolderPath(QStringLiteral("CONFIG_DIR")) + QStringLiteral("ClientConfig.xml");
@@ -56,7 +59,9 @@ void SetIPAddress() {
         if (!document.load(path)) return;
         zyl::XmlNode address = document.selectSingleNode(QStringLiteral("//ClientConfig/CLIENT_IP"));
         if (address.isNull()) zyl::vbRaise(zyl::err::ObjectVariableNotSet);
-        address.setText(GetLocalIPAddress());
+        const QString local = GetLocalIPAddress();
+        if (address.text() == local) return;
+        address.setText(local);
         // A file written whole is a new file renamed over the old one, which a folder the user
         // may write lets through even when the file itself is read-only; a read-only file is
         // refused here as the save of old refused it, so RemoveReadOnly decides.

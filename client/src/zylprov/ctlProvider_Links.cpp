@@ -92,10 +92,18 @@ void ctlProvider::AddToBuffer(zyl::Collection& buffer, const QString& key, const
 // A part without approved suppliers opens the dialog with the row of column names only, so
 // its first supplier can be added (the original failed on the missing list and opened no
 // dialog at all).
+// Without a current manufacturer row (none clicked yet, or the rows read anew since) the
+// command says which row it needs and ends; the original read the row -1 and ended in the
+// critical-error box 381, as its tool stays enabled while the grid has rows.
 void ctlProvider::UpdateItemManufSupplierLink() {
-    zyl::setMousePointer(11);
     const zyl::FlexGridModel* g = fgManufacturer()->model();
     const int row = g->Row();
+    if (row < g->FixedRows() || row >= g->Rows()) {
+        zyl::MsgBox(QStringLiteral("Choose the manufacturer part whose approved suppliers you want to change."),
+                    zyl::vb::Information | zyl::vb::OKOnly, resString(QStringLiteral("LBL_DLG_ITEM_MANUFACTURER_SUPPLIER")));
+        return;
+    }
+    zyl::setMousePointer(11);
     zyl::VbArray link = zyl::VbArray::make2(0, 1, 0, 3);
     link.set(0, 0, QStringLiteral("ITEM_SUPPLIERS.MANUF_ID"));
     link.set(1, 0, g->TextMatrix(row, g->ColIndex(QStringLiteral("MANUFACTURERS.FIRM_ID"))));

@@ -441,6 +441,10 @@ QString ctlMainPane::getValueFromMainTreeByKey(const QString& AttrName, QString&
     return text;
 }
 
+bool ctlMainPane::hasTreeField(const QString& AttrName) const {
+    return m_grid && m_grid->model()->ColIndex(qualified(AttrName)) >= 0;
+}
+
 QString ctlMainPane::getRootValueFromMainTreeByKey(const QString& AttrName, QString& Retval) {
     if (isEmptyTree())
         return QString();

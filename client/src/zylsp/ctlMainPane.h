@@ -109,6 +109,9 @@ public:
     // ---- Lookups -----------------------------------------------------------------------
     Q_INVOKABLE QVariant getValuesFromTree(const QVariant& arrFields, qint32 iRow = 0);
     Q_INVOKABLE QString getValueFromMainTreeByKey(const QString& AttrName, QString& Retval);
+    // Whether the tree has a column for the field (a name without "." is a field of the
+    // workspace's object), so a caller can leave a field that only some trees have unread.
+    bool hasTreeField(const QString& AttrName) const;
     Q_INVOKABLE QString getRootValueFromMainTreeByKey(const QString& AttrName, QString& Retval);
     Q_INVOKABLE QVariant getCollectionValuesFromTreeByKey(const QString& AttrName, QString& Retval);
     QVariant collSelectedObjects();

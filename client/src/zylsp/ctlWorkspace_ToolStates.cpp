@@ -291,8 +291,12 @@ void ctlWorkspace::enableByAuthorization(const QString& strBar, const QString& s
                 }
             });
             toolStatement(place, [&] { adjusted = adjustStatusForTools(status); });
+            // Only item trees have an item class: in the others the column does not exist and
+            // the class is empty, as reading it would give (and log as a missing column at every
+            // change of selection).
             toolStatement(place, [&] {
-                itemClass = m_mainPane->getValueFromMainTreeByKey(QStringLiteral("ITEM_CLASS"), scratch);
+                if (m_mainPane->hasTreeField(QStringLiteral("ITEM_CLASS")))
+                    itemClass = m_mainPane->getValueFromMainTreeByKey(QStringLiteral("ITEM_CLASS"), scratch);
             });
             cbars->ToggleState(bars, m_vActionState, strState, status, parentStatus, adjusted, itemClass, parentStatus,
                                SpaceObject(), UserType(), m_strSpaceMode, stateColumn, authColumn, tools, TPProject());
@@ -322,9 +326,12 @@ QString ctlWorkspace::getToolBarNames() {
     return names;
 }
 
-// A released generic item is authorized as an obsolete one.
+// A released generic item is authorized as an obsolete one. A tree without the GENERIC column
+// (none of the shipped item templates shows it) reads as not generic, as reading it would give,
+// without a missing-column line in the log at every change of selection.
 QString ctlWorkspace::adjustStatusForTools(const QString& strStatus) {
-    if (SpaceObject() == QLatin1String("ITEM") && strStatus == QLatin1String("RELEASED")) {
+    if (SpaceObject() == QLatin1String("ITEM") && strStatus == QLatin1String("RELEASED") &&
+        m_mainPane->hasTreeField(QStringLiteral("GENERIC"))) {
         QString scratch;
         if (m_mainPane->getValueFromMainTreeByKey(QStringLiteral("GENERIC"), scratch) == QLatin1String("Yes"))
             return QStringLiteral("OBSOLETE");
@@ -425,10 +432,19 @@ void ctlWorkspace::setToolVisibilityByHost() {
         const char* option;
         bool negate;
     };
+    // The table names tools of every workspace type ("ID_Create_Hard_Copy" is a document
+    // tool, "ID_Modeler" is on no shipped bar): a tool the bars do not hold is passed over,
+    // logged at debug level. Any other failure is a warning.
     const auto apply = [&](const HostTool& rule) {
         try {
             const bool option = zyl::CBool(hostValue(rule.option));
             stateTool(bars, QString::fromLatin1(rule.tool))->setVisible(rule.negate ? !option : option);
+        } catch (const zyl::VbError& e) {
+            if (e.number() == zyl::err::ToolNotFound) {
+                qCDebug(zyl::lcWorkspace()).noquote() << "Workspace:setToolVisibilityByHost: no tool" << rule.tool << "on the bars";
+                return;
+            }
+            zyl::logSkippedStep(zyl::lcWorkspace(), "Workspace:setToolVisibilityByHost", QString::fromLatin1(rule.tool), e);
         } catch (...) {
             zyl::logSkippedStep(zyl::lcWorkspace(), "Workspace:setToolVisibilityByHost", QString::fromLatin1(rule.tool));
         }

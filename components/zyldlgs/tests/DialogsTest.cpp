@@ -141,7 +141,7 @@ TEST_F(DialogsTest, OpenListsTheStoredWorkspacesAndGivesTheTypeOfTheExtension) {
     const QString store = folder("APP_DATA_ROOT_DIR") + "store/workspaces/";
     QDir().mkpath(store);
     zyltest::writeFile(store + "Plan.zylitms", "<SPACE/>");
-    zyltest::writeFile(store + "R&D.ZYLITMC", "<SPACE/>");
+    zyltest::writeFile(store + "R&D.ZYLITMC", "<SPACE><SPACE_TYPE>COLLECTION</SPACE_TYPE></SPACE>");
     zyltest::writeFile(store + "notes.txt", "not a workspace");
     zyltest::whenModalShown([](QDialog* dialog) {
         auto* list = dialog->findChild<QListWidget*>("lstWorkspaces");
@@ -151,8 +151,10 @@ TEST_F(DialogsTest, OpenListsTheStoredWorkspacesAndGivesTheTypeOfTheExtension) {
         pressOk(dialog);
     });
     ASSERT_TRUE(m_dialogs.ShowOpen());
+    // The stored document goes with the name: a workspace of an earlier session has no cached copy.
     EXPECT_EQ(m_dialogs.xmlResult(), "<ZYL_WORKSPACE_INFO><TYPE>ITEM_COLLECTION</TYPE><FILENAME>R&amp;D.ZYLITMC"
-                                     "</FILENAME></ZYL_WORKSPACE_INFO>");
+                                     "</FILENAME><CONST_XML_FILE_STRING><SPACE><SPACE_TYPE>COLLECTION</SPACE_TYPE></SPACE>"
+                                     "</CONST_XML_FILE_STRING></ZYL_WORKSPACE_INFO>");
     EXPECT_EQ(zyl::vbText(zyl::GetProperty(&m_dialogs, "WorkspaceType")), "ITEM_COLLECTION");
 }
 

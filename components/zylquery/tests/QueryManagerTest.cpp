@@ -25,12 +25,14 @@
 #include <QFile>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMap>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -124,11 +126,13 @@ TEST_F(QueryManagerTest, TheCriteriaConstructorPresetsTypeAndConditions) {
     auto* objects = child<QComboBox>("cboObject");
     ASSERT_NE(objects, nullptr);
     ASSERT_EQ(objects->count(), 1);
-    EXPECT_EQ(objects->itemText(0), "ITEM");
+    // Shown by its caption, its identifier behind it.
+    EXPECT_EQ(objects->itemText(0), "Item");
+    EXPECT_EQ(objects->itemData(0).toString(), "ITEM");
     EXPECT_EQ(m_manager->conditions(), (QList<QmCondition>{{"ITEM.ITEM_CLASS", "EQU", "5,", "Tool"}}));
     auto* list = child<QListWidget>("lstConditions");
     ASSERT_EQ(list->count(), 1);
-    EXPECT_EQ(list->item(0)->text(), "ITEM.ITEM_CLASS is Tool");
+    EXPECT_EQ(list->item(0)->text(), "Class is Tool");
     EXPECT_TRUE(m_manager->window()->isModal());
     EXPECT_TRUE(m_manager->Visible());
     EXPECT_NE(m_manager->hWnd(), 0);
@@ -310,6 +314,24 @@ TEST_F(QueryManagerTest, ResultActionSwitchesAreSetByKey) {
     EXPECT_FALSE(zyl::CBool(zyl::CallByName(results, QStringLiteral("ActionSwitch"), {QStringLiteral("CopyObject")})));
     EXPECT_FALSE(zyl::CBool(zyl::CallByName(results, QStringLiteral("ActionSwitch"), {QStringLiteral("ID_RedlineFile")})));
     EXPECT_THROW(zyl::CallByName(results, QStringLiteral("SetActionSwitch"), {QStringLiteral("Nope"), true}), zyl::VbError);
+}
+
+// Typing a value and Enter adds the condition; the window stays open for the next one and the
+// search (Enter pressed OK, the window's default button, and ended the search window).
+TEST_F(QueryManagerTest, EnterInTheValueAddsTheConditionAndKeepsTheWindowOpen) {
+    zyl::CallByName(criteria(), QStringLiteral("SelectObject"), {QStringLiteral("ITEM"), true});
+    m_manager->Show(QStringLiteral("BP"));
+    QSignalSpy actions(m_manager.get(), SIGNAL(QueryAction(int)));
+    auto* value = child<QLineEdit>("txtValue");
+    ASSERT_NE(value, nullptr);
+    value->setFocus();
+    QTest::keyClicks(value, QStringLiteral("P-1*"));
+    QTest::keyClick(value, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(m_manager->Visible());
+    EXPECT_TRUE(actions.isEmpty()) << "the window did not close";
+    EXPECT_EQ(m_manager->conditions().size(), 1);
+    EXPECT_TRUE(value->text().isEmpty()) << "the field is ready for the next value";
 }
 
 TEST_F(QueryManagerTest, TheWindowAsTheUserSeesIt) {

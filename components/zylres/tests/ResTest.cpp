@@ -144,6 +144,52 @@ TEST_F(ResTest, PicturesAndArrays) {
     EXPECT_EQ(errorOf([&] { m_res.iResaultArray(QStringLiteral("ARR_NONE")); }), 326);
 }
 
+// A picture is read in the format its file name ends in; a name that names no format, or the
+// wrong one, is read by its content.
+TEST_F(ResTest, PicturesAreReadWhateverTheirFileNameSays) {
+    struct Case {
+        const char* id;
+        const char* file;
+        const char* format;  // the format the file is written in
+    };
+    const Case cases[] = {
+        {"BMP_PNG", "a.png", "PNG"},
+        {"BMP_BMP", "b.bmp", "BMP"},
+        {"BMP_UPPER", "c.PNG", "PNG"},
+        {"BMP_MISNAMED", "d.png", "BMP"},
+        {"BMP_NO_SUFFIX", "e", "PNG"},
+    };
+    QByteArray xml = "<RESOURCES>";
+    for (const Case& c : cases) {
+        QImage image(5, 2, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        ASSERT_TRUE(image.save(m_dir.filePath(QString::fromLatin1(c.file)), c.format)) << c.file;
+        xml += QByteArray("<PICTURE ID=\"") + c.id + "\" FILE=\"" + c.file + "\"/>";
+    }
+    const QString path = m_dir.filePath(QStringLiteral("pictures.xml"));
+    zyltest::writeFile(path, xml + "</RESOURCES>");
+    m_res.LoadResFile(path);
+    for (const Case& c : cases) {
+        const QPixmap picture = m_res.ipicResBitmap(QString::fromLatin1(c.id)).value<QPixmap>();
+        EXPECT_EQ(picture.size(), QSize(5, 2)) << c.file;
+    }
+}
+
+// Every component reads the same file: each version of it is parsed once, and a file written
+// anew since the last reading (here with the same size) is read again.
+TEST_F(ResTest, AFileWrittenAnewIsReadAgain) {
+    zylres::Res second;
+    second.LoadResFile(m_path);
+    EXPECT_EQ(second.strResString(QStringLiteral("LBL_APP_NAME")), "ZYL Client");
+    zyltest::writeFile(m_path, QByteArray(kResources).replace("ZYL Client", "ZYL Klient"));
+    zylres::Res third;
+    third.LoadResFile(m_path);
+    EXPECT_EQ(third.strResString(QStringLiteral("LBL_APP_NAME")), "ZYL Klient");
+    EXPECT_EQ(m_res.strResString(QStringLiteral("LBL_APP_NAME")), "ZYL Client") << "a table read before stays";
+    QFile::remove(m_path);
+    EXPECT_EQ(errorOf([&] { third.LoadResFile(m_path); }), zyl::err::FileNotFound) << "a file gone is not answered from memory";
+}
+
 TEST_F(ResTest, AFileThatCannotBeReadIsRefusedAndWhatWasHeldStays) {
     struct Case {
         const char* name;

@@ -131,9 +131,10 @@ bool clsPrint::printOneGrid(GridReport kind, QObject* objGrid, const QString& st
         report->Controls(QStringLiteral("lblPageHeader")).setCaption(strPageHeader + modGeneral::GetProjectHeaderText());
         report->Controls(QStringLiteral("lblPageFooter")).setCaption(strPageFooter);
         report->Controls(QStringLiteral("lblReportFooter")).setCaption(strReportFooter);
+        // The orientation first: the columns are fitted to the width of the page it gives.
+        report->setOrientation(GetPrintOrientation());
         if (kind == GridReport::Picture) static_cast<rptGrid&>(*report).setGrid(objGrid);
         else static_cast<rptGridContents&>(*report).setGrid(objGrid);
-        report->setOrientation(GetPrintOrientation());
         report->Run();
         if (kind == GridReport::Picture) zyl::ReportPreview::showReport(report, false);
         else showPreview(report, "clsPrint:printGridContents");

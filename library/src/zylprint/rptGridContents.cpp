@@ -73,6 +73,21 @@ void rptGridContents::layOutColumns() {
     for (int c = 0; c < grid.Cols(); ++c)
         if (!grid.ColHidden(c)) ++visible;
 
+    // The columns fit the page: when the visible columns at their grid widths (the last at its
+    // own, before its rule widens it) and the gaps between them run past the print width, every
+    // width is scaled down alike. The layout of the system took the grid's widths as they were,
+    // so a structure with a few more columns printed its right-hand columns past the paper's
+    // edge, cut to a sliver that wrapped each value one letter a line, or not at all.
+    double scale = 1.0;
+    {
+        int widths = 0;
+        for (int c = 0; c < grid.Cols(); ++c)
+            if (!grid.ColHidden(c)) widths += grid.ColWidth(c);
+        const int room = PrintWidth() - start - kGridColumnGap * std::max(0, visible - 1);
+        if (widths > 0 && room > 0 && widths > room) scale = double(room) / widths;
+    }
+    const auto fitted = [&](int c, int k) { return int(columnWidth(grid, c, k, visible) * scale); };
+
     int x = start;
     int k = 0;
     for (int c = 0; c < grid.Cols(); ++c) {
@@ -89,7 +104,7 @@ void rptGridContents::layOutColumns() {
         label.setForeColor(master.ForeColor());
         label.setMultiLine(master.MultiLine());
         label.setWordWrap(master.WordWrap());
-        label.setWidth(columnWidth(grid, c, k, visible));
+        label.setWidth(fitted(c, k));
         label.setTag(c);
         label.setVerticalAlignment(master.VerticalAlignment());
         label.setCaption(grid.displayText(0, c));
@@ -123,7 +138,7 @@ void rptGridContents::layOutColumns() {
         field.setBackColor(master.BackColor());
         field.setForeColor(master.ForeColor());
         dressField(field, master);
-        field.setWidth(columnWidth(grid, c, k, visible));
+        field.setWidth(fitted(c, k));
         field.setTag(c);
         addField(field.Name());
         field.setDataField(field.Name());

@@ -48,6 +48,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString kDataDir = QStringLiteral(ZYL_TEST_SOURCE_DIR "/../../../data/KvoPLM/config/");
@@ -339,6 +341,28 @@ TEST_F(MainProgramTest, CheckPrevSessionResetsTheFlagsOfACrashedRun) {
     frame.CheckPrevSession(conn);
     EXPECT_EQ(sessionFlag("Client"), "0");
     EXPECT_EQ(sessionFlag("Admin"), "0");
+}
+
+// Flags that stay as they are leave the file as it is (not written anew): a clean start's check,
+// and a second "1" after the login's.
+TEST_F(MainProgramTest, SessionFlagsThatDoNotChangeAreNotWrittenAgain) {
+    const auto inode = [] {
+        struct stat st {};
+        return ::stat(QFile::encodeName(MainFrame::sessionFilePath()).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    zyltest::writeFile(MainFrame::sessionFilePath(), "<ZYL><Client PrevSession=\"0\"/><Admin PrevSession=\"0\"/></ZYL>");
+    MainFrame frame;
+    clsConnWrapper2 conn;
+    ino_t before = inode();
+    frame.CheckPrevSession(conn);
+    EXPECT_EQ(inode(), before) << "the check cleared nothing";
+    frame.SetPrevSession("1");
+    EXPECT_TRUE(frame.GetPrevSession());
+    before = inode();
+    frame.SetPrevSession("1");
+    EXPECT_EQ(inode(), before) << "the flag held 1 already";
+    frame.SetPrevSession("0");
+    EXPECT_FALSE(frame.GetPrevSession());
 }
 
 // Bad session-flags files: the flag operations do nothing, and SetPrevSession writes a fresh

@@ -86,6 +86,24 @@ TEST_F(IPAddressTest, TheFirstAddressOfTheLookupIsWrittenAndTheRestKept) {
     EXPECT_TRUE(boxes().isEmpty());
 }
 
+// A file that holds the address already is left as it is: not written again, read-only or not.
+TEST_F(IPAddressTest, AFileThatHoldsTheAddressIsNotWrittenAgain) {
+    QByteArray current = kConfig;
+    current.replace("10.9.8.7", expectedAddress().toUtf8());
+    zyltest::writeFile(configFile(), current);
+    ASSERT_EQ(::chmod(QFile::encodeName(configFile()).constData(), 0440), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(configFile()).constData(), &before), 0);
+    ModIPAddress::SetIPAddress();
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(configFile()).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the file was written anew";
+    EXPECT_EQ(modeOf(configFile()), 0440);
+    EXPECT_EQ(zyltest::readFile(configFile()), current);
+    EXPECT_TRUE(boxes().isEmpty());
+    ::chmod(QFile::encodeName(configFile()).constData(), 0640);
+}
+
 TEST_F(IPAddressTest, AFailedLookupShowsItsMessageOnceAndGivesNothing) {
     EXPECT_EQ(ModIPAddress::GetLocalIPAddress(""), "");
     ASSERT_EQ(boxes().size(), 1);

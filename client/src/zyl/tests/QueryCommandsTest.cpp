@@ -217,7 +217,7 @@ TEST_F(QueryCommandsTest, TheMainWindowOpensASavedQuery) {
     auto* conditions = queryWindow()->findChild<QListWidget*>(QStringLiteral("lstConditions"));
     ASSERT_NE(conditions, nullptr);
     ASSERT_EQ(conditions->count(), 1);
-    EXPECT_EQ(conditions->item(0)->text(), "ITEM.ITEM_KEY is P-1*");
+    EXPECT_EQ(conditions->item(0)->text(), "Item is P-1*");  // the field by its caption
     EXPECT_TRUE(zyltest::scriptedDialogs().records().isEmpty());
     EXPECT_FALSE(QGuiApplication::overrideCursor());
 }

@@ -1690,6 +1690,20 @@ TEST_F(ProviderCommandsTest, ApprovedSuppliersOfAManufacturerPartAreEditedAndSen
     EXPECT_TRUE(boxes().isEmpty()) << boxTexts().join('|').toStdString();
 }
 
+// Approved suppliers with no current manufacturer row (the rows read, none clicked): the user
+// is told which row the command needs, no dialog opens and nothing is sent (the row -1 ended
+// in the critical-error box 381).
+TEST_F(ProviderCommandsTest, ApprovedSuppliersWithoutAManufacturerRowSaysWhichRowItNeeds) {
+    loadedTab();
+    m_tab->fgManufacturer()->model()->setRow(-1);
+    m_comm->requests.clear();
+    m_tab->ButtonOperation(QStringLiteral("UpdateItemManufSupplierLink"));
+    ASSERT_EQ(boxes().size(), 1) << boxTexts().join('|').toStdString();
+    EXPECT_TRUE(boxes().first().text.contains(QStringLiteral("manufacturer part"))) << boxTexts().join('|').toStdString();
+    EXPECT_TRUE(m_comm->methods().isEmpty()) << m_comm->methods().join(',').toStdString();
+    EXPECT_EQ(m_tab->objDialog(), nullptr);
+}
+
 TEST_F(ProviderCommandsTest, TheStepsRequestAndTheServersAnswer) {
     loadedTab();
     // Steps holding two requests: their documents run together, escaped once, in a

@@ -558,12 +558,13 @@ TEST_F(PropPaneTest, TheShippedItemTemplateHasItsTabsAndItsTrace) {
     }
 }
 
-// Every shipped template names the trace class and has tabs the container builds.
+// Every shipped template names the trace class and has tabs the container builds (the item
+// collection its attributes and its providers).
 TEST_F(PropPaneTest, EveryShippedTemplateHasItsTabsAndTheTraceClass) {
     const struct {
         const char* type;
         int tabs;
-    } cases[] = {{"ITEM_STRUCTURE", 3},     {"ITEM_COLLECTION", 1},   {"DOC_STRUCTURE", 2},  {"DOC_COLLECTION", 2},
+    } cases[] = {{"ITEM_STRUCTURE", 3},     {"ITEM_COLLECTION", 2},   {"DOC_STRUCTURE", 2},  {"DOC_COLLECTION", 2},
                  {"FOLDER_STRUCTURE", 1},   {"FOLDER_COLLECTION", 1}, {"EO_STRUCTURE", 1},   {"EO_COLLECTION", 1},
                  {"FORMULA_COLLECTION", 1}, {"MATERIAL_COLLECTION", 1}, {"MULTI_OBJECT_TREE", 1}};
     for (const auto& c : cases) {

@@ -892,7 +892,12 @@ TEST_F(WorkspaceCommandsTest, RevisionFilterLookAndToolsByHostOptions) {
 
     CmdOptionsHost options(m_host.get());
     m_ws->setHost(&options);
-    m_ws->setToolVisibilityByHost();
+    {
+        // The item bars hold neither "ID_Create_Hard_Copy" nor "ID_Modeler": passed over quietly.
+        zyltest::LogCapture log;
+        m_ws->setToolVisibilityByHost();
+        EXPECT_TRUE(log.linesWith(QStringLiteral("setToolVisibilityByHost")).isEmpty()) << log.lines().join('\n').toStdString();
+    }
     for (const char* id : {"ID_Selective_checkOut", "ID_Selective_checkOutMajor", "ID_AuthorizeTo", "ID_TopDownLoad"})
         EXPECT_TRUE(tool(id)->Visible()) << id;
     options.SelectiveCheckOut = false;
@@ -934,7 +939,12 @@ TEST_F(WorkspaceCommandsTest, MultiObjectTreeBarsByRow) {
     ASSERT_GT(itemBars->allTools()->Count(), 100);
     EXPECT_EQ(docBars->allTools()->Count(), 0);
     m_ws->loadActionStates();
-    m_ws->ToggleMainState(QStringLiteral("ROW_SELECTED"));
+    {
+        // A tree without an item-class column: the class is empty, and not read (no log line).
+        zyltest::LogCapture log;
+        m_ws->ToggleMainState(QStringLiteral("ROW_SELECTED"));
+        EXPECT_TRUE(log.linesWith(QStringLiteral("ITEM_CLASS")).isEmpty()) << log.lines().join('\n').toStdString();
+    }
     EXPECT_TRUE(itemBars->allTools()->tool(QStringLiteral("ID_Display"))->Enabled());
 
     zyl::FlexGridModel* g = m_ws->mainPane()->TreeExplorer()->model();

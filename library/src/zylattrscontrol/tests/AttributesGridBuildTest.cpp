@@ -219,7 +219,7 @@ TEST_F(AttributesGridBuildTest, UnknownTypeOrMissingSettingsEndInAnErrorAndAnEmp
     clsAttributesGrid engine;
     engine.setBuffer(bufferWith(m_uiDef));
     zyl::XmlDocument settings = attrsSettings();
-    for (const char* type : {"NO_SUCH_TYPE", "FILE"}) {
+    for (const char* type : {"NO_SUCH_TYPE", "MARKUP_FILE"}) {
         m_grid.setRows(5);
         const zyl::VbError error = zyltest::raisedError([&] {
             engine.LoadObjectGrid(m_grid, settings, QLatin1String(type), 2, QStringLiteral("UI_ENABLED_UPDATE"), false);

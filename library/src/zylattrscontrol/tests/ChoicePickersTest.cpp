@@ -128,10 +128,10 @@ TEST_F(ChoicePickersTest, TheItemPickerThroughTheQueryManagerWritesTheChosenKey)
     EXPECT_TRUE(window->isModal());
     auto* objects = window->findChild<QComboBox*>(QStringLiteral("cboObject"));
     ASSERT_EQ(objects->count(), 1);
-    EXPECT_EQ(objects->itemText(0), "ITEM");
+    EXPECT_EQ(objects->itemText(0), "Item");  // by its caption
     auto* conditions = window->findChild<QListWidget*>(QStringLiteral("lstConditions"));
     ASSERT_EQ(conditions->count(), 1);
-    EXPECT_EQ(conditions->item(0)->text(), "ITEM.ITEM_CLASS is Tool");
+    EXPECT_EQ(conditions->item(0)->text(), "Class is Tool");
 
     window->findChild<QPushButton*>(QStringLiteral("cmdClear"))->click();
     auto* field = window->findChild<QComboBox*>(QStringLiteral("cboField"));

@@ -92,6 +92,34 @@ TEST(GridColumnsTest, ColumnsFollowTheBarcodeTheVisibleColumnsAndEachReportsWidt
     }
 }
 
+// Columns wider together than the page are narrowed alike, so that every column prints on
+// the paper (a structure of eight columns of a workspace ran some 4,000 twips past its edge).
+TEST(GridColumnsTest, ColumnsTooWideForThePageAreNarrowedAlikeToFitIt) {
+    for (const bool structure : {false, true}) {
+        auto grid = makeGrid({"H0", "H1", "H2", "H3", "H4"}, {{"a", "b", "c", "d", "e"}});
+        for (int col = 0; col < 5; ++col) grid->setColWidth(col, 3000);
+        std::unique_ptr<zylprint::rptGridContents> report;
+        if (structure) report = std::make_unique<zylprint::rptGridStructure>();
+        else report = std::make_unique<zylprint::rptGridContents>();
+        report->LoadLayout(folder("REPORTS_DIR") + QStringLiteral("printGridContents.rpx"));
+        report->setGrid(grid.get());
+        QList<int> lefts, widths;
+        for (const auto& control : report->Sections(QStringLiteral("Detail")).controls())
+            if (control->Name().startsWith(QLatin1String("Field"))) {
+                lefts << control->Left();
+                widths << control->Width();
+            }
+        ASSERT_EQ(widths.size(), 5) << structure;
+        const int narrowed = widths.first();
+        EXPECT_LT(narrowed, 3000) << structure;
+        for (int i = 1; i < 4; ++i) EXPECT_EQ(widths[i], narrowed) << structure;
+        for (int i = 1; i < 5; ++i) EXPECT_EQ(lefts[i], lefts[i - 1] + narrowed + 144) << structure;
+        // Every column starts on the paper, and the narrowed columns fill its width.
+        EXPECT_LE(lefts.last() + narrowed, report->PrintWidth()) << structure;
+        EXPECT_GT(lefts.last() + narrowed, report->PrintWidth() - 10) << structure;
+    }
+}
+
 TEST(GridColumnsTest, AGridWithoutRowsOrColumnsPrintsAReportWithoutThem) {
     zyltest::ScriptedDialogsScope scope;
     clsReportWrapper printer;

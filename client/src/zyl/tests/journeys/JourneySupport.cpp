@@ -39,6 +39,8 @@
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTableWidget>
+#include <QContextMenuEvent>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -1059,6 +1061,97 @@ void Journey::closeProgram() {
     EXPECT_TRUE(close.isAccepted()) << "the main window closes at the end of the journey";
     if (MainFrame* main = frame()) main->releaseWorkspacesMgr();
     settle();
+}
+
+
+// ---- More helpers (create, print, files, queries, providers) -------------------------------
+
+QList<QMap<QString, QString>> linkedRows(const pdmtest::TestServer& server, const QString& parentType,
+                                         const QList<QPair<QString, QString>>& keys, const QString& link,
+                                         const QStringList& fields) {
+    const QString admin = server.login(QStringLiteral("admin"), QStringLiteral("admin-pw"));
+    QByteArray objects = "<OBJECTS><SELECT_FIELDS ID=\"\" TYPE=\"SELECT_FIELDS\">";
+    for (const QString& field : fields) objects += "<" + field.toUtf8() + "></" + field.toUtf8() + ">";
+    objects += "</SELECT_FIELDS><IN_OBJECT ID=\"" + pdmtest::xmlEscape(parentType) + "\" TYPE=\"\">";
+    for (const auto& [name, value] : keys)
+        objects += "<" + name.toUtf8() + ">" + pdmtest::xmlEscape(value) + "</" + name.toUtf8() + ">";
+    objects += "</IN_OBJECT><LINK1 ID=\"" + pdmtest::xmlEscape(link) + "\"></LINK1></OBJECTS>";
+    const QByteArray reply =
+        server.call(pdmtest::request(pdmtest::sessionInfo(admin), QStringLiteral("SelkoQueryLinks"), objects));
+    QList<QMap<QString, QString>> rows;
+    QXmlStreamReader xml(reply);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.qualifiedName() != QLatin1String("z:row")) continue;
+        QMap<QString, QString> row;
+        for (const QString& field : fields) row.insert(field, xml.attributes().value(field).toString());
+        rows << row;
+    }
+    return rows;
+}
+
+QWidget* shownWindow(const QString& objectName) {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->objectName() == objectName) return window;
+    }
+    return nullptr;
+}
+
+int tableColumn(QTableWidget* table, const QString& header) {
+    for (int col = 0; table && col < table->columnCount(); ++col) {
+        const QTableWidgetItem* item = table->horizontalHeaderItem(col);
+        if (item && plainCaption(item->text()) == header) return col;
+    }
+    return -1;
+}
+
+bool editTableCell(QTableWidget* table, int row, int column, const QString& text) {
+    if (!table || row < 0 || column < 0) return false;
+    QTableWidgetItem* item = table->item(row, column);
+    if (!item) return false;
+    table->scrollToItem(item);
+    const QPoint at = table->visualItemRect(item).center();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    settle();
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    if (!editor || !table->isAncestorOf(editor)) return false;
+    editor->selectAll();
+    if (text.isEmpty()) QTest::keyClick(editor, Qt::Key_Delete);
+    else QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    settle();
+    return true;
+}
+
+bool chooseFromContextMenu(QWidget* widget, const QPoint& at, const QString& caption) {
+    auto chosen = std::make_shared<bool>(false);
+    auto shown = std::make_shared<bool>(false);
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&poll, chosen, shown, caption] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible()) return;
+        poll.stop();
+        *shown = true;
+        for (QAction* action : menu->actions()) {
+            if (action->isVisible() && action->isEnabled() && plainCaption(action->text()) == caption) {
+                menu->setActiveAction(action);
+                QTest::keyClick(menu, Qt::Key_Return);
+                *chosen = true;
+                return;
+            }
+        }
+        menu->close();
+    });
+    poll.start();
+    QTest::mouseClick(widget, Qt::RightButton, Qt::NoModifier, at);
+    // A widget that opens its menu on the context-menu event (not on the mouse press alone).
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
+    if (!*shown) QApplication::sendEvent(widget, &event);
+    waitFor([&] { return *shown; }, 2000);
+    poll.stop();
+    settle();
+    return *chosen;
 }
 
 // ---- Parts played by other programs; the server stopped and started again ------------------

@@ -58,10 +58,12 @@
 class FrmMain;
 class MainFrame;
 class QAction;
+class QPoint;
 class QDialog;
 class QMdiSubWindow;
 class QMenu;
 class QTabBar;
+class QTableWidget;
 class QTimer;
 class QWidget;
 
@@ -366,5 +368,26 @@ private:
     QString m_step;
     bool m_started = false;
 };
+
+
+// ---- More helpers (create, print, files, queries, providers) -------------------------------
+
+// The rows linked to one object on the server ("SelkoQueryLinks" over the link type `link`),
+// each row its `fields` by name; read with an administrator's session of its own.
+QList<QMap<QString, QString>> linkedRows(const pdmtest::TestServer& server, const QString& parentType,
+                                         const QList<QPair<QString, QString>>& keys, const QString& link,
+                                         const QStringList& fields);
+// The shown top-level window of that object name (a preview, the query manager); null when none.
+QWidget* shownWindow(const QString& objectName);
+// The user edits a cell of a table (the links dialog's find number, quantity): a double click
+// opens the editor, the text replaces the old one, Enter ends the edit. False when no editor
+// opened.
+bool editTableCell(QTableWidget* table, int row, int column, const QString& text);
+// The column of a table by its header text; -1 when none.
+int tableColumn(QTableWidget* table, const QString& header);
+// A right click at `at` inside `widget` opens a context menu; the entry `caption` of the
+// menu that pops up is chosen (by the keys, as the user does). False when no menu showed or
+// it had no such entry, enabled (the menu is then closed).
+bool chooseFromContextMenu(QWidget* widget, const QPoint& at, const QString& caption);
 
 }  // namespace journeys
