@@ -22,6 +22,9 @@ KINDS = {
     "A": ((0, 0, 1, 0), True),    # one selected row, authorized
     "AM": ((0, 0, 1, 1), True),   # one or more rows, authorized
     "AE": ((1, 0, 1, 0), True),   # also in an empty workspace, authorized
+    # Never offered: commands with nothing to do in this client (they end at once); disabled in
+    # every state rather than clicked without an answer.
+    "AN": ((0, 0, 0, 0), True),
 }
 ALL = {"ITEM", "DOC", "FOLDER", "EO", "FORMULA", "MATERIAL"}
 STRUCT = {"ITEM", "DOC", "FOLDER", "EO"}
@@ -132,10 +135,10 @@ cmd("ID_Lnk_Manufacturer", "LinkSourceAsManufacturer", "Link the source as &manu
 cmd("ID_Lnk_SubContractor", "LinkSourceAsSubContractor", "Link the source as su&bcontractor", "A", "LINK_BUSINESS_PARTNER", types={"ITEM"})
 # Sending
 cmd("ID_Send_To_ERP", "SendToERP", "Send to &ERP", "AM", "SEND2ERP", types={"ITEM", "MATERIAL", "FORMULA"})
-cmd("ID_Send_To_TP", "SendToTP", "Send to the &project", "AM", "SEND2TP", types={"ITEM"})
+cmd("ID_Send_To_TP", "SendToTP", "Send to the &project", "AN", "SEND2TP", types={"ITEM"})
 cmd("ID_SendToIndProjForSelProjItem", "SendToIndProjForSelProjItem", "Send to the project for the project &item", "A", "SEND2TP", types={"ITEM"})
 cmd("ID_SendToIndProjForSelWBS", "SendToIndProjForSelWBS", "Send to the project for the &WBS", "A", "SEND2TP", types={"ITEM"})
-cmd("ID_Send_Generic_Item", "SendGenericItemAndSendToProduction", "Send the generic item to &production", "A", "SEND2PCF", types={"ITEM"})
+cmd("ID_Send_Generic_Item", "SendGenericItemAndSendToProduction", "Send the generic item to &production", "AN", "SEND2PCF", types={"ITEM"})
 cmd("ID_SendGenericStructure", "SendGenericStructure", "Send the generic s&tructure", "A", "SEND2PCF", types={"ITEM"})
 # Files
 cmd("ID_View_File", "ShowViewFileDlg", "&View file...", "R", types={"ITEM", "DOC"})

@@ -85,6 +85,11 @@ void ActiveTool::applyKind() {
         m_menu = std::make_unique<ActiveToolMenu>(m_control);
         m_menu->menu()->setTitle(m_name);
         m_action->setMenu(m_menu->menu());
+        // Opening the menu from a bar is the click on a menu tool: the handlers bring the
+        // menu's entries up to date for the selection before the user sees them (a menu's
+        // action is never triggered, so without this its entries kept the states of the last
+        // time). A menu shown by PopupMenu raises nothing: its caller has set the states.
+        connect(m_menu->menu(), &QMenu::aboutToShow, this, [this] { m_control->menuOpened(this); });
     } else if (m_type != cbars::TypeMenu && m_menu) {
         m_action->setMenu(static_cast<QMenu*>(nullptr));
         m_menu.reset();

@@ -155,11 +155,22 @@ QObject* ActiveToolBars::PopupMenu(const QVariant& tool) {
                      QStringLiteral("Invalid property value: the tool %1 holds no menu").arg(menuTool->ID()));
     }
     ++m_popupsShown;
+    struct Depth {
+        int& depth;
+        explicit Depth(int& d) : depth(d) { ++depth; }
+        ~Depth() { --depth; }
+        Depth(const Depth&) = delete;
+        Depth& operator=(const Depth&) = delete;
+    } depth(m_popupDepth);
     QAction* chosen = menu->exec(QCursor::pos());
     return chosen ? qobject_cast<ActiveTool*>(chosen->parent()) : nullptr;
 }
 
 void ActiveToolBars::toolClicked(ActiveTool* tool) { emit ToolClick(tool); }
+
+void ActiveToolBars::menuOpened(ActiveTool* tool) {
+    if (m_popupDepth == 0) emit ToolClick(tool);
+}
 
 void ActiveToolBars::dropDownPressed(ActiveTool* tool, QToolButton* button) {
     const QPointer<ActiveTool> guard(tool);

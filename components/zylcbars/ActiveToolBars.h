@@ -63,6 +63,9 @@ public:
 
     // From the tools: a click, the arrow of a drop-down button, a combo list closing.
     void toolClicked(ActiveTool* tool);
+    // A menu of a menu tool opened: raised as the tool's click when the user opened it from a
+    // bar, not while PopupMenu shows it (its caller has set the states already).
+    void menuOpened(ActiveTool* tool);
     void dropDownPressed(ActiveTool* tool, QToolButton* button);
     void comboClosedUp(ActiveTool* tool);
     // A tool became (or stopped being) a menu tool: drop-down buttons naming it follow.
@@ -87,6 +90,7 @@ private:
     bool m_redraw = true;
     bool m_visible = true;
     int m_popupsShown = 0;             // PopupMenu calls so far (drop-down fallback)
+    int m_popupDepth = 0;  // PopupMenu calls under way
 };
 
 }  // namespace zylcbars

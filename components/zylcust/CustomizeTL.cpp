@@ -1,5 +1,7 @@
 #include "CustomizeTL.h"
 
+#include "Dialogs.h"
+
 #include "Logging.h"
 #include "clsSharedRes.h"
 
@@ -62,7 +64,13 @@ void CustomizeTL::Apply(const zyl::XmlNode& fields, const QStringList& order, co
 void CustomizeTL::Show(const QString& strXPath, const QString& strTitle) {
     m_changeMade = false;
     const zyl::XmlNode fields = m_document.selectSingleNode(strXPath);
-    if (fields.isNull()) return;
+    // A document without the columns asked for says so, where returning without a word left
+    // the user's click unanswered.
+    if (fields.isNull()) {
+        zyl::MsgBox(QStringLiteral("There are no columns to customize here."), zyl::vb::Information,
+                    strTitle.isEmpty() ? QStringLiteral("Customize columns") : strTitle);
+        return;
+    }
     QDialog dialog;
     dialog.setObjectName(QStringLiteral("frmCustomizeTL"));
     dialog.setWindowTitle(strTitle);

@@ -272,6 +272,12 @@ bool clsDialogs::showNew(bool multiObject) {
         types = new QListWidget(&d.dialog);
         types->setObjectName(QStringLiteral("lstTypes"));
         for (const auto& [label, type] : workspaceTypes()) {
+            // An attached workspace lists the objects attached to a workflow task and opens from
+            // that task, and a multi-object tree has its own command that asks for the roots'
+            // object type: offered here, either could only end in "has no keys".
+            if (type.contains(QLatin1String("ATTACHED"), Qt::CaseInsensitive) ||
+                type.compare(QLatin1String("MULTI_OBJECT_TREE"), Qt::CaseInsensitive) == 0)
+                continue;
             auto* item = new QListWidgetItem(label, types);
             item->setData(Qt::UserRole, type);
         }

@@ -842,6 +842,10 @@ public:
     void addWorkspaceToHost(const QString& document);
     // The root row of the tree is the current row.
     bool isRootRowSelected();
+    // False, after telling the user, when rows are selected and none of them is an object of
+    // the workspace's type (the documents of a folder structure, the items and documents of an
+    // order): the commands on the workspace's objects have nothing to work on in such a row.
+    bool selectionHoldsSpaceObjects(const zyl::Collection& values);
     void selectiveCheckOut(bool major);
     void changeObsolete(bool makeObsolete);
     // ---- Navigation (ctlWorkspace_Navigation.cpp) -----------------------------------------

@@ -247,14 +247,17 @@ void ctlWorkspace::associateKeyword() {
 
 // A keyword selection without a keyword (no "KEYWORD" element, or an empty "ID") sends
 // nothing and says that no keyword is selected: a link to an empty keyword cannot be made.
+// So does a clipboard that holds no keyword selection at all, where the command ended
+// without a word.
 void ctlWorkspace::AssociateSelectedkeyword() {
     zyl::setMousePointer(11);
     try {
         QString payload;
         clsClipboard clipboard;
         zyl::XmlDocument doc;
-        if (clipboard.GetClipboardObjects(payload, QStringLiteral("ZYL_KEYWORD")) && doc.loadXML(payload)) {
-            const zyl::XmlNode keywordNode = doc.selectSingleNode(QStringLiteral("//KEYWORD/@ID"));
+        const bool loaded = clipboard.GetClipboardObjects(payload, QStringLiteral("ZYL_KEYWORD")) && doc.loadXML(payload);
+        {
+            const zyl::XmlNode keywordNode = loaded ? doc.selectSingleNode(QStringLiteral("//KEYWORD/@ID")) : zyl::XmlNode();
             const QString keyword = keywordNode.isNull() ? QString() : keywordNode.text();
             if (keyword.isEmpty()) {
                 zyl::setMousePointer(0);

@@ -99,6 +99,11 @@ void ctlWorkspace::updateRevisionInKeys(const QVariant& keys, const QVariant& va
 }
 
 // A column name without "." is tested with the object part of the column before it.
+// A column of another object type that the grid lists (its "OBJECTS" attribute, such as the
+// documents of a folder structure or the items and documents of an order) is tested as an
+// attribute of that object, not as an attribute of a link of the workspace's object: tested as
+// a link attribute it never exists, and the child rows of those types lost every column that
+// tells what they are (they showed only their find number).
 void ctlWorkspace::removeDeletedAttrs() {
     try {
         zyl::XmlNode cols = configuration()->xmlOptSpace().selectSingleNode(QStringLiteral("//MAIN/GRID_COLS"));
@@ -106,6 +111,7 @@ void ctlWorkspace::removeDeletedAttrs() {
             return;
         const QVariant objDef = hostValue("objOBJ_def");
         const QString spaceObject = SpaceObject();
+        const QStringList listedObjects = cols.getAttribute(QStringLiteral("OBJECTS")).split(QLatin1Char(','));
         QString objectPart;
         for (zyl::XmlNode column : cols.elementChildren()) {
             const QString name = column.baseName();
@@ -113,7 +119,7 @@ void ctlWorkspace::removeDeletedAttrs() {
             if (parts.size() >= 2)
                 objectPart = parts.first();
             bool stays;
-            if (objectPart == spaceObject)
+            if (objectPart == spaceObject || listedObjects.contains(objectPart))
                 stays = zyl::CBool(zyl::CallByName(objDef, QStringLiteral("ObjectAttrExist"), QVariantList{objectPart, name}));
             else
                 stays = zyl::CBool(zyl::CallByName(objDef, QStringLiteral("LinkAttrExist"),

@@ -339,6 +339,13 @@ void ctlWorkspace::DeleteObject() {
         const QVariant keys = getKeysForObject(object);
         const QVariant selected = collSelectedObjects();
         const zyl::Collection selection = zyl::IsCollection(selected) ? zyl::toCollection(selected) : zyl::Collection();
+        {
+            QVariant keyNames;
+            zyl::Collection rowValues;
+            SplitSelection(keyNames, rowValues);
+            if (!selectionHoldsSpaceObjects(rowValues))
+                return;
+        }
         const int rows = qMax(0, selection.Count() - 1);
         QString list;
         for (int i = 2; i <= selection.Count(); ++i) {

@@ -14,6 +14,7 @@
 #include "modToolTables.h"
 
 #include "clsCbarsWrapper.h"
+#include "clsClipboard.h"
 
 #include "ModGeneral.h"
 
@@ -65,6 +66,51 @@ IAuthorization* stateAuthorization(QObject* host) {
         zyl::logSkippedStep(zyl::lcWorkspace(), "Workspace:ToggleMainState", QStringLiteral("the authorization object"));
         return nullptr;
     }
+}
+
+// The link commands that link the object clipboard's source to the chosen row. They end
+// without a word when the clipboard holds no source, or a copy (which is for pasting, not for
+// linking): so they are offered only while it holds a source, and never wait for a click that
+// nothing answers.
+void disableLinkSourceToolsWithoutSource(IActiveToolBars* bars) {
+    if (!bars)
+        return;
+    clsClipboard clipboard;
+    QString format;
+    bool source = clipboard.GetClipboardFormat(format);
+    if (source) {
+        QString type, status;
+        source = !clipboard.ParseFormatName(QString(), format, type, status) && !type.isEmpty();
+    }
+    if (source)
+        return;
+    static const char* const ids[] = {"ID_Lnk_SelSrc_AsChild",       "ID_Lnk_SelSrc_AsRef",          "ID_Lnk_SelSrc_AsAttach",
+                                      "ID_Lnk_SelSrc_AsMaterial",    "ID_Lnk_SelSrc_AsLocal_Alter",  "ID_Lnk_SelSrc_AsGlobal_Alter",
+                                      "ID_Lnk_Customer",             "ID_Lnk_Supplier",              "ID_Lnk_Manufacturer",
+                                      "ID_Lnk_SubContractor"};
+    for (const char* id : ids) {
+        const QString name = QString::fromLatin1(id);
+        if (bars->allTools()->Exists(name))
+            bars->allTools()->tool(name)->setEnabled(false);
+    }
+}
+
+// Paste makes copies of what Copy put on the clipboard, of this workspace's object type, in a
+// collection or a structure; it ends without a word on anything else (no copy, a copy of
+// another type, a multi-object tree): so it is offered only where it can paste.
+void disablePasteWithoutCopy(IActiveToolBars* bars, const QString& spaceObject, const QString& mainType) {
+    if (!bars || !bars->allTools()->Exists(QStringLiteral("ID_Paste")))
+        return;
+    clsClipboard clipboard;
+    QString format;
+    bool pastable = (mainType == QLatin1String("COLLECTION") || mainType == QLatin1String("STRUCTURE")) &&
+                    clipboard.GetClipboardFormat(format);
+    if (pastable) {
+        QString type, status;
+        pastable = clipboard.ParseFormatName(QString(), format, type, status) && type == spaceObject;
+    }
+    if (!pastable)
+        bars->allTools()->tool(QStringLiteral("ID_Paste"))->setEnabled(false);
 }
 
 }  // namespace
@@ -153,8 +199,16 @@ void ctlWorkspace::ToggleMainState(const QString& strStateName) {
         }
     }
     enableByAuthorization(QStringLiteral("MAIN"), strStateName, QString());
-    if (SpaceObject() != QLatin1String("EO"))
-        enableTraceNavigation();
+    // Also here, not only when a menu opens (toggleEditState): the tool bar shows "Unlink from
+    // the parent" and "Update the link to the parent" as buttons of their own, and on the root
+    // row, which has no parent, they stood enabled, asked to remove a link that is not there
+    // or did nothing at all.
+    DisableUnlinkIfRoot();
+    disableLinkSourceToolsWithoutSource(qobject_cast<IActiveToolBars*>(toolBarsObject()));
+    disablePasteWithoutCopy(qobject_cast<IActiveToolBars*>(toolBarsObject()), SpaceObject(), MainType());
+    // Also in an order workspace, where the tables alone left Back and Forward enabled at
+    // either end of the trace, so that they stepped nowhere without a word.
+    enableTraceNavigation();
     setPrintAttributesTool();
     if (multi && (m_strLastNodeType != nodeType || m_strLastObjectType != objectType)) {
         m_strLastNodeType = nodeType;
@@ -181,6 +235,8 @@ void ctlWorkspace::toggleEditState(const QString& strToolId, const QString& strS
     else
         enableByAuthorization(QStringLiteral("POPUP"), state, strToolId);
     DisableUnlinkIfRoot();
+    disableLinkSourceToolsWithoutSource(qobject_cast<IActiveToolBars*>(toolBarsObject()));
+    disablePasteWithoutCopy(qobject_cast<IActiveToolBars*>(toolBarsObject()), SpaceObject(), MainType());
 }
 
 // A state that names no column of the tables (the tables are checked for the four states
@@ -283,16 +339,21 @@ QString ctlWorkspace::adjustStatusForTools(const QString& strStatus) {
     return strStatus;
 }
 
-// A workspace whose trace pane is not placed has no trace to step through: nothing is set
-// (and nothing reported) then.
+// A workspace whose trace pane is not placed has no trace to step through: Back and Forward
+// are disabled then (nothing reported), where leaving them as the tables set them offered two
+// tools that answered nothing.
 void ctlWorkspace::enableTraceNavigation() {
     try {
         ctlTracePane* trace = tracePane();
-        if (!trace)
-            return;
         auto* bars = qobject_cast<IActiveToolBars*>(toolBarsObject());
         if (!bars)
             return;
+        if (!trace) {
+            for (const QString& id : {QStringLiteral("ID_Backward"), QStringLiteral("ID_Forward")})
+                if (bars->allTools()->Exists(id))
+                    bars->allTools()->tool(id)->setEnabled(false);
+            return;
+        }
         const zyl::FlexGridModel* grid = trace->grid()->model();
         const int row = grid->Row();
         const int rows = grid->Rows();

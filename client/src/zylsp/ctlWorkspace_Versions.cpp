@@ -82,6 +82,20 @@ void ctlWorkspace::OpenInCollection() {
     OpenInCollection(QVariant(), QVariant(), type);
 }
 
+namespace {
+// Whether the single-object element of a row carries the object's status ("<ITEM.STATUS
+// Value = ...").
+bool versionsRootsCarryStatus(const QString& roots) {
+    zyl::XmlDocument doc;
+    if (!doc.loadXML(roots))
+        return false;
+    const zyl::XmlNode typeNode = doc.selectSingleNode(QStringLiteral("//OBJECT_TYPE/@Value"));
+    if (typeNode.isNull() || typeNode.value().isEmpty())
+        return false;
+    return !doc.selectSingleNode(QStringLiteral("//") + typeNode.value() + QStringLiteral(".STATUS/@Value")).isNull();
+}
+}  // namespace
+
 void ctlWorkspace::OpenInStructure() {
     QVariant type = QString();
     OpenInStructure(QVariant(), QVariant(), type, QString());
@@ -154,7 +168,13 @@ void ctlWorkspace::OpenInStructure(const QVariant& arrKeys, const QVariant& arrV
             dateValues = objects.Count() >= 2 ? objects.item(2) : QVariant();
         } else {
             roots = createXmlBySelectedObject(zyl::vbMissing(), zyl::vbMissing(), QString());
-            mode = GetModeByXmlRoot(roots);
+            // A row that shows no status (a multi-object tree has no status column) opens in
+            // this workspace's own mode, Released when it has none, where reading the status
+            // from the row ended in error 91 and opened nothing.
+            if (versionsRootsCarryStatus(roots))
+                mode = GetModeByXmlRoot(roots);
+            else
+                mode = m_strSpaceMode.isEmpty() ? QStringLiteral("Released") : m_strSpaceMode;
         }
         QString shown, from, thru;
         formatDateResult(type, mode, keys, dateValues, shown, from, thru);
@@ -321,6 +341,27 @@ bool ctlWorkspace::isRootRowSelected() {
     return grid->Row() == grid->FixedRows();
 }
 
+bool ctlWorkspace::selectionHoldsSpaceObjects(const zyl::Collection& values) {
+    if (values.Count() == 0)
+        return true;
+    for (const QVariant& row : values.items()) {
+        if (!zyl::IsArray(row))
+            return true;
+        const zyl::VbArray keys = zyl::toArray(row);
+        if (keys.count() > 0 && !zyl::vbText(keys.at(keys.lbound())).isEmpty())
+            return true;
+    }
+    // A structure lists objects of other types below its own; their rows hold no key of the
+    // workspace's type. Sent on, the command went to the server with empty keys or did
+    // nothing at all without a word.
+    const QString object = SpaceObject();
+    const QString label = strResString(QStringLiteral("LBL_") + object);
+    const QString name = label.isEmpty() ? object : label;
+    zyl::MsgBox(strResString2(QStringLiteral("MSG_ROW_NOT_OF_SPACE_OBJECT"), {name}), zyl::vb::Information,
+                strResString2(QStringLiteral("TTL_ROW_NOT_OF_SPACE_OBJECT"), {name}));
+    return false;
+}
+
 bool ctlWorkspace::CheckInObject() {
     bool done = false;
     try {
@@ -330,6 +371,8 @@ bool ctlWorkspace::CheckInObject() {
         QVariant keys;
         zyl::Collection values;
         SplitSelection(keys, values);
+        if (!selectionHoldsSpaceObjects(values))
+            return false;
         versionsStoreParams(this, keys, zyl::vbCollection(values));
         done = callFunctionPlugin(QString::fromLatin1(kVersionsProgId), QStringLiteral("CheckInObject")).done;
         if (done) {
@@ -402,6 +445,8 @@ bool ctlWorkspace::CheckOutObject(bool major) {
         QVariant keys;
         zyl::Collection values;
         SplitSelection(keys, values);
+        if (!selectionHoldsSpaceObjects(values))
+            return false;
         versionsStoreParams(this, keys, zyl::vbCollection(values));
         SetWorkspaceParam(QStringLiteral("MAJOR"), major ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
         const PluginCall call = callFunctionPlugin(QString::fromLatin1(kVersionsProgId), QStringLiteral("CheckOutObject"));
@@ -479,6 +524,8 @@ QVariant ctlWorkspace::UndoCheckInObject() {
         QVariant keys;
         zyl::Collection values;
         SplitSelection(keys, values);
+        if (!selectionHoldsSpaceObjects(values))
+            return false;
         versionsStoreParams(this, keys, zyl::vbCollection(values));
         const bool done = callFunctionPlugin(QString::fromLatin1(kVersionsProgId), QStringLiteral("UndoCheckInObject")).done;
         if (done) {
@@ -496,6 +543,13 @@ QVariant ctlWorkspace::UndoCheckInObject() {
 
 QVariant ctlWorkspace::UndoCheckOutObject() {
     try {
+        {
+            QVariant keyNames;
+            zyl::Collection selection;
+            SplitSelection(keyNames, selection);
+            if (!selectionHoldsSpaceObjects(selection))
+                return QVariant();
+        }
         if (zyl::MsgBox(strResString(QStringLiteral("MSG_UNDO_CHECK_OUT_TAKE_TIME")),
                         zyl::vb::YesNo | zyl::vb::Exclamation, strResString(QStringLiteral("MSG_TITLE_ARE_YOU_SURE"))) !=
             zyl::vb::Yes)
@@ -686,6 +740,8 @@ void ctlWorkspace::changeObsolete(bool makeObsolete) {
         QVariant keys;
         zyl::Collection values;
         SplitSelection(keys, values);
+        if (!selectionHoldsSpaceObjects(values))
+            return;
         versionsStoreParams(this, keys, zyl::vbCollection(values));
         const bool done = callFunctionPlugin(QString::fromLatin1(kVersionsProgId),
                                              makeObsolete ? QStringLiteral("MakeItemObsolete") : QStringLiteral("RestoreItemObsolete"))

@@ -216,6 +216,13 @@ TEST_F(ActiveToolBarsTest, RaisesClickAndDropDownEvents) {
     EXPECT_EQ(button->menu(), m_create->menu()) << "the arrow offers the menu of field 3";
     button->click();
     EXPECT_EQ(log.clicks, QStringList({"ID_Create_Item", "ID_Create_Drp"}));
+    // Opening a menu from a bar is the click on its menu tool, before the entries show; the
+    // same menu shown by PopupMenu raises nothing.
+    emit m_file->menu()->aboutToShow();
+    EXPECT_EQ(log.clicks, QStringList({"ID_Create_Item", "ID_Create_Drp", m_file->ID()}));
+    closePopupSoon();
+    m_control.PopupMenu(m_file->ID());
+    EXPECT_EQ(log.clicks, QStringList({"ID_Create_Item", "ID_Create_Drp", m_file->ID()}));
 
     closePopupSoon();
     button->pressArrow();

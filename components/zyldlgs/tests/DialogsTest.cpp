@@ -65,6 +65,10 @@ protected:
                                                   "<LABEL>DOC_STRUCTURE</LABEL><TEMPLATE>Document structure.zyldocst"
                                                   "</TEMPLATE></ZYLADDIN>");
         zyltest::writeFile(addins + "tools.xml", "<ZYLADDIN><TYPE>STANDALONE</TYPE><CLASS>TOOLS</CLASS></ZYLADDIN>");
+        zyltest::writeFile(addins + "attached.xml", "<ZYLADDIN><TYPE>WORKSPACE</TYPE><CLASS>ITEM_ATTACHED_COLLECTION</CLASS>"
+                                                    "<LABEL>Item attached</LABEL></ZYLADDIN>");
+        zyltest::writeFile(addins + "mow.xml", "<ZYLADDIN><TYPE>WORKSPACE</TYPE><CLASS>MULTI_OBJECT_TREE</CLASS>"
+                                               "<LABEL>Multi-object tree</LABEL></ZYLADDIN>");
         zyltest::writeFile(addins + "broken.xml", "<ZYLADDIN><TYPE>WORKSPACE</ZYLADDIN>");
     }
     void TearDown() override {
@@ -157,7 +161,9 @@ TEST_F(DialogsTest, OpenListsTheStoredWorkspacesAndGivesTheTypeOfTheExtension) {
 TEST_F(DialogsTest, NewOffersTheWorkspaceAddinsAndTheModeOfAStructure) {
     zyltest::whenModalShown([](QDialog* dialog) {
         auto* types = dialog->findChild<QListWidget*>("lstTypes");
-        ASSERT_EQ(types->count(), 3);  // the stand-alone add-in and the broken file are not offered
+        // The stand-alone add-in, the broken file, the attached type (its workspaces open for a
+        // task, not for a key) and the multi-object tree (a command of its own) are not offered.
+        ASSERT_EQ(types->count(), 3);
         EXPECT_EQ(types->item(0)->text(), "Item structure");
         EXPECT_EQ(types->item(1)->text(), "ITEM_COLLECTION") << "neither label nor template";
         EXPECT_EQ(types->item(2)->text(), "Document structure") << "the template's name";

@@ -328,6 +328,10 @@ void ctlAttributes::Refresh() {
     m_objectValues = m_parentValues;
     if (m_objectType.isEmpty() || !m_objectValues.isValid() || !m_objectKeys.isValid()) {
         Clear();
+        // No object: the tools take the empty state, where they kept the last object's and
+        // offered to refresh or print attributes that are not there (the print failed with
+        // error 13).
+        SetToolbarState(QStringLiteral("NEW_EMPTY"));
         return;
     }
     if (!m_attributes) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The control is not initialised"));

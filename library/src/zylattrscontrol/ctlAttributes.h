@@ -40,7 +40,7 @@ class FlexGridModel;
 class ctlAttributes : public QWidget {
     Q_OBJECT
     // Internal actions a command-bar file may name in its action table.
-    Q_CLASSINFO("zylActions", "Refresh;UpdateAttributes")
+    Q_CLASSINFO("zylActions", "Refresh;UpdateAttributes;printGrid")
     Q_PROPERTY(QString ParentType READ ParentType WRITE setParentType)
     Q_PROPERTY(QVariant ParentValues READ ParentValues WRITE setParentValues)
     Q_PROPERTY(QVariant ParentKeys READ ParentKeys WRITE setParentKeys)

@@ -392,7 +392,7 @@ TEST_F(UiDefDocumentTest, ShippedDefinitionIsComplete) {
         }
     }
     EXPECT_EQ(types, QStringList({"ITEM", "DOC", "FOLDER", "FORMULA", "MATERIAL", "EO", "MANUFACTURERS", "SUPPLIER",
-                                  "SUB_CONTRACTOR", "CUSTOMER", "PROJECT", "HARD_COPY", "STORTREE", "MODIFICATION", "EO_ROUTE_STEP",
+                                  "SUB_CONTRACTOR", "CUSTOMER", "PROJECT", "USERS", "HARD_COPY", "STORTREE", "MODIFICATION", "EO_ROUTE_STEP",
                                   "EO_ROUTE_USER_STEP", "EO_ROUTE_GROUP_STEP", "EO_ROUTE_CHECK_IN_STEP",
                                   "EO_ROUTE_CHECK_OUT_STEP", "EO_ROUTE_EXTR_TO_ERP_STEP", "EO_ROUTE_TOP_STEP",
                                   "EO_ROUTE_TOP_EXTR_TO_ERP_STEP", "EO_ROUTE_SYSTEM_STEP", "EO_ROUTE_DISTRIBUTION_STEP",

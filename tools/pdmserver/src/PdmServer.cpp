@@ -245,6 +245,7 @@ void PdmServer::startRequest(const HttpRequest& request, const HttpServer::Respo
         return;
     }
     if (request.path == QLatin1String(kServletPath) && request.method == "POST") {
+        ++m_servletRequests;
         QElapsedTimer started;  // reading the request counts in its first turn
         started.start();
         std::shared_ptr<ProtocolRun> run;
@@ -708,6 +709,10 @@ HttpResponse PdmServer::testControl(const HttpRequest& request, Worker& worker) 
         m_engineOn = false;
     } else if (command == QLatin1String("engine on")) {
         m_engineOn = true;
+    } else if (command == QLatin1String("requests")) {
+        // The number of protocol requests served since the start, for a test that watches
+        // whether a command of the client asked the server anything.
+        return HttpResponse::text(200, QString::number(m_servletRequests.load()));
     } else if (command == QLatin1String("reseed")) {
         std::unique_lock data(m_dataLock);
         std::lock_guard writing(m_writeLock);

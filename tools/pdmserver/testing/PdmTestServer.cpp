@@ -195,6 +195,13 @@ bool TestServer::control(const QString& command) const {
     return r.status == 200 && r.body == "OK";
 }
 
+qint64 TestServer::requestCount() const {
+    const HttpReply r = post("/pdm/test-control", "requests");
+    bool ok = false;
+    const qint64 count = r.body.trimmed().toLongLong(&ok);
+    return r.status == 200 && ok ? count : -1;
+}
+
 QString TestServer::login(const QString& user, const QString& password, const QString& project) const {
     const QByteArray reply = call(request(connectInfo(user, password, project), QStringLiteral("Connect")));
     const QRegularExpressionMatch m =

@@ -78,6 +78,9 @@ public:
     // Sends a test-control command ("block", "unblock", "engine off", "engine on",
     // "reseed", "today MM/DD/YYYY"); true on "OK".
     bool control(const QString& command) const;
+    // The number of protocol requests the server received since its start (test control
+    // "requests"); -1 when it does not answer.
+    qint64 requestCount() const;
     // "Connect" with user name and password; the session id, or empty on refusal.
     QString login(const QString& user, const QString& password, const QString& project = QString()) const;
 

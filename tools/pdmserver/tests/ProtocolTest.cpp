@@ -188,6 +188,19 @@ TEST_F(Protocol, TestControlSetsTheDayAndReloadsTheData) {
     EXPECT_EQ(send(taskCount(sessionInfo(benSession()))), okReply("GetTaskCount", "<DeResult>1</DeResult>"));
 }
 
+// The count of protocol requests grows by one per request to the servlet path, whatever its
+// answer; test-control commands and other paths leave it alone.
+TEST_F(Protocol, TestControlCountsTheProtocolRequests) {
+    const QString session = benSession();
+    const qint64 before = server().requestCount();
+    ASSERT_GE(before, 0);
+    send(taskCount(sessionInfo(session)));
+    send("<Request>");
+    server().control("unblock");
+    server().get("/pdm/servlet");
+    EXPECT_EQ(server().requestCount(), before + 2);
+}
+
 TEST_F(Protocol, RepliesHaveNoWhitespaceNodesAndNoEmptyElementTags) {
     const QList<QByteArray> replies = {
         send(request(connectInfo("anna", "anna-pw"), "Connect")),

@@ -427,18 +427,20 @@ TEST_F(WorkspaceChangesTest, AKeywordFromTheClipboardIsLinkedToTheMasterOfTheCur
     }
     EXPECT_EQ(zyl::mousePointer(), 0);
 
-    // No keyword payload: nothing is sent, nothing shown; a payload without a keyword says so.
+    // No keyword payload, or a payload without a keyword: nothing is sent, and the user is
+    // told that no keyword is selected.
     zyltest::scriptedDialogs().clear();
     clearSent();
     clipboard.SetClipboardText("P-1200");
     ws->AssociateSelectedkeyword();
     EXPECT_TRUE(sent().isEmpty());
-    EXPECT_TRUE(boxes().isEmpty());
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes().at(0).text, res("MSG_NO_KEYWORD_SELECTED"));
     ASSERT_TRUE(clipboard.BuildClipboardXml("<SELECT_KEYWORD><CATEGORY ID=\"MECH\"/></SELECT_KEYWORD>", "ZYL_KEYWORD"));
     ws->AssociateSelectedkeyword();
     EXPECT_TRUE(sent().isEmpty());
-    ASSERT_EQ(boxes().size(), 1);
-    EXPECT_EQ(boxes().at(0).text, res("MSG_NO_KEYWORD_SELECTED"));
+    ASSERT_EQ(boxes().size(), 2);
+    EXPECT_EQ(boxes().at(1).text, res("MSG_NO_KEYWORD_SELECTED"));
 }
 
 TEST_F(WorkspaceChangesTest, CommandsHandTheirWorkToTheirComponents) {

@@ -46,6 +46,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+
+#include <functional>
+
 #include <QSignalSpy>
 
 #include <QDialog>
@@ -495,6 +499,69 @@ TEST_F(WorkspaceCommandsTest, CheckOutFollowsTheTablesTheStatusAndTheUsersRules)
     EXPECT_TRUE(boxes().isEmpty()) << (boxes().isEmpty() ? "" : boxes().at(0).text.toStdString());
 }
 
+// The shipped item file, as the tool bar shows it after a row is chosen: the root row has no
+// parent, so neither unlinking nor updating the link to the parent is offered there; a child
+// row offers both. The two send commands that do nothing are never offered.
+TEST_F(WorkspaceCommandsTest, TheRootRowOffersNoParentLinkToolsAndNoOpSendsAreNeverOffered) {
+    open(QStringLiteral("mnuWsItem.xml"));
+    const struct {
+        const char* row;
+        bool parentLinkTools;
+    } cases[] = {{"P-1000", false}, {"P-1100", true}, {"P-1000", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        selectRow(QString::fromLatin1(c.row));
+        m_ws->ToggleMainState(QStringLiteral("ROW_SELECTED"));
+        EXPECT_EQ(enabled("ID_Unlink_from_Prt"), c.parentLinkTools);
+        EXPECT_EQ(enabled("ID_Update_Lnk_To_Prt"), c.parentLinkTools);
+        // The send tools stand in the Send menu: their states are set as it opens.
+        for (const char* state : {"NEW_EMPTY", "ROW_SELECTED", "MRS"}) {
+            m_ws->toggleEditState(QStringLiteral("ID_mnuSend"), QString::fromLatin1(state));
+            EXPECT_FALSE(enabled("ID_Send_To_TP")) << state;
+            EXPECT_FALSE(enabled("ID_Send_Generic_Item")) << state;
+        }
+    }
+}
+
+// The commands that link the clipboard's source are offered only while it holds one: not on
+// an empty clipboard, not on a copy (which they refuse without a word); a source chosen with
+// Select as source makes them follow the tables again. Paste, the other way round, only on a
+// copy of the workspace's type, and never in a multi-object tree.
+TEST_F(WorkspaceCommandsTest, LinkSourceToolsAreOfferedOnlyWhileTheClipboardHoldsASource) {
+    open(QStringLiteral("mnuWsItem.xml"));
+    const QStringList linkTools{"ID_Lnk_SelSrc_AsChild", "ID_Lnk_SelSrc_AsRef", "ID_Lnk_Supplier"};
+    const struct {
+        const char* what;
+        std::function<void()> prepare;
+        bool offered;
+    } cases[] = {
+        {"an empty clipboard", [] { QApplication::clipboard()->clear(); }, false},
+        {"a source", [this] { m_ws->SelectSource(); }, true},
+        {"a copy", [this] { m_ws->CopyObject(); }, false},
+        {"a source again", [this] { m_ws->SelectSource(); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        selectRow(QStringLiteral("P-1100"));
+        c.prepare();
+        // The tools stand in the Link menu: their states are set as it opens; a change of row
+        // already takes them away when there is no source.
+        m_ws->ToggleMainState(QStringLiteral("ROW_SELECTED"));
+        if (!c.offered) {
+            for (const QString& id : linkTools) EXPECT_FALSE(enabled(id)) << id.toStdString();
+        }
+        EXPECT_EQ(enabled("ID_Paste"), QLatin1String(c.what) == QLatin1String("a copy"));
+        m_ws->toggleEditState(QStringLiteral("ID_mnuLink"), QString());
+        for (const QString& id : linkTools) EXPECT_EQ(enabled(id), c.offered) << id.toStdString() << " (menu)";
+    }
+    m_ws->CopyObject();
+    m_ws->setMainType(QStringLiteral("MULTI_OBJECT_TREE"));
+    m_ws->ToggleMainState(QStringLiteral("ROW_SELECTED"));
+    EXPECT_FALSE(enabled("ID_Paste")) << "a multi-object tree";
+    m_ws->setMainType(QStringLiteral("STRUCTURE"));
+    QApplication::clipboard()->clear();
+}
+
 // A released generic item is authorized as an obsolete one: a designer is offered neither
 // making it obsolete nor restoring it (the rules deny both on obsolete objects).
 TEST_F(WorkspaceCommandsTest, AReleasedGenericItemIsAuthorizedAsObsolete) {
@@ -782,7 +849,7 @@ TEST_F(WorkspaceCommandsTest, TabsMarkedByAction) {
 }
 
 // Trace navigation: on row 1 of rows 1 to 5 only "ID_Forward", on row 5 only "ID_Backward";
-// a workspace without a trace pane leaves both tools as they are.
+// a workspace without a trace pane has nothing to step through: both tools go off.
 TEST_F(WorkspaceCommandsTest, TraceNavigationFollowsTheTraceRow) {
     open(QStringLiteral("mnuWsItem.xml"));
     auto* trace = qobject_cast<zylsp::ctlTracePane*>(m_ws->tracePane());
@@ -796,12 +863,14 @@ TEST_F(WorkspaceCommandsTest, TraceNavigationFollowsTheTraceRow) {
         EXPECT_EQ(enabled("ID_Backward"), backward) << row;
         EXPECT_EQ(enabled("ID_Forward"), forward) << row;
     }
-    // A control without a trace pane leaves the tools as they are.
+    // A control without a trace pane: both off.
     trace->setObjectName(QStringLiteral("notTheTracePane"));
     ASSERT_EQ(m_ws->tracePane(), nullptr);
     g->setRow(3);
+    ASSERT_TRUE(enabled("ID_Forward"));
     m_ws->enableTraceNavigation();
     EXPECT_FALSE(enabled("ID_Backward"));
+    EXPECT_FALSE(enabled("ID_Forward"));
     trace->setObjectName(QStringLiteral("ctlTracePane1"));
     EXPECT_TRUE(boxes().isEmpty());
 }

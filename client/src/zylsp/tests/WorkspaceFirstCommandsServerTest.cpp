@@ -195,3 +195,61 @@ TEST_F(WorkspaceFirstCommandsServerTest, SwitchingThroughEveryTabOfEveryShippedW
         EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
     }
 }
+
+// The folder and order structures list objects of other types below their roots (FD-1's
+// documents, EO-1's item and documents). Each such row shows its own key, revision, name and
+// status; the commands on the workspace's own objects tell the user on it that they are not
+// for this row, and send nothing.
+TEST_F(WorkspaceFirstCommandsServerTest, RowsOfAnotherTypeShowWhatTheyAreAndTheObjectCommandsSaySo) {
+    const struct {
+        const char* type;
+        const char* object;
+        QStringList names;
+        QStringList root;
+        const char* label;
+        QStringList fields;  // the child's key, revision, name and status
+        QStringList shown;
+        QStringList actions;  // the workspace's object commands its bars offer
+    } cases[] = {
+        {"FOLDER_STRUCTURE", "FOLDER", {"FOLDER.FOLDER_ID", "FOLDER.REVISION"}, {"FD-1", "A"}, "Folder",
+         {"DOC.DOC_KEY", "DOC.REVISION", "DOC.DOC_NAME", "DOC.STATUS"}, {"D-100", "A", "Pump assembly drawing", "RELEASED"},
+         {"CheckIn", "CheckOut", "UndoCheckOut", "DeleteObject"}},
+        {"EO_STRUCTURE", "EO", {"EO.EO_ID"}, {"EO-1"}, "Engineering order",
+         {"ITEM.ITEM_KEY", "ITEM.REVISION", "ITEM.ITEM_NAME", "ITEM.STATUS"}, {"P-1300", "C", "Impeller, bronze", "UNDEFINED"},
+         {"DeleteObject"}},
+        {"EO_STRUCTURE", "EO", {"EO.EO_ID"}, {"EO-1"}, "Engineering order",
+         {"DOC.DOC_KEY", "DOC.REVISION", "DOC.DOC_NAME", "DOC.STATUS"}, {"D-100", "A", "Pump assembly drawing", "RELEASED"},
+         {"DeleteObject"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.shown.first().toStdString());
+        zyltest::scriptedDialogs().clear();
+        auto ws = opened(c.type, c.object, c.names, c.root, "Released");
+        zyl::FlexGridModel* g = ws->mainPane()->TreeExplorer()->model();
+        int row = -1;
+        for (int r = g->FixedRows(); r < g->Rows() && row < 0; ++r)
+            if (g->TextMatrix(r, g->ColIndex(c.fields.first())) == c.shown.first()) row = r;
+        ASSERT_GE(row, 0) << "no row of " << c.shown.first().toStdString();
+        QStringList shown;
+        for (const QString& field : c.fields) {
+            const int col = g->ColIndex(field);
+            ASSERT_GE(col, 0) << field.toStdString();
+            EXPECT_FALSE(g->ColHidden(col)) << field.toStdString();
+            shown << g->TextMatrix(row, col);
+        }
+        EXPECT_EQ(shown, c.shown);
+
+        g->setRow(row);
+        QApplication::processEvents();
+        for (const QString& action : c.actions) {
+            SCOPED_TRACE(action.toStdString());
+            zyltest::scriptedDialogs().clear();
+            const qint64 requests = server()->requestCount();
+            ws->ButtonOperation(action);
+            ASSERT_EQ(boxes().size(), 1);
+            EXPECT_EQ(boxes().at(0).title, "Not for this row");
+            EXPECT_TRUE(boxes().at(0).text.contains(QString::fromLatin1(c.label))) << boxes().at(0).text.toStdString();
+            EXPECT_EQ(server()->requestCount(), requests);
+        }
+    }
+}

@@ -342,6 +342,24 @@ TEST_F(WorkspaceTest, DeletedAttributesLeaveTheMainGrid) {
     EXPECT_TRUE(zyltest::scriptedDialogs().records().isEmpty());
 }
 
+// A grid that lists other object types below its own (a folder's documents) keeps their
+// attributes that exist; a type it does not list is still read as a link and leaves.
+TEST_F(WorkspaceTest, TheColumnsOfTheListedObjectTypesStayInTheMainGrid) {
+    auto ws = workspace(
+        "<SPACE><SPACE_BASE_CLASS>FOLDER</SPACE_BASE_CLASS><COMPONENTS><MAIN>"
+        "<GRID_COLS BASE_OBJECT=\"FOLDER\" OBJECTS=\"FOLDER,DOC\" RELATED_OBJECTS=\"CHILD_LINKS\">"
+        "<FOLDER.FOLDER_ID/><CHILD_LINKS.FIND_NO/><DOC.DOC_KEY/><DOC.GONE/><DOC.DOC_NAME/><ITEM.ITEM_KEY/>"
+        "</GRID_COLS></MAIN></COMPONENTS></SPACE>");
+    ws->setSpaceObject("FOLDER");
+    ws->removeDeletedAttrs();
+    QStringList names;
+    for (const zyl::XmlNode& c :
+         ws->configuration()->xmlOptSpace().selectSingleNode("//MAIN/GRID_COLS").elementChildren())
+        names << c.nodeName();
+    EXPECT_EQ(names, QStringList({"FOLDER.FOLDER_ID", "CHILD_LINKS.FIND_NO", "DOC.DOC_KEY", "DOC.DOC_NAME"}));
+    EXPECT_TRUE(zyltest::scriptedDialogs().records().isEmpty());
+}
+
 TEST_F(WorkspaceTest, TheRevisionOfARootFollowsItsKeys) {
     auto ws = workspace(kItemSpace);
     ws->setSpaceObject("ITEM");

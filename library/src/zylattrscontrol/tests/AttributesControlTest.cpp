@@ -408,19 +408,38 @@ TEST_F(AttributesControlTest, TheLayoutPlacesTheListTheGridAndTheLoadingMessage)
     }
 }
 
-TEST_F(AttributesControlTest, ThePrintToolGoesToTheHostAndPrintGridHeadsTheReportWithTheObject) {
+// A row without an object (a group node of a multi-object tree): the tab is empty and offers
+// neither refresh nor print; the next object offers both again.
+TEST_F(AttributesControlTest, WithoutAnObjectTheRefreshAndPrintToolsAreOff) {
+    m_control->Init(acAttributesNode());
+    showObject(QStringLiteral("ITEM"), kAcItemKeys, {QStringLiteral("P-1000"), QStringLiteral("B")});
+    QToolButton* print = acButton(m_control->toolBarWidget(), QStringLiteral("Print"));
+    QToolButton* refresh = acButton(m_control->toolBarWidget(), QStringLiteral("Refresh"));
+    ASSERT_TRUE(print && refresh);
+    EXPECT_TRUE(print->isEnabled());
+    m_control->setParentType(QString());
+    m_control->Refresh();
+    EXPECT_FALSE(print->isEnabled());
+    EXPECT_FALSE(refresh->isEnabled());
+    showObject(QStringLiteral("ITEM"), kAcItemKeys, {QStringLiteral("P-1000"), QStringLiteral("B")});
+    EXPECT_TRUE(print->isEnabled());
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+// The shipped print tool is one of the control's own actions (the host has nothing to print
+// the attributes with): its click shows the preview of the attributes.
+TEST_F(AttributesControlTest, ThePrintToolPrintsTheAttributesHeadedWithTheObject) {
     m_control->Init(acAttributesNode());
     showObject(QStringLiteral("ITEM"), kAcItemKeys, {QStringLiteral("P-1000"), QStringLiteral("B")});
     QStringList events;
     QObject::connect(m_control, &ctlAttributes::ExecuteEvent, [&events](const QString& xml) { events << xml; });
     QToolButton* print = acButton(m_control->toolBarWidget(), QStringLiteral("Print"));
     ASSERT_NE(print, nullptr);
-    print->click();
-    EXPECT_EQ(events, QStringList{"<XML><METHOD>printGrid</METHOD></XML>"});
 
     // The report: with the real printing component, through the grid's preview.
     const int before = int(zyl::ReportPreview::openPreviews().size());
-    m_control->printGrid();
+    print->click();
+    EXPECT_EQ(events, QStringList());
     const auto previews = zyl::ReportPreview::openPreviews();
     ASSERT_EQ(int(previews.size()), before + 1);
     const QString text = previews.last()->report().document().pageTexts(0).join('\n');

@@ -204,8 +204,8 @@ QStringList JourneyDialogs::boxesSince(int mark) const {
 int JourneyDialogs::msgBox(const QString& text, int style, const QString& title) {
     const Expected* expected = match(Kind::Box, title, text);
     const int button = expected ? expected->button : leastChangingButton(style);
-    m_seen.append(Seen{Kind::Box, title, text, style, expected != nullptr});
-    if (!expected) {
+    m_seen.append(Seen{Kind::Box, title, text, style, expected != nullptr || m_answerEverything});
+    if (!expected && !m_answerEverything) {
         ADD_FAILURE() << "Step \"" << str(m_step) << "\": a message box the user did not expect\n  title: "
                       << str(title) << "\n  text:  " << str(text);
     }
@@ -215,7 +215,8 @@ int JourneyDialogs::msgBox(const QString& text, int style, const QString& title)
 
 std::optional<QString> JourneyDialogs::answerText(Kind kind, const QString& title, const QString& text) {
     const Expected* expected = match(kind, title, text);
-    m_seen.append(Seen{kind, title, text, 0, expected != nullptr});
+    m_seen.append(Seen{kind, title, text, 0, expected != nullptr || m_answerEverything});
+    if (!expected && m_answerEverything) return std::nullopt;
     if (!expected) {
         ADD_FAILURE() << "Step \"" << str(m_step) << "\": a " << str(kindName(kind))
                       << " the user did not expect\n  title: " << str(title) << "\n  text:  " << str(text);
@@ -491,6 +492,48 @@ QAction* tool(QWidget* scope, const QStringList& path, const QList<QWidget*>& sk
         }
     }
     return nullptr;
+}
+
+namespace {
+QString entryCaption(const Entry& entry) {
+    QString caption = plainCaption(entry.action->text());
+    if (caption.isEmpty()) caption = plainCaption(entry.action->toolTip());
+    return caption;
+}
+
+void collectTools(QWidget* bar, QWidget* container, const QStringList& path, const QList<QPointer<QMenu>>& menus,
+                  QList<ReachableTool>& tools, QList<QObject*>& seen, int depth) {
+    if (depth > 8) return;
+    for (const Entry& entry : entriesOf(container)) {
+        const QStringList here = path + QStringList{entryCaption(entry)};
+        QMenu* menu = menuOf(entry);
+        // A menu title only opens its menu; a drop-down button runs its own command too.
+        const bool opensOnly = entry.action->menu() != nullptr;
+        QObject* identity = entry.action;
+        if (!opensOnly && !seen.contains(identity)) {
+            seen << identity;
+            QWidget* widget = nullptr;
+            if (auto* widgetAction = qobject_cast<QWidgetAction*>(entry.action); widgetAction && !entry.button)
+                widget = widgetAction->defaultWidget();
+            tools << ReachableTool{here, entry.action, menus, widget, bar};
+        }
+        if (menu && !seen.contains(menu)) {
+            seen << menu;
+            collectTools(bar, menu, here, menus + QList<QPointer<QMenu>>{menu}, tools, seen, depth + 1);
+        }
+    }
+}
+}  // namespace
+
+QList<ReachableTool> reachableTools(QWidget* scope, const QList<QWidget*>& skip) {
+    QList<ReachableTool> tools;
+    QList<QObject*> seen;
+    for (QWidget* bar : shownBars(scope, skip)) collectTools(bar, bar, {}, {}, tools, seen, 0);
+    return tools;
+}
+
+bool ReachableTool::reachable() const {
+    return action && action->isEnabled() && action->isVisible() && bar && bar->isVisible() && bar->isEnabled();
 }
 
 QStringList toolCaptions(QWidget* scope, const QList<QWidget*>& skip) {

@@ -61,6 +61,7 @@ class QAction;
 class QPoint;
 class QDialog;
 class QMdiSubWindow;
+class QMenu;
 class QTabBar;
 class QTableWidget;
 class QTimer;
@@ -98,6 +99,12 @@ public:
     explicit JourneyDialogs(zyl::ScriptedDialogs& recorder) : m_recorder(recorder) {}
 
     void expect(const Expected& expected) { m_expected.append(expected); }
+    // While on, every box, input box and file dialog is taken as expected and answered with
+    // what changes least (Cancel, No, OK; the dialogs cancelled), and recorded (the sweep of
+    // every command).
+    void setAnswerEverything(bool on) { m_answerEverything = on; }
+    // The documents the program asked to open with their program (none is opened).
+    int openedDocuments() const { return m_openedDocuments; }
     // The announced ones that have not come (not repeatable), and forgets every announcement.
     QStringList takeMissing();
     void setStep(const QString& step) { m_step = step; }
@@ -113,7 +120,10 @@ public:
     QString getSaveFileName(const QString& title, const QString& dir, const QString& filter) override;
     QString getExistingDirectory(const QString& title, const QString& dir) override;
     using DialogService::openDocument;
-    bool openDocument(const QUrl& url) override { return m_recorder.openDocument(url); }
+    bool openDocument(const QUrl& url) override {
+        ++m_openedDocuments;
+        return m_recorder.openDocument(url);
+    }
 
 private:
     Expected* match(Kind kind, const QString& title, const QString& text);
@@ -123,6 +133,8 @@ private:
     QList<Expected> m_expected;
     QList<Seen> m_seen;
     QString m_step;
+    bool m_answerEverything = false;
+    int m_openedDocuments = 0;
 };
 
 // ---- What the server holds ---------------------------------------------------------------
@@ -188,6 +200,21 @@ QString plainCaption(const QString& text);
 // `scope` (not inside any of `skip`): the first element a bar's entry by caption or tool tip,
 // each next one an entry of the menu the one before opens. Null when there is none.
 QAction* tool(QWidget* scope, const QStringList& path, const QList<QWidget*>& skip = {});
+// Every tool the user can reach on the bars shown inside `scope` (not inside any of `skip`),
+// each with its path of captions (as `tool` takes it), bars first, then down the menus; an
+// entry that only opens a menu is left out, its entries are in. Each tool once (a tool on a
+// menu and a tool bar is one).
+struct ReachableTool {
+    QStringList path;
+    QAction* action = nullptr;
+    QList<QPointer<QMenu>> menus;  // the menus the user opens on the way, in order
+    QWidget* widget = nullptr;     // a list or field standing on a bar in place of a button
+    QPointer<QWidget> bar;         // the menu bar or tool bar it is reached from
+    // Whether the user can reach it now: the action enabled, and the bar it is reached from
+    // (with the windows around it) too.
+    bool reachable() const;
+};
+QList<ReachableTool> reachableTools(QWidget* scope, const QList<QWidget*>& skip = {});
 // The captions of the entries the user sees on the bars of `scope` (for failure texts).
 QStringList toolCaptions(QWidget* scope, const QList<QWidget*>& skip = {});
 // The tab's index by its caption; -1 when none.
@@ -267,6 +294,7 @@ protected:
     void expectSaveFile(const QString& fragment, const std::optional<QString>& answer);
     // The boxes of the journey so far ("title: text").
     QStringList boxes() const { return m_dialogs ? m_dialogs->boxesSince(0) : QStringList(); }
+    JourneyDialogs& journeyDialogs() { return *m_dialogs; }
 
     // Starts a step of the journey (its name appears in failure texts), after checking the one
     // before: the announced boxes and dialogs came.
