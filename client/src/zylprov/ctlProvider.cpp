@@ -363,16 +363,29 @@ void ctlProvider::RemoveCol() {
     struct PointerGuard {
         ~PointerGuard() { zyl::setMousePointer(0); }
     } guard;
+    auto* grid = columnGrid();
+    const int col = grid->model()->Col();
+    // Without a column chosen the command says so (the original ended in the box 381).
+    if (col < 0 || col >= grid->model()->Cols()) {
+        zyl::MsgBox(QStringLiteral("Click in the column you want to remove."), zyl::vb::Information | zyl::vb::OKOnly);
+        return;
+    }
     zyl::setMousePointer(11);
-    auto* grid = qobject_cast<zyl::FlexGrid*>(m_objCurGrid.data());
-    if (!grid) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("No grid is chosen."));
-    grid->setColHidden(grid->model()->Col(), true);
+    grid->setColHidden(col, true);
     SavePane();
 }
 
+// The grid the column commands work on: the one the user last clicked, or, before any click,
+// the manufacturers' list (the tab's first). The original had no grid then and ended in the
+// critical-error box 91 when a column tool was used before a click into a list.
+zyl::FlexGrid* ctlProvider::columnGrid() {
+    if (auto* grid = qobject_cast<zyl::FlexGrid*>(m_objCurGrid.data())) return grid;
+    m_objCurGrid = fgManufacturer();
+    return fgManufacturer();
+}
+
 void ctlProvider::SavePane() {
-    auto* grid = qobject_cast<zyl::FlexGrid*>(m_objCurGrid.data());
-    if (!grid) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("No grid is chosen."));
+    auto* grid = columnGrid();
     QString node;
     if (grid == fgManufacturer()) node = QStringLiteral("GRID_COLS");
     else if (grid == fgSupplier()) node = QStringLiteral("GRID2_COLS");

@@ -217,6 +217,7 @@ public:
     IActiveToolBars* toolBarsControl() const { return m_toolBars; }
     clsActions* actions() const { return m_objActions.get(); }
     QObject* curGrid() const { return m_objCurGrid.data(); }
+    zyl::FlexGrid* columnGrid();
     int paneCount() const { return m_intPaneCount; }
     // A pane by name ("Pane A", "Pane B", "Pane C"): its height in twips and its lock.
     double paneHeight(const QString& pane) const;

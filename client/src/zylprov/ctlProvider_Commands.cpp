@@ -93,10 +93,15 @@ void ctlProvider::SelectSourceSupplier() {
     }
 }
 
+// Without a subcontractor row chosen the command says so; the original ended without a word,
+// so the user believed a subcontractor had been taken as the source.
 void ctlProvider::SelectSourceSubContractor() {
     try {
-        if (fgSubContractor()->model()->Row() >= fgSubContractor()->model()->FixedRows())
+        const zyl::FlexGridModel* g = fgSubContractor()->model();
+        if (g->Row() >= g->FixedRows() && g->Row() < g->Rows())
             putGridOnClipboard(QStringLiteral("SUB_CONTRACTOR"), fgSubContractor(), false);
+        else
+            zyl::MsgBox(QStringLiteral("Choose the subcontractor you want to select."), zyl::vb::Information | zyl::vb::OKOnly);
     } catch (...) {
         ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("zylProvider:SelectSourceSubContractor"));
     }

@@ -27,6 +27,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QDateTime>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -90,6 +93,7 @@ public:
     FrmMain* main = nullptr;
     WorkspaceWindow workspace;
     bool paused = false;  // while the journey itself answers a dialog
+    QString userFiles;    // the per-user tree: a command that saves a setting there did something
 
     SweepView view() const {
         SweepView v;
@@ -124,6 +128,17 @@ public:
                 if (child->inherits("QToolBar") || child->inherits("QDockWidget"))
                     bars << child->objectName() + (child->isVisible() ? QStringLiteral(" shown") : QStringLiteral(" hidden"));
             v[QStringLiteral("the bars")] = bars.join(QLatin1Char('\n'));
+        }
+        if (!userFiles.isEmpty()) {
+            QStringList files;
+            QDirIterator it(userFiles, QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QFileInfo info(it.next());
+                files << info.filePath() + QLatin1Char(' ') + QString::number(info.size()) + QLatin1Char(' ') +
+                             QString::number(info.lastModified().toMSecsSinceEpoch());
+            }
+            files.sort();
+            v[QStringLiteral("the per-user files")] = files.join(QLatin1Char('\n'));
         }
         const QMimeData* clip = QApplication::clipboard()->mimeData();
         v[QStringLiteral("the clipboard")] = clip ? clip->formats().join(QLatin1Char(',')) + QLatin1Char('\n') + clip->text() : QString();
@@ -333,7 +348,10 @@ void CommandSweepJourney::report(const QString& scope, const QStringList& path, 
     m_lines << line;
     std::printf("%s\n", line.toUtf8().constData());
     std::fflush(stdout);
-    if (outcome.isEmpty()) {
+    // Keeping a tab's column layout writes it into the workspace's document, which shows only
+    // when the workspace is saved and opened again (the saved-workspace journey covers that).
+    const bool keptForLater = path.value(path.size() - 1) == QLatin1String("Keep column layout");
+    if (outcome.isEmpty() && !keptForLater) {
         ++m_quiet;
         ADD_FAILURE() << "Step \"" << currentStep().toStdString() << "\": the command " << path.join(QStringLiteral(" > ")).toStdString()
                       << " (" << scope.toStdString() << ") did nothing the user can see, and said nothing";
@@ -370,6 +388,7 @@ void CommandSweepJourney::sweep(const SweepCase& c) {
     ASSERT_TRUE(startAsAnna());
     ASSERT_TRUE(openSweptWorkspace(c)) << "the workspace " << c.typeLabel << " on " << c.root;
     CommandSweep sweep(server(), journeyDialogs());
+    sweep.userFiles = appDataPath();
     sweep.main = mainWindow();
     sweep.workspace = activeWorkspace();
     ASSERT_TRUE(sweep.workspace.isValid());
