@@ -780,9 +780,16 @@ TEST_F(ProviderTabTest, RemoveColumnFromTheSuppliersHeaderMenu) {
     EXPECT_EQ(zyl::mousePointer(), 0);
 }
 
-TEST_F(ProviderTabTest, RemoveColumnWithoutAGridRestoresThePointer) {
+// Before any list is clicked the column tools work on the manufacturers' list; without a
+// column chosen, Remove column says so and hides nothing.
+TEST_F(ProviderTabTest, RemoveColumnBeforeAnyClickSaysWhatItNeeds) {
     itemTab();
-    EXPECT_NE(zyltest::errorOf([&] { m_tab->RemoveCol(); }), 0);
+    zyltest::scriptedDialogs().clear();
+    EXPECT_EQ(zyltest::errorOf([&] { m_tab->RemoveCol(); }), 0);
+    EXPECT_EQ(m_tab->curGrid(), m_tab->fgManufacturer());
+    ASSERT_EQ(zyltest::scriptedDialogs().records().size(), 1);
+    EXPECT_EQ(zyltest::scriptedDialogs().records().first().text, "Click in the column you want to remove.");
+    for (int c = 0; c < m_tab->fgManufacturer()->Cols(); ++c) EXPECT_FALSE(m_tab->fgManufacturer()->ColHidden(c)) << c;
     EXPECT_EQ(zyl::mousePointer(), 0);
 }
 
