@@ -16,6 +16,7 @@
 
 #include "BomSeed.h"
 #include "PasswordHash.h"
+#include "PdmKeepAliveClient.h"
 #include "PdmTestServer.h"
 #include "Request.h"
 
@@ -23,7 +24,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -119,35 +119,7 @@ QByteArray smallQuery(const QString& session, int n) {
 }
 
 // One kept-alive connection of a client.
-class Client {
-public:
-    bool open(quint16 port) {
-        m_socket.connectToHost(QStringLiteral("127.0.0.1"), port);
-        return m_socket.waitForConnected(5000);
-    }
-    // Sends one request and returns the reply body (empty on failure).
-    QByteArray post(const QByteArray& body) {
-        m_socket.write("POST /pdm/servlet HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + QByteArray::number(body.size()) +
-                       "\r\n\r\n" + body);
-        QByteArray in;
-        qsizetype headEnd = -1;
-        qint64 length = 0;
-        while (true) {
-            if (!m_socket.waitForReadyRead(30000)) return QByteArray();
-            in += m_socket.readAll();
-            if (headEnd < 0) {
-                headEnd = in.indexOf("\r\n\r\n");
-                if (headEnd < 0) continue;
-                const qsizetype at = in.toLower().indexOf("content-length:");
-                length = in.mid(at + 15, in.indexOf("\r\n", at) - at - 15).trimmed().toLongLong();
-            }
-            if (in.size() - headEnd - 4 >= length) return in.mid(headEnd + 4, length);
-        }
-    }
-
-private:
-    QTcpSocket m_socket;
-};
+using Client = pdmtest::KeepAliveClient;
 
 int rowCount(const QByteArray& reply) { return int(reply.count("<z:row ")); }
 

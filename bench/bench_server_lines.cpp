@@ -11,13 +11,13 @@
 // Figures: docs/PERFORMANCE.md, section "Server: creating lines, and a small request beside large ones".
 
 #include "PasswordHash.h"
+#include "PdmKeepAliveClient.h"
 #include "PdmTestServer.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -74,33 +74,10 @@ QByteArray lineCarrier(const QString& session, int parent, int lines, int firstC
 }
 
 // One kept-alive connection of a client.
-class Client {
+// Large carriers take minutes under load: their replies are waited for ten minutes.
+class Client : public pdmtest::KeepAliveClient {
 public:
-    bool open(quint16 port) {
-        m_socket.connectToHost(QStringLiteral("127.0.0.1"), port);
-        return m_socket.waitForConnected(5000);
-    }
-    QByteArray post(const QByteArray& body) {
-        m_socket.write("POST /pdm/servlet HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + QByteArray::number(body.size()) +
-                       "\r\n\r\n" + body);
-        QByteArray in;
-        qsizetype headEnd = -1;
-        qint64 length = 0;
-        while (true) {
-            if (!m_socket.waitForReadyRead(600000)) return QByteArray();
-            in += m_socket.readAll();
-            if (headEnd < 0) {
-                headEnd = in.indexOf("\r\n\r\n");
-                if (headEnd < 0) continue;
-                const qsizetype at = in.toLower().indexOf("content-length:");
-                length = in.mid(at + 15, in.indexOf("\r\n", at) - at - 15).trimmed().toLongLong();
-            }
-            if (in.size() - headEnd - 4 >= length) return in.mid(headEnd + 4, length);
-        }
-    }
-
-private:
-    QTcpSocket m_socket;
+    QByteArray post(const QByteArray& body) { return KeepAliveClient::post(body, 600000); }
 };
 
 struct Fixture {
