@@ -21,6 +21,7 @@
 // Run from the build: build/bin/bench_startup (inside dbus-run-session when there is no session bus).
 
 #include "Application.h"
+#include "CopyTree.h"
 #include "MainFrame.h"
 #include "Start.h"
 #include "StatusBar.h"
@@ -63,15 +64,7 @@ namespace {
 QString binDir() { return QCoreApplication::applicationDirPath(); }
 QString shareTree() { return QDir::cleanPath(binDir() + QStringLiteral("/../share/KvoPLM")); }
 
-void copyTree(const QString& from, const QString& to) {
-    QDirIterator it(from, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(path);
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        QFile::copy(path, target);
-    }
-}
+using zyltest::copyTree;
 
 // Points the tree's "ClientConfig.xml" at 127.0.0.1:port.
 void pointAt(const QString& appData, quint16 port) {

@@ -8,6 +8,7 @@
 //                    from one run to the next and given up with --reset, and --server.
 
 #include "Application.h"
+#include "CopyTree.h"
 #include "FrmMain.h"
 #include "MainFrame.h"
 #include "Start.h"
@@ -62,16 +63,7 @@ namespace {
 const QString kRunSourceDir = QStringLiteral(ZYL_SOURCE_DIR);
 const QString kRunBuildDir = QStringLiteral(ZYL_BUILD_DIR);
 
-// Copies a folder tree.
-void copyTree(const QString& from, const QString& to) {
-    QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(path);
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        QFile::copy(path, target);
-    }
-}
+using zyltest::copyTree;
 
 // Waits for the condition, letting events run, at most `ms`.
 bool runWaitFor(const std::function<bool()>& condition, int ms) {

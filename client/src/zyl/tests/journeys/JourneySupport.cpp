@@ -1,4 +1,5 @@
 #include "JourneySupport.h"
+#include "CopyTree.h"
 
 #include "Application.h"
 #include "FrmMain.h"
@@ -91,15 +92,7 @@ int leastChangingButton(int style) {
     }
 }
 
-void copyTree(const QString& from, const QString& to) {
-    QDirIterator it(from, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(path);
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        QFile::copy(path, target);
-    }
-}
+using zyltest::copyTree;
 
 bool isInside(const QWidget* widget, const QList<QWidget*>& skip) {
     for (const QWidget* w = widget; w; w = w->parentWidget()) {
