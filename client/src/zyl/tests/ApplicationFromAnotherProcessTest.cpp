@@ -109,18 +109,7 @@ protected:
                 m_program.waitForFinished(5000);
             }
         }
-        if (m_frame) {
-            if (modGlobals::WorkspacesMgr()) m_frame->Disconnect();
-            if (m_frame->mainWindow()) {
-                m_frame->mainWindow()->setClosingByController(true);
-                delete m_frame->mainWindow();
-            }
-            m_frame->releaseWorkspacesMgr();
-            delete m_frame;
-        }
-        modGlobals::Session() = {};
-        modGlobals::SetSharedRes(nullptr);
-        modGlobals::SetClientPrefs(nullptr);
+        zyltests::endStartedProgram(m_frame);
         zyltest::scriptedDialogs().clear();
         if (zyl::RemoteBus::hasInstance() && m_previousTimeout > 0) zyl::RemoteBus::instance().setCallTimeout(m_previousTimeout);
     }

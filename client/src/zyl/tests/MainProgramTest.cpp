@@ -91,19 +91,7 @@ protected:
         zyltest::scriptedDialogs().clear();
     }
     void TearDown() override {
-        if (m_frame) {
-            // Leaves no connection behind for the next test.
-            if (modGlobals::WorkspacesMgr()) m_frame->Disconnect();
-            if (m_frame->mainWindow()) {
-                m_frame->mainWindow()->setClosingByController(true);
-                delete m_frame->mainWindow();
-            }
-            m_frame->releaseWorkspacesMgr();
-            delete m_frame;
-        }
-        modGlobals::Session() = {};
-        modGlobals::SetSharedRes(nullptr);
-        modGlobals::SetClientPrefs(nullptr);
+        zyltests::endStartedProgram(m_frame);
         zyltest::scriptedDialogs().clear();
     }
 

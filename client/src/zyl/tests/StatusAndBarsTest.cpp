@@ -886,17 +886,7 @@ int startUpViewMenuState(FrmMain* window, const char* key) {
 class StartedProgram {
 public:
     ~StartedProgram() {
-        if (!frame) return;
-        if (modGlobals::WorkspacesMgr()) frame->Disconnect();
-        if (frame->mainWindow()) {
-            frame->mainWindow()->setClosingByController(true);
-            delete frame->mainWindow();
-        }
-        frame->releaseWorkspacesMgr();
-        delete frame;
-        modGlobals::Session() = {};
-        modGlobals::SetSharedRes(nullptr);
-        modGlobals::SetClientPrefs(nullptr);
+        if (frame) zyltests::endStartedProgram(frame);
     }
     bool start() {
         frame = new MainFrame();

@@ -1,7 +1,10 @@
 #pragma once
 // Support of the main program's tests: a per-user tree in a temporary folder for each test.
 
+#include "FrmMain.h"
+#include "MainFrame.h"
 #include "modEnvironment.h"
+#include "modGlobals.h"
 
 #include "TestSplash.h"
 #include "TestSupport.h"
@@ -55,6 +58,24 @@ inline void registerProgramComponents() {
     registerZylCbarsComponent();
     registerZylViewTypeComponent();
     TestSplash::registerForTest();
+}
+
+// Ends a main program a test started: leaves no connection behind, closes its main window,
+// deletes the controller and clears the process-wide state the start-up set, so the next test
+// starts from nothing.
+inline void endStartedProgram(MainFrame* frame) {
+    if (frame) {
+        if (modGlobals::WorkspacesMgr()) frame->Disconnect();
+        if (frame->mainWindow()) {
+            frame->mainWindow()->setClosingByController(true);
+            delete frame->mainWindow();
+        }
+        frame->releaseWorkspacesMgr();
+        delete frame;
+    }
+    modGlobals::Session() = {};
+    modGlobals::SetSharedRes(nullptr);
+    modGlobals::SetClientPrefs(nullptr);
 }
 
 }  // namespace zyltests
