@@ -143,11 +143,13 @@ QHostAddress PdmServer::address() const { return m_http ? m_http->address() : QH
 // ---- the pool ----------------------------------------------------------------------
 
 void PdmServer::startWorkers(int count) {
-    for (int i = 0; i < count; ++i) {
+    // `count` workers for every job, and one more for short requests only.
+    for (int i = 0; i <= count; ++i) {
         m_workers.push_back(openWorker());
         m_waiting.push_back(std::make_unique<Waiting>());
     }
-    for (int i = 0; i < count; ++i) m_threads.emplace_back([this, i] { workerLoop(i); });
+    m_shortWorker = count;
+    for (int i = 0; i <= count; ++i) m_threads.emplace_back([this, i] { workerLoop(i); });
 }
 
 void PdmServer::stopWorkers() {
@@ -168,16 +170,22 @@ void PdmServer::stopWorkers() {
 void PdmServer::workerLoop(int index) {
     Worker& worker = *m_workers[size_t(index)];
     Waiting& waiting = *m_waiting[size_t(index)];
+    const bool shortOnly = index == m_shortWorker;
     std::unique_lock lock(m_queueMutex);
     while (!m_stopping) {
-        if (m_queue.empty()) {
-            m_idle.push_back(index);
+        auto next = m_queue.begin();
+        if (shortOnly) next = std::find_if(m_queue.begin(), m_queue.end(), [](const Job& j) { return j.shortJob; });
+        if (next == m_queue.end()) {
+            if (shortOnly)
+                m_shortWorkerIdle = true;
+            else
+                m_idle.push_back(index);
             waiting.wake.wait(lock, [&] { return waiting.woken; });
             waiting.woken = false;
             continue;
         }
-        std::function<void(Worker&)> job = std::move(m_queue.front());
-        m_queue.pop_front();
+        std::function<void(Worker&)> job = std::move(next->run);
+        m_queue.erase(next);
         lock.unlock();
         try {
             job(worker);
@@ -193,13 +201,15 @@ void PdmServer::workerLoop(int index) {
 // Whether a request is under way: counted from its start to its answer, across its turns.
 struct PdmServer::Entry {
     bool wanting = false;  // a reseed counted among those waiting
+    bool shortRequest = false;  // its turns may run on the worker kept for short requests
 };
 
 void PdmServer::dispatch(const HttpRequest& request, HttpServer::Responder respond) {
     auto entry = std::make_shared<Entry>();
+    entry->shortRequest = request.body.size() <= kShortRequestBytes;
     dispatchJob([this, request, respond = std::move(respond), entry](Worker& worker) {
         startRequest(request, respond, entry, worker);
-    });
+    }, entry->shortRequest);
 }
 
 bool PdmServer::tryEnter(bool exclusive, Entry& entry) {
@@ -241,7 +251,8 @@ void PdmServer::startRequest(const HttpRequest& request, const HttpServer::Respo
         // Only while a reseed waits or runs (test control): back to the queue, after a pause
         // that keeps this worker from spinning.
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        dispatchJob([this, request, respond, entry](Worker& w) { startRequest(request, respond, entry, w); });
+        dispatchJob([this, request, respond, entry](Worker& w) { startRequest(request, respond, entry, w); },
+                    entry->shortRequest);
         return;
     }
     if (request.path == QLatin1String(kServletPath) && request.method == "POST") {
@@ -260,7 +271,7 @@ void PdmServer::startRequest(const HttpRequest& request, const HttpServer::Respo
             respond(std::move(response));
             return;
         }
-        continueRun(run, respond, worker, started.elapsed());
+        continueRun(run, respond, worker, started.elapsed(), entry->shortRequest);
         return;
     }
     HttpResponse response;
@@ -275,12 +286,17 @@ void PdmServer::startRequest(const HttpRequest& request, const HttpServer::Respo
     respond(std::move(response));
 }
 
-void PdmServer::dispatchJob(std::function<void(Worker&)> job) {
+void PdmServer::dispatchJob(std::function<void(Worker&)> job, bool shortJob) {
     std::lock_guard lock(m_queueMutex);
-    m_queue.push_back(std::move(job));
+    m_queue.push_back(Job{std::move(job), shortJob});
     if (!m_idle.empty()) {
         Waiting& w = *m_waiting[size_t(m_idle.back())];
         m_idle.pop_back();
+        w.woken = true;
+        w.wake.notify_one();
+    } else if (shortJob && m_shortWorkerIdle) {
+        Waiting& w = *m_waiting[size_t(m_shortWorker)];
+        m_shortWorkerIdle = false;
         w.woken = true;
         w.wake.notify_one();
     }
@@ -404,12 +420,13 @@ bool PdmServer::runTurn(ProtocolRun& run, Worker& worker, qint64 turnMs, qint64 
 }
 
 void PdmServer::continueRun(const std::shared_ptr<ProtocolRun>& run, const HttpServer::Responder& respond,
-                            Worker& worker, qint64 usedMs) {
+                            Worker& worker, qint64 usedMs, bool shortRequest) {
     HttpResponse response;
     try {
         std::shared_lock data(m_dataLock);
         if (!runTurn(*run, worker, kTurnMs, usedMs)) {
-            dispatchJob([this, run, respond](Worker& w) { continueRun(run, respond, w); });
+            dispatchJob([this, run, respond, shortRequest](Worker& w) { continueRun(run, respond, w, 0, shortRequest); },
+                        shortRequest);
             return;
         }
         response.contentType = "text/xml; charset=utf-8";

@@ -53,6 +53,8 @@ struct ProtocolRun;
 
 // How long a request runs before it lets waiting requests go first (between two methods).
 inline constexpr qint64 kTurnMs = 10;
+// A request whose body is at most this long is short: the worker kept for short requests takes it.
+inline constexpr qsizetype kShortRequestBytes = 64 * 1024;
 
 class PdmServer : public QObject {
     Q_OBJECT
@@ -127,14 +129,18 @@ private:
     void reseed(Database& db);
 
     // The pool: jobs run in arrival order on the first free worker; a long request runs in
-    // turns, each a job of its own at the back of the queue.
+    // turns, each a job of its own at the back of the queue. One worker beyond the others is
+    // kept for short requests (a body of at most kShortRequestBytes, and their later turns):
+    // it takes the first short job of the queue and nothing else, so a short request finds a
+    // worker even while every other worker reads a large request document or a carrier's
+    // body, which are not split into turns.
     void dispatch(const HttpRequest& request, HttpServer::Responder respond);
-    void dispatchJob(std::function<void(Worker&)> job);
+    void dispatchJob(std::function<void(Worker&)> job, bool shortJob = false);
     struct Entry;
     void startRequest(const HttpRequest& request, const HttpServer::Responder& respond,
                       const std::shared_ptr<Entry>& entry, Worker& worker);
     void continueRun(const std::shared_ptr<ProtocolRun>& run, const HttpServer::Responder& respond, Worker& worker,
-                     qint64 usedMs = 0);
+                     qint64 usedMs = 0, bool shortRequest = false);
     bool othersWaiting();
     // Requests under way, and "reseed", which runs alone: a request that comes while a
     // reseed waits (or runs), and a reseed that comes while requests are under way, goes
@@ -161,9 +167,15 @@ private:
         std::condition_variable wake;
         bool woken = false;
     };
+    struct Job {
+        std::function<void(Worker&)> run;
+        bool shortJob = false;
+    };
     std::mutex m_queueMutex;
-    std::deque<std::function<void(Worker&)>> m_queue;
-    std::vector<int> m_idle;  // indexes of waiting workers; the last is woken first
+    std::deque<Job> m_queue;
+    std::vector<int> m_idle;  // indexes of waiting workers, the short requests' one aside; the last is woken first
+    int m_shortWorker = -1;   // index of the worker kept for short requests
+    bool m_shortWorkerIdle = false;
     std::vector<std::unique_ptr<Waiting>> m_waiting;
     bool m_stopping = false;
     std::vector<std::unique_ptr<Worker>> m_workers;
