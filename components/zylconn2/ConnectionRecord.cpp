@@ -8,6 +8,7 @@
 #include "xml/Xml.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -16,6 +17,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace zylconn2 {
@@ -197,17 +200,29 @@ bool removeRecord() {
     return !QFileInfo::exists(path) || QFile::remove(path);
 }
 
-RecordLock::RecordLock() : m_lock(recordPath() + QStringLiteral(".lock")) {
+RecordLock::RecordLock() {
     QDir().mkpath(connectionsFolder());
+    const QByteArray path = QFile::encodeName(recordPath() + QStringLiteral(".lock"));
     // A program holds the lock only while it reads and writes the record (never across a
-    // server request), so a lock older than this belongs to a program that hung or died.
-    m_lock.setStaleLockTime(30000);
-    if (!m_lock.tryLock(10000))
-        zyl::vbRaise(zyl::err::UserError,
-                     QStringLiteral("The connection record %1 is locked by another program.").arg(recordPath()));
+    // server request): ten seconds is a program that hangs.
+    QElapsedTimer waited;
+    waited.start();
+    m_fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (m_fd >= 0) {
+        do {
+            if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0) return;
+            if (errno != EWOULDBLOCK && errno != EINTR) break;
+            ::usleep(2000);
+        } while (waited.elapsed() < 10000);
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    zyl::vbRaise(zyl::err::UserError, QStringLiteral("The connection record %1 is locked by another program.").arg(recordPath()));
 }
 
-RecordLock::~RecordLock() { m_lock.unlock(); }
+RecordLock::~RecordLock() {
+    if (m_fd >= 0) ::close(m_fd);  // closing lets go of the lock
+}
 
 Program thisProgram(const QString& appId) {
     Program p;

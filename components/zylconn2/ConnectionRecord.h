@@ -5,7 +5,6 @@
 // record").
 
 #include <QList>
-#include <QLockFile>
 #include <QPair>
 #include <QString>
 #include <QVariant>
@@ -65,6 +64,10 @@ bool removeRecord();
 
 // The record's lock: held around every change of the record, so two programs never write
 // over each other's change. A lock left by a program that died is taken over.
+// The record's lock: an exclusive lock of the kernel (flock) on "CurrentConnection.xml.lock",
+// a file that stays. The kernel lets go of it when its holder closes the file or dies, so a
+// program that crashed leaves no lock behind, and taking it writes and syncs nothing (a login
+// takes it several times).
 class RecordLock {
 public:
     // Waits up to ten seconds for the lock; raises 0x800403E8 when it cannot be had.
@@ -74,7 +77,7 @@ public:
     RecordLock& operator=(const RecordLock&) = delete;
 
 private:
-    QLockFile m_lock;
+    int m_fd = -1;
 };
 
 // This process as a subscriber.

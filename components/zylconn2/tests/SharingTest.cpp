@@ -12,7 +12,15 @@
 #include <QDeadlineTimer>
 #include <QThread>
 
+#include "ConnectionRecord.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+
 #include <csignal>
+#include <fcntl.h>
+#include <future>
+#include <sys/file.h>
 #include <unistd.h>
 
 using conntest::ConnectionSuite;
@@ -186,3 +194,31 @@ TEST_F(SharingTest, ASessionTheServerRefusesIsDroppedWhenAProgramAttaches) {
 }
 
 }  // namespace
+
+// The record's lock is the kernel's: a second taker waits while another holder has it, gets it
+// as soon as the holder lets go, and leaves nothing behind that a later taker must clear.
+TEST_F(SharingTest, TheRecordLockWaitsForItsHolderAndLeavesNoStaleLock) {
+    QDir().mkpath(folder("CONNECTIONS_DIR"));
+    const QByteArray lockPath = QFile::encodeName(recordPath() + QStringLiteral(".lock"));
+    const int holder = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+
+    QElapsedTimer waited;
+    waited.start();
+    auto taker = std::async(std::launch::async, [] {
+        zylconn2::RecordLock lock;
+        return true;
+    });
+    EXPECT_EQ(taker.wait_for(std::chrono::milliseconds(150)), std::future_status::timeout) << "taken while held";
+    ::close(holder);  // the holder lets go (as when its program dies)
+    ASSERT_EQ(taker.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_TRUE(taker.get());
+    EXPECT_LT(waited.elapsed(), 5000);
+
+    // Released with its taker: another holder gets it at once.
+    const int again = ::open(lockPath.constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(again, 0);
+    EXPECT_EQ(::flock(again, LOCK_EX | LOCK_NB), 0);
+    ::close(again);
+}
