@@ -13,7 +13,7 @@ endfunction()
 # target of that kind, since they all compile with the same flags.
 #   zyl_pch_lib   code compiled into a deliverable (hidden symbols, position-independent)
 #   zyl_pch_test  test programs
-# Targets with flags of their own (the platform's shared libraries) build their own.
+# The platform's shared libraries (flags of their own, one or two unity compilations each) use none.
 set(ZYL_PCH_HEADERS <QString> <QVariant> <QObject> <QStringList> <QList> <QHash>)
 function(zyl_use_pch target kind)
   if(ZYL_NO_PCH)
