@@ -411,7 +411,10 @@ bool QueryManager::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
-    if (watched == m_window && event->type() == QEvent::Close && !m_closing) {
+    // The event's type first: while the window is being destroyed its children still send
+    // events, and the guarded pointer's data() would then be a downcast to a QDialog that the
+    // object no longer is.
+    if (event->type() == QEvent::Close && watched == m_window && !m_closing) {
         if (!m_modal && !confirmDiscard()) {
             event->ignore();
             return true;
