@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFontDatabase>
 #include <QLoggingCategory>
 #include <QSet>
 #include <QTimer>
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 
 namespace {
 std::shared_ptr<Application> g_application;
@@ -130,6 +132,12 @@ int Main(int argc, char** argv) {
     QApplication app(argc, argv);
     qInstallMessageHandler(g_previousHandler);
     if (lcStartup().isDebugEnabled()) app.installEventFilter(new FirstPaintLog(&app));
+    // The font database (fontconfig's configuration and the list of installed fonts) is read
+    // on another core while this thread claims the bus name and loads the first components;
+    // the splash's first text then finds it read. Qt guards the database with a lock, so
+    // whichever thread comes first reads it and the other waits. Joined before the
+    // application object goes.
+    std::jthread fontsRead([] { QFontDatabase::families(); });
     milestone("application object");
     QApplication::setApplicationName(QStringLiteral("zyl"));
     ModGeneral::SetAppTitle(QStringLiteral("zyl"));
