@@ -2,7 +2,7 @@
 //   BM_FloorStart          a bare Qt Widgets program (bench_startup_floor) from its start to its one
 //                          dialog painted
 //   BM_ProgramStart        zyl from its start to the login dialog painted (and taking input)
-//   BM_Login               from the login dialog's OK to the main window with its status bar filled
+//   BM_Login               from the OK of the shown (painted) login dialog to the main window with its status bar filled
 //                          (a later login: the definitions are downloaded already)
 //   BM_LoginServerReplay   the requests of that login, recorded once, sent again to the server over
 //                          HTTP (the server's share of the login)
@@ -365,11 +365,24 @@ int loginChild(int argc, char** argv) {
     ModGeneral::SetAppTitle(QStringLiteral("zyl"));
     QElapsedTimer clock;
     qint64 okAt = -1;
+    // The OK is pressed on a dialog that is shown: once the dialog has been painted, at the next
+    // turn of its event loop (the paintings that were due before it, the main window's among
+    // them, are done by then), as a user presses it after seeing the dialog. Pressed as soon as
+    // the dialog was merely visible, the login's time held the first painting of the dialog and
+    // of the main window behind it, which a user never waits for after pressing OK.
+    struct FirstPaint : QObject {
+        bool painted = false;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Paint && watched->objectName() == QLatin1String("frmLogin")) painted = true;
+            return false;
+        }
+    } loginPainted;
+    app.installEventFilter(&loginPainted);
     QTimer poll;
     poll.setInterval(1);
     QObject::connect(&poll, &QTimer::timeout, [&] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || modal->objectName() != QLatin1String("frmLogin") || !modal->isVisible()) return;
+        if (!modal || modal->objectName() != QLatin1String("frmLogin") || !modal->isVisible() || !loginPainted.painted) return;
         auto* user = modal->findChild<QLineEdit*>(QStringLiteral("txtUserName"));
         auto* password = modal->findChild<QLineEdit*>(QStringLiteral("txtPassword"));
         auto* project = modal->findChild<QLineEdit*>(QStringLiteral("txtProject"));
