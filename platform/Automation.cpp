@@ -244,6 +244,18 @@ bool componentAvailable(const QString& progId) {
     return !progId.isEmpty() && lookUp(progId, &factory, &offer);
 }
 
+void preloadComponents(const QStringList& progIds) {
+    for (const QString& progId : progIds) {
+        ComponentFactory factory;
+        PluginOffer offer;
+        if (progId.isEmpty() || !lookUp(progId, &factory, &offer) || factory || !offer.plugin) continue;
+        // Mapped and relocated here; the library stays loaded when this handle goes (Qt unloads
+        // a library only when asked to), so the plugin's own loader later finds it loaded.
+        QLibrary library(offer.plugin->path);
+        library.load();
+    }
+}
+
 std::shared_ptr<QObject> CreateObject(const QString& progId) {
     ComponentFactory factory;
     PluginOffer offer;

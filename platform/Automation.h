@@ -84,6 +84,12 @@ bool unregisterComponent(const QString& progId);
 // True when a factory or a plugin in the search folders offers the identifier.
 bool componentAvailable(const QString& progId);
 
+// Loads the libraries of the plugins that offer these identifiers, without making anything:
+// for a thread of its own that loads, ahead of the program's start-up, the components it is
+// about to make. Unknown identifiers and libraries that do not load are passed over (making the
+// component reports them). Safe beside CreateObject on other threads.
+void preloadComponents(const QStringList& progIds);
+
 // A new reference to the component, or error 429.
 std::shared_ptr<QObject> CreateObject(const QString& progId);
 

@@ -138,6 +138,14 @@ int Main(int argc, char** argv) {
     // whichever thread comes first reads it and the other waits. Joined before the
     // application object goes.
     std::jthread fontsRead([] { QFontDatabase::families(); });
+    // Likewise the libraries of the components the start-up makes before the login dialog, in
+    // the order it makes them (each is mapped and relocated there; making it here then finds it
+    // loaded).
+    std::jthread componentsLoaded([] {
+        zyl::preloadComponents({QStringLiteral("zylauth.Authorization"), QStringLiteral("zylres.IRes"),
+                                QStringLiteral("zylpref.iclsPreferences"), QStringLiteral("zylsplash.ISplash"),
+                                QStringLiteral("zylcbars.ICommandBars"), QStringLiteral("zylconn2.IConnect")});
+    });
     milestone("application object");
     QApplication::setApplicationName(QStringLiteral("zyl"));
     ModGeneral::SetAppTitle(QStringLiteral("zyl"));
