@@ -1,5 +1,6 @@
 #include "Automation.h"
 
+#include "Logging.h"
 #include "remote/RemoteBus.h"
 
 #include <QCoreApplication>
@@ -248,11 +249,17 @@ void preloadComponents(const QStringList& progIds) {
     for (const QString& progId : progIds) {
         ComponentFactory factory;
         PluginOffer offer;
-        if (progId.isEmpty() || !lookUp(progId, &factory, &offer) || factory || !offer.plugin) continue;
+        if (progId.isEmpty() || !lookUp(progId, &factory, &offer)) {
+            qCInfo(lcPlatform) << "preloadComponents: nothing offers" << progId;
+            continue;
+        }
+        if (factory || !offer.plugin) continue;  // made in the program itself: nothing to load
         // Mapped and relocated here; the library stays loaded when this handle goes (Qt unloads
-        // a library only when asked to), so the plugin's own loader later finds it loaded.
+        // a library only when asked to), so the plugin's own loader later finds it loaded. A
+        // library that does not load is reported when the component is made.
         QLibrary library(offer.plugin->path);
-        library.load();
+        if (!library.load())
+            qCInfo(lcPlatform).noquote() << "preloadComponents:" << progId << "not loaded ahead:" << library.errorString();
     }
 }
 

@@ -8,10 +8,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QTemporaryDir>
 
 #include <functional>
+#include <thread>
 
 using zyltest::raisedError;
 
@@ -245,6 +247,31 @@ TEST_F(AutomationTest, TheFoldersIndexOffersItsIdentifiersWithoutReadingThePlugi
     EXPECT_TRUE(zyl::componentAvailable(QStringLiteral("zyltest.onlyintheindex")));
     EXPECT_TRUE(zyl::componentAvailable(QStringLiteral("zyltest.AlsoInTheIndex")));
     EXPECT_FALSE(zyl::componentAvailable(QStringLiteral("zyltest.OfAMissingFile")));
+}
+
+// Loading ahead, on a thread of its own: the library of the plugin that offers an identifier is
+// mapped into the process (the start-up's own making of it then finds it loaded); an identifier
+// nothing offers is passed over without an error.
+TEST_F(AutomationTest, PreloadingMapsTheOfferingPluginOnAnotherThreadAndPassesOverUnknownIdentifiers) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString plugin = QDir(QStringLiteral(ZYL_TEST_PLUGIN_DIR)).entryList({QStringLiteral("*_listed*")}, QDir::Files).value(0);
+    ASSERT_FALSE(plugin.isEmpty());
+    const QString copy = folder.filePath(QStringLiteral("preload_copy.so"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZYL_TEST_PLUGIN_DIR "/") + plugin, copy));
+    QFile index(folder.filePath(QStringLiteral("zylplugins.index")));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write("preload_copy.so\tzyltest.PreloadedAhead\n");
+    index.close();
+    EnvScope env("ZYL_PLUGIN_PATH", folder.path().toUtf8());
+    const auto mapped = [&] {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(QFileInfo(copy).canonicalFilePath().toUtf8());
+    };
+    ASSERT_FALSE(mapped());
+    std::thread ahead([] { zyl::preloadComponents({QStringLiteral("zyltest.PreloadedAhead"), QStringLiteral("zyltest.NothingOffersThis")}); });
+    ahead.join();
+    EXPECT_TRUE(mapped());
 }
 
 TEST_F(AutomationTest, AnIdentifierNotFoundIsRememberedUntilThePluginFoldersChange) {

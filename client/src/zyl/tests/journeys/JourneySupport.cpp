@@ -1059,9 +1059,8 @@ void Journey::closeProgram() {
 
 // ---- More helpers (create, print, files, queries, providers) -------------------------------
 
-QList<QMap<QString, QString>> linkedRows(const pdmtest::TestServer& server, const QString& parentType,
-                                         const QList<QPair<QString, QString>>& keys, const QString& link,
-                                         const QStringList& fields) {
+QStringList linkedLines(const pdmtest::TestServer& server, const QString& parentType,
+                        const QList<QPair<QString, QString>>& keys, const QString& link, const QStringList& fields) {
     const QString admin = server.login(QStringLiteral("admin"), QStringLiteral("admin-pw"));
     QByteArray objects = "<OBJECTS><SELECT_FIELDS ID=\"\" TYPE=\"SELECT_FIELDS\">";
     for (const QString& field : fields) objects += "<" + field.toUtf8() + "></" + field.toUtf8() + ">";
@@ -1071,15 +1070,15 @@ QList<QMap<QString, QString>> linkedRows(const pdmtest::TestServer& server, cons
     objects += "</IN_OBJECT><LINK1 ID=\"" + pdmtest::xmlEscape(link) + "\"></LINK1></OBJECTS>";
     const QByteArray reply =
         server.call(pdmtest::request(pdmtest::sessionInfo(admin), QStringLiteral("SelkoQueryLinks"), objects));
-    QList<QMap<QString, QString>> rows;
+    QStringList lines;
     QXmlStreamReader xml(reply);
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement || xml.qualifiedName() != QLatin1String("z:row")) continue;
-        QMap<QString, QString> row;
-        for (const QString& field : fields) row.insert(field, xml.attributes().value(field).toString());
-        rows << row;
+        QStringList values;
+        for (const QString& field : fields) values << xml.attributes().value(field).toString();
+        lines << values.join(QStringLiteral(" | "));
     }
-    return rows;
+    return lines;
 }
 
 QWidget* shownWindow(const QString& objectName) {

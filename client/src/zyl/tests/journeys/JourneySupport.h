@@ -373,10 +373,10 @@ private:
 // ---- More helpers (create, print, files, queries, providers) -------------------------------
 
 // The rows linked to one object on the server ("SelkoQueryLinks" over the link type `link`),
-// each row its `fields` by name; read with an administrator's session of its own.
-QList<QMap<QString, QString>> linkedRows(const pdmtest::TestServer& server, const QString& parentType,
-                                         const QList<QPair<QString, QString>>& keys, const QString& link,
-                                         const QStringList& fields);
+// each row its `fields` in that order, joined by " | "; read with an administrator's session of
+// its own.
+QStringList linkedLines(const pdmtest::TestServer& server, const QString& parentType,
+                        const QList<QPair<QString, QString>>& keys, const QString& link, const QStringList& fields);
 // The shown top-level window of that object name (a preview, the query manager); null when none.
 QWidget* shownWindow(const QString& objectName);
 // The user edits a cell of a table (the links dialog's find number, quantity): a double click

@@ -21,17 +21,10 @@ const QString kChildName = QStringLiteral("Seal ring");
 
 // The parent P-1550's child lines on the server: "key | find number | quantity".
 QStringList childLinesOnServer(const pdmtest::TestServer& server) {
-    QStringList lines;
-    for (const auto& row : linkedRows(server, QStringLiteral("ITEM"),
-                                      {{QStringLiteral("ITEM.ITEM_KEY"), QStringLiteral("P-1550")},
-                                       {QStringLiteral("ITEM.REVISION"), QStringLiteral("A")}},
-                                      QStringLiteral("CHILD_LINKS"),
-                                      {QStringLiteral("ITEM.ITEM_KEY"), QStringLiteral("CHILD_LINKS.FIND_NO"),
-                                       QStringLiteral("CHILD_LINKS.QUANTITY")}))
-        lines << QStringList{row.value(QStringLiteral("ITEM.ITEM_KEY")), row.value(QStringLiteral("CHILD_LINKS.FIND_NO")),
-                             row.value(QStringLiteral("CHILD_LINKS.QUANTITY"))}
-                     .join(QStringLiteral(" | "));
-    return lines;
+    return linkedLines(server, QStringLiteral("ITEM"),
+                       {{QStringLiteral("ITEM.ITEM_KEY"), QStringLiteral("P-1550")}, {QStringLiteral("ITEM.REVISION"), QStringLiteral("A")}},
+                       QStringLiteral("CHILD_LINKS"),
+                       {QStringLiteral("ITEM.ITEM_KEY"), QStringLiteral("CHILD_LINKS.FIND_NO"), QStringLiteral("CHILD_LINKS.QUANTITY")});
 }
 
 // The user types a value into the new object's attributes: the value cell clicked, F2 opens

@@ -35,16 +35,11 @@ QAction* dropDownEntry(QWidget* pane, const QString& caption) {
 
 // The item's supplier links on the server: "supplier | manufacturer | vendor catalogue number".
 QStringList suppliersOnServer(const pdmtest::TestServer& server) {
-    QStringList lines;
-    for (const auto& row : linkedRows(server, QStringLiteral("ITEM"),
-                                      {{QStringLiteral("ITEM.ITEM_KEY"), QStringLiteral("P-1110")},
-                                       {QStringLiteral("ITEM.REVISION"), QStringLiteral("A")}},
-                                      QStringLiteral("ITEM_SUPPLIERS"),
-                                      {QStringLiteral("SUPPLIER.SUPPLIER_ID"), QStringLiteral("ITEM_SUPPLIERS.MANUF_ID"),
-                                       QStringLiteral("ITEM_SUPPLIERS.VENDOR_CAT_NO")}))
-        lines << QStringList{row.value(QStringLiteral("SUPPLIER.SUPPLIER_ID")), row.value(QStringLiteral("ITEM_SUPPLIERS.MANUF_ID")),
-                             row.value(QStringLiteral("ITEM_SUPPLIERS.VENDOR_CAT_NO"))}
-                     .join(QStringLiteral(" | "));
+    QStringList lines = linkedLines(
+        server, QStringLiteral("ITEM"),
+        {{QStringLiteral("ITEM.ITEM_KEY"), QStringLiteral("P-1110")}, {QStringLiteral("ITEM.REVISION"), QStringLiteral("A")}},
+        QStringLiteral("ITEM_SUPPLIERS"),
+        {QStringLiteral("SUPPLIER.SUPPLIER_ID"), QStringLiteral("ITEM_SUPPLIERS.MANUF_ID"), QStringLiteral("ITEM_SUPPLIERS.VENDOR_CAT_NO")});
     lines.sort();
     return lines;
 }
