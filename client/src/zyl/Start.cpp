@@ -9,6 +9,7 @@
 #include "modLog.h"
 
 #include "Automation.h"
+#include "ProcessMemory.h"
 #include "remote/RemoteBus.h"
 #include "remote/SingleInstance.h"
 
@@ -122,6 +123,11 @@ void ActivateWindow(QWidget* window) {
 }
 
 int Main(int argc, char** argv) {
+    // Before anything is allocated: the heap that the windows' images will use is backed by
+    // huge pages (the main window's first painting wrote about 720 fresh 4 KB pages, one page
+    // fault each; on a virtual machine that was half of the time from the main window to the
+    // login dialog).
+    zyl::reserveHeapInHugePages(std::size_t(32) << 20);
     g_startClock.start();
     if (!displayNamed(argc, argv)) {
         std::fputs("zyl: no display to open a window on.\n", stderr);

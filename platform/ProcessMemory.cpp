@@ -1,0 +1,61 @@
+#include "ProcessMemory.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) || __has_feature(thread_sanitizer)
+#define ZYL_FOREIGN_ALLOCATOR 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define ZYL_FOREIGN_ALLOCATOR 1
+#endif
+
+#if defined(__GLIBC__) && !defined(ZYL_FOREIGN_ALLOCATOR)
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#define ZYL_GLIBC_HEAP 1
+#endif
+
+namespace zyl {
+
+std::size_t reserveHeapInHugePages(std::size_t bytes) {
+#ifdef ZYL_GLIBC_HEAP
+    constexpr std::uintptr_t hugePage = std::uintptr_t(2) << 20;
+    // glibc's own ceiling for the threshold on 64-bit systems (half its largest thread heap).
+    constexpr int mappingThreshold = 32 << 20;
+    if (bytes < hugePage || bytes > std::size_t(std::numeric_limits<int>::max())) return 0;
+    if (mallopt(M_MMAP_THRESHOLD, mappingThreshold) != 1) return 0;
+    mallopt(M_TOP_PAD, int(bytes));
+    // What is still free at the heap's end (its top) is where the next allocations go: advised
+    // too, from the huge page it begins in (what lies before it there is in use and only
+    // gains), or the next one when the heap begins inside that page.
+    const auto before = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    if (before == std::uintptr_t(-1)) return 0;
+    const std::uintptr_t topStart = before - std::min<std::uintptr_t>(mallinfo2().keepcost, before);
+    // An allocation below the threshold makes the heap grow past it by the pad; freed, at least
+    // the pad stays (a trim keeps it). (Called through volatile pointers: a compiler may drop
+    // an allocation that is only freed.)
+    static void* (*volatile const allocate)(std::size_t) = std::malloc;
+    static void (*volatile const release)(void*) = std::free;
+    release(allocate(std::min<std::size_t>(bytes, mappingThreshold - hugePage)));
+    const auto after = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    const std::uintptr_t high = after & ~(hugePage - 1);
+    if (after == std::uintptr_t(-1) || high <= before) return 0;
+    std::uintptr_t low = topStart & ~(hugePage - 1);
+    if (madvise(reinterpret_cast<void*>(low), high - low, MADV_HUGEPAGE) != 0) {
+        low = (topStart + hugePage - 1) & ~(hugePage - 1);
+        if (high <= low || madvise(reinterpret_cast<void*>(low), high - low, MADV_HUGEPAGE) != 0) return 0;
+    }
+    return std::size_t(high - low);
+#else
+    (void)bytes;
+    return 0;
+#endif
+}
+
+}  // namespace zyl

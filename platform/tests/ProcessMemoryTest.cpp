@@ -1,0 +1,83 @@
+#include "ProcessMemory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+constexpr bool kGlibcHeap = true;
+#else
+constexpr bool kGlibcHeap = false;
+#endif
+
+// The flags the kernel shows for the mapping that holds `address` ("rd wr mr mw me ac hg"),
+// empty when no mapping holds it.
+std::string mappingFlags(const void* address) {
+    const auto where = reinterpret_cast<std::uintptr_t>(address);
+    std::ifstream smaps("/proc/self/smaps");
+    std::string line;
+    bool inside = false;
+    while (std::getline(smaps, line)) {
+        const auto dash = line.find('-');
+        const auto space = line.find(' ');
+        if (dash != std::string::npos && space != std::string::npos && dash < space &&
+            line.find_first_not_of("0123456789abcdef") == dash) {
+            const std::uintptr_t start = std::stoull(line.substr(0, dash), nullptr, 16);
+            const std::uintptr_t end = std::stoull(line.substr(dash + 1, space - dash - 1), nullptr, 16);
+            inside = start <= where && where < end;
+        } else if (inside && line.rfind("VmFlags:", 0) == 0) {
+            return line.substr(8);
+        }
+    }
+    return {};
+}
+
+bool inHugePageHeap(const void* address) {
+    std::istringstream flags(mappingFlags(address));
+    std::string flag;
+    while (flags >> flag)
+        if (flag == "hg") return true;
+    return false;
+}
+
+// What a fresh process sees when it calls it first: the exit code is the number of failed
+// checks, each also written on standard error.
+int checkInFreshProcess() {
+    int failed = 0;
+    auto check = [&failed](bool ok, const std::string& what) {
+        if (ok) return;
+        ++failed;
+        std::fprintf(stderr, "failed: %s\n", what.c_str());
+    };
+    check(zyl::reserveHeapInHugePages(4096) == 0, "less than one huge page is not worth advising");
+    const std::size_t advised = zyl::reserveHeapInHugePages(std::size_t(32) << 20);
+    if (!kGlibcHeap) return advised == 0 ? 0 : 1;
+    check(advised >= (std::size_t(28) << 20), "advised " + std::to_string(advised) + " bytes");
+    check(advised % (std::size_t(2) << 20) == 0, "advised whole huge pages");
+    // About the main window's image at 1024 x 720, twice: the second after the first was
+    // released (a release at the heap's top must not hand the advised part back).
+    for (int round = 0; round < 2; ++round) {
+        const std::size_t size = std::size_t(1024) * 720 * 4;
+        auto* image = static_cast<char*>(std::malloc(size));
+        for (const char* inside : {image, image + size / 2, image + size - 1})
+            check(inHugePageHeap(inside), "round " + std::to_string(round) + ": " + mappingFlags(inside));
+        std::free(image);
+    }
+    return failed;
+}
+
+}  // namespace
+
+// Run in a process of its own (the test program started again for this test alone): in a
+// process whose heap other tests have used, an image may come from what they freed.
+TEST(ProcessMemoryTest, WindowSizedImagesComeFromTheAdvisedHeapAndItOutlivesTheirRelease) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(checkInFreshProcess()), ::testing::ExitedWithCode(0), "");
+}
