@@ -29,6 +29,8 @@ std::size_t reserveHeapInHugePages(std::size_t bytes) {
     // glibc's own ceiling for the threshold on 64-bit systems (half its largest thread heap).
     constexpr int mappingThreshold = 32 << 20;
     if (bytes < hugePage || bytes > std::size_t(std::numeric_limits<int>::max())) return 0;
+    // A kernel without transparent huge pages: the allocator is left as it is.
+    if (access("/sys/kernel/mm/transparent_hugepage/enabled", F_OK) != 0) return 0;
     if (mallopt(M_MMAP_THRESHOLD, mappingThreshold) != 1) return 0;
     mallopt(M_TOP_PAD, int(bytes));
     // What is still free at the heap's end (its top) is where the next allocations go: advised

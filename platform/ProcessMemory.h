@@ -14,8 +14,8 @@ namespace zyl {
 //
 // Call it once, first thing in the process. Returns the number of bytes so advised; 0 where
 // the C library or the kernel offers no such thing (another C library, the sanitizers' own
-// allocator, a heap that cannot grow in place), in which case nothing else changed that
-// matters. Afterwards the heap grows and is trimmed `bytes` at a time (glibc's "top pad").
+// allocator, a kernel without transparent huge pages, a heap that cannot grow in place), in
+// which case nothing else changed that matters. Afterwards the heap grows and is trimmed `bytes` at a time (glibc's "top pad").
 std::size_t reserveHeapInHugePages(std::size_t bytes);
 
 }  // namespace zyl

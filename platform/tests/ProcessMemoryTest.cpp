@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -58,7 +59,7 @@ int checkInFreshProcess() {
     };
     check(zyl::reserveHeapInHugePages(4096) == 0, "less than one huge page is not worth advising");
     const std::size_t advised = zyl::reserveHeapInHugePages(std::size_t(32) << 20);
-    if (!kGlibcHeap) return advised == 0 ? 0 : 1;
+    if (!kGlibcHeap || access("/sys/kernel/mm/transparent_hugepage/enabled", F_OK) != 0) return advised == 0 ? 0 : 1;
     check(advised >= (std::size_t(28) << 20), "advised " + std::to_string(advised) + " bytes");
     check(advised % (std::size_t(2) << 20) == 0, "advised whole huge pages");
     // About the main window's image at 1024 x 720, twice: the second after the first was
