@@ -1,5 +1,7 @@
 #include "ProcessMemory.h"
 
+#include "Logging.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -24,20 +26,27 @@
 namespace zyl {
 
 std::size_t reserveHeapInHugePages(std::size_t bytes) {
+    // The heap stays as it is; said at the info level of zyl.platform (nothing goes wrong).
+    const auto leftAsItIs = [](const char* why) -> std::size_t {
+        qCInfo(lcPlatform, "reserveHeapInHugePages: the heap is left as it is: %s", why);
+        return 0;
+    };
 #ifdef ZYL_GLIBC_HEAP
     constexpr std::uintptr_t hugePage = std::uintptr_t(2) << 20;
     // glibc's own ceiling for the threshold on 64-bit systems (half its largest thread heap).
     constexpr int mappingThreshold = 32 << 20;
-    if (bytes < hugePage || bytes > std::size_t(std::numeric_limits<int>::max())) return 0;
+    if (bytes < hugePage || bytes > std::size_t(std::numeric_limits<int>::max()))
+        return leftAsItIs("the size asked for is below one huge page or too large");
     // A kernel without transparent huge pages: the allocator is left as it is.
-    if (access("/sys/kernel/mm/transparent_hugepage/enabled", F_OK) != 0) return 0;
-    if (mallopt(M_MMAP_THRESHOLD, mappingThreshold) != 1) return 0;
+    if (access("/sys/kernel/mm/transparent_hugepage/enabled", F_OK) != 0)
+        return leftAsItIs("the kernel has no transparent huge pages");
+    if (mallopt(M_MMAP_THRESHOLD, mappingThreshold) != 1) return leftAsItIs("the C library refused the threshold");
     mallopt(M_TOP_PAD, int(bytes));
     // What is still free at the heap's end (its top) is where the next allocations go: advised
     // too, from the huge page it begins in (what lies before it there is in use and only
     // gains), or the next one when the heap begins inside that page.
     const auto before = reinterpret_cast<std::uintptr_t>(sbrk(0));
-    if (before == std::uintptr_t(-1)) return 0;
+    if (before == std::uintptr_t(-1)) return leftAsItIs("the heap's end is unknown");
     const std::uintptr_t topStart = before - std::min<std::uintptr_t>(mallinfo2().keepcost, before);
     // An allocation below the threshold makes the heap grow past it by the pad; freed, at least
     // the pad stays (a trim keeps it). (Called through volatile pointers: a compiler may drop
@@ -47,16 +56,17 @@ std::size_t reserveHeapInHugePages(std::size_t bytes) {
     release(allocate(std::min<std::size_t>(bytes, mappingThreshold - hugePage)));
     const auto after = reinterpret_cast<std::uintptr_t>(sbrk(0));
     const std::uintptr_t high = after & ~(hugePage - 1);
-    if (after == std::uintptr_t(-1) || high <= before) return 0;
+    if (after == std::uintptr_t(-1) || high <= before) return leftAsItIs("the heap did not grow in place");
     std::uintptr_t low = topStart & ~(hugePage - 1);
     if (madvise(reinterpret_cast<void*>(low), high - low, MADV_HUGEPAGE) != 0) {
         low = (topStart + hugePage - 1) & ~(hugePage - 1);
-        if (high <= low || madvise(reinterpret_cast<void*>(low), high - low, MADV_HUGEPAGE) != 0) return 0;
+        if (high <= low || madvise(reinterpret_cast<void*>(low), high - low, MADV_HUGEPAGE) != 0)
+            return leftAsItIs("the kernel refused the advice");
     }
     return std::size_t(high - low);
 #else
     (void)bytes;
-    return 0;
+    return leftAsItIs("another allocator (the sanitizers' or another C library's)");
 #endif
 }
 

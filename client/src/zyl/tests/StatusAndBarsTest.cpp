@@ -908,20 +908,7 @@ protected:
         s_pdm = nullptr;
     }
     void SetUp() override { writeStartUpTree(m_tree, s_pdm->port()); }
-    void TearDown() override {
-        if (m_frame) {
-            if (modGlobals::WorkspacesMgr()) m_frame->Disconnect();
-            if (m_frame->mainWindow()) {
-                m_frame->mainWindow()->setClosingByController(true);
-                delete m_frame->mainWindow();
-            }
-            m_frame->releaseWorkspacesMgr();
-            delete m_frame;
-        }
-        modGlobals::Session() = {};
-        modGlobals::SetSharedRes(nullptr);
-        modGlobals::SetClientPrefs(nullptr);
-    }
+    void TearDown() override { zyltests::endStartedProgram(m_frame); }
 
     static pdmtest::TestServer* s_pdm;
     zyltests::ProgramTree m_tree;
