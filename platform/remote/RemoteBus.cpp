@@ -722,16 +722,20 @@ bool RemoteBus::waitForName(const QString& busName, int milliseconds) {
     return true;
 }
 
-bool RemoteBus::activate(const QString& busName) {
-    if (!d->connected) return false;
+RemoteBus::Activation RemoteBus::activate(const QString& busName, int milliseconds) {
+    if (!d->connected) return Activation::NoOwner;
     QDBusMessage message = QDBusMessage::createMethodCall(busName, InstancePath, InstanceInterface,
                                                           QStringLiteral("Activate"));
     message.setAutoStartService(false);
-    const QDBusMessage reply = d->callAndWait(message, d->timeout);
-    if (reply.type() == QDBusMessage::ReplyMessage) return true;
-    qCWarning(lcPlatform, "RemoteBus: activating %s failed: %s", qUtf8Printable(busName),
-              qUtf8Printable(reply.errorMessage()));
-    return false;
+    const QDBusMessage reply = d->callAndWait(message, milliseconds);
+    if (reply.type() == QDBusMessage::ReplyMessage) return Activation::Activated;
+    qCWarning(lcPlatform, "RemoteBus: activating %s failed: %s %s", qUtf8Printable(busName),
+              qUtf8Printable(reply.errorName()), qUtf8Printable(reply.errorMessage()));
+    const QString name = reply.errorName();
+    if (name == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") ||
+        name == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner") || !nameHasOwner(busName))
+        return Activation::NoOwner;
+    return Activation::NotAnswered;
 }
 
 std::shared_ptr<QObject> RemoteBus::createObject(const QString& progId, const RemoteComponent& where) {

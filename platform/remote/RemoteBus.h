@@ -86,8 +86,14 @@ public:
     // Waits up to `milliseconds` for a program to take the name; true when one has it.
     bool waitForName(const QString& busName, int milliseconds);
     // Calls the activation member of the program that owns `busName` (its activationRequested
-    // is emitted); false when nobody owns the name or the call failed.
-    bool activate(const QString& busName);
+    // is emitted) and waits at most `milliseconds` for its answer.
+    enum class Activation {
+        Activated,    // the owner answered
+        NoOwner,      // nobody owns the name (any more), or there is no bus
+        NotAnswered,  // the owner did not answer in time, or answered with an error (it serves
+                      // no activation member: another program holds the name)
+    };
+    Activation activate(const QString& busName, int milliseconds);
 
     // A new object of the class that the program owning `where.busName` serves, as a proxy:
     // the program is started first when the name has no owner (program and arguments, never a

@@ -6,7 +6,8 @@
 //   zyl::SingleInstance instance(QStringLiteral("zyl.Application"));
 //   switch (instance.claim()) {
 //   case zyl::SingleInstance::Outcome::AlreadyRunning: return 0;  // the other copy was activated
-//   case zyl::SingleInstance::Outcome::NoBus: /* runs alone; say so in the trace log */ break;
+//   case zyl::SingleInstance::Outcome::NoBus:                      // runs alone; say so in the trace log
+//   case zyl::SingleInstance::Outcome::OwnerUnreachable: break;    // likewise
 //   case zyl::SingleInstance::Outcome::Owner: break;
 //   }
 //   connect(&instance, &zyl::SingleInstance::activated, window, &MainWindow::bringForward);
@@ -25,13 +26,20 @@ public:
         Owner,           // this program owns the name now
         AlreadyRunning,  // another program owns it; its activation member was called
         NoBus,           // no session bus: the program runs alone
+        // Another program owns the name and did not answer the activation within
+        // ActivationTimeoutMs (a copy that hangs, or a program that is no copy of this one):
+        // this program runs without the name, as when there is no bus.
+        OwnerUnreachable,
     };
+    // How long a start waits for the owner of the name to answer.
+    static constexpr int ActivationTimeoutMs = 2000;
 
     explicit SingleInstance(const QString& busName, QObject* parent = nullptr);
     ~SingleInstance() override;
 
     const QString& busName() const { return m_busName; }
-    // Takes the name, or activates its owner. Safe to call again (an owner stays owner).
+    // Takes the name, or activates its owner. Safe to call again (an owner stays owner). Ends
+    // within a few ActivationTimeoutMs whatever the owner does.
     Outcome claim();
     bool isOwner() const { return m_owner; }
 

@@ -257,4 +257,14 @@ void FrmMain::closeEvent(QCloseEvent* event) {
     modGlobals::SetAddinManager(nullptr);
     if (m_mainFrame) m_mainFrame->releaseWorkspacesMgr();
     event->accept();
+    closeOtherWindows();
+}
+
+// The program ends with its main window: a window of its own that is still open (a print
+// preview, which stays open after its command until the user closes it) would keep the
+// process running with no main window and no way to end it but closing that window.
+void FrmMain::closeOtherWindows() {
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows)
+        if (window != this && window->isVisible()) window->close();
 }

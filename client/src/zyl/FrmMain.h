@@ -108,6 +108,8 @@ private slots:
     void onToolDropDown(QObject* tool, int x, int y);
 
 private:
+    // Closes the program's other windows that are still open, once the main window closed.
+    void closeOtherWindows();
 
     QPointer<MainFrame> m_mainFrame;
     std::shared_ptr<QObject> m_toolBars;

@@ -100,8 +100,12 @@ void MainFrame::ShowOpenSpaceWizard() {
             !zyl::vbText(zyl::GetProperty(dialogs, QStringLiteral("WorkspaceType"))).isEmpty()) {
             const QString info = zyl::vbText(zyl::GetProperty(dialogs, QStringLiteral("xmlResult")));
             zyl::CallByName(filesWorkspacesMgr(), QStringLiteral("AddWorkspace"), {info});
+            // A result that names no file (a new workspace made in the wizard) adds no recent file.
             zyl::XmlDocument opened;
-            if (opened.loadXML(info)) AddRecentFile(opened.selectSingleNode(QStringLiteral("//FILENAME")).text());
+            if (opened.loadXML(info)) {
+                const zyl::XmlNode fileName = opened.selectSingleNode(QStringLiteral("//FILENAME"));
+                if (!fileName.isNull()) AddRecentFile(fileName.text());
+            }
         }
         ModGeneral::SetMousePointer(0);
     } catch (const zyl::VbError& error) {

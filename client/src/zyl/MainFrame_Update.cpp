@@ -45,12 +45,14 @@ QString updateHostOf(const QString& serverName) {
 
 }  // namespace
 
+// Each of the four elements reads as "" when the reply lacks it: a reply with the upgrade alone
+// starts the update tool without a parameter file, and a parameter file offered without an
+// upgrade is still fetched (nothing is started then).
 // Deviations, for safety: the client version is encoded in the fragment (the original put it
-// in unescaped); a reply must carry all four elements, else no update; a reply that names
-// another server or port than the configured one is refused with a message and nothing is
-// downloaded (the file transfer would otherwise fetch from wherever a reply points); the
-// parameter file is fetched from the configured server (scheme included), never from a name
-// of the reply.
+// in unescaped); a reply that names another server or port than the configured one is refused
+// with a message and nothing is downloaded (the file transfer would otherwise fetch from
+// wherever a reply points); the parameter file is fetched from the configured server (scheme
+// included), never from a name of the reply.
 void MainFrame::updatesFileExist(QString& strParamsFile, bool& ok) {
     ok = false;
     try {
@@ -81,12 +83,7 @@ void MainFrame::updatesFileExist(QString& strParamsFile, bool& ok) {
         const char* const names[4] = {"UpgradeFilePath", "Server", "Port", "AdminFilePath"};
         for (int i = 0; i < 4; ++i) {
             const zyl::XmlNode node = xml.selectSingleNode(QStringLiteral("//") + QLatin1String(names[i]));
-            if (node.isNull()) {
-                zyl::logSkippedStep(zyl::lcCore(), "MainFrame:updatesFileExist",
-                                    QStringLiteral("the update (the reply has no %1)").arg(QLatin1String(names[i])));
-                return;
-            }
-            values[i] = node.text();
+            if (!node.isNull()) values[i] = node.text();
         }
         const QString& upgradeFile = values[0];
         const QString& server = values[1];

@@ -168,6 +168,15 @@ int Main(int argc, char** argv) {
     case zyl::SingleInstance::Outcome::NoBus:
         trace(QStringLiteral("No session bus: the program runs alone"), QStringLiteral("Main"));
         break;
+    case zyl::SingleInstance::Outcome::OwnerUnreachable:
+        // Another program holds the name and does not answer (a copy that hangs, or no copy of
+        // ours at all): this copy starts normally, without the name, as a copy that finds no
+        // window of the running one does.
+        trace(QStringLiteral("The program that holds the bus name does not answer: the program runs without it"),
+              QStringLiteral("Main"));
+        std::fprintf(stderr, "zyl: another program holds the bus name %s and does not answer; this copy runs on its own.\n",
+                     qUtf8Printable(BusName));
+        break;
     case zyl::SingleInstance::Outcome::Owner:
         bus.serveClass(Application::progId(), [] { return std::make_shared<Application>(); });
         break;
@@ -195,8 +204,10 @@ int Main(int argc, char** argv) {
         }
     }
     const int code = app.exec();
-    g_application.reset();
+    EndApplication();
     return code;
 }
+
+void EndApplication() { g_application.reset(); }
 
 }  // namespace Start

@@ -31,6 +31,8 @@ inline const QString BusName = QStringLiteral("zyl.Application");
 int Main(int argc, char** argv);
 // Makes the Application object unless one exists.
 void StartApplication();
+// Lets the Application object go, once the program's event loop has ended (Main's last step).
+void EndApplication();
 // Restores a minimised window, otherwise shows it; then raises and activates it.
 void ActivateWindow(QWidget* window);
 // The Application object StartApplication made (nothing before).

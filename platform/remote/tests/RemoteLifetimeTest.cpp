@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
 #include <QElapsedTimer>
 #include <QPointer>
 
@@ -121,6 +124,40 @@ TEST(RemoteSingleInstance, TheOwnerHearsTheActivationAndFreesTheNameWhenItGoes) 
         EXPECT_EQ(activated, 1);
     }
     EXPECT_TRUE(remotetest::waitUntil([&] { return !zyl::RemoteBus::instance().nameHasOwner(name); }));
+}
+
+// Takes every call made to it and never answers.
+class RemoteSilentInstance : public QDBusVirtualObject {
+public:
+    QString introspect(const QString&) const override { return QString(); }
+    bool handleMessage(const QDBusMessage&, const QDBusConnection&) override { return true; }
+};
+
+// Another program holds the name and serves no activation, or takes the call and never
+// answers (a copy that hangs): this copy neither ends nor waits for the bus's time-out; it runs
+// without the name.
+TEST(RemoteSingleInstance, AHolderThatDoesNotAnswerLeavesThisCopyToRunWithoutTheName) {
+    for (const bool takesCalls : {false, true}) {
+        SCOPED_TRACE(takesCalls ? "takes the call, never answers" : "serves no activation");
+        const QString name = remotetest::freshBusName("silent");
+        const QString connection = QStringLiteral("holder-") + name;
+        RemoteSilentInstance silent;
+        {
+            QDBusConnection holder = QDBusConnection::connectToBus(remotetest::privateBusAddress(), connection);
+            ASSERT_TRUE(holder.isConnected());
+            ASSERT_TRUE(holder.registerService(name));
+            if (takesCalls)
+                ASSERT_TRUE(holder.registerVirtualObject(zyl::RemoteBus::InstancePath, &silent));
+            zyl::SingleInstance here(name);
+            QElapsedTimer clock;
+            clock.start();
+            EXPECT_EQ(here.claim(), zyl::SingleInstance::Outcome::OwnerUnreachable);
+            EXPECT_LT(clock.elapsed(), 5000);
+            EXPECT_FALSE(here.isOwner());
+            holder.unregisterObject(zyl::RemoteBus::InstancePath);
+        }
+        QDBusConnection::disconnectFromBus(connection);
+    }
 }
 
 TEST(RemoteSingleInstance, AProgramWithoutASessionBusRunsAloneAndSaysSo) {

@@ -30,6 +30,7 @@ QString usageText() {
         "  --test-control          accept test-control commands on /pdm/test-control\n"
         "  --verbose               log each request's method names to stderr\n"
         "  --hash-password         read a password from stdin, print its stored form, exit\n"
+        "  --end-with-stdin        end when standard input closes (the starting program ended)\n"
         "The first output line is \"pdmserver listening on ADDR:PORT\".\n");
 }
 
@@ -137,6 +138,8 @@ std::optional<ServerConfig> parseCommandLine(const QStringList& args, QString* e
             config.verbose = true;
         } else if (a == QLatin1String("--hash-password")) {
             config.hashPassword = true;
+        } else if (a == QLatin1String("--end-with-stdin")) {
+            config.endWithStdin = true;
         } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             config.help = true;
         } else {

@@ -41,6 +41,10 @@ struct ServerConfig {
     int loginDelayMs = 1000;
     RequestLimits limits;
     bool hashPassword = false;  // --hash-password: print the stored form of a password read from stdin
+    // --end-with-stdin: the server ends when its standard input reaches its end, which happens
+    // when the program that started it with a pipe there ends, however it ends (a test killed
+    // by a crash or a sanitizer report leaves no server behind).
+    bool endWithStdin = false;
     bool help = false;
 };
 

@@ -37,6 +37,10 @@ bool TestServer::start(const Options& options) {
     if (!options.today.isEmpty()) args << QStringLiteral("--today") << options.today;
     if (!options.clientVersion.isEmpty()) args << QStringLiteral("--client-version") << options.clientVersion;
     if (options.testControl) args << QStringLiteral("--test-control");
+    // The server's input is a pipe from this process (QProcess keeps it open and gives it to no
+    // other child): when this process ends, however it ends, the server sees the end of its
+    // input and ends too.
+    args << QStringLiteral("--end-with-stdin");
     args += options.extraArguments;
 
     m_process = std::make_unique<QProcess>();

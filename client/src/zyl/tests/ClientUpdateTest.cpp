@@ -110,10 +110,10 @@ protected:
 };
 
 // The answer decides: both paths start the tool with the downloaded parameter file; the
-// upgrade alone starts it without arguments; no upgrade starts nothing although the parameter
-// file is fetched; a failed download deletes a stale file first and reports the path; a reply
-// naming another server or port, lacking one of the four elements, or not OK starts nothing
-// and downloads nothing.
+// upgrade alone (the other elements empty or missing) starts it without arguments; no upgrade
+// starts nothing although the parameter file is fetched; a failed download deletes a stale
+// file first and reports the path; a reply naming another server or port, or not OK, starts
+// nothing and downloads nothing.
 TEST_F(ClientUpdateTest, TheServersAnswerDecidesWhatIsFetchedAndStarted) {
     writeSession();
     installTool();
@@ -146,7 +146,11 @@ TEST_F(ClientUpdateTest, TheServersAnswerDecidesWhatIsFetchedAndStarted) {
          "127.0.0.1:1"},
         {"no AdminFilePath element",
          upgradeReply("OK", "<UpgradeFilePath>/upgrade/c.zip</UpgradeFilePath><Server>127.0.0.1</Server><Port>" + port + "</Port>"),
-         true, false, nullptr, "stale", 0, nullptr},
+         true, true, "\n", "stale", 0, nullptr},
+        {"the upgrade element alone", upgradeReply("OK", "<UpgradeFilePath>/upgrade/c.zip</UpgradeFilePath>"), true, true, "\n",
+         "stale", 0, nullptr},
+        {"a parameter file without an upgrade element", upgradeReply("OK", "<AdminFilePath>/upgrade/cpauadmin.prm</AdminFilePath>"),
+         true, false, nullptr, "new", 1, nullptr},
         {"refused", upgradeReply("ERROR", upgradeElements("/upgrade/c.zip", "127.0.0.1", port, "")), true, false, nullptr, "stale", 0,
          nullptr},
     };

@@ -7,8 +7,10 @@
 #include "WorkspaceTestControl.h"
 #include "ZylTestSupport.h"
 #include "clsAddinManager.h"
+#include "clsHostServices.h"
 #include "clsWorkspaceMgr.h"
 #include "modGlobals.h"
+#include "zylDlgsWrapper.h"
 
 #include "ConnectionRecord.h"
 #include "clsSharedRes.h"
@@ -25,6 +27,7 @@
 #include "zylres.h"
 #include "zylStore.h"
 
+#include "Automation.h"
 #include "Dialogs.h"
 #include "ExpectedCriticalError.h"
 
@@ -39,6 +42,26 @@ namespace {
 
 const char* const kFilesAddin = R"(<ZYLADDIN><TYPE>WORKSPACE</TYPE><CLASS>%1</CLASS>
   <TEMPLATE>t.zylitm</TEMPLATE><COMPONENT_ID>%2</COMPONENT_ID><COMMANDITEMS/></ZYLADDIN>)";
+
+// The workspace dialogs component of a test: the open wizard confirmed with a result the test
+// gives.
+class FilesOpenWizard : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString xmlResult MEMBER xmlResult)
+    Q_PROPERTY(QString WorkspaceType MEMBER WorkspaceType)
+    Q_PROPERTY(bool IsQueryOpen MEMBER IsQueryOpen)
+public:
+    static inline QString nextResult;
+    static inline QString nextType;
+    QString xmlResult;
+    QString WorkspaceType;
+    bool IsQueryOpen = false;
+    Q_INVOKABLE bool ShowOpen() {
+        xmlResult = nextResult;
+        WorkspaceType = nextType;
+        return true;
+    }
+};
 
 class FileCommandsTest : public ::testing::Test {
 protected:
@@ -244,4 +267,42 @@ TEST_F(FileCommandsTest, WizardsWithoutDialogsReportAndResetThePointer) {
     modGlobals::SetWorkspacesMgr(m_manager.get());
 }
 
+// The open wizard's result opens its workspace whether or not it names a file (a workspace
+// the wizard made anew names none): no box, the default pointer; a result without a type opens
+// nothing.
+TEST_F(FileCommandsTest, OpenWizardOpensItsResultWithOrWithoutAFileName) {
+    zyl::registerComponent(QStringLiteral("zyldlgs.clsDialogs"), [] { return std::make_shared<FilesOpenWizard>(); });
+    auto* host = qobject_cast<clsHostServices*>(m_manager->HostServices());
+    ASSERT_TRUE(host);
+    zylDlgsWrapper dialogs;
+    host->setDialogs(&dialogs);
+    struct Case {
+        const char* what;
+        const char* type;
+        const char* info;
+        int opened;
+    };
+    const Case cases[] = {
+        {"a saved workspace", "ITEM_STRUCTURE",
+         "<ZYL_WORKSPACE_INFO><TYPE>ITEM_STRUCTURE</TYPE><FILENAME>Plan.zylitms</FILENAME></ZYL_WORKSPACE_INFO>", 1},
+        {"no FILENAME", "ITEM_STRUCTURE", "<ZYL_WORKSPACE_INFO><TYPE>ITEM_STRUCTURE</TYPE></ZYL_WORKSPACE_INFO>", 1},
+        {"no type", "", "<ZYL_WORKSPACE_INFO><TYPE>ITEM_STRUCTURE</TYPE></ZYL_WORKSPACE_INFO>", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zyltest::scriptedDialogs().clear();
+        WorkspaceTestControl::made().clear();
+        FilesOpenWizard::nextType = QString::fromLatin1(c.type);
+        FilesOpenWizard::nextResult = QString::fromLatin1(c.info);
+        m_frame.ShowOpenSpaceWizard();
+        EXPECT_TRUE(fileBoxes().isEmpty()) << fileBoxes().value(0).text.toStdString();
+        EXPECT_EQ(WorkspaceTestControl::made().size(), c.opened);
+        if (c.opened) EXPECT_EQ(receivedInfo().value(1), "ITEM_STRUCTURE");
+        EXPECT_EQ(zyl::mousePointer(), 0);
+    }
+    registerZylDlgsComponent();
+}
+
 }  // namespace
+
+#include "FileCommandsTest.moc"

@@ -40,6 +40,8 @@
 #include <QComboBox>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
 #include <QDialog>
 #include <QDir>
 #include <QDirIterator>
@@ -55,6 +57,9 @@
 #include <QTest>
 #include <QThread>
 #include <QTreeWidget>
+
+#include <functional>
+#include <memory>
 
 #include <signal.h>
 
@@ -108,6 +113,26 @@ QByteArray runPost(quint16 port, const QByteArray& body) {
 QString runReadText(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// The child process of `parent` whose command is `name` ("zyl"); 0 when there is none.
+qint64 runChildProcess(qint64 parent, const QByteArray& name) {
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number) continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly)) continue;
+        const QByteArray text = stat.readAll();
+        const qsizetype open = text.indexOf('('), close = text.lastIndexOf(')');
+        if (open < 0 || close < open) continue;
+        const QList<QByteArray> fields = text.mid(close + 2).split(' ');
+        if (text.mid(open + 1, close - open - 1) == name && fields.size() > 1 && fields.at(1).toLongLong() == parent &&
+            fields.at(0) != "Z")
+            return pid;
+    }
+    return 0;
 }
 
 // ---- In process -----------------------------------------------------------------------------
@@ -385,6 +410,113 @@ TEST_F(RunE2EScript, WithoutADisplayTheProgramSaysSoAndEnds) {
         EXPECT_TRUE(said.contains(QLatin1String(c.said))) << said.toStdString();
         EXPECT_TRUE(said.contains(QLatin1String("zyl is a desktop program"))) << said.toStdString();
     }
+}
+
+// A second user joins the sample server that runs for the run folder, with a per-user tree of
+// his own; the first program may end first (the server stays for the second); when the last
+// ends the server stops; started again alone (--server-only), it listens on the same port with
+// the data kept.
+TEST_F(RunE2EScript, ASecondUserJoinsTheRunningServerWhichComesBackOnItsPort) {
+    startScript({});
+    const QString port = waitForOutput(QStringLiteral("^Server: http://127\\.0\\.0\\.1:(\\d+)/pdm/servlet"));
+    ASSERT_FALSE(port.isEmpty()) << m_output.toStdString();
+    ASSERT_TRUE(runWaitFor([] { return applicationOwner() != 0; }, 30000)) << m_output.toStdString();
+
+    QProcess ben;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("ZYL_BUILD_DIR"), kRunBuildDir);
+    ben.setProcessEnvironment(environment);
+    ben.setProcessChannelMode(QProcess::MergedChannels);
+    ben.start(kRunSourceDir + "/scripts/run", {"--no-build", "--home", m_home.path(), "--user", "ben"});
+    ASSERT_TRUE(ben.waitForStarted(5000));
+    qint64 benProgram = 0;
+    // ben's program is ended by the test, also when a check fails on the way.
+    const std::unique_ptr<QProcess, std::function<void(QProcess*)>> benEnds(&ben, [&benProgram](QProcess* script) {
+        if (benProgram && runChildProcess(script->processId(), "zyl") == benProgram) ::kill(pid_t(benProgram), SIGTERM);
+        script->waitForFinished(20000);
+    });
+    QString benSaid;
+    runWaitFor([&] {
+        benSaid += QString::fromUtf8(ben.readAll());
+        benProgram = runChildProcess(ben.processId(), "zyl");
+        return benProgram != 0 || ben.state() == QProcess::NotRunning;
+    }, 30000);
+    benSaid += QString::fromUtf8(ben.readAll());
+    ASSERT_NE(benProgram, 0) << benSaid.toStdString();
+    EXPECT_TRUE(benSaid.contains(QStringLiteral("Server: http://127.0.0.1:%1/pdm/servlet").arg(port))) << benSaid.toStdString();
+    EXPECT_TRUE(benSaid.contains(QLatin1String("this program joins it"))) << benSaid.toStdString();
+    const QString benTree = m_home.path() + "/users/ben/appdata/KvoPLM";
+    EXPECT_TRUE(runReadText(benTree + "/config/ClientConfig.xml").contains("<PortNumber>" + port + "</PortNumber>"));
+    EXPECT_TRUE(runReadText(benTree + "/connections/LastLogin.xml").contains("<USER_NAME>ben</USER_NAME>"));
+    EXPECT_EQ(runHttpStatus(quint16(port.toUInt()), "<Request/>"), 200);
+
+    // The first program ends: the server runs on for ben's.
+    endProgram();
+    EXPECT_TRUE(m_output.contains("The sample server keeps running for the 1 other program(s)")) << m_output.toStdString();
+    EXPECT_EQ(runHttpStatus(quint16(port.toUInt()), "<Request/>"), 200);
+
+    // ben's program ends: nobody uses the server any more, and it stops.
+    ASSERT_EQ(::kill(pid_t(benProgram), SIGTERM), 0);
+    ASSERT_TRUE(ben.waitForFinished(20000)) << QString::fromUtf8(ben.readAll()).toStdString();
+    EXPECT_EQ(runHttpStatus(quint16(port.toUInt()), "<Request/>"), 0) << "the server stopped";
+
+    // The server alone, again: its port and its data.
+    m_output.clear();
+    startScript({"--server-only"});
+    EXPECT_EQ(waitForOutput(QStringLiteral("^Server: http://127\\.0\\.0\\.1:(\\d+)/pdm/servlet")), port) << m_output.toStdString();
+    waitForOutput(QStringLiteral("^(The sample server runs until Ctrl-C.*)$"));
+    EXPECT_TRUE(m_output.contains("Sample data: kept from the last run in ")) << m_output.toStdString();
+    EXPECT_EQ(runHttpStatus(quint16(port.toUInt()), "<Request/>"), 200);
+    ::kill(pid_t(m_script.processId()), SIGTERM);
+    ASSERT_TRUE(m_script.waitForFinished(20000)) << m_output.toStdString();
+    EXPECT_EQ(runHttpStatus(quint16(port.toUInt()), "<Request/>"), 0) << "the server stopped with its script";
+}
+
+// Takes every call made to it and never answers (a copy of the program that hangs).
+class RunSilentHolder : public QDBusVirtualObject {
+public:
+    QString introspect(const QString&) const override { return QString(); }
+    bool handleMessage(const QDBusMessage&, const QDBusConnection&) override { return true; }
+};
+
+// While another program holds "zyl.Application" and does not answer, a start does not end
+// silently: the program says so and starts, with its main window, within a few seconds of
+// asking.
+TEST_F(RunE2EScript, AStartWhileTheBusNameIsHeldBySilenceShowsTheProgram) {
+    const QString connection = QStringLiteral("zyl-silent-holder");
+    RunSilentHolder silent;
+    QProcess program;
+    {
+        QDBusConnection holder = QDBusConnection::connectToBus(QDBusConnection::SessionBus, connection);
+        ASSERT_TRUE(holder.registerService(QStringLiteral("zyl.Application")));
+        ASSERT_TRUE(holder.registerVirtualObject(QStringLiteral("/zyl/Instance"), &silent));
+        copyTree(kRunBuildDir + "/share/KvoPLM", m_home.path() + "/appdata/KvoPLM");
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("APPDATA"), m_home.path() + "/appdata");
+        environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("zyl.startup.debug=true"));
+        program.setProcessEnvironment(environment);
+        program.setProcessChannelMode(QProcess::MergedChannels);
+        program.start(kRunBuildDir + "/bin/zyl", QStringList());
+        ASSERT_TRUE(program.waitForStarted(5000));
+        QString said;
+        runWaitFor([&] {
+            said += QString::fromUtf8(program.readAll());
+            return said.contains(QLatin1String("main window shown")) || program.state() == QProcess::NotRunning;
+        }, 60000);
+        EXPECT_TRUE(said.contains(QLatin1String("another program holds the bus name zyl.Application and does not answer")))
+            << said.toStdString();
+        EXPECT_TRUE(said.contains(QLatin1String("main window shown"))) << said.toStdString();
+        const QRegularExpressionMatch claimed = QRegularExpression(QStringLiteral("bus name claimed (\\d+) ms")).match(said);
+        ASSERT_TRUE(claimed.hasMatch()) << said.toStdString();
+        EXPECT_LT(claimed.captured(1).toInt(), 5000) << said.toStdString();
+        EXPECT_EQ(program.state(), QProcess::Running);
+        holder.unregisterObject(QStringLiteral("/zyl/Instance"));
+    }
+    QDBusConnection::disconnectFromBus(connection);
+    ::kill(pid_t(program.processId()), SIGTERM);
+    EXPECT_TRUE(program.waitForFinished(20000));
 }
 
 TEST_F(RunE2EScript, AGivenServerIsWrittenAndNoOtherStarts) {

@@ -1185,10 +1185,19 @@ bool Journey::restartServer() {
 }
 
 bool Journey::playRole(const QString& part, const QString& appData, int timeoutMs) {
+    return runRole(part, appData, timeoutMs, false);
+}
+
+bool Journey::playRoleWithItsOwnServer(const QString& part, int timeoutMs) {
+    return runRole(part, QString(), timeoutMs, true);
+}
+
+bool Journey::runRole(const QString& part, const QString& appData, int timeoutMs, bool ownServer) {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(kRoleVariable), part);
-    environment.insert(QString::fromLatin1(kRolePortVariable), QString::number(m_server.port()));
+    if (ownServer) environment.remove(QString::fromLatin1(kRolePortVariable));
+    else environment.insert(QString::fromLatin1(kRolePortVariable), QString::number(m_server.port()));
     if (appData.isEmpty()) environment.remove(QString::fromLatin1(kRoleAppDataVariable));
     else environment.insert(QString::fromLatin1(kRoleAppDataVariable), appData);
     environment.remove(QStringLiteral("GTEST_OUTPUT"));  // the journey's own report stays its own

@@ -328,6 +328,9 @@ protected:
     // Returns when that program has ended; true when its part passed (a failure shows its
     // output).
     bool playRole(const QString& role, const QString& appData = QString(), int timeoutMs = 90000);
+    // As playRole, the other program with a sample server of its own (fresh sample data), which
+    // its part may stop and start again (stopServer, restartServer).
+    bool playRoleWithItsOwnServer(const QString& role, int timeoutMs = 90000);
     // The per-user tree this program works in (APPDATA).
     QString appDataPath() const { return m_appDataPath; }
     // The server stops, as when its machine goes down; restartServer starts it again on the same
@@ -337,6 +340,7 @@ protected:
 
 private:
     class FailurePictures;
+    bool runRole(const QString& role, const QString& appData, int timeoutMs, bool ownServer);
     void closeProgram();
     bool startServer();
     std::unique_ptr<QTemporaryDir> m_serverData;
