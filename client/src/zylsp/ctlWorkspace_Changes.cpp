@@ -528,6 +528,12 @@ bool ctlWorkspace::ShowItemLinkDlg() {
 
 // ---- Collection, calculation, structure copy and classification ---------------------------
 
+// The collection update and the balance store no workspace parameter and reset none. When the
+// component reports the work done, the refresh reloads the tree, whose view check
+// (chkViewType) sets "UI_DEF_OBJ" again; a set removes a name and adds it at the end, so the
+// parameters held before the command are kept, with "UI_DEF_OBJ" now behind them ([X, UI_DEF_OBJ]
+// where they were [UI_DEF_OBJ, X]). Components read the parameters by name; the order is left
+// as the set makes it rather than having the set keep a name's place for this one case.
 void ctlWorkspace::UpdateCollectionObjects() {
     try {
         const PluginCall call =

@@ -443,6 +443,47 @@ TEST_F(WorkspaceChangesTest, AKeywordFromTheClipboardIsLinkedToTheMasterOfTheCur
     EXPECT_EQ(boxes().at(1).text, res("MSG_NO_KEYWORD_SELECTED"));
 }
 
+// The collection update and the balance store no parameter and reset none: what the workspace
+// held before stays. A done command refreshes the workspace, whose tree load checks the view
+// and sets "UI_DEF_OBJ" again, which puts it behind the parameters stored before it.
+TEST_F(WorkspaceChangesTest, CollectionUpdateAndBalanceKeepTheParameters) {
+    probe(QStringLiteral("zylfuncobjs.Iclsfuncobjs"));
+    auto ws = opened();
+    select(*ws, {rowOf(*ws, "P-1100")});
+    const auto order = [&ws] {
+        QStringList held;
+        const zyl::Collection buffer = ws->Buffer();
+        for (int i = 1; i <= buffer.Count(); ++i) {
+            const QVariant item = buffer.Item(i);
+            held << (zyl::toObject(item) == ws->objUI_Def() ? QStringLiteral("UI_DEF_OBJ") : zyl::vbText(item));
+        }
+        return held;
+    };
+    struct Case {
+        const char* command;
+        bool done;
+        QStringList after;
+    };
+    const Case cases[] = {
+        {"UpdateCollectionObjects", false, {"UI_DEF_OBJ", "kept"}},
+        {"QuantitativeCalculations", false, {"UI_DEF_OBJ", "kept"}},
+        {"UpdateCollectionObjects", true, {"kept", "UI_DEF_OBJ"}},
+        {"QuantitativeCalculations", true, {"kept", "UI_DEF_OBJ"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + (c.done ? " done" : " not done"));
+        ws->SetUIDefParam();
+        ws->SetWorkspaceParam("X_MARK", QStringLiteral("kept"));
+        ChangeProbe::answer = c.done;
+        ChangeProbe::calls.clear();
+        if (qstrcmp(c.command, "UpdateCollectionObjects") == 0) ws->UpdateCollectionObjects();
+        else ws->QuantitativeCalculations();
+        EXPECT_EQ(ChangeProbe::calls.size(), 1);
+        EXPECT_EQ(order(), c.after);
+    }
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
 TEST_F(WorkspaceChangesTest, CommandsHandTheirWorkToTheirComponents) {
     for (const char* id : {"zylfuncobjs.Iclsfuncobjs", "zylfunccopybom.IclsfuncCopyBom", "zylClassifyAttrs.IclsAttributes",
                            "zylfunckeyword.Iclsfunckeyword"})

@@ -281,7 +281,7 @@ protected:
             m_script.waitForFinished(10000);
         }
         // The program's critical-error reports reach its log too: none is expected here.
-        m_output += QString::fromUtf8(m_script.readAll());
+        if (m_script.isOpen()) m_output += QString::fromUtf8(m_script.readAll());
         static const QRegularExpression report(QStringLiteral("critical-error report in [^\\n]*"));
         const QRegularExpressionMatch found = report.match(m_output);
         EXPECT_FALSE(found.hasMatch()) << found.captured(0).toStdString();
@@ -453,6 +453,7 @@ TEST_F(RunE2EScript, ASecondUserJoinsTheRunningServerWhichComesBackOnItsPort) {
 
     // The first program ends: the server runs on for ben's.
     endProgram();
+    m_output += QString::fromUtf8(m_script.readAll());
     EXPECT_TRUE(m_output.contains("The sample server keeps running for the 1 other program(s)")) << m_output.toStdString();
     EXPECT_EQ(runHttpStatus(quint16(port.toUInt()), "<Request/>"), 200);
 

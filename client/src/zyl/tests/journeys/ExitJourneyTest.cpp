@@ -6,13 +6,13 @@
 
 #include "JourneySupport.h"
 
-#include "ConnectionRecord.h"
 #include "Start.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <functional>
@@ -62,9 +62,11 @@ TEST_F(Journey, ExitEndsTheProgramInEveryConnectionState) {
     step("an item structure on P-1000, not saved");
     const WorkspaceWindow workspace = newWorkspace(QStringLiteral("Item structure"), QStringLiteral("Released"), QStringLiteral("P-1000"));
     ASSERT_TRUE(workspace.isValid());
-    const std::optional<zylconn2::Record> record = zylconn2::readRecord();
-    ASSERT_TRUE(record.has_value());
-    const QString session = record->info(QStringLiteral("SESSION_ID"));
+    // The program's session on the server, from its connection record.
+    const QString session = QRegularExpression(QStringLiteral("<SESSION_ID>([^<]+)</SESSION_ID>"))
+                                .match(QString::fromUtf8(zyltest::readFile(appDataPath() + "/KvoPLM/connections/CurrentConnection.xml")))
+                                .captured(1);
+    ASSERT_FALSE(session.isEmpty());
 
     if (part.isEmpty()) {
         step("the tool Print: the preview stays open");
@@ -74,6 +76,7 @@ TEST_F(Journey, ExitEndsTheProgramInEveryConnectionState) {
     } else if (part == QLatin1String("server stopped")) {
         step("the server stops");
         stopServer();
+        savePictures(QStringLiteral("-server-stopped"));
     } else {
         step("the server stops; Refresh says so; the server runs again");
         stopServer();
