@@ -101,6 +101,8 @@ public:
                           const QString& alias = QStringLiteral("o")) const;
     // Whether visibility depends on the viewer for objects of this type.
     bool restricted(const TypeDef& type) const;
+    // Types read through the objects that own them (file and mark-up records).
+    static bool readThroughOwners(const TypeDef& type);
     // SQL condition on the link alias `l` that its `farSide` end ("FROM" or "TO") is an
     // object the viewer sees.
     QString farVisibleSql(const LinkDef& link, const QString& farSide, const Viewer& viewer, QVariantList& binds) const;
@@ -118,6 +120,8 @@ public:
 
 private:
     static ObjRow readObject(const Statement& st, const TypeDef* type, int firstColumn);
+    QString ownersVisibleSql(const TypeDef& type, const Viewer& viewer, QVariantList& binds, const QString& alias,
+                             int depth) const;
 
     Database& m_db;
     const Schema& m_schema;
