@@ -12,6 +12,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -137,11 +138,31 @@ QString fsWriteStructureSeed(const QTemporaryDir& dir) {
     return path;
 }
 
+// A request on a connection of its own, read until the server closes it; `firstByteMs`: the
+// clock's time when the answer began to come.
+QByteArray fsPost(quint16 port, const QByteArray& body, const QElapsedTimer& clock, std::atomic<qint64>* firstByteMs) {
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+    if (!socket.waitForConnected(5000)) return QByteArray();
+    socket.write("POST /pdm/servlet HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nContent-Length: " +
+                 QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    QByteArray in;
+    while (socket.waitForReadyRead(300000)) {
+        if (in.isEmpty()) {
+            qint64 none = -1;
+            firstByteMs->compare_exchange_strong(none, clock.elapsed());
+        }
+        in += socket.readAll();
+    }
+    return in + socket.readAll();
+}
+
 // Sixteen reads of the whole structure by one user at once, and another user's small request
-// beside them: it is answered before any of the reads, whichever keeps it from waiting: the
-// admission of one user's requests (at most half the workers), or, with that lifted, the long
-// reads letting a waiting request of a session with short requests go first between their
-// rows. Every read is answered whole. The timings: bench/bench_server_fair.cpp.
+// beside them: it is answered before the first of the reads begins to come back, whichever
+// keeps it from waiting: the admission of one user's requests (at most half the workers), or
+// the long reads letting a waiting request of a session with short requests go first between
+// their rows (one worker and the one kept for short requests, both reading). Every read is
+// answered whole. The timings: bench/bench_server_fair.cpp.
 TEST(FairService, ASmallRequestIsAnsweredBesideSixteenCostlyReads) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -153,7 +174,7 @@ TEST(FairService, ASmallRequestIsAnsweredBesideSixteenCostlyReads) {
     };
     const QList<Case> cases = {
         {"a user's requests beyond half the workers wait", {"--workers", "4"}},
-        {"long reads let a short request go first", {"--workers", "2", "--requests-per-user", "16"}},
+        {"long reads let a short request go first", {"--workers", "1", "--requests-per-user", "2"}},
     };
     for (const Case& c : cases) {
         TestServer server;
@@ -181,19 +202,15 @@ TEST(FairService, ASmallRequestIsAnsweredBesideSixteenCostlyReads) {
         std::vector<QByteArray> replies(16);
         std::vector<std::thread> reads;
         for (int i = 0; i < 16; ++i)
-            reads.emplace_back([&, i] {
-                replies[size_t(i)] = server.post("/pdm/servlet", tree, {}, 300000).body;
-                qint64 none = -1;
-                firstRead.compare_exchange_strong(none, clock.elapsed());
-            });
+            reads.emplace_back([&, i] { replies[size_t(i)] = fsPost(server.port(), tree, clock, &firstRead); });
         QThread::msleep(30);  // the reads are under way
         const QByteArray small = server.call(count);
         const qint64 smallAnswered = clock.elapsed();
         for (std::thread& t : reads) t.join();
 
         EXPECT_TRUE(small.contains("<DeResult>0</DeResult>")) << c.name << ": " << small.toStdString();
-        EXPECT_LT(smallAnswered, firstRead.load()) << c.name << ": answered after " << smallAnswered << " ms, the first read after "
-                                                   << firstRead.load() << " ms";
+        EXPECT_LT(smallAnswered, firstRead.load()) << c.name << ": answered after " << smallAnswered
+                                                   << " ms, the first read began to come back after " << firstRead.load() << " ms";
         for (const QByteArray& reply : replies) EXPECT_EQ(reply.count("<z:row "), 10041) << c.name;
     }
 }
