@@ -46,8 +46,12 @@ void WorkRule::requireInWork(const ObjRow& row, const LinkDef* link) {
                QStringLiteral("%1 is %2: its links change only in a new revision (a check-out)").arg(workRuleText(row), status));
 }
 
+// An item's providers (manufacturers, suppliers: kept on the master; subcontractors: kept on
+// the revision) change while it is released, as the provider tab changes them.
+bool WorkRule::providerLink(const LinkDef& link) { return link.name == QLatin1String("ITEM_SUB_CONTRACTOR"); }
+
 void WorkRule::requireLinksChangeable(const LinkDef& link, const ObjKey& fromEnd) {
-    if (link.fromMaster || !fromEnd.type || fromEnd.keys.isEmpty()) return;
+    if (link.fromMaster || providerLink(link) || !fromEnd.type || fromEnd.keys.isEmpty()) return;
     for (const ObjRow& row : m_ctx.store.find(fromEnd)) requireInWork(row, &link);
 }
 
@@ -87,7 +91,7 @@ void WorkRule::requireRecordChangeable(const ObjRow& record) {
 void WorkRule::requireNoLinkFromFrozen(const ObjRow& row, bool everyRevision) {
     const TypeDef& type = *row.type;
     for (const LinkDef& link : m_ctx.schema.links()) {
-        if (link.fromMaster || !link.toTypes.contains(type.name)) continue;
+        if (link.fromMaster || providerLink(link) || !link.toTypes.contains(type.name)) continue;
         QString sql = QStringLiteral("SELECT \"FROM_TYPE\",\"FROM_K1\",\"FROM_K2\",\"FROM_K3\" FROM %1 WHERE \"TO_TYPE\"=? AND "
                                      "\"TO_K1\"=?")
                           .arg(quoteIdent(link.table));

@@ -5,7 +5,9 @@
 // rule, used by every method that writes a link or such a record:
 //   - a link is created, changed or removed only when its "from" end is in work: the
 //     revision named, or every revision of a master end (a link kept on the master, such as
-//     a manufacturer or a keyword, belongs to no revision and is not held by this rule);
+//     a manufacturer or a keyword, belongs to no revision and is not held by this rule, and
+//     nor are an item's providers: its subcontractors, like its manufacturers and suppliers,
+//     say where the item comes from, not what it is, and change while it stays released);
 //   - a record a document keeps is changed or deleted only when every document revision
 //     that keeps it is in work (a mark-up of a file: the documents of that file);
 //   - an object is deleted only when no revision out of work links to it (deleting it would
@@ -35,6 +37,8 @@ public:
 
     // Whether the type is one of the records documents keep.
     static bool keptByDocuments(const TypeDef& type);
+    // Whether the link is one of an item's providers kept on its revision (subcontractors).
+    static bool providerLink(const LinkDef& link);
 
 private:
     void requireInWork(const ObjRow& row, const LinkDef* link);
