@@ -255,9 +255,7 @@ void PdmServer::workerLoop(int index) {
     t_spare = &spare;
     std::unique_lock lock(m_queueMutex);
     while (!m_stopping) {
-        auto next = m_queue.begin();
-        if (shortOnly)
-            next = std::find_if(m_queue.begin(), m_queue.end(), [this](const Job& j) { return costOf(j.cost) == Cost::Short; });
+        auto next = shortOnly ? firstNotCostly() : m_queue.begin();
         if (next == m_queue.end()) {
             if (shortOnly)
                 m_shortWorkerIdle = true;
@@ -401,7 +399,7 @@ void PdmServer::startRequest(const HttpRequest& request, const HttpServer::Respo
 }
 
 void PdmServer::dispatchJob(std::function<void(Worker&)> job, const JobCost& cost) {
-    const bool shortJob = costOf(cost) == Cost::Short;
+    const bool shortJob = costOf(cost) != Cost::Costly;
     std::lock_guard lock(m_queueMutex);
     m_queue.push_back(Job{std::move(job), cost});
     if (!m_idle.empty()) {
@@ -582,7 +580,7 @@ bool PdmServer::admit(const std::shared_ptr<ProtocolRun>& run, const HttpServer:
         run->admittedUser = user;
     }
     const bool onReserve = m_shortWorker >= 0 && &worker == m_workers[size_t(m_shortWorker)].get();
-    if (onReserve && costOf(cost) != Cost::Short) {
+    if (onReserve && costOf(cost) == Cost::Costly) {
         dispatchJob([this, run, respond, cost](Worker& w) { continueRun(run, respond, w, 0, cost); }, cost);
         return false;
     }
@@ -613,6 +611,14 @@ void PdmServer::finishRun(ProtocolRun& run) {
     dispatchJob([this, next](Worker& w) { continueRun(next.run, next.respond, w, 0, next.cost); }, next.cost);
 }
 
+std::deque<PdmServer::Job>::iterator PdmServer::firstNotCostly() {
+    // Requests of sessions whose turns were short first, then those of unknown cost.
+    auto next = std::find_if(m_queue.begin(), m_queue.end(), [this](const Job& j) { return costOf(j.cost) == Cost::Short; });
+    if (next == m_queue.end())
+        next = std::find_if(m_queue.begin(), m_queue.end(), [this](const Job& j) { return costOf(j.cost) == Cost::Unknown; });
+    return next;
+}
+
 void PdmServer::yieldToWaiting() {
     if (!t_spare || t_inlineDepth > 0) return;
     if (!*t_spare) {
@@ -631,13 +637,8 @@ void PdmServer::yieldToWaiting() {
         {
             const std::lock_guard lock(m_queueMutex);
             if (m_stopping) break;
-            // Requests of sessions whose turns were short first, then those of unknown cost;
-            // costly ones wait for a worker of their own.
-            auto next =
-                std::find_if(m_queue.begin(), m_queue.end(), [this](const Job& j) { return costOf(j.cost) == Cost::Short; });
-            if (next == m_queue.end())
-                next = std::find_if(m_queue.begin(), m_queue.end(),
-                                    [this](const Job& j) { return costOf(j.cost) == Cost::Unknown; });
+            // Costly requests wait for a worker of their own.
+            const auto next = firstNotCostly();
             if (next == m_queue.end()) break;
             job = std::move(next->run);
             m_queue.erase(next);

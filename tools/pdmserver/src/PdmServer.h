@@ -118,7 +118,8 @@ public:
     // What a request is known to cost, by the session it names: one whose last request ran
     // only short turns (Short), one of which nothing is known (a new session, a login:
     // Unknown), and one whose request ran a long turn, or whose body is large (Costly). The
-    // worker kept for short requests takes Short ones only.
+    // worker kept for short requests takes Short ones first, then Unknown ones; never Costly
+    // ones.
     enum class Cost { Short, Unknown, Costly };
     // What a job's cost is read from when a worker looks for one (sessions become costly while
     // their jobs wait): the session it runs in, and whether it is costly whatever its session.
@@ -168,8 +169,8 @@ private:
                      qint64 usedMs, JobCost cost);
     // Admission by cost: a user has at most m_perUser requests under way; a further one waits
     // (parked, on no worker) until one of them is answered. On the worker kept for short
-    // requests, a request that is not a Short one (by the session it runs in) goes back to the
-    // queue for the other workers. False when the run does not go on here.
+    // requests, a Costly request (by the session it runs in) goes back to the queue for the
+    // other workers. False when the run does not go on here.
     bool admit(const std::shared_ptr<ProtocolRun>& run, const HttpServer::Responder& respond, Worker& worker, JobCost cost);
     // The run is answered: its session's cost is kept, and its user's next parked request goes on.
     void finishRun(ProtocolRun& run);
@@ -209,6 +210,8 @@ private:
     };
     std::mutex m_queueMutex;
     std::deque<Job> m_queue;
+    // The first queued job that is not Costly: a Short one, else an Unknown one (under m_queueMutex).
+    std::deque<Job>::iterator firstNotCostly();
     std::vector<int> m_idle;  // indexes of waiting workers, the short requests' one aside; the last is woken first
     int m_shortWorker = -1;   // index of the worker kept for short requests
     bool m_shortWorkerIdle = false;
