@@ -184,20 +184,23 @@ void CheckStartDownloads() {
                 removed << QStringLiteral("%1 (%2)").arg(name, reason);
             }
         }
-        if (!replaced.isEmpty())
-            tellUser(QStringLiteral("The downloaded %1 in %2 cannot be read: %3; the installation's %4 used until the login "
-                                    "fetches %5 from the server again.")
-                         .arg(replaced.size() == 1 ? QStringLiteral("file") : QStringLiteral("files"), folder,
-                              replaced.join(QStringLiteral(", ")),
-                              replaced.size() == 1 ? QStringLiteral("copy is") : QStringLiteral("copies are"),
-                              replaced.size() == 1 ? QStringLiteral("it") : QStringLiteral("them")));
-        if (!removed.isEmpty())
-            tellUser(QStringLiteral("The downloaded %1 in %2 cannot be read: %3; %4 removed, and the login fetches %5 from the "
-                                    "server again.")
-                         .arg(removed.size() == 1 ? QStringLiteral("file") : QStringLiteral("files"), folder,
-                              removed.join(QStringLiteral(", ")),
-                              removed.size() == 1 ? QStringLiteral("it was") : QStringLiteral("they were"),
-                              removed.size() == 1 ? QStringLiteral("it") : QStringLiteral("them")));
+        // One sentence for the files replaced, one for those removed.
+        const auto tell = [&](const QStringList& files, bool replacedByCopy) {
+            if (files.isEmpty()) return;
+            const bool one = files.size() == 1;
+            const QString what = replacedByCopy
+                                     ? QStringLiteral("the installation's %1 used until the login fetches %2 from the server again.")
+                                           .arg(one ? QStringLiteral("copy is") : QStringLiteral("copies are"),
+                                                one ? QStringLiteral("it") : QStringLiteral("them"))
+                                     : QStringLiteral("%1 removed, and the login fetches %2 from the server again.")
+                                           .arg(one ? QStringLiteral("it was") : QStringLiteral("they were"),
+                                                one ? QStringLiteral("it") : QStringLiteral("them"));
+            tellUser(QStringLiteral("The downloaded %1 in %2 cannot be read: %3; %4")
+                         .arg(one ? QStringLiteral("file") : QStringLiteral("files"), folder, files.join(QStringLiteral(", ")),
+                              what));
+        };
+        tell(replaced, true);
+        tell(removed, false);
     } catch (const zyl::VbError& error) {
         zyl::logSkippedStep(zyl::lcCore(), "ModUserFiles:CheckStartDownloads", QStringLiteral("checking the downloaded files"),
                             error);

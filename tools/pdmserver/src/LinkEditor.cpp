@@ -17,15 +17,6 @@ const QString kUnknownField = QStringLiteral("E-000013-REQ-UNKNOWN_FIELD");
 
 QString endText(const ObjKey& key) { return key.type->name + QLatin1Char(' ') + key.keys.join(QLatin1Char(' ')); }
 
-// The stored end of a link as an object key (the key columns up to the first empty one).
-ObjKey storedEnd(const Schema& schema, const QString& type, const QStringList& keys) {
-    ObjKey key{schema.type(type), {}};
-    for (const QString& k : keys) {
-        if (k.isEmpty()) break;
-        key.keys << k;
-    }
-    return key;
-}
 
 }  // namespace
 
@@ -158,13 +149,13 @@ void LinkEditor::requireChangeRight(const LinkTarget& target) {
 
 // Every link, whatever its kind, changes only while its "from" end is in work (WorkRule).
 void LinkEditor::requireWorkInProgress(const LinkRow& line) {
-    WorkRule(m_ctx).requireLinksChangeable(*line.def, storedEnd(m_ctx.schema, line.fromType, line.from));
+    WorkRule(m_ctx).requireLinksChangeable(*line.def, ObjectStore::storedEnd(m_ctx.schema, line.fromType, line.from));
 }
 
 // A stored link kept on a master (found through a revision of it) changes with the right on
 // every revision of that master.
 void LinkEditor::requireMasterRight(const LinkRow& link) {
-    const ObjKey from = storedEnd(m_ctx.schema, link.fromType, link.from);
+    const ObjKey from = ObjectStore::storedEnd(m_ctx.schema, link.fromType, link.from);
     if (from.type && !from.full()) Rights(m_ctx).requireWriteMaster(from);
 }
 

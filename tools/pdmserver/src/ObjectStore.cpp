@@ -41,6 +41,15 @@ LinkRow ObjectStore::readLink(const Statement& st, const LinkDef* def, bool forw
     return link;
 }
 
+ObjKey ObjectStore::storedEnd(const Schema& schema, const QString& type, const QStringList& keys) {
+    ObjKey key{schema.type(type), {}};
+    for (const QString& k : keys) {
+        if (k.isEmpty()) break;
+        key.keys << k;
+    }
+    return key;
+}
+
 namespace {
 void sortByKey(QList<ObjRow>& rows) {
     std::stable_sort(rows.begin(), rows.end(), [](const ObjRow& a, const ObjRow& b) {

@@ -117,6 +117,9 @@ public:
 
     // A row of LinkDef::columnList(), from its first column.
     static LinkRow readLink(const Statement& st, const LinkDef* def, bool forward);
+    // A stored link end as an object key: its key columns up to the first empty one (a master
+    // when fewer than the type's keys).
+    static ObjKey storedEnd(const Schema& schema, const QString& type, const QStringList& keys);
 
 private:
     static ObjRow readObject(const Statement& st, const TypeDef* type, int firstColumn);

@@ -8,15 +8,6 @@ constexpr int kMaxKeeperDepth = 4;  // a mark-up kept by a file kept by a docume
 
 QString workRuleText(const ObjRow& row) { return row.type->name + QLatin1Char(' ') + row.keyValues().join(QLatin1Char(' ')); }
 
-// A stored link end as an object key (its key columns up to the first empty one).
-ObjKey workRuleEnd(const Schema& schema, const QString& type, const QStringList& keys) {
-    ObjKey key{schema.type(type), {}};
-    for (const QString& k : keys) {
-        if (k.isEmpty()) break;
-        key.keys << k;
-    }
-    return key;
-}
 
 }  // namespace
 
@@ -55,25 +46,30 @@ void WorkRule::requireLinksChangeable(const LinkDef& link, const ObjKey& fromEnd
     for (const ObjRow& row : m_ctx.store.find(fromEnd)) requireInWork(row, &link);
 }
 
+QList<ObjKey> WorkRule::fromEnds(const LinkDef& link, const ObjRow& row, bool everyRevision) {
+    const TypeDef& type = *row.type;
+    QString sql = QStringLiteral("SELECT \"FROM_TYPE\",\"FROM_K1\",\"FROM_K2\",\"FROM_K3\" FROM %1 WHERE \"TO_TYPE\"=? AND \"TO_K1\"=?")
+                      .arg(quoteIdent(link.table));
+    QVariantList binds{type.name, row.key(0)};
+    if (type.revisioned()) {
+        sql += everyRevision ? QStringLiteral(" AND (\"TO_K2\"='' OR \"TO_K2\"=?)") : QStringLiteral(" AND \"TO_K2\"=?");
+        binds << row.key(1);
+    }
+    Statement st = m_ctx.db.prepare(sql);
+    st.bindAll(binds);
+    QList<ObjKey> ends;
+    while (st.step()) {
+        const ObjKey end = ObjectStore::storedEnd(m_ctx.schema, st.text(0), {st.text(1), st.text(2), st.text(3)});
+        if (end.type) ends << end;
+    }
+    return ends;
+}
+
 QList<ObjRow> WorkRule::keepers(const ObjRow& record) {
     QList<ObjRow> found;
-    const TypeDef& type = *record.type;
     for (const LinkDef& link : m_ctx.schema.links()) {
-        if (!link.toTypes.contains(type.name)) continue;
-        QString sql = QStringLiteral("SELECT \"FROM_TYPE\",\"FROM_K1\",\"FROM_K2\",\"FROM_K3\" FROM %1 WHERE \"TO_TYPE\"=? AND "
-                                     "\"TO_K1\"=?")
-                          .arg(quoteIdent(link.table));
-        QVariantList binds{type.name, record.key(0)};
-        if (type.revisioned()) {
-            sql += QStringLiteral(" AND (\"TO_K2\"='' OR \"TO_K2\"=?)");
-            binds << record.key(1);
-        }
-        Statement st = m_ctx.db.prepare(sql);
-        st.bindAll(binds);
-        QList<ObjKey> ends;
-        while (st.step()) ends << workRuleEnd(m_ctx.schema, st.text(0), {st.text(1), st.text(2), st.text(3)});
-        for (const ObjKey& end : ends)
-            if (end.type) found += m_ctx.store.find(end);
+        if (!link.toTypes.contains(record.type->name)) continue;
+        for (const ObjKey& end : fromEnds(link, record, true)) found += m_ctx.store.find(end);
     }
     return found;
 }
@@ -89,25 +85,10 @@ void WorkRule::requireRecordChangeable(const ObjRow& record) {
 }
 
 void WorkRule::requireNoLinkFromFrozen(const ObjRow& row, bool everyRevision) {
-    const TypeDef& type = *row.type;
     for (const LinkDef& link : m_ctx.schema.links()) {
-        if (link.fromMaster || providerLink(link) || !link.toTypes.contains(type.name)) continue;
-        QString sql = QStringLiteral("SELECT \"FROM_TYPE\",\"FROM_K1\",\"FROM_K2\",\"FROM_K3\" FROM %1 WHERE \"TO_TYPE\"=? AND "
-                                     "\"TO_K1\"=?")
-                          .arg(quoteIdent(link.table));
-        QVariantList binds{type.name, row.key(0)};
-        if (type.revisioned()) {
-            sql += everyRevision ? QStringLiteral(" AND (\"TO_K2\"='' OR \"TO_K2\"=?)") : QStringLiteral(" AND \"TO_K2\"=?");
-            binds << row.key(1);
-        }
-        Statement st = m_ctx.db.prepare(sql);
-        st.bindAll(binds);
-        QList<ObjKey> ends;
-        while (st.step()) ends << workRuleEnd(m_ctx.schema, st.text(0), {st.text(1), st.text(2), st.text(3)});
-        for (const ObjKey& end : ends) {
-            if (!end.type) continue;
+        if (link.fromMaster || providerLink(link) || !link.toTypes.contains(row.type->name)) continue;
+        for (const ObjKey& end : fromEnds(link, row, everyRevision))
             for (const ObjRow& from : m_ctx.store.find(end)) requireInWork(from, &link);
-        }
     }
 }
 

@@ -44,6 +44,9 @@ private:
     void requireInWork(const ObjRow& row, const LinkDef* link);
     // The records' keepers: the objects at the "from" end of the links that lead to it.
     QList<ObjRow> keepers(const ObjRow& record);
+    // The "from" ends of the stored links of `link` to the row (to that revision, or, with
+    // `everyRevision`, to it or its master).
+    QList<ObjKey> fromEnds(const LinkDef& link, const ObjRow& row, bool everyRevision);
 
     MethodContext& m_ctx;
     int m_depth = 0;  // keepers of keepers (a mark-up's file): bounded

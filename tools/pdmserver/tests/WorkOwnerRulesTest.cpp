@@ -55,16 +55,6 @@ HttpReply woUpload(const TestServer& server, const QString& session, const QStri
                        {{"X-PDM-Session", session.toUtf8()}});
 }
 
-// The rows of a reply as "value value ..." lines.
-QStringList woLines(const QByteArray& reply) {
-    QStringList lines;
-    for (const QStringList& row : replyRows(reply)) {
-        QStringList values;
-        for (const QString& cell : row) values << cell.mid(cell.indexOf(QLatin1Char('=')) + 1);
-        lines << values.join(QLatin1Char(' '));
-    }
-    return lines;
-}
 
 // Every object of a type, as one user sees it.
 QByteArray woAllOf(const QString& type, const QStringList& fields) {
@@ -97,12 +87,12 @@ protected:
                                         woObjects(selectFields({"FILE.FILE_ID"}) +
                                                   "<QUERIEID_OBJECTS_LINKS><Object>FILE</Object></QUERIEID_OBJECTS_LINKS>" +
                                                   condition(0, "", "FILE", "FILE.FILE_NAME", "EQU", "valve-secret.pdf")));
-        ASSERT_EQ(woLines(files).size(), 1) << files.toStdString();
-        m_valveFile = woLines(files).first();
+        ASSERT_EQ(rowLines(files).size(), 1) << files.toStdString();
+        m_valveFile = rowLines(files).first();
     }
 
     static QString linked(const QString& type, const WoFields& keys, const QString& link, const QStringList& fields) {
-        return woLines(callAs("admin", "", "SelkoQueryLinks", woObjects(selectFields(fields) + woElement("IN_OBJECT", type, keys) +
+        return rowLines(callAs("admin", "", "SelkoQueryLinks", woObjects(selectFields(fields) + woElement("IN_OBJECT", type, keys) +
                                                                         woLink(link))))
             .join(QLatin1Char(','));
     }
@@ -112,15 +102,15 @@ protected:
         QStringList out;
         for (const QString& type : {QStringLiteral("ITEM"), QStringLiteral("DOC")})
             out << type + QStringLiteral(": ") +
-                       woLines(callAs("admin", "", "SelkoQuery",
+                       rowLines(callAs("admin", "", "SelkoQuery",
                                       woAllOf(type, {type + ".REVISION", type + ".STATUS", type + ".PROJECT_ID"})))
                            .join(QLatin1Char(','));
         out << QStringLiteral("files: ") +
-                   woLines(callAs("admin", "", "SelkoQuery", woAllOf("FILE", {"FILE.FILE_ID", "FILE.FILE_NAME"}))).join(QLatin1Char(','));
+                   rowLines(callAs("admin", "", "SelkoQuery", woAllOf("FILE", {"FILE.FILE_ID", "FILE.FILE_NAME"}))).join(QLatin1Char(','));
         out << QStringLiteral("mark-ups: ") +
-                   woLines(callAs("admin", "", "SelkoQuery", woAllOf("MARKUP_FILE", {"MARKUP_FILE.MARKUP_ID"}))).join(QLatin1Char(','));
+                   rowLines(callAs("admin", "", "SelkoQuery", woAllOf("MARKUP_FILE", {"MARKUP_FILE.MARKUP_ID"}))).join(QLatin1Char(','));
         out << QStringLiteral("hard copies: ") +
-                   woLines(callAs("admin", "", "SelkoQuery", woAllOf("HARD_COPY", {"HARD_COPY.HARD_COPY_ID", "HARD_COPY.STORAGE_NAME"})))
+                   rowLines(callAs("admin", "", "SelkoQuery", woAllOf("HARD_COPY", {"HARD_COPY.HARD_COPY_ID", "HARD_COPY.STORAGE_NAME"})))
                        .join(QLatin1Char(','));
         out << "V-9000 manufacturers: " + linked("ITEM", woItem("V-9000", "A"), "ITEM_MNFS", {"MANUFACTURERS.FIRM_ID", "ITEM_MNFS.MPN"});
         out << "V-9000 keywords: " + linked("ITEM", woItem("V-9000", "A"), "RELATED_KEYWORD", {"KEY_GLOSS.KEYWORD"});
@@ -303,7 +293,7 @@ TEST_F(WorkOwnerRules, FileRecordsAreReadThroughTheDocumentsThatKeepThem) {
     for (const Case& c : cases) {
         const QByteArray reply = callAs(c.user, c.project, "SelkoQuery", woAllOf(c.type, c.fields + QStringList{c.type + ".FILE_URL_PATH"}));
         QStringList rows, expected = c.rows;
-        for (const QString& line : woLines(reply)) rows << line.section(QLatin1Char(' '), 0, c.fields.size() - 1);
+        for (const QString& line : rowLines(reply)) rows << line.section(QLatin1Char(' '), 0, c.fields.size() - 1);
         rows.sort();
         expected.sort();
         EXPECT_EQ(rows, expected) << c.user << " " << c.project << " " << c.type.toStdString() << ": " << reply.toStdString();
@@ -356,7 +346,7 @@ TEST(WorkOwnerMasters, ALinkKeptOnTheMasterChangesWithTheRightOnEveryRevision) {
         QStringList out;
         for (const auto& [link, fields] : QList<QPair<QString, QStringList>>{
                  {"ITEM_MNFS", {"MANUFACTURERS.FIRM_ID", "ITEM_MNFS.MPN", "ITEM_MNFS.COMMENTS"}}, {"RELATED_KEYWORD", {"KEY_GLOSS.KEYWORD"}}})
-            out << woLines(server.call(request(sessionInfo(anna), "SelkoQueryLinks",
+            out << rowLines(server.call(request(sessionInfo(anna), "SelkoQueryLinks",
                                                woObjects(selectFields(fields) + woElement("IN_OBJECT", "ITEM", woItem("M-1", "B")) +
                                                          woLink(link)))));
         return out;
