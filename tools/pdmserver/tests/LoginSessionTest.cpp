@@ -207,11 +207,14 @@ TEST(Sessions, ADatabaseOfAnEarlierServerKeepsItsSessions) {
     ASSERT_TRUE(server.start(again)) << server.errorString().toStdString();
     EXPECT_TRUE(sessionServes(server, "00112233445566778899aabbccddeeff"));
     EXPECT_TRUE(sessionServes(server, server.login("anna", "anna-pw")));
+    pdm::Database db(dbPath);
+    pdm::Statement clear = db.prepare("SELECT COUNT(*) FROM \"SESSION\" WHERE \"SESSION_ID\"='00112233445566778899aabbccddeeff'");
+    ASSERT_TRUE(clear.step());
+    EXPECT_EQ(clear.integer(0), 0) << "the id kept in clear is replaced by its key";
 }
 
 // The database keeps no session id: only a key made from it, so that a copy of the file (or
-// a listing of the staging folders) opens no session. The kept key is no session, and an
-// earlier server's id kept in clear is replaced by its key.
+// a listing of the staging folders) opens no session. The kept key is no session.
 TEST(Sessions, TheDatabaseKeepsNoSessionId) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
