@@ -286,9 +286,11 @@ void Connection::login(const QString& strAppID, const QString& strProductCode, c
     if (m_chkForUpdates && installUpdates) m_lastResult = QStringLiteral("INSTALL_UPDATES");
 }
 
-// Each file of the reply's DOWNLOADS whose version differs from the one held (or that is
-// missing from the download folder) is fetched into the download folder. A file that cannot
-// be fetched is logged and fetched again at the next login; the login goes on.
+// Each file of the reply's DOWNLOADS whose version differs from the one held, that is missing
+// from the download folder, or whose content is no longer what was fetched (its digest differs:
+// a file cut short, overwritten, or the installation's copy the start put in place of an
+// unreadable one) is fetched into the download folder. A file that cannot be fetched is logged
+// and fetched again at the next login; the login goes on.
 void Connection::fetchDownloads(const QString& deResultXml) {
     zyl::XmlDocument reply;
     if (!reply.loadXML(deResultXml)) return;
@@ -296,9 +298,9 @@ void Connection::fetchDownloads(const QString& deResultXml) {
     if (downloads.isNull()) return;
     const Server server = configuredServer();
     const QString folder = modEnvironment::GetFolderPath(QStringLiteral("DOWNLOAD_DIR"));
-    QList<QPair<QString, QString>> versions = readVersions();
+    QList<DownloadVersion> versions = readVersions();
     QHash<QString, qsizetype> index;
-    for (qsizetype i = 0; i < versions.size(); ++i) index.insert(versions.at(i).first, i);
+    for (qsizetype i = 0; i < versions.size(); ++i) index.insert(versions.at(i).name, i);
     std::shared_ptr<IHttpAdaptor> adaptor;
     bool changed = false;
     for (const zyl::XmlNode& file : downloads.elementChildren()) {
@@ -314,7 +316,9 @@ void Connection::fetchDownloads(const QString& deResultXml) {
         if (path.isEmpty()) path = QStringLiteral("/download/") + name;
         const QString target = folder + name;
         const auto held = index.constFind(name);
-        if (held != index.constEnd() && versions.at(*held).second == version && QFileInfo(target).isFile()) continue;
+        if (held != index.constEnd() && versions.at(*held).version == version && QFileInfo(target).isFile() &&
+            (versions.at(*held).digest.isEmpty() || versions.at(*held).digest == fileDigest(target)))
+            continue;
         if (!adaptor) adaptor = zyl::createObjectAs<IHttpAdaptor>(QStringLiteral("zylhttp.HTTPAdaptor"));
         qint32 errNo = 0;
         QString errText;
@@ -324,11 +328,13 @@ void Connection::fetchDownloads(const QString& deResultXml) {
                          QStringLiteral("Connect"));
             continue;
         }
+        const QString digest = fileDigest(target);
         if (held != index.constEnd()) {
-            versions[*held].second = version;
+            versions[*held].version = version;
+            versions[*held].digest = digest;
         } else {
             index.insert(name, versions.size());
-            versions.append({name, version});
+            versions.append({name, version, digest});
         }
         changed = true;
     }

@@ -7,6 +7,7 @@
 #include "VbError.h"
 #include "xml/Xml.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -242,22 +243,32 @@ bool isAlive(const Program& program) {
     return QString::fromLatin1(fields.at(19)) == program.started;
 }
 
-QList<QPair<QString, QString>> readVersions() {
-    QList<QPair<QString, QString>> versions;
+QList<DownloadVersion> readVersions() {
+    QList<DownloadVersion> versions;
     zyl::XmlDocument document;
     const zyl::XmlNode root = loadRoot(document, versionsPath(), QStringLiteral("DOWNLOAD_VERSIONS"));
     if (root.isNull()) return versions;
     for (const zyl::XmlNode& file : root.elementChildren())
         if (file.nodeName() == QLatin1String("FILE"))
-            versions.append({file.getAttribute(QStringLiteral("NAME")), file.getAttribute(QStringLiteral("VERSION"))});
+            versions.append({file.getAttribute(QStringLiteral("NAME")), file.getAttribute(QStringLiteral("VERSION")),
+                             file.getAttribute(QStringLiteral("SHA256"))});
     return versions;
 }
 
-void writeVersions(const QList<QPair<QString, QString>>& versions) {
+void writeVersions(const QList<DownloadVersion>& versions) {
     QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DOWNLOAD_VERSIONS>\n");
-    for (const auto& [name, version] : versions)
-        xml += QStringLiteral("  <FILE NAME=\"%1\" VERSION=\"%2\"/>\n").arg(zyl::xmlEncode(name), zyl::xmlEncode(version));
+    for (const DownloadVersion& v : versions)
+        xml += QStringLiteral("  <FILE NAME=\"%1\" VERSION=\"%2\" SHA256=\"%3\"/>\n")
+                   .arg(zyl::xmlEncode(v.name), zyl::xmlEncode(v.version), zyl::xmlEncode(v.digest));
     writeFileWhole(versionsPath(), (xml + QStringLiteral("</DOWNLOAD_VERSIONS>\n")).toUtf8());
+}
+
+QString fileDigest(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return QString();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file)) return QString();
+    return QString::fromLatin1(hash.result().toHex());
 }
 
 QPair<QString, QString> readLastLogin() {

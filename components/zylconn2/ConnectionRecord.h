@@ -86,9 +86,18 @@ Program thisProgram(const QString& appId);
 // is known: a process id used again by another process does not count).
 bool isAlive(const Program& program);
 
+// A downloaded file as it was fetched: its name, the server's version text, and the SHA-256
+// (hex) of the content fetched ("" for a file recorded before the digests were kept).
+struct DownloadVersion {
+    QString name;
+    QString version;
+    QString digest;
+};
 // The downloaded files' versions by name; empty when the file is missing or unreadable.
-QList<QPair<QString, QString>> readVersions();
-void writeVersions(const QList<QPair<QString, QString>>& versions);
+QList<DownloadVersion> readVersions();
+void writeVersions(const QList<DownloadVersion>& versions);
+// The SHA-256 (hex) of a file's content; "" when it cannot be read.
+QString fileDigest(const QString& path);
 
 // The user name and project of the last login ("" each when none is kept).
 QPair<QString, QString> readLastLogin();

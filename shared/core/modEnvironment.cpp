@@ -159,7 +159,6 @@ QString resolveAppDataRoot(QString* attempted) {
 
     QString appData = qEnvironmentVariable("APPDATA");
     if (appData.isEmpty()) appData = GetSpecialFolderPath(26);
-    const QString folderName = GetAppDataFolderName(appData);
     if (appData.isEmpty()) {
         showProfileCopyFailure();
         return {};
@@ -170,11 +169,7 @@ QString resolveAppDataRoot(QString* attempted) {
 
     QString root = FolderExists(userRoot);
     if (root.isEmpty()) {
-        const QString allUsers = qEnvironmentVariable("ALLUSERSPROFILE");
-        const QString machineCopy =
-            allUsers.isEmpty() ? QDir::cleanPath(GetAllUsersFolder() + QLatin1Char('/') + kRootFolderName)
-                               : QDir::cleanPath(allUsers + folderName + kRootFolderName);
-        if (!createUserRoot(FolderExists(machineCopy), userRoot)) {
+        if (!createUserRoot(GetMachineCopyRoot(), userRoot)) {
             showProfileCopyFailure();
             return {};
         }
@@ -309,6 +304,16 @@ QString GetSpecialFolderPath(int folderId) {
     const QString path = QStandardPaths::writableLocation(location);
     if (path.isEmpty()) return {};
     return QDir::cleanPath(path);
+}
+
+QString GetMachineCopyRoot() {
+    const QString allUsers = qEnvironmentVariable("ALLUSERSPROFILE");
+    QString appData = qEnvironmentVariable("APPDATA");
+    if (appData.isEmpty()) appData = GetSpecialFolderPath(26);
+    const QString machineCopy =
+        allUsers.isEmpty() ? QDir::cleanPath(GetAllUsersFolder() + QLatin1Char('/') + kRootFolderName)
+                           : QDir::cleanPath(allUsers + GetAppDataFolderName(appData) + kRootFolderName);
+    return FolderExists(machineCopy);
 }
 
 QString GetAllUsersFolder() {

@@ -52,6 +52,11 @@ QString GetAllUsersFolder();
 // The login name of the user the program runs as.
 QString GetCurrentUserName();
 
+// The machine-wide "KvoPLM" tree the per-user root is made from (no trailing "/"), or the
+// empty text when the installation lays none down. The same per-user file's installation copy
+// is this tree and the file's path below the per-user root.
+QString GetMachineCopyRoot();
+
 // Test-only: forgets the cached per-user root, as a new run would.
 void ResetCache();
 

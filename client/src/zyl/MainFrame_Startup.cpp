@@ -4,6 +4,7 @@
 
 #include "FrmMain.h"
 #include "ModIPAddress.h"
+#include "ModUserFiles.h"
 #include "Report.h"
 #include "StatusBar.h"
 #include "clsAddinManager.h"
@@ -94,6 +95,11 @@ void MainFrame::InitApplicObj(QObject* ApplicObject) {
 
 void MainFrame::Init() {
     try {
+        // The files the start reads first, and every component after it: one the program cannot
+        // read is named to the user once and the installation's copy taken in its place, rather
+        // than failing in each reader (a critical-error box, texts shown as their keys).
+        ModUserFiles::CheckClientConfig();
+        ModUserFiles::CheckStartDownloads();
         QString answer;
         modGlobals::InitAuthorization(answer);
         Start::milestone("authorization read");

@@ -133,6 +133,15 @@ TEST_F(LoginTest, TheDownloadFolderReceivesTheServedFilesOnce) {
     again.login("BP", "ZYL", "6.3.0", "anna", "anna-pw", "P100");
     EXPECT_TRUE(QFileInfo::exists(download + gone));
     for (const QString& name : served.mid(1)) EXPECT_EQ(inodeOf(download + name), inodes.value(name));
+
+    // A file whose content is no longer what was fetched (noise written over it) is fetched
+    // again, and only that one.
+    const QString spoiled = served.last();
+    zyltest::writeFile(download + spoiled, "noise \x01\x02 not what the server sent");
+    again.login("BP", "ZYL", "6.3.0", "anna", "anna-pw", "P100");
+    EXPECT_EQ(zyltest::readFile(download + spoiled),
+              zyltest::readFile(QStringLiteral(ZYL_TEST_SOURCE_DIR "/../../data/KvoPLM/config/download/") + spoiled));
+    for (const QString& name : served.mid(1, served.size() - 2)) EXPECT_EQ(inodeOf(download + name), inodes.value(name));
 }
 
 TEST_F(LoginTest, AWrongPasswordShowsTheServersMessageAndTheDialogStaysOpen) {

@@ -170,8 +170,9 @@ TEST_F(ClientObjectChanges, UnlinkFormsOfTheAttachedItemsTab) {
     // The where-used tab of P-1220: the row is the using assembly, the tab's object the component.
     const QString whereUsed = unlink("ITEM", kChangedItemKeys, {"P-1220", "A"}, "ITEM", kChangedItemKeys, {"P-1200", "A"},
                                      "PARENT_LINKS", {{"PARENT_LINKS.FIND_NO", "20"}});
-    // The documents tab of the item master: the metadata names no link, the literal kind goes.
-    const QString reference = unlink("ITEM", {"ITEM.ITEM_KEY"}, {"P-1000"}, "DOC", {"DOC.DOC_KEY", "DOC.REVISION"},
+    // The documents tab of the working revision: the metadata names no link, the literal kind
+    // goes (the released revision keeps its documents: they change through a new revision).
+    const QString reference = unlink("ITEM", kChangedItemKeys, {"P-1000", "B"}, "DOC", {"DOC.DOC_KEY", "DOC.REVISION"},
                                      {"D-100", "A"}, "REFERENCE_LINK", {});
     // The where-used tab of P-1400: line 40 of the working revision P-1000 B.
     const QString line40 = unlink("ITEM", kChangedItemKeys, {"P-1400", "A"}, "ITEM", kChangedItemKeys, {"P-1000", "B"},
@@ -192,12 +193,12 @@ TEST_F(ClientObjectChanges, UnlinkFormsOfTheAttachedItemsTab) {
                               {utils.GetParamsXmlForPartlistRequest("WIP", "", "ALL_REVISIONS")}),
                          "OK", used, {{"P-1200", "A", "20"}}));
     const QStringList docs{"DOC.DOC_KEY", "DOC.REVISION"};
-    for (const QString revision : {"A", "B"})
+    for (const auto& [revision, rows] : QList<QPair<QString, QList<QStringList>>>{{"A", {{"D-100", "A"}}}, {"B", {}}})
         EXPECT_TRUE(rowsetIs(call("SelkoQueryLinks",
                                   utils.getObjectsXmlForQueryLinksByKeys("ITEM", fieldTable(docs), list(kChangedItemKeys),
                                                                          list({"P-1000", revision}), "RELATED_DOC"),
                                   {utils.GetParamsXmlForPartlistRequest("WIP", "", "ALL_REVISIONS")}),
-                             "OK", docs, {}))
+                             "OK", docs, rows))
             << revision.toStdString();
     const QStringList lines{"ITEM.ITEM_KEY", "CHILD_LINKS.FIND_NO"};
     EXPECT_TRUE(rowsetIs(call("SelkoPartList", utils.getObjectsXmlForQueryHistory("ITEM", fieldTable(lines), list(kChangedItemKeys),

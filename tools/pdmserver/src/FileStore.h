@@ -25,24 +25,25 @@ public:
     Resolved resolve(const QString& serverPath) const;
 
     // Staged uploads: a file uploaded to "/incoming/{name}" is kept for the session that sent
-    // it in "incoming/{session}/{name}" of the store, until a request of that session claims
-    // it ("CreateObjAndLink") or the session ends. Staged files are never served.
+    // it in "incoming/{session key}/{name}" of the store, until a request of that session claims
+    // it ("CreateObjAndLink") or the session ends. Staged files are never served. The folder is
+    // named by the session's stored key (SessionStore::storedKey), never by its id.
 
     // A name a file may have in the store: not empty, not "." or "..", no "/", "\\" or ":", no
     // control character, at most 255 bytes in UTF-8.
     static bool isPlainName(const QString& name);
     // The staged file of a session, or "" when there is none of that name.
-    QString stagedFile(const QString& sessionId, const QString& name) const;
+    QString stagedFile(const QString& sessionKey, const QString& name) const;
     // Writes a staged file whole (a temporary file renamed into place, replacing one of the
     // same name). False with the reason when it cannot be written.
-    bool stage(const QString& sessionId, const QString& name, const QByteArray& bytes, QString* error) const;
+    bool stage(const QString& sessionKey, const QString& name, const QByteArray& bytes, QString* error) const;
     // Removes the staged files of every session that `live` does not name.
     void sweepStaging(const QSet<QString>& live) const;
     // The absolute path of a vault file's place ("vault/F-6/A/pump.pdf"), its folders made.
     QString vaultPlace(const QString& relative) const;
 
 private:
-    QString stagingFolder(const QString& sessionId) const;
+    QString stagingFolder(const QString& sessionKey) const;
     QString m_root;  // canonical, without a trailing "/"
 };
 

@@ -2,6 +2,7 @@
 
 #include "Rights.h"
 #include "Values.h"
+#include "WorkRule.h"
 
 #include <QHash>
 #include <QSet>
@@ -16,15 +17,6 @@ const QString kUnknownField = QStringLiteral("E-000013-REQ-UNKNOWN_FIELD");
 
 QString endText(const ObjKey& key) { return key.type->name + QLatin1Char(' ') + key.keys.join(QLatin1Char(' ')); }
 
-// The stored end of a link as an object key (the key columns up to the first empty one).
-ObjKey storedEnd(const Schema& schema, const QString& type, const QStringList& keys) {
-    ObjKey key{schema.type(type), {}};
-    for (const QString& k : keys) {
-        if (k.isEmpty()) break;
-        key.keys << k;
-    }
-    return key;
-}
 
 }  // namespace
 
@@ -139,21 +131,32 @@ QList<LinkRow> LinkEditor::matching(const LinkTarget& target, const QList<QPair<
 // one), and the user needs the right to change the "from" end.
 void LinkEditor::requireChangeRight(const LinkTarget& target) {
     const Rights rights(m_ctx);
-    const QList<ObjRow> from = rights.require(target.from);
-    rights.require(target.to);
+    const auto made = [&](const ObjKey& key) {
+        for (const ObjKey& m : m_madeHere)
+            if (m.type == key.type && m.keys == key.keys) return true;
+        return false;
+    };
+    const QList<ObjRow> from = made(target.from) ? m_ctx.store.find(target.from) : rights.require(target.from);
+    const QList<ObjRow> to = made(target.to) ? m_ctx.store.find(target.to) : rights.require(target.to);
     rights.requireWrite(from.first());
+    // A link kept on a master belongs to every revision of it: the right to change each.
+    if (target.def->fromMaster || !target.from.full()) rights.requireWriteMaster(target.from);
+    // An affected item of a modification is held by it (it is attached to no order locked
+    // while the modification is open): the right to change the item too.
+    if (target.def->name == QLatin1String("AFFECTED_ITEMS"))
+        for (const ObjRow& item : to) rights.requireWrite(item);
 }
 
+// Every link, whatever its kind, changes only while its "from" end is in work (WorkRule).
 void LinkEditor::requireWorkInProgress(const LinkRow& line) {
-    const ObjKey parent = storedEnd(m_ctx.schema, line.fromType, line.from);
-    if (!parent.type || !parent.type->revisioned() || !parent.type->hasStatus()) return;
-    for (const ObjRow& row : m_ctx.store.find(parent)) {
-        const QString status = row.value(QStringLiteral("STATUS"));
-        if (status != QLatin1String("UNDEFINED"))
-            m_ctx.fail(rc::FAILED, QStringLiteral("E-010061-STRUCT-PARENT_NOT_WIP"),
-                       QStringLiteral("the structure of %1 %2 changes only in a work-in-progress revision (it is %3)")
-                           .arg(row.type->name, row.keyValues().join(QLatin1Char(' ')), status));
-    }
+    WorkRule(m_ctx).requireLinksChangeable(*line.def, ObjectStore::storedEnd(m_ctx.schema, line.fromType, line.from));
+}
+
+// A stored link kept on a master (found through a revision of it) changes with the right on
+// every revision of that master.
+void LinkEditor::requireMasterRight(const LinkRow& link) {
+    const ObjKey from = ObjectStore::storedEnd(m_ctx.schema, link.fromType, link.from);
+    if (from.type && !from.full()) Rights(m_ctx).requireWriteMaster(from);
 }
 
 void LinkEditor::notFound(const LinkTarget& target, const QList<QPair<int, QString>>& attrs) {
@@ -190,8 +193,10 @@ void LinkEditor::remove(const LinkTarget& target) {
         if (!a.second.isEmpty()) attrs << a;
     const QList<LinkRow> rows = matching(target, attrs);
     if (rows.isEmpty()) notFound(target, attrs);
-    if (target.def->kind == LinkKind::Structure)
-        for (const LinkRow& r : rows) requireWorkInProgress(r);
+    for (const LinkRow& r : rows) {
+        requireMasterRight(r);
+        requireWorkInProgress(r);
+    }
     for (const LinkRow& r : rows) {
         Statement st = m_ctx.db.prepare(
             QStringLiteral("DELETE FROM %1 WHERE \"LINK_ID\"=?").arg(quoteIdent(target.def->table)));
@@ -227,12 +232,7 @@ LinkTarget LinkEditor::create(LinkTarget target) {
                    QStringLiteral("a structure line is made in one revision of %1: every key is needed")
                        .arg(target.from.type->name));
     requireChangeRight(target);
-    if (def.kind == LinkKind::Structure) {
-        LinkRow parent;
-        parent.fromType = target.from.type->name;
-        parent.from = target.from.keys;
-        requireWorkInProgress(parent);
-    }
+    WorkRule(m_ctx).requireLinksChangeable(def, target.from);
     const bool attachment = target.from.type->name == QLatin1String("EO") && def.name.startsWith(QLatin1String("RELATED_"));
     if (attachment) {
         // Attaching an object to an order (and so, perhaps, locking it) changes it too: the
@@ -427,8 +427,10 @@ void LinkEditor::update(const LinkTarget& target) {
     const QList<QPair<int, QString>> identity = givenValues(target, def.identity, true);
     const QList<LinkRow> rows = matching(target, identity);
     if (rows.isEmpty()) notFound(target, identity);
-    if (def.kind == LinkKind::Structure)
-        for (const LinkRow& r : rows) requireWorkInProgress(r);
+    for (const LinkRow& r : rows) {
+        requireMasterRight(r);
+        requireWorkInProgress(r);
+    }
     requireServerValues(target, rows);
     QStringList sets;
     QVariantList values;

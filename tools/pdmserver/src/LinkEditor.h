@@ -49,13 +49,18 @@ public:
     // structure line is matched by its first key (lines lead to the child's master).
     QList<LinkRow> matching(const LinkTarget& target, const QList<QPair<int, QString>>& attrs);
 
-    // The user's right to change the links of the "from" end (as for changing that object);
-    // both ends must be objects the user may read (E-030407-OBJ-NOT_FOUND otherwise, as for
-    // a missing one).
+    // The user's right to change the links of the "from" end (as for changing that object;
+    // a link kept on a master: every revision of it); both ends must be objects the user may
+    // read (E-030407-OBJ-NOT_FOUND otherwise, as for a missing one). An affected item needs
+    // the right to change the item as well.
     void requireChangeRight(const LinkTarget& target);
-    // A structure line changes only under a work-in-progress parent revision
-    // ("FAILED" "E-010061-STRUCT-PARENT_NOT_WIP").
+    // A link changes only while its "from" end is in work (WorkRule): a structure line under
+    // a work-in-progress parent revision ("FAILED" "E-010061-STRUCT-PARENT_NOT_WIP").
     void requireWorkInProgress(const LinkRow& line);
+    // An object the method made itself (a new file is read through the document that keeps
+    // it, which the link about to be made gives it): an end of a link to create that needs
+    // to exist, not to be readable yet.
+    void madeHere(const ObjKey& key) { m_madeHere << key; }
 
     // "DeleteLinkWithoutConnection": removes the links that match the ends and every
     // attribute given with a value; "FAILED" "E-030409-LINK-NOT_FOUND" when none does.
@@ -81,6 +86,7 @@ public:
 
 private:
     static QString keptValue(const FieldDef& attr);
+    void requireMasterRight(const LinkRow& link);
     void requireServerValues(const LinkTarget& target, const QList<LinkRow>& rows);
     // Removes (newFindNo null) or moves to a new find number the local alternates of a line.
     void lineAlternates(const LinkRow& line, const QString* newFindNo);
@@ -94,6 +100,7 @@ private:
     QList<QPair<int, QString>> givenValues(const LinkTarget& target, const QStringList& names, bool required);
 
     MethodContext& m_ctx;
+    QList<ObjKey> m_madeHere;
 };
 
 }  // namespace pdm

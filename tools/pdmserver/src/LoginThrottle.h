@@ -9,6 +9,12 @@
 // login clears its user name's count; an address's count is forgotten after a quiet
 // spell (a shared address, a gateway, keeps its allowance of many users).
 //
+// A check is counted when it starts (`begin`), before the password is hashed, and settled
+// when it ends (`failed`, `succeeded`): checks of one name sent all at once are taken no
+// further than the allowance, past it one at a time. The count of an address never holds
+// back a name without failures: on a shared address (every client of a loopback server is
+// 127.0.0.1) guesses at other names must not lock a user out whose password is right.
+//
 // Safe to call from every worker at once. Times are milliseconds of a monotonic clock,
 // passed in (the tests pass their own).
 
@@ -35,19 +41,28 @@ public:
     // How long a password check of this name from this address must still wait; 0 when
     // it may run now.
     qint64 waitMs(const QString& userName, const QString& address, qint64 now) const;
+    // waitMs(), and when it is 0 the check is counted as under way until it is settled by
+    // failed(), succeeded() or cancelled().
+    qint64 begin(const QString& userName, const QString& address, qint64 now);
     void failed(const QString& userName, const QString& address, qint64 now);
-    void succeeded(const QString& userName);
+    void succeeded(const QString& userName, const QString& address);
+    // A check that began and ended without an answer on the password (the server failed).
+    void cancelled(const QString& userName, const QString& address);
     // Names and addresses remembered now (bounded by twice maxEntries).
     qsizetype remembered() const;
 
 private:
     struct Entry {
         int failures = 0;
+        int pending = 0;  // checks under way (begun, not yet settled)
         qint64 lastFailure = 0;
         qint64 blockedUntil = 0;
     };
     using Table = QHash<QString, Entry>;
+    qint64 waitLocked(const QString& userName, const QString& address, qint64 now) const;
+    qint64 entryWait(const Table& table, const QString& key, int allowance, qint64 now) const;
     void count(Table& table, const QString& key, int allowance, qint64 now);
+    void settle(Table& table, const QString& key);
     void prune(Table& table, qint64 now);
 
     Settings m_settings;

@@ -8,6 +8,7 @@
 #include "Methods.h"
 #include "ObjectEditor.h"
 #include "PdmServer.h"
+#include "SessionStore.h"
 #include "Values.h"
 
 #include <QDir>
@@ -55,6 +56,7 @@ public:
         const ObjectInput input = m_editor.read(child);
         const ObjRow made = createOne(input);
         const ObjKey madeKey{made.type, made.keyValues()};
+        m_links.madeHere(madeKey);
         if (parent) {
             const ObjKey parentKey = m_ctx.objectKey(parent);
             if (parentKey.keys.isEmpty())
@@ -63,6 +65,7 @@ public:
         }
         if (ref) {
             const ObjRow refMade = createOne(m_editor.read(ref));
+            m_links.madeHere(ObjKey{refMade.type, refMade.keyValues()});
             m_links.create(m_links.target(ObjKey{refMade.type, refMade.keyValues()}, madeKey, refLink));
         }
         moveClaimedFiles();
@@ -82,7 +85,7 @@ private:
             if (fileType.fields[index].name == QLatin1String("FILE_NAME")) name = value;
         }
         const QString stagedName = url.startsWith(kIncoming) ? url.mid(kIncoming.size()) : QString();
-        const QString staged = m_ctx.server.fileStore().stagedFile(m_ctx.auth.sessionId, stagedName);
+        const QString staged = m_ctx.server.fileStore().stagedFile(SessionStore::storedKey(m_ctx.auth.sessionId), stagedName);
         if (staged.isEmpty() || m_claimed.contains(staged))
             m_ctx.fail(rc::FAILED, QStringLiteral("E-050003-FILE-NOT_STAGED"),
                        QStringLiteral("no file \"%1\" is staged by this session").arg(url));

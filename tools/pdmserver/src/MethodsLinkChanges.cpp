@@ -164,7 +164,8 @@ void unlinkObjectFromTop(MethodContext& ctx) {
     const ObjKey modification = ctx.objectKey(linkChangesInObject(ctx, 1));
     const ObjKey object = ctx.objectKey(linkChangesInObject(ctx, 2));
     linkChangesRequireRight(ctx, QStringLiteral("MODIFICATION"), modification.keys.mid(0, 1));
-    linkChangesRequireObject(ctx, object, false);
+    // An affected item is held by its modification: taking it out changes the item too.
+    linkChangesRequireObject(ctx, object, true);
     QVariantList binds{modification.keys.value(0)};
     binds << linkChangesToBinds(object);
     const int removed = linkChangesExec(

@@ -5,6 +5,7 @@
 #include "ObjectEditor.h"
 #include "Rights.h"
 #include "Values.h"
+#include "WorkRule.h"
 #include "Xml.h"
 
 #include <QRegularExpression>
@@ -111,6 +112,8 @@ void deleteObj(MethodContext& ctx) {
         if (cdLockedByOpenOrder(ctx, row))
             ctx.fail(rc::FAILED, QStringLiteral("W-000529-WFKF-LOCK-OBJ"),
                      QStringLiteral("%1 %2 is locked by an open engineering order").arg(type.name, text));
+        // Deleting it would take a link (or a document's file) from a revision out of work.
+        WorkRule(ctx).requireNoLinkFromFrozen(row, everyRevision);
     }
     for (const ObjRow& row : rows) {
         cdDeleteLinks(ctx, row, everyRevision);

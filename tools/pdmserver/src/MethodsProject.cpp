@@ -2,6 +2,7 @@
 // component when a program changes the project of the shared connection.
 
 #include "Methods.h"
+#include "SessionStore.h"
 #include "PdmServer.h"
 #include "Values.h"
 
@@ -41,7 +42,7 @@ void changeProject(MethodContext& ctx) {
 
     if (!ctx.auth.sessionId.isEmpty()) {
         Statement st = ctx.db.prepare(QStringLiteral("UPDATE \"SESSION\" SET \"PROJECT_ID\"=? WHERE \"SESSION_ID\"=?"));
-        st.bind(1, projectId).bind(2, ctx.auth.sessionId);
+        st.bind(1, projectId).bind(2, SessionStore::storedKey(ctx.auth.sessionId));
         st.run();
     }
     ctx.auth.currentProject = projectId;

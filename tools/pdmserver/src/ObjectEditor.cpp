@@ -1,6 +1,7 @@
 #include "ObjectEditor.h"
 
 #include "Rights.h"
+#include "WorkRule.h"
 
 #include "ServedDefinitions.h"
 #include "Values.h"
@@ -245,6 +246,7 @@ ObjRow ObjectEditor::update(const ObjectInput& input) {
         if (!changed.contains(index)) changed << index;
     }
     checkEditable(before, changed);
+    if (!changed.isEmpty()) WorkRule(m_ctx).requireRecordChangeable(before);
     rights.requireRoles(before, changed);
     checkRules(after, QSet<int>(changed.cbegin(), changed.cend()));
     if (changed.isEmpty()) return after;
@@ -292,6 +294,13 @@ ObjRow ObjectEditor::create(const ObjectInput& input, const QString& keyPrefix,
     if (!m_ctx.store.find(ObjKey{&type, keys}).isEmpty())
         m_ctx.fail(rc::FAILED, QStringLiteral("E-000402-TRANS-DUPLICATEDKEY"),
                    QStringLiteral("%1 %2 exists already").arg(type.name, keys.join(QLatin1Char(' '))));
+    // A new revision of a key that exists is made by the revision methods (a check-out), never
+    // here: made here it would belong to the current project while its master's links and
+    // other revisions belong to another, and its author would reach them through it. The
+    // answer is the same whoever may read the key (keys are unique across projects).
+    if (type.revisioned() && type.hasStatus() && !m_ctx.store.find(ObjKey{&type, keys.mid(0, 1)}).isEmpty())
+        m_ctx.fail(rc::FAILED, QStringLiteral("E-000402-TRANS-DUPLICATEDKEY"),
+                   QStringLiteral("%1 %2 exists already: a new revision of it is made by a check-out").arg(type.name, keys.first()));
 
     for (const auto& [index, value] : input.fields) {
         if (type.fields[index].kept) continue;  // the server sets these itself

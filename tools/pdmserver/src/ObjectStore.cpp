@@ -41,6 +41,15 @@ LinkRow ObjectStore::readLink(const Statement& st, const LinkDef* def, bool forw
     return link;
 }
 
+ObjKey ObjectStore::storedEnd(const Schema& schema, const QString& type, const QStringList& keys) {
+    ObjKey key{schema.type(type), {}};
+    for (const QString& k : keys) {
+        if (k.isEmpty()) break;
+        key.keys << k;
+    }
+    return key;
+}
+
 namespace {
 void sortByKey(QList<ObjRow>& rows) {
     std::stable_sort(rows.begin(), rows.end(), [](const ObjRow& a, const ObjRow& b) {
@@ -291,7 +300,54 @@ QSet<QString> ObjectStore::withLinks(const LinkDef& link, bool forward, const QL
 // is authorised to projects its users need not be members of.
 bool ObjectStore::restricted(const TypeDef& type) const {
     return (type.projectOwned() && type.name != QLatin1String("PROJECT")) || type.name == QLatin1String("EO_ROUTE_STEP") ||
-           type.name == QLatin1String("EO_USER_TASK");
+           type.name == QLatin1String("EO_USER_TASK") || readThroughOwners(type);
+}
+
+// A file record and a mark-up record have no project of their own: they are read by whoever
+// reads an object that owns them (a document through RELATED_FILES; a mark-up through the
+// document or file it is linked from), as their vault files are served (FileRights.h).
+bool ObjectStore::readThroughOwners(const TypeDef& type) {
+    return type.name == QLatin1String("FILE") || type.name == QLatin1String("MARKUP_FILE");
+}
+
+// The records read through their owners: some link leads to the record from an owner the
+// viewer sees (an owner end stored as a master stands for every revision of it).
+QString ObjectStore::ownersVisibleSql(const TypeDef& type, const Viewer& viewer, QVariantList& binds, const QString& alias,
+                                      int depth) const {
+    constexpr int kMaxOwnerDepth = 4;  // a mark-up's file's document: two levels
+    QStringList owners;
+    if (depth < kMaxOwnerDepth) {
+        for (const LinkDef& link : m_schema.links()) {
+            if (!link.toTypes.contains(type.name)) continue;
+            for (const QString& ownerName : link.fromTypes) {
+                const TypeDef* owner = m_schema.type(ownerName);
+                if (!owner || owner->name == type.name) continue;
+                const QString linkAlias = alias + QStringLiteral("_l") + QString::number(owners.size());
+                const QString ownerAlias = alias + QStringLiteral("_o") + QString::number(owners.size());
+                QStringList toKeys, fromKeys;
+                for (int k = 0; k < type.keys.size() && k < kLinkKeyColumns; ++k)
+                    toKeys << QStringLiteral("(%1.\"TO_K%2\"='' OR %1.\"TO_K%2\"=%3.%4)")
+                                  .arg(linkAlias).arg(k + 1).arg(alias, quoteIdent(type.keys[k]));
+                for (int k = 0; k < owner->keys.size() && k < kLinkKeyColumns; ++k)
+                    fromKeys << QStringLiteral("(%1.\"FROM_K%2\"='' OR %1.\"FROM_K%2\"=%3.%4)")
+                                    .arg(linkAlias).arg(k + 1).arg(ownerAlias, quoteIdent(owner->keys[k]));
+                // The first key is never empty on a stored end.
+                toKeys.first() = QStringLiteral("%1.\"TO_K1\"=%2.%3").arg(linkAlias, alias, quoteIdent(type.keys[0]));
+                fromKeys.first() = QStringLiteral("%1.\"FROM_K1\"=%2.%3").arg(linkAlias, ownerAlias, quoteIdent(owner->keys[0]));
+                binds << type.name << owner->name;
+                QString seen = QStringLiteral("1");
+                if (!viewer.admin && readThroughOwners(*owner))
+                    seen = ownersVisibleSql(*owner, viewer, binds, ownerAlias, depth + 1);
+                else if (restricted(*owner))
+                    seen = visibilitySql(*owner, viewer, binds, ownerAlias);
+                owners << QStringLiteral("EXISTS (SELECT 1 FROM %1 %2 JOIN %3 %4 ON %5 WHERE %2.\"TO_TYPE\"=? AND %6 AND "
+                                         "%2.\"FROM_TYPE\"=? AND %7)")
+                              .arg(quoteIdent(link.table), linkAlias, quoteIdent(owner->name), ownerAlias,
+                                   fromKeys.join(QStringLiteral(" AND ")), toKeys.join(QStringLiteral(" AND ")), seen);
+            }
+        }
+    }
+    return owners.isEmpty() ? QStringLiteral("0") : QLatin1Char('(') + owners.join(QStringLiteral(" OR ")) + QLatin1Char(')');
 }
 
 // An object of a project is seen in that project and in the projects it is authorised to;
@@ -300,6 +356,7 @@ bool ObjectStore::restricted(const TypeDef& type) const {
 QString ObjectStore::visibilitySql(const TypeDef& type, const Viewer& viewer, QVariantList& binds,
                                    const QString& alias) const {
     if (viewer.admin || !restricted(type)) return QStringLiteral("1");
+    if (readThroughOwners(type)) return ownersVisibleSql(type, viewer, binds, alias, 0);
     if (type.name == QLatin1String("EO_ROUTE_STEP") || type.name == QLatin1String("EO_USER_TASK")) {
         const TypeDef* order = m_schema.type(QStringLiteral("EO"));
         QString sql;

@@ -101,6 +101,8 @@ public:
                           const QString& alias = QStringLiteral("o")) const;
     // Whether visibility depends on the viewer for objects of this type.
     bool restricted(const TypeDef& type) const;
+    // Types read through the objects that own them (file and mark-up records).
+    static bool readThroughOwners(const TypeDef& type);
     // SQL condition on the link alias `l` that its `farSide` end ("FROM" or "TO") is an
     // object the viewer sees.
     QString farVisibleSql(const LinkDef& link, const QString& farSide, const Viewer& viewer, QVariantList& binds) const;
@@ -115,9 +117,14 @@ public:
 
     // A row of LinkDef::columnList(), from its first column.
     static LinkRow readLink(const Statement& st, const LinkDef* def, bool forward);
+    // A stored link end as an object key: its key columns up to the first empty one (a master
+    // when fewer than the type's keys).
+    static ObjKey storedEnd(const Schema& schema, const QString& type, const QStringList& keys);
 
 private:
     static ObjRow readObject(const Statement& st, const TypeDef* type, int firstColumn);
+    QString ownersVisibleSql(const TypeDef& type, const Viewer& viewer, QVariantList& binds, const QString& alias,
+                             int depth) const;
 
     Database& m_db;
     const Schema& m_schema;

@@ -1,7 +1,10 @@
 #include "PdmServer.h"
 
+#include "ReadTurns.h"
+
 #include "FileRights.h"
 #include "Carrier.h"
+#include "DatabaseFile.h"
 #include "Limits.h"
 #include "PasswordHash.h"
 #include "SeedLoader.h"
@@ -21,6 +24,76 @@ namespace pdm {
 
 namespace {
 const QString kInternalText = QStringLiteral("the server failed inside the method; its data is as before");
+
+// The pool thread's second connection, for the requests it runs while a read of its own waits
+// (PdmServer::yieldToWaiting); made when first needed. Null outside the pool's threads.
+thread_local std::unique_ptr<Worker>* t_spare = nullptr;
+// The read under way on this thread, while it may let waiting requests go first.
+struct ReadTurn {
+    PdmServer* server = nullptr;
+    QString session;      // the session the read runs in
+    QElapsedTimer clock;  // since the turn began
+    QElapsedTimer total;  // since the read began
+    bool markedCostly = false;
+};
+thread_local ReadTurn* t_readTurn = nullptr;
+// Requests run inside a read's turn do not let others go first in their turn.
+thread_local int t_inlineDepth = 0;
+// The data lock is held shared by this thread (a request run inside a read takes it no
+// second time: a shared mutex may not be locked twice by one thread).
+thread_local int t_dataDepth = 0;
+
+class SharedData {
+public:
+    explicit SharedData(std::shared_mutex& lock) : m_lock(t_dataDepth == 0 ? &lock : nullptr) {
+        if (m_lock) m_lock->lock_shared();
+        ++t_dataDepth;
+    }
+    ~SharedData() {
+        --t_dataDepth;
+        if (m_lock) m_lock->unlock_shared();
+    }
+    SharedData(const SharedData&) = delete;
+    SharedData& operator=(const SharedData&) = delete;
+
+private:
+    std::shared_mutex* m_lock;
+};
+
+// Marks a reading method on a pool thread as one that may let waiting requests go first.
+class ReadTurnScope {
+public:
+    ReadTurnScope(PdmServer* server, bool reading, const QString& session) {
+        if (!reading || !t_spare || t_inlineDepth > 0 || t_readTurn) return;
+        m_turn.server = server;
+        m_turn.session = session;
+        m_turn.clock.start();
+        m_turn.total.start();
+        t_readTurn = &m_turn;
+        m_active = true;
+    }
+    ~ReadTurnScope() {
+        if (m_active) t_readTurn = nullptr;
+    }
+    ReadTurnScope(const ReadTurnScope&) = delete;
+    ReadTurnScope& operator=(const ReadTurnScope&) = delete;
+
+private:
+    ReadTurn m_turn;
+    bool m_active = false;
+};
+}  // namespace
+
+void readCheckpoint() {
+    ReadTurn* turn = t_readTurn;
+    if (!turn || turn->clock.elapsed() < kTurnMs) return;
+    // A read this long makes its session's requests waiting meanwhile costly ones.
+    if (!turn->markedCostly && turn->total.elapsed() >= kCostlyTurnMs) {
+        turn->markedCostly = true;
+        turn->server->markSessionCostly(turn->session);
+    }
+    turn->server->yieldToWaiting();
+    turn->clock.restart();
 }
 
 PdmServer::PdmServer(ServerConfig config, QObject* parent) : QObject(parent), m_config(std::move(config)) {
@@ -73,7 +146,13 @@ bool PdmServer::open(QString* error, bool singleConnection) {
             }
             m_dbPath = m_tempDb->filePath(QStringLiteral("pdm.sqlite"));
         }
+        // A file given with --db: this server's own, or one a data set is loaded into, and
+        // one it can write (DatabaseFile.h).
+        if (m_dbPath == m_config.dbPath && m_dbPath != QLatin1String(":memory:") &&
+            !checkDatabaseFile(m_dbPath, !m_config.seedPath.isEmpty(), error))
+            return false;
         m_primary = openWorker();
+        if (!markDatabaseFile(*m_primary->db, m_dbPath, error)) return false;
         for (const QString& sql : Schema::instance().ddl()) m_primary->db->exec(sql);
         SessionStore::upgradeTable(*m_primary->db);
         m_dummyHash = hashPassword(QStringLiteral("no such user"));
@@ -99,6 +178,7 @@ bool PdmServer::start(QString* error) {
     try {
         int count = m_config.workers;
         if (count < 1) count = qBound(2, QThread::idealThreadCount(), 8);
+        m_perUser = m_config.requestsPerUser > 0 ? m_config.requestsPerUser : qMax(1, count / 2);
         startWorkers(count);
     } catch (const std::exception& e) {
         *error = QString::fromUtf8(e.what());
@@ -129,9 +209,9 @@ bool PdmServer::start(QString* error) {
     m_sweepTimer->setInterval(int(qBound(qint64(1000), m_config.sessionIdleMs / 2, qint64(60000))));
     connect(m_sweepTimer, &QTimer::timeout, this, [this] {
         dispatchJob([this](Worker& worker) {
-            std::shared_lock data(m_dataLock);
+            const SharedData data(m_dataLock);
             sweepStaging(*worker.db);
-        });
+        }, JobCost{});
     });
     m_sweepTimer->start();
     return true;
@@ -171,10 +251,11 @@ void PdmServer::workerLoop(int index) {
     Worker& worker = *m_workers[size_t(index)];
     Waiting& waiting = *m_waiting[size_t(index)];
     const bool shortOnly = index == m_shortWorker;
+    std::unique_ptr<Worker> spare;
+    t_spare = &spare;
     std::unique_lock lock(m_queueMutex);
     while (!m_stopping) {
-        auto next = m_queue.begin();
-        if (shortOnly) next = std::find_if(m_queue.begin(), m_queue.end(), [](const Job& j) { return j.shortJob; });
+        auto next = shortOnly ? firstNotCostly() : m_queue.begin();
         if (next == m_queue.end()) {
             if (shortOnly)
                 m_shortWorkerIdle = true;
@@ -201,15 +282,45 @@ void PdmServer::workerLoop(int index) {
 // Whether a request is under way: counted from its start to its answer, across its turns.
 struct PdmServer::Entry {
     bool wanting = false;  // a reseed counted among those waiting
-    bool shortRequest = false;  // its turns may run on the worker kept for short requests
+    PdmServer::JobCost cost;  // its body's size, and the session it names
 };
+
+// The session a request names, read from its text without parsing it (a short body only):
+// the text of its first SESSION_ID element. It only ranks the request in the queue; the
+// request is authenticated as every request is, once it runs.
+QString PdmServer::peekSession(const QByteArray& body) {
+    static const QByteArray open("<SESSION_ID>"), close("</SESSION_ID>");
+    const qsizetype at = body.indexOf(open);
+    if (at < 0) return QString();
+    const qsizetype from = at + open.size();
+    const qsizetype end = body.indexOf(close, from);
+    if (end < 0 || end - from > 256) return QString();
+    return QString::fromUtf8(body.mid(from, end - from)).trimmed();
+}
+
+PdmServer::Cost PdmServer::sessionCost(const QString& session) {
+    if (session.isEmpty()) return Cost::Unknown;
+    const std::lock_guard lock(m_admitMutex);
+    const auto it = m_sessionCostly.find(session);
+    if (it == m_sessionCostly.end()) return Cost::Unknown;
+    return it->second ? Cost::Costly : Cost::Short;
+}
+
+void PdmServer::recordSessionCost(const QString& session, bool costly) {
+    if (session.isEmpty()) return;
+    const std::lock_guard lock(m_admitMutex);
+    // Bounded: beyond it every session starts again as one of unknown cost.
+    if (m_sessionCostly.size() >= 20000 && !m_sessionCostly.count(session)) m_sessionCostly.clear();
+    m_sessionCostly[session] = costly;
+}
 
 void PdmServer::dispatch(const HttpRequest& request, HttpServer::Responder respond) {
     auto entry = std::make_shared<Entry>();
-    entry->shortRequest = request.body.size() <= kShortRequestBytes;
+    entry->cost.costly = request.body.size() > kShortRequestBytes;
+    if (!entry->cost.costly) entry->cost.session = peekSession(request.body);
     dispatchJob([this, request, respond = std::move(respond), entry](Worker& worker) {
         startRequest(request, respond, entry, worker);
-    }, entry->shortRequest);
+    }, entry->cost);
 }
 
 bool PdmServer::tryEnter(bool exclusive, Entry& entry) {
@@ -252,7 +363,7 @@ void PdmServer::startRequest(const HttpRequest& request, const HttpServer::Respo
         // that keeps this worker from spinning.
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         dispatchJob([this, request, respond, entry](Worker& w) { startRequest(request, respond, entry, w); },
-                    entry->shortRequest);
+                    entry->cost);
         return;
     }
     if (request.path == QLatin1String(kServletPath) && request.method == "POST") {
@@ -261,7 +372,7 @@ void PdmServer::startRequest(const HttpRequest& request, const HttpServer::Respo
         started.start();
         std::shared_ptr<ProtocolRun> run;
         try {
-            std::shared_lock data(m_dataLock);
+            const SharedData data(m_dataLock);
             run = startProtocol(request, worker);
         } catch (const std::exception& e) {
             qCWarning(lcServer) << "PdmServer:startProtocol:" << e.what();
@@ -271,7 +382,8 @@ void PdmServer::startRequest(const HttpRequest& request, const HttpServer::Respo
             respond(std::move(response));
             return;
         }
-        continueRun(run, respond, worker, started.elapsed(), entry->shortRequest);
+        if (!admit(run, respond, worker, entry->cost)) return;
+        continueRun(run, respond, worker, started.elapsed(), entry->cost);
         return;
     }
     HttpResponse response;
@@ -286,9 +398,10 @@ void PdmServer::startRequest(const HttpRequest& request, const HttpServer::Respo
     respond(std::move(response));
 }
 
-void PdmServer::dispatchJob(std::function<void(Worker&)> job, bool shortJob) {
+void PdmServer::dispatchJob(std::function<void(Worker&)> job, const JobCost& cost) {
+    const bool shortJob = costOf(cost) != Cost::Costly;
     std::lock_guard lock(m_queueMutex);
-    m_queue.push_back(Job{std::move(job), shortJob});
+    m_queue.push_back(Job{std::move(job), cost});
     if (!m_idle.empty()) {
         Waiting& w = *m_waiting[size_t(m_idle.back())];
         m_idle.pop_back();
@@ -306,7 +419,7 @@ void PdmServer::dispatchJob(std::function<void(Worker&)> job, bool shortJob) {
 
 HttpResponse PdmServer::handle(const HttpRequest& request, Worker& worker) {
     if (request.path == QLatin1String(kTestControlPath) && m_config.testControl) return testControl(request, worker);
-    std::shared_lock data(m_dataLock);
+    const SharedData data(m_dataLock);
     if (request.path == QLatin1String(kServletPath)) {
         if (request.method != "POST") return HttpResponse::text(405, QStringLiteral("use POST"));
         HttpResponse r;
@@ -330,6 +443,9 @@ struct ProtocolRun {
     int nextInner = 0;                      // its next inner method
     bool answered = false;
     QByteArray answer;
+    // Admission by cost: the user it counts for (once admitted), and its longest turn.
+    QString admittedUser;
+    qint64 longestTurnMs = 0;
 };
 
 std::shared_ptr<ProtocolRun> PdmServer::startProtocol(const HttpRequest& http, Worker& worker) {
@@ -420,13 +536,18 @@ bool PdmServer::runTurn(ProtocolRun& run, Worker& worker, qint64 turnMs, qint64 
 }
 
 void PdmServer::continueRun(const std::shared_ptr<ProtocolRun>& run, const HttpServer::Responder& respond,
-                            Worker& worker, qint64 usedMs, bool shortRequest) {
+                            Worker& worker, qint64 usedMs, JobCost cost) {
     HttpResponse response;
     try {
-        std::shared_lock data(m_dataLock);
-        if (!runTurn(*run, worker, kTurnMs, usedMs)) {
-            dispatchJob([this, run, respond, shortRequest](Worker& w) { continueRun(run, respond, w, 0, shortRequest); },
-                        shortRequest);
+        const SharedData data(m_dataLock);
+        QElapsedTimer turn;
+        turn.start();
+        const bool done = runTurn(*run, worker, kTurnMs, usedMs);
+        run->longestTurnMs = qMax(run->longestTurnMs, usedMs + turn.elapsed());
+        if (!done) {
+            // Its later turns rank as short ones while its turns so far were.
+            if (run->longestTurnMs >= kCostlyTurnMs) cost.costly = true;
+            dispatchJob([this, run, respond, cost](Worker& w) { continueRun(run, respond, w, 0, cost); }, cost);
             return;
         }
         response.contentType = "text/xml; charset=utf-8";
@@ -436,8 +557,101 @@ void PdmServer::continueRun(const std::shared_ptr<ProtocolRun>& run, const HttpS
         response = HttpResponse::text(500, QStringLiteral("internal error"));
         response.close = true;
     }
+    finishRun(*run);
     leave(false);
     respond(std::move(response));
+}
+
+bool PdmServer::admit(const std::shared_ptr<ProtocolRun>& run, const HttpServer::Responder& respond, Worker& worker,
+                      JobCost cost) {
+    if (run->answered || !run->auth) return true;  // refused at the envelope: answered at once
+    const QString user = run->auth->userName;
+    // Ranked by the session it really runs in (the text read at its coming was only a guess).
+    cost.session = run->auth->passwordChecked ? QString() : run->auth->sessionId;
+    {
+        const std::lock_guard lock(m_admitMutex);
+        int& running = m_userRuns[user];
+        if (running >= m_perUser) {
+            // It waits on no worker; finishRun of one of the user's requests starts it.
+            m_parked[user].push_back(Parked{run, respond, cost});
+            return false;
+        }
+        ++running;
+        run->admittedUser = user;
+    }
+    const bool onReserve = m_shortWorker >= 0 && &worker == m_workers[size_t(m_shortWorker)].get();
+    if (onReserve && costOf(cost) == Cost::Costly) {
+        dispatchJob([this, run, respond, cost](Worker& w) { continueRun(run, respond, w, 0, cost); }, cost);
+        return false;
+    }
+    return true;
+}
+
+void PdmServer::finishRun(ProtocolRun& run) {
+    // The cost of a request through a session (a password check is costly by design and
+    // says nothing of what the session asks).
+    if (run.auth && !run.auth->passwordChecked) recordSessionCost(run.auth->sessionId, run.longestTurnMs >= kCostlyTurnMs);
+    if (run.admittedUser.isEmpty()) return;
+    Parked next;
+    {
+        const std::lock_guard lock(m_admitMutex);
+        auto parked = m_parked.find(run.admittedUser);
+        if (parked == m_parked.end() || parked->second.empty()) {
+            auto running = m_userRuns.find(run.admittedUser);
+            if (running != m_userRuns.end() && --running->second <= 0) m_userRuns.erase(running);
+            if (parked != m_parked.end()) m_parked.erase(parked);
+            return;
+        }
+        // Its place goes to the user's next request, which counts from now.
+        next = std::move(parked->second.front());
+        parked->second.pop_front();
+        if (parked->second.empty()) m_parked.erase(parked);
+        next.run->admittedUser = run.admittedUser;
+    }
+    dispatchJob([this, next](Worker& w) { continueRun(next.run, next.respond, w, 0, next.cost); }, next.cost);
+}
+
+std::deque<PdmServer::Job>::iterator PdmServer::firstNotCostly() {
+    // Requests of sessions whose turns were short first, then those of unknown cost.
+    auto next = std::find_if(m_queue.begin(), m_queue.end(), [this](const Job& j) { return costOf(j.cost) == Cost::Short; });
+    if (next == m_queue.end())
+        next = std::find_if(m_queue.begin(), m_queue.end(), [this](const Job& j) { return costOf(j.cost) == Cost::Unknown; });
+    return next;
+}
+
+void PdmServer::yieldToWaiting() {
+    if (!t_spare || t_inlineDepth > 0) return;
+    if (!*t_spare) {
+        try {
+            *t_spare = openWorker();
+        } catch (const std::exception& e) {
+            qCWarning(lcServer) << "PdmServer:yieldToWaiting: no second connection:" << e.what();
+            return;
+        }
+    }
+    ++t_inlineDepth;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < kTurnMs) {
+        std::function<void(Worker&)> job;
+        {
+            const std::lock_guard lock(m_queueMutex);
+            if (m_stopping) break;
+            // Costly requests wait for a worker of their own.
+            const auto next = firstNotCostly();
+            if (next == m_queue.end()) break;
+            job = std::move(next->run);
+            m_queue.erase(next);
+        }
+        try {
+            job(**t_spare);
+        } catch (const std::exception& e) {
+            qCWarning(lcServer) << "PdmServer:yieldToWaiting: a job failed:" << e.what();
+        } catch (...) {
+            qCWarning(lcServer) << "PdmServer:yieldToWaiting: a job failed";
+        }
+    }
+    --t_inlineDepth;
 }
 
 QByteArray PdmServer::handleProtocol(const HttpRequest& http, Worker& worker) {
@@ -473,7 +687,11 @@ void PdmServer::runMethod(const MethodCall& call, AuthContext& auth, const Conne
         std::unique_lock<std::timed_mutex> writing(m_writeLock, std::defer_lock);
         if (entry.writes && !(held && held->owns_lock())) writing.lock();
         Transaction tx(*worker.db, entry.writes);
-        entry.handler(ctx);
+        {
+            // A read that runs long lets the requests waiting meanwhile go first (ReadTurns.h).
+            const ReadTurnScope turn(this, !entry.writes, auth.passwordChecked ? QString() : auth.sessionId);
+            entry.handler(ctx);
+        }
         tx.commit();
         reply.finishMethodResponse(deResult, ctx.resultCode, ctx.messages);
     } catch (const MethodFailure& failure) {
@@ -563,21 +781,29 @@ std::optional<AuthContext> PdmServer::sessionUser(Database& db, const QString& s
 std::optional<AuthContext> PdmServer::passwordUser(Database& db, const ConnectInfo& ci, const HttpRequest& http,
                                                    Message* refusal) {
     const QString address = http.peerAddress.toString();
-    const qint64 wait = m_loginThrottle->waitMs(ci.userName, address, monotonicMs());
+    // The check counts from here, before the hash: checks sent at once stop at the allowance.
+    const qint64 wait = m_loginThrottle->begin(ci.userName, address, monotonicMs());
     if (wait > 0) {
         *refusal = Message{QStringLiteral("E-060001-AUTH-LOGIN_FAILED"),
                            QStringLiteral("too many failed logins; try again in %1 s").arg((wait + 999) / 1000), {}};
         return std::nullopt;
     }
-    QString hash;
-    std::optional<AuthContext> auth = loadUser(db, ci.userName, &hash);
-    const bool matches = verifyPassword(ci.password, auth ? hash : m_dummyHash);
+    std::optional<AuthContext> auth;
+    bool matches = false;
+    try {
+        QString hash;
+        auth = loadUser(db, ci.userName, &hash);
+        matches = verifyPassword(ci.password, auth ? hash : m_dummyHash);
+    } catch (...) {
+        m_loginThrottle->cancelled(ci.userName, address);
+        throw;
+    }
     if (!auth || !matches) {
         m_loginThrottle->failed(ci.userName, address, monotonicMs());
         *refusal = Message{QStringLiteral("E-060001-AUTH-LOGIN_FAILED"), QStringLiteral("unknown user or wrong password"), {}};
         return std::nullopt;
     }
-    m_loginThrottle->succeeded(ci.userName);
+    m_loginThrottle->succeeded(ci.userName, address);
     return auth;
 }
 
@@ -657,7 +883,7 @@ HttpResponse PdmServer::upload(const HttpRequest& request, Worker& worker, const
     bool staged = false;
     {
         std::lock_guard staging(m_stagingLock);
-        staged = m_files->stage(session, name, request.body, &error);
+        staged = m_files->stage(SessionStore::storedKey(session), name, request.body, &error);
     }
     if (!staged) {
         qCWarning(lcServer) << "PdmServer:upload: cannot stage" << name << error;

@@ -27,6 +27,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -55,6 +56,9 @@ struct ProtocolRun;
 inline constexpr qint64 kTurnMs = 10;
 // A request whose body is at most this long is short: the worker kept for short requests takes it.
 inline constexpr qsizetype kShortRequestBytes = 64 * 1024;
+// A turn this long or longer makes its request, and its user's next ones, costly: the worker
+// kept for short requests takes none of them.
+inline constexpr qint64 kCostlyTurnMs = 50;
 
 class PdmServer : public QObject {
     Q_OBJECT
@@ -104,6 +108,27 @@ public:
     // first "Record" of that PREF_NAME in the served "prefs.xml"; "" when neither has it.
     QString serverPreference(Database& db, const QString& name);
 
+    // A reading method that has run a turn lets the requests waiting for a worker go first:
+    // this worker's thread runs them, for up to a turn, on a second connection of its own
+    // (the read keeps its transaction, hence its snapshot, on the first), and the read goes
+    // on. Called through readCheckpoint() (ReadTurns.h) between two rows of a read. The
+    // requests taken so are those of sessions whose requests ran short turns, then those of
+    // unknown cost; never costly ones.
+    void yieldToWaiting();
+    // What a request is known to cost, by the session it names: one whose last request ran
+    // only short turns (Short), one of which nothing is known (a new session, a login:
+    // Unknown), and one whose request ran a long turn, or whose body is large (Costly). The
+    // worker kept for short requests takes Short ones first, then Unknown ones; never Costly
+    // ones.
+    enum class Cost { Short, Unknown, Costly };
+    // What a job's cost is read from when a worker looks for one (sessions become costly while
+    // their jobs wait): the session it runs in, and whether it is costly whatever its session.
+    struct JobCost {
+        QString session;
+        bool costly = false;
+    };
+    void markSessionCostly(const QString& session) { recordSessionCost(session, true); }
+
 private:
     // Authenticates the request; on refusal fills the envelope message and returns nothing.
     std::optional<AuthContext> authenticate(Database& db, const RequestDocument& request, const HttpRequest& http,
@@ -129,18 +154,30 @@ private:
     void reseed(Database& db);
 
     // The pool: jobs run in arrival order on the first free worker; a long request runs in
-    // turns, each a job of its own at the back of the queue. One worker beyond the others is
-    // kept for short requests (a body of at most kShortRequestBytes, and their later turns):
-    // it takes the first short job of the queue and nothing else, so a short request finds a
-    // worker even while every other worker reads a large request document or a carrier's
-    // body, which are not split into turns.
+    // turns, each a job of its own at the back of the queue, and a long read lets Short and
+    // Unknown jobs go first between its rows (yieldToWaiting). One worker beyond the others is
+    // kept for short requests (a body of at most kShortRequestBytes, of a session whose last
+    // request ran short turns, and their later turns while they stay short): it takes the
+    // first Short job of the queue and nothing else, so such a request finds a worker even
+    // while every other worker runs a costly one.
     void dispatch(const HttpRequest& request, HttpServer::Responder respond);
-    void dispatchJob(std::function<void(Worker&)> job, bool shortJob = false);
+    void dispatchJob(std::function<void(Worker&)> job, const JobCost& cost);
     struct Entry;
     void startRequest(const HttpRequest& request, const HttpServer::Responder& respond,
                       const std::shared_ptr<Entry>& entry, Worker& worker);
     void continueRun(const std::shared_ptr<ProtocolRun>& run, const HttpServer::Responder& respond, Worker& worker,
-                     qint64 usedMs = 0, bool shortRequest = false);
+                     qint64 usedMs, JobCost cost);
+    // Admission by cost: a user has at most m_perUser requests under way; a further one waits
+    // (parked, on no worker) until one of them is answered. On the worker kept for short
+    // requests, a Costly request (by the session it runs in) goes back to the queue for the
+    // other workers. False when the run does not go on here.
+    bool admit(const std::shared_ptr<ProtocolRun>& run, const HttpServer::Responder& respond, Worker& worker, JobCost cost);
+    // The run is answered: its session's cost is kept, and its user's next parked request goes on.
+    void finishRun(ProtocolRun& run);
+    static QString peekSession(const QByteArray& body);
+    Cost sessionCost(const QString& session);
+    Cost costOf(const JobCost& cost) { return cost.costly ? Cost::Costly : sessionCost(cost.session); }
+    void recordSessionCost(const QString& session, bool costly);
     bool othersWaiting();
     // Requests under way, and "reseed", which runs alone: a request that comes while a
     // reseed waits (or runs), and a reseed that comes while requests are under way, goes
@@ -169,10 +206,12 @@ private:
     };
     struct Job {
         std::function<void(Worker&)> run;
-        bool shortJob = false;
+        JobCost cost;
     };
     std::mutex m_queueMutex;
     std::deque<Job> m_queue;
+    // The first queued job that is not Costly: a Short one, else an Unknown one (under m_queueMutex).
+    std::deque<Job>::iterator firstNotCostly();
     std::vector<int> m_idle;  // indexes of waiting workers, the short requests' one aside; the last is woken first
     int m_shortWorker = -1;   // index of the worker kept for short requests
     bool m_shortWorkerIdle = false;
@@ -197,6 +236,18 @@ private:
     // never removes the folder of a session that stages its first file meanwhile.
     std::mutex m_stagingLock;
     QTimer* m_sweepTimer = nullptr;
+
+    // Admission by cost (admit, finishRun).
+    struct Parked {
+        std::shared_ptr<ProtocolRun> run;
+        HttpServer::Responder respond;
+        JobCost cost;
+    };
+    int m_perUser = 1;
+    std::mutex m_admitMutex;
+    std::map<QString, int> m_userRuns;               // user -> requests under way
+    std::map<QString, std::deque<Parked>> m_parked;  // user -> requests waiting for their turn
+    std::map<QString, bool> m_sessionCostly;         // session -> its last request ran a long turn
 
     std::unique_ptr<SessionStore> m_sessions;
     std::unique_ptr<LoginThrottle> m_loginThrottle;

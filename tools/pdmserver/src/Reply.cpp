@@ -1,6 +1,7 @@
 #include "Reply.h"
 
 #include "Limits.h"
+#include "ReadTurns.h"
 
 #include <QSet>
 
@@ -243,6 +244,7 @@ RowsetWriter::RowsetWriter(pugi::xml_node deResult, const QStringList& fields) :
 }
 
 void RowsetWriter::addRow(const QStringList& values) {
+    readCheckpoint();  // between two rows a long read lets waiting requests go first
     if (ReplyBudget* budget = ReplyBudget::current()) {
         if (m_part < 0) {
             m_part = budget->addPart();

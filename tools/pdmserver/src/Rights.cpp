@@ -108,6 +108,16 @@ void Rights::requireWrite(const ObjRow& row) const {
     noRight(QStringLiteral("%1 is DESIGNER in no project").arg(auth.userName));
 }
 
+void Rights::requireWriteMaster(const ObjKey& key) const {
+    if (m_ctx.auth.admin || !key.type || key.keys.isEmpty()) return;
+    const ObjKey master{key.type, key.keys.mid(0, 1)};
+    for (const ObjRow& row : m_ctx.store.find(master)) {
+        if (mayWrite(row)) continue;
+        noRight(QStringLiteral("%1 may not change every revision of %2 %3, and the links kept on it belong to each of them")
+                    .arg(m_ctx.auth.userName, key.type->name, master.keys.first()));
+    }
+}
+
 void Rights::requireCreate(const TypeDef& type) const {
     const AuthContext& auth = m_ctx.auth;
     if (auth.admin) return;

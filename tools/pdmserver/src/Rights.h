@@ -40,6 +40,9 @@ public:
     bool mayWrite(const ObjRow& row) const;
     // "FAILED" "W-002013-WF-USER-NO-AUTH" (or E-030407 for an object the user may not read).
     void requireWrite(const ObjRow& row) const;
+    // Every revision of the key's master (a link kept on the master belongs to each): the right
+    // to change each one ("FAILED" "W-002013-WF-USER-NO-AUTH").
+    void requireWriteMaster(const ObjKey& key) const;
     // The right to create an object of the type in the current project.
     void requireCreate(const TypeDef& type) const;
     // The project whose right changing the object needs; empty for a type without one.

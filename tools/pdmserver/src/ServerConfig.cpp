@@ -26,6 +26,7 @@ QString usageText() {
         "  --login-failures N      failed logins per user name before each next one waits (default 5;\n"
         "                          four times as many per client address)\n"
         "  --login-delay MS        the first wait after those failures, doubled each time, up to 32 times (default 1000)\n"
+        "  --requests-per-user N   requests of one user under way at once; more wait (default: half the workers)\n"
         "  --limit NAME=N          a request limit: depth, methods, fields, conditions, reply (bytes)\n"
         "  --test-control          accept test-control commands on /pdm/test-control\n"
         "  --verbose               log each request's method names to stderr\n"
@@ -102,7 +103,8 @@ std::optional<ServerConfig> parseCommandLine(const QStringList& args, QString* e
             }
         } else if (a == QLatin1String("--workers") || a == QLatin1String("--idle-timeout") ||
                    a == QLatin1String("--max-connections") || a == QLatin1String("--sessions-per-user") ||
-                   a == QLatin1String("--login-failures") || a == QLatin1String("--login-delay")) {
+                   a == QLatin1String("--login-failures") || a == QLatin1String("--login-delay") ||
+                   a == QLatin1String("--requests-per-user")) {
             const auto v = value();
             if (!v) return std::nullopt;
             bool ok = false;
@@ -116,6 +118,7 @@ std::optional<ServerConfig> parseCommandLine(const QStringList& args, QString* e
             else if (a == QLatin1String("--max-connections")) config.maxConnections = n;
             else if (a == QLatin1String("--sessions-per-user")) config.sessionsPerUser = n;
             else if (a == QLatin1String("--login-failures")) config.loginFreeFailures = n;
+            else if (a == QLatin1String("--requests-per-user")) config.requestsPerUser = n;
             else config.loginDelayMs = n;
         } else if (a == QLatin1String("--session-idle")) {
             const auto v = value();

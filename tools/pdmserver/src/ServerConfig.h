@@ -39,6 +39,9 @@ struct ServerConfig {
     // with each failure, up to 32 times it.
     int loginFreeFailures = 5;
     int loginDelayMs = 1000;
+    // Requests of one user under way at once (--requests-per-user); the user's further
+    // requests wait for one of them to be answered. 0: half the workers, at least one.
+    int requestsPerUser = 0;
     RequestLimits limits;
     bool hashPassword = false;  // --hash-password: print the stored form of a password read from stdin
     // --end-with-stdin: the server ends when its standard input reaches its end, which happens

@@ -1,5 +1,6 @@
 #include "SessionStore.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QRandomGenerator>
 #include <QSet>
@@ -27,16 +28,32 @@ void SessionStore::upgradeTable(Database& db) {
         db.exec(QStringLiteral("UPDATE \"SESSION\" SET \"%1\"=%2").arg(QLatin1String(column)).arg(now));
     }
     db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS \"SESSION_BY_USER\" ON \"SESSION\" (\"USER_NAME\", \"CREATED\")"));
+    // Ids an earlier server kept in clear (32 hex digits) are replaced by their keys (64).
+    QStringList clear;
+    {
+        Statement st = db.prepare(QStringLiteral("SELECT \"SESSION_ID\" FROM \"SESSION\" WHERE length(\"SESSION_ID\")<>64"));
+        while (st.step()) clear << st.text(0);
+    }
+    for (const QString& id : std::as_const(clear)) {
+        Statement st = db.prepare(QStringLiteral("UPDATE \"SESSION\" SET \"SESSION_ID\"=? WHERE \"SESSION_ID\"=?"));
+        st.bind(1, storedKey(id)).bind(2, id);
+        st.run();
+    }
+}
+
+QString SessionStore::storedKey(const QString& id) {
+    return QString::fromLatin1(QCryptographicHash::hash(id.toUtf8(), QCryptographicHash::Sha256).toHex());
 }
 
 std::optional<Session> SessionStore::find(Database& db, const QString& id) {
     if (id.isEmpty()) return std::nullopt;
+    const QString key = storedKey(id);
     Session session;
     qint64 lastUsed = 0;
     {
         Statement st = db.prepare(QStringLiteral(
             "SELECT \"USER_NAME\",\"PROJECT_ID\",\"LAST_USED\" FROM \"SESSION\" WHERE \"SESSION_ID\"=?"));
-        st.bind(1, id);
+        st.bind(1, key);
         if (!st.step()) return std::nullopt;
         session.id = id;
         session.userName = st.text(0);
@@ -48,7 +65,7 @@ std::optional<Session> SessionStore::find(Database& db, const QString& id) {
     if (idle > m_settings.idleMs) {
         const std::lock_guard writing(m_writeLock);
         Statement st = db.prepare(QStringLiteral("DELETE FROM \"SESSION\" WHERE \"SESSION_ID\"=? AND \"LAST_USED\"<=?"));
-        st.bind(1, id).bind(2, now - m_settings.idleMs);
+        st.bind(1, key).bind(2, now - m_settings.idleMs);
         st.run();
         return std::nullopt;
     }
@@ -56,7 +73,7 @@ std::optional<Session> SessionStore::find(Database& db, const QString& id) {
     if (idle > granularity) {
         const std::lock_guard writing(m_writeLock);
         Statement st = db.prepare(QStringLiteral("UPDATE \"SESSION\" SET \"LAST_USED\"=? WHERE \"SESSION_ID\"=? AND \"LAST_USED\"<?"));
-        st.bind(1, now).bind(2, id).bind(3, now);
+        st.bind(1, now).bind(2, key).bind(3, now);
         st.run();
     }
     return session;
@@ -82,14 +99,14 @@ QString SessionStore::create(Database& db, const QString& userName, const QStrin
     const QString id = QString::fromLatin1(bytes.toHex());
     Statement st = db.prepare(QStringLiteral(
         "INSERT INTO \"SESSION\" (\"SESSION_ID\",\"USER_NAME\",\"PROJECT_ID\",\"CREATED\",\"LAST_USED\") VALUES (?,?,?,?,?)"));
-    st.bind(1, id).bind(2, userName).bind(3, projectId).bind(4, now).bind(5, now);
+    st.bind(1, storedKey(id)).bind(2, userName).bind(3, projectId).bind(4, now).bind(5, now);
     st.run();
     return id;
 }
 
 bool SessionStore::end(Database& db, const QString& id) {
     Statement st = db.prepare(QStringLiteral("DELETE FROM \"SESSION\" WHERE \"SESSION_ID\"=?"));
-    st.bind(1, id);
+    st.bind(1, storedKey(id));
     st.run();
     return db.changes() > 0;
 }

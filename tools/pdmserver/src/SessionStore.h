@@ -35,8 +35,12 @@ public:
     SessionStore(const SessionSettings& settings, std::timed_mutex& writeLock);
 
     // Adds what a database file written by an earlier server lacks (the times of its
-    // sessions, counted from now) and the index by user.
+    // sessions, counted from now; their ids stored as keys) and the index by user.
     static void upgradeTable(Database& db);
+    // A session id as it is kept: the table and the staging folders hold the SHA-256 of the
+    // id (hex), never the id itself, so that a copy of the database or a listing of the file
+    // store gives nobody a session.
+    static QString storedKey(const QString& id);
 
     // The live session of that id. An expired one is ended and not given. The stored
     // time of last use is renewed once it is older than a tenth of the expiry or a
@@ -46,7 +50,8 @@ public:
     // sessions of every user, and the oldest of this user's beyond the cap.
     QString create(Database& db, const QString& userName, const QString& projectId);
     bool end(Database& db, const QString& id);
-    // The ids of the sessions that have not ended (used within the idle expiry).
+    // The stored keys (storedKey) of the sessions that have not ended (used within the idle
+    // expiry): the names of their staging folders.
     QSet<QString> liveIds(Database& db);
 
     const SessionSettings& settings() const { return m_settings; }

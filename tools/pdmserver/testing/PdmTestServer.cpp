@@ -1,5 +1,7 @@
 #include "PdmTestServer.h"
 
+#include <QCryptographicHash>
+
 #include <QDeadlineTimer>
 #include <QRegularExpression>
 #include <QTcpSocket>
@@ -131,6 +133,11 @@ QString TestServer::serverOutput() const {
 
 QString TestServer::baseUrl() const { return QStringLiteral("http://%1:%2").arg(host()).arg(m_port); }
 QString TestServer::fileRoot() const { return m_files ? m_files->path() : QString(); }
+
+QString TestServer::stagingFolder(const QString& session) const {
+    return fileRoot() + QStringLiteral("/incoming/") +
+           QString::fromLatin1(QCryptographicHash::hash(session.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
 
 HttpReply TestServer::raw(const QByteArray& bytes, int timeoutMs) const {
     HttpReply reply;

@@ -66,6 +66,9 @@ public:
     static QString fileTransferPath() { return QStringLiteral("/FileTransfer/file_transfer"); }
     QString baseUrl() const;     // "http://127.0.0.1:<port>"
     QString fileRoot() const;    // the server's file store (a temporary folder of this object)
+    // The folder of the file store where a session's uploads are staged: named by the
+    // session's stored key (the SHA-256 of its id, hex), never by the id.
+    QString stagingFolder(const QString& session) const;
 
     // One request on its own connection; waits at most `timeoutMs` for the whole answer.
     HttpReply post(const QByteArray& path, const QByteArray& body, const Headers& headers = {},

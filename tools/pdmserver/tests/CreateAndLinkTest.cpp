@@ -87,7 +87,7 @@ protected:
         ASSERT_EQ(QString::fromUtf8(r.body), "/incoming/" + name);
     }
     static QString stagedPath(const QString& session, const QString& name) {
-        return server().fileRoot() + "/incoming/" + session + "/" + name;
+        return server().stagingFolder(session) + "/" + name;
     }
     // Every file of the vault, relative to it, sorted.
     static QStringList vaultFiles() {
@@ -180,7 +180,7 @@ TEST_F(CreateAndLink, UploadStagesPlainNamesForTheSessionOnly) {
     // session's staging folder holds the files staged above only.
     const HttpReply pump = calDownload(server(), anna, "/vault/F-1/1/pump.pdf");
     EXPECT_NE(pump.body, "bytes");
-    QStringList names = QDir(server().fileRoot() + "/incoming/" + anna).entryList(QDir::Files);
+    QStringList names = QDir(server().stagingFolder(anna)).entryList(QDir::Files);
     names.sort();
     EXPECT_EQ(names, QStringList({"R&D <draft>.pdf", "a..b.txt", "empty.txt", "seal-sheet.pdf"}));
     EXPECT_FALSE(QFileInfo::exists(server().fileRoot() + "/upgrade/evil.zip"));
@@ -275,26 +275,30 @@ TEST_F(CreateAndLink, ANewObjectIsLinkedToAnExistingParent) {
     EXPECT_EQ(linked("DOC", {"DOC.DOC_KEY", "DOC.REVISION"}, {doc, "A"}, "CHILD_LINKS", {"DOC.DOC_KEY"}),
               QStringList({calField(reply, "DOC.DOC_KEY")}));
 
-    // A new reference document of a released document (a logical link to the new master).
+    // A new reference document of a document in work (a logical link to the new master); a
+    // released one keeps its links (they change through a new revision).
+    reply = create(calObjects(calNewDoc("Motor notes") + calParent("DOC", "D-110", "A") + calLink("LINK1", "LOGICAL_LINKS")));
+    ASSERT_EQ(code(reply), "OK") << reply.toStdString();
+    EXPECT_TRUE(linked("DOC", {"DOC.DOC_KEY", "DOC.REVISION"}, {"D-110", "A"}, "LOGICAL_LINKS", {"DOC.DOC_KEY"})
+                    .contains(calField(reply, "DOC.DOC_KEY")));
     reply = create(calObjects(calNewDoc("Pump drawing notes") + calParent("DOC", "D-100", "A") +
                               calLink("LINK1", "LOGICAL_LINKS")));
-    ASSERT_EQ(code(reply), "OK") << reply.toStdString();
-    EXPECT_TRUE(linked("DOC", {"DOC.DOC_KEY", "DOC.REVISION"}, {"D-100", "A"}, "LOGICAL_LINKS", {"DOC.DOC_KEY"})
-                    .contains(calField(reply, "DOC.DOC_KEY")));
+    EXPECT_EQ(messageCode(reply), "E-010062-DOC-NOT_WIP") << reply.toStdString();
 }
 
 TEST_F(CreateAndLink, ANewFileJoinsAnExistingDocument) {
-    stage(annaSession(), "pump-rev2.pdf", "rev 2");
+    // D-110 A is in work (a released document gets files through a new revision).
+    stage(annaSession(), "motor-rev2.pdf", "rev 2");
     const QByteArray reply = create(calObjects(
-        calElement("CHILD_OBJECT", "FILE", {{"FILE.FILE_URL_PATH", "/incoming/pump-rev2.pdf"}, {"FILE.FILE_TYPE", "PDF"}}) +
-        calParent("DOC", "D-100", "A") + calLink("LINK1", "RELATED_FILES")));
+        calElement("CHILD_OBJECT", "FILE", {{"FILE.FILE_URL_PATH", "/incoming/motor-rev2.pdf"}, {"FILE.FILE_TYPE", "PDF"}}) +
+        calParent("DOC", "D-110", "A") + calLink("LINK1", "RELATED_FILES")));
     ASSERT_EQ(code(reply), "OK") << reply.toStdString();
     const QString fileId = calField(reply, "FILE.FILE_ID");
     EXPECT_GE(keyNumber(fileId, "F-"), 6) << fileId.toStdString();
-    EXPECT_EQ(calField(reply, "FILE.FILE_NAME"), "pump-rev2.pdf");
-    EXPECT_EQ(calField(reply, "FILE.FILE_URL_PATH"), "/vault/" + fileId + "/A/pump-rev2.pdf");
-    EXPECT_TRUE(linked("DOC", {"DOC.DOC_KEY", "DOC.REVISION"}, {"D-100", "A"}, "RELATED_FILES", {"FILE.FILE_ID"}).contains(fileId));
-    EXPECT_EQ(calDownload(server(), annaSession(), "/vault/" + fileId + "/A/pump-rev2.pdf").body, "rev 2");
+    EXPECT_EQ(calField(reply, "FILE.FILE_NAME"), "motor-rev2.pdf");
+    EXPECT_EQ(calField(reply, "FILE.FILE_URL_PATH"), "/vault/" + fileId + "/A/motor-rev2.pdf");
+    EXPECT_TRUE(linked("DOC", {"DOC.DOC_KEY", "DOC.REVISION"}, {"D-110", "A"}, "RELATED_FILES", {"FILE.FILE_ID"}).contains(fileId));
+    EXPECT_EQ(calDownload(server(), annaSession(), "/vault/" + fileId + "/A/motor-rev2.pdf").body, "rev 2");
 }
 
 TEST_F(CreateAndLink, ARefusalLeavesNothingBehind) {
@@ -434,7 +438,7 @@ protected:
     }
     static void TearDownTestSuite() { s_server.reset(); }
 
-    static QString stagingFolder(const QString& session) { return s_server->fileRoot() + "/incoming/" + session; }
+    static QString stagingFolder(const QString& session) { return s_server->stagingFolder(session); }
     static bool stage(const QString& session, const QString& name, const QByteArray& bytes) {
         return calUpload(*s_server, session, "/incoming/" + name, bytes).status == 201;
     }

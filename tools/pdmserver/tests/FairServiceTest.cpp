@@ -12,6 +12,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -103,6 +104,114 @@ TEST(FairService, ASmallRequestIsAnsweredWhileLargeCarriersRun) {
             "<OBJECTS>" + selectFields({"ITEM.ITEM_KEY"}) +
                 inObject("ITEM", {"ITEM.ITEM_KEY", "ITEM.REVISION"}, {QStringLiteral("FP-%1").arg(c), "A"}) + "</OBJECTS>"));
         EXPECT_EQ(lines.count("<z:row "), kFsLines) << c;
+    }
+}
+
+// A structure of 40 assemblies below one root, each with 250 parts (10,040 lines): one read of
+// the whole tree is one method, which no turn between methods splits.
+QString fsWriteStructureSeed(const QTemporaryDir& dir) {
+    const QByteArray hash = pdm::hashPassword("fair-pw", 100).toUtf8();
+    QByteArray xml = "<SEED><PROJECT PROJECT_ID=\"P1\" PROJECT_NAME=\"Fair\"/>";
+    for (const char* user : {"heavy", "light"})
+        xml += "<USERS USER_NAME=\"" + QByteArray(user) + "\" FULL_NAME=\"Fair\" USER_TYPE=\"DESIGNER\" PASSWORD_HASH=\"" + hash +
+               "\"/><PROJECT_MEMBER PROJECT_ID=\"P1\" USER_NAME=\"" + QByteArray(user) + "\" AUTH_LEVEL=\"DESIGNER\"/>";
+    const auto item = [](const QByteArray& key) {
+        return "<ITEM ITEM_KEY=\"" + key + "\" REVISION=\"A\" ITEM_NAME=\"Part\" STATUS=\"UNDEFINED\" PROJECT_ID=\"P1\"/>";
+    };
+    const auto line = [](const QByteArray& parent, const QByteArray& child, int findNo) {
+        return "<LINK ID=\"CHILD_LINKS\" FROM=\"ITEM|" + parent + "|A\" TO=\"ITEM|" + child + "\" FIND_NO=\"" +
+               QByteArray::number(findNo) + "\" QUANTITY=\"1\"/>";
+    };
+    xml += item("FR-0");
+    for (int a = 1; a <= 40; ++a) {
+        const QByteArray assembly = "FR-" + QByteArray::number(a);
+        xml += item(assembly) + line("FR-0", assembly, 10 * a);
+        for (int p = 1; p <= 250; ++p) {
+            const QByteArray part = assembly + "-" + QByteArray::number(p);
+            xml += item(part) + line(assembly, part, 10 * p);
+        }
+    }
+    xml += "</SEED>";
+    const QString path = dir.filePath("structure-seed.xml");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(xml) != xml.size()) return QString();
+    return path;
+}
+
+// A request on a connection of its own, read until the server closes it; `firstByteMs`: the
+// clock's time when the answer began to come.
+QByteArray fsPost(quint16 port, const QByteArray& body, const QElapsedTimer& clock, std::atomic<qint64>* firstByteMs) {
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+    if (!socket.waitForConnected(5000)) return QByteArray();
+    socket.write("POST /pdm/servlet HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nContent-Length: " +
+                 QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    QByteArray in;
+    while (socket.waitForReadyRead(300000)) {
+        if (in.isEmpty()) {
+            qint64 none = -1;
+            firstByteMs->compare_exchange_strong(none, clock.elapsed());
+        }
+        in += socket.readAll();
+    }
+    return in + socket.readAll();
+}
+
+// Sixteen reads of the whole structure by one user at once, and another user's small request
+// beside them: it is answered before the first of the reads begins to come back, whichever
+// keeps it from waiting: the admission of one user's requests (at most half the workers), or
+// the long reads letting a waiting request of a session with short requests go first between
+// their rows (one worker and the one kept for short requests, both reading). Every read is
+// answered whole. The timings: bench/bench_server_fair.cpp.
+TEST(FairService, ASmallRequestIsAnsweredBesideSixteenCostlyReads) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString seed = fsWriteStructureSeed(dir);
+    ASSERT_FALSE(seed.isEmpty());
+    struct Case {
+        const char* name;
+        QStringList arguments;
+    };
+    const QList<Case> cases = {
+        {"a user's requests beyond half the workers wait", {"--workers", "4"}},
+        {"long reads let a short request go first", {"--workers", "1", "--requests-per-user", "2"}},
+    };
+    for (const Case& c : cases) {
+        TestServer server;
+        TestServer::Options options;
+        options.seed = seed;
+        options.extraArguments = c.arguments;
+        ASSERT_TRUE(server.start(options)) << server.errorString().toStdString();
+        const QString heavy = server.login("heavy", "fair-pw", "P1");
+        const QString light = server.login("light", "fair-pw", "P1");
+        ASSERT_FALSE(heavy.isEmpty());
+        ASSERT_FALSE(light.isEmpty());
+        // Both have been working: their sessions' requests were short ones so far.
+        const QByteArray count = request(sessionInfo(light), "GetTaskCount");
+        ASSERT_TRUE(server.call(count).contains("<DeResult>0</DeResult>"));
+        ASSERT_TRUE(server.call(request(sessionInfo(heavy), "GetTaskCount")).contains("<DeResult>0</DeResult>"));
+        const QByteArray tree = request(
+            sessionInfo(heavy), "SelkoQueryEffectiveTree",
+            "<OBJECTS>" + selectFields({"ITEM.ITEM_KEY"}) + inObject("ITEM", {"ITEM.ITEM_KEY", "ITEM.REVISION"}, {"FR-0", "A"}) +
+                "</OBJECTS>",
+            params({{"Mode", "WIP"}, {"Levels", "0"}, {"IsRoot", "Yes"}}));
+
+        QElapsedTimer clock;
+        clock.start();
+        std::atomic<qint64> firstRead{-1};
+        std::vector<QByteArray> replies(16);
+        std::vector<std::thread> reads;
+        for (int i = 0; i < 16; ++i)
+            reads.emplace_back([&, i] { replies[size_t(i)] = fsPost(server.port(), tree, clock, &firstRead); });
+        QThread::msleep(30);  // the reads are under way
+        const QByteArray small = server.call(count);
+        const qint64 smallAnswered = clock.elapsed();
+        for (std::thread& t : reads) t.join();
+
+        EXPECT_TRUE(small.contains("<DeResult>0</DeResult>")) << c.name << ": " << small.toStdString();
+        EXPECT_LT(smallAnswered, firstRead.load()) << c.name << ": answered after " << smallAnswered
+                                                   << " ms, the first read began to come back after " << firstRead.load() << " ms";
+        for (const QByteArray& reply : replies) EXPECT_EQ(reply.count("<z:row "), 10041) << c.name;
     }
 }
 

@@ -136,9 +136,12 @@ TEST_F(LinkCreates, RefusalsOfCreateLinkChangeNothing) {
          lkcLink("MATERIAL", {{"MATERIAL.MATERIAL_ID", "MT-2"}, {"MATERIAL.REVISION", "A"}}, "MATERIAL",
                  {{"MATERIAL.MATERIAL_ID", "MT-2"}, {"MATERIAL.REVISION", "A"}}, "CHILD_LINKS"),
          "ERROR", "E-000012-REQ-UNKNOWN_LINK"},
-        {"a document already related", lkcLink("DOC", {{"DOC.DOC_KEY", "D-110"}, {"DOC.REVISION", "A"}}, "ITEM",
-                                               lkcItem("P-1110", "A"), "RELATED_DOC"),
+        {"a document already related", lkcLink("DOC", {{"DOC.DOC_KEY", "D-100"}, {"DOC.REVISION", "A"}}, "ITEM",
+                                               lkcItem("P-1000", "B"), "RELATED_DOC"),
          "ERROR", "S-040201-LINK-EXISTS"},
+        {"a document related to a released item", lkcLink("DOC", {{"DOC.DOC_KEY", "D-120"}, {"DOC.REVISION", "A"}}, "ITEM",
+                                                          lkcItem("P-1110", "A"), "RELATED_DOC"),
+         "FAILED", "E-000405-TRANS-NOT_EDITABLE"},
     };
     const QStringList pump = lines("P-1000", "B");
     const QStringList motor = lines("P-1100", "A");

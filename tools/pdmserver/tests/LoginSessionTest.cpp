@@ -8,9 +8,14 @@
 #include "Database.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <thread>
+#include <vector>
 
 using namespace pdmtest;
 
@@ -63,11 +68,14 @@ TEST(LoginThrottling, FailuresSlowDownPerUserNameAndPerAddress) {
         {"zoe, 2", "zoe", "x", failed},
         {"zoe, 3", "zoe", "x", failed},
         {"zoe, too soon", "zoe", "x", throttled},
-        // Other names from the same address go on, until the address has failed twelve times.
+        // Other names from the same address go on; once the address has failed twelve times
+        // it holds back the names that failed, never one without failures (every client of a
+        // loopback server shares its address).
         {"carla", "carla", "carla-pw", {}},
         {"nobody 1", "nobody1", "x", failed},
         {"nobody 2", "nobody2", "x", failed},
-        {"carla, after twelve failures from her address", "carla", "carla-pw", throttled},
+        {"carla, after twelve failures from her address", "carla", "carla-pw", {}},
+        {"nobody 1 again, a name that failed, from that address", "nobody1", "nobody1-pw", throttled},
     };
     for (const Step& s : steps) {
         const QByteArray reply = connectAs(server, s.user, s.password);
@@ -81,6 +89,39 @@ TEST(LoginThrottling, FailuresSlowDownPerUserNameAndPerAddress) {
     // A password in every request counts as a login; a session is never throttled.
     EXPECT_EQ(loginDescription(server.call(request(connectInfo("anna", "anna-pw"), "GetTaskCount"))), throttled);
     EXPECT_TRUE(sessionServes(server, benSession));
+}
+
+// Checks count from their start, before the hash: a burst of wrong passwords for one name
+// sent all at once is hashed no more often than its allowance, and the others are refused at
+// once; a burst of guesses at other names does not lock out a user whose password is right.
+TEST(LoginThrottling, ABurstIsCheckedNoFurtherThanTheAllowance) {
+    TestServer server;
+    TestServer::Options options;
+    options.extraArguments = {"--login-failures", "5", "--login-delay", "60000"};
+    ASSERT_TRUE(server.start(options)) << server.errorString().toStdString();
+    constexpr int kBurst = 40;
+    std::vector<QByteArray> replies(kBurst);
+    std::vector<std::thread> senders;
+    for (int i = 0; i < kBurst; ++i)
+        senders.emplace_back([&, i] { replies[size_t(i)] = connectAs(server, "carla", "guess-" + QString::number(i)); });
+    for (std::thread& t : senders) t.join();
+    int hashed = 0, held = 0;
+    for (const QByteArray& reply : replies) {
+        const QString description = loginDescription(reply);
+        if (description == "E-060001-AUTH-LOGIN_FAILED: unknown user or wrong password") ++hashed;
+        else if (description.startsWith("E-060001-AUTH-LOGIN_FAILED: too many failed logins")) ++held;
+    }
+    EXPECT_GE(hashed, 1);
+    EXPECT_LE(hashed, 5) << "checked against the hash past the allowance";
+    EXPECT_EQ(hashed + held, kBurst);
+
+    // Guesses at made-up names, at once, spend the address's allowance many times over.
+    senders.clear();
+    for (int i = 0; i < kBurst; ++i)
+        senders.emplace_back([&, i] { connectAs(server, "made-up-" + QString::number(i), "x"); });
+    for (std::thread& t : senders) t.join();
+    EXPECT_FALSE(server.login("dave", "dave-pw").isEmpty()) << "dave has no failures: his right password is taken";
+    EXPECT_TRUE(loginDescription(connectAs(server, "made-up-1", "x")).contains("too many failed logins"));
 }
 
 TEST(LoginThrottling, TheWaitEndsAndTheRightPasswordIsTakenAgain) {
@@ -166,6 +207,39 @@ TEST(Sessions, ADatabaseOfAnEarlierServerKeepsItsSessions) {
     ASSERT_TRUE(server.start(again)) << server.errorString().toStdString();
     EXPECT_TRUE(sessionServes(server, "00112233445566778899aabbccddeeff"));
     EXPECT_TRUE(sessionServes(server, server.login("anna", "anna-pw")));
+    pdm::Database db(dbPath);
+    pdm::Statement clear = db.prepare("SELECT COUNT(*) FROM \"SESSION\" WHERE \"SESSION_ID\"='00112233445566778899aabbccddeeff'");
+    ASSERT_TRUE(clear.step());
+    EXPECT_EQ(clear.integer(0), 0) << "the id kept in clear is replaced by its key";
+}
+
+// The database keeps no session id: only a key made from it, so that a copy of the file (or
+// a listing of the staging folders) opens no session. The kept key is no session.
+TEST(Sessions, TheDatabaseKeepsNoSessionId) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString dbPath = dir.filePath("sessions.sqlite");
+    TestServer server;
+    TestServer::Options options;
+    options.extraArguments = {"--db", dbPath};
+    ASSERT_TRUE(server.start(options)) << server.errorString().toStdString();
+    const QString session = server.login("anna", "anna-pw", "P100");
+    ASSERT_FALSE(session.isEmpty());
+    ASSERT_EQ(server.post("/FileTransfer/file_transfer?path=%2Fincoming%2Fnote.txt", "note", {{"X-PDM-Session", session.toUtf8()}})
+                  .status,
+              201);
+    QStringList stored;
+    {
+        pdm::Database db(dbPath);
+        pdm::Statement st = db.prepare("SELECT \"SESSION_ID\" FROM \"SESSION\"");
+        while (st.step()) stored << st.text(0);
+    }
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_NE(stored.first(), session);
+    EXPECT_FALSE(QDir(server.fileRoot() + "/incoming").entryList(QDir::Dirs | QDir::NoDotAndDotDot).contains(session));
+    EXPECT_TRUE(QFileInfo::exists(server.stagingFolder(session) + "/note.txt"));
+    EXPECT_EQ(loginCode(server.call(request(sessionInfo(stored.first()), "GetTaskCount"))), "E-060002-AUTH-NO_SESSION");
+    EXPECT_TRUE(sessionServes(server, session));
 }
 
 }  // namespace

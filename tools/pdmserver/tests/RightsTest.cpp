@@ -34,16 +34,6 @@ QByteArray rtQueryOne(const QString& key) {
 QByteArray rtTreeParams(const QString& levels, const QString& checkLast, const QString& isRoot = QStringLiteral("No")) {
     return params({{"Mode", "WIP"}, {"Levels", levels}, {"CheckLastLevel", checkLast}, {"IsRoot", isRoot}});
 }
-// The rows of a reply as "value value ..." lines.
-QStringList rtLines(const QByteArray& reply) {
-    QStringList lines;
-    for (const QStringList& row : replyRows(reply)) {
-        QStringList values;
-        for (const QString& cell : row) values << cell.mid(cell.indexOf(QLatin1Char('=')) + 1);
-        lines << values.join(QLatin1Char(' '));
-    }
-    return lines;
-}
 
 class RightsRule : public ServerSuite {
 protected:
@@ -65,13 +55,13 @@ protected:
         for (const char* key : {"P-1700", "P-3100", "P-1550"})
             for (const QString& link : {QStringLiteral("CHILD_LINKS"), QStringLiteral("AUTHORIZED_PROJECTS")})
                 out << QStringLiteral("%1 %2: ").arg(key, link) +
-                           rtLines(send(request(sessionInfo(adminSession()), "SelkoQueryLinks",
+                           rowLines(send(request(sessionInfo(adminSession()), "SelkoQueryLinks",
                                                 rtObjects(selectFields({"ITEM.ITEM_KEY", "PROJECT.PROJECT_ID"}) + rtItem(key, "A") +
                                                           "<LINK1 ID=\"" + link.toUtf8() + "\"></LINK1>"))))
                                .join(QLatin1Char(','));
         for (const char* eo : {"EO-2", "EO-8"})
             out << QStringLiteral("%1: ").arg(eo) +
-                       rtLines(send(request(sessionInfo(adminSession()), "SelkoQueryLinks",
+                       rowLines(send(request(sessionInfo(adminSession()), "SelkoQueryLinks",
                                             rtObjects(selectFields({"ITEM.ITEM_KEY", "RELATED_ITEM.LOCK_TYPE"}) +
                                                       inObject("EO", {"EO.EO_ID"}, {eo}) + "<LINK1 ID=\"RELATED_ITEM\"></LINK1>"))))
                            .join(QLatin1Char(','));
@@ -128,8 +118,8 @@ TEST_F(RightsRule, AnObjectOfAnotherProjectIsAnsweredAsOneThatDoesNotExist) {
         EXPECT_EQ(state(), before) << c.method;
     }
     // Working in P200, anna reads it.
-    EXPECT_EQ(rtLines(callAs("anna", "P200", "SelkoQuery", rtQueryOne("V-9000"))), QStringList{"V-9000 A"});
-    EXPECT_EQ(rtLines(callAs("admin", "", "SelkoQuery", rtQueryOne("V-9000"))), QStringList{"V-9000 A"});
+    EXPECT_EQ(rowLines(callAs("anna", "P200", "SelkoQuery", rtQueryOne("V-9000"))), QStringList{"V-9000 A"});
+    EXPECT_EQ(rowLines(callAs("admin", "", "SelkoQuery", rtQueryOne("V-9000"))), QStringList{"V-9000 A"});
 }
 
 // Below a root the user reads, rows he may not read are left out of trees, links, part
@@ -197,7 +187,7 @@ TEST_F(RightsRule, RowsTheUserMayNotReadAreLeftOutOfTreesAndLists) {
     for (const Case& c : cases) {
         const QByteArray reply = callAs(c.user, c.project, c.method, c.objects, c.params);
         EXPECT_EQ(resultOf(reply), "OK") << c.name << ": " << reply.toStdString();
-        EXPECT_EQ(rtLines(reply), c.rows) << c.name;
+        EXPECT_EQ(rowLines(reply), c.rows) << c.name;
     }
 }
 
@@ -239,7 +229,7 @@ TEST_F(RightsRule, StepsAndTasksAreReadWithTheirOrders) {
     for (const Case& c : cases) {
         const QByteArray reply = callAs(c.user, c.project, c.method, c.objects);
         EXPECT_EQ(resultOf(reply), "OK") << c.name << ": " << reply.toStdString();
-        QStringList rows = rtLines(reply);
+        QStringList rows = rowLines(reply);
         rows.sort();  // tasks of one step come in no set order
         EXPECT_EQ(rows, c.rows) << c.name;
     }
@@ -342,7 +332,7 @@ TEST_F(RightsRule, AuthorisationsAreTheOwnersAndIsOwnerIsTheServers) {
     const QByteArray links = callAs("admin", "", "SelkoQueryLinks",
                                     rtObjects(selectFields({"PROJECT.PROJECT_ID", "AUTHORIZED_PROJECTS.IS_OWNER"}) +
                                               rtItem("P-1550", "A") + "<LINK1 ID=\"AUTHORIZED_PROJECTS\"></LINK1>"));
-    EXPECT_EQ(rtLines(links), (QStringList{"P200 No", "P300 No"}));
+    EXPECT_EQ(rowLines(links), (QStringList{"P200 No", "P300 No"}));
 }
 
 }  // namespace

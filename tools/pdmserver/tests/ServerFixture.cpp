@@ -144,6 +144,16 @@ QList<QStringList> replyRows(const QByteArray& reply) {
     return rows;
 }
 
+QStringList rowLines(const QByteArray& reply) {
+    QStringList lines;
+    for (const QStringList& row : replyRows(reply)) {
+        QStringList values;
+        for (const QString& cell : row) values << cell.mid(cell.indexOf(QLatin1Char('=')) + 1);
+        lines << values.join(QLatin1Char(' '));
+    }
+    return lines;
+}
+
 QString replyText(const QByteArray& reply, const char* element) {
     pugi::xml_document doc;
     if (!doc.load_buffer(reply.constData(), size_t(reply.size()))) return QString();

@@ -65,6 +65,8 @@ QByteArray params(const QList<QPair<QString, QString>>& values);
 
 // The rows of a reply: the attributes of every z:row, in order, as "NAME=value".
 QList<QStringList> replyRows(const QByteArray& reply);
+// The rows of a reply as "value value ..." lines, the attributes' values in order.
+QStringList rowLines(const QByteArray& reply);
 // Text of the first element of that name in the reply.
 QString replyText(const QByteArray& reply, const char* element);
 // The reply's result code, and the code of its first message.

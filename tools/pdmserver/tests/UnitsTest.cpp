@@ -177,7 +177,8 @@ TEST(LoginThrottle, WaitsGrowPerNameAndAddressAndEnd) {
         {10, "u1", "a1", "u1", "a1", 100},    // second failure of u1: its allowance is spent
         {10, nullptr, nullptr, "u2", "a1", 0},  // a1 has one failure of its allowance left
         {110, "u1", "a1", "u1", "a1", 200},   // doubled
-        {110, nullptr, nullptr, "u2", "a1", 100},  // a1's allowance is spent too
+        {110, nullptr, nullptr, "u2", "a1", 0},    // a1's allowance is spent too, but u2 never failed
+        {110, "u2", "a2", "u2", "a1", 100},        // once u2 failed, a1 holds it back
         {110, nullptr, nullptr, "u2", "a2", 0},
         {310, "u1", "a2", "u1", "a2", 400},
         {710, "u1", "a2", "u1", "a2", 400},   // never beyond the ceiling
@@ -192,13 +193,44 @@ TEST(LoginThrottle, WaitsGrowPerNameAndAddressAndEnd) {
     throttle.failed("u5", "a5", 30000);
     throttle.failed("u5", "a5", 30000);
     EXPECT_EQ(throttle.waitMs("u5", "a6", 30000), 100);
-    throttle.succeeded("u5");
+    throttle.succeeded("u5", "a6");
     EXPECT_EQ(throttle.waitMs("u5", "a6", 30000), 0);
     for (int i = 0; i < 1000; ++i) throttle.failed(QStringLiteral("made-up %1").arg(i), QStringLiteral("b%1").arg(i), 40000 + i);
     EXPECT_LE(throttle.remembered(), 2 * settings.maxEntries);
     // The newest are among those remembered.
     throttle.failed("made-up 999", "b999", 41000);
     EXPECT_EQ(throttle.waitMs("made-up 999", "b0", 41000), 100);
+}
+
+// A check counts from its start: while checks of a name are under way they take its
+// allowance, past it one check at a time; settled, they count as failures or clear the name.
+TEST(LoginThrottle, ChecksUnderWayCountBeforeTheyEnd) {
+    pdm::LoginThrottle::Settings settings;
+    settings.userFailures = 2;
+    settings.addressFailures = 3;
+    settings.firstDelayMs = 100;
+    settings.maxDelayMs = 400;
+    pdm::LoginThrottle throttle(settings);
+    EXPECT_EQ(throttle.begin("u", "a", 0), 0);
+    EXPECT_EQ(throttle.begin("u", "a", 0), 0);
+    EXPECT_EQ(throttle.begin("u", "a", 0), 100) << "two under way spend the allowance of two";
+    throttle.failed("u", "a", 10);
+    EXPECT_EQ(throttle.begin("u", "a", 10), 100) << "one failed, one still under way";
+    throttle.failed("u", "a", 20);
+    EXPECT_EQ(throttle.begin("u", "a", 20), 100) << "two failed: the first delay";
+    EXPECT_EQ(throttle.begin("u", "a", 120), 0) << "the delay is over: one check";
+    EXPECT_EQ(throttle.begin("u", "a", 120), 100) << "and no second one while it runs";
+    throttle.succeeded("u", "a");
+    EXPECT_EQ(throttle.waitMs("u", "a", 120), 0) << "a right password clears the name";
+    // The address: three failures of other names, then a new name still goes, a failed one waits.
+    for (const char* name : {"x", "y", "z"}) {
+        ASSERT_EQ(throttle.begin(name, "b", 200), 0);
+        throttle.failed(name, "b", 200);
+    }
+    EXPECT_EQ(throttle.begin("fresh", "b", 200), 0);
+    throttle.cancelled("fresh", "b");
+    EXPECT_EQ(throttle.waitMs("fresh", "b", 200), 0) << "a cancelled check counts for nothing";
+    EXPECT_EQ(throttle.begin("x", "b", 200), 100);
 }
 
 TEST(CommandLine, AddressesOtherThanLoopbackOnlyWhenAllowed) {

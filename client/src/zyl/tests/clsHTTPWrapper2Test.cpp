@@ -133,7 +133,7 @@ TEST_F(HttpWrapperTest, AnUploadIsStagedForTheSessionOfTheLogin) {
     const QString local = m_tree.path("R&D <draft> 100%.pdf");
     zyltest::writeFile(local, "draft bytes");
     m_http.UploadFile(server().host(), server().port(), local, "/incoming/R&D <draft> 100%.pdf");
-    EXPECT_EQ(zyltest::readFile(server().fileRoot() + "/incoming/" + session + "/R&D <draft> 100%.pdf"), "draft bytes");
+    EXPECT_EQ(zyltest::readFile(server().stagingFolder(session) + "/R&D <draft> 100%.pdf"), "draft bytes");
     EXPECT_TRUE(zyltest::scriptedDialogs().records().isEmpty());
 
     // Without a login the server refuses it, and the program says so.
@@ -158,7 +158,7 @@ TEST_F(HttpWrapperTest, AFileBeyondTheServersLimitIsRefusedWithItsSentence) {
     const zyl::VbError e =
         zyltest::raisedError([&] { m_http.UploadFile(small.host(), small.port(), local, "/incoming/big.bin"); });
     EXPECT_EQ(e.description(), "Upload File " + local + " Failed:\r\nrequest body larger than 4096 bytes");
-    EXPECT_FALSE(QFileInfo::exists(small.fileRoot() + "/incoming/" + session + "/big.bin"));
+    EXPECT_FALSE(QFileInfo::exists(small.stagingFolder(session) + "/big.bin"));
 }
 
 #include "clsHTTPWrapper2Test.moc"

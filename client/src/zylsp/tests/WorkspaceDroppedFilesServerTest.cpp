@@ -336,7 +336,8 @@ TEST_F(WorkspaceDroppedFilesServerTest, AFileOnASelectedDocumentFollowsTheLinkDo
         bool newDocument;
     };
     const Case cases[] = {
-        {"OK without change: a new file of the document", "D-100", "optAddDataset", "RELATED_FILES", "FILE.FILE_NAME", false},
+        // (A released document gets new files through a new revision: D-110 A is in work.)
+        {"OK without change: a new file of the document", "D-110", "optAddDataset", "RELATED_FILES", "FILE.FILE_NAME", false},
         {"a new child document", "D-110", "optAddChildDoc", "CHILD_LINKS", "DOC.DOC_NAME", true},
         {"a new reference document", "D-110", "optDocAddReferenceDoc", "LOGICAL_LINKS", "DOC.DOC_NAME", true},
         {"Cancel", "D-100", "", "", "", false},

@@ -1,0 +1,187 @@
+// The loopback PDM server serving a small request beside sixteen costly reads. A generated
+// data set: a structure of 9,990 lines (ten assemblies of 999 parts below one root) and
+// seventeen users of one project; the real server process over HTTP.
+//   - BM_SmallRequestBesideSixteenCostlyReads/users:N: sixteen clients read the whole
+//     structure ("SelkoQueryEffectiveTree", about 530 bytes each, one method that no turn
+//     between methods splits) again and again for three seconds, as one user (N = 1, sixteen
+//     sessions of his) or as sixteen users (N = 16); meanwhile another user, whose session has
+//     been working, sends "GetTaskCount" and an "UpdateObj" of an item of his every 20 ms. The
+//     small requests' latencies (p50, p99, worst), and the reads answered per second.
+// Figures: docs/PERFORMANCE.md, section "Server: a small request beside sixteen costly reads".
+
+#include "PasswordHash.h"
+#include "PdmKeepAliveClient.h"
+#include "PdmTestServer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kAssemblies = 10;
+constexpr int kPartsEach = 999;
+constexpr int kReaders = 16;
+constexpr int kLines = kAssemblies * (kPartsEach + 1);
+
+QByteArray fairItem(const QByteArray& key) {
+    return "<ITEM ITEM_KEY=\"" + key + "\" REVISION=\"A\" ITEM_NAME=\"Part\" STATUS=\"UNDEFINED\" PROJECT_ID=\"P1\"/>";
+}
+
+QByteArray fairSeed() {
+    const QByteArray hash = pdm::hashPassword(QStringLiteral("bench-pw"), 1000).toUtf8();
+    QByteArray xml = "<SEED><PROJECT PROJECT_ID=\"P1\" PROJECT_NAME=\"Fair\"/>";
+    QList<QByteArray> users{"light"};
+    for (int i = 0; i < kReaders; ++i) users << "heavy" + QByteArray::number(i);
+    for (const QByteArray& user : users)
+        xml += "<USERS USER_NAME=\"" + user + "\" FULL_NAME=\"Bench\" USER_TYPE=\"DESIGNER\" PASSWORD_HASH=\"" + hash +
+               "\"/><PROJECT_MEMBER PROJECT_ID=\"P1\" USER_NAME=\"" + user + "\" AUTH_LEVEL=\"DESIGNER\"/>";
+    xml += fairItem("FR-0") + fairItem("LIGHT-1");
+    for (int a = 1; a <= kAssemblies; ++a) {
+        const QByteArray assembly = "FR-" + QByteArray::number(a);
+        xml += fairItem(assembly) + "<LINK ID=\"CHILD_LINKS\" FROM=\"ITEM|FR-0|A\" TO=\"ITEM|" + assembly + "\" FIND_NO=\"" +
+               QByteArray::number(10 * a) + "\" QUANTITY=\"1\"/>";
+        for (int p = 1; p <= kPartsEach; ++p) {
+            const QByteArray part = assembly + "-" + QByteArray::number(p);
+            xml += fairItem(part) + "<LINK ID=\"CHILD_LINKS\" FROM=\"ITEM|" + assembly + "|A\" TO=\"ITEM|" + part + "\" FIND_NO=\"" +
+                   QByteArray::number(10 * p) + "\" QUANTITY=\"1\"/>";
+        }
+    }
+    return xml + "</SEED>";
+}
+
+QByteArray treeRequest(const QString& session) {
+    return pdmtest::request(pdmtest::sessionInfo(session), "SelkoQueryEffectiveTree",
+                            "<OBJECTS><SELECT_FIELDS ID=\"\" TYPE=\"SELECT_FIELDS\"><ITEM.ITEM_KEY></ITEM.ITEM_KEY><ITEM.REVISION>"
+                            "</ITEM.REVISION><ITEM.ITEM_NAME></ITEM.ITEM_NAME></SELECT_FIELDS><IN_OBJECT ID=\"ITEM\" TYPE=\"\">"
+                            "<ITEM.ITEM_KEY>FR-0</ITEM.ITEM_KEY><ITEM.REVISION>A</ITEM.REVISION></IN_OBJECT></OBJECTS>",
+                            "<PARAMS><Mode>WIP</Mode><Levels>0</Levels><IsRoot>Yes</IsRoot></PARAMS>");
+}
+
+QByteArray updateRequest(const QString& session, int n) {
+    return pdmtest::request(pdmtest::sessionInfo(session), "UpdateObj",
+                            "<OBJECTS><IN_OBJECT ID=\"ITEM\" TYPE=\"\"><ITEM.ITEM_KEY>LIGHT-1</ITEM.ITEM_KEY><ITEM.REVISION>A"
+                            "</ITEM.REVISION><ITEM.ITEM_NAME>Part " +
+                                QByteArray::number(n) + "</ITEM.ITEM_NAME></IN_OBJECT></OBJECTS>");
+}
+
+class Client : public pdmtest::KeepAliveClient {
+public:
+    QByteArray post(const QByteArray& body) { return KeepAliveClient::post(body, 120000); }
+};
+
+struct Fixture {
+    QTemporaryDir dir;
+    pdmtest::TestServer server;
+    bool ok = false;
+
+    Fixture() {
+        const QByteArray seed = fairSeed();
+        QFile file(dir.filePath("fair-seed.xml"));
+        if (!file.open(QIODevice::WriteOnly) || file.write(seed) != seed.size()) return;
+        file.close();
+        pdmtest::TestServer::Options options;
+        options.seed = file.fileName();
+        if (qEnvironmentVariableIsSet("BENCH_SERVER_ARGS"))
+            options.extraArguments = QString::fromLocal8Bit(qgetenv("BENCH_SERVER_ARGS")).split(QLatin1Char(' '));
+        if (!server.start(options)) {
+            qWarning("bench_server_fair: %s", qPrintable(server.errorString()));
+            return;
+        }
+        ok = true;
+    }
+};
+
+std::unique_ptr<Fixture> g_fixture;
+
+double percentile(std::vector<double> values, double p) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, size_t(p * double(values.size())))];
+}
+
+void BM_SmallRequestBesideSixteenCostlyReads(benchmark::State& state) {
+    Fixture& f = *g_fixture;
+    if (!f.ok) return state.SkipWithError("the server did not start");
+    const int users = int(state.range(0));
+    const QString light = f.server.login("light", "bench-pw", "P1");
+    std::vector<QString> heavy;
+    for (int i = 0; i < kReaders; ++i)
+        heavy.push_back(f.server.login(users == 1 ? QStringLiteral("heavy0") : QStringLiteral("heavy%1").arg(i), "bench-pw", "P1"));
+    if (light.isEmpty() || std::any_of(heavy.begin(), heavy.end(), [](const QString& s) { return s.isEmpty(); }))
+        return state.SkipWithError("a login failed");
+    Client small;
+    if (!small.open(f.server.port())) return state.SkipWithError("cannot connect");
+    const QByteArray count = pdmtest::request(pdmtest::sessionInfo(light), "GetTaskCount");
+    small.post(count);  // the session has been working: its requests were short ones
+    std::vector<double> countMs, updateMs;
+    std::atomic<int> reads{0}, wrongReads{0};
+    double seconds = 0;
+    for (auto _ : state) {
+        std::atomic<bool> running{true};
+        std::vector<std::thread> readers;
+        for (int i = 0; i < kReaders; ++i)
+            readers.emplace_back([&, i] {
+                Client client;
+                if (!client.open(f.server.port())) return;
+                const QByteArray tree = treeRequest(heavy[size_t(i)]);
+                while (running) {
+                    if (client.post(tree).count("<z:row ") == kLines + 1) ++reads;
+                    else ++wrongReads;
+                }
+            });
+        QThread::msleep(200);  // the reads are under way
+        const auto start = std::chrono::steady_clock::now();
+        int n = 0;
+        while (std::chrono::steady_clock::now() - start < std::chrono::seconds(3)) {
+            auto sent = std::chrono::steady_clock::now();
+            if (!small.post(count).contains("<DeResult>0</DeResult>")) state.SkipWithError("GetTaskCount failed");
+            countMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent).count());
+            sent = std::chrono::steady_clock::now();
+            if (!small.post(updateRequest(light, ++n)).contains("<ResultCode>OK</ResultCode>")) state.SkipWithError("UpdateObj failed");
+            updateMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent).count());
+            QThread::msleep(20);
+        }
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        running = false;
+        for (std::thread& t : readers) t.join();
+    }
+    if (wrongReads > 0) state.SkipWithError("a read was not answered whole");
+    state.counters["count_p50_ms"] = percentile(countMs, 0.5);
+    state.counters["count_p99_ms"] = percentile(countMs, 0.99);
+    state.counters["count_max_ms"] = percentile(countMs, 1.0);
+    state.counters["update_p50_ms"] = percentile(updateMs, 0.5);
+    state.counters["update_p99_ms"] = percentile(updateMs, 0.99);
+    state.counters["update_max_ms"] = percentile(updateMs, 1.0);
+    state.counters["reads_per_s"] = double(reads) / seconds;
+}
+BENCHMARK(BM_SmallRequestBesideSixteenCostlyReads)
+    ->ArgName("users")
+    ->Arg(1)
+    ->Arg(16)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    g_fixture = std::make_unique<Fixture>();  // the data set and the server, once, outside the timings
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_fixture.reset();
+    return 0;
+}

@@ -1,0 +1,210 @@
+#include "ModUserFiles.h"
+
+#include "ModGeneral.h"
+#include "modEnvironment.h"
+
+#include "Dialogs.h"
+#include "Logging.h"
+#include "xml/Xml.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace ModUserFiles {
+
+namespace {
+
+constexpr qint64 kConfigMaxBytes = 1 << 20;       // the shipped file is under 2 KB
+constexpr int kConfigMaxDepth = 8;                // the root and its settings: 2
+constexpr qint64 kDownloadMaxBytes = 16 << 20;    // the largest shipped download file is some 120 KB
+constexpr int kDownloadMaxDepth = 64;
+
+// What every installation ships, for a configuration that has no installation copy to take.
+const char kDefaultClientConfig[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ClientConfig>\n  <CLIENT_VERSION></CLIENT_VERSION>\n"
+    "  <ServletRelPath>/pdm/servlet</ServletRelPath>\n  <CommClassID>zylcomm2.Icomm</CommClassID>\n"
+    "  <ServerName>127.0.0.1</ServerName>\n  <PortNumber>8080</PortNumber>\n  <CONNECTION_ID></CONNECTION_ID>\n"
+    "  <SITE_ID></SITE_ID>\n  <CLIENT_IP></CLIENT_IP>\n  <APP_ID>ZYL</APP_ID>\n  <OBJ_DEF_VERSION></OBJ_DEF_VERSION>\n"
+    "  <UDTP_DEF_VERSION></UDTP_DEF_VERSION>\n  <DEPENDENCIES_VERSION></DEPENDENCIES_VERSION>\n"
+    "  <CLASSIFICATION_DEF_VERSION></CLASSIFICATION_DEF_VERSION>\n  <PREFERENCES_VERSION></PREFERENCES_VERSION>\n"
+    "  <CONVERSION_TABLES_VERSION></CONVERSION_TABLES_VERSION>\n  <DEFAULTS_VERSION></DEFAULTS_VERSION>\n"
+    "  <COPY_STRUCTURE_SCHEME_VERSION></COPY_STRUCTURE_SCHEME_VERSION>\n  <LANGUAGE>en</LANGUAGE>\n"
+    "  <LANGUAGE_ID>1</LANGUAGE_ID>\n  <UI_DEF_VERSION></UI_DEF_VERSION>\n  <UI_RESOURCE_VERSION></UI_RESOURCE_VERSION>\n"
+    "</ClientConfig>\n";
+
+// The nesting of the elements, read from the bytes before any tree is built (a tree of a
+// million nested elements is what the bound is for); "" when within the bound. Comments,
+// character data and processing instructions are passed over; any other declaration ("<!")
+// is a document type declaration, which these files never hold.
+QString nestingReason(const QByteArray& bytes, int maxDepth) {
+    int depth = 0;
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (bytes.at(i) != '<') continue;
+        const auto skipTo = [&](const char* end) {
+            const qsizetype at = bytes.indexOf(end, i);
+            i = at < 0 ? n : at + qsizetype(qstrlen(end)) - 1;
+        };
+        if (bytes.mid(i, 4) == "<!--") {
+            skipTo("-->");
+        } else if (bytes.mid(i, 9) == "<![CDATA[") {
+            skipTo("]]>");
+        } else if (bytes.mid(i, 2) == "<!") {
+            return QStringLiteral("it declares a document type, which this file never does");
+        } else if (bytes.mid(i, 2) == "<?") {
+            skipTo("?>");
+        } else if (bytes.mid(i, 2) == "</") {
+            --depth;
+            skipTo(">");
+        } else {
+            // A start tag, to its ">" (which a quoted attribute value may hold).
+            char quote = 0;
+            qsizetype j = i + 1;
+            for (; j < n; ++j) {
+                const char c = bytes.at(j);
+                if (quote) {
+                    if (c == quote) quote = 0;
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                } else if (c == '>') {
+                    break;
+                }
+            }
+            if (j < n && bytes.at(j - 1) != '/' && ++depth > maxDepth)
+                return QStringLiteral("it nests elements more than %1 deep").arg(maxDepth);
+            i = j;
+        }
+    }
+    return QString();
+}
+
+bool writeWhole(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+// The installation's copy of a per-user file: the machine-wide tree and the file's path below
+// the per-user root; "" when there is none.
+QString installationCopy(const QString& userPath) {
+    const QString machine = modEnvironment::GetMachineCopyRoot();
+    const QString userRoot = modEnvironment::GetAppDataRoot();
+    if (machine.isEmpty() || userRoot.isEmpty()) return QString();
+    const QString relative = QDir(userRoot).relativeFilePath(userPath);
+    if (relative.startsWith(QLatin1String(".."))) return QString();
+    const QString copy = machine + QLatin1Char('/') + relative;
+    return QFileInfo(copy).isFile() && QFileInfo(copy).canonicalFilePath() != QFileInfo(userPath).canonicalFilePath()
+               ? copy
+               : QString();
+}
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void tellUser(const QString& sentence) {
+    qCInfo(zyl::lcCore()).noquote() << "ModUserFiles:" << sentence;
+    zyl::MsgBox(sentence, zyl::vb::OKOnly | zyl::vb::Exclamation, ModGeneral::AppTitle());
+}
+
+}  // namespace
+
+QString UnreadableReason(const QString& path, const QString& root, qint64 maxBytes, int maxDepth) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("it cannot be opened: %1").arg(file.errorString());
+    if (file.size() > maxBytes) return QStringLiteral("it is %1 bytes long, more than such a file ever is").arg(file.size());
+    const QByteArray bytes = file.readAll();
+    file.close();
+    if (const QString nesting = nestingReason(bytes, maxDepth); !nesting.isEmpty()) return nesting;
+    zyl::XmlDocument document;
+    if (!document.load(path)) {
+        QString why = document.parseError();
+        why.remove(QStringLiteral(" in \"%1\"").arg(path));  // the sentence names the file already
+        return QStringLiteral("it is not well-formed XML: %1").arg(why);
+    }
+    const zyl::XmlNode element = document.documentElement();
+    if (element.isNull()) return QStringLiteral("it holds no element");
+    if (!root.isEmpty() && element.nodeName() != root)
+        return QStringLiteral("its root element is %1, not %2").arg(element.nodeName(), root);
+    return QString();
+}
+
+// The configuration is the first file every component reads; the installation's copy in place
+// of an unreadable one is what a new per-user tree starts with. (The file is otherwise never
+// written but for its CLIENT_IP; this replaces only a file no reader can use.)
+void CheckClientConfig() {
+    try {
+        const QString path = modEnvironment::GetFolderPath(QStringLiteral("CONFIG_DIR")) + QStringLiteral("ClientConfig.xml");
+        if (!QFileInfo::exists(path)) return;
+        const QString reason = UnreadableReason(path, QStringLiteral("ClientConfig"), kConfigMaxBytes, kConfigMaxDepth);
+        if (reason.isEmpty()) return;
+        const QString kept = path + QStringLiteral(".unreadable");
+        QFile::remove(kept);
+        if (!QFile::rename(path, kept)) QFile::remove(path);
+        QByteArray defaults;
+        const QString copy = installationCopy(path);
+        if (!copy.isEmpty() && UnreadableReason(copy, QStringLiteral("ClientConfig"), kConfigMaxBytes, kConfigMaxDepth).isEmpty())
+            defaults = readAll(copy);
+        if (defaults.isEmpty()) defaults = QByteArray(kDefaultClientConfig);
+        if (!writeWhole(path, defaults))
+            zyl::logSkippedStep(zyl::lcCore(), "ModUserFiles:CheckClientConfig", QStringLiteral("writing ") + path);
+        zyl::XmlDocument settings;
+        settings.loadXML(QString::fromUtf8(defaults));
+        const auto setting = [&](const char* name) {
+            const zyl::XmlNode node = settings.selectSingleNode(QStringLiteral("/ClientConfig/") + QLatin1String(name));
+            return node.isNull() ? QString() : node.text().trimmed();
+        };
+        tellUser(QStringLiteral("The client configuration %1 cannot be read (%2), so the installation's settings are used "
+                                "(server %3, port %4) and the unreadable file is kept as %5.")
+                     .arg(path, reason, setting("ServerName"), setting("PortNumber"), kept));
+    } catch (const zyl::VbError& error) {
+        zyl::logSkippedStep(zyl::lcCore(), "ModUserFiles:CheckClientConfig", QStringLiteral("checking the client configuration"),
+                            error);
+    }
+}
+
+void CheckStartDownloads() {
+    try {
+        const QString folder = modEnvironment::GetFolderPath(QStringLiteral("DOWNLOAD_DIR"));
+        QStringList replaced, removed;
+        for (const auto& [name, root] : {std::pair{QStringLiteral("pdmauth.xml"), QStringLiteral("PDM_AUTHORIZATION")},
+                                         std::pair{QStringLiteral("zylres.xml"), QStringLiteral("RESOURCES")}}) {
+            const QString path = folder + name;
+            if (!QFileInfo::exists(path)) continue;
+            const QString reason = UnreadableReason(path, root, kDownloadMaxBytes, kDownloadMaxDepth);
+            if (reason.isEmpty()) continue;
+            const QString copy = installationCopy(path);
+            if (!copy.isEmpty() && UnreadableReason(copy, root, kDownloadMaxBytes, kDownloadMaxDepth).isEmpty() &&
+                writeWhole(path, readAll(copy))) {
+                replaced << QStringLiteral("%1 (%2)").arg(name, reason);
+            } else {
+                QFile::remove(path);
+                removed << QStringLiteral("%1 (%2)").arg(name, reason);
+            }
+        }
+        // One sentence for the files replaced, one for those removed.
+        const auto tell = [&](const QStringList& files, bool replacedByCopy) {
+            if (files.isEmpty()) return;
+            const bool one = files.size() == 1;
+            const QString what = replacedByCopy
+                                     ? QStringLiteral("the installation's %1 used until the login fetches %2 from the server again.")
+                                           .arg(one ? QStringLiteral("copy is") : QStringLiteral("copies are"),
+                                                one ? QStringLiteral("it") : QStringLiteral("them"))
+                                     : QStringLiteral("%1 removed, and the login fetches %2 from the server again.")
+                                           .arg(one ? QStringLiteral("it was") : QStringLiteral("they were"),
+                                                one ? QStringLiteral("it") : QStringLiteral("them"));
+            tellUser(QStringLiteral("The downloaded %1 in %2 cannot be read: %3; %4")
+                         .arg(one ? QStringLiteral("file") : QStringLiteral("files"), folder, files.join(QStringLiteral(", ")),
+                              what));
+        };
+        tell(replaced, true);
+        tell(removed, false);
+    } catch (const zyl::VbError& error) {
+        zyl::logSkippedStep(zyl::lcCore(), "ModUserFiles:CheckStartDownloads", QStringLiteral("checking the downloaded files"),
+                            error);
+    }
+}
+
+}  // namespace ModUserFiles

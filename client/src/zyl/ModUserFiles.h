@@ -1,0 +1,33 @@
+#pragma once
+// The per-user files the program reads at its start, before anything else reads them: the
+// client configuration ("ClientConfig.xml") and the downloaded files the start itself reads
+// (the authorization rules "pdmauth.xml" and the resources "zylres.xml").
+//
+// A file that cannot be read as it must be (not XML, cut short, noise, another root element,
+// or hostile: larger than such a file ever is, elements nested deeper than such a file ever
+// nests them, a document type declaration, which could declare entities that expand without
+// end) is named to the user in one sentence, and the program goes on with the installation's
+// copy of it (the machine-wide tree the per-user tree was made from):
+//   - the client configuration: the unreadable file is kept beside as
+//     "ClientConfig.xml.unreadable" and the installation's copy takes its place (without one,
+//     the settings every installation ships: the server 127.0.0.1, port 8080, "/pdm/servlet");
+//   - a downloaded file: the installation's copy takes its place until the login fetches the
+//     server's again (the connection component fetches every file whose content is not what it
+//     fetched); without an installation copy the file is removed, and the login fetches it.
+// So no reader meets the bad file, and none shows a critical-error box for it. A file that is
+// missing is left to its readers, as before.
+
+#include <QString>
+
+namespace ModUserFiles {
+
+// Why the file cannot be taken, "" when it can: read whole when at most `maxBytes` long, no
+// document type declaration, elements nested at most `maxDepth` deep, the root element `root`
+// (any when empty).
+QString UnreadableReason(const QString& path, const QString& root, qint64 maxBytes, int maxDepth);
+
+// The checks of the start; each shows its one sentence when it replaced a file.
+void CheckClientConfig();
+void CheckStartDownloads();
+
+}  // namespace ModUserFiles

@@ -1,0 +1,144 @@
+// The files the start reads first: a client configuration, or a downloaded file of the start,
+// that cannot be read (cut short, noise, deeply nested, with entities that expand, another
+// root) is named in one sentence and replaced by the installation's copy; a sound one is left
+// alone. The installation is a machine-wide tree of the test (ALLUSERSPROFILE).
+
+#include "ModUserFiles.h"
+
+#include "ZylTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+const QByteArray kUfConfig = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ClientConfig>\n  <ServerName>pdm.example</ServerName>\n"
+                             "  <PortNumber>9911</PortNumber>\n  <ServletRelPath>/pdm/servlet</ServletRelPath>\n"
+                             "  <CLIENT_IP></CLIENT_IP>\n</ClientConfig>\n";
+
+// A document of `depth` nested elements below the root `root`.
+QByteArray ufNested(const QByteArray& root, int depth) {
+    return "<" + root + ">" + QByteArray("<a>").repeated(depth) + QByteArray("</a>").repeated(depth) + "</" + root + ">";
+}
+
+// Entities that expand ten-fold at each of nine levels.
+QByteArray ufEntities(const QByteArray& root) {
+    QByteArray text = "<?xml version=\"1.0\"?>\n<!DOCTYPE " + root + " [\n  <!ENTITY lol \"lol\">\n";
+    for (int i = 1; i <= 9; ++i) {
+        text += "  <!ENTITY lol" + QByteArray::number(i) + " \"";
+        for (int j = 0; j < 10; ++j) text += "&lol" + (i > 1 ? QByteArray::number(i - 1) : QByteArray()) + ";";
+        text += "\">\n";
+    }
+    return text + "]>\n<" + root + "><ServerName>&lol9;</ServerName></" + root + ">\n";
+}
+
+class UserFilesTest : public ::testing::Test {
+protected:
+    UserFilesTest() {
+        // The installation: a machine-wide tree beside the per-user one, found through
+        // ALLUSERSPROFILE and the per-user folder's last element.
+        m_machine = m_install.path() + "/" + QDir(m_tree.root()).dirName() + "/KvoPLM/";
+        QDir().mkpath(m_machine + "config/download");
+        zyltest::writeFile(m_machine + "config/ClientConfig.xml", kUfConfig);
+        zyltest::writeFile(m_machine + "config/download/pdmauth.xml", "<PDM_AUTHORIZATION></PDM_AUTHORIZATION>");
+        zyltest::writeFile(m_machine + "config/download/zylres.xml", "<RESOURCES></RESOURCES>");
+        m_allUsers.set("ALLUSERSPROFILE", m_install.path());
+    }
+    static QString config() { return zyltests::ProgramTree::folder("CONFIG_DIR") + "ClientConfig.xml"; }
+    static QString download(const QString& name) { return zyltests::ProgramTree::folder("DOWNLOAD_DIR") + name; }
+    static QStringList boxTexts() {
+        QStringList texts;
+        for (const auto& record : zyltest::scriptedDialogs().records()) texts << record.text;
+        return texts;
+    }
+
+    zyltests::ProgramTree m_tree;
+    QTemporaryDir m_install;
+    QString m_machine;
+    zyltest::EnvironmentScope m_allUsers;
+    zyltest::ScriptedDialogsScope m_dialogs;
+};
+
+TEST_F(UserFilesTest, AnUnreadableConfigurationIsNamedAndTheInstallationsSettingsTakeItsPlace) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString reason;  // found in the sentence; empty: the file is sound and left alone
+    };
+    const QList<Case> cases = {
+        {"cut short", kUfConfig.left(70), "not well-formed XML"},
+        {"noise", QByteArray(600, '\xe9') + "\x01<<<", "not well-formed XML"},
+        {"a million nested elements", ufNested("ClientConfig", 1000000), "more than such a file ever is"},
+        {"deeply nested", ufNested("ClientConfig", 5000), "nests elements more than 8 deep"},
+        {"entities that expand", ufEntities("ClientConfig"), "declares a document type"},
+        {"another root", "<Settings><ServerName>x</ServerName></Settings>", "its root element is Settings"},
+        {"a sound file", "<ClientConfig><ServerName>own.example</ServerName></ClientConfig>", {}},
+    };
+    for (const Case& c : cases) {
+        zyltest::scriptedDialogs().clear();
+        QFile::remove(config() + ".unreadable");
+        zyltest::writeFile(config(), c.bytes);
+        ModUserFiles::CheckClientConfig();
+        const QStringList boxes = boxTexts();
+        if (c.reason.isEmpty()) {
+            EXPECT_TRUE(boxes.isEmpty()) << c.name;
+            EXPECT_EQ(zyltest::readFile(config()), c.bytes) << c.name;
+            EXPECT_FALSE(QFileInfo::exists(config() + ".unreadable")) << c.name;
+            continue;
+        }
+        ASSERT_EQ(boxes.size(), 1) << c.name;
+        EXPECT_TRUE(boxes.first().startsWith("The client configuration " + config() + " cannot be read (")) << boxes.first().toStdString();
+        EXPECT_TRUE(boxes.first().contains(c.reason)) << c.name << ": " << boxes.first().toStdString();
+        EXPECT_TRUE(boxes.first().contains("(server pdm.example, port 9911)")) << boxes.first().toStdString();
+        EXPECT_EQ(zyltest::readFile(config()), kUfConfig) << c.name;
+        EXPECT_EQ(zyltest::readFile(config() + ".unreadable"), c.bytes) << c.name << ": the unreadable file is kept";
+    }
+    // Without an installation copy the settings every installation ships are used.
+    zyltest::scriptedDialogs().clear();
+    QFile::remove(m_machine + "config/ClientConfig.xml");
+    zyltest::writeFile(config(), "noise");
+    ModUserFiles::CheckClientConfig();
+    ASSERT_EQ(boxTexts().size(), 1);
+    EXPECT_TRUE(boxTexts().first().contains("(server 127.0.0.1, port 8080)")) << boxTexts().first().toStdString();
+    EXPECT_TRUE(zyltest::readFile(config()).contains("<ServletRelPath>/pdm/servlet</ServletRelPath>"));
+    // A missing file is left to its readers.
+    zyltest::scriptedDialogs().clear();
+    QFile::remove(config());
+    ModUserFiles::CheckClientConfig();
+    EXPECT_TRUE(boxTexts().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(config()));
+}
+
+TEST_F(UserFilesTest, AnUnreadableDownloadedFileOfTheStartIsReplacedUntilTheLogin) {
+    zyltest::writeFile(download("pdmauth.xml"), "noise \x01\x02");
+    zyltest::writeFile(download("zylres.xml"), ufEntities("RESOURCES"));
+    zyltest::writeFile(download("objdef.xml"), "noise");  // read after the login, which fetches it again
+    ModUserFiles::CheckStartDownloads();
+    ASSERT_EQ(boxTexts().size(), 1) << boxTexts().join('\n').toStdString();
+    const QString sentence = boxTexts().first();
+    EXPECT_TRUE(sentence.startsWith("The downloaded files in " + zyltests::ProgramTree::folder("DOWNLOAD_DIR") +
+                                    " cannot be read: pdmauth.xml (it is not well-formed XML"))
+        << sentence.toStdString();
+    EXPECT_TRUE(sentence.contains("zylres.xml (it declares a document type")) << sentence.toStdString();
+    EXPECT_TRUE(sentence.endsWith("the installation's copies are used until the login fetches them from the server again."))
+        << sentence.toStdString();
+    EXPECT_EQ(zyltest::readFile(download("pdmauth.xml")), "<PDM_AUTHORIZATION></PDM_AUTHORIZATION>");
+    EXPECT_EQ(zyltest::readFile(download("zylres.xml")), "<RESOURCES></RESOURCES>");
+    EXPECT_EQ(zyltest::readFile(download("objdef.xml")), "noise");
+
+    // Sound files are left alone; without an installation copy an unreadable file is removed.
+    zyltest::scriptedDialogs().clear();
+    QFile::remove(m_machine + "config/download/zylres.xml");
+    zyltest::writeFile(download("zylres.xml"), ufNested("RESOURCES", 100));
+    ModUserFiles::CheckStartDownloads();
+    ASSERT_EQ(boxTexts().size(), 1);
+    EXPECT_TRUE(boxTexts().first().contains("zylres.xml (it nests elements more than 64 deep); it was removed, and the login "
+                                            "fetches it from the server again."))
+        << boxTexts().first().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(download("zylres.xml")));
+    EXPECT_EQ(zyltest::readFile(download("pdmauth.xml")), "<PDM_AUTHORIZATION></PDM_AUTHORIZATION>");
+}
+
+}  // namespace
