@@ -641,13 +641,14 @@ TEST_F(NavigationTest, TheDelayedRefreshEndsAburstInOneRefresh) {
     const int before = ws->tabClickCount();
     QElapsedTimer clock;
     clock.start();
+    qint64 lastChange = 0;  // when the last change started the delay (a loaded machine waits longer than asked)
     for (int i = 0; i < 3; ++i) {
         pane->startPropertyRefresh();
+        lastChange = clock.elapsed();
         QTest::qWait(100);
     }
     EXPECT_EQ(ws->tabClickCount(), before);
     EXPECT_TRUE(pane->refreshTimer()->Enabled());
-    const qint64 lastChange = clock.elapsed() - 100;
     QTRY_COMPARE_WITH_TIMEOUT(ws->tabClickCount(), before + 1, 3000);
     EXPECT_GE(clock.elapsed() - lastChange, 950);
     EXPECT_FALSE(pane->refreshTimer()->Enabled());
