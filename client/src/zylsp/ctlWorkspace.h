@@ -586,6 +586,10 @@ private slots:
 private:
     bool EOAttachObjectRequest(const QString& strType);
     bool CheckTemplateAssociation(QString& route, QString& eoType);
+    // The number the server proposes for a new order ("" when it proposes none).
+    QString proposedOrderId();
+    // Tells the window that the user's tasks changed ("TASKS_CHANGED").
+    void tasksChanged();
     QString eoRes(const QString& key, const QVariantList& values = {});
     QString sendEoRequest(const QString& method, const QString& objects, const QString& params, QString& code,
                           std::shared_ptr<QObject>& response, bool withObjects = true);
