@@ -185,14 +185,13 @@ QHash<QString, QStringList> clsWFEditor::showHistory(const QString& eoId) {
     };
     const QList<modWorkflowHistory::Answer> answers = modWorkflowHistory::Answers(reply);
     for (const modWorkflowHistory::Answer& a : answers) {
-        const QString when = (a.date + QLatin1Char(' ') + a.time).trimmed();
-        new QTreeWidgetItem(m_history, {when, (a.stepId + QLatin1Char(' ') + a.stepName).trimmed(), caption(a.action), a.user,
+        new QTreeWidgetItem(m_history, {modWorkflowHistory::When(a), (a.stepId + QLatin1Char(' ') + a.stepName).trimmed(), caption(a.action), a.user,
                                         a.toUser, a.comments});
     }
     const QHash<QString, modWorkflowHistory::Answer> last = modWorkflowHistory::LastAnswers(answers);
     for (auto it = last.cbegin(); it != last.cend(); ++it)
         answered.insert(it.key(), {caption(it->action) + QStringLiteral(": ") + it->user,
-                                   (it->date + QLatin1Char(' ') + it->time).trimmed(), it->comments});
+                                   modWorkflowHistory::When(*it), it->comments});
     return answered;
 }
 

@@ -98,8 +98,6 @@ QString viewerCaption(const QString& prefix, const QString& code) {
     return modWorkflowHistory::Caption(prefix, code, [](const QString& key) { return viewerText(key); });
 }
 
-QString viewerWhen(const modWorkflowHistory::Answer& answer) { return (answer.date + QLatin1Char(' ') + answer.time).trimmed(); }
-
 }  // namespace
 
 void WorkflowViewer::ShowWorkflow(const QString& eoId, const QString& routeId, const QString& stepId) {
@@ -116,7 +114,7 @@ void WorkflowViewer::ShowWorkflow(const QString& eoId, const QString& routeId, c
         if (failed) new QTreeWidgetItem(m_history, {QString(), QString(), history});
         for (const modWorkflowHistory::Answer& a : answers) {
             const QString step = a.stepId.isEmpty() ? QString() : a.stepId + QStringLiteral(" ") + a.stepName;
-            new QTreeWidgetItem(m_history, {viewerWhen(a), step.trimmed(), viewerCaption(QStringLiteral("LBL_WF_ACTION_"), a.action),
+            new QTreeWidgetItem(m_history, {modWorkflowHistory::When(a), step.trimmed(), viewerCaption(QStringLiteral("LBL_WF_ACTION_"), a.action),
                                             a.user, a.toUser, a.comments});
         }
         const QHash<QString, modWorkflowHistory::Answer> last = modWorkflowHistory::LastAnswers(answers);
@@ -140,7 +138,7 @@ void WorkflowViewer::ShowWorkflow(const QString& eoId, const QString& routeId, c
                                             : viewerCaption(QStringLiteral("LBL_WF_ACTION_"), answer.action) + QStringLiteral(": ") + answer.user;
                 auto* item = new QTreeWidgetItem(m_steps, {id, text("EO_ROUTE_STEP.STEP_NAME"),
                                                            viewerCaption(QStringLiteral("LBL_WF_STATUS_"), text("EO_ROUTE_STEP.STATUS")),
-                                                           performer, answered, viewerWhen(answer), answer.comments});
+                                                           performer, answered, modWorkflowHistory::When(answer), answer.comments});
                 if (item->text(0) == stepId) {
                     m_steps->setCurrentItem(item);
                     QFont bold = item->font(0);

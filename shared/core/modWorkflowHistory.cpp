@@ -1,6 +1,7 @@
 #include "modWorkflowHistory.h"
 
 #include "Variant.h"
+#include "clsDate.h"
 #include "rowset/Recordset.h"
 #include "xml/XmlText.h"
 
@@ -24,6 +25,11 @@ QList<Answer> Answers(const QString& reply) {
         rows->MoveNext();
     }
     return answers;
+}
+
+QString When(const Answer& answer) {
+    const QString date = answer.date.isEmpty() ? QString() : clsDate().ToDisplayDate(answer.date);
+    return (date + QLatin1Char(' ') + answer.time).trimmed();
 }
 
 QHash<QString, Answer> LastAnswers(const QList<Answer>& answers) {

@@ -19,6 +19,9 @@ struct Answer {
 QString RequestObjects(const QString& eoId);
 // The answers of a "QueryEoHistory" reply, oldest first; none from a reply without rows.
 QList<Answer> Answers(const QString& reply);
+// When an answer was given, as the user reads it: the date in the user's short form and the
+// time ("10 Jun 2025 08:00:00").
+QString When(const Answer& answer);
 // The last answer given at each step, by step id (answers of the order as a whole left out).
 QHash<QString, Answer> LastAnswers(const QList<Answer>& answers);
 

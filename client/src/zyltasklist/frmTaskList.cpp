@@ -78,8 +78,8 @@ const TaskToolHint kTaskToolHints[] = {
     {"ID_Reject", "MSG_TASKLIST_HINT_ACCEPT_FIRST", "EO_USER_TASK.GROUP_NAME", "FLAGS.ACTION_PICKUP"},
     {"ID_Approve", "MSG_TASKLIST_HINT_REJECTED_ORDER", "EO_USER_TASK.REJECT_BY", "FLAGS.ACTION_RESUME_REJECTED_EO"},
     {"ID_Reject", "MSG_TASKLIST_HINT_REJECTED_ORDER", "EO_USER_TASK.REJECT_BY", "FLAGS.ACTION_RESUME_REJECTED_EO"},
-    {"ID_ReassignTask", "MSG_TASKLIST_HINT_REASSIGN", "EO_USER_TASK.RESPONSIBLE", nullptr},
-    {"ID_RedoCurrentStep", "MSG_TASKLIST_HINT_REDO", "EO_USER_TASK.RESPONSIBLE", nullptr},
+    {"ID_ReassignTask", "MSG_TASKLIST_HINT_REASSIGN", "FLAGS.RESPONSIBLE_NAME", nullptr},
+    {"ID_RedoCurrentStep", "MSG_TASKLIST_HINT_REDO", "FLAGS.RESPONSIBLE_NAME", nullptr},
     {"ID_AcceptTask", "MSG_TASKLIST_HINT_NOT_OFFERED", nullptr, nullptr},
     {"ID_Delegate", "MSG_TASKLIST_HINT_GROUP_ACCEPTED", nullptr, nullptr},
     {"ID_ReturnTask", "MSG_TASKLIST_HINT_GROUP_ACCEPTED", nullptr, nullptr},
@@ -182,6 +182,11 @@ frmTaskList::frmTaskList(clsMainForm* mainForm, QWidget* parent) : QMainWindow(p
     m_status->setObjectName(QStringLiteral("TasksReadUnread"));
     statusBar()->setObjectName(QStringLiteral("StatReadUnRead"));
     statusBar()->addWidget(m_status, 1);
+    // Why the selected task cannot be answered yet (an offer to accept first, a rejected
+    // order to forward), beside the counts.
+    m_hint = new QLabel(this);
+    m_hint->setObjectName(QStringLiteral("lblTaskHint"));
+    statusBar()->addWidget(m_hint, 3);
     try {
         m_toolBars = zyl::CreateObject(QStringLiteral("ActiveToolBars.SSActiveToolBars"));
         if (auto* control = qobject_cast<IActiveToolBars*>(m_toolBars.get())) {
@@ -590,6 +595,7 @@ void frmTaskList::UpdateToolState() {
     const int row = m_grid->Row();
     const bool taskRow = row >= m_grid->FixedRows() && row < m_grid->Rows() &&
                          !GetCurrentTaskField(QStringLiteral("EO_USER_TASK.STEP_ID")).isEmpty();
+    QString approveHint;
     for (const TaskToolRule& rule : kTaskTools) {
         bool enabled = false;
         if (taskRow) {
@@ -605,8 +611,11 @@ void frmTaskList::UpdateToolState() {
         const QString tool = QString::fromLatin1(rule.tool);
         // The print tools are never offered here; a hint would promise what does not come.
         const bool hinted = rule.column == nullptr || *rule.column != 0;
-        setToolEnabled(tool, enabled, enabled || !hinted ? QString() : disabledHint(tool, taskRow));
+        const QString hint = enabled || !hinted ? QString() : disabledHint(tool, taskRow);
+        setToolEnabled(tool, enabled, hint);
+        if (tool == QLatin1String("ID_Approve")) approveHint = taskRow ? hint : QString();
     }
+    m_hint->setText(approveHint);
     if (taskRow && m_mainForm) mainForm()->StartMarkAsReadTimer(taskFlag(GetCurrentTaskField(QStringLiteral("MARK_AS_UNREAD"))));
     if (m_mainForm) mainForm()->UpdateStatusBar();
 }

@@ -66,6 +66,8 @@ public:
     QWidget* ctlTabs1() const { return m_tabsWidget; }
     QObject* tabsObject() const { return m_tabs.get(); }
     QLabel* StatReadUnRead() const { return m_status; }
+    // The line that says why the selected task cannot be approved ("" when it can).
+    QLabel* TaskHint() const { return m_hint; }
     QSplitter* ssSpliterMain() const { return m_splitter; }
     clsGridWrapper* GridWrapper();
     // The pop-up menu the last right click asked for ("" none).
@@ -108,6 +110,7 @@ private:
     zyl::FlexGrid* m_grid = nullptr;
     QSplitter* m_splitter = nullptr;
     QLabel* m_status = nullptr;
+    QLabel* m_hint = nullptr;
     QWidget* m_tabsWidget = nullptr;
     std::shared_ptr<QObject> m_tabs;
     std::shared_ptr<QObject> m_toolBars;

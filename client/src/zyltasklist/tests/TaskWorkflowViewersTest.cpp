@@ -7,6 +7,7 @@
 #include "ExpectedCriticalError.h"
 #include "TestSupport.h"
 #include "clsWorkflow.h"
+#include "clsDate.h"
 #include "clsWorkflows.h"
 #include "modTaskList.h"
 
@@ -219,7 +220,8 @@ TEST_F(TaskWorkflowViewers, TheShippedViewerListsTheRouteWithTheStepSelected) {
     ASSERT_EQ(steps->topLevelItemCount(), 3);
     EXPECT_EQ(steps->topLevelItem(1)->text(2), "Active");
     EXPECT_EQ(steps->topLevelItem(0)->text(4), "Approved: anna") << "the step's last answer and who gave it";
-    EXPECT_EQ(steps->topLevelItem(0)->text(5), "06/10/2025 08:00:00");
+    const QString june10 = clsDate().ToDisplayDate(QStringLiteral("06/10/2025"));
+    EXPECT_EQ(steps->topLevelItem(0)->text(5), june10 + " 08:00:00");
     EXPECT_EQ(steps->topLevelItem(1)->text(4), "") << "a step without an answer";
     ASSERT_TRUE(steps->currentItem());
     EXPECT_EQ(steps->currentItem()->text(0), "20");
@@ -231,8 +233,8 @@ TEST_F(TaskWorkflowViewers, TheShippedViewerListsTheRouteWithTheStepSelected) {
         for (int c = 0; c < history->columnCount(); ++c) cells << history->topLevelItem(i)->text(c);
         lines << cells.join(" | ");
     }
-    EXPECT_EQ(lines, (QStringList{"06/02/2025 09:00:00 |  | Started | anna |  | ",
-                                  "06/10/2025 08:00:00 | 10 Engineering check | Approved | anna |  | "}));
+    EXPECT_EQ(lines, (QStringList{clsDate().ToDisplayDate(QStringLiteral("06/02/2025")) + " 09:00:00 |  | Started | anna |  | ",
+                                  june10 + " 08:00:00 | 10 Engineering check | Approved | anna |  | "}));
     w.CloseAll();
     EXPECT_EQ(w.Count(), 0);
     EXPECT_FALSE(steps->window()->isVisible());
