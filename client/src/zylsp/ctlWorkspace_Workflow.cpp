@@ -668,7 +668,7 @@ void ctlWorkspace::DispatchTOBP() {
             // sentence, then the dialog again with the values given.
             if (done || refusal.isEmpty())
                 break;
-            ModGeneral::ShowCriticalError(zyl::VbError(zyl::err::UserError, refusal), QStringLiteral("ctlWorkspace:DispatchTOBP"));
+            zyl::MsgBox(refusal, zyl::vb::OKOnly | zyl::vb::Exclamation, title.isEmpty() ? eoRes(QStringLiteral("LBL_ZYL_TITLE")) : title);
             startWith = attributes;
         }
         if (done && zyl::CBool(hostValue("FullRefresh")))

@@ -10,7 +10,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QMainWindow>
+#include <QFile>
 #include <QRegularExpression>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "xml/XmlDocument.h"
+#include "xml/XmlNode.h"
 
 namespace journeys {
 
@@ -70,6 +77,78 @@ QStringList orderState(const pdmtest::TestServer& server, const QString& eoId) {
                                       {{QStringLiteral("EO_ROUTE_STEP.EO_ID"), eoId}}))
         state << row.value(QStringLiteral("EO_ROUTE_STEP.STEP_ID")) + QLatin1Char(' ') + row.value(QStringLiteral("EO_ROUTE_STEP.STATUS"));
     return state;
+}
+
+// ---- An order along its route, answered in the windows of several users ---------------------
+
+QStringList taskTabRows(QMainWindow* window, const QString& gridName) {
+    auto* grid = window ? window->findChild<zyl::FlexGrid*>(gridName) : nullptr;
+    QStringList rows;
+    if (!grid) return rows;
+    for (int r = 0; r < grid->Rows(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < grid->Cols(); ++c)
+            if (!grid->ColHidden(c)) cells << grid->TextMatrix(r, c);
+        rows << cells.join(QStringLiteral(" | "));
+    }
+    return rows;
+}
+
+QString taskCell(QMainWindow* window, const QString& eoId, const QString& columnKey) {
+    zyl::FlexGrid* grid = taskGrid(window);
+    const int row = taskRowOf(window, eoId);
+    const int col = grid ? grid->ColIndex(columnKey) : -1;
+    return row < 0 || col < 0 ? QStringLiteral("(no task)") : grid->TextMatrix(row, col);
+}
+
+namespace {
+// Rewrites one attribute of the first element of that name in an XML file of the tree.
+void rewriteAttribute(const QString& path, const QString& xpathOfElement, const QString& attribute, const QString& value) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    zyl::XmlDocument doc;
+    ASSERT_TRUE(doc.loadXML(QString::fromUtf8(file.readAll()))) << path.toStdString();
+    file.close();
+    zyl::XmlNode element = doc.selectSingleNode(xpathOfElement);
+    ASSERT_FALSE(element.isNull()) << xpathOfElement.toStdString() << " in " << path.toStdString();
+    element.setAttribute(attribute, value);
+    doc.save(path);
+}
+}  // namespace
+
+void setTaskListRefresh(const QString& appData, int seconds) {
+    rewriteAttribute(appData + QStringLiteral("/KvoPLM/config/settings/zylTaskList.xml"), QStringLiteral("//REFRESH_LIST_EVERY"),
+                     QStringLiteral("Interval"), QString::number(seconds));
+}
+
+void setDownloadedPreference(const QString& appData, const QString& name, const QString& value) {
+    rewriteAttribute(appData + QStringLiteral("/KvoPLM/config/download/prefs.xml"),
+                     QStringLiteral("//Record[@PREF_NAME='") + name + QStringLiteral("']"), QStringLiteral("PREF_VALUE"), value);
+}
+
+QStringList shownListLines(const QString& windowName, const QString& listName) {
+    QStringList lines;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->objectName() != windowName || !top->isVisible()) continue;
+        auto* list = top->findChild<QTreeWidget*>(listName);
+        if (!list) continue;
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            QStringList cells;
+            for (int c = 0; c < list->columnCount(); ++c) cells << list->topLevelItem(i)->text(c);
+            lines << cells.join(QStringLiteral(" | "));
+        }
+    }
+    return lines;
+}
+
+bool pressEditorButton(zyl::FlexGrid* grid) {
+    // The editor's input and its button stand side by side in the editor.
+    QWidget* input = grid ? grid->editorWidget() : nullptr;
+    QWidget* editor = input ? input->parentWidget() : nullptr;
+    auto* button = editor ? editor->findChild<QToolButton*>() : nullptr;
+    if (!button || !button->isVisible()) return false;
+    QTest::mouseClick(button, Qt::LeftButton);
+    return true;
 }
 
 }  // namespace journeys

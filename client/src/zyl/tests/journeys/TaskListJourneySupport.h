@@ -49,4 +49,23 @@ QString dispatchOrder(const pdmtest::TestServer& server, const QString& user, co
 // the order's own ("EO IN_PROGRESS").
 QStringList orderState(const pdmtest::TestServer& server, const QString& eoId);
 
+// ---- An order along its route, answered in the windows of several users ---------------------
+
+// The rows a detail tab of the task list shows (its grid by name: "fg_ATTACHED_ITEM_ITEM"), the
+// header first, each row's cells joined by " | ".
+QStringList taskTabRows(QMainWindow* window, const QString& gridName);
+// The text of a column (by key) in the row of the task of that order; "(no task)" when none.
+QString taskCell(QMainWindow* window, const QString& eoId, const QString& columnKey);
+// The task list's refresh interval in seconds, set in a per-user tree before its program
+// starts (the task list's own timer and the main window's task count follow it).
+void setTaskListRefresh(const QString& appData, int seconds);
+// A server preference of the per-user tree's downloaded "prefs.xml" ("TASK_APPROVE_DOUBLE").
+void setDownloadedPreference(const QString& appData, const QString& name, const QString& value);
+// The lines a list of a shown window holds (a QTreeWidget by name inside the top-level window
+// of that name), each line's cells joined by " | "; empty when the window or list is not shown.
+QStringList shownListLines(const QString& windowName, const QString& listName);
+// Presses the "..." button of the editor open in a grid (the cell's picker); false when the
+// editor has none.
+bool pressEditorButton(zyl::FlexGrid* grid);
+
 }  // namespace journeys
