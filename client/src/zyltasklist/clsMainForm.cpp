@@ -568,7 +568,12 @@ void clsMainForm::ChangeCurrentStep(const QString& method, bool refreshOnSoftFai
         QVariant messages;
         comm->SendRequest(text, status, messages, QString());
         if (clsCommWrapper2::IsSuccessCode(status)) {
-            RefreshGrid();
+            // The list is asked for again (the engine's refresh, action 109): a skipped step's
+            // tasks are gone and a redone step's are new. Refilling the grid from the tasks
+            // already listed went on showing what the server no longer has, and the program's
+            // task count did not follow.
+            ModGeneral::SetMousePointer(0);
+            raiseAction(EnumRefresh);
         } else {
             QString failure;
             QString code;

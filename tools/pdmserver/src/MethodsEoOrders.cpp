@@ -228,6 +228,10 @@ void eoComplete(MethodContext& ctx) {
     run(ctx.db,
         QStringLiteral("UPDATE \"EO_USER_TASK\" SET \"TASK_STATE\"='CLOSED' WHERE \"EO_ID\"=? AND \"TASK_STATE\" IN ('OPEN','WITHDRAWN')"),
         {o.eo});
+    // The steps not answered end with the order: none is left active or waiting.
+    run(ctx.db,
+        QStringLiteral("UPDATE \"EO_ROUTE_STEP\" SET \"STATUS\"='SKIPPED' WHERE \"EO_ID\"=? AND \"STATUS\" IN ('ACTIVE','WAITING')"),
+        {o.eo});
     if (!reason.trimmed().isEmpty())
         run(ctx.db, QStringLiteral("UPDATE \"EO\" SET \"REASON_FOR_CHANGE\"=? WHERE \"EO_ID\"=?"), {reason, o.eo});
     // The release of the attached revisions with their dates is the route's own completion.

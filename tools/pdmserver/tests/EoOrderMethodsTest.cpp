@@ -286,6 +286,10 @@ TEST_F(EoOrderMethods, TwoUsersCompletingAtOnceReleaseOnce) {
     EXPECT_EQ(result(first), "OK");
     EXPECT_EQ(code(second), "W-002015-WF-EO-COMP");
     EXPECT_EQ(field("ITEM", "ITEM_KEY", "P-1300", "B", "DATE_EFF_THRU"), "08/31/2025") << "released once, from the order's date";
+    const QList<QStringList> steps = replyRows(as("anna", "QueryRouteSteps", eoOrderObjects("EO-1")));
+    QStringList states;
+    for (const QStringList& row : steps) states << row.value(3).section('=', 1);
+    EXPECT_EQ(states, (QStringList{"DONE", "SKIPPED", "SKIPPED"})) << "no step of a completed order stays active or waiting";
 }
 
 TEST_F(EoOrderMethods, AnOrderIdWithMarkupCharactersIsLikeAnyOther) {

@@ -337,7 +337,8 @@ TEST_F(TaskWindow, SkipAndRedoSendTheStepAndShowTheirFailures) {
     m_relay.clear();
     m_relay.planReply("StepSkip", replyWith("StepSkip", ""));
     controller()->DoCommand("SkipCurrentStep");
-    ASSERT_EQ(windowMethods(), QStringList{"StepSkip"});
+    // The step changed on the server: the list is asked for again.
+    ASSERT_EQ(windowMethods(), (QStringList{"StepSkip", "QueryToDoList"}));
     EXPECT_EQ(m_relay.fragment(int(m_relay.methods().indexOf("StepSkip")), "OBJECTS"),
               "<OBJECTS><IN_OBJECT ID='EO_USER_TASK'><EO_USER_TASK.EO_ID>EO-1</EO_USER_TASK.EO_ID> "
               "<EO_USER_TASK.ROUTE_ID>R-ECO</EO_USER_TASK.ROUTE_ID> <EO_USER_TASK.STEP_ID>20</EO_USER_TASK.STEP_ID> "

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMainWindow>
+#include <QComboBox>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTest>
@@ -148,6 +149,25 @@ bool pressEditorButton(zyl::FlexGrid* grid) {
     auto* button = editor ? editor->findChild<QToolButton*>() : nullptr;
     if (!button || !button->isVisible()) return false;
     QTest::mouseClick(button, Qt::LeftButton);
+    return true;
+}
+
+bool chooseAttribute(zyl::FlexGrid* grid, const QString& caption, const QString& value, QStringList* offered) {
+    const int row = findRow(grid, QStringLiteral("LABEL"), caption);
+    if (row < 0) return false;
+    clickCell(grid, row, QStringLiteral("DISPLAY_VALUE"));
+    settle(QApplication::doubleClickInterval() + 100);
+    doubleClickCell(grid, row, QStringLiteral("DISPLAY_VALUE"));
+    if (!waitFor([&] { return grid->editorWidget() && grid->editorWidget()->isVisible(); }, 1000)) return false;
+    auto* list = qobject_cast<QComboBox*>(grid->editorWidget());
+    if (!list) return false;
+    if (offered)
+        for (int i = 0; i < list->count(); ++i) *offered << list->itemText(i);
+    const int at = list->findText(value);
+    if (at < 0) return false;
+    list->setCurrentIndex(at);
+    QTest::keyClick(list, Qt::Key_Return);
+    settle();
     return true;
 }
 

@@ -67,5 +67,9 @@ QStringList shownListLines(const QString& windowName, const QString& listName);
 // Presses the "..." button of the editor open in a grid (the cell's picker); false when the
 // editor has none.
 bool pressEditorButton(zyl::FlexGrid* grid);
+// The user chooses `value` in the list of the attribute of that caption (an attributes grid's
+// drop-down: a double click opens it, the entry is chosen, Enter ends the edit); the entries
+// offered go to `offered`. False when no list opened or it has no such entry.
+bool chooseAttribute(zyl::FlexGrid* grid, const QString& caption, const QString& value, QStringList* offered = nullptr);
 
 }  // namespace journeys
