@@ -50,6 +50,14 @@ ActiveStep taskWindowActiveStep(MethodContext& ctx) {
     return a;
 }
 
+// The order the IN_OBJECT names; anything else is refused.
+ObjKey taskWindowOrder(MethodContext& ctx) {
+    const ObjKey key = ctx.requiredInObject();
+    if (key.type->name != QLatin1String("EO") || key.keys.isEmpty())
+        ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"), QStringLiteral("the IN_OBJECT must be an EO"));
+    return key;
+}
+
 void taskWindowCloseStepTasks(MethodContext& ctx, const ActiveStep& a) {
     taskWindowExec(ctx.db,
                    QStringLiteral("UPDATE \"EO_USER_TASK\" SET \"TASK_STATE\"='CLOSED' WHERE \"EO_ID\"=? AND "
@@ -139,9 +147,7 @@ void userByGroup(MethodContext& ctx) {
 // "QueryResumeSteps": the steps of a rejected order's route up to and including the
 // rejected one, in route order.
 void queryResumeSteps(MethodContext& ctx) {
-    const ObjKey key = ctx.requiredInObject();
-    if (key.type->name != QLatin1String("EO") || key.keys.isEmpty())
-        ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"), QStringLiteral("the IN_OBJECT must be an EO"));
+    const ObjKey key = taskWindowOrder(ctx);
     // An order the user may not read has no steps for him, as an unknown one.
     const QString eo = Rights(ctx).find(key).isEmpty() ? QString() : key.keys.first();
     QStringList fields = ctx.selectFields();
@@ -170,9 +176,7 @@ void queryResumeSteps(MethodContext& ctx) {
 // "QueryRouteSteps": every step of the order's route in route order with its state and its
 // performer (user or group); an unknown order gives an empty rowset.
 void queryRouteSteps(MethodContext& ctx) {
-    const ObjKey key = ctx.requiredInObject();
-    if (key.type->name != QLatin1String("EO") || key.keys.isEmpty())
-        ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"), QStringLiteral("the IN_OBJECT must be an EO"));
+    const ObjKey key = taskWindowOrder(ctx);
     Statement st = ctx.db.prepare(QStringLiteral(
         "SELECT s.\"STEP_ID\",s.\"STEP_NAME\",s.\"STEP_ORDER\",s.\"STATUS\",s.\"USER_NAME\",s.\"GROUP_NAME\" "
         "FROM \"EO_ROUTE_STEP\" s JOIN \"EO\" e ON e.\"EO_ID\"=s.\"EO_ID\" AND e.\"ROUTE_ID\"=s.\"ROUTE_ID\" "
@@ -190,9 +194,7 @@ void queryRouteSteps(MethodContext& ctx) {
 // which step, when, with what comment; an order the user may not read (or an unknown one)
 // has none.
 void queryEoHistory(MethodContext& ctx) {
-    const ObjKey key = ctx.requiredInObject();
-    if (key.type->name != QLatin1String("EO") || key.keys.isEmpty())
-        ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"), QStringLiteral("the IN_OBJECT must be an EO"));
+    const ObjKey key = taskWindowOrder(ctx);
     Statement st = ctx.db.prepare(QStringLiteral(
         "SELECT \"SEQ\",\"ROUTE_ID\",\"STEP_ID\",\"STEP_NAME\",\"ACTION\",\"USER_NAME\",\"TO_USER\",\"ACTION_DATE\","
         "\"ACTION_TIME\",\"COMMENTS\" FROM \"EO_STEP_HISTORY\" WHERE \"EO_ID\"=? ORDER BY CAST(\"SEQ\" AS INTEGER)"));

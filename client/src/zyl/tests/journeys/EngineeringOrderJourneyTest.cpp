@@ -73,6 +73,17 @@ TEST_F(Journey, EngineeringOrderFromStartToRelease) {
         savePictures(suffix);
         saveTaskListPicture(tasks, journeyName() + suffix + QStringLiteral("-tasklist"));
     };
+    // A dialog of the task list that asks for a user: the user chosen in its list, then OK.
+    const auto chooseUser = [this](const QString& dialogName, const QString& user, std::function<void(QDialog*)> more = {}) {
+        onDialog(dialogName, [user, more](QDialog* dialog) {
+            auto* users = dialog->findChild<QComboBox*>(QStringLiteral("cmbUsers"));
+            ASSERT_TRUE(users);
+            users->setCurrentIndex(users->findText(user));
+            ASSERT_EQ(users->currentText(), user) << "the users offered";
+            if (more) more(dialog);
+            pressButton(dialog, QStringLiteral("OK"));
+        });
+    };
     const auto countIs = [&](int n) { return waitFor([&] { return statusPanel(QStringLiteral("keyTask")) == QString::number(n); }, 8000); };
     // The order's item in the detail tab of the selected task.
     const auto itemsTabShowsTheItem = [&](QMainWindow* tasks) {
@@ -83,9 +94,7 @@ TEST_F(Journey, EngineeringOrderFromStartToRelease) {
     const auto viewedHistory = [&](QMainWindow* tasks) {
         click(tool(tasks, {QStringLiteral("View"), QStringLiteral("View Workflow")}), QStringLiteral("View > View Workflow"));
         waitFor([] { return !shownListLines(QStringLiteral("frmWorkflowViewer"), QStringLiteral("tvHistory")).isEmpty(); }, 5000);
-        if (QWidget* viewer = shownWindow(QStringLiteral("frmWorkflowViewer")))
-            viewer->grab().save(qEnvironmentVariable("ZYL_TEST_REPORT_DIR", QStringLiteral(ZYL_BUILD_DIR "/test-report")) +
-                                QStringLiteral("/journeys/") + journeyName() + QStringLiteral("-workflow-viewer.png"));
+        saveWindowPicture(QStringLiteral("frmWorkflowViewer"), journeyName() + QStringLiteral("-workflow-viewer"));
         return shownListLines(QStringLiteral("frmWorkflowViewer"), QStringLiteral("tvHistory")).join(QLatin1Char('\n'));
     };
 
@@ -108,15 +117,11 @@ TEST_F(Journey, EngineeringOrderFromStartToRelease) {
         EXPECT_TRUE(waitFor([&] { return tool(tasks, {QStringLiteral("Approve")})->isEnabled(); }, 5000));
         EXPECT_EQ(hint->text(), "");
         clickCell(taskGrid(tasks), taskRowOf(tasks, kOrder));
-        onDialog(QStringLiteral("frmRejectBP"), [](QDialog* dialog) {
-            auto* users = dialog->findChild<QComboBox*>(QStringLiteral("cmbUsers"));
+        chooseUser(QStringLiteral("frmRejectBP"), QStringLiteral("anna"), [](QDialog* dialog) {
             auto* details = dialog->findChild<QPlainTextEdit*>(QStringLiteral("txtTaskdetails"));
-            ASSERT_TRUE(users && details);
-            users->setCurrentIndex(users->findText(QStringLiteral("anna")));
-            ASSERT_EQ(users->currentText(), "anna");
+            ASSERT_TRUE(details);
             details->setFocus();
             QTest::keyClicks(details, kRejection);
-            pressButton(dialog, QStringLiteral("OK"));
         });
         click(tool(tasks, {QStringLiteral("Reject...")}), QStringLiteral("Reject..."));
         EXPECT_TRUE(waitFor([&] { return taskRowOf(tasks, kOrder) < 0; }, 5000)) << "the review leaves ben's list";
@@ -154,13 +159,7 @@ TEST_F(Journey, EngineeringOrderFromStartToRelease) {
         step("ben: accept the review, delegate it to carla");
         click(tool(tasks, {QStringLiteral("Actions"), QStringLiteral("Accept")}), QStringLiteral("Actions > Accept"));
         EXPECT_TRUE(waitFor([&] { return tool(tasks, {QStringLiteral("Delegate...")})->isEnabled(); }, 5000));
-        onDialog(QStringLiteral("frmDelegate"), [](QDialog* dialog) {
-            auto* users = dialog->findChild<QComboBox*>(QStringLiteral("cmbUsers"));
-            ASSERT_TRUE(users);
-            users->setCurrentIndex(users->findText(QStringLiteral("carla")));
-            ASSERT_EQ(users->currentText(), "carla") << "the members of the reviewers";
-            pressButton(dialog, QStringLiteral("OK"));
-        });
+        chooseUser(QStringLiteral("frmDelegate"), QStringLiteral("carla"));  // the members of the reviewers
         click(tool(tasks, {QStringLiteral("Delegate...")}), QStringLiteral("Delegate..."));
         EXPECT_TRUE(waitFor([&] { return taskRowOf(tasks, kOrder) < 0; }, 5000));
         EXPECT_TRUE(countIs(1)) << "ben's count: " << statusPanel(QStringLiteral("keyTask")).toStdString();
@@ -322,12 +321,8 @@ TEST_F(Journey, EngineeringOrderFromStartToRelease) {
     EXPECT_TRUE(editorSteps.at(1).startsWith(QStringLiteral("20 | Design review | Rejected |"))) << editorSteps.at(1).toStdString();
     EXPECT_TRUE(editorSteps.at(1).contains(QStringLiteral("Rejected: ben"))) << editorSteps.at(1).toStdString();
     EXPECT_TRUE(editorSteps.at(1).endsWith(kRejection)) << editorSteps.at(1).toStdString();
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->objectName() == QLatin1String("frmWFEditor") && top->isVisible()) {
-            top->grab().save(qEnvironmentVariable("ZYL_TEST_REPORT_DIR", QStringLiteral(ZYL_BUILD_DIR "/test-report")) +
-                             QStringLiteral("/journeys/") + journeyName() + QStringLiteral("-4-workflow-editor.png"));
-            top->close();
-        }
+    saveWindowPicture(QStringLiteral("frmWFEditor"), journeyName() + QStringLiteral("-4-workflow-editor"));
+    if (QWidget* editor = shownWindow(QStringLiteral("frmWFEditor"))) editor->close();
 
     step("anna changes the item, forwards the order to its check again");
     activateMainWindow();
@@ -358,13 +353,7 @@ TEST_F(Journey, EngineeringOrderFromStartToRelease) {
     step("anna, the order's responsible, reassigns the check to dave");
     clickCell(taskGrid(tasks), taskRowOf(tasks, kOrder));
     EXPECT_TRUE(tool(tasks, {QStringLiteral("Reassign...")})->isEnabled()) << "the responsible may reassign";
-    onDialog(QStringLiteral("frmReassignBP"), [](QDialog* dialog) {
-        auto* users = dialog->findChild<QComboBox*>(QStringLiteral("cmbUsers"));
-        ASSERT_TRUE(users);
-        users->setCurrentIndex(users->findText(QStringLiteral("dave")));
-        ASSERT_EQ(users->currentText(), "dave") << "dave is a designer of the project now";
-        pressButton(dialog, QStringLiteral("OK"));
-    });
+    chooseUser(QStringLiteral("frmReassignBP"), QStringLiteral("dave"));  // a designer of the project now
     click(tool(tasks, {QStringLiteral("Reassign...")}), QStringLiteral("Reassign..."));
     EXPECT_TRUE(waitFor([&] { return taskRowOf(tasks, kOrder) < 0; }, 5000)) << shownTasks(tasks).join('\n').toStdString();
     EXPECT_TRUE(countIs(1));

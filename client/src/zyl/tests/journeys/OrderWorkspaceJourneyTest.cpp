@@ -155,9 +155,7 @@ TEST_F(Journey, EngineeringOrderCommandsInTheWindows) {
     }
     EXPECT_EQ(answers, (QStringList{"Started anna", "Suspended anna", "Resumed anna", "Started again anna",
                                     "Completed anna Second source qualified"}));
-    if (QWidget* editor = shownWindow(QStringLiteral("frmWFEditor")))
-        editor->grab().save(qEnvironmentVariable("ZYL_TEST_REPORT_DIR", QStringLiteral(ZYL_BUILD_DIR "/test-report")) +
-                            QStringLiteral("/journeys/") + journeyName() + QStringLiteral("-4-workflow-editor.png"));
+    saveWindowPicture(QStringLiteral("frmWFEditor"), journeyName() + QStringLiteral("-4-workflow-editor"));
 }
 
 }  // namespace journeys

@@ -46,7 +46,12 @@ int taskRowOf(QMainWindow* window, const QString& eoId) {
     return findRow(taskGrid(window), QStringLiteral("EO_USER_TASK.EO_ID"), eoId);
 }
 
-void saveTaskListPicture(QMainWindow* window, const QString& name) {
+void saveWindowPicture(const QString& objectName, const QString& name) {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == objectName && widget->isVisible()) saveTaskListPicture(widget, name);
+}
+
+void saveTaskListPicture(QWidget* window, const QString& name) {
     if (!window) return;
     const QString folder = qEnvironmentVariable("ZYL_TEST_REPORT_DIR", QStringLiteral(ZYL_BUILD_DIR "/test-report")) +
                            QStringLiteral("/journeys/");

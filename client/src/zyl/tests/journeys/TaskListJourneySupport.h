@@ -14,6 +14,7 @@
 #include <QStringList>
 
 class QMainWindow;
+class QWidget;
 
 namespace pdmtest {
 class TestServer;
@@ -38,7 +39,9 @@ QStringList shownTasks(QMainWindow* window);
 int taskRowOf(QMainWindow* window, const QString& eoId);
 
 // Saves the task-list window's picture beside the journey's (test-report/journeys/<name>.png).
-void saveTaskListPicture(QMainWindow* window, const QString& name);
+void saveTaskListPicture(QWidget* window, const QString& name);
+// The same for the shown top-level window of that object name (a workflow viewer or editor).
+void saveWindowPicture(const QString& objectName, const QString& name);
 
 // A new order on an item, started (the server's "CreateDispatch", as the workspace's
 // Dispatch command sends it), by `user` with the password "{user}-pw"; its id, empty on a
