@@ -1,6 +1,8 @@
 // The object functions of a workspace (Iclsfuncobjs.h).
 
 #include "Iclsfuncobjs.h"
+
+#include "Collection.h"
 #include "zylfuncobjs.h"
 
 #include "clsCommWrapper2.h"
@@ -16,6 +18,8 @@
 #include "xml/XmlNode.h"
 #include "xml/XmlNodeList.h"
 #include "xml/XmlText.h"
+
+#include <QMetaMethod>
 
 #include <QLocale>
 
@@ -96,6 +100,19 @@ bool Iclsfuncobjs::showAttributes(int mode, const QString& flag, bool withRow) {
     if (withRow) {
         keys = zyl::CallByName(caller(), QStringLiteral("getKeysForObject"), QVariantList{type});
         values = zyl::CallByName(caller(), QStringLiteral("getValuesFromTree"), QVariantList{keys});
+    }
+    // A new order opens with the number the server proposes for it (the workspace asks).
+    if (mode == 1 && type == QLatin1String("EO") && caller() && caller()->metaObject()->indexOfMethod("proposedOrderId()") >= 0 &&
+        caller()->metaObject()->method(caller()->metaObject()->indexOfMethod("proposedOrderId()")).access() == QMetaMethod::Public) {
+        const QString proposed = zyl::vbText(zyl::CallByName(caller(), QStringLiteral("proposedOrderId")));
+        if (!proposed.isEmpty()) {
+            zyl::VbArray presets = zyl::VbArray::make2(0, 0, 0, 1);
+            presets.set(0, 0, QStringLiteral("EO.EO_ID"));
+            presets.set(0, 1, proposed);
+            zyl::Collection buffer;
+            buffer.Add(zyl::vbArray(presets), QStringLiteral("OBJECT_VALUES"));
+            zyl::SetProperty(dialog.get(), QStringLiteral("Buffer"), QVariant::fromValue(buffer));
+        }
     }
     QVariantList args{type, mode, flag, keys, values};
     args << funcObjsMissing(6) << callerValue("ZYLCommWrapper") << callerValue("Host");

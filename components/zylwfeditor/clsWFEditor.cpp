@@ -12,6 +12,7 @@
 #include "Dispatch.h"
 #include "Variant.h"
 #include "VbError.h"
+#include "modWorkflowHistory.h"
 #include "rowset/Recordset.h"
 #include "xml/XmlText.h"
 
@@ -30,6 +31,7 @@ namespace {
 const QStringList kStepColumns = {QStringLiteral("EO_ROUTE_STEP.STEP_ID"), QStringLiteral("EO_ROUTE_STEP.STEP_NAME"),
                                   QStringLiteral("EO_ROUTE_STEP.STATUS"), QStringLiteral("EO_ROUTE_STEP.USER_NAME"),
                                   QStringLiteral("EO_ROUTE_STEP.GROUP_NAME")};
+constexpr int kStatusColumn = 2;
 constexpr int kUserColumn = 3;
 constexpr int kGroupColumn = 4;
 
@@ -89,9 +91,21 @@ void clsWFEditor::ensureWindow() {
     list->setRootIsDecorated(false);
     list->setHeaderLabels({text(QStringLiteral("LBL_WF_STEP_ID")), text(QStringLiteral("LBL_WF_STEP_NAME")),
                            text(QStringLiteral("LBL_WF_STEP_STATUS")), text(QStringLiteral("LBL_WF_STEP_USER")),
-                           text(QStringLiteral("LBL_WF_STEP_GROUP"))});
+                           text(QStringLiteral("LBL_WF_STEP_GROUP")), text(QStringLiteral("LBL_WF_STEP_ANSWERED_BY")),
+                           text(QStringLiteral("LBL_WF_HISTORY_WHEN")), text(QStringLiteral("LBL_WF_HISTORY_COMMENT"))});
     list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    layout->addWidget(list);
+    list->header()->setStretchLastSection(true);
+    layout->addWidget(list, 1);
+    layout->addWidget(new QLabel(text(QStringLiteral("LBL_WF_HISTORY")), window));
+    auto* history = new QTreeWidget(window);
+    history->setObjectName(QStringLiteral("lstHistory"));
+    history->setRootIsDecorated(false);
+    history->setHeaderLabels({text(QStringLiteral("LBL_WF_HISTORY_WHEN")), text(QStringLiteral("LBL_WF_HISTORY_STEP")),
+                              text(QStringLiteral("LBL_WF_HISTORY_ACTION")), text(QStringLiteral("LBL_WF_HISTORY_BY")),
+                              text(QStringLiteral("LBL_WF_HISTORY_TO")), text(QStringLiteral("LBL_WF_HISTORY_COMMENT"))});
+    history->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    history->header()->setStretchLastSection(true);
+    layout->addWidget(history, 1);
     auto* save = new QPushButton(text(QStringLiteral("BTN_WF_SAVE")), window);
     save->setObjectName(QStringLiteral("cmdSave"));
     // The steps the server refused are said (the button used to drop the refusals, so a
@@ -109,9 +123,10 @@ void clsWFEditor::ensureWindow() {
     });
     layout->addWidget(save, 0, Qt::AlignRight);
     window->installEventFilter(this);
-    window->resize(620, 300);
+    window->resize(760, 440);
     m_window = window;
     m_list = list;
+    m_history = history;
 }
 
 void clsWFEditor::OpenWorkflow(const QString& workflow, const QString& eoId, const QString& routeId, const QString& status) {
@@ -123,6 +138,7 @@ void clsWFEditor::OpenWorkflow(const QString& workflow, const QString& eoId, con
     m_editable = status == QLatin1String("NEW");
     m_window->setWindowTitle(text(QStringLiteral("TTL_WF_EDITOR"), {eoId, routeId}));
     m_list->clear();
+    const QHash<QString, QStringList> answered = showHistory(eoId);
     QString reply;
     const QString code = send(QStringLiteral("QueryRouteSteps"),
                               QStringLiteral("<OBJECTS><IN_OBJECT ID='EO'><EO.EO_ID>") + zyl::xmlEncode(eoId) +
@@ -135,6 +151,9 @@ void clsWFEditor::OpenWorkflow(const QString& workflow, const QString& eoId, con
         while (!records->eof()) {
             QStringList cells;
             for (const QString& column : kStepColumns) cells << zyl::vbText(records->Fields().Item(column).Value());
+            cells[kStatusColumn] = modWorkflowHistory::Caption(QStringLiteral("LBL_WF_STATUS_"), cells.at(kStatusColumn),
+                                                               [this](const QString& key) { return text(key); });
+            cells << answered.value(cells.at(0), {QString(), QString(), QString()});
             auto* item = new QTreeWidgetItem(cells);
             item->setData(kUserColumn, Qt::UserRole, cells.at(kUserColumn));
             item->setData(kGroupColumn, Qt::UserRole, cells.at(kGroupColumn));
@@ -148,6 +167,32 @@ void clsWFEditor::OpenWorkflow(const QString& workflow, const QString& eoId, con
     m_window->findChild<QPushButton*>(QStringLiteral("cmdSave"))->setEnabled(m_editable);
     m_window->show();
     m_window->raise();
+}
+
+// The history is shown as far as the server gives it: a refused query leaves the list empty
+// with the refusal as its one line, and the steps are still listed.
+QHash<QString, QStringList> clsWFEditor::showHistory(const QString& eoId) {
+    QHash<QString, QStringList> answered;
+    m_history->clear();
+    QString reply;
+    const QString code = send(QStringLiteral("QueryEoHistory"), modWorkflowHistory::RequestObjects(eoId), reply);
+    if (code != QLatin1String("OK") && code != QLatin1String("WARNING")) {
+        new QTreeWidgetItem(m_history, {QString(), QString(), reply.isEmpty() ? code : reply});
+        return answered;
+    }
+    const auto caption = [this](const QString& code) {
+        return modWorkflowHistory::Caption(QStringLiteral("LBL_WF_ACTION_"), code, [this](const QString& key) { return text(key); });
+    };
+    const QList<modWorkflowHistory::Answer> answers = modWorkflowHistory::Answers(reply);
+    for (const modWorkflowHistory::Answer& a : answers) {
+        new QTreeWidgetItem(m_history, {modWorkflowHistory::When(a), (a.stepId + QLatin1Char(' ') + a.stepName).trimmed(), caption(a.action), a.user,
+                                        a.toUser, a.comments});
+    }
+    const QHash<QString, modWorkflowHistory::Answer> last = modWorkflowHistory::LastAnswers(answers);
+    for (auto it = last.cbegin(); it != last.cend(); ++it)
+        answered.insert(it.key(), {caption(it->action) + QStringLiteral(": ") + it->user,
+                                   modWorkflowHistory::When(*it), it->comments});
+    return answered;
 }
 
 QStringList clsWFEditor::Save() {

@@ -4,15 +4,18 @@
 //   Initialize(user type)      answers whether the editor can start: not for a VIEWER, whom
 //                              the shipped rules give no workflow rights, nor for no type;
 //   OpenWorkflow(a, EO_ID, ROUTE_ID, STATUS)
-//                              lists the order's steps ("QueryRouteSteps") in the window; for
-//                              a NEW order the user and group cells are editable and "Save"
-//                              sends "WFSetStepAttributes" for each changed step; otherwise
-//                              the list is read-only;
+//                              lists the order's steps ("QueryRouteSteps") in the window,
+//                              each with its state and the last answer given there (who,
+//                              when, the comment), and below them the order's history
+//                              ("QueryEoHistory"); for a NEW order the user and group cells
+//                              are editable and "Save" sends "WFSetStepAttributes" for each
+//                              changed step; otherwise the list is read-only;
 //   CloseEditor()              closes the window without raising UnloadEditor;
 //   Host, Comm                 the caller's host (its request builder "objRequest") and
 //                              communication wrapper (SendRequest, Response), used by name.
 // Event: UnloadEditor() when the user closes the window.
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -48,6 +51,7 @@ public:
 
     QWidget* window() const { return m_window.data(); }
     QTreeWidget* stepList() const { return m_list.data(); }
+    QTreeWidget* historyList() const { return m_history.data(); }
     bool isEditable() const { return m_editable; }
 
 signals:
@@ -63,11 +67,14 @@ private:
     void ensureWindow();
     // The captions, column titles and messages, by resource key.
     QString text(const QString& key, const QStringList& values = {}) const;
+    // The order's history into the history list; the last answer of each step by step id.
+    QHash<QString, QStringList> showHistory(const QString& eoId);
 
     QPointer<QObject> m_host;
     QPointer<QObject> m_comm;
     QPointer<QWidget> m_window;
     QPointer<QTreeWidget> m_list;
+    QPointer<QTreeWidget> m_history;
     bool m_ready = false;
     bool m_editable = false;
     bool m_closing = false;

@@ -5,11 +5,13 @@
 #include "clsCommWrapper2.h"
 #include "clsRequestWrapper.h"
 #include "clsSharedRes.h"
+#include "modWorkflowHistory.h"
 #include "rowset/Recordset.h"
 #include "xml/Xml.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
+#include <QLabel>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -35,15 +37,31 @@ WorkflowViewer::WorkflowViewer() {
     m_window = new QWidget(nullptr, Qt::Window);
     m_window->setObjectName(QStringLiteral("frmWorkflowViewer"));
     m_window->setAttribute(Qt::WA_DeleteOnClose, false);
-    m_window->resize(560, 300);
+    m_window->resize(760, 420);
     auto* layout = new QVBoxLayout(m_window);
     layout->setContentsMargins(4, 4, 4, 4);
     m_steps = new QTreeWidget(m_window);
     m_steps->setObjectName(QStringLiteral("tvSteps"));
     m_steps->setRootIsDecorated(false);
-    m_steps->setHeaderLabels({QStringLiteral("Step"), QStringLiteral("Name"), QStringLiteral("State"), QStringLiteral("Performer")});
+    m_steps->setHeaderLabels({viewerText(QStringLiteral("LBL_WF_STEP_ID")), viewerText(QStringLiteral("LBL_WF_STEP_NAME")),
+                              viewerText(QStringLiteral("LBL_WF_STEP_STATUS")), viewerText(QStringLiteral("LBL_WF_STEP_PERFORMER")),
+                              viewerText(QStringLiteral("LBL_WF_STEP_ANSWERED_BY")), viewerText(QStringLiteral("LBL_WF_HISTORY_WHEN")),
+                              viewerText(QStringLiteral("LBL_WF_HISTORY_COMMENT"))});
+    m_steps->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_steps->header()->setStretchLastSection(true);
-    layout->addWidget(m_steps);
+    layout->addWidget(m_steps, 1);
+    auto* caption = new QLabel(viewerText(QStringLiteral("LBL_WF_HISTORY")), m_window);
+    caption->setObjectName(QStringLiteral("lblHistory"));
+    layout->addWidget(caption);
+    m_history = new QTreeWidget(m_window);
+    m_history->setObjectName(QStringLiteral("tvHistory"));
+    m_history->setRootIsDecorated(false);
+    m_history->setHeaderLabels({viewerText(QStringLiteral("LBL_WF_HISTORY_WHEN")), viewerText(QStringLiteral("LBL_WF_HISTORY_STEP")),
+                                viewerText(QStringLiteral("LBL_WF_HISTORY_ACTION")), viewerText(QStringLiteral("LBL_WF_HISTORY_BY")),
+                                viewerText(QStringLiteral("LBL_WF_HISTORY_TO")), viewerText(QStringLiteral("LBL_WF_HISTORY_COMMENT"))});
+    m_history->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_history->header()->setStretchLastSection(true);
+    layout->addWidget(m_history, 1);
     m_window->installEventFilter(this);
 }
 
@@ -58,35 +76,74 @@ QWidget* WorkflowViewer::window() const { return m_window; }
 
 QTreeWidget* WorkflowViewer::steps() const { return m_steps; }
 
+QTreeWidget* WorkflowViewer::history() const { return m_history; }
+
+namespace {
+
+// One request of the viewer through the communication component's defaults: the reply, or
+// the reason it failed (then `failed` is set).
+QString viewerQuery(const QString& method, const QString& objects, bool& failed) {
+    clsRequestWrapper request;
+    request.setobjects(objects);
+    clsCommWrapper2 comm;
+    QString status;
+    QVariant messages;
+    const QString response = comm.SendRequest(request.buildrequest(method), status, messages, QString());
+    failed = !clsCommWrapper2::IsSuccessCode(status.toUpper());
+    if (failed) return messages.toString().isEmpty() ? status : messages.toString();
+    return response;
+}
+
+QString viewerCaption(const QString& prefix, const QString& code) {
+    return modWorkflowHistory::Caption(prefix, code, [](const QString& key) { return viewerText(key); });
+}
+
+}  // namespace
+
 void WorkflowViewer::ShowWorkflow(const QString& eoId, const QString& routeId, const QString& stepId) {
     if (!m_window) return;
     m_unloaded = false;
     m_window->setWindowTitle(viewerText(QStringLiteral("LBL_WORKFLOW_VIEWER_TITLE"), {eoId}) + QStringLiteral(" - ") + routeId);
     m_steps->clear();
+    m_history->clear();
     try {
-        clsRequestWrapper request;
-        request.setobjects(QStringLiteral("<OBJECTS><IN_OBJECT ID='EO'><EO.EO_ID>") + zyl::xmlEncode(eoId) +
-                           QStringLiteral("</EO.EO_ID></IN_OBJECT><OUT_OBJECT ID='EO_ROUTE_STEP'/></OBJECTS>"));
-        clsCommWrapper2 comm;
-        QString status;
-        QVariant messages;
-        const QString response = comm.SendRequest(request.buildrequest(QStringLiteral("QueryRouteSteps")), status, messages, QString());
-        const QString upper = status.toUpper();
-        if (!clsCommWrapper2::IsSuccessCode(upper)) {
-            new QTreeWidgetItem(m_steps, {QString(), messages.toString().isEmpty() ? status : messages.toString()});
+        bool failed = false;
+        const QString history = viewerQuery(QStringLiteral("QueryEoHistory"), modWorkflowHistory::RequestObjects(eoId), failed);
+        const QList<modWorkflowHistory::Answer> answers = failed ? QList<modWorkflowHistory::Answer>()
+                                                                 : modWorkflowHistory::Answers(history);
+        if (failed) new QTreeWidgetItem(m_history, {QString(), QString(), history});
+        for (const modWorkflowHistory::Answer& a : answers) {
+            const QString step = a.stepId.isEmpty() ? QString() : a.stepId + QStringLiteral(" ") + a.stepName;
+            new QTreeWidgetItem(m_history, {modWorkflowHistory::When(a), step.trimmed(), viewerCaption(QStringLiteral("LBL_WF_ACTION_"), a.action),
+                                            a.user, a.toUser, a.comments});
+        }
+        const QHash<QString, modWorkflowHistory::Answer> last = modWorkflowHistory::LastAnswers(answers);
+
+        const QString response = viewerQuery(QStringLiteral("QueryRouteSteps"),
+                                             QStringLiteral("<OBJECTS><IN_OBJECT ID='EO'><EO.EO_ID>") + zyl::xmlEncode(eoId) +
+                                                 QStringLiteral("</EO.EO_ID></IN_OBJECT><OUT_OBJECT ID='EO_ROUTE_STEP'/></OBJECTS>"),
+                                             failed);
+        if (failed) {
+            new QTreeWidgetItem(m_steps, {QString(), response});
         } else if (const std::unique_ptr<zyl::Recordset> rs = zyl::Recordset::open(response)) {
             while (!rs->eof()) {
                 const auto& f = rs->Fields();
                 const auto text = [&](const char* name) { return f.Item(QString::fromLatin1(name)).Value().toString(); };
                 QString performer = text("EO_ROUTE_STEP.USER_NAME");
                 if (performer.isEmpty()) performer = text("EO_ROUTE_STEP.GROUP_NAME");
-                auto* item = new QTreeWidgetItem(m_steps, {text("EO_ROUTE_STEP.STEP_ID"), text("EO_ROUTE_STEP.STEP_NAME"),
-                                                           text("EO_ROUTE_STEP.STATUS"), performer});
+                const QString id = text("EO_ROUTE_STEP.STEP_ID");
+                const modWorkflowHistory::Answer answer = last.value(id);
+                const QString answered =
+                    answer.action.isEmpty() ? QString()
+                                            : viewerCaption(QStringLiteral("LBL_WF_ACTION_"), answer.action) + QStringLiteral(": ") + answer.user;
+                auto* item = new QTreeWidgetItem(m_steps, {id, text("EO_ROUTE_STEP.STEP_NAME"),
+                                                           viewerCaption(QStringLiteral("LBL_WF_STATUS_"), text("EO_ROUTE_STEP.STATUS")),
+                                                           performer, answered, modWorkflowHistory::When(answer), answer.comments});
                 if (item->text(0) == stepId) {
                     m_steps->setCurrentItem(item);
                     QFont bold = item->font(0);
                     bold.setBold(true);
-                    for (int c = 0; c < 4; ++c) item->setFont(c, bold);
+                    for (int c = 0; c < item->columnCount(); ++c) item->setFont(c, bold);
                 }
                 rs->MoveNext();
             }

@@ -15,6 +15,8 @@ SKIP_DIRS = {"tests", "testing", "fuzz", "e2e", "seed", ".git"}
 DISPATCH_FILES = ("platform/Dispatch.h", "platform/Dispatch.cpp")
 BY_NAME = {"CallByName": 2, "GetProperty": 2, "SetProperty": 3}
 CALL_RE = re.compile(r"(?<![\w.>])(?:zyl::)?(CallByName|GetProperty|SetProperty)\s*\(")
+# The functions that make a component from its identifier.
+CREATORS = ("CreateObject", "CreateComponent", "myCreateObject", "createObjectAs")
 # Types that say nothing about the object behind them.
 GENERIC_TYPES = {"QObject", "QWidget", "QVariant", "auto", "LateBoundObject", "QDialog", "QMainWindow"}
 
@@ -178,6 +180,11 @@ FUNC_TYPE_PATTERNS = (
 )
 
 
+def datacheck_constant(src, ident):
+    import datacheck
+    return datacheck._constant(src, ident)
+
+
 def find_type(texts, ident, function=False):
     for text in texts:
         for pattern in (FUNC_TYPE_PATTERNS if function else TYPE_PATTERNS):
@@ -199,6 +206,7 @@ class Scanner:
         self.sites = []
         self.dynamic = []      # calls whose member comes from data: (path, line, kind)
         self.unreadable = []   # calls the scanner could not read
+        self._registry = None  # the component identifiers and their classes, read when first needed
 
     # -- receivers --
 
@@ -245,7 +253,42 @@ class Scanner:
         if header:
             texts.append(header.code)
         t = find_type(texts, ident, function=is_call)
+        if (not t or t in GENERIC_TYPES) and not is_call:
+            made = self.created_class(src, header, ident)
+            if made:
+                return made
         return t or ""
+
+    def created_class(self, src, header, ident, depth=0):
+        """The class a variable or member holds when the code makes it from a literal component
+        identifier ("m_editor = zyl::CreateObject(QStringLiteral("x.Y"))"; the identifier also
+        through a constant of the file): the class the registry makes for that identifier."""
+        if self._registry is None:
+            import datacheck  # late: datacheck reads the classes this module collects
+            self._registry = datacheck.Registry(self.root, self.sources, self.classes)
+        pattern = re.compile(r"\b" + re.escape(ident) + r"\s*=\s*(?:[\w:]+::)?(?:" + "|".join(CREATORS) +
+                             r")\s*(?:<[^>]*>\s*)?\(\s*(?:(?:QStringLiteral|QLatin1String|QString)\s*\(\s*)?(" +
+                             cxxscan.LITERAL + r"|\w+)")
+        found = set()
+        for source in (src, header):
+            if source is None:
+                continue
+            # A variable taken over from another ("editor = std::move(m_editor)") holds what
+            # the other holds.
+            for m in re.finditer(r"\b" + re.escape(ident) + r"\s*(?:=|\{|\()\s*std::move\s*\(\s*(" + IDENT + r")\s*\)",
+                                 source.code):
+                if m.group(1) != ident and depth < 3:
+                    cls = self.created_class(src, header, m.group(1), depth + 1)
+                    if cls:
+                        found.add(cls)
+            for m in pattern.finditer(source.code):
+                literal = m.group(2)
+                progid = literal if literal is not None else datacheck_constant(source, m.group(1))
+                cls = self._registry.class_of(progid) if progid else ""
+                if not cls:
+                    return ""   # made from something the check cannot read: left to the name alone
+                found.add(cls)
+        return found.pop() if len(found) == 1 else ""
 
     def enclosing_class(self, src, pos, func):
         if func is not None:

@@ -69,6 +69,34 @@ FILES = {
             void run(QObject* any, Foo* foo);
         };
         """,
+    "client/src/app/Maker.cpp": """
+        #include "Foo.h"
+        namespace {
+        const QString kFooId = QStringLiteral("zylfoo.Foo");
+        }
+        void Maker::run() {
+            m_made = zyl::CreateObject(QStringLiteral("zylfoo.Foo"));
+            zyl::CallByName(m_made.get(), QStringLiteral("Save"));
+            zyl::CallByName(m_made.get(), QStringLiteral("OnlyBar"));
+            m_byConstant = zyl::CreateObject(kFooId);
+            zyl::CallByName(m_byConstant.get(), QStringLiteral("OnlyBar"));
+            const std::shared_ptr<QObject> held = std::move(m_made);
+            zyl::CallByName(held.get(), QStringLiteral("OnlyBar"));
+            m_other = zyl::CreateObject(QStringLiteral("zylfoo.Other"));
+            zyl::CallByName(m_other.get(), QStringLiteral("OnlyBar"));
+        }
+        """,
+    "client/src/app/Maker.h": """
+        #pragma once
+        class Maker {
+        public:
+            void run();
+        private:
+            std::shared_ptr<QObject> m_made;
+            std::shared_ptr<QObject> m_byConstant;
+            std::shared_ptr<QObject> m_other;
+        };
+        """,
     "data/KvoPLM/config/addins/GOOD.xml": """
         <ZYLADDIN><TYPE>STANDALONE</TYPE><CLASS>GOOD</CLASS><COMPONENT_ID>zylfoo.Foo</COMPONENT_ID>
         <COMMANDITEMS><CMD KEY="K" ACTION="Save"/></COMMANDITEMS></ZYLADDIN>
@@ -155,6 +183,19 @@ class CheckNamesTest(unittest.TestCase):
         for line, text, expected in cases:
             with self.subTest(line=line):
                 self.assertEqual(self.reported(caller, line, text), expected, "\n".join(self.lines))
+
+    def test_receivers_made_from_an_identifier(self):
+        maker = "client/src/app/Maker.cpp"
+        cases = [
+            (7, "Save", False),
+            (8, "not published by Foo", True),    # made from "zylfoo.Foo": its class, not the union
+            (10, "not published by Foo", True),   # the identifier through a constant
+            (12, "not published by Foo", True),   # taken over with std::move
+            (14, '"OnlyBar"', False),             # an identifier without a known class: the name alone
+        ]
+        for line, text, expected in cases:
+            with self.subTest(line=line):
+                self.assertEqual(self.reported(maker, line, text), expected, "\n".join(self.lines))
 
     def test_shipped_files(self):
         self.assertTrue(any("BAD.xml" in l and '"zylfoo.Fooo"' in l for l in self.lines))

@@ -120,6 +120,10 @@ public:
     // Makes and loads the task list without showing it and writes its count; nothing when it
     // exists. A failing load is reported and the main window enabled again.
     Q_INVOKABLE void loadTaskList();
+    // A workspace changed the user's tasks (an order made, started, answered): the task count
+    // is asked again and a loaded task list refreshed, so both follow at once instead of at
+    // the next tick of their timers.
+    Q_INVOKABLE void TasksChanged();
     // The task list's object (nothing while none is loaded).
     QObject* taskList() const { return m_taskList.get(); }
     // Registers the task-list program of the release folder as the class the task list is

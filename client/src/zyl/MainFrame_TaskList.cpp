@@ -93,6 +93,16 @@ void MainFrame::loadTaskList() {
     if (m_mainWindow) m_mainWindow->setEnabled(true);
 }
 
+void MainFrame::TasksChanged() {
+    RefreshTaskCount();
+    if (!m_taskList) return;
+    try {
+        zyl::CallByName(m_taskList.get(), QStringLiteral("Refresh"));
+    } catch (const zyl::VbError& error) {
+        zyl::logSkippedStep(zyl::lcCore(), "MainFrame:TasksChanged", QStringLiteral("the task list's refresh"), error);
+    }
+}
+
 void MainFrame::onTaskListEvent(qint32 ProgEventName) {
     if (!m_taskList) return;
     try {

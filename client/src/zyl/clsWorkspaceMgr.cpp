@@ -74,6 +74,8 @@ void clsWorkspaceMgr::traceDroppedWorkspace(const QString& KEY, const QString& s
 // A controller that lacks the member (438) skips the step, logged: the window list and the
 // application bar are commands of the controller that a controller may not offer, and their
 // absence must not turn every focus change into an error box. Other errors reach the caller.
+void clsWorkspaceMgr::TasksChanged() { callMainFrame("TasksChanged"); }
+
 void clsWorkspaceMgr::callMainFrame(const char* member, const QVariantList& args) {
     if (!m_mainFrame) return;
     try {

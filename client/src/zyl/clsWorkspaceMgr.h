@@ -60,6 +60,8 @@ public:
     Q_INVOKABLE void OnWorkspaceSaved(const QString& KEY);
     Q_INVOKABLE void SaveAllWorkspaces();
     Q_INVOKABLE void getfocus(const QString& KEY);
+    // A workspace changed the user's tasks: the main program's count and task list follow.
+    Q_INVOKABLE void TasksChanged();
     // Without UnloadMode and Cancel: closes the window of that workspace (its unload query
     // calls back with both). With them: forgets the workspace.
     Q_INVOKABLE void CloseWorkSpace(const QString& KEY);

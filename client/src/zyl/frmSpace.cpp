@@ -189,6 +189,8 @@ void frmSpace::onObjectEvent(const QString& name, QVariantList* args) {
             m_manager->CloseWorkSpace(key);
         } else if (action == QLatin1String("UPDATE_TITLE_SPACE")) {
             RefreshCaption();
+        } else if (action == QLatin1String("TASKS_CHANGED")) {
+            m_manager->TasksChanged();
         }
     } catch (const zyl::VbError& error) {
         ModGeneral::ShowCriticalError(error, QStringLiteral("frmSpace:wscontrol_ObjectEvent"));

@@ -562,6 +562,9 @@ public:
     Q_INVOKABLE void EOStepDocResponse(const QString& strAction);
     Q_INVOKABLE void EOStepObjResponse(const QString& strObjectName, const QString& strAction);
     Q_INVOKABLE void DispatchTOBP();
+    // The number the server proposes for a new order ("" when it proposes none); the function
+    // plug-in that makes new objects asks for it too.
+    Q_INVOKABLE QString proposedOrderId();
     Q_INVOKABLE void SuspendEO();
     Q_INVOKABLE void ResumeEO();
     Q_INVOKABLE void CompleteEO();
@@ -586,6 +589,8 @@ private slots:
 private:
     bool EOAttachObjectRequest(const QString& strType);
     bool CheckTemplateAssociation(QString& route, QString& eoType);
+    // Tells the window that the user's tasks changed ("TASKS_CHANGED").
+    void tasksChanged();
     QString eoRes(const QString& key, const QVariantList& values = {});
     QString sendEoRequest(const QString& method, const QString& objects, const QString& params, QString& code,
                           std::shared_ptr<QObject>& response, bool withObjects = true);

@@ -135,6 +135,10 @@ QStringList arrayTexts(const QVariant& value) {
 
 // ---- Sending ------------------------------------------------------------------------------
 
+// A command changed the user's tasks (an order made, started, held, completed): the window
+// tells the main program, whose task count and task list follow at once.
+void ctlWorkspace::tasksChanged() { RaiseWorkspaceEvent(QString(), QStringLiteral("TASKS_CHANGED")); }
+
 QString ctlWorkspace::eoRes(const QString& key, const QVariantList& values) {
     const QVariant shared = hostValue("objSharedRes");
     QVariantList args{key};
@@ -223,6 +227,7 @@ void ctlWorkspace::startOrResume(bool resuming) {
     const eoflow::Judged j = eoflow::judge(code, response);
     if (eoflow::succeeded(j)) {
         RefreshWorkSpace(ALL_REFRESH_RESTORE, rrObjectChanged, resuming ? QStringLiteral("ResumeEO") : QStringLiteral("EOInitiate"));
+        tasksChanged();
     } else if (j.methods >= 1) {
         showInitiateRefusal(eoId, j.firstCode, j.firstDescription, j.firstData, resuming);
     } else if (j.envelopeCode == eoflow::kServerBlocked) {
@@ -529,10 +534,38 @@ void ctlWorkspace::writeDispatchFile(const QStringList& keys, const QStringList&
     doc.save(modEnvironment::GetFolderPath(QStringLiteral("TEMP_DIR")) + QStringLiteral("TempObjData.xml"));
 }
 
+// The number the server would give the next order ("QueryNewEoId", docs/PROTOCOL.md), to
+// propose it in the dialog; "" when the server proposes none (the order then gets the next
+// free number when it is made).
+QString ctlWorkspace::proposedOrderId() {
+    try {
+        QString code;
+        std::shared_ptr<QObject> response;
+        const QString reply = sendEoRequest(QStringLiteral("QueryNewEoId"), QString(), QString(), code, response);
+        if (!clsCommWrapper2::IsSuccessCode(code.toUpper()))
+            return QString();
+        zyl::XmlDocument doc;
+        if (!doc.loadXML(reply))
+            return QString();
+        const zyl::XmlNode row = doc.selectSingleNode(QStringLiteral("//rs:data/*"));
+        return row.isNull() ? QString() : row.getAttribute(QStringLiteral("EO.EO_ID"));
+    } catch (const std::exception& e) {
+        zyl::logSkippedStep(zyl::lcWorkspace(), "ctlWorkspace:DispatchTOBP", QStringLiteral("the proposed order number"),
+                            eoflow::errorOf(e));
+        return QString();
+    }
+}
+
 // Sound behaviour beside the table: a "CreateDispatch" answered "ERROR" shows the server's
 // text (nothing was created; saying nothing looked like success), and the tool states are
 // recomputed on every way out, the error included, so the tools never stay in the in-process
 // state.
+// Two more, so that the user's input is never lost and the values the server's definitions
+// give are not typed by hand: the dialog opens with the route and the order type of the
+// object's mapping and the number the server proposes for the order; and when the server
+// refuses the new order (a number taken, a route that does not exist, ...), its sentence is
+// shown and the dialog opens again with the user's values, until the order is made or the
+// user cancels.
 void ctlWorkspace::DispatchTOBP() {
     bool inProcess = false;
     try {
@@ -566,55 +599,84 @@ void ctlWorkspace::DispatchTOBP() {
         const QStringList keys = eoflow::arrayTexts(getKeysForObject(type)).mid(0, 2);
         const QStringList values = eoflow::arrayTexts(getValuesFromTree(getKeysForObject(type))).mid(0, 2);
         writeDispatchFile(keys, values, route, eoType);
-        // The dialog only collects the new order's values here: "CreateDispatch" below makes
-        // the order, attaches the object and starts it in one transaction, so the dialog must
-        // not create the order itself on OK (the order would exist twice, or half made).
-        if (m_objAttrs->metaObject()->indexOfProperty("SaveOnOK") >= 0)
-            zyl::SetProperty(m_objAttrs.get(), QStringLiteral("SaveOnOK"), false);
-        zyl::CallByName(m_objAttrs.get(), QStringLiteral("ShowByObject"),
-                        {QStringLiteral("EO"), 1, QStringLiteral("UI_ENABLED_CREATE")});
-        const QVariant attributes = zyl::GetProperty(m_objAttrs.get(), QStringLiteral("arrGridData"));
+        // The values the dialog opens with: the mapping's route and order type and the
+        // proposed number; after a refusal, everything the user gave.
+        zyl::VbArray presets = zyl::VbArray::make2(0, 2, 0, 1);
+        const QString proposed = proposedOrderId();
+        const QStringList presetNames{QStringLiteral("EO.EO_ID"), QStringLiteral("EO.ROUTE_ID"), QStringLiteral("EO.EO_TYPE")};
+        const QStringList presetValues{proposed, route, eoType};
+        for (int i = 0; i < 3; ++i) {
+            presets.set(i, 0, presetNames.at(i));
+            presets.set(i, 1, presetValues.at(i));
+        }
+        QVariant startWith = zyl::vbArray(presets);
+        const bool hasBuffer = m_objAttrs->metaObject()->indexOfProperty("Buffer") >= 0;
         bool done = false;
-        bool blocked = false;
-        if (zyl::IsArray(attributes) && zyl::toArray(attributes).ubound(1) >= zyl::toArray(attributes).lbound(1)) {
-            eoflow::Hourglass hourglass;
-            zyl::VbArray keyNames = zyl::VbArray::make1(0, 1), keyValues = zyl::VbArray::make1(0, 1);
-            for (int i = 0; i < 2; ++i) {
-                keyNames.set(i, keys.value(i));
-                keyValues.set(i, values.value(i));
+        for (;;) {
+            if (hasBuffer) {
+                zyl::Collection buffer;
+                buffer.Add(startWith, QStringLiteral("OBJECT_VALUES"));
+                zyl::SetProperty(m_objAttrs.get(), QStringLiteral("Buffer"), QVariant::fromValue(buffer));
             }
-            const QString objects =
-                clsUtils().getObjectsXmlForCreateEOAndLink(type, zyl::vbArray(keyNames), zyl::vbArray(keyValues), attributes);
-            QString code;
-            std::shared_ptr<QObject> response;
-            sendEoRequest(QStringLiteral("CreateDispatch"), objects, QStringLiteral("<PARAMS><LOCK>TRUE</LOCK></PARAMS>"), code,
-                          response);
-            const eoflow::Judged j = eoflow::judge(code, response);
-            const int critical = zyl::vb::OKOnly | zyl::vb::Critical;
-            if (eoflow::succeeded(j)) {
-                done = true;
-            } else if (j.methods == 0 && j.envelopeCode == eoflow::kServerBlocked) {
-                zyl::MsgBox(eoRes(QStringLiteral("MSG_SERVER_BLOCKED")), critical, eoRes(QStringLiteral("TTL_SERVER_BLOCKED")));
-                blocked = true;
-            } else {
-                if (j.firstCode == QLatin1String("W-002018-WF-OBJ_NO-AUTH"))
+            // The dialog only collects the new order's values here: "CreateDispatch" below
+            // makes the order, attaches the object and starts it in one transaction, so the
+            // dialog must not create the order itself on OK (the order would exist twice, or
+            // half made).
+            if (m_objAttrs->metaObject()->indexOfProperty("SaveOnOK") >= 0)
+                zyl::SetProperty(m_objAttrs.get(), QStringLiteral("SaveOnOK"), false);
+            zyl::CallByName(m_objAttrs.get(), QStringLiteral("ShowByObject"),
+                            {QStringLiteral("EO"), 1, QStringLiteral("UI_ENABLED_CREATE")});
+            const QVariant attributes = zyl::GetProperty(m_objAttrs.get(), QStringLiteral("arrGridData"));
+            if (!zyl::IsArray(attributes) || zyl::toArray(attributes).ubound(1) < zyl::toArray(attributes).lbound(1))
+                break;
+            QString refusal;
+            {
+                eoflow::Hourglass hourglass;
+                zyl::VbArray keyNames = zyl::VbArray::make1(0, 1), keyValues = zyl::VbArray::make1(0, 1);
+                for (int i = 0; i < 2; ++i) {
+                    keyNames.set(i, keys.value(i));
+                    keyValues.set(i, values.value(i));
+                }
+                const QString objects =
+                    clsUtils().getObjectsXmlForCreateEOAndLink(type, zyl::vbArray(keyNames), zyl::vbArray(keyValues), attributes);
+                QString code;
+                std::shared_ptr<QObject> response;
+                sendEoRequest(QStringLiteral("CreateDispatch"), objects, QStringLiteral("<PARAMS><LOCK>TRUE</LOCK></PARAMS>"), code,
+                              response);
+                const eoflow::Judged j = eoflow::judge(code, response);
+                const int critical = zyl::vb::OKOnly | zyl::vb::Critical;
+                if (eoflow::succeeded(j)) {
+                    done = true;
+                } else if (j.methods == 0 && j.envelopeCode == eoflow::kServerBlocked) {
+                    zyl::MsgBox(eoRes(QStringLiteral("MSG_SERVER_BLOCKED")), critical, eoRes(QStringLiteral("TTL_SERVER_BLOCKED")));
+                } else if (j.firstCode == QLatin1String("W-002018-WF-OBJ_NO-AUTH")) {
                     zyl::MsgBox(eoRes(QStringLiteral("MSG_CANNOT_PRFORM_ACTIONS"), {type}), critical,
                                 eoRes(QStringLiteral("TITLE_CANNOT_PRFORM_ACTIONS"), {type}));
-                else if (j.firstCode == QLatin1String("E-000038-WF-PROGRESS"))
+                } else if (j.firstCode == QLatin1String("E-000038-WF-PROGRESS")) {
                     zyl::MsgBox(eoRes(QStringLiteral("WF_DAEMON_IS_NOT_KNOW_NETNODE")), critical,
                                 eoRes(QStringLiteral("TITLE_CANNOT_PRFORM_ACTIONS"), {type}));
-                else if (j.firstCode == QLatin1String("W-000529-WFKF-LOCK-OBJ"))
+                } else if (j.firstCode == QLatin1String("W-000529-WFKF-LOCK-OBJ")) {
                     zyl::MsgBox(eoRes(QStringLiteral("MSG_DISPATCH_IN_BP_FAILED_W_00529"), {type, values.value(0), values.value(1)}),
                                 critical, eoRes(QStringLiteral("TITLE_DISPATCH_IN_BP_FAILED"), {type}));
-                else if (!j.firstDescription.isEmpty())
-                    zyl::vbRaise(zyl::err::UserError, zyl::xmlDecode(j.firstDescription));
-                else if (const QString text = eoflow::failureText(ZYLCommWrapper()); !text.isEmpty())
-                    zyl::vbRaise(zyl::err::UserError, zyl::xmlDecode(text));
+                } else if (!j.firstDescription.isEmpty()) {
+                    refusal = zyl::xmlDecode(j.firstDescription);
+                } else if (const QString text = eoflow::failureText(ZYLCommWrapper()); !text.isEmpty()) {
+                    refusal = zyl::xmlDecode(text);
+                }
             }
+            // A refusal of the new order itself is the user's to mend: said as the server's
+            // sentence, then the dialog again with the values given.
+            if (done || refusal.isEmpty())
+                break;
+            zyl::MsgBox(refusal, zyl::vb::OKOnly | zyl::vb::Exclamation, title.isEmpty() ? eoRes(QStringLiteral("LBL_ZYL_TITLE")) : title);
+            startWith = attributes;
         }
-        Q_UNUSED(blocked);
         if (done && zyl::CBool(hostValue("FullRefresh")))
             RefreshWorkSpace(ALL_REFRESH_RESTORE, rrObjectChanged, QString());
+        // The new order's first step waits in a task list: the programs of the session are
+        // told, so the task count follows at once.
+        if (done)
+            tasksChanged();
         ToggleSpaceState(3);
         inProcess = false;
         m_objAttrsData = nullptr;
@@ -672,6 +734,7 @@ void ctlWorkspace::SuspendEO() {
         const eoflow::Judged j = eoflow::judge(code, response);
         if (eoflow::succeeded(j)) {
             RefreshWorkSpace(ALL_REFRESH_RESTORE, rrObjectChanged, QStringLiteral("SuspendEO"));
+            tasksChanged();
         } else {
             // A reply without method responses shows its own message (the blocked server by
             // its text); it used to show nothing, as if the order were suspended.
@@ -729,12 +792,14 @@ void ctlWorkspace::CompleteEO() {
         std::shared_ptr<QObject> response;
         sendEoRequest(QStringLiteral("EoComplete"), objects, params, code, response);
         const eoflow::Judged j = eoflow::judge(code, response);
-        if (eoflow::succeeded(j))
+        if (eoflow::succeeded(j)) {
             RefreshWorkSpace(ALL_REFRESH_RESTORE, rrObjectChanged, QStringLiteral("CompleteEO"));
-        else if (!j.firstDescription.isEmpty())
+            tasksChanged();
+        } else if (!j.firstDescription.isEmpty()) {
             zyl::vbRaise(zyl::err::UserError, zyl::xmlDecode(j.firstDescription));
-        else if (const QString text = eoflow::failureText(ZYLCommWrapper()); !text.isEmpty())
+        } else if (const QString text = eoflow::failureText(ZYLCommWrapper()); !text.isEmpty()) {
             zyl::vbRaise(zyl::err::UserError, text);
+        }
     } catch (const std::exception& e) {
         zyl::setMousePointer(0);
         ModGeneral::ShowCriticalError(eoflow::errorOf(e), QStringLiteral("ctlWorkspace:CompleteEO"));

@@ -68,7 +68,15 @@ void clsForward::QueryResumeSteps() {
         if (e.number() != zyl::err::ObjectVariableNotSet) throw;
         return;  // no data node: nothing to list
     }
-    for (const QString& step : steps) m_form->AddStep(step);
+    // Each step with its name, where the reply gives one (a bare "10", "20" told the user
+    // nothing); the step's id is what the dialog hands over.
+    QStringList names;
+    try {
+        names = modTaskDialogs::RowsetColumn(response, QStringLiteral("EO_ROUTE_STEP.STEP_NAME"));
+    } catch (const zyl::VbError& e) {
+        zyl::logSkippedStep(lcTaskList(), "clsForward:QueryResumeSteps", QStringLiteral("the step names"), e);
+    }
+    for (int i = 0; i < steps.size(); ++i) m_form->AddStep(steps.at(i), names.value(i));
     m_form->SelectFirstStep();
 }
 
@@ -93,6 +101,6 @@ QString clsForward::BrowseStepsList() {
 void clsForward::BrowseSteps() {
     const QString chosen = BrowseStepsList();
     if (chosen.isEmpty()) return;
-    const int at = m_form->cmbSteps()->findText(chosen, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    const int at = m_form->cmbSteps()->findData(chosen, Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (at >= 0) m_form->cmbSteps()->setCurrentIndex(at);
 }

@@ -385,8 +385,10 @@ void clsMainForm::InitTabs() {
         const QStringList values = Form()->GetRowValues();
         zyl::SetProperty(container, QStringLiteral("TabsNode"), QVariant::fromValue(tabs));
         zyl::SetProperty(container, QStringLiteral("ParentType"), QStringLiteral("EO_USER_TASK"));
-        zyl::SetProperty(container, QStringLiteral("ParentKeys"), QVariant(keys));
-        zyl::SetProperty(container, QStringLiteral("ParentValues"), QVariant(values));
+        // As arrays, the form the tabs read their parent's keys in (a list of texts reached
+        // them as no array at all, and every tab stayed empty).
+        zyl::SetProperty(container, QStringLiteral("ParentKeys"), zyl::vbArray(zyl::VbArray::fromStrings(keys)));
+        zyl::SetProperty(container, QStringLiteral("ParentValues"), zyl::vbArray(zyl::VbArray::fromStrings(values)));
         zyl::Collection params;
         if (clsSharedRes* res = modTaskList::SharedRes()) params.Add(zyl::vbObject(res), QStringLiteral("OBJ_RESOURCE"));
         for (int i = 0; i < keys.size(); ++i)
@@ -403,8 +405,10 @@ void clsMainForm::refreshTabs() {
         QObject* container = Form()->tabsObject();
         if (!container || m_settingsRoot.selectSingleNode(QStringLiteral("//TABS")).isNull()) return;
         const bool none = TaskList()->Tasks().Count() == 0;
-        zyl::SetProperty(container, QStringLiteral("ParentKeys"), none ? QVariant(QString()) : QVariant(Form()->GetColumnKeys()));
-        zyl::SetProperty(container, QStringLiteral("ParentValues"), none ? QVariant(QString()) : QVariant(Form()->GetRowValues()));
+        zyl::SetProperty(container, QStringLiteral("ParentKeys"),
+                         none ? QVariant(QString()) : zyl::vbArray(zyl::VbArray::fromStrings(Form()->GetColumnKeys())));
+        zyl::SetProperty(container, QStringLiteral("ParentValues"),
+                         none ? QVariant(QString()) : zyl::vbArray(zyl::VbArray::fromStrings(Form()->GetRowValues())));
         zyl::CallByName(container, QStringLiteral("Refresh"));
         QCoreApplication::processEvents();
     });
@@ -564,7 +568,12 @@ void clsMainForm::ChangeCurrentStep(const QString& method, bool refreshOnSoftFai
         QVariant messages;
         comm->SendRequest(text, status, messages, QString());
         if (clsCommWrapper2::IsSuccessCode(status)) {
-            RefreshGrid();
+            // The list is asked for again (the engine's refresh, action 109): a skipped step's
+            // tasks are gone and a redone step's are new. Refilling the grid from the tasks
+            // already listed went on showing what the server no longer has, and the program's
+            // task count did not follow.
+            ModGeneral::SetMousePointer(0);
+            raiseAction(EnumRefresh);
         } else {
             QString failure;
             QString code;

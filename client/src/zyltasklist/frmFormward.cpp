@@ -28,13 +28,20 @@ frmFormward::frmFormward(clsForward* controller, QWidget* parent) : QDialog(pare
     m_cancel->setDefault(true);
     connect(m_browse, &QPushButton::clicked, this, [this] { m_controller->BrowseSteps(); });
     connect(m_ok, &QPushButton::clicked, this, [this] {
-        m_controller->SetStep(m_steps->currentText());
+        m_controller->SetStep(StepID());
         accept();
     });
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void frmFormward::AddStep(const QString& step) { m_steps->addItem(step); }
+void frmFormward::AddStep(const QString& step, const QString& name) {
+    m_steps->addItem(name.trimmed().isEmpty() ? step : step + QStringLiteral(" - ") + name, step);
+}
+
+QString frmFormward::StepID() const {
+    const QVariant id = m_steps->currentData();
+    return id.isValid() ? id.toString() : m_steps->currentText();
+}
 
 void frmFormward::SelectFirstStep() {
     if (m_steps->count() > 0) m_steps->setCurrentIndex(0);

@@ -16,8 +16,12 @@ class frmFormward : public QDialog {
 public:
     explicit frmFormward(clsForward* controller, QWidget* parent = nullptr);
 
-    void AddStep(const QString& step);
+    // A step is listed by its id and, when given, its name ("20 - Design review"); the id is
+    // what is handed over.
+    void AddStep(const QString& step, const QString& name = QString());
     void SelectFirstStep();
+    // The id of the step chosen ("" when the list is empty).
+    QString StepID() const;
 
     QComboBox* cmbSteps() const { return m_steps; }
     QPushButton* cmdBrowser() const { return m_browse; }

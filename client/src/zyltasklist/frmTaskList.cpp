@@ -17,6 +17,7 @@
 #include "clsTaskList.h"
 #include "clsXmlWrapper.h"
 #include "modTaskList.h"
+#include "modWorkflowHistory.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -62,6 +63,39 @@ const TaskToolRule kTaskTools[] = {
     {"ID_Change_Project", "FLAGS.IS_CURRENT_PROJECT", false},
     {"ID_RedoCurrentStep", "FLAGS.ACTION_REDO_CURRENT_STEP", false},
 };
+
+// Why a task tool is disabled on the selected task, told in the tool's tip (the tools are
+// enabled by the task's flags, which the server sets): the resource text of the first key
+// whose condition holds, with the row's value of `argument` filled in.
+struct TaskToolHint {
+    const char* tool;
+    const char* key;
+    const char* argument;  // the column whose text fills the placeholder; nullptr none
+    const char* when;      // the column that must read True for this hint; nullptr always
+};
+const TaskToolHint kTaskToolHints[] = {
+    {"ID_Approve", "MSG_TASKLIST_HINT_ACCEPT_FIRST", "EO_USER_TASK.GROUP_NAME", "FLAGS.ACTION_PICKUP"},
+    {"ID_Reject", "MSG_TASKLIST_HINT_ACCEPT_FIRST", "EO_USER_TASK.GROUP_NAME", "FLAGS.ACTION_PICKUP"},
+    {"ID_Approve", "MSG_TASKLIST_HINT_REJECTED_ORDER", "EO_USER_TASK.REJECT_BY", "FLAGS.ACTION_RESUME_REJECTED_EO"},
+    {"ID_Reject", "MSG_TASKLIST_HINT_REJECTED_ORDER", "EO_USER_TASK.REJECT_BY", "FLAGS.ACTION_RESUME_REJECTED_EO"},
+    {"ID_ReassignTask", "MSG_TASKLIST_HINT_REASSIGN", "FLAGS.RESPONSIBLE_NAME", nullptr},
+    {"ID_RedoCurrentStep", "MSG_TASKLIST_HINT_REDO", "FLAGS.RESPONSIBLE_NAME", nullptr},
+    {"ID_AcceptTask", "MSG_TASKLIST_HINT_NOT_OFFERED", nullptr, nullptr},
+    {"ID_Delegate", "MSG_TASKLIST_HINT_GROUP_ACCEPTED", nullptr, nullptr},
+    {"ID_ReturnTask", "MSG_TASKLIST_HINT_GROUP_ACCEPTED", nullptr, nullptr},
+    {"ID_ForwardEO", "MSG_TASKLIST_HINT_NOT_REJECTED", nullptr, nullptr},
+    {"ID_CancelEO", "MSG_TASKLIST_HINT_NOT_REJECTED", nullptr, nullptr},
+};
+
+// The text of one pair of a task's row data ("" when the row has no such pair).
+QString rowDataText(const QVariant& rowData, const QString& name) {
+    if (!zyl::IsArray(rowData)) return QString();
+    const zyl::VbArray a = zyl::toArray(rowData);
+    if (a.dimensions() != 2) return QString();
+    for (int i = a.lbound(1); i <= a.ubound(1); ++i)
+        if (zyl::vbText(a.at(i, a.lbound(2))) == name) return zyl::vbText(a.at(i, a.lbound(2) + 1));
+    return QString();
+}
 
 // A row's text read as a Boolean: a number other than 0, or "True"; anything else False.
 bool taskFlag(const QString& text) {
@@ -148,6 +182,11 @@ frmTaskList::frmTaskList(clsMainForm* mainForm, QWidget* parent) : QMainWindow(p
     m_status->setObjectName(QStringLiteral("TasksReadUnread"));
     statusBar()->setObjectName(QStringLiteral("StatReadUnRead"));
     statusBar()->addWidget(m_status, 1);
+    // Why the selected task cannot be answered yet (an offer to accept first, a rejected
+    // order to forward), beside the counts.
+    m_hint = new QLabel(this);
+    m_hint->setObjectName(QStringLiteral("lblTaskHint"));
+    statusBar()->addWidget(m_hint, 3);
     try {
         m_toolBars = zyl::CreateObject(QStringLiteral("ActiveToolBars.SSActiveToolBars"));
         if (auto* control = qobject_cast<IActiveToolBars*>(m_toolBars.get())) {
@@ -458,6 +497,15 @@ void frmTaskList::AddGridRow(const QVariant& rowData, int row) {
     GridWrapper()->RowFontOption(m_grid, row, QString(), 0, style, color, QString());
     GridWrapper()->LoadIcons2GridRow(m_grid, row);
     TranslateColumnHeaders(row);
+    // The order's state as the user reads it ("In progress", "Rejected"), in a column of its
+    // own: the code stays in "EO_USER_TASK.STATUS", which the dialogs and the workflow editor
+    // read.
+    const int statusText = m_grid->ColIndex(QStringLiteral("EO_USER_TASK.STATUS_TEXT"));
+    if (statusText >= 0)
+        m_grid->setTextMatrix(row, statusText,
+                              modWorkflowHistory::Caption(QStringLiteral("LBL_WF_STATUS_"),
+                                                          rowDataText(rowData, QStringLiteral("EO_USER_TASK.STATUS")),
+                                                          [](const QString& key) { return modTaskList::ResText(key); }));
 }
 
 void frmTaskList::TranslateColumnHeaders(int row) {
@@ -511,10 +559,34 @@ bool frmTaskList::ToolEnabled(const QString& id) const {
     return control->allTools()->tool(id)->Enabled();
 }
 
-void frmTaskList::setToolEnabled(const QString& id, bool enabled) {
+void frmTaskList::setToolEnabled(const QString& id, bool enabled, const QString& hint) {
     auto* control = qobject_cast<IActiveToolBars*>(m_toolBars.get());
     if (!control || !control->allTools()->Exists(id)) return;
-    control->allTools()->tool(id)->setEnabled(enabled);
+    IActiveTool* tool = control->allTools()->tool(id);
+    tool->setEnabled(enabled);
+    // The tool's own tip, and after it why it is disabled, when there is a reason to tell.
+    if (!m_toolTips.contains(id)) m_toolTips.insert(id, tool->ToolTipText());
+    const QString own = m_toolTips.value(id);
+    const QString tip = enabled || hint.isEmpty() ? own : own.isEmpty() ? hint : own + QStringLiteral(": ") + hint;
+    if (tool->ToolTipText() != tip) tool->setToolTipText(tip);
+}
+
+QString frmTaskList::ToolTip(const QString& id) const {
+    auto* control = qobject_cast<IActiveToolBars*>(m_toolBars.get());
+    if (!control || !control->allTools()->Exists(id)) return QString();
+    return control->allTools()->tool(id)->ToolTipText();
+}
+
+QString frmTaskList::disabledHint(const QString& tool, bool taskRow) const {
+    if (!taskRow) return modTaskList::ResText(QStringLiteral("MSG_TASKLIST_HINT_NO_TASK"));
+    for (const TaskToolHint& hint : kTaskToolHints) {
+        if (tool != QLatin1String(hint.tool)) continue;
+        if (hint.when && !taskFlag(GetCurrentTaskField(QString::fromLatin1(hint.when)))) continue;
+        QVariantList args;
+        if (hint.argument) args << GetCurrentTaskField(QString::fromLatin1(hint.argument));
+        return modTaskList::ResText(QString::fromLatin1(hint.key), args);
+    }
+    return QString();
 }
 
 void frmTaskList::UpdateToolState() {
@@ -523,6 +595,7 @@ void frmTaskList::UpdateToolState() {
     const int row = m_grid->Row();
     const bool taskRow = row >= m_grid->FixedRows() && row < m_grid->Rows() &&
                          !GetCurrentTaskField(QStringLiteral("EO_USER_TASK.STEP_ID")).isEmpty();
+    QString approveHint;
     for (const TaskToolRule& rule : kTaskTools) {
         bool enabled = false;
         if (taskRow) {
@@ -535,8 +608,14 @@ void frmTaskList::UpdateToolState() {
             else
                 enabled = taskFlag(GetCurrentTaskField(QString::fromLatin1(rule.column))) != rule.whenFalse;
         }
-        setToolEnabled(QString::fromLatin1(rule.tool), enabled);
+        const QString tool = QString::fromLatin1(rule.tool);
+        // The print tools are never offered here; a hint would promise what does not come.
+        const bool hinted = rule.column == nullptr || *rule.column != 0;
+        const QString hint = enabled || !hinted ? QString() : disabledHint(tool, taskRow);
+        setToolEnabled(tool, enabled, hint);
+        if (tool == QLatin1String("ID_Approve")) approveHint = taskRow ? hint : QString();
     }
+    m_hint->setText(approveHint);
     if (taskRow && m_mainForm) mainForm()->StartMarkAsReadTimer(taskFlag(GetCurrentTaskField(QStringLiteral("MARK_AS_UNREAD"))));
     if (m_mainForm) mainForm()->UpdateStatusBar();
 }
@@ -648,14 +727,16 @@ void frmTaskList::objWFEditor_UnloadEditor() {
     if (!m_wfEditor) return;
     const std::shared_ptr<QObject> editor = std::move(m_wfEditor);
     try {
-        zyl::CallByName(editor.get(), QStringLiteral("CloseMe"));
+        zyl::CallByName(editor.get(), QStringLiteral("CloseEditor"));
     } catch (const zyl::VbError& e) {
         zyl::logSkippedStep(lcTaskList(), "frmTaskList:objWFEditor_UnloadEditor", QStringLiteral("the editor's close"), e);
     }
 }
 
-// The workflow editor is an outside program with no stand-in: a missing one says so and
-// the window goes on.
+// The workflow editor's members by the names its component publishes (Initialize,
+// OpenWorkflow, CloseEditor). Its initialisation takes the user type alone: the second value
+// the window once handed by reference is one the editor never reads. A missing editor says
+// so and the window goes on.
 void frmTaskList::EditWorkflow() {
     ModGeneral::SetMousePointer(11);
     try {
@@ -668,16 +749,15 @@ void frmTaskList::EditWorkflow() {
                 connect(m_wfEditor.get(), SIGNAL(UnloadEditor()), this, SLOT(objWFEditor_UnloadEditor()), Qt::QueuedConnection);
             zyl::SetProperty(m_wfEditor.get(), QStringLiteral("Host"), zyl::vbObject(m_host.get()));
             zyl::SetProperty(m_wfEditor.get(), QStringLiteral("Comm"), zyl::vbObject(Comm()));
-            QVariantList args{m_host ? zyl::GetProperty(m_host.get(), QStringLiteral("UserType")) : QVariant(QString()),
-                              QVariant(qint32(0))};
-            const bool ok = zyl::CBool(zyl::CallByName(m_wfEditor.get(), QStringLiteral("Init"), args));
+            const QVariantList args{m_host ? zyl::GetProperty(m_host.get(), QStringLiteral("UserType")) : QVariant(QString())};
+            const bool ok = zyl::CBool(zyl::CallByName(m_wfEditor.get(), QStringLiteral("Initialize"), args));
             if (!ok) {
                 ModGeneral::SetMousePointer(0);
                 zyl::MsgBox(QStringLiteral("unable to load zylWFEditor "));
                 return;
             }
         }
-        zyl::CallByName(m_wfEditor.get(), QStringLiteral("Edit"), {QString(), eo, route, status});
+        zyl::CallByName(m_wfEditor.get(), QStringLiteral("OpenWorkflow"), {QString(), eo, route, status});
         ModGeneral::SetMousePointer(0);
     } catch (const std::exception& e) {
         ModGeneral::SetMousePointer(0);

@@ -10,6 +10,7 @@
 // the request builder, the definitions, the resources and the authorisation often, and
 // those hold state that must not live across two processes.
 
+#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
@@ -65,12 +66,16 @@ public:
     QWidget* ctlTabs1() const { return m_tabsWidget; }
     QObject* tabsObject() const { return m_tabs.get(); }
     QLabel* StatReadUnRead() const { return m_status; }
+    // The line that says why the selected task cannot be approved ("" when it can).
+    QLabel* TaskHint() const { return m_hint; }
     QSplitter* ssSpliterMain() const { return m_splitter; }
     clsGridWrapper* GridWrapper();
     // The pop-up menu the last right click asked for ("" none).
     QString LastPopupMenu() const { return m_lastPopup; }
     // The tool with that identifier is enabled (False when the bars hold no such tool).
     bool ToolEnabled(const QString& id) const;
+    // The tool's tip as the user reads it (with the reason it is disabled, when it is).
+    QString ToolTip(const QString& id) const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -88,7 +93,10 @@ private:
     void setSize();
     void ConnectHost();
     void connectGrid();
-    void setToolEnabled(const QString& id, bool enabled);
+    // Enables or disables a tool; a disabled one says why in its tip when `hint` is given.
+    void setToolEnabled(const QString& id, bool enabled, const QString& hint = QString());
+    // Why a task tool is disabled on the selected row ("" when there is nothing to tell).
+    QString disabledHint(const QString& tool, bool taskRow) const;
     void fgTasks_MouseUp(int button, double x, double y);
     void fgTasks_MouseMove(double x, double y);
     void fgTasks_BeforeMoveColumn(int col, int* position);
@@ -102,6 +110,7 @@ private:
     zyl::FlexGrid* m_grid = nullptr;
     QSplitter* m_splitter = nullptr;
     QLabel* m_status = nullptr;
+    QLabel* m_hint = nullptr;
     QWidget* m_tabsWidget = nullptr;
     std::shared_ptr<QObject> m_tabs;
     std::shared_ptr<QObject> m_toolBars;
@@ -109,4 +118,5 @@ private:
     std::shared_ptr<QObject> m_wfEditor;
     std::unique_ptr<clsGridWrapper> m_gridWrapper;
     QString m_lastPopup;
+    QHash<QString, QString> m_toolTips;  // each tool's own tip, before any hint
 };

@@ -168,6 +168,7 @@ void start(MethodContext& ctx, const Order& o) {
     const QList<Problem> problems = initiationProblems(ctx, o);
     if (!problems.isEmpty()) refuse(rc::FAILED, problems.first().message);
     run(ctx.db, QStringLiteral("UPDATE \"EO\" SET \"STATUS\"='IN_PROGRESS' WHERE \"EO_ID\"=?"), {o.eo});
+    workflowRecord(ctx, o.eo, o.route, QString(), "START");
     Statement first = ctx.db.prepare(QStringLiteral(
         "SELECT \"STEP_ID\" FROM \"EO_ROUTE_STEP\" WHERE \"EO_ID\"=? AND \"ROUTE_ID\"=? ORDER BY \"STEP_ORDER\",\"STEP_ID\" LIMIT 1"));
     first.bind(1, o.eo).bind(2, o.route);
@@ -190,6 +191,7 @@ void eoSuspend(MethodContext& ctx) {
     if (o.status != QLatin1String("IN_PROGRESS"))
         ctx.fail(rc::FAILED, kNotNew, QStringLiteral("%1 is %2, not in progress").arg(o.eo, o.status));
     run(ctx.db, QStringLiteral("UPDATE \"EO\" SET \"STATUS\"='SUSPENDED' WHERE \"EO_ID\"=?"), {o.eo});
+    workflowRecord(ctx, o.eo, o.route, QString(), "SUSPEND");
     writeOrderReply(ctx, o.eo);
 }
 
@@ -205,6 +207,7 @@ void eoResume(MethodContext& ctx) {
         if (o.status != QLatin1String("SUSPENDED"))
             ctx.fail(rc::FAILED, kNotNew, QStringLiteral("%1 is %2, not suspended").arg(o.eo, o.status));
         run(ctx.db, QStringLiteral("UPDATE \"EO\" SET \"STATUS\"='IN_PROGRESS' WHERE \"EO_ID\"=?"), {o.eo});
+        workflowRecord(ctx, o.eo, o.route, QString(), "RESUME");
     }
     writeOrderReply(ctx, o.eo);
 }
@@ -225,10 +228,14 @@ void eoComplete(MethodContext& ctx) {
     run(ctx.db,
         QStringLiteral("UPDATE \"EO_USER_TASK\" SET \"TASK_STATE\"='CLOSED' WHERE \"EO_ID\"=? AND \"TASK_STATE\" IN ('OPEN','WITHDRAWN')"),
         {o.eo});
+    // The steps not answered end with the order: none is left active or waiting.
+    run(ctx.db,
+        QStringLiteral("UPDATE \"EO_ROUTE_STEP\" SET \"STATUS\"='SKIPPED' WHERE \"EO_ID\"=? AND \"STATUS\" IN ('ACTIVE','WAITING')"),
+        {o.eo});
     if (!reason.trimmed().isEmpty())
         run(ctx.db, QStringLiteral("UPDATE \"EO\" SET \"REASON_FOR_CHANGE\"=? WHERE \"EO_ID\"=?"), {reason, o.eo});
     // The release of the attached revisions with their dates is the route's own completion.
-    workflowCompleteOrder(ctx, o.eo);
+    workflowCompleteOrder(ctx, o.eo, reason);
     writeOrderReply(ctx, o.eo);
 }
 
@@ -335,18 +342,18 @@ void createDispatch(MethodContext& ctx) {
     Statement routeRow = ctx.db.prepare(QStringLiteral("SELECT \"EO_TYPE\" FROM \"ROUTE\" WHERE \"ROUTE_ID\"=?"));
     routeRow.bind(1, route);
     if (!routeRow.step())
-        ctx.fail(rc::FAILED, QStringLiteral("E-030407-OBJ-NOT_FOUND"), QStringLiteral("no route %1").arg(route));
+        ctx.fail(rc::FAILED, QStringLiteral("E-030407-OBJ-NOT_FOUND"),
+                 route.isEmpty() ? QStringLiteral("The engineering order needs a route: choose one of the routes offered.")
+                                 : QStringLiteral("There is no route %1: choose one of the routes offered.").arg(route));
     QString eoType = fieldOf(order, QStringLiteral("EO.EO_TYPE")).trimmed();
     if (eoType.isEmpty()) eoType = routeRow.text(0);
     QString eo = fieldOf(order, QStringLiteral("EO.EO_ID")).trimmed();
-    if (eo.isEmpty()) {
-        Statement next = ctx.db.prepare(QStringLiteral(
-            "SELECT COALESCE(MAX(CAST(SUBSTR(\"EO_ID\",4) AS INTEGER)),0)+1 FROM \"EO\" WHERE \"EO_ID\" GLOB 'EO-[0-9]*'"));
-        next.step();
-        eo = QStringLiteral("EO-") + next.text(0);
-    } else if (findOrder(ctx, eo)) {
-        ctx.fail(rc::FAILED, QStringLiteral("E-000401-TRANS-DUPLICATE"), QStringLiteral("the order %1 exists").arg(eo));
-    }
+    if (eo.isEmpty())
+        eo = ObjectEditor(ctx).nextOrderId();
+    else if (findOrder(ctx, eo))
+        ctx.fail(rc::FAILED, QStringLiteral("E-000401-TRANS-DUPLICATE"),
+                 QStringLiteral("The engineering order %1 exists already: give another number, or leave it empty for the next free one.")
+                     .arg(eo));
     QString responsible = fieldOf(order, QStringLiteral("EO.RESPONSIBLE")).trimmed();
     if (responsible.isEmpty()) responsible = ctx.auth.userName;
     QString project = ctx.auth.currentProject;
@@ -381,6 +388,14 @@ void createDispatch(MethodContext& ctx) {
     writeOrderReply(ctx, eo);
 }
 
+// "QueryNewEoId": the identifier the next new order would get ("EO-12"), for a window that
+// proposes it; nothing is reserved, so two users may be offered the same one and the second
+// to create is refused as a duplicate.
+void queryNewEoId(MethodContext& ctx) {
+    RowsetWriter writer(ctx.deResult, {QStringLiteral("EO.EO_ID")});
+    writer.addRow({ObjectEditor(ctx).nextOrderId()});
+}
+
 }  // namespace eoorders
 
 void addEoOrderMethods(MethodTable& table) {
@@ -391,6 +406,7 @@ void addEoOrderMethods(MethodTable& table) {
     table.insert(QStringLiteral("ChangeEOEffectiveDate"), {&eoorders::changeEffectiveDate, true});
     table.insert(QStringLiteral("QueryWorkflowErrors"), {&eoorders::queryWorkflowErrors});
     table.insert(QStringLiteral("CreateDispatch"), {&eoorders::createDispatch, true});
+    table.insert(QStringLiteral("QueryNewEoId"), {&eoorders::queryNewEoId});
 }
 
 }  // namespace pdm

@@ -2,7 +2,7 @@
 // ("StepSkip", "StepRedo"), the users a step may go to ("AuthorizedUsers"), the members of
 // a group ("UserByGroup") and the steps at which a rejected order may resume
 // ("QueryResumeSteps"), and the whole route of an order for the workflow viewer
-// ("QueryRouteSteps").
+// ("QueryRouteSteps") with the answers given along it ("QueryEoHistory").
 
 #include "Methods.h"
 #include "MethodsWorkflow.h"
@@ -50,6 +50,14 @@ ActiveStep taskWindowActiveStep(MethodContext& ctx) {
     return a;
 }
 
+// The order the IN_OBJECT names; anything else is refused.
+ObjKey taskWindowOrder(MethodContext& ctx) {
+    const ObjKey key = ctx.requiredInObject();
+    if (key.type->name != QLatin1String("EO") || key.keys.isEmpty())
+        ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"), QStringLiteral("the IN_OBJECT must be an EO"));
+    return key;
+}
+
 void taskWindowCloseStepTasks(MethodContext& ctx, const ActiveStep& a) {
     taskWindowExec(ctx.db,
                    QStringLiteral("UPDATE \"EO_USER_TASK\" SET \"TASK_STATE\"='CLOSED' WHERE \"EO_ID\"=? AND "
@@ -66,6 +74,7 @@ void stepSkip(MethodContext& ctx) {
                    QStringLiteral("UPDATE \"EO_ROUTE_STEP\" SET \"STATUS\"='SKIPPED' WHERE \"EO_ID\"=? AND "
                                   "\"ROUTE_ID\"=? AND \"STEP_ID\"=?"),
                    {a.eo, a.route, a.step});
+    workflowRecord(ctx, a.eo, a.route, a.step, "SKIP");
     Statement next = ctx.db.prepare(QStringLiteral(
         "SELECT n.\"STEP_ID\" FROM \"EO_ROUTE_STEP\" n, \"EO_ROUTE_STEP\" c WHERE c.\"EO_ID\"=? AND c.\"ROUTE_ID\"=? "
         "AND c.\"STEP_ID\"=? AND n.\"EO_ID\"=c.\"EO_ID\" AND n.\"ROUTE_ID\"=c.\"ROUTE_ID\" "
@@ -82,6 +91,7 @@ void stepSkip(MethodContext& ctx) {
 void stepRedo(MethodContext& ctx) {
     const ActiveStep a = taskWindowActiveStep(ctx);
     taskWindowCloseStepTasks(ctx, a);
+    workflowRecord(ctx, a.eo, a.route, a.step, "REDO");
     workflowActivateStep(ctx, a.eo, a.route, a.step);
 }
 
@@ -137,9 +147,7 @@ void userByGroup(MethodContext& ctx) {
 // "QueryResumeSteps": the steps of a rejected order's route up to and including the
 // rejected one, in route order.
 void queryResumeSteps(MethodContext& ctx) {
-    const ObjKey key = ctx.requiredInObject();
-    if (key.type->name != QLatin1String("EO") || key.keys.isEmpty())
-        ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"), QStringLiteral("the IN_OBJECT must be an EO"));
+    const ObjKey key = taskWindowOrder(ctx);
     // An order the user may not read has no steps for him, as an unknown one.
     const QString eo = Rights(ctx).find(key).isEmpty() ? QString() : key.keys.first();
     QStringList fields = ctx.selectFields();
@@ -168,9 +176,7 @@ void queryResumeSteps(MethodContext& ctx) {
 // "QueryRouteSteps": every step of the order's route in route order with its state and its
 // performer (user or group); an unknown order gives an empty rowset.
 void queryRouteSteps(MethodContext& ctx) {
-    const ObjKey key = ctx.requiredInObject();
-    if (key.type->name != QLatin1String("EO") || key.keys.isEmpty())
-        ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"), QStringLiteral("the IN_OBJECT must be an EO"));
+    const ObjKey key = taskWindowOrder(ctx);
     Statement st = ctx.db.prepare(QStringLiteral(
         "SELECT s.\"STEP_ID\",s.\"STEP_NAME\",s.\"STEP_ORDER\",s.\"STATUS\",s.\"USER_NAME\",s.\"GROUP_NAME\" "
         "FROM \"EO_ROUTE_STEP\" s JOIN \"EO\" e ON e.\"EO_ID\"=s.\"EO_ID\" AND e.\"ROUTE_ID\"=s.\"ROUTE_ID\" "
@@ -184,6 +190,30 @@ void queryRouteSteps(MethodContext& ctx) {
     while (st.step()) writer.addRow({st.text(0), st.text(1), st.text(2), st.text(3), st.text(4), st.text(5)});
 }
 
+// "QueryEoHistory": the answers given along the order's route, oldest first: who answered
+// which step, when, with what comment; an order the user may not read (or an unknown one)
+// has none.
+void queryEoHistory(MethodContext& ctx) {
+    const ObjKey key = taskWindowOrder(ctx);
+    Statement st = ctx.db.prepare(QStringLiteral(
+        "SELECT \"SEQ\",\"ROUTE_ID\",\"STEP_ID\",\"STEP_NAME\",\"ACTION\",\"USER_NAME\",\"TO_USER\",\"ACTION_DATE\","
+        "\"ACTION_TIME\",\"COMMENTS\" FROM \"EO_STEP_HISTORY\" WHERE \"EO_ID\"=? ORDER BY CAST(\"SEQ\" AS INTEGER)"));
+    st.bind(1, Rights(ctx).find(key).isEmpty() ? QString() : key.keys.first());
+    const QStringList columns = {QStringLiteral("SEQ"),       QStringLiteral("ROUTE_ID"),    QStringLiteral("STEP_ID"),
+                                 QStringLiteral("STEP_NAME"), QStringLiteral("ACTION"),      QStringLiteral("USER_NAME"),
+                                 QStringLiteral("TO_USER"),   QStringLiteral("ACTION_DATE"), QStringLiteral("ACTION_TIME"),
+                                 QStringLiteral("COMMENTS")};
+    QStringList fields;
+    for (const QString& column : columns) fields << QStringLiteral("EO_STEP_HISTORY.") + column;
+    RowsetWriter writer(ctx.deResult, fields);
+    while (st.step()) {
+        QStringList row;
+        for (int i = 0; i < columns.size(); ++i)
+            row << (columns[i] == QLatin1String("ACTION_DATE") ? isoDateToWire(st.text(i)) : st.text(i));
+        writer.addRow(row);
+    }
+}
+
 }  // namespace
 
 void addTaskWindowMethods(MethodTable& table) {
@@ -193,6 +223,7 @@ void addTaskWindowMethods(MethodTable& table) {
     table.insert(QStringLiteral("UserByGroup"), {&userByGroup});
     table.insert(QStringLiteral("QueryResumeSteps"), {&queryResumeSteps});
     table.insert(QStringLiteral("QueryRouteSteps"), {&queryRouteSteps});
+    table.insert(QStringLiteral("QueryEoHistory"), {&queryEoHistory});
 }
 
 }  // namespace pdm

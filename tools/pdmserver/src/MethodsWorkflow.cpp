@@ -225,6 +225,29 @@ void writeTasksOf(MethodContext& ctx, const QStringList& keys) {
 
 QString nowTime() { return QTime::currentTime().toString(QStringLiteral("HH:mm:ss")); }
 
+// One answer along the order's route, kept in its history: who answered which step, when,
+// with what comment, and the user it went to (a rejection, a delegation, a reassignment).
+// The step's name is kept as it was at the time.
+void recordAnswer(MethodContext& ctx, const QString& eo, const QString& route, const QString& step, const char* action,
+                  const QString& toUser = QString(), const QString& comments = QString()) {
+    QString stepName;
+    if (!step.isEmpty()) {
+        Statement name = ctx.db.prepare(QStringLiteral(
+            "SELECT \"STEP_NAME\" FROM \"EO_ROUTE_STEP\" WHERE \"EO_ID\"=? AND \"ROUTE_ID\"=? AND \"STEP_ID\"=?"));
+        name.bind(1, eo).bind(2, route).bind(3, step);
+        if (name.step()) stepName = name.text(0);
+    }
+    Statement seq = ctx.db.prepare(
+        QStringLiteral("SELECT COALESCE(MAX(CAST(\"SEQ\" AS INTEGER)),0)+1 FROM \"EO_STEP_HISTORY\" WHERE \"EO_ID\"=?"));
+    seq.bind(1, eo);
+    seq.step();
+    exec(ctx.db,
+         QStringLiteral("INSERT INTO \"EO_STEP_HISTORY\" (\"EO_ID\",\"SEQ\",\"ROUTE_ID\",\"STEP_ID\",\"STEP_NAME\",\"ACTION\","
+                        "\"USER_NAME\",\"TO_USER\",\"ACTION_DATE\",\"ACTION_TIME\",\"COMMENTS\") VALUES (?,?,?,?,?,?,?,?,?,?,?)"),
+         {eo, seq.text(0), route, step, stepName, QString::fromLatin1(action), ctx.auth.userName, toUser,
+          dateToIso(ctx.today()), nowTime(), comments});
+}
+
 // Whether the user may work in the project: DESIGNER or above there, or an administrator.
 bool authorised(MethodContext& ctx, const QString& user, const QString& project) {
     Statement u = ctx.db.prepare(QStringLiteral("SELECT \"USER_TYPE\" FROM \"USERS\" WHERE \"USER_NAME\"=?"));
@@ -335,9 +358,14 @@ QList<DataElement> lockedFiles(MethodContext& ctx, const Task& t) {
 // effective from the order's effective date (today when the order names none) through
 // "FOREVER", and the revision each was made from OBSOLETE through the day before. (Released
 // without dates, an object was "never effective": a structure in the Released mode refused it.)
-void completeOrder(MethodContext& ctx, const QString& eo) {
+void completeOrder(MethodContext& ctx, const QString& eo, const QString& comments = QString()) {
     setOrderStatus(ctx, eo, "COMPLETED");
     releaseLocks(ctx, eo);
+    {
+        Statement route = ctx.db.prepare(QStringLiteral("SELECT \"ROUTE_ID\" FROM \"EO\" WHERE \"EO_ID\"=?"));
+        route.bind(1, eo);
+        recordAnswer(ctx, eo, route.step() ? route.text(0) : QString(), QString(), "COMPLETE", QString(), comments);
+    }
     QDate from = ctx.today();
     {
         Statement order = ctx.db.prepare(QStringLiteral("SELECT \"DATE_EFF_FROM\" FROM \"EO\" WHERE \"EO_ID\"=?"));
@@ -412,6 +440,7 @@ void stepPickUp(MethodContext& ctx) {
     requireFlag(ctx, t.pickup, QStringLiteral("pick up"));
     setTask(ctx, t, QStringLiteral("\"PICKUP\"='0',\"APPROVE\"='1',\"REJECT\"='1',\"DELEGATE\"='1'"), {});
     setOtherOffers(ctx, t, "OPEN", "WITHDRAWN");
+    recordAnswer(ctx, t.eo, t.route, t.step, "PICK_UP");
 }
 
 void stepPutBack(MethodContext& ctx) {
@@ -420,6 +449,7 @@ void stepPutBack(MethodContext& ctx) {
         ctx.fail(rc::FAILED, kNoAuth, QStringLiteral("%1 may not put back this task").arg(ctx.auth.userName));
     setTask(ctx, t, QStringLiteral("\"PICKUP\"='1',\"APPROVE\"='0',\"REJECT\"='0',\"DELEGATE\"='0'"), {});
     setOtherOffers(ctx, t, "WITHDRAWN", "OPEN");
+    recordAnswer(ctx, t.eo, t.route, t.step, "PUT_BACK");
 }
 
 void markTask(MethodContext& ctx, const char* flagValue) {
@@ -442,6 +472,7 @@ void stepApprove(MethodContext& ctx) {
     setTask(ctx, t, QStringLiteral("\"TASK_STATE\"='DONE'"), {});
     closeStepTasks(ctx, t);
     setStepStatus(ctx, t, "DONE");
+    recordAnswer(ctx, t.eo, t.route, t.step, "APPROVE");
     Statement next = ctx.db.prepare(QStringLiteral(
         "SELECT n.\"STEP_ID\" FROM \"EO_ROUTE_STEP\" n, \"EO_ROUTE_STEP\" c WHERE c.\"EO_ID\"=? AND c.\"ROUTE_ID\"=? "
         "AND c.\"STEP_ID\"=? AND n.\"EO_ID\"=c.\"EO_ID\" AND n.\"ROUTE_ID\"=c.\"ROUTE_ID\" "
@@ -469,6 +500,7 @@ void stepReject(MethodContext& ctx) {
     closeStepTasks(ctx, t);
     setStepStatus(ctx, t, "REJECTED");
     setOrderStatus(ctx, t.eo, "REJECTED");
+    recordAnswer(ctx, t.eo, t.route, t.step, "REJECT", target, reason);
     exec(ctx.db,
          QStringLiteral("INSERT OR REPLACE INTO \"EO_USER_TASK\" (\"EO_ID\",\"ROUTE_ID\",\"STEP_ID\",\"USER_NAME\","
                         "\"TASK_KIND\",\"TASK_STATE\",\"JUST_ARRIVED_FLAG\",\"ARRIVAL_DATE\",\"ARRIVAL_TIME\",\"REJECT_BY\","
@@ -491,6 +523,7 @@ void stepDelegate(MethodContext& ctx) {
                         "\"USER_NAME\"=? AND \"TASK_KIND\"=?"),
          {t.eo, t.route, t.step, target, t.kind});
     setTask(ctx, t, QStringLiteral("\"USER_NAME\"=?,\"JUST_ARRIVED_FLAG\"='*'"), {target});
+    recordAnswer(ctx, t.eo, t.route, t.step, "DELEGATE", target);
 }
 
 // "StepResume": the rejected order goes on at one of its steps up to the rejected one.
@@ -515,6 +548,7 @@ void stepResume(MethodContext& ctx) {
                         "CAST(\"STEP_ORDER\" AS REAL) >= (SELECT CAST(\"STEP_ORDER\" AS REAL) FROM \"EO_ROUTE_STEP\" "
                         "WHERE \"EO_ID\"=? AND \"ROUTE_ID\"=? AND \"STEP_ID\"=?)"),
          {t.eo, t.route, t.eo, t.route, resumeStep});
+    recordAnswer(ctx, t.eo, t.route, resumeStep, "FORWARD");
     activateStep(ctx, t.eo, t.route, resumeStep);
 }
 
@@ -529,6 +563,7 @@ void stepFullReject(MethodContext& ctx) {
          {t.eo});
     setOrderStatus(ctx, t.eo, "CANCELLED");
     releaseLocks(ctx, t.eo);
+    recordAnswer(ctx, t.eo, t.route, t.step, "CANCEL", QString(), ctx.param("ACTIVITY_DESCRIPTION"));
 }
 
 // "ReplaceUserRequest": each task named moves from FROM_USER to TO_USER. The order's
@@ -557,6 +592,7 @@ void replaceUserRequest(MethodContext& ctx) {
                             "\"USER_NAME\"=? AND \"TASK_KIND\"=?"),
              {t->eo, t->route, t->step, to, t->kind});
         setTask(ctx, *t, QStringLiteral("\"USER_NAME\"=?,\"JUST_ARRIVED_FLAG\"='*'"), {to});
+        recordAnswer(ctx, t->eo, t->route, t->step, "REASSIGN", to);
     }
 }
 
@@ -577,7 +613,14 @@ void workflowActivateStep(MethodContext& ctx, const QString& eo, const QString& 
     activateStep(ctx, eo, route, step);
 }
 
-void workflowCompleteOrder(MethodContext& ctx, const QString& eo) { completeOrder(ctx, eo); }
+void workflowCompleteOrder(MethodContext& ctx, const QString& eo, const QString& comments) {
+    completeOrder(ctx, eo, comments);
+}
+
+void workflowRecord(MethodContext& ctx, const QString& eo, const QString& route, const QString& step, const char* action,
+                    const QString& comments) {
+    recordAnswer(ctx, eo, route, step, action, QString(), comments);
+}
 
 QStringList workflowGroupMembers(MethodContext& ctx, const QString& group) { return groupMembers(ctx, group); }
 

@@ -269,6 +269,11 @@ ObjRow ObjectEditor::update(const ObjectInput& input) {
     return after;
 }
 
+QString ObjectEditor::nextOrderId() {
+    const TypeDef* order = m_ctx.schema.type(QStringLiteral("EO"));
+    return nextPrefixed(m_ctx, *order, order->keys.first(), QStringLiteral("EO-"));
+}
+
 ObjRow ObjectEditor::create(const ObjectInput& input, const QString& keyPrefix,
                             const QHash<QString, QString>& serverFields) {
     const TypeDef& type = *input.type;
@@ -282,8 +287,7 @@ ObjRow ObjectEditor::create(const ObjectInput& input, const QString& keyPrefix,
     QStringList keys;
     for (int k = 0; k < type.keys.size(); ++k) {
         QString value = k < input.keys.size() ? input.keys[k].trimmed() : QString();
-        if (value.isEmpty() && k == 0 && type.name == QLatin1String("EO"))
-            value = nextPrefixed(m_ctx, type, type.keys[k], QStringLiteral("EO-"));
+        if (value.isEmpty() && k == 0 && type.name == QLatin1String("EO")) value = nextOrderId();
         if (value.isEmpty() && k == 0 && !keyPrefix.isEmpty()) value = nextPrefixed(m_ctx, type, type.keys[k], keyPrefix);
         if (value.isEmpty())
             value = type.keys[k] == QLatin1String("REVISION") ? QStringLiteral("A") : nextNumber(m_ctx, type, type.keys[k]);

@@ -65,6 +65,10 @@ public:
     ObjRow create(const ObjectInput& input, const QString& keyPrefix = QString(),
                   const QHash<QString, QString>& serverFields = {});
 
+    // The identifier a new order gets when none is given: "EO-" and one more than the
+    // largest number behind that prefix.
+    QString nextOrderId();
+
     // The object reply: every field of the type as an element, empty ones too, under the
     // type's name as the request gave it.
     void writeReply(const ObjRow& row, const QString& typeName);

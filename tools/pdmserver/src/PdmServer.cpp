@@ -972,6 +972,31 @@ HttpResponse PdmServer::testControl(const HttpRequest& request, Worker& worker) 
         if (words.size() != 2) return HttpResponse::text(400, QStringLiteral("use: pref NAME VALUE"));
         std::lock_guard prefs(m_prefMutex);
         m_prefOverrides.insert(words.at(0), words.at(1));
+    } else if (command.startsWith(QLatin1String("member "))) {
+        // A user's level in a project, as the administrator would set it for a test's story
+        // ("NONE" takes the membership away).
+        const QStringList words = command.mid(7).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        static const QStringList levels{QStringLiteral("VIEWER"), QStringLiteral("DESIGNER"), QStringLiteral("MANAGER"),
+                                        QStringLiteral("NONE")};
+        if (words.size() != 3 || !levels.contains(words.at(2)))
+            return HttpResponse::text(400, QStringLiteral("use: member USER PROJECT VIEWER|DESIGNER|MANAGER|NONE"));
+        std::shared_lock data(m_dataLock);
+        std::lock_guard writing(m_writeLock);
+        try {
+            Statement remove = worker.db->prepare(
+                QStringLiteral("DELETE FROM \"PROJECT_MEMBER\" WHERE \"USER_NAME\"=? AND \"PROJECT_ID\"=?"));
+            remove.bind(1, words.at(0)).bind(2, words.at(1));
+            remove.run();
+            if (words.at(2) != QLatin1String("NONE")) {
+                Statement add = worker.db->prepare(QStringLiteral(
+                    "INSERT INTO \"PROJECT_MEMBER\" (\"PROJECT_ID\",\"USER_NAME\",\"AUTH_LEVEL\") VALUES (?,?,?)"));
+                add.bind(1, words.at(1)).bind(2, words.at(0)).bind(3, words.at(2));
+                add.run();
+            }
+        } catch (const std::exception& e) {
+            qCWarning(lcServer) << "PdmServer:testControl: member failed:" << e.what();
+            return HttpResponse::text(500, QString::fromUtf8(e.what()));
+        }
     } else if (command.startsWith(QLatin1String("today "))) {
         const auto date = parseWireDate(command.mid(6));
         if (!date) return HttpResponse::text(400, QStringLiteral("not a date MM/DD/YYYY: ") + command.mid(6));

@@ -94,6 +94,10 @@ const TypeSpec kTypes[] = {
     {"ROLLUP_HISTORY", "OBJECT_TYPE OBJECT_KEY SEQ", "CALC_DATE:D USER_NAME KIND VALUE", "", nullptr, true},
     {"ERP_HISTORY", "OBJECT_TYPE OBJECT_KEY REVISION SEQ", "SEND_DATE:D USER_NAME MODE PROJECT_NAME STATUS", "", nullptr,
      true},
+    // The answers given along an order's route (MethodsWorkflow.cpp): one row per answer of a
+    // step or event of the order, SEQ counting up in the order they happened.
+    {"EO_STEP_HISTORY", "EO_ID SEQ",
+     "ROUTE_ID STEP_ID STEP_NAME ACTION USER_NAME TO_USER ACTION_DATE:D ACTION_TIME COMMENTS", "", nullptr, true},
 };
 
 const char* const kStepAliases[] = {

@@ -254,6 +254,31 @@ TEST_F(EoOrderMethods, DispatchCreatesStartsAndLocksInOneTransaction) {
     EXPECT_EQ(eoCount, "(none)");
 }
 
+// The number a new order gets is proposed before it is made; a number taken already is
+// refused with a sentence, and the next proposal follows the orders made.
+TEST_F(EoOrderMethods, TheNextOrderNumberIsProposedAndATakenOneRefused) {
+    const auto proposed = [] { return eoRowValues(replyRows(as("ben", "QueryNewEoId", QByteArray())).value(0)); };
+    const auto dispatch = [](const QString& id, const QString& key) {
+        return "<OBJECTS><IN_OBJECT ID='EO'><EO.EO_ID>" + xmlEscape(id) + "</EO.EO_ID><EO.ROUTE_ID>R-ECO</EO.ROUTE_ID>"
+               "<EO.DESCRIPTION>d</EO.DESCRIPTION></IN_OBJECT><IN_OBJECT2 ID='ITEM'><ITEM.ITEM_KEY>" + xmlEscape(key) +
+               "</ITEM.ITEM_KEY><ITEM.REVISION>A</ITEM.REVISION></IN_OBJECT2></OBJECTS>";
+    };
+    EXPECT_EQ(proposed(), QStringList{"EO-9"});
+    EXPECT_EQ(proposed(), QStringList{"EO-9"}) << "a proposal reserves nothing";
+    EXPECT_EQ(result(as("anna", "CreateDispatch", dispatch("EO-9", "P-1200"))), "OK");
+    EXPECT_EQ(proposed(), QStringList{"EO-10"});
+    const QByteArray taken = as("anna", "CreateDispatch", dispatch("EO-9", "P-1220"));
+    EXPECT_EQ(code(taken), "E-000401-TRANS-DUPLICATE");
+    EXPECT_TRUE(replyText(taken, "Description")
+                    .endsWith(": The engineering order EO-9 exists already: give another number, or leave it empty for the next "
+                              "free one."))
+        << replyText(taken, "Description").toStdString();
+    EXPECT_EQ(field("EO", "EO_ID", "EO-10", "", "STATUS"), "(none)") << "the refusal made nothing";
+    EXPECT_EQ(proposed(), QStringList{"EO-10"});
+    EXPECT_EQ(result(as("anna", "CreateDispatch", dispatch("", "P-1220"))), "OK");
+    EXPECT_EQ(orderStatus("EO-10"), "IN_PROGRESS") << "an order without a number gets the one proposed";
+}
+
 TEST_F(EoOrderMethods, TwoUsersCompletingAtOnceReleaseOnce) {
     ASSERT_TRUE(server().control("pref WF_MANDATORY_COMMENTS NO"));
     const QByteArray first = as("anna", "EoComplete", eoOrderObjects("EO-1"));
@@ -261,6 +286,10 @@ TEST_F(EoOrderMethods, TwoUsersCompletingAtOnceReleaseOnce) {
     EXPECT_EQ(result(first), "OK");
     EXPECT_EQ(code(second), "W-002015-WF-EO-COMP");
     EXPECT_EQ(field("ITEM", "ITEM_KEY", "P-1300", "B", "DATE_EFF_THRU"), "08/31/2025") << "released once, from the order's date";
+    const QList<QStringList> steps = replyRows(as("anna", "QueryRouteSteps", eoOrderObjects("EO-1")));
+    QStringList states;
+    for (const QStringList& row : steps) states << row.value(3).section('=', 1);
+    EXPECT_EQ(states, (QStringList{"DONE", "SKIPPED", "SKIPPED"})) << "no step of a completed order stays active or waiting";
 }
 
 TEST_F(EoOrderMethods, AnOrderIdWithMarkupCharactersIsLikeAnyOther) {

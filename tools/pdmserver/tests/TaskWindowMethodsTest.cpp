@@ -139,3 +139,71 @@ TEST_F(TaskWindowMethods, ResumeStepsAreTheRouteUpToTheRejectedStep) {
                                      "EO_ROUTE_STEP.STEP_ORDER=20", "EO_ROUTE_STEP.STATUS=ACTIVE",
                                      "EO_ROUTE_STEP.USER_NAME=", "EO_ROUTE_STEP.GROUP_NAME=REVIEWERS"}));
 }
+
+TEST_F(TaskWindowMethods, TheHistoryKeepsEveryAnswerAlongTheRoute) {
+    auto task = [](const QString& step, const QByteArray& second = QByteArray()) {
+        return "<OBJECTS><IN_OBJECT ID='EO_USER_TASK'><EO_USER_TASK.EO_ID>EO-1</EO_USER_TASK.EO_ID>"
+               "<EO_USER_TASK.ROUTE_ID>R-ECO</EO_USER_TASK.ROUTE_ID><EO_USER_TASK.STEP_ID>" +
+               step.toUtf8() + "</EO_USER_TASK.STEP_ID></IN_OBJECT>" + second + "</OBJECTS>";
+    };
+    auto user = [](const char* name) {
+        return "<IN_OBJECT1 ID='USERS'><USERS.USER_NAME>" + QByteArray(name) + "</USERS.USER_NAME></IN_OBJECT1>";
+    };
+    auto okCode = [](const QByteArray& reply) { return replyText(reply, "ResultCode"); };
+    ASSERT_TRUE(server().control("today 07/01/2025"));
+    // ben takes the review and rejects it to anna with a comment; anna sends it to the review
+    // again; carla takes it, hands it to ben, who approves; the administrator hands the release
+    // to carla, who approves it: the order is complete.
+    EXPECT_EQ(okCode(as("ben", "StepPickUp", task("20"))), "OK");
+    EXPECT_EQ(okCode(as("ben", "StepReject", task("20", user("anna")),
+                        "<PARAMS><ACTIVITY_DESCRIPTION>Drawing &amp; datasheet disagree</ACTIVITY_DESCRIPTION></PARAMS>")),
+              "OK");
+    EXPECT_EQ(okCode(as("anna", "StepResume",
+                        task("20", "<IN_OBJECT1 ID='EO_ROUTE_STEP'><EO_ROUTE_STEP.STEP_ID>20</EO_ROUTE_STEP.STEP_ID></IN_OBJECT1>"))),
+              "OK");
+    EXPECT_EQ(okCode(as("carla", "StepPickUp", task("20"))), "OK");
+    EXPECT_EQ(okCode(as("carla", "StepDelegate", task("20", user("ben")))), "OK");
+    EXPECT_EQ(okCode(as("ben", "StepApprove", task("20"))), "OK");
+    EXPECT_EQ(okCode(as("admin", "ReplaceUserRequest",
+                        "<OBJECTS><IN_OBJECT1 ID='EO_USER_TASK'  TYPE='IN_OBJECTS' ><EO_USER_TASK.EO_ID>EO-1</EO_USER_TASK.EO_ID>"
+                        "<EO_USER_TASK.ROUTE_ID>R-ECO</EO_USER_TASK.ROUTE_ID><EO_USER_TASK.STEP_ID>30</EO_USER_TASK.STEP_ID>"
+                        "<EO_USER_TASK.REJECT_EO>No</EO_USER_TASK.REJECT_EO></IN_OBJECT1></OBJECTS>",
+                        "<PARAMS><FROM_USER>admin</FROM_USER><TO_USER>carla</TO_USER></PARAMS>")),
+              "OK");
+    EXPECT_EQ(okCode(as("carla", "StepApprove", task("30"))), "OK");
+
+    // Every answer in the order given: step, name, action, who, to whom, when, comment (the
+    // seed's two first, of earlier days).
+    const QByteArray reply = as("carla", "QueryEoHistory", "<OBJECTS><IN_OBJECT ID='EO'><EO.EO_ID>EO-1</EO.EO_ID></IN_OBJECT></OBJECTS>");
+    QStringList lines;
+    for (const QStringList& row : replyRows(reply)) {
+        QStringList values;
+        for (const QString& field : row)
+            if (!field.startsWith("EO_STEP_HISTORY.SEQ=") && !field.startsWith("EO_STEP_HISTORY.ROUTE_ID=") &&
+                !field.startsWith("EO_STEP_HISTORY.ACTION_TIME="))
+                values << field.section('=', 1);
+        lines << values.join(" | ");
+    }
+    EXPECT_EQ(lines, (QStringList{
+                         " |  | START | anna |  | 06/02/2025 | ",
+                         "10 | Engineering check | APPROVE | anna |  | 06/10/2025 | ",
+                         "20 | Design review | PICK_UP | ben |  | 07/01/2025 | ",
+                         "20 | Design review | REJECT | ben | anna | 07/01/2025 | Drawing & datasheet disagree",
+                         "20 | Design review | FORWARD | anna |  | 07/01/2025 | ",
+                         "20 | Design review | PICK_UP | carla |  | 07/01/2025 | ",
+                         "20 | Design review | DELEGATE | carla | ben | 07/01/2025 | ",
+                         "20 | Design review | APPROVE | ben |  | 07/01/2025 | ",
+                         "30 | Release | REASSIGN | admin | carla | 07/01/2025 | ",
+                         "30 | Release | APPROVE | carla |  | 07/01/2025 | ",
+                         " |  | COMPLETE | carla |  | 07/01/2025 | ",
+                     }))
+        << lines.join("\n").toStdString();
+    ASSERT_FALSE(replyRows(reply).isEmpty());
+    EXPECT_EQ(replyRows(reply).first().value(0), "EO_STEP_HISTORY.SEQ=1");
+
+    // An unknown order has no history; another object is refused.
+    EXPECT_TRUE(replyRows(as("anna", "QueryEoHistory", "<OBJECTS><IN_OBJECT ID='EO'><EO.EO_ID>EO-99</EO.EO_ID></IN_OBJECT></OBJECTS>")).isEmpty());
+    EXPECT_EQ(replyText(as("anna", "QueryEoHistory", "<OBJECTS><IN_OBJECT ID='ITEM'><ITEM.ITEM_KEY>P-1000</ITEM.ITEM_KEY></IN_OBJECT></OBJECTS>"), "Code"),
+              "E-000003-REQ-MISSING_PART");
+}
+

@@ -272,6 +272,15 @@ TEST_F(WorkflowMethods, ReassignMovesTheTaskToAnAuthorisedUser) {
     EXPECT_EQ(as("admin", "ReplaceUserRequest", objects, params("ben", "carla")), ok("ReplaceUserRequest"));
     EXPECT_TRUE(keysOf("ben").isEmpty());
     EXPECT_EQ(keysOf("carla"), QStringList{"EO-1/R-ECO/20"});
+
+    // Once the administrator made dave a designer of the project, the step may go to him.
+    ASSERT_TRUE(server().control("member dave P100 DESIGNER"));
+    EXPECT_EQ(as("admin", "ReplaceUserRequest", objects, params("carla", "dave")), ok("ReplaceUserRequest"));
+    EXPECT_EQ(keysOf("dave"), QStringList{"EO-1/R-ECO/20"});
+    ASSERT_TRUE(server().control("member dave P100 NONE"));
+    EXPECT_EQ(as("admin", "ReplaceUserRequest", objects, params("dave", "carla")), ok("ReplaceUserRequest"))
+        << "a task of a user who left the project can still be handed on";
+    EXPECT_FALSE(server().control("member dave P100 CHIEF")) << "an unknown level is refused";
 }
 
 TEST_F(WorkflowMethods, VerifyCredentialsAcceptsOnlyTheSessionUsersPassword) {

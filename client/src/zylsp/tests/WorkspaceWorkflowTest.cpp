@@ -181,17 +181,29 @@ class WfFakeAttributes : public QObject {
     Q_PROPERTY(QString Caption MEMBER m_caption)
     Q_PROPERTY(QVariant arrGridData MEMBER m_data)
     Q_PROPERTY(QObject* objData READ objData)
+    Q_PROPERTY(zyl::Collection Buffer MEMBER m_buffer)
 public:
     static inline QVariant planned;
     static inline QString lastCaption;
     static inline QStringList shown;
+    // The values each showing opened with ("NAME=value", the buffer's OBJECT_VALUES).
+    static inline QList<QStringList> presets;
     static inline std::function<void(WfFakeAttributes*)> whileShown;
+    // The user confirms the planned values the first time the dialog shows; when it shows
+    // again (a refusal gave the values back), the user cancels.
     Q_INVOKABLE bool ShowByObject(const QVariant& type, const QVariant& mode, const QVariant& flag) {
         lastCaption = m_caption;
         shown << QStringList{zyl::vbText(type), zyl::vbText(mode), zyl::vbText(flag)}.join('|');
+        QStringList values;
+        if (m_buffer.Exists(QStringLiteral("OBJECT_VALUES")) && zyl::IsArray(m_buffer.item(QStringLiteral("OBJECT_VALUES")))) {
+            const zyl::VbArray table = zyl::toArray(m_buffer.item(QStringLiteral("OBJECT_VALUES")));
+            for (int r = table.lbound(1); r <= table.ubound(1); ++r)
+                values << zyl::vbText(table.at(r, 0)) + "=" + zyl::vbText(table.at(r, 1));
+        }
+        presets << values;
         if (whileShown) whileShown(this);
-        m_data = planned;
-        return planned.isValid();
+        m_data = ++m_shows > 1 ? QVariant() : planned;
+        return m_data.isValid();
     }
     QObject* objData() const { return m_dataObject; }
     void choose(int choice) { emit UserChoiceExecuted(&choice); }
@@ -202,6 +214,8 @@ signals:
 private:
     QString m_caption;
     QVariant m_data;
+    zyl::Collection m_buffer;
+    int m_shows = 0;
 };
 
 // The data object the attributes component keeps: its last action's reply and the keys.
@@ -331,6 +345,7 @@ protected:
         WfFakeEditor::made = 0;
         WfFakeAttributes::planned = QVariant();
         WfFakeAttributes::shown.clear();
+        WfFakeAttributes::presets.clear();
         WfFakeAttributes::lastCaption.clear();
         WfFakeAttributes::whileShown = nullptr;
     }
@@ -628,7 +643,12 @@ TEST_F(WorkspaceWorkflowTest, DispatchCreatesTheOrderFromTheConfirmedAttributes)
                                   "<OBJECT_KEY2>ITEM.REVISION</OBJECT_KEY2><OBJECT_VALUE1>P-1200</OBJECT_VALUE1>"
                                   "<OBJECT_VALUE2>A</OBJECT_VALUE2><ROUTE_ID>R-ECO</ROUTE_ID><EO_TYPE>ECO</EO_TYPE></ROOT>"))
         << handOver.toStdString();
-    EXPECT_EQ(m_relay->methods(), (QStringList{"QueryObjectMappings", "CreateDispatch"})) << "without full refresh nothing refreshes";
+    EXPECT_EQ(m_relay->methods(), (QStringList{"QueryObjectMappings", "QueryNewEoId", "CreateDispatch"}))
+        << "without full refresh nothing refreshes";
+    // The dialog opened with the mapping's route and order type and the number the server
+    // proposes.
+    ASSERT_EQ(WfFakeAttributes::presets.size(), 1);
+    EXPECT_EQ(WfFakeAttributes::presets.first(), (QStringList{"EO.EO_ID=EO-9", "EO.ROUTE_ID=R-ECO", "EO.EO_TYPE=ECO"}));
     const QString sent = m_relay->bodiesOf("CreateDispatch").value(0);
     EXPECT_TRUE(sent.contains("<EO.DESCRIPTION>New &lt;housing&gt; &amp; &quot;gasket&quot;</EO.DESCRIPTION>")) << sent.toStdString();
     EXPECT_TRUE(sent.contains("<PARAMS><LOCK>TRUE</LOCK></PARAMS>"));
@@ -655,7 +675,7 @@ TEST_F(WorkspaceWorkflowTest, DispatchWithoutMappingOrConfirmationSendsNothing) 
     auto item = opened(QStringLiteral("ITEM_STRUCTURE"), wfItem("P-1200", "A"));
     item->DispatchTOBP();
     EXPECT_EQ(WfFakeAttributes::shown.size(), 1);
-    EXPECT_EQ(m_relay->methods(), QStringList{"QueryObjectMappings"}) << "closed without confirming";
+    EXPECT_EQ(m_relay->methods(), (QStringList{"QueryObjectMappings", "QueryNewEoId"})) << "closed without confirming";
     EXPECT_TRUE(boxes().isEmpty());
 }
 
@@ -683,7 +703,7 @@ TEST_F(WorkspaceWorkflowTest, TheAttributesChoiceTwoMakesTheCreatedObjectARoot) 
         ws->DispatchTOBP();
         EXPECT_EQ(ws->keysValuesList()->Count() - before, c.added) << c.code << c.choice;
         // The panes are refreshed for the new root only.
-        EXPECT_EQ(m_relay->methods().mid(1).isEmpty(), c.added == 0) << c.code << c.choice << m_relay->methods().join(',').toStdString();
+        EXPECT_EQ(m_relay->methods().mid(2).isEmpty(), c.added == 0) << c.code << c.choice << m_relay->methods().join(',').toStdString();
     }
     EXPECT_EQ(ws->keysValuesList()->Count(), rootsBefore + 1);
 }
@@ -973,7 +993,10 @@ TEST_F(WorkspaceWorkflowTest, RefusalsOfSuspendCompleteAndDispatchShowTheServers
     m_relay->clear();
     item->DispatchTOBP();
     expectOneBox("no field <X>", "dispatch ERROR");
-    EXPECT_EQ(m_relay->methods(), (QStringList{"QueryObjectMappings", "CreateDispatch"}));
+    EXPECT_EQ(m_relay->methods(), (QStringList{"QueryObjectMappings", "QueryNewEoId", "CreateDispatch"}));
+    // The refusal gave the user's values back: the dialog showed again with them.
+    ASSERT_EQ(WfFakeAttributes::presets.size(), 2);
+    EXPECT_EQ(WfFakeAttributes::presets.last(), QStringList{"EO.ROUTE_ID=R-ECO"});
     m_relay->answer(nullptr);
 }
 
@@ -1148,8 +1171,8 @@ TEST_F(WorkspaceWorkflowTest, ADispatchRefreshesEveryPaneWithTheFullRefreshPrefe
     EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
     const QStringList methods = m_relay->methods();
     ASSERT_GE(methods.size(), 3) << methods.join(',').toStdString();
-    EXPECT_EQ(methods.mid(0, 2), (QStringList{"QueryObjectMappings", "CreateDispatch"}));
-    EXPECT_TRUE(methods.mid(2).contains("SelkoQueryEffectiveTree")) << methods.join(',').toStdString();
+    EXPECT_EQ(methods.mid(0, 3), (QStringList{"QueryObjectMappings", "QueryNewEoId", "CreateDispatch"}));
+    EXPECT_TRUE(methods.mid(3).contains("SelkoQueryEffectiveTree")) << methods.join(',').toStdString();
 }
 
 // The real business-process plug-in and chooser: the object the user finds and chooses is
@@ -1274,7 +1297,7 @@ TEST_F(WorkspaceWorkflowTest, DispatchThroughTheAttributesDialogCreatesTheOrderI
         const std::string what = std::string(c.key) + " " + c.eoId;
         fullRefresh.set(c.fullRefresh);
         auto ws = opened(QStringLiteral("ITEM_STRUCTURE"), wfItem(c.key, c.revision));
-        QString title, mandatoryBox;
+        QString title, mandatoryBox, proposed, route;
         bool stayedOpen = false;
         QStringList sentWhileOpen;
         wfOnModal(QStringLiteral("frmAttributes"), [&, this](QWidget* window) {
@@ -1285,9 +1308,12 @@ TEST_F(WorkspaceWorkflowTest, DispatchThroughTheAttributesDialogCreatesTheOrderI
                 window->findChild<QPushButton*>("cmdCancel")->click();
                 return;
             }
-            // OK without the order's id: the mandatory values are asked for, the window stays.
+            // The dialog opens with the proposed number and the mapping's route.
+            proposed = zyl::vbText(zyl::CallByName(control, "GetAttributeProperty", {"EO.EO_ID", "VALUE"}));
+            route = zyl::vbText(zyl::CallByName(control, "GetAttributeProperty", {"EO.ROUTE_ID", "VALUE"}));
+            // OK with the number cleared: the mandatory values are asked for, the window stays.
+            zyl::CallByName(control, "SetAttributeProperty", {"EO.EO_ID", "VALUE", QString()});
             zyl::CallByName(control, "SetAttributeProperty", {"EO.DESCRIPTION", "VALUE", description});
-            zyl::CallByName(control, "SetAttributeProperty", {"EO.ROUTE_ID", "VALUE", "R-ECO"});
             window->findChild<QPushButton*>("cmdOK")->click();
             mandatoryBox = boxes().isEmpty() ? QString() : boxes().last().text;
             stayedOpen = window->isVisible();
@@ -1301,15 +1327,17 @@ TEST_F(WorkspaceWorkflowTest, DispatchThroughTheAttributesDialogCreatesTheOrderI
         EXPECT_EQ(ws->attributesComponent(), nullptr) << what;
         const QStringList methods = m_relay->methods();
         if (!*c.eoId) {
-            EXPECT_EQ(methods, QStringList{"QueryObjectMappings"}) << what << ": closed without confirming";
+            EXPECT_EQ(methods, (QStringList{"QueryObjectMappings", "QueryNewEoId"})) << what << ": closed without confirming";
             EXPECT_TRUE(boxes().isEmpty()) << what;
             continue;
         }
+        EXPECT_EQ(proposed, QString::fromLatin1(c.eoId)) << what << ": the next free number proposed";
+        EXPECT_EQ(route, "R-ECO") << what;
         EXPECT_TRUE(mandatoryBox.contains(res("MSG_MANDATORY_FIELDS_1"))) << what << mandatoryBox.toStdString();
         EXPECT_TRUE(stayedOpen) << what;
-        EXPECT_EQ(sentWhileOpen, QStringList{"QueryObjectMappings"}) << what << ": the dialog sends nothing itself";
-        ASSERT_GE(methods.size(), 2) << what;
-        EXPECT_EQ(methods.mid(0, 2), (QStringList{"QueryObjectMappings", "CreateDispatch"})) << what;
+        EXPECT_EQ(sentWhileOpen, (QStringList{"QueryObjectMappings", "QueryNewEoId"})) << what << ": the dialog sends nothing itself";
+        ASSERT_GE(methods.size(), 3) << what;
+        EXPECT_EQ(methods.mid(0, 3), (QStringList{"QueryObjectMappings", "QueryNewEoId", "CreateDispatch"})) << what;
         EXPECT_EQ(methods.count("CreateDispatch"), 1) << what;
         EXPECT_FALSE(methods.contains("CreateObj")) << what;
         const QString sent = m_relay->bodiesOf("CreateDispatch").value(0);
@@ -1321,7 +1349,7 @@ TEST_F(WorkspaceWorkflowTest, DispatchThroughTheAttributesDialogCreatesTheOrderI
                                       .arg(c.key, c.revision)))
             << sent.toStdString();
         EXPECT_TRUE(sent.contains("<PARAMS><LOCK>TRUE</LOCK></PARAMS>"));
-        const QStringList afterDispatch = methods.mid(2);
+        const QStringList afterDispatch = methods.mid(3);
         const QList<zyl::ScriptedDialogs::Record> shown = boxes();
         auto created = order(QString::fromLatin1(c.eoId));
         const QStringList tree = wfTreeLines(*created);
@@ -1589,7 +1617,7 @@ TEST_F(WorkspaceWorkflowTest, TheHandOverFileKeepsTheMappingsValuesAsSent) {
     m_relay->answer(nullptr);
     EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
     EXPECT_EQ(WfFakeAttributes::shown.size(), 1);
-    EXPECT_EQ(m_relay->methods(), QStringList{"QueryObjectMappings"}) << "closed without confirming";
+    EXPECT_EQ(m_relay->methods(), (QStringList{"QueryObjectMappings", "QueryNewEoId"})) << "closed without confirming";
     EXPECT_TRUE(handOver.contains("\xc3\xa9")) << "UTF-8";
     EXPECT_FALSE(handOver.contains("&amp;amp;")) << handOver.toStdString();
     zyl::XmlDocument doc;
@@ -1789,7 +1817,8 @@ TEST_F(WorkspaceWorkflowTest, DispatchRefusalsShowTheirMessagesAndRefreshNothing
         EXPECT_EQ(boxes().at(0).text, res(c.text, c.textArgs));
         EXPECT_EQ(boxes().at(0).title, res(c.title, c.titleArgs));
         EXPECT_EQ(boxes().at(0).icon(), zyl::vb::Critical) << c.text;
-        EXPECT_EQ(m_relay->methods(), (QStringList{"QueryObjectMappings", "CreateDispatch"})) << c.text << ": nothing refreshed";
+        EXPECT_EQ(m_relay->methods(), (QStringList{"QueryObjectMappings", "QueryNewEoId", "CreateDispatch"}))
+            << c.text << ": nothing refreshed";
     }
 }
 

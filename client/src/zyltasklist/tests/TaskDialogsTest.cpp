@@ -202,7 +202,8 @@ TEST_F(TaskDialogs, ForwardListsTheResumeStepsOrSaysWhyNot) {
     zyltest::whenModalShown([&](QDialog* d) {
         auto* steps = d->findChild<QComboBox*>("cmbSteps");
         ASSERT_TRUE(steps);
-        EXPECT_EQ(dialogComboItems(steps), QStringList{"10"});
+        // The step by its id and name; its id is what is handed over.
+        EXPECT_EQ(dialogComboItems(steps), QStringList{"10 - Document review"});
         d->findChild<QPushButton*>("cmdOK")->click();
     });
     controller()->DoCommand("ForwardEOTask");

@@ -337,7 +337,8 @@ TEST_F(TaskWindow, SkipAndRedoSendTheStepAndShowTheirFailures) {
     m_relay.clear();
     m_relay.planReply("StepSkip", replyWith("StepSkip", ""));
     controller()->DoCommand("SkipCurrentStep");
-    ASSERT_EQ(windowMethods(), QStringList{"StepSkip"});
+    // The step changed on the server: the list is asked for again.
+    ASSERT_EQ(windowMethods(), (QStringList{"StepSkip", "QueryToDoList"}));
     EXPECT_EQ(m_relay.fragment(int(m_relay.methods().indexOf("StepSkip")), "OBJECTS"),
               "<OBJECTS><IN_OBJECT ID='EO_USER_TASK'><EO_USER_TASK.EO_ID>EO-1</EO_USER_TASK.EO_ID> "
               "<EO_USER_TASK.ROUTE_ID>R-ECO</EO_USER_TASK.ROUTE_ID> <EO_USER_TASK.STEP_ID>20</EO_USER_TASK.STEP_ID> "
@@ -553,3 +554,53 @@ TEST_F(TaskWindow, AMissingComponentIsNamedAndTheWindowGoesOn) {
 }
 
 #include "TaskWindowTest.moc"
+
+// A task tool that is disabled says why, in its tip and, for approving, on the status line;
+// the order's state reads as the user reads it.
+TEST_F(TaskWindow, ADisabledAnswerSaysWhyAndTheStateIsReadable) {
+    open();
+    EXPECT_EQ(cell(1, "EO_USER_TASK.STATUS_TEXT"), modTaskList::ResText("LBL_WF_STATUS_IN_PROGRESS"));
+    EXPECT_EQ(cell(1, "EO_USER_TASK.STATUS"), "IN_PROGRESS") << "the code stays for the dialogs";
+    const QString acceptFirst = modTaskList::ResText("MSG_TASKLIST_HINT_ACCEPT_FIRST", {"REVIEWERS"});
+    const QString reassign = modTaskList::ResText("MSG_TASKLIST_HINT_REASSIGN", {"Anna Berg"});
+    const struct {
+        const char* tool;
+        QString why;
+    } offered[] = {{"ID_Approve", acceptFirst},
+                   {"ID_Reject", acceptFirst},
+                   {"ID_ReassignTask", reassign},
+                   {"ID_ForwardEO", modTaskList::ResText("MSG_TASKLIST_HINT_NOT_REJECTED")},
+                   {"ID_Delegate", modTaskList::ResText("MSG_TASKLIST_HINT_GROUP_ACCEPTED")}};
+    for (const auto& c : offered) {
+        EXPECT_FALSE(form()->ToolEnabled(c.tool)) << c.tool;
+        EXPECT_TRUE(form()->ToolTip(c.tool).endsWith(c.why)) << c.tool << ": " << form()->ToolTip(c.tool).toStdString();
+    }
+    EXPECT_EQ(form()->TaskHint()->text(), acceptFirst);
+    EXPECT_FALSE(form()->ToolTip("ID_AcceptTask").contains(": ")) << "an enabled tool keeps its own tip";
+
+    // Accepted, the step may be answered: no hint left, the own tips back.
+    controller()->DoCommand("AcceptTask");
+    EXPECT_TRUE(form()->ToolEnabled("ID_Approve"));
+    EXPECT_EQ(form()->TaskHint()->text(), "");
+    EXPECT_FALSE(form()->ToolTip("ID_Approve").contains(acceptFirst));
+    EXPECT_TRUE(form()->ToolTip("ID_AcceptTask").endsWith(modTaskList::ResText("MSG_TASKLIST_HINT_NOT_OFFERED")));
+}
+
+// The detail tabs show what is attached to the selected task's step (or order): the tabs are
+// handed the row's keys in the form they read them.
+TEST_F(TaskWindow, TheItemsTabShowsTheObjectsOfTheSelectedTask) {
+    open();
+    zyl::FlexGrid* items = form()->ctlTabs1()->findChild<zyl::FlexGrid*>("fg_ATTACHED_ITEM_ITEM");
+    ASSERT_TRUE(items);
+    const auto rows = [items] {
+        QStringList out;
+        for (int r = 0; r < items->Rows(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < items->Cols(); ++c) cells << items->TextMatrix(r, c);
+            out << cells.join(" | ");
+        }
+        return out;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return items->Rows() >= 2; }, 5000)) << rows().join("\n").toStdString();
+    EXPECT_EQ(rows(), (QStringList{"Item | Revision | Name", "P-1300 | C | Impeller, bronze"}));
+}

@@ -7,6 +7,7 @@
 #include "ExpectedCriticalError.h"
 #include "TestSupport.h"
 #include "clsWorkflow.h"
+#include "clsDate.h"
 #include "clsWorkflows.h"
 #include "modTaskList.h"
 
@@ -201,8 +202,9 @@ TEST_F(TaskWorkflowViewers, FailuresAreShownAndCounted) {
     EXPECT_EQ(zyltest::scriptedDialogs().records()[0].icon(), zyl::vb::Critical);
 }
 
-// The viewer the program ships: the order's route in route order, the step selected; it
-// leaves the collection when it closes.
+// The viewer the program ships: the order's route in route order with each step's state as
+// the user reads it and its last answer, the step selected, and the order's history below;
+// it leaves the collection when it closes.
 TEST_F(TaskWorkflowViewers, TheShippedViewerListsTheRouteWithTheStepSelected) {
     withMax("");
     tasklisttest::reseed();
@@ -216,9 +218,23 @@ TEST_F(TaskWorkflowViewers, TheShippedViewerListsTheRouteWithTheStepSelected) {
         if (top->objectName() == "frmWorkflowViewer" && top->isVisible()) steps = top->findChild<QTreeWidget*>("tvSteps");
     ASSERT_TRUE(steps);
     ASSERT_EQ(steps->topLevelItemCount(), 3);
-    EXPECT_EQ(steps->topLevelItem(1)->text(2), "ACTIVE");
+    EXPECT_EQ(steps->topLevelItem(1)->text(2), "Active");
+    EXPECT_EQ(steps->topLevelItem(0)->text(4), "Approved: anna") << "the step's last answer and who gave it";
+    const QString june10 = clsDate().ToDisplayDate(QStringLiteral("06/10/2025"));
+    EXPECT_EQ(steps->topLevelItem(0)->text(5), june10 + " 08:00:00");
+    EXPECT_EQ(steps->topLevelItem(1)->text(4), "") << "a step without an answer";
     ASSERT_TRUE(steps->currentItem());
     EXPECT_EQ(steps->currentItem()->text(0), "20");
+    auto* history = steps->window()->findChild<QTreeWidget*>("tvHistory");
+    ASSERT_TRUE(history);
+    QStringList lines;
+    for (int i = 0; i < history->topLevelItemCount(); ++i) {
+        QStringList cells;
+        for (int c = 0; c < history->columnCount(); ++c) cells << history->topLevelItem(i)->text(c);
+        lines << cells.join(" | ");
+    }
+    EXPECT_EQ(lines, (QStringList{clsDate().ToDisplayDate(QStringLiteral("06/02/2025")) + " 09:00:00 |  | Started | anna |  | ",
+                                  june10 + " 08:00:00 | 10 Engineering check | Approved | anna |  | "}));
     w.CloseAll();
     EXPECT_EQ(w.Count(), 0);
     EXPECT_FALSE(steps->window()->isVisible());

@@ -14,6 +14,7 @@
 #include <QStringList>
 
 class QMainWindow;
+class QWidget;
 
 namespace pdmtest {
 class TestServer;
@@ -38,7 +39,9 @@ QStringList shownTasks(QMainWindow* window);
 int taskRowOf(QMainWindow* window, const QString& eoId);
 
 // Saves the task-list window's picture beside the journey's (test-report/journeys/<name>.png).
-void saveTaskListPicture(QMainWindow* window, const QString& name);
+void saveTaskListPicture(QWidget* window, const QString& name);
+// The same for the shown top-level window of that object name (a workflow viewer or editor).
+void saveWindowPicture(const QString& objectName, const QString& name);
 
 // A new order on an item, started (the server's "CreateDispatch", as the workspace's
 // Dispatch command sends it), by `user` with the password "{user}-pw"; its id, empty on a
@@ -48,5 +51,28 @@ QString dispatchOrder(const pdmtest::TestServer& server, const QString& user, co
 // The status of an order's steps on the server, by step id ("10 DONE", "20 ACTIVE", ...), and
 // the order's own ("EO IN_PROGRESS").
 QStringList orderState(const pdmtest::TestServer& server, const QString& eoId);
+
+// ---- An order along its route, answered in the windows of several users ---------------------
+
+// The rows a detail tab of the task list shows (its grid by name: "fg_ATTACHED_ITEM_ITEM"), the
+// header first, each row's cells joined by " | ".
+QStringList taskTabRows(QMainWindow* window, const QString& gridName);
+// The text of a column (by key) in the row of the task of that order; "(no task)" when none.
+QString taskCell(QMainWindow* window, const QString& eoId, const QString& columnKey);
+// The task list's refresh interval in seconds, set in a per-user tree before its program
+// starts (the task list's own timer and the main window's task count follow it).
+void setTaskListRefresh(const QString& appData, int seconds);
+// A server preference of the per-user tree's downloaded "prefs.xml" ("TASK_APPROVE_DOUBLE").
+void setDownloadedPreference(const QString& appData, const QString& name, const QString& value);
+// The lines a list of a shown window holds (a QTreeWidget by name inside the top-level window
+// of that name), each line's cells joined by " | "; empty when the window or list is not shown.
+QStringList shownListLines(const QString& windowName, const QString& listName);
+// Presses the "..." button of the editor open in a grid (the cell's picker); false when the
+// editor has none.
+bool pressEditorButton(zyl::FlexGrid* grid);
+// The user chooses `value` in the list of the attribute of that caption (an attributes grid's
+// drop-down: a double click opens it, the entry is chosen, Enter ends the edit); the entries
+// offered go to `offered`. False when no list opened or it has no such entry.
+bool chooseAttribute(zyl::FlexGrid* grid, const QString& caption, const QString& value, QStringList* offered = nullptr);
 
 }  // namespace journeys
