@@ -122,10 +122,12 @@ void verRequireUnlocked(MethodContext& ctx, const ObjRow& row) {
                  QStringLiteral("%1 %2 is locked by an open engineering order").arg(row.type->name, verText(row)));
 }
 
-// The structure lines stored on a revision (its children), and the local alternates of
-// those lines, copied to another revision.
+// The links a new revision starts with, copied from the revision it is made from: the
+// structure lines stored on it (its children), the local alternates of those lines, and a
+// document's files (links to the same file records: a completed edit of a file through the
+// new revision makes the file's next revision, which only the new revision links).
 void verCopyLines(MethodContext& ctx, const ObjRow& from, const QString& toRevision) {
-    for (const char* link : {"CHILD_LINKS", "ALTERNATE_LOCAL_ITEM"}) {
+    for (const char* link : {"CHILD_LINKS", "ALTERNATE_LOCAL_ITEM", "RELATED_FILES"}) {
         const LinkDef* lines = ctx.schema.link(QString::fromLatin1(link));
         if (!lines) continue;
         QStringList columns{QStringLiteral("\"FROM_TYPE\""), QStringLiteral("\"FROM_K1\""), QStringLiteral("\"FROM_K2\"")};
@@ -255,6 +257,16 @@ void undoCheckOut(MethodContext& ctx) {
             QStringLiteral("DELETE FROM %1 WHERE %2=? AND %3=?")
                 .arg(quoteIdent(type.name), quoteIdent(type.keys[0]), quoteIdent(type.keys[1])),
             {row.key(0), row.key(1)});
+    // The file revisions the withdrawn revision linked: those no other document links (made
+    // by an edit completed through it) go with it.
+    QList<QPair<QString, QString>> files;
+    {
+        Statement linked = ctx.db.prepare(QStringLiteral(
+            "SELECT \"TO_K1\",\"TO_K2\" FROM \"L_RELATED_FILES\" WHERE \"FROM_TYPE\"=? AND \"FROM_K1\"=? AND \"FROM_K2\"=? "
+            "AND \"TO_TYPE\"='FILE' AND \"TO_K2\"<>''"));
+        linked.bindAll({type.name, row.key(0), row.key(1)});
+        while (linked.step()) files.append({linked.text(0), linked.text(1)});
+    }
     // Links stored on this revision (its lines, its attachments) go with it.
     for (const LinkDef& link : ctx.schema.links()) {
         verExec(ctx.db,
@@ -264,6 +276,7 @@ void undoCheckOut(MethodContext& ctx) {
                 QStringLiteral("DELETE FROM %1 WHERE \"TO_TYPE\"=? AND \"TO_K1\"=? AND \"TO_K2\"=?").arg(quoteIdent(link.table)),
                 {type.name, row.key(0), row.key(1)});
     }
+    deleteUnlinkedFileRevisions(ctx, files);
     if (prev->value(QStringLiteral("STATUS")) == QLatin1String("UNDER_CHANGE"))
         verSetFields(ctx, *prev, {{QStringLiteral("STATUS"), QStringLiteral("RELEASED")}});
     verHistory(ctx, row, QStringLiteral("UNDO_CHECK_OUT"), QStringLiteral("UNDO_CHECK_OUT"), row.key(1), previous,
