@@ -142,6 +142,7 @@ void completeFileEdit(MethodContext& ctx) {
     };
     set("REVISION", revision);
     set("FILE_URL_PATH", QStringLiteral("/vault/") + relative);
+    set("FILE_SIZE", QString::number(QFileInfo(staged).size()));
     set("LOCK_FLAG", QString());
     set("LOCKED_BY", QString());
     set("LOCKED_DATE", QString());

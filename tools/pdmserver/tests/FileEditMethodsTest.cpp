@@ -100,6 +100,10 @@ TEST_F(FileEdit, ACheckedOutDocumentStartsWithItsFilesAndAnEditGivesOnlyItTheNew
     const QString path = "/vault/F-1/" + revision + "/pump.pdf";
     EXPECT_EQ(replyText(done, "FILE.FILE_URL_PATH"), path);
     EXPECT_EQ(replyText(done, "FILE.LOCK_FLAG"), "");
+    // The size is the new content's; the data set's file took its vault file's size.
+    EXPECT_EQ(replyText(done, "FILE.FILE_SIZE"), "16");
+    EXPECT_EQ(adminRows("FILE", {"FILE.FILE_SIZE"}, "FILE.FILE_ID", "F-1").value(0),
+              QStringList{"FILE.FILE_SIZE=" + QString::number(original.size())});
 
     EXPECT_EQ(files("D-100", "B"), (QStringList{"F-1 " + revision + " pump.pdf " + path, "F-2 1 pump.dwg /vault/F-2/1/pump.dwg"}));
     EXPECT_EQ(files("D-100", "A"), (QStringList{"F-1 1 pump.pdf /vault/F-1/1/pump.pdf", "F-2 1 pump.dwg /vault/F-2/1/pump.dwg"}));
