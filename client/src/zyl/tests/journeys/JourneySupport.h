@@ -390,4 +390,20 @@ int tableColumn(QTableWidget* table, const QString& header);
 // it had no such entry, enabled (the menu is then closed).
 bool chooseFromContextMenu(QWidget* widget, const QPoint& at, const QString& caption);
 
+// ---- Files from the desktop -------------------------------------------------------------------
+
+// The user drags files from the desktop (a file manager) over `target` to the point `at` and,
+// when the target shows it takes them there (the drag is accepted), drops them. True when the
+// drop was offered and made; false when the target refused the drag (nothing is dropped).
+bool dropFilesFromDesktop(QWidget* target, const QPoint& at, const QStringList& paths);
+
+// ---- A document's files ---------------------------------------------------------------------
+
+// The Files tab's grid the property pane shows (the grid with the column "FILE.FILE_ID");
+// null when none shows.
+zyl::FlexGrid* shownFilesGrid(QWidget* pane);
+// The user types a value into a new object's attributes: the value cell clicked, F2 opens its
+// editor, the text typed, Enter. False when no editor opened.
+bool typeAttribute(zyl::FlexGrid* grid, const QString& caption, const QString& text);
+
 }  // namespace journeys
