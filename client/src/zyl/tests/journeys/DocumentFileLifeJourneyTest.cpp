@@ -285,4 +285,87 @@ TEST_F(Journey, ACheckedOutDocumentsFileIsEditedGivenBackAndCheckedIn) {
     }
 }
 
+TEST_F(Journey, AnotherUserNeitherEditsAReleasedFileNorUnlocksOneHeHoldsNot) {
+    const QString fileLock = QStringLiteral("FILE.LOCKED_BY");
+    const auto holderOnServer = [&](const QString& id) {
+        return serverLook().query(QStringLiteral("FILE"), {fileLock}, {{kLifeFileId, id}}).value(0).value(fileLock);
+    };
+    // ---- anna, at her own program: she gives back the file she holds ----
+    if (role() == QLatin1String("anna")) {
+        ASSERT_TRUE(startAsAnna());
+        step("anna: Document structure on D-110, Files tab, motor.pdf she holds");
+        const WorkspaceWindow workspace =
+            newWorkspace(QStringLiteral("Document structure"), QStringLiteral("Work-in-progress"), QStringLiteral("D-110"));
+        ASSERT_TRUE(workspace.isValid());
+        clickCell(workspace.tree, findRow(workspace.tree, QStringLiteral("DOC.DOC_KEY"), QStringLiteral("D-110")),
+                  QStringLiteral("DOC.DOC_KEY"));
+        click(workspaceTool(workspace, {QStringLiteral("Property pane")}), QStringLiteral("Property pane"));
+        zyl::FlexGrid* files = lifeOpenTab(workspace, QStringLiteral("Files"));
+        ASSERT_TRUE(files);
+        lifeClickFile(files, QStringLiteral("motor.pdf"));
+        step("anna: Unlock file");
+        click(tool(workspace.propertyPane(), {QStringLiteral("Unlock file")}), QStringLiteral("Unlock file"));
+        EXPECT_TRUE(waitFor([&] {
+            files = shownFilesGrid(workspace.propertyPane());
+            return files && visibleRows(files, {kLifeFileName, fileLock}).contains("motor.pdf | ");
+        }))
+            << "the tab shows the file unlocked";
+        EXPECT_EQ(holderOnServer(QStringLiteral("F-3")), "");
+        savePictures(QStringLiteral("-unlocked"));
+        return;
+    }
+
+    ASSERT_TRUE(startProgram([](QDialog* dialog) { typeLogin(dialog, QStringLiteral("ben"), QStringLiteral("ben-pw"), QStringLiteral("P100")); }));
+    step("ben: Document structure on anna's released D-100, Files tab, pump.pdf");
+    const WorkspaceWindow released =
+        newWorkspace(QStringLiteral("Document structure"), QStringLiteral("Released"), QStringLiteral("D-100"));
+    ASSERT_TRUE(released.isValid());
+    clickCell(released.tree, findRow(released.tree, QStringLiteral("DOC.DOC_KEY"), QStringLiteral("D-100")), QStringLiteral("DOC.DOC_KEY"));
+    click(workspaceTool(released, {QStringLiteral("Property pane")}), QStringLiteral("Property pane"));
+    zyl::FlexGrid* files = lifeOpenTab(released, QStringLiteral("Files"));
+    ASSERT_TRUE(files);
+    lifeClickFile(files, QStringLiteral("pump.pdf"));
+    QWidget* pane = released.propertyPane();
+    QAction* edit = tool(pane, {QStringLiteral("Edit file")});
+    ASSERT_TRUE(edit);
+    EXPECT_FALSE(edit->isEnabled()) << "a designer edits no file of a released document";
+
+    step("ben: Get file, to take it out for editing: refused, nothing locked");
+    expectBox(QStringLiteral("D-100 A (RELEASED)"));
+    click(tool(pane, {QStringLiteral("Get file")}), QStringLiteral("Get file"));
+    EXPECT_TRUE(boxes().join(' ').contains(QStringLiteral("pump.pdf"))) << boxes().join(" / ").toStdString();
+    EXPECT_EQ(holderOnServer(QStringLiteral("F-1")), "");
+    EXPECT_TRUE(zyltest::scriptedDialogs().openedDocuments().isEmpty());
+    savePictures(QStringLiteral("-1-edit-refused"));
+
+    step("ben: Document structure on D-110, motor.pdf that anna holds: its lock, and no unlock for ben");
+    const WorkspaceWindow inWork =
+        newWorkspace(QStringLiteral("Document structure"), QStringLiteral("Work-in-progress"), QStringLiteral("D-110"));
+    ASSERT_TRUE(inWork.isValid());
+    clickCell(inWork.tree, findRow(inWork.tree, QStringLiteral("DOC.DOC_KEY"), QStringLiteral("D-110")), QStringLiteral("DOC.DOC_KEY"));
+    click(workspaceTool(inWork, {QStringLiteral("Property pane")}), QStringLiteral("Property pane"));
+    files = lifeOpenTab(inWork, QStringLiteral("Files"));
+    ASSERT_TRUE(files);
+    lifeClickFile(files, QStringLiteral("motor.pdf"));
+    QAction* unlock = tool(inWork.propertyPane(), {QStringLiteral("Unlock file")});
+    ASSERT_TRUE(unlock);
+    EXPECT_FALSE(unlock->isEnabled()) << "only the holder or a general administrator unlocks";
+    EXPECT_EQ(holderOnServer(QStringLiteral("F-3")), "anna");
+    savePictures(QStringLiteral("-2-unlock-refused"));
+
+    step("anna, at her program, unlocks the file she holds");
+    ASSERT_TRUE(playRole(QStringLiteral("anna")));
+    EXPECT_EQ(holderOnServer(QStringLiteral("F-3")), "");
+
+    step("ben: Refresh: the lock is gone");
+    activateMainWindow();
+    click(tool(inWork.propertyPane(), {QStringLiteral("Refresh")}), QStringLiteral("Refresh (Files tab)"));
+    EXPECT_TRUE(waitFor([&] {
+        files = shownFilesGrid(inWork.propertyPane());
+        return files && visibleRows(files, {kLifeFileName, fileLock}).contains("motor.pdf | ");
+    }))
+        << (files ? visibleRows(files, {kLifeFileName, fileLock}).join(" / ").toStdString() : std::string());
+    savePictures(QStringLiteral("-3-lock-gone"));
+}
+
 }  // namespace journeys
