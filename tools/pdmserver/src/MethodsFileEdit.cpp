@@ -29,13 +29,6 @@ namespace {
 
 const QLatin1String kFileEditIncoming("/incoming/");
 
-int fileEditExec(Database& db, const QString& sql, const QVariantList& values) {
-    Statement st = db.prepare(sql);
-    st.bindAll(values);
-    st.run();
-    return db.changes();
-}
-
 // The revision after the newest of a file: numbers count up ("1" -> "2"), letters as the
 // revisions of items do ("A" -> "B", "Z" -> "AA"); any other form gets "-2" appended.
 QString fileEditNextRevision(const QStringList& revisions) {
@@ -45,18 +38,8 @@ QString fileEditNextRevision(const QStringList& revisions) {
     bool number = false;
     const qint64 n = newest.toLongLong(&number);
     if (number && n >= 0) return QString::number(n + 1);
-    bool letters = !newest.isEmpty();
-    for (const QChar c : newest) letters = letters && c >= QLatin1Char('A') && c <= QLatin1Char('Z');
-    if (!letters) return newest + QStringLiteral("-2");
-    QString next = newest;
-    for (int i = next.size() - 1; i >= 0; --i) {
-        if (next[i] != QLatin1Char('Z')) {
-            next[i] = QChar(next[i].unicode() + 1);
-            return next;
-        }
-        next[i] = QLatin1Char('A');
-    }
-    return QLatin1Char('A') + next;
+    const QString next = nextLetterRevision(newest);
+    return next.isEmpty() ? newest + QStringLiteral("-2") : next;
 }
 
 // The object element of that name, read as a full key of the type; "ERROR"
@@ -154,16 +137,14 @@ void completeFileEdit(MethodContext& ctx) {
         marks << QStringLiteral("?");
         binds << next.values[i];
     }
-    fileEditExec(ctx.db,
-                 QStringLiteral("INSERT INTO \"FILE\" (%1) VALUES (%2)").arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-                 binds);
-    fileEditExec(ctx.db, QStringLiteral("UPDATE \"L_RELATED_FILES\" SET \"TO_K2\"=? WHERE \"LINK_ID\"=?"), {revision, linkId});
+    ctx.db.run(QStringLiteral("INSERT INTO \"FILE\" (%1) VALUES (%2)").arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+               binds);
+    ctx.db.run(QStringLiteral("UPDATE \"L_RELATED_FILES\" SET \"TO_K2\"=? WHERE \"LINK_ID\"=?"), {revision, linkId});
 
     // The old revision: its lock ends; without a document left it goes.
-    fileEditExec(ctx.db,
-                 QStringLiteral("UPDATE \"FILE\" SET \"LOCK_FLAG\"='',\"LOCKED_BY\"='',\"LOCKED_DATE\"='',\"LOCKED_TIME\"='' "
-                                "WHERE \"FILE_ID\"=? AND \"REVISION\"=?"),
-                 {file.key(0), file.key(1)});
+    ctx.db.run(QStringLiteral("UPDATE \"FILE\" SET \"LOCK_FLAG\"='',\"LOCKED_BY\"='',\"LOCKED_DATE\"='',\"LOCKED_TIME\"='' "
+                              "WHERE \"FILE_ID\"=? AND \"REVISION\"=?"),
+               {file.key(0), file.key(1)});
     deleteUnlinkedFileRevisions(ctx, {{file.key(0), file.key(1)}});
 
     // Last, the staged copy moves into its vault place (back into staging when the
@@ -183,10 +164,9 @@ void deleteUnlinkedFileRevisions(MethodContext& ctx, const QList<QPair<QString, 
             "SELECT 1 FROM \"L_RELATED_FILES\" WHERE \"TO_TYPE\"='FILE' AND \"TO_K1\"=? AND (\"TO_K2\"='' OR \"TO_K2\"=?) LIMIT 1"));
         other.bindAll({id, revision});
         if (other.step()) continue;
-        fileEditExec(ctx.db, QStringLiteral("DELETE FROM \"FILE\" WHERE \"FILE_ID\"=? AND \"REVISION\"=?"), {id, revision});
-        fileEditExec(ctx.db,
-                     QStringLiteral("DELETE FROM \"L_RELATED_MARKUPS\" WHERE \"FROM_TYPE\"='FILE' AND \"FROM_K1\"=? AND \"FROM_K2\"=?"),
-                     {id, revision});
+        ctx.db.run(QStringLiteral("DELETE FROM \"FILE\" WHERE \"FILE_ID\"=? AND \"REVISION\"=?"), {id, revision});
+        ctx.db.run(QStringLiteral("DELETE FROM \"L_RELATED_MARKUPS\" WHERE \"FROM_TYPE\"='FILE' AND \"FROM_K1\"=? AND \"FROM_K2\"=?"),
+                   {id, revision});
     }
 }
 

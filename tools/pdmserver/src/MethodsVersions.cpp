@@ -25,29 +25,9 @@ namespace {
 const QString kVerNotEditable = QStringLiteral("E-000405-TRANS-NOT_EDITABLE");
 const QString kVerLocked = QStringLiteral("W-000529-WFKF-LOCK-OBJ");
 
-int verExec(Database& db, const QString& sql, const QVariantList& values) {
-    Statement st = db.prepare(sql);
-    st.bindAll(values);
-    st.run();
-    return db.changes();
-}
+int verExec(Database& db, const QString& sql, const QVariantList& values) { return db.run(sql, values); }
 
-// The next revision of a revision of letters: A -> B, Z -> AA, AZ -> BA; empty for a
-// revision that is not letters only ("01").
-QString verNextRevision(const QString& revision) {
-    if (revision.isEmpty()) return QString();
-    for (const QChar c : revision)
-        if (c < QLatin1Char('A') || c > QLatin1Char('Z')) return QString();
-    QString next = revision;
-    for (int i = next.size() - 1; i >= 0; --i) {
-        if (next[i] != QLatin1Char('Z')) {
-            next[i] = QChar(next[i].unicode() + 1);
-            return next;
-        }
-        next[i] = QLatin1Char('A');
-    }
-    return QLatin1Char('A') + next;
-}
+QString verNextRevision(const QString& revision) { return nextLetterRevision(revision); }
 
 // The revision the request names (every key), one the user may read and change.
 ObjRow verTarget(MethodContext& ctx) {

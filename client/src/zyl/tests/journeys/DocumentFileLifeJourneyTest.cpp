@@ -67,13 +67,19 @@ zyl::FlexGrid* lifeOpenTab(const WorkspaceWindow& workspace, const QString& capt
     if (index < 0) return nullptr;
     clickTab(workspace.paneTabs(), index);
     zyl::FlexGrid* grid = nullptr;
-    waitFor(
-        [&] {
-            for (zyl::FlexGrid* g : pane->findChildren<zyl::FlexGrid*>())
-                if (g->isVisible() && g->isEnabled() && g->Rows() > g->FixedRows()) grid = g;
-            return grid != nullptr;
-        },
-        5000);
+    // The user waits until the tab has listed its rows (it is grey while the pane follows the
+    // row and while the tab loads them), and a moment more.
+    for (int look = 0; look < 2; ++look) {
+        waitFor(
+            [&] {
+                grid = nullptr;
+                for (zyl::FlexGrid* g : pane->findChildren<zyl::FlexGrid*>())
+                    if (g->isVisible() && g->isEnabled() && g->Rows() > g->FixedRows()) grid = g;
+                return grid != nullptr;
+            },
+            5000);
+        settle(300);
+    }
     return grid;
 }
 
