@@ -327,17 +327,23 @@ bool clsFile2::run(Purpose purpose, const QVariant& keysValue, const QVariant& v
         }
         QString folder = modFileTransfer::viewFolder();
         bool writable = false;
+        bool keepCopy = false;
         if (purpose == Purpose::Edit) {
             // Refused before anything is locked: a file of a released document is not changed.
             if (documentsInWork(file, type, keys, values).isEmpty())
                 return false;
+            // A file the user holds already (the server takes a lock only from its holder) whose
+            // copy is in the edit folder was taken out before, in this run or an earlier one:
+            // the copy may hold the user's changes and is kept, not fetched over.
+            const bool heldBefore = file.value(QStringLiteral("FILE.LOCK_FLAG")) == QLatin1String("Y");
             if (!lock(file))
                 return false;
             folder = editFolder();
             writable = true;
+            keepCopy = heldBefore && modFileTransfer::isPlainFileName(name) && QFileInfo(folder + name).isFile();
         }
         QString error;
-        const QString local = modFileTransfer::download(path, folder, name, writable, error);
+        const QString local = keepCopy ? folder + name : modFileTransfer::download(path, folder, name, writable, error);
         if (local.isEmpty()) {
             message(error);
             return false;

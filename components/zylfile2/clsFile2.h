@@ -14,7 +14,9 @@
 //                                    the document, and nothing is locked); locked first with
 //                                    "LockTree" (LOCK), then fetched writable into the host's
 //                                    edit folder (WorkDirForEdit; the per-user "edit/" when
-//                                    none is set); "EDIT"
+//                                    none is set); "EDIT". A file the user holds already whose
+//                                    copy is in the edit folder keeps that copy (it may hold
+//                                    the user's changes of an earlier run)
 //   CompleteEdit                     the end of the edit: the copy in the edit folder sent to
 //                                    the server's staging folder, then "CompleteFileEdit"
 //                                    through the document in work that holds the file, which

@@ -365,6 +365,7 @@ private:
     void popupMenu(const QString& id);
     QStringList popupMenusOfKind();
     void currentRowKeys(QVariant& keyNames, QVariant& keyValues);
+    // True when the kit was asked (the row had keys, or none were needed).
     bool runToolKit(const QString& member, bool needRow);
     void runRedline(const QString& member, const char* place);
     // A new file component with the tab's Host and Comm (every command hands them over: the

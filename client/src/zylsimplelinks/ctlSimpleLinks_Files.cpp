@@ -164,12 +164,13 @@ bool ctlSimpleLinks::runToolKit(const QString& member, bool needRow) {
     }
     const std::shared_ptr<QObject> kit = simpleLinksCreate(kToolKitProgId);
     zyl::SetProperty(kit.get(), QStringLiteral("CallingClass"), zyl::vbObject(this));
-    const bool done = zyl::CBool(zyl::CallByName(kit.get(), member, QVariantList{m_objectType, keyNames, keyValues}));
+    zyl::CallByName(kit.get(), member, QVariantList{m_objectType, keyNames, keyValues});
     zyl::setMousePointer(0);
-    return done;
+    return true;
 }
 
-// A file the kit took out for editing shows its lock: the tab lists its files again.
+// After the kit was asked the tab lists its files again, so that a file it took out shows its
+// lock (whether or not the desktop then opened the copy: the kit's answer says only that).
 void ctlSimpleLinks::EditFileInIntegration() {
     try {
         if (runToolKit(QStringLiteral("Edit"), true)) Refresh(false);

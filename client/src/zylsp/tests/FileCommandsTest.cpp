@@ -350,9 +350,12 @@ TEST_F(FileCommandsTest, EditingLocksFetchesIntoTheEditFolderAndRecordsTheFile) 
     const QString folder = modFileTransfer::editFolderOrDefault(editDir);
     EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath("motor.pdf")));
     EXPECT_TRUE(QFileInfo(QDir(folder).filePath("motor.pdf")).isWritable());
+    // Taken out again while anna holds it: her changed copy is kept, not fetched over.
+    zyltest::writeFile(QDir(folder).filePath("motor.pdf"), "anna's changes");
     flChoose("F-3");
     ws->ShowEditFileDlg();
     EXPECT_EQ(edited(), QStringList{"F-3"});
+    EXPECT_EQ(zyltest::readFile(QDir(folder).filePath("motor.pdf")), "anna's changes");
     EXPECT_EQ(ws->fileComponent(), nullptr);
 }
 
@@ -457,6 +460,13 @@ TEST_F(FileCommandsTest, TheRealKitOpensTheFetchedFileThroughTheDesktop) {
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(QFileInfo(opened.at(0).toLocalFile()).fileName(), "pump.pdf");
     EXPECT_TRUE(modFileTransfer::isInsidePerUserTree(opened.at(0).toLocalFile()));
+    // A desktop without a program for the file: the user is told where the copy is.
+    zyltest::scriptedDialogs().setOpenDocumentResult(false);
+    flChoose("F-1");
+    ws->ViewFileInIntegration();
+    zyltest::scriptedDialogs().setOpenDocumentResult(true);
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().at(0).text.contains("No program of the desktop opens pump.pdf")) << boxes().at(0).text.toStdString();
 }
 
 TEST_F(FileCommandsTest, NamesAndPathsFromTheServerThatAreNotPlainAreRefused) {
