@@ -125,7 +125,7 @@ TEST_F(Journey, ANewDocumentGetsAFileFromTheMenuAndOneDroppedFromTheDesktop) {
     step("New > New file: the report chosen in the file dialog");
     journeyDialogs().expect({JourneyDialogs::Kind::OpenFile, QStringLiteral("Choose the file to add"), zyl::vb::OK, report,
                              false, 0, currentStep()});
-    click(workspaceTool(workspace, {QStringLiteral("New"), QStringLiteral("New file")}), QStringLiteral("New > New file"));
+    click(workspaceTool(workspace, {QStringLiteral("New"), QStringLiteral("New file...")}), QStringLiteral("New > New file..."));
     zyl::FlexGrid* files = lifeOpenTab(workspace, QStringLiteral("Files"));
     ASSERT_TRUE(files) << "the Files tab lists the new file";
     EXPECT_EQ(visibleRows(files, {kLifeFileName}), QStringList{"seal-report.pdf"});
