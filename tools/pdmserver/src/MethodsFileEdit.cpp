@@ -130,15 +130,7 @@ void completeFileEdit(MethodContext& ctx) {
     set("LOCKED_BY", QString());
     set("LOCKED_DATE", QString());
     set("LOCKED_TIME", QString());
-    QStringList columns, marks;
-    QVariantList binds;
-    for (int i = 0; i < type.fields.size(); ++i) {
-        columns << quoteIdent(type.fields[i].name);
-        marks << QStringLiteral("?");
-        binds << next.values[i];
-    }
-    ctx.db.run(QStringLiteral("INSERT INTO \"FILE\" (%1) VALUES (%2)").arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-               binds);
+    editor.insertChecked(next);
     ctx.db.run(QStringLiteral("UPDATE \"L_RELATED_FILES\" SET \"TO_K2\"=? WHERE \"LINK_ID\"=?"), {revision, linkId});
 
     // The old revision: its lock ends; without a document left it goes.

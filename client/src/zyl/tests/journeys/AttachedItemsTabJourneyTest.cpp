@@ -21,23 +21,6 @@ namespace {
 
 const QString kTabFileName = QStringLiteral("FILE.FILE_NAME");
 
-// The Files tab of the property pane shown; the tab's grid once it lists its rows.
-zyl::FlexGrid* tabFilesOf(const WorkspaceWindow& workspace) {
-    QWidget* pane = workspace.propertyPane();
-    if (!pane || !waitFor([&] { return pane->isVisible(); }, 5000)) return nullptr;
-    const int index = tabIndex(workspace.paneTabs(), QStringLiteral("Files"));
-    if (index < 0) return nullptr;
-    clickTab(workspace.paneTabs(), index);
-    zyl::FlexGrid* files = nullptr;
-    // The user waits until the tab has listed the rows (it is grey while the pane follows the
-    // row and while the tab loads them), and a moment more.
-    for (int look = 0; look < 2; ++look) {
-        waitFor([&] { return (files = shownFilesGrid(pane)) && files->Rows() > files->FixedRows() && files->isEnabled(); }, 5000);
-        settle(300);
-    }
-    return files;
-}
-
 int tabFileRow(zyl::FlexGrid* files, const QString& name) { return findRow(files, kTabFileName, name); }
 
 }  // namespace
@@ -46,12 +29,10 @@ TEST_F(Journey, TheFilesTabMarksUpShowsLocksAndTakesSeveralRows) {
     ASSERT_TRUE(startProgram([](QDialog* dialog) { typeLogin(dialog, QStringLiteral("admin"), QStringLiteral("admin-pw"), QStringLiteral("P100")); }));
 
     step("Document structure on D-100, released; the Files tab, pump.pdf");
-    const WorkspaceWindow released =
-        newWorkspace(QStringLiteral("Document structure"), QStringLiteral("Released"), QStringLiteral("D-100"));
+    zyl::FlexGrid* files = nullptr;
+    const WorkspaceWindow released = openOnPaneTab(QStringLiteral("Document structure"), QStringLiteral("Released"),
+                                                     QStringLiteral("D-100"), QStringLiteral("DOC.DOC_KEY"), QStringLiteral("Files"), &files);
     ASSERT_TRUE(released.isValid());
-    clickCell(released.tree, findRow(released.tree, QStringLiteral("DOC.DOC_KEY"), QStringLiteral("D-100")), QStringLiteral("DOC.DOC_KEY"));
-    click(workspaceTool(released, {QStringLiteral("Property pane")}), QStringLiteral("Property pane"));
-    zyl::FlexGrid* files = tabFilesOf(released);
     ASSERT_TRUE(files);
     clickCell(files, tabFileRow(files, QStringLiteral("pump.pdf")), kTabFileName);
 
@@ -70,12 +51,9 @@ TEST_F(Journey, TheFilesTabMarksUpShowsLocksAndTakesSeveralRows) {
     savePictures(QStringLiteral("-1-mark-ups"));
 
     step("Document structure on D-110; Lock information of motor.pdf, which anna holds");
-    const WorkspaceWindow inWork =
-        newWorkspace(QStringLiteral("Document structure"), QStringLiteral("Work-in-progress"), QStringLiteral("D-110"));
+    const WorkspaceWindow inWork = openOnPaneTab(QStringLiteral("Document structure"), QStringLiteral("Work-in-progress"),
+                                                     QStringLiteral("D-110"), QStringLiteral("DOC.DOC_KEY"), QStringLiteral("Files"), &files);
     ASSERT_TRUE(inWork.isValid());
-    clickCell(inWork.tree, findRow(inWork.tree, QStringLiteral("DOC.DOC_KEY"), QStringLiteral("D-110")), QStringLiteral("DOC.DOC_KEY"));
-    click(workspaceTool(inWork, {QStringLiteral("Property pane")}), QStringLiteral("Property pane"));
-    files = tabFilesOf(inWork);
     ASSERT_TRUE(files);
     QWidget* pane = inWork.propertyPane();
     clickCell(files, tabFileRow(files, QStringLiteral("motor.pdf")), kTabFileName);

@@ -57,32 +57,6 @@ bool lifeWrite(const QString& path, const QByteArray& bytes) {
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
-// The property pane shown, on the tab of that caption; the grid of the Files tab once it lists
-// its rows (and is usable again).
-zyl::FlexGrid* lifeOpenTab(const WorkspaceWindow& workspace, const QString& caption) {
-    QWidget* pane = workspace.propertyPane();
-    if (!pane) return nullptr;
-    if (!waitFor([&] { return pane->isVisible(); }, 5000)) return nullptr;
-    const int index = tabIndex(workspace.paneTabs(), caption);
-    if (index < 0) return nullptr;
-    clickTab(workspace.paneTabs(), index);
-    zyl::FlexGrid* grid = nullptr;
-    // The user waits until the tab has listed its rows (it is grey while the pane follows the
-    // row and while the tab loads them), and a moment more.
-    for (int look = 0; look < 2; ++look) {
-        waitFor(
-            [&] {
-                grid = nullptr;
-                for (zyl::FlexGrid* g : pane->findChildren<zyl::FlexGrid*>())
-                    if (g->isVisible() && g->isEnabled() && g->Rows() > g->FixedRows()) grid = g;
-                return grid != nullptr;
-            },
-            5000);
-        settle(300);
-    }
-    return grid;
-}
-
 // A Files tab's row by the file's name, clicked as the user clicks it.
 void lifeClickFile(zyl::FlexGrid* files, const QString& name) {
     const int row = findRow(files, kLifeFileName, name);
@@ -126,7 +100,7 @@ TEST_F(Journey, ANewDocumentGetsAFileFromTheMenuAndOneDroppedFromTheDesktop) {
     journeyDialogs().expect({JourneyDialogs::Kind::OpenFile, QStringLiteral("Choose the file to add"), zyl::vb::OK, report,
                              false, 0, currentStep()});
     click(workspaceTool(workspace, {QStringLiteral("New"), QStringLiteral("New file...")}), QStringLiteral("New > New file..."));
-    zyl::FlexGrid* files = lifeOpenTab(workspace, QStringLiteral("Files"));
+    zyl::FlexGrid* files = openPaneTab(workspace, QStringLiteral("Files"));
     ASSERT_TRUE(files) << "the Files tab lists the new file";
     EXPECT_EQ(visibleRows(files, {kLifeFileName}), QStringList{"seal-report.pdf"});
     savePictures(QStringLiteral("-2-file-from-the-menu"));
@@ -193,7 +167,7 @@ TEST_F(Journey, ACheckedOutDocumentsFileIsEditedGivenBackAndCheckedIn) {
         << visibleRows(workspace.tree, rootColumns).join(" / ").toStdString();
     clickCell(workspace.tree, findRow(workspace.tree, rootColumns[0], QStringLiteral("D-100")), rootColumns[0]);
     click(workspaceTool(workspace, {QStringLiteral("Property pane")}), QStringLiteral("Property pane"));
-    zyl::FlexGrid* files = lifeOpenTab(workspace, QStringLiteral("Files"));
+    zyl::FlexGrid* files = openPaneTab(workspace, QStringLiteral("Files"));
     ASSERT_TRUE(files);
     EXPECT_EQ(visibleRows(files, {kLifeFileId, QStringLiteral("FILE.REVISION"), kLifeFileName}),
               QStringList({"F-1 | 1 | pump.pdf", "F-2 | 1 | pump.dwg"}))
@@ -252,7 +226,7 @@ TEST_F(Journey, ACheckedOutDocumentsFileIsEditedGivenBackAndCheckedIn) {
     savePictures(QStringLiteral("-4-checked-in"));
 
     step("History tab: both revisions listed; each opens with its own files");
-    zyl::FlexGrid* history = lifeOpenTab(workspace, QStringLiteral("History"));
+    zyl::FlexGrid* history = openPaneTab(workspace, QStringLiteral("History"));
     ASSERT_TRUE(history);
     const QStringList historyColumns{QStringLiteral("DOC_VAULT_HISTORY.ACTION"), QStringLiteral("DOC_VAULT_HISTORY.REVISION_FROM"),
                                      QStringLiteral("DOC_VAULT_HISTORY.REVISION_TO")};
@@ -264,7 +238,7 @@ TEST_F(Journey, ACheckedOutDocumentsFileIsEditedGivenBackAndCheckedIn) {
           std::tuple{QStringLiteral("Open revision to"), QStringLiteral("B"), QStringLiteral("2")}}) {
         activateMainWindow();
         const WorkspaceWindow back = workspace;
-        zyl::FlexGrid* rows = lifeOpenTab(back, QStringLiteral("History"));
+        zyl::FlexGrid* rows = openPaneTab(back, QStringLiteral("History"));
         ASSERT_TRUE(rows);
         clickCell(rows, findRow(rows, historyColumns[0], QStringLiteral("CHECK_OUT")), historyColumns[0]);
         const QList<WorkspaceWindow> before = workspaces();
@@ -281,7 +255,7 @@ TEST_F(Journey, ACheckedOutDocumentsFileIsEditedGivenBackAndCheckedIn) {
             << visibleRows(opened.tree, rootColumns).join(" / ").toStdString();
         clickCell(opened.tree, findRow(opened.tree, rootColumns[0], QStringLiteral("D-100")), rootColumns[0]);
         click(workspaceTool(opened, {QStringLiteral("Property pane")}), QStringLiteral("Property pane"));
-        zyl::FlexGrid* itsFiles = lifeOpenTab(opened, QStringLiteral("Files"));
+        zyl::FlexGrid* itsFiles = openPaneTab(opened, QStringLiteral("Files"));
         ASSERT_TRUE(itsFiles);
         EXPECT_TRUE(waitFor([&] {
             return visibleRows(itsFiles, {kLifeFileName, QStringLiteral("FILE.REVISION")}).contains("pump.pdf | " + fileRevision);
@@ -300,13 +274,10 @@ TEST_F(Journey, AnotherUserNeitherEditsAReleasedFileNorUnlocksOneHeHoldsNot) {
     if (role() == QLatin1String("anna")) {
         ASSERT_TRUE(startAsAnna());
         step("anna: Document structure on D-110, Files tab, motor.pdf she holds");
-        const WorkspaceWindow workspace =
-            newWorkspace(QStringLiteral("Document structure"), QStringLiteral("Work-in-progress"), QStringLiteral("D-110"));
+        zyl::FlexGrid* files = nullptr;
+        const WorkspaceWindow workspace = openOnPaneTab(QStringLiteral("Document structure"), QStringLiteral("Work-in-progress"),
+                                                         QStringLiteral("D-110"), QStringLiteral("DOC.DOC_KEY"), QStringLiteral("Files"), &files);
         ASSERT_TRUE(workspace.isValid());
-        clickCell(workspace.tree, findRow(workspace.tree, QStringLiteral("DOC.DOC_KEY"), QStringLiteral("D-110")),
-                  QStringLiteral("DOC.DOC_KEY"));
-        click(workspaceTool(workspace, {QStringLiteral("Property pane")}), QStringLiteral("Property pane"));
-        zyl::FlexGrid* files = lifeOpenTab(workspace, QStringLiteral("Files"));
         ASSERT_TRUE(files);
         lifeClickFile(files, QStringLiteral("motor.pdf"));
         step("anna: Unlock file");
@@ -323,12 +294,10 @@ TEST_F(Journey, AnotherUserNeitherEditsAReleasedFileNorUnlocksOneHeHoldsNot) {
 
     ASSERT_TRUE(startProgram([](QDialog* dialog) { typeLogin(dialog, QStringLiteral("ben"), QStringLiteral("ben-pw"), QStringLiteral("P100")); }));
     step("ben: Document structure on anna's released D-100, Files tab, pump.pdf");
-    const WorkspaceWindow released =
-        newWorkspace(QStringLiteral("Document structure"), QStringLiteral("Released"), QStringLiteral("D-100"));
+    zyl::FlexGrid* files = nullptr;
+    const WorkspaceWindow released = openOnPaneTab(QStringLiteral("Document structure"), QStringLiteral("Released"),
+                                                     QStringLiteral("D-100"), QStringLiteral("DOC.DOC_KEY"), QStringLiteral("Files"), &files);
     ASSERT_TRUE(released.isValid());
-    clickCell(released.tree, findRow(released.tree, QStringLiteral("DOC.DOC_KEY"), QStringLiteral("D-100")), QStringLiteral("DOC.DOC_KEY"));
-    click(workspaceTool(released, {QStringLiteral("Property pane")}), QStringLiteral("Property pane"));
-    zyl::FlexGrid* files = lifeOpenTab(released, QStringLiteral("Files"));
     ASSERT_TRUE(files);
     lifeClickFile(files, QStringLiteral("pump.pdf"));
     QWidget* pane = released.propertyPane();
@@ -345,12 +314,9 @@ TEST_F(Journey, AnotherUserNeitherEditsAReleasedFileNorUnlocksOneHeHoldsNot) {
     savePictures(QStringLiteral("-1-edit-refused"));
 
     step("ben: Document structure on D-110, motor.pdf that anna holds: its lock, and no unlock for ben");
-    const WorkspaceWindow inWork =
-        newWorkspace(QStringLiteral("Document structure"), QStringLiteral("Work-in-progress"), QStringLiteral("D-110"));
+    const WorkspaceWindow inWork = openOnPaneTab(QStringLiteral("Document structure"), QStringLiteral("Work-in-progress"),
+                                                     QStringLiteral("D-110"), QStringLiteral("DOC.DOC_KEY"), QStringLiteral("Files"), &files);
     ASSERT_TRUE(inWork.isValid());
-    clickCell(inWork.tree, findRow(inWork.tree, QStringLiteral("DOC.DOC_KEY"), QStringLiteral("D-110")), QStringLiteral("DOC.DOC_KEY"));
-    click(workspaceTool(inWork, {QStringLiteral("Property pane")}), QStringLiteral("Property pane"));
-    files = lifeOpenTab(inWork, QStringLiteral("Files"));
     ASSERT_TRUE(files);
     lifeClickFile(files, QStringLiteral("motor.pdf"));
     QAction* unlock = tool(inWork.propertyPane(), {QStringLiteral("Unlock file")});

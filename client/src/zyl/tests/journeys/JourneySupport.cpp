@@ -1258,6 +1258,38 @@ zyl::FlexGrid* shownFilesGrid(QWidget* pane) {
     return nullptr;
 }
 
+WorkspaceWindow Journey::openOnPaneTab(const QString& typeLabel, const QString& mode, const QString& rootKey,
+                                       const QString& keyColumn, const QString& tab, zyl::FlexGrid** grid) {
+    *grid = nullptr;
+    const WorkspaceWindow workspace = newWorkspace(typeLabel, mode, rootKey);
+    if (!workspace.isValid()) return workspace;
+    clickCell(workspace.tree, findRow(workspace.tree, keyColumn, rootKey), keyColumn);
+    click(workspaceTool(workspace, {QStringLiteral("Property pane")}), QStringLiteral("Property pane"));
+    *grid = openPaneTab(workspace, tab);
+    return workspace;
+}
+
+zyl::FlexGrid* openPaneTab(const WorkspaceWindow& workspace, const QString& caption) {
+    QWidget* pane = workspace.propertyPane();
+    if (!pane || !waitFor([&] { return pane->isVisible(); }, 5000)) return nullptr;
+    const int index = tabIndex(workspace.paneTabs(), caption);
+    if (index < 0) return nullptr;
+    clickTab(workspace.paneTabs(), index);
+    zyl::FlexGrid* grid = nullptr;
+    for (int look = 0; look < 2; ++look) {
+        waitFor(
+            [&] {
+                grid = nullptr;
+                for (zyl::FlexGrid* g : pane->findChildren<zyl::FlexGrid*>())
+                    if (g->isVisible() && g->isEnabled() && g->Rows() > g->FixedRows()) grid = g;
+                return grid != nullptr;
+            },
+            5000);
+        settle(300);
+    }
+    return grid;
+}
+
 bool typeAttribute(zyl::FlexGrid* grid, const QString& caption, const QString& text) {
     const int row = findRow(grid, QStringLiteral("LABEL"), caption);
     if (row < 0) return false;

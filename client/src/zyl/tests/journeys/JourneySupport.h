@@ -315,6 +315,12 @@ protected:
     QString journeyName() const;
     QString currentStep() const { return m_step; }
 
+    // A workspace of that type on the root key (column `keyColumn`, "DOC.DOC_KEY"), its root row
+    // chosen and the property pane shown on the tab of that caption (see `openPaneTab`): the
+    // window, and in `grid` the tab's grid (null when it lists nothing).
+    WorkspaceWindow openOnPaneTab(const QString& typeLabel, const QString& mode, const QString& rootKey,
+                                  const QString& keyColumn, const QString& tab, zyl::FlexGrid** grid);
+
     // ---- Parts played by other programs; the server stopped and started again ----------------
 
     // The part this process plays in its journey: empty for the journey itself, or the role a
@@ -402,6 +408,10 @@ bool dropFilesFromDesktop(QWidget* target, const QPoint& at, const QStringList& 
 // The Files tab's grid the property pane shows (the grid with the column "FILE.FILE_ID");
 // null when none shows.
 zyl::FlexGrid* shownFilesGrid(QWidget* pane);
+// The property pane (shown) on the tab of that caption, clicked as the user clicks it; the
+// tab's grid once it has listed its rows (it is grey while the pane follows the row and while
+// the tab loads them), after a moment more. Null when there is no such tab or it lists nothing.
+zyl::FlexGrid* openPaneTab(const WorkspaceWindow& workspace, const QString& caption);
 // The user types a value into a new object's attributes: the value cell clicked, F2 opens its
 // editor, the text typed, Enter. False when no editor opened.
 bool typeAttribute(zyl::FlexGrid* grid, const QString& caption, const QString& text);
