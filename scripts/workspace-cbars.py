@@ -77,7 +77,7 @@ cmd("ID_Duplicate", "Duplicate", "D&uplicate", "A", "CREATE")
 cmd("ID_Create_Multi", "CreateMultiObjects", "New &several...", "AE", "CREATE", types={"ITEM", "DOC"})
 cmd("ID_Copy_Structure", "CopyStructure", "Copy &structure", "A", "CREATE", types={"ITEM", "DOC", "FOLDER"})
 cmd("ID_Create_Dataset", "CreateDataset", "New &dataset", "A", "UPDATE", types={"DOC"})
-cmd("ID_Create_File", "CreateFile", "New &file", "A", "UPDATE", types={"DOC"})
+cmd("ID_Create_File", "CreateFile", "New &file...", "A", "UPDATE", types={"DOC"})
 cmd("ID_Create_Hard_Copy", "CreateHardCopy", "New &hard copy", "A", "UPDATE", types={"DOC"})
 cmd("ID_Create_Item_Material", "CreateItemMaterialLink", "New &material of the item", "A", "LINK_MATERIAL", types={"ITEM"})
 cmd("ID_Create_Formula_Material", "CreateFormulaMaterialLink", "New &material of the formula", "A", "LINK_MATERIAL", types={"FORMULA"})
@@ -167,11 +167,12 @@ cmd("ID_Dispatch_BP", "DispatchTOBP", "Dispatch to a &business process...", "A",
 
 # Menus (MENU tools) and the drop-downs that offer them.
 MENUS = {
-    # The new dataset, file and hard copy and the new referenced folder and formula are commands
-    # without an effect: they are not offered here (their tools stay defined).
+    # The new dataset and hard copy and the new referenced folder and formula are commands
+    # without an effect: they are not offered here (their tools stay defined). The new file of
+    # a document is offered here and in the file menu.
     "ID_mnuCreate": ("&New", ["ID_Create", "ID_Create_Child", "ID_Duplicate", "ID_Create_Multi", "ID_Copy_Structure",
-                              "ID_Create_Item_Material", "ID_Create_Formula_Material", "ID_Create_Ref_Doc",
-                              "ID_Create_Ref_Item"]),
+                              "ID_Create_File", "ID_Create_Item_Material", "ID_Create_Formula_Material",
+                              "ID_Create_Ref_Doc", "ID_Create_Ref_Item"]),
     "ID_mnuRevFilter": ("Revisions", ["ID_Rev_All", "ID_Rev_Effective"]),
     "ID_mnuCheckOut": ("Check &out", ["ID_Check_Out", "ID_Check_Out_Major", "ID_Selective_checkOut",
                                       "ID_Selective_checkOutMajor"]),
@@ -187,7 +188,7 @@ MENUS = {
     "ID_mnuSend": ("&Send", ["ID_Send_To_ERP", "ID_Send_To_TP", "ID_SendToIndProjForSelProjItem",
                              "ID_SendToIndProjForSelWBS", "ID_Send_Generic_Item", "ID_SendGenericStructure",
                              "ID_Dispatch_BP"]),
-    "ID_mnuFile": ("&File", ["ID_View_File", "ID_View_File_Jvue", "ID_Edit_File", "ID_Redline_File",
+    "ID_mnuFile": ("&File", ["ID_Create_File", "ID_View_File", "ID_View_File_Jvue", "ID_Edit_File", "ID_Redline_File",
                              "ID_View_In_Integration", "ID_Edit_In_Integration", "ID_View_File_For_Item",
                              "ID_View_File_For_Doc"]),
     "ID_mnuOrder": ("&Order", ["ID_EO_Initiate", "ID_Approve", "ID_Reject", "ID_EO_Attach_Item", "ID_EO_Attach_Doc",

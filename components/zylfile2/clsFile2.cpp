@@ -185,6 +185,90 @@ bool clsFile2::lock(const QMap<QString, QString>& file) {
     return false;
 }
 
+QString clsFile2::editFolder() const {
+    const QString preferred = m_host ? zyl::vbText(zyl::GetProperty(m_host.data(), QStringLiteral("WorkDirForEdit"))) : QString();
+    QString folder = modFileTransfer::editFolderOrDefault(preferred);
+    if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+    return folder;
+}
+
+QList<QMap<QString, QString>> clsFile2::documentsInWork(const QMap<QString, QString>& file, const QString& type,
+                                                        const QStringList& keys, const QStringList& values) {
+    const QStringList docFields{QStringLiteral("DOC.DOC_KEY"), QStringLiteral("DOC.REVISION"), QStringLiteral("DOC.STATUS")};
+    QString rowset;
+    const QList<QMap<QString, QString>> holders =
+        linkedRows(QStringLiteral("FILE"), {QStringLiteral("FILE.FILE_ID"), QStringLiteral("FILE.REVISION")},
+                   {file.value(QStringLiteral("FILE.FILE_ID")), file.value(QStringLiteral("FILE.REVISION"))},
+                   QStringLiteral("RELATED_FILES"), docFields, rowset);
+    // A document named by the caller is the one the file is edited through.
+    const QString namedKey = type == QLatin1String("DOC") ? values.value(keys.indexOf(QStringLiteral("DOC.DOC_KEY"))) : QString();
+    const QString namedRevision =
+        type == QLatin1String("DOC") ? values.value(keys.indexOf(QStringLiteral("DOC.REVISION"))) : QString();
+    QList<QMap<QString, QString>> inWork, named;
+    for (const auto& doc : holders) {
+        if (!namedKey.isEmpty() && (doc.value(docFields[0]) != namedKey ||
+                                    (!namedRevision.isEmpty() && doc.value(docFields[1]) != namedRevision)))
+            continue;
+        named << doc;
+        if (doc.value(docFields[2]) == QLatin1String("UNDEFINED")) inWork << doc;
+    }
+    if (inWork.isEmpty()) {
+        QStringList described;
+        for (const auto& doc : named)
+            described << QStringLiteral("%1 %2 (%3)").arg(doc.value(docFields[0]), doc.value(docFields[1]), doc.value(docFields[2]));
+        message(QStringLiteral("The file %1 is changed only through a document in work, and its document %2 is not in work. "
+                               "Check the document out and edit the file of its new revision.")
+                    .arg(file.value(QStringLiteral("FILE.FILE_NAME")),
+                         described.isEmpty() ? QStringLiteral("(none)") : described.join(QStringLiteral(", "))));
+    }
+    return inWork;
+}
+
+// The copy taken out for editing, sent back as the file's new content through the document.
+bool clsFile2::completeEdit(const QMap<QString, QString>& file, const QMap<QString, QString>& document) {
+    const QString name = file.value(QStringLiteral("FILE.FILE_NAME"));
+    const QString folder = editFolder();
+    const QString local = folder + name;
+    const QFileInfo info(local);
+    if (!modFileTransfer::isPlainFileName(name) || !info.isFile() || !info.isReadable()) {
+        message(QStringLiteral("The copy of %1 taken out for editing is not in %2: take the file out again, or unlock it to "
+                               "give it back unchanged.")
+                    .arg(name, folder));
+        return false;
+    }
+    QString error;
+    const QString staged = modFileTransfer::stage(local, error);
+    if (staged.isEmpty()) {
+        message(QStringLiteral("The file %1 was not sent to the server: %2").arg(name, error));
+        return false;
+    }
+    const QString objects =
+        QStringLiteral("<OBJECTS><IN_OBJECT ID=\"FILE\" TYPE=\"\"><FILE.FILE_ID>") +
+        zyl::xmlEncode(file.value(QStringLiteral("FILE.FILE_ID"))) + QStringLiteral("</FILE.FILE_ID><FILE.REVISION>") +
+        zyl::xmlEncode(file.value(QStringLiteral("FILE.REVISION"))) + QStringLiteral("</FILE.REVISION><FILE.FILE_URL_PATH>") +
+        zyl::xmlEncode(staged) + QStringLiteral("</FILE.FILE_URL_PATH></IN_OBJECT><PARENT_OBJECT ID=\"DOC\" TYPE=\"\"><DOC.DOC_KEY>") +
+        zyl::xmlEncode(document.value(QStringLiteral("DOC.DOC_KEY"))) + QStringLiteral("</DOC.DOC_KEY><DOC.REVISION>") +
+        zyl::xmlEncode(document.value(QStringLiteral("DOC.REVISION"))) +
+        QStringLiteral("</DOC.REVISION></PARENT_OBJECT></OBJECTS>");
+    QString code, text;
+    const QString reply = send(QStringLiteral("CompleteFileEdit"), objects, QString(), code, text);
+    if (!clsCommWrapper2::IsSuccessCode(code)) {
+        message(text.isEmpty() ? QStringLiteral("The server did not take the changed file %1.").arg(name)
+                               : QStringLiteral("The server did not take the changed file %1: %2").arg(name, text));
+        return false;
+    }
+    // The file as it is now: its new revision.
+    m_lastFile = file;
+    zyl::XmlDocument doc;
+    if (doc.loadXML(reply))
+        for (const QString& field : fileFields()) {
+            const zyl::XmlNode node = doc.selectSingleNode(QStringLiteral("//") + field);
+            if (!node.isNull()) m_lastFile.insert(field, node.text());
+        }
+    emit ProgEvent(QStringLiteral("COMPLETE_EDIT"), m_lastFile.value(QStringLiteral("FILE.FILE_ID")), name, local);
+    return true;
+}
+
 bool clsFile2::run(Purpose purpose, const QVariant& keysValue, const QVariant& valuesValue, const QVariant& typeValue) {
     m_lastFile.clear();
     try {
@@ -237,20 +321,29 @@ bool clsFile2::run(Purpose purpose, const QVariant& keysValue, const QVariant& v
         }
         const QString name = file.value(QStringLiteral("FILE.FILE_NAME"));
         const QString path = file.value(QStringLiteral("FILE.FILE_URL_PATH"));
+        if (purpose == Purpose::CompleteEdit) {
+            const QList<QMap<QString, QString>> documents = documentsInWork(file, type, keys, values);
+            return !documents.isEmpty() && completeEdit(file, documents.first());
+        }
         QString folder = modFileTransfer::viewFolder();
         bool writable = false;
+        bool keepCopy = false;
         if (purpose == Purpose::Edit) {
+            // Refused before anything is locked: a file of a released document is not changed.
+            if (documentsInWork(file, type, keys, values).isEmpty())
+                return false;
+            // A file the user holds already (the server takes a lock only from its holder) whose
+            // copy is in the edit folder was taken out before, in this run or an earlier one:
+            // the copy may hold the user's changes and is kept, not fetched over.
+            const bool heldBefore = file.value(QStringLiteral("FILE.LOCK_FLAG")) == QLatin1String("Y");
             if (!lock(file))
                 return false;
-            const QString editDir = m_host ? zyl::vbText(zyl::GetProperty(m_host.data(), QStringLiteral("WorkDirForEdit")))
-                                           : QString();
-            folder = editDir.trimmed().isEmpty()
-                         ? modEnvironment::GetFolderPath(QStringLiteral("TEMP_DIR")) + QStringLiteral("edit/")
-                         : editDir.trimmed();
+            folder = editFolder();
             writable = true;
+            keepCopy = heldBefore && modFileTransfer::isPlainFileName(name) && QFileInfo(folder + name).isFile();
         }
         QString error;
-        const QString local = modFileTransfer::download(path, folder, name, writable, error);
+        const QString local = keepCopy ? folder + name : modFileTransfer::download(path, folder, name, writable, error);
         if (local.isEmpty()) {
             message(error);
             return false;
@@ -265,7 +358,9 @@ bool clsFile2::run(Purpose purpose, const QVariant& keysValue, const QVariant& v
             emit ProgEvent(QStringLiteral("VIEW_REDLINE_MARKUP"), id, name, local);
             break;
         case Purpose::Markup:
-            emit ProgEvent(QStringLiteral("REDLINE"), id, name, local);
+            emit ProgEvent(QStringLiteral("REDLINE_MARKUP"), id, name, local);
+            break;
+        case Purpose::CompleteEdit:
             break;
         case Purpose::Edit:
             emit ProgEvent(QStringLiteral("EDIT"), id, name, local);
@@ -323,6 +418,10 @@ bool clsFile2::ViewWithRedline(const QVariant& keys, const QVariant& values, con
 bool clsFile2::RedlineInBrowser(const QVariant& keys, const QVariant& values, const QVariant&, const QVariant& type,
                                 const QVariant&, const QVariant&) {
     return run(Purpose::Markup, keys, values, type);
+}
+
+bool clsFile2::CompleteEdit(const QVariant& keys, const QVariant& values, const QVariant&, const QVariant& type) {
+    return run(Purpose::CompleteEdit, keys, values, type);
 }
 
 QString clsFile2::GetAttributeValue(const QString& name) const {

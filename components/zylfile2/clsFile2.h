@@ -7,10 +7,21 @@
 // local path:
 //   ViewFileDlg, ViewFileInJvueDlg  into the per-user view folder; "VIEW"
 //   RedlineFileDlg, ViewWithRedline  into the per-user view folder; "VIEW_REDLINE_MARKUP"
-//   RedlineInBrowser                 into the per-user view folder; "REDLINE"
-//   EditFileDlg, Edit                locked first with "LockTree" (LOCK), then fetched writable
-//                                    into the host's edit folder (WorkDirForEdit; the per-user
-//                                    "temp/edit/" when none is set); "EDIT"
+//   RedlineInBrowser                 into the per-user view folder; "REDLINE_MARKUP"
+//   EditFileDlg, Edit                taken out for editing: only through a document in work (a
+//                                    file whose documents are all released, changing or
+//                                    obsolete is refused with a message naming the file and
+//                                    the document, and nothing is locked); locked first with
+//                                    "LockTree" (LOCK), then fetched writable into the host's
+//                                    edit folder (WorkDirForEdit; the per-user "edit/" when
+//                                    none is set); "EDIT". A file the user holds already whose
+//                                    copy is in the edit folder keeps that copy (it may hold
+//                                    the user's changes of an earlier run)
+//   CompleteEdit                     the end of the edit: the copy in the edit folder sent to
+//                                    the server's staging folder, then "CompleteFileEdit"
+//                                    through the document in work that holds the file, which
+//                                    makes the copy the file's next revision and ends the lock
+//                                    (docs/PROTOCOL.md, section 11.15); "COMPLETE_EDIT"
 //   ViewInBrowser                    fetched, then handed to the desktop's program through the
 //                                    dialogs service, when it is a document the desktop may open
 // The separate Jvue viewer is not built: ViewFileInJvueDlg views as ViewFileDlg does.
@@ -67,6 +78,8 @@ public:
     Q_INVOKABLE bool RedlineInBrowser(const QVariant& keys, const QVariant& values, const QVariant& third = QVariant(),
                                       const QVariant& type = QVariant(), const QVariant& doc = QVariant(),
                                       const QVariant& app = QVariant());
+    Q_INVOKABLE bool CompleteEdit(const QVariant& keys, const QVariant& values, const QVariant& third = QVariant(),
+                                  const QVariant& type = QVariant());
     // A field of the file last handled ("FILE.FILE_ID", "FILE.FILE_NAME", …); "" when none.
     Q_INVOKABLE QString GetAttributeValue(const QString& name) const;
 
@@ -78,7 +91,7 @@ signals:
                    const QString& strPath);
 
 private:
-    enum class Purpose { View, Redline, Markup, Edit, Browser };
+    enum class Purpose { View, Redline, Markup, Edit, Browser, CompleteEdit };
     bool run(Purpose purpose, const QVariant& keys, const QVariant& values, const QVariant& type);
     // The rows of the object's files (field -> value), each a file record.
     QList<QMap<QString, QString>> filesOf(const QString& type, const QStringList& keys, const QStringList& values);
@@ -86,6 +99,14 @@ private:
                                              const QString& link, const QStringList& fields, QString& rowsetXml);
     QString send(const QString& method, const QString& objects, const QString& params, QString& code, QString& message);
     bool lock(const QMap<QString, QString>& file);
+    // The documents in work (status UNDEFINED) that hold the file, through which it may be
+    // edited: of the object named when it is a document, else any. Each row "DOC.DOC_KEY",
+    // "DOC.REVISION", "DOC.STATUS". When there is none, a message naming the file and its
+    // documents has been shown.
+    QList<QMap<QString, QString>> documentsInWork(const QMap<QString, QString>& file, const QString& type,
+                                                  const QStringList& keys, const QStringList& values);
+    bool completeEdit(const QMap<QString, QString>& file, const QMap<QString, QString>& document);
+    QString editFolder() const;
     void message(const QString& text) const;
     QString res(const QString& key) const;
 

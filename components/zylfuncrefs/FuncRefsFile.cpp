@@ -5,6 +5,8 @@
 #include "Dialogs.h"
 #include "Variant.h"
 
+#include <QFileInfo>
+
 namespace zylfuncrefs {
 
 namespace {
@@ -39,6 +41,17 @@ bool FuncRefs::createFileRefLink(const QVariant& fields) {
     if (localPath.isEmpty())
         localPath = zyl::dialogs().getOpenFileName(caller.res(QStringLiteral("TTL_DOCFILE_CHOOSE_FILE")), QString(), QString());
     if (localPath.isEmpty()) return false;  // no file chosen: nothing made, nothing shown
+
+    // A released (or changing, or obsolete) document keeps its files: the file is refused
+    // before it is sent, with a message naming it and the document.
+    const QString status = caller.rowValue(docType + QStringLiteral(".STATUS"));
+    if (!status.isEmpty() && status != QLatin1String("UNDEFINED")) {
+        const QString name = QFileInfo(localPath).fileName();
+        m_lastResult = caller.res(QStringLiteral("MSG_DOCFILE_DOC_NOT_WIP"), name,
+                                  zylfunclink::labelOf(docValues) + QStringLiteral(" (") + status + QLatin1Char(')'));
+        zyl::MsgBox(m_lastResult, zyl::vb::Exclamation, caller.res(QStringLiteral("TTL_DOCFILE_FILE_NOT_ADDED")));
+        return false;
+    }
 
     StagedFile file;
     QString reason;

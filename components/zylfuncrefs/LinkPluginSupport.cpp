@@ -76,6 +76,14 @@ QVariant LinkCaller::rowValues() const {
     return zyl::CallByName(m_caller, QStringLiteral("getValuesFromTree"), {rowKeys()});
 }
 
+QString LinkCaller::rowValue(const QString& field) const {
+    const QVariant values =
+        zyl::CallByName(m_caller, QStringLiteral("getValuesFromTree"), {zyl::vbArray(zyl::VbArray::fromList({field}))});
+    if (!zyl::IsArray(values)) return QString();
+    const zyl::VbArray array = zyl::toArray(values);
+    return array.count() > 0 ? zyl::vbText(array.at(array.lbound())) : QString();
+}
+
 LinkCaller::Parent LinkCaller::newObjectParent() const {
     Parent parent;
     parent.type = text(QStringLiteral("BASE_OBJECT"));

@@ -35,6 +35,9 @@ public:
     QString spaceObject() const;
     QVariant rowKeys() const;
     QVariant rowValues() const;
+    // A field's value in the workspace's selected row ("DOC.STATUS"); "" when the tree has
+    // no such column or no selected row.
+    QString rowValue(const QString& field) const;
     // The object a new object is made for: "BASE_OBJECT", "ARR_PARENT_KEYS" and
     // "ARR_PARENT_VALUES" when the workspace set them, else the selected row's.
     struct Parent {

@@ -9,6 +9,7 @@
 #include "Variant.h"
 #include "VbError.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -93,7 +94,13 @@ bool clsFuncToolkit::run(bool edit, const QVariant& first, const QVariant& secon
         return false;
     }
     m_lastOpened = m_fetchedFile;
-    return zyl::dialogs().openDocument(QUrl::fromLocalFile(m_fetchedFile));
+    if (zyl::dialogs().openDocument(QUrl::fromLocalFile(m_fetchedFile))) return true;
+    // The desktop has no program for the file: the user is told where the copy is.
+    zyl::MsgBox(QStringLiteral("No program of the desktop opens %1. The copy%2 is %3.")
+                    .arg(QFileInfo(m_fetchedFile).fileName(), edit ? QStringLiteral(" taken out for editing") : QString(),
+                         QDir::toNativeSeparators(m_fetchedFile)),
+                zyl::vb::Exclamation);
+    return false;
 }
 
 }  // namespace zylfunctoolkit

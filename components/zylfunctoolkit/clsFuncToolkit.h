@@ -10,7 +10,8 @@
 // attached-items tab Edit/View(object type, key names, key values). The kit takes the object
 // type from the argument that is a text and the two arrays in the order they come.
 // A key named "<TYPE>.ORIGINATING_APP" (the program the file came from) is not a key of the
-// object: it is left out of the object's keys. The result is True when a file was opened.
+// object: it is left out of the object's keys. The result is True when a file was opened; when
+// the desktop has no program for it, a message says so and names where the copy is.
 //
 // CallingClass: the workspace control or the tab that calls (its Host and Comm are used).
 

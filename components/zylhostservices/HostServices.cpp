@@ -11,6 +11,7 @@
 #include "clsSharedRes.h"
 #include "clsXmlWrapper.h"
 #include "modEnvironment.h"
+#include "modFileTransfer.h"
 
 #include "IAuthorization.h"
 
@@ -120,7 +121,11 @@ QString clshostservices::clientPreference(const QString& key) {
     }
 }
 
-QString clshostservices::WorkDirForEdit() const { return clientPreference(QStringLiteral("TXT_WORK_DIR_EDIT /@CAPTION")); }
+// The per-user "edit/" folder when the preference is not set (said once in the log), so
+// that a user who never chose a folder can give a file back and unlock it.
+QString clshostservices::WorkDirForEdit() const {
+    return modFileTransfer::editFolderOrDefault(clientPreference(QStringLiteral("TXT_WORK_DIR_EDIT /@CAPTION")));
+}
 
 bool clshostservices::ItemDocLinkWizard() const {
     return clientPreference(QStringLiteral("CHK_ITEM_DOC_WIZARD/@VALUE")) == QLatin1String("1");

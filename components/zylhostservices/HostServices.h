@@ -26,7 +26,8 @@
 //   ServerName, PortNumber  the server's address from "ClientConfig.xml" (clsConfig).
 //   objUI_def       one clsUI_DefWrapper (the UI definition) for the object's life.
 //   WorkDirForEdit  the client preference "TXT_WORK_DIR_EDIT /@CAPTION" of the settings
-//                   folder's "zylpref.xml", read at every call ("" without the file).
+//                   folder's "zylpref.xml", read at every call; the per-user "edit/"
+//                   folder when it is not set (modFileTransfer::editFolderOrDefault).
 //   ItemDocLinkWizard  True when the client preference "CHK_ITEM_DOC_WIZARD/@VALUE" is "1".
 //   EditedFiles     one list of the files checked out for editing (HostEditedFiles).
 //   AddWorkspace(info)  there is no workspace manager outside the main program: the request

@@ -18,6 +18,7 @@ namespace {
 
 QString g_appTitle;
 bool g_appTitleSet = false;
+bool g_reportTitledByAppName = false;
 QPointer<QObject> g_sharedRes;
 QPointer<QWidget> g_lockedWindow;
 
@@ -79,6 +80,8 @@ void SetAppTitle(const QString& title) {
 
 QString AppTitle() { return g_appTitleSet ? g_appTitle : QCoreApplication::applicationName(); }
 
+void SetReportTitledByAppName(bool appNameAlone) { g_reportTitledByAppName = appNameAlone; }
+
 void SetSharedRes(QObject* sharedRes) { g_sharedRes = sharedRes; }
 
 QObject* SharedRes() { return g_sharedRes.data(); }
@@ -111,7 +114,7 @@ void ShowCriticalError(const zyl::VbError& error, const QString& place) {
         qCWarning(zyl::lcCore()).noquote() << QStringLiteral("critical-error report in %1.%2, error %3: %4")
                                                   .arg(title, place, QString::number(number), description);
     }
-    zyl::MsgBox(text, zyl::vb::OKOnly | icon, appName + QLatin1Char('-') + title);
+    zyl::MsgBox(text, zyl::vb::OKOnly | icon, g_reportTitledByAppName ? appName : appName + QLatin1Char('-') + title);
 }
 
 void SetMousePointer(int pointer) { zyl::setMousePointer(pointer); }

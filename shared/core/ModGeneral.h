@@ -27,6 +27,12 @@ namespace ModGeneral {
 void SetAppTitle(const QString& title);
 QString AppTitle();
 
+// The title of the deliverable's critical-error reports: "LBL_APP_NAME" + "-" + the
+// deliverable's title (the default), or, when `appNameAlone`, the text of "LBL_APP_NAME"
+// alone (the attached-items library, whose reports of the server's refusals carry the
+// program's name only).
+void SetReportTitledByAppName(bool appNameAlone);
+
 // The shared-resources object (held as a guarded pointer, not owned); nullptr clears it.
 void SetSharedRes(QObject* sharedRes);
 QObject* SharedRes();

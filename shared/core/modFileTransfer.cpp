@@ -6,6 +6,7 @@
 
 #include "Automation.h"
 #include "Dispatch.h"
+#include "Logging.h"
 #include "Variant.h"
 #include "VbError.h"
 #include "xml/XmlDocument.h"
@@ -127,6 +128,18 @@ QString viewerFolder() {
     return madeFolder(modEnvironment::GetFolderPath(QStringLiteral("TEMP_DIR")) + QStringLiteral("viewer/"));
 }
 
+QString editFolderOrDefault(const QString& preferred) {
+    if (!preferred.trimmed().isEmpty()) return preferred.trimmed();
+    const QString folder = madeFolder(modEnvironment::GetFolderPath(QStringLiteral("APP_DATA_ROOT_DIR")) + QStringLiteral("edit/"));
+    static bool said = false;
+    if (!said) {
+        said = true;
+        qCWarning(zyl::lcCore()).noquote()
+            << QStringLiteral("no folder for files taken out for editing is set in the preferences; using %1").arg(folder);
+    }
+    return folder;
+}
+
 QString serverName() {
     return configValue("//ServerName");
 }
@@ -212,6 +225,10 @@ QString stage(const QString& localPath, QString& error) {
     const QString name = local.fileName();
     if (!isPlainFileName(name)) {
         error = QStringLiteral("\"%1\" is no plain file name; the file is not sent.").arg(name);
+        return QString();
+    }
+    if (!local.isReadable()) {
+        error = QStringLiteral("The file %1 cannot be read; nothing is sent.").arg(name);
         return QString();
     }
     const QString server = serverName();

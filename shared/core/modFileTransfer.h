@@ -37,6 +37,13 @@ bool isOpenableDocument(const QString& path, QString* why = nullptr);
 QString viewFolder();
 QString viewerFolder();
 
+// The folder for files taken out for editing: the user's preference `preferred` (the
+// client preference "TXT_WORK_DIR_EDIT", as the Host's WorkDirForEdit reads it) when it is
+// set, otherwise the per-user "edit/" folder (made when missing); the first time the
+// default stands in for an unset preference the log says so (a warning of "zyl.core"), once per process.
+// A user who never chose a folder can still take files out, give them back and unlock them.
+QString editFolderOrDefault(const QString& preferred);
+
 // The configured server ("host" or "http(s)://host") and port; "" / 0 when none is configured.
 QString serverName();
 int serverPort();

@@ -12,6 +12,7 @@
 #include "clsSharedRes.h"
 #include "clsUI_DefWrapper.h"
 #include "modEnvironment.h"
+#include "modFileTransfer.h"
 
 #include "IAuthorization.h"
 #include "ITopDown.h"
@@ -253,6 +254,10 @@ QObject* clsHostServices::objUI_def() {
 QObject* clsHostServices::objOBJ_def() {
     if (!m_objDef) m_objDef = new clsObjDefWrapper2(this);
     return m_objDef;
+}
+
+QString clsHostServices::WorkDirForEdit() const {
+    return modFileTransfer::editFolderOrDefault(clientPreference(QStringLiteral("TXT_WORK_DIR_EDIT /@CAPTION")));
 }
 
 QObject* clsHostServices::EditedFiles() {

@@ -152,7 +152,10 @@ public:
     void setMajorMinor(bool value) { m_options[7] = value; }
     bool AlternateItems() const { return m_options[8]; }
     bool AlternateMaterials() const { return m_options[26]; }
-    QString WorkDirForEdit() const { return clientPreference(QStringLiteral("TXT_WORK_DIR_EDIT /@CAPTION")); }
+    // The client preference, or the per-user "edit/" folder when it is not set (said once in
+    // the log): an empty answer would leave a user who never chose a folder unable to give a
+    // file back or unlock it.
+    QString WorkDirForEdit() const;
     QString WorkDirForGet() const { return clientPreference(QStringLiteral("TXT_WORK_DIR_GET /@CAPTION")); }
     QObject* EditedFiles();
     QObject* ActiveWorkspace();

@@ -58,7 +58,7 @@ class ctlSimpleLinks : public QWidget {
                                "OpenAllInCollection;OpenInStructure;OpenRevFromStr;OpenRevToStr;OpenRevFromCol;"
                                "OpenRevToCol;OpenEO;ShowCustFields;RemoveCol;savePane;ShowViewFileDlg;ShowEditFileDlg;"
                                "EditFileInIntegration;ViewFileInIntegration;ViewFileForItemInBrowser;"
-                               "ViewWithRedlineFile;RedlineFileInBrowser;LockFile;UnlockFile;DisplayLockInfo;"
+                               "ViewWithRedlineFile;RedlineFileInBrowser;CompleteEditFile;LockFile;UnlockFile;DisplayLockInfo;"
                                "UnlinkAndDeleteFile;UnlinkAndDeleteHardCopy;UnlinkReference;UnlinkParentChild;"
                                "UnlinkChildParent;UnlinkObjectFromModification;UnlinkAttachObject;RemoveKeyWord;"
                                "SelectKeywordSource;UpdateItemCustmerLink;UnlinkItemCustomer;SelectSourceCustomer;"
@@ -163,6 +163,10 @@ public:
     Q_INVOKABLE void ViewFileForItemInBrowser();
     Q_INVOKABLE void ViewWithRedlineFile();
     Q_INVOKABLE void RedlineFileInBrowser();
+    // The end of the current row's edit: the copy taken out for editing becomes the file's
+    // next revision on the server (the file component's CompleteEdit), the lock ends, the
+    // file leaves the host's EditedFiles and the tab shows the new revision.
+    Q_INVOKABLE void CompleteEditFile();
 
     // ---- File locks ---------------------------------------------------------------------
     Q_INVOKABLE void LockFile();
@@ -361,8 +365,14 @@ private:
     void popupMenu(const QString& id);
     QStringList popupMenusOfKind();
     void currentRowKeys(QVariant& keyNames, QVariant& keyValues);
-    void runToolKit(const QString& member, bool needRow);
+    // True when the kit was asked (the row had keys, or none were needed).
+    bool runToolKit(const QString& member, bool needRow);
     void runRedline(const QString& member, const char* place);
+    // A new file component with the tab's Host and Comm (every command hands them over: the
+    // component asks the server through Comm and takes the edit folder from the Host).
+    std::shared_ptr<QObject> newFileComponent();
+    // Whether the host's EditedFiles holds the file id (false when it cannot be asked).
+    bool isEditedFile(const QString& fileId);
     void sendLockTree(const QString& action);
     bool authorizeFileAction(const QString& action, const QString& objectType, bool longForm);
     bool authorizeToolByProject(const QString& toolId);
@@ -429,6 +439,7 @@ private:
     std::unique_ptr<clsAttrsWrapper> m_attrs;
     RevFilterOptions m_revFilter = REV_ALL;
     QString m_lastPopupMenu;
+    int m_clickShift = 0;  // the Shift state (1 Shift, 2 Ctrl) of the mouse button last released
     std::shared_ptr<QObject> m_objFile;  // the file component, only during a red-line command
 
     // The refresh state.

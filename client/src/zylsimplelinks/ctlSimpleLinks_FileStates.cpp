@@ -89,15 +89,7 @@ void ctlSimpleLinks::SetFileToolbarState(bool bSelected) {
                    authorizeToolByProject(QStringLiteral("ID_Prop_Delete_File"));
         });
         set("ID_Prop_Edit_File_Complete", [&] {
-            QObject* edited = zyl::toObject(hostValue(QStringLiteral("EditedFiles")));
-            bool held = false;
-            try {
-                held = edited && zyl::CBool(zyl::CallByName(edited, QStringLiteral("Exists"), QVariantList{fileId}));
-            } catch (...) {
-                zyl::logSkippedStep(lcSimpleLinks(), "ctlSimpleLinks:SetFileToolbarState", QStringLiteral("edited files"));
-                held = false;
-            }
-            return held && authorizeFileAction(QStringLiteral("COMPLETE_EDIT_FILE"), file, true) &&
+            return isEditedFile(fileId) && authorizeFileAction(QStringLiteral("COMPLETE_EDIT_FILE"), file, true) &&
                    isAdminFileAction(userName, userType, QStringLiteral("COMPLETE_EDIT_FILE")) &&
                    authorizeToolByProject(QStringLiteral("ID_Prop_Edit_File_Complete"));
         });

@@ -76,11 +76,28 @@ void ctlSimpleLinks::currentRowKeys(QVariant& keyNames, QVariant& keyValues) {
 
 void ctlSimpleLinks::ShowViewFileDlg() { RaiseHostMethod(QStringLiteral("ShowLinksViewFileDlg"), getKeysXml()); }
 
+std::shared_ptr<QObject> ctlSimpleLinks::newFileComponent() {
+    const std::shared_ptr<QObject> file = simpleLinksCreate(kFileProgId);
+    zyl::SetProperty(file.get(), QStringLiteral("Host"), zyl::vbObject(Host()));
+    zyl::SetProperty(file.get(), QStringLiteral("Comm"), zyl::vbObject(Comm()));
+    return file;
+}
+
+bool ctlSimpleLinks::isEditedFile(const QString& fileId) {
+    try {
+        QObject* edited = zyl::toObject(hostValue(QStringLiteral("EditedFiles")));
+        return edited && zyl::CBool(zyl::CallByName(edited, QStringLiteral("Exists"), QVariantList{fileId}));
+    } catch (...) {
+        zyl::logSkippedStep(lcSimpleLinks(), "ctlSimpleLinks:isEditedFile", QStringLiteral("edited files"));
+        return false;
+    }
+}
+
+// After the file was taken out the tab lists the files again, so that the row shows the
+// lock and the commands that follow it (complete the edit, unlock) are offered.
 void ctlSimpleLinks::ShowEditFileDlg() {
     try {
-        const std::shared_ptr<QObject> file = simpleLinksCreate(kFileProgId);
-        zyl::SetProperty(file.get(), QStringLiteral("Host"), zyl::vbObject(Host()));
-        zyl::SetProperty(file.get(), QStringLiteral("Comm"), zyl::vbObject(Comm()));
+        const std::shared_ptr<QObject> file = newFileComponent();
         QVariant keyNames, keyValues;
         currentRowKeys(keyNames, keyValues);
         if (simpleLinksEmptyList(keyNames) || simpleLinksEmptyList(keyValues)) return;
@@ -92,12 +109,43 @@ void ctlSimpleLinks::ShowEditFileDlg() {
         QObject* edited = zyl::toObject(hostValue(QStringLiteral("EditedFiles")));
         if (!zyl::CBool(zyl::CallByName(edited, QStringLiteral("Exists"), QVariantList{fileId})))
             zyl::CallByName(edited, QStringLiteral("Add"), QVariantList{fileId});
+        Refresh(false);
     } catch (...) {
         ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("ShowEditFileDlg"));
     }
 }
 
-void ctlSimpleLinks::runToolKit(const QString& member, bool needRow) {
+// The command the tool "Complete edit" runs. The tool is enabled only for a file this
+// client took out (the host's EditedFiles) and that the user holds (its "FILE.LOCKED_BY").
+void ctlSimpleLinks::CompleteEditFile() {
+    try {
+        zyl::setMousePointer(11);
+        SetToolbarState(QStringLiteral("IN_PROCESS"));
+        QVariant keyNames, keyValues;
+        currentRowKeys(keyNames, keyValues);
+        const QString fileId = currentCell(QStringLiteral("FILE.FILE_ID"));
+        bool completed = false;
+        if (!simpleLinksEmptyList(keyNames) && !simpleLinksEmptyList(keyValues)) {
+            const std::shared_ptr<QObject> file = newFileComponent();
+            completed = zyl::CBool(zyl::CallByName(file.get(), QStringLiteral("CompleteEdit"),
+                                                   QVariantList{keyNames, keyValues, zyl::vbMissing(), m_objectType}));
+        }
+        if (completed) {
+            if (isEditedFile(fileId))
+                zyl::CallByName(zyl::toObject(hostValue(QStringLiteral("EditedFiles"))), QStringLiteral("Remove"),
+                                QVariantList{fileId});
+            Refresh(false);
+            RaiseHostMethod(QStringLiteral("SimpleLinkUpdate"), QString());
+        } else {
+            SetToolbarState(setSelectionState());
+        }
+        zyl::setMousePointer(0);
+    } catch (...) {
+        ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("ctlSimpleLinks:CompleteEditFile"));
+    }
+}
+
+bool ctlSimpleLinks::runToolKit(const QString& member, bool needRow) {
     zyl::setMousePointer(11);
     QVariant keyNames, keyValues;
     const bool hasRow = m_fg && m_fg->Row() >= 0;
@@ -105,7 +153,7 @@ void ctlSimpleLinks::runToolKit(const QString& member, bool needRow) {
         currentRowKeys(keyNames, keyValues);
         if (simpleLinksEmptyList(keyNames) || simpleLinksEmptyList(keyValues)) {
             zyl::setMousePointer(0);
-            return;
+            return false;
         }
         const QString app = getValueFromGridByKey(m_objectType + QStringLiteral(".ORIGINATING_APP"));
         keyNames = simpleLinksAppended(keyNames, QStringLiteral("DOC.ORIGINATING_APP"));
@@ -118,11 +166,14 @@ void ctlSimpleLinks::runToolKit(const QString& member, bool needRow) {
     zyl::SetProperty(kit.get(), QStringLiteral("CallingClass"), zyl::vbObject(this));
     zyl::CallByName(kit.get(), member, QVariantList{m_objectType, keyNames, keyValues});
     zyl::setMousePointer(0);
+    return true;
 }
 
+// After the kit was asked the tab lists its files again, so that a file it took out shows its
+// lock (whether or not the desktop then opened the copy: the kit's answer says only that).
 void ctlSimpleLinks::EditFileInIntegration() {
     try {
-        runToolKit(QStringLiteral("Edit"), true);
+        if (runToolKit(QStringLiteral("Edit"), true)) Refresh(false);
     } catch (...) {
         ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("EditFileInIntegration"));
     }
@@ -136,10 +187,12 @@ void ctlSimpleLinks::ViewFileInIntegration() {
     }
 }
 
+// The component is given the tab's Host and Comm, as for the edit: it cannot ask the server
+// for the file without them.
 void ctlSimpleLinks::ViewFileForItemInBrowser() {
     try {
         zyl::setMousePointer(11);
-        const std::shared_ptr<QObject> file = simpleLinksCreate(kFileProgId);
+        const std::shared_ptr<QObject> file = newFileComponent();
         QVariant keyNames, keyValues;
         currentRowKeys(keyNames, keyValues);
         if (!simpleLinksEmptyList(keyNames) && !simpleLinksEmptyList(keyValues))
@@ -151,10 +204,12 @@ void ctlSimpleLinks::ViewFileForItemInBrowser() {
     }
 }
 
+// The component is given the tab's Host and Comm, as the edit's is: without them it cannot
+// ask the server for the file, and both commands failed whatever the row.
 void ctlSimpleLinks::runRedline(const QString& member, const char* place) {
     try {
         zyl::setMousePointer(11);
-        m_objFile = simpleLinksCreate(kFileProgId);
+        m_objFile = newFileComponent();
         // By signature: the component may come from a library of its own.
         connect(m_objFile.get(), SIGNAL(ProgEvent(QString, QString, QString, QString)), this,
                 SLOT(m_objFile_ProgEvent(QString, QString, QString, QString)));

@@ -28,6 +28,7 @@ void ctlSimpleLinks::fg_ObjectEvent(const QString& eventName, const QVariantList
         if (eventName == QLatin1String("Click")) {
             fg_Click();
         } else if (eventName == QLatin1String("MouseUp")) {
+            m_clickShift = zyl::CInt(args.value(1));
             fg_MouseUp(zyl::CInt(args.value(0)), zyl::CInt(args.value(1)));
         } else if (eventName == QLatin1String("AfterUserResize") || eventName == QLatin1String("AfterMoveColumn")) {
             savePane();
@@ -44,10 +45,16 @@ void ctlSimpleLinks::fg_ObjectEvent(const QString& eventName, const QVariantList
     }
 }
 
+// A click with Ctrl or Shift keeps the selection the grid made of it (a row added to the
+// selection, or the rows up to the clicked one), so that several rows can be chosen with the
+// mouse for the commands that take several; a plain click selects the clicked row alone.
+// (Setting RowSel to Row after every click would reduce any selection to one row.)
 void ctlSimpleLinks::fg_Click() {
     try {
+        const int shift = m_clickShift;
+        m_clickShift = 0;
         if (m_fg->Row() <= 0) return;
-        m_fg->setRowSel(m_fg->Row());
+        if ((shift & 3) == 0) m_fg->setRowSel(m_fg->Row());
         SetToolbarState(setSelectionState());
     } catch (...) {
         ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("ctlSimpleLinks:fg_Click"));

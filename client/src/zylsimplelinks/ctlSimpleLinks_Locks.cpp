@@ -89,14 +89,7 @@ void ctlSimpleLinks::UnlockFile() {
             zyl::vbRaise(zyl::err::UserError, resString(QStringLiteral("MSG_EDIT_FOLDER_NOT_SET")),
                          QStringLiteral("ctlSimpleLinks.UnlockFile"));
         const QString fileId = currentCell(QStringLiteral("FILE.FILE_ID"));
-        QObject* edited = zyl::toObject(hostValue(QStringLiteral("EditedFiles")));
-        bool held = false;
-        try {
-            held = edited && zyl::CBool(zyl::CallByName(edited, QStringLiteral("Exists"), QVariantList{fileId}));
-        } catch (...) {
-            zyl::logSkippedStep(lcSimpleLinks(), "ctlSimpleLinks:UnlockFile", QStringLiteral("edited files"));
-            held = false;
-        }
+        const bool held = isEditedFile(fileId);
         if (held) {
             const int answer = zyl::MsgBox(resString(QStringLiteral("MSG_QUA_UNLOCK_FILE")),
                                            zyl::vb::YesNo | zyl::vb::Exclamation, resString(QStringLiteral("LBL_ZYL_TITLE")));
@@ -106,7 +99,7 @@ void ctlSimpleLinks::UnlockFile() {
             }
         }
         sendLockTree(QStringLiteral("UNLOCK"));
-        if (held) zyl::CallByName(edited, QStringLiteral("Remove"), QVariantList{fileId});
+        if (held) zyl::CallByName(zyl::toObject(hostValue(QStringLiteral("EditedFiles"))), QStringLiteral("Remove"), QVariantList{fileId});
         Refresh(false);
         zyl::setMousePointer(0);
     } catch (...) {

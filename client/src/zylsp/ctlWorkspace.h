@@ -734,7 +734,11 @@ public:
     Q_INVOKABLE void CreateRefFolderLink() { CreateReferenceLink(QStringLiteral("FOLDER")); }
     Q_INVOKABLE void CreateRefFormulaLink() { CreateReferenceLink(QStringLiteral("FORMULA")); }
     Q_INVOKABLE void CreateDataset() { CreateReferenceLink(QStringLiteral("DATASET")); }
-    Q_INVOKABLE void CreateFile() { CreateReferenceLink(QStringLiteral("FILE")); }
+    // A new file of the selected document, chosen by the user, through the reference plug-in
+    // as a file dropped on the document's row is registered in it; the property and viewer
+    // panes are refreshed when it was made. (Kept without effect, the command left a document
+    // without any way to add a file from the menus.)
+    Q_INVOKABLE void CreateFile();
     Q_INVOKABLE void CreateHardCopy() { CreateReferenceLink(QStringLiteral("HARDCOPY")); }
     void CreateReferenceLink(const QString& /*TargetObjectType*/) {}
     // The duplicate component's operations: true when it reported success; `copies` then

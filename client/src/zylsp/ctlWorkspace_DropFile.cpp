@@ -187,6 +187,18 @@ bool ctlWorkspace::CreateDatasetToDoc(QObject* Data) {
     }
 }
 
+void ctlWorkspace::CreateFile() {
+    try {
+        ToggleSpaceState(2);
+        const bool made = createRefLinkByType(QStringLiteral("FILE"), QVariant());
+        ToggleSpaceState(3);
+        if (made) RefreshWorkSpace(PROPERTYPANE_REFRESH + VIEWERPANE_REFRESH, rrObjectChanged, QString());
+    } catch (...) {
+        ModGeneral::SetMousePointer(0);
+        ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("ctlWorkspace:CreateFile"));
+    }
+}
+
 bool ctlWorkspace::createRefLinkByType(const QString& strObjectType, const QVariant& varFields) {
     return createRefLinkWithFields(strObjectType, varFields);
 }

@@ -17,6 +17,7 @@
 #include "TestSupport.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -197,7 +198,10 @@ TEST(HostServices, ClientPreferencesUiDefinitionAndEditedFiles) {
     EXPECT_EQ(zyl::GetProperty(host.get(), "WorkDirForEdit").toString(), "/home/anna/edit");
     EXPECT_TRUE(zyl::GetProperty(host.get(), "ItemDocLinkWizard").toBool());
     QFile::remove(prefs.path());
-    EXPECT_EQ(zyl::GetProperty(host.get(), "WorkDirForEdit").toString(), "");
+    // Without the preference, the per-user "edit/" folder, made for the user.
+    const QString editFolder = zyl::GetProperty(host.get(), "WorkDirForEdit").toString();
+    EXPECT_EQ(editFolder, zyltest::HostEnvironment::host().folder("APP_DATA_ROOT_DIR") + "edit/");
+    EXPECT_TRUE(QFileInfo(editFolder).isDir());
     EXPECT_FALSE(zyl::GetProperty(host.get(), "ItemDocLinkWizard").toBool());
 
     QObject* files = zyl::toObject(zyl::GetProperty(host.get(), "EditedFiles"));

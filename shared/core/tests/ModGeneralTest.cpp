@@ -144,6 +144,19 @@ TEST_F(ModGeneralTest, EachDeliverableShowsItsOwnTitle) {
     EXPECT_EQ(ModGeneral::AppTitle(), "Task List Component");
 }
 
+TEST_F(ModGeneralTest, ADeliverableMayTitleItsReportsWithTheProgramsNameAlone) {
+    ModGeneral::SetReportTitledByAppName(true);
+    ModGeneral::ShowCriticalError(zyl::VbError(zyl::err::UserError, QStringLiteral("ERROR = [E-050001]locked")),
+                                  QStringLiteral("ctlSimpleLinks:LockFile"));
+    ModGeneral::ShowCriticalError(zyl::VbError(13, QStringLiteral("Type mismatch")), QStringLiteral("ctlSimpleLinks:Init"));
+    ModGeneral::SetReportTitledByAppName(false);
+    ASSERT_EQ(boxes().size(), 2);
+    EXPECT_EQ(boxes().at(0).title.toStdString(), "ZYL Client");
+    EXPECT_EQ(boxes().at(1).title.toStdString(), "ZYL Client");
+    // The text still names the deliverable and the place.
+    EXPECT_TRUE(boxes().at(1).text.startsWith(QStringLiteral("A critical error occurred in: Space Component.ctlSimpleLinks:Init")));
+}
+
 TEST_F(ModGeneralTest, TheReportStillReachesTheUserWithoutTheResourceComponent) {
     zyl::unregisterComponent(QStringLiteral("zylres.IRes"));
     ModGeneral::ShowCriticalError(zyl::VbError(91, QStringLiteral("Object variable not set")),

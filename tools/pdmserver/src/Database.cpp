@@ -183,6 +183,13 @@ void Database::rollback() noexcept {
     if (sqlite3_get_autocommit(m_db)) return;
     sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
+int Database::run(const QString& sql, const QVariantList& values) {
+    Statement st = prepare(sql);
+    st.bindAll(values);
+    st.run();
+    return changes();
+}
+
 int Database::changes() const { return sqlite3_changes(m_db); }
 bool Database::inTransaction() const { return !sqlite3_get_autocommit(m_db); }
 

@@ -72,6 +72,8 @@ public:
     void rollback() noexcept;
     bool inTransaction() const;
     int changes() const;  // rows changed by the last statement
+    // Prepares the statement, binds the values from 1 and runs it; the rows it changed.
+    int run(const QString& sql, const QVariantList& values);
 
     sqlite3* handle() const { return m_db; }
     [[noreturn]] void fail(const char* what) const;

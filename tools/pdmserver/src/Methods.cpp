@@ -242,6 +242,7 @@ const MethodTable& methodTable() {
         addObjectCopyDeleteMethods(t);
         addCreateAndLinkMethods(t);
         addAlternateMethods(t);
+        addFileEditMethods(t);
         return t;
     }();
     return table;

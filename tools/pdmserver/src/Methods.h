@@ -129,7 +129,14 @@ void addObjectCopyDeleteMethods(MethodTable& table);
 void addCreateAndLinkMethods(MethodTable& table);
 // "CreateAlternateItem" and "DeleteAlternateItem" (MethodsAlternates.cpp).
 void addAlternateMethods(MethodTable& table);
+// "CompleteFileEdit" (MethodsFileEdit.cpp).
+void addFileEditMethods(MethodTable& table);
 const MethodTable& methodTable();
+
+// The file revisions of the list ({FILE_ID, REVISION}) that no document links any more
+// (neither the revision nor the file's master), deleted with their mark-up links
+// (MethodsFileEdit.cpp).
+void deleteUnlinkedFileRevisions(MethodContext& ctx, const QList<QPair<QString, QString>>& files);
 
 // Shared by several groups: the objects at the other end of the LINK1 from the IN_OBJECT
 // (whichever end it is), with the link's attributes, sorted by the linked key.

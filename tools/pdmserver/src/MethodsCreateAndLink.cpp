@@ -96,7 +96,10 @@ private:
         ObjectInput keyed = input;
         if (keyed.keys.isEmpty()) keyed.keys << QString();
         if (keyed.keys.first().trimmed().isEmpty()) keyed.keys.first() = nextFileId();
-        ObjRow row = m_editor.create(keyed, QString(), {{QStringLiteral("FILE_NAME"), name}});
+        // The size of the content is the server's, as the file's path is.
+        ObjRow row = m_editor.create(keyed, QString(),
+                                     {{QStringLiteral("FILE_NAME"), name},
+                                      {QStringLiteral("FILE_SIZE"), QString::number(QFileInfo(staged).size())}});
         const QString relative = row.key(0) + QLatin1Char('/') + row.key(1) + QLatin1Char('/') + name;
         if (!FileStore::isPlainName(row.key(0)) || !FileStore::isPlainName(row.key(1)))
             m_ctx.fail(rc::ERROR, QStringLiteral("E-000006-REQ-BAD_VALUE"),

@@ -25,29 +25,9 @@ namespace {
 const QString kVerNotEditable = QStringLiteral("E-000405-TRANS-NOT_EDITABLE");
 const QString kVerLocked = QStringLiteral("W-000529-WFKF-LOCK-OBJ");
 
-int verExec(Database& db, const QString& sql, const QVariantList& values) {
-    Statement st = db.prepare(sql);
-    st.bindAll(values);
-    st.run();
-    return db.changes();
-}
+int verExec(Database& db, const QString& sql, const QVariantList& values) { return db.run(sql, values); }
 
-// The next revision of a revision of letters: A -> B, Z -> AA, AZ -> BA; empty for a
-// revision that is not letters only ("01").
-QString verNextRevision(const QString& revision) {
-    if (revision.isEmpty()) return QString();
-    for (const QChar c : revision)
-        if (c < QLatin1Char('A') || c > QLatin1Char('Z')) return QString();
-    QString next = revision;
-    for (int i = next.size() - 1; i >= 0; --i) {
-        if (next[i] != QLatin1Char('Z')) {
-            next[i] = QChar(next[i].unicode() + 1);
-            return next;
-        }
-        next[i] = QLatin1Char('A');
-    }
-    return QLatin1Char('A') + next;
-}
+QString verNextRevision(const QString& revision) { return nextLetterRevision(revision); }
 
 // The revision the request names (every key), one the user may read and change.
 ObjRow verTarget(MethodContext& ctx) {
@@ -122,10 +102,12 @@ void verRequireUnlocked(MethodContext& ctx, const ObjRow& row) {
                  QStringLiteral("%1 %2 is locked by an open engineering order").arg(row.type->name, verText(row)));
 }
 
-// The structure lines stored on a revision (its children), and the local alternates of
-// those lines, copied to another revision.
+// The links a new revision starts with, copied from the revision it is made from: the
+// structure lines stored on it (its children), the local alternates of those lines, and a
+// document's files (links to the same file records: a completed edit of a file through the
+// new revision makes the file's next revision, which only the new revision links).
 void verCopyLines(MethodContext& ctx, const ObjRow& from, const QString& toRevision) {
-    for (const char* link : {"CHILD_LINKS", "ALTERNATE_LOCAL_ITEM"}) {
+    for (const char* link : {"CHILD_LINKS", "ALTERNATE_LOCAL_ITEM", "RELATED_FILES"}) {
         const LinkDef* lines = ctx.schema.link(QString::fromLatin1(link));
         if (!lines) continue;
         QStringList columns{QStringLiteral("\"FROM_TYPE\""), QStringLiteral("\"FROM_K1\""), QStringLiteral("\"FROM_K2\"")};
@@ -255,6 +237,16 @@ void undoCheckOut(MethodContext& ctx) {
             QStringLiteral("DELETE FROM %1 WHERE %2=? AND %3=?")
                 .arg(quoteIdent(type.name), quoteIdent(type.keys[0]), quoteIdent(type.keys[1])),
             {row.key(0), row.key(1)});
+    // The file revisions the withdrawn revision linked: those no other document links (made
+    // by an edit completed through it) go with it.
+    QList<QPair<QString, QString>> files;
+    {
+        Statement linked = ctx.db.prepare(QStringLiteral(
+            "SELECT \"TO_K1\",\"TO_K2\" FROM \"L_RELATED_FILES\" WHERE \"FROM_TYPE\"=? AND \"FROM_K1\"=? AND \"FROM_K2\"=? "
+            "AND \"TO_TYPE\"='FILE' AND \"TO_K2\"<>''"));
+        linked.bindAll({type.name, row.key(0), row.key(1)});
+        while (linked.step()) files.append({linked.text(0), linked.text(1)});
+    }
     // Links stored on this revision (its lines, its attachments) go with it.
     for (const LinkDef& link : ctx.schema.links()) {
         verExec(ctx.db,
@@ -264,6 +256,7 @@ void undoCheckOut(MethodContext& ctx) {
                 QStringLiteral("DELETE FROM %1 WHERE \"TO_TYPE\"=? AND \"TO_K1\"=? AND \"TO_K2\"=?").arg(quoteIdent(link.table)),
                 {type.name, row.key(0), row.key(1)});
     }
+    deleteUnlinkedFileRevisions(ctx, files);
     if (prev->value(QStringLiteral("STATUS")) == QLatin1String("UNDER_CHANGE"))
         verSetFields(ctx, *prev, {{QStringLiteral("STATUS"), QStringLiteral("RELEASED")}});
     verHistory(ctx, row, QStringLiteral("UNDO_CHECK_OUT"), QStringLiteral("UNDO_CHECK_OUT"), row.key(1), previous,

@@ -154,6 +154,7 @@ bool PdmServer::open(QString* error, bool singleConnection) {
         m_primary = openWorker();
         if (!markDatabaseFile(*m_primary->db, m_dbPath, error)) return false;
         for (const QString& sql : Schema::instance().ddl()) m_primary->db->exec(sql);
+        for (const QString& sql : Schema::instance().missingColumns(*m_primary->db)) m_primary->db->exec(sql);
         SessionStore::upgradeTable(*m_primary->db);
         m_dummyHash = hashPassword(QStringLiteral("no such user"));
         if (!m_config.seedPath.isEmpty())

@@ -2,6 +2,8 @@
 
 #include "Database.h"
 
+#include <QSet>
+
 namespace pdm {
 
 namespace {
@@ -76,7 +78,7 @@ const TypeSpec kTypes[] = {
     {"CUSTOMER", "CUSTOMER_ID", "DESCRIPTION", "DESCRIPTION"},
     {"KEY_GLOSS", "KEYWORD", "KEYWORD_CLASS DESCRIPTION", "DESCRIPTION"},
     {"FILE", "FILE_ID REVISION",
-     "FILE_NAME FILE_TYPE FORMAT FILE_URL_PATH:K LOCK_FLAG:K LOCKED_BY:K LOCKED_DATE:DK LOCKED_TIME:K", "FILE_NAME"},
+     "FILE_NAME FILE_TYPE FORMAT FILE_URL_PATH:K LOCK_FLAG:K LOCKED_BY:K LOCKED_DATE:DK LOCKED_TIME:K FILE_SIZE:NK", "FILE_NAME"},
     {"HARD_COPY", "HARD_COPY_ID REVISION", "STORAGE_ID STORAGE_NAME", "STORAGE_NAME"},
     {"MARKUP_FILE", "MARKUP_ID REVISION", "FILE_NAME FILE_URL_PATH:K", "FILE_NAME"},
     {"MODIFICATION", "MODIFICATION_ID", "DESCRIPTION STATUS:K AUTHOR:K MBC_STATUS", "DESCRIPTION"},
@@ -296,6 +298,21 @@ QStringList Schema::tableNames() const {
     for (const LinkDef& l : m_links) names << l.table;
     names << QStringLiteral("DOWNLOAD_FILE");
     return names;
+}
+
+QStringList Schema::missingColumns(Database& db) const {
+    QStringList statements;
+    for (const TypeDef& t : m_types) {
+        QSet<QString> present;
+        Statement info = db.prepare(QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdent(t.name)));
+        while (info.step()) present.insert(info.text(1));
+        if (present.isEmpty()) continue;  // a table made by ddl() just now has every column
+        for (const FieldDef& f : t.fields)
+            if (!present.contains(f.name))
+                statements << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 TEXT NOT NULL DEFAULT ''")
+                                  .arg(quoteIdent(t.name), quoteIdent(f.name));
+    }
+    return statements;
 }
 
 QStringList Schema::ddl() const {

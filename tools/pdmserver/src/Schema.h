@@ -13,6 +13,8 @@
 
 namespace pdm {
 
+class Database;
+
 enum class FieldKind { Text, Date, Number };
 
 struct FieldDef {
@@ -97,6 +99,9 @@ public:
     std::optional<LinkUse> referenceLink(const QString& type, const QString& otherType) const;
 
     QStringList ddl() const;  // CREATE statements of every table and index
+    // The statements that add to an existing database the columns of the object types that
+    // its tables lack (a database made before a field was added), each empty by default.
+    QStringList missingColumns(Database& db) const;
     QStringList tableNames() const;
 
 private:

@@ -228,7 +228,27 @@ void SeedLoader::load(Database& db, const Schema& schema, const QString& seedPat
             seedFail(seedPath, node, QStringLiteral("unknown element"));
         }
     }
+    fillFileSizes(db, fileRoot);
     tx.commit();
+}
+
+// A file record of the data set that gives no size takes the size of its vault file.
+void SeedLoader::fillFileSizes(Database& db, const QString& fileRoot) {
+    QList<QPair<QString, QString>> sizes;  // {size, path}
+    {
+        Statement st = db.prepare(
+            QStringLiteral("SELECT DISTINCT \"FILE_URL_PATH\" FROM \"FILE\" WHERE \"FILE_SIZE\"='' AND \"FILE_URL_PATH\" LIKE '/vault/%'"));
+        while (st.step()) {
+            const QString path = st.text(0);
+            const QFileInfo info(fileRoot + path);
+            if (!path.contains(QLatin1String("..")) && info.isFile()) sizes.append({QString::number(info.size()), path});
+        }
+    }
+    for (const auto& [size, path] : sizes) {
+        Statement st = db.prepare(QStringLiteral("UPDATE \"FILE\" SET \"FILE_SIZE\"=? WHERE \"FILE_URL_PATH\"=? AND \"FILE_SIZE\"=''"));
+        st.bindAll({size, path});
+        st.run();
+    }
 }
 
 }  // namespace pdm

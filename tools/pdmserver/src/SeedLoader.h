@@ -30,6 +30,10 @@ public:
     // Makes the files of a folder the download files, in place of every stored one (in one
     // transaction); the rest of the data stays. Throws SeedError when the folder cannot be read.
     static void replaceDownloads(Database& db, const QString& folder);
+
+private:
+    // The size of each file record that gives none, from its vault file.
+    static void fillFileSizes(Database& db, const QString& fileRoot);
 };
 
 }  // namespace pdm

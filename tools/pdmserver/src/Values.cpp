@@ -100,6 +100,21 @@ int compareRevisions(const QString& a, const QString& b) {
     return QString::compare(a, b, Qt::CaseSensitive) < 0 ? -1 : (a == b ? 0 : 1);
 }
 
+QString nextLetterRevision(const QString& revision) {
+    if (revision.isEmpty()) return QString();
+    for (const QChar c : revision)
+        if (c < QLatin1Char('A') || c > QLatin1Char('Z')) return QString();
+    QString next = revision;
+    for (int i = next.size() - 1; i >= 0; --i) {
+        if (next[i] != QLatin1Char('Z')) {
+            next[i] = QChar(next[i].unicode() + 1);
+            return next;
+        }
+        next[i] = QLatin1Char('A');
+    }
+    return QLatin1Char('A') + next;
+}
+
 QString normaliseMode(const QString& mode) {
     const QString m = mode.trimmed().toUpper();
     if (m.isEmpty() || m == QLatin1String("WIP") || m == QLatin1String("WORK-IN-PROGRESS")) return QStringLiteral("WIP");

@@ -297,6 +297,7 @@ TEST_F(CreateAndLink, ANewFileJoinsAnExistingDocument) {
     EXPECT_GE(keyNumber(fileId, "F-"), 6) << fileId.toStdString();
     EXPECT_EQ(calField(reply, "FILE.FILE_NAME"), "motor-rev2.pdf");
     EXPECT_EQ(calField(reply, "FILE.FILE_URL_PATH"), "/vault/" + fileId + "/A/motor-rev2.pdf");
+    EXPECT_EQ(calField(reply, "FILE.FILE_SIZE"), "5") << "the size of the staged content";
     EXPECT_TRUE(linked("DOC", {"DOC.DOC_KEY", "DOC.REVISION"}, {"D-110", "A"}, "RELATED_FILES", {"FILE.FILE_ID"}).contains(fileId));
     EXPECT_EQ(calDownload(server(), annaSession(), "/vault/" + fileId + "/A/motor-rev2.pdf").body, "rev 2");
 }

@@ -40,6 +40,12 @@ bool FakeFileComponent::Edit(const QVariant& keys, const QVariant& values, const
     return editAnswer;
 }
 
+bool FakeFileComponent::CompleteEdit(const QVariant& keys, const QVariant& values, const QVariant& third,
+                                     const QVariant& type) {
+    record(QStringLiteral("CompleteEdit"), {keys, values, third, type});
+    return completeAnswer;
+}
+
 QString FakeFileComponent::GetAttributeValue(const QString& name) const {
     return name == QLatin1String("FILE.FILE_ID") ? fileId : QString();
 }

@@ -28,6 +28,8 @@ public:
     void setComm(QObject* comm) { m_comm = comm; }
 
     Q_INVOKABLE bool Edit(const QVariant& keys, const QVariant& values, const QVariant& third, const QVariant& type);
+    Q_INVOKABLE bool CompleteEdit(const QVariant& keys, const QVariant& values, const QVariant& third,
+                                  const QVariant& type);
     Q_INVOKABLE QString GetAttributeValue(const QString& name) const;
     Q_INVOKABLE void ViewInBrowser(const QVariant& keys, const QVariant& values, const QVariant& third,
                                    const QVariant& type);
@@ -37,6 +39,7 @@ public:
                                           const QVariant& type, const QVariant& doc, const QVariant& app);
 
     bool editAnswer = true;
+    bool completeAnswer = true;
     QString fileId = QStringLiteral("F-1");
     QString progAction = QStringLiteral("VIEW");
     QString progPath;

@@ -92,6 +92,27 @@ TEST(SimpleLinksFiles, CheckingOutForEditing) {
     EXPECT_EQ(f.testHost.editedFiles().ids(), QStringList{"F-1"});
 }
 
+// Completing an edit hands the row's keys to the file component; when it completed, the
+// file leaves the edited files and the workspace hears of the change.
+TEST(SimpleLinksFiles, CompletingAnEdit) {
+    FakeFileComponent file;
+    TabFixture f;
+    filesFill(f, true);
+    f.testHost.editedFiles().Add(QStringLiteral("F-1"));
+    file.completeAnswer = false;
+    f.tab->CompleteEditFile();
+    EXPECT_EQ(file.calls, QStringList{"CompleteEdit|FILE.FILE_ID;FILE.REVISION|F-1;1|missing|FILE"});
+    EXPECT_EQ(file.Host(), &f.testHost);
+    EXPECT_EQ(file.Comm(), f.tab->Comm());
+    EXPECT_EQ(f.testHost.editedFiles().ids(), QStringList{"F-1"});
+    EXPECT_TRUE(f.pane.events().isEmpty());
+    file.completeAnswer = true;
+    f.tab->CompleteEditFile();
+    EXPECT_TRUE(f.testHost.editedFiles().ids().isEmpty());
+    EXPECT_EQ(f.pane.events(), QStringList{"<XML><METHOD>SimpleLinkUpdate</METHOD></XML>"});
+    EXPECT_EQ(zyl::mousePointer(), 0);
+}
+
 TEST(SimpleLinksFiles, TheIntegrationToolKitGetsTheOriginatingApplication) {
     FakeToolKit kit;
     TabFixture f;
@@ -136,6 +157,9 @@ TEST(SimpleLinksFiles, AFileReportedReadyIsOpenedOnlyWhenSafe) {
         filesFill(f, true);
         f.tab->ViewWithRedlineFile();
         EXPECT_EQ(file.calls, QStringList{"ViewWithRedline|FILE.FILE_ID;FILE.REVISION|F-1;1|missing|FILE|DOC|BP"});
+        // The component is given the tab's Host and Comm, which it asks the server through.
+        EXPECT_EQ(file.Host(), &f.testHost);
+        EXPECT_EQ(file.Comm(), f.tab->Comm());
         EXPECT_EQ(f.tab->objFile(), nullptr);
         const QList<QUrl> opened = zyltest::scriptedDialogs().openedDocuments();
         if (c.opened) {

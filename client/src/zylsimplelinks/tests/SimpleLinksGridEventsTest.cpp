@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using simplelinkstest::TabFixture;
 using simplelinkstest::rowsetXml;
 
@@ -82,6 +84,32 @@ TEST(SimpleLinksGridEvents, ClicksAndCtrlA) {
     EXPECT_EQ(f.tab->setSelectionState(), "MRS");
     EXPECT_FALSE(gridEventsToolEnabled(f.tab, "ID_Prop_Display"));
     EXPECT_TRUE(gridEventsToolEnabled(f.tab, "ID_Prop_Open_In_Collection"));
+}
+
+// Ctrl and Shift with a click add rows to the selection as the grid's list-box mode gives
+// them; a plain click selects the clicked row alone again.
+TEST(SimpleLinksGridEvents, CtrlAndShiftClicksSelectSeveralRows) {
+    TabFixture f;
+    gridEventsFill(f);
+    zyl::FlexGrid* grid = f.tab->grid();
+    const auto selected = [&] {
+        QList<int> rows;
+        for (int i = 0; i < grid->SelectedRows(); ++i) rows << grid->SelectedRow(i);
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    };
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, gridEventsCell(grid, 1, 1));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ControlModifier, gridEventsCell(grid, 3, 1));
+    EXPECT_EQ(selected(), (QList<int>{1, 3}));
+    EXPECT_EQ(f.tab->setSelectionState(), "MRS");
+    EXPECT_TRUE(gridEventsToolEnabled(f.tab, "ID_Prop_Open_In_Collection"));
+    EXPECT_FALSE(gridEventsToolEnabled(f.tab, "ID_Prop_Display")) << "a one-row command with two rows selected";
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, gridEventsCell(grid, 1, 1));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier, gridEventsCell(grid, 3, 1));
+    EXPECT_EQ(selected(), (QList<int>{1, 2, 3}));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, gridEventsCell(grid, 2, 1));
+    EXPECT_EQ(selected(), QList<int>{2});
+    EXPECT_EQ(f.tab->setSelectionState(), "ROW_SELECTED");
 }
 
 TEST(SimpleLinksGridEvents, RightClicksOpenTheirMenus) {

@@ -347,23 +347,26 @@ TEST_F(FileCommandsTest, EditingLocksFetchesIntoTheEditFolderAndRecordsTheFile) 
     EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
     EXPECT_EQ(edited(), QStringList{"F-3"});
     const QString editDir = zyl::vbText(zyl::GetProperty(m_host.get(), "WorkDirForEdit"));
-    const QString folder = editDir.trimmed().isEmpty() ? modEnvironment::GetFolderPath("TEMP_DIR") + "edit/" : editDir;
+    const QString folder = modFileTransfer::editFolderOrDefault(editDir);
     EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath("motor.pdf")));
     EXPECT_TRUE(QFileInfo(QDir(folder).filePath("motor.pdf")).isWritable());
+    // Taken out again while anna holds it: her changed copy is kept, not fetched over.
+    zyltest::writeFile(QDir(folder).filePath("motor.pdf"), "anna's changes");
     flChoose("F-3");
     ws->ShowEditFileDlg();
     EXPECT_EQ(edited(), QStringList{"F-3"});
+    EXPECT_EQ(zyltest::readFile(QDir(folder).filePath("motor.pdf")), "anna's changes");
     EXPECT_EQ(ws->fileComponent(), nullptr);
 }
 
 TEST_F(FileCommandsTest, AFileLockedByAnotherUserIsRefusedWithTheServersText) {
-    const QByteArray locked = lockAs("ben", "LOCK", "F-2");
+    const QByteArray locked = lockAs("ben", "LOCK", "F-4");
     ASSERT_TRUE(locked.contains("OK")) << locked.toStdString();
-    auto ws = opened("DOC", "D-100", "A");
+    auto ws = opened("DOC", "D-110", "A");
     zyltest::writeFile(modLog::GetTraceFilePath(), QByteArray());
-    flChoose("F-2");
+    flChoose("F-4");
     ws->ShowEditFileDlg();
-    lockAs("ben", "UNLOCK", "F-2");
+    lockAs("ben", "UNLOCK", "F-4");
     // The property pane was refreshed to show the lock (its refresh writes its trace entries).
     EXPECT_TRUE(zyltest::readFile(modLog::GetTraceFilePath()).contains("Start Refresh PropertyPane"));
     QFile::remove(modLog::GetTraceFilePath());
@@ -371,6 +374,19 @@ TEST_F(FileCommandsTest, AFileLockedByAnotherUserIsRefusedWithTheServersText) {
     EXPECT_TRUE(boxes().at(0).text.contains("ben")) << boxes().at(0).text.toStdString();
     EXPECT_TRUE(edited().isEmpty());
     EXPECT_EQ(ws->fileComponent(), nullptr);
+}
+
+TEST_F(FileCommandsTest, AFileOfAReleasedDocumentIsNotTakenOutForEditing) {
+    auto ws = opened("DOC", "D-100", "A");
+    flChoose("F-1");
+    ws->ShowEditFileDlg();
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().at(0).text.contains("pump.pdf") && boxes().at(0).text.contains("D-100 A (RELEASED)"))
+        << boxes().at(0).text.toStdString();
+    EXPECT_TRUE(edited().isEmpty());
+    // Nothing was locked: another user locks the file at once.
+    EXPECT_TRUE(lockAs("ben", "LOCK", "F-1").contains("<ResultCode>OK</ResultCode>"));
+    lockAs("ben", "UNLOCK", "F-1");
 }
 
 TEST_F(FileCommandsTest, ATabsFileEvents) {
@@ -444,6 +460,13 @@ TEST_F(FileCommandsTest, TheRealKitOpensTheFetchedFileThroughTheDesktop) {
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(QFileInfo(opened.at(0).toLocalFile()).fileName(), "pump.pdf");
     EXPECT_TRUE(modFileTransfer::isInsidePerUserTree(opened.at(0).toLocalFile()));
+    // A desktop without a program for the file: the user is told where the copy is.
+    zyltest::scriptedDialogs().setOpenDocumentResult(false);
+    flChoose("F-1");
+    ws->ViewFileInIntegration();
+    zyltest::scriptedDialogs().setOpenDocumentResult(true);
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().at(0).text.contains("No program of the desktop opens pump.pdf")) << boxes().at(0).text.toStdString();
 }
 
 TEST_F(FileCommandsTest, NamesAndPathsFromTheServerThatAreNotPlainAreRefused) {

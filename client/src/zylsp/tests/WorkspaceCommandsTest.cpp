@@ -1233,7 +1233,7 @@ TEST_F(WorkspaceCommandsTest, TheShippedWorkspaceCommandBarFiles) {
         // The commands without an effect are offered by no bar and no menu.
         for (const zyl::XmlNode& tool : file.selectNodes(QStringLiteral("//TOOLS/TOOL[@ACTION]"))) {
             const QString action = tool.getAttribute(QStringLiteral("ACTION"));
-            if (!QStringList{"CreateRefFolderLink", "CreateRefFormulaLink", "CreateDataset", "CreateFile", "CreateHardCopy"}
+            if (!QStringList{"CreateRefFolderLink", "CreateRefFormulaLink", "CreateDataset", "CreateHardCopy"}
                      .contains(action))
                 continue;
             const QString id = tool.getAttribute(QStringLiteral("ID"));

@@ -467,6 +467,50 @@ TEST_F(WorkspaceDroppedFilesServerTest, TheReferencePlugInAddsAChosenFileToTheSe
     EXPECT_EQ(dfServerFile(reply.selectSingleNode("//FILE.FILE_URL_PATH").text()), dfBinary());
 }
 
+// The workspace's "New file": the file the user chooses becomes a file of the selected
+// document in work; a released document keeps its files, and the refusal names the file and
+// the document, for a chosen file and a dropped one alike.
+TEST_F(WorkspaceDroppedFilesServerTest, ANewFileIsAddedOnlyToADocumentInWork) {
+    DfDroppedFile file("Prüfbericht Dichtung Ø40 Teil 2.pdf", dfBinary());
+    {
+        SCOPED_TRACE("a document in work");
+        zyltest::scriptedDialogs().clear();
+        auto ws = documents("D-110");
+        select(*ws, rowOf(*ws, "DOC.DOC_KEY", "D-110"));
+        const QStringList before = dfLinked("DOC", dfDocKeys("D-110", "A"), "RELATED_FILES", "FILE.FILE_NAME");
+        zyltest::scriptedDialogs().planText(file.path);
+        ws->CreateFile();
+        ASSERT_EQ(boxes().size(), 1) << "only the file dialog: " << firstBox().toStdString();
+        EXPECT_EQ(boxes().at(0).kind, zyl::ScriptedDialogs::Kind::OpenFile);
+        QStringList after = dfLinked("DOC", dfDocKeys("D-110", "A"), "RELATED_FILES", "FILE.FILE_NAME");
+        QStringList expected = before + QStringList{"Prüfbericht Dichtung Ø40 Teil 2.pdf"};
+        after.sort();
+        expected.sort();
+        EXPECT_EQ(after, expected);
+        EXPECT_TRUE(onlyUiDef(*ws));
+    }
+    for (const bool dropped : {false, true}) {
+        SCOPED_TRACE(dropped ? "dropped on a released document" : "chosen for a released document");
+        zyltest::scriptedDialogs().clear();
+        auto ws = documents("D-100");
+        select(*ws, rowOf(*ws, "DOC.DOC_KEY", "D-100"));
+        const QStringList before = dfLinked("DOC", dfDocKeys("D-100", "A"), "RELATED_FILES", "FILE.FILE_NAME");
+        const QStringList vaultBefore = dfVaultFiles();
+        if (dropped) {
+            dfAnswerLinkDocQuestion(QStringLiteral("optAddDataset"));
+            ws->DropFileOnSpace(file.data.get());
+        } else {
+            zyltest::scriptedDialogs().planText(file.path);
+            ws->CreateFile();
+        }
+        const QString refusal = boxes().isEmpty() ? QString() : boxes().last().text;
+        EXPECT_TRUE(refusal.contains("Prüfbericht Dichtung Ø40 Teil 2.pdf") && refusal.contains("D-100 A (RELEASED)"))
+            << refusal.toStdString();
+        EXPECT_EQ(dfLinked("DOC", dfDocKeys("D-100", "A"), "RELATED_FILES", "FILE.FILE_NAME"), before);
+        EXPECT_EQ(dfVaultFiles(), vaultBefore);
+    }
+}
+
 TEST_F(WorkspaceDroppedFilesServerTest, ANewFileOfADocumentDeletedMeanwhileIsRefused) {
     DfDroppedFile file("late.pdf", dfBinary());
     // A document of the test's own, shown in the workspace.

@@ -709,7 +709,7 @@ TEST_F(WorkspaceNewObjectsTest, TheWizardPreferenceChoosesTheReferenceMember) {
 
     // The empty commands change nothing and show nothing.
     noScript().calls.clear();
-    for (const char* command : {"CreateRefFolderLink", "CreateRefFormulaLink", "CreateDataset", "CreateFile", "CreateHardCopy"})
+    for (const char* command : {"CreateRefFolderLink", "CreateRefFormulaLink", "CreateDataset", "CreateHardCopy"})
         zyl::CallByName(ws.get(), QString::fromLatin1(command));
     EXPECT_TRUE(noScript().calls.isEmpty());
     EXPECT_TRUE(boxes().isEmpty());

@@ -38,13 +38,6 @@ void chooseInListForm(QDialog* dialog, const QString& text, QStringList* listed)
         if (button->isVisible() && plainCaption(button->text()) == QLatin1String("OK")) QTest::mouseClick(button, Qt::LeftButton);
 }
 
-// The files the file tab lists, by id and name.
-zyl::FlexGrid* shownFilesGrid(QWidget* pane) {
-    for (zyl::FlexGrid* grid : pane->findChildren<zyl::FlexGrid*>())
-        if (grid->isVisible() && grid->ColIndex(QStringLiteral("FILE.FILE_ID")) >= 0) return grid;
-    return nullptr;
-}
-
 }  // namespace
 
 TEST_F(Journey, DocumentStructureViewFileAndTheFilesTabCommands) {

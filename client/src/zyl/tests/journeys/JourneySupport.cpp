@@ -49,6 +49,10 @@
 #include <QToolButton>
 #include <QWidgetAction>
 #include <QXmlStreamReader>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 
 #include <algorithm>
 #include <cstdio>
@@ -1228,6 +1232,88 @@ bool Journey::runRole(const QString& part, const QString& appData, int timeoutMs
                       << str(failures.mid(0, 60).join(QLatin1Char('\n')));
     }
     return passed;
+}
+
+// ---- Files from the desktop -------------------------------------------------------------------
+
+bool dropFilesFromDesktop(QWidget* target, const QPoint& at, const QStringList& paths) {
+    if (!target) return false;
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& path : paths) urls << QUrl::fromLocalFile(path);
+    data.setUrls(urls);
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    if (!enter.isAccepted() || !move.isAccepted() || move.dropAction() == Qt::IgnoreAction) {
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(target, &leave);
+        return false;
+    }
+    QDropEvent drop(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    settle();
+    return true;
+}
+
+// ---- A document's files ---------------------------------------------------------------------
+
+zyl::FlexGrid* shownFilesGrid(QWidget* pane) {
+    if (!pane) return nullptr;
+    for (zyl::FlexGrid* grid : pane->findChildren<zyl::FlexGrid*>())
+        if (grid->isVisible() && grid->ColIndex(QStringLiteral("FILE.FILE_ID")) >= 0) return grid;
+    return nullptr;
+}
+
+WorkspaceWindow Journey::openOnPaneTab(const QString& typeLabel, const QString& mode, const QString& rootKey,
+                                       const QString& keyColumn, const QString& tab, zyl::FlexGrid** grid) {
+    *grid = nullptr;
+    const WorkspaceWindow workspace = newWorkspace(typeLabel, mode, rootKey);
+    if (!workspace.isValid()) return workspace;
+    clickCell(workspace.tree, findRow(workspace.tree, keyColumn, rootKey), keyColumn);
+    click(workspaceTool(workspace, {QStringLiteral("Property pane")}), QStringLiteral("Property pane"));
+    *grid = openPaneTab(workspace, tab);
+    return workspace;
+}
+
+zyl::FlexGrid* openPaneTab(const WorkspaceWindow& workspace, const QString& caption) {
+    QWidget* pane = workspace.propertyPane();
+    if (!pane || !waitFor([&] { return pane->isVisible(); }, 5000)) return nullptr;
+    const int index = tabIndex(workspace.paneTabs(), caption);
+    if (index < 0) return nullptr;
+    clickTab(workspace.paneTabs(), index);
+    zyl::FlexGrid* grid = nullptr;
+    for (int look = 0; look < 2; ++look) {
+        waitFor(
+            [&] {
+                grid = nullptr;
+                for (zyl::FlexGrid* g : pane->findChildren<zyl::FlexGrid*>())
+                    if (g->isVisible() && g->isEnabled() && g->Rows() > g->FixedRows()) grid = g;
+                return grid != nullptr;
+            },
+            5000);
+        settle(300);
+    }
+    return grid;
+}
+
+bool typeAttribute(zyl::FlexGrid* grid, const QString& caption, const QString& text) {
+    const int row = findRow(grid, QStringLiteral("LABEL"), caption);
+    if (row < 0) return false;
+    clickCell(grid, row, QStringLiteral("DISPLAY_VALUE"));
+    key(grid, Qt::Key_F2);
+    if (!waitFor([&] { return grid->editorWidget() && grid->editorWidget()->isVisible(); }, 1000)) return false;
+    auto* line = grid->editorWidget()->findChild<QLineEdit*>();
+    if (!line) line = qobject_cast<QLineEdit*>(grid->editorWidget());
+    if (!line) return false;
+    line->setFocus();
+    line->selectAll();
+    QTest::keyClicks(line, text);
+    QTest::keyClick(line, Qt::Key_Return);
+    settle();
+    return true;
 }
 
 }  // namespace journeys

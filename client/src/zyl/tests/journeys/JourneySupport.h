@@ -315,6 +315,12 @@ protected:
     QString journeyName() const;
     QString currentStep() const { return m_step; }
 
+    // A workspace of that type on the root key (column `keyColumn`, "DOC.DOC_KEY"), its root row
+    // chosen and the property pane shown on the tab of that caption (see `openPaneTab`): the
+    // window, and in `grid` the tab's grid (null when it lists nothing).
+    WorkspaceWindow openOnPaneTab(const QString& typeLabel, const QString& mode, const QString& rootKey,
+                                  const QString& keyColumn, const QString& tab, zyl::FlexGrid** grid);
+
     // ---- Parts played by other programs; the server stopped and started again ----------------
 
     // The part this process plays in its journey: empty for the journey itself, or the role a
@@ -393,5 +399,25 @@ int tableColumn(QTableWidget* table, const QString& header);
 // menu that pops up is chosen (by the keys, as the user does). False when no menu showed or
 // it had no such entry, enabled (the menu is then closed).
 bool chooseFromContextMenu(QWidget* widget, const QPoint& at, const QString& caption);
+
+// ---- Files from the desktop -------------------------------------------------------------------
+
+// The user drags files from the desktop (a file manager) over `target` to the point `at` and,
+// when the target shows it takes them there (the drag is accepted), drops them. True when the
+// drop was offered and made; false when the target refused the drag (nothing is dropped).
+bool dropFilesFromDesktop(QWidget* target, const QPoint& at, const QStringList& paths);
+
+// ---- A document's files ---------------------------------------------------------------------
+
+// The Files tab's grid the property pane shows (the grid with the column "FILE.FILE_ID");
+// null when none shows.
+zyl::FlexGrid* shownFilesGrid(QWidget* pane);
+// The property pane (shown) on the tab of that caption, clicked as the user clicks it; the
+// tab's grid once it has listed its rows (it is grey while the pane follows the row and while
+// the tab loads them), after a moment more. Null when there is no such tab or it lists nothing.
+zyl::FlexGrid* openPaneTab(const WorkspaceWindow& workspace, const QString& caption);
+// The user types a value into a new object's attributes: the value cell clicked, F2 opens its
+// editor, the text typed, Enter. False when no editor opened.
+bool typeAttribute(zyl::FlexGrid* grid, const QString& caption, const QString& text);
 
 }  // namespace journeys

@@ -27,26 +27,6 @@ QStringList childLinesOnServer(const pdmtest::TestServer& server) {
                        {QStringLiteral("ITEM.ITEM_KEY"), QStringLiteral("CHILD_LINKS.FIND_NO"), QStringLiteral("CHILD_LINKS.QUANTITY")});
 }
 
-// The user types a value into the new object's attributes: the value cell clicked, F2 opens
-// its editor, the text typed, Enter. (A double click opens no editor in this dialog; see the
-// report of the journey.) False when no editor opened.
-bool typeAttribute(zyl::FlexGrid* grid, const QString& caption, const QString& text) {
-    const int row = findRow(grid, QStringLiteral("LABEL"), caption);
-    if (row < 0) return false;
-    clickCell(grid, row, QStringLiteral("DISPLAY_VALUE"));
-    key(grid, Qt::Key_F2);
-    if (!waitFor([&] { return grid->editorWidget() && grid->editorWidget()->isVisible(); }, 1000)) return false;
-    auto* line = grid->editorWidget()->findChild<QLineEdit*>();
-    if (!line) line = qobject_cast<QLineEdit*>(grid->editorWidget());
-    if (!line) return false;
-    line->setFocus();
-    line->selectAll();
-    QTest::keyClicks(line, text);
-    QTest::keyClick(line, Qt::Key_Return);
-    settle();
-    return true;
-}
-
 }  // namespace
 
 TEST_F(Journey, NewChildLinkedWithFindNumberAndQuantityThenDeleted) {
