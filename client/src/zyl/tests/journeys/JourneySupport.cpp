@@ -34,6 +34,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPdfDocument>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
@@ -1219,6 +1220,28 @@ bool Journey::playRole(const QString& part, const QString& appData, int timeoutM
                       << str(failures.mid(0, 60).join(QLatin1Char('\n')));
     }
     return passed;
+}
+
+// ---- The rest of the week: printing, saving, finding, exporting, customising, help ----------
+
+bool showPropertyPane(const WorkspaceWindow& workspace) {
+    if (!workspace.isValid()) return false;
+    QWidget* pane = workspace.propertyPane();
+    if (pane && pane->isVisible()) return true;
+    QAction* action = tool(workspace.form, {QStringLiteral("Property pane")});
+    if (!action || !action->isEnabled()) return false;
+    action->trigger();
+    return waitFor([&] { return workspace.propertyPane() && workspace.propertyPane()->isVisible(); }, 5000);
+}
+
+QStringList pdfLines(const QString& path) {
+    QPdfDocument pdf;
+    QStringList lines;
+    if (pdf.load(path) != QPdfDocument::Error::None) return lines;
+    for (int page = 0; page < pdf.pageCount(); ++page)
+        for (const QString& line : pdf.getAllText(page).text().split(QRegularExpression(QStringLiteral("[\\r\\n]+")), Qt::SkipEmptyParts))
+            if (!line.trimmed().isEmpty()) lines << line.trimmed();
+    return lines;
 }
 
 }  // namespace journeys

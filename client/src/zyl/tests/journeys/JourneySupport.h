@@ -390,4 +390,16 @@ int tableColumn(QTableWidget* table, const QString& header);
 // it had no such entry, enabled (the menu is then closed).
 bool chooseFromContextMenu(QWidget* widget, const QPoint& at, const QString& caption);
 
+// ---- The rest of the week: printing, saving, finding, exporting, customising, help ----------
+
+// The property pane of the workspace shown, as the user makes it show: the tool "Property pane"
+// of the workspace window is clicked when the pane is off (an item structure shows its pane
+// from the start, most other types do not). False when the tool is missing or disabled, or the
+// pane did not show.
+bool showPropertyPane(const WorkspaceWindow& workspace);
+
+// The lines of text of a PDF file's pages as its reader takes them from the page (each line
+// blank-trimmed), page after page.
+QStringList pdfLines(const QString& path);
+
 }  // namespace journeys

@@ -68,7 +68,7 @@ TEST_F(Journey, PropertyPaneEveryTabForItemDocumentAndOrder) {
         clickCell(workspace.tree, row, zyltest::u(c.keyColumn));
 
         step(QStringLiteral("%1: the tool Property pane").arg(zyltest::u(c.what)));
-        click(workspaceTool(workspace, {QStringLiteral("Property pane")}), QStringLiteral("Property pane"));
+        EXPECT_TRUE(showPropertyPane(workspace)) << "the property pane shows";
         QWidget* pane = workspace.propertyPane();
         QTabBar* tabs = workspace.paneTabs();
         if (!pane || !tabs || !waitFor([&] { return pane->isVisible(); }, 5000)) {
