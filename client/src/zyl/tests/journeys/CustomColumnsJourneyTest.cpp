@@ -1,5 +1,5 @@
 // Journey: the columns of an item structure made the user's own, and kept. The header's menu
-// hides the Status column (and says why the Item column stays); Customize columns lists the
+// hides the Status column (and offers no hiding for the Item column); Customize columns lists the
 // main pane's columns on its Fields tab by their captions, with the fields that could be added,
 // and adds Unit; Customize general columns hides Effective thru. Saved, the program closed and
 // started again: the workspace opened from the recent files shows the same columns.
@@ -14,7 +14,6 @@
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -52,13 +51,9 @@ TEST_F(Journey, CustomisedColumnsKeptAfterARestart) {
     if (role() == QLatin1String("restart")) {
         ASSERT_TRUE(startAsAnna());
         step("started again: the customised workspace from the recent files");
-        QAction* recent = nullptr;
-        if (QAction* file = tool(mainWindow(), {QStringLiteral("File")}); file && file->menu()) {
-            emit file->menu()->aboutToShow();
-            for (QAction* action : file->menu()->actions())
-                if (plainCaption(action->text()).startsWith(QStringLiteral("1 ") + kCustomisedName)) recent = action;
-        }
-        ASSERT_TRUE(recent) << "the recent files name the saved workspace first";
+        QAction* recent = recentFileEntry(mainWindow(), 1);
+        ASSERT_TRUE(recent && plainCaption(recent->text()).startsWith(QStringLiteral("1 ") + kCustomisedName))
+            << "the recent files name the saved workspace first: " << recentFileEntries(mainWindow()).join(QStringLiteral(", ")).toStdString();
         click(recent, QStringLiteral("File > ") + plainCaption(recent->text()));
         const WorkspaceWindow opened = activeWorkspace(5000);
         ASSERT_TRUE(opened.isValid());
@@ -84,9 +79,9 @@ TEST_F(Journey, CustomisedColumnsKeptAfterARestart) {
     ASSERT_TRUE(chooseFromContextMenu(tree->viewport(), headerAt(QStringLiteral("ITEM.STATUS")), QStringLiteral("Hide column")));
     EXPECT_FALSE(headers(tree).contains(QStringLiteral("Status"))) << headers(tree).join(QStringLiteral(", ")).toStdString();
 
-    step("The header's menu on Item: Hide column says why the column stays");
-    expectBox(QStringLiteral("The column \"Item\" cannot be hidden"));
-    chooseFromContextMenu(tree->viewport(), headerAt(QStringLiteral("ITEM.ITEM_KEY")), QStringLiteral("Hide column"));
+    step("The header's menu on Item: Hide column is not offered for the column the workspace needs");
+    EXPECT_FALSE(chooseFromContextMenu(tree->viewport(), headerAt(QStringLiteral("ITEM.ITEM_KEY")), QStringLiteral("Hide column")))
+        << "the entry is grey";
     EXPECT_TRUE(headers(tree).contains(QStringLiteral("Item")));
 
     step("Customize > Customize columns...: the Fields tab lists the columns; Unit added");

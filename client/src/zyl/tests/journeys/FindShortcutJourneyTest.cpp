@@ -37,7 +37,8 @@ TEST_F(Journey, FindOpensWithCtrlFReadyForTyping) {
         QString focused, condition;
         bool closed = false;
         onDialog(QStringLiteral("frmFind"), [&](QDialog* dialog) {
-            QWidget* focus = QApplication::focusWidget();
+            // (The window's own focus: the desktop may not have made the window active yet.)
+            QWidget* focus = dialog->focusWidget();
             focused = focus ? focus->objectName() : QStringLiteral("(none)");
             auto* conditions = dialog->findChild<QComboBox*>(QStringLiteral("cmbCondition"));
             condition = conditions ? conditions->currentText() : QString();
@@ -47,6 +48,10 @@ TEST_F(Journey, FindOpensWithCtrlFReadyForTyping) {
         });
         QTest::keyClick(tree->viewport(), Qt::Key_F, Qt::ControlModifier);
         settle();
+        // The find window gone, the desktop gives the main window back its activation, and
+        // with it the focus the tree had.
+        activateMainWindow();
+        EXPECT_EQ(QApplication::focusWidget(), tree) << "the tree has the focus again";
         EXPECT_EQ(focused, "txtSearchText") << "the find window opens with the text field ready";
         EXPECT_EQ(condition, "Contains") << "the first condition";
         EXPECT_TRUE(closed) << "Enter searched and closed the window";
@@ -70,6 +75,7 @@ TEST_F(Journey, FindOpensWithCtrlFReadyForTyping) {
     });
     QTest::keyClick(second.tree->viewport(), Qt::Key_F, Qt::ControlModifier);
     settle();
+    activateMainWindow();
     EXPECT_EQ(markedRows(second.tree, key), QStringList({"P-1210", "P-1211"}));
     EXPECT_EQ(markedRows(tree, key), QStringList({"P-1220"}));
 }

@@ -4,6 +4,8 @@
 
 #include "JourneySupport.h"
 
+#include "modEnvironment.h"
+
 #include <QAction>
 #include <QFileInfo>
 #include <QUrl>
@@ -13,6 +15,15 @@ namespace journeys {
 TEST_F(Journey, HelpContentsOpensTheHelpOrSaysWhy) {
     ASSERT_TRUE(startAsAnna());
 
+    // The journey's program runs from the test programs' folder, beside which no help folder
+    // lies: as an installation whose help files did not ship.
+    step("Help > Contents without the help files: the command says which file is missing");
+    expectBox(QStringLiteral("Cannot find the help file client/index.htm"));
+    click(mainTool({QStringLiteral("Help"), QStringLiteral("Contents")}), QStringLiteral("Help > Contents"));
+    EXPECT_TRUE(zyltest::scriptedDialogs().openedDocuments().isEmpty());
+
+    // The program as installed: its help folder beside it.
+    modEnvironment::SetProgramFolderOverride(QStringLiteral(ZYL_BUILD_DIR "/bin"));
     step("Help > Contents: the help page handed to the desktop");
     const int before = journeyDialogs().openedDocuments();
     click(mainTool({QStringLiteral("Help"), QStringLiteral("Contents")}), QStringLiteral("Help > Contents"));
@@ -28,6 +39,7 @@ TEST_F(Journey, HelpContentsOpensTheHelpOrSaysWhy) {
     expectBox(QStringLiteral("The help cannot be shown: the desktop has no program that opens ") + page);
     click(mainTool({QStringLiteral("Help"), QStringLiteral("Contents")}), QStringLiteral("Help > Contents"));
     zyltest::scriptedDialogs().setOpenDocumentResult(true);
+    modEnvironment::SetProgramFolderOverride(QString());
     step("done");
 }
 

@@ -435,6 +435,9 @@ bool clickLevelButton(zyl::FlexGrid* grid, int k) {
     const zyl::FlexGridPainter painter(*grid->model(), grid->font(), grid->palette());
     if (k >= painter.levelButtonCount() || grid->FixedRows() < 1) return false;
     const int header = grid->FixedRows() - 1;
+    // The outline column scrolled into sight first, as the user scrolls to it.
+    if (grid->Rows() > grid->FixedRows()) grid->ShowCell(grid->FixedRows(), painter.outlineCol());
+    QCoreApplication::processEvents();
     const QRect cell = grid->cellRect(header, painter.outlineCol());
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, painter.levelButtonRect(k, cell).center());
     settle();
@@ -674,7 +677,9 @@ void Journey::SetUp() {
     // A part played by another program may run in the per-user tree of the journey's (a
     // restart); otherwise every program has a tree of its own.
     m_appDataPath = qEnvironmentVariable(kRoleAppDataVariable, m_appData->path());
+    const bool freshTree = !QFileInfo::exists(m_appDataPath + "/KvoPLM/config/settings/zyl.xml");
     copyTree(kBuildDir + "/share/KvoPLM", m_appDataPath + "/KvoPLM");  // (files there are kept)
+    if (freshTree) startWithANormalWindow(m_appDataPath);
     const QString config = m_appDataPath + "/KvoPLM/config/ClientConfig.xml";
     QString text = QString::fromUtf8(zyltest::readFile(config));
     text.replace(QRegularExpression(QStringLiteral("<PortNumber>[^<]*</PortNumber>")),
@@ -1224,14 +1229,56 @@ bool Journey::playRole(const QString& part, const QString& appData, int timeoutM
 
 // ---- The rest of the week: printing, saving, finding, exporting, customising, help ----------
 
+void startWithANormalWindow(const QString& appData) {
+    const QString settings = appData + "/KvoPLM/config/settings/zyl.xml";
+    QString text = QString::fromUtf8(zyltest::readFile(settings));
+    text.replace(QRegularExpression(QStringLiteral("<FORM_STATE>[^<]*</FORM_STATE>")), QStringLiteral("<FORM_STATE>0</FORM_STATE>"));
+    zyltest::writeFile(settings, text.toUtf8());
+}
+
+// The pane's tool is ticked while the pane shows (a hidden pane keeps its widget, at no width).
 bool showPropertyPane(const WorkspaceWindow& workspace) {
     if (!workspace.isValid()) return false;
-    QWidget* pane = workspace.propertyPane();
-    if (pane && pane->isVisible()) return true;
     QAction* action = tool(workspace.form, {QStringLiteral("Property pane")});
-    if (!action || !action->isEnabled()) return false;
-    action->trigger();
-    return waitFor([&] { return workspace.propertyPane() && workspace.propertyPane()->isVisible(); }, 5000);
+    if (!action) return false;
+    if (!action->isChecked()) {
+        if (!action->isEnabled()) return false;
+        action->trigger();
+    }
+    return waitFor(
+        [&] {
+            QWidget* pane = workspace.propertyPane();
+            return action->isChecked() && pane && pane->isVisible() && pane->width() > 0;
+        },
+        5000);
+}
+
+namespace {
+
+QList<QAction*> recentFileActions(QWidget* mainWindow) {
+    QList<QAction*> entries;
+    QAction* file = tool(mainWindow, {QStringLiteral("File")});
+    if (!file || !file->menu()) return entries;
+    emit file->menu()->aboutToShow();
+    for (QAction* action : file->menu()->actions()) {
+        const QString caption = plainCaption(action->text());
+        if (action->isVisible() && !action->isSeparator() && !caption.isEmpty() && caption.at(0).isDigit()) entries << action;
+    }
+    return entries;
+}
+
+}  // namespace
+
+QStringList recentFileEntries(QWidget* mainWindow) {
+    QStringList entries;
+    for (QAction* action : recentFileActions(mainWindow)) entries << plainCaption(action->text());
+    return entries;
+}
+
+QAction* recentFileEntry(QWidget* mainWindow, int number) {
+    for (QAction* action : recentFileActions(mainWindow))
+        if (plainCaption(action->text()).startsWith(QString::number(number) + QLatin1Char(' '))) return action;
+    return nullptr;
 }
 
 QStringList pdfLines(const QString& path) {

@@ -76,8 +76,10 @@ TEST_F(Journey, PropertyPaneEveryTabForItemDocumentAndOrder) {
             continue;
         }
         EXPECT_TRUE(workspaceTool(workspace, {QStringLiteral("Property pane")})->isChecked()) << "the tool shows the pane is on";
+        // (A pane shown from the start follows the row after the refresh delay.)
         auto* label = pane->findChild<QLabel*>(QStringLiteral("lblPaneLabel"));
-        EXPECT_EQ(label ? label->text().trimmed() : QString(), zyltest::u(c.paneLabel));
+        EXPECT_TRUE(waitFor([&] { return paneReady(workspace) && label && label->text().trimmed() == zyltest::u(c.paneLabel); }, 5000))
+            << (label ? label->text().trimmed().toStdString() : std::string("(no label)")) << " instead of " << c.paneLabel;
         QStringList captions;
         for (const PaneTab& tab : c.tabs) captions << zyltest::u(tab.caption);
         EXPECT_EQ(tabCaptions(tabs), captions);

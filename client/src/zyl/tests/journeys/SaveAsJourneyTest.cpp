@@ -1,5 +1,6 @@
 // Journey: a workspace saved under a name, then saved again under another name typed into the
-// same dialog. Each time the file is stored under the name typed (with the extension of its
+// same dialog (typed as it opens: the offered name is selected, and the name replaces it; the
+// focus once stood on OK, and the name's blank saved under the name offered). Each time the file is stored under the name typed (with the extension of its
 // type), the window is named after it, and the recent files of the File menu list it first,
 // read as "1 <name> (Item Structure)"; the workspace opened from the recent entry is the one
 // saved last, on disk as it was saved.
@@ -13,7 +14,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
-#include <QMenu>
 #include <QTest>
 
 namespace journeys {
@@ -32,19 +32,6 @@ QStringList storedWorkspaces(const QString& appData) {
     return names;
 }
 
-// The recent-file entries of the File menu as the user reads them.
-QStringList recentEntries(QWidget* mainWindow) {
-    QStringList entries;
-    QAction* file = tool(mainWindow, {QStringLiteral("File")});
-    if (!file || !file->menu()) return entries;
-    emit file->menu()->aboutToShow();
-    for (QAction* action : file->menu()->actions()) {
-        const QString caption = plainCaption(action->text());
-        if (action->isVisible() && !action->isSeparator() && !caption.isEmpty() && caption.at(0).isDigit()) entries << caption;
-    }
-    return entries;
-}
-
 }  // namespace
 
 TEST_F(Journey, SaveWorkspaceAsUsesTheTypedNameAndTheRecentFiles) {
@@ -59,10 +46,11 @@ TEST_F(Journey, SaveWorkspaceAsUsesTheTypedNameAndTheRecentFiles) {
             auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("txtName"));
             ASSERT_TRUE(field);
             if (offered) *offered = field->text();
-            field->setFocus();
-            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(field, name);
-            QTest::keyClick(field, Qt::Key_Return);
+            // The user types where the dialog has put the focus, and presses Enter.
+            QWidget* focus = dialog->focusWidget();
+            EXPECT_EQ(focus, field) << "the name field has the focus: " << (focus ? focus->objectName().toStdString() : "none");
+            QTest::keyClicks(focus ? focus : dialog, name);
+            QTest::keyClick(focus ? focus : dialog, Qt::Key_Return);
         });
         click(mainTool({QStringLiteral("File"), QStringLiteral("Save Workspace As...")}), QStringLiteral("File > Save Workspace As..."));
     };
@@ -71,7 +59,7 @@ TEST_F(Journey, SaveWorkspaceAsUsesTheTypedNameAndTheRecentFiles) {
     saveAs(QStringLiteral("Pump week"), nullptr);
     EXPECT_TRUE(workspace.title().startsWith(QStringLiteral("Pump week ("))) << workspace.title().toStdString();
     EXPECT_EQ(storedWorkspaces(appDataPath()), QStringList{"Pump week.zylitms"});
-    EXPECT_EQ(recentEntries(mainWindow()).value(0), "1 Pump week (Item Structure)");
+    EXPECT_EQ(recentFileEntries(mainWindow()).value(0), "1 Pump week (Item Structure)");
 
     step("Save Workspace As again, \"Pump week, second\" typed over the name offered");
     QString offered;
@@ -79,19 +67,14 @@ TEST_F(Journey, SaveWorkspaceAsUsesTheTypedNameAndTheRecentFiles) {
     EXPECT_EQ(offered, "Pump week.zylitms") << "the dialog offers the name saved under";
     EXPECT_TRUE(workspace.title().startsWith(QStringLiteral("Pump week, second ("))) << workspace.title().toStdString();
     EXPECT_EQ(storedWorkspaces(appDataPath()), (QStringList{"Pump week, second.zylitms", "Pump week.zylitms"}));
-    EXPECT_EQ(recentEntries(mainWindow()).mid(0, 2),
+    EXPECT_EQ(recentFileEntries(mainWindow()).mid(0, 2),
               (QStringList{"1 Pump week, second (Item Structure)", "2 Pump week (Item Structure)"}));
 
     step("The workspace closed and opened again from the first recent entry");
     click(mainTool({QStringLiteral("File"), QStringLiteral("Close Workspace")}), QStringLiteral("File > Close Workspace"));
     ASSERT_TRUE(waitFor([&] { return workspaces().isEmpty(); }, 5000));
-    QAction* recent = nullptr;
-    if (QAction* file = tool(mainWindow(), {QStringLiteral("File")}); file && file->menu()) {
-        emit file->menu()->aboutToShow();
-        for (QAction* action : file->menu()->actions())
-            if (plainCaption(action->text()).startsWith(QStringLiteral("1 "))) recent = action;
-    }
-    ASSERT_TRUE(recent) << recentEntries(mainWindow()).join(QStringLiteral(", ")).toStdString();
+    QAction* recent = recentFileEntry(mainWindow(), 1);
+    ASSERT_TRUE(recent) << recentFileEntries(mainWindow()).join(QStringLiteral(", ")).toStdString();
     click(recent, QStringLiteral("File > ") + plainCaption(recent->text()));
     const WorkspaceWindow opened = activeWorkspace(5000);
     ASSERT_TRUE(opened.isValid());
