@@ -378,6 +378,28 @@ const SweepPending kSweepPending[] = {
      438},
 };
 
+// Tools whose state the rules of their command-bar tables or their control fix for the row the
+// sweep stands on: checked before the tools of that scope are clicked, so that a tool greyed
+// where its rule enables it (or the other way round) fails the sweep with its rule.
+struct SweepExpectedState {
+    const char* swept;
+    const char* scope;  // the start of the scope ("workspace, row P-1000")
+    const char* toolId;
+    bool enabled;
+    const char* rule;
+};
+const SweepExpectedState kSweepExpectedStates[] = {
+    {"Item structure", "workspace, row P-1000", "ID_Cust_Main", true, "customising offered on any row (its static state)"},
+    {"Item structure", "workspace, row P-1000", "ID_Cust_Gen_Main", true, "customising offered on any row (its static state)"},
+    {"Item structure", "workspace, row P-1000", "ID_Cust_Fields", true, "customising offered on any row (its static state)"},
+    {"Item structure", "workspace, row P-1000", "ID_Export", true, "export offered on a chosen row (its static state)"},
+    {"Item structure", "workspace, row P-1000", "ID_Select_Source", true, "a chosen row may become the link source"},
+    {"Item collection", "pane tab Providers, row P-1100", "ID_Prop_Select_Manufacturer", false,
+     "no manufacturer row current: the select tool follows the current row of its grid"},
+    {"Item collection", "pane tab Providers, row P-1100", "ID_Prop_Find_Manufacturer", true,
+     "finding in the manufacturers' grid needs no row"},
+};
+
 const SweepPending* sweepPendingFor(const QString& swept, const QString& id) {
     for (const SweepPending& pending : kSweepPending) {
         if (!*pending.toolId) continue;
@@ -465,6 +487,25 @@ void CommandSweepJourney::clickEvery(CommandSweep& sweep, const QString& scope, 
     QList<ReachableTool> ordered = tools;
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](const ReachableTool& a, const ReachableTool& b) { return sweepOrder(a.path) < sweepOrder(b.path); });
+    // The states the rules fix for this row, before any tool is clicked.
+    again();
+    for (const SweepExpectedState& expected : kSweepExpectedStates) {
+        if (m_swept != QLatin1String(expected.swept) || !scope.startsWith(QLatin1String(expected.scope))) continue;
+        const ReachableTool* found = nullptr;
+        for (const ReachableTool& tool : std::as_const(ordered))
+            if (tool.action && sweepToolId(tool.action) == QLatin1String(expected.toolId)) found = &tool;
+        if (!found) {
+            ADD_FAILURE() << "the tool " << expected.toolId << " is not offered in " << scope.toStdString() << " of the " << expected.swept;
+            continue;
+        }
+        for (const QPointer<QMenu>& menu : found->menus)
+            if (menu) emit menu->aboutToShow();
+        EXPECT_EQ(found->reachable(), expected.enabled)
+            << "the tool " << expected.toolId << " (" << found->path.join(QStringLiteral(" > ")).toStdString() << ") of the "
+            << expected.swept << ", " << scope.toStdString() << ": " << expected.rule;
+        for (const QPointer<QMenu>& menu : found->menus)
+            if (menu) emit menu->aboutToHide();
+    }
     for (const ReachableTool& tool : std::as_const(ordered)) {
         if (!tool.action || sweepLeftOut(tool.path)) continue;
         const QString id = sweepToolId(tool.action);
