@@ -73,6 +73,11 @@ void ActiveTool::createAction() {
     connect(m_action, &QAction::triggered, this, [this] { m_control->toolClicked(this); });
 }
 
+void ActiveTool::setShortcut(const QKeySequence& keys) {
+    m_action->setShortcut(keys);
+    m_action->setShortcutContext(Qt::WindowShortcut);
+}
+
 void ActiveTool::applyKind() {
     m_action->setSeparator(m_type == cbars::TypeSeparator);
     if (m_type == cbars::TypeStateButton) {

@@ -6,6 +6,7 @@
 
 #include "ICommandBars.h"
 
+#include <QKeySequence>
 #include <QList>
 #include <QObject>
 #include <QPixmap>
@@ -104,6 +105,10 @@ public:
     // whose picture alone would not be clear. Takes effect where the tool is placed next.
     void setTextBesidePicture(bool beside) { m_textBeside = beside; }
     bool textBesidePicture() const { return m_textBeside; }
+    // The keys that run the tool (the file's SHORTCUT). They act in the window that shows the
+    // tool: in a workspace window of the main window's area only while the focus is inside
+    // that workspace window, so that each workspace's Ctrl+F finds in its own tree.
+    void setShortcut(const QKeySequence& keys);
 
 private:
     void createAction();

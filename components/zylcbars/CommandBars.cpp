@@ -16,6 +16,7 @@
 #include "Variant.h"
 #include "VbError.h"
 
+#include <QKeySequence>
 #include <QSet>
 
 #include <functional>
@@ -133,6 +134,8 @@ ActiveTool* CommandBars::createTool(ActiveToolBars* control, const ToolDefinitio
     tool->setTagVariant(definition.tag());
     tool->setGroupName(definition.group);
     tool->setTextBesidePicture(definition.showText);
+    if (!definition.shortcut.isEmpty())
+        tool->setShortcut(QKeySequence::fromString(definition.shortcut, QKeySequence::PortableText));
     if (!definition.picture.isEmpty()) {
         try {
             tool->setPicture(resourcePicture(definition.picture));

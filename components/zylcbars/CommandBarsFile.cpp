@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QSet>
 
 #include <vector>
@@ -168,6 +169,12 @@ CommandBarsFile CommandBarsFile::read(const QString& path) {
             tool.width = wholeNumber(path, element, QStringLiteral("WIDTH"), 0);
             tool.style = wholeNumber(path, element, QStringLiteral("STYLE"), 0);
             if (tool.style > 1) refuse(path, QStringLiteral("STYLE of %1 is neither \"0\" nor \"1\"").arg(tool.id));
+            tool.shortcut = element.getAttribute(QStringLiteral("SHORTCUT"));
+            if (!tool.shortcut.isEmpty() &&
+                QKeySequence::fromString(tool.shortcut, QKeySequence::PortableText).toString(QKeySequence::PortableText) !=
+                    tool.shortcut) {
+                refuse(path, QStringLiteral("SHORTCUT of %1 is no key sequence (\"Ctrl+F\")").arg(tool.id));
+            }
             if (tool.action.contains(QLatin1Char(';')) || tool.id.contains(QLatin1Char(';')) ||
                 tool.menu.contains(QLatin1Char(';'))) {
                 refuse(path, QStringLiteral("the tool %1 has a \";\" in its ID, ACTION or MENU").arg(tool.id));

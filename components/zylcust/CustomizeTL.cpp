@@ -1,9 +1,9 @@
 #include "CustomizeTL.h"
 
+#include "CustomizeColumns.h"
+
 #include "Dialogs.h"
 
-#include "Logging.h"
-#include "clsSharedRes.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -21,19 +21,6 @@ QList<zyl::XmlNode> customizeColumns(const zyl::XmlNode& fields) {
     return out;
 }
 
-QString customizeCaption(const zyl::XmlNode& column) {
-    const QString label = column.getAttribute(QStringLiteral("LABEL"));
-    if (label.isEmpty()) return column.nodeName();
-    try {
-        clsSharedRes res;
-        const QString text = res.strResString(label);
-        if (!text.isEmpty()) return text;
-    } catch (const std::exception& e) {
-        zyl::logSkippedStep(zyl::lcUi(), "CustomizeTL:customizeCaption", QString::fromUtf8(e.what()));
-    }
-    return label;
-}
-
 }  // namespace
 
 CustomizeTL::CustomizeTL(QObject* parent) : QObject(parent) {}
@@ -45,9 +32,16 @@ void CustomizeTL::setXmlDomDoc(const QVariant& document) {
 void CustomizeTL::Apply(const zyl::XmlNode& fields, const QStringList& order, const QStringList& hidden) {
     const QList<zyl::XmlNode> columns = customizeColumns(fields);
     QList<zyl::XmlNode> ordered;
-    for (const QString& key : order)
+    for (const QString& key : order) {
+        bool found = false;
         for (const zyl::XmlNode& c : columns)
-            if (c.nodeName() == key && !ordered.contains(c)) ordered << c;
+            if (c.nodeName() == key && !ordered.contains(c)) {
+                ordered << c;
+                found = true;
+            }
+        // A field the grid did not list, chosen to be shown: a new column.
+        if (!found && !hidden.contains(key) && zyl::isXmlName(key)) ordered << zylcust::addColumn(fields, key);
+    }
     for (const zyl::XmlNode& c : columns)
         if (!ordered.contains(c)) ordered << c;
     zyl::XmlNode parent = fields;
@@ -78,13 +72,11 @@ void CustomizeTL::Show(const QString& strXPath, const QString& strTitle) {
     auto* row = new QHBoxLayout;
     auto* list = new QListWidget(&dialog);
     list->setObjectName(QStringLiteral("lstColumns"));
-    for (const zyl::XmlNode& c : customizeColumns(fields)) {
-        auto* item = new QListWidgetItem(customizeCaption(c), list);
-        item->setData(Qt::UserRole, c.nodeName());
+    for (const zylcust::ColumnOffer& offer : zylcust::columnOffers(fields, m_uiXml)) {
+        auto* item = new QListWidgetItem(offer.caption, list);
+        item->setData(Qt::UserRole, offer.key);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(c.getAttribute(QStringLiteral("VISIBLE")).compare(QLatin1String("False"), Qt::CaseInsensitive) == 0
-                                ? Qt::Unchecked
-                                : Qt::Checked);
+        item->setCheckState(offer.shown ? Qt::Checked : Qt::Unchecked);
     }
     row->addWidget(list, 1);
     auto* buttons = new QVBoxLayout;

@@ -2,10 +2,12 @@
 // CustomizeTL ("zylcust.IclsCustomizeTL"): the column customiser of a grid whose columns
 // live in a FIELDS node of a settings document (the grid component's column format: one
 // element per column, VISIBLE "False" hides it). Show opens a modal dialog listing the
-// node's columns in order with a check box each (shown or hidden) and buttons that move the
-// selected column up or down; OK writes the order and the VISIBLE attributes back into the
-// document (XmlDomDoc, the same document object) and sets ChangeMade; Cancel changes
-// nothing. A column's caption is the resource text of its LABEL, else its key.
+// node's columns in order with a check box each (shown or hidden), then the fields the UI
+// definition (UIxmlString) offers for the grid's objects that the node lacks, unticked
+// (CustomizeColumns.h), and buttons that move the selected column up or down; OK writes the
+// order and the VISIBLE attributes back into the document (XmlDomDoc, the same document
+// object), adds a column for each offered field that was ticked, and sets ChangeMade; Cancel
+// changes nothing.
 
 #include "xml/Xml.h"
 
@@ -17,7 +19,7 @@ class CustomizeTL : public QObject {
     Q_OBJECT
     Q_PROPERTY(QVariant XmlDomDoc READ XmlDomDoc WRITE setXmlDomDoc)
     Q_PROPERTY(bool ChangeMade READ ChangeMade)
-    // The caller's UI definition as text; kept for the caller, not read by the dialog.
+    // The caller's UI definition as text: the fields it offers as new columns.
     Q_PROPERTY(QString UIxmlString MEMBER m_uiXml)
 public:
     static QString progId() { return QStringLiteral("zylcust.IclsCustomizeTL"); }
@@ -31,8 +33,9 @@ public:
     // Opens the dialog over the node the XPath selects; a missing node shows nothing.
     Q_INVOKABLE void Show(const QString& strXPath, const QString& strTitle);
 
-    // Writes an order and visibility into the node (keys in the new order; hidden keys);
-    // keys the node does not hold are ignored. What OK does, for callers without a dialog.
+    // Writes an order and visibility into the node (keys in the new order; hidden keys); a
+    // key the node does not hold is added as a column unless it is hidden. What OK does, for
+    // callers without a dialog.
     static void Apply(const zyl::XmlNode& fields, const QStringList& order, const QStringList& hidden);
 
 private:

@@ -1,6 +1,7 @@
 #include "CustomizeWS.h"
 
 #include "zylcust.h"
+#include "CustomizeColumns.h"
 
 #include "Automation.h"
 #include "Variant.h"
@@ -45,16 +46,24 @@ zyl::XmlNode custTabs(const zyl::XmlDocument& doc) {
     return doc.selectSingleNode(QStringLiteral("/SPACE/COMPONENTS/PROPERTYPANEL/TABS"));
 }
 
+// One row of a list with a check box: the key it stands for and the caption the user reads.
+struct CustRow {
+    QString key;
+    QString caption;
+    bool checked = true;
+};
+
 // A list whose rows carry a check box and move up and down with two buttons.
-QWidget* custOrderedList(QWidget* parent, const QString& name, const QList<QPair<QString, bool>>& rows) {
+QWidget* custOrderedList(QWidget* parent, const QString& name, const QList<CustRow>& rows) {
     auto* page = new QWidget(parent);
     auto* layout = new QHBoxLayout(page);
     auto* list = new QListWidget(page);
     list->setObjectName(name);
-    for (const auto& [text, checked] : rows) {
-        auto* item = new QListWidgetItem(text, list);
+    for (const CustRow& row : rows) {
+        auto* item = new QListWidgetItem(row.caption, list);
+        item->setData(Qt::UserRole, row.key);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+        item->setCheckState(row.checked ? Qt::Checked : Qt::Unchecked);
     }
     auto* buttons = new QVBoxLayout;
     auto* up = new QPushButton(QStringLiteral("\u2191"), page);
@@ -83,8 +92,10 @@ QWidget* custOrderedList(QWidget* parent, const QString& name, const QList<QPair
 
 void custListed(QListWidget* list, QStringList& order, QStringList& checked) {
     for (int i = 0; list && i < list->count(); ++i) {
-        order << list->item(i)->text();
-        if (list->item(i)->checkState() == Qt::Checked) checked << list->item(i)->text();
+        const QString key = list->item(i)->data(Qt::UserRole).toString();
+        if (key.isEmpty()) continue;  // the line that says there is nothing to choose
+        order << key;
+        if (list->item(i)->checkState() == Qt::Checked) checked << key;
     }
 }
 
@@ -107,7 +118,8 @@ void CustomizeWS::setXmlDomDoc(const QVariant& document) {
 void CustomizeWS::CloseMe() {}
 
 zyl::XmlNode CustomizeWS::fieldsNode(const zyl::XmlDocument& doc, const QString& tabId) {
-    const zyl::XmlNode tab = tabId.isEmpty() ? zyl::XmlNode() : custChild(custTabs(doc), tabId);
+    if (tabId.isEmpty()) return doc.selectSingleNode(QStringLiteral("/SPACE/COMPONENTS/MAIN/GRID_COLS"));
+    const zyl::XmlNode tab = custChild(custTabs(doc), tabId);
     if (tab.isNull()) return zyl::XmlNode();
     const zyl::XmlNode rows = custChild(tab, QStringLiteral("GRID_ROWS"));
     return rows.isNull() ? custChild(tab, QStringLiteral("GRID_COLS")) : rows;
@@ -144,7 +156,13 @@ void CustomizeWS::applyFields(zyl::XmlDocument& doc, const QString& tabId, const
     if (fields.isNull()) return;
     QList<zyl::XmlNode> kept;
     for (const QString& name : keptInOrder) {
-        const zyl::XmlNode field = custChild(fields, name);
+        zyl::XmlNode field = custChild(fields, name);
+        // A field the tab did not list, chosen by the user: a new column (a grid's columns
+        // have their width; the rows of an attributes grid have none).
+        if (field.isNull() && zyl::isXmlName(name) && fields.nodeName() == QLatin1String("GRID_COLS")) {
+            field = doc.createElement(name);
+            field.setAttribute(QStringLiteral("WIDTH"), QString::number(kAddedColumnWidth));
+        }
         if (!field.isNull()) kept << field;
     }
     for (const zyl::XmlNode& child : fields.elementChildren()) fields.removeChild(child);
@@ -203,22 +221,28 @@ void CustomizeWS::Show(const QString& strCustTabID, const QString& ssTabId) {
     const int initialLayout = layouts->currentIndex();
     const bool initialPanes[3] = {paneBoxes[0]->isChecked(), paneBoxes[1]->isChecked(), paneBoxes[2]->isChecked()};
 
-    // The fields of one property tab.
-    QList<QPair<QString, bool>> fieldRows;
+    // The fields of one property tab, or without one the columns of the main pane; then the
+    // fields the UI definition offers beside them.
+    QList<CustRow> fieldRows;
     const zyl::XmlNode fields = fieldsNode(m_document, ssTabId);
-    if (!fields.isNull())
-        for (const zyl::XmlNode& field : fields.elementChildren()) fieldRows.append({field.nodeName(), true});
+    for (const ColumnOffer& offer : columnOffers(fields, m_uiXml)) fieldRows.append({offer.key, offer.caption, offer.listed});
     QWidget* fieldsPage = custOrderedList(tabs, QStringLiteral("lstFields"), fieldRows);
+    if (fieldRows.isEmpty()) {
+        // An empty list would leave the user wondering: the tab says why it is empty.
+        auto* none = new QListWidgetItem(QStringLiteral("There are no fields to choose here."),
+                                         fieldsPage->findChild<QListWidget*>(QStringLiteral("lstFields")));
+        none->setFlags(Qt::NoItemFlags);
+    }
     fieldsPage->setObjectName(QStringLiteral("CUST_TAB_FIELDS"));
     tabs->addTab(fieldsPage, QStringLiteral("Fields"));
 
     // The property tabs.
-    QList<QPair<QString, bool>> tabRows;
+    QList<CustRow> tabRows;
     for (const QString& name : tabNames(m_document)) {
         const QString visible = m_document.selectSingleNode(QStringLiteral("/SPACE/COMPONENTS/PROPERTYPANEL/TABS")).isNull()
                                     ? QString()
                                     : custText(custChild(custChild(custTabs(m_document), name), QStringLiteral("VISIBLE")));
-        tabRows.append({name, visible.compare(QLatin1String("False"), Qt::CaseInsensitive) != 0});
+        tabRows.append({name, name, visible.compare(QLatin1String("False"), Qt::CaseInsensitive) != 0});
     }
     QWidget* tabsPage = custOrderedList(tabs, QStringLiteral("lstTabs"), tabRows);
     tabsPage->setObjectName(QStringLiteral("CUST_TAB_TABS"));

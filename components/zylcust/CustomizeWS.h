@@ -11,8 +11,11 @@
 //    "chkVIEWER", "chkPROPERTYPANEL"), written to "//SPACE/LAYOUT" and each pane's "VISIBLE"
 //    ("1"/"0");
 //  - "CUST_TAB_FIELDS": the fields of the property tab named by Show's second argument (the
-//    children of its GRID_ROWS, else its GRID_COLS), in order, each with a check box (list
-//    "lstFields"); an unchecked field is removed, the order is kept as listed;
+//    children of its GRID_ROWS, else its GRID_COLS), or without one the columns of the main
+//    pane ("MAIN/GRID_COLS"), in order, each with a check box (list "lstFields"), then the
+//    fields the UI definition (UIxmlString) offers beside them, unticked (CustomizeColumns.h);
+//    an unchecked field is removed, a ticked offered one added, the order is kept as listed;
+//    a tab without fields says so in the list;
 //  - "CUST_TAB_TABS": the property tabs with a check box each ("lstTabs"): "VISIBLE"
 //    "True"/"False" and "ORDER" rewritten as listed.
 // OK writes the choices into the copy; ChangeMade is True when the copy then differs from

@@ -69,6 +69,28 @@ struct FormDialog {
         QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     }
     QPushButton* ok() const { return buttons->button(QDialogButtonBox::Ok); }
+    // Runs the dialog with the fields first in the focus chain and the focus in the first one
+    // (its text selected, so that what the user types replaces it). The buttons, made before the
+    // fields, came first and had the focus: a name typed went nowhere, and its blank pressed OK,
+    // which saved under the name offered.
+    int exec() {
+        QWidget* previous = nullptr;
+        QWidget* first = nullptr;
+        for (int row = 0; row < form->rowCount(); ++row) {
+            QLayoutItem* item = form->itemAt(row, QFormLayout::FieldRole);
+            QWidget* field = item ? item->widget() : nullptr;
+            if (!field || field->isHidden() || field->focusPolicy() == Qt::NoFocus) continue;
+            if (previous) QWidget::setTabOrder(previous, field);
+            else first = field;
+            previous = field;
+        }
+        if (previous) QWidget::setTabOrder(previous, buttons);
+        if (first) {
+            first->setFocus();
+            if (auto* edit = qobject_cast<QLineEdit*>(first)) edit->selectAll();
+        }
+        return dialog.exec();
+    }
 };
 
 // The caption of a workspace type in the list: the add-in's LABEL when it is a caption; a LABEL
@@ -322,7 +344,7 @@ bool clsDialogs::showNew(bool multiObject) {
         }
         d.dialog.accept();
     });
-    if (d.dialog.exec() != QDialog::Accepted) return false;
+    if (d.exec() != QDialog::Accepted) return false;
 
     const QString type = chosenType();
     const bool structure = multiObject || type.contains(QLatin1String("STRUCTURE"));
@@ -352,7 +374,7 @@ bool clsDialogs::ShowOpen() {
     d.ok()->setEnabled(list->count() > 0);
     QObject::connect(d.buttons, &QDialogButtonBox::accepted, &d.dialog, &QDialog::accept);
     QObject::connect(list, &QListWidget::itemDoubleClicked, &d.dialog, &QDialog::accept);
-    if (d.dialog.exec() != QDialog::Accepted || !list->currentItem()) return false;
+    if (d.exec() != QDialog::Accepted || !list->currentItem()) return false;
     const QString name = list->currentItem()->text();
     m_workspaceType = typeOfExtension(QFileInfo(name).suffix());
     // The chosen workspace's document goes with its name (CONST_XML_FILE_STRING), as the main
@@ -389,7 +411,7 @@ bool clsDialogs::showSave(bool asTemplate) {
     QObject::connect(name, &QLineEdit::textChanged, &d.dialog, refresh);
     refresh();
     QObject::connect(d.buttons, &QDialogButtonBox::accepted, &d.dialog, &QDialog::accept);
-    if (d.dialog.exec() != QDialog::Accepted) return false;
+    if (d.exec() != QDialog::Accepted) return false;
     // A workspace is stored under its name with the extension of its type (WorkspaceType, set by
     // the caller), as a file dialog adds the default extension: the open dialog, the recent files
     // and the application bar know a saved workspace, and its type, only by that extension, and

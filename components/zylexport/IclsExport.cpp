@@ -4,20 +4,24 @@
 
 #include "clsCommWrapper2.h"
 #include "clsRequestWrapper.h"
+#include "clsResWrapper.h"
 #include "clsUtils.h"
 #include "modEnvironment.h"
 
 #include "Automation.h"
 #include "Dialogs.h"
+#include "Logging.h"
 #include "Variant.h"
 #include "VbError.h"
 #include "rowset/Recordset.h"
+#include "xml/Xml.h"
 #include "xml/XmlDocument.h"
-#include "xml/XmlNamedNodeMap.h"
 #include "xml/XmlNodeList.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <memory>
 
 namespace zylexport {
 
@@ -71,6 +75,10 @@ IclsExport::Export IclsExport::read(const QString& key1, const QString& key2) {
         }
         if (found != keyCount || keys.contains(QString())) continue;
         const QString type = object.getAttribute(QStringLiteral("ID"));
+        // The fields of the line under a parent (find number, quantity, ...).
+        QStringList linkFields;
+        for (const zyl::XmlNode& attr : object.selectNodes(QStringLiteral("LINKS/LINK[@ID='CHILD_LINKS']/ATTRS/ATTR")))
+            linkFields << attr.getAttribute(QStringLiteral("ID"));
         const QStringList values = keyCount == 1 ? QStringList{key1} : QStringList{key1, key2};
         clsRequestWrapper request;
         request.setobjects(utils.getObjectsXmlForQueryByKeys(type, exportFieldList(fields),
@@ -94,10 +102,13 @@ IclsExport::Export IclsExport::read(const QString& key1, const QString& key2) {
         data.fields = fields;
         for (const QString& field : fields) data.values << zyl::vbText(records->Fields().Item(field).Value());
 
-        // The structure below it, released first, else work in progress.
+        // The structure below it, released first, else work in progress: its level, the
+        // object's fields and the line's, in that order.
+        data.structureFields << QStringLiteral("FLAGS.LEVEL") << fields << linkFields;
+        data.captions = captionsOf(data.structureFields);
         for (const QString& mode : {QStringLiteral("RELEASED"), QStringLiteral("WIP")}) {
             clsRequestWrapper tree;
-            tree.setobjects(utils.getObjectsXmlForQueryHistory(type, exportFieldList(fields),
+            tree.setobjects(utils.getObjectsXmlForQueryHistory(type, exportFieldList(fields + linkFields),
                                                                zyl::vbArray(zyl::VbArray::fromStrings(keys)),
                                                                zyl::vbArray(zyl::VbArray::fromStrings(values))));
             tree.setparams(utils.getParamsXmlForQueryTreeRequest(mode, QString(), 0, QStringLiteral("No"),
@@ -107,18 +118,8 @@ IclsExport::Export IclsExport::read(const QString& key1, const QString& key2) {
             zyl::XmlDocument doc;
             if (!clsCommWrapper2::IsSuccessCode(treeCode) || !doc.loadXML(treeReply)) continue;
             for (const zyl::XmlNode& row : doc.selectNodes(QStringLiteral("//rs:data/z:row"))) {
-                const zyl::XmlNamedNodeMap attrs = row.attributes();
-                QStringList rowValues(data.structureFields.size());
-                for (int i = 0; i < attrs.length(); ++i) {
-                    const QString name = attrs.item(i).nodeName();
-                    int column = int(data.structureFields.indexOf(name));
-                    if (column < 0) {
-                        data.structureFields << name;
-                        rowValues << QString();
-                        column = int(data.structureFields.size()) - 1;
-                    }
-                    rowValues[column] = attrs.item(i).value();
-                }
+                QStringList rowValues;
+                for (const QString& field : std::as_const(data.structureFields)) rowValues << row.getAttribute(field);
                 data.structureRows << rowValues;
             }
             break;
@@ -126,6 +127,31 @@ IclsExport::Export IclsExport::read(const QString& key1, const QString& key2) {
         return data;
     }
     return data;
+}
+
+QHash<QString, QString> IclsExport::captionsOf(const QStringList& fields) {
+    QHash<QString, QString> captions;
+    captions.insert(QStringLiteral("FLAGS.LEVEL"), QStringLiteral("Level"));
+    zyl::XmlDocument ui;
+    if (!ui.load(modEnvironment::GetFolderPath(QStringLiteral("DOWNLOAD_DIR")) + QStringLiteral("ui_def.xml"))) return captions;
+    std::unique_ptr<clsResWrapper> res;
+    try {
+        res = std::make_unique<clsResWrapper>();
+    } catch (const zyl::VbError& error) {
+        zyl::logSkippedStep(zyl::lcComponents(), "IclsExport:captionsOf", QStringLiteral("the resources"), error);
+        return captions;
+    }
+    for (const QString& field : fields) {
+        if (captions.contains(field)) continue;
+        const zyl::XmlNode attr = ui.selectSingleNode(QStringLiteral("//ATTR[@ID=%1]").arg(zyl::xpathLiteral(field)));
+        if (attr.isNull()) continue;
+        QString label = attr.getAttribute(QStringLiteral("UI_L"));
+        if (label.isEmpty()) label = attr.getAttribute(QStringLiteral("UI_LABEL"));
+        if (label.isEmpty()) continue;
+        const QString text = res->strResString(label);
+        if (!text.isEmpty() && text != label) captions.insert(field, text);
+    }
+    return captions;
 }
 
 bool IclsExport::write(const Export& data, const QString& path) {
@@ -151,13 +177,14 @@ bool IclsExport::write(const Export& data, const QString& path) {
         }
         bytes = doc.xml().toUtf8();
     } else {
+        const auto caption = [&data](const QString& field) { return data.captions.value(field, field); };
         QStringList lines;
         lines << exportCsv(QStringLiteral("OBJECT")) + QLatin1Char(',') + exportCsv(data.objectType);
         for (int i = 0; i < data.fields.size(); ++i)
-            lines << exportCsv(data.fields[i]) + QLatin1Char(',') + exportCsv(data.values.value(i));
+            lines << exportCsv(caption(data.fields[i])) + QLatin1Char(',') + exportCsv(data.values.value(i));
         lines << QString();
         QStringList header;
-        for (const QString& f : data.structureFields) header << exportCsv(f);
+        for (const QString& f : data.structureFields) header << exportCsv(caption(f));
         lines << header.join(QLatin1Char(','));
         for (const QStringList& rowValues : data.structureRows) {
             QStringList cells;

@@ -7,13 +7,18 @@
 // a type of one key), asks the user for a file through the dialogs service (CSV or XML; the
 // name is the user's choice only), and writes the object's attributes (every field of its type
 // that is not virtual) and its structure at today's date ("SelkoQueryEffectiveTree", every
-// level, each row with the fields the server answers). The file is written whole to a
-// temporary file and renamed. True when a file was written; False when the user cancelled or
-// the object was not found (told in a message box).
+// level): each row its level below the object, the object's fields and the fields of the line
+// that links it to its parent (find number, quantity, ...; empty on the first row). The CSV
+// file heads its columns and names its fields as the user reads them (the labels of the UI
+// definition, "ui_def.xml" of the download folder, in the texts of the resources); the XML
+// file keeps the fields' names. The file is written whole to a temporary file and renamed.
+// True when a file was written; False when the user cancelled or the object was not found
+// (told in a message box).
 //
 // The connection details are accepted for the caller's sake and never written, logged or
 // shown: the requests go through the program's shared connection.
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -33,9 +38,13 @@ public:
         QString objectType;
         QStringList fields;                // the attributes, qualified
         QStringList values;                // one per field
-        QStringList structureFields;       // the columns of the structure rows
+        QStringList structureFields;       // the columns of the structure rows ("FLAGS.LEVEL" first)
         QList<QStringList> structureRows;  // one value per column
+        QHash<QString, QString> captions;  // the CSV's heading of a field; the field itself when none
     };
+    // The label the user reads for each field of the object type and of its child links, from
+    // the UI definition and the resources; "FLAGS.LEVEL" is "Level".
+    static QHash<QString, QString> captionsOf(const QStringList& fields);
     // Reads the object and its structure from the server; objectType empty when not found.
     static Export read(const QString& key1, const QString& key2);
     // Writes the export to the path (".xml": an XML document, anything else CSV).

@@ -3,6 +3,7 @@
 #include "FlexGridModel.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zyl {
 
@@ -86,6 +87,16 @@ void ReportControl::copyFont(const ReportControl& other) {
     m_fontBold = other.m_fontBold;
     m_fontItalic = other.m_fontItalic;
     m_fontUnderline = other.m_fontUnderline;
+}
+
+QFont ReportControl::pageFont() const {
+    QFont font(m_fontName);
+    font.setPixelSize(std::max(1, int(std::lround(m_fontSize * 20))));
+    font.setBold(m_fontBold);
+    font.setItalic(m_fontItalic);
+    font.setUnderline(m_fontUnderline);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
 }
 
 FlexGridModel* ReportControl::grid() const { return m_grid.data(); }

@@ -99,6 +99,9 @@ public:
     void setFontUnderline(bool underline) { m_fontUnderline = underline; }
     // The font with the other control's family, size and style.
     void copyFont(const ReportControl& other);
+    // The font as the pages are laid out and drawn: its pixel size is the size in twips (20
+    // a point), without hinting, so that texts measured with it measure as on the page.
+    QFont pageFont() const;
 
     // Images: the picture (null: nothing is drawn) and how it fills the control: 0 clipped at
     // its own size, 1 stretched, 2 zoomed (as large as fits, proportions kept).

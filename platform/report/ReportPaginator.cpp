@@ -343,12 +343,7 @@ quint16 ReportPaginator::fontOf(const ReportControl& control) {
         m_controlFont.insert(&control, it.value());
         return it.value();
     }
-    QFont font(control.FontName());
-    font.setPixelSize(std::max(1, int(std::lround(control.FontSize() * 20))));
-    font.setBold(control.FontBold());
-    font.setItalic(control.FontItalic());
-    font.setUnderline(control.FontUnderline());
-    font.setHintingPreference(QFont::PreferNoHinting);
+    const QFont font = control.pageFont();
     const quint16 index = quint16(m_doc->fonts.size());
     m_doc->fonts.push_back(font);
     m_metrics.push_back(std::make_unique<Metrics>(font));

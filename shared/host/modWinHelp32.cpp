@@ -23,13 +23,17 @@ bool helpTextIsAddress(const QString& text) {
 
 // Hands a help target to the desktop. An address is parsed tolerantly (a blank or a stray "%"
 // of a template is encoded rather than making the address invalid); a path becomes a file URL.
-// The desktop's answer is not acted on: a target it cannot open shows whatever it shows.
+// Where the desktop cannot open the target (no browser, no viewer for the file) it shows
+// nothing at all, unlike the shell that the help routines were made for, which said why; so
+// the routine says it itself, naming what it could not open.
 void openHelpTarget(const QString& target) {
     if (target.isEmpty()) return;
-    if (helpTextIsAddress(target))
-        zyl::dialogs().openDocument(QUrl(target, QUrl::TolerantMode));
-    else
-        zyl::dialogs().openDocument(target);
+    const bool opened = helpTextIsAddress(target) ? zyl::dialogs().openDocument(QUrl(target, QUrl::TolerantMode))
+                                                  : zyl::dialogs().openDocument(target);
+    if (!opened)
+        zyl::MsgBox(QStringLiteral("The help cannot be shown: the desktop has no program that opens ") + target +
+                        QLatin1Char('.'),
+                    zyl::vb::OKOnly | zyl::vb::Information);
 }
 
 // Fills the four placeholders of an address template, in the order "%SERVER%", "%PORT%",
@@ -173,9 +177,9 @@ QString UnescapeXml(QString& text) {
     return text;
 }
 
-void WinHelpFinder(QWidget*, const QString& filePath) { zyl::dialogs().openDocument(filePath); }
+void WinHelpFinder(QWidget*, const QString& filePath) { openHelpTarget(filePath); }
 
-void HtmlHelpShow(QWidget*, const QString& filePath) { zyl::dialogs().openDocument(filePath); }
+void HtmlHelpShow(QWidget*, const QString& filePath) { openHelpTarget(filePath); }
 
 // The help file was handed to the desktop, which started a viewer of its choosing; that
 // viewer is not a window of this program and cannot be told to quit, so closing does nothing.

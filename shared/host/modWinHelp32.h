@@ -6,7 +6,8 @@
 //
 // Everything is opened with the desktop's program through the dialogs service's
 // openDocument, never through a command line; every routine returns as soon as the desktop
-// has been asked.
+// has been asked. When the desktop has no program for it, a message box names what could not
+// be opened.
 
 #include <QString>
 

@@ -114,7 +114,9 @@ void clsMRUFiles::Refresh() {
 }
 
 // A name without "." keeps the whole name as its base (the original's rule cut one character
-// more than such a name has and stopped the list there).
+// more than such a name has and stopped the list there). The type stands after the name and
+// one blank in parentheses, "&1 Pump (Item Structure)": the original glued a dash to the name
+// ("&1 Pump- (Item Structure)"), which read as part of the name.
 QString clsMRUFiles::MenuCaption(int iIndex) const {
     const QString name = fileName(iIndex);
     if (name.isEmpty()) return QString();
@@ -136,7 +138,7 @@ QString clsMRUFiles::MenuCaption(int iIndex) const {
         clsSharedRes* res = modGlobals::SharedRes();
         if (!res)
             throw zyl::VbError(zyl::err::ObjectVariableNotSet, QStringLiteral("Object variable or With block variable not set"));
-        caption += QStringLiteral("- (") + res->strResString(QString::fromLatin1(entry.typeLabel)) + QLatin1Char(' ') +
+        caption += QStringLiteral(" (") + res->strResString(QString::fromLatin1(entry.typeLabel)) + QLatin1Char(' ') +
                    res->strResString(QString::fromLatin1(entry.kindLabel)) + QLatin1Char(')');
         break;
     }

@@ -533,12 +533,22 @@ bool ctlMainPane::isRemovableColumn(const QString& objectType, const QString& co
     }
 }
 
+// A column that may not be hidden, or no column chosen, is told to the user: the command
+// once did nothing at all then, which read as a tool that does not work.
 void ctlMainPane::RemoveColumn() {
     const zyl::FlexGridModel* g = m_grid->model();
-    if (g->Col() < 0 || g->Col() >= g->Cols())
+    const QString title = QStringLiteral("Hide column");
+    if (g->Col() < 0 || g->Col() >= g->Cols() || g->ColHidden(g->Col())) {
+        zyl::MsgBox(QStringLiteral("Click a cell or the heading of the column to hide first."), zyl::vb::Information, title);
         return;
-    if (isRemovableColumn(spaceObject(), g->ColKey(g->Col())))
+    }
+    if (isRemovableColumn(spaceObject(), g->ColKey(g->Col()))) {
         RemoveCol();
+        return;
+    }
+    const QString heading = g->Rows() > 0 ? g->TextMatrix(0, g->Col()) : g->ColKey(g->Col());
+    zyl::MsgBox(QStringLiteral("The column \"%1\" cannot be hidden: the workspace needs it.").arg(heading),
+                zyl::vb::Information, title);
 }
 
 void ctlMainPane::RemoveCol() {

@@ -293,8 +293,13 @@ void ctlWorkspace::ShowCustGenMain() {
         auto* uiDef = qobject_cast<clsUI_DefWrapper*>(objUI_Def());
         zyl::SetProperty(d, QStringLiteral("UIxmlString"), uiDef ? uiDef->XmlString() : QString());
         zyl::SetProperty(d, QStringLiteral("XmlDomDoc"), QVariant::fromValue(spaceDocumentCopy()));
-        const QString xpath =
-            QStringLiteral("//SPACE/COMPONENTS/MAIN/") + SpaceObject().toUpper() + QStringLiteral("/GRID_COLS");
+        // The columns of the object type under MAIN are a multi-object tree's; every other
+        // workspace keeps its columns in MAIN/GRID_COLS itself (which the main pane shows), where
+        // the type's path finds nothing and the command could only say there were no columns.
+        QString xpath = QStringLiteral("//SPACE/COMPONENTS/MAIN/") + SpaceObject().toUpper() + QStringLiteral("/GRID_COLS");
+        const zyl::XmlDocument space = configuration()->xmlOptSpace();
+        if (space.selectSingleNode(xpath).isNull() && !space.selectSingleNode(QStringLiteral("//SPACE/COMPONENTS/MAIN/GRID_COLS")).isNull())
+            xpath = QStringLiteral("//SPACE/COMPONENTS/MAIN/GRID_COLS");
         zyl::CallByName(d, QStringLiteral("Show"), QVariantList{xpath, QString()});
         zyl::XmlDocument changed;
         if (zyl::CBool(zyl::GetProperty(d, QStringLiteral("ChangeMade"))) && takeCustomizedDocument(d, changed)) {

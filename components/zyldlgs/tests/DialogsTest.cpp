@@ -31,6 +31,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -135,6 +136,37 @@ TEST_F(DialogsTest, SaveAndSaveAsTemplateAskForANamePrefilledFromTheWorkspace) {
     });
     EXPECT_FALSE(m_dialogs.ShowSave());
     EXPECT_EQ(m_dialogs.xmlResult(), kept);
+}
+
+// The keys the user presses in the save dialogs go into the name: the dialog opens with the
+// focus in the name, the offered name selected (so that typing replaces it), and the buttons
+// after the fields (a blank typed once pressed OK, which had the focus, and saved under the
+// name offered). The new-workspace dialogs start in their first field too.
+TEST_F(DialogsTest, TheDialogsOpenWithTheFocusInTheirFirstFieldSoTypingFillsIt) {
+    zyl::SetProperty(&m_dialogs, "WorkspaceName", "Item structure 1");
+    zyl::SetProperty(&m_dialogs, "WorkspaceType", "ITEM_STRUCTURE");
+    for (const bool asTemplate : {false, true}) {
+        QString focused;
+        zyltest::whenModalShown([&focused](QDialog* dialog) {
+            QWidget* focus = dialog->focusWidget();
+            focused = focus ? focus->objectName() : QString();
+            QTest::keyClicks(focus ? focus : dialog, QStringLiteral("Pump A"));
+            QTest::keyClick(focus ? focus : dialog, Qt::Key_Return);
+        });
+        ASSERT_TRUE(asTemplate ? zyl::CBool(zyl::CallByName(&m_dialogs, "ShowSaveAsTemplate")) : m_dialogs.ShowSave());
+        EXPECT_EQ(focused, "txtName") << asTemplate;
+        EXPECT_EQ(textOf(m_dialogs.xmlResult(), "//WORKSPACE_NAME"), asTemplate ? "Pump A" : "Pump A.zylitms");
+    }
+    for (const bool multiObject : {false, true}) {
+        QString focused;
+        zyltest::whenModalShown([&focused](QDialog* dialog) {
+            QWidget* focus = dialog->focusWidget();
+            focused = focus ? focus->objectName() : QString();
+            dialog->reject();
+        });
+        EXPECT_FALSE(multiObject ? m_dialogs.ShowNewMultiObject() : m_dialogs.ShowNew());
+        EXPECT_EQ(focused, multiObject ? "txtObjectType" : "lstTypes");
+    }
 }
 
 TEST_F(DialogsTest, OpenListsTheStoredWorkspacesAndGivesTheTypeOfTheExtension) {

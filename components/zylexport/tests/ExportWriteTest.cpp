@@ -43,6 +43,26 @@ TEST(ExportWrite, CsvAndXmlFiles) {
     EXPECT_EQ(doc.selectNodes("/EXPORT/STRUCTURE/ROW").length(), 2);
 }
 
+// The CSV heads its columns as the user reads them; a field without a caption keeps its name,
+// and the XML file keeps the names.
+TEST(ExportWrite, CsvHeadingsAreTheCaptions) {
+    QTemporaryDir dir;
+    zylexport::IclsExport::Export data = exportSample();
+    data.structureFields.prepend("FLAGS.LEVEL");
+    data.structureRows = {{"0", "P-1100", ""}, {"1", "P-1110", "10"}};
+    data.captions = {{"FLAGS.LEVEL", "Level"}, {"ITEM.ITEM_KEY", "Item key"}, {"CHILD_LINKS.FIND_NO", "Find no."}};
+    const QString csv = dir.filePath("out.csv");
+    ASSERT_TRUE(zylexport::IclsExport::write(data, csv));
+    EXPECT_EQ(zyltest::readFile(csv),
+              "OBJECT,ITEM\nItem key,P-1100\nITEM.ITEM_NAME,\"Motor, \"\"large\"\" <&>\"\n\n"
+              "Level,Item key,Find no.\n0,P-1100,\n1,P-1110,10\n");
+    const QString xml = dir.filePath("out.xml");
+    ASSERT_TRUE(zylexport::IclsExport::write(data, xml));
+    zyl::XmlDocument doc;
+    ASSERT_TRUE(doc.load(xml));
+    EXPECT_EQ(doc.selectSingleNode("/EXPORT/STRUCTURE/ROW[2]/FIELD[@NAME='CHILD_LINKS.FIND_NO']").text(), "10");
+}
+
 TEST(ExportWrite, AFileThatCannotBeWrittenLeavesNothing) {
     QTemporaryDir dir;
     const QString path = dir.filePath("missing/folder/out.csv");

@@ -111,7 +111,10 @@ void frmFind::Load() {
     m_txtSearchText->clear();
     m_chkCaseSensitive->setChecked(false);
     m_cmdFind->setEnabled(false);
-    m_cmbCondition->setFocus();
+    // The window opens with the text field ready for typing: the user came to type what he
+    // looks for, and the condition list (first in the tab order) keeps its first entry in most
+    // searches. The tab order is the window's as designed.
+    m_txtSearchText->setFocus();
     SetMousePointer(0);
     m_loaded = true;
 }

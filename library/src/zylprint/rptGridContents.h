@@ -6,8 +6,8 @@
 // "fldMasterField" and the bar code "BarCodeMaster", whose Tag names the bar-code column
 // counted from 1 (empty, 0 or less: no bar code). Templates are invisible.
 //
-// Widths: each column as wide as in the grid, the last visible one five times as wide
-// (cut at the print width when printed). Headings show grid row 0 as displayed; each record
+// Widths: each column as wide as in the grid, the last visible one five times as wide, fitted
+// to the page so that no word is broken inside its column (see layOutColumns). Headings show grid row 0 as displayed; each record
 // the displayed texts (cell setting 19) of its row; the bar code the text of its column.
 // Fixed rows make records in which no field is set (they print empty).
 //
@@ -47,6 +47,8 @@ protected:
     virtual void dressField(zyl::ReportControl& field, const zyl::ReportControl& master) const;
     // The text a record shows for a cell.
     virtual QString cellText(const zyl::FlexGridModel& grid, int row, int col) const;
+    // The cell's text as its column is measured: its words (no-break spaces bind) must fit.
+    virtual QString measuredText(const zyl::FlexGridModel& grid, int row, int col) const { return cellText(grid, row, col); }
 
     void FetchData(bool& eof) override;
     void ReportEnd() override;
@@ -66,6 +68,19 @@ private:
     bool m_barcodeOn = false;
     int m_rowCounter = 0;  // the next of m_rows; rows and columns are 32-bit (grids beyond 32767 rows print whole)
 };
+
+// The widths (twips) of columns that wish `wished` and need at least `needed`, sharing `room`
+// (see layOutColumns).
+std::vector<int> shareColumnRoom(const std::vector<double>& wished, const std::vector<double>& needed, double room);
+
+// The widths (twips) of the columns of a report that wish `wished` (the grid's widths), whose
+// longest lines take `lines` and which need at least `needed` (their widest words), sharing
+// `room`: as wished while that fits (no column below its need); else each column made no
+// narrower than its longest line first and the room left given in proportion to what the
+// columns wished beyond it; else every column between its need and its longest line
+// (shareColumnRoom).
+std::vector<int> fitColumnWidths(const std::vector<double>& wished, const std::vector<double>& lines,
+                                 const std::vector<double>& needed, double room);
 
 // The grid model behind a grid control (a FlexGrid or a FlexGridModel); 13 otherwise.
 zyl::FlexGridModel& gridModelOf(QObject* grid);

@@ -25,4 +25,16 @@ QString rptGridStructure::cellText(const zyl::FlexGridModel& grid, int row, int 
     return QLatin1Char(' ') + QString(std::max(0, grid.RowOutlineLevel(row)), QLatin1Char('.')) + QLatin1Char(' ') + text;
 }
 
+// The outline prefix and the text after it are measured as one word, so that the first column
+// is wide enough to keep the full stops on the key's line.
+QString rptGridStructure::measuredText(const zyl::FlexGridModel& grid, int row, int col) const {
+    QString text = cellText(grid, row, col);
+    if (col != 0) return text;
+    const QChar bound(0x00A0);
+    const int level = std::max(0, grid.RowOutlineLevel(row));
+    text[0] = bound;
+    text[level + 1] = bound;
+    return text;
+}
+
 }  // namespace zylprint

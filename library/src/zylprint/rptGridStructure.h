@@ -18,6 +18,7 @@ protected:
     int columnWidth(const zyl::FlexGridModel& grid, int c, int k, int visible) const override;
     void dressField(zyl::ReportControl& field, const zyl::ReportControl& master) const override;
     QString cellText(const zyl::FlexGridModel& grid, int row, int col) const override;
+    QString measuredText(const zyl::FlexGridModel& grid, int row, int col) const override;
 };
 
 }  // namespace zylprint

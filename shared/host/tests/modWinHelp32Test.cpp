@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -238,6 +240,46 @@ TEST_F(HelpModuleTest, ShowWebHelpTellsWhenTheFileDoesNotLoad) {
         EXPECT_EQ(boxes().first().icon(), zyl::vb::Critical);
         EXPECT_TRUE(opened().isEmpty());
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A desktop without a program for the help (no browser, no viewer) opens nothing and says
+// nothing itself: each way to the help then tells the user what could not be opened.
+TEST_F(HelpModuleTest, HelpTheDesktopCannotOpenIsNamedInABox) {
+    writeWebHelp("client/", "<WEBHELP><URL>https://help.example/</URL><MAINPAGE>index.htm</MAINPAGE></WEBHELP>");
+    writeHelpSettings("<HELP TYPE=\"XML_HELP\"><CLIENT_HELP>http://%SERVER%:%PORT%/help</CLIENT_HELP></HELP>");
+    zyltest::writeFile(helpDir() + "client/index.htm", "<html></html>");
+    const struct {
+        const char* way;
+        std::function<void()> open;
+        QString target;
+    } ways[] = {
+        {"help file", [&] { modWinHelp32::ShowHelpFile(nullptr, helpDir() + "client/index.htm"); },
+         helpDir() + "client/index.htm"},
+        {"web help", [] { modWinHelp32::ShowWebHelp("client/", ""); }, "https://help.example/index.htm"},
+        {"address help", [] { modWinHelp32::ShowHelpURL("CLIENT_HELP"); }, "http://srv:8080/help"},
+    };
+    for (const auto& way : ways) {
+        for (const bool desktopOpens : {true, false}) {
+            zyltest::scriptedDialogs().clear();
+            zyltest::scriptedDialogs().setOpenDocumentResult(desktopOpens);
+            way.open();
+            EXPECT_EQ(opened().size(), 1) << way.way;
+            if (desktopOpens) {
+                EXPECT_TRUE(boxes().isEmpty()) << way.way;
+                continue;
+            }
+            ASSERT_EQ(boxes().size(), 1) << way.way;
+            EXPECT_EQ(boxes().first().text,
+                      "The help cannot be shown: the desktop has no program that opens " + way.target + ".")
+                << way.way;
+            EXPECT_EQ(boxes().first().icon(), zyl::vb::Information) << way.way;
+        }
+    }
+    zyltest::scriptedDialogs().setOpenDocumentResult(true);
 }
 
 }  // namespace

@@ -15,10 +15,11 @@
 #include <QFile>
 #include <QThread>
 
-#include <chrono>
-
 #include <algorithm>
+#include <chrono>
 #include <limits>
+
+#include <sqlite3.h>
 
 namespace pdm {
 
@@ -688,12 +689,14 @@ void PdmServer::runMethod(const MethodCall& call, AuthContext& auth, const Conne
         std::unique_lock<std::timed_mutex> writing(m_writeLock, std::defer_lock);
         if (entry.writes && !(held && held->owns_lock())) writing.lock();
         Transaction tx(*worker.db, entry.writes);
+        const qint64 changesBefore = entry.writes ? sqlite3_total_changes64(worker.db->handle()) : 0;
         {
             // A read that runs long lets the requests waiting meanwhile go first (ReadTurns.h).
             const ReadTurnScope turn(this, !entry.writes, auth.passwordChecked ? QString() : auth.sessionId);
             entry.handler(ctx);
         }
         tx.commit();
+        if (entry.writes && sqlite3_total_changes64(worker.db->handle()) != changesBefore) ++m_dataChanges;
         reply.finishMethodResponse(deResult, ctx.resultCode, ctx.messages);
     } catch (const MethodFailure& failure) {
         clearResult();
@@ -957,6 +960,10 @@ HttpResponse PdmServer::testControl(const HttpRequest& request, Worker& worker) 
         // The number of protocol requests served since the start, for a test that watches
         // whether a command of the client asked the server anything.
         return HttpResponse::text(200, QString::number(m_servletRequests.load()));
+    } else if (command == QLatin1String("changes")) {
+        // The number of methods whose data changes were committed since the start, for a test
+        // that watches whether a command of the client changed what the server holds.
+        return HttpResponse::text(200, QString::number(m_dataChanges.load()));
     } else if (command == QLatin1String("reseed")) {
         std::unique_lock data(m_dataLock);
         std::lock_guard writing(m_writeLock);

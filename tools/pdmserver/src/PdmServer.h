@@ -258,6 +258,7 @@ private:
     std::atomic<bool> m_blocked{false};
     std::atomic<bool> m_engineOn{true};
     std::atomic<qint64> m_servletRequests{0};  // requests to the servlet path since the start (test control)
+    std::atomic<qint64> m_dataChanges{0};      // methods whose committed transaction changed rows (test control)
     std::atomic<qint64> m_todayJulian{0};  // 0: the system's day
     std::mutex m_prefMutex;
     QHash<QString, QString> m_prefOverrides;  // set by the test control, dropped by "reseed"

@@ -213,6 +213,13 @@ qint64 TestServer::requestCount() const {
     return r.status == 200 && ok ? count : -1;
 }
 
+qint64 TestServer::dataChangeCount() const {
+    const HttpReply r = post("/pdm/test-control", "changes");
+    bool ok = false;
+    const qint64 count = r.body.trimmed().toLongLong(&ok);
+    return r.status == 200 && ok ? count : -1;
+}
+
 QString TestServer::login(const QString& user, const QString& password, const QString& project) const {
     const QByteArray reply = call(request(connectInfo(user, password, project), QStringLiteral("Connect")));
     const QRegularExpressionMatch m =

@@ -84,6 +84,9 @@ public:
     // The number of protocol requests the server received since its start (test control
     // "requests"); -1 when it does not answer.
     qint64 requestCount() const;
+    // The number of methods since the start whose committed transaction changed the server's
+    // data (test control "changes"); -1 when it does not answer.
+    qint64 dataChangeCount() const;
     // "Connect" with user name and password; the session id, or empty on refusal.
     QString login(const QString& user, const QString& password, const QString& project = QString()) const;
 

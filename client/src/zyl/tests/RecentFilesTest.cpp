@@ -79,19 +79,19 @@ protected:
 TEST_F(RecentFilesTest, LoadAnnouncesEverySlotWithItsCaption) {
     writeRecent("4", {"A.zylitms", "B.zyldocc", "C.zylfldc"});
     ASSERT_TRUE(m_list.Load());
-    EXPECT_EQ(m_announced, (QList<Announcement>{{"Recent1", "A.zylitms", "&1 A- (Item Structure)"},
-                                                {"Recent2", "B.zyldocc", "&2 B- (Document Collection)"},
+    EXPECT_EQ(m_announced, (QList<Announcement>{{"Recent1", "A.zylitms", "&1 A (Item Structure)"},
+                                                {"Recent2", "B.zyldocc", "&2 B (Document Collection)"},
                                                 {"Recent3", "C.zylfldc", "&3 C"},
                                                 {"Recent4", "", ""}}));
 }
 
 TEST_F(RecentFilesTest, CaptionsFollowTheLastExtensionInAnyLetterCase) {
     const QPair<const char*, const char*> cases[] = {
-        {"a.b.zylitms", "&1 a.b- (Item Structure)"},
-        {"Plan.ZYLITMC", "&1 Plan- (Item Collection)"},
-        {"Docs.ZylDocS", "&1 Docs- (Document Structure)"},
-        {"Order.zyleoc", "&1 Order- (Engineering order Collection)"},
-        {"Order.ZYLEOS", "&1 Order- (Engineering order Structure)"},
+        {"a.b.zylitms", "&1 a.b (Item Structure)"},
+        {"Plan.ZYLITMC", "&1 Plan (Item Collection)"},
+        {"Docs.ZylDocS", "&1 Docs (Document Structure)"},
+        {"Order.zyleoc", "&1 Order (Engineering order Collection)"},
+        {"Order.ZYLEOS", "&1 Order (Engineering order Structure)"},
         {"Mixed.zylgens", "&1 Mixed"},
         {"Plan", "&1 Plan"},  // no extension: the whole name
     };
@@ -108,7 +108,7 @@ TEST_F(RecentFilesTest, ANameWithoutExtensionKeepsTheRestOfTheList) {
     ASSERT_TRUE(m_list.Load());
     ASSERT_EQ(m_announced.size(), 3);
     EXPECT_EQ(m_announced.at(0).caption, "&1 Plan");
-    EXPECT_EQ(m_announced.at(1).caption, "&2 B- (Document Collection)");
+    EXPECT_EQ(m_announced.at(1).caption, "&2 B (Document Collection)");
     EXPECT_EQ(m_announced.at(2).caption, "");
 }
 
@@ -186,7 +186,7 @@ TEST_F(RecentFilesTest, AddPutsTheFileFirstAndWritesTheList) {
         for (int i = 1; i <= reread.MaxFiles(); ++i) names << reread.fileName(i);
         EXPECT_EQ(names, step.slotsAfter) << step.added;
     }
-    EXPECT_EQ(m_announced.first().caption, "&1 Pump structure- (Item Structure)");
+    EXPECT_EQ(m_announced.first().caption, "&1 Pump structure (Item Structure)");
     EXPECT_TRUE(zyltest::readFile(MainFrame::settingsFilePath()).contains("<FORM_STATE>0</FORM_STATE>"));
 
     // An unreadable list is left as it is.
@@ -210,7 +210,7 @@ TEST_F(RecentFilesTest, TheMainWindowFillsItsRecentFileTools) {
     writeRecent("4", {"A.zylitms", "B.zyldocc"});
     ASSERT_TRUE(window.MRUFiles()->Load());
     IActiveTools* tools = control->allTools();
-    EXPECT_EQ(tools->tool("Recent1")->Name(), "&1 A- (Item Structure)");
+    EXPECT_EQ(tools->tool("Recent1")->Name(), "&1 A (Item Structure)");
     EXPECT_TRUE(tools->tool("Recent1")->Visible());
     EXPECT_EQ(tools->tool("Recent1")->TagVariant(), "A.zylitms");
     EXPECT_EQ(tools->tool("Recent1")->GroupName(), "RecentFilesGroup");

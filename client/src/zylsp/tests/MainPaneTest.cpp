@@ -440,10 +440,18 @@ TEST_F(MainPaneTest, EventsAndTheColumnLayout) {
     const int keyCol = g->ColIndex(QStringLiteral("ITEM.ITEM_KEY"));
     const int removable = g->ColIndex(QStringLiteral("ITEM.STATUS"));
     ASSERT_FALSE(g->ColHidden(removable));
+    // A column that may not be hidden, and no column at all, are told (and nothing changes).
+    zyltest::scriptedDialogs().clear();
     g->setCol(keyCol);
     pane->RemoveColumn();
     EXPECT_FALSE(g->ColHidden(keyCol));
+    g->setCol(-1);
+    pane->RemoveColumn();
     EXPECT_EQ(layouts.count(), 0);
+    QStringList told;
+    for (const auto& record : zyltest::scriptedDialogs().records()) told << record.title + ": " + record.text;
+    EXPECT_EQ(told, (QStringList{"Hide column: The column \"" + g->TextMatrix(0, keyCol) + "\" cannot be hidden: the workspace needs it.",
+                                 "Hide column: Click a cell or the heading of the column to hide first."}));
     // A removable column: hidden, the layout written without it, LayoutChanged once.
     g->setCol(removable);
     pane->RemoveColumn();

@@ -4,6 +4,7 @@
 // selection and object lists, the mouse and keys on the tree, the delayed property refresh,
 // the selection state with the unlink question, and the revision filter.
 
+#include "WorkspaceFixtureSupport.h"
 #include "cKeysValues.h"
 #include "clsSpaceXmlConfiguration.h"
 #include "ctlMainPane.h"
@@ -206,6 +207,8 @@ protected:
         ws->setHost(m_host.get());
         ws->setSpaceType(QStringLiteral("ITEM_STRUCTURE"));
         EXPECT_TRUE(ws->Load(navInfo(key, revision, extra)));
+        // The requests of the property pane are not the navigation's.
+        zyltest::setPropertyPaneShown(*ws, false);
         EXPECT_TRUE(ws->loadData());
         ws->show();
         return ws;
@@ -672,7 +675,9 @@ TEST_F(NavigationTest, TheRevisionFilterIsStoredAndAppliedWithoutMarkingTheOpeni
     ASSERT_NE(ws->propertyPane(), nullptr);
     EXPECT_EQ(zyltest::errorOf([&] { ws->FilterEffective(); }), 0);
     EXPECT_EQ(ws->revisionOption(), ctlWorkspace::REV_EFFECTIVE);
-    EXPECT_EQ(m_relay->methods(), QStringList{"SelkoQueryEffectiveTree"});
+    // (The pane's tabs, loaded once with the workspace, are built again and may ask for the row.)
+    EXPECT_EQ(m_relay->methods().value(0), "SelkoQueryEffectiveTree");
+    EXPECT_EQ(m_relay->methods().count("SelkoQueryEffectiveTree"), 1);
     EXPECT_EQ(ws->configuration()->getRevisionOption(), "1");
     EXPECT_TRUE(ws->IsDirty());
     EXPECT_TRUE(boxes().isEmpty()) << (boxes().isEmpty() ? "" : boxes().at(0).text.toStdString());
@@ -1446,6 +1451,7 @@ TEST_F(NavigationTest, AStructureNotEffectiveAtItsDateAsksForAnotherDate) {
         ws->setSpaceType("ITEM_STRUCTURE");
         QSignalSpy events(ws.get(), &ctlWorkspace::WorkspaceEvent);
         ASSERT_TRUE(ws->Load(info)) << c.name;
+        zyltest::setPropertyPaneShown(*ws, false);
         NavDialogSeen seen;
         navAnswerParams(seen, [&c](zylsp::frmWorkspaceParams* f) {
             if (!c.answer) {

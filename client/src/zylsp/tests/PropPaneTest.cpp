@@ -4,6 +4,7 @@
 // recording container stands in where the order of the calls is what is tested; the real
 // container "zylgenproperty.ctlgenproperty" with its real tabs is loaded once end to end.
 
+#include "WorkspaceFixtureSupport.h"
 #include "ctlMainPane.h"
 #include "ctlTracePane.h"
 #include "ctlWorkspace.h"
@@ -538,7 +539,7 @@ TEST_F(PropPaneTest, TheShippedItemTemplateHasItsTabsAndItsTrace) {
                          "<ITEM.REVISION Value='B'/></KEYS></ZYL_PDM_OBJECT></ROOT_OBJECTS></ZYL_WORKSPACE_INFO>"));
     ASSERT_TRUE(ws->loadData());
     EXPECT_EQ(QByteArray(ws->ZYLCommWrapper()->metaObject()->className()), QByteArray("zylsp::clsTraceComm"));
-    ws->PropPaneVisibility();
+    zyltest::setPropertyPaneShown(*ws, true);
     QObject* container = ws->propertyPane();
     ASSERT_NE(container, nullptr);
     EXPECT_EQ(zyl::toCollection(zyl::GetProperty(container, "Tabs")).Count(), 4);
@@ -577,7 +578,7 @@ TEST_F(PropPaneTest, EveryShippedTemplateHasItsTabsAndTheTraceClass) {
         ws->setSpaceType(QString::fromLatin1(c.type));
         ASSERT_TRUE(ws->Load(QStringLiteral("<ZYL_WORKSPACE_INFO><TYPE>%1</TYPE></ZYL_WORKSPACE_INFO>").arg(c.type)));
         EXPECT_EQ(QByteArray(ws->ZYLCommWrapper()->metaObject()->className()), QByteArray("zylsp::clsTraceComm"));
-        ws->PropPaneVisibility();
+        zyltest::setPropertyPaneShown(*ws, true);
         EXPECT_EQ(zyl::toCollection(zyl::GetProperty(ws->propertyPane(), "Tabs")).Count(), c.tabs);
         ws->VisibleComponent("TRACEPANEL", true);
         ws->RefreshWorkSpace(ctlWorkspace::PROPERTYPANE_REFRESH | ctlWorkspace::TRACEPANE_REFRESH);

@@ -344,7 +344,9 @@ TEST_F(WorkspaceCustomizeTest, CustomFieldsOpenOnThePropertyPanesCurrentTab) {
     {
         // A control on which no property pane could be placed has no current tab.
         zyl::registerComponent(QStringLiteral("zylgenproperty.ctlgenproperty"), [] { return std::make_shared<QObject>(); });
-        auto bare = opened("ITEM_STRUCTURE", wcRoot("P-1000", "B"));
+        // (An item collection: it opens with its pane hidden, which the pane fakes here do not
+        // stand in for.)
+        auto bare = opened("ITEM_COLLECTION", wcRoot("P-1000", "B"));
         ASSERT_EQ(bare->propertyPane(), nullptr);
         EXPECT_THROW(bare->ShowCustFields(), zyl::VbError);
         EXPECT_TRUE(WcFakeDialog::shows.isEmpty());
@@ -355,7 +357,7 @@ TEST_F(WorkspaceCustomizeTest, CustomFieldsOpenOnThePropertyPanesCurrentTab) {
         pane->tab.key = QStringLiteral("FILE");
         return std::static_pointer_cast<QObject>(pane);
     });
-    auto ws = opened("ITEM_STRUCTURE", wcRoot("P-1000", "B"));
+    auto ws = opened("ITEM_COLLECTION", wcRoot("P-1000", "B"));
     ASSERT_NE(qobject_cast<WcPropertyPane*>(ws->propertyPane()), nullptr);
     ws->ShowCustFields();
     ws->showCustMain();
@@ -387,7 +389,9 @@ TEST_F(WorkspaceCustomizeTest, TheColumnCustomiserAddsAColumnAndTheTreeIsReloade
         cols.appendChild(doc.createElement(QStringLiteral("ITEM.UNIT")));
     };
     ws->ShowCustGenMain();
-    EXPECT_EQ(WcFakeDialog::shows, QStringList{"//SPACE/COMPONENTS/MAIN/ITEM/GRID_COLS|"});
+    // An item structure keeps its columns in MAIN/GRID_COLS (the path of its object type is a
+    // multi-object tree's).
+    EXPECT_EQ(WcFakeDialog::shows, QStringList{"//SPACE/COMPONENTS/MAIN/GRID_COLS|"});
     const zyl::FlexGridModel* g = ws->mainPane()->TreeExplorer()->model();
     const int unit = g->ColIndex(QStringLiteral("ITEM.UNIT"));
     ASSERT_GE(unit, 0);

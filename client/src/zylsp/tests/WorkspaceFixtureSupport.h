@@ -54,6 +54,12 @@ inline std::unique_ptr<zylsp::ctlWorkspace> openWorkspace(QObject* host, const Q
     return ws;
 }
 
+// The property pane shown or hidden as a test needs it, whatever its template says (the item
+// structure shows its pane from the start): the pane's tool toggled when it is not so.
+inline void setPropertyPaneShown(zylsp::ctlWorkspace& ws, bool shown) {
+    if (zyl::CBool(ws.getSpaceVisibilityComponent(QStringLiteral("PROPERTYPANEL"))) != shown) ws.PropPaneVisibility();
+}
+
 // The workspace's root list: each root's key values.
 inline QList<QStringList> workspaceRoots(zylsp::ctlWorkspace& ws) {
     QList<QStringList> list;

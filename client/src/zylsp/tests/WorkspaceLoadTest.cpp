@@ -277,11 +277,16 @@ TEST_F(WorkspaceLoadTest, EffectiveDatesAndValidCommandsOfTheInfo) {
         {"", "CALCULATED_DATE_MODE", ""},
         {"<LEVELS>x</LEVELS><DATE>abc</DATE>", "CALCULATED_DATE_MODE", ""},
     };
+    // A calculated date is worked out when first asked for: the item structure shows its
+    // property pane from the start, which asks for it while the workspace loads, and a workspace
+    // without roots takes today's.
+    const QString today = QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy"));
     for (const Case& c : cases) {
         auto ws = control();
         ASSERT_TRUE(ws->Load(wlInfo(QString(), QString(), QString::fromLatin1(c.extra)))) << c.extra;
         EXPECT_EQ(zyl::vbText(zyl::GetProperty(ws.get(), "effMode")), c.mode) << c.extra;
-        EXPECT_EQ(zyl::vbText(zyl::GetProperty(ws->MainPane(), "WSEffectiveDate")), c.date) << c.extra;
+        EXPECT_EQ(zyl::vbText(zyl::GetProperty(ws->MainPane(), "WSEffectiveDate")), *c.date ? QString::fromLatin1(c.date) : today)
+            << c.extra;
     }
     EXPECT_TRUE(boxes().isEmpty());
 
@@ -500,8 +505,8 @@ TEST_F(WorkspaceLoadTest, ClearingTheMainPaneForgetsTheRootsAndEnablesItsWindowA
 }
 
 // Loading shows the panes in the template's layout (main pane left of the column of viewer
-// and property pane) with the template's visibility: the property pane, the viewer and the
-// trace strip hidden, so the main pane has the whole width.
+// and property pane) with the template's visibility: the property pane beside the main pane,
+// the viewer and the trace strip hidden.
 TEST_F(WorkspaceLoadTest, LoadingPlacesThePanesAsTheTemplateSays) {
     auto ws = opened();
     ws->show();
@@ -510,12 +515,13 @@ TEST_F(WorkspaceLoadTest, LoadingPlacesThePanesAsTheTemplateSays) {
     ASSERT_EQ(splitter->Count(), 4);
     EXPECT_EQ(ws->mainPane()->parentWidget(), splitter->pane(QStringLiteral("MainPane")));
     EXPECT_TRUE(ws->mainPane()->isVisible());
-    for (const char* key : {"Pane A", "ViewerPane"})
-        EXPECT_EQ(splitter->pane(QString::fromLatin1(key))->Width(), 0) << key;
+    EXPECT_GT(splitter->pane(QStringLiteral("Pane A"))->Width(), 0);
+    EXPECT_EQ(splitter->pane(QStringLiteral("ViewerPane"))->Height(), 0) << "the viewer, below the pane, hidden";
     EXPECT_EQ(splitter->pane(QStringLiteral("Pane B"))->Height(), 0);
     EXPECT_TRUE(splitter->pane(QStringLiteral("Pane B"))->LockHeight());
-    EXPECT_GE(ws->mainPane()->width(), ws->width() - 20);
-    EXPECT_FALSE(ws->propertyVisible());
+    EXPECT_LT(ws->mainPane()->width(), ws->width() - 20);
+    EXPECT_GE(ws->mainPane()->width(), ws->width() / 3) << "the main pane keeps the larger part";
+    EXPECT_TRUE(ws->propertyVisible());
     EXPECT_FALSE(ws->viewerVisible());
     // The shipped template's SPLITTER_WIDTH gives every bar its width.
     EXPECT_EQ(ws->SplitterWidth(), 4);

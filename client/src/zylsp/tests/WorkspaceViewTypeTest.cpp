@@ -423,10 +423,12 @@ TEST_F(WorkspaceViewTypeTest, TheRootsEffectivityIsAskedOfTheServerBeforeTheTree
         auto ws = control();
         ASSERT_TRUE(ws->Load(vtInfo("ITEM_STRUCTURE", QString(), vtItem(c.key, c.revision)))) << c.key;
         ASSERT_TRUE(ws->mainPane()->TreeIsEmpty());
+        // (The item structure's property pane, shown from the start, asked too while it loaded.)
+        const qsizetype before = relay.methods().size();
         EXPECT_EQ(ws->mainPane()->getEffectivityDate(), c.date) << c.key << c.revision;
+        EXPECT_EQ(relay.methods().mid(before), QStringList{"SelkoQuery"}) << c.key << c.revision;
     }
     EXPECT_TRUE(boxes().isEmpty());
-    EXPECT_EQ(relay.methods(), QStringList(4, "SelkoQuery"));
 }
 
 TEST_F(WorkspaceViewTypeTest, TheTreeRequestCarriesTheViewsCriteriaEscapedOnce) {

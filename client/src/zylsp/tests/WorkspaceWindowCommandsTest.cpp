@@ -290,7 +290,7 @@ TEST_F(WindowCommandsTest, UpdateAttributesFromTheToolBarEditsAndSavesTheObject)
 TEST_F(WindowCommandsTest, TheAttributesTabsUpdateToolOpensTheDialogAndSaves) {
     zylsp::ctlWorkspace* ws = open("P-1000", "B", "Work-in-progress");
     ASSERT_NE(ws, nullptr) << boxesText();
-    ASSERT_TRUE(click("Property pane"));
+    zyltest::setPropertyPaneShown(*ws, true);  // (the item structure shows it from the start)
     QWidget* pane = qobject_cast<QWidget*>(ws->propertyPane());
     ASSERT_NE(pane, nullptr);
     ASSERT_TRUE(pane->isVisible());
@@ -363,7 +363,7 @@ TEST_F(WindowCommandsTest, FindInTheTreeMakesTheRowFoundCurrentAndTheToolsFollow
 TEST_F(WindowCommandsTest, ANewWorkspaceIsSavedWithItsTypesExtensionAndComesBackAsItWas) {
     zylsp::ctlWorkspace* ws = open("P-1000", "A", "Released");
     ASSERT_NE(ws, nullptr) << boxesText();
-    ASSERT_TRUE(click("Property pane"));
+    zyltest::setPropertyPaneShown(*ws, true);  // (the item structure shows it from the start)
     const zyl::FlexGridModel* tree = ws->mainPane()->TreeExplorer()->model();
     QStringList columns;
     for (int c = 0; c < tree->Cols(); ++c) columns << tree->ColKey(c);

@@ -8,9 +8,11 @@
 
 #include "clsReportWrapper.h"
 
+#include "ReportPaginator.h"
 #include "Variant.h"
 
 #include <QCoreApplication>
+#include <QFontMetricsF>
 
 #include <gtest/gtest.h>
 
@@ -117,6 +119,98 @@ TEST(GridColumnsTest, ColumnsTooWideForThePageAreNarrowedAlikeToFitIt) {
         // Every column starts on the paper, and the narrowed columns fill its width.
         EXPECT_LE(lefts.last() + narrowed, report->PrintWidth()) << structure;
         EXPECT_GT(lefts.last() + narrowed, report->PrintWidth() - 10) << structure;
+    }
+}
+
+// The room of the page shared by the columns: as wished while that fits, else every wish
+// scaled alike, except that no column gets less than it needs; needs beyond the room are
+// scaled alike (only then does a word break).
+TEST(GridColumnsTest, TheRoomIsSharedByWishesWithoutGoingBelowANeed) {
+    const struct {
+        const char* name;
+        std::vector<double> wished, needed;
+        double room;
+        std::vector<int> widths;
+    } cases[] = {
+        {"all as wished", {1000, 2000}, {500, 500}, 5000, {1000, 2000}},
+        {"scaled alike", {3000, 3000}, {100, 100}, 3000, {1500, 1500}},
+        {"a narrow column kept at its need, the wide one takes the rest", {300, 20000}, {700, 500}, 9000, {700, 8300}},
+        {"two at their needs", {300, 300, 9000}, {600, 800, 100}, 4000, {600, 800, 2600}},
+        {"needs beyond the room", {1000, 1000}, {3000, 1000}, 2000, {1500, 500}},
+        {"no columns", {}, {}, 1000, {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(zylprint::shareColumnRoom(c.wished, c.needed, c.room), c.widths) << c.name;
+}
+
+// A report's columns on a page too narrow for the grid's widths: a column is narrowed to its
+// longest line before columns of longer texts are narrowed (so a key column of short keys
+// gives its room to the names), then the room left is given back in proportion to the wishes.
+TEST(GridColumnsTest, ColumnsOfShortTextsGiveWayFirst) {
+    const struct {
+        const char* name;
+        std::vector<double> wished, lines, needed;
+        double room;
+        std::vector<int> widths;
+    } cases[] = {
+        {"as wished when that fits", {1000, 2000}, {500, 3000}, {400, 400}, 5000, {1000, 2000}},
+        {"short texts at their lines, the rest shared by the wishes beyond", {2700, 3000, 1300}, {900, 2200, 900},
+         {700, 900, 800}, 5000, {1500, 2466, 1033}},
+        {"even the lines too wide: between need and line", {2700, 3000}, {900, 2200}, {700, 900}, 2500, {725, 1774}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(zylprint::fitColumnWidths(c.wished, c.lines, c.needed, c.room), c.widths) << c.name;
+}
+
+// Columns keep their words whole on the page: each field is at least as wide as its widest
+// word; words that do not fit side by side make the font smaller (not below 7 points), then
+// turn the page, then make the font smaller there.
+TEST(GridColumnsTest, ColumnsKeepWholeWordsByWidthThenFontThenLandscape) {
+    const QString word = QStringLiteral("UNDER_CHANGE");
+    const struct {
+        const char* name;
+        int columns;       // each of 600 twips in the grid, every cell "UNDER_CHANGE A"
+        bool smallerFont;  // than the layout's 9 points
+        int orientation;
+    } cases[] = {
+        {"a few narrow columns widen to their word", 5, false, 1},
+        {"one more: a smaller font", 6, true, 1},
+        {"too many for the smallest font upright: landscape", 8, false, 2},
+        {"more still: landscape and a smaller font", 10, true, 2},
+    };
+    for (const auto& c : cases) {
+        QStringList headings, cells;
+        for (int col = 0; col < c.columns; ++col) {
+            headings << QStringLiteral("H%1").arg(col);
+            cells << word + QStringLiteral(" A");
+        }
+        auto grid = makeGrid(headings, {cells, cells});
+        for (int col = 0; col < c.columns; ++col) grid->setColWidth(col, 600);
+        for (const bool structure : {false, true}) {
+            std::unique_ptr<zylprint::rptGridContents> report;
+            if (structure) report = std::make_unique<zylprint::rptGridStructure>();
+            else report = std::make_unique<zylprint::rptGridContents>();
+            report->LoadLayout(folder("REPORTS_DIR") + QStringLiteral("printGridContents.rpx"));
+            report->setOrientation(1);
+            report->setGrid(grid.get());
+            const std::string what = std::string(c.name) + (structure ? " (structure)" : " (contents)");
+            EXPECT_EQ(report->Orientation(), c.orientation) << what;
+            int right = 0;
+            for (const auto& control : report->Sections(QStringLiteral("Detail")).controls()) {
+                if (!control->Name().startsWith(QLatin1String("Field"))) continue;
+                if (c.smallerFont) {
+                    EXPECT_LT(control->FontSize(), 9) << what;
+                    EXPECT_GE(control->FontSize(), 7) << what;
+                } else {
+                    EXPECT_EQ(control->FontSize(), 9) << what;
+                }
+                const double wordWidth = QFontMetricsF(control->pageFont()).horizontalAdvance(word);
+                EXPECT_GE(control->Width() - 2 * zyl::kReportTextInset, wordWidth) << what;
+                right = std::max(right, control->Left() + control->Width());
+            }
+            // (The contents report widens its last column past the page, where it is cut.)
+            if (structure) {
+                EXPECT_LE(right, report->PrintWidth()) << what;
+            }
+        }
     }
 }
 

@@ -19,7 +19,7 @@ TEST_F(Journey, UpdateAttributesSaveCancelAndMandatory) {
     const QString key = QStringLiteral("ITEM.ITEM_KEY");
     ASSERT_GE(findRow(list, key, QStringLiteral("P-1550")), 0);
     clickCell(list, findRow(list, key, QStringLiteral("P-1550")), key);
-    click(workspaceTool(workspace, {QStringLiteral("Property pane")}), QStringLiteral("Property pane"));
+    EXPECT_TRUE(showPropertyPane(workspace)) << "the property pane shows";
 
     // The name as the list, the pane and the server show it.
     const auto names = [&] {

@@ -30,7 +30,7 @@ TEST_F(Journey, CheckOutUndoCheckOutChangeAndCheckIn) {
     ASSERT_TRUE(workspace.isValid());
     zyl::FlexGrid* tree = workspace.tree;
     clickCell(tree, findRow(tree, QStringLiteral("ITEM.ITEM_KEY"), QStringLiteral("P-1100")), QStringLiteral("ITEM.ITEM_KEY"));
-    click(workspaceTool(workspace, {QStringLiteral("Property pane")}), QStringLiteral("Property pane"));
+    EXPECT_TRUE(showPropertyPane(workspace)) << "the property pane shows";
 
     const auto seen = [&] {
         RootState state;

@@ -93,7 +93,7 @@ TEST_F(Journey, ANewDocumentGetsAFileFromTheMenuAndOneDroppedFromTheDesktop) {
     ASSERT_TRUE(waitFor([&] { return findRow(workspace.tree, key, QStringLiteral("D-700")) >= 0; }, 5000))
         << visibleRows(workspace.tree, {key}).join(", ").toStdString();
     clickCell(workspace.tree, findRow(workspace.tree, key, QStringLiteral("D-700")), key);
-    click(workspaceTool(workspace, {QStringLiteral("Property pane")}), QStringLiteral("Property pane"));
+    EXPECT_TRUE(showPropertyPane(workspace)) << "the property pane shows";
     savePictures(QStringLiteral("-1-new-document"));
 
     step("New > New file: the report chosen in the file dialog");
@@ -166,7 +166,7 @@ TEST_F(Journey, ACheckedOutDocumentsFileIsEditedGivenBackAndCheckedIn) {
     EXPECT_TRUE(waitFor([&] { return visibleRows(workspace.tree, rootColumns).value(0) == "D-100 | B | UNDEFINED"; }, 5000))
         << visibleRows(workspace.tree, rootColumns).join(" / ").toStdString();
     clickCell(workspace.tree, findRow(workspace.tree, rootColumns[0], QStringLiteral("D-100")), rootColumns[0]);
-    click(workspaceTool(workspace, {QStringLiteral("Property pane")}), QStringLiteral("Property pane"));
+    EXPECT_TRUE(showPropertyPane(workspace)) << "the property pane shows";
     zyl::FlexGrid* files = openPaneTab(workspace, QStringLiteral("Files"));
     ASSERT_TRUE(files);
     EXPECT_EQ(visibleRows(files, {kLifeFileId, QStringLiteral("FILE.REVISION"), kLifeFileName}),
@@ -254,7 +254,7 @@ TEST_F(Journey, ACheckedOutDocumentsFileIsEditedGivenBackAndCheckedIn) {
         EXPECT_TRUE(waitFor([&] { return visibleRows(opened.tree, {rootColumns[0], rootColumns[1]}).value(0) == "D-100 | " + revision; }, 5000))
             << visibleRows(opened.tree, rootColumns).join(" / ").toStdString();
         clickCell(opened.tree, findRow(opened.tree, rootColumns[0], QStringLiteral("D-100")), rootColumns[0]);
-        click(workspaceTool(opened, {QStringLiteral("Property pane")}), QStringLiteral("Property pane"));
+        EXPECT_TRUE(showPropertyPane(opened)) << "the property pane shows";
         zyl::FlexGrid* itsFiles = openPaneTab(opened, QStringLiteral("Files"));
         ASSERT_TRUE(itsFiles);
         EXPECT_TRUE(waitFor([&] {

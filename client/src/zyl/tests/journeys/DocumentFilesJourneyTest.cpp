@@ -74,7 +74,7 @@ TEST_F(Journey, DocumentStructureViewFileAndTheFilesTabCommands) {
     EXPECT_TRUE(zyltest::scriptedDialogs().openedDocuments().isEmpty()) << "no outside program was asked for";
 
     step("The property pane's Files tab: the document's files, motor.pdf locked by anna");
-    click(workspaceTool(workspace, {QStringLiteral("Property pane")}), QStringLiteral("Property pane"));
+    EXPECT_TRUE(showPropertyPane(workspace)) << "the property pane shows";
     QWidget* pane = workspace.propertyPane();
     ASSERT_TRUE(pane && waitFor([&] { return pane->isVisible(); }, 5000));
     const int filesTab = tabIndex(workspace.paneTabs(), QStringLiteral("Files"));

@@ -78,7 +78,7 @@ TEST_F(Journey, FindInTheTreeAndInATabGrid) {
     ASSERT_TRUE(documents.isValid());
     clickCell(documents.tree, findRow(documents.tree, QStringLiteral("DOC.DOC_KEY"), QStringLiteral("D-100")),
               QStringLiteral("DOC.DOC_KEY"));
-    click(workspaceTool(documents, {QStringLiteral("Property pane")}), QStringLiteral("Property pane"));
+    EXPECT_TRUE(showPropertyPane(documents)) << "the property pane shows";
     // The user waits until the pane has followed the row (it is grey until then).
     ASSERT_TRUE(waitFor([&] { return paneReady(documents); }, 5000)) << "the pane follows the row";
     QTabBar* tabs = documents.paneTabs();

@@ -34,6 +34,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPdfDocument>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
@@ -438,6 +439,9 @@ bool clickLevelButton(zyl::FlexGrid* grid, int k) {
     const zyl::FlexGridPainter painter(*grid->model(), grid->font(), grid->palette());
     if (k >= painter.levelButtonCount() || grid->FixedRows() < 1) return false;
     const int header = grid->FixedRows() - 1;
+    // The outline column scrolled into sight first, as the user scrolls to it.
+    if (grid->Rows() > grid->FixedRows()) grid->ShowCell(grid->FixedRows(), painter.outlineCol());
+    QCoreApplication::processEvents();
     const QRect cell = grid->cellRect(header, painter.outlineCol());
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, painter.levelButtonRect(k, cell).center());
     settle();
@@ -677,7 +681,9 @@ void Journey::SetUp() {
     // A part played by another program may run in the per-user tree of the journey's (a
     // restart); otherwise every program has a tree of its own.
     m_appDataPath = qEnvironmentVariable(kRoleAppDataVariable, m_appData->path());
+    const bool freshTree = !QFileInfo::exists(m_appDataPath + "/KvoPLM/config/settings/zyl.xml");
     copyTree(kBuildDir + "/share/KvoPLM", m_appDataPath + "/KvoPLM");  // (files there are kept)
+    if (freshTree) startWithANormalWindow(m_appDataPath);
     const QString config = m_appDataPath + "/KvoPLM/config/ClientConfig.xml";
     QString text = QString::fromUtf8(zyltest::readFile(config));
     text.replace(QRegularExpression(QStringLiteral("<PortNumber>[^<]*</PortNumber>")),
@@ -1273,7 +1279,7 @@ WorkspaceWindow Journey::openOnPaneTab(const QString& typeLabel, const QString& 
     const WorkspaceWindow workspace = newWorkspace(typeLabel, mode, rootKey);
     if (!workspace.isValid()) return workspace;
     clickCell(workspace.tree, findRow(workspace.tree, keyColumn, rootKey), keyColumn);
-    click(workspaceTool(workspace, {QStringLiteral("Property pane")}), QStringLiteral("Property pane"));
+    EXPECT_TRUE(showPropertyPane(workspace)) << "the property pane shows";
     *grid = openPaneTab(workspace, tab);
     return workspace;
 }
@@ -1314,6 +1320,70 @@ bool typeAttribute(zyl::FlexGrid* grid, const QString& caption, const QString& t
     QTest::keyClick(line, Qt::Key_Return);
     settle();
     return true;
+}
+
+// ---- The rest of the week: printing, saving, finding, exporting, customising, help ----------
+
+void startWithANormalWindow(const QString& appData) {
+    const QString settings = appData + "/KvoPLM/config/settings/zyl.xml";
+    QString text = QString::fromUtf8(zyltest::readFile(settings));
+    text.replace(QRegularExpression(QStringLiteral("<FORM_STATE>[^<]*</FORM_STATE>")), QStringLiteral("<FORM_STATE>0</FORM_STATE>"));
+    zyltest::writeFile(settings, text.toUtf8());
+}
+
+// The pane's tool is ticked while the pane shows (a hidden pane keeps its widget, at no width).
+bool showPropertyPane(const WorkspaceWindow& workspace) {
+    if (!workspace.isValid()) return false;
+    QAction* action = tool(workspace.form, {QStringLiteral("Property pane")});
+    if (!action) return false;
+    if (!action->isChecked()) {
+        if (!action->isEnabled()) return false;
+        action->trigger();
+    }
+    return waitFor(
+        [&] {
+            QWidget* pane = workspace.propertyPane();
+            return action->isChecked() && pane && pane->isVisible() && pane->width() > 0;
+        },
+        5000);
+}
+
+namespace {
+
+QList<QAction*> recentFileActions(QWidget* mainWindow) {
+    QList<QAction*> entries;
+    QAction* file = tool(mainWindow, {QStringLiteral("File")});
+    if (!file || !file->menu()) return entries;
+    emit file->menu()->aboutToShow();
+    for (QAction* action : file->menu()->actions()) {
+        const QString caption = plainCaption(action->text());
+        if (action->isVisible() && !action->isSeparator() && !caption.isEmpty() && caption.at(0).isDigit()) entries << action;
+    }
+    return entries;
+}
+
+}  // namespace
+
+QStringList recentFileEntries(QWidget* mainWindow) {
+    QStringList entries;
+    for (QAction* action : recentFileActions(mainWindow)) entries << plainCaption(action->text());
+    return entries;
+}
+
+QAction* recentFileEntry(QWidget* mainWindow, int number) {
+    for (QAction* action : recentFileActions(mainWindow))
+        if (plainCaption(action->text()).startsWith(QString::number(number) + QLatin1Char(' '))) return action;
+    return nullptr;
+}
+
+QStringList pdfLines(const QString& path) {
+    QPdfDocument pdf;
+    QStringList lines;
+    if (pdf.load(path) != QPdfDocument::Error::None) return lines;
+    for (int page = 0; page < pdf.pageCount(); ++page)
+        for (const QString& line : pdf.getAllText(page).text().split(QRegularExpression(QStringLiteral("[\\r\\n]+")), Qt::SkipEmptyParts))
+            if (!line.trimmed().isEmpty()) lines << line.trimmed();
+    return lines;
 }
 
 }  // namespace journeys

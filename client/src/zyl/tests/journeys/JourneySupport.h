@@ -420,4 +420,26 @@ zyl::FlexGrid* openPaneTab(const WorkspaceWindow& workspace, const QString& capt
 // editor, the text typed, Enter. False when no editor opened.
 bool typeAttribute(zyl::FlexGrid* grid, const QString& caption, const QString& text);
 
+// ---- The rest of the week: printing, saving, finding, exporting, customising, help ----------
+
+// The property pane of the workspace shown, as the user makes it show: the tool "Property pane"
+// of the workspace window is clicked when the pane is off (an item structure shows its pane
+// from the start, most other types do not). False when the tool is missing or disabled, or the
+// pane did not show.
+bool showPropertyPane(const WorkspaceWindow& workspace);
+
+// The per-user tree's "zyl.xml" made to start the main window in its normal state, at the size
+// it keeps (1024 by 720): the program as shipped starts maximised, and a journey's screen (the
+// offscreen platform's) is smaller than that. Done for each fresh tree of a journey.
+void startWithANormalWindow(const QString& appData);
+
+// The recent-file entries of the File menu as the user reads them ("1 Pump (Item Structure)"),
+// the menu brought up to date as it opens; and the entry of that number (null when none).
+QStringList recentFileEntries(QWidget* mainWindow);
+QAction* recentFileEntry(QWidget* mainWindow, int number);
+
+// The lines of text of a PDF file's pages as its reader takes them from the page (each line
+// blank-trimmed), page after page.
+QStringList pdfLines(const QString& path);
+
 }  // namespace journeys

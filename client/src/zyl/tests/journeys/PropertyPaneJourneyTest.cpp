@@ -70,7 +70,7 @@ TEST_F(Journey, PropertyPaneEveryTabForItemDocumentAndOrder) {
         clickCell(workspace.tree, row, zyltest::u(c.keyColumn));
 
         step(QStringLiteral("%1: the tool Property pane").arg(zyltest::u(c.what)));
-        click(workspaceTool(workspace, {QStringLiteral("Property pane")}), QStringLiteral("Property pane"));
+        EXPECT_TRUE(showPropertyPane(workspace)) << "the property pane shows";
         QWidget* pane = workspace.propertyPane();
         QTabBar* tabs = workspace.paneTabs();
         if (!pane || !tabs || !waitFor([&] { return pane->isVisible(); }, 5000)) {
@@ -78,8 +78,10 @@ TEST_F(Journey, PropertyPaneEveryTabForItemDocumentAndOrder) {
             continue;
         }
         EXPECT_TRUE(workspaceTool(workspace, {QStringLiteral("Property pane")})->isChecked()) << "the tool shows the pane is on";
+        // (A pane shown from the start follows the row after the refresh delay.)
         auto* label = pane->findChild<QLabel*>(QStringLiteral("lblPaneLabel"));
-        EXPECT_EQ(label ? label->text().trimmed() : QString(), zyltest::u(c.paneLabel));
+        EXPECT_TRUE(waitFor([&] { return paneReady(workspace) && label && label->text().trimmed() == zyltest::u(c.paneLabel); }, 5000))
+            << (label ? label->text().trimmed().toStdString() : std::string("(no label)")) << " instead of " << c.paneLabel;
         QStringList captions;
         for (const PaneTab& tab : c.tabs) captions << zyltest::u(tab.caption);
         EXPECT_EQ(tabCaptions(tabs), captions);

@@ -78,7 +78,7 @@ TEST_F(Journey, ProviderTabAddAndRemoveASupplier) {
     ASSERT_TRUE(workspace.isValid());
     clickCell(workspace.tree, findRow(workspace.tree, QStringLiteral("ITEM.ITEM_KEY"), QStringLiteral("P-1110")),
               QStringLiteral("ITEM.ITEM_KEY"));
-    click(workspaceTool(workspace, {QStringLiteral("Property pane")}), QStringLiteral("Property pane"));
+    EXPECT_TRUE(showPropertyPane(workspace)) << "the property pane shows";
     QWidget* pane = workspace.propertyPane();
     ASSERT_TRUE(pane && waitFor([&] { return pane->isVisible(); }, 5000));
     EXPECT_EQ(tabCaptions(workspace.paneTabs()), QStringList({"Attributes", "Providers"}));

@@ -78,7 +78,7 @@ TEST_F(Journey, SaveWorkspaceCloseAndOpenItThreeWays) {
     ASSERT_TRUE(workspace.isValid());
     clickCell(workspace.tree, findRow(workspace.tree, QStringLiteral("ITEM.ITEM_KEY"), QStringLiteral("P-1000")),
               QStringLiteral("ITEM.ITEM_KEY"));
-    click(workspaceTool(workspace, {QStringLiteral("Property pane")}), QStringLiteral("Property pane"));
+    EXPECT_TRUE(showPropertyPane(workspace)) << "the property pane shows";
     const SavedLook saved = savedLookOf(workspace);
     ASSERT_TRUE(saved.propertyPane) << saved.text();
     ASSERT_EQ(saved.root, "P-1000 | A");

@@ -64,7 +64,7 @@ TEST_F(Journey, ServerStoppedWhileWorkingThenBackAgain) {
     const int motor = findRow(tree, QStringLiteral("ITEM.ITEM_KEY"), QStringLiteral("P-1100"));
     ASSERT_GE(motor, 0);
     clickCell(tree, motor, QStringLiteral("ITEM.ITEM_KEY"));
-    click(workspaceTool(workspace, {QStringLiteral("Property pane")}), QStringLiteral("Property pane"));
+    EXPECT_TRUE(showPropertyPane(workspace)) << "the property pane shows";
     EXPECT_EQ(attributeValues(workspace, {QStringLiteral("Item"), QStringLiteral("Status")}), "P-1100 | RELEASED")
         << "the property pane reads the server again";
     EXPECT_EQ(statusPanel(QStringLiteral("keyTask")), "1") << "the task count is asked again";

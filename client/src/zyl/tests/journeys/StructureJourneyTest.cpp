@@ -55,7 +55,7 @@ TEST_F(Journey, ItemStructureInEachModeExpandCollapseAndLevels) {
         EXPECT_TRUE(workspace.title().startsWith(QStringLiteral("Item structure"))) << workspace.title().toStdString();
         EXPECT_TRUE(workspace.title().contains(mode + QStringLiteral(" mode"))) << workspace.title().toStdString();
         EXPECT_FALSE(workspace.window->isMinimized());
-        EXPECT_EQ(headers(workspace.tree), QStringList({"Item", "Revision", "Find no.", "Name", "Status", "Class",
+        EXPECT_EQ(headers(workspace.tree), QStringList({"Item", "Revision", "Find no.", "Quantity", "Name", "Status", "Class",
                                                       "Effective from", "Effective thru"}));
         const QStringList rows = visibleRows(workspace.tree, kTreeColumns);
         if (rows.isEmpty()) {

@@ -1,0 +1,138 @@
+// Journey: the columns of an item structure made the user's own, and kept. The header's menu
+// hides the Status column (and offers no hiding for the Item column); Customize columns lists the
+// main pane's columns on its Fields tab by their captions, with the fields that could be added,
+// and adds Unit; Customize general columns hides Effective thru. Saved, the program closed and
+// started again: the workspace opened from the recent files shows the same columns.
+
+#include "JourneySupport.h"
+
+#include "FlexGrid.h"
+#include "FrmMain.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+namespace journeys {
+
+namespace {
+
+const QString kCustomisedName = QStringLiteral("Customised pump");
+
+// The columns the customised workspace shows, first to last.
+const QStringList kCustomisedHeaders{"Item", "Revision", "Find no.", "Quantity", "Name", "Class", "Effective from", "Unit"};
+
+// Ticks or clears the entry of a customiser's list by its caption; false when there is none.
+bool setListEntry(QListWidget* list, const QString& caption, bool checked) {
+    for (int i = 0; list && i < list->count(); ++i) {
+        if (list->item(i)->text() != caption) continue;
+        list->setCurrentRow(i);
+        list->item(i)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+        return true;
+    }
+    return false;
+}
+
+QStringList listEntries(QListWidget* list) {
+    QStringList entries;
+    for (int i = 0; list && i < list->count(); ++i)
+        entries << list->item(i)->text() + (list->item(i)->checkState() == Qt::Checked ? QStringLiteral(" +") : QStringLiteral(" -"));
+    return entries;
+}
+
+}  // namespace
+
+TEST_F(Journey, CustomisedColumnsKeptAfterARestart) {
+    if (role() == QLatin1String("restart")) {
+        ASSERT_TRUE(startAsAnna());
+        step("started again: the customised workspace from the recent files");
+        QAction* recent = recentFileEntry(mainWindow(), 1);
+        ASSERT_TRUE(recent && plainCaption(recent->text()).startsWith(QStringLiteral("1 ") + kCustomisedName))
+            << "the recent files name the saved workspace first: " << recentFileEntries(mainWindow()).join(QStringLiteral(", ")).toStdString();
+        click(recent, QStringLiteral("File > ") + plainCaption(recent->text()));
+        const WorkspaceWindow opened = activeWorkspace(5000);
+        ASSERT_TRUE(opened.isValid());
+        EXPECT_TRUE(waitFor([&] { return headers(opened.tree) == kCustomisedHeaders; }, 5000))
+            << headers(opened.tree).join(QStringLiteral(", ")).toStdString();
+        EXPECT_EQ(visibleRows(opened.tree, {QStringLiteral("ITEM.ITEM_KEY"), QStringLiteral("ITEM.UNIT")}).value(0), "P-1000 | PCS");
+        savePictures(QString());
+        return;
+    }
+
+    ASSERT_TRUE(startAsAnna());
+    step("Item structure on P-1000, released");
+    const WorkspaceWindow workspace = newWorkspace(QStringLiteral("Item structure"), QStringLiteral("Released"), QStringLiteral("P-1000"));
+    ASSERT_TRUE(workspace.isValid());
+    zyl::FlexGrid* tree = workspace.tree;
+    const auto headerAt = [tree](const QString& key) {
+        const int col = tree->ColIndex(key);
+        tree->ShowCell(0, col);
+        return tree->cellRect(0, col).center();
+    };
+
+    step("The header's menu on Status: Hide column");
+    ASSERT_TRUE(chooseFromContextMenu(tree->viewport(), headerAt(QStringLiteral("ITEM.STATUS")), QStringLiteral("Hide column")));
+    EXPECT_FALSE(headers(tree).contains(QStringLiteral("Status"))) << headers(tree).join(QStringLiteral(", ")).toStdString();
+
+    step("The header's menu on Item: Hide column is not offered for the column the workspace needs");
+    EXPECT_FALSE(chooseFromContextMenu(tree->viewport(), headerAt(QStringLiteral("ITEM.ITEM_KEY")), QStringLiteral("Hide column")))
+        << "the entry is grey";
+    EXPECT_TRUE(headers(tree).contains(QStringLiteral("Item")));
+
+    step("Customize > Customize columns...: the Fields tab lists the columns; Unit added");
+    QStringList fields;
+    onDialog(QStringLiteral("frmCustomizeWS"), [&](QDialog* dialog) {
+        auto* tabs = dialog->findChild<QTabWidget*>(QStringLiteral("tabCustomize"));
+        ASSERT_TRUE(tabs);
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabText(i) == QLatin1String("Fields")) tabs->setCurrentIndex(i);
+        auto* list = dialog->findChild<QListWidget*>(QStringLiteral("lstFields"));
+        fields = listEntries(list);
+        EXPECT_TRUE(setListEntry(list, QStringLiteral("Unit"), true));
+        savePictures(QStringLiteral("-fields"));
+        ASSERT_TRUE(pressButton(dialog, QStringLiteral("OK")));
+    });
+    click(workspaceTool(workspace, {QStringLiteral("Customize"), QStringLiteral("Customize columns...")}),
+          QStringLiteral("Customize > Customize columns..."));
+    EXPECT_EQ(fields.mid(0, 8), (QStringList{"Item +", "Revision +", "Find no. +", "Quantity +", "Name +", "Class +",
+                                             "Effective from +", "Effective thru +"}))
+        << fields.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(fields.contains(QStringLiteral("Unit -"))) << "a field that can be added";
+    EXPECT_TRUE(waitFor([&] { return headers(tree).contains(QStringLiteral("Unit")); }, 5000))
+        << headers(tree).join(QStringLiteral(", ")).toStdString();
+
+    step("Customize > Customize general columns...: Effective thru hidden");
+    onDialog(QStringLiteral("frmCustomizeTL"), [&](QDialog* dialog) {
+        auto* list = dialog->findChild<QListWidget*>(QStringLiteral("lstColumns"));
+        EXPECT_TRUE(setListEntry(list, QStringLiteral("Effective thru"), false)) << listEntries(list).join(QStringLiteral(", ")).toStdString();
+        ASSERT_TRUE(pressButton(dialog, QStringLiteral("OK")));
+    });
+    click(workspaceTool(workspace, {QStringLiteral("Customize"), QStringLiteral("Customize general columns...")}),
+          QStringLiteral("Customize > Customize general columns..."));
+    EXPECT_TRUE(waitFor([&] { return headers(tree) == kCustomisedHeaders; }, 5000))
+        << headers(tree).join(QStringLiteral(", ")).toStdString();
+
+    step("Saved as \"Customised pump\", the program closed");
+    onDialog(QStringLiteral("dlgSave"), [](QDialog* dialog) {
+        auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("txtName"));
+        ASSERT_TRUE(field);
+        field->selectAll();
+        QTest::keyClicks(field, kCustomisedName);
+        ASSERT_TRUE(pressButton(dialog, QStringLiteral("OK")));
+    });
+    click(mainTool({QStringLiteral("File"), QStringLiteral("Save Workspace As...")}), QStringLiteral("File > Save Workspace As..."));
+    savePictures(QString());
+    mainWindow()->close();
+    settle();
+    ASSERT_FALSE(mainWindow() && mainWindow()->isVisible()) << "the program has closed";
+
+    step("started again");
+    playRole(QStringLiteral("restart"), appDataPath());
+}
+
+}  // namespace journeys
