@@ -10,6 +10,7 @@
 #include "modEnvironment.h"
 
 #include "FlexGrid.h"
+#include "FlexDataObject.h"
 #include "FlexGridPainter.h"
 #include "remote/RemoteBus.h"
 #include "remote/SingleInstance.h"
@@ -21,6 +22,9 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDrag>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QDialog>
 #include <QDir>
 #include <QDirIterator>
@@ -1219,6 +1223,65 @@ bool Journey::playRole(const QString& part, const QString& appData, int timeoutM
                       << str(failures.mid(0, 60).join(QLatin1Char('\n')));
     }
     return passed;
+}
+
+
+// ---- Linking by hand, collections, keywords and providers ---------------------------------
+
+void bringToFront(const WorkspaceWindow& workspace) {
+    if (!workspace.window) return;
+    if (QMdiArea* area = workspace.window->mdiArea()) area->setActiveSubWindow(workspace.window);
+    settle();
+}
+
+std::unique_ptr<QMimeData> dragRowOut(zyl::FlexGrid* grid, int row) {
+    if (!grid || row < grid->FixedRows() || row >= grid->Rows() || grid->Rows() - grid->FixedRows() < 2) return nullptr;
+    const QPoint from = cellCentre(grid, row, QString());
+    const QPoint to = cellCentre(grid, row + 1 < grid->Rows() ? row + 1 : row - 1, QString());
+    // What the drag carries, as the tree gave it to the drag (its own handler comes first).
+    std::unique_ptr<QMimeData> carried;
+    const QMetaObject::Connection watch =
+        QObject::connect(grid, &zyl::FlexGrid::OLEStartDrag, grid, [&](zyl::FlexDataObject* data, int* allowed) {
+            if (!data || !data->mimeData() || (allowed && *allowed == 0)) return;
+            carried = std::make_unique<QMimeData>();
+            for (const QString& format : data->mimeData()->formats()) carried->setData(format, data->mimeData()->data(format));
+        });
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(grid->viewport(), QPoint(from.x(), (from.y() + to.y()) / 2));
+    QTest::mouseMove(grid->viewport(), to);
+    QObject::disconnect(watch);
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::NoModifier, to);
+    settle();
+    return carried;
+}
+
+bool dropOnRow(zyl::FlexGrid* grid, int row, const QMimeData& data) {
+    if (!grid || row < grid->FixedRows() || row >= grid->Rows()) return false;
+    grid->ShowCell(row, 0);
+    QCoreApplication::processEvents();
+    const QPoint at = grid->cellRect(row, 0).center();
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(grid->viewport(), &enter);
+    QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(grid->viewport(), &move);
+    if (!move.isAccepted()) return false;
+    QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(grid->viewport(), &drop);
+    settle();
+    return drop.isAccepted();
+}
+
+QStringList tableRows(QTableWidget* table, const QStringList& columnHeaders) {
+    QStringList rows;
+    if (!table) return rows;
+    QList<int> cols;
+    for (const QString& header : columnHeaders) cols << tableColumn(table, header);
+    for (int r = 0; r < table->rowCount(); ++r) {
+        QStringList cells;
+        for (int c : std::as_const(cols)) cells << (c >= 0 && table->item(r, c) ? table->item(r, c)->text() : QStringLiteral("?"));
+        rows << cells.join(QStringLiteral(" | "));
+    }
+    return rows;
 }
 
 }  // namespace journeys

@@ -61,6 +61,7 @@ class QAction;
 class QPoint;
 class QDialog;
 class QMdiSubWindow;
+class QMimeData;
 class QMenu;
 class QTabBar;
 class QTableWidget;
@@ -389,5 +390,23 @@ int tableColumn(QTableWidget* table, const QString& header);
 // menu that pops up is chosen (by the keys, as the user does). False when no menu showed or
 // it had no such entry, enabled (the menu is then closed).
 bool chooseFromContextMenu(QWidget* widget, const QPoint& at, const QString& caption);
+
+
+// ---- Linking by hand, collections, keywords and providers ---------------------------------
+
+// The workspace window becomes the active one, as when the user clicks into it.
+void bringToFront(const WorkspaceWindow& workspace);
+// The user drags a row of a tree out: the button pressed on the row (in its first column), the
+// mouse moved onto the next row (the one before, from the last) with the button held, which
+// starts the drag. The data the drag
+// carries (null when no drag started). The platform of the tests runs no drag loop of its own,
+// so the drop is the journey's next gesture (dropOnRow).
+std::unique_ptr<QMimeData> dragRowOut(zyl::FlexGrid* grid, int row);
+// The dragged data comes over a row of a tree (its first column) and is let go there: the drag
+// entering, moving over the row, and the drop. True when the tree took the drop.
+bool dropOnRow(zyl::FlexGrid* grid, int row, const QMimeData& data);
+// The rows of a table as the user reads them: the texts of the columns with these headers,
+// joined by " | ".
+QStringList tableRows(QTableWidget* table, const QStringList& columnHeaders);
 
 }  // namespace journeys

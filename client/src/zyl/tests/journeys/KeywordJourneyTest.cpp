@@ -1,0 +1,140 @@
+// Journey: keywords across two users. anna associates the keyword ATEX with the seal set P-1550:
+// a box says it is done, the item's Keywords tab shows it, the server holds the link; with no
+// keyword taken from a keywords tab, "Associate selected keyword" is not offered. ben, at his
+// own program, finds the item by its keyword in the query manager and sees the keyword in the
+// Keywords tab of the collection the result opens in.
+
+#include "JourneySupport.h"
+
+#include "FlexGrid.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabBar>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace journeys {
+
+namespace {
+
+const QString kKeywordItemKey = QStringLiteral("ITEM.ITEM_KEY");
+
+// The keywords the property pane's Keywords tab shows: "keyword | class".
+QStringList shownKeywords(const WorkspaceWindow& workspace) {
+    QWidget* pane = workspace.propertyPane();
+    if (!pane) return {QStringLiteral("(no pane)")};
+    for (zyl::FlexGrid* grid : pane->findChildren<zyl::FlexGrid*>())
+        if (grid->isVisible() && grid->ColIndex(QStringLiteral("KEY_GLOSS.KEYWORD")) >= 0)
+            return visibleRows(grid, {QStringLiteral("KEY_GLOSS.KEYWORD"), QStringLiteral("KEY_GLOSS.KEYWORD_CLASS")});
+    return {QStringLiteral("(no keywords grid)")};
+}
+
+QStringList keywordsOnServer(const pdmtest::TestServer& server) {
+    return linkedLines(server, QStringLiteral("ITEM"), {{kKeywordItemKey, QStringLiteral("P-1550")}}, QStringLiteral("RELATED_KEYWORD"),
+                       {QStringLiteral("KEY_GLOSS.KEYWORD")});
+}
+
+}  // namespace
+
+TEST_F(Journey, KeywordAssociatedShownAndFoundByAnotherUser) {
+    // The property pane shown on the Keywords tab.
+    const auto openKeywordsTab = [this](const WorkspaceWindow& workspace) {
+        if (!workspace.propertyPane() || !workspace.propertyPane()->isVisible())
+            click(workspaceTool(workspace, {QStringLiteral("Property pane")}), QStringLiteral("Property pane"));
+        QTabBar* tabs = workspace.paneTabs();
+        if (!tabs || !waitFor([&] { return paneReady(workspace); }, 5000)) return false;
+        const int index = tabIndex(tabs, QStringLiteral("Keywords"));
+        if (index < 0) return false;
+        clickTab(tabs, index);
+        return true;
+    };
+    // ---- ben, at his own program ----
+    if (role() == QLatin1String("ben")) {
+        ASSERT_TRUE(startProgram([](QDialog* dialog) { typeLogin(dialog, "ben", "ben-pw", "P100"); }));
+        step("ben: Tools > Query Manager...: items whose keyword is ATEX");
+        click(mainTool({QStringLiteral("Tools"), QStringLiteral("Query Manager...")}), QStringLiteral("Tools > Query Manager..."));
+        auto* window = qobject_cast<QDialog*>(shownWindow(QStringLiteral("frmQueryManager")));
+        ASSERT_TRUE(window);
+        auto* object = window->findChild<QComboBox*>(QStringLiteral("cboObject"));
+        auto* field = window->findChild<QComboBox*>(QStringLiteral("cboField"));
+        auto* value = window->findChild<QLineEdit*>(QStringLiteral("txtValue"));
+        auto* conditions = window->findChild<QListWidget*>(QStringLiteral("lstConditions"));
+        auto* results = window->findChild<QTreeWidget*>(QStringLiteral("grdResults"));
+        ASSERT_TRUE(object && field && value && conditions && results);
+        object->setCurrentIndex(object->findText(QStringLiteral("Item")));
+        emit object->activated(object->currentIndex());
+        settle();
+        QStringList fields;
+        for (int i = 0; i < field->count(); ++i) fields << field->itemText(i);
+        const int keyword = field->findText(QStringLiteral("Keywords: Keyword"));
+        ASSERT_GE(keyword, 0) << "the fields offered: " << fields.join(", ").toStdString();
+        field->setCurrentIndex(keyword);
+        value->setFocus();
+        QTest::keyClicks(value, QStringLiteral("ATEX"));
+        QTest::keyClick(value, Qt::Key_Return);
+        ASSERT_EQ(conditions->count(), 1);
+        EXPECT_EQ(conditions->item(0)->text(), "Keyword is ATEX");
+        pressButton(window, QStringLiteral("Find"));
+        QStringList found;
+        EXPECT_TRUE(waitFor(
+            [&] {
+                found.clear();
+                for (int i = 0; i < results->topLevelItemCount(); ++i) found << results->topLevelItem(i)->text(0);
+                return found == QStringList({"P-1550"});
+            },
+            5000))
+            << found.join(" / ").toStdString();
+
+        step("ben: OK opens the found item in a collection; its Keywords tab");
+        results->selectAll();
+        pressButton(window, QStringLiteral("OK"));
+        const WorkspaceWindow collection = activeWorkspace(5000);
+        ASSERT_TRUE(collection.isValid());
+        EXPECT_EQ(visibleRows(collection.tree, {kKeywordItemKey}), QStringList({"P-1550"}));
+        clickCell(collection.tree, findRow(collection.tree, kKeywordItemKey, QStringLiteral("P-1550")), kKeywordItemKey);
+        ASSERT_TRUE(openKeywordsTab(collection));
+        EXPECT_TRUE(waitFor([&] { return shownKeywords(collection) == QStringList({"ATEX | CERTIFICATE"}); }, 5000))
+            << shownKeywords(collection).join(" / ").toStdString();
+        return;
+    }
+
+    // ---- anna ----
+    ASSERT_TRUE(startAsAnna());
+    step("An item collection on P-1550, its Keywords tab: none yet");
+    const WorkspaceWindow collection = newWorkspace(QStringLiteral("Item collection"), QString(), QStringLiteral("P-1550"));
+    ASSERT_TRUE(collection.isValid());
+    clickCell(collection.tree, findRow(collection.tree, kKeywordItemKey, QStringLiteral("P-1550")), kKeywordItemKey);
+    ASSERT_TRUE(openKeywordsTab(collection))
+        << tabCaptions(collection.paneTabs()).join(", ").toStdString();
+    EXPECT_TRUE(waitFor([&] { return shownKeywords(collection).isEmpty(); }, 5000)) << shownKeywords(collection).join(" / ").toStdString();
+
+    step("No keyword taken from a keywords tab: Associate selected keyword is not offered");
+    QAction* selected = workspaceTool(collection, {QStringLiteral("Tools"), QStringLiteral("Associate selected keyword")});
+    ASSERT_TRUE(selected);
+    EXPECT_FALSE(selected->isEnabled());
+
+    step("Tools > Associate keyword...: ATEX chosen; a box says it is done");
+    onDialog(QStringLiteral("frmKeywordChooser"), [](QDialog* dialog) {
+        auto* list = dialog->findChild<QListWidget*>(QStringLiteral("lstKeywords"));
+        ASSERT_TRUE(list);
+        const QList<QListWidgetItem*> atex = list->findItems(QStringLiteral("ATEX"), Qt::MatchExactly);
+        ASSERT_EQ(atex.size(), 1);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(atex.first()).center());
+        pressButton(dialog, QStringLiteral("OK"));
+    });
+    expectBox(QStringLiteral("P-1550 - ATEX"));
+    click(workspaceTool(collection, {QStringLiteral("Tools"), QStringLiteral("Associate keyword...")}),
+          QStringLiteral("Tools > Associate keyword..."));
+    EXPECT_EQ(keywordsOnServer(server()), QStringList({"ATEX"}));
+    EXPECT_TRUE(waitFor([&] { return shownKeywords(collection) == QStringList({"ATEX | CERTIFICATE"}); }, 5000))
+        << "the Keywords tab shows it: " << shownKeywords(collection).join(" / ").toStdString();
+
+    step("ben, at his program, finds the item by its keyword");
+    ASSERT_TRUE(playRole(QStringLiteral("ben")));
+}
+
+}  // namespace journeys
