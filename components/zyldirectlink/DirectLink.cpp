@@ -34,7 +34,7 @@ QString nameFieldOf(const QString& type) { return type + QLatin1Char('.') + type
 // Host's definitions and resources); the field's name when it has none.
 QString fieldCaption(const zylfunclink::LinkCaller& caller, const QString& type, const QString& field) {
     try {
-        QObject* uiDef = zyl::toObject(zyl::GetProperty(caller.host(), QStringLiteral("objUI_Def")));
+        QObject* uiDef = zyl::toObject(zyl::GetProperty(caller.host(), QStringLiteral("objUI_def")));
         const QString key = uiDef ? zyl::vbText(zyl::CallByName(uiDef, QStringLiteral("GetUIAttributeValue"),
                                                                 {type, field, QStringLiteral("UI_L")}))
                                   : QString();

@@ -940,7 +940,7 @@ QString QueryManager::currentResultField(const QString& field) const {
     fields.set(0, 0, field);
     QStringList links, operators, relations;
     for (int i = 0; i < names.size(); ++i) {
-        links << c.link;
+        links << QString();
         operators << QStringLiteral("EQU");
         relations << (i == 0 ? QString() : QStringLiteral("AND"));
     }

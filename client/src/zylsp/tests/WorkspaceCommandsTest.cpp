@@ -565,17 +565,23 @@ TEST_F(WorkspaceCommandsTest, LinkSourceToolsAreOfferedOnlyForASourceTheyLink) {
         // The tools stand in menus: their states are set as a menu opens; a change of row
         // already takes them away when there is no source they link.
         m_ws->ToggleMainState(QStringLiteral("ROW_SELECTED"));
-        if (!c.objects)
-            for (const QString& id : objectTools) EXPECT_FALSE(enabled(id)) << id.toStdString();
-        if (!c.partners)
-            for (const QString& id : partnerTools) EXPECT_FALSE(enabled(id)) << id.toStdString();
+        for (const QString& id : objectTools)
+            if (!c.objects) {
+                EXPECT_FALSE(enabled(id)) << id.toStdString();
+            }
+        for (const QString& id : partnerTools)
+            if (!c.partners) {
+                EXPECT_FALSE(enabled(id)) << id.toStdString();
+            }
         EXPECT_EQ(enabled("ID_Paste"), QLatin1String(c.what) == QLatin1String("a copy"));
         m_ws->toggleEditState(QStringLiteral("ID_mnuLink"), QString());
         for (const QString& id : objectTools) EXPECT_EQ(enabled(id), c.objects) << id.toStdString() << " (menu)";
         for (const QString& id : partnerTools) EXPECT_EQ(enabled(id), c.partners) << id.toStdString() << " (menu)";
         // With a keyword the tables and the authorization decide (the row's status).
         m_ws->toggleEditState(QStringLiteral("ID_mnuTools"), QString());
-        if (!c.keyword) EXPECT_FALSE(enabled("ID_Associate_Selected_Keyword")) << "(menu)";
+        if (!c.keyword) {
+            EXPECT_FALSE(enabled("ID_Associate_Selected_Keyword")) << "(menu)";
+        }
     }
     m_ws->CopyObject();
     m_ws->setMainType(QStringLiteral("MULTI_OBJECT_TREE"));

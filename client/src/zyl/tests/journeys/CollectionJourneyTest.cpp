@@ -70,6 +70,7 @@ TEST_F(Journey, CollectionMadeByHandSavedAndOpenedAgain) {
             QTest::mouseClick(results->viewport(), Qt::LeftButton, Qt::ControlModifier,
                               results->visualItemRect(results->item(row, 0)).center());
         }
+        savePictures(QStringLiteral("-add-existing"));
         pressButton(dialog, QStringLiteral("OK"));
     });
     const QPoint empty = collection.tree->viewport()->rect().center();
@@ -97,6 +98,8 @@ TEST_F(Journey, CollectionMadeByHandSavedAndOpenedAgain) {
     EXPECT_TRUE(waitFor([&] { return !outcome->text().isEmpty(); }, 5000));
     EXPECT_EQ(results->topLevelItemCount(), 0);
     EXPECT_TRUE(outcome->text().contains(QStringLiteral("Capitals and small letters"))) << outcome->text().toStdString();
+    window->grab().save(qEnvironmentVariable("ZYL_TEST_REPORT_DIR", QStringLiteral(ZYL_BUILD_DIR) + "/test-report") +
+                        "/journeys/" + journeyName() + "-query-manager.png");
 
     step("Item is P-122*: the gaskets; both chosen, OK adds them to the collection");
     pressButton(window, QStringLiteral("Clear"));

@@ -22,6 +22,7 @@ QStringList dragLinesOnServer(const pdmtest::TestServer& server) {
     QStringList lines = linkedLines(server, QStringLiteral("ITEM"),
                                     {{kDragKey, QStringLiteral("P-1110")}, {QStringLiteral("ITEM.REVISION"), QStringLiteral("B")}},
                                     QStringLiteral("CHILD_LINKS"), {kDragKey, QStringLiteral("CHILD_LINKS.FIND_NO")});
+    lines.removeAll(QStringLiteral("P-1100 | 10"));  // the line of P-1100 above P-1110
     lines.sort();
     return lines;
 }
@@ -64,6 +65,7 @@ TEST_F(Journey, DragAnItemOntoAStructureInAnotherWorkspace) {
         settle();
         stayedOpen = dialog->isVisible();
         keptAfterRefusal = tableRows(table, columns);
+        savePictures(QStringLiteral("-refused-line"));
         ASSERT_TRUE(editTableCell(table, 0, tableColumn(table, QStringLiteral("Find number")), QStringLiteral("30")));
         pressButton(dialog, QStringLiteral("OK"));
     });

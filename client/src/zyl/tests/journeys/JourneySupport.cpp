@@ -1271,6 +1271,18 @@ bool dropOnRow(zyl::FlexGrid* grid, int row, const QMimeData& data) {
     return drop.isAccepted();
 }
 
+bool openMenu(QAction* menuTool) {
+    QMenu* menu = menuTool ? menuTool->menu() : nullptr;
+    if (!menu) return false;
+    QPoint at(0, 0);
+    if (QToolButton* button = shownButton(menuTool)) at = button->mapToGlobal(QPoint(0, button->height()));
+    menu->popup(at);
+    settle();
+    menu->hide();
+    settle();
+    return true;
+}
+
 QStringList tableRows(QTableWidget* table, const QStringList& columnHeaders) {
     QStringList rows;
     if (!table) return rows;

@@ -405,6 +405,9 @@ std::unique_ptr<QMimeData> dragRowOut(zyl::FlexGrid* grid, int row);
 // The dragged data comes over a row of a tree (its first column) and is let go there: the drag
 // entering, moving over the row, and the drop. True when the tree took the drop.
 bool dropOnRow(zyl::FlexGrid* grid, int row, const QMimeData& data);
+// The user opens the menu of a menu tool (and closes it again without a choice): the tools of
+// a menu take their states as it opens. False when the tool has no menu.
+bool openMenu(QAction* menuTool);
 // The rows of a table as the user reads them: the texts of the columns with these headers,
 // joined by " | ".
 QStringList tableRows(QTableWidget* table, const QStringList& columnHeaders);

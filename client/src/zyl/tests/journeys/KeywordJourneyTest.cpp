@@ -43,8 +43,11 @@ QStringList keywordsOnServer(const pdmtest::TestServer& server) {
 TEST_F(Journey, KeywordAssociatedShownAndFoundByAnotherUser) {
     // The property pane shown on the Keywords tab.
     const auto openKeywordsTab = [this](const WorkspaceWindow& workspace) {
-        if (!workspace.propertyPane() || !workspace.propertyPane()->isVisible())
-            click(workspaceTool(workspace, {QStringLiteral("Property pane")}), QStringLiteral("Property pane"));
+        // The tool says whether the pane shows (a hidden pane keeps its widget, at no size).
+        QAction* paneTool = workspaceTool(workspace, {QStringLiteral("Property pane")});
+        if (paneTool && !paneTool->isChecked()) click(paneTool, QStringLiteral("Property pane"));
+        if (!waitFor([&] { return workspace.propertyPane() && workspace.propertyPane()->isVisible() && workspace.propertyPane()->width() > 50; }, 5000))
+            return false;
         QTabBar* tabs = workspace.paneTabs();
         if (!tabs || !waitFor([&] { return paneReady(workspace); }, 5000)) return false;
         const int index = tabIndex(tabs, QStringLiteral("Keywords"));
@@ -110,7 +113,14 @@ TEST_F(Journey, KeywordAssociatedShownAndFoundByAnotherUser) {
     clickCell(collection.tree, findRow(collection.tree, kKeywordItemKey, QStringLiteral("P-1550")), kKeywordItemKey);
     ASSERT_TRUE(openKeywordsTab(collection))
         << tabCaptions(collection.paneTabs()).join(", ").toStdString();
-    EXPECT_TRUE(waitFor([&] { return shownKeywords(collection).isEmpty(); }, 5000)) << shownKeywords(collection).join(" / ").toStdString();
+    // An empty list shows no grid at all.
+    EXPECT_TRUE(waitFor(
+        [&] {
+            const QStringList shown = shownKeywords(collection);
+            return shown.isEmpty() || shown == QStringList({"(no keywords grid)"});
+        },
+        5000))
+        << shownKeywords(collection).join(" / ").toStdString();
 
     step("No keyword taken from a keywords tab: Associate selected keyword is not offered");
     QAction* selected = workspaceTool(collection, {QStringLiteral("Tools"), QStringLiteral("Associate selected keyword")});
@@ -118,12 +128,13 @@ TEST_F(Journey, KeywordAssociatedShownAndFoundByAnotherUser) {
     EXPECT_FALSE(selected->isEnabled());
 
     step("Tools > Associate keyword...: ATEX chosen; a box says it is done");
-    onDialog(QStringLiteral("frmKeywordChooser"), [](QDialog* dialog) {
+    onDialog(QStringLiteral("frmKeywordChooser"), [this](QDialog* dialog) {
         auto* list = dialog->findChild<QListWidget*>(QStringLiteral("lstKeywords"));
         ASSERT_TRUE(list);
         const QList<QListWidgetItem*> atex = list->findItems(QStringLiteral("ATEX"), Qt::MatchExactly);
         ASSERT_EQ(atex.size(), 1);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(atex.first()).center());
+        savePictures(QStringLiteral("-keyword-chooser"));
         pressButton(dialog, QStringLiteral("OK"));
     });
     expectBox(QStringLiteral("P-1550 - ATEX"));

@@ -31,6 +31,7 @@ QStringList byHandLinesOnServer(const pdmtest::TestServer& server) {
     QStringList lines = linkedLines(server, QStringLiteral("ITEM"),
                                     {{kByHandKey, QStringLiteral("P-1110")}, {QStringLiteral("ITEM.REVISION"), QStringLiteral("B")}},
                                     QStringLiteral("CHILD_LINKS"), {kByHandKey, QStringLiteral("CHILD_LINKS.FIND_NO")});
+    lines.removeAll(QStringLiteral("P-1100 | 10"));  // the line of P-1100 above P-1110
     lines.sort();
     return lines;
 }
@@ -102,18 +103,19 @@ TEST_F(Journey, LinkTheSourceByHand) {
     clickCell(tree, findRow(tree, kByHandKey, QStringLiteral("P-1110")), kByHandKey);
     click(workspaceTool(structure, {QStringLiteral("Check out")}), QStringLiteral("Check out"));
     ASSERT_TRUE(waitFor([&] { return byHandRows(tree).value(0) == QLatin1String("P-1110 | B |  | "); }, 5000))
-        << byHandRows(tree).join(" / ").toStdString();
+        << byHandRows(tree).join(" / ").toStdString() << "; the columns: " << headers(tree).join(", ").toStdString();
     EXPECT_EQ(headers(tree).last(), "Local alternates") << headers(tree).join(", ").toStdString();
 
     step("A collection on P-1220 beside it: P-1220, Edit > Select as source");
     const WorkspaceWindow collection = newWorkspace(QStringLiteral("Item collection"), QString(), QStringLiteral("P-1220"));
     ASSERT_TRUE(collection.isValid());
     clickCell(collection.tree, findRow(collection.tree, kByHandKey, QStringLiteral("P-1220")), kByHandKey);
-    click(workspaceTool(collection, {QStringLiteral("Edit"), QStringLiteral("Select as source")}), QStringLiteral("Edit > Select as source"));
+    click(workspaceTool(collection, {QStringLiteral("Select as source")}), QStringLiteral("Select as source"));
 
     step("Back in the structure, on P-1110 B: the Link menu offers what an item source can serve");
     bringToFront(structure);
     clickCell(tree, findRow(tree, kByHandKey, QStringLiteral("P-1110")), kByHandKey);
+    ASSERT_TRUE(openMenu(workspaceTool(structure, {QStringLiteral("Link")})));
     const struct {
         const char* entry;
         bool enabled;
@@ -145,6 +147,7 @@ TEST_F(Journey, LinkTheSourceByHand) {
     step("On the line of P-1112: Link > Link the source as local alternate, said in a box and in the line");
     clickCell(tree, findRow(tree, kByHandKey, QStringLiteral("P-1112")), kByHandKey);
     expectBox(QStringLiteral("P-1220 may now stand in for P-1112 (find number 20) in P-1110 B"));
+    openMenu(workspaceTool(structure, {QStringLiteral("Link")}));
     click(workspaceTool(structure, {QStringLiteral("Link"), QStringLiteral("Link the source as local alternate")}),
           QStringLiteral("Link > Link the source as local alternate"));
     EXPECT_TRUE(waitFor([&] { return byHandRows(tree).contains(QStringLiteral("P-1112 | A | 20 | P-1220")); }, 5000))
@@ -177,6 +180,7 @@ TEST_F(Journey, LinkTheSourceByHand) {
         });
         pressButton(dialog, QStringLiteral("OK"));
     });
+    openMenu(workspaceTool(structure, {QStringLiteral("Link")}));
     click(workspaceTool(structure, {QStringLiteral("Link"), QStringLiteral("Link an existing child...")}),
           QStringLiteral("Link > Link an existing child..."));
     EXPECT_TRUE(waitFor([&] { return byHandRows(tree).contains(QStringLiteral("P-1221 | A | 10 | ")); }, 5000))
@@ -198,7 +202,7 @@ TEST_F(Journey, CopyAnItemAndPasteTheCopyAsAChild) {
     ASSERT_TRUE(waitFor([&] { return byHandRows(tree).value(0).startsWith(QLatin1String("P-1110 | B")); }, 5000));
 
     step("Nothing copied yet: Paste is not offered");
-    QAction* paste = workspaceTool(structure, {QStringLiteral("Edit"), QStringLiteral("Paste")});
+    QAction* paste = workspaceTool(structure, {QStringLiteral("Paste")});
     ASSERT_TRUE(paste);
     EXPECT_FALSE(paste->isEnabled());
 
@@ -207,8 +211,17 @@ TEST_F(Journey, CopyAnItemAndPasteTheCopyAsAChild) {
     key(tree, Qt::Key_C, Qt::ControlModifier);
     clickCell(tree, findRow(tree, kByHandKey, QStringLiteral("P-1110")), kByHandKey);
     EXPECT_TRUE(paste->isEnabled()) << "Paste is offered once a copy is on the clipboard";
-    expectInput(QString(), QStringLiteral("P-1112-C"));
+    QStringList copies;
+    onDialog(QStringLiteral("frmDuplicate"), [&](QDialog* dialog) {
+        auto* table = dialog->findChild<QTableWidget*>(QStringLiteral("grdCopies"));
+        ASSERT_TRUE(table);
+        ASSERT_EQ(table->rowCount(), 1);
+        copies << table->item(0, 0)->text();
+        ASSERT_TRUE(editTableCell(table, 0, 1, QStringLiteral("P-1112-C")));
+        pressButton(dialog, QStringLiteral("OK"));
+    });
     key(tree, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(copies, QStringList({"P-1112 A"})) << "the copy is of the item copied";
     EXPECT_TRUE(waitFor([&] { return findRow(tree, kByHandKey, QStringLiteral("P-1112-C")) >= 0; }, 5000))
         << byHandRows(tree).join(" / ").toStdString();
     EXPECT_TRUE(byHandLinesOnServer(server()).join(QLatin1Char(',')).contains(QStringLiteral("P-1112-C")))

@@ -45,8 +45,11 @@ QStringList provManufacturersOnServer(const pdmtest::TestServer& server) {
 TEST_F(Journey, ManufacturerLinkedThroughTheProvidersList) {
     // The Providers tab of the workspace's row, once it has loaded its manufacturers.
     const auto providersTab = [this](const WorkspaceWindow& workspace) -> zyl::FlexGrid* {
-        if (!workspace.propertyPane() || !workspace.propertyPane()->isVisible())
-            click(workspaceTool(workspace, {QStringLiteral("Property pane")}), QStringLiteral("Property pane"));
+        // The tool says whether the pane shows (a hidden pane keeps its widget, at no size).
+        QAction* paneTool = workspaceTool(workspace, {QStringLiteral("Property pane")});
+        if (paneTool && !paneTool->isChecked()) click(paneTool, QStringLiteral("Property pane"));
+        if (!waitFor([&] { return workspace.propertyPane() && workspace.propertyPane()->isVisible() && workspace.propertyPane()->width() > 50; }, 5000))
+            return nullptr;
         QTabBar* tabs = workspace.paneTabs();
         if (!tabs || !waitFor([&] { return paneReady(workspace); }, 5000)) return nullptr;
         clickTab(tabs, tabIndex(tabs, QStringLiteral("Providers")));
@@ -107,9 +110,12 @@ TEST_F(Journey, ManufacturerLinkedThroughTheProvidersList) {
     const WorkspaceWindow target = newWorkspace(QStringLiteral("Item collection"), QString(), QStringLiteral("P-1550"));
     ASSERT_TRUE(target.isValid());
     clickCell(target.tree, findRow(target.tree, kProvItemKey, QStringLiteral("P-1550")), kProvItemKey);
+    ASSERT_TRUE(openMenu(workspaceTool(target, {QStringLiteral("Link")})));
     for (const char* entry : {"Link the source as child", "Link the source as material", "Link the source as local alternate"}) {
         QAction* action = workspaceTool(target, {QStringLiteral("Link"), QString::fromLatin1(entry)});
-        if (action) EXPECT_FALSE(action->isEnabled()) << entry;
+        if (action) {
+            EXPECT_FALSE(action->isEnabled()) << entry;
+        }
     }
     QStringList entryShown;
     onDialog(QStringLiteral("frmProvidersList"), [&](QDialog* dialog) {
@@ -130,6 +136,7 @@ TEST_F(Journey, ManufacturerLinkedThroughTheProvidersList) {
         auto* list = dialog->findChild<zyl::FlexGrid*>(QStringLiteral("fg"));
         ASSERT_TRUE(list);
         entryShown << visibleRows(list, kProvManufacturerColumns);
+        savePictures(QStringLiteral("-providers-list"));
         pressButton(dialog, QStringLiteral("OK"));
     });
     click(workspaceTool(target, {QStringLiteral("Link"), QStringLiteral("Link the source as manufacturer")}),
