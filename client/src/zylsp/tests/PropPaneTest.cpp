@@ -541,7 +541,7 @@ TEST_F(PropPaneTest, TheShippedItemTemplateHasItsTabsAndItsTrace) {
     ws->PropPaneVisibility();
     QObject* container = ws->propertyPane();
     ASSERT_NE(container, nullptr);
-    EXPECT_EQ(zyl::toCollection(zyl::GetProperty(container, "Tabs")).Count(), 3);
+    EXPECT_EQ(zyl::toCollection(zyl::GetProperty(container, "Tabs")).Count(), 4);
     EXPECT_EQ(ppTexts(zyl::GetProperty(container, "ParentValues")), (QStringList{"P-1000", "B"}));
     ws->VisibleComponent("TRACEPANEL", true);
     ws->RefreshWorkSpace(ctlWorkspace::TRACEPANE_REFRESH);
@@ -564,7 +564,7 @@ TEST_F(PropPaneTest, EveryShippedTemplateHasItsTabsAndTheTraceClass) {
     const struct {
         const char* type;
         int tabs;
-    } cases[] = {{"ITEM_STRUCTURE", 3},     {"ITEM_COLLECTION", 2},   {"DOC_STRUCTURE", 2},  {"DOC_COLLECTION", 2},
+    } cases[] = {{"ITEM_STRUCTURE", 4},     {"ITEM_COLLECTION", 3},   {"DOC_STRUCTURE", 2},  {"DOC_COLLECTION", 2},
                  {"FOLDER_STRUCTURE", 1},   {"FOLDER_COLLECTION", 1}, {"EO_STRUCTURE", 1},   {"EO_COLLECTION", 1},
                  {"FORMULA_COLLECTION", 1}, {"MATERIAL_COLLECTION", 1}, {"MULTI_OBJECT_TREE", 1}};
     for (const auto& c : cases) {

@@ -38,6 +38,8 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QApplication>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -259,6 +261,15 @@ TEST_F(WorkspaceLinkPluginTest, ReferencesMaterialsAndSuppliersOfALooseItem) {
     EXPECT_TRUE(boxes().isEmpty()) << (boxes().isEmpty() ? "" : boxes().at(0).text.toStdString());
 
     m_host->setSupplierPartNo(true);
+    // A supplier goes through the providers list where that page is installed: the user gives
+    // the link's values, adds the line and confirms.
+    zyltest::whenModalShown([](QDialog* d) {
+        for (const auto& [field, value] : {std::pair{"ITEM_SUPPLIERS.VENDOR_CAT_NO", "VC-1"}, std::pair{"ITEM_SUPPLIERS.PRIORITY", "1"}})
+            if (auto* edit = d->findChild<QLineEdit*>(QString::fromLatin1(field))) edit->setText(QString::fromLatin1(value));
+        for (const char* button : {"cmdAdd", "cmdOK"})
+            if (auto* b = d->findChild<QPushButton*>(QString::fromLatin1(button))) b->click();
+        if (d->isVisible()) d->reject();
+    });
     zyl::Collection partners;
     partners.Add(zyl::vbArray(zyl::VbArray::fromStrings({"S-01"})));
     EXPECT_TRUE(ws->LinkSupplier(zyl::vbArray(zyl::VbArray::fromStrings({"ITEM.ITEM_KEY", "ITEM.REVISION"})),
