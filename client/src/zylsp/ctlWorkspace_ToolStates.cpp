@@ -377,9 +377,12 @@ void ctlWorkspace::enableTraceNavigation() {
                     bars->allTools()->tool(id)->setEnabled(false);
             return;
         }
+        // Deviation: Back and Forward step through the trace only while the trace pane shows;
+        // with the pane hidden they moved a row nobody sees, so they are not offered then.
+        const bool shown = zyl::CBool(getSpaceVisibilityComponent(QStringLiteral("TRACEPANEL")));
         const zyl::FlexGridModel* grid = trace->grid()->model();
-        const int row = grid->Row();
-        const int rows = grid->Rows();
+        const int row = shown ? grid->Row() : 0;
+        const int rows = shown ? grid->Rows() : 0;
         toolStatement("Workspace:EnableImportButtons",
                       [&] { stateTool(bars, QStringLiteral("ID_Backward"))->setEnabled(row > 1); });
         toolStatement("Workspace:EnableImportButtons",
