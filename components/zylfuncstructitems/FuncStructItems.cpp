@@ -113,6 +113,19 @@ QStringList FuncStructItems::usedFindNumbers(const LinkCaller& caller, const QSt
     return used;
 }
 
+// The find number and quantity the user gave a line, as its link's attributes (empty ones
+// left out).
+void FuncStructItems::addLineValues(LinkToMake& link, const ItemLinkRow& row) {
+    if (!row.findNo.isEmpty()) {
+        link.attrNames << link.link + QStringLiteral(".FIND_NO");
+        link.attrValues << row.findNo;
+    }
+    if (!row.quantity.isEmpty()) {
+        link.attrNames << link.link + QStringLiteral(".QUANTITY");
+        link.attrValues << row.quantity;
+    }
+}
+
 bool FuncStructItems::askLines(const LinkCaller& caller, const QString& titleKey, const QStringList& headers,
                                QList<ItemLinkRow>& rows) {
     ItemLinkDialog dialog(caller.res(titleKey), headers, rows, QApplication::activeWindow());
@@ -157,14 +170,7 @@ bool FuncStructItems::LinkItemAsChild(QVariant& childType) {
         for (int i = 0; i < children.size() && i < shown.size(); ++i) {
             const StructItemChild& c = children.at(i);
             LinkToMake l{parentType, parentKeys, parentValues, c.type, c.keys, c.values, c.link, {}, {}, zylfunclink::labelOf(c.values)};
-            if (!shown.at(i).findNo.isEmpty()) {
-                l.attrNames << c.link + QStringLiteral(".FIND_NO");
-                l.attrValues << shown.at(i).findNo;
-            }
-            if (!shown.at(i).quantity.isEmpty()) {
-                l.attrNames << c.link + QStringLiteral(".QUANTITY");
-                l.attrValues << shown.at(i).quantity;
-            }
+            addLineValues(l, shown.at(i));
             links << l;
         }
         const zylfunclink::LinkOutcome outcome = zylfunclink::makeLinks(caller, links);
@@ -209,16 +215,7 @@ bool FuncStructItems::linkMaterials(const LinkCaller& caller, QList<StructItemCh
     for (int i = 0; i < children.size(); ++i) {
         const StructItemChild& c = children.at(i);
         LinkToMake l{parentType, parentKeys, parentValues, c.type, c.keys, c.values, c.link, {}, {}, zylfunclink::labelOf(c.values)};
-        if (lines) {
-            if (!rows.at(i).findNo.isEmpty()) {
-                l.attrNames << c.link + QStringLiteral(".FIND_NO");
-                l.attrValues << rows.at(i).findNo;
-            }
-            if (!rows.at(i).quantity.isEmpty()) {
-                l.attrNames << c.link + QStringLiteral(".QUANTITY");
-                l.attrValues << rows.at(i).quantity;
-            }
-        }
+        if (lines) addLineValues(l, rows.at(i));
         links << l;
     }
     return send(caller, links);

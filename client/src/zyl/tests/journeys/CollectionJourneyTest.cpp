@@ -31,16 +31,6 @@ QStringList collectionRows(zyl::FlexGrid* tree) {
     return rows;
 }
 
-// Chooses the entry of a drop-down list by its text, as the user does; false when there is none.
-bool collectionChoose(QComboBox* box, const QString& text) {
-    const int index = box ? box->findText(text) : -1;
-    if (index < 0) return false;
-    box->setCurrentIndex(index);
-    emit box->activated(index);
-    settle();
-    return true;
-}
-
 }  // namespace
 
 TEST_F(Journey, CollectionMadeByHandSavedAndOpenedAgain) {
@@ -81,36 +71,30 @@ TEST_F(Journey, CollectionMadeByHandSavedAndOpenedAgain) {
 
     step("Tools > Query Manager...: Item is p-122*: nothing, and why");
     click(mainTool({QStringLiteral("Tools"), QStringLiteral("Query Manager...")}), QStringLiteral("Tools > Query Manager..."));
-    auto* window = qobject_cast<QDialog*>(shownWindow(QStringLiteral("frmQueryManager")));
-    ASSERT_TRUE(window);
-    auto* object = window->findChild<QComboBox*>(QStringLiteral("cboObject"));
-    auto* field = window->findChild<QComboBox*>(QStringLiteral("cboField"));
-    auto* value = window->findChild<QLineEdit*>(QStringLiteral("txtValue"));
-    auto* results = window->findChild<QTreeWidget*>(QStringLiteral("grdResults"));
-    auto* outcome = window->findChild<QLabel*>(QStringLiteral("lblOutcome"));
-    ASSERT_TRUE(object && field && value && results && outcome);
-    ASSERT_TRUE(collectionChoose(object, QStringLiteral("Item")));
-    ASSERT_TRUE(collectionChoose(field, QStringLiteral("Item")));
-    value->setFocus();
-    QTest::keyClicks(value, QStringLiteral("p-122*"));
-    QTest::keyClick(value, Qt::Key_Return);
-    pressButton(window, QStringLiteral("Find"));
-    EXPECT_TRUE(waitFor([&] { return !outcome->text().isEmpty(); }, 5000));
-    EXPECT_EQ(results->topLevelItemCount(), 0);
-    EXPECT_TRUE(outcome->text().contains(QStringLiteral("Capitals and small letters"))) << outcome->text().toStdString();
-    window->grab().save(qEnvironmentVariable("ZYL_TEST_REPORT_DIR", QStringLiteral(ZYL_BUILD_DIR) + "/test-report") +
+    const QueryManagerWindow qm = queryManagerWindow();
+    ASSERT_TRUE(qm.complete());
+    ASSERT_TRUE(chooseComboEntry(qm.object, QStringLiteral("Item")));
+    ASSERT_TRUE(chooseComboEntry(qm.field, QStringLiteral("Item")));
+    qm.value->setFocus();
+    QTest::keyClicks(qm.value, QStringLiteral("p-122*"));
+    QTest::keyClick(qm.value, Qt::Key_Return);
+    pressButton(qm.window, QStringLiteral("Find"));
+    EXPECT_TRUE(waitFor([&] { return !qm.outcome->text().isEmpty(); }, 5000));
+    EXPECT_EQ(qm.results->topLevelItemCount(), 0);
+    EXPECT_TRUE(qm.outcome->text().contains(QStringLiteral("Capitals and small letters"))) << qm.outcome->text().toStdString();
+    qm.window->grab().save(qEnvironmentVariable("ZYL_TEST_REPORT_DIR", QStringLiteral(ZYL_BUILD_DIR) + "/test-report") +
                         "/journeys/" + journeyName() + "-query-manager.png");
 
     step("Item is P-122*: the gaskets; both chosen, OK adds them to the collection");
-    pressButton(window, QStringLiteral("Clear"));
-    value->setFocus();
-    QTest::keyClicks(value, QStringLiteral("P-122*"));
-    QTest::keyClick(value, Qt::Key_Return);
-    pressButton(window, QStringLiteral("Find"));
-    ASSERT_TRUE(waitFor([&] { return results->topLevelItemCount() == 2; }, 5000)) << results->topLevelItemCount();
-    EXPECT_EQ(outcome->text(), "2 found.");
-    results->selectAll();
-    pressButton(window, QStringLiteral("OK"));
+    pressButton(qm.window, QStringLiteral("Clear"));
+    qm.value->setFocus();
+    QTest::keyClicks(qm.value, QStringLiteral("P-122*"));
+    QTest::keyClick(qm.value, Qt::Key_Return);
+    pressButton(qm.window, QStringLiteral("Find"));
+    ASSERT_TRUE(waitFor([&] { return qm.results->topLevelItemCount() == 2; }, 5000)) << qm.results->topLevelItemCount();
+    EXPECT_EQ(qm.outcome->text(), "2 found.");
+    qm.results->selectAll();
+    pressButton(qm.window, QStringLiteral("OK"));
     EXPECT_TRUE(waitFor([&] { return !shownWindow(QStringLiteral("frmQueryManager")); }, 3000));
     EXPECT_TRUE(waitFor(
         [&] {

@@ -19,12 +19,7 @@ namespace {
 const QString kDragKey = QStringLiteral("ITEM.ITEM_KEY");
 
 QStringList dragLinesOnServer(const pdmtest::TestServer& server) {
-    QStringList lines = linkedLines(server, QStringLiteral("ITEM"),
-                                    {{kDragKey, QStringLiteral("P-1110")}, {QStringLiteral("ITEM.REVISION"), QStringLiteral("B")}},
-                                    QStringLiteral("CHILD_LINKS"), {kDragKey, QStringLiteral("CHILD_LINKS.FIND_NO")});
-    lines.removeAll(QStringLiteral("P-1100 | 10"));  // the line of P-1100 above P-1110
-    lines.sort();
-    return lines;
+    return itemLinesOnServer(server, QStringLiteral("P-1110"), QStringLiteral("B"), {QStringLiteral("P-1100")});
 }
 
 }  // namespace

@@ -50,6 +50,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QToolBar>
+#include <QTreeWidget>
 #include <QToolButton>
 #include <QWidgetAction>
 #include <QXmlStreamReader>
@@ -1280,6 +1281,56 @@ bool openMenu(QAction* menuTool) {
     settle();
     menu->hide();
     settle();
+    return true;
+}
+
+QStringList itemLinesOnServer(const pdmtest::TestServer& server, const QString& key, const QString& revision,
+                              const QStringList& notBelow) {
+    QStringList lines = linkedLines(server, QStringLiteral("ITEM"),
+                                    {{QStringLiteral("ITEM.ITEM_KEY"), key}, {QStringLiteral("ITEM.REVISION"), revision}},
+                                    QStringLiteral("CHILD_LINKS"), {QStringLiteral("ITEM.ITEM_KEY"), QStringLiteral("CHILD_LINKS.FIND_NO")});
+    for (const QString& parent : notBelow)
+        lines.erase(std::remove_if(lines.begin(), lines.end(),
+                                   [&](const QString& line) { return line.section(QStringLiteral(" | "), 0, 0) == parent; }),
+                    lines.end());
+    lines.sort();
+    return lines;
+}
+
+QueryManagerWindow queryManagerWindow() {
+    QueryManagerWindow qm;
+    qm.window = qobject_cast<QDialog*>(shownWindow(QStringLiteral("frmQueryManager")));
+    if (!qm.window) return qm;
+    qm.object = qm.window->findChild<QComboBox*>(QStringLiteral("cboObject"));
+    qm.field = qm.window->findChild<QComboBox*>(QStringLiteral("cboField"));
+    qm.value = qm.window->findChild<QLineEdit*>(QStringLiteral("txtValue"));
+    qm.conditions = qm.window->findChild<QListWidget*>(QStringLiteral("lstConditions"));
+    qm.results = qm.window->findChild<QTreeWidget*>(QStringLiteral("grdResults"));
+    qm.outcome = qm.window->findChild<QLabel*>(QStringLiteral("lblOutcome"));
+    return qm;
+}
+
+bool chooseComboEntry(QComboBox* box, const QString& text) {
+    const int index = box ? box->findText(text) : -1;
+    if (index < 0) return false;
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+    settle();
+    return true;
+}
+
+bool Journey::showPaneTab(const WorkspaceWindow& workspace, const QString& caption) {
+    // The tool says whether the pane shows (a hidden pane keeps its widget, at no size).
+    QAction* paneTool = workspaceTool(workspace, {QStringLiteral("Property pane")});
+    if (paneTool && !paneTool->isChecked()) click(paneTool, QStringLiteral("Property pane"));
+    if (!waitFor([&] { return workspace.propertyPane() && workspace.propertyPane()->isVisible() && workspace.propertyPane()->width() > 50; },
+                 5000))
+        return false;
+    QTabBar* tabs = workspace.paneTabs();
+    if (!tabs || !waitFor([&] { return paneReady(workspace); }, 5000)) return false;
+    const int index = tabIndex(tabs, caption);
+    if (index < 0) return false;
+    clickTab(tabs, index);
     return true;
 }
 

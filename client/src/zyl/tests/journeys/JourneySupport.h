@@ -60,6 +60,11 @@ class MainFrame;
 class QAction;
 class QPoint;
 class QDialog;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QTreeWidget;
 class QMdiSubWindow;
 class QMimeData;
 class QMenu;
@@ -310,6 +315,9 @@ protected:
 
     // Saves the pictures under test-report/journeys/<journey><suffix>.png.
     void savePictures(const QString& suffix);
+    // The property pane shown (its tool, when it is off) and its tab of that caption chosen;
+    // false when either does not come.
+    bool showPaneTab(const WorkspaceWindow& workspace, const QString& caption);
 
     pdmtest::TestServer& server() { return m_server; }
     ServerLook& serverLook() { return *m_look; }
@@ -408,6 +416,25 @@ bool dropOnRow(zyl::FlexGrid* grid, int row, const QMimeData& data);
 // The user opens the menu of a menu tool (and closes it again without a choice): the tools of
 // a menu take their states as it opens. False when the tool has no menu.
 bool openMenu(QAction* menuTool);
+// The lines of an item revision on the server: "child | find number", sorted; the lines of
+// the items in `notBelow` left out (the server lists the line above the revision too, where
+// it is itself a child).
+QStringList itemLinesOnServer(const pdmtest::TestServer& server, const QString& key, const QString& revision,
+                              const QStringList& notBelow = {});
+// The query manager's window, shown, with its fields; all null when it does not show.
+struct QueryManagerWindow {
+    QDialog* window = nullptr;
+    QComboBox* object = nullptr;
+    QComboBox* field = nullptr;
+    QLineEdit* value = nullptr;
+    QListWidget* conditions = nullptr;
+    QTreeWidget* results = nullptr;
+    QLabel* outcome = nullptr;
+    bool complete() const { return window && object && field && value && conditions && results && outcome; }
+};
+QueryManagerWindow queryManagerWindow();
+// The user chooses the entry of that text in a drop-down list; false when there is none.
+bool chooseComboEntry(QComboBox* box, const QString& text);
 // The rows of a table as the user reads them: the texts of the columns with these headers,
 // joined by " | ".
 QStringList tableRows(QTableWidget* table, const QStringList& columnHeaders);

@@ -41,65 +41,41 @@ QStringList keywordsOnServer(const pdmtest::TestServer& server) {
 }  // namespace
 
 TEST_F(Journey, KeywordAssociatedShownAndFoundByAnotherUser) {
-    // The property pane shown on the Keywords tab.
-    const auto openKeywordsTab = [this](const WorkspaceWindow& workspace) {
-        // The tool says whether the pane shows (a hidden pane keeps its widget, at no size).
-        QAction* paneTool = workspaceTool(workspace, {QStringLiteral("Property pane")});
-        if (paneTool && !paneTool->isChecked()) click(paneTool, QStringLiteral("Property pane"));
-        if (!waitFor([&] { return workspace.propertyPane() && workspace.propertyPane()->isVisible() && workspace.propertyPane()->width() > 50; }, 5000))
-            return false;
-        QTabBar* tabs = workspace.paneTabs();
-        if (!tabs || !waitFor([&] { return paneReady(workspace); }, 5000)) return false;
-        const int index = tabIndex(tabs, QStringLiteral("Keywords"));
-        if (index < 0) return false;
-        clickTab(tabs, index);
-        return true;
-    };
     // ---- ben, at his own program ----
     if (role() == QLatin1String("ben")) {
         ASSERT_TRUE(startProgram([](QDialog* dialog) { typeLogin(dialog, "ben", "ben-pw", "P100"); }));
         step("ben: Tools > Query Manager...: items whose keyword is ATEX");
         click(mainTool({QStringLiteral("Tools"), QStringLiteral("Query Manager...")}), QStringLiteral("Tools > Query Manager..."));
-        auto* window = qobject_cast<QDialog*>(shownWindow(QStringLiteral("frmQueryManager")));
-        ASSERT_TRUE(window);
-        auto* object = window->findChild<QComboBox*>(QStringLiteral("cboObject"));
-        auto* field = window->findChild<QComboBox*>(QStringLiteral("cboField"));
-        auto* value = window->findChild<QLineEdit*>(QStringLiteral("txtValue"));
-        auto* conditions = window->findChild<QListWidget*>(QStringLiteral("lstConditions"));
-        auto* results = window->findChild<QTreeWidget*>(QStringLiteral("grdResults"));
-        ASSERT_TRUE(object && field && value && conditions && results);
-        object->setCurrentIndex(object->findText(QStringLiteral("Item")));
-        emit object->activated(object->currentIndex());
-        settle();
+        const QueryManagerWindow qm = queryManagerWindow();
+        ASSERT_TRUE(qm.complete());
+        ASSERT_TRUE(chooseComboEntry(qm.object, QStringLiteral("Item")));
         QStringList fields;
-        for (int i = 0; i < field->count(); ++i) fields << field->itemText(i);
-        const int keyword = field->findText(QStringLiteral("Keywords: Keyword"));
-        ASSERT_GE(keyword, 0) << "the fields offered: " << fields.join(", ").toStdString();
-        field->setCurrentIndex(keyword);
-        value->setFocus();
-        QTest::keyClicks(value, QStringLiteral("ATEX"));
-        QTest::keyClick(value, Qt::Key_Return);
-        ASSERT_EQ(conditions->count(), 1);
-        EXPECT_EQ(conditions->item(0)->text(), "Keyword is ATEX");
-        pressButton(window, QStringLiteral("Find"));
+        for (int i = 0; i < qm.field->count(); ++i) fields << qm.field->itemText(i);
+        ASSERT_TRUE(chooseComboEntry(qm.field, QStringLiteral("Keywords: Keyword"))) << "the fields offered: " << fields.join(", ").toStdString();
+        qm.value->setFocus();
+        QTest::keyClicks(qm.value, QStringLiteral("ATEX"));
+        QTest::keyClick(qm.value, Qt::Key_Return);
+        ASSERT_EQ(qm.conditions->count(), 1);
+        EXPECT_EQ(qm.conditions->item(0)->text(), "Keyword is ATEX");
+        pressButton(qm.window, QStringLiteral("Find"));
         QStringList found;
         EXPECT_TRUE(waitFor(
             [&] {
                 found.clear();
-                for (int i = 0; i < results->topLevelItemCount(); ++i) found << results->topLevelItem(i)->text(0);
+                for (int i = 0; i < qm.results->topLevelItemCount(); ++i) found << qm.results->topLevelItem(i)->text(0);
                 return found == QStringList({"P-1550"});
             },
             5000))
             << found.join(" / ").toStdString();
 
         step("ben: OK opens the found item in a collection; its Keywords tab");
-        results->selectAll();
-        pressButton(window, QStringLiteral("OK"));
+        qm.results->selectAll();
+        pressButton(qm.window, QStringLiteral("OK"));
         const WorkspaceWindow collection = activeWorkspace(5000);
         ASSERT_TRUE(collection.isValid());
         EXPECT_EQ(visibleRows(collection.tree, {kKeywordItemKey}), QStringList({"P-1550"}));
         clickCell(collection.tree, findRow(collection.tree, kKeywordItemKey, QStringLiteral("P-1550")), kKeywordItemKey);
-        ASSERT_TRUE(openKeywordsTab(collection));
+        ASSERT_TRUE(showPaneTab(collection, QStringLiteral("Keywords")));
         EXPECT_TRUE(waitFor([&] { return shownKeywords(collection) == QStringList({"ATEX | CERTIFICATE"}); }, 5000))
             << shownKeywords(collection).join(" / ").toStdString();
         return;
@@ -111,7 +87,7 @@ TEST_F(Journey, KeywordAssociatedShownAndFoundByAnotherUser) {
     const WorkspaceWindow collection = newWorkspace(QStringLiteral("Item collection"), QString(), QStringLiteral("P-1550"));
     ASSERT_TRUE(collection.isValid());
     clickCell(collection.tree, findRow(collection.tree, kKeywordItemKey, QStringLiteral("P-1550")), kKeywordItemKey);
-    ASSERT_TRUE(openKeywordsTab(collection))
+    ASSERT_TRUE(showPaneTab(collection, QStringLiteral("Keywords")))
         << tabCaptions(collection.paneTabs()).join(", ").toStdString();
     // An empty list shows no grid at all.
     EXPECT_TRUE(waitFor(

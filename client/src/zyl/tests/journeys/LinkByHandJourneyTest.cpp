@@ -28,12 +28,7 @@ const QString kByHandKey = QStringLiteral("ITEM.ITEM_KEY");
 
 // The lines of P-1110 B on the server: "child | find number".
 QStringList byHandLinesOnServer(const pdmtest::TestServer& server) {
-    QStringList lines = linkedLines(server, QStringLiteral("ITEM"),
-                                    {{kByHandKey, QStringLiteral("P-1110")}, {QStringLiteral("ITEM.REVISION"), QStringLiteral("B")}},
-                                    QStringLiteral("CHILD_LINKS"), {kByHandKey, QStringLiteral("CHILD_LINKS.FIND_NO")});
-    lines.removeAll(QStringLiteral("P-1100 | 10"));  // the line of P-1100 above P-1110
-    lines.sort();
-    return lines;
+    return itemLinesOnServer(server, QStringLiteral("P-1110"), QStringLiteral("B"), {QStringLiteral("P-1100")});
 }
 
 // The local alternates of P-1110 B's lines on the server: "alternate | the line's child | find number".
@@ -78,10 +73,7 @@ TEST_F(Journey, LinkTheSourceByHand) {
             << traced.join(QStringLiteral(" / ")).toStdString();
         step("ben: where P-1220 is used");
         clickCell(structure.tree, findRow(structure.tree, kByHandKey, QStringLiteral("P-1220")), kByHandKey);
-        click(workspaceTool(structure, {QStringLiteral("Property pane")}), QStringLiteral("Property pane"));
-        QTabBar* tabs = structure.paneTabs();
-        ASSERT_TRUE(tabs && waitFor([&] { return paneReady(structure); }, 5000));
-        clickTab(tabs, tabIndex(tabs, QStringLiteral("Where used")));
+        ASSERT_TRUE(showPaneTab(structure, QStringLiteral("Where used")));
         zyl::FlexGrid* used = nullptr;
         EXPECT_TRUE(waitFor(
             [&] {

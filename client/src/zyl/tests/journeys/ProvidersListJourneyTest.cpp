@@ -45,14 +45,7 @@ QStringList provManufacturersOnServer(const pdmtest::TestServer& server) {
 TEST_F(Journey, ManufacturerLinkedThroughTheProvidersList) {
     // The Providers tab of the workspace's row, once it has loaded its manufacturers.
     const auto providersTab = [this](const WorkspaceWindow& workspace) -> zyl::FlexGrid* {
-        // The tool says whether the pane shows (a hidden pane keeps its widget, at no size).
-        QAction* paneTool = workspaceTool(workspace, {QStringLiteral("Property pane")});
-        if (paneTool && !paneTool->isChecked()) click(paneTool, QStringLiteral("Property pane"));
-        if (!waitFor([&] { return workspace.propertyPane() && workspace.propertyPane()->isVisible() && workspace.propertyPane()->width() > 50; }, 5000))
-            return nullptr;
-        QTabBar* tabs = workspace.paneTabs();
-        if (!tabs || !waitFor([&] { return paneReady(workspace); }, 5000)) return nullptr;
-        clickTab(tabs, tabIndex(tabs, QStringLiteral("Providers")));
+        if (!showPaneTab(workspace, QStringLiteral("Providers"))) return nullptr;
         zyl::FlexGrid* grid = nullptr;
         waitFor([&] { return (grid = provGrid(workspace.propertyPane(), QStringLiteral("MANUFACTURERS.FIRM_ID"))) != nullptr; }, 5000);
         return grid;
