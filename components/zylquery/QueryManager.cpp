@@ -436,7 +436,8 @@ void QueryManager::finishDialog(bool accepted) {
     if (!m_window) return;
     // OK in the window beside the workspaces takes the chosen rows along: into the collection
     // of their type that is active, as its "Add the source" adds them (objects listed already
-    // are passed over), or else into a new collection. The window stays open when that fails.
+    // are passed over), or else into a new collection where their type has collections. The
+    // window stays open when that fails.
     if (accepted && !m_modal && m_grdResults && !m_grdResults->selectedItems().isEmpty()) {
         try {
             addChosenRowsToCollection();
@@ -837,7 +838,10 @@ void QueryManager::addChosenRowsToCollection() {
         zyl::CallByName(workspace, QStringLiteral("AddSourceToCollection"));
         return;
     }
-    openResultsInWorkspace(m_object + QStringLiteral("_COLLECTION"), false);
+    // A type without a collection workspace (a manufacturer) has nothing to add them to.
+    const QString collection = m_object + QStringLiteral("_COLLECTION");
+    if (QFileInfo::exists(modEnvironment::GetFolderPath(QStringLiteral("ADDINS_DIR")) + collection + QStringLiteral(".xml")))
+        openResultsInWorkspace(collection, false);
 }
 
 // The selected rows, all selected, in a grid keyed by field (see qmSelectionGrid).
