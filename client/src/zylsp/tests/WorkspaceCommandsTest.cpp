@@ -878,13 +878,14 @@ TEST_F(WorkspaceCommandsTest, TabsMarkedByAction) {
 }
 
 // Trace navigation: on row 1 of rows 1 to 5 only "ID_Forward", on row 5 only "ID_Backward";
-// a workspace without a trace pane has nothing to step through: both tools go off.
+// a hidden trace pane, or a workspace without one, has nothing to step through: both go off.
 TEST_F(WorkspaceCommandsTest, TraceNavigationFollowsTheTraceRow) {
     open(QStringLiteral("mnuWsItem.xml"));
     auto* trace = qobject_cast<zylsp::ctlTracePane*>(m_ws->tracePane());
     ASSERT_NE(trace, nullptr);
     zyl::FlexGridModel* g = trace->grid()->model();
     g->setRows(6);
+    m_ws->VisibleComponent(QStringLiteral("TRACEPANEL"), true);
     for (const auto& [row, backward, forward] : {std::tuple{1, false, true}, std::tuple{5, true, false},
                                                 std::tuple{3, true, true}, std::tuple{1, false, true}}) {
         g->setRow(row);
@@ -892,11 +893,18 @@ TEST_F(WorkspaceCommandsTest, TraceNavigationFollowsTheTraceRow) {
         EXPECT_EQ(enabled("ID_Backward"), backward) << row;
         EXPECT_EQ(enabled("ID_Forward"), forward) << row;
     }
+    // The pane hidden: both off, whatever its row.
+    m_ws->VisibleComponent(QStringLiteral("TRACEPANEL"), false);
+    m_ws->enableTraceNavigation();
+    EXPECT_FALSE(enabled("ID_Backward"));
+    EXPECT_FALSE(enabled("ID_Forward"));
     // A control without a trace pane: both off.
+    m_ws->VisibleComponent(QStringLiteral("TRACEPANEL"), true);
+    g->setRow(3);
+    m_ws->enableTraceNavigation();
+    ASSERT_TRUE(enabled("ID_Forward"));
     trace->setObjectName(QStringLiteral("notTheTracePane"));
     ASSERT_EQ(m_ws->tracePane(), nullptr);
-    g->setRow(3);
-    ASSERT_TRUE(enabled("ID_Forward"));
     m_ws->enableTraceNavigation();
     EXPECT_FALSE(enabled("ID_Backward"));
     EXPECT_FALSE(enabled("ID_Forward"));
