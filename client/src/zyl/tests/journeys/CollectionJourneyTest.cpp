@@ -105,14 +105,7 @@ TEST_F(Journey, CollectionMadeByHandSavedAndOpenedAgain) {
 
     step("Save: the collection's name");
     bringToFront(collection);
-    onDialog(QStringLiteral("dlgSave"), [name](QDialog* dialog) {
-        auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("txtName"));
-        ASSERT_TRUE(field);
-        field->setFocus();
-        field->selectAll();
-        QTest::keyClicks(field, name);
-        pressButton(dialog, QStringLiteral("OK"));
-    });
+    onDialog(QStringLiteral("dlgSave"), [name](QDialog* dialog) { ASSERT_TRUE(nameInSaveDialog(dialog, name)); });
     click(workspaceTool(collection, {QStringLiteral("Save")}), QStringLiteral("Save"));
     EXPECT_TRUE(collection.title().contains(name)) << collection.title().toStdString();
 

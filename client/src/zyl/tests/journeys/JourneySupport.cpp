@@ -1347,4 +1347,13 @@ QStringList tableRows(QTableWidget* table, const QStringList& columnHeaders) {
     return rows;
 }
 
+bool Journey::nameInSaveDialog(QDialog* dialog, const QString& name) {
+    auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("txtName"));
+    if (!field) return false;
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, name);
+    return pressButton(dialog, QStringLiteral("OK"));
+}
+
 }  // namespace journeys

@@ -291,6 +291,9 @@ protected:
     void onDialog(const QString& name, std::function<void(QDialog*)> act);
     // Presses a dialog's button by its text ("OK", "&Cancel" reads "Cancel").
     static bool pressButton(QDialog* dialog, const QString& text);
+    // The user types the name into a save dialog's name field (in place of what it holds) and
+    // presses OK; false when the dialog has no name field.
+    static bool nameInSaveDialog(QDialog* dialog, const QString& name);
 
     // Announces a message box: `fragment` is found in its title or text; `button` is pressed.
     void expectBox(const QString& fragment, int button = zyl::vb::OK);
