@@ -11,6 +11,7 @@
 #include "Automation.h"
 #include "Collection.h"
 #include "Dispatch.h"
+#include "Logging.h"
 #include "Variant.h"
 #include "VbError.h"
 #include "xml/XmlDocument.h"
@@ -28,6 +29,22 @@ QObject* objectDefinitions(QObject* host) { return zyl::toObject(zyl::GetPropert
 
 // The name field of a type: "ITEM.ITEM_NAME", "DOC.DOC_NAME", ...
 QString nameFieldOf(const QString& type) { return type + QLatin1Char('.') + type + QStringLiteral("_NAME"); }
+
+// The caption of a field as the UI definition labels it (its "UI_L" resource text, through the
+// Host's definitions and resources); the field's name when it has none.
+QString fieldCaption(const zylfunclink::LinkCaller& caller, const QString& type, const QString& field) {
+    try {
+        QObject* uiDef = zyl::toObject(zyl::GetProperty(caller.host(), QStringLiteral("objUI_def")));
+        const QString key = uiDef ? zyl::vbText(zyl::CallByName(uiDef, QStringLiteral("GetUIAttributeValue"),
+                                                                {type, field, QStringLiteral("UI_L")}))
+                                  : QString();
+        const QString text = key.isEmpty() ? QString() : caller.res(key);
+        if (!text.isEmpty() && text != key) return text;
+    } catch (const zyl::VbError& e) {
+        zyl::logSkippedStep(zyl::lcComponents(), "zyldirectlink:fieldCaption", field, e);
+    }
+    return field;
+}
 
 bool searchServer(const zylfunclink::LinkCaller& caller, const QString& type, const QString& keyPattern,
                   const QString& namePattern, QStringList& keyNames, QList<FoundRow>& rows, QString& error) {
@@ -121,7 +138,8 @@ bool DirectLink::choose(const QStringList& types, bool single, QStringList& keyN
                   QList<FoundRow>& found, QString& error) {
             return searchServer(caller, t, keyPattern, namePattern, names, found, error);
         },
-        [&caller](const char* key) { return caller.res(QString::fromLatin1(key)); });
+        [&caller](const char* key) { return caller.res(QString::fromLatin1(key)); },
+        [&caller](const QString& type, const QString& field) { return fieldCaption(caller, type, field); });
     if (single) dialog.grdResults()->setSelectionMode(QAbstractItemView::SingleSelection);
     if (dialog.exec() != QDialog::Accepted || dialog.chosenRows().isEmpty()) return false;
     keyNames = dialog.keyNames();
@@ -155,13 +173,21 @@ bool DirectLink::ShowDirectLink(QVariant& kind, QVariant& keys, QVariant& values
     return true;
 }
 
+// Several rows may be chosen at once: one chosen object gives its key values, several give a
+// list of them in the order chosen (the workspace adds each).
 bool DirectLink::ShowAddToCollection(QVariant& values) {
     const zylfunclink::LinkCaller caller(m_caller);
     QStringList keyNames;
     QList<FoundRow> rows;
     QString chosenType;
-    if (!choose({caller.spaceObject()}, true, keyNames, rows, chosenType)) return false;
-    values = zyl::vbArray(zyl::VbArray::fromStrings(rows.first().keys));
+    if (!choose({caller.spaceObject()}, false, keyNames, rows, chosenType)) return false;
+    if (rows.size() == 1) {
+        values = zyl::vbArray(zyl::VbArray::fromStrings(rows.first().keys));
+        return true;
+    }
+    zyl::Collection list;
+    for (const FoundRow& row : rows) list.Add(zyl::vbArray(zyl::VbArray::fromStrings(row.keys)));
+    values = zyl::vbCollection(list);
     return true;
 }
 

@@ -15,9 +15,10 @@
 //                                 window is closed without a choice (the outputs untouched).
 //                                 A kind that names an object type ("MATERIAL") offers that
 //                                 type alone.
-//   ShowAddToCollection(&values)  the same window for one object of the calling workspace's
-//                                 type: True with its key values in the type's key order;
-//                                 False when closed without a choice (values untouched).
+//   ShowAddToCollection(&values)  the same window for objects of the calling workspace's type:
+//                                 True with the key values of the one chosen in the type's key
+//                                 order, or a list of them when several were chosen; False when
+//                                 closed without a choice (values untouched).
 
 #include <QObject>
 #include <QStringList>

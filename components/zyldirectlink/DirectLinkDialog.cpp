@@ -13,8 +13,9 @@
 
 namespace zyldirectlink {
 
-DirectLinkDialog::DirectLinkDialog(const QStringList& types, Search search, const std::function<QString(const char*)>& res)
-    : m_search(std::move(search)) {
+DirectLinkDialog::DirectLinkDialog(const QStringList& types, Search search, const std::function<QString(const char*)>& res,
+                                   Caption caption)
+    : m_search(std::move(search)), m_caption(std::move(caption)) {
     setObjectName(QStringLiteral("frmDirectLink"));
     setModal(true);
     setWindowTitle(res("TTL_DIRECT_LINK"));
@@ -91,8 +92,10 @@ void DirectLinkDialog::runSearch() {
     m_keyNames = keyNames;
     m_found = rows;
     m_grid->setColumnCount(int(keyNames.size()) + 1);
-    QStringList headers = keyNames;
-    headers << m_foundType + QLatin1Char('.') + m_foundType + QStringLiteral("_NAME");
+    QStringList fields = keyNames;
+    fields << m_foundType + QLatin1Char('.') + m_foundType + QStringLiteral("_NAME");
+    QStringList headers;
+    for (const QString& field : fields) headers << (m_caption ? m_caption(m_foundType, field) : field);
     m_grid->setHorizontalHeaderLabels(headers);
     m_grid->setRowCount(int(rows.size()));
     for (int r = 0; r < rows.size(); ++r) {

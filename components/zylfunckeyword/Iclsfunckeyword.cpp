@@ -145,6 +145,7 @@ bool Iclsfunckeyword::associateKeyword() {
     zyl::setMousePointer(0);
     auto* response = qobject_cast<ICommResponse*>(zyl::toObject(zyl::GetProperty(comm, QStringLiteral("Response"))));
     QStringList refused;
+    QStringList made;
     bool linked = false;
     const zyl::Collection methods = response ? response->MethodResponses() : zyl::Collection();
     for (int i = 1; i <= methods.Count(); ++i) {
@@ -154,6 +155,7 @@ bool Iclsfunckeyword::associateKeyword() {
         const QString code = method->ResultCode().toUpper();
         if (clsCommWrapper2::IsSuccessCode(code)) {
             linked = true;
+            made << names.value(i - 1);
             continue;
         }
         const QString text = method->MessageCount() > 0 ? method->MessageText(1) : QString();
@@ -165,6 +167,11 @@ bool Iclsfunckeyword::associateKeyword() {
     if (!refused.isEmpty())
         zyl::MsgBox(res(QStringLiteral("MSG_KEYWORDS_NOT_LINKED"), {refused.join(QLatin1Char('\n'))}),
                     zyl::vb::Exclamation | zyl::vb::OKOnly, res(QStringLiteral("TTL_ASSOCIATE_KEYWORD")));
+    // The keywords linked are said (a refusal alone was said above): the link changes nothing
+    // the user sees until a keywords tab shows it.
+    else if (!made.isEmpty())
+        zyl::MsgBox(res(QStringLiteral("MSG_KEYWORDS_LINKED"), {made.join(QLatin1Char('\n'))}),
+                    zyl::vb::Information | zyl::vb::OKOnly, res(QStringLiteral("TTL_ASSOCIATE_KEYWORD")));
     return linked;
 }
 

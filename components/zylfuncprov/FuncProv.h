@@ -8,9 +8,13 @@
 //   LinkManufacture(&flag)  with the flag, the user gives the manufacturer's part number
 //   LinkSupplier(), LinkSubContractor()
 // True when the server made a link; LastResult holds the refusals. An input box cancelled
-// links nothing.
+// links nothing. A manufacturer or supplier of an item (a supplier of a material) is linked
+// through the providers-list page, where the user gives the link's values; without that page
+// (not installed) as the others are.
 
 #include "LinkPluginSupport.h"
+
+#include <optional>
 
 namespace zylfuncprov {
 
@@ -25,6 +29,7 @@ public:
 private:
     // partNoAttr: the link attribute the user's part number goes to ("" none asked).
     bool linkPartners(const QString& partNoAttr);
+    std::optional<bool> linkThroughProvidersList();
 };
 
 }  // namespace zylfuncprov

@@ -158,21 +158,12 @@ bool sendOne(const LinkCaller& caller, const QString& method, const QString& obj
     return false;
 }
 
-LinkOutcome makeLinks(const LinkCaller& caller, const QList<LinkToMake>& links, bool forceCarrier, bool quiet) {
+namespace {
+
+// Sends one request that makes `labels.size()` links (one method, or one carrier of them) and
+// judges the reply: one method response per link, else the request's own code.
+LinkOutcome sendAndJudge(const LinkCaller& caller, const QString& request, const QStringList& labels, bool quiet) {
     LinkOutcome outcome;
-    if (links.isEmpty()) return outcome;
-    const QString noParams = QStringLiteral("<PARAMS></PARAMS>");
-    QString request;
-    if (links.size() == 1 && !forceCarrier) {
-        request = build(caller, linkFragment(caller, links.first()), noParams, QStringLiteral("CreateLink"));
-    } else {
-        QString body;
-        for (const LinkToMake& l : links)
-            body += build(caller, linkFragment(caller, l), noParams, QStringLiteral("CreateLinkWithoutConnection"));
-        const QString params =
-            QStringLiteral("<PARAMS><RequestBody>") + zyl::xmlEncode(body) + QStringLiteral("</RequestBody></PARAMS>");
-        request = build(caller, QStringLiteral("<OBJECTS></OBJECTS>"), params, QStringLiteral("MultiMethodsRequest"));
-    }
     QVariantList args{request, QString(), QVariant()};
     zyl::CallByName(caller.comm(), QStringLiteral("SendRequest"), args);
     const QString code = zyl::vbText(args.value(1)).toUpper();
@@ -185,32 +176,63 @@ LinkOutcome makeLinks(const LinkCaller& caller, const QList<LinkToMake>& links, 
             if (auto* m = qobject_cast<ICommMethodResponse*>(zyl::toObject(items.item(i)))) methods << m;
     }
     QStringList texts;
-    if (methods.size() == links.size()) {
-        for (int i = 0; i < links.size(); ++i) {
+    if (methods.size() == labels.size()) {
+        for (int i = 0; i < labels.size(); ++i) {
             const QString rc = methods.at(i)->ResultCode().toUpper();
             if (clsCommWrapper2::IsSuccessCode(rc)) {
                 ++outcome.made;
             } else {
                 const QString text = firstDescription(methods.at(i)->Messages());
-                outcome.refused << links.at(i).label + QStringLiteral(": ") + text;
+                outcome.refused << labels.at(i) + QStringLiteral(": ") + text;
+                outcome.refusedAt << i;
                 texts << text;
             }
         }
     } else if (clsCommWrapper2::IsSuccessCode(code)) {
-        outcome.made = int(links.size());
+        outcome.made = int(labels.size());
     } else {
         // The request as a whole was refused (a blocked server, a broken session).
         QString text = response ? firstDescription(response->Messages()) : QString();
         if (text.isEmpty()) text = zyl::IsArray(args.value(2)) ? QString() : zyl::vbText(args.value(2));
         if (text.isEmpty()) text = caller.res(QStringLiteral("MSG_LINK_NOT_MADE_NO_ANSWER"));
-        for (const LinkToMake& l : links) outcome.refused << l.label + QStringLiteral(": ") + text;
+        for (int i = 0; i < labels.size(); ++i) {
+            outcome.refused << labels.at(i) + QStringLiteral(": ") + text;
+            outcome.refusedAt << i;
+        }
         texts << text;
     }
     outcome.lastResult = texts.join(QLatin1Char('\n'));
     if (!outcome.refused.isEmpty() && !quiet)
-        zyl::MsgBox(links.size() == 1 ? texts.value(0) : outcome.refused.join(QLatin1Char('\n')), zyl::vb::Exclamation,
+        zyl::MsgBox(labels.size() == 1 ? texts.value(0) : outcome.refused.join(QLatin1Char('\n')), zyl::vb::Exclamation,
                     caller.res(QStringLiteral("TTL_LINK_NOT_MADE")));
     return outcome;
+}
+
+QString carrierRequest(const LinkCaller& caller, const QString& body, const QString& carrier) {
+    const QString params = QStringLiteral("<PARAMS><RequestBody>") + zyl::xmlEncode(body) + QStringLiteral("</RequestBody></PARAMS>");
+    return build(caller, QStringLiteral("<OBJECTS></OBJECTS>"), params, carrier);
+}
+
+}  // namespace
+
+LinkOutcome makeLinks(const LinkCaller& caller, const QList<LinkToMake>& links, bool forceCarrier, bool quiet) {
+    if (links.isEmpty()) return LinkOutcome();
+    const QString noParams = QStringLiteral("<PARAMS></PARAMS>");
+    QStringList labels;
+    for (const LinkToMake& l : links) labels << l.label;
+    if (links.size() == 1 && !forceCarrier)
+        return sendAndJudge(caller, build(caller, linkFragment(caller, links.first()), noParams, QStringLiteral("CreateLink")),
+                            labels, quiet);
+    QString body;
+    for (const LinkToMake& l : links)
+        body += build(caller, linkFragment(caller, l), noParams, QStringLiteral("CreateLinkWithoutConnection"));
+    return sendAndJudge(caller, carrierRequest(caller, body, QStringLiteral("MultiMethodsRequest")), labels, quiet);
+}
+
+LinkOutcome sendLinkRequests(const LinkCaller& caller, const QStringList& requests, const QStringList& labels,
+                             const QString& carrier) {
+    if (requests.isEmpty()) return LinkOutcome();
+    return sendAndJudge(caller, carrierRequest(caller, requests.join(QString()), carrier), labels, false);
 }
 
 bool LinkPluginBase::send(const LinkCaller& caller, const QList<LinkToMake>& links, bool forceCarrier) {

@@ -77,6 +77,7 @@ struct LinkToMake {
 struct LinkOutcome {
     int made = 0;
     QStringList refused;  // one line per refused link: its label and the server's text
+    QList<int> refusedAt; // the refused links' places in the list sent, in order
     QString lastResult;   // the server's messages
 };
 
@@ -84,6 +85,12 @@ struct LinkOutcome {
 // one box (unless `quiet`). `forceCarrier` sends even one link inside the carrier.
 LinkOutcome makeLinks(const LinkCaller& caller, const QList<LinkToMake>& links, bool forceCarrier = false,
                       bool quiet = false);
+
+// Sends link requests made elsewhere (whole request documents, one link each; a wizard page's
+// step data) in one carrier ("MultiMethodsRequest", "GeneralRequest") and judges the reply as
+// makeLinks does; `labels` name the links in the refusals.
+LinkOutcome sendLinkRequests(const LinkCaller& caller, const QStringList& requests, const QStringList& labels,
+                             const QString& carrier);
 
 // One request of a method with an objects fragment and no parameters; True when the server
 // answered "OK" or "WARNING", else `messageCode` and `messageText` hold its first message.

@@ -118,6 +118,18 @@ bool FuncStructItems::LinkUnlinkAlternate() {
     if (!refused.isEmpty())
         zyl::MsgBox(alternates.size() == 1 ? texts.value(0) : refused.join(QLatin1Char('\n')), zyl::vb::Exclamation,
                     caller.res(QStringLiteral("TTL_LINK_NOT_MADE")));
+    // A local alternate changes no row of the tree the user looks at: the line says which
+    // items were made its alternates.
+    if (made > 0 && action.compare(QLatin1String("LINK"), Qt::CaseInsensitive) == 0) {
+        QStringList madeKeys;
+        for (int i = 0; i < outcome.done.size(); ++i)
+            if (outcome.done.at(i)) madeKeys << alternates.value(i);
+        const QString line = caller.res(QStringLiteral("LBL_BOM_LINE_OF"),
+                                        caller.res(QStringLiteral("LBL_BOM_LINE"), child, findNo),
+                                        zylfunclink::labelOf(parentValues));
+        zyl::MsgBox(caller.res(QStringLiteral("MSG_LOCAL_ALTERNATE_MADE"), madeKeys.join(QStringLiteral(", ")), line),
+                    zyl::vb::Information, caller.res(QStringLiteral("TTL_LOCAL_ALTERNATE")));
+    }
     return made > 0;
 }
 

@@ -113,6 +113,19 @@ QStringList FuncStructItems::usedFindNumbers(const LinkCaller& caller, const QSt
     return used;
 }
 
+// The find number and quantity the user gave a line, as its link's attributes (empty ones
+// left out).
+void FuncStructItems::addLineValues(LinkToMake& link, const ItemLinkRow& row) {
+    if (!row.findNo.isEmpty()) {
+        link.attrNames << link.link + QStringLiteral(".FIND_NO");
+        link.attrValues << row.findNo;
+    }
+    if (!row.quantity.isEmpty()) {
+        link.attrNames << link.link + QStringLiteral(".QUANTITY");
+        link.attrValues << row.quantity;
+    }
+}
+
 bool FuncStructItems::askLines(const LinkCaller& caller, const QString& titleKey, const QStringList& headers,
                                QList<ItemLinkRow>& rows) {
     ItemLinkDialog dialog(caller.res(titleKey), headers, rows, QApplication::activeWindow());
@@ -121,7 +134,12 @@ bool FuncStructItems::askLines(const LinkCaller& caller, const QString& titleKey
     return true;
 }
 
+// The lines are proposed with the dropped rows' find numbers and quantities where the parent
+// has that find number free, else with the next free find number (a row dragged from another
+// structure brings the find number it had there). A refused line comes back in the dialog
+// with the values the user gave, for another try; the lines made stay made.
 bool FuncStructItems::LinkItemAsChild(QVariant& childType) {
+    m_lastResult.clear();
     const LinkCaller caller(m_caller);
     const QString parentType = structParentType(caller);
     const QVariant parentKeys = caller.param(QStringLiteral("ARR_PARENT_KEYS"));
@@ -138,29 +156,33 @@ bool FuncStructItems::LinkItemAsChild(QVariant& childType) {
                         structDisplayValue(c.display, QStringLiteral("CHILD_LINKS.FIND_NO")),
                         structDisplayValue(c.display, QStringLiteral("CHILD_LINKS.QUANTITY"))};
         if (row.key.isEmpty()) row.key = zylfunclink::labelOf(c.values);
-        if (row.findNo.trimmed().isEmpty()) row.findNo = nextFindNumber(used);
+        if (row.findNo.trimmed().isEmpty() || used.contains(row.findNo.trimmed())) row.findNo = nextFindNumber(used);
         if (row.quantity.trimmed().isEmpty()) row.quantity = QStringLiteral("1");
         used << row.findNo;
         rows << row;
     }
     const QStringList headers{caller.res(QStringLiteral("LBL_ITEM_KEY")), caller.res(QStringLiteral("LBL_ITEM_NAME")),
                               caller.res(QStringLiteral("LBL_FIND_NO")), caller.res(QStringLiteral("LBL_QUANTITY"))};
-    if (!askLines(caller, QStringLiteral("TTL_LINK_ITEMS_AS_CHILDREN"), headers, rows)) return false;
-    QList<LinkToMake> links;
-    for (int i = 0; i < children.size(); ++i) {
-        const StructItemChild& c = children.at(i);
-        LinkToMake l{parentType, parentKeys, parentValues, c.type, c.keys, c.values, c.link, {}, {}, zylfunclink::labelOf(c.values)};
-        if (!rows.at(i).findNo.isEmpty()) {
-            l.attrNames << c.link + QStringLiteral(".FIND_NO");
-            l.attrValues << rows.at(i).findNo;
+    bool made = false;
+    ItemLinkDialog dialog(caller.res(QStringLiteral("TTL_LINK_ITEMS_AS_CHILDREN")), headers, rows, QApplication::activeWindow());
+    dialog.setCommit([&](const QList<ItemLinkRow>& shown) {
+        QList<LinkToMake> links;
+        for (int i = 0; i < children.size() && i < shown.size(); ++i) {
+            const StructItemChild& c = children.at(i);
+            LinkToMake l{parentType, parentKeys, parentValues, c.type, c.keys, c.values, c.link, {}, {}, zylfunclink::labelOf(c.values)};
+            addLineValues(l, shown.at(i));
+            links << l;
         }
-        if (!rows.at(i).quantity.isEmpty()) {
-            l.attrNames << c.link + QStringLiteral(".QUANTITY");
-            l.attrValues << rows.at(i).quantity;
-        }
-        links << l;
-    }
-    return send(caller, links);
+        const zylfunclink::LinkOutcome outcome = zylfunclink::makeLinks(caller, links);
+        m_lastResult = outcome.lastResult;
+        made = made || outcome.made > 0;
+        QList<StructItemChild> left;
+        for (int i : outcome.refusedAt) left << children.at(i);
+        children = left;
+        return outcome.refusedAt;
+    });
+    dialog.exec();
+    return made;
 }
 
 bool FuncStructItems::LinkMaterial(QVariant& childType) {
@@ -193,16 +215,7 @@ bool FuncStructItems::linkMaterials(const LinkCaller& caller, QList<StructItemCh
     for (int i = 0; i < children.size(); ++i) {
         const StructItemChild& c = children.at(i);
         LinkToMake l{parentType, parentKeys, parentValues, c.type, c.keys, c.values, c.link, {}, {}, zylfunclink::labelOf(c.values)};
-        if (lines) {
-            if (!rows.at(i).findNo.isEmpty()) {
-                l.attrNames << c.link + QStringLiteral(".FIND_NO");
-                l.attrValues << rows.at(i).findNo;
-            }
-            if (!rows.at(i).quantity.isEmpty()) {
-                l.attrNames << c.link + QStringLiteral(".QUANTITY");
-                l.attrValues << rows.at(i).quantity;
-            }
-        }
+        if (lines) addLineValues(l, rows.at(i));
         links << l;
     }
     return send(caller, links);

@@ -4,9 +4,12 @@
 //                           (or one such buffer per child under "MULTI_BUFFERS") become lines of
 //                           the parent of "ARR_PARENT_KEYS"/"ARR_PARENT_VALUES" by "LINK_TYPE".
 //                           The dialog shows each child with the link data it came with; a
-//                           child without a find number gets the next free multiple of 10
-//                           below the parent (after the lines the server holds and the ones
-//                           proposed before it), one without a quantity 1.
+//                           child without a find number, or with one the parent's lines hold
+//                           already (a row dragged from another structure), gets the next free
+//                           multiple of 10 below the parent (after the lines the server holds
+//                           and the ones proposed before it), one without a quantity 1. A line
+//                           the server refuses stays in the dialog with the user's values for
+//                           another try; the lines made leave it.
 //   LinkMaterial(&type)     materials to an item by the reference link (no dialog), or to a
 //                           formula as lines (the dialog shows the unit of "UNIT_OF_MEASURE"
 //                           and asks find number and quantity).
@@ -75,6 +78,8 @@ private:
     // The find numbers of the parent's lines, as the server holds them.
     QStringList usedFindNumbers(const zylfunclink::LinkCaller& caller, const QString& parentType,
                                 const QVariant& parentKeys, const QVariant& parentValues, const QString& link);
+    // A line's find number and quantity as its link's attributes.
+    static void addLineValues(zylfunclink::LinkToMake& link, const ItemLinkRow& row);
     // Shows the rows; False when cancelled.
     bool askLines(const zylfunclink::LinkCaller& caller, const QString& titleKey, const QStringList& headers,
                   QList<ItemLinkRow>& rows);

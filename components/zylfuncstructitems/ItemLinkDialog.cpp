@@ -34,10 +34,24 @@ ItemLinkDialog::ItemLinkDialog(const QString& title, const QStringList& headers,
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("cmdOK"));
     buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cmdCancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::accepted, this, &ItemLinkDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
     resize(520, 120 + 28 * int(rows.size()));
+}
+
+void ItemLinkDialog::accept() {
+    if (!m_commit) {
+        QDialog::accept();
+        return;
+    }
+    const QList<int> pending = m_commit(rows());
+    if (pending.isEmpty()) {
+        QDialog::accept();
+        return;
+    }
+    for (int r = m_table->rowCount() - 1; r >= 0; --r)
+        if (!pending.contains(r)) m_table->removeRow(r);
 }
 
 QList<ItemLinkRow> ItemLinkDialog::rows() const {

@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <functional>
+
 class QTableWidget;
 
 namespace zylfuncstructitems {
@@ -24,9 +26,18 @@ public:
                    QWidget* parent = nullptr);
     // The rows as the user left them.
     QList<ItemLinkRow> rows() const;
+    // What OK does before the dialog closes: `commit` takes the rows shown and answers the
+    // places of those still to be made (refused); the dialog then keeps those rows, as the
+    // user left them, and stays open, or closes when none is left.
+    using Commit = std::function<QList<int>(const QList<ItemLinkRow>&)>;
+    void setCommit(Commit commit) { m_commit = std::move(commit); }
+
+    // OK: the commit first (see setCommit).
+    void accept() override;
 
 private:
     QTableWidget* m_table = nullptr;
+    Commit m_commit;
 };
 
 }  // namespace zylfuncstructitems

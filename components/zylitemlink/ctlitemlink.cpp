@@ -71,11 +71,12 @@ void ctlitemlink::PageInit(const zyl::Collection& Buffer) {
         if (ilTable(f.name).compare(linkType, Qt::CaseInsensitive) != 0)
             continue;
         f.original = zyl::vbText(rows.at(first + 1, k));
-        QString type, labelKey;
+        QString type, labelKey, updatable;
         try {
             if (uiDef) {
                 type = uiDef->GetUILinkAttributeValue(baseObject, linkType, f.name, QStringLiteral("UI_T"));
                 labelKey = uiDef->GetUILinkAttributeValue(baseObject, linkType, f.name, QStringLiteral("UI_L"));
+                updatable = uiDef->GetUILinkAttributeValue(baseObject, linkType, f.name, QStringLiteral("UI_ENABLED_UPDATE"));
             }
         } catch (...) {
             zyl::logSkippedStep(zyl::lcComponents(), "ctlitemlink:PageInit", QStringLiteral("the kind of ") + f.name);
@@ -91,6 +92,9 @@ void ctlitemlink::PageInit(const zyl::Collection& Buffer) {
         f.label = new QLabel(caption, this);
         f.edit = new QLineEdit(f.number ? modRegional::ServerToDisplayNumber(f.original) : f.original, this);
         f.edit->setObjectName(f.name);
+        // A field the server computes (a line's local alternates) is shown, never edited.
+        if (updatable == QLatin1String("0"))
+            f.edit->setReadOnly(true);
         m_layout->addRow(f.label, f.edit);
         m_fields.append(f);
     }

@@ -49,6 +49,7 @@ struct QmCondition {
     QString op;
     QString value;
     QString shown;
+    QString link;  // a field of a linked object: the link it is reached over ("" own field)
     bool operator==(const QmCondition&) const = default;
 };
 

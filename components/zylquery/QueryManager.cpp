@@ -12,6 +12,7 @@
 #include "VbError.h"
 #include "clsCommWrapper2.h"
 #include "clsRequestWrapper.h"
+#include "clsObjDefWrapper2.h"
 #include "clsUI_DefWrapper.h"
 #include "ModGeneral.h"
 #include "clsClipboard.h"
@@ -219,7 +220,7 @@ void QueryManager::ensureWindow() {
         m_cboOperator->addItem(QLatin1String(op));
     m_txtValue = new QLineEdit(window);
     m_txtValue->setObjectName(QStringLiteral("txtValue"));
-    m_txtValue->setPlaceholderText(QStringLiteral("value (* matches any text)"));
+    m_txtValue->setPlaceholderText(QStringLiteral("value (* matches any text; capitals count)"));
     auto* add = new QPushButton(QStringLiteral("Add"), window);
     add->setObjectName(QStringLiteral("cmdAdd"));
     condition->addWidget(m_cboField, 2);
@@ -249,6 +250,10 @@ void QueryManager::ensureWindow() {
     m_grdResults->setUniformRowHeights(true);
     m_grdResults->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(m_grdResults, 1);
+    m_lblOutcome = new QLabel(window);
+    m_lblOutcome->setObjectName(QStringLiteral("lblOutcome"));
+    m_lblOutcome->setWordWrap(true);
+    layout->addWidget(m_lblOutcome);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, window);
     buttons->setObjectName(QStringLiteral("buttons"));
@@ -269,6 +274,7 @@ void QueryManager::ensureWindow() {
         if (m_cboField->currentIndex() < 0) return;
         QmCondition c;
         c.field = m_cboField->currentData().toString();
+        c.link = m_fieldLinks.value(c.field);
         c.op = qmWireOperator(m_cboOperator->currentText());
         c.value = m_txtValue->text();
         c.shown = c.value;
@@ -324,6 +330,49 @@ void QueryManager::refreshFields() {
         const QString id = zyl::vbText(rows.at(i, 0));
         m_cboField->addItem(caption(id), id);
     }
+    addLinkedFields();
+}
+
+void QueryManager::addLinkedFields() {
+    m_fieldLinks.clear();
+    try {
+        const zyl::XmlDocument uiDef = qmUiDefinition();
+        const QHash<QString, QString> texts = qmTexts(modEnvironment::GetFolderPath(QStringLiteral("DOWNLOAD_DIR")) +
+                                                      QStringLiteral("zylres.xml"));
+        const zyl::XmlNodeList links = uiDef.selectNodes(QStringLiteral("//OBJ[@ID=") + zyl::xpathLiteral(m_object) +
+                                                         QStringLiteral("]/LINKS/LINK_DEF[@UI_QM_VISIBLE='1']"));
+        clsObjDefWrapper2 objDef;
+        for (int i = 0; i < links.length(); ++i) {
+            const QString link = links.item(i).getAttribute(QStringLiteral("ID"));
+            const QString far = objDef.getLinkObjectFromLink(m_object, link);
+            if (far.isEmpty() || far == m_object) continue;
+            bool searchedAlone = false;
+            for (QmObjectEntry* entry : m_objects) searchedAlone = searchedAlone || entry->Key() == far;
+            if (searchedAlone) continue;
+            const QVariant keys = objDef.getObjectKeys(far);
+            if (!zyl::IsArray(keys) || zyl::toArray(keys).count() == 0) continue;
+            const QString field = zyl::vbText(zyl::toArray(keys).at(zyl::toArray(keys).lbound()));
+            if (m_fieldLinks.contains(field)) continue;
+            QString linkCaption = texts.value(links.item(i).getAttribute(QStringLiteral("UI_L")));
+            if (linkCaption.isEmpty()) linkCaption = link;
+            m_fieldLinks.insert(field, link);
+            m_cboField->addItem(linkCaption + QStringLiteral(": ") + caption(field), field);
+        }
+    } catch (const zyl::VbError& e) {
+        zyl::logSkippedStep(zyl::lcComponents(), "QueryManager:refreshFields", QStringLiteral("the linked objects' fields"), e);
+    }
+}
+
+// After a search: how many rows it found; when none, the rule the server compares letters by,
+// so that a search for "p-1*" that finds nothing does not leave the user guessing.
+void QueryManager::showOutcome(int found) {
+    if (!m_lblOutcome) return;
+    if (found > 0) {
+        m_lblOutcome->setText(QStringLiteral("%1 found.").arg(found));
+        return;
+    }
+    m_lblOutcome->setText(QStringLiteral("Nothing found. Capitals and small letters count as typed: \"P-1*\" finds "
+                                         "P-1100, \"p-1*\" does not."));
 }
 
 void QueryManager::refreshConditionList() {
@@ -385,6 +434,18 @@ bool QueryManager::Unload() {
 
 void QueryManager::finishDialog(bool accepted) {
     if (!m_window) return;
+    // OK in the window beside the workspaces takes the chosen rows along: into the collection
+    // of their type that is active, as its "Add the source" adds them (objects listed already
+    // are passed over), or else into a new collection where their type has collections. The
+    // window stays open when that fails.
+    if (accepted && !m_modal && m_grdResults && !m_grdResults->selectedItems().isEmpty()) {
+        try {
+            addChosenRowsToCollection();
+        } catch (...) {
+            ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("QueryManager:OK"));
+            return;
+        }
+    }
     const QString outcome = accepted ? selectionXml() : QString();
     m_closing = true;
     m_window->hide();
@@ -460,7 +521,7 @@ QString QueryManager::buildRequest() const {
     for (const QmCondition& c : m_conditions) {
         conditionFields << c.field;
         values << qmSingleValue(c.value);
-        links << QString();
+        links << c.link;
         operators << c.op;
         relations << (relations.isEmpty() ? QString() : QStringLiteral("AND"));
     }
@@ -517,6 +578,7 @@ bool QueryManager::Find() {
         }
         m_grdResults->addTopLevelItems(items);
         m_grdResults->setUpdatesEnabled(true);
+        showOutcome(int(items.size()));
         return true;
     } catch (...) {
         zyl::setMousePointer(0);
@@ -568,8 +630,9 @@ bool QueryManager::SaveQuery(const QString& FileName) {
     QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ZYL_QUERY VERSION=\"1\" OBJECT=\"") +
                    zyl::xmlEncode(m_object) + QStringLiteral("\">\n");
     for (const QmCondition& c : m_conditions)
-        text += QStringLiteral("  <CONDITION FIELD=\"%1\" OPERATOR=\"%2\" VALUE=\"%3\" SHOWN=\"%4\"/>\n")
-                    .arg(zyl::xmlEncode(c.field), zyl::xmlEncode(c.op), zyl::xmlEncode(c.value), zyl::xmlEncode(c.shown));
+        text += QStringLiteral("  <CONDITION FIELD=\"%1\" OPERATOR=\"%2\" VALUE=\"%3\" SHOWN=\"%4\"%5/>\n")
+                    .arg(zyl::xmlEncode(c.field), zyl::xmlEncode(c.op), zyl::xmlEncode(c.value), zyl::xmlEncode(c.shown),
+                         c.link.isEmpty() ? QString() : QStringLiteral(" LINK=\"") + zyl::xmlEncode(c.link) + QLatin1Char('"'));
     text += QStringLiteral("</ZYL_QUERY>\n");
     QSaveFile file(FileName);
     if (!file.open(QIODevice::WriteOnly)) return false;
@@ -600,6 +663,7 @@ bool QueryManager::OpenQuery(const QString& FileName) {
         c.op = qmWireOperator(node.getAttribute(QStringLiteral("OPERATOR")));
         c.value = node.getAttribute(QStringLiteral("VALUE"));
         c.shown = node.getAttribute(QStringLiteral("SHOWN"));
+        c.link = node.getAttribute(QStringLiteral("LINK"));
         if (c.field.isEmpty() || c.op.isEmpty()) return false;
         conditions << c;
     }
@@ -762,6 +826,22 @@ void QueryManager::openResultsInWorkspace(const QString& type, bool currentOnly)
                                         "<EFFECTIVITY_FROM></EFFECTIVITY_FROM><EFFECTIVITY_THRU></EFFECTIVITY_THRU><ROOT_OBJECTS>") +
                          selectedObjectsXml(currentOnly) + QStringLiteral("</ROOT_OBJECTS></ZYL_WORKSPACE_INFO>");
     zyl::CallByName(host, QStringLiteral("AddWorkspace"), {info});
+}
+
+void QueryManager::addChosenRowsToCollection() {
+    QObject* host = m_results.Host();
+    if (!host) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("No Host to add the rows through"));
+    QObject* workspace = zyl::toObject(zyl::GetProperty(host, QStringLiteral("ActiveWorkspace")));
+    if (workspace && zyl::vbText(zyl::GetProperty(workspace, QStringLiteral("MainType"))) == QLatin1String("COLLECTION") &&
+        zyl::vbText(zyl::GetProperty(workspace, QStringLiteral("SpaceObject"))) == m_object) {
+        putResultsOnClipboard(false);
+        zyl::CallByName(workspace, QStringLiteral("AddSourceToCollection"));
+        return;
+    }
+    // A type without a collection workspace (a manufacturer) has nothing to add them to.
+    const QString collection = m_object + QStringLiteral("_COLLECTION");
+    if (QFileInfo::exists(modEnvironment::GetFolderPath(QStringLiteral("ADDINS_DIR")) + collection + QStringLiteral(".xml")))
+        openResultsInWorkspace(collection, false);
 }
 
 // The selected rows, all selected, in a grid keyed by field (see qmSelectionGrid).

@@ -35,6 +35,7 @@
 class QDialog;
 class QComboBox;
 class QLineEdit;
+class QLabel;
 class QListWidget;
 class QMenu;
 class QTreeWidget;
@@ -122,6 +123,12 @@ private:
     void ensureWindow();
     void refreshObjectList();
     void refreshFields();
+    // The fields of the objects linked to the searched type that the window offers: each
+    // linked type's key field over its link ("KEY_GLOSS.KEYWORD" over "RELATED_KEYWORD"), for
+    // the links the UI definition offers to the query manager whose far type is not searched
+    // on its own (keywords, customers, manufacturers, suppliers).
+    void addLinkedFields();
+    void showOutcome(int found);
     void refreshConditionList();
     void loadColumns();
     void finishDialog(bool accepted);
@@ -132,6 +139,8 @@ private:
     // only the current row with currentOnly.
     QString selectedObjectsXml(bool currentOnly) const;
     void openResultsInWorkspace(const QString& type, bool currentOnly);
+    // OK's rows: into the active collection of the searched type, else a new collection.
+    void addChosenRowsToCollection();
     void copyResultsAsText();
     std::unique_ptr<zyl::FlexGridModel> selectedRowsGrid() const;
     void putResultsOnClipboard(bool copy);
@@ -158,6 +167,7 @@ private:
     QString m_resFile;
     mutable QHash<QString, QString> m_captions;
     mutable bool m_captionsRead = false;
+    QHash<QString, QString> m_fieldLinks;  // a linked object's field -> its link
     QString m_appId;
     bool m_modal = false;
     bool m_multiSelect = true;
@@ -171,6 +181,7 @@ private:
     QLineEdit* m_txtValue = nullptr;
     QListWidget* m_lstConditions = nullptr;
     QTreeWidget* m_grdResults = nullptr;
+    QLabel* m_lblOutcome = nullptr;
 };
 
 }  // namespace zylquery

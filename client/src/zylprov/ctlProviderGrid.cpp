@@ -66,7 +66,10 @@ void ctlProviderGrid::myGridProperties() {
         g->setAllowSelection(true);
         g->setExplorerBar(3);
         g->setSheetBorder(palette().color(QPalette::WindowText).rgb());
-        if (m_kind.resizing) g->setBackColorBkg(palette().color(QPalette::Base).rgb());
+        // Deviation: the background below the rows is the list's colour in every provider grid,
+        // not in the manufacturers' and suppliers' only: the subcontractors' grid of an item
+        // without subcontractors stood as a grey block, which read as no grid at all.
+        g->setBackColorBkg(palette().color(QPalette::Base).rgb());
         g->setSelectionMode(3);
     } catch (...) {
         ModGeneral::ShowCriticalError(zyl::currentError(), m_kind.errorPlace);

@@ -163,8 +163,15 @@ void ctlProvider::FillGrid(const QString& strGridName, const QString& strResult)
         layout.setLayoutPrefix(cacheFilePrefix());
         if (which != 0) grid->model()->setRedraw(0);
         clsUI_DefWrapper* definition = qobject_cast<clsUI_DefWrapper*>(zyl::toObject(m_params.item(QStringLiteral("UI_DEF_OBJ"))));
+        clsUI_DefWrapper* const sameDefinition = definition;  // the layout forgets its own
         layout.LoadGridLayout(*grid, columnNode(node), definition);
-        layout.FillGridFromXml(*grid, strResult);
+        // Deviation: a list without rows keeps its columns. The fill empties a grid whose reply
+        // holds no row, and the subcontractors of an item without subcontractors stood as a
+        // blank block with no grid at all; the layout is laid again, a header without rows.
+        if (!layout.FillGridFromXml(*grid, strResult)) {
+            definition = sameDefinition;
+            layout.LoadGridLayout(*grid, columnNode(node), definition);
+        }
         if (which == 0) {
             txtSupplier()->clear();
             txtSupplier()->setToolTip(QString());

@@ -319,6 +319,7 @@ private:
     int firstKeyColumn();
     QVariant keyTable(int row);
     QObject* hideColumnTool();
+    void runEditToolByKey(const QString& toolId);
     void showPopup(const QString& toolId);
     clsGridWrapper* mowGrid();
     QString sendAndJudge(const QString& request, bool showWarning, QString& status, QString& failure);

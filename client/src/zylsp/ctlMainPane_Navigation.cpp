@@ -732,8 +732,25 @@ void ctlMainPane::showPopup(const QString& toolId) {
         requireWorkspace()->PopupMenu(menu);
 }
 
+// Ctrl+C and Ctrl+V are the workspace's Copy and Paste, as the Edit menu offers them: the tool
+// runs when it is enabled now, as a click on it would; a disabled one does nothing, as a click
+// on it cannot.
+void ctlMainPane::runEditToolByKey(const QString& toolId) {
+    QObject* bars = zyl::toObject(ws()->SSActiveToolBars1());
+    if (!bars)
+        return;
+    const QVariant tools = zyl::GetProperty(bars, QStringLiteral("Tools"));
+    QObject* tool = zyl::toObject(zyl::CallByName(tools, QStringLiteral("Item"), {toolId}));
+    if (tool && zyl::CBool(zyl::GetProperty(tool, QStringLiteral("Enabled"))))
+        requireWorkspace()->SSActiveToolBars1_ToolClick(tool);
+}
+
 void ctlMainPane::TreeExplorer_KeyUp(int KeyCode, int Shift) {
     try {
+        if ((Shift & 2) && (KeyCode == 67 || KeyCode == 86)) {
+            runEditToolByKey(KeyCode == 67 ? QStringLiteral("ID_Copy") : QStringLiteral("ID_Paste"));
+            return;
+        }
         if ((Shift & 2) && KeyCode == 65) {
             zyl::FlexGridModel* g = m_grid->model();
             if (g->Rows() <= g->FixedRows())

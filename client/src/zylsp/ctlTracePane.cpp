@@ -383,10 +383,12 @@ QString ctlTracePane::RowID() const {
     return cell(g->RowSel(), QStringLiteral("NO"));
 }
 
+// Without a current row (the main pane's object is not in the trace) Forward goes to the first
+// row of the trace, not to the header row above it, where it selected nothing.
 void ctlTracePane::SetNextRow() {
     zyl::FlexGridModel* g = m_grid->model();
     if (g->Row() < g->Rows() - 1) {
-        g->setRow(g->Row() + 1);
+        g->setRow(std::max(g->Row() + 1, g->FixedRows()));
         g->ShowCell(g->Row(), 1);
         SelectionChange();
     }

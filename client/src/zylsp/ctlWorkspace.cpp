@@ -1,5 +1,8 @@
 #include "ctlWorkspace.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 #include "cKeysValues.h"
 #include "clsSpaceXmlConfiguration.h"
 #include "clsWorkspaceSplitter.h"
@@ -37,6 +40,14 @@ ctlWorkspace::ctlWorkspace(QWidget* parent)
     });
     placePropertyPane();
     placeTraceAndViewerPanes();
+    // The link, paste and keyword tools follow what the object clipboard holds: when another
+    // workspace (or program) puts a source there, this workspace's tools follow at once, not at
+    // its next change of row. Queued: a command that put it there ends first.
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
+        if (m_bLoadingData || !toolBarsObject())
+            return;
+        ToggleSpaceState(0);
+    }, Qt::QueuedConnection);
 }
 
 ctlWorkspace::~ctlWorkspace() {

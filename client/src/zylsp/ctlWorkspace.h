@@ -51,7 +51,7 @@ class ctlWorkspace : public QWidget {
     Q_CLASSINFO("zylActions",
                 "ClearMainPane;loadData;ToggleSpaceState;SaveWorkSpace;SaveWorkSpaceAs;SaveWorkspaceAsTemplate;"
                 "SaveAttachedWorkSpaceAsTemplate;SaveModificationSpace;RestoreWindow;Save;SaveAs;SaveAsTemplate;"
-                "CloseWorkspace;CleanUp;fullSpaceCaption;PropPaneVisibility;ViewerPaneVisibility;RefreshWorkSpace;"
+                "CloseWorkspace;CleanUp;fullSpaceCaption;PropPaneVisibility;ViewerPaneVisibility;TracePaneVisibility;RefreshWorkSpace;"
                 "Setfocus;DisableUnlinkIfRoot;TraceNextRow;TracePrevRow;PrintMainPane;RefreshActiveSpaceForm;"
                 "MainPane_SelectionChange;GetTreeStructure;GetTreeStructWithAddFld")
     Q_CLASSINFO("zylActions",
@@ -398,6 +398,7 @@ public:
     clsWorkspaceSplitter* splitter() const { return m_splitter; }
     Q_INVOKABLE void PropPaneVisibility();
     Q_INVOKABLE void ViewerPaneVisibility();
+    Q_INVOKABLE void TracePaneVisibility();
     // Shows or hides "PROPERTYPANEL", "VIEWER" or "TRACEPANEL"; every failing step is skipped.
     Q_INVOKABLE void VisibleComponent(const QString& ComponentName, bool ComponentVisible);
     void showPanes();

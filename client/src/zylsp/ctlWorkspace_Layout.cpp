@@ -373,6 +373,17 @@ void ctlWorkspace::ViewerPaneVisibility() {
     VisibleComponent(QStringLiteral("VIEWER"), !zyl::CBool(getSpaceVisibilityComponent(QStringLiteral("VIEWER"))));
 }
 
+// The trace pane's tool, as the other two panes' tools: the pane shown or hidden; shown, it
+// is filled with the trace of the workspace's loads at once (it fills itself only at a refresh,
+// so it came up empty).
+void ctlWorkspace::TracePaneVisibility() {
+    const bool show = !zyl::CBool(getSpaceVisibilityComponent(QStringLiteral("TRACEPANEL")));
+    VisibleComponent(QStringLiteral("TRACEPANEL"), show);
+    if (show)
+        if (ctlTracePane* trace = tracePane())
+            trace->Refresh(false);
+}
+
 // Every step that fails is skipped.
 void ctlWorkspace::resizePanes() {
     if (!m_splitter)

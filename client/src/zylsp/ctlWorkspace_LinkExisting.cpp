@@ -230,7 +230,13 @@ void ctlWorkspace::LinkSourceAsLocalAlter() {
         parentValues.set(1, parentRev);
         const bool result = LinkUnlinkAlternate(zyl::vbArray(parentKeys), zyl::vbArray(parentValues), childKey, findNo,
                                                 zyl::vbCollection(alternates));
-        if (result) RefreshWorkSpace(PROPERTYPANE_REFRESH, rrObjectChanged, QStringLiteral("LinkSourceAsLocalAlter"));
+        // Deviation: the main pane is refreshed (and its row kept) with the property pane, not
+        // the property pane alone: the tree's line shows its local alternates (the column
+        // "CHILD_LINKS.ALTERNATES" of the shipped item structure), and without the refresh the
+        // alternate just made stood nowhere in the window.
+        if (result)
+            RefreshWorkSpace(MAINPANE_REFRESH_RESTORE | PROPERTYPANE_REFRESH, rrObjectChanged,
+                             QStringLiteral("LinkSourceAsLocalAlter"));
         ModGeneral::SetMousePointer(0);
     } catch (...) {
         ModGeneral::SetMousePointer(0);

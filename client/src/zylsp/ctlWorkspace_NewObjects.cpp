@@ -453,10 +453,27 @@ void ctlWorkspace::AddExistingToCollection() {
         const QVariant chosen = args.value(0);
         ModGeneral::SetMousePointer(11);
         const QVariant keys = getKeysForObject(SpaceObject());
-        if (!IsObjectInSpace(keys, chosen)) {
-            keysValuesList()->Add(keys, chosen, QString());
-            RefreshWorkSpace(ALL_REFRESH_RESTORE, rrObjectChanged, QString());
+        // Deviation: the chooser may answer several objects at once (a list of key-value
+        // arrays), each added as one object is; objects listed already are passed over, and
+        // one refresh follows. One object at a time made the user open the chooser for every
+        // row of a search.
+        QList<QVariant> objects;
+        if (zyl::IsCollection(chosen)) {
+            const zyl::Collection list = zyl::toCollection(chosen);
+            for (int i = 1; i <= list.Count(); ++i)
+                objects << list.item(i);
+        } else {
+            objects << chosen;
         }
+        bool added = false;
+        for (const QVariant& values : std::as_const(objects)) {
+            if (IsObjectInSpace(keys, values))
+                continue;
+            keysValuesList()->Add(keys, values, QString());
+            added = true;
+        }
+        if (added)
+            RefreshWorkSpace(ALL_REFRESH_RESTORE, rrObjectChanged, QString());
         if (m_bNewSpace)
             setIsDirty(true);
     } catch (...) {

@@ -68,29 +68,52 @@ IAuthorization* stateAuthorization(QObject* host) {
     }
 }
 
-// The link commands that link the object clipboard's source to the chosen row. They end
-// without a word when the clipboard holds no source, or a copy (which is for pasting, not for
-// linking): so they are offered only while it holds a source, and never wait for a click that
-// nothing answers.
+// Deviation: besides the tables, the clipboard decides these tools. The link commands that
+// link the object clipboard's source to the chosen row end without a word when the clipboard
+// holds no source, or a copy (which is for pasting, not for linking),
+// or a source of a type they do not link: the four partner commands link only a
+// manufacturer, customer, supplier or subcontractor (whichever of them is chosen, the
+// source's type decides); the child, reference, material and local-alternate commands link
+// no partner; a local alternate is an item; a global alternate an item or a material. So each
+// is offered only while the clipboard holds a source it links, and never waits for a click
+// that nothing answers. "Associate selected keyword" likewise needs a keyword taken from a
+// keywords tab.
 void disableLinkSourceToolsWithoutSource(IActiveToolBars* bars) {
     if (!bars)
         return;
     clsClipboard clipboard;
     QString format;
-    bool source = clipboard.GetClipboardFormat(format);
-    if (source) {
-        QString type, status;
-        source = !clipboard.ParseFormatName(QString(), format, type, status) && !type.isEmpty();
+    QString type;
+    if (clipboard.GetClipboardFormat(format)) {
+        QString status;
+        if (clipboard.ParseFormatName(QString(), format, type, status))
+            type.clear();  // a copy
     }
-    if (source)
-        return;
-    static const char* const ids[] = {"ID_Lnk_SelSrc_AsChild",       "ID_Lnk_SelSrc_AsRef",          "ID_Lnk_SelSrc_AsAttach",
-                                      "ID_Lnk_SelSrc_AsMaterial",    "ID_Lnk_SelSrc_AsLocal_Alter",  "ID_Lnk_SelSrc_AsGlobal_Alter",
-                                      "ID_Lnk_Customer",             "ID_Lnk_Supplier",              "ID_Lnk_Manufacturer",
-                                      "ID_Lnk_SubContractor"};
-    for (const char* id : ids) {
-        const QString name = QString::fromLatin1(id);
-        if (bars->allTools()->Exists(name))
+    const bool keyword = format == QLatin1String("ZYL_KEYWORD");
+    if (keyword)
+        type.clear();
+    static const QStringList partners{QStringLiteral("MANUFACTURERS"), QStringLiteral("CUSTOMER"),
+                                      QStringLiteral("SUPPLIER"), QStringLiteral("SUB_CONTRACTOR")};
+    const bool partner = partners.contains(type);
+    const bool object = !type.isEmpty() && !partner;
+    struct Rule {
+        const char* id;
+        bool offered;
+    };
+    const Rule rules[] = {{"ID_Lnk_SelSrc_AsChild", object},
+                          {"ID_Lnk_SelSrc_AsRef", object},
+                          {"ID_Lnk_SelSrc_AsAttach", object},
+                          {"ID_Lnk_SelSrc_AsMaterial", object},
+                          {"ID_Lnk_SelSrc_AsLocal_Alter", type == QLatin1String("ITEM")},
+                          {"ID_Lnk_SelSrc_AsGlobal_Alter", type == QLatin1String("ITEM") || type == QLatin1String("MATERIAL")},
+                          {"ID_Lnk_Customer", partner},
+                          {"ID_Lnk_Supplier", partner},
+                          {"ID_Lnk_Manufacturer", partner},
+                          {"ID_Lnk_SubContractor", partner},
+                          {"ID_Associate_Selected_Keyword", keyword}};
+    for (const Rule& rule : rules) {
+        const QString name = QString::fromLatin1(rule.id);
+        if (!rule.offered && bars->allTools()->Exists(name))
             bars->allTools()->tool(name)->setEnabled(false);
     }
 }
@@ -354,9 +377,12 @@ void ctlWorkspace::enableTraceNavigation() {
                     bars->allTools()->tool(id)->setEnabled(false);
             return;
         }
+        // Deviation: Back and Forward step through the trace only while the trace pane shows;
+        // with the pane hidden they moved a row nobody sees, so they are not offered then.
+        const bool shown = zyl::CBool(getSpaceVisibilityComponent(QStringLiteral("TRACEPANEL")));
         const zyl::FlexGridModel* grid = trace->grid()->model();
-        const int row = grid->Row();
-        const int rows = grid->Rows();
+        const int row = shown ? grid->Row() : 0;
+        const int rows = shown ? grid->Rows() : 0;
         toolStatement("Workspace:EnableImportButtons",
                       [&] { stateTool(bars, QStringLiteral("ID_Backward"))->setEnabled(row > 1); });
         toolStatement("Workspace:EnableImportButtons",

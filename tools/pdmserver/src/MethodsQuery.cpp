@@ -105,6 +105,27 @@ struct TreeBuilder {
     RowsetWriter& writer;
     RowValues values;
     Rights rights;
+    // The column of "CHILD_LINKS.ALTERNATES" when the request asked for it, else -1.
+    int alternatesColumn = -1;
+
+    // The local alternates of the structure line `via` (the link to `node` from its parent
+    // revision), their item keys joined by ", " in key order.
+    QString lineAlternates(const ObjRow& node, const LinkRow& via) {
+        if (via.def->name != QLatin1String("CHILD_LINKS")) return QString();
+        const ObjKey parent{ctx.schema.type(via.fromType), via.from.mid(0, 2)};
+        if (!parent.type) return QString();
+        RevisionRule exact;
+        exact.all = true;
+        const QString findNo = via.attr(QStringLiteral("FIND_NO"));
+        QStringList keys;
+        for (const Linked& a : ctx.store.follow(*ctx.schema.link(QStringLiteral("ALTERNATE_LOCAL_ITEM")), true, parent, exact,
+                                                false, rights.readable()))
+            if (a.link.attr(QStringLiteral("FIND_NO")) == findNo && a.link.attr(QStringLiteral("CHILD_ITEM")) == node.key(0) &&
+                !keys.contains(a.obj.key(0)))
+                keys << a.obj.key(0);
+        keys.sort();
+        return keys.join(QStringLiteral(", "));
+    }
 
     QList<Linked> children(const ObjRow& node) {
         QList<Linked> kids;
@@ -155,7 +176,9 @@ struct TreeBuilder {
         const QHash<QString, QString> flags{{QStringLiteral("LEVEL"), QString::number(level)},
                                             {QStringLiteral("HAS_CHILDREN"), hasKids},
                                             {QStringLiteral("OBJECT_TYPE"), node.type->name}};
-        writer.addRow(values.values(&node, via, &flags));
+        QStringList row = values.values(&node, via, &flags);
+        if (via && alternatesColumn >= 0 && alternatesColumn < row.size()) row[alternatesColumn] = lineAlternates(node, *via);
+        writer.addRow(row);
         ancestors << node.type->name + QLatin1Char('|') + node.key(0);
         // Children at the last level: which of them have children of their own, in one go.
         QHash<const TypeDef*, QSet<QString>> withKids;
@@ -238,6 +261,7 @@ void treeQuery(MethodContext& ctx) {
     fields += flags;
     RowsetWriter writer(ctx.deResult, fields);
     TreeBuilder tree{ctx, rule, levels, isYes(ctx.param("CheckLastLevel")), writer, RowValues(writer.fields()), Rights(ctx)};
+    tree.alternatesColumn = int(writer.fields().indexOf(QStringLiteral("CHILD_LINKS.ALTERNATES")));
     QStringList ancestors;
     tree.emitNode(*root, nullptr, 0, ancestors);
 }

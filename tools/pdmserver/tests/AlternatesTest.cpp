@@ -225,3 +225,29 @@ TEST_F(Alternates, AlternatesBelongToTheirLine) {
     // The released revision keeps its own.
     EXPECT_EQ(listed("P-1000", "B"), QStringList({"P-2000 40"}));
 }
+
+// A tree that asks for CHILD_LINKS.ALTERNATES reads each line's local alternates in its row,
+// in key order; the root, the lines without alternates and the lines of another revision of
+// the parent hold none.
+TEST_F(Alternates, TreeRowsHoldTheirLinesLocalAlternates) {
+    ASSERT_EQ(code(alt("CreateAlternateItem", "P-1000", "B", "P-1400", "40", "P-2000")), "OK");
+    ASSERT_EQ(code(alt("CreateAlternateItem", "P-1000", "B", "P-1400", "40", "P-1550")), "OK");
+    ASSERT_EQ(code(alt("CreateAlternateItem", "P-1000", "B", "P-1300", "30", "P-1221")), "OK");
+    const auto lines = [](const QString& rev, const QString& mode) {
+        const QByteArray reply = send(request(
+            sessionInfo(annaSession()), "SelkoQueryEffectiveTree",
+            "<OBJECTS>" + selectFields({"ITEM.ITEM_KEY", "CHILD_LINKS.FIND_NO", "CHILD_LINKS.ALTERNATES"}) +
+                inObject("ITEM", {"ITEM.ITEM_KEY", "ITEM.REVISION"}, {"P-1000", rev}) + "</OBJECTS>",
+            params({{"Mode", mode}, {"Date", ""}, {"Levels", "2"}, {"CheckLastLevel", "No"}, {"IsRoot", "No"}})));
+        QStringList out;
+        for (const QStringList& row : replyRows(reply)) {
+            QStringList values;
+            for (const QString& field : row.mid(0, 3)) values << field.section('=', 1);
+            out << values.join(" | ");
+        }
+        return out;
+    };
+    EXPECT_EQ(lines("B", "WIP"), QStringList({"P-1000 |  | ", "P-1100 | 10 | ", "P-1200 | 20 | ", "P-1300 | 30 | P-1221",
+                                              "P-1400 | 40 | P-1550, P-2000"}));
+    EXPECT_EQ(lines("A", "RELEASED"), QStringList({"P-1000 |  | ", "P-1100 | 10 | ", "P-1200 | 20 | ", "P-1300 | 30 | "}));
+}

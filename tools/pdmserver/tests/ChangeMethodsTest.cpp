@@ -437,7 +437,16 @@ TEST_F(Changes, ServedObjectDefinitionsGiveTheLinksTheServerStores) {
         // A task has no links of its own: its objects are those of its step or its order.
         if (object == QLatin1String("EO_USER_TASK")) continue;
         QStringList served;
-        for (pugi::xml_node a : n.node().child("ATTRS").children("ATTR")) served << QString::fromUtf8(a.attribute("ID").value());
+        for (pugi::xml_node a : n.node().child("ATTRS").children("ATTR")) {
+            const QString attr = QString::fromUtf8(a.attribute("ID").value());
+            // A virtual attribute is not stored: the server computes it in its replies (a
+            // line's local alternates in a tree).
+            if (QString::fromUtf8(a.attribute("VIRTUAL").value()) == QLatin1String("1")) {
+                EXPECT_EQ(attr, "CHILD_LINKS.ALTERNATES") << object.toStdString();
+                continue;
+            }
+            served << attr;
+        }
         const pdm::LinkDef* def = nullptr;
         for (const pdm::Schema::LinkUse& use : schema.linkUses(id, object)) {
             const QStringList& far = use.forward ? use.def->toTypes : use.def->fromTypes;

@@ -308,6 +308,9 @@ TEST_F(ProviderTabTest, RefreshFillsTheGridsFromTheServer) {
     EXPECT_FALSE(tool("ID_Prop_Display_Supplier")->Enabled());
     EXPECT_FALSE(tool("ID_Prop_Unlink_Supplier")->Enabled());
     EXPECT_TRUE(m_tab->fgSubContractor()->model()->Rows() <= m_tab->fgSubContractor()->model()->FixedRows());
+    // A list without rows keeps its columns under its header.
+    EXPECT_GE(m_tab->fgSubContractor()->ColIndex("SUB_CONTRACTOR.SUB_CONTRACTOR_ID"), 0);
+    EXPECT_EQ(m_tab->fgSubContractor()->model()->FixedRows(), 1);
 
     m_tab->setParentValues(provArray({"P-1210", "A"}));
     m_tab->Refresh();

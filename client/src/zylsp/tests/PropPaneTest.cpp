@@ -565,7 +565,7 @@ TEST_F(PropPaneTest, EveryShippedTemplateHasItsTabsAndTheTraceClass) {
     const struct {
         const char* type;
         int tabs;
-    } cases[] = {{"ITEM_STRUCTURE", 4},     {"ITEM_COLLECTION", 2},   {"DOC_STRUCTURE", 3},  {"DOC_COLLECTION", 2},
+    } cases[] = {{"ITEM_STRUCTURE", 5},     {"ITEM_COLLECTION", 3},   {"DOC_STRUCTURE", 3},  {"DOC_COLLECTION", 2},
                  {"FOLDER_STRUCTURE", 1},   {"FOLDER_COLLECTION", 1}, {"EO_STRUCTURE", 1},   {"EO_COLLECTION", 1},
                  {"FORMULA_COLLECTION", 1}, {"MATERIAL_COLLECTION", 1}, {"MULTI_OBJECT_TREE", 1}};
     for (const auto& c : cases) {

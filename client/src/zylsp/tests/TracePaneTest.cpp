@@ -362,6 +362,11 @@ TEST_F(TracePaneTest, NavigationKeysSortAndHistoryCells) {
         EXPECT_EQ(g->Row(), 2);
         ws->TracePrevRow();
         EXPECT_EQ(g->Row(), 1);
+        // Without a current row (the main pane's object is not traced) next goes to the first
+        // row, not to the header.
+        g->setRow(-1);
+        pane->SetNextRow();
+        EXPECT_EQ(g->Row(), 1);
     }
     // Up and Down keep the row.
     g->setRow(2);

@@ -128,11 +128,12 @@ TEST_F(WorkspaceAlternatesServerTest, LocalAlternatesOfALineAreMadeAndListedByTh
     const int line = rowOf(*ws, "ITEM.ITEM_KEY", "P-1400");
     ASSERT_GT(line, 0);
 
-    // One source.
+    // One source: made, and the user is told which line it stands in for.
     clsClipboard().BuildClipboardXml(altSources("ITEM", "ITEM_KEY", {"P-2000", "A"}), "ZYL_ITEM_RELEASED");
     select(*ws, line);
     ws->LinkSourceAsLocalAlter();
-    EXPECT_TRUE(boxes().isEmpty()) << firstBox().toStdString();
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes().at(0).text, "P-2000 may now stand in for P-1400 (find number 40) in P-1000 B.");
     EXPECT_EQ(zyltest::serverLinkedRows("ITEM", pump, "ALTERNATE_LOCAL_ITEM", fields), QStringList{"P-2000|40"});
     EXPECT_TRUE(onlyUiDef(*ws));
 
@@ -142,8 +143,9 @@ TEST_F(WorkspaceAlternatesServerTest, LocalAlternatesOfALineAreMadeAndListedByTh
                                      "ZYL_ITEM_RELEASED");
     select(*ws, rowOf(*ws, "ITEM.ITEM_KEY", "P-1400"));
     ws->LinkSourceAsLocalAlter();
-    ASSERT_EQ(boxes().size(), 1);
+    ASSERT_EQ(boxes().size(), 2);
     EXPECT_TRUE(firstBox().contains("S-040201")) << firstBox().toStdString();
+    EXPECT_TRUE(boxes().at(1).text.startsWith("P-1550, P-1600 may now stand in for P-1400")) << boxes().at(1).text.toStdString();
     EXPECT_EQ(zyltest::serverLinkedRows("ITEM", pump, "ALTERNATE_LOCAL_ITEM", fields),
               QStringList({"P-1550|40", "P-1600|40", "P-2000|40"}));
     EXPECT_TRUE(onlyUiDef(*ws));

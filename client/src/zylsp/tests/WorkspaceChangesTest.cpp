@@ -931,7 +931,8 @@ TEST_F(WorkspaceChangesTest, TheLineOfTheCurrentRowEditedInTheLineDialog) {
                 dialog->reject();
             return;
         }
-        for (QLineEdit* e : dialog->findChildren<QLineEdit*>()) fields << e->objectName();
+        for (QLineEdit* e : dialog->findChildren<QLineEdit*>())
+            fields << e->objectName() + (e->isReadOnly() ? QStringLiteral(" (shown)") : QString());
         quantity->setText("2");
         *clicked = true;
         poll->setInterval(200);
@@ -941,7 +942,10 @@ TEST_F(WorkspaceChangesTest, TheLineOfTheCurrentRowEditedInTheLineDialog) {
     });
     poll->start();
     ws->UpdateLinkToParent();
-    EXPECT_EQ(fields, (QStringList{"CHILD_LINKS.FIND_NO", "CHILD_LINKS.QUANTITY", "CHILD_LINKS.AS_REQUIRED", "CHILD_LINKS.DISPOSITION"}));
+    // The line's local alternates (a column of the tree, computed by the server) are shown, not
+    // edited.
+    EXPECT_EQ(fields, (QStringList{"CHILD_LINKS.FIND_NO", "CHILD_LINKS.ALTERNATES (shown)", "CHILD_LINKS.QUANTITY",
+                                   "CHILD_LINKS.AS_REQUIRED", "CHILD_LINKS.DISPOSITION"}));
     EXPECT_EQ(sent().count("UpdateLinkWithoutConnection"), 1) << sent().join(",").toStdString();
     const QString body = QString::fromUtf8(lastBody("UpdateLinkWithoutConnection"));
     EXPECT_TRUE(body.contains("<LINK1  ID=\"CHILD_LINKS\"><CHILD_LINKS.FIND_NO>20</CHILD_LINKS.FIND_NO>"
@@ -1015,7 +1019,7 @@ TEST_F(WorkspaceChangesTest, AStructureIsCopiedOntoAWorkInProgressRevision) {
     // The target holds the lines now.
     const QVariant line = ws->getChildLinkData(chgTestTable({{"CHILD_LINKS.FIND_NO", "20"}}), chgTestArr({"ITEM.ITEM_KEY", "ITEM.REVISION"}),
                                                chgTestArr({"P-1300", "C"}), chgTestArr({"CHILD_LINKS.FIND_NO"}), chgTestArr({"20"}));
-    EXPECT_EQ(chgTestColumns(line).size(), 4);
+    EXPECT_EQ(chgTestColumns(line).size(), 5);  // with the line's alternates, which no line stores
 
     // Cancelled: nothing copied.
     clearSent();
@@ -1693,7 +1697,9 @@ TEST_F(WorkspaceObjectFunctionsTest, AKeywordChosenIsLinkedOnTheServer) {
     });
     ws->associateKeyword();
     ASSERT_TRUE(sent().contains("MultiMethodsRequest")) << sent().join(",").toStdString();
-    EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().at(0).text.contains("P-1550 - ATEX")) << "the keyword linked is said: " << boxes().at(0).text.toStdString();
+    zyltest::scriptedDialogs().clear();
     EXPECT_EQ(zyl::mousePointer(), 0);
 
     // The server holds the link: the same keyword again is a duplicate.

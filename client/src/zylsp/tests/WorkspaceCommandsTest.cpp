@@ -23,6 +23,7 @@
 
 #include "clsActions.h"
 #include "clsCbarsWrapper.h"
+#include "clsClipboard.h"
 
 #include "ModGeneral.h"
 #include "clsStoreWrapper.h"
@@ -523,36 +524,64 @@ TEST_F(WorkspaceCommandsTest, TheRootRowOffersNoParentLinkToolsAndNoOpSendsAreNe
     }
 }
 
-// The commands that link the clipboard's source are offered only while it holds one: not on
-// an empty clipboard, not on a copy (which they refuse without a word); a source chosen with
-// Select as source makes them follow the tables again. Paste, the other way round, only on a
-// copy of the workspace's type, and never in a multi-object tree.
-TEST_F(WorkspaceCommandsTest, LinkSourceToolsAreOfferedOnlyWhileTheClipboardHoldsASource) {
+// The commands that link the clipboard's source are offered only while it holds one they can
+// link: not on an empty clipboard, not on a copy (which they refuse without a word); an item
+// chosen with Select as source makes the child, reference and alternate commands follow the
+// tables again, while the partner commands (which link only a manufacturer, customer, supplier
+// or subcontractor) stay off; a manufacturer the other way round. "Associate selected keyword"
+// only on a keyword taken from a keywords tab. Paste only on a copy of the workspace's type,
+// and never in a multi-object tree.
+TEST_F(WorkspaceCommandsTest, LinkSourceToolsAreOfferedOnlyForASourceTheyLink) {
     open(QStringLiteral("mnuWsItem.xml"));
-    const QStringList linkTools{"ID_Lnk_SelSrc_AsChild", "ID_Lnk_SelSrc_AsRef", "ID_Lnk_Supplier"};
+    const QStringList objectTools{"ID_Lnk_SelSrc_AsChild", "ID_Lnk_SelSrc_AsRef", "ID_Lnk_SelSrc_AsGlobal_Alter"};
+    const QStringList partnerTools{"ID_Lnk_Supplier", "ID_Lnk_Manufacturer"};
+    const auto payload = [](const QString& xml, const QString& format) { clsClipboard().BuildClipboardXml(xml, format); };
     const struct {
         const char* what;
         std::function<void()> prepare;
-        bool offered;
+        bool objects;
+        bool partners;
+        bool keyword;
     } cases[] = {
-        {"an empty clipboard", [] { QApplication::clipboard()->clear(); }, false},
-        {"a source", [this] { m_ws->SelectSource(); }, true},
-        {"a copy", [this] { m_ws->CopyObject(); }, false},
-        {"a source again", [this] { m_ws->SelectSource(); }, true},
+        {"an empty clipboard", [] { QApplication::clipboard()->clear(); }, false, false, false},
+        {"an item source", [this] { m_ws->SelectSource(); }, true, false, false},
+        {"a copy", [this] { m_ws->CopyObject(); }, false, false, false},
+        {"a manufacturer source",
+         [&] {
+             payload(QStringLiteral("<ZYL_PDM_OBJECT><SOURCE Value = \"ZylSpace\" /> <OBJECT_TYPE Value = \"MANUFACTURERS\" /> "
+                                    "<KEYS><MANUFACTURERS.FIRM_ID Value = \"M-03\" /></KEYS><FIELDS></FIELDS></ZYL_PDM_OBJECT>"),
+                     QStringLiteral("ZYL_MANUFACTURERS"));
+         },
+         false, true, false},
+        {"a keyword", [&] { payload(QStringLiteral("<SELECT_KEYWORD><KEYWORD ID=\"ATEX\"/><CATEGORY ID=\"C\"/></SELECT_KEYWORD>"),
+                                    QStringLiteral("ZYL_KEYWORD")); },
+         false, false, true},
+        {"an item source again", [this] { m_ws->SelectSource(); }, true, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         selectRow(QStringLiteral("P-1100"));
         c.prepare();
-        // The tools stand in the Link menu: their states are set as it opens; a change of row
-        // already takes them away when there is no source.
+        // The tools stand in menus: their states are set as a menu opens; a change of row
+        // already takes them away when there is no source they link.
         m_ws->ToggleMainState(QStringLiteral("ROW_SELECTED"));
-        if (!c.offered) {
-            for (const QString& id : linkTools) EXPECT_FALSE(enabled(id)) << id.toStdString();
-        }
+        for (const QString& id : objectTools)
+            if (!c.objects) {
+                EXPECT_FALSE(enabled(id)) << id.toStdString();
+            }
+        for (const QString& id : partnerTools)
+            if (!c.partners) {
+                EXPECT_FALSE(enabled(id)) << id.toStdString();
+            }
         EXPECT_EQ(enabled("ID_Paste"), QLatin1String(c.what) == QLatin1String("a copy"));
         m_ws->toggleEditState(QStringLiteral("ID_mnuLink"), QString());
-        for (const QString& id : linkTools) EXPECT_EQ(enabled(id), c.offered) << id.toStdString() << " (menu)";
+        for (const QString& id : objectTools) EXPECT_EQ(enabled(id), c.objects) << id.toStdString() << " (menu)";
+        for (const QString& id : partnerTools) EXPECT_EQ(enabled(id), c.partners) << id.toStdString() << " (menu)";
+        // With a keyword the tables and the authorization decide (the row's status).
+        m_ws->toggleEditState(QStringLiteral("ID_mnuTools"), QString());
+        if (!c.keyword) {
+            EXPECT_FALSE(enabled("ID_Associate_Selected_Keyword")) << "(menu)";
+        }
     }
     m_ws->CopyObject();
     m_ws->setMainType(QStringLiteral("MULTI_OBJECT_TREE"));
@@ -849,13 +878,14 @@ TEST_F(WorkspaceCommandsTest, TabsMarkedByAction) {
 }
 
 // Trace navigation: on row 1 of rows 1 to 5 only "ID_Forward", on row 5 only "ID_Backward";
-// a workspace without a trace pane has nothing to step through: both tools go off.
+// a hidden trace pane, or a workspace without one, has nothing to step through: both go off.
 TEST_F(WorkspaceCommandsTest, TraceNavigationFollowsTheTraceRow) {
     open(QStringLiteral("mnuWsItem.xml"));
     auto* trace = qobject_cast<zylsp::ctlTracePane*>(m_ws->tracePane());
     ASSERT_NE(trace, nullptr);
     zyl::FlexGridModel* g = trace->grid()->model();
     g->setRows(6);
+    m_ws->VisibleComponent(QStringLiteral("TRACEPANEL"), true);
     for (const auto& [row, backward, forward] : {std::tuple{1, false, true}, std::tuple{5, true, false},
                                                 std::tuple{3, true, true}, std::tuple{1, false, true}}) {
         g->setRow(row);
@@ -863,11 +893,18 @@ TEST_F(WorkspaceCommandsTest, TraceNavigationFollowsTheTraceRow) {
         EXPECT_EQ(enabled("ID_Backward"), backward) << row;
         EXPECT_EQ(enabled("ID_Forward"), forward) << row;
     }
+    // The pane hidden: both off, whatever its row.
+    m_ws->VisibleComponent(QStringLiteral("TRACEPANEL"), false);
+    m_ws->enableTraceNavigation();
+    EXPECT_FALSE(enabled("ID_Backward"));
+    EXPECT_FALSE(enabled("ID_Forward"));
     // A control without a trace pane: both off.
+    m_ws->VisibleComponent(QStringLiteral("TRACEPANEL"), true);
+    g->setRow(3);
+    m_ws->enableTraceNavigation();
+    ASSERT_TRUE(enabled("ID_Forward"));
     trace->setObjectName(QStringLiteral("notTheTracePane"));
     ASSERT_EQ(m_ws->tracePane(), nullptr);
-    g->setRow(3);
-    ASSERT_TRUE(enabled("ID_Forward"));
     m_ws->enableTraceNavigation();
     EXPECT_FALSE(enabled("ID_Backward"));
     EXPECT_FALSE(enabled("ID_Forward"));

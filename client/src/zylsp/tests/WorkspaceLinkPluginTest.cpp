@@ -38,6 +38,8 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QApplication>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -185,12 +187,17 @@ TEST_F(WorkspaceLinkPluginTest, TheServersRefusalsAreShownAndNothingChanges) {
         zyltest::scriptedDialogs().clear();
         ws->mainPane()->TreeExplorer()->model()->setRow(rowOf(*ws, c.target));
         const QString findNo = c.findNo;
-        zyltest::whenModalShown([findNo](QDialog* d) {
+        bool stayed = false;
+        zyltest::whenModalShown([findNo, &stayed](QDialog* d) {
             auto* table = d->findChild<QTableWidget*>(QStringLiteral("grdChildren"));
             if (table && !findNo.isEmpty()) table->item(0, 2)->setText(findNo);
             d->accept();
+            // A refused line stays in the dialog for another try; the user gives up.
+            stayed = d->isVisible();
+            d->reject();
         });
         EXPECT_FALSE(ws->CreateNewLink(c.payload)) << c.what;
+        EXPECT_TRUE(stayed) << c.what << ": the dialog stays open after the refusal";
         ASSERT_EQ(boxes().size(), 1) << c.what;
         EXPECT_TRUE(boxes().at(0).text.contains(c.code)) << c.what << ": " << boxes().at(0).text.toStdString();
         EXPECT_TRUE(onlyUiDef(*ws));
@@ -201,15 +208,19 @@ TEST_F(WorkspaceLinkPluginTest, TheServersRefusalsAreShownAndNothingChanges) {
 TEST_F(WorkspaceLinkPluginTest, SeveralItemsAtOnceWithOneRefused) {
     auto ws = opened(QStringLiteral("P-1000"), QStringLiteral("B"), QStringLiteral("Work-in-progress"));
     ws->mainPane()->TreeExplorer()->model()->setRow(rowOf(*ws, "P-1000"));
-    QStringList shown;
+    QStringList shown, left;
     zyltest::whenModalShown([&](QDialog* d) {
         shown = lpRows(d);
         auto* table = d->findChild<QTableWidget*>(QStringLiteral("grdChildren"));
         if (table) table->item(1, 2)->setText(QStringLiteral("10"));
         d->accept();
+        // The refused line stays, with the user's find number; the lines made are gone.
+        left = lpRows(d);
+        d->reject();
     });
     EXPECT_TRUE(ws->CreateNewLink(lpItem("P-1550", "A") + lpItem("P-1600", "A") + lpItem("P-2000", "A")));
     EXPECT_EQ(shown, (QStringList{"P-1550||50|1", "P-1600||60|1", "P-2000||70|1"}));
+    EXPECT_EQ(left, (QStringList{"P-1600||10|1"}));
     ASSERT_EQ(boxes().size(), 1);
     EXPECT_TRUE(boxes().at(0).text.contains("P-1600 A")) << boxes().at(0).text.toStdString();
     EXPECT_FALSE(boxes().at(0).text.contains("P-1550 A"));
@@ -250,6 +261,15 @@ TEST_F(WorkspaceLinkPluginTest, ReferencesMaterialsAndSuppliersOfALooseItem) {
     EXPECT_TRUE(boxes().isEmpty()) << (boxes().isEmpty() ? "" : boxes().at(0).text.toStdString());
 
     m_host->setSupplierPartNo(true);
+    // A supplier goes through the providers list where that page is installed: the user gives
+    // the link's values, adds the line and confirms.
+    zyltest::whenModalShown([](QDialog* d) {
+        for (const auto& [field, value] : {std::pair{"ITEM_SUPPLIERS.VENDOR_CAT_NO", "VC-1"}, std::pair{"ITEM_SUPPLIERS.PRIORITY", "1"}})
+            if (auto* edit = d->findChild<QLineEdit*>(QString::fromLatin1(field))) edit->setText(QString::fromLatin1(value));
+        for (const char* button : {"cmdAdd", "cmdOK"})
+            if (auto* b = d->findChild<QPushButton*>(QString::fromLatin1(button))) b->click();
+        if (d->isVisible()) d->reject();
+    });
     zyl::Collection partners;
     partners.Add(zyl::vbArray(zyl::VbArray::fromStrings({"S-01"})));
     EXPECT_TRUE(ws->LinkSupplier(zyl::vbArray(zyl::VbArray::fromStrings({"ITEM.ITEM_KEY", "ITEM.REVISION"})),

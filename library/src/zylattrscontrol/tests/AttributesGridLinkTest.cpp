@@ -24,11 +24,13 @@ TEST(AttributesGridLinkTest, LinkGridTakesTheLinksRowsAndFlagsAndItsOwnCacheSwit
                             ObjectStates::Update, QStringLiteral("UI_ENABLED_UPDATE"), false);
         EXPECT_EQ(columnTexts(grid, QStringLiteral("ATTR_NAME")),
                   (QStringList{"CHILD_LINKS.FIND_NO", "CHILD_LINKS.QUANTITY", "CHILD_LINKS.AS_REQUIRED",
-                               "CHILD_LINKS.DISPOSITION"}))
+                               "CHILD_LINKS.DISPOSITION", "CHILD_LINKS.ALTERNATES"}))
             << pass;
         EXPECT_EQ(cell(grid, QStringLiteral("CHILD_LINKS.FIND_NO"), QStringLiteral("ATTR_TYPE")), "long");
         EXPECT_EQ(cell(grid, QStringLiteral("CHILD_LINKS.FIND_NO"), QStringLiteral("MANDATORY_INDICATION")), "*");
         EXPECT_EQ(cell(grid, QStringLiteral("CHILD_LINKS.QUANTITY"), QStringLiteral("EDITABLE")), "True");
+        // The line's local alternates are worked out by the server: shown, never edited.
+        EXPECT_EQ(cell(grid, QStringLiteral("CHILD_LINKS.ALTERNATES"), QStringLiteral("EDITABLE")), "False");
         EXPECT_EQ(grid.ColKey(0), "LABEL");
     }
     const QStringList files = AttrsEnvironment::cacheFiles();

@@ -10,6 +10,7 @@
 #include "modEnvironment.h"
 
 #include "FlexGrid.h"
+#include "FlexDataObject.h"
 #include "FlexGridPainter.h"
 #include "remote/RemoteBus.h"
 #include "remote/SingleInstance.h"
@@ -21,6 +22,9 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDrag>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QDialog>
 #include <QDir>
 #include <QDirIterator>
@@ -47,6 +51,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QToolBar>
+#include <QTreeWidget>
 #include <QToolButton>
 #include <QWidgetAction>
 #include <QXmlStreamReader>
@@ -1384,6 +1389,136 @@ QStringList pdfLines(const QString& path) {
         for (const QString& line : pdf.getAllText(page).text().split(QRegularExpression(QStringLiteral("[\\r\\n]+")), Qt::SkipEmptyParts))
             if (!line.trimmed().isEmpty()) lines << line.trimmed();
     return lines;
+}
+
+
+// ---- Linking by hand, collections, keywords and providers ---------------------------------
+
+void bringToFront(const WorkspaceWindow& workspace) {
+    if (!workspace.window) return;
+    if (QMdiArea* area = workspace.window->mdiArea()) area->setActiveSubWindow(workspace.window);
+    settle();
+}
+
+std::unique_ptr<QMimeData> dragRowOut(zyl::FlexGrid* grid, int row) {
+    if (!grid || row < grid->FixedRows() || row >= grid->Rows() || grid->Rows() - grid->FixedRows() < 2) return nullptr;
+    const QPoint from = cellCentre(grid, row, QString());
+    const QPoint to = cellCentre(grid, row + 1 < grid->Rows() ? row + 1 : row - 1, QString());
+    // What the drag carries, as the tree gave it to the drag (its own handler comes first).
+    std::unique_ptr<QMimeData> carried;
+    const QMetaObject::Connection watch =
+        QObject::connect(grid, &zyl::FlexGrid::OLEStartDrag, grid, [&](zyl::FlexDataObject* data, int* allowed) {
+            if (!data || !data->mimeData() || (allowed && *allowed == 0)) return;
+            carried = std::make_unique<QMimeData>();
+            for (const QString& format : data->mimeData()->formats()) carried->setData(format, data->mimeData()->data(format));
+        });
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(grid->viewport(), QPoint(from.x(), (from.y() + to.y()) / 2));
+    QTest::mouseMove(grid->viewport(), to);
+    QObject::disconnect(watch);
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::NoModifier, to);
+    settle();
+    return carried;
+}
+
+bool dropOnRow(zyl::FlexGrid* grid, int row, const QMimeData& data) {
+    if (!grid || row < grid->FixedRows() || row >= grid->Rows()) return false;
+    grid->ShowCell(row, 0);
+    QCoreApplication::processEvents();
+    const QPoint at = grid->cellRect(row, 0).center();
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(grid->viewport(), &enter);
+    QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(grid->viewport(), &move);
+    if (!move.isAccepted()) return false;
+    QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(grid->viewport(), &drop);
+    settle();
+    return drop.isAccepted();
+}
+
+bool openMenu(QAction* menuTool) {
+    QMenu* menu = menuTool ? menuTool->menu() : nullptr;
+    if (!menu) return false;
+    QPoint at(0, 0);
+    if (QToolButton* button = shownButton(menuTool)) at = button->mapToGlobal(QPoint(0, button->height()));
+    menu->popup(at);
+    settle();
+    menu->hide();
+    settle();
+    return true;
+}
+
+QStringList itemLinesOnServer(const pdmtest::TestServer& server, const QString& key, const QString& revision,
+                              const QStringList& notBelow) {
+    QStringList lines = linkedLines(server, QStringLiteral("ITEM"),
+                                    {{QStringLiteral("ITEM.ITEM_KEY"), key}, {QStringLiteral("ITEM.REVISION"), revision}},
+                                    QStringLiteral("CHILD_LINKS"), {QStringLiteral("ITEM.ITEM_KEY"), QStringLiteral("CHILD_LINKS.FIND_NO")});
+    for (const QString& parent : notBelow)
+        lines.erase(std::remove_if(lines.begin(), lines.end(),
+                                   [&](const QString& line) { return line.section(QStringLiteral(" | "), 0, 0) == parent; }),
+                    lines.end());
+    lines.sort();
+    return lines;
+}
+
+QueryManagerWindow queryManagerWindow() {
+    QueryManagerWindow qm;
+    qm.window = qobject_cast<QDialog*>(shownWindow(QStringLiteral("frmQueryManager")));
+    if (!qm.window) return qm;
+    qm.object = qm.window->findChild<QComboBox*>(QStringLiteral("cboObject"));
+    qm.field = qm.window->findChild<QComboBox*>(QStringLiteral("cboField"));
+    qm.value = qm.window->findChild<QLineEdit*>(QStringLiteral("txtValue"));
+    qm.conditions = qm.window->findChild<QListWidget*>(QStringLiteral("lstConditions"));
+    qm.results = qm.window->findChild<QTreeWidget*>(QStringLiteral("grdResults"));
+    qm.outcome = qm.window->findChild<QLabel*>(QStringLiteral("lblOutcome"));
+    return qm;
+}
+
+bool chooseComboEntry(QComboBox* box, const QString& text) {
+    const int index = box ? box->findText(text) : -1;
+    if (index < 0) return false;
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+    settle();
+    return true;
+}
+
+bool Journey::showPaneTab(const WorkspaceWindow& workspace, const QString& caption) {
+    // The tool says whether the pane shows (a hidden pane keeps its widget, at no size).
+    QAction* paneTool = workspaceTool(workspace, {QStringLiteral("Property pane")});
+    if (paneTool && !paneTool->isChecked()) click(paneTool, QStringLiteral("Property pane"));
+    if (!waitFor([&] { return workspace.propertyPane() && workspace.propertyPane()->isVisible() && workspace.propertyPane()->width() > 50; },
+                 5000))
+        return false;
+    QTabBar* tabs = workspace.paneTabs();
+    if (!tabs || !waitFor([&] { return paneReady(workspace); }, 5000)) return false;
+    const int index = tabIndex(tabs, caption);
+    if (index < 0) return false;
+    clickTab(tabs, index);
+    return true;
+}
+
+QStringList tableRows(QTableWidget* table, const QStringList& columnHeaders) {
+    QStringList rows;
+    if (!table) return rows;
+    QList<int> cols;
+    for (const QString& header : columnHeaders) cols << tableColumn(table, header);
+    for (int r = 0; r < table->rowCount(); ++r) {
+        QStringList cells;
+        for (int c : std::as_const(cols)) cells << (c >= 0 && table->item(r, c) ? table->item(r, c)->text() : QStringLiteral("?"));
+        rows << cells.join(QStringLiteral(" | "));
+    }
+    return rows;
+}
+
+bool Journey::nameInSaveDialog(QDialog* dialog, const QString& name) {
+    auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("txtName"));
+    if (!field) return false;
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, name);
+    return pressButton(dialog, QStringLiteral("OK"));
 }
 
 }  // namespace journeys

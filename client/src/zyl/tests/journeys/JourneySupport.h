@@ -60,7 +60,13 @@ class MainFrame;
 class QAction;
 class QPoint;
 class QDialog;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QTreeWidget;
 class QMdiSubWindow;
+class QMimeData;
 class QMenu;
 class QTabBar;
 class QTableWidget;
@@ -285,6 +291,9 @@ protected:
     void onDialog(const QString& name, std::function<void(QDialog*)> act);
     // Presses a dialog's button by its text ("OK", "&Cancel" reads "Cancel").
     static bool pressButton(QDialog* dialog, const QString& text);
+    // The user types the name into a save dialog's name field (in place of what it holds) and
+    // presses OK; false when the dialog has no name field.
+    static bool nameInSaveDialog(QDialog* dialog, const QString& name);
 
     // Announces a message box: `fragment` is found in its title or text; `button` is pressed.
     void expectBox(const QString& fragment, int button = zyl::vb::OK);
@@ -309,6 +318,9 @@ protected:
 
     // Saves the pictures under test-report/journeys/<journey><suffix>.png.
     void savePictures(const QString& suffix);
+    // The property pane shown (its tool, when it is off) and its tab of that caption chosen;
+    // false when either does not come.
+    bool showPaneTab(const WorkspaceWindow& workspace, const QString& caption);
 
     pdmtest::TestServer& server() { return m_server; }
     ServerLook& serverLook() { return *m_look; }
@@ -441,5 +453,44 @@ QAction* recentFileEntry(QWidget* mainWindow, int number);
 // The lines of text of a PDF file's pages as its reader takes them from the page (each line
 // blank-trimmed), page after page.
 QStringList pdfLines(const QString& path);
+
+// ---- Linking by hand, collections, keywords and providers ---------------------------------
+
+// The workspace window becomes the active one, as when the user clicks into it.
+void bringToFront(const WorkspaceWindow& workspace);
+// The user drags a row of a tree out: the button pressed on the row (in its first column), the
+// mouse moved onto the next row (the one before, from the last) with the button held, which
+// starts the drag. The data the drag
+// carries (null when no drag started). The platform of the tests runs no drag loop of its own,
+// so the drop is the journey's next gesture (dropOnRow).
+std::unique_ptr<QMimeData> dragRowOut(zyl::FlexGrid* grid, int row);
+// The dragged data comes over a row of a tree (its first column) and is let go there: the drag
+// entering, moving over the row, and the drop. True when the tree took the drop.
+bool dropOnRow(zyl::FlexGrid* grid, int row, const QMimeData& data);
+// The user opens the menu of a menu tool (and closes it again without a choice): the tools of
+// a menu take their states as it opens. False when the tool has no menu.
+bool openMenu(QAction* menuTool);
+// The lines of an item revision on the server: "child | find number", sorted; the lines of
+// the items in `notBelow` left out (the server lists the line above the revision too, where
+// it is itself a child).
+QStringList itemLinesOnServer(const pdmtest::TestServer& server, const QString& key, const QString& revision,
+                              const QStringList& notBelow = {});
+// The query manager's window, shown, with its fields; all null when it does not show.
+struct QueryManagerWindow {
+    QDialog* window = nullptr;
+    QComboBox* object = nullptr;
+    QComboBox* field = nullptr;
+    QLineEdit* value = nullptr;
+    QListWidget* conditions = nullptr;
+    QTreeWidget* results = nullptr;
+    QLabel* outcome = nullptr;
+    bool complete() const { return window && object && field && value && conditions && results && outcome; }
+};
+QueryManagerWindow queryManagerWindow();
+// The user chooses the entry of that text in a drop-down list; false when there is none.
+bool chooseComboEntry(QComboBox* box, const QString& text);
+// The rows of a table as the user reads them: the texts of the columns with these headers,
+// joined by " | ".
+QStringList tableRows(QTableWidget* table, const QStringList& columnHeaders);
 
 }  // namespace journeys

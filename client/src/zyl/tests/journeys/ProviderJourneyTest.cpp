@@ -81,7 +81,7 @@ TEST_F(Journey, ProviderTabAddAndRemoveASupplier) {
     EXPECT_TRUE(showPropertyPane(workspace)) << "the property pane shows";
     QWidget* pane = workspace.propertyPane();
     ASSERT_TRUE(pane && waitFor([&] { return pane->isVisible(); }, 5000));
-    EXPECT_EQ(tabCaptions(workspace.paneTabs()), QStringList({"Attributes", "Providers"}));
+    EXPECT_EQ(tabCaptions(workspace.paneTabs()), QStringList({"Attributes", "Providers", "Keywords"}));
     const int providers = tabIndex(workspace.paneTabs(), QStringLiteral("Providers"));
     ASSERT_GE(providers, 0);
     clickTab(workspace.paneTabs(), providers);

@@ -84,14 +84,7 @@ TEST_F(Journey, SaveWorkspaceCloseAndOpenItThreeWays) {
     ASSERT_EQ(saved.root, "P-1000 | A");
 
     step("File > Save Workspace As...: the name");
-    onDialog(QStringLiteral("dlgSave"), [name](QDialog* dialog) {
-        auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("txtName"));
-        ASSERT_TRUE(field);
-        field->setFocus();
-        field->selectAll();
-        QTest::keyClicks(field, name);
-        pressButton(dialog, QStringLiteral("OK"));
-    });
+    onDialog(QStringLiteral("dlgSave"), [name](QDialog* dialog) { ASSERT_TRUE(nameInSaveDialog(dialog, name)); });
     click(mainTool({QStringLiteral("File"), QStringLiteral("Save Workspace As...")}), QStringLiteral("File > Save Workspace As..."));
     EXPECT_TRUE(workspace.title().contains(name)) << "the window is named after the saved workspace: "
                                                   << workspace.title().toStdString();

@@ -56,7 +56,7 @@ TEST_F(Journey, ItemStructureInEachModeExpandCollapseAndLevels) {
         EXPECT_TRUE(workspace.title().contains(mode + QStringLiteral(" mode"))) << workspace.title().toStdString();
         EXPECT_FALSE(workspace.window->isMinimized());
         EXPECT_EQ(headers(workspace.tree), QStringList({"Item", "Revision", "Find no.", "Quantity", "Name", "Status", "Class",
-                                                      "Effective from", "Effective thru"}));
+                                                      "Effective from", "Effective thru", "Local alternates"}));
         const QStringList rows = visibleRows(workspace.tree, kTreeColumns);
         if (rows.isEmpty()) {
             ADD_FAILURE() << "the tree shows no row in the mode " << mode.toStdString();
