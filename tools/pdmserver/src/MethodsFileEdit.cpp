@@ -14,6 +14,7 @@
 #include "ObjectEditor.h"
 #include "PdmServer.h"
 #include "Rights.h"
+#include "SessionStore.h"
 #include "Values.h"
 #include "Xml.h"
 
@@ -90,7 +91,7 @@ void completeFileEdit(MethodContext& ctx) {
                  QStringLiteral("the file %1 %2 was not taken out for editing").arg(file.key(0), file.key(1)));
 
     const QString stagedName = url.startsWith(kFileEditIncoming) ? url.mid(kFileEditIncoming.size()) : QString();
-    const QString staged = ctx.server.fileStore().stagedFile(ctx.auth.sessionId, stagedName);
+    const QString staged = ctx.server.fileStore().stagedFile(SessionStore::storedKey(ctx.auth.sessionId), stagedName);
     if (staged.isEmpty())
         ctx.fail(rc::FAILED, QStringLiteral("E-050003-FILE-NOT_STAGED"),
                  QStringLiteral("no file \"%1\" is staged by this session").arg(url));

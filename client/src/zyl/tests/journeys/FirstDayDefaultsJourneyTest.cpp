@@ -33,7 +33,7 @@ TEST_F(Journey, FirstStartMaximisedAndAnItemStructureWithItsPaneAndQuantities) {
     QWidget* pane = workspace.propertyPane();
     ASSERT_TRUE(pane);
     EXPECT_TRUE(pane->isVisible()) << "the property pane shows from the start";
-    EXPECT_EQ(tabCaptions(workspace.paneTabs()), (QStringList{"Attributes", "Documents", "Where used"}));
+    EXPECT_EQ(tabCaptions(workspace.paneTabs()), (QStringList{"Attributes", "Documents", "Where used", "History", "Keywords"}));
     const QStringList columns = headers(workspace.tree);
     EXPECT_GE(columns.indexOf(QStringLiteral("Quantity")), 0) << columns.join(QStringLiteral(", ")).toStdString();
     EXPECT_EQ(columns.indexOf(QStringLiteral("Quantity")), columns.indexOf(QStringLiteral("Find no.")) + 1);
