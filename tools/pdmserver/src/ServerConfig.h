@@ -41,6 +41,7 @@ struct ServerConfig {
     int loginDelayMs = 1000;
     RequestLimits limits;
     bool hashPassword = false;  // --hash-password: print the stored form of a password read from stdin
+    int generateStructure = 0;  // --generate-structure N: print a data set with a structure of N rows
     bool help = false;
 };
 
