@@ -180,7 +180,8 @@ public:
     void setTreeColor(quint32 colour);
     // Shows the outline down to a depth: every node shallower than level is expanded,
     // every node at level or deeper collapsed (BeforeCollapse/AfterCollapse for each
-    // node that changes, as for a click). Below 0: every node expanded.
+    // node that changes, as for a click), between BeforeOutline and AfterOutline. Below 0:
+    // every node expanded.
     Q_INVOKABLE void Outline(int level);
     // The row's depth in the tree (0 for top nodes; data rows one below their node).
     int nodeLevel(int row) const;
@@ -368,6 +369,11 @@ public:
 signals:
     void BeforeCollapse(int row, int state, bool* cancel);
     void AfterCollapse(int row, int state);
+    // Around the nodes that one Outline call opens and closes (a click on a level button is
+    // one command, however many nodes it changes): BeforeOutline before the first node's
+    // BeforeCollapse, AfterOutline after the last node's AfterCollapse, also when it changes none.
+    void BeforeOutline(int level);
+    void AfterOutline(int level);
     void BeforeRowColChange(int oldRow, int oldCol, int newRow, int newCol, bool* cancel);
     void AfterRowColChange(int oldRow, int oldCol, int newRow, int newCol);
     void BeforeSelChange(int oldRowSel, int oldColSel, int newRowSel, int newColSel, bool* cancel);

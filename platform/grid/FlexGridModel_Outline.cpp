@@ -251,6 +251,13 @@ void FlexGridModel::setTreeColor(quint32 colour) {
 }
 
 void FlexGridModel::Outline(int level) {
+    emit BeforeOutline(level);
+    // AfterOutline on every way out, an error of a handler included.
+    struct After {
+        FlexGridModel* grid;
+        int level;
+        ~After() { emit grid->AfterOutline(level); }
+    } after{this, level};
     // Row by row from the top: a handler may load a node's children as it opens (they
     // follow the node and are visited in turn) or remove rows.
     for (int r = m_fixedRows; r < Rows(); ++r) {
