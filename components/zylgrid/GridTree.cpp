@@ -13,6 +13,8 @@
 
 #include <QHash>
 
+#include <vector>
+
 namespace zylgrid {
 
 namespace {
@@ -38,6 +40,29 @@ QStringList fieldNames(const QVariant& list) {
     }
     return names;
 }
+
+// One text per distinct value of a field within a fill: a structure's rows repeat the same
+// revision, status, class and dates, and each cell then shares the one text (implicitly
+// shared) instead of holding its own copy. Fields whose values are all different (keys,
+// names) stop being looked up once 256 different values were seen.
+class FieldTexts {
+public:
+    QString take(QString value) {
+        if (value == m_last) return m_last;
+        if (m_open) {
+            const auto it = m_seen.constFind(value);
+            if (it != m_seen.cend()) return m_last = *it;
+            if (m_seen.size() < 256) m_seen.insert(value, value);
+            else m_open = false;
+        }
+        return m_last = std::move(value);
+    }
+
+private:
+    QHash<QString, QString> m_seen;
+    QString m_last;
+    bool m_open = true;
+};
 
 }  // namespace
 
@@ -69,9 +94,11 @@ int Grid::insertTreeRows(zyl::FlexGridModel& g, const QVariant& picture, zyl::Re
 
     QList<TreeRow> rows;
     rows.reserve(reply->RecordCount());
+    std::vector<FieldTexts> texts(size_t(std::max(0, fields)));
     for (; !reply->eof() && (maxRecords < 0 || rows.size() < maxRecords); reply->MoveNext()) {
         TreeRow row;
-        for (int f = 0; f < fields; ++f) row.values << zyl::vbText(reply->Fields().Item(f).Value());
+        row.values.reserve(fields);
+        for (int f = 0; f < fields; ++f) row.values << texts[size_t(f)].take(zyl::vbText(reply->Fields().Item(f).Value()));
         if (levelField >= 0) row.level = qMax(0, row.values[levelField].trimmed().toInt());
         row.hasChildren = childrenField >= 0 && row.values[childrenField].trimmed() == QLatin1String("1");
         rows << row;

@@ -225,6 +225,9 @@ QVariant ctlMainPane::pictureOf(const QString& objectType) const {
 
 void ctlMainPane::BuildTree(const QString& strSpaceObject, const QString& strXml, qint32 ilvls,
                             const QVariant& arrRequiredFields) {
+    // The fill closes every node that gets a dummy row, each with its collapse event: the
+    // hourglass is shown for the fill as a whole, not once per node.
+    zyl::BusyPointer busy;
     try {
         clsGridWrapper wrapper;
         wrapper.setResource(zyl::toObject(zyl::GetProperty(host(), QStringLiteral("objSharedRes"))));
