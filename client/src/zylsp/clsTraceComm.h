@@ -43,6 +43,9 @@ public:
     int recordedCount() const { return int(m_entries.size()); }
 
     static constexpr int kMaxEntries = 2000;
+    // Replies of at least this many characters whose objects are rowset rows are read from
+    // their end (their newest kMaxEntries rows), not as a whole document.
+    static constexpr qsizetype kWholeReplyLength = 256 * 1024;
 
 protected:
     void replyReceived(const QString& strRequest, const QString& strReply) override;
@@ -54,6 +57,8 @@ private:
         QMap<QString, QString> fields;  // "TYPE.FIELD" -> value
     };
     QStringList keyFields(const QString& type) const;
+    static void recordWholeReply(const QString& strReply, QVector<Entry>& found);
+    static bool recordNewestRows(const QString& strReply, QVector<Entry>& found);
 
     QString m_key;
     QPointer<QObject> m_workspace;
