@@ -84,6 +84,7 @@
 
 #include "Dispatch.h"
 #include "Variant.h"
+#include "VbError.h"
 #include "grid/FlexGrid.h"
 #include "grid/FlexGridModel.h"
 #include "xml/XmlDocument.h"
@@ -178,7 +179,14 @@ void BM_SpaceDocumentRoundTrip(benchmark::State& state) {
         QVariant readKeys;
         zylsp::cKeysValues read;
         bool different = false;
-        back.getKeysValues(readKeys, &read, different);
+        try {
+            back.getKeysValues(readKeys, &read, different);
+        } catch (const zyl::VbError& e) {
+            static QByteArray why;  // the benchmark library keeps the text's address
+            why = e.description().toUtf8();
+            state.SkipWithError(why.constData());
+            return;
+        }
         g_bestRoundTripMs = std::min(g_bestRoundTripMs, timer.nsecsElapsed() / 1e6);
         if (read.Count() != kRoots)
             state.SkipWithError("not every root came back");
