@@ -156,6 +156,10 @@ public:
     // (at the end when omitted).
     Q_INVOKABLE void AddItem(const QString& item, int index = flex::Omitted);
     Q_INVOKABLE void RemoveItem(int row);
+    // Inserts `count` empty rows at `index` (0 <= index <= Rows, else 381) with one move of the
+    // rows below them: a reply's rows added below a node one AddItem at a time moved every
+    // row after the node once per row added.
+    void insertEmptyRows(int index, int count);
 
     // ---- Outline -------------------------------------------------------------------
     Q_INVOKABLE bool IsSubtotal(int row) const;

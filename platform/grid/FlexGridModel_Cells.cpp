@@ -364,6 +364,11 @@ void FlexGridModel::AddItem(const QString& item, int index) {
     }
 }
 
+void FlexGridModel::insertEmptyRows(int index, int count) {
+    if (index < 0 || index > Rows() || count < 0) raiseInvalidRowCol();
+    insertRows(index, count);
+}
+
 void FlexGridModel::RemoveItem(int row) {
     checkRow(row);
     removeRows(row, 1);
