@@ -15,6 +15,7 @@
 
 #include "Collection.h"
 #include "Dialogs.h"
+#include "ProcessMemory.h"
 #include "Dispatch.h"
 #include "Logging.h"
 #include "Variant.h"
@@ -251,6 +252,11 @@ void ctlMainPane::BuildTree(const QString& strSpaceObject, const QString& strXml
                 wrapper.AddTreeToMain(m_grid, picture, g->Row(), strXml, ilvls);
         }
         m_grid->setVisible(true);
+        // A large reply's temporaries (its text, its parsed document) lie freed between the
+        // rows the grid keeps: their pages go back to the system instead of staying with the
+        // program for as long as it runs.
+        if (strXml.size() >= kLargeReplyLength)
+            zyl::releaseFreedHeap();
     } catch (const std::exception& e) {
         m_grid->setVisible(true);
         ModGeneral::ShowCriticalError(asVbError(e), QStringLiteral("ctlMainPane:BuildTree"));

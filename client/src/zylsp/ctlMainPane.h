@@ -98,6 +98,8 @@ public:
     static qint32 refreshIntervalMs(const QString& interval, const QString& unit);
 
     // ---- Filling the tree --------------------------------------------------------------
+    // A reply of at least this many characters gives the heap's freed pages back after its fill.
+    static constexpr qsizetype kLargeReplyLength = 4 * 1024 * 1024;
     Q_INVOKABLE void BuildTree(const QString& strSpaceObject, const QString& strXml, qint32 ilvls,
                                const QVariant& arrRequiredFields = QVariant());
     Q_INVOKABLE void AddChild(const QString& strXml);
