@@ -172,8 +172,13 @@ void BM_Sort_QTableWidget(benchmark::State& state) {
 }
 GRID_BENCHMARK(BM_Sort_QTableWidget, benchmark::kMillisecond, 5);
 
+// The sorted comparison model is left to the end of the process (about 220 MB): letting go of a
+// QStandardItemModel whose rows were sorted, or of its rows, looks up each item's row anew from
+// a position that no longer holds it (a walk through the rows per item), which took longer than
+// 15 minutes for these 100,000 rows, and the program never finished.
 void BM_Sort_QStandardItemModel(benchmark::State& state) {
-    QStandardItemModel m;
+    auto* sorted = new QStandardItemModel;
+    QStandardItemModel& m = *sorted;
     fillItemModel(m);
     Qt::SortOrder order = Qt::AscendingOrder;
     for (auto _ : state) {

@@ -9,13 +9,15 @@
 //   scroll    to the last row, painted
 //   find      the finder's search ("Exact") for the key of a row near the end, painted
 //   memory    the process's resident memory after opening and after expanding, and the heap in
-//             use per row (what the open structure holds, the first repetition)
+//             use per row (what the open structure holds, the first repetition); the heap is set
+//             up as the program sets it up at its start
+//   server    the server's share of the opening: the same tree request sent alone
 // and the protocol requests the server received in each step.
 // Each size runs in a child process of its own (a fresh heap for the memory figures), all of
 // them against one server; the parent prints one table with the best of the repetitions and
 // the growth per tenfold, and the requests. Goals (100,000 rows; times ZYL_BENCH_FACTOR): open
-// under 4 s, collapse and expand under 1 s each, scroll and find under 0.3 s, at most 1.5 KB of
-// heap a row, no request in collapse, expand, scroll and find; growth per tenfold (10,000 to
+// under 4 s and under 150 MB of resident memory after it, collapse and expand under 1 s each,
+// scroll and find under 0.3 s, at most 1.5 KB of heap a row, no request in collapse, expand, scroll and find; growth per tenfold (10,000 to
 // 100,000) at most 10 for open and expand (they show every row) and at most 2 for the others.
 // The program fails (exit 1) when a goal is missed.
 // Run: build/bin/bench_structure [--sizes 100,1000,10000,100000] [--repetitions 3]
@@ -42,6 +44,8 @@
 #include "StructureSeed.h"
 
 #include "Automation.h"
+#include "ProcessMemory.h"
+#include "Variant.h"
 #include "Dialogs.h"
 #include "grid/FlexGrid.h"
 #include "grid/FlexGridModel.h"
@@ -68,7 +72,9 @@ namespace {
 const QList<int> kStructureSizes{100, 1000, 10000, 100000};
 const char* const kStructureSteps[] = {"open", "collapse", "expand", "scroll", "find"};
 
-QByteArray structurePrefix(int index) { return "G" + QByteArray::number(index + 1); }
+// The data set holds a structure of one row first (the one the shared host opens in its own
+// window), then one structure per size: size i has the prefix "G{i + 2}".
+QByteArray structurePrefix(int index) { return "G" + QByteArray::number(index + 2); }
 
 double residentMb() {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -110,7 +116,7 @@ struct StructureChild {
         options.password = QStringLiteral("bench-pw");
         options.project = QString::fromLatin1(pdm::StructureSeed::kProject);
         options.server = server.host() + QLatin1Char(':') + QString::number(port);
-        options.itemKey = QString::fromLatin1(pdm::StructureSeed::rootKey(structurePrefix(0)));
+        options.itemKey = QString::fromLatin1(pdm::StructureSeed::rootKey("G1"));
         if (!host.start(options)) {
             *why = host.errorString();
             return false;
@@ -185,6 +191,9 @@ QString keyNearTheEnd(const zyl::FlexGridModel& g, const QByteArray& prefix) {
 }
 
 int runChild(quint16 port, int index, int size, int repetitions) {
+    // The heap as the program sets it up at its start (in huge pages, allocations up to 32 MB
+    // from the heap), so that the memory figures are the program's.
+    zyl::reserveHeapInHugePages(std::size_t(32) << 20);
     const QByteArray prefix = structurePrefix(index);
     QByteArray scratch;
     const int rows = pdm::StructureSeed::append(scratch, size, prefix);
@@ -199,6 +208,7 @@ int runChild(quint16 port, int index, int size, int repetitions) {
     }
     std::map<QString, std::vector<double>> times;
     std::map<QString, qint64> requests;
+    qsizetype replyBytes = 0;
     auto fail = [&](const QString& text) {
         std::fprintf(stderr, "bench_structure (%d rows): %s\n", size, qPrintable(text));
         child.stop();
@@ -264,6 +274,30 @@ int runChild(quint16 port, int index, int size, int repetitions) {
         });
         if (key.isEmpty() || finder.Count() != 1)
             return fail(QStringLiteral("the search for \"%1\" found %2 rows").arg(key).arg(finder.Count()));
+        {
+            // The server's share of the opening: the same tree request sent alone.
+            const QVariant fields = child.openWorkspace()->getFieldsForRequest(QStringLiteral("MAIN"));
+            QByteArray select = "<SELECT_FIELDS ID=\"\" TYPE=\"SELECT_FIELDS\">";
+            const zyl::VbArray table = zyl::toArray(fields);
+            for (int i = table.lbound(1); i <= table.ubound(1); ++i) {
+                const QByteArray name = zyl::vbText(table.at(i, table.lbound(2))).toUtf8();
+                select += "<" + name + "></" + name + ">";
+            }
+            select += "</SELECT_FIELDS>";
+            const QString session = child.server.login(QStringLiteral("bench"), QStringLiteral("bench-pw"),
+                                                        QString::fromLatin1(pdm::StructureSeed::kProject));
+            const QByteArray request = pdmtest::request(
+                pdmtest::sessionInfo(session), QStringLiteral("SelkoQueryEffectiveTree"),
+                "<OBJECTS>" + select + "<IN_OBJECT ID=\"ITEM\" TYPE=\"\"><ITEM.ITEM_KEY>" +
+                    pdm::StructureSeed::rootKey(prefix) + "</ITEM.ITEM_KEY><ITEM.REVISION>A</ITEM.REVISION></IN_OBJECT></OBJECTS>",
+                "<PARAMS><Mode>RELEASED</Mode><Date></Date><Levels>0</Levels><CheckLastLevel>Yes</CheckLastLevel>"
+                "<IsRoot>Yes</IsRoot><LINK_CRITERIA></LINK_CRITERIA></PARAMS>");
+            QElapsedTimer timer;
+            timer.start();
+            const pdmtest::HttpReply reply = child.server.post(pdmtest::TestServer::servletPath().toUtf8(), request);
+            times[QStringLiteral("server")].push_back(timer.nsecsElapsed() / 1e6);
+            replyBytes = reply.body.size();
+        }
         if (rep == 0) {
             std::printf("MEMORY %d rows=%d rss_before=%.1f rss_open=%.1f rss_expand=%.1f heap_open=%.0f heap_expand=%.0f\n",
                         size, rows, rssBefore, rssOpen, rssExpand, (heapOpen - heapBefore) / rows,
@@ -276,6 +310,9 @@ int runChild(quint16 port, int index, int size, int repetitions) {
         std::printf("STEP %d %s best=%.2f median=%.2f requests=%lld\n", size, name, v.front(), v[v.size() / 2],
                     static_cast<long long>(requests[QString::fromLatin1(name)]));
     }
+    std::vector<double>& server = times[QStringLiteral("server")];
+    std::sort(server.begin(), server.end());
+    std::printf("SERVER %d best=%.2f reply_mb=%.1f\n", size, server.front(), replyBytes / 1e6);
     std::fflush(stdout);
     child.stop();
     return 0;
@@ -287,7 +324,7 @@ struct SizeFigures {
     int rows = 0;
     std::map<QString, double> best, median;
     std::map<QString, qint64> requests;
-    double rssOpen = 0, rssExpand = 0, heapPerRow = 0;
+    double rssOpen = 0, rssExpand = 0, heapPerRow = 0, serverMs = 0, replyMb = 0;
 };
 
 QString thousands(int n) { return QLocale(QLocale::English).toString(n); }
@@ -295,7 +332,7 @@ QString thousands(int n) { return QLocale(QLocale::English).toString(n); }
 int runParent(const QList<int>& sizes, int repetitions, const QString& program) {
     QTemporaryDir dir;
     const QByteArray hash = pdm::hashPassword(QStringLiteral("bench-pw"), 1000).toUtf8();
-    const QByteArray seed = pdm::StructureSeed::generate(sizes, {{"bench", hash}});
+    const QByteArray seed = pdm::StructureSeed::generate(QList<int>{1} + sizes, {{"bench", hash}});
     QFile file(dir.filePath(QStringLiteral("structures.xml")));
     if (!file.open(QIODevice::WriteOnly) || file.write(seed) != seed.size())
         return 2;
@@ -336,6 +373,9 @@ int runParent(const QList<int>& sizes, int repetitions, const QString& program) 
                 f.best[step] = values["best"];
                 f.median[step] = values["median"];
                 f.requests[step] = qint64(values["requests"]);
+            } else if (line.startsWith("SERVER ")) {
+                f.serverMs = values["best"];
+                f.replyMb = values["reply_mb"];
             } else if (line.startsWith("MEMORY ")) {
                 f.rows = int(values["rows"]);
                 f.rssOpen = values["rss_open"];
@@ -373,8 +413,11 @@ int runParent(const QList<int>& sizes, int repetitions, const QString& program) 
         rss += QStringLiteral(" %1 MB (open %2) |").arg(f.rssExpand, 0, 'f', 0).arg(f.rssOpen, 0, 'f', 0);
         perRow += QStringLiteral(" %1 bytes |").arg(f.heapPerRow, 0, 'f', 0);
     }
-    std::printf("%s %s | |\n%s | |\n", qPrintable(rss),
-                qPrintable(growth([](const SizeFigures& f) { return f.rssExpand; })), qPrintable(perRow));
+    QString serverLine = QStringLiteral("| the server's share of open (the tree request alone; reply size) |");
+    for (const SizeFigures& f : figures) serverLine += QStringLiteral(" %1 ms (%2 MB) |").arg(f.serverMs, 0, 'f', 1).arg(f.replyMb, 0, 'f', 1);
+    std::printf("%s %s | |\n%s | |\n%s %s | |\n", qPrintable(rss),
+                qPrintable(growth([](const SizeFigures& f) { return f.rssExpand; })), qPrintable(perRow), qPrintable(serverLine),
+                qPrintable(growth([](const SizeFigures& f) { return f.serverMs; })));
 
     // The goals, read at the largest size that ran.
     const double factor = qEnvironmentVariableIsSet("ZYL_BENCH_FACTOR")
@@ -393,6 +436,7 @@ int runParent(const QList<int>& sizes, int repetitions, const QString& program) 
         check(last.best.at(QStringLiteral("scroll")) < 300 * factor, QStringLiteral("scroll under 0.3 s"));
         check(last.best.at(QStringLiteral("find")) < 300 * factor, QStringLiteral("find under 0.3 s"));
         check(last.heapPerRow <= 1536, QStringLiteral("at most 1.5 KB of heap a row"));
+        check(last.rssOpen < 150, QStringLiteral("under 150 MB of resident memory after opening"));
     }
     for (const QString& step : {QStringLiteral("collapse"), QStringLiteral("expand"), QStringLiteral("scroll"), QStringLiteral("find")})
         check(last.requests.at(step) == 0, QStringLiteral("no request in %1").arg(step));
