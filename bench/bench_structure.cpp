@@ -26,17 +26,9 @@
 #include "ctlMainPane.h"
 #include "ctlWorkspace.h"
 
-#include "clsAddinManager.h"
-#include "clsWorkspaceMgr.h"
-#include "frmSpace.h"
-#include "modGlobals.h"
-
-#include "ModGeneral.h"
-
 #include "clsFind.h"
-#include "zylcbars.h"
-#include "zylconn2.h"
-#include "zylres.h"
+
+#include "BenchWorkspaceManager.h"
 
 #include "LibraryHost.h"
 #include "PasswordHash.h"
@@ -54,9 +46,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLoggingCategory>
-#include <QMainWindow>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -104,10 +93,7 @@ struct StructureChild {
     pdmtest::TestServer server;
     zyltest::LibraryHost host;
     zyl::ScriptedDialogs dialogs;
-    clsAddinManager addins;
-    QMainWindow main;
-    QMdiArea* area = nullptr;
-    std::unique_ptr<clsWorkspaceMgr> manager;
+    benchsupport::WorkspaceManagerWindow window;
 
     bool start(quint16 port, QString* why) {
         server.attach(port);
@@ -122,62 +108,27 @@ struct StructureChild {
             return false;
         }
         dialogs.install();
-        registerZylCbarsComponent();
-        registerZylConn2Component();
-        zyl::registerComponent(QStringLiteral("zylsp.ctlWorkspace"),
-                               [] { return std::static_pointer_cast<QObject>(std::make_shared<zylsp::ctlWorkspace>()); });
-        ModGeneral::SetSharedRes(nullptr);
-        modGlobals::Session() = {QStringLiteral("bench"), QStringLiteral("DESIGNER"), options.project,
-                                 QStringLiteral("Bench"), QStringLiteral("local"), QStringLiteral("1")};
-        addins.Load();
-        main.setCentralWidget(area = new QMdiArea);
-        main.resize(1200, 800);
-        main.show();
-        modGlobals::SetMainWindow(&main);
-        manager = std::make_unique<clsWorkspaceMgr>();
-        manager->setAddinManager(&addins);
-        modGlobals::SetAddinManager(&addins);
-        modGlobals::SetWorkspacesMgr(manager.get());
+        window.start(options.user, options.project, QSize(1200, 800));
         return true;
     }
 
     void stop() {
-        closeAll();
-        modGlobals::SetWorkspacesMgr(nullptr);
-        modGlobals::SetAddinManager(nullptr);
-        manager.reset();
-        modGlobals::SetMainWindow(nullptr);
+        window.stop();
         dialogs.uninstall();
         host.stop();
         server.stop();
     }
 
     void closeAll() {
-        if (area)
-            for (QMdiSubWindow* window : area->subWindowList()) delete window;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        window.closeAll();
         structureSettle();
     }
 
     zylsp::ctlWorkspace* openWorkspace() const {
-        for (QMdiSubWindow* sub : area->subWindowList()) {
-            auto* space = qobject_cast<frmSpace*>(sub->widget());
-            if (!space)
-                space = qobject_cast<frmSpace*>(sub);
-            if (space)
-                return qobject_cast<zylsp::ctlWorkspace*>(space->control());
-        }
-        return nullptr;
+        frmSpace* space = window.openWindow();
+        return space ? qobject_cast<zylsp::ctlWorkspace*>(space->control()) : nullptr;
     }
 };
-
-QString structureInfo(const QByteArray& rootKey) {
-    return QStringLiteral("<ZYL_WORKSPACE_INFO><TYPE>ITEM_STRUCTURE</TYPE><WORKSPACE_MODE>Released</WORKSPACE_MODE>"
-                          "<LEVELS>0</LEVELS><ROOT_OBJECTS><ZYL_PDM_OBJECT><OBJECT_TYPE Value='ITEM'/><KEYS>"
-                          "<ITEM.ITEM_KEY Value='%1'/><ITEM.REVISION Value='A'/></KEYS></ZYL_PDM_OBJECT></ROOT_OBJECTS>"
-                          "</ZYL_WORKSPACE_INFO>")
-        .arg(QString::fromLatin1(rootKey));
-}
 
 // The key of a row near the end that stands once in the structure (not a standard part).
 QString keyNearTheEnd(const zyl::FlexGridModel& g, const QByteArray& prefix) {
@@ -231,7 +182,7 @@ int runChild(quint16 port, int index, int size, int repetitions) {
 
         zyl::FlexGrid* tree = nullptr;
         step("open", [&] {
-            child.manager->AddWorkspace(structureInfo(pdm::StructureSeed::rootKey(prefix)));
+            child.window.manager->AddWorkspace(benchsupport::structureInfo(QString::fromLatin1(pdm::StructureSeed::rootKey(prefix)), 0));
             zylsp::ctlWorkspace* ws = child.openWorkspace();
             tree = ws ? ws->mainPane()->TreeExplorer() : nullptr;
             structureSettle(tree);

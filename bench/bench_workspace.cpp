@@ -69,6 +69,7 @@
 #include "zylconn2.h"
 
 #include "BomSeed.h"
+#include "BenchWorkspaceManager.h"
 #include "FakeConnection.h"
 #include "LibraryHost.h"
 #include "PasswordHash.h"
@@ -241,10 +242,7 @@ struct OpenFixture {
     pdmtest::TestServer server;
     zyltest::LibraryHost host;
     zyl::ScriptedDialogs dialogs;  // a box shown by an opening makes the benchmark fail
-    clsAddinManager addins;
-    QMainWindow main;
-    QMdiArea* area = nullptr;
-    std::unique_ptr<clsWorkspaceMgr> manager;
+    benchsupport::WorkspaceManagerWindow window;
     QString session;
     QString error;
 
@@ -270,33 +268,11 @@ struct OpenFixture {
         if (!host.start(hostOptions))
             return fail(host.errorString());
         dialogs.install();
-        registerZylCbarsComponent();
-        registerZylConn2Component();
-        zyl::registerComponent(QStringLiteral("zylsp.ctlWorkspace"),
-                               [] { return std::static_pointer_cast<QObject>(std::make_shared<zylsp::ctlWorkspace>()); });
-        ModGeneral::SetSharedRes(nullptr);
-        modGlobals::Session() = {QStringLiteral("bench"), QStringLiteral("DESIGNER"), QStringLiteral("P1"),
-                                 QStringLiteral("Bench"), QStringLiteral("local"), QStringLiteral("1")};
-        addins.Load();
-        main.setCentralWidget(area = new QMdiArea);
-        main.resize(1000, 700);
-        main.show();
-        modGlobals::SetMainWindow(&main);
-        manager = std::make_unique<clsWorkspaceMgr>();
-        manager->setAddinManager(&addins);
-        modGlobals::SetAddinManager(&addins);
-        modGlobals::SetWorkspacesMgr(manager.get());
+        window.start(QStringLiteral("bench"), QStringLiteral("P1"), QSize(1000, 700));
         return true;
     }
     void stop() {
-        if (area)
-            for (QMdiSubWindow* window : area->subWindowList()) delete window;
-        modGlobals::SetWorkspacesMgr(nullptr);
-        modGlobals::SetAddinManager(nullptr);
-        manager.reset();
-        modGlobals::SetMainWindow(nullptr);
-        modGlobals::Session() = {};
-        ModGeneral::SetSharedRes(nullptr);
+        window.stop();
         zyltest::FakeConnection::registerComponent();
         dialogs.uninstall();
         host.stop();
@@ -324,13 +300,7 @@ OpenFixture* openFixture() {
 }
 
 QString openInfo(const QString& key, int levels, const QString& mode = QStringLiteral("Released")) {
-    return QStringLiteral("<ZYL_WORKSPACE_INFO><TYPE>ITEM_STRUCTURE</TYPE><WORKSPACE_MODE>%3</WORKSPACE_MODE>"
-                          "<LEVELS>%2</LEVELS><ROOT_OBJECTS><ZYL_PDM_OBJECT><OBJECT_TYPE Value='ITEM'/><KEYS>"
-                          "<ITEM.ITEM_KEY Value='%1'/><ITEM.REVISION Value='A'/></KEYS></ZYL_PDM_OBJECT></ROOT_OBJECTS>"
-                          "</ZYL_WORKSPACE_INFO>")
-        .arg(key)
-        .arg(levels)
-        .arg(mode);
+    return benchsupport::structureInfo(key, levels, mode);
 }
 
 void openSettle() {
@@ -338,20 +308,10 @@ void openSettle() {
         QCoreApplication::processEvents();
 }
 
-// The workspace window open in the main window (one at a time here).
-frmSpace* openWindow(OpenFixture& f) {
-    for (QMdiSubWindow* sub : f.area->subWindowList()) {
-        if (auto* space = qobject_cast<frmSpace*>(sub))
-            return space;
-        if (auto* space = qobject_cast<frmSpace*>(sub->widget()))
-            return space;
-    }
-    return nullptr;
-}
+frmSpace* openWindow(OpenFixture& f) { return f.window.openWindow(); }
 
 void openCloseAll(OpenFixture& f) {
-    for (QMdiSubWindow* window : f.area->subWindowList()) delete window;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    f.window.closeAll();
     openSettle();
 }
 
@@ -372,7 +332,7 @@ void openStructure(benchmark::State& state, const QString& key, int levels, int 
         f->dialogs.clear();
         QElapsedTimer timer;
         timer.start();
-        f->manager->AddWorkspace(info);
+        f->window.manager->AddWorkspace(info);
         openSettle();
         const double ms = timer.nsecsElapsed() / 1e6;
         frmSpace* window = openWindow(*f);
@@ -457,7 +417,7 @@ void BM_UnlinkObjects500(benchmark::State& state) {
         ++iteration;
         openCloseAll(*f);
         f->dialogs.clear();
-        f->manager->AddWorkspace(openInfo(pdmtest::BomSeed::openParentKey(iteration), 0, QStringLiteral("Work-in-progress")));
+        f->window.manager->AddWorkspace(openInfo(pdmtest::BomSeed::openParentKey(iteration), 0, QStringLiteral("Work-in-progress")));
         openSettle();
         frmSpace* window = openWindow(*f);
         auto* ws = window ? qobject_cast<zylsp::ctlWorkspace*>(window->control()) : nullptr;

@@ -182,10 +182,10 @@ public:
     // The colour of the tree lines and buttons (a VB colour number).
     quint32 TreeColor() const { return m_treeColor; }
     void setTreeColor(quint32 colour);
-    // Shows the outline down to a depth: every node shallower than level is expanded,
-    // every node at level or deeper collapsed (BeforeCollapse/AfterCollapse for each
-    // node that changes, as for a click), between BeforeOutline and AfterOutline. Below 0:
-    // every node expanded.
+    // Shows the outline down to a depth: every node with rows below it shallower than level
+    // is expanded, every one at level or deeper collapsed (BeforeCollapse/AfterCollapse for
+    // each node that changes, as for a click), between BeforeOutline and AfterOutline. Below
+    // 0: every node expanded.
     Q_INVOKABLE void Outline(int level);
     // The row's depth in the tree (0 for top nodes; data rows one below their node).
     int nodeLevel(int row) const;

@@ -131,9 +131,9 @@ TEST_F(TreeGrid, OutlineShowsTheTreeDownToALevelAndTheLevelButtonsCallIt) {
     QObject::connect(&grid, &FlexGrid::AfterOutline, [&](int level) { command << QStringLiteral("after %1").arg(level); });
     grid.Outline(0);
     EXPECT_EQ(shownRows(*grid.model()), (QList<int>{1, 5}));
-    EXPECT_EQ(events, gridtest::Pairs({{1, flex::outlineCollapsed}, {2, flex::outlineCollapsed},
-                                       {4, flex::outlineCollapsed}, {5, flex::outlineCollapsed}}));
-    EXPECT_EQ(command, (QStringList{"before 0", "1", "2", "4", "5", "after 0"}));
+    // Part B and Other have no rows below them: nothing to close (a click on them toggles nothing).
+    EXPECT_EQ(events, gridtest::Pairs({{1, flex::outlineCollapsed}, {2, flex::outlineCollapsed}}));
+    EXPECT_EQ(command, (QStringList{"before 0", "1", "2", "after 0"}));
     command.clear();
     grid.Outline(0);  // nothing changes: the command still ends
     EXPECT_EQ(command, (QStringList{"before 0", "after 0"}));
