@@ -227,22 +227,11 @@ int runChild(quint16 port, int index, int size, int repetitions) {
             return fail(QStringLiteral("the search for \"%1\" found %2 rows").arg(key).arg(finder.Count()));
         {
             // The server's share of the opening: the same tree request sent alone.
-            const QVariant fields = child.openWorkspace()->getFieldsForRequest(QStringLiteral("MAIN"));
-            QByteArray select = "<SELECT_FIELDS ID=\"\" TYPE=\"SELECT_FIELDS\">";
-            const zyl::VbArray table = zyl::toArray(fields);
-            for (int i = table.lbound(1); i <= table.ubound(1); ++i) {
-                const QByteArray name = zyl::vbText(table.at(i, table.lbound(2))).toUtf8();
-                select += "<" + name + "></" + name + ">";
-            }
-            select += "</SELECT_FIELDS>";
             const QString session = child.server.login(QStringLiteral("bench"), QStringLiteral("bench-pw"),
                                                         QString::fromLatin1(pdm::StructureSeed::kProject));
-            const QByteArray request = pdmtest::request(
-                pdmtest::sessionInfo(session), QStringLiteral("SelkoQueryEffectiveTree"),
-                "<OBJECTS>" + select + "<IN_OBJECT ID=\"ITEM\" TYPE=\"\"><ITEM.ITEM_KEY>" +
-                    pdm::StructureSeed::rootKey(prefix) + "</ITEM.ITEM_KEY><ITEM.REVISION>A</ITEM.REVISION></IN_OBJECT></OBJECTS>",
-                "<PARAMS><Mode>RELEASED</Mode><Date></Date><Levels>0</Levels><CheckLastLevel>Yes</CheckLastLevel>"
-                "<IsRoot>Yes</IsRoot><LINK_CRITERIA></LINK_CRITERIA></PARAMS>");
+            const QByteArray request = benchsupport::structureTreeRequest(
+                *child.openWorkspace(), session, QString(), QString::fromLatin1(pdm::StructureSeed::rootKey(prefix)), 0,
+                QStringLiteral("RELEASED"), true);
             QElapsedTimer timer;
             timer.start();
             const pdmtest::HttpReply reply = child.server.post(pdmtest::TestServer::servletPath().toUtf8(), request);

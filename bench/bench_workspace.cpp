@@ -361,19 +361,8 @@ void openStructure(benchmark::State& state, const QString& key, int levels, int 
     // The server's share: the tree request of the opening (the same fragments, as the
     // workspace builds them) sent alone.
     const QVariant fields = ws->getFieldsForRequest(QStringLiteral("MAIN"));
-    QByteArray select = "<SELECT_FIELDS ID=\"\" TYPE=\"SELECT_FIELDS\">";
-    const zyl::VbArray table = zyl::toArray(fields);
-    for (int i = table.lbound(1); i <= table.ubound(1); ++i) {
-        const QByteArray name = zyl::vbText(table.at(i, table.lbound(2))).toUtf8();
-        select += "<" + name + "></" + name + ">";
-    }
-    select += "</SELECT_FIELDS>";
-    const QByteArray treeRequest = pdmtest::request(
-        pdmtest::sessionInfo(f->session, QStringLiteral("P1")), QStringLiteral("SelkoQueryEffectiveTree"),
-        "<OBJECTS>" + select + "<IN_OBJECT ID=\"ITEM\" TYPE=\"\"><ITEM.ITEM_KEY>" + key.toUtf8() +
-            "</ITEM.ITEM_KEY><ITEM.REVISION>A</ITEM.REVISION></IN_OBJECT></OBJECTS>",
-        "<PARAMS><Mode>Released</Mode><Date></Date><Levels>" + QByteArray::number(levels) +
-            "</Levels><CheckLastLevel>No</CheckLastLevel><IsRoot>Yes</IsRoot><LINK_CRITERIA></LINK_CRITERIA></PARAMS>");
+    const QByteArray treeRequest = benchsupport::structureTreeRequest(*ws, f->session, QStringLiteral("P1"), key, levels,
+                                                                      QStringLiteral("Released"), false);
     pdmtest::TestServer* server = &f->server;
     QElapsedTimer serverTimer;
     serverTimer.start();

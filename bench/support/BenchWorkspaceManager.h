@@ -18,6 +18,9 @@
 
 #include "Automation.h"
 #include "Dialogs.h"
+#include "Variant.h"
+
+#include "PdmTestServer.h"
 
 #include <QCoreApplication>
 #include <QMainWindow>
@@ -38,6 +41,25 @@ inline QString structureInfo(const QString& rootKey, int levels, const QString& 
         .arg(rootKey)
         .arg(levels)
         .arg(mode);
+}
+
+// The tree request of an opening as the workspace builds its fragments (the main pane's fields),
+// to be sent alone for the server's share of the opening.
+inline QByteArray structureTreeRequest(zylsp::ctlWorkspace& ws, const QString& session, const QString& project,
+                                       const QString& rootKey, int levels, const QString& mode, bool checkLastLevel) {
+    QByteArray select = "<SELECT_FIELDS ID=\"\" TYPE=\"SELECT_FIELDS\">";
+    const zyl::VbArray table = zyl::toArray(ws.getFieldsForRequest(QStringLiteral("MAIN")));
+    for (int i = table.lbound(1); i <= table.ubound(1); ++i) {
+        const QByteArray name = zyl::vbText(table.at(i, table.lbound(2))).toUtf8();
+        select += "<" + name + "></" + name + ">";
+    }
+    select += "</SELECT_FIELDS>";
+    return pdmtest::request(pdmtest::sessionInfo(session, project), QStringLiteral("SelkoQueryEffectiveTree"),
+                            "<OBJECTS>" + select + "<IN_OBJECT ID=\"ITEM\" TYPE=\"\"><ITEM.ITEM_KEY>" + rootKey.toUtf8() +
+                                "</ITEM.ITEM_KEY><ITEM.REVISION>A</ITEM.REVISION></IN_OBJECT></OBJECTS>",
+                            "<PARAMS><Mode>" + mode.toUtf8() + "</Mode><Date></Date><Levels>" + QByteArray::number(levels) +
+                                "</Levels><CheckLastLevel>" + (checkLastLevel ? "Yes" : "No") +
+                                "</CheckLastLevel><IsRoot>Yes</IsRoot><LINK_CRITERIA></LINK_CRITERIA></PARAMS>");
 }
 
 struct WorkspaceManagerWindow {
