@@ -16,17 +16,22 @@
 
 #include "modEnvironment.h"
 
+#include "HttpClient.h"
 #include "LoopbackHttpServer.h"
+#include "PasswordHash.h"
 #include "PdmTestServer.h"
+#include "StructureSeed.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -127,6 +132,84 @@ void BM_Download50MB(benchmark::State& state) {
 }
 BENCHMARK(BM_Download50MB)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// ---- A request on a kept-alive connection and on a new one ----------------------------------
+
+// The server with a generated structure of 95 rows (the size of the tree read in which the
+// wait for a delayed acknowledgement showed), a session, and the tree request of its root.
+struct KeptFixture {
+    QTemporaryDir dir;
+    pdmtest::TestServer server;
+    QByteArray request;
+    bool ok = false;
+
+    KeptFixture() {
+        const QByteArray seed = pdm::StructureSeed::generate(
+            {95}, {{"bench", pdm::hashPassword(QStringLiteral("bench-pw"), 1000).toUtf8()}});
+        QFile file(dir.filePath(QStringLiteral("kept.xml")));
+        if (!file.open(QIODevice::WriteOnly) || file.write(seed) != seed.size()) return;
+        file.close();
+        pdmtest::TestServer::Options options;
+        options.seed = file.fileName();
+        if (!server.start(options)) return;
+        const QString session = server.login(QStringLiteral("bench"), QStringLiteral("bench-pw"), QStringLiteral("P100"));
+        request = pdmtest::request(
+            pdmtest::sessionInfo(session), QStringLiteral("SelkoQueryEffectiveTree"),
+            "<OBJECTS><SELECT_FIELDS ID=\"\" TYPE=\"SELECT_FIELDS\"><ITEM.ITEM_KEY></ITEM.ITEM_KEY><ITEM.REVISION></ITEM.REVISION>"
+            "<ITEM.ITEM_NAME></ITEM.ITEM_NAME><ITEM.STATUS></ITEM.STATUS><CHILD_LINKS.FIND_NO></CHILD_LINKS.FIND_NO>"
+            "</SELECT_FIELDS><IN_OBJECT ID=\"ITEM\" TYPE=\"\"><ITEM.ITEM_KEY>G1-000000</ITEM.ITEM_KEY><ITEM.REVISION>A"
+            "</ITEM.REVISION></IN_OBJECT></OBJECTS>",
+            "<PARAMS><Mode>RELEASED</Mode><Date></Date><Levels>0</Levels><CheckLastLevel>Yes</CheckLastLevel>"
+            "<IsRoot>Yes</IsRoot><LINK_CRITERIA></LINK_CRITERIA></PARAMS>");
+        ok = !session.isEmpty();
+    }
+    zyl::HttpTarget target() const {
+        zyl::HttpTarget t;
+        t.host = server.host();
+        t.port = server.port();
+        t.path = pdmtest::TestServer::servletPath();
+        return t;
+    }
+};
+
+KeptFixture& keptFixture() {
+    static KeptFixture fixture;
+    return fixture;
+}
+
+double g_keptMs = 0, g_newMs = 0;
+
+// kept: every request on the one connection the client keeps; otherwise a new client (a new
+// connection) for each request.
+void treeReads(benchmark::State& state, bool kept, double* meanMs) {
+    KeptFixture& f = keptFixture();
+    if (!f.ok) {
+        state.SkipWithError("the server did not start");
+        return;
+    }
+    zyl::HttpClient client;
+    client.post(f.target(), f.request, "text/xml", 30000);  // the connection made before the timing
+    double total = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        QByteArray reply;
+        if (kept) {
+            reply = client.post(f.target(), f.request, "text/xml", 30000);
+        } else {
+            zyl::HttpClient fresh;
+            reply = fresh.post(f.target(), f.request, "text/xml", 30000);
+        }
+        total += timer.nsecsElapsed() / 1e6;
+        if (!reply.contains("G1-000094")) state.SkipWithError("the tree did not come");
+    }
+    *meanMs = total / double(state.iterations());
+}
+
+void BM_TreeReadKeptConnection(benchmark::State& state) { treeReads(state, true, &g_keptMs); }
+void BM_TreeReadNewConnection(benchmark::State& state) { treeReads(state, false, &g_newMs); }
+BENCHMARK(BM_TreeReadKeptConnection)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TreeReadNewConnection)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -138,5 +221,15 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // Goal: a request on the kept connection within 1.5 times the same request on a new one
+    // (times ZYL_BENCH_FACTOR); the program fails (exit 1) when it is missed.
+    if (g_keptMs > 0 && g_newMs > 0) {
+        const double factor = qEnvironmentVariableIsSet("ZYL_BENCH_FACTOR")
+                                  ? std::max(1.0, qEnvironmentVariable("ZYL_BENCH_FACTOR").toDouble())
+                                  : 1.0;
+        std::printf("tree read: kept connection %.3f ms, new connection %.3f ms, ratio %.2f (goal at most 1.5 x %.1f)\n",
+                    g_keptMs, g_newMs, g_keptMs / g_newMs, factor);
+        if (g_keptMs > 1.5 * factor * g_newMs) return 1;
+    }
     return 0;
 }

@@ -34,11 +34,13 @@ namespace {
 
 constexpr int kRows = 100'000;
 
-// Every benchmark runs 5 repetitions and reports their minimum (the run least
-// disturbed by other load on the machine) beside mean and median.
+// Every benchmark runs 3 repetitions and reports their minimum (the run least disturbed by
+// other load on the machine) beside mean and median; the fills and sorts of 1,000,000 cells run
+// 3 iterations each, so that the whole program stays within a minute (5 of 5 took 2.5 minutes
+// on a shared machine, most of it in the Qt classes' fills and teardowns).
 double minimum(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 #define GRID_BENCHMARK(fn, unit, iterations) \
-    BENCHMARK(fn)->Unit(unit)->Iterations(iterations)->Repetitions(5)->ComputeStatistics("min", minimum)->ReportAggregatesOnly(true)
+    BENCHMARK(fn)->Unit(unit)->Iterations(iterations)->Repetitions(3)->ComputeStatistics("min", minimum)->ReportAggregatesOnly(true)
 
 constexpr int kCols = 10;
 
@@ -132,7 +134,7 @@ void BM_Texts_Fresh(benchmark::State& state) {
         benchmark::DoNotOptimize(texts.data());
     }
 }
-GRID_BENCHMARK(BM_Texts_Fresh, benchmark::kMillisecond, 5);
+GRID_BENCHMARK(BM_Texts_Fresh, benchmark::kMillisecond, 3);
 
 void BM_Fill_Prepared_FlexGridModel(benchmark::State& s) { fillBenchmark<FlexGridModel>(s, fillFlexGrid<false>); }
 void BM_Fill_Prepared_QTableWidget(benchmark::State& s) { fillBenchmark<QTableWidget>(s, fillTableWidget<false>); }
@@ -140,12 +142,12 @@ void BM_Fill_Prepared_QStandardItemModel(benchmark::State& s) { fillBenchmark<QS
 void BM_Fill_Fresh_FlexGridModel(benchmark::State& s) { fillBenchmark<FlexGridModel>(s, fillFlexGrid<true>); }
 void BM_Fill_Fresh_QTableWidget(benchmark::State& s) { fillBenchmark<QTableWidget>(s, fillTableWidget<true>); }
 void BM_Fill_Fresh_QStandardItemModel(benchmark::State& s) { fillBenchmark<QStandardItemModel>(s, fillItemModel<true>); }
-GRID_BENCHMARK(BM_Fill_Prepared_FlexGridModel, benchmark::kMillisecond, 5);
-GRID_BENCHMARK(BM_Fill_Prepared_QTableWidget, benchmark::kMillisecond, 5);
-GRID_BENCHMARK(BM_Fill_Prepared_QStandardItemModel, benchmark::kMillisecond, 5);
-GRID_BENCHMARK(BM_Fill_Fresh_FlexGridModel, benchmark::kMillisecond, 5);
-GRID_BENCHMARK(BM_Fill_Fresh_QTableWidget, benchmark::kMillisecond, 5);
-GRID_BENCHMARK(BM_Fill_Fresh_QStandardItemModel, benchmark::kMillisecond, 5);
+GRID_BENCHMARK(BM_Fill_Prepared_FlexGridModel, benchmark::kMillisecond, 3);
+GRID_BENCHMARK(BM_Fill_Prepared_QTableWidget, benchmark::kMillisecond, 3);
+GRID_BENCHMARK(BM_Fill_Prepared_QStandardItemModel, benchmark::kMillisecond, 3);
+GRID_BENCHMARK(BM_Fill_Fresh_FlexGridModel, benchmark::kMillisecond, 3);
+GRID_BENCHMARK(BM_Fill_Fresh_QTableWidget, benchmark::kMillisecond, 3);
+GRID_BENCHMARK(BM_Fill_Fresh_QStandardItemModel, benchmark::kMillisecond, 3);
 
 // ---- Sort ----------------------------------------------------------------------------
 
@@ -159,7 +161,7 @@ void BM_Sort_FlexGridModel(benchmark::State& state) {
         order = order == flex::sortStringAscending ? flex::sortStringDescending : flex::sortStringAscending;
     }
 }
-GRID_BENCHMARK(BM_Sort_FlexGridModel, benchmark::kMillisecond, 5);
+GRID_BENCHMARK(BM_Sort_FlexGridModel, benchmark::kMillisecond, 3);
 
 void BM_Sort_QTableWidget(benchmark::State& state) {
     QTableWidget t;
@@ -170,10 +172,15 @@ void BM_Sort_QTableWidget(benchmark::State& state) {
         order = order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
     }
 }
-GRID_BENCHMARK(BM_Sort_QTableWidget, benchmark::kMillisecond, 5);
+GRID_BENCHMARK(BM_Sort_QTableWidget, benchmark::kMillisecond, 3);
 
+// The sorted comparison model is left to the end of the process (about 220 MB): letting go of a
+// QStandardItemModel whose rows were sorted, or of its rows, looks up each item's row anew from
+// a position that no longer holds it (a walk through the rows per item), which took longer than
+// 15 minutes for these 100,000 rows, and the program never finished.
 void BM_Sort_QStandardItemModel(benchmark::State& state) {
-    QStandardItemModel m;
+    auto* sorted = new QStandardItemModel;
+    QStandardItemModel& m = *sorted;
     fillItemModel(m);
     Qt::SortOrder order = Qt::AscendingOrder;
     for (auto _ : state) {
@@ -181,7 +188,7 @@ void BM_Sort_QStandardItemModel(benchmark::State& state) {
         order = order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
     }
 }
-GRID_BENCHMARK(BM_Sort_QStandardItemModel, benchmark::kMillisecond, 5);
+GRID_BENCHMARK(BM_Sort_QStandardItemModel, benchmark::kMillisecond, 3);
 
 // ---- Expand a node with 10,000 children ------------------------------------------------
 
@@ -308,7 +315,8 @@ void BM_ClearToHeader_FlexGridModel(benchmark::State& state) {
     state.counters["filled_MB"] = filled / 1e6;
     state.counters["cleared_MB"] = cleared / 1e6;
 }
-GRID_BENCHMARK(BM_ClearToHeader_FlexGridModel, benchmark::kMillisecond, 1)->Arg(1'000'000);
+// Two repetitions: each fills 10,000,000 cells before its one timed step.
+GRID_BENCHMARK(BM_ClearToHeader_FlexGridModel, benchmark::kMillisecond, 1)->Arg(1'000'000)->Repetitions(2);
 
 // The same grid emptied row by row from its end (RemoveItem), as a caller removes the
 // rows it deleted one at a time: linear, and the storage goes as the rows go.
@@ -334,7 +342,7 @@ void BM_RemoveRowByRow_FlexGridModel(benchmark::State& state) {
     }
     state.counters["cleared_MB"] = cleared / 1e6;
 }
-GRID_BENCHMARK(BM_RemoveRowByRow_FlexGridModel, benchmark::kMillisecond, 1)->Arg(1'000'000);
+GRID_BENCHMARK(BM_RemoveRowByRow_FlexGridModel, benchmark::kMillisecond, 1)->Arg(1'000'000)->Repetitions(2);
 
 }  // namespace
 

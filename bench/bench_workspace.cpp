@@ -69,6 +69,7 @@
 #include "zylconn2.h"
 
 #include "BomSeed.h"
+#include "BenchWorkspaceManager.h"
 #include "FakeConnection.h"
 #include "LibraryHost.h"
 #include "PasswordHash.h"
@@ -84,6 +85,7 @@
 
 #include "Dispatch.h"
 #include "Variant.h"
+#include "VbError.h"
 #include "grid/FlexGrid.h"
 #include "grid/FlexGridModel.h"
 #include "xml/XmlDocument.h"
@@ -178,7 +180,14 @@ void BM_SpaceDocumentRoundTrip(benchmark::State& state) {
         QVariant readKeys;
         zylsp::cKeysValues read;
         bool different = false;
-        back.getKeysValues(readKeys, &read, different);
+        try {
+            back.getKeysValues(readKeys, &read, different);
+        } catch (const zyl::VbError& e) {
+            static QByteArray why;  // the benchmark library keeps the text's address
+            why = e.description().toUtf8();
+            state.SkipWithError(why.constData());
+            return;
+        }
         g_bestRoundTripMs = std::min(g_bestRoundTripMs, timer.nsecsElapsed() / 1e6);
         if (read.Count() != kRoots)
             state.SkipWithError("not every root came back");
@@ -233,10 +242,7 @@ struct OpenFixture {
     pdmtest::TestServer server;
     zyltest::LibraryHost host;
     zyl::ScriptedDialogs dialogs;  // a box shown by an opening makes the benchmark fail
-    clsAddinManager addins;
-    QMainWindow main;
-    QMdiArea* area = nullptr;
-    std::unique_ptr<clsWorkspaceMgr> manager;
+    benchsupport::WorkspaceManagerWindow window;
     QString session;
     QString error;
 
@@ -262,33 +268,11 @@ struct OpenFixture {
         if (!host.start(hostOptions))
             return fail(host.errorString());
         dialogs.install();
-        registerZylCbarsComponent();
-        registerZylConn2Component();
-        zyl::registerComponent(QStringLiteral("zylsp.ctlWorkspace"),
-                               [] { return std::static_pointer_cast<QObject>(std::make_shared<zylsp::ctlWorkspace>()); });
-        ModGeneral::SetSharedRes(nullptr);
-        modGlobals::Session() = {QStringLiteral("bench"), QStringLiteral("DESIGNER"), QStringLiteral("P1"),
-                                 QStringLiteral("Bench"), QStringLiteral("local"), QStringLiteral("1")};
-        addins.Load();
-        main.setCentralWidget(area = new QMdiArea);
-        main.resize(1000, 700);
-        main.show();
-        modGlobals::SetMainWindow(&main);
-        manager = std::make_unique<clsWorkspaceMgr>();
-        manager->setAddinManager(&addins);
-        modGlobals::SetAddinManager(&addins);
-        modGlobals::SetWorkspacesMgr(manager.get());
+        window.start(QStringLiteral("bench"), QStringLiteral("P1"), QSize(1000, 700));
         return true;
     }
     void stop() {
-        if (area)
-            for (QMdiSubWindow* window : area->subWindowList()) delete window;
-        modGlobals::SetWorkspacesMgr(nullptr);
-        modGlobals::SetAddinManager(nullptr);
-        manager.reset();
-        modGlobals::SetMainWindow(nullptr);
-        modGlobals::Session() = {};
-        ModGeneral::SetSharedRes(nullptr);
+        window.stop();
         zyltest::FakeConnection::registerComponent();
         dialogs.uninstall();
         host.stop();
@@ -316,13 +300,7 @@ OpenFixture* openFixture() {
 }
 
 QString openInfo(const QString& key, int levels, const QString& mode = QStringLiteral("Released")) {
-    return QStringLiteral("<ZYL_WORKSPACE_INFO><TYPE>ITEM_STRUCTURE</TYPE><WORKSPACE_MODE>%3</WORKSPACE_MODE>"
-                          "<LEVELS>%2</LEVELS><ROOT_OBJECTS><ZYL_PDM_OBJECT><OBJECT_TYPE Value='ITEM'/><KEYS>"
-                          "<ITEM.ITEM_KEY Value='%1'/><ITEM.REVISION Value='A'/></KEYS></ZYL_PDM_OBJECT></ROOT_OBJECTS>"
-                          "</ZYL_WORKSPACE_INFO>")
-        .arg(key)
-        .arg(levels)
-        .arg(mode);
+    return benchsupport::structureInfo(key, levels, mode);
 }
 
 void openSettle() {
@@ -330,20 +308,10 @@ void openSettle() {
         QCoreApplication::processEvents();
 }
 
-// The workspace window open in the main window (one at a time here).
-frmSpace* openWindow(OpenFixture& f) {
-    for (QMdiSubWindow* sub : f.area->subWindowList()) {
-        if (auto* space = qobject_cast<frmSpace*>(sub))
-            return space;
-        if (auto* space = qobject_cast<frmSpace*>(sub->widget()))
-            return space;
-    }
-    return nullptr;
-}
+frmSpace* openWindow(OpenFixture& f) { return f.window.openWindow(); }
 
 void openCloseAll(OpenFixture& f) {
-    for (QMdiSubWindow* window : f.area->subWindowList()) delete window;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    f.window.closeAll();
     openSettle();
 }
 
@@ -364,7 +332,7 @@ void openStructure(benchmark::State& state, const QString& key, int levels, int 
         f->dialogs.clear();
         QElapsedTimer timer;
         timer.start();
-        f->manager->AddWorkspace(info);
+        f->window.manager->AddWorkspace(info);
         openSettle();
         const double ms = timer.nsecsElapsed() / 1e6;
         frmSpace* window = openWindow(*f);
@@ -393,19 +361,8 @@ void openStructure(benchmark::State& state, const QString& key, int levels, int 
     // The server's share: the tree request of the opening (the same fragments, as the
     // workspace builds them) sent alone.
     const QVariant fields = ws->getFieldsForRequest(QStringLiteral("MAIN"));
-    QByteArray select = "<SELECT_FIELDS ID=\"\" TYPE=\"SELECT_FIELDS\">";
-    const zyl::VbArray table = zyl::toArray(fields);
-    for (int i = table.lbound(1); i <= table.ubound(1); ++i) {
-        const QByteArray name = zyl::vbText(table.at(i, table.lbound(2))).toUtf8();
-        select += "<" + name + "></" + name + ">";
-    }
-    select += "</SELECT_FIELDS>";
-    const QByteArray treeRequest = pdmtest::request(
-        pdmtest::sessionInfo(f->session, QStringLiteral("P1")), QStringLiteral("SelkoQueryEffectiveTree"),
-        "<OBJECTS>" + select + "<IN_OBJECT ID=\"ITEM\" TYPE=\"\"><ITEM.ITEM_KEY>" + key.toUtf8() +
-            "</ITEM.ITEM_KEY><ITEM.REVISION>A</ITEM.REVISION></IN_OBJECT></OBJECTS>",
-        "<PARAMS><Mode>Released</Mode><Date></Date><Levels>" + QByteArray::number(levels) +
-            "</Levels><CheckLastLevel>No</CheckLastLevel><IsRoot>Yes</IsRoot><LINK_CRITERIA></LINK_CRITERIA></PARAMS>");
+    const QByteArray treeRequest = benchsupport::structureTreeRequest(*ws, f->session, QStringLiteral("P1"), key, levels,
+                                                                      QStringLiteral("Released"), false);
     pdmtest::TestServer* server = &f->server;
     QElapsedTimer serverTimer;
     serverTimer.start();
@@ -449,7 +406,7 @@ void BM_UnlinkObjects500(benchmark::State& state) {
         ++iteration;
         openCloseAll(*f);
         f->dialogs.clear();
-        f->manager->AddWorkspace(openInfo(pdmtest::BomSeed::openParentKey(iteration), 0, QStringLiteral("Work-in-progress")));
+        f->window.manager->AddWorkspace(openInfo(pdmtest::BomSeed::openParentKey(iteration), 0, QStringLiteral("Work-in-progress")));
         openSettle();
         frmSpace* window = openWindow(*f);
         auto* ws = window ? qobject_cast<zylsp::ctlWorkspace*>(window->control()) : nullptr;

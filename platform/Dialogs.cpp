@@ -196,10 +196,12 @@ QList<QUrl> ScriptedDialogs::openedDocuments() const {
 
 namespace {
 int g_pointer = 0;
+int g_pointerChanges = 0;
 }
 
 void setMousePointer(int pointer) {
     if (pointer == g_pointer) return;
+    if ((pointer == 11) != (g_pointer == 11)) ++g_pointerChanges;
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
         if (pointer == 11) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
@@ -208,5 +210,7 @@ void setMousePointer(int pointer) {
 }
 
 int mousePointer() { return g_pointer; }
+
+int mousePointerChanges() { return g_pointerChanges; }
 
 }  // namespace zyl

@@ -154,5 +154,23 @@ private:
 // The mouse pointer as a setting, not a stack: 11 shows the hourglass, 0 the default.
 void setMousePointer(int pointer);
 int mousePointer();
+// How often the pointer really changed (from the default to the hourglass or back) in this
+// process: each change reaches every window of the display.
+int mousePointerChanges();
+
+// The hourglass for one command: shown on entry and, on every way out, put back as it was
+// found. A command run inside another one (each node opened while a level button opens them
+// all, each node collapsed while a reply is added) neither clears its caller's hourglass nor
+// shows it again, so a command of any number of nodes changes the pointer twice.
+class BusyPointer {
+public:
+    BusyPointer() : m_previous(mousePointer()) { setMousePointer(11); }
+    ~BusyPointer() { setMousePointer(m_previous); }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+
+private:
+    int m_previous;
+};
 
 }  // namespace zyl

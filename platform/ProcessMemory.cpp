@@ -70,4 +70,12 @@ std::size_t reserveHeapInHugePages(std::size_t bytes) {
 #endif
 }
 
+bool releaseFreedHeap() {
+#ifdef ZYL_GLIBC_HEAP
+    return malloc_trim(0) == 1;
+#else
+    return false;
+#endif
+}
+
 }  // namespace zyl

@@ -18,4 +18,11 @@ namespace zyl {
 // which case nothing else changed that matters. Afterwards the heap grows and is trimmed `bytes` at a time (glibc's "top pad").
 std::size_t reserveHeapInHugePages(std::size_t bytes);
 
+// Hands the heap's free pages back to the system (glibc's malloc_trim): after a large piece of
+// work whose temporaries (a reply's text and parsed document, tens of megabytes) were freed in
+// between the allocations it keeps, those pages stay counted in the program's memory until the
+// heap's end is free, which it rarely is. Returns whether anything was given back; false (and
+// nothing done) with another allocator.
+bool releaseFreedHeap();
+
 }  // namespace zyl

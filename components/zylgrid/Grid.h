@@ -73,6 +73,8 @@ bool isEmptied(const zyl::FlexGridModel& grid);
 // Inserts at `at` the dummy child row of a node whose children are not loaded: every cell
 // "DUMMY_NODE_TEXT", at the level given (the node's level + 1).
 void addPlaceholderRow(zyl::FlexGridModel& grid, int at, int level, bool hidden);
+// The same in a row that exists (empty, inserted for it).
+void fillPlaceholderRow(zyl::FlexGridModel& grid, int row, int level, bool hidden);
 
 // The picture in column 0 of the row (nothing for Empty or Nothing).
 void setRowPicture(zyl::FlexGridModel& grid, int row, const QVariant& picture);

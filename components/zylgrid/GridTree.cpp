@@ -13,18 +13,14 @@
 
 #include <QHash>
 
+#include <vector>
+
 namespace zylgrid {
 
 namespace {
 
 const QString kLevelField = QStringLiteral("FLAGS.LEVEL");
 const QString kHasChildrenField = QStringLiteral("FLAGS.HAS_CHILDREN");
-
-struct TreeRow {
-    int level = 0;             // FLAGS.LEVEL: 0 the requested object
-    bool hasChildren = false;  // FLAGS.HAS_CHILDREN, or children follow in the reply
-    QStringList values;        // by field position
-};
 
 // The field names of a list: a two-dimensional list's first column, or a one-dimensional list.
 QStringList fieldNames(const QVariant& list) {
@@ -39,6 +35,29 @@ QStringList fieldNames(const QVariant& list) {
     return names;
 }
 
+// One text per distinct value of a field within a fill: a structure's rows repeat the same
+// revision, status, class and dates, and each cell then shares the one text (implicitly
+// shared) instead of holding its own copy. Fields whose values are all different (keys,
+// names) stop being looked up once 256 different values were seen.
+class FieldTexts {
+public:
+    QString take(QString value) {
+        if (value == m_last) return m_last;
+        if (m_open) {
+            const auto it = m_seen.constFind(value);
+            if (it != m_seen.cend()) return m_last = *it;
+            if (m_seen.size() < 256) m_seen.insert(value, value);
+            else m_open = false;
+        }
+        return m_last = std::move(value);
+    }
+
+private:
+    QHash<QString, QString> m_seen;
+    QString m_last;
+    bool m_open = true;
+};
+
 }  // namespace
 
 void Grid::buildDefaultTree(QObject* grid, const QVariant& requiredFields) {
@@ -52,57 +71,74 @@ void Grid::buildDefaultTree(QObject* grid, const QVariant& requiredFields) {
     for (int c = 0; c < fields.size(); ++c) applyColumn(g, c, ColumnSpec::fromKey(fields[c]), QString());
 }
 
+// Two passes over the reply (a fresh recordset, read from its first row): the first reads each
+// row's level and children flag and decides which rows and placeholder rows are added, so that
+// they are inserted into the grid at once; the second writes the values straight into the
+// grid's cells. The values of a large reply were once held a second time, as lists of texts,
+// until the grid had them.
 int Grid::insertTreeRows(zyl::FlexGridModel& g, const QVariant& picture, zyl::Recordset* reply, int at, int baseLevel,
                          bool skipFirst, int levels, bool hidden, int maxRecords) {
     if (!reply) return at;  // no rowset: nothing to add
 
     const int fields = reply->Fields().Count();
     int levelField = -1, childrenField = -1;
-    QHash<int, int> columnOfField;  // field position -> grid column
+    std::vector<std::pair<int, int>> columnOfField;  // field position -> grid column
     for (int f = 0; f < fields; ++f) {
         const QString name = reply->Fields().Item(f).Name();
         if (name.compare(kLevelField, Qt::CaseInsensitive) == 0) levelField = f;
         if (name.compare(kHasChildrenField, Qt::CaseInsensitive) == 0) childrenField = f;
         const int col = g.ColIndex(name);
-        if (col >= 0) columnOfField.insert(f, col);
+        if (col >= 0) columnOfField.emplace_back(f, col);
     }
 
-    QList<TreeRow> rows;
-    rows.reserve(reply->RecordCount());
-    for (; !reply->eof() && (maxRecords < 0 || rows.size() < maxRecords); reply->MoveNext()) {
-        TreeRow row;
-        for (int f = 0; f < fields; ++f) row.values << zyl::vbText(reply->Fields().Item(f).Value());
-        if (levelField >= 0) row.level = qMax(0, row.values[levelField].trimmed().toInt());
-        row.hasChildren = childrenField >= 0 && row.values[childrenField].trimmed() == QLatin1String("1");
-        rows << row;
+    struct Shape {
+        int level = 0;             // FLAGS.LEVEL: 0 the requested object
+        bool hasChildren = false;  // FLAGS.HAS_CHILDREN, or children follow in the reply
+        bool placeholder = false;  // added with a placeholder child
+    };
+    std::vector<Shape> rows;
+    rows.reserve(size_t(reply->RecordCount()));
+    for (; !reply->eof() && (maxRecords < 0 || qsizetype(rows.size()) < maxRecords); reply->MoveNext()) {
+        Shape row;
+        if (levelField >= 0) row.level = qMax(0, zyl::vbText(reply->Fields().Item(levelField).Value()).trimmed().toInt());
+        row.hasChildren =
+            childrenField >= 0 && zyl::vbText(reply->Fields().Item(childrenField).Value()).trimmed() == QLatin1String("1");
+        rows.push_back(row);
     }
     // A row followed by a deeper one has children, whatever its flag says.
-    for (int i = 0; i + 1 < rows.size(); ++i)
+    for (size_t i = 0; i + 1 < rows.size(); ++i)
         if (rows[i + 1].level > rows[i].level) rows[i].hasChildren = true;
 
-    auto included = [&](int i) { return !(skipFirst && i == 0) && (levels <= 0 || rows[i].level < levels); };
+    const auto included = [&](size_t i) { return !(skipFirst && i == 0) && (levels <= 0 || rows[i].level < levels); };
+    int count = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (!included(i)) continue;
+        // Children that are not added get a placeholder child.
+        size_t next = i + 1;
+        while (next < rows.size() && !included(next)) ++next;
+        const bool childAdded = next < rows.size() && rows[next].level > rows[i].level;
+        rows[i].placeholder = rows[i].hasChildren && !childAdded;
+        count += rows[i].placeholder ? 2 : 1;
+    }
+    if (count == 0) return at;
+    g.insertEmptyRows(at, count);
 
+    reply->MoveFirst();
+    std::vector<FieldTexts> texts(size_t(std::max(0, fields)));
     QList<int> collapse;  // nodes given a placeholder child
     int position = at;
-    for (int i = 0; i < rows.size(); ++i) {
+    for (size_t i = 0; i < rows.size(); ++i, reply->MoveNext()) {
         if (!included(i)) continue;
-        const TreeRow& row = rows[i];
-        const int level = baseLevel + row.level;
-        g.AddItem(QString(), position);
+        const int level = baseLevel + rows[i].level;
         g.setIsSubtotal(position, true);
         g.setRowOutlineLevel(position, level);
-        for (auto it = columnOfField.cbegin(); it != columnOfField.cend(); ++it)
-            g.setTextMatrix(position, it.value(), row.values[it.key()]);
+        for (const auto& [field, col] : columnOfField)
+            g.setTextMatrix(position, col, texts[size_t(field)].take(zyl::vbText(reply->Fields().Item(field).Value())));
         setRowPicture(g, position, picture);
         if (hidden) g.setRowHidden(position, true);
         const int node = position++;
-
-        // Children that are not added get a placeholder child.
-        int next = i + 1;
-        while (next < rows.size() && !included(next)) ++next;
-        const bool childAdded = next < rows.size() && rows[next].level > row.level;
-        if (row.hasChildren && !childAdded) {
-            addPlaceholderRow(g, position++, level + 1, hidden);
+        if (rows[i].placeholder) {
+            fillPlaceholderRow(g, position++, level + 1, hidden);
             collapse << node;
         }
     }
@@ -169,9 +205,13 @@ bool isEmptied(const zyl::FlexGridModel& g) {
 
 void addPlaceholderRow(zyl::FlexGridModel& g, int at, int level, bool hidden) {
     g.AddItem(QString(), at);
-    g.setRowOutlineLevel(at, level);
-    for (int c = 0; c < g.Cols(); ++c) g.setTextMatrix(at, c, kDummyNodeText);
-    if (hidden) g.setRowHidden(at, true);
+    fillPlaceholderRow(g, at, level, hidden);
+}
+
+void fillPlaceholderRow(zyl::FlexGridModel& g, int row, int level, bool hidden) {
+    g.setRowOutlineLevel(row, level);
+    for (int c = 0; c < g.Cols(); ++c) g.setTextMatrix(row, c, kDummyNodeText);
+    if (hidden) g.setRowHidden(row, true);
 }
 
 void setRowPicture(zyl::FlexGridModel& g, int row, const QVariant& picture) {

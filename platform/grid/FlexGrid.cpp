@@ -53,6 +53,8 @@ FlexGrid::FlexGrid(QWidget* parent) : QAbstractScrollArea(parent), m_model(new F
 
     connect(m_model, &FlexGridModel::BeforeCollapse, this, &FlexGrid::BeforeCollapse);
     connect(m_model, &FlexGridModel::AfterCollapse, this, &FlexGrid::AfterCollapse);
+    connect(m_model, &FlexGridModel::BeforeOutline, this, &FlexGrid::BeforeOutline);
+    connect(m_model, &FlexGridModel::AfterOutline, this, &FlexGrid::AfterOutline);
     connect(m_model, &FlexGridModel::BeforeRowColChange, this, &FlexGrid::BeforeRowColChange);
     connect(m_model, &FlexGridModel::AfterRowColChange, this, &FlexGrid::AfterRowColChange);
     connect(m_model, &FlexGridModel::BeforeSelChange, this, &FlexGrid::BeforeSelChange);

@@ -177,6 +177,8 @@ signals:
     // Raised by the model (code or user).
     void BeforeCollapse(int row, int state, bool* cancel);
     void AfterCollapse(int row, int state);
+    void BeforeOutline(int level);
+    void AfterOutline(int level);
     void BeforeRowColChange(int oldRow, int oldCol, int newRow, int newCol, bool* cancel);
     void AfterRowColChange(int oldRow, int oldCol, int newRow, int newCol);
     void BeforeSelChange(int oldRowSel, int oldColSel, int newRowSel, int newColSel, bool* cancel);

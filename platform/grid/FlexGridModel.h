@@ -156,6 +156,10 @@ public:
     // (at the end when omitted).
     Q_INVOKABLE void AddItem(const QString& item, int index = flex::Omitted);
     Q_INVOKABLE void RemoveItem(int row);
+    // Inserts `count` empty rows at `index` (0 <= index <= Rows, else 381) with one move of the
+    // rows below them: a reply's rows added below a node one AddItem at a time moved every
+    // row after the node once per row added.
+    void insertEmptyRows(int index, int count);
 
     // ---- Outline -------------------------------------------------------------------
     Q_INVOKABLE bool IsSubtotal(int row) const;
@@ -178,9 +182,10 @@ public:
     // The colour of the tree lines and buttons (a VB colour number).
     quint32 TreeColor() const { return m_treeColor; }
     void setTreeColor(quint32 colour);
-    // Shows the outline down to a depth: every node shallower than level is expanded,
-    // every node at level or deeper collapsed (BeforeCollapse/AfterCollapse for each
-    // node that changes, as for a click). Below 0: every node expanded.
+    // Shows the outline down to a depth: every node with rows below it shallower than level
+    // is expanded, every one at level or deeper collapsed (BeforeCollapse/AfterCollapse for
+    // each node that changes, as for a click), between BeforeOutline and AfterOutline. Below
+    // 0: every node expanded.
     Q_INVOKABLE void Outline(int level);
     // The row's depth in the tree (0 for top nodes; data rows one below their node).
     int nodeLevel(int row) const;
@@ -368,6 +373,11 @@ public:
 signals:
     void BeforeCollapse(int row, int state, bool* cancel);
     void AfterCollapse(int row, int state);
+    // Around the nodes that one Outline call opens and closes (a click on a level button is
+    // one command, however many nodes it changes): BeforeOutline before the first node's
+    // BeforeCollapse, AfterOutline after the last node's AfterCollapse, also when it changes none.
+    void BeforeOutline(int level);
+    void AfterOutline(int level);
     void BeforeRowColChange(int oldRow, int oldCol, int newRow, int newCol, bool* cancel);
     void AfterRowColChange(int oldRow, int oldCol, int newRow, int newCol);
     void BeforeSelChange(int oldRowSel, int oldColSel, int newRowSel, int newColSel, bool* cancel);

@@ -86,6 +86,18 @@ QVariant FlexGridModel::Cell(int setting, int row, int col) const {
 void FlexGridModel::setFormatValue(int setting, int row, int col, const QVariant& value) {
     Column& c = m_columns[size_t(col)];
     const quint32 slot = m_rows[size_t(row)].slot;
+    // A colour or boldness the cell has already changes nothing: a block's reset (a find clears
+    // the colours of every cell before it marks) no longer copies each formatted cell's format.
+    if (setting == flex::cpBackColor || setting == flex::cpForeColor || setting == flex::cpFontBold) {
+        const auto known = c.formats.constFind(slot);
+        const CellFormat* now = known == c.formats.cend() ? nullptr : &known.value();
+        if (setting == flex::cpFontBold) {
+            if ((now && now->bold) == (value.isValid() && CBool(value))) return;
+        } else {
+            const quint32 colour = colourOf(value);
+            if ((now ? (setting == flex::cpBackColor ? now->backColor : now->foreColor) : 0u) == colour) return;
+        }
+    }
     auto it = c.formats.find(slot);
     CellFormat f = it == c.formats.end() ? CellFormat{} : it.value();
     switch (setting) {
@@ -362,6 +374,11 @@ void FlexGridModel::AddItem(const QString& item, int index) {
             from = tab + 1;
         }
     }
+}
+
+void FlexGridModel::insertEmptyRows(int index, int count) {
+    if (index < 0 || index > Rows() || count < 0) raiseInvalidRowCol();
+    insertRows(index, count);
 }
 
 void FlexGridModel::RemoveItem(int row) {

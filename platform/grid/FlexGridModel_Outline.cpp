@@ -251,10 +251,19 @@ void FlexGridModel::setTreeColor(quint32 colour) {
 }
 
 void FlexGridModel::Outline(int level) {
+    emit BeforeOutline(level);
+    // AfterOutline on every way out, an error of a handler included.
+    struct After {
+        FlexGridModel* grid;
+        int level;
+        ~After() { emit grid->AfterOutline(level); }
+    } after{this, level};
     // Row by row from the top: a handler may load a node's children as it opens (they
-    // follow the node and are visited in turn) or remove rows.
+    // follow the node and are visited in turn) or remove rows. Only nodes with rows below them
+    // change, as only they toggle on a click: a structure's every row is a node, and its leaves
+    // (most of its rows) were once closed and opened one event each, with nothing to hide.
     for (int r = m_fixedRows; r < Rows(); ++r) {
-        if (!IsSubtotal(r) && !hasChildren(r)) continue;
+        if (!hasChildren(r)) continue;
         const int state = level >= 0 && depthOf(r) >= level ? flex::outlineCollapsed : flex::outlineExpanded;
         if (IsCollapsed(r) != state) setIsCollapsed(r, state);
     }

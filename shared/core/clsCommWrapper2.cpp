@@ -60,7 +60,7 @@ QString clsCommWrapper2::SendRequest(const QString& strRequest, QString& strResu
         if (!response) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QString(), kSendSource);
 
         const QString reply = judgeReply(*response, strResultCode, arrMessages, m_methodCodeAsGiven);
-        replyReceived(strRequest, response->Xml());
+        replyReceived(strRequest, reply);  // the same text, not made again from the reply's bytes
         return reply;
     } catch (...) {
         zyl::VbError error = zyl::currentError();

@@ -3,6 +3,7 @@
 #include "PasswordHash.h"
 #include "PdmServer.h"
 #include "ServerConfig.h"
+#include "StructureSeed.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -10,6 +11,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -42,6 +44,15 @@ int main(int argc, char** argv) {
         const QString password = in.readLine();
         out << pdm::hashPassword(password) << "\n";
         return 0;
+    }
+    if (config->generateStructure > 0) {
+        // The sample's convention: each user's password is "{user}-pw".
+        QList<pdm::StructureSeedUser> users;
+        for (const char* name : {"anna", "ben"})
+            users.append({name, pdm::hashPassword(QString::fromLatin1(name) + QStringLiteral("-pw")).toUtf8()});
+        const QByteArray seed = pdm::StructureSeed::generate({config->generateStructure}, users);
+        out.flush();
+        return std::fwrite(seed.constData(), 1, size_t(seed.size()), stdout) == size_t(seed.size()) ? 0 : 1;
     }
     for (const QString& warning : pdm::startupWarnings(*config)) err << "pdmserver: warning: " << warning << Qt::endl;
     pdm::PdmServer server(*config);

@@ -708,11 +708,22 @@ void clsSpaceXmlConfiguration::setKeysValues(QObject* KeysValues, const QVariant
     }
 }
 
+// The workspace control's Host through its class; any other object set as the document's
+// workspace (a host or plug-in reading a space document through this class) is asked for its
+// "Host" by name, as the document reaches its workspace's host. Only the control was asked
+// once, so the roots of such a document came back as a type mismatch instead of their keys.
 QObject* clsSpaceXmlConfiguration::workspaceHost() const {
     if (!m_workspace)
         return nullptr;
-    auto* workspace = qobject_cast<ctlWorkspace*>(m_workspace.data());
-    return workspace ? workspace->Host() : nullptr;
+    if (auto* workspace = qobject_cast<ctlWorkspace*>(m_workspace.data()))
+        return workspace->Host();
+    try {
+        return zyl::toObject(zyl::GetProperty(m_workspace.data(), QStringLiteral("Host")));
+    } catch (const zyl::VbError& e) {
+        zyl::logSkippedStep(zyl::lcWorkspace(), "clsSpaceXmlConfiguration:workspaceHost",
+                            QStringLiteral("the host of the workspace"), e);
+        return nullptr;
+    }
 }
 
 QVariant clsSpaceXmlConfiguration::getObjectKeys(const QString& objectType) {
@@ -746,8 +757,12 @@ void clsSpaceXmlConfiguration::getKeysValues(QVariant& arrKeys, QObject* KeysVal
         if (!list)
             throw zyl::VbError(zyl::err::ObjectVariableNotSet,
                                QStringLiteral("Object variable or With block variable not set (KeysValues)"));
-        const QVariant keys = getObjectKeys(getSpaceObject());
-        const zyl::VbArray keyArray = zyl::toArray(keys);  // 13 when the object type has no keys
+        const QString spaceObject = getSpaceObject();
+        const QVariant keys = getObjectKeys(spaceObject);
+        if (!zyl::IsArray(keys))
+            throw zyl::VbError(zyl::err::TypeMismatch,
+                               QStringLiteral("the key fields of the object type \"%1\" are not known").arg(spaceObject));
+        const zyl::VbArray keyArray = zyl::toArray(keys);
         const int upper = keyArray.ubound();
         QList<QVariant> rows;
         rows.reserve(entities.size());

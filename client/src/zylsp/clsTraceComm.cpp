@@ -53,25 +53,106 @@ void clsTraceComm::replyReceived(const QString& strRequest, const QString& strRe
     recordReply(strReply);
 }
 
+namespace {
+
+// The entry of one rowset row: one attribute per field; the type from "FLAGS.OBJECT_TYPE" or
+// the first field's name.
+bool traceRowEntry(const zyl::XmlNode& row, QMap<QString, QString>& fields, QString& type) {
+    const zyl::XmlNamedNodeMap attributes = row.attributes();
+    for (int a = 0; a < attributes.length(); ++a) {
+        const zyl::XmlNode attribute = attributes.item(a);
+        fields.insert(attribute.nodeName(), attribute.nodeValue());
+    }
+    type = fields.value(QStringLiteral("FLAGS.OBJECT_TYPE"));
+    if (type.isEmpty() && attributes.length() > 0)
+        type = traceTypeOf(attributes.item(0).nodeName());
+    return !type.isEmpty();
+}
+
+bool traceIsNameEnd(QStringView text, qsizetype at) {
+    if (at >= text.size())
+        return false;
+    const QChar c = text.at(at);
+    return c == QLatin1Char('>') || c == QLatin1Char('/') || c.isSpace();
+}
+
+// The end of the start tag that begins at `at` (just after its ">"), with ">" inside quoted
+// attribute values skipped; -1 when the text ends first.
+qsizetype traceStartTagEnd(QStringView text, qsizetype at) {
+    QChar quote;
+    for (qsizetype i = at + 1; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            quote = c;
+        } else if (c == QLatin1Char('>')) {
+            return i + 1;
+        }
+    }
+    return -1;
+}
+
+// Whether a method result ("DeResult") holds objects rather than a rowset or nothing.
+bool traceHoldsObjects(QStringView text) {
+    static const QString tag = QStringLiteral("<DeResult");
+    for (qsizetype from = 0;;) {
+        const qsizetype at = text.indexOf(tag, from);
+        if (at < 0)
+            return false;
+        from = at + tag.size();
+        if (!traceIsNameEnd(text, from))
+            continue;
+        const qsizetype end = traceStartTagEnd(text, at);
+        if (end < 0)
+            return true;  // not read as expected: the caller reads the reply whole
+        if (text.at(end - 2) == QLatin1Char('/'))
+            continue;
+        qsizetype content = end;
+        while (content < text.size() && text.at(content).isSpace()) ++content;
+        const QStringView rest = text.mid(content);
+        if (rest.startsWith(QLatin1String("</DeResult")))
+            continue;
+        if (rest.startsWith(QLatin1String("<xml")) && traceIsNameEnd(text, content + 4))
+            continue;
+        return true;
+    }
+}
+
+}  // namespace
+
 void clsTraceComm::recordReply(const QString& strReply) {
-    zyl::XmlDocument doc;
-    if (strReply.isEmpty() || !doc.loadXML(strReply))
+    if (strReply.isEmpty())
         return;
     QVector<Entry> found;
+    // Only the newest kMaxEntries objects are kept: a large reply whose objects are rowset rows
+    // is read from its end, its last rows only, so that a reply of 100,000 rows costs what one
+    // of 2,000 does instead of a second document of the whole reply.
+    if (strReply.size() < kWholeReplyLength || !recordNewestRows(strReply, found)) {
+        found.clear();
+        recordWholeReply(strReply, found);
+    }
+    if (found.isEmpty())
+        return;
+    ++m_loads;
+    for (Entry& e : found) {
+        e.load = m_loads;
+        m_entries << e;
+    }
+    if (m_entries.size() > kMaxEntries)
+        m_entries.remove(0, m_entries.size() - kMaxEntries);
+}
+
+void clsTraceComm::recordWholeReply(const QString& strReply, QVector<Entry>& found) {
+    zyl::XmlDocument doc;
+    if (!doc.loadXML(strReply))
+        return;
     // Rowset rows: one attribute per field.
     const zyl::XmlNodeList rows = doc.selectNodes(QStringLiteral("//rs:data/z:row"));
     for (int i = 0; i < rows.length(); ++i) {
-        const zyl::XmlNode row = rows.item(i);
         Entry e;
-        const zyl::XmlNamedNodeMap attributes = row.attributes();
-        for (int a = 0; a < attributes.length(); ++a) {
-            const zyl::XmlNode attribute = attributes.item(a);
-            e.fields.insert(attribute.nodeName(), attribute.nodeValue());
-        }
-        e.type = e.fields.value(QStringLiteral("FLAGS.OBJECT_TYPE"));
-        if (e.type.isEmpty() && attributes.length() > 0)
-            e.type = traceTypeOf(attributes.item(0).nodeName());
-        if (!e.type.isEmpty())
+        if (traceRowEntry(rows.item(i), e.fields, e.type))
             found << e;
     }
     // Object replies: "<DeResult><ITEM><ITEM.ITEM_KEY>…</ITEM.ITEM_KEY>…</ITEM></DeResult>".
@@ -90,15 +171,61 @@ void clsTraceComm::recordReply(const QString& strReply) {
                 found << e;
         }
     }
-    if (found.isEmpty())
-        return;
-    ++m_loads;
-    for (Entry& e : found) {
-        e.load = m_loads;
-        m_entries << e;
+}
+
+// The newest rows of a reply whose method results are rowsets, read from the reply's end:
+// the start tags of its last rows are found in the text and only those rows are read. False
+// when the reply is not of that kind (a method result holding objects, rows that do not read
+// as XML): the caller then reads it whole.
+bool clsTraceComm::recordNewestRows(const QString& strReply, QVector<Entry>& found) {
+    const QStringView text(strReply);
+    if (traceHoldsObjects(text))
+        return false;
+    static const QString rowTag = QStringLiteral("<z:row");
+    static const QString rowEnd = QStringLiteral("</z:row>");
+    qsizetype before = text.size();
+    QVector<Entry> newest;  // newest first
+    while (newest.size() < kMaxEntries && before > 0) {
+        // The next batch of rows towards the start of the reply, in document order.
+        QList<QStringView> batch;
+        while (batch.size() < kMaxEntries - newest.size() && before > 0) {
+            const qsizetype at = text.lastIndexOf(rowTag, before - 1);
+            if (at < 0) {
+                before = 0;
+                break;
+            }
+            before = at;
+            if (!traceIsNameEnd(text, at + rowTag.size()))
+                continue;
+            qsizetype end = traceStartTagEnd(text, at);
+            if (end < 0)
+                return false;
+            if (text.at(end - 2) != QLatin1Char('/')) {
+                const qsizetype close = text.indexOf(rowEnd, end);
+                if (close < 0)
+                    return false;
+                end = close + rowEnd.size();
+            }
+            batch.prepend(text.mid(at, end - at));
+        }
+        if (batch.isEmpty())
+            break;
+        QString fragment = QStringLiteral("<TRACE_ROWS xmlns:z=\"#RowsetSchema\">");
+        for (const QStringView row : std::as_const(batch)) fragment += row;
+        fragment += QStringLiteral("</TRACE_ROWS>");
+        zyl::XmlDocument doc;
+        if (!doc.loadXML(fragment))
+            return false;
+        const QList<zyl::XmlNode> rows = doc.documentElement().elementChildren();
+        for (qsizetype i = rows.size() - 1; i >= 0 && newest.size() < kMaxEntries; --i) {
+            Entry e;
+            if (traceRowEntry(rows.at(i), e.fields, e.type))
+                newest << e;
+        }
     }
-    if (m_entries.size() > kMaxEntries)
-        m_entries.remove(0, m_entries.size() - kMaxEntries);
+    found.reserve(newest.size());
+    for (qsizetype i = newest.size() - 1; i >= 0; --i) found << newest.at(i);
+    return true;
 }
 
 // The key fields of a type, from the workspace's object definitions; without a workspace, the

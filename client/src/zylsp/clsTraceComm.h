@@ -11,7 +11,9 @@
 // columns "_OBJECT_ID" (the type and the key values, joined by ";"), "NO" (a running number
 // from 1), "HISTORY" ("True" for the entries of the earlier loads, "False" for those of the last
 // one) and the key fields and the name field ("TYPE.TYPE_NAME") of the space object, one row per
-// recorded object of that type, oldest first. The record keeps the last 2,000 objects.
+// recorded object of that type, oldest first. The record keeps the last 2,000 objects, so a large
+// reply of rowsets (kWholeReplyLength) is read from its end for its newest rows only, never as a
+// second document of the whole reply.
 
 #include "clsCommWrapper2.h"
 
@@ -43,6 +45,9 @@ public:
     int recordedCount() const { return int(m_entries.size()); }
 
     static constexpr int kMaxEntries = 2000;
+    // Replies of at least this many characters whose objects are rowset rows are read from
+    // their end (their newest kMaxEntries rows), not as a whole document.
+    static constexpr qsizetype kWholeReplyLength = 256 * 1024;
 
 protected:
     void replyReceived(const QString& strRequest, const QString& strReply) override;
@@ -54,6 +59,8 @@ private:
         QMap<QString, QString> fields;  // "TYPE.FIELD" -> value
     };
     QStringList keyFields(const QString& type) const;
+    static void recordWholeReply(const QString& strReply, QVector<Entry>& found);
+    static bool recordNewestRows(const QString& strReply, QVector<Entry>& found);
 
     QString m_key;
     QPointer<QObject> m_workspace;

@@ -15,6 +15,7 @@
 
 #include "Collection.h"
 #include "Dialogs.h"
+#include "ProcessMemory.h"
 #include "Dispatch.h"
 #include "Logging.h"
 #include "Variant.h"
@@ -225,6 +226,9 @@ QVariant ctlMainPane::pictureOf(const QString& objectType) const {
 
 void ctlMainPane::BuildTree(const QString& strSpaceObject, const QString& strXml, qint32 ilvls,
                             const QVariant& arrRequiredFields) {
+    // The fill closes every node that gets a dummy row, each with its collapse event: the
+    // hourglass is shown for the fill as a whole, not once per node.
+    zyl::BusyPointer busy;
     try {
         clsGridWrapper wrapper;
         wrapper.setResource(zyl::toObject(zyl::GetProperty(host(), QStringLiteral("objSharedRes"))));
@@ -248,6 +252,11 @@ void ctlMainPane::BuildTree(const QString& strSpaceObject, const QString& strXml
                 wrapper.AddTreeToMain(m_grid, picture, g->Row(), strXml, ilvls);
         }
         m_grid->setVisible(true);
+        // A large reply's temporaries (its text, its parsed document) lie freed between the
+        // rows the grid keeps: their pages go back to the system instead of staying with the
+        // program for as long as it runs.
+        if (strXml.size() >= kLargeReplyLength)
+            zyl::releaseFreedHeap();
     } catch (const std::exception& e) {
         m_grid->setVisible(true);
         ModGeneral::ShowCriticalError(asVbError(e), QStringLiteral("ctlMainPane:BuildTree"));

@@ -30,6 +30,7 @@ class clsGridWrapper;
 class clsTimer;
 
 namespace zyl {
+class BusyPointer;
 class FlexDataObject;
 class FlexGrid;
 class XmlNode;
@@ -97,6 +98,8 @@ public:
     static qint32 refreshIntervalMs(const QString& interval, const QString& unit);
 
     // ---- Filling the tree --------------------------------------------------------------
+    // A reply of at least this many characters gives the heap's freed pages back after its fill.
+    static constexpr qsizetype kLargeReplyLength = 4 * 1024 * 1024;
     Q_INVOKABLE void BuildTree(const QString& strSpaceObject, const QString& strXml, qint32 ilvls,
                                const QVariant& arrRequiredFields = QVariant());
     Q_INVOKABLE void AddChild(const QString& strXml);
@@ -199,6 +202,13 @@ public:
     // ---- Expanding nodes, selection and object lists (ctlMainPane_Navigation.cpp) --------
     Q_INVOKABLE void TreeExplorer_BeforeCollapse(qint32 Row, qint16 State, bool& Cancel);
     void TreeExplorer_AfterCollapse(qint32 Row, qint32 State);
+    // A level button's outline (the grid's Outline) as one command: the hourglass once, the
+    // levels not loaded yet down to the button's depth in one request before any node opens,
+    // and the property pane and the node noted once at the end (ctlMainPane_Navigation.cpp).
+    void TreeExplorer_BeforeOutline(int level);
+    void TreeExplorer_AfterOutline(int level);
+    // True between the two: each node's expansion is then a step of that command.
+    bool isOutlining() const { return m_outline != nullptr; }
     // The request of a folder's contents; "" when none is to be sent.
     QString GetNextLevelForFolder(const QString& strParentType, const QString& strLinkKey, const QString& strObjectType);
     Q_INVOKABLE QString GetTreeStructure(qint16 intLevels = 0);
@@ -314,6 +324,8 @@ private:
     void connectRefreshTimer();
     ctlWorkspace* requireWorkspace() const;
     void restoreDummyRow(int at, int level);
+    void expandMowNode(int Row);
+    void outlineStep(qint32 Row, qint16 State, bool& Cancel);
     int parentObjectRow(int folderRow) const;
     QString treeQuery(qint16 intLevels, const QVariant& addFields, bool withCriteria);
     int firstKeyColumn();
@@ -326,6 +338,8 @@ private:
     void showLoadFailure(const QString& failure);
     QString queryMowObject(const QVariant& fields, QString& status, QString& failure);
     std::unique_ptr<clsGridWrapper> m_mowGrid;
+    // The outline command in progress (its hourglass), null outside one.
+    std::unique_ptr<zyl::BusyPointer> m_outline;
     bool m_bFind = false;
     int m_nPressedRow = 0;
     QString m_strLastPopup;

@@ -16,6 +16,7 @@
 #include "clsXmlWrapper.h"
 
 #include "Collection.h"
+#include "Dialogs.h"
 #include "Dispatch.h"
 #include "Logging.h"
 #include "Variant.h"
@@ -50,6 +51,10 @@ struct NavHourglass {
     ~NavHourglass() { ModGeneral::SetMousePointer(0); }
 };
 
+bool navIsDummyBelow(const zyl::FlexGridModel* g, int row) {
+    return row + 1 < g->Rows() && g->TextMatrix(row + 1, 0) == kNavDummyText;
+}
+
 // The revision option as the server reads it.
 QString navRevisionText(qint32 option) {
     if (option == ctlWorkspace::REV_ALL)
@@ -70,6 +75,8 @@ void ctlMainPane::connectNavigation() {
             *cancel = true;
     });
     connect(m_grid, &zyl::FlexGrid::AfterCollapse, this, [this](int row, int state) { TreeExplorer_AfterCollapse(row, state); });
+    connect(m_grid, &zyl::FlexGrid::BeforeOutline, this, [this](int level) { TreeExplorer_BeforeOutline(level); });
+    connect(m_grid, &zyl::FlexGrid::AfterOutline, this, [this](int level) { TreeExplorer_AfterOutline(level); });
     connect(m_grid, &zyl::FlexGrid::MouseDown, this,
             [this](int button, int shift, double x, double y) { TreeExplorer_MouseDown(button, shift, x, y); });
     connect(m_grid, &zyl::FlexGrid::MouseMove, this,
@@ -106,10 +113,27 @@ ctlWorkspace* ctlMainPane::requireWorkspace() const {
 
 // ---- Expanding nodes -----------------------------------------------------------------------
 
+// Two changes from the expansion as first designed, both for structures and collections:
+// - A node whose children are loaded (it has no dummy row) opens from the rows the tree holds;
+//   the next level is asked of the server only for a node that still has its dummy row. Asking
+//   again on every expansion re-read, for a structure loaded with every level, the whole
+//   subtree below the node, replaced it with one level and dummy rows, and made every node
+//   below ask again as it opened: one request per node for what the tree already showed. Data
+//   changed on the server since the load is read by the refresh, and the commands that change
+//   the structure (drop, link, new child) still ask for the level they changed.
+// - The hourglass is put back as it was found, not to the default: inside a command that opens
+//   or fills many nodes (a level button, a reply added) the pointer changes once for the command.
 void ctlMainPane::TreeExplorer_BeforeCollapse(qint32 Row, qint16 State, bool& Cancel) {
+    // A node opened or closed by a level button is a step of that command: its levels were
+    // asked for before the first node opened, and the property pane and the current node are
+    // seen to once at its end.
+    if (m_outline) {
+        outlineStep(Row, State, Cancel);
+        return;
+    }
     // The handler reports every error itself and leaves the tree usable: an error of a grid
     // event would otherwise only reach the log.
-    NavHourglass hourglass;
+    zyl::BusyPointer hourglass;
     int removedDummyAt = -1;
     int nodeLevel = 0;
     try {
@@ -126,45 +150,17 @@ void ctlMainPane::TreeExplorer_BeforeCollapse(qint32 Row, qint16 State, bool& Ca
         if (!w)
             zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The main pane has no workspace"));
         const bool mow = m_strSpaceType == QLatin1String("MULTI_OBJECT_TREE");
-        if (Row + 1 < g->Rows() && g->TextMatrix(Row + 1, 0) == kNavDummyText) {
+        if (navIsDummyBelow(g, Row)) {
             nodeLevel = g->RowOutlineLevel(Row);
             g->RemoveItem(Row + 1);
             removedDummyAt = Row + 1;
-            if (mow) {
-                QString scratch;
-                const QString nodeType = getValueFromMainTreeByKey(QStringLiteral("FLAGS.NODE_TYPE"), scratch);
-                const QString objectType = getValueFromMainTreeByKey(QStringLiteral("FLAGS.OBJECT_TYPE"), scratch);
-                if (nodeType == QLatin1String("FOLDER_NODE")) {
-                    const QString parentType = getValueFromMainTreeByKey(QStringLiteral("FLAGS.PARENT_TYPE"), scratch);
-                    const QString linkKey = getValueFromMainTreeByKey(QStringLiteral("FLAGS.LINK_KEY"), scratch);
-                    const QString request = GetNextLevelForFolder(parentType, linkKey, objectType);
-                    if (!request.isEmpty()) {
-                        auto* comm = qobject_cast<clsCommWrapper2*>(w->ZYLCommWrapper());
-                        if (!comm)
-                            zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The workspace has no communication wrapper"));
-                        QString code;
-                        QVariant messages;
-                        const QString reply = comm->SendRequest(request, code, messages);
-                        // "OK" and "WARNING" fill the folder (the client's one rule for a result
-                        // code; a warning's rows were once left out until the next refresh); any
-                        // other answer leaves it empty.
-                        if (clsCommWrapper2::IsSuccessCode(code)) {
-                            addMowTop(objectType, reply);
-                            g->setRow(Row);
-                        }
-                    }
-                } else {
-                    mowGrid()->setobjUI_Def(w->objUI_Def());
-                    mowGrid()->setobjViewType(w->viewType());
-                    mowGrid()->addFoldersToMOW(m_grid, objectType, g->Row(), w->configuration()->getViewType());
-                    g->setRow(Row);
-                }
-            }
+            if (mow)
+                expandMowNode(Row);
         }
         if (!mow) {
-            if (w->property("RequestNextLevel").toBool()) {
+            if (removedDummyAt >= 0 && w->property("RequestNextLevel").toBool()) {
                 w->GetNextLevel();
-                if (removedDummyAt >= 0 && w->nextLevelFailed()) {
+                if (w->nextLevelFailed()) {
                     // The level could not be read: the node keeps its dummy row (collapsed)
                     // so that it can be opened again, rather than looking like a leaf.
                     restoreDummyRow(removedDummyAt, nodeLevel + 1);
@@ -185,6 +181,108 @@ void ctlMainPane::TreeExplorer_BeforeCollapse(qint32 Row, qint16 State, bool& Ca
         }
         ModGeneral::ShowCriticalError(navPaneError(e), QStringLiteral("ctlMainPane:TreeExplorer_BeforeCollapse"));
     }
+}
+
+// A node of a multi-object tree whose dummy row was just removed: a folder is filled by its
+// request, an object node is given its folders.
+void ctlMainPane::expandMowNode(int Row) {
+    zyl::FlexGridModel* g = m_grid->model();
+    ctlWorkspace* w = requireWorkspace();
+    QString scratch;
+    const QString nodeType = getValueFromMainTreeByKey(QStringLiteral("FLAGS.NODE_TYPE"), scratch);
+    const QString objectType = getValueFromMainTreeByKey(QStringLiteral("FLAGS.OBJECT_TYPE"), scratch);
+    if (nodeType == QLatin1String("FOLDER_NODE")) {
+        const QString parentType = getValueFromMainTreeByKey(QStringLiteral("FLAGS.PARENT_TYPE"), scratch);
+        const QString linkKey = getValueFromMainTreeByKey(QStringLiteral("FLAGS.LINK_KEY"), scratch);
+        const QString request = GetNextLevelForFolder(parentType, linkKey, objectType);
+        if (!request.isEmpty()) {
+            auto* comm = qobject_cast<clsCommWrapper2*>(w->ZYLCommWrapper());
+            if (!comm)
+                zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The workspace has no communication wrapper"));
+            QString code;
+            QVariant messages;
+            const QString reply = comm->SendRequest(request, code, messages);
+            // "OK" and "WARNING" fill the folder (the client's one rule for a result
+            // code; a warning's rows were once left out until the next refresh); any
+            // other answer leaves it empty.
+            if (clsCommWrapper2::IsSuccessCode(code)) {
+                addMowTop(objectType, reply);
+                g->setRow(Row);
+            }
+        }
+    } else {
+        mowGrid()->setobjUI_Def(w->objUI_Def());
+        mowGrid()->setobjViewType(w->viewType());
+        mowGrid()->addFoldersToMOW(m_grid, objectType, g->Row(), w->configuration()->getViewType());
+        g->setRow(Row);
+    }
+}
+
+// One node of a level button's outline. Nodes that close need nothing. A node that opens
+// with its dummy row still below it: in a multi-object tree it is expanded as on its own (a
+// folder asks its own request), without the per-node refresh; in a structure or collection its
+// level was asked for by the command and could not be read (it stays closed, with its dummy
+// row, and can be opened on its own), unless the workspace loads no next level, when the
+// dummy row goes as for a single node.
+void ctlMainPane::outlineStep(qint32 Row, qint16 State, bool& Cancel) {
+    if (m_bFind || State == 2)
+        return;
+    try {
+        zyl::FlexGridModel* g = m_grid->model();
+        if (Row < 0 || Row >= g->Rows() || !navIsDummyBelow(g, Row))
+            return;
+        ctlWorkspace* w = requireWorkspace();
+        if (m_strSpaceType == QLatin1String("MULTI_OBJECT_TREE")) {
+            const int current = g->Row();
+            g->setRow(Row);
+            g->RemoveItem(Row + 1);
+            expandMowNode(Row);
+            if (current < g->Rows())
+                g->setRow(current);
+        } else if (w->property("RequestNextLevel").toBool()) {
+            Cancel = true;
+        } else {
+            g->RemoveItem(Row + 1);
+        }
+    } catch (const std::exception& e) {
+        Cancel = true;
+        ModGeneral::ShowCriticalError(navPaneError(e), QStringLiteral("ctlMainPane:TreeExplorer_BeforeCollapse"));
+    }
+}
+
+void ctlMainPane::TreeExplorer_BeforeOutline(int level) {
+    m_outline = std::make_unique<zyl::BusyPointer>();
+    try {
+        ctlWorkspace* w = ws();
+        if (!w || m_bFind || m_strSpaceType == QLatin1String("MULTI_OBJECT_TREE") ||
+            !w->property("RequestNextLevel").toBool())
+            return;
+        // The nodes that the outline opens and whose children are not loaded yet.
+        const zyl::FlexGridModel* g = m_grid->model();
+        QList<int> unloaded;
+        for (int r = g->FixedRows(); r < g->Rows(); ++r)
+            if ((level < 0 || g->nodeLevel(r) < level) && navIsDummyBelow(g, r))
+                unloaded << r;
+        if (!unloaded.isEmpty())
+            w->GetNextLevels(unloaded, level);
+    } catch (const std::exception& e) {
+        ModGeneral::ShowCriticalError(navPaneError(e), QStringLiteral("ctlMainPane:TreeExplorer_BeforeCollapse"));
+    }
+}
+
+void ctlMainPane::TreeExplorer_AfterOutline(int level) {
+    Q_UNUSED(level);
+    try {
+        if (m_outline && ws()) {
+            m_bLoaded = false;
+            RefreshProperty();
+            DiffNode();
+        }
+    } catch (const std::exception& e) {
+        ModGeneral::ShowCriticalError(navPaneError(e), QStringLiteral("ctlMainPane:TreeExplorer_BeforeCollapse"));
+    }
+    m_bLoaded = true;
+    m_outline.reset();
 }
 
 void ctlMainPane::restoreDummyRow(int at, int level) {

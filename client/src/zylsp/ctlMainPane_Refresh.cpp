@@ -303,21 +303,22 @@ bool ctlMainPane::refreshStructure(const QVariant& fields, QString& status) {
     if (status != QLatin1String("OK") && !failure.isEmpty())
         throw zyl::VbError(zyl::err::UserError, xml.xmlDecode(failure));
 
+    // The first method's result is the tree: the grid reads the first rowset in the text it is
+    // given. With one method whose result holds that rowset, the reply's text is handed over as
+    // it is; otherwise the method's result. (The result was once loaded into a document to cut
+    // its rowset out and print it again: a large tree was read twice more and copied twice.)
     QString treeText = reply;
     {
         const std::shared_ptr<QObject> responseObject = comm->Response();
         auto* response = qobject_cast<ICommResponse*>(responseObject.get());
         const zyl::Collection methods = response ? response->MethodResponses() : zyl::Collection();
         auto* first = methods.Count() >= 1 ? qobject_cast<ICommMethodResponse*>(zyl::toObject(methods.item(1))) : nullptr;
-        if (first)
+        const qsizetype result = reply.indexOf(QLatin1String("<DeResult"), reply.indexOf(QLatin1String("<MethodResponse")));
+        const qsizetype rowset = reply.indexOf(QLatin1String("<rs:data"));
+        if (first && !(methods.Count() == 1 && result >= 0 && rowset > result))
             treeText = first->Xml();
     }
-    zyl::XmlDocument doc;
-    if (doc.loadXML(treeText)) {
-        const zyl::XmlNode result = doc.selectSingleNode(QStringLiteral("//DeResult"));
-        if (!result.isNull() && !result.elementChildren().isEmpty())
-            treeText = result.elementChildren().first().xml();
-    }
+    reply.clear();
     if (status == QLatin1String("OK")) {
         ClearMainPane();
         BuildTree(object, treeText, 0, fields);

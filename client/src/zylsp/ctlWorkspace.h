@@ -866,6 +866,9 @@ public:
     qint32 tabClickCount() const { return m_nTabClicks; }
     // Expands the main pane's current row by one tree request (errors go to the caller).
     Q_INVOKABLE void GetNextLevel();
+    // The levels below several rows of the main pane down to an outline depth (below 0: all),
+    // in one request; what a level button's outline needs before its nodes open.
+    void GetNextLevels(const QList<int>& rows, int level);
     // Whether the last GetNextLevel was refused by the server (the tree was left as it was).
     bool nextLevelFailed() const { return m_bNextLevelFailed; }
     // Adds the object a create reply describes as a child of the current row.
@@ -1117,6 +1120,11 @@ private:
     void linksFileCommand(const QString& strXml, const QString& operation);
     // Navigation of ctlWorkspace_Navigation.cpp.
     static zyl::XmlNode firstElementNamed(const zyl::XmlNode& from, const QString& name);
+    int nextLevelDepth(int outlineLevel);
+    QString nextLevelRequest(int row, int levels);
+    clsCommWrapper2* requireComm();
+    void showNextLevelRefusal(clsCommWrapper2& comm, const QVariant& messages);
+    static bool nextLevelHasRows(const QString& reply);
     // New children of ctlWorkspace_NewLinked.cpp.
     bool addChildToCollection(const QString& reply, const QVariant& keys);
     void showRevisionFilterTools();

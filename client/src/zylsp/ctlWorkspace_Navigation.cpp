@@ -10,6 +10,7 @@
 #include "ctlMainPane.h"
 #include "frmWorkspaceParams.h"
 
+#include "IComm.h"
 #include "ModGeneral.h"
 #include "clsCommWrapper2.h"
 #include "clsUtils.h"
@@ -30,6 +31,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 
+#include <algorithm>
 #include <exception>
 
 namespace zylsp {
@@ -53,27 +55,31 @@ void ctlWorkspace::Tab_Click() {
     RefreshWorkSpace(PROPERTYPANE_REFRESH, rrObjectChanged, QString());
 }
 
-// One request for the levels below the current row, added to the tree whatever the server
-// answers: BuildTree reads the reply and adds what it holds. The hourglass stays when an error
-// goes to the caller (the expansion handler restores it).
-void ctlWorkspace::GetNextLevel() {
-    ModGeneral::SetMousePointer(11);
+// The levels the next-level request asks for below a row at that outline level: the space's
+// levels less the row's level plus one, at least 2 (the row and its children); 0 (no limit)
+// when the space's levels are 0.
+int ctlWorkspace::nextLevelDepth(int outlineLevel) {
+    const qint16 stored = configuration()->getLevels();
+    if (stored == 0)
+        return 0;
+    const int n = stored - outlineLevel + 1;
+    return n > 2 ? n : 2;
+}
+
+// The tree request below one row of the main pane: its key values, the pane's date, the
+// levels, the root flag (the first data row), the fields and criteria of the space. The shared
+// request builder is left without criteria.
+QString ctlWorkspace::nextLevelRequest(int row, int levels) {
     ctlMainPane* pane = m_mainPane;
     const QString object = SpaceObject();
     const QVariant keys = getKeysForObject(object);
-    const QVariant values = pane->getValuesFromTree(keys);
+    const QVariant values = pane->getValuesFromTree(keys, row);
     const QString date = pane->getEffectivityDate();
-    const qint16 stored = configuration()->getLevels();
-    int levels = 0;
-    if (stored != 0) {
-        const int n = stored - pane->OutlineLevel() + 1;
-        levels = n > 2 ? n : 2;
-    }
     const QVariant fields = getFieldsForRequest(QStringLiteral("MAIN"));
     clsUtils utils;
     const QString objects = utils.getObjectsXmlByKeys(object, fields, keys, values, QStringLiteral("IN_OBJECT"));
     const zyl::FlexGridModel* g = pane->TreeExplorer()->model();
-    const QString isRoot = g->Row() == g->FixedRows() ? QStringLiteral("Yes") : QStringLiteral("No");
+    const QString isRoot = row == g->FixedRows() ? QStringLiteral("Yes") : QStringLiteral("No");
     const QString params = utils.getParamsXmlForQueryTreeRequest(m_strSpaceMode, date, levels, QStringLiteral("Yes"), isRoot);
     clsXmlWrapper xml;
     const QString criteria = QStringLiteral("<PARAMS><LINK_CRITERIA>") + xml.xmlEncode(getObjectCriteria(object)) +
@@ -85,10 +91,47 @@ void ctlWorkspace::GetNextLevel() {
     const QString method = object == QLatin1String("EO") ? QStringLiteral("SelkoQueryTreeEo") : QStringLiteral("SelkoQueryEffectiveTree");
     const QString text = zyl::vbText(zyl::CallByName(request, QStringLiteral("buildrequest"), {method}));
     zyl::CallByName(request, QStringLiteral("setparams"), {kNavEmptyCriteria});
+    return text;
+}
 
+clsCommWrapper2* ctlWorkspace::requireComm() {
     auto* comm = qobject_cast<clsCommWrapper2*>(ZYLCommWrapper());
     if (!comm)
         zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The workspace has no communication wrapper"));
+    return comm;
+}
+
+// A refused tree request as the user is shown it: the first message ("ERROR = [code]text"),
+// else the server's description of the failure. The pointer is the default while it shows.
+void ctlWorkspace::showNextLevelRefusal(clsCommWrapper2& comm, const QVariant& messages) {
+    QString composed;
+    if (zyl::IsArray(messages)) {
+        const zyl::VbArray list = zyl::toArray(messages);
+        if (list.ubound(1) >= list.lbound(1))
+            composed = QStringLiteral("ERROR = [") + zyl::vbText(list.at(list.lbound(1), 0)) + QStringLiteral("]") +
+                       zyl::vbText(list.at(list.lbound(1), 1));
+    } else if (!zyl::vbText(messages).isEmpty()) {
+        composed = QStringLiteral("ERROR = [") + zyl::vbText(messages) + QStringLiteral("]");
+    } else {
+        composed = comm.FailureDescription();
+    }
+    const int pointer = zyl::mousePointer();
+    ModGeneral::SetMousePointer(0);
+    if (!composed.isEmpty()) {
+        clsXmlWrapper decoder;
+        zyl::MsgBox(decoder.xmlDecode(composed), zyl::vb::Exclamation, strResString(QStringLiteral("LBL_ZYL_NAME")));
+    }
+    ModGeneral::SetMousePointer(pointer);
+}
+
+// One request for the levels below the current row, added to the tree whatever the server
+// answers: BuildTree reads the reply and adds what it holds. The hourglass stays when an error
+// goes to the caller (the expansion handler restores it).
+void ctlWorkspace::GetNextLevel() {
+    ModGeneral::SetMousePointer(11);
+    ctlMainPane* pane = m_mainPane;
+    const QString text = nextLevelRequest(pane->TreeExplorer()->model()->Row(), nextLevelDepth(pane->OutlineLevel()));
+    clsCommWrapper2* comm = requireComm();
     QString code;
     QVariant messages;
     m_bNextLevelFailed = false;
@@ -98,27 +141,91 @@ void ctlWorkspace::GetNextLevel() {
         // A refusal is shown and the tree left as it was, rather than handing the refusal to
         // the tree builder as if it were a level.
         m_bNextLevelFailed = true;
-        QString composed;
-        if (zyl::IsArray(messages)) {
-            const zyl::VbArray list = zyl::toArray(messages);
-            if (list.ubound(1) >= list.lbound(1))
-                composed = QStringLiteral("ERROR = [") + zyl::vbText(list.at(list.lbound(1), 0)) + QStringLiteral("]") +
-                           zyl::vbText(list.at(list.lbound(1), 1));
-        } else if (!zyl::vbText(messages).isEmpty()) {
-            composed = QStringLiteral("ERROR = [") + zyl::vbText(messages) + QStringLiteral("]");
-        } else {
-            composed = comm->FailureDescription();
-        }
         ModGeneral::SetMousePointer(0);
-        if (!composed.isEmpty()) {
-            clsXmlWrapper decoder;
-            zyl::MsgBox(decoder.xmlDecode(composed), zyl::vb::Exclamation, strResString(QStringLiteral("LBL_ZYL_NAME")));
-        }
+        showNextLevelRefusal(*comm, messages);
+        return;
+    }
+    if (!nextLevelHasRows(reply)) {
+        // Not even the node came back: the node is left as it was, to be opened again (a level
+        // without children is a rowset holding the node alone).
+        m_bNextLevelFailed = true;
+        ModGeneral::SetMousePointer(0);
         return;
     }
     pane->BuildTree(m_strSpaceObject, reply, pane->OutlineLevel() + 1);
     pane->DiffNode();
     ModGeneral::SetMousePointer(0);
+}
+
+// The levels below several rows, down to the outline depth `level` (below 0: every level), in
+// one round trip: one tree request per row (at least the levels the next-level request asks
+// for) together in one "MultiMethodsRequest", each row's result added below it. A row whose
+// result is refused keeps its dummy row; the first refusal is shown, once.
+void ctlWorkspace::GetNextLevels(const QList<int>& rows, int level) {
+    if (rows.isEmpty())
+        return;
+    ctlMainPane* pane = m_mainPane;
+    zyl::FlexGridModel* g = pane->TreeExplorer()->model();
+    QList<int> depths;
+    QString body;
+    for (const int row : rows) {
+        const int outline = g->RowOutlineLevel(row);
+        const int part = nextLevelDepth(outline);
+        const int depth = level < 0 || part == 0 ? 0 : std::max(part, level - outline + 1);
+        depths << depth;
+        body += nextLevelRequest(row, depth);
+    }
+    clsCommWrapper2* comm = requireComm();
+    QString code;
+    QVariant messages;
+    QStringList results;
+    bool refused = false;
+    if (rows.size() == 1) {
+        const QString reply = comm->SendRequest(body, code, messages);
+        refused = !clsCommWrapper2::IsSuccessCode(code);
+        results << (!refused && nextLevelHasRows(reply) ? reply : QString());
+    } else {
+        zyl::CallByName(hostValue("objRequest"), QStringLiteral("setparams"),
+                        {QStringLiteral("<PARAMS><RequestBody>") + zyl::xmlEncode(body) + QStringLiteral("</RequestBody></PARAMS>")});
+        zyl::CallByName(hostValue("objRequest"), QStringLiteral("setobjects"), {QStringLiteral("<OBJECTS></OBJECTS>")});
+        const QString carrier =
+            zyl::vbText(zyl::CallByName(hostValue("objRequest"), QStringLiteral("buildrequest"), {QStringLiteral("MultiMethodsRequest")}));
+        zyl::CallByName(hostValue("objRequest"), QStringLiteral("setparams"), {kNavEmptyCriteria});
+        comm->SendRequest(carrier, code, messages);
+        const std::shared_ptr<QObject> holder = comm->Response();
+        if (auto* response = qobject_cast<ICommResponse*>(holder.get())) {
+            const zyl::Collection methods = response->MethodResponses();
+            for (int i = 1; i <= methods.Count() && i <= rows.size(); ++i) {
+                auto* method = qobject_cast<ICommMethodResponse*>(zyl::toObject(methods.item(i)));
+                const bool ok = method && clsCommWrapper2::IsSuccessCode(method->ResultCode());
+                const QString xml = ok ? method->Xml() : QString();
+                results << (nextLevelHasRows(xml) ? xml : QString());
+                if (!ok && !refused) {
+                    refused = true;
+                    messages = method ? QVariant(clsCommWrapper2::FailureDescription(*method)) : QVariant();
+                }
+            }
+        }
+        // A carrier refused as a whole answers no method: its own message is shown.
+        refused = refused || results.size() < rows.size();
+    }
+    // From the last row up, so that the rows above keep their numbers while rows are added.
+    const int current = g->Row();
+    for (qsizetype i = std::min(results.size(), rows.size()) - 1; i >= 0; --i) {
+        if (results.at(i).isEmpty())
+            continue;
+        g->setRow(rows.at(i));
+        pane->BuildTree(m_strSpaceObject, results.at(i), depths.at(i) == 0 ? 0 : level);
+    }
+    if (current >= g->FixedRows() && current < g->Rows())
+        g->setRow(current);
+    if (refused)
+        showNextLevelRefusal(*comm, messages);
+}
+
+// Whether a tree reply holds a rowset to add (the node at least).
+bool ctlWorkspace::nextLevelHasRows(const QString& reply) {
+    return reply.contains(QLatin1String("<rs:data"));
 }
 
 // The text of the first element of each key name anywhere in the reply (a create reply holds

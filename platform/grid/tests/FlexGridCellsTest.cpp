@@ -137,6 +137,24 @@ TEST(FlexGridItems, AddItemSplitsTabsAndInsertsAtIndex) {
     EXPECT_EQ(g.TextMatrix(2, 0), "1,0");
 }
 
+// Empty rows inserted as a block: the rows below move down with their texts and settings, the
+// current row follows its row, and a place outside the grid raises 381.
+TEST(FlexGridItems, EmptyRowsInsertedAsABlockMoveTheRowsBelow) {
+    FlexGridModel g;
+    fill(g, 4, 2);
+    g.setRowData(2, "two");
+    g.setRow(3);
+    g.insertEmptyRows(2, 3);
+    EXPECT_EQ(g.Rows(), 7);
+    for (int r = 2; r < 5; ++r) EXPECT_EQ(g.TextMatrix(r, 0), "") << r;
+    EXPECT_EQ(g.TextMatrix(5, 0), "2,0");
+    EXPECT_EQ(g.RowData(5).toString(), "two");
+    EXPECT_EQ(g.Row(), 6);
+    g.insertEmptyRows(7, 1);  // at the end
+    EXPECT_EQ(g.Rows(), 8);
+    EXPECT_EQ(gridtest::errorOf([&] { g.insertEmptyRows(9, 1); }), flex::ErrInvalidRowCol);
+}
+
 TEST(FlexGridItems, RemoveItemMovesTheRowsBelowUpWithTheirSettings) {
     FlexGridModel g;
     fill(g, 5, 2);

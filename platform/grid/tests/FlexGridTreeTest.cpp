@@ -123,10 +123,20 @@ TEST_F(TreeGrid, TheTreeIsDrawnInTheOutlineColumn) {
 TEST_F(TreeGrid, OutlineShowsTheTreeDownToALevelAndTheLevelButtonsCallIt) {
     QList<QPair<int, int>> events;
     QObject::connect(&grid, &FlexGrid::AfterCollapse, [&](int row, int state) { events << qMakePair(row, state); });
+    // One call is one command: its node events come between one BeforeOutline and one
+    // AfterOutline (a handler sets its hourglass and loads what is missing once).
+    QStringList command;
+    QObject::connect(&grid, &FlexGrid::BeforeOutline, [&](int level) { command << QStringLiteral("before %1").arg(level); });
+    QObject::connect(&grid, &FlexGrid::AfterCollapse, [&](int row, int) { command << QString::number(row); });
+    QObject::connect(&grid, &FlexGrid::AfterOutline, [&](int level) { command << QStringLiteral("after %1").arg(level); });
     grid.Outline(0);
     EXPECT_EQ(shownRows(*grid.model()), (QList<int>{1, 5}));
-    EXPECT_EQ(events, gridtest::Pairs({{1, flex::outlineCollapsed}, {2, flex::outlineCollapsed},
-                                       {4, flex::outlineCollapsed}, {5, flex::outlineCollapsed}}));
+    // Part B and Other have no rows below them: nothing to close (a click on them toggles nothing).
+    EXPECT_EQ(events, gridtest::Pairs({{1, flex::outlineCollapsed}, {2, flex::outlineCollapsed}}));
+    EXPECT_EQ(command, (QStringList{"before 0", "1", "2", "after 0"}));
+    command.clear();
+    grid.Outline(0);  // nothing changes: the command still ends
+    EXPECT_EQ(command, (QStringList{"before 0", "after 0"}));
     grid.Outline(1);
     EXPECT_EQ(shownRows(*grid.model()), (QList<int>{1, 2, 4, 5}));
     grid.Outline(-1);

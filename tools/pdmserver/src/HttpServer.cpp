@@ -300,6 +300,10 @@ void HttpServer::deliver(quint64 connectionId, const HttpResponse& response) {
 HttpConnection::HttpConnection(QTcpSocket* socket, quint64 id, HttpServer* server)
     : QObject(server), m_socket(socket), m_id(id), m_server(server), m_limits(server->m_limits) {
     socket->setParent(this);
+    // A reply goes out as soon as it is written: with Nagle's rule a reply's last small piece
+    // waited for the acknowledgement of the piece before it, which a client acknowledging late
+    // (the usual 40 ms) held back on every request of a kept-alive connection.
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     // While a request is being answered nothing is read; what the client sends meanwhile
     // waits in the socket (a bounded buffer, then the kernel's).
     socket->setReadBufferSize(1024 * 1024);
@@ -509,8 +513,15 @@ void HttpConnection::respond(const HttpResponse& response, bool keepAlive) {
     head += keepAlive ? "Connection: keep-alive\r\n" : "Connection: close\r\n";
     if (response.status == 405) head += "Allow: POST\r\n";
     head += "\r\n";
-    m_socket->write(head);
-    m_socket->write(response.body);
+    // A small reply in one write, so that it leaves in one segment; a large body is handed
+    // over as it is (shared, not copied), right behind its head.
+    if (response.body.size() <= 64 * 1024) {
+        head += response.body;
+        m_socket->write(head);
+    } else {
+        m_socket->write(head);
+        m_socket->write(response.body);
+    }
     if (!keepAlive) {
         m_closing = true;
         m_socket->disconnectFromHost();

@@ -157,12 +157,16 @@ struct TreeBuilder {
 
     bool expands(int level) const { return (levels == 0 || level < levels - 1) && level < kMaxTreeDepth; }
 
-    // `knownHasKids`: the flag of a last-level row, found for all its siblings at once.
+    // `knownHasKids`: whether the node has links to children at all, found for all its siblings
+    // at once: the flag of a last-level row; above the last level, a node known to have none is
+    // not asked for its children (a structure's leaves, most of its rows, cost no query each).
     void emitNode(const ObjRow& node, const LinkRow* via, int level, QStringList& ancestors,
                   const bool* knownHasKids = nullptr) {
         QList<Linked> kids;
         QString hasKids = QStringLiteral("0");
-        if (expands(level)) {
+        if (expands(level) && knownHasKids && !*knownHasKids) {
+            // no links to children: nothing to read
+        } else if (expands(level)) {
             for (Linked& k : children(node)) {
                 // A structure that loops back to one of its own ancestors is cut there.
                 if (!ancestors.contains(k.obj.type->name + QLatin1Char('|') + k.obj.key(0))) kids << std::move(k);
@@ -180,9 +184,10 @@ struct TreeBuilder {
         if (via && alternatesColumn >= 0 && alternatesColumn < row.size()) row[alternatesColumn] = lineAlternates(node, *via);
         writer.addRow(row);
         ancestors << node.type->name + QLatin1Char('|') + node.key(0);
-        // Children at the last level: which of them have children of their own, in one go.
+        // Which children have children of their own, in one go: at the last level for their
+        // flag; above it so that the leaves among them are not asked one by one.
         QHash<const TypeDef*, QSet<QString>> withKids;
-        const bool batch = !expands(level + 1) && checkLastLevel;
+        const bool batch = !kids.isEmpty() && (expands(level + 1) || checkLastLevel);
         if (batch) {
             QHash<const TypeDef*, QList<ObjKey>> byType;
             for (const Linked& k : kids)

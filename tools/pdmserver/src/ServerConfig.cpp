@@ -32,6 +32,8 @@ QString usageText() {
         "  --verbose               log each request's method names to stderr\n"
         "  --hash-password         read a password from stdin, print its stored form, exit\n"
         "  --end-with-stdin        end when standard input closes (the starting program ended)\n"
+        "  --generate-structure N  print a data set with an item structure of N rows (the users anna and\n"
+        "                          ben, passwords \"{user}-pw\"; README, \"Data sets\"), exit\n"
         "The first output line is \"pdmserver listening on ADDR:PORT\".\n");
 }
 
@@ -143,6 +145,15 @@ std::optional<ServerConfig> parseCommandLine(const QStringList& args, QString* e
             config.hashPassword = true;
         } else if (a == QLatin1String("--end-with-stdin")) {
             config.endWithStdin = true;
+        } else if (a == QLatin1String("--generate-structure")) {
+            const auto v = value();
+            if (!v) return std::nullopt;
+            bool ok = false;
+            config.generateStructure = v->toInt(&ok);
+            if (!ok || config.generateStructure < 1 || config.generateStructure > 10000000) {
+                *error = QStringLiteral("not a number of rows (1 to 10,000,000): ") + *v;
+                return std::nullopt;
+            }
         } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             config.help = true;
         } else {

@@ -48,6 +48,7 @@ struct ServerConfig {
     // when the program that started it with a pipe there ends, however it ends (a test killed
     // by a crash or a sanitizer report leaves no server behind).
     bool endWithStdin = false;
+    int generateStructure = 0;  // --generate-structure N: print a data set with a structure of N rows
     bool help = false;
 };
 

@@ -267,13 +267,75 @@ TEST_F(NavigationTest, ExpandingAStructureNodeLoadsOneLevelOnce) {
     EXPECT_TRUE(m_relay->methods().isEmpty());
     EXPECT_EQ(navRows(*ws), (QStringList{"P-1000", "P-1100", "P-1110", "~", "P-1120", "P-1200", "P-1300", "P-1400"}));
 
-    // A loaded node opened again asks its level again and shows the server's rows once.
+    // A loaded node opened again opens from the rows the tree holds: nothing is asked.
     zyl::SetProperty(ws.get(), "RequestNextLevel", true);
     g->setIsCollapsed(p1100, 2);
     m_relay->clear();
     g->setIsCollapsed(p1100, 0);
-    EXPECT_EQ(m_relay->methods(), QStringList{"SelkoQueryEffectiveTree"});
+    EXPECT_TRUE(m_relay->methods().isEmpty());
     EXPECT_EQ(navRows(*ws), (QStringList{"P-1000", "P-1100", "P-1110", "~", "P-1120", "P-1200", "P-1300", "P-1400"}));
+    EXPECT_FALSE(g->RowHidden(p1100 + 1));
+}
+
+// A level button is one command: the hourglass shown once, the levels not loaded yet down to
+// the button's depth asked in one request before any node opens, nothing asked for what the
+// tree holds, and a refused request shown once with the nodes left closed.
+TEST_F(NavigationTest, TheLevelButtonsOpenWhatIsLoadedWithoutRequestsAndTheRestInOne) {
+    const QStringList whole{"P-1000", "P-1100", "P-1110", "P-1111", "P-1112", "P-1120",
+                            "P-1200", "P-1210", "P-1211", "P-1220", "P-1300", "P-1400"};
+    struct Step {
+        const char* name;
+        int level;             // the grid's Outline, as its level button calls it
+        QStringList requests;  // what the command sent
+        QStringList rows;      // the tree after it ("~" a dummy row)
+        int shown;             // rows in sight
+    };
+    const Step steps[] = {
+        // Depth 2: the two assemblies with dummy rows are loaded together, two levels each.
+        {"to depth 2", 2, {"MultiMethodsRequest"},
+         {"P-1000", "P-1100", "P-1110", "~", "P-1120", "P-1200", "P-1210", "~", "P-1220", "P-1300", "P-1400"}, 9},
+        {"collapse", 0, {}, {}, 1},
+        // Every level: the two nodes still unloaded, in one request of every level below them.
+        {"expand all", -1, {"MultiMethodsRequest"}, whole, 12},
+        {"collapse again", 0, {}, whole, 1},
+        {"expand all again", -1, {}, whole, 12},
+    };
+    auto ws = opened("P-1000", "B", "<LEVELS>2</LEVELS>");
+    ASSERT_EQ(navRows(*ws), (QStringList{"P-1000", "P-1100", "~", "P-1200", "~", "P-1300", "P-1400"}));
+    zyl::FlexGridModel* g = grid(*ws);
+    QStringList rows = navRows(*ws);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        m_relay->clear();
+        const int changes = zyl::mousePointerChanges();
+        g->Outline(step.level);
+        EXPECT_EQ(m_relay->methods(), step.requests);
+        if (!step.rows.isEmpty())
+            rows = step.rows;
+        EXPECT_EQ(navRows(*ws), rows);
+        EXPECT_EQ(g->visibleRowCount(), step.shown);
+        EXPECT_EQ(zyl::mousePointerChanges() - changes, 2);  // on once, off once
+        EXPECT_EQ(zyl::mousePointer(), 0);
+        EXPECT_FALSE(ws->mainPane()->isOutlining());
+    }
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
+
+    // Refused: one message, the nodes keep their dummy rows and stay closed, nothing more is asked.
+    auto again = opened("P-1000", "B", "<LEVELS>2</LEVELS>");
+    zyl::FlexGridModel* h = grid(*again);
+    m_relay->clear();
+    {
+        Blocked blocked;
+        h->Outline(-1);
+    }
+    EXPECT_EQ(m_relay->methods(), QStringList{"MultiMethodsRequest"});
+    EXPECT_EQ(navRows(*again), (QStringList{"P-1000", "P-1100", "~", "P-1200", "~", "P-1300", "P-1400"}));
+    EXPECT_EQ(h->IsCollapsed(navRowOf(*again, "P-1100")), 2);
+    EXPECT_EQ(boxes().size(), 1);
+    EXPECT_EQ(zyl::mousePointer(), 0);
+    // Opened on its own once the server answers.
+    h->setIsCollapsed(navRowOf(*again, "P-1100"), 0);
+    EXPECT_EQ(navRows(*again), (QStringList{"P-1000", "P-1100", "P-1110", "~", "P-1120", "P-1200", "~", "P-1300", "P-1400"}));
 }
 
 TEST_F(NavigationTest, TheLevelsAskedByTheNextLevelFollowTheOutline) {

@@ -227,6 +227,54 @@ TEST(TraceCommTest, TheRepliesAreRecordedAsLoadsAndAnsweredAsARowset) {
     EXPECT_EQ(comm.recordedCount(), zylsp::clsTraceComm::kMaxEntries);
 }
 
+// A large reply is recorded from its end (its newest rows only) with the same entries that
+// reading it whole gives: the rows' order, their texts with references and ">" in values,
+// rows written with an end tag, and an object result after the rows (read whole then).
+TEST(TraceCommTest, ALargeReplyKeepsItsNewestObjectsAsAWholeReadingDoes) {
+    const auto bigReply = [](int count, const QString& tail) {
+        QString rows;
+        for (int i = 0; i < count; ++i) {
+            const QString row = QStringLiteral("<z:row ITEM.ITEM_KEY=\"K-%1\" ITEM.REVISION=\"A\" ITEM.ITEM_NAME=\"Part &lt;%1&gt; "
+                                               "a&gt;b &amp; a long name to make the reply large\" FLAGS.OBJECT_TYPE=\"ITEM\"")
+                                    .arg(i);
+            rows += i % 2 ? row + QStringLiteral("></z:row>") : row + QStringLiteral("/>");
+        }
+        return QStringLiteral("<Response><MethodResponses><MethodResponse><DeResult><xml xmlns:rs=\"urn:schemas-microsoft-com:rowset\" "
+                              "xmlns:z=\"#RowsetSchema\"><rs:data>") +
+               rows + QStringLiteral("</rs:data></xml></DeResult></MethodResponse>") + tail +
+               QStringLiteral("</MethodResponses></Response>");
+    };
+    const QString objectResult = QStringLiteral(
+        "<MethodResponse><DeResult><ITEM><ITEM.ITEM_KEY>P-1500</ITEM.ITEM_KEY><ITEM.REVISION>A</ITEM.REVISION>"
+        "<ITEM.ITEM_NAME>Seal kit</ITEM.ITEM_NAME></ITEM></DeResult></MethodResponse>");
+    struct Case {
+        const char* name;
+        QString tail;
+        QString last;  // the key of the newest object
+    };
+    const Case cases[] = {{"rows only", QString(), QStringLiteral("K-4999")},
+                          {"rows and an object", objectResult, QStringLiteral("P-1500")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        zylsp::clsTraceComm comm;
+        const QString reply = bigReply(5000, c.tail);
+        ASSERT_GT(reply.size(), zylsp::clsTraceComm::kWholeReplyLength);
+        comm.recordReply(reply);
+        ASSERT_EQ(comm.recordedCount(), zylsp::clsTraceComm::kMaxEntries);
+        QString type = QStringLiteral("ITEM");
+        zyl::XmlDocument doc;
+        ASSERT_TRUE(doc.loadXML(comm.GetTrace(type)));
+        const zyl::XmlNodeList rows = doc.selectNodes("//rs:data/z:row");
+        ASSERT_EQ(rows.length(), zylsp::clsTraceComm::kMaxEntries);
+        const int first = c.tail.isEmpty() ? 3000 : 3001;
+        EXPECT_EQ(rows.item(0).getAttribute("ITEM.ITEM_KEY"), QStringLiteral("K-%1").arg(first));
+        EXPECT_EQ(rows.item(0).getAttribute("ITEM.ITEM_NAME"),
+                  QStringLiteral("Part <%1> a>b & a long name to make the reply large").arg(first));
+        EXPECT_EQ(rows.item(1).getAttribute("ITEM.ITEM_KEY"), QStringLiteral("K-%1").arg(first + 1));
+        EXPECT_EQ(rows.item(rows.length() - 1).getAttribute("ITEM.ITEM_KEY"), c.last);
+    }
+}
+
 TEST_F(TracePaneTest, TheTraceOfTheWorkspaceShowsItsLoadsWithTheHistoryGreyed) {
     auto ws = opened(QStringLiteral("zylsp.clsTraceComm"));
     ASSERT_NE(ws->ZYLCommWrapper(), nullptr) << boxes().value(0).text.toStdString();

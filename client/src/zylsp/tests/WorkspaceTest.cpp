@@ -43,6 +43,19 @@ QVariant wsArr(const QVariantList& values) {
     return zyl::vbArray(zyl::VbArray::fromList(values));
 }
 
+// An object other than the control set as a space document's workspace (a host reading a
+// workspace file through the document class): it offers the Host by name.
+class WsOtherWorkspace : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QObject* Host READ Host)
+public:
+    explicit WsOtherWorkspace(QObject* host) : m_host(host) {}
+    QObject* Host() const { return m_host; }
+
+private:
+    QObject* m_host;
+};
+
 class WorkspaceTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -399,3 +412,38 @@ TEST_F(WorkspaceTest, MoreThan32767RootsRoundTrip) {
     EXPECT_EQ(read.GetMemberIndexByKeys(keys, wsArr({QStringLiteral("P-32999 & <32999>"), "A"})), 33000);
     EXPECT_FALSE(different);
 }
+
+// The roots of a document read through another workspace object come back with the keys of
+// its Host's object definitions; without a host to ask, the error names the object type.
+TEST_F(WorkspaceTest, ADocumentOfAnotherWorkspaceObjectReadsItsRootsThroughItsHost) {
+    auto ws = workspace(kItemSpace);
+    const QVariant keys = wsArr({"ITEM.ITEM_KEY", "ITEM.REVISION"});
+    zylsp::cKeysValues roots;
+    roots.Add(keys, wsArr({"P-1100", "A"}));
+    roots.Add(keys, wsArr({"P-1200", "B"}));
+    QVariant noTypes;
+    ws->configuration()->setKeysValues(&roots, 1, "", "anna", "local", "P100", "EDIT", noTypes);
+    const QString saved = ws->configuration()->xmlOptSpace().xml();
+
+    zylsp::clsSpaceXmlConfiguration document;
+    WsOtherWorkspace other(ws->Host());
+    document.setWorkspace(&other);
+    ASSERT_TRUE(document.loadXMLString(saved, "other.zylitms"));
+    QVariant readKeys;
+    zylsp::cKeysValues read;
+    bool different = false;
+    document.getKeysValues(readKeys, &read, different);
+    ASSERT_EQ(read.Count(), 2);
+    EXPECT_EQ(read.member(2)->GetValueByKey("ITEM.REVISION"), "B");
+    EXPECT_EQ(zyl::toArray(readKeys).toStringList(), QStringList({"ITEM.ITEM_KEY", "ITEM.REVISION"}));
+
+    QObject noHost;
+    document.setWorkspace(&noHost);
+    zylsp::cKeysValues none;
+    QString why;
+    EXPECT_EQ(errorOf([&] { document.getKeysValues(readKeys, &none, different); }, &why), zyl::err::TypeMismatch);
+    EXPECT_EQ(why, "Err in clsSpaceXmlConfiguration.getKeysValues : the key fields of the object type \"ITEM\" are not known");
+    EXPECT_EQ(none.Count(), 0);
+}
+
+#include "WorkspaceTest.moc"

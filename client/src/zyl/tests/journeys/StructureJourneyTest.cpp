@@ -84,16 +84,20 @@ TEST_F(Journey, ItemStructureInEachModeExpandCollapseAndLevels) {
         clickNodeButton(tree, motor);
         EXPECT_EQ(nodeSign(tree, motor), '+');
         EXPECT_EQ(shownKeys(tree), QStringList({"P-1000", "P-1100", "P-1200", "P-1210", "P-1211", "P-1220", "P-1300"}));
-        // Opened again, the node reads its next level anew: its children show, closed until
-        // they are opened in turn.
+        // Opened again, the node shows the rows the tree holds, as they were: the server is not
+        // asked for what was loaded.
+        const qint64 asked = server().requestCount();
         clickNodeButton(tree, motor);
         EXPECT_EQ(nodeSign(tree, motor), '-');
+        EXPECT_EQ(shownKeys(tree).size(), 11);
+        const int motorUnit = findRow(tree, QStringLiteral("ITEM.ITEM_KEY"), QStringLiteral("P-1110"));
+        EXPECT_EQ(nodeSign(tree, motorUnit), '-');
+        clickNodeButton(tree, motorUnit);
         EXPECT_EQ(shownKeys(tree), QStringList({"P-1000", "P-1100", "P-1110", "P-1120", "P-1200", "P-1210", "P-1211",
                                                 "P-1220", "P-1300"}));
-        const int motorUnit = findRow(tree, QStringLiteral("ITEM.ITEM_KEY"), QStringLiteral("P-1110"));
-        EXPECT_EQ(nodeSign(tree, motorUnit), '+');
         clickNodeButton(tree, motorUnit);
         EXPECT_EQ(shownKeys(tree).size(), 11);
+        EXPECT_EQ(server().requestCount(), asked) << "opening and closing loaded nodes asks nothing";
 
         step(mode + ": the keys - and + of the number pad on P-1200");
         const int housing = findRow(tree, QStringLiteral("ITEM.ITEM_KEY"), QStringLiteral("P-1200"));
@@ -105,16 +109,27 @@ TEST_F(Journey, ItemStructureInEachModeExpandCollapseAndLevels) {
         EXPECT_TRUE(shownKeys(tree).contains(QStringLiteral("P-1210")));
 
         step(mode + ": the level buttons of the header");
+        // Each button is one command over the loaded tree: no request, and the hourglass shown
+        // once (on and off) whatever the number of nodes it opens or closes.
         ASSERT_EQ(levelButtonCount(tree), 4) << "one button per depth of the tree";
-        clickLevelButton(tree, 0);
+        const qint64 beforeButtons = server().requestCount();
+        const auto pressLevel = [&](int k) {
+            const int changes = zyl::mousePointerChanges();
+            clickLevelButton(tree, k);
+            EXPECT_EQ(zyl::mousePointerChanges() - changes, 2) << "level button " << k + 1;
+            EXPECT_EQ(zyl::mousePointer(), 0);
+        };
+        pressLevel(0);
         EXPECT_EQ(shownKeys(tree), QStringList({"P-1000"}));
-        clickLevelButton(tree, 1);
+        pressLevel(1);
         EXPECT_EQ(shownKeys(tree), QStringList({"P-1000", "P-1100", "P-1200", "P-1300"}));
-        clickLevelButton(tree, 2);
+        pressLevel(2);
         EXPECT_EQ(shownKeys(tree),
                   QStringList({"P-1000", "P-1100", "P-1110", "P-1120", "P-1200", "P-1210", "P-1220", "P-1300"}));
-        clickLevelButton(tree, 3);
+        pressLevel(3);
         EXPECT_EQ(shownKeys(tree).size(), 11);
+        EXPECT_EQ(server().requestCount(), beforeButtons) << "the level buttons ask nothing of a loaded tree";
+        savePictures(QStringLiteral("-levels"));
     }
 
     step("Work-in-progress: a released item without a revision in work, then Released");

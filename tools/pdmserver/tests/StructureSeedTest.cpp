@@ -1,0 +1,97 @@
+// The generated item structures (StructureSeed): the data set of `--generate-structure` loads,
+// its structure's tree answers exactly the rows the generator counted, with the shape the
+// benchmarks rely on (a hub of parts, standard parts used many times, documents, a few
+// levels), and the same arguments give the same text.
+
+#include "ServerFixture.h"
+#include "StructureSeed.h"
+
+#include "PasswordHash.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+using namespace pdmtest;
+
+namespace {
+
+int seedCount(const QByteArray& xml, const QString& pattern) {
+    int n = 0;
+    for (auto it = QRegularExpression(pattern).globalMatch(QString::fromUtf8(xml)); it.hasNext(); it.next()) ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST(StructureSeedTest, TheTreeOfAGeneratedStructureHasTheRowsCountedAndItsShape) {
+    struct Case {
+        int rows;
+        int hub;       // parts right below the hub
+        int standard;  // rows that are further uses of standard parts
+    };
+    const Case cases[] = {{100, 10, 1}, {1000, 100, 10}, {10000, 1000, 100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rows);
+        QByteArray one;
+        EXPECT_EQ(pdm::StructureSeed::append(one, c.rows, "T"), c.rows);
+        QByteArray again;
+        pdm::StructureSeed::append(again, c.rows, "T");
+        EXPECT_EQ(one, again);
+        EXPECT_EQ(seedCount(one, QStringLiteral("FROM=\"ITEM\\|T-000001\\|A\"")), c.hub);
+        EXPECT_EQ(seedCount(one, QStringLiteral("TO=\"ITEM\\|T-S\\d\\d\"")), c.standard);
+        EXPECT_EQ(seedCount(one, QStringLiteral("<DOC ")), seedCount(one, QStringLiteral("ID=\"RELATED_DOC\"")));
+        EXPECT_GE(seedCount(one, QStringLiteral("<DOC ")), c.rows / 30);
+    }
+    // 100,000 rows: the hub stops at 1,000 parts.
+    QByteArray large;
+    EXPECT_EQ(pdm::StructureSeed::append(large, 100000, "L"), 100000);
+    EXPECT_EQ(seedCount(large, QStringLiteral("FROM=\"ITEM\\|L-000001\\|A\"")), pdm::StructureSeed::kMaxHub);
+
+    // Loaded into the server: the whole tree of the 1,000-row structure answers 1,000 rows,
+    // at most six levels deep, with standard parts standing in several rows.
+    QTemporaryDir dir;
+    const QByteArray seed = pdm::StructureSeed::generate(
+        {100, 1000}, {{"gen", pdm::hashPassword(QStringLiteral("gen-pw"), 1000).toUtf8()}});
+    QFile file(dir.filePath(QStringLiteral("generated.xml")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(seed);
+    file.close();
+    TestServer server;
+    TestServer::Options options;
+    options.seed = file.fileName();
+    ASSERT_TRUE(server.start(options)) << server.errorString().toStdString();
+    const QString session = server.login(QStringLiteral("gen"), QStringLiteral("gen-pw"), QStringLiteral("P100"));
+    ASSERT_FALSE(session.isEmpty());
+    const QByteArray reply = server.call(request(
+        sessionInfo(session), QStringLiteral("SelkoQueryEffectiveTree"),
+        "<OBJECTS>" + selectFields({"ITEM.ITEM_KEY", "ITEM.REVISION"}) +
+            inObject("ITEM", {"ITEM.ITEM_KEY", "ITEM.REVISION"}, {"G2-000000", "A"}) + "</OBJECTS>",
+        params({{"Mode", "RELEASED"}, {"Date", ""}, {"Levels", "0"}, {"CheckLastLevel", "Yes"}, {"IsRoot", "Yes"},
+                {"LINK_CRITERIA", ""}})));
+    ASSERT_EQ(resultOf(reply), "OK") << reply.left(400).toStdString();
+    const QList<QStringList> rows = replyRows(reply);
+    EXPECT_EQ(rows.size(), 1000);
+    int deepest = 0, standardRows = 0;
+    for (const QStringList& row : rows) {
+        for (const QString& field : row) {
+            if (field.startsWith("FLAGS.LEVEL="))
+                deepest = std::max(deepest, field.mid(12).toInt());
+            if (field.startsWith("ITEM.ITEM_KEY=G2-S"))
+                ++standardRows;
+        }
+    }
+    EXPECT_EQ(deepest, pdm::StructureSeed::kLevels - 1);
+    EXPECT_EQ(standardRows, 10);
+
+    // The server prints the same kind of data set on its command line.
+    QProcess generator;
+    generator.start(TestServer::executable(), {QStringLiteral("--generate-structure"), QStringLiteral("100")});
+    ASSERT_TRUE(generator.waitForFinished(30000));
+    EXPECT_EQ(generator.exitCode(), 0);
+    const QByteArray printed = generator.readAllStandardOutput();
+    EXPECT_TRUE(printed.contains("USER_NAME=\"anna\"")) << printed.left(300).toStdString();
+    EXPECT_TRUE(printed.contains("ITEM_KEY=\"G1-000098\""));
+    EXPECT_FALSE(printed.contains("ITEM_KEY=\"G1-000099\""));  // 99 items and one further use of a standard part
+}
