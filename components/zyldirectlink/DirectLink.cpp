@@ -1,4 +1,5 @@
 #include "DirectLink.h"
+#include "modUserText.h"
 
 #include "clsCommWrapper2.h"
 #include "DirectLinkDialog.h"
@@ -73,7 +74,8 @@ bool searchServer(const zylfunclink::LinkCaller& caller, const QString& type, co
         error.clear();
         zyl::Collection messages = first ? first->Messages() : (response ? response->Messages() : zyl::Collection());
         for (int i = 1; i <= messages.Count() && error.isEmpty(); ++i)
-            if (auto* m = qobject_cast<ICommMessage*>(zyl::toObject(messages.item(i)))) error = m->Description();
+            if (auto* m = qobject_cast<ICommMessage*>(zyl::toObject(messages.item(i))))
+                error = modUserText::ServerSentence(m->Description());
         if (error.isEmpty()) error = caller.res("MSG_LINK_NOT_MADE_NO_ANSWER");
         return false;
     }

@@ -1,5 +1,7 @@
 #include "DirectLinkDialog.h"
 
+#include "modUserText.h"
+
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -91,8 +93,10 @@ void DirectLinkDialog::runSearch() {
     m_keyNames = keyNames;
     m_found = rows;
     m_grid->setColumnCount(int(keyNames.size()) + 1);
-    QStringList headers = keyNames;
-    headers << m_foundType + QLatin1Char('.') + m_foundType + QStringLiteral("_NAME");
+    // The columns are headed by the fields' captions ("Item", "Revision", "Name").
+    QStringList headers;
+    for (const QString& key : keyNames) headers << modUserText::FieldCaption(key);
+    headers << modUserText::FieldCaption(m_foundType + QLatin1Char('.') + m_foundType + QStringLiteral("_NAME"));
     m_grid->setHorizontalHeaderLabels(headers);
     m_grid->setRowCount(int(rows.size()));
     for (int r = 0; r < rows.size(); ++r) {

@@ -22,10 +22,15 @@ class ItemLinkDialog : public QDialog {
 public:
     ItemLinkDialog(const QString& title, const QStringList& headers, const QList<ItemLinkRow>& rows,
                    QWidget* parent = nullptr);
-    // The rows as the user left them.
+    // The rows as the user left them (the quantities in the wire's form). OK closes the
+    // dialog only when every find number is a whole number and every quantity a number.
     QList<ItemLinkRow> rows() const;
 
 private:
+    // Each line's find number and quantity; the first refused is said and its cell chosen.
+    bool checkRows();
+    QString cellText(int row, int col) const;
+    QString header(int col) const;
     QTableWidget* m_table = nullptr;
 };
 

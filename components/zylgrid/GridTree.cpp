@@ -219,6 +219,11 @@ void Grid::addNodes(zyl::FlexGridModel& g, int row, const QString& xml, const QV
     const std::unique_ptr<zyl::Recordset> reply = zyl::Recordset::open(xml);
     if (!reply) return;  // no rowset: nothing to add
     ensureFieldColumns(g, *reply, zyl::XmlNode(), false);
+    // The tree's cells keep the server's texts, which the workspace reads back and compares
+    // (effectivity dates among them); its date columns show them in the user's form, as
+    // every other window shows a date.
+    for (int c = 0; c < g.Cols(); ++c)
+        if (g.ColDataType(c) == zyl::flex::dtDate && g.ColFormat(c).isEmpty()) g.setColFormat(c, QStringLiteral("Server date"));
     if (row < g.FixedRows() || row >= g.Rows()) {
         insertTreeRows(g, picture, reply.get(), g.Rows(), 0, false, 0, false, maxRecords);
         return;

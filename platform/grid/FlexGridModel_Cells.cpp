@@ -1,6 +1,7 @@
 #include "FlexGridModel_p.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QHash>
 
 #include <algorithm>
@@ -184,6 +185,14 @@ QString FlexGridModel::displayText(int row, int col) const {
         if (parseDateText(text, &dt)) return locale.toString(dt.time(), QLocale::LongFormat);
     } else if (f == QLatin1String("general date")) {
         if (parseDateText(text, &dt)) return flexLocale::dateTimeText(dt, locale);
+    } else if (f == QLatin1String("server date")) {
+        // "M/D/YYYY" exactly (month and day of one or two digits), then nothing or a blank.
+        static const QRegularExpression wire(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4})(?:$|\\s)"));
+        const QRegularExpressionMatch m = wire.match(text);
+        if (m.hasMatch()) {
+            const QDate day(m.captured(3).toInt(), m.captured(1).toInt(), m.captured(2).toInt());
+            if (day.isValid()) return flexLocale::shortDateText(day, locale);
+        }
     }
     return text;
 }

@@ -532,7 +532,8 @@ void ctlWorkspace::writeDispatchFile(const QStringList& keys, const QStringList&
 // Sound behaviour beside the table: a "CreateDispatch" answered "ERROR" shows the server's
 // text (nothing was created; saying nothing looked like success), and the tool states are
 // recomputed on every way out, the error included, so the tools never stay in the in-process
-// state.
+// state. A dispatch that fails does not end the command: the dialog opens again with the
+// values the user gave (see below).
 void ctlWorkspace::DispatchTOBP() {
     bool inProcess = false;
     try {
@@ -569,50 +570,73 @@ void ctlWorkspace::DispatchTOBP() {
         // The dialog only collects the new order's values here: "CreateDispatch" below makes
         // the order, attaches the object and starts it in one transaction, so the dialog must
         // not create the order itself on OK (the order would exist twice, or half made).
-        if (m_objAttrs->metaObject()->indexOfProperty("SaveOnOK") >= 0)
-            zyl::SetProperty(m_objAttrs.get(), QStringLiteral("SaveOnOK"), false);
-        zyl::CallByName(m_objAttrs.get(), QStringLiteral("ShowByObject"),
-                        {QStringLiteral("EO"), 1, QStringLiteral("UI_ENABLED_CREATE")});
-        const QVariant attributes = zyl::GetProperty(m_objAttrs.get(), QStringLiteral("arrGridData"));
+        // A dispatch that fails (refused, the server not answering) opens the dialog again
+        // with the values the user gave, after the message: they are sent again on OK, or
+        // dropped by Cancel, never lost with the dialog. (A component that takes no preset
+        // values, having no Buffer, ends the command after the message as before.)
+        const bool canPreset = m_objAttrs->metaObject()->indexOfProperty("Buffer") >= 0;
         bool done = false;
-        bool blocked = false;
-        if (zyl::IsArray(attributes) && zyl::toArray(attributes).ubound(1) >= zyl::toArray(attributes).lbound(1)) {
-            eoflow::Hourglass hourglass;
-            zyl::VbArray keyNames = zyl::VbArray::make1(0, 1), keyValues = zyl::VbArray::make1(0, 1);
-            for (int i = 0; i < 2; ++i) {
-                keyNames.set(i, keys.value(i));
-                keyValues.set(i, values.value(i));
+        QVariant given;
+        for (;;) {
+            if (m_objAttrs->metaObject()->indexOfProperty("SaveOnOK") >= 0)
+                zyl::SetProperty(m_objAttrs.get(), QStringLiteral("SaveOnOK"), false);
+            if (given.isValid()) {
+                zyl::Collection preset;
+                preset.Add(given, QStringLiteral("OBJECT_VALUES"));
+                zyl::SetProperty(m_objAttrs.get(), QStringLiteral("Buffer"), QVariant::fromValue(preset));
             }
-            const QString objects =
-                clsUtils().getObjectsXmlForCreateEOAndLink(type, zyl::vbArray(keyNames), zyl::vbArray(keyValues), attributes);
-            QString code;
-            std::shared_ptr<QObject> response;
-            sendEoRequest(QStringLiteral("CreateDispatch"), objects, QStringLiteral("<PARAMS><LOCK>TRUE</LOCK></PARAMS>"), code,
-                          response);
-            const eoflow::Judged j = eoflow::judge(code, response);
-            const int critical = zyl::vb::OKOnly | zyl::vb::Critical;
-            if (eoflow::succeeded(j)) {
-                done = true;
-            } else if (j.methods == 0 && j.envelopeCode == eoflow::kServerBlocked) {
-                zyl::MsgBox(eoRes(QStringLiteral("MSG_SERVER_BLOCKED")), critical, eoRes(QStringLiteral("TTL_SERVER_BLOCKED")));
-                blocked = true;
-            } else {
-                if (j.firstCode == QLatin1String("W-002018-WF-OBJ_NO-AUTH"))
+            zyl::CallByName(m_objAttrs.get(), QStringLiteral("ShowByObject"),
+                            {QStringLiteral("EO"), 1, QStringLiteral("UI_ENABLED_CREATE")});
+            const QVariant attributes = zyl::GetProperty(m_objAttrs.get(), QStringLiteral("arrGridData"));
+            if (!zyl::IsArray(attributes) || zyl::toArray(attributes).ubound(1) < zyl::toArray(attributes).lbound(1))
+                break;
+            given = attributes;
+            QString failure;  // the text of a refusal to show before the dialog opens again
+            {
+                eoflow::Hourglass hourglass;
+                zyl::VbArray keyNames = zyl::VbArray::make1(0, 1), keyValues = zyl::VbArray::make1(0, 1);
+                for (int i = 0; i < 2; ++i) {
+                    keyNames.set(i, keys.value(i));
+                    keyValues.set(i, values.value(i));
+                }
+                const QString objects =
+                    clsUtils().getObjectsXmlForCreateEOAndLink(type, zyl::vbArray(keyNames), zyl::vbArray(keyValues), attributes);
+                QString code;
+                std::shared_ptr<QObject> response;
+                sendEoRequest(QStringLiteral("CreateDispatch"), objects, QStringLiteral("<PARAMS><LOCK>TRUE</LOCK></PARAMS>"),
+                              code, response);
+                const eoflow::Judged j = eoflow::judge(code, response);
+                const int critical = zyl::vb::OKOnly | zyl::vb::Critical;
+                if (eoflow::succeeded(j)) {
+                    done = true;
+                } else if (j.methods == 0 && j.envelopeCode == eoflow::kServerBlocked) {
+                    zyl::MsgBox(eoRes(QStringLiteral("MSG_SERVER_BLOCKED")), critical, eoRes(QStringLiteral("TTL_SERVER_BLOCKED")));
+                } else if (j.firstCode == QLatin1String("W-002018-WF-OBJ_NO-AUTH")) {
                     zyl::MsgBox(eoRes(QStringLiteral("MSG_CANNOT_PRFORM_ACTIONS"), {type}), critical,
                                 eoRes(QStringLiteral("TITLE_CANNOT_PRFORM_ACTIONS"), {type}));
-                else if (j.firstCode == QLatin1String("E-000038-WF-PROGRESS"))
+                } else if (j.firstCode == QLatin1String("E-000038-WF-PROGRESS")) {
                     zyl::MsgBox(eoRes(QStringLiteral("WF_DAEMON_IS_NOT_KNOW_NETNODE")), critical,
                                 eoRes(QStringLiteral("TITLE_CANNOT_PRFORM_ACTIONS"), {type}));
-                else if (j.firstCode == QLatin1String("W-000529-WFKF-LOCK-OBJ"))
+                } else if (j.firstCode == QLatin1String("W-000529-WFKF-LOCK-OBJ")) {
                     zyl::MsgBox(eoRes(QStringLiteral("MSG_DISPATCH_IN_BP_FAILED_W_00529"), {type, values.value(0), values.value(1)}),
                                 critical, eoRes(QStringLiteral("TITLE_DISPATCH_IN_BP_FAILED"), {type}));
-                else if (!j.firstDescription.isEmpty())
-                    zyl::vbRaise(zyl::err::UserError, zyl::xmlDecode(j.firstDescription));
-                else if (const QString text = eoflow::failureText(ZYLCommWrapper()); !text.isEmpty())
-                    zyl::vbRaise(zyl::err::UserError, zyl::xmlDecode(text));
+                } else if (!j.firstDescription.isEmpty()) {
+                    failure = zyl::xmlDecode(j.firstDescription);
+                } else {
+                    failure = zyl::xmlDecode(eoflow::failureText(ZYLCommWrapper()));
+                }
             }
+            if (done)
+                break;
+            if (!canPreset) {
+                if (!failure.isEmpty()) zyl::vbRaise(zyl::err::UserError, failure);
+                break;
+            }
+            // The report the command ends in otherwise, shown without ending it.
+            if (!failure.isEmpty())
+                ModGeneral::ShowCriticalError(zyl::VbError(zyl::err::UserError, failure, QString()),
+                                              QStringLiteral("ctlWorkspace:DispatchTOBP"));
         }
-        Q_UNUSED(blocked);
         if (done && zyl::CBool(hostValue("FullRefresh")))
             RefreshWorkSpace(ALL_REFRESH_RESTORE, rrObjectChanged, QString());
         ToggleSpaceState(3);

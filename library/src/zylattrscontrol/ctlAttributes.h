@@ -242,6 +242,9 @@ public:
     // The grid's notifications, as the grid raises them (public for the tests' real events
     // to be checked against; the grid calls them through its signals).
     bool CheckLegalFieldType(zyl::FlexGridModel& grid, int row);
+    // The sentence that refuses the row's value (the field's caption and the rule it
+    // breaks), or "" when the value may be sent.
+    QString valueProblem(zyl::FlexGridModel& grid, int row);
     void markRowUpdated(int row, int col);
     void fg_BeforeSelChange(int newRowSel, int newColSel);
     void fg_BeforeRowColChange(int oldRow, bool* cancel);
@@ -324,6 +327,7 @@ private:
     QString m_defaultId;
     QString m_templateValues;
     int m_lastPreparedRow = 0;
+    int m_refusedRow = -1;  // the row whose value the end of its edit refused, -1 none
     bool m_initialised = false;
     bool m_parentTypeChanged = false;
     bool m_gridLoaded = false;

@@ -390,4 +390,13 @@ int tableColumn(QTableWidget* table, const QString& header);
 // it had no such entry, enabled (the menu is then closed).
 bool chooseFromContextMenu(QWidget* widget, const QPoint& at, const QString& caption);
 
+// ---- Typed values ----------------------------------------------------------------------------
+
+// The user enters a value of the attribute of that caption and ends with `endKey` (Tab moves
+// on, as the user leaves the cell; Enter stays): a text is typed over the old one, an entry of
+// a closed list is chosen from it. False when no editor opened, or the list has no such entry.
+bool enterAttribute(zyl::FlexGrid* grid, const QString& caption, const QString& text, Qt::Key endKey = Qt::Key_Tab);
+// The entries of the attribute's value list as its editor offers them (none: not a list).
+QStringList attributeListEntries(zyl::FlexGrid* grid, const QString& caption);
+
 }  // namespace journeys
