@@ -137,6 +137,11 @@ public:
     Q_INVOKABLE void setColDataType(int col, int dataType);
     Q_INVOKABLE QString ColFormat(int col) const;
     Q_INVOKABLE void setColFormat(int col, const QString& format);
+    // Captions shown in place of stored texts of a column (the values of a list shown by their
+    // captions); the cells keep the stored texts, which code reading the grid compares. A text
+    // the map does not hold shows as it is. An empty map: none.
+    void setColCaptions(int col, const QHash<QString, QString>& captions);
+    bool hasColCaptions(int col) const;
     Q_INVOKABLE int ColAlignment(int col) const;
     Q_INVOKABLE void setColAlignment(int col, int alignment);
     Q_INVOKABLE int ColSort(int col) const;
@@ -414,6 +419,7 @@ private:
         int alignment = flex::alignGeneral;
         int sort = flex::sortNone;
         QString comboList;
+        QHash<QString, QString> captions;  // stored text -> shown text
         std::vector<QString> cells;        // by slot
         QHash<quint32, CellFormat> formats;  // by slot, sparse
     };

@@ -171,6 +171,10 @@ void FlexGridModel::setCell(int setting, int row1, int col1, int row2, int col2,
 QString FlexGridModel::displayText(int row, int col) const {
     const QString text = TextMatrix(row, col);
     const Column& c = m_columns[size_t(col)];
+    if (!c.captions.isEmpty() && row >= m_fixedRows) {
+        const auto caption = c.captions.constFind(text);
+        if (caption != c.captions.constEnd()) return caption.value();
+    }
     if (c.format.isEmpty() || text.isEmpty()) return text;
     const QString f = c.format.trimmed().toLower();
     QDateTime dt;

@@ -59,6 +59,7 @@ QString sentence(const char* key, const QString& fallback, const QStringList& va
 // The definition files of the download folder, read once and again when one changes.
 struct Definitions {
     QHash<QString, QString> labels;              // "TABLE.FIELD" -> UI_LABEL key
+    QHash<QString, QString> types;               // "TABLE.FIELD" -> UI_TYPE
     QHash<QString, QString> listTypes;           // "TABLE.FIELD" -> user-defined type
     QHash<QString, QList<QPair<QString, QString>>> lists;  // type -> (value, caption)
 };
@@ -94,6 +95,9 @@ const Definitions& definitions() {
             QString label = attr.getAttribute(QStringLiteral("UI_L"));
             if (label.isEmpty()) label = attr.getAttribute(QStringLiteral("UI_LABEL"));
             if (!label.isEmpty() && !cached.labels.contains(id)) cached.labels.insert(id, label);
+            QString type = attr.getAttribute(QStringLiteral("UI_T"));
+            if (type.isEmpty()) type = attr.getAttribute(QStringLiteral("UI_TYPE"));
+            if (!type.isEmpty() && !cached.types.contains(id)) cached.types.insert(id, type);
         }
     }
     if (document.load(objects)) {
@@ -159,6 +163,8 @@ QString FieldCaption(const QString& field) {
     if (!byName.isEmpty()) return byName;
     return readableName(field);
 }
+
+QString FieldType(const QString& field) { return definitions().types.value(field); }
 
 QString ListTypeOf(const QString& field) {
     const Definitions& d = definitions();

@@ -44,6 +44,9 @@ QString ServerSentence(const QString& description);
 // ---- Captions -------------------------------------------------------------------------------
 
 QString FieldCaption(const QString& field);
+// The field's UI type ("UI_TYPE" of the UI definition: "string", "date", "double", ...); ""
+// when the definition does not give one.
+QString FieldType(const QString& field);
 QString ValueCaption(const QString& field, const QString& value);
 // The user-defined type that lists the field's values ("" when none).
 QString ListTypeOf(const QString& field);

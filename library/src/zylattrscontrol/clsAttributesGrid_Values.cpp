@@ -197,6 +197,9 @@ void clsAttributesGrid::formatOne(FlexGridModel& grid, const NameMap& rows, cons
                     }
                 }
             }
+            // A status reads as its caption ("In work"); the row keeps the status itself.
+            if (display == strValue && strAttrName.section(QLatin1Char('.'), -1) == QLatin1String("STATUS"))
+                display = modUserText::ValueCaption(strAttrName, strValue);
             if (displayCol >= 0) grid.setTextMatrix(r, displayCol, display);
         } else if (strColumn == QLatin1String("VISIBLE")) {
             grid.setRowHidden(r, !zyl::CBool(strValue));

@@ -116,8 +116,10 @@ public:
     // The server's values of ObjectType/ObjectKeys/ObjectValues into the grid. Answers False;
     // the outcome is LastActionResponse.
     Q_INVOKABLE bool DisplayObject();
-    // After the mandatory check (0x800403E8 with the missing fields, nothing sent), the create
-    // or update request of the shown object. Answer False; the outcome is LastActionResponse.
+    // After the mandatory check (0x800403E8 with the missing fields, nothing sent) and the
+    // check of every value (0x800403E8 with the sentence of the first value that breaks its
+    // rule, nothing sent), the create or update request of the shown object. Answer False;
+    // the outcome is LastActionResponse.
     Q_INVOKABLE bool CreateObject();
     Q_INVOKABLE bool UpdateObject();
     // Asks the host to save: ExecuteEvent "<XML><METHOD>UpdateObject</METHOD></XML>".
@@ -270,6 +272,7 @@ protected:
 private:
     void connectGridEvents();
     void checkMandatoryOrRaise();
+    void checkValuesOrRaise();
     void readPageKey(const zyl::XmlNode& section);
     void setStepData();
     QString stepData();

@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTableWidget>
+#include <QTimer>
 
 namespace journeys {
 
@@ -46,9 +47,10 @@ TEST_F(Journey, DispatchDateReachesTheOrderOrIsRefused) {
         inDialog = true;
         auto* grid = dialog->findChild<zyl::FlexGrid*>(QStringLiteral("fg"));
         ASSERT_TRUE(grid);
+        ASSERT_TRUE(enterAttribute(grid, QStringLiteral("Engineering order"), QStringLiteral("EO-30")));
         ASSERT_TRUE(enterAttribute(grid, QStringLiteral("Route"), QStringLiteral("R-ECO")));
         ASSERT_TRUE(enterAttribute(grid, QStringLiteral("Description"), description));
-        for (const QString bad : {QStringLiteral("31/02/2026"), QStringLiteral("02/30/2026")}) {
+        for (const QString& bad : {QStringLiteral("31/02/2026"), QStringLiteral("02/30/2026")}) {
             expectBox(QStringLiteral("Effective from: \"") + bad + QStringLiteral("\" is not a date. Type a date such as "));
             ASSERT_TRUE(enterAttribute(grid, QStringLiteral("Effective from"), bad));
             EXPECT_EQ(attributeValues(grid, {QStringLiteral("Effective from")}), bad) << "the text stays in the cell";
@@ -163,6 +165,29 @@ namespace journeys {
 
 namespace {
 
+// Acts on the modal dialog of that name once it is enabled, that is once the dialog host has
+// loaded its page into it.
+class TvWhenPageReady {
+public:
+    TvWhenPageReady(const QString& name, std::function<void(QDialog*)> act) : m_name(name), m_act(std::move(act)) {
+        m_poll.setInterval(20);
+        QObject::connect(&m_poll, &QTimer::timeout, [this] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (m_acted || !dialog || !dialog->isVisible() || !dialog->isEnabled() || dialog->objectName() != m_name) return;
+            m_acted = true;
+            m_poll.stop();
+            m_act(dialog);
+        });
+        m_poll.start();
+    }
+
+private:
+    QString m_name;
+    std::function<void(QDialog*)> m_act;
+    QTimer m_poll;
+    bool m_acted = false;
+};
+
 // One value entered in a dialog: the caption, what the user enters, what the server stores,
 // what the dialog shows when it opens again. A refused value: `stored` empty, `sentence` the
 // box's text (or a piece of it), and the text stays in the cell.
@@ -189,8 +214,9 @@ TEST_F(Journey, EveryEditorKindRoundTripsOrIsRefused) {
         return TvEntry{caption, entered, QString(), QString(), QString(), sentence};
     };
     // Opens the workspace's "Update attributes" on the current row, enters the values in order
-    // (refusals first, each answered), presses OK; then the server's values and, in the dialog
-    // opened again, the values shown.
+    // (a refused value is answered, and corrected by the entry after it: the current cell stays
+    // in its row until then), presses OK; then the server's values and, in the dialog opened
+    // again, the values shown.
     const auto roundTrip = [&](const WorkspaceWindow& workspace, const QString& type, const QStringList& keyFields,
                                const QStringList& keys, const QList<TvEntry>& entries) {
         onDialog(QStringLiteral("frmAttributes"), [&](QDialog* dialog) {
@@ -201,8 +227,9 @@ TEST_F(Journey, EveryEditorKindRoundTripsOrIsRefused) {
                 if (!e.sentence.isEmpty()) expectBox(e.sentence);
                 ASSERT_TRUE(enterAttribute(grid, e.caption, e.entered))
                     << "among " << visibleRows(grid, {QStringLiteral("LABEL")}).join(QStringLiteral(", ")).toStdString();
-                if (!e.sentence.isEmpty())
+                if (!e.sentence.isEmpty()) {
                     EXPECT_EQ(attributeValues(grid, {e.caption}), e.entered) << "a refused text stays in its cell";
+                }
             }
             savePictures(QStringLiteral("-") + type.toLower());
             pressButton(dialog, QStringLiteral("OK"));
@@ -217,12 +244,16 @@ TEST_F(Journey, EveryEditorKindRoundTripsOrIsRefused) {
         const auto rows = serverLook().query(type, fields, equal);
         ASSERT_EQ(rows.size(), 1);
         for (const TvEntry& e : entries)
-            if (!e.field.isEmpty()) EXPECT_EQ(rows.first().value(e.field), e.stored) << "the server's " << e.field.toStdString();
+            if (!e.field.isEmpty()) {
+                EXPECT_EQ(rows.first().value(e.field), e.stored) << "the server's " << e.field.toStdString();
+            }
         onDialog(QStringLiteral("frmAttributes"), [&](QDialog* dialog) {
             auto* grid = dialog->findChild<zyl::FlexGrid*>(QStringLiteral("fg"));
             ASSERT_TRUE(grid);
             for (const TvEntry& e : entries)
-                if (!e.field.isEmpty()) EXPECT_EQ(attributeValues(grid, {e.caption}), e.shown) << "shown again: " << e.caption.toStdString();
+                if (!e.field.isEmpty()) {
+                    EXPECT_EQ(attributeValues(grid, {e.caption}), e.shown) << "shown again: " << e.caption.toStdString();
+                }
             pressButton(dialog, QStringLiteral("Cancel"));
         });
         click(workspaceTool(workspace, {QStringLiteral("Update attributes")}), QStringLiteral("Update attributes"));
@@ -236,12 +267,12 @@ TEST_F(Journey, EveryEditorKindRoundTripsOrIsRefused) {
     const QString eightyOne = QStringLiteral("Seal set, ") + QString(71, QLatin1Char('s'));
     roundTrip(items, QStringLiteral("ITEM"), {kTvItemKey, QStringLiteral("ITEM.REVISION")}, {kTvSealSet, QStringLiteral("A")},
               {refusal(QStringLiteral("Name"), eightyOne, QStringLiteral("Name holds at most 80 characters; the text typed has 81.")),
-               refusal(QStringLiteral("Effective from"), QStringLiteral("31/02/2026"), QStringLiteral("Effective from: \"31/02/2026\" is not a date.")),
                entryTable(QStringLiteral("Name"), eightyOne.left(80), QStringLiteral("ITEM.ITEM_NAME"), eightyOne.left(80), eightyOne.left(80)),
                entryTable(QStringLiteral("Class"), QStringLiteral("Assembly"), QStringLiteral("ITEM.ITEM_CLASS"), QStringLiteral("ASSEMBLY"),
                           QStringLiteral("Assembly")),
                entryTable(QStringLiteral("Generic"), QStringLiteral("Yes"), QStringLiteral("ITEM.GENERIC"), QStringLiteral("Yes"),
                           QStringLiteral("Yes")),
+               refusal(QStringLiteral("Effective from"), QStringLiteral("31/02/2026"), QStringLiteral("Effective from: \"31/02/2026\" is not a date.")),
                entryTable(QStringLiteral("Effective from"), userDate(QStringLiteral("04/15/2026")), QStringLiteral("ITEM.DATE_EFF_FROM"),
                           QStringLiteral("04/15/2026"), userDate(QStringLiteral("04/15/2026"))),
                entryTable(QStringLiteral("Effective thru"), userDate(QStringLiteral("12/31/2030")), QStringLiteral("ITEM.DATE_EFF_THRU"),
@@ -269,8 +300,8 @@ TEST_F(Journey, EveryEditorKindRoundTripsOrIsRefused) {
     ASSERT_GT(line, 0) << visibleRows(structure.tree, {kTvItemKey}).join(QStringLiteral(", ")).toStdString();
     clickCell(structure.tree, line, kTvItemKey);
     bool paged = false;
-    onDialog(QStringLiteral("frmDialog"), [&](QDialog* dialog) {
-        ASSERT_TRUE(waitFor([&] { return dialog->isEnabled() && dialog->findChild<QLineEdit*>(QStringLiteral("CHILD_LINKS.QUANTITY")); }, 5000));
+    // The dialog host loads its page once it shows: the user acts once the page is there.
+    TvWhenPageReady lineDialog(QStringLiteral("frmDialog"), [&](QDialog* dialog) {
         paged = true;
         auto* quantity = dialog->findChild<QLineEdit*>(QStringLiteral("CHILD_LINKS.QUANTITY"));
         auto* disposition = dialog->findChild<QLineEdit*>(QStringLiteral("CHILD_LINKS.DISPOSITION"));
