@@ -60,6 +60,7 @@ QString sentence(const char* key, const QString& fallback, const QStringList& va
 struct Definitions {
     QHash<QString, QString> labels;              // "TABLE.FIELD" -> UI_LABEL key
     QHash<QString, QString> types;               // "TABLE.FIELD" -> UI_TYPE
+    QHash<QString, int> lengths;                 // "TABLE.FIELD" -> UI_LENGTH
     QHash<QString, QString> listTypes;           // "TABLE.FIELD" -> user-defined type
     QHash<QString, QList<QPair<QString, QString>>> lists;  // type -> (value, caption)
 };
@@ -98,6 +99,9 @@ const Definitions& definitions() {
             QString type = attr.getAttribute(QStringLiteral("UI_T"));
             if (type.isEmpty()) type = attr.getAttribute(QStringLiteral("UI_TYPE"));
             if (!type.isEmpty() && !cached.types.contains(id)) cached.types.insert(id, type);
+            QString length = attr.getAttribute(QStringLiteral("UI_LE"));
+            if (length.isEmpty()) length = attr.getAttribute(QStringLiteral("UI_LENGTH"));
+            if (!length.isEmpty() && !cached.lengths.contains(id)) cached.lengths.insert(id, length.trimmed().toInt());
         }
     }
     if (document.load(objects)) {
@@ -165,6 +169,8 @@ QString FieldCaption(const QString& field) {
 }
 
 QString FieldType(const QString& field) { return definitions().types.value(field); }
+
+int FieldLength(const QString& field) { return definitions().lengths.value(field); }
 
 QString ListTypeOf(const QString& field) {
     const Definitions& d = definitions();

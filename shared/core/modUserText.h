@@ -47,6 +47,8 @@ QString FieldCaption(const QString& field);
 // The field's UI type ("UI_TYPE" of the UI definition: "string", "date", "double", ...); ""
 // when the definition does not give one.
 QString FieldType(const QString& field);
+// The field's length ("UI_LENGTH": the most characters of a text); 0 when none is given.
+int FieldLength(const QString& field);
 QString ValueCaption(const QString& field, const QString& value);
 // The user-defined type that lists the field's values ("" when none).
 QString ListTypeOf(const QString& field);

@@ -1255,6 +1255,21 @@ bool enterAttribute(zyl::FlexGrid* grid, const QString& caption, const QString& 
     return typeIntoEditor(editor, text, endKey);
 }
 
+WhenDialogReady::WhenDialogReady(const QString& name, std::function<void(QDialog*)> act)
+    : m_name(name), m_act(std::move(act)), m_poll(std::make_unique<QTimer>()) {
+    m_poll->setInterval(20);
+    QObject::connect(m_poll.get(), &QTimer::timeout, [this] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (m_acted || !dialog || !dialog->isVisible() || !dialog->isEnabled() || dialog->objectName() != m_name) return;
+        m_acted = true;
+        m_poll->stop();
+        m_act(dialog);
+    });
+    m_poll->start();
+}
+
+WhenDialogReady::~WhenDialogReady() = default;
+
 QStringList attributeListEntries(zyl::FlexGrid* grid, const QString& caption) {
     const int row = findRow(grid, QStringLiteral("LABEL"), caption);
     if (row < 0) return {};

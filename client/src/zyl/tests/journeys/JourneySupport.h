@@ -399,4 +399,20 @@ bool enterAttribute(zyl::FlexGrid* grid, const QString& caption, const QString& 
 // The entries of the attribute's value list as its editor offers them (none: not a list).
 QStringList attributeListEntries(zyl::FlexGrid* grid, const QString& caption);
 
+// Acts on the modal dialog of that name once its page has loaded (the dialog host loads the
+// page after the dialog shows, and keeps the dialog disabled until then). Start it before the
+// click that opens the dialog; it acts once.
+class WhenDialogReady {
+public:
+    WhenDialogReady(const QString& name, std::function<void(QDialog*)> act);
+    ~WhenDialogReady();
+    bool acted() const { return m_acted; }
+
+private:
+    QString m_name;
+    std::function<void(QDialog*)> m_act;
+    std::unique_ptr<QTimer> m_poll;
+    bool m_acted = false;
+};
+
 }  // namespace journeys

@@ -41,7 +41,8 @@ TEST_F(Journey, DispatchDateReachesTheOrderOrIsRefused) {
     };
     const QString march = userDate(QStringLiteral("03/01/2027"));
 
-    step("dispatch: a date that is no date is refused in the dialog with a sentence, the text stays; a date is taken");
+    step("dispatch: a date that is no date is refused in the dialog with a sentence, the text stays; a date is taken; "
+         "a refused dispatch opens the dialog again with the values given");
     bool inDialog = false;
     onDialog(QStringLiteral("frmAttributes"), [&](QDialog* dialog) {
         inDialog = true;
@@ -64,6 +65,21 @@ TEST_F(Journey, DispatchDateReachesTheOrderOrIsRefused) {
         EXPECT_TRUE(orders().isEmpty()) << "nothing is sent";
         ASSERT_TRUE(enterAttribute(grid, QStringLiteral("Effective from"), march));
         EXPECT_EQ(attributeValues(grid, {QStringLiteral("Effective from")}), march);
+        // The server refuses the dispatch (its workflow engine stopped): after the message the
+        // dialog opens again with what the user gave, to send it again.
+        ASSERT_TRUE(server().control(QStringLiteral("engine off")));
+        expectBox(QStringLiteral("The workflow engine is not running"));
+        onDialog(QStringLiteral("frmAttributes"), [&](QDialog* again) {
+            auto* values = again->findChild<zyl::FlexGrid*>(QStringLiteral("fg"));
+            ASSERT_TRUE(values);
+            EXPECT_EQ(attributeValues(values, {QStringLiteral("Engineering order"), QStringLiteral("Route"), QStringLiteral("Description"),
+                                               QStringLiteral("Effective from")}),
+                      QStringLiteral("EO-30 | R-ECO | ") + description + QStringLiteral(" | ") + march)
+                << "the values given stay";
+            savePictures(QStringLiteral("-again"));
+            ASSERT_TRUE(server().control(QStringLiteral("engine on")));
+            pressButton(again, QStringLiteral("OK"));
+        });
         pressButton(dialog, QStringLiteral("OK"));
     });
     click(workspaceTool(workspace, {QStringLiteral("Send"), QStringLiteral("Dispatch to a business process...")}),
@@ -165,29 +181,6 @@ namespace journeys {
 
 namespace {
 
-// Acts on the modal dialog of that name once it is enabled, that is once the dialog host has
-// loaded its page into it.
-class TvWhenPageReady {
-public:
-    TvWhenPageReady(const QString& name, std::function<void(QDialog*)> act) : m_name(name), m_act(std::move(act)) {
-        m_poll.setInterval(20);
-        QObject::connect(&m_poll, &QTimer::timeout, [this] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (m_acted || !dialog || !dialog->isVisible() || !dialog->isEnabled() || dialog->objectName() != m_name) return;
-            m_acted = true;
-            m_poll.stop();
-            m_act(dialog);
-        });
-        m_poll.start();
-    }
-
-private:
-    QString m_name;
-    std::function<void(QDialog*)> m_act;
-    QTimer m_poll;
-    bool m_acted = false;
-};
-
 // One value entered in a dialog: the caption, what the user enters, what the server stores,
 // what the dialog shows when it opens again. A refused value: `stored` empty, `sentence` the
 // box's text (or a piece of it), and the text stays in the cell.
@@ -218,10 +211,14 @@ TEST_F(Journey, EveryEditorKindRoundTripsOrIsRefused) {
     // in its row until then), presses OK; then the server's values and, in the dialog opened
     // again, the values shown.
     const auto roundTrip = [&](const WorkspaceWindow& workspace, const QString& type, const QStringList& keyFields,
-                               const QStringList& keys, const QList<TvEntry>& entries) {
+                               const QStringList& keys, const QList<TvEntry>& entries,
+                               const QList<QPair<QString, QStringList>>& lists = {}) {
         onDialog(QStringLiteral("frmAttributes"), [&](QDialog* dialog) {
             auto* grid = dialog->findChild<zyl::FlexGrid*>(QStringLiteral("fg"));
             ASSERT_TRUE(grid);
+            // A list offers every value of its field, by caption.
+            for (const auto& [caption, offered] : lists)
+                EXPECT_EQ(attributeListEntries(grid, caption), offered) << caption.toStdString();
             for (const TvEntry& e : entries) {
                 SCOPED_TRACE((type + QStringLiteral(" ") + e.caption + QStringLiteral(" = ") + e.entered.left(40)).toStdString());
                 if (!e.sentence.isEmpty()) expectBox(e.sentence);
@@ -276,7 +273,9 @@ TEST_F(Journey, EveryEditorKindRoundTripsOrIsRefused) {
                entryTable(QStringLiteral("Effective from"), userDate(QStringLiteral("04/15/2026")), QStringLiteral("ITEM.DATE_EFF_FROM"),
                           QStringLiteral("04/15/2026"), userDate(QStringLiteral("04/15/2026"))),
                entryTable(QStringLiteral("Effective thru"), userDate(QStringLiteral("12/31/2030")), QStringLiteral("ITEM.DATE_EFF_THRU"),
-                          QStringLiteral("12/31/2030"), userDate(QStringLiteral("12/31/2030")))});
+                          QStringLiteral("12/31/2030"), userDate(QStringLiteral("12/31/2030")))},
+              {{QStringLiteral("Class"), {"Part", "Assembly", "Purchased", "Standard", "WBS", "WP"}},
+               {QStringLiteral("Generic"), {"Yes", "No"}}});
 
     step("an order in its collection: a description at its length, a list of priorities, a long reason, a date");
     const WorkspaceWindow orders = newWorkspace(QStringLiteral("Engineering order collection"), QString(), QStringLiteral("EO-2"));
@@ -301,7 +300,7 @@ TEST_F(Journey, EveryEditorKindRoundTripsOrIsRefused) {
     clickCell(structure.tree, line, kTvItemKey);
     bool paged = false;
     // The dialog host loads its page once it shows: the user acts once the page is there.
-    TvWhenPageReady lineDialog(QStringLiteral("frmDialog"), [&](QDialog* dialog) {
+    WhenDialogReady lineDialog(QStringLiteral("frmDialog"), [&](QDialog* dialog) {
         paged = true;
         auto* quantity = dialog->findChild<QLineEdit*>(QStringLiteral("CHILD_LINKS.QUANTITY"));
         auto* disposition = dialog->findChild<QLineEdit*>(QStringLiteral("CHILD_LINKS.DISPOSITION"));
