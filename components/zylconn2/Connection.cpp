@@ -12,6 +12,7 @@
 
 #include "modEnvironment.h"
 #include "modLog.h"
+#include "modUserText.h"
 
 #include "Automation.h"
 #include "Collection.h"
@@ -210,8 +211,12 @@ bool Connection::Connect(const QString& strAppID, const QString& strProductCode,
             login(strAppID, strProductCode, strClientVersion, user, password, project);
             return QString();
         } catch (...) {
+            // The server's sentence, without its message code (the code is logged).
             const zyl::VbError error = zyl::currentError();
-            return error.description().isEmpty() ? QStringLiteral("The login failed.") : error.description();
+            if (error.description().isEmpty()) return QStringLiteral("The login failed.");
+            if (!modUserText::ServerCode(error.description()).isEmpty())
+                qCInfo(zyl::lcComponents()).noquote() << QStringLiteral("login refused: ") + error.description();
+            return modUserText::ServerSentence(error.description());
         }
     });
     if (m_showPreferences) {

@@ -1,4 +1,5 @@
 #include "DirectLink.h"
+#include "modUserText.h"
 
 #include "clsCommWrapper2.h"
 #include "DirectLinkDialog.h"
@@ -29,22 +30,6 @@ QObject* objectDefinitions(QObject* host) { return zyl::toObject(zyl::GetPropert
 
 // The name field of a type: "ITEM.ITEM_NAME", "DOC.DOC_NAME", ...
 QString nameFieldOf(const QString& type) { return type + QLatin1Char('.') + type + QStringLiteral("_NAME"); }
-
-// The caption of a field as the UI definition labels it (its "UI_L" resource text, through the
-// Host's definitions and resources); the field's name when it has none.
-QString fieldCaption(const zylfunclink::LinkCaller& caller, const QString& type, const QString& field) {
-    try {
-        QObject* uiDef = zyl::toObject(zyl::GetProperty(caller.host(), QStringLiteral("objUI_def")));
-        const QString key = uiDef ? zyl::vbText(zyl::CallByName(uiDef, QStringLiteral("GetUIAttributeValue"),
-                                                                {type, field, QStringLiteral("UI_L")}))
-                                  : QString();
-        const QString text = key.isEmpty() ? QString() : caller.res(key);
-        if (!text.isEmpty() && text != key) return text;
-    } catch (const zyl::VbError& e) {
-        zyl::logSkippedStep(zyl::lcComponents(), "zyldirectlink:fieldCaption", field, e);
-    }
-    return field;
-}
 
 bool searchServer(const zylfunclink::LinkCaller& caller, const QString& type, const QString& keyPattern,
                   const QString& namePattern, QStringList& keyNames, QList<FoundRow>& rows, QString& error) {
@@ -90,7 +75,8 @@ bool searchServer(const zylfunclink::LinkCaller& caller, const QString& type, co
         error.clear();
         zyl::Collection messages = first ? first->Messages() : (response ? response->Messages() : zyl::Collection());
         for (int i = 1; i <= messages.Count() && error.isEmpty(); ++i)
-            if (auto* m = qobject_cast<ICommMessage*>(zyl::toObject(messages.item(i)))) error = m->Description();
+            if (auto* m = qobject_cast<ICommMessage*>(zyl::toObject(messages.item(i))))
+                error = modUserText::ServerSentence(m->Description());
         if (error.isEmpty()) error = caller.res("MSG_LINK_NOT_MADE_NO_ANSWER");
         return false;
     }
@@ -138,8 +124,7 @@ bool DirectLink::choose(const QStringList& types, bool single, QStringList& keyN
                   QList<FoundRow>& found, QString& error) {
             return searchServer(caller, t, keyPattern, namePattern, names, found, error);
         },
-        [&caller](const char* key) { return caller.res(QString::fromLatin1(key)); },
-        [&caller](const QString& type, const QString& field) { return fieldCaption(caller, type, field); });
+        [&caller](const char* key) { return caller.res(QString::fromLatin1(key)); });
     if (single) dialog.grdResults()->setSelectionMode(QAbstractItemView::SingleSelection);
     if (dialog.exec() != QDialog::Accepted || dialog.chosenRows().isEmpty()) return false;
     keyNames = dialog.keyNames();

@@ -1,5 +1,7 @@
 #include "DirectLinkDialog.h"
 
+#include "modUserText.h"
+
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -13,9 +15,8 @@
 
 namespace zyldirectlink {
 
-DirectLinkDialog::DirectLinkDialog(const QStringList& types, Search search, const std::function<QString(const char*)>& res,
-                                   Caption caption)
-    : m_search(std::move(search)), m_caption(std::move(caption)) {
+DirectLinkDialog::DirectLinkDialog(const QStringList& types, Search search, const std::function<QString(const char*)>& res)
+    : m_search(std::move(search)) {
     setObjectName(QStringLiteral("frmDirectLink"));
     setModal(true);
     setWindowTitle(res("TTL_DIRECT_LINK"));
@@ -92,10 +93,10 @@ void DirectLinkDialog::runSearch() {
     m_keyNames = keyNames;
     m_found = rows;
     m_grid->setColumnCount(int(keyNames.size()) + 1);
-    QStringList fields = keyNames;
-    fields << m_foundType + QLatin1Char('.') + m_foundType + QStringLiteral("_NAME");
+    // The columns are headed by the fields' captions ("Item", "Revision", "Name").
     QStringList headers;
-    for (const QString& field : fields) headers << (m_caption ? m_caption(m_foundType, field) : field);
+    for (const QString& key : keyNames) headers << modUserText::FieldCaption(key);
+    headers << modUserText::FieldCaption(m_foundType + QLatin1Char('.') + m_foundType + QStringLiteral("_NAME"));
     m_grid->setHorizontalHeaderLabels(headers);
     m_grid->setRowCount(int(rows.size()));
     for (int r = 0; r < rows.size(); ++r) {

@@ -30,10 +30,7 @@ public:
     // when the server refused.
     using Search = std::function<bool(const QString&, const QString&, const QString&, QStringList&, QList<FoundRow>&,
                                       QString&)>;
-    // `caption(type, field)`: the column header of a field (the field itself when not given).
-    using Caption = std::function<QString(const QString&, const QString&)>;
-    DirectLinkDialog(const QStringList& types, Search search, const std::function<QString(const char*)>& res,
-                     Caption caption = {});
+    DirectLinkDialog(const QStringList& types, Search search, const std::function<QString(const char*)>& res);
 
     // After OK: the chosen type, its key names and the chosen rows in the order chosen.
     QString chosenType() const { return m_type; }
@@ -54,7 +51,6 @@ private:
     void takeChoice();
 
     Search m_search;
-    Caption m_caption;
     QComboBox* m_cboType = nullptr;
     QLineEdit* m_txtKey = nullptr;
     QLineEdit* m_txtName = nullptr;

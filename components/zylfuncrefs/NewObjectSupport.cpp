@@ -3,6 +3,7 @@
 #include "clsCommWrapper2.h"
 #include "IComm.h"
 #include "clsUtils.h"
+#include "modUserText.h"
 
 #include "Automation.h"
 #include "Collection.h"
@@ -105,8 +106,10 @@ bool askLinkAttributes(const LinkCaller& caller, const QString& parentType, cons
     grid->setHorizontalHeaderLabels({caller.res(QStringLiteral("LBL_ATTR_COL_ATTRIBUTE")), caller.res(QStringLiteral("LBL_ATTR_COL_VALUE"))});
     grid->verticalHeader()->setVisible(false);
     grid->horizontalHeader()->setStretchLastSection(true);
+    // Each attribute by its caption (its name "LINK.ATTR" kept as the item's data).
     for (int r = 0; r < names.size(); ++r) {
-        auto* name = new QTableWidgetItem(names.at(r));
+        auto* name = new QTableWidgetItem(modUserText::FieldCaption(names.at(r)));
+        name->setData(Qt::UserRole, names.at(r));
         name->setFlags(name->flags() & ~Qt::ItemIsEditable);
         grid->setItem(r, 0, name);
         grid->setItem(r, 1, new QTableWidgetItem(QString()));
@@ -116,17 +119,35 @@ bool askLinkAttributes(const LinkCaller& caller, const QString& parentType, cons
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &window);
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("cmdOK"));
     buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cmdCancel"));
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &window, &QDialog::accept);
+    // Each value by the rules of a typed value (a number, a date in the user's form, a text
+    // within its length), read into the wire's form; one that breaks its rule is said in a
+    // sentence naming the attribute, and the window stays with the text.
+    QList<QPair<QString, QString>> given;
+    const auto readValues = [&]() -> bool {
+        given.clear();
+        for (int r = 0; r < grid->rowCount(); ++r) {
+            const QString value = grid->item(r, 1) ? grid->item(r, 1)->text().trimmed() : QString();
+            const QString field = names.at(r);
+            const modUserText::ValueKind kind = modUserText::KindOfType(modUserText::FieldType(field));
+            const modUserText::TypedValue typed = modUserText::ReadTypedValue(
+                grid->item(r, 0)->text(), value, kind, kind == modUserText::ValueKind::Text ? modUserText::FieldLength(field) : 0);
+            if (!typed.ok()) {
+                grid->setCurrentCell(r, 1);
+                zyl::dialogs().msgBox(typed.problem, zyl::vb::Exclamation | zyl::vb::OKOnly, modUserText::InvalidValueTitle());
+                return false;
+            }
+            if (!typed.wire.isEmpty()) given << qMakePair(field, typed.wire);
+        }
+        return true;
+    };
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &window, [&] {
+        if (readValues()) window.accept();
+    });
     QObject::connect(buttons, &QDialogButtonBox::rejected, &window, &QDialog::reject);
     layout->addWidget(buttons);
     window.resize(460, 120 + 28 * int(names.size()));
     if (window.exec() != QDialog::Accepted) return false;
 
-    QList<QPair<QString, QString>> given;
-    for (int r = 0; r < grid->rowCount(); ++r) {
-        const QString value = grid->item(r, 1) ? grid->item(r, 1)->text().trimmed() : QString();
-        if (!value.isEmpty()) given << qMakePair(names.at(r), value);
-    }
     if (given.isEmpty()) return true;
     zyl::VbArray out = zyl::VbArray::make2(0, int(given.size()) - 1, 0, 1);
     for (int r = 0; r < given.size(); ++r) {

@@ -1,5 +1,10 @@
 #include "ItemLinkDialog.h"
 
+#include "modUserText.h"
+
+#include "Dialogs.h"
+
+#include <QRegularExpression>
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QPushButton>
@@ -34,7 +39,9 @@ ItemLinkDialog::ItemLinkDialog(const QString& title, const QStringList& headers,
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("cmdOK"));
     buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cmdCancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &ItemLinkDialog::accept);
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        if (checkRows()) accept();
+    });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
     resize(520, 120 + 28 * int(rows.size()));
@@ -54,11 +61,46 @@ void ItemLinkDialog::accept() {
         if (!pending.contains(r)) m_table->removeRow(r);
 }
 
+QString ItemLinkDialog::cellText(int row, int col) const {
+    return m_table->item(row, col) ? m_table->item(row, col)->text().trimmed() : QString();
+}
+
+// A line's find number is a whole number of digits, its quantity a number by the user's
+// separators: anything else is refused here with a sentence naming the column, and the
+// dialog stays open with the text in its cell (the server would refuse it after the new
+// object was made, and the line would be lost).
+bool ItemLinkDialog::checkRows() {
+    static const QRegularExpression digits(QStringLiteral("^\\d+$"));
+    for (int r = 0; r < m_table->rowCount(); ++r) {
+        QString problem;
+        int col = 2;
+        const QString findNo = cellText(r, 2);
+        if (!findNo.isEmpty() && !digits.match(findNo).hasMatch())
+            problem = modUserText::NotAFindNumberSentence(header(2), findNo);
+        if (problem.isEmpty()) {
+            col = 3;
+            problem = modUserText::ReadTypedValue(header(3), cellText(r, 3), modUserText::ValueKind::Number).problem;
+        }
+        if (problem.isEmpty()) continue;
+        m_table->setCurrentCell(r, col);
+        zyl::dialogs().msgBox(problem, zyl::vb::Exclamation | zyl::vb::OKOnly, modUserText::InvalidValueTitle());
+        return false;
+    }
+    return true;
+}
+
+QString ItemLinkDialog::header(int col) const {
+    const QTableWidgetItem* item = m_table->horizontalHeaderItem(col);
+    return item ? item->text() : QString();
+}
+
 QList<ItemLinkRow> ItemLinkDialog::rows() const {
     QList<ItemLinkRow> out;
     for (int r = 0; r < m_table->rowCount(); ++r) {
-        auto text = [&](int c) { return m_table->item(r, c) ? m_table->item(r, c)->text().trimmed() : QString(); };
-        out << ItemLinkRow{text(0), text(1), text(2), text(3)};
+        // The quantity as the wire carries it ("1.5" for "1,5" typed with a decimal comma).
+        const modUserText::TypedValue quantity =
+            modUserText::ReadTypedValue(header(3), cellText(r, 3), modUserText::ValueKind::Number);
+        out << ItemLinkRow{cellText(r, 0), cellText(r, 1), cellText(r, 2), quantity.ok() ? quantity.wire : cellText(r, 3)};
     }
     return out;
 }

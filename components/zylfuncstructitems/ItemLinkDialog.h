@@ -24,7 +24,8 @@ class ItemLinkDialog : public QDialog {
 public:
     ItemLinkDialog(const QString& title, const QStringList& headers, const QList<ItemLinkRow>& rows,
                    QWidget* parent = nullptr);
-    // The rows as the user left them.
+    // The rows as the user left them (the quantities in the wire's form). OK closes the
+    // dialog only when every find number is a whole number and every quantity a number.
     QList<ItemLinkRow> rows() const;
     // What OK does before the dialog closes: `commit` takes the rows shown and answers the
     // places of those still to be made (refused); the dialog then keeps those rows, as the
@@ -36,6 +37,10 @@ public:
     void accept() override;
 
 private:
+    // Each line's find number and quantity; the first refused is said and its cell chosen.
+    bool checkRows();
+    QString cellText(int row, int col) const;
+    QString header(int col) const;
     QTableWidget* m_table = nullptr;
     Commit m_commit;
 };

@@ -5,6 +5,7 @@
 #include "clsDate.h"
 #include "clsResWrapper.h"
 #include "clsUI_DefWrapper.h"
+#include "modUserText.h"
 
 #include "Automation.h"
 #include "Dialogs.h"
@@ -79,7 +80,11 @@ void ctlLinkPage::PageInit(const zyl::Collection& Buffer) {
             if (uiDef) {
                 type = uiDef->GetUIAttributeValue(table, f.name, QStringLiteral("UI_TYPE"));
                 if (type.isEmpty()) type = uiDef->GetUILinkAttributeValue(baseObject, table, f.name, QStringLiteral("UI_TYPE"));
+                QString length = uiDef->GetUIAttributeValue(table, f.name, QStringLiteral("UI_LENGTH"));
+                if (length.isEmpty()) length = uiDef->GetUILinkAttributeValue(baseObject, table, f.name, QStringLiteral("UI_LENGTH"));
+                f.maxLength = length.trimmed().toInt();
             }
+            f.type = type;
             f.date = type.compare(QLatin1String("date"), Qt::CaseInsensitive) == 0;
         } catch (...) {
             zyl::logSkippedStep(zyl::lcComponents(), "ctlLinkPage:PageInit", QStringLiteral("the type of ") + f.name);
@@ -111,7 +116,6 @@ bool ctlLinkPage::DialogReady() {
         const QString baseObject = bufferText(QStringLiteral("BASE_OBJECT"));
         const QString linkedObject = bufferText(QStringLiteral("LINKED_OBJECT"));
         QStringList baseKeys, baseValues, childKeys, childValues, attrNames, attrValues;
-        const clsDate date;
         for (const Field& f : m_fields) {
             const QString table = lpTable(f.name);
             QString value = f.edit->text().trimmed();
@@ -122,16 +126,19 @@ bool ctlLinkPage::DialogReady() {
                 childKeys << f.name;
                 childValues << value;
             } else if (table.compare(linkType, Qt::CaseInsensitive) == 0) {
-                if (f.date && !value.isEmpty() && value != QLatin1String("FOREVER") &&
-                    value != QLatin1String("(**Today**)")) {
-                    try {
-                        value = date.ToServerDate(value);
-                    } catch (...) {
-                        zyl::MsgBox(f.label->text() + QStringLiteral(": ") + value, zyl::vb::Exclamation);
-                        f.edit->setFocus();
-                        return false;
-                    }
+                // Every value by the rules of a typed value: a date read in the user's form and
+                // sent in the wire's, a number in the wire's form, a text within its length; a
+                // value that breaks its rule is said in a sentence naming the field, and the
+                // page stays with the text.
+                const modUserText::ValueKind kind = modUserText::KindOfType(f.type);
+                const modUserText::TypedValue typed =
+                    modUserText::ReadTypedValue(f.label->text(), value, kind, kind == modUserText::ValueKind::Text ? f.maxLength : 0);
+                if (!typed.ok()) {
+                    zyl::MsgBox(typed.problem, zyl::vb::Exclamation | zyl::vb::OKOnly, modUserText::InvalidValueTitle());
+                    f.edit->setFocus();
+                    return false;
                 }
+                if (kind != modUserText::ValueKind::Text) value = typed.wire;
                 attrNames << f.name;
                 attrValues << value;
             }
@@ -157,7 +164,11 @@ bool ctlLinkPage::DialogReady() {
         zyl::CallByName(m_comm.data(), QStringLiteral("SendRequest"), args);
         const QString code = zyl::vbText(args.value(1)).toUpper();
         if (clsCommWrapper2::IsSuccessCode(code)) return true;
+        // The server's sentence; its code goes to the log.
         QString message = zyl::vbText(args.value(2));
+        if (!modUserText::ServerCode(message).isEmpty())
+            qCInfo(zyl::lcComponents()).noquote() << QStringLiteral("ctlLinkPage:DialogReady: refused: ") + message;
+        message = modUserText::ServerSentence(message);
         if (message.isEmpty()) message = QStringLiteral("The server did not store the link.");
         zyl::MsgBox(message, zyl::vb::Exclamation);
         return false;

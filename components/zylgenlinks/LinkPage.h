@@ -65,6 +65,8 @@ private:
         QLabel* label = nullptr;
         QLineEdit* edit = nullptr;
         bool date = false;
+        QString type;       // the UI type of the field ("date", "double", "string")
+        int maxLength = 0;  // the UI length of a text; 0: none
     };
     QString bufferText(const QString& key) const;
 

@@ -2,6 +2,8 @@
 
 #include "zylgrid.h"
 
+#include "modUserText.h"
+
 #include "Automation.h"
 #include "Dispatch.h"
 #include "FlexGrid.h"
@@ -159,7 +161,8 @@ QString Grid::uiProperty(const QString& field, const QString& property, const QS
 QString Grid::heading(const ColumnSpec& column, const QString& objectType) {
     QString label = column.labelKey;
     if (label.isEmpty()) label = uiProperty(column.key, QStringLiteral("UI_LABEL"), objectType);
-    if (label.isEmpty()) return column.key;
+    // A field the UI definition does not label is headed by its caption, never "TABLE.FIELD".
+    if (label.isEmpty()) return column.key.contains(QLatin1Char('.')) ? modUserText::FieldCaption(column.key) : column.key;
     return resourceText(label);
 }
 
@@ -174,7 +177,9 @@ void Grid::applyColumn(zyl::FlexGridModel& grid, int col, const ColumnSpec& colu
     grid.setColSort(col, ok && sort >= zyl::flex::sortNone && sort <= zyl::flex::sortStringDescending ? sort : 0);
     const QString type = column.type.isEmpty() ? uiProperty(column.key, QStringLiteral("UI_TYPE"), objectType) : column.type;
     grid.setColDataType(col, dataTypeOf(type));
-    grid.setColFormat(col, column.format);
+    // A tree's date column keeps the form its rows were given to be read in (a layout applied
+    // again names no format).
+    if (!column.format.isEmpty() || grid.ColFormat(col) != QLatin1String("Server date")) grid.setColFormat(col, column.format);
     zyl::VbArray data = zyl::VbArray::make1(0, 3);
     data.set(0, column.labelKey);
     data.set(1, column.resizeLock ? QStringLiteral("RESIZE_LOCK") : QString());

@@ -178,6 +178,7 @@ private:
                        bool skipFirst, int levels, bool hidden, int maxRecords = -1);
     // Top rows or children of a row from a reply, with columns for its new fields.
     void addNodes(zyl::FlexGridModel& grid, int row, const QString& xml, const QVariant& picture, int maxRecords);
+    static void showTreeColumnsAsRead(zyl::FlexGridModel& grid);
     // A column of that key: the existing one, or a new last one laid out from the element of
     // that name in typeColumns (hidden when hideUnlisted and the node does not name it).
     int ensureColumn(zyl::FlexGridModel& grid, const QString& key, const zyl::XmlNode& typeColumns, bool hideUnlisted);

@@ -3,6 +3,8 @@
 // whose children are not loaded yet.
 #include "Grid.h"
 
+#include "modUserText.h"
+
 #include "FlexGridModel.h"
 #include "Variant.h"
 #include "VbError.h"
@@ -71,6 +73,24 @@ void Grid::buildDefaultTree(QObject* grid, const QVariant& requiredFields) {
     for (int c = 0; c < fields.size(); ++c) applyColumn(g, c, ColumnSpec::fromKey(fields[c]), QString());
 }
 
+// The tree's cells keep the server's texts, which the workspace reads back and compares
+// (effectivity dates, statuses among them); what the user reads is his own form of a date and
+// the caption of a status or list value, as every other window shows them.
+void Grid::showTreeColumnsAsRead(zyl::FlexGridModel& g) {
+    for (int c = 0; c < g.Cols(); ++c) {
+        const bool date = g.ColDataType(c) == zyl::flex::dtDate ||
+                          modUserText::KindOfType(modUserText::FieldType(g.ColKey(c))) == modUserText::ValueKind::Date;
+        if (date && g.ColFormat(c).isEmpty()) g.setColFormat(c, QStringLiteral("Server date"));
+        if (g.hasColCaptions(c)) continue;
+        const QString list = modUserText::ListTypeOf(g.ColKey(c));
+        if (list.isEmpty()) continue;
+        QHash<QString, QString> captions;
+        for (const auto& [value, caption] : modUserText::ListValues(list))
+            if (!caption.isEmpty()) captions.insert(value, caption);
+        g.setColCaptions(c, captions);
+    }
+}
+
 // Two passes over the reply (a fresh recordset, read from its first row): the first reads each
 // row's level and children flag and decides which rows and placeholder rows are added, so that
 // they are inserted into the grid at once; the second writes the values straight into the
@@ -79,6 +99,7 @@ void Grid::buildDefaultTree(QObject* grid, const QVariant& requiredFields) {
 int Grid::insertTreeRows(zyl::FlexGridModel& g, const QVariant& picture, zyl::Recordset* reply, int at, int baseLevel,
                          bool skipFirst, int levels, bool hidden, int maxRecords) {
     if (!reply) return at;  // no rowset: nothing to add
+    showTreeColumnsAsRead(g);
 
     const int fields = reply->Fields().Count();
     int levelField = -1, childrenField = -1;

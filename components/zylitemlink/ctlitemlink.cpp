@@ -7,6 +7,8 @@
 #include "clsUI_DefWrapper.h"
 #include "clsUtils.h"
 #include "modRegional.h"
+#include "modUserText.h"
+#include "clsDate.h"
 
 #include "Automation.h"
 #include "Dialogs.h"
@@ -77,10 +79,12 @@ void ctlitemlink::PageInit(const zyl::Collection& Buffer) {
                 type = uiDef->GetUILinkAttributeValue(baseObject, linkType, f.name, QStringLiteral("UI_T"));
                 labelKey = uiDef->GetUILinkAttributeValue(baseObject, linkType, f.name, QStringLiteral("UI_L"));
                 updatable = uiDef->GetUILinkAttributeValue(baseObject, linkType, f.name, QStringLiteral("UI_ENABLED_UPDATE"));
+                f.maxLength = uiDef->GetUILinkAttributeValue(baseObject, linkType, f.name, QStringLiteral("UI_LE")).toInt();
             }
         } catch (...) {
             zyl::logSkippedStep(zyl::lcComponents(), "ctlitemlink:PageInit", QStringLiteral("the kind of ") + f.name);
         }
+        f.type = type;
         f.number = type.compare(QLatin1String("long"), Qt::CaseInsensitive) == 0 ||
                    type.compare(QLatin1String("double"), Qt::CaseInsensitive) == 0 ||
                    type.compare(QLatin1String("number"), Qt::CaseInsensitive) == 0;
@@ -90,7 +94,11 @@ void ctlitemlink::PageInit(const zyl::Collection& Buffer) {
         if (caption.isEmpty() || caption == labelKey)
             caption = f.name;
         f.label = new QLabel(caption, this);
-        f.edit = new QLineEdit(f.number ? modRegional::ServerToDisplayNumber(f.original) : f.original, this);
+        QString shown = f.original;
+        if (f.number) shown = modRegional::ServerToDisplayNumber(f.original);
+        else if (modUserText::KindOfType(type) == modUserText::ValueKind::Date && !clsDate().ToDisplayDate(f.original).isEmpty())
+            shown = clsDate().ToDisplayDate(f.original);
+        f.edit = new QLineEdit(shown, this);
         f.edit->setObjectName(f.name);
         // A field the server computes (a line's local alternates) is shown, never edited.
         if (updatable == QLatin1String("0"))
@@ -117,6 +125,17 @@ bool ctlitemlink::DialogReady() {
                     return false;
                 }
                 value = modRegional::DisplayToServerNumber(value);
+            } else if (!f.number) {
+                // Texts and dates by the same rules as every typed value: a text within its
+                // length, a date read in the user's form and sent in the wire's.
+                const modUserText::TypedValue typed = modUserText::ReadTypedValue(
+                    f.label->text(), value, modUserText::KindOfType(f.type), f.maxLength);
+                if (!typed.ok()) {
+                    zyl::MsgBox(typed.problem, zyl::vb::Exclamation | zyl::vb::OKOnly, modUserText::InvalidValueTitle());
+                    f.edit->setFocus();
+                    return false;
+                }
+                if (modUserText::KindOfType(f.type) == modUserText::ValueKind::Date) value = typed.wire;
             }
             if (f.name.compare(QLatin1String(kFindNo), Qt::CaseInsensitive) == 0) {
                 oldFindNo = f.original;
@@ -164,7 +183,11 @@ bool ctlitemlink::DialogReady() {
         const QString code = zyl::vbText(args.value(1)).toUpper();
         if (clsCommWrapper2::IsSuccessCode(code))
             return true;
+        // The server's sentence (its code goes to the log).
         QString message = zyl::vbText(args.value(2));
+        if (!modUserText::ServerCode(message).isEmpty())
+            qCInfo(zyl::lcComponents()).noquote() << QStringLiteral("ctlitemlink:DialogReady: refused: ") + message;
+        message = modUserText::ServerSentence(message);
         if (message.isEmpty())
             message = QStringLiteral("The server did not store the line.");
         zyl::MsgBox(message, zyl::vb::Exclamation | zyl::vb::OKOnly);

@@ -62,6 +62,8 @@ private:
         QLabel* label = nullptr;
         QLineEdit* edit = nullptr;
         bool number = false;
+        QString type;       // the UI type ("double", "long", "string", "date")
+        int maxLength = 0;  // the UI length of a text; 0: none
     };
     QVariant bufferValue(const QString& key) const;
 

@@ -103,7 +103,11 @@ public:
     Q_INVOKABLE void setCell(int setting, int row1, int col1, int row2, int col2, const QVariant& value);
     void setCell(int setting, int row, int col, const QVariant& value) { setCell(setting, row, col, row, col, value); }
     void setCell(int setting, const QVariant& value);
-    // The text as shown: formatted by the column's ColFormat for its data type.
+    // The text as shown: formatted by the column's ColFormat for its data type. Beside the
+    // named formats of dates and times ("Short date", ...), the format "Server date" shows a
+    // cell holding a date in the server's form "MM/DD/YYYY" (a time may follow) in the user's
+    // short date with a four-digit year, and any other text as it is: the cell keeps the
+    // server's text, which code reading the grid compares, and the user reads his own form.
     QString displayText(int row, int col) const;
     // The value typed by the column's ColDataType (a number, a date, a Boolean or the text).
     QVariant typedValue(int row, int col) const;
@@ -133,6 +137,11 @@ public:
     Q_INVOKABLE void setColDataType(int col, int dataType);
     Q_INVOKABLE QString ColFormat(int col) const;
     Q_INVOKABLE void setColFormat(int col, const QString& format);
+    // Captions shown in place of stored texts of a column (the values of a list shown by their
+    // captions); the cells keep the stored texts, which code reading the grid compares. A text
+    // the map does not hold shows as it is. An empty map: none.
+    void setColCaptions(int col, const QHash<QString, QString>& captions);
+    bool hasColCaptions(int col) const;
     Q_INVOKABLE int ColAlignment(int col) const;
     Q_INVOKABLE void setColAlignment(int col, int alignment);
     Q_INVOKABLE int ColSort(int col) const;
@@ -420,6 +429,7 @@ private:
         int alignment = flex::alignGeneral;
         int sort = flex::sortNone;
         QString comboList;
+        QHash<QString, QString> captions;  // stored text -> shown text
         std::vector<QString> cells;        // by slot
         QHash<quint32, CellFormat> formats;  // by slot, sparse
     };

@@ -1,6 +1,7 @@
 #include "FlexGridModel_p.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QHash>
 
 #include <algorithm>
@@ -182,6 +183,10 @@ void FlexGridModel::setCell(int setting, int row1, int col1, int row2, int col2,
 QString FlexGridModel::displayText(int row, int col) const {
     const QString text = TextMatrix(row, col);
     const Column& c = m_columns[size_t(col)];
+    if (!c.captions.isEmpty() && row >= m_fixedRows) {
+        const auto caption = c.captions.constFind(text);
+        if (caption != c.captions.constEnd()) return caption.value();
+    }
     if (c.format.isEmpty() || text.isEmpty()) return text;
     const QString f = c.format.trimmed().toLower();
     QDateTime dt;
@@ -196,6 +201,14 @@ QString FlexGridModel::displayText(int row, int col) const {
         if (parseDateText(text, &dt)) return locale.toString(dt.time(), QLocale::LongFormat);
     } else if (f == QLatin1String("general date")) {
         if (parseDateText(text, &dt)) return flexLocale::dateTimeText(dt, locale);
+    } else if (f == QLatin1String("server date")) {
+        // "M/D/YYYY" exactly (month and day of one or two digits), then nothing or a blank.
+        static const QRegularExpression wire(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4})(?:$|\\s)"));
+        const QRegularExpressionMatch m = wire.match(text);
+        if (m.hasMatch()) {
+            const QDate day(m.captured(3).toInt(), m.captured(1).toInt(), m.captured(2).toInt());
+            if (day.isValid()) return flexLocale::shortDateText(day, locale);
+        }
     }
     return text;
 }

@@ -87,6 +87,17 @@ void FlexGridModel::setColFormat(int col, const QString& format) {
     changed(flexChange::Content);
 }
 
+void FlexGridModel::setColCaptions(int col, const QHash<QString, QString>& captions) {
+    checkCol(col);
+    m_columns[size_t(col)].captions = captions;
+    changed(flexChange::Content);
+}
+
+bool FlexGridModel::hasColCaptions(int col) const {
+    checkCol(col);
+    return !m_columns[size_t(col)].captions.isEmpty();
+}
+
 int FlexGridModel::ColAlignment(int col) const {
     checkCol(col);
     return m_columns[size_t(col)].alignment;

@@ -207,7 +207,7 @@ void FlexGridPainter::drawRow(QPainter& p, int row, int y, int height, const std
 
         const QString& raw = m_grid.TextMatrix(row, cp.col);
         if (raw.isEmpty()) continue;
-        QString text = m_grid.ColFormat(cp.col).isEmpty() ? raw : m_grid.displayText(row, cp.col);
+        QString text = m_grid.ColFormat(cp.col).isEmpty() && !m_grid.hasColCaptions(cp.col) ? raw : m_grid.displayText(row, cp.col);
         if (text.size() > kDrawnChars) text.truncate(kDrawnChars);
         // Spill: the text runs on over the empty cells to its right.
         QRect clip = cell;

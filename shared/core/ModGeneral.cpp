@@ -6,6 +6,7 @@
 #include "IRes.h"
 #include "Logging.h"
 #include "Variant.h"
+#include "modUserText.h"
 
 #include <QCoreApplication>
 #include <QFont>
@@ -103,8 +104,13 @@ void ShowCriticalError(const zyl::VbError& error, const QString& place) {
     QString text;
     int icon = zyl::vb::Critical;
     if (number == zyl::err::UserError) {
-        text = description;
+        // A server's description reads as its sentence; its code goes to the log, where a
+        // report of the failure finds it.
+        const QString code = modUserText::ServerCode(description);
+        text = code.isEmpty() ? description : modUserText::ServerSentence(description);
         icon = zyl::vb::Exclamation;
+        if (!code.isEmpty())
+            qCInfo(zyl::lcCore()).noquote() << QStringLiteral("server refusal shown in %1.%2: %3").arg(title, place, description);
     } else {
         text = QStringLiteral("A critical error occurred in: ") + title + QLatin1Char('.') + place + kCrLf + kCrLf +
                QStringLiteral("Error Number #:") + QString::number(number) + kCrLf + kCrLf +
@@ -118,6 +124,17 @@ void ShowCriticalError(const zyl::VbError& error, const QString& place) {
 }
 
 void SetMousePointer(int pointer) { zyl::setMousePointer(pointer); }
+
+QString ResourceText(const QString& key) {
+    try {
+        QString text;
+        if (QObject* shared = g_sharedRes.data()) text = sharedResourceText(shared, key, QVariant());
+        else text = ownResourceText(key, QVariant());
+        return text == key ? QString() : text;
+    } catch (...) {
+        return QString();
+    }
+}
 
 void SetToolStateByKey(QObject* toolBar, const QString& key, int state) {
     const QVariant tools = zyl::GetProperty(toolBar, QStringLiteral("Tools"));

@@ -41,6 +41,8 @@ QObject* SharedRes();
 // could not handle, in a box with an OK button titled with the resource text
 // "LBL_APP_NAME" + "-" + the deliverable's title:
 //   number 0x800403E8 (a text meant for the user): the description alone, exclamation icon;
+//     a description that begins with a server's message code shows the sentence after the
+//     code (modUserText::ServerSentence), and the whole description goes to the log;
 //   any other: "A critical error occurred in: " + title + "." + place, two line breaks,
 //   "Error Number #:" + the number in decimal, two line breaks, "Error Description:" +
 //   the description; critical icon. (A line break is CR LF.) Such a report is also written
@@ -76,6 +78,10 @@ void UnlockWindowUpdates();
 // a critical box with the resource text "MSG_UNABLE_TO_CREATE_COMPONENT" (the
 // identifier as its value) titled with "LBL_ZYL_NAME", and returns nothing.
 std::shared_ptr<QObject> CreateComponent(const QString& progId);
+
+// A resource text by key: from the shared-resources object, else from the deliverable's own
+// resource component; "" when neither holds the key (never raises).
+QString ResourceText(const QString& key);
 
 // The value of the element's attribute of that name; "" when the attribute is absent,
 // the node is Nothing or anything fails.

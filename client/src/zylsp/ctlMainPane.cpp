@@ -429,6 +429,15 @@ QString ctlMainPane::cellNumberToServer(const QString& text, int dataType) {
     return modRegional::DisplayToServerNumber(text);
 }
 
+// The tree's date cells hold the server's texts ("MM/DD/YYYY"; the grid shows them in the
+// user's form): such a text is the server's date as it stands. Read in the user's form first,
+// "03/01/2024" was January 3 to a user whose dates are day first.
+static QString treeDateToServer(const QString& text) {
+    const clsDate dates;
+    if (dates.IsServerDate(text) && !dates.ToDisplayDate(text).isEmpty()) return text;
+    return dates.ToServerDate(text);
+}
+
 QString ctlMainPane::getValueFromMainTreeByKey(const QString& AttrName, QString& Retval) {
     Retval.clear();
     QString text;
@@ -442,7 +451,7 @@ QString ctlMainPane::getValueFromMainTreeByKey(const QString& AttrName, QString&
         if ((type == 3 || type == 5) && zyl::IsNumeric(text))
             text = cellNumberToServer(text, type);
         else if (type == 7)
-            text = clsDate().ToServerDate(text);
+            text = treeDateToServer(text);
         Retval = QStringLiteral("OK");
     } catch (const zyl::VbError& e) {
         zyl::logSkippedStep(zyl::lcWorkspace(), "ctlMainPane:getValueFromMainTreeByKey", AttrName, e);
@@ -466,7 +475,7 @@ QString ctlMainPane::getRootValueFromMainTreeByKey(const QString& AttrName, QStr
             zyl::vbRaise(zyl::err::SubscriptOutOfRange, QStringLiteral("No column ") + qualified(AttrName));
         text = g->TextMatrix(g->FixedRows(), col);
         if (g->ColDataType(col) == 7)
-            text = clsDate().ToServerDate(text);
+            text = treeDateToServer(text);
         Retval = QStringLiteral("OK");
     } catch (const zyl::VbError& e) {
         zyl::logSkippedStep(zyl::lcWorkspace(), "ctlMainPane:getRootValueFromMainTreeByKey", AttrName, e);

@@ -4,6 +4,7 @@
 // complete, the change of the effective date, the workflow editor and the errors viewer.
 
 #include "ctlWorkspace.h"
+#include "modUserText.h"
 
 #include "cKeysValues.h"
 #include "frmReason.h"
@@ -668,7 +669,8 @@ void ctlWorkspace::DispatchTOBP() {
             // sentence, then the dialog again with the values given.
             if (done || refusal.isEmpty())
                 break;
-            zyl::MsgBox(refusal, zyl::vb::OKOnly | zyl::vb::Exclamation, title.isEmpty() ? eoRes(QStringLiteral("LBL_ZYL_TITLE")) : title);
+            zyl::MsgBox(modUserText::ServerSentence(refusal), zyl::vb::OKOnly | zyl::vb::Exclamation,
+                        title.isEmpty() ? eoRes(QStringLiteral("LBL_ZYL_TITLE")) : title);
             startWith = attributes;
         }
         if (done && zyl::CBool(hostValue("FullRefresh")))

@@ -150,7 +150,7 @@ TEST_F(LoginTest, AWrongPasswordShowsTheServersMessageAndTheDialogStaysOpen) {
     EXPECT_FALSE(connectThroughDialog(connection, "anna", "wrong", "P100", &outcome));
     EXPECT_TRUE(outcome.shown);
     EXPECT_TRUE(outcome.stayedOpen);
-    EXPECT_EQ(outcome.message, "E-060001-AUTH-LOGIN_FAILED: unknown user or wrong password");
+    EXPECT_EQ(outcome.message, "Unknown user or wrong password.") << "the server's sentence, its code left out";
     EXPECT_FALSE(QFileInfo::exists(recordPath()));
     EXPECT_FALSE(connection.isConnected(""));
     EXPECT_TRUE(zyl::IsEmpty(connection.ConnectionDetails()));
@@ -176,7 +176,7 @@ TEST_F(LoginTest, TheUserTriesAgainAfterARefusal) {
         EXPECT_FALSE(dialog->isVisible());
     });
     EXPECT_TRUE(connection.Connect("BP", "ZYL", "6.3.0", "", "", "", "", false, ""));
-    EXPECT_EQ(messages, QStringList{"E-060001-AUTH-LOGIN_FAILED: unknown user or wrong password"});
+    EXPECT_EQ(messages, QStringList{"Unknown user or wrong password."});
     EXPECT_EQ(detailOf(connection.ConnectionDetails(), "PROJECT_ID"), "") << "no project given: all of anna's";
 }
 

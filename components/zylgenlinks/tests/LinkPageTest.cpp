@@ -22,6 +22,8 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include "clsDate.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -145,7 +147,9 @@ TEST_F(LinkPageTest, ReadyStoresTheLinkOnceOrShowsTheRefusal) {
     EXPECT_FALSE(m_page->DialogReady());
     EXPECT_EQ(m_comm.requests.size(), 1);
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_TRUE(boxes().first().text.contains("E-030409")) << boxes().first().text.toStdString();
+    // The server's sentence; its code stays for the log.
+    EXPECT_FALSE(boxes().first().text.contains("E-030409")) << boxes().first().text.toStdString();
+    EXPECT_TRUE(boxes().first().text.endsWith(QLatin1Char('.'))) << boxes().first().text.toStdString();
     EXPECT_EQ(m_page->field("ITEM_MNFS.PRIORITY")->text(), "9");
 
     // A date the page cannot read: refused before anything is sent.
@@ -154,7 +158,19 @@ TEST_F(LinkPageTest, ReadyStoresTheLinkOnceOrShowsTheRefusal) {
     m_page->field("ITEM_MNFS.DATE_EFF_THRU")->setText("soon");
     EXPECT_FALSE(m_page->DialogReady());
     EXPECT_TRUE(m_comm.requests.isEmpty());
-    EXPECT_EQ(boxes().size(), 1);
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().first().text.endsWith(": \"soon\" is not a date. Type a date such as " +
+                                              clsDate().ToDisplayDate(QDate::currentDate()) + "."))
+        << "a sentence naming the field and the rule: " << boxes().first().text.toStdString();
+    EXPECT_EQ(m_page->field("ITEM_MNFS.DATE_EFF_THRU")->text(), "soon") << "the text stays";
+    // A comment past its length (255 characters) is refused whole, never cut.
+    zyltest::scriptedDialogs().clear();
+    m_page->field("ITEM_MNFS.DATE_EFF_THRU")->setText(clsDate().ToDisplayDate(QStringLiteral("12/31/2030")));
+    m_page->field("ITEM_MNFS.COMMENTS")->setText(QString(256, QLatin1Char('c')));
+    EXPECT_FALSE(m_page->DialogReady());
+    EXPECT_TRUE(m_comm.requests.isEmpty());
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().first().text.endsWith(" holds at most 255 characters; the text typed has 256.")) << boxes().first().text.toStdString();
 
     // Without "MODE_ACTION" "UPDATE" nothing is stored.
     zyl::Collection buffer = manufacturerBuffer();

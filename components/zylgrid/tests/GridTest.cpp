@@ -295,7 +295,7 @@ TEST_F(GridWithDefinitionsTest, ARowsetFillsTheGridWithLabelledTypedColumns) {
     EXPECT_EQ(m_model.FixedRows(), 1);
     EXPECT_EQ(m_model.ColKey(1), QStringLiteral("ITEM.CREATE_DATE"));
     EXPECT_EQ(m_model.TextMatrix(0, 0), QStringLiteral("<LBL_ITEM_ITEM_KEY>"));
-    EXPECT_EQ(m_model.TextMatrix(0, 2), QStringLiteral("TRACE.NOTE"));  // not in the UI definition
+    EXPECT_EQ(m_model.TextMatrix(0, 2), QStringLiteral("Note"));  // not in the UI definition: its name, readable
     EXPECT_EQ(m_model.TextMatrix(2, 2), QStringLiteral("R&D <x>"));
     EXPECT_EQ(m_model.ColDataType(1), zyl::flex::dtDate);
     EXPECT_EQ(zyl::toArray(m_model.ColData(0)).ubound(), 3);
@@ -417,7 +417,7 @@ TEST_F(GridTreeTest, ATreeReplyBecomesTheTreeWithPlaceholdersForUnloadedChildren
     EXPECT_EQ(shape(), (QStringList{"P-1000:0", "P-1100:1", "P-1110:2", "P-1120:1", "DUMMY_NODE_TEXT:2*"}));
     EXPECT_EQ(m_model.IsCollapsed(4), zyl::flex::outlineCollapsed);
     EXPECT_EQ(m_model.IsCollapsed(1), zyl::flex::outlineExpanded);
-    EXPECT_EQ(column(m_model, 2), (QStringList{"CHILD_LINKS.FIND_NO", "", "10", "10", "20", "DUMMY_NODE_TEXT"}));
+    EXPECT_EQ(column(m_model, 2), (QStringList{"Find no", "", "10", "10", "20", "DUMMY_NODE_TEXT"}));
     EXPECT_EQ(m_model.TextMatrix(5, 1), QStringLiteral("DUMMY_NODE_TEXT"));  // every cell, the key columns too
     for (int r = 1; r <= 4; ++r) EXPECT_TRUE(m_model.Cell(zyl::flex::cpPicture, r, 0).isValid()) << r;
     EXPECT_FALSE(m_model.Cell(zyl::flex::cpPicture, 5, 0).isValid());

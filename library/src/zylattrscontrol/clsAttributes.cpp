@@ -22,6 +22,7 @@
 #include "clsRequestWrapper.h"
 #include "clsUtils.h"
 #include "modEnvironment.h"
+#include "modUserText.h"
 #include "clsXmlWrapper.h"
 #include "xml/Xml.h"
 
@@ -437,19 +438,27 @@ void clsAttributes::setCellButton(int Row, int /*Col*/) {
     }
 }
 
+int clsAttributes::textLimit(const zyl::FlexGridModel& grid, int row) {
+    if (row < 1 || row >= grid.Rows() || grid.ColIndex(QStringLiteral("VALUE_LEN")) < 0) return 0;
+    const QString length = text(grid, row, "VALUE_LEN");
+    if (text(grid, row, "ATTR_TYPE").toUpper() != QLatin1String("STRING") || length.isEmpty()) return 0;
+    bool number = false;
+    const double value = length.trimmed().toDouble(&number);
+    if (!number) zyl::vbRaise(zyl::err::TypeMismatch, QStringLiteral("VALUE_LEN is not a number: ") + length);
+    return int(value);
+}
+
+// The editor itself is never limited: a limited editor cuts a text pasted or typed past the
+// limit without a word. The limit of "VALUE_LEN" stays with the row; typing past it beeps
+// (setCellEditor), and the row's check refuses the text with a sentence naming the field and
+// the limit when the cell is left or the values are saved (ctlAttributes::CheckLegalFieldType),
+// the text staying in the cell to be shortened.
 void clsAttributes::setMaxLength() {
     zyl::FlexGridModel& grid = *controlGrid();
     const int row = grid.Row();
     if (row == -1 || row == 0 || grid.ColIndex(QStringLiteral("VALUE_LEN")) < 0) return;
-    const QString length = text(grid, row, "VALUE_LEN");
-    if (text(grid, row, "ATTR_TYPE").toUpper() == QLatin1String("STRING") && !length.isEmpty()) {
-        bool number = false;
-        const double value = length.trimmed().toDouble(&number);
-        if (!number) zyl::vbRaise(zyl::err::TypeMismatch, QStringLiteral("VALUE_LEN is not a number: ") + length);
-        grid.setEditMaxLength(int(value));
-    } else {
-        grid.setEditMaxLength(0);
-    }
+    textLimit(grid, row);  // a length that is no number is an error of the row, as before
+    grid.setEditMaxLength(0);
 }
 
 // No pending window events are run first: a second editor event could otherwise run in the
@@ -471,10 +480,11 @@ void clsAttributes::setCellEditor() {
         setText(grid, row - 1, "VALUE", edited);
     if (objectType == QLatin1String("ITEM") && name == QLatin1String("ITEM.ITEM_CLASS"))
         setMandatoryMarks(edited == QLatin1String("WBS") || edited == QLatin1String("WP"));
-    const int limit = grid.EditMaxLength();
-    if (limit > 0 && edited.size() >= limit) {
+    // Past the limit the text is kept as typed (see setMaxLength): a beep each time it grows
+    // beyond it, and the row's check refuses it with a sentence when the edit ends.
+    const int limit = textLimit(grid, row);
+    if (limit > 0 && modUserText::CharacterCount(edited) > limit) {
         QApplication::beep();
-        if (edited.size() > limit) grid.setEditText(edited.left(limit));
         return;
     }
     if (name == QLatin1String("END_ITEM_FLG") && row - 1 >= 1) {

@@ -49,8 +49,11 @@ public:
     void LoadAttributesGrid();
     // The value list of the row's value cell and the button of the value column.
     void setCellButton(int Row, int Col);
-    // The editor's length limit for the current row: "VALUE_LEN" of a "STRING" row, else 0.
+    // The editor's length limit for the current row: always 0, the editor cutting nothing;
+    // the row's limit is textLimit, which its check applies.
     void setMaxLength();
+    // The length limit of a row: "VALUE_LEN" of a "STRING" row, else 0 (none).
+    static int textLimit(const zyl::FlexGridModel& grid, int row);
     // The typing rules on the current row, run on each change of the editor's text.
     void setCellEditor();
     // The date picker on the selected cell of a row whose editor action is "ShowDatePicker".

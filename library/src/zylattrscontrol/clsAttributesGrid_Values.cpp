@@ -16,6 +16,7 @@
 #include "clsUI_DefWrapper.h"
 #include "modEnvironment.h"
 #include "modRegional.h"
+#include "modUserText.h"
 #include "xml/Xml.h"
 
 #include <QDate>
@@ -147,8 +148,25 @@ void clsAttributesGrid::formatOne(FlexGridModel& grid, const NameMap& rows, cons
         QString display = strValue;
 
         if (strColumn == QLatin1String("VALUE")) {
-            if (type == QLatin1String("date") || type == QLatin1String("DATE_TYPE")) {
+            if (text("CLASS_REFERENCE") == QLatin1String("ZZ_UDCDTYPE")) {
+                // A list of a user-defined type shows the caption of the stored value, and
+                // stores the value of the caption chosen or typed; a text the list does not
+                // hold stays as it is, for the row's check to refuse.
+                const auto list = modUserText::ListValues(text("ATTR_REFERENCE"));
+                for (const auto& [stored, caption] : list)
+                    if (stored == strValue) display = caption.isEmpty() ? stored : caption;
+                if (!blnFromSystem && display == strValue) {
+                    for (const auto& [stored, caption] : list)
+                        if (!caption.isEmpty() && caption == strValue) {
+                            strValue = stored;
+                            break;
+                        }
+                }
+            } else if (type == QLatin1String("date") || type == QLatin1String("DATE_TYPE")) {
+                // A value that is no wire date (typed so, or sent so) is shown as it is, never
+                // as an empty cell.
                 display = clsDate().ToDisplayDate(strValue);
+                if (display.isEmpty()) display = strValue;
             } else if (type == QLatin1String("file")) {
                 display = ModGeneral::GetFileName(QString(strValue).replace(QLatin1Char('\\'), QLatin1Char('/')));
             } else if (!baseUnit.isEmpty()) {
@@ -179,6 +197,9 @@ void clsAttributesGrid::formatOne(FlexGridModel& grid, const NameMap& rows, cons
                     }
                 }
             }
+            // A status reads as its caption ("In work"); the row keeps the status itself.
+            if (display == strValue && strAttrName.section(QLatin1Char('.'), -1) == QLatin1String("STATUS"))
+                display = modUserText::ValueCaption(strAttrName, strValue);
             if (displayCol >= 0) grid.setTextMatrix(r, displayCol, display);
         } else if (strColumn == QLatin1String("VISIBLE")) {
             grid.setRowHidden(r, !zyl::CBool(strValue));

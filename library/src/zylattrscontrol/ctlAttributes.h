@@ -116,8 +116,10 @@ public:
     // The server's values of ObjectType/ObjectKeys/ObjectValues into the grid. Answers False;
     // the outcome is LastActionResponse.
     Q_INVOKABLE bool DisplayObject();
-    // After the mandatory check (0x800403E8 with the missing fields, nothing sent), the create
-    // or update request of the shown object. Answer False; the outcome is LastActionResponse.
+    // After the mandatory check (0x800403E8 with the missing fields, nothing sent) and the
+    // check of every value (0x800403E8 with the sentence of the first value that breaks its
+    // rule, nothing sent), the create or update request of the shown object. Answer False;
+    // the outcome is LastActionResponse.
     Q_INVOKABLE bool CreateObject();
     Q_INVOKABLE bool UpdateObject();
     // Asks the host to save: ExecuteEvent "<XML><METHOD>UpdateObject</METHOD></XML>".
@@ -242,6 +244,9 @@ public:
     // The grid's notifications, as the grid raises them (public for the tests' real events
     // to be checked against; the grid calls them through its signals).
     bool CheckLegalFieldType(zyl::FlexGridModel& grid, int row);
+    // The sentence that refuses the row's value (the field's caption and the rule it
+    // breaks), or "" when the value may be sent.
+    QString valueProblem(zyl::FlexGridModel& grid, int row);
     void markRowUpdated(int row, int col);
     void fg_BeforeSelChange(int newRowSel, int newColSel);
     void fg_BeforeRowColChange(int oldRow, bool* cancel);
@@ -267,6 +272,7 @@ protected:
 private:
     void connectGridEvents();
     void checkMandatoryOrRaise();
+    void checkValuesOrRaise();
     void readPageKey(const zyl::XmlNode& section);
     void setStepData();
     QString stepData();
@@ -324,6 +330,7 @@ private:
     QString m_defaultId;
     QString m_templateValues;
     int m_lastPreparedRow = 0;
+    int m_refusedRow = -1;  // the row whose value the end of its edit refused, -1 none
     bool m_initialised = false;
     bool m_parentTypeChanged = false;
     bool m_gridLoaded = false;

@@ -10,6 +10,8 @@
 #include "clsUIDefultsWrapper.h"
 #include "modAttrsControl.h"
 #include "modRegional.h"
+#include "modUserText.h"
+#include "clsDate.h"
 
 #include "Dialogs.h"
 #include "FlexGrid.h"
@@ -105,33 +107,73 @@ void ctlAttributes::fg_BeforeSelChange(int newRowSel, int newColSel) {
     }
 }
 
+// A row whose value was refused when its edit ended (the box has said why) keeps the current
+// cell without a second box for the same value; any other row is checked with its box.
 void ctlAttributes::fg_BeforeRowColChange(int oldRow, bool* cancel) {
+    if (oldRow == m_refusedRow && !valueProblem(*m_fg->model(), oldRow).isEmpty()) {
+        if (cancel) *cancel = true;
+        return;
+    }
+    m_refusedRow = -1;
     if (!CheckLegalFieldType(*m_fg->model(), oldRow) && cancel) *cancel = true;
 }
 
-// "double": a number by the user's separators without "$"; "long": such a number between
-// -2147483648 and 2147483647. A "long" holding decimals passes, as the check has always let
-// it (the server rounds). Blank values and the user-defined value lists are not checked.
+// One check for every value the user typed, by the row's kind; its sentence names the field
+// (the row's caption) and the rule:
+//   - "double"/"DOUBLE_TYPE": a number by the user's separators without "$"; "long"/
+//     "LONG_TYPE": such a number from -2147483648 to 2147483647 (a "long" holding decimals
+//     passes, as the check has always let it: the server rounds);
+//   - dates: the stored value a date in its wire form, or "FOREVER", "(**Today**)" (a text
+//     the user typed that reads as no date is kept as typed, and refused here);
+//   - texts changed by the user (or of a new object): at most "VALUE_LEN" characters;
+//   - user-defined lists changed by the user (or of a new object): one of the list's values.
+// Blank values pass. The value is never corrected or cleared: the user corrects it in the
+// cell. Where the numeric check alone once showed "MSG_INVALID_FIELD_VALUE", every rule has
+// its own sentence, so that the user reads what to change.
+QString ctlAttributes::valueProblem(zyl::FlexGridModel& grid, int row) {
+    const QString type = acCell(grid, row, "ATTR_TYPE");
+    const QString shown = acCell(grid, row, "DISPLAY_VALUE");
+    const QString reference = acCell(grid, row, "CLASS_REFERENCE");
+    if (shown.trimmed().isEmpty()) return QString();
+    const QString label = acCell(grid, row, "LABEL");
+    const QString value = acCell(grid, row, "VALUE");
+    const bool typed = acCell(grid, row, "UI_UPDATED") == QLatin1String("1") || m_objectState == Create;
+    if (reference == QLatin1String("ZZ_UDCDTYPE")) {
+        if (!typed) return QString();
+        const QList<QPair<QString, QString>> list = modUserText::ListValues(acCell(grid, row, "ATTR_REFERENCE"));
+        if (list.isEmpty()) return QString();
+        for (const auto& entry : list)
+            if (entry.first == value) return QString();
+        return modUserText::NotInListSentence(label, shown);
+    }
+    switch (modUserText::KindOfType(type)) {
+    case modUserText::ValueKind::Date:
+        if (value.isEmpty() || value == QLatin1String("FOREVER") || value == QLatin1String("(**Today**)") ||
+            !clsDate().ToDisplayDate(value).isEmpty())
+            return QString();
+        return modUserText::NotADateSentence(label, shown);
+    case modUserText::ValueKind::Number:
+    case modUserText::ValueKind::WholeNumber:
+        // Numbers are checked for the types the grid has always checked ("double",
+        // "DOUBLE_TYPE", "long", "LONG_TYPE", exactly as written).
+        if (type != QLatin1String("double") && type != QLatin1String("DOUBLE_TYPE") && type != QLatin1String("long") &&
+            type != QLatin1String("LONG_TYPE"))
+            return QString();
+        return modUserText::ReadTypedValue(label, shown, modUserText::KindOfType(type)).problem;
+    case modUserText::ValueKind::Text: break;
+    }
+    const int limit = typed ? clsAttributes::textLimit(grid, row) : 0;
+    if (limit > 0 && modUserText::CharacterCount(value) > limit) return modUserText::TooLongSentence(label, value, limit);
+    return QString();
+}
+
 bool ctlAttributes::CheckLegalFieldType(zyl::FlexGridModel& grid, int row) {
     bool legal = true;
     try {
-        const QString type = acCell(grid, row, "ATTR_TYPE");
-        const QString value = acCell(grid, row, "DISPLAY_VALUE");
-        const QString reference = acCell(grid, row, "CLASS_REFERENCE");
-        if (value.trimmed().isEmpty() || reference == QLatin1String("ZZ_UDCDTYPE")) return true;
-        if (type == QLatin1String("double") || type == QLatin1String("DOUBLE_TYPE")) {
-            legal = modRegional::IsNumberText(value, false) && !value.contains(QLatin1Char('$'));
-        } else if (type == QLatin1String("long") || type == QLatin1String("LONG_TYPE")) {
-            legal = modRegional::IsNumberText(value, false);
-            if (legal) {
-                const double number = zyl::CDbl(modRegional::DisplayToServerNumber(value));
-                legal = number >= -2147483648.0 && number <= 2147483647.0;
-            }
-        }
-        if (!legal) {
-            zyl::dialogs().msgBox(resText(QStringLiteral("MSG_INVALID_FIELD_VALUE"),
-                                          QVariantList{acCell(grid, row, "LABEL")}),
-                                  zyl::vb::Exclamation | zyl::vb::OKOnly, resText(QStringLiteral("TTL_INVALID_VALUE")));
+        const QString problem = valueProblem(grid, row);
+        if (!problem.isEmpty()) {
+            legal = false;
+            zyl::dialogs().msgBox(problem, zyl::vb::Exclamation | zyl::vb::OKOnly, modUserText::InvalidValueTitle());
         }
     } catch (...) {
         ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("ctlAttributes:CheckLegalFieldType"));
@@ -164,11 +206,24 @@ void ctlAttributes::fg_ValidateEdit(int Row, int col, bool& Cancel) {
     markRowUpdated(Row, col);
 }
 
+// A date the user typed is read in the user's own form (the short date format of the user's
+// settings), as the grid shows it, and stored in its wire form: the typed text taken as a
+// wire date read "01/03/2027" as January 3 for a user who reads it as March 1, and a text
+// that was no date vanished from the cell. A text that reads as no date stays in the cell as
+// typed, for the row's check to refuse with a sentence.
 void ctlAttributes::fg_AfterEdit(int Row, int Col) {
     Q_UNUSED(Col);
     const zyl::FlexGridModel& grid = *m_fg->model();
-    SetAttributeProperty(acCell(grid, Row, "ATTR_NAME"), QStringLiteral("VALUE"), acCell(grid, Row, "DISPLAY_VALUE"),
-                         false);
+    QString value = acCell(grid, Row, "DISPLAY_VALUE");
+    if (modUserText::KindOfType(acCell(grid, Row, "ATTR_TYPE")) == modUserText::ValueKind::Date) {
+        const modUserText::TypedValue date =
+            modUserText::ReadTypedValue(acCell(grid, Row, "LABEL"), value, modUserText::ValueKind::Date);
+        if (date.ok()) value = date.wire;
+    }
+    SetAttributeProperty(acCell(grid, Row, "ATTR_NAME"), QStringLiteral("VALUE"), value, false);
+    // The value is checked as the edit ends (Enter or Tab): a value that breaks its rule is
+    // said at once, not only when the cell is left or the values are saved.
+    m_refusedRow = CheckLegalFieldType(*m_fg->model(), Row) ? -1 : Row;
 }
 
 void ctlAttributes::fg_CellButtonClick(int Row, int Col) {

@@ -23,8 +23,22 @@ void ctlAttributes::checkMandatoryOrRaise() {
                                           resText(QStringLiteral("MSG_MANDATORY_FIELDS_3")));
 }
 
+// Nothing is sent with a value that breaks its rule: the first such row raises its sentence
+// (the field and the rule), which the caller's trap shows, and the rows stay as the user
+// left them. (Creates and updates were sent with the mandatory check alone; a date that was
+// no date, or a text past its length, reached the server.)
+void ctlAttributes::checkValuesOrRaise() {
+    zyl::FlexGridModel& grid = *m_fg->model();
+    for (int r = grid.FixedRows(); r < grid.Rows(); ++r) {
+        const QString problem = valueProblem(grid, r);
+        if (problem.isEmpty()) continue;
+        zyl::vbRaise(zyl::err::UserError, problem);
+    }
+}
+
 bool ctlAttributes::CreateObject() {
     checkMandatoryOrRaise();
+    checkValuesOrRaise();
     if (!m_logic) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The control is not initialised"));
     m_logic->CreateObject();
     return false;
@@ -32,6 +46,7 @@ bool ctlAttributes::CreateObject() {
 
 bool ctlAttributes::UpdateObject() {
     checkMandatoryOrRaise();
+    checkValuesOrRaise();
     if (!m_logic) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The control is not initialised"));
     m_logic->UpdateObject();
     return false;

@@ -76,7 +76,7 @@ TEST_F(clsGridWrapperListsTest, RowsComeFromArraysAndGoBackIntoThem) {
     EXPECT_EQ(all.lbound(1), 0);
     EXPECT_EQ(all.ubound(1), 5);
     EXPECT_EQ(all.ubound(2), 2);
-    EXPECT_EQ(zyl::vbText(all.at(0, 1)), QStringLiteral("ITEM.REVISION"));
+    EXPECT_EQ(zyl::vbText(all.at(0, 1)), QStringLiteral("Revision"));  // headed by the field's caption
     const QVariant data = m_wrapper->GetGridDataInArray(&m_grid);
     EXPECT_EQ(zyl::toArray(data).ubound(1), 4);
     EXPECT_EQ(zyl::vbText(zyl::toArray(data).at(4, 2)), QStringLiteral("Obsolete"));
@@ -290,7 +290,7 @@ TEST_F(clsGridWrapperListsTest, PicturesAndToolTipsFollowTheCells) {
     const struct {
         int row, col;
         QString tip;
-    } tips[] = {{2, 2, "Draft"}, {0, 1, "ITEM.REVISION"}, {-1, -1, ""}, {9, 0, ""}};
+    } tips[] = {{2, 2, "Draft"}, {0, 1, "Revision"}, {-1, -1, ""}, {9, 0, ""}};
     for (const auto& t : tips) {
         m_grid.setMouseCell(t.row, t.col);
         m_grid.setToolTipText(QStringLiteral("stale"));

@@ -254,7 +254,7 @@ TEST_F(clsGridWrapperTreesTest, CollectionObjectsBecomeTopRowsAndChildrenOfARow)
                              keysValues);
     // The emptied grid is laid out for the reply; the objects are leaves at the top.
     EXPECT_EQ(colKeys(m_grid), (QStringList{"ITEM.ITEM_KEY", "ITEM.REVISION"}));
-    EXPECT_EQ(m_grid.TextMatrix(0, 0), QStringLiteral("ITEM.ITEM_KEY"));
+    EXPECT_EQ(m_grid.TextMatrix(0, 0), QStringLiteral("Item key"));  // a field without a label: its name, readable
     EXPECT_FALSE(m_grid.ColHidden(0));
     EXPECT_EQ(shape(m_grid), (QStringList{"P-1:0", "P-2:0", "P-3:0"}));
     EXPECT_EQ(m_grid.TextMatrix(3, 1), QStringLiteral("C"));

@@ -80,6 +80,15 @@ QString MethodContext::storedValue(const FieldDef& field, const QString& value, 
                      : QStringLiteral("the value \"%1\" of %2 is not a number").arg(value, name));
         return number;
     }
+    if (field.maxLength > 0) {
+        // Characters, not UTF-16 units: a character beyond U+FFFF counts once.
+        qsizetype characters = value.size();
+        for (const QChar c : value)
+            if (c.isLowSurrogate()) --characters;
+        if (characters > field.maxLength)
+            fail(rc::ERROR, QStringLiteral("E-000006-REQ-BAD_VALUE"),
+                 QStringLiteral("the value of %1 has %2 characters; it holds at most %3").arg(name).arg(characters).arg(field.maxLength));
+    }
     return value;
 }
 

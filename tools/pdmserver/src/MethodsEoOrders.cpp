@@ -293,8 +293,24 @@ void queryWorkflowErrors(MethodContext& ctx) {
     for (const Problem& p : problems) rows.addRow({p.stepId, p.stepName, p.message.code, p.message.description()});
 }
 
-// The text of a field element of an object element ("EO.DESCRIPTION").
-QString fieldOf(const pugi::xml_node& element, const QString& name) { return elementText(childElement(element, name.toUtf8().constData())); }
+// The fields of the new order as an object element carries them, read as every written
+// object is read: dates in their stored form, numbers and lengths checked ("E-000006").
+struct OrderFields {
+    const TypeDef* type = nullptr;
+    QHash<QString, QString> values;  // field name -> stored value
+    QString value(const char* field) const { return values.value(QLatin1String(field)); }
+};
+
+OrderFields readOrder(MethodContext& ctx, const pugi::xml_node& order) {
+    const ObjectInput input = ObjectEditor(ctx).read(order);
+    if (input.type->name != QLatin1String("EO"))
+        ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"), QStringLiteral("the IN_OBJECT of the order names no EO"));
+    OrderFields fields;
+    fields.type = input.type;
+    for (const auto& [index, value] : input.fields) fields.values.insert(input.type->fields[index].name, value);
+    if (!input.keys.isEmpty()) fields.values.insert(QStringLiteral("EO_ID"), input.keys.first());
+    return fields;
+}
 
 // Creates the order of the IN_OBJECT (NEW, its route copied into its steps), attaches the
 // object of IN_OBJECT2 to it and of IN_OBJECT4 to each step (locked when "LOCK" is TRUE), and
@@ -337,34 +353,36 @@ void createDispatch(MethodContext& ctx) {
             ctx.fail(rc::FAILED, QStringLiteral("W-000529-WFKF-LOCK-OBJ"),
                      QStringLiteral("%1 %2 is locked in %3").arg(type, object.keys.join(QLatin1Char(' ')), held.text(0)));
     }
-    // The new order.
-    const QString route = fieldOf(order, QStringLiteral("EO.ROUTE_ID")).trimmed();
+    // The new order. Its values are read before anything is written; the effective date
+    // the user gave is stored with it.
+    const OrderFields fields = readOrder(ctx, order);
+    const QString route = fields.value("ROUTE_ID").trimmed();
     Statement routeRow = ctx.db.prepare(QStringLiteral("SELECT \"EO_TYPE\" FROM \"ROUTE\" WHERE \"ROUTE_ID\"=?"));
     routeRow.bind(1, route);
     if (!routeRow.step())
         ctx.fail(rc::FAILED, QStringLiteral("E-030407-OBJ-NOT_FOUND"),
                  route.isEmpty() ? QStringLiteral("The engineering order needs a route: choose one of the routes offered.")
                                  : QStringLiteral("There is no route %1: choose one of the routes offered.").arg(route));
-    QString eoType = fieldOf(order, QStringLiteral("EO.EO_TYPE")).trimmed();
+    QString eoType = fields.value("EO_TYPE").trimmed();
     if (eoType.isEmpty()) eoType = routeRow.text(0);
-    QString eo = fieldOf(order, QStringLiteral("EO.EO_ID")).trimmed();
+    QString eo = fields.value("EO_ID").trimmed();
     if (eo.isEmpty())
         eo = ObjectEditor(ctx).nextOrderId();
     else if (findOrder(ctx, eo))
         ctx.fail(rc::FAILED, QStringLiteral("E-000401-TRANS-DUPLICATE"),
                  QStringLiteral("The engineering order %1 exists already: give another number, or leave it empty for the next free one.")
                      .arg(eo));
-    QString responsible = fieldOf(order, QStringLiteral("EO.RESPONSIBLE")).trimmed();
+    QString responsible = fields.value("RESPONSIBLE").trimmed();
     if (responsible.isEmpty()) responsible = ctx.auth.userName;
     QString project = ctx.auth.currentProject;
     if (project.isEmpty()) project = found.first().value(QStringLiteral("PROJECT_ID"));
     run(ctx.db,
         QStringLiteral("INSERT INTO \"EO\" (\"EO_ID\",\"ROUTE_ID\",\"EO_TYPE\",\"STATUS\",\"DESCRIPTION\",\"PROJECT_ID\","
                        "\"AUTHOR\",\"RESPONSIBLE\",\"CREATE_DATE\",\"DATE_EFF_FROM\",\"REASON_FOR_CHANGE\",\"IMPACT_ANALYSIS\","
-                       "\"PRIORITY\") VALUES (?,?,?,'NEW',?,?,?,?,?,'',?,?,?)"),
-        {eo, route, eoType, fieldOf(order, QStringLiteral("EO.DESCRIPTION")), project, ctx.auth.userName, responsible,
-         dateToIso(ctx.today()), fieldOf(order, QStringLiteral("EO.REASON_FOR_CHANGE")),
-         fieldOf(order, QStringLiteral("EO.IMPACT_ANALYSIS")), fieldOf(order, QStringLiteral("EO.PRIORITY"))});
+                       "\"PRIORITY\") VALUES (?,?,?,'NEW',?,?,?,?,?,?,?,?,?)"),
+        {eo, route, eoType, fields.value("DESCRIPTION"), project, ctx.auth.userName, responsible, dateToIso(ctx.today()),
+         fields.value("DATE_EFF_FROM"), fields.value("REASON_FOR_CHANGE"), fields.value("IMPACT_ANALYSIS"),
+         fields.value("PRIORITY")});
     run(ctx.db,
         QStringLiteral("INSERT INTO \"EO_ROUTE_STEP\" (\"EO_ID\",\"ROUTE_ID\",\"STEP_ID\",\"STEP_NAME\",\"STEP_ORDER\","
                        "\"STEP_KIND\",\"STATUS\",\"USER_NAME\",\"GROUP_NAME\") SELECT ?,\"ROUTE_ID\",\"STEP_ID\",\"STEP_NAME\","

@@ -123,7 +123,8 @@ ObjectInput ObjectEditor::read(const pugi::xml_node& element) {
                        QStringLiteral("%1 is not a field of %2").arg(name, in.typeName));
         const QString value = elementText(child);
         if (type.keys.contains(fieldName)) {
-            keyValues.insert(fieldName, value);
+            // A key longer than its field is refused as any other value is.
+            keyValues.insert(fieldName, m_ctx.storedValue(type.fields[type.fieldIndex(fieldName)], value, name));
             continue;
         }
         if (type.computed.contains(fieldName)) continue;  // computed when read; nothing to store

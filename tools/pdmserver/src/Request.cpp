@@ -2,6 +2,8 @@
 
 #include "Limits.h"
 
+#include <QSet>
+
 #include <cctype>
 #include <cstring>
 #include <string_view>
@@ -107,10 +109,79 @@ ReferenceScan scanReferences(const QByteArray& body) {
 
 QString codePoint(int c) { return QStringLiteral("U+") + QString::number(c, 16).toUpper().rightJustified(4, QLatin1Char('0')); }
 
+// The offset of the first byte that is not part of well-formed UTF-8 (the shortest form of
+// a code point up to U+10FFFF that is not a surrogate), or -1 when every byte is. A body
+// the server would read with U+FFFD in place of such bytes would be stored as something
+// other than what was sent.
+qsizetype firstBadUtf8(const QByteArray& body) {
+    const auto* p = reinterpret_cast<const unsigned char*>(body.constData());
+    const qsizetype n = body.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int length = 0;
+        unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+        if (c >= 0xC2 && c <= 0xDF) length = 2;
+        else if (c == 0xE0) length = 3, low = 0xA0;
+        else if (c == 0xED) length = 3, high = 0x9F;  // no surrogates
+        else if (c >= 0xE1 && c <= 0xEF) length = 3;
+        else if (c == 0xF0) length = 4, low = 0x90;
+        else if (c >= 0xF1 && c <= 0xF3) length = 4;
+        else if (c == 0xF4) length = 4, high = 0x8F;  // nothing beyond U+10FFFF
+        else return i;
+        if (i + length > n || p[i + 1] < low || p[i + 1] > high) return i;
+        for (int k = 2; k < length; ++k)
+            if (p[i + k] < 0x80 || p[i + k] > 0xBF) return i;
+        i += length;
+    }
+    return -1;
+}
+
+// The first attribute of the element that repeats an earlier one: the same name, or the
+// same name in another letter case, which the server reads as the same attribute ("ID" and
+// "id"); null when none. XML forbids the first, and either would let the reader take one of
+// the two values without a word.
+pugi::xml_attribute repeatedAttribute(const pugi::xml_node& element) {
+    pugi::xml_attribute first = element.first_attribute();
+    if (!first || !first.next_attribute()) return {};
+    auto sameName = [](const char* a, const char* b) {
+        for (; *a && *b; ++a, ++b)
+            if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) return false;
+        return *a == *b;
+    };
+    int count = 0;
+    for (pugi::xml_attribute a = first; a; a = a.next_attribute()) ++count;
+    if (count <= 16) {
+        for (pugi::xml_attribute a = first.next_attribute(); a; a = a.next_attribute())
+            for (pugi::xml_attribute b = first; b != a; b = b.next_attribute())
+                if (sameName(a.name(), b.name())) return a;
+        return {};
+    }
+    QSet<QByteArray> seen;
+    seen.reserve(count);
+    for (pugi::xml_attribute a = first; a; a = a.next_attribute()) {
+        const QByteArray folded = QByteArray(a.name()).toLower();
+        if (seen.contains(folded)) return a;
+        seen.insert(folded);
+    }
+    return {};
+}
+
 }  // namespace
 
 bool RequestDocument::parse(const QByteArray& body, QString* reason) {
     m_refusalCode = QStringLiteral("E-000001-REQ-MALFORMED");
+    const qsizetype badByte = firstBadUtf8(body);
+    if (badByte >= 0) {
+        *reason = QStringLiteral("the request is not valid UTF-8 (the byte 0x%1 at offset %2)")
+                      .arg(QString::number(static_cast<unsigned char>(body.at(badByte)), 16).toUpper().rightJustified(2, QLatin1Char('0')))
+                      .arg(qlonglong(badByte));
+        return false;
+    }
     const ReferenceScan scan = scanReferences(body);
     if (scan.refused >= 0) {
         *reason = QStringLiteral("the request is not well-formed XML (%1 at offset %2)").arg(scan.reason).arg(qlonglong(scan.refused));
@@ -133,7 +204,7 @@ bool RequestDocument::parse(const QByteArray& body, QString* reason) {
     }
     const QByteArray& parsed = scan.nulls.isEmpty() ? body : patched;
     const pugi::xml_parse_result result =
-        m_doc.load_buffer(parsed.constData(), size_t(parsed.size()), pugi::parse_default, pugi::encoding_auto);
+        m_doc.load_buffer(parsed.constData(), size_t(parsed.size()), pugi::parse_default, pugi::encoding_utf8);
     if (!result) {
         *reason = QStringLiteral("the request is not well-formed XML (%1 at offset %2)")
                       .arg(qs(result.description()))
@@ -209,6 +280,11 @@ bool RequestDocument::parse(const QByteArray& body, QString* reason) {
                 methodIndex = int(m_methods.size()) - 1;
             } else if (depth == 2) {
                 methodIndex = -1;
+            }
+            if (const pugi::xml_attribute repeated = repeatedAttribute(node)) {
+                *reason = QStringLiteral("the request is not well-formed XML (the element %1 repeats the attribute %2)")
+                              .arg(qs(node.name()), qs(repeated.name()));
+                return false;
             }
             for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
                 const int c = forbiddenXmlChar(a.value());

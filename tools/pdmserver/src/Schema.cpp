@@ -169,6 +169,61 @@ const LinkSpec kLinks[] = {
 
 QStringList words(const char* text) { return QString::fromLatin1(text).split(QLatin1Char(' '), Qt::SkipEmptyParts); }
 
+// The lengths of text fields that hold other than kDefaultTextLength characters, as the
+// served UI definition ("ui_def.xml", UI_LE) gives them to the client's editors, so that a
+// value the client lets through is one the server stores (a test keeps the two alike).
+const QPair<const char*, int> kTextLengths[] = {
+    // Keys and revisions.
+    {"ITEM.ITEM_KEY", 40}, {"ITEM.REVISION", 10}, {"DOC.DOC_KEY", 40}, {"DOC.REVISION", 10},
+    {"FOLDER.FOLDER_ID", 40}, {"FOLDER.REVISION", 10}, {"FORMULA.FORMULA_ID", 40}, {"FORMULA.REVISION", 10},
+    {"MATERIAL.MATERIAL_ID", 40}, {"MATERIAL.REVISION", 10}, {"EO.EO_ID", 40}, {"EO.ROUTE_ID", 40},
+    {"EO_ROUTE_STEP.EO_ID", 40}, {"EO_ROUTE_STEP.ROUTE_ID", 40}, {"EO_USER_TASK.EO_ID", 40},
+    {"EO_USER_TASK.ROUTE_ID", 40}, {"FILE.FILE_ID", 40}, {"FILE.REVISION", 4}, {"HARD_COPY.HARD_COPY_ID", 40},
+    {"HARD_COPY.REVISION", 4}, {"MARKUP_FILE.MARKUP_ID", 40}, {"MARKUP_FILE.REVISION", 4},
+    {"MODIFICATION.MODIFICATION_ID", 40}, {"CUSTOMER.CUSTOMER_ID", 40}, {"MANUFACTURERS.FIRM_ID", 40},
+    {"SUPPLIER.SUPPLIER_ID", 40}, {"SUB_CONTRACTOR.SUB_CONTRACTOR_ID", 40}, {"KEY_GLOSS.KEYWORD", 40},
+    {"PROJECT.PROJECT_ID", 20}, {"USERS.USER_NAME", 40}, {"STORTREE.STORAGE_ID", 40},
+    // Names and the other fields.
+    {"ITEM.ITEM_NAME", 80}, {"ITEM.STATUS", 20}, {"ITEM.ITEM_CLASS", 20}, {"ITEM.ELEMENT_ID", 20},
+    {"ITEM.GENERIC", 3}, {"ITEM.PREV_REVISION", 10}, {"ITEM.AUTHOR", 30}, {"ITEM.PROJECT_ID", 20},
+    {"ITEM.CATEGORY_ID", 20}, {"ITEM.CATEGORY_NAME", 80}, {"ITEM.UNIT", 10}, {"ITEM.DESIGN_EXTERN", 3},
+    {"DOC.DOC_NAME", 80}, {"DOC.STATUS", 20}, {"DOC.ORIGINATING_APP", 20}, {"DOC.PREV_REVISION", 10},
+    {"DOC.AUTHOR", 30}, {"DOC.PROJECT_ID", 20}, {"DOC.CATEGORY_ID", 20}, {"DOC.DOC_TYPE", 20},
+    {"FOLDER.FOLDER_NAME", 80}, {"FOLDER.STATUS", 20}, {"FOLDER.PREV_REVISION", 10}, {"FOLDER.PROJECT_ID", 20},
+    {"FORMULA.FORMULA_NAME", 80}, {"FORMULA.STATUS", 20}, {"FORMULA.PREV_REVISION", 10},
+    {"MATERIAL.MATERIAL_NAME", 80}, {"MATERIAL.STATUS", 20}, {"MATERIAL.UNIT", 10},
+    {"MATERIAL.MASS_GRAVITY_UNIT", 10}, {"MATERIAL.VOL_GRAVITY_UNIT", 10}, {"MATERIAL.PREV_REVISION", 10},
+    {"EO.EO_TYPE", 20}, {"EO.STATUS", 20}, {"EO.PROJECT_ID", 20}, {"EO.AUTHOR", 30}, {"EO.RESPONSIBLE", 30},
+    {"EO.REASON_FOR_CHANGE", 2000}, {"EO.IMPACT_ANALYSIS", 2000}, {"EO.PRIORITY", 10},
+    {"EO_ROUTE_STEP.STEP_ID", 6}, {"EO_ROUTE_STEP.STEP_NAME", 80}, {"EO_ROUTE_STEP.STATUS", 80},
+    {"EO_ROUTE_STEP.USER_NAME", 80}, {"EO_ROUTE_STEP.GROUP_NAME", 80}, {"EO_ROUTE_STEP.DISTRIBUTION_USERS", 80},
+    {"EO_ROUTE_STEP.DISTRIBUTION_GROUPS", 80}, {"EO_USER_TASK.STEP_ID", 6}, {"EO_USER_TASK.GROUP_NAME", 80},
+    {"EO_USER_TASK.REJECT_BY", 80}, {"EO_USER_TASK.REJECT_TO", 80}, {"EO_USER_TASK.ARRIVAL_TIME", 80},
+    {"EO_USER_TASK.ACTIVITY_DESCR", 80}, {"EO_USER_TASK.JUST_ARRIVED_FLAG", 80},
+    {"FILE.FILE_TYPE", 20}, {"FILE.FORMAT", 20}, {"FILE.LOCKED_BY", 30}, {"FILE.LOCKED_TIME", 8},
+    {"FILE.LOCK_FLAG", 1}, {"HARD_COPY.STORAGE_ID", 80}, {"HARD_COPY.STORAGE_NAME", 80},
+    {"MODIFICATION.DESCRIPTION", 80}, {"MODIFICATION.STATUS", 80}, {"MODIFICATION.AUTHOR", 40},
+    {"MODIFICATION.MBC_STATUS", 40}, {"KEY_GLOSS.KEYWORD_CLASS", 40}, {"PROJECT.PROJECT_NAME", 80},
+    {"USERS.FULL_NAME", 80}, {"USERS.E_MAIL", 80}, {"USERS.PHONE", 40}, {"USERS.DEPARTMENT_NAME", 80},
+    {"USERS.USER_TYPE", 40}, {"STORTREE.STORAGE_NAME", 80},
+    // Link attributes.
+    {"CHILD_LINKS.AS_REQUIRED", 3}, {"CHILD_LINKS.DISPOSITION", 20}, {"AUTHORIZED_PROJECTS.IS_OWNER", 3},
+    {"RELATED_CUSTOMER.CUSTOMER_CAT_NO", 40}, {"RELATED_CUSTOMER.CONTROLLED_BY", 30},
+    {"ITEM_MNFS.MPN", 40}, {"RELATED_MNF.MPN", 40}, {"ITEM_SUPPLIERS.MANUF_ID", 40},
+    {"ITEM_SUPPLIERS.MANUF_CAT_NO", 40}, {"ITEM_SUPPLIERS.VENDOR_CAT_NO", 40}, {"ITEM_SUPPLIERS.COMPLIANCE_STATUS", 20},
+    {"RELATED_SUPPLIERS.MANUF_ID", 40}, {"RELATED_SUPPLIERS.MANUF_CAT_NO", 40}, {"RELATED_SUPPLIERS.VENDOR_CAT_NO", 40},
+    {"RELATED_ITEM.LOCK_TYPE", 10}, {"RELATED_ITEM.RESPONSE", 20}, {"RELATED_ITEM.RESPONSE_BY", 30},
+    {"RELATED_DOC.LOCK_TYPE", 10}, {"RELATED_DOC.RESPONSE", 20}, {"RELATED_DOC.RESPONSE_BY", 30},
+    {"RELATED_FORMULA.LOCK_TYPE", 10}, {"RELATED_FORMULA.RESPONSE", 20}, {"RELATED_FORMULA.RESPONSE_BY", 30},
+    {"RELATED_MATERIAL.LOCK_TYPE", 10}, {"RELATED_MATERIAL.RESPONSE", 20}, {"RELATED_MATERIAL.RESPONSE_BY", 30},
+};
+
+// The length of each text field of `fields`, named "prefix.FIELD" in the table.
+void setTextLengths(QList<FieldDef>& fields, const QString& prefix, const QHash<QString, int>& table) {
+    for (FieldDef& f : fields)
+        if (f.kind == FieldKind::Text) f.maxLength = table.value(prefix + QLatin1Char('.') + f.name, kDefaultTextLength);
+}
+
 }  // namespace
 
 const FieldDef* TypeDef::field(const QString& name) const {
@@ -210,6 +265,8 @@ const Schema& Schema::instance() {
 }
 
 Schema::Schema() {
+    QHash<QString, int> lengths;
+    for (const auto& [name, length] : kTextLengths) lengths.insert(QString::fromLatin1(name), length);
     for (const TypeSpec& def : kTypes) {
         TypeDef t;
         t.name = QString::fromLatin1(def.name);
@@ -220,6 +277,7 @@ Schema::Schema() {
         t.primaryKey = def.primaryKey ? words(def.primaryKey) : t.keys;
         t.internal = def.internal;
         t.computed = words(def.computed);
+        setTextLengths(t.fields, t.name, lengths);
         for (int i = 0; i < t.fields.size(); ++i) t.m_index.insert(t.fields[i].name, i);
         m_typeIndex.insert(t.name, int(m_types.size()));
         m_types.append(t);
@@ -232,6 +290,7 @@ Schema::Schema() {
         l.fromTypes = words(def.fromTypes);
         l.toTypes = words(def.toTypes);
         l.attrs = parseFields(def.attrs);
+        setTextLengths(l.attrs, l.name, lengths);
         l.table = QStringLiteral("L_") + l.name;
         l.kind = def.kind;
         l.fromMaster = QByteArray(def.masters).contains('F');
@@ -290,6 +349,19 @@ std::optional<Schema::LinkUse> Schema::referenceLink(const QString& typeName, co
     }
     if (count != 1) return std::nullopt;
     return found;
+}
+
+QList<QPair<QString, int>> Schema::textLengths() const {
+    QList<QPair<QString, int>> lengths;
+    for (const TypeDef& t : m_types) {
+        if (t.internal) continue;
+        for (const FieldDef& f : t.fields)
+            if (f.maxLength > 0 && !f.hidden) lengths.append({t.name + QLatin1Char('.') + f.name, f.maxLength});
+    }
+    for (const LinkDef& l : m_links)
+        for (const FieldDef& a : l.attrs)
+            if (a.maxLength > 0) lengths.append({l.name + QLatin1Char('.') + a.name, a.maxLength});
+    return lengths;
 }
 
 QStringList Schema::tableNames() const {

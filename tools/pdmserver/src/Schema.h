@@ -5,6 +5,7 @@
 // adds a type, a field or a link here and nowhere else.
 
 #include <QHash>
+#include <QPair>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -22,7 +23,13 @@ struct FieldDef {
     FieldKind kind = FieldKind::Text;
     bool hidden = false;  // stored, never returned (password hashes)
     bool kept = false;    // kept by the server (status, author, locks): no update writes it
+    // The most characters (Unicode code points) a text field holds; 0 for dates and
+    // numbers. A longer value sent is refused, never cut (docs/PROTOCOL.md, "Field lengths").
+    int maxLength = 0;
 };
+
+// The length of a text field that the table of lengths does not name.
+inline constexpr int kDefaultTextLength = 255;
 
 struct TypeDef {
     QString name;            // also the table name
@@ -97,6 +104,10 @@ public:
     // The reference link between two types, whichever end each one is at (forward: the
     // first type is at the "from" end); none when there is none or more than one.
     std::optional<LinkUse> referenceLink(const QString& type, const QString& otherType) const;
+
+    // Every text field's length by "TYPE.FIELD" (the step kinds under EO_ROUTE_STEP) and
+    // "LINK.ATTR", for the table of docs/PROTOCOL.md and its test.
+    QList<QPair<QString, int>> textLengths() const;
 
     QStringList ddl() const;  // CREATE statements of every table and index
     // The statements that add to an existing database the columns of the object types that

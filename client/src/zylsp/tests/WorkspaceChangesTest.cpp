@@ -390,9 +390,9 @@ TEST_F(WorkspaceChangesTest, AKeywordFromTheClipboardIsLinkedToTheMasterOfTheCur
         {"a failure shows the server's text",
          "<Response><ResultCode>FAILED</ResultCode><Messages><Message><Code>E-060006-SERVER_IS_BLOCKED</Code><Description>"
          "E-060006-SERVER_IS_BLOCKED: blocked for backup</Description></Message></Messages></Response>",
-         1, zyl::vb::Exclamation, "", "blocked for backup"},
+         1, zyl::vb::Exclamation, "", "Blocked for backup."},
         {"a refused link shows the server's text", chgTestReply("CreateLink", "FAILED", "E-030407-OBJ-NOT_FOUND", "no such item"), 1,
-         zyl::vb::Exclamation, "", "no such item"},
+         zyl::vb::Exclamation, "", "No such item."},
         {"an unknown code: a report without a description", chgTestReply("CreateLink", "ODD", "", ""), 1, zyl::vb::Exclamation, "", ""},
     };
     for (const auto& c : cases) {
@@ -703,7 +703,7 @@ TEST_F(WorkspaceChangesTest, TheObjectFunctionsUpdateAndShowTheCurrentObject) {
     EXPECT_FALSE(zyl::CBool(zyl::CallByName(funcs.get(), "Update")));
     EXPECT_TRUE(sent().contains("UpdateObj"));
     ASSERT_FALSE(boxes().isEmpty());
-    EXPECT_TRUE(boxes().last().text.contains("E-000405")) << boxes().last().text.toStdString();
+    EXPECT_TRUE(boxes().last().text.endsWith("does not change.")) << "the server's sentence: " << boxes().last().text.toStdString();
 }
 
 TEST_F(WorkspaceChangesTest, SeveralObjectsUpdatedAtOnceTheReleasedOnesNamed) {
@@ -782,7 +782,7 @@ TEST_F(WorkspaceChangesTest, TheLinePageStoresOnlyTheChangedFieldsOfTheLine) {
         {"not a number", {{"CHILD_LINKS.QUANTITY", "abc"}}, false, false, "", "", "abc"},
         {"a find number taken", {{"CHILD_LINKS.FIND_NO", "10"}}, false, true,
          "<LINK1  ID=\"CHILD_LINKS\"><CHILD_LINKS.FIND_NO>20</CHILD_LINKS.FIND_NO> </LINK1>", "<NEW_FIND_NO>10</NEW_FIND_NO>",
-         "E-010063"},
+         "The find number 10 is already used"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -892,7 +892,7 @@ TEST_F(WorkspaceChangesTest, UpdateOnTheRootSavesTheNameAndTheEffectiveDateFollo
     EXPECT_FALSE(sent().contains("SelkoQueryEffectiveTree"));
     EXPECT_EQ(ws->configuration()->getEffectivityDateValue(), "03/01/2025");
     ASSERT_FALSE(boxes().isEmpty());
-    EXPECT_TRUE(boxes().last().text.contains("E-000405"));
+    EXPECT_TRUE(boxes().last().text.endsWith("does not change.")) << "the server's sentence: " << boxes().last().text.toStdString();
 }
 
 TEST_F(WorkspaceChangesTest, TheLineOfTheCurrentRowEditedInTheLineDialog) {
@@ -1344,7 +1344,7 @@ TEST_F(WorkspaceObjectFunctionsTest, TheClassificationShowsTheCategorysAttribute
     EXPECT_EQ(sent().count("UpdateObj"), 1);
     EXPECT_EQ(sent().last(), "UpdateObj") << sent().join(",").toStdString();
     ASSERT_FALSE(boxes().isEmpty());
-    EXPECT_TRUE(boxes().last().text.contains("E-000405")) << boxes().last().text.toStdString();
+    EXPECT_TRUE(boxes().last().text.endsWith("does not change.")) << "the server's sentence: " << boxes().last().text.toStdString();
 }
 
 
@@ -1584,7 +1584,8 @@ TEST_F(WorkspaceChangesTest, TheLinePageSendsWhatTheServerCanFindAndShowsItsRefu
     EXPECT_FALSE(changeQuantity());
     EXPECT_EQ(sent().count("UpdateLinkWithoutConnection"), 1);
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_TRUE(boxes().at(0).text.contains("E-030409")) << boxes().at(0).text.toStdString();
+    // The server's sentence; its code ("E-030409") stays for the log.
+    EXPECT_TRUE(boxes().at(0).text.startsWith("No CHILD_LINKS link from ITEM P-1000 B")) << boxes().at(0).text.toStdString();
 }
 
 TEST_F(WorkspaceChangesTest, ATreeWithoutTheFindNumberCannotNameTheLine) {

@@ -50,6 +50,8 @@ namespace {
 using zylsp::ctlWorkspace;
 
 const QString kNlHostile = QStringLiteral("Seal & gasket <DN50> \"x\" 'y'");
+// The same characters within the 20 characters of a response.
+const QString kNlHostileShort = QStringLiteral("<A&B> \"x\" 'y'");
 
 
 
@@ -280,11 +282,15 @@ TEST_F(WorkspaceNewLinkedTest, ANewRelatedItemOfAnOrderTakesTheLinkAttributesInT
                 ASSERT_EQ(links->objectName(), "frmLinkAttrs");
                 auto* table = links->findChild<QTableWidget*>(QStringLiteral("grdLinkAttrs"));
                 ASSERT_NE(table, nullptr);
-                for (int r = 0; r < table->rowCount(); ++r) linkRows << table->item(r, 0)->text();
+                // Each attribute shows its caption, its name kept as the item's data.
+                for (int r = 0; r < table->rowCount(); ++r) {
+                    linkRows << table->item(r, 0)->data(Qt::UserRole).toString();
+                    EXPECT_FALSE(table->item(r, 0)->text().contains(QLatin1Char('.'))) << table->item(r, 0)->text().toStdString();
+                }
                 if (!qEnvironmentVariableIsEmpty("ZYL_GRAB_DIR"))
                     links->grab().save(qEnvironmentVariable("ZYL_GRAB_DIR") + "/frmLinkAttrs.png");
                 ASSERT_TRUE(linkRows.contains("RELATED_ITEM.RESPONSE"));
-                table->item(int(linkRows.indexOf("RELATED_ITEM.RESPONSE")), 1)->setText(kNlHostile);
+                table->item(int(linkRows.indexOf("RELATED_ITEM.RESPONSE")), 1)->setText(kNlHostileShort);
                 links->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
             });
         });
@@ -298,7 +304,7 @@ TEST_F(WorkspaceNewLinkedTest, ANewRelatedItemOfAnOrderTakesTheLinkAttributesInT
             if (row.value("ITEM.ITEM_KEY") == c.key) {
                 found = true;
                 EXPECT_EQ(row.value("ITEM.ITEM_NAME"), kNlHostile);
-                EXPECT_EQ(row.value("RELATED_ITEM.RESPONSE"), c.linkWindow ? kNlHostile : QString());
+                EXPECT_EQ(row.value("RELATED_ITEM.RESPONSE"), c.linkWindow ? kNlHostileShort : QString());
             }
         EXPECT_TRUE(found);
         EXPECT_TRUE(onlyUiDef(*ws));

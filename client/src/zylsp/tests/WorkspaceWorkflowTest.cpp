@@ -953,7 +953,7 @@ TEST_F(WorkspaceWorkflowTest, RefusalsOfSuspendCompleteAndDispatchShowTheServers
                                 : QByteArray();
     });
     ws->SuspendEO();
-    expectOneBox("the service is <down>", "suspend, reply's own message");
+    expectOneBox("The service is <down>.", "suspend, reply's own message (its code left out)");
     m_relay->answer([](const QString& m) {
         return m == "EoSuspend" ? wfReply(m, "FAILED", "E-060006-SERVER_IS_BLOCKED", "blocked", {}, {}, true) : QByteArray();
     });
@@ -965,7 +965,7 @@ TEST_F(WorkspaceWorkflowTest, RefusalsOfSuspendCompleteAndDispatchShowTheServers
     });
     m_host->setMandatoryCommenct(false);
     ws->CompleteEO();
-    expectOneBox("E-000043: a reason & more", "complete");
+    expectOneBox("A reason & more.", "complete");
     m_relay->answer(nullptr);
     EXPECT_EQ(shownStatus(*ws), "IN_PROGRESS");
 
@@ -992,7 +992,7 @@ TEST_F(WorkspaceWorkflowTest, RefusalsOfSuspendCompleteAndDispatchShowTheServers
     });
     m_relay->clear();
     item->DispatchTOBP();
-    expectOneBox("no field <X>", "dispatch ERROR");
+    expectOneBox("No field <X>.", "dispatch ERROR");
     EXPECT_EQ(m_relay->methods(), (QStringList{"QueryObjectMappings", "QueryNewEoId", "CreateDispatch"}));
     // The refusal gave the user's values back: the dialog showed again with them.
     ASSERT_EQ(WfFakeAttributes::presets.size(), 2);
@@ -1067,7 +1067,7 @@ TEST_F(WorkspaceWorkflowTest, TheAnswersOfOneItemOrDocumentShowTheirRefusals) {
         {false, wfReply("StepObjectResponse", "NOT_A_CODE", "E-1", "x"), "=x", "LBL_ZYL_TITLE", false},
         {true, wfReply("StepObjectResponse", "FAILED", "E-00CNT-1207", "locked"), "MSG_LOCKED_FILE_ATTACHED_TO_DOC",
          "TTL_LOCKED_FILE_ATTACHED_TO_DOC", false},
-        {true, wfReply("StepObjectResponse", "FAILED", "W-002013-WF-USER-NO-AUTH", "W-002013: not yours"), "=W-002013: not yours", "",
+        {true, wfReply("StepObjectResponse", "FAILED", "W-002013-WF-USER-NO-AUTH", "W-002013: not yours"), "=Not yours.", "",
          false},
         {true, wfReply("StepObjectResponse", "WARNING", "W-1", "w"), "", "", true},
     };
@@ -1300,6 +1300,7 @@ TEST_F(WorkspaceWorkflowTest, DispatchThroughTheAttributesDialogCreatesTheOrderI
         QString title, mandatoryBox, proposed, route;
         bool stayedOpen = false;
         QStringList sentWhileOpen;
+        QStringList givenAgain;  // the values the dialog shows when it opens again after a refusal
         wfOnModal(QStringLiteral("frmAttributes"), [&, this](QWidget* window) {
             title = window->windowTitle();
             QObject* control = wfAttributesControl(window);
@@ -1319,6 +1320,15 @@ TEST_F(WorkspaceWorkflowTest, DispatchThroughTheAttributesDialogCreatesTheOrderI
             stayedOpen = window->isVisible();
             sentWhileOpen = m_relay->methods();
             zyl::CallByName(control, "SetAttributeProperty", {"EO.EO_ID", "VALUE", QString::fromLatin1(c.eoId)});
+            // A refused dispatch opens the dialog again with the values given; the user
+            // cancels it here.
+            if (*c.refusal)
+                wfOnModal(QStringLiteral("frmAttributes"), [&](QWidget* again) {
+                    QObject* values = wfAttributesControl(again);
+                    for (const char* field : {"EO.EO_ID", "EO.DESCRIPTION"})
+                        givenAgain << zyl::vbText(zyl::CallByName(values, "GetAttributeProperty", {field, "VALUE"}));
+                    again->findChild<QPushButton*>("cmdCancel")->click();
+                });
             window->findChild<QPushButton*>("cmdOK")->click();
             if (window->isVisible()) window->findChild<QPushButton*>("cmdCancel")->click();
         });
@@ -1356,6 +1366,7 @@ TEST_F(WorkspaceWorkflowTest, DispatchThroughTheAttributesDialogCreatesTheOrderI
         if (*c.refusal) {
             ASSERT_EQ(shown.size(), 2) << what;
             EXPECT_EQ(shown.at(1).text, res(c.refusal, {"ITEM", c.key, c.revision})) << what;
+            EXPECT_EQ(givenAgain, (QStringList{QString::fromLatin1(c.eoId), description})) << what << ": the values given stay";
             EXPECT_TRUE(afterDispatch.isEmpty()) << what << ": nothing refreshed after a refusal";
             EXPECT_FALSE(tree.join('\n').contains(QLatin1String(c.eoId))) << what << ": no order half made\n"
                                                                            << tree.join('\n').toStdString();
@@ -1588,7 +1599,7 @@ TEST_F(WorkspaceWorkflowTest, OrdersChangedMeanwhileByAnotherUserAreRefusedByThe
     m_relay->clear();
     second->CompleteEO();
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_TRUE(boxes().at(0).text.contains("W-002015-WF-EO-COMP")) << boxes().at(0).text.toStdString();
+    EXPECT_TRUE(boxes().at(0).text.contains("EO-1 is COMPLETED")) << boxes().at(0).text.toStdString();
     EXPECT_EQ(m_relay->methods(), QStringList{"EoComplete"}) << "nothing refreshed";
     auto released = opened(QStringLiteral("ITEM_STRUCTURE"), wfItem("P-1300", "C"));
     EXPECT_EQ(wfStatusOf(*released, "ITEM.STATUS"), "RELEASED");

@@ -131,12 +131,26 @@ TEST_F(AttributesControlEditTest, TheNumericCheckFollowsTheRowsType) {
 TEST_F(AttributesControlEditTest, AnIllegalValueKeepsTheCurrentCellAndValidateFieldsStopsAtTheFirst) {
     const int r = row(QStringLiteral("ITEM.ITEM_NAME"));
     grid().setTextMatrix(r, col("ATTR_TYPE"), QStringLiteral("double"));
+    zyltest::scriptedDialogs().clear();
     type(r, QStringLiteral("$5"));
     EXPECT_EQ(cell(grid(), r, QStringLiteral("DISPLAY_VALUE")), "$5");  // what the user typed stays
+    EXPECT_EQ(boxes().size(), 1) << "the end of the edit says why the value is refused";
     zyltest::scriptedDialogs().clear();
     click(row(QStringLiteral("ITEM.ITEM_KEY")), col("DISPLAY_VALUE"));
     EXPECT_EQ(grid().Row(), r);
+    EXPECT_TRUE(boxes().isEmpty()) << "the same refusal is not said twice";
+    // Another row's value that breaks its rule is said when its row is left.
+    grid().setTextMatrix(r, col("DISPLAY_VALUE"), QStringLiteral("5"));
+    click(row(QStringLiteral("ITEM.UNIT")), col("DISPLAY_VALUE"));
+    const int unit = row(QStringLiteral("ITEM.UNIT"));
+    ASSERT_EQ(grid().Row(), unit);
+    grid().setTextMatrix(unit, col("ATTR_TYPE"), QStringLiteral("long"));
+    grid().setTextMatrix(unit, col("DISPLAY_VALUE"), QStringLiteral("x"));
+    click(r, col("DISPLAY_VALUE"));
+    EXPECT_EQ(grid().Row(), unit);
     EXPECT_EQ(boxes().size(), 1);
+    grid().setTextMatrix(unit, col("DISPLAY_VALUE"), QString());
+    grid().setTextMatrix(unit, col("ATTR_TYPE"), QStringLiteral("string"));
     zyltest::scriptedDialogs().clear();
     // A second illegal row after it: one message, False.
     const int later = row(QStringLiteral("ITEM.UNIT"));

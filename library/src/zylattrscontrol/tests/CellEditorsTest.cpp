@@ -79,7 +79,7 @@ TEST_F(CellEditorsTest, LoadingAppliesTemplateDefaultsByMode) {
         EXPECT_EQ(m_control.setValuesCalls, c.calls);
         EXPECT_EQ(cell(grid(), QStringLiteral("ITEM.ITEM_CLASS"), QStringLiteral("VALUE")), QLatin1String(c.itemClass));
     }
-    EXPECT_EQ(columnTexts(grid(), QStringLiteral("ATTR_NAME")).size(), 16);
+    EXPECT_EQ(columnTexts(grid(), QStringLiteral("ATTR_NAME")).size(), 17);
     EXPECT_TRUE(zyltest::scriptedDialogs().records().isEmpty());
 }
 
@@ -100,7 +100,7 @@ TEST_F(CellEditorsTest, AMissingSettingsFileIsReportedAndTheGridStillBuilt) {
     EXPECT_EQ(box.icon(), zyl::vb::Information);
 }
 
-TEST_F(CellEditorsTest, TheLengthLimitFollowsTypeAndLength) {
+TEST_F(CellEditorsTest, TheLengthLimitFollowsTypeAndLengthAndCutsNothing) {
     struct Case {
         const char* type;
         const char* length;
@@ -113,14 +113,15 @@ TEST_F(CellEditorsTest, TheLengthLimitFollowsTypeAndLength) {
         put(r, "VALUE_LEN", QLatin1String(c.length));
         grid().setRow(r);
         m_rules.setMaxLength();
-        EXPECT_EQ(grid().EditMaxLength(), c.limit) << c.type << " " << c.length;
+        EXPECT_EQ(clsAttributes::textLimit(grid(), r), c.limit) << c.type << " " << c.length;
+        EXPECT_EQ(grid().EditMaxLength(), 0) << "the editor itself is never limited";
     }
     grid().setEditMaxLength(7);
     grid().setRow(0);  // the header row: nothing changes
     m_rules.setMaxLength();
     EXPECT_EQ(grid().EditMaxLength(), 7);
 
-    // Typing up to the limit beeps and keeps the text; a longer text is cut.
+    // Typing up to the limit and past it keeps every character: nothing is cut.
     put(r, "ATTR_TYPE", QStringLiteral("STRING"));
     put(r, "VALUE_LEN", QStringLiteral("20"));
     grid().setRow(r);
@@ -131,7 +132,7 @@ TEST_F(CellEditorsTest, TheLengthLimitFollowsTypeAndLength) {
     type(QString(20, QLatin1Char('b')));
     EXPECT_EQ(grid().EditText(), QString(20, QLatin1Char('b')));
     type(QString(25, QLatin1Char('c')));
-    EXPECT_EQ(grid().EditText(), QString(20, QLatin1Char('c')));
+    EXPECT_EQ(grid().EditText(), QString(25, QLatin1Char('c')));
 }
 
 TEST_F(CellEditorsTest, ValueCellsGetTheirListOrButton) {

@@ -4,6 +4,7 @@
 // reply of the same object), the route steps, and each refusal's message.
 
 #include "AttrsTestSupport.h"
+#include "modUserText.h"
 #include "FakeAttrsControl.h"
 
 #include "clsAttributesGrid.h"
@@ -191,17 +192,17 @@ TEST_F(LogicActionTest, UpdateSendsOnlyWhatChangedSoAnotherUsersChangeStays) {
     ASSERT_EQ(other.ExecuteRequest(QStringLiteral("UpdateObj"), params)->ResultCode(), "OK");
 
     Rows edited = before;
-    edited[3].second = QStringLiteral("KG & <more>");
+    edited[3].second = QStringLiteral("KG & <m>");
     m_control.setarrGridData(laRows(edited));
     m_action.UpdateObject();
     EXPECT_TRUE(m_control.isUpdated);
     ASSERT_EQ(laResponse(m_control)->ResultCode(), "OK") << zyl::vbText(laResponse(m_control)->Errors()).toStdString();
     ASSERT_EQ(m_control.comm().requests.size(), 1);
     EXPECT_FALSE(m_control.comm().requests[0].contains(QStringLiteral("ITEM_NAME")));
-    EXPECT_TRUE(m_control.comm().requests[0].contains(QStringLiteral("KG &amp; &lt;more&gt;")));
+    EXPECT_TRUE(m_control.comm().requests[0].contains(QStringLiteral("KG &amp; &lt;m&gt;")));
     const QVariant now = displayed("ITEM", kItemKeys, {"P-1000", "B"});
     EXPECT_EQ(laValue(now, "ITEM.ITEM_NAME"), "Pump (renamed)");
-    EXPECT_EQ(laValue(now, "ITEM.UNIT"), "KG & <more>");
+    EXPECT_EQ(laValue(now, "ITEM.UNIT"), "KG & <m>");
 }
 
 TEST_F(LogicActionTest, AnInvokeBodySendsTheCategoryRowsUnchangedAndRunsAsSecondMethod) {
@@ -375,8 +376,10 @@ TEST_F(LogicActionTest, ARefusedUpdateShowsTheServersDescriptionAndKeepsTheEdits
         ASSERT_EQ(laResponse(m_control)->ResultCode(), "FAILED");
         EXPECT_EQ(laResponse(m_control)->MessageCode(), QLatin1String(c.code));
         ASSERT_EQ(boxes().size(), 1);
-        EXPECT_EQ(boxes()[0].text, zyl::vbText(laResponse(m_control)->Errors()));
-        EXPECT_TRUE(boxes()[0].text.startsWith(QLatin1String(c.code))) << boxes()[0].text.toStdString();
+        // The server's sentence, without its code (which the response keeps).
+        EXPECT_EQ(boxes()[0].text, modUserText::ServerSentence(zyl::vbText(laResponse(m_control)->Errors())));
+        EXPECT_TRUE(zyl::vbText(laResponse(m_control)->Errors()).startsWith(QLatin1String(c.code)));
+        EXPECT_FALSE(boxes()[0].text.contains(QLatin1String(c.code))) << boxes()[0].text.toStdString();
         EXPECT_EQ(boxes()[0].icon(), zyl::vb::Exclamation);
         EXPECT_EQ(laValue(m_control.arrGridData(), "ITEM.ITEM_NAME"), "New name");
         EXPECT_EQ(zyl::toArray(m_control.ObjectValues).toStringList(), c.values);
@@ -403,7 +406,8 @@ TEST_F(LogicActionTest, BlockedServerAndErrorRepliesShowTheirTexts) {
     m_action.CreateObject();
     EXPECT_EQ(laResponse(m_control)->ResultCode(), "ERROR");
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_TRUE(boxes()[0].text.contains(QStringLiteral("E-000013"))) << boxes()[0].text.toStdString();
+    EXPECT_TRUE(boxes()[0].text.contains(QStringLiteral("ITEM.NO_SUCH_FIELD"))) << boxes()[0].text.toStdString();
+    EXPECT_FALSE(boxes()[0].text.contains(QStringLiteral("E-000013"))) << "the code stays for the log";
     EXPECT_EQ(boxes()[0].icon(), zyl::vb::Exclamation);
 }
 

@@ -4,6 +4,8 @@
 
 #include "JourneySupport.h"
 
+#include "modUserText.h"
+
 #include "FlexGrid.h"
 
 #include <QAction>
@@ -46,15 +48,18 @@ TEST_F(Journey, CheckOutUndoCheckOutChangeAndCheckIn) {
     const auto expectAgreement = [&](const QString& revision, const QString& status, const QString& name,
                                      const QString& mode, const QStringList& serverRevisions) {
         const QString expected = QStringLiteral("P-1100 | %1 | %2 | %3").arg(revision, status, name);
+        // The pane shows the status by its caption ("Released").
+        const QString expectedPane = QStringLiteral("P-1100 | %1 | %2 | %3")
+                                         .arg(revision, modUserText::ValueCaption(QStringLiteral("ITEM.STATUS"), status), name);
         RootState state;
         const bool agreed = waitFor(
             [&] {
                 state = seen();
-                return state.tree == expected && state.pane == expected;
+                return state.tree == expected && state.pane == expectedPane;
             },
             5000);
-        EXPECT_TRUE(agreed) << "expected " << expected.toStdString() << "\n  tree: " << state.tree.toStdString()
-                            << "\n  pane: " << state.pane.toStdString();
+        EXPECT_TRUE(agreed) << "expected " << expected.toStdString() << " (the pane " << expectedPane.toStdString()
+                            << ")\n  tree: " << state.tree.toStdString() << "\n  pane: " << state.pane.toStdString();
         EXPECT_TRUE(state.title.contains(mode + QStringLiteral(" mode"))) << state.title.toStdString();
         EXPECT_EQ(serverLook().revisions(QStringLiteral("P-1100")), serverRevisions);
         EXPECT_EQ(serverLook().item(QStringLiteral("P-1100"), revision, {QStringLiteral("ITEM.ITEM_NAME")})

@@ -381,23 +381,29 @@ QString attributeValues(zyl::FlexGrid* grid, const QStringList& captions) {
     return values.join(QStringLiteral(" | "));
 }
 
+namespace {
+// The text typed over the editor's (its line edit's) text, ended by the key; false without one.
+bool typeIntoEditor(QWidget* editor, const QString& text, Qt::Key endKey) {
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (!line && editor) line = editor->findChild<QLineEdit*>();
+    if (!line) return false;
+    line->setFocus();
+    line->selectAll();
+    if (text.isEmpty()) QTest::keyClick(line, Qt::Key_Delete);
+    else QTest::keyClicks(line, text);
+    QTest::keyClick(line, endKey);
+    settle();
+    return true;
+}
+}  // namespace
+
 bool editAttribute(zyl::FlexGrid* grid, const QString& caption, const QString& text) {
     const int row = findRow(grid, QStringLiteral("LABEL"), caption);
     if (row < 0) return false;
     clickCell(grid, row, QStringLiteral("DISPLAY_VALUE"));
     doubleClickCell(grid, row, QStringLiteral("DISPLAY_VALUE"));
     if (!waitFor([&] { return grid->editorWidget() && grid->editorWidget()->isVisible(); }, 1000)) return false;
-    QWidget* editor = grid->editorWidget();
-    auto* line = qobject_cast<QLineEdit*>(editor);
-    if (!line) line = editor->findChild<QLineEdit*>();
-    if (!line) return false;
-    line->setFocus();
-    line->selectAll();
-    if (text.isEmpty()) QTest::keyClick(line, Qt::Key_Delete);
-    else QTest::keyClicks(line, text);
-    QTest::keyClick(line, Qt::Key_Return);
-    settle();
-    return true;
+    return typeIntoEditor(grid->editorWidget(), text, Qt::Key_Return);
 }
 
 namespace {
@@ -1519,6 +1525,65 @@ bool Journey::nameInSaveDialog(QDialog* dialog, const QString& name) {
     field->selectAll();
     QTest::keyClicks(field, name);
     return pressButton(dialog, QStringLiteral("OK"));
+}
+
+}  // namespace journeys
+
+// ---- Typed values: entering a value as the user does ----------------------------------------
+
+namespace journeys {
+
+bool enterAttribute(zyl::FlexGrid* grid, const QString& caption, const QString& text, Qt::Key endKey) {
+    const int row = findRow(grid, QStringLiteral("LABEL"), caption);
+    if (row < 0) return false;
+    clickCell(grid, row, QStringLiteral("DISPLAY_VALUE"));
+    settle(QApplication::doubleClickInterval() + 50);
+    doubleClickCell(grid, row, QStringLiteral("DISPLAY_VALUE"));
+    if (!waitFor([&] { return grid->editorWidget() && grid->editorWidget()->isVisible(); }, 1000)) return false;
+    QWidget* editor = grid->editorWidget();
+    if (auto* combo = qobject_cast<QComboBox*>(editor); combo && !combo->isEditable()) {
+        // A closed list: the entry is chosen from the list, as the user picks it.
+        const int index = combo->findText(text);
+        if (index < 0) return false;
+        combo->setFocus();
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+        QTest::keyClick(combo, endKey);
+        settle();
+        return true;
+    }
+    return typeIntoEditor(editor, text, endKey);
+}
+
+WhenDialogReady::WhenDialogReady(const QString& name, std::function<void(QDialog*)> act)
+    : m_name(name), m_act(std::move(act)), m_poll(std::make_unique<QTimer>()) {
+    m_poll->setInterval(20);
+    QObject::connect(m_poll.get(), &QTimer::timeout, [this] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (m_acted || !dialog || !dialog->isVisible() || !dialog->isEnabled() || dialog->objectName() != m_name) return;
+        m_acted = true;
+        m_poll->stop();
+        m_act(dialog);
+    });
+    m_poll->start();
+}
+
+WhenDialogReady::~WhenDialogReady() = default;
+
+QStringList attributeListEntries(zyl::FlexGrid* grid, const QString& caption) {
+    const int row = findRow(grid, QStringLiteral("LABEL"), caption);
+    if (row < 0) return {};
+    clickCell(grid, row, QStringLiteral("DISPLAY_VALUE"));
+    settle(QApplication::doubleClickInterval() + 50);
+    doubleClickCell(grid, row, QStringLiteral("DISPLAY_VALUE"));
+    if (!waitFor([&] { return grid->editorWidget() && grid->editorWidget()->isVisible(); }, 1000)) return {};
+    QStringList entries;
+    if (auto* combo = qobject_cast<QComboBox*>(grid->editorWidget()))
+        for (int i = 0; i < combo->count(); ++i)
+            if (!combo->itemText(i).isEmpty()) entries << combo->itemText(i);
+    QTest::keyClick(grid->editorWidget(), Qt::Key_Escape);
+    settle();
+    return entries;
 }
 
 }  // namespace journeys

@@ -493,4 +493,29 @@ bool chooseComboEntry(QComboBox* box, const QString& text);
 // joined by " | ".
 QStringList tableRows(QTableWidget* table, const QStringList& columnHeaders);
 
+// ---- Typed values ----------------------------------------------------------------------------
+
+// The user enters a value of the attribute of that caption and ends with `endKey` (Tab moves
+// on, as the user leaves the cell; Enter stays): a text is typed over the old one, an entry of
+// a closed list is chosen from it. False when no editor opened, or the list has no such entry.
+bool enterAttribute(zyl::FlexGrid* grid, const QString& caption, const QString& text, Qt::Key endKey = Qt::Key_Tab);
+// The entries of the attribute's value list as its editor offers them (none: not a list).
+QStringList attributeListEntries(zyl::FlexGrid* grid, const QString& caption);
+
+// Acts on the modal dialog of that name once its page has loaded (the dialog host loads the
+// page after the dialog shows, and keeps the dialog disabled until then). Start it before the
+// click that opens the dialog; it acts once.
+class WhenDialogReady {
+public:
+    WhenDialogReady(const QString& name, std::function<void(QDialog*)> act);
+    ~WhenDialogReady();
+    bool acted() const { return m_acted; }
+
+private:
+    QString m_name;
+    std::function<void(QDialog*)> m_act;
+    std::unique_ptr<QTimer> m_poll;
+    bool m_acted = false;
+};
+
 }  // namespace journeys

@@ -28,6 +28,7 @@ TEST_F(Journey, LoginWrongPasswordThenRight) {
     })) << "the main window shows after the login";
     EXPECT_TRUE(stayedOpen) << "a wrong password keeps the login dialog open for another try";
     EXPECT_TRUE(refusal.contains(QStringLiteral("wrong password"))) << "the dialog says why: " << refusal.toStdString();
+    EXPECT_FALSE(refusal.contains(QStringLiteral("E-060001"))) << "in a sentence, not the server's code: " << refusal.toStdString();
     EXPECT_TRUE(closedAfterRightOne) << "the right password closes the dialog";
 
     step("the main window: the status bar");

@@ -43,7 +43,7 @@ zyl::FlexGrid* shownTabGrid(QWidget* pane) {
 TEST_F(Journey, PropertyPaneEveryTabForItemDocumentAndOrder) {
     const QList<PaneCase> cases{
         {"an item", "Item structure", "P-1000", "ITEM.ITEM_KEY", "P-1110", "Item P-1110",
-         {{"Attributes", kAttributeColumns, {"Item | P-1110", "Name | Electric motor 2.2 kW", "Status | RELEASED"}},
+         {{"Attributes", kAttributeColumns, {"Item | P-1110", "Name | Electric motor 2.2 kW", "Status | Released"}},
           {"Documents", {"DOC.DOC_KEY", "DOC.DOC_NAME"}, {"D-110 | Motor datasheet"}},
           {"Where used", {"ITEM.ITEM_KEY", "ITEM.ITEM_NAME"}, {"P-1100 | Motor unit"}},
           {"History", {"ITEM_VAULT_HISTORY.ACTION"}, {}},

@@ -44,31 +44,6 @@ QStringList suppliersOnServer(const pdmtest::TestServer& server) {
     return lines;
 }
 
-// Acts on the modal dialog of that name once its page has loaded (the dialog host loads the
-// page after the dialog shows, and keeps the dialog disabled until then). Start it before the
-// click that opens the dialog; it acts once.
-class WhenDialogReady {
-public:
-    WhenDialogReady(const QString& name, std::function<void(QDialog*)> act) : m_name(name), m_act(std::move(act)) {
-        m_poll.setInterval(20);
-        QObject::connect(&m_poll, &QTimer::timeout, [this] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (m_acted || !dialog || !dialog->isVisible() || !dialog->isEnabled() || dialog->objectName() != m_name) return;
-            m_acted = true;
-            m_poll.stop();
-            m_act(dialog);
-        });
-        m_poll.start();
-    }
-    bool acted() const { return m_acted; }
-
-private:
-    QString m_name;
-    std::function<void(QDialog*)> m_act;
-    QTimer m_poll;
-    bool m_acted = false;
-};
-
 }  // namespace
 
 TEST_F(Journey, ProviderTabAddAndRemoveASupplier) {

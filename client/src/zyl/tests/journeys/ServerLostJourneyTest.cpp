@@ -65,7 +65,7 @@ TEST_F(Journey, ServerStoppedWhileWorkingThenBackAgain) {
     ASSERT_GE(motor, 0);
     clickCell(tree, motor, QStringLiteral("ITEM.ITEM_KEY"));
     EXPECT_TRUE(showPropertyPane(workspace)) << "the property pane shows";
-    EXPECT_EQ(attributeValues(workspace, {QStringLiteral("Item"), QStringLiteral("Status")}), "P-1100 | RELEASED")
+    EXPECT_EQ(attributeValues(workspace, {QStringLiteral("Item"), QStringLiteral("Status")}), "P-1100 | Released")
         << "the property pane reads the server again";
     EXPECT_EQ(statusPanel(QStringLiteral("keyTask")), "1") << "the task count is asked again";
     EXPECT_EQ(boxes().size(), 1) << boxes().join(QStringLiteral("\n")).toStdString();

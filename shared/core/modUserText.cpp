@@ -1,0 +1,290 @@
+#include "modUserText.h"
+
+#include "ModGeneral.h"
+#include "clsDate.h"
+#include "modEnvironment.h"
+#include "modRegional.h"
+
+#include "Automation.h"
+#include "IRes.h"
+#include "Logging.h"
+#include "Variant.h"
+#include "xml/Xml.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QHash>
+#include <QLocale>
+#include <QRegularExpression>
+
+namespace modUserText {
+
+namespace {
+
+const QString kForever = QStringLiteral("FOREVER");
+const QString kToday = QStringLiteral("(**Today**)");
+
+// A resource text with %1, %2, ... replaced by the values (each value as it is: a value
+// holding "%2" or ";" is never read again). `fallback` when the resources lack the key.
+QString sentence(const char* key, const QString& fallback, const QStringList& values) {
+    // The resource text with its placeholders kept ("%1" filled with "%1", ...), filled here.
+    QStringList placeholders;
+    for (int i = 1; i <= values.size(); ++i) placeholders << QLatin1Char('%') + QString::number(i);
+    QString text;
+    try {
+        const std::shared_ptr<IRes> res = zyl::createObjectAs<IRes>(QStringLiteral("zylres.IRes"));
+        text = res->strResString(QLatin1String(key), QVariant(placeholders));
+        if (text == QLatin1String(key)) text.clear();
+    } catch (...) {
+        zyl::logSkippedStep(zyl::lcCore(), "modUserText:sentence", QLatin1String(key));
+    }
+    if (text.isEmpty()) text = fallback;
+    QString out;
+    out.reserve(text.size() + 64);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('%') && i + 1 < text.size() && text.at(i + 1).isDigit()) {
+            const int n = text.at(i + 1).digitValue();
+            if (n >= 1 && n <= values.size()) {
+                out += values.at(n - 1);
+                ++i;
+                continue;
+            }
+        }
+        out += text.at(i);
+    }
+    return out;
+}
+
+// The definition files of the download folder, read once and again when one changes.
+struct Definitions {
+    QHash<QString, QString> labels;              // "TABLE.FIELD" -> UI_LABEL key
+    QHash<QString, QString> types;               // "TABLE.FIELD" -> UI_TYPE
+    QHash<QString, int> lengths;                 // "TABLE.FIELD" -> UI_LENGTH
+    QHash<QString, QString> listTypes;           // "TABLE.FIELD" -> user-defined type
+    QHash<QString, QList<QPair<QString, QString>>> lists;  // type -> (value, caption)
+};
+
+QString stamp(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() ? QString::number(info.lastModified().toMSecsSinceEpoch()) + QLatin1Char('/') +
+                               QString::number(info.size())
+                         : QStringLiteral("-");
+}
+
+const Definitions& definitions() {
+    static Definitions cached;
+    static QString cachedStamp;
+    QString folder;
+    try {
+        folder = modEnvironment::GetFolderPath(QStringLiteral("DOWNLOAD_DIR"));
+    } catch (...) {
+        zyl::logSkippedStep(zyl::lcCore(), "modUserText:definitions", QStringLiteral("the download folder"));
+        return cached;
+    }
+    const QString ui = folder + QStringLiteral("ui_def.xml");
+    const QString objects = folder + QStringLiteral("objdef.xml");
+    const QString types = folder + QStringLiteral("udtypes.xml");
+    const QString now = folder + QLatin1Char('|') + stamp(ui) + QLatin1Char('|') + stamp(objects) + QLatin1Char('|') + stamp(types);
+    if (now == cachedStamp) return cached;
+    cachedStamp = now;
+    cached = Definitions();
+    zyl::XmlDocument document;
+    if (document.load(ui)) {
+        for (const zyl::XmlNode& attr : document.selectNodes(QStringLiteral("//ATTR[@ID]"))) {
+            const QString id = attr.getAttribute(QStringLiteral("ID"));
+            QString label = attr.getAttribute(QStringLiteral("UI_L"));
+            if (label.isEmpty()) label = attr.getAttribute(QStringLiteral("UI_LABEL"));
+            if (!label.isEmpty() && !cached.labels.contains(id)) cached.labels.insert(id, label);
+            QString type = attr.getAttribute(QStringLiteral("UI_T"));
+            if (type.isEmpty()) type = attr.getAttribute(QStringLiteral("UI_TYPE"));
+            if (!type.isEmpty() && !cached.types.contains(id)) cached.types.insert(id, type);
+            QString length = attr.getAttribute(QStringLiteral("UI_LE"));
+            if (length.isEmpty()) length = attr.getAttribute(QStringLiteral("UI_LENGTH"));
+            if (!length.isEmpty() && !cached.lengths.contains(id)) cached.lengths.insert(id, length.trimmed().toInt());
+        }
+    }
+    if (document.load(objects)) {
+        for (const zyl::XmlNode& attr : document.selectNodes(QStringLiteral("//ATTR[@CLASS_REFERENCE='ZZ_UDCDTYPE']"))) {
+            const QString id = attr.getAttribute(QStringLiteral("ID"));
+            if (!cached.listTypes.contains(id)) cached.listTypes.insert(id, attr.getAttribute(QStringLiteral("ATTR_REFERENCE")));
+        }
+    }
+    if (document.load(types)) {
+        for (const zyl::XmlNode& type : document.selectNodes(QStringLiteral("//UD_TYPE[@ID]"))) {
+            QList<QPair<QString, QString>> values;
+            for (const zyl::XmlNode& value : type.selectNodes(QStringLiteral("VALUE")))
+                values.append({value.getAttribute(QStringLiteral("VALUE_ID")), value.getAttribute(QStringLiteral("SHORT_DESCR"))});
+            cached.lists.insert(type.getAttribute(QStringLiteral("ID")), values);
+        }
+    }
+    return cached;
+}
+
+// "ITEM.ELEMENT_ID" -> "Element id".
+QString readableName(const QString& field) {
+    QString name = field.mid(field.lastIndexOf(QLatin1Char('.')) + 1).toLower();
+    name.replace(QLatin1Char('_'), QLatin1Char(' '));
+    if (!name.isEmpty()) name[0] = name.at(0).toUpper();
+    return name;
+}
+
+}  // namespace
+
+// ---- Server replies ---------------------------------------------------------------------------
+
+QString ServerCode(const QString& description) {
+    static const QRegularExpression code(QStringLiteral("^\\s*([A-Z]-\\d{6,8}(?:-[A-Za-z0-9_-]+)?)(?=$|[:\\s])"));
+    const QRegularExpressionMatch m = code.match(description);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+QString ServerSentence(const QString& description) {
+    const QString code = ServerCode(description);
+    QString text = description.trimmed();
+    if (!code.isEmpty()) {
+        text = text.mid(code.size()).trimmed();
+        if (text.startsWith(QLatin1Char(':'))) text = text.mid(1).trimmed();
+        if (text.isEmpty())
+            return sentence("MSG_SERVER_REFUSED_CODE", QStringLiteral("The server refused the request (%1)."), {code});
+    }
+    if (text.isEmpty()) return text;
+    text[0] = text.at(0).toUpper();
+    const QChar last = text.at(text.size() - 1);
+    if (last != QLatin1Char('.') && last != QLatin1Char('!') && last != QLatin1Char('?')) text += QLatin1Char('.');
+    return text;
+}
+
+// ---- Captions ---------------------------------------------------------------------------------
+
+QString FieldCaption(const QString& field) {
+    const QString label = definitions().labels.value(field);
+    if (!label.isEmpty()) {
+        const QString text = ModGeneral::ResourceText(label);
+        if (!text.isEmpty()) return text;
+    }
+    const QString byName = ModGeneral::ResourceText(QStringLiteral("LBL_") + QString(field).replace(QLatin1Char('.'), QLatin1Char('_')));
+    if (!byName.isEmpty()) return byName;
+    return readableName(field);
+}
+
+QString FieldType(const QString& field) { return definitions().types.value(field); }
+
+int FieldLength(const QString& field) { return definitions().lengths.value(field); }
+
+QString ListTypeOf(const QString& field) {
+    const Definitions& d = definitions();
+    const QString type = d.listTypes.value(field);
+    if (!type.isEmpty()) return type;
+    const QString name = field.mid(field.lastIndexOf(QLatin1Char('.')) + 1);
+    if (name == QLatin1String("STATUS") && d.lists.contains(QStringLiteral("STATUS"))) return QStringLiteral("STATUS");
+    return QString();
+}
+
+QList<QPair<QString, QString>> ListValues(const QString& udType) { return definitions().lists.value(udType); }
+
+QString ValueCaption(const QString& field, const QString& value) {
+    if (value.isEmpty()) return value;
+    const QString type = ListTypeOf(field);
+    if (type.isEmpty()) return value;
+    for (const auto& [stored, caption] : definitions().lists.value(type))
+        if (stored == value) return caption.isEmpty() ? value : caption;
+    return value;
+}
+
+// ---- Typed values ---------------------------------------------------------------------------
+
+ValueKind KindOfType(const QString& uiType) {
+    const QString t = uiType.trimmed().toUpper();
+    if (t == QLatin1String("DATE") || t == QLatin1String("DATE_TYPE")) return ValueKind::Date;
+    if (t == QLatin1String("DOUBLE") || t == QLatin1String("DOUBLE_TYPE") || t == QLatin1String("NUMBER"))
+        return ValueKind::Number;
+    if (t == QLatin1String("LONG") || t == QLatin1String("LONG_TYPE") || t == QLatin1String("INTEGER"))
+        return ValueKind::WholeNumber;
+    return ValueKind::Text;
+}
+
+int CharacterCount(const QString& text) {
+    int count = 0;
+    for (const QChar c : text)
+        if (!c.isLowSurrogate()) ++count;
+    return count;
+}
+
+QString ExampleDate() { return clsDate().ToDisplayDate(QDate::currentDate()); }
+
+QString InvalidValueTitle() {
+    const QString title = ModGeneral::ResourceText(QStringLiteral("TTL_INVALID_VALUE"));
+    return title.isEmpty() ? QStringLiteral("Invalid value") : title;
+}
+
+QString NotInListSentence(const QString& caption, const QString& typed) {
+    return sentence("MSG_VALUE_NOT_IN_LIST", QStringLiteral("%1: \"%2\" is not one of the values of the list."), {caption, typed});
+}
+
+QString NotADateSentence(const QString& caption, const QString& typed) {
+    return sentence("MSG_VALUE_NOT_A_DATE", QStringLiteral("%1: \"%2\" is not a date. Type a date such as %3."),
+                    {caption, typed, ExampleDate()});
+}
+
+QString NotAFindNumberSentence(const QString& caption, const QString& typed) {
+    return sentence("MSG_VALUE_NOT_A_FIND_NUMBER", QStringLiteral("%1: \"%2\" is not a whole number of digits."),
+                    {caption, typed});
+}
+
+QString TooLongSentence(const QString& caption, const QString& typed, int maxLength) {
+    return sentence("MSG_VALUE_TOO_LONG", QStringLiteral("%1 holds at most %2 characters; the text typed has %3."),
+                    {caption, QString::number(maxLength), QString::number(CharacterCount(typed))});
+}
+
+TypedValue ReadTypedValue(const QString& caption, const QString& typed, ValueKind kind, int maxLength,
+                          const QStringList& list) {
+    TypedValue result;
+    const QString text = typed.trimmed();
+    if (text.isEmpty()) return result;
+    switch (kind) {
+    case ValueKind::Date: {
+        if (text == kForever || text == kToday) {
+            result.wire = text;
+            return result;
+        }
+        try {
+            result.wire = clsDate().ToServerDate(text);
+        } catch (...) {
+            result.problem = NotADateSentence(caption, typed);
+        }
+        return result;
+    }
+    case ValueKind::Number:
+    case ValueKind::WholeNumber: {
+        if (!modRegional::IsNumberText(typed, false) || typed.contains(QLatin1Char('$'))) {
+            result.problem = sentence("MSG_VALUE_NOT_A_NUMBER", QStringLiteral("%1: \"%2\" is not a number."), {caption, typed});
+            return result;
+        }
+        result.wire = modRegional::DisplayToServerNumber(typed);
+        if (kind == ValueKind::WholeNumber) {
+            const double number = zyl::CDbl(result.wire);
+            if (number < -2147483648.0 || number > 2147483647.0) {
+                result.problem = sentence("MSG_VALUE_OUT_OF_RANGE",
+                                          QStringLiteral("%1: %2 is not a number from -2147483648 to 2147483647."),
+                                          {caption, typed});
+                result.wire.clear();
+            }
+        }
+        return result;
+    }
+    case ValueKind::Text: break;
+    }
+    if (maxLength > 0 && CharacterCount(typed) > maxLength) {
+        result.problem = TooLongSentence(caption, typed, maxLength);
+        return result;
+    }
+    if (!list.isEmpty() && !list.contains(typed)) {
+        result.problem = NotInListSentence(caption, typed);
+        return result;
+    }
+    result.wire = typed;
+    return result;
+}
+
+}  // namespace modUserText

@@ -1,0 +1,94 @@
+// Texts as the user reads them: the server's descriptions as sentences without their codes,
+// and typed values read by kind (dates in the user's form, numbers by his separators, texts
+// within their length, closed lists), answered with the wire's form or a sentence naming the
+// field and the rule.
+#include "modUserText.h"
+
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+
+namespace {
+
+class modUserTextTest : public ::testing::Test {
+protected:
+    void SetUp() override { m_saved = QLocale(); }
+    void TearDown() override { QLocale::setDefault(m_saved); }
+    QLocale m_saved;
+};
+
+TEST_F(modUserTextTest, ADescriptionReadsAsItsSentenceAndKeepsItsCode) {
+    const struct {
+        const char* description;
+        const char* code;
+        const char* sentence;
+    } cases[] = {
+        {"E-000006-REQ-BAD_VALUE: the value \"abc\" of CHILD_LINKS.QUANTITY is not a number", "E-000006-REQ-BAD_VALUE",
+         "The value \"abc\" of CHILD_LINKS.QUANTITY is not a number."},
+        {"E-060001-AUTH-LOGIN_FAILED: unknown user or wrong password", "E-060001-AUTH-LOGIN_FAILED", "Unknown user or wrong password."},
+        {"E-00080001: tasks change only through the task list", "E-00080001", "Tasks change only through the task list."},
+        {"E-000043: a reason & more.", "E-000043", "A reason & more."},
+        {"S-040201-LINK-EXISTS", "S-040201-LINK-EXISTS", "The server refused the request (S-040201-LINK-EXISTS)."},
+        {"The service is down!", "", "The service is down!"},
+        {"E-1: not a server code", "", "E-1: not a server code."},
+        {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(modUserText::ServerCode(QString::fromUtf8(c.description)), QString::fromUtf8(c.code)) << c.description;
+        EXPECT_EQ(modUserText::ServerSentence(QString::fromUtf8(c.description)), QString::fromUtf8(c.sentence)) << c.description;
+    }
+}
+
+TEST_F(modUserTextTest, ATypedValueIsReadByItsKindOrRefusedWithASentence) {
+    const struct {
+        QLocale locale;
+        const char* typed;
+        modUserText::ValueKind kind;
+        int length;
+        QStringList list;
+        const char* wire;      // the value sent
+        const char* sentence;  // "": taken
+    } cases[] = {
+        {QLocale::c(), "1 Mar 2027", modUserText::ValueKind::Date, 0, {}, "03/01/2027", ""},
+        {QLocale::c(), "03/01/2027", modUserText::ValueKind::Date, 0, {}, "03/01/2027", ""},
+        {QLocale(QLocale::English, QLocale::UnitedKingdom), "03/01/2027", modUserText::ValueKind::Date, 0, {}, "01/03/2027", ""},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "3/1/2027", modUserText::ValueKind::Date, 0, {}, "03/01/2027", ""},
+        {QLocale::c(), "2027-03-01", modUserText::ValueKind::Date, 0, {}, "03/01/2027", ""},
+        {QLocale::c(), "FOREVER", modUserText::ValueKind::Date, 0, {}, "FOREVER", ""},
+        {QLocale::c(), "(**Today**)", modUserText::ValueKind::Date, 0, {}, "(**Today**)", ""},
+        {QLocale::c(), "31/02/2026", modUserText::ValueKind::Date, 0, {}, "", "Effective from: \"31/02/2026\" is not a date."},
+        {QLocale::c(), "02/30/2026", modUserText::ValueKind::Date, 0, {}, "", "Effective from: \"02/30/2026\" is not a date."},
+        {QLocale(QLocale::German, QLocale::Germany), "1.234,5", modUserText::ValueKind::Number, 0, {}, "1234.5", ""},
+        {QLocale::c(), "abc", modUserText::ValueKind::Number, 0, {}, "", "Effective from: \"abc\" is not a number."},
+        {QLocale::c(), "$5", modUserText::ValueKind::Number, 0, {}, "", "Effective from: \"$5\" is not a number."},
+        {QLocale::c(), "2147483648", modUserText::ValueKind::WholeNumber, 0, {}, "",
+         "Effective from: 2147483648 is not a number from -2147483648 to 2147483647."},
+        {QLocale::c(), "-2147483648", modUserText::ValueKind::WholeNumber, 0, {}, "-2147483648", ""},
+        {QLocale::c(), " two words ", modUserText::ValueKind::Text, 11, {}, " two words ", ""},
+        {QLocale::c(), "twelve chars", modUserText::ValueKind::Text, 11, {}, "",
+         "Effective from holds at most 11 characters; the text typed has 12."},
+        {QLocale::c(), "Yes", modUserText::ValueKind::Text, 3, {"Yes", "No"}, "Yes", ""},
+        {QLocale::c(), "Maybe", modUserText::ValueKind::Text, 0, {"Yes", "No"}, "",
+         "Effective from: \"Maybe\" is not one of the values of the list."},
+        {QLocale::c(), "   ", modUserText::ValueKind::Date, 0, {}, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " in " + c.locale.name().toStdString());
+        QLocale::setDefault(c.locale);
+        const modUserText::TypedValue read =
+            modUserText::ReadTypedValue(QStringLiteral("Effective from"), QString::fromUtf8(c.typed), c.kind, c.length, c.list);
+        EXPECT_EQ(read.wire, QString::fromUtf8(c.wire));
+        if (*c.sentence) {
+            EXPECT_TRUE(read.problem.startsWith(QString::fromUtf8(c.sentence))) << read.problem.toStdString();
+        }
+        EXPECT_EQ(read.ok(), !*c.sentence) << read.problem.toStdString();
+    }
+    // A character beyond U+FFFF counts once.
+    EXPECT_EQ(modUserText::CharacterCount(QString::fromUcs4(U"a\U0001F527b")), 3);
+    EXPECT_TRUE(modUserText::ReadTypedValue(QStringLiteral("Name"), QString::fromUcs4(U"a\U0001F527b"),
+                                            modUserText::ValueKind::Text, 3).ok());
+}
+
+}  // namespace
