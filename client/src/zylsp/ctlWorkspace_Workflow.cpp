@@ -630,7 +630,8 @@ void ctlWorkspace::DispatchTOBP() {
             const QVariant attributes = zyl::GetProperty(m_objAttrs.get(), QStringLiteral("arrGridData"));
             if (!zyl::IsArray(attributes) || zyl::toArray(attributes).ubound(1) < zyl::toArray(attributes).lbound(1))
                 break;
-            QString refusal;
+            QString refusal;     // the server's sentence, shown here before the dialog opens again
+            bool failed = false;  // the order was not made (its message shown, or in `refusal`)
             {
                 eoflow::Hourglass hourglass;
                 zyl::VbArray keyNames = zyl::VbArray::make1(0, 1), keyValues = zyl::VbArray::make1(0, 1);
@@ -646,7 +647,8 @@ void ctlWorkspace::DispatchTOBP() {
                               response);
                 const eoflow::Judged j = eoflow::judge(code, response);
                 const int critical = zyl::vb::OKOnly | zyl::vb::Critical;
-                if (eoflow::succeeded(j)) {
+                failed = !eoflow::succeeded(j);
+                if (!failed) {
                     done = true;
                 } else if (j.methods == 0 && j.envelopeCode == eoflow::kServerBlocked) {
                     zyl::MsgBox(eoRes(QStringLiteral("MSG_SERVER_BLOCKED")), critical, eoRes(QStringLiteral("TTL_SERVER_BLOCKED")));
@@ -665,12 +667,17 @@ void ctlWorkspace::DispatchTOBP() {
                     refusal = zyl::xmlDecode(text);
                 }
             }
-            // A refusal of the new order itself is the user's to mend: said as the server's
-            // sentence, then the dialog again with the values given.
-            if (done || refusal.isEmpty())
+            // A failed dispatch is said (the server's sentence, or the message of its code), then
+            // the dialog opens again with the values given, to be sent again or cancelled: they
+            // are never lost with the dialog. (A component that takes no values to open with ends
+            // the command after the message.)
+            if (done || !failed)
                 break;
-            zyl::MsgBox(modUserText::ServerSentence(refusal), zyl::vb::OKOnly | zyl::vb::Exclamation,
-                        title.isEmpty() ? eoRes(QStringLiteral("LBL_ZYL_TITLE")) : title);
+            if (!refusal.isEmpty())
+                zyl::MsgBox(modUserText::ServerSentence(refusal), zyl::vb::OKOnly | zyl::vb::Exclamation,
+                            title.isEmpty() ? eoRes(QStringLiteral("LBL_ZYL_TITLE")) : title);
+            if (!hasBuffer)
+                break;
             startWith = attributes;
         }
         if (done && zyl::CBool(hostValue("FullRefresh")))

@@ -542,7 +542,7 @@ TEST_F(PropPaneTest, TheShippedItemTemplateHasItsTabsAndItsTrace) {
     zyltest::setPropertyPaneShown(*ws, true);
     QObject* container = ws->propertyPane();
     ASSERT_NE(container, nullptr);
-    EXPECT_EQ(zyl::toCollection(zyl::GetProperty(container, "Tabs")).Count(), 4);
+    EXPECT_EQ(zyl::toCollection(zyl::GetProperty(container, "Tabs")).Count(), 5);
     EXPECT_EQ(ppTexts(zyl::GetProperty(container, "ParentValues")), (QStringList{"P-1000", "B"}));
     ws->VisibleComponent("TRACEPANEL", true);
     ws->RefreshWorkSpace(ctlWorkspace::TRACEPANE_REFRESH);

@@ -944,7 +944,7 @@ TEST_F(WorkspaceChangesTest, TheLineOfTheCurrentRowEditedInTheLineDialog) {
     ws->UpdateLinkToParent();
     // The line's local alternates (a column of the tree, computed by the server) are shown, not
     // edited.
-    EXPECT_EQ(fields, (QStringList{"CHILD_LINKS.FIND_NO", "CHILD_LINKS.ALTERNATES (shown)", "CHILD_LINKS.QUANTITY",
+    EXPECT_EQ(fields, (QStringList{"CHILD_LINKS.FIND_NO", "CHILD_LINKS.QUANTITY", "CHILD_LINKS.ALTERNATES (shown)",
                                    "CHILD_LINKS.AS_REQUIRED", "CHILD_LINKS.DISPOSITION"}));
     EXPECT_EQ(sent().count("UpdateLinkWithoutConnection"), 1) << sent().join(",").toStdString();
     const QString body = QString::fromUtf8(lastBody("UpdateLinkWithoutConnection"));

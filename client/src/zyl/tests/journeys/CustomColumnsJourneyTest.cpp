@@ -25,7 +25,7 @@ namespace {
 const QString kCustomisedName = QStringLiteral("Customised pump");
 
 // The columns the customised workspace shows, first to last.
-const QStringList kCustomisedHeaders{"Item", "Revision", "Find no.", "Quantity", "Name", "Class", "Effective from", "Unit"};
+const QStringList kCustomisedHeaders{"Item", "Revision", "Find no.", "Quantity", "Name", "Class", "Effective from", "Local alternates", "Unit"};
 
 // Ticks or clears the entry of a customiser's list by its caption; false when there is none.
 bool setListEntry(QListWidget* list, const QString& caption, bool checked) {

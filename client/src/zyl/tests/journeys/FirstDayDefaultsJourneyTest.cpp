@@ -46,7 +46,7 @@ TEST_F(Journey, FirstStartMaximisedAndAnItemStructureWithItsPaneAndQuantities) {
     step("a row chosen: the pane shows its attributes");
     clickCell(workspace.tree, findRow(workspace.tree, QStringLiteral("ITEM.ITEM_KEY"), QStringLiteral("P-1100")),
               QStringLiteral("ITEM.ITEM_KEY"));
-    ASSERT_TRUE(waitFor([&] { return paneReady(workspace); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return paneReady(workspace); }, 5000)) << paneBusyWith(workspace).toStdString();
     EXPECT_TRUE(waitFor([&] { return attributeValues(workspace, {QStringLiteral("Item"), QStringLiteral("Name")}) == "P-1100 | Motor unit"; },
                         5000))
         << attributeValues(workspace, {QStringLiteral("Item"), QStringLiteral("Name")}).toStdString();

@@ -315,7 +315,9 @@ QStringList ServerLook::revisions(const QString& key) {
 
 // ---- Grids ----------------------------------------------------------------------------------
 
-QStringList visibleRows(zyl::FlexGrid* grid, const QStringList& columnKeys) {
+namespace {
+
+QStringList rowsOfGrid(zyl::FlexGrid* grid, const QStringList& columnKeys, bool asShown) {
     QStringList rows;
     if (!grid) return rows;
     zyl::FlexGridModel* model = grid->model();
@@ -324,11 +326,18 @@ QStringList visibleRows(zyl::FlexGrid* grid, const QStringList& columnKeys) {
     for (int i = 0; i < model->visibleRowCount(); ++i) {
         const int row = model->visibleRow(i);
         QStringList cells;
-        for (int col : std::as_const(cols)) cells << (col >= 0 ? grid->TextMatrix(row, col) : QStringLiteral("?"));
+        for (int col : std::as_const(cols))
+            cells << (col < 0 ? QStringLiteral("?") : asShown ? model->displayText(row, col) : grid->TextMatrix(row, col));
         rows << cells.join(QStringLiteral(" | "));
     }
     return rows;
 }
+
+}  // namespace
+
+QStringList visibleRows(zyl::FlexGrid* grid, const QStringList& columnKeys) { return rowsOfGrid(grid, columnKeys, false); }
+
+QStringList shownRows(zyl::FlexGrid* grid, const QStringList& columnKeys) { return rowsOfGrid(grid, columnKeys, true); }
 
 int findRow(zyl::FlexGrid* grid, const QString& columnKey, const QString& text) {
     if (!grid) return -1;
@@ -634,13 +643,20 @@ zyl::FlexGrid* WorkspaceWindow::paneAttributes() const {
     return nullptr;
 }
 
-bool paneReady(const WorkspaceWindow& workspace) {
+QString paneBusyWith(const WorkspaceWindow& workspace) {
     QWidget* pane = workspace.propertyPane();
-    if (!pane || !pane->isVisible()) return true;
+    if (!pane || !pane->isVisible()) return QString();
     for (QWidget* child : pane->findChildren<QWidget*>()) {
-        if (child->isVisible() && !child->isEnabled()) return false;
+        // A tab strip too narrow for its tabs shows scroll arrows, the one at the end disabled.
+        if (qobject_cast<QTabBar*>(child->parentWidget())) continue;
+        if (child->isVisible() && !child->isEnabled())
+            return QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(child->metaObject()->className()), child->objectName());
     }
-    return true;
+    return QString();
+}
+
+bool paneReady(const WorkspaceWindow& workspace) {
+    return paneBusyWith(workspace).isEmpty();
 }
 
 QString attributeValues(const WorkspaceWindow& workspace, const QStringList& captions) {

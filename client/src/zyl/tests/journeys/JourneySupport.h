@@ -170,6 +170,9 @@ private:
 // The texts of the rows the grid shows (not hidden, not collapsed away), in order, of the
 // columns named by key ("ITEM.ITEM_KEY"), joined by " | ".
 QStringList visibleRows(zyl::FlexGrid* grid, const QStringList& columnKeys);
+// The same rows as the user reads them: a date in his own form, a status or a list value by its
+// caption (the cells keep the server's texts, which visibleRows gives).
+QStringList shownRows(zyl::FlexGrid* grid, const QStringList& columnKeys);
 // The first shown row whose cell in the column `columnKey` reads `text`; -1 when none.
 int findRow(zyl::FlexGrid* grid, const QString& columnKey, const QString& text);
 // The column headers the user reads, in order (hidden columns left out).
@@ -252,6 +255,8 @@ struct WorkspaceWindow {
 // The property pane is hidden, or shows its tabs enabled: after a row is chosen the pane stays
 // grey for the refresh delay of the preferences (a second) until it has followed the row.
 bool paneReady(const WorkspaceWindow& workspace);
+// The first widget of the pane still disabled while it loads (class and name), empty when ready.
+QString paneBusyWith(const WorkspaceWindow& workspace);
 
 // The values the property pane's attributes tab shows (see the grid's `attributeValues`).
 QString attributeValues(const WorkspaceWindow& workspace, const QStringList& captions);

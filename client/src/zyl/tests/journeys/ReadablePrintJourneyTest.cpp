@@ -25,11 +25,11 @@ TEST_F(Journey, PrintedStructureKeepsWholeWordsAndStatuses) {
     QStringList shownKeys;
     for (int col = 0; col < tree->Cols(); ++col)
         if (!tree->ColHidden(col)) shownKeys << tree->ColKey(col);
-    const QStringList rows = visibleRows(tree, shownKeys);
+    const QStringList rows = shownRows(tree, shownKeys);
     ASSERT_GE(rows.size(), 11);
     const int statusColumn = int(shownKeys.indexOf(QStringLiteral("ITEM.STATUS")));
     ASSERT_GE(statusColumn, 0) << shownKeys.join(QLatin1Char(',')).toStdString();
-    EXPECT_EQ(rows.first().split(QStringLiteral(" | ")).value(statusColumn), "UNDER_CHANGE") << rows.first().toStdString();
+    EXPECT_EQ(rows.first().split(QStringLiteral(" | ")).value(statusColumn), "Under change") << rows.first().toStdString();
 
     step("Print: the preview, saved as PDF");
     click(workspaceTool(workspace, {QStringLiteral("Print")}), QStringLiteral("Print"));

@@ -6,6 +6,7 @@
 
 #include "FlexGrid.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
@@ -75,6 +76,10 @@ TEST_F(Journey, ItemStructureInEachModeExpandCollapseAndLevels) {
         EXPECT_EQ(keys, QStringList({"P-1000", "P-1100", "P-1110", "P-1111", "P-1112", "P-1120", "P-1200", "P-1210",
                                      "P-1211", "P-1220", "P-1300"}));
         zyl::FlexGrid* tree = workspace.tree;
+        // The property pane follows the current row with requests of its own: the user turns it
+        // off here, so that the server's count below reads the tree's requests alone.
+        if (QAction* pane = workspaceTool(workspace, {QStringLiteral("Property pane")}); pane && pane->isChecked())
+            click(pane, QStringLiteral("Property pane"));
         const int motor = findRow(tree, QStringLiteral("ITEM.ITEM_KEY"), QStringLiteral("P-1100"));
         const int stator = findRow(tree, QStringLiteral("ITEM.ITEM_KEY"), QStringLiteral("P-1111"));
         EXPECT_EQ(nodeSign(tree, motor), '-') << "an open node shows its collapse sign";

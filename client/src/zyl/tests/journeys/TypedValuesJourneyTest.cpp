@@ -94,7 +94,7 @@ TEST_F(Journey, DispatchDateReachesTheOrderOrIsRefused) {
     const WorkspaceWindow orderWindow = newWorkspace(QStringLiteral("Engineering order collection"), QString(), order);
     ASSERT_TRUE(orderWindow.isValid());
     clickCell(orderWindow.tree, findRow(orderWindow.tree, QStringLiteral("EO.EO_ID"), order), QStringLiteral("EO.EO_ID"));
-    click(workspaceTool(orderWindow, {QStringLiteral("Property pane")}), QStringLiteral("Property pane"));
+    EXPECT_TRUE(showPropertyPane(orderWindow)) << "the property pane shows";
     EXPECT_TRUE(waitFor([&] { return attributeValues(orderWindow, {QStringLiteral("Effective from")}) == march; }, 5000))
         << attributeValues(orderWindow, {QStringLiteral("Effective from")}).toStdString();
 }
