@@ -145,11 +145,9 @@ struct KeptFixture {
     KeptFixture() {
         const QByteArray seed = pdm::StructureSeed::generate(
             {95}, {{"bench", pdm::hashPassword(QStringLiteral("bench-pw"), 1000).toUtf8()}});
-        QFile file(dir.filePath(QStringLiteral("kept.xml")));
-        if (!file.open(QIODevice::WriteOnly) || file.write(seed) != seed.size()) return;
-        file.close();
         pdmtest::TestServer::Options options;
-        options.seed = file.fileName();
+        options.seed = pdmtest::TestServer::writeSeed(dir.filePath(QStringLiteral("kept.xml")), seed);
+        if (options.seed.isEmpty()) return;
         if (!server.start(options)) return;
         const QString session = server.login(QStringLiteral("bench"), QStringLiteral("bench-pw"), QStringLiteral("P100"));
         request = pdmtest::request(

@@ -96,12 +96,9 @@ struct NavBench {
 
     NavBench() {
         const QByteArray seed = navBenchSeed();
-        QFile file(dir.filePath("nav-seed.xml"));
-        if (!file.open(QIODevice::WriteOnly) || file.write(seed) != seed.size())
-            return;
-        file.close();
         pdmtest::TestServer::Options options;
-        options.seed = file.fileName();
+        options.seed = pdmtest::TestServer::writeSeed(dir.filePath("nav-seed.xml"), seed);
+        if (options.seed.isEmpty()) return;
         if (!server.start(options)) {
             std::fprintf(stderr, "server: %s\n", qPrintable(server.errorString()));
             return;

@@ -48,11 +48,9 @@ struct QueryBench {
 
     QueryBench() {
         const QByteArray seed = queryBenchSeed();
-        QFile file(dir.filePath("query-seed.xml"));
-        if (!file.open(QIODevice::WriteOnly) || file.write(seed) != seed.size()) return;
-        file.close();
         pdmtest::TestServer::Options options;
-        options.seed = file.fileName();
+        options.seed = pdmtest::TestServer::writeSeed(dir.filePath("query-seed.xml"), seed);
+        if (options.seed.isEmpty()) return;
         if (!server.start(options)) {
             qWarning("bench_querymanager: %s", qPrintable(server.errorString()));
             return;

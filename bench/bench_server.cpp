@@ -62,11 +62,9 @@ struct Fixture {
 
     Fixture() {
         const QByteArray seed = generateSeed();
-        QFile file(dir.filePath("bench-seed.xml"));
-        if (!file.open(QIODevice::WriteOnly) || file.write(seed) != seed.size()) return;
-        file.close();
         pdmtest::TestServer::Options options;
-        options.seed = file.fileName();
+        options.seed = pdmtest::TestServer::writeSeed(dir.filePath("bench-seed.xml"), seed);
+        if (options.seed.isEmpty()) return;
         // The 50 clients log in a thousand times as one user and keep the first session.
         options.extraArguments = {QStringLiteral("--limit"), QStringLiteral("fields=200000"),
                                   QStringLiteral("--sessions-per-user"), QStringLiteral("100000")};

@@ -87,11 +87,9 @@ struct Fixture {
 
     Fixture() {
         const QByteArray seed = fairSeed();
-        QFile file(dir.filePath("fair-seed.xml"));
-        if (!file.open(QIODevice::WriteOnly) || file.write(seed) != seed.size()) return;
-        file.close();
         pdmtest::TestServer::Options options;
-        options.seed = file.fileName();
+        options.seed = pdmtest::TestServer::writeSeed(dir.filePath("fair-seed.xml"), seed);
+        if (options.seed.isEmpty()) return;
         if (qEnvironmentVariableIsSet("BENCH_SERVER_ARGS"))
             options.extraArguments = QString::fromLocal8Bit(qgetenv("BENCH_SERVER_ARGS")).split(QLatin1Char(' '));
         if (!server.start(options)) {

@@ -89,11 +89,9 @@ struct Fixture {
 
     Fixture() {
         const QByteArray seed = generateSeed();
-        QFile file(dir.filePath("lines-seed.xml"));
-        if (!file.open(QIODevice::WriteOnly) || file.write(seed) != seed.size()) return;
-        file.close();
         pdmtest::TestServer::Options options;
-        options.seed = file.fileName();
+        options.seed = pdmtest::TestServer::writeSeed(dir.filePath("lines-seed.xml"), seed);
+        if (options.seed.isEmpty()) return;
         // 16,000 lines in one carrier are more methods than a request may hold by default.
         options.extraArguments = {QStringLiteral("--workers"), QStringLiteral("8"), QStringLiteral("--limit"),
                                   QStringLiteral("methods=20000")};

@@ -273,13 +273,10 @@ int runParent(const QList<int>& sizes, int repetitions, const QString& program) 
     QTemporaryDir dir;
     const QByteArray hash = pdm::hashPassword(QStringLiteral("bench-pw"), 1000).toUtf8();
     const QByteArray seed = pdm::StructureSeed::generate(QList<int>{1} + sizes, {{"bench", hash}});
-    QFile file(dir.filePath(QStringLiteral("structures.xml")));
-    if (!file.open(QIODevice::WriteOnly) || file.write(seed) != seed.size())
-        return 2;
-    file.close();
     pdmtest::TestServer server;
     pdmtest::TestServer::Options options;
-    options.seed = file.fileName();
+    options.seed = pdmtest::TestServer::writeSeed(dir.filePath(QStringLiteral("structures.xml")), seed);
+    if (options.seed.isEmpty()) return 2;
     options.extraArguments = {QStringLiteral("--sessions-per-user"), QStringLiteral("1000")};
     QElapsedTimer loading;
     loading.start();

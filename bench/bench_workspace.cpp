@@ -249,12 +249,9 @@ struct OpenFixture {
     bool start() {
         const QByteArray seed =
             pdmtest::BomSeed::generate(pdm::hashPassword(QStringLiteral("bench-pw"), 1000).toUtf8(), 5000, kUnlinkIterations);
-        QFile file(dir.filePath(QStringLiteral("bench-seed.xml")));
-        if (!file.open(QIODevice::WriteOnly) || file.write(seed) != seed.size())
-            return fail(QStringLiteral("the seed file"));
-        file.close();
         pdmtest::TestServer::Options options;
-        options.seed = file.fileName();
+        options.seed = pdmtest::TestServer::writeSeed(dir.filePath(QStringLiteral("bench-seed.xml")), seed);
+        if (options.seed.isEmpty()) return fail(QStringLiteral("the seed file"));
         options.extraArguments = {QStringLiteral("--sessions-per-user"), QStringLiteral("100000")};
         if (!server.start(options))
             return fail(server.errorString());

@@ -4,9 +4,9 @@
 
 #include "clsCommWrapper2.h"
 #include "clsRequestWrapper.h"
-#include "clsResWrapper.h"
 #include "clsUtils.h"
 #include "modEnvironment.h"
+#include "modUserText.h"
 
 #include "Automation.h"
 #include "Dialogs.h"
@@ -132,25 +132,8 @@ IclsExport::Export IclsExport::read(const QString& key1, const QString& key2) {
 QHash<QString, QString> IclsExport::captionsOf(const QStringList& fields) {
     QHash<QString, QString> captions;
     captions.insert(QStringLiteral("FLAGS.LEVEL"), QStringLiteral("Level"));
-    zyl::XmlDocument ui;
-    if (!ui.load(modEnvironment::GetFolderPath(QStringLiteral("DOWNLOAD_DIR")) + QStringLiteral("ui_def.xml"))) return captions;
-    std::unique_ptr<clsResWrapper> res;
-    try {
-        res = std::make_unique<clsResWrapper>();
-    } catch (const zyl::VbError& error) {
-        zyl::logSkippedStep(zyl::lcComponents(), "IclsExport:captionsOf", QStringLiteral("the resources"), error);
-        return captions;
-    }
-    for (const QString& field : fields) {
-        if (captions.contains(field)) continue;
-        const zyl::XmlNode attr = ui.selectSingleNode(QStringLiteral("//ATTR[@ID=%1]").arg(zyl::xpathLiteral(field)));
-        if (attr.isNull()) continue;
-        QString label = attr.getAttribute(QStringLiteral("UI_L"));
-        if (label.isEmpty()) label = attr.getAttribute(QStringLiteral("UI_LABEL"));
-        if (label.isEmpty()) continue;
-        const QString text = res->strResString(label);
-        if (!text.isEmpty() && text != label) captions.insert(field, text);
-    }
+    for (const QString& field : fields)
+        if (!captions.contains(field)) captions.insert(field, modUserText::FieldCaption(field));
     return captions;
 }
 

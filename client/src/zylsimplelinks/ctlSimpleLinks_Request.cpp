@@ -267,6 +267,16 @@ void ctlSimpleLinks::markFilterItem(const QString& toolId, bool bCurrent) {
         IActiveTool* dropDown = tools->tool(QStringLiteral("ID_Prop_Rev_Filter_DropDown"));
         dropDown->ChangeAll(cbars::PropertyName, item->Name());
         dropDown->setToolTipText(item->ToolTipText());
+        // Deviation: the face also takes the entry's action (field 1 of the tag), as every
+        // drop-down button stands for the entry it shows. With the caption alone the face
+        // read "Effective revisions" and its click still showed all revisions (the action the
+        // command-bar file gives the button).
+        QStringList fields = dropDown->TagVariant().split(QLatin1Char(';'));
+        const QString action = item->TagVariant().section(QLatin1Char(';'), 1, 1);
+        if (fields.size() > 1 && !action.isEmpty()) {
+            fields[1] = action;
+            dropDown->setTagVariant(fields.join(QLatin1Char(';')));
+        }
     } else {
         item->ChangeAll(cbars::PropertyState, cbars::StateUnchecked);
     }

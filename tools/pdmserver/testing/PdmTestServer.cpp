@@ -22,6 +22,13 @@ TestServer::TestServer() = default;
 TestServer::~TestServer() { stop(); }
 
 QString TestServer::executable() { return QStringLiteral(PDMSERVER_EXECUTABLE); }
+QString TestServer::writeSeed(const QString& path, const QByteArray& seed) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(seed) != seed.size()) return QString();
+    file.close();
+    return file.error() == QFileDevice::NoError ? path : QString();
+}
+
 QString TestServer::sampleSeed() { return QStringLiteral(PDMSERVER_SAMPLE_SEED); }
 
 bool TestServer::start() { return start(Options()); }

@@ -92,6 +92,8 @@ public:
 
     static QString executable();
     static QString sampleSeed();
+    // Writes a generated data set to `path` for Options::seed: the path, empty when it could not be written.
+    static QString writeSeed(const QString& path, const QByteArray& seed);
 
 private:
     std::unique_ptr<QProcess> m_process;

@@ -393,12 +393,10 @@ TEST_F(Changes, DependencyOfTheServedDefinitionsRefusesAValue) {
         "<MATERIAL MATERIAL_ID=\"MT-9\" REVISION=\"A\" MATERIAL_NAME=\"Test resin\" STATUS=\"UNDEFINED\" UNIT=\"L\" "
         "VOL_GRAVITY_UNIT=\"L\"/><DOWNLOADS DIR=\"" +
         downloads.toUtf8() + "\"/></SEED>";
-    QFile file(dir.filePath("seed.xml"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(seed) == seed.size());
-    file.close();
     TestServer own;
     TestServer::Options options;
-    options.seed = file.fileName();
+    options.seed = TestServer::writeSeed(dir.filePath("seed.xml"), seed);
+    ASSERT_FALSE(options.seed.isEmpty());
     ASSERT_TRUE(own.start(options)) << own.errorString().toStdString();
     const QByteArray ci = sessionInfo(own.login("admin", "admin-pw"));
     const Fields key{{"MATERIAL.MATERIAL_ID", "MT-9"}, {"MATERIAL.REVISION", "A"}};

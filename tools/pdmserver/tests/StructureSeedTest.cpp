@@ -54,13 +54,10 @@ TEST(StructureSeedTest, TheTreeOfAGeneratedStructureHasTheRowsCountedAndItsShape
     QTemporaryDir dir;
     const QByteArray seed = pdm::StructureSeed::generate(
         {100, 1000}, {{"gen", pdm::hashPassword(QStringLiteral("gen-pw"), 1000).toUtf8()}});
-    QFile file(dir.filePath(QStringLiteral("generated.xml")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(seed);
-    file.close();
     TestServer server;
     TestServer::Options options;
-    options.seed = file.fileName();
+    options.seed = TestServer::writeSeed(dir.filePath(QStringLiteral("generated.xml")), seed);
+    ASSERT_FALSE(options.seed.isEmpty());
     ASSERT_TRUE(server.start(options)) << server.errorString().toStdString();
     const QString session = server.login(QStringLiteral("gen"), QStringLiteral("gen-pw"), QStringLiteral("P100"));
     ASSERT_FALSE(session.isEmpty());

@@ -326,13 +326,10 @@ TEST(WorkOwnerMasters, ALinkKeptOnTheMasterChangesWithTheRightOnEveryRevision) {
             "<ITEM ITEM_KEY=\"M-1\" REVISION=\"B\" ITEM_NAME=\"Valve\" STATUS=\"UNDEFINED\" PROJECT_ID=\"P1\"/>"
             "<MANUFACTURERS FIRM_ID=\"M-01\" DESCRIPTION=\"Maker\"/><KEY_GLOSS KEYWORD=\"K\" DESCRIPTION=\"k\"/>"
             "<LINK ID=\"ITEM_MNFS\" FROM=\"ITEM|M-1\" TO=\"MANUFACTURERS|M-01\" MPN=\"SECRET-MPN-77\"/></SEED>";
-    QFile file(dir.filePath("masters.xml"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(seed);
-    file.close();
     TestServer server;
     TestServer::Options options;
-    options.seed = file.fileName();
+    options.seed = TestServer::writeSeed(dir.filePath("masters.xml"), seed);
+    ASSERT_FALSE(options.seed.isEmpty());
     ASSERT_TRUE(server.start(options)) << server.errorString().toStdString();
     const QString ben = server.login("ben", "x-pw", "P1");
     const QString anna = server.login("anna", "x-pw");  // working in both her projects

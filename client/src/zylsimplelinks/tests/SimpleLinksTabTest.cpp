@@ -406,6 +406,9 @@ TEST(SimpleLinksTabFilter, ChangingTheFilterStoresItAndRaisesTheEvent) {
         EXPECT_EQ(tabTool(f.tab, QStringLiteral("ID_Prop_Rev_All"))->State(), cbars::StateUnchecked);
         EXPECT_EQ(tabTool(f.tab, QStringLiteral("ID_Prop_Rev_Filter_DropDown"))->Name(),
                   tabTool(f.tab, QStringLiteral("ID_Prop_Rev_Effective"))->Name());
+        // ... and its face runs what it shows: a click keeps the effective revisions.
+        EXPECT_EQ(tabTool(f.tab, QStringLiteral("ID_Prop_Rev_Filter_DropDown"))->TagVariant().section(QLatin1Char(';'), 1, 1),
+                  QStringLiteral("FilterEffective"));
     }
 }
 

@@ -362,20 +362,7 @@ struct SweepPending {
     qint32 criticalError = 0;  // the number of the critical-error box the tool ends in today
 };
 const SweepPending kSweepPending[] = {
-    {"Item structure", "ID_Prop_Rev_All", "the attached-items tab's revision filter",
-     "on a row whose Documents or Where used tab shows \"Effective revisions\", choosing All revisions asks the server and "
-     "changes neither the list nor the drop-down's caption"},
-    {"Document structure", "ID_Prop_Rev_All", "the attached-items tab's revision filter",
-     "on a row whose Files tab shows \"Effective revisions\", choosing All revisions asks the server and changes neither "
-     "the list nor the drop-down's caption"},
-    {"task list", "ID_Prop_Rev_Effective", "the task list's attached-items tab (revision filter)",
-     "choosing Effective revisions in the tab of the task's objects sends nothing and changes nothing"},
-    {"task list", "ID_Prop_Refresh", "the task list's attached-items tab",
-     "Refresh in the tab of the task's objects sends nothing and changes nothing"},
-    {"task list", "ID_EditWorkflow", "the task list's workflow commands",
-     "Actions > Edit Workflow ends in the critical-error box of zyl.frmTaskList:EditWorkflow, error 438 (a member "
-     "called by name that nothing publishes)",
-     438},
+    {"", "", "", ""},  // none today
 };
 
 // Tools whose state the rules of their command-bar tables or their control fix for the row the
@@ -387,6 +374,9 @@ struct SweepExpectedState {
     const char* toolId;
     bool enabled;
     const char* rule;
+    // When set: the item whose row is chosen as the link source first (Select as source), the
+    // scope's row chosen again after.
+    const char* source = nullptr;
 };
 const SweepExpectedState kSweepExpectedStates[] = {
     {"Item structure", "workspace, row P-1000", "ID_Cust_Main", true, "customising offered on any row (its static state)"},
@@ -398,6 +388,12 @@ const SweepExpectedState kSweepExpectedStates[] = {
      "no manufacturer row current: the select tool follows the current row of its grid"},
     {"Item collection", "pane tab Providers, row P-1100", "ID_Prop_Find_Manufacturer", true,
      "finding in the manufacturers' grid needs no row"},
+    {"Item structure", "workspace, row P-1000", "ID_Lnk_SelSrc_AsChild", true,
+     "an item chosen as the source links as a child", "P-1100"},
+    {"Item structure", "workspace, row P-1000", "ID_Lnk_SelSrc_AsLocal_Alter", true,
+     "an item chosen as the source links as a local alternate", "P-1100"},
+    {"Item structure", "workspace, row P-1000", "ID_Lnk_Manufacturer", false,
+     "an item chosen as the source is no manufacturer to link", "P-1100"},
 };
 
 const SweepPending* sweepPendingFor(const QString& swept, const QString& id) {
@@ -497,6 +493,20 @@ void CommandSweepJourney::clickEvery(CommandSweep& sweep, const QString& scope, 
         if (!found) {
             ADD_FAILURE() << "the tool " << expected.toolId << " is not offered in " << scope.toStdString() << " of the " << expected.swept;
             continue;
+        }
+        if (expected.source) {
+            // The source's row chosen, Edit > Select as source, then the scope's row again.
+            zyl::FlexGrid* tree = sweep.workspace.tree;
+            const int row = tree ? findRow(tree, QStringLiteral("ITEM.ITEM_KEY"), QLatin1String(expected.source)) : -1;
+            ASSERT_GE(row, 0) << "the row of " << expected.source << " to choose as the source";
+            clickCell(tree, row);
+            QAction* select = nullptr;
+            for (const ReachableTool& tool : std::as_const(ordered))
+                if (tool.action && sweepToolId(tool.action) == QLatin1String("ID_Select_Source")) select = tool.action;
+            ASSERT_TRUE(select && select->isEnabled()) << "Select as source on " << expected.source;
+            select->trigger();
+            settle(100);
+            again();
         }
         for (const QPointer<QMenu>& menu : found->menus)
             if (menu) emit menu->aboutToShow();

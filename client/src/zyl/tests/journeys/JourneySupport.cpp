@@ -404,15 +404,24 @@ bool typeIntoEditor(QWidget* editor, const QString& text, Qt::Key endKey) {
     settle();
     return true;
 }
+
+// The editor of the attribute with that caption, opened as the user opens it: the value's
+// cell clicked, then double-clicked (after the double-click interval when `pause`, so that
+// the two are not taken for one double click); null when the row or the editor is missing.
+QWidget* openAttributeEditor(zyl::FlexGrid* grid, const QString& caption, bool pause) {
+    const int row = findRow(grid, QStringLiteral("LABEL"), caption);
+    if (row < 0) return nullptr;
+    clickCell(grid, row, QStringLiteral("DISPLAY_VALUE"));
+    if (pause) settle(QApplication::doubleClickInterval() + 50);
+    doubleClickCell(grid, row, QStringLiteral("DISPLAY_VALUE"));
+    if (!waitFor([&] { return grid->editorWidget() && grid->editorWidget()->isVisible(); }, 1000)) return nullptr;
+    return grid->editorWidget();
+}
 }  // namespace
 
 bool editAttribute(zyl::FlexGrid* grid, const QString& caption, const QString& text) {
-    const int row = findRow(grid, QStringLiteral("LABEL"), caption);
-    if (row < 0) return false;
-    clickCell(grid, row, QStringLiteral("DISPLAY_VALUE"));
-    doubleClickCell(grid, row, QStringLiteral("DISPLAY_VALUE"));
-    if (!waitFor([&] { return grid->editorWidget() && grid->editorWidget()->isVisible(); }, 1000)) return false;
-    return typeIntoEditor(grid->editorWidget(), text, Qt::Key_Return);
+    QWidget* editor = openAttributeEditor(grid, caption, false);
+    return editor && typeIntoEditor(editor, text, Qt::Key_Return);
 }
 
 namespace {
@@ -1338,15 +1347,7 @@ bool typeAttribute(zyl::FlexGrid* grid, const QString& caption, const QString& t
     clickCell(grid, row, QStringLiteral("DISPLAY_VALUE"));
     key(grid, Qt::Key_F2);
     if (!waitFor([&] { return grid->editorWidget() && grid->editorWidget()->isVisible(); }, 1000)) return false;
-    auto* line = grid->editorWidget()->findChild<QLineEdit*>();
-    if (!line) line = qobject_cast<QLineEdit*>(grid->editorWidget());
-    if (!line) return false;
-    line->setFocus();
-    line->selectAll();
-    QTest::keyClicks(line, text);
-    QTest::keyClick(line, Qt::Key_Return);
-    settle();
-    return true;
+    return typeIntoEditor(grid->editorWidget(), text, Qt::Key_Return);
 }
 
 // ---- The rest of the week: printing, saving, finding, exporting, customising, help ----------
@@ -1550,13 +1551,8 @@ bool Journey::nameInSaveDialog(QDialog* dialog, const QString& name) {
 namespace journeys {
 
 bool enterAttribute(zyl::FlexGrid* grid, const QString& caption, const QString& text, Qt::Key endKey) {
-    const int row = findRow(grid, QStringLiteral("LABEL"), caption);
-    if (row < 0) return false;
-    clickCell(grid, row, QStringLiteral("DISPLAY_VALUE"));
-    settle(QApplication::doubleClickInterval() + 50);
-    doubleClickCell(grid, row, QStringLiteral("DISPLAY_VALUE"));
-    if (!waitFor([&] { return grid->editorWidget() && grid->editorWidget()->isVisible(); }, 1000)) return false;
-    QWidget* editor = grid->editorWidget();
+    QWidget* editor = openAttributeEditor(grid, caption, true);
+    if (!editor) return false;
     if (auto* combo = qobject_cast<QComboBox*>(editor); combo && !combo->isEditable()) {
         // A closed list: the entry is chosen from the list, as the user picks it.
         const int index = combo->findText(text);
@@ -1587,12 +1583,7 @@ WhenDialogReady::WhenDialogReady(const QString& name, std::function<void(QDialog
 WhenDialogReady::~WhenDialogReady() = default;
 
 QStringList attributeListEntries(zyl::FlexGrid* grid, const QString& caption) {
-    const int row = findRow(grid, QStringLiteral("LABEL"), caption);
-    if (row < 0) return {};
-    clickCell(grid, row, QStringLiteral("DISPLAY_VALUE"));
-    settle(QApplication::doubleClickInterval() + 50);
-    doubleClickCell(grid, row, QStringLiteral("DISPLAY_VALUE"));
-    if (!waitFor([&] { return grid->editorWidget() && grid->editorWidget()->isVisible(); }, 1000)) return {};
+    if (!openAttributeEditor(grid, caption, true)) return {};
     QStringList entries;
     if (auto* combo = qobject_cast<QComboBox*>(grid->editorWidget()))
         for (int i = 0; i < combo->count(); ++i)
