@@ -82,12 +82,8 @@ void Grid::showTreeColumnsAsRead(zyl::FlexGridModel& g) {
                           modUserText::KindOfType(modUserText::FieldType(g.ColKey(c))) == modUserText::ValueKind::Date;
         if (date && g.ColFormat(c).isEmpty()) g.setColFormat(c, QStringLiteral("Server date"));
         if (g.hasColCaptions(c)) continue;
-        const QString list = modUserText::ListTypeOf(g.ColKey(c));
-        if (list.isEmpty()) continue;
-        QHash<QString, QString> captions;
-        for (const auto& [value, caption] : modUserText::ListValues(list))
-            if (!caption.isEmpty()) captions.insert(value, caption);
-        g.setColCaptions(c, captions);
+        const QHash<QString, QString> captions = modUserText::ListCaptions(g.ColKey(c));
+        if (!captions.isEmpty()) g.setColCaptions(c, captions);
     }
 }
 

@@ -183,6 +183,15 @@ QString ListTypeOf(const QString& field) {
 
 QList<QPair<QString, QString>> ListValues(const QString& udType) { return definitions().lists.value(udType); }
 
+QHash<QString, QString> ListCaptions(const QString& field) {
+    QHash<QString, QString> captions;
+    const QString list = ListTypeOf(field);
+    if (list.isEmpty()) return captions;
+    for (const auto& [value, caption] : definitions().lists.value(list))
+        if (!caption.isEmpty()) captions.insert(value, caption);
+    return captions;
+}
+
 QString ValueCaption(const QString& field, const QString& value) {
     if (value.isEmpty()) return value;
     const QString type = ListTypeOf(field);

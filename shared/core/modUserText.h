@@ -24,6 +24,7 @@
 // does not hold. The sentences are resource texts ("zylres.xml", MSG_VALUE_*), built into
 // this module in English for a resource file that lacks them.
 
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -54,6 +55,9 @@ QString ValueCaption(const QString& field, const QString& value);
 QString ListTypeOf(const QString& field);
 // The values of a user-defined type as (stored value, caption), in the file's order.
 QList<QPair<QString, QString>> ListValues(const QString& udType);
+// The captions of the field's list by stored value (values without a caption left out); empty
+// when the field has no list. A grid column of the field shows these.
+QHash<QString, QString> ListCaptions(const QString& field);
 
 // ---- Typed values ---------------------------------------------------------------------------
 

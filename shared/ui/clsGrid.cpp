@@ -1,5 +1,6 @@
 #include "clsGrid.h"
 
+#include "modUserText.h"
 #include "clsResWrapper.h"
 #include "clsUI_DefWrapper.h"
 #include "clsXmlWrapper.h"
@@ -450,6 +451,13 @@ bool clsGrid::fill(FlexGridModel& grid, const QString& rowsetXml) {
         }
         records.reset();  // the reply's document is not needed while the grid takes the table
         grid.LoadArray(table);
+        // The cells keep the stored values (the tabs read them back as keys); a column of a
+        // list's values shows each value's caption, as the tree does.
+        for (int c = 0; c < grid.Cols(); ++c) {
+            if (grid.hasColCaptions(c)) continue;
+            const QHash<QString, QString> captions = modUserText::ListCaptions(grid.ColKey(c));
+            if (!captions.isEmpty()) grid.setColCaptions(c, captions);
+        }
 
         grid.setAutoSizeMode(zyl::flex::autoSizeColWidth);
         for (int c = 0; c < grid.Cols(); ++c) {

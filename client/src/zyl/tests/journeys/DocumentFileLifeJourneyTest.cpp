@@ -232,6 +232,11 @@ TEST_F(Journey, ACheckedOutDocumentsFileIsEditedGivenBackAndCheckedIn) {
                                      QStringLiteral("DOC_VAULT_HISTORY.REVISION_TO")};
     EXPECT_TRUE(waitFor([&] { return visibleRows(history, historyColumns).contains("CHECK_OUT | A | B"); }, 5000))
         << visibleRows(history, historyColumns).join(" / ").toStdString();
+    // The user reads what was done, the cells keep the server's codes.
+    EXPECT_TRUE(shownRows(history, historyColumns).contains("Checked out | A | B"))
+        << shownRows(history, historyColumns).join(" / ").toStdString();
+    EXPECT_TRUE(shownRows(history, historyColumns).contains("Checked in | A | B"))
+        << shownRows(history, historyColumns).join(" / ").toStdString();
     savePictures(QStringLiteral("-5-history"));
     for (const auto& [command, revision, fileRevision] :
          {std::tuple{QStringLiteral("Open revision from"), QStringLiteral("A"), QStringLiteral("1")},
