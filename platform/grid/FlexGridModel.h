@@ -142,6 +142,7 @@ public:
     // the map does not hold shows as it is. An empty map: none.
     void setColCaptions(int col, const QHash<QString, QString>& captions);
     bool hasColCaptions(int col) const;
+    QHash<QString, QString> ColCaptions(int col) const;
     Q_INVOKABLE int ColAlignment(int col) const;
     Q_INVOKABLE void setColAlignment(int col, int alignment);
     Q_INVOKABLE int ColSort(int col) const;

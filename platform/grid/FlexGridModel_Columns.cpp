@@ -98,6 +98,11 @@ bool FlexGridModel::hasColCaptions(int col) const {
     return !m_columns[size_t(col)].captions.isEmpty();
 }
 
+QHash<QString, QString> FlexGridModel::ColCaptions(int col) const {
+    checkCol(col);
+    return m_columns[size_t(col)].captions;
+}
+
 int FlexGridModel::ColAlignment(int col) const {
     checkCol(col);
     return m_columns[size_t(col)].alignment;

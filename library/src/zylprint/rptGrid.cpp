@@ -41,6 +41,7 @@ void rptGrid::copyGrid(const zyl::FlexGridModel& from, zyl::FlexGridModel& to) {
         to.setColHidden(c, from.ColHidden(c));
         to.setColDataType(c, from.ColDataType(c));
         to.setColFormat(c, from.ColFormat(c));
+        if (from.hasColCaptions(c)) to.setColCaptions(c, from.ColCaptions(c));
         to.setColAlignment(c, from.ColAlignment(c));
     }
     const bool heights = from.hasCustomRowHeights();

@@ -142,6 +142,22 @@ TEST_F(GridPrintTest, TheGridPictureShowsTheGridNamesItsDocumentAndWritesNoFile)
     }
 }
 
+// A column of a list's values prints the captions its grid shows, in the picture as in the
+// contents, the stored values nowhere.
+TEST_F(GridPrintTest, AListColumnPrintsItsCaptions) {
+    auto grid = makeGrid({"Item", "Action"}, {{"P-1", "CHECK_IN"}, {"P-2", "RELEASE"}});
+    grid->model()->setColCaptions(1, {{QStringLiteral("CHECK_IN"), QStringLiteral("Checked in")},
+                                      {QStringLiteral("RELEASE"), QStringLiteral("Released")}});
+    ASSERT_TRUE(m_printer.printGrid(grid.get(), "Picture", "Header", "Page", "Footer", "", false, 0, false));
+    const QString picture = savedPdf(previews().last(), m_dir.filePath("captions-picture.pdf")).texts.join(QLatin1Char(' '));
+    ASSERT_TRUE(m_printer.printGridStructure(grid.get(), "Contents", "Header", "Page", "Footer", "End", false, 0, false));
+    const QString contents = savedPdf(previews().last(), m_dir.filePath("captions-contents.pdf")).texts.join(QLatin1Char(' '));
+    for (const QString& text : {picture, contents}) {
+        EXPECT_TRUE(text.contains("Checked in") && text.contains("Released")) << text.toStdString();
+        EXPECT_FALSE(text.contains("CHECK_IN") || text.contains("RELEASE")) << text.toStdString();
+    }
+}
+
 TEST_F(GridPrintTest, WhileAModalWindowIsOpenTheContentsShowModallyAndThePictureFails) {
     QDialog modal;
     bool contents = false;
