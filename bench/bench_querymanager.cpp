@@ -69,7 +69,7 @@ struct QueryBench {
         manager = std::make_unique<zylquery::QueryManager>();
         if (!manager->Init({}, {}, {}, {}, {}, {}, {})) return;
         manager->selectObject(QStringLiteral("ITEM"));
-        manager->addCondition({QStringLiteral("ITEM.ITEM_KEY"), QStringLiteral("EQU"), QStringLiteral("Q-*"), QStringLiteral("Q-*")});
+        manager->addCondition({QStringLiteral("ITEM.ITEM_KEY"), QStringLiteral("EQU"), QStringLiteral("Q-*"), QStringLiteral("Q-*"), QString()});
         manager->Show(QStringLiteral("BP"));
         request = manager->buildRequest();
         ok = true;

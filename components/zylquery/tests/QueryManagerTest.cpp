@@ -129,7 +129,7 @@ TEST_F(QueryManagerTest, TheCriteriaConstructorPresetsTypeAndConditions) {
     // Shown by its caption, its identifier behind it.
     EXPECT_EQ(objects->itemText(0), "Item");
     EXPECT_EQ(objects->itemData(0).toString(), "ITEM");
-    EXPECT_EQ(m_manager->conditions(), (QList<QmCondition>{{"ITEM.ITEM_CLASS", "EQU", "5,", "Tool"}}));
+    EXPECT_EQ(m_manager->conditions(), (QList<QmCondition>{{"ITEM.ITEM_CLASS", "EQU", "5,", "Tool", ""}}));
     auto* list = child<QListWidget>("lstConditions");
     ASSERT_EQ(list->count(), 1);
     EXPECT_EQ(list->item(0)->text(), "Class is Tool");
@@ -190,7 +190,7 @@ TEST_F(QueryManagerTest, AConditionTheServerRefusesIsShownAndTheWindowStays) {
     m_manager->Show(QStringLiteral("BP"));
     // The window offers only operators the server knows; one written past it (as an old query
     // file might hold) earns the server's refusal, shown with its code.
-    m_manager->addCondition({QStringLiteral("ITEM.ITEM_KEY"), QStringLiteral("LIKE"), QStringLiteral("P%"), QString()});
+    m_manager->addCondition({QStringLiteral("ITEM.ITEM_KEY"), QStringLiteral("LIKE"), QStringLiteral("P%"), QString(), QString()});
     EXPECT_FALSE(m_manager->Find());
     ASSERT_EQ(zyltest::scriptedDialogs().records().size(), 1);
     EXPECT_TRUE(zyltest::scriptedDialogs().records()[0].text.contains(QLatin1String("E-000004-REQ-BAD_CONDITION")))

@@ -146,8 +146,9 @@ TEST(RemoteSingleInstance, AHolderThatDoesNotAnswerLeavesThisCopyToRunWithoutThe
             QDBusConnection holder = QDBusConnection::connectToBus(remotetest::privateBusAddress(), connection);
             ASSERT_TRUE(holder.isConnected());
             ASSERT_TRUE(holder.registerService(name));
-            if (takesCalls)
+            if (takesCalls) {
                 ASSERT_TRUE(holder.registerVirtualObject(zyl::RemoteBus::InstancePath, &silent));
+            }
             zyl::SingleInstance here(name);
             QElapsedTimer clock;
             clock.start();

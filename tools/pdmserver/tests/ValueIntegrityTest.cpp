@@ -290,7 +290,7 @@ TEST_F(ValueIntegrity, ADispatchedOrderKeepsItsEffectiveDate) {
     const QByteArray lock = "<PARAMS><LOCK>TRUE</LOCK></PARAMS>";
     const QStringList before = state();
     // A date that is no date is refused, with nothing made.
-    for (const QByteArray bad : {QByteArray("31/02/2026"), QByteArray("02/30/2026"), QByteArray("1 Mar 2027")}) {
+    for (const QByteArray& bad : {QByteArray("31/02/2026"), QByteArray("02/30/2026"), QByteArray("1 Mar 2027")}) {
         const QByteArray reply =
             send(asAnna("CreateDispatch", viDispatch("<EO.DESCRIPTION>d</EO.DESCRIPTION><EO.DATE_EFF_FROM>" + bad + "</EO.DATE_EFF_FROM>"),
                         lock));

@@ -297,7 +297,9 @@ TEST_F(FileCommandsTest, OpenWizardOpensItsResultWithOrWithoutAFileName) {
         m_frame.ShowOpenSpaceWizard();
         EXPECT_TRUE(fileBoxes().isEmpty()) << fileBoxes().value(0).text.toStdString();
         EXPECT_EQ(WorkspaceTestControl::made().size(), c.opened);
-        if (c.opened) EXPECT_EQ(receivedInfo().value(1), "ITEM_STRUCTURE");
+        if (c.opened) {
+            EXPECT_EQ(receivedInfo().value(1), "ITEM_STRUCTURE");
+        }
         EXPECT_EQ(zyl::mousePointer(), 0);
     }
     registerZylDlgsComponent();
