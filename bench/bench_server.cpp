@@ -14,6 +14,7 @@
 //     "MultiMethodsRequest" that removes 500 of them (the unlink of the selected rows).
 // Figures: docs/PERFORMANCE.md, section "Server".
 
+#include "BenchFixtureMain.h"
 #include "BomSeed.h"
 #include "PasswordHash.h"
 #include "PdmKeepAliveClient.h"
@@ -419,17 +420,11 @@ BENCHMARK(BM_RefusedLogin)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRe
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    g_fixture = std::make_unique<Fixture>();  // the data set and the server, once, outside the timings
-    benchmark::RunSpecifiedBenchmarks();
-    if (!g_latencies.empty())
-        std::printf("small query among 50 clients: %zu requests, p50 %.2f ms, p99 %.2f ms, max %.2f ms\n",
-                    g_latencies.size(), percentile(g_latencies, 0.5), percentile(g_latencies, 0.99),
-                    percentile(g_latencies, 1.0));
-    benchmark::Shutdown();
-    g_fixture.reset();
-    g_loginServer.reset();
-    return 0;
+    return benchsupport::runWithFixture(argc, argv, g_fixture, [] {
+        if (!g_latencies.empty())
+            std::printf("small query among 50 clients: %zu requests, p50 %.2f ms, p99 %.2f ms, max %.2f ms\n",
+                        g_latencies.size(), percentile(g_latencies, 0.5), percentile(g_latencies, 0.99),
+                        percentile(g_latencies, 1.0));
+        g_loginServer.reset();  // its process ends while the application is still there
+    });
 }

@@ -9,6 +9,7 @@
 //     small requests' latencies (p50, p99, worst), and the reads answered per second.
 // Figures: docs/PERFORMANCE.md, section "Server: a small request beside sixteen costly reads".
 
+#include "BenchFixtureMain.h"
 #include "PasswordHash.h"
 #include "PdmKeepAliveClient.h"
 #include "PdmTestServer.h"
@@ -173,13 +174,4 @@ BENCHMARK(BM_SmallRequestBesideSixteenCostlyReads)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    g_fixture = std::make_unique<Fixture>();  // the data set and the server, once, outside the timings
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_fixture.reset();
-    return 0;
-}
+int main(int argc, char** argv) { return benchsupport::runWithFixture(argc, argv, g_fixture); }

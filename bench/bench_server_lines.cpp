@@ -10,6 +10,7 @@
 //     every 20 ms: the small request's latency while the large ones run.
 // Figures: docs/PERFORMANCE.md, section "Server: creating lines, and a small request beside large ones".
 
+#include "BenchFixtureMain.h"
 #include "PasswordHash.h"
 #include "PdmKeepAliveClient.h"
 #include "PdmTestServer.h"
@@ -216,13 +217,4 @@ BENCHMARK(BM_SmallRequestBesideEightCarriers)->Unit(benchmark::kMillisecond)->Us
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    g_fixture = std::make_unique<Fixture>();  // the data set and the server, once, outside the timings
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_fixture.reset();
-    return 0;
-}
+int main(int argc, char** argv) { return benchsupport::runWithFixture(argc, argv, g_fixture); }
