@@ -94,6 +94,8 @@ QString sweepToolStates(QWidget* scope, const QList<QWidget*>& skip) {
     return states.join(QLatin1Char('\n'));
 }
 
+QString sweepToolId(QAction* action);
+
 class CommandSweep {
 public:
     CommandSweep(pdmtest::TestServer& server, JourneyDialogs& dialogs) : m_server(server), m_dialogs(dialogs) {
@@ -207,6 +209,7 @@ public:
             if (menu) emit menu->aboutToShow();
         }
         settle(10);
+        const bool refresh = sweepToolId(action).contains(QLatin1String("Refresh"));
         if (action->isEnabled()) {
             action->trigger();
         } else {
@@ -217,6 +220,10 @@ public:
         for (const QPointer<QMenu>& menu : tool.menus)
             if (menu) emit menu->aboutToHide();
         settle(80);
+        // A refresh reads the server again, often asynchronously (a tab's listing): its request
+        // is waited for, not a moment, so a loaded machine does not turn it into "nothing".
+        if (refresh)
+            waitFor([&] { return m_server.requestCount() > requestsBefore; }, 5000);
 
         QStringList outcome;
         for (int i = seenBefore; i < m_dialogs.seen().size(); ++i) {
