@@ -472,6 +472,11 @@ public:
     Q_INVOKABLE void CloseWorkspace();
     Q_INVOKABLE QString fullSpaceCaption();
     Q_INVOKABLE void CleanUp();
+    // True once the workspace has been cleaned up (its window closed it). A command that
+    // closed its own workspace (a refresh whose user declined the other mode, say) still runs
+    // on the held control when the window has gone: it stops here instead of reaching for
+    // the window, the panes' workspace and the tool bars, which are gone.
+    bool isClosed() const { return m_bClosed; }
     Q_INVOKABLE void RaiseWorkspaceEvent(const QString& strKey, const QString& strAction);
     void releasePropertyPaneTabs();
     // The text of the workspace event: key and action escaped once.
@@ -707,6 +712,9 @@ public:
     bool mainRowSelectedForTools();
     // The tool states after a refresh: 3 when the main pane's current row is a data row, else 1.
     void toggleStateByCurrentRow();
+    // Whether the object definitions have a reference link from the workspace's object type to
+    // the type (the link-source tools are offered by it).
+    bool hasReferenceLinkTo(const QString& type);
     // The create drop-down "ID_Create_Drp" for the selection, and its current operation.
     void refreshCreateDropDown();
     // Commands running in a frame (clsCommandFrame) at the moment.
@@ -1110,6 +1118,7 @@ private:
     QVariant m_vStaticState, m_vActionState;
     QString m_strEffectivityFrom, m_strEffectivityThru;
     bool m_bLoadingData = false;
+    bool m_bClosed = false;
 
     // The property-pane container (a child widget made by the component registry) and the
     // file component of the running file command.

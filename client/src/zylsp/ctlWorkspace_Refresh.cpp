@@ -27,17 +27,23 @@ namespace zylsp {
 // focus from it and leaves its main window with no focus at all, so that the next activation of
 // the main window (after a dialog, say) gave the focus to the first workspace window, which came
 // to the front over the one the user was working in.
+//
+// A load may close the workspace (the user declines the mode the root now needs, or gives up
+// on its effective date): its window then goes, with the window that held it, while this
+// control is still held by the caller. The refresh stops there: nothing more is loaded into
+// the closed workspace, and only a holding window that still exists is enabled again.
 void ctlWorkspace::RefreshWorkSpace(qint32 refreshWhat, qint32 RefreshReason, const QString& strActionID) {
-    QWidget* holder = parentWidget();
+    const QPointer<QWidget> holder = parentWidget();
     QPointer<QWidget> focused = holder ? holder->window()->focusWidget() : nullptr;
     if (focused && !holder->isAncestorOf(focused))
         focused = nullptr;
     const auto finish = [&] {
         ModGeneral::UnlockWindowUpdates();
-        if (holder)
+        if (holder && !m_bClosed) {
             holder->setEnabled(true);
-        if (focused && holder && !holder->window()->focusWidget() && focused->isEnabled() && focused->isVisible())
-            focused->setFocus(Qt::OtherFocusReason);
+            if (focused && !holder->window()->focusWidget() && focused->isEnabled() && focused->isVisible())
+                focused->setFocus(Qt::OtherFocusReason);
+        }
         ModGeneral::SetMousePointer(0);
     };
     ModGeneral::SetMousePointer(11);
@@ -51,6 +57,10 @@ void ctlWorkspace::RefreshWorkSpace(qint32 refreshWhat, qint32 RefreshReason, co
         bool ok = true;
         if (refreshMain) {
             ok = m_mainPane->Refresh(restoreMain);
+            if (m_bClosed) {
+                finish();
+                return;
+            }
             if (restoreMain && !ok) {
                 toggleStateByCurrentRow();
                 finish();

@@ -269,6 +269,7 @@ void ctlWorkspace::releasePropertyPaneTabs() {
 
 // Every step runs, whatever failed before it (each failure is logged).
 void ctlWorkspace::CleanUp() {
+    m_bClosed = true;
     const auto step = [](const char* what, const std::function<void()>& body) {
         try {
             body();
@@ -305,7 +306,10 @@ void ctlWorkspace::CleanUp() {
         m_objCommWrapperRef.clear();
         m_objToolBars = QVariant();
         m_prevToolBar = QVariant();
-        m_objActions.reset();
+        // The action object may be running the command that closed this workspace: it goes
+        // once that command has returned to the event loop.
+        if (m_objActions)
+            m_objActions.release()->deleteLater();
         m_buffer = zyl::Collection();
         m_objViewType.clear();
         m_ownViewType.reset();
