@@ -16,6 +16,7 @@
 #include "Collection.h"
 #include "Variant.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QVariant>
@@ -471,12 +472,26 @@ public:
     Q_INVOKABLE void RestoreWindow() {}
     Q_INVOKABLE void CloseWorkspace();
     Q_INVOKABLE QString fullSpaceCaption();
+    // The caption with the mode and date, without the out-of-date mark.
+    QString spaceCaptionOfMode();
     Q_INVOKABLE void CleanUp();
     // True once the workspace has been cleaned up (its window closed it). A command that
     // closed its own workspace (a refresh whose user declined the other mode, say) still runs
     // on the held control when the window has gone: it stops here instead of reaching for
     // the window, the panes' workspace and the tool bars, which are gone.
     bool isClosed() const { return m_bClosed; }
+
+    // ---- Windows of one program kept in step (ctlWorkspace_Refresh.cpp) ----
+    // The objects ("TYPE|first key value") a command of this workspace changed: the object of
+    // the current row when a command asked for the refresh, and the objects whose rows the
+    // refresh of the main pane found changed or gone. Set before the workspace raises
+    // "OBJECTS_CHANGED"; the workspace manager reads it and tells the other workspaces.
+    Q_INVOKABLE QStringList ChangedObjects() const { return m_changedObjects; }
+    // Another workspace of the program changed these objects ("TYPE|first key value"): when the
+    // main pane shows one of them, the workspace marks itself out of date (its title says so)
+    // until its main pane is refreshed.
+    Q_INVOKABLE void MarkOutOfDate(const QVariant& objects);
+    bool isOutOfDate() const { return m_bOutOfDate; }
     Q_INVOKABLE void RaiseWorkspaceEvent(const QString& strKey, const QString& strAction);
     void releasePropertyPaneTabs();
     // The text of the workspace event: key and action escaped once.
@@ -1119,6 +1134,11 @@ private:
     QString m_strEffectivityFrom, m_strEffectivityThru;
     bool m_bLoadingData = false;
     bool m_bClosed = false;
+    bool m_bOutOfDate = false;
+    QStringList m_changedObjects;
+    // Each object's rows in the main pane ("TYPE|first key value" -> a hash of their texts).
+    QHash<QString, size_t> treeObjectHashes();
+    void publishChangedObjects(const QHash<QString, size_t>& before, bool mainRefreshed, const QString& actionId);
 
     // The property-pane container (a child widget made by the component registry) and the
     // file component of the running file command.

@@ -219,7 +219,14 @@ void ctlWorkspace::CloseWorkspace() {
     RaiseWorkspaceEvent(m_strKey, QStringLiteral("CLOSE"));
 }
 
+// A workspace whose objects another window of the program changed says so after its title,
+// until its main pane is read again.
 QString ctlWorkspace::fullSpaceCaption() {
+    const QString caption = spaceCaptionOfMode();
+    return m_bOutOfDate ? caption + QStringLiteral(" - ") + strResString(QStringLiteral("LBL_OUT_OF_DATE")) : caption;
+}
+
+QString ctlWorkspace::spaceCaptionOfMode() {
     if (!m_strStaticTitle.isEmpty())
         return m_strStaticTitle;
     const QString titleKey = configuration()->getTitle();
