@@ -411,6 +411,10 @@ public:
     // The property pane and the viewer that the space document shows get their shares of the
     // splitter, as when the user shows them (run once a loaded workspace's window has its size).
     void sizeShownPanes();
+    // The viewer's splitter pane shown exactly while the space document shows the viewer: a
+    // pane sized to nothing came back with space of its own after the window was made very
+    // small and large again (cascaded to a title bar, then tiled).
+    void showViewerPaneAsStored();
     void showSideBySidePane(const QString& strPane, const QString& strOtherPane, bool bVisible, bool bOtherVisible);
     void setPaneTools(const QString& ComponentName, bool bVisible);
     Q_INVOKABLE void resizePanes();
