@@ -255,8 +255,13 @@ bool ctlMainPane::refreshStructure(const QVariant& fields, QString& status) {
                 w->RaiseWorkspaceEvent(w->KEY(), QStringLiteral("CLOSE"));
                 return false;
             }
+            // Deviation: besides forgetting the root (EmpytStructureSpace), the pane empties its
+            // own grid: the rows of an object the server no longer knows are not left on show.
+            // The workspace's ClearMainPane is not used here: it refreshes the workspace again
+            // from inside this refresh.
             if (description.contains(QLatin1String("E-010050"))) {
-                w->ClearMainPane();
+                w->EmpytStructureSpace();
+                ClearMainPane();
             } else if (description.contains(QLatin1String("E-010095"))) {
                 const QString other = spaceMode == QLatin1String("Work-in-progress") ? QStringLiteral("Released")
                                       : spaceMode == QLatin1String("Released")       ? QStringLiteral("Work-in-progress")
@@ -275,7 +280,8 @@ bool ctlMainPane::refreshStructure(const QVariant& fields, QString& status) {
             } else if (messageCode.contains(QLatin1String("E-030407"))) {
                 zyl::MsgBox(refreshRes(h, QStringLiteral("MSG_WS_SAVED_OBJECT_NOT_FOUND"), {value0}), zyl::vb::Exclamation,
                             refreshRes(h, QStringLiteral("TTL_WS_SAVED_OBJECT_NOT_FOUND"), {value0}));
-                w->ClearMainPane();
+                w->EmpytStructureSpace();
+                ClearMainPane();
             }
             // Deviation: the first message is composed whichever shape the wrapper gives the
             // messages in (this program's wrapper gives one text); read only as an array, a
