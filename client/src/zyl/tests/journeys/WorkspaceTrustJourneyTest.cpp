@@ -139,6 +139,8 @@ TEST_F(Journey, AStructureSaysItIsOutOfDateWhenACollectionBesideItChangedItsObje
     step("the structure says it is out of date; the collection of P-2010 does not");
     EXPECT_TRUE(waitFor([&] { return structure.title().contains(QStringLiteral("out of date")); }, 3000))
         << structure.title().toStdString();
+    bringToFront(structure);
+    savePictures(QStringLiteral("-out-of-date"));
     EXPECT_FALSE(other.title().contains(QStringLiteral("out of date"))) << other.title().toStdString();
     EXPECT_FALSE(collection.title().contains(QStringLiteral("out of date"))) << collection.title().toStdString();
 
@@ -171,8 +173,11 @@ TEST_F(Journey, TheWindowMenuMarksTheActiveWindowAndCascadeAndTileKeepTheWindows
         QStringList checked;
         if (!window || !window->menu()) return QStringList{QStringLiteral("(no Window menu)")};
         emit window->menu()->aboutToShow();
+        // A checked entry shows its check mark: with a picture it is drawn with the picture framed
+        // alone, which the eye does not tell from the others.
         for (QAction* entry : window->menu()->actions())
-            if (entry->isVisible() && entry->isChecked()) checked << plainCaption(entry->text());
+            if (entry->isVisible() && entry->isChecked())
+                checked << plainCaption(entry->text()) + (entry->icon().isNull() ? QString() : QStringLiteral(" (no check mark shown)"));
         emit window->menu()->aboutToHide();
         return checked;
     };
@@ -184,6 +189,15 @@ TEST_F(Journey, TheWindowMenuMarksTheActiveWindowAndCascadeAndTileKeepTheWindows
     step("the structure made active: the menu marks it");
     bringToFront(structure);
     checked = checkedEntries();
+    {
+        // The menu as the user sees it, opened.
+        QMenu* menu = mainTool({QStringLiteral("Window")})->menu();
+        menu->popup(mainWindow()->mapToGlobal(QPoint(200, 30)));
+        settle(100);
+        menu->grab().save(qEnvironmentVariable("ZYL_TEST_REPORT_DIR", QStringLiteral(ZYL_BUILD_DIR) + QStringLiteral("/test-report")) +
+                          QStringLiteral("/journeys/") + journeyName() + QStringLiteral("-window-menu.png"));
+        menu->close();
+    }
     ASSERT_EQ(checked.size(), 1) << checked.join(QStringLiteral(", ")).toStdString();
     EXPECT_TRUE(checked.first().contains(QStringLiteral("P-1000")) || structure.title().startsWith(checked.first()))
         << checked.first().toStdString() << " / " << structure.title().toStdString();
