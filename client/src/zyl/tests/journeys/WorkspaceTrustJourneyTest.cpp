@@ -15,7 +15,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QListWidget>
 #include <QTableWidget>
+#include <QTest>
 
 namespace journeys {
 
@@ -221,6 +223,48 @@ TEST_F(Journey, TheWindowMenuMarksTheActiveWindowAndCascadeAndTileKeepTheWindows
     settle(200);
     EXPECT_EQ(viewerShown(structure), viewerBefore);
     savePictures(QStringLiteral("-tile"));
+}
+
+TEST_F(Journey, ASavedWorkspaceLookedAtButNotChangedClosesWithoutTheSaveQuestion) {
+    ASSERT_TRUE(startAsAnna());
+    step("an item structure on P-1000, saved as \"Pump look\"");
+    WorkspaceWindow workspace = newWorkspace(QStringLiteral("Item structure"), QStringLiteral("Released"), QStringLiteral("P-1000"));
+    ASSERT_TRUE(workspace.isValid());
+    onDialog(QStringLiteral("dlgSave"), [](QDialog* dialog) { ASSERT_TRUE(nameInSaveDialog(dialog, QStringLiteral("Pump look"))); });
+    ASSERT_TRUE(click(mainTool({QStringLiteral("File"), QStringLiteral("Save Workspace As...")}), QStringLiteral("File > Save Workspace As...")));
+    ASSERT_TRUE(click(mainTool({QStringLiteral("File"), QStringLiteral("Close Workspace")}), QStringLiteral("File > Close Workspace")));
+    ASSERT_TRUE(waitFor([&] { return workspaces().isEmpty(); }, 5000));
+
+    step("File > Open Workspace...: the saved one");
+    onDialog(QStringLiteral("dlgOpen"), [](QDialog* dialog) {
+        auto* list = dialog->findChild<QListWidget*>(QStringLiteral("lstWorkspaces"));
+        ASSERT_TRUE(list);
+        QListWidgetItem* chosen = nullptr;
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->text().startsWith(QStringLiteral("Pump look"))) chosen = list->item(i);
+        ASSERT_TRUE(chosen);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(chosen).center());
+        pressButton(dialog, QStringLiteral("OK"));
+    });
+    ASSERT_TRUE(click(mainTool({QStringLiteral("File"), QStringLiteral("Open Workspace...")}), QStringLiteral("File > Open Workspace...")));
+    workspace = activeWorkspace(5000);
+    ASSERT_TRUE(workspace.isValid());
+
+    step("looked at: rows chosen, a node closed and opened, the pane's tabs, Refresh");
+    zyl::FlexGrid* tree = workspace.tree;
+    clickCell(tree, findRow(tree, kKey, QStringLiteral("P-1100")), kKey);
+    waitFor([&] { return paneReady(workspace); }, 5000);
+    clickNodeButton(tree, findRow(tree, kKey, QStringLiteral("P-1100")));
+    clickNodeButton(tree, findRow(tree, kKey, QStringLiteral("P-1100")));
+    clickCell(tree, findRow(tree, kKey, QStringLiteral("P-1000")), kKey);
+    waitFor([&] { return paneReady(workspace); }, 5000);
+    showPaneTab(workspace, QStringLiteral("Where used"));
+    ASSERT_TRUE(click(workspaceTool(workspace, {QStringLiteral("Refresh")}), QStringLiteral("Refresh")));
+    settle(200);
+
+    step("File > Close Workspace: no save question");
+    ASSERT_TRUE(click(mainTool({QStringLiteral("File"), QStringLiteral("Close Workspace")}), QStringLiteral("File > Close Workspace")));
+    EXPECT_TRUE(waitFor([&] { return workspaces().isEmpty(); }, 5000)) << "the workspace closed without a question";
 }
 
 }  // namespace journeys
