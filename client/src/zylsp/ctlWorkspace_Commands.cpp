@@ -130,14 +130,15 @@ void ctlWorkspace::SSActiveToolBars1_ToolClick(QObject* Tool) {
 // follows it (a component that cannot be created is not taken for a success).
 //
 // An action may close the workspace (a refresh the user ends by declining the root's mode):
-// the clean-up then hands the action object to a later deletion, and nothing more is done here.
+// the clean-up then hands the action object to a later deletion, and nothing more is done
+// here. An action may also build the tool bars again, with a new action object: its type is
+// read from the object the workspace holds after the action.
 void ctlWorkspace::ButtonOperation(const QString& ButtonKey) {
     if (!IsActive() || !m_objActions)
         return;
-    clsActions* actions = m_objActions.get();
-    if (!actions->ExecuteAction(ButtonKey) || m_bClosed)
+    if (!m_objActions->ExecuteAction(ButtonKey) || m_bClosed || !m_objActions)
         return;
-    if (actions->ActionType() != QLatin1String("DllAction"))
+    if (m_objActions->ActionType() != QLatin1String("DllAction"))
         return;
     if (m_strSpaceType == QLatin1String("MODIF_MANAGER"))
         return;
