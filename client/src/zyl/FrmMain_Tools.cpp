@@ -58,7 +58,14 @@ void FrmMain::RefreshWindowList() {
             entry->setName(zyl::vbText(zyl::GetProperty(space, QStringLiteral("SpaceCaption"))));
             entry->setTagVariant(key);
             entry->setGroupName(kWindowListGroup);
-            if (clsSharedRes* res = modGlobals::SharedRes()) entry->setPicture(res->ipicResBitmap(QStringLiteral("BMP_V")));
+            // Deviation: the active window's entry shows its check mark in place of the window
+            // picture: a checked entry with a picture is drawn with the picture framed alone,
+            // which the eye does not tell from the others.
+            const bool isActive = active && key == activeKey;
+            if (isActive)
+                entry->setPicture(QVariant());
+            else if (clsSharedRes* res = modGlobals::SharedRes())
+                entry->setPicture(res->ipicResBitmap(QStringLiteral("BMP_V")));
             if (active) {
                 qint16 state = key == activeKey ? cbars::StateChecked : cbars::StateUnchecked;
                 ModGeneral::SetToolsChecked(m_toolBars.get(), key, state);

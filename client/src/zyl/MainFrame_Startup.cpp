@@ -680,8 +680,26 @@ void MainFrame::WindowsVertically() {
     Report(QStringLiteral("STS_IDLE"));
 }
 
+// Each window in the normal state at three quarters of the area, a step down and right of the
+// one before (as a new window opens), the active one in front. The area's own cascade sizes a
+// window by its content's size hint: a workspace's widgets have none, and the windows shrank
+// to their title bars.
 void MainFrame::WindowsCascade() {
-    if (m_mainWindow) m_mainWindow->mdiArea()->cascadeSubWindows();
+    if (!m_mainWindow) return;
+    QMdiArea* mdi = m_mainWindow->mdiArea();
+    QList<QMdiSubWindow*> windows = mdi->subWindowList(QMdiArea::CreationOrder);
+    QMdiSubWindow* active = mdi->activeSubWindow();
+    if (active && windows.removeOne(active)) windows.append(active);
+    const QSize room = mdi->viewport()->size();
+    const QSize size(std::max(room.width() * 3 / 4, 400), std::max(room.height() * 3 / 4, 300));
+    int step = 0;
+    for (QMdiSubWindow* window : std::as_const(windows)) {
+        window->showNormal();
+        const int offset = 24 * (step++ % 6);
+        window->setGeometry(offset, offset, size.width(), size.height());
+        window->raise();
+    }
+    if (active) mdi->setActiveSubWindow(active);
     Report(QStringLiteral("STS_IDLE"));
 }
 

@@ -76,6 +76,26 @@ void clsWorkspaceMgr::traceDroppedWorkspace(const QString& KEY, const QString& s
 // absence must not turn every focus change into an error box. Other errors reach the caller.
 void clsWorkspaceMgr::TasksChanged() { callMainFrame("TasksChanged"); }
 
+void clsWorkspaceMgr::ObjectsChanged(const QString& KEY) {
+    if (!m_workSpaces.Exists(KEY)) return;
+    QObject* source = zyl::toObject(m_workSpaces.Item(KEY));
+    const QVariant objects = zyl::CallByName(source, QStringLiteral("ChangedObjects"));
+    QList<QPointer<QObject>> others;
+    for (int index = 1; index <= m_workSpaces.Count(); ++index) {
+        QObject* control = zyl::toObject(m_workSpaces.Item(index));
+        if (control && control != source) others << control;
+    }
+    for (const QPointer<QObject>& control : std::as_const(others)) {
+        if (!control) continue;
+        try {
+            zyl::CallByName(control.data(), QStringLiteral("MarkOutOfDate"), {objects});
+        } catch (const zyl::VbError& error) {
+            // A workspace control of another kind that cannot tell stays as it is.
+            zyl::logSkippedStep(zyl::lcCore(), "clsWorkspaceMgr:ObjectsChanged", QStringLiteral("the workspace ") + keyOf(control), error);
+        }
+    }
+}
+
 void clsWorkspaceMgr::callMainFrame(const char* member, const QVariantList& args) {
     if (!m_mainFrame) return;
     try {

@@ -62,6 +62,10 @@ public:
     Q_INVOKABLE void getfocus(const QString& KEY);
     // A workspace changed the user's tasks: the main program's count and task list follow.
     Q_INVOKABLE void TasksChanged();
+    // The workspace of that key changed objects on the server (its "OBJECTS_CHANGED"): each other
+    // workspace is handed the objects (the control's ChangedObjects) and marks itself out of
+    // date when it shows one of them (its MarkOutOfDate).
+    Q_INVOKABLE void ObjectsChanged(const QString& KEY);
     // Without UnloadMode and Cancel: closes the window of that workspace (its unload query
     // calls back with both). With them: forgets the workspace.
     Q_INVOKABLE void CloseWorkSpace(const QString& KEY);

@@ -191,6 +191,8 @@ void frmSpace::onObjectEvent(const QString& name, QVariantList* args) {
             RefreshCaption();
         } else if (action == QLatin1String("TASKS_CHANGED")) {
             m_manager->TasksChanged();
+        } else if (action == QLatin1String("OBJECTS_CHANGED")) {
+            m_manager->ObjectsChanged(key);
         }
     } catch (const zyl::VbError& error) {
         ModGeneral::ShowCriticalError(error, QStringLiteral("frmSpace:wscontrol_ObjectEvent"));

@@ -111,6 +111,11 @@ public:
 
     // ---- Lookups -----------------------------------------------------------------------
     Q_INVOKABLE QVariant getValuesFromTree(const QVariant& arrFields, qint32 iRow = 0);
+    // The object the next refresh with restore puts the user on first: a command that changed
+    // the current object's keys (a check-out gives it a new revision) names the object as it
+    // is now, so that the refresh finds it; when the tree no longer holds it, the refresh
+    // falls back to the row that was current, then to the root. Used by that one refresh.
+    void restoreNextRefreshTo(const QVariant& keys, const QVariant& values);
     Q_INVOKABLE QString getValueFromMainTreeByKey(const QString& AttrName, QString& Retval);
     // Whether the tree has a column for the field (a name without "." is a field of the
     // workspace's object), so a caller can leave a field that only some trees have unread.
@@ -352,6 +357,7 @@ private:
     bool m_bLoaded = false;
     QString m_strRequestChild;
     QVariant m_vPrevKeyValues;
+    QVariant m_restoreToKeys, m_restoreToValues;
     qint32 m_lngPrevRow = 0;
     QString m_WSEffectiveDate;
     QString m_fixedDate;

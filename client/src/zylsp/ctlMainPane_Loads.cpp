@@ -7,6 +7,7 @@
 #include "clsKeysValue.h"
 #include "clsSpaceXmlConfiguration.h"
 #include "ctlWorkspace.h"
+#include "modReplyMessages.h"
 
 #include "ModGeneral.h"
 #include "clsCommWrapper2.h"
@@ -45,37 +46,6 @@ QString loadsRes(QObject* host, const QString& key) {
     return zyl::vbText(zyl::CallByName(shared, QStringLiteral("strResString"), {key}));
 }
 
-// "ERROR = [code]text" of the first message when the messages are an array; "ERROR = [text]"
-// when they are one text; "" otherwise.
-QString loadsComposed(const QVariant& messages) {
-    if (zyl::IsArray(messages)) {
-        const zyl::VbArray list = zyl::toArray(messages);
-        if (list.ubound(1) < list.lbound(1))
-            return QString();
-        const int first = list.lbound(1);
-        return QStringLiteral("ERROR = [") + zyl::vbText(list.at(first, 0)) + QStringLiteral("]") + zyl::vbText(list.at(first, 1));
-    }
-    const QString text = zyl::vbText(messages);
-    return text.isEmpty() ? QString() : QStringLiteral("ERROR = [") + text + QStringLiteral("]");
-}
-
-// "ERROR = [code]text" of the parsed reply's first message; "" when it has none.
-QString loadsFirstMessage(clsCommWrapper2& comm) {
-    const std::shared_ptr<QObject> responseObject = comm.Response();
-    auto* response = qobject_cast<ICommResponse*>(responseObject.get());
-    if (!response)
-        return QString();
-    const zyl::Collection methods = response->MethodResponses();
-    auto* method = methods.Count() >= 1 ? qobject_cast<ICommMethodResponse*>(zyl::toObject(methods.item(1))) : nullptr;
-    zyl::Collection messages = method ? method->Messages() : response->Messages();
-    if (messages.Count() < 1)
-        messages = response->Messages();
-    auto* message = messages.Count() >= 1 ? qobject_cast<ICommMessage*>(zyl::toObject(messages.item(1))) : nullptr;
-    if (!message)
-        return QString();
-    return QStringLiteral("ERROR = [") + message->Code() + QStringLiteral("]") + message->Description();
-}
-
 }  // namespace
 
 clsGridWrapper* ctlMainPane::mowGrid() {
@@ -99,9 +69,9 @@ QString ctlMainPane::sendAndJudge(const QString& request, bool showWarning, QStr
     code = code.toUpper();
     failure.clear();
     if (!clsCommWrapper2::IsSuccessCode(code)) {
-        failure = loadsComposed(messages);
+        failure = modReplyMessages::composedFirstMessage(messages, comm);
         if (failure.isEmpty())
-            failure = loadsFirstMessage(*comm);
+            failure = modReplyMessages::composedParsedMessage(*comm);
         if (failure.isEmpty())
             failure = comm->FailureDescription();
         status = QStringLiteral("FAILED");
@@ -110,7 +80,7 @@ QString ctlMainPane::sendAndJudge(const QString& request, bool showWarning, QStr
         // one text: the parsed reply still holds its code and text, and a warning the user
         // never sees (an object left out of a collection) would go unnoticed.
         if (showWarning) {
-            const QString composed = zyl::IsArray(messages) ? loadsComposed(messages) : loadsFirstMessage(*comm);
+            const QString composed = modReplyMessages::composedFirstMessage(messages, comm);
             if (!composed.isEmpty())
                 zyl::MsgBox(composed, zyl::vb::OKOnly, loadsRes(host(), QStringLiteral("LBL_ZYL_NAME")));
         }

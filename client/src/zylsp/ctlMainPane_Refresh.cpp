@@ -8,6 +8,7 @@
 #include "clsKeysValue.h"
 #include "clsSpaceXmlConfiguration.h"
 #include "ctlWorkspace.h"
+#include "modReplyMessages.h"
 
 #include "ModGeneral.h"
 #include "clsCommWrapper2.h"
@@ -32,6 +33,7 @@
 #include <QDate>
 
 #include <exception>
+#include <utility>
 
 namespace zylsp {
 
@@ -75,18 +77,6 @@ void refreshFirstMessage(clsCommWrapper2& comm, QString& code, QString& descript
     description = message->Description();
 }
 
-// "ERROR = [code]text" of the first message when the messages are an array; "" otherwise.
-QString refreshComposed(const QVariant& messages) {
-    if (!zyl::IsArray(messages))
-        return QString();
-    const zyl::VbArray list = zyl::toArray(messages);
-    if (list.ubound(1) < list.lbound(1))
-        return QString();
-    const int first = list.lbound(1);
-    return QStringLiteral("ERROR = [") + zyl::vbText(list.at(first, 0)) + QStringLiteral("]") +
-           zyl::vbText(list.at(first, 1));
-}
-
 bool refreshIsDate(const QString& text) {
     return !text.isEmpty() && text.compare(QLatin1String("FOREVER"), Qt::CaseInsensitive) != 0 &&
            clsDate().IsServerDate(text);
@@ -94,7 +84,15 @@ bool refreshIsDate(const QString& text) {
 
 }  // namespace
 
+void ctlMainPane::restoreNextRefreshTo(const QVariant& keys, const QVariant& values) {
+    m_restoreToKeys = keys;
+    m_restoreToValues = values;
+}
+
 bool ctlMainPane::Refresh(bool bRestore) {
+    // The object named for this refresh is used by it alone, whatever the refresh does.
+    const QVariant restoreToKeys = std::exchange(m_restoreToKeys, QVariant());
+    const QVariant restoreToValues = std::exchange(m_restoreToValues, QVariant());
     ctlWorkspace* w = ws();
     if (!w)
         zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The main pane has no workspace"));
@@ -160,7 +158,10 @@ bool ctlMainPane::Refresh(bool bRestore) {
                 if (!treeWasEmpty) {
                     clsGridWrapper wrapper;
                     wrapper.setResource(zyl::toObject(zyl::GetProperty(host(), QStringLiteral("objSharedRes"))));
-                    found = wrapper.SelectObjectRowInGrid(m_grid, restoreKeys, restoreValues);
+                    if (!restoreToKeys.isNull())
+                        found = wrapper.SelectObjectRowInGrid(m_grid, restoreToKeys, restoreToValues);
+                    if (!found)
+                        found = wrapper.SelectObjectRowInGrid(m_grid, restoreKeys, restoreValues);
                 }
                 if (!found) {
                     const int col = g->FixedCols() < g->Cols() ? g->FixedCols() : 0;
@@ -254,8 +255,13 @@ bool ctlMainPane::refreshStructure(const QVariant& fields, QString& status) {
                 w->RaiseWorkspaceEvent(w->KEY(), QStringLiteral("CLOSE"));
                 return false;
             }
+            // Deviation: besides forgetting the root (EmpytStructureSpace), the pane empties its
+            // own grid: the rows of an object the server no longer knows are not left on show.
+            // The workspace's ClearMainPane is not used here: it refreshes the workspace again
+            // from inside this refresh.
             if (description.contains(QLatin1String("E-010050"))) {
-                w->ClearMainPane();
+                w->EmpytStructureSpace();
+                ClearMainPane();
             } else if (description.contains(QLatin1String("E-010095"))) {
                 const QString other = spaceMode == QLatin1String("Work-in-progress") ? QStringLiteral("Released")
                                       : spaceMode == QLatin1String("Released")       ? QStringLiteral("Work-in-progress")
@@ -274,9 +280,14 @@ bool ctlMainPane::refreshStructure(const QVariant& fields, QString& status) {
             } else if (messageCode.contains(QLatin1String("E-030407"))) {
                 zyl::MsgBox(refreshRes(h, QStringLiteral("MSG_WS_SAVED_OBJECT_NOT_FOUND"), {value0}), zyl::vb::Exclamation,
                             refreshRes(h, QStringLiteral("TTL_WS_SAVED_OBJECT_NOT_FOUND"), {value0}));
-                w->ClearMainPane();
+                w->EmpytStructureSpace();
+                ClearMainPane();
             }
-            failure = refreshComposed(messages);
+            // Deviation: the first message is composed whichever shape the wrapper gives the
+            // messages in (this program's wrapper gives one text); read only as an array, a
+            // refused load showed the pane's own box (a root that no longer exists) but never
+            // the server's words.
+            failure = modReplyMessages::composedFirstMessage(messages, comm);
             status = QStringLiteral("FAILED");
         } else if (!clsCommWrapper2::IsSuccessCode(code)) {
             // "ERROR" and any other code but the two successes: the server's text.
@@ -291,7 +302,8 @@ bool ctlMainPane::refreshStructure(const QVariant& fields, QString& status) {
                             zyl::vb::Exclamation,
                             refreshRes(h, QStringLiteral("LBL_ZYL_NAME")) + QStringLiteral(" - ") +
                                 refreshRes(h, QStringLiteral("TTL_OBJ_NEVER_EFFECTIVE"), {caption}));
-            const QString composed = refreshComposed(messages);
+            // The warning's own box also when the messages are one text (see the failure above).
+            const QString composed = modReplyMessages::composedFirstMessage(messages, comm);
             if (!composed.isEmpty())
                 zyl::MsgBox(composed, zyl::vb::OKOnly, refreshRes(h, QStringLiteral("LBL_ZYL_NAME")));
             status = QStringLiteral("OK");
@@ -388,7 +400,7 @@ QVariant ctlMainPane::rootEffectivity(const QString& today) {
     if (!clsCommWrapper2::IsSuccessCode(code))
         return QVariant();
     if (code == QLatin1String("WARNING")) {
-        const QString composed = refreshComposed(messages);
+        const QString composed = modReplyMessages::composedFirstMessage(messages, comm);
         if (!composed.isEmpty())
             zyl::MsgBox(composed, zyl::vb::OKOnly, refreshRes(h, QStringLiteral("LBL_ZYL_NAME")));
     }

@@ -16,6 +16,7 @@
 #include "Collection.h"
 #include "Variant.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QVariant>
@@ -410,6 +411,10 @@ public:
     // The property pane and the viewer that the space document shows get their shares of the
     // splitter, as when the user shows them (run once a loaded workspace's window has its size).
     void sizeShownPanes();
+    // The viewer's splitter pane shown exactly while the space document shows the viewer: a
+    // pane sized to nothing came back with space of its own after the window was made very
+    // small and large again (cascaded to a title bar, then tiled).
+    void showViewerPaneAsStored();
     void showSideBySidePane(const QString& strPane, const QString& strOtherPane, bool bVisible, bool bOtherVisible);
     void setPaneTools(const QString& ComponentName, bool bVisible);
     Q_INVOKABLE void resizePanes();
@@ -471,7 +476,26 @@ public:
     Q_INVOKABLE void RestoreWindow() {}
     Q_INVOKABLE void CloseWorkspace();
     Q_INVOKABLE QString fullSpaceCaption();
+    // The caption with the mode and date, without the out-of-date mark.
+    QString spaceCaptionOfMode();
     Q_INVOKABLE void CleanUp();
+    // True once the workspace has been cleaned up (its window closed it). A command that
+    // closed its own workspace (a refresh whose user declined the other mode, say) still runs
+    // on the held control when the window has gone: it stops here instead of reaching for
+    // the window, the panes' workspace and the tool bars, which are gone.
+    bool isClosed() const { return m_bClosed; }
+
+    // ---- Windows of one program kept in step (ctlWorkspace_Refresh.cpp) ----
+    // The objects ("TYPE|first key value") a command of this workspace changed: the object of
+    // the current row when a command asked for the refresh, and the objects whose rows the
+    // refresh of the main pane found changed or gone. Set before the workspace raises
+    // "OBJECTS_CHANGED"; the workspace manager reads it and tells the other workspaces.
+    Q_INVOKABLE QStringList ChangedObjects() const { return m_changedObjects; }
+    // Another workspace of the program changed these objects ("TYPE|first key value"): when the
+    // main pane shows one of them, the workspace marks itself out of date (its title says so)
+    // until its main pane is refreshed.
+    Q_INVOKABLE void MarkOutOfDate(const QVariant& objects);
+    bool isOutOfDate() const { return m_bOutOfDate; }
     Q_INVOKABLE void RaiseWorkspaceEvent(const QString& strKey, const QString& strAction);
     void releasePropertyPaneTabs();
     // The text of the workspace event: key and action escaped once.
@@ -707,6 +731,9 @@ public:
     bool mainRowSelectedForTools();
     // The tool states after a refresh: 3 when the main pane's current row is a data row, else 1.
     void toggleStateByCurrentRow();
+    // Whether the object definitions have a reference link from the workspace's object type to
+    // the type (the link-source tools are offered by it).
+    bool hasReferenceLinkTo(const QString& type);
     // The create drop-down "ID_Create_Drp" for the selection, and its current operation.
     void refreshCreateDropDown();
     // Commands running in a frame (clsCommandFrame) at the moment.
@@ -1110,6 +1137,12 @@ private:
     QVariant m_vStaticState, m_vActionState;
     QString m_strEffectivityFrom, m_strEffectivityThru;
     bool m_bLoadingData = false;
+    bool m_bClosed = false;
+    bool m_bOutOfDate = false;
+    QStringList m_changedObjects;
+    // Each object's rows in the main pane ("TYPE|first key value" -> a hash of their texts).
+    QHash<QString, size_t> treeObjectHashes();
+    void publishChangedObjects(const QHash<QString, size_t>& before, bool mainRefreshed, const QString& actionId);
 
     // The property-pane container (a child widget made by the component registry) and the
     // file component of the running file command.

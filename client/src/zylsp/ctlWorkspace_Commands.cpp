@@ -128,10 +128,15 @@ void ctlWorkspace::SSActiveToolBars1_ToolClick(QObject* Tool) {
 // components and calls only members this control marks as actions; a refused, missing or
 // failing component or member is reported there and counts as not done, so no refresh
 // follows it (a component that cannot be created is not taken for a success).
+//
+// An action may close the workspace (a refresh the user ends by declining the root's mode):
+// the clean-up then hands the action object to a later deletion, and nothing more is done
+// here. An action may also build the tool bars again, with a new action object: its type is
+// read from the object the workspace holds after the action.
 void ctlWorkspace::ButtonOperation(const QString& ButtonKey) {
     if (!IsActive() || !m_objActions)
         return;
-    if (!m_objActions->ExecuteAction(ButtonKey))
+    if (!m_objActions->ExecuteAction(ButtonKey) || m_bClosed || !m_objActions)
         return;
     if (m_objActions->ActionType() != QLatin1String("DllAction"))
         return;

@@ -162,6 +162,7 @@ void ctlWorkspace::showPanes() {
         buildWorkspaceToolBars();
         applySpaceLayout(getLayout());
         placeMainPaneAlone();
+        showViewerPaneAsStored();
         // Once the control is shown at its size, a pane the document shows gets the share it
         // gets when the user shows it: a saved workspace with its property pane shown came back
         // with the pane squeezed to a strip beside the tree (see showEvent and resizeEvent).
@@ -227,6 +228,9 @@ void ctlWorkspace::VisibleComponent(const QString& ComponentName, bool Component
         }
     };
     step("unlocking the panes", [this] { unlockPanes(); });
+    if (ComponentName == QLatin1String("VIEWER") && ComponentVisible && m_splitter)
+        if (clsSplitterPane* viewerPane = m_splitter->pane(QStringLiteral("ViewerPane")))
+            viewerPane->setVisible(true);
     const bool viewerShown = layoutStoredVisible(this, QStringLiteral("VIEWER"));
     const bool propShown = layoutStoredVisible(this, QStringLiteral("PROPERTYPANEL"));
     QString layout;
@@ -258,6 +262,14 @@ void ctlWorkspace::VisibleComponent(const QString& ComponentName, bool Component
     }
     step("locking the small panes", [this] { lockSmallPanes(); });
     step("the tool state", [&] { setPaneTools(ComponentName, ComponentVisible); });
+    showViewerPaneAsStored();
+}
+
+void ctlWorkspace::showViewerPaneAsStored() {
+    if (!m_splitter)
+        return;
+    if (clsSplitterPane* viewer = m_splitter->pane(QStringLiteral("ViewerPane")))
+        viewer->setVisible(layoutStoredVisible(this, QStringLiteral("VIEWER")));
 }
 
 void ctlWorkspace::sizeShownPanes() {

@@ -4,6 +4,7 @@
 // question.
 
 #include "ctlWorkspace.h"
+#include "modReplyMessages.h"
 
 #include "cKeysValues.h"
 #include "clsSpaceXmlConfiguration.h"
@@ -104,17 +105,9 @@ clsCommWrapper2* ctlWorkspace::requireComm() {
 // A refused tree request as the user is shown it: the first message ("ERROR = [code]text"),
 // else the server's description of the failure. The pointer is the default while it shows.
 void ctlWorkspace::showNextLevelRefusal(clsCommWrapper2& comm, const QVariant& messages) {
-    QString composed;
-    if (zyl::IsArray(messages)) {
-        const zyl::VbArray list = zyl::toArray(messages);
-        if (list.ubound(1) >= list.lbound(1))
-            composed = QStringLiteral("ERROR = [") + zyl::vbText(list.at(list.lbound(1), 0)) + QStringLiteral("]") +
-                       zyl::vbText(list.at(list.lbound(1), 1));
-    } else if (!zyl::vbText(messages).isEmpty()) {
-        composed = QStringLiteral("ERROR = [") + zyl::vbText(messages) + QStringLiteral("]");
-    } else {
+    QString composed = modReplyMessages::composedFirstMessage(messages, &comm);
+    if (composed.isEmpty())
         composed = comm.FailureDescription();
-    }
     const int pointer = zyl::mousePointer();
     ModGeneral::SetMousePointer(0);
     if (!composed.isEmpty()) {

@@ -163,8 +163,11 @@ void ctlWorkspace::CreateChild() {
         } else if (MainType() == QLatin1String("MULTI_OBJECT_TREE")) {
             RefreshWorkSpace(ALL_REFRESH_RESTORE, rrObjectChanged, QString());
         } else {
+            // Deviation: the main pane is read again too (as after linking a child): the reply
+            // describes the new object alone, so its line showed an empty find number and
+            // quantity until the user refreshed.
             AddChildToMain(reply);
-            RefreshWorkSpace(PROPERTYPANE_REFRESH_RESTORE, rrObjectChanged, QStringLiteral("CreateChild"));
+            RefreshWorkSpace(ALL_REFRESH_RESTORE, rrObjectChanged, QStringLiteral("CreateChild"));
         }
     } catch (...) {
         ModGeneral::SetMousePointer(0);

@@ -108,7 +108,8 @@ void ctlWorkspace::Create() {
                 const QString mainType = MainType();
                 const QString object = SpaceObject();
                 if (mainType == QLatin1String("MULTI_OBJECT_TREE") || mainType == QLatin1String("STRUCTURE")) {
-                    if (keysValuesList()->Count() == 0) {
+                    const bool newRoot = keysValuesList()->Count() == 0;
+                    if (newRoot) {
                         bool found = false;
                         const QString date =
                             newObjElementText(lastResult, QStringLiteral("//") + object + QStringLiteral(".DATE_EFF_FROM"), &found);
@@ -116,15 +117,14 @@ void ctlWorkspace::Create() {
                     }
                     m_vObjectKeysRoot = call.ObjectKeys;
                     m_vObjectValuesRoot = call.ObjectValues;
-                    // A structure shows the tree of its first root: the new object replaces
-                    // the old root there, so the refresh shows the new object (added behind
-                    // the old root, the old root's tree would come back).
-                    if (mainType == QLatin1String("STRUCTURE")) {
-                        m_KeysValuesRef.clear();
-                        m_KeysValues = std::make_unique<cKeysValues>();
-                    }
+                    // The new object is added behind the roots the workspace has: a structure
+                    // shows the tree of its first root, so the structure the user works in
+                    // stays, and an empty structure gets the new object as its root.
                     keysValuesList()->Add(call.ObjectKeys, call.ObjectValues, QString());
-                    if (object != QLatin1String("EO"))
+                    // Deviation: the mode turns to work in progress only when the new object is
+                    // the root the tree shows; the structure of a released root kept in the
+                    // window would otherwise be asked for in the wrong mode and refused.
+                    if (newRoot && object != QLatin1String("EO"))
                         m_strSpaceMode = QStringLiteral("Work-in-progress");
                 } else if (mainType == QLatin1String("COLLECTION")) {
                     // Deviation: the date is written in the server form "MM/DD/YYYY" always; the

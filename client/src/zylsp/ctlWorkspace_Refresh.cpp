@@ -13,8 +13,13 @@
 #include "Logging.h"
 #include "Variant.h"
 #include "VbError.h"
+#include "Collection.h"
+#include "grid/FlexGridModel.h"
+#include "grid/FlexGrid.h"
 
 #include <QPointer>
+
+#include <utility>
 
 namespace zylsp {
 
@@ -27,17 +32,23 @@ namespace zylsp {
 // focus from it and leaves its main window with no focus at all, so that the next activation of
 // the main window (after a dialog, say) gave the focus to the first workspace window, which came
 // to the front over the one the user was working in.
+//
+// A load may close the workspace (the user declines the mode the root now needs, or gives up
+// on its effective date): its window then goes, with the window that held it, while this
+// control is still held by the caller. The refresh stops there: nothing more is loaded into
+// the closed workspace, and only a holding window that still exists is enabled again.
 void ctlWorkspace::RefreshWorkSpace(qint32 refreshWhat, qint32 RefreshReason, const QString& strActionID) {
-    QWidget* holder = parentWidget();
+    const QPointer<QWidget> holder = parentWidget();
     QPointer<QWidget> focused = holder ? holder->window()->focusWidget() : nullptr;
     if (focused && !holder->isAncestorOf(focused))
         focused = nullptr;
     const auto finish = [&] {
         ModGeneral::UnlockWindowUpdates();
-        if (holder)
+        if (holder && !m_bClosed) {
             holder->setEnabled(true);
-        if (focused && holder && !holder->window()->focusWidget() && focused->isEnabled() && focused->isVisible())
-            focused->setFocus(Qt::OtherFocusReason);
+            if (focused && !holder->window()->focusWidget() && focused->isEnabled() && focused->isVisible())
+                focused->setFocus(Qt::OtherFocusReason);
+        }
         ModGeneral::SetMousePointer(0);
     };
     ModGeneral::SetMousePointer(11);
@@ -48,10 +59,23 @@ void ctlWorkspace::RefreshWorkSpace(qint32 refreshWhat, qint32 RefreshReason, co
     try {
         const bool refreshMain = refreshWhat & MAINPANE_REFRESH;
         const bool restoreMain = refreshWhat & MAINPANE_RESTORE;
+        const QHash<QString, size_t> before = refreshMain ? treeObjectHashes() : QHash<QString, size_t>();
         bool ok = true;
+        bool wasOutOfDate = false;
         if (refreshMain) {
             ok = m_mainPane->Refresh(restoreMain);
+            if (m_bClosed) {
+                finish();
+                return;
+            }
+            // The tree is read again: a mark of changes made in another window is done with.
+            wasOutOfDate = std::exchange(m_bOutOfDate, false);
+        }
+        publishChangedObjects(before, refreshMain, strActionID);
+        if (refreshMain) {
             if (restoreMain && !ok) {
+                if (wasOutOfDate)
+                    RaiseWorkspaceEvent(QString(), QStringLiteral("UPDATE_TITLE_SPACE"));
                 toggleStateByCurrentRow();
                 finish();
                 return;
@@ -86,6 +110,102 @@ void ctlWorkspace::RefreshWorkSpace(qint32 refreshWhat, qint32 RefreshReason, co
         throw;
     }
     finish();
+}
+
+// What tells an object's state in a row: its keys (the revision among them), its status and
+// whether it has children; columns of a view (names, dates, link values) are left out, so that
+// a workspace that only shows other columns or levels changes nothing.
+QHash<QString, size_t> ctlWorkspace::treeObjectHashes() {
+    QHash<QString, size_t> hashes;
+    if (!m_mainPane)
+        return hashes;
+    const zyl::FlexGridModel* g = m_mainPane->TreeExplorer()->model();
+    const int typeColumn = g->ColIndex(QStringLiteral("FLAGS.OBJECT_TYPE"));
+    const int childrenColumn = g->ColIndex(QStringLiteral("FLAGS.HAS_CHILDREN"));
+    // Per type: the key columns (the first one names the object) and the status column.
+    QHash<QString, QList<int>> columnsOfType;
+    for (int row = g->FixedRows(); row < g->Rows(); ++row) {
+        QString type = typeColumn >= 0 ? g->TextMatrix(row, typeColumn) : QString();
+        if (type.isEmpty())
+            type = m_strSpaceObject;
+        auto columns = columnsOfType.find(type);
+        if (columns == columnsOfType.end()) {
+            QList<int> found;
+            try {
+                const QVariant keys = getKeysForObject(type);
+                if (zyl::IsArray(keys)) {
+                    const zyl::VbArray names = zyl::toArray(keys);
+                    for (int i = names.lbound(); i <= names.ubound(); ++i)
+                        found << g->ColIndex(zyl::vbText(names.at(i)));
+                }
+            } catch (const zyl::VbError& e) {
+                zyl::logSkippedStep(zyl::lcWorkspace(), "ctlWorkspace:treeObjectHashes", QStringLiteral("the keys of ") + type, e);
+            }
+            if (!found.isEmpty())
+                found << g->ColIndex(type + QStringLiteral(".STATUS")) << childrenColumn;
+            columns = columnsOfType.insert(type, found);
+        }
+        if (columns->isEmpty() || columns->first() < 0)
+            continue;
+        const QString key = g->TextMatrix(row, columns->first());
+        if (key.isEmpty())
+            continue;
+        size_t hash = 0;
+        for (const int col : std::as_const(*columns))
+            hash = qHashMulti(hash, col < 0 ? QString() : g->TextMatrix(row, col));
+        size_t& total = hashes[type + QLatin1Char('|') + key];
+        total = qHashMulti(total, hash);
+    }
+    return hashes;
+}
+
+// An object whose rows the refresh shows changed (another revision, status or children) is
+// published, and the current row's object after a command (the action names it). An object
+// that only came into the tree or left it is not: a workspace that opens, expands, loads fewer
+// levels or drops a root from its collection changes nothing on the server. Nothing is
+// published while nothing changed.
+void ctlWorkspace::publishChangedObjects(const QHash<QString, size_t>& before, bool mainRefreshed,
+                                         const QString& actionId) {
+    // New structure parameters show other revisions of the same objects: nothing changed.
+    if (actionId == QLatin1String("setSpaceInitVals"))
+        return;
+    QStringList changed;
+    if (mainRefreshed && !before.isEmpty()) {
+        const QHash<QString, size_t> after = treeObjectHashes();
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            if (after.contains(it.key()) && after.value(it.key()) != it.value())
+                changed << it.key();
+    }
+    if (!actionId.isEmpty() && m_mainPane && mainRowSelectedForTools()) {
+        const QVariant keys = getKeysForObject(m_strSpaceObject);
+        const QVariant values = m_mainPane->getValuesFromTree(keys);
+        if (zyl::IsArray(values) && zyl::toArray(values).count() > 0) {
+            const QString key = zyl::vbText(zyl::toArray(values).at(zyl::toArray(values).lbound()));
+            if (!key.isEmpty() && !changed.contains(m_strSpaceObject + QLatin1Char('|') + key))
+                changed << m_strSpaceObject + QLatin1Char('|') + key;
+        }
+    }
+    if (changed.isEmpty())
+        return;
+    m_changedObjects = changed;
+    RaiseWorkspaceEvent(m_strKey, QStringLiteral("OBJECTS_CHANGED"));
+    m_changedObjects.clear();
+}
+
+void ctlWorkspace::MarkOutOfDate(const QVariant& objects) {
+    if (m_bClosed || m_bOutOfDate || !m_mainPane)
+        return;
+    const QStringList changed = objects.toStringList();
+    if (changed.isEmpty())
+        return;
+    const QHash<QString, size_t> shown = treeObjectHashes();
+    for (const QString& object : changed) {
+        if (shown.contains(object)) {
+            m_bOutOfDate = true;
+            RaiseWorkspaceEvent(QString(), QStringLiteral("UPDATE_TITLE_SPACE"));
+            return;
+        }
+    }
 }
 
 // The view type's criteria for the object type (with those of its child links in a

@@ -219,7 +219,14 @@ void ctlWorkspace::CloseWorkspace() {
     RaiseWorkspaceEvent(m_strKey, QStringLiteral("CLOSE"));
 }
 
+// A workspace whose objects another window of the program changed says so after its title,
+// until its main pane is read again.
 QString ctlWorkspace::fullSpaceCaption() {
+    const QString caption = spaceCaptionOfMode();
+    return m_bOutOfDate ? caption + QStringLiteral(" - ") + strResString(QStringLiteral("LBL_OUT_OF_DATE")) : caption;
+}
+
+QString ctlWorkspace::spaceCaptionOfMode() {
     if (!m_strStaticTitle.isEmpty())
         return m_strStaticTitle;
     const QString titleKey = configuration()->getTitle();
@@ -269,6 +276,7 @@ void ctlWorkspace::releasePropertyPaneTabs() {
 
 // Every step runs, whatever failed before it (each failure is logged).
 void ctlWorkspace::CleanUp() {
+    m_bClosed = true;
     const auto step = [](const char* what, const std::function<void()>& body) {
         try {
             body();
@@ -305,7 +313,10 @@ void ctlWorkspace::CleanUp() {
         m_objCommWrapperRef.clear();
         m_objToolBars = QVariant();
         m_prevToolBar = QVariant();
-        m_objActions.reset();
+        // The action object may be running the command that closed this workspace: it goes
+        // once that command has returned to the event loop.
+        if (m_objActions)
+            m_objActions.release()->deleteLater();
         m_buffer = zyl::Collection();
         m_objViewType.clear();
         m_ownViewType.reset();

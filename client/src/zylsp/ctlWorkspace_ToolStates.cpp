@@ -77,8 +77,12 @@ IAuthorization* stateAuthorization(QObject* host) {
 // no partner; a local alternate is an item; a global alternate an item or a material. So each
 // is offered only while the clipboard holds a source it links, and never waits for a click
 // that nothing answers. "Associate selected keyword" likewise needs a keyword taken from a
-// keywords tab.
-void disableLinkSourceToolsWithoutSource(IActiveToolBars* bars) {
+// keywords tab. Linking as a reference (and as a child, which makes a source of another type a
+// reference) needs a reference link between the selected row's type and the source's type in
+// the object definitions (`links` answers whether there is one): without it the server refuses
+// the link, so the command is not offered.
+void disableLinkSourceToolsWithoutSource(IActiveToolBars* bars, const QString& spaceObject,
+                                         const std::function<bool(const QString& sourceType)>& referenceLinks) {
     if (!bars)
         return;
     clsClipboard clipboard;
@@ -96,12 +100,13 @@ void disableLinkSourceToolsWithoutSource(IActiveToolBars* bars) {
                                       QStringLiteral("SUPPLIER"), QStringLiteral("SUB_CONTRACTOR")};
     const bool partner = partners.contains(type);
     const bool object = !type.isEmpty() && !partner;
+    const bool reference = object && referenceLinks(type);
     struct Rule {
         const char* id;
         bool offered;
     };
-    const Rule rules[] = {{"ID_Lnk_SelSrc_AsChild", object},
-                          {"ID_Lnk_SelSrc_AsRef", object},
+    const Rule rules[] = {{"ID_Lnk_SelSrc_AsChild", type == spaceObject ? object : reference},
+                          {"ID_Lnk_SelSrc_AsRef", reference},
                           {"ID_Lnk_SelSrc_AsAttach", object},
                           {"ID_Lnk_SelSrc_AsMaterial", object},
                           {"ID_Lnk_SelSrc_AsLocal_Alter", type == QLatin1String("ITEM")},
@@ -150,6 +155,22 @@ QString ctlWorkspace::selectionStateForTools() { return GetSelectionState(); }
 
 bool ctlWorkspace::mainRowSelectedForTools() {
     return m_mainPane->IsRowSelected();
+}
+
+// Whether the object definitions name a reference link from the workspace's object type (the
+// selected row's type in a multi-object tree) to the type; false when they cannot be read.
+bool ctlWorkspace::hasReferenceLinkTo(const QString& type) {
+    try {
+        QObject* definitions = zyl::toObject(zyl::GetProperty(Host(), QStringLiteral("objOBJ_def")));
+        if (!definitions)
+            return false;
+        return !zyl::vbText(zyl::CallByName(definitions, QStringLiteral("getLinkBetween2Obj"),
+                                            {SpaceObject(), type, QStringLiteral("REFERENCE_LINK")}))
+                    .isEmpty();
+    } catch (const zyl::VbError& e) {
+        zyl::logSkippedStep(zyl::lcWorkspace(), "ctlWorkspace:hasReferenceLinkTo", QStringLiteral("the link definitions"), e);
+        return false;
+    }
 }
 
 void ctlWorkspace::toggleStateByCurrentRow() {
@@ -227,7 +248,8 @@ void ctlWorkspace::ToggleMainState(const QString& strStateName) {
     // row, which has no parent, they stood enabled, asked to remove a link that is not there
     // or did nothing at all.
     DisableUnlinkIfRoot();
-    disableLinkSourceToolsWithoutSource(qobject_cast<IActiveToolBars*>(toolBarsObject()));
+    disableLinkSourceToolsWithoutSource(qobject_cast<IActiveToolBars*>(toolBarsObject()), SpaceObject(),
+                                        [this](const QString& sourceType) { return hasReferenceLinkTo(sourceType); });
     disablePasteWithoutCopy(qobject_cast<IActiveToolBars*>(toolBarsObject()), SpaceObject(), MainType());
     // Also in an order workspace, where the tables alone left Back and Forward enabled at
     // either end of the trace, so that they stepped nowhere without a word.
@@ -258,7 +280,8 @@ void ctlWorkspace::toggleEditState(const QString& strToolId, const QString& strS
     else
         enableByAuthorization(QStringLiteral("POPUP"), state, strToolId);
     DisableUnlinkIfRoot();
-    disableLinkSourceToolsWithoutSource(qobject_cast<IActiveToolBars*>(toolBarsObject()));
+    disableLinkSourceToolsWithoutSource(qobject_cast<IActiveToolBars*>(toolBarsObject()), SpaceObject(),
+                                        [this](const QString& sourceType) { return hasReferenceLinkTo(sourceType); });
     disablePasteWithoutCopy(qobject_cast<IActiveToolBars*>(toolBarsObject()), SpaceObject(), MainType());
 }
 

@@ -449,6 +449,10 @@ bool ctlWorkspace::CheckOutObject(bool major) {
             return false;
         versionsStoreParams(this, keys, zyl::vbCollection(values));
         SetWorkspaceParam(QStringLiteral("MAJOR"), major ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+        // The row the user is on: when its object gets a new revision, the refresh puts the user
+        // on the new revision rather than back on the root.
+        const QStringList currentValues = versionsArray(m_mainPane->getValuesFromTree(keys)).toStringList();
+        QVariant currentNewValues;
         const PluginCall call = callFunctionPlugin(QString::fromLatin1(kVersionsProgId), QStringLiteral("CheckOutObject"));
         done = call.done;
         if (call.created && zyl::IsCollection(call.collObjects)) {
@@ -491,9 +495,13 @@ bool ctlWorkspace::CheckOutObject(bool major) {
                 updateRevisionInKeys(keys, oldValues, revision);
                 zyl::VbArray updated = zyl::toArray(oldValues);
                 updated.set(updated.lbound() + 1, revision);
+                if (!currentValues.isEmpty() && versionsArray(oldValues).toStringList() == currentValues)
+                    currentNewValues = zyl::vbArray(updated);
                 ChangeModeByAction(QStringLiteral("CHECK_OUT"), keys, zyl::vbArray(updated), SpaceObject());
             }
         }
+        if ((done || manual) && !currentNewValues.isNull())
+            m_mainPane->restoreNextRefreshTo(keys, currentNewValues);
         if (done) {
             RefreshWorkSpace(ALL_REFRESH_RESTORE, rrObjectChanged, QStringLiteral("CheckOut"));
             if (m_strMainType != QLatin1String("STRUCTURE"))

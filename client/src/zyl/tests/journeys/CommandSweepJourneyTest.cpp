@@ -397,6 +397,8 @@ const SweepExpectedState kSweepExpectedStates[] = {
      "finding in the manufacturers' grid needs no row"},
     {"Item structure", "workspace, row P-1000", "ID_Lnk_SelSrc_AsChild", true,
      "an item chosen as the source links as a child", "P-1100"},
+    {"Item structure", "workspace, row P-1000", "ID_Lnk_SelSrc_AsRef", false,
+     "two items have no reference link between them", "P-1100"},
     {"Item structure", "workspace, row P-1000", "ID_Lnk_SelSrc_AsLocal_Alter", true,
      "an item chosen as the source links as a local alternate", "P-1100"},
     {"Item structure", "workspace, row P-1000", "ID_Lnk_Manufacturer", false,

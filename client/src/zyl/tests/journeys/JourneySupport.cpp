@@ -313,6 +313,19 @@ QStringList ServerLook::revisions(const QString& key) {
     return list;
 }
 
+QString ServerLook::changeElsewhere(const QString& method, const QString& type, const QStringList& keyNames,
+                                   const QStringList& keyValues, const QByteArray& params) {
+    QByteArray objects = "<OBJECTS><IN_OBJECT ID=\"" + pdmtest::xmlEscape(type) + "\" TYPE=\"IN_OBJECTS\">";
+    for (int i = 0; i < keyNames.size(); ++i)
+        objects += "<" + keyNames.at(i).toUtf8() + ">" + pdmtest::xmlEscape(keyValues.value(i)) + "</" + keyNames.at(i).toUtf8() + ">";
+    objects += "</IN_OBJECT></OBJECTS>";
+    const QByteArray reply = m_server.call(pdmtest::request(pdmtest::sessionInfo(session()), method, objects, params));
+    QXmlStreamReader xml(reply);
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("ResultCode")) return xml.readElementText();
+    return QString::fromUtf8(reply.left(200));
+}
+
 // ---- Grids ----------------------------------------------------------------------------------
 
 namespace {

@@ -158,6 +158,11 @@ public:
     QMap<QString, QString> item(const QString& key, const QString& revision, const QStringList& fields);
     // The revisions of an item with their status, in the server's order ("A RELEASED", ...).
     QStringList revisions(const QString& key);
+    // Another desk (anna at a second program) changes the server's data: the method on one
+    // object, named by its keys ("ITEM", {"ITEM.ITEM_KEY", "ITEM.REVISION"}, {"P-1700", "A"}),
+    // with the parameters given (a "<PARAMS>" fragment or nothing). The reply's result code.
+    QString changeElsewhere(const QString& method, const QString& type, const QStringList& keyNames,
+                            const QStringList& keyValues, const QByteArray& params = QByteArray());
 
 private:
     QString session();

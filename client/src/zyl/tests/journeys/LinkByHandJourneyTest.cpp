@@ -111,7 +111,8 @@ TEST_F(Journey, LinkTheSourceByHand) {
     const struct {
         const char* entry;
         bool enabled;
-    } offered[] = {{"Link the source as child", true},        {"Link the source as reference", true},
+    // Two items have no reference link between them (the server refuses one): not offered.
+    } offered[] = {{"Link the source as child", true},        {"Link the source as reference", false},
                    {"Link the source as local alternate", true}, {"Link the source as global alternate", true},
                    {"Link the source as customer", false},     {"Link the source as supplier", false},
                    {"Link the source as manufacturer", false}, {"Link the source as subcontractor", false}};

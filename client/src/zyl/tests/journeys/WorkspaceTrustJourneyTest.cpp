@@ -1,0 +1,270 @@
+// Journeys: the workspace's commands do what the user expects of them and nothing else.
+// Check out is offered on a released revision only, and leaves the user on the new revision.
+// New in a structure keeps the structure the user works in. A new child's line shows its find
+// number and quantity at once. A structure whose objects a collection beside it checked out
+// says it is out of date until it is refreshed. The Window menu marks the active window, and
+// Cascade and Tile keep the windows at a size to work in, with the panes the user chose.
+
+#include "JourneySupport.h"
+
+#include "FlexGrid.h"
+#include "FrmMain.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QListWidget>
+#include <QTableWidget>
+#include <QTest>
+
+namespace journeys {
+
+namespace {
+
+const QString kKey = QStringLiteral("ITEM.ITEM_KEY");
+const QString kRevision = QStringLiteral("ITEM.REVISION");
+
+// The current row of the tree as "key | revision".
+QString currentRow(zyl::FlexGrid* tree) {
+    const int row = tree->Row();
+    if (row < tree->FixedRows()) return QStringLiteral("(none)");
+    return tree->TextMatrix(row, tree->ColIndex(kKey)) + QStringLiteral(" | ") + tree->TextMatrix(row, tree->ColIndex(kRevision));
+}
+
+}  // namespace
+
+TEST_F(Journey, CheckOutOnlyFromAReleasedRevisionAndTheRowStaysOnTheNewOne) {
+    ASSERT_TRUE(startAsAnna());
+    step("an item structure on P-1000, in work: its root B is no revision to check out");
+    const WorkspaceWindow workspace =
+        newWorkspace(QStringLiteral("Item structure"), QStringLiteral("Work-in-progress"), QStringLiteral("P-1000"));
+    ASSERT_TRUE(workspace.isValid());
+    zyl::FlexGrid* tree = workspace.tree;
+    clickCell(tree, findRow(tree, kKey, QStringLiteral("P-1000")), kKey);
+    QAction* checkOut = workspaceTool(workspace, {QStringLiteral("Check out")});
+    ASSERT_TRUE(checkOut);
+    EXPECT_TRUE(waitFor([&] { return !checkOut->isEnabled(); }, 2000)) << "Check out is not offered on P-1000 B, in work";
+
+    step("on P-1100, released: Check out makes P-1100 B, and the user stays on it");
+    clickCell(tree, findRow(tree, kKey, QStringLiteral("P-1100")), kKey);
+    EXPECT_TRUE(waitFor([&] { return checkOut->isEnabled(); }, 2000)) << "Check out is offered on P-1100 A, released";
+    ASSERT_TRUE(click(checkOut, QStringLiteral("Check out")));
+    EXPECT_EQ(serverLook().revisions(QStringLiteral("P-1100")), (QStringList{"A UNDER_CHANGE", "B UNDEFINED"}));
+    EXPECT_TRUE(waitFor([&] { return currentRow(tree) == QLatin1String("P-1100 | B"); }, 5000))
+        << "the current row: " << currentRow(tree).toStdString();
+    EXPECT_FALSE(checkOut->isEnabled()) << "P-1100 B is in work: no second check-out";
+}
+
+TEST_F(Journey, NewInAStructureKeepsTheStructureShown) {
+    ASSERT_TRUE(startAsAnna());
+    step("an item structure on P-1000, in work");
+    const WorkspaceWindow workspace =
+        newWorkspace(QStringLiteral("Item structure"), QStringLiteral("Work-in-progress"), QStringLiteral("P-1000"));
+    ASSERT_TRUE(workspace.isValid());
+    zyl::FlexGrid* tree = workspace.tree;
+    const QStringList before = visibleRows(tree, {kKey, kRevision});
+    ASSERT_GE(before.size(), 2) << before.join(QStringLiteral(" / ")).toStdString();
+    const QString title = workspace.title();
+    clickCell(tree, findRow(tree, kKey, QStringLiteral("P-1000")), kKey);
+
+    step("New > New: a new item, P-9100");
+    onDialog(QStringLiteral("frmAttributes"), [](QDialog* dialog) {
+        auto* grid = dialog->findChild<zyl::FlexGrid*>(QStringLiteral("fg"));
+        ASSERT_TRUE(grid) << "the new item's attributes";
+        ASSERT_TRUE(typeAttribute(grid, QStringLiteral("Item"), QStringLiteral("P-9100")));
+        ASSERT_TRUE(typeAttribute(grid, QStringLiteral("Name"), QStringLiteral("Spacer ring")));
+        pressButton(dialog, QStringLiteral("OK"));
+    });
+    ASSERT_TRUE(click(workspaceTool(workspace, {QStringLiteral("New"), QStringLiteral("New")}), QStringLiteral("New > New")));
+
+    step("the item is on the server; the structure of P-1000 is still the one shown");
+    EXPECT_EQ(serverLook().revisions(QStringLiteral("P-9100")), QStringList{QStringLiteral("A UNDEFINED")});
+    EXPECT_EQ(visibleRows(tree, {kKey, kRevision}).value(0), before.value(0));
+    EXPECT_EQ(visibleRows(tree, {kKey, kRevision}), before);
+    EXPECT_EQ(workspace.title(), title);
+}
+
+TEST_F(Journey, ANewChildsLineShowsItsFindNumberAndQuantityAtOnce) {
+    ASSERT_TRUE(startAsAnna());
+    step("an item structure on P-1550, in work");
+    const WorkspaceWindow workspace =
+        newWorkspace(QStringLiteral("Item structure"), QStringLiteral("Work-in-progress"), QStringLiteral("P-1550"));
+    ASSERT_TRUE(workspace.isValid());
+    zyl::FlexGrid* tree = workspace.tree;
+    clickCell(tree, findRow(tree, kKey, QStringLiteral("P-1550")), kKey);
+
+    step("New > New child: P-9200, find number 50, quantity 2");
+    onDialog(QStringLiteral("frmAttributes"), [&](QDialog* dialog) {
+        auto* grid = dialog->findChild<zyl::FlexGrid*>(QStringLiteral("fg"));
+        ASSERT_TRUE(grid);
+        ASSERT_TRUE(typeAttribute(grid, QStringLiteral("Item"), QStringLiteral("P-9200")));
+        ASSERT_TRUE(typeAttribute(grid, QStringLiteral("Name"), QStringLiteral("Seal ring")));
+        onDialog(QStringLiteral("frmItemLink"), [&](QDialog* line) {
+            auto* table = line->findChild<QTableWidget*>(QStringLiteral("grdChildren"));
+            ASSERT_TRUE(table);
+            ASSERT_TRUE(editTableCell(table, 0, tableColumn(table, QStringLiteral("Find number")), QStringLiteral("50")));
+            ASSERT_TRUE(editTableCell(table, 0, tableColumn(table, QStringLiteral("Quantity")), QStringLiteral("2")));
+            pressButton(line, QStringLiteral("OK"));
+        });
+        pressButton(dialog, QStringLiteral("OK"));
+    });
+    ASSERT_TRUE(click(workspaceTool(workspace, {QStringLiteral("New"), QStringLiteral("New child")}),
+                      QStringLiteral("New > New child")));
+
+    step("the child's line, as the server holds it, without a refresh");
+    const QStringList columns{kKey, QStringLiteral("CHILD_LINKS.FIND_NO"), QStringLiteral("CHILD_LINKS.QUANTITY")};
+    EXPECT_TRUE(waitFor([&] { return visibleRows(tree, columns).contains(QStringLiteral("P-9200 | 50 | 2")); }, 5000))
+        << visibleRows(tree, columns).join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(itemLinesOnServer(server(), QStringLiteral("P-1550"), QStringLiteral("A")), QStringList{QStringLiteral("P-9200 | 50")});
+}
+
+TEST_F(Journey, AStructureSaysItIsOutOfDateWhenACollectionBesideItChangedItsObjects) {
+    ASSERT_TRUE(startAsAnna());
+    step("a structure of P-1000 and a collection of P-1110 side by side");
+    const WorkspaceWindow structure =
+        newWorkspace(QStringLiteral("Item structure"), QStringLiteral("Released"), QStringLiteral("P-1000"));
+    ASSERT_TRUE(structure.isValid());
+    ASSERT_GE(findRow(structure.tree, kKey, QStringLiteral("P-1110")), 0)
+        << visibleRows(structure.tree, {kKey}).join(QStringLiteral(" ")).toStdString();
+    const WorkspaceWindow other = newWorkspace(QStringLiteral("Item collection"), QString(), QStringLiteral("P-2010"));
+    const WorkspaceWindow collection = newWorkspace(QStringLiteral("Item collection"), QString(), QStringLiteral("P-1110"));
+    ASSERT_TRUE(other.isValid() && collection.isValid());
+    EXPECT_FALSE(structure.title().contains(QStringLiteral("out of date"))) << structure.title().toStdString();
+
+    step("in the collection: Check out P-1110");
+    clickCell(collection.tree, findRow(collection.tree, kKey, QStringLiteral("P-1110")), kKey);
+    ASSERT_TRUE(click(workspaceTool(collection, {QStringLiteral("Check out")}), QStringLiteral("Check out")));
+    EXPECT_EQ(serverLook().revisions(QStringLiteral("P-1110")), (QStringList{"A UNDER_CHANGE", "B UNDEFINED"}));
+
+    step("the structure says it is out of date; the collection of P-2010 does not");
+    EXPECT_TRUE(waitFor([&] { return structure.title().contains(QStringLiteral("out of date")); }, 3000))
+        << structure.title().toStdString();
+    bringToFront(structure);
+    savePictures(QStringLiteral("-out-of-date"));
+    EXPECT_FALSE(other.title().contains(QStringLiteral("out of date"))) << other.title().toStdString();
+    EXPECT_FALSE(collection.title().contains(QStringLiteral("out of date"))) << collection.title().toStdString();
+
+    step("Refresh in the structure: the change shows, the mark goes");
+    bringToFront(structure);
+    ASSERT_TRUE(click(workspaceTool(structure, {QStringLiteral("Refresh")}), QStringLiteral("Refresh")));
+    EXPECT_TRUE(waitFor([&] { return !structure.title().contains(QStringLiteral("out of date")); }, 3000))
+        << structure.title().toStdString();
+    const int row = findRow(structure.tree, kKey, QStringLiteral("P-1110"));
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(structure.tree->TextMatrix(row, structure.tree->ColIndex(QStringLiteral("ITEM.STATUS"))), QStringLiteral("UNDER_CHANGE"));
+}
+
+TEST_F(Journey, TheWindowMenuMarksTheActiveWindowAndCascadeAndTileKeepTheWindowsWhole) {
+    ASSERT_TRUE(startAsAnna());
+    step("two workspaces; the structure's viewer off");
+    const WorkspaceWindow structure =
+        newWorkspace(QStringLiteral("Item structure"), QStringLiteral("Released"), QStringLiteral("P-1000"));
+    const WorkspaceWindow collection = newWorkspace(QStringLiteral("Item collection"), QString(), QStringLiteral("P-1100"));
+    ASSERT_TRUE(structure.isValid() && collection.isValid());
+    const auto viewerShown = [](const WorkspaceWindow& workspace) {
+        QWidget* pane = workspace.control ? workspace.control->findChild<QWidget*>(QStringLiteral("ViewerPane")) : nullptr;
+        return pane && pane->isVisible() && pane->height() > 0 && pane->width() > 0;
+    };
+    const bool viewerBefore = viewerShown(structure);
+
+    // The Window menu's entry of each workspace, as the menu shows it when it opens.
+    const auto checkedEntries = [&] {
+        QAction* window = mainTool({QStringLiteral("Window")});
+        QStringList checked;
+        if (!window || !window->menu()) return QStringList{QStringLiteral("(no Window menu)")};
+        emit window->menu()->aboutToShow();
+        // A checked entry shows its check mark: with a picture it is drawn with the picture framed
+        // alone, which the eye does not tell from the others.
+        for (QAction* entry : window->menu()->actions())
+            if (entry->isVisible() && entry->isChecked())
+                checked << plainCaption(entry->text()) + (entry->icon().isNull() ? QString() : QStringLiteral(" (no check mark shown)"));
+        emit window->menu()->aboutToHide();
+        return checked;
+    };
+    step("the Window menu marks the active window, the collection");
+    QStringList checked = checkedEntries();
+    ASSERT_EQ(checked.size(), 1) << checked.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(collection.title().startsWith(checked.first()) || checked.first().contains(QStringLiteral("P-1100")))
+        << checked.first().toStdString() << " / " << collection.title().toStdString();
+    step("the structure made active: the menu marks it");
+    bringToFront(structure);
+    checked = checkedEntries();
+    {
+        // The menu as the user sees it, opened.
+        QMenu* menu = mainTool({QStringLiteral("Window")})->menu();
+        menu->popup(mainWindow()->mapToGlobal(QPoint(200, 30)));
+        settle(100);
+        menu->grab().save(qEnvironmentVariable("ZYL_TEST_REPORT_DIR", QStringLiteral(ZYL_BUILD_DIR) + QStringLiteral("/test-report")) +
+                          QStringLiteral("/journeys/") + journeyName() + QStringLiteral("-window-menu.png"));
+        menu->close();
+    }
+    ASSERT_EQ(checked.size(), 1) << checked.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(checked.first().contains(QStringLiteral("P-1000")) || structure.title().startsWith(checked.first()))
+        << checked.first().toStdString() << " / " << structure.title().toStdString();
+
+    step("Window > Cascade: every window at a size to work in");
+    ASSERT_TRUE(click(mainTool({QStringLiteral("Window"), QStringLiteral("Cascade")}), QStringLiteral("Window > Cascade")));
+    settle(200);
+    const QSize room = mainWindow()->mdiArea()->viewport()->size();
+    for (const WorkspaceWindow& w : {structure, collection}) {
+        EXPECT_FALSE(w.window->isMinimized());
+        EXPECT_GE(w.window->height(), room.height() / 2) << w.title().toStdString();
+        EXPECT_GE(w.window->width(), room.width() / 2) << w.title().toStdString();
+        EXPECT_GT(w.tree->height(), 50) << "the tree shows rows in " << w.title().toStdString();
+    }
+    EXPECT_EQ(mainWindow()->mdiArea()->activeSubWindow(), structure.window.data()) << "the active window stays in front";
+    savePictures(QStringLiteral("-cascade"));
+
+    step("Window > Tile Vertically: the structure's viewer as it was");
+    ASSERT_TRUE(click(mainTool({QStringLiteral("Window"), QStringLiteral("Tile Vertically")}),
+                      QStringLiteral("Window > Tile Vertically")));
+    settle(200);
+    EXPECT_EQ(viewerShown(structure), viewerBefore);
+    savePictures(QStringLiteral("-tile"));
+}
+
+TEST_F(Journey, ASavedWorkspaceLookedAtButNotChangedClosesWithoutTheSaveQuestion) {
+    ASSERT_TRUE(startAsAnna());
+    step("an item structure on P-1000, saved as \"Pump look\"");
+    WorkspaceWindow workspace = newWorkspace(QStringLiteral("Item structure"), QStringLiteral("Released"), QStringLiteral("P-1000"));
+    ASSERT_TRUE(workspace.isValid());
+    onDialog(QStringLiteral("dlgSave"), [](QDialog* dialog) { ASSERT_TRUE(nameInSaveDialog(dialog, QStringLiteral("Pump look"))); });
+    ASSERT_TRUE(click(mainTool({QStringLiteral("File"), QStringLiteral("Save Workspace As...")}), QStringLiteral("File > Save Workspace As...")));
+    ASSERT_TRUE(click(mainTool({QStringLiteral("File"), QStringLiteral("Close Workspace")}), QStringLiteral("File > Close Workspace")));
+    ASSERT_TRUE(waitFor([&] { return workspaces().isEmpty(); }, 5000));
+
+    step("File > Open Workspace...: the saved one");
+    onDialog(QStringLiteral("dlgOpen"), [](QDialog* dialog) {
+        auto* list = dialog->findChild<QListWidget*>(QStringLiteral("lstWorkspaces"));
+        ASSERT_TRUE(list);
+        QListWidgetItem* chosen = nullptr;
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->text().startsWith(QStringLiteral("Pump look"))) chosen = list->item(i);
+        ASSERT_TRUE(chosen);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(chosen).center());
+        pressButton(dialog, QStringLiteral("OK"));
+    });
+    ASSERT_TRUE(click(mainTool({QStringLiteral("File"), QStringLiteral("Open Workspace...")}), QStringLiteral("File > Open Workspace...")));
+    workspace = activeWorkspace(5000);
+    ASSERT_TRUE(workspace.isValid());
+
+    step("looked at: rows chosen, a node closed and opened, the pane's tabs, Refresh");
+    zyl::FlexGrid* tree = workspace.tree;
+    clickCell(tree, findRow(tree, kKey, QStringLiteral("P-1100")), kKey);
+    waitFor([&] { return paneReady(workspace); }, 5000);
+    clickNodeButton(tree, findRow(tree, kKey, QStringLiteral("P-1100")));
+    clickNodeButton(tree, findRow(tree, kKey, QStringLiteral("P-1100")));
+    clickCell(tree, findRow(tree, kKey, QStringLiteral("P-1000")), kKey);
+    waitFor([&] { return paneReady(workspace); }, 5000);
+    showPaneTab(workspace, QStringLiteral("Where used"));
+    ASSERT_TRUE(click(workspaceTool(workspace, {QStringLiteral("Refresh")}), QStringLiteral("Refresh")));
+    settle(200);
+
+    step("File > Close Workspace: no save question");
+    ASSERT_TRUE(click(mainTool({QStringLiteral("File"), QStringLiteral("Close Workspace")}), QStringLiteral("File > Close Workspace")));
+    EXPECT_TRUE(waitFor([&] { return workspaces().isEmpty(); }, 5000)) << "the workspace closed without a question";
+}
+
+}  // namespace journeys
