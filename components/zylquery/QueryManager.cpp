@@ -220,7 +220,7 @@ void QueryManager::ensureWindow() {
         m_cboOperator->addItem(QLatin1String(op));
     m_txtValue = new QLineEdit(window);
     m_txtValue->setObjectName(QStringLiteral("txtValue"));
-    m_txtValue->setPlaceholderText(QStringLiteral("value (* matches any text; capitals count)"));
+    m_txtValue->setPlaceholderText(QStringLiteral("value (* any text, ? one character; small letters find capitals)"));
     auto* add = new QPushButton(QStringLiteral("Add"), window);
     add->setObjectName(QStringLiteral("cmdAdd"));
     condition->addWidget(m_cboField, 2);
