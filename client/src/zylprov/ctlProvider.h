@@ -29,8 +29,8 @@
 //     RemoveCol restores the mouse pointer on every path;
 //   - the manufacturer tools take their states after every fill of the manufacturers grid,
 //     as the supplier and subcontractor tools do (FillGrid);
-//   - the drop-down buttons keep the face the command-bar file gives them and open their menu
-//     when clicked (keepDropDownFaces);
+//   - the drop-down buttons keep the face the command-bar file gives them and a click on one
+//     opens its menu (keepDropDownFaces);
 //   - a right click on a data row chooses that row before its menu opens, with the states of
 //     the click set (chooseRowUnderMouse);
 //   - the link commands take a link attribute the grid shows no column of from the stored

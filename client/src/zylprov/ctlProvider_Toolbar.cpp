@@ -22,6 +22,8 @@
 #include "grid/FlexGrid.h"
 #include "grid/FlexGridModel.h"
 
+#include <QToolButton>
+
 #include <functional>
 
 namespace zylprov {
@@ -125,16 +127,9 @@ void ctlProvider::getActionMapping(const QString& strFile) {
 
 // ---- Clicks and actions ------------------------------------------------------------------
 
-// A drop-down button opens its menu (deviation: the original ran the command whose face the
-// button had taken, keepDropDownFaces); every other tool runs the action of its tag.
 void ctlProvider::onToolClick(QObject* tool) {
     try {
         const QString tag = zyl::vbText(zyl::GetProperty(tool, QStringLiteral("TagVariant")));
-        if (tbField(tag, 2) == QLatin1String("2") && !tbField(tag, 3).isEmpty() && m_dropDownFaces.contains(tbField(tag, 0))) {
-            popupMenu(tbField(tag, 3));
-            updateCommandStates();
-            return;
-        }
         ButtonOperation(tbField(tag, 1));
     } catch (...) {
         ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("ctlProvider:SSActiveToolBars1_ToolClick"));
@@ -213,12 +208,19 @@ void ctlProvider::takeDropDownFaces() {
 }
 
 // Deviation: the drop-down buttons keep the face the file gives them, enabled while an entry of
-// their menu is, and open their menu when clicked. The command-bar wrapper's state passes
+// their menu is, and a click anywhere on one opens its menu (the button's own part would run
+// a command its face no longer names). The command-bar wrapper's state passes
 // (replaceDropDownButtonOperation, which the states call and ToggleState runs) give a button
 // the face of the first enabled entry of its menu, so "Find manufacturer" stood where
 // "Select manufacturer" had stood a moment before, depending on the row the user had chosen.
+// The tag keeps the action those passes give it (the command a click on the tool runs when
+// it is triggered otherwise than by the mouse).
 void ctlProvider::keepDropDownFaces() {
     if (!m_toolBars) return;
+    if (m_barsWidget)
+        for (QToolButton* button : m_barsWidget->findChildren<QToolButton*>())
+            if (button->popupMode() == QToolButton::MenuButtonPopup && button->menu())
+                button->setPopupMode(QToolButton::InstantPopup);
     IActiveTools* tools = m_toolBars->allTools();
     for (auto it = m_dropDownFaces.cbegin(); it != m_dropDownFaces.cend(); ++it) {
         try {

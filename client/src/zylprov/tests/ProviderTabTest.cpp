@@ -51,6 +51,7 @@
 #include <QSplitter>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -2018,10 +2019,14 @@ TEST_F(ProviderTabTest, ToolsFollowTheRowsAfterAReloadAndTheDropDownsKeepTheirFa
     EXPECT_EQ(faces(), built);
     EXPECT_TRUE(tool("ID_Prop_Providers_Drp")->Enabled()) << "its menu offers Find and Print";
 
+    // A click on the button, its caption as much as its arrow, opens its menu.
+    QToolButton* button = nullptr;
+    for (QToolButton* b : m_tab->findChildren<QToolButton*>())
+        if (b->isVisible() && b->text() == "Manufacturers") button = b;
+    ASSERT_NE(button, nullptr);
     QString shown;
     provCloseNextPopup(&shown);
-    QMetaObject::invokeMethod(m_tab->toolBarsControl()->controlObject(), "ToolClick",
-                              Q_ARG(QObject*, tool("ID_Prop_Providers_Drp")->toolObject()));
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
     QCoreApplication::processEvents();
     EXPECT_EQ(shown, tool("ID_Prop_PopUp_Providers")->Name()) << "the click opens the button's menu";
     EXPECT_EQ(faces(), built);
