@@ -15,6 +15,7 @@
 
 #include "Automation.h"
 #include "Collection.h"
+#include "Dialogs.h"
 #include "Dispatch.h"
 #include "Variant.h"
 #include "grid/FlexGrid.h"
@@ -277,6 +278,10 @@ BENCHMARK(BM_MultiUpdate500)->Unit(benchmark::kMillisecond)->Iterations(5);
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // No box waits for a person during a measurement: the unlink question is answered Yes
+    // (a message box takes its first button).
+    zyl::ScriptedDialogs dialogs;
+    dialogs.install();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -124,7 +124,9 @@ bool DirectLink::choose(const QStringList& types, bool single, QStringList& keyN
                   QList<FoundRow>& found, QString& error) {
             return searchServer(caller, t, keyPattern, namePattern, names, found, error);
         },
-        [&caller](const char* key) { return caller.res(QString::fromLatin1(key)); });
+        [&caller](const char* key, const QString& value) {
+            return value.isEmpty() ? caller.res(QString::fromLatin1(key)) : caller.res(QString::fromLatin1(key), value);
+        });
     if (single) dialog.grdResults()->setSelectionMode(QAbstractItemView::SingleSelection);
     if (dialog.exec() != QDialog::Accepted || dialog.chosenRows().isEmpty()) return false;
     keyNames = dialog.keyNames();

@@ -15,8 +15,9 @@
 
 namespace zyldirectlink {
 
-DirectLinkDialog::DirectLinkDialog(const QStringList& types, Search search, const std::function<QString(const char*)>& res)
-    : m_search(std::move(search)) {
+DirectLinkDialog::DirectLinkDialog(const QStringList& types, Search search, Res resWith)
+    : m_search(std::move(search)), m_res(std::move(resWith)) {
+    const auto res = [this](const char* key) { return m_res(key, QString()); };
     setObjectName(QStringLiteral("frmDirectLink"));
     setModal(true);
     setWindowTitle(res("TTL_DIRECT_LINK"));
@@ -104,13 +105,20 @@ void DirectLinkDialog::runSearch() {
         m_grid->setItem(r, int(keyNames.size()), new QTableWidgetItem(rows.at(r).name));
     }
     m_grid->resizeColumnsToContents();
+    // A search that finds nothing says so (an empty list alone left the user guessing
+    // whether the search had run at all).
+    m_lblMessage->setText(rows.isEmpty() ? m_res("MSG_SEARCH_NOTHING_FOUND", QString())
+                                         : m_res("MSG_SEARCH_FOUND", QString::number(rows.size())));
 }
 
 void DirectLinkDialog::takeChoice() {
     m_chosen.clear();
     for (int row : m_order)
         if (row >= 0 && row < m_found.size()) m_chosen << m_found.at(row);
-    if (m_chosen.isEmpty()) return;  // nothing chosen yet: the window stays open
+    if (m_chosen.isEmpty()) {  // nothing chosen yet: the window stays open and says what OK needs
+        m_lblMessage->setText(m_res("MSG_SEARCH_CHOOSE_FIRST", QString()));
+        return;
+    }
     m_type = m_foundType;
     accept();
 }

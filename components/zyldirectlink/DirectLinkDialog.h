@@ -1,6 +1,7 @@
 #pragma once
 // The search window of the direct-link chooser: an object type, key and name patterns, a
-// search button, the rows found (several may be chosen), the server's refusal text, OK and
+// search button, the rows found (several may be chosen), a line that says what the search
+// found (how many rows, nothing and why, or the server's refusal) and what OK needs, OK and
 // Cancel.
 
 #include <QDialog>
@@ -30,7 +31,9 @@ public:
     // when the server refused.
     using Search = std::function<bool(const QString&, const QString&, const QString&, QStringList&, QList<FoundRow>&,
                                       QString&)>;
-    DirectLinkDialog(const QStringList& types, Search search, const std::function<QString(const char*)>& res);
+    // `res(key, value)`: the resource text of the key, its placeholder "%1" filled with the value.
+    using Res = std::function<QString(const char*, const QString&)>;
+    DirectLinkDialog(const QStringList& types, Search search, Res res);
 
     // After OK: the chosen type, its key names and the chosen rows in the order chosen.
     QString chosenType() const { return m_type; }
@@ -65,6 +68,7 @@ private:
     QString m_foundType;
     QStringList m_keyNames;
     QList<FoundRow> m_chosen;
+    Res m_res;
 };
 
 }  // namespace zyldirectlink

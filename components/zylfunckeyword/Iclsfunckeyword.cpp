@@ -21,6 +21,7 @@
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -194,6 +195,10 @@ frmKeywordChooser::frmKeywordChooser(Iclsfunckeyword* owner) : m_owner(owner) {
     m_list->setObjectName(QStringLiteral("lstKeywords"));
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     layout->addWidget(m_list);
+    m_message = new QLabel(this);
+    m_message->setObjectName(QStringLiteral("lblMessage"));
+    m_message->setWordWrap(true);
+    layout->addWidget(m_message);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -202,10 +207,16 @@ frmKeywordChooser::frmKeywordChooser(Iclsfunckeyword* owner) : m_owner(owner) {
     search();
 }
 
+// The line under the list says what the search found, nothing too (an empty list alone left
+// the user guessing whether the search had run).
 void frmKeywordChooser::search() {
     m_list->clear();
+    m_message->clear();
     try {
-        m_list->addItems(m_owner->findKeywords(m_pattern->text(), m_class->text()));
+        const QStringList found = m_owner->findKeywords(m_pattern->text(), m_class->text());
+        m_list->addItems(found);
+        m_message->setText(found.isEmpty() ? m_owner->text(QStringLiteral("MSG_SEARCH_NOTHING_FOUND"))
+                                           : m_owner->res(QStringLiteral("MSG_SEARCH_FOUND"), {QString::number(found.size())}));
     } catch (const zyl::VbError& e) {
         zyl::MsgBox(e.description(), zyl::vb::Critical | zyl::vb::OKOnly);
     }

@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <QVariant>
 
+class QLabel;
 class QLineEdit;
 class QListWidget;
 
@@ -39,11 +40,12 @@ public:
     QStringList findKeywords(const QString& pattern, const QString& keywordClass);
     // A resource text of the calling workspace's host (the key itself when there is none).
     QString text(const QString& key) const;
+    // A resource text with its placeholders ("%1" ...) filled.
+    QString res(const QString& key, const QVariantList& args = {}) const;
 
 private:
     QVariant callerValue(const char* name) const;
     QString buildRequest(const QString& method, const QString& objects, const QString& params = QString());
-    QString res(const QString& key, const QVariantList& args = {}) const;
 
     QPointer<QObject> m_caller;
     QVariant m_lastResult;
@@ -59,6 +61,8 @@ public:
     QLineEdit* pattern() const { return m_pattern; }
     QLineEdit* keywordClass() const { return m_class; }
     QListWidget* list() const { return m_list; }
+    // What the last search found: how many keywords, or that it found none.
+    QLabel* message() const { return m_message; }
     void search();
 
 private:
@@ -66,6 +70,7 @@ private:
     QLineEdit* m_pattern = nullptr;
     QLineEdit* m_class = nullptr;
     QListWidget* m_list = nullptr;
+    QLabel* m_message = nullptr;
 };
 
 }  // namespace zylfunckeyword

@@ -13,6 +13,7 @@
 #include "Logging.h"
 #include "Variant.h"
 #include "VbError.h"
+#include "xml/XmlText.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -31,6 +32,13 @@ bool lpIsIdentity(const QString& name) {
     for (const char* field : identity)
         if (name.compare(QLatin1String(field), Qt::CaseInsensitive) == 0) return true;
     return false;
+}
+
+// A manufacturer's part number names its link, and still the user may renumber the part: the
+// old number finds the link, the new one travels as NEW_MPN (docs/PROTOCOL.md, section 11.3).
+bool lpRenumbered(const QString& name) {
+    return name.compare(QLatin1String("ITEM_MNFS.MPN"), Qt::CaseInsensitive) == 0 ||
+           name.compare(QLatin1String("RELATED_MNF.MPN"), Qt::CaseInsensitive) == 0;
 }
 
 QString lpTable(const QString& name) { return name.section(QLatin1Char('.'), 0, 0); }
@@ -99,7 +107,9 @@ void ctlLinkPage::PageInit(const zyl::Collection& Buffer) {
         f.label = new QLabel(caption, this);
         f.edit = new QLineEdit(value, this);
         f.edit->setObjectName(f.name);
-        const bool editable = table.compare(linkType, Qt::CaseInsensitive) == 0 && !lpIsIdentity(f.name);
+        f.original = value;
+        const bool editable =
+            table.compare(linkType, Qt::CaseInsensitive) == 0 && (!lpIsIdentity(f.name) || lpRenumbered(f.name));
         f.edit->setReadOnly(!editable);
         if (f.date) f.edit->setPlaceholderText(QLocale().dateFormat(QLocale::ShortFormat));
         m_layout->addRow(f.label, f.edit);
@@ -116,6 +126,7 @@ bool ctlLinkPage::DialogReady() {
         const QString baseObject = bufferText(QStringLiteral("BASE_OBJECT"));
         const QString linkedObject = bufferText(QStringLiteral("LINKED_OBJECT"));
         QStringList baseKeys, baseValues, childKeys, childValues, attrNames, attrValues;
+        QString params;
         for (const Field& f : m_fields) {
             const QString table = lpTable(f.name);
             QString value = f.edit->text().trimmed();
@@ -139,6 +150,16 @@ bool ctlLinkPage::DialogReady() {
                     return false;
                 }
                 if (kind != modUserText::ValueKind::Text) value = typed.wire;
+                if (lpRenumbered(f.name) && value != f.original.trimmed()) {
+                    if (value.isEmpty()) {
+                        zyl::MsgBox(QStringLiteral("%1 needs a value: it names the manufacturer's part.").arg(f.label->text()),
+                                    zyl::vb::Exclamation | zyl::vb::OKOnly, modUserText::InvalidValueTitle());
+                        f.edit->setFocus();
+                        return false;
+                    }
+                    params = QStringLiteral("<PARAMS><NEW_MPN>") + zyl::xmlEncode(value) + QStringLiteral("</NEW_MPN></PARAMS>");
+                    value = f.original.trimmed();
+                }
                 attrNames << f.name;
                 attrValues << value;
             }
@@ -157,6 +178,7 @@ bool ctlLinkPage::DialogReady() {
         const QString fragment =
             zyl::vbText(zyl::CallByName(request, QStringLiteral("getObjectsXmlForCreateRefLink"), fragmentArgs));
         zyl::CallByName(request, QStringLiteral("setobjects"), {fragment});
+        if (!params.isEmpty()) zyl::CallByName(request, QStringLiteral("setparams"), {params});
         m_lastRequest = zyl::vbText(
             zyl::CallByName(request, QStringLiteral("buildrequest"), {QStringLiteral("UpdateLinkWithoutConnection")}));
         if (!m_comm) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The page has no communication wrapper."));

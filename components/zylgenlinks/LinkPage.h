@@ -5,8 +5,11 @@
 // PageInit(Buffer): one labelled field per row of the buffer's "ARR_CHILD_LINK_DATA" (a
 // (0 To 1, 0 To n - 1) name and value array), in its order. The fields that name the link are
 // read-only: the keys of both ends (the fields of "BASE_OBJECT" and of "LINKED_OBJECT") and
-// the link's identity attributes by the server's rule ("ITEM_MNFS.MPN", "RELATED_MNF.MPN",
-// "ITEM_SUPPLIERS.MANUF_ID" and ".MANUF_CAT_NO", the same of "RELATED_SUPPLIERS"). A field the
+// the link's identity attributes by the server's rule ("ITEM_SUPPLIERS.MANUF_ID" and
+// ".MANUF_CAT_NO", the same of "RELATED_SUPPLIERS"), but a manufacturer's part number
+// ("ITEM_MNFS.MPN", "RELATED_MNF.MPN"), which the user may change: the link is named by the
+// number it had, and a new one is sent as the parameter NEW_MPN (its suppliers follow it on
+// the server; an empty number is refused with a sentence). A field the
 // UI definition types "date" shows its wire date ("MM/DD/YYYY") in the user's short date form;
 // "FOREVER" and "" as they stand. Labels are the resource texts "LBL_" + table + "_" + field
 // (the name itself when there is none).
@@ -65,6 +68,7 @@ private:
         QLabel* label = nullptr;
         QLineEdit* edit = nullptr;
         bool date = false;
+        QString original;   // the value the page was given
         QString type;       // the UI type of the field ("date", "double", "string")
         int maxLength = 0;  // the UI length of a text; 0: none
     };

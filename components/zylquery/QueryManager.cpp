@@ -220,7 +220,7 @@ void QueryManager::ensureWindow() {
         m_cboOperator->addItem(QLatin1String(op));
     m_txtValue = new QLineEdit(window);
     m_txtValue->setObjectName(QStringLiteral("txtValue"));
-    m_txtValue->setPlaceholderText(QStringLiteral("value (* matches any text; capitals count)"));
+    m_txtValue->setPlaceholderText(QStringLiteral("value (* any text, ? one character; small letters find capitals)"));
     auto* add = new QPushButton(QStringLiteral("Add"), window);
     add->setObjectName(QStringLiteral("cmdAdd"));
     condition->addWidget(m_cboField, 2);
@@ -363,16 +363,16 @@ void QueryManager::addLinkedFields() {
     }
 }
 
-// After a search: how many rows it found; when none, the rule the server compares letters by,
-// so that a search for "p-1*" that finds nothing does not leave the user guessing.
+// After a search: how many rows it found; when none, how a value is matched (its wildcards,
+// letters of either case), so that a search that finds nothing does not leave the user guessing.
 void QueryManager::showOutcome(int found) {
     if (!m_lblOutcome) return;
     if (found > 0) {
         m_lblOutcome->setText(QStringLiteral("%1 found.").arg(found));
         return;
     }
-    m_lblOutcome->setText(QStringLiteral("Nothing found. Capitals and small letters count as typed: \"P-1*\" finds "
-                                         "P-1100, \"p-1*\" does not."));
+    m_lblOutcome->setText(QStringLiteral("Nothing found. * stands for any text and ? for one character; capitals and "
+                                         "small letters are the same (\"p-1*\" finds P-1100)."));
 }
 
 void QueryManager::refreshConditionList() {

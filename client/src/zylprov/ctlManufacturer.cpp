@@ -24,6 +24,10 @@ ctlManufacturer::ctlManufacturer(QWidget* parent)
     m_txtSupplier = new QLineEdit(this);
     m_txtSupplier->setObjectName(QStringLiteral("txtSupplier"));
     m_txtSupplier->setReadOnly(true);
+    // While no manufacturer part is chosen the box tells how a manufacturer is added (nothing
+    // on the tab said it).
+    m_txtSupplier->setPlaceholderText(QStringLiteral("To add a manufacturer: Tools > Query Manager..., find it, Select as "
+                                                     "Link Source; then Link > Link the source as manufacturer on the item's row."));
 }
 
 void ctlManufacturer::MyResize() {

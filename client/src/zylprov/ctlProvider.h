@@ -27,11 +27,21 @@
 //     command methods (class information "zylActions");
 //   - the state procedures switch the tool bar's redrawing on again when they fail, and
 //     RemoveCol restores the mouse pointer on every path;
+//   - the manufacturer tools take their states after every fill of the manufacturers grid,
+//     as the supplier and subcontractor tools do (FillGrid);
+//   - the drop-down buttons keep the face the command-bar file gives them and a click on one
+//     opens its menu (keepDropDownFaces);
+//   - a right click on a data row chooses that row before its menu opens, with the states of
+//     the click set (chooseRowUnderMouse);
+//   - the link commands take a link attribute the grid shows no column of from the stored
+//     link (updateLink), and a renumbered manufacturer part reloads the suppliers too;
+//   - unlinking asks first (askUnlink);
 //   - rows and counts are 32-bit.
 
 #include "Collection.h"
 #include "xml/XmlNode.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -322,6 +332,11 @@ private:
     void EnabledButtonSubContractorGrid(bool r);
     void EnabledButtonSupplierGrid(bool r);
     void headerMenu(zyl::FlexGrid* grid, const QString& removableObject, const QString& secondObject);
+    void chooseRowUnderMouse(zyl::FlexGrid* grid);
+    void takeDropDownFaces();
+    void keepDropDownFaces();
+    // The unlink question: True when the user answers Yes.
+    bool askUnlink(zyl::FlexGrid* grid, const QString& strObjectType);
 
     QPointer<QObject> m_host;
     QPointer<QObject> m_comm;
@@ -351,6 +366,12 @@ private:
     std::shared_ptr<QObject> m_objAttrs;
     std::shared_ptr<QObject> m_objDialog;
 
+    struct DropDownFace {
+        QString name;
+        QVariant picture;
+        QString toolTip;
+    };
+    QHash<QString, DropDownFace> m_dropDownFaces;  // by tool identifier, as the file builds them
     std::shared_ptr<QObject> m_toolBarsObject;
     IActiveToolBars* m_toolBars = nullptr;
     QWidget* m_barsWidget = nullptr;

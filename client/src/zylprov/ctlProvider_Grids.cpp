@@ -175,6 +175,12 @@ void ctlProvider::FillGrid(const QString& strGridName, const QString& strResult)
         if (which == 0) {
             txtSupplier()->clear();
             txtSupplier()->setToolTip(QString());
+            // Deviation: the manufacturer tools take the states of the rows now shown, as the
+            // supplier and subcontractor tools do after their fills. The original left them as
+            // they were, so "Select manufacturer" and "Approved suppliers" stayed enabled after
+            // a reload that left no manufacturer row current.
+            EnabledButtonManufacturerGrid(grid->model()->Row() > 0);
+            keepDropDownFaces();
         } else if (which == 1) {
             grid->model()->setRow(-1);
             grid->model()->setRedraw(1);

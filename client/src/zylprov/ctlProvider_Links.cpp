@@ -214,6 +214,12 @@ void ctlProvider::UpdateItemSubContractorLink() { updateLink(2); }
 
 // When the link's stored attributes cannot be read, the command stops after the report
 // instead of opening a dialog with no link data (the original put Empty into the buffer).
+// A link attribute the grid shows no column of (the item collection's manufacturers show no
+// "ITEM_MNFS.DATE_EFF_THRU") is left out of the rows read from the grid and comes with the
+// link's stored attributes (addLinkAttrs); the original ended in the critical-error box 381,
+// so the link of a row could not be changed at all. The provider's key and the link's key
+// field still need their columns. After a manufacturer part got a new number, the suppliers
+// are read again too: the server moved the part's supplier links to the new number.
 void ctlProvider::updateLink(int which) {
     const LinkDialogKind& kind = kLinkKinds[which];
     try {
@@ -221,7 +227,14 @@ void ctlProvider::updateLink(int which) {
         const zyl::FlexGridModel* g = grid->model();
         const int row = g->Row();
         const QString keyValue = g->TextMatrix(row, g->ColIndex(QString::fromLatin1(kind.keyField)));
-        const int count = 2 + int(kind.gridFields.size());
+        QStringList shown;  // the fields read from the grid
+        int index = 0;
+        for (const char* field : kind.gridFields) {
+            const QString name = QString::fromLatin1(field);
+            if (g->ColIndex(name) >= 0 || index == 0 || name == QLatin1String(kind.keyField)) shown << name;
+            ++index;
+        }
+        const int count = 2 + int(shown.size());
         zyl::VbArray link = zyl::VbArray::make2(0, 1, 0, count - 1);
         link.set(0, 0, QStringLiteral("ITEM.ITEM_KEY"));
         link.set(1, 0, lnkParentValue(m_parentValues, 0));
@@ -229,9 +242,13 @@ void ctlProvider::updateLink(int which) {
         link.set(1, 1, lnkParentValue(m_parentValues, 1));
         clsDate date;
         int k = 2;
-        int index = 0;
+        index = 0;
         for (const char* field : kind.gridFields) {
             const QString name = QString::fromLatin1(field);
+            if (!shown.contains(name)) {
+                ++index;
+                continue;
+            }
             const int col = g->ColIndex(name);
             QVariant value = g->TextMatrix(row, col);
             if (index == kind.firstDate || index == kind.firstDate + 1) {
@@ -261,12 +278,23 @@ void ctlProvider::updateLink(int which) {
         std::shared_ptr<QObject> dialog = zyl::CreateObject(QStringLiteral("zyldialog.Iclsdialog"));
         zyl::SetProperty(dialog.get(), QStringLiteral("CallingClass"), zyl::vbObject(this));
         zyl::SetProperty(dialog.get(), QStringLiteral("Buffer"), QVariant::fromValue(buffer));
-        const QVariant shown =
+        const QVariant done =
             zyl::CallByName(dialog.get(), QStringLiteral("Showdialog"), {QString::fromLatin1(kind.section)});
-        if (zyl::CBool(shown)) {
-            if (which == 0) RefreshManufacturers();
-            else if (which == 1) RefreshSuppliers();
-            else RefreshSubContractor();
+        if (zyl::CBool(done)) {
+            if (which == 0) {
+                const QString firm = g->TextMatrix(row, g->ColIndex(QStringLiteral("MANUFACTURERS.FIRM_ID")));
+                RefreshManufacturers();
+                const int firmCol = g->ColIndex(QStringLiteral("MANUFACTURERS.FIRM_ID"));
+                const int partCol = g->ColIndex(QString::fromLatin1(kind.keyField));
+                bool samePart = false;
+                for (int r = g->FixedRows(); r < g->Rows() && firmCol >= 0 && partCol >= 0; ++r)
+                    if (g->TextMatrix(r, firmCol) == firm && g->TextMatrix(r, partCol) == keyValue) samePart = true;
+                if (!samePart && m_supplierVisibility) RefreshSuppliers();
+            } else if (which == 1) {
+                RefreshSuppliers();
+            } else {
+                RefreshSubContractor();
+            }
         }
     } catch (...) {
         ModGeneral::ShowCriticalError(zyl::currentError(), QString::fromLatin1(kind.place));

@@ -22,6 +22,8 @@
 #include "grid/FlexGrid.h"
 #include "grid/FlexGridModel.h"
 
+#include <QToolButton>
+
 #include <functional>
 
 namespace zylprov {
@@ -97,8 +99,10 @@ void ctlProvider::BuildToolbar() {
         zyl::CallByName(cb, QStringLiteral("BuildToolBar"),
                         {strFile, QVariant::fromValue(m_toolBarsObject.get()), strToolbarName, strRemoveActions,
                          zyl::vbMissing(), strValidCommands});
+        takeDropDownFaces();
         zyl::CallByName(cb, QStringLiteral("ToggleState"),
                         {QStringLiteral("NEW_EMPTY"), QString(), QString(), m_objectType, QString(), QString(), QString()});
+        keepDropDownFaces();
         m_toolBars->toolBar(strToolbarName)->setVisible(true);
         if (!m_objActions) getActionMapping(strFile);
         setSupplierTools(m_supplierVisibility);
@@ -185,6 +189,53 @@ void ctlProvider::updateCommandStates() {
     EnabledButtonManufacturerGrid(fgManufacturer()->model()->Row() > 0);
     EnabledButtonSubContractorGrid(fgSubContractor()->model()->Row() > 0);
     EnabledButtonSupplierGrid(fgSupplier()->model()->Row() > 0);
+    keepDropDownFaces();
+}
+
+// ---- The drop-down buttons' faces ------------------------------------------------------------
+
+// The face each drop-down button has as the command-bar file builds it: its caption
+// ("Manufacturers"), picture and tool tip.
+void ctlProvider::takeDropDownFaces() {
+    m_dropDownFaces.clear();
+    if (!m_toolBars) return;
+    IActiveTools* tools = m_toolBars->allTools();
+    for (int i = 1; i <= tools->Count(); ++i) {
+        IActiveTool* tool = tools->tool(i);
+        if (tool->Type() != cbars::TypeDropDown || tbField(tool->TagVariant(), 3).isEmpty()) continue;
+        m_dropDownFaces.insert(tool->ID(), {tool->Name(), tool->Picture(), tool->ToolTipText()});
+    }
+}
+
+// Deviation: the drop-down buttons keep the face the file gives them, enabled while an entry of
+// their menu is, and a click anywhere on one opens its menu (the button's own part would run
+// a command its face no longer names). The command-bar wrapper's state passes
+// (replaceDropDownButtonOperation, which the states call and ToggleState runs) give a button
+// the face of the first enabled entry of its menu, so "Find manufacturer" stood where
+// "Select manufacturer" had stood a moment before, depending on the row the user had chosen.
+// The tag keeps the action those passes give it (the command a click on the tool runs when
+// it is triggered otherwise than by the mouse).
+void ctlProvider::keepDropDownFaces() {
+    if (!m_toolBars) return;
+    if (m_barsWidget)
+        for (QToolButton* button : m_barsWidget->findChildren<QToolButton*>())
+            if (button->popupMode() == QToolButton::MenuButtonPopup && button->menu())
+                button->setPopupMode(QToolButton::InstantPopup);
+    IActiveTools* tools = m_toolBars->allTools();
+    for (auto it = m_dropDownFaces.cbegin(); it != m_dropDownFaces.cend(); ++it) {
+        try {
+            IActiveTool* button = tools->tool(it.key());
+            if (button->Name() != it->name) button->ChangeAll(cbars::PropertyName, it->name);
+            button->setPicture(it->picture);
+            button->setToolTipText(it->toolTip);
+            bool any = false;
+            IActiveTools* entries = tools->tool(tbField(button->TagVariant(), 3))->menuTools();
+            for (int e = 1; e <= entries->Count() && !any; ++e) any = entries->tool(e)->Visible() && entries->tool(e)->Enabled();
+            button->setEnabled(any);
+        } catch (...) {
+            zyl::logSkippedStep(zyl::lcUi(), "ctlProvider:keepDropDownFaces", it.key());
+        }
+    }
 }
 
 void ctlProvider::EnabledButtonManufacturerGrid(bool r) {
@@ -229,6 +280,7 @@ void ctlProvider::EnabledButtonSubContractorGrid(bool r) {
                 setTool("ID_Prop_Update_Subcontractor", r && p && authorize("UPDATE_SUBCONTRACTOR", "SUBCONTRACTOR"));
             },
             [&] { zyl::CallByName(Cbars(), QStringLiteral("replaceDropDownButtonOperation")); },
+            [&] { keepDropDownFaces(); },
         });
     } catch (...) {
         if (redraw) m_toolBars->setRedraw(true);
@@ -255,6 +307,7 @@ void ctlProvider::EnabledButtonSupplierGrid(bool r) {
                 setTool("ID_Prop_Update_Supplier", r && p && authorize("UPDATE_SUPPLIER", "SUPPLIER"));
             },
             [&] { zyl::CallByName(Cbars(), QStringLiteral("replaceDropDownButtonOperation")); },
+            [&] { keepDropDownFaces(); },
         });
     } catch (...) {
         if (redraw) m_toolBars->setRedraw(true);
@@ -320,9 +373,23 @@ void ctlProvider::headerMenu(zyl::FlexGrid* grid, const QString& removableObject
     popupMenu(QStringLiteral("ID_Prop_PopUp_Grid_Header_Right_Click"));
 }
 
+// Deviation for the three handlers: a right click on a data row that is not among the
+// selected rows first makes it the one selected row, and the menu opens after the states of
+// the click are set. The original opened the menu on the row chosen before (or on none, "Row"
+// -1 after a reload) with the states of that row, so "Update manufacturer links" on the row
+// under the mouse edited another row or ended in the critical-error box 381.
+void ctlProvider::chooseRowUnderMouse(zyl::FlexGrid* grid) {
+    zyl::FlexGridModel* g = grid->model();
+    const int row = g->MouseRow();
+    if (row < g->FixedRows() || row >= g->Rows() || (g->IsSelected(row) && g->Row() >= g->FixedRows())) return;
+    g->Select(row, qMax(g->MouseCol(), g->FixedCols()));
+}
+
 void ctlProvider::fgManufacturer_MouseUp(qint16 Button, qint16, double, double) {
     zyl::FlexGrid* grid = fgManufacturer();
     zyl::FlexGridModel* g = grid->model();
+    const bool rowMenu = Button == 2 && g->MouseRow() > 0;
+    if (rowMenu) chooseRowUnderMouse(grid);
     if (g->MouseRow() > 0) {
         fgSubContractor()->model()->setRow(-1);
         fgSupplier()->model()->setRow(-1);
@@ -331,12 +398,9 @@ void ctlProvider::fgManufacturer_MouseUp(qint16 Button, qint16, double, double) 
         fgSubContractor()->model()->setRows(0);
         fgSupplier()->model()->setRows(0);
     }
-    if (Button == 2) {
-        if (g->MouseRow() == 0) {
-            headerMenu(grid, QStringLiteral("MANUFACTURERS"), QStringLiteral("ITEM"));
-            return;
-        }
-        if (g->MouseRow() > 0) popupMenu(QStringLiteral("ID_Prop_PopUp_Providers"));
+    if (Button == 2 && g->MouseRow() == 0) {
+        headerMenu(grid, QStringLiteral("MANUFACTURERS"), QStringLiteral("ITEM"));
+        return;
     }
     QObject* cb = Cbars();
     zyl::SetProperty(cb, QStringLiteral("ToolBar"), QVariant::fromValue(m_toolBarsObject.get()));
@@ -346,6 +410,7 @@ void ctlProvider::fgManufacturer_MouseUp(qint16 Button, qint16, double, double) 
                      zyl::GetProperty(m_host.data(), QStringLiteral("UserName")), getParamValue(QStringLiteral("SpaceMode"))});
     if (g->MouseRow() <= 0) g->setRow(g->MouseRow());
     updateCommandStates();
+    if (rowMenu) popupMenu(QStringLiteral("ID_Prop_PopUp_Providers"));
 }
 
 void ctlProvider::fgSubContractor_MouseUp(qint16 Button, qint16, double, double) {
@@ -353,6 +418,8 @@ void ctlProvider::fgSubContractor_MouseUp(qint16 Button, qint16, double, double)
         zyl::FlexGrid* grid = fgSubContractor();
         zyl::FlexGridModel* g = grid->model();
         m_objCurGrid = grid;
+        const bool rowMenu = Button == 2 && g->MouseRow() > 0;
+        if (rowMenu) chooseRowUnderMouse(grid);
         tbSkip40002({[&] {
             if (g->MouseRow() > 0) {
                 fgManufacturer()->model()->setRow(-1);
@@ -365,15 +432,9 @@ void ctlProvider::fgSubContractor_MouseUp(qint16 Button, qint16, double, double)
                 fgSupplier()->model()->setRows(0);
             }
         }});
-        if (Button == 2) {
-            if (g->MouseRow() == 0) {
-                headerMenu(grid, QStringLiteral("SUB_CONTRACTOR"), QStringLiteral("ITEM"));
-                return;
-            }
-            if (g->MouseRow() > 0) {
-                tbSkip40002({[&] { setTool(QStringLiteral("ID_Prop_Select_Subcontractor"), true); }});
-                popupMenu(QStringLiteral("ID_Prop_PopUp_Subcontractors"));
-            }
+        if (Button == 2 && g->MouseRow() == 0) {
+            headerMenu(grid, QStringLiteral("SUB_CONTRACTOR"), QStringLiteral("ITEM"));
+            return;
         }
         QObject* cb = Cbars();
         zyl::SetProperty(cb, QStringLiteral("ToolBar"), QVariant::fromValue(m_toolBarsObject.get()));
@@ -384,6 +445,11 @@ void ctlProvider::fgSubContractor_MouseUp(qint16 Button, qint16, double, double)
                          getParamValue(QStringLiteral("SpaceMode"))});
         if (g->MouseRow() <= 0) g->setRow(g->MouseRow());
         updateCommandStates();
+        if (rowMenu) {
+            tbSkip40002({[&] { setTool(QStringLiteral("ID_Prop_Select_Subcontractor"), true); }});
+            keepDropDownFaces();
+            popupMenu(QStringLiteral("ID_Prop_PopUp_Subcontractors"));
+        }
     } catch (...) {
         ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("ctlProvider:fgSubContractor_MouseUp"));
     }
@@ -394,6 +460,8 @@ void ctlProvider::fgSupplier_MouseUp(qint16 Button, qint16, double, double) {
         zyl::FlexGrid* grid = fgSupplier();
         zyl::FlexGridModel* g = grid->model();
         m_objCurGrid = grid;
+        const bool rowMenu = Button == 2 && g->MouseRow() > 0;
+        if (rowMenu) chooseRowUnderMouse(grid);
         if (g->MouseRow() > 0) {
             if (m_subcontractorVisibility) fgSubContractor()->model()->setRow(-1);
             fgManufacturer()->model()->setRow(-1);
@@ -409,13 +477,15 @@ void ctlProvider::fgSupplier_MouseUp(qint16 Button, qint16, double, double) {
                          QStringLiteral("MANUFACTURERS"), zyl::GetProperty(m_host.data(), QStringLiteral("UserType")),
                          zyl::GetProperty(m_host.data(), QStringLiteral("UserName")),
                          getParamValue(QStringLiteral("SpaceMode"))});
+        keepDropDownFaces();
         if (Button == 2 && g->MouseRow() == 0) {
             headerMenu(grid, QStringLiteral("SUPPLIER"), m_parentType);
             return;
         }
-        if (Button == 2 && g->MouseRow() > 0) popupMenu(QStringLiteral("ID_Prop_PopUp_Suppliers"));
         updateCommandStates();
         if (g->MouseRow() != 0) tbSkip40002({[&] { setTool(QStringLiteral("ID_Prop_Select_Supplier"), true); }});
+        keepDropDownFaces();
+        if (rowMenu) popupMenu(QStringLiteral("ID_Prop_PopUp_Suppliers"));
     } catch (...) {
         ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("ctlProvider:fgSupplier_MouseUp"));
     }

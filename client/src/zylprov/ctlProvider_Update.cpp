@@ -11,6 +11,7 @@
 #include "clsGridWrapper.h"
 #include "clsObjDefWrapper2.h"
 #include "clsUtils.h"
+#include "modUserText.h"
 
 #include "Automation.h"
 #include "Collection.h"
@@ -119,10 +120,32 @@ void ctlProvider::unlinkGrid(const QString& strObjectType, const QString& place)
             body += zyl::vbText(zyl::CallByName(request, QStringLiteral("buildrequest"),
                                                 {QStringLiteral("DeleteLinkWithoutConnection")}));
         }
-        if (!body.isEmpty()) UnlinkObjects(body);
+        if (!body.isEmpty() && askUnlink(grid, strObjectType)) UnlinkObjects(body);
     } catch (...) {
         ModGeneral::ShowCriticalError(zyl::currentError(), place);
     }
+}
+
+// Deviation: the user confirms the unlink first, in the words the workspace asks before it
+// unlinks ("Do you want to remove the link to Manufacturer M-03?", several rows by their
+// number; Yes/No, "Are you sure?"). The original removed the links at the first click, with
+// their part numbers, dates and comments, which nothing brings back.
+bool ctlProvider::askUnlink(zyl::FlexGrid* grid, const QString& strObjectType) {
+    const zyl::FlexGridModel* g = grid->model();
+    QString question;
+    if (g->SelectedRows() > 1) {
+        question = resString(QStringLiteral("MSG_UNLINK_SELECTED_OBJECTS"), {QString::number(g->SelectedRows())});
+    } else {
+        QVariant keys;
+        QVariant values;
+        getSelectedValues(strObjectType, keys, values, 0);
+        const zyl::VbArray names = zyl::toArray(keys);
+        const QString caption = modUserText::FieldCaption(zyl::vbText(names.at(names.lbound(1))));
+        const zyl::VbArray key = zyl::toArray(values);
+        question = resString(QStringLiteral("MSG_UNLINK_SELECTED_OBJECT"), {caption, zyl::vbText(key.at(key.lbound(1)))});
+    }
+    return zyl::MsgBox(question, zyl::vb::YesNo | zyl::vb::Question, resString(QStringLiteral("MSG_TITLE_ARE_YOU_SURE"))) ==
+           zyl::vb::Yes;
 }
 
 // A request refused as a whole (no method response, a code other than "OK" and "WARNING")

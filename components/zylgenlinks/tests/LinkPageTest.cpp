@@ -1,6 +1,7 @@
-// The link page against the server: its fields from the buffer's link data (the link's
-// identity read-only, dates in the user's form), and the link stored with one
-// "UpdateLinkWithoutConnection" on DialogReady, or the server's refusal shown.
+// The link page against the server: its fields from the buffer's link data (the ends
+// read-only, a manufacturer's part number open to a new number, dates in the user's form), and
+// the link stored with one "UpdateLinkWithoutConnection" on DialogReady, or the server's
+// refusal shown.
 
 #include "LinkPage.h"
 #include "zylgenlinks.h"
@@ -64,7 +65,11 @@ protected:
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         zyltest::scriptedDialogs().clear();
     }
-    void TearDown() override { QLocale::setDefault(m_saved); }
+    void TearDown() override {
+        QLocale::setDefault(m_saved);
+        // The tests change the server's links; the next test program part expects the sample.
+        EXPECT_TRUE(zyltest::HostEnvironment::host().server()->control("reseed"));
+    }
 
     // The buffer the provider tab hands the manufacturer link of P-1110 A and M-01.
     zyl::Collection manufacturerBuffer(const QString& mpn = QStringLiteral("EM-2200")) {
@@ -96,7 +101,7 @@ protected:
     QLocale m_saved;
 };
 
-TEST_F(LinkPageTest, FieldsShowTheLinkWithItsIdentityReadOnlyAndDatesInTheUsersForm) {
+TEST_F(LinkPageTest, FieldsShowTheLinkWithItsEndsReadOnlyAndDatesInTheUsersForm) {
     zyl::CallByName(m_page, "PageInit", QVariantList{QVariant::fromValue(manufacturerBuffer())});
     EXPECT_EQ(m_page->fieldNames(),
               QStringList({"ITEM.ITEM_KEY", "ITEM.REVISION", "MANUFACTURERS.FIRM_ID", "ITEM_MNFS.MPN", "ITEM_MNFS.PRIORITY",
@@ -106,7 +111,7 @@ TEST_F(LinkPageTest, FieldsShowTheLinkWithItsIdentityReadOnlyAndDatesInTheUsersF
         bool readOnly;
         const char* shown;
     } fields[] = {{"ITEM.ITEM_KEY", true, "P-1110"},          {"MANUFACTURERS.FIRM_ID", true, "M-01"},
-                  {"ITEM_MNFS.MPN", true, "EM-2200"},         {"ITEM_MNFS.PRIORITY", false, "1"},
+                  {"ITEM_MNFS.MPN", false, "EM-2200"},        {"ITEM_MNFS.PRIORITY", false, "1"},
                   {"ITEM_MNFS.DATE_EFF_FROM", false, "01.01.2024"}, {"ITEM_MNFS.DATE_EFF_THRU", false, ""},
                   {"ITEM_MNFS.COMMENTS", false, "Preferred source"}};
     for (const auto& f : fields) {
@@ -138,6 +143,25 @@ TEST_F(LinkPageTest, ReadyStoresTheLinkOnceOrShowsTheRefusal) {
                                  "<ITEM_MNFS.COMMENTS>A &amp; &lt;B&gt;</ITEM_MNFS.COMMENTS>"))
         << request.toStdString();
     EXPECT_FALSE(request.contains("PRM_WITHLOGIC")) << "the page's own parameters stay out of the request";
+    EXPECT_FALSE(request.contains("NEW_MPN")) << "the part number kept";
+    EXPECT_TRUE(boxes().isEmpty());
+
+    // A new part number: the link named by the old one, the new one a parameter of its own;
+    // an empty one is refused with a sentence before anything is sent.
+    m_comm.requests.clear();
+    m_page->PageInit(manufacturerBuffer());
+    m_page->field("ITEM_MNFS.MPN")->setText("  ");
+    EXPECT_FALSE(m_page->DialogReady());
+    EXPECT_TRUE(m_comm.requests.isEmpty());
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().first().text.contains("needs a value")) << boxes().first().text.toStdString();
+    zyltest::scriptedDialogs().clear();
+    m_page->field("ITEM_MNFS.MPN")->setText("EM-23<00>");
+    EXPECT_TRUE(m_page->DialogReady());
+    ASSERT_EQ(m_comm.requests.size(), 1);
+    EXPECT_TRUE(m_comm.requests.first().contains("<ITEM_MNFS.MPN>EM-2200</ITEM_MNFS.MPN>")) << m_comm.requests.first().toStdString();
+    EXPECT_TRUE(m_comm.requests.first().contains("<PARAMS><NEW_MPN>EM-23&lt;00&gt;</NEW_MPN></PARAMS>"))
+        << m_comm.requests.first().toStdString();
     EXPECT_TRUE(boxes().isEmpty());
 
     // A link the server does not find: its message, False, the edits kept.

@@ -19,12 +19,30 @@
 #include "VbError.h"
 #include "xml/Xml.h"
 
+#include <QRegularExpression>
+
 namespace zylfind {
 
 namespace {
 const QString kKnownQuery = QStringLiteral("FindChildItemsByRefDesignators");
 const QString kFindNumberField = QStringLiteral("REFERENCE_DESIGNATION.FIND_NO");
 const QString kFindNumberColumn = QStringLiteral("CHILD_LINKS.FIND_NO");
+const QString kDesignationField = QStringLiteral("REFERENCE_DESIGNATION.DESIGNATION_KEY");
+
+// A pattern as the server reads it ("*" any run, "?" one character, every other character
+// itself), matched with the letters as typed.
+bool matchesWithCase(const QString& text, const QString& pattern) {
+    QString expression;
+    for (const QChar c : pattern) {
+        if (c == QLatin1Char('*')) expression += QStringLiteral(".*");
+        else if (c == QLatin1Char('?')) expression += QLatin1Char('.');
+        else expression += QRegularExpression::escape(QString(c));
+    }
+    return QRegularExpression(QRegularExpression::anchoredPattern(expression),
+                              QRegularExpression::DotMatchesEverythingOption)
+        .match(text)
+        .hasMatch();
+}
 
 void report(const char* place) { ModGeneral::ShowCriticalError(zyl::currentError(), QLatin1String(place)); }
 }  // namespace
@@ -103,8 +121,10 @@ QString clsQueryFind::FindByRefDesignators(const QString& strFindText, const QSt
         if (strFindType == QLatin1String("Contains")) pattern = QLatin1Char('*') + pattern + QLatin1Char('*');
         else if (strFindType == QLatin1String("Starts")) pattern += QLatin1Char('*');
 
-        zyl::VbArray fields = zyl::VbArray::make2(0, 0, 0, 0);
+        m_casePattern = bCaseSensitive ? pattern : QString();
+        zyl::VbArray fields = zyl::VbArray::make2(0, bCaseSensitive ? 1 : 0, 0, 0);
         fields.set(0, 0, kFindNumberField);
+        if (bCaseSensitive) fields.set(1, 0, kDesignationField);
         const auto list = [](const QStringList& values) { return zyl::vbArray(zyl::VbArray::fromStrings(values)); };
         const QVariant conditionFields = list({QString(), QStringLiteral("REFERENCE_DESIGNATION.PARENT_ITEM"),
                                                QStringLiteral("REFERENCE_DESIGNATION.PARENT_REVISION"),
@@ -167,9 +187,15 @@ QVariant clsQueryFind::getArrValues(const QString& strXml) {
         const zyl::XmlNode data = xml.selectSingleNode(QStringLiteral("//rs:data"));
         if (data.isNull() || !data.hasChildNodes()) return QVariant();
         const zyl::XmlNodeList rows = data.childNodes();
-        zyl::VbArray numbers = zyl::VbArray::make1(0, rows.length() - 1);
-        for (int i = 0; i < rows.length(); ++i) numbers.set(i, rows.item(i).attributes().getNamedItem(kFindNumberField).text());
-        return zyl::vbArray(numbers);
+        QStringList kept;
+        for (int i = 0; i < rows.length(); ++i) {
+            const zyl::XmlNamedNodeMap attributes = rows.item(i).attributes();
+            if (!m_casePattern.isEmpty() && !matchesWithCase(attributes.getNamedItem(kDesignationField).text(), m_casePattern))
+                continue;
+            kept << attributes.getNamedItem(kFindNumberField).text();
+        }
+        if (kept.isEmpty()) return QVariant();
+        return zyl::vbArray(zyl::VbArray::fromStrings(kept));
     } catch (...) {
         report("clsQueryFind:getArrValues");
         return QVariant();

@@ -14,6 +14,12 @@
 // fragment builder. The communication wrapper is never initialised: it sends to the server
 // of the process-wide defaults.
 //
+// Deviation: the server compares texts without regard to letter case (docs/PROTOCOL.md,
+// section 8), so with "Match case" the finder asks for each designation's key as well
+// (REFERENCE_DESIGNATION.DESIGNATION_KEY after the find number) and keeps only the find
+// numbers whose key matches the typed pattern with its letters as typed; sent as it is, the
+// pattern "*m*" would have found "M1" too.
+//
 // Only the query "FindChildItemsByRefDesignators" is known. For any other query name, and
 // when the request could not be built, nothing is sent (an empty request would only come
 // back as an error of the server): the search marks nothing and shows the not-found box.
@@ -79,6 +85,7 @@ private:
     QString m_queryName;
     QString m_objectId;
     QString m_objectRevision;
+    QString m_casePattern;  // the pattern a designation's key must match as typed ("" without Match case)
     std::unique_ptr<clsCommWrapper2> m_comm;
 };
 

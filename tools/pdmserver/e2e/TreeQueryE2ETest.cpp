@@ -272,7 +272,7 @@ TEST_F(ClientTreeQueries, ConditionRuns) {
         {"brackets left out without categories", obsoleteOf, false, {"P-1300 A", "P-1400 A"}},
         {"leading and", {{"AND", "ITEM.ITEM_KEY", "EQU", "P-1221", "", ""}}, false, {"P-1221 A"}},
         {"single-character wildcard", {{"", "ITEM.ITEM_KEY", "EQU", "P-111?", "", ""}}, false, {"P-1110 A", "P-1111 A", "P-1112 A"}},
-        {"case counts", {{"", "ITEM.ITEM_NAME", "EQU", "stator", "", ""}}, false, {}},
+        {"letter case is folded", {{"", "ITEM.ITEM_NAME", "EQU", "stator", "", ""}}, false, {"P-1111 A"}},
         {"dates and not equal",
          {{"", "ITEM.DATE_EFF_FROM", "GT", "06/01/2025", "", ""}, {"AND", "ITEM.STATUS", "NEQ", "RELEASED", "", ""}},
          false,

@@ -53,11 +53,26 @@ SqlExpr KeySets::add(const QStringList& columns, const QList<QStringList>& tuple
         for (int i = 0; i < kMaxColumns; ++i) st.bind(i + 2, tuple.value(i));
         st.run();
     }
-    QStringList keyColumns;
-    for (int i = 0; i < columns.size(); ++i) keyColumns << QStringLiteral("\"K%1\"").arg(i + 1);
-    const QString left = columns.size() == 1 ? columns.first() : QLatin1Char('(') + columns.join(QLatin1Char(',')) + QLatin1Char(')');
-    return {QStringLiteral("%1 IN (SELECT %2 FROM temp.\"QUERY_KEYS\" WHERE \"SET_ID\"=?)").arg(left, keyColumns.join(QLatin1Char(','))),
-            {QVariant(set)}};
+    // Keys are matched as the query's text comparisons match them, without regard to letter
+    // case. Each column is also looked up alone, so that the index of a type's first key
+    // (kept without regard to case, Schema::ddl) finds the rows of a long key set; the tuple
+    // then picks the exact pairs.
+    QStringList keyColumns, folded, parts;
+    QVariantList binds;
+    for (int i = 0; i < columns.size(); ++i) {
+        keyColumns << QStringLiteral("\"K%1\"").arg(i + 1);
+        folded << columns[i] + QStringLiteral(" COLLATE NOCASE");
+    }
+    const QString keys = QStringLiteral(" FROM temp.\"QUERY_KEYS\" WHERE \"SET_ID\"=?)");
+    for (int i = 0; i < columns.size(); ++i) {
+        parts << QStringLiteral("%1 IN (SELECT %2").arg(folded[i], keyColumns[i]) + keys;
+        binds << QVariant(set);
+    }
+    if (columns.size() > 1) {
+        parts << QStringLiteral("(%1) IN (SELECT %2").arg(folded.join(QLatin1Char(',')), keyColumns.join(QLatin1Char(','))) + keys;
+        binds << QVariant(set);
+    }
+    return {parts.join(QStringLiteral(" AND ")), binds};
 }
 
 namespace {
@@ -342,13 +357,27 @@ SqlExpr comparison(const QString& column, FieldKind kind, const QString& opText,
         }
     } else if ((sqlOp == QLatin1String("=") || sqlOp == QLatin1String("<>")) &&
                (value.contains(QLatin1Char('*')) || value.contains(QLatin1Char('?')))) {
-        QString pattern = value;
-        pattern.replace(QLatin1String("["), QLatin1String("[[]"));
-        return {QStringLiteral("%1 %2 ?").arg(column, sqlOp == QLatin1String("=") ? QStringLiteral("GLOB")
-                                                                                  : QStringLiteral("NOT GLOB")),
+        // "*" any run of characters, "?" one character, every other character itself; the
+        // letters without regard to case (LIKE folds A to Z as NOCASE does).
+        QString pattern;
+        pattern.reserve(value.size() + 8);
+        for (const QChar c : value) {
+            if (c == QLatin1Char('*')) pattern += QLatin1Char('%');
+            else if (c == QLatin1Char('?')) pattern += QLatin1Char('_');
+            else {
+                if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\')) pattern += QLatin1Char('\\');
+                pattern += c;
+            }
+        }
+        return {QStringLiteral("%1 %2 ? ESCAPE '\\'").arg(column, sqlOp == QLatin1String("=") ? QStringLiteral("LIKE")
+                                                                                             : QStringLiteral("NOT LIKE")),
                 {pattern}};
     }
-    return {QStringLiteral("%1 %2 ?").arg(column, sqlOp), {value}};
+    // Texts compare without regard to letter case, as keys and names are searched in the PDM
+    // servers users know ("p-1100" finds P-1100). The collation stands on the column, not on
+    // the value: SQLite 3.40 drops a collation on the right of "=" when it turns a run of OR
+    // into IN.
+    return {QStringLiteral("%1 COLLATE NOCASE %2 ?").arg(column, sqlOp), {value}};
 }
 
 }  // namespace pdm

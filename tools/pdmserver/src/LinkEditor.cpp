@@ -223,6 +223,35 @@ void LinkEditor::lineAlternates(const LinkRow& line, const QString* newFindNo) {
     st.run();
 }
 
+// The suppliers of the old part (ITEM_SUPPLIERS of an item, RELATED_SUPPLIERS of a material:
+// the same "from" master, MANUF_ID the manufacturer, MANUF_CAT_NO the old part number) supply
+// the new one; a supplier linked to both parts already refuses the change.
+void LinkEditor::partSuppliers(const LinkRow& manufacturer, const QString& newMpn) {
+    const QString oldMpn = manufacturer.attr(QStringLiteral("MPN"));
+    if (oldMpn == newMpn) return;
+    const LinkDef* suppliers =
+        m_ctx.schema.link(manufacturer.def->name == QLatin1String("RELATED_MNF") ? QStringLiteral("RELATED_SUPPLIERS")
+                                                                                  : QStringLiteral("ITEM_SUPPLIERS"));
+    if (!suppliers) return;
+    const QString table = quoteIdent(suppliers->table);
+    const QVariantList ends{manufacturer.fromType, manufacturer.from.value(0), manufacturer.to.value(0)};
+    Statement both = m_ctx.db.prepare(
+        QStringLiteral("SELECT o.\"TO_K1\" FROM %1 o WHERE o.\"FROM_TYPE\"=? AND o.\"FROM_K1\"=? AND o.\"MANUF_ID\"=? AND "
+                       "o.\"MANUF_CAT_NO\"=? AND EXISTS (SELECT 1 FROM %1 n WHERE n.\"FROM_TYPE\"=o.\"FROM_TYPE\" AND "
+                       "n.\"FROM_K1\"=o.\"FROM_K1\" AND n.\"MANUF_ID\"=o.\"MANUF_ID\" AND n.\"MANUF_CAT_NO\"=? AND "
+                       "n.\"TO_K1\"=o.\"TO_K1\") LIMIT 1")
+            .arg(table));
+    both.bindAll(QVariantList(ends) << oldMpn << newMpn);
+    if (both.step())
+        m_ctx.fail(rc::FAILED, QStringLiteral("S-040201-LINK-EXISTS"),
+                   QStringLiteral("the supplier %1 supplies the part %2 of %3 already").arg(both.text(0), newMpn, manufacturer.to.value(0)));
+    Statement st = m_ctx.db.prepare(QStringLiteral("UPDATE %1 SET \"MANUF_CAT_NO\"=? WHERE \"FROM_TYPE\"=? AND \"FROM_K1\"=? AND "
+                                                   "\"MANUF_ID\"=? AND \"MANUF_CAT_NO\"=?")
+                                        .arg(table));
+    st.bindAll(QVariantList{newMpn} << ends << oldMpn);
+    st.run();
+}
+
 LinkTarget LinkEditor::create(LinkTarget target) {
     const LinkDef& def = *target.def;
     if (def.fromMaster) target.from.keys = target.from.keys.mid(0, 1);
@@ -451,6 +480,16 @@ void LinkEditor::update(const LinkTarget& target) {
             values << stored;
             for (const LinkRow& r : rows) lineAlternates(r, &stored);
         }
+    }
+    // A manufacturer's part number names its link, so a new one travels apart from the old
+    // one that finds it, as a line's new find number does.
+    const int mpnIndex = def.attrIndex(QStringLiteral("MPN"));
+    const QString newMpn = m_ctx.param("NEW_MPN").trimmed();
+    if (!newMpn.isEmpty() && mpnIndex >= 0 && def.identity.contains(QStringLiteral("MPN"))) {
+        const QString stored = m_ctx.storedValue(def.attrs[mpnIndex], newMpn, QStringLiteral("NEW_MPN"));
+        sets << quoteIdent(def.attrs[mpnIndex].name) + QStringLiteral("=?");
+        values << stored;
+        for (const LinkRow& r : rows) partSuppliers(r, stored);
     }
     if (sets.isEmpty()) return;
     for (const LinkRow& r : rows) {

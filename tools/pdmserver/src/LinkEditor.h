@@ -90,6 +90,8 @@ private:
     void requireServerValues(const LinkTarget& target, const QList<LinkRow>& rows);
     // Removes (newFindNo null) or moves to a new find number the local alternates of a line.
     void lineAlternates(const LinkRow& line, const QString* newFindNo);
+    // The supplier links of a manufacturer part follow its new part number.
+    void partSuppliers(const LinkRow& manufacturer, const QString& newMpn);
     void requireFreeFindNumber(const LinkTarget& target);
     void requireNoCycle(const LinkTarget& target);
     void requireOpenOrder(const LinkTarget& target);

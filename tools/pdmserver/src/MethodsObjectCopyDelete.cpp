@@ -184,6 +184,7 @@ void copyObject(MethodContext& ctx) {
     if (!ctx.store.find(ObjKey{&type, keys.mid(0, 1)}).isEmpty())
         ctx.fail(rc::FAILED, QStringLiteral("E-000402-TRANS-DUPLICATEDKEY"),
                  QStringLiteral("%1 %2 exists already").arg(type.name, keys.first()));
+    editor.requireKeyFreeInAnyCase(type, keys.first());
 
     ObjRow copy = original;
     auto set = [&](const QString& field, const QString& value) {

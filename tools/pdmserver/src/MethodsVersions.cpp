@@ -102,14 +102,30 @@ void verRequireUnlocked(MethodContext& ctx, const ObjRow& row) {
                  QStringLiteral("%1 %2 is locked by an open engineering order").arg(row.type->name, verText(row)));
 }
 
-// The links a new revision starts with, copied from the revision it is made from: the
-// structure lines stored on it (its children), the local alternates of those lines, and a
-// document's files (links to the same file records: a completed edit of a file through the
-// new revision makes the file's next revision, which only the new revision links).
-void verCopyLines(MethodContext& ctx, const ObjRow& from, const QString& toRevision) {
-    for (const char* link : {"CHILD_LINKS", "ALTERNATE_LOCAL_ITEM", "RELATED_FILES"}) {
+// The links a new revision starts with: those stored on the revision it is made from (its
+// "from" end the revision) that describe what the object is, copied. Links kept on the master
+// (manufacturers, suppliers, keywords, customers, authorisations, global alternates) belong to
+// every revision and need no copy; a link that names the revision at its "to" end belongs to
+// the object at the other end, which chose that revision (an order's attachment, a
+// modification's affected item, another item's reference), and stays with it.
+//   carried: the structure lines and their local alternates; a folder's or document's logical
+//     links; a document's files (links to the same file records: a completed edit of a file
+//     through the new revision makes the file's next revision, which only the new revision
+//     links) and the mark-ups drawn over them; an item's documents, formulas and materials;
+//     an item's subcontractors (who makes it, as its manufacturers and suppliers say where it
+//     comes from);
+//   not carried: a document's hard copies: a hard copy is a print of the revision as it was,
+//     and the new revision's are printed from it once it is released.
+// A link kind the schema gains is not carried until it is named here (the table test of the
+// revision links names every kind with its rule).
+const char* const kVerCarriedLinks[] = {"CHILD_LINKS",     "ALTERNATE_LOCAL_ITEM", "LOGICAL_LINKS",    "RELATED_FILES",
+                                        "RELATED_MARKUPS", "RELATED_DOC",          "RELATED_FORMULA",  "RELATED_MATERIAL",
+                                        "ITEM_SUB_CONTRACTOR"};
+
+void verCopyLinks(MethodContext& ctx, const ObjRow& from, const QString& toRevision) {
+    for (const char* link : kVerCarriedLinks) {
         const LinkDef* lines = ctx.schema.link(QString::fromLatin1(link));
-        if (!lines) continue;
+        if (!lines || lines->fromMaster || !lines->fromTypes.contains(from.type->name)) continue;
         QStringList columns{QStringLiteral("\"FROM_TYPE\""), QStringLiteral("\"FROM_K1\""), QStringLiteral("\"FROM_K2\"")};
         QStringList copied{QStringLiteral("\"FROM_TYPE\""), QStringLiteral("\"FROM_K1\""), QStringLiteral("?")};
         for (int i = 3; i <= kLinkKeyColumns; ++i) {
@@ -134,7 +150,7 @@ void verCopyLines(MethodContext& ctx, const ObjRow& from, const QString& toRevis
 }
 
 // "CheckOutObject": a RELEASED revision n gets its successor n+1 (UNDEFINED, made from n,
-// its fields and structure lines copied); n becomes UNDER_CHANGE. <NewRevision> names the
+// its fields and the links of verCopyLinks copied); n becomes UNDER_CHANGE. <NewRevision> names the
 // new revision (the manual check-out); otherwise it is the next letter, and a revision that
 // is not letters has none ("E-010108-REV-NO_NEXT", the revision in the message's data).
 void checkOutObject(MethodContext& ctx) {
@@ -156,9 +172,12 @@ void checkOutObject(MethodContext& ctx) {
                                     QStringLiteral("the revision %1 of %2 has no next revision").arg(row.key(1), row.key(0)),
                                     {DataElement{QStringLiteral("Replace"),
                                                  {{QStringLiteral("Arg1"), row.key(0)}, {QStringLiteral("Arg2"), row.key(1)}}}}});
-    if (verRevision(ctx, row.type, row.key(0), revision))
-        ctx.fail(rc::FAILED, QStringLiteral("E-000402-TRANS-DUPLICATEDKEY"),
-                 QStringLiteral("%1 %2 %3 exists already").arg(row.type->name, row.key(0), revision));
+    // A revision is a key too: one that differs from another of the key by letter case
+    // alone ("b" beside B) would be found for both by a query.
+    for (const ObjRow& other : ctx.store.find(ObjKey{row.type, {row.key(0)}}))
+        if (other.key(1).compare(revision, Qt::CaseInsensitive) == 0)
+            ctx.fail(rc::FAILED, QStringLiteral("E-000402-TRANS-DUPLICATEDKEY"),
+                     QStringLiteral("%1 %2 %3 exists already").arg(row.type->name, row.key(0), other.key(1)));
 
     const TypeDef& type = *row.type;
     ObjRow next = row;
@@ -184,7 +203,7 @@ void checkOutObject(MethodContext& ctx) {
             QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                 .arg(quoteIdent(type.name), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
             binds);
-    verCopyLines(ctx, row, revision);
+    verCopyLinks(ctx, row, revision);
     verSetFields(ctx, row, {{QStringLiteral("STATUS"), QStringLiteral("UNDER_CHANGE")}});
     const bool major = ctx.param("Major").trimmed().compare(QLatin1String("Yes"), Qt::CaseInsensitive) == 0;
     verHistory(ctx, row, QStringLiteral("CHECK_OUT"), major ? QStringLiteral("MAJOR") : QStringLiteral("MINOR"), row.key(1),

@@ -299,6 +299,7 @@ ObjRow ObjectEditor::create(const ObjectInput& input, const QString& keyPrefix,
     if (!m_ctx.store.find(ObjKey{&type, keys}).isEmpty())
         m_ctx.fail(rc::FAILED, QStringLiteral("E-000402-TRANS-DUPLICATEDKEY"),
                    QStringLiteral("%1 %2 exists already").arg(type.name, keys.join(QLatin1Char(' '))));
+    requireKeyFreeInAnyCase(type, keys.first());
     // A new revision of a key that exists is made by the revision methods (a check-out), never
     // here: made here it would belong to the current project while its master's links and
     // other revisions belong to another, and its author would reach them through it. The
@@ -333,6 +334,16 @@ ObjRow ObjectEditor::create(const ObjectInput& input, const QString& keyPrefix,
     if (type.name == QLatin1String("EO"))
         copyRouteIntoSteps(m_ctx, row.value(QStringLiteral("EO_ID")), row.value(QStringLiteral("ROUTE_ID")));
     return row;
+}
+
+void ObjectEditor::requireKeyFreeInAnyCase(const TypeDef& type, const QString& firstKey) {
+    Statement st = m_ctx.db.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %1 COLLATE NOCASE = ? AND %1 <> ? LIMIT 1")
+                                        .arg(quoteIdent(type.keys.first()), quoteIdent(type.name)));
+    st.bindAll({firstKey, firstKey});
+    if (st.step())
+        m_ctx.fail(rc::FAILED, QStringLiteral("E-000402-TRANS-DUPLICATEDKEY"),
+                   QStringLiteral("%1 %2 exists already as %3: keys do not differ by letter case alone")
+                       .arg(type.name, firstKey, st.text(0)));
 }
 
 void ObjectEditor::writeReply(const ObjRow& row, const QString& typeName) {

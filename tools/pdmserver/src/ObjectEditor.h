@@ -69,6 +69,11 @@ public:
     // largest number behind that prefix.
     QString nextOrderId();
 
+    // Queries match keys without regard to letter case, so a first key is unique in that
+    // way too: "FAILED" "E-000402-TRANS-DUPLICATEDKEY" when the type holds the key in
+    // another spelling ("p-1100" while P-1100 exists).
+    void requireKeyFreeInAnyCase(const TypeDef& type, const QString& firstKey);
+
     // The object reply: every field of the type as an element, empty ones too, under the
     // type's name as the request gave it.
     void writeReply(const ObjRow& row, const QString& typeName);

@@ -396,6 +396,11 @@ QStringList Schema::ddl() const {
         for (const QString& k : t.primaryKey) pk << quoteIdent(k);
         statements << QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2, PRIMARY KEY (%3))")
                           .arg(quoteIdent(t.name), cols.join(QStringLiteral(", ")), pk.join(QStringLiteral(", ")));
+        // A query matches texts without regard to letter case (Conditions.cpp): the first key in
+        // that order finds a key, or the fixed beginning of a pattern, by an index.
+        if (!t.internal && !t.keys.isEmpty())
+            statements << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3 COLLATE NOCASE)")
+                              .arg(quoteIdent(t.name + QStringLiteral("_KEY_NOCASE")), quoteIdent(t.name), quoteIdent(t.keys.first()));
     }
     for (const LinkDef& l : m_links) {
         QStringList cols{QStringLiteral("\"LINK_ID\" INTEGER PRIMARY KEY"), QStringLiteral("\"FROM_TYPE\" TEXT NOT NULL")};

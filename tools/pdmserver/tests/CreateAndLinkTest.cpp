@@ -322,6 +322,8 @@ TEST_F(CreateAndLink, ARefusalLeavesNothingBehind) {
     const QByteArray fileOfD110 = calElement("CHILD_OBJECT", "FILE", {{"FILE.FILE_URL_PATH", "/incoming/sheet.pdf"}});
     const QList<Case> cases{
         {"a key that exists", annaSession(), calNewDoc("Taken", "sheet.pdf", "D-100"), "FAILED", "E-000402-TRANS-DUPLICATEDKEY"},
+        {"a key that exists in other letters", annaSession(), calNewDoc("Taken", "sheet.pdf", "d-100"), "FAILED",
+         "E-000402-TRANS-DUPLICATEDKEY"},
         {"no staged file of that name", annaSession(), calNewDoc("Lost", "nothing.pdf"), "FAILED", "E-050003-FILE-NOT_STAGED"},
         {"a file staged by another session", annaSession(), calNewDoc("Ben's", "bens.pdf"), "FAILED", "E-050003-FILE-NOT_STAGED"},
         {"a file without a staged path", annaSession(),

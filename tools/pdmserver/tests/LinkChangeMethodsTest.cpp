@@ -268,3 +268,42 @@ TEST_F(LinkChanges, StructureLineUpdatedByItsOldFindNumber) {
               "OK");
     EXPECT_TRUE(lineRows().isEmpty());
 }
+
+// A manufacturer part gets a new number (<NEW_MPN>) by its old one, and the suppliers of the
+// part follow it; a supplier of both numbers refuses the change, which leaves everything as it
+// was.
+TEST_F(LinkChanges, AManufacturerPartRenamedTakesItsSuppliersAlong) {
+    const LcFields item{{"ITEM.ITEM_KEY", "P-1110"}, {"ITEM.REVISION", "A"}};
+    const auto rename = [&](const QString& mpn, const QString& newMpn) {
+        return send(request(sessionInfo(annaSession()), "UpdateLinkWithoutConnection",
+                            lcLink("MANUFACTURERS", {{"MANUFACTURERS.FIRM_ID", "M-01"}}, "ITEM", item, "ITEM_MNFS",
+                                   {{"ITEM_MNFS.MPN", mpn}, {"ITEM_MNFS.COMMENTS", "Renamed"}}),
+                            "<PARAMS><NEW_MPN>" + xmlEscape(newMpn) + "</NEW_MPN></PARAMS>"));
+    };
+    const auto linked = [&](const QString& link, const QStringList& fields) {
+        QStringList rows = rowLines(send(request(sessionInfo(annaSession()), "SelkoQueryLinks",
+                                                 "<OBJECTS>" + selectFields(fields) +
+                                                     lcObject("ITEM", item, "IN_OBJECT") + "<LINK1 ID=\"" + link.toUtf8() +
+                                                     "\"></LINK1></OBJECTS>")));
+        rows.sort();
+        return rows;
+    };
+    const auto state = [&] {
+        return linked("ITEM_MNFS", {"MANUFACTURERS.FIRM_ID", "ITEM_MNFS.MPN", "ITEM_MNFS.COMMENTS"}) +
+               linked("ITEM_SUPPLIERS", {"SUPPLIER.SUPPLIER_ID", "ITEM_SUPPLIERS.MANUF_ID", "ITEM_SUPPLIERS.MANUF_CAT_NO"});
+    };
+    const QByteArray renamed = rename("EM-2200", "EM-2300");
+    ASSERT_EQ(code(renamed), "OK") << renamed.toStdString();
+    EXPECT_EQ(state(), (QStringList{"M-01 EM-2300 Renamed", "M-03 ND-400 ", "S-01 M-01 EM-2300", "S-02 M-01 EM-2300"}));
+
+    // S-01 supplies the part by another number too: the new number would make two of one link.
+    const QByteArray second = send(request(sessionInfo(annaSession()), "CreateLinkWithoutConnection",
+                                           lcLink("SUPPLIER", {{"SUPPLIER.SUPPLIER_ID", "S-01"}}, "ITEM", item, "ITEM_SUPPLIERS",
+                                                  {{"ITEM_SUPPLIERS.MANUF_ID", "M-01"}, {"ITEM_SUPPLIERS.MANUF_CAT_NO", "EM-2400"}})));
+    ASSERT_EQ(code(second), "OK") << second.toStdString();
+    const QStringList before = state();
+    const QByteArray refused = rename("EM-2300", "EM-2400");
+    EXPECT_EQ(code(refused), "FAILED") << refused.toStdString();
+    EXPECT_EQ(messageCode(refused), "S-040201-LINK-EXISTS");
+    EXPECT_EQ(state(), before);
+}

@@ -145,6 +145,7 @@ TEST_F(ObjectCopyDelete, RefusedCopiesMakeNothing) {
     const Case cases[] = {
         {"a source that does not exist", "P-9999", "A", "P-1512", "E-030407-OBJ-NOT_FOUND"},
         {"a key that exists", "P-1550", "A", "P-1000", "E-000402-TRANS-DUPLICATEDKEY"},
+        {"a key that exists in other letters", "P-1550", "A", "p-1000", "E-000402-TRANS-DUPLICATEDKEY"},
         {"a key with a blank", "P-1550", "A", "P 1", "E-000018-TRANS-INVLD_IDENT_FLD_VAL"},
     };
     for (const Case& c : cases) {

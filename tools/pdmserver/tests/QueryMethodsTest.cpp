@@ -216,7 +216,10 @@ TEST_F(Queries, ConditionRuns) {
         {"leading and", condition(0, "AND", "ITEM", "ITEM.ITEM_KEY", "EQU", "P-1221"), {"P-1221 A"}},
         {"single-character wildcard", condition(0, "", "ITEM", "ITEM.ITEM_KEY", "EQU", "P-111?"), {"P-1110 A", "P-1111 A", "P-1112 A"}},
         {"bracket characters are plain", condition(0, "", "ITEM", "ITEM.ITEM_NAME", "EQU", "*[ab]*"), {}},
-        {"case counts", condition(0, "", "ITEM", "ITEM.ITEM_NAME", "EQU", "stator"), {}},
+        {"letter case is folded", condition(0, "", "ITEM", "ITEM.ITEM_NAME", "EQU", "stator"), {"P-1111 A"}},
+        {"percent and underscore are plain", condition(0, "", "ITEM", "ITEM.ITEM_KEY", "EQU", "P%") +
+                                                 condition(1, "OR", "ITEM", "ITEM.ITEM_KEY", "EQU", "P_1110*"),
+         {}},
         {"not equal with a date", condition(0, "", "ITEM", "ITEM.DATE_EFF_FROM", "GT", "06/01/2025") +
                                       condition(1, "AND", "ITEM", "ITEM.STATUS", "NEQ", "RELEASED"),
          {"P-1300 B"}},
@@ -244,6 +247,48 @@ TEST_F(Queries, ConditionRuns) {
                      sessionInfo(annaSession(), "P200")),
               (QStringList{"P-1000 A", "P-1000 B", "P-3100 A"}));
     EXPECT_EQ(keysOf(condition(0, "", "ITEM", "ITEM.ITEM_KEY", "EQU", "P-3*")), (QStringList{"P-3000 A", "P-3100 A"}));
+}
+
+// Texts are matched without regard to letter case: a value in small letters finds what the
+// same value in capitals finds, as a pattern, an equality, an inequality, a linked object's
+// field and a keyed run of many equalities (looked up in a table of its keys).
+TEST_F(Queries, SmallLettersFindWhatCapitalsFind) {
+    auto keysOf = [&](const QByteArray& conditions) {
+        const QByteArray reply = send(asAnna("SelkoQuery", objects(selectFields(kItemKeys) +
+                                                                   "<QUERIEID_OBJECTS_LINKS><Object>ITEM</Object></QUERIEID_OBJECTS_LINKS>" +
+                                                                   conditions)));
+        return rowLines(reply);
+    };
+    auto keyRun = [](const QStringList& keys) {
+        QByteArray run;
+        for (int i = 0; i < keys.size(); ++i) run += condition(i, i ? "OR" : "", "ITEM", "ITEM.ITEM_KEY", "EQU", keys[i]);
+        return run;
+    };
+    const QStringList runKeys{"P-1000", "P-1100", "P-1110", "P-1111", "P-1112", "P-1120", "P-1200", "P-1210",
+                              "P-1211", "P-1220", "P-1221", "P-1300", "P-1400", "P-0900", "P-3000", "P-3100", "W-01"};
+    struct Case {
+        const char* name;
+        QByteArray small, capitals;
+    };
+    const QList<Case> cases = {
+        {"a pattern", condition(0, "", "ITEM", "ITEM.ITEM_KEY", "EQU", "p-1*"), condition(0, "", "ITEM", "ITEM.ITEM_KEY", "EQU", "P-1*")},
+        {"a pattern of a name", condition(0, "", "ITEM", "ITEM.ITEM_NAME", "EQU", "*PUMP*"),
+         condition(0, "", "ITEM", "ITEM.ITEM_NAME", "EQU", "*pump*")},
+        {"a key", condition(0, "", "ITEM", "ITEM.ITEM_KEY", "EQU", "p-1210"), condition(0, "", "ITEM", "ITEM.ITEM_KEY", "EQU", "P-1210")},
+        {"a key and a revision", condition(0, "", "ITEM", "ITEM.ITEM_KEY", "EQU", "p-1300") + condition(1, "AND", "ITEM", "ITEM.REVISION", "EQU", "b"),
+         condition(0, "", "ITEM", "ITEM.ITEM_KEY", "EQU", "P-1300") + condition(1, "AND", "ITEM", "ITEM.REVISION", "EQU", "B")},
+        {"not a pattern", condition(0, "", "ITEM", "ITEM.ITEM_KEY", "NEQ", "p-1*") + condition(1, "AND", "ITEM", "ITEM.ITEM_KEY", "NEQ", "w-*"),
+         condition(0, "", "ITEM", "ITEM.ITEM_KEY", "NEQ", "P-1*") + condition(1, "AND", "ITEM", "ITEM.ITEM_KEY", "NEQ", "W-*")},
+        {"a linked object's field", condition(0, "", "CUSTOMER", "CUSTOMER.DESCRIPTION", "EQU", "blue*", "RELATED_CUSTOMER"),
+         condition(0, "", "CUSTOMER", "CUSTOMER.DESCRIPTION", "EQU", "Blue*", "RELATED_CUSTOMER")},
+        {"a keyed run of many objects", keyRun(QString(runKeys.join(',')).toLower().split(',')), keyRun(runKeys)},
+    };
+    for (const Case& c : cases) {
+        const QStringList found = keysOf(c.capitals);
+        EXPECT_FALSE(found.isEmpty()) << c.name;
+        EXPECT_EQ(keysOf(c.small), found) << c.name;
+    }
+    EXPECT_EQ(keysOf(keyRun(runKeys)).size(), 20) << "every revision of the seventeen keys (two of P-1000, three of P-1300)";
 }
 
 TEST_F(Queries, ConditionsTheServerCannotReadAreErrors) {

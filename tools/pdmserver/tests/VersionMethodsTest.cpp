@@ -82,6 +82,39 @@ TEST_F(Versions, CheckOutMakesTheNextRevisionAndLeavesTheOldOneUnderChange) {
                            "VAULT_HISTORY.REVISION_TO=B"}));
 }
 
+// The subcontractors of an item are kept on its revision: the new revision starts with them,
+// whether the data set gave them (SC-01 on P-1210 A) or the provider tab linked them (SC-02 on
+// P-1110 A), and the old revision keeps its own.
+TEST_F(Versions, TheNewRevisionKeepsItsSubcontractors) {
+    const auto subcontractors = [](const QString& key, const QString& revision) {
+        const QStringList fields{"SUB_CONTRACTOR.SUB_CONTRACTOR_ID", "ITEM_SUB_CONTRACTOR.PRIORITY",
+                                 "ITEM_SUB_CONTRACTOR.DATE_EFF_FROM", "ITEM_SUB_CONTRACTOR.DATE_EFF_THRU",
+                                 "ITEM_SUB_CONTRACTOR.COMMENTS"};
+        return rowLines(send(request(sessionInfo(annaSession()), "SelkoQueryLinks",
+                                     "<OBJECTS>" + selectFields(fields) +
+                                         inObject("ITEM", {"ITEM.ITEM_KEY", "ITEM.REVISION"}, {key, revision}) +
+                                         "<LINK1 ID=\"ITEM_SUB_CONTRACTOR\"></LINK1></OBJECTS>")));
+    };
+    const QStringList sc01{"SC-01 1 01/01/2024 FOREVER Sand casting"};
+    ASSERT_EQ(subcontractors("P-1210", "A"), sc01);
+    ASSERT_EQ(code(call("CheckOutObject", "P-1210", "A", "<Major>No</Major>")), "OK");
+    EXPECT_EQ(subcontractors("P-1210", "B"), sc01);
+    EXPECT_EQ(subcontractors("P-1210", "A"), sc01);
+
+    const QByteArray linked = send(request(
+        sessionInfo(annaSession()), "CreateLinkWithoutConnection",
+        "<OBJECTS>" + inObject("SUB_CONTRACTOR", {"SUB_CONTRACTOR.SUB_CONTRACTOR_ID"}, {"SC-02"}, "CHILD_OBJECT") +
+            inObject("ITEM", {"ITEM.ITEM_KEY", "ITEM.REVISION"}, {"P-1110", "A"}, "PARENT_OBJECT") +
+            "<LINK1 ID=\"ITEM_SUB_CONTRACTOR\"><ITEM_SUB_CONTRACTOR.PRIORITY>2</ITEM_SUB_CONTRACTOR.PRIORITY>"
+            "<ITEM_SUB_CONTRACTOR.COMMENTS>Machining</ITEM_SUB_CONTRACTOR.COMMENTS></LINK1></OBJECTS>"));
+    ASSERT_EQ(code(linked), "OK") << linked.toStdString();
+    ASSERT_EQ(code(call("CheckOutObject", "P-1110", "A", "<Major>No</Major>")), "OK");
+    EXPECT_EQ(subcontractors("P-1110", "B"), QStringList{"SC-02 2   Machining"});
+    // Withdrawn again, the new revision takes its copies with it; the old one keeps SC-02.
+    ASSERT_EQ(code(call("UndoCheckOut", "P-1110", "B")), "OK");
+    EXPECT_EQ(subcontractors("P-1110", "A"), QStringList{"SC-02 2   Machining"});
+}
+
 TEST_F(Versions, MajorAndMinorGiveTheSameLetterAndAreRecordedApart) {
     EXPECT_EQ(code(call("CheckOutObject", "P-1200", "A", "<Major>Yes</Major>")), "OK");
     EXPECT_EQ(revisions("P-1200").value(1), row("P-1200", "B", "UNDEFINED", "A", "", ""));
@@ -117,6 +150,8 @@ TEST_F(Versions, RefusalsLeaveTheDataAsItWas) {
         {"obsolete", "CheckOutObject", "P-0900", "A", {}, {}, "E-010109-REV-NOT_RELEASED"},
         {"no next letter", "CheckOutObject", "P-1900", "01", {}, {}, "E-010108-REV-NO_NEXT"},
         {"new revision exists", "CheckOutObject", "P-1100", "A", "<NewRevision>A</NewRevision>", {},
+         "E-000402-TRANS-DUPLICATEDKEY"},
+        {"new revision exists in other letters", "CheckOutObject", "P-1100", "A", "<NewRevision>a</NewRevision>", {},
          "E-000402-TRANS-DUPLICATEDKEY"},
         {"viewer", "CheckOutObject", "P-1100", "A", {}, dave, "W-002013-WF-USER-NO-AUTH"},
         {"unknown revision", "CheckOutObject", "P-1100", "Q", {}, {}, "E-030407-OBJ-NOT_FOUND"},

@@ -51,6 +51,7 @@
 #include <QSplitter>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -620,10 +621,17 @@ TEST_F(ProviderTabTest, RowMenusAndTheSelectTools) {
     tool("ID_Prop_Select_Supplier")->setEnabled(false);
     QString shown;
     bool selectAtMenu = true;
-    provCloseNextPopup(&shown, QString(), [&] { selectAtMenu = tool("ID_Prop_Select_Supplier")->Enabled(); });
+    bool displayAtMenu = false;
+    provCloseNextPopup(&shown, QString(), [&] {
+        selectAtMenu = tool("ID_Prop_Select_Supplier")->Enabled();
+        displayAtMenu = tool("ID_Prop_Display_Supplier")->Enabled();
+    });
     clickCell(suppliers, 1, 0, Qt::RightButton);
     EXPECT_EQ(shown, tool("ID_Prop_PopUp_Suppliers")->Name());
-    EXPECT_FALSE(selectAtMenu) << "the supplier's select tool is enabled after its menu";
+    // The row under the mouse is chosen before its menu opens, with the states of the click.
+    EXPECT_EQ(suppliers->model()->Row(), 1);
+    EXPECT_EQ(suppliers->model()->SelectedRows(), 1);
+    EXPECT_TRUE(selectAtMenu && displayAtMenu);
     EXPECT_TRUE(tool("ID_Prop_Select_Supplier")->Enabled());
     EXPECT_EQ(m_tab->fgManufacturer()->model()->Row(), -1);
 
@@ -1398,7 +1406,20 @@ TEST_F(ProviderCommandsTest, UnlinkingOneManufacturerRemovesItsLinkAndTellsTheCo
     EXPECT_TRUE(m_comm->requests.isEmpty());
     EXPECT_TRUE(boxes().isEmpty());
 
+    // The user is asked first; No keeps the link and sends nothing.
     select(m_tab->fgManufacturer(), "MANUFACTURERS.FIRM_ID", {"M-03"});
+    zyltest::scriptedDialogs().planButton(zyl::vb::No);
+    m_tab->ButtonOperation(QStringLiteral("UnlinkManufacturer"));
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes().first().text, "Do you want to remove the link to Manufacturer M-03?");
+    EXPECT_EQ(boxes().first().title, "Are you sure?");
+    EXPECT_EQ(boxes().first().buttons(), zyl::vb::YesNo);
+    EXPECT_TRUE(m_comm->requests.isEmpty());
+    EXPECT_EQ(provColumn(m_tab->fgManufacturer(), "MANUFACTURERS.FIRM_ID"), QStringList({"M-01", "M-03"}));
+
+    select(m_tab->fgManufacturer(), "MANUFACTURERS.FIRM_ID", {"M-03"});
+    zyltest::scriptedDialogs().clear();
+    zyltest::scriptedDialogs().planButton(zyl::vb::Yes);
     m_container->events.clear();
     m_tab->ButtonOperation(QStringLiteral("UnlinkManufacturer"));
     ASSERT_GE(m_comm->requests.size(), 1);
@@ -1411,17 +1432,18 @@ TEST_F(ProviderCommandsTest, UnlinkingOneManufacturerRemovesItsLinkAndTellsTheCo
     EXPECT_FALSE(m_comm->requests.first().contains("<OBJECTS>")) << "the carrier holds only its parameters";
     EXPECT_EQ(provColumn(m_tab->fgManufacturer(), "MANUFACTURERS.FIRM_ID"), QStringList({"M-01"}));
     EXPECT_EQ(m_container->events, QStringList{"<XML><METHOD>SimpleLinkUpdate</METHOD></XML>"});
-    EXPECT_TRUE(boxes().isEmpty()) << boxTexts().join('|').toStdString();
+    EXPECT_EQ(boxTexts(), QStringList{"Do you want to remove the link to Manufacturer M-03?"}) << "only the question";
 
     // M-01's date travels in the server's form, its part number as shown.
     m_comm->requests.clear();
+    zyltest::scriptedDialogs().clear();
     select(m_tab->fgManufacturer(), "MANUFACTURERS.FIRM_ID", {"M-01"});
     m_tab->UnlinkManufacturer();
     const QString m01 = provCarrierBody(m_comm->requests.first());
     EXPECT_TRUE(m01.contains("<ITEM_MNFS.MPN>EM-2200</ITEM_MNFS.MPN><ITEM_MNFS.DATE_EFF_FROM>01/01/2024</ITEM_MNFS.DATE_EFF_FROM>"))
         << m01.toStdString();
     EXPECT_EQ(provDataRows(m_tab->fgManufacturer()), 0);
-    EXPECT_TRUE(boxes().isEmpty()) << boxTexts().join('|').toStdString();
+    EXPECT_EQ(boxTexts(), QStringList{"Do you want to remove the link to Manufacturer M-01?"});
 }
 
 TEST_F(ProviderCommandsTest, UnlinkResponsesAsTheRecordingServerAnswers) {
@@ -1479,7 +1501,7 @@ TEST_F(ProviderCommandsTest, UnlinkResponsesAsTheRecordingServerAnswers) {
         EXPECT_EQ(body.count("<Name>DeleteLinkWithoutConnection</Name>"), 3);
         const int m03 = body.indexOf("ND-400"), m02 = body.indexOf("SB-9"), m01 = body.indexOf("EM-2200");
         EXPECT_TRUE(m03 >= 0 && m03 < m02 && m02 < m01) << "in the order of the selection: " << body.toStdString();
-        EXPECT_EQ(boxTexts(), c.shown);
+        EXPECT_EQ(boxTexts(), QStringList{"Do you want to remove the links to the 3 selected objects?"} + c.shown);
         EXPECT_EQ(recording.requests.size() > 1, c.reloads);
         EXPECT_EQ(m_container->events.size(), c.reloads ? 1 : 0);
     }
@@ -1494,7 +1516,7 @@ TEST_F(ProviderCommandsTest, UnlinkResponsesAsTheRecordingServerAnswers) {
     zyltest::scriptedDialogs().clear();
     m_tab->UnlinkManufacturer();
     EXPECT_EQ(recording.requests.size(), 1);
-    EXPECT_EQ(boxTexts(), QStringList{"E-9: blocked"});
+    EXPECT_EQ(boxTexts(), QStringList({"Do you want to remove the link to Manufacturer M-03?", "E-9: blocked"}));
     EXPECT_TRUE(m_container->events.isEmpty());
 }
 
@@ -1512,7 +1534,7 @@ TEST_F(ProviderCommandsTest, UnlinkSuppliersAndBadInput) {
         << body.toStdString();
     EXPECT_LT(body.indexOf("NG-88"), body.indexOf("PD-5521"));
     EXPECT_EQ(provDataRows(m_tab->fgSupplier()), 0);
-    EXPECT_TRUE(boxes().isEmpty()) << boxTexts().join('|').toStdString();
+    EXPECT_EQ(boxTexts(), QStringList{"Do you want to remove the links to the 2 selected objects?"});
 
     // A grid without a column the command names: the command's box, nothing sent, no half
     // selection.
@@ -1536,8 +1558,8 @@ TEST_F(ProviderCommandsTest, UnlinkSuppliersAndBadInput) {
     m_tab->UnlinkManufacturer();
     zyltest::HostEnvironment::host().server()->control("unblock");
     EXPECT_EQ(m_comm->methods(), QStringList{"MultiMethodsRequest"});
-    ASSERT_EQ(boxes().size(), 1);
-    EXPECT_FALSE(boxes().first().text.isEmpty());
+    ASSERT_EQ(boxes().size(), 2) << "the question, then the server's message";
+    EXPECT_FALSE(boxes().at(1).text.isEmpty());
     EXPECT_TRUE(m_container->events.isEmpty());
 }
 
@@ -1789,9 +1811,9 @@ TEST_F(ProviderCommandsTest, TheManufacturerLinkDialogStoresANewPriority) {
     EXPECT_EQ(values.mid(0, 8), QStringList({"P-1110", "A", "M-01", "EM-2200", "1", "01/01/2024", "", "Preferred source"}))
         << "the grid's comment kept";
     for (const QString& name : names) EXPECT_EQ(names.count(name), 1) << name.toStdString();
-    EXPECT_TRUE(readOnly.contains("ITEM_MNFS.MPN") && readOnly.contains("MANUFACTURERS.FIRM_ID") &&
-                readOnly.contains("ITEM.ITEM_KEY"));
+    EXPECT_TRUE(readOnly.contains("MANUFACTURERS.FIRM_ID") && readOnly.contains("ITEM.ITEM_KEY"));
     EXPECT_FALSE(readOnly.contains("ITEM_MNFS.PRIORITY"));
+    EXPECT_FALSE(readOnly.contains("ITEM_MNFS.MPN")) << "a part may be renumbered";
     EXPECT_EQ(m_comm->methods().count("SelkoQueryLinkWithCondition"), 1);
     EXPECT_EQ(m_comm->methods().count("UpdateLinkWithoutConnection"), 1) << m_comm->methods().join(',').toStdString();
     const QStringList after = m_comm->methods().mid(m_comm->methods().indexOf("UpdateLinkWithoutConnection") + 1);
@@ -1908,6 +1930,109 @@ TEST_F(ProviderCommandsTest, LinkCommandsWithoutAColumnOrARowEndInTheirBox) {
     EXPECT_TRUE(boxes().first().text.contains("ITEM_SUPPLIER")) << boxes().first().text.toStdString();
     EXPECT_EQ(m_comm->methods(), QStringList{"SelkoQueryLinkWithCondition"}) << "only the link's attributes were read";
 }
+
+// ---- Every row a user chooses ---------------------------------------------------------------
+
+// The item collection's manufacturers grid shows no "ITEM_MNFS.DATE_EFF_THRU": the link of a
+// row is edited all the same, the thru date coming from the stored link; a new part number is
+// stored by the old one, the suppliers of the part follow it, and the tab shows both.
+TEST_F(ProviderCommandsTest, TheLinkOfARowIsEditedWithTheColumnsOfTheItemCollection) {
+    newTab(QStringLiteral("ITEM"), {"ITEM.ITEM_KEY", "ITEM.REVISION"}, {"P-1110", "A"}, kTabFixture,
+           QStringLiteral("<ITEM_MNFS.DATE_EFF_THRU WIDTH=\"1200\"/>"), QString());
+    ASSERT_LT(m_tab->fgManufacturer()->ColIndex("ITEM_MNFS.DATE_EFF_THRU"), 0);
+    m_tab->Refresh();
+    select(m_tab->fgManufacturer(), "MANUFACTURERS.FIRM_ID", {"M-01"});
+    m_comm->requests.clear();
+    zyltest::scriptedDialogs().clear();
+    QMap<QString, QString> given;
+    provWorkModal(provPageReady("ctlLinkPage"), [&](QWidget* window) {
+        QWidget* page = provChildOfClass(window, "ctlLinkPage");
+        const zyl::VbArray link =
+            zyl::toArray(zyl::GetProperty(page, "Buffer").value<zyl::Collection>().item("ARR_CHILD_LINK_DATA"));
+        for (int k = 0; k <= link.ubound(2); ++k) given[zyl::vbText(link.at(0, k))] = zyl::vbText(link.at(1, k));
+        page->findChild<QLineEdit*>("ITEM_MNFS.MPN")->setText("EM-2300");
+        provClickButton(window, "CmdOK");
+    });
+    m_tab->UpdateProviderLink();
+    EXPECT_TRUE(boxes().isEmpty()) << boxTexts().join('|').toStdString();
+    EXPECT_EQ(given.value("ITEM_MNFS.MPN"), "EM-2200");
+    EXPECT_TRUE(given.contains("ITEM_MNFS.DATE_EFF_THRU")) << "the stored thru date";
+    EXPECT_EQ(given.value("ITEM_MNFS.COMMENTS"), "Preferred source");
+    const int update = m_comm->methods().indexOf("UpdateLinkWithoutConnection");
+    ASSERT_GE(update, 0) << m_comm->methods().join(',').toStdString();
+    EXPECT_TRUE(m_comm->requests[update].contains("<ITEM_MNFS.MPN>EM-2200</ITEM_MNFS.MPN>")) << "the link by its old number";
+    EXPECT_TRUE(m_comm->requests[update].contains("<NEW_MPN>EM-2300</NEW_MPN>")) << m_comm->requests[update].toStdString();
+    EXPECT_EQ(provColumn(m_tab->fgManufacturer(), "ITEM_MNFS.MPN"), QStringList({"EM-2300", "ND-400"}));
+    EXPECT_EQ(provColumn(m_tab->fgSupplier(), "ITEM_SUPPLIERS.MANUF_CAT_NO"), QStringList({"EM-2300", "EM-2300"}))
+        << "the suppliers of the part read again";
+}
+
+// A right click on a row that is not the chosen one makes it the chosen row before its menu
+// opens: the menu's commands act on the row under the mouse.
+TEST_F(ProviderCommandsTest, ARightClickChoosesTheRowItsMenuActsOn) {
+    loadedTab();
+    zyl::FlexGrid* manufacturers = m_tab->fgManufacturer();
+    const int m01 = rowOf(manufacturers, "MANUFACTURERS.FIRM_ID", "M-01");
+    const int m03 = rowOf(manufacturers, "MANUFACTURERS.FIRM_ID", "M-03");
+    clickCell(manufacturers, m01, manufacturers->ColIndex("MANUFACTURERS.DESCRIPTION"));
+    ASSERT_EQ(manufacturers->model()->Row(), m01);
+    zyltest::scriptedDialogs().clear();
+    zyltest::scriptedDialogs().planButton(zyl::vb::No);
+    provCloseNextPopup(nullptr, QStringLiteral("Unlink manufacturer"));
+    clickCell(manufacturers, m03, manufacturers->ColIndex("MANUFACTURERS.DESCRIPTION"), Qt::RightButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(manufacturers->model()->Row(), m03);
+    EXPECT_EQ(boxTexts(), QStringList{"Do you want to remove the link to Manufacturer M-03?"});
+    EXPECT_TRUE(m_comm->methods().count("MultiMethodsRequest") == 0) << "No sends nothing";
+}
+
+// After every reload the tools follow the rows the grids show (no manufacturer row is current
+// after a fill), and the drop-down buttons keep the face the command-bar file gives them
+// whatever was chosen or run; a click on one opens its menu.
+TEST_F(ProviderTabTest, ToolsFollowTheRowsAfterAReloadAndTheDropDownsKeepTheirFace) {
+    itemTab();
+    auto faces = [this] {
+        QStringList out;
+        for (const char* id : {"ID_Prop_Providers_Drp", "ID_Prop_Suppliers_Drp", "ID_Prop_Subcontractors_Drp"})
+            out << tool(id)->Name();
+        return out;
+    };
+    const QStringList built{"Manufacturers", "Suppliers", "Subcontractors"};
+    EXPECT_EQ(faces(), built);
+    EXPECT_TRUE(tool("ID_Prop_Providers_Drp")->ToolTipText().contains("To add a manufacturer"));
+    m_tab->Refresh();
+    zyl::FlexGrid* manufacturers = m_tab->fgManufacturer();
+    clickCell(manufacturers, 1, manufacturers->ColIndex("MANUFACTURERS.DESCRIPTION"));
+    EXPECT_TRUE(tool("ID_Prop_Select_Manufacturer")->Enabled());
+    EXPECT_TRUE(tool("ID_Prop_Update_AVL")->Enabled());
+    EXPECT_EQ(faces(), built);
+
+    m_tab->ButtonOperation(QStringLiteral("Refresh"));
+    const bool current = manufacturers->model()->Row() > 0;
+    EXPECT_EQ(tool("ID_Prop_Select_Manufacturer")->Enabled(), current);
+    EXPECT_EQ(tool("ID_Prop_Update_AVL")->Enabled(), current && manufacturers->model()->SelectedRows() == 1);
+    EXPECT_EQ(faces(), built);
+    manufacturers->model()->setRow(-1);
+    m_tab->ButtonOperation(QStringLiteral("RefreshManufacturers"));
+    EXPECT_FALSE(tool("ID_Prop_Select_Manufacturer")->Enabled()) << "no manufacturer row current after the reload";
+    EXPECT_FALSE(tool("ID_Prop_Update_AVL")->Enabled());
+    EXPECT_EQ(faces(), built);
+    EXPECT_TRUE(tool("ID_Prop_Providers_Drp")->Enabled()) << "its menu offers Find and Print";
+
+    // A click on the button, its caption as much as its arrow, opens its menu.
+    QToolButton* button = nullptr;
+    for (QToolButton* b : m_tab->findChildren<QToolButton*>())
+        if (b->isVisible() && b->text() == "Manufacturers") button = b;
+    ASSERT_NE(button, nullptr);
+    QString shown;
+    provCloseNextPopup(&shown);
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown, tool("ID_Prop_PopUp_Providers")->Name()) << "the click opens the button's menu";
+    EXPECT_EQ(faces(), built);
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
 }  // namespace
 
 #include "ProviderTabTest.moc"

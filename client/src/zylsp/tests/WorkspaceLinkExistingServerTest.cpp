@@ -89,8 +89,10 @@ void lesDriveChooser(const LesPick& pick, std::function<void(QDialog*)> next = {
         if (!pick.type.isEmpty()) form->cboType()->setCurrentText(pick.type);
         form->txtKey()->setText(pick.keyPattern);
         form->cmdSearch()->click();
-        ASSERT_TRUE(form->lblMessage()->text().isEmpty()) << form->lblMessage()->text().toStdString();
         QTableWidget* grid = form->grdResults();
+        // The line says how many rows the search found (no refusal, no "Nothing found").
+        ASSERT_TRUE(form->lblMessage()->text().startsWith(QString::number(grid->rowCount()) + " found"))
+            << form->lblMessage()->text().toStdString();
         const int keyCount = grid->columnCount() - 1;
         QStringList found;
         for (int r = 0; r < grid->rowCount(); ++r) {

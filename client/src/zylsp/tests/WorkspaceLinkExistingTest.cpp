@@ -491,8 +491,19 @@ TEST_F(WorkspaceLinkExistingTest, TheChooserSearchesTheServerAndAnswersTheRowsIn
         for (int i = 0; i < form->cboType()->count(); ++i) seenTypes += form->cboType()->itemText(i) + " ";
         form->txtKey()->setText("P-1*");
         form->txtName()->setText("*e*");
+        // Nothing found says so; a search that finds rows says how many.
+        form->txtKey()->setText("no-such*");
         form->cmdSearch()->click();
-        ASSERT_TRUE(form->lblMessage()->text().isEmpty()) << form->lblMessage()->text().toStdString();
+        EXPECT_EQ(form->grdResults()->rowCount(), 0);
+        EXPECT_TRUE(form->lblMessage()->text().startsWith("Nothing found.")) << form->lblMessage()->text().toStdString();
+        form->txtKey()->setText("P-1*");
+        form->cmdSearch()->click();
+        EXPECT_EQ(form->lblMessage()->text(),
+                  QString::number(form->grdResults()->rowCount()) + " found: choose the rows (several with Ctrl), then OK.");
+        // OK without a chosen row stays open and says what it needs.
+        form->cmdOK()->click();
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_TRUE(form->lblMessage()->text().startsWith("Choose a row")) << form->lblMessage()->text().toStdString();
         for (int r = 0; r < form->grdResults()->rowCount(); ++r) seenRows << form->grdResults()->item(r, 0)->text();
         const int second = int(seenRows.indexOf("P-1550"));
         const int first = int(seenRows.indexOf("P-1220"));

@@ -1,7 +1,7 @@
 // Journey: a collection made by hand. An empty item collection; "Add existing..." takes two
 // items chosen at once in its search window, whose columns read as the user names them; the
-// query manager's wildcard search says why "p-122*" finds nothing and finds the items with
-// "P-122*", and its OK adds the chosen rows to the collection. The collection is saved under a
+// query manager's wildcard search says how a value is matched when "q-9*" finds nothing and
+// finds with "p-122*" what "P-122*" finds, and its OK adds the chosen rows to the collection. The collection is saved under a
 // name, closed, and opened again with the same four items.
 
 #include "JourneySupport.h"
@@ -42,16 +42,25 @@ TEST_F(Journey, CollectionMadeByHandSavedAndOpenedAgain) {
     ASSERT_TRUE(collection.isValid());
     EXPECT_TRUE(collectionRows(collection.tree).isEmpty());
 
-    step("The empty list's menu: Add existing...; two items chosen at once");
+    step("The empty list's menu: Add existing...; q-9* finds nothing and says so; p-111*: two items chosen at once");
     QStringList captions, found;
+    QString nothing, some;
     onDialog(QStringLiteral("frmDirectLink"), [&](QDialog* dialog) {
         auto* key = dialog->findChild<QLineEdit*>(QStringLiteral("txtKey"));
         auto* results = dialog->findChild<QTableWidget*>(QStringLiteral("grdResults"));
-        ASSERT_TRUE(key && results);
+        auto* message = dialog->findChild<QLabel*>(QStringLiteral("lblMessage"));
+        ASSERT_TRUE(key && results && message);
         key->setFocus();
-        QTest::keyClicks(key, QStringLiteral("P-111*"));
+        QTest::keyClicks(key, QStringLiteral("q-9*"));
+        QTest::keyClick(key, Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return !message->text().isEmpty(); }, 3000));
+        nothing = message->text();
+        EXPECT_EQ(results->rowCount(), 0);
+        key->selectAll();
+        QTest::keyClicks(key, QStringLiteral("p-111*"));
         QTest::keyClick(key, Qt::Key_Return);
         ASSERT_TRUE(waitFor([&] { return results->rowCount() > 1; }, 3000));
+        some = message->text();
         for (int c = 0; c < results->columnCount(); ++c) captions << results->horizontalHeaderItem(c)->text();
         found = tableRows(results, {captions.value(0), captions.value(1)});
         for (const QString& wanted : {QStringLiteral("P-1111 | A"), QStringLiteral("P-1112 | A")}) {
@@ -66,29 +75,33 @@ TEST_F(Journey, CollectionMadeByHandSavedAndOpenedAgain) {
     const QPoint empty = collection.tree->viewport()->rect().center();
     EXPECT_TRUE(chooseFromContextMenu(collection.tree->viewport(), empty, QStringLiteral("Add existing...")));
     EXPECT_EQ(captions, QStringList({"Item", "Revision", "Name"})) << "the columns as the user names them";
+    EXPECT_TRUE(nothing.startsWith(QStringLiteral("Nothing found."))) << nothing.toStdString();
+    EXPECT_TRUE(some.startsWith(QStringLiteral("3 found"))) << some.toStdString() << " (P-1110, P-1111, P-1112)";
     EXPECT_TRUE(waitFor([&] { return collectionRows(collection.tree) == QStringList({"P-1111 | A", "P-1112 | A"}); }, 5000))
         << collectionRows(collection.tree).join(" / ").toStdString();
 
-    step("Tools > Query Manager...: Item is p-122*: nothing, and why");
+    step("Tools > Query Manager...: Item is q-9*: nothing, and how a value is matched");
     click(mainTool({QStringLiteral("Tools"), QStringLiteral("Query Manager...")}), QStringLiteral("Tools > Query Manager..."));
     const QueryManagerWindow qm = queryManagerWindow();
     ASSERT_TRUE(qm.complete());
     ASSERT_TRUE(chooseComboEntry(qm.object, QStringLiteral("Item")));
     ASSERT_TRUE(chooseComboEntry(qm.field, QStringLiteral("Item")));
     qm.value->setFocus();
-    QTest::keyClicks(qm.value, QStringLiteral("p-122*"));
+    QTest::keyClicks(qm.value, QStringLiteral("q-9*"));
     QTest::keyClick(qm.value, Qt::Key_Return);
     pressButton(qm.window, QStringLiteral("Find"));
     EXPECT_TRUE(waitFor([&] { return !qm.outcome->text().isEmpty(); }, 5000));
     EXPECT_EQ(qm.results->topLevelItemCount(), 0);
-    EXPECT_TRUE(qm.outcome->text().contains(QStringLiteral("Capitals and small letters"))) << qm.outcome->text().toStdString();
+    EXPECT_TRUE(qm.outcome->text().startsWith(QStringLiteral("Nothing found."))) << qm.outcome->text().toStdString();
+    EXPECT_TRUE(qm.outcome->text().contains(QStringLiteral("capitals and small letters are the same")))
+        << qm.outcome->text().toStdString();
     qm.window->grab().save(qEnvironmentVariable("ZYL_TEST_REPORT_DIR", QStringLiteral(ZYL_BUILD_DIR) + "/test-report") +
                         "/journeys/" + journeyName() + "-query-manager.png");
 
-    step("Item is P-122*: the gaskets; both chosen, OK adds them to the collection");
+    step("Item is p-122*: the gaskets, as P-122* finds them; both chosen, OK adds them to the collection");
     pressButton(qm.window, QStringLiteral("Clear"));
     qm.value->setFocus();
-    QTest::keyClicks(qm.value, QStringLiteral("P-122*"));
+    QTest::keyClicks(qm.value, QStringLiteral("p-122*"));
     QTest::keyClick(qm.value, Qt::Key_Return);
     pressButton(qm.window, QStringLiteral("Find"));
     ASSERT_TRUE(waitFor([&] { return qm.results->topLevelItemCount() == 2; }, 5000)) << qm.results->topLevelItemCount();

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTabBar>
@@ -103,10 +104,21 @@ TEST_F(Journey, KeywordAssociatedShownAndFoundByAnotherUser) {
     ASSERT_TRUE(selected);
     EXPECT_FALSE(selected->isEnabled());
 
-    step("Tools > Associate keyword...: ATEX chosen; a box says it is done");
-    onDialog(QStringLiteral("frmKeywordChooser"), [this](QDialog* dialog) {
+    step("Tools > Associate keyword...: a search for none says so; at* finds ATEX; ATEX chosen; a box says it is done");
+    QString nothing;
+    onDialog(QStringLiteral("frmKeywordChooser"), [this, &nothing](QDialog* dialog) {
         auto* list = dialog->findChild<QListWidget*>(QStringLiteral("lstKeywords"));
-        ASSERT_TRUE(list);
+        auto* pattern = dialog->findChild<QLineEdit*>(QStringLiteral("txtPattern"));
+        auto* message = dialog->findChild<QLabel*>(QStringLiteral("lblMessage"));
+        ASSERT_TRUE(list && pattern && message);
+        pattern->selectAll();
+        QTest::keyClicks(pattern, QStringLiteral("no-such*"));
+        pressButton(dialog, QStringLiteral("Search"));
+        EXPECT_EQ(list->count(), 0);
+        nothing = message->text();
+        pattern->selectAll();
+        QTest::keyClicks(pattern, QStringLiteral("at*"));
+        pressButton(dialog, QStringLiteral("Search"));
         const QList<QListWidgetItem*> atex = list->findItems(QStringLiteral("ATEX"), Qt::MatchExactly);
         ASSERT_EQ(atex.size(), 1);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(atex.first()).center());
@@ -116,6 +128,7 @@ TEST_F(Journey, KeywordAssociatedShownAndFoundByAnotherUser) {
     expectBox(QStringLiteral("P-1550 - ATEX"));
     click(workspaceTool(collection, {QStringLiteral("Tools"), QStringLiteral("Associate keyword...")}),
           QStringLiteral("Tools > Associate keyword..."));
+    EXPECT_TRUE(nothing.startsWith(QStringLiteral("Nothing found."))) << nothing.toStdString();
     EXPECT_EQ(keywordsOnServer(server()), QStringList({"ATEX"}));
     EXPECT_TRUE(waitFor([&] { return shownKeywords(collection) == QStringList({"ATEX | CERTIFICATE"}); }, 5000))
         << "the Keywords tab shows it: " << shownKeywords(collection).join(" / ").toStdString();

@@ -1,10 +1,15 @@
-// Journey: the provider tab of an item (its manufacturers, suppliers and subcontractors): a
-// supplier added to the manufacturer part through the approved suppliers, then unlinked again;
-// the tab and the server agree after each step.
+// Journeys on the provider tab of an item (its manufacturers, suppliers and subcontractors):
+// a supplier added to the manufacturer part through the approved suppliers, then unlinked
+// again; through the grids' right-click menus, a manufacturer part renumbered in the link
+// dialog (the server holds the new number, the part's suppliers follow it), a supplier's own
+// attributes updated, a manufacturer's unlink asked first, the drop-down buttons keeping their
+// captions; and an item checked out keeping its subcontractor on the new revision. The tab and
+// the server agree after each step.
 
 #include "JourneySupport.h"
 
 #include "FlexGrid.h"
+#include "Variant.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,7 +31,7 @@ zyl::FlexGrid* providerGrid(QWidget* pane, const QString& columnKey) {
 }
 
 // The entry of a drop-down of the pane's tool bar, found by its caption in any drop-down's
-// menu (a drop-down shows the caption of its first enabled entry, not a fixed one).
+// menu.
 QAction* dropDownEntry(QWidget* pane, const QString& caption) {
     for (const QString& button : toolCaptions(pane))
         if (QAction* action = tool(pane, {button, caption})) return action;
@@ -44,6 +49,18 @@ QStringList suppliersOnServer(const pdmtest::TestServer& server) {
     return lines;
 }
 
+
+// The centre of a cell of a grid, in its viewport.
+QPoint providerCellPoint(zyl::FlexGrid* grid, int row, const QString& columnKey) {
+    return grid->cellRect(row, grid->ColIndex(columnKey)).center();
+}
+
+// The captions of the tab's drop-down buttons as the user reads them.
+QStringList dropDownCaptions(QWidget* pane) {
+    QStringList captions = toolCaptions(pane);
+    captions.removeAll(QStringLiteral("Refresh"));
+    return captions;
+}
 }  // namespace
 
 TEST_F(Journey, ProviderTabAddAndRemoveASupplier) {
@@ -131,6 +148,166 @@ TEST_F(Journey, ProviderTabAddAndRemoveASupplier) {
     EXPECT_TRUE(waitFor([&] { return findRow(suppliers, QStringLiteral("SUPPLIER.SUPPLIER_ID"), QStringLiteral("S-03")) < 0; }, 5000))
         << visibleRows(suppliers, supplierColumns).join(" / ").toStdString();
     EXPECT_EQ(visibleRows(suppliers, supplierColumns), QStringList({"S-01 | M-01 | PD-5521", "S-02 | M-01 | NG-88"}));
+}
+
+TEST_F(Journey, ProviderRowsRenumberAPartUpdateASupplierAndAskBeforeUnlinking) {
+    ASSERT_TRUE(startAsAnna());
+    step("Item collection on P-1110, the property pane's Providers tab");
+    const WorkspaceWindow workspace = newWorkspace(QStringLiteral("Item collection"), QString(), QStringLiteral("P-1110"));
+    ASSERT_TRUE(workspace.isValid());
+    clickCell(workspace.tree, findRow(workspace.tree, QStringLiteral("ITEM.ITEM_KEY"), QStringLiteral("P-1110")),
+              QStringLiteral("ITEM.ITEM_KEY"));
+    ASSERT_TRUE(showPaneTab(workspace, QStringLiteral("Providers")));
+    QWidget* pane = workspace.propertyPane();
+    zyl::FlexGrid* manufacturers = nullptr;
+    zyl::FlexGrid* suppliers = nullptr;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            manufacturers = providerGrid(pane, QStringLiteral("MANUFACTURERS.FIRM_ID"));
+            suppliers = providerGrid(pane, QStringLiteral("SUPPLIER.SUPPLIER_ID"));
+            return manufacturers && suppliers && manufacturers->Rows() > manufacturers->FixedRows();
+        },
+        5000));
+    settle(1000);  // the pane's delayed refresh reads the rows once more
+    const QStringList dropDowns = dropDownCaptions(pane);
+    EXPECT_EQ(dropDowns, QStringList({"Manufacturers", "Suppliers", "Subcontractors", "Columns"}));
+    const QStringList mpnColumns{QStringLiteral("MANUFACTURERS.FIRM_ID"), QStringLiteral("ITEM_MNFS.MPN")};
+    const QStringList supplierColumns{QStringLiteral("SUPPLIER.SUPPLIER_ID"), QStringLiteral("ITEM_SUPPLIERS.MANUF_CAT_NO")};
+    const QList<QPair<QString, QString>> p1110{{QStringLiteral("ITEM.ITEM_KEY"), QStringLiteral("P-1110")},
+                                               {QStringLiteral("ITEM.REVISION"), QStringLiteral("A")}};
+
+    step("M-01 > right-click > Update manufacturer links: the part number EM-2200 becomes EM-2300");
+    QStringList fields;
+    WhenDialogReady linkDialog(QStringLiteral("frmDialog"), [&](QDialog* dialog) {
+        auto* mpn = dialog->findChild<QLineEdit*>(QStringLiteral("ITEM_MNFS.MPN"));
+        ASSERT_TRUE(mpn) << shownTexts(dialog).join(" / ").toStdString();
+        for (QLineEdit* field : dialog->findChildren<QLineEdit*>()) fields << field->objectName();
+        ASSERT_FALSE(mpn->isReadOnly()) << "the part number can be changed";
+        mpn->setFocus();
+        mpn->selectAll();
+        QTest::keyClicks(mpn, QStringLiteral("EM-2300"));
+        pressButton(dialog, QStringLiteral("OK"));
+    });
+    const int m01 = findRow(manufacturers, QStringLiteral("MANUFACTURERS.FIRM_ID"), QStringLiteral("M-01"));
+    ASSERT_GT(m01, 0);
+    EXPECT_TRUE(chooseFromContextMenu(manufacturers->viewport(), providerCellPoint(manufacturers, m01, QStringLiteral("ITEM_MNFS.MPN")),
+                                      QStringLiteral("Update manufacturer links")))
+        << "the row's menu offers the command";
+    EXPECT_TRUE(linkDialog.acted()) << "the link dialog showed";
+    EXPECT_TRUE(fields.contains(QStringLiteral("ITEM_MNFS.DATE_EFF_THRU"))) << "the thru date the grid does not show";
+    EXPECT_TRUE(waitFor(
+        [&] {
+            return linkedLines(server(), QStringLiteral("ITEM"), p1110, QStringLiteral("ITEM_MNFS"), mpnColumns)
+                .contains(QStringLiteral("M-01 | EM-2300"));
+        },
+        5000))
+        << linkedLines(server(), QStringLiteral("ITEM"), p1110, QStringLiteral("ITEM_MNFS"), mpnColumns).join(" / ").toStdString();
+    EXPECT_EQ(linkedLines(server(), QStringLiteral("ITEM"), p1110, QStringLiteral("ITEM_SUPPLIERS"), supplierColumns),
+              QStringList({"S-01 | EM-2300", "S-02 | EM-2300"}))
+        << "the part's suppliers follow its new number";
+    EXPECT_TRUE(waitFor([&] { return visibleRows(manufacturers, mpnColumns).contains(QStringLiteral("M-01 | EM-2300")); }, 5000))
+        << visibleRows(manufacturers, mpnColumns).join(" / ").toStdString();
+    EXPECT_TRUE(waitFor([&] { return visibleRows(suppliers, supplierColumns).contains(QStringLiteral("S-01 | EM-2300")); }, 5000))
+        << visibleRows(suppliers, supplierColumns).join(" / ").toStdString();
+    EXPECT_EQ(dropDownCaptions(pane), dropDowns) << "the drop-down buttons keep their captions";
+
+    step("S-02 > right-click > Update supplier: its description changed in the attributes dialog");
+    onDialog(QStringLiteral("frmAttributes"), [](QDialog* dialog) {
+        auto* grid = dialog->findChild<zyl::FlexGrid*>(QStringLiteral("fg"));
+        ASSERT_TRUE(grid);
+        ASSERT_TRUE(editAttribute(grid, QStringLiteral("Description"), QStringLiteral("Northgate Supply & Co")));
+        pressButton(dialog, QStringLiteral("OK"));
+    });
+    const int s02 = findRow(suppliers, QStringLiteral("SUPPLIER.SUPPLIER_ID"), QStringLiteral("S-02"));
+    ASSERT_GT(s02, 0);
+    EXPECT_TRUE(chooseFromContextMenu(suppliers->viewport(), providerCellPoint(suppliers, s02, QStringLiteral("SUPPLIER.SUPPLIER_ID")),
+                                      QStringLiteral("Update supplier")));
+    EXPECT_TRUE(waitFor(
+        [&] {
+            return serverLook()
+                       .query(QStringLiteral("SUPPLIER"), {QStringLiteral("SUPPLIER.DESCRIPTION")},
+                              {{QStringLiteral("SUPPLIER.SUPPLIER_ID"), QStringLiteral("S-02")}})
+                       .value(0)
+                       .value(QStringLiteral("SUPPLIER.DESCRIPTION")) == QStringLiteral("Northgate Supply & Co");
+        },
+        5000))
+        << "the server holds the new description";
+    EXPECT_TRUE(waitFor(
+        [&] {
+            return visibleRows(suppliers, {QStringLiteral("SUPPLIER.SUPPLIER_ID"), QStringLiteral("SUPPLIER.DESCRIPTION")})
+                .contains(QStringLiteral("S-02 | Northgate Supply & Co"));
+        },
+        5000));
+
+    step("M-03 > right-click > Unlink manufacturer: asked first; No keeps it, Yes removes it");
+    const int m03 = findRow(manufacturers, QStringLiteral("MANUFACTURERS.FIRM_ID"), QStringLiteral("M-03"));
+    ASSERT_GT(m03, 0);
+    expectBox(QStringLiteral("Do you want to remove the link to Manufacturer M-03?"), zyl::vb::No);
+    EXPECT_TRUE(chooseFromContextMenu(manufacturers->viewport(), providerCellPoint(manufacturers, m03, QStringLiteral("ITEM_MNFS.MPN")),
+                                      QStringLiteral("Unlink manufacturer")));
+    EXPECT_TRUE(linkedLines(server(), QStringLiteral("ITEM"), p1110, QStringLiteral("ITEM_MNFS"), mpnColumns)
+                    .contains(QStringLiteral("M-03 | ND-400")));
+    step("Unlink manufacturer again, Yes");
+    expectBox(QStringLiteral("Do you want to remove the link to Manufacturer M-03?"), zyl::vb::Yes);
+    EXPECT_TRUE(chooseFromContextMenu(manufacturers->viewport(), providerCellPoint(manufacturers, m03, QStringLiteral("ITEM_MNFS.MPN")),
+                                      QStringLiteral("Unlink manufacturer")));
+    EXPECT_TRUE(waitFor(
+        [&] {
+            return linkedLines(server(), QStringLiteral("ITEM"), p1110, QStringLiteral("ITEM_MNFS"), mpnColumns) ==
+                   QStringList{QStringLiteral("M-01 | EM-2300")};
+        },
+        5000));
+    EXPECT_TRUE(waitFor([&] { return visibleRows(manufacturers, mpnColumns) == QStringList{QStringLiteral("M-01 | EM-2300")}; }, 5000))
+        << visibleRows(manufacturers, mpnColumns).join(" / ").toStdString();
+    EXPECT_EQ(dropDownCaptions(pane), dropDowns);
+}
+
+TEST_F(Journey, ACheckedOutItemKeepsItsSubcontractor) {
+    ASSERT_TRUE(startAsAnna());
+    step("Item collection on P-1210: its Providers tab lists the subcontractor SC-01");
+    const WorkspaceWindow workspace = newWorkspace(QStringLiteral("Item collection"), QString(), QStringLiteral("P-1210"));
+    ASSERT_TRUE(workspace.isValid());
+    const int row = findRow(workspace.tree, QStringLiteral("ITEM.ITEM_KEY"), QStringLiteral("P-1210"));
+    ASSERT_GT(row, 0);
+    clickCell(workspace.tree, row, QStringLiteral("ITEM.ITEM_KEY"));
+    ASSERT_TRUE(showPaneTab(workspace, QStringLiteral("Providers")));
+    QWidget* pane = workspace.propertyPane();
+    const QStringList columns{QStringLiteral("SUB_CONTRACTOR.SUB_CONTRACTOR_ID"), QStringLiteral("ITEM_SUB_CONTRACTOR.COMMENTS")};
+    zyl::FlexGrid* subcontractors = nullptr;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            subcontractors = providerGrid(pane, QStringLiteral("SUB_CONTRACTOR.SUB_CONTRACTOR_ID"));
+            return subcontractors && visibleRows(subcontractors, columns) == QStringList{QStringLiteral("SC-01 | Sand casting")};
+        },
+        5000));
+
+    step("Check out: the new revision B lists SC-01 too, on the tab and on the server");
+    click(workspaceTool(workspace, {QStringLiteral("Check out")}), QStringLiteral("Check out"));
+    EXPECT_TRUE(waitFor([&] { return serverLook().revisions(QStringLiteral("P-1210")).contains(QStringLiteral("B UNDEFINED")); }, 5000))
+        << serverLook().revisions(QStringLiteral("P-1210")).join(", ").toStdString();
+    EXPECT_EQ(linkedLines(server(), QStringLiteral("ITEM"),
+                          {{QStringLiteral("ITEM.ITEM_KEY"), QStringLiteral("P-1210")}, {QStringLiteral("ITEM.REVISION"), QStringLiteral("B")}},
+                          QStringLiteral("ITEM_SUB_CONTRACTOR"), {QStringLiteral("SUB_CONTRACTOR.SUB_CONTRACTOR_ID")}),
+              QStringList{QStringLiteral("SC-01")});
+    EXPECT_TRUE(waitFor(
+        [&] {
+            return visibleRows(workspace.tree, {QStringLiteral("ITEM.ITEM_KEY"), QStringLiteral("ITEM.REVISION")})
+                .contains(QStringLiteral("P-1210 | B"));
+        },
+        5000))
+        << visibleRows(workspace.tree, {QStringLiteral("ITEM.ITEM_KEY"), QStringLiteral("ITEM.REVISION")}).join(" / ").toStdString();
+    clickCell(workspace.tree, findRow(workspace.tree, QStringLiteral("ITEM.REVISION"), QStringLiteral("B")), QStringLiteral("ITEM.ITEM_KEY"));
+    // The tab follows the row: it lists the providers of revision B now.
+    QWidget* tab = pane->findChild<QWidget*>(QStringLiteral("ctlProvider"));
+    ASSERT_TRUE(tab);
+    EXPECT_TRUE(waitFor(
+        [&] {
+            subcontractors = providerGrid(pane, QStringLiteral("SUB_CONTRACTOR.SUB_CONTRACTOR_ID"));
+            return zyl::toArray(tab->property("ParentValues")).toStringList() == QStringList({"P-1210", "B"}) && subcontractors &&
+                   visibleRows(subcontractors, columns) == QStringList{QStringLiteral("SC-01 | Sand casting")};
+        },
+        8000))
+        << (subcontractors ? visibleRows(subcontractors, columns).join(" / ").toStdString() : std::string("no grid"));
 }
 
 }  // namespace journeys
