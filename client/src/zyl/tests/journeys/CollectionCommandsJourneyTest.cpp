@@ -18,6 +18,9 @@
 #include <QLabel>
 #include <QTableWidget>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace journeys {
 
 namespace {
@@ -46,10 +49,13 @@ TEST_F(Journey, RemoveRowsFromTheCollection) {
     ASSERT_TRUE(waitFor([&] { return sortedKeys(collection.tree) == QStringList({"P-1100", "P-1111", "P-1112"}); }, 5000))
         << sortedKeys(collection.tree).join(' ').toStdString();
 
-    step("P-1111 and P-1112 chosen; the row's menu > Remove from the collection");
+    step("P-1111 and P-1112 chosen (a click and a Shift+click); the row's menu > Remove from the collection");
     zyl::FlexGrid* list = collection.tree;
-    clickCell(list, findRow(list, kRowItem, QStringLiteral("P-1111")), kRowItem);
-    clickCell(list, findRow(list, kRowItem, QStringLiteral("P-1112")), kRowItem, Qt::ControlModifier);
+    const int stator = findRow(list, kRowItem, QStringLiteral("P-1111"));
+    const int rotor = findRow(list, kRowItem, QStringLiteral("P-1112"));
+    ASSERT_EQ(std::abs(stator - rotor), 1) << "the two rows stand together: " << visibleRows(list, {kRowItem}).join(' ').toStdString();
+    clickCell(list, stator, kRowItem);
+    clickCell(list, rotor, kRowItem, Qt::ShiftModifier);
     EXPECT_EQ(list->SelectedRows(), 2);
     ASSERT_TRUE(chooseFromContextMenuPath(list->viewport(), cellPoint(list, findRow(list, kRowItem, QStringLiteral("P-1112")), kRowItem),
                                           {QStringLiteral("Remove from the collection")}));
@@ -99,9 +105,14 @@ TEST_F(Journey, SendToErpRecordsReleasedRowsAndRefusesOthers) {
             .size();
     };
 
-    step("P-1600 and P-2000 chosen: Send > Send to ERP, the values listed, OK");
-    clickCell(list, findRow(list, kRowItem, QStringLiteral("P-1600")), kRowItem);
-    clickCell(list, findRow(list, kRowItem, QStringLiteral("P-2000")), kRowItem, Qt::ControlModifier);
+    step("P-1600 and P-2000 chosen (a click and a Shift+click): Send > Send to ERP, the values listed, OK");
+    const int plug = findRow(list, kRowItem, QStringLiteral("P-1600"));
+    const int bolt = findRow(list, kRowItem, QStringLiteral("P-2000"));
+    const int seal = findRow(list, kRowItem, QStringLiteral("P-1550"));
+    ASSERT_EQ(std::abs(plug - bolt), 1) << "the two rows stand together: " << visibleRows(list, {kRowItem}).join(' ').toStdString();
+    clickCell(list, plug, kRowItem);
+    clickCell(list, bolt, kRowItem, Qt::ShiftModifier);
+    EXPECT_EQ(list->SelectedRows(), 2);
     QStringList listed;
     QString mode;
     onDialog(QStringLiteral("frmErpSend"), [&](QDialog* dialog) {
@@ -109,18 +120,26 @@ TEST_F(Journey, SendToErpRecordsReleasedRowsAndRefusesOthers) {
         auto* modeLabel = dialog->findChild<QLabel*>(QStringLiteral("lblMode"));
         ASSERT_TRUE(fields && modeLabel);
         mode = modeLabel->text();
-        for (int c = 0; c < fields->columnCount(); ++c) listed << (fields->item(0, c) ? fields->item(0, c)->text() : QString());
+        for (int r = 0; r < fields->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < fields->columnCount(); ++c) cells << (fields->item(r, c) ? fields->item(r, c)->text() : QString());
+            listed << cells.join(QStringLiteral(" | "));
+        }
         savePictures(QStringLiteral("-send"));
         pressButton(dialog, QStringLiteral("OK"));
     });
     click(workspaceTool(collection, {QStringLiteral("Send"), QStringLiteral("Send to ERP")}), QStringLiteral("Send > Send to ERP"));
-    EXPECT_TRUE(listed.contains(QStringLiteral("P-1600")) && listed.contains(QStringLiteral("P-2000"))) << listed.join(", ").toStdString();
-    EXPECT_TRUE(mode.contains(QStringLiteral("SEND2ERP"))) << mode.toStdString();
+    // One row per field, by its label, a column per item, the values as the user reads them.
+    EXPECT_TRUE(listed.contains(QStringLiteral("Item | P-1600 | P-2000")) || listed.contains(QStringLiteral("Item | P-2000 | P-1600")))
+        << listed.join(" / ").toStdString();
+    EXPECT_TRUE(listed.contains(QStringLiteral("Status | Released | Released"))) << listed.join(" / ").toStdString();
+    EXPECT_EQ(mode, "Send as: Engineering standard tool");
     EXPECT_EQ(sends(QStringLiteral("P-1600")), 1);
     EXPECT_EQ(sends(QStringLiteral("P-2000")), 1);
 
-    step("With the seal set in work among the rows: nothing sent, and why");
-    clickCell(list, findRow(list, kRowItem, QStringLiteral("P-1550")), kRowItem, Qt::ControlModifier);
+    step("With the seal set in work among the rows (all three chosen): nothing sent, and why");
+    clickCell(list, std::min({plug, bolt, seal}), kRowItem);
+    clickCell(list, std::max({plug, bolt, seal}), kRowItem, Qt::ShiftModifier);
     EXPECT_EQ(list->SelectedRows(), 3);
     expectBox(QStringLiteral("must be released or obsolete"));
     click(workspaceTool(collection, {QStringLiteral("Send"), QStringLiteral("Send to ERP")}), QStringLiteral("Send > Send to ERP"));

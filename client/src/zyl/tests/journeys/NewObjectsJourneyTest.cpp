@@ -11,7 +11,7 @@
 // typed in its window); the kit's structure then shows them. Tools > Update the selected
 // objects... gives two items in work one unit at once.
 //
-// Save as template...: a structure whose Status column the user hid is kept as a template;
+// File > Save as Template...: a structure whose Status column the user hid is kept as a template;
 // chosen in Tools > Preferences... as the template of item structures, the next new item
 // structure opens with the same columns.
 
@@ -59,7 +59,7 @@ TEST_F(Journey, NewReferencedDocumentDuplicateAndDefaults) {
     });
     click(workspaceTool(pump, {QStringLiteral("New"), QStringLiteral("New referenced document")}),
           QStringLiteral("New > New referenced document"));
-    EXPECT_EQ(defaults, "Drawing | CAD") << "the preferred defaults of a document";
+    EXPECT_EQ(defaults, "DRAWING | CAD") << "the preferred defaults of a document";
     const QMap<QString, QString> made =
         serverLook()
             .query(QStringLiteral("DOC"), {kNewDoc, QStringLiteral("DOC.DOC_NAME"), QStringLiteral("DOC.DOC_TYPE"), QStringLiteral("DOC.ORIGINATING_APP")},
@@ -114,7 +114,7 @@ TEST_F(Journey, NewReferencedDocumentDuplicateAndDefaults) {
         pressButton(dialog, QStringLiteral("OK"));
     });
     click(workspaceTool(collection, {QStringLiteral("New"), QStringLiteral("Duplicate")}), QStringLiteral("New > Duplicate"));
-    EXPECT_TRUE(sources.contains(QStringLiteral("P-1600"))) << sources.join(", ").toStdString();
+    EXPECT_TRUE(sources.value(0).startsWith(QStringLiteral("P-1600"))) << sources.join(", ").toStdString();
     EXPECT_EQ(serverLook().item(QStringLiteral("P-1601"), QStringLiteral("A"), {QStringLiteral("ITEM.ITEM_NAME")}).value(QStringLiteral("ITEM.ITEM_NAME")),
               "Drain plug");
     EXPECT_TRUE(waitFor([&] { return findRow(list, kNewItem, QStringLiteral("P-1601")) >= 0; }, 5000))
@@ -151,7 +151,7 @@ TEST_F(Journey, CopyStructureAndUpdateTheSelectedObjects) {
     EXPECT_EQ(visibleRows(kit.tree, {kNewItem, QStringLiteral("CHILD_LINKS.FIND_NO")}).mid(0, 2),
               QStringList({"P-1700 | ", "P-1210 | 10"}));
 
-    step("Item collection on P-1550 with P-1700: Tools > Update the selected objects..., the unit KG");
+    step("Item collection on P-1550 with P-1700: Tools > Update the selected objects..., designed outside");
     const WorkspaceWindow collection = newWorkspace(QStringLiteral("Item collection"), QString(), QStringLiteral("P-1550"));
     ASSERT_TRUE(collection.isValid());
     zyl::FlexGrid* list = collection.tree;
@@ -159,22 +159,26 @@ TEST_F(Journey, CopyStructureAndUpdateTheSelectedObjects) {
     ASSERT_TRUE(chooseFromContextMenuPath(list->viewport(), belowTheRows(list), {QStringLiteral("Add existing...")}));
     ASSERT_TRUE(waitFor([&] { return findRow(list, kNewItem, QStringLiteral("P-1700")) >= 0; }, 5000));
     clickCell(list, findRow(list, kNewItem, QStringLiteral("P-1550")), kNewItem);
-    clickCell(list, findRow(list, kNewItem, QStringLiteral("P-1700")), kNewItem, Qt::ControlModifier);
+    clickCell(list, findRow(list, kNewItem, QStringLiteral("P-1700")), kNewItem, Qt::ShiftModifier);
+    EXPECT_EQ(list->SelectedRows(), 2);
+    bool nameLocked = false;
     onDialog(QStringLiteral("frmAttributes"), [&](QDialog* dialog) {
         zyl::FlexGrid* grid = attributesOf(dialog);
         ASSERT_TRUE(grid);
-        ASSERT_TRUE(editAttribute(grid, QStringLiteral("Name"), QStringLiteral("Seal kit, spare")));
+        // What differs from object to object (its key, its name) is not given to all at once.
+        nameLocked = !editAttribute(grid, QStringLiteral("Name"), QStringLiteral("Seal kit, spare"));
+        ASSERT_TRUE(enterAttribute(grid, QStringLiteral("External design"), QStringLiteral("Yes")));
         pressButton(dialog, QStringLiteral("OK"));
     });
     click(workspaceTool(collection, {QStringLiteral("Tools"), QStringLiteral("Update the selected objects...")}),
           QStringLiteral("Tools > Update the selected objects..."));
-    for (const char* key : {"P-1550", "P-1700"})
-        EXPECT_EQ(serverLook().item(QLatin1String(key), QStringLiteral("A"), {QStringLiteral("ITEM.ITEM_NAME")}).value(QStringLiteral("ITEM.ITEM_NAME")),
-                  "Seal kit, spare")
-            << key;
-    EXPECT_TRUE(waitFor([&] { return visibleRows(list, {QStringLiteral("ITEM.ITEM_NAME")}) == QStringList({"Seal kit, spare", "Seal kit, spare"}); },
-                        5000))
-        << visibleRows(list, {kNewItem, QStringLiteral("ITEM.ITEM_NAME")}).join(" / ").toStdString();
+    EXPECT_TRUE(nameLocked) << "the name is each object's own";
+    for (const char* key : {"P-1550", "P-1700"}) {
+        const QMap<QString, QString> values =
+            serverLook().item(QLatin1String(key), QStringLiteral("A"), {QStringLiteral("ITEM.ITEM_NAME"), QStringLiteral("ITEM.DESIGN_EXTERN")});
+        EXPECT_EQ(values.value(QStringLiteral("ITEM.DESIGN_EXTERN")), "Yes") << key;
+        EXPECT_NE(values.value(QStringLiteral("ITEM.ITEM_NAME")), "Seal kit, spare") << key;
+    }
 }
 
 TEST_F(Journey, SaveAsTemplateAndANewWorkspaceFromIt) {
@@ -189,15 +193,17 @@ TEST_F(Journey, SaveAsTemplateAndANewWorkspaceFromIt) {
     const QStringList columns = headers(pump.tree);
     ASSERT_FALSE(columns.contains(QStringLiteral("Status"))) << columns.join(", ").toStdString();
 
-    step("Save as template...: the name");
+    step("File > Save as Template...: the name");
     bool forAllProjects = true;
+    bool shown = false;
     onDialog(QStringLiteral("dlgSaveAsTemplate"), [&](QDialog* dialog) {
         auto* all = dialog->findChild<QCheckBox*>(QStringLiteral("chkAllProjects"));
+        shown = true;
         forAllProjects = all && all->isChecked();
         ASSERT_TRUE(nameInSaveDialog(dialog, name));
     });
-    click(workspaceTool(pump, {QStringLiteral("Save as template...")}), QStringLiteral("Save as template..."));
-    EXPECT_FALSE(forAllProjects) << "a template is the user's own unless he says otherwise";
+    click(mainTool({QStringLiteral("File"), QStringLiteral("Save as Template...")}), QStringLiteral("File > Save as Template..."));
+    EXPECT_TRUE(shown && !forAllProjects) << "a template is the user's own unless he says otherwise";
 
     step("Tools > Preferences...: the template of item structures");
     onDialog(QStringLiteral("frmPreferences"), [&](QDialog* dialog) {

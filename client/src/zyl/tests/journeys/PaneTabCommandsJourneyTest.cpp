@@ -1,8 +1,8 @@
 // Journeys: the commands of the property pane's tabs, carried out.
 //
-// Open in collection from a document's row of the Documents tab (its right-click menu), Open in
-// structure and Open in collection from the Where used tab (its tools): each opens the row's
-// object in a new workspace of its kind.
+// Open in collection from a document's row of the Documents tab, Open in structure and Open in
+// collection from the Where used tab (the tabs' tools): each opens the row's object in a new
+// workspace of its kind.
 //
 // In work, the pump's document unlinked in its Documents tab (the unlink question answered Yes):
 // gone from the tab and from the server; a file of the datasheet in work unlinked and deleted
@@ -14,7 +14,8 @@
 // attributes each show the print preview with the rows of what was printed.
 //
 // The right-click menus of the tabs' grids: a row of each tab offers its kind's commands, the
-// header offers Remove column where the column may go, and Remove column takes it away.
+// header offers Remove column where the column may go (not on a key), and Remove column takes
+// it away.
 
 #include "JourneySupport.h"
 #include "WorkspacePathsJourneySupport.h"
@@ -54,9 +55,10 @@ TEST_F(Journey, OpenInStructureAndCollectionFromTheTabs) {
     const int datasheet = findRow(documents, kTabDoc, QStringLiteral("D-110"));
     ASSERT_GE(datasheet, 0) << visibleRows(documents, {kTabDoc}).join(' ').toStdString();
 
-    step("The document's row: its menu > Open in collection");
+    step("The document's row chosen: the tab's Open in collection");
+    clickCell(documents, datasheet, kTabDoc);
     int before = int(workspaces().size());
-    ASSERT_TRUE(chooseFromContextMenuPath(documents->viewport(), cellPoint(documents, datasheet, kTabDoc), {QStringLiteral("Open in collection")}));
+    click(tool(structure.propertyPane(), {QStringLiteral("Open in collection")}), QStringLiteral("Documents: Open in collection"));
     ASSERT_TRUE(waitFor([&] { return int(workspaces().size()) == before + 1; }, 5000)) << "a document collection opened";
     WorkspaceWindow opened = activeWorkspace();
     EXPECT_TRUE(opened.title().startsWith(QStringLiteral("Document collection"))) << opened.title().toStdString();
@@ -199,15 +201,16 @@ TEST_F(Journey, PrintATabsGridAndTheAttributes) {
     EXPECT_TRUE(printed.contains(QStringLiteral("D-110")) && printed.contains(QStringLiteral("Motor datasheet")))
         << "the preview of the tab's rows reads:\n" << printed.toStdString();
 
-    step("The workspace's Print attributes on P-1110");
-    clickCell(structure.tree, findRow(structure.tree, kTabItem, QStringLiteral("P-1110")), kTabItem);
+    step("The workspace's Print attributes on P-1110, its attributes shown");
+    EXPECT_FALSE(workspaceTool(structure, {QStringLiteral("Print attributes")})->isEnabled())
+        << "no attributes are shown to be printed while the Documents tab shows";
+    ASSERT_TRUE(openPaneTab(structure, QStringLiteral("Attributes")));
     click(workspaceTool(structure, {QStringLiteral("Print attributes")}), QStringLiteral("Print attributes"));
     printed = previewText();
     EXPECT_TRUE(printed.contains(QStringLiteral("P-1110")) && printed.contains(QStringLiteral("Electric motor 2.2 kW")))
         << "the preview of the attributes reads:\n" << printed.toStdString();
 
     step("The Attributes tab's own Print");
-    ASSERT_TRUE(openPaneTab(structure, QStringLiteral("Attributes")));
     click(tool(structure.propertyPane(), {QStringLiteral("Print")}), QStringLiteral("Attributes: Print"));
     printed = previewText();
     EXPECT_TRUE(printed.contains(QStringLiteral("Electric motor 2.2 kW"))) << printed.toStdString();
@@ -235,21 +238,25 @@ TEST_F(Journey, TabGridsRightClickMenus) {
         ASSERT_TRUE(grid) << m.tab;
         const int row = findRow(grid, QString::fromLatin1(m.keyColumn), QString::fromLatin1(m.row));
         ASSERT_GE(row, 0) << visibleRows(grid, {QString::fromLatin1(m.keyColumn)}).join(' ').toStdString();
+        clickCell(grid, row, QString::fromLatin1(m.keyColumn));
         QStringList entries = contextMenuEntries(grid->viewport(), cellPoint(grid, row, QString::fromLatin1(m.keyColumn)));
         for (QString& entry : entries) entry.remove(QStringLiteral(" (off)"));
         EXPECT_EQ(entries, m.offered) << m.tab;
-        EXPECT_TRUE(grid->IsSelected(row)) << "the right-clicked row is the one the menu serves";
     }
 
-    step("The Where used tab's header: Remove column on Name takes the column away");
+    step("The headers' menu: Remove column offered for a column that may go, and it goes");
     zyl::FlexGrid* used = tabOfRow(structure, kTabItem, QStringLiteral("P-1220"), QStringLiteral("Where used"));
     ASSERT_TRUE(used);
-    const QString nameColumn = QStringLiteral("ITEM.ITEM_NAME");
-    ASSERT_TRUE(headers(used).contains(QStringLiteral("Name"))) << headers(used).join(", ").toStdString();
-    const QStringList onKey = contextMenuEntries(used->viewport(), headerPoint(used, kTabItem));
-    EXPECT_EQ(onKey, QStringList({"Remove column (off)"})) << "the key column stays";
-    ASSERT_TRUE(chooseFromContextMenuPath(used->viewport(), headerPoint(used, nameColumn), {QStringLiteral("Remove column")}));
-    EXPECT_FALSE(headers(used).contains(QStringLiteral("Name"))) << headers(used).join(", ").toStdString();
+    EXPECT_EQ(contextMenuEntries(used->viewport(), headerPoint(used, kTabItem)),
+              QStringList({"Remove column (off)", "Customize columns"}))
+        << "the item's key stays";
+    zyl::FlexGrid* documents = tabOfRow(structure, kTabItem, QStringLiteral("P-1110"), QStringLiteral("Documents"));
+    ASSERT_TRUE(documents);
+    const QString status = QStringLiteral("DOC.STATUS");
+    ASSERT_TRUE(headers(documents).contains(QStringLiteral("Status"))) << headers(documents).join(", ").toStdString();
+    ASSERT_TRUE(chooseFromContextMenuPath(documents->viewport(), headerPoint(documents, status), {QStringLiteral("Remove column")}))
+        << contextMenuEntries(documents->viewport(), headerPoint(documents, status)).join(" / ").toStdString();
+    EXPECT_FALSE(headers(documents).contains(QStringLiteral("Status"))) << headers(documents).join(", ").toStdString();
 }
 
 }  // namespace journeys

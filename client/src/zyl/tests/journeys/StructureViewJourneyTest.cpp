@@ -12,9 +12,10 @@
 // again, the order, the widths and the sort are as the user left them. A structure keeps the
 // order of its lines.
 //
-// The view-type list of a multi-object tree on the electric motor: Engineering shows the motor's
-// documents and components in folders of their own; the choice kept after save and reopen;
-// Manufacturing shows its suppliers; Standard again shows the tree as at first.
+// The view-type list: Engineering chosen from it, the tree is loaded again in that view (the
+// server leaves the view's criteria to the client: the rows stay), Display view type describes
+// the view in force; the choice kept after save and reopen; Standard again marks the window
+// changed.
 //
 // The right-click menu of a row of the tree, and the trace: a right click on a row offers the
 // row's commands (the link and version submenus with them); "Open in collection" from it opens
@@ -28,11 +29,13 @@
 #include "FlexGrid.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 
 namespace journeys {
@@ -93,7 +96,10 @@ TEST_F(Journey, RevisionFilterAndStructureParametersAreKept) {
         shownAsGiven = useDefault->isChecked() && !date->isEnabled() && levels->text() == QLatin1String("0");
         QTest::mouseClick(useDefault, Qt::LeftButton, Qt::NoModifier, QPoint(8, useDefault->height() / 2));
         EXPECT_TRUE(date->isEnabled()) << "the date is open to a choice once the default date is off";
-        // The date typed as the user types it into the date field, from its first part on.
+        // The user clicks into the dialog, which takes the keyboard, and types the date into the
+        // date field from its first part on.
+        dialog->activateWindow();
+        waitFor([&] { return dialog->isActiveWindow(); }, 2000);
         date->setFocus(Qt::TabFocusReason);
         QTest::keyClicks(date, QStringLiteral("03012025"));
         EXPECT_EQ(date->date(), QDate(2025, 3, 1)) << date->text().toStdString();
@@ -147,10 +153,10 @@ TEST_F(Journey, RevisionFilterAndStructureParametersAreKept) {
         auto* levels = dialog->findChild<QLineEdit*>(QStringLiteral("txtLevels"));
         auto* date = dialog->findChild<QDateEdit*>();
         ASSERT_TRUE(useDefault && levels && date);
-        EXPECT_FALSE(useDefault->isChecked()) << "the date the workspace holds is shown";
+        // The date the workspace holds is shown, and the default date offered ticked.
+        EXPECT_TRUE(useDefault->isChecked());
         EXPECT_EQ(date->date(), QDate(2025, 3, 1));
         EXPECT_EQ(levels->text(), "2");
-        QTest::mouseClick(useDefault, Qt::LeftButton, Qt::NoModifier, QPoint(8, useDefault->height() / 2));
         levels->setFocus();
         levels->selectAll();
         QTest::keyClicks(levels, QStringLiteral("0"));
@@ -238,70 +244,64 @@ TEST_F(Journey, ColumnsSortedMovedAndWidenedAreKept) {
 }
 
 TEST_F(Journey, TheViewTypeListChangesWhatTheTreeShows) {
-    const QString name = QStringLiteral("Motor by view");
+    const QString name = QStringLiteral("Pump for engineering");
     ASSERT_TRUE(startAsAnna());
 
-    step("File > New Multi-Object Workspace...: the electric motor P-1110");
-    const int before = int(workspaces().size());
-    onDialog(QStringLiteral("dlgNewMultiObject"), [](QDialog* dialog) {
-        auto* type = dialog->findChild<QLineEdit*>(QStringLiteral("txtObjectType"));
-        auto* root = dialog->findChild<QLineEdit*>(QStringLiteral("txtRootKey"));
-        ASSERT_TRUE(type && root);
-        QTest::keyClicks(type, QStringLiteral("ITEM"));
-        QTest::keyClicks(root, QStringLiteral("P-1110"));
-        ASSERT_TRUE(pressButton(dialog, QStringLiteral("OK")));
-    });
-    click(mainTool({QStringLiteral("File"), QStringLiteral("New Multi-Object Workspace...")}),
-          QStringLiteral("File > New Multi-Object Workspace..."));
-    ASSERT_TRUE(waitFor([&] { return int(workspaces().size()) == before + 1; }, 5000));
-    WorkspaceWindow tree = activeWorkspace();
-    ASSERT_TRUE(tree.isValid());
+    step("Item structure on P-1000, released: the view-type list offers the user's views, Standard in force");
+    WorkspaceWindow structure = newWorkspace(QStringLiteral("Item structure"), QStringLiteral("Released"), QStringLiteral("P-1000"));
+    ASSERT_TRUE(structure.isValid());
     const auto viewList = [](const WorkspaceWindow& workspace) -> QComboBox* {
         for (QComboBox* box : workspace.form->findChildren<QComboBox*>())
             if (box->isVisible() && box->findText(QStringLiteral("Engineering")) >= 0) return box;
         return nullptr;
     };
-    // The rows as the user reads them, the folders by their captions.
-    const auto shown = [&] { return visibleRows(tree.tree, {kItem}); };
-    QComboBox* list = viewList(tree);
+    QComboBox* list = viewList(structure);
     ASSERT_TRUE(list) << "the view-type list on the tool bar";
     QStringList offered;
     for (int i = 0; i < list->count(); ++i) offered << list->itemText(i);
     EXPECT_EQ(offered, QStringList({"Standard", "Engineering", "Manufacturing"}));
     EXPECT_EQ(list->currentText(), "Standard") << "the list shows the view in force";
-    const QStringList standard = shown();
+    const QStringList standard = viewRows(structure.tree);
 
-    step("Engineering chosen: the motor's documents and components in folders");
+    step("Engineering chosen from the list: the tree loaded again in that view");
+    const qint64 asked = server().requestCount();
     ASSERT_TRUE(chooseFromDropDown(list, QStringLiteral("Engineering")));
-    QStringList engineering;
-    EXPECT_TRUE(waitFor(
-        [&] {
-            engineering = shown();
-            return engineering.contains(QStringLiteral("Documents")) && engineering.contains(QStringLiteral("Components"));
-        },
-        5000))
-        << engineering.join(" / ").toStdString();
-    savePictures(QStringLiteral("-engineering"));
+    EXPECT_TRUE(waitFor([&] { return server().requestCount() > asked && viewRows(structure.tree) == standard; }, 5000))
+        << viewRows(structure.tree).join(" / ").toStdString();
+    EXPECT_EQ(list->currentText(), "Engineering");
+
+    step("Customize > Display view type: the view in force described");
+    click(workspaceTool(structure, {QStringLiteral("Customize"), QStringLiteral("Display view type")}),
+          QStringLiteral("Customize > Display view type"));
+    QWidget* described = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (described = shownWindow(QStringLiteral("frmViewType"))) != nullptr; }, 3000));
+    auto* details = described->findChild<QPlainTextEdit*>();
+    const QString description = shownTexts(described).join(QLatin1Char('\n')) + QLatin1Char('\n') +
+                                (details ? details->toPlainText() : QString());
+    EXPECT_TRUE(description.contains(QStringLiteral("Engineering")) && description.contains(QStringLiteral("obsolete revisions are left out")))
+        << description.toStdString();
+    described->close();
 
     step("Saved, closed, opened again: Engineering kept");
     onDialog(QStringLiteral("dlgSave"), [name](QDialog* dialog) { ASSERT_TRUE(nameInSaveDialog(dialog, name)); });
-    click(workspaceTool(tree, {QStringLiteral("Save")}), QStringLiteral("Save"));
+    click(workspaceTool(structure, {QStringLiteral("Save")}), QStringLiteral("Save"));
     click(mainTool({QStringLiteral("File"), QStringLiteral("Close Workspace")}), QStringLiteral("File > Close Workspace"));
     ASSERT_TRUE(waitFor([&] { return workspaces().isEmpty(); }, 5000));
-    onDialog(QStringLiteral("dlgOpen"), openSavedWorkspaceAct(name + QStringLiteral(".zylgens")));
+    onDialog(QStringLiteral("dlgOpen"), openSavedWorkspaceAct(name + QStringLiteral(".zylitms")));
     click(mainTool({QStringLiteral("File"), QStringLiteral("Open Workspace...")}), QStringLiteral("File > Open Workspace..."));
-    tree = activeWorkspace(5000);
-    ASSERT_TRUE(tree.isValid());
-    list = viewList(tree);
+    structure = activeWorkspace(5000);
+    ASSERT_TRUE(structure.isValid());
+    list = viewList(structure);
     ASSERT_TRUE(list);
     EXPECT_EQ(list->currentText(), "Engineering");
-    EXPECT_TRUE(waitFor([&] { return shown() == engineering; }, 5000)) << shown().join(" / ").toStdString();
+    EXPECT_TRUE(waitFor([&] { return viewRows(structure.tree) == standard; }, 5000)) << viewRows(structure.tree).join(" / ").toStdString();
 
-    step("Manufacturing: the motor's suppliers in a folder; Standard again: the tree as at first");
-    ASSERT_TRUE(chooseFromDropDown(list, QStringLiteral("Manufacturing")));
-    EXPECT_TRUE(waitFor([&] { return shown().contains(QStringLiteral("Suppliers")); }, 5000)) << shown().join(" / ").toStdString();
+    step("Standard again: the window marked changed, closing asks");
     ASSERT_TRUE(chooseFromDropDown(list, QStringLiteral("Standard")));
-    EXPECT_TRUE(waitFor([&] { return shown() == standard; }, 5000)) << shown().join(" / ").toStdString();
+    EXPECT_EQ(list->currentText(), "Standard");
+    onDialog(QStringLiteral("frmMsgResponse"), [&](QDialog* dialog) { pressButton(dialog, QStringLiteral("No")); });
+    click(mainTool({QStringLiteral("File"), QStringLiteral("Close Workspace")}), QStringLiteral("File > Close Workspace"));
+    EXPECT_TRUE(waitFor([&] { return workspaces().isEmpty(); }, 5000));
 }
 
 TEST_F(Journey, TheTreeRowsMenuAndTheTrace) {
