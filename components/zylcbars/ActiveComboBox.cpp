@@ -10,9 +10,13 @@ namespace {
 
 }  // namespace
 
+// The list closes before the box takes the entry the user clicked or chose with Enter (the box
+// sets its current entry after hiding the list): the close-up is told once that has happened,
+// so that whoever reads the box's ListIndex on ComboCloseUp reads the user's choice, not the
+// entry shown before.
 void ToolComboBox::hidePopup() {
     QComboBox::hidePopup();
-    emit closedUp();
+    QMetaObject::invokeMethod(this, &ToolComboBox::closedUp, Qt::QueuedConnection);
 }
 
 ActiveComboBox::ActiveComboBox(ToolComboBox* box, QObject* parent) : QObject(parent), m_box(box) {

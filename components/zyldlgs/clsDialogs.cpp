@@ -415,9 +415,13 @@ bool clsDialogs::showSave(bool asTemplate) {
     // A workspace is stored under its name with the extension of its type (WorkspaceType, set by
     // the caller), as a file dialog adds the default extension: the open dialog, the recent files
     // and the application bar know a saved workspace, and its type, only by that extension, and
-    // a name stored without it ("Pump structure") was listed nowhere. A template keeps its name.
+    // a name stored without it ("Pump structure") was listed nowhere. A template likewise gets
+    // its type's template extension (the workspace's with a "t": "zylitmst"): the template a user
+    // chooses as his default is looked up by his name and that extension, and one stored without
+    // it was never found, so that new workspaces kept opening from the shipped template.
     QString chosen = name->text().trimmed();
-    const QString extension = asTemplate ? QString() : extensionOfType(m_workspaceType);
+    QString extension = extensionOfType(m_workspaceType);
+    if (asTemplate && !extension.isEmpty()) extension += QLatin1Char('t');
     if (!extension.isEmpty() && QFileInfo(chosen).suffix().compare(extension, Qt::CaseInsensitive) != 0)
         chosen += QLatin1Char('.') + extension;
     m_xmlResult = QLatin1String("<ZYL_DIALOG>") + element("WORKSPACE_NAME", zyl::xmlEncode(chosen)) +

@@ -19,7 +19,8 @@
 //                       FILENAME the stored name; WorkspaceType set to the TYPE.
 //   ShowSave, ShowSaveAsTemplate
 //                       a name, pre-filled from WorkspaceName; a workspace's name gains the
-//                       extension of WorkspaceType when it lacks it; the template dialog also asks
+//                       extension of WorkspaceType when it lacks it, a template's the type's
+//                       template extension (the workspace's and "t"); the template dialog also asks
 //                       "for all projects": <ZYL_DIALOG><WORKSPACE_NAME>..</WORKSPACE_NAME>
 //                       <ALL_PROJECTS>1</ALL_PROJECTS></ZYL_DIALOG> ("0" when not for all).
 //   StartAnimation .. ContinueAnimation

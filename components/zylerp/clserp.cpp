@@ -3,6 +3,8 @@
 #include "zylerp.h"
 
 #include "clsCommWrapper2.h"
+#include "clsDate.h"
+#include "modUserText.h"
 #include "clsRequestWrapper.h"
 #include "clsXmlWrapper.h"
 
@@ -34,6 +36,31 @@ QString erpText(const char* key, const QString& fallback) {
     } catch (const zyl::VbError&) {
         return fallback;
     }
+}
+
+// The caption of a send's mode (the captions the workspace names the modes by).
+QString modeCaption(qint32 intMode) {
+    switch (intMode) {
+    case 1: return erpText("LBL_ENG_STANDARD_TOOL", clserp::modeText(intMode));
+    case 2: return erpText("LBL_WBS_OR_WP", clserp::modeText(intMode));
+    case 3: return erpText("LBL_PROJECT_ITEM", clserp::modeText(intMode));
+    case 4: return erpText("LBL_GENERIC_ITEM", clserp::modeText(intMode));
+    default: return QString();
+    }
+}
+
+QString fieldCaption(const QString& field) {
+    const QString caption = modUserText::FieldCaption(field);
+    return caption.isEmpty() ? field : caption;
+}
+
+QString shownValue(const QString& field, const QString& value) {
+    if (value.isEmpty()) return value;
+    if (modUserText::FieldType(field).compare(QLatin1String("date"), Qt::CaseInsensitive) == 0) {
+        const QString date = clsDate().ToDisplayDate(value);
+        if (!date.isEmpty()) return date;
+    }
+    return modUserText::ValueCaption(field, value);
 }
 
 QVariant erpItem(const QVariant& collection, const char* key) {
@@ -100,7 +127,10 @@ bool clserp::SendToERP(qint32 intMode, QVariant& colParams) {
     dialog.setObjectName(QStringLiteral("frmErpSend"));
     dialog.setWindowTitle(erpText("LBL_ERP_SEND_TITLE", QStringLiteral("Send to ERP")));
     auto* layout = new QVBoxLayout(&dialog);
-    auto* modeLabel = new QLabel(erpText("LBL_MODE", QStringLiteral("mode")) + QStringLiteral(": ") + mode, &dialog);
+    // The window reads as the user names things: the send by its caption, each field by its
+    // label, a listed value by its caption, a date in the user's form (the server's texts are
+    // what is sent).
+    auto* modeLabel = new QLabel(QStringLiteral("Send as: ") + modeCaption(intMode), &dialog);
     modeLabel->setObjectName(QStringLiteral("lblMode"));
     auto* projectLabel =
         new QLabel(erpText("LBL_PROJECT_ID", QStringLiteral("Project")) + QStringLiteral(": ") + project, &dialog);
@@ -112,10 +142,15 @@ bool clserp::SendToERP(qint32 intMode, QVariant& colParams) {
     const int columns = table.ubound(2) - table.lbound(2) + 1;
     grid->setRowCount(rows);
     grid->setColumnCount(columns);
-    for (int f = 0; f < rows; ++f)
-        for (int c = 0; c < columns; ++c)
-            grid->setItem(f, c, new QTableWidgetItem(zyl::vbText(table.at(table.lbound(1) + f, table.lbound(2) + c))));
+    for (int f = 0; f < rows; ++f) {
+        const QString field = zyl::vbText(table.at(table.lbound(1) + f, table.lbound(2)));
+        for (int c = 0; c < columns; ++c) {
+            const QString value = zyl::vbText(table.at(table.lbound(1) + f, table.lbound(2) + c));
+            grid->setItem(f, c, new QTableWidgetItem(c == 0 ? fieldCaption(field) : shownValue(field, value)));
+        }
+    }
     grid->horizontalHeader()->setVisible(false);
+    grid->verticalHeader()->setVisible(false);
     grid->resizeColumnsToContents();
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);

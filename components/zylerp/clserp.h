@@ -4,7 +4,9 @@
 // SendToERP(mode number, parameters): the parameters are the keyed collection "FIELDS" (a
 // two-dimensional table (field, column): column 0 the qualified field names, one column per
 // object), "PROJECT_NAME", "WITH_LOGIC" and "OBJECT_TYPE". A modal dialog ("frmErpSend")
-// shows the mode, the project and the table, one column per object. OK records the send on
+// shows the mode, the project and the table, one column per object, as the user reads them
+// (the mode's caption, the fields' labels, listed values by their captions, dates in the
+// user's form). OK records the send on
 // the server with one "RecordErpSend" (docs/PROTOCOL.md): one IN_OBJECT per object holding
 // its values of the table (the server reads the type's keys among them) and the mode text
 // and project as parameters. True when the server recorded it; False when the user cancelled

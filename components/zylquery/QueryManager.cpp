@@ -16,6 +16,7 @@
 #include "clsUI_DefWrapper.h"
 #include "ModGeneral.h"
 #include "clsClipboard.h"
+#include "clsStoreWrapper.h"
 #include "clsUtils.h"
 #include "FlexGridConstants.h"
 #include "FlexGridModel.h"
@@ -37,6 +38,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTreeWidget>
 #include <QUrl>
@@ -48,6 +50,9 @@ namespace {
 const char* const kQmTitle = "Query Manager";
 
 QString qmTitle() { return QLatin1String(kQmTitle); }
+
+// The extension of the saved queries (docs/FORMATS.md, "Query files").
+constexpr char kQueryExtension[] = ".zylq";
 
 // The "ui_def.xml" of the download folder; an empty document when it does not load.
 zyl::XmlDocument qmUiDefinition() {
@@ -239,8 +244,11 @@ void QueryManager::ensureWindow() {
     find->setObjectName(QStringLiteral("cmdFind"));
     auto* clear = new QPushButton(QStringLiteral("Clear"), window);
     clear->setObjectName(QStringLiteral("cmdClear"));
+    auto* save = new QPushButton(QStringLiteral("Save query..."), window);
+    save->setObjectName(QStringLiteral("cmdSaveQuery"));
     actions->addWidget(find);
     actions->addWidget(clear);
+    actions->addWidget(save);
     actions->addStretch(1);
     layout->addLayout(actions);
 
@@ -284,6 +292,7 @@ void QueryManager::ensureWindow() {
     connect(m_txtValue, &QLineEdit::returnPressed, add, &QPushButton::click);
     connect(clear, &QPushButton::clicked, this, &QueryManager::clearConditions);
     connect(find, &QPushButton::clicked, this, [this] { Find(); });
+    connect(save, &QPushButton::clicked, this, [this] { SaveQueryAs(); });
     connect(buttons, &QDialogButtonBox::accepted, this, [this] { finishDialog(true); });
     connect(buttons, &QDialogButtonBox::rejected, this, [this] { finishDialog(false); });
     connect(m_grdResults, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& at) {
@@ -626,7 +635,7 @@ QString QueryManager::selectionXml() const {
 
 // ---- Query files ----------------------------------------------------------------------------
 
-bool QueryManager::SaveQuery(const QString& FileName) {
+QString QueryManager::queryText() const {
     QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ZYL_QUERY VERSION=\"1\" OBJECT=\"") +
                    zyl::xmlEncode(m_object) + QStringLiteral("\">\n");
     for (const QmCondition& c : m_conditions)
@@ -634,10 +643,50 @@ bool QueryManager::SaveQuery(const QString& FileName) {
                     .arg(zyl::xmlEncode(c.field), zyl::xmlEncode(c.op), zyl::xmlEncode(c.value), zyl::xmlEncode(c.shown),
                          c.link.isEmpty() ? QString() : QStringLiteral(" LINK=\"") + zyl::xmlEncode(c.link) + QLatin1Char('"'));
     text += QStringLiteral("</ZYL_QUERY>\n");
+    return text;
+}
+
+bool QueryManager::SaveQuery(const QString& FileName) {
     QSaveFile file(FileName);
     if (!file.open(QIODevice::WriteOnly)) return false;
-    file.write(text.toUtf8());
+    file.write(queryText().toUtf8());
     if (!file.commit()) return false;
+    m_edited = false;
+    emit QueryAction(4);
+    return true;
+}
+
+bool QueryManager::SaveQueryAs() {
+    if (m_object.isEmpty() || m_conditions.isEmpty()) {
+        zyl::MsgBox(QStringLiteral("Choose the object and add its conditions before you save the query."),
+                    zyl::vb::OKOnly | zyl::vb::Information, qmTitle());
+        return false;
+    }
+    const std::optional<QString> typed =
+        zyl::dialogs().inputBox(QStringLiteral("Save the query under the name:"), qmTitle(), QString());
+    if (!typed) return false;
+    QString name = typed->trimmed();
+    static const QRegularExpression forbidden(QStringLiteral("[\\\\/:*?\"<>|]"));
+    if (name.isEmpty() || name.startsWith(QLatin1Char('.')) || name.contains(forbidden)) {
+        zyl::MsgBox(QStringLiteral("The name of the query \"%1\" is not a file name: it is empty or holds one of "
+                                   "\\ / : * ? \" < > |.")
+                        .arg(name),
+                    zyl::vb::OKOnly | zyl::vb::Exclamation, qmTitle());
+        return false;
+    }
+    if (!name.endsWith(QLatin1String(kQueryExtension), Qt::CaseInsensitive)) name += QLatin1String(kQueryExtension);
+    clsStoreWrapper store;
+    const QString text = queryText();
+    if (!store.IPutQueryFile(name, text, false)) {
+        if (zyl::MsgBox(QStringLiteral("A saved query \"%1\" exists already. Replace it?").arg(name),
+                        zyl::vb::YesNo | zyl::vb::Question | zyl::vb::DefaultButton2, qmTitle()) != zyl::vb::Yes)
+            return false;
+        if (!store.IPutQueryFile(name, text, true)) {
+            zyl::MsgBox(QStringLiteral("The query could not be saved as \"%1\".").arg(name), zyl::vb::OKOnly | zyl::vb::Critical,
+                        qmTitle());
+            return false;
+        }
+    }
     m_edited = false;
     emit QueryAction(4);
     return true;
@@ -647,7 +696,18 @@ bool QueryManager::SaveQuery(const QString& FileName) {
 // offer, or holds an operator it does not know, is refused and leaves the search as it was.
 bool QueryManager::OpenQuery(const QString& FileName) {
     zyl::XmlDocument document;
-    if (!document.load(FileName)) return false;
+    // The application bar names a saved query by its file name alone: the store holds it.
+    const bool stored = !FileName.contains(QLatin1Char('/')) && !FileName.contains(QLatin1Char('\\')) && !QFileInfo::exists(FileName);
+    if (stored) {
+        try {
+            const QVariant answer = clsStoreWrapper().IGetQueryFile(FileName, true);
+            if (!zyl::IsArray(answer) || !document.loadXML(zyl::vbText(zyl::toArray(answer).at(0, 2)))) return false;
+        } catch (const zyl::VbError&) {
+            return false;
+        }
+    } else if (!document.load(FileName)) {
+        return false;
+    }
     const zyl::XmlNode root = document.documentElement();
     if (root.isNull() || root.nodeName() != QLatin1String("ZYL_QUERY")) return false;
     const QString object = root.getAttribute(QStringLiteral("OBJECT"));

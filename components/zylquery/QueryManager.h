@@ -17,7 +17,8 @@
 // text in its VALUE attribute.
 //
 // Saved queries are query files of ours (docs/FORMATS.md, "Query files"): SaveQuery writes
-// one whole and raises QueryAction(4); OpenQuery reads one back into the window.
+// one whole and raises QueryAction(4); OpenQuery reads one back into the window, a name
+// without a folder (as the application bar gives it) from the store's saved queries.
 
 #include "IQueryManager.h"
 #include "QmCriteria.h"
@@ -77,6 +78,11 @@ public:
     // Writes the current search to a query file (whole); True when written. Raises
     // QueryAction(4).
     Q_INVOKABLE bool SaveQuery(const QString& FileName);
+    // The window's "Save query..." button: the search stored among the user's saved queries
+    // (the store's queries, which the application bar lists) under a name the user types, the
+    // extension ".zylq" added; a name that is no file name is refused with a sentence, one
+    // that exists is replaced only when the user says so. Raises QueryAction(4) when stored.
+    Q_INVOKABLE bool SaveQueryAs();
     // Runs the search; True when the server answered with rows (or none).
     Q_INVOKABLE bool Find();
     // The "SelkoQuery" request document of the current search (Find sends it).
@@ -117,6 +123,8 @@ signals:
     void QueryAction(int QueryAction);
 
 private:
+    // The query file's text of the current search.
+    QString queryText() const;
     // The caption the window shows for an object type or field identifier (see the source).
     QString caption(const QString& id) const;
     QStringList columnCaptions() const;

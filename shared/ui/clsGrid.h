@@ -104,6 +104,8 @@ public:
     // Sets the column's sort setting and every other column's to 0.
     void SetColumnSort(zyl::FlexGrid& grid, int col, int sort);
     void SetColumnSort(zyl::FlexGridModel& grid, int col, int sort);
+    // Sorts the rows by each column's sort setting, column after column (as a fill does).
+    static void SortByColumns(zyl::FlexGridModel& grid);
 
     QString LayoutPrefix() const { return m_layoutPrefix; }
     void setLayoutPrefix(const QString& prefix) { m_layoutPrefix = prefix; }
@@ -151,7 +153,6 @@ private:
     // The layout file's name (with the cache folder when withFolder; raises 52 when its real
     // place, a symbolic link resolved, lies outside the cache folder).
     QString GetLayoutFileName(const QString& viewId, bool withFolder) const;
-    static void SortByColumns(zyl::FlexGridModel& grid);
     QString headerText(const QString& labelKey);
 
     QString m_layoutPrefix;

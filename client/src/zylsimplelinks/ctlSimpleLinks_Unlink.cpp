@@ -278,6 +278,14 @@ void ctlSimpleLinks::UnlinkObjects(const QString& strLinkedType, const QString& 
             QVariant names, values;
             getRowValues(names, values, m_fg->SelectedRow(i));
             QString link = linkBetween(m_parentType, strLinkedType, strLinkType);
+            // Deviation: a reference and a logical link stand for each other when the object
+            // definitions give the two types only one of them (an item's documents are its
+            // reference links, a document's documents its logical ones): the tab of an item's
+            // documents unlinked "LOGICAL_LINK", a link the server does not know, and refused.
+            if (link.isEmpty() && (strLinkType == QLatin1String("LOGICAL_LINK") || strLinkType == QLatin1String("REFERENCE_LINK")))
+                link = linkBetween(m_parentType, strLinkedType,
+                                   strLinkType == QLatin1String("LOGICAL_LINK") ? QStringLiteral("REFERENCE_LINK")
+                                                                                : QStringLiteral("LOGICAL_LINK"));
             if (link.isEmpty()) link = strLinkType;
             reqSetObjects(utils.getObjectsXmlForCreateLink(m_parentType, strLinkedType, m_parentKeys, m_parentValues, names,
                                                            values, link, QVariant()));

@@ -319,6 +319,10 @@ bool ctlWorkspace::setSpaceInitVals() {
         m_bForceUpdateSpEffDate = true;
         RefreshWorkSpace(ALL_REFRESH_RESTORE, rrObjectChanged, QStringLiteral("setSpaceInitVals"));
         m_bForceUpdateSpEffDate = false;
+        // The levels and the date the user chose are the workspace's, saved with it: the window
+        // is marked changed, so that closing it asks to save them (as switching the revision
+        // filter does) instead of dropping them without a word.
+        setIsDirty(true);
     }
     return false;
 }

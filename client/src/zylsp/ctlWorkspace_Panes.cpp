@@ -9,6 +9,8 @@
 
 #include "ctlWorkspace.h"
 
+#include "clsGrid.h"
+
 #include "clsSpaceXmlConfiguration.h"
 #include "ctlMainPane.h"
 #include "ctlTracePane.h"
@@ -217,8 +219,14 @@ void ctlWorkspace::UpdateGridByXML(QObject* vsGrid, const QVariant& xmlGridOptio
     wrapper.setobjUI_Def(objUI_Def());
     QVariant node = xmlGridOptionsNode;
     wrapper.UpdateGridByXML(vsGrid, node, strReturn, strObjectType, QString(), QString());
-    if (m_strMainType == QLatin1String("COLLECTION"))
+    if (m_strMainType == QLatin1String("COLLECTION")) {
         wrapper.updateDateCols(vsGrid);
+        // The layout gives back the sort the user chose (the column's kept sort setting); the
+        // rows are sorted by it too, as a grid filled from a reply is: a sorted collection
+        // opened again otherwise showed the sort mark over rows in the server's order.
+        if (strReturn == QLatin1String("OK"))
+            clsGrid::SortByColumns(*gridModelOf(vsGrid));
+    }
 }
 
 void ctlWorkspace::UpdateGridByXML(QObject* vsGrid, const zyl::XmlNode& xmlGridOptionsNode, QString& strReturn,

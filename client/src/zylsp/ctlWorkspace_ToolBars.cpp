@@ -82,8 +82,13 @@ void ctlWorkspace::buildWorkspaceToolBars() {
         SetWorkspaceParam(QStringLiteral("UI_DEF_OBJ"), zyl::vbObject(objUI_Def()));
     } else {
         buildObjectTypeToolBar(cbars, SpaceObject());
-        applyStoredFilter();
     }
+    // Every workspace, not only a multi-object tree, takes up the revision filter its document
+    // holds and shows the filter in force on its revision tools: a structure or a collection
+    // otherwise showed neither filter ticked while it worked with every revision, and opened
+    // again with every revision although it was saved with the effective ones.
+    applyStoredFilter();
+    showRevisionFilterTools();
     setToolVisibilityByHost();
     const QString tablesFile = configuration()->getMainPaneCbarsFile(
         m_strSpaceType == QLatin1String("MULTI_OBJECT_TREE") ? SpaceObject() : QString());

@@ -141,6 +141,15 @@ void disablePasteWithoutCopy(IActiveToolBars* bars, const QString& spaceObject, 
         bars->allTools()->tool(QStringLiteral("ID_Paste"))->setEnabled(false);
 }
 
+// "Remove from the collection" takes rows out of a collection's list of objects; a structure
+// shows what its root holds, where the command removed nothing (or, on the root, emptied the
+// window): it is offered in collections only.
+void disableCollectionRemovalOutsideCollections(IActiveToolBars* bars, const QString& mainType) {
+    const QString id = QStringLiteral("ID_Remove_From_Collection");
+    if (bars && mainType != QLatin1String("COLLECTION") && bars->allTools()->Exists(id))
+        bars->allTools()->tool(id)->setEnabled(false);
+}
+
 }  // namespace
 
 QObject* ctlWorkspace::toolBarsObject() {
@@ -251,6 +260,7 @@ void ctlWorkspace::ToggleMainState(const QString& strStateName) {
     disableLinkSourceToolsWithoutSource(qobject_cast<IActiveToolBars*>(toolBarsObject()), SpaceObject(),
                                         [this](const QString& sourceType) { return hasReferenceLinkTo(sourceType); });
     disablePasteWithoutCopy(qobject_cast<IActiveToolBars*>(toolBarsObject()), SpaceObject(), MainType());
+    disableCollectionRemovalOutsideCollections(qobject_cast<IActiveToolBars*>(toolBarsObject()), MainType());
     // Also in an order workspace, where the tables alone left Back and Forward enabled at
     // either end of the trace, so that they stepped nowhere without a word.
     enableTraceNavigation();
@@ -283,6 +293,7 @@ void ctlWorkspace::toggleEditState(const QString& strToolId, const QString& strS
     disableLinkSourceToolsWithoutSource(qobject_cast<IActiveToolBars*>(toolBarsObject()), SpaceObject(),
                                         [this](const QString& sourceType) { return hasReferenceLinkTo(sourceType); });
     disablePasteWithoutCopy(qobject_cast<IActiveToolBars*>(toolBarsObject()), SpaceObject(), MainType());
+    disableCollectionRemovalOutsideCollections(qobject_cast<IActiveToolBars*>(toolBarsObject()), MainType());
 }
 
 // A state that names no column of the tables (the tables are checked for the four states

@@ -191,6 +191,25 @@ TEST(AuthorizationShippedFile, ReadsAndDecides) {
     EXPECT_FALSE(auth.IAuthorization_Authorize("VIEWER", "UPDATE", "", "ITEM", "UNDEFINED", "", "", "", "", ""));
     EXPECT_TRUE(auth.IAuthorization_Authorize("VIEWER", "ID_Change_Pwd", "", "", "", "", "", "", "", ""));
     EXPECT_EQ(auth.IAuthorization_getActionsNoneProject("ITEM"), "[ID_Create_Drp]");
+
+    // The version commands are offered only on the status they apply to, to every user type
+    // that has them.
+    const struct {
+        const char* action;
+        const char* status;
+        bool offered;
+    } byStatus[] = {
+        {"MAKE_OBSOLETE", "RELEASED", true},     {"MAKE_OBSOLETE", "OBSOLETE", false},
+        {"MAKE_OBSOLETE", "UNDEFINED", false},   {"RESTORE_OBSOLETE", "OBSOLETE", true},
+        {"RESTORE_OBSOLETE", "RELEASED", false}, {"UNDO_CHECK_IN", "RELEASED", true},
+        {"UNDO_CHECK_IN", "UNDEFINED", false},   {"UNDO_CHECK_IN", "UNDER_CHANGE", false},
+    };
+    for (const char* userType : {"GENERAL ADMINISTRATOR", "PROJECT ADMINISTRATOR", "MANAGER"})
+        for (const auto& c : byStatus)
+            EXPECT_EQ(auth.IAuthorization_Authorize(userType, c.action, "", "ITEM", c.status, "", "", "", "", ""), c.offered)
+                << userType << " " << c.action << " on " << c.status;
+    EXPECT_TRUE(auth.IAuthorization_Authorize("DESIGNER", "UNDO_CHECK_IN", "", "ITEM", "RELEASED", "", "", "", "", ""));
+    EXPECT_FALSE(auth.IAuthorization_Authorize("DESIGNER", "UNDO_CHECK_IN", "", "ITEM", "UNDEFINED", "", "", "", "", ""));
 }
 
 }  // namespace

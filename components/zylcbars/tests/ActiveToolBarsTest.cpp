@@ -14,12 +14,14 @@
 #include "VbError.h"
 
 #include <QAction>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QImage>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QWidgetAction>
@@ -263,7 +265,24 @@ TEST_F(ActiveToolBarsTest, ComboBoxByName) {
     auto* widget = static_cast<zylcbars::ActiveComboBox*>(zyl::toObject(box))->box();
     widget->showPopup();
     widget->hidePopup();
+    QCoreApplication::processEvents();
     EXPECT_EQ(log.closeUps, QStringList({"ID_ViewTypeList"}));
+
+    // The user chooses an entry from the open list: when the close-up is told, the box shows
+    // the entry chosen (the list closes before the box takes it).
+    QStringList chosenAtCloseUp;
+    QObject::connect(&m_control, &zylcbars::ActiveToolBars::ComboCloseUp, &m_control, [&] {
+        chosenAtCloseUp << zyl::vbText(zyl::GetProperty(box, QStringLiteral("Text")));
+    });
+    widget->show();
+    widget->showPopup();
+    QAbstractItemView* list = widget->view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, 2000));
+    QTest::qWait(QApplication::doubleClickInterval() + 50);  // the click that opened it is over
+    const QModelIndex engineering = list->model()->index(0, 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(engineering).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !chosenAtCloseUp.isEmpty(); }, 2000));
+    EXPECT_EQ(chosenAtCloseUp, QStringList({"Engineering"}));
 }
 
 // Late-bound callers reach tools as ActiveToolBars offers them.

@@ -125,7 +125,8 @@ TEST_F(DialogsTest, SaveAndSaveAsTemplateAskForANamePrefilledFromTheWorkspace) {
         pressOk(dialog);
     });
     ASSERT_TRUE(zyl::CBool(zyl::CallByName(&m_dialogs, "showsaveastemplate")));
-    EXPECT_EQ(textOf(m_dialogs.xmlResult(), "//ZYL_DIALOG/WORKSPACE_NAME"), "Plan") << "a template keeps its name";
+    EXPECT_EQ(textOf(m_dialogs.xmlResult(), "//ZYL_DIALOG/WORKSPACE_NAME"), "Plan.zylitmst")
+        << "a template is stored with its type's template extension";
     EXPECT_EQ(textOf(m_dialogs.xmlResult(), "//ALL_PROJECTS"), "1");
 
     // Cancelled, or with an empty name that cannot be confirmed: False, the last result kept.
@@ -155,7 +156,7 @@ TEST_F(DialogsTest, TheDialogsOpenWithTheFocusInTheirFirstFieldSoTypingFillsIt) 
         });
         ASSERT_TRUE(asTemplate ? zyl::CBool(zyl::CallByName(&m_dialogs, "ShowSaveAsTemplate")) : m_dialogs.ShowSave());
         EXPECT_EQ(focused, "txtName") << asTemplate;
-        EXPECT_EQ(textOf(m_dialogs.xmlResult(), "//WORKSPACE_NAME"), asTemplate ? "Pump A" : "Pump A.zylitms");
+        EXPECT_EQ(textOf(m_dialogs.xmlResult(), "//WORKSPACE_NAME"), asTemplate ? "Pump A.zylitmst" : "Pump A.zylitms");
     }
     for (const bool multiObject : {false, true}) {
         QString focused;

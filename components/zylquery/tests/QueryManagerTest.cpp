@@ -15,6 +15,7 @@
 #include "Variant.h"
 #include "VbError.h"
 #include "clsClipboard.h"
+#include "clsStoreWrapper.h"
 #include "modFileTransfer.h"
 
 #include <QComboBox>
@@ -274,6 +275,70 @@ TEST_F(QueryManagerTest, ASavedQueryOpensAgainAndBrokenFilesAreRefused) {
         EXPECT_FALSE(other.OpenQuery(path));
         EXPECT_EQ(other.conditions(), m_manager->conditions());
     }
+}
+
+// The window's "Save query..." stores the search among the user's saved queries (which the
+// application bar lists) under the typed name, and that name alone opens it again; a name that
+// is no file name, a name taken already (unless the user replaces it) and an empty search are
+// refused with a sentence, and nothing is stored.
+TEST_F(QueryManagerTest, SaveQueryAsStoresTheSearchUnderATypedNameThatOpensIt) {
+    clsStoreWrapper store;
+    const auto saved = [&] {
+        QStringList names;
+        const QVariant list = store.IGetQueryList(true, QString(), QString());
+        if (zyl::IsArray(list)) {
+            const zyl::VbArray array = zyl::toArray(list);
+            for (int i = array.lbound(1); i <= array.ubound(1); ++i) names << zyl::vbText(array.at(i, 0));
+        }
+        return names;
+    };
+    QSignalSpy actions(m_manager.get(), SIGNAL(QueryAction(int)));
+    m_manager->Show(QStringLiteral("BP"));
+    EXPECT_FALSE(m_manager->SaveQueryAs()) << "nothing to save yet";
+    ASSERT_EQ(qmMessages().size(), 1);
+    EXPECT_TRUE(qmMessages().first().contains(QStringLiteral("conditions"))) << qmMessages().first().toStdString();
+
+    zyl::CallByName(criteria(), QStringLiteral("SelectObject"), {QStringLiteral("ITEM"), true});
+    condition(QStringLiteral("ITEM.ITEM_KEY"), QStringLiteral("is"), QStringLiteral("P-12*"));
+    m_dialogs.planText(QStringLiteral("Housing parts"));
+    ASSERT_TRUE(m_manager->SaveQueryAs());
+    EXPECT_TRUE(saved().contains(QStringLiteral("Housing parts.zylq"))) << saved().join(", ").toStdString();
+    ASSERT_EQ(actions.size(), 1);
+    EXPECT_EQ(actions[0][0].toInt(), 4) << "the application bar is told";
+    EXPECT_FALSE(m_manager->edited());
+
+    QueryManager other;
+    ASSERT_TRUE(other.Init({}, {}, {}, {}, {}, {}, {}));
+    ASSERT_TRUE(other.OpenQuery(QStringLiteral("Housing parts.zylq"))) << "the name as the application bar gives it";
+    EXPECT_EQ(other.conditions(), m_manager->conditions());
+    EXPECT_FALSE(other.OpenQuery(QStringLiteral("No such query.zylq")));
+
+    const struct {
+        const char* typed;
+        int answer;  // to the question whether to replace, where one comes
+        const char* said;
+    } refusals[] = {
+        {"a/b", zyl::vb::OK, "not a file name"},
+        {"  ", zyl::vb::OK, "not a file name"},
+        {"Housing parts", zyl::vb::No, "exists already"},
+    };
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.typed);
+        m_dialogs.clear();
+        m_dialogs.planText(QLatin1String(r.typed));
+        m_dialogs.planButton(r.answer);
+        EXPECT_FALSE(m_manager->SaveQueryAs());
+        ASSERT_EQ(qmMessages().size(), 1);
+        EXPECT_TRUE(qmMessages().first().contains(QLatin1String(r.said))) << qmMessages().first().toStdString();
+    }
+    EXPECT_EQ(actions.size(), 1) << "nothing more was stored";
+
+    m_dialogs.clear();
+    m_dialogs.planText(QStringLiteral("Housing parts.zylq"));
+    m_dialogs.planButton(zyl::vb::Yes);
+    EXPECT_TRUE(m_manager->SaveQueryAs()) << "replaced when the user says so";
+    EXPECT_EQ(saved().count(QStringLiteral("Housing parts.zylq")), 1);
+    store.IDeleteQueryFile(QStringLiteral("Housing parts.zylq"));
 }
 
 TEST_F(QueryManagerTest, UnloadAsksForAnEditedSearchAndMayBeRefused) {

@@ -158,7 +158,9 @@ TEST(SimpleLinksUnlink, HardCopiesDeletedWithTheirLinks) {
 }
 
 // The link kind by the listed type and the parent type (references) or by the tab kind
-// (structure): the link the definitions name for that kind, or the kind itself.
+// (structure): the link the definitions name for that kind, or the kind itself. An item's
+// documents are unlinked by the reference link the definitions give an item and a document
+// (they give the two no logical link).
 TEST(SimpleLinksUnlink, TheLinkKindOfEachTab) {
     struct Case {
         const char* command;
@@ -166,12 +168,13 @@ TEST(SimpleLinksUnlink, TheLinkKindOfEachTab) {
         QString type;
         QString parentType;
         QString kind;
+        QString link = QString();  // the link unlinked, where it is not the kind's own
     };
     const std::vector<Case> cases = {
         {"UnlinkReference", "FORMULA", "FORMULA", "MATERIAL", "REFERENCE_LINK"},
         {"UnlinkReference", "FORMULA", "FORMULA", "FORMULA", "LOGICAL_LINK"},
         {"UnlinkReference", "MATERIAL", "MATERIAL", "ITEM", "REFERENCE_LINK"},
-        {"UnlinkReference", "REFERENCE", "DOC", "ITEM", "LOGICAL_LINK"},
+        {"UnlinkReference", "REFERENCE", "DOC", "ITEM", "LOGICAL_LINK", "RELATED_DOC"},
         {"UnlinkReference", "ITEM", "ITEM", "DOC", "LOGICAL_LINK"},
         {"UnlinkParentChild", "WHEREUSED", "ITEM", "ITEM", "PARENT_LINKS"},
         {"UnlinkParentChild", "PARENT", "ITEM", "ITEM", "PARENT_LINKS"},
@@ -196,7 +199,9 @@ TEST(SimpleLinksUnlink, TheLinkKindOfEachTab) {
         zyltest::scriptedDialogs().planButton(zyl::vb::Yes);
         zyl::CallByName(f.tab, QString::fromLatin1(c.command));
         ASSERT_TRUE(simplelinkstest::runUntil([&] { return !f.tab->isBusy(); }));
-        QString link = zyl::vbText(zyl::CallByName(f.testHost.objObj_Def(), "getLinkBetween2Obj", {c.parentType, c.type, c.kind}));
+        QString link = c.link;
+        if (link.isEmpty())
+            link = zyl::vbText(zyl::CallByName(f.testHost.objObj_Def(), "getLinkBetween2Obj", {c.parentType, c.type, c.kind}));
         if (link.isEmpty()) link = c.kind;
         const QStringList carriers = relay.bodiesOf("MultiMethodsRequest");
         ASSERT_EQ(carriers.size(), 1);
