@@ -101,6 +101,11 @@ QString QtDialogService::getSaveFileName(const QString& title, const QString& di
     return QFileDialog::getSaveFileName(parentWindow(), title, dir, filter);
 }
 
+QString QtDialogService::getSaveFileName(const QString& title, const QString& dir, const QString& filter,
+                                         QString* selectedFilter) {
+    return QFileDialog::getSaveFileName(parentWindow(), title, dir, filter, selectedFilter);
+}
+
 QString QtDialogService::getExistingDirectory(const QString& title, const QString& dir) {
     return QFileDialog::getExistingDirectory(parentWindow(), title, dir);
 }

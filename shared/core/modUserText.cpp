@@ -262,6 +262,14 @@ QString UserMessage(const QString& text) {
     return ServerSentence(text);
 }
 
+QString ObjectText(const QString& objectType, const QStringList& keyValues) {
+    QStringList keys;
+    for (const QString& key : keyValues)
+        if (!key.trimmed().isEmpty()) keys << key.trimmed();
+    const QString type = inSentence(TypeCaption(objectType));
+    return keys.isEmpty() ? type : type + QLatin1Char(' ') + keys.join(QLatin1Char(' '));
+}
+
 QString TypeCaption(const QString& objectType) {
     const QString label = definitions().objectLabels.value(objectType);
     if (!label.isEmpty()) {

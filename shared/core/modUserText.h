@@ -57,6 +57,9 @@ QString UserMessage(const QString& text);
 // text of the type's "UI_LABEL" in the UI definition, else the built-in English caption of the
 // types the server's messages name, else the type's name made readable.
 QString TypeCaption(const QString& objectType);
+// An object as a sentence names it: its type's caption in small letters and its key values
+// ("item P-1000 B", "engineering order EO-1").
+QString ObjectText(const QString& objectType, const QStringList& keyValues);
 
 // ---- Captions -------------------------------------------------------------------------------
 

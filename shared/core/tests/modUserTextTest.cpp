@@ -99,6 +99,9 @@ TEST_F(modUserTextCaptionsTest, AServerMessageReadsWithTheCaptionsOfItsTypesAndF
     EXPECT_EQ(modUserText::UserMessage(QStringLiteral("Select an ITEM first")), QStringLiteral("Select an ITEM first"));
     EXPECT_EQ(modUserText::TypeCaption(QStringLiteral("EO")), QStringLiteral("Engineering order"));
     EXPECT_EQ(modUserText::TypeCaption(QStringLiteral("SUB_CONTRACTOR")), QStringLiteral("Subcontractor"));
+    EXPECT_EQ(modUserText::ObjectText(QStringLiteral("EO"), {QStringLiteral("EO-1")}), QStringLiteral("engineering order EO-1"));
+    EXPECT_EQ(modUserText::ObjectText(QStringLiteral("ITEM"), {QStringLiteral("P-1000"), QStringLiteral("B")}),
+              QStringLiteral("item P-1000 B"));
 }
 
 TEST_F(modUserTextTest, ATypedValueIsReadByItsKindOrRefusedWithASentence) {
