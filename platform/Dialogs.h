@@ -51,14 +51,6 @@ public:
     virtual QString getOpenFileName(const QString& title, const QString& dir, const QString& filter) = 0;
     virtual QStringList getOpenFileNames(const QString& title, const QString& dir, const QString& filter) = 0;
     virtual QString getSaveFileName(const QString& title, const QString& dir, const QString& filter) = 0;
-    // The same, with the filter the user chose: `selectedFilter` holds the one to offer first
-    // and, when the user saved, the one he chose. A service that cannot tell leaves it as it
-    // was (the scripted answerers: the one offered first).
-    virtual QString getSaveFileName(const QString& title, const QString& dir, const QString& filter,
-                                    QString* selectedFilter) {
-        Q_UNUSED(selectedFilter);
-        return getSaveFileName(title, dir, filter);
-    }
     virtual QString getExistingDirectory(const QString& title, const QString& dir) = 0;
 
     // ---- Opening with the desktop's program ------------------------------------------
@@ -90,8 +82,6 @@ public:
     QString getOpenFileName(const QString& title, const QString& dir, const QString& filter) override;
     QStringList getOpenFileNames(const QString& title, const QString& dir, const QString& filter) override;
     QString getSaveFileName(const QString& title, const QString& dir, const QString& filter) override;
-    QString getSaveFileName(const QString& title, const QString& dir, const QString& filter,
-                            QString* selectedFilter) override;
     QString getExistingDirectory(const QString& title, const QString& dir) override;
     using DialogService::openDocument;
     bool openDocument(const QUrl& url) override;

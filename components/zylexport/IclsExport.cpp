@@ -195,10 +195,10 @@ bool IclsExport::write(const Export& data, const QString& path) {
     return file.commit();
 }
 
-QString IclsExport::withExtension(const QString& path, const QString& chosenFilter) {
+QString IclsExport::withExtension(const QString& path) {
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == QLatin1String("csv") || suffix == QLatin1String("xml")) return path;
-    return path + (chosenFilter.contains(QLatin1String("*.xml")) ? QStringLiteral(".xml") : QStringLiteral(".csv"));
+    return path + QStringLiteral(".csv");
 }
 
 QString IclsExport::workFolder() {
@@ -224,15 +224,13 @@ bool IclsExport::showExport(QString& strKey1, QString& strKey2, QString& strConn
                     zyl::vb::OKOnly | zyl::vb::Exclamation, QStringLiteral("Export"));
         return false;
     }
-    const QString csvFilter = QStringLiteral("CSV files (*.csv)");
-    QString chosen = csvFilter;
     QString name = QStringList{strKey1, strKey2}.join(QLatin1Char(' ')).trimmed();
     name.replace(QLatin1Char('/'), QLatin1Char('-'));
     const QString given = zyl::dialogs().getSaveFileName(QStringLiteral("Export"),
                                                          workFolder() + QLatin1Char('/') + name + QStringLiteral(".csv"),
-                                                         csvFilter + QStringLiteral(";;XML files (*.xml)"), &chosen);
+                                                         QStringLiteral("CSV files (*.csv);;XML files (*.xml)"));
     if (given.isEmpty()) return false;
-    const QString path = withExtension(given, chosen);
+    const QString path = withExtension(given);
     if (!write(data, path)) {
         zyl::MsgBox(QStringLiteral("The file %1 could not be written.").arg(path), zyl::vb::OKOnly | zyl::vb::Critical,
                     QStringLiteral("Export"));

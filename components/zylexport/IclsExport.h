@@ -11,7 +11,8 @@
 // number, quantity, ...; empty on the first row). The file dialog opens in the user's work
 // folder (the preference "TXT_WORK_DIR_GET", else the documents folder, else the home folder)
 // with the object's keys as the name ("P-1000 B.csv"); a name given without ".csv" or ".xml"
-// gets the extension of the kind of file chosen (CSV when the dialog cannot tell). The CSV
+// is a CSV file and gets ".csv" (the program's file dialog adds the extension of the kind of
+// file chosen itself). The CSV
 // file shows what the windows show: its columns and fields headed by their captions (the
 // labels of the UI definition, "ui_def.xml" of the download folder, in the texts of the
 // resources), the object's type by its caption, and a value of a list (a status, a class) by
@@ -60,9 +61,8 @@ public:
     // Writes the export to the path (".xml": an XML document, anything else CSV).
     static bool write(const Export& data, const QString& path);
     // The path the user gave with the extension of the kind of file: unchanged when it ends in
-    // ".csv" or ".xml" (any letter case), else with ".xml" when the XML files were chosen and
-    // ".csv" otherwise.
-    static QString withExtension(const QString& path, const QString& chosenFilter);
+    // ".csv" or ".xml" (any letter case), else with ".csv".
+    static QString withExtension(const QString& path);
     // The folder the file dialog opens in (see above), ending without "/".
     static QString workFolder();
 };

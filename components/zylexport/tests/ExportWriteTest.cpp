@@ -73,18 +73,14 @@ TEST(ExportWrite, CsvHeadingsAndListValuesAreTheCaptions) {
 TEST(ExportWrite, ANameWithoutTheFilesExtensionGetsIt) {
     const struct {
         const char* given;
-        const char* filter;
         const char* path;
     } cases[] = {
-        {"/home/anna/pump", "CSV files (*.csv)", "/home/anna/pump.csv"},
-        {"/home/anna/pump", "XML files (*.xml)", "/home/anna/pump.xml"},
-        {"/home/anna/pump", "", "/home/anna/pump.csv"},
-        {"/home/anna/pump.CSV", "XML files (*.xml)", "/home/anna/pump.CSV"},
-        {"/home/anna/pump.xml", "CSV files (*.csv)", "/home/anna/pump.xml"},
-        {"/home/anna/P-1000 B.v2", "CSV files (*.csv)", "/home/anna/P-1000 B.v2.csv"},
+        {"/home/anna/pump", "/home/anna/pump.csv"},
+        {"/home/anna/pump.CSV", "/home/anna/pump.CSV"},
+        {"/home/anna/pump.xml", "/home/anna/pump.xml"},
+        {"/home/anna/P-1000 B.v2", "/home/anna/P-1000 B.v2.csv"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(zylexport::IclsExport::withExtension(c.given, c.filter), QString::fromUtf8(c.path)) << c.given << " " << c.filter;
+    for (const auto& c : cases) EXPECT_EQ(zylexport::IclsExport::withExtension(c.given), QString::fromUtf8(c.path)) << c.given;
 }
 
 TEST(ExportWrite, AFileThatCannotBeWrittenLeavesNothing) {
