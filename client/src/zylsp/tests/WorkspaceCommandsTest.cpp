@@ -11,6 +11,7 @@
 #include "modToolTables.h"
 #include "clsModSpace.h"
 #include "frmModSpace.h"
+#include "frmClipboard.h"
 #include "ctlMainPane.h"
 #include "ctlTracePane.h"
 #include "ctlWorkspace.h"
@@ -574,6 +575,10 @@ TEST_F(WorkspaceCommandsTest, LinkSourceToolsAreOfferedOnlyForASourceTheyLink) {
                 EXPECT_FALSE(enabled(id)) << id.toStdString();
             }
         EXPECT_EQ(enabled("ID_Paste"), QLatin1String(c.what) == QLatin1String("a copy"));
+        // Paste as link takes whatever objects the clipboard holds, copied or selected; a
+        // structure with rows takes no members.
+        EXPECT_EQ(enabled("ID_Add_Source_As_Parent"), c.objects || c.partners || QLatin1String(c.what) == QLatin1String("a copy"));
+        EXPECT_FALSE(enabled("ID_Add_Source"));
         m_ws->toggleEditState(QStringLiteral("ID_mnuLink"), QString());
         for (const QString& id : objectTools) EXPECT_EQ(enabled(id), c.objects) << id.toStdString() << " (menu)";
         for (const QString& id : partnerTools) EXPECT_EQ(enabled(id), c.partners) << id.toStdString() << " (menu)";
@@ -587,6 +592,19 @@ TEST_F(WorkspaceCommandsTest, LinkSourceToolsAreOfferedOnlyForASourceTheyLink) {
     m_ws->setMainType(QStringLiteral("MULTI_OBJECT_TREE"));
     m_ws->ToggleMainState(QStringLiteral("ROW_SELECTED"));
     EXPECT_FALSE(enabled("ID_Paste")) << "a multi-object tree";
+    EXPECT_FALSE(enabled("ID_Add_Source_As_Parent")) << "a multi-object tree";
+    // Several rows: a structure has no one row to paste below; a collection takes the copies
+    // and the members whatever is chosen.
+    m_ws->setMainType(QStringLiteral("STRUCTURE"));
+    m_ws->selection = QStringLiteral("MRS");
+    m_ws->ToggleMainState(QStringLiteral("MRS"));
+    EXPECT_FALSE(enabled("ID_Paste")) << "several rows of a structure";
+    EXPECT_FALSE(enabled("ID_Add_Source_As_Parent")) << "several rows of a structure";
+    m_ws->setMainType(QStringLiteral("COLLECTION"));
+    m_ws->ToggleMainState(QStringLiteral("MRS"));
+    EXPECT_TRUE(enabled("ID_Paste")) << "several rows of a collection";
+    EXPECT_TRUE(enabled("ID_Add_Source")) << "several rows of a collection";
+    m_ws->selection = QStringLiteral("ROW_SELECTED");
     m_ws->setMainType(QStringLiteral("STRUCTURE"));
     QApplication::clipboard()->clear();
 }
@@ -1325,6 +1343,33 @@ TEST_F(WorkspaceCommandsTest, TheClipboardToggleSetsTheEditToolsByTheSelection) 
     EXPECT_FALSE(enabled("ID_Copy"));
     EXPECT_FALSE(enabled("ID_Select_Source"));
     EXPECT_TRUE(enabled("ID_Toggle_Clipboard"));
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+// Show clipboard shows the clipboard's window: what the clipboard holds, said in a sentence,
+// and its objects by their type's caption and keys; the window follows the clipboard.
+TEST_F(WorkspaceCommandsTest, ShowClipboardListsWhatTheClipboardHolds) {
+    open(QStringLiteral("mnuWsItem.xml"));
+    selectRow(QStringLiteral("P-1100"));
+    m_ws->SelectSource();
+    m_ws->ToggleClipboard();
+    QPointer<frmClipboard> window;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("frmClipboard") && w->isVisible()) window = qobject_cast<frmClipboard*>(w);
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->summary().startsWith(QStringLiteral("Selected as the link source: 1 object."))) << window->summary();
+    ASSERT_EQ(window->objectLines().size(), 1);
+    EXPECT_TRUE(window->objectLines().first().startsWith(QStringLiteral("item P-1100 A | "))) << window->objectLines().first();
+
+    m_ws->CopyObject();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window->summary().startsWith(QStringLiteral("Copied: 1 object."))) << window->summary();
+
+    QApplication::clipboard()->clear();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window->summary().startsWith(QStringLiteral("The clipboard holds no objects."))) << window->summary();
+    EXPECT_TRUE(window->objectLines().isEmpty());
+    window->close();
     EXPECT_TRUE(boxes().isEmpty());
 }
 
