@@ -256,9 +256,8 @@ QString ServerSentence(const QString& description) {
 }
 
 QString UserMessage(const QString& text) {
-    const QString code = ServerCode(text);
-    if (code.isEmpty() && !text.trimmed().startsWith(QLatin1String("ERROR = ["))) return text;
-    qCInfo(zyl::lcCore()).noquote() << QStringLiteral("server message shown as its sentence: %1").arg(text);
+    if (!ServerCode(text).isEmpty())
+        qCInfo(zyl::lcCore()).noquote() << QStringLiteral("server message shown as its sentence: %1").arg(text);
     return ServerSentence(text);
 }
 

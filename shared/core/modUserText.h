@@ -49,9 +49,9 @@ QString ServerCode(const QString& description);
 // letter upper-cased, a full stop added where the text ends without one. A description that is
 // only a code reads as "The server refused the request (code)."; an empty one stays empty.
 QString ServerSentence(const QString& description);
-// What a window shows of a text that may be a server's message: its sentence (above), the whole
-// text written to the log, when it carries a code or the client's "ERROR = [...]"; any other
-// text as it is.
+// What a window shows of a server's message (a description, a message's "code: text", the
+// client's "ERROR = [...]" around one): its sentence (above); the whole text, code and all, is
+// written to the log when it carries a code.
 QString UserMessage(const QString& text);
 // The caption of an object type ("ITEM" -> "Item", "EO" -> "Engineering order"): the resource
 // text of the type's "UI_LABEL" in the UI definition, else the built-in English caption of the

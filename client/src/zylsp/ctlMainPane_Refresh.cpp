@@ -4,6 +4,8 @@
 
 #include "ctlMainPane.h"
 
+#include "modUserText.h"
+
 #include "cKeysValues.h"
 #include "clsKeysValue.h"
 #include "clsSpaceXmlConfiguration.h"
@@ -293,7 +295,7 @@ bool ctlMainPane::refreshStructure(const QVariant& fields, QString& status) {
                                 refreshRes(h, QStringLiteral("TTL_OBJ_NEVER_EFFECTIVE"), {caption}));
             const QString composed = refreshComposed(messages);
             if (!composed.isEmpty())
-                zyl::MsgBox(composed, zyl::vb::OKOnly, refreshRes(h, QStringLiteral("LBL_ZYL_NAME")));
+                zyl::MsgBox(modUserText::UserMessage(composed), zyl::vb::OKOnly, refreshRes(h, QStringLiteral("LBL_ZYL_NAME")));
             status = QStringLiteral("OK");
         } else if (code == QLatin1String("OK")) {
             status = QStringLiteral("OK");

@@ -95,8 +95,9 @@ TEST_F(modUserTextCaptionsTest, AServerMessageReadsWithTheCaptionsOfItsTypesAndF
         EXPECT_EQ(modUserText::ServerSentence(shown), QString::fromUtf8(c.sentence)) << c.shown;
         EXPECT_EQ(modUserText::UserMessage(shown), QString::fromUtf8(c.sentence)) << c.shown;
     }
-    // A text of the client's own, without a code, is shown as it is.
-    EXPECT_EQ(modUserText::UserMessage(QStringLiteral("Select an ITEM first")), QStringLiteral("Select an ITEM first"));
+    // A description without its code reads the same.
+    EXPECT_EQ(modUserText::UserMessage(QStringLiteral("the find number 10 is already used in the structure of ITEM P-1000 B")),
+              QStringLiteral("The find number 10 is already used in the structure of item P-1000 B."));
     EXPECT_EQ(modUserText::TypeCaption(QStringLiteral("EO")), QStringLiteral("Engineering order"));
     EXPECT_EQ(modUserText::TypeCaption(QStringLiteral("SUB_CONTRACTOR")), QStringLiteral("Subcontractor"));
     EXPECT_EQ(modUserText::ObjectText(QStringLiteral("EO"), {QStringLiteral("EO-1")}), QStringLiteral("engineering order EO-1"));
