@@ -69,7 +69,10 @@ TEST_F(Journey, ExportAStructureAsCsv) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString path = folder.filePath(QStringLiteral("pump.csv"));
-    expectBox(QStringLiteral("Export the whole structure, from its root item P-1000 B?"), zyl::vb::Yes);
+    const QString rootRevision =
+        visibleRows(tree, {QStringLiteral("ITEM.REVISION")}).value(0).trimmed();
+    expectBox(QStringLiteral("Export the whole structure, from its root item P-1000 ") + rootRevision + QLatin1Char('?'),
+              zyl::vb::Yes);
     expectSaveFile(QStringLiteral("Export"), folder.filePath(QStringLiteral("pump")));
     const int mark = journeyDialogs().mark();
     click(workspaceTool(workspace, {QStringLiteral("Tools"), QStringLiteral("Export...")}), QStringLiteral("Tools > Export..."));
@@ -77,7 +80,8 @@ TEST_F(Journey, ExportAStructureAsCsv) {
     QString offered;
     for (int i = mark; i < journeyDialogs().seen().size(); ++i)
         if (journeyDialogs().seen().at(i).kind == JourneyDialogs::Kind::SaveFile) offered = journeyDialogs().seen().at(i).text;
-    EXPECT_TRUE(offered.endsWith(QStringLiteral("/P-1000 B.csv"))) << "the file offered under the pump's keys: " << offered.toStdString();
+    EXPECT_TRUE(offered.endsWith(QStringLiteral("/P-1000 ") + rootRevision + QStringLiteral(".csv")))
+        << "the file offered under the pump's keys: " << offered.toStdString();
     EXPECT_FALSE(offered.startsWith(QDir::currentPath() + QLatin1Char('/')))
         << "not in the program's working folder: " << offered.toStdString();
 
