@@ -215,7 +215,7 @@ SHOW_TEXT = {
     "ID_Create_Drp", "ID_Check_In", "ID_Check_Out_Drp", "ID_Open_In_Collection", "ID_Open_In_Structure",
     "ID_Select_Source", "ID_Rev_Filter_DropDown", "ID_Approve", "ID_Reject", "ID_Add_Action",
     "ID_Perform_Modification", "ID_AcceptTask", "ID_ReturnTask", "ID_MarkAsRead", "ID_MarkAsUnread",
-    "ID_mnuLink", "ID_mnuFile", "ID_mnuSend", "ID_mnuOrder", "ID_mnuTools", "ID_mnuCustomize",
+    "ID_mnuEdit", "ID_mnuLink", "ID_mnuFile", "ID_mnuSend", "ID_mnuOrder", "ID_mnuTools", "ID_mnuCustomize",
     "ID_Prop_Providers_Drp", "ID_Prop_Suppliers_Drp", "ID_Prop_Subcontractors_Drp", "ID_Prop_Columns_Drp",
     "ID_Prop_Rev_Filter_DropDown",
 }

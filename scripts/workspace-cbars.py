@@ -236,7 +236,7 @@ BARS = [
                   "ID_Open_In_Collection", "ID_Open_In_Structure", "ID_Open_In_MOW", "|", "ID_Select_Source",
                   "ID_Copy", "ID_Paste", "ID_Unlink_from_Prt", "ID_Update_Lnk_To_Prt", "ID_AuthorizeTo",
                   "ID_Send_To_ERP", "ID_PrintAttributesTab", "ID_TopDownLoad"]),
-    ("Tools", ["ID_mnuLink", "ID_mnuFile", "ID_mnuSend", "ID_mnuOrder", "ID_mnuTools", "ID_mnuCustomize"]),
+    ("Tools", ["ID_mnuEdit", "ID_mnuLink", "ID_mnuFile", "ID_mnuSend", "ID_mnuOrder", "ID_mnuTools", "ID_mnuCustomize"]),
 ]
 
 
