@@ -241,12 +241,14 @@ QString ServerCode(const QString& description) {
 QString ServerSentence(const QString& description) {
     QString text = unwrapServerText(description);
     const QString code = ServerCode(text);
-    if (!code.isEmpty()) {
-        text = text.mid(text.indexOf(code) + code.size()).trimmed();
+    // The code, and the same code again where the client put it before the message's own text
+    // ("ERROR = [code]code: text").
+    for (QString next = code; !next.isEmpty(); next = ServerCode(text)) {
+        text = text.mid(text.indexOf(next) + next.size()).trimmed();
         if (text.startsWith(QLatin1Char(':'))) text = text.mid(1).trimmed();
-        if (text.isEmpty())
-            return sentence("MSG_SERVER_REFUSED_CODE", QStringLiteral("The server refused the request (%1)."), {code});
     }
+    if (!code.isEmpty() && text.isEmpty())
+        return sentence("MSG_SERVER_REFUSED_CODE", QStringLiteral("The server refused the request (%1)."), {code});
     if (text.isEmpty()) return text;
     text = withCaptions(text);
     text[0] = text.at(0).toUpper();

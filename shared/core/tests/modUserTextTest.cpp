@@ -87,6 +87,7 @@ TEST_F(modUserTextCaptionsTest, AServerMessageReadsWithTheCaptionsOfItsTypesAndF
         {"E-030409-LINK-NOT_FOUND: no link from EO EO-12 to ITEM_X P-1 with FLAGS.LEVEL \"2\"", "E-030409-LINK-NOT_FOUND",
          "No link from engineering order EO-12 to ITEM_X P-1 with FLAGS.LEVEL \"2\"."},
         {"ERROR = [the server is down]", "", "The server is down."},
+        {"ERROR = [E-030409-LINK-NOT_FOUND]E-030409-LINK-NOT_FOUND: gone", "E-030409-LINK-NOT_FOUND", "Gone."},
         {"ERROR = [S-040201-LINK-EXISTS]", "S-040201-LINK-EXISTS", "The server refused the request (S-040201-LINK-EXISTS)."},
     };
     for (const auto& c : cases) {

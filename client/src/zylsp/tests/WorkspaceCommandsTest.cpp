@@ -1353,9 +1353,9 @@ TEST_F(WorkspaceCommandsTest, ShowClipboardListsWhatTheClipboardHolds) {
     selectRow(QStringLiteral("P-1100"));
     m_ws->SelectSource();
     m_ws->ToggleClipboard();
-    QPointer<frmClipboard> window;
+    QPointer<zylsp::frmClipboard> window;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("frmClipboard") && w->isVisible()) window = qobject_cast<frmClipboard*>(w);
+        if (w->objectName() == QLatin1String("frmClipboard") && w->isVisible()) window = qobject_cast<zylsp::frmClipboard*>(w);
     ASSERT_TRUE(window);
     EXPECT_TRUE(window->summary().startsWith(QStringLiteral("Selected as the link source: 1 object."))) << window->summary();
     ASSERT_EQ(window->objectLines().size(), 1);
