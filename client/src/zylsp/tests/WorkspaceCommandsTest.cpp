@@ -1346,6 +1346,36 @@ TEST_F(WorkspaceCommandsTest, TheClipboardToggleSetsTheEditToolsByTheSelection) 
     EXPECT_TRUE(boxes().isEmpty());
 }
 
+// The export of a structure starts at its root: on the root row without a question, on a row
+// below it as the user answers (Yes the whole structure, No the part below the row, Cancel
+// nothing).
+TEST_F(WorkspaceCommandsTest, TheExportStartsAtTheRootOrTheChosenRowAsTheUserSays) {
+    open(QStringLiteral("mnuWsItem.xml"));
+    const QVariant keys = m_ws->getKeysForObject(QStringLiteral("ITEM"));
+    zyl::FlexGridModel* g = m_ws->mainPane()->TreeExplorer()->model();
+    selectRow(QStringLiteral("P-1000"));
+    const int root = g->Row();
+    EXPECT_EQ(m_ws->exportRow(keys), root);
+    EXPECT_TRUE(boxes().isEmpty()) << "no question on the root";
+    selectRow(QStringLiteral("P-1100"));
+    const int child = g->Row();
+    const struct {
+        int button;
+        int row;
+    } answers[] = {{zyl::vb::Yes, root}, {zyl::vb::No, child}, {zyl::vb::Cancel, -1}};
+    for (const auto& a : answers) {
+        zyltest::scriptedDialogs().clear();
+        zyltest::scriptedDialogs().planButton(a.button);
+        EXPECT_EQ(m_ws->exportRow(keys), a.row) << a.button;
+        ASSERT_EQ(boxes().size(), 1);
+        EXPECT_TRUE(boxes().at(0).text.startsWith(QStringLiteral("Export the whole structure, from its root item P-1000 B?")))
+            << boxes().at(0).text.toStdString();
+        EXPECT_TRUE(boxes().at(0).text.contains(QStringLiteral("the chosen item P-1100 A"))) << boxes().at(0).text.toStdString();
+        EXPECT_EQ(boxes().at(0).buttons(), zyl::vb::YesNoCancel);
+    }
+    zyltest::scriptedDialogs().clear();
+}
+
 // Show clipboard shows the clipboard's window: what the clipboard holds, said in a sentence,
 // and its objects by their type's caption and keys; the window follows the clipboard.
 TEST_F(WorkspaceCommandsTest, ShowClipboardListsWhatTheClipboardHolds) {
