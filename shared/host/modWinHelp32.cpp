@@ -24,20 +24,19 @@ bool helpTextIsAddress(const QString& text) {
 }
 
 // A help page of this machine (an HTML file, by path or "file:" address) is shown in the
-// program's own help window (frmHelp), so that the help is read on a desktop without a browser;
-// "" for any other target. A place in the page ("#part") is kept.
-QString localHelpPage(const QString& target) {
-    QString path = target;
-    QString place;
+// program's own help window (frmHelp), so that the help is read on a desktop without a browser:
+// True for such a target, with its path and the place in it ("#part" of an address).
+bool localHelpPage(const QString& target, QString* path, QString* place) {
+    *path = target;
+    place->clear();
     if (helpTextIsAddress(target)) {
         const QUrl url(target, QUrl::TolerantMode);
-        if (!url.isLocalFile()) return QString();
-        path = url.toLocalFile();
-        place = url.fragment();
+        if (!url.isLocalFile()) return false;
+        *path = url.toLocalFile();
+        *place = url.fragment();
     }
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix != QLatin1String("htm") && suffix != QLatin1String("html")) return QString();
-    return place.isEmpty() ? path : path + QLatin1Char('#') + place;
+    const QString suffix = QFileInfo(*path).suffix().toLower();
+    return suffix == QLatin1String("htm") || suffix == QLatin1String("html");
 }
 
 // Hands a help target to the desktop. An address is parsed tolerantly (a blank or a stray "%"
@@ -51,10 +50,14 @@ QString localHelpPage(const QString& target) {
 // never read.
 void openHelpTarget(const QString& target, QWidget* owner = nullptr) {
     if (target.isEmpty()) return;
-    if (const QString page = localHelpPage(target); !page.isEmpty()) {
-        const qsizetype hash = page.indexOf(QLatin1Char('#'));
-        frmHelp* help = frmHelp::showPage(owner, hash < 0 ? page : page.left(hash));
-        if (hash >= 0) help->followLink(QUrl(page.mid(hash)));
+    QString path, place;
+    if (localHelpPage(target, &path, &place)) {
+        frmHelp* help = frmHelp::showPage(owner, path);
+        if (!place.isEmpty()) {
+            QUrl there;
+            there.setFragment(place);
+            help->followLink(there);
+        }
         return;
     }
     const bool opened = helpTextIsAddress(target) ? zyl::dialogs().openDocument(QUrl(target, QUrl::TolerantMode))

@@ -839,6 +839,9 @@ void ctlMainPane::runEditToolByKey(const QString& toolId) {
     QObject* bars = zyl::toObject(ws()->SSActiveToolBars1());
     if (!bars)
         return;
+    // The Edit menu's tools take their states as the menu opens (those not on a bar have no
+    // other): set now, as the menu would show them for this row and this clipboard.
+    requireWorkspace()->toggleEditState(QStringLiteral("ID_mnuEdit"), QString());
     const QVariant tools = zyl::GetProperty(bars, QStringLiteral("Tools"));
     QObject* tool = zyl::toObject(zyl::CallByName(tools, QStringLiteral("Item"), {toolId}));
     if (tool && zyl::CBool(zyl::GetProperty(tool, QStringLiteral("Enabled"))))

@@ -2,6 +2,7 @@
 
 #include "ModGeneral.h"
 #include "clsClipboard.h"
+#include "clsDate.h"
 #include "modUserText.h"
 
 #include "xml/Xml.h"
@@ -59,6 +60,20 @@ QList<ClipboardObject> payloadObjects(const QString& xml) {
         objects << object;
     }
     return objects;
+}
+
+// A field's value as the windows show it: a list's value by its caption, a date in the user's
+// own form.
+QString shownValue(const QString& field, const QString& value) {
+    if (modUserText::KindOfType(modUserText::FieldType(field)) == modUserText::ValueKind::Date) {
+        const clsDate dates;
+        if (dates.IsServerDate(value)) {
+            const QString shown = dates.ToDisplayDate(value);
+            if (!shown.isEmpty()) return shown;
+        }
+        return value;
+    }
+    return modUserText::ValueCaption(field, value);
 }
 
 // "1 object", "3 objects".
@@ -156,7 +171,7 @@ void frmClipboard::reload() {
             QString value;
             for (const auto& [name, text] : object.fields)
                 if (name == field) {
-                    value = modUserText::ValueCaption(name, text);
+                    value = shownValue(name, text);
                     break;
                 }
             texts << value;

@@ -3,7 +3,7 @@
 // as the user reads it: a sentence saying what was put there (copied, or selected as the link
 // source, or a keyword) and what the Edit and Link menus do with it, and one line per object:
 // the object by its type's caption and keys ("item P-1112 A"), then the fields its row showed,
-// headed by their captions, a list's value by its caption. The program has one such window; it
+// headed by their captions, a list's value by its caption, a date in the user's form. The program has one such window; it
 // stays open beside the workspaces (not modal) and follows the clipboard as it changes.
 
 #include <QDialog>

@@ -181,13 +181,17 @@ TEST_F(HelpModuleTest, ShowHelpURLEncodesValuesInAddressesOnly) {
                       "<TASK_LIST_HELP>/opt/help/%LANGUAGE%/index.htm</TASK_LIST_HELP></HELP>");
     modWinHelp32::ShowHelpURL("CLIENT_HELP");
     modWinHelp32::ShowHelpURL("TASK_LIST_HELP");
-    ASSERT_EQ(opened().size(), 2);
+    ASSERT_EQ(opened().size(), 1) << "the local page shows in the program's help window";
     const QUrl address = opened().at(0);
     EXPECT_EQ(address.host(), "srv");
     EXPECT_EQ(address.port(), 0) << "an empty port reads \"0\"";
     EXPECT_EQ(address.query(QUrl::FullyDecoded), "l=e n&x=1#top");
     EXPECT_EQ(address.fragment(), "");
-    EXPECT_EQ(opened().at(1), QUrl::fromLocalFile("/opt/help/e n&x=1#top/index.htm"));
+    ASSERT_TRUE(frmHelp::window());
+    EXPECT_TRUE(frmHelp::window()->pageText().contains("/opt/help/e n&x=1#top/index.htm"))
+        << frmHelp::window()->pageText().toStdString();
+    frmHelp::closeAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(HelpModuleTest, ShowHelpURLEndsSilentlyWithoutKeyFileOrTemplate) {

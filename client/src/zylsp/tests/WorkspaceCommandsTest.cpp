@@ -576,7 +576,8 @@ TEST_F(WorkspaceCommandsTest, LinkSourceToolsAreOfferedOnlyForASourceTheyLink) {
             }
         EXPECT_EQ(enabled("ID_Paste"), QLatin1String(c.what) == QLatin1String("a copy"));
         // Paste as link takes whatever objects the clipboard holds, copied or selected; a
-        // structure with rows takes no members.
+        // structure with rows takes no members (set as the Edit menu opens).
+        m_ws->toggleEditState(QStringLiteral("ID_mnuEdit"), QString());
         EXPECT_EQ(enabled("ID_Add_Source_As_Parent"), c.objects || c.partners || QLatin1String(c.what) == QLatin1String("a copy"));
         EXPECT_FALSE(enabled("ID_Add_Source"));
         m_ws->toggleEditState(QStringLiteral("ID_mnuLink"), QString());
@@ -592,16 +593,17 @@ TEST_F(WorkspaceCommandsTest, LinkSourceToolsAreOfferedOnlyForASourceTheyLink) {
     m_ws->setMainType(QStringLiteral("MULTI_OBJECT_TREE"));
     m_ws->ToggleMainState(QStringLiteral("ROW_SELECTED"));
     EXPECT_FALSE(enabled("ID_Paste")) << "a multi-object tree";
+    m_ws->toggleEditState(QStringLiteral("ID_mnuEdit"), QString());
     EXPECT_FALSE(enabled("ID_Add_Source_As_Parent")) << "a multi-object tree";
     // Several rows: a structure has no one row to paste below; a collection takes the copies
     // and the members whatever is chosen.
     m_ws->setMainType(QStringLiteral("STRUCTURE"));
     m_ws->selection = QStringLiteral("MRS");
-    m_ws->ToggleMainState(QStringLiteral("MRS"));
+    m_ws->toggleEditState(QStringLiteral("ID_mnuEdit"), QStringLiteral("MRS"));
     EXPECT_FALSE(enabled("ID_Paste")) << "several rows of a structure";
     EXPECT_FALSE(enabled("ID_Add_Source_As_Parent")) << "several rows of a structure";
     m_ws->setMainType(QStringLiteral("COLLECTION"));
-    m_ws->ToggleMainState(QStringLiteral("MRS"));
+    m_ws->toggleEditState(QStringLiteral("ID_mnuEdit"), QStringLiteral("MRS"));
     EXPECT_TRUE(enabled("ID_Paste")) << "several rows of a collection";
     EXPECT_TRUE(enabled("ID_Add_Source")) << "several rows of a collection";
     m_ws->selection = QStringLiteral("ROW_SELECTED");
@@ -1387,17 +1389,17 @@ TEST_F(WorkspaceCommandsTest, ShowClipboardListsWhatTheClipboardHolds) {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == QLatin1String("frmClipboard") && w->isVisible()) window = qobject_cast<zylsp::frmClipboard*>(w);
     ASSERT_TRUE(window);
-    EXPECT_TRUE(window->summary().startsWith(QStringLiteral("Selected as the link source: 1 object."))) << window->summary();
+    EXPECT_TRUE(window->summary().startsWith(QStringLiteral("Selected as the link source: 1 object."))) << window->summary().toStdString();
     ASSERT_EQ(window->objectLines().size(), 1);
-    EXPECT_TRUE(window->objectLines().first().startsWith(QStringLiteral("item P-1100 A | "))) << window->objectLines().first();
+    EXPECT_TRUE(window->objectLines().first().startsWith(QStringLiteral("item P-1100 A | "))) << window->objectLines().first().toStdString();
 
     m_ws->CopyObject();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(window->summary().startsWith(QStringLiteral("Copied: 1 object."))) << window->summary();
+    EXPECT_TRUE(window->summary().startsWith(QStringLiteral("Copied: 1 object."))) << window->summary().toStdString();
 
     QApplication::clipboard()->clear();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(window->summary().startsWith(QStringLiteral("The clipboard holds no objects."))) << window->summary();
+    EXPECT_TRUE(window->summary().startsWith(QStringLiteral("The clipboard holds no objects."))) << window->summary().toStdString();
     EXPECT_TRUE(window->objectLines().isEmpty());
     window->close();
     EXPECT_TRUE(boxes().isEmpty());
