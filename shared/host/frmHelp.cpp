@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QShortcut>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -80,6 +81,10 @@ frmHelp::frmHelp(QWidget* parent) : QWidget(parent, Qt::Window) {
     connect(m_browser, &QTextBrowser::sourceChanged, this, &frmHelp::sourceShown);
     m_back->setEnabled(false);
     m_forward->setEnabled(false);
+    // Alt+Left and Alt+Right step back and forward, as in a browser; Escape closes the help.
+    connect(new QShortcut(QKeySequence(QKeySequence::Back), this), &QShortcut::activated, m_browser, &QTextBrowser::backward);
+    connect(new QShortcut(QKeySequence(QKeySequence::Forward), this), &QShortcut::activated, m_browser, &QTextBrowser::forward);
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
     resize(760, 560);
 }
 

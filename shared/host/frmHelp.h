@@ -5,7 +5,8 @@
 // help folder (and places inside them); a link to a web address or an e-mail address is handed
 // to the desktop (the dialogs service's openDocument), and one to any other file is not
 // followed: the window says so. Images and other resources are read from the help folder only.
-// Back, Forward and Contents step through the pages shown.
+// Back, Forward and Contents step through the pages shown (Alt+Left and Alt+Right too);
+// Escape closes the window.
 //
 // One window per program: showing a page again brings the open window to the front.
 
