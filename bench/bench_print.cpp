@@ -81,7 +81,7 @@ void BM_PrintContentsPdf(benchmark::State& state) {
         report.LoadLayout(reports() + QStringLiteral("printGridContents.rpx"));
         report.Controls(QStringLiteral("imgLogo")).setVisible(false);
         report.Controls(QStringLiteral("lblReportHeader")).setCaption(QStringLiteral("10,000 rows"));
-        report.Controls(QStringLiteral("lblPageHeader")).setCaption(QStringLiteral("Items  Project:Pump line"));
+        report.Controls(QStringLiteral("lblPageHeader")).setCaption(QStringLiteral("Items  Project: Pump line"));
         report.setGrid(&g);
         report.Run();
         report.exportPdf(folder().filePath(QStringLiteral("contents.pdf")));

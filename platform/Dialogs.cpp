@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -97,8 +98,17 @@ QStringList QtDialogService::getOpenFileNames(const QString& title, const QStrin
     return QFileDialog::getOpenFileNames(parentWindow(), title, dir, filter);
 }
 
+// A name typed without an extension gets the one of the kind of file chosen ("pump" saved as
+// "CSV files (*.csv)" is "pump.csv"), as the dialogs of the desktop add it; a filter of any
+// file ("*") or of several extensions adds none.
 QString QtDialogService::getSaveFileName(const QString& title, const QString& dir, const QString& filter) {
-    return QFileDialog::getSaveFileName(parentWindow(), title, dir, filter);
+    QString chosen;
+    QString path = QFileDialog::getSaveFileName(parentWindow(), title, dir, filter, &chosen);
+    if (path.isEmpty()) return path;
+    static const QRegularExpression single(QStringLiteral("\\(\\*\\.(\\w+)\\)\\s*$"));
+    const QRegularExpressionMatch m = single.match(chosen);
+    if (m.hasMatch() && QFileInfo(path).suffix().isEmpty()) path += QLatin1Char('.') + m.captured(1);
+    return path;
 }
 
 QString QtDialogService::getExistingDirectory(const QString& title, const QString& dir) {

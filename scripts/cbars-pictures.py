@@ -151,7 +151,7 @@ TOOLS = {
     "ID_Associate_Selected_Keyword": "TB_KEYWORD", "ID_Prop_Update_Attributes": "TB_CLASSIFY",
     "ID_Integrity_Check": "TB_MONITOR", "ID_Calc_Balance": "TB_CALCULATOR", "ID_Quantitative_Calc": "TB_CALCULATOR",
     "ID_Update_Collection": "TB_ALL", "ID_TopDownLoad": "TB_BOTTOM", "ID_Add_Existing": "TB_ADD",
-    "ID_Add_Source": "TB_SOURCE", "ID_Add_Source_As_Parent": "TB_UP", "ID_Remove_From_Collection": "TB_REMOVE",
+    "ID_Add_Source": "TB_SOURCE", "ID_Add_Source_As_Parent": "TB_LINK", "ID_Remove_From_Collection": "TB_REMOVE",
     "ID_Check_In": "TB_DOWN", "ID_Check_Out": "TB_UP", "ID_Check_Out_Major": "TB_TOP",
     "ID_Selective_checkOut": "TB_UP", "ID_Selective_checkOutMajor": "TB_TOP", "ID_Check_Out_Drp": "TB_UP",
     "ID_mnuCheckOut": "TB_UP", "ID_UndoCheck_In": "TB_UNDO", "ID_UndoCheck_Out": "TB_UNDO", "ID_mnuUndo": "TB_UNDO",
@@ -215,7 +215,7 @@ SHOW_TEXT = {
     "ID_Create_Drp", "ID_Check_In", "ID_Check_Out_Drp", "ID_Open_In_Collection", "ID_Open_In_Structure",
     "ID_Select_Source", "ID_Rev_Filter_DropDown", "ID_Approve", "ID_Reject", "ID_Add_Action",
     "ID_Perform_Modification", "ID_AcceptTask", "ID_ReturnTask", "ID_MarkAsRead", "ID_MarkAsUnread",
-    "ID_mnuLink", "ID_mnuFile", "ID_mnuSend", "ID_mnuOrder", "ID_mnuTools", "ID_mnuCustomize",
+    "ID_mnuEdit", "ID_mnuLink", "ID_mnuFile", "ID_mnuSend", "ID_mnuOrder", "ID_mnuTools", "ID_mnuCustomize",
     "ID_Prop_Providers_Drp", "ID_Prop_Suppliers_Drp", "ID_Prop_Subcontractors_Drp", "ID_Prop_Columns_Drp",
     "ID_Prop_Rev_Filter_DropDown",
 }
@@ -267,7 +267,11 @@ def update_file(path, used):
         extra = " PICTURE=%s" % quoteattr(key)
         if tool_id in SHOW_TEXT and tool_id in on_bars:
             extra += ' SHOW_TEXT="1"'
-        return tool[:-2].rstrip() + extra + "/>"
+        body = tool[:-2].rstrip()
+        keys = re.search(r'\s+SHORTCUT="', body)
+        if keys:  # the picture before the keys, as the files have them
+            return body[:keys.start()] + extra + body[keys.start():] + "/>"
+        return body + extra + "/>"
 
     new = TOOL_RE.sub(fix, text)
     if new != text:

@@ -25,6 +25,19 @@ KINDS = {
     # Never offered: commands with nothing to do in this client (they end at once); disabled in
     # every state rather than clicked without an answer.
     "AN": ((0, 0, 0, 0), True),
+    # Paste: in an empty workspace too (the copy becomes the root or a member) and with several
+    # rows chosen (a collection takes copies whatever is chosen); the workspace narrows it to
+    # what the clipboard holds.
+    "AX": ((1, 0, 1, 1), True),
+}
+# The keys of tools: the tool's SHORTCUT, shown beside its caption in the menus. "owner": the
+# workspace's main tree answers them itself (SHORTCUT_OWNER), so that elsewhere in the window
+# (a cell of the attributes tab, a field) they stay the focused field's own.
+SHORTCUTS = {
+    "ID_Find": ("Ctrl+F", False),
+    "ID_Copy": ("Ctrl+C", True),
+    "ID_Paste": ("Ctrl+V", True),
+    "ID_Add_Source_As_Parent": ("Ctrl+Shift+V", True),
 }
 ALL = {"ITEM", "DOC", "FOLDER", "EO", "FORMULA", "MATERIAL"}
 STRUCT = {"ITEM", "DOC", "FOLDER", "EO"}
@@ -87,7 +100,7 @@ cmd("ID_Create_Ref_Formula", "CreateRefFormulaLink", "New referenced f&ormula", 
 cmd("ID_Create_Ref_Item", "CreateRefItemLink", "New referenced &item", "A", "LINK_REFERENCE", types={"DOC", "FOLDER"})
 cmd("ID_Copy", "CopyObject", "&Copy", "M")
 cmd("ID_Select_Source", "SelectSource", "&Select as source", "M")
-cmd("ID_Paste", "Paste", "&Paste", "A", "CREATE")
+cmd("ID_Paste", "Paste", "&Paste a copy", "AX", "CREATE")
 cmd("ID_Toggle_Clipboard", "ToggleClipboard", "Show c&lipboard", "V")
 cmd("ID_Delete", "DeleteObject", "&Delete", "AM", "DELETE")
 cmd("ID_Delete_All_Revisions", "DeleteAllRevisions", "Delete &all revisions", "A", "DELETE")
@@ -101,8 +114,8 @@ cmd("ID_Update_Collection", "UpdateCollectionObjects", "Update the &selected obj
 cmd("ID_TopDownLoad", "TopDownLoad", "&Top-down load", "R", types={"ITEM"})
 # Collections
 cmd("ID_Add_Existing", "AddExistingToCollection", "Add &existing...", "V")
-cmd("ID_Add_Source", "AddSourceToCollection", "Add the s&ource", "V")
-cmd("ID_Add_Source_As_Parent", "AddSourceAsParent", "Add the source as &parent", "V", types=STRUCT)
+cmd("ID_Add_Source", "AddSourceToCollection", "&Add the clipboard's objects", "V")
+cmd("ID_Add_Source_As_Parent", "AddSourceAsParent", "Paste as lin&k", "V", types=STRUCT)
 cmd("ID_Remove_From_Collection", "RemoveFromCollection", "&Remove from the collection", "M")
 # Versions
 cmd("ID_Check_In", "CheckIn", "Check &in", "AM", "CHECK_IN", types={"ITEM", "DOC", "FOLDER", "FORMULA", "MATERIAL"})
@@ -177,7 +190,8 @@ MENUS = {
     "ID_mnuCheckOut": ("Check &out", ["ID_Check_Out", "ID_Check_Out_Major", "ID_Selective_checkOut",
                                       "ID_Selective_checkOutMajor"]),
     "ID_mnuUndo": ("&Undo", ["ID_UndoCheck_Out", "ID_UndoCheck_In"]),
-    "ID_mnuEdit": ("&Edit", ["ID_Copy", "ID_Select_Source", "ID_Paste", "ID_Toggle_Clipboard"]),
+    "ID_mnuEdit": ("&Edit", ["ID_Copy", "ID_Select_Source", "ID_Paste", "ID_Add_Source_As_Parent", "ID_Add_Source",
+                             "|", "ID_Toggle_Clipboard"]),
     "ID_mnuLink": ("&Link", ["ID_Lnk_SelSrc_AsChild", "ID_Lnk_Existing_Child", "ID_Lnk_SelSrc_AsRef", "ID_Lnk_Existing_Ref",
                              "ID_Lnk_SelSrc_AsAttach", "ID_Lnk_Existing_Attach", "ID_Lnk_SelSrc_AsMaterial",
                              "ID_Lnk_SelSrc_AsLocal_Alter", "ID_Lnk_SelSrc_AsGlobal_Alter", "ID_Lnk_Customer",
@@ -222,12 +236,13 @@ BARS = [
                   "ID_Open_In_Collection", "ID_Open_In_Structure", "ID_Open_In_MOW", "|", "ID_Select_Source",
                   "ID_Copy", "ID_Paste", "ID_Unlink_from_Prt", "ID_Update_Lnk_To_Prt", "ID_AuthorizeTo",
                   "ID_Send_To_ERP", "ID_PrintAttributesTab", "ID_TopDownLoad"]),
-    ("Tools", ["ID_mnuLink", "ID_mnuFile", "ID_mnuSend", "ID_mnuOrder", "ID_mnuTools", "ID_mnuCustomize"]),
+    ("Tools", ["ID_mnuEdit", "ID_mnuLink", "ID_mnuFile", "ID_mnuSend", "ID_mnuOrder", "ID_mnuTools", "ID_mnuCustomize"]),
 ]
 
 
 def tool_xml(t, caption, ttype=None, action="", menu=None):
     attrs = [("ID", t)]
+    keys, by_owner = SHORTCUTS.get(t, ("", False)) if ttype in (None, "STATE") else ("", False)
     if ttype:
         attrs.append(("TYPE", ttype))
     attrs.append(("CAPTION", caption))
@@ -238,6 +253,10 @@ def tool_xml(t, caption, ttype=None, action="", menu=None):
         attrs.append(("MENU", menu))
     if ttype == "COMBO":
         attrs += [("WIDTH", "2400"), ("STYLE", "1")]
+    if keys:
+        attrs.append(("SHORTCUT", keys))
+        if by_owner:
+            attrs.append(("SHORTCUT_OWNER", "1"))
     return "    <TOOL " + " ".join("%s=%s" % (k, quoteattr(v)) for k, v in attrs) + "/>"
 
 

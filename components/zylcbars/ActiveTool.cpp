@@ -73,9 +73,11 @@ void ActiveTool::createAction() {
     connect(m_action, &QAction::triggered, this, [this] { m_control->toolClicked(this); });
 }
 
-void ActiveTool::setShortcut(const QKeySequence& keys) {
+void ActiveTool::setShortcut(const QKeySequence& keys, bool windowWide) {
     m_action->setShortcut(keys);
-    m_action->setShortcutContext(Qt::WindowShortcut);
+    // A widget shortcut of an action shown only on bars and in menus: none of them holds the
+    // focus while the owner's widget does, so the keys reach that widget.
+    m_action->setShortcutContext(windowWide ? Qt::WindowShortcut : Qt::WidgetShortcut);
 }
 
 void ActiveTool::applyKind() {

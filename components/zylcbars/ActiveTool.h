@@ -107,8 +107,12 @@ public:
     bool textBesidePicture() const { return m_textBeside; }
     // The keys that run the tool (the file's SHORTCUT). They act in the window that shows the
     // tool: in a workspace window of the main window's area only while the focus is inside
-    // that workspace window, so that each workspace's Ctrl+F finds in its own tree.
-    void setShortcut(const QKeySequence& keys);
+    // that workspace window, so that each workspace's Ctrl+F finds in its own tree. Keys that
+    // the owner of the bars answers itself (`windowWide` false: the file's SHORTCUT_OWNER) are
+    // only shown beside the caption: they act where the owner takes them (a workspace's main
+    // tree its Ctrl+C), and elsewhere in the window they stay the focused field's own (a cell
+    // of the attributes tab copies its value).
+    void setShortcut(const QKeySequence& keys, bool windowWide = true);
 
 private:
     void createAction();

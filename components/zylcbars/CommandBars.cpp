@@ -135,7 +135,8 @@ ActiveTool* CommandBars::createTool(ActiveToolBars* control, const ToolDefinitio
     tool->setGroupName(definition.group);
     tool->setTextBesidePicture(definition.showText);
     if (!definition.shortcut.isEmpty())
-        tool->setShortcut(QKeySequence::fromString(definition.shortcut, QKeySequence::PortableText));
+        tool->setShortcut(QKeySequence::fromString(definition.shortcut, QKeySequence::PortableText),
+                          !definition.shortcutByOwner);
     if (!definition.picture.isEmpty()) {
         try {
             tool->setPicture(resourcePicture(definition.picture));

@@ -175,6 +175,7 @@ CommandBarsFile CommandBarsFile::read(const QString& path) {
                     tool.shortcut) {
                 refuse(path, QStringLiteral("SHORTCUT of %1 is no key sequence (\"Ctrl+F\")").arg(tool.id));
             }
+            tool.shortcutByOwner = flag(path, element, QStringLiteral("SHORTCUT_OWNER"), false);
             if (tool.action.contains(QLatin1Char(';')) || tool.id.contains(QLatin1Char(';')) ||
                 tool.menu.contains(QLatin1Char(';'))) {
                 refuse(path, QStringLiteral("the tool %1 has a \";\" in its ID, ACTION or MENU").arg(tool.id));

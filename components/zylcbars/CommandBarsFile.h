@@ -28,6 +28,7 @@ struct ToolDefinition {
     int width = 0;         // WIDTH of a combo box, twips (0: its natural width)
     int style = 0;         // STYLE of a combo box: 0 typed into, 1 a list
     QString shortcut;      // SHORTCUT: the keys that run the tool ("Ctrl+F"), portable text
+    bool shortcutByOwner = false;  // SHORTCUT_OWNER: the owner of the bars answers the keys
 
     // The tag the tool carries: identifier;action;kind[;menu] (kind "2" for a drop-down
     // button with its menu as field 3, "0" for every other tool).

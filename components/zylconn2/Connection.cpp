@@ -485,7 +485,7 @@ bool Connection::ChangeProject(const QString& strAppID, const QString& strProjec
         return false;
     }
     if (!answer.ok) {
-        zyl::MsgBox(answer.message, zyl::vb::OKOnly | zyl::vb::Exclamation, title);
+        zyl::MsgBox(modUserText::UserMessage(answer.message), zyl::vb::OKOnly | zyl::vb::Exclamation, title);
         return false;
     }
     zyl::XmlDocument reply;

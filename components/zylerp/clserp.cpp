@@ -1,4 +1,5 @@
 #include "clserp.h"
+#include "modUserText.h"
 
 #include "zylerp.h"
 
@@ -176,7 +177,7 @@ bool clserp::SendToERP(qint32 intMode, QVariant& colParams) {
     QString why = zyl::vbText(messages);
     if (why.isEmpty())
         why = comm.LastCommError().description();
-    zyl::MsgBox(why.isEmpty() ? code : why, zyl::vb::OKOnly | zyl::vb::Critical, dialog.windowTitle());
+    zyl::MsgBox(why.isEmpty() ? code : modUserText::UserMessage(why), zyl::vb::OKOnly | zyl::vb::Critical, dialog.windowTitle());
     return false;
 }
 

@@ -3,6 +3,7 @@
 #include "zylexport.h"
 
 #include "clsCommWrapper2.h"
+#include "clsPrefWrapper.h"
 #include "clsRequestWrapper.h"
 #include "clsUtils.h"
 #include "modEnvironment.h"
@@ -18,8 +19,10 @@
 #include "xml/XmlDocument.h"
 #include "xml/XmlNodeList.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStandardPaths>
 
 #include <memory>
 
@@ -106,6 +109,11 @@ IclsExport::Export IclsExport::read(const QString& key1, const QString& key2) {
         // object's fields and the line's, in that order.
         data.structureFields << QStringLiteral("FLAGS.LEVEL") << fields << linkFields;
         data.captions = captionsOf(data.structureFields);
+        data.typeCaption = modUserText::TypeCaption(type);
+        for (const QString& field : std::as_const(data.structureFields)) {
+            const QHash<QString, QString> list = modUserText::ListCaptions(field);
+            if (!list.isEmpty()) data.valueCaptions.insert(field, list);
+        }
         for (const QString& mode : {QStringLiteral("RELEASED"), QStringLiteral("WIP")}) {
             clsRequestWrapper tree;
             tree.setobjects(utils.getObjectsXmlForQueryHistory(type, exportFieldList(fields + linkFields),
@@ -161,17 +169,22 @@ bool IclsExport::write(const Export& data, const QString& path) {
         bytes = doc.xml().toUtf8();
     } else {
         const auto caption = [&data](const QString& field) { return data.captions.value(field, field); };
+        const auto shown = [&data](const QString& field, const QString& value) {
+            return data.valueCaptions.value(field).value(value, value);
+        };
         QStringList lines;
-        lines << exportCsv(QStringLiteral("OBJECT")) + QLatin1Char(',') + exportCsv(data.objectType);
+        lines << exportCsv(QStringLiteral("Object type")) + QLatin1Char(',') +
+                     exportCsv(data.typeCaption.isEmpty() ? data.objectType : data.typeCaption);
         for (int i = 0; i < data.fields.size(); ++i)
-            lines << exportCsv(caption(data.fields[i])) + QLatin1Char(',') + exportCsv(data.values.value(i));
+            lines << exportCsv(caption(data.fields[i])) + QLatin1Char(',') + exportCsv(shown(data.fields[i], data.values.value(i)));
         lines << QString();
         QStringList header;
         for (const QString& f : data.structureFields) header << exportCsv(caption(f));
         lines << header.join(QLatin1Char(','));
         for (const QStringList& rowValues : data.structureRows) {
             QStringList cells;
-            for (int i = 0; i < data.structureFields.size(); ++i) cells << exportCsv(rowValues.value(i));
+            for (int i = 0; i < data.structureFields.size(); ++i)
+                cells << exportCsv(shown(data.structureFields[i], rowValues.value(i)));
             lines << cells.join(QLatin1Char(','));
         }
         bytes = lines.join(QLatin1Char('\n')).toUtf8() + '\n';
@@ -182,6 +195,27 @@ bool IclsExport::write(const Export& data, const QString& path) {
     return file.commit();
 }
 
+QString IclsExport::withExtension(const QString& path) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("csv") || suffix == QLatin1String("xml")) return path;
+    return path + QStringLiteral(".csv");
+}
+
+QString IclsExport::workFolder() {
+    try {
+        clsPrefWrapper preferences;
+        preferences.LoadPref(modEnvironment::GetFolderPath(QStringLiteral("SETTINGS_DIR")) + QStringLiteral("zylpref.xml"));
+        QString folder = preferences.GetProperty(QStringLiteral("TXT_WORK_DIR_GET /@CAPTION")).trimmed();
+        while (folder.size() > 1 && folder.endsWith(QLatin1Char('/'))) folder.chop(1);
+        if (!folder.isEmpty() && QFileInfo(folder).isDir()) return folder;
+    } catch (...) {
+        zyl::logSkippedStep(zyl::lcCore(), "IclsExport:workFolder", QStringLiteral("the work folder of the preferences"));
+    }
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents;
+    return QDir::homePath();
+}
+
 bool IclsExport::showExport(QString& strKey1, QString& strKey2, QString& strConnectInfo) {
     Q_UNUSED(strConnectInfo);  // never written or logged: the requests use the shared connection
     const Export data = read(strKey1, strKey2);
@@ -190,9 +224,13 @@ bool IclsExport::showExport(QString& strKey1, QString& strKey2, QString& strConn
                     zyl::vb::OKOnly | zyl::vb::Exclamation, QStringLiteral("Export"));
         return false;
     }
-    const QString path = zyl::dialogs().getSaveFileName(QStringLiteral("Export"), QString(),
-                                                        QStringLiteral("CSV files (*.csv);;XML files (*.xml)"));
-    if (path.isEmpty()) return false;
+    QString name = QStringList{strKey1, strKey2}.join(QLatin1Char(' ')).trimmed();
+    name.replace(QLatin1Char('/'), QLatin1Char('-'));
+    const QString given = zyl::dialogs().getSaveFileName(QStringLiteral("Export"),
+                                                         workFolder() + QLatin1Char('/') + name + QStringLiteral(".csv"),
+                                                         QStringLiteral("CSV files (*.csv);;XML files (*.xml)"));
+    if (given.isEmpty()) return false;
+    const QString path = withExtension(given);
     if (!write(data, path)) {
         zyl::MsgBox(QStringLiteral("The file %1 could not be written.").arg(path), zyl::vb::OKOnly | zyl::vb::Critical,
                     QStringLiteral("Export"));

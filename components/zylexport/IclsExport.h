@@ -4,14 +4,21 @@
 // showExport(first key value, second key value, connection details): finds the object by its
 // key values (the first object type of the object definitions, "objdef.xml" of the download
 // folder, with that many keys whose "SelkoQuery" answers a record; an empty second value means
-// a type of one key), asks the user for a file through the dialogs service (CSV or XML; the
-// name is the user's choice only), and writes the object's attributes (every field of its type
-// that is not virtual) and its structure at today's date ("SelkoQueryEffectiveTree", every
-// level): each row its level below the object, the object's fields and the fields of the line
-// that links it to its parent (find number, quantity, ...; empty on the first row). The CSV
-// file heads its columns and names its fields as the user reads them (the labels of the UI
-// definition, "ui_def.xml" of the download folder, in the texts of the resources); the XML
-// file keeps the fields' names. The file is written whole to a temporary file and renamed.
+// a type of one key), asks the user for a file through the dialogs service (CSV or XML),
+// and writes the object's attributes (every field of its type that is not virtual) and its
+// structure at today's date ("SelkoQueryEffectiveTree", every level): each row its level below
+// the object, the object's fields and the fields of the line that links it to its parent (find
+// number, quantity, ...; empty on the first row). The file dialog opens in the user's work
+// folder (the preference "TXT_WORK_DIR_GET", else the documents folder, else the home folder)
+// with the object's keys as the name ("P-1000 B.csv"); a name given without ".csv" or ".xml"
+// is a CSV file and gets ".csv" (the program's file dialog adds the extension of the kind of
+// file chosen itself). The CSV
+// file shows what the windows show: its columns and fields headed by their captions (the
+// labels of the UI definition, "ui_def.xml" of the download folder, in the texts of the
+// resources), the object's type by its caption, and a value of a list (a status, a class) by
+// its caption ("Released", not "RELEASED"); the XML file keeps the fields' names and the
+// stored values, for programs that read it. The file is written whole to a temporary file and
+// renamed.
 // True when a file was written; False when the user cancelled or the object was not found
 // (told in a message box).
 //
@@ -41,6 +48,10 @@ public:
         QStringList structureFields;       // the columns of the structure rows ("FLAGS.LEVEL" first)
         QList<QStringList> structureRows;  // one value per column
         QHash<QString, QString> captions;  // the CSV's heading of a field; the field itself when none
+        QString typeCaption;               // the CSV's name of the object type; the type when empty
+        // The CSV's captions of the stored values of a field's list, by field; a value without
+        // one is written as it is stored.
+        QHash<QString, QHash<QString, QString>> valueCaptions;
     };
     // The label the user reads for each field of the object type and of its child links, from
     // the UI definition and the resources; "FLAGS.LEVEL" is "Level".
@@ -49,6 +60,11 @@ public:
     static Export read(const QString& key1, const QString& key2);
     // Writes the export to the path (".xml": an XML document, anything else CSV).
     static bool write(const Export& data, const QString& path);
+    // The path the user gave with the extension of the kind of file: unchanged when it ends in
+    // ".csv" or ".xml" (any letter case), else with ".csv".
+    static QString withExtension(const QString& path);
+    // The folder the file dialog opens in (see above), ending without "/".
+    static QString workFolder();
 };
 
 }  // namespace zylexport

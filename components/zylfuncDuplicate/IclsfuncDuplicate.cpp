@@ -1,6 +1,7 @@
 // Copies of objects under new keys (IclsfuncDuplicate.h).
 
 #include "IclsfuncDuplicate.h"
+#include "modUserText.h"
 #include "zylfuncDuplicate.h"
 
 #include "clsCommWrapper2.h"
@@ -125,9 +126,9 @@ QList<IclsfuncDuplicate::Outcome> IclsfuncDuplicate::send(const QStringList& req
         const zyl::Collection methods = response->MethodResponses();
         for (int i = 1; i <= methods.Count(); ++i)
             if (auto* method = qobject_cast<ICommMethodResponse*>(zyl::toObject(methods.item(i))))
-                outcomes.append({method->ResultCode().toUpper(), method->MessageCount() > 0 ? method->MessageText(1) : QString(),
+                outcomes.append({method->ResultCode().toUpper(), method->MessageCount() > 0 ? modUserText::UserMessage(method->MessageText(1)) : QString(),
                                  method->Xml()});
-        if (response->MessageCount() > 0) whole = response->MessageText(1);
+        if (response->MessageCount() > 0) whole = modUserText::UserMessage(response->MessageText(1));
     }
     // No method reply for each request (a blocked server, a broken session, a body the server
     // could not read): nothing counts as made.

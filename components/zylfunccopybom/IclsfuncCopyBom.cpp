@@ -1,6 +1,7 @@
 // Copying a structure onto another item (IclsfuncCopyBom.h).
 
 #include "IclsfuncCopyBom.h"
+#include "modUserText.h"
 #include "zylfunccopybom.h"
 
 #include "clsCommWrapper2.h"
@@ -179,7 +180,7 @@ bool IclsfuncCopyBom::copyBom(QVariant& list) {
         if (clsCommWrapper2::IsSuccessCode(result))
             copied << names.value(i - 1);
         else
-            refused << names.value(i - 1) + QStringLiteral(": ") + (method->MessageCount() > 0 ? method->MessageText(1) : QString());
+            refused << names.value(i - 1) + QStringLiteral(": ") + (method->MessageCount() > 0 ? modUserText::UserMessage(method->MessageText(1)) : QString());
     }
     if (methods.Count() == 0)
         refused << message;

@@ -1,6 +1,7 @@
 // Keywords linked to the objects of a workspace (Iclsfunckeyword.h).
 
 #include "Iclsfunckeyword.h"
+#include "modUserText.h"
 #include "zylfunckeyword.h"
 
 #include "clsCommWrapper2.h"
@@ -161,7 +162,7 @@ bool Iclsfunckeyword::associateKeyword() {
         }
         const QString text = method->MessageCount() > 0 ? method->MessageText(1) : QString();
         refused << names.value(i - 1) + QStringLiteral(": ") +
-                       (text.contains(QLatin1String("S-0402")) ? res(QStringLiteral("MSG_KEYWORD_ALREADY_LINKED")) : text);
+                       (text.contains(QLatin1String("S-0402")) ? res(QStringLiteral("MSG_KEYWORD_ALREADY_LINKED")) : modUserText::UserMessage(text));
     }
     if (methods.Count() == 0)
         refused << zyl::vbText(args.at(2));

@@ -1,6 +1,7 @@
 // The object functions of a workspace (Iclsfuncobjs.h).
 
 #include "Iclsfuncobjs.h"
+#include "modUserText.h"
 
 #include "Collection.h"
 #include "zylfuncobjs.h"
@@ -164,12 +165,12 @@ QList<Iclsfuncobjs::MethodOutcome> Iclsfuncobjs::sendCarrier(const QStringList& 
         auto* method = qobject_cast<ICommMethodResponse*>(zyl::toObject(methods.item(i)));
         if (!method)
             continue;
-        outcomes.append({method->ResultCode().toUpper(), method->MessageCount() > 0 ? method->MessageText(1) : QString(),
+        outcomes.append({method->ResultCode().toUpper(), method->MessageCount() > 0 ? modUserText::UserMessage(method->MessageText(1)) : QString(),
                          method->Xml()});
     }
     // A blocked server answers for the whole request, with no method reply.
     if (methods.Count() == 0) {
-        const QString text = response->MessageCount() > 0 ? response->MessageText(1) : QString();
+        const QString text = response->MessageCount() > 0 ? modUserText::UserMessage(response->MessageText(1)) : QString();
         for (int i = 0; i < requests.size(); ++i) outcomes.append({QStringLiteral("FAILED"), text, QString()});
     }
     return outcomes;

@@ -1,4 +1,5 @@
 #include "LinkPluginSupport.h"
+#include "modUserText.h"
 
 #include "clsCommWrapper2.h"
 #include "IComm.h"
@@ -47,7 +48,7 @@ QString firstDescription(const zyl::Collection& messages) {
     QStringList texts;
     for (int i = 1; i <= messages.Count(); ++i) {
         auto* m = qobject_cast<ICommMessage*>(zyl::toObject(messages.item(i)));
-        if (m) texts << m->Description();
+        if (m) texts << modUserText::UserMessage(m->Description());
     }
     return texts.join(QLatin1Char('\n'));
 }
@@ -151,7 +152,7 @@ bool sendOne(const LinkCaller& caller, const QString& method, const QString& obj
         if (messages.Count() > 0)
             if (auto* first = qobject_cast<ICommMessage*>(zyl::toObject(messages.item(1)))) {
                 messageCode = first->Code();
-                messageText = first->Description();
+                messageText = modUserText::UserMessage(first->Description());
             }
     }
     if (messageText.isEmpty()) messageText = caller.res(QStringLiteral("MSG_LINK_NOT_MADE_NO_ANSWER"));

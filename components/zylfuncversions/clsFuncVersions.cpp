@@ -1,4 +1,5 @@
 #include "clsFuncVersions.h"
+#include "modUserText.h"
 
 #include "clsCommWrapper2.h"
 #include "zylfuncversions.h"
@@ -198,7 +199,8 @@ bool clsFuncVersions::run(const QString& serverMethod, const QString& extraParam
                 m_lastResult = text.isEmpty() ? outcome : text;
                 m_lastErrData = data;
             }
-            if (!text.isEmpty() && (quiet.isEmpty() || !text.contains(quiet)) && !shown.contains(text)) shown << text;
+            const QString sentence = modUserText::UserMessage(text);
+            if (!text.isEmpty() && (quiet.isEmpty() || !text.contains(quiet)) && !shown.contains(sentence)) shown << sentence;
         }
         zyl::VbArray entry = zyl::VbArray::make1(0, 4);
         entry.set(0, t.values.value(0));
@@ -369,7 +371,7 @@ bool clsFuncVersions::selective(bool major) {
     const QString code = zyl::vbText(args.value(1)).toUpper();
     if (!clsCommWrapper2::IsSuccessCode(code)) {
         const QString why = zyl::vbText(args.value(2));
-        zyl::MsgBox(why.isEmpty() ? code : why, zyl::vb::OKOnly | zyl::vb::Critical);
+        zyl::MsgBox(why.isEmpty() ? code : modUserText::UserMessage(why), zyl::vb::OKOnly | zyl::vb::Critical);
         return false;
     }
 

@@ -21,6 +21,7 @@
 #include "FlexGridConstants.h"
 #include "FlexGridModel.h"
 #include "modEnvironment.h"
+#include "modUserText.h"
 #include "modFileTransfer.h"
 #include "rowset/Recordset.h"
 #include "xml/Xml.h"
@@ -560,7 +561,7 @@ bool QueryManager::Find() {
             if (why.isEmpty()) why = qmServerMessage(comm);
             if (why.isEmpty()) why = comm.LastCommError().description();
             if (why.isEmpty()) why = code;
-            zyl::MsgBox(why, zyl::vb::OKOnly | zyl::vb::Critical, qmTitle());
+            zyl::MsgBox(modUserText::UserMessage(why), zyl::vb::OKOnly | zyl::vb::Critical, qmTitle());
             return false;
         }
         m_grdResults->setUpdatesEnabled(false);
@@ -575,13 +576,24 @@ bool QueryManager::Find() {
                     if (records->Fields().Item(f).Name().compare(column, Qt::CaseInsensitive) == 0) position = f;
                 positions << position;
             }
+            // A value of a list (a status, a class) shows its caption, as the workspaces show it
+            // ("Released"); the stored value stays with the cell for everything the rows are
+            // used for (opening, linking, the chosen rows handed back).
+            QList<QHash<QString, QString>> captions;
+            for (const QString& column : std::as_const(m_columns)) captions << modUserText::ListCaptions(column);
             items.reserve(records->RecordCount());
             while (!records->eof()) {
                 QStringList texts;
                 texts.reserve(positions.size());
                 for (int position : positions)
                     texts << (position < 0 ? QString() : zyl::vbText(records->Fields().Item(position).Value()));
-                items << new QTreeWidgetItem(texts);
+                auto* item = new QTreeWidgetItem(texts);
+                for (int c = 0; c < texts.size(); ++c)
+                    if (captions.at(c).contains(texts.at(c))) {
+                        item->setData(c, Qt::UserRole, texts.at(c));
+                        item->setText(c, captions.at(c).value(texts.at(c)));
+                    }
+                items << item;
                 records->MoveNext();
             }
         }
@@ -595,6 +607,12 @@ bool QueryManager::Find() {
         zyl::MsgBox(zyl::currentError().description(), zyl::vb::OKOnly | zyl::vb::Critical, qmTitle());
         return false;
     }
+}
+
+// The value a result cell stands for: the stored value of a list's caption, else its text.
+static QString qmStoredText(const QTreeWidgetItem* item, int column) {
+    const QVariant stored = item->data(column, Qt::UserRole);
+    return stored.isValid() ? stored.toString() : item->text(column);
 }
 
 QList<QStringList> QueryManager::rows() const {
@@ -619,7 +637,7 @@ QString QueryManager::selectionXml() const {
         const QTreeWidgetItem* item = m_grdResults->topLevelItem(i);
         if (!item->isSelected()) continue;
         const auto element = [&](int c) {
-            return QLatin1Char('<') + m_columns[c] + QStringLiteral(" VALUE=\"") + zyl::xmlEncode(item->text(c)) +
+            return QLatin1Char('<') + m_columns[c] + QStringLiteral(" VALUE=\"") + zyl::xmlEncode(qmStoredText(item, c)) +
                    QStringLiteral("\"/>");
         };
         QString keys, attrs;
@@ -854,12 +872,12 @@ QString QueryManager::selectedObjectsXml(bool currentOnly) const {
         for (int k = keys.lbound(); k <= keys.ubound() && keys.count() > 0; ++k) {
             const QString name = zyl::vbText(keys.at(k));
             const int column = int(m_columns.indexOf(name));
-            xml += QLatin1Char('<') + name + QStringLiteral(" Value=\"") + zyl::xmlEncode(column < 0 ? QString() : item->text(column)) +
+            xml += QLatin1Char('<') + name + QStringLiteral(" Value=\"") + zyl::xmlEncode(column < 0 ? QString() : qmStoredText(item, column)) +
                    QStringLiteral("\"/>");
         }
         xml += QStringLiteral("</KEYS><FIELDS>");
         for (int c = 0; c < m_columns.size(); ++c)
-            xml += QLatin1Char('<') + m_columns[c] + QStringLiteral(" Value=\"") + zyl::xmlEncode(item->text(c)) + QStringLiteral("\"/>");
+            xml += QLatin1Char('<') + m_columns[c] + QStringLiteral(" Value=\"") + zyl::xmlEncode(qmStoredText(item, c)) + QStringLiteral("\"/>");
         xml += QStringLiteral("</FIELDS></ZYL_PDM_OBJECT>");
     }
     return xml;
@@ -911,7 +929,7 @@ std::unique_ptr<zyl::FlexGridModel> QueryManager::selectedRowsGrid() const {
         const QTreeWidgetItem* item = m_grdResults->topLevelItem(i);
         if (!item->isSelected()) continue;
         QStringList texts;
-        for (int c = 0; c < m_columns.size(); ++c) texts << item->text(c);
+        for (int c = 0; c < m_columns.size(); ++c) texts << qmStoredText(item, c);
         chosen << texts;
     }
     return qmSelectionGrid(m_columns, chosen);
@@ -952,7 +970,7 @@ void QueryManager::currentResultKeys(QVariant& keyNames, QVariant& keyValues) co
         if (column < 0)
             zyl::vbRaise(zyl::err::InvalidProcedureCall, QStringLiteral("The results do not show the key %1.").arg(name));
         namesList << name;
-        values << item->text(column);
+        values << qmStoredText(item, column);
     }
     keyNames = zyl::vbArray(zyl::VbArray::fromStrings(namesList));
     keyValues = zyl::vbArray(zyl::VbArray::fromStrings(values));

@@ -1,6 +1,7 @@
 // clsWFEditor: the route of an engineering order.
 
 #include "clsWFEditor.h"
+#include "modUserText.h"
 
 #include "IComm.h"
 #include "IRes.h"
@@ -73,8 +74,8 @@ QString clsWFEditor::send(const QString& method, const QString& objects, QString
         const zyl::Collection methods = response->MethodResponses();
         if (methods.Count() >= 1)
             if (auto* first = dynamic_cast<ICommMethodResponse*>(zyl::toObject(methods.item(1))))
-                if (first->MessageCount() > 0) message = first->MessageText(1);
-        if (message.isEmpty() && response->MessageCount() > 0) message = response->MessageText(1);
+                if (first->MessageCount() > 0) message = modUserText::UserMessage(first->MessageText(1));
+        if (message.isEmpty() && response->MessageCount() > 0) message = modUserText::UserMessage(response->MessageText(1));
         if (code == QLatin1String("OK") || code == QLatin1String("WARNING")) message = response->Xml();
     }
     return code;

@@ -5,6 +5,7 @@
 #include "clsCommWrapper2.h"
 #include "clsRequestWrapper.h"
 #include "clsSharedRes.h"
+#include "modUserText.h"
 #include "modWorkflowHistory.h"
 #include "rowset/Recordset.h"
 #include "xml/Xml.h"
@@ -62,6 +63,13 @@ WorkflowViewer::WorkflowViewer() {
     m_history->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_history->header()->setStretchLastSection(true);
     layout->addWidget(m_history, 1);
+    // A long comment is read whole: the comment column (the last, taking the width left) breaks
+    // it into lines, where cutting it at the column's edge left no way to read it.
+    for (QTreeWidget* tree : {m_steps, m_history}) {
+        tree->setWordWrap(true);
+        tree->setTextElideMode(Qt::ElideNone);
+        tree->header()->setSectionResizeMode(tree->columnCount() - 1, QHeaderView::Stretch);
+    }
     m_window->installEventFilter(this);
 }
 
@@ -111,11 +119,12 @@ void WorkflowViewer::ShowWorkflow(const QString& eoId, const QString& routeId, c
         const QString history = viewerQuery(QStringLiteral("QueryEoHistory"), modWorkflowHistory::RequestObjects(eoId), failed);
         const QList<modWorkflowHistory::Answer> answers = failed ? QList<modWorkflowHistory::Answer>()
                                                                  : modWorkflowHistory::Answers(history);
-        if (failed) new QTreeWidgetItem(m_history, {QString(), QString(), history});
+        if (failed) new QTreeWidgetItem(m_history, {QString(), QString(), modUserText::UserMessage(history)});
         for (const modWorkflowHistory::Answer& a : answers) {
             const QString step = a.stepId.isEmpty() ? QString() : a.stepId + QStringLiteral(" ") + a.stepName;
-            new QTreeWidgetItem(m_history, {modWorkflowHistory::When(a), step.trimmed(), viewerCaption(QStringLiteral("LBL_WF_ACTION_"), a.action),
-                                            a.user, a.toUser, a.comments});
+            new QTreeWidgetItem(m_history, {modWorkflowHistory::When(a), step.trimmed(),
+                                            viewerCaption(QStringLiteral("LBL_WF_ACTION_"), a.action), a.user, a.toUser,
+                                            a.comments});
         }
         const QHash<QString, modWorkflowHistory::Answer> last = modWorkflowHistory::LastAnswers(answers);
 
@@ -124,7 +133,7 @@ void WorkflowViewer::ShowWorkflow(const QString& eoId, const QString& routeId, c
                                                  QStringLiteral("</EO.EO_ID></IN_OBJECT><OUT_OBJECT ID='EO_ROUTE_STEP'/></OBJECTS>"),
                                              failed);
         if (failed) {
-            new QTreeWidgetItem(m_steps, {QString(), response});
+            new QTreeWidgetItem(m_steps, {QString(), modUserText::UserMessage(response)});
         } else if (const std::unique_ptr<zyl::Recordset> rs = zyl::Recordset::open(response)) {
             while (!rs->eof()) {
                 const auto& f = rs->Fields();

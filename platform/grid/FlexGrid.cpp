@@ -17,6 +17,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollBar>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolTip>
 
@@ -25,6 +26,15 @@
 namespace zyl {
 
 namespace {
+
+// A long tool tip (a cell's whole comment) is shown as rich text, which the tool-tip window
+// breaks into lines of a readable width; as plain text it ran in one line past the screen's
+// edge, cut off. Its line breaks are kept.
+QString wrappedToolTip(const QString& tip) {
+    if (tip.size() <= 80 || Qt::mightBeRichText(tip)) return tip;
+    return QStringLiteral("<p style='white-space:pre-wrap'>") + tip.toHtmlEscaped() + QStringLiteral("</p>");
+}
+
 
 // Runs an event's work; an error raised by it or by a connected handler is
 // written to the log and goes no further.
@@ -93,7 +103,7 @@ void FlexGrid::gridModelChanged(unsigned what) {
         }
     }
     if (what & flexChange::ToolTip) {
-        const QString tip = m_model->ToolTipText();
+        const QString tip = wrappedToolTip(m_model->ToolTipText());
         viewport()->setToolTip(tip);
         if (viewport()->underMouse()) {
             if (tip.isEmpty()) QToolTip::hideText();
@@ -496,7 +506,7 @@ void FlexGrid::changeEvent(QEvent* event) {
 bool FlexGrid::viewportEvent(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
-        const QString tip = m_model->ToolTipText();
+        const QString tip = wrappedToolTip(m_model->ToolTipText());
         if (tip.isEmpty()) QToolTip::hideText();
         else QToolTip::showText(help->globalPos(), tip, viewport());
         return true;

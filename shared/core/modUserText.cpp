@@ -18,6 +18,8 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <functional>
+
 namespace modUserText {
 
 namespace {
@@ -63,6 +65,7 @@ struct Definitions {
     QHash<QString, int> lengths;                 // "TABLE.FIELD" -> UI_LENGTH
     QHash<QString, QString> listTypes;           // "TABLE.FIELD" -> user-defined type
     QHash<QString, QList<QPair<QString, QString>>> lists;  // type -> (value, caption)
+    QHash<QString, QString> objectLabels;        // "ITEM" -> UI_LABEL key of the object type
 };
 
 QString stamp(const QString& path) {
@@ -91,6 +94,11 @@ const Definitions& definitions() {
     cached = Definitions();
     zyl::XmlDocument document;
     if (document.load(ui)) {
+        for (const zyl::XmlNode& object : document.selectNodes(QStringLiteral("//OBJ[@ID]"))) {
+            QString label = object.getAttribute(QStringLiteral("UI_L"));
+            if (label.isEmpty()) label = object.getAttribute(QStringLiteral("UI_LABEL"));
+            cached.objectLabels.insert(object.getAttribute(QStringLiteral("ID")), label);
+        }
         for (const zyl::XmlNode& attr : document.selectNodes(QStringLiteral("//ATTR[@ID]"))) {
             const QString id = attr.getAttribute(QStringLiteral("ID"));
             QString label = attr.getAttribute(QStringLiteral("UI_L"));
@@ -133,26 +141,144 @@ QString readableName(const QString& field) {
 
 // ---- Server replies ---------------------------------------------------------------------------
 
+namespace {
+
+// The code pattern: a letter, a dash, six to eight digits and an optional dashed text.
+const QString kCodePattern = QStringLiteral("[A-Z]-\\d{6,8}(?:-[A-Za-z0-9_-]+)?");
+
+// The text the client composed around a server message, unwrapped: "ERROR = [code]text" and
+// "ERROR = [code: text]" read as "code: text", "ERROR = [text]" as "text".
+QString unwrapServerText(const QString& description) {
+    const QString text = description.trimmed();
+    static const QRegularExpression coded(QStringLiteral("^ERROR = \\[(%1)\\]\\s*(.*)$").arg(kCodePattern),
+                                          QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression whole(QStringLiteral("^ERROR = \\[(.*)\\]$"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+    QRegularExpressionMatch m = coded.match(text);
+    if (m.hasMatch()) {
+        const QString rest = m.captured(2).trimmed();
+        return rest.isEmpty() ? m.captured(1) : m.captured(1) + QStringLiteral(": ") + rest;
+    }
+    m = whole.match(text);
+    return m.hasMatch() ? m.captured(1).trimmed() : text;
+}
+
+// The caption of a field key the definitions or the resources know; "" for any other text.
+QString knownFieldCaption(const QString& field) {
+    const QString label = definitions().labels.value(field);
+    if (!label.isEmpty()) {
+        const QString text = ModGeneral::ResourceText(label);
+        if (!text.isEmpty()) return text;
+    }
+    return ModGeneral::ResourceText(QStringLiteral("LBL_") + QString(field).replace(QLatin1Char('.'), QLatin1Char('_')));
+}
+
+// The built-in captions of the object types a server message names, for a resource file that
+// lacks them.
+QString builtInTypeCaption(const QString& type) {
+    static const QHash<QString, QString> captions{
+        {QStringLiteral("ITEM"), QStringLiteral("Item")},
+        {QStringLiteral("DOC"), QStringLiteral("Document")},
+        {QStringLiteral("FOLDER"), QStringLiteral("Folder")},
+        {QStringLiteral("FORMULA"), QStringLiteral("Formula")},
+        {QStringLiteral("MATERIAL"), QStringLiteral("Material")},
+        {QStringLiteral("EO"), QStringLiteral("Engineering order")},
+        {QStringLiteral("MANUFACTURERS"), QStringLiteral("Manufacturer")},
+        {QStringLiteral("SUPPLIER"), QStringLiteral("Supplier")},
+        {QStringLiteral("SUB_CONTRACTOR"), QStringLiteral("Subcontractor")},
+        {QStringLiteral("CUSTOMER"), QStringLiteral("Customer")},
+        {QStringLiteral("PROJECT"), QStringLiteral("Project")},
+        {QStringLiteral("MODIFICATION"), QStringLiteral("Modification")},
+    };
+    return captions.value(type);
+}
+
+// A caption inside a sentence: its first letter in small letters, unless the word is written
+// in capitals ("ERP order" stays).
+QString inSentence(const QString& caption) {
+    if (caption.size() >= 2 && caption.at(0).isUpper() && caption.at(1).isLower())
+        return caption.at(0).toLower() + caption.mid(1);
+    return caption;
+}
+
+// The object types and field keys of a server's sentence as the user reads them: "ITEM P-1300 C"
+// becomes "item P-1300 C", "CHILD_LINKS.QUANTITY" its caption "Quantity". A word is a type only
+// where it stands alone ("EO-1" is a key); a field key only where the definitions or the
+// resources know it.
+QString withCaptions(const QString& text) {
+    static const QRegularExpression field(QStringLiteral("(?<![\\w.-])([A-Z][A-Z0-9_]*\\.[A-Z][A-Z0-9_]*)(?![\\w.-])"));
+    static const QRegularExpression word(QStringLiteral("(?<![\\w.-])([A-Z][A-Z_]*[A-Z])(?![\\w.-])"));
+    const auto replaceAll = [](const QString& in, const QRegularExpression& pattern,
+                               const std::function<QString(const QString&)>& caption) {
+        QString out;
+        qsizetype last = 0;
+        QRegularExpressionMatchIterator it = pattern.globalMatch(in);
+        while (it.hasNext()) {
+            const QRegularExpressionMatch m = it.next();
+            const QString replacement = caption(m.captured(1));
+            if (replacement.isEmpty()) continue;
+            out += in.mid(last, m.capturedStart(1) - last) + replacement;
+            last = m.capturedEnd(1);
+        }
+        return out + in.mid(last);
+    };
+    QString out = replaceAll(text, field, [](const QString& key) { return knownFieldCaption(key); });
+    out = replaceAll(out, word, [](const QString& type) {
+        const bool known = definitions().objectLabels.contains(type) || !builtInTypeCaption(type).isEmpty();
+        return known ? inSentence(TypeCaption(type)) : QString();
+    });
+    return out;
+}
+
+}  // namespace
+
 QString ServerCode(const QString& description) {
-    static const QRegularExpression code(QStringLiteral("^\\s*([A-Z]-\\d{6,8}(?:-[A-Za-z0-9_-]+)?)(?=$|[:\\s])"));
-    const QRegularExpressionMatch m = code.match(description);
+    static const QRegularExpression code(QStringLiteral("^\\s*(%1)(?=$|[:\\s])").arg(kCodePattern));
+    const QRegularExpressionMatch m = code.match(unwrapServerText(description));
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
 QString ServerSentence(const QString& description) {
-    const QString code = ServerCode(description);
-    QString text = description.trimmed();
-    if (!code.isEmpty()) {
-        text = text.mid(code.size()).trimmed();
+    QString text = unwrapServerText(description);
+    const QString code = ServerCode(text);
+    // The code, and the same code again where the client put it before the message's own text
+    // ("ERROR = [code]code: text").
+    for (QString next = code; !next.isEmpty(); next = ServerCode(text)) {
+        text = text.mid(text.indexOf(next) + next.size()).trimmed();
         if (text.startsWith(QLatin1Char(':'))) text = text.mid(1).trimmed();
-        if (text.isEmpty())
-            return sentence("MSG_SERVER_REFUSED_CODE", QStringLiteral("The server refused the request (%1)."), {code});
     }
+    if (!code.isEmpty() && text.isEmpty())
+        return sentence("MSG_SERVER_REFUSED_CODE", QStringLiteral("The server refused the request (%1)."), {code});
     if (text.isEmpty()) return text;
+    text = withCaptions(text);
     text[0] = text.at(0).toUpper();
     const QChar last = text.at(text.size() - 1);
     if (last != QLatin1Char('.') && last != QLatin1Char('!') && last != QLatin1Char('?')) text += QLatin1Char('.');
     return text;
+}
+
+QString UserMessage(const QString& text) {
+    if (!ServerCode(text).isEmpty())
+        qCInfo(zyl::lcCore()).noquote() << QStringLiteral("server message shown as its sentence: %1").arg(text);
+    return ServerSentence(text);
+}
+
+QString ObjectText(const QString& objectType, const QStringList& keyValues) {
+    QStringList keys;
+    for (const QString& key : keyValues)
+        if (!key.trimmed().isEmpty()) keys << key.trimmed();
+    const QString type = inSentence(TypeCaption(objectType));
+    return keys.isEmpty() ? type : type + QLatin1Char(' ') + keys.join(QLatin1Char(' '));
+}
+
+QString TypeCaption(const QString& objectType) {
+    const QString label = definitions().objectLabels.value(objectType);
+    if (!label.isEmpty()) {
+        const QString text = ModGeneral::ResourceText(label);
+        if (!text.isEmpty()) return text;
+    }
+    const QString builtIn = builtInTypeCaption(objectType);
+    return builtIn.isEmpty() ? readableName(objectType) : builtIn;
 }
 
 // ---- Captions ---------------------------------------------------------------------------------

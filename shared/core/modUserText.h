@@ -15,7 +15,10 @@
 //
 // Server replies. A message's description begins with its code ("E-000006-REQ-BAD_VALUE:
 // the value "abc" of CHILD_LINKS.QUANTITY is not a number"); the user reads the sentence
-// after it, and the code stays for the log.
+// after it, with the captions of the object types and fields it names ("The value "abc" of
+// Quantity is not a number.", "Item P-1300 C is locked in the engineering order EO-1."), and
+// the code stays for the log. This module is the one place that turns a server's message into
+// what the user reads; every window that shows one shows it through UserMessage.
 //
 // Typed values. ReadTypedValue reads what the user typed into a field of a data type, and
 // answers either the value to send (dates in their wire form "MM/DD/YYYY", numbers with "."
@@ -36,11 +39,27 @@ namespace modUserText {
 
 // The server's message code at the start of a description ("E-000006-REQ-BAD_VALUE",
 // "E-00080001", "S-040201-LINK-EXISTS"), or "" when it starts with none.
+// The text the client composed around a message ("ERROR = [code]text", "ERROR = [code: text]")
+// is read as the message itself.
 QString ServerCode(const QString& description);
-// The description as a sentence: the code and the ": " after it dropped, the first letter
-// upper-cased, a full stop added where the text ends without one. A description that is
+// The description as a sentence: the code and the ": " after it dropped (and the client's
+// "ERROR = [...]" around it), the object types and the field keys it names by their captions
+// (a type word standing alone, "ITEM", in small letters inside the sentence: "item"; a field
+// key the definitions or the resources know, "CHILD_LINKS.QUANTITY": "Quantity"), the first
+// letter upper-cased, a full stop added where the text ends without one. A description that is
 // only a code reads as "The server refused the request (code)."; an empty one stays empty.
 QString ServerSentence(const QString& description);
+// What a window shows of a server's message (a description, a message's "code: text", the
+// client's "ERROR = [...]" around one): its sentence (above); the whole text, code and all, is
+// written to the log when it carries a code.
+QString UserMessage(const QString& text);
+// The caption of an object type ("ITEM" -> "Item", "EO" -> "Engineering order"): the resource
+// text of the type's "UI_LABEL" in the UI definition, else the built-in English caption of the
+// types the server's messages name, else the type's name made readable.
+QString TypeCaption(const QString& objectType);
+// An object as a sentence names it: its type's caption in small letters and its key values
+// ("item P-1000 B", "engineering order EO-1").
+QString ObjectText(const QString& objectType, const QStringList& keyValues);
 
 // ---- Captions -------------------------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 #include "modWinHelp32.h"
 
 #include "clsConfig.h"
+#include "frmHelp.h"
 #include "clsXmlWrapper.h"
 #include "modEnvironment.h"
 
@@ -8,6 +9,7 @@
 #include "Logging.h"
 #include "xml/Xml.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -21,13 +23,43 @@ bool helpTextIsAddress(const QString& text) {
     return scheme.match(text).hasMatch();
 }
 
+// A help page of this machine (an HTML file, by path or "file:" address) is shown in the
+// program's own help window (frmHelp), so that the help is read on a desktop without a browser:
+// True for such a target, with its path and the place in it ("#part" of an address).
+bool localHelpPage(const QString& target, QString* path, QString* place) {
+    *path = target;
+    place->clear();
+    if (helpTextIsAddress(target)) {
+        const QUrl url(target, QUrl::TolerantMode);
+        if (!url.isLocalFile()) return false;
+        *path = url.toLocalFile();
+        *place = url.fragment();
+    }
+    const QString suffix = QFileInfo(*path).suffix().toLower();
+    return suffix == QLatin1String("htm") || suffix == QLatin1String("html");
+}
+
 // Hands a help target to the desktop. An address is parsed tolerantly (a blank or a stray "%"
 // of a template is encoded rather than making the address invalid); a path becomes a file URL.
 // Where the desktop cannot open the target (no browser, no viewer for the file) it shows
 // nothing at all, unlike the shell that the help routines were made for, which said why; so
 // the routine says it itself, naming what it could not open.
-void openHelpTarget(const QString& target) {
+//
+// Deviation: a help page of this machine is not handed to the desktop but shown in the
+// program's own help window: many desktops have no program for it, and the help is then
+// never read.
+void openHelpTarget(const QString& target, QWidget* owner = nullptr) {
     if (target.isEmpty()) return;
+    QString path, place;
+    if (localHelpPage(target, &path, &place)) {
+        frmHelp* help = frmHelp::showPage(owner, path);
+        if (!place.isEmpty()) {
+            QUrl there;
+            there.setFragment(place);
+            help->followLink(there);
+        }
+        return;
+    }
     const bool opened = helpTextIsAddress(target) ? zyl::dialogs().openDocument(QUrl(target, QUrl::TolerantMode))
                                                   : zyl::dialogs().openDocument(target);
     if (!opened)
@@ -179,12 +211,14 @@ QString UnescapeXml(QString& text) {
 
 void WinHelpFinder(QWidget*, const QString& filePath) { openHelpTarget(filePath); }
 
-void HtmlHelpShow(QWidget*, const QString& filePath) { openHelpTarget(filePath); }
+void HtmlHelpShow(QWidget* owner, const QString& filePath) { openHelpTarget(filePath, owner); }
 
-// The help file was handed to the desktop, which started a viewer of its choosing; that
+// A WinHelp file was handed to the desktop, which started a viewer of its choosing; that
 // viewer is not a window of this program and cannot be told to quit, so closing does nothing.
 void WinHelpQuit(QWidget*, const QString&) {}
 
-void HtmlHelpCloseAll(QWidget*, const QString&) {}
+// The program's own help window closes; a compiled help file handed to the desktop is not this
+// program's to close.
+void HtmlHelpCloseAll(QWidget*, const QString&) { frmHelp::closeAll(); }
 
 }  // namespace modWinHelp32

@@ -4,10 +4,13 @@
 // web help whose pages "webhelp.xml" of the help folder names (formats: docs/FORMATS.md,
 // "Help files").
 //
-// Everything is opened with the desktop's program through the dialogs service's
-// openDocument, never through a command line; every routine returns as soon as the desktop
-// has been asked. When the desktop has no program for it, a message box names what could not
-// be opened.
+// A help page of this machine (an HTML file: the help that ships with the program) is shown in
+// the program's own help window (frmHelp), which follows the links between the help's pages;
+// closing the help closes that window. Anything else (a compiled help file, a WinHelp file, a
+// web address) is opened with the desktop's program through the dialogs service's
+// openDocument, never through a command line; every routine returns as soon as the desktop has
+// been asked. When the desktop has no program for it, a message box names what could not be
+// opened.
 
 #include <QString>
 

@@ -2,6 +2,7 @@
 // keyword or a customer from the parent, taking them as a link source, editing an item's
 // customer link in the dialog host, and showing a hard copy's storage place.
 #include "ctlSimpleLinks.h"
+#include "modUserText.h"
 
 #include "modSimpleLinks.h"
 
@@ -160,7 +161,8 @@ void ctlSimpleLinks::UnlinkItemCustomer() {
             if (judgeAnswer(code, messages, reply, errorText))
                 anyRemoved = true;
             else
-                zyl::MsgBox(errorText, zyl::vb::Exclamation | zyl::vb::OKOnly, resText(QStringLiteral("LBL_APP_NAME")));
+                zyl::MsgBox(modUserText::UserMessage(errorText), zyl::vb::Exclamation | zyl::vb::OKOnly,
+                            resText(QStringLiteral("LBL_APP_NAME")));
         }
         if (anyRemoved) Refresh(false);
     } catch (...) {

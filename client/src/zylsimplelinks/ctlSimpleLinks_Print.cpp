@@ -2,6 +2,7 @@
 // aliases of the print, update and display commands, and the completion of a link's data
 // with the attributes the server holds for it.
 #include "ctlSimpleLinks.h"
+#include "modUserText.h"
 
 #include "modSimpleLinks.h"
 
@@ -110,7 +111,8 @@ QVariant ctlSimpleLinks::addLinkAttrs(const QVariant& arrRowData, const QVariant
         const QString reply = sendRequestSync(request, code, messages);
         const bool answered = judgeAnswer(code, messages, reply, errorText);
         if (!answered)
-            zyl::MsgBox(errorText, zyl::vb::Exclamation | zyl::vb::OKOnly, resText(QStringLiteral("LBL_APP_NAME")));
+            zyl::MsgBox(modUserText::UserMessage(errorText), zyl::vb::Exclamation | zyl::vb::OKOnly,
+                        resText(QStringLiteral("LBL_APP_NAME")));
 
         QStringList names;
         QStringList values;

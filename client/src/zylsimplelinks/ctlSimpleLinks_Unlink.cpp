@@ -4,6 +4,7 @@
 // and the steps every command of the tab shares: resource texts, the synchronous send, the
 // multi-method carrier and the judging of its method responses.
 #include "ctlSimpleLinks.h"
+#include "modUserText.h"
 
 #include "modSimpleLinks.h"
 
@@ -83,7 +84,8 @@ int ctlSimpleLinks::showFailedMethods(const QString& reply, bool wrapped, QList<
         const zyl::XmlNode response = responses.item(i);
         if (!clsCommWrapper2::IsSuccessCode(response.selectSingleNode(QStringLiteral("ResultCode")).text())) {
             const QString description = response.selectSingleNode(QStringLiteral("Messages/Message/Description")).text();
-            zyl::MsgBox(wrapped ? QStringLiteral("ERROR = [") + description + QStringLiteral("]") : description,
+            zyl::MsgBox(modUserText::UserMessage(wrapped ? QStringLiteral("ERROR = [") + description + QStringLiteral("]")
+                                                         : description),
                         zyl::vb::Exclamation | zyl::vb::OKOnly);
             if (failed) failed->append(i);
         } else {
@@ -354,7 +356,7 @@ void ctlSimpleLinks::UnlinkObjectFromModification() {
                                   .text();
             if (description.isEmpty())
                 if (auto* comm = qobject_cast<clsCommWrapper2*>(Comm())) description = comm->FailureDescription();
-            zyl::MsgBox(description, zyl::vb::OKOnly,
+            zyl::MsgBox(modUserText::UserMessage(description), zyl::vb::OKOnly,
                         resText(QStringLiteral("LBL_ZYL_NAME")) + QStringLiteral("-") + ModGeneral::AppTitle());
         } else {
             Refresh(false);

@@ -3,6 +3,8 @@
 
 #include "ctlMainPane.h"
 
+#include "modUserText.h"
+
 #include "cKeysValues.h"
 #include "clsKeysValue.h"
 #include "clsSpaceXmlConfiguration.h"
@@ -97,7 +99,8 @@ void ctlMainPane::showLoadFailure(const QString& failure) {
     if (failure.isEmpty())
         return;
     clsXmlWrapper xml;
-    zyl::MsgBox(xml.xmlDecode(failure), zyl::vb::Exclamation, loadsRes(host(), QStringLiteral("LBL_ZYL_NAME")));
+    zyl::MsgBox(modUserText::UserMessage(xml.xmlDecode(failure)), zyl::vb::Exclamation,
+                loadsRes(host(), QStringLiteral("LBL_ZYL_NAME")));
 }
 
 void ctlMainPane::addCollectionRows(const QString& type, const QString& reply) {

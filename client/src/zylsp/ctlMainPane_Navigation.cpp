@@ -830,13 +830,18 @@ void ctlMainPane::showPopup(const QString& toolId) {
         requireWorkspace()->PopupMenu(menu);
 }
 
-// Ctrl+C and Ctrl+V are the workspace's Copy and Paste, as the Edit menu offers them: the tool
-// runs when it is enabled now, as a click on it would; a disabled one does nothing, as a click
-// on it cannot.
+// Ctrl+C, Ctrl+V and Ctrl+Shift+V are the workspace's Copy, Paste a copy and Paste as link, as
+// the Edit menu shows them beside the tools (whose keys the tree answers itself, so that in the
+// property pane they stay the tab's own): the tool runs when it is enabled now, as a click on
+// it would; a disabled one does nothing, as a click on it cannot. They act when pressed, so the
+// order in which the keys are let go does not matter.
 void ctlMainPane::runEditToolByKey(const QString& toolId) {
     QObject* bars = zyl::toObject(ws()->SSActiveToolBars1());
     if (!bars)
         return;
+    // The Edit menu's tools take their states as the menu opens (those not on a bar have no
+    // other): set now, as the menu would show them for this row and this clipboard.
+    requireWorkspace()->toggleEditState(QStringLiteral("ID_mnuEdit"), QString());
     const QVariant tools = zyl::GetProperty(bars, QStringLiteral("Tools"));
     QObject* tool = zyl::toObject(zyl::CallByName(tools, QStringLiteral("Item"), {toolId}));
     if (tool && zyl::CBool(zyl::GetProperty(tool, QStringLiteral("Enabled"))))
@@ -845,10 +850,6 @@ void ctlMainPane::runEditToolByKey(const QString& toolId) {
 
 void ctlMainPane::TreeExplorer_KeyUp(int KeyCode, int Shift) {
     try {
-        if ((Shift & 2) && (KeyCode == 67 || KeyCode == 86)) {
-            runEditToolByKey(KeyCode == 67 ? QStringLiteral("ID_Copy") : QStringLiteral("ID_Paste"));
-            return;
-        }
         if ((Shift & 2) && KeyCode == 65) {
             zyl::FlexGridModel* g = m_grid->model();
             if (g->Rows() <= g->FixedRows())
@@ -864,7 +865,19 @@ void ctlMainPane::TreeExplorer_KeyUp(int KeyCode, int Shift) {
 }
 
 void ctlMainPane::TreeExplorer_KeyDown(int& KeyCode, int Shift) {
-    Q_UNUSED(Shift);
+    if ((Shift & 2) && (KeyCode == 67 || KeyCode == 86)) {
+        const QString tool = KeyCode == 67 ? QStringLiteral("ID_Copy")
+                             : (Shift & 1) ? QStringLiteral("ID_Add_Source_As_Parent")
+                                           : QStringLiteral("ID_Paste");
+        KeyCode = 0;
+        try {
+            runEditToolByKey(tool);
+        } catch (const std::exception& e) {
+            ModGeneral::SetMousePointer(0);
+            ModGeneral::ShowCriticalError(navPaneError(e), QStringLiteral("ctlMainPane:TreeExplorer_KeyDown"));
+        }
+        return;
+    }
     if (KeyCode == 38 || KeyCode == 40)
         KeyCode = 13;
 }

@@ -4,6 +4,8 @@
 
 #include "ctlMainPane.h"
 
+#include "modUserText.h"
+
 #include "cKeysValues.h"
 #include "clsKeysValue.h"
 #include "clsSpaceXmlConfiguration.h"
@@ -305,7 +307,7 @@ bool ctlMainPane::refreshStructure(const QVariant& fields, QString& status) {
             // The warning's own box also when the messages are one text (see the failure above).
             const QString composed = modReplyMessages::composedFirstMessage(messages, comm);
             if (!composed.isEmpty())
-                zyl::MsgBox(composed, zyl::vb::OKOnly, refreshRes(h, QStringLiteral("LBL_ZYL_NAME")));
+                zyl::MsgBox(modUserText::UserMessage(composed), zyl::vb::OKOnly, refreshRes(h, QStringLiteral("LBL_ZYL_NAME")));
             status = QStringLiteral("OK");
         } else if (code == QLatin1String("OK")) {
             status = QStringLiteral("OK");

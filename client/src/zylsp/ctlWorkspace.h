@@ -657,6 +657,8 @@ public:
     Q_INVOKABLE void ShowCustGenMain();
     Q_INVOKABLE void showExport();
     Q_INVOKABLE void chkObjectsRevisions();
+    // The tree row the export starts at (see showExport); -1 when the user cancelled.
+    int exportRow(const QVariant& keys);
     // The resource key of the find window's caption for an object type; "" for no window.
     static QString findCaptionKey(const QString& objectType, bool tracePane);
     // The identifier (ComponantKey) of the tab the property pane shows.

@@ -6,6 +6,7 @@
 // request built here; the commands refresh the workspace afterwards.
 
 #include "ctlWorkspace.h"
+#include "modUserText.h"
 
 #include "clsCommandFrame.h"
 #include "clsSpaceXmlConfiguration.h"
@@ -351,7 +352,7 @@ void ctlWorkspace::UnlinkChildParent() {
             RefreshWorkSpace(ALL_REFRESH_RESTORE, rrObjectChanged, QString());
         } else if (const QString text = comm->FailureDescription(); !text.isEmpty()) {
             // Any other code is a refusal; the server's text (or the failed send's) is shown.
-            zyl::MsgBox(text, zyl::vb::Critical | zyl::vb::OKOnly, changeRes(QStringLiteral("TITLE_IORLO")));
+            zyl::MsgBox(modUserText::UserMessage(text), zyl::vb::Critical | zyl::vb::OKOnly, changeRes(QStringLiteral("TITLE_IORLO")));
         }
     } catch (...) {
         zyl::setMousePointer(0);
@@ -409,7 +410,8 @@ void ctlWorkspace::UnlinkObjects() {
                 ++answered;
                 // Any code but a success is a refusal: shown, and not counted as done.
                 if (!clsCommWrapper2::IsSuccessCode(method->ResultCode()))
-                    zyl::MsgBox(clsCommWrapper2::FailureDescription(*method), zyl::vb::Critical | zyl::vb::OKOnly,
+                    zyl::MsgBox(modUserText::UserMessage(clsCommWrapper2::FailureDescription(*method)),
+                                zyl::vb::Critical | zyl::vb::OKOnly,
                                 changeRes(QStringLiteral("TITLE_IORLO")));
                 else
                     anyDone = true;
@@ -418,7 +420,7 @@ void ctlWorkspace::UnlinkObjects() {
         // A request refused as a whole (or a send that failed) answers no line: its text is shown.
         if (answered == 0 && !clsCommWrapper2::IsSuccessCode(code))
             if (const QString text = comm->FailureDescription(); !text.isEmpty())
-                zyl::MsgBox(text, zyl::vb::Critical | zyl::vb::OKOnly, changeRes(QStringLiteral("TITLE_IORLO")));
+                zyl::MsgBox(modUserText::UserMessage(text), zyl::vb::Critical | zyl::vb::OKOnly, changeRes(QStringLiteral("TITLE_IORLO")));
         if (anyDone)
             RefreshWorkSpace(ALL_REFRESH_RESTORE, rrObjectChanged, QString());
     } catch (...) {

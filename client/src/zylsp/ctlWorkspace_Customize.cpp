@@ -1,5 +1,5 @@
 // ctlWorkspace: finding in the main pane and the trace pane, the customisation dialogs of
-// the workspace, removing a main-grid column, the export of the current object and the
+// the workspace, removing a main-grid column, the export of an object's structure and the
 // revision check of the root objects.
 
 #include "ctlWorkspace.h"
@@ -13,6 +13,7 @@
 #include "ModGeneral.h"
 #include "clsGrid.h"
 #include "clsUI_DefWrapper.h"
+#include "modUserText.h"
 
 #include "Automation.h"
 #include "Collection.h"
@@ -320,17 +321,66 @@ void ctlWorkspace::ShowCustGenMain() {
 
 // The connection details reach the export component only: they are never logged or written
 // here. A type of one key field passes an empty second value.
+//
+// Deviation: the export of a structure starts at its root. Asked on a row below the root, the
+// user chooses between the whole structure (from its root) and the part below the chosen row;
+// exporting only what hangs below the row chosen last, without a word, cut the pump's
+// structure to one of its parts. An empty workspace says there is nothing to export, where
+// the export was asked for an object without keys.
 void ctlWorkspace::showExport() {
+    if (m_mainPane->TreeIsEmpty()) {
+        zyl::MsgBox(QStringLiteral("The workspace shows no object to export."), zyl::vb::OKOnly | zyl::vb::Information,
+                    QStringLiteral("Export"));
+        return;
+    }
+    const QVariant keys = getKeysForObject(SpaceObject());
+    const int row = exportRow(keys);
+    if (row < 0)
+        return;
     std::shared_ptr<QObject> connection = zyl::CreateObject(QStringLiteral("zylconn2.IConnect"));
     std::shared_ptr<QObject> exporter = zyl::CreateObject(QStringLiteral("zylexport.IclsExport"));
-    const QVariant keys = getKeysForObject(SpaceObject());
-    const QVariant values = m_mainPane->getValuesFromTree(keys);
+    const QVariant values = m_mainPane->getValuesFromTree(keys, row);
     const zyl::VbArray v = zyl::toArray(values);
     const QString first = zyl::vbText(v.at(v.lbound()));
     const QString second = v.ubound() > v.lbound() ? zyl::vbText(v.at(v.lbound() + 1)) : QString();
     const QString info = zyl::CStr(zyl::GetProperty(connection.get(), QStringLiteral("ConnectInfo")));
     QVariantList args{first, second, info};
     zyl::CallByName(exporter.get(), QStringLiteral("showExport"), args);
+}
+
+// The row whose object the export starts at: in a structure its root, or the chosen row when
+// the user prefers the part below it; elsewhere the chosen row (0: the current one). -1 when
+// the user cancelled.
+int ctlWorkspace::exportRow(const QVariant& keys) {
+    const zyl::FlexGridModel* grid = m_mainPane->TreeExplorer()->model();
+    const int current = grid->Row();
+    if (MainType() != QLatin1String("STRUCTURE"))
+        return 0;
+    if (current < grid->FixedRows() || current >= grid->Rows())
+        return grid->FixedRows();
+    int root = current;
+    for (int parent = grid->GetNodeRow(root, zyl::flex::ntParent); parent >= 0;
+         parent = grid->GetNodeRow(root, zyl::flex::ntParent))
+        root = parent;
+    if (root == current)
+        return root;
+    const auto named = [&](int row) {
+        const zyl::VbArray values = zyl::toArray(m_mainPane->getValuesFromTree(keys, row));
+        QStringList texts;
+        for (int i = values.lbound(); i <= values.ubound(); ++i)
+            texts << zyl::vbText(values.at(i));
+        return modUserText::ObjectText(SpaceObject(), texts);
+    };
+    const int answer = zyl::MsgBox(
+        QStringLiteral("Export the whole structure, from its root %1?\n\nYes: the whole structure of %1.\n"
+                       "No: only the part below the chosen %2.")
+            .arg(named(root), named(current)),
+        zyl::vb::YesNoCancel | zyl::vb::Question, QStringLiteral("Export"));
+    if (answer == zyl::vb::Yes)
+        return root;
+    if (answer == zyl::vb::No)
+        return current;
+    return -1;
 }
 
 // ---- Revision check ----------------------------------------------------------------------

@@ -6,6 +6,8 @@
 #include "ctlWorkspace.h"
 #include "modReplyMessages.h"
 
+#include "modUserText.h"
+
 #include "cKeysValues.h"
 #include "clsSpaceXmlConfiguration.h"
 #include "ctlMainPane.h"
@@ -112,7 +114,8 @@ void ctlWorkspace::showNextLevelRefusal(clsCommWrapper2& comm, const QVariant& m
     ModGeneral::SetMousePointer(0);
     if (!composed.isEmpty()) {
         clsXmlWrapper decoder;
-        zyl::MsgBox(decoder.xmlDecode(composed), zyl::vb::Exclamation, strResString(QStringLiteral("LBL_ZYL_NAME")));
+        zyl::MsgBox(modUserText::UserMessage(decoder.xmlDecode(composed)), zyl::vb::Exclamation,
+                    strResString(QStringLiteral("LBL_ZYL_NAME")));
     }
     ModGeneral::SetMousePointer(pointer);
 }

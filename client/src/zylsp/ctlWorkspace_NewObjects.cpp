@@ -6,6 +6,8 @@
 
 #include "ctlWorkspace.h"
 
+#include "frmClipboard.h"
+
 #include "cKeysValues.h"
 #include "clsCommandFrame.h"
 #include "clsSpaceXmlConfiguration.h"
@@ -246,11 +248,16 @@ void ctlWorkspace::Paste() {
     }
 }
 
+// Deviation: besides setting the edit tools' states, "Show clipboard" shows the clipboard's
+// window (frmClipboard): what the clipboard holds and what the Edit and Link menus do with it.
+// Setting the states alone showed nothing, so the user could not tell what Copy or Select as
+// source had put there.
 void ctlWorkspace::ToggleClipboard() {
     if (mainRowSelectedForTools())
         toggleEditState(QStringLiteral("ID_mnuEdit"), selectionStateForTools());
     else
         toggleEditState(QStringLiteral("ID_mnuEdit"), QStringLiteral("NEW_EMPTY"));
+    frmClipboard::showWindow(this);
 }
 
 void ctlWorkspace::EmpytStructureSpace() {

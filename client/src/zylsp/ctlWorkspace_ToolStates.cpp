@@ -125,20 +125,40 @@ void disableLinkSourceToolsWithoutSource(IActiveToolBars* bars, const QString& s
 
 // Paste makes copies of what Copy put on the clipboard, of this workspace's object type, in a
 // collection or a structure; it ends without a word on anything else (no copy, a copy of
-// another type, a multi-object tree): so it is offered only where it can paste.
-void disablePasteWithoutCopy(IActiveToolBars* bars, const QString& spaceObject, const QString& mainType) {
-    if (!bars || !bars->allTools()->Exists(QStringLiteral("ID_Paste")))
+// another type, a multi-object tree): so it is offered only where it can paste. In a structure
+// the copies go below the one chosen row (or become the root of an empty one), so there it is
+// not offered with several rows chosen.
+// "Paste as link" (AddSourceAsParent) hands whatever objects the clipboard holds, copied or
+// selected as the source, to the main pane as if they were dropped on the chosen row (linked
+// to it, or the root or members of an empty workspace); "Add the clipboard's objects"
+// (AddSourceToCollection) lists them in a collection (or as the root of an empty structure).
+// Both need objects on the clipboard (a keyword is none) and a collection or a structure, and
+// are offered only then.
+void disableClipboardToolsWithoutObjects(IActiveToolBars* bars, const QString& spaceObject, const QString& mainType,
+                                         bool treeEmpty, const QString& selection) {
+    if (!bars)
         return;
     clsClipboard clipboard;
-    QString format;
-    bool pastable = (mainType == QLatin1String("COLLECTION") || mainType == QLatin1String("STRUCTURE")) &&
-                    clipboard.GetClipboardFormat(format);
-    if (pastable) {
-        QString type, status;
-        pastable = clipboard.ParseFormatName(QString(), format, type, status) && type == spaceObject;
+    QString format, type, status;
+    const bool present = clipboard.GetClipboardFormat(format) && format != QLatin1String("ZYL_KEYWORD");
+    const bool copy = present && clipboard.ParseFormatName(QString(), format, type, status);
+    const bool collection = mainType == QLatin1String("COLLECTION");
+    const bool structure = mainType == QLatin1String("STRUCTURE");
+    const bool oneTarget = treeEmpty || selection == QLatin1String("ROW_SELECTED");
+    struct Rule {
+        const char* id;
+        bool offered;
+    };
+    const Rule rules[] = {
+        {"ID_Paste", copy && type == spaceObject && (collection || (structure && oneTarget))},
+        {"ID_Add_Source_As_Parent", present && (collection || structure) && oneTarget},
+        {"ID_Add_Source", present && (collection || treeEmpty)},
+    };
+    for (const Rule& rule : rules) {
+        const QString name = QString::fromLatin1(rule.id);
+        if (!rule.offered && bars->allTools()->Exists(name))
+            bars->allTools()->tool(name)->setEnabled(false);
     }
-    if (!pastable)
-        bars->allTools()->tool(QStringLiteral("ID_Paste"))->setEnabled(false);
 }
 
 // "Remove from the collection" takes rows out of a collection's list of objects; a structure
@@ -259,7 +279,8 @@ void ctlWorkspace::ToggleMainState(const QString& strStateName) {
     DisableUnlinkIfRoot();
     disableLinkSourceToolsWithoutSource(qobject_cast<IActiveToolBars*>(toolBarsObject()), SpaceObject(),
                                         [this](const QString& sourceType) { return hasReferenceLinkTo(sourceType); });
-    disablePasteWithoutCopy(qobject_cast<IActiveToolBars*>(toolBarsObject()), SpaceObject(), MainType());
+    disableClipboardToolsWithoutObjects(qobject_cast<IActiveToolBars*>(toolBarsObject()), SpaceObject(), MainType(),
+                                        m_mainPane->TreeIsEmpty(), strStateName);
     disableCollectionRemovalOutsideCollections(qobject_cast<IActiveToolBars*>(toolBarsObject()), MainType());
     // Also in an order workspace, where the tables alone left Back and Forward enabled at
     // either end of the trace, so that they stepped nowhere without a word.
@@ -292,7 +313,8 @@ void ctlWorkspace::toggleEditState(const QString& strToolId, const QString& strS
     DisableUnlinkIfRoot();
     disableLinkSourceToolsWithoutSource(qobject_cast<IActiveToolBars*>(toolBarsObject()), SpaceObject(),
                                         [this](const QString& sourceType) { return hasReferenceLinkTo(sourceType); });
-    disablePasteWithoutCopy(qobject_cast<IActiveToolBars*>(toolBarsObject()), SpaceObject(), MainType());
+    disableClipboardToolsWithoutObjects(qobject_cast<IActiveToolBars*>(toolBarsObject()), SpaceObject(), MainType(),
+                                        m_mainPane->TreeIsEmpty(), state);
     disableCollectionRemovalOutsideCollections(qobject_cast<IActiveToolBars*>(toolBarsObject()), MainType());
 }
 

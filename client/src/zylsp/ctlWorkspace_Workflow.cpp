@@ -205,7 +205,7 @@ void ctlWorkspace::showInitiateRefusal(const QString& eoId, const QString& code,
         zyl::MsgBox(eoRes(QStringLiteral("MSG_WORKFLOW_INCOMPL_DEF"), {eoflow::stepNameOf(description)}), critical,
                     eoRes(QStringLiteral("TTL_WORKFLOW_INCOMPL_DEF")));
     } else {
-        zyl::MsgBox(description, critical, eoRes(QStringLiteral("TITLE_INIT_EO")));
+        zyl::MsgBox(modUserText::UserMessage(description), critical, eoRes(QStringLiteral("TITLE_INIT_EO")));
     }
 }
 
@@ -236,7 +236,7 @@ void ctlWorkspace::startOrResume(bool resuming) {
                     eoRes(QStringLiteral("TTL_SERVER_BLOCKED")));
     } else if (const QString text = eoflow::failureText(ZYLCommWrapper()); !text.isEmpty()) {
         // A refusal of the whole request (or a send that failed) is shown, not passed over.
-        zyl::MsgBox(text, zyl::vb::OKOnly | zyl::vb::Critical, eoRes(QStringLiteral("TITLE_INIT_EO")));
+        zyl::MsgBox(modUserText::UserMessage(text), zyl::vb::OKOnly | zyl::vb::Critical, eoRes(QStringLiteral("TITLE_INIT_EO")));
     }
 }
 
@@ -342,7 +342,8 @@ void ctlWorkspace::EOStepItemResponse(const QString& strAction) {
     if (text.isEmpty())
         text = eoflow::failureText(ZYLCommWrapper());
     if (!text.isEmpty())
-        zyl::MsgBox(zyl::xmlDecode(text), zyl::vb::OKOnly | zyl::vb::Critical, eoRes(QStringLiteral("LBL_ZYL_TITLE")));
+        zyl::MsgBox(modUserText::UserMessage(zyl::xmlDecode(text)), zyl::vb::OKOnly | zyl::vb::Critical,
+                    eoRes(QStringLiteral("LBL_ZYL_TITLE")));
 }
 
 void ctlWorkspace::EOStepDocResponse(const QString& strAction) {
@@ -421,11 +422,11 @@ void ctlWorkspace::EOStepObjResponse(const QString& strObjectName, const QString
                 zyl::MsgBox(eoRes(QStringLiteral("MSG_LOCKED_FILE_ATTACHED_TO_DOC")), zyl::vb::OKOnly | zyl::vb::Critical,
                             eoRes(QStringLiteral("TTL_LOCKED_FILE_ATTACHED_TO_DOC")));
             else
-                zyl::MsgBox(m->Description(), zyl::vb::OKOnly | zyl::vb::Exclamation);
+                zyl::MsgBox(modUserText::UserMessage(m->Description()), zyl::vb::OKOnly | zyl::vb::Exclamation);
         }
         if (methods.Count() == 0 && !clsCommWrapper2::IsSuccessCode(code))
             if (const QString text = eoflow::failureText(ZYLCommWrapper()); !text.isEmpty())
-                zyl::MsgBox(text, zyl::vb::OKOnly | zyl::vb::Exclamation);
+                zyl::MsgBox(modUserText::UserMessage(text), zyl::vb::OKOnly | zyl::vb::Exclamation);
         if (anyDone)
             RefreshWorkSpace(ALL_REFRESH_RESTORE, rrObjectChanged, QString());
     } catch (const std::exception& e) {

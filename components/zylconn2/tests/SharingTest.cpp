@@ -96,7 +96,7 @@ TEST_F(SharingTest, ASecondProgramSharesTheConnectionAndSeesTheProjectChange) {
     EXPECT_TRUE(taskList.ask("details").contains("PROJECT_ID=P200;PROJECT_NAME=Valve line"));
     EXPECT_TRUE(taskList.ask("info").contains("<PROJECT_ID>P200</PROJECT_ID>"));
     EXPECT_EQ(taskList.ask("change TL Pump no"), "false") << "a name given without the by-name flag";
-    EXPECT_EQ(taskList.ask("boxes"), "E-030407-OBJ-NOT_FOUND: no PROJECT with the keys Pump");
+    EXPECT_EQ(taskList.ask("boxes"), "No project with the keys Pump.") << "the server's sentence, its type by its caption";
     EXPECT_EQ(taskList.ask("change TL P100 no"), "true");
     EXPECT_EQ(detailOf(main.ConnectionDetails(), "PROJECT_ID"), "P100");
     EXPECT_EQ(detailOf(main.ConnectionDetails(), "PROJECT_NAME"), "Pump line");
@@ -108,7 +108,7 @@ TEST_F(SharingTest, ARefusedProjectChangeShowsTheServersMessageAndChangesNothing
     EXPECT_FALSE(main.ChangeProject("BP", "P200", false));
     const auto& boxes = zyltest::scriptedDialogs().records();
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes.at(0).text, "E-140004-NOT_PROJECT_MEMBER: ben is not a member of the project P200");
+    EXPECT_EQ(boxes.at(0).text, "Ben is not a member of the project P200.") << "the server's sentence";
     EXPECT_EQ(boxes.at(0).icon(), zyl::vb::Exclamation);
     EXPECT_EQ(detailOf(main.ConnectionDetails(), "PROJECT_ID"), "P100");
     EXPECT_FALSE(main.ChangeProject("BP", "Valve line", true));

@@ -31,7 +31,7 @@ TEST(ExportWrite, CsvAndXmlFiles) {
     const QString csv = dir.filePath("out.csv");
     ASSERT_TRUE(zylexport::IclsExport::write(exportSample(), csv));
     EXPECT_EQ(zyltest::readFile(csv),
-              "OBJECT,ITEM\nITEM.ITEM_KEY,P-1100\nITEM.ITEM_NAME,\"Motor, \"\"large\"\" <&>\"\n\n"
+              "Object type,ITEM\nITEM.ITEM_KEY,P-1100\nITEM.ITEM_NAME,\"Motor, \"\"large\"\" <&>\"\n\n"
               "ITEM.ITEM_KEY,CHILD_LINKS.FIND_NO\nP-1100,\nP-1110,10\n");
 
     const QString xml = dir.filePath("out.XML");
@@ -43,24 +43,44 @@ TEST(ExportWrite, CsvAndXmlFiles) {
     EXPECT_EQ(doc.selectNodes("/EXPORT/STRUCTURE/ROW").length(), 2);
 }
 
-// The CSV heads its columns as the user reads them; a field without a caption keeps its name,
-// and the XML file keeps the names.
-TEST(ExportWrite, CsvHeadingsAreTheCaptions) {
+// The CSV shows what the windows show: columns headed by their captions, the type by its
+// caption and a list's values by theirs (a field without a caption keeps its name, a value
+// without one stays as stored); the XML file keeps the names and the stored values.
+TEST(ExportWrite, CsvHeadingsAndListValuesAreTheCaptions) {
     QTemporaryDir dir;
     zylexport::IclsExport::Export data = exportSample();
-    data.structureFields.prepend("FLAGS.LEVEL");
-    data.structureRows = {{"0", "P-1100", ""}, {"1", "P-1110", "10"}};
-    data.captions = {{"FLAGS.LEVEL", "Level"}, {"ITEM.ITEM_KEY", "Item key"}, {"CHILD_LINKS.FIND_NO", "Find no."}};
+    data.fields << "ITEM.STATUS";
+    data.values << "RELEASED";
+    data.structureFields = {"FLAGS.LEVEL", "ITEM.ITEM_KEY", "ITEM.STATUS", "CHILD_LINKS.FIND_NO"};
+    data.structureRows = {{"0", "P-1100", "RELEASED", ""}, {"1", "P-1110", "NEW_STATE", "10"}};
+    data.captions = {{"FLAGS.LEVEL", "Level"}, {"ITEM.ITEM_KEY", "Item key"}, {"ITEM.STATUS", "Status"},
+                     {"CHILD_LINKS.FIND_NO", "Find no."}};
+    data.typeCaption = "Item";
+    data.valueCaptions = {{"ITEM.STATUS", {{"RELEASED", "Released"}, {"UNDEFINED", "In work"}}}};
     const QString csv = dir.filePath("out.csv");
     ASSERT_TRUE(zylexport::IclsExport::write(data, csv));
     EXPECT_EQ(zyltest::readFile(csv),
-              "OBJECT,ITEM\nItem key,P-1100\nITEM.ITEM_NAME,\"Motor, \"\"large\"\" <&>\"\n\n"
-              "Level,Item key,Find no.\n0,P-1100,\n1,P-1110,10\n");
+              "Object type,Item\nItem key,P-1100\nITEM.ITEM_NAME,\"Motor, \"\"large\"\" <&>\"\nStatus,Released\n\n"
+              "Level,Item key,Status,Find no.\n0,P-1100,Released,\n1,P-1110,NEW_STATE,10\n");
     const QString xml = dir.filePath("out.xml");
     ASSERT_TRUE(zylexport::IclsExport::write(data, xml));
     zyl::XmlDocument doc;
     ASSERT_TRUE(doc.load(xml));
     EXPECT_EQ(doc.selectSingleNode("/EXPORT/STRUCTURE/ROW[2]/FIELD[@NAME='CHILD_LINKS.FIND_NO']").text(), "10");
+    EXPECT_EQ(doc.selectSingleNode("/EXPORT/STRUCTURE/ROW[1]/FIELD[@NAME='ITEM.STATUS']").text(), "RELEASED");
+}
+
+TEST(ExportWrite, ANameWithoutTheFilesExtensionGetsIt) {
+    const struct {
+        const char* given;
+        const char* path;
+    } cases[] = {
+        {"/home/anna/pump", "/home/anna/pump.csv"},
+        {"/home/anna/pump.CSV", "/home/anna/pump.CSV"},
+        {"/home/anna/pump.xml", "/home/anna/pump.xml"},
+        {"/home/anna/P-1000 B.v2", "/home/anna/P-1000 B.v2.csv"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(zylexport::IclsExport::withExtension(c.given), QString::fromUtf8(c.path)) << c.given;
 }
 
 TEST(ExportWrite, AFileThatCannotBeWrittenLeavesNothing) {

@@ -28,7 +28,9 @@ QString GetProjectHeaderText() {
                 }
         }
         if (zyl::Trim(project).isEmpty()) project = res.strResString(QStringLiteral("LBL_ALL_PROJECTS"));
-        return QStringLiteral("  ") + res.strResString(QStringLiteral("LBL_PROJECT")) + QLatin1Char(':') + project;
+        // Deviation: a blank after the colon ("Project: Pump line"), as the page header reads
+        // everywhere else; without it the caption and the name ran into one word.
+        return QStringLiteral("  ") + res.strResString(QStringLiteral("LBL_PROJECT")) + QStringLiteral(": ") + project;
     } catch (...) {
         zyl::logSkippedStep(lcPrint(), "modGeneral:GetProjectHeaderText", QStringLiteral("the project line"));
         return QString();

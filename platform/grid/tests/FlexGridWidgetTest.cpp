@@ -274,6 +274,13 @@ TEST_F(GridWidget, MouseMoveTellsTheCellUnderThePointerForToolTips) {
     EXPECT_EQ(grid.viewport()->toolTip(), "4,2");
     QTest::mouseMove(grid.viewport(), centre(0, 2));
     EXPECT_EQ(grid.ToolTipText(), "");
+    // A long text (a whole comment) is shown as rich text, which the tool tip breaks into lines;
+    // the grid's property keeps the text as it was given.
+    const QString comment = QStringLiteral("Please check the <gasket> & the bolts. ").repeated(4);
+    grid.setToolTipText(comment);
+    EXPECT_EQ(grid.ToolTipText(), comment);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.viewport()->toolTip(), "<p style='white-space:pre-wrap'>" + comment.toHtmlEscaped() + "</p>");
 }
 
 TEST_F(GridWidget, DropsReachTheDragEventsWithTheirData) {

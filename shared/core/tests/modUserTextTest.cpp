@@ -4,11 +4,17 @@
 // field and the rule.
 #include "modUserText.h"
 
+#include "modEnvironment.h"
+#include "zylres.h"
+
 #include <QLocale>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+
+#include <optional>
 
 namespace {
 
@@ -39,6 +45,65 @@ TEST_F(modUserTextTest, ADescriptionReadsAsItsSentenceAndKeepsItsCode) {
         EXPECT_EQ(modUserText::ServerCode(QString::fromUtf8(c.description)), QString::fromUtf8(c.code)) << c.description;
         EXPECT_EQ(modUserText::ServerSentence(QString::fromUtf8(c.description)), QString::fromUtf8(c.sentence)) << c.description;
     }
+}
+
+// A per-user tree whose download folder holds the shipped resource texts and a small UI
+// definition: two object types and one labelled field of a structure line.
+class modUserTextCaptionsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        m_appData.emplace(m_dir.path(), modEnvironment::ResetCache);
+        const QString download = m_dir.filePath(QStringLiteral("KvoPLM/config/download/"));
+        zyltest::writeFile(download + QStringLiteral("zylres.xml"),
+                           zyltest::readFile(QStringLiteral(ZYL_TEST_SOURCE_DIR "/../../data/KvoPLM/config/download/zylres.xml")));
+        zyltest::writeFile(download + QStringLiteral("ui_def.xml"),
+                           "<UI_DEF><OBJ ID=\"ITEM\" UI_LABEL=\"LBL_OBJ_ITEM\"><ATTRS/><LINKS><LINK_DEF ID=\"CHILD_LINKS\"><ATTRS>"
+                           "<ATTR ID=\"CHILD_LINKS.QUANTITY\" UI_LABEL=\"LBL_CHILD_LINKS_QUANTITY\"/>"
+                           "</ATTRS></LINK_DEF></LINKS></OBJ>"
+                           "<OBJ ID=\"EO\" UI_LABEL=\"LBL_OBJ_EO\"><ATTRS/></OBJ></UI_DEF>");
+        registerZylResComponent();
+    }
+    void TearDown() override { m_appData.reset(); }
+
+    QTemporaryDir m_dir;
+    std::optional<zyltest::AppDataScope> m_appData;
+};
+
+TEST_F(modUserTextCaptionsTest, AServerMessageReadsWithTheCaptionsOfItsTypesAndFieldsAndWithoutItsCode) {
+    const struct {
+        const char* shown;     // as the client composed it
+        const char* code;
+        const char* sentence;  // what the user reads
+    } cases[] = {
+        {"W-000529-WFKF-LOCK-OBJ: ITEM P-1300 C is locked in the engineering order EO-1", "W-000529-WFKF-LOCK-OBJ",
+         "Item P-1300 C is locked in the engineering order EO-1."},
+        {"ERROR = [E-000012-REQ-UNKNOWN_LINK]no DOC is attached to an order", "E-000012-REQ-UNKNOWN_LINK",
+         "No document is attached to an order."},
+        {"ERROR = [E-010063-STRUCT-FIND_NO_TAKEN: the find number 10 is already used in the structure of ITEM P-1000 B]",
+         "E-010063-STRUCT-FIND_NO_TAKEN", "The find number 10 is already used in the structure of item P-1000 B."},
+        {"E-000006-REQ-BAD_VALUE: the value \"abc\" of CHILD_LINKS.QUANTITY is not a number", "E-000006-REQ-BAD_VALUE",
+         "The value \"abc\" of Quantity is not a number."},
+        {"E-030409-LINK-NOT_FOUND: no link from EO EO-12 to ITEM_X P-1 with FLAGS.LEVEL \"2\"", "E-030409-LINK-NOT_FOUND",
+         "No link from engineering order EO-12 to ITEM_X P-1 with FLAGS.LEVEL \"2\"."},
+        {"ERROR = [the server is down]", "", "The server is down."},
+        {"ERROR = [E-030409-LINK-NOT_FOUND]E-030409-LINK-NOT_FOUND: gone", "E-030409-LINK-NOT_FOUND", "Gone."},
+        {"ERROR = [S-040201-LINK-EXISTS]", "S-040201-LINK-EXISTS", "The server refused the request (S-040201-LINK-EXISTS)."},
+    };
+    for (const auto& c : cases) {
+        const QString shown = QString::fromUtf8(c.shown);
+        EXPECT_EQ(modUserText::ServerCode(shown), QString::fromUtf8(c.code)) << c.shown;
+        EXPECT_EQ(modUserText::ServerSentence(shown), QString::fromUtf8(c.sentence)) << c.shown;
+        EXPECT_EQ(modUserText::UserMessage(shown), QString::fromUtf8(c.sentence)) << c.shown;
+    }
+    // A description without its code reads the same.
+    EXPECT_EQ(modUserText::UserMessage(QStringLiteral("the find number 10 is already used in the structure of ITEM P-1000 B")),
+              QStringLiteral("The find number 10 is already used in the structure of item P-1000 B."));
+    EXPECT_EQ(modUserText::TypeCaption(QStringLiteral("EO")), QStringLiteral("Engineering order"));
+    EXPECT_EQ(modUserText::TypeCaption(QStringLiteral("SUB_CONTRACTOR")), QStringLiteral("Subcontractor"));
+    EXPECT_EQ(modUserText::ObjectText(QStringLiteral("EO"), {QStringLiteral("EO-1")}), QStringLiteral("engineering order EO-1"));
+    EXPECT_EQ(modUserText::ObjectText(QStringLiteral("ITEM"), {QStringLiteral("P-1000"), QStringLiteral("B")}),
+              QStringLiteral("item P-1000 B"));
 }
 
 TEST_F(modUserTextTest, ATypedValueIsReadByItsKindOrRefusedWithASentence) {

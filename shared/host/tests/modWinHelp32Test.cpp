@@ -4,12 +4,14 @@
 
 #include "modWinHelp32.h"
 
+#include "frmHelp.h"
 #include "HostTestSupport.h"
 
 #include "modEnvironment.h"
 
 #include "Dialogs.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -59,7 +61,8 @@ protected:
 };
 
 // ShowHelpFile compares the extension in any letter case, CloseHelpFile only in small
-// letters; only opening hands the file to the desktop.
+// letters; opening hands a compiled or WinHelp file to the desktop and shows an HTML page in the
+// program's help window, which closing closes.
 TEST_F(HelpModuleTest, HelpFilesOpenAndCloseByTheirExtension) {
     struct Case {
         const char* path;
@@ -86,15 +89,24 @@ TEST_F(HelpModuleTest, HelpFilesOpenAndCloseByTheirExtension) {
         const QString path = QString::fromUtf8(c.path);
         EXPECT_EQ(modWinHelp32::HelpFileExtension(path), c.extension) << c.path;
         EXPECT_EQ(modWinHelp32::ShowHelpFile(nullptr, path), c.shown) << c.path;
-        if (c.shown == HelpFileKind::None) {
+        const bool page = QString::fromUtf8(c.extension).compare(QLatin1String("htm"), Qt::CaseInsensitive) == 0;
+        if (c.shown == HelpFileKind::None || page) {
             EXPECT_TRUE(opened().isEmpty()) << c.path;
         } else {
             ASSERT_EQ(opened().size(), 1) << c.path;
             EXPECT_EQ(opened().first(), QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath())) << c.path;
         }
+        EXPECT_EQ(frmHelp::window() != nullptr, page) << c.path << ": an HTML page shows in the help window";
+        if (page) {
+            EXPECT_TRUE(frmHelp::window()->pageText().contains(QStringLiteral("is not there"))) << c.path;
+        }
         zyltest::scriptedDialogs().clear();
         EXPECT_EQ(modWinHelp32::CloseHelpFile(nullptr, path), c.closed) << c.path;
         EXPECT_TRUE(opened().isEmpty()) << c.path << ": closing opens nothing";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(frmHelp::window() != nullptr, page && c.closed == HelpFileKind::None) << c.path << ": closed";
+        frmHelp::closeAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     EXPECT_TRUE(boxes().isEmpty());
 }
@@ -169,13 +181,17 @@ TEST_F(HelpModuleTest, ShowHelpURLEncodesValuesInAddressesOnly) {
                       "<TASK_LIST_HELP>/opt/help/%LANGUAGE%/index.htm</TASK_LIST_HELP></HELP>");
     modWinHelp32::ShowHelpURL("CLIENT_HELP");
     modWinHelp32::ShowHelpURL("TASK_LIST_HELP");
-    ASSERT_EQ(opened().size(), 2);
+    ASSERT_EQ(opened().size(), 1) << "the local page shows in the program's help window";
     const QUrl address = opened().at(0);
     EXPECT_EQ(address.host(), "srv");
     EXPECT_EQ(address.port(), 0) << "an empty port reads \"0\"";
     EXPECT_EQ(address.query(QUrl::FullyDecoded), "l=e n&x=1#top");
     EXPECT_EQ(address.fragment(), "");
-    EXPECT_EQ(opened().at(1), QUrl::fromLocalFile("/opt/help/e n&x=1#top/index.htm"));
+    ASSERT_TRUE(frmHelp::window());
+    EXPECT_TRUE(frmHelp::window()->pageText().contains("/opt/help/e n&x=1#top/index.htm"))
+        << frmHelp::window()->pageText().toStdString();
+    frmHelp::closeAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(HelpModuleTest, ShowHelpURLEndsSilentlyWithoutKeyFileOrTemplate) {
@@ -214,17 +230,61 @@ TEST_F(HelpModuleTest, ShowWebHelpOpensBaseAndPage) {
         {"<WEBHELP><URL>http://web/help/</URL><MAINPAGE>main.htm</MAINPAGE></WEBHELP>", "not a name[",
          "http://web/help/"},
         {"<ROOT><WEBHELP><URL></URL><MAINPAGE>main.htm</MAINPAGE></WEBHELP></ROOT>", "", local + "main.htm"},
-        {"<WEBHELP><MAINPAGE>main.htm</MAINPAGE></WEBHELP>", "", local + "main.htm"},
+        {"<WEBHELP><MAINPAGE>main.htm</MAINPAGE><T2>part.htm#second</T2></WEBHELP>", "T2", local + "part.htm#second"},
         {"<OTHER><MAINPAGE>main.htm</MAINPAGE></OTHER>", "", local},
     };
+    zyltest::writeFile(helpDir() + "client/main.htm", "<html><head><title>Main</title></head><body>The main page</body></html>");
+    zyltest::writeFile(helpDir() + "client/part.htm", "<html><body><p>First</p><h2 id=\"second\">Second</h2></body></html>");
     for (const Case& c : cases) {
         zyltest::scriptedDialogs().clear();
         writeWebHelp("client/", c.xml);
         modWinHelp32::ShowWebHelp("client/", c.topic);
-        ASSERT_EQ(opened().size(), 1) << c.xml << " / " << c.topic;
-        EXPECT_EQ(opened().first(), QUrl(c.expected)) << c.xml << " / " << c.topic;
+        const QUrl expected(c.expected);
+        if (expected.isLocalFile() && expected.path().endsWith(QLatin1String(".htm"))) {
+            // A page of the help folder: in the program's help window, at its place.
+            EXPECT_TRUE(opened().isEmpty()) << c.xml << " / " << c.topic;
+            ASSERT_TRUE(frmHelp::window()) << c.xml << " / " << c.topic;
+            EXPECT_EQ(frmHelp::window()->page(), expected.toLocalFile() + (expected.hasFragment() ? "#" + expected.fragment() : ""));
+            frmHelp::closeAll();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        } else {
+            ASSERT_EQ(opened().size(), 1) << c.xml << " / " << c.topic;
+            EXPECT_EQ(opened().first(), expected) << c.xml << " / " << c.topic;
+        }
         EXPECT_TRUE(boxes().isEmpty());
     }
+}
+
+// The help window follows the links of its pages to the help's other pages, hands a web or
+// e-mail address to the desktop, and follows no link out of the help folder; Back and
+// Contents step back through what it showed.
+TEST_F(HelpModuleTest, TheHelpWindowFollowsOnlyItsOwnPages) {
+    zyltest::writeFile(helpDir() + "client/index.htm",
+                       "<html><head><title>Contents</title></head><body><a href=\"tasks.htm\">Tasks</a> "
+                       "<a href=\"../../secret.htm\">Out</a> <a href=\"https://example.org/\">Web</a></body></html>");
+    zyltest::writeFile(helpDir() + "client/tasks.htm", "<html><head><title>Tasks</title></head><body>The tasks of a day</body></html>");
+    zyltest::writeFile(helpDir() + "../secret.htm", "<html><body>Not help</body></html>");
+    modWinHelp32::ShowHelpFile(nullptr, helpDir() + "client/index.htm");
+    frmHelp* help = frmHelp::window();
+    ASSERT_TRUE(help);
+    EXPECT_EQ(help->windowTitle(), "Contents");
+    help->followLink(QUrl("tasks.htm"));
+    EXPECT_EQ(help->page(), helpDir() + "client/tasks.htm");
+    EXPECT_TRUE(help->pageText().contains("The tasks of a day"));
+    EXPECT_EQ(help->windowTitle(), "Tasks");
+    help->browser()->backward();
+    EXPECT_EQ(help->page(), helpDir() + "client/index.htm");
+    help->followLink(QUrl("../../secret.htm"));
+    EXPECT_EQ(help->page(), helpDir() + "client/index.htm") << "a file outside the help is not shown";
+    EXPECT_TRUE(help->note().contains("outside the help")) << help->note().toStdString();
+    help->followLink(QUrl("https://example.org/"));
+    ASSERT_EQ(opened().size(), 1);
+    EXPECT_EQ(opened().first(), QUrl("https://example.org/"));
+    EXPECT_EQ(help->page(), helpDir() + "client/index.htm");
+    EXPECT_TRUE(boxes().isEmpty());
+    modWinHelp32::CloseHelpFile(nullptr, helpDir() + "client/index.htm");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(frmHelp::window());
 }
 
 TEST_F(HelpModuleTest, ShowWebHelpTellsWhenTheFileDoesNotLoad) {
@@ -257,8 +317,7 @@ TEST_F(HelpModuleTest, HelpTheDesktopCannotOpenIsNamedInABox) {
         std::function<void()> open;
         QString target;
     } ways[] = {
-        {"help file", [&] { modWinHelp32::ShowHelpFile(nullptr, helpDir() + "client/index.htm"); },
-         helpDir() + "client/index.htm"},
+        {"compiled help file", [&] { modWinHelp32::ShowHelpFile(nullptr, helpDir() + "zyl.chm"); }, helpDir() + "zyl.chm"},
         {"web help", [] { modWinHelp32::ShowWebHelp("client/", ""); }, "https://help.example/index.htm"},
         {"address help", [] { modWinHelp32::ShowHelpURL("CLIENT_HELP"); }, "http://srv:8080/help"},
     };

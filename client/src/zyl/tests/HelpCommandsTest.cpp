@@ -7,6 +7,7 @@
 #include "modGlobals.h"
 
 #include "clsSharedRes.h"
+#include "frmHelp.h"
 #include "zylres.h"
 
 #include "Dialogs.h"
@@ -14,8 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -42,9 +46,16 @@ protected:
                            "<LANGUAGE>EN</LANGUAGE></ClientConfig>");
     }
     void TearDown() override {
+        closeHelp();
         modGlobals::SetSharedRes(nullptr);
         modEnvironment::SetProgramFolderOverride(QString());
     }
+    static void closeHelp() {
+        frmHelp::closeAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // The page the program's help window shows; "" when no help window is open.
+    static QString helpPage() { return frmHelp::window() ? frmHelp::window()->page() : QString(); }
 
     QString helpDir() const { return m_tree.folder("HELP_DIR"); }
     void writeMainSettings(const QByteArray& helpFileElement) {
@@ -63,8 +74,9 @@ protected:
     zyltest::ScriptedDialogsScope m_dialogs;
 };
 
-// The help file: opened when it is a file of the help folder, else the information box with
-// the name; closing never opens anything and never tells anything.
+// The help file: opened when it is a file of the help folder (a compiled one by the desktop,
+// an HTML page in the program's help window), else the information box with the name; closing
+// never opens anything and never tells anything, and closes the help window.
 TEST_F(HelpCommandsTest, LaunchHelpFileOpensTheNamedFileOrTellsItIsMissing) {
     zyltest::writeFile(helpDir() + "zyl.chm", "compiled help");
     zyltest::writeFile(helpDir() + "client/index.htm", "<html/>");
@@ -82,7 +94,12 @@ TEST_F(HelpCommandsTest, LaunchHelpFileOpensTheNamedFileOrTellsItIsMissing) {
         MainFrame frame;
         frame.LoadSettings();
         frame.LaunchHelpFile();
-        if (c.opens) {
+        const bool page = QByteArray(c.name).endsWith(".htm");
+        if (c.opens && page) {
+            EXPECT_TRUE(boxes().isEmpty()) << c.name;
+            EXPECT_TRUE(opened().isEmpty()) << c.name;
+            EXPECT_EQ(helpPage(), helpDir() + c.name) << c.name;
+        } else if (c.opens) {
             EXPECT_TRUE(boxes().isEmpty()) << c.name;
             EXPECT_EQ(opened(), QList<QUrl>{QUrl::fromLocalFile(helpDir() + c.name)}) << c.name;
         } else {
@@ -96,6 +113,8 @@ TEST_F(HelpCommandsTest, LaunchHelpFileOpensTheNamedFileOrTellsItIsMissing) {
         frame.CloseHelpFile();
         EXPECT_TRUE(opened().isEmpty()) << c.name;
         EXPECT_TRUE(boxes().isEmpty()) << c.name << ": closing does not test that the file exists";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(helpPage().isEmpty()) << c.name << ": the help window is closed";
     }
 }
 
@@ -177,8 +196,10 @@ TEST_F(HelpCommandsTest, TheMenuDispatchesTheHelpCommands) {
                                      QUrl("http://srv/")}));
 }
 
-// The shipped files: "zyl.xml" names a help file that the help folder holds, "zylhelp.xml"
-// chooses the web help, and every page "webhelp.xml" names lies beside it.
+// The shipped files: "zyl.xml" names a help page that the help folder holds, "zylhelp.xml"
+// chooses the web help, every page "webhelp.xml" names lies beside it, and each opens in the
+// program's help window; every link of the shipped pages leads to a page (and a place in it)
+// that the help holds.
 TEST_F(HelpCommandsTest, TheShippedHelpOpensPagesThatExist) {
     modEnvironment::SetProgramFolderOverride(helpDataDir());
     ASSERT_TRUE(QFileInfo(helpDir()).isDir()) << helpDir().toStdString();
@@ -188,15 +209,40 @@ TEST_F(HelpCommandsTest, TheShippedHelpOpensPagesThatExist) {
     MainFrame frame;
     frame.LoadSettings();
     frame.LaunchHelpFile();
+    QStringList pages{helpPage()};
     frame.LaunchWebHelp();
-    for (const char* topic : {"CONNECT", "WORKSPACES", "TASKLIST"}) frame.LaunchWebHelp(QString::fromLatin1(topic));
-    EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
-    ASSERT_EQ(opened().size(), 5);
-    EXPECT_NE(opened().at(1), opened().at(2)) << "a topic has a page of its own";
-    for (const QUrl& url : opened()) {
-        EXPECT_TRUE(url.isLocalFile()) << url.toString().toStdString();
-        EXPECT_TRUE(QFileInfo(url.toLocalFile()).isFile()) << url.toString().toStdString();
+    pages << helpPage();
+    for (const char* topic : {"CONNECT", "WORKSPACES", "TASKLIST", "FIRSTDAY", "WEEK", "CLIPBOARD"}) {
+        frame.LaunchWebHelp(QString::fromLatin1(topic));
+        pages << helpPage();
+        EXPECT_NE(pages.last(), pages.first()) << topic << ": a topic has a page of its own";
     }
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
+    EXPECT_TRUE(opened().isEmpty()) << "nothing is handed to the desktop";
+    for (const QString& page : pages) EXPECT_TRUE(QFileInfo(page).isFile()) << page.toStdString();
+
+    // The links between the pages.
+    static const QRegularExpression href(QStringLiteral("href=\"([^\"]+)\""));
+    static const QRegularExpression id(QStringLiteral("id=\"([^\"]+)\""));
+    int links = 0;
+    QDirIterator files(helpDir() + "client", {QStringLiteral("*.htm")}, QDir::Files);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        const QString text = QString::fromUtf8(zyltest::readFile(file));
+        for (auto m = href.globalMatch(text); m.hasNext();) {
+            const QUrl link(m.next().captured(1));
+            if (!link.scheme().isEmpty()) continue;  // a web address, for the desktop
+            ++links;
+            const QString target = link.path().isEmpty() ? file : QFileInfo(file).absolutePath() + u'/' + link.path();
+            ASSERT_TRUE(QFileInfo(target).isFile()) << file.toStdString() << " links to " << link.toString().toStdString();
+            if (link.hasFragment()) {
+                QStringList ids;
+                for (auto i = id.globalMatch(QString::fromUtf8(zyltest::readFile(target))); i.hasNext();) ids << i.next().captured(1);
+                EXPECT_TRUE(ids.contains(link.fragment())) << file.toStdString() << " links to " << link.toString().toStdString();
+            }
+        }
+    }
+    EXPECT_GT(links, 40) << "the pages lead to one another";
     EXPECT_TRUE(QFileInfo(helpDir() + "txtDisclaimer.txt").isFile()) << "the about box shows it";
 }
 

@@ -375,7 +375,7 @@ TEST_F(NavigationTest, ARefusedNextLevelIsShownAndTheNodeCanBeOpenedAgain) {
         g->setIsCollapsed(p1100, 0);
     }
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_TRUE(boxes().at(0).text.startsWith("ERROR = [")) << boxes().at(0).text.toStdString();
+    EXPECT_EQ(boxes().at(0).text, "The server is blocked.") << "the server's sentence, without its code";
     EXPECT_EQ(navRows(*ws), (QStringList{"P-1000", "P-1100", "~", "P-1200", "~", "P-1300", "P-1400"}));
     EXPECT_EQ(g->IsCollapsed(p1100), 2);
     EXPECT_EQ(zyl::mousePointer(), 0);
@@ -877,7 +877,7 @@ TEST_F(NavigationTest, ACollectionAsksItsRootsInOrderAndShowsTheServersWarningOn
     const int i2 = body.indexOf("<IN_OBJECT2 ID=\"ITEM\" TYPE=\"IN_OBJECTS\"><ITEM.ITEM_KEY>P-1220</ITEM.ITEM_KEY>");
     EXPECT_TRUE(i0 >= 0 && i0 < i1 && i1 < i2) << body.toStdString();
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_TRUE(boxes().at(0).text.startsWith("ERROR = [W-030408")) << boxes().at(0).text.toStdString();
+    EXPECT_EQ(boxes().at(0).text, "1 of the objects were not found: P-9999 A.") << "the server's sentence, without its code";
     EXPECT_EQ(boxes().at(0).title, res("LBL_ZYL_NAME"));
     EXPECT_EQ(boxes().at(0).icon(), 0);
     EXPECT_EQ(navColumn(*ws, "ITEM.ITEM_KEY"), (QStringList{"P-1100", "P-1220"}));
@@ -889,7 +889,7 @@ TEST_F(NavigationTest, ACollectionAsksItsRootsInOrderAndShowsTheServersWarningOn
         EXPECT_FALSE(ws->mainPane()->Refresh(true));
     }
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_TRUE(boxes().at(0).text.startsWith("ERROR = [E-060006")) << boxes().at(0).text.toStdString();
+    EXPECT_EQ(boxes().at(0).text, "The server is blocked.");
     EXPECT_TRUE(ws->mainPane()->TreeIsEmpty());
 }
 

@@ -11,6 +11,7 @@
 #include "modToolTables.h"
 #include "clsModSpace.h"
 #include "frmModSpace.h"
+#include "frmClipboard.h"
 #include "ctlMainPane.h"
 #include "ctlTracePane.h"
 #include "ctlWorkspace.h"
@@ -574,6 +575,11 @@ TEST_F(WorkspaceCommandsTest, LinkSourceToolsAreOfferedOnlyForASourceTheyLink) {
                 EXPECT_FALSE(enabled(id)) << id.toStdString();
             }
         EXPECT_EQ(enabled("ID_Paste"), QLatin1String(c.what) == QLatin1String("a copy"));
+        // Paste as link takes whatever objects the clipboard holds, copied or selected; a
+        // structure with rows takes no members (set as the Edit menu opens).
+        m_ws->toggleEditState(QStringLiteral("ID_mnuEdit"), QString());
+        EXPECT_EQ(enabled("ID_Add_Source_As_Parent"), c.objects || c.partners || QLatin1String(c.what) == QLatin1String("a copy"));
+        EXPECT_FALSE(enabled("ID_Add_Source"));
         m_ws->toggleEditState(QStringLiteral("ID_mnuLink"), QString());
         for (const QString& id : objectTools) EXPECT_EQ(enabled(id), c.objects) << id.toStdString() << " (menu)";
         for (const QString& id : partnerTools) EXPECT_EQ(enabled(id), c.partners) << id.toStdString() << " (menu)";
@@ -587,6 +593,20 @@ TEST_F(WorkspaceCommandsTest, LinkSourceToolsAreOfferedOnlyForASourceTheyLink) {
     m_ws->setMainType(QStringLiteral("MULTI_OBJECT_TREE"));
     m_ws->ToggleMainState(QStringLiteral("ROW_SELECTED"));
     EXPECT_FALSE(enabled("ID_Paste")) << "a multi-object tree";
+    m_ws->toggleEditState(QStringLiteral("ID_mnuEdit"), QString());
+    EXPECT_FALSE(enabled("ID_Add_Source_As_Parent")) << "a multi-object tree";
+    // Several rows: a structure has no one row to paste below; a collection takes the copies
+    // and the members whatever is chosen.
+    m_ws->setMainType(QStringLiteral("STRUCTURE"));
+    m_ws->selection = QStringLiteral("MRS");
+    m_ws->toggleEditState(QStringLiteral("ID_mnuEdit"), QStringLiteral("MRS"));
+    EXPECT_FALSE(enabled("ID_Paste")) << "several rows of a structure";
+    EXPECT_FALSE(enabled("ID_Add_Source_As_Parent")) << "several rows of a structure";
+    m_ws->setMainType(QStringLiteral("COLLECTION"));
+    m_ws->toggleEditState(QStringLiteral("ID_mnuEdit"), QStringLiteral("MRS"));
+    EXPECT_TRUE(enabled("ID_Paste")) << "several rows of a collection";
+    EXPECT_TRUE(enabled("ID_Add_Source")) << "several rows of a collection";
+    m_ws->selection = QStringLiteral("ROW_SELECTED");
     m_ws->setMainType(QStringLiteral("STRUCTURE"));
     QApplication::clipboard()->clear();
 }
@@ -1325,6 +1345,63 @@ TEST_F(WorkspaceCommandsTest, TheClipboardToggleSetsTheEditToolsByTheSelection) 
     EXPECT_FALSE(enabled("ID_Copy"));
     EXPECT_FALSE(enabled("ID_Select_Source"));
     EXPECT_TRUE(enabled("ID_Toggle_Clipboard"));
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+// The export of a structure starts at its root: on the root row without a question, on a row
+// below it as the user answers (Yes the whole structure, No the part below the row, Cancel
+// nothing).
+TEST_F(WorkspaceCommandsTest, TheExportStartsAtTheRootOrTheChosenRowAsTheUserSays) {
+    open(QStringLiteral("mnuWsItem.xml"));
+    const QVariant keys = m_ws->getKeysForObject(QStringLiteral("ITEM"));
+    zyl::FlexGridModel* g = m_ws->mainPane()->TreeExplorer()->model();
+    selectRow(QStringLiteral("P-1000"));
+    const int root = g->Row();
+    EXPECT_EQ(m_ws->exportRow(keys), root);
+    EXPECT_TRUE(boxes().isEmpty()) << "no question on the root";
+    selectRow(QStringLiteral("P-1100"));
+    const int child = g->Row();
+    const struct {
+        int button;
+        int row;
+    } answers[] = {{zyl::vb::Yes, root}, {zyl::vb::No, child}, {zyl::vb::Cancel, -1}};
+    for (const auto& a : answers) {
+        zyltest::scriptedDialogs().clear();
+        zyltest::scriptedDialogs().planButton(a.button);
+        EXPECT_EQ(m_ws->exportRow(keys), a.row) << a.button;
+        ASSERT_EQ(boxes().size(), 1);
+        EXPECT_TRUE(boxes().at(0).text.startsWith(QStringLiteral("Export the whole structure, from its root item P-1000 B?")))
+            << boxes().at(0).text.toStdString();
+        EXPECT_TRUE(boxes().at(0).text.contains(QStringLiteral("the chosen item P-1100 A"))) << boxes().at(0).text.toStdString();
+        EXPECT_EQ(boxes().at(0).buttons(), zyl::vb::YesNoCancel);
+    }
+    zyltest::scriptedDialogs().clear();
+}
+
+// Show clipboard shows the clipboard's window: what the clipboard holds, said in a sentence,
+// and its objects by their type's caption and keys; the window follows the clipboard.
+TEST_F(WorkspaceCommandsTest, ShowClipboardListsWhatTheClipboardHolds) {
+    open(QStringLiteral("mnuWsItem.xml"));
+    selectRow(QStringLiteral("P-1100"));
+    m_ws->SelectSource();
+    m_ws->ToggleClipboard();
+    QPointer<zylsp::frmClipboard> window;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("frmClipboard") && w->isVisible()) window = qobject_cast<zylsp::frmClipboard*>(w);
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->summary().startsWith(QStringLiteral("Selected as the link source: 1 object."))) << window->summary().toStdString();
+    ASSERT_EQ(window->objectLines().size(), 1);
+    EXPECT_TRUE(window->objectLines().first().startsWith(QStringLiteral("item P-1100 A | "))) << window->objectLines().first().toStdString();
+
+    m_ws->CopyObject();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window->summary().startsWith(QStringLiteral("Copied: 1 object."))) << window->summary().toStdString();
+
+    QApplication::clipboard()->clear();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window->summary().startsWith(QStringLiteral("The clipboard holds no objects."))) << window->summary().toStdString();
+    EXPECT_TRUE(window->objectLines().isEmpty());
+    window->close();
     EXPECT_TRUE(boxes().isEmpty());
 }
 

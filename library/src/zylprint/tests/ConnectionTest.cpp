@@ -45,18 +45,18 @@ struct ProjectCase {
 
 TEST_F(ConnectionTest, TheProjectLineIsTwoBlanksTheCaptionAColonAndTheFirstProject) {
     const QList<ProjectCase> cases = {
-        {"a project", {{"USER_NAME", "anna"}, {"PROJECT_NAME", "Bridge"}}, "  Project:Bridge"},
-        {"blanks only", {{"PROJECT_NAME", "   "}}, "  Project:All projects"},
-        {"two pairs", {{"PROJECT_NAME", "First"}, {"PROJECT_NAME", "Second"}}, "  Project:First"},
-        {"no such pair", {{"USER_NAME", "anna"}}, "  Project:All projects"},
-        {"no pairs at all", {}, "  Project:All projects"},
+        {"a project", {{"USER_NAME", "anna"}, {"PROJECT_NAME", "Bridge"}}, "  Project: Bridge"},
+        {"blanks only", {{"PROJECT_NAME", "   "}}, "  Project: All projects"},
+        {"two pairs", {{"PROJECT_NAME", "First"}, {"PROJECT_NAME", "Second"}}, "  Project: First"},
+        {"no such pair", {{"USER_NAME", "anna"}}, "  Project: All projects"},
+        {"no pairs at all", {}, "  Project: All projects"},
     };
     for (const ProjectCase& c : cases) {
         setConnectData(c.pairs);
         EXPECT_EQ(zylprint::modGeneral::GetProjectHeaderText(), c.line) << c.name;
     }
     m_files.remove(host().currentConnectionPath());
-    EXPECT_EQ(zylprint::modGeneral::GetProjectHeaderText(), "  Project:All projects");
+    EXPECT_EQ(zylprint::modGeneral::GetProjectHeaderText(), "  Project: All projects");
     EXPECT_TRUE(boxes().isEmpty());
 }
 
@@ -71,7 +71,7 @@ TEST_F(ConnectionTest, WithoutTheClientConfigurationEachGridReportSaysSoOnceAndS
     EXPECT_EQ(boxes(), (QStringList{box, box}));
     ASSERT_EQ(previews().size(), 2);
     for (zyl::ReportPreview* preview : previews())
-        EXPECT_TRUE(pageTexts(preview).first().contains("Items  Project:Bridge")) << preview->windowTitle().toStdString();
+        EXPECT_TRUE(pageTexts(preview).first().contains("Items  Project: Bridge")) << preview->windowTitle().toStdString();
 }
 
 struct PortCase {

@@ -47,7 +47,7 @@ TEST_F(GridPrintTest, TheContentsOfTheStructureOpenInAModelessPreviewWhosePdfHol
     ASSERT_TRUE(pdf.loaded);
     const QString all = pdf.texts.join(QLatin1Char(' '));
     EXPECT_TRUE(pdf.texts.first().contains("Bill of material P-1000 B"));
-    EXPECT_TRUE(pdf.texts.first().contains("Items Project:Pump line"));
+    EXPECT_TRUE(pdf.texts.first().contains("Items Project: Pump line"));
     const QStringList keys = columnTexts(*host().grid()->model(), QStringLiteral("ITEM.ITEM_KEY"));
     ASSERT_GE(keys.size(), 10);
     for (const QString& key : keys) EXPECT_TRUE(all.contains(key)) << key.toStdString();
@@ -63,7 +63,7 @@ TEST_F(GridPrintTest, TheContentsOfTheStructureOpenInAModelessPreviewWhosePdfHol
     EXPECT_TRUE(pdf.texts.last().contains("page " + n + " of " + n));
 
     // The page header as laid out: the caller's text, then two blanks and the project.
-    EXPECT_TRUE(pageTexts(preview).first().contains("Items  Project:Pump line"));
+    EXPECT_TRUE(pageTexts(preview).first().contains("Items  Project: Pump line"));
 }
 
 TEST_F(GridPrintTest, TheStructureIndentsTheFirstColumnByTheOutlineLevel) {
@@ -135,7 +135,7 @@ TEST_F(GridPrintTest, TheGridPictureShowsTheGridNamesItsDocumentAndWritesNoFile)
     const QString all = pdf.texts.join(QLatin1Char(' '));
     for (const QString& key : columnTexts(*host().grid()->model(), QStringLiteral("ITEM.ITEM_KEY")))
         EXPECT_TRUE(all.contains(key)) << key.toStdString();
-    EXPECT_TRUE(all.contains("As shown Project:Pump line"));
+    EXPECT_TRUE(all.contains("As shown Project: Pump line"));
     for (const QString& root : {host().appData(), zyltest::LibraryHost::pluginFolder(), QDir::currentPath()}) {
         QDirIterator files(root, {QStringLiteral("grid.grd")}, QDir::Files, QDirIterator::Subdirectories);
         EXPECT_FALSE(files.hasNext()) << root.toStdString();

@@ -1,13 +1,17 @@
-// Journey: the structure of P-1000 exported as a CSV file (Tools > Export... on its root row, a
-// file name given), read back as a spreadsheet would: its columns headed as the window heads
-// them ("Item", "Find no.", "Quantity"; no internal names), and one line per row of the
-// structure with the find number and quantity the tree shows for it.
+// Journey: the pump's structure (P-1000) exported as a CSV file from one of its child rows
+// (Tools > Export..., the whole structure chosen over the part below the row, a name given
+// without its extension), read back as a spreadsheet would: the file named with ".csv", offered
+// under the pump's keys outside the program's working folder, its columns headed as the window
+// heads them ("Item", "Find no.", "Quantity"; no internal names), one line per row of the whole
+// structure with the find number and quantity the tree shows for it, and its statuses as the
+// tree shows them ("Released", not the stored "RELEASED").
 
 #include "JourneySupport.h"
 
 #include "FlexGrid.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -49,7 +53,7 @@ QStringList exportCsvCells(const QString& line) {
 
 TEST_F(Journey, ExportAStructureAsCsv) {
     ASSERT_TRUE(startAsAnna());
-    step("Item structure on P-1000, released, the whole tree shown, the root chosen");
+    step("Item structure on P-1000, released, the whole tree shown, a child row chosen");
     const WorkspaceWindow workspace = newWorkspace(QStringLiteral("Item structure"), QStringLiteral("Released"), QStringLiteral("P-1000"));
     ASSERT_TRUE(workspace.isValid());
     zyl::FlexGrid* tree = workspace.tree;
@@ -58,15 +62,28 @@ TEST_F(Journey, ExportAStructureAsCsv) {
     const QStringList treeRows = visibleRows(tree, {QStringLiteral("ITEM.ITEM_KEY"), QStringLiteral("CHILD_LINKS.FIND_NO"),
                                                     QStringLiteral("CHILD_LINKS.QUANTITY")});
     ASSERT_GE(treeRows.size(), 11);
-    clickCell(tree, findRow(tree, QStringLiteral("ITEM.ITEM_KEY"), QStringLiteral("P-1000")), QStringLiteral("ITEM.ITEM_KEY"));
+    const QStringList treeStatuses = shownRows(tree, {QStringLiteral("ITEM.STATUS")});
+    clickCell(tree, findRow(tree, QStringLiteral("ITEM.ITEM_KEY"), QStringLiteral("P-1100")), QStringLiteral("ITEM.ITEM_KEY"));
 
-    step("Tools > Export...: a CSV file");
+    step("Tools > Export... on P-1100: the whole structure chosen, the name given without its extension");
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString path = folder.filePath(QStringLiteral("pump.csv"));
-    expectSaveFile(QStringLiteral("Export"), path);
+    const QString rootRevision =
+        visibleRows(tree, {QStringLiteral("ITEM.REVISION")}).value(0).trimmed();
+    expectBox(QStringLiteral("Export the whole structure, from its root item P-1000 ") + rootRevision + QLatin1Char('?'),
+              zyl::vb::Yes);
+    expectSaveFile(QStringLiteral("Export"), folder.filePath(QStringLiteral("pump")));
+    const int mark = journeyDialogs().mark();
     click(workspaceTool(workspace, {QStringLiteral("Tools"), QStringLiteral("Export...")}), QStringLiteral("Tools > Export..."));
-    ASSERT_TRUE(QFileInfo::exists(path)) << "the file is where the user said";
+    ASSERT_TRUE(QFileInfo::exists(path)) << "the file is where the user said, named with its extension";
+    QString offered;
+    for (int i = mark; i < journeyDialogs().seen().size(); ++i)
+        if (journeyDialogs().seen().at(i).kind == JourneyDialogs::Kind::SaveFile) offered = journeyDialogs().seen().at(i).text;
+    EXPECT_TRUE(offered.endsWith(QStringLiteral("/P-1000 ") + rootRevision + QStringLiteral(".csv")))
+        << "the file offered under the pump's keys: " << offered.toStdString();
+    EXPECT_FALSE(offered.startsWith(QDir::currentPath() + QLatin1Char('/')))
+        << "not in the program's working folder: " << offered.toStdString();
 
     step("The file read back: headings as the window's, find numbers and quantities");
     QFile file(path);
@@ -86,15 +103,20 @@ TEST_F(Journey, ExportAStructureAsCsv) {
     const int keyAt = int(header.indexOf(QStringLiteral("Item")));
     const int findAt = int(header.indexOf(QStringLiteral("Find no.")));
     const int quantityAt = int(header.indexOf(QStringLiteral("Quantity")));
-    QStringList exported;
+    const int statusAt = int(header.indexOf(QStringLiteral("Status")));
+    QStringList exported, statuses;
     for (int i = blank + 2; i < lines.size(); ++i) {
         if (lines.at(i).isEmpty()) continue;
         const QStringList cells = exportCsvCells(lines.at(i));
         exported << QStringList{cells.value(keyAt), cells.value(findAt), cells.value(quantityAt)}.join(QStringLiteral(" | ")).trimmed();
+        statuses << cells.value(statusAt);
     }
     QStringList shown = treeRows;
     for (QString& row : shown) row = row.trimmed();
-    EXPECT_EQ(exported, shown) << "the file's rows are the tree's, with their find numbers and quantities";
+    EXPECT_EQ(exported, shown) << "the file's rows are the whole structure's, with their find numbers and quantities";
+    EXPECT_EQ(statuses, treeStatuses) << "the statuses as the tree shows them";
+    EXPECT_TRUE(statuses.contains(QStringLiteral("Released"))) << statuses.join(" / ").toStdString();
+    EXPECT_EQ(exportCsvCells(lines.at(0)), (QStringList{"Object type", "Item"})) << "the type by its caption";
 }
 
 }  // namespace journeys

@@ -195,7 +195,7 @@ TEST_F(Journey, CopyAnItemAndPasteTheCopyAsAChild) {
     ASSERT_TRUE(waitFor([&] { return byHandRows(tree).value(0).startsWith(QLatin1String("P-1110 | B")); }, 5000));
 
     step("Nothing copied yet: Paste is not offered");
-    QAction* paste = workspaceTool(structure, {QStringLiteral("Paste")});
+    QAction* paste = workspaceTool(structure, {QStringLiteral("Paste a copy")});
     ASSERT_TRUE(paste);
     EXPECT_FALSE(paste->isEnabled());
 
