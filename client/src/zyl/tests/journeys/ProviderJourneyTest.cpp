@@ -4,7 +4,8 @@
 // dialog (the server holds the new number, the part's suppliers follow it), a supplier's own
 // attributes updated, a manufacturer's unlink asked first, the drop-down buttons keeping their
 // captions; the manufacturer tools following the rows after a Refresh and a part renumbered
-// through the Manufacturers drop-down; an item checked out keeping its subcontractor on the new
+// through the Manufacturers drop-down; a supplier's and a subcontractor's link attributes
+// changed from their rows; an item checked out keeping its subcontractor on the new
 // revision, and a subcontractor the user links (found in the query manager in small letters)
 // kept by a check-out too. The tab and the server agree after each step.
 
@@ -491,6 +492,70 @@ TEST_F(Journey, ASubcontractorLinkedByTheUserStaysOnTheCheckedOutRevision) {
         },
         8000))
         << (subcontractors ? visibleRows(subcontractors, columns).join(" / ").toStdString() : std::string("no grid"));
+}
+
+// A supplier's and a subcontractor's link attributes changed from their rows' menus: the link
+// dialog shows the chosen row, and the server holds what the user typed.
+TEST_F(Journey, SupplierAndSubcontractorLinksUpdatedFromTheirRows) {
+    ASSERT_TRUE(startAsAnna());
+    const struct {
+        const char* item;
+        const char* idColumn;
+        const char* row;
+        const char* linkTable;
+        const char* field;
+        const char* before;
+        const char* after;
+        const char* command;
+    } cases[] = {
+        {"P-1110", "SUPPLIER.SUPPLIER_ID", "S-01", "ITEM_SUPPLIERS", "ITEM_SUPPLIERS.VENDOR_CAT_NO", "PD-5521", "PD-5530",
+         "Update supplier links"},
+        {"P-1210", "SUB_CONTRACTOR.SUB_CONTRACTOR_ID", "SC-01", "ITEM_SUB_CONTRACTOR", "ITEM_SUB_CONTRACTOR.COMMENTS", "Sand casting",
+         "Die casting", "Update subcontractor links"},
+    };
+    for (const auto& c : cases) {
+        const QString item = QString::fromLatin1(c.item), idColumn = QString::fromLatin1(c.idColumn),
+                      row = QString::fromLatin1(c.row), field = QString::fromLatin1(c.field);
+        step(QStringLiteral("%1: %2 > right-click > %3: %4 becomes %5")
+                 .arg(item, row, QString::fromLatin1(c.command), QString::fromLatin1(c.before), QString::fromLatin1(c.after)));
+        const WorkspaceWindow workspace = newWorkspace(QStringLiteral("Item collection"), QString(), item);
+        ASSERT_TRUE(workspace.isValid());
+        clickCell(workspace.tree, findRow(workspace.tree, QStringLiteral("ITEM.ITEM_KEY"), item), QStringLiteral("ITEM.ITEM_KEY"));
+        ASSERT_TRUE(showPaneTab(workspace, QStringLiteral("Providers")));
+        QWidget* pane = workspace.propertyPane();
+        zyl::FlexGrid* grid = nullptr;
+        ASSERT_TRUE(waitFor(
+            [&] {
+                grid = providerGrid(pane, idColumn);
+                return grid && findRow(grid, idColumn, row) > 0;
+            },
+            5000));
+        settle(1000);  // the pane's delayed refresh reads the rows once more
+        QString shown;
+        WhenDialogReady linkDialog(QStringLiteral("frmDialog"), [&](QDialog* dialog) {
+            auto* edit = dialog->findChild<QLineEdit*>(field);
+            ASSERT_TRUE(edit) << shownTexts(dialog).join(" / ").toStdString();
+            shown = edit->text();
+            ASSERT_FALSE(edit->isReadOnly());
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClicks(edit, QString::fromLatin1(c.after));
+            pressButton(dialog, QStringLiteral("OK"));
+        });
+        const int at = findRow(grid, idColumn, row);
+        ASSERT_GT(at, 0);
+        EXPECT_TRUE(chooseFromContextMenu(grid->viewport(), providerCellPoint(grid, at, idColumn), QString::fromLatin1(c.command)));
+        EXPECT_TRUE(linkDialog.acted()) << "the link dialog showed";
+        EXPECT_EQ(shown, QString::fromLatin1(c.before)) << "the dialog shows the chosen row";
+        const QStringList columns{idColumn, field};
+        const QString wanted = row + QStringLiteral(" | ") + QString::fromLatin1(c.after);
+        const QList<QPair<QString, QString>> keys{{QStringLiteral("ITEM.ITEM_KEY"), item}, {QStringLiteral("ITEM.REVISION"), QStringLiteral("A")}};
+        EXPECT_TRUE(waitFor([&] { return linkedLines(server(), QStringLiteral("ITEM"), keys, QString::fromLatin1(c.linkTable), columns).contains(wanted); },
+                            5000))
+            << linkedLines(server(), QStringLiteral("ITEM"), keys, QString::fromLatin1(c.linkTable), columns).join(" / ").toStdString();
+        EXPECT_TRUE(waitFor([&] { return visibleRows(grid, columns).contains(wanted); }, 5000))
+            << visibleRows(grid, columns).join(" / ").toStdString();
+    }
 }
 
 }  // namespace journeys
