@@ -7,7 +7,13 @@
 //     sessions of his) or as sixteen users (N = 16); meanwhile another user, whose session has
 //     been working, sends "GetTaskCount" and an "UpdateObj" of an item of his every 20 ms. The
 //     small requests' latencies (p50, p99, worst), and the reads answered per second.
-// Figures: docs/PERFORMANCE.md, section "Server: a small request beside sixteen costly reads".
+//   - BM_SmallWriteBesideFourCheckOutLoops: one user runs four loops of "CheckOutObject" and
+//     "UndoCheckOut" of items of 9,990 lines each (four sessions of his; each check-out copies
+//     the 9,990 lines, each undo removes them); meanwhile another user sends an "UpdateObj" of
+//     an item of his every 50 ms for five seconds. The small write's latencies (p50, p99,
+//     worst) and the check-outs and undos done per second.
+// Figures: docs/PERFORMANCE.md, sections "Server: a small request beside sixteen costly reads"
+// and "A small write beside large check-outs".
 
 #include "BenchFixtureMain.h"
 #include "PasswordHash.h"
@@ -34,9 +40,10 @@ constexpr int kAssemblies = 10;
 constexpr int kPartsEach = 999;
 constexpr int kReaders = 16;
 constexpr int kLines = kAssemblies * (kPartsEach + 1);
+constexpr int kCheckOutItems = 4;  // released items of kAssemblies * kPartsEach lines each
 
-QByteArray fairItem(const QByteArray& key) {
-    return "<ITEM ITEM_KEY=\"" + key + "\" REVISION=\"A\" ITEM_NAME=\"Part\" STATUS=\"UNDEFINED\" PROJECT_ID=\"P1\"/>";
+QByteArray fairItem(const QByteArray& key, const QByteArray& status = "UNDEFINED") {
+    return "<ITEM ITEM_KEY=\"" + key + "\" REVISION=\"A\" ITEM_NAME=\"Part\" STATUS=\"" + status + "\" PROJECT_ID=\"P1\"/>";
 }
 
 QByteArray fairSeed() {
@@ -58,6 +65,16 @@ QByteArray fairSeed() {
                    QByteArray::number(10 * p) + "\" QUANTITY=\"1\"/>";
         }
     }
+    // The released items the check-out loops take out: each holds every part on a line of its own.
+    for (int c = 1; c <= kCheckOutItems; ++c) {
+        const QByteArray item = "CO-" + QByteArray::number(c);
+        xml += fairItem(item, "RELEASED");
+        int findNo = 0;
+        for (int a = 1; a <= kAssemblies; ++a)
+            for (int p = 1; p <= kPartsEach; ++p)
+                xml += "<LINK ID=\"CHILD_LINKS\" FROM=\"ITEM|" + item + "|A\" TO=\"ITEM|FR-" + QByteArray::number(a) + "-" +
+                       QByteArray::number(p) + "\" FIND_NO=\"" + QByteArray::number(10 * ++findNo) + "\" QUANTITY=\"1\"/>";
+    }
     return xml + "</SEED>";
 }
 
@@ -67,6 +84,13 @@ QByteArray treeRequest(const QString& session) {
                             "</ITEM.REVISION><ITEM.ITEM_NAME></ITEM.ITEM_NAME></SELECT_FIELDS><IN_OBJECT ID=\"ITEM\" TYPE=\"\">"
                             "<ITEM.ITEM_KEY>FR-0</ITEM.ITEM_KEY><ITEM.REVISION>A</ITEM.REVISION></IN_OBJECT></OBJECTS>",
                             "<PARAMS><Mode>WIP</Mode><Levels>0</Levels><IsRoot>Yes</IsRoot></PARAMS>");
+}
+
+QByteArray revisionRequest(const QString& session, const char* method, const QByteArray& item, const char* revision) {
+    return pdmtest::request(pdmtest::sessionInfo(session), method,
+                            "<OBJECTS><IN_OBJECT ID=\"ITEM\" TYPE=\"\"><ITEM.ITEM_KEY>" + item + "</ITEM.ITEM_KEY><ITEM.REVISION>" +
+                                QByteArray(revision) + "</ITEM.REVISION></IN_OBJECT></OBJECTS>",
+                            "<PARAMS><Major>No</Major></PARAMS>");
 }
 
 QByteArray updateRequest(const QString& session, int n) {
@@ -164,6 +188,58 @@ void BM_SmallRequestBesideSixteenCostlyReads(benchmark::State& state) {
     state.counters["update_max_ms"] = percentile(updateMs, 1.0);
     state.counters["reads_per_s"] = double(reads) / seconds;
 }
+void BM_SmallWriteBesideFourCheckOutLoops(benchmark::State& state) {
+    Fixture& f = *g_fixture;
+    if (!f.ok) return state.SkipWithError("the server did not start");
+    const QString light = f.server.login("light", "bench-pw", "P1");
+    std::vector<QString> heavy;
+    for (int i = 0; i < kCheckOutItems; ++i) heavy.push_back(f.server.login("heavy0", "bench-pw", "P1"));
+    if (light.isEmpty() || std::any_of(heavy.begin(), heavy.end(), [](const QString& s) { return s.isEmpty(); }))
+        return state.SkipWithError("a login failed");
+    Client small;
+    if (!small.open(f.server.port())) return state.SkipWithError("cannot connect");
+    small.post(pdmtest::request(pdmtest::sessionInfo(light), "GetTaskCount"));  // a session that has been working
+    std::vector<double> updateMs;
+    std::atomic<int> rounds{0}, refused{0};
+    double seconds = 0;
+    for (auto _ : state) {
+        std::atomic<bool> running{true};
+        std::vector<std::thread> loops;
+        for (int i = 0; i < kCheckOutItems; ++i)
+            loops.emplace_back([&, i] {
+                Client client;
+                if (!client.open(f.server.port())) return;
+                const QByteArray item = "CO-" + QByteArray::number(i + 1);
+                while (running) {
+                    const bool out = client.post(revisionRequest(heavy[size_t(i)], "CheckOutObject", item, "A"))
+                                         .contains("<ResultCode>OK</ResultCode>");
+                    const bool undone = client.post(revisionRequest(heavy[size_t(i)], "UndoCheckOut", item, "B"))
+                                            .contains("<ResultCode>OK</ResultCode>");
+                    if (out && undone) ++rounds;
+                    else ++refused;
+                }
+            });
+        QThread::msleep(300);  // the loops are under way
+        const auto start = std::chrono::steady_clock::now();
+        int n = 0;
+        while (std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+            const auto sent = std::chrono::steady_clock::now();
+            if (!small.post(updateRequest(light, ++n)).contains("<ResultCode>OK</ResultCode>")) state.SkipWithError("UpdateObj failed");
+            updateMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent).count());
+            QThread::msleep(50);
+        }
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        running = false;
+        for (std::thread& t : loops) t.join();
+    }
+    if (refused > 0) state.SkipWithError("a check-out or its undo was refused");
+    state.counters["update_p50_ms"] = percentile(updateMs, 0.5);
+    state.counters["update_p99_ms"] = percentile(updateMs, 0.99);
+    state.counters["update_max_ms"] = percentile(updateMs, 1.0);
+    state.counters["checkout_rounds_per_s"] = double(rounds) / seconds;
+}
+BENCHMARK(BM_SmallWriteBesideFourCheckOutLoops)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
 BENCHMARK(BM_SmallRequestBesideSixteenCostlyReads)
     ->ArgName("users")
     ->Arg(1)

@@ -13,6 +13,7 @@ namespace zyl {
 
 namespace {
 DialogService* g_service = nullptr;
+DialogService* g_fallback = nullptr;
 
 QtDialogService& qtService() {
     static QtDialogService service;
@@ -22,7 +23,12 @@ QtDialogService& qtService() {
 QWidget* parentWindow() { return QApplication::activeWindow(); }
 }  // namespace
 
-DialogService& dialogs() { return g_service ? *g_service : qtService(); }
+DialogService& dialogs() {
+    if (g_service) return *g_service;
+    return g_fallback ? *g_fallback : qtService();
+}
+
+void setFallbackDialogService(DialogService* service) { g_fallback = service; }
 
 void setDialogService(DialogService* service) { g_service = service; }
 

@@ -70,6 +70,10 @@ public:
 DialogService& dialogs();
 // Installs a service (not owned); nullptr returns to the default.
 void setDialogService(DialogService* service);
+// The default service, in use while none is installed (not owned): the Qt service unless a
+// program sets another (every benchmark program sets one that ends it with a failure naming
+// the box, since no benchmark may wait for a click); nullptr returns to the Qt service.
+void setFallbackDialogService(DialogService* service);
 
 // VB's MsgBox through the service; an empty title is the application's title.
 int MsgBox(const QString& text, int style = vb::OKOnly, const QString& title = {});

@@ -11,6 +11,7 @@
 #include "IRes.h"
 
 #include "modEnvironment.h"
+#include "modFileTransfer.h"
 #include "modLog.h"
 #include "modUserText.h"
 
@@ -131,12 +132,21 @@ QString childText(const zyl::XmlNode& parent, const QString& name) {
 }
 
 // A download file's name from the server must name a file of the download folder and nothing
-// else: no folder, no way up, no character a file name cannot hold.
-bool isPlainFileName(const QString& name) {
-    if (name.isEmpty() || name.size() > 255 || name == QLatin1String(".") || name == QLatin1String("..")) return false;
-    for (const QChar c : name)
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() == 0) return false;
-    return true;
+// else: no folder, no way up, no control character (the name is kept in the versions file
+// and written into the trace, neither of which may hold one).
+bool isPlainFileName(const QString& name) { return name.size() <= 255 && modFileTransfer::isPlainFileName(name); }
+
+// A text of the server as a trace line shows it: control characters named ("[U+0001]").
+QString shownName(const QString& text) {
+    QString shown;
+    for (const QChar c : text.left(300)) {
+        const ushort u = c.unicode();
+        if (u < 0x20 || u == 0x7f || c.isSurrogate() || u >= 0xfffe)
+            shown += QStringLiteral("[U+%1]").arg(QString::number(u, 16).toUpper().rightJustified(4, QLatin1Char('0')));
+        else
+            shown += c;
+    }
+    return shown;
 }
 
 // The component's texts through the resource component ("zylres.IRes"); a text the resource
@@ -240,6 +250,15 @@ void Connection::login(const QString& strAppID, const QString& strProductCode, c
     QString connectInfo = QStringLiteral("<ConnectInfo>") + textElement(QStringLiteral("USER_NAME"), userName) +
                           textElement(QStringLiteral("PASSWORD"), password);
     if (!project.isEmpty()) connectInfo += textElement(QStringLiteral("PROJECT_ID"), project);
+    // The key of this client's last login of that name: guesses of others at the name never
+    // hold this login back (docs/PROTOCOL.md, section 3). A file that cannot be read gives none.
+    QString loginKey;
+    try {
+        loginKey = readLastLoginKey(userName);
+    } catch (...) {
+        zyl::logSkippedStep(zyl::lcComponents(), "zylconn2:login", QStringLiteral("the key of the last login"));
+    }
+    if (!loginKey.isEmpty()) connectInfo += textElement(QStringLiteral("LOGIN_KEY"), loginKey);
     connectInfo += textElement(QStringLiteral("CONNECTION_NAME"), firstValue(config, QStringLiteral("CONNECTION_ID"))) +
                    textElement(QStringLiteral("SITE_ID"), firstValue(config, QStringLiteral("SITE_ID"))) +
                    QStringLiteral("</ConnectInfo>");
@@ -284,7 +303,7 @@ void Connection::login(const QString& strAppID, const QString& strProductCode, c
     }
     if (!replaced.isEmpty()) endSession(replaced);
     try {
-        writeLastLogin(userName, project);
+        writeLastLogin(userName, project, childText(connection, QStringLiteral("LOGIN_KEY")));
     } catch (...) {
         zyl::logSkippedStep(zyl::lcComponents(), "zylconn2:login", QStringLiteral("keeping the user and project"));
     }
@@ -313,8 +332,11 @@ void Connection::fetchDownloads(const QString& deResultXml) {
         const QString name = file.getAttribute(QStringLiteral("NAME"));
         const QString version = file.getAttribute(QStringLiteral("VERSION"));
         QString path = file.getAttribute(QStringLiteral("PATH"));
-        if (!isPlainFileName(name)) {
-            traceSkipped(QStringLiteral("skipped the download file \"%1\": not a plain file name").arg(name.left(300)),
+        // A name or version the versions file cannot keep is skipped, never the login.
+        if (!isPlainFileName(name) || zyl::forbiddenXmlCharacter(version) >= 0) {
+            traceSkipped(QStringLiteral("skipped the download file \"%1\": not a plain file name, or a version text that "
+                                        "cannot be kept")
+                             .arg(shownName(name)),
                          QStringLiteral("Connect"));
             continue;
         }
@@ -329,7 +351,7 @@ void Connection::fetchDownloads(const QString& deResultXml) {
         QString errText;
         adaptor->download(server.name, server.port, kTransferPath, path, target, true, errNo, errText);
         if (errNo != 0) {
-            traceSkipped(QStringLiteral("the download file \"%1\" was not fetched: %2").arg(name, errText),
+            traceSkipped(QStringLiteral("the download file \"%1\" was not fetched: %2").arg(name, shownName(errText)),
                          QStringLiteral("Connect"));
             continue;
         }

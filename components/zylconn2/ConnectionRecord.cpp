@@ -279,10 +279,20 @@ QPair<QString, QString> readLastLogin() {
     return {valueOf(values, QStringLiteral("USER_NAME")), valueOf(values, QStringLiteral("PROJECT_ID"))};
 }
 
-void writeLastLogin(const QString& userName, const QString& project) {
-    const QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<LAST_LOGIN>") +
-                        textElement(QStringLiteral("USER_NAME"), userName) + textElement(QStringLiteral("PROJECT_ID"), project) +
-                        QStringLiteral("</LAST_LOGIN>\n");
+QString readLastLoginKey(const QString& userName) {
+    zyl::XmlDocument document;
+    const zyl::XmlNode root = loadRoot(document, lastLoginPath(), QStringLiteral("LAST_LOGIN"));
+    if (root.isNull()) return QString();
+    const NameValues values = childValues(root);
+    return valueOf(values, QStringLiteral("USER_NAME")) == userName ? valueOf(values, QStringLiteral("LOGIN_KEY")) : QString();
+}
+
+// The file is written with mode 0600 (writeFileWhole): the login key is the user's alone.
+void writeLastLogin(const QString& userName, const QString& project, const QString& loginKey) {
+    QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<LAST_LOGIN>") +
+                  textElement(QStringLiteral("USER_NAME"), userName) + textElement(QStringLiteral("PROJECT_ID"), project);
+    if (!loginKey.isEmpty()) xml += textElement(QStringLiteral("LOGIN_KEY"), loginKey);
+    xml += QStringLiteral("</LAST_LOGIN>\n");
     writeFileWhole(lastLoginPath(), xml.toUtf8());
 }
 

@@ -101,7 +101,11 @@ QString fileDigest(const QString& path);
 
 // The user name and project of the last login ("" each when none is kept).
 QPair<QString, QString> readLastLogin();
-void writeLastLogin(const QString& userName, const QString& project);
+// The key the server gave the last login ("Connect"'s LOGIN_KEY), for that user name only: ""
+// for another name or when none is kept. Sent with the next login of the name, it keeps the
+// guesses of others at the name from slowing it (docs/PROTOCOL.md, section 3).
+QString readLastLoginKey(const QString& userName);
+void writeLastLogin(const QString& userName, const QString& project, const QString& loginKey = QString());
 
 // Writes bytes to a file whole: a temporary file beside it, made with the mode given (owner
 // read and write by default), renamed over the file once complete. Raises a VbError when it

@@ -192,6 +192,11 @@ QString clsFile2::editFolder() const {
     return folder;
 }
 
+QString clsFile2::editCopyFolder(const QMap<QString, QString>& file) const {
+    return modFileTransfer::editPlace(editFolder(), file.value(QStringLiteral("FILE.FILE_ID")),
+                                      file.value(QStringLiteral("FILE.REVISION")));
+}
+
 QList<QMap<QString, QString>> clsFile2::documentsInWork(const QMap<QString, QString>& file, const QString& type,
                                                         const QStringList& keys, const QStringList& values) {
     const QStringList docFields{QStringLiteral("DOC.DOC_KEY"), QStringLiteral("DOC.REVISION"), QStringLiteral("DOC.STATUS")};
@@ -227,13 +232,14 @@ QList<QMap<QString, QString>> clsFile2::documentsInWork(const QMap<QString, QStr
 // The copy taken out for editing, sent back as the file's new content through the document.
 bool clsFile2::completeEdit(const QMap<QString, QString>& file, const QMap<QString, QString>& document) {
     const QString name = file.value(QStringLiteral("FILE.FILE_NAME"));
-    const QString folder = editFolder();
+    // The copy of this file, from its own place: never that of another file of the same name.
+    const QString folder = editCopyFolder(file);
     const QString local = folder + name;
     const QFileInfo info(local);
-    if (!modFileTransfer::isPlainFileName(name) || !info.isFile() || !info.isReadable()) {
+    if (folder.isEmpty() || !modFileTransfer::isPlainFileName(name) || !info.isFile() || !info.isReadable()) {
         message(QStringLiteral("The copy of %1 taken out for editing is not in %2: take the file out again, or unlock it to "
                                "give it back unchanged.")
-                    .arg(name, folder));
+                    .arg(name, folder.isEmpty() ? editFolder() : folder));
         return false;
     }
     QString error;
@@ -332,15 +338,20 @@ bool clsFile2::run(Purpose purpose, const QVariant& keysValue, const QVariant& v
             // Refused before anything is locked: a file of a released document is not changed.
             if (documentsInWork(file, type, keys, values).isEmpty())
                 return false;
-            // A file the user holds already (the server takes a lock only from its holder) whose
-            // copy is in the edit folder was taken out before, in this run or an earlier one:
-            // the copy may hold the user's changes and is kept, not fetched over.
-            const bool heldBefore = file.value(QStringLiteral("FILE.LOCK_FLAG")) == QLatin1String("Y");
+            // Each file keeps its copy in a place of its own (its id and revision), so two
+            // files of one name never share one.
+            folder = editCopyFolder(file);
+            if (folder.isEmpty()) {
+                message(QStringLiteral("The file %1 is not taken out: its id or revision is no plain name.").arg(name));
+                return false;
+            }
             if (!lock(file))
                 return false;
-            folder = editFolder();
             writable = true;
-            keepCopy = heldBefore && modFileTransfer::isPlainFileName(name) && QFileInfo(folder + name).isFile();
+            // A copy in that place was taken out before, in this run or an earlier one: the
+            // content of a file revision never changes, so the copy is that content or the
+            // user's changes of it, and it is kept, never fetched over.
+            keepCopy = modFileTransfer::isPlainFileName(name) && QFileInfo(folder + name).isFile();
         }
         QString error;
         const QString local = keepCopy ? folder + name : modFileTransfer::download(path, folder, name, writable, error);

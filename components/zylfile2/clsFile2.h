@@ -12,12 +12,14 @@
 //                                    file whose documents are all released, changing or
 //                                    obsolete is refused with a message naming the file and
 //                                    the document, and nothing is locked); locked first with
-//                                    "LockTree" (LOCK), then fetched writable into the host's
-//                                    edit folder (WorkDirForEdit; the per-user "edit/" when
-//                                    none is set); "EDIT". A file the user holds already whose
-//                                    copy is in the edit folder keeps that copy (it may hold
-//                                    the user's changes of an earlier run)
-//   CompleteEdit                     the end of the edit: the copy in the edit folder sent to
+//                                    "LockTree" (LOCK), then fetched writable into its own
+//                                    place of the host's edit folder (WorkDirForEdit; the
+//                                    per-user "edit/" when none is set), "{FILE_ID}/{REVISION}/"
+//                                    (modFileTransfer::editPlace: two files of one name never
+//                                    share a copy); "EDIT". A copy already in that place is
+//                                    kept, never fetched over (it may hold the user's changes
+//                                    of an earlier run)
+//   CompleteEdit                     the end of the edit: the file's copy from its place sent to
 //                                    the server's staging folder, then "CompleteFileEdit"
 //                                    through the document in work that holds the file, which
 //                                    makes the copy the file's next revision and ends the lock
@@ -107,6 +109,8 @@ private:
                                                   const QStringList& keys, const QStringList& values);
     bool completeEdit(const QMap<QString, QString>& file, const QMap<QString, QString>& document);
     QString editFolder() const;
+    // The file's own place in the edit folder ("" when its id or revision is no plain name).
+    QString editCopyFolder(const QMap<QString, QString>& file) const;
     void message(const QString& text) const;
     QString res(const QString& key) const;
 

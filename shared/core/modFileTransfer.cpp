@@ -140,6 +140,13 @@ QString editFolderOrDefault(const QString& preferred) {
     return folder;
 }
 
+QString editPlace(const QString& editFolder, const QString& fileId, const QString& revision) {
+    if (editFolder.trimmed().isEmpty() || !isPlainFileName(fileId) || !isPlainFileName(revision)) return QString();
+    QString folder = editFolder;
+    if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+    return madeFolder(folder + fileId + QLatin1Char('/') + revision + QLatin1Char('/'));
+}
+
 QString serverName() {
     return configValue("//ServerName");
 }

@@ -44,6 +44,12 @@ QString viewerFolder();
 // A user who never chose a folder can still take files out, give them back and unlock them.
 QString editFolderOrDefault(const QString& preferred);
 
+// Where a file taken out for editing keeps its copy: "{edit folder}/{FILE_ID}/{REVISION}/",
+// made when missing, so that two files of one name (two documents each holding "pump.pdf")
+// never share a copy, and the copy of one revision is never taken for another's. "" when the
+// file's id or revision is not a plain name (nothing is written then).
+QString editPlace(const QString& editFolder, const QString& fileId, const QString& revision);
+
 // The configured server ("host" or "http(s)://host") and port; "" / 0 when none is configured.
 QString serverName();
 int serverPort();

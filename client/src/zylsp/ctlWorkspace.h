@@ -283,6 +283,10 @@ public:
     bool bolReferenceDesignation() const { return false; }
     Q_INVOKABLE QString strResString(const QString& strResName);
     Q_INVOKABLE QString getSpaceVisibilityComponent(const QString& ComponentName);
+    // The stored visibility of a pane as a truth value for the steps that only read it: a flag
+    // that is empty or does not read as one (a space document without it) counts as hidden,
+    // never as an error.
+    bool spaceComponentShown(const QString& component);
     bool enableWorkSpace() const { return isEnabled(); }
     void setEnableWorkSpace(bool enable);
     QString SpaceCaption();

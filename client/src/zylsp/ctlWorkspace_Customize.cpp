@@ -38,17 +38,6 @@ zyl::VbError customizeErrorOf(const std::exception& e) {
     return zyl::VbError(zyl::err::UserError, QString::fromUtf8(e.what()));
 }
 
-// A flag of the space document taken as a truth value; an empty or unreadable flag is False.
-bool customizeFlag(const QString& text) {
-    if (text.trimmed().isEmpty())
-        return false;
-    try {
-        return zyl::CBool(text);
-    } catch (const zyl::VbError&) {
-        return false;
-    }
-}
-
 }  // namespace
 
 QString ctlWorkspace::findCaptionKey(const QString& objectType, bool tracePane) {
@@ -234,7 +223,7 @@ void ctlWorkspace::CustomizeWorkSpace(const QString& strCustTabID, const QString
             ModGeneral::SetMousePointer(11);
             for (const char* pane : {"TRACEPANEL", "VIEWER", "PROPERTYPANEL"}) {
                 const QString name = QString::fromLatin1(pane);
-                VisibleComponent(name, customizeFlag(getSpaceVisibilityComponent(name)));
+                VisibleComponent(name, spaceComponentShown(name));
             }
             LoadPropPaneWithoutBuildToolbar();
             RefreshWorkSpace(ALL_REFRESH_RESTORE, rrObjectChanged, QString());
@@ -270,7 +259,7 @@ void ctlWorkspace::PersonalizeModSpace(const QString& strCustTabID, const QStrin
             ModGeneral::SetMousePointer(11);
             for (const char* pane : {"TRACEPANEL", "VIEWER", "PROPERTYPANEL"}) {
                 const QString name = QString::fromLatin1(pane);
-                VisibleComponent(name, customizeFlag(getSpaceVisibilityComponent(name)));
+                VisibleComponent(name, spaceComponentShown(name));
             }
             LoadPropPane();
             RefreshWorkSpace(ALL_REFRESH_RESTORE, rrObjectChanged, QString());

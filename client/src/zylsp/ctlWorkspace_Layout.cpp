@@ -49,16 +49,6 @@ clsSplitterPane* layoutPane(clsWorkspaceSplitter* splitter, const QString& key) 
     return pane;
 }
 
-// A stored visibility for the show and hide steps: a text that does not read as a truth
-// value counts as hidden.
-bool layoutStoredVisible(ctlWorkspace* ws, const QString& component) {
-    try {
-        return zyl::CBool(ws->getSpaceVisibilityComponent(component));
-    } catch (const zyl::VbError&) {
-        return false;
-    }
-}
-
 }  // namespace
 
 ctlViewerPane* ctlWorkspace::viewerPane() const {
@@ -231,8 +221,8 @@ void ctlWorkspace::VisibleComponent(const QString& ComponentName, bool Component
     if (ComponentName == QLatin1String("VIEWER") && ComponentVisible && m_splitter)
         if (clsSplitterPane* viewerPane = m_splitter->pane(QStringLiteral("ViewerPane")))
             viewerPane->setVisible(true);
-    const bool viewerShown = layoutStoredVisible(this, QStringLiteral("VIEWER"));
-    const bool propShown = layoutStoredVisible(this, QStringLiteral("PROPERTYPANEL"));
+    const bool viewerShown = spaceComponentShown(QStringLiteral("VIEWER"));
+    const bool propShown = spaceComponentShown(QStringLiteral("PROPERTYPANEL"));
     QString layout;
     step("reading the layout", [&] { layout = getLayout(); });
     const QString paneA = QStringLiteral("Pane A");
@@ -269,15 +259,15 @@ void ctlWorkspace::showViewerPaneAsStored() {
     if (!m_splitter)
         return;
     if (clsSplitterPane* viewer = m_splitter->pane(QStringLiteral("ViewerPane")))
-        viewer->setVisible(layoutStoredVisible(this, QStringLiteral("VIEWER")));
+        viewer->setVisible(spaceComponentShown(QStringLiteral("VIEWER")));
 }
 
 void ctlWorkspace::sizeShownPanes() {
     try {
         if (!m_splitter)
             return;
-        const bool viewerShown = layoutStoredVisible(this, QStringLiteral("VIEWER"));
-        const bool propShown = layoutStoredVisible(this, QStringLiteral("PROPERTYPANEL"));
+        const bool viewerShown = spaceComponentShown(QStringLiteral("VIEWER"));
+        const bool propShown = spaceComponentShown(QStringLiteral("PROPERTYPANEL"));
         const QString layout = getLayout();
         const bool stacked = layout == QLatin1String("SpaceLayout1") || layout == QLatin1String("SpaceLayout4");
         const bool sideBySide = layout == QLatin1String("SpaceLayout2") || layout == QLatin1String("SpaceLayout3");

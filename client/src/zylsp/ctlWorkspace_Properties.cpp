@@ -101,6 +101,17 @@ QString ctlWorkspace::getSpaceVisibilityComponent(const QString& ComponentName) 
     return configuration()->getSpaceVisibilityComponent(ComponentName);
 }
 
+bool ctlWorkspace::spaceComponentShown(const QString& component) {
+    const QString flag = getSpaceVisibilityComponent(component);
+    if (flag.trimmed().isEmpty())
+        return false;
+    try {
+        return zyl::CBool(flag);
+    } catch (const zyl::VbError&) {
+        return false;
+    }
+}
+
 void ctlWorkspace::setEnableWorkSpace(bool enable) {
     ModGeneral::SetMousePointer(enable ? 0 : 11);
     setEnabled(enable);

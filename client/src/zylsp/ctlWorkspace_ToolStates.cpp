@@ -435,7 +435,7 @@ void ctlWorkspace::enableTraceNavigation() {
         }
         // Deviation: Back and Forward step through the trace only while the trace pane shows;
         // with the pane hidden they moved a row nobody sees, so they are not offered then.
-        const bool shown = zyl::CBool(getSpaceVisibilityComponent(QStringLiteral("TRACEPANEL")));
+        const bool shown = spaceComponentShown(QStringLiteral("TRACEPANEL"));
         const zyl::FlexGridModel* grid = trace->grid()->model();
         const int row = shown ? grid->Row() : 0;
         const int rows = shown ? grid->Rows() : 0;

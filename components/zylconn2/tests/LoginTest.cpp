@@ -19,6 +19,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -334,6 +336,9 @@ zyltest::LoopbackHttpServer::Reply fakeServerReply(const zyltest::LoopbackHttpSe
     for (const char* name : {"good.xml", "../evil.xml", "sub/evil.xml", "..", ".", "back\\slash.xml", "", "cut.xml"})
         downloads += "<FILE NAME=\"" + zyl::xmlEncode(QString::fromLatin1(name)).toUtf8() +
                      "\" VERSION=\"1\" PATH=\"/download/" + QByteArray(name) + "\"></FILE>";
+    // A name with a control character, as a server writes a file of its download folder so
+    // named (raw: no XML may hold it, and the reader takes it).
+    downloads += "<FILE NAME=\"ctl\x01.xml\" VERSION=\"1\" PATH=\"/download/ctl\x01.xml\"></FILE>";
     return Reply::xml(
         "<Response><ResultCode>OK</ResultCode><Messages></Messages><MethodResponses><MethodResponse><MethodID>1"
         "</MethodID><Name>Connect</Name><ResultCode>OK</ResultCode><Messages></Messages><DeResult><CONNECTION>"
@@ -367,6 +372,40 @@ TEST_F(LoginTest, DownloadFilesLandInTheDownloadFolderOnlyAndWholeOnly) {
     for (const char* skipped : {"../evil.xml", "sub/evil.xml", "back\\slash.xml"})
         EXPECT_TRUE(trace.contains(zyl::xmlEncode(QString::fromLatin1(skipped)).toUtf8())) << skipped;
     EXPECT_TRUE(trace.contains("cut.xml"));
+    EXPECT_TRUE(trace.contains("ctl[U+0001].xml")) << "named in the trace, its control character shown";
+
+    // The next logins go on as the first did: nothing kept of the name breaks them.
+    for (int i = 0; i < 2; ++i) {
+        zylconn2::Connection again;
+        EXPECT_NO_THROW(again.login("BP", "ZYL", "6.3.0", "anna", "anna-pw", "P100")) << i;
+        EXPECT_EQ(sessionOf(again), "s-1") << i;
+    }
+}
+
+// The key the server gives a login is kept with the last login, for that user name, and sent
+// with the next login of the name: guesses of others at the name (past its allowance, with a
+// delay longer than a check waits) hold that login back not, while a login without it waits.
+TEST_F(LoginTest, TheNextLoginOfTheNameSendsTheKeyOfTheLast) {
+    pdmtest::TestServer guarded;
+    pdmtest::TestServer::Options options;
+    options.extraArguments = {"--login-failures", "1", "--login-delay", "60000"};
+    ASSERT_TRUE(guarded.start(options)) << guarded.errorString().toStdString();
+    writeClientConfig(QStringLiteral("127.0.0.1"), QString::number(guarded.port()));
+    {
+        zylconn2::Connection first;
+        first.login("BP", "ZYL", "6.3.0", "anna", "anna-pw", "P100");
+        ASSERT_TRUE(first.Disconnect("BP", false));
+    }
+    const QByteArray last = zyltest::readFile(folder("CONNECTIONS_DIR") + "LastLogin.xml");
+    EXPECT_TRUE(QRegularExpression("<LOGIN_KEY>[0-9a-f]{64}</LOGIN_KEY>").match(QString::fromUtf8(last)).hasMatch())
+        << last.toStdString();
+    EXPECT_FALSE(last.contains("anna-pw"));
+    for (int i = 0; i < 2; ++i) guarded.call(pdmtest::request(pdmtest::connectInfo("anna", "guess"), "Connect"));
+    EXPECT_TRUE(guarded.login("anna", "anna-pw").isEmpty()) << "without the key the name waits longer than a check may";
+    zylconn2::Connection second;
+    EXPECT_NO_THROW(second.login("BP", "ZYL", "6.3.0", "anna", "anna-pw", "P100"));
+    EXPECT_FALSE(sessionOf(second).isEmpty()) << "her client's login with the key is taken";
+    ASSERT_TRUE(second.Disconnect("BP", false));
 }
 
 }  // namespace

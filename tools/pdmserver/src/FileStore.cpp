@@ -1,6 +1,8 @@
 #include "FileStore.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -98,13 +100,35 @@ bool FileStore::stage(const QString& sessionId, const QString& name, const QByte
     return true;
 }
 
-void FileStore::sweepStaging(const QSet<QString>& live) const {
+void FileStore::sweepStaging(const QSet<QString>& live, qint64 maxAgeMs) const {
     QDir incoming(m_root + QStringLiteral("/incoming"));
     if (!incoming.exists()) return;
+    const QDateTime before = QDateTime::currentDateTime().addMSecs(-maxAgeMs);
     for (const QString& session : incoming.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
-        if (live.contains(session)) continue;
-        QDir(incoming.filePath(session)).removeRecursively();
+        QDir folder(incoming.filePath(session));
+        if (!live.contains(session)) {
+            folder.removeRecursively();
+            continue;
+        }
+        if (maxAgeMs <= 0) continue;
+        for (const QFileInfo& file : folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+            if (file.lastModified() < before) QFile::remove(file.filePath());
     }
+}
+
+FileStore::StagedUsage FileStore::stagedUsage(const QStringList& sessionKeys, const QString& replacing,
+                                              const QString& name) const {
+    StagedUsage usage;
+    for (const QString& key : sessionKeys) {
+        const QString folder = stagingFolder(key);
+        if (folder.isEmpty()) continue;
+        for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+            if (key == replacing && file.fileName() == name) continue;
+            usage.bytes += file.size();
+            ++usage.files;
+        }
+    }
+    return usage;
 }
 
 QString FileStore::vaultPlace(const QString& relative) const {

@@ -37,8 +37,16 @@ public:
     // Writes a staged file whole (a temporary file renamed into place, replacing one of the
     // same name). False with the reason when it cannot be written.
     bool stage(const QString& sessionKey, const QString& name, const QByteArray& bytes, QString* error) const;
-    // Removes the staged files of every session that `live` does not name.
-    void sweepStaging(const QSet<QString>& live) const;
+    // Removes the staged files of every session that `live` does not name, and those staged
+    // more than `maxAgeMs` ago (0: none for their age).
+    void sweepStaging(const QSet<QString>& live, qint64 maxAgeMs = 0) const;
+    // The bytes and files the sessions (their stored keys) keep staged, the file `name` of
+    // the session `replacing` left out (an upload of that name replaces it).
+    struct StagedUsage {
+        qint64 bytes = 0;
+        int files = 0;
+    };
+    StagedUsage stagedUsage(const QStringList& sessionKeys, const QString& replacing, const QString& name) const;
     // The absolute path of a vault file's place ("vault/F-6/A/pump.pdf"), its folders made.
     QString vaultPlace(const QString& relative) const;
 

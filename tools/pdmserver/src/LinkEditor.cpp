@@ -141,6 +141,10 @@ void LinkEditor::requireChangeRight(const LinkTarget& target) {
     rights.requireWrite(from.first());
     // A link kept on a master belongs to every revision of it: the right to change each.
     if (target.def->fromMaster || !target.from.full()) rights.requireWriteMaster(target.from);
+    // A link kept on both masters (a global alternate, joining its two objects both ways)
+    // belongs to each end alike: the right on both, whichever end the request names first.
+    if (target.def->kind == LinkKind::Logical && target.def->fromMaster && target.def->toMaster && !made(target.to))
+        rights.requireWriteMaster(target.to);
     // An affected item of a modification is held by it (it is attached to no order locked
     // while the modification is open): the right to change the item too.
     if (target.def->name == QLatin1String("AFFECTED_ITEMS"))

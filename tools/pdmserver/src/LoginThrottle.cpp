@@ -7,42 +7,66 @@ namespace pdm {
 
 LoginThrottle::LoginThrottle(const Settings& settings) : m_settings(settings) {}
 
-qint64 LoginThrottle::entryWait(const Table& table, const QString& key, int allowance, qint64 now) const {
-    const auto it = table.constFind(key);
-    if (it == table.constEnd()) return 0;
-    const Entry& e = *it;
-    const bool forgotten = e.failures > 0 && now - e.lastFailure > m_settings.forgetMs;
-    const int failures = forgotten ? 0 : e.failures;
-    if (failures + e.pending < allowance) return 0;
-    // Past the allowance one check at a time, each after its delay.
-    if (e.pending > 0) return std::max(m_settings.firstDelayMs, e.blockedUntil - now);
-    return std::max<qint64>(0, e.blockedUntil - now);
+namespace {
+// A check that waits for another to end asks again after this long at the latest.
+constexpr qint64 kSettlePollMs = 250;
+}  // namespace
+
+int LoginThrottle::failuresOf(const Entry& e, qint64 now) const {
+    return e.failures > 0 && now - e.lastFailure > m_settings.forgetMs ? 0 : e.failures;
 }
 
-qint64 LoginThrottle::waitLocked(const QString& userName, const QString& address, qint64 now) const {
-    qint64 wait = entryWait(m_users, userName, m_settings.userFailures, now);
-    // The address holds back only names that failed (or are being checked) already.
-    const auto user = m_users.constFind(userName);
-    const bool fresh = user == m_users.constEnd() || (user->pending == 0 && (user->failures == 0 ||
-                                                                             now - user->lastFailure > m_settings.forgetMs));
-    if (!fresh) wait = std::max(wait, entryWait(m_addresses, address, m_settings.addressFailures, now));
+// One name's or address's rule: within the allowance as many checks at once as failures are
+// left in it; past it one at a time, each after the delay (`delayed`).
+void LoginThrottle::entryWait(const Table& table, const QString& key, int allowance, bool delayed, qint64 now,
+                              Wait& wait) const {
+    const auto it = table.constFind(key);
+    if (it == table.constEnd()) return;
+    const int failures = failuresOf(*it, now);
+    if (failures < allowance) {
+        if (it->pending >= allowance - failures) wait.untilSettled = true;
+        return;
+    }
+    if (it->pending > 0) wait.untilSettled = true;
+    if (delayed && it->blockedUntil > now) wait.ms = std::max(wait.ms, it->blockedUntil - now);
+}
+
+LoginThrottle::Wait LoginThrottle::waitLocked(const QString& name, const QString& address, qint64 now) const {
+    Wait wait;
+    entryWait(m_users, name, m_settings.userFailures, true, now, wait);
+    if (!address.isEmpty()) {
+        // The address's delay holds back only names that failed (or are being checked): a
+        // fresh name from a busy shared address waits for its turn, never for others' failures.
+        const auto user = m_users.constFind(name);
+        const bool fresh = user == m_users.constEnd() || (user->pending == 0 && failuresOf(*user, now) == 0);
+        entryWait(m_addresses, address, m_settings.addressFailures, !fresh, now, wait);
+    }
+    if (wait.untilSettled && wait.ms == 0) wait.ms = kSettlePollMs;
     return wait;
 }
 
-qint64 LoginThrottle::waitMs(const QString& userName, const QString& address, qint64 now) const {
+LoginThrottle::Wait LoginThrottle::waitFor(const QString& name, const QString& address, qint64 now) const {
     const std::lock_guard lock(m_mutex);
-    return waitLocked(userName, address, now);
+    return waitLocked(name, address, now);
 }
 
-qint64 LoginThrottle::begin(const QString& userName, const QString& address, qint64 now) {
+LoginThrottle::Wait LoginThrottle::begin(const QString& name, const QString& address, qint64 now) {
     const std::lock_guard lock(m_mutex);
-    const qint64 wait = waitLocked(userName, address, now);
-    if (wait > 0) return wait;
-    for (auto [table, key] : {std::pair{&m_users, &userName}, std::pair{&m_addresses, &address}}) {
+    const Wait wait = waitLocked(name, address, now);
+    if (!wait.none()) return wait;
+    for (auto [table, key] : {std::pair{&m_users, &name}, std::pair{&m_addresses, &address}}) {
+        if (key->isEmpty()) continue;
         if (!table->contains(*key) && table->size() >= m_settings.maxEntries) prune(*table, now);
         ++(*table)[*key].pending;
     }
-    return 0;
+    return wait;
+}
+
+qint64 LoginThrottle::blockedMs(const QString& name, qint64 now) const {
+    const std::lock_guard lock(m_mutex);
+    const auto user = m_users.constFind(name);
+    if (user == m_users.constEnd() || failuresOf(*user, now) < m_settings.userFailures) return 0;
+    return std::max<qint64>(0, user->blockedUntil - now);
 }
 
 void LoginThrottle::settle(Table& table, const QString& key) {
@@ -50,20 +74,23 @@ void LoginThrottle::settle(Table& table, const QString& key) {
     if (it != table.end() && it->pending > 0) --it->pending;
 }
 
-void LoginThrottle::failed(const QString& userName, const QString& address, qint64 now) {
+void LoginThrottle::failed(const QString& name, const QString& address, qint64 now) {
     const std::lock_guard lock(m_mutex);
-    settle(m_users, userName);
+    settle(m_users, name);
+    count(m_users, name, m_settings.userFailures, now);
+    if (address.isEmpty()) return;
     settle(m_addresses, address);
-    count(m_users, userName, m_settings.userFailures, now);
     count(m_addresses, address, m_settings.addressFailures, now);
 }
 
-void LoginThrottle::succeeded(const QString& userName, const QString& address) {
+void LoginThrottle::succeeded(const QString& name, const QString& address) {
     const std::lock_guard lock(m_mutex);
-    settle(m_addresses, address);
-    const auto from = m_addresses.find(address);
-    if (from != m_addresses.end() && from->failures == 0 && from->pending == 0) m_addresses.erase(from);
-    const auto user = m_users.find(userName);
+    if (!address.isEmpty()) {
+        settle(m_addresses, address);
+        const auto from = m_addresses.find(address);
+        if (from != m_addresses.end() && from->failures == 0 && from->pending == 0) m_addresses.erase(from);
+    }
+    const auto user = m_users.find(name);
     if (user == m_users.end()) return;
     // The name's count is cleared; checks of it still under way stay counted.
     const int stillPending = std::max(0, user->pending - 1);
@@ -71,10 +98,10 @@ void LoginThrottle::succeeded(const QString& userName, const QString& address) {
     else *user = Entry{0, stillPending, 0, 0};
 }
 
-void LoginThrottle::cancelled(const QString& userName, const QString& address) {
+void LoginThrottle::cancelled(const QString& name, const QString& address) {
     const std::lock_guard lock(m_mutex);
-    settle(m_users, userName);
-    settle(m_addresses, address);
+    settle(m_users, name);
+    if (!address.isEmpty()) settle(m_addresses, address);
 }
 
 qsizetype LoginThrottle::remembered() const {

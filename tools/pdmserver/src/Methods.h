@@ -63,6 +63,9 @@ public:
     // What a method did outside the database (a file moved into the vault), undone in
     // reverse order when its transaction does not commit.
     QList<std::function<void()>> undoOnFailure;
+    // What is done outside the database once the transaction has committed (a vault file no
+    // record names any more removed), still under the write lock, in order.
+    QList<std::function<void()>> afterCommit;
 
     QDate today() const;
     QString param(const char* name) const { return call.param(name); }
@@ -134,9 +137,16 @@ void addFileEditMethods(MethodTable& table);
 const MethodTable& methodTable();
 
 // The file revisions of the list ({FILE_ID, REVISION}) that no document links any more
-// (neither the revision nor the file's master), deleted with their mark-up links
-// (MethodsFileEdit.cpp).
+// (neither the revision nor the file's master), deleted with their mark-up links and, once
+// the method commits, their vault files (MethodsFileEdit.cpp).
 void deleteUnlinkedFileRevisions(MethodContext& ctx, const QList<QPair<QString, QString>>& files);
+// The vault file of a file or mark-up record the method deleted ("/vault/F-6/2/pump.pdf"),
+// removed once the method commits when no record names it any more; its emptied folders
+// go with it. Never a file outside the vault.
+void dropVaultFile(MethodContext& ctx, const QString& urlPath);
+// The file revisions a revision links by its own revision ({FILE_ID, REVISION}), read
+// before its links are removed.
+QList<QPair<QString, QString>> linkedFileRevisions(MethodContext& ctx, const ObjRow& revision);
 
 // Shared by several groups: the objects at the other end of the LINK1 from the IN_OBJECT
 // (whichever end it is), with the link's attributes, sorted by the linked key.

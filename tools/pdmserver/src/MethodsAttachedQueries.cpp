@@ -39,7 +39,7 @@ void queryStepRelatedObjects(MethodContext& ctx) {
     // attachments only those the user may read.
     const Rights rights(ctx);
     QList<Linked> rows;
-    if (ctx.store.find(step).isEmpty() || !rights.find(step).isEmpty())
+    if (rights.mayReadThrough(step))
         rows = ctx.store.follow(*link, true, step, exactRevisions(), false, rights.readable());
     sortLinkedByKey(rows);
     writeLinkedRows(ctx, rows, ctx.selectFields());

@@ -5,6 +5,7 @@
 // the last step, so a refusal leaves no record, no link and no vault file behind.
 
 #include "LinkEditor.h"
+#include "KeyNumbers.h"
 #include "Methods.h"
 #include "ObjectEditor.h"
 #include "PdmServer.h"
@@ -119,21 +120,16 @@ private:
         return row;
     }
 
-    // A new file's id: "F-" and one more than the largest number behind it among the file
+    // A new file's id: "F-" and the next number behind it (KeyNumbers.h) among the file
     // records and the folders of the vault, so that a vault folder no record names (left by
     // a data set loaded again over the store) is never written into.
     QString nextFileId() {
-        qint64 largest = 0;
-        auto take = [&](const QString& id) {
-            bool ok = false;
-            const qint64 n = id.startsWith(QLatin1String("F-")) ? id.mid(2).toLongLong(&ok) : 0;
-            if (ok && n > largest) largest = n;
-        };
-        Statement st = m_ctx.db.prepare(QStringLiteral("SELECT \"FILE_ID\" FROM \"FILE\" WHERE substr(\"FILE_ID\", 1, 2)='F-'"));
-        while (st.step()) take(st.text(0));
+        KeyNumbers numbers(QStringLiteral("F-"));
+        Statement st = m_ctx.db.prepare(QStringLiteral("SELECT \"FILE_ID\" FROM \"FILE\" WHERE lower(substr(\"FILE_ID\", 1, 2))='f-'"));
+        while (st.step()) numbers.take(st.text(0));
         const QDir vault(m_ctx.server.fileStore().root() + QStringLiteral("/vault"));
-        for (const QString& folder : vault.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) take(folder);
-        return QStringLiteral("F-") + QString::number(largest + 1);
+        for (const QString& folder : vault.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) numbers.take(folder);
+        return numbers.next();
     }
 
     // The last step: each claimed file renamed into its vault place (one step of the file

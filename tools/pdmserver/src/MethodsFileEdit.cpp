@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <limits>
 #include <stdexcept>
 
 namespace pdm {
@@ -31,16 +32,21 @@ namespace {
 const QLatin1String kFileEditIncoming("/incoming/");
 
 // The revision after the newest of a file: numbers count up ("1" -> "2"), letters as the
-// revisions of items do ("A" -> "B", "Z" -> "AA"); any other form gets "-2" appended.
-QString fileEditNextRevision(const QStringList& revisions) {
+// revisions of items do ("A" -> "B", "Z" -> "AA"); any other form gets "-2" appended. Empty
+// when that does not fit the revision field of `maxLength` characters ("9999", "ZZZZ").
+QString fileEditNextRevision(const QStringList& revisions, int maxLength) {
     QString newest;
     for (const QString& r : revisions)
         if (newest.isEmpty() || compareRevisions(r, newest) > 0) newest = r;
     bool number = false;
     const qint64 n = newest.toLongLong(&number);
-    if (number && n >= 0) return QString::number(n + 1);
-    const QString next = nextLetterRevision(newest);
-    return next.isEmpty() ? newest + QStringLiteral("-2") : next;
+    QString next;
+    if (number && n >= 0 && n < std::numeric_limits<qint64>::max())
+        next = QString::number(n + 1);
+    else if (!number)
+        next = nextLetterRevision(newest);
+    if (next.isEmpty()) next = newest + QStringLiteral("-2");
+    return maxLength > 0 && next.size() > maxLength ? QString() : next;
 }
 
 // The object element of that name, read as a full key of the type; "ERROR"
@@ -103,13 +109,22 @@ void completeFileEdit(MethodContext& ctx) {
     while (known.step()) revisions << known.text(0);
     // A vault folder no record names (left by a revision deleted since, or by a data set
     // loaded again over the store) is never written into: the revision after it is taken.
-    QString revision = fileEditNextRevision(revisions);
-    const QString vaultRoot = ctx.server.fileStore().root() + QStringLiteral("/vault/");
-    for (int guard = 0; guard < 1000 && QFileInfo::exists(vaultRoot + file.key(0) + QLatin1Char('/') + revision); ++guard) {
-        revisions << revision;
-        revision = fileEditNextRevision(revisions);
-    }
     const TypeDef& type = *file.type;
+    const FieldDef* revisionField = type.field(QStringLiteral("REVISION"));
+    const int revisionLength = revisionField ? revisionField->maxLength : 0;
+    QString revision = fileEditNextRevision(revisions, revisionLength);
+    const QString vaultRoot = ctx.server.fileStore().root() + QStringLiteral("/vault/");
+    for (int guard = 0; guard < 1000 && !revision.isEmpty() &&
+                        QFileInfo::exists(vaultRoot + file.key(0) + QLatin1Char('/') + revision);
+         ++guard) {
+        revisions << revision;
+        revision = fileEditNextRevision(revisions, revisionLength);
+    }
+    if (revision.isEmpty())
+        ctx.fail(rc::FAILED, QStringLiteral("E-010108-REV-NO_NEXT"),
+                 QStringLiteral("the file %1 has no next revision that fits the %2 characters of FILE.REVISION")
+                     .arg(file.key(0))
+                     .arg(revisionLength));
     const QString name = file.value(QStringLiteral("FILE_NAME"));
     if (!FileStore::isPlainName(file.key(0)) || !FileStore::isPlainName(revision) || !FileStore::isPlainName(name))
         ctx.fail(rc::ERROR, QStringLiteral("E-000006-REQ-BAD_VALUE"),
@@ -157,10 +172,51 @@ void deleteUnlinkedFileRevisions(MethodContext& ctx, const QList<QPair<QString, 
             "SELECT 1 FROM \"L_RELATED_FILES\" WHERE \"TO_TYPE\"='FILE' AND \"TO_K1\"=? AND (\"TO_K2\"='' OR \"TO_K2\"=?) LIMIT 1"));
         other.bindAll({id, revision});
         if (other.step()) continue;
+        Statement path = ctx.db.prepare(QStringLiteral("SELECT \"FILE_URL_PATH\" FROM \"FILE\" WHERE \"FILE_ID\"=? AND \"REVISION\"=?"));
+        path.bindAll({id, revision});
+        if (path.step()) dropVaultFile(ctx, path.text(0));
         ctx.db.run(QStringLiteral("DELETE FROM \"FILE\" WHERE \"FILE_ID\"=? AND \"REVISION\"=?"), {id, revision});
         ctx.db.run(QStringLiteral("DELETE FROM \"L_RELATED_MARKUPS\" WHERE \"FROM_TYPE\"='FILE' AND \"FROM_K1\"=? AND \"FROM_K2\"=?"),
                    {id, revision});
     }
+}
+
+void dropVaultFile(MethodContext& ctx, const QString& urlPath) {
+    const QLatin1String vault("/vault/");
+    if (!urlPath.startsWith(vault)) return;
+    const QString root = ctx.server.fileStore().root();
+    const QString path = urlPath;
+    ctx.afterCommit.append([&db = ctx.db, root, path] {
+        // Still named by a record (another file or mark-up revision of the same place): kept.
+        for (const char* table : {"FILE", "MARKUP_FILE"}) {
+            Statement named = db.prepare(QStringLiteral("SELECT 1 FROM \"%1\" WHERE \"FILE_URL_PATH\"=? LIMIT 1").arg(QLatin1String(table)));
+            named.bind(1, path);
+            if (named.step()) return;
+        }
+        const FileStore store(root);
+        const FileStore::Resolved r = store.resolve(path);
+        if (r.status != 200 || r.area != QLatin1String("vault")) return;
+        QFile::remove(r.absolutePath);
+        // Its revision's folder, then its file's, when nothing is left in them.
+        const QString vaultRoot = store.root() + QStringLiteral("/vault");
+        QDir folder = QFileInfo(r.absolutePath).absoluteDir();
+        for (int up = 0; up < 2 && folder.absolutePath() != vaultRoot && folder.absolutePath().startsWith(vaultRoot + QLatin1Char('/'));
+             ++up) {
+            const QString name = folder.dirName();
+            if (!folder.cdUp() || !folder.rmdir(name)) break;
+        }
+    });
+}
+
+QList<QPair<QString, QString>> linkedFileRevisions(MethodContext& ctx, const ObjRow& revision) {
+    QList<QPair<QString, QString>> files;
+    if (revision.type->keys.size() < 2) return files;
+    Statement linked = ctx.db.prepare(QStringLiteral(
+        "SELECT \"TO_K1\",\"TO_K2\" FROM \"L_RELATED_FILES\" WHERE \"FROM_TYPE\"=? AND \"FROM_K1\"=? AND \"FROM_K2\"=? "
+        "AND \"TO_TYPE\"='FILE' AND \"TO_K2\"<>''"));
+    linked.bindAll({revision.type->name, revision.key(0), revision.key(1)});
+    while (linked.step()) files.append({linked.text(0), linked.text(1)});
+    return files;
 }
 
 void addFileEditMethods(MethodTable& table) {

@@ -149,6 +149,7 @@ void unlinkAndDeleteFile(MethodContext& ctx) {
         linkChangesExec(ctx.db,
                         QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoteIdent(child.type->name), where.join(QStringLiteral(" AND "))),
                         binds);
+        if (child.type->hasField(QStringLiteral("FILE_URL_PATH"))) dropVaultFile(ctx, child.value(QStringLiteral("FILE_URL_PATH")));
         // Mark-ups of a deleted file go with it.
         if (child.type->name == QLatin1String("FILE"))
             linkChangesExec(ctx.db,

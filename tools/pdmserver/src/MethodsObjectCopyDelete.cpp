@@ -1,6 +1,7 @@
 // Copying an object under new keys ("CopyObject") and deleting objects ("DeleteObj"). Each
 // call is one transaction: a refusal leaves the data as it was.
 
+#include "KeyNumbers.h"
 #include "Methods.h"
 #include "ObjectEditor.h"
 #include "Rights.h"
@@ -116,6 +117,11 @@ void deleteObj(MethodContext& ctx) {
         WorkRule(ctx).requireNoLinkFromFrozen(row, everyRevision);
     }
     for (const ObjRow& row : rows) {
+        // The file revisions of a document revision that no other document links go with it
+        // (those an edit made through it), their vault files once the deletion commits; a
+        // file or mark-up record deleted takes its vault file along.
+        const QList<QPair<QString, QString>> files = linkedFileRevisions(ctx, row);
+        if (type.hasField(QStringLiteral("FILE_URL_PATH"))) dropVaultFile(ctx, row.value(QStringLiteral("FILE_URL_PATH")));
         cdDeleteLinks(ctx, row, everyRevision);
         QStringList where;
         QVariantList binds;
@@ -127,24 +133,21 @@ void deleteObj(MethodContext& ctx) {
             QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoteIdent(type.name), where.join(QStringLiteral(" AND "))));
         st.bindAll(binds);
         st.run();
+        deleteUnlinkedFileRevisions(ctx, files);
     }
 }
 
-// A key for a copy: the source key's prefix (up to its last "-") and one more than the
-// largest number behind that prefix.
+// A key for a copy: the source key's prefix (up to its last "-") and the next number behind
+// that prefix (KeyNumbers.h).
 QString cdNextKey(MethodContext& ctx, const TypeDef& type, const QString& sourceKey) {
     const int dash = sourceKey.lastIndexOf(QLatin1Char('-'));
     const QString prefix = dash >= 0 ? sourceKey.left(dash + 1) : QString();
-    Statement st = ctx.db.prepare(QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE substr(%1, 1, ?)=?")
+    Statement st = ctx.db.prepare(QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE lower(substr(%1, 1, ?))=lower(?)")
                                       .arg(quoteIdent(type.keys.first()), quoteIdent(type.name)));
     st.bindAll({qint64(prefix.size()), prefix});
-    qint64 largest = 0;
-    while (st.step()) {
-        bool ok = false;
-        const qint64 n = st.text(0).mid(prefix.size()).toLongLong(&ok);
-        if (ok && n > largest) largest = n;
-    }
-    return prefix + QString::number(largest + 1);
+    KeyNumbers numbers(prefix);
+    while (st.step()) numbers.take(st.text(0));
+    return numbers.next();
 }
 
 // "CopyObject": the IN_OBJECT copied under the keys of the OUT_OBJECT (a new key when it

@@ -9,16 +9,18 @@ namespace pdm {
 namespace {
 
 // <PARAMS><OLD_PASSWORD>..</OLD_PASSWORD><NEW_PASSWORD>..</NEW_PASSWORD></PARAMS>: the session's
-// user gives the password in use and a new one. The old one is checked as a login is (a
-// failure counts against the login throttle, so the method cannot be used to guess the
-// password quickly); the new one is stored as a new salted hash. Neither is ever logged,
+// user gives the password in use and a new one. The old one is checked for the session
+// (PdmServer::checkPassword: its failures count against the login throttle, so the method
+// cannot be used to guess the password quickly, and no guesses of others refuse it); the new one is stored as a new salted hash. Neither is ever logged,
 // stored in the clear or written into the reply.
 void changePassword(MethodContext& ctx) {
     const QString newPassword = ctx.param("NEW_PASSWORD");
     if (newPassword.isEmpty())
         ctx.fail(rc::ERROR, QStringLiteral("E-000006-REQ-BAD_VALUE"), QStringLiteral("the new password is empty"));
-    if (!ctx.server.checkPassword(ctx.db, ctx.auth.userName, ctx.param("OLD_PASSWORD"), ctx.http))
-        ctx.fail(rc::FAILED, QStringLiteral("E-060001-AUTH-LOGIN_FAILED"), QStringLiteral("the old password is wrong"));
+    QString refusal;
+    if (!ctx.server.checkPassword(ctx.db, ctx.auth, ctx.auth.userName, ctx.param("OLD_PASSWORD"), ctx.http, &refusal))
+        ctx.fail(rc::FAILED, QStringLiteral("E-060001-AUTH-LOGIN_FAILED"),
+                 refusal.isEmpty() ? QStringLiteral("the old password is wrong") : refusal);
     Statement st = ctx.db.prepare(QStringLiteral("UPDATE \"USERS\" SET \"PASSWORD_HASH\"=? WHERE \"USER_NAME\"=?"));
     st.bind(1, hashPassword(newPassword)).bind(2, ctx.auth.userName);
     st.run();

@@ -30,7 +30,7 @@ void approvedSuppliers(MethodContext& ctx) {
     QList<Linked> rows;
     const auto use = ctx.schema.referenceLink(key.type->name, QStringLiteral("SUPPLIER"));
     // An object the user may not read lists nothing, as an unknown one.
-    const bool readable = ctx.store.find(key).isEmpty() || !Rights(ctx).find(key).isEmpty();
+    const bool readable = Rights(ctx).mayReadThrough(key);
     if (readable && use && use->def->attrIndex(QStringLiteral("MANUF_ID")) >= 0 &&
         use->def->attrIndex(QStringLiteral("MANUF_CAT_NO")) >= 0) {
         rows = ctx.store.follow(*use->def, use->forward, key, RevisionRule{}, false, [&](const TypeDef&) {

@@ -76,11 +76,10 @@ void sortByFindNumber(QList<Linked>& rows) {
 
 ObjKey keyOf(const ObjRow& row) { return ObjKey{row.type, row.keyValues()}; }
 
-// False when the key names objects of which the user may read none: a list from such an
-// object is answered as from one that does not exist (no rows).
-bool readableOrMissing(MethodContext& ctx, const ObjKey& key) {
-    return ctx.store.find(key).isEmpty() || !Rights(ctx).find(key).isEmpty();
-}
+// False when the key names objects of which the user may read none (a revision that does not
+// exist by its master: Rights::mayReadThrough): a list from such an object is answered as from
+// one that does not exist (no rows).
+bool readableOrMissing(MethodContext& ctx, const ObjKey& key) { return Rights(ctx).mayReadThrough(key); }
 
 }  // namespace
 

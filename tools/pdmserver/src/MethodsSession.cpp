@@ -30,10 +30,12 @@ QString projectName(Database& db, const QString& projectId) {
 void connectMethod(MethodContext& ctx) {
     if (!ctx.auth.passwordChecked) {
         const ConnectInfo& ci = ctx.connectInfo;
+        QString refusal;
         if (ci.userName != ctx.auth.userName || ci.password.isEmpty() ||
-            !ctx.server.checkPassword(ctx.db, ci.userName, ci.password, ctx.http))
+            !ctx.server.checkPassword(ctx.db, ctx.auth, ci.userName, ci.password, ctx.http, &refusal))
             ctx.fail(rc::FAILED, QStringLiteral("E-060001-AUTH-LOGIN_FAILED"),
-                     QStringLiteral("a session is opened only with the password of the request's ConnectInfo"));
+                     !refusal.isEmpty() ? refusal
+                                        : QStringLiteral("a session is opened only with the password of the request's ConnectInfo"));
         ctx.auth.passwordChecked = true;
     }
     ctx.auth.sessionId = ctx.server.createSession(ctx.db, ctx.auth);
@@ -48,6 +50,9 @@ void connectMethod(MethodContext& ctx) {
     textElement(c, "ZYL_SERVER_VERSION", QString::fromLatin1(kServerVersion));
     textElement(c, "DB_VERSION", QString::fromLatin1(kDbVersion));
     textElement(c, "INSTALL_UPDATES", upgradeDue(ctx) ? QStringLiteral("Yes") : QStringLiteral("No"));
+    // The client sends it with its next login of this name: its checks then wait for no
+    // guesses of others (docs/PROTOCOL.md, section 3).
+    textElement(c, "LOGIN_KEY", ctx.server.loginKey(ctx.db, ctx.auth.userName));
     pugi::xml_node downloads = ctx.deResult.append_child("DOWNLOADS");
     for (const auto& [name, version] : ctx.server.downloadFiles(ctx.db)) {
         pugi::xml_node f = downloads.append_child("FILE");

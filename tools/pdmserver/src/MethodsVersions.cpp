@@ -27,7 +27,11 @@ const QString kVerLocked = QStringLiteral("W-000529-WFKF-LOCK-OBJ");
 
 int verExec(Database& db, const QString& sql, const QVariantList& values) { return db.run(sql, values); }
 
-QString verNextRevision(const QString& revision) { return nextLetterRevision(revision); }
+// Empty when there is none, or none that fits the type's revision field.
+QString verNextRevision(const TypeDef& type, const QString& revision) {
+    const FieldDef* field = type.field(QStringLiteral("REVISION"));
+    return nextLetterRevision(revision, field ? field->maxLength : 0);
+}
 
 // The revision the request names (every key), one the user may read and change.
 ObjRow verTarget(MethodContext& ctx) {
@@ -165,7 +169,7 @@ void checkOutObject(MethodContext& ctx) {
                  QStringLiteral("%1 %2 is %3, not released").arg(row.type->name, verText(row), status));
     QString revision = ctx.param("NewRevision").trimmed();
     const bool manual = !revision.isEmpty();
-    if (!manual) revision = verNextRevision(row.key(1));
+    if (!manual) revision = verNextRevision(*row.type, row.key(1));
     if (revision.isEmpty())
         throw MethodFailure(rc::FAILED,
                             Message{QStringLiteral("E-010108-REV-NO_NEXT"),
@@ -258,14 +262,7 @@ void undoCheckOut(MethodContext& ctx) {
             {row.key(0), row.key(1)});
     // The file revisions the withdrawn revision linked: those no other document links (made
     // by an edit completed through it) go with it.
-    QList<QPair<QString, QString>> files;
-    {
-        Statement linked = ctx.db.prepare(QStringLiteral(
-            "SELECT \"TO_K1\",\"TO_K2\" FROM \"L_RELATED_FILES\" WHERE \"FROM_TYPE\"=? AND \"FROM_K1\"=? AND \"FROM_K2\"=? "
-            "AND \"TO_TYPE\"='FILE' AND \"TO_K2\"<>''"));
-        linked.bindAll({type.name, row.key(0), row.key(1)});
-        while (linked.step()) files.append({linked.text(0), linked.text(1)});
-    }
+    const QList<QPair<QString, QString>> files = linkedFileRevisions(ctx, row);
     // Links stored on this revision (its lines, its attachments) go with it.
     for (const LinkDef& link : ctx.schema.links()) {
         verExec(ctx.db,

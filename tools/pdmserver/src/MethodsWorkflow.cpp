@@ -597,14 +597,16 @@ void replaceUserRequest(MethodContext& ctx) {
 }
 
 // "VerifyCredentials": whether the name is the session's own user and the password is that
-// user's, checked as a login is (failures count against the login throttle, so the check
-// cannot be used to guess a password quickly). Nothing is created and the password is
-// neither stored nor written anywhere.
+// user's, checked for the session (PdmServer::checkPassword: failures count against the
+// login throttle, so the check cannot be used to guess a password quickly, and no guesses of
+// others refuse it). Nothing is created and the password is neither stored nor written anywhere.
 void verifyCredentials(MethodContext& ctx) {
     const QString name = ctx.param("USER_NAME");
-    if (name != ctx.auth.userName || !ctx.server.checkPassword(ctx.db, name, ctx.param("PASSWORD"), ctx.http))
+    QString refusal;
+    if (name != ctx.auth.userName ||
+        !ctx.server.checkPassword(ctx.db, ctx.auth, name, ctx.param("PASSWORD"), ctx.http, &refusal))
         ctx.fail(rc::FAILED, QStringLiteral("E-060001-AUTH-LOGIN_FAILED"),
-                 QStringLiteral("the user name or the password is not the session user's"));
+                 refusal.isEmpty() ? QStringLiteral("the user name or the password is not the session user's") : refusal);
 }
 
 }  // namespace

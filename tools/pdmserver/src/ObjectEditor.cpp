@@ -1,5 +1,7 @@
 #include "ObjectEditor.h"
 
+#include "FileStore.h"
+#include "KeyNumbers.h"
 #include "Rights.h"
 #include "WorkRule.h"
 
@@ -40,29 +42,19 @@ void checkIdentifier(MethodContext& ctx, const QString& value, const QString& ty
              QStringLiteral("%1 is invalid in identifier %2, in class %3").arg(m.captured(0), value, typeName));
 }
 
-// A number for a key not given: one more than the largest numeric value of that key.
-QString nextNumber(MethodContext& ctx, const TypeDef& type, const QString& key) {
-    Statement st = ctx.db.prepare(QStringLiteral("SELECT MAX(CAST(%1 AS INTEGER)) FROM %2 WHERE %1 GLOB '[0-9]*' AND "
-                                                 "%1 NOT GLOB '*[^0-9]*'")
-                                      .arg(quoteIdent(key), quoteIdent(type.name)));
-    qint64 next = 1;
-    if (st.step()) next = st.integer(0) + 1;
-    return QString::number(next);
-}
-
-// A key with a prefix when none is given: the prefix and one more than the largest number
-// behind it ("EO-7", "D-131").
+// A key with a prefix when none is given: the prefix and the next number behind it ("EO-7",
+// "D-131"; KeyNumbers.h); a number alone for a key without a prefix ("17").
 QString nextPrefixed(MethodContext& ctx, const TypeDef& type, const QString& key, const QString& prefix) {
-    Statement st = ctx.db.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE substr(%1, 1, ?)=?")
+    Statement st = ctx.db.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE lower(substr(%1, 1, ?))=lower(?)")
                                       .arg(quoteIdent(key), quoteIdent(type.name)));
     st.bind(1, qint64(prefix.size())).bind(2, prefix);
-    qint64 largest = 0;
-    while (st.step()) {
-        bool ok = false;
-        const qint64 n = st.text(0).mid(prefix.size()).toLongLong(&ok);
-        if (ok && n > largest) largest = n;
-    }
-    return prefix + QString::number(largest + 1);
+    KeyNumbers numbers(prefix);
+    while (st.step()) numbers.take(st.text(0));
+    return numbers.next();
+}
+
+QString nextNumber(MethodContext& ctx, const TypeDef& type, const QString& key) {
+    return nextPrefixed(ctx, type, key, QString());
 }
 
 // The steps of a new order: its route's steps copied, each WAITING.
@@ -170,6 +162,15 @@ void ObjectEditor::checkRules(const ObjRow& object, const QSet<int>& changed) {
         object.value(QStringLiteral("CATEGORY_ID")).trimmed().isEmpty())
         m_ctx.fail(rc::FAILED, QStringLiteral("E-120010-MUST_CLASSIFY_STD_ITEM"),
                    QStringLiteral("the standard item %1 needs a category").arg(rowKeyText(object)));
+
+    // A file's name is the name of its copy on the user's disk and in the vault: a plain name,
+    // never a path ("../x", "/etc/x", "a/b"), on every path that writes it, as an upload's.
+    if (type.hasField(QStringLiteral("FILE_URL_PATH")) && touched(QStringLiteral("FILE_NAME"))) {
+        const QString name = object.value(QStringLiteral("FILE_NAME"));
+        if (!name.isEmpty() && !FileStore::isPlainName(name))
+            m_ctx.fail(rc::ERROR, QStringLiteral("E-000006-REQ-BAD_VALUE"),
+                       QStringLiteral("the value of %1.FILE_NAME, \"%2\", is not a plain file name").arg(type.name, name));
+    }
 
     const auto defs = ServedDefinitions::current(m_ctx.db, m_ctx.schema);
     const QString prefix = type.name + QLatin1Char('.');
@@ -300,13 +301,19 @@ ObjRow ObjectEditor::create(const ObjectInput& input, const QString& keyPrefix,
         m_ctx.fail(rc::FAILED, QStringLiteral("E-000402-TRANS-DUPLICATEDKEY"),
                    QStringLiteral("%1 %2 exists already").arg(type.name, keys.join(QLatin1Char(' '))));
     requireKeyFreeInAnyCase(type, keys.first());
-    // A new revision of a key that exists is made by the revision methods (a check-out), never
-    // here: made here it would belong to the current project while its master's links and
-    // other revisions belong to another, and its author would reach them through it. The
-    // answer is the same whoever may read the key (keys are unique across projects).
-    if (type.revisioned() && type.hasStatus() && !m_ctx.store.find(ObjKey{&type, keys.mid(0, 1)}).isEmpty())
+    // A new revision of a key that exists is made by the revision methods (a check-out; a
+    // file's by "CompleteFileEdit"), never here: made here it would belong to the current
+    // project while its master's links and other revisions belong to another, and its author
+    // would reach them through it (a file revision of his content under another project's
+    // file key). The answer is the same whoever may read the key (keys are unique across
+    // projects).
+    if (type.revisioned() && !m_ctx.store.find(ObjKey{&type, keys.mid(0, 1)}).isEmpty())
         m_ctx.fail(rc::FAILED, QStringLiteral("E-000402-TRANS-DUPLICATEDKEY"),
-                   QStringLiteral("%1 %2 exists already: a new revision of it is made by a check-out").arg(type.name, keys.first()));
+                   type.hasStatus()                      ? QStringLiteral("%1 %2 exists already: a new revision of it is made by a check-out")
+                                                                .arg(type.name, keys.first())
+                   : type.name == QLatin1String("FILE") ? QStringLiteral("%1 %2 exists already: a new revision of it is made by an edit of the file")
+                                                                .arg(type.name, keys.first())
+                                                          : QStringLiteral("%1 %2 exists already").arg(type.name, keys.first()));
 
     for (const auto& [index, value] : input.fields) {
         if (type.fields[index].kept) continue;  // the server sets these itself

@@ -11,6 +11,7 @@
 #include "ServerLog.h"
 #include "Values.h"
 
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
@@ -205,10 +206,11 @@ bool PdmServer::start(QString* error) {
                      .arg(m_http->errorString());
         return false;
     }
-    // Staged uploads of sessions that ended by their idle time are swept now and then (a
-    // logout sweeps its own at once); the sweep runs on a worker like a request.
+    // Staged uploads of sessions that ended by their idle time, and those staged longer than
+    // a staged file is kept, are swept now and then (a logout sweeps its own at once); the
+    // sweep runs on a worker like a request.
     m_sweepTimer = new QTimer(this);
-    m_sweepTimer->setInterval(int(qBound(qint64(1000), m_config.sessionIdleMs / 2, qint64(60000))));
+    m_sweepTimer->setInterval(int(qBound(qint64(250), qMin(m_config.sessionIdleMs, m_config.stagedForMs) / 2, qint64(60000))));
     connect(m_sweepTimer, &QTimer::timeout, this, [this] {
         dispatchJob([this](Worker& worker) {
             const SharedData data(m_dataLock);
@@ -285,6 +287,7 @@ void PdmServer::workerLoop(int index) {
 struct PdmServer::Entry {
     bool wanting = false;  // a reseed counted among those waiting
     PdmServer::JobCost cost;  // its body's size, and the session it names
+    qint64 parkedSince = 0;   // when its password check first waited for its turn (0: never)
 };
 
 // The session a request names, read from its text without parsing it (a short body only):
@@ -373,15 +376,24 @@ void PdmServer::startRequest(const HttpRequest& request, const HttpServer::Respo
         QElapsedTimer started;  // reading the request counts in its first turn
         started.start();
         std::shared_ptr<ProtocolRun> run;
+        Park park;
+        park.waitLeftMs = kMaxLoginWaitMs - (entry->parkedSince ? monotonicMs() - entry->parkedSince : 0);
         try {
             const SharedData data(m_dataLock);
-            run = startProtocol(request, worker);
+            run = startProtocol(request, worker, &park);
         } catch (const std::exception& e) {
             qCWarning(lcServer) << "PdmServer:startProtocol:" << e.what();
             leave(false);
             HttpResponse response = HttpResponse::text(500, QStringLiteral("internal error"));
             response.close = true;
             respond(std::move(response));
+            return;
+        }
+        if (park.ms > 0) {
+            // The password check waits for its turn, on no worker.
+            leave(false);
+            if (!entry->parkedSince) entry->parkedSince = monotonicMs();
+            parkLogin(request, respond, entry, park);
             return;
         }
         if (!admit(run, respond, worker, entry->cost)) return;
@@ -450,7 +462,7 @@ struct ProtocolRun {
     qint64 longestTurnMs = 0;
 };
 
-std::shared_ptr<ProtocolRun> PdmServer::startProtocol(const HttpRequest& http, Worker& worker) {
+std::shared_ptr<ProtocolRun> PdmServer::startProtocol(const HttpRequest& http, Worker& worker, Park* park) {
     auto run = std::make_shared<ProtocolRun>();
     run->http = http;
     auto refuse = [&](const QString& resultCode, const Message& message) {
@@ -465,11 +477,12 @@ std::shared_ptr<ProtocolRun> PdmServer::startProtocol(const HttpRequest& http, W
         return refuse(rc::FAILED, Message{QStringLiteral("E-060006-SERVER_IS_BLOCKED"), QStringLiteral("the server is blocked"), {}});
     Message refusal;
     try {
-        run->auth = authenticate(*worker.db, run->request, http, &refusal);
+        run->auth = authenticate(*worker.db, run->request, http, &refusal, park);
     } catch (const std::exception& e) {
         qCWarning(lcServer) << "PdmServer:authenticate:" << e.what();
         return refuse(rc::ERROR, Message{QStringLiteral("E-000005-SRV-INTERNAL"), kInternalText, {}});
     }
+    if (park && park->ms > 0) return run;  // parked by the caller, answered later
     if (!run->auth) return refuse(rc::FAILED, refusal);
     if (m_config.verbose) {
         QStringList names;
@@ -497,12 +510,16 @@ bool PdmServer::runTurn(ProtocolRun& run, Worker& worker, qint64 turnMs, qint64 
         const MethodCall& call = methods.at(run.next);
         const bool carrier = methodTable().value(call.name).carrier;
         const MethodCall* method = !carrier ? &call : run.carrier ? &run.carrier->methods().at(run.nextInner) : nullptr;
-        std::unique_lock<std::timed_mutex> writing(m_writeLock, std::defer_lock);
+        std::unique_lock<WriteLock> writing(m_writeLock, std::defer_lock);
         if (method && method->badValue.isEmpty() && methodTable().value(method->name).writes) {
             // While the writers ahead hold the lock, a request whose turn is over lets the
-            // requests waiting for a worker go first: its method has not started.
-            while (!writing.try_lock_for(std::chrono::milliseconds(2)))
+            // requests waiting for a worker go first: its method has not started. A costly
+            // request's writer gives way to those of short ones (WriteLock.h).
+            const bool costly = run.longestTurnMs >= kCostlyTurnMs || run.http.body.size() > kShortRequestBytes ||
+                                (run.auth && !run.auth->passwordChecked && sessionCost(run.auth->sessionId) == Cost::Costly);
+            while (!m_writeLock.tryLockFor(2, costly))
                 if (over()) return false;
+            writing = std::unique_lock<WriteLock>(m_writeLock, std::adopt_lock);
         }
         if (!carrier) {
             runMethod(call, *run.auth, ci, run.http, worker, run.reply, &writing);
@@ -663,7 +680,7 @@ QByteArray PdmServer::handleProtocol(const HttpRequest& http, Worker& worker) {
 }
 
 void PdmServer::runMethod(const MethodCall& call, AuthContext& auth, const ConnectInfo& ci, const HttpRequest& http,
-                          Worker& worker, ReplyDocument& reply, std::unique_lock<std::timed_mutex>* held) {
+                          Worker& worker, ReplyDocument& reply, std::unique_lock<WriteLock>* held) {
     pugi::xml_node deResult = reply.addMethodResponse(call.methodId, call.name);
     if (!call.badValue.isEmpty()) {
         reply.finishMethodResponse(deResult, rc::ERROR, {Message{QString::fromLatin1(kCodeBadValue), call.badValue, {}}});
@@ -686,7 +703,7 @@ void PdmServer::runMethod(const MethodCall& call, AuthContext& auth, const Conne
     // back. A database or other internal message is logged here and never written into
     // the reply (it names the server's tables and inner workings).
     try {
-        std::unique_lock<std::timed_mutex> writing(m_writeLock, std::defer_lock);
+        std::unique_lock<WriteLock> writing(m_writeLock, std::defer_lock);
         if (entry.writes && !(held && held->owns_lock())) writing.lock();
         Transaction tx(*worker.db, entry.writes);
         const qint64 changesBefore = entry.writes ? sqlite3_total_changes64(worker.db->handle()) : 0;
@@ -697,6 +714,13 @@ void PdmServer::runMethod(const MethodCall& call, AuthContext& auth, const Conne
         }
         tx.commit();
         if (entry.writes && sqlite3_total_changes64(worker.db->handle()) != changesBefore) ++m_dataChanges;
+        for (const auto& done : std::as_const(ctx.afterCommit)) {
+            try {
+                done();
+            } catch (const std::exception& e) {
+                qCWarning(lcServer).noquote() << "PdmServer:runMethod: after the commit of" << call.name << e.what();
+            }
+        }
         reply.finishMethodResponse(deResult, ctx.resultCode, ctx.messages);
     } catch (const MethodFailure& failure) {
         clearResult();
@@ -739,14 +763,14 @@ std::optional<AuthContext> PdmServer::loadUser(Database& db, const QString& name
 }
 
 std::optional<AuthContext> PdmServer::authenticate(Database& db, const RequestDocument& request, const HttpRequest& http,
-                                                   Message* refusal) {
+                                                   Message* refusal, Park* park) {
     const ConnectInfo& ci = request.connectInfo();
     const bool connect = request.methods().first().name == QLatin1String("Connect");
     std::optional<AuthContext> auth;
     if (!connect && !ci.sessionId.isEmpty()) {
         auth = sessionUser(db, ci.sessionId, refusal);
     } else if (!ci.userName.isEmpty()) {
-        auth = passwordUser(db, ci, http, refusal);
+        auth = passwordUser(db, ci, http, refusal, park);
         if (auth) auth->passwordChecked = true;
     } else {
         *refusal = Message{QStringLiteral("E-060002-AUTH-NO_SESSION"),
@@ -780,43 +804,151 @@ std::optional<AuthContext> PdmServer::sessionUser(Database& db, const QString& s
 
 // Every password check costs the same whether the user exists or not (an unknown name
 // is checked against a dummy hash), and runs on a worker, never on the event loop.
-// Failures are counted per user name and client address; past the allowance a further
-// check is refused at once, without hashing, until its delay has passed.
+// Failures are counted per user name and client address (LoginThrottle.h); a check the
+// throttle holds back waits for its turn, parked (`park`), and is refused only when it
+// would wait longer than a request may: a right password is slowed by the guesses of
+// others, never refused for them. A login with the key of an earlier login of that name
+// is counted apart, and waits only for its own failures.
 std::optional<AuthContext> PdmServer::passwordUser(Database& db, const ConnectInfo& ci, const HttpRequest& http,
-                                                   Message* refusal) {
-    const QString address = http.peerAddress.toString();
+                                                   Message* refusal, Park* park) {
+    QString hash;
+    std::optional<AuthContext> auth = loadUser(db, ci.userName, &hash);
+    const bool keyed = auth && !ci.loginKey.isEmpty() && sameText(ci.loginKey, loginKeyFor(ci.userName, hash));
+    const QString name = keyed ? QStringLiteral("\x01") + ci.userName : ci.userName;
+    const QString address = keyed ? QString() : http.peerAddress.toString();
     // The check counts from here, before the hash: checks sent at once stop at the allowance.
-    const qint64 wait = m_loginThrottle->begin(ci.userName, address, monotonicMs());
-    if (wait > 0) {
+    const LoginThrottle::Wait wait = m_loginThrottle->begin(name, address, monotonicMs());
+    if (!wait.none()) {
+        if (park && (wait.untilSettled || wait.ms <= park->waitLeftMs) && park->waitLeftMs > 0) {
+            park->ms = std::min(wait.ms, park->waitLeftMs);
+            park->name = name;
+            park->address = address;
+            return std::nullopt;
+        }
         *refusal = Message{QStringLiteral("E-060001-AUTH-LOGIN_FAILED"),
-                           QStringLiteral("too many failed logins; try again in %1 s").arg((wait + 999) / 1000), {}};
+                           QStringLiteral("too many failed logins; try again in %1 s").arg((std::max<qint64>(wait.ms, 1000) + 999) / 1000), {}};
         return std::nullopt;
     }
-    std::optional<AuthContext> auth;
     bool matches = false;
     try {
-        QString hash;
-        auth = loadUser(db, ci.userName, &hash);
         matches = verifyPassword(ci.password, auth ? hash : m_dummyHash);
     } catch (...) {
-        m_loginThrottle->cancelled(ci.userName, address);
+        m_loginThrottle->cancelled(name, address);
+        wakeLogins(name, address);
         throw;
     }
     if (!auth || !matches) {
-        m_loginThrottle->failed(ci.userName, address, monotonicMs());
+        m_loginThrottle->failed(name, address, monotonicMs());
+        wakeLogins(name, address);
         *refusal = Message{QStringLiteral("E-060001-AUTH-LOGIN_FAILED"), QStringLiteral("unknown user or wrong password"), {}};
         return std::nullopt;
     }
-    m_loginThrottle->succeeded(ci.userName, address);
+    m_loginThrottle->succeeded(name, address);
+    wakeLogins(name, address);
     return auth;
 }
 
-bool PdmServer::checkPassword(Database& db, const QString& userName, const QString& password, const HttpRequest& http) {
-    ConnectInfo ci;
-    ci.userName = userName;
-    ci.password = password;
-    Message refusal;
-    return passwordUser(db, ci, http, &refusal).has_value();
+bool PdmServer::checkPassword(Database& db, const AuthContext& caller, const QString& userName, const QString& password,
+                              const HttpRequest& http, QString* refusal) {
+    refusal->clear();
+    if (caller.sessionId.isEmpty()) {
+        // No session: a check as a login makes it, without waiting.
+        ConnectInfo ci;
+        ci.userName = userName;
+        ci.password = password;
+        Message message;
+        if (passwordUser(db, ci, http, &message)) return true;
+        if (message.text.startsWith(QLatin1String("too many"))) *refusal = message.text;
+        return false;
+    }
+    // Counted per session: only the session's holder makes these checks, and the guesses of
+    // others never refuse them.
+    const QString name = QStringLiteral("\x02") + SessionStore::storedKey(caller.sessionId);
+    if (const qint64 blocked = m_loginThrottle->blockedMs(name, monotonicMs()); blocked > 0) {
+        *refusal = QStringLiteral("too many failed password checks; try again in %1 s").arg((blocked + 999) / 1000);
+        return false;
+    }
+    QString hash;
+    const std::optional<AuthContext> user = loadUser(db, userName, &hash);
+    if (!verifyPassword(password, user ? hash : m_dummyHash)) {
+        m_loginThrottle->failed(name, QString(), monotonicMs());
+        return false;
+    }
+    m_loginThrottle->succeeded(name, QString());
+    return true;
+}
+
+QString PdmServer::loginKeyFor(const QString& userName, const QString& storedHash) {
+    if (storedHash.isEmpty()) return QString();
+    QCryptographicHash sha(QCryptographicHash::Sha256);
+    sha.addData(QByteArrayLiteral("pdmserver login key\n"));
+    sha.addData(userName.toUtf8() + '\n');
+    sha.addData(storedHash.toUtf8());
+    return QString::fromLatin1(sha.result().toHex());
+}
+
+QString PdmServer::loginKey(Database& db, const QString& userName) {
+    QString hash;
+    return loadUser(db, userName, &hash) ? loginKeyFor(userName, hash) : QString();
+}
+
+bool PdmServer::sameText(const QString& a, const QString& b) {
+    const QByteArray x = a.toUtf8(), y = b.toUtf8();
+    if (x.size() != y.size()) return false;
+    unsigned char differ = 0;
+    for (qsizetype i = 0; i < x.size(); ++i) differ |= static_cast<unsigned char>(x[i] ^ y[i]);
+    return differ == 0;
+}
+
+void PdmServer::parkLogin(const HttpRequest& request, const HttpServer::Responder& respond,
+                          const std::shared_ptr<Entry>& entry, const Park& park) {
+    quint64 id = 0;
+    {
+        const std::lock_guard lock(m_parkMutex);
+        id = ++m_nextParkId;
+        m_parkedLogins.push_back(ParkedLogin{id, request, respond, entry, park.name, park.address});
+    }
+    // Its time is kept by the event loop's thread.
+    const qint64 ms = park.ms;
+    QMetaObject::invokeMethod(
+        this, [this, id, ms] { QTimer::singleShot(std::chrono::milliseconds(ms), this, [this, id] { wakeLogin(id); }); },
+        Qt::QueuedConnection);
+}
+
+void PdmServer::wakeLogins(const QString& name, const QString& address) {
+    std::vector<ParkedLogin> woken;
+    {
+        const std::lock_guard lock(m_parkMutex);
+        for (auto it = m_parkedLogins.begin(); it != m_parkedLogins.end();) {
+            if (it->name == name || (!address.isEmpty() && it->address == address)) {
+                woken.push_back(std::move(*it));
+                it = m_parkedLogins.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    resumeLogins(std::move(woken));
+}
+
+void PdmServer::wakeLogin(quint64 id) {
+    std::vector<ParkedLogin> woken;
+    {
+        const std::lock_guard lock(m_parkMutex);
+        const auto it = std::find_if(m_parkedLogins.begin(), m_parkedLogins.end(), [id](const ParkedLogin& p) { return p.id == id; });
+        if (it == m_parkedLogins.end()) return;  // woken already by a check that ended
+        woken.push_back(std::move(*it));
+        m_parkedLogins.erase(it);
+    }
+    resumeLogins(std::move(woken));
+}
+
+// In the order they came: the first to ask again takes the turn, the others park again.
+void PdmServer::resumeLogins(std::vector<ParkedLogin> woken) {
+    for (ParkedLogin& p : woken)
+        dispatchJob([this, request = std::move(p.request), respond = std::move(p.respond), entry = p.entry](Worker& w) {
+            startRequest(request, respond, entry, w);
+        }, p.entry->cost);
 }
 
 QString PdmServer::createSession(Database& db, const AuthContext& auth) {
@@ -834,7 +966,12 @@ bool PdmServer::endSession(Database& db, const QString& sessionId) {
 void PdmServer::sweepStaging(Database& db) {
     if (!m_files) return;
     std::lock_guard staging(m_stagingLock);
-    m_files->sweepStaging(m_sessions->liveIds(db));
+    m_files->sweepStaging(m_sessions->liveIds(db), m_config.stagedForMs);
+}
+
+qint64 PdmServer::stagingQuota() const {
+    if (m_config.stagingQuota > 0) return m_config.stagingQuota;
+    return m_config.maxBody > std::numeric_limits<qint64>::max() / 4 ? m_config.maxBody : 4 * m_config.maxBody;
 }
 
 bool PdmServer::hasStoreFile(const QString& serverPath) const {
@@ -881,13 +1018,31 @@ HttpResponse PdmServer::upload(const HttpRequest& request, Worker& worker, const
     QString session = QString::fromUtf8(request.header("x-pdm-session"));
     if (session.isEmpty()) session = request.query.queryItemValue(QStringLiteral("session"), QUrl::FullyDecoded);
     Message refusal;
-    if (!sessionUser(*worker.db, session, &refusal))
-        return HttpResponse::text(403, QStringLiteral("a session is needed for ") + path);
+    const std::optional<AuthContext> auth = sessionUser(*worker.db, session, &refusal);
+    if (!auth) return HttpResponse::text(403, QStringLiteral("a session is needed for ") + path);
+    // A staged file is only ever claimed by a method that creates or changes: a user who may
+    // change nothing (a VIEWER in every project of his) stages nothing.
+    const auto levels = auth->memberships.values();
+    if (!auth->admin && !levels.contains(QStringLiteral("DESIGNER")) && !levels.contains(QStringLiteral("MANAGER")))
+        return HttpResponse::text(403, QStringLiteral("%1 may change nothing, and stages no files").arg(auth->userName));
     QString error;
     bool staged = false;
     {
         std::lock_guard staging(m_stagingLock);
-        staged = m_files->stage(SessionStore::storedKey(session), name, request.body, &error);
+        // What one user keeps staged over all his sessions is bounded (docs/PROTOCOL.md, 9.1).
+        const QString key = SessionStore::storedKey(session);
+        const FileStore::StagedUsage used = m_files->stagedUsage(m_sessions->userKeys(*worker.db, auth->userName), key, name);
+        const qint64 quota = stagingQuota();
+        if (used.bytes + request.body.size() > quota || used.files + 1 > kMaxStagedFiles)
+            return HttpResponse::text(
+                413, QStringLiteral("the files %1 has staged and not yet claimed hold %2 bytes in %3 files; %4 bytes in %5 files "
+                                    "at most are kept: the file is not staged")
+                         .arg(auth->userName)
+                         .arg(used.bytes)
+                         .arg(used.files)
+                         .arg(quota)
+                         .arg(kMaxStagedFiles));
+        staged = m_files->stage(key, name, request.body, &error);
     }
     if (!staged) {
         qCWarning(lcServer) << "PdmServer:upload: cannot stage" << name << error;

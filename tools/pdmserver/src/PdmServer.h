@@ -17,6 +17,7 @@
 #include "ObjectStore.h"
 #include "ServerConfig.h"
 #include "SessionStore.h"
+#include "WriteLock.h"
 
 #include <QDate>
 #include <QObject>
@@ -56,6 +57,12 @@ struct ProtocolRun;
 inline constexpr qint64 kTurnMs = 10;
 // A request whose body is at most this long is short: the worker kept for short requests takes it.
 inline constexpr qsizetype kShortRequestBytes = 64 * 1024;
+// A password check waits for its turn at most this long (LoginThrottle.h); one that would wait
+// longer is refused ("too many failed logins"). Above the default ceiling of the delays (32 s),
+// below the client's time-out for a request (60 s).
+inline constexpr qint64 kMaxLoginWaitMs = 45000;
+// Staged uploads one user keeps at once, at most (their bytes: PdmServer::stagingQuota).
+inline constexpr int kMaxStagedFiles = 256;
 // A turn this long or longer makes its request, and its user's next ones, costly: the worker
 // kept for short requests takes none of them.
 inline constexpr qint64 kCostlyTurnMs = 50;
@@ -90,9 +97,21 @@ public:
 
     // A user with the projects; the stored password hash goes to `passwordHash`.
     std::optional<AuthContext> loadUser(Database& db, const QString& name, QString* passwordHash = nullptr);
-    // The user's password checked as a login checks it: the same cost for any name, and
-    // failures counted by the login throttle (a check past its allowance fails at once).
-    bool checkPassword(Database& db, const QString& userName, const QString& password, const HttpRequest& http);
+    // The password of the caller's own user checked inside a method ("ChangePassword",
+    // "VerifyCredentials", a "Connect" after a session): counted per session (per name and
+    // address without one) by the login throttle, never held back by the guesses of others.
+    // False when the password is wrong, or when the check is refused for the session's own
+    // failures: then `refusal` holds the sentence ("too many failed password checks; …"),
+    // empty for a wrong password.
+    bool checkPassword(Database& db, const AuthContext& caller, const QString& userName, const QString& password,
+                       const HttpRequest& http, QString* refusal);
+    // The key a successful login of the user gives the client ("Connect"'s LOGIN_KEY): made
+    // from the stored password hash, so it holds until the password changes and nobody
+    // without a login of that name can make it. Empty for a user that does not exist.
+    QString loginKey(Database& db, const QString& userName);
+    static QString loginKeyFor(const QString& userName, const QString& storedHash);
+    // Whether two texts are equal, compared in a time that tells nothing of where they differ.
+    static bool sameText(const QString& a, const QString& b);
     // Runs inside the writing transaction of "Connect"; may end the user's oldest session.
     QString createSession(Database& db, const AuthContext& auth);
     bool endSession(Database& db, const QString& sessionId);
@@ -100,8 +119,11 @@ public:
     // Whether a server path names an existing file of the file store.
     bool hasStoreFile(const QString& serverPath) const;
     const FileStore& fileStore() const { return *m_files; }
-    // Removes the staged uploads of every session that has ended (docs/PROTOCOL.md, 9.1).
+    // Removes the staged uploads of every session that has ended, and those unclaimed longer
+    // than a staged file is kept (docs/PROTOCOL.md, 9.1).
     void sweepStaging(Database& db);
+    // The bytes of staged uploads one user keeps at once.
+    qint64 stagingQuota() const;
     // The download files: name -> version, in name order.
     QList<QPair<QString, QString>> downloadFiles(Database& db);
     // A server preference: the value a test set ("pref NAME VALUE"), else PREF_VALUE of the
@@ -130,19 +152,29 @@ public:
     void markSessionCostly(const QString& session) { recordSessionCost(session, true); }
 
 private:
+    // A password check that must wait for its turn (LoginThrottle.h): with `park`, its wait goes
+    // there (the caller parks the request and runs it again later) when it is at most
+    // `waitLeftMs`; else it is refused.
+    struct Park {
+        qint64 waitLeftMs = 0;  // in: how long the request may still wait
+        qint64 ms = 0;          // out: park it this long (at most; a check that ends wakes it)
+        QString name, address;  // out: the throttle's name and address it waits on
+    };
     // Authenticates the request; on refusal fills the envelope message and returns nothing.
     std::optional<AuthContext> authenticate(Database& db, const RequestDocument& request, const HttpRequest& http,
-                                            Message* refusal);
+                                            Message* refusal, Park* park = nullptr);
     // The user of a live session, in the session's project (empty: all of the user's).
     std::optional<AuthContext> sessionUser(Database& db, const QString& sessionId, Message* refusal);
     // The user and password of the request, checked at the pace the login throttle allows.
     std::optional<AuthContext> passwordUser(Database& db, const ConnectInfo& ci, const HttpRequest& http,
-                                            Message* refusal);
+                                            Message* refusal, Park* park = nullptr);
     // `writing`: the write lock, already taken by the caller for a writing method.
     void runMethod(const MethodCall& call, AuthContext& auth, const ConnectInfo& ci, const HttpRequest& http,
-                   Worker& worker, ReplyDocument& reply, std::unique_lock<std::timed_mutex>* writing = nullptr);
+                   Worker& worker, ReplyDocument& reply, std::unique_lock<WriteLock>* writing = nullptr);
     // The envelope of a servlet request: read, authenticated; answered at once when refused.
-    std::shared_ptr<ProtocolRun> startProtocol(const HttpRequest& http, Worker& worker);
+    // With `park`, a password check the login throttle holds back fills it instead (the run
+    // is neither answered nor authenticated then).
+    std::shared_ptr<ProtocolRun> startProtocol(const HttpRequest& http, Worker& worker, Park* park = nullptr);
     // Runs the request's next methods (a carrier's inner methods one by one) until it is
     // answered (true), or, with `turnMs` >= 0, until it has run that long (`usedMs` of it
     // before the call) and another job waits (false: it goes on from there in a later turn,
@@ -228,9 +260,10 @@ private:
     int m_exclusiveWanted = 0;  // reseeds waiting for the requests under way
     bool m_exclusiveRunning = false;
     // One writing transaction at a time in this process; the writers queue here rather
-    // than in SQLite's busy wait. Timed: a request whose turn is over gives up waiting for
-    // it and goes to the back of the queue instead (runTurn).
-    std::timed_mutex m_writeLock;
+    // than in SQLite's busy wait, those of short requests first (WriteLock.h). Timed: a
+    // request whose turn is over gives up waiting for it and goes to the back of the queue
+    // instead (runTurn).
+    WriteLock m_writeLock;
 
     // Staging a file and sweeping the staged files of ended sessions, one at a time: a sweep
     // never removes the folder of a session that stages its first file meanwhile.
@@ -251,6 +284,24 @@ private:
 
     std::unique_ptr<SessionStore> m_sessions;
     std::unique_ptr<LoginThrottle> m_loginThrottle;
+    // Requests whose password check waits for its turn (LoginThrottle.h): parked on no
+    // worker, run again when their time has come or when a check they wait for has ended.
+    struct ParkedLogin {
+        quint64 id = 0;
+        HttpRequest request;
+        HttpServer::Responder respond;
+        std::shared_ptr<Entry> entry;
+        QString name, address;
+    };
+    void parkLogin(const HttpRequest& request, const HttpServer::Responder& respond, const std::shared_ptr<Entry>& entry,
+                   const Park& park);
+    // Runs again the parked requests waiting on that throttle name or address, or the one of that id.
+    void wakeLogins(const QString& name, const QString& address);
+    void wakeLogin(quint64 id);
+    void resumeLogins(std::vector<ParkedLogin> woken);
+    std::mutex m_parkMutex;
+    std::vector<ParkedLogin> m_parkedLogins;
+    quint64 m_nextParkId = 0;
     // Checked in place of the stored hash when the user name is unknown, so that an
     // unknown name costs as much as a wrong password and timing tells no names.
     QString m_dummyHash;

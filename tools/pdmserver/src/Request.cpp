@@ -320,6 +320,7 @@ bool RequestDocument::parse(const QByteArray& body, QString* reason) {
         m_connectInfo.connectionName = elementText(childElement(ci, "CONNECTION_NAME"));
         m_connectInfo.siteId = elementText(childElement(ci, "SITE_ID"));
         m_connectInfo.sessionId = elementText(childElement(ci, "SESSION_ID")).trimmed();
+        m_connectInfo.loginKey = elementText(childElement(ci, "LOGIN_KEY")).trimmed();
     }
     if (m_methods.isEmpty()) {
         *reason = QStringLiteral("the request holds no Method");

@@ -17,6 +17,9 @@ struct ConnectInfo {
     QString connectionName;
     QString siteId;
     QString sessionId;
+    // The key an earlier successful login of this name gave the client ("Connect"'s
+    // LOGIN_KEY): its checks are not held back by the guesses of others (LoginThrottle.h).
+    QString loginKey;
 };
 
 struct MethodCall {

@@ -34,6 +34,16 @@ QList<ObjRow> Rights::require(const ObjKey& key) const {
     return rows;
 }
 
+bool Rights::mayReadThrough(const ObjKey& key) const {
+    ObjKey named = key;
+    QList<ObjRow> rows = m_ctx.store.find(named);
+    if (rows.isEmpty() && key.keys.size() > 1) {
+        named.keys = key.keys.mid(0, 1);
+        rows = m_ctx.store.find(named);
+    }
+    return rows.isEmpty() || !find(named).isEmpty();
+}
+
 ObjectStore::ExtraFilter Rights::readable(const ObjectStore::ExtraFilter& also) const {
     ObjectStore* store = &m_ctx.store;
     const Viewer viewer = m_viewer;

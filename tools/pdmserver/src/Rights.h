@@ -29,6 +29,11 @@ public:
     // find(); none readable fails as for a missing object ("FAILED" "E-030407-OBJ-NOT_FOUND",
     // the sentence of MethodContext::notFound).
     QList<ObjRow> require(const ObjKey& key) const;
+    // Whether a read through the key (the links of the object it names) may go on: the key
+    // names nothing at all, or something the user may read. A revision that does not exist is
+    // judged by its master, whose links (kept on the master: manufacturers, suppliers, …) every
+    // revision named reaches: another project's master is not read through a made-up revision.
+    bool mayReadThrough(const ObjKey& key) const;
     // A filter for ObjectStore::follow that keeps only the far objects the user may read, with
     // `also` on top.
     ObjectStore::ExtraFilter readable(const ObjectStore::ExtraFilter& also = {}) const;

@@ -17,6 +17,8 @@ QString usageText() {
         "  --today MM/DD/YYYY      fix the server's day\n"
         "  --client-version V      the client version required; older clients get an upgrade\n"
         "  --max-body BYTES        largest request body taken (default 16777216)\n"
+        "  --staging-quota BYTES   staged uploads one user keeps at once (default: four times --max-body)\n"
+        "  --staged-for MS         a staged upload unclaimed this long is removed (default 3600000, an hour)\n"
         "  --workers N             threads running requests (default: by the cores, 2 to 8),\n"
         "                          and one more kept for short requests\n"
         "  --idle-timeout MS       close a connection idle, or sending one request, this long (default 60000)\n"
@@ -122,6 +124,17 @@ std::optional<ServerConfig> parseCommandLine(const QStringList& args, QString* e
             else if (a == QLatin1String("--login-failures")) config.loginFreeFailures = n;
             else if (a == QLatin1String("--requests-per-user")) config.requestsPerUser = n;
             else config.loginDelayMs = n;
+        } else if (a == QLatin1String("--staging-quota") || a == QLatin1String("--staged-for")) {
+            const auto v = value();
+            if (!v) return std::nullopt;
+            bool ok = false;
+            const qint64 n = v->toLongLong(&ok);
+            if (!ok || n < 1) {
+                *error = QStringLiteral("not a valid value for %1: %2").arg(a, *v);
+                return std::nullopt;
+            }
+            if (a == QLatin1String("--staging-quota")) config.stagingQuota = n;
+            else config.stagedForMs = n;
         } else if (a == QLatin1String("--session-idle")) {
             const auto v = value();
             if (!v) return std::nullopt;

@@ -25,6 +25,10 @@ struct ServerConfig {
     QString requiredClientVersion;  // clients below it are offered an upgrade
     bool testControl = false;
     qint64 maxBody = 16 * 1024 * 1024;
+    // Bytes of staged uploads one user's sessions keep at once (--staging-quota); 0: four
+    // times the largest body. A staged file unclaimed this long is removed (--staged-for).
+    qint64 stagingQuota = 0;
+    qint64 stagedForMs = 60LL * 60 * 1000;
     bool verbose = false;
     int workers = 0;               // threads running requests; 0: by the machine's cores (2 to 8)
     int idleTimeoutMs = 60000;     // see HttpLimits::idleTimeoutMs

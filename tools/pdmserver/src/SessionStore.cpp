@@ -12,7 +12,7 @@ namespace {
 qint64 nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
 }  // namespace
 
-SessionStore::SessionStore(const SessionSettings& settings, std::timed_mutex& writeLock)
+SessionStore::SessionStore(const SessionSettings& settings, WriteLock& writeLock)
     : m_settings(settings), m_writeLock(writeLock) {}
 
 void SessionStore::upgradeTable(Database& db) {
@@ -117,6 +117,14 @@ QSet<QString> SessionStore::liveIds(Database& db) {
     st.bind(1, nowMs() - m_settings.idleMs);
     while (st.step()) ids.insert(st.text(0));
     return ids;
+}
+
+QStringList SessionStore::userKeys(Database& db, const QString& userName) {
+    QStringList keys;
+    Statement st = db.prepare(QStringLiteral("SELECT \"SESSION_ID\" FROM \"SESSION\" WHERE \"USER_NAME\"=? AND \"LAST_USED\">=?"));
+    st.bind(1, userName).bind(2, nowMs() - m_settings.idleMs);
+    while (st.step()) keys << st.text(0);
+    return keys;
 }
 
 }  // namespace pdm

@@ -8,9 +8,11 @@
 // could fill the table with as many as the server can open.
 
 #include "Database.h"
+#include "WriteLock.h"
 
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <mutex>
 #include <optional>
@@ -32,7 +34,7 @@ class SessionStore {
 public:
     // `writeLock` is the server's lock of writing transactions: find() takes it to end an
     // expired session or mark one used.
-    SessionStore(const SessionSettings& settings, std::timed_mutex& writeLock);
+    SessionStore(const SessionSettings& settings, WriteLock& writeLock);
 
     // Adds what a database file written by an earlier server lacks (the times of its
     // sessions, counted from now; their ids stored as keys) and the index by user.
@@ -53,12 +55,14 @@ public:
     // The stored keys (storedKey) of the sessions that have not ended (used within the idle
     // expiry): the names of their staging folders.
     QSet<QString> liveIds(Database& db);
+    // The stored keys of the user's sessions that have not ended.
+    QStringList userKeys(Database& db, const QString& userName);
 
     const SessionSettings& settings() const { return m_settings; }
 
 private:
     SessionSettings m_settings;
-    std::timed_mutex& m_writeLock;
+    WriteLock& m_writeLock;
 };
 
 }  // namespace pdm

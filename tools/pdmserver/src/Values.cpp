@@ -100,7 +100,7 @@ int compareRevisions(const QString& a, const QString& b) {
     return QString::compare(a, b, Qt::CaseSensitive) < 0 ? -1 : (a == b ? 0 : 1);
 }
 
-QString nextLetterRevision(const QString& revision) {
+QString nextLetterRevision(const QString& revision, int maxLength) {
     if (revision.isEmpty()) return QString();
     for (const QChar c : revision)
         if (c < QLatin1Char('A') || c > QLatin1Char('Z')) return QString();
@@ -112,6 +112,7 @@ QString nextLetterRevision(const QString& revision) {
         }
         next[i] = QLatin1Char('A');
     }
+    if (maxLength > 0 && next.size() + 1 > maxLength) return QString();
     return QLatin1Char('A') + next;
 }
 

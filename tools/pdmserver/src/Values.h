@@ -30,8 +30,9 @@ bool isFindNumber(const QString& text);
 // Revision order: numbers by value, letters by length then alphabet (A < B < ... < Z < AA).
 int compareRevisions(const QString& a, const QString& b);
 // The next revision of a revision of letters: A -> B, Z -> AA, AZ -> BA; empty for a revision
-// that is not letters only ("01").
-QString nextLetterRevision(const QString& revision);
+// that is not letters only ("01"), and for one whose next would not fit a field of
+// `maxLength` characters (0: no limit): "ZZZZ" has no next in a field of 4.
+QString nextLetterRevision(const QString& revision, int maxLength = 0);
 
 // "WIP" for "", "WIP" and "WORK-IN-PROGRESS" in any case; otherwise the mode upper-cased.
 QString normaliseMode(const QString& mode);

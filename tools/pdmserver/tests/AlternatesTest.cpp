@@ -194,6 +194,36 @@ TEST_F(Alternates, GlobalAlternatesJoinMastersOfOneKind) {
     EXPECT_EQ(globals("ITEM", "P-1220", "GLOBAL_ALTERNATIVE"), QStringList({"P-1221"}));
 }
 
+// A global alternate is kept on both masters alike: making it needs the right on both, named
+// from either side. P-3100 is P200's, authorised to P100: ben, a designer of P100 only, may
+// read it but not change it, so he links it to P-1210 from neither side; anna, a designer of
+// P200 too, from both.
+TEST_F(Alternates, AGlobalAlternateBetweenTwoProjectsNeedsTheRightOnBoth) {
+    const auto link = [](const QString& user, const QString& from, const QString& to) {
+        return callAs(user, "P100", "CreateLink",
+                      "<OBJECTS>" + altLinkEnd("CHILD_OBJECT", "ITEM", to, "A") + altLinkEnd("PARENT_OBJECT", "ITEM", from, "A") +
+                          "<LINK1  ID=\"GLOBAL_ALTERNATIVE\"> </LINK1></OBJECTS>");
+    };
+    struct Case {
+        const char* what;
+        QString user, from, to;
+        const char* result;
+        const char* code;
+    };
+    const QList<Case> cases = {
+        {"ben, from his own project's item", "ben", "P-1210", "P-3100", "FAILED", "W-002013-WF-USER-NO-AUTH"},
+        {"ben, from the other project's item", "ben", "P-3100", "P-1210", "FAILED", "W-002013-WF-USER-NO-AUTH"},
+        {"anna, from the other project's item", "anna", "P-3100", "P-1210", "OK", ""},
+        {"anna, the same pair from her own project's item", "anna", "P-1210", "P-3100", "ERROR", "S-040201-LINK-EXISTS"},
+    };
+    for (const Case& c : cases) {
+        const QByteArray reply = link(c.user, c.from, c.to);
+        EXPECT_EQ(code(reply), c.result) << c.what << ": " << reply.toStdString();
+        EXPECT_EQ(messageCode(reply), c.code) << c.what;
+    }
+    EXPECT_EQ(globals("ITEM", "P-1210", "GLOBAL_ALTERNATIVE"), QStringList({"P-3100"}));
+}
+
 TEST_F(Alternates, AlternatesBelongToTheirLine) {
     ASSERT_EQ(code(alt("CreateAlternateItem", "P-1000", "B", "P-1400", "40", "P-2000")), "OK");
     const QByteArray line40 = "<OBJECTS>" + altLinkEnd("CHILD_OBJECT", "ITEM", "P-1400", "A") +

@@ -15,6 +15,7 @@
 #include <QUrl>
 
 #include <thread>
+#include <tuple>
 #include <vector>
 
 using namespace pdmtest;
@@ -307,7 +308,7 @@ TEST_F(CreateAndLink, ARefusalLeavesNothingBehind) {
     ASSERT_FALSE(dave.isEmpty());
     stage(annaSession(), "sheet.pdf", "sheet");
     stage(benSession(), "bens.pdf", "ben's");
-    stage(dave, "sheet.pdf", "dave's");
+    EXPECT_EQ(calUpload(server(), dave, "/incoming/sheet.pdf", "dave's").status, 403) << "a viewer stages nothing";
     const QStringList vaultBefore = vaultFiles();
     const qsizetype docs = count("DOC", "DOC_KEY"), files = count("FILE", "FILE_ID"), items = count("ITEM", "ITEM_KEY");
     const QStringList filesOfD110 =
@@ -428,15 +429,78 @@ TEST_F(CreateAndLink, DocumentsMadeAtOnceGetKeysAndFilesOfTheirOwn) {
     EXPECT_EQ(keys.size(), kMakers);
 }
 
+// Keys a user gives far out, or the very key the server would assign next, never stop the
+// numbers the server assigns: after ben stores D-9223372036854775807 (the largest 64-bit
+// number), F-, P- and EO- alike, and D-131, the next documents of dropped files, their files,
+// copies with an empty key and dispatches without an order number all get numbers of their
+// own, again and again.
+TEST_F(CreateAndLink, AssignedNumbersNeverOverflowNorCollide) {
+    const QString ben = sessionFor("ben", "P100");
+    const QString far = QStringLiteral("9223372036854775807");
+    for (const auto& [type, keyField, key] : {std::tuple{"DOC", "DOC.DOC_KEY", "D-" + far}, std::tuple{"DOC", "DOC.DOC_KEY", QString("D-131")},
+                                             std::tuple{"ITEM", "ITEM.ITEM_KEY", "P-" + far}, std::tuple{"EO", "EO.EO_ID", "EO-" + far}}) {
+        const QByteArray made = send(request(sessionInfo(ben), "CreateObj",
+                                             calObjects(calElement("IN_OBJECT", type, {{keyField, key}}))));
+        ASSERT_EQ(code(made), "OK") << key.toStdString() << ": " << made.toStdString();
+    }
+    stage(ben, "far.pdf", "far");
+    const QByteArray farFile = createAs(ben, calObjects(calElement("CHILD_OBJECT", "FILE", {{"FILE.FILE_ID", "F-" + far},
+                                                                                          {"FILE.FILE_URL_PATH", "/incoming/far.pdf"}}) +
+                                                        calParent("DOC", "D-110", "A") + calLink("LINK1", "RELATED_FILES")));
+    ASSERT_EQ(code(farFile), "OK") << farFile.toStdString();
+
+    const auto assigned = [](const QString& key, const QString& prefix) {
+        bool ok = false;
+        const qint64 n = key.startsWith(prefix) ? key.mid(prefix.size()).toLongLong(&ok) : -1;
+        return ok && n > 0 && n < 1000000000000000LL && key == prefix + QString::number(n);
+    };
+    QSet<QString> documents, files, copies, orders;
+    for (int i = 0; i < 3; ++i) {
+        const QString name = QStringLiteral("dropped-%1.pdf").arg(i);
+        stage(ben, name, "dropped");
+        const QByteArray doc = createAs(ben, calObjects(calNewDoc("Dropped", name)));
+        ASSERT_EQ(code(doc), "OK") << doc.toStdString();
+        const QString key = calField(doc, "DOC.DOC_KEY");
+        EXPECT_TRUE(assigned(key, "D-")) << key.toStdString();
+        EXPECT_NE(key, "D-131") << "the key ben stored is passed over";
+        documents.insert(key);
+        for (const QString& file : linked("DOC", {"DOC.DOC_KEY", "DOC.REVISION"}, {key, "A"}, "RELATED_FILES", {"FILE.FILE_ID"})) {
+            EXPECT_TRUE(assigned(file, "F-")) << file.toStdString();
+            files.insert(file);
+        }
+
+        const QByteArray copy = send(request(sessionInfo(ben), "CopyObject",
+                                             calObjects(calElement("IN_OBJECT", "ITEM", {{"ITEM.ITEM_KEY", "P-1700"}, {"ITEM.REVISION", "A"}}, true) +
+                                                        calElement("OUT_OBJECT", "ITEM", {{"ITEM.ITEM_KEY", ""}}, true))));
+        ASSERT_EQ(code(copy), "OK") << copy.toStdString();
+        EXPECT_TRUE(assigned(calField(copy, "ITEM.ITEM_KEY"), "P-")) << copy.toStdString();
+        copies.insert(calField(copy, "ITEM.ITEM_KEY"));
+
+        const QByteArray dispatch = send(request(
+            sessionInfo(ben), "CreateDispatch",
+            calObjects(calElement("IN_OBJECT", "EO", {{"EO.ROUTE_ID", "R-ECO"}, {"EO.DESCRIPTION", "Dispatch"}}) +
+                       calElement("IN_OBJECT2", "ITEM", {{"ITEM.ITEM_KEY", "P-1700"}, {"ITEM.REVISION", "A"}}, true))));
+        ASSERT_EQ(code(dispatch), "OK") << dispatch.toStdString();
+        const QString order = replyText(dispatch, "EO.EO_ID");
+        EXPECT_TRUE(assigned(order, "EO-")) << dispatch.toStdString();
+        orders.insert(order);
+    }
+    EXPECT_EQ(documents.size(), 3);
+    EXPECT_EQ(files.size(), 3);
+    EXPECT_EQ(copies.size(), 3);
+    EXPECT_EQ(orders.size(), 3);
+}
+
 namespace {
 
-// A server of its own: a small body limit, and sessions that end after 1.5 s unused.
+// A server of its own: a small body limit, a staging quota of 10,000 bytes per user, and
+// sessions that end after 1.5 s unused.
 class StagingLifetime : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         s_server = std::make_unique<TestServer>();
         TestServer::Options options;
-        options.extraArguments = {"--max-body", "4096", "--session-idle", "1500"};
+        options.extraArguments = {"--max-body", "4096", "--staging-quota", "10000", "--session-idle", "1500"};
         ASSERT_TRUE(s_server->start(options)) << s_server->errorString().toStdString();
     }
     static void TearDownTestSuite() { s_server.reset(); }
@@ -496,4 +560,71 @@ TEST_F(StagingLifetime, StagedFilesGoWhenTheirSessionEnds) {
     // The ended sessions stage nothing any more.
     EXPECT_EQ(calUpload(*s_server, idle, "/incoming/late.pdf", "late").status, 403);
     EXPECT_FALSE(QFileInfo::exists(stagingFolder(idle)));
+}
+
+// What one user keeps staged is bounded over all his sessions; a file of the same name replaces
+// its staged copy within the bound; a user who may change nothing (dave, a VIEWER) stages nothing.
+TEST_F(StagingLifetime, StagedFilesAreBoundedPerUserAndOnlyForThoseWhoMayChange) {
+    const QString first = s_server->login("anna", "anna-pw", "P100");
+    const QString second = s_server->login("anna", "anna-pw", "P100");
+    const QString ben = s_server->login("ben", "ben-pw", "P100");
+    const QString dave = s_server->login("dave", "dave-pw", "P100");
+    struct Case {
+        const char* what;
+        QString session;
+        QString name;
+        int bytes;
+        int status;
+    };
+    const QList<Case> cases = {
+        {"anna's first file", first, "a.bin", 4000, 201},
+        {"anna's second, in another session", second, "b.bin", 4000, 201},
+        {"a third would pass her 10,000 bytes", first, "c.bin", 4000, 413},
+        {"the first again, in its place", first, "a.bin", 4000, 201},
+        {"a small third fits", second, "c.bin", 2000, 201},
+        {"ben has his own bound", ben, "a.bin", 4000, 201},
+        {"dave, a viewer", dave, "a.bin", 10, 403},
+    };
+    for (const Case& c : cases) {
+        ASSERT_FALSE(c.session.isEmpty()) << c.what;
+        const HttpReply reply = calUpload(*s_server, c.session, "/incoming/" + c.name, QByteArray(c.bytes, 'x'));
+        EXPECT_EQ(reply.status, c.status) << c.what << ": " << reply.body.toStdString();
+        EXPECT_EQ(QFileInfo::exists(stagingFolder(c.session) + "/" + c.name), c.status == 201) << c.what;
+    }
+    EXPECT_FALSE(QFileInfo::exists(stagingFolder(dave))) << "nothing staged for the viewer";
+    // A claimed file leaves room.
+    const QByteArray made = s_server->call(request(
+        sessionInfo(first), "CreateObjAndLink",
+        calObjects(calElement("CHILD_OBJECT", "DOC", {{"DOC.DOC_NAME", "Claimed"}}) +
+                   calElement("REF_OBJECT", "FILE", {{"FILE.FILE_URL_PATH", "/incoming/a.bin"}}) +
+                   calLink("REF_LINK", "RELATED_FILES"))));
+    ASSERT_EQ(replyText(made, "ResultCode"), "OK") << made.toStdString();
+    EXPECT_EQ(calUpload(*s_server, first, "/incoming/d.bin", QByteArray(4000, 'x')).status, 201);
+}
+
+// A staged file nobody claims goes after the time staged files are kept, though its session
+// goes on; a claim after that finds nothing staged.
+TEST(StagingAge, AnUnclaimedFileGoesAfterItsTime) {
+    TestServer server;
+    TestServer::Options options;
+    options.extraArguments = {"--staged-for", "1000"};
+    ASSERT_TRUE(server.start(options)) << server.errorString().toStdString();
+    const QString session = server.login("anna", "anna-pw", "P100");
+    ASSERT_EQ(calUpload(server, session, "/incoming/late.pdf", "late").status, 201);
+    const QString staged = server.stagingFolder(session) + "/late.pdf";
+    ASSERT_TRUE(QFileInfo::exists(staged));
+    bool gone = false;
+    for (int i = 0; i < 100 && !gone; ++i) {
+        QThread::msleep(100);
+        gone = !QFileInfo::exists(staged);
+    }
+    EXPECT_TRUE(gone);
+    const QByteArray claim = server.call(request(
+        sessionInfo(session), "CreateObjAndLink",
+        calObjects(calElement("CHILD_OBJECT", "DOC", {{"DOC.DOC_NAME", "Late"}}) +
+                   calElement("REF_OBJECT", "FILE", {{"FILE.FILE_URL_PATH", "/incoming/late.pdf"}}) +
+                   calLink("REF_LINK", "RELATED_FILES"))));
+    EXPECT_EQ(replyText(claim, "Code"), "E-050003-FILE-NOT_STAGED") << claim.toStdString();
+    EXPECT_TRUE(replyText(server.call(request(sessionInfo(session), "GetTaskCount")), "ResultCode") == "OK")
+        << "the session goes on";
 }

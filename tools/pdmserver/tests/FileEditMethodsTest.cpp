@@ -1,14 +1,19 @@
 // A document's files across its revisions on the sample data set: a check-out gives the new
 // revision the files of the one it came from; "CompleteFileEdit" gives a file taken out for
 // editing its new content as the file's next revision, for the document in work only; the
-// refusals leave everything as it was; an undone check-out takes the edited revision along.
-// The data set is loaded again before every test.
+// refusals leave everything as it was; an undone check-out takes the edited revision along;
+// the vault keeps only the files its records name; file keys get new revisions by edits only,
+// never past their field; a file's name is never a path. The data set is loaded again before
+// every test.
 
 #include "ServerFixture.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QUrl>
 
 #include <functional>
+#include <utility>
 
 using namespace pdmtest;
 
@@ -68,6 +73,23 @@ protected:
             out << values.join(QLatin1Char(' ')).trimmed();
         }
         return out;
+    }
+    // Every file of the vault, relative to it, sorted.
+    static QStringList vaultFiles() {
+        QStringList out;
+        const QString root = server().fileRoot() + "/vault";
+        QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) out << QDir(root).relativeFilePath(it.next());
+        out.sort();
+        return out;
+    }
+    // An edit round trip of a file through a document in work: lock, stage, complete.
+    static QByteArray edit(const QString& id, const QString& revision, const QString& docKey, const QString& docRevision,
+                           const QString& name, const QByteArray& content) {
+        const QByteArray locked = lock(annaSession(), "LOCK", id, revision);
+        if (resultOf(locked) != "OK") return locked;
+        stage(annaSession(), name, content);
+        return complete(annaSession(), id, revision, docKey, docRevision, name);
     }
     // Every revision of a file record: "1 pump.pdf Y anna".
     static QStringList fileRevisions(const QString& id) {
@@ -180,6 +202,125 @@ TEST_F(FileEdit, AnUndoneCheckOutTakesTheEditedRevisionAlong) {
     EXPECT_EQ(fileRevisions("F-1"), QStringList{"1"});
     EXPECT_EQ(files("D-100", "A"), (QStringList{"F-1 1 pump.pdf /vault/F-1/1/pump.pdf", "F-2 1 pump.dwg /vault/F-2/1/pump.dwg"}));
     EXPECT_EQ(fileRevisions("F-2"), QStringList{"1"}) << "a file D-100 A still holds stays";
+}
+
+// The vault keeps only files that records name: an edit through a document in work replaces
+// the revision only that document held, and its file goes with its record; the revision an
+// edit made goes with the revision undone or deleted through which it was made.
+TEST_F(FileEdit, TheVaultKeepsOnlyTheFilesItsRecordsName) {
+    const QStringList before = vaultFiles();
+    ASSERT_TRUE(before.contains("F-3/1/motor.pdf"));
+    // D-110 A, in work, alone holds F-3: three edits leave one revision and one file of it.
+    QString revision = "1";
+    for (const char* content : {"first", "second", "third"}) {
+        const QByteArray done = edit("F-3", revision, "D-110", "A", "motor.pdf", content);
+        ASSERT_EQ(resultOf(done), "OK") << done.toStdString();
+        revision = replyText(done, "FILE.REVISION");
+    }
+    EXPECT_EQ(fileRevisions("F-3"), QStringList{revision});
+    QStringList expected = before;
+    expected.replace(expected.indexOf("F-3/1/motor.pdf"), "F-3/" + revision + "/motor.pdf");
+    expected.sort();
+    EXPECT_EQ(vaultFiles(), expected);
+    EXPECT_EQ(download(annaSession(), "/vault/F-3/" + revision + "/motor.pdf"), "third");
+
+    // An edit through the checked-out D-100 B, then the revision undone or deleted: the file
+    // revision the edit made goes with it.
+    for (const char* end : {"UndoCheckOut", "DeleteObj"}) {
+        ASSERT_TRUE(server().control("reseed"));
+        const QStringList start = vaultFiles();
+        ASSERT_EQ(resultOf(revisionMethod("CheckOutObject", "D-100", "A")), "OK") << end;
+        const QByteArray done = edit("F-1", "1", "D-100", "B", "pump.pdf", "changed");
+        ASSERT_EQ(resultOf(done), "OK") << end << ": " << done.toStdString();
+        ASSERT_EQ(vaultFiles().size(), start.size() + 1) << end;
+        const QByteArray ended = revisionMethod(end, "D-100", "B");
+        ASSERT_EQ(resultOf(ended), "OK") << end << ": " << ended.toStdString();
+        EXPECT_EQ(fileRevisions("F-1"), QStringList{"1"}) << end;
+        EXPECT_EQ(vaultFiles(), start) << end;
+    }
+}
+
+// A file's revisions are made by edits ("CompleteFileEdit") only: "CreateObj" and
+// "CreateObjAndLink" refuse a new revision of any file key that exists, whoever asks (ben of
+// P100 would otherwise give P200's file a revision of his content); and no edit makes a
+// revision longer than the field holds ("ZZZZ" and "9999" have no next in four characters).
+TEST_F(FileEdit, FileRevisionsComeOnlyFromEditsAndFitTheirField) {
+    const QStringList vault = vaultFiles();
+    stage(benSession(), "mine.pdf", "ben's content");
+    struct Case {
+        const char* what;
+        QString session;
+        const char* method;
+        QByteArray objects;
+    };
+    const auto file = [](const QString& id, const QString& revision, const QString& element) {
+        return "<" + element.toUtf8() + " ID=\"FILE\"><FILE.FILE_ID>" + id.toUtf8() + "</FILE.FILE_ID><FILE.REVISION>" +
+               revision.toUtf8() + "</FILE.REVISION><FILE.FILE_URL_PATH>/incoming/mine.pdf</FILE.FILE_URL_PATH></" +
+               element.toUtf8() + ">";
+    };
+    const QByteArray toD110 = inObject("DOC", {"DOC.DOC_KEY", "DOC.REVISION"}, {"D-110", "A"}, "PARENT_OBJECT") +
+                              "<LINK1  ID=\"RELATED_FILES\"> </LINK1>";
+    const QList<Case> cases = {
+        {"ben, CreateObj of F-1 2", benSession(), "CreateObj", "<OBJECTS>" + file("F-1", "2", "IN_OBJECT") + "</OBJECTS>"},
+        {"ben, CreateObj of F-1 ZZZZ", benSession(), "CreateObj", "<OBJECTS>" + file("F-1", "ZZZZ", "IN_OBJECT") + "</OBJECTS>"},
+        {"anna, CreateObj of F-4 2", annaSession(), "CreateObj", "<OBJECTS>" + file("F-4", "2", "IN_OBJECT") + "</OBJECTS>"},
+        {"ben, CreateObjAndLink of F-1 9999 with his content", benSession(), "CreateObjAndLink",
+         "<OBJECTS>" + file("F-1", "9999", "CHILD_OBJECT") + toD110 + "</OBJECTS>"},
+    };
+    for (const Case& c : cases) {
+        const QByteArray reply = as(c.session, c.method, c.objects);
+        EXPECT_EQ(codeOf(reply), "E-000402-TRANS-DUPLICATEDKEY") << c.what << ": " << reply.toStdString();
+    }
+    EXPECT_EQ(fileRevisions("F-1"), QStringList{"1"});
+    EXPECT_EQ(fileRevisions("F-4"), QStringList{"1"});
+    EXPECT_EQ(vaultFiles(), vault);
+
+    // New files of D-110 at the last revisions their field holds: no edit goes past them.
+    for (const QString& last : {QStringLiteral("ZZZZ"), QStringLiteral("9999")}) {
+        const QString id = "F-" + last;
+        stage(annaSession(), "last.pdf", "last");
+        const QByteArray made = as(annaSession(), "CreateObjAndLink",
+                                   "<OBJECTS><CHILD_OBJECT ID=\"FILE\"><FILE.FILE_ID>" + id.toUtf8() + "</FILE.FILE_ID><FILE.REVISION>" +
+                                       last.toUtf8() + "</FILE.REVISION><FILE.FILE_URL_PATH>/incoming/last.pdf</FILE.FILE_URL_PATH>"
+                                       "</CHILD_OBJECT>" + toD110 + "</OBJECTS>");
+        ASSERT_EQ(resultOf(made), "OK") << made.toStdString();
+        const QByteArray refused = edit(id, last, "D-110", "A", "last.pdf", "changed");
+        EXPECT_EQ(codeOf(refused), "E-010108-REV-NO_NEXT") << refused.toStdString();
+        EXPECT_EQ(fileRevisions(id), QStringList{last + " Y anna"}) << "the file stays as it was, taken out";
+    }
+    // An item revision of ten letters has no next either.
+    ASSERT_EQ(resultOf(as(annaSession(), "CreateObj", "<OBJECTS>" + inObject("ITEM", {"ITEM.ITEM_KEY", "ITEM.REVISION"}, {"P-8000", "ZZZZZZZZZZ"}) +
+                                                          "</OBJECTS>")),
+              "OK");
+    ASSERT_EQ(resultOf(as(annaSession(), "CheckInObject",
+                          "<OBJECTS>" + inObject("ITEM", {"ITEM.ITEM_KEY", "ITEM.REVISION"}, {"P-8000", "ZZZZZZZZZZ"}) + "</OBJECTS>")),
+              "OK");
+    EXPECT_EQ(codeOf(as(annaSession(), "CheckOutObject",
+                        "<OBJECTS>" + inObject("ITEM", {"ITEM.ITEM_KEY", "ITEM.REVISION"}, {"P-8000", "ZZZZZZZZZZ"}) + "</OBJECTS>")),
+              "E-010108-REV-NO_NEXT");
+}
+
+// A file's name is the name of its copy on a user's disk: never a path, on any path that
+// writes it ("UpdateObj", "CreateObj"), as an upload's and "CreateObjAndLink"'s.
+TEST_F(FileEdit, AFileNameIsNeverAPath) {
+    for (const QString& name : {QStringLiteral("../../../../x"), QStringLiteral("/etc/passwd"), QStringLiteral("a/b"),
+                                QStringLiteral("a\\b"), QStringLiteral(".."), QStringLiteral("c:x")}) {
+        const QByteArray update = as(annaSession(), "UpdateObj",
+                                     "<OBJECTS>" + inObject("FILE", {"FILE.FILE_ID", "FILE.REVISION", "FILE.FILE_NAME"}, {"F-4", "1", name}) +
+                                         "</OBJECTS>");
+        EXPECT_EQ(codeOf(update), "E-000006-REQ-BAD_VALUE") << name.toStdString() << ": " << update.toStdString();
+        const QByteArray create = as(annaSession(), "CreateObj",
+                                     "<OBJECTS>" + inObject("FILE", {"FILE.FILE_ID", "FILE.REVISION", "FILE.FILE_NAME"}, {"F-950", "1", name}) +
+                                         "</OBJECTS>");
+        EXPECT_EQ(codeOf(create), "E-000006-REQ-BAD_VALUE") << name.toStdString() << ": " << create.toStdString();
+    }
+    EXPECT_EQ(adminRows("FILE", {"FILE.FILE_NAME"}, "FILE.FILE_ID", "F-4"), QList<QStringList>{{"FILE.FILE_NAME=motor-curve.pdf"}});
+    EXPECT_TRUE(adminRows("FILE", {"FILE.FILE_NAME"}, "FILE.FILE_ID", "F-950").isEmpty());
+    EXPECT_EQ(resultOf(as(annaSession(), "UpdateObj",
+                          "<OBJECTS>" + inObject("FILE", {"FILE.FILE_ID", "FILE.REVISION", "FILE.FILE_NAME"}, {"F-4", "1", "curve.pdf"}) +
+                              "</OBJECTS>")),
+              "OK")
+        << "a plain name is taken";
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Logins and sessions against a hostile client, over real HTTP: failed password checks
-// slow down per user name and per client address (unknown names alike), sessions end
-// after their idle time and beyond the cap per user, and a database of an earlier
-// server keeps its sessions.
+// slow down per user name and per client address (unknown names alike) without refusing a
+// right password for the guesses of others, right passwords sent at once are all taken,
+// sessions end after their idle time and beyond the cap per user, and a database of an
+// earlier server keeps its sessions.
 
 #include "ServerFixture.h"
 
@@ -14,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -24,22 +26,32 @@ namespace {
 QString loginCode(const QByteArray& reply) { return replyText(reply, "Code"); }
 QString loginDescription(const QByteArray& reply) { return replyText(reply, "Description"); }
 
-QByteArray connectAs(const TestServer& server, const QString& user, const QString& password) {
-    return server.call(request(connectInfo(user, password), "Connect"));
+QByteArray connectAs(const TestServer& server, const QString& user, const QString& password, const QString& key = QString()) {
+    if (key.isEmpty()) return server.call(request(connectInfo(user, password), "Connect"));
+    return server.call(request("<ConnectInfo><USER_NAME>" + xmlEscape(user) + "</USER_NAME><PASSWORD>" + xmlEscape(password) +
+                                   "</PASSWORD><LOGIN_KEY>" + xmlEscape(key) + "</LOGIN_KEY></ConnectInfo>",
+                               "Connect"));
 }
+
+bool loggedIn(const QByteArray& reply) { return replyText(reply, "ResultCode") == "OK" && !replyText(reply, "SESSION_ID").isEmpty(); }
 
 bool sessionServes(const TestServer& server, const QString& session) {
     return replyText(server.call(request(sessionInfo(session), "GetTaskCount")), "ResultCode") == "OK";
 }
 
+// With a delay longer than a check may wait (a minute here), a check past the allowance is
+// refused at once: the table reads the counts of names and addresses. A login with the key of
+// an earlier login of the name is not held back by them.
 TEST(LoginThrottling, FailuresSlowDownPerUserNameAndPerAddress) {
     TestServer server;
     TestServer::Options options;
-    // Three failures per name, twelve per address; then a minute's wait (never reached here).
+    // Three failures per name, twelve per address; then a minute's wait (longer than a check waits).
     options.extraArguments = {"--login-failures", "3", "--login-delay", "60000"};
     ASSERT_TRUE(server.start(options)) << server.errorString().toStdString();
     const QString benSession = server.login("ben", "ben-pw");
     ASSERT_FALSE(benSession.isEmpty());
+    const QString annaKey = replyText(connectAs(server, "anna", "anna-pw"), "LOGIN_KEY");
+    ASSERT_FALSE(annaKey.isEmpty());
 
     const QString failed = "E-060001-AUTH-LOGIN_FAILED: unknown user or wrong password";
     const QString throttled = "E-060001-AUTH-LOGIN_FAILED: too many failed logins; try again in 60 s";
@@ -48,39 +60,45 @@ TEST(LoginThrottling, FailuresSlowDownPerUserNameAndPerAddress) {
         QString user;
         QString password;
         QString description;  // empty: logged in
+        QString key;
     };
     const QList<Step> steps = {
         // A login clears the count of its name.
-        {"dave, wrong", "dave", "x", failed},
-        {"dave, wrong again", "dave", "x", failed},
-        {"dave", "dave", "dave-pw", {}},
-        {"dave, wrong after a login", "dave", "x", failed},
-        {"dave, wrong again after a login", "dave", "x", failed},
-        {"dave, still let in", "dave", "dave-pw", {}},
-        // Past three failures a name waits, whatever the password.
-        {"anna, wrong 1", "anna", "x", failed},
-        {"anna, wrong 2", "anna", "x", failed},
-        {"anna, wrong 3", "anna", "x", failed},
-        {"anna, right password but too soon", "anna", "anna-pw", throttled},
-        {"anna, wrong and too soon", "anna", "x", throttled},
+        {"dave, wrong", "dave", "x", failed, {}},
+        {"dave, wrong again", "dave", "x", failed, {}},
+        {"dave", "dave", "dave-pw", {}, {}},
+        {"dave, wrong after a login", "dave", "x", failed, {}},
+        {"dave, wrong again after a login", "dave", "x", failed, {}},
+        {"dave, still let in", "dave", "dave-pw", {}, {}},
+        // Past three failures a name waits, whatever the password: longer than a check may.
+        {"anna, wrong 1", "anna", "x", failed, {}},
+        {"anna, wrong 2", "anna", "x", failed, {}},
+        {"anna, wrong 3", "anna", "x", failed, {}},
+        {"anna, right password but too soon", "anna", "anna-pw", throttled, {}},
+        {"anna, wrong and too soon", "anna", "x", throttled, {}},
+        // Her client holds the key of her earlier login: the guesses of others hold it back not.
+        {"anna with her key", "anna", "anna-pw", {}, annaKey},
+        {"anna with her key, mistyped", "anna", "x", failed, annaKey},
+        {"anna without it, still too soon", "anna", "anna-pw", throttled, {}},
+        {"a key of anna's names no other user", "ben", "x", failed, annaKey},
         // An unknown name is counted the same way: the answers tell no names apart.
-        {"zoe, 1", "zoe", "x", failed},
-        {"zoe, 2", "zoe", "x", failed},
-        {"zoe, 3", "zoe", "x", failed},
-        {"zoe, too soon", "zoe", "x", throttled},
+        {"zoe, 1", "zoe", "x", failed, {}},
+        {"zoe, 2", "zoe", "x", failed, {}},
+        {"zoe, 3", "zoe", "x", failed, {}},
+        {"zoe, too soon", "zoe", "x", throttled, {}},
+        {"zoe with anna's key", "zoe", "x", throttled, annaKey},
         // Other names from the same address go on; once the address has failed twelve times
         // it holds back the names that failed, never one without failures (every client of a
         // loopback server shares its address).
-        {"carla", "carla", "carla-pw", {}},
-        {"nobody 1", "nobody1", "x", failed},
-        {"nobody 2", "nobody2", "x", failed},
-        {"carla, after twelve failures from her address", "carla", "carla-pw", {}},
-        {"nobody 1 again, a name that failed, from that address", "nobody1", "nobody1-pw", throttled},
+        {"carla", "carla", "carla-pw", {}, {}},
+        {"nobody 1", "nobody1", "x", failed, {}},
+        {"carla, after twelve failures from her address", "carla", "carla-pw", {}, {}},
+        {"nobody 1 again, a name that failed, from that address", "nobody1", "nobody1-pw", throttled, {}},
     };
     for (const Step& s : steps) {
-        const QByteArray reply = connectAs(server, s.user, s.password);
+        const QByteArray reply = connectAs(server, s.user, s.password, s.key);
         if (s.description.isEmpty()) {
-            EXPECT_EQ(replyText(reply, "ResultCode"), "OK") << s.what << ": " << reply.toStdString();
+            EXPECT_TRUE(loggedIn(reply)) << s.what << ": " << reply.toStdString();
         } else {
             EXPECT_EQ(loginCode(reply), "E-060001-AUTH-LOGIN_FAILED") << s.what;
             EXPECT_EQ(loginDescription(reply), s.description) << s.what;
@@ -92,8 +110,9 @@ TEST(LoginThrottling, FailuresSlowDownPerUserNameAndPerAddress) {
 }
 
 // Checks count from their start, before the hash: a burst of wrong passwords for one name
-// sent all at once is hashed no more often than its allowance, and the others are refused at
-// once; a burst of guesses at other names does not lock out a user whose password is right.
+// sent all at once is hashed no more often than its allowance, and the others wait for their
+// turn (refused here only because the delay after the allowance is longer than a check may
+// wait); a burst of guesses at other names does not lock out a user whose password is right.
 TEST(LoginThrottling, ABurstIsCheckedNoFurtherThanTheAllowance) {
     TestServer server;
     TestServer::Options options;
@@ -111,8 +130,7 @@ TEST(LoginThrottling, ABurstIsCheckedNoFurtherThanTheAllowance) {
         if (description == "E-060001-AUTH-LOGIN_FAILED: unknown user or wrong password") ++hashed;
         else if (description.startsWith("E-060001-AUTH-LOGIN_FAILED: too many failed logins")) ++held;
     }
-    EXPECT_GE(hashed, 1);
-    EXPECT_LE(hashed, 5) << "checked against the hash past the allowance";
+    EXPECT_EQ(hashed, 5) << "checked against the hash: the allowance, no more";
     EXPECT_EQ(hashed + held, kBurst);
 
     // Guesses at made-up names, at once, spend the address's allowance many times over.
@@ -124,21 +142,101 @@ TEST(LoginThrottling, ABurstIsCheckedNoFurtherThanTheAllowance) {
     EXPECT_TRUE(loginDescription(connectAs(server, "made-up-1", "x")).contains("too many failed logins"));
 }
 
-TEST(LoginThrottling, TheWaitEndsAndTheRightPasswordIsTakenAgain) {
+// A right password past the allowance waits for the delay and is then taken: slowed, never
+// refused.
+TEST(LoginThrottling, ARightPasswordWaitsItsTurnAndIsTaken) {
     TestServer server;
     TestServer::Options options;
-    options.extraArguments = {"--login-failures", "1", "--login-delay", "2000"};
+    options.extraArguments = {"--login-failures", "1", "--login-delay", "1500"};
     ASSERT_TRUE(server.start(options)) << server.errorString().toStdString();
     EXPECT_EQ(loginDescription(connectAs(server, "anna", "x")),
               "E-060001-AUTH-LOGIN_FAILED: unknown user or wrong password");
-    EXPECT_EQ(loginCode(connectAs(server, "anna", "anna-pw")), "E-060001-AUTH-LOGIN_FAILED");  // waits 2 s
-    QString session;
-    const QDeadlineTimer deadline(10000);
-    while (session.isEmpty() && !deadline.hasExpired()) {
-        QThread::msleep(100);
-        session = server.login("anna", "anna-pw");
+    EXPECT_TRUE(loggedIn(connectAs(server, "anna", "anna-pw"))) << "answered after its wait, logged in";
+    EXPECT_EQ(loginDescription(connectAs(server, "anna", "x")),
+              "E-060001-AUTH-LOGIN_FAILED: unknown user or wrong password")
+        << "the login cleared the name: a guess is checked at once again";
+}
+
+// Logins of one user at once (the program, the task list and tools starting together, or a
+// hundred scripts) are all taken: checks under way make the others wait, and fail none.
+TEST(LoginThrottling, RightPasswordsAtOnceAreAllTaken) {
+    TestServer server;
+    TestServer::Options options;
+    options.extraArguments = {"--sessions-per-user", "200"};
+    ASSERT_TRUE(server.start(options)) << server.errorString().toStdString();
+    for (const int logins : {6, 100}) {
+        std::vector<QByteArray> replies(static_cast<size_t>(logins));
+        std::vector<std::thread> senders;
+        for (int i = 0; i < logins; ++i) senders.emplace_back([&, i] { replies[size_t(i)] = connectAs(server, "anna", "anna-pw"); });
+        for (std::thread& t : senders) t.join();
+        int taken = 0;
+        for (const QByteArray& reply : replies) taken += loggedIn(reply) ? 1 : 0;
+        EXPECT_EQ(taken, logins) << "of " << logins << " at once";
     }
-    EXPECT_FALSE(session.isEmpty());
+}
+
+// Guesses at a name, four a second and more, never refuse its owner: a login with the key of
+// her earlier login is taken at once, one without it waits its turn and is taken; the
+// administrator is not kept out by eight guesses at "admin"; and during all of it the checks
+// of a session's own user (the old password of "ChangePassword", "VerifyCredentials") are
+// answered on her password alone, a right one never called wrong.
+TEST(LoginThrottling, GuessesAtANameNeverRefuseItsOwner) {
+    TestServer server;
+    TestServer::Options options;
+    options.extraArguments = {"--login-delay", "50"};
+    ASSERT_TRUE(server.start(options)) << server.errorString().toStdString();
+    const QByteArray first = connectAs(server, "carla", "carla-pw");
+    const QString carlaKey = replyText(first, "LOGIN_KEY");
+    const QString carlaSession = replyText(first, "SESSION_ID");
+    const QString adminKey = replyText(connectAs(server, "admin", "admin-pw"), "LOGIN_KEY");
+    ASSERT_FALSE(carlaKey.isEmpty());
+    ASSERT_FALSE(adminKey.isEmpty());
+
+    std::atomic<bool> guessing{true};
+    std::atomic<int> guesses{0};
+    std::vector<std::thread> guessers;
+    for (const QString& name : {QStringLiteral("carla"), QStringLiteral("admin")})
+        for (int t = 0; t < 2; ++t)
+            guessers.emplace_back([&, name] {
+                while (guessing) {
+                    connectAs(server, name, "guess");
+                    ++guesses;
+                }
+            });
+    // The names are past their allowances.
+    while (guesses < 16) QThread::msleep(20);
+
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_TRUE(loggedIn(connectAs(server, "carla", "carla-pw", carlaKey))) << "carla with her key, " << i;
+        EXPECT_TRUE(loggedIn(connectAs(server, "admin", "admin-pw", adminKey))) << "admin with his key, " << i;
+    }
+    EXPECT_TRUE(loggedIn(connectAs(server, "carla", "carla-pw"))) << "carla without her key: slowed, taken";
+
+    const auto call = [&](const QString& method, const QByteArray& params) {
+        return server.call(request(sessionInfo(carlaSession), method, QByteArray(), params));
+    };
+    EXPECT_EQ(replyText(call("VerifyCredentials", "<PARAMS><USER_NAME>carla</USER_NAME><PASSWORD>carla-pw</PASSWORD></PARAMS>"),
+                        "ResultCode"),
+              "OK");
+    const QByteArray wrongOld = call("ChangePassword", "<PARAMS><OLD_PASSWORD>guess</OLD_PASSWORD><NEW_PASSWORD>n</NEW_PASSWORD></PARAMS>");
+    EXPECT_EQ(loginDescription(wrongOld), "E-060001-AUTH-LOGIN_FAILED: the old password is wrong");
+    EXPECT_EQ(replyText(call("ChangePassword",
+                             "<PARAMS><OLD_PASSWORD>carla-pw</OLD_PASSWORD><NEW_PASSWORD>carla-pw2</NEW_PASSWORD></PARAMS>"),
+                        "ResultCode"),
+              "OK")
+        << "her right old password, while others guess at her name";
+    guessing = false;
+    for (std::thread& t : guessers) t.join();
+    EXPECT_TRUE(loggedIn(connectAs(server, "carla", "carla-pw2"))) << "her new password";
+
+    // The session's own failures, past its allowance, refuse its checks for a while, with a
+    // sentence that calls no password wrong.
+    const QString session = server.login("ben", "ben-pw");
+    QString last;
+    for (int i = 0; i < 6; ++i)
+        last = loginDescription(server.call(request(sessionInfo(session), "VerifyCredentials", QByteArray(),
+                                                    "<PARAMS><USER_NAME>ben</USER_NAME><PASSWORD>x</PASSWORD></PARAMS>")));
+    EXPECT_TRUE(last.startsWith("E-060001-AUTH-LOGIN_FAILED: too many failed password checks; try again in")) << last.toStdString();
 }
 
 TEST(Sessions, AnUnusedSessionEndsAfterTheIdleTime) {

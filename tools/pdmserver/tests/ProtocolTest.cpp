@@ -43,6 +43,17 @@ TEST_F(Protocol, ConnectOpensASessionAndListsTheDownloadFiles) {
                                           params({{"AppID", "BP"}, {"ProductCode", "ZYL"}, {"ClientVersion", "6.2.1"}})));
     const QString session = replyText(reply, "SESSION_ID");
     ASSERT_EQ(session.size(), 32) << reply.toStdString();
+    // The key of this login, for the next one of anna's client: the same at every login
+    // while her password stays.
+    const QString key = replyText(reply, "LOGIN_KEY");
+    EXPECT_TRUE(QRegularExpression("^[0-9a-f]{64}$").match(key).hasMatch()) << key.toStdString();
+    const auto keyOfAnotherLogin = [&](const QString& user) {
+        const QByteArray again = send(request(connectInfo(user, user + "-pw"), "Connect"));
+        send(request(sessionInfo(replyText(again, "SESSION_ID")), "Disconnect"));
+        return replyText(again, "LOGIN_KEY");
+    };
+    EXPECT_EQ(keyOfAnotherLogin("anna"), key);
+    EXPECT_NE(keyOfAnotherLogin("ben"), key);
 
     // The download folder of the sample data set is the client's shipped download folder.
     QByteArray downloads;
@@ -60,7 +71,7 @@ TEST_F(Protocol, ConnectOpensASessionAndListsTheDownloadFiles) {
                        "</SESSION_ID><USER_NAME>anna</USER_NAME><USER_TYPE>MANAGER</USER_TYPE><PROJECT_ID>P100</PROJECT_ID>"
                        "<PROJECT_NAME>Pump line</PROJECT_NAME><CONNECTION_NAME>local</CONNECTION_NAME><SITE>1</SITE>"
                        "<ZYL_SERVER_VERSION>1.0</ZYL_SERVER_VERSION><DB_VERSION>1</DB_VERSION>"
-                       "<INSTALL_UPDATES>Yes</INSTALL_UPDATES></CONNECTION><DOWNLOADS>" +
+                       "<INSTALL_UPDATES>Yes</INSTALL_UPDATES><LOGIN_KEY>" + key.toUtf8() + "</LOGIN_KEY></CONNECTION><DOWNLOADS>" +
                        downloads + "</DOWNLOADS></DeResult>");
     EXPECT_EQ(reply, expected);
 

@@ -122,6 +122,33 @@ TEST_F(RightsRule, AnObjectOfAnotherProjectIsAnsweredAsOneThatDoesNotExist) {
     EXPECT_EQ(rowLines(callAs("admin", "", "SelkoQuery", rtQueryOne("V-9000"))), QStringList{"V-9000 A"});
 }
 
+// A read through a key is judged by the object the key names, whether or not that revision
+// exists: a revision of V-9000 that does not exist reaches the links kept on its master (its
+// manufacturers) and is judged by the master, P200's. Every list through "V-9000 B" answers
+// ben as one through "V-9999 B"; anna, in P200, reads V-9000's part numbers through any revision.
+TEST_F(RightsRule, AReadThroughARevisionThatDoesNotExistIsJudgedByItsMaster) {
+    const QByteArray manufacturer =
+        rtObjects(rtItem("V-9000", "A", "PARENT_OBJECT") + "<CHILD_OBJECT ID=\"MANUFACTURERS\"><MANUFACTURERS.FIRM_ID>M-01"
+                  "</MANUFACTURERS.FIRM_ID></CHILD_OBJECT><LINK1  ID=\"ITEM_MNFS\"><ITEM_MNFS.MPN>SECRET-MPN-77</ITEM_MNFS.MPN> </LINK1>");
+    ASSERT_EQ(resultOf(callAs("anna", "P200", "CreateLink", manufacturer)), "OK");
+    const auto through = [](const QString& key, const QString& revision, const char* link) {
+        return rtObjects(selectFields({"MANUFACTURERS.FIRM_ID", "ITEM_MNFS.MPN"}) + rtItem(key, revision) + "<LINK1 ID=\"" +
+                         QByteArray(link) + "\"></LINK1>");
+    };
+    for (const char* method : {"SelkoQueryLinks", "SelkoQueryLinkWithCondition"}) {
+        for (const QString& revision : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("")}) {
+            const QByteArray invisible = callAs("ben", "P100", method, through("V-9000", revision, "ITEM_MNFS"));
+            QByteArray renamed = invisible;
+            renamed.replace("V-9000", "V-9999");
+            EXPECT_EQ(renamed, callAs("ben", "P100", method, through("V-9999", revision, "ITEM_MNFS")))
+                << method << " " << revision.toStdString();
+            EXPECT_FALSE(invisible.contains("SECRET-MPN-77")) << method << " " << revision.toStdString();
+        }
+    }
+    EXPECT_EQ(rowLines(callAs("anna", "P200", "SelkoQueryLinks", through("V-9000", "B", "ITEM_MNFS"))),
+              QStringList{"M-01 SECRET-MPN-77"});
+}
+
 // Below a root the user reads, rows he may not read are left out of trees, links, part
 // lists, where-used lists and the attachments of orders, and do not count as children.
 TEST_F(RightsRule, RowsTheUserMayNotReadAreLeftOutOfTreesAndLists) {

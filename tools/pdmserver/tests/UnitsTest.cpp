@@ -2,6 +2,7 @@
 // revision and version order, dates on the wire.
 
 #include "Limits.h"
+#include "KeyNumbers.h"
 #include "LoginThrottle.h"
 #include "PasswordHash.h"
 #include "Reply.h"
@@ -155,6 +156,33 @@ TEST(ReplyWriter, RowsBeyondTheBudgetAreRefused) {
 // Failures per name and per address, each with its allowance; the waits double up to
 // the ceiling; a login clears its name; a quiet spell clears an address; a flood of
 // made-up names stays within the bound.
+// The number assigned behind a prefix: one more than the largest below the bound, whatever
+// else users stored; the smallest free one once the bound is taken.
+TEST(KeyNumbers, TheNextNumberNeverOverflowsNorCollides) {
+    struct Case {
+        const char* what;
+        QString prefix;
+        QStringList keys;
+        QString next;
+    };
+    const QList<Case> cases = {
+        {"none yet", "D-", {}, "D-1"},
+        {"one more than the largest", "D-", {"D-5", "D-130", "D-7"}, "D-131"},
+        {"leading zeros count by value", "D-", {"D-0131"}, "D-132"},
+        {"the prefix in another case", "D-", {"d-140", "D-131"}, "D-141"},
+        {"far out: passed over", "D-", {"D-130", "D-9223372036854775807", "D-99999999999999999999"}, "D-131"},
+        {"not a number behind the prefix", "D-", {"D--5", "D-12a", "D- 300", "D-+400", "D-"}, "D-1"},
+        {"another prefix", "EO-", {"D-900", "EO-8"}, "EO-9"},
+        {"the bound taken: the smallest free", "P-", {"P-1", "P-2", "P-4", "P-999999999999999"}, "P-3"},
+        {"no prefix: a number alone", "", {"17", "x", "9223372036854775807"}, "18"},
+    };
+    for (const Case& c : cases) {
+        pdm::KeyNumbers numbers(c.prefix);
+        for (const QString& key : c.keys) numbers.take(key);
+        EXPECT_EQ(numbers.next(), c.next) << c.what;
+    }
+}
+
 TEST(LoginThrottle, WaitsGrowPerNameAndAddressAndEnd) {
     pdm::LoginThrottle::Settings settings;
     settings.userFailures = 2;
@@ -188,49 +216,84 @@ TEST(LoginThrottle, WaitsGrowPerNameAndAddressAndEnd) {
     };
     for (const Step& s : steps) {
         if (s.failedUser) throttle.failed(s.failedUser, s.failedAddress, s.now);
-        EXPECT_EQ(throttle.waitMs(s.user, s.address, s.now), s.wait) << s.now << " " << s.user << " " << s.address;
+        EXPECT_EQ(throttle.waitFor(s.user, s.address, s.now).ms, s.wait) << s.now << " " << s.user << " " << s.address;
     }
     throttle.failed("u5", "a5", 30000);
     throttle.failed("u5", "a5", 30000);
-    EXPECT_EQ(throttle.waitMs("u5", "a6", 30000), 100);
+    EXPECT_EQ(throttle.waitFor("u5", "a6", 30000).ms, 100);
     throttle.succeeded("u5", "a6");
-    EXPECT_EQ(throttle.waitMs("u5", "a6", 30000), 0);
+    EXPECT_TRUE(throttle.waitFor("u5", "a6", 30000).none());
     for (int i = 0; i < 1000; ++i) throttle.failed(QStringLiteral("made-up %1").arg(i), QStringLiteral("b%1").arg(i), 40000 + i);
     EXPECT_LE(throttle.remembered(), 2 * settings.maxEntries);
     // The newest are among those remembered.
     throttle.failed("made-up 999", "b999", 41000);
-    EXPECT_EQ(throttle.waitMs("made-up 999", "b0", 41000), 100);
+    EXPECT_EQ(throttle.waitFor("made-up 999", "b0", 41000).ms, 100);
 }
 
 // A check counts from its start: while checks of a name are under way they take its
-// allowance, past it one check at a time; settled, they count as failures or clear the name.
-TEST(LoginThrottle, ChecksUnderWayCountBeforeTheyEnd) {
+// allowance, and the checks beyond wait for one to end (never refused: the caller parks
+// them); past the allowance one check at a time, each after its delay. An address past its
+// allowance lets one check at a time through, those of fresh names too. A check for a
+// session counts only its own failures.
+TEST(LoginThrottle, ChecksWaitForTheirTurn) {
     pdm::LoginThrottle::Settings settings;
     settings.userFailures = 2;
     settings.addressFailures = 3;
     settings.firstDelayMs = 100;
     settings.maxDelayMs = 400;
     pdm::LoginThrottle throttle(settings);
-    EXPECT_EQ(throttle.begin("u", "a", 0), 0);
-    EXPECT_EQ(throttle.begin("u", "a", 0), 0);
-    EXPECT_EQ(throttle.begin("u", "a", 0), 100) << "two under way spend the allowance of two";
-    throttle.failed("u", "a", 10);
-    EXPECT_EQ(throttle.begin("u", "a", 10), 100) << "one failed, one still under way";
-    throttle.failed("u", "a", 20);
-    EXPECT_EQ(throttle.begin("u", "a", 20), 100) << "two failed: the first delay";
-    EXPECT_EQ(throttle.begin("u", "a", 120), 0) << "the delay is over: one check";
-    EXPECT_EQ(throttle.begin("u", "a", 120), 100) << "and no second one while it runs";
-    throttle.succeeded("u", "a");
-    EXPECT_EQ(throttle.waitMs("u", "a", 120), 0) << "a right password clears the name";
-    // The address: three failures of other names, then a new name still goes, a failed one waits.
-    for (const char* name : {"x", "y", "z"}) {
-        ASSERT_EQ(throttle.begin(name, "b", 200), 0);
-        throttle.failed(name, "b", 200);
+    enum Op { Begin, Fail, Succeed, Cancel, Ask };
+    constexpr qint64 kSettle = -1;  // expected: wait for a check under way to end
+    struct Step {
+        const char* what;
+        Op op;
+        const char* name;
+        const char* address;
+        qint64 now;
+        qint64 wait;  // Begin, Ask: 0 go, kSettle, or the time to wait
+    };
+    const QList<Step> steps = {
+        {"a first check", Begin, "u", "a", 0, 0},
+        {"a second, side by side", Begin, "u", "a", 0, 0},
+        {"a third waits: two under way take the allowance of two", Begin, "u", "a", 0, kSettle},
+        {"", Fail, "u", "a", 10, 0},
+        {"one failed, one under way: still waits for it", Begin, "u", "a", 10, kSettle},
+        {"", Fail, "u", "a", 20, 0},
+        {"two failed: the first delay", Begin, "u", "a", 20, 100},
+        {"the delay is over: one check", Begin, "u", "a", 120, 0},
+        {"and no second while it runs", Begin, "u", "a", 120, kSettle},
+        {"", Succeed, "u", "a", 130, 0},
+        {"a right password clears the name", Ask, "u", "a", 130, 0},
+        {"the name with a key is another name", Ask, "\x01u", "", 130, 0},
+        // The address b: three failures of other names spend its allowance.
+        {"", Fail, "x", "b", 200, 0},
+        {"", Fail, "y", "b", 200, 0},
+        {"", Fail, "z", "b", 200, 0},
+        {"a fresh name goes, one at a time", Begin, "fresh", "b", 200, 0},
+        {"another fresh name waits for it", Begin, "fresh2", "b", 200, kSettle},
+        {"", Cancel, "fresh", "b", 200, 0},
+        {"a cancelled check counts for nothing", Ask, "fresh2", "b", 200, 0},
+        {"a name that failed waits the address's delay too", Ask, "x", "b", 200, 100},
+        {"another address is not held back", Ask, "x", "c", 200, 0},
+    };
+    for (const Step& s : steps) {
+        pdm::LoginThrottle::Wait wait;
+        switch (s.op) {
+        case Begin: wait = throttle.begin(s.name, s.address, s.now); break;
+        case Ask: wait = throttle.waitFor(s.name, s.address, s.now); break;
+        case Fail: throttle.failed(s.name, s.address, s.now); continue;
+        case Succeed: throttle.succeeded(s.name, s.address); continue;
+        case Cancel: throttle.cancelled(s.name, s.address); continue;
+        }
+        if (s.wait == kSettle) EXPECT_TRUE(wait.untilSettled && wait.ms > 0) << s.what;
+        else EXPECT_TRUE(!wait.untilSettled && wait.ms == s.wait) << s.what << ": " << wait.ms;
     }
-    EXPECT_EQ(throttle.begin("fresh", "b", 200), 0);
-    throttle.cancelled("fresh", "b");
-    EXPECT_EQ(throttle.waitMs("fresh", "b", 200), 0) << "a cancelled check counts for nothing";
-    EXPECT_EQ(throttle.begin("x", "b", 200), 100);
+    // A session's checks: only its own failures hold it back, never its checks under way.
+    throttle.failed("\x02s", QString(), 300);
+    EXPECT_EQ(throttle.blockedMs("\x02s", 300), 0);
+    throttle.failed("\x02s", QString(), 300);
+    EXPECT_EQ(throttle.blockedMs("\x02s", 310), 90);
+    EXPECT_EQ(throttle.blockedMs("\x02s", 400), 0);
 }
 
 TEST(CommandLine, AddressesOtherThanLoopbackOnlyWhenAllowed) {

@@ -347,7 +347,9 @@ TEST_F(FileCommandsTest, EditingLocksFetchesIntoTheEditFolderAndRecordsTheFile) 
     EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
     EXPECT_EQ(edited(), QStringList{"F-3"});
     const QString editDir = zyl::vbText(zyl::GetProperty(m_host.get(), "WorkDirForEdit"));
-    const QString folder = modFileTransfer::editFolderOrDefault(editDir);
+    // The copy lands in the file's own place of the edit folder (its id and revision).
+    const QString folder = modFileTransfer::editPlace(modFileTransfer::editFolderOrDefault(editDir), "F-3", "1");
+    ASSERT_FALSE(folder.isEmpty());
     EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath("motor.pdf")));
     EXPECT_TRUE(QFileInfo(QDir(folder).filePath("motor.pdf")).isWritable());
     // Taken out again while anna holds it: her changed copy is kept, not fetched over.

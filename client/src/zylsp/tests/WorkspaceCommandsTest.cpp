@@ -929,6 +929,16 @@ TEST_F(WorkspaceCommandsTest, TraceNavigationFollowsTheTraceRow) {
     EXPECT_FALSE(enabled("ID_Backward"));
     EXPECT_FALSE(enabled("ID_Forward"));
     trace->setObjectName(QStringLiteral("ctlTracePane1"));
+    // A space document that keeps no visibility of the trace pane (one a program made, or a
+    // workspace opened without its layout): the pane counts as hidden, and no error comes.
+    m_ws->configuration()->loadXMLString(
+        QStringLiteral("<SPACE><SPACE_TYPE>STRUCTURE</SPACE_TYPE><SPACE_BASE_CLASS>ITEM</SPACE_BASE_CLASS><COMPONENTS><MAIN>"
+                       "<LEVELS>0</LEVELS></MAIN></COMPONENTS></SPACE>"),
+        QStringLiteral("bare.zylitms"));
+    ASSERT_EQ(m_ws->getSpaceVisibilityComponent(QStringLiteral("TRACEPANEL")), QString());
+    m_ws->enableTraceNavigation();
+    EXPECT_FALSE(enabled("ID_Backward"));
+    EXPECT_FALSE(enabled("ID_Forward"));
     EXPECT_TRUE(boxes().isEmpty());
 }
 

@@ -436,11 +436,14 @@ TEST_F(RunE2EScript, ASecondUserJoinsTheRunningServerWhichComesBackOnItsPort) {
         if (benProgram && runChildProcess(script->processId(), "zyl") == benProgram) ::kill(pid_t(benProgram), SIGTERM);
         script->waitForFinished(20000);
     });
+    // What the script says before it starts the program ends with its per-user tree: the test
+    // waits for that line as well as for the program, since the program may show before the
+    // script's output has been read from its pipe.
     QString benSaid;
     runWaitFor([&] {
         benSaid += QString::fromUtf8(ben.readAll());
-        benProgram = runChildProcess(ben.processId(), "zyl");
-        return benProgram != 0 || ben.state() == QProcess::NotRunning;
+        if (!benProgram) benProgram = runChildProcess(ben.processId(), "zyl");
+        return (benProgram != 0 && benSaid.contains(QLatin1String("Per-user tree: "))) || ben.state() == QProcess::NotRunning;
     }, 30000);
     benSaid += QString::fromUtf8(ben.readAll());
     ASSERT_NE(benProgram, 0) << benSaid.toStdString();

@@ -1,8 +1,9 @@
 // Journeys: the life of a document's files through the program's own windows. A new
 // document gets a file from the menu and one dropped from the desktop; a checked-out
 // document's file is taken out for editing, changed on disk, given back and checked in, and
-// both revisions are reached again; another user may not edit a released document's file nor
-// unlock a file he does not hold, and the holder unlocks it.
+// both revisions are reached again; two files of one name taken out at once keep a copy each,
+// and each edit completed sends its own; another user may not edit a released document's file
+// nor unlock a file he does not hold, and the holder unlocks it.
 //
 // Files handed to the desktop's program go through the journey's dialogs service, which
 // records them (the journey changes the edited copy on disk in the user's place) and opens
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <utility>
 
 namespace journeys {
 
@@ -62,6 +64,26 @@ void lifeClickFile(zyl::FlexGrid* files, const QString& name) {
     const int row = findRow(files, kLifeFileName, name);
     ASSERT_GE(row, 0) << name.toStdString() << " among " << visibleRows(files, {kLifeFileName}).join(", ").toStdString();
     clickCell(files, row, kLifeFileName);
+}
+
+// A new file of a document made on the server as anna (the upload staged, then claimed): its id.
+QString lifeAddFile(const pdmtest::TestServer& server, const QString& docKey, const QString& docRevision, const QString& name,
+                    const QByteArray& content) {
+    const QString anna = server.login(QStringLiteral("anna"), QStringLiteral("anna-pw"), QStringLiteral("P100"));
+    const pdmtest::HttpReply staged = server.post(QByteArray("/FileTransfer/file_transfer?session=") + anna.toUtf8() + "&path=" +
+                                                      QUrl::toPercentEncoding("/incoming/" + name),
+                                                  content, {{"Content-Type", "application/octet-stream"}});
+    if (staged.status != 201) return QString();
+    const QByteArray reply = server.call(pdmtest::request(
+        pdmtest::sessionInfo(anna), QStringLiteral("CreateObjAndLink"),
+        "<OBJECTS><CHILD_OBJECT ID=\"FILE\"><FILE.FILE_URL_PATH>/incoming/" + pdmtest::xmlEscape(name) +
+            "</FILE.FILE_URL_PATH></CHILD_OBJECT><PARENT_OBJECT ID=\"DOC\" TYPE=\"\"><DOC.DOC_KEY>" + pdmtest::xmlEscape(docKey) +
+            "</DOC.DOC_KEY><DOC.REVISION>" + pdmtest::xmlEscape(docRevision) +
+            "</DOC.REVISION></PARENT_OBJECT><LINK1  ID=\"RELATED_FILES\"> </LINK1></OBJECTS>"));
+    const qsizetype at = reply.indexOf("<FILE.FILE_ID>");
+    if (at < 0) return QString();
+    const qsizetype from = at + 14;
+    return QString::fromUtf8(reply.mid(from, reply.indexOf("</FILE.FILE_ID>", from) - from));
 }
 
 }  // namespace
@@ -268,6 +290,87 @@ TEST_F(Journey, ACheckedOutDocumentsFileIsEditedGivenBackAndCheckedIn) {
             << revision.toStdString() << ": " << visibleRows(itsFiles, {kLifeFileName, QStringLiteral("FILE.REVISION")}).join(" / ").toStdString();
         savePictures(QStringLiteral("-6-revision-") + revision);
     }
+}
+
+// Two files of one name in one document (two drawings each saved as "same.pdf"): taken out one
+// after the other, each keeps its own copy (the second's fetch never overwrites the first's
+// changes), and each Complete edit sends the copy of the file it completes.
+TEST_F(Journey, TwoFilesOfOneNameAreEditedEachWithItsOwnCopy) {
+    const QString first = lifeAddFile(server(), QStringLiteral("D-110"), QStringLiteral("A"), QStringLiteral("same.pdf"),
+                                      "%PDF first sheet\n");
+    const QString second = lifeAddFile(server(), QStringLiteral("D-110"), QStringLiteral("A"), QStringLiteral("same.pdf"),
+                                       "%PDF second sheet\n");
+    ASSERT_FALSE(first.isEmpty());
+    ASSERT_FALSE(second.isEmpty());
+    ASSERT_TRUE(startAsAnna());
+    step("Document collection on D-110 (in work); its Files tab lists both same.pdf");
+    const WorkspaceWindow workspace = newWorkspace(QStringLiteral("Document collection"), QString(), QStringLiteral("D-110"));
+    ASSERT_TRUE(workspace.isValid());
+    clickCell(workspace.tree, findRow(workspace.tree, QStringLiteral("DOC.DOC_KEY"), QStringLiteral("D-110")),
+              QStringLiteral("DOC.DOC_KEY"));
+    EXPECT_TRUE(showPropertyPane(workspace)) << "the property pane shows";
+    zyl::FlexGrid* files = openPaneTab(workspace, QStringLiteral("Files"));
+    ASSERT_TRUE(files);
+    QWidget* pane = workspace.propertyPane();
+    const auto editFile = [&](const QString& id) -> QString {
+        files = shownFilesGrid(pane);
+        const int row = files ? findRow(files, kLifeFileId, id) : -1;
+        if (row < 0) return QString();
+        clickCell(files, row, kLifeFileName);
+        const qsizetype before = zyltest::scriptedDialogs().openedDocuments().size();
+        click(tool(pane, {QStringLiteral("Edit file")}), QStringLiteral("Edit file ") + id);
+        const QList<QUrl> opened = zyltest::scriptedDialogs().openedDocuments();
+        return opened.size() == before + 1 ? opened.last().toLocalFile() : QString();
+    };
+    savePictures(QStringLiteral("-1-two-of-one-name"));
+
+    step("Edit file of the first: its copy changed on disk");
+    const QString firstCopy = editFile(first);
+    ASSERT_FALSE(firstCopy.isEmpty());
+    EXPECT_EQ(QFileInfo(firstCopy).fileName(), "same.pdf");
+    EXPECT_EQ(lifeRead(firstCopy), "%PDF first sheet\n");
+    ASSERT_TRUE(lifeWrite(firstCopy, "%PDF first sheet, revised by anna\n"));
+
+    step("Edit file of the second: a copy of its own; the first's changes stay");
+    const QString secondCopy = editFile(second);
+    ASSERT_FALSE(secondCopy.isEmpty());
+    EXPECT_NE(secondCopy, firstCopy) << "each file taken out keeps its own copy";
+    EXPECT_EQ(QFileInfo(secondCopy).fileName(), "same.pdf");
+    EXPECT_EQ(lifeRead(secondCopy), "%PDF second sheet\n");
+    EXPECT_EQ(lifeRead(firstCopy), "%PDF first sheet, revised by anna\n") << "never fetched over";
+    ASSERT_TRUE(lifeWrite(secondCopy, "%PDF second sheet, revised by anna\n"));
+    EXPECT_TRUE(waitFor([&] {
+        files = shownFilesGrid(pane);
+        const QStringList rows = files ? visibleRows(files, {kLifeFileId, QStringLiteral("FILE.LOCKED_BY")}) : QStringList();
+        return rows.contains(first + " | anna") && rows.contains(second + " | anna");
+    }))
+        << "the tab shows both locks";
+    savePictures(QStringLiteral("-2-both-taken-out"));
+
+    step("Complete edit of the first, then of the second: each sends its own copy");
+    for (const QString& id : {first, second}) {
+        files = shownFilesGrid(pane);
+        ASSERT_TRUE(files);
+        const int row = findRow(files, kLifeFileId, id);
+        ASSERT_GE(row, 0) << id.toStdString();
+        clickCell(files, row, kLifeFileName);
+        click(tool(pane, {QStringLiteral("Complete edit")}), QStringLiteral("Complete edit ") + id);
+        EXPECT_TRUE(waitFor([&] {
+            files = shownFilesGrid(pane);
+            return files && visibleRows(files, {kLifeFileId, QStringLiteral("FILE.REVISION"), QStringLiteral("FILE.LOCKED_BY")})
+                                .contains(id + " | B | ");
+        }))
+            << id.toStdString() << ": the tab shows the file's new revision, unlocked";
+    }
+    // The server holds each file's new revision with the content of its own copy.
+    const QStringList onServer = lifeFilesOnServer(server(), QStringLiteral("D-110"), QStringLiteral("A"));
+    for (const auto& [id, content] : {std::pair{first, QByteArray("%PDF first sheet, revised by anna\n")},
+                                      std::pair{second, QByteArray("%PDF second sheet, revised by anna\n")}}) {
+        const QString line = id + " | B | same.pdf | /vault/" + id + "/B/same.pdf | ";
+        EXPECT_TRUE(onServer.contains(line)) << onServer.join(" / ").toStdString();
+        EXPECT_EQ(lifeServerFile(server(), "/vault/" + id + "/B/same.pdf"), content) << id.toStdString();
+    }
+    savePictures(QStringLiteral("-3-both-completed"));
 }
 
 TEST_F(Journey, AnotherUserNeitherEditsAReleasedFileNorUnlocksOneHeHoldsNot) {

@@ -1,0 +1,39 @@
+#pragma once
+// The process-wide lock of writing transactions: one writer at a time in this process, the
+// writers queue here rather than in SQLite's busy wait. Writers of costly requests (a
+// check-out of thousands of lines, a large carrier: PdmServer's Cost) give way: while a
+// writer of a short request waits, no costly writer takes the lock, so a small write waits
+// for at most the one transaction under way, never for a queue of large ones. A short
+// writer that waits has its turn next; among writers of one kind the lock is not ordered.
+//
+// It has the interface of a timed mutex (lock, try_lock, try_lock_for, unlock: a short
+// writer's), so std::unique_lock and std::lock_guard take it.
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+namespace pdm {
+
+class WriteLock {
+public:
+    void lock() { tryLockFor(-1, false); }
+    bool try_lock() { return tryLockFor(0, false); }
+    template <class Rep, class Period>
+    bool try_lock_for(const std::chrono::duration<Rep, Period>& wait) {
+        return tryLockFor(std::chrono::duration_cast<std::chrono::milliseconds>(wait).count(), false);
+    }
+    void unlock();
+
+    // Takes the lock within `waitMs` (-1: however long it takes) as the writer of a costly
+    // request (`costly`) or of a short one. False when the time ran out.
+    bool tryLockFor(long long waitMs, bool costly);
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_free;
+    bool m_held = false;
+    int m_shortWaiting = 0;  // short writers waiting for the lock
+};
+
+}  // namespace pdm
