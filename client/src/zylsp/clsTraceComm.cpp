@@ -12,6 +12,9 @@
 #include "xml/XmlNodeList.h"
 #include "xml/XmlText.h"
 
+#include <QHash>
+#include <QSet>
+
 namespace zylsp {
 
 namespace {
@@ -136,10 +139,29 @@ void clsTraceComm::recordReply(const QString& strReply) {
     if (found.isEmpty())
         return;
     ++m_loads;
+    // An object the trace holds already moves to its newest place: the trace lists each object
+    // once. (Choosing a row asks for its object's attributes, one load each time: the object was
+    // listed again for every time the user came back to it.)
+    QHash<QString, QStringList> keysOfType;
+    const auto identity = [&](const Entry& e) {
+        auto keys = keysOfType.find(e.type);
+        if (keys == keysOfType.end())
+            keys = keysOfType.insert(e.type, keyFields(e.type));
+        QStringList id{e.type};
+        for (const QString& key : std::as_const(*keys)) id << e.fields.value(key);
+        return id.join(QChar(0x1f));
+    };
+    QSet<QString> loaded;
+    QVector<Entry> newest;
     for (Entry& e : found) {
         e.load = m_loads;
-        m_entries << e;
+        if (!loaded.contains(identity(e))) {
+            loaded.insert(identity(e));
+            newest << e;
+        }
     }
+    m_entries.removeIf([&](const Entry& e) { return loaded.contains(identity(e)); });
+    m_entries << newest;
     if (m_entries.size() > kMaxEntries)
         m_entries.remove(0, m_entries.size() - kMaxEntries);
 }

@@ -11,7 +11,8 @@
 // columns "_OBJECT_ID" (the type and the key values, joined by ";"), "NO" (a running number
 // from 1), "HISTORY" ("True" for the entries of the earlier loads, "False" for those of the last
 // one) and the key fields and the name field ("TYPE.TYPE_NAME") of the space object, one row per
-// recorded object of that type, oldest first. The record keeps the last 2,000 objects, so a large
+// recorded object of that type, oldest first. An object is recorded once: a later load that
+// returns it again moves it to that load's place. The record keeps the last 2,000 objects, so a large
 // reply of rowsets (kWholeReplyLength) is read from its end for its newest rows only, never as a
 // second document of the whole reply.
 

@@ -918,6 +918,8 @@ public:
     // Revision filter.
     Q_INVOKABLE void FilterAll();
     Q_INVOKABLE void FilterEffective();
+    // Whether the filter lists anything in this workspace; when not, says why (a box).
+    bool revisionFilterApplies();
     // markDirty False: a filter applied from the document, not changed by the user.
     void setRevisionFilter(qint32& option, bool& bRefresh, bool markDirty = true);
     void applyStoredFilter();

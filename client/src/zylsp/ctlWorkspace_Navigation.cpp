@@ -346,13 +346,33 @@ bool ctlWorkspace::AskSpaceInitVals() {
 
 // ---- Revision filter ---------------------------------------------------------------------
 
+// Only a multi-object tree lists anything by the workspace's filter: its folders' requests
+// carry it (ctlMainPane_Navigation). A collection's load names the exact revisions put into it,
+// and a structure's load gives each object at the revision its mode and date give; neither
+// request has a revision option, and the property tabs keep filters of their own. There the two
+// commands leave the filter as it is and say why in one sentence, instead of reloading the same
+// rows and marking the workspace changed for nothing (the filter switch of a multi-object tree
+// is unchanged).
+bool ctlWorkspace::revisionFilterApplies() {
+    if (m_strMainType == QLatin1String("MULTI_OBJECT_TREE"))
+        return true;
+    const QString key = m_strMainType == QLatin1String("COLLECTION") ? QStringLiteral("MSG_REV_FILTER_IN_COLLECTION")
+                                                                      : QStringLiteral("MSG_REV_FILTER_IN_STRUCTURE");
+    zyl::MsgBox(strResString(key), zyl::vb::Information | zyl::vb::OKOnly, strResString(QStringLiteral("LBL_ZYL_NAME")));
+    return false;
+}
+
 void ctlWorkspace::FilterAll() {
+    if (!revisionFilterApplies())
+        return;
     qint32 option = REV_ALL;
     bool refresh = true;
     setRevisionFilter(option, refresh);
 }
 
 void ctlWorkspace::FilterEffective() {
+    if (!revisionFilterApplies())
+        return;
     qint32 option = REV_EFFECTIVE;
     bool refresh = true;
     setRevisionFilter(option, refresh);

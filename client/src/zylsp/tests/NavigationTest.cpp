@@ -729,13 +729,44 @@ TEST_F(NavigationTest, TheDelayedRefreshEndsAburstInOneRefresh) {
     EXPECT_EQ(now->tabClickCount(), start + 3);
 }
 
+namespace {
+std::unique_ptr<ctlWorkspace> navSpace(QObject* host, QObject* uiDef, const QString& kind, const QString& object,
+                                       const QList<QStringList>& roots, const QString& extraMain = QString());
+}  // namespace
+
 TEST_F(NavigationTest, TheRevisionFilterIsStoredAndAppliedWithoutMarkingTheOpening) {
     auto ws = opened("P-1000", "B");
     ws->setIsDirty(false);
     m_relay->clear();
-    // The filter reloads the tree and the property pane's tabs, and is stored in the space.
-    ASSERT_NE(ws->propertyPane(), nullptr);
+    // In a structure (and a collection) no load lists anything by the filter: the commands say
+    // why and change nothing.
     EXPECT_EQ(zyltest::errorOf([&] { ws->FilterEffective(); }), 0);
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes().at(0).text, res("MSG_REV_FILTER_IN_STRUCTURE"));
+    EXPECT_TRUE(boxes().at(0).text.contains("changes nothing here")) << boxes().at(0).text.toStdString();
+    EXPECT_EQ(ws->revisionOption(), ctlWorkspace::REV_ALL);
+    EXPECT_TRUE(m_relay->methods().isEmpty()) << m_relay->methods().join(" ").toStdString();
+    EXPECT_EQ(ws->configuration()->getRevisionOption(), "0");
+    EXPECT_FALSE(ws->IsDirty());
+    {
+        auto collection = navSpace(m_host.get(), &m_uiDef, "COLLECTION", "ITEM", {{"P-1100", "A"}});
+        EXPECT_EQ(zyltest::errorOf([&] { collection->FilterAll(); }), 0);
+        ASSERT_EQ(boxes().size(), 2);
+        EXPECT_EQ(boxes().at(1).text, res("MSG_REV_FILTER_IN_COLLECTION"));
+        EXPECT_TRUE(boxes().at(1).text.contains("Check revisions")) << boxes().at(1).text.toStdString();
+        EXPECT_TRUE(m_relay->methods().isEmpty()) << m_relay->methods().join(" ").toStdString();
+    }
+    zyltest::scriptedDialogs().clear();
+
+    // The switch (a multi-object tree's command) reloads the tree and the property pane's tabs,
+    // and is stored in the space.
+    ASSERT_NE(ws->propertyPane(), nullptr);
+    EXPECT_EQ(zyltest::errorOf([&] {
+                  qint32 option = ctlWorkspace::REV_EFFECTIVE;
+                  bool refresh = true;
+                  ws->setRevisionFilter(option, refresh);
+              }),
+              0);
     EXPECT_EQ(ws->revisionOption(), ctlWorkspace::REV_EFFECTIVE);
     // (The pane's tabs, loaded once with the workspace, are built again and may ask for the row.)
     EXPECT_EQ(m_relay->methods().value(0), "SelkoQueryEffectiveTree");
@@ -824,7 +855,7 @@ const QString kNavTypeColumns = QStringLiteral(
 
 // A workspace of a space document of the test, with its roots, as Load leaves it.
 std::unique_ptr<ctlWorkspace> navSpace(QObject* host, QObject* uiDef, const QString& kind, const QString& object,
-                                       const QList<QStringList>& roots, const QString& extraMain = QString()) {
+                                       const QList<QStringList>& roots, const QString& extraMain) {
     auto ws = std::make_unique<ctlWorkspace>();
     ws->resize(900, 500);
     ws->setHost(host);

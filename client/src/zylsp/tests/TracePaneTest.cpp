@@ -219,6 +219,15 @@ TEST(TraceCommTest, TheRepliesAreRecordedAsLoadsAndAnsweredAsARowset) {
                                row.getAttribute("ITEM.ITEM_KEY"), row.getAttribute("ITEM.ITEM_NAME")}),
                   expected[i]);
     }
+    // An object returned again (twice in one reply here) is listed once, at its newest place.
+    comm.recordReply(rowsetReply({"P-1000", "P-1000"}));
+    ASSERT_TRUE(doc.loadXML(comm.GetTrace(type)));
+    QStringList again;
+    const zyl::XmlNodeList moved = doc.selectNodes("//rs:data/z:row");
+    for (int i = 0; i < moved.length(); ++i)
+        again << moved.item(i).getAttribute("NO") + " " + moved.item(i).getAttribute("ITEM.ITEM_KEY") + " " +
+                     moved.item(i).getAttribute("HISTORY");
+    EXPECT_EQ(again, QStringList({"1 P-1100 True", "2 P-1500 True", "3 P-1110 True", "4 P-1000 False"}));
     // The record keeps the newest objects only.
     QStringList keys;
     for (int i = 0; i < zylsp::clsTraceComm::kMaxEntries + 10; ++i)
@@ -279,8 +288,14 @@ TEST_F(TracePaneTest, TheTraceOfTheWorkspaceShowsItsLoadsWithTheHistoryGreyed) {
     auto ws = opened(QStringLiteral("zylsp.clsTraceComm"));
     ASSERT_NE(ws->ZYLCommWrapper(), nullptr) << boxes().value(0).text.toStdString();
     ASSERT_EQ(QByteArray(ws->ZYLCommWrapper()->metaObject()->className()), QByteArray("zylsp::clsTraceComm"));
-    // A second load of the tree: the first one's objects become history.
+    // A load of one object (the attributes of a chosen row): the objects only earlier loads
+    // returned become history.
     ws->RefreshWorkSpace();
+    auto* traceComm = qobject_cast<zylsp::clsTraceComm*>(ws->ZYLCommWrapper());
+    ASSERT_NE(traceComm, nullptr);
+    traceComm->recordReply(QStringLiteral("<Response><DeResult><ITEM><ITEM.ITEM_KEY>P-1110</ITEM.ITEM_KEY><ITEM.REVISION>A"
+                                          "</ITEM.REVISION></ITEM></DeResult></Response>"));
+    trace(*ws)->Refresh(false);
     zyl::FlexGridModel* g = grid(*ws);
     ASSERT_GT(g->Rows(), 2);
     int history = 0, current = 0;

@@ -458,8 +458,8 @@ protected:
 }  // namespace
 
 // The shipped item file: with nothing selected the check-out tool is disabled; one selected
-// row gives the tables' and the rules' answer for the user (a designer checks out released
-// items only); several rows take the "MRS" column without asking the rules; a command in
+// row gives the tables' and the rules' answer for the user (released items only, as the server
+// checks out no other); several rows take the "MRS" column without asking the rules; a command in
 // progress the "IN_PROCESS" column.
 TEST_F(WorkspaceCommandsTest, CheckOutFollowsTheTablesTheStatusAndTheUsersRules) {
     struct Case {
@@ -469,7 +469,7 @@ TEST_F(WorkspaceCommandsTest, CheckOutFollowsTheTablesTheStatusAndTheUsersRules)
         bool checkOut;
     };
     const Case cases[] = {
-        {"anna", "MANAGER", "P-1300", true},    // UNDEFINED
+        {"anna", "MANAGER", "P-1300", false},   // UNDEFINED: a new revision comes from a released one only
         {"anna", "MANAGER", "P-1100", true},    // RELEASED
         {"ben", "DESIGNER", "P-1300", false},
         {"ben", "DESIGNER", "P-1100", true},
@@ -527,8 +527,8 @@ TEST_F(WorkspaceCommandsTest, TheRootRowOffersNoParentLinkToolsAndNoOpSendsAreNe
 
 // The commands that link the clipboard's source are offered only while it holds one they can
 // link: not on an empty clipboard, not on a copy (which they refuse without a word); an item
-// chosen with Select as source makes the child, reference and alternate commands follow the
-// tables again, while the partner commands (which link only a manufacturer, customer, supplier
+// chosen with Select as source makes the child and alternate commands follow the tables again
+// (the reference command only where the object definitions link the two types), while the partner commands (which link only a manufacturer, customer, supplier
 // or subcontractor) stay off; a manufacturer the other way round. "Associate selected keyword"
 // only on a keyword taken from a keywords tab. Paste only on a copy of the workspace's type,
 // and never in a multi-object tree.
@@ -581,7 +581,9 @@ TEST_F(WorkspaceCommandsTest, LinkSourceToolsAreOfferedOnlyForASourceTheyLink) {
         EXPECT_EQ(enabled("ID_Add_Source_As_Parent"), c.objects || c.partners || QLatin1String(c.what) == QLatin1String("a copy"));
         EXPECT_FALSE(enabled("ID_Add_Source"));
         m_ws->toggleEditState(QStringLiteral("ID_mnuLink"), QString());
-        for (const QString& id : objectTools) EXPECT_EQ(enabled(id), c.objects) << id.toStdString() << " (menu)";
+        // Two items have no reference link between them (the server refuses one): not offered.
+        for (const QString& id : objectTools)
+            EXPECT_EQ(enabled(id), c.objects && id != QLatin1String("ID_Lnk_SelSrc_AsRef")) << id.toStdString() << " (menu)";
         for (const QString& id : partnerTools) EXPECT_EQ(enabled(id), c.partners) << id.toStdString() << " (menu)";
         // With a keyword the tables and the authorization decide (the row's status).
         m_ws->toggleEditState(QStringLiteral("ID_mnuTools"), QString());

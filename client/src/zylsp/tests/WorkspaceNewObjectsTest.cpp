@@ -291,10 +291,11 @@ TEST_F(WorkspaceNewObjectsTest, CreateInACollectionAndInAStructureWithARoot) {
         const QString before = effDate(*ws);
         ws->Create();
         EXPECT_EQ(effDate(*ws), before);
-        EXPECT_EQ(noTexts(zyl::GetProperty(ws.get(), "ObjectValuesRoot")), (QStringList{"P-1550", "A"}));
-        EXPECT_EQ(roots(*ws), (QList<QStringList>{{"P-1550", "A"}}));
-        EXPECT_GT(rowOf(*ws, "P-1550"), 0);
-        EXPECT_EQ(rowOf(*ws, "P-1100"), -1);
+        // The new object joins the roots behind the one shown: the structure the user works in
+        // stays in the window.
+        EXPECT_EQ(noTexts(zyl::GetProperty(ws.get(), "ObjectValuesRoot")), (QStringList{"P-1000", "B"}));
+        EXPECT_EQ(roots(*ws), (QList<QStringList>{{"P-1000", "B"}, {"P-1550", "A"}}));
+        EXPECT_GT(rowOf(*ws, "P-1100"), 0);
     }
 }
 
@@ -720,7 +721,6 @@ TEST_F(WorkspaceNewObjectsTest, CreateChildFollowsTheTypeAndTheWorkspace) {
     {
         auto ws = opened("ITEM_STRUCTURE", {{"P-1000", "B"}});
         ws->mainPane()->SelectRow("P-1000");
-        const int rowsBefore = ws->mainPane()->TreeExplorer()->model()->Rows();
         noScript().lastResult = "<Response><MethodResponse><DeResult><ITEM><ITEM.ITEM_KEY>P-1700</ITEM.ITEM_KEY>"
                                 "<ITEM.REVISION>A</ITEM.REVISION><ITEM.ITEM_NAME>Gasket kit</ITEM.ITEM_NAME></ITEM>"
                                 "</DeResult></MethodResponse></Response>";
@@ -731,17 +731,11 @@ TEST_F(WorkspaceNewObjectsTest, CreateChildFollowsTheTypeAndTheWorkspace) {
         EXPECT_EQ(call.buffer.item("LINK_TYPE").toString(), "CHILD_LINKS");
         EXPECT_TRUE(call.buffer.Exists("RDES_GROUPING"));
         EXPECT_EQ(noTexts(call.buffer.item("ARR_PARENT_VALUES")), (QStringList{"P-1000", "B"}));
-        // The tree is not reloaded: the reply's child is handed to the main pane instead.
-        EXPECT_LE(ws->mainPane()->TreeExplorer()->model()->Rows(), rowsBefore + 1);
-        const int parent = rowOf(*ws, "P-1000");
-        const int child = rowOf(*ws, "P-1700");
-        ASSERT_GT(child, parent) << "the reply's child is shown below the row";
-        const zyl::FlexGridModel* g = ws->mainPane()->TreeExplorer()->model();
-        EXPECT_EQ(g->RowOutlineLevel(child), g->RowOutlineLevel(parent) + 1);
-        const int nameCol = g->ColIndex("ITEM.ITEM_NAME");
-        if (nameCol >= 0) {
-            EXPECT_EQ(g->TextMatrix(child, nameCol), "Gasket kit");
-        }
+        // The reply's child is handed to the main pane, then the tree is read again from the
+        // server for the line's find number and quantity: the test's server holds no P-1700 below
+        // P-1000, and the tree shows what the server holds.
+        EXPECT_EQ(rowOf(*ws, "P-1700"), -1);
+        EXPECT_GT(rowOf(*ws, "P-1100"), 0);
         EXPECT_TRUE(onlyUiDef(*ws));
     }
     {
