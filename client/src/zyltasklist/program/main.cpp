@@ -19,7 +19,6 @@
 #include "remote/SingleInstance.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QTimer>
 
 #include <cstdio>
@@ -54,13 +53,6 @@ int main(int argc, char** argv) {
     zyl::SingleInstance instance(IclsTaskList::busName());
     if (instance.claim() == zyl::SingleInstance::Outcome::AlreadyRunning) return 3;
     configureCommunication();
-    // The window's commands that act in the main program (its busy state, a workspace opened on
-    // a task's order) reach its class "zyl.Application" on the bus; the main program beside
-    // this one is started for it (as the bus's service file starts it) when none runs.
-    zyl::registerRemoteComponent(QStringLiteral("zyl.Application"),
-                                 zyl::RemoteComponent{QStringLiteral("zyl.Application"),
-                                                      QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("zyl")),
-                                                      {QStringLiteral("--automation")}, 30000});
 
     // Started by automation without a window: the program lives while a program holds its
     // object, and ends when the last one lets go (or when nobody comes at all).

@@ -2,7 +2,6 @@
 
 #include "JourneySupport.h"
 
-#include "Application.h"
 #include "IclsTaskList.h"
 
 #include "Automation.h"
@@ -25,9 +24,6 @@ namespace journeys {
 
 void hostTaskList() {
     zyl::registerComponent(IclsTaskList::progId(), [] { return std::make_shared<IclsTaskList>(); });
-    // The task list reaches the main program as "zyl.Application", which its program finds on
-    // the bus; here the main program is in the same process.
-    zyl::registerComponent(QStringLiteral("zyl.Application"), [] { return std::make_shared<Application>(); });
 }
 
 QMainWindow* taskListWindow() {
