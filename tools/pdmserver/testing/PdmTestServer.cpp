@@ -3,6 +3,9 @@
 #include <QCryptographicHash>
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTcpSocket>
 
@@ -30,6 +33,26 @@ QString TestServer::writeSeed(const QString& path, const QByteArray& seed) {
 }
 
 QString TestServer::sampleSeed() { return QStringLiteral(PDMSERVER_SAMPLE_SEED); }
+
+QString TestServer::writeSampleSeedWith(const QString& path, const QByteArray& moreRows) {
+    QFile sample(sampleSeed());
+    if (!sample.open(QIODevice::ReadOnly)) return QString();
+    QString text = QString::fromUtf8(sample.readAll());
+    const QDir folder = QFileInfo(sampleSeed()).absoluteDir();
+    static const QRegularExpression dir(QStringLiteral("DIR=\"([^\"]*)\""));
+    QString named;
+    qsizetype done = 0;
+    for (QRegularExpressionMatchIterator it = dir.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        named += QStringView(text).mid(done, m.capturedStart() - done);
+        named += QStringLiteral("DIR=\"%1\"").arg(QDir::cleanPath(folder.absoluteFilePath(m.captured(1))));
+        done = m.capturedEnd();
+    }
+    named += QStringView(text).mid(done);
+    const qsizetype end = named.lastIndexOf(QStringLiteral("</SEED>"));
+    if (end < 0) return QString();
+    return writeSeed(path, named.left(end).toUtf8() + moreRows + named.mid(end).toUtf8());
+}
 
 bool TestServer::start() { return start(Options()); }
 
