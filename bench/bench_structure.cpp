@@ -25,7 +25,8 @@
 // and the growth per tenfold. Goals (at the largest size; times ZYL_BENCH_FACTOR): opening one
 // level under 2 s, every level under 20 s with under 1 GB of memory (the child's peak), the hub's
 // expansion and collapse, a click, Ctrl+End and the attributes under 50 ms each, find under 0.3 s,
-// collapse and expand all under 1 s. Growth per tenfold: at most 1.5 for each step that shows a
+// collapse and expand all under 1 s; the server's tree of every level at most 5 µs a row, and
+// its seed load at most 30 s a million rows. Growth per tenfold: at most 1.5 for each step that shows a
 // fixed number of rows (the hub's steps where the hub has its full 1,000 parts at both sizes) and at
 // most 10 for each that goes through every row (opening every level, the level buttons, find).
 // Requests: the same number at every size for every step (none reads rows already loaded). The
@@ -88,6 +89,8 @@ const StepSpec kSteps[] = {
     {"find", true, 300},
 };
 constexpr double kMemoryGoalMb = 1024;
+constexpr double kServerMicrosPerRow = 5;
+constexpr double kSeedSecondsPerMillion = 30;
 
 // The data set holds a structure of one row first (the one the shared host opens in its own
 // window), then one structure per size: size i has the prefix "G{i + 2}".
@@ -461,14 +464,20 @@ int runParent(const QList<int>& sizes, int repetitions, const QString& program) 
     }
     if (options.seed.isEmpty())
         return 2;
-    options.extraArguments = {QStringLiteral("--sessions-per-user"), QStringLiteral("1000")};
+    // Replies up to 1 GB: every level of a million rows is some 340 MB of text (the server's
+    // own limit is 64 MB).
+    options.extraArguments = {QStringLiteral("--sessions-per-user"), QStringLiteral("1000"), QStringLiteral("--limit"),
+                              QStringLiteral("reply=1073741824")};
     QElapsedTimer loading;
     loading.start();
     if (!server.start(options)) {
         std::fprintf(stderr, "bench_structure: %s\n", qPrintable(server.errorString()));
         return 2;
     }
-    std::printf("server: %d structures loaded in %.1f s\n", int(sizes.size()), double(loading.elapsed()) / 1000.0);
+    const double loadSeconds = double(loading.elapsed()) / 1000.0;
+    int loadedRows = 0;
+    for (const int size : sizes) loadedRows += size;
+    std::printf("server: %d structures (%d rows) loaded in %.1f s\n", int(sizes.size()), loadedRows, loadSeconds);
     std::fflush(stdout);
 
     std::vector<SizeFigures> figures(size_t(sizes.size()));
@@ -565,6 +574,14 @@ int runParent(const QList<int>& sizes, int repetitions, const QString& program) 
             continue;
         check(last.best.at(name) < s.goalMs * factor, QStringLiteral("%1 under %2").arg(name, figure(s.goalMs)));
     }
+    // The server: its tree at most 5 µs a row (every level, at the largest size), and its seed
+    // load at the rate of a million rows in 30 s (the start above: the load and the server's own
+    // start, which is a few tens of milliseconds).
+    if (serverMs > 0)
+        check(serverMs * 1000 / last.rows <= kServerMicrosPerRow * factor,
+              QStringLiteral("the server's tree at most %1 µs a row").arg(kServerMicrosPerRow));
+    check(loadSeconds <= kSeedSecondsPerMillion * loadedRows / 1e6 * factor + 1.0,
+          QStringLiteral("the seed load at most %1 s a million rows (plus 1 s)").arg(kSeedSecondsPerMillion));
     check(last.peak < kMemoryGoalMb, QStringLiteral("opening every level under %1 MB (peak of the process)").arg(kMemoryGoalMb));
     for (const StepSpec& s : kSteps) {
         const QString name = QString::fromLatin1(s.name);
