@@ -91,8 +91,11 @@ bool TestServer::start(const Options& options) {
         m_error = QStringLiteral("cannot start %1: %2").arg(executable(), m_process->errorString());
         return false;
     }
-    // The first output line names the port.
-    QDeadlineTimer deadline(30000);
+    // The first output line names the port, after the seed's load: some 30 s for a data set of
+    // 400 MB (a generated million-row structure) on a loaded machine, so the wait is a minute
+    // longer for each 400 MB.
+    const qint64 seedBytes = options.seed.isEmpty() ? 0 : QFileInfo(options.seed).size();
+    QDeadlineTimer deadline(30000 + seedBytes * 60000 / (400LL << 20));
     QByteArray out;
     while (!out.contains('\n') && !deadline.hasExpired()) {
         if (m_process->state() != QProcess::Running) break;
