@@ -9,11 +9,12 @@
 // After the run, the ratios: the program's start to the floor's (goal: at most 1.5) and the login
 // to the server's replay (goal: at most 2). On a shared machine the load changes from one
 // benchmark to the next, so each iteration of BM_ProgramStart also starts the floor once and each
-// iteration of BM_Login also replays its requests once: the ratios are of those pairs.
+// iteration of BM_Login also replays its requests once: each ratio is the median of those pairs'
+// ratios. The program fails (exit 1) when a ratio is above its goal.
 //
 // Both programs write "zyl.startup: shown ..." when a window is first painted (the debug level of
 // the logging category zyl.startup, switched on here); the time is taken from the process's start
-// to that line. The login runs in a child process of this benchmark (--login-child): the program's
+// to that line, read as it comes (nanosecond clock). The login runs in a child process of this benchmark (--login-child): the program's
 // own start-up (Start::StartApplication, the components from the build's plugin folder) with the
 // dialog filled and its OK clicked as soon as it shows. The windows go to the platform of the
 // environment (QT_QPA_PLATFORM, or the X display), offscreen when there is none.
@@ -91,26 +92,41 @@ QProcessEnvironment childEnvironment(const QString& appData) {
 
 // Starts the program and waits for the line that names the window; the seconds from the start
 // to the line, or a negative value when it did not come. The program is ended afterwards.
+// Both programs write the line on standard error: that channel is read, each line as it comes
+// (the wait returns at the first byte), and the clock read the moment the line is there. (The
+// wait had been on standard output with a 50 ms step, so every figure was a multiple of 50 ms
+// and the ratio of two short starts tended to 1.)
 double secondsToWindow(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,
                        const QString& window) {
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setReadChannel(QProcess::StandardError);
+    const QByteArray name = window.toUtf8();
     QElapsedTimer clock;
     clock.start();
     process.start(program, arguments);
     QByteArray seen;
     double seconds = -1;
-    while (clock.elapsed() < 60000) {
-        if (!process.waitForReadyRead(50) && process.state() == QProcess::NotRunning) break;
-        seen += process.readAllStandardError();
-        if (seen.contains("zyl.startup: shown") && seen.contains(window.toUtf8())) {
-            seconds = double(clock.nsecsElapsed()) / 1e9;
-            break;
+    while (seconds < 0 && clock.elapsed() < 60000) {
+        if (!process.canReadLine() && !process.waitForReadyRead(1000)) {
+            if (process.state() == QProcess::NotRunning) break;
+            continue;
         }
-        seen += process.readAllStandardOutput();
+        while (process.canReadLine()) {
+            const QByteArray line = process.readLine();
+            if (line.contains("zyl.startup: shown") && line.contains(name)) {
+                seconds = double(clock.nsecsElapsed()) / 1e9;
+                break;
+            }
+            seen += line;
+        }
     }
-    if (seconds < 0) std::fprintf(stderr, "bench_startup: %s showed no %s:\n%s\n", qPrintable(program), qPrintable(window), seen.constData());
+    if (seconds < 0) {
+        seen += process.readAllStandardError();
+        std::fprintf(stderr, "bench_startup: %s showed no %s:\n%s\n", qPrintable(program), qPrintable(window), seen.constData());
+    }
     process.kill();
     process.waitForFinished(10000);
     return seconds;
@@ -169,6 +185,9 @@ struct Startup {
     QString warmTree;
     std::vector<std::pair<QByteArray, QByteArray>> recorded;
     std::map<std::string, double> means;
+    // The seconds of each iteration, by name; pairs ("program" with "floor beside", "login" with
+    // "server beside") hold one entry per iteration in the same order.
+    std::map<std::string, std::vector<double>> samples;
     bool ready = false;
 
     // A login in a fresh copy of the warm tree (pointed at `port`); its seconds, negative on failure.
@@ -266,6 +285,7 @@ void record(benchmark::State& state, const char* name, const std::vector<double>
     double sum = 0;
     for (double s : seconds) sum += s;
     startup().means[name] = sum / double(seconds.size());
+    startup().samples[name] = seconds;
     state.counters["ms"] = benchmark::Counter(startup().means[name] * 1000.0);
 }
 
@@ -309,9 +329,7 @@ void BM_ProgramStart(benchmark::State& state) {
                                          QStringLiteral("frmFloor")));
     }
     record(state, "program", all);
-    double sum = 0;
-    for (double s : floors) sum += s;
-    startup().means["floor beside"] = sum / double(std::max<size_t>(1, floors.size()));
+    startup().samples["floor beside"] = floors;
 }
 BENCHMARK(BM_ProgramStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -321,7 +339,7 @@ void BM_Login(benchmark::State& state) {
         return;
     }
     std::vector<double> all;
-    double server = 0;
+    std::vector<double> server;
     for (auto _ : state) {
         const double seconds = startup().login(startup().server.port());
         if (seconds < 0) {
@@ -330,11 +348,11 @@ void BM_Login(benchmark::State& state) {
         }
         state.SetIterationTime(seconds);
         all.push_back(seconds);
-        server += startup().replay();
+        server.push_back(startup().replay());
     }
     state.counters["requests"] = double(startup().recorded.size());
     record(state, "login", all);
-    if (!all.empty()) startup().means["server beside"] = server / double(all.size());
+    startup().samples["server beside"] = server;
 }
 BENCHMARK(BM_Login)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -430,16 +448,32 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    const auto& means = startup().means;
+    // Each ratio is the median of the iterations' own ratios (each start beside the floor's
+    // start that followed it, each login beside the replay of its requests): a change of the
+    // machine's load between two iterations moves both of a pair. The program fails (exit 1)
+    // when a goal is missed.
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : (v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2);
+    };
+    bool met = true;
     const auto ratio = [&](const char* a, const char* b, const char* what, double goal) {
-        if (!means.count(a) || !means.count(b) || means.at(b) <= 0) return;
-        const double r = means.at(a) / means.at(b);
-        std::printf("%s: %.0f ms / %.0f ms = %.2f (goal: at most %.1f)%s\n", what, means.at(a) * 1000, means.at(b) * 1000, r, goal,
+        const auto& samples = startup().samples;
+        if (!samples.count(a) || !samples.count(b) || samples.at(a).size() != samples.at(b).size() || samples.at(a).empty())
+            return;
+        std::vector<double> ratios;
+        for (size_t i = 0; i < samples.at(a).size(); ++i)
+            if (samples.at(b)[i] > 0) ratios.push_back(samples.at(a)[i] / samples.at(b)[i]);
+        const double r = median(ratios);
+        std::printf("%s: %.1f ms / %.1f ms (medians), ratio %.2f (median of %d pairs; goal: at most %.1f)%s\n", what,
+                    median(samples.at(a)) * 1000, median(samples.at(b)) * 1000, r, int(ratios.size()), goal,
                     r <= goal ? "" : "  MISSED");
+        met = met && r <= goal;
     };
     ratio("program", "floor beside", "program start to the login dialog / bare Qt dialog", 1.5);
     ratio("login", "server beside", "login to the filled main window / the server's answers", 2.0);
     benchmark::Shutdown();
     startup().server.stop();
-    return 0;
+    std::fflush(stdout);
+    return met ? 0 : 1;
 }

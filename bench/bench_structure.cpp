@@ -1,26 +1,37 @@
-// Browsing item structures of 100, 1,000, 10,000 and 100,000 rows in the main program's
-// workspace manager (in process, on the offscreen platform) against the sample server loaded
-// with generated structures (tools/pdmserver/src/StructureSeed.h: a few levels, a hub of up to
-// 1,000 parts, standard parts used many times, documents), one structure per size. Steps:
-//   open      AddWorkspace of the structure's root with the shipped item structure (every level
-//             loaded): from the call to the window shown, the tree filled, idle and painted
-//   collapse  the level button 1 (the grid's Outline(0)): every node closed, idle and painted
-//   expand    the deepest level button: every node open again, idle and painted
-//   scroll    to the last row, painted
-//   find      the finder's search ("Exact") for the key of a row near the end, painted
-//   memory    the process's resident memory after opening and after expanding, and the heap in
-//             use per row (what the open structure holds, the first repetition); the heap is set
-//             up as the program sets it up at its start
-//   server    the server's share of the opening: the same tree request sent alone
-// and the protocol requests the server received in each step.
-// Each size runs in a child process of its own (a fresh heap for the memory figures), all of
-// them against one server; the parent prints one table with the best of the repetitions and
-// the growth per tenfold, and the requests. Goals (100,000 rows; times ZYL_BENCH_FACTOR): open
-// under 4 s and under 150 MB of resident memory after it, collapse and expand under 1 s each,
-// scroll and find under 0.3 s, at most 1.5 KB of heap a row, no request in collapse, expand, scroll and find; growth per tenfold (10,000 to
-// 100,000) at most 10 for open and expand (they show every row) and at most 2 for the others.
-// The program fails (exit 1) when a goal is missed.
-// Run: build/bin/bench_structure [--sizes 100,1000,10000,100000] [--repetitions 3]
+// Browsing item structures of 100, 1,000, 10,000, 100,000 and 1,000,000 rows in the main
+// program's workspace manager (in process, on the offscreen platform) against the sample server
+// loaded with generated structures (tools/pdmserver/src/StructureSeed.h: a few levels, a hub of up
+// to 1,000 parts, standard parts used many times, documents), one structure per size. Each step is
+// what the user does, through the grid's widget (mouse and keys), timed to its window idle and
+// painted:
+//   open one level   AddWorkspace of the root asking for one level below it (the root and its
+//                    assemblies, each with the dummy row of its children)
+//   expand the hub   a click on the node button of the root's first assembly (its parts, up to
+//                    1,000, read from the server)
+//   collapse the hub a click on the same button
+//   open             AddWorkspace of the root with the shipped item structure (every level)
+//   collapse all     a click on the level button 1
+//   expand all       a click on the deepest level button
+//   click            a click on a row in the middle of the tree (the current row moves)
+//   Ctrl+End         the key: the last row becomes the current one, scrolled into sight
+//   attributes       the property pane's refresh for the current row (the last one): the
+//                    attributes tab asks for the item and shows its values
+//   find             the finder's search ("Exact") for the key of a row near the end
+// plus the protocol requests the server received in each step, the resident memory after opening
+// every level and the peak of the child, the heap in use per row, and the server's share of both
+// openings (the same tree requests sent alone).
+// Each size runs in a child process of its own (a fresh heap for the memory figures), all of them
+// against one server; the parent prints one table with the best of the repetitions, their median
+// and the growth per tenfold. Goals (at the largest size; times ZYL_BENCH_FACTOR): opening one
+// level under 2 s, every level under 20 s with under 1 GB of memory (the child's peak), the hub's
+// expansion and collapse, a click, Ctrl+End and the attributes under 50 ms each, find under 0.3 s,
+// collapse and expand all under 1 s; the server's tree of every level at most 5 µs a row, and
+// its seed load at most 30 s a million rows. Growth per tenfold: at most 1.5 for each step that shows a
+// fixed number of rows (the hub's steps where the hub has its full 1,000 parts at both sizes) and at
+// most 10 for each that goes through every row (opening every level, the level buttons, find).
+// Requests: the same number at every size for every step (none reads rows already loaded). The
+// program fails (exit 1) when a goal is missed.
+// Run: build/bin/bench_structure [--sizes 100,1000,10000,100000,1000000] [--repetitions 3]
 // (see docs/PERFORMANCE.md, "Browsing a large structure").
 
 #include "ctlMainPane.h"
@@ -32,15 +43,18 @@
 
 #include "LibraryHost.h"
 #include "PasswordHash.h"
+#include "clsPrefWrapper.h"
+#include "modGlobals.h"
 #include "PdmTestServer.h"
 #include "StructureSeed.h"
 
 #include "Automation.h"
+#include "Dialogs.h"
 #include "ProcessMemory.h"
 #include "Variant.h"
-#include "Dialogs.h"
 #include "grid/FlexGrid.h"
 #include "grid/FlexGridModel.h"
+#include "grid/FlexGridPainter.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -48,30 +62,47 @@
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <map>
 #include <vector>
 
 namespace {
 
-const QList<int> kStructureSizes{100, 1000, 10000, 100000};
-const char* const kStructureSteps[] = {"open", "collapse", "expand", "scroll", "find"};
+const QList<int> kStructureSizes{100, 1000, 10000, 100000, 1000000};
+
+struct StepSpec {
+    const char* name;
+    bool everyRow;  // goes through every row of the tree (else it shows a fixed number of rows)
+    double goalMs;  // at the largest size
+};
+const StepSpec kSteps[] = {
+    {"open one level", false, 2000}, {"expand the hub", false, 50}, {"collapse the hub", false, 50},
+    {"open", true, 20000},           {"collapse all", true, 1000},  {"expand all", true, 1000},
+    {"click", false, 50},            {"Ctrl+End", false, 50},       {"attributes", false, 50},
+    {"find", true, 300},
+};
+constexpr double kMemoryGoalMb = 1024;
+constexpr double kServerMicrosPerRow = 5;
+constexpr double kSeedSecondsPerMillion = 30;
 
 // The data set holds a structure of one row first (the one the shared host opens in its own
 // window), then one structure per size: size i has the prefix "G{i + 2}".
 QByteArray structurePrefix(int index) { return "G" + QByteArray::number(index + 2); }
 
-double residentMb() {
+double statusMb(const char* field) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        if (line.startsWith(field))
+            return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return 0;
 }
 
@@ -87,6 +118,44 @@ void structureSettle(zyl::FlexGrid* grid = nullptr) {
         grid->viewport()->repaint();
 }
 
+// Events handled until `done` holds (at most 30 s), then the tree painted: a step whose rows
+// come from the server ends when they show, not after a fixed number of event passes.
+void untilShown(zyl::FlexGrid* grid, const std::function<bool()>& done) {
+    QElapsedTimer wait;
+    wait.start();
+    structureSettle();
+    while (!done() && wait.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    structureSettle(grid);
+}
+
+// ---- The user's gestures on the tree ---------------------------------------------------------
+
+void clickNodeButton(zyl::FlexGrid* grid, int row) {
+    const zyl::FlexGridPainter painter(*grid->model(), grid->font(), grid->palette());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      painter.outlineButtonRect(row, grid->cellRect(row, painter.outlineCol())).center());
+}
+
+// The level button k of the header (0: "1").
+void clickLevelButton(zyl::FlexGrid* grid, int k) {
+    const zyl::FlexGridPainter painter(*grid->model(), grid->font(), grid->palette());
+    const QRect cell = grid->cellRect(grid->FixedRows() - 1, painter.outlineCol());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, painter.levelButtonRect(k, cell).center());
+}
+
+int levelButtons(zyl::FlexGrid* grid) {
+    return zyl::FlexGridPainter(*grid->model(), grid->font(), grid->palette()).levelButtonCount();
+}
+
+// The row in sight first (not timed), as the user scrolls to it.
+QPoint rowCentre(zyl::FlexGrid* grid, int row) {
+    const zyl::FlexGridPainter painter(*grid->model(), grid->font(), grid->palette());
+    grid->ShowCell(row, painter.outlineCol());
+    structureSettle(grid);
+    return grid->cellRect(row, painter.outlineCol()).center();
+}
+
 // ---- One size, in a child process --------------------------------------------------------
 
 struct StructureChild {
@@ -94,6 +163,7 @@ struct StructureChild {
     zyltest::LibraryHost host;
     zyl::ScriptedDialogs dialogs;
     benchsupport::WorkspaceManagerWindow window;
+    QTemporaryDir preferences;
 
     bool start(quint16 port, QString* why) {
         server.attach(port);
@@ -108,6 +178,22 @@ struct StructureChild {
             return false;
         }
         dialogs.install();
+        // The shipped preference the program starts with: the last level's rows come with
+        // whether they have children (their node buttons; a hub opened one level deep can open).
+        const QString prefs = preferences.filePath(QStringLiteral("zylpref.xml"));
+        QFile prefFile(prefs);
+        if (!preferences.isValid() || !prefFile.open(QIODevice::WriteOnly) ||
+            !prefFile.write("<ZYL><ZYLSP><DEFAULTS><CHILD_EXIST>1</CHILD_EXIST></DEFAULTS></ZYLSP></ZYL>")) {
+            *why = QStringLiteral("the preferences could not be written");
+            return false;
+        }
+        prefFile.close();
+        auto loaded = std::make_shared<clsPrefWrapper>();
+        if (!loaded->LoadPref(prefs)) {
+            *why = QStringLiteral("the preferences could not be read");
+            return false;
+        }
+        modGlobals::SetClientPrefs(loaded);
         window.start(options.user, options.project, QSize(1200, 800));
         return true;
     }
@@ -128,6 +214,25 @@ struct StructureChild {
         frmSpace* space = window.openWindow();
         return space ? qobject_cast<zylsp::ctlWorkspace*>(space->control()) : nullptr;
     }
+
+    // The attributes grid the property pane shows (the visible grid "fg" of its pane).
+    zyl::FlexGrid* paneAttributes() const {
+        frmSpace* space = window.openWindow();
+        QWidget* pane = space ? space->findChild<QWidget*>(QStringLiteral("PropertyPane1")) : nullptr;
+        if (!pane || !pane->isVisible())
+            return nullptr;
+        for (zyl::FlexGrid* grid : pane->findChildren<zyl::FlexGrid*>(QStringLiteral("fg")))
+            if (grid->isVisible())
+                return grid;
+        return nullptr;
+    }
+
+    // The property pane has followed the current row (it is grey while its delayed refresh waits).
+    bool paneSettled() const {
+        frmSpace* space = window.openWindow();
+        QWidget* pane = space ? space->findChild<QWidget*>(QStringLiteral("PropertyPane1")) : nullptr;
+        return !pane || !pane->isVisible() || pane->isEnabled();
+    }
 };
 
 // The key of a row near the end that stands once in the structure (not a standard part).
@@ -141,11 +246,22 @@ QString keyNearTheEnd(const zyl::FlexGridModel& g, const QByteArray& prefix) {
     return QString();
 }
 
+bool cellsHold(const zyl::FlexGridModel& g, const QString& text) {
+    for (int r = g.FixedRows(); r < g.Rows(); ++r)
+        for (int c = 0; c < g.Cols(); ++c)
+            if (g.TextMatrix(r, c) == text)
+                return true;
+    return false;
+}
+
 int runChild(quint16 port, int index, int size, int repetitions) {
     // The heap as the program sets it up at its start (in huge pages, allocations up to 32 MB
     // from the heap), so that the memory figures are the program's.
     zyl::reserveHeapInHugePages(std::size_t(32) << 20);
     const QByteArray prefix = structurePrefix(index);
+    const QString rootKey = QString::fromLatin1(pdm::StructureSeed::rootKey(prefix));
+    const QString hubKey = QString::fromLatin1(pdm::StructureSeed::itemKey(prefix, 1));
+    const pdm::StructureSeed::Shape shape = pdm::StructureSeed::shape(size);
     QByteArray scratch;
     const int rows = pdm::StructureSeed::append(scratch, size, prefix);
     scratch.clear();
@@ -159,63 +275,143 @@ int runChild(quint16 port, int index, int size, int repetitions) {
     }
     std::map<QString, std::vector<double>> times;
     std::map<QString, qint64> requests;
-    qsizetype replyBytes = 0;
+    double replyMb = 0;
     auto fail = [&](const QString& text) {
         std::fprintf(stderr, "bench_structure (%d rows): %s\n", size, qPrintable(text));
         child.stop();
         return 2;
     };
+    const auto step = [&](const char* name, const std::function<void()>& action) {
+        const qint64 before = child.server.requestCount();
+        QElapsedTimer timer;
+        timer.start();
+        action();
+        times[QString::fromLatin1(name)].push_back(double(timer.nsecsElapsed()) / 1e6);
+        requests[QString::fromLatin1(name)] = child.server.requestCount() - before;
+    };
+    const auto openTree = [&](int levels) -> zyl::FlexGrid* {
+        child.window.manager->AddWorkspace(benchsupport::structureInfo(rootKey, levels));
+        zylsp::ctlWorkspace* ws = child.openWorkspace();
+        zyl::FlexGrid* tree = ws ? ws->mainPane()->TreeExplorer() : nullptr;
+        structureSettle(tree);
+        return tree;
+    };
+    // The delayed refresh of the property pane after a row change, waited for (not timed).
+    const auto paneFollowed = [&] {
+        QElapsedTimer wait;
+        wait.start();
+        while (!child.paneSettled() && wait.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        structureSettle();
+    };
+    // The server's share: the same tree request sent alone.
+    const auto serverShare = [&](const char* name, int levels) {
+        const QString session = child.server.login(QStringLiteral("bench"), QStringLiteral("bench-pw"),
+                                                    QString::fromLatin1(pdm::StructureSeed::kProject));
+        const QByteArray request = benchsupport::structureTreeRequest(*child.openWorkspace(), session, QString(), rootKey, levels,
+                                                                      QStringLiteral("RELEASED"), true);
+        QElapsedTimer timer;
+        timer.start();
+        const pdmtest::HttpReply reply = child.server.post(pdmtest::TestServer::servletPath().toUtf8(), request);
+        times[QString::fromLatin1(name)].push_back(double(timer.nsecsElapsed()) / 1e6);
+        return double(reply.body.size()) / 1e6;
+    };
+
+    double rssOpen = 0, heapPerRow = 0;
     for (int rep = 0; rep < repetitions; ++rep) {
         child.closeAll();
         child.dialogs.clear();
         malloc_trim(0);
-        const double rssBefore = residentMb();
-        const double heapBefore = heapInUseBytes();
-        const auto step = [&](const char* name, const std::function<void()>& action) {
-            const qint64 before = child.server.requestCount();
-            QElapsedTimer timer;
-            timer.start();
-            action();
-            times[QString::fromLatin1(name)].push_back(timer.nsecsElapsed() / 1e6);
-            requests[QString::fromLatin1(name)] = child.server.requestCount() - before;
-        };
 
+        // The root and its assemblies; the hub opened and closed.
         zyl::FlexGrid* tree = nullptr;
-        step("open", [&] {
-            child.window.manager->AddWorkspace(benchsupport::structureInfo(QString::fromLatin1(pdm::StructureSeed::rootKey(prefix)), 0));
-            zylsp::ctlWorkspace* ws = child.openWorkspace();
-            tree = ws ? ws->mainPane()->TreeExplorer() : nullptr;
-            structureSettle(tree);
-        });
+        step("open one level", [&] { tree = openTree(2); });
         if (!tree || !child.dialogs.records().isEmpty())
-            return fail(child.dialogs.records().isEmpty() ? QStringLiteral("no workspace window")
-                                                          : child.dialogs.records().at(0).text);
+            return fail(child.dialogs.records().isEmpty() ? QStringLiteral("no workspace window") : child.dialogs.records().at(0).text);
         zyl::FlexGridModel* g = tree->model();
+        const int keyCol = g->ColIndex(QStringLiteral("ITEM.ITEM_KEY"));
+        if (g->visibleRowCount() != 1 + shape.rootChildren)
+            return fail(QStringLiteral("%1 rows shown after opening one level instead of %2").arg(g->visibleRowCount()).arg(1 + shape.rootChildren));
+        serverShare("server, one level", 2);
+        const int hubRow = g->FixedRows() + 1;
+        if (shape.hub > 0) {
+            if (keyCol < 0 || g->TextMatrix(hubRow, keyCol) != hubKey)
+                return fail(QStringLiteral("the hub %1 is not the second row").arg(hubKey));
+            const int shownBefore = g->visibleRowCount();
+            rowCentre(tree, hubRow);
+            step("expand the hub", [&] {
+                clickNodeButton(tree, hubRow);
+                // The parts come from the server: the step ends when they show (at most 30 s).
+                untilShown(tree, [&] { return g->visibleRowCount() >= shownBefore + shape.hub; });
+            });
+            if (g->visibleRowCount() < shownBefore + shape.hub)
+                return fail(QStringLiteral("%1 rows shown after expanding the hub of %2 parts").arg(g->visibleRowCount()).arg(shape.hub));
+            paneFollowed();
+            step("collapse the hub", [&] {
+                clickNodeButton(tree, hubRow);
+                structureSettle(tree);
+            });
+            if (g->visibleRowCount() != shownBefore)
+                return fail(QStringLiteral("%1 rows shown after collapsing the hub").arg(g->visibleRowCount()));
+            paneFollowed();
+        }
+        child.closeAll();
+        malloc_trim(0);
+
+        // Every level.
+        const double heapBefore = heapInUseBytes();
+        step("open", [&] { tree = openTree(0); });
+        if (!tree || !child.dialogs.records().isEmpty())
+            return fail(child.dialogs.records().isEmpty() ? QStringLiteral("no workspace window") : child.dialogs.records().at(0).text);
+        g = tree->model();
         if (g->Rows() - g->FixedRows() != rows)
             return fail(QStringLiteral("%1 rows instead of %2").arg(g->Rows() - g->FixedRows()).arg(rows));
-        const double rssOpen = residentMb();
-        const double heapOpen = heapInUseBytes();
+        if (rep == 0) {
+            rssOpen = statusMb("VmRSS:");
+            heapPerRow = (heapInUseBytes() - heapBefore) / rows;
+        }
+        replyMb = serverShare("server, every level", 0);
 
-        step("collapse", [&] {
-            g->Outline(0);
+        step("collapse all", [&] {
+            clickLevelButton(tree, 0);
             structureSettle(tree);
         });
         if (g->visibleRowCount() != 1)
             return fail(QStringLiteral("%1 rows shown after the collapse").arg(g->visibleRowCount()));
-        const int deepest = std::min(g->treeMaxDepth() + 1, 9) - 1;
-        step("expand", [&] {
-            g->Outline(deepest);
+        const int deepest = levelButtons(tree) - 1;
+        step("expand all", [&] {
+            clickLevelButton(tree, deepest);
             structureSettle(tree);
         });
-        if (g->visibleRowCount() != rows && g->treeMaxDepth() < 9)
+        if (g->visibleRowCount() != rows && deepest >= g->treeMaxDepth())
             return fail(QStringLiteral("%1 rows shown after the expansion of %2").arg(g->visibleRowCount()).arg(rows));
-        const double rssExpand = residentMb();
-        const double heapExpand = heapInUseBytes();
+        paneFollowed();
 
-        step("scroll", [&] {
-            g->setTopRow(g->Rows() - 1);
+        // A click in the middle, Ctrl+End, the last row's attributes.
+        const int middle = g->FixedRows() + rows / 2;
+        const QPoint at = rowCentre(tree, middle);
+        step("click", [&] {
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
             structureSettle(tree);
         });
+        if (g->Row() != middle)
+            return fail(QStringLiteral("the click made row %1 the current one, not %2").arg(g->Row()).arg(middle));
+        paneFollowed();
+        step("Ctrl+End", [&] {
+            QTest::keyClick(tree, Qt::Key_End, Qt::ControlModifier);
+            structureSettle(tree);
+        });
+        if (g->Row() != g->Rows() - 1)
+            return fail(QStringLiteral("Ctrl+End made row %1 the current one, not the last").arg(g->Row()));
+        paneFollowed();
+        const QString lastKey = g->TextMatrix(g->Rows() - 1, keyCol);
+        step("attributes", [&] {
+            child.openWorkspace()->mainPane()->RefreshProperty();
+            structureSettle(child.paneAttributes());
+        });
+        if (!child.paneAttributes() || !cellsHold(*child.paneAttributes()->model(), lastKey))
+            return fail(QStringLiteral("the attributes tab does not show %1").arg(lastKey));
+
         const QString key = keyNearTheEnd(*g, prefix);
         zylfind::clsFind finder;
         finder.setGrid(tree);
@@ -225,34 +421,15 @@ int runChild(quint16 port, int index, int size, int repetitions) {
         });
         if (key.isEmpty() || finder.Count() != 1)
             return fail(QStringLiteral("the search for \"%1\" found %2 rows").arg(key).arg(finder.Count()));
-        {
-            // The server's share of the opening: the same tree request sent alone.
-            const QString session = child.server.login(QStringLiteral("bench"), QStringLiteral("bench-pw"),
-                                                        QString::fromLatin1(pdm::StructureSeed::kProject));
-            const QByteArray request = benchsupport::structureTreeRequest(
-                *child.openWorkspace(), session, QString(), QString::fromLatin1(pdm::StructureSeed::rootKey(prefix)), 0,
-                QStringLiteral("RELEASED"), true);
-            QElapsedTimer timer;
-            timer.start();
-            const pdmtest::HttpReply reply = child.server.post(pdmtest::TestServer::servletPath().toUtf8(), request);
-            times[QStringLiteral("server")].push_back(timer.nsecsElapsed() / 1e6);
-            replyBytes = reply.body.size();
-        }
-        if (rep == 0) {
-            std::printf("MEMORY %d rows=%d rss_before=%.1f rss_open=%.1f rss_expand=%.1f heap_open=%.0f heap_expand=%.0f\n",
-                        size, rows, rssBefore, rssOpen, rssExpand, (heapOpen - heapBefore) / rows,
-                        (heapExpand - heapBefore) / rows);
-        }
     }
-    for (const char* name : kStructureSteps) {
-        std::vector<double>& v = times[QString::fromLatin1(name)];
+    std::printf("MEMORY %d rows=%d hub=%d rss_open=%.1f peak=%.1f heap_row=%.0f reply_mb=%.1f\n", size, rows, shape.hub, rssOpen,
+                statusMb("VmHWM:"), heapPerRow, replyMb);
+    for (auto& [name, v] : times) {
         std::sort(v.begin(), v.end());
-        std::printf("STEP %d %s best=%.2f median=%.2f requests=%lld\n", size, name, v.front(), v[v.size() / 2],
-                    static_cast<long long>(requests[QString::fromLatin1(name)]));
+        const QByteArray id = name.toUtf8().replace(' ', '_');
+        std::printf("STEP %d %s best=%.2f median=%.2f requests=%lld\n", size, id.constData(), v.front(), v[v.size() / 2],
+                    static_cast<long long>(requests.count(name) ? requests[name] : 0));
     }
-    std::vector<double>& server = times[QStringLiteral("server")];
-    std::sort(server.begin(), server.end());
-    std::printf("SERVER %d best=%.2f reply_mb=%.1f\n", size, server.front(), replyBytes / 1e6);
     std::fflush(stdout);
     child.stop();
     return 0;
@@ -261,31 +438,46 @@ int runChild(quint16 port, int index, int size, int repetitions) {
 // ---- The parent: the server, the children and the table ------------------------------------
 
 struct SizeFigures {
-    int rows = 0;
+    int rows = 0, hub = 0;
     std::map<QString, double> best, median;
     std::map<QString, qint64> requests;
-    double rssOpen = 0, rssExpand = 0, heapPerRow = 0, serverMs = 0, replyMb = 0;
+    double rssOpen = 0, peak = 0, heapPerRow = 0, replyMb = 0;
 };
 
 QString thousands(int n) { return QLocale(QLocale::English).toString(n); }
 
+QString figure(double ms) {
+    if (ms >= 1000)
+        return QStringLiteral("%1 s").arg(ms / 1000, 0, 'f', 2);
+    return QStringLiteral("%1 ms").arg(ms, 0, 'f', ms < 10 ? 1 : 0);
+}
+
 int runParent(const QList<int>& sizes, int repetitions, const QString& program) {
     QTemporaryDir dir;
     const QByteArray hash = pdm::hashPassword(QStringLiteral("bench-pw"), 1000).toUtf8();
-    const QByteArray seed = pdm::StructureSeed::generate(QList<int>{1} + sizes, {{"bench", hash}});
     pdmtest::TestServer server;
     pdmtest::TestServer::Options options;
-    options.seed = pdmtest::TestServer::writeSeed(dir.filePath(QStringLiteral("structures.xml")), seed);
-    if (options.seed.isEmpty()) return 2;
-    options.extraArguments = {QStringLiteral("--sessions-per-user"), QStringLiteral("1000")};
+    {
+        const QByteArray seed = pdm::StructureSeed::generate(QList<int>{1} + sizes, {{"bench", hash}});
+        options.seed = pdmtest::TestServer::writeSeed(dir.filePath(QStringLiteral("structures.xml")), seed);
+        std::printf("seed: %.1f MB\n", double(seed.size()) / 1e6);
+    }
+    if (options.seed.isEmpty())
+        return 2;
+    // Replies up to 1 GB: every level of a million rows is some 340 MB of text (the server's
+    // own limit is 64 MB).
+    options.extraArguments = {QStringLiteral("--sessions-per-user"), QStringLiteral("1000"), QStringLiteral("--limit"),
+                              QStringLiteral("reply=1073741824")};
     QElapsedTimer loading;
     loading.start();
     if (!server.start(options)) {
         std::fprintf(stderr, "bench_structure: %s\n", qPrintable(server.errorString()));
         return 2;
     }
-    std::printf("server: %d structures loaded in %.1f s (seed %.1f MB)\n", int(sizes.size()), loading.elapsed() / 1000.0,
-                seed.size() / 1e6);
+    const double loadSeconds = double(loading.elapsed()) / 1000.0;
+    int loadedRows = 0;
+    for (const int size : sizes) loadedRows += size;
+    std::printf("server: %d structures (%d rows) loaded in %.1f s\n", int(sizes.size()), loadedRows, loadSeconds);
     std::fflush(stdout);
 
     std::vector<SizeFigures> figures(size_t(sizes.size()));
@@ -306,24 +498,28 @@ int runParent(const QList<int>& sizes, int repetitions, const QString& program) 
                     values[part.left(eq)] = part.mid(eq + 1).toDouble();
             SizeFigures& f = figures[size_t(i)];
             if (line.startsWith("STEP ") && parts.size() >= 3) {
-                const QString step = QString::fromLatin1(parts[2]);
-                f.best[step] = values["best"];
-                f.median[step] = values["median"];
-                f.requests[step] = qint64(values["requests"]);
-            } else if (line.startsWith("SERVER ")) {
-                f.serverMs = values["best"];
-                f.replyMb = values["reply_mb"];
+                const QString name = QString::fromLatin1(parts[2]).replace(QLatin1Char('_'), QLatin1Char(' '));
+                f.best[name] = values["best"];
+                f.median[name] = values["median"];
+                f.requests[name] = qint64(values["requests"]);
             } else if (line.startsWith("MEMORY ")) {
                 f.rows = int(values["rows"]);
+                f.hub = int(values["hub"]);
                 f.rssOpen = values["rss_open"];
-                f.rssExpand = values["rss_expand"];
-                f.heapPerRow = values["heap_expand"];
+                f.peak = values["peak"];
+                f.heapPerRow = values["heap_row"];
+                f.replyMb = values["reply_mb"];
             }
         }
+        std::printf("%d rows done\n", sizes[i]);
+        std::fflush(stdout);
     }
     server.stop();
 
     // The table: the best of the repetitions per size, and the growth per tenfold.
+    const auto valueOf = [](const SizeFigures& f, const QString& name) {
+        return f.best.count(name) ? f.best.at(name) : 0.0;
+    };
     const auto growth = [&](const std::function<double(const SizeFigures&)>& of) {
         QStringList out;
         for (size_t i = 1; i < figures.size(); ++i)
@@ -332,59 +528,85 @@ int runParent(const QList<int>& sizes, int repetitions, const QString& program) 
     };
     QString header = QStringLiteral("| step |");
     for (const SizeFigures& f : figures) header += QStringLiteral(" %1 rows |").arg(thousands(f.rows));
-    std::printf("%s growth per tenfold | requests |\n", qPrintable(header));
-    for (const char* name : kStructureSteps) {
-        const QString step = QString::fromLatin1(name);
-        QString line = QStringLiteral("| %1 |").arg(step);
+    std::printf("\n%s growth per tenfold | requests |\n", qPrintable(header));
+    QStringList names;
+    for (const StepSpec& s : kSteps) names << QString::fromLatin1(s.name);
+    names << QStringLiteral("server, one level") << QStringLiteral("server, every level");
+    for (const QString& name : std::as_const(names)) {
+        QString line = QStringLiteral("| %1 |").arg(name);
         QStringList asked;
         for (const SizeFigures& f : figures) {
-            line += QStringLiteral(" %1 ms (median %2) |").arg(f.best.at(step), 0, 'f', 1).arg(f.median.at(step), 0, 'f', 1);
-            asked << QString::number(f.requests.at(step));
+            line += f.best.count(name) ? QStringLiteral(" %1 (median %2) |").arg(figure(f.best.at(name)), figure(f.median.at(name)))
+                                       : QStringLiteral(" - |");
+            asked << (f.requests.count(name) ? QString::number(f.requests.at(name)) : QStringLiteral("-"));
         }
-        std::printf("%s %s | %s |\n", qPrintable(line), qPrintable(growth([&](const SizeFigures& f) { return f.best.at(step); })),
+        std::printf("%s %s | %s |\n", qPrintable(line), qPrintable(growth([&](const SizeFigures& f) { return valueOf(f, name); })),
                     qPrintable(asked.join(QStringLiteral(", "))));
     }
-    QString rss = QStringLiteral("| memory after expanding (resident) |");
-    QString perRow = QStringLiteral("| heap per row |");
+    QString rss = QStringLiteral("| memory: resident after opening every level (peak) |");
+    QString perRow = QStringLiteral("| heap per row of the open structure |");
+    QString reply = QStringLiteral("| the reply of every level |");
     for (const SizeFigures& f : figures) {
-        rss += QStringLiteral(" %1 MB (open %2) |").arg(f.rssExpand, 0, 'f', 0).arg(f.rssOpen, 0, 'f', 0);
+        rss += QStringLiteral(" %1 MB (%2 MB) |").arg(f.rssOpen, 0, 'f', 0).arg(f.peak, 0, 'f', 0);
         perRow += QStringLiteral(" %1 bytes |").arg(f.heapPerRow, 0, 'f', 0);
+        reply += QStringLiteral(" %1 MB |").arg(f.replyMb, 0, 'f', 1);
     }
-    QString serverLine = QStringLiteral("| the server's share of open (the tree request alone; reply size) |");
-    for (const SizeFigures& f : figures) serverLine += QStringLiteral(" %1 ms (%2 MB) |").arg(f.serverMs, 0, 'f', 1).arg(f.replyMb, 0, 'f', 1);
-    std::printf("%s %s | |\n%s | |\n%s %s | |\n", qPrintable(rss),
-                qPrintable(growth([](const SizeFigures& f) { return f.rssExpand; })), qPrintable(perRow), qPrintable(serverLine),
-                qPrintable(growth([](const SizeFigures& f) { return f.serverMs; })));
+    std::printf("%s %s | |\n%s | |\n%s | |\n", qPrintable(rss), qPrintable(growth([](const SizeFigures& f) { return f.peak; })),
+                qPrintable(perRow), qPrintable(reply));
+    const SizeFigures& last = figures.back();
+    const double serverMs = valueOf(last, QStringLiteral("server, every level"));
+    if (serverMs > 0)
+        std::printf("server: %.2f µs a row for every level at %s rows\n", serverMs * 1000 / last.rows, qPrintable(thousands(last.rows)));
 
-    // The goals, read at the largest size that ran.
+    // The goals, read at the largest size that ran, and the growth between the sizes.
     const double factor = qEnvironmentVariableIsSet("ZYL_BENCH_FACTOR")
                               ? std::max(1.0, qEnvironmentVariable("ZYL_BENCH_FACTOR").toDouble())
                               : 1.0;
-    const SizeFigures& last = figures.back();
     bool ok = true;
     const auto check = [&](bool met, const QString& what) {
         std::printf("%s: %s\n", met ? "met" : "MISSED", qPrintable(what));
         ok = ok && met;
     };
-    if (last.rows >= 100000) {
-        check(last.best.at(QStringLiteral("open")) < 4000 * factor, QStringLiteral("open under 4 s"));
-        check(last.best.at(QStringLiteral("collapse")) < 1000 * factor, QStringLiteral("collapse under 1 s"));
-        check(last.best.at(QStringLiteral("expand")) < 1000 * factor, QStringLiteral("expand under 1 s"));
-        check(last.best.at(QStringLiteral("scroll")) < 300 * factor, QStringLiteral("scroll under 0.3 s"));
-        check(last.best.at(QStringLiteral("find")) < 300 * factor, QStringLiteral("find under 0.3 s"));
-        check(last.heapPerRow <= 1536, QStringLiteral("at most 1.5 KB of heap a row"));
-        check(last.rssOpen < 150, QStringLiteral("under 150 MB of resident memory after opening"));
+    std::printf("\nGoals at %s rows:\n", qPrintable(thousands(last.rows)));
+    for (const StepSpec& s : kSteps) {
+        const QString name = QString::fromLatin1(s.name);
+        if (!last.best.count(name))
+            continue;
+        check(last.best.at(name) < s.goalMs * factor, QStringLiteral("%1 under %2").arg(name, figure(s.goalMs)));
     }
-    for (const QString& step : {QStringLiteral("collapse"), QStringLiteral("expand"), QStringLiteral("scroll"), QStringLiteral("find")})
-        check(last.requests.at(step) == 0, QStringLiteral("no request in %1").arg(step));
-    if (figures.size() >= 2 && figures[figures.size() - 2].rows * 10 == last.rows) {
-        const SizeFigures& before = figures[figures.size() - 2];
-        for (const char* name : kStructureSteps) {
-            const QString step = QString::fromLatin1(name);
-            const bool everyRow = step == QLatin1String("open") || step == QLatin1String("expand");
-            const double limit = (everyRow ? 10.0 : 2.0) * factor;
-            check(last.best.at(step) <= limit * before.best.at(step),
-                  QStringLiteral("%1 grows at most %2 times in the last tenfold").arg(step).arg(everyRow ? 10 : 2));
+    // The server: its tree at most 5 µs a row (every level, at the largest size), and its seed
+    // load at the rate of a million rows in 30 s (the start above: the load and the server's own
+    // start, which is a few tens of milliseconds).
+    if (serverMs > 0)
+        check(serverMs * 1000 / last.rows <= kServerMicrosPerRow * factor,
+              QStringLiteral("the server's tree at most %1 µs a row").arg(kServerMicrosPerRow));
+    check(loadSeconds <= kSeedSecondsPerMillion * loadedRows / 1e6 * factor + 1.0,
+          QStringLiteral("the seed load at most %1 s a million rows (plus 1 s)").arg(kSeedSecondsPerMillion));
+    check(last.peak < kMemoryGoalMb, QStringLiteral("opening every level under %1 MB (peak of the process)").arg(kMemoryGoalMb));
+    for (const StepSpec& s : kSteps) {
+        const QString name = QString::fromLatin1(s.name);
+        bool same = true;
+        for (const SizeFigures& f : figures)
+            same = same && f.requests.count(name) == figures.front().requests.count(name) &&
+                   (!f.requests.count(name) || f.requests.at(name) == figures.front().requests.at(name));
+        check(same, QStringLiteral("%1: the same requests at every size").arg(name));
+    }
+    for (size_t i = 1; i < figures.size(); ++i) {
+        const SizeFigures& a = figures[i - 1];
+        const SizeFigures& b = figures[i];
+        if (a.rows * 10 != b.rows)
+            continue;
+        for (const StepSpec& s : kSteps) {
+            const QString name = QString::fromLatin1(s.name);
+            if (!a.best.count(name) || !b.best.count(name))
+                continue;
+            // The hub's steps show the hub's parts: fixed once it has its full 1,000.
+            const bool hubGrows = QByteArray(s.name).contains("hub") && a.hub != b.hub;
+            const double limit = (s.everyRow || hubGrows ? 10.0 : 1.5) * factor;
+            check(b.best.at(name) <= limit * a.best.at(name),
+                  QStringLiteral("%1 grows at most %2 times from %3 to %4 rows (%5)")
+                      .arg(name, QString::number(limit / factor), thousands(a.rows), thousands(b.rows))
+                      .arg(b.best.at(name) / a.best.at(name), 0, 'f', 2));
         }
     }
     std::fflush(stdout);

@@ -283,6 +283,7 @@ void FlexGridFile::load(FlexGridModel& g, const QString& path) {
         }
         f.data = decodeValue(o.value(QStringLiteral("data")), path);
         if (!f.isDefault()) newColumns[size_t(c)].formats.insert(quint32(r), f);
+        if (f.backColor != 0) newColumns[size_t(c)].backColoured = true;
     }
 
     g.m_editing = false;

@@ -92,6 +92,9 @@ public:
 
     // ---- Cells ---------------------------------------------------------------------
     Q_INVOKABLE QString TextMatrix(int row, int col) const;
+    // The same text without a copy, for a pass over many cells (a search of a million rows);
+    // row and col must lie in the grid (not checked).
+    const QString& cellText(int row, int col) const { return m_columns[size_t(col)].cells[m_rows[size_t(row)].slot]; }
     Q_INVOKABLE void setTextMatrix(int row, int col, const QString& text);
     void setTextMatrix(int row, int col, QString&& text);
     QString Text() const;  // the current cell's text
@@ -433,6 +436,11 @@ private:
         QHash<QString, QString> captions;  // stored text -> shown text
         std::vector<QString> cells;        // by slot
         QHash<quint32, CellFormat> formats;  // by slot, sparse
+        // False only when no cell of the column has a back colour: a reset of every cell's
+        // colour (each change of a tree's current row clears a search's marks) then costs
+        // nothing instead of a look-up per cell. Set when a colour is given, cleared when the
+        // colours of all the column's data rows are reset.
+        bool backColoured = false;
     };
     struct Depth {
         qint16 depth;    // the row's place in the tree

@@ -103,7 +103,10 @@ void FlexGridModel::setFormatValue(int setting, int row, int col, const QVariant
     CellFormat f = it == c.formats.end() ? CellFormat{} : it.value();
     switch (setting) {
     case flex::cpPicture: f.picture = isNothingValue(value) ? QVariant() : value; break;
-    case flex::cpBackColor: f.backColor = colourOf(value); break;
+    case flex::cpBackColor:
+        f.backColor = colourOf(value);
+        if (f.backColor != 0) c.backColoured = true;
+        break;
     case flex::cpForeColor: f.foreColor = colourOf(value); break;
     case flex::cpFontBold: f.bold = value.isValid() && CBool(value); break;
     case flex::cpData: f.data = value; break;
@@ -159,9 +162,21 @@ void FlexGridModel::setCell(int setting, int row1, int col1, int row2, int col2,
     default: clearing = !value.isValid(); break;
     }
     const int blockRows = row2 - row1 + 1;
+    // A reset of the back colour of every data row leaves the column without one unless a
+    // fixed row above the block has one.
+    const bool dataRowsReset = clearing && setting == flex::cpBackColor && row1 <= m_fixedRows && row2 >= Rows() - 1;
     for (int c = col1; c <= col2; ++c) {
         Column& column = m_columns[size_t(c)];
         if (clearing) {
+            if (setting == flex::cpBackColor && !column.backColoured) continue;
+            if (dataRowsReset) {
+                bool fixedColoured = false;
+                for (int r = 0; r < row1 && !fixedColoured; ++r) {
+                    const CellFormat* f = cellFormat(r, c);
+                    fixedColoured = f && f->backColor != 0;
+                }
+                column.backColoured = fixedColoured;
+            }
             if (column.formats.isEmpty()) continue;
             if (column.formats.size() < blockRows) {
                 // Few formatted cells in a big block: visit those, not the block.

@@ -57,11 +57,15 @@ void clsFind::MarkFoundRows(const QString& strFindText, const QString& strFindTy
         Condition condition(strFindText, strFindType, bCaseSensitive);
         QList<int> found;
         const int lastRow = grid.Rows() - 1;
+        // The shown columns once, and each cell's text read in place: a search of a million
+        // rows compares some ten million cells, and a copy of each text (a reference count
+        // taken and given back) and a hidden-column check per cell were most of its time.
+        std::vector<int> columns;
+        for (int c = grid.FixedCols(); c < grid.Cols(); ++c)
+            if (!grid.ColHidden(c)) columns.push_back(c);
         for (int r = grid.FixedRows(); r <= lastRow; ++r) {
-            const int firstCol = grid.FixedCols();
-            const int lastCol = grid.Cols() - 1;
-            for (int c = firstCol; c <= lastCol; ++c) {
-                if (grid.ColHidden(c) || !condition.matches(grid.TextMatrix(r, c))) continue;
+            for (const int c : columns) {
+                if (!condition.matches(grid.cellText(r, c))) continue;
                 found << r;
                 ++m_count;
                 if (IsTree()) {

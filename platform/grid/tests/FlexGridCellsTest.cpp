@@ -387,6 +387,16 @@ TEST(FlexGridCell, BackColourOfABlockAndItsResetToZero) {
     g.setCell(flex::cpBackColor, g.FixedRows(), g.FixedCols(), g.Rows() - 1, g.Cols() - 1, 0);
     EXPECT_EQ(g.Cell(flex::cpBackColor, 3, 3).toLongLong(), 0);
     EXPECT_EQ(g.cellFormat(3, 3), nullptr);  // nothing left behind
+    // A column once reset skips the next reset; a colour given after it is reset again, and a
+    // header's colour outlives the reset of the data rows until a reset takes the header in.
+    g.setCell(flex::cpBackColor, 0, 2, qint64(0xFF));
+    g.setCell(flex::cpBackColor, g.FixedRows(), g.FixedCols(), g.Rows() - 1, g.Cols() - 1, 0);
+    g.setCell(flex::cpBackColor, 4, 2, qint64(0xFF));
+    g.setCell(flex::cpBackColor, g.FixedRows(), g.FixedCols(), g.Rows() - 1, g.Cols() - 1, 0);
+    EXPECT_EQ(g.Cell(flex::cpBackColor, 4, 2).toLongLong(), 0);
+    EXPECT_EQ(g.Cell(flex::cpBackColor, 0, 2).toLongLong(), 0xFF);
+    g.setCell(flex::cpBackColor, 0, 0, g.Rows() - 1, g.Cols() - 1, 0);
+    EXPECT_EQ(g.Cell(flex::cpBackColor, 0, 2).toLongLong(), 0);
 }
 
 TEST(FlexGridCell, OmittedCornersAreTheCurrentSelection) {

@@ -39,6 +39,12 @@ Statement& Statement::bind(int index, const QString& value) {
     return *this;
 }
 
+Statement& Statement::bindUtf8(int index, const char* utf8, qsizetype size, bool kept) {
+    if (sqlite3_bind_text(m_stmt, index, utf8, int(size), kept ? SQLITE_STATIC : SQLITE_TRANSIENT) != SQLITE_OK)
+        m_db->fail("bind");
+    return *this;
+}
+
 Statement& Statement::bind(int index, double value) {
     if (sqlite3_bind_double(m_stmt, index, value) != SQLITE_OK) m_db->fail("bind");
     return *this;
@@ -90,6 +96,11 @@ QString Statement::text(int column) const {
     return QString::fromUtf8(p, sqlite3_column_bytes(m_stmt, column));
 }
 
+QByteArrayView Statement::utf8(int column) const {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+    return p ? QByteArrayView(p, sqlite3_column_bytes(m_stmt, column)) : QByteArrayView();
+}
+
 QByteArray Statement::blob(int column) const {
     const void* p = sqlite3_column_blob(m_stmt, column);
     if (!p) return QByteArray();
@@ -98,7 +109,16 @@ QByteArray Statement::blob(int column) const {
 
 qint64 Statement::integer(int column) const { return sqlite3_column_int64(m_stmt, column); }
 
+bool Statement::isNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
+
 Database::Database(const QString& path) {
+    // No memory statistics: SQLite otherwise takes a global lock around every allocation it
+    // makes, which a long read (a tree of a million rows) makes millions of times.
+    static const bool configured = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return sqlite3_initialize() == SQLITE_OK;
+    }();
+    Q_UNUSED(configured);
     const QByteArray file = path.toUtf8();
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(file.constData(), &m_db, flags, nullptr) != SQLITE_OK) {
@@ -142,8 +162,9 @@ void Database::exec(const QString& sql) {
     }
 }
 
-Statement Database::prepare(const QString& sql) {
-    const QByteArray text = sql.toUtf8();
+Statement Database::prepare(const QString& sql) { return prepare(sql.toUtf8()); }
+
+Statement Database::prepare(const QByteArray& text) {
     auto it = m_cache.find(text);
     if (it != m_cache.end() && !it->inUse) {
         it->inUse = true;

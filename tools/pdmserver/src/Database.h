@@ -35,6 +35,9 @@ public:
     Statement& bind(int index, double value);
     Statement& bind(int index, qint64 value);
     Statement& bind(int index, const QByteArray& blob);
+    // A text given as UTF-8 (a value read from XML as it stands), without a detour through QString.
+    // `kept`: the text stays unchanged until the statement is done with (SQLite takes no copy).
+    Statement& bindUtf8(int index, const char* utf8, qsizetype size, bool kept = false);
     // Binds the values from index 1 on: QString, double, qint64/int and QByteArray.
     Statement& bindAll(const QVariantList& values);
 
@@ -42,8 +45,11 @@ public:
     void run();   // steps once, for statements without rows
     int columnCount() const;
     QString text(int column) const;
+    // The column's text as SQLite holds it (UTF-8), valid until the next step.
+    QByteArrayView utf8(int column) const;
     QByteArray blob(int column) const;
     qint64 integer(int column) const;
+    bool isNull(int column) const;
 
 private:
     friend class Database;
@@ -63,6 +69,8 @@ public:
 
     void exec(const QString& sql);  // for fixed SQL without values (DDL, pragmas)
     Statement prepare(const QString& sql);
+    Statement prepare(const QByteArray& utf8Sql);  // the same text as UTF-8
+    Statement prepare(const char* utf8Sql) { return prepare(QByteArray(utf8Sql)); }
 
     void begin();
     // Takes the write lock at once (a writing method): never upgrades a read later,

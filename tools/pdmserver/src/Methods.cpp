@@ -209,21 +209,34 @@ void RowValues::resolve(const ObjRow* obj, const LinkRow* link, bool flags) cons
 }
 
 QStringList RowValues::values(const ObjRow* obj, const LinkRow* link, const QHash<QString, QString>* flags) const {
+    QStringList out;
+    values(out, obj, link, flags);
+    return out;
+}
+
+void RowValues::values(QStringList& out, const ObjRow* obj, const LinkRow* link, const QHash<QString, QString>* flags) const {
     if (!m_resolved || (obj ? obj->type : nullptr) != m_type || (link ? link->def : nullptr) != m_link ||
         (flags != nullptr) != m_flags)
         resolve(obj, link, flags != nullptr);
-    QStringList out;
+    out.clear();
     out.reserve(m_refs.size());
+    const auto wire = [](Source& s, const QString& stored) {
+        if (s.field->hidden || s.field->kind != FieldKind::Date) return wireValue(s.field, stored);
+        if (stored != s.lastStored) {
+            s.lastStored = stored;
+            s.lastWire = wireValue(s.field, stored);
+        }
+        return s.lastWire;
+    };
     for (int i = 0; i < m_refs.size(); ++i) {
-        const Source& s = m_sources[i];
+        Source& s = m_sources[i];
         switch (s.from) {
-        case From::Object: out << wireValue(s.field, obj->values.value(s.index)); break;
-        case From::Link: out << wireValue(s.field, link->attrs.value(s.index)); break;
+        case From::Object: out << wire(s, obj->values.value(s.index)); break;
+        case From::Link: out << wire(s, link->attrs.value(s.index)); break;
         case From::Flag: out << flags->value(m_refs[i].name); break;
         case From::Nothing: out << QString(); break;
         }
     }
-    return out;
 }
 
 const MethodTable& methodTable() {

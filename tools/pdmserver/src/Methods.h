@@ -166,6 +166,8 @@ public:
     explicit RowValues(const QStringList& fields);
     QStringList values(const ObjRow* obj, const LinkRow* link = nullptr,
                        const QHash<QString, QString>* flags = nullptr) const;
+    // The same into `out` (emptied first; its storage kept from row to row).
+    void values(QStringList& out, const ObjRow* obj, const LinkRow* link, const QHash<QString, QString>* flags) const;
 
 private:
     struct Ref {
@@ -180,6 +182,9 @@ private:
         From from = From::Nothing;
         int index = -1;
         const FieldDef* field = nullptr;
+        // The last date converted, and its wire form: the rows of a rowset repeat their dates
+        // (a million-row tree: a new text per date and row was a tenth of its time).
+        QString lastStored, lastWire;
     };
     void resolve(const ObjRow* obj, const LinkRow* link, bool flags) const;
 

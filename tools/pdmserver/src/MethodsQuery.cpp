@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace pdm {
@@ -55,12 +56,24 @@ void sortLinkedByKey(QList<Linked>& rows) {
 namespace {
 
 double findNumber(const Linked& l) {
+    const QString text = l.link.attr(QStringLiteral("FIND_NO"));
+    // Whole numbers of a few digits (nearly every find number) without the general parser.
+    if (!text.isEmpty() && text.size() <= 9) {
+        int n = 0;
+        bool digits = true;
+        for (const QChar c : text) {
+            digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+            n = n * 10 + (c.unicode() - '0');
+        }
+        if (digits) return n;
+    }
     bool ok = false;
-    const double n = l.link.attr(QStringLiteral("FIND_NO")).toDouble(&ok);
+    const double n = text.toDouble(&ok);
     return ok ? n : std::numeric_limits<double>::infinity();
 }
 
-void sortByFindNumber(QList<Linked>& rows) {
+// The positions of the rows in find-number order (rows without one last), then by key.
+QList<int> findNumberOrder(const QList<Linked>& rows) {
     QList<QPair<double, int>> order;
     order.reserve(rows.size());
     for (int i = 0; i < rows.size(); ++i) order.append({findNumber(rows[i]), i});
@@ -68,9 +81,17 @@ void sortByFindNumber(QList<Linked>& rows) {
         if (a.first != b.first) return a.first < b.first;
         return lessByKey(rows[a.second].obj, rows[b.second].obj);
     });
+    QList<int> positions;
+    positions.reserve(order.size());
+    for (const auto& o : order) positions.append(o.second);
+    return positions;
+}
+
+void sortByFindNumber(QList<Linked>& rows) {
+    const QList<int> order = findNumberOrder(rows);
     QList<Linked> sorted;
     sorted.reserve(rows.size());
-    for (const auto& o : order) sorted.append(std::move(rows[o.second]));
+    for (const int i : order) sorted.append(std::move(rows[i]));
     rows = std::move(sorted);
 }
 
@@ -96,7 +117,21 @@ namespace {
 
 // Rows below the root that the user may not read are left out, and do not count as
 // children of their parent.
+//
+// The structure below an item is read by one LineReader (its statements made once, the flag of
+// each child read with the line), the row's flags are kept in one hash whose values change,
+// and the ancestors are compared by type and key without making a text: at a million rows the
+// builder had spent some 23 µs a row, most of it making the same statement texts, reading
+// every column, and a second query per family for which children have children.
 struct TreeBuilder {
+    TreeBuilder(MethodContext& ctx, const RevisionRule& rule, int levels, bool checkLastLevel, RowsetWriter& writer)
+        : ctx(ctx), rule(rule), levels(levels), checkLastLevel(checkLastLevel), writer(writer), values(writer.fields()),
+          rights(ctx), structure(*ctx.schema.link(QStringLiteral("CHILD_LINKS"))),
+          lines(ctx.store, structure, rule, rights.viewer(), writer.fields()),
+          alternateLines(ctx.store, *ctx.schema.link(QStringLiteral("ALTERNATE_LOCAL_ITEM")), exactRule(), rights.viewer(), {}) {
+        for (int i = 0; i <= kMaxTreeDepth; ++i) levelTexts << QString::number(i);
+    }
+
     MethodContext& ctx;
     RevisionRule rule;
     int levels;  // 0: the whole structure; n: the node and n - 1 levels below it
@@ -104,43 +139,75 @@ struct TreeBuilder {
     RowsetWriter& writer;
     RowValues values;
     Rights rights;
+    const LinkDef& structure;
+    ObjectStore::LineReader lines;
+    ObjectStore::LineReader alternateLines;  // every revision
     // The column of "CHILD_LINKS.ALTERNATES" when the request asked for it, else -1.
     int alternatesColumn = -1;
+    QStringList levelTexts;
+    QHash<QString, QString> flags{{QStringLiteral("LEVEL"), QString()},
+                                  {QStringLiteral("HAS_CHILDREN"), QString()},
+                                  {QStringLiteral("OBJECT_TYPE"), QString()}};
+    const QString yes = QStringLiteral("1"), no = QStringLiteral("0");
+    struct Ancestor {
+        const TypeDef* type;
+        QString key;
+    };
+    QList<Ancestor> ancestors;
+    QStringList row;  // the row being written (its storage kept from row to row)
 
-    // The local alternates of the structure line `via` (the link to `node` from its parent
-    // revision), their item keys joined by ", " in key order.
-    QString lineAlternates(const ObjRow& node, const LinkRow& via) {
-        if (via.def->name != QLatin1String("CHILD_LINKS")) return QString();
-        const ObjKey parent{ctx.schema.type(via.fromType), via.from.mid(0, 2)};
-        if (!parent.type) return QString();
-        RevisionRule exact;
-        exact.all = true;
-        const QString findNo = via.attr(QStringLiteral("FIND_NO"));
-        QStringList keys;
-        for (const Linked& a : ctx.store.follow(*ctx.schema.link(QStringLiteral("ALTERNATE_LOCAL_ITEM")), true, parent, exact,
-                                                false, rights.readable()))
-            if (a.link.attr(QStringLiteral("FIND_NO")) == findNo && a.link.attr(QStringLiteral("CHILD_ITEM")) == node.key(0) &&
-                !keys.contains(a.obj.key(0)))
-                keys << a.obj.key(0);
-        keys.sort();
-        return keys.join(QStringLiteral(", "));
+    // The children in find-number order, each with whether it has children of its own when
+    // that is known (a structure's children: read with the line; an order's attachments: none).
+    struct Child {
+        Linked line;
+        std::optional<bool> hasKids;
+        QString alternates;  // of the line, when the request asked for them
+    };
+
+    // The local alternates of the structure lines of one family, each line's item keys joined
+    // by ", " in key order: the alternates of a line are those of its parent revision (as the
+    // line stores it) with the line's find number and child item. Read once per family and
+    // parent end, where reading them per line had been a query per row.
+    void addAlternates(QList<Child>& kids) {
+        // The lines of one parent end (the lines of a family are nearly always stored alike).
+        QString lastType;
+        QStringList lastFrom;
+        QHash<QString, QStringList> alternates;  // "find no|child" -> keys
+        bool read = false;
+        for (Child& kid : kids) {
+            const LinkRow& via = kid.line.link;
+            if (via.def != &structure) continue;
+            if (!read || via.fromType != lastType || via.from != lastFrom) {
+                const ObjKey parent{ctx.schema.type(via.fromType), via.from.mid(0, 2)};
+                alternates.clear();
+                if (parent.type) {
+                    for (const ObjectStore::LineReader::Line& a : alternateLines.read(parent, false)) {
+                        QStringList& keys = alternates[a.linked.link.attr(QStringLiteral("FIND_NO")) + QLatin1Char('|') +
+                                                       a.linked.link.attr(QStringLiteral("CHILD_ITEM"))];
+                        if (!keys.contains(a.linked.obj.key(0))) keys << a.linked.obj.key(0);
+                    }
+                }
+                lastType = via.fromType;
+                lastFrom = via.from;
+                read = true;
+            }
+            if (alternates.isEmpty()) continue;
+            QStringList keys = alternates.value(via.attr(QStringLiteral("FIND_NO")) + QLatin1Char('|') + kid.line.obj.key(0));
+            keys.sort();
+            kid.alternates = keys.join(QStringLiteral(", "));
+        }
     }
 
-    QList<Linked> children(const ObjRow& node) {
+    // The children of an order: its attachments, each link's rows in key order.
+    QList<Linked> attachments(const ObjRow& node) {
         QList<Linked> kids;
-        const ObjKey key = keyOf(node);
-        if (node.type->name == QLatin1String("EO")) {
-            RevisionRule exact;
-            exact.all = true;
-            for (const QString& name : kAttachmentLinks) {
-                QList<Linked> part = ctx.store.follow(*ctx.schema.link(name), true, key, exact, false, rights.readable());
-                sortLinkedByKey(part);
-                kids += part;
-            }
-            return kids;
+        RevisionRule exact;
+        exact.all = true;
+        for (const QString& name : kAttachmentLinks) {
+            QList<Linked> part = ctx.store.follow(*ctx.schema.link(name), true, keyOf(node), exact, false, rights.readable());
+            sortLinkedByKey(part);
+            kids += part;
         }
-        kids = ctx.store.follow(*ctx.schema.link(QStringLiteral("CHILD_LINKS")), true, key, rule, false, rights.readable());
-        sortByFindNumber(kids);
         return kids;
     }
 
@@ -151,58 +218,95 @@ struct TreeBuilder {
                 if (ctx.store.hasLinks(*ctx.schema.link(name), true, key, &rights.viewer())) return true;
             return false;
         }
-        return ctx.store.hasLinks(*ctx.schema.link(QStringLiteral("CHILD_LINKS")), true, key, &rights.viewer());
+        return ctx.store.hasLinks(structure, true, key, &rights.viewer());
+    }
+
+    static RevisionRule exactRule() {
+        RevisionRule exact;
+        exact.all = true;
+        return exact;
     }
 
     bool expands(int level) const { return (levels == 0 || level < levels - 1) && level < kMaxTreeDepth; }
 
-    // `knownHasKids`: whether the node has links to children at all, found for all its siblings
-    // at once: the flag of a last-level row; above the last level, a node known to have none is
-    // not asked for its children (a structure's leaves, most of its rows, cost no query each).
-    void emitNode(const ObjRow& node, const LinkRow* via, int level, QStringList& ancestors,
-                  const bool* knownHasKids = nullptr) {
-        QList<Linked> kids;
-        QString hasKids = QStringLiteral("0");
+    bool isAncestor(const ObjRow& row) const {
+        for (const Ancestor& a : ancestors)
+            if (a.type->name == row.type->name && a.key == row.key(0)) return true;
+        return false;
+    }
+
+    QList<Child> children(const ObjRow& node, int level) {
+        QList<Child> kids;
+        if (node.type->name == QLatin1String("EO")) {
+            QList<Linked> found = attachments(node);
+            // Which of them have children of their own, in one go per type.
+            QHash<const TypeDef*, QSet<QString>> withKids;
+            const bool batch = expands(level + 1) || checkLastLevel;
+            if (batch) {
+                QHash<const TypeDef*, QList<ObjKey>> byType;
+                for (const Linked& k : found)
+                    if (k.obj.type->name != QLatin1String("EO")) byType[k.obj.type] << keyOf(k.obj);
+                for (auto it = byType.cbegin(); it != byType.cend(); ++it)
+                    withKids.insert(it.key(), ctx.store.withLinks(structure, true, it.value(), &rights.viewer()));
+            }
+            for (Linked& k : found) {
+                if (isAncestor(k.obj)) continue;
+                std::optional<bool> has;
+                if (batch && k.obj.type->name != QLatin1String("EO"))
+                    has = withKids.value(k.obj.type).contains(k.obj.keyValues().join(QLatin1Char('|')));
+                kids.append({std::move(k), has});
+            }
+            return kids;
+        }
+        // Flags are read when a child's row needs them (the last level) or when they spare the
+        // leaves among the children a query each (above it).
+        const bool withFlags = expands(level + 1) || checkLastLevel;
+        QList<ObjectStore::LineReader::Line> found = lines.read(keyOf(node), withFlags);
+        // Sorted by find number; the flags travel with their rows.
+        QList<Linked> ordered;
+        ordered.reserve(found.size());
+        QList<bool> flagList;
+        for (ObjectStore::LineReader::Line& l : found) {
+            if (isAncestor(l.linked.obj)) continue;
+            ordered.append(std::move(l.linked));
+            flagList.append(l.farHasLines);
+        }
+        const QList<int> order = findNumberOrder(ordered);
+        kids.reserve(order.size());
+        for (const int i : order) {
+            std::optional<bool> has;
+            if (withFlags && ordered[i].obj.type->name != QLatin1String("EO")) has = flagList[i];
+            kids.append({std::move(ordered[i]), has});
+        }
+        return kids;
+    }
+
+    // `knownHasKids`: whether the node has links to children at all, found with its line: the
+    // flag of a last-level row; above the last level, a node known to have none is not asked
+    // for its children (a structure's leaves, most of its rows, cost no query each).
+    void emitNode(const ObjRow& node, const LinkRow* via, int level, std::optional<bool> knownHasKids = std::nullopt,
+                  const QString& alternates = QString()) {
+        QList<Child> kids;
+        bool hasKids = false;
         if (expands(level) && knownHasKids && !*knownHasKids) {
             // no links to children: nothing to read
         } else if (expands(level)) {
-            for (Linked& k : children(node)) {
-                // A structure that loops back to one of its own ancestors is cut there.
-                if (!ancestors.contains(k.obj.type->name + QLatin1Char('|') + k.obj.key(0))) kids << std::move(k);
-            }
-            hasKids = kids.isEmpty() ? QStringLiteral("0") : QStringLiteral("1");
+            kids = children(node, level);
+            hasKids = !kids.isEmpty();
+            if (alternatesColumn >= 0) addAlternates(kids);
         } else if (knownHasKids) {
-            hasKids = *knownHasKids ? QStringLiteral("1") : QStringLiteral("0");
+            hasKids = *knownHasKids;
         } else if (checkLastLevel) {
-            hasKids = hasChildren(node) ? QStringLiteral("1") : QStringLiteral("0");
+            hasKids = hasChildren(node);
         }
-        const QHash<QString, QString> flags{{QStringLiteral("LEVEL"), QString::number(level)},
-                                            {QStringLiteral("HAS_CHILDREN"), hasKids},
-                                            {QStringLiteral("OBJECT_TYPE"), node.type->name}};
-        QStringList row = values.values(&node, via, &flags);
-        if (via && alternatesColumn >= 0 && alternatesColumn < row.size()) row[alternatesColumn] = lineAlternates(node, *via);
+        flags[QStringLiteral("LEVEL")] = levelTexts.value(level, QString::number(level));
+        flags[QStringLiteral("HAS_CHILDREN")] = hasKids ? yes : no;
+        flags[QStringLiteral("OBJECT_TYPE")] = node.type->name;
+        values.values(row, &node, via, &flags);
+        if (via && alternatesColumn >= 0 && alternatesColumn < row.size()) row[alternatesColumn] = alternates;
         writer.addRow(row);
-        ancestors << node.type->name + QLatin1Char('|') + node.key(0);
-        // Which children have children of their own, in one go: at the last level for their
-        // flag; above it so that the leaves among them are not asked one by one.
-        QHash<const TypeDef*, QSet<QString>> withKids;
-        const bool batch = !kids.isEmpty() && (expands(level + 1) || checkLastLevel);
-        if (batch) {
-            QHash<const TypeDef*, QList<ObjKey>> byType;
-            for (const Linked& k : kids)
-                if (k.obj.type->name != QLatin1String("EO")) byType[k.obj.type] << keyOf(k.obj);
-            const LinkDef& structure = *ctx.schema.link(QStringLiteral("CHILD_LINKS"));
-            for (auto it = byType.cbegin(); it != byType.cend(); ++it)
-                withKids.insert(it.key(), ctx.store.withLinks(structure, true, it.value(), &rights.viewer()));
-        }
-        for (const Linked& k : kids) {
-            if (batch && k.obj.type->name != QLatin1String("EO")) {
-                const bool has = withKids.value(k.obj.type).contains(k.obj.keyValues().join(QLatin1Char('|')));
-                emitNode(k.obj, &k.link, level + 1, ancestors, &has);
-            } else {
-                emitNode(k.obj, &k.link, level + 1, ancestors);
-            }
-        }
+        ancestors.append({node.type, node.key(0)});
+        for (const Child& k : std::as_const(kids)) emitNode(k.line.obj, &k.line.link, level + 1, k.hasKids, k.alternates);
         ancestors.removeLast();
     }
 };
@@ -264,10 +368,9 @@ void treeQuery(MethodContext& ctx) {
         if (!flags.contains(f)) fields << f;
     fields += flags;
     RowsetWriter writer(ctx.deResult, fields);
-    TreeBuilder tree{ctx, rule, levels, isYes(ctx.param("CheckLastLevel")), writer, RowValues(writer.fields()), Rights(ctx)};
+    TreeBuilder tree(ctx, rule, levels, isYes(ctx.param("CheckLastLevel")), writer);
     tree.alternatesColumn = int(writer.fields().indexOf(QStringLiteral("CHILD_LINKS.ALTERNATES")));
-    QStringList ancestors;
-    tree.emitNode(*root, nullptr, 0, ancestors);
+    tree.emitNode(*root, nullptr, 0);
 }
 
 // ---- plain queries -----------------------------------------------------------------

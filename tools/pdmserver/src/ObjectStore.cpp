@@ -3,6 +3,7 @@
 #include "Values.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace pdm {
 
@@ -88,11 +89,21 @@ std::optional<ObjRow> ObjectStore::resolve(QList<ObjRow> revisions, const Revisi
     if (revisions.isEmpty()) return std::nullopt;
     const TypeDef* type = revisions.first().type;
     if (!type->revisioned()) return revisions.first();
-    std::stable_sort(revisions.begin(), revisions.end(),
-                     [](const ObjRow& a, const ObjRow& b) { return compareRevisions(a.key(1), b.key(1)) > 0; });
+    if (revisions.size() > 1)
+        std::stable_sort(revisions.begin(), revisions.end(),
+                         [](const ObjRow& a, const ObjRow& b) { return compareRevisions(a.key(1), b.key(1)) > 0; });
     if (!type->hasStatus()) return revisions.first();
+    // The fields looked up once per type and thread (a tree resolves every line's far end).
+    thread_local const TypeDef* fieldsOf = nullptr;
+    thread_local int statusAt = -1, fromAt = -1, thruAt = -1;
+    if (fieldsOf != type) {
+        statusAt = type->fieldIndex(QStringLiteral("STATUS"));
+        fromAt = type->fieldIndex(QStringLiteral("DATE_EFF_FROM"));
+        thruAt = type->fieldIndex(QStringLiteral("DATE_EFF_THRU"));
+        fieldsOf = type;
+    }
     for (const ObjRow& r : revisions) {
-        const QString status = r.value(QStringLiteral("STATUS"));
+        const QString status = r.values.value(statusAt);
         if (rule.wip) {
             if (status != QLatin1String("OBSOLETE")) return r;
             continue;
@@ -100,8 +111,8 @@ std::optional<ObjRow> ObjectStore::resolve(QList<ObjRow> revisions, const Revisi
         if (status != QLatin1String("RELEASED") && status != QLatin1String("UNDER_CHANGE") &&
             status != QLatin1String("OBSOLETE"))
             continue;
-        const QString from = r.value(QStringLiteral("DATE_EFF_FROM"));
-        QString thru = r.value(QStringLiteral("DATE_EFF_THRU"));
+        const QString from = r.values.value(fromAt);
+        QString thru = r.values.value(thruAt);
         if (thru.isEmpty()) thru = QString::fromLatin1(kForeverIso);
         if (!from.isEmpty() && from <= rule.dateIso && rule.dateIso <= thru) return r;
     }
@@ -154,14 +165,15 @@ QString ObjectStore::linkEndMatch(const QString& side, const ObjKey& key, QVaria
     return parts.join(QStringLiteral(" AND "));
 }
 
-QString ObjectStore::linkEndJoin(const QString& side, const TypeDef& type, const QString& objAlias) {
+QString ObjectStore::linkEndJoin(const QString& side, const TypeDef& type, const QString& objAlias,
+                                 const QString& linkAlias) {
     QStringList parts;
     for (int i = 0; i < type.keys.size() && i < kLinkKeyColumns; ++i) {
         const QString col = objAlias + QLatin1Char('.') + quoteIdent(type.keys[i]);
         if (i == 0)
-            parts << QStringLiteral("%1=l.\"%2_K1\"").arg(col, side);
+            parts << QStringLiteral("%1=%3.\"%2_K1\"").arg(col, side, linkAlias);
         else
-            parts << QStringLiteral("(l.\"%2_K%3\"='' OR %1=l.\"%2_K%3\")").arg(col, side).arg(i + 1);
+            parts << QStringLiteral("(%4.\"%2_K%3\"='' OR %1=%4.\"%2_K%3\")").arg(col, side).arg(i + 1).arg(linkAlias);
     }
     return parts.join(QStringLiteral(" AND "));
 }
@@ -239,6 +251,237 @@ QList<Linked> ObjectStore::follow(const LinkDef& link, bool forward, const ObjKe
             for (Linked& l : revisionEnds) {
                 const auto it = resolved.constFind(l.obj.key(0));
                 if (it != resolved.constEnd() && *it == l.obj.key(1)) result.append(std::move(l));
+            }
+        }
+    }
+    return result;
+}
+
+ObjectStore::LineReader::LineReader(ObjectStore& store, const LinkDef& link, const RevisionRule& rule, const Viewer& viewer,
+                                    const QStringList& wanted)
+    : m_store(store), m_link(link), m_rule(rule), m_viewer(viewer), m_wanted(wanted) {
+    for (const FieldDef& attr : link.attrs) {
+        bool read = link.identity.contains(attr.name);
+        for (const QString& w : wanted) {
+            const int dot = w.indexOf(QLatin1Char('.'));
+            const QString table = w.left(dot);
+            read = read || (dot > 0 && w.mid(dot + 1) == attr.name &&
+                            (table == link.name || table == link.reverseName || (!link.attrTable.isEmpty() && table == link.attrTable)));
+        }
+        m_readAttrs << read;
+    }
+}
+
+// The statements of one far type, made once: the lines from the near end joined to their far
+// objects of that type where the viewer sees them (a line to another type, or to an object not
+// seen, comes with empty columns), and the same far objects for the lines of that type alone.
+// Neither has an order: the lines are put in order by their ids afterwards, so SQLite makes no
+// sorter per family.
+const ObjectStore::LineReader::FarType& ObjectStore::LineReader::farType(const TypeDef& type, int nearKeys) {
+    const QString id = type.name + QLatin1Char('|') + QString::number(nearKeys);
+    auto known = m_farTypes.constFind(id);
+    if (known != m_farTypes.cend()) return known.value();
+    FarType far;
+    far.type = &type;
+    // The far object's columns: its keys, what the rule reads, and the wanted fields.
+    QSet<int> read;
+    for (int i = 0; i < type.keys.size(); ++i) read << i;
+    for (const char* field : {"STATUS", "DATE_EFF_FROM", "DATE_EFF_THRU"})
+        if (const int i = type.fieldIndex(QLatin1String(field)); i >= 0) read << i;
+    for (const QString& w : m_wanted) {
+        const int dot = w.indexOf(QLatin1Char('.'));
+        if (dot > 0 && m_store.schema().canonicalType(w.left(dot)) == type.name)
+            if (const int i = type.fieldIndex(w.mid(dot + 1)); i >= 0) read << i;
+    }
+    far.columns = read.values();
+    std::sort(far.columns.begin(), far.columns.end());
+    QStringList columns;
+    for (const int i : std::as_const(far.columns)) columns << QStringLiteral("o.") + quoteIdent(type.fields[i].name);
+    // The flag: a line of the same link from the far object (stored on its master or on this
+    // revision) to an object the viewer sees, as withLinks() finds it.
+    QString flag = QStringLiteral("0");
+    QVariantList flagBinds;
+    if (m_link.fromTypes.contains(type.name)) {
+        QStringList ends{QStringLiteral("c.\"FROM_TYPE\"=?")};
+        flagBinds << type.name;
+        for (int i = 0; i < kLinkKeyColumns; ++i) {
+            const QString column = QStringLiteral("c.\"FROM_K%1\"").arg(i + 1);
+            if (i >= type.keys.size())
+                ends << QLatin1Char('+') + column + QStringLiteral("=''");
+            else if (i == 0)
+                ends << column + QStringLiteral("=o.") + quoteIdent(type.keys[i]);
+            else
+                ends << QStringLiteral("(+%1='' OR +%1=o.%2)").arg(column, quoteIdent(type.keys[i]));
+        }
+        const QString seen = m_store.farVisibleSql(m_link, QStringLiteral("TO"), m_viewer, flagBinds, QStringLiteral("c"));
+        flag = QStringLiteral("EXISTS (SELECT 1 FROM %1 c WHERE %2 AND %3)")
+                   .arg(quoteIdent(m_link.table), ends.join(QStringLiteral(" AND ")), seen);
+    }
+    QVariantList visibleBinds;
+    const QString visible = m_store.visibilitySql(type, m_viewer, visibleBinds, QStringLiteral("o"));
+    const QString join = linkEndJoin(QStringLiteral("TO"), type, QStringLiteral("o"));
+    const auto utf8 = [](const QVariantList& binds) {
+        QList<QByteArray> out;
+        for (const QVariant& v : binds) out << v.toString().toUtf8();
+        return out;
+    };
+    for (int withFlags = 0; withFlags < 2; ++withFlags) {
+        const QString flagColumn = withFlags ? flag : QStringLiteral("0");
+        far.lines[withFlags] = QStringLiteral("SELECT %1,%2,%3 FROM %4 l LEFT JOIN %5 o ON l.\"TO_TYPE\"=? AND %6 AND (%7) WHERE %8")
+                                   .arg(m_link.columnList(QStringLiteral("l")), columns.join(QLatin1Char(',')), flagColumn,
+                                        quoteIdent(m_link.table), quoteIdent(type.name), join, visible, nearEndSql(nearKeys))
+                                   .toUtf8();
+        far.objects[withFlags] = QStringLiteral("SELECT l.\"LINK_ID\",%1,%2 FROM %3 l JOIN %4 o ON %5 WHERE %6 AND "
+                                                "l.\"TO_TYPE\"=? AND (%7)")
+                                     .arg(columns.join(QLatin1Char(',')), flagColumn, quoteIdent(m_link.table),
+                                          quoteIdent(type.name), join, nearEndSql(nearKeys), visible)
+                                     .toUtf8();
+        const QVariantList flags = withFlags && flag != QLatin1String("0") ? flagBinds : QVariantList();
+        far.linesBinds[withFlags] = utf8(flags + QVariantList{type.name} + visibleBinds);
+        far.objectsBinds[withFlags] = utf8(flags);
+    }
+    far.objectsAfter = utf8(QVariantList{type.name} + visibleBinds);
+    return m_farTypes.insert(id, far).value();
+}
+
+// The lines stored at the near end (its type and keys bound in order; an end stored on the
+// master matches every revision). The index is searched by type and first key and the further
+// keys are tested on its entries ("+" keeps them out of the search): as "IN ('',?)", or as an OR
+// that SQLite turns into one, the search made a temporary table of the two values each time it
+// ran, which the tree did once per family and once per row (for the flag): a third of its time.
+QString ObjectStore::LineReader::nearEndSql(int nearKeys) {
+    QStringList match{QStringLiteral("l.\"FROM_TYPE\"=?")};
+    for (int i = 0; i < nearKeys && i < kLinkKeyColumns; ++i)
+        match << (i == 0 ? QStringLiteral("l.\"FROM_K1\"=?") : QStringLiteral("(+l.\"FROM_K%1\"='' OR +l.\"FROM_K%1\"=?)").arg(i + 1));
+    return match.join(QStringLiteral(" AND "));
+}
+
+const QString& ObjectStore::LineReader::text(const Statement& st, int column) {
+    if (m_last.size() <= size_t(column)) m_last.resize(size_t(column) + 1);
+    LastText& last = m_last[size_t(column)];
+    const QByteArrayView utf8 = st.utf8(column);
+    if (last.utf8.size() == size_t(utf8.size()) && std::memcmp(last.utf8.data(), utf8.data(), size_t(utf8.size())) == 0)
+        return last.text;
+    last.utf8.assign(utf8.data(), size_t(utf8.size()));
+    last.text = QString::fromUtf8(utf8);
+    return last.text;
+}
+
+QList<ObjectStore::LineReader::Line> ObjectStore::LineReader::read(const ObjKey& from, bool flags) {
+    QList<Line> result;
+    if (!from.type || from.keys.isEmpty()) return result;
+    const int nearKeys = int(std::min<qsizetype>(from.keys.size(), kLinkKeyColumns));
+    const int withFlags = flags ? 1 : 0;
+    const auto bind = [&](Statement& st, int index, const QList<QByteArray>& before, const QList<QByteArray>& after) {
+        for (const QByteArray& v : before) st.bindUtf8(index++, v.constData(), v.size(), true);
+        st.bind(index++, from.type->name);
+        for (int i = 0; i < nearKeys; ++i) st.bind(index++, from.keys[i]);
+        for (const QByteArray& v : after) st.bindUtf8(index++, v.constData(), v.size(), true);
+    };
+    // Each line with its far objects (one per revision of an end stored as a master).
+    struct Far {
+        ObjRow row;
+        bool flag = false;
+    };
+    struct Entry {
+        LinkRow link;
+        QList<Far> fars;
+    };
+    QList<Entry> entries;
+    const auto readFar = [&](const Statement& st, const FarType& far, int firstColumn) {
+        Far f;
+        f.row.type = far.type;
+        f.row.values.resize(far.type->fields.size());
+        for (int c = 0; c < far.columns.size(); ++c) f.row.values[far.columns[c]] = text(st, firstColumn + c);
+        f.flag = flags && st.integer(firstColumn + int(far.columns.size())) != 0;
+        return f;
+    };
+    // The lines, joined to their far objects of the type the near end has (a structure's
+    // children are of its own type, mostly); the far types of the others.
+    const TypeDef* mainType = m_link.toTypes.contains(from.type->name) ? from.type : m_store.schema().type(m_link.toTypes.value(0));
+    if (!mainType) return result;
+    QStringList otherTypes;
+    {
+        const FarType& far = farType(*mainType, nearKeys);
+        Statement st = m_store.db().prepare(far.lines[withFlags]);
+        bind(st, 1, far.linesBinds[withFlags], {});
+        const int objColumn = 3 + 2 * kLinkKeyColumns + int(m_link.attrs.size());
+        qint64 previous = -1;
+        while (st.step()) {
+            const qint64 id = st.integer(0);
+            if (id != previous) {
+                Entry entry;
+                LinkRow& link = entry.link;
+                link.def = &m_link;
+                link.forward = true;
+                link.id = id;
+                // Columns: LINK_ID, FROM_TYPE, FROM_K1..3, TO_TYPE, TO_K1..3, the attributes. The
+                // near end's type and first key are the ones searched for.
+                // The ends' lists are shared with the line before when they hold the same.
+                static_assert(kLinkKeyColumns == 3, "a link end of three keys");
+                link.fromType = from.type->name;
+                const QString& k2 = text(st, 3);
+                const QString& k3 = text(st, 4);
+                if (!entries.isEmpty() && entries.last().link.from.at(1) == k2 && entries.last().link.from.at(2) == k3)
+                    link.from = entries.last().link.from;
+                else
+                    link.from = QStringList{from.keys.first(), k2, k3};
+                link.toType = text(st, 2 + kLinkKeyColumns);
+                const QString& toRevision = text(st, 4 + kLinkKeyColumns);
+                if (!entries.isEmpty() && entries.last().link.to.at(1) == toRevision)
+                    link.to = entries.last().link.to;
+                else
+                    link.to = QStringList{QString(), toRevision, QString()};
+                link.attrs.reserve(m_link.attrs.size());
+                for (int i = 0; i < m_link.attrs.size(); ++i)
+                    link.attrs << (m_readAttrs[i] ? text(st, 3 + 2 * kLinkKeyColumns + i) : QString());
+                if (link.toType != mainType->name && !otherTypes.contains(link.toType)) otherTypes << link.toType;
+                entries << std::move(entry);
+                previous = id;
+            }
+            if (!st.isNull(objColumn)) entries.last().fars << readFar(st, far, objColumn);
+        }
+    }
+    if (entries.isEmpty()) return result;
+    if (!otherTypes.isEmpty()) {
+        QHash<qint64, qsizetype> at;
+        for (qsizetype i = 0; i < entries.size(); ++i) at.insert(entries[i].link.id, i);
+        for (const QString& name : std::as_const(otherTypes)) {
+            const TypeDef* type = m_store.schema().type(name);
+            if (!type) continue;
+            const FarType& far = farType(*type, nearKeys);
+            Statement st = m_store.db().prepare(far.objects[withFlags]);
+            bind(st, 1, far.objectsBinds[withFlags], far.objectsAfter);
+            while (st.step()) {
+                const auto entry = at.constFind(st.integer(0));
+                if (entry != at.cend()) entries[entry.value()].fars << readFar(st, far, 1);
+            }
+        }
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.link.id < b.link.id; });
+    result.reserve(entries.size());
+    for (Entry& entry : entries) {
+        QList<Far>& group = entry.fars;
+        if (group.isEmpty()) continue;
+        const TypeDef* type = group.first().row.type;
+        const bool revisionEnd = type->keys.size() > 1 && !entry.link.to.value(1).isEmpty();
+        if (!type->revisioned() || revisionEnd) {
+            for (Far& f : group) result.append({{entry.link, std::move(f.row)}, f.flag});
+        } else if (m_rule.all) {
+            std::stable_sort(group.begin(), group.end(),
+                             [](const Far& a, const Far& b) { return compareRevisions(a.row.key(1), b.row.key(1)) < 0; });
+            for (Far& f : group) result.append({{entry.link, std::move(f.row)}, f.flag});
+        } else if (group.size() == 1) {
+            if (resolve({group.first().row}, m_rule)) result.append({{std::move(entry.link), std::move(group.first().row)}, group.first().flag});
+        } else {
+            QList<ObjRow> revisions;
+            revisions.reserve(group.size());
+            for (const Far& f : std::as_const(group)) revisions << f.row;
+            if (const auto chosen = resolve(std::move(revisions), m_rule)) {
+                bool flag = false;
+                for (const Far& f : std::as_const(group))
+                    if (f.row.key(1) == chosen->key(1)) flag = f.flag;
+                result.append({{std::move(entry.link), *chosen}, flag});
             }
         }
     }
@@ -387,7 +630,7 @@ QString ObjectStore::visibilitySql(const TypeDef& type, const Viewer& viewer, QV
 }
 
 QString ObjectStore::farVisibleSql(const LinkDef& link, const QString& farSide, const Viewer& viewer,
-                                   QVariantList& binds) const {
+                                   QVariantList& binds, const QString& linkAlias) const {
     if (viewer.admin) return QStringLiteral("1");
     const QStringList& farTypes = farSide == QLatin1String("TO") ? link.toTypes : link.fromTypes;
     QStringList open, parts;
@@ -401,8 +644,9 @@ QString ObjectStore::farVisibleSql(const LinkDef& link, const QString& farSide, 
         const QString alias = QStringLiteral("fv_") + QString::number(parts.size());
         binds << name;
         const QString condition = visibilitySql(*type, viewer, binds, alias);
-        parts << QStringLiteral("(l.\"%1_TYPE\"=? AND EXISTS (SELECT 1 FROM %2 %3 WHERE %4 AND %5))")
-                     .arg(farSide, quoteIdent(type->name), alias, linkEndJoin(farSide, *type, alias), condition);
+        parts << QStringLiteral("(%6.\"%1_TYPE\"=? AND EXISTS (SELECT 1 FROM %2 %3 WHERE %4 AND %5))")
+                     .arg(farSide, quoteIdent(type->name), alias, linkEndJoin(farSide, *type, alias, linkAlias), condition,
+                          linkAlias);
     }
     if (!open.isEmpty()) {
         QStringList marks;
@@ -411,7 +655,7 @@ QString ObjectStore::farVisibleSql(const LinkDef& link, const QString& farSide, 
             binds << name;
         }
         // Their binds were added last: their condition goes last in the text.
-        parts << QStringLiteral("l.\"%1_TYPE\" IN (%2)").arg(farSide, marks.join(QLatin1Char(',')));
+        parts << QStringLiteral("%3.\"%1_TYPE\" IN (%2)").arg(farSide, marks.join(QLatin1Char(',')), linkAlias);
     }
     return parts.isEmpty() ? QStringLiteral("0") : QLatin1Char('(') + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
 }

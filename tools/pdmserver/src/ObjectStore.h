@@ -13,6 +13,8 @@
 
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace pdm {
 
@@ -88,6 +90,60 @@ public:
     using ExtraFilter = std::function<SqlExpr(const TypeDef& farType)>;
     QList<Linked> follow(const LinkDef& link, bool forward, const ObjKey& from, const RevisionRule& rule,
                          bool filterRevisionEnds = false, const ExtraFilter& extra = {});
+    // The lines of a link followed forward, from one object after another (the levels of a
+    // tree): for each object the rows follow(link, true, object, rule) gives with the far
+    // objects the viewer may read, in the same order, each with whether its far object has lines
+    // of that link of its own whose far object the viewer sees (what withLinks gives for it).
+    // The statements are made once per reader, the flag is read in the same statement as the
+    // line, and of the far objects only the keys, the fields the rule reads and the `wanted`
+    // fields ("TYPE.FIELD", as a rowset names them) are read; the other values stay empty.
+    // A tree of a million lines read one follow() and one withLinks() per family spent most of
+    // its time making the same statement texts and reading every column of every row.
+    class LineReader {
+    public:
+        LineReader(ObjectStore& store, const LinkDef& link, const RevisionRule& rule, const Viewer& viewer,
+                   const QStringList& wanted);
+        struct Line {
+            Linked linked;
+            bool farHasLines = false;  // only when read with flags
+        };
+        // The lines from `from` (its full keys); `flags`: whether the far objects' flags are read.
+        // Of each line, the keys of its near end, the type and second key of its far end, and the
+        // attributes wanted or naming the line (its identity) are read; the others stay empty.
+        QList<Line> read(const ObjKey& from, bool flags);
+
+    private:
+        // The statements of one far type for a near end of that many keys: the lines joined to
+        // their far objects of that type (the lines to other types come without one), and the
+        // far objects of the lines of that type alone.
+        struct FarType {
+            const TypeDef* type = nullptr;
+            QByteArray lines[2];            // without and with the flags (UTF-8)
+            QByteArray objects[2];
+            QList<QByteArray> linesBinds[2];  // the binds before the near end's keys
+            QList<QByteArray> objectsBinds[2];
+            QList<QByteArray> objectsAfter;   // the objects' binds after them
+            QList<int> columns;               // the far type's field indexes read, in column order
+        };
+        const FarType& farType(const TypeDef& type, int nearKeys);
+        static QString nearEndSql(int nearKeys);
+        // The text of a column, shared with the row before when it is the same (a tree's rows
+        // repeat most of their values: types, revisions, statuses, dates, quantities).
+        const QString& text(const Statement& st, int column);
+        ObjectStore& m_store;
+        const LinkDef& m_link;
+        RevisionRule m_rule;
+        Viewer m_viewer;
+        QStringList m_wanted;
+        QHash<QString, FarType> m_farTypes;  // by far type and near key count
+        QList<bool> m_readAttrs;             // by attribute: whether it is read (wanted, or names the line)
+        struct LastText {
+            std::string utf8;  // as SQLite gave it (its storage kept from row to row)
+            QString text;
+        };
+        std::vector<LastText> m_last;  // by column: the text read last
+    };
+
     // With a viewer, only links whose far object the viewer sees count.
     bool hasLinks(const LinkDef& link, bool forward, const ObjKey& from, const Viewer* viewer = nullptr);
     // Of these objects (full keys, one type), the ones that have such a link: "K1|K2|..." texts.
@@ -105,12 +161,15 @@ public:
     static bool readThroughOwners(const TypeDef& type);
     // SQL condition on the link alias `l` that its `farSide` end ("FROM" or "TO") is an
     // object the viewer sees.
-    QString farVisibleSql(const LinkDef& link, const QString& farSide, const Viewer& viewer, QVariantList& binds) const;
+    // `linkAlias` names the link in the text around it.
+    QString farVisibleSql(const LinkDef& link, const QString& farSide, const Viewer& viewer, QVariantList& binds,
+                          const QString& linkAlias = QStringLiteral("l")) const;
 
     // Link ends matching an object: "l.<side>_K1 = ? AND ..." with its values.
     static QString linkEndMatch(const QString& side, const ObjKey& key, QVariantList& binds);
     // Join of the object alias `o` of `type` to the link end `side` of alias `l`.
-    static QString linkEndJoin(const QString& side, const TypeDef& type, const QString& objAlias);
+    static QString linkEndJoin(const QString& side, const TypeDef& type, const QString& objAlias,
+                               const QString& linkAlias = QStringLiteral("l"));
 
     Database& db() { return m_db; }
     const Schema& schema() const { return m_schema; }

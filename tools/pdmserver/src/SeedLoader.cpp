@@ -14,6 +14,11 @@
 #include <QSaveFile>
 #include <QVersionNumber>
 
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+
 namespace pdm {
 
 namespace {
@@ -37,73 +42,167 @@ QString storedValue(const FieldDef& field, const QString& text, const QDate& tod
     return *iso;
 }
 
-void insertRow(Database& db, const QString& table, const QStringList& columns, const QVariantList& values) {
-    QStringList cols, marks;
-    for (const QString& c : columns) {
-        cols << quoteIdent(c);
-        marks << QStringLiteral("?");
-    }
-    Statement st = db.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                  .arg(quoteIdent(table), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
-    st.bindAll(values);
-    st.run();
-}
+// The INSERT of one shape of row (a type with the same attributes in the same order; a link of
+// one id between the same end types, with the same number of keys at each end and the same
+// attributes), its SQL text and the field of each attribute, found once per shape. A
+// generated data set repeats a few shapes a million times: building every row's statement text
+// anew (names looked up, quoted and joined) and passing every value through a QVariant were
+// most of the load. The first row of a shape is checked as every row was (the messages are the
+// same); a row of a known shape differs from it only in its values, which are still checked.
+struct RowShape {
+    QString sql;
+    QList<const FieldDef*> fields;  // per attribute that is a field (objects) or an attribute (links)
+    QString fromType, toType;       // links: the ends' type names as stored
+};
 
-void loadObject(Database& db, const TypeDef& type, const pugi::xml_node& node, const QString& seedPath,
-                const QDate& today) {
-    QStringList columns;
-    QVariantList values;
-    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
-        const QString name = qs(a.name());
-        const FieldDef* field = type.field(name);
-        if (!field) seedFail(seedPath, node, QStringLiteral("%1 has no field %2").arg(type.name, name));
-        bool ok = false;
-        const QString value = storedValue(*field, qs(a.value()), today, &ok);
-        if (!ok) seedFail(seedPath, node, QStringLiteral("%1 is not a date MM/DD/YYYY").arg(name));
-        columns << name;
-        values << value;
-    }
-    for (const QString& k : type.primaryKey)
-        if (!columns.contains(k)) seedFail(seedPath, node, QStringLiteral("the key %1 is missing").arg(k));
-    try {
-        insertRow(db, type.name, columns, values);
-    } catch (const DbError& e) {
-        seedFail(seedPath, node, QString::fromUtf8(e.what()));
-    }
-}
+class SeedShapes {
+public:
+    SeedShapes(Database& db, const Schema& schema, const QString& seedPath, const QDate& today)
+        : m_db(db), m_schema(schema), m_seedPath(seedPath), m_today(today) {}
 
-void loadLink(Database& db, const Schema& schema, const pugi::xml_node& node, const QString& seedPath,
-              const QDate& today) {
-    const LinkDef* link = schema.link(attributeNoCase(node, "ID"));
-    if (!link) seedFail(seedPath, node, QStringLiteral("unknown link id"));
-    QStringList columns;
-    QVariantList values;
-    for (const char* side : {"FROM", "TO"}) {
-        const QStringList parts = attributeNoCase(node, side).split(QLatin1Char('|'));
-        const TypeDef* type = schema.type(parts.value(0));
-        const QStringList& allowed = QByteArray(side) == "FROM" ? link->fromTypes : link->toTypes;
-        if (!type || !allowed.contains(type->name) || parts.size() < 2 || parts.size() - 1 > type->keys.size())
-            seedFail(seedPath, node, QStringLiteral("%1 is not an end of %2").arg(qs(side), link->name));
-        columns << qs(side) + QStringLiteral("_TYPE");
-        values << type->name;
-        for (int i = 1; i < parts.size(); ++i) {
-            columns << QStringLiteral("%1_K%2").arg(qs(side)).arg(i);
-            values << parts[i];
+    void loadObject(const TypeDef& type, const pugi::xml_node& node) {
+        m_key.assign(node.name());
+        for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) (m_key += '\x01') += a.name();
+        auto it = m_shapes.find(m_key);
+        if (it == m_shapes.end()) it = m_shapes.emplace(m_key, objectShape(type, node)).first;
+        const RowShape& shape = it->second;
+        Statement st = m_db.prepare(shape.sql);
+        int index = 1;
+        for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute(), ++index)
+            bindValue(st, index, *shape.fields[index - 1], a, node);
+        run(st, node);
+    }
+
+    void loadLink(const pugi::xml_node& node) {
+        // The shape: the id, each end's type and number of parts, the names of the attributes.
+        const char* id = "";
+        const char* ends[2] = {"", ""};
+        for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+            if (strcasecmp(a.name(), "ID") == 0 && !*id) id = a.value();
+            else if (strcasecmp(a.name(), "FROM") == 0 && !*ends[0]) ends[0] = a.value();
+            else if (strcasecmp(a.name(), "TO") == 0 && !*ends[1]) ends[1] = a.value();
+        }
+        m_key.assign("\x02");
+        m_key += id;
+        for (const char* end : ends) {
+            const char* bar = std::strchr(end, '|');
+            m_key += '\x01';
+            m_key.append(end, bar ? size_t(bar - end) : std::strlen(end));
+            m_key += char('0' + std::min<size_t>(9, size_t(std::count(end, end + std::strlen(end), '|'))));
+        }
+        for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) (m_key += '\x01') += a.name();
+        auto it = m_shapes.find(m_key);
+        if (it == m_shapes.end()) it = m_shapes.emplace(m_key, linkShape(node)).first;
+        const RowShape& shape = it->second;
+        Statement st = m_db.prepare(shape.sql);
+        int index = 1;
+        for (int side = 0; side < 2; ++side) {
+            st.bind(index++, side == 0 ? shape.fromType : shape.toType);
+            const char* part = std::strchr(ends[side], '|');
+            while (part) {
+                const char* next = std::strchr(part + 1, '|');
+                const size_t length = next ? size_t(next - part - 1) : std::strlen(part + 1);
+                st.bindUtf8(index++, part + 1, qsizetype(length));
+                part = next;
+            }
+        }
+        int attr = 0;
+        for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+            if (strcasecmp(a.name(), "ID") == 0 || strcasecmp(a.name(), "FROM") == 0 || strcasecmp(a.name(), "TO") == 0) continue;
+            bindValue(st, index++, *shape.fields[attr++], a, node);
+        }
+        st.run();
+    }
+
+private:
+    RowShape objectShape(const TypeDef& type, const pugi::xml_node& node) const {
+        RowShape shape;
+        QStringList columns, marks;
+        for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+            const QString name = qs(a.name());
+            const FieldDef* field = type.field(name);
+            if (!field) seedFail(m_seedPath, node, QStringLiteral("%1 has no field %2").arg(type.name, name));
+            columns << name;
+            shape.fields << field;
+        }
+        for (const QString& k : type.primaryKey)
+            if (!columns.contains(k)) seedFail(m_seedPath, node, QStringLiteral("the key %1 is missing").arg(k));
+        shape.sql = insertSql(type.name, columns);
+        return shape;
+    }
+
+    RowShape linkShape(const pugi::xml_node& node) const {
+        const LinkDef* link = m_schema.link(attributeNoCase(node, "ID"));
+        if (!link) seedFail(m_seedPath, node, QStringLiteral("unknown link id"));
+        RowShape shape;
+        QStringList columns;
+        for (const char* side : {"FROM", "TO"}) {
+            const QStringList parts = attributeNoCase(node, side).split(QLatin1Char('|'));
+            const TypeDef* type = m_schema.type(parts.value(0));
+            const QStringList& allowed = QByteArray(side) == "FROM" ? link->fromTypes : link->toTypes;
+            if (!type || !allowed.contains(type->name) || parts.size() < 2 || parts.size() - 1 > type->keys.size())
+                seedFail(m_seedPath, node, QStringLiteral("%1 is not an end of %2").arg(qs(side), link->name));
+            columns << qs(side) + QStringLiteral("_TYPE");
+            (QByteArray(side) == "FROM" ? shape.fromType : shape.toType) = type->name;
+            for (int i = 1; i < parts.size(); ++i) columns << QStringLiteral("%1_K%2").arg(qs(side)).arg(i);
+        }
+        for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+            const QString name = qs(a.name()).toUpper();
+            if (name == QLatin1String("ID") || name == QLatin1String("FROM") || name == QLatin1String("TO")) continue;
+            const FieldDef* attr = link->attr(qs(a.name()));
+            if (!attr) seedFail(m_seedPath, node, QStringLiteral("%1 has no attribute %2").arg(link->name, qs(a.name())));
+            columns << attr->name;
+            shape.fields << attr;
+        }
+        shape.sql = insertSql(link->table, columns);
+        return shape;
+    }
+
+    static QString insertSql(const QString& table, const QStringList& columns) {
+        QStringList cols, marks;
+        for (const QString& c : columns) {
+            cols << quoteIdent(c);
+            marks << QStringLiteral("?");
+        }
+        return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(quoteIdent(table), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    }
+
+    // A value as stored: a date in ISO form (each distinct text converted once), anything else
+    // as written.
+    void bindValue(Statement& st, int index, const FieldDef& field, const pugi::xml_attribute& a,
+                   const pugi::xml_node& node) {
+        if (field.kind != FieldKind::Date) {
+            st.bindUtf8(index, a.value(), qsizetype(std::strlen(a.value())));
+            return;
+        }
+        const QByteArray text(a.value());
+        auto known = m_dates.constFind(text);
+        if (known == m_dates.cend()) {
+            bool ok = false;
+            const QString value = storedValue(field, qs(a.value()), m_today, &ok);
+            if (!ok) seedFail(m_seedPath, node, QStringLiteral("%1 is not a date MM/DD/YYYY").arg(field.name));
+            known = m_dates.insert(text, value);
+        }
+        st.bind(index, known.value());
+    }
+
+    void run(Statement& st, const pugi::xml_node& node) const {
+        try {
+            st.run();
+        } catch (const DbError& e) {
+            seedFail(m_seedPath, node, QString::fromUtf8(e.what()));
         }
     }
-    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
-        const QString name = qs(a.name()).toUpper();
-        if (name == QLatin1String("ID") || name == QLatin1String("FROM") || name == QLatin1String("TO")) continue;
-        const FieldDef* attr = link->attr(qs(a.name()));
-        if (!attr) seedFail(seedPath, node, QStringLiteral("%1 has no attribute %2").arg(link->name, qs(a.name())));
-        bool ok = false;
-        const QString value = storedValue(*attr, qs(a.value()), today, &ok);
-        if (!ok) seedFail(seedPath, node, QStringLiteral("%1 is not a date MM/DD/YYYY").arg(attr->name));
-        columns << attr->name;
-        values << value;
-    }
-    insertRow(db, link->table, columns, values);
-}
+
+    Database& m_db;
+    const Schema& m_schema;
+    const QString& m_seedPath;
+    const QDate m_today;
+    std::string m_key;
+    std::unordered_map<std::string, RowShape> m_shapes;
+    QHash<QByteArray, QString> m_dates;  // a date's text as written -> as stored
+};
 
 void copyFiles(const QString& from, const QString& fileRoot, const QString& seedPath, const pugi::xml_node& node) {
     const QDir source(from);
@@ -210,20 +309,47 @@ void SeedLoader::load(Database& db, const Schema& schema, const QString& seedPat
     if (std::string_view(root.name()) != "SEED") throw SeedError((seedPath + ": the root element must be SEED").toStdString());
     const QDir base = QFileInfo(seedPath).absoluteDir();
 
+    // The load builds every table and index at once: its pages stay in a cache of 256 MB until
+    // the commit (with the server's own 16 MB the growing indexes of a million rows went to the
+    // log file and back page by page), and nothing is synced meanwhile (a load that fails is done
+    // again; the server's settings are back before the first request).
+    struct Settings {
+        Database& db;
+        qint64 cacheSize = 0, synchronous = 0;
+        explicit Settings(Database& d) : db(d) {
+            const auto read = [&](const char* pragma) {
+                Statement st = db.prepare(QStringLiteral("PRAGMA ") + QLatin1String(pragma));
+                return st.step() ? st.integer(0) : 0;
+            };
+            cacheSize = read("cache_size");
+            synchronous = read("synchronous");
+            db.exec(QStringLiteral("PRAGMA cache_size=-262144"));
+            db.exec(QStringLiteral("PRAGMA synchronous=OFF"));
+        }
+        ~Settings() {
+            try {
+                db.exec(QStringLiteral("PRAGMA synchronous=%1").arg(synchronous));
+                db.exec(QStringLiteral("PRAGMA cache_size=%1").arg(cacheSize));
+            } catch (const DbError&) {
+                // the connection keeps the load's settings; every request still works
+            }
+        }
+    } settings(db);
     Transaction tx(db);
     clear(db, schema);
+    SeedShapes shapes(db, schema, seedPath, today);
     for (pugi::xml_node node = root.first_child(); node; node = node.next_sibling()) {
         if (node.type() != pugi::node_element) continue;
-        const QString name = qs(node.name());
-        if (name == QLatin1String("LINK")) {
-            loadLink(db, schema, node, seedPath, today);
-        } else if (name == QLatin1String("FILES")) {
+        const char* element = node.name();
+        if (std::strcmp(element, "LINK") == 0) {
+            shapes.loadLink(node);
+        } else if (std::strcmp(element, "FILES") == 0) {
             copyFiles(base.absoluteFilePath(attributeNoCase(node, "DIR")), fileRoot, seedPath, node);
             writeUpgradeParameters(fileRoot, seedPath, node);
-        } else if (name == QLatin1String("DOWNLOADS")) {
+        } else if (std::strcmp(element, "DOWNLOADS") == 0) {
             loadDownloads(db, base.absoluteFilePath(attributeNoCase(node, "DIR")), seedPath, node);
-        } else if (const TypeDef* type = schema.type(name, true)) {
-            loadObject(db, *type, node, seedPath, today);
+        } else if (const TypeDef* type = schema.type(qs(element), true)) {
+            shapes.loadObject(*type, node);
         } else {
             seedFail(seedPath, node, QStringLiteral("unknown element"));
         }

@@ -7,9 +7,6 @@ namespace pdm {
 
 namespace {
 
-QByteArray seedItemKey(const QByteArray& prefix, int n) {
-    return prefix + '-' + QByteArray::number(n).rightJustified(6, '0');
-}
 
 void seedItem(QByteArray& xml, const QByteArray& key, const QByteArray& name, const char* itemClass) {
     xml += "<ITEM ITEM_KEY=\"" + key + "\" REVISION=\"A\" ITEM_NAME=\"" + name + "\" STATUS=\"RELEASED\" ITEM_CLASS=\"" +
@@ -44,24 +41,40 @@ int seedFanout(int rows, int hub, int levels) {
 
 }  // namespace
 
+QByteArray StructureSeed::itemKey(const QByteArray& prefix, int n) {
+    return prefix + '-' + QByteArray::number(n).rightJustified(6, '0');
+}
+
+StructureSeed::Shape StructureSeed::shape(int rows) {
+    rows = std::max(1, rows);
+    Shape s;
+    s.repeats = rows / 100;                                   // further uses of standard parts
+    s.hub = rows >= 20 ? std::min(kMaxHub, rows / 10) : 0;  // parts of the first assembly
+    const int items = rows - s.repeats;                       // rows of items used once
+    s.fanout = seedFanout(items, s.hub, kLevels);
+    s.rootChildren = std::min(s.fanout, items - 1);
+    return s;
+}
+
 int StructureSeed::append(QByteArray& xml, int rows, const QByteArray& prefix) {
     rows = std::max(1, rows);
-    const int repeats = rows / 100;                                // further uses of standard parts
+    const Shape form = shape(rows);
+    const int repeats = form.repeats;
     const int standardParts = std::clamp(repeats / 50, 1, 20);
-    const int hub = rows >= 20 ? std::min(kMaxHub, rows / 10) : 0;  // parts of the first assembly
-    const int items = rows - repeats;                              // rows of items used once
-    const int fanout = seedFanout(items, hub, kLevels);
+    const int hub = form.hub;
+    const int items = rows - repeats;  // rows of items used once
+    const int fanout = form.fanout;
 
     int count = 0;
     const auto addItem = [&](const char* itemClass, const char* name) {
         const int n = count++;
-        seedItem(xml, seedItemKey(prefix, n), name + QByteArray::number(n), itemClass);
+        seedItem(xml, StructureSeed::itemKey(prefix, n), name + QByteArray::number(n), itemClass);
         if (n > 0 && n % 25 == 0) {
             const QByteArray doc = prefix + "-D" + QByteArray::number(n).rightJustified(6, '0');
             xml += "<DOC DOC_KEY=\"" + doc + "\" REVISION=\"A\" DOC_NAME=\"Drawing of item " + QByteArray::number(n) +
                    "\" STATUS=\"RELEASED\" ORIGINATING_APP=\"CAD\" DATE_EFF_FROM=\"01/01/2024\" DATE_EFF_THRU=\"FOREVER\" "
                    "CREATE_DATE=\"10/01/2023\" PROJECT_ID=\"" + kProject + "\" DOC_TYPE=\"DRAWING\"/>\n";
-            xml += "<LINK ID=\"RELATED_DOC\" FROM=\"ITEM|" + seedItemKey(prefix, n) + "|A\" TO=\"DOC|" + doc + "\"/>\n";
+            xml += "<LINK ID=\"RELATED_DOC\" FROM=\"ITEM|" + StructureSeed::itemKey(prefix, n) + "|A\" TO=\"DOC|" + doc + "\"/>\n";
         }
         return n;
     };
@@ -77,7 +90,7 @@ int StructureSeed::append(QByteArray& xml, int rows, const QByteArray& prefix) {
             for (int i = 0; i < children && count < items; ++i) {
                 const bool leaf = isHub || depth == kLevels - 1;
                 const int child = addItem(leaf ? "PART" : "ASSEMBLY", leaf ? "Part " : "Assembly ");
-                seedLine(xml, seedItemKey(prefix, parent), seedItemKey(prefix, child), 10 * (i + 1));
+                seedLine(xml, StructureSeed::itemKey(prefix, parent), StructureSeed::itemKey(prefix, child), 10 * (i + 1));
                 if (i == 0) parents.push_back(parent);
                 if (!leaf) next.push_back(child);
             }
@@ -97,7 +110,7 @@ int StructureSeed::append(QByteArray& xml, int rows, const QByteArray& prefix) {
         for (int r = 0; r < repeats && r / owners < standardParts; ++r) {
             const int parent = parents[size_t(owners - 1 - r % owners)];
             const int s = r / owners;
-            seedLine(xml, seedItemKey(prefix, parent), standard[size_t(s)], 900 + 10 * s);
+            seedLine(xml, StructureSeed::itemKey(prefix, parent), standard[size_t(s)], 900 + 10 * s);
             ++used;
         }
     }

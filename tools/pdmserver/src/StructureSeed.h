@@ -34,6 +34,18 @@ public:
     static constexpr const char* kProject = "P100";
 
     static QByteArray rootKey(const QByteArray& prefix) { return prefix + "-000000"; }
+    // The key of the n-th item made ("<prefix>-000001": the root's first child, the hub).
+    static QByteArray itemKey(const QByteArray& prefix, int n);
+
+    // The shape of a structure of `rows` rows: the children of every assembly, the hub's parts
+    // (0: no hub), the further uses of standard parts.
+    struct Shape {
+        int fanout = 0;
+        int hub = 0;
+        int repeats = 0;
+        int rootChildren = 0;  // the rows of the first level
+    };
+    static Shape shape(int rows);
 
     // The items, lines and documents of one structure of `rows` rows (at least 1), appended to
     // `xml`, owned by the project kProject. Returns the number of rows its tree shows.

@@ -3,6 +3,9 @@
 #include <QCryptographicHash>
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTcpSocket>
 
@@ -30,6 +33,26 @@ QString TestServer::writeSeed(const QString& path, const QByteArray& seed) {
 }
 
 QString TestServer::sampleSeed() { return QStringLiteral(PDMSERVER_SAMPLE_SEED); }
+
+QString TestServer::writeSampleSeedWith(const QString& path, const QByteArray& moreRows) {
+    QFile sample(sampleSeed());
+    if (!sample.open(QIODevice::ReadOnly)) return QString();
+    QString text = QString::fromUtf8(sample.readAll());
+    const QDir folder = QFileInfo(sampleSeed()).absoluteDir();
+    static const QRegularExpression dir(QStringLiteral("DIR=\"([^\"]*)\""));
+    QString named;
+    qsizetype done = 0;
+    for (QRegularExpressionMatchIterator it = dir.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        named += QStringView(text).mid(done, m.capturedStart() - done);
+        named += QStringLiteral("DIR=\"%1\"").arg(QDir::cleanPath(folder.absoluteFilePath(m.captured(1))));
+        done = m.capturedEnd();
+    }
+    named += QStringView(text).mid(done);
+    const qsizetype end = named.lastIndexOf(QStringLiteral("</SEED>"));
+    if (end < 0) return QString();
+    return writeSeed(path, named.left(end).toUtf8() + moreRows + named.mid(end).toUtf8());
+}
 
 bool TestServer::start() { return start(Options()); }
 
@@ -68,8 +91,11 @@ bool TestServer::start(const Options& options) {
         m_error = QStringLiteral("cannot start %1: %2").arg(executable(), m_process->errorString());
         return false;
     }
-    // The first output line names the port.
-    QDeadlineTimer deadline(30000);
+    // The first output line names the port, after the seed's load: some 30 s for a data set of
+    // 400 MB (a generated million-row structure) on a loaded machine, so the wait is a minute
+    // longer for each 400 MB.
+    const qint64 seedBytes = options.seed.isEmpty() ? 0 : QFileInfo(options.seed).size();
+    QDeadlineTimer deadline(30000 + seedBytes * 60000 / (400LL << 20));
     QByteArray out;
     while (!out.contains('\n') && !deadline.hasExpired()) {
         if (m_process->state() != QProcess::Running) break;

@@ -94,6 +94,10 @@ public:
     static QString sampleSeed();
     // Writes a generated data set to `path` for Options::seed: the path, empty when it could not be written.
     static QString writeSeed(const QString& path, const QByteArray& seed);
+    // The sample data set with more rows (elements of the data-set format, such as
+    // pdm::StructureSeed::append makes) at its end, written to `path` with the sample's folders
+    // named in full (it reads from any folder): the path, empty when it could not be written.
+    static QString writeSampleSeedWith(const QString& path, const QByteArray& moreRows);
 
 private:
     std::unique_ptr<QProcess> m_process;

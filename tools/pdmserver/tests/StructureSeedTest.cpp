@@ -82,6 +82,20 @@ TEST(StructureSeedTest, TheTreeOfAGeneratedStructureHasTheRowsCountedAndItsShape
     EXPECT_EQ(deepest, pdm::StructureSeed::kLevels - 1);
     EXPECT_EQ(standardRows, 10);
 
+    // One level below the root (as a node's expansion asks): the root's assemblies, each
+    // flagged as having children of its own.
+    const QByteArray level = server.call(request(
+        sessionInfo(session), QStringLiteral("SelkoQueryEffectiveTree"),
+        "<OBJECTS>" + selectFields({"ITEM.ITEM_KEY", "FLAGS.HAS_CHILDREN"}) +
+            inObject("ITEM", {"ITEM.ITEM_KEY", "ITEM.REVISION"}, {"G2-000000", "A"}) + "</OBJECTS>",
+        params({{"Mode", "RELEASED"}, {"Date", ""}, {"Levels", "2"}, {"CheckLastLevel", "Yes"}, {"IsRoot", "Yes"},
+                {"LINK_CRITERIA", ""}})));
+    ASSERT_EQ(resultOf(level), "OK") << level.left(400).toStdString();
+    const QList<QStringList> levelRows = replyRows(level);
+    ASSERT_EQ(levelRows.size(), 1 + pdm::StructureSeed::shape(1000).rootChildren);
+    for (const QStringList& row : levelRows)
+        EXPECT_TRUE(row.contains(QStringLiteral("FLAGS.HAS_CHILDREN=1"))) << row.join(QStringLiteral(", ")).toStdString();
+
     // The server prints the same kind of data set on its command line.
     QProcess generator;
     generator.start(TestServer::executable(), {QStringLiteral("--generate-structure"), QStringLiteral("100")});

@@ -1219,6 +1219,10 @@ bool Journey::startServer() {
     if (!m_serverData->isValid()) return false;
     pdmtest::TestServer::Options options;
     options.extraArguments = {QStringLiteral("--db"), m_serverData->filePath(QStringLiteral("pdm.sqlite"))};
+    if (!m_moreData.isEmpty()) {
+        options.seed = pdmtest::TestServer::writeSampleSeedWith(m_serverData->filePath(QStringLiteral("data.xml")), m_moreData);
+        if (options.seed.isEmpty()) return false;
+    }
     const bool started = m_server.start(options);
     m_serverPort = m_server.port();
     return started;

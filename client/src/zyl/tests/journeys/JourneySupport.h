@@ -333,6 +333,10 @@ protected:
     bool showPaneTab(const WorkspaceWindow& workspace, const QString& caption);
 
     pdmtest::TestServer& server() { return m_server; }
+    // More rows for the journey's data set, after the sample's (elements of the data-set format,
+    // such as pdm::StructureSeed::append makes); set before SetUp starts the server (in the
+    // fixture's constructor).
+    void addToData(const QByteArray& rows) { m_moreData += rows; }
     ServerLook& serverLook() { return *m_look; }
     QString journeyName() const;
     QString currentStep() const { return m_step; }
@@ -372,6 +376,7 @@ private:
     void closeProgram();
     bool startServer();
     std::unique_ptr<QTemporaryDir> m_serverData;
+    QByteArray m_moreData;
     quint16 m_serverPort = 0;
     QString m_appDataPath;
 
