@@ -4,6 +4,7 @@
 #include "FuncStructItems.h"
 
 #include "IComm.h"
+#include "modUserText.h"
 
 #include "Collection.h"
 #include "Dialogs.h"
@@ -110,13 +111,15 @@ bool FuncStructItems::LinkUnlinkAlternate() {
         if (outcome.done.at(i)) {
             ++made;
         } else {
-            refused << alternates.value(i) + QStringLiteral(": ") + outcome.texts.at(i);
+            // The user reads the server's sentence; the code stays in the last result and the log.
+            refused << alternates.value(i) + QStringLiteral(": ") + modUserText::UserMessage(outcome.texts.at(i));
             texts << outcome.texts.at(i);
         }
     }
     m_lastResult = texts.join(QLatin1Char('\n'));
     if (!refused.isEmpty())
-        zyl::MsgBox(alternates.size() == 1 ? texts.value(0) : refused.join(QLatin1Char('\n')), zyl::vb::Exclamation,
+        zyl::MsgBox(alternates.size() == 1 ? modUserText::UserMessage(texts.value(0)) : refused.join(QLatin1Char('\n')),
+                    zyl::vb::Exclamation,
                     caller.res(QStringLiteral("TTL_LINK_NOT_MADE")));
     // A local alternate changes no row of the tree the user looks at: the line says which
     // items were made its alternates.

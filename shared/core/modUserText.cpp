@@ -201,10 +201,10 @@ QString inSentence(const QString& caption) {
     return caption;
 }
 
-// The object types and field keys of a server's sentence as the user reads them: "ITEM P-1300 C"
-// becomes "item P-1300 C", "CHILD_LINKS.QUANTITY" its caption "Quantity". A word is a type only
-// where it stands alone ("EO-1" is a key); a field key only where the definitions or the
-// resources know it.
+// The object types, statuses and field keys of a server's sentence as the user reads them:
+// "ITEM P-1300 C" becomes "item P-1300 C", "is RELEASED" "is released", "CHILD_LINKS.QUANTITY"
+// its caption "Quantity". A word is a type or a status only where it stands alone ("EO-1" is a
+// key); a field key only where the definitions or the resources know it.
 QString withCaptions(const QString& text) {
     static const QRegularExpression field(QStringLiteral("(?<![\\w.-])([A-Z][A-Z0-9_]*\\.[A-Z][A-Z0-9_]*)(?![\\w.-])"));
     static const QRegularExpression word(QStringLiteral("(?<![\\w.-])([A-Z][A-Z_]*[A-Z])(?![\\w.-])"));
@@ -223,9 +223,13 @@ QString withCaptions(const QString& text) {
         return out + in.mid(last);
     };
     QString out = replaceAll(text, field, [](const QString& key) { return knownFieldCaption(key); });
-    out = replaceAll(out, word, [](const QString& type) {
-        const bool known = definitions().objectLabels.contains(type) || !builtInTypeCaption(type).isEmpty();
-        return known ? inSentence(TypeCaption(type)) : QString();
+    out = replaceAll(out, word, [](const QString& word) {
+        if (definitions().objectLabels.contains(word) || !builtInTypeCaption(word).isEmpty())
+            return inSentence(TypeCaption(word));
+        // A status ("it is RELEASED") by its caption: "it is released".
+        for (const auto& [value, caption] : definitions().lists.value(QStringLiteral("STATUS")))
+            if (value == word && !caption.isEmpty()) return inSentence(caption);
+        return QString();
     });
     return out;
 }

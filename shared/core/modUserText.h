@@ -43,9 +43,10 @@ namespace modUserText {
 // is read as the message itself.
 QString ServerCode(const QString& description);
 // The description as a sentence: the code and the ": " after it dropped (and the client's
-// "ERROR = [...]" around it), the object types and the field keys it names by their captions
-// (a type word standing alone, "ITEM", in small letters inside the sentence: "item"; a field
-// key the definitions or the resources know, "CHILD_LINKS.QUANTITY": "Quantity"), the first
+// "ERROR = [...]" around it), the object types, statuses and field keys it names by their
+// captions (a type word standing alone, "ITEM", in small letters inside the sentence: "item";
+// a status, "RELEASED": "released"; a field key the definitions or the resources know,
+// "CHILD_LINKS.QUANTITY": "Quantity"), the first
 // letter upper-cased, a full stop added where the text ends without one. A description that is
 // only a code reads as "The server refused the request (code)."; an empty one stays empty.
 QString ServerSentence(const QString& description);

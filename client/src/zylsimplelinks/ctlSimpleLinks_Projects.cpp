@@ -1,6 +1,7 @@
 // ctlSimpleLinks: withdrawing the parent's authorisation to the selected projects of a
 // projects tab ("UnAuthorizeToProject", recursive over the parent's structure).
 #include "ctlSimpleLinks.h"
+#include "modUserText.h"
 
 #include "modSimpleLinks.h"
 
@@ -99,7 +100,7 @@ bool ctlSimpleLinks::sendChangeProjectRequest(const QString& strRequest, QString
         zyl::MsgBox(text, zyl::vb::Critical | zyl::vb::OKOnly, resText(QStringLiteral("TTL_CANNOT_REMOVE_ACCESS_TO_PROJECT")));
         return false;
     }
-    zyl::MsgBox(description, zyl::vb::Exclamation | zyl::vb::OKOnly,
+    zyl::MsgBox(modUserText::UserMessage(description), zyl::vb::Exclamation | zyl::vb::OKOnly,
                 resText(QStringLiteral("TTL_CANNOT_REMOVE_ACCESS_TO_PROJECT")));
     return false;
 }

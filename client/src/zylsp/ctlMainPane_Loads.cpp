@@ -84,7 +84,7 @@ QString ctlMainPane::sendAndJudge(const QString& request, bool showWarning, QStr
         if (showWarning) {
             const QString composed = modReplyMessages::composedFirstMessage(messages, comm);
             if (!composed.isEmpty())
-                zyl::MsgBox(composed, zyl::vb::OKOnly, loadsRes(host(), QStringLiteral("LBL_ZYL_NAME")));
+                zyl::MsgBox(modUserText::UserMessage(composed), zyl::vb::OKOnly, loadsRes(host(), QStringLiteral("LBL_ZYL_NAME")));
         }
         status = QStringLiteral("OK");
     } else {

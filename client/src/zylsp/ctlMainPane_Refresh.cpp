@@ -404,7 +404,7 @@ QVariant ctlMainPane::rootEffectivity(const QString& today) {
     if (code == QLatin1String("WARNING")) {
         const QString composed = modReplyMessages::composedFirstMessage(messages, comm);
         if (!composed.isEmpty())
-            zyl::MsgBox(composed, zyl::vb::OKOnly, refreshRes(h, QStringLiteral("LBL_ZYL_NAME")));
+            zyl::MsgBox(modUserText::UserMessage(composed), zyl::vb::OKOnly, refreshRes(h, QStringLiteral("LBL_ZYL_NAME")));
     }
     const std::unique_ptr<zyl::Recordset> records = zyl::Recordset::open(reply);
     if (!records || records->RecordCount() < 1)

@@ -190,12 +190,12 @@ TEST_F(QueryManagerTest, AConditionTheServerRefusesIsShownAndTheWindowStays) {
     zyl::CallByName(criteria(), QStringLiteral("SelectObject"), {QStringLiteral("ITEM"), true});
     m_manager->Show(QStringLiteral("BP"));
     // The window offers only operators the server knows; one written past it (as an old query
-    // file might hold) earns the server's refusal, shown with its code.
+    // file might hold) earns the server's refusal, shown as its sentence (its code goes to the
+    // log).
     m_manager->addCondition({QStringLiteral("ITEM.ITEM_KEY"), QStringLiteral("LIKE"), QStringLiteral("P%"), QString(), QString()});
     EXPECT_FALSE(m_manager->Find());
     ASSERT_EQ(zyltest::scriptedDialogs().records().size(), 1);
-    EXPECT_TRUE(zyltest::scriptedDialogs().records()[0].text.contains(QLatin1String("E-000004-REQ-BAD_CONDITION")))
-        << zyltest::scriptedDialogs().records()[0].text.toStdString();
+    EXPECT_EQ(zyltest::scriptedDialogs().records()[0].text, QStringLiteral("Unknown operator \"LIKE\"."));
     EXPECT_TRUE(m_manager->Visible());
 
     // A list value of several codes cannot be one condition.

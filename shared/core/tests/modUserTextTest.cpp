@@ -62,6 +62,9 @@ protected:
                            "<ATTR ID=\"CHILD_LINKS.QUANTITY\" UI_LABEL=\"LBL_CHILD_LINKS_QUANTITY\"/>"
                            "</ATTRS></LINK_DEF></LINKS></OBJ>"
                            "<OBJ ID=\"EO\" UI_LABEL=\"LBL_OBJ_EO\"><ATTRS/></OBJ></UI_DEF>");
+        zyltest::writeFile(download + QStringLiteral("udtypes.xml"),
+                           "<UD_TYPES><UD_TYPE ID=\"STATUS\"><VALUE VALUE_ID=\"RELEASED\" SHORT_DESCR=\"Released\"/>"
+                           "<VALUE VALUE_ID=\"UNDER_CHANGE\" SHORT_DESCR=\"Under change\"/></UD_TYPE></UD_TYPES>");
         registerZylResComponent();
     }
     void TearDown() override { m_appData.reset(); }
@@ -87,6 +90,8 @@ TEST_F(modUserTextCaptionsTest, AServerMessageReadsWithTheCaptionsOfItsTypesAndF
         {"E-030409-LINK-NOT_FOUND: no link from EO EO-12 to ITEM_X P-1 with FLAGS.LEVEL \"2\"", "E-030409-LINK-NOT_FOUND",
          "No link from engineering order EO-12 to ITEM_X P-1 with FLAGS.LEVEL \"2\"."},
         {"ERROR = [the server is down]", "", "The server is down."},
+        {"E-000405-TRANS-NOT_EDITABLE: ITEM P-1100 A is UNDER_CHANGE, not in work", "E-000405-TRANS-NOT_EDITABLE",
+         "Item P-1100 A is under change, not in work."},
         {"ERROR = [E-030409-LINK-NOT_FOUND]E-030409-LINK-NOT_FOUND: gone", "E-030409-LINK-NOT_FOUND", "Gone."},
         {"ERROR = [S-040201-LINK-EXISTS]", "S-040201-LINK-EXISTS", "The server refused the request (S-040201-LINK-EXISTS)."},
     };

@@ -99,7 +99,7 @@ TEST(SimpleLinksChangesServer, FilesOfAWorkInProgressDocument) {
     serverSelect(f, "FILE.FILE_ID", {"F-1"});
     f.tab->UnlinkAndDeleteFile();
     ASSERT_EQ(serverBoxes().size(), 2);
-    EXPECT_TRUE(serverBoxes().at(1).startsWith("ERROR = [E-010062-DOC-NOT_WIP")) << serverBoxes().at(1).toStdString();
+    EXPECT_EQ(serverBoxes().at(1), "The document D-100 A is not a work-in-progress revision.");
     EXPECT_TRUE(events.isEmpty());
 }
 
@@ -129,7 +129,8 @@ TEST(SimpleLinksChangesServer, WhereUsedLineUnderAReleasedParent) {
     zyltest::scriptedDialogs().planButton(zyl::vb::Yes);
     f.tab->UnlinkParentChild();
     ASSERT_EQ(serverBoxes().size(), 2);
-    EXPECT_TRUE(serverBoxes().at(1).startsWith("ERROR = [E-010061-STRUCT-PARENT_NOT_WIP")) << serverBoxes().at(1).toStdString();
+    EXPECT_TRUE(serverBoxes().at(1).startsWith("The structure of item P-1200 A changes only in a work-in-progress revision"))
+        << serverBoxes().at(1).toStdString();
     ASSERT_TRUE(f.list("ITEM", kServerItemKeys, {"P-1220", "A"}));
     EXPECT_EQ(f.column("ITEM.ITEM_KEY"), QStringList{"P-1200"});
 }
@@ -198,7 +199,7 @@ TEST(SimpleLinksChangesServer, StepResponsesOfTheTaskHolder) {
     f.tab->ApproveItem();
     simplelinkstest::runUntil([&] { return !f.tab->isBusy(); });
     ASSERT_EQ(serverBoxes().size(), 1);
-    EXPECT_TRUE(serverBoxes().at(0).startsWith("E-030409-LINK-NOT_FOUND")) << serverBoxes().at(0).toStdString();
+    EXPECT_EQ(serverBoxes().at(0), "Item P-1100 A is not attached to step 20 of EO-1.");
     EXPECT_EQ(events, QStringList{"<XML><METHOD>ObjectApproved</METHOD></XML>"});
     EXPECT_EQ(relay.count("MultiMethodsRequest"), 1);
     EXPECT_EQ(relay.methods().size(), 2) << "the answers and one reload: " << relay.methods().join(',').toStdString();

@@ -124,9 +124,9 @@ TEST(SimpleLinksKeywords, RemovingAKeywordAndJudgingTheAnswer) {
         {"OK", changesReply("OK", {{"OK", ""}}), ""},
         {"a warning counts as done", changesReplyWithCodes("WARNING", {{"WARNING", "W-1", "W-1: noted"}}), ""},
         {"refused", changesReplyWithCodes("FAILED", {{"FAILED", "E-030409-LINK-NOT_FOUND", "E-030409-LINK-NOT_FOUND: gone"}}),
-         "ERROR = [E-030409-LINK-NOT_FOUND]E-030409-LINK-NOT_FOUND: gone"},
+         "Gone."},
         {"an error", changesReplyWithCodes("ERROR", {{"ERROR", "E-000003-REQ-MISSING_PART", "E-000003-REQ-MISSING_PART: bad"}}),
-         "ERROR = [E-000003-REQ-MISSING_PART: bad]"},
+         "Bad."},
         {"an unknown code", changesReply("PENDING", {{"PENDING", ""}}), "The server answered \"PENDING\"."},
     };
     for (const Case& c : cases) {
@@ -259,7 +259,7 @@ TEST(SimpleLinksKeywords, UnlinkingCustomersAndTakingThemAsSource) {
     EXPECT_TRUE(sent.at(0).contains("<PARENT_OBJECT ID=\"ITEM\" TYPE=\"\"><ITEM.ITEM_KEY>P-1000</ITEM.ITEM_KEY></PARENT_OBJECT>"));
     EXPECT_TRUE(sent.at(1).contains("<CUSTOMER.CUSTOMER_ID>C-02</CUSTOMER.CUSTOMER_ID>"));
     EXPECT_EQ(keywordsBoxes(), (QStringList{"Do you want to remove the links to the 2 selected objects?",
-                                            "ERROR = [E-030409-LINK-NOT_FOUND]E-030409-LINK-NOT_FOUND: x"}));
+                                            "X."}));
     EXPECT_EQ(relay.count("SelkoQueryLinks"), 1);
 
     // The rows again (the reload brought the relay's empty listing).
@@ -319,7 +319,7 @@ TEST(SimpleLinksKeywords, WithdrawingProjectAuthorisations) {
          {"<XML><METHOD>SimpleLinkUpdate</METHOD></XML>", "<XML><METHOD>RefreshPropertyPane</METHOD></XML>"}},
         {"the owner", owner, {"P-1000 (Item) is owned by the project P100; its authorisation cannot be withdrawn."}, {}},
         {"another refusal", changesReplyWithCodes("FAILED", {{"FAILED", "E-030409-LINK-NOT_FOUND", "E-030409-LINK-NOT_FOUND: none"}}),
-         {"E-030409-LINK-NOT_FOUND: none"}, {}},
+         {"None."}, {}},
         {"no messages", changesReply("FAILED", {{"FAILED", ""}}), {"Faild to send Request"}, {}},
     };
     for (const Case& c : cases) {

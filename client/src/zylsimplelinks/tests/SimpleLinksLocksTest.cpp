@@ -105,8 +105,8 @@ TEST(SimpleLinksLocks, TheRequestAndTheAnswers) {
                                         "is locked by ben</Description><Data></Data></Message>");
     const std::vector<Case> cases = {
         {"locked", "LOCK", replyOf("OK", ""), ""},
-        {"held by another user", "LOCK", replyOf("FAILED", held), "ERROR = [E-050001-FILE-LOCKED: the file F-1 is locked by ben]"},
-        {"an unlock refused", "UNLOCK", replyOf("FAILED", held), "ERROR = ["},
+        {"held by another user", "LOCK", replyOf("FAILED", held), "The file F-1 is locked by ben."},
+        {"an unlock refused", "UNLOCK", replyOf("FAILED", held), "The file F-1 is locked by ben."},
         {"an unknown code", "LOCK", replyOf("PENDING", ""), "The server answered \"PENDING\"."},
     };
     for (const Case& c : cases) {

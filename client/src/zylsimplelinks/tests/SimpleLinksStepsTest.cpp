@@ -139,7 +139,7 @@ TEST(SimpleLinksSteps, AttachToAllSteps) {
          {"P-1220 A is an affected item of an open modification and cannot be attached to the steps."}, false},
         {"a completed order", 2,
          changesReplyWithCodes("FAILED", {{"FAILED", "W-002015-WF-EO-COMP", "W-002015-WF-EO-COMP: done & closed"}}), "False",
-         {"ERROR = [W-002015-WF-EO-COMP]W-002015-WF-EO-COMP: done & closed"}, false},
+         {"Done & closed."}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -217,9 +217,9 @@ TEST(SimpleLinksSteps, ResponsesOfAStep) {
     const std::vector<Case> cases = {
         {"one refused", "ApproveItem", "ITEM", "APPROVE",
          changesReply("FAILED", {{"OK", ""}, {"FAILED", "W-002013-WF-USER-NO-AUTH: not yours"}, {"OK", ""}}),
-         {"W-002013-WF-USER-NO-AUTH: not yours"}, true},
+         {"Not yours."}, true},
         {"all refused", "RejectFormula", "FORMULA", "REJECT",
-         changesReply("FAILED", {{"FAILED", "a"}, {"FAILED", "b"}, {"FAILED", "c"}}), {"a", "b", "c"}, false},
+         changesReply("FAILED", {{"FAILED", "a"}, {"FAILED", "b"}, {"FAILED", "c"}}), {"A.", "B.", "C."}, false},
         {"materials", "ApproveMaterial", "MATERIAL", "APPROVE", changesReply("OK", {{"OK", ""}, {"OK", ""}, {"OK", ""}}), {}, true},
     };
     for (const Case& c : cases) {

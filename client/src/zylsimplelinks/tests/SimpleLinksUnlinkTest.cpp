@@ -81,10 +81,10 @@ TEST(SimpleLinksUnlink, FilesDeletedWithTheirLinks) {
         {"cancel on every file", {zyl::vb::Cancel, zyl::vb::Cancel, zyl::vb::Cancel}, "", {}, {}, {}, false},
         {"the request failed but one method was done", {zyl::vb::OK, zyl::vb::OK, zyl::vb::Cancel},
          changesReply("ERROR", {{"FAILED", "E-050001-FILE-LOCKED: the file F-A is locked by ben"}, {"OK", ""}}),
-         {"F-A", "F-B"}, {"F-C"}, {"ERROR = [E-050001-FILE-LOCKED: the file F-A is locked by ben]"}, true},
+         {"F-A", "F-B"}, {"F-C"}, {"The file F-A is locked by ben."}, true},
         {"every method refused", {zyl::vb::OK, zyl::vb::OK, zyl::vb::Cancel},
          changesReply("FAILED", {{"FAILED", "E-010062-DOC-NOT_WIP: one"}, {"FAILED", "E-010062-DOC-NOT_WIP: two"}}), {"F-A", "F-B"}, {},
-         {"ERROR = [E-010062-DOC-NOT_WIP: one]", "ERROR = [E-010062-DOC-NOT_WIP: two]"}, false},
+         {"One.", "Two."}, false},
         {"a folder's files tab still names a document", {zyl::vb::OK, zyl::vb::Cancel, zyl::vb::Cancel},
          changesReply("OK", {{"OK", ""}}), {"<PARENT_OBJECT ID=\"DOC\" TYPE=\"\"><DOC.DOC_KEY>D-110</DOC.DOC_KEY>"}, {}, {}, true,
          QStringLiteral("FOLDER")},
@@ -152,7 +152,7 @@ TEST(SimpleLinksUnlink, HardCopiesDeletedWithTheirLinks) {
         ASSERT_EQ(general.size(), 2);
         EXPECT_TRUE(general.at(0).contains("<HARD_COPY.HARD_COPY_ID>H-2</HARD_COPY.HARD_COPY_ID>"));
         EXPECT_TRUE(general.at(1).contains("<HARD_COPY.HARD_COPY_ID>H-3</HARD_COPY.HARD_COPY_ID>"));
-        EXPECT_EQ(boxes.mid(1), QStringList{"ERROR = [E-010062-DOC-NOT_WIP: refused]"});
+        EXPECT_EQ(boxes.mid(1), QStringList{"Refused."});
         EXPECT_EQ(relay.count("SelkoQueryLinks"), 1) << relay.methods().join(',').toStdString();
     }
 }
@@ -241,7 +241,7 @@ TEST(SimpleLinksUnlink, QuestionAnswersAndRefusals) {
     zyltest::scriptedDialogs().planButton(zyl::vb::Yes);
     f.tab->UnlinkReference();
     ASSERT_TRUE(simplelinkstest::runUntil([&] { return !f.tab->isBusy(); }));
-    EXPECT_EQ(unlinkBoxTexts().mid(1), QStringList{"ERROR = [E-030409-LINK-NOT_FOUND: no such link]"});
+    EXPECT_EQ(unlinkBoxTexts().mid(1), QStringList{"No such link."});
     EXPECT_EQ(events, QStringList{kUnlinkEvent});
 
     // No row selected: nothing asked, nothing sent.
@@ -303,7 +303,7 @@ TEST(SimpleLinksUnlink, DetachingFromAnOrder) {
          {"EO-1", "R-ECO", "20"}, {}, changesReply("WARNING", {{"OK", ""}, {"OK", ""}}), "R-ECO", {}, true},
         {"a completed order", "EO", {"EO.EO_ID"}, {"EO-6"}, {"EO.ROUTE_ID", "R-ECO"},
          changesReply("FAILED", {{"FAILED", "W-002015-WF-EO-COMP: completed"}, {"FAILED", "W-002015-WF-EO-COMP: completed"}}), "R-ECO",
-         {"W-002015-WF-EO-COMP: completed", "W-002015-WF-EO-COMP: completed",
+         {"Completed.", "Completed.",
           "No object was detached from the engineering order. Refused: P-1300, D-100."},
          false},
     };
@@ -356,7 +356,7 @@ TEST(SimpleLinksUnlink, AffectedItemLeavesTheModification) {
                                         "<ITEM.ITEM_KEY>P-1200</ITEM.ITEM_KEY><ITEM.REVISION>A</ITEM.REVISION></IN_OBJECT2></OBJECTS>"))
             << sent.at(0).toStdString();
         if (refused) {
-            ASSERT_EQ(unlinkBoxTexts(), QStringList{"E-030409-LINK-NOT_FOUND: not affected"});
+            ASSERT_EQ(unlinkBoxTexts(), QStringList{"Not affected."});
             // The library's title (its plugin sets it when loaded; here the test program's).
             EXPECT_EQ(zyltest::scriptedDialogs().records().at(0).title, "ZYL-" + ModGeneral::AppTitle());
             EXPECT_EQ(relay.count("TopAffectedObjects"), 0);

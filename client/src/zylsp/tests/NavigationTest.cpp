@@ -1004,7 +1004,7 @@ TEST_F(NavigationTest, AnAttachedSpaceShowsTheObjectsOfItsTask) {
             EXPECT_FALSE(ws->mainPane()->Refresh(true));
         }
         ASSERT_EQ(boxes().size(), 1) << c.type;
-        EXPECT_TRUE(boxes().at(0).text.contains("E-060006")) << boxes().at(0).text.toStdString();
+        EXPECT_EQ(boxes().at(0).text, "The server is blocked.") << "the server's sentence, without its code";
     }
 }
 
@@ -1284,7 +1284,7 @@ TEST_F(NavigationTest, RefreshingAnObjectNodeOfAMultiObjectTreeRebuildsItsFolder
     EXPECT_EQ(navFolders(*ws, 1), folders);
     EXPECT_EQ(g->Rows(), 2 + 2 * folders.size());
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_TRUE(boxes().at(0).text.contains("E-060006")) << boxes().at(0).text.toStdString();
+    EXPECT_EQ(boxes().at(0).text, "The server is blocked.") << "the server's sentence, without its code";
 
     // A new tree whose query is refused stays empty.
     zyltest::scriptedDialogs().clear();

@@ -144,7 +144,7 @@ TEST_F(WorkspaceAlternatesServerTest, LocalAlternatesOfALineAreMadeAndListedByTh
     select(*ws, rowOf(*ws, "ITEM.ITEM_KEY", "P-1400"));
     ws->LinkSourceAsLocalAlter();
     ASSERT_EQ(boxes().size(), 2);
-    EXPECT_TRUE(firstBox().contains("S-040201")) << firstBox().toStdString();
+    EXPECT_TRUE(firstBox().startsWith("P-2000: Item P-1000 B is already linked to item P-2000")) << firstBox().toStdString();
     EXPECT_TRUE(boxes().at(1).text.startsWith("P-1550, P-1600 may now stand in for P-1400")) << boxes().at(1).text.toStdString();
     EXPECT_EQ(zyltest::serverLinkedRows("ITEM", pump, "ALTERNATE_LOCAL_ITEM", fields),
               QStringList({"P-1550|40", "P-1600|40", "P-2000|40"}));
@@ -159,7 +159,7 @@ TEST_F(WorkspaceAlternatesServerTest, ALocalAlternateUnderAReleasedParentIsRefus
     select(*ws, line);
     ws->LinkSourceAsLocalAlter();
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_TRUE(firstBox().contains("E-010061")) << firstBox().toStdString();
+    EXPECT_TRUE(firstBox().startsWith("The structure of item P-1200 A changes only in a work-in-progress revision")) << firstBox().toStdString();
     EXPECT_TRUE(zyltest::serverLinkedRows("ITEM", zyltest::itemKeysXml("P-1200", "A"), "ALTERNATE_LOCAL_ITEM", {"ITEM.ITEM_KEY"}).isEmpty());
     EXPECT_TRUE(onlyUiDef(*ws));
 }
@@ -179,7 +179,7 @@ TEST_F(WorkspaceAlternatesServerTest, GlobalAlternatesOfItemsAndMaterials) {
     select(*ws, rowOf(*ws, "ITEM.ITEM_KEY", "P-1220"));
     ws->LinkSourceAsGlobalAlter();
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_TRUE(firstBox().contains("S-040201")) << firstBox().toStdString();
+    EXPECT_TRUE(firstBox().startsWith("Item P-1220 is already linked to item P-1221")) << firstBox().toStdString();
     EXPECT_EQ(zyltest::serverLinkedRows("ITEM", zyltest::itemKeysXml("P-1220", "A"), "GLOBAL_ALTERNATIVE", {"ITEM.ITEM_KEY"}), before);
     EXPECT_TRUE(onlyUiDef(*ws));
 

@@ -603,7 +603,8 @@ TEST_F(WorkspaceChangesTest, UnlinkingUnderAReleasedParentIsRefusedWithTheServer
     ws->UnlinkChildParent();
     EXPECT_EQ(sent(), QStringList{"DeleteLink"});
     ASSERT_EQ(boxes().size(), 2);
-    EXPECT_TRUE(boxes().at(1).text.contains("E-010061")) << boxes().at(1).text.toStdString();
+    EXPECT_TRUE(boxes().at(1).text.contains("The structure of item P-1100 A changes only in a work-in-progress revision"))
+        << boxes().at(1).text.toStdString();
     EXPECT_EQ(boxes().at(1).title, res("TITLE_IORLO"));
     EXPECT_GT(rowOf(*ws, "P-1120"), 1);
 }
@@ -1160,7 +1161,7 @@ TEST_F(WorkspaceObjectFunctionsTest, DeleteRemovesWhatTheServerDeletedAndNamesTh
     ASSERT_EQ(boxes().size(), 2) << (boxes().size() > 2 ? boxes().at(2).text.toStdString() : std::string());
     EXPECT_EQ(boxes().at(1).title, res("TTL_OBJECTS_NOT_DELETED"));
     EXPECT_TRUE(boxes().at(1).text.contains("P-1100 A: ")) << boxes().at(1).text.toStdString();
-    EXPECT_TRUE(boxes().at(1).text.contains("E-000405")) << boxes().at(1).text.toStdString();
+    EXPECT_TRUE(boxes().at(1).text.contains("P-1100 A: Item P-1100 A is released, not in work.")) << boxes().at(1).text.toStdString();
     EXPECT_FALSE(boxes().at(1).text.contains("P-1700")) << boxes().at(1).text.toStdString();
     EXPECT_EQ(rootValues(*ws), (QList<QStringList>{{"P-1100", "A"}}));
     EXPECT_EQ(rowIn(*ws, "ITEM.ITEM_KEY", "P-1700"), -1);
@@ -1193,7 +1194,7 @@ TEST_F(WorkspaceObjectFunctionsTest, ThePluginsDeleteNamesEveryRefusedObjectInFa
     for (int i = 1; i <= failed.Count(); ++i) refused << chgTestTexts(failed.item(i));
     EXPECT_EQ(refused, (QList<QStringList>{{"P-1100", "A"}, {"P-1600", "A"}}));
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_EQ(boxes().at(0).text.count("E-000405"), 2) << boxes().at(0).text.toStdString();
+    EXPECT_EQ(boxes().at(0).text.count("is released, not in work."), 2) << boxes().at(0).text.toStdString();
 
     // Nothing deleted at all: False, and the list of the last call is replaced.
     zyltest::scriptedDialogs().clear();
@@ -1427,7 +1428,7 @@ TEST_F(WorkspaceChangesTest, UnlinkingRefusedLinesNamesEachAndShowsWhatTheServer
         ws->UnlinkChildParent();
         EXPECT_EQ(sent(), QStringList{"DeleteLink"});
         ASSERT_EQ(boxes().size(), 2);
-        EXPECT_TRUE(boxes().at(1).text.contains("E-030409")) << boxes().at(1).text.toStdString();
+        EXPECT_TRUE(boxes().at(1).text.startsWith("No CHILD_LINKS link from item P-1000 B to item P-1400 A")) << boxes().at(1).text.toStdString();
         EXPECT_EQ(boxes().at(1).title, res("TITLE_IORLO"));
     }
 
@@ -1443,7 +1444,7 @@ TEST_F(WorkspaceChangesTest, UnlinkingRefusedLinesNamesEachAndShowsWhatTheServer
         ws->UnlinkChildParent();
         EXPECT_EQ(sent().value(0), "MultiMethodsRequest");
         ASSERT_EQ(boxes().size(), 2) << boxes().last().text.toStdString();
-        EXPECT_TRUE(boxes().at(1).text.contains("E-030409")) << boxes().at(1).text.toStdString();
+        EXPECT_TRUE(boxes().at(1).text.startsWith("No CHILD_LINKS link from item P-1000 B to item P-1400 A")) << boxes().at(1).text.toStdString();
         EXPECT_EQ(boxes().at(1).title, res("TITLE_IORLO"));
         EXPECT_EQ(sent().count("SelkoQueryEffectiveTree"), 1);
         EXPECT_EQ(rowOf(*ws, "P-1300"), -1);
@@ -1462,7 +1463,7 @@ TEST_F(WorkspaceChangesTest, UnlinkingRefusedLinesNamesEachAndShowsWhatTheServer
         zyltest::scriptedDialogs().planButton(zyl::vb::Yes);
         ws->UnlinkChildParent();
         ASSERT_EQ(boxes().size(), 2);
-        EXPECT_TRUE(boxes().at(1).text.contains("E-010061")) << boxes().at(1).text.toStdString();
+        EXPECT_TRUE(boxes().at(1).text.contains("changes only in a work-in-progress revision")) << boxes().at(1).text.toStdString();
         EXPECT_EQ(sent().count("SelkoQueryEffectiveTree"), 1);
         EXPECT_EQ(rowOf(*ws, "P-1300"), -1);
         EXPECT_GT(rowOf(*ws, "P-1120"), 1);
@@ -1499,17 +1500,17 @@ TEST_F(WorkspaceChangesTest, AnUnlinkAnsweredWithAnyCodeButASuccessIsARefusal) {
         const char* what;
         bool several;
         QByteArray reply;
-        QStringList shown;  // the boxes after the question
+        QStringList shown;  // the boxes after the question: the server's texts as sentences
         bool refreshed;
     };
     const Case cases[] = {
         {"one of three lines answered \"ERROR\"", true,
-         chgTestMultiReply("OK", {{"OK", ""}, {"ERROR", "broken"}, {"OK", ""}}), {"broken"}, true},
+         chgTestMultiReply("OK", {{"OK", ""}, {"ERROR", "broken"}, {"OK", ""}}), {"Broken."}, true},
         {"every line refused, one with an unknown code", true,
          chgTestMultiReply("FAILED", {{"ERROR", "locked"}, {"PENDING", "queued"}, {"FAILED", "gone"}}),
-         {"locked", "queued", "gone"}, false},
-        {"one line answered \"ERROR\"", false, chgTestReply("DeleteLink", "ERROR", "E-2", "DB down"), {"DB down"}, false},
-        {"one line answered an unknown code", false, chgTestReply("DeleteLink", "PENDING", "E-3", "not yet"), {"not yet"}, false},
+         {"Locked.", "Queued.", "Gone."}, false},
+        {"one line answered \"ERROR\"", false, chgTestReply("DeleteLink", "ERROR", "E-2", "DB down"), {"DB down."}, false},
+        {"one line answered an unknown code", false, chgTestReply("DeleteLink", "PENDING", "E-3", "not yet"), {"Not yet."}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1585,7 +1586,7 @@ TEST_F(WorkspaceChangesTest, TheLinePageSendsWhatTheServerCanFindAndShowsItsRefu
     EXPECT_EQ(sent().count("UpdateLinkWithoutConnection"), 1);
     ASSERT_EQ(boxes().size(), 1);
     // The server's sentence; its code ("E-030409") stays for the log.
-    EXPECT_TRUE(boxes().at(0).text.startsWith("No CHILD_LINKS link from ITEM P-1000 B")) << boxes().at(0).text.toStdString();
+    EXPECT_TRUE(boxes().at(0).text.startsWith("No CHILD_LINKS link from item P-1000 B")) << boxes().at(0).text.toStdString();
 }
 
 TEST_F(WorkspaceChangesTest, ATreeWithoutTheFindNumberCannotNameTheLine) {

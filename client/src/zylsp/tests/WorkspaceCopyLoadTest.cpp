@@ -198,8 +198,8 @@ TEST_F(WorkspaceCopyLoadTest, DuplicateAddsTheCopiesTheServerMade) {
     const QList<Case> cases = {
         {"a new key", {"P-1510"}, "P-1510", ""},
         {"a key the server assigns", {""}, "P-3101", ""},
-        {"a key that exists", {"P-1000"}, "", "E-000402"},
-        {"a key with a blank", {"P 1"}, "", "E-000018"},
+        {"a key that exists", {"P-1000"}, "", "P-1550 A: Item P-1000 exists already."},
+        {"a key with a blank", {"P 1"}, "", "invalid in identifier P 1, in class item."},
         {"the window cancelled", {}, "", ""},
     };
     for (const Case& c : cases) {
@@ -242,7 +242,8 @@ TEST_F(WorkspaceCopyLoadTest, DuplicateOfSeveralRowsKeepsTheMadeOnesWhenOneIsRef
     EXPECT_EQ(itemOnServer("P-1710"), "A=UNDEFINED Gasket kit");
     ASSERT_EQ(boxes().size(), 1);
     EXPECT_TRUE(boxes().at(0).text.contains("P-1550 A"));
-    EXPECT_TRUE(boxes().at(0).text.contains("E-000402"));
+    EXPECT_TRUE(boxes().at(0).text.contains("exists already."));
+    EXPECT_FALSE(boxes().at(0).text.contains("E-000402")) << "the code stays for the log";
     EXPECT_FALSE(boxes().at(0).text.contains("P-1700"));
 }
 
@@ -272,7 +273,7 @@ TEST_F(WorkspaceCopyLoadTest, CopiedDocumentsArePastedIntoAnotherCollection) {
     target->Paste();
     EXPECT_EQ(roots(*target).size(), 2);
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_EQ(boxes().at(0).text.count("E-000402"), 2);
+    EXPECT_EQ(boxes().at(0).text.count("exists already."), 2);
 }
 
 TEST_F(WorkspaceCopyLoadTest, ASourceDeletedMeanwhileIsRefusedAtThePaste) {
@@ -292,7 +293,7 @@ TEST_F(WorkspaceCopyLoadTest, ASourceDeletedMeanwhileIsRefusedAtThePaste) {
     EXPECT_EQ(roots(*target), (QList<QStringList>{{"P-1551", "A"}}));
     EXPECT_EQ(itemOnServer("P-1701"), "");
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_TRUE(boxes().at(0).text.contains("P-1700 A: E-030407")) << boxes().at(0).text.toStdString();
+    EXPECT_TRUE(boxes().at(0).text.contains("P-1700 A: Item P-1700 A does not exist.")) << boxes().at(0).text.toStdString();
 }
 
 TEST_F(WorkspaceCopyLoadTest, ASourceOrAnotherTypeIsNotPasted) {
@@ -400,7 +401,7 @@ TEST_F(WorkspaceCopyLoadTest, ACopyUnderAReleasedParentStaysAFreeObject) {
     EXPECT_EQ(linesOnServer("P-1000", "A"), (QStringList{"P-1100@10x1", "P-1200@20x1", "P-1300@30x1"}));
     EXPECT_EQ(itemOnServer("P-1516"), "A=UNDEFINED Seal set");
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_TRUE(boxes().at(0).text.contains("E-010061"));
+    EXPECT_TRUE(boxes().at(0).text.contains("changes only in a work-in-progress revision")) << boxes().at(0).text.toStdString();
 }
 
 // ---- Changes made meanwhile by another user ------------------------------------------------------
@@ -430,7 +431,7 @@ TEST_F(WorkspaceCopyLoadTest, ChangesMadeMeanwhileShowAtTheNextRefresh) {
     zyltest::scriptedDialogs().planButton(zyl::vb::OK);
     ws->DeleteObject();
     ASSERT_EQ(boxes().size(), 2) << boxes().value(boxes().size() - 1).text.toStdString();
-    EXPECT_TRUE(boxes().at(1).text.contains("P-1700 A: E-000405")) << boxes().at(1).text.toStdString();
+    EXPECT_TRUE(boxes().at(1).text.contains("P-1700 A: Item P-1700 A is released, not in work.")) << boxes().at(1).text.toStdString();
     EXPECT_EQ(roots(*ws), (QList<QStringList>{{"P-1700", "A"}, {"P-1590", "A"}}));
     EXPECT_TRUE(itemOnServer("P-1700").startsWith("A=RELEASED")) << itemOnServer("P-1700").toStdString();
     EXPECT_EQ(itemOnServer("P-1550"), "");
@@ -451,7 +452,7 @@ TEST_F(WorkspaceCopyLoadTest, ChangesMadeMeanwhileShowAtTheNextRefresh) {
     EXPECT_EQ(rowOf(*ws, "P-1590"), -1);
     EXPECT_GT(rowOf(*ws, "P-1700"), 0);
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_TRUE(boxes().at(0).text.contains("W-030408")) << boxes().at(0).text.toStdString();
+    EXPECT_TRUE(boxes().at(0).text.contains("1 of the objects were not found: P-1590 A.")) << boxes().at(0).text.toStdString();
     EXPECT_EQ(roots(*ws), (QList<QStringList>{{"P-1700", "A"}, {"P-1590", "A"}}));
 }
 

@@ -460,6 +460,7 @@ TEST_F(WorkspaceCustomizeTest, TheRevisionCheckAddsReplacesOrCancels) {
     // roots above are what the check decides.)
 }
 
+// On a row below the root the user is asked; "No" exports the part below the chosen row.
 TEST_F(WorkspaceCustomizeTest, ExportWritesTheCurrentObjectAndNeverTheConnection) {
     auto ws = opened("ITEM_STRUCTURE", wcRoot("P-1000", "B"));
     zyl::FlexGridModel* g = ws->mainPane()->TreeExplorer()->model();
@@ -468,6 +469,7 @@ TEST_F(WorkspaceCustomizeTest, ExportWritesTheCurrentObjectAndNeverTheConnection
     zyltest::LogCapture log;
     for (const char* name : {"p&1100 <\"x\">.xml", "p1100.csv"}) {
         const QString path = dir.filePath(QString::fromLatin1(name));
+        zyltest::scriptedDialogs().planButton(zyl::vb::No);
         zyltest::scriptedDialogs().plan({zyl::vb::OK, path, {}});
         ws->showExport();
         const QString text = QString::fromUtf8(zyltest::readFile(path));
@@ -480,7 +482,8 @@ TEST_F(WorkspaceCustomizeTest, ExportWritesTheCurrentObjectAndNeverTheConnection
         EXPECT_FALSE(text.contains("SESSION_ID"));
     }
     for (const QString& line : log.lines()) EXPECT_FALSE(line.contains("SESSION_ID")) << line.toStdString();
-    EXPECT_TRUE(boxes().isEmpty()) << boxes().join("\n").toStdString();
+    ASSERT_EQ(boxes().size(), 2) << boxes().join("\n").toStdString();
+    for (const QString& box : boxes()) EXPECT_TRUE(box.contains("Export the whole structure, from its root item P-1000 B?")) << box.toStdString();
 }
 
 #include "WorkspaceCustomizeTest.moc"

@@ -299,7 +299,7 @@ TEST_F(WorkspaceLinkExistingServerTest, TheTargetItselfOrItsOtherRevisionIsNotLi
     };
     const Case cases[] = {
         {"the target itself", "P-1000|B", false, QString()},
-        {"the target at another revision", "P-1000|A", true, "E-010064"},
+        {"the target at another revision", "P-1000|A", true, "Item P-1000 is item P-1000 B or one of its parents."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -394,7 +394,7 @@ TEST_F(WorkspaceLinkExistingServerTest, ALocalAlternateOfALineRemovedMeanwhileIs
     select(*ws, line);
     ws->LinkSourceAsLocalAlter();
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_TRUE(firstBox().contains("E-030409")) << firstBox().toStdString();
+    EXPECT_TRUE(firstBox().startsWith("Item P-1000 B has no line 40 with P-1400.")) << firstBox().toStdString();
     EXPECT_TRUE(zyltest::serverLinkedRows("ITEM", zyltest::itemKeysXml("P-1000", "B"), "ALTERNATE_LOCAL_ITEM", {"ITEM.ITEM_KEY"}).isEmpty());
     EXPECT_TRUE(onlyUiDef(*ws));
     // The tree, refreshed, no longer shows the line.

@@ -179,9 +179,10 @@ TEST_F(WorkspaceLinkPluginTest, TheServersRefusalsAreShownAndNothingChanges) {
         const char* code;
     };
     const Case cases[] = {
-        {"a taken find number", "P-1000", lpItem("P-1600", "A"), "10", "E-010063"},
-        {"a released parent", "P-1100", lpItem("P-1550", "A"), "", "E-010061"},
-        {"the parent below its own child", "P-1300", lpItem("P-1000", "B"), "", "E-010064"},
+        {"a taken find number", "P-1000", lpItem("P-1600", "A"), "10", "The find number 10 is taken below item P-1000 B (by P-1100)."},
+        {"a released parent", "P-1100", lpItem("P-1550", "A"), "",
+         "The structure of item P-1100 A changes only in a work-in-progress revision (it is released)."},
+        {"the parent below its own child", "P-1300", lpItem("P-1000", "B"), "", "Item P-1000 is item P-1300 C or one of its parents."},
     };
     for (const Case& c : cases) {
         zyltest::scriptedDialogs().clear();
@@ -251,7 +252,7 @@ TEST_F(WorkspaceLinkPluginTest, ReferencesMaterialsAndSuppliersOfALooseItem) {
     // The same again: the server's text, no link.
     EXPECT_FALSE(ws->CreateNewLink(doc));
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_TRUE(boxes().at(0).text.contains("S-040201")) << boxes().at(0).text.toStdString();
+    EXPECT_TRUE(boxes().at(0).text.startsWith("Item P-1550 A is already linked to document D-110 A")) << boxes().at(0).text.toStdString();
 
     zyltest::scriptedDialogs().clear();
     const QString material = "<ZYL_PDM_OBJECT><SOURCE Value = \"ZylSpace\" /> <OBJECT_TYPE Value = \"MATERIAL\" /> <KEYS>"
@@ -308,7 +309,7 @@ TEST_F(WorkspaceLinkPluginTest, TopDownLoadOfAFile) {
     ASSERT_EQ(boxes().size(), 2);  // the file dialog and the report
     const QString report = boxes().at(1).text;
     EXPECT_TRUE(report.startsWith("3 rows were linked, 3 rows were refused.")) << report.toStdString();
-    EXPECT_TRUE(report.contains("4 (P-1600 A): E-010063")) << report.toStdString();
+    EXPECT_TRUE(report.contains("4 (P-1600 A): The find number 10 is taken below item P-1000 B (by P-1100).")) << report.toStdString();
     EXPECT_TRUE(report.contains("5 (P-7002 A): its parent row was refused")) << report.toStdString();
     EXPECT_TRUE(report.contains("6 (P-7003 A)")) << report.toStdString();
     const QStringList children = pumpChildren();
@@ -400,6 +401,6 @@ TEST_F(WorkspaceLinkPluginTest, TheItemDocumentWizardAsksBeforeTheReference) {
     EXPECT_EQ(boxes().size(), 1);
     EXPECT_FALSE(ws->CreateNewLink(doc));
     ASSERT_EQ(boxes().size(), 3);
-    EXPECT_TRUE(boxes().at(2).text.contains("S-040201")) << boxes().at(2).text.toStdString();
+    EXPECT_TRUE(boxes().at(2).text.startsWith("Item P-1550 A is already linked to document D-110 A")) << boxes().at(2).text.toStdString();
     EXPECT_TRUE(onlyUiDef(*ws));
 }

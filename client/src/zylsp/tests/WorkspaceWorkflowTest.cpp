@@ -735,7 +735,7 @@ TEST_F(WorkspaceWorkflowTest, StepAnswersOfTheSelectedRowsGoInOneCarrier) {
     m_relay->clear();
     ws->Reject();
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_TRUE(boxes().at(0).text.contains("W-002013-WF-USER-NO-AUTH")) << boxes().at(0).text.toStdString();
+    EXPECT_EQ(boxes().at(0).text, "Anna holds no task of step 20 of EO-1.") << "the server's sentence, without its code";
     EXPECT_EQ(boxes().at(0).icon(), zyl::vb::Exclamation);
     EXPECT_EQ(m_relay->methods(), QStringList{"MultiMethodsRequest"});
 }
@@ -907,13 +907,13 @@ TEST_F(WorkspaceWorkflowTest, StartRefusalsAreReadFromTheMethodsMessageByTheirWh
         {"FAILED", "E-000042-WF-PROGRESS", "x for Step: Check &amp; sign. for Step: y.", "", false, "MSG_WORKFLOW_INCOMPL_DEF",
          {"Check & sign. for Step: y"}, "TTL_WORKFLOW_INCOMPL_DEF"},
         {"FAILED", "789", "odd", "", false, "MSG_WORKFLOW_ERROR_3", {}, "TTL_WORKFLOW_ERROR_3"},
-        {"FAILED", "E-1036", "E-1036: odd &amp; rare", "", false, "=E-1036: odd & rare", {}, "TITLE_INIT_EO"},
-        {"failed", "E-0039", "E-0039: a fragment is no code of the table", "", false, "=E-0039: a fragment is no code of the table", {},
-         "TITLE_INIT_EO"},
+        {"FAILED", "E-1036", "E-1036: odd &amp; rare", "", false, "=E-1036: odd & rare.", {}, "TITLE_INIT_EO"},
+        {"failed", "E-0039", "E-0039: a fragment is no code of the table", "", false,
+         "=E-0039: a fragment is no code of the table.", {}, "TITLE_INIT_EO"},
         // Every code but a success is a refusal, an unknown one too.
         {"PENDING", "E-000039-WF-PROGRESS", "x", "", false, "MSG_WF_IS_NOT_COMPLETE", {}, "MSG_ERR_E_0039_TITLE"},
         // A refusal without method responses shows the reply's own text.
-        {"FAILED", "E-060001-OTHER", "x", "", true, "=x", {}, "TITLE_INIT_EO"},
+        {"FAILED", "E-060001-OTHER", "x", "", true, "=X.", {}, "TITLE_INIT_EO"},
         {"FAILED", "E-060006-SERVER_IS_BLOCKED", "x", "", true, "MSG_SERVER_BLOCKED", {}, "TTL_SERVER_BLOCKED"},
     };
     auto ws = order("EO-2");
@@ -1043,7 +1043,7 @@ TEST_F(WorkspaceWorkflowTest, AnInnerErrorCountsAsRefusedAndAnswersOfEveryRowAre
     });
     ws->EOStepObjResponse("ITEM", "APPROVE");
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_EQ(boxes().at(0).text, "E-000006: bad & value");
+    EXPECT_EQ(boxes().at(0).text, "Bad & value.");
     EXPECT_EQ(boxes().at(0).icon(), zyl::vb::Exclamation);
     EXPECT_EQ(m_relay->methods(), QStringList{"MultiMethodsRequest"}) << "nothing refreshed";
     m_relay->answer(nullptr);
@@ -1059,12 +1059,13 @@ TEST_F(WorkspaceWorkflowTest, TheAnswersOfOneItemOrDocumentShowTheirRefusals) {
     };
     const Case cases[] = {
         {false, wfReply("StepObjectResponse", "OK", {}, {}), "", "", true},
-        {false, wfReply("StepObjectResponse", "ERROR", "E-1", "E-1: a &amp; b", {}, {}, true), "=ERROR = [E-1: a & b]",
+        // The server's texts as sentences, without their codes.
+        {false, wfReply("StepObjectResponse", "ERROR", "E-1", "E-1: a &amp; b", {}, {}, true), "=E-1: a & b.",
          "LBL_ZYL_TITLE", false},
         {false, wfReply("StepObjectResponse", "FAILED", "W-002013-WF-USER-NO-AUTH", "W-002013: taken back &lt;meanwhile&gt;"),
-         "=W-002013: taken back <meanwhile>", "LBL_ZYL_TITLE", false},
+         "=Taken back <meanwhile>.", "LBL_ZYL_TITLE", false},
         // A code the client does not know is a refusal too, with the server's text.
-        {false, wfReply("StepObjectResponse", "NOT_A_CODE", "E-1", "x"), "=x", "LBL_ZYL_TITLE", false},
+        {false, wfReply("StepObjectResponse", "NOT_A_CODE", "E-1", "x"), "=X.", "LBL_ZYL_TITLE", false},
         {true, wfReply("StepObjectResponse", "FAILED", "E-00CNT-1207", "locked"), "MSG_LOCKED_FILE_ATTACHED_TO_DOC",
          "TTL_LOCKED_FILE_ATTACHED_TO_DOC", false},
         {true, wfReply("StepObjectResponse", "FAILED", "W-002013-WF-USER-NO-AUTH", "W-002013: not yours"), "=Not yours.", "",
@@ -1192,8 +1193,10 @@ TEST_F(WorkspaceWorkflowTest, AttachRequestsLinkTheChosenObjectToTheOrderOnTheSe
     };
     const Case cases[] = {
         {&ctlWorkspace::EOAttachItemRequest, "ITEM", "P-1550", "A", "RELATED_ITEM", ""},
-        {&ctlWorkspace::EOAttachItemRequest, "ITEM", "P-1550", "A", "RELATED_ITEM", "S-040201"},
-        {&ctlWorkspace::EOAttachItemRequest, "ITEM", "P-1300", "C", "RELATED_ITEM", "W-000529"},
+        {&ctlWorkspace::EOAttachItemRequest, "ITEM", "P-1550", "A", "RELATED_ITEM",
+         "Engineering order EO-2 is already linked to item P-1550 A"},
+        {&ctlWorkspace::EOAttachItemRequest, "ITEM", "P-1300", "C", "RELATED_ITEM",
+         "Item P-1300 C is locked in the engineering order EO-1."},
         {&ctlWorkspace::EOAttachItemRequest, "ITEM", "", "", "", ""},
         {&ctlWorkspace::EOAttachMaterialRequest, "MATERIAL", "MT-2", "A", "RELATED_MATERIAL", ""},
     };
@@ -1471,7 +1474,7 @@ TEST_F(WorkspaceWorkflowTest, TheEditorShowsTheStepsTheServerRefusedToSave) {
     editor->stepList()->topLevelItem(0)->setText(3, "carla");
     editor->window()->findChild<QPushButton*>("cmdSave")->click();
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_TRUE(boxes().at(0).text.contains("W-000532")) << boxes().at(0).text.toStdString();
+    EXPECT_EQ(boxes().at(0).text, "The step 10 of EO-2 is active.") << "the server's sentence, without its code";
     EXPECT_EQ(boxes().at(0).title, res("TTL_WF_STEPS_NOT_SAVED"));
     ws->CleanUp();
 }
@@ -1599,7 +1602,7 @@ TEST_F(WorkspaceWorkflowTest, OrdersChangedMeanwhileByAnotherUserAreRefusedByThe
     m_relay->clear();
     second->CompleteEO();
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_TRUE(boxes().at(0).text.contains("EO-1 is COMPLETED")) << boxes().at(0).text.toStdString();
+    EXPECT_TRUE(boxes().at(0).text.contains("EO-1 is completed.")) << boxes().at(0).text.toStdString();
     EXPECT_EQ(m_relay->methods(), QStringList{"EoComplete"}) << "nothing refreshed";
     auto released = opened(QStringLiteral("ITEM_STRUCTURE"), wfItem("P-1300", "C"));
     EXPECT_EQ(wfStatusOf(*released, "ITEM.STATUS"), "RELEASED");
@@ -1851,7 +1854,7 @@ TEST_F(WorkspaceWorkflowTest, AnAnswerForATaskPutBackMeanwhileIsRefused) {
     ws->Approve();
     m_relay->speakAs(QString());
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_TRUE(boxes().at(0).text.contains("W-002013-WF-USER-NO-AUTH")) << boxes().at(0).text.toStdString();
+    EXPECT_EQ(boxes().at(0).text, "Ben holds no task of step 20 of EO-1.") << "the server's sentence, without its code";
     EXPECT_EQ(m_relay->methods(), QStringList{"MultiMethodsRequest"}) << "nothing refreshed";
     const QByteArray stepItems = server->call(pdmtest::request(
         pdmtest::sessionInfo(server->login("admin", "admin-pw")), "QueryStepRelatedObjects",

@@ -73,12 +73,13 @@ TEST_F(Journey, TheFilesTabMarksUpShowsLocksAndTakesSeveralRows) {
     step("Lock file on motor.pdf: the server's refusal, titled with the program's name");
     clickCell(files, tabFileRow(files, QStringLiteral("motor.pdf")), kTabFileName);
     const int mark = journeyDialogs().mark();
-    expectBox(QStringLiteral("E-050001"));
+    expectBox(QStringLiteral("The file F-3 is locked by anna."));
     click(tool(pane, {QStringLiteral("Lock file")}), QStringLiteral("Lock file"));
     const QStringList refusal = journeyDialogs().boxesSince(mark);
     ASSERT_EQ(refusal.size(), 1);
     EXPECT_TRUE(refusal.first().startsWith(QStringLiteral("ZYL Client: "))) << refusal.first().toStdString();
     EXPECT_TRUE(refusal.first().contains(QStringLiteral("anna"))) << refusal.first().toStdString();
+    EXPECT_FALSE(refusal.first().contains(QStringLiteral("E-050001"))) << "the code stays for the log";
 
     step("Ctrl+click and Shift+click: two, then three files; Unlink and delete file offers each");
     files = shownFilesGrid(pane);

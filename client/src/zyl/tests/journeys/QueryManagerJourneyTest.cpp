@@ -99,6 +99,11 @@ TEST_F(Journey, QueryManagerFindsItemsAndOpensOneInAStructure) {
     EXPECT_TRUE(rows.contains(QStringLiteral("P-1221 | Housing gasket, PTFE"))) << rows.join(QStringLiteral(" / ")).toStdString();
     for (const QString& row : std::as_const(rows))
         EXPECT_TRUE(row.contains(QStringLiteral("gasket"), Qt::CaseInsensitive)) << row.toStdString();
+    // The status by its caption, as the tree shows it ("Released"), never its stored code.
+    const QStringList statuses = resultRows(results, {QStringLiteral("Status")});
+    EXPECT_TRUE(statuses.contains(QStringLiteral("Released"))) << statuses.join(QStringLiteral(" / ")).toStdString();
+    for (const QString& status : statuses)
+        EXPECT_TRUE(status.isEmpty() || status != status.toUpper()) << "a stored code shown: " << status.toStdString();
     // The window beside the main window's pictures (it is no dialog of the main window).
     window->grab().save(qEnvironmentVariable("ZYL_TEST_REPORT_DIR", QStringLiteral(ZYL_BUILD_DIR) + "/test-report") +
                         "/journeys/" + journeyName() + "-query-manager.png");
