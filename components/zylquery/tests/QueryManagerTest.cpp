@@ -300,7 +300,7 @@ TEST_F(QueryManagerTest, SaveQueryAsStoresTheSearchUnderATypedNameThatOpensIt) {
 
     zyl::CallByName(criteria(), QStringLiteral("SelectObject"), {QStringLiteral("ITEM"), true});
     condition(QStringLiteral("ITEM.ITEM_KEY"), QStringLiteral("is"), QStringLiteral("P-12*"));
-    m_dialogs.planText(QStringLiteral("Housing parts"));
+    zyltest::scriptedDialogs().planText(QStringLiteral("Housing parts"));
     ASSERT_TRUE(m_manager->SaveQueryAs());
     EXPECT_TRUE(saved().contains(QStringLiteral("Housing parts.zylq"))) << saved().join(", ").toStdString();
     ASSERT_EQ(actions.size(), 1);
@@ -324,18 +324,18 @@ TEST_F(QueryManagerTest, SaveQueryAsStoresTheSearchUnderATypedNameThatOpensIt) {
     };
     for (const auto& r : refusals) {
         SCOPED_TRACE(r.typed);
-        m_dialogs.clear();
-        m_dialogs.planText(QLatin1String(r.typed));
-        m_dialogs.planButton(r.answer);
+        zyltest::scriptedDialogs().clear();
+        zyltest::scriptedDialogs().planText(QLatin1String(r.typed));
+        zyltest::scriptedDialogs().planButton(r.answer);
         EXPECT_FALSE(m_manager->SaveQueryAs());
         ASSERT_EQ(qmMessages().size(), 1);
         EXPECT_TRUE(qmMessages().first().contains(QLatin1String(r.said))) << qmMessages().first().toStdString();
     }
     EXPECT_EQ(actions.size(), 1) << "nothing more was stored";
 
-    m_dialogs.clear();
-    m_dialogs.planText(QStringLiteral("Housing parts.zylq"));
-    m_dialogs.planButton(zyl::vb::Yes);
+    zyltest::scriptedDialogs().clear();
+    zyltest::scriptedDialogs().planText(QStringLiteral("Housing parts.zylq"));
+    zyltest::scriptedDialogs().planButton(zyl::vb::Yes);
     EXPECT_TRUE(m_manager->SaveQueryAs()) << "replaced when the user says so";
     EXPECT_EQ(saved().count(QStringLiteral("Housing parts.zylq")), 1);
     store.IDeleteQueryFile(QStringLiteral("Housing parts.zylq"));
