@@ -293,7 +293,7 @@ TEST_F(WorkspaceErpTest, TheErpComponentRecordsTheSendInTheObjectsHistory) {
     });
     ws->SendToERP();
     EXPECT_EQ(columns, 3);
-    EXPECT_TRUE(mode.endsWith("SEND2ERP")) << mode.toStdString();
+    EXPECT_EQ(mode, "Send as: Engineering standard tool") << "the send by the caption the user knows it by";
     EXPECT_TRUE(messages().isEmpty()) << messages().join("\n").toStdString();
 
     // The object's send history lists it.
