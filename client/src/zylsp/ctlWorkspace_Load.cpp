@@ -9,6 +9,7 @@
 #include "cKeysValues.h"
 #include "clsSpaceXmlConfiguration.h"
 #include "ctlMainPane.h"
+#include "modSpaceRes.h"
 
 #include "ModGeneral.h"
 #include "clsDate.h"
@@ -305,6 +306,19 @@ bool ctlWorkspace::loadData() {
         throw;
     }
     m_bLoadingData = false;
+    // Saved under another project, and the current project shows none of its objects: the
+    // workspace says why it stays empty, and closes.
+    clsSpaceXmlConfiguration* space = configuration();
+    if (space->savedUnderOtherProject() && keysValuesList()->Count() >= 1 && m_mainPane->TreeIsEmpty()) {
+        const auto named = [](const QString& project) {
+            return project.trimmed().isEmpty() ? modSpaceRes::strResString(QStringLiteral("LBL_ALL_PROJECTS")) : project.trimmed();
+        };
+        zyl::MsgBox(modSpaceRes::strResString(QStringLiteral("MSG_SPACE_NOT_IN_PROJECT"))
+                        .arg(named(space->savedUnderProject()), named(ProjectID())),
+                    zyl::vb::OKOnly | zyl::vb::Information, modSpaceRes::strResString(QStringLiteral("LBL_ZYL_TITLE")));
+        RaiseWorkspaceEvent(m_strKey, QStringLiteral("CLOSE"));
+        return false;
+    }
     try {
         ToggleSpaceState(m_mainPane->TreeIsEmpty() ? 1 : 3);
         refreshCreateDropDown();

@@ -575,9 +575,8 @@ void ctlWorkspace::toggleModificationState(const QString& strState) {
         const zyl::VbArray statics = zyl::toArray(m_vStaticState);
         for (int row = statics.lbound(1) + 1; row <= statics.ubound(1); ++row) {
             const QString id = zyl::vbText(statics.at(row, 0));
-            const bool enabled =
-                modToolTables::cellNumber(statics.at(row, stateColumn)) != 0 && cbars->AuthorizeByProject(id);
-            toolStatement(place, [&] { stateTool(bars, id)->setEnabled(enabled); });
+            const bool allowed = modToolTables::cellNumber(statics.at(row, stateColumn)) != 0;
+            toolStatement(place, [&] { cbars->setToolEnabledByProject(stateTool(bars, id), id, allowed); });
         }
         if (modToolTables::isTable(m_vActionState)) {
             const int authColumn = modToolTables::columnOf(m_vActionState, QStringLiteral("AUTH_ACTION"));
@@ -592,13 +591,13 @@ void ctlWorkspace::toggleModificationState(const QString& strState) {
                 const QString id = zyl::vbText(actionRows.at(row, 0));
                 const bool value = modToolTables::cellNumber(actionRows.at(row, stateColumn)) != 0;
                 const QString action = authColumn > 0 ? zyl::vbText(actionRows.at(row, authColumn)) : QString();
-                bool enabled = false;
+                bool allowed = false;
                 if (value && auth)
-                    enabled = auth->IAuthorization_Authorize(userType, action, QStringLiteral("OK"), SpaceObject(), status,
+                    allowed = auth->IAuthorization_Authorize(userType, action, QStringLiteral("OK"), SpaceObject(), status,
                                                              QString(), QString(), zyl::vbMissing(), zyl::vbMissing(),
                                                              zyl::vbMissing()) &&
-                              isModificationActionAllowed(action, author) && cbars->AuthorizeByProject(id);
-                toolStatement(place, [&] { stateTool(bars, id)->setEnabled(enabled); });
+                              isModificationActionAllowed(action, author);
+                toolStatement(place, [&] { cbars->setToolEnabledByProject(stateTool(bars, id), id, allowed); });
             }
         }
         cbars->replaceDropDownButtonOperation(bars->controlObject());

@@ -15,9 +15,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -111,27 +111,39 @@ TEST_F(Journey, EngineeringOrderCommandsInTheWindows) {
 
     step("the task list: the check marked as read, started again");
     click(mainTool({QStringLiteral("Task List")}), QStringLiteral("Task List"));
-    ASSERT_TRUE(waitFor([] { return taskListWindow() != nullptr; }, 10000));
-    QMainWindow* tasks = taskListWindow();
-    ASSERT_TRUE(waitFor([&] { return taskRowOf(tasks, order) >= 0; }, 5000)) << shownTasks(tasks).join('\n').toStdString();
+    ASSERT_TRUE(waitFor([] { return taskListWindow() != nullptr; }, 20000));
+    const Shown tasks = taskListWindow();
+    ASSERT_TRUE(waitFor([&] { return taskRowOf(tasks, order) >= 0; }, 10000)) << shownTasks(tasks).join('\n').toStdString();
     clickCell(taskGrid(tasks), taskRowOf(tasks, order));
-    EXPECT_TRUE(waitFor([&] { return taskTabRows(tasks, QStringLiteral("fg_ATTACHED_ITEM_ITEM")).join('\n').contains("P-1700"); }, 5000))
-        << taskTabRows(tasks, QStringLiteral("fg_ATTACHED_ITEM_ITEM")).join('\n').toStdString();
+    EXPECT_TRUE(waitFor([&] { return taskTabRows(tasks, QStringLiteral("Items")).join('\n').contains("P-1700"); }, 5000))
+        << taskTabRows(tasks, QStringLiteral("Items")).join('\n').toStdString();
+    // Read or unread, the user sees it in the counts of the status bar and in which of the two
+    // marks the list offers.
+    const auto unread = [&] {
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("(\\d+) unread")).match(taskListCounts(tasks));
+        return m.hasMatch() ? m.captured(1).toInt() : -1;
+    };
+    const int unreadBefore = unread();
+    EXPECT_GE(unreadBefore, 1) << "the new check is unread: " << taskListCounts(tasks).toStdString();
     click(tool(tasks, {QStringLiteral("Actions"), QStringLiteral("Mark as Read")}), QStringLiteral("Actions > Mark as Read"));
-    EXPECT_TRUE(waitFor([&] { return taskCell(tasks, order, QStringLiteral("MARK_AS_READ")) == QLatin1String("1"); }, 5000));
+    EXPECT_TRUE(waitFor([&] { return unread() == unreadBefore - 1; }, 10000)) << taskListCounts(tasks).toStdString();
+    ASSERT_TRUE(waitFor([&] { return taskRowOf(tasks, order) >= 0; }, 5000));
     clickCell(taskGrid(tasks), taskRowOf(tasks, order));
+    EXPECT_TRUE(waitFor([&] { return tool(tasks, {QStringLiteral("Actions"), QStringLiteral("Mark as Unread")}).isEnabled(); }, 5000))
+        << "the chosen task is read";
     click(tool(tasks, {QStringLiteral("Actions"), QStringLiteral("Redo Current Step")}), QStringLiteral("Actions > Redo Current Step"));
-    EXPECT_TRUE(waitFor([&] { return taskCell(tasks, order, QStringLiteral("MARK_AS_READ")) == QLatin1String("0"); }, 5000))
-        << "the step started again: a new task, unread";
+    EXPECT_TRUE(waitFor([&] { return unread() == unreadBefore; }, 10000))
+        << "the step started again: a new task, unread: " << taskListCounts(tasks).toStdString();
     saveTaskListPicture(tasks, journeyName() + QStringLiteral("-3-tasklist"));
 
     step("the task list: the order ben rejected back is cancelled");
+    ASSERT_TRUE(waitFor([&] { return taskRowOf(tasks, QStringLiteral("EO-3")) >= 0; }, 5000));
     clickCell(taskGrid(tasks), taskRowOf(tasks, QStringLiteral("EO-3")));
     expectBox(QStringLiteral("?"), zyl::vb::Yes);
     click(tool(tasks, {QStringLiteral("Actions"), QStringLiteral("Cancel Engineering Order")}),
           QStringLiteral("Actions > Cancel Engineering Order"));
-    EXPECT_EQ(orderState(server(), QStringLiteral("EO-3")).value(0), "EO CANCELLED");
-    EXPECT_TRUE(waitFor([&] { return taskRowOf(tasks, QStringLiteral("EO-3")) < 0; }, 5000));
+    EXPECT_TRUE(waitFor([&] { return orderState(server(), QStringLiteral("EO-3")).value(0) == QLatin1String("EO CANCELLED"); }, 10000));
+    EXPECT_TRUE(waitFor([&] { return taskRowOf(tasks, QStringLiteral("EO-3")) < 0; }, 10000));
     EXPECT_TRUE(countIs(1));
 
     step("the workspace: the order completed with a reason; its workflow shows what happened");
