@@ -349,6 +349,13 @@ public:
     bool TPProject();
     bool LoadingData() const { return m_bLoadingData; }
     void setLoadingData(bool loading) { m_bLoadingData = loading; }
+    // True while loadData reads the roots of a workspace saved under another project: roots the
+    // current project does not show are told of in one sentence once the load has ended
+    // (loadData), not each in a box of its own.
+    bool missingRootsToldLater() const { return m_bLoadingData && m_missingRootsToldLater; }
+    // The server's answer about roots it did not find, kept meanwhile: shown once the load has
+    // ended when some roots are shown after all (the answer names the others).
+    void keepMissingRootsAnswer(const QString& text) { m_missingRootsAnswer = text; }
     QString EffectivityFrom() const { return m_strEffectivityFrom; }
     void setEffectivityFrom(const QString& date) { m_strEffectivityFrom = date; }
     QString EffectivityThru() const { return m_strEffectivityThru; }
@@ -1110,6 +1117,8 @@ private:
     QVariant m_vStaticState, m_vActionState;
     QString m_strEffectivityFrom, m_strEffectivityThru;
     bool m_bLoadingData = false;
+    bool m_missingRootsToldLater = false;
+    QString m_missingRootsAnswer;
 
     // The property-pane container (a child widget made by the component registry) and the
     // file component of the running file command.

@@ -2,9 +2,10 @@
 //
 // anna (P100, a member of P200 too) saves a structure, changes to P200 with File > Change
 // Project... (the projects she belongs to are offered, as the server knows them; the workspace
-// closes first), works there, and changes back; the status bar and the New tool follow; the
-// saved structure opens again under P100, and under P200, whose project shows none of its
-// objects, one sentence says why it does not.
+// closes first) and saves an order of P200 there; the structure saved under P100 opens in P200
+// too (its pump is authorised to P200). Back in P100 the order saved under P200, which P100 does
+// not see, does not open, and one sentence says why; the structure opens again. The status bar
+// and the New tool follow each change.
 //
 // And: logged in with the project left empty, the status bar reads "All projects", the New
 // tool is grey and its tip says why, and Change Project from the empty main window offers the
@@ -46,57 +47,76 @@ void chooseProject(QDialog* dialog, const QString& project, QStringList* offered
 TEST_F(Journey, ChangeProjectToP200AndBack) {
     ASSERT_TRUE(startAsAnna());
     EXPECT_EQ(statusPanel(QStringLiteral("keyProject")), "P100, Pump line");
+    const auto saveAs = [&](const QString& name) {
+        onDialog(QStringLiteral("dlgSave"), [name](QDialog* dialog) { ASSERT_TRUE(nameInSaveDialog(dialog, name)); });
+        click(mainTool({QStringLiteral("File"), QStringLiteral("Save Workspace As...")}), QStringLiteral("File > Save Workspace As..."));
+    };
+    // The recent file of that name, opened from the File menu.
+    const auto openRecent = [&](const QString& name) {
+        const QStringList entries = recentFileEntries(mainWindow());
+        for (int i = 0; i < entries.size(); ++i) {
+            if (!entries.at(i).contains(name)) continue;
+            QAction* recent = recentFileEntry(mainWindow(), i + 1);
+            click(recent, QStringLiteral("File > ") + entries.at(i));
+            return;
+        }
+        ADD_FAILURE() << "no recent file " << name.toStdString() << ": " << entries.join(QStringLiteral(", ")).toStdString();
+    };
+    const auto newOffered = [&](const WorkspaceWindow& workspace) {
+        return waitFor([&] { return workspaceTool(workspace, {QStringLiteral("New")}) && workspaceTool(workspace, {QStringLiteral("New")})->isEnabled(); },
+                       5000);
+    };
+    const auto changeTo = [&](const QString& project, QStringList* offered) {
+        onDialog(QStringLiteral("dlgChangeProject"), [project, offered](QDialog* dialog) { chooseProject(dialog, project, offered); });
+        click(mainTool({QStringLiteral("File"), QStringLiteral("Change Project...")}), QStringLiteral("File > Change Project..."));
+    };
 
     step("a structure on P-1000, saved; New is offered");
     WorkspaceWindow workspace = newWorkspace(QStringLiteral("Item structure"), QStringLiteral("Released"), QStringLiteral("P-1000"));
     ASSERT_TRUE(workspace.isValid());
-    onDialog(QStringLiteral("dlgSave"), [](QDialog* dialog) { ASSERT_TRUE(nameInSaveDialog(dialog, QStringLiteral("Pump in P100"))); });
-    click(mainTool({QStringLiteral("File"), QStringLiteral("Save Workspace As...")}), QStringLiteral("File > Save Workspace As..."));
-    ASSERT_TRUE(recentFileEntry(mainWindow(), 1)) << "the saved workspace is a recent file";
-    EXPECT_TRUE(waitFor([&] { return workspaceTool(workspace, {QStringLiteral("New")}) && workspaceTool(workspace, {QStringLiteral("New")})->isEnabled(); },
-                        5000))
-        << "New is offered in P100";
+    saveAs(QStringLiteral("Pump in P100"));
+    EXPECT_TRUE(newOffered(workspace)) << "New is offered in P100";
 
     step("File > Change Project...: the projects anna belongs to; P200");
     QStringList offered;
-    onDialog(QStringLiteral("dlgChangeProject"), [&](QDialog* dialog) { chooseProject(dialog, QStringLiteral("P200"), &offered); });
-    click(mainTool({QStringLiteral("File"), QStringLiteral("Change Project...")}), QStringLiteral("File > Change Project..."));
+    changeTo(QStringLiteral("P200"), &offered);
     EXPECT_EQ(offered, (QStringList{"P100, Pump line", "P200, Valve line"}));
     EXPECT_TRUE(waitFor([&] { return statusPanel(QStringLiteral("keyProject")) == QLatin1String("P200, Valve line"); }, 5000))
         << "the status bar: " << statusPanel(QStringLiteral("keyProject")).toStdString();
     EXPECT_TRUE(workspaces().isEmpty()) << "the workspaces of P100 were closed";
 
-    step("in P200: a collection on P-3100, the valve stem; New is offered");
-    const WorkspaceWindow valves = newWorkspace(QStringLiteral("Item collection"), QString(), QStringLiteral("P-3100"));
-    ASSERT_TRUE(valves.isValid());
-    EXPECT_TRUE(waitFor([&] { return findRow(valves.tree, QStringLiteral("ITEM.ITEM_KEY"), QStringLiteral("P-3100")) >= 0; }, 5000));
-    EXPECT_TRUE(waitFor([&] { return workspaceTool(valves, {QStringLiteral("New")}) && workspaceTool(valves, {QStringLiteral("New")})->isEnabled(); }, 5000))
-        << "New is offered in P200";
+    step("in P200: the order EO-8 of P200 in a collection, saved");
+    const WorkspaceWindow orders = newWorkspace(QStringLiteral("Engineering order collection"), QString(), QStringLiteral("EO-8"));
+    ASSERT_TRUE(orders.isValid());
+    EXPECT_TRUE(waitFor([&] { return findRow(orders.tree, QStringLiteral("EO.EO_ID"), QStringLiteral("EO-8")) >= 0; }, 5000));
+    saveAs(QStringLiteral("Valve change in P200"));
 
-    step("the structure saved under P100, opened in P200: one sentence says why it does not open");
-    expectBox(QStringLiteral("saved under the project P100"));
-    QAction* recent = recentFileEntry(mainWindow(), 1);
-    ASSERT_TRUE(recent);
-    click(recent, QStringLiteral("File > ") + plainCaption(recent->text()));
-    EXPECT_TRUE(waitFor([&] { return workspaces().size() == 1; }, 5000)) << "only the collection stays open";
-
-    step("File > Change Project...: back to P100");
-    onDialog(QStringLiteral("dlgChangeProject"), [&](QDialog* dialog) { chooseProject(dialog, QStringLiteral("P100"), nullptr); });
-    click(mainTool({QStringLiteral("File"), QStringLiteral("Change Project...")}), QStringLiteral("File > Change Project..."));
-    EXPECT_TRUE(waitFor([&] { return statusPanel(QStringLiteral("keyProject")) == QLatin1String("P100, Pump line"); }, 5000))
-        << "the status bar: " << statusPanel(QStringLiteral("keyProject")).toStdString();
-
-    step("the saved structure opens again under P100");
-    recent = recentFileEntry(mainWindow(), 1);
-    ASSERT_TRUE(recent);
-    click(recent, QStringLiteral("File > ") + plainCaption(recent->text()));
+    step("in P200: the structure saved under P100 opens, its pump authorised to P200; New is offered");
+    openRecent(QStringLiteral("Pump in P100"));
     workspace = activeWorkspace(5000);
     ASSERT_TRUE(workspace.isValid());
     EXPECT_TRUE(workspace.title().startsWith(QStringLiteral("Pump in P100 ("))) << workspace.title().toStdString();
     EXPECT_TRUE(waitFor([&] { return findRow(workspace.tree, QStringLiteral("ITEM.ITEM_KEY"), QStringLiteral("P-1000")) >= 0; }, 5000));
-    EXPECT_TRUE(waitFor([&] { return workspaceTool(workspace, {QStringLiteral("New")}) && workspaceTool(workspace, {QStringLiteral("New")})->isEnabled(); },
-                        5000))
-        << "New is offered in P100 again";
+    EXPECT_TRUE(newOffered(workspace)) << "New is offered in P200";
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join(QStringLiteral("\n")).toStdString();
+
+    step("File > Change Project...: back to P100");
+    changeTo(QStringLiteral("P100"), nullptr);
+    EXPECT_TRUE(waitFor([&] { return statusPanel(QStringLiteral("keyProject")) == QLatin1String("P100, Pump line"); }, 5000))
+        << "the status bar: " << statusPanel(QStringLiteral("keyProject")).toStdString();
+    EXPECT_TRUE(workspaces().isEmpty());
+
+    step("in P100: the order saved under P200 does not open, and one sentence says why");
+    expectBox(QStringLiteral("saved under the project P200"));
+    openRecent(QStringLiteral("Valve change in P200"));
+    EXPECT_TRUE(waitFor([&] { return workspaces().isEmpty(); }, 5000)) << "the workspace closes";
+
+    step("the structure opens again under P100; New is offered");
+    openRecent(QStringLiteral("Pump in P100"));
+    workspace = activeWorkspace(5000);
+    ASSERT_TRUE(workspace.isValid());
+    EXPECT_TRUE(waitFor([&] { return findRow(workspace.tree, QStringLiteral("ITEM.ITEM_KEY"), QStringLiteral("P-1000")) >= 0; }, 5000));
+    EXPECT_TRUE(newOffered(workspace)) << "New is offered in P100 again";
 }
 
 TEST_F(Journey, LoginWithoutProjectSaysWhyNewIsGreyAndChangeProjectOffersThem) {
@@ -117,7 +137,8 @@ TEST_F(Journey, LoginWithoutProjectSaysWhyNewIsGreyAndChangeProjectOffersThem) {
     EXPECT_TRUE(create->toolTip().contains(QStringLiteral("needs a current project"))) << create->toolTip().toStdString();
     savePictures(QStringLiteral("-1-no-project"));
 
-    step("File > Change Project...: P100; New is offered");
+    step("File > Change Project...: the workspace's save question (No), P100; New is offered");
+    onDialog(QStringLiteral("frmMsgResponse"), [](QDialog* dialog) { ASSERT_TRUE(pressButton(dialog, QStringLiteral("No"))); });
     onDialog(QStringLiteral("dlgChangeProject"), [](QDialog* dialog) { chooseProject(dialog, QStringLiteral("P100"), nullptr); });
     click(mainTool({QStringLiteral("File"), QStringLiteral("Change Project...")}), QStringLiteral("File > Change Project..."));
     EXPECT_TRUE(waitFor([&] { return statusPanel(QStringLiteral("keyProject")) == QLatin1String("P100, Pump line"); }, 5000))

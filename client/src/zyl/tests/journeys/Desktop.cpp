@@ -316,7 +316,13 @@ Shown shownMenuOf(const Shown& entry) {
     return {};
 }
 
-bool shownEntryIs(const Shown& entry, const QString& caption) { return entry.name() == caption || entry.description() == caption; }
+// By caption or tool tip; a tool button shows its command without the "..." its menu entry has.
+bool shownEntryIs(const Shown& entry, const QString& caption) {
+    const QString name = entry.name();
+    QString bare = caption;
+    if (bare.endsWith(QLatin1String("..."))) bare.chop(3);
+    return name == caption || entry.description() == caption || (!bare.isEmpty() && name == bare);
+}
 
 QString shownEntryCaption(const Shown& entry) {
     const QString name = entry.name();

@@ -803,6 +803,7 @@ void Journey::TearDown() {
     }
     zyl::setDialogService(&zyltest::scriptedDialogs());
     m_dialogs.reset();
+    m_instance.reset();
     m_appDataScope.reset();
     m_environment.reset();
 }
@@ -812,8 +813,8 @@ bool Journey::startProgram(const std::function<void(QDialog*)>& login) {
     // as a program of the build.
     QApplication::setApplicationName(QStringLiteral("zyl"));
     ModGeneral::SetAppTitle(QStringLiteral("zyl"));
-    zyl::SingleInstance instance(Start::BusName);
-    if (instance.claim() != zyl::SingleInstance::Outcome::Owner) {
+    m_instance = std::make_shared<zyl::SingleInstance>(Start::BusName);
+    if (m_instance->claim() != zyl::SingleInstance::Outcome::Owner) {
         ADD_FAILURE() << "the journey runs on a session bus of its own (dbus-run-session)";
         return false;
     }

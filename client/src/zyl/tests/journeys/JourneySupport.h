@@ -81,6 +81,7 @@ class QWidget;
 
 namespace zyl {
 class FlexGrid;
+class SingleInstance;
 }
 
 namespace journeys {
@@ -416,6 +417,9 @@ private:
     void watchOtherPrograms();
     void answerOtherProgramsBox(const Shown& box);
     std::unique_ptr<Desktop> m_desktop;
+    // The main program's bus name "zyl.Application", held as the program holds it, for the
+    // journey's life: the task list reaches this main program by it.
+    std::shared_ptr<zyl::SingleInstance> m_instance;
     QProcessEnvironment m_beforeDesktop;  // the environment before the desktop's variables
     QStringList m_othersHandled;          // the boxes answered and dialogs acted on, by path
     Shown m_strayOther;

@@ -232,7 +232,12 @@ QString dispatchOrder(const pdmtest::TestServer& server, const QString& user, co
 }
 
 QStringList orderState(const pdmtest::TestServer& server, const QString& eoId) {
-    ServerLook look(server);
+    // One session for every look of the journey at its server: a login per look would soon pass
+    // the server's sessions per user and end the oldest, the program's own among them.
+    static QHash<const pdmtest::TestServer*, std::shared_ptr<ServerLook>> looks;
+    std::shared_ptr<ServerLook>& kept = looks[&server];
+    if (!kept) kept = std::make_shared<ServerLook>(server);
+    ServerLook& look = *kept;
     QStringList state;
     for (const auto& row : look.query(QStringLiteral("EO"), {QStringLiteral("EO.STATUS")}, {{QStringLiteral("EO.EO_ID"), eoId}}))
         state << QStringLiteral("EO ") + row.value(QStringLiteral("EO.STATUS"));
