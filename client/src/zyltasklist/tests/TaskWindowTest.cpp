@@ -402,6 +402,26 @@ TEST_F(TaskWindow, AnApprovalInATabKeepsTheSameTaskSelected) {
     EXPECT_EQ(controller()->CurrentTaskField("EO_USER_TASK.EO_ID"), "EO-7");
 }
 
+// The list read again (its timer, Refresh) keeps the task the user chose, wherever it stands
+// now; a chosen task that has gone leaves the refill's first row chosen.
+TEST_F(TaskWindow, ARefreshKeepsTheChosenTask) {
+    const QByteArray a = taskElement();
+    const QByteArray b = taskElement({{"EO_USER_TASK.EO_ID", "EO-7"}});
+    const QByteArray c = taskElement({{"EO_USER_TASK.EO_ID", "EO-8"}});
+    m_relay.planReply("QueryToDoList", tasks({a, b}));
+    open();
+    form()->SelectRow(2);
+    ASSERT_EQ(controller()->CurrentTaskField("EO_USER_TASK.EO_ID"), "EO-7");
+    m_relay.planReply("QueryToDoList", tasks({c, a, b}));
+    m_engine->Refresh();
+    EXPECT_EQ(grid()->Row(), 3);
+    EXPECT_EQ(controller()->CurrentTaskField("EO_USER_TASK.EO_ID"), "EO-7");
+    m_relay.planReply("QueryToDoList", tasks({c, a}));
+    m_engine->Refresh();
+    EXPECT_EQ(grid()->Row(), 1);
+    EXPECT_EQ(controller()->CurrentTaskField("EO_USER_TASK.EO_ID"), "EO-8");
+}
+
 // A tool's command holds the window's drawing, but a dialog it opens lets the window draw
 // itself again behind the dialog (the closed menu must not stay on screen), with the normal
 // pointer over the dialog; after the command the window draws as before.

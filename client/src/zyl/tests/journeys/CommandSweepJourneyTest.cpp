@@ -88,16 +88,40 @@ QString sweepGridText(zyl::FlexGrid* grid) {
                .arg(model->SelectedRows());
 }
 
+// The task list's window as the sweep reads it, its parts found once per window (a window of a
+// new copy of the program, or opened again, is found anew): reading the tree of an accessible
+// window costs a call to the other program for every object in it.
+struct SweepTaskList {
+    Shown window;
+    Shown grid;
+    QList<Shown> statusLabels;
+    QList<ShownTool> tools;
+
+    void follow() {
+        const Shown now = taskListWindow();
+        if (now == window && !grid.isNull()) return;
+        window = now;
+        grid = taskGrid(window);
+        statusLabels = window.find(QStringLiteral("status bar")).findAll(QStringLiteral("label"));
+        tools = reachableTools(window);
+    }
+    ShownTool tool(const QStringList& path) const {
+        for (const ShownTool& t : tools)
+            if (t.path == path) return t;
+        return journeys::tool(window, path);
+    }
+};
+
 // The task list's window as the user sees it: its title, grid, tools and status bar; the windows
 // of its program besides it by title.
-QString sweepTaskListText() {
+QString sweepTaskListText(SweepTaskList& list) {
     Desktop* desktop = Desktop::current();
     if (!desktop) return QString();
     QStringList texts;
     for (const Shown& window : desktop->windows(QStringLiteral("zyltasklist"))) texts << window.role() + QLatin1Char(' ') + window.name();
-    const Shown window = taskListWindow();
-    if (!window) return texts.join(QLatin1Char('\n')) + QStringLiteral("\n(no task list)");
-    const Shown grid = taskGrid(window);
+    list.follow();
+    if (!list.window) return texts.join(QLatin1Char('\n')) + QStringLiteral("\n(no task list)");
+    const Shown& grid = list.grid;
     texts << grid.columnHeaders().join(QLatin1Char('|'));
     for (int r = 0; r < grid.rowCount(); ++r) {
         QStringList cells;
@@ -105,9 +129,15 @@ QString sweepTaskListText() {
         const Shown first = grid.cell(r, 0);
         texts << cells.join(QLatin1Char('|')) + (first.isSelected() ? QStringLiteral(" (chosen)") : QString());
     }
-    for (const ShownTool& tool : reachableTools(window))
+    QList<Shown> dropDowns;  // a drop-down's caption is the choice it shows
+    for (const ShownTool& tool : std::as_const(list.tools)) {
         texts << tool.path.join(QLatin1Char('>')) + (tool.isEnabled() ? QStringLiteral(" on") : QStringLiteral(" off"));
-    texts << taskListCounts(window) + QLatin1Char('/') + taskListHint(window);
+        if (tool.path.size() > 1 && tool.path.first() == tool.path.last() && !tool.openers.isEmpty() &&
+            !dropDowns.contains(tool.openers.first()))
+            dropDowns << tool.openers.first();
+    }
+    for (const Shown& dropDown : std::as_const(dropDowns)) texts << QStringLiteral("showing ") + dropDown.name();
+    for (const Shown& label : std::as_const(list.statusLabels)) texts << label.name();
     return texts.join(QLatin1Char('\n'));
 }
 
@@ -132,6 +162,7 @@ public:
     FrmMain* main = nullptr;
     WorkspaceWindow workspace;
     bool taskList = false;  // the sweep works in the task list (its program's window is seen)
+    mutable SweepTaskList shownList;  // its parts, as last found
     bool paused = false;  // while the journey itself answers a dialog
     QString userFiles;    // the per-user tree: a command that saves a setting there did something
 
@@ -188,7 +219,7 @@ public:
         const QMimeData* clip = QApplication::clipboard()->mimeData();
         v[QStringLiteral("the clipboard")] = clip ? clip->formats().join(QLatin1Char(',')) + QLatin1Char('\n') + clip->text() : QString();
         if (taskList) {
-            v[QStringLiteral("the task list")] = sweepTaskListText();
+            v[QStringLiteral("the task list")] = sweepTaskListText(shownList);
         } else if (Desktop* desktop = Desktop::current()) {
             // The task-list program's windows (the main window's Task List shows one).
             QStringList titles;
@@ -295,13 +326,37 @@ public:
         const int documentsBefore = m_dialogs.openedDocuments();
         QList<QMdiSubWindow*> subsBefore;
         if (main) subsBefore = main->mdiArea()->subWindowList();
+        // The program's windows besides its dialogs and boxes (a workflow viewer shows as a
+        // "filler"), by path and title.
+        const auto otherShownWindows = [] {
+            QList<QPair<QString, QString>> windows;
+            if (Desktop* desktop = Desktop::current())
+                for (const Shown& w : desktop->windows(QStringLiteral("zyltasklist")))
+                    if (const QString role = w.role(); role == QLatin1String("frame") || role == QLatin1String("filler"))
+                        windows.append({w.path(), w.name()});
+            return windows;
+        };
+        const QList<QPair<QString, QString>> windowsBefore = otherShownWindows();
         m_escaped.clear();
         if (!click(tool)) return QStringLiteral("(disabled once its menu opened)");
-        settle(300);
+        settle(200);
         // The task list answers over the bus and the screen: what follows comes a moment later.
         waitFor([&] { return view() != before || m_dialogs.mark() != seenBefore || !m_escaped.isEmpty(); }, 1500);
-        settle(200);
         QStringList outcome;
+        // A window it opened is closed again, as the user closes it with its title bar's cross.
+        QStringList closed;
+        for (const auto& [path, title] : otherShownWindows()) {
+            if (windowsBefore.contains({path, title}) || title.startsWith(QLatin1String("Task List"))) continue;
+            outcome << QStringLiteral("window \"%1\" (closed again)").arg(title);
+            if (Desktop* desktop = Desktop::current(); desktop && desktop->closeWindow(title)) closed << path;
+        }
+        // Gone before the next tool is clicked (it may have covered it).
+        if (!closed.isEmpty())
+            waitFor([&] {
+                for (const auto& window : otherShownWindows())
+                    if (closed.contains(window.first)) return false;
+                return true;
+            }, 5000);
         for (int i = seenBefore; i < m_dialogs.seen().size(); ++i) {
             const JourneyDialogs::Seen& seen = m_dialogs.seen()[i];
             const QString kind = seen.kind == JourneyDialogs::Kind::Box ? QStringLiteral("box") : QStringLiteral("file or input dialog");
@@ -347,8 +402,8 @@ private:
         dialog->reject();
     }
 
-    // A dialog of the task-list program: Escape, as the user presses it; its Cancel when Escape
-    // left it open.
+    // A dialog of the task-list program: Escape, as the user presses it; closed as the title
+    // bar's cross closes it when Escape left it open.
     void escapeShownDialog() {
         Desktop* desktop = Desktop::current();
         if (paused || !taskList || !desktop || m_escapingShown) return;
@@ -361,8 +416,9 @@ private:
                 m_escaped << window.name();
                 desktop->click(window.extents().topLeft() + QPoint(4, 4));  // into the dialog: its keys
                 desktop->pressKey(QStringLiteral("Escape"));
-            } else if (Shown cancel = window.find(QStringLiteral("push button"), QStringLiteral("Cancel")); cancel && cancel.isShowing()) {
-                desktop->click(cancel.extents().center());
+            } else {
+                // Escape left it open: closed as the title bar's cross closes it.
+                desktop->closeWindow(window.name());
             }
         }
     }
@@ -661,11 +717,15 @@ void CommandSweepJourney::clickEveryShown(CommandSweep& sweep, const QString& sc
         if (sweepLeftOut(listed.path)) continue;
         again();  // the window again (opened from the main window when a tool closed it), a task chosen
         // The window may be a new one (another program): its tool found again by its path.
-        const ShownTool tool = journeys::tool(taskListWindow(), listed.path);
+        sweep.shownList.follow();
+        const ShownTool tool = sweep.shownList.tool(listed.path);
         const QString id = listed.path.join(QStringLiteral(" > "));
         if (!tool || !tool.isEnabled()) continue;
         step(scope + QStringLiteral(": ") + id);
         QString outcome = sweep.runShown(tool, [this](const ShownTool& t) { return click(t, t.path.join(QStringLiteral(" > "))); });
+        // A drop-down's entry that is the choice it shows already has nothing to change.
+        if (outcome.isEmpty() && tool.path.size() > 1 && tool.path.first() == tool.path.last())
+            outcome = QStringLiteral("(the choice in force already)");
         if (outcome.isEmpty() && id.contains(QLatin1String("Refresh")) && !sweep.lastNote().isEmpty())
             outcome = QStringLiteral("the data read again");
         report(scope, tool.path, id, outcome, sweep.lastNote());
@@ -794,13 +854,14 @@ void CommandSweepJourney::sweepTaskList() {
             waitFor([] { return taskListWindow() != nullptr; }, 20000);
             sweep.paused = false;
         }
-        const Shown window = taskListWindow();
-        if (!window) return;
-        waitFor([&] { return taskGrid(window).rowCount() > 0; }, 5000);
-        const Shown grid = taskGrid(window);
+        sweep.shownList.follow();
+        const Shown grid = sweep.shownList.grid;
+        if (!grid) return;
+        waitFor([&] { return grid.rowCount() > 0; }, 5000);
+        const int order = grid.column(QStringLiteral("Order"));
         int row = -1;
-        for (const QString& order : std::as_const(orders))
-            if (row < 0) row = taskRowOf(window, order);
+        for (int r = 0; r < grid.rowCount() && row < 0; ++r)
+            if (orders.contains(grid.cellText(r, order))) row = r;
         if (row >= 0 && !grid.cell(row, 0).isSelected()) clickCell(grid, row);
     };
     step("the task list from the main window");

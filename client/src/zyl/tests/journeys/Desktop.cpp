@@ -580,7 +580,9 @@ bool Desktop::closeWindow(const QString& title) const {
                     xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, windows[i]), nullptr);
                 const bool mapped = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
                 std::free(attributes);
-                if (!mapped || windowTitle(connection, windows[i], utf8Name, utf8String) != title) continue;
+                // (Qt adds the program's name to the title it gives the display: "title — zyltasklist".)
+                const QString shown = windowTitle(connection, windows[i], utf8Name, utf8String);
+                if (!mapped || (shown != title && !shown.startsWith(title + QLatin1Char(' ')))) continue;
                 xcb_client_message_event_t message{};
                 message.response_type = XCB_CLIENT_MESSAGE;
                 message.format = 32;

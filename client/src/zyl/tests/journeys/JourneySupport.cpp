@@ -988,7 +988,11 @@ bool Journey::click(const ShownTool& tool, const QString& what) {
         const Shown& next = i + 1 < tool.openers.size() ? tool.openers.at(i + 1) : tool.item;
         if (!next.extents().isEmpty() && next.isShowing()) continue;
         desktop->click(opener.extents().center());
-        if (!waitFor([&] { return !next.extents().isEmpty() && next.isShowing(); }, 3000)) {
+        const auto opened = [&] { return !next.extents().isEmpty() && next.isShowing(); };
+        // A button that runs a command of its own opens its menu by its arrow: the keyboard's
+        // (and a screen reader's) way to it is the button's "ShowMenu".
+        if (!waitFor(opened, 1500) && opener.actions().contains(QStringLiteral("ShowMenu"))) opener.doAction(QStringLiteral("ShowMenu"));
+        if (!waitFor(opened, 3000)) {
             ADD_FAILURE() << "Step \"" << str(m_step) << "\": the menu \"" << str(opener.name()) << "\" on the way to \""
                           << str(what) << "\" does not open";
             desktop->pressKey(QStringLiteral("Escape"));

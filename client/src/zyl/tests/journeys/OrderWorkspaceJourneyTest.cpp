@@ -28,6 +28,9 @@ TEST_F(Journey, EngineeringOrderCommandsInTheWindows) {
     const QString order = QStringLiteral("EO-9");
     const auto countIs = [&](int n) { return waitFor([&] { return statusPanel(QStringLiteral("keyTask")) == QString::number(n); }, 8000); };
     const auto state = [&] { return orderState(server(), order).value(0); };
+    // A task counts as read by the Mark as Read tool only (not after a while chosen): the journey
+    // reads the unread count as the user does, at its own pace.
+    setTaskListMarkAsReadAfter(appDataPath(), 0);
     ASSERT_TRUE(startAsAnna());
     hostTaskList();
     EXPECT_EQ(statusPanel(QStringLiteral("keyTask")), "1");

@@ -174,15 +174,22 @@ QStringList taskListWindowLines(const QString& windowTitle, const QString& first
 void clickCell(const Shown& table, int row, const QString& columnHeader) {
     Desktop* desktop = Desktop::current();
     const int column = columnHeader.isEmpty() ? 0 : table.column(columnHeader);
-    const Shown cell = table.cell(row, column);
-    const QRect place = cell.extents();
+    const QRect place = table.cell(row, column).extents();
     if (!desktop || place.isEmpty()) {
         ADD_FAILURE() << "the row " << row << " (column \"" << columnHeader.toStdString()
                       << "\") of the table is not in sight; the table: " << table.dump(0).toStdString();
         return;
     }
     desktop->click(place.center());
-    waitFor([&] { return cell.isSelected(); }, 3000);
+    // (The cell asked for anew: a grid that fills again makes new ones.)
+    if (waitFor([&] { return table.cell(row, column).isSelected(); }, 5000)) return;
+    QStringList windows;
+    for (const Shown& window : desktop->windows(kTaskListProgram)) {
+        const QRect r = window.extents();
+        windows << QStringLiteral("%1 '%2' at %3,%4 %5x%6").arg(window.role(), window.name()).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    }
+    ADD_FAILURE() << "the row " << row << " is not chosen after the click at " << place.center().x() << "," << place.center().y()
+                  << "; the windows of the task list: " << windows.join(QStringLiteral("; ")).toStdString();
 }
 
 bool typeInto(const Shown& field, const QString& text) {
@@ -265,6 +272,11 @@ void rewriteAttribute(const QString& path, const QString& xpathOfElement, const 
 
 void setTaskListRefresh(const QString& appData, int seconds) {
     rewriteAttribute(appData + QStringLiteral("/KvoPLM/config/settings/zylTaskList.xml"), QStringLiteral("//REFRESH_LIST_EVERY"),
+                     QStringLiteral("Interval"), QString::number(seconds));
+}
+
+void setTaskListMarkAsReadAfter(const QString& appData, int seconds) {
+    rewriteAttribute(appData + QStringLiteral("/KvoPLM/config/settings/zylTaskList.xml"), QStringLiteral("//MARK_AS_READ_AFTER"),
                      QStringLiteral("Interval"), QString::number(seconds));
 }
 

@@ -81,6 +81,8 @@ QStringList orderState(const pdmtest::TestServer& server, const QString& eoId);
 // The task list's refresh interval in seconds, set in a per-user tree before its program
 // starts (the task list's own timer and the main window's task count follow it).
 void setTaskListRefresh(const QString& appData, int seconds);
+// The task list's delay before a chosen task counts as read (0: never by choosing it), likewise.
+void setTaskListMarkAsReadAfter(const QString& appData, int seconds);
 // A server preference of the per-user tree's downloaded "prefs.xml" ("TASK_APPROVE_DOUBLE").
 void setDownloadedPreference(const QString& appData, const QString& name, const QString& value);
 
