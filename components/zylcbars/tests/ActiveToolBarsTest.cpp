@@ -23,6 +23,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolTip>
+#include <QElapsedTimer>
+#include <QTest>
 #include <QHelpEvent>
 #include <QWidgetAction>
 
@@ -208,8 +210,14 @@ TEST_F(ActiveToolBarsTest, ADisabledMenuEntryShowsWhy) {
     close->setName(QStringLiteral("&Close"));
     QMenu* menu = m_file->menu();
     menu->popup(QPoint(0, 0));
+    QApplication::processEvents();
+    ASSERT_TRUE(menu->isVisible());
     const auto tipOver = [&](ActiveTool* entry) {
+        // The tip of the entry before goes first (a tip hides after a moment).
         QToolTip::hideText();
+        QElapsedTimer hiding;
+        hiding.start();
+        while (QToolTip::isVisible() && hiding.elapsed() < 2000) QTest::qWait(10);
         const QPoint at = menu->actionGeometry(entry->action()).center();
         QHelpEvent help(QEvent::ToolTip, at, menu->mapToGlobal(at));
         QApplication::sendEvent(menu, &help);

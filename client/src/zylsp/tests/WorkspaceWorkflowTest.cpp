@@ -1420,6 +1420,7 @@ TEST_F(WorkspaceWorkflowTest, ThePropertyPaneAndANewOrderOpenTheEditor) {
         zyl::CallByName(control, "SetAttributeProperty", {"EO.EO_ID", "VALUE", "EO-21"});
         zyl::CallByName(control, "SetAttributeProperty", {"EO.DESCRIPTION", "VALUE", "Pump seal review"});
         zyl::CallByName(control, "SetAttributeProperty", {"EO.ROUTE_ID", "VALUE", "R-ECO"});
+        zyl::CallByName(control, "SetAttributeProperty", {"EO.RESPONSIBLE", "VALUE", "anna"});
         window->findChild<QPushButton*>("cmdOK")->click();
         if (window->isVisible()) window->findChild<QPushButton*>("cmdCancel")->click();
     });

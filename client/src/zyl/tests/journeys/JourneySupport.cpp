@@ -1486,7 +1486,9 @@ QMap<QString, ShownEntry> openedMenu(QAction* menuTool, const QStringList& capti
     for (QAction* entry : menu->actions()) {
         const QString caption = plainCaption(entry->text());
         if (!captions.contains(caption)) continue;
+        // The tip of the entry before goes first (a tip hides after a moment).
         QToolTip::hideText();
+        waitFor([] { return !QToolTip::isVisible(); }, 2000);
         const QPoint over = menu->actionGeometry(entry).center();
         QHelpEvent rest(QEvent::ToolTip, over, menu->mapToGlobal(over));
         QApplication::sendEvent(menu, &rest);
