@@ -16,6 +16,7 @@
 #include "Collection.h"
 #include "Variant.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QVariant>
@@ -694,6 +695,11 @@ public:
     QString adjustStatusForTools(const QString& strStatus);
     void enableTraceNavigation();
     void setPrintAttributesTool();
+    // The commands of the order menu where they cannot apply to the order in the current row
+    // or to the user: disabled, and their tips say why (ctlWorkspace_ToolStates.cpp). Only the
+    // tools of `covered` (a collection of tool identifiers: those whose states were just set).
+    void disableOrderToolsOutOfReach(const QVariant& covered);
+    QString orderToolReason(const QString& strToolId);
     void showRevisionFilterState(QObject* toolBars);
     void setRevisionFilterTool(QObject* toolBars, const QString& strToolId, bool bOn);
     void setToolVisibilityByHost();
@@ -797,6 +803,7 @@ private:
     std::unique_ptr<clsCbarsWrapper> m_objCbars;
     QString m_strLastNodeType;       // multi-object tree: the row the main tool states were
     QString m_strLastObjectType;     //   last computed for
+    QHash<QString, QString> m_orderToolTips;  // the order tools' own tips, by tool
     int m_commandDepth = 0;
 
 public:

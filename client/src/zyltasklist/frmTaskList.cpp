@@ -78,6 +78,7 @@ const TaskToolHint kTaskToolHints[] = {
     {"ID_Reject", "MSG_TASKLIST_HINT_ACCEPT_FIRST", "EO_USER_TASK.GROUP_NAME", "FLAGS.ACTION_PICKUP"},
     {"ID_Approve", "MSG_TASKLIST_HINT_REJECTED_ORDER", "EO_USER_TASK.REJECT_BY", "FLAGS.ACTION_RESUME_REJECTED_EO"},
     {"ID_Reject", "MSG_TASKLIST_HINT_REJECTED_ORDER", "EO_USER_TASK.REJECT_BY", "FLAGS.ACTION_RESUME_REJECTED_EO"},
+    {"ID_ReassignTask", "MSG_TASKLIST_HINT_ACCEPT_FIRST", "EO_USER_TASK.GROUP_NAME", "FLAGS.ACTION_PICKUP"},
     {"ID_ReassignTask", "MSG_TASKLIST_HINT_REASSIGN", "FLAGS.RESPONSIBLE_NAME", nullptr},
     {"ID_RedoCurrentStep", "MSG_TASKLIST_HINT_REDO", "FLAGS.RESPONSIBLE_NAME", nullptr},
     {"ID_AcceptTask", "MSG_TASKLIST_HINT_NOT_OFFERED", nullptr, nullptr},
@@ -635,9 +636,11 @@ void frmTaskList::UpdateToolState() {
                 enabled = taskFlag(GetCurrentTaskField(QString::fromLatin1(rule.column))) != rule.whenFalse;
         }
         const QString tool = QString::fromLatin1(rule.tool);
-        // The print tools are never offered here; a hint would promise what does not come.
-        const bool hinted = rule.column == nullptr || *rule.column != 0;
-        const QString hint = enabled || !hinted ? QString() : disabledHint(tool, taskRow);
+        // The print tools are never offered here: their tip says where an order is printed.
+        const bool never = rule.column != nullptr && *rule.column == 0;
+        const QString hint = enabled ? QString()
+                             : never ? modTaskList::ResText(QStringLiteral("MSG_TASKLIST_HINT_NO_PRINT"))
+                                     : disabledHint(tool, taskRow);
         setToolEnabled(tool, enabled, hint);
         if (tool == QLatin1String("ID_Approve")) approveHint = taskRow ? hint : QString();
     }

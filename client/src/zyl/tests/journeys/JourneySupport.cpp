@@ -54,6 +54,8 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QToolButton>
+#include <QToolTip>
+#include <QHelpEvent>
 #include <QWidgetAction>
 #include <QXmlStreamReader>
 #include <QDragEnterEvent>
@@ -273,7 +275,7 @@ QString JourneyDialogs::getExistingDirectory(const QString& title, const QString
 // ---- ServerLook -----------------------------------------------------------------------------
 
 QString ServerLook::session() {
-    if (m_session.isEmpty()) m_session = m_server.login(QStringLiteral("anna"), QStringLiteral("anna-pw"), QStringLiteral("P100"));
+    if (m_session.isEmpty()) m_session = m_server.login(m_user, m_user + QStringLiteral("-pw"), QStringLiteral("P100"));
     return m_session;
 }
 
@@ -904,7 +906,8 @@ bool Journey::click(QAction* action, const QString& what) {
         return !button || button->isEnabled();
     };
     if (!waitFor(reachable, 3000)) {
-        ADD_FAILURE() << "Step \"" << str(m_step) << "\": the tool \"" << str(what) << "\" is disabled";
+        ADD_FAILURE() << "Step \"" << str(m_step) << "\": the tool \"" << str(what) << "\" is disabled (its tip: \""
+                      << str(action->toolTip()) << "\")";
         return false;
     }
     action->trigger();
@@ -1663,6 +1666,31 @@ bool openMenu(QAction* menuTool) {
     menu->hide();
     settle();
     return true;
+}
+
+QMap<QString, ShownEntry> openedMenu(QAction* menuTool, const QStringList& captions) {
+    QMap<QString, ShownEntry> shown;
+    QMenu* menu = menuTool ? menuTool->menu() : nullptr;
+    if (!menu) return shown;
+    QPoint at(0, 0);
+    if (QToolButton* button = shownButton(menuTool)) at = button->mapToGlobal(QPoint(0, button->height()));
+    menu->popup(at);
+    settle();
+    for (QAction* entry : menu->actions()) {
+        const QString caption = plainCaption(entry->text());
+        if (!captions.contains(caption)) continue;
+        // The tip of the entry before goes first (a tip hides after a moment).
+        QToolTip::hideText();
+        waitFor([] { return !QToolTip::isVisible(); }, 2000);
+        const QPoint over = menu->actionGeometry(entry).center();
+        QHelpEvent rest(QEvent::ToolTip, over, menu->mapToGlobal(over));
+        QApplication::sendEvent(menu, &rest);
+        shown.insert(caption, ShownEntry{entry->isEnabled(), QToolTip::isVisible() ? QToolTip::text() : QString()});
+    }
+    QToolTip::hideText();
+    menu->hide();
+    settle();
+    return shown;
 }
 
 QStringList itemLinesOnServer(const pdmtest::TestServer& server, const QString& key, const QString& revision,

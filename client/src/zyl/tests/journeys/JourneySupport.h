@@ -153,11 +153,12 @@ private:
 
 // ---- What the server holds ---------------------------------------------------------------
 
-// Reads the server's data over HTTP with a session of its own (anna in P100), apart from the
-// program's.
+// Reads the server's data over HTTP with a session of its own (anna in P100, or the user
+// named: "admin" sees every user's tasks), apart from the program's.
 class ServerLook {
 public:
-    explicit ServerLook(const pdmtest::TestServer& server) : m_server(server) {}
+    explicit ServerLook(const pdmtest::TestServer& server, const QString& user = QStringLiteral("anna"))
+        : m_server(server), m_user(user) {}
     // The rows of a "SelkoQuery" on one object type with the conditions field = value (all
     // joined by AND), each row its fields by name ("ITEM.STATUS" -> "RELEASED").
     QList<QMap<QString, QString>> query(const QString& type, const QStringList& fields,
@@ -170,6 +171,7 @@ public:
 private:
     QString session();
     const pdmtest::TestServer& m_server;
+    QString m_user;
     QString m_session;
 };
 
@@ -514,6 +516,17 @@ bool dropOnRow(zyl::FlexGrid* grid, int row, const QMimeData& data);
 // The user opens the menu of a menu tool (and closes it again without a choice): the tools of
 // a menu take their states as it opens. False when the tool has no menu.
 bool openMenu(QAction* menuTool);
+// An entry of a menu as the user finds it when he opens the menu: enabled or not, and the tip
+// the menu shows while the mouse rests on it ("" when it shows none; a disabled entry's tip
+// says why it is disabled).
+struct ShownEntry {
+    bool enabled = false;
+    QString tip;
+};
+// The user opens the menu of a menu tool (its entries take their states as it opens), rests
+// the mouse on each entry of these captions, and closes it again. Entries not found are left
+// out.
+QMap<QString, ShownEntry> openedMenu(QAction* menuTool, const QStringList& captions);
 // The lines of an item revision on the server: "child | find number", sorted; the lines of
 // the items in `notBelow` left out (the server lists the line above the revision too, where
 // it is itself a child).

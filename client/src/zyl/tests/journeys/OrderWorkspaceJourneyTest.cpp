@@ -3,7 +3,7 @@
 // the route chosen from the list), attaches an item to it through the order's request, starts
 // it, holds it and lets it go on; her task count follows each command at once. In her task
 // list she marks the new check as read and starts the step again, and cancels the order ben
-// had rejected back to her. Back in the workspace she
+// had rejected back to her, with the reason the preferences ask for. Back in the workspace she
 // completes the order with a reason, and the workflow editor shows everything that happened.
 
 #include "JourneySupport.h"
@@ -79,8 +79,10 @@ TEST_F(Journey, EngineeringOrderCommandsInTheWindows) {
     const auto selectOrder = [&] {
         clickCell(workspace.tree, findRow(workspace.tree, QStringLiteral("EO.EO_ID"), order), QStringLiteral("EO.EO_ID"));
     };
+    // The user opens the Order menu (its entries follow the order as it opens) and chooses.
     const auto orderTool = [&](const QString& caption) {
         selectOrder();
+        openMenu(workspaceTool(workspace, {QStringLiteral("Order")}));
         return click(workspaceTool(workspace, {QStringLiteral("Order"), caption}), QStringLiteral("Order > ") + caption);
     };
 
@@ -139,10 +141,16 @@ TEST_F(Journey, EngineeringOrderCommandsInTheWindows) {
         << "the step started again: a new task, unread: " << taskListCounts(tasks).toStdString();
     saveTaskListPicture(tasks, journeyName() + QStringLiteral("-3-tasklist"));
 
-    step("the task list: the order ben rejected back is cancelled");
+    step("the task list: the order ben rejected back is cancelled, with the reason asked for");
     ASSERT_TRUE(waitFor([&] { return taskRowOf(tasks, QStringLiteral("EO-3")) >= 0; }, 5000));
     clickCell(taskGrid(tasks), taskRowOf(tasks, QStringLiteral("EO-3")));
     expectBox(QStringLiteral("?"), zyl::vb::Yes);
+    onDialog(QStringLiteral("Reason for cancelling EO-3"), [](const Shown& dialog) {
+        const Shown reason = dialog.find(QStringLiteral("text"));
+        ASSERT_TRUE(reason) << dialog.dump().toStdString();
+        ASSERT_TRUE(typeInto(reason, QStringLiteral("Datasheet no longer needed")));
+        pressButton(dialog, QStringLiteral("OK"));
+    });
     click(tool(tasks, {QStringLiteral("Actions"), QStringLiteral("Cancel Engineering Order")}),
           QStringLiteral("Actions > Cancel Engineering Order"));
     EXPECT_TRUE(waitFor([&] { return orderState(server(), QStringLiteral("EO-3")).value(0) == QLatin1String("EO CANCELLED"); }, 10000));

@@ -238,6 +238,17 @@ QString dispatchOrder(const pdmtest::TestServer& server, const QString& user, co
     return id.captured(1);
 }
 
+void answerStep(const pdmtest::TestServer& server, const QString& user, const QString& method, const QString& eoId,
+                const QString& stepId) {
+    const QString session = server.login(user, user + QStringLiteral("-pw"), QStringLiteral("P100"));
+    const QByteArray objects = "<OBJECTS><IN_OBJECT ID='EO_USER_TASK'><EO_USER_TASK.EO_ID>" + pdmtest::xmlEscape(eoId) +
+                               "</EO_USER_TASK.EO_ID><EO_USER_TASK.ROUTE_ID>R-ECO</EO_USER_TASK.ROUTE_ID><EO_USER_TASK.STEP_ID>" +
+                               pdmtest::xmlEscape(stepId) + "</EO_USER_TASK.STEP_ID></IN_OBJECT></OBJECTS>";
+    const QByteArray reply = server.call(pdmtest::request(pdmtest::sessionInfo(session), method, objects));
+    EXPECT_TRUE(reply.contains("<ResultCode>OK</ResultCode>"))
+        << user.toStdString() << " " << method.toStdString() << ": " << reply.toStdString();
+}
+
 QStringList orderState(const pdmtest::TestServer& server, const QString& eoId) {
     // One session for every look of the journey at its server: a login per look would soon pass
     // the server's sessions per user and end the oldest, the program's own among them.

@@ -74,6 +74,10 @@ QStringList entriesOf(const Shown& comboBox);
 // refusal.
 QString dispatchOrder(const pdmtest::TestServer& server, const QString& user, const QString& itemKey,
                       const QString& revision, const QString& description);
+// An answer `user` gave at his own desk to a step of an R-ECO order ("StepApprove",
+// "StepPickUp", ...), as his task list sends it; fails the journey when it is refused.
+void answerStep(const pdmtest::TestServer& server, const QString& user, const QString& method, const QString& eoId,
+                const QString& stepId);
 // The status of an order's steps on the server, by step id ("10 DONE", "20 ACTIVE", ...), and
 // the order's own ("EO IN_PROGRESS").
 QStringList orderState(const pdmtest::TestServer& server, const QString& eoId);
