@@ -3,6 +3,7 @@
 #include "clsCommWrapper2.h"
 #include "ConnectionRecord.h"
 #include "LoginDialog.h"
+#include "ProjectDialog.h"
 #include "zylconn2.h"
 
 #include "IComm.h"
@@ -23,6 +24,7 @@
 #include "VbError.h"
 #include "xml/Xml.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QHash>
 
@@ -486,6 +488,24 @@ bool Connection::Disconnect(const QString& strAppID, bool bEndSession) {
     return true;
 }
 
+// The projects the user belongs to, as the server lists them: (identifier, name).
+QList<QPair<QString, QString>> Connection::userProjects(const QString& connectInfoXml) {
+    const QString objects = QStringLiteral("<OBJECTS><IN_OBJECT ID='PROJECT'/></OBJECTS><SELECT_FIELDS>PROJECT.PROJECT_ID,"
+                                           "PROJECT.PROJECT_NAME</SELECT_FIELDS><PARAMS><LEVEL>VIEWER</LEVEL></PARAMS>");
+    const Answer answer = judge(send(requestText(connectInfoXml, QStringLiteral("GetUserProjects"), objects), m_timeoutMs));
+    if (!answer.ok) zyl::vbRaise(zyl::err::UserError, modUserText::ServerSentence(answer.message));
+    QList<QPair<QString, QString>> projects;
+    zyl::XmlDocument rows;
+    if (!rows.loadXML(answer.deResult)) return projects;
+    for (const zyl::XmlNode& row : rows.selectNodes(QStringLiteral("//z:row")))
+        projects.append({row.getAttribute(QStringLiteral("PROJECT.PROJECT_ID")), row.getAttribute(QStringLiteral("PROJECT.PROJECT_NAME"))});
+    return projects;
+}
+
+// Without a name (bByName False: the program's Change Project command, strProject the current
+// project) the user chooses among the projects he belongs to; Cancel changes nothing. With a name
+// the project is the one named (its name, or its identifier: the task list names a task's project
+// by its identifier).
 bool Connection::ChangeProject(const QString& strAppID, const QString& strProject, bool bByName) {
     Q_UNUSED(strAppID);
     ResourceTexts res;
@@ -496,7 +516,30 @@ bool Connection::ChangeProject(const QString& strAppID, const QString& strProjec
                     zyl::vb::OKOnly | zyl::vb::Exclamation, title);
         return false;
     }
-    const QString params = QStringLiteral("<PARAMS>") + textElement(QStringLiteral("Project"), strProject) +
+    QString project = strProject;
+    if (!bByName) {
+        QList<QPair<QString, QString>> projects;
+        try {
+            projects = userProjects(record->connectInfoXml());
+        } catch (...) {
+            zyl::MsgBox(zyl::currentError().description(), zyl::vb::OKOnly | zyl::vb::Exclamation, title);
+            return false;
+        }
+        if (projects.isEmpty()) {
+            zyl::MsgBox(res.text("MSG_CONN_NO_PROJECTS", QStringLiteral("You belong to no project on this server.")),
+                        zyl::vb::OKOnly | zyl::vb::Exclamation, title);
+            return false;
+        }
+        ProjectDialog::Texts texts;
+        texts.title = title;
+        texts.prompt = res.text("LBL_CONN_PROJECTS_OF_USER", texts.prompt);
+        texts.ok = res.text("BTN_OK", texts.ok);
+        texts.cancel = res.text("BTN_CANCEL", texts.cancel);
+        ProjectDialog dialog(texts, projects, strProject, QApplication::activeWindow());
+        if (dialog.exec() != QDialog::Accepted || dialog.chosen().isEmpty()) return false;
+        project = dialog.chosen();
+    }
+    const QString params = QStringLiteral("<PARAMS>") + textElement(QStringLiteral("Project"), project) +
                            textElement(QStringLiteral("ByName"), bByName ? QStringLiteral("Yes") : QStringLiteral("No")) +
                            QStringLiteral("</PARAMS>");
     Answer answer;

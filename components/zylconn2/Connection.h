@@ -14,7 +14,9 @@
 
 #include "ConnectionRecord.h"
 
+#include <QList>
 #include <QObject>
+#include <QPair>
 #include <QPointer>
 #include <QString>
 #include <QVariant>
@@ -86,6 +88,9 @@ private:
     // ICommResponse). Raises a VbError with the reason when nothing came back.
     std::shared_ptr<QObject> send(const QString& request, int timeoutMs);
     void fetchDownloads(const QString& deResultXml);
+    // The projects the session's user belongs to ("GetUserProjects", level VIEWER), as
+    // (identifier, name); raises the server's sentence on a refusal.
+    QList<QPair<QString, QString>> userProjects(const QString& connectInfoXml);
 
     QPointer<QObject> m_host;
     QString m_lastResult;

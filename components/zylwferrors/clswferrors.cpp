@@ -9,6 +9,7 @@
 #include "Automation.h"
 #include "Collection.h"
 #include "Logging.h"
+#include "modUserText.h"
 #include "Variant.h"
 #include "VbError.h"
 #include "rowset/Recordset.h"
@@ -71,6 +72,9 @@ void clswferrors::ShowMe(QString& EO_ID) {
                             row << QString();  // the reply lacks that column
                         }
                     }
+                    // The description as the sentence the user reads: its code stands in a
+                    // column of its own already.
+                    row[3] = modUserText::ServerSentence(row[3]);
                     rows << row;
                     records->MoveNext();
                 }
@@ -85,6 +89,7 @@ void clswferrors::ShowMe(QString& EO_ID) {
     window->setObjectName(QStringLiteral("frmWorkflowErrors"));
     window->setWindowTitle(wfErrorsText(QStringLiteral("TTL_WF_ERRORS"), EO_ID));
     auto* layout = new QVBoxLayout(window);
+    int width = 640;
     if (!failure.isEmpty() || rows.isEmpty()) {
         auto* label = new QLabel(failure.isEmpty() ? wfErrorsText(QStringLiteral("MSG_WF_NO_ERRORS"), EO_ID) : failure, window);
         label->setObjectName(QStringLiteral("lblNoErrors"));
@@ -97,14 +102,26 @@ void clswferrors::ShowMe(QString& EO_ID) {
         list->setHeaderLabels({wfErrorsText(QStringLiteral("LBL_WF_STEP_ID")), wfErrorsText(QStringLiteral("LBL_WF_ERROR_STEP_NAME")),
                                wfErrorsText(QStringLiteral("LBL_WF_ERROR_CODE")),
                                wfErrorsText(QStringLiteral("LBL_WF_ERROR_DESCRIPTION"))});
-        for (const QStringList& row : rows) list->addTopLevelItem(new QTreeWidgetItem(row));
+        for (const QStringList& row : rows) {
+            auto* item = new QTreeWidgetItem(row);
+            item->setToolTip(3, row.value(3));
+            list->addTopLevelItem(item);
+        }
+        // The window as wide as its rows need (within reason), so that a description's sentence
+        // is read whole.
+        int wide = 0;
+        for (int c = 0; c < list->columnCount(); ++c) {
+            list->resizeColumnToContents(c);
+            wide += list->columnWidth(c);
+        }
+        width = qBound(640, wide + 60, 1100);
         list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
         layout->addWidget(list);
     }
     auto* close = new QPushButton(wfErrorsText(QStringLiteral("BTN_CLOSE")), window);
     QObject::connect(close, &QPushButton::clicked, window, &QDialog::close);
     layout->addWidget(close, 0, Qt::AlignRight);
-    window->resize(640, 260);
+    window->resize(width, 260);
     window->show();
     m_window = window;
 }

@@ -1,11 +1,13 @@
 #include "FlexGrid.h"
 
+#include "FlexGridAccessible.h"
 #include "FlexGridEditor.h"
 #include "FlexGridPainter.h"
 #include "FlexGridPrinter.h"
 #include "Logging.h"
 #include "VbError.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QDrag>
@@ -54,6 +56,7 @@ int px(int twips) { return (twips + flex::TwipsPerPixel / 2) / flex::TwipsPerPix
 }  // namespace
 
 FlexGrid::FlexGrid(QWidget* parent) : QAbstractScrollArea(parent), m_model(new FlexGridModel(this)) {
+    FlexGridAccessible::install();
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled, false);
     viewport()->setMouseTracking(true);
@@ -143,6 +146,11 @@ void FlexGrid::applyPendingChanges() {
         }
         if (m_editor) positionEditor();
         if (m_model->Redraw() != flex::redrawNone) viewport()->update();
+        if (QAccessible::isActive()) {
+            // Assistive technology reads the cells anew (FlexGridAccessible).
+            QAccessibleTableModelChangeEvent event(this, QAccessibleTableModelChangeEvent::ModelReset);
+            QAccessible::updateAccessibility(&event);
+        }
     });
 }
 

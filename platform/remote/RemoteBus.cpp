@@ -101,6 +101,8 @@ public:
     QHash<QString, QSet<QString>> heldBy;  // program -> paths it holds
     int holds = 0;                         // (object, program) pairs
     std::unique_ptr<QEventLoopLocker> keepAlive;
+    QStringList namesGivenUpWhenUnheld;
+    bool lettingGo = false;  // the names are given up; the end waits for the calls already queued
 
     QHash<ProxyKey, RemoteObject*> proxies;
     QHash<QString, ComponentFactory> served;  // folded identifier -> factory
@@ -372,10 +374,26 @@ void RemoteBus::Private::watch(const QString& peer) {
 }
 
 void RemoteBus::Private::updateKeepAlive() {
-    if (holds > 0 && !keepAlive)
+    if (holds > 0 && !keepAlive) {
         keepAlive = std::make_unique<QEventLoopLocker>();
-    else if (holds == 0 && keepAlive)
+    } else if (holds == 0 && keepAlive && !namesGivenUpWhenUnheld.isEmpty()) {
+        if (lettingGo) return;
+        // The names go first (each a round trip to the bus): a creation the bus routed here
+        // before that is already among the posted calls, and is served before the check below,
+        // which then finds it held again and keeps the program running for it.
+        lettingGo = true;
+        for (const QString& name : std::as_const(namesGivenUpWhenUnheld))
+            if (connected) connection.interface()->unregisterService(name);
+        QMetaObject::invokeMethod(
+            events,
+            [this] {
+                lettingGo = false;
+                if (holds == 0) keepAlive.reset();  // may end the program: the last holder let go
+            },
+            Qt::QueuedConnection);
+    } else if (holds == 0 && keepAlive) {
         keepAlive.reset();  // may end a program without windows: the last holder let go
+    }
 }
 
 void RemoteBus::Private::forwardEvent(const QString& path, const QMetaMethod& signal, void** argv) {
@@ -682,6 +700,10 @@ void RemoteBus::serveClass(const QString& progId, ComponentFactory factory) {
 }
 
 bool RemoteBus::stopServingClass(const QString& progId) { return d->served.remove(progId.toCaseFolded()) > 0; }
+
+void RemoteBus::giveUpNameWhenUnheld(const QString& busName) {
+    if (!d->namesGivenUpWhenUnheld.contains(busName)) d->namesGivenUpWhenUnheld << busName;
+}
 
 int RemoteBus::heldObjectCount() const {
     int count = 0;

@@ -78,6 +78,11 @@ public:
 
     // Objects of ours that other programs hold now.
     int heldObjectCount() const;
+    // A program that ends when the last holder lets go gives up `busName` first: a program that
+    // asks for the name from then on starts a new copy, never reaching this one while it ends.
+    // A creation that reached it before it gave the name up keeps it running (without the
+    // name) until that holder lets go too.
+    void giveUpNameWhenUnheld(const QString& busName);
 
     // Takes a well-known bus name; false when another program owns it (or without a bus).
     bool registerName(const QString& busName);

@@ -36,6 +36,9 @@ public:
     // returns to the event loop. Calling it again does nothing.
     void release();
     bool isReleased() const { return m_released; }
+    // True once the serving program has left the bus (ended, crashed): every call raises
+    // err::RemoteServerUnavailable, and a new object must come from a new copy of the program.
+    bool isGone() const { return m_gone; }
 
     QVariant lateCall(const QString& member, QVariantList& args) override;
     QVariant lateGet(const QString& name) override;

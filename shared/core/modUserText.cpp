@@ -361,6 +361,13 @@ QString NotInListSentence(const QString& caption, const QString& typed) {
     return sentence("MSG_VALUE_NOT_IN_LIST", QStringLiteral("%1: \"%2\" is not one of the values of the list."), {caption, typed});
 }
 
+QString NoProjectSentence() {
+    return sentence("MSG_NEEDS_PROJECT",
+                    QStringLiteral("This needs a current project (none was chosen at the login: every project of yours is "
+                                   "shown). Choose one with File > Change Project..."),
+                    {});
+}
+
 QString NotADateSentence(const QString& caption, const QString& typed) {
     return sentence("MSG_VALUE_NOT_A_DATE", QStringLiteral("%1: \"%2\" is not a date. Type a date such as %3."),
                     {caption, typed, ExampleDate()});

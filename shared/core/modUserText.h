@@ -111,6 +111,11 @@ QString NotADateSentence(const QString& caption, const QString& typed);
 QString NotAFindNumberSentence(const QString& caption, const QString& typed);
 QString TooLongSentence(const QString& caption, const QString& typed, int maxLength);
 
+// Why a command is greyed when the session has no current project (the login's project left
+// empty: all of the user's projects are read, none is written to): resource text
+// "MSG_NEEDS_PROJECT".
+QString NoProjectSentence();
+
 // A date in the user's form, for an example in a sentence (today's date).
 QString ExampleDate();
 

@@ -25,11 +25,13 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QHash>
 #include <QString>
 #include <QVariant>
 
 #include <memory>
 
+class IActiveTool;
 class IActiveToolBars;
 class IActiveTools;
 
@@ -126,6 +128,11 @@ public:
     // False only when NoneProject is set, the command is not empty, DisableNoneProject is
     // not empty and holds "[" + command + "]" (case matters).
     bool AuthorizeByProject(const QString& strCommand) const;
+    // Enables the tool when `allowed` and AuthorizeByProject(strToolId) are both True. A tool
+    // greyed for want of a current project says so in its tip (its own tip, then the sentence
+    // modUserText::NoProjectSentence), and has its own tip back once it is not. (Added: a tool
+    // greyed by the project alone gave the user no reason at all.)
+    void setToolEnabledByProject(IActiveTool* tool, const QString& strToolId, bool allowed);
 
     // A new instance of the component, or nullptr after the box "Error in:
     // clsCbarsWrapper.myCreateObject" ... "Unable to Create Component: (strClassName=...)".
@@ -150,6 +157,7 @@ private:
     QVariant m_actionState;
     bool m_noneProject = false;
     QString m_disableNoneProject;
+    QHash<QString, QString> m_ownTips;  // the own tips of the tools greyed for want of a project
     QPointer<QObject> m_auth;
     std::shared_ptr<QObject> m_authHeld;  // the authorization object when the wrapper made or shares it
 };

@@ -126,11 +126,10 @@ void clsCbarsWrapper2::ToggleState(const QString& strStateName, const QString& M
                     if (cell == QLatin1String("0")) {
                         tool->setEnabled(false);
                     } else if (cell == QLatin1String("1")) {
-                        const bool byProject = AuthorizeByProject(toolId);
                         const QVariant missing = zyl::vbMissing();
                         const bool byRights = authorize({UserType, action, QString(), ObjectType, status, MainStatus,
                                                          missing, missing, missing, SpaceMode});
-                        tool->setEnabled(byProject && byRights);
+                        m_base->setToolEnabledByProject(tool, toolId, byRights);
                     } else if (cell == QLatin1String("2")) {
                         tool->setVisible(false);
                     }

@@ -6,6 +6,7 @@
 #include "ICommandBars.h"
 #include "ModGeneral.h"
 #include "modEnvironment.h"
+#include "modUserText.h"
 
 #include "Automation.h"
 #include "Collection.h"
@@ -116,6 +117,20 @@ bool clsCbarsWrapper::AuthorizeByProject(const QString& strCommand) const {
     return true;
 }
 
+void clsCbarsWrapper::setToolEnabledByProject(IActiveTool* tool, const QString& strToolId, bool allowed) {
+    const bool byProject = AuthorizeByProject(strToolId);
+    tool->setEnabled(allowed && byProject);
+    const bool forWantOfProject = allowed && !byProject;
+    if (forWantOfProject && !m_ownTips.contains(strToolId)) {
+        const QString own = tool->ToolTipText();
+        m_ownTips.insert(strToolId, own);
+        const QString reason = modUserText::NoProjectSentence();
+        tool->setToolTipText(own.isEmpty() ? reason : own + QStringLiteral(": ") + reason);
+    } else if (!forWantOfProject && m_ownTips.contains(strToolId)) {
+        tool->setToolTipText(m_ownTips.take(strToolId));
+    }
+}
+
 // ---- Tools of bars and menus ---------------------------------------------------------
 
 QVariant clsCbarsWrapper::GetToolIdsOfToolBars(QObject* ToolBars, const QString& strToolBarNames) {
@@ -194,7 +209,7 @@ void clsCbarsWrapper::ApplyToolStates(QObject* ToolBars, const QVariant& vStates
                 if (value == 2) {
                     tool->setVisible(false);
                 } else {
-                    tool->setEnabled(value != 0 && AuthorizeByProject(id));
+                    setToolEnabledByProject(tool, id, value != 0);
                 }
             } catch (const zyl::VbError& error) {
                 if (isToolError(error)) continue;
@@ -266,10 +281,9 @@ void clsCbarsWrapper::EnableDisableActionStateButton(
                 tool->setEnabled(false);
                 return;
             }
-            const bool byProject = AuthorizeByProject(strToolId);
             const bool byRights = authorize({strUserType, strActionName, QString(), strObjectType, strMainStatus,
                                              strLinkParentStatus, zyl::vbMissing(), strItemClass, QString()});
-            tool->setEnabled(byProject && byRights);
+            setToolEnabledByProject(tool, strToolId, byRights);
             return;
         }
         QString status = strMainStatus;
@@ -284,10 +298,9 @@ void clsCbarsWrapper::EnableDisableActionStateButton(
         if (strActionName == QLatin1String("UNLINK_FROM_PARENT") || strActionName == QLatin1String("UPDATE_LINK")) {
             linkStatus = strLinkParentStatus;
         }
-        const bool byProject = AuthorizeByProject(strToolId);
         const bool byRights = authorize({strUserType, strActionName, QString(), strObjectType, status, linkStatus,
                                          zyl::vbMissing(), strItemClass, QString(), strSpaceMode});
-        tool->setEnabled(byProject && byRights);
+        setToolEnabledByProject(tool, strToolId, byRights);
     } catch (...) {
         const zyl::VbError error = zyl::currentError();
         if (error.number() == zyl::err::ToolNotFound) return;

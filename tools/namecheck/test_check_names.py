@@ -209,5 +209,56 @@ class CheckNamesTest(unittest.TestCase):
         self.assertFalse(any('action "Save"' in l or 'ID_Save' in l for l in menu), "\n".join(menu))
 
 
+# The journeys' fixture check (journeycheck.py): a journey registers only what the main program
+# registers itself, the same way.
+JOURNEY_FILES = {
+    "client/src/zyl/Start.cpp": """
+        void start() {
+            bus.serveClass(Application::progId(), [] { return std::make_shared<Application>(); });
+            zyl::registerRemoteComponent(QStringLiteral("zyltasklist.IclsTaskList"), where);
+        }
+        """,
+    "client/src/zyl/Application.h": """
+        class Application : public QObject {
+        public:
+            static QString progId() { return QStringLiteral("zyl.Application"); }
+        };
+        """,
+    "client/src/zyltasklist/program/main.cpp": """
+        void main() { bus.serveClass(QStringLiteral("zyltasklist.IclsTaskList"), factory); }
+        """,
+    "components/zylbar/plugin/zylbar.json": '{"progIds": ["zylbar.Bar"]}',
+    "client/src/zyl/tests/journeys/Fixture.cpp": """
+        void fixture() {
+            bus.serveClass(Application::progId(), [] { return std::make_shared<Application>(); });
+            zyl::registerRemoteComponent(QStringLiteral("zyltasklist.IclsTaskList"), here);
+            zyl::registerComponent(QStringLiteral("zylbar.Bar"), [] { return std::make_shared<Bar>(); });
+            zyl::registerComponent(QStringLiteral("zyltasklist.IclsTaskList"), [] { return nullptr; });
+            bus.serveClass(QStringLiteral("zyltasklist.IclsTaskList"), factory);
+            zyl::registerComponent(QStringLiteral("zyl.Stand-in"), [] { return nullptr; });
+            registerZylBarComponent();
+        }
+        """,
+}
+
+
+class JourneyCheckTest(unittest.TestCase):
+    def test_only_what_the_main_program_registers(self):
+        with tempfile.TemporaryDirectory() as root:
+            for path, text in JOURNEY_FILES.items():
+                full = os.path.join(root, path)
+                os.makedirs(os.path.dirname(full), exist_ok=True)
+                with open(full, "w", encoding="utf-8") as handle:
+                    handle.write(textwrap.dedent(text).lstrip("\n"))
+            run = subprocess.run([sys.executable, os.path.join(HERE, "journeycheck.py"), "--root", root],
+                                 capture_output=True, text=True, timeout=120)
+        self.assertEqual(run.returncode, 1, run.stdout + run.stderr)
+        fixture = "client/src/zyl/tests/journeys/Fixture.cpp"
+        reported = {int(l.split(":")[1]) for l in run.stdout.splitlines() if l.startswith(fixture + ":")}
+        # As the program's start (2, 3), a plug-in's identifier (4): passed; the task list's class
+        # made in the journey's process (5) or served by it (6), a stand-in (7), a helper (8): reported.
+        self.assertEqual(reported, {5, 6, 7, 8}, run.stdout)
+
+
 if __name__ == "__main__":
     unittest.main()

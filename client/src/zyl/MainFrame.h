@@ -311,6 +311,10 @@ public slots:
 
 private:
     void createTaskList();
+    // ShowTaskList's work: the object made and loaded when there is none, its window shown.
+    void showTaskListWindow();
+    // Lets go of the task list when its program has left the bus (closed, ended, crashed).
+    void forgetGoneTaskList();
     void SetQueryResultActions();
     void AddinFileExists(const QString& strFile, bool& bExists);
     // Asks the query manager to close (SetFocus, Unload); False when it refuses. Releases it.

@@ -79,8 +79,10 @@ void MainFrame::TovoOnTheWeb() {
     try {
         const QString mode = clsWorkspaceMgr::resText(QStringLiteral("SPLASH_MODE"));
         const QString address = clsWorkspaceMgr::resText(QStringLiteral("TCH_LBL_SITE1_") + mode);
+        // A desktop without a program for web addresses opens nothing: the user is told so.
         if (!zyl::dialogs().openDocument(address))
-            zyl::logSkippedStep(zyl::lcCore(), "MainFrame:TovoOnTheWeb", QStringLiteral("opening ") + address);
+            zyl::MsgBox(clsWorkspaceMgr::resText(QStringLiteral("MSG_NO_PROGRAM_FOR_ADDRESS"), {address}),
+                        zyl::vb::OKOnly | zyl::vb::Exclamation);
     } catch (const zyl::VbError& error) {
         ModGeneral::ShowCriticalError(error, QStringLiteral("MainFrame:TovoOnTheWeb"));
     }

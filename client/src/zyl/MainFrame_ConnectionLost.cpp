@@ -11,7 +11,7 @@
 //     (Yes tries at once; when the server still cannot be reached, one more box says so);
 //   - connecting again (the offer, or the Connect command) confirms the session with the server
 //     and, when the server no longer knows it, opens the login; the workspaces stay open and the
-//     work goes on with them. A server that answers again by itself (the task count's next
+//     work goes on with them: each reads the server again, its tree and its property pane. A server that answers again by itself (the task count's next
 //     request, a refresh) ends the state too, after the session is confirmed.
 // Further failures while the state lasts show nothing more.
 
@@ -130,5 +130,8 @@ bool MainFrame::regainConnection(bool logIn) {
         m_statusBar->ShowConnectionDetails(m_connectionDetails, m_serverNameInfo);
         RefreshTaskCount();
     }
+    // What the open workspaces show was read before the server was lost, or is the failure they
+    // met (a tab's listing shows its failure over its grid): each reads the server again.
+    if (auto* manager = qobject_cast<clsWorkspaceMgr*>(modGlobals::WorkspacesMgr())) manager->RefreshAllWorkspaces();
     return true;
 }

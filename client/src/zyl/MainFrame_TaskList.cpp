@@ -1,5 +1,12 @@
 // MainFrame: the task list, an object of the task-list program made over the session bus, and
 // its progress events.
+//
+// The task-list program may go at any time: its user closes it (File > Close lets go of its
+// object, and the program ends), or it ends or crashes. The controller then holds a proxy whose
+// program has left the bus. Such a proxy is let go without a word wherever the controller
+// meets it (the proxy knows its program has gone, or a call raises 462), and the next Task List
+// starts a new copy of the program; the original showed error 462 there and kept the dead
+// object, so that no Task List worked again until the program was restarted.
 
 #include "MainFrame.h"
 
@@ -12,8 +19,10 @@
 #include "Automation.h"
 #include "Dispatch.h"
 #include "Logging.h"
+#include "modLog.h"
 #include "Variant.h"
 #include "VbError.h"
+#include "remote/RemoteError.h"
 #include "remote/RemoteObject.h"
 
 #include <QDir>
@@ -30,6 +39,16 @@ struct TaskListPointerGuard {
     TaskListPointerGuard(const TaskListPointerGuard&) = delete;
     TaskListPointerGuard& operator=(const TaskListPointerGuard&) = delete;
 };
+
+// The task list's program has gone (or the object was let go): a new object is wanted.
+bool taskListGone(const zyl::VbError& error) {
+    return error.number() == zyl::err::RemoteServerUnavailable || error.number() == zyl::err::RemoteDisconnected;
+}
+
+bool taskListGone(const std::shared_ptr<QObject>& taskList) {
+    const auto* remote = qobject_cast<const zyl::RemoteObject*>(taskList.get());
+    return remote && (remote->isGone() || remote->isReleased());
+}
 
 }  // namespace
 
@@ -59,8 +78,30 @@ void MainFrame::createTaskList() {
     }
 }
 
+void MainFrame::forgetGoneTaskList() {
+    if (!taskListGone(m_taskList)) return;
+    modLog::WriteTrace(QStringLiteral("The task-list program has gone; the next Task List starts it again"),
+                       QStringLiteral("zyl"), QStringLiteral("MainFrame"), QStringLiteral("ShowTaskList"));
+    // Let go once control is back in the event loop: this may run inside the proxy's own event.
+    std::shared_ptr<QObject> gone = std::move(m_taskList);
+    QTimer::singleShot(0, this, [gone] {});
+}
+
 void MainFrame::ShowTaskList() {
     TaskListPointerGuard pointer;
+    forgetGoneTaskList();
+    try {
+        showTaskListWindow();
+    } catch (const zyl::VbError& error) {
+        // The program ended between the last use and this one (closed, or crashed while the
+        // proxy had not heard of it yet): once more with a new copy.
+        if (!m_taskList || !taskListGone(error)) throw;
+        m_taskList.reset();
+        showTaskListWindow();
+    }
+}
+
+void MainFrame::showTaskListWindow() {
     if (!m_taskList) {
         createTaskList();
         zyl::CallByName(m_taskList.get(), QStringLiteral("load"));
@@ -77,6 +118,7 @@ void MainFrame::ShowTaskList() {
 // list is let go: the original left the main window disabled for good.
 void MainFrame::loadTaskList() {
     TaskListPointerGuard pointer;
+    forgetGoneTaskList();
     if (m_taskList) return;
     try {
         createTaskList();
@@ -95,11 +137,13 @@ void MainFrame::loadTaskList() {
 
 void MainFrame::TasksChanged() {
     RefreshTaskCount();
+    forgetGoneTaskList();
     if (!m_taskList) return;
     try {
         zyl::CallByName(m_taskList.get(), QStringLiteral("Refresh"));
     } catch (const zyl::VbError& error) {
         zyl::logSkippedStep(zyl::lcCore(), "MainFrame:TasksChanged", QStringLiteral("the task list's refresh"), error);
+        forgetGoneTaskList();
     }
 }
 
@@ -123,16 +167,26 @@ void MainFrame::onTaskListEvent(qint32 ProgEventName) {
             ShowTaskList();
             break;
         case 114: {
-            zyl::CallByName(m_taskList.get(), QStringLiteral("CloseMe"));
-            // Let go once the event has returned: the object may be the one raising it.
+            // Let go once the event has returned: the object may be the one raising it. Letting
+            // go of it ends the task-list program; a program that has ended already needs no
+            // CloseMe.
             std::shared_ptr<QObject> closed = std::move(m_taskList);
             QTimer::singleShot(0, this, [closed] {});
+            zyl::CallByName(closed.get(), QStringLiteral("CloseMe"));
             break;
         }
         default:
             break;
         }
     } catch (const zyl::VbError& error) {
+        if (taskListGone(error)) {
+            // The task-list program went while its event was handled: nothing for the user to
+            // do; the next Task List starts it again.
+            zyl::logSkippedStep(zyl::lcCore(), "MainFrame:m_objTaskList_IPrograssEvent", QStringLiteral("the task list's event"),
+                                error);
+            forgetGoneTaskList();
+            return;
+        }
         ModGeneral::ShowCriticalError(error, QStringLiteral("MainFrame:m_objTaskList_IPrograssEvent"));
     }
 }

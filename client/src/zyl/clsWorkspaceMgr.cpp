@@ -430,6 +430,21 @@ void clsWorkspaceMgr::OnWorkspaceSaved(const QString& KEY) {
     }
 }
 
+void clsWorkspaceMgr::RefreshAllWorkspaces() {
+    QList<QPointer<QObject>> controls;
+    for (int index = 1; index <= m_workSpaces.Count(); ++index) controls.append(zyl::toObject(m_workSpaces.Item(index)));
+    for (const QPointer<QObject>& control : controls) {
+        if (!control) continue;
+        try {
+            // ALL_REFRESH_RESTORE (the tree read again with its rows kept open, and the pane),
+            // rrObjectChanged: as the workspace's own Refresh.
+            zyl::CallByName(control.data(), QStringLiteral("RefreshWorkSpace"), {qint32(255), qint32(0), QString()});
+        } catch (const zyl::VbError& error) {
+            zyl::logSkippedStep(zyl::lcCore(), "clsWorkspaceMgr:RefreshAllWorkspaces", QStringLiteral("a workspace's refresh"), error);
+        }
+    }
+}
+
 void clsWorkspaceMgr::SaveAllWorkspaces() {
     try {
         QList<QPointer<QObject>> controls;

@@ -59,6 +59,10 @@ public:
     Q_INVOKABLE void RemoveWorkspace(const QString& KEY);
     Q_INVOKABLE void OnWorkspaceSaved(const QString& KEY);
     Q_INVOKABLE void SaveAllWorkspaces();
+    // Every open workspace reads the server again, its tree and its property pane (after the
+    // connection came back: what they show was read before the server was lost, or is the
+    // failure they met). Errors are logged, workspace by workspace.
+    void RefreshAllWorkspaces();
     Q_INVOKABLE void getfocus(const QString& KEY);
     // A workspace changed the user's tasks: the main program's count and task list follow.
     Q_INVOKABLE void TasksChanged();

@@ -806,8 +806,11 @@ bool clsSpaceXmlConfiguration::checkSpaceConnection(const QString& userName, con
         return true;
     const QString project = ModGeneral::GetAttributeValue(connection, QStringLiteral("PROJECT_ID"));
     const QString database = ModGeneral::GetAttributeValue(connection, QStringLiteral("DATABASEID"));
-    if (databaseId == database && projectId == project)
-        return true;
+    m_savedUnderProject = project;
+    m_savedUnderOtherProject = projectId != project;
+    // Another project than the one it was saved under: the server shows the objects the current
+    // project sees (see the header).
+    if (databaseId == database) return true;
     const QString lf = QStringLiteral("\n");
     auto res = [](const char* key) { return modSpaceRes::strResString(QString::fromLatin1(key)); };
     const QString text = res("MSG_SPACE_DIFF_CURRENT_PROJECT") + lf + lf + res("MSG_SPACE_CREATOR") + lf +

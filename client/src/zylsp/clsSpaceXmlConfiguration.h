@@ -104,8 +104,18 @@ public:
                                    const QString& userName, const QString& databaseId, const QString& projectId,
                                    const QString& workspaceMode, QVariant& eoTypes);
     Q_INVOKABLE void getKeysValues(QVariant& arrKeys, QObject* KeysValues, bool& bDifferentConnection);
+    // False, after its box, when the document was saved with another database. Saved under
+    // another project than the current one, it is True: the workspace opens with whatever of
+    // its objects the current project shows (savedUnderProject then names the project; the
+    // workspace says so in one sentence when the project shows none of them). The original
+    // refused every other project, so a workspace saved with the login's project left empty
+    // never opened again under a project, though the project showed all of its objects.
     Q_INVOKABLE bool checkSpaceConnection(const QString& userName, const QString& databaseId,
                                           const QString& projectId);
+    // Whether checkSpaceConnection found the document saved under another project than the
+    // current one, and that project (empty: all projects).
+    bool savedUnderOtherProject() const { return m_savedUnderOtherProject; }
+    QString savedUnderProject() const { return m_savedUnderProject; }
     Q_INVOKABLE void removeDataAndConnection();
     Q_INVOKABLE void clearDate();
 
@@ -135,6 +145,8 @@ private:
     bool m_hasDocument = false;
     QPointer<QObject> m_workspace;
     QString m_spaceFilePathName;
+    QString m_savedUnderProject;
+    bool m_savedUnderOtherProject = false;
 };
 
 }  // namespace zylsp

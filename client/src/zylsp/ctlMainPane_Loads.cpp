@@ -83,7 +83,11 @@ QString ctlMainPane::sendAndJudge(const QString& request, bool showWarning, QStr
         // never sees (an object left out of a collection) would go unnoticed.
         if (showWarning) {
             const QString composed = modReplyMessages::composedFirstMessage(messages, comm);
-            if (!composed.isEmpty())
+            // Roots of a workspace saved under another project that the current project does not
+            // show: told once the load has ended (ctlWorkspace::loadData).
+            if (!composed.isEmpty() && ws()->missingRootsToldLater() && composed.contains(QLatin1String("W-030408")))
+                ws()->keepMissingRootsAnswer(composed);
+            else if (!composed.isEmpty())
                 zyl::MsgBox(modUserText::UserMessage(composed), zyl::vb::OKOnly, loadsRes(host(), QStringLiteral("LBL_ZYL_NAME")));
         }
         status = QStringLiteral("OK");
@@ -97,6 +101,11 @@ QString ctlMainPane::sendAndJudge(const QString& request, bool showWarning, QStr
 // the pane stays empty.
 void ctlMainPane::showLoadFailure(const QString& failure) {
     if (failure.isEmpty())
+        return;
+    // Roots the current project does not show, of a workspace saved under another: the workspace
+    // tells of them in one sentence (ctlWorkspace::loadData).
+    if (ws() && ws()->missingRootsToldLater() &&
+        (failure.contains(QLatin1String("E-030407")) || failure.contains(QLatin1String("W-030408"))))
         return;
     clsXmlWrapper xml;
     zyl::MsgBox(modUserText::UserMessage(xml.xmlDecode(failure)), zyl::vb::Exclamation,

@@ -176,7 +176,15 @@ bool ctlMainPane::Refresh(bool bRestore) {
         return result;
     } catch (const std::exception& e) {
         ModGeneral::UnlockWindowUpdates();
-        ModGeneral::ShowCriticalError(refreshErrorOf(e), QStringLiteral("ctlMainPane:RefreshMP"));
+        const zyl::VbError error = refreshErrorOf(e);
+        // Roots the current project does not show, of a workspace saved under another: the
+        // workspace tells of them in one sentence (ctlWorkspace::loadData).
+        if (w->missingRootsToldLater() && (error.description().contains(QLatin1String("E-030407")) ||
+                                           error.description().contains(QLatin1String("W-030408")))) {
+            ClearMainPane();
+            return false;
+        }
+        ModGeneral::ShowCriticalError(error, QStringLiteral("ctlMainPane:RefreshMP"));
         return false;
     }
 }
@@ -280,8 +288,10 @@ bool ctlMainPane::refreshStructure(const QVariant& fields, QString& status) {
                 w->CloseWorkspace();
                 return false;
             } else if (messageCode.contains(QLatin1String("E-030407"))) {
-                zyl::MsgBox(refreshRes(h, QStringLiteral("MSG_WS_SAVED_OBJECT_NOT_FOUND"), {value0}), zyl::vb::Exclamation,
-                            refreshRes(h, QStringLiteral("TTL_WS_SAVED_OBJECT_NOT_FOUND"), {value0}));
+                // (Saved under another project: loadData says why the root is not shown.)
+                if (!w->missingRootsToldLater())
+                    zyl::MsgBox(refreshRes(h, QStringLiteral("MSG_WS_SAVED_OBJECT_NOT_FOUND"), {value0}), zyl::vb::Exclamation,
+                                refreshRes(h, QStringLiteral("TTL_WS_SAVED_OBJECT_NOT_FOUND"), {value0}));
                 w->EmpytStructureSpace();
                 ClearMainPane();
             }

@@ -354,6 +354,13 @@ public:
     bool TPProject();
     bool LoadingData() const { return m_bLoadingData; }
     void setLoadingData(bool loading) { m_bLoadingData = loading; }
+    // True while loadData reads the roots of a workspace saved under another project: roots the
+    // current project does not show are told of in one sentence once the load has ended
+    // (loadData), not each in a box of its own.
+    bool missingRootsToldLater() const { return m_bLoadingData && m_missingRootsToldLater; }
+    // The server's answer about roots it did not find, kept meanwhile: shown once the load has
+    // ended when some roots are shown after all (the answer names the others).
+    void keepMissingRootsAnswer(const QString& text) { m_missingRootsAnswer = text; }
     QString EffectivityFrom() const { return m_strEffectivityFrom; }
     void setEffectivityFrom(const QString& date) { m_strEffectivityFrom = date; }
     QString EffectivityThru() const { return m_strEffectivityThru; }
@@ -717,6 +724,11 @@ public:
     QString adjustStatusForTools(const QString& strStatus);
     void enableTraceNavigation();
     void setPrintAttributesTool();
+    // The commands of the order menu where they cannot apply to the order in the current row
+    // or to the user: disabled, and their tips say why (ctlWorkspace_ToolStates.cpp). Only the
+    // tools of `covered` (a collection of tool identifiers: those whose states were just set).
+    void disableOrderToolsOutOfReach(const QVariant& covered);
+    QString orderToolReason(const QString& strToolId);
     void showRevisionFilterState(QObject* toolBars);
     void setRevisionFilterTool(QObject* toolBars, const QString& strToolId, bool bOn);
     void setToolVisibilityByHost();
@@ -823,6 +835,7 @@ private:
     std::unique_ptr<clsCbarsWrapper> m_objCbars;
     QString m_strLastNodeType;       // multi-object tree: the row the main tool states were
     QString m_strLastObjectType;     //   last computed for
+    QHash<QString, QString> m_orderToolTips;  // the order tools' own tips, by tool
     int m_commandDepth = 0;
 
 public:
@@ -1151,6 +1164,8 @@ private:
     // Each object's rows in the main pane ("TYPE|first key value" -> a hash of their texts).
     QHash<QString, size_t> treeObjectHashes();
     void publishChangedObjects(const QHash<QString, size_t>& before, bool mainRefreshed, const QString& actionId);
+    bool m_missingRootsToldLater = false;
+    QString m_missingRootsAnswer;
 
     // The property-pane container (a child widget made by the component registry) and the
     // file component of the running file command.

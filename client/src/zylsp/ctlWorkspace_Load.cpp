@@ -9,6 +9,7 @@
 #include "cKeysValues.h"
 #include "clsSpaceXmlConfiguration.h"
 #include "ctlMainPane.h"
+#include "modSpaceRes.h"
 
 #include "ModGeneral.h"
 #include "clsDate.h"
@@ -297,6 +298,8 @@ bool ctlWorkspace::Load(const QString& xmlWorkspaceInfo) {
 
 bool ctlWorkspace::loadData() {
     m_bLoadingData = true;
+    m_missingRootsToldLater = configuration()->savedUnderOtherProject();
+    m_missingRootsAnswer.clear();
     try {
         if (zyl::IsArray(m_arrAttachedValues) || keysValuesList()->Count() >= 1)
             RefreshWorkSpace(ALL_REFRESH_RESTORE, rrObjectChanged, QString());
@@ -305,6 +308,23 @@ bool ctlWorkspace::loadData() {
         throw;
     }
     m_bLoadingData = false;
+    // Saved under another project, and the current project shows none of its objects: the
+    // workspace says why it stays empty, and closes.
+    clsSpaceXmlConfiguration* space = configuration();
+    if (space->savedUnderOtherProject() && keysValuesList()->Count() >= 1 && m_mainPane->TreeIsEmpty()) {
+        const auto named = [](const QString& project) {
+            return project.trimmed().isEmpty() ? modSpaceRes::strResString(QStringLiteral("LBL_ALL_PROJECTS")) : project.trimmed();
+        };
+        zyl::MsgBox(modSpaceRes::strResString(QStringLiteral("MSG_SPACE_NOT_IN_PROJECT"), {named(space->savedUnderProject()), named(ProjectID())}),
+                    zyl::vb::OKOnly | zyl::vb::Information, modSpaceRes::strResString(QStringLiteral("LBL_ZYL_TITLE")));
+        RaiseWorkspaceEvent(m_strKey, QStringLiteral("CLOSE"));
+        return false;
+    }
+    if (!m_missingRootsAnswer.isEmpty()) {
+        zyl::MsgBox(m_missingRootsAnswer, zyl::vb::OKOnly | zyl::vb::Exclamation,
+                    modSpaceRes::strResString(QStringLiteral("LBL_ZYL_NAME")));
+        m_missingRootsAnswer.clear();
+    }
     try {
         ToggleSpaceState(m_mainPane->TreeIsEmpty() ? 1 : 3);
         refreshCreateDropDown();

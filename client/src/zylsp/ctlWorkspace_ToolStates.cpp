@@ -17,6 +17,7 @@
 #include "clsClipboard.h"
 
 #include "ModGeneral.h"
+#include "modUserText.h"
 
 #include "IAuthorization.h"
 #include "ICommandBars.h"
@@ -29,6 +30,7 @@
 #include "grid/FlexGrid.h"
 #include "grid/FlexGridModel.h"
 
+#include <QSet>
 #include <QWidget>
 
 #include <functional>
@@ -172,6 +174,105 @@ void disableCollectionRemovalOutsideCollections(IActiveToolBars* bars, const QSt
 
 }  // namespace
 
+// Deviation: the commands of the order menu follow the order in the current row and the user,
+// as the server takes them (docs/PROTOCOL.md, "The order as a whole"). The tables and the
+// authorization decide by the user's type and the order's status, and the shipped rules allow
+// every command on every order to all but viewers: Initiate stood enabled on an order in
+// progress, Suspend and Complete on another user's order, Resume on one that was never held,
+// and Approve and Reject in an order workspace, where they answer nothing (they answer a task
+// for the items or documents of an attached workspace; "the object type EO has no two keys").
+// Each ended in a refusal. Now each is disabled where it cannot apply, and its tip (shown also
+// in the menu) says why in one sentence. The author and the responsible are read from the
+// tree's columns; a tree without them leaves that rule to the server.
+QString ctlWorkspace::orderToolReason(const QString& strToolId) {
+    const auto has = [this](const char* field) { return m_mainPane->hasTreeField(QString::fromLatin1(field)); };
+    const auto value = [this](const char* field) {
+        QString scratch;
+        return m_mainPane->getValueFromMainTreeByKey(QString::fromLatin1(field), scratch);
+    };
+    const bool answer = strToolId == QLatin1String("ID_Approve") || strToolId == QLatin1String("ID_Reject");
+    if (answer)
+        return eoRes(QStringLiteral("MSG_EO_TOOL_ANSWER_IN_TASK_LIST"));
+    const QString eoId = mainRowSelectedForTools() && has("EO_ID") ? value("EO_ID") : QString();
+    if (eoId.isEmpty())
+        return eoRes(QStringLiteral("MSG_EO_TOOL_CHOOSE_ORDER"));
+    const QString status = has("STATUS") ? value("STATUS") : QString();
+    QString shownStatus = modUserText::ValueCaption(SpaceObject() + QStringLiteral(".STATUS"), status);
+    if (!shownStatus.isEmpty())
+        shownStatus[0] = shownStatus[0].toLower();  // "in progress", within the sentence
+    const bool closed = status == QLatin1String("COMPLETED") || status == QLatin1String("CANCELLED");
+    struct Rule {
+        const char* tool;
+        const char* statuses;  // the states it applies to ("" any that is not closed)
+        const char* stateKey;  // the reason when the state does not fit
+        bool owner;            // the author, the responsible or an administrator only
+    };
+    static const Rule rules[] = {
+        {"ID_EO_Initiate", "NEW", "MSG_EO_TOOL_ONLY_NEW", false},
+        {"ID_Suspend_EO", "IN_PROGRESS", "MSG_EO_TOOL_ONLY_IN_PROGRESS", true},
+        {"ID_Resume_EO", "SUSPENDED", "MSG_EO_TOOL_ONLY_SUSPENDED", false},
+        {"ID_Complete_EO", "", "MSG_EO_TOOL_CLOSED", true},
+        {"ID_Change_EO_Eff_Date", "", "MSG_EO_TOOL_CLOSED", true},
+        {"ID_EO_Attach_Item", "", "MSG_EO_TOOL_CLOSED", false},
+        {"ID_EO_Attach_Doc", "", "MSG_EO_TOOL_CLOSED", false},
+        {"ID_EO_Attach_Formula", "", "MSG_EO_TOOL_CLOSED", false},
+        {"ID_EO_Attach_Material", "", "MSG_EO_TOOL_CLOSED", false},
+    };
+    for (const Rule& rule : rules) {
+        if (strToolId != QLatin1String(rule.tool))
+            continue;
+        const QStringList statuses = QString::fromLatin1(rule.statuses).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        const bool fits = statuses.isEmpty() ? !closed : statuses.contains(status);
+        if (!fits)
+            return eoRes(QString::fromLatin1(rule.stateKey), {eoId, shownStatus});
+        if (rule.owner && has("AUTHOR") && has("RESPONSIBLE")) {
+            const QString author = value("AUTHOR");
+            const QString responsible = value("RESPONSIBLE");
+            const QString user = UserName();
+            if (user != author && user != responsible && UserType().toUpper() != QLatin1String("GENERAL ADMINISTRATOR"))
+                return eoRes(QStringLiteral("MSG_EO_TOOL_OWNER_ONLY"), {eoId, author, responsible});
+        }
+        return QString();
+    }
+    return QString();
+}
+
+void ctlWorkspace::disableOrderToolsOutOfReach(const QVariant& covered) {
+    if (SpaceObject() != QLatin1String("EO") || m_strSpaceType.contains(QLatin1String("ATTACHED")))
+        return;
+    auto* bars = qobject_cast<IActiveToolBars*>(toolBarsObject());
+    if (!bars || !zyl::IsCollection(covered))
+        return;
+    // The tools whose states were just set: an entry of a menu keeps its state until the menu
+    // opens (the tables set it then), so it is not disabled here for a row it is not shown for.
+    QSet<QString> setNow;
+    for (const QVariant& id : zyl::toCollection(covered).items())
+        setNow.insert(zyl::vbText(id));
+    static const char* const tools[] = {"ID_EO_Initiate",    "ID_Approve",        "ID_Reject",
+                                        "ID_Suspend_EO",     "ID_Resume_EO",      "ID_Complete_EO",
+                                        "ID_Change_EO_Eff_Date", "ID_EO_Attach_Item", "ID_EO_Attach_Doc",
+                                        "ID_EO_Attach_Formula",  "ID_EO_Attach_Material"};
+    for (const char* id : tools) {
+        const QString name = QString::fromLatin1(id);
+        if (!setNow.contains(name) || !bars->allTools()->Exists(name))
+            continue;
+        try {
+            IActiveTool* tool = bars->allTools()->tool(name);
+            if (!m_orderToolTips.contains(name))
+                m_orderToolTips.insert(name, tool->ToolTipText());
+            const QString own = m_orderToolTips.value(name);
+            const QString reason = orderToolReason(name);
+            if (!reason.isEmpty())
+                tool->setEnabled(false);
+            const QString tip = reason.isEmpty() ? own : own.isEmpty() ? reason : own + QStringLiteral(": ") + reason;
+            if (tool->ToolTipText() != tip)
+                tool->setToolTipText(tip);
+        } catch (const zyl::VbError& e) {
+            zyl::logSkippedStep(zyl::lcWorkspace(), "Workspace:disableOrderToolsOutOfReach", name, e);
+        }
+    }
+}
+
 QObject* ctlWorkspace::toolBarsObject() {
     if (!m_objToolBars.isValid() || m_objToolBars.isNull())
         return nullptr;
@@ -282,6 +383,8 @@ void ctlWorkspace::ToggleMainState(const QString& strStateName) {
     disableClipboardToolsWithoutObjects(qobject_cast<IActiveToolBars*>(toolBarsObject()), SpaceObject(), MainType(),
                                         m_mainPane->TreeIsEmpty(), strStateName);
     disableCollectionRemovalOutsideCollections(qobject_cast<IActiveToolBars*>(toolBarsObject()), MainType());
+    if (QObject* bars = toolBarsObject())
+        disableOrderToolsOutOfReach(cbarsWrapper()->GetToolIdsOfToolBars(bars, getToolBarNames()));
     // Also in an order workspace, where the tables alone left Back and Forward enabled at
     // either end of the trace, so that they stepped nowhere without a word.
     enableTraceNavigation();
@@ -316,6 +419,10 @@ void ctlWorkspace::toggleEditState(const QString& strToolId, const QString& strS
     disableClipboardToolsWithoutObjects(qobject_cast<IActiveToolBars*>(toolBarsObject()), SpaceObject(), MainType(),
                                         m_mainPane->TreeIsEmpty(), state);
     disableCollectionRemovalOutsideCollections(qobject_cast<IActiveToolBars*>(toolBarsObject()), MainType());
+    if (QObject* bars = toolBarsObject()) {
+        QString menuTool = strToolId;
+        disableOrderToolsOutOfReach(cbarsWrapper()->GetToolIdsOfTool(bars, menuTool));
+    }
 }
 
 // A state that names no column of the tables (the tables are checked for the four states
@@ -631,9 +738,8 @@ void ctlWorkspace::toggleModificationState(const QString& strState) {
         const zyl::VbArray statics = zyl::toArray(m_vStaticState);
         for (int row = statics.lbound(1) + 1; row <= statics.ubound(1); ++row) {
             const QString id = zyl::vbText(statics.at(row, 0));
-            const bool enabled =
-                modToolTables::cellNumber(statics.at(row, stateColumn)) != 0 && cbars->AuthorizeByProject(id);
-            toolStatement(place, [&] { stateTool(bars, id)->setEnabled(enabled); });
+            const bool allowed = modToolTables::cellNumber(statics.at(row, stateColumn)) != 0;
+            toolStatement(place, [&] { cbars->setToolEnabledByProject(stateTool(bars, id), id, allowed); });
         }
         if (modToolTables::isTable(m_vActionState)) {
             const int authColumn = modToolTables::columnOf(m_vActionState, QStringLiteral("AUTH_ACTION"));
@@ -648,13 +754,13 @@ void ctlWorkspace::toggleModificationState(const QString& strState) {
                 const QString id = zyl::vbText(actionRows.at(row, 0));
                 const bool value = modToolTables::cellNumber(actionRows.at(row, stateColumn)) != 0;
                 const QString action = authColumn > 0 ? zyl::vbText(actionRows.at(row, authColumn)) : QString();
-                bool enabled = false;
+                bool allowed = false;
                 if (value && auth)
-                    enabled = auth->IAuthorization_Authorize(userType, action, QStringLiteral("OK"), SpaceObject(), status,
+                    allowed = auth->IAuthorization_Authorize(userType, action, QStringLiteral("OK"), SpaceObject(), status,
                                                              QString(), QString(), zyl::vbMissing(), zyl::vbMissing(),
                                                              zyl::vbMissing()) &&
-                              isModificationActionAllowed(action, author) && cbars->AuthorizeByProject(id);
-                toolStatement(place, [&] { stateTool(bars, id)->setEnabled(enabled); });
+                              isModificationActionAllowed(action, author);
+                toolStatement(place, [&] { cbars->setToolEnabledByProject(stateTool(bars, id), id, allowed); });
             }
         }
         cbars->replaceDropDownButtonOperation(bars->controlObject());

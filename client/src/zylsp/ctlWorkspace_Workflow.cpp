@@ -177,14 +177,23 @@ QString ctlWorkspace::eoOrderObjects(const QString& eoId, const QString& routeId
 }
 
 // The refusal table of starting (and resuming) an order. Codes are compared whole.
+// Deviation: where the table shows the general text that the workflow is not complete or not
+// in the right state, the server's own sentence follows it (what is missing: "EO-12 has no
+// responsible: ..."), so that the user learns what to mend; the general text alone named
+// nothing.
 void ctlWorkspace::showInitiateRefusal(const QString& eoId, const QString& code, const QString& description,
                                        const QString& data, bool resuming) {
     const int critical = zyl::vb::OKOnly | zyl::vb::Critical;
+    const auto notComplete = [&] {
+        const QString sentence = modUserText::ServerSentence(zyl::xmlDecode(description));
+        const QString general = eoRes(QStringLiteral("MSG_WF_IS_NOT_COMPLETE"));
+        return sentence.isEmpty() ? general : general + QStringLiteral("\n\n") + sentence;
+    };
     if (code == QLatin1String("W-000511-WRKF-INIT_MAP_NOT_COMPLT") ||
         (resuming && code == QLatin1String("W-002015-WF-EO-COMP"))) {
-        zyl::MsgBox(eoRes(QStringLiteral("MSG_WF_IS_NOT_COMPLETE")), critical, eoRes(QStringLiteral("TITLE_INIT_EO")));
+        zyl::MsgBox(notComplete(), critical, eoRes(QStringLiteral("TITLE_INIT_EO")));
     } else if (code == QLatin1String("E-000039-WF-PROGRESS")) {
-        zyl::MsgBox(eoRes(QStringLiteral("MSG_WF_IS_NOT_COMPLETE")), critical, eoRes(QStringLiteral("MSG_ERR_E_0039_TITLE")));
+        zyl::MsgBox(notComplete(), critical, eoRes(QStringLiteral("MSG_ERR_E_0039_TITLE")));
     } else if (code == QLatin1String("E-000038-WF-PROGRESS")) {
         zyl::MsgBox(eoRes(QStringLiteral("WF_DAEMON_IS_NOT_KNOW_NETNODE")), critical,
                     eoRes(QStringLiteral("TITLE_CANNOT_PRFORM_ACTIONS"), {SpaceObject()}));
@@ -601,13 +610,15 @@ void ctlWorkspace::DispatchTOBP() {
         const QStringList keys = eoflow::arrayTexts(getKeysForObject(type)).mid(0, 2);
         const QStringList values = eoflow::arrayTexts(getValuesFromTree(getKeysForObject(type))).mid(0, 2);
         writeDispatchFile(keys, values, route, eoType);
-        // The values the dialog opens with: the mapping's route and order type and the
-        // proposed number; after a refusal, everything the user gave.
-        zyl::VbArray presets = zyl::VbArray::make2(0, 2, 0, 1);
+        // The values the dialog opens with: the mapping's route and order type, the proposed
+        // number and the user as the responsible (the order needs one to start, and the
+        // server takes the user when none is given); after a refusal, everything the user gave.
+        zyl::VbArray presets = zyl::VbArray::make2(0, 3, 0, 1);
         const QString proposed = proposedOrderId();
-        const QStringList presetNames{QStringLiteral("EO.EO_ID"), QStringLiteral("EO.ROUTE_ID"), QStringLiteral("EO.EO_TYPE")};
-        const QStringList presetValues{proposed, route, eoType};
-        for (int i = 0; i < 3; ++i) {
+        const QStringList presetNames{QStringLiteral("EO.EO_ID"), QStringLiteral("EO.ROUTE_ID"), QStringLiteral("EO.EO_TYPE"),
+                                      QStringLiteral("EO.RESPONSIBLE")};
+        const QStringList presetValues{proposed, route, eoType, UserName()};
+        for (int i = 0; i < 4; ++i) {
             presets.set(i, 0, presetNames.at(i));
             presets.set(i, 1, presetValues.at(i));
         }

@@ -1,5 +1,7 @@
 #include "clsEvents.h"
 
+#include "frmTaskList.h"
+
 #include "TaskListCodes.h"
 #include "Logging.h"
 #include "clsMainForm.h"
@@ -72,10 +74,17 @@ void clsEvents::m_objTaskList_PrograssEvent(qint32 code) {
     clsMainForm* f = MainForm();
     if (!f) return;
     switch (code) {
-    case EnumStartRefrshTaskList: clsMainForm::SetMousePointer(11); break;
+    case EnumStartRefrshTaskList:
+        clsMainForm::SetMousePointer(11);
+        // The task chosen before the list is read again is chosen again after it (the refill
+        // alone chose the first row: a list that refreshes itself took the user's row away).
+        m_chosenBeforeRefresh = f->Form() ? f->Form()->GetRowKeyValues(frmTaskList::taskRowKeys()) : QStringList();
+        break;
     case EnumRefreshTask: f->RefreshCurrentTask(); break;
     case EnumRefreshTasks:
         f->RefreshGrid();
+        if (f->Form() && !m_chosenBeforeRefresh.join(QString()).isEmpty()) f->Form()->SelectTaskRow(m_chosenBeforeRefresh);
+        m_chosenBeforeRefresh.clear();
         if (m_mainForm) MainForm()->UpdateTabs();
         clsMainForm::SetMousePointer(0);
         break;

@@ -9,6 +9,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QString>
 
 class clsMainForm;
@@ -35,4 +36,5 @@ private:
 
     QPointer<clsTaskList> m_taskList;
     QPointer<QObject> m_mainForm;  // a clsMainForm, declared only here
+    QStringList m_chosenBeforeRefresh;  // the keys of the task chosen when a refresh began
 };

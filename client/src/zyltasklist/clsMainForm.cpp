@@ -665,7 +665,9 @@ void clsMainForm::TovoOnTheWeb() {
         const QString scheme = url.scheme().toLower();
         if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
             throw zyl::VbError(zyl::err::UserError, modTaskList::ResText(QStringLiteral("MSG_TASKLIST_BAD_ADDRESS"), {address}));
-        zyl::dialogs().openDocument(url);
+        // A desktop without a program for web addresses opens nothing: the user is told so.
+        if (!zyl::dialogs().openDocument(url))
+            throw zyl::VbError(zyl::err::UserError, modTaskList::ResText(QStringLiteral("MSG_NO_PROGRAM_FOR_ADDRESS"), {address}));
     });
 }
 

@@ -230,16 +230,19 @@ void clsTaskList::ApproveTask(const QString& s, const QString& e, const QString&
     RunAction(a, s, e, r);
 }
 
-// The reason is asked when "WF_MANDATORY_COMMENTS" is exactly "Yes"; closing the reason
-// dialog without OK ends the cancel and nothing is sent (the order would otherwise be
-// cancelled, for good, without the reason the preferences require).
+// The reason is asked when "WF_MANDATORY_COMMENTS" is yes in any letter case (deviation: the
+// shipped server preferences write "YES", which compared with "Yes" exactly never asked for
+// the reason); closing the reason dialog without OK ends
+// the cancel and nothing is sent (the order would otherwise be cancelled, for good, without
+// the reason the preferences require).
 void clsTaskList::CancelEOTask(const QString& s, const QString& e, const QString& r) {
     static const Action a{EnumCancelEO, EnumCancelEOIsNotAllow, "StepFullReject", EnumCancelEOTaskSuccess, EnumCancelEOTaskFailed, true};
     if (!CanDoAction(s, e, r, a.code)) return RaiseProgressEvent(a.notAllowed);
     QString reason;
     try {
         clsObjDefWrapper2 objDef;
-        if (objDef.getPrefValueByName(QStringLiteral("WF_MANDATORY_COMMENTS")) == QLatin1String("Yes")) {
+        const QString mandatory = objDef.getPrefValueByName(QStringLiteral("WF_MANDATORY_COMMENTS"));
+        if (mandatory.compare(QLatin1String("Yes"), Qt::CaseInsensitive) == 0) {
             frmCancelReason form;
             form.setEOID(e);
             if (!form.ShowReason()) return;

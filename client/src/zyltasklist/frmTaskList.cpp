@@ -78,6 +78,7 @@ const TaskToolHint kTaskToolHints[] = {
     {"ID_Reject", "MSG_TASKLIST_HINT_ACCEPT_FIRST", "EO_USER_TASK.GROUP_NAME", "FLAGS.ACTION_PICKUP"},
     {"ID_Approve", "MSG_TASKLIST_HINT_REJECTED_ORDER", "EO_USER_TASK.REJECT_BY", "FLAGS.ACTION_RESUME_REJECTED_EO"},
     {"ID_Reject", "MSG_TASKLIST_HINT_REJECTED_ORDER", "EO_USER_TASK.REJECT_BY", "FLAGS.ACTION_RESUME_REJECTED_EO"},
+    {"ID_ReassignTask", "MSG_TASKLIST_HINT_ACCEPT_FIRST", "EO_USER_TASK.GROUP_NAME", "FLAGS.ACTION_PICKUP"},
     {"ID_ReassignTask", "MSG_TASKLIST_HINT_REASSIGN", "FLAGS.RESPONSIBLE_NAME", nullptr},
     {"ID_RedoCurrentStep", "MSG_TASKLIST_HINT_REDO", "FLAGS.RESPONSIBLE_NAME", nullptr},
     {"ID_AcceptTask", "MSG_TASKLIST_HINT_NOT_OFFERED", nullptr, nullptr},
@@ -547,6 +548,32 @@ QStringList frmTaskList::GetRowValues() const {
     return values;
 }
 
+QStringList frmTaskList::taskRowKeys() {
+    return {QStringLiteral("EO_USER_TASK.EO_ID"), QStringLiteral("EO_USER_TASK.ROUTE_ID"), QStringLiteral("EO_USER_TASK.STEP_ID")};
+}
+
+bool frmTaskList::SelectTaskRow(const QStringList& values) {
+    const QStringList keys = taskRowKeys();
+    if (values.size() != keys.size() || !m_mainForm) return false;
+    zyl::VbArray k = zyl::VbArray::make1(0, 2), v = zyl::VbArray::make1(0, 2);
+    for (int i = 0; i < 3; ++i) {
+        k.set(i, keys[i]);
+        v.set(i, values[i]);
+    }
+    try {
+        if (!GridWrapper()->SelectObjectRowInGrid(m_grid, zyl::vbArray(k), zyl::vbArray(v))) return false;
+        QPointer<clsMainForm> controller = mainForm();
+        SelectRow(m_grid->Row());
+        controller->setCurrentRow(m_grid->Row());
+        controller->DoCommand(QStringLiteral("SelectionChanged"));
+        if (controller) UpdateToolState();
+        return true;
+    } catch (const std::exception& e) {
+        zyl::logSkippedStep(lcTaskList(), "frmTaskList:SelectTaskRow", QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
 QStringList frmTaskList::GetRowKeyValues(const QStringList& keys) const {
     QStringList values;
     for (const QString& key : keys) values << GetCurrentTaskField(key);
@@ -609,9 +636,11 @@ void frmTaskList::UpdateToolState() {
                 enabled = taskFlag(GetCurrentTaskField(QString::fromLatin1(rule.column))) != rule.whenFalse;
         }
         const QString tool = QString::fromLatin1(rule.tool);
-        // The print tools are never offered here; a hint would promise what does not come.
-        const bool hinted = rule.column == nullptr || *rule.column != 0;
-        const QString hint = enabled || !hinted ? QString() : disabledHint(tool, taskRow);
+        // The print tools are never offered here: their tip says where an order is printed.
+        const bool never = rule.column != nullptr && *rule.column == 0;
+        const QString hint = enabled ? QString()
+                             : never ? modTaskList::ResText(QStringLiteral("MSG_TASKLIST_HINT_NO_PRINT"))
+                                     : disabledHint(tool, taskRow);
         setToolEnabled(tool, enabled, hint);
         if (tool == QLatin1String("ID_Approve")) approveHint = taskRow ? hint : QString();
     }
@@ -654,29 +683,13 @@ void frmTaskList::ctlTabs1_TabsEvent(const QString& text) {
         mainForm()->CustomizeWorkSpace();
     } else if (method == QLatin1String("ObjectApproved")) {
         // The task's keys, read before the refresh empties the grid.
-        const QStringList keys{QStringLiteral("EO_USER_TASK.EO_ID"), QStringLiteral("EO_USER_TASK.ROUTE_ID"),
-                               QStringLiteral("EO_USER_TASK.STEP_ID")};
-        const QStringList values = GetRowKeyValues(keys);
+        const QStringList values = GetRowKeyValues(taskRowKeys());
         QPointer<clsMainForm> controller = mainForm();
         controller->setKeepSelection(true);
         controller->DoCommand(QStringLiteral("Refresh"));
         if (!controller) return;
         controller->setKeepSelection(false);
-        zyl::VbArray k = zyl::VbArray::make1(0, 2), v = zyl::VbArray::make1(0, 2);
-        for (int i = 0; i < 3; ++i) {
-            k.set(i, keys[i]);
-            v.set(i, values[i]);
-        }
-        try {
-            if (GridWrapper()->SelectObjectRowInGrid(m_grid, zyl::vbArray(k), zyl::vbArray(v))) {
-                SelectRow(m_grid->Row());
-                controller->setCurrentRow(m_grid->Row());
-                controller->DoCommand(QStringLiteral("SelectionChanged"));
-                UpdateToolState();
-            }
-        } catch (const std::exception& e) {
-            zyl::logSkippedStep(lcTaskList(), "frmTaskList:ctlTabs1_TabsEvent", QString::fromUtf8(e.what()));
-        }
+        SelectTaskRow(values);
     } else if (method == QLatin1String("EditWorkflow")) {
         EditWorkflow();
     } else if (method == QLatin1String("RedlineFile")) {

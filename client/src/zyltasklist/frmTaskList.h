@@ -49,6 +49,10 @@ public:
     QStringList GetColumnKeys() const;
     QStringList GetRowValues() const;
     QStringList GetRowKeyValues(const QStringList& keys) const;
+    // The keys of a task's row (order, route, step), and the row of those key values chosen again
+    // (the controller told, the tools brought up to date); false when no row holds them.
+    static QStringList taskRowKeys();
+    bool SelectTaskRow(const QStringList& values);
     void UpdateToolState();
     void UpdateStatusBar(qint16 n, qint16 m);
     void EditWorkflow();

@@ -24,6 +24,10 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolTip>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QHelpEvent>
 #include <QWidgetAction>
 
 #include <gtest/gtest.h>
@@ -197,6 +201,46 @@ TEST_F(ActiveToolBarsTest, StatesAndPictures) {
     save->setPicture(zyl::vbNothing());
     EXPECT_FALSE(save->hasPicture());
     EXPECT_TRUE(save->Picture().value<QPixmap>().isNull());
+}
+
+// The mouse resting on a menu entry: a disabled entry shows its tip (why it is disabled); an
+// enabled one, or one whose tip only repeats its caption, shows none.
+TEST_F(ActiveToolBarsTest, ADisabledMenuEntryShowsWhy) {
+    ActiveTool* save = tool(QStringLiteral("ID_Save"));
+    ActiveTool* close = tool(QStringLiteral("ID_Close"));
+    save->setName(QStringLiteral("&Save..."));
+    close->setName(QStringLiteral("&Close"));
+    QMenu* menu = m_file->menu();
+    menu->popup(QPoint(0, 0));
+    QApplication::processEvents();
+    ASSERT_TRUE(menu->isVisible());
+    const auto tipOver = [&](ActiveTool* entry) {
+        // The tip of the entry before goes first (a tip hides after a moment).
+        QToolTip::hideText();
+        QElapsedTimer hiding;
+        hiding.start();
+        while (QToolTip::isVisible() && hiding.elapsed() < 2000) QTest::qWait(10);
+        const QPoint at = menu->actionGeometry(entry->action()).center();
+        QHelpEvent help(QEvent::ToolTip, at, menu->mapToGlobal(at));
+        QApplication::sendEvent(menu, &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    struct Case {
+        ActiveTool* entry;
+        bool enabled;
+        const char* tip;
+        const char* shown;
+    };
+    const Case cases[] = {{save, false, "Save: the workspace has not changed", "Save: the workspace has not changed"},
+                          {save, true, "Save: the workspace has not changed", ""},
+                          {save, false, "Save", ""},
+                          {close, false, "", ""}};
+    for (const Case& c : cases) {
+        c.entry->setEnabled(c.enabled);
+        c.entry->setToolTipText(QString::fromLatin1(c.tip));
+        EXPECT_EQ(tipOver(c.entry), QString::fromLatin1(c.shown)) << c.entry->ID().toStdString() << " " << c.tip;
+    }
+    menu->close();
 }
 
 // Hidden tools and bars: a hidden tool hides all its instances, a drop-down button's too.

@@ -7,6 +7,9 @@
 #include "Variant.h"
 
 #include <QFileInfo>
+#include <QListWidget>
+#include <QPushButton>
+#include <QDialog>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QDeadlineTimer>
@@ -76,6 +79,15 @@ private:
 
 class SharingTest : public ConnectionSuite {};
 
+// The change-of-project dialog: the project of that identifier chosen, OK.
+void chooseProjectIn(QDialog* dialog, const QString& project) {
+    auto* list = dialog->findChild<QListWidget*>("lstProjects");
+    ASSERT_TRUE(list);
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->text().startsWith(project + ",")) list->setCurrentRow(i);
+    dialog->findChild<QPushButton*>("cmdOK")->click();
+}
+
 TEST_F(SharingTest, ASecondProgramSharesTheConnectionAndSeesTheProjectChange) {
     zylconn2::Connection main;
     main.login("BP", "ZYL", "6.3.0", "anna", "anna-pw", "P100");
@@ -91,13 +103,15 @@ TEST_F(SharingTest, ASecondProgramSharesTheConnectionAndSeesTheProjectChange) {
     EXPECT_EQ(taskList.ask("last"), "false");
     EXPECT_EQ(taskList.ask("info"), main.ConnectInfo());
 
-    // anna moves to P200 and back; both programs see each move.
-    ASSERT_TRUE(main.ChangeProject("BP", "P200", false));
+    // anna moves to P200 (chosen among her projects) and back (named by its identifier, as the
+    // task list names a task's project); both programs see each move.
+    zyltest::whenModalShown([](QDialog* dialog) { chooseProjectIn(dialog, "P200"); });
+    ASSERT_TRUE(main.ChangeProject("BP", "P100", false));
     EXPECT_TRUE(taskList.ask("details").contains("PROJECT_ID=P200;PROJECT_NAME=Valve line"));
     EXPECT_TRUE(taskList.ask("info").contains("<PROJECT_ID>P200</PROJECT_ID>"));
-    EXPECT_EQ(taskList.ask("change TL Pump no"), "false") << "a name given without the by-name flag";
-    EXPECT_EQ(taskList.ask("boxes"), "No project with the keys Pump.") << "the server's sentence, its type by its caption";
-    EXPECT_EQ(taskList.ask("change TL P100 no"), "true");
+    EXPECT_EQ(taskList.ask("change TL Pump yes"), "false") << "no project of that name or identifier, told as the server's sentence";
+    EXPECT_EQ(taskList.ask("boxes"), "No project with the name Pump.");
+    EXPECT_EQ(taskList.ask("change TL P100 yes"), "true");
     EXPECT_EQ(detailOf(main.ConnectionDetails(), "PROJECT_ID"), "P100");
     EXPECT_EQ(detailOf(main.ConnectionDetails(), "PROJECT_NAME"), "Pump line");
 }
@@ -105,7 +119,7 @@ TEST_F(SharingTest, ASecondProgramSharesTheConnectionAndSeesTheProjectChange) {
 TEST_F(SharingTest, ARefusedProjectChangeShowsTheServersMessageAndChangesNothing) {
     zylconn2::Connection main;
     main.login("BP", "ZYL", "6.3.0", "ben", "ben-pw", "P100");
-    EXPECT_FALSE(main.ChangeProject("BP", "P200", false));
+    EXPECT_FALSE(main.ChangeProject("BP", "P200", true));
     const auto& boxes = zyltest::scriptedDialogs().records();
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes.at(0).text, "Ben is not a member of the project P200.") << "the server's sentence";
@@ -113,6 +127,39 @@ TEST_F(SharingTest, ARefusedProjectChangeShowsTheServersMessageAndChangesNothing
     EXPECT_EQ(detailOf(main.ConnectionDetails(), "PROJECT_ID"), "P100");
     EXPECT_FALSE(main.ChangeProject("BP", "Valve line", true));
     EXPECT_EQ(detailOf(main.ConnectionDetails(), "PROJECT_ID"), "P100");
+}
+
+// Without a name the user chooses among the projects he belongs to, as the server knows them, the
+// current one chosen first; Cancel changes nothing and sends nothing.
+TEST_F(SharingTest, TheChangeWithoutANameOffersTheUsersProjects) {
+    struct Case {
+        const char* user;
+        QStringList offered;
+    };
+    const Case cases[] = {
+        {"anna", {"P100, Pump line", "P200, Valve line"}},
+        {"dave", {"P100, Pump line"}},  // a viewer belongs to the project too
+        {"admin", {"P100, Pump line", "P200, Valve line", "P300, Service parts"}},
+    };
+    for (const Case& c : cases) {
+        zylconn2::Connection main;
+        main.login("BP", "ZYL", "6.3.0", c.user, QString::fromLatin1(c.user) + "-pw", "P100");
+        QStringList offered;
+        QString chosen;
+        zyltest::whenModalShown([&](QDialog* dialog) {
+            auto* list = dialog->findChild<QListWidget*>("lstProjects");
+            ASSERT_TRUE(list);
+            for (int i = 0; i < list->count(); ++i) offered << list->item(i)->text();
+            chosen = list->currentItem() ? list->currentItem()->text() : QString();
+            dialog->findChild<QPushButton*>("cmdCancel")->click();
+        });
+        EXPECT_FALSE(main.ChangeProject("BP", "P100", false)) << c.user;
+        EXPECT_EQ(offered, c.offered) << c.user;
+        EXPECT_EQ(chosen, "P100, Pump line") << c.user << ": the current project first";
+        EXPECT_EQ(detailOf(main.ConnectionDetails(), "PROJECT_ID"), "P100") << c.user;
+        EXPECT_TRUE(zyltest::scriptedDialogs().records().isEmpty()) << c.user;
+        main.Disconnect("BP", true);
+    }
 }
 
 TEST_F(SharingTest, TheLastProgramToDisconnectEndsTheSession) {

@@ -22,7 +22,10 @@ bool IsMultiUnitsInUse() {
         preferenceText = zyl::vbText(
             zyl::CallByName(metadata.get(), QStringLiteral("getPrefValueByName"), {QStringLiteral("CATEGORY_MULTI_UNITS_IN_USE")}));
     }
-    return preferenceText == QLatin1String("Yes");
+    // Deviation: yes in any letter case. The shipped server preferences write "YES" and "NO";
+    // compared with "Yes" exactly, the preference written as shipped could never turn the mode
+    // on.
+    return preferenceText.compare(QLatin1String("Yes"), Qt::CaseInsensitive) == 0;
 }
 
 bool IsMultiUnit() {

@@ -185,6 +185,26 @@ TEST(RemoteCreation, TheServingProgramIsStartedWhenItsNameIsFreeAndEndsWhenRelea
     EXPECT_TRUE(remotetest::waitUntil([&] { return !zyl::RemoteBus::instance().nameHasOwner(name); }, 10000));
 }
 
+// A program that ends when its last client lets go, asked for again at once, each time: the
+// creation reaches either that program (still holding its name, then kept running for the new
+// client) or a new copy, never one that ends under the new client (462).
+TEST(RemoteCreation, AProgramAskedForAgainAsItEndsServesOrLetsANewCopyServe) {
+    const QString name = remotetest::freshBusName("again");
+    const QStringList arguments{QStringLiteral("--name"), name, QStringLiteral("--give-up-name"), QStringLiteral("--max-seconds"),
+                                QStringLiteral("60")};
+    std::shared_ptr<QObject> object = remotetest::createServed(name, remotetest::serverProgram(), arguments);
+    for (int round = 0; round < 8; ++round) {
+        EXPECT_EQ(zyltest::errorOf([&] { lifetimeCall(object, "Pid"); }), 0) << "round " << round;
+        object.reset();  // the last client lets go: the program gives up its name and ends
+        if (round % 2) remotetest::waitUntil([] { return false; }, 5 * round);  // now and then a moment later
+        ASSERT_EQ(zyltest::errorOf([&] { object = zyl::CreateObject(QStringLiteral("zyltest.Served")); }), 0) << "round " << round;
+        EXPECT_EQ(zyltest::errorOf([&] { lifetimeCall(object, "Join", {QStringLiteral("a"), QStringLiteral("b")}); }), 0)
+            << "round " << round;
+    }
+    object.reset();
+    EXPECT_TRUE(remotetest::waitUntil([&] { return !zyl::RemoteBus::instance().nameHasOwner(name); }, 10000));
+}
+
 TEST(RemoteCreation, AProgramThatCannotServeTheClassGives429) {
     const QString name = remotetest::freshBusName("never");
     QElapsedTimer clock;

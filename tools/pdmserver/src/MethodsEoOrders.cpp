@@ -115,8 +115,11 @@ Message replaceMessage(const QString& code, const QString& text, const QString& 
 // project, and the locked files of the attached documents.
 QList<Problem> initiationProblems(MethodContext& ctx, const Order& o) {
     QList<Problem> problems;
-    if (o.responsible.trimmed().isEmpty() || o.description.trimmed().isEmpty())
-        problems << Problem{{}, {}, Message{kIncompleteMap, QStringLiteral("the responsible and the description of %1 are needed to start it").arg(o.eo), {}}};
+    // What is missing, each in a sentence of its own.
+    if (o.responsible.trimmed().isEmpty())
+        problems << Problem{{}, {}, Message{kIncompleteMap, QStringLiteral("%1 has no responsible: choose the user responsible for it before it is started").arg(o.eo), {}}};
+    if (o.description.trimmed().isEmpty())
+        problems << Problem{{}, {}, Message{kIncompleteMap, QStringLiteral("%1 has no description: describe it before it is started").arg(o.eo), {}}};
     Statement st = ctx.db.prepare(QStringLiteral(
         "SELECT \"STEP_ID\",\"STEP_NAME\",\"USER_NAME\",\"GROUP_NAME\" FROM \"EO_ROUTE_STEP\" WHERE \"EO_ID\"=? AND "
         "\"ROUTE_ID\"=? ORDER BY \"STEP_ORDER\",\"STEP_ID\""));

@@ -16,8 +16,8 @@ void projectTextElement(pugi::xml_node parent, const char* name, const QString& 
 }
 
 // <PARAMS><Project>P200</Project><ByName>No</ByName></PARAMS>: the session's current project
-// becomes that project (found by its name when ByName is "Yes", else by its identifier) when
-// the user is a member of it. The reply is the CONNECTION element of "Connect" with the new
+// becomes that project (found by its name when ByName is "Yes", or by its identifier when no
+// project has that name; else by its identifier) when the user is a member of it. The reply is the CONNECTION element of "Connect" with the new
 // project; the session keeps the project for its later requests.
 void changeProject(MethodContext& ctx) {
     const QString wanted = ctx.param("Project");
@@ -25,11 +25,14 @@ void changeProject(MethodContext& ctx) {
     if (wanted.isEmpty())
         ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"), QStringLiteral("the request names no Project"));
 
+    // By name, a project of that identifier when none has that name: the task list hands over a
+    // task's project by its identifier as the name of the project to change to.
     Statement find = ctx.db.prepare(
-        byName ? QStringLiteral("SELECT \"PROJECT_ID\",\"PROJECT_NAME\" FROM \"PROJECT\" WHERE \"PROJECT_NAME\"=? "
-                                "ORDER BY \"PROJECT_ID\"")
+        byName ? QStringLiteral("SELECT \"PROJECT_ID\",\"PROJECT_NAME\" FROM \"PROJECT\" WHERE \"PROJECT_NAME\"=? OR "
+                                "\"PROJECT_ID\"=? ORDER BY \"PROJECT_NAME\"<>?, \"PROJECT_ID\"")
                : QStringLiteral("SELECT \"PROJECT_ID\",\"PROJECT_NAME\" FROM \"PROJECT\" WHERE \"PROJECT_ID\"=?"));
     find.bind(1, wanted);
+    if (byName) find.bind(2, wanted).bind(3, wanted);
     if (!find.step())
         ctx.fail(rc::FAILED, QStringLiteral("E-030407-OBJ-NOT_FOUND"),
                  byName ? QStringLiteral("no PROJECT with the name %1").arg(wanted)

@@ -722,9 +722,16 @@ void getEffectiveDate(MethodContext& ctx) {
     textElement(ctx.deResult, "DATE_EFF_THRU", isoDateToWire(thru));
 }
 
-// "GetUserProjects": the projects in which the user holds at least DESIGNER level.
+// "GetUserProjects": the projects in which the user holds at least DESIGNER level (the ones an
+// object can be authorised to or given to), or with <PARAMS><LEVEL>VIEWER</LEVEL></PARAMS>
+// every project the user is a member of (the ones the session's project can change to).
 void getUserProjects(MethodContext& ctx) {
     const TypeDef* project = ctx.schema.type(QStringLiteral("PROJECT"));
+    const QString lowest = ctx.param("LEVEL").trimmed().toUpper();
+    if (!lowest.isEmpty() && lowest != QLatin1String("VIEWER") && lowest != QLatin1String("DESIGNER"))
+        ctx.fail(rc::ERROR, QStringLiteral("E-000006-REQ-BAD_VALUE"),
+                 QStringLiteral("the LEVEL \"%1\" is neither VIEWER nor DESIGNER").arg(lowest));
+    const bool anyMember = lowest == QLatin1String("VIEWER");
     RowsetWriter writer(ctx.deResult, ctx.fieldsOrDefault(*project));
     const RowValues values(writer.fields());
     Statement st = ctx.db.prepare(QStringLiteral("SELECT %1 FROM \"PROJECT\" o ORDER BY o.\"PROJECT_ID\"")
@@ -734,7 +741,8 @@ void getUserProjects(MethodContext& ctx) {
         row.type = project;
         for (int i = 0; i < project->fields.size(); ++i) row.values << st.text(i);
         const QString level = ctx.auth.memberships.value(row.key(0));
-        if (ctx.auth.admin || level == QLatin1String("DESIGNER") || level == QLatin1String("MANAGER"))
+        if (ctx.auth.admin || level == QLatin1String("DESIGNER") || level == QLatin1String("MANAGER") ||
+            (anyMember && level == QLatin1String("VIEWER")))
             writer.addRow(values.values(&row));
     }
 }

@@ -295,6 +295,8 @@ void activateStep(MethodContext& ctx, const QString& eo, const QString& route, c
     for (const QString& user : users) {
         if (user.isEmpty()) continue;
         const QString chief = (user == responsible || isAdministrator(ctx, user)) ? QStringLiteral("1") : QStringLiteral("0");
+        // A user step is its user's own from the start: he may answer it and hand it over
+        // (reassign); a group's offer is accepted first.
         const QString approve = group.isEmpty() ? QStringLiteral("1") : QStringLiteral("0");
         exec(ctx.db,
              QStringLiteral("INSERT OR REPLACE INTO \"EO_USER_TASK\" (\"EO_ID\",\"ROUTE_ID\",\"STEP_ID\",\"USER_NAME\","
@@ -303,7 +305,7 @@ void activateStep(MethodContext& ctx, const QString& eo, const QString& route, c
                             "\"CANCEL_REJECTED_EO\",\"RESUME_REJECTED_EO\") VALUES (?,?,?,?,'STEP','OPEN','*',?,?,?,?,?,?,"
                             "'0',?,?,'0','0')"),
              {eo, route, step, user, dateToIso(ctx.today()), nowTime(), group,
-              group.isEmpty() ? QStringLiteral("0") : QStringLiteral("1"), approve, approve, chief, chief});
+              group.isEmpty() ? QStringLiteral("0") : QStringLiteral("1"), approve, approve, approve, chief});
     }
 }
 
@@ -438,7 +440,7 @@ void refreshTask(MethodContext& ctx) {
 void stepPickUp(MethodContext& ctx) {
     const Task t = openTask(ctx, taskKeys(ctx));
     requireFlag(ctx, t.pickup, QStringLiteral("pick up"));
-    setTask(ctx, t, QStringLiteral("\"PICKUP\"='0',\"APPROVE\"='1',\"REJECT\"='1',\"DELEGATE\"='1'"), {});
+    setTask(ctx, t, QStringLiteral("\"PICKUP\"='0',\"APPROVE\"='1',\"REJECT\"='1',\"DELEGATE\"='1',\"REASSIGN\"='1'"), {});
     setOtherOffers(ctx, t, "OPEN", "WITHDRAWN");
     recordAnswer(ctx, t.eo, t.route, t.step, "PICK_UP");
 }
@@ -447,7 +449,7 @@ void stepPutBack(MethodContext& ctx) {
     const Task t = openTask(ctx, taskKeys(ctx));
     if (!t.mayPutBack())
         ctx.fail(rc::FAILED, kNoAuth, QStringLiteral("%1 may not put back this task").arg(ctx.auth.userName));
-    setTask(ctx, t, QStringLiteral("\"PICKUP\"='1',\"APPROVE\"='0',\"REJECT\"='0',\"DELEGATE\"='0'"), {});
+    setTask(ctx, t, QStringLiteral("\"PICKUP\"='1',\"APPROVE\"='0',\"REJECT\"='0',\"DELEGATE\"='0',\"REASSIGN\"='0'"), {});
     setOtherOffers(ctx, t, "WITHDRAWN", "OPEN");
     recordAnswer(ctx, t.eo, t.route, t.step, "PUT_BACK");
 }
@@ -506,7 +508,7 @@ void stepReject(MethodContext& ctx) {
                         "\"TASK_KIND\",\"TASK_STATE\",\"JUST_ARRIVED_FLAG\",\"ARRIVAL_DATE\",\"ARRIVAL_TIME\",\"REJECT_BY\","
                         "\"REJECT_TO\",\"ACTIVITY_DESCR\",\"PICKUP\",\"APPROVE\",\"REJECT\",\"DELEGATE\",\"REASSIGN\","
                         "\"REDO\",\"CANCEL_REJECTED_EO\",\"RESUME_REJECTED_EO\") VALUES (?,?,?,?,'REJECTED_EO','OPEN','*',"
-                        "?,?,?,?,?,'0','0','0','0','0','0','1','1')"),
+                        "?,?,?,?,?,'0','0','0','0','1','0','1','1')"),
          {t.eo, t.route, t.step, target, dateToIso(ctx.today()), nowTime(), ctx.auth.userName, target, reason});
 }
 
@@ -567,7 +569,8 @@ void stepFullReject(MethodContext& ctx) {
 }
 
 // "ReplaceUserRequest": each task named moves from FROM_USER to TO_USER. The order's
-// responsible, an administrator or FROM_USER may hand a task over; TO_USER must be
+// responsible or author, an administrator, or FROM_USER himself once the task is his (not a
+// group's offer still to be accepted: its flag says so) may hand a task over; TO_USER must be
 // authorised in the order's project.
 void replaceUserRequest(MethodContext& ctx) {
     const QString from = ctx.param("FROM_USER");
@@ -583,8 +586,13 @@ void replaceUserRequest(MethodContext& ctx) {
         const std::optional<Task> t = userTask(ctx, from, key.keys);
         if (!t || t->state != QLatin1String("OPEN"))
             ctx.fail(rc::FAILED, kNotFound, QStringLiteral("%1 has no task at step %2 of %3").arg(from, key.keys[2], key.keys[0]));
-        if (!(ctx.auth.admin || ctx.auth.userName == t->responsible || ctx.auth.userName == from))
+        const bool owner = ctx.auth.admin || ctx.auth.userName == t->responsible || ctx.auth.userName == t->author;
+        if (!owner && ctx.auth.userName != from)
             ctx.fail(rc::FAILED, kNoAuth, QStringLiteral("%1 may not reassign this task").arg(ctx.auth.userName));
+        if (!owner && flag(t->reassign) == QLatin1String("0"))
+            ctx.fail(rc::FAILED, kNoAuth,
+                     QStringLiteral("step %1 of %2 is offered to the group %3: accept it before handing it over")
+                         .arg(t->step, t->eo, t->stepGroup));
         if (to.isEmpty() || to == from || !authorised(ctx, to, t->project))
             ctx.fail(rc::FAILED, kNoAuth, QStringLiteral("%1 has no authorisation in project %2").arg(to, t->project));
         exec(ctx.db,

@@ -318,9 +318,19 @@ TEST_F(EoOrderMethods, AnIncompleteOrderAndAnObjectOutsideTheProjectAreRefused) 
         const QByteArray refused = as("anna", method, eoOrderObjects(eo));
         EXPECT_EQ(result(refused), "FAILED") << method << refused.toStdString();
         EXPECT_EQ(code(refused), "W-000511-WRKF-INIT_MAP_NOT_COMPLT") << method << refused.toStdString();
+        EXPECT_EQ(replyText(refused, "Description"),
+                  "W-000511-WRKF-INIT_MAP_NOT_COMPLT: " + eo + " has no responsible: choose the user responsible for it before it is started")
+            << "the sentence says what is missing";
         EXPECT_EQ(snapshot(eo), before) << method;
     }
     EXPECT_EQ(orderStatus(eo), "NEW");
+    // The list of what keeps it from starting names each missing field.
+    QStringList missing;
+    for (const QStringList& row : replyRows(as("anna", "QueryWorkflowErrors", eoOrderObjects(eo))))
+        missing << eoRowValues(row).value(3);
+    EXPECT_EQ(missing, (QStringList{"W-000511-WRKF-INIT_MAP_NOT_COMPLT: " + eo +
+                                        " has no responsible: choose the user responsible for it before it is started",
+                                    "W-000511-WRKF-INIT_MAP_NOT_COMPLT: " + eo + " has no description: describe it before it is started"}));
 
     // Working in P200, anna may not read P-1200 A of P100: it is answered as an object that
     // does not exist. ben may read P-3100 A (authorised to P100) but has no right in P200, which

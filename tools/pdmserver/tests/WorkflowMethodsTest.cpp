@@ -283,6 +283,41 @@ TEST_F(WorkflowMethods, ReassignMovesTheTaskToAnAuthorisedUser) {
     EXPECT_FALSE(server().control("member dave P100 CHIEF")) << "an unknown level is refused";
 }
 
+// A step is handed over by its user once it is his: the flag is set on a user step, on a
+// group's offer once it is picked up (not before, and not after it is put back) and on a
+// rejected order; the user himself is refused an offer, the order's owners are not.
+TEST_F(WorkflowMethods, AStepIsHandedOverByItsUserOnceItIsHis) {
+    const auto reassignFlag = [](const QString& user, const QString& key) {
+        for (const WorkflowTask& t : listOf(user))
+            if (t.key() == key) return t.values.value("FLAGS.ACTION_REASSIGN_CURRENT_STEP");
+        return QString("(no task)");
+    };
+    const QByteArray review =
+        "<OBJECTS><IN_OBJECT1 ID='EO_USER_TASK'  TYPE='IN_OBJECTS' ><EO_USER_TASK.EO_ID>EO-1</EO_USER_TASK.EO_ID>"
+        "<EO_USER_TASK.ROUTE_ID>R-ECO</EO_USER_TASK.ROUTE_ID><EO_USER_TASK.STEP_ID>20</EO_USER_TASK.STEP_ID>"
+        "<EO_USER_TASK.REJECT_EO>No</EO_USER_TASK.REJECT_EO></IN_OBJECT1></OBJECTS>";
+    const auto handOver = [&](const QString& by, const QString& from, const QString& to) {
+        return as(by, "ReplaceUserRequest", review,
+                  "<PARAMS><FROM_USER>" + xmlEscape(from) + "</FROM_USER><TO_USER>" + xmlEscape(to) + "</TO_USER></PARAMS>");
+    };
+    EXPECT_EQ(reassignFlag("anna", "EO-3/R-DCO/10"), "1") << "a rejected order (a user step: the release below)";
+    EXPECT_EQ(reassignFlag("ben", "EO-1/R-ECO/20"), "0") << "an offer";
+    EXPECT_EQ(code(handOver("ben", "ben", "carla")), "W-002013-WF-USER-NO-AUTH") << "an offer is accepted first";
+    EXPECT_EQ(keysOf("carla"), QStringList{"EO-1/R-ECO/20"}) << "carla keeps her own offer";
+
+    EXPECT_EQ(step("ben", "StepPickUp", "EO-1", "R-ECO", "20"), ok("StepPickUp"));
+    EXPECT_EQ(reassignFlag("ben", "EO-1/R-ECO/20"), "1") << "picked up";
+    EXPECT_EQ(step("ben", "StepPutBack", "EO-1", "R-ECO", "20"), ok("StepPutBack"));
+    EXPECT_EQ(reassignFlag("ben", "EO-1/R-ECO/20"), "0") << "put back";
+    EXPECT_EQ(step("ben", "StepPickUp", "EO-1", "R-ECO", "20"), ok("StepPickUp"));
+    EXPECT_EQ(handOver("ben", "ben", "carla"), ok("ReplaceUserRequest")) << "his own, accepted";
+    EXPECT_EQ(keysOf("carla"), QStringList{"EO-1/R-ECO/20"});
+    EXPECT_EQ(reassignFlag("carla", "EO-1/R-ECO/20"), "1") << "carla may hand it on again";
+    EXPECT_EQ(code(handOver("ben", "carla", "ben")), "W-002013-WF-USER-NO-AUTH") << "not ben's any more";
+    EXPECT_EQ(handOver("anna", "carla", "ben"), ok("ReplaceUserRequest")) << "the order's author and responsible";
+    EXPECT_EQ(keysOf("ben"), QStringList{"EO-1/R-ECO/20"});
+}
+
 TEST_F(WorkflowMethods, VerifyCredentialsAcceptsOnlyTheSessionUsersPassword) {
     const struct {
         const char* user;

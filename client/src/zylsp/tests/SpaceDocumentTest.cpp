@@ -393,25 +393,36 @@ TEST_F(SpaceDocumentTest, RootObjectsAreWrittenWholeOrNotAtAll) {
     EXPECT_FALSE(data.hasChildNodes());
 }
 
-TEST_F(SpaceDocumentTest, TheConnectionCheckComparesProjectAndDatabase) {
+// Another database refuses the document with its box; another project lets it open and names
+// the project it was saved under.
+TEST_F(SpaceDocumentTest, TheConnectionCheckRefusesAnotherDatabaseAndNotesAnotherProject) {
     zylsp::clsSpaceXmlConfiguration space;
     loadFixture(space);
     auto& dialogs = zyltest::scriptedDialogs();
     EXPECT_TRUE(space.checkSpaceConnection("anna", "local", "P100"));  // no "CONNECTION_DETAILS"
+    EXPECT_FALSE(space.savedUnderOtherProject());
 
     zylsp::cKeysValues none;
     QVariant noTypes;
     space.setKeysValues(&none, 0, "", "bert", "local", "P100", "EDIT", noTypes);
     EXPECT_TRUE(space.checkSpaceConnection("anna", "local", "P100"));  // only the user differs
+    EXPECT_FALSE(space.savedUnderOtherProject());
     EXPECT_TRUE(dialogs.records().isEmpty());
 
-    EXPECT_FALSE(space.checkSpaceConnection("anna", "local", "P200"));
+    EXPECT_TRUE(space.checkSpaceConnection("anna", "local", "P200"));
+    EXPECT_TRUE(space.savedUnderOtherProject());
+    EXPECT_EQ(space.savedUnderProject(), "P100");
+    EXPECT_TRUE(space.checkSpaceConnection("anna", "local", ""));  // all projects
+    EXPECT_TRUE(space.savedUnderOtherProject());
+    EXPECT_TRUE(dialogs.records().isEmpty()) << "another project is no reason for a box";
+
+    EXPECT_FALSE(space.checkSpaceConnection("anna", "other", "P100"));
     ASSERT_EQ(dialogs.records().size(), 1);
     const QString lf = "\n";
     const QString expected = res("MSG_SPACE_DIFF_CURRENT_PROJECT") + lf + lf + res("MSG_SPACE_CREATOR") + lf +
                              res("LBL_PROJECT_ID") + ":P100" + lf + res("LBL_CONNECTION_STRING") + ":local" + lf +
-                             res("MSG_CURR_CONN") + lf + res("LBL_PROJECT_ID") + ":P200" + lf +
-                             res("LBL_CONNECTION_STRING") + ":local" + lf + lf + res("MSG_CHANGE_CONNECTION");
+                             res("MSG_CURR_CONN") + lf + res("LBL_PROJECT_ID") + ":P100" + lf +
+                             res("LBL_CONNECTION_STRING") + ":other" + lf + lf + res("MSG_CHANGE_CONNECTION");
     EXPECT_EQ(dialogs.records().at(0).text, expected);
     EXPECT_EQ(dialogs.records().at(0).title, res("LBL_ZYL_TITLE"));
     dialogs.clear();

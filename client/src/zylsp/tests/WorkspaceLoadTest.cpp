@@ -304,19 +304,62 @@ TEST_F(WorkspaceLoadTest, EffectiveDatesAndValidCommandsOfTheInfo) {
     EXPECT_TRUE(wlRows(*ws).isEmpty());
 }
 
-TEST_F(WorkspaceLoadTest, AWorkspaceSavedUnderAnotherProjectIsClosed) {
-    auto ws = control();
+// A saved workspace: the shipped template with the roots and the connection it was saved under,
+// as the main program opens a saved file (its text inside the request).
+QString wlSaved(const QString& rootKey, const QString& project, const QString& database) {
+    // (A collection: a structure with roots would first ask for its levels and date.)
     const QString space = QString::fromUtf8(zyltest::readFile(QStringLiteral(ZYL_TEST_SOURCE_DIR
-                                                                             "/../../../data/KvoPLM/config/templates/Item structure.zylitmst")))
-                              .replace("</COMPONENTS>", "</COMPONENTS><CONNECTION_DETAILS USER_NAME=\"anna\" PROJECT_ID=\"P200\" "
-                                                        "DATABASEID=\"local\"/>");
-    // As the main program opens a saved file: its text inside the request.
-    EXPECT_FALSE(ws->Load("<ZYL_WORKSPACE_INFO><TYPE>ITEM_STRUCTURE</TYPE><FILENAME>Other project.zylitms</FILENAME>"
-                          "<CONST_XML_FILE_STRING>" + space.mid(space.indexOf("<SPACE>")) +
-                          "</CONST_XML_FILE_STRING></ZYL_WORKSPACE_INFO>"));
-    ASSERT_EQ(boxes().size(), 1);
-    EXPECT_TRUE(boxes().at(0).text.startsWith(res("MSG_SPACE_DIFF_CURRENT_PROJECT"))) << boxes().at(0).text.toStdString();
-    EXPECT_EQ(events(), QStringList{"<XML><KEY>1</KEY><ACTION>CLOSE</ACTION></XML>"});
+                                                                             "/../../../data/KvoPLM/config/templates/Item collection.zylitmct")))
+                              .replace("</COMPONENTS>", "</COMPONENTS><DATA><ENTITY ITEM.ITEM_KEY=\"" + rootKey +
+                                                            "\" ITEM.REVISION=\"A\"/></DATA><CONNECTION_DETAILS USER_NAME=\"anna\" "
+                                                            "PROJECT_ID=\"" + project + "\" DATABASEID=\"" + database + "\"/>");
+    return "<ZYL_WORKSPACE_INFO><TYPE>ITEM_COLLECTION</TYPE><FILENAME>Saved.zylitmc</FILENAME><CONST_XML_FILE_STRING>" +
+           space.mid(space.indexOf("<SPACE>")) + "</CONST_XML_FILE_STRING></ZYL_WORKSPACE_INFO>";
+}
+
+// Saved with another database: refused with its box. Saved under another project: it opens with
+// what the current project shows; when that is nothing, one sentence says why, and it closes.
+TEST_F(WorkspaceLoadTest, AWorkspaceSavedUnderAnotherProjectOpensWithWhatTheProjectShows) {
+    {
+        auto ws = control();
+        ws->setSpaceType(QStringLiteral("ITEM_COLLECTION"));
+        EXPECT_FALSE(ws->Load(wlSaved("P-1000", "P100", "other")));
+        ASSERT_EQ(boxes().size(), 1);
+        EXPECT_TRUE(boxes().at(0).text.startsWith(res("MSG_SPACE_DIFF_CURRENT_PROJECT"))) << boxes().at(0).text.toStdString();
+        EXPECT_EQ(events(), QStringList{"<XML><KEY>1</KEY><ACTION>CLOSE</ACTION></XML>"});
+    }
+    zyltest::scriptedDialogs().clear();
+    {
+        // Saved with the login's project left empty, opened under P100, which shows P-1000.
+        auto ws = control();
+        ws->setSpaceType(QStringLiteral("ITEM_COLLECTION"));
+        ASSERT_TRUE(ws->Load(wlSaved("P-1000", "", "local")));
+        EXPECT_TRUE(ws->loadData());
+        EXPECT_EQ(wlRows(*ws).value(0), "P-1000");
+        EXPECT_TRUE(boxes().isEmpty());
+        EXPECT_TRUE(events().filter("CLOSE").isEmpty());
+    }
+    {
+        // Saved under P200 with the valve stem of P200, which is authorised to P100.
+        auto ws = control();
+        ws->setSpaceType(QStringLiteral("ITEM_COLLECTION"));
+        ASSERT_TRUE(ws->Load(wlSaved("P-3100", "P200", "local")));
+        EXPECT_TRUE(ws->loadData());
+        EXPECT_EQ(wlRows(*ws).value(0), "P-3100");
+        EXPECT_TRUE(boxes().isEmpty());
+    }
+    {
+        // Saved under P200 with an item P100 does not show (here: none of that key at all).
+        auto ws = control();
+        ws->setSpaceType(QStringLiteral("ITEM_COLLECTION"));
+        ASSERT_TRUE(ws->Load(wlSaved("P-9100", "P200", "local")));
+        EXPECT_FALSE(ws->loadData());
+        ASSERT_EQ(boxes().size(), 1);
+        EXPECT_EQ(boxes().at(0).text, "This workspace was saved under the project P200, and the project P100 shows none of its "
+                                      "objects: choose P200 with File > Change Project... to open it.");
+        EXPECT_EQ(events().filter("CLOSE").size(), 1);
+        zyltest::scriptedDialogs().clear();
+    }
 }
 
 TEST_F(WorkspaceLoadTest, TheServersRefusalsOfTheTree) {

@@ -388,6 +388,8 @@ protected:
         args += values;
         return zyl::vbText(zyl::CallByName(zyl::GetProperty(m_host.get(), "objSharedRes"), "strResString", args));
     }
+    // The general text that the workflow cannot start, and after it the server's sentence.
+    QString notComplete(const QString& sentence) const { return res("MSG_WF_IS_NOT_COMPLETE") + "\n\n" + sentence; }
     // The status of an order as the refreshed tree shows it.
     static QString shownStatus(ctlWorkspace& ws) {
         QString scratch;
@@ -431,9 +433,10 @@ TEST_F(WorkspaceWorkflowTest, EveryRefusalOfTheStartEndsInItsMessageAndNothingIs
         const char* title;
         QVariantList titleArgs;
         const char* project = "";  // anna works in this project; "" the host's session
+        const char* sentence = "";  // the server's sentence after the text
     };
     const Case cases[] = {
-        {"EO-1", "", "MSG_WF_IS_NOT_COMPLETE", {}, "MSG_ERR_E_0039_TITLE", {}},
+        {"EO-1", "", "MSG_WF_IS_NOT_COMPLETE", {}, "MSG_ERR_E_0039_TITLE", {}, "", "EO-1 is IN_PROGRESS, not NEW."},
         {"EO-5", "", "MSG_WORKFLOW_INCOMPL_DEF", {"Approval"}, "TTL_WORKFLOW_INCOMPL_DEF", {}},
         {"EO-8", "", "MSG_WORKFLOW_ERROR_2", {"ben"}, "TTL_WORKFLOW_ERROR_2", {}, "P200"},
         {"EO-2", "engine off", "WF_DAEMON_IS_NOT_KNOW_NETNODE", {}, "TITLE_CANNOT_PRFORM_ACTIONS", {"EO"}},
@@ -450,7 +453,7 @@ TEST_F(WorkspaceWorkflowTest, EveryRefusalOfTheStartEndsInItsMessageAndNothingIs
         server->control("unblock");
         server->control("engine on");
         ASSERT_EQ(boxes().size(), 1) << c.eo << " " << c.control;
-        EXPECT_EQ(boxes().at(0).text, res(c.text, c.textArgs)) << c.eo;
+        EXPECT_EQ(boxes().at(0).text, *c.sentence ? notComplete(QString::fromUtf8(c.sentence)) : res(c.text, c.textArgs)) << c.eo;
         EXPECT_EQ(boxes().at(0).title, res(c.title, c.titleArgs)) << c.eo;
         EXPECT_EQ(boxes().at(0).icon(), zyl::vb::Critical) << c.eo;
         EXPECT_EQ(m_relay->methods(), QStringList{"EoInitiate"}) << c.eo << ": nothing refreshed";
@@ -506,7 +509,7 @@ TEST_F(WorkspaceWorkflowTest, SuspendResumeAndTheirRefusals) {
     auto completed = order("EO-6");
     completed->ResumeEO();
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_EQ(boxes().at(0).text, res("MSG_WF_IS_NOT_COMPLETE"));
+    EXPECT_EQ(boxes().at(0).text, notComplete("EO-6 is COMPLETED."));
     EXPECT_EQ(boxes().at(0).title, res("TITLE_INIT_EO"));
     EXPECT_EQ(m_relay->methods(), QStringList{"EoResume"});
 }
@@ -645,10 +648,11 @@ TEST_F(WorkspaceWorkflowTest, DispatchCreatesTheOrderFromTheConfirmedAttributes)
         << handOver.toStdString();
     EXPECT_EQ(m_relay->methods(), (QStringList{"QueryObjectMappings", "QueryNewEoId", "CreateDispatch"}))
         << "without full refresh nothing refreshes";
-    // The dialog opened with the mapping's route and order type and the number the server
-    // proposes.
+    // The dialog opened with the mapping's route and order type, the number the server
+    // proposes and the user as the responsible.
     ASSERT_EQ(WfFakeAttributes::presets.size(), 1);
-    EXPECT_EQ(WfFakeAttributes::presets.first(), (QStringList{"EO.EO_ID=EO-9", "EO.ROUTE_ID=R-ECO", "EO.EO_TYPE=ECO"}));
+    EXPECT_EQ(WfFakeAttributes::presets.first(),
+              (QStringList{"EO.EO_ID=EO-9", "EO.ROUTE_ID=R-ECO", "EO.EO_TYPE=ECO", "EO.RESPONSIBLE=anna"}));
     const QString sent = m_relay->bodiesOf("CreateDispatch").value(0);
     EXPECT_TRUE(sent.contains("<EO.DESCRIPTION>New &lt;housing&gt; &amp; &quot;gasket&quot;</EO.DESCRIPTION>")) << sent.toStdString();
     EXPECT_TRUE(sent.contains("<PARAMS><LOCK>TRUE</LOCK></PARAMS>"));
@@ -748,7 +752,7 @@ TEST_F(WorkspaceWorkflowTest, TheErrorsViewerListsTheProblemsOrSaysThereAreNone)
         QStringList lines;
     };
     const Case cases[] = {
-        {"EO-5", {"20|Approval|E-000042-WF-PROGRESS|E-000042-WF-PROGRESS: route definition incomplete for Step: Approval."}},
+        {"EO-5", {"20|Approval|E-000042-WF-PROGRESS|Route definition incomplete for Step: Approval."}},
         {"EO-2", {"=MSG_WF_NO_ERRORS"}},
     };
     for (const Case& c : cases) {
@@ -911,7 +915,8 @@ TEST_F(WorkspaceWorkflowTest, StartRefusalsAreReadFromTheMethodsMessageByTheirWh
         {"failed", "E-0039", "E-0039: a fragment is no code of the table", "", false,
          "=E-0039: a fragment is no code of the table.", {}, "TITLE_INIT_EO"},
         // Every code but a success is a refusal, an unknown one too.
-        {"PENDING", "E-000039-WF-PROGRESS", "x", "", false, "MSG_WF_IS_NOT_COMPLETE", {}, "MSG_ERR_E_0039_TITLE"},
+        {"PENDING", "E-000039-WF-PROGRESS", "E-000039-WF-PROGRESS: EO-2 is IN_PROGRESS", "", false, "MSG_WF_IS_NOT_COMPLETE", {},
+         "MSG_ERR_E_0039_TITLE"},
         // A refusal without method responses shows the reply's own text.
         {"FAILED", "E-060001-OTHER", "x", "", true, "=X.", {}, "TITLE_INIT_EO"},
         {"FAILED", "E-060006-SERVER_IS_BLOCKED", "x", "", true, "MSG_SERVER_BLOCKED", {}, "TTL_SERVER_BLOCKED"},
@@ -933,7 +938,10 @@ TEST_F(WorkspaceWorkflowTest, StartRefusalsAreReadFromTheMethodsMessageByTheirWh
         }
         ASSERT_EQ(boxes().size(), 1) << c.code;
         const QString text = QString::fromUtf8(c.text);
-        EXPECT_EQ(boxes().at(0).text, text.startsWith('=') ? text.mid(1) : res(text, c.textArgs)) << c.code;
+        const QString expected = text.startsWith('=') ? text.mid(1)
+                                 : text == QLatin1String("MSG_WF_IS_NOT_COMPLETE") ? notComplete("EO-2 is IN_PROGRESS.")
+                                                                                   : res(text, c.textArgs);
+        EXPECT_EQ(boxes().at(0).text, expected) << c.code;
         EXPECT_EQ(boxes().at(0).title, res(c.title)) << c.code;
     }
     m_relay->answer(nullptr);
@@ -1415,6 +1423,7 @@ TEST_F(WorkspaceWorkflowTest, ThePropertyPaneAndANewOrderOpenTheEditor) {
         zyl::CallByName(control, "SetAttributeProperty", {"EO.EO_ID", "VALUE", "EO-21"});
         zyl::CallByName(control, "SetAttributeProperty", {"EO.DESCRIPTION", "VALUE", "Pump seal review"});
         zyl::CallByName(control, "SetAttributeProperty", {"EO.ROUTE_ID", "VALUE", "R-ECO"});
+        zyl::CallByName(control, "SetAttributeProperty", {"EO.RESPONSIBLE", "VALUE", "anna"});
         window->findChild<QPushButton*>("cmdOK")->click();
         if (window->isVisible()) window->findChild<QPushButton*>("cmdCancel")->click();
     });
@@ -1564,7 +1573,7 @@ TEST_F(WorkspaceWorkflowTest, OrdersChangedMeanwhileByAnotherUserAreRefusedByThe
     ASSERT_TRUE(wfOthersOrderCommand("EoInitiate", "EO-2").contains("<ResultCode>OK"));
     fresh->EOInitiate();
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_EQ(boxes().at(0).text, res("MSG_WF_IS_NOT_COMPLETE"));
+    EXPECT_EQ(boxes().at(0).text, notComplete("EO-2 is IN_PROGRESS, not NEW."));
     EXPECT_EQ(boxes().at(0).title, res("MSG_ERR_E_0039_TITLE"));
     EXPECT_EQ(m_relay->methods(), QStringList{"EoInitiate"});
     EXPECT_EQ(shownStatus(*order("EO-2")), "IN_PROGRESS") << "the refreshed pane shows the order started";
@@ -1575,7 +1584,7 @@ TEST_F(WorkspaceWorkflowTest, OrdersChangedMeanwhileByAnotherUserAreRefusedByThe
                     .contains("<ResultCode>OK"));
     suspended->ResumeEO();
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_EQ(boxes().at(0).text, res("MSG_WF_IS_NOT_COMPLETE"));
+    EXPECT_EQ(boxes().at(0).text, notComplete("EO-4 is COMPLETED."));
     EXPECT_EQ(boxes().at(0).title, res("TITLE_INIT_EO"));
     EXPECT_EQ(m_relay->methods(), QStringList{"EoResume"});
     zyltest::scriptedDialogs().clear();

@@ -2,7 +2,10 @@
 // session bus under one well-known name, so it runs once per user session: a second copy
 // asks the first to come forward and ends. It takes the server from "ClientConfig.xml"
 // and its session from the connection component (the connection record the programs of
-// the user share), and builds its requests with a builder of its own.
+// the user share), and builds its requests with a builder of its own. The main program's
+// "zyl.Application" (the workspaces an order opens in, whether a modal window is open there)
+// is the program that owns that name on the bus; when none does, "zyl --automation" from the
+// same folder is started, as the bus's service file starts it.
 //
 //   zyltasklist [--max-idle-seconds N]   (ends when no program has held its object for N
 //                                          seconds after it started; 60 by default)
@@ -19,6 +22,7 @@
 #include "remote/SingleInstance.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTimer>
 
 #include <cstdio>
@@ -37,6 +41,17 @@ void configureCommunication() {
     }
 }
 
+// "zyl.Application" is an object of the main program beside this one.
+void registerMainProgram() {
+    zyl::RemoteComponent where;
+    where.busName = QStringLiteral("zyl.Application");
+    where.program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("zyl"));
+    where.arguments = {QStringLiteral("--automation")};
+    // The main program started for us makes its objects before it answers (its login first).
+    where.startTimeout = 60000;
+    zyl::registerRemoteComponent(QStringLiteral("zyl.Application"), where);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -52,6 +67,10 @@ int main(int argc, char** argv) {
     bus.serveClass(IclsTaskList::progId(), [] { return std::make_shared<IclsTaskList>(); });
     zyl::SingleInstance instance(IclsTaskList::busName());
     if (instance.claim() == zyl::SingleInstance::Outcome::AlreadyRunning) return 3;
+    // Closed by its user (File > Close), the list's object is let go and the program ends; the
+    // next Task List of the main program then starts a new copy, never this one as it ends.
+    bus.giveUpNameWhenUnheld(IclsTaskList::busName());
+    registerMainProgram();
     configureCommunication();
 
     // Started by automation without a window: the program lives while a program holds its

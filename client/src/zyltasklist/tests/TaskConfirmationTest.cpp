@@ -186,12 +186,33 @@ protected:
     }
 };
 
-TEST_F(CancelReason, OnlyExactlyYesAsksForAReason) {
-    m_files.serverPreferences({{"WF_MANDATORY_COMMENTS", "yes"}});
+// Yes in any letter case asks for the reason (the shipped preferences write "YES"); anything
+// else cancels without one.
+class CancelReasonByPreference : public CancelReason, public ::testing::WithParamInterface<std::pair<const char*, bool>> {};
+
+TEST_P(CancelReasonByPreference, YesInAnyCaseAsksForTheReason) {
+    const auto [value, asked] = GetParam();
+    m_files.serverPreferences({{"WF_MANDATORY_COMMENTS", value}});
+    bool shown = false;
+    if (asked)
+        zyltest::whenModalShown([&shown](QDialog* d) {
+            auto* form = qobject_cast<frmCancelReason*>(d);
+            ASSERT_NE(form, nullptr);
+            shown = true;
+            form->txtCancelReason()->setPlainText("no second source");
+            form->cmdOK()->click();
+        });
     m_engine.CancelEOTask("20", "EO-1", "R-ECO");
-    EXPECT_EQ(m_log.codes, (QList<qint32>{0, 1, 2, 27, 33, 32, 3, 47})) << "no dialog for \"yes\"";
-    EXPECT_EQ(m_relay.fragment(0, "PARAMS"), "<PARAMS><ACTIVITY_DESCRIPTION></ACTIVITY_DESCRIPTION></PARAMS>");
+    EXPECT_EQ(shown, asked) << value;
+    EXPECT_EQ(m_log.codes, (QList<qint32>{0, 1, 2, 27, 33, 32, 3, 47})) << value;
+    EXPECT_EQ(m_relay.fragment(0, "PARAMS"), asked ? "<PARAMS><ACTIVITY_DESCRIPTION>no second source</ACTIVITY_DESCRIPTION></PARAMS>"
+                                                   : "<PARAMS><ACTIVITY_DESCRIPTION></ACTIVITY_DESCRIPTION></PARAMS>")
+        << value;
 }
+
+INSTANTIATE_TEST_SUITE_P(Values, CancelReasonByPreference,
+                         ::testing::Values(std::make_pair("YES", true), std::make_pair("Yes", true), std::make_pair("yes", true),
+                                           std::make_pair("NO", false), std::make_pair("", false)));
 
 TEST_F(CancelReason, ABlankReasonIsRefusedAndLineBreaksAccepted) {
     m_files.serverPreferences({{"WF_MANDATORY_COMMENTS", "Yes"}});

@@ -141,15 +141,18 @@ TEST_F(TaskDialogs, QueryAuthorizedUsersSelectsTheGivenFieldsOrNameAndFullName) 
     }
 }
 
-// The reject goes to the task of the opened dialog although a refresh meanwhile selected
-// another row (the server then judges that task).
+// The reject goes to the task of the opened dialog although another row was chosen meanwhile
+// (the server then judges that task). A refresh while the dialog is open keeps the task chosen.
 TEST_F(TaskDialogs, TheActionGoesToTheTaskCapturedWhenTheDialogOpened) {
     const QByteArray eo5 = taskElement({{"EO_USER_TASK.EO_ID", "EO-5"}});
     openWith({eo5});
     zyltest::whenModalShown([&](QDialog* d) {
-        // The refresh timer's tick: EO-1 comes first now and row 1 is selected again.
+        // The refresh timer's tick: EO-1 comes first now; EO-5 stays chosen.
         m_relay.planReply("QueryToDoList", replyWith("QueryToDoList", "<TASKS>" + taskElement() + eo5 + "</TASKS>"));
         controller()->DoCommand("Refresh");
+        EXPECT_EQ(controller()->CurrentTaskField("EO_USER_TASK.EO_ID"), "EO-5");
+        // Another row chosen while the dialog is open.
+        controller()->Form()->SelectRow(1);
         EXPECT_EQ(controller()->CurrentTaskField("EO_USER_TASK.EO_ID"), "EO-1");
         d->findChild<QPlainTextEdit*>("txtTaskdetails")->setPlainText("why");
         d->findChild<QPushButton*>("cmdOK")->click();

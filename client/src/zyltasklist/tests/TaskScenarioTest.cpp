@@ -9,6 +9,11 @@
 #include "TestSupport.h"
 #include "Variant.h"
 #include "clsTaskList.h"
+#include "frmCancelReason.h"
+
+#include <QDialog>
+#include <QPushButton>
+#include <QTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -57,13 +62,24 @@ TEST_F(TaskScenarios, AnnaForwardsTheRejectedOrderAndBenGetsItBack) {
     EXPECT_EQ(ben.TasksCount(), 2) << "the document review of EO-3 beside the offer of EO-1";
 }
 
+// The shipped preferences ask for the reason of a cancellation ("WF_MANDATORY_COMMENTS"
+// "YES"); the server keeps it with the task.
 TEST_F(TaskScenarios, AnnaCancelsTheRejectedOrderOnAFreshSeed) {
     SessionOf anna("anna");
     clsTaskList engine;
     ASSERT_TRUE(engine.load());
     engine.Refresh();
     ProgressLog log(&engine);
+    bool asked = false;
+    zyltest::whenModalShown([&asked](QDialog* d) {
+        auto* form = qobject_cast<frmCancelReason*>(d);
+        ASSERT_NE(form, nullptr);
+        asked = true;
+        form->txtCancelReason()->setPlainText("datasheet dropped");
+        form->cmdOK()->click();
+    });
     engine.CancelEOTask("10", "EO-3", "R-DCO");
+    EXPECT_TRUE(asked);
     EXPECT_EQ(log.codes, (QList<qint32>{0, 1, 2, 27, 33, 32, 3, 47}));
     EXPECT_EQ(engine.TasksCount(), 0);
 }

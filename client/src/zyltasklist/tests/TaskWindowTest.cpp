@@ -402,6 +402,26 @@ TEST_F(TaskWindow, AnApprovalInATabKeepsTheSameTaskSelected) {
     EXPECT_EQ(controller()->CurrentTaskField("EO_USER_TASK.EO_ID"), "EO-7");
 }
 
+// The list read again (its timer, Refresh) keeps the task the user chose, wherever it stands
+// now; a chosen task that has gone leaves the refill's first row chosen.
+TEST_F(TaskWindow, ARefreshKeepsTheChosenTask) {
+    const QByteArray a = taskElement();
+    const QByteArray b = taskElement({{"EO_USER_TASK.EO_ID", "EO-7"}});
+    const QByteArray c = taskElement({{"EO_USER_TASK.EO_ID", "EO-8"}});
+    m_relay.planReply("QueryToDoList", tasks({a, b}));
+    open();
+    form()->SelectRow(2);
+    ASSERT_EQ(controller()->CurrentTaskField("EO_USER_TASK.EO_ID"), "EO-7");
+    m_relay.planReply("QueryToDoList", tasks({c, a, b}));
+    m_engine->Refresh();
+    EXPECT_EQ(grid()->Row(), 3);
+    EXPECT_EQ(controller()->CurrentTaskField("EO_USER_TASK.EO_ID"), "EO-7");
+    m_relay.planReply("QueryToDoList", tasks({c, a}));
+    m_engine->Refresh();
+    EXPECT_EQ(grid()->Row(), 1);
+    EXPECT_EQ(controller()->CurrentTaskField("EO_USER_TASK.EO_ID"), "EO-8");
+}
+
 // A tool's command holds the window's drawing, but a dialog it opens lets the window draw
 // itself again behind the dialog (the closed menu must not stay on screen), with the normal
 // pointer over the dialog; after the command the window draws as before.
@@ -562,15 +582,16 @@ TEST_F(TaskWindow, ADisabledAnswerSaysWhyAndTheStateIsReadable) {
     EXPECT_EQ(cell(1, "EO_USER_TASK.STATUS_TEXT"), modTaskList::ResText("LBL_WF_STATUS_IN_PROGRESS"));
     EXPECT_EQ(cell(1, "EO_USER_TASK.STATUS"), "IN_PROGRESS") << "the code stays for the dialogs";
     const QString acceptFirst = modTaskList::ResText("MSG_TASKLIST_HINT_ACCEPT_FIRST", {"REVIEWERS"});
-    const QString reassign = modTaskList::ResText("MSG_TASKLIST_HINT_REASSIGN", {"Anna Berg"});
     const struct {
         const char* tool;
         QString why;
     } offered[] = {{"ID_Approve", acceptFirst},
                    {"ID_Reject", acceptFirst},
-                   {"ID_ReassignTask", reassign},
+                   {"ID_ReassignTask", acceptFirst},
                    {"ID_ForwardEO", modTaskList::ResText("MSG_TASKLIST_HINT_NOT_REJECTED")},
-                   {"ID_Delegate", modTaskList::ResText("MSG_TASKLIST_HINT_GROUP_ACCEPTED")}};
+                   {"ID_Delegate", modTaskList::ResText("MSG_TASKLIST_HINT_GROUP_ACCEPTED")},
+                   {"ID_Print", modTaskList::ResText("MSG_TASKLIST_HINT_NO_PRINT")},
+                   {"ID_Print_Preview", modTaskList::ResText("MSG_TASKLIST_HINT_NO_PRINT")}};
     for (const auto& c : offered) {
         EXPECT_FALSE(form()->ToolEnabled(c.tool)) << c.tool;
         EXPECT_TRUE(form()->ToolTip(c.tool).endsWith(c.why)) << c.tool << ": " << form()->ToolTip(c.tool).toStdString();
@@ -578,9 +599,10 @@ TEST_F(TaskWindow, ADisabledAnswerSaysWhyAndTheStateIsReadable) {
     EXPECT_EQ(form()->TaskHint()->text(), acceptFirst);
     EXPECT_FALSE(form()->ToolTip("ID_AcceptTask").contains(": ")) << "an enabled tool keeps its own tip";
 
-    // Accepted, the step may be answered: no hint left, the own tips back.
+    // Accepted, the step may be answered and handed over: no hint left, the own tips back.
     controller()->DoCommand("AcceptTask");
     EXPECT_TRUE(form()->ToolEnabled("ID_Approve"));
+    EXPECT_TRUE(form()->ToolEnabled("ID_ReassignTask"));
     EXPECT_EQ(form()->TaskHint()->text(), "");
     EXPECT_FALSE(form()->ToolTip("ID_Approve").contains(acceptFirst));
     EXPECT_TRUE(form()->ToolTip("ID_AcceptTask").endsWith(modTaskList::ResText("MSG_TASKLIST_HINT_NOT_OFFERED")));

@@ -157,6 +157,7 @@ TEST_F(AttributesDialogTest, ACreateThatOnlyReturnsTheValuesChecksThemAndSendsNo
             const auto& boxes = zyltest::scriptedDialogs().records();
             refusal = boxes.isEmpty() ? QString() : boxes.last().text;
             control.SetAttributeProperty(QStringLiteral("EO.EO_ID"), QStringLiteral("VALUE"), QStringLiteral("EO-77"));
+            control.SetAttributeProperty(QStringLiteral("EO.RESPONSIBLE"), QStringLiteral("VALUE"), QStringLiteral("anna"));
         },
         "cmdOK");
     dialog()->setSaveOnOK(false);
@@ -165,6 +166,7 @@ TEST_F(AttributesDialogTest, ACreateThatOnlyReturnsTheValuesChecksThemAndSendsNo
     EXPECT_TRUE(zyl::CBool(zyl::CallByName(m_dialog.get(), QStringLiteral("ShowByObject"), args)));
     EXPECT_TRUE(stayedOpen);
     EXPECT_TRUE(refusal.contains(QStringLiteral("Engineering order"))) << refusal.toStdString();
+    EXPECT_TRUE(refusal.contains(QStringLiteral("Responsible"))) << "an order needs one to start: " << refusal.toStdString();
     EXPECT_FALSE(refusal.contains(QStringLiteral("Description"))) << refusal.toStdString();
     const QStringList rows = nameValueRows(dialog()->arrGridData());
     EXPECT_TRUE(rows.contains(QStringLiteral("EO.EO_ID=EO-77"))) << rows.join(',').toStdString();

@@ -197,7 +197,9 @@ TEST_F(AttributesGridValuesTest, MultiUnitModeShowsTheUnitTheConversionChooses) 
 
     struct Case { const char* preference; const char* multiUnit; const char* display; };
     const Case cases[] = {{"Yes", "True", "1.5 Tonne"},
-                          {"yes", "True", "1,500 Kilogram"},  // "Yes" exactly
+                          {"YES", "True", "1.5 Tonne"},  // as the shipped preferences write it
+                          {"yes", "True", "1.5 Tonne"},
+                          {"NO", "True", "1,500 Kilogram"},
                           {"Yes", "False", "1,500 Kilogram"}};
     for (const Case& c : cases) {
         modMultiUnit::Reset();

@@ -6,6 +6,7 @@
 //   --no-name          takes no name at all (a program that never becomes reachable)
 //   --client SERVICE   a client instead: creates "zyltest.Served" from SERVICE, prints "held" and
 //                      holds it until it is killed
+//   --give-up-name     gives up its name when the last client lets go, before it ends
 //   --max-seconds N    ends after N seconds whatever happens (default 60)
 #include "TestServed.h"
 
@@ -81,6 +82,7 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
             return 3;
         }
+        if (args.contains(QLatin1String("--give-up-name"))) bus.giveUpNameWhenUnheld(option("--name"));
     }
 
     QWidget window;

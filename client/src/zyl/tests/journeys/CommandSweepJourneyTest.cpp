@@ -24,6 +24,9 @@
 // The main window's commands that close workspaces (Close Workspace, Close All Workspaces,
 // Change Project), Connect (which starts a new session) and the task list's Close run last.
 //
+// The task list is its own program: the sweep sees its window from outside (Desktop.h), clicks its
+// tools as the user does (its menus opened on the way) and escapes its dialogs with the key.
+//
 // The list of commands clicked and what followed each is printed to the test output.
 
 #include "JourneySupport.h"
@@ -43,11 +46,11 @@
 #include <QFileInfo>
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTest>
@@ -85,6 +88,59 @@ QString sweepGridText(zyl::FlexGrid* grid) {
                .arg(model->SelectedRows());
 }
 
+// The task list's window as the sweep reads it, its parts found once per window (a window of a
+// new copy of the program, or opened again, is found anew): reading the tree of an accessible
+// window costs a call to the other program for every object in it.
+struct SweepTaskList {
+    Shown window;
+    Shown grid;
+    QList<Shown> statusLabels;
+    QList<ShownTool> tools;
+
+    void follow() {
+        const Shown now = taskListWindow();
+        if (now == window && !grid.isNull()) return;
+        window = now;
+        grid = taskGrid(window);
+        statusLabels = window.find(QStringLiteral("status bar")).findAll(QStringLiteral("label"));
+        tools = reachableTools(window);
+    }
+    ShownTool tool(const QStringList& path) const {
+        for (const ShownTool& t : tools)
+            if (t.path == path) return t;
+        return journeys::tool(window, path);
+    }
+};
+
+// The task list's window as the user sees it: its title, grid, tools and status bar; the windows
+// of its program besides it by title.
+QString sweepTaskListText(SweepTaskList& list) {
+    Desktop* desktop = Desktop::current();
+    if (!desktop) return QString();
+    QStringList texts;
+    for (const Shown& window : desktop->windows(QStringLiteral("zyltasklist"))) texts << window.role() + QLatin1Char(' ') + window.name();
+    list.follow();
+    if (!list.window) return texts.join(QLatin1Char('\n')) + QStringLiteral("\n(no task list)");
+    const Shown& grid = list.grid;
+    texts << grid.columnHeaders().join(QLatin1Char('|'));
+    for (int r = 0; r < grid.rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < grid.columnCount(); ++c) cells << grid.cellText(r, c);
+        const Shown first = grid.cell(r, 0);
+        texts << cells.join(QLatin1Char('|')) + (first.isSelected() ? QStringLiteral(" (chosen)") : QString());
+    }
+    QList<Shown> dropDowns;  // a drop-down's caption is the choice it shows
+    for (const ShownTool& tool : std::as_const(list.tools)) {
+        texts << tool.path.join(QLatin1Char('>')) + (tool.isEnabled() ? QStringLiteral(" on") : QStringLiteral(" off"));
+        if (tool.path.size() > 1 && tool.path.first() == tool.path.last() && !tool.openers.isEmpty() &&
+            !dropDowns.contains(tool.openers.first()))
+            dropDowns << tool.openers.first();
+    }
+    for (const Shown& dropDown : std::as_const(dropDowns)) texts << QStringLiteral("showing ") + dropDown.name();
+    for (const Shown& label : std::as_const(list.statusLabels)) texts << label.name();
+    return texts.join(QLatin1Char('\n'));
+}
+
 QString sweepToolStates(QWidget* scope, const QList<QWidget*>& skip) {
     QStringList states;
     for (const ReachableTool& tool : reachableTools(scope, skip)) {
@@ -107,7 +163,8 @@ public:
 
     FrmMain* main = nullptr;
     WorkspaceWindow workspace;
-    QPointer<QMainWindow> taskList;  // the task-list window, when the sweep works in it
+    bool taskList = false;  // the sweep works in the task list (its program's window is seen)
+    mutable SweepTaskList shownList;  // its parts, as last found
     bool paused = false;  // while the journey itself answers a dialog
     QString userFiles;    // the per-user tree: a command that saves a setting there did something
 
@@ -164,11 +221,12 @@ public:
         const QMimeData* clip = QApplication::clipboard()->mimeData();
         v[QStringLiteral("the clipboard")] = clip ? clip->formats().join(QLatin1Char(',')) + QLatin1Char('\n') + clip->text() : QString();
         if (taskList) {
-            v[QStringLiteral("the task list")] = taskList->isVisible()
-                                                     ? taskList->windowTitle() + QLatin1Char('\n') + sweepGridText(taskGrid(taskList)) +
-                                                           QLatin1Char('\n') + sweepToolStates(taskList, {}) + QLatin1Char('\n') +
-                                                           shownTexts(taskList->statusBar()).join(QLatin1Char('/'))
-                                                     : QStringLiteral("(closed)");
+            v[QStringLiteral("the task list")] = sweepTaskListText(shownList);
+        } else if (Desktop* desktop = Desktop::current()) {
+            // The task-list program's windows (the main window's Task List shows one).
+            QStringList titles;
+            for (const Shown& window : desktop->windows(QStringLiteral("zyltasklist"))) titles << window.name();
+            v[QStringLiteral("the task list")] = titles.join(QLatin1Char('\n'));
         }
         return v;
     }
@@ -224,6 +282,9 @@ public:
         // is waited for, not a moment, so a loaded machine does not turn it into "nothing".
         if (refresh)
             waitFor([&] { return m_server.requestCount() > requestsBefore; }, 5000);
+        // The task list is a program the main window starts: its window comes a moment later.
+        if (tool.path.last() == QLatin1String("Task List") && before.contains(QStringLiteral("the task list")))
+            waitFor([&] { return view().value(QStringLiteral("the task list")) != before.value(QStringLiteral("the task list")); }, 20000);
 
         QStringList outcome;
         for (int i = seenBefore; i < m_dialogs.seen().size(); ++i) {
@@ -262,12 +323,79 @@ public:
         return outcome.join(QStringLiteral("; "));
     }
 
+    // The same for a tool of the task-list program's window: the menus on the way opened and the
+    // tool clicked by the user's hands.
+    QString runShown(const ShownTool& tool, const std::function<bool(const ShownTool&)>& click) {
+        const SweepView before = view();
+        const qint64 requestsBefore = m_server.requestCount();
+        const qint64 changesBefore = m_server.dataChangeCount();
+        const int seenBefore = m_dialogs.mark();
+        const int documentsBefore = m_dialogs.openedDocuments();
+        QList<QMdiSubWindow*> subsBefore;
+        if (main) subsBefore = main->mdiArea()->subWindowList();
+        // The program's windows besides its dialogs and boxes (a workflow viewer shows as a
+        // "filler"), by path and title.
+        const auto otherShownWindows = [] {
+            QList<QPair<QString, QString>> windows;
+            if (Desktop* desktop = Desktop::current())
+                for (const Shown& w : desktop->windows(QStringLiteral("zyltasklist")))
+                    if (const QString role = w.role(); role == QLatin1String("frame") || role == QLatin1String("filler"))
+                        windows.append({w.path(), w.name()});
+            return windows;
+        };
+        const QList<QPair<QString, QString>> windowsBefore = otherShownWindows();
+        m_escaped.clear();
+        if (!click(tool)) return QStringLiteral("(disabled once its menu opened)");
+        settle(200);
+        // The task list answers over the bus and the screen: what follows comes a moment later.
+        waitFor([&] { return view() != before || m_dialogs.mark() != seenBefore || !m_escaped.isEmpty(); }, 1500);
+        QStringList outcome;
+        // A window it opened is closed again, as the user closes it with its title bar's cross.
+        QStringList closed;
+        for (const auto& [path, title] : otherShownWindows()) {
+            if (windowsBefore.contains({path, title}) || title.startsWith(QLatin1String("Task List"))) continue;
+            outcome << QStringLiteral("window \"%1\" (closed again)").arg(title);
+            if (Desktop* desktop = Desktop::current(); desktop && desktop->closeWindow(title)) closed << path;
+        }
+        // Gone before the next tool is clicked (it may have covered it).
+        if (!closed.isEmpty())
+            waitFor([&] {
+                for (const auto& window : otherShownWindows())
+                    if (closed.contains(window.first)) return false;
+                return true;
+            }, 5000);
+        for (int i = seenBefore; i < m_dialogs.seen().size(); ++i) {
+            const JourneyDialogs::Seen& seen = m_dialogs.seen()[i];
+            const QString kind = seen.kind == JourneyDialogs::Kind::Box ? QStringLiteral("box") : QStringLiteral("file or input dialog");
+            QString text = seen.text.simplified();
+            if (text.size() > 160) text = text.left(157) + QStringLiteral("...");
+            outcome << QStringLiteral("%1 \"%2\": %3").arg(kind, seen.title, text);
+            if (text.contains(QStringLiteral("critical error"), Qt::CaseInsensitive)) m_critical = true;
+        }
+        for (const QString& dialog : std::as_const(m_escaped)) outcome << QStringLiteral("dialog \"%1\" (Escape)").arg(dialog);
+        if (m_dialogs.openedDocuments() != documentsBefore) outcome << QStringLiteral("a document opened with its program");
+        if (main) {
+            const QList<QMdiSubWindow*> subsAfter = main->mdiArea()->subWindowList();
+            for (QMdiSubWindow* sub : subsAfter)
+                if (!subsBefore.contains(sub)) outcome << QStringLiteral("workspace window \"%1\"").arg(sub->windowTitle());
+        }
+        const SweepView after = view();
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            if (after.value(it.key()) != it.value()) outcome << it.key() + QStringLiteral(" changed");
+        const qint64 changes = m_server.dataChangeCount() - changesBefore;
+        if (changes > 0) outcome << QStringLiteral("the server's data changed (%1 method(s))").arg(changes);
+        const qint64 requests = m_server.requestCount() - requestsBefore;
+        m_lastNote = requests > 0 ? QStringLiteral("%1 request(s) to the server").arg(requests) : QString();
+        return outcome.join(QStringLiteral("; "));
+    }
+
     bool criticalSeen() const { return m_critical; }
     // What the last command did that does not count as an answer (its requests).
     QString lastNote() const { return m_lastNote; }
 
 private:
     void escapeDialog() {
+        escapeShownDialog();
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (paused || !dialog || !dialog->isVisible()) return;
         if (!m_escaping.contains(dialog)) {
@@ -281,9 +409,32 @@ private:
         dialog->reject();
     }
 
+    // A dialog of the task-list program: Escape, as the user presses it; closed as the title
+    // bar's cross closes it when Escape left it open.
+    void escapeShownDialog() {
+        Desktop* desktop = Desktop::current();
+        if (paused || !taskList || !desktop || m_escapingShown) return;
+        m_escapingShown = true;
+        const auto done = qScopeGuard([this] { m_escapingShown = false; });
+        for (const Shown& window : desktop->windows(QStringLiteral("zyltasklist"))) {
+            if (window.role() != QLatin1String("dialog")) continue;
+            if (!m_escapedShown.contains(window.path())) {
+                m_escapedShown << window.path();
+                m_escaped << window.name();
+                desktop->click(window.extents().topLeft() + QPoint(4, 4));  // into the dialog: its keys
+                desktop->pressKey(QStringLiteral("Escape"));
+            } else {
+                // Escape left it open: closed as the title bar's cross closes it.
+                desktop->closeWindow(window.name());
+            }
+        }
+    }
+
     pdmtest::TestServer& m_server;
     JourneyDialogs& m_dialogs;
     QTimer m_escape;
+    QStringList m_escapedShown;
+    bool m_escapingShown = false;
     QList<QPointer<QDialog>> m_escaping;
     QStringList m_escaped;
     QString m_lastNote;
@@ -427,6 +578,8 @@ private:
     bool openSweptWorkspace(const SweepCase& c);
     void clickEvery(CommandSweep& sweep, const QString& scope, const QList<ReachableTool>& tools,
                     const std::function<void()>& again);
+    void clickEveryShown(CommandSweep& sweep, const QString& scope, const QList<ShownTool>& tools,
+                         const std::function<void()>& again);
     // (The tool's identifier is taken before it is clicked: a tool that closes its window is gone after.)
     void report(const QString& scope, const QStringList& path, const QString& id, const QString& outcome,
                 const QString& note = QString());
@@ -528,15 +681,6 @@ void CommandSweepJourney::clickEvery(CommandSweep& sweep, const QString& scope, 
     for (const ReachableTool& tool : std::as_const(ordered)) {
         if (!tool.action || sweepLeftOut(tool.path)) continue;
         const QString id = sweepToolId(tool.action);
-        // The task list's two project changes hand the change to the main program, whose answer
-        // shows the task list again: with the task list inside the journey's own process (not a
-        // program of its own, as it runs for the user) that never returns. The main window's
-        // Change Project, swept last in every workspace sweep, goes the same way to the project.
-        if (m_swept == QLatin1String("task list") &&
-            (id == QLatin1String("ID_Change_To_Other_Project") || id == QLatin1String("ID_Change_Project"))) {
-            report(scope, tool.path, id, QStringLiteral("(not clicked: the task list runs inside the journey's process)"));
-            continue;
-        }
         again();  // the chosen row and tab again, the workspace again when a command closed it
         if (!tool.reachable()) continue;
         step(scope + QStringLiteral(": ") + tool.path.join(QStringLiteral(" > ")));
@@ -569,6 +713,31 @@ void CommandSweepJourney::clickEvery(CommandSweep& sweep, const QString& scope, 
         if (outcome.isEmpty() && id.contains(QLatin1String("Refresh")) && !sweep.lastNote().isEmpty())
             outcome = QStringLiteral("the data read again");
         report(scope, path, id, outcome, sweep.lastNote());
+        if (HasFatalFailure()) return;
+    }
+}
+
+void CommandSweepJourney::clickEveryShown(CommandSweep& sweep, const QString& scope, const QList<ShownTool>& tools,
+                                          const std::function<void()>& again) {
+    QList<ShownTool> ordered = tools;
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const ShownTool& a, const ShownTool& b) { return sweepOrder(a.path) < sweepOrder(b.path); });
+    for (const ShownTool& listed : std::as_const(ordered)) {
+        if (sweepLeftOut(listed.path)) continue;
+        again();  // the window again (opened from the main window when a tool closed it), a task chosen
+        // The window may be a new one (another program): its tool found again by its path.
+        sweep.shownList.follow();
+        const ShownTool tool = sweep.shownList.tool(listed.path);
+        const QString id = listed.path.join(QStringLiteral(" > "));
+        if (!tool || !tool.isEnabled()) continue;
+        step(scope + QStringLiteral(": ") + id);
+        QString outcome = sweep.runShown(tool, [this](const ShownTool& t) { return click(t, t.path.join(QStringLiteral(" > "))); });
+        // A drop-down's entry that is the choice it shows already has nothing to change.
+        if (outcome.isEmpty() && tool.path.size() > 1 && tool.path.first() == tool.path.last())
+            outcome = QStringLiteral("(the choice in force already)");
+        if (outcome.isEmpty() && id.contains(QLatin1String("Refresh")) && !sweep.lastNote().isEmpty())
+            outcome = QStringLiteral("the data read again");
+        report(scope, tool.path, id, outcome, sweep.lastNote());
         if (HasFatalFailure()) return;
     }
 }
@@ -682,39 +851,40 @@ void CommandSweepJourney::sweepTaskList() {
     CommandSweep sweep(server(), journeyDialogs());
     sweep.userFiles = appDataPath();
     sweep.main = mainWindow();
+    sweep.taskList = true;
 
     // The task-list window again (opened from the main window when a tool closed it), a task of
     // the orders chosen.
     const auto again = [&] {
         if (!taskListWindow()) {
             sweep.paused = true;
+            activateMainWindow();
             if (QAction* open = mainTool({QStringLiteral("Task List")})) open->trigger();
-            waitFor([] { return taskListWindow() != nullptr; }, 10000);
+            waitFor([] { return taskListWindow() != nullptr; }, 20000);
             sweep.paused = false;
         }
-        QMainWindow* window = taskListWindow();
-        sweep.taskList = window;
-        if (!window) return;
-        window->activateWindow();
-        zyl::FlexGrid* grid = taskGrid(window);
+        sweep.shownList.follow();
+        const Shown grid = sweep.shownList.grid;
+        if (!grid) return;
+        waitFor([&] { return grid.rowCount() > 0; }, 5000);
+        const int order = grid.column(QStringLiteral("Order"));
         int row = -1;
-        for (const QString& order : std::as_const(orders))
-            if (row < 0) row = taskRowOf(window, order);
-        if (grid && row >= 0 && (grid->model()->Row() != row || grid->model()->SelectedRows() != 1)) clickCell(grid, row);
+        for (int r = 0; r < grid.rowCount() && row < 0; ++r)
+            if (orders.contains(grid.cellText(r, order))) row = r;
+        if (row >= 0 && !grid.cell(row, 0).isSelected()) clickCell(grid, row);
     };
     step("the task list from the main window");
     click(mainTool({QStringLiteral("Task List")}), QStringLiteral("Task List"));
-    ASSERT_TRUE(waitFor([] { return taskListWindow() != nullptr; }, 10000)) << "the task-list window shows";
+    ASSERT_TRUE(waitFor([] { return taskListWindow() != nullptr; }, 20000)) << "the task-list window shows";
     ASSERT_TRUE(waitFor([&] { return taskRowOf(taskListWindow(), orders.first()) >= 0; }, 10000));
     journeyDialogs().setAnswerEverything(true);
     again();
     saveTaskListPicture(taskListWindow(), journeyName() + QStringLiteral("-opened"));
-    clickEvery(sweep, QStringLiteral("task list, a task of %1").arg(orders.join(QStringLiteral(" or "))),
-               reachableTools(taskListWindow()), again);
+    clickEveryShown(sweep, QStringLiteral("task list, a task of %1").arg(orders.join(QStringLiteral(" or "))),
+                    reachableTools(taskListWindow()), again);
     step(QStringLiteral("end of the sweep"));
     std::printf("[sweep task list] %d commands clicked, %d did nothing\n", int(m_lines.size()), m_quiet);
     journeyDialogs().setAnswerEverything(false);
-    if (QMainWindow* window = taskListWindow()) window->close();
 }
 
 // One journey per shipped workspace type, each within the watchdog's time.

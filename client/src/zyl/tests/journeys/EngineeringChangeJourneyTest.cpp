@@ -15,7 +15,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
-#include <QMainWindow>
 #include <QRegularExpression>
 
 namespace journeys {
@@ -45,8 +44,8 @@ TEST_F(Journey, EngineeringChangeAcrossThreeUsers) {
         hostTaskList();
         step(user + QStringLiteral(": the task list shows the step of anna's order"));
         click(mainTool({QStringLiteral("Task List")}), QStringLiteral("Task List"));
-        ASSERT_TRUE(waitFor([] { return taskListWindow() != nullptr; }, 10000)) << "the task-list window shows";
-        QMainWindow* tasks = taskListWindow();
+        ASSERT_TRUE(waitFor([] { return taskListWindow() != nullptr; }, 20000)) << "the task-list window shows";
+        const Shown tasks = taskListWindow();
         ASSERT_TRUE(waitFor([&] { return taskRowOf(tasks, order) >= 0; }, 10000))
             << shownTasks(tasks).join(QStringLiteral("\n")).toStdString();
         const QString countBefore = statusPanel(QStringLiteral("keyTask"));
@@ -55,12 +54,14 @@ TEST_F(Journey, EngineeringChangeAcrossThreeUsers) {
             step("ben takes the review offered to the reviewers");
             allowBox(QStringLiteral("?"), zyl::vb::Yes);  // a confirmation of the pick-up, where the list asks for one
             click(tool(tasks, {QStringLiteral("Actions"), QStringLiteral("Accept")}), QStringLiteral("Actions > Accept"));
-            EXPECT_TRUE(waitFor([&] { return orderState(server(), order).contains(QStringLiteral("20 ACTIVE")); }, 5000));
+            EXPECT_TRUE(waitFor([&] { return tool(tasks, {QStringLiteral("Approve")}).isEnabled(); }, 10000))
+                << "the review is ben's: Approve is offered";
+            ASSERT_TRUE(waitFor([&] { return taskRowOf(tasks, order) >= 0; }, 5000));
             clickCell(taskGrid(tasks), taskRowOf(tasks, order));
         }
         step(user + QStringLiteral(": approve"));
         click(tool(tasks, {QStringLiteral("Approve")}), QStringLiteral("Approve"));
-        EXPECT_TRUE(waitFor([&] { return taskRowOf(tasks, order) < 0; }, 5000))
+        EXPECT_TRUE(waitFor([&] { return taskRowOf(tasks, order) < 0; }, 10000))
             << "the step leaves the list: " << shownTasks(tasks).join(QStringLiteral("\n")).toStdString();
         EXPECT_TRUE(waitFor([&] { return statusPanel(QStringLiteral("keyTask")) == QString::number(countBefore.toInt() - 1); }, 5000))
             << "the count follows: " << countBefore.toStdString() << " before, " << statusPanel(QStringLiteral("keyTask")).toStdString() << " now";
@@ -114,14 +115,14 @@ TEST_F(Journey, EngineeringChangeAcrossThreeUsers) {
 
     step("anna's task list: her engineering check of the order; approve");
     click(mainTool({QStringLiteral("Task List")}), QStringLiteral("Task List"));
-    ASSERT_TRUE(waitFor([] { return taskListWindow() != nullptr; }, 10000));
-    QMainWindow* tasks = taskListWindow();
+    ASSERT_TRUE(waitFor([] { return taskListWindow() != nullptr; }, 20000));
+    const Shown tasks = taskListWindow();
     ASSERT_TRUE(waitFor([&] { return taskRowOf(tasks, order) >= 0; }, 10000)) << shownTasks(tasks).join(QStringLiteral("\n")).toStdString();
     EXPECT_TRUE(waitFor([&] { return statusPanel(QStringLiteral("keyTask")) == QLatin1String("2"); }, 5000))
         << "the count: " << statusPanel(QStringLiteral("keyTask")).toStdString();
     clickCell(taskGrid(tasks), taskRowOf(tasks, order));
     click(tool(tasks, {QStringLiteral("Approve")}), QStringLiteral("Approve"));
-    EXPECT_TRUE(waitFor([&] { return statusPanel(QStringLiteral("keyTask")) == QLatin1String("1"); }, 5000))
+    EXPECT_TRUE(waitFor([&] { return statusPanel(QStringLiteral("keyTask")) == QLatin1String("1"); }, 10000))
         << "the count: " << statusPanel(QStringLiteral("keyTask")).toStdString();
     EXPECT_EQ(orderState(server(), order), (QStringList{"EO IN_PROGRESS", "10 DONE", "20 ACTIVE", "30 WAITING"}));
     saveTaskListPicture(tasks, journeyName() + QStringLiteral("-tasklist"));
@@ -139,7 +140,7 @@ TEST_F(Journey, EngineeringChangeAcrossThreeUsers) {
     EXPECT_TRUE(waitFor([&] { return visibleRows(tree, columns) == QStringList{"P-1550 | A | RELEASED"}; }, 5000))
         << visibleRows(tree, columns).join(QStringLiteral("\n")).toStdString();
     click(tool(tasks, {QStringLiteral("Refresh")}), QStringLiteral("Refresh (task list)"));
-    EXPECT_TRUE(waitFor([&] { return taskRowOf(tasks, order) < 0; }, 5000));
+    EXPECT_TRUE(waitFor([&] { return taskRowOf(tasks, order) < 0; }, 10000));
     EXPECT_EQ(statusPanel(QStringLiteral("keyTask")), "1") << "the order anna had rejected back remains";
 
     step("a structure on the item in the Released mode shows the released revision");

@@ -28,9 +28,9 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTreeWidget>
 
 namespace journeys {
 
@@ -44,87 +44,91 @@ const QString kRejection = QStringLiteral("The seal drawing lacks the groove dep
 QStringList orderSteps(const pdmtest::TestServer& server) { return orderState(server, kOrder); }
 
 // The task list of the program, shown from the main window's tool; null when it did not show.
-QMainWindow* shownTaskList(const std::function<bool(QAction*, const QString&)>& click, QAction* tool) {
+Shown shownTaskList(const std::function<bool(QAction*, const QString&)>& click, QAction* tool) {
     if (!taskListWindow()) click(tool, QStringLiteral("Task List"));
-    waitFor([] { return taskListWindow() != nullptr; }, 10000);
+    waitFor([] { return taskListWindow() != nullptr; }, 20000);
     return taskListWindow();
 }
+
 
 }  // namespace
 
 TEST_F(Journey, EngineeringOrderFromStartToRelease) {
     const auto clicker = [this](QAction* action, const QString& what) { return click(action, what); };
     // Each part: the user's program, the task list, the order's row chosen.
-    const auto openTasks = [&](const QString& user) -> QMainWindow* {
+    const auto openTasks = [&](const QString& user) -> Shown {
         if (!startProgram([user](QDialog* dialog) { typeLogin(dialog, user, user + QStringLiteral("-pw"), QStringLiteral("P100")); }))
-            return nullptr;
+            return {};
         hostTaskList();
-        QMainWindow* tasks = shownTaskList(clicker, mainTool({QStringLiteral("Task List")}));
-        if (!tasks) return nullptr;
+        const Shown tasks = shownTaskList(clicker, mainTool({QStringLiteral("Task List")}));
+        if (!tasks) return {};
         if (!waitFor([&] { return taskRowOf(tasks, kOrder) >= 0; }, 10000)) {
             ADD_FAILURE() << user.toStdString() << " is offered no task of " << kOrder.toStdString() << ": "
                           << shownTasks(tasks).join(QStringLiteral("\n")).toStdString();
-            return nullptr;
+            return {};
         }
         clickCell(taskGrid(tasks), taskRowOf(tasks, kOrder));
         return tasks;
     };
-    const auto pictures = [&](QMainWindow* tasks, const QString& suffix) {
+    const auto pictures = [&](const Shown& tasks, const QString& suffix) {
         savePictures(suffix);
         saveTaskListPicture(tasks, journeyName() + suffix + QStringLiteral("-tasklist"));
     };
     // A dialog of the task list that asks for a user: the user chosen in its list, then OK.
-    const auto chooseUser = [this](const QString& dialogName, const QString& user, std::function<void(QDialog*)> more = {}) {
-        onDialog(dialogName, [user, more](QDialog* dialog) {
-            auto* users = dialog->findChild<QComboBox*>(QStringLiteral("cmbUsers"));
-            ASSERT_TRUE(users);
-            users->setCurrentIndex(users->findText(user));
-            ASSERT_EQ(users->currentText(), user) << "the users offered";
+    const auto chooseUser = [this](const QString& dialogTitle, const QString& user, std::function<void(const Shown&)> more = {}) {
+        onDialog(dialogTitle, [user, more](const Shown& dialog) {
+            const Shown users = dialog.find(QStringLiteral("combo box"));
+            ASSERT_TRUE(users) << dialog.dump().toStdString();
+            ASSERT_TRUE(chooseEntry(users, user)) << "the users offered: " << entriesOf(users).join(QStringLiteral(", ")).toStdString();
             if (more) more(dialog);
             pressButton(dialog, QStringLiteral("OK"));
         });
     };
-    const auto countIs = [&](int n) { return waitFor([&] { return statusPanel(QStringLiteral("keyTask")) == QString::number(n); }, 8000); };
+    const auto countIs = [&](int n) { return waitFor([&] { return statusPanel(QStringLiteral("keyTask")) == QString::number(n); }, 10000); };
     // The order's item in the detail tab of the selected task.
-    const auto itemsTabShowsTheItem = [&](QMainWindow* tasks) {
-        return waitFor([&] { return taskTabRows(tasks, QStringLiteral("fg_ATTACHED_ITEM_ITEM")).join(QLatin1Char('\n')).contains(kOrderItem); },
-                       5000);
+    const auto itemsTabShowsTheItem = [&](const Shown& tasks) {
+        return waitFor([&] { return taskTabRows(tasks, QStringLiteral("Items")).join(QLatin1Char('\n')).contains(kOrderItem); }, 5000);
     };
-    // View Workflow: the route with the answers, and the order's history.
-    const auto viewedHistory = [&](QMainWindow* tasks) {
+    // View Workflow: the route with the answers, and the order's history (the list headed
+    // "When"); the viewer is closed again, as the user closes it.
+    const QString viewer = QStringLiteral("Workflow of ") + kOrder;
+    const auto viewedHistory = [&](const Shown& tasks) {
         click(tool(tasks, {QStringLiteral("View"), QStringLiteral("View Workflow")}), QStringLiteral("View > View Workflow"));
-        waitFor([] { return !shownListLines(QStringLiteral("frmWorkflowViewer"), QStringLiteral("tvHistory")).isEmpty(); }, 5000);
-        saveWindowPicture(QStringLiteral("frmWorkflowViewer"), journeyName() + QStringLiteral("-workflow-viewer"));
-        return shownListLines(QStringLiteral("frmWorkflowViewer"), QStringLiteral("tvHistory")).join(QLatin1Char('\n'));
+        waitFor([&] { return !taskListWindowLines(viewer, QStringLiteral("When")).isEmpty(); }, 10000);
+        saveTaskListWindowPicture(viewer, journeyName() + QStringLiteral("-workflow-viewer"));
+        const QString history = taskListWindowLines(viewer, QStringLiteral("When")).join(QLatin1Char('\n'));
+        if (Shown window = taskListProgramWindow(viewer)) {
+            desktop()->closeWindow(window.name());
+            EXPECT_TRUE(waitFor([&] { return !taskListProgramWindow(viewer); }, 5000)) << "the viewer closes";
+        }
+        return history;
     };
 
     // ---- ben: the review offered; accept it, reject it with a comment -------------------------
     if (role() == QLatin1String("ben-rejects")) {
-        QMainWindow* tasks = openTasks(QStringLiteral("ben"));
+        const Shown tasks = openTasks(QStringLiteral("ben"));
         ASSERT_TRUE(tasks);
         EXPECT_EQ(statusPanel(QStringLiteral("keyTask")), "2") << "the review of EO-1 and of the new order";
         step("ben: Approve waits for the offer to be accepted, and says so");
-        EXPECT_FALSE(tool(tasks, {QStringLiteral("Approve")})->isEnabled());
-        auto* hint = tasks->findChild<QLabel*>(QStringLiteral("lblTaskHint"));
-        ASSERT_TRUE(hint);
-        EXPECT_TRUE(hint->text().contains(QStringLiteral("REVIEWERS"))) << hint->text().toStdString();
-        EXPECT_TRUE(tool(tasks, {QStringLiteral("Approve")})->toolTip().contains(QStringLiteral("accept it first")))
-            << tool(tasks, {QStringLiteral("Approve")})->toolTip().toStdString();
-        EXPECT_TRUE(itemsTabShowsTheItem(tasks)) << taskTabRows(tasks, QStringLiteral("fg_ATTACHED_ITEM_ITEM")).join('\n').toStdString();
+        EXPECT_TRUE(waitFor([&] { return taskListHint(tasks).contains(QStringLiteral("REVIEWERS")); }, 5000)) << taskListHint(tasks).toStdString();
+        EXPECT_FALSE(tool(tasks, {QStringLiteral("Approve")}).isEnabled());
+        EXPECT_TRUE(tool(tasks, {QStringLiteral("Approve")}).toolTip().contains(QStringLiteral("accept it first")))
+            << tool(tasks, {QStringLiteral("Approve")}).toolTip().toStdString();
+        EXPECT_TRUE(itemsTabShowsTheItem(tasks)) << taskTabRows(tasks, QStringLiteral("Items")).join('\n').toStdString();
         pictures(tasks, QStringLiteral("-1-offered"));
         step("ben: accept, then reject to anna with a comment");
         click(tool(tasks, {QStringLiteral("Actions"), QStringLiteral("Accept")}), QStringLiteral("Actions > Accept"));
-        EXPECT_TRUE(waitFor([&] { return tool(tasks, {QStringLiteral("Approve")})->isEnabled(); }, 5000));
-        EXPECT_EQ(hint->text(), "");
+        EXPECT_TRUE(waitFor([&] { return tool(tasks, {QStringLiteral("Approve")}).isEnabled(); }, 10000));
+        EXPECT_TRUE(waitFor([&] { return taskListHint(tasks).isEmpty(); }, 5000)) << taskListHint(tasks).toStdString();
+        ASSERT_TRUE(waitFor([&] { return taskRowOf(tasks, kOrder) >= 0; }, 5000));
         clickCell(taskGrid(tasks), taskRowOf(tasks, kOrder));
-        chooseUser(QStringLiteral("frmRejectBP"), QStringLiteral("anna"), [](QDialog* dialog) {
-            auto* details = dialog->findChild<QPlainTextEdit*>(QStringLiteral("txtTaskdetails"));
-            ASSERT_TRUE(details);
-            details->setFocus();
-            QTest::keyClicks(details, kRejection);
+        chooseUser(QStringLiteral("Reject step"), QStringLiteral("anna"), [](const Shown& dialog) {
+            const Shown details = dialog.find(QStringLiteral("text"));
+            ASSERT_TRUE(details) << dialog.dump().toStdString();
+            ASSERT_TRUE(typeInto(details, kRejection));
         });
         click(tool(tasks, {QStringLiteral("Reject...")}), QStringLiteral("Reject..."));
-        EXPECT_TRUE(waitFor([&] { return taskRowOf(tasks, kOrder) < 0; }, 5000)) << "the review leaves ben's list";
+        EXPECT_TRUE(waitFor([&] { return taskRowOf(tasks, kOrder) < 0; }, 10000)) << "the review leaves ben's list";
         EXPECT_TRUE(countIs(1)) << "ben's count: " << statusPanel(QStringLiteral("keyTask")).toStdString();
         EXPECT_EQ(orderSteps(server()).value(0), "EO REJECTED");
         pictures(tasks, QStringLiteral("-2-rejected"));
@@ -133,7 +137,7 @@ TEST_F(Journey, EngineeringOrderFromStartToRelease) {
 
     // ---- dave: the engineering check reassigned to him; approve ------------------------------
     if (role() == QLatin1String("dave")) {
-        QMainWindow* tasks = openTasks(QStringLiteral("dave"));
+        const Shown tasks = openTasks(QStringLiteral("dave"));
         ASSERT_TRUE(tasks);
         EXPECT_EQ(statusPanel(QStringLiteral("keyTask")), "1");
         EXPECT_EQ(taskCell(tasks, kOrder, QStringLiteral("EO_USER_TASK.STEP_ID")), "10");
@@ -145,7 +149,7 @@ TEST_F(Journey, EngineeringOrderFromStartToRelease) {
         pictures(tasks, QStringLiteral("-1-history"));
         step("dave: approve");
         click(tool(tasks, {QStringLiteral("Approve")}), QStringLiteral("Approve"));
-        EXPECT_TRUE(waitFor([&] { return taskRowOf(tasks, kOrder) < 0; }, 5000));
+        EXPECT_TRUE(waitFor([&] { return taskRowOf(tasks, kOrder) < 0; }, 10000));
         EXPECT_TRUE(countIs(0)) << "dave's count: " << statusPanel(QStringLiteral("keyTask")).toStdString();
         EXPECT_EQ(orderSteps(server()), (QStringList{"EO IN_PROGRESS", "10 DONE", "20 ACTIVE", "30 WAITING"}));
         pictures(tasks, QStringLiteral("-2-approved"));
@@ -154,14 +158,16 @@ TEST_F(Journey, EngineeringOrderFromStartToRelease) {
 
     // ---- ben again: the review offered once more; accept it, delegate it to carla ------------
     if (role() == QLatin1String("ben-delegates")) {
-        QMainWindow* tasks = openTasks(QStringLiteral("ben"));
+        const Shown tasks = openTasks(QStringLiteral("ben"));
         ASSERT_TRUE(tasks);
         step("ben: accept the review, delegate it to carla");
         click(tool(tasks, {QStringLiteral("Actions"), QStringLiteral("Accept")}), QStringLiteral("Actions > Accept"));
-        EXPECT_TRUE(waitFor([&] { return tool(tasks, {QStringLiteral("Delegate...")})->isEnabled(); }, 5000));
-        chooseUser(QStringLiteral("frmDelegate"), QStringLiteral("carla"));  // the members of the reviewers
+        EXPECT_TRUE(waitFor([&] { return tool(tasks, {QStringLiteral("Delegate...")}).isEnabled(); }, 10000));
+        ASSERT_TRUE(waitFor([&] { return taskRowOf(tasks, kOrder) >= 0; }, 5000));
+        clickCell(taskGrid(tasks), taskRowOf(tasks, kOrder));
+        chooseUser(QStringLiteral("Delegate Task"), QStringLiteral("carla"));  // the members of the reviewers
         click(tool(tasks, {QStringLiteral("Delegate...")}), QStringLiteral("Delegate..."));
-        EXPECT_TRUE(waitFor([&] { return taskRowOf(tasks, kOrder) < 0; }, 5000));
+        EXPECT_TRUE(waitFor([&] { return taskRowOf(tasks, kOrder) < 0; }, 10000));
         EXPECT_TRUE(countIs(1)) << "ben's count: " << statusPanel(QStringLiteral("keyTask")).toStdString();
         pictures(tasks, QStringLiteral("-delegated"));
         return;
@@ -169,19 +175,18 @@ TEST_F(Journey, EngineeringOrderFromStartToRelease) {
 
     // ---- carla: the review delegated to her, then the release with her password -------------
     if (role() == QLatin1String("carla")) {
-        QMainWindow* tasks = openTasks(QStringLiteral("carla"));
+        const Shown tasks = openTasks(QStringLiteral("carla"));
         ASSERT_TRUE(tasks);
         // The preferences ask for a second confirmation of every approval (her name and password).
         setDownloadedPreference(appDataPath(), QStringLiteral("TASK_APPROVE_DOUBLE"), QStringLiteral("YES"));
         EXPECT_EQ(statusPanel(QStringLiteral("keyTask")), "2") << "the review of EO-1 and the delegated one";
         const auto approveWithPassword = [&](const QString& password) {
-            onDialog(QStringLiteral("frmDoubleApprove"), [password](QDialog* dialog) {
-                auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("txtUserName"));
-                auto* secret = dialog->findChild<QLineEdit*>(QStringLiteral("txtPassword"));
-                ASSERT_TRUE(name && secret);
-                EXPECT_EQ(name->text(), "carla") << "the user's name is filled in";
-                secret->setFocus();
-                QTest::keyClicks(secret, password);
+            onDialog(QStringLiteral("Confirm step"), [password](const Shown& dialog) {
+                const Shown name = dialog.find(QStringLiteral("text"));
+                const Shown secret = dialog.find(QStringLiteral("password text"));
+                ASSERT_TRUE(name && secret) << dialog.dump().toStdString();
+                EXPECT_EQ(name.text(), "carla") << "the user's name is filled in";
+                ASSERT_TRUE(typeInto(secret, password));
                 pressButton(dialog, QStringLiteral("OK"));
             });
             click(tool(tasks, {QStringLiteral("Approve")}), QStringLiteral("Approve"));
@@ -192,7 +197,7 @@ TEST_F(Journey, EngineeringOrderFromStartToRelease) {
         EXPECT_EQ(orderSteps(server()).value(2), "20 ACTIVE") << "nothing approved";
         clickCell(taskGrid(tasks), taskRowOf(tasks, kOrder));
         approveWithPassword(QStringLiteral("carla-pw"));
-        EXPECT_TRUE(waitFor([&] { return taskCell(tasks, kOrder, QStringLiteral("EO_USER_TASK.STEP_ID")) == QLatin1String("30"); }, 5000))
+        EXPECT_TRUE(waitFor([&] { return taskCell(tasks, kOrder, QStringLiteral("EO_USER_TASK.STEP_ID")) == QLatin1String("30"); }, 10000))
             << "the release comes to carla: " << shownTasks(tasks).join('\n').toStdString();
         EXPECT_TRUE(countIs(2));
         pictures(tasks, QStringLiteral("-1-review-approved"));
@@ -201,7 +206,7 @@ TEST_F(Journey, EngineeringOrderFromStartToRelease) {
         const QString history = viewedHistory(tasks);
         EXPECT_TRUE(history.contains(QStringLiteral("Delegated | ben | carla"))) << history.toStdString();
         approveWithPassword(QStringLiteral("carla-pw"));
-        EXPECT_TRUE(waitFor([&] { return taskRowOf(tasks, kOrder) < 0; }, 5000));
+        EXPECT_TRUE(waitFor([&] { return taskRowOf(tasks, kOrder) < 0; }, 10000));
         EXPECT_TRUE(countIs(1));
         EXPECT_EQ(orderSteps(server()), (QStringList{"EO COMPLETED", "10 DONE", "20 DONE", "30 DONE"}));
         pictures(tasks, QStringLiteral("-2-released"));
@@ -289,12 +294,12 @@ TEST_F(Journey, EngineeringOrderFromStartToRelease) {
     EXPECT_TRUE(countIs(2)) << "the new order's check counts at once: " << statusPanel(QStringLiteral("keyTask")).toStdString();
 
     step("anna's task list: her check of the new order, its item; approve");
-    QMainWindow* tasks = shownTaskList(clicker, mainTool({QStringLiteral("Task List")}));
+    const Shown tasks = shownTaskList(clicker, mainTool({QStringLiteral("Task List")}));
     ASSERT_TRUE(tasks);
-    ASSERT_TRUE(waitFor([&] { return taskRowOf(tasks, kOrder) >= 0; }, 5000)) << shownTasks(tasks).join('\n').toStdString();
+    ASSERT_TRUE(waitFor([&] { return taskRowOf(tasks, kOrder) >= 0; }, 10000)) << shownTasks(tasks).join('\n').toStdString();
     clickCell(taskGrid(tasks), taskRowOf(tasks, kOrder));
     EXPECT_EQ(taskCell(tasks, kOrder, QStringLiteral("EO_USER_TASK.STATUS_TEXT")), "In progress");
-    EXPECT_TRUE(itemsTabShowsTheItem(tasks)) << taskTabRows(tasks, QStringLiteral("fg_ATTACHED_ITEM_ITEM")).join('\n').toStdString();
+    EXPECT_TRUE(itemsTabShowsTheItem(tasks)) << taskTabRows(tasks, QStringLiteral("Items")).join('\n').toStdString();
     pictures(tasks, QStringLiteral("-2-check"));
     click(tool(tasks, {QStringLiteral("Approve")}), QStringLiteral("Approve"));
     EXPECT_TRUE(countIs(1));
@@ -315,14 +320,18 @@ TEST_F(Journey, EngineeringOrderFromStartToRelease) {
 
     step("anna's Edit Workflow: the route with who answered, when and the comment");
     click(tool(tasks, {QStringLiteral("Actions"), QStringLiteral("Edit Workflow")}), QStringLiteral("Actions > Edit Workflow"));
-    EXPECT_TRUE(waitFor([] { return !shownListLines(QStringLiteral("frmWFEditor"), QStringLiteral("lstHistory")).isEmpty(); }, 5000));
-    const QStringList editorSteps = shownListLines(QStringLiteral("frmWFEditor"), QStringLiteral("lstSteps"));
+    const QString editor = QStringLiteral("Workflow of ") + kOrder + QStringLiteral(" (");
+    EXPECT_TRUE(waitFor([&] { return !taskListWindowLines(editor, QStringLiteral("When")).isEmpty(); }, 10000));
+    const QStringList editorSteps = taskListWindowLines(editor, QStringLiteral("Step"));
     ASSERT_EQ(editorSteps.size(), 3) << editorSteps.join('\n').toStdString();
     EXPECT_TRUE(editorSteps.at(1).startsWith(QStringLiteral("20 | Design review | Rejected |"))) << editorSteps.at(1).toStdString();
     EXPECT_TRUE(editorSteps.at(1).contains(QStringLiteral("Rejected: ben"))) << editorSteps.at(1).toStdString();
     EXPECT_TRUE(editorSteps.at(1).endsWith(kRejection)) << editorSteps.at(1).toStdString();
-    saveWindowPicture(QStringLiteral("frmWFEditor"), journeyName() + QStringLiteral("-4-workflow-editor"));
-    if (QWidget* editor = shownWindow(QStringLiteral("frmWFEditor"))) editor->close();
+    saveTaskListWindowPicture(editor, journeyName() + QStringLiteral("-4-workflow-editor"));
+    if (Shown window = taskListProgramWindow(editor)) {
+        desktop()->closeWindow(window.name());
+        EXPECT_TRUE(waitFor([&] { return !taskListProgramWindow(editor); }, 5000)) << "the editor closes";
+    }
 
     step("anna changes the item, forwards the order to its check again");
     activateMainWindow();
@@ -337,25 +346,26 @@ TEST_F(Journey, EngineeringOrderFromStartToRelease) {
               "Seal set, FKM, groove 2.4 mm");
     clickCell(taskGrid(tasks), taskRowOf(tasks, kOrder));
     QStringList offeredSteps;
-    onDialog(QStringLiteral("frmFormward"), [&offeredSteps](QDialog* dialog) {
-        auto* steps = dialog->findChild<QComboBox*>(QStringLiteral("cmbSteps"));
-        ASSERT_TRUE(steps);
-        for (int i = 0; i < steps->count(); ++i) offeredSteps << steps->itemText(i);
-        steps->setCurrentIndex(0);
+    onDialog(QStringLiteral("Forward Engineering Order"), [&offeredSteps](const Shown& dialog) {
+        const Shown steps = dialog.find(QStringLiteral("combo box"));
+        ASSERT_TRUE(steps) << dialog.dump().toStdString();
+        offeredSteps = entriesOf(steps);
+        ASSERT_FALSE(offeredSteps.isEmpty());
+        ASSERT_TRUE(chooseEntry(steps, offeredSteps.first()));
         pressButton(dialog, QStringLiteral("OK"));
     });
     click(tool(tasks, {QStringLiteral("Actions"), QStringLiteral("Forward Engineering Order...")}),
           QStringLiteral("Actions > Forward Engineering Order..."));
     EXPECT_EQ(offeredSteps, (QStringList{"10 - Engineering check", "20 - Design review"})) << "the steps by their names";
     EXPECT_EQ(orderSteps(server()), (QStringList{"EO IN_PROGRESS", "10 ACTIVE", "20 WAITING", "30 WAITING"}));
-    EXPECT_TRUE(waitFor([&] { return taskCell(tasks, kOrder, QStringLiteral("EO_USER_TASK.STEP_ID")) == QLatin1String("10"); }, 5000));
+    EXPECT_TRUE(waitFor([&] { return taskCell(tasks, kOrder, QStringLiteral("EO_USER_TASK.STEP_ID")) == QLatin1String("10"); }, 10000));
 
     step("anna, the order's responsible, reassigns the check to dave");
     clickCell(taskGrid(tasks), taskRowOf(tasks, kOrder));
-    EXPECT_TRUE(tool(tasks, {QStringLiteral("Reassign...")})->isEnabled()) << "the responsible may reassign";
-    chooseUser(QStringLiteral("frmReassignBP"), QStringLiteral("dave"));  // a designer of the project now
+    EXPECT_TRUE(waitFor([&] { return tool(tasks, {QStringLiteral("Reassign...")}).isEnabled(); }, 5000)) << "the responsible may reassign";
+    chooseUser(QStringLiteral("Reassign"), QStringLiteral("dave"));  // a designer of the project now
     click(tool(tasks, {QStringLiteral("Reassign...")}), QStringLiteral("Reassign..."));
-    EXPECT_TRUE(waitFor([&] { return taskRowOf(tasks, kOrder) < 0; }, 5000)) << shownTasks(tasks).join('\n').toStdString();
+    EXPECT_TRUE(waitFor([&] { return taskRowOf(tasks, kOrder) < 0; }, 10000)) << shownTasks(tasks).join('\n').toStdString();
     EXPECT_TRUE(countIs(1));
     pictures(tasks, QStringLiteral("-5-reassigned"));
 

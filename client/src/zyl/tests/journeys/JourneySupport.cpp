@@ -42,6 +42,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTabBar>
@@ -53,6 +54,8 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QToolButton>
+#include <QToolTip>
+#include <QHelpEvent>
 #include <QWidgetAction>
 #include <QXmlStreamReader>
 #include <QDragEnterEvent>
@@ -74,6 +77,9 @@ const char kRolePortVariable[] = "ZYL_JOURNEY_PORT";
 const char kRoleAppDataVariable[] = "ZYL_JOURNEY_APPDATA";
 
 std::string str(const QString& text) { return text.toStdString(); }
+
+// Whether a task-list program holds its name on the journey's session bus.
+bool taskListProgramRuns() { return zyl::RemoteBus::instance().nameHasOwner(QStringLiteral("zyl.TaskList")); }
 
 QString kindName(JourneyDialogs::Kind kind) {
     switch (kind) {
@@ -207,6 +213,10 @@ QStringList JourneyDialogs::boxesSince(int mark) const {
 int JourneyDialogs::msgBox(const QString& text, int style, const QString& title) {
     const Expected* expected = match(Kind::Box, title, text);
     const int button = expected ? expected->button : leastChangingButton(style);
+    if (expected && expected->whileShown) {
+        const std::function<void()> meanwhile = expected->whileShown;
+        meanwhile();
+    }
     m_seen.append(Seen{Kind::Box, title, text, style, expected != nullptr || m_answerEverything});
     if (!expected && !m_answerEverything) {
         ADD_FAILURE() << "Step \"" << str(m_step) << "\": a message box the user did not expect\n  title: "
@@ -265,7 +275,7 @@ QString JourneyDialogs::getExistingDirectory(const QString& title, const QString
 // ---- ServerLook -----------------------------------------------------------------------------
 
 QString ServerLook::session() {
-    if (m_session.isEmpty()) m_session = m_server.login(QStringLiteral("anna"), QStringLiteral("anna-pw"), QStringLiteral("P100"));
+    if (m_session.isEmpty()) m_session = m_server.login(m_user, m_user + QStringLiteral("-pw"), QStringLiteral("P100"));
     return m_session;
 }
 
@@ -762,9 +772,11 @@ void Journey::SetUp() {
 }
 
 void Journey::watchDialogs() {
+    watchOtherPrograms();
     auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    const bool awaited = std::any_of(m_dialogWaits.begin(), m_dialogWaits.end(),
-                                     [](const std::shared_ptr<DialogWait>& wait) { return !wait->shown; });
+    const bool awaited = std::any_of(m_dialogWaits.begin(), m_dialogWaits.end(), [](const std::shared_ptr<DialogWait>& wait) {
+        return !wait->shown && !wait->remoteAct;
+    });
     if (!dialog || !dialog->isVisible() || awaited || m_actingOn.contains(QPointer<QDialog>(dialog))) {
         m_strayDialog = nullptr;
         return;
@@ -793,6 +805,12 @@ void Journey::TearDown() {
     if (m_started) waitFor([this] { return paneReady(activeWorkspace(0)); }, 3000);
     savePictures(QString());
     closeProgram();
+    if (m_desktop) {
+        // The task-list program ends once the main program has let go of it; its windows and
+        // the display go with the desktop.
+        waitFor([] { return !taskListProgramRuns(); }, 5000);
+        m_desktop.reset();
+    }
     if (m_failurePictures) {
         m_failurePictures->forget();
         delete ::testing::UnitTest::GetInstance()->listeners().Release(m_failurePictures);
@@ -800,6 +818,7 @@ void Journey::TearDown() {
     }
     zyl::setDialogService(&zyltest::scriptedDialogs());
     m_dialogs.reset();
+    m_instance.reset();
     m_appDataScope.reset();
     m_environment.reset();
 }
@@ -809,8 +828,8 @@ bool Journey::startProgram(const std::function<void(QDialog*)>& login) {
     // as a program of the build.
     QApplication::setApplicationName(QStringLiteral("zyl"));
     ModGeneral::SetAppTitle(QStringLiteral("zyl"));
-    zyl::SingleInstance instance(Start::BusName);
-    if (instance.claim() != zyl::SingleInstance::Outcome::Owner) {
+    m_instance = std::make_shared<zyl::SingleInstance>(Start::BusName);
+    if (m_instance->claim() != zyl::SingleInstance::Outcome::Owner) {
         ADD_FAILURE() << "the journey runs on a session bus of its own (dbus-run-session)";
         return false;
     }
@@ -900,7 +919,8 @@ bool Journey::click(QAction* action, const QString& what) {
         return !button || button->isEnabled();
     };
     if (!waitFor(reachable, 3000)) {
-        ADD_FAILURE() << "Step \"" << str(m_step) << "\": the tool \"" << str(what) << "\" is disabled";
+        ADD_FAILURE() << "Step \"" << str(m_step) << "\": the tool \"" << str(what) << "\" is disabled (its tip: \""
+                      << str(action->toolTip()) << "\")";
         return false;
     }
     action->trigger();
@@ -933,6 +953,167 @@ void Journey::onDialog(const QString& name, std::function<void(QDialog*)> act) {
     });
 }
 
+void Journey::onDialog(const QString& title, std::function<void(const Shown&)> act) {
+    auto wait = std::make_shared<DialogWait>();
+    wait->name = title;
+    wait->step = m_step;
+    wait->remoteAct = std::move(act);
+    m_dialogWaits << wait;
+}
+
+bool Journey::pressButton(const Shown& dialog, const QString& text) {
+    Desktop* desktop = Desktop::current();
+    QStringList buttons;
+    for (const Shown& button : dialog.findAll(QStringLiteral("push button"))) {
+        if (!button.isShowing()) continue;
+        const QString caption = button.name();
+        buttons << caption;
+        if (caption != text) continue;
+        if (!button.isEnabled()) {
+            ADD_FAILURE() << "the button \"" << str(text) << "\" of the dialog \"" << str(dialog.name()) << "\" is disabled";
+            return false;
+        }
+        if (desktop) desktop->click(button.extents().center());
+        return true;
+    }
+    ADD_FAILURE() << "the dialog \"" << str(dialog.name()) << "\" has no button \"" << str(text) << "\"; it has: "
+                  << str(buttons.join(QStringLiteral(", ")));
+    return false;
+}
+
+void Journey::hostTaskList() {
+    if (m_desktop) return;
+    m_beforeDesktop = QProcessEnvironment::systemEnvironment();
+    m_desktop = std::make_unique<Desktop>();
+    QString why;
+    if (!m_desktop->start([this](const char* name, const QString& value) { m_environment->set(name, value); }, &why)) {
+        m_desktop.reset();
+        ADD_FAILURE() << "Step \"" << str(m_step) << "\": the desktop for the task-list program does not start: " << str(why);
+    }
+}
+
+bool Journey::click(const ShownTool& tool, const QString& what) {
+    Desktop* desktop = m_desktop.get();
+    if (!tool || !desktop) {
+        ADD_FAILURE() << "Step \"" << str(m_step) << "\": the user finds no tool \"" << str(what) << "\"";
+        return false;
+    }
+    // The menus on the way open with a click each; the next entry then shows.
+    for (int i = 0; i < tool.openers.size(); ++i) {
+        const Shown& opener = tool.openers.at(i);
+        const Shown& next = i + 1 < tool.openers.size() ? tool.openers.at(i + 1) : tool.item;
+        if (!next.extents().isEmpty() && next.isShowing()) continue;
+        desktop->click(opener.extents().center());
+        const auto opened = [&] { return !next.extents().isEmpty() && next.isShowing(); };
+        // A button that runs a command of its own opens its menu by its arrow: the keyboard's
+        // (and a screen reader's) way to it is the button's "ShowMenu".
+        if (!waitFor(opened, 1500) && opener.actions().contains(QStringLiteral("ShowMenu"))) opener.doAction(QStringLiteral("ShowMenu"));
+        if (!waitFor(opened, 3000)) {
+            ADD_FAILURE() << "Step \"" << str(m_step) << "\": the menu \"" << str(opener.name()) << "\" on the way to \""
+                          << str(what) << "\" does not open";
+            desktop->pressKey(QStringLiteral("Escape"));
+            return false;
+        }
+    }
+    if (!waitFor([&] { return tool.item.isEnabled(); }, 3000)) {
+        ADD_FAILURE() << "Step \"" << str(m_step) << "\": the tool \"" << str(what) << "\" is disabled";
+        for (int i = 0; i < tool.openers.size(); ++i) desktop->pressKey(QStringLiteral("Escape"));
+        return false;
+    }
+    desktop->click(tool.item.extents().center());
+    settle();
+    return true;
+}
+
+void Journey::watchOtherPrograms() {
+    if (!m_desktop || m_watchingOthers) return;
+    m_watchingOthers = true;
+    const auto done = qScopeGuard([this] { m_watchingOthers = false; });
+    QStringList showing;
+    for (const Shown& window : m_desktop->windows(QStringLiteral("zyltasklist"))) {
+        showing << window.path();
+        if (m_othersHandled.contains(window.path())) continue;
+        const QString role = window.role();
+        if (role == QLatin1String("alert message") || role == QLatin1String("alert")) {
+            m_othersHandled << window.path();
+            answerOtherProgramsBox(window);
+            continue;
+        }
+        if (role != QLatin1String("dialog") || m_actingOnOther) continue;
+        const QString title = window.name();
+        std::shared_ptr<DialogWait> wait;
+        for (const auto& candidate : std::as_const(m_dialogWaits))
+            if (!candidate->shown && candidate->remoteAct) {
+                wait = candidate;
+                break;
+            }
+        if (wait) {
+            wait->shown = true;
+            m_othersHandled << window.path();
+            if (!title.startsWith(wait->name)) {
+                wait->other = title;
+                ADD_FAILURE() << "Step \"" << str(wait->step) << "\": the task list's dialog \"" << str(title)
+                              << "\" showed where \"" << str(wait->name) << "\" was expected; it shows:\n"
+                              << str(window.dump());
+                pressButton(window, QStringLiteral("Cancel"));
+                continue;
+            }
+            m_actingOnOther = true;
+            const auto acted = qScopeGuard([this] { m_actingOnOther = false; });
+            m_watchingOthers = false;  // its boxes are answered while it acts
+            wait->remoteAct(window);
+            m_watchingOthers = true;
+            continue;
+        }
+        // A dialog nobody announced: after a moment it fails the journey and is cancelled.
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        if (!(m_strayOther == window)) {
+            m_strayOther = window;
+            m_strayOtherSince = now;
+            continue;
+        }
+        if (now - m_strayOtherSince < 2000) continue;
+        m_othersHandled << window.path();
+        m_strayOther = Shown();
+        ADD_FAILURE() << "Step \"" << str(m_step) << "\": a dialog of the task list the user did not expect: \"" << str(title)
+                      << "\", showing:\n" << str(window.dump());
+        m_desktop->pressKey(QStringLiteral("Escape"));
+    }
+    // Forget the windows that have gone.
+    for (qsizetype i = m_othersHandled.size() - 1; i >= 0; --i)
+        if (!showing.contains(m_othersHandled.at(i))) m_othersHandled.removeAt(i);
+}
+
+void Journey::answerOtherProgramsBox(const Shown& box) {
+    QStringList texts;
+    for (const Shown& label : box.findAll(QStringLiteral("label")))
+        if (!label.name().isEmpty()) texts << label.name();
+    QHash<int, Shown> buttons;
+    static const QList<QPair<int, QString>> captions{{zyl::vb::OK, QStringLiteral("OK")},       {zyl::vb::Cancel, QStringLiteral("Cancel")},
+                                                    {zyl::vb::Abort, QStringLiteral("Abort")}, {zyl::vb::Retry, QStringLiteral("Retry")},
+                                                    {zyl::vb::Ignore, QStringLiteral("Ignore")}, {zyl::vb::Yes, QStringLiteral("Yes")},
+                                                    {zyl::vb::No, QStringLiteral("No")}};
+    for (const Shown& button : box.findAll(QStringLiteral("push button")))
+        for (const auto& [code, caption] : captions)
+            if (button.name() == caption) buttons.insert(code, button);
+    // The box's buttons as the style that offers them.
+    int style = zyl::vb::OKOnly;
+    if (buttons.contains(zyl::vb::Yes) && buttons.contains(zyl::vb::Cancel)) style = zyl::vb::YesNoCancel;
+    else if (buttons.contains(zyl::vb::Yes)) style = zyl::vb::YesNo;
+    else if (buttons.contains(zyl::vb::Abort)) style = zyl::vb::AbortRetryIgnore;
+    else if (buttons.contains(zyl::vb::Retry)) style = zyl::vb::RetryCancel;
+    else if (buttons.contains(zyl::vb::Cancel)) style = zyl::vb::OKCancel;
+    const int answer = m_dialogs->msgBox(texts.join(QLatin1Char('\n')), style, box.name());
+    const Shown button = buttons.value(answer);
+    if (button.isNull()) {
+        ADD_FAILURE() << "Step \"" << str(m_step) << "\": the task list's box \"" << str(box.name()) << "\" has no button for the answer "
+                      << answer << ":\n" << str(box.dump());
+        m_desktop->pressKey(QStringLiteral("Escape"));
+        return;
+    }
+    m_desktop->click(button.extents().center());
+}
+
 bool Journey::pressButton(QDialog* dialog, const QString& text) {
     for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
         if (button->isVisible() && plainCaption(button->text()) == text) {
@@ -953,8 +1134,8 @@ bool Journey::pressButton(QDialog* dialog, const QString& text) {
     return false;
 }
 
-void Journey::expectBox(const QString& fragment, int button) {
-    m_dialogs->expect({JourneyDialogs::Kind::Box, fragment, button, std::nullopt, false, 0, m_step});
+void Journey::expectBox(const QString& fragment, int button, std::function<void()> whileShown) {
+    m_dialogs->expect({JourneyDialogs::Kind::Box, fragment, button, std::nullopt, false, 0, m_step, std::move(whileShown)});
 }
 
 void Journey::allowBox(const QString& fragment, int button) {
@@ -1082,6 +1263,13 @@ void Journey::savePictures(const QString& suffix) {
     }();
     if (workspace.window) workspace.window->grab().save(base + "-workspace.png");
     if (QWidget* modal = QApplication::activeModalWidget()) modal->grab().save(base + "-dialog.png");
+    if (m_desktop) {
+        int n = 0;
+        for (const Shown& window : m_desktop->windows(QStringLiteral("zyltasklist"))) {
+            const QImage picture = m_desktop->picture(window.extents());
+            if (!picture.isNull()) picture.save(base + QStringLiteral("-tasklist%1.png").arg(n++ ? QString::number(n) : QString()));
+        }
+    }
 }
 
 void Journey::closeProgram() {
@@ -1264,6 +1452,14 @@ bool Journey::runRole(const QString& part, const QString& appData, int timeoutMs
     if (appData.isEmpty()) environment.remove(QString::fromLatin1(kRoleAppDataVariable));
     else environment.insert(QString::fromLatin1(kRoleAppDataVariable), appData);
     environment.remove(QStringLiteral("GTEST_OUTPUT"));  // the journey's own report stays its own
+    if (m_desktop) {
+        // The other program makes a desktop of its own when it needs one.
+        for (const QString& name : {QStringLiteral("DISPLAY"), QStringLiteral("QT_QPA_PLATFORM"),
+                                    QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("XDG_RUNTIME_DIR")}) {
+            if (m_beforeDesktop.contains(name)) environment.insert(name, m_beforeDesktop.value(name));
+            else environment.remove(name);
+        }
+    }
     QProcess program;
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::MergedChannels);
@@ -1487,6 +1683,31 @@ bool openMenu(QAction* menuTool) {
     menu->hide();
     settle();
     return true;
+}
+
+QMap<QString, ShownEntry> openedMenu(QAction* menuTool, const QStringList& captions) {
+    QMap<QString, ShownEntry> shown;
+    QMenu* menu = menuTool ? menuTool->menu() : nullptr;
+    if (!menu) return shown;
+    QPoint at(0, 0);
+    if (QToolButton* button = shownButton(menuTool)) at = button->mapToGlobal(QPoint(0, button->height()));
+    menu->popup(at);
+    settle();
+    for (QAction* entry : menu->actions()) {
+        const QString caption = plainCaption(entry->text());
+        if (!captions.contains(caption)) continue;
+        // The tip of the entry before goes first (a tip hides after a moment).
+        QToolTip::hideText();
+        waitFor([] { return !QToolTip::isVisible(); }, 2000);
+        const QPoint over = menu->actionGeometry(entry).center();
+        QHelpEvent rest(QEvent::ToolTip, over, menu->mapToGlobal(over));
+        QApplication::sendEvent(menu, &rest);
+        shown.insert(caption, ShownEntry{entry->isEnabled(), QToolTip::isVisible() ? QToolTip::text() : QString()});
+    }
+    QToolTip::hideText();
+    menu->hide();
+    settle();
+    return shown;
 }
 
 QStringList itemLinesOnServer(const pdmtest::TestServer& server, const QString& key, const QString& revision,

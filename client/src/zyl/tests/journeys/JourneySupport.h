@@ -34,10 +34,15 @@
 // active workspace window and any open dialog) is saved as PNG in the test report folder:
 // test-report/journeys/<Name>.png (-workspace.png, -dialog.png; -failure*.png at a failure).
 //
+// The programs the main program starts (the task list) run as programs of their own; the
+// journey sees and works their windows from outside, on a desktop of its own (Desktop.h,
+// hostTaskList), and their boxes are announced and answered as the main program's are.
+//
 // To add a journey: a new file <Topic>JourneyTest.cpp with TEST_F(Journey, <Name>) { ... };
 // CMake finds it and registers its CTest entry. Names at file scope stay unique across the
 // folder (one unity build); shared helpers belong here.
 
+#include "Desktop.h"
 #include "PdmTestServer.h"
 #include "TestSupport.h"
 
@@ -46,6 +51,7 @@
 #include <gtest/gtest.h>
 
 #include <QMap>
+#include <QProcessEnvironment>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -75,6 +81,7 @@ class QWidget;
 
 namespace zyl {
 class FlexGrid;
+class SingleInstance;
 }
 
 namespace journeys {
@@ -92,6 +99,7 @@ public:
         bool repeatable = false;       // may come any number of times, also never
         int seen = 0;
         QString step;                  // the step that announced it
+        std::function<void()> whileShown = {};  // what the user does elsewhere before he answers
     };
     struct Seen {
         Kind kind;
@@ -145,11 +153,12 @@ private:
 
 // ---- What the server holds ---------------------------------------------------------------
 
-// Reads the server's data over HTTP with a session of its own (anna in P100), apart from the
-// program's.
+// Reads the server's data over HTTP with a session of its own (anna in P100, or the user
+// named: "admin" sees every user's tasks), apart from the program's.
 class ServerLook {
 public:
-    explicit ServerLook(const pdmtest::TestServer& server) : m_server(server) {}
+    explicit ServerLook(const pdmtest::TestServer& server, const QString& user = QStringLiteral("anna"))
+        : m_server(server), m_user(user) {}
     // The rows of a "SelkoQuery" on one object type with the conditions field = value (all
     // joined by AND), each row its fields by name ("ITEM.STATUS" -> "RELEASED").
     QList<QMap<QString, QString>> query(const QString& type, const QStringList& fields,
@@ -167,6 +176,7 @@ public:
 private:
     QString session();
     const pdmtest::TestServer& m_server;
+    QString m_user;
     QString m_session;
 };
 
@@ -299,14 +309,30 @@ protected:
     // The next modal dialog that shows must be the one named (object name or window title);
     // `act` runs on it. Call before the click that opens it.
     void onDialog(const QString& name, std::function<void(QDialog*)> act);
+    // The same for a dialog of the task-list program: the next one that shows must have a title
+    // that starts with `title`; `act` works it from outside.
+    void onDialog(const QString& title, std::function<void(const Shown&)> act);
     // Presses a dialog's button by its text ("OK", "&Cancel" reads "Cancel").
     static bool pressButton(QDialog* dialog, const QString& text);
+    // The same in a dialog of another program: a click on its button.
+    static bool pressButton(const Shown& dialog, const QString& text);
+
+    // The desktop where the programs the main program starts (the task list) show their windows,
+    // where the journey sees and works them (Desktop.h): started here, before the first Task List.
+    // Fails the journey with the reason when it cannot start.
+    void hostTaskList();
+    Desktop* desktop() const { return m_desktop.get(); }
+    // Clicks a tool of another program's window that the user sees, enabled, opening the menus
+    // on the way to it with clicks; fails (returning false) otherwise.
+    bool click(const ShownTool& tool, const QString& what);
     // The user types the name into a save dialog's name field (in place of what it holds) and
     // presses OK; false when the dialog has no name field.
     static bool nameInSaveDialog(QDialog* dialog, const QString& name);
 
-    // Announces a message box: `fragment` is found in its title or text; `button` is pressed.
-    void expectBox(const QString& fragment, int button = zyl::vb::OK);
+    // Announces a message box: `fragment` is found in its title or text; `button` is pressed,
+    // after `whileShown` ran (what the user does elsewhere while the box waits: the server
+    // started again in another terminal).
+    void expectBox(const QString& fragment, int button = zyl::vb::OK, std::function<void()> whileShown = {});
     // Announces a box that may come, any number of times.
     void allowBox(const QString& fragment, int button = zyl::vb::OK);
     void expectInput(const QString& fragment, const std::optional<QString>& answer);
@@ -392,11 +418,26 @@ private:
         QString step;
         bool shown = false;
         QString other;  // the title of a different dialog that showed instead
+        std::function<void(const Shown&)> remoteAct;  // set: a dialog of the task-list program
     };
     QList<std::shared_ptr<DialogWait>> m_dialogWaits;
     // Watches for modal dialogs nobody announced: after a moment such a dialog fails the
     // journey with what it shows and is cancelled, so that a journey never waits for ever.
     void watchDialogs();
+    // The same for the boxes and dialogs of the task-list program on the desktop: a box is
+    // answered as announced (expectBox), a dialog announced (onDialog) is acted on.
+    void watchOtherPrograms();
+    void answerOtherProgramsBox(const Shown& box);
+    std::unique_ptr<Desktop> m_desktop;
+    // The main program's bus name "zyl.Application", held as the program holds it, for the
+    // journey's life: the task list reaches this main program by it.
+    std::shared_ptr<zyl::SingleInstance> m_instance;
+    QProcessEnvironment m_beforeDesktop;  // the environment before the desktop's variables
+    QStringList m_othersHandled;          // the boxes answered and dialogs acted on, by path
+    Shown m_strayOther;
+    qint64 m_strayOtherSince = 0;
+    bool m_watchingOthers = false;
+    bool m_actingOnOther = false;
     std::unique_ptr<QTimer> m_dialogGuard;
     QPointer<QDialog> m_strayDialog;
     qint64 m_straySince = 0;
@@ -485,6 +526,17 @@ bool dropOnRow(zyl::FlexGrid* grid, int row, const QMimeData& data);
 // The user opens the menu of a menu tool (and closes it again without a choice): the tools of
 // a menu take their states as it opens. False when the tool has no menu.
 bool openMenu(QAction* menuTool);
+// An entry of a menu as the user finds it when he opens the menu: enabled or not, and the tip
+// the menu shows while the mouse rests on it ("" when it shows none; a disabled entry's tip
+// says why it is disabled).
+struct ShownEntry {
+    bool enabled = false;
+    QString tip;
+};
+// The user opens the menu of a menu tool (its entries take their states as it opens), rests
+// the mouse on each entry of these captions, and closes it again. Entries not found are left
+// out.
+QMap<QString, ShownEntry> openedMenu(QAction* menuTool, const QStringList& captions);
 // The lines of an item revision on the server: "child | find number", sorted; the lines of
 // the items in `notBelow` left out (the server lists the line above the revision too, where
 // it is itself a child).

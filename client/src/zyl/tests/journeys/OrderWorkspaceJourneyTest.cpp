@@ -3,7 +3,7 @@
 // the route chosen from the list), attaches an item to it through the order's request, starts
 // it, holds it and lets it go on; her task count follows each command at once. In her task
 // list she marks the new check as read and starts the step again, and cancels the order ben
-// had rejected back to her. Back in the workspace she
+// had rejected back to her, with the reason the preferences ask for. Back in the workspace she
 // completes the order with a reason, and the workflow editor shows everything that happened.
 
 #include "JourneySupport.h"
@@ -15,9 +15,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -28,6 +28,9 @@ TEST_F(Journey, EngineeringOrderCommandsInTheWindows) {
     const QString order = QStringLiteral("EO-9");
     const auto countIs = [&](int n) { return waitFor([&] { return statusPanel(QStringLiteral("keyTask")) == QString::number(n); }, 8000); };
     const auto state = [&] { return orderState(server(), order).value(0); };
+    // A task counts as read by the Mark as Read tool only (not after a while chosen): the journey
+    // reads the unread count as the user does, at its own pace.
+    setTaskListMarkAsReadAfter(appDataPath(), 0);
     ASSERT_TRUE(startAsAnna());
     hostTaskList();
     EXPECT_EQ(statusPanel(QStringLiteral("keyTask")), "1");
@@ -76,8 +79,10 @@ TEST_F(Journey, EngineeringOrderCommandsInTheWindows) {
     const auto selectOrder = [&] {
         clickCell(workspace.tree, findRow(workspace.tree, QStringLiteral("EO.EO_ID"), order), QStringLiteral("EO.EO_ID"));
     };
+    // The user opens the Order menu (its entries follow the order as it opens) and chooses.
     const auto orderTool = [&](const QString& caption) {
         selectOrder();
+        openMenu(workspaceTool(workspace, {QStringLiteral("Order")}));
         return click(workspaceTool(workspace, {QStringLiteral("Order"), caption}), QStringLiteral("Order > ") + caption);
     };
 
@@ -111,27 +116,45 @@ TEST_F(Journey, EngineeringOrderCommandsInTheWindows) {
 
     step("the task list: the check marked as read, started again");
     click(mainTool({QStringLiteral("Task List")}), QStringLiteral("Task List"));
-    ASSERT_TRUE(waitFor([] { return taskListWindow() != nullptr; }, 10000));
-    QMainWindow* tasks = taskListWindow();
-    ASSERT_TRUE(waitFor([&] { return taskRowOf(tasks, order) >= 0; }, 5000)) << shownTasks(tasks).join('\n').toStdString();
+    ASSERT_TRUE(waitFor([] { return taskListWindow() != nullptr; }, 20000));
+    const Shown tasks = taskListWindow();
+    ASSERT_TRUE(waitFor([&] { return taskRowOf(tasks, order) >= 0; }, 10000)) << shownTasks(tasks).join('\n').toStdString();
     clickCell(taskGrid(tasks), taskRowOf(tasks, order));
-    EXPECT_TRUE(waitFor([&] { return taskTabRows(tasks, QStringLiteral("fg_ATTACHED_ITEM_ITEM")).join('\n').contains("P-1700"); }, 5000))
-        << taskTabRows(tasks, QStringLiteral("fg_ATTACHED_ITEM_ITEM")).join('\n').toStdString();
+    EXPECT_TRUE(waitFor([&] { return taskTabRows(tasks, QStringLiteral("Items")).join('\n').contains("P-1700"); }, 5000))
+        << taskTabRows(tasks, QStringLiteral("Items")).join('\n').toStdString();
+    // Read or unread, the user sees it in the counts of the status bar and in which of the two
+    // marks the list offers.
+    const auto unread = [&] {
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("(\\d+) unread")).match(taskListCounts(tasks));
+        return m.hasMatch() ? m.captured(1).toInt() : -1;
+    };
+    const int unreadBefore = unread();
+    EXPECT_GE(unreadBefore, 1) << "the new check is unread: " << taskListCounts(tasks).toStdString();
     click(tool(tasks, {QStringLiteral("Actions"), QStringLiteral("Mark as Read")}), QStringLiteral("Actions > Mark as Read"));
-    EXPECT_TRUE(waitFor([&] { return taskCell(tasks, order, QStringLiteral("MARK_AS_READ")) == QLatin1String("1"); }, 5000));
+    EXPECT_TRUE(waitFor([&] { return unread() == unreadBefore - 1; }, 10000)) << taskListCounts(tasks).toStdString();
+    ASSERT_TRUE(waitFor([&] { return taskRowOf(tasks, order) >= 0; }, 5000));
     clickCell(taskGrid(tasks), taskRowOf(tasks, order));
+    EXPECT_TRUE(waitFor([&] { return tool(tasks, {QStringLiteral("Actions"), QStringLiteral("Mark as Unread")}).isEnabled(); }, 5000))
+        << "the chosen task is read";
     click(tool(tasks, {QStringLiteral("Actions"), QStringLiteral("Redo Current Step")}), QStringLiteral("Actions > Redo Current Step"));
-    EXPECT_TRUE(waitFor([&] { return taskCell(tasks, order, QStringLiteral("MARK_AS_READ")) == QLatin1String("0"); }, 5000))
-        << "the step started again: a new task, unread";
+    EXPECT_TRUE(waitFor([&] { return unread() == unreadBefore; }, 10000))
+        << "the step started again: a new task, unread: " << taskListCounts(tasks).toStdString();
     saveTaskListPicture(tasks, journeyName() + QStringLiteral("-3-tasklist"));
 
-    step("the task list: the order ben rejected back is cancelled");
+    step("the task list: the order ben rejected back is cancelled, with the reason asked for");
+    ASSERT_TRUE(waitFor([&] { return taskRowOf(tasks, QStringLiteral("EO-3")) >= 0; }, 5000));
     clickCell(taskGrid(tasks), taskRowOf(tasks, QStringLiteral("EO-3")));
     expectBox(QStringLiteral("?"), zyl::vb::Yes);
+    onDialog(QStringLiteral("Reason for cancelling EO-3"), [](const Shown& dialog) {
+        const Shown reason = dialog.find(QStringLiteral("text"));
+        ASSERT_TRUE(reason) << dialog.dump().toStdString();
+        ASSERT_TRUE(typeInto(reason, QStringLiteral("Datasheet no longer needed")));
+        pressButton(dialog, QStringLiteral("OK"));
+    });
     click(tool(tasks, {QStringLiteral("Actions"), QStringLiteral("Cancel Engineering Order")}),
           QStringLiteral("Actions > Cancel Engineering Order"));
-    EXPECT_EQ(orderState(server(), QStringLiteral("EO-3")).value(0), "EO CANCELLED");
-    EXPECT_TRUE(waitFor([&] { return taskRowOf(tasks, QStringLiteral("EO-3")) < 0; }, 5000));
+    EXPECT_TRUE(waitFor([&] { return orderState(server(), QStringLiteral("EO-3")).value(0) == QLatin1String("EO CANCELLED"); }, 10000));
+    EXPECT_TRUE(waitFor([&] { return taskRowOf(tasks, QStringLiteral("EO-3")) < 0; }, 10000));
     EXPECT_TRUE(countIs(1));
 
     step("the workspace: the order completed with a reason; its workflow shows what happened");

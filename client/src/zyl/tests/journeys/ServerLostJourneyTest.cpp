@@ -1,8 +1,11 @@
-// Journey: the server stops while a workspace is open. The user is told once, in plain words,
+// Journeys: the server stops while a workspace is open. The user is told once, in plain words,
 // that the server cannot be reached, and offered to connect again; the status bar says the
 // connection is lost; the workspace keeps what it shows, and further commands add no box.
 // Once the server runs again (same data, same port), Connect takes the session up again and
 // the work goes on in the same workspace.
+//
+// And: the server comes back while the question waits (started again in another terminal);
+// Yes takes the session up again, and the tree and the property pane read the server again.
 
 #include "JourneySupport.h"
 
@@ -68,6 +71,50 @@ TEST_F(Journey, ServerStoppedWhileWorkingThenBackAgain) {
     EXPECT_EQ(attributeValues(workspace, {QStringLiteral("Item"), QStringLiteral("Status")}), "P-1100 | Released")
         << "the property pane reads the server again";
     EXPECT_EQ(statusPanel(QStringLiteral("keyTask")), "1") << "the task count is asked again";
+    EXPECT_EQ(boxes().size(), 1) << boxes().join(QStringLiteral("\n")).toStdString();
+}
+
+TEST_F(Journey, ServerBackWhileTheQuestionWaitsYesReadsAgain) {
+    ASSERT_TRUE(startAsAnna());
+    step("an item structure on P-1000, the motor's attributes in the property pane");
+    const WorkspaceWindow workspace = newWorkspace(QStringLiteral("Item structure"), QStringLiteral("Released"), QStringLiteral("P-1000"));
+    ASSERT_TRUE(workspace.isValid());
+    zyl::FlexGrid* tree = workspace.tree;
+    const QStringList columns{QStringLiteral("ITEM.ITEM_KEY"), QStringLiteral("ITEM.STATUS")};
+    const QStringList rowsBefore = visibleRows(tree, columns);
+    const int motor = findRow(tree, QStringLiteral("ITEM.ITEM_KEY"), QStringLiteral("P-1100"));
+    ASSERT_GE(motor, 0) << rowsBefore.join(QStringLiteral("\n")).toStdString();
+    clickCell(tree, motor, QStringLiteral("ITEM.ITEM_KEY"));
+    ASSERT_TRUE(showPaneTab(workspace, QStringLiteral("Attributes")));
+    EXPECT_TRUE(waitFor([&] { return attributeValues(workspace, {QStringLiteral("Item"), QStringLiteral("Status")}) == "P-1100 | Released"; }, 8000))
+        << attributeValues(workspace, {QStringLiteral("Item"), QStringLiteral("Status")}).toStdString();
+    const QString serverShown = statusPanel(QStringLiteral("keyServerName"));
+
+    step("the server stops; Refresh: one box, and while it waits the server starts again; Yes");
+    stopServer();
+    bool restarted = false;
+    expectBox(QStringLiteral("There is no connection to the server."), zyl::vb::Yes, [&] { restarted = restartServer(); });
+    click(workspaceTool(workspace, {QStringLiteral("Refresh")}), QStringLiteral("Refresh"));
+    EXPECT_TRUE(waitFor([&] { return restarted; }, 10000)) << "the question came and the server started again";
+    EXPECT_TRUE(waitFor([&] { return statusPanel(QStringLiteral("keyServerName")) == serverShown; }, 10000))
+        << "the status bar: " << statusPanel(QStringLiteral("keyServerName")).toStdString();
+    settle(300);
+    const QStringList told = boxes();
+    ASSERT_EQ(told.size(), 1) << "one box, the question: " << told.join(QStringLiteral("\n")).toStdString();
+    EXPECT_TRUE(told.first().endsWith(QStringLiteral("Connect again?"))) << told.first().toStdString();
+    QAction* connect = mainTool({QStringLiteral("File"), QStringLiteral("Connect...")});
+    ASSERT_TRUE(connect);
+    EXPECT_FALSE(connect->isEnabled()) << "connected again: Connect is no longer offered";
+
+    step("the tree and the property pane show the server's data");
+    EXPECT_TRUE(waitFor([&] { return visibleRows(tree, columns) == rowsBefore; }, 8000))
+        << visibleRows(tree, columns).join(QStringLiteral("\n")).toStdString();
+    EXPECT_TRUE(waitFor([&] { return paneReady(workspace); }, 8000)) << paneBusyWith(workspace).toStdString();
+    EXPECT_TRUE(waitFor([&] { return attributeValues(workspace, {QStringLiteral("Item"), QStringLiteral("Status")}) == "P-1100 | Released"; }, 8000))
+        << "the property pane reads the server again: "
+        << attributeValues(workspace, {QStringLiteral("Item"), QStringLiteral("Status")}).toStdString();
+    EXPECT_TRUE(waitFor([&] { return statusPanel(QStringLiteral("keyTask")) == QLatin1String("1"); }, 8000))
+        << "the task count is asked again: " << statusPanel(QStringLiteral("keyTask")).toStdString();
     EXPECT_EQ(boxes().size(), 1) << boxes().join(QStringLiteral("\n")).toStdString();
 }
 

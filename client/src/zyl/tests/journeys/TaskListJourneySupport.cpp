@@ -2,16 +2,13 @@
 
 #include "JourneySupport.h"
 
-#include "IclsTaskList.h"
-
-#include "Automation.h"
 #include "FlexGrid.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QMainWindow>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
@@ -19,44 +16,212 @@
 
 #include "xml/XmlDocument.h"
 #include "xml/XmlNode.h"
+#include "xml/XmlNodeList.h"
 
 namespace journeys {
 
-void hostTaskList() {
-    zyl::registerComponent(IclsTaskList::progId(), [] { return std::make_shared<IclsTaskList>(); });
-}
+namespace {
 
-QMainWindow* taskListWindow() {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() == QLatin1String("frmTaskList") && widget->isVisible())
-            return qobject_cast<QMainWindow*>(widget);
+const QString kTaskListProgram = QStringLiteral("zyltasklist");
+const QString kShippedTree = QStringLiteral(ZYL_BUILD_DIR "/share/KvoPLM");
+
+// The caption the user reads above a column of the task grid, from the shipped settings (the
+// column's LABEL) and texts, as the task list resolves them.
+QString taskColumnCaption(const QString& columnKey) {
+    static QHash<QString, QString> captions;
+    if (captions.isEmpty()) {
+        zyl::XmlDocument texts;
+        texts.load(kShippedTree + QStringLiteral("/config/download/zylres.xml"));
+        zyl::XmlDocument settings;
+        settings.load(kShippedTree + QStringLiteral("/config/settings/zylTaskList.xml"));
+        const zyl::XmlNode fields = settings.selectSingleNode(QStringLiteral("//TASK_LIST/FIELDS"));
+        if (!fields.isNull()) {
+            for (const zyl::XmlNode& field : fields.elementChildren()) {
+                const QString label = field.getAttribute(QStringLiteral("LABEL"));
+                if (label.isEmpty()) continue;
+                const zyl::XmlNode text = texts.selectSingleNode(QStringLiteral("//TEXT[@ID='") + label + QStringLiteral("']"));
+                captions.insert(field.nodeName(), text.isNull() ? label : text.text());
+            }
+        }
     }
-    return nullptr;
+    return captions.value(columnKey, columnKey);
 }
 
-zyl::FlexGrid* taskGrid(QMainWindow* window) {
-    return window ? window->findChild<zyl::FlexGrid*>(QStringLiteral("fgTasks")) : nullptr;
-}
+// The column of a key in the task grid, -1 when it shows none.
+int taskColumn(const Shown& grid, const QString& columnKey) { return grid.column(taskColumnCaption(columnKey)); }
 
-QStringList shownTasks(QMainWindow* window) {
-    return visibleRows(taskGrid(window), {QStringLiteral("EO_USER_TASK.EO_ID"), QStringLiteral("EO_USER_TASK.DESCRIPTION")});
-}
-
-int taskRowOf(QMainWindow* window, const QString& eoId) {
-    return findRow(taskGrid(window), QStringLiteral("EO_USER_TASK.EO_ID"), eoId);
-}
-
-void saveWindowPicture(const QString& objectName, const QString& name) {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget->objectName() == objectName && widget->isVisible()) saveTaskListPicture(widget, name);
-}
-
-void saveTaskListPicture(QWidget* window, const QString& name) {
-    if (!window) return;
+QString reportFolder() {
     const QString folder = qEnvironmentVariable("ZYL_TEST_REPORT_DIR", QStringLiteral(ZYL_BUILD_DIR "/test-report")) +
                            QStringLiteral("/journeys/");
     QDir().mkpath(folder);
-    window->grab().save(folder + name + QStringLiteral(".png"));
+    return folder;
+}
+
+// The tables among these nodes' descendants.
+QList<Shown> tablesIn(const Shown& scope) {
+    QList<Shown> tables;
+    for (const QString& role : {QStringLiteral("table"), QStringLiteral("tree table"), QStringLiteral("tree")})
+        tables << scope.findAll(role);
+    return tables;
+}
+
+QStringList tableLines(const Shown& table, bool withHeader) {
+    QStringList lines;
+    const int columns = table.columnCount();
+    if (withHeader) lines << table.columnHeaders().join(QStringLiteral(" | "));
+    for (int r = 0; r < table.rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < columns; ++c) cells << table.cellText(r, c);
+        lines << cells.join(QStringLiteral(" | "));
+    }
+    return lines;
+}
+
+}  // namespace
+
+Shown taskListProgramWindow(const QString& title) {
+    Desktop* desktop = Desktop::current();
+    if (!desktop) return {};
+    for (const Shown& window : desktop->windows(kTaskListProgram))
+        if (window.name().startsWith(title)) return window;
+    return {};
+}
+
+Shown taskListWindow() {
+    Desktop* desktop = Desktop::current();
+    if (!desktop) return {};
+    for (const Shown& window : desktop->windows(kTaskListProgram))
+        if (window.role() == QLatin1String("frame") && window.name().startsWith(QLatin1String("Task List"))) return window;
+    return {};
+}
+
+Shown taskGrid(const Shown& window) {
+    const QString order = taskColumnCaption(QStringLiteral("EO_USER_TASK.EO_ID"));
+    for (const Shown& table : window.findAll(QStringLiteral("table")))
+        if (table.column(order) >= 0) return table;
+    return {};
+}
+
+QStringList shownTasks(const Shown& window) {
+    const Shown grid = taskGrid(window);
+    const int order = taskColumn(grid, QStringLiteral("EO_USER_TASK.EO_ID"));
+    const int description = taskColumn(grid, QStringLiteral("EO_USER_TASK.DESCRIPTION"));
+    QStringList tasks;
+    for (int r = 0; r < grid.rowCount(); ++r)
+        tasks << grid.cellText(r, order) + QStringLiteral(" | ") + grid.cellText(r, description);
+    return tasks;
+}
+
+int taskRowOf(const Shown& window, const QString& eoId) {
+    const Shown grid = taskGrid(window);
+    const int order = taskColumn(grid, QStringLiteral("EO_USER_TASK.EO_ID"));
+    if (order < 0) return -1;
+    for (int r = 0; r < grid.rowCount(); ++r)
+        if (grid.cellText(r, order) == eoId) return r;
+    return -1;
+}
+
+QString taskCell(const Shown& window, const QString& eoId, const QString& columnKey) {
+    const Shown grid = taskGrid(window);
+    const int row = taskRowOf(window, eoId);
+    const int column = taskColumn(grid, columnKey);
+    return row < 0 || column < 0 ? QStringLiteral("(no task)") : grid.cellText(row, column);
+}
+
+QStringList taskTabRows(const Shown& window, const QString& tab) {
+    const Shown tabs = window.find(QStringLiteral("page tab list"));
+    const Shown page = tabs.find(QStringLiteral("page tab"), tab);
+    if (page.isNull()) return {};
+    if (!page.isSelected()) {
+        if (Desktop* desktop = Desktop::current()) desktop->click(page.extents().center());
+        waitFor([&] { return page.isSelected(); }, 3000);
+    }
+    const Shown container = tabs.parent();
+    const Shown grid = taskGrid(window);
+    for (const Shown& table : tablesIn(container))
+        if (!(table == grid) && table.isShowing()) return tableLines(table, true);
+    return {};
+}
+
+void saveTaskListPicture(const Shown& window, const QString& name) {
+    Desktop* desktop = Desktop::current();
+    if (!desktop || window.isNull()) return;
+    const QImage picture = desktop->picture(window.extents());
+    if (!picture.isNull()) picture.save(reportFolder() + name + QStringLiteral(".png"));
+}
+
+void saveTaskListWindowPicture(const QString& title, const QString& name) {
+    saveTaskListPicture(taskListProgramWindow(title), name);
+}
+
+QString taskListCounts(const Shown& window) {
+    const QList<Shown> labels = window.find(QStringLiteral("status bar")).findAll(QStringLiteral("label"));
+    return labels.isEmpty() ? QStringLiteral("(no status shown)") : labels.first().name();
+}
+
+QString taskListHint(const Shown& window) {
+    const QList<Shown> labels = window.find(QStringLiteral("status bar")).findAll(QStringLiteral("label"));
+    return labels.size() > 1 ? labels.at(1).name() : QStringLiteral("(no hint shown)");
+}
+
+QStringList taskListWindowLines(const QString& windowTitle, const QString& firstHeader) {
+    const Shown window = taskListProgramWindow(windowTitle);
+    for (const Shown& table : tablesIn(window))
+        if (table.isShowing() && table.columnHeader(0) == firstHeader) return tableLines(table, false);
+    return {};
+}
+
+void clickCell(const Shown& table, int row, const QString& columnHeader) {
+    Desktop* desktop = Desktop::current();
+    const int column = columnHeader.isEmpty() ? 0 : table.column(columnHeader);
+    const QRect place = table.cell(row, column).extents();
+    if (!desktop || place.isEmpty()) {
+        ADD_FAILURE() << "the row " << row << " (column \"" << columnHeader.toStdString()
+                      << "\") of the table is not in sight; the table: " << table.dump(0).toStdString();
+        return;
+    }
+    desktop->click(place.center());
+    // (The cell asked for anew: a grid that fills again makes new ones.)
+    if (waitFor([&] { return table.cell(row, column).isSelected(); }, 5000)) return;
+    QStringList windows;
+    for (const Shown& window : desktop->windows(kTaskListProgram)) {
+        const QRect r = window.extents();
+        windows << QStringLiteral("%1 '%2' at %3,%4 %5x%6").arg(window.role(), window.name()).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    }
+    ADD_FAILURE() << "the row " << row << " is not chosen after the click at " << place.center().x() << "," << place.center().y()
+                  << "; the windows of the task list: " << windows.join(QStringLiteral("; ")).toStdString();
+}
+
+bool typeInto(const Shown& field, const QString& text) {
+    Desktop* desktop = Desktop::current();
+    const QRect place = field.extents();
+    if (!desktop || place.isEmpty()) return false;
+    desktop->click(place.center());
+    if (!waitFor([&] { return field.isFocused(); }, 3000)) return false;
+    // What it holds goes first, as the user deletes it.
+    desktop->pressKey(QStringLiteral("End"));
+    for (qsizetype i = field.text().size(); i > 0; --i) desktop->pressKey(QStringLiteral("BackSpace"));
+    desktop->typeText(text);
+    return waitFor([&] { return field.text() == text; }, 3000);
+}
+
+QStringList entriesOf(const Shown& comboBox) {
+    QStringList entries;
+    for (const Shown& item : comboBox.find(QStringLiteral("list")).findAll(QStringLiteral("list item"))) entries << item.name();
+    return entries;
+}
+
+bool chooseEntry(const Shown& comboBox, const QString& text) {
+    Desktop* desktop = Desktop::current();
+    if (!desktop) return false;
+    if (comboBox.name() == text) return true;
+    const Shown list = comboBox.find(QStringLiteral("list"));
+    const Shown item = list.find(QStringLiteral("list item"), text);
+    if (item.isNull()) return false;
+    desktop->click(comboBox.extents().center());
+    if (!waitFor([&] { return !item.extents().isEmpty() && list.isShowing(); }, 3000)) return false;
+    desktop->click(item.extents().center());
+    return waitFor([&] { return comboBox.name() == text; }, 3000);
 }
 
 QString dispatchOrder(const pdmtest::TestServer& server, const QString& user, const QString& itemKey,
@@ -73,8 +238,24 @@ QString dispatchOrder(const pdmtest::TestServer& server, const QString& user, co
     return id.captured(1);
 }
 
+void answerStep(const pdmtest::TestServer& server, const QString& user, const QString& method, const QString& eoId,
+                const QString& stepId) {
+    const QString session = server.login(user, user + QStringLiteral("-pw"), QStringLiteral("P100"));
+    const QByteArray objects = "<OBJECTS><IN_OBJECT ID='EO_USER_TASK'><EO_USER_TASK.EO_ID>" + pdmtest::xmlEscape(eoId) +
+                               "</EO_USER_TASK.EO_ID><EO_USER_TASK.ROUTE_ID>R-ECO</EO_USER_TASK.ROUTE_ID><EO_USER_TASK.STEP_ID>" +
+                               pdmtest::xmlEscape(stepId) + "</EO_USER_TASK.STEP_ID></IN_OBJECT></OBJECTS>";
+    const QByteArray reply = server.call(pdmtest::request(pdmtest::sessionInfo(session), method, objects));
+    EXPECT_TRUE(reply.contains("<ResultCode>OK</ResultCode>"))
+        << user.toStdString() << " " << method.toStdString() << ": " << reply.toStdString();
+}
+
 QStringList orderState(const pdmtest::TestServer& server, const QString& eoId) {
-    ServerLook look(server);
+    // One session for every look of the journey at its server: a login per look would soon pass
+    // the server's sessions per user and end the oldest, the program's own among them.
+    static QHash<const pdmtest::TestServer*, std::shared_ptr<ServerLook>> looks;
+    std::shared_ptr<ServerLook>& kept = looks[&server];
+    if (!kept) kept = std::make_shared<ServerLook>(server);
+    ServerLook& look = *kept;
     QStringList state;
     for (const auto& row : look.query(QStringLiteral("EO"), {QStringLiteral("EO.STATUS")}, {{QStringLiteral("EO.EO_ID"), eoId}}))
         state << QStringLiteral("EO ") + row.value(QStringLiteral("EO.STATUS"));
@@ -83,28 +264,6 @@ QStringList orderState(const pdmtest::TestServer& server, const QString& eoId) {
                                       {{QStringLiteral("EO_ROUTE_STEP.EO_ID"), eoId}}))
         state << row.value(QStringLiteral("EO_ROUTE_STEP.STEP_ID")) + QLatin1Char(' ') + row.value(QStringLiteral("EO_ROUTE_STEP.STATUS"));
     return state;
-}
-
-// ---- An order along its route, answered in the windows of several users ---------------------
-
-QStringList taskTabRows(QMainWindow* window, const QString& gridName) {
-    auto* grid = window ? window->findChild<zyl::FlexGrid*>(gridName) : nullptr;
-    QStringList rows;
-    if (!grid) return rows;
-    for (int r = 0; r < grid->Rows(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < grid->Cols(); ++c)
-            if (!grid->ColHidden(c)) cells << grid->TextMatrix(r, c);
-        rows << cells.join(QStringLiteral(" | "));
-    }
-    return rows;
-}
-
-QString taskCell(QMainWindow* window, const QString& eoId, const QString& columnKey) {
-    zyl::FlexGrid* grid = taskGrid(window);
-    const int row = taskRowOf(window, eoId);
-    const int col = grid ? grid->ColIndex(columnKey) : -1;
-    return row < 0 || col < 0 ? QStringLiteral("(no task)") : grid->TextMatrix(row, col);
 }
 
 namespace {
@@ -127,9 +286,19 @@ void setTaskListRefresh(const QString& appData, int seconds) {
                      QStringLiteral("Interval"), QString::number(seconds));
 }
 
+void setTaskListMarkAsReadAfter(const QString& appData, int seconds) {
+    rewriteAttribute(appData + QStringLiteral("/KvoPLM/config/settings/zylTaskList.xml"), QStringLiteral("//MARK_AS_READ_AFTER"),
+                     QStringLiteral("Interval"), QString::number(seconds));
+}
+
 void setDownloadedPreference(const QString& appData, const QString& name, const QString& value) {
     rewriteAttribute(appData + QStringLiteral("/KvoPLM/config/download/prefs.xml"),
                      QStringLiteral("//Record[@PREF_NAME='") + name + QStringLiteral("']"), QStringLiteral("PREF_VALUE"), value);
+}
+
+void saveWindowPicture(const QString& objectName, const QString& name) {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == objectName && widget->isVisible()) widget->grab().save(reportFolder() + name + QStringLiteral(".png"));
 }
 
 QStringList shownListLines(const QString& windowName, const QString& listName) {

@@ -1,20 +1,22 @@
 #pragma once
-// The task list in a journey. The task list is a program of its own, which the main program
-// starts over the session bus; a journey cannot reach into another program's windows, so the
-// journey runs the task list's public class inside its own process instead (hostTaskList): the
-// same window, dialogs and server requests, made by the same class the task-list program
-// serves, created by the main program through the component registry as before. Its message
-// boxes go through the journey's dialogs service like the main program's.
+// The task list in a journey. The task list is a program of its own (`zyltasklist`), which the
+// main program starts over the session bus as it does for a user (scripts/run); in a journey
+// the journey's main program starts it, and it shows its window on the journey's desktop
+// (Desktop.h), once the journey has made that desktop (Journey::hostTaskList, before the first
+// Task List). The journey finds and works the window from outside, as a user with a screen
+// reader does: its tools by caption, its grid's rows by the texts they show, its dialogs by
+// title; clicks and keys go through the desktop's input. Message boxes of the task list are
+// announced and answered like the main program's (Journey::expectBox); its dialogs through
+// Journey::onDialog with a `const Shown&` action.
 //
 // Also: orders arranged on the server before the program starts, as another user's work
 // would have left them (dispatchOrder).
 
+#include "Desktop.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-class QMainWindow;
-class QWidget;
 
 namespace pdmtest {
 class TestServer;
@@ -25,48 +27,77 @@ class FlexGrid;
 
 namespace journeys {
 
-// From now on the main program creates the task list in this process (called once the program
-// has started: its start registers the task-list program).
-void hostTaskList();
-// The task-list window the user sees; null when none is shown.
-QMainWindow* taskListWindow();
+// The task-list program's window ("Task List") as it shows; null when none is shown.
+Shown taskListWindow();
 // Its grid of tasks.
-zyl::FlexGrid* taskGrid(QMainWindow* window);
+Shown taskGrid(const Shown& window);
 // The tasks the grid shows, one per row: "order | step name" (the order's id and the
 // description the user reads for it).
-QStringList shownTasks(QMainWindow* window);
+QStringList shownTasks(const Shown& window);
 // The row of the task of that order; -1 when the grid shows none.
-int taskRowOf(QMainWindow* window, const QString& eoId);
+int taskRowOf(const Shown& window, const QString& eoId);
+// The text of a column (by the grid's column key, "EO_USER_TASK.STATUS_TEXT", read as the
+// caption the user sees above it) in the row of the task of that order; "(no task)" when none.
+QString taskCell(const Shown& window, const QString& eoId, const QString& columnKey);
+// The rows the detail tab of that caption ("Items") shows for the chosen task (the tab clicked
+// first when another one is in front), the header first, each row's cells joined by " | ".
+QStringList taskTabRows(const Shown& window, const QString& tab);
+
+// The texts of the task-list window's status bar: the counts ("3 items, 1 unread"), and why the
+// chosen task cannot be answered yet (empty when it can).
+QString taskListCounts(const Shown& window);
+QString taskListHint(const Shown& window);
 
 // Saves the task-list window's picture beside the journey's (test-report/journeys/<name>.png).
-void saveTaskListPicture(QWidget* window, const QString& name);
-// The same for the shown top-level window of that object name (a workflow viewer or editor).
-void saveWindowPicture(const QString& objectName, const QString& name);
+void saveTaskListPicture(const Shown& window, const QString& name);
+// The same for a shown window of the task-list program whose title starts with `title` (the
+// workflow viewer "Workflow of EO-9", the editor).
+void saveTaskListWindowPicture(const QString& title, const QString& name);
+// The shown window of the task-list program whose title starts with `title`; null when none.
+Shown taskListProgramWindow(const QString& title);
+// The lines a list of such a window holds (the list whose first column has that header), each
+// line's cells joined by " | "; empty when the window or list is not shown.
+QStringList taskListWindowLines(const QString& windowTitle, const QString& firstHeader);
+
+// The user's hands in the task-list program.
+// A click on a row of a table (on the cell of that column header, the first column when none).
+void clickCell(const Shown& table, int row, const QString& columnHeader = QString());
+// The field clicked, what it holds selected, the text typed over it.
+bool typeInto(const Shown& field, const QString& text);
+// The list opened and the entry of that text chosen; false when there is none.
+bool chooseEntry(const Shown& comboBox, const QString& text);
+// The entries a drop-down list offers.
+QStringList entriesOf(const Shown& comboBox);
 
 // A new order on an item, started (the server's "CreateDispatch", as the workspace's
 // Dispatch command sends it), by `user` with the password "{user}-pw"; its id, empty on a
 // refusal.
 QString dispatchOrder(const pdmtest::TestServer& server, const QString& user, const QString& itemKey,
                       const QString& revision, const QString& description);
+// An answer `user` gave at his own desk to a step of an R-ECO order ("StepApprove",
+// "StepPickUp", ...), as his task list sends it; fails the journey when it is refused.
+void answerStep(const pdmtest::TestServer& server, const QString& user, const QString& method, const QString& eoId,
+                const QString& stepId);
 // The status of an order's steps on the server, by step id ("10 DONE", "20 ACTIVE", ...), and
 // the order's own ("EO IN_PROGRESS").
 QStringList orderState(const pdmtest::TestServer& server, const QString& eoId);
 
-// ---- An order along its route, answered in the windows of several users ---------------------
-
-// The rows a detail tab of the task list shows (its grid by name: "fg_ATTACHED_ITEM_ITEM"), the
-// header first, each row's cells joined by " | ".
-QStringList taskTabRows(QMainWindow* window, const QString& gridName);
-// The text of a column (by key) in the row of the task of that order; "(no task)" when none.
-QString taskCell(QMainWindow* window, const QString& eoId, const QString& columnKey);
 // The task list's refresh interval in seconds, set in a per-user tree before its program
 // starts (the task list's own timer and the main window's task count follow it).
 void setTaskListRefresh(const QString& appData, int seconds);
+// The task list's delay before a chosen task counts as read (0: never by choosing it), likewise.
+void setTaskListMarkAsReadAfter(const QString& appData, int seconds);
 // A server preference of the per-user tree's downloaded "prefs.xml" ("TASK_APPROVE_DOUBLE").
 void setDownloadedPreference(const QString& appData, const QString& name, const QString& value);
-// The lines a list of a shown window holds (a QTreeWidget by name inside the top-level window
-// of that name), each line's cells joined by " | "; empty when the window or list is not shown.
+
+// ---- The main program's windows (a workspace's order dialogs, its workflow editor) ----------
+
+// Saves the picture of the main program's shown top-level window of that object name.
+void saveWindowPicture(const QString& objectName, const QString& name);
+// The lines a list of a shown window of the main program holds (a QTreeWidget by name inside the
+// top-level window of that name), each line's cells joined by " | "; empty when not shown.
 QStringList shownListLines(const QString& windowName, const QString& listName);
+
 // Presses the "..." button of the editor open in a grid (the cell's picker); false when the
 // editor has none.
 bool pressEditorButton(zyl::FlexGrid* grid);

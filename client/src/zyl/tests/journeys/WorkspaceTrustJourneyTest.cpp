@@ -24,13 +24,13 @@ namespace journeys {
 namespace {
 
 const QString kKey = QStringLiteral("ITEM.ITEM_KEY");
-const QString kRevision = QStringLiteral("ITEM.REVISION");
+const QString kRevisionColumn = QStringLiteral("ITEM.REVISION");
 
 // The current row of the tree as "key | revision".
 QString currentRow(zyl::FlexGrid* tree) {
     const int row = tree->Row();
     if (row < tree->FixedRows()) return QStringLiteral("(none)");
-    return tree->TextMatrix(row, tree->ColIndex(kKey)) + QStringLiteral(" | ") + tree->TextMatrix(row, tree->ColIndex(kRevision));
+    return tree->TextMatrix(row, tree->ColIndex(kKey)) + QStringLiteral(" | ") + tree->TextMatrix(row, tree->ColIndex(kRevisionColumn));
 }
 
 }  // namespace
@@ -64,7 +64,7 @@ TEST_F(Journey, NewInAStructureKeepsTheStructureShown) {
         newWorkspace(QStringLiteral("Item structure"), QStringLiteral("Work-in-progress"), QStringLiteral("P-1000"));
     ASSERT_TRUE(workspace.isValid());
     zyl::FlexGrid* tree = workspace.tree;
-    const QStringList before = visibleRows(tree, {kKey, kRevision});
+    const QStringList before = visibleRows(tree, {kKey, kRevisionColumn});
     ASSERT_GE(before.size(), 2) << before.join(QStringLiteral(" / ")).toStdString();
     const QString title = workspace.title();
     clickCell(tree, findRow(tree, kKey, QStringLiteral("P-1000")), kKey);
@@ -81,8 +81,8 @@ TEST_F(Journey, NewInAStructureKeepsTheStructureShown) {
 
     step("the item is on the server; the structure of P-1000 is still the one shown");
     EXPECT_EQ(serverLook().revisions(QStringLiteral("P-9100")), QStringList{QStringLiteral("A UNDEFINED")});
-    EXPECT_EQ(visibleRows(tree, {kKey, kRevision}).value(0), before.value(0));
-    EXPECT_EQ(visibleRows(tree, {kKey, kRevision}), before);
+    EXPECT_EQ(visibleRows(tree, {kKey, kRevisionColumn}).value(0), before.value(0));
+    EXPECT_EQ(visibleRows(tree, {kKey, kRevisionColumn}), before);
     EXPECT_EQ(workspace.title(), title);
 }
 
