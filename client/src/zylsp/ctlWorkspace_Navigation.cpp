@@ -346,19 +346,15 @@ bool ctlWorkspace::AskSpaceInitVals() {
 
 // ---- Revision filter ---------------------------------------------------------------------
 
-// Only a multi-object tree lists anything by the workspace's filter: its folders' requests
-// carry it (ctlMainPane_Navigation). A collection's load names the exact revisions put into it,
-// and a structure's load gives each object at the revision its mode and date give; neither
-// request has a revision option, and the property tabs keep filters of their own. There the two
-// commands leave the filter as it is and say why in one sentence, instead of reloading the same
-// rows and marking the workspace changed for nothing (the filter switch of a multi-object tree
-// is unchanged).
+// Deviation: in a collection the two commands leave the filter as it is and say why in one
+// sentence, instead of reloading the same rows and marking the workspace changed for nothing: a
+// collection's load names exactly the revisions put into it (another revision is added by Tools >
+// Check revisions...). Structures and multi-object trees switch, reload and store the filter.
 bool ctlWorkspace::revisionFilterApplies() {
-    if (m_strMainType == QLatin1String("MULTI_OBJECT_TREE"))
+    if (m_strMainType != QLatin1String("COLLECTION"))
         return true;
-    const QString key = m_strMainType == QLatin1String("COLLECTION") ? QStringLiteral("MSG_REV_FILTER_IN_COLLECTION")
-                                                                      : QStringLiteral("MSG_REV_FILTER_IN_STRUCTURE");
-    zyl::MsgBox(strResString(key), zyl::vb::Information | zyl::vb::OKOnly, strResString(QStringLiteral("LBL_ZYL_NAME")));
+    zyl::MsgBox(strResString(QStringLiteral("MSG_REV_FILTER_IN_COLLECTION")), zyl::vb::Information | zyl::vb::OKOnly,
+                strResString(QStringLiteral("LBL_ZYL_NAME")));
     return false;
 }
 

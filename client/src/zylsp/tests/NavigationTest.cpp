@@ -738,35 +738,23 @@ TEST_F(NavigationTest, TheRevisionFilterIsStoredAndAppliedWithoutMarkingTheOpeni
     auto ws = opened("P-1000", "B");
     ws->setIsDirty(false);
     m_relay->clear();
-    // In a structure (and a collection) no load lists anything by the filter: the commands say
-    // why and change nothing.
-    EXPECT_EQ(zyltest::errorOf([&] { ws->FilterEffective(); }), 0);
-    ASSERT_EQ(boxes().size(), 1);
-    EXPECT_EQ(boxes().at(0).text, res("MSG_REV_FILTER_IN_STRUCTURE"));
-    EXPECT_TRUE(boxes().at(0).text.contains("changes nothing here")) << boxes().at(0).text.toStdString();
-    EXPECT_EQ(ws->revisionOption(), ctlWorkspace::REV_ALL);
-    EXPECT_TRUE(m_relay->methods().isEmpty()) << m_relay->methods().join(" ").toStdString();
-    EXPECT_EQ(ws->configuration()->getRevisionOption(), "0");
-    EXPECT_FALSE(ws->IsDirty());
+    // A collection's load names exactly the revisions put into it: there the commands say why
+    // they change nothing, and change nothing.
     {
         auto collection = navSpace(m_host.get(), &m_uiDef, "COLLECTION", "ITEM", {{"P-1100", "A"}});
         EXPECT_EQ(zyltest::errorOf([&] { collection->FilterAll(); }), 0);
-        ASSERT_EQ(boxes().size(), 2);
-        EXPECT_EQ(boxes().at(1).text, res("MSG_REV_FILTER_IN_COLLECTION"));
-        EXPECT_TRUE(boxes().at(1).text.contains("Check revisions")) << boxes().at(1).text.toStdString();
+        ASSERT_EQ(boxes().size(), 1);
+        EXPECT_EQ(boxes().at(0).text, res("MSG_REV_FILTER_IN_COLLECTION"));
+        EXPECT_TRUE(boxes().at(0).text.contains("Check revisions")) << boxes().at(0).text.toStdString();
         EXPECT_TRUE(m_relay->methods().isEmpty()) << m_relay->methods().join(" ").toStdString();
+        EXPECT_FALSE(collection->IsDirty());
     }
     zyltest::scriptedDialogs().clear();
 
-    // The switch (a multi-object tree's command) reloads the tree and the property pane's tabs,
-    // and is stored in the space.
+    // In a structure the filter reloads the tree and the property pane's tabs, and is stored in
+    // the space.
     ASSERT_NE(ws->propertyPane(), nullptr);
-    EXPECT_EQ(zyltest::errorOf([&] {
-                  qint32 option = ctlWorkspace::REV_EFFECTIVE;
-                  bool refresh = true;
-                  ws->setRevisionFilter(option, refresh);
-              }),
-              0);
+    EXPECT_EQ(zyltest::errorOf([&] { ws->FilterEffective(); }), 0);
     EXPECT_EQ(ws->revisionOption(), ctlWorkspace::REV_EFFECTIVE);
     // (The pane's tabs, loaded once with the workspace, are built again and may ask for the row.)
     EXPECT_EQ(m_relay->methods().value(0), "SelkoQueryEffectiveTree");

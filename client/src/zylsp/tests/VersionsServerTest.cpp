@@ -248,8 +248,8 @@ TEST_F(VersionsServerTest, TheOutcomeListOfACheckOutOfSeveralObjects) {
     EXPECT_TRUE(zyl::vbText(call.result).contains("<MethodID>P-1100A</MethodID>"));
     // The refusal is shown once; the one the workspace answers with the manual check-out is not.
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_TRUE(boxes().at(0).text.contains("E-010107"));
-    EXPECT_FALSE(boxes().at(0).text.contains("E-010108"));
+    EXPECT_TRUE(boxes().at(0).text.contains("P-1300 B is already checked out")) << boxes().at(0).text.toStdString();
+    EXPECT_FALSE(boxes().at(0).text.contains("P-1900")) << boxes().at(0).text.toStdString();
     EXPECT_EQ(statuses("P-1100"), "A=UNDER_CHANGE B=UNDEFINED");
     EXPECT_EQ(statuses("P-1900"), "01=RELEASED");
 
@@ -270,7 +270,7 @@ TEST_F(VersionsServerTest, UndoCheckOutAsksAndShowsTheServersRefusalOnce) {
     zyltest::scriptedDialogs().planButton(zyl::vb::Yes);
     ws->UndoCheckOutOld();
     ASSERT_EQ(boxes().size(), 2);
-    EXPECT_TRUE(boxes().at(1).text.contains("E-010110")) << boxes().at(1).text.toStdString();
+    EXPECT_EQ(boxes().at(1).text, "Item P-1100 A was not checked out from another revision.");
     EXPECT_EQ(statuses("P-1100"), "A=RELEASED");
     EXPECT_EQ(zyl::vbText(zyl::GetProperty(ws.get(), "SpaceMode")), "Released");
     EXPECT_TRUE(zyl::IsEmpty(ws->GetWorkspaceParam("ARR_OBJ_KEYS")));
@@ -454,9 +454,10 @@ TEST_F(VersionsServerTest, CheckInAndItsUndoOfTheSelectedObject) {
     zyltest::scriptedDialogs().clear();
     ws->UndoCheckIn();
     ASSERT_GE(boxes().size(), 1);
-    EXPECT_TRUE(boxes().at(0).text.contains("E-010111")) << boxes().at(0).text.toStdString();
+    const QString refusal = "The check-in of item P-1000 B cannot be taken back: it is not released.";
+    EXPECT_EQ(boxes().at(0).text, refusal);
     int refusals = 0;
-    for (const auto& box : boxes()) refusals += box.text.contains("E-010111") ? 1 : 0;
+    for (const auto& box : boxes()) refusals += box.text == refusal ? 1 : 0;
     EXPECT_EQ(refusals, 1);
     EXPECT_EQ(statuses("P-1000"), "A=UNDER_CHANGE B=UNDEFINED");
 }

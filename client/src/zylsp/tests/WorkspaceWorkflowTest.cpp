@@ -436,7 +436,7 @@ TEST_F(WorkspaceWorkflowTest, EveryRefusalOfTheStartEndsInItsMessageAndNothingIs
         const char* sentence = "";  // the server's sentence after the text
     };
     const Case cases[] = {
-        {"EO-1", "", "MSG_WF_IS_NOT_COMPLETE", {}, "MSG_ERR_E_0039_TITLE", {}, "", "EO-1 is IN_PROGRESS, not NEW."},
+        {"EO-1", "", "MSG_WF_IS_NOT_COMPLETE", {}, "MSG_ERR_E_0039_TITLE", {}, "", "EO-1 is in progress, not new."},
         {"EO-5", "", "MSG_WORKFLOW_INCOMPL_DEF", {"Approval"}, "TTL_WORKFLOW_INCOMPL_DEF", {}},
         {"EO-8", "", "MSG_WORKFLOW_ERROR_2", {"ben"}, "TTL_WORKFLOW_ERROR_2", {}, "P200"},
         {"EO-2", "engine off", "WF_DAEMON_IS_NOT_KNOW_NETNODE", {}, "TITLE_CANNOT_PRFORM_ACTIONS", {"EO"}},
@@ -509,7 +509,7 @@ TEST_F(WorkspaceWorkflowTest, SuspendResumeAndTheirRefusals) {
     auto completed = order("EO-6");
     completed->ResumeEO();
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_EQ(boxes().at(0).text, notComplete("EO-6 is COMPLETED."));
+    EXPECT_EQ(boxes().at(0).text, notComplete("EO-6 is completed."));
     EXPECT_EQ(boxes().at(0).title, res("TITLE_INIT_EO"));
     EXPECT_EQ(m_relay->methods(), QStringList{"EoResume"});
 }
@@ -939,7 +939,7 @@ TEST_F(WorkspaceWorkflowTest, StartRefusalsAreReadFromTheMethodsMessageByTheirWh
         ASSERT_EQ(boxes().size(), 1) << c.code;
         const QString text = QString::fromUtf8(c.text);
         const QString expected = text.startsWith('=') ? text.mid(1)
-                                 : text == QLatin1String("MSG_WF_IS_NOT_COMPLETE") ? notComplete("EO-2 is IN_PROGRESS.")
+                                 : text == QLatin1String("MSG_WF_IS_NOT_COMPLETE") ? notComplete("EO-2 is in progress.")
                                                                                    : res(text, c.textArgs);
         EXPECT_EQ(boxes().at(0).text, expected) << c.code;
         EXPECT_EQ(boxes().at(0).title, res(c.title)) << c.code;
@@ -1573,7 +1573,7 @@ TEST_F(WorkspaceWorkflowTest, OrdersChangedMeanwhileByAnotherUserAreRefusedByThe
     ASSERT_TRUE(wfOthersOrderCommand("EoInitiate", "EO-2").contains("<ResultCode>OK"));
     fresh->EOInitiate();
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_EQ(boxes().at(0).text, notComplete("EO-2 is IN_PROGRESS, not NEW."));
+    EXPECT_EQ(boxes().at(0).text, notComplete("EO-2 is in progress, not new."));
     EXPECT_EQ(boxes().at(0).title, res("MSG_ERR_E_0039_TITLE"));
     EXPECT_EQ(m_relay->methods(), QStringList{"EoInitiate"});
     EXPECT_EQ(shownStatus(*order("EO-2")), "IN_PROGRESS") << "the refreshed pane shows the order started";
@@ -1584,7 +1584,7 @@ TEST_F(WorkspaceWorkflowTest, OrdersChangedMeanwhileByAnotherUserAreRefusedByThe
                     .contains("<ResultCode>OK"));
     suspended->ResumeEO();
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_EQ(boxes().at(0).text, notComplete("EO-4 is COMPLETED."));
+    EXPECT_EQ(boxes().at(0).text, notComplete("EO-4 is completed."));
     EXPECT_EQ(boxes().at(0).title, res("TITLE_INIT_EO"));
     EXPECT_EQ(m_relay->methods(), QStringList{"EoResume"});
     zyltest::scriptedDialogs().clear();

@@ -417,7 +417,7 @@ TEST_F(Journey, ASubcontractorLinkedByTheUserStaysOnTheCheckedOutRevision) {
     const QueryManagerWindow qm = queryManagerWindow();
     ASSERT_TRUE(qm.complete());
     const QStringList objects = comboEntries(qm.object);
-    for (const char* caption : {"Manufacturers", "Supplier", "Subcontractor", "Customer"})
+    for (const char* caption : {"Manufacturer", "Supplier", "Subcontractor", "Customer"})
         EXPECT_TRUE(objects.contains(QString::fromLatin1(caption))) << caption << " in " << objects.join(", ").toStdString();
     ASSERT_TRUE(chooseComboEntry(qm.object, QStringLiteral("Subcontractor"))) << objects.join(", ").toStdString();
     ASSERT_TRUE(chooseComboEntry(qm.field, QStringLiteral("Subcontractor"))) << comboEntries(qm.field).join(", ").toStdString();

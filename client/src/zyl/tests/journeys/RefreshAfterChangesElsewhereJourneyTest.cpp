@@ -75,13 +75,13 @@ TEST_F(Journey, RefreshAfterTheRootWasDeletedElsewhere) {
     step("Refresh: the object no longer exists, and the server's words");
     const int mark = journeyDialogs().mark();
     expectBox(QStringLiteral("no longer exists"));
-    expectBox(QStringLiteral("E-030407"));
+    expectBox(QStringLiteral("No item with the keys P-1700"));
     ASSERT_TRUE(click(workspaceTool(workspace, {QStringLiteral("Refresh")}), QStringLiteral("Refresh")));
     step("the structure is empty, its window stays");
     const QStringList shown = journeyDialogs().boxesSince(mark);
     ASSERT_EQ(shown.size(), 2) << shown.join(QStringLiteral("\n")).toStdString();
     EXPECT_TRUE(shown.at(0).contains(QStringLiteral("P-1700"))) << shown.at(0).toStdString();
-    EXPECT_TRUE(shown.at(1).contains(QStringLiteral("no ITEM with the keys P-1700"))) << shown.at(1).toStdString();
+    EXPECT_TRUE(shown.at(1).contains(QStringLiteral("No item with the keys P-1700, A."))) << shown.at(1).toStdString();
     EXPECT_EQ(workspaces().size(), 1);
     EXPECT_TRUE(visibleRows(workspace.tree, kRowColumns).isEmpty())
         << visibleRows(workspace.tree, kRowColumns).join(QStringLiteral("\n")).toStdString();
@@ -92,7 +92,7 @@ TEST_F(Journey, AStructureWhoseRootWasNeverEffectiveShowsTheServersWarning) {
     step("an item structure on P-1400, released but never effective: both boxes, then the tree");
     const int mark = journeyDialogs().mark();
     expectBox(QStringLiteral("is never effective"));
-    expectBox(QStringLiteral("W-010004"));
+    expectBox(QStringLiteral("has never been effective"));
     const WorkspaceWindow workspace =
         newWorkspace(QStringLiteral("Item structure"), QStringLiteral("Released"), QStringLiteral("P-1400"));
     ASSERT_TRUE(workspace.isValid());
