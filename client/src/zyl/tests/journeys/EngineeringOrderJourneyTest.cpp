@@ -182,8 +182,8 @@ TEST_F(Journey, EngineeringOrderFromStartToRelease) {
         EXPECT_EQ(statusPanel(QStringLiteral("keyTask")), "2") << "the review of EO-1 and the delegated one";
         const auto approveWithPassword = [&](const QString& password) {
             onDialog(QStringLiteral("Confirm step"), [password](const Shown& dialog) {
-                const Shown name = dialog.find(QStringLiteral("text"));
-                const Shown secret = dialog.find(QStringLiteral("password text"));
+                const Shown name = dialog.field(QStringLiteral("User name:"));
+                const Shown secret = dialog.field(QStringLiteral("Password:"));
                 ASSERT_TRUE(name && secret) << dialog.dump().toStdString();
                 EXPECT_EQ(name.text(), "carla") << "the user's name is filled in";
                 ASSERT_TRUE(typeInto(secret, password));
