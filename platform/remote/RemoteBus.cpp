@@ -125,6 +125,7 @@ public:
 
     // ---- Calling ----
     QDBusMessage callAndWait(const QDBusMessage& message, int timeout);
+    QDBusMessage createInstance(const QString& progId, const RemoteComponent& where);
     [[noreturn]] void raiseReplyError(const QDBusMessage& reply, const QString& service, bool creating = false);
     QDBusMessage callObject(RemoteObject* proxy, const QString& member, const QVariantList& arguments);
     RemoteObject* proxyFor(const QString& service, const QString& path);
@@ -760,9 +761,10 @@ RemoteBus::Activation RemoteBus::activate(const QString& busName, int millisecon
     return Activation::NotAnswered;
 }
 
-std::shared_ptr<QObject> RemoteBus::createObject(const QString& progId, const RemoteComponent& where) {
-    if (!d->connected) vbRaise(err::CannotCreateObject, QStringLiteral("ActiveX component can't create object (no session bus)"));
-    if (!nameHasOwner(where.busName)) {
+// Starts the serving program when the name has no owner, then asks the owner for a new object:
+// the raw reply, an error reply included.
+QDBusMessage RemoteBus::Private::createInstance(const QString& progId, const RemoteComponent& where) {
+    if (!q->nameHasOwner(where.busName)) {
         if (where.program.isEmpty()) vbRaise(err::CannotCreateObject);
         QProcess starter;
         starter.setProgram(where.program);
@@ -778,7 +780,7 @@ std::shared_ptr<QObject> RemoteBus::createObject(const QString& progId, const Re
                       qUtf8Printable(progId));
             vbRaise(err::CannotCreateObject);
         }
-        if (!waitForName(where.busName, where.startTimeout)) {
+        if (!q->waitForName(where.busName, where.startTimeout)) {
             qCWarning(lcPlatform, "RemoteBus: %s did not take the name %s in %d ms", qUtf8Printable(where.program),
                       qUtf8Printable(where.busName), where.startTimeout);
             vbRaise(err::CannotCreateObject);
@@ -788,7 +790,22 @@ std::shared_ptr<QObject> RemoteBus::createObject(const QString& progId, const Re
                                                           QStringLiteral("CreateInstance"));
     message << progId;
     message.setAutoStartService(false);
-    const QDBusMessage reply = d->callAndWait(message, d->timeout);
+    return callAndWait(message, timeout);
+}
+
+std::shared_ptr<QObject> RemoteBus::createObject(const QString& progId, const RemoteComponent& where) {
+    if (!d->connected) vbRaise(err::CannotCreateObject, QStringLiteral("ActiveX component can't create object (no session bus)"));
+    // A program that ends when its last client lets go gives up its name first: it may do so
+    // between the look at the name and the creation, which then finds no owner. Once more,
+    // starting a new copy; a name that goes again the second time is a program that cannot serve.
+    QDBusMessage reply;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        reply = d->createInstance(progId, where);
+        const QString error = reply.type() == QDBusMessage::ErrorMessage ? reply.errorName() : QString();
+        if (error != QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") &&
+            error != QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner"))
+            break;
+    }
     if (reply.type() == QDBusMessage::ErrorMessage) d->raiseReplyError(reply, where.busName, true);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.signature() != QLatin1String("ay"))
         remoteRaise(err::RemoteBadData, QStringLiteral("(CreateInstance answered no object)"));

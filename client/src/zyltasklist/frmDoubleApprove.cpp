@@ -30,6 +30,9 @@ frmDoubleApprove::frmDoubleApprove(QWidget* parent) : QDialog(parent, Qt::Tool |
     m_ok->setObjectName(QStringLiteral("cmdOK"));
     m_cancel = new QPushButton(this);
     m_cancel->setObjectName(QStringLiteral("cmdCancel"));
+    // Each field is named by its label, for the keyboard and for assistive technology alike.
+    m_userNameLabel->setBuddy(m_userName);
+    m_passwordLabel->setBuddy(m_password);
 
     auto* fields = new QGridLayout;
     fields->addWidget(m_userNameLabel, 0, 0);

@@ -54,8 +54,10 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QApplication>
 #include <QMdiSubWindow>
 #include <QStatusBar>
@@ -948,8 +950,9 @@ TEST_F(StatusStartUpTest, ThePanelsShowTheConnectionAfterLogin) {
     }
     for (const auto& record : zyltest::scriptedDialogs().records()) ADD_FAILURE() << record.title.toStdString() << ": " << record.text.toStdString();
 
-    // The task list asks for its task's project (112), then for the current one (113): the
-    // connection changes project, the panels follow, the timer runs again, the list shows.
+    // The task list asks for its task's project (112), then for another one (113, anna chooses
+    // among her projects): the connection changes project, the panels follow, the timer runs
+    // again, the list shows.
     FakeTaskList::registerFake();
     FakeTaskList::made().clear();
     FakeTaskList::failLoad = false;
@@ -962,8 +965,21 @@ TEST_F(StatusStartUpTest, ThePanelsShowTheConnectionAfterLogin) {
     EXPECT_EQ(FakeTaskList::made().at(1)->calls, (QStringList{"load", "Refresh", "Visible(1)"}));
     ASSERT_TRUE(m_frame->taskCountTimer());
     EXPECT_TRUE(m_frame->taskCountTimer()->Enabled());
+    QStringList offered;
+    zyltest::whenModalShown([&offered](QDialog* dialog) {
+        auto* list = dialog->findChild<QListWidget*>(QStringLiteral("lstProjects"));
+        auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("cmdOK"));
+        ASSERT_TRUE(list && ok) << "the projects' list and OK";
+        for (int row = 0; row < list->count(); ++row) offered << list->item(row)->text();
+        const int p100 = int(offered.indexOf(QStringLiteral("P100, Pump line")));
+        ASSERT_GE(p100, 0) << offered.join(QStringLiteral("; ")).toStdString();
+        list->setCurrentRow(p100);
+        QTest::mouseClick(ok, Qt::LeftButton);
+    });
     FakeTaskList::made().at(1)->raise(113);
-    EXPECT_EQ(modGlobals::Session().projectId, "P200");
+    EXPECT_TRUE(offered.contains(QStringLiteral("P200, Valve line"))) << offered.join(QStringLiteral("; ")).toStdString();
+    EXPECT_EQ(modGlobals::Session().projectId, "P100");
+    EXPECT_EQ(bar->panel("keyProject")->Text(), "P100, Pump line");
     EXPECT_EQ(FakeTaskList::made().size(), 3);
     zyl::unregisterComponent(QStringLiteral("zyltasklist.IclsTaskList"));
     for (const auto& record : zyltest::scriptedDialogs().records()) ADD_FAILURE() << record.title.toStdString() << ": " << record.text.toStdString();

@@ -186,6 +186,10 @@ QString Shown::text() const {
     return name();
 }
 
+int Shown::characterCount() const {
+    return property(*this, QStringLiteral("org.a11y.atspi.Text"), QStringLiteral("CharacterCount")).toInt();
+}
+
 QRect Shown::extents() const {
     const QDBusMessage reply =
         call(m_service, m_path, QStringLiteral("org.a11y.atspi.Component"), QStringLiteral("GetExtents"), {uint(0)});
@@ -208,6 +212,12 @@ QList<Shown> Shown::findAll(const QString& role, const QString& name) const {
 Shown Shown::find(const QString& role, const QString& name) const {
     const QList<Shown> found = findAll(role, name);
     return found.isEmpty() ? Shown() : found.first();
+}
+
+Shown Shown::field(const QString& label) const {
+    for (const Shown& found : findAll(QString(), label))
+        if (found.role() != QLatin1String("label")) return found;
+    return {};
 }
 
 Shown Shown::ancestor(const QString& role) const {

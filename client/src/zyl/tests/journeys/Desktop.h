@@ -70,6 +70,9 @@ public:
 
     // The text it holds (a label's, a field's; its name where it offers no text).
     QString text() const;
+    // How many characters a field holds: also for one that hides them (a password's text reads
+    // empty or masked).
+    int characterCount() const;
     // Its place on the screen; empty when it is not there.
     QRect extents() const;
 
@@ -77,6 +80,10 @@ public:
     // inside tables (their cells are read through the table members below).
     QList<Shown> findAll(const QString& role, const QString& name = QString()) const;
     Shown find(const QString& role, const QString& name = QString()) const;
+    // The field a label names, as the user finds it: a field named by its label (its buddy, or
+    // an accessible name) takes the label's text as its name. Any role but a label's, so a
+    // password field ("password text" or "text", by the toolkit) is found alike.
+    Shown field(const QString& label) const;
     // The nearest ancestor of that role.
     Shown ancestor(const QString& role) const;
 

@@ -182,8 +182,8 @@ TEST_F(Journey, EngineeringOrderFromStartToRelease) {
         EXPECT_EQ(statusPanel(QStringLiteral("keyTask")), "2") << "the review of EO-1 and the delegated one";
         const auto approveWithPassword = [&](const QString& password) {
             onDialog(QStringLiteral("Confirm step"), [password](const Shown& dialog) {
-                const Shown name = dialog.find(QStringLiteral("text"));
-                const Shown secret = dialog.find(QStringLiteral("password text"));
+                const Shown name = dialog.field(QStringLiteral("User name:"));
+                const Shown secret = dialog.field(QStringLiteral("Password:"));
                 ASSERT_TRUE(name && secret) << dialog.dump().toStdString();
                 EXPECT_EQ(name.text(), "carla") << "the user's name is filled in";
                 ASSERT_TRUE(typeInto(secret, password));
@@ -194,6 +194,15 @@ TEST_F(Journey, EngineeringOrderFromStartToRelease) {
         step("carla: approve the review, a wrong password first");
         expectBox(QStringLiteral("password"));
         approveWithPassword(QStringLiteral("carla-pw-wrong"));
+        // The task list's box is answered from outside, a moment later: until it has gone, the
+        // task list takes no click.
+        EXPECT_TRUE(waitFor(
+            [&] {
+                return boxes().join(QLatin1Char('\n')).contains(QStringLiteral("The password is not valid.")) &&
+                       !taskListProgramWindow(QStringLiteral("The approval was not performed"));
+            },
+            10000))
+            << boxes().join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(orderSteps(server()).value(2), "20 ACTIVE") << "nothing approved";
         clickCell(taskGrid(tasks), taskRowOf(tasks, kOrder));
         approveWithPassword(QStringLiteral("carla-pw"));
@@ -357,7 +366,10 @@ TEST_F(Journey, EngineeringOrderFromStartToRelease) {
     click(tool(tasks, {QStringLiteral("Actions"), QStringLiteral("Forward Engineering Order...")}),
           QStringLiteral("Actions > Forward Engineering Order..."));
     EXPECT_EQ(offeredSteps, (QStringList{"10 - Engineering check", "20 - Design review"})) << "the steps by their names";
-    EXPECT_EQ(orderSteps(server()), (QStringList{"EO IN_PROGRESS", "10 ACTIVE", "20 WAITING", "30 WAITING"}));
+    // The task list forwards the order once its dialog has closed, a moment after the click.
+    const QStringList forwarded{"EO IN_PROGRESS", "10 ACTIVE", "20 WAITING", "30 WAITING"};
+    EXPECT_TRUE(waitFor([&] { return orderSteps(server()) == forwarded; }, 10000))
+        << orderSteps(server()).join(QStringLiteral(", ")).toStdString();
     EXPECT_TRUE(waitFor([&] { return taskCell(tasks, kOrder, QStringLiteral("EO_USER_TASK.STEP_ID")) == QLatin1String("10"); }, 10000));
 
     step("anna, the order's responsible, reassigns the check to dave");

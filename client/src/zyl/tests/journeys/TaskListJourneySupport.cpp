@@ -200,9 +200,15 @@ bool typeInto(const Shown& field, const QString& text) {
     if (!waitFor([&] { return field.isFocused(); }, 3000)) return false;
     // What it holds goes first, as the user deletes it.
     desktop->pressKey(QStringLiteral("End"));
-    for (qsizetype i = field.text().size(); i > 0; --i) desktop->pressKey(QStringLiteral("BackSpace"));
+    for (int i = field.characterCount(); i > 0; --i) desktop->pressKey(QStringLiteral("BackSpace"));
     desktop->typeText(text);
-    return waitFor([&] { return field.text() == text; }, 3000);
+    // A password field hides what it holds (its text reads empty, or masked): it holds as many
+    // characters as were typed.
+    const auto hidden = [&] {
+        const QString shown = field.text();
+        return field.role() == QLatin1String("password text") || shown.isEmpty() || shown == QString(shown.size(), shown.front());
+    };
+    return waitFor([&] { return field.text() == text || (field.characterCount() == text.size() && hidden()); }, 3000);
 }
 
 QStringList entriesOf(const Shown& comboBox) {

@@ -62,7 +62,8 @@ QStringList taskListWindowLines(const QString& windowTitle, const QString& first
 // The user's hands in the task-list program.
 // A click on a row of a table (on the cell of that column header, the first column when none).
 void clickCell(const Shown& table, int row, const QString& columnHeader = QString());
-// The field clicked, what it holds selected, the text typed over it.
+// The field clicked, what it holds deleted, the text typed; true once the field holds it (a
+// password field: as many characters as typed).
 bool typeInto(const Shown& field, const QString& text);
 // The list opened and the entry of that text chosen; false when there is none.
 bool chooseEntry(const Shown& comboBox, const QString& text);
