@@ -351,19 +351,14 @@ public:
         waitFor([&] { return view() != before || m_dialogs.mark() != seenBefore || !m_escaped.isEmpty(); }, 1500);
         QStringList outcome;
         // A window it opened is closed again, as the user closes it with its title bar's cross.
-        QStringList closed;
+        // Gone before the next tool is clicked (it may have covered it).
+        QStringList opened;
         for (const auto& [path, title] : otherShownWindows()) {
             if (windowsBefore.contains({path, title}) || title.startsWith(QLatin1String("Task List"))) continue;
             outcome << QStringLiteral("window \"%1\" (closed again)").arg(title);
-            if (Desktop* desktop = Desktop::current(); desktop && desktop->closeWindow(title)) closed << path;
+            opened << title;
         }
-        // Gone before the next tool is clicked (it may have covered it).
-        if (!closed.isEmpty())
-            waitFor([&] {
-                for (const auto& window : otherShownWindows())
-                    if (closed.contains(window.first)) return false;
-                return true;
-            }, 5000);
+        if (!opened.isEmpty()) EXPECT_TRUE(closeTaskListProgramWindows(opened)) << opened.join(", ").toStdString();
         for (int i = seenBefore; i < m_dialogs.seen().size(); ++i) {
             const JourneyDialogs::Seen& seen = m_dialogs.seen()[i];
             const QString kind = seen.kind == JourneyDialogs::Kind::Box ? QStringLiteral("box") : QStringLiteral("file or input dialog");

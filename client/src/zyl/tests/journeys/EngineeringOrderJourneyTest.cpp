@@ -337,10 +337,8 @@ TEST_F(Journey, EngineeringOrderFromStartToRelease) {
     EXPECT_TRUE(editorSteps.at(1).contains(QStringLiteral("Rejected: ben"))) << editorSteps.at(1).toStdString();
     EXPECT_TRUE(editorSteps.at(1).endsWith(kRejection)) << editorSteps.at(1).toStdString();
     saveTaskListWindowPicture(editor, journeyName() + QStringLiteral("-4-workflow-editor"));
-    if (Shown window = taskListProgramWindow(editor)) {
-        desktop()->closeWindow(window.name());
-        EXPECT_TRUE(waitFor([&] { return !taskListProgramWindow(editor); }, 5000)) << "the editor closes";
-    }
+    if (Shown window = taskListProgramWindow(editor))
+        EXPECT_TRUE(closeTaskListProgramWindows({window.name()})) << "the editor closes";
 
     step("anna changes the item, forwards the order to its check again");
     activateMainWindow();

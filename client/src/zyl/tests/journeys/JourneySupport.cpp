@@ -1032,9 +1032,13 @@ void Journey::watchOtherPrograms() {
     QStringList showing;
     for (const Shown& window : m_desktop->windows(QStringLiteral("zyltasklist"))) {
         showing << window.path();
-        if (m_othersHandled.contains(window.path())) continue;
         const QString role = window.role();
-        if (role == QLatin1String("alert message") || role == QLatin1String("alert")) {
+        const bool box = role == QLatin1String("alert message") || role == QLatin1String("alert");
+        if (m_othersHandled.contains(window.path())) {
+            if (box) pressBoxAnswerAgain(window);
+            continue;
+        }
+        if (box) {
             m_othersHandled << window.path();
             answerOtherProgramsBox(window);
             continue;
@@ -1082,6 +1086,22 @@ void Journey::watchOtherPrograms() {
     // Forget the windows that have gone.
     for (qsizetype i = m_othersHandled.size() - 1; i >= 0; --i)
         if (!showing.contains(m_othersHandled.at(i))) m_othersHandled.removeAt(i);
+    for (auto it = m_boxAnswers.begin(); it != m_boxAnswers.end();)
+        it = showing.contains(it.key()) ? std::next(it) : m_boxAnswers.erase(it);
+}
+
+void Journey::pressBoxAnswerAgain(const Shown& box) {
+    const auto answered = m_boxAnswers.constFind(box.path());
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (answered == m_boxAnswers.constEnd() || now - answered->first < 1500) return;
+    const QString caption = answered->second;
+    m_boxAnswers[box.path()].first = now;
+    for (const Shown& button : box.findAll(QStringLiteral("push button"))) {
+        if (button.name() != caption) continue;
+        if (!button.actions().contains(QStringLiteral("Press")) || !button.doAction(QStringLiteral("Press")))
+            m_desktop->click(button.extents().center());
+        return;
+    }
 }
 
 void Journey::answerOtherProgramsBox(const Shown& box) {
@@ -1111,6 +1131,7 @@ void Journey::answerOtherProgramsBox(const Shown& box) {
         m_desktop->pressKey(QStringLiteral("Escape"));
         return;
     }
+    m_boxAnswers.insert(box.path(), {QDateTime::currentMSecsSinceEpoch(), button.name()});
     m_desktop->click(button.extents().center());
 }
 

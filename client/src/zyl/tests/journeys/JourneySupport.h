@@ -50,7 +50,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QHash>
 #include <QMap>
+#include <QPair>
 #include <QProcessEnvironment>
 #include <QPointer>
 #include <QString>
@@ -434,6 +436,10 @@ private:
     std::shared_ptr<zyl::SingleInstance> m_instance;
     QProcessEnvironment m_beforeDesktop;  // the environment before the desktop's variables
     QStringList m_othersHandled;          // the boxes answered and dialogs acted on, by path
+    // The boxes answered, by path: when, and the caption of the button pressed. A box still shown
+    // a while after (its click lost on a loaded machine) has that button pressed again.
+    QHash<QString, QPair<qint64, QString>> m_boxAnswers;
+    void pressBoxAnswerAgain(const Shown& box);
     Shown m_strayOther;
     qint64 m_strayOtherSince = 0;
     bool m_watchingOthers = false;

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
@@ -169,6 +170,25 @@ QStringList taskListWindowLines(const QString& windowTitle, const QString& first
     for (const Shown& table : tablesIn(window))
         if (table.isShowing() && table.columnHeader(0) == firstHeader) return tableLines(table, false);
     return {};
+}
+
+bool closeTaskListProgramWindows(const QStringList& titles, int ms) {
+    Desktop* desktop = Desktop::current();
+    if (!desktop) return false;
+    QElapsedTimer asked;
+    return waitFor(
+        [&] {
+            QStringList shown;
+            for (const QString& title : titles)
+                if (taskListProgramWindow(title)) shown << title;
+            if (shown.isEmpty()) return true;
+            if (!asked.isValid() || asked.elapsed() > 1000) {
+                for (const QString& title : std::as_const(shown)) desktop->closeWindow(title);
+                asked.start();
+            }
+            return false;
+        },
+        ms);
 }
 
 void clickCell(const Shown& table, int row, const QString& columnHeader) {

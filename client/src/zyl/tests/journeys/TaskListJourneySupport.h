@@ -55,6 +55,10 @@ void saveTaskListPicture(const Shown& window, const QString& name);
 void saveTaskListWindowPicture(const QString& title, const QString& name);
 // The shown window of the task-list program whose title starts with `title`; null when none.
 Shown taskListProgramWindow(const QString& title);
+// Closes the task-list program's windows of these titles as the title bar's cross closes them,
+// asking again every second while one still shows (a busy program may map or title a window a
+// moment after the accessibility bus shows it). True once none shows.
+bool closeTaskListProgramWindows(const QStringList& titles, int ms = 15000);
 // The lines a list of such a window holds (the list whose first column has that header), each
 // line's cells joined by " | "; empty when the window or list is not shown.
 QStringList taskListWindowLines(const QString& windowTitle, const QString& firstHeader);
