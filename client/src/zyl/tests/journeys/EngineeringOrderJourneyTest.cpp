@@ -97,10 +97,8 @@ TEST_F(Journey, EngineeringOrderFromStartToRelease) {
         waitFor([&] { return !taskListWindowLines(viewer, QStringLiteral("When")).isEmpty(); }, 10000);
         saveTaskListWindowPicture(viewer, journeyName() + QStringLiteral("-workflow-viewer"));
         const QString history = taskListWindowLines(viewer, QStringLiteral("When")).join(QLatin1Char('\n'));
-        if (Shown window = taskListProgramWindow(viewer)) {
-            desktop()->closeWindow(window.name());
-            EXPECT_TRUE(waitFor([&] { return !taskListProgramWindow(viewer); }, 5000)) << "the viewer closes";
-        }
+        if (Shown window = taskListProgramWindow(viewer))
+            EXPECT_TRUE(closeTaskListProgramWindows({window.name()})) << "the viewer closes";
         return history;
     };
 
@@ -363,6 +361,8 @@ TEST_F(Journey, EngineeringOrderFromStartToRelease) {
     });
     click(tool(tasks, {QStringLiteral("Actions"), QStringLiteral("Forward Engineering Order...")}),
           QStringLiteral("Actions > Forward Engineering Order..."));
+    // The dialog is the task list's, worked from outside once it shows.
+    waitFor([&] { return !offeredSteps.isEmpty(); }, 10000);
     EXPECT_EQ(offeredSteps, (QStringList{"10 - Engineering check", "20 - Design review"})) << "the steps by their names";
     // The task list forwards the order once its dialog has closed, a moment after the click.
     const QStringList forwarded{"EO IN_PROGRESS", "10 ACTIVE", "20 WAITING", "30 WAITING"};

@@ -182,8 +182,8 @@ TEST_F(Journey, TaskListReturnMarkAsUnreadFindAndPrint) {
             ASSERT_TRUE(text) << dialog.dump().toStdString();
             ASSERT_TRUE(typeInto(text, word));
             pressButton(dialog, QStringLiteral("Find"));
-            waitFor([] { return false; }, 300);  // the finding
-            if (Desktop* desktop = Desktop::current()) desktop->closeWindow(dialog.name());
+            // Closed as the user closes it; the program takes the click on Find first.
+            EXPECT_TRUE(closeTaskListProgramWindows({dialog.name()})) << "the Find dialog closes";
         });
         click(tool(tasks, {QStringLiteral("Tools"), QStringLiteral("Find...")}), QStringLiteral("Tools > Find..."));
     };
