@@ -287,16 +287,7 @@ public:
             waitFor([&] { return view().value(QStringLiteral("the task list")) != before.value(QStringLiteral("the task list")); }, 20000);
 
         QStringList outcome;
-        for (int i = seenBefore; i < m_dialogs.seen().size(); ++i) {
-            const JourneyDialogs::Seen& seen = m_dialogs.seen()[i];
-            const QString kind = seen.kind == JourneyDialogs::Kind::Box ? QStringLiteral("box") : QStringLiteral("file or input dialog");
-            QString text = seen.text.simplified();
-            if (text.size() > 160) text = text.left(157) + QStringLiteral("...");
-            outcome << QStringLiteral("%1 \"%2\": %3").arg(kind, seen.title, text);
-            if (text.contains(QStringLiteral("critical error"), Qt::CaseInsensitive)) m_critical = true;
-        }
-        for (const QString& dialog : std::as_const(m_escaped)) outcome << QStringLiteral("dialog \"%1\" (Escape)").arg(dialog);
-        if (m_dialogs.openedDocuments() != documentsBefore) outcome << QStringLiteral("a document opened with its program");
+        noteDialogsSince(seenBefore, documentsBefore, outcome);
         for (int i = 0; i < watched.size(); ++i)
             if (!watched.at(i) || !watched.at(i)->isVisible()) outcome << QStringLiteral("window \"%1\" closed").arg(titlesBefore.at(i));
         for (QWidget* w : otherWindows()) {
@@ -359,16 +350,7 @@ public:
             opened << title;
         }
         if (!opened.isEmpty()) EXPECT_TRUE(closeTaskListProgramWindows(opened)) << opened.join(", ").toStdString();
-        for (int i = seenBefore; i < m_dialogs.seen().size(); ++i) {
-            const JourneyDialogs::Seen& seen = m_dialogs.seen()[i];
-            const QString kind = seen.kind == JourneyDialogs::Kind::Box ? QStringLiteral("box") : QStringLiteral("file or input dialog");
-            QString text = seen.text.simplified();
-            if (text.size() > 160) text = text.left(157) + QStringLiteral("...");
-            outcome << QStringLiteral("%1 \"%2\": %3").arg(kind, seen.title, text);
-            if (text.contains(QStringLiteral("critical error"), Qt::CaseInsensitive)) m_critical = true;
-        }
-        for (const QString& dialog : std::as_const(m_escaped)) outcome << QStringLiteral("dialog \"%1\" (Escape)").arg(dialog);
-        if (m_dialogs.openedDocuments() != documentsBefore) outcome << QStringLiteral("a document opened with its program");
+        noteDialogsSince(seenBefore, documentsBefore, outcome);
         if (main) {
             const QList<QMdiSubWindow*> subsAfter = main->mdiArea()->subWindowList();
             for (QMdiSubWindow* sub : subsAfter)
@@ -382,6 +364,20 @@ public:
         const qint64 requests = m_server.requestCount() - requestsBefore;
         m_lastNote = requests > 0 ? QStringLiteral("%1 request(s) to the server").arg(requests) : QString();
         return outcome.join(QStringLiteral("; "));
+    }
+
+    // The boxes and dialogs shown since the marks, and a document handed to its program.
+    void noteDialogsSince(int seenBefore, int documentsBefore, QStringList& outcome) {
+        for (int i = seenBefore; i < m_dialogs.seen().size(); ++i) {
+            const JourneyDialogs::Seen& seen = m_dialogs.seen()[i];
+            const QString kind = seen.kind == JourneyDialogs::Kind::Box ? QStringLiteral("box") : QStringLiteral("file or input dialog");
+            QString text = seen.text.simplified();
+            if (text.size() > 160) text = text.left(157) + QStringLiteral("...");
+            outcome << QStringLiteral("%1 \"%2\": %3").arg(kind, seen.title, text);
+            if (text.contains(QStringLiteral("critical error"), Qt::CaseInsensitive)) m_critical = true;
+        }
+        for (const QString& dialog : std::as_const(m_escaped)) outcome << QStringLiteral("dialog \"%1\" (Escape)").arg(dialog);
+        if (m_dialogs.openedDocuments() != documentsBefore) outcome << QStringLiteral("a document opened with its program");
     }
 
     bool criticalSeen() const { return m_critical; }
