@@ -54,7 +54,7 @@ class BenchTimingComm : public clsCommWrapper2 {
     Q_OBJECT
 public:
     Q_INVOKABLE QString SendRequest(const QString& strRequest, QString& strResultCode, QVariant& arrMessages,
-                                    const QVariant& strServerName = QVariant()) {
+                                    const QVariant& strServerName = QVariant()) override {
         if (clock.isValid() && strRequest.contains(QLatin1String("<Name>MultiMethodsRequest</Name>")))
             bodyNs += clock.nsecsElapsed();
         return clsCommWrapper2::SendRequest(strRequest, strResultCode, arrMessages, strServerName);

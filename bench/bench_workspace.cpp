@@ -43,6 +43,7 @@
 // Run: build/bench/bench_workspace (see docs/PERFORMANCE.md)
 
 #include "cKeysValues.h"
+#include "ObjectDefinitionsStandIn.h"
 #include "clsKeysValue.h"
 #include "clsSpaceXmlConfiguration.h"
 #include "ctlMainPane.h"
@@ -112,8 +113,9 @@ constexpr int kRoots = 5000;
 
 // What the space document asks of its workspace when it reads roots back: the Host's object
 // definitions and their key names of an object type (the benchmark has no server session).
-class BenchKeysHost : public QObject {
+class BenchKeysHost : public QObject, public zyltest::ObjectDefinitionsStandIn {
     Q_OBJECT
+    Q_INTERFACES(IObjectDefinitions)
     Q_PROPERTY(QObject* objOBJ_def READ objOBJ_def)
     Q_PROPERTY(QObject* Host READ objOBJ_def)
     Q_PROPERTY(QString ProjectID READ ProjectID)
@@ -122,7 +124,7 @@ public:
     QString ProjectID() const { return QStringLiteral("P100"); }
     QString DBConnoonection() const { return QStringLiteral("local"); }
     QObject* objOBJ_def() { return this; }
-    Q_INVOKABLE QVariant getObjectKeys(const QString&) {
+    Q_INVOKABLE QVariant getObjectKeys(const QString&) override {
         return zyl::vbArray(zyl::VbArray::fromList({QStringLiteral("ITEM.ITEM_KEY"), QStringLiteral("ITEM.REVISION")}));
     }
 };
@@ -509,13 +511,14 @@ double g_bestAddSourcesMs = std::numeric_limits<double>::max();
 double g_bestRemoveMs = std::numeric_limits<double>::max();
 
 // What a collection asks of its Host here: the key names of its type and the resource texts.
-class BenchCollectionHost : public QObject {
+class BenchCollectionHost : public QObject, public zyltest::ObjectDefinitionsStandIn {
     Q_OBJECT
+    Q_INTERFACES(IObjectDefinitions)
     Q_PROPERTY(QObject* objOBJ_def READ self)
     Q_PROPERTY(QObject* objSharedRes READ self)
 public:
     QObject* self() { return this; }
-    Q_INVOKABLE QVariant getObjectKeys(const QString&) {
+    Q_INVOKABLE QVariant getObjectKeys(const QString&) override {
         return zyl::vbArray(zyl::VbArray::fromList({QStringLiteral("ITEM.ITEM_KEY"), QStringLiteral("ITEM.REVISION")}));
     }
     Q_INVOKABLE QString strResString(const QString& key) { return key; }

@@ -3,8 +3,10 @@
 // server request and assembles the whole request document (docs/PROTOCOL.md,
 // "Request document").
 //
-// The members are declared in the order of the component's interface and are also
-// Q_INVOKABLE on the implementing class (callers reach the host's builder by name).
+// The members are declared in the order of the component's interface. Every request builder a
+// host hands out (its `objRequest`) implements this interface, and callers obtain it as
+// IclsRequest (zyl::objectAs, platform/ObjectAs.h); the members are also Q_INVOKABLE on the
+// implementing classes, for scripts that reach them by name.
 
 #include <QString>
 #include <QtPlugin>

@@ -1,5 +1,7 @@
 #include "Automation.h"
+#include "ObjectAs.h"
 
+#include "Dispatch.h"
 #include "Logging.h"
 #include "remote/RemoteBus.h"
 
@@ -229,6 +231,52 @@ void registerComponent(const QString& progId, ComponentFactory factory) {
 
 void registerRemoteComponent(const QString& progId, const RemoteComponent& where) {
     registerComponent(progId, [progId, where] { return RemoteBus::instance().createObject(progId, where); });
+}
+
+namespace {
+
+struct TypedProxies {
+    QMutex mutex;
+    QHash<QByteArray, TypedProxyFactory> factories;
+};
+
+TypedProxies& typedProxies() {
+    static TypedProxies proxies;
+    return proxies;
+}
+
+}  // namespace
+
+void registerTypedProxy(const char* iid, TypedProxyFactory factory) {
+    TypedProxies& p = typedProxies();
+    QMutexLocker lock(&p.mutex);
+    p.factories.insert(QByteArray(iid), std::move(factory));
+}
+
+QObject* typedProxy(QObject* object, const char* iid) {
+    if (!qobject_cast<LateBoundObject*>(object)) return nullptr;
+    const QString name = QString::fromLatin1(iid);
+    for (QObject* child : object->children())
+        if (child->objectName() == name && child->inherits("zyl::TypedProxy")) return child;
+    TypedProxyFactory factory;
+    {
+        TypedProxies& p = typedProxies();
+        QMutexLocker lock(&p.mutex);
+        factory = p.factories.value(QByteArray(iid));
+    }
+    if (!factory) return nullptr;
+    QObject* proxy = factory(object);
+    if (!proxy) return nullptr;
+    proxy->setObjectName(name);
+    proxy->setParent(object);
+    return proxy;
+}
+
+void raiseMissingInterface(const QObject* object, const char* iid, const QString& where) {
+    const QString cls = object ? QString::fromLatin1(object->metaObject()->className()) : QStringLiteral("Nothing");
+    QString text = QStringLiteral("the object (class %1) does not implement %2").arg(cls, QString::fromLatin1(iid));
+    if (!where.isEmpty()) text = where + QStringLiteral(": ") + text;
+    vbRaise(err::TypeMismatch, text);
 }
 
 int pluginFolderSearches() { return registry().searches.load(std::memory_order_relaxed); }

@@ -15,7 +15,11 @@ bool HostRequest::setparams(const QString& strXml) { return m_request->setparams
 
 bool HostRequest::setuserparams(const QString& strXml) { return m_request->setuserparams(strXml); }
 
+void HostRequest::setrequestfile(const QString& strRequestFilePath) { m_request->setrequestfile(strRequestFilePath); }
+
 QString HostRequest::buildrequest(const QString& strRequestName) { return m_request->buildrequest(strRequestName); }
+
+void HostRequest::InitResFile(const QString& strResFilePath) { m_request->InitResFile(strResFilePath); }
 
 QString HostRequest::getObjectsXmlForCreateLink2(const QString& strParentObject, const QString& strChildObject,
                                                  const QVariant& arrParentKeys, const QVariant& arrParentValues,

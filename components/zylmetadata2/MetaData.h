@@ -10,6 +10,7 @@
 // seen by all.
 
 #include "IMetaData.h"
+#include "IObjectDefinitions.h"
 
 #include <QObject>
 #include <QString>
@@ -21,9 +22,9 @@ namespace zylmetadata2 {
 
 class ObjectDefinitions;
 
-class MetaData : public QObject, public IMetaData {
+class MetaData : public QObject, public IMetaData, public IObjectDefinitions {
     Q_OBJECT
-    Q_INTERFACES(IMetaData)
+    Q_INTERFACES(IMetaData IObjectDefinitions)
     Q_PROPERTY(QString Version READ Version)
     Q_PROPERTY(QString ClassificationDefFullPath READ ClassificationDefFullPath WRITE setClassificationDefFullPath)
     Q_PROPERTY(QString DefaultsFullPath READ DefaultsFullPath WRITE setDefaultsFullPath)

@@ -1,4 +1,5 @@
 #include "Automation.h"
+#include "ObjectAs.h"
 #include "Dispatch.h"
 #include "TestSupport.h"
 #include "VbError.h"
@@ -155,6 +156,24 @@ TEST_F(AutomationTest, TypedCreationSharesOwnershipAndRaises13ForAnotherInterfac
               zyl::err::CannotCreateObject);
     // A QObject class serves as the type too.
     EXPECT_TRUE(zyl::createObjectAs<Greeter>(QStringLiteral("zyltest.greeter")));
+}
+
+// An object at hand is obtained as an interface once: itself when it implements it, else 91
+// for no object and 13 naming the caller's word for it, its class and the interface.
+TEST_F(AutomationTest, AnObjectAtHandIsObtainedAsAnInterfaceOrNamesWhatItLacks) {
+    Greeter greeter;
+    EXPECT_EQ(zyl::objectAs<IGreeter>(&greeter), static_cast<IGreeter*>(&greeter));
+    EXPECT_EQ(zyl::objectAsOrNull<IGreeter>(&greeter), static_cast<IGreeter*>(&greeter));
+    EXPECT_EQ(zyl::objectAsOrNull<ICounter>(&greeter), nullptr);
+    EXPECT_EQ(zyl::objectAsOrNull<ICounter>(nullptr), nullptr);
+    EXPECT_EQ(raisedError([] { zyl::objectAs<IGreeter>(nullptr); }).number(), zyl::err::ObjectVariableNotSet);
+    const zyl::VbError lacking =
+        raisedError([&] { zyl::objectAs<ICounter>(&greeter, QStringLiteral("the host's counter")); });
+    EXPECT_EQ(lacking.number(), zyl::err::TypeMismatch);
+    EXPECT_EQ(lacking.description(), QStringLiteral("the host's counter: the object (class Greeter) does not implement ") +
+                                         QString::fromLatin1(qobject_interface_iid<ICounter*>()));
+    // A plain object answers no calls by name itself: it has no typed proxy.
+    EXPECT_EQ(zyl::typedProxy(&greeter, qobject_interface_iid<IGreeter*>()), nullptr);
 }
 
 TEST_F(AutomationTest, SingletonFactoryHandsOutTheLiveInstance) {

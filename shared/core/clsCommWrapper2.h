@@ -3,8 +3,9 @@
 // communication component "zylcomm2.Icomm" and hands back the reply: its result code,
 // its first message and its XML text (docs/PROTOCOL.md, "Reply document").
 //
-// Public in the libraries that compile it (members reachable by name: Init,
-// SendRequest, SendRequest2, Response).
+// Public in the libraries that compile it; callers that are handed a wrapper obtain it as
+// IclsCommWrapper (ICommWrapper.h). Members reachable by name: Init, SendRequest,
+// SendRequest2, Response.
 //
 // Judging the result is the callers' work, by one rule for the whole client
 // (IsSuccessCode): "OK" and "WARNING" are success; "ERROR", "FAILED" and any other code
@@ -12,6 +13,7 @@
 // server's description of it (FailureDescription) is what the user is shown.
 
 #include "IComm.h"
+#include "ICommWrapper.h"
 #include "VbError.h"
 
 #include <QObject>
@@ -20,8 +22,9 @@
 
 #include <memory>
 
-class clsCommWrapper2 : public QObject {
+class clsCommWrapper2 : public QObject, public IclsCommWrapper {
     Q_OBJECT
+    Q_INTERFACES(IclsCommWrapper)
     Q_PROPERTY(QObject* Response READ responsePointer)
 public:
     // The identifier of the communication component.
@@ -48,7 +51,7 @@ public:
     // On any failure (transport, reply): LastCommError takes the error, strResultCode
     // "Failed", arrMessages "", "" returned. Never raises. strServerName is not used.
     Q_INVOKABLE QString SendRequest(const QString& strRequest, QString& strResultCode, QVariant& arrMessages,
-                                    const QVariant& strServerName = QVariant());
+                                    const QVariant& strServerName = QVariant()) override;
 
     // Sends the request and returns the component's success flag; the reply is read
     // through Response. Nothing is trapped and LastCommError is not touched.

@@ -3,8 +3,9 @@
 // "zylmetadata2.IMetaData" (object types, fields, keys, links, user-defined
 // types, dependencies, categories, grid metadata, server preferences). The host
 // services hand one instance to hosted components as their object-definition
-// service; other deliverables call it by member name, so the members are
-// Q_INVOKABLE and their order below is the class's interface.
+// service. It implements IObjectDefinitions (the members that callers holding a host's object
+// definitions call through that interface); other deliverables call the rest by member name,
+// so the members are Q_INVOKABLE and their order below is the class's interface.
 //
 // The wrapper adds no logic: each member calls the component's member of the same
 // name with the same arguments in the same order and converts the answer (Boolean
@@ -21,6 +22,7 @@
 // conversion reach the caller unchanged.
 
 #include "Collection.h"
+#include "IObjectDefinitions.h"
 
 #include <QObject>
 #include <QString>
@@ -28,8 +30,9 @@
 
 #include <memory>
 
-class clsObjDefWrapper2 : public QObject {
+class clsObjDefWrapper2 : public QObject, public IObjectDefinitions {
     Q_OBJECT
+    Q_INTERFACES(IObjectDefinitions)
     Q_PROPERTY(QString Version READ Version)
 public:
     explicit clsObjDefWrapper2(QObject* parent = nullptr);
@@ -42,7 +45,7 @@ public:
     QString Version();
     Q_INVOKABLE void Load();
     Q_INVOKABLE QVariant getPreferencesAsArray();
-    Q_INVOKABLE QVariant getObjectKeys(const QString& strObject);
+    Q_INVOKABLE QVariant getObjectKeys(const QString& strObject) override;
     Q_INVOKABLE QVariant getUdTListByDependentAttr(const QString& strRefAttr, const QString& arrAttrs,
                                                    const QString& arrValues);
     Q_INVOKABLE QString getUdTypeDesc(const QString& strAttr);
@@ -57,7 +60,7 @@ public:
     Q_INVOKABLE void getLinkTableBetween2Obj(const QString& strObject, const QString& strLinkedobject,
                                              const QString& strPSType, QString& strLinkedTable);
     Q_INVOKABLE QVariant getLinkBetween2Obj(const QString& strObject, const QString& strLinkedobject,
-                                            const QString& strLinkedType);
+                                            const QString& strLinkedType) override;
     Q_INVOKABLE QString GetDataOfAttributes(const QVariant& strObject, QString& strRetval);
     Q_INVOKABLE QVariant getCategories();
     Q_INVOKABLE QVariant getDataAsArray(const QString& XpathPdmMetaData);
@@ -70,7 +73,7 @@ public:
     Q_INVOKABLE QVariant getObjectAttr(const QString& strObject);
     Q_INVOKABLE QVariant getObjectFields(const QString& strObject);
     Q_INVOKABLE QVariant getObjectFieldsIncludeVirtual(const QString& strObject);
-    Q_INVOKABLE bool ObjectAttrExist(const QString& strObject, const QString& strAttribute);
+    Q_INVOKABLE bool ObjectAttrExist(const QString& strObject, const QString& strAttribute) override;
     Q_INVOKABLE QVariant getAttrProperties(const QString& strObject);
     Q_INVOKABLE QVariant getAttrDependencies(const QString& strObject, const QString& strAttr);
     Q_INVOKABLE QString getLinkReferentLabel(const QString& strObject, const QString& strLink,
@@ -80,7 +83,7 @@ public:
     Q_INVOKABLE QVariant getLinkObjectAttrProperties(const QString& strObject, const QString& strLink,
                                                      const QString& strAttr);
     Q_INVOKABLE QString getLinkLabel(const QString& strObject, const QString& strLink);
-    Q_INVOKABLE zyl::Collection getLinkAttrs(const QString& strObject, const QString& strLink);
+    Q_INVOKABLE zyl::Collection getLinkAttrs(const QString& strObject, const QString& strLink) override;
     Q_INVOKABLE QString getLinkObjectFromLink(const QString& strObject, const QString& strLink);
     Q_INVOKABLE QVariant getObjectLinkKeys(const QString& strObject, const QString& strLink,
                                            const QString& strLinkObject);
@@ -102,8 +105,8 @@ public:
     Q_INVOKABLE QString GetSelkoField(const QString& strTable, const QString& strField, bool bSelkoTable = false);
     Q_INVOKABLE QString GetSelkoObject(const QString& strTable);
     Q_INVOKABLE bool getPrefByNameAndValue(const QString& strPrefName, const QString& strPrefValue);
-    Q_INVOKABLE QString getPrefValueByName(const QString& strPrefName);
-    Q_INVOKABLE bool LinkAttrExist(const QString& strObject, const QVariant& strLink, const QString& strAttribute);
+    Q_INVOKABLE QString getPrefValueByName(const QString& strPrefName) override;
+    Q_INVOKABLE bool LinkAttrExist(const QString& strObject, const QVariant& strLink, const QString& strAttribute) override;
 
     // Internal to the deliverable (not reachable by name).
     QString getCategoryAtrrs(const QString& strCategory);

@@ -116,9 +116,22 @@ bool FakeConnection::writeConnectionRecord(const QString& path, const QString& a
     return ok;
 }
 
-QString FakeConnection::ConnectInfo() const { return held().connectInfo; }
+QString FakeConnection::ConnectInfo() { return held().connectInfo; }
 
-QVariant FakeConnection::ConnectionDetails() const {
+bool FakeConnection::Connect(const QString&, const QString&, const QString&, const QString&, const QString&,
+                             const QString&, const QString&, bool, const QString&) {
+    return !held().connectInfo.isEmpty();
+}
+
+bool FakeConnection::SubscribeToConnection(const QString&) { return !held().connectInfo.isEmpty(); }
+
+bool FakeConnection::isConnected(const QString&) { return !held().connectInfo.isEmpty(); }
+
+bool FakeConnection::Disconnect(const QString&, bool) { return true; }
+
+bool FakeConnection::ChangeProject(const QString&, const QString&, bool) { return !held().connectInfo.isEmpty(); }
+
+QVariant FakeConnection::ConnectionDetails() {
     const Held& h = held();
     if (h.detailValues.isEmpty()) return QVariant();
     zyl::VbArray details = zyl::VbArray::make2(0, 1, 0, int(kDetailNames.size()) - 1);

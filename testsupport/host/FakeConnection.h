@@ -16,6 +16,14 @@
 // are looked up without regard to case, so the one registration also answers
 // "zylconn2.Iconnect"; members are found by name without regard to case too
 // ("connectiondetails").
+//
+// It implements the component's interface (IConnect.h), so callers that obtain the component
+// as IConnect get it: the session members answer from the login taken (isConnected True and
+// SubscribeToConnection True once there is one, IsLastApp True, Disconnect and ChangeProject
+// change nothing and answer whether there is a login); Connect shows no dialog and answers
+// whether there is a login; ConfigDetails is Empty; the flags and the host are kept as set.
+
+#include "IConnect.h"
 
 #include <QObject>
 #include <QString>
@@ -23,8 +31,9 @@
 
 namespace zyltest {
 
-class FakeConnection : public QObject {
+class FakeConnection : public QObject, public IConnect {
     Q_OBJECT
+    Q_INTERFACES(IConnect)
     Q_PROPERTY(QString ConnectInfo READ ConnectInfo)
     Q_PROPERTY(QVariant ConnectionDetails READ ConnectionDetails)
 public:
@@ -61,8 +70,32 @@ public:
     static bool writeConnectionRecord(const QString& path, const QString& appCode, qint64 processId,
                                       QString* error = nullptr);
 
-    QString ConnectInfo() const;
-    QVariant ConnectionDetails() const;
+    Q_INVOKABLE bool Connect(const QString& strAppID, const QString& strProductCode, const QString& strClientVersion,
+                             const QString& strArg4, const QString& strArg5, const QString& strArg6,
+                             const QString& strArg7, bool bArg8, const QString& strArg9) override;
+    Q_INVOKABLE bool SubscribeToConnection(const QString& strAppID) override;
+    Q_INVOKABLE bool isConnected(const QString& strAppID) override;
+    Q_INVOKABLE bool IsLastApp() override { return true; }
+    Q_INVOKABLE bool Disconnect(const QString& strAppID, bool bEndSession) override;
+    Q_INVOKABLE bool ChangeProject(const QString& strAppID, const QString& strProject, bool bByName) override;
+    QVariant ConnectionDetails() override;
+    Q_INVOKABLE QVariant ConfigDetails() override { return QVariant(); }
+    QString ConnectInfo() override;
+    QString lastResult() const override { return QString(); }
+    bool chkForUpdates() const override { return m_chkForUpdates; }
+    void setChkForUpdates(bool on) override { m_chkForUpdates = on; }
+    QObject* Host() const override { return m_host; }
+    void setHost(QObject* host) override { m_host = host; }
+    bool UseModeless() const override { return m_useModeless; }
+    void setUseModeless(bool on) override { m_useModeless = on; }
+    bool ShowPreferences() const override { return m_showPreferences; }
+    void setShowPreferences(bool on) override { m_showPreferences = on; }
+
+private:
+    QObject* m_host = nullptr;
+    bool m_chkForUpdates = false;
+    bool m_useModeless = false;
+    bool m_showPreferences = false;
 };
 
 }  // namespace zyltest

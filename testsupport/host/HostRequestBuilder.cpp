@@ -13,21 +13,21 @@
 namespace zyltest {
 
 HostRequestBuilder::HostRequestBuilder(QObject* parent)
-    : QObject(parent), m_request(zyl::CreateObject(QStringLiteral("zylrequest.IclsRequest"))) {}
+    : QObject(parent), m_request(zyl::createObjectAs<IclsRequest>(QStringLiteral("zylrequest.IclsRequest"))) {}
 
 HostRequestBuilder::~HostRequestBuilder() = default;
 
-bool HostRequestBuilder::setparams(const QString& strXml) {
-    return zyl::CBool(zyl::CallByName(m_request.get(), QStringLiteral("setparams"), QVariantList{strXml}));
-}
+bool HostRequestBuilder::setuserparams(const QString& strXml) { return m_request->setuserparams(strXml); }
 
-bool HostRequestBuilder::setobjects(const QString& strXml) {
-    return zyl::CBool(zyl::CallByName(m_request.get(), QStringLiteral("setobjects"), QVariantList{strXml}));
-}
+bool HostRequestBuilder::setparams(const QString& strXml) { return m_request->setparams(strXml); }
 
-QString HostRequestBuilder::buildrequest(const QString& strRequestName) {
-    return zyl::vbText(zyl::CallByName(m_request.get(), QStringLiteral("buildrequest"), QVariantList{strRequestName}));
-}
+bool HostRequestBuilder::setobjects(const QString& strXml) { return m_request->setobjects(strXml); }
+
+void HostRequestBuilder::setrequestfile(const QString& strRequestFilePath) { m_request->setrequestfile(strRequestFilePath); }
+
+QString HostRequestBuilder::buildrequest(const QString& strRequestName) { return m_request->buildrequest(strRequestName); }
+
+void HostRequestBuilder::InitResFile(const QString& strResFilePath) { m_request->InitResFile(strResFilePath); }
 
 QString HostRequestBuilder::getObjByKeysValuesAndArrayAsXml(const QString& strObject, const QVariant& arrKeys,
                                                             const QVariant& arrValues,

@@ -9,7 +9,10 @@
 //     the elements written is skipped. Every value is escaped once; names are written as
 //     they stand when they are XML names and refused otherwise (the fragment builders'
 //     rules, shared/core/clsUtils.h). objectKey is accepted and not used.
-// Every member is Q_INVOKABLE: components reach the host's builder by name.
+// It implements the builder's interface (IRequest.h), as every host's builder does; every
+// member is also Q_INVOKABLE for scripts that reach the builder by name.
+
+#include "IRequest.h"
 
 #include <QObject>
 #include <QString>
@@ -19,21 +22,25 @@
 
 namespace zyltest {
 
-class HostRequestBuilder : public QObject {
+class HostRequestBuilder : public QObject, public IclsRequest {
     Q_OBJECT
+    Q_INTERFACES(IclsRequest)
 public:
     explicit HostRequestBuilder(QObject* parent = nullptr);
     ~HostRequestBuilder() override;
 
-    Q_INVOKABLE bool setparams(const QString& strXml);
-    Q_INVOKABLE bool setobjects(const QString& strXml);
-    Q_INVOKABLE QString buildrequest(const QString& strRequestName);
+    Q_INVOKABLE bool setuserparams(const QString& strXml) override;
+    Q_INVOKABLE bool setparams(const QString& strXml) override;
+    Q_INVOKABLE bool setobjects(const QString& strXml) override;
+    Q_INVOKABLE void setrequestfile(const QString& strRequestFilePath) override;
+    Q_INVOKABLE QString buildrequest(const QString& strRequestName) override;
+    Q_INVOKABLE void InitResFile(const QString& strResFilePath) override;
     Q_INVOKABLE QString getObjByKeysValuesAndArrayAsXml(const QString& strObject, const QVariant& arrKeys,
                                                         const QVariant& arrValues, const QVariant& arrValuesToUpdate,
                                                         const QVariant& strObjectKey = QVariant());
 
 private:
-    std::shared_ptr<QObject> m_request;
+    std::shared_ptr<IclsRequest> m_request;
 };
 
 }  // namespace zyltest

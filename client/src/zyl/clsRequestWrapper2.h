@@ -7,7 +7,9 @@
 // table, links between existing objects, the request of a local alternate item and the
 // two fragments of an engineering order's date change (docs/PROTOCOL.md).
 //
-// Every public member is Q_INVOKABLE: other deliverables call them by name, with the
+// It implements the builder's interface (IRequest.h): callers obtain it as IclsRequest and
+// call the forwarders directly. Every public member is also Q_INVOKABLE: other deliverables
+// call the bodies by name, with the
 // parameter names below; an omitted optional argument takes the default written here.
 //
 // Where a body is the text of a clsUtils builder, that builder writes it (the link bodies
@@ -39,20 +41,21 @@
 
 #include <memory>
 
-class clsRequestWrapper2 : public QObject {
+class clsRequestWrapper2 : public QObject, public IclsRequest {
     Q_OBJECT
+    Q_INTERFACES(IclsRequest)
 public:
     // Creates the request component; raises (429) when it cannot be created.
     explicit clsRequestWrapper2(QObject* parent = nullptr);
     ~clsRequestWrapper2() override;
 
     // ---- Forwarders to the request component -------------------------------
-    Q_INVOKABLE bool setuserparams(const QString& strXml);
-    Q_INVOKABLE bool setparams(const QString& strXml);
-    Q_INVOKABLE bool setobjects(const QString& strXml);
-    Q_INVOKABLE void setrequestfile(const QString& strRequestFilePath);
-    Q_INVOKABLE QString buildrequest(const QString& strRequestName);
-    Q_INVOKABLE void InitResFile(const QString& strResFilePath);
+    Q_INVOKABLE bool setuserparams(const QString& strXml) override;
+    Q_INVOKABLE bool setparams(const QString& strXml) override;
+    Q_INVOKABLE bool setobjects(const QString& strXml) override;
+    Q_INVOKABLE void setrequestfile(const QString& strRequestFilePath) override;
+    Q_INVOKABLE QString buildrequest(const QString& strRequestName) override;
+    Q_INVOKABLE void InitResFile(const QString& strResFilePath) override;
 
     // ---- Creation bodies -----------------------------------------------------
     // `<OBJECTS>{CHILD_OBJECT from the wizard}{PARENT_OBJECT from the wizard}<LINK1  ID="{strLink}">{attrs} </LINK1></OBJECTS>`.

@@ -34,7 +34,7 @@ class LinkPageRecordingComm : public clsCommWrapper2 {
     Q_OBJECT
 public:
     Q_INVOKABLE QString SendRequest(const QString& strRequest, QString& strResultCode, QVariant& arrMessages,
-                                    const QVariant& strServerName = QVariant()) {
+                                    const QVariant& strServerName = QVariant()) override {
         requests << strRequest;
         return clsCommWrapper2::SendRequest(strRequest, strResultCode, arrMessages, strServerName);
     }

@@ -11,6 +11,9 @@
 #include "clsUtils.h"
 
 #include "Automation.h"
+#include "ObjectAs.h"
+#include "IRequest.h"
+#include "IObjectDefinitions.h"
 #include "Dispatch.h"
 #include "Variant.h"
 
@@ -144,6 +147,19 @@ TEST(HostServices, TheObjectDefinitionsAnswerByEitherSpelling) {
     EXPECT_EQ(zyl::CallByName(objDef, "getLinkBetween2Obj", QVariantList{"ITEM", "SUPPLIER", "REFERENCE_LINK"})
                   .toString(),
               "ITEM_SUPPLIERS");
+}
+
+// What the host hands out implements the interfaces its callers obtain it as.
+TEST(HostServices, TheBuilderAndTheObjectDefinitionsAreObtainedAsTheirInterfaces) {
+    std::shared_ptr<QObject> host = newHostServices();
+    IObjectDefinitions* definitions =
+        zyl::objectAs<IObjectDefinitions>(zyl::toObject(zyl::GetProperty(host.get(), "objOBJ_def")));
+    EXPECT_EQ(definitions->getLinkBetween2Obj("ITEM", "SUPPLIER", "REFERENCE_LINK").toString(), "ITEM_SUPPLIERS");
+    IclsRequest* request = zyl::objectAs<IclsRequest>(zyl::toObject(zyl::GetProperty(host.get(), "objRequest")));
+    EXPECT_TRUE(request->setparams("<PARAMS><A>1</A></PARAMS>"));
+    const QString built = request->buildrequest("GetTaskCount");
+    EXPECT_TRUE(built.contains("<Name>GetTaskCount</Name>")) << built.toStdString();
+    EXPECT_TRUE(built.contains("<PARAMS><A>1</A></PARAMS>")) << built.toStdString();
 }
 
 TEST(HostServices, TheLinkBodiesAreTheCoreLibrarysTexts) {

@@ -1,6 +1,7 @@
 // Calls, values, objects, errors and events between this test program and the serving
 // program (server/RemoteTestServer.cpp), on the test program's private bus.
 #include "RemoteTestSupport.h"
+#include "ObjectAs.h"
 
 #include "Dispatch.h"
 #include "Variant.h"
@@ -10,6 +11,9 @@
 #include "remote/RemoteObject.h"
 
 #include "TestSupport.h"
+
+#include "ICommWrapper.h"
+#include "IRequest.h"
 
 #include <gtest/gtest.h>
 
@@ -142,6 +146,27 @@ TEST_F(RemoteObjects, ReturnedObjectsAndTheirReturnedObjectsCanBeCalled) {
     const zyl::VbArray objects = zyl::toArray(call(QStringLiteral("Objects")));
     EXPECT_EQ(zyl::toObject(objects.at(1)), zyl::toObject(child));
     EXPECT_TRUE(zyl::IsNothing(objects.at(2)));
+}
+
+// Another program's object is obtained as one of our interfaces through its typed proxy: the
+// members travel by their names as before, by-reference arguments come back, and a member the
+// object lacks is the far side's 438, unchanged.
+TEST_F(RemoteObjects, AnObjectOfAnotherProgramIsCalledThroughTheInterfaceItIsObtainedAs) {
+    IclsRequest* request = zyl::objectAs<IclsRequest>(object.get(), QStringLiteral("the served builder"));
+    ASSERT_TRUE(request);
+    EXPECT_EQ(zyl::objectAs<IclsRequest>(object.get()), request) << "one typed proxy per object and interface";
+    EXPECT_TRUE(request->setparams(QStringLiteral("<PARAMS/>")));
+    EXPECT_EQ(request->buildrequest(QStringLiteral("SelkoQuery")),
+              QStringLiteral("<Request Name=\"SelkoQuery\"><PARAMS/></Request>"));
+    EXPECT_EQ(zyltest::raisedError([&] { request->InitResFile(QStringLiteral("x.res")); }).number(),
+              zyl::err::MemberNotSupported);
+
+    IclsCommWrapper* comm = zyl::objectAs<IclsCommWrapper>(object.get());
+    QString code;
+    QVariant messages;
+    EXPECT_EQ(comm->SendRequest(QStringLiteral("<Request/>"), code, messages), QStringLiteral("<Response/>"));
+    EXPECT_EQ(code, QStringLiteral("WARNING"));
+    EXPECT_EQ(messages, QVariant(QStringLiteral("sent 10 characters")));
 }
 
 TEST_F(RemoteObjects, AnObjectPassedInIsCalledBackAndAProxyHandedBackIsTheOriginal) {

@@ -2,6 +2,7 @@
 // made of.
 
 #include "clsUtils.h"
+#include "IObjectDefinitions.h"
 #include "clsUtilsTestSupport.h"
 
 #include "Collection.h"
@@ -255,11 +256,18 @@ TEST_F(clsUtilsCreateTest, ReferenceFragmentsAskTheMetadataComponent) {
 }
 
 // A metadata component that knows no link: it answers Null.
-class NullLinkMetaData : public QObject {
+class NullLinkMetaData : public QObject, public IObjectDefinitions {
     Q_OBJECT
+    Q_INTERFACES(IObjectDefinitions)
 public:
-    Q_INVOKABLE QVariant getObjectKeys(const QString&) { return list({"ITEM.ITEM_KEY"}); }
-    Q_INVOKABLE QVariant getLinkBetween2Obj(const QString&, const QString&, const QString&) { return zyl::vbNull(); }
+    Q_INVOKABLE QVariant getObjectKeys(const QString&) override { return list({"ITEM.ITEM_KEY"}); }
+    Q_INVOKABLE QVariant getLinkBetween2Obj(const QString&, const QString&, const QString&) override {
+        return zyl::vbNull();
+    }
+    bool ObjectAttrExist(const QString&, const QString&) override { return false; }
+    zyl::Collection getLinkAttrs(const QString&, const QString&) override { return zyl::Collection(); }
+    QString getPrefValueByName(const QString&) override { return QString(); }
+    bool LinkAttrExist(const QString&, const QVariant&, const QString&) override { return false; }
 };
 
 TEST_F(clsUtilsCreateTest, NullReferenceLinkFails) {

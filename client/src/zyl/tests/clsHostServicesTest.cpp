@@ -21,6 +21,9 @@
 #include "zylStore.h"
 
 #include "Automation.h"
+#include "ObjectAs.h"
+#include "IRequest.h"
+#include "IObjectDefinitions.h"
 #include "Dialogs.h"
 #include "Dispatch.h"
 #include "Variant.h"
@@ -248,6 +251,9 @@ TEST_F(HostServicesTest, SharedObjectsAreMadeOnFirstUseAndTheBuilderIsReplaced) 
     // The first builder still works for whoever kept it.
     EXPECT_TRUE(zyl::vbText(zyl::CallByName(first, QStringLiteral("buildrequest"), QVariantList{"GetTaskCount"}))
                     .contains("<Name>GetTaskCount</Name>"));
+    // Callers obtain the builder and the object definitions as their interfaces.
+    EXPECT_TRUE(zyl::objectAs<IclsRequest>(second)->buildrequest("GetTaskCount").contains("<Name>GetTaskCount</Name>"));
+    EXPECT_NE(zyl::objectAsOrNull<IObjectDefinitions>(host.objOBJ_def()), nullptr);
 
     EXPECT_EQ(host.EditedFiles(), host.EditedFiles());
     EXPECT_NE(qobject_cast<clsEditedFiles*>(host.EditedFiles()), nullptr);

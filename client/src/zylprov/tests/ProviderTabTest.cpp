@@ -926,7 +926,7 @@ class ProvRecordingComm : public clsCommWrapper2 {
     Q_OBJECT
 public:
     Q_INVOKABLE QString SendRequest(const QString& strRequest, QString& strResultCode, QVariant& arrMessages,
-                                    const QVariant& strServerName = QVariant()) {
+                                    const QVariant& strServerName = QVariant()) override {
         requests << strRequest;
         const QString reply = clsCommWrapper2::SendRequest(strRequest, strResultCode, arrMessages, strServerName);
         replies << reply;

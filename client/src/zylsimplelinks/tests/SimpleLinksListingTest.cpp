@@ -2,6 +2,7 @@
 // sample data of the loopback server (anna in P100) without ever blocking, and what its
 // refresh does with a second request, a failed answer and the synchronous path.
 #include "ctlSimpleLinks.h"
+#include "ICommWrapper.h"
 
 #include "SimpleLinksTabTestSupport.h"
 
@@ -40,14 +41,16 @@ bool tabToolEnabledInListing(ctlSimpleLinks* tab, const char* id) {
 
 // A synchronous communication object of a container, recognised by its class name: it
 // answers with the code and messages it is given.
-class XMLRequestPars : public QObject {
+class XMLRequestPars : public QObject, public IclsCommWrapper {
     Q_OBJECT
+    Q_INTERFACES(IclsCommWrapper)
 public:
     QString code;
     QVariant messages;
     QString response;
     int sent = 0;
-    Q_INVOKABLE QString SendRequest(const QString&, QString& resultCode, QVariant& arrMessages) {
+    Q_INVOKABLE QString SendRequest(const QString&, QString& resultCode, QVariant& arrMessages,
+                                    const QVariant& = QVariant()) override {
         ++sent;
         resultCode = code;
         arrMessages = messages;

@@ -3,6 +3,7 @@
 // host, with the test Host; configuration nodes; rowsets; waiting for the tab's answer.
 
 #include "SimpleLinksTestSupport.h"
+#include "IRequest.h"
 
 #include "HostRequestBuilder.h"
 #include "PaneHost.h"
@@ -24,13 +25,17 @@ namespace simplelinkstest {
 
 // A request builder that records the calls a tab makes on its host's shared builder and
 // passes them on to the host's builder (testsupport/host/HostRequestBuilder.h).
-class RecordingRequestBuilder : public QObject {
+class RecordingRequestBuilder : public QObject, public IclsRequest {
     Q_OBJECT
+    Q_INTERFACES(IclsRequest)
 public:
     RecordingRequestBuilder();
-    Q_INVOKABLE bool setparams(const QString& strXml);
-    Q_INVOKABLE bool setobjects(const QString& strXml);
-    Q_INVOKABLE QString buildrequest(const QString& strRequestName);
+    Q_INVOKABLE bool setuserparams(const QString& strXml) override { return m_real.setuserparams(strXml); }
+    Q_INVOKABLE bool setparams(const QString& strXml) override;
+    Q_INVOKABLE bool setobjects(const QString& strXml) override;
+    Q_INVOKABLE void setrequestfile(const QString& strRequestFilePath) override { m_real.setrequestfile(strRequestFilePath); }
+    Q_INVOKABLE QString buildrequest(const QString& strRequestName) override;
+    Q_INVOKABLE void InitResFile(const QString& strResFilePath) override { m_real.InitResFile(strResFilePath); }
     Q_INVOKABLE QString getObjByKeysValuesAndArrayAsXml(const QString& strObject, const QVariant& arrKeys,
                                                         const QVariant& arrValues, const QVariant& arrValuesToUpdate);
 

@@ -4,6 +4,7 @@
 // them, edited files recorded with the host, a tab's file events, and the integration tool kit.
 
 #include "ctlMainPane.h"
+#include "ICommWrapper.h"
 #include "ctlViewerPane.h"
 #include "ctlWorkspace.h"
 
@@ -78,12 +79,13 @@ signals:
 };
 
 // A communication wrapper answering every request with one rowset of files the test sets.
-class FlCrafted : public QObject {
+class FlCrafted : public QObject, public IclsCommWrapper {
     Q_OBJECT
+    Q_INTERFACES(IclsCommWrapper)
 public:
     QString name, path;
     Q_INVOKABLE QString SendRequest(const QString& request, QString& code, QVariant& messages,
-                                    const QVariant& = QVariant()) {
+                                    const QVariant& = QVariant()) override {
         Q_UNUSED(request);
         code = QStringLiteral("OK");
         messages = QVariant();

@@ -3,6 +3,7 @@
 // project builds one request of every key field, escaped once.
 
 #include "clsChangeProject.h"
+#include "ICommWrapper.h"
 #include "ctlMainPane.h"
 #include "ctlWorkspace.h"
 
@@ -268,10 +269,12 @@ TEST_F(VersionsTest, OpenInCollectionOfOneRowNamesThatRow) {
 }
 
 // A communication wrapper answering with a result code as given.
-class VersionsTestComm : public QObject {
+class VersionsTestComm : public QObject, public IclsCommWrapper {
     Q_OBJECT
+    Q_INTERFACES(IclsCommWrapper)
 public:
-    Q_INVOKABLE QString SendRequest(const QString& request, QString& code, QVariant& messages) {
+    Q_INVOKABLE QString SendRequest(const QString& request, QString& code, QVariant& messages,
+                                    const QVariant& = QVariant()) override {
         sent << request;
         code = answer;
         messages = QVariant();

@@ -9,6 +9,8 @@
 
 #include "Variant.h"
 
+#include "ICommWrapper.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -24,14 +26,15 @@ namespace attrstest {
 
 // The control's communication wrapper: a real clsCommWrapper2 to the host's server,
 // with every request text it was given kept for the test to read.
-class RecordingAttrsComm : public QObject {
+class RecordingAttrsComm : public QObject, public IclsCommWrapper {
     Q_OBJECT
+    Q_INTERFACES(IclsCommWrapper)
     Q_PROPERTY(QObject* Response READ Response)
 public:
     RecordingAttrsComm();
     ~RecordingAttrsComm() override;
     Q_INVOKABLE QString SendRequest(const QString& strRequest, QString& strResultCode, QVariant& arrMessages,
-                                    const QVariant& strServerName = QVariant());
+                                    const QVariant& strServerName = QVariant()) override;
     QObject* Response() const;
     // The method names of the requests sent, in order ("Name" of each "Method").
     QStringList methods() const;

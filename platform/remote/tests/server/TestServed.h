@@ -67,6 +67,19 @@ public:
         return QString::fromLatin1(value.metaType().name()) + QLatin1Char(':') + value.toString();
     }
     Q_INVOKABLE void Upper(QString& text) { text = text.toUpper(); }
+    // A host's request builder and communication wrapper, as their members answer by name.
+    Q_INVOKABLE bool setparams(const QString& xml) {
+        m_params = xml;
+        return true;
+    }
+    Q_INVOKABLE QString buildrequest(const QString& name) {
+        return QStringLiteral("<Request Name=\"") + name + QStringLiteral("\">") + m_params + QStringLiteral("</Request>");
+    }
+    Q_INVOKABLE QString SendRequest(const QString& request, QString& code, QVariant& messages, const QVariant&) {
+        code = QStringLiteral("WARNING");
+        messages = QStringLiteral("sent %1 characters").arg(request.size());
+        return QStringLiteral("<Response/>");
+    }
     // Doubles every element of a two-dimensional array in place.
     Q_INVOKABLE void DoubleAll(QVariant& values) {
         zyl::VbArray a = zyl::toArray(values);
@@ -133,6 +146,7 @@ signals:
 
 private:
     QString m_caption;
+    QString m_params;
     QPointer<TestServed> m_child;
 };
 

@@ -1,0 +1,90 @@
+// The typed proxies of the interfaces that travel between programs: the objects a host hands
+// out (its request builder, its communication wrapper, its object definitions) reach another
+// program as proxies of RemoteObject, and the callers there obtain them as the interface
+// (zyl::objectAs). Each member forwards to the remote call by its own name, with the arguments
+// in their order.
+
+#include "ObjectAs.h"
+#include "Variant.h"
+#include "remote/TypedProxy.h"
+
+#include "Collection.h"
+#include "ICommWrapper.h"
+#include "IObjectDefinitions.h"
+#include "IRequest.h"
+
+namespace zyl {
+namespace {
+
+class RequestProxy : public TypedProxy, public IclsRequest {
+    Q_OBJECT
+    Q_INTERFACES(IclsRequest)
+public:
+    using TypedProxy::TypedProxy;
+    bool setuserparams(const QString& strXml) override { return CBool(forward(QStringLiteral("setuserparams"), {strXml})); }
+    bool setparams(const QString& strXml) override { return CBool(forward(QStringLiteral("setparams"), {strXml})); }
+    bool setobjects(const QString& strXml) override { return CBool(forward(QStringLiteral("setobjects"), {strXml})); }
+    void setrequestfile(const QString& strRequestFilePath) override {
+        forward(QStringLiteral("setrequestfile"), {strRequestFilePath});
+    }
+    QString buildrequest(const QString& strRequestName) override {
+        return vbText(forward(QStringLiteral("buildrequest"), {strRequestName}));
+    }
+    void InitResFile(const QString& strResFilePath) override { forward(QStringLiteral("InitResFile"), {strResFilePath}); }
+};
+
+class CommWrapperProxy : public TypedProxy, public IclsCommWrapper {
+    Q_OBJECT
+    Q_INTERFACES(IclsCommWrapper)
+public:
+    using TypedProxy::TypedProxy;
+    QString SendRequest(const QString& strRequest, QString& strResultCode, QVariant& arrMessages,
+                        const QVariant& strServerName) override {
+        QVariantList args{strRequest, strResultCode, arrMessages, strServerName};
+        const QVariant reply = forward(QStringLiteral("SendRequest"), args);
+        strResultCode = vbText(args.at(1));
+        arrMessages = args.at(2);
+        return vbText(reply);
+    }
+};
+
+class ObjectDefinitionsProxy : public TypedProxy, public IObjectDefinitions {
+    Q_OBJECT
+    Q_INTERFACES(IObjectDefinitions)
+public:
+    using TypedProxy::TypedProxy;
+    QVariant getObjectKeys(const QString& strObject) override { return forward(QStringLiteral("getObjectKeys"), {strObject}); }
+    QVariant getLinkBetween2Obj(const QString& strObject, const QString& strLinkedobject,
+                                const QString& strLinkedType) override {
+        return forward(QStringLiteral("getLinkBetween2Obj"), {strObject, strLinkedobject, strLinkedType});
+    }
+    bool ObjectAttrExist(const QString& strObject, const QString& strAttribute) override {
+        return CBool(forward(QStringLiteral("ObjectAttrExist"), {strObject, strAttribute}));
+    }
+    Collection getLinkAttrs(const QString& strObject, const QString& strLink) override {
+        return toCollection(forward(QStringLiteral("getLinkAttrs"), {strObject, strLink}));
+    }
+    QString getPrefValueByName(const QString& strPrefName) override {
+        return vbText(forward(QStringLiteral("getPrefValueByName"), {strPrefName}));
+    }
+    bool LinkAttrExist(const QString& strObject, const QVariant& strLink, const QString& strAttribute) override {
+        return CBool(forward(QStringLiteral("LinkAttrExist"), {strObject, strLink, strAttribute}));
+    }
+};
+
+template <class Proxy>
+TypedProxyFactory make() {
+    return [](QObject* target) -> QObject* { return new Proxy(target); };
+}
+
+const bool typedProxiesRegistered = [] {
+    registerTypedProxy(IclsRequest_iid, make<RequestProxy>());
+    registerTypedProxy(IclsCommWrapper_iid, make<CommWrapperProxy>());
+    registerTypedProxy(IObjectDefinitions_iid, make<ObjectDefinitionsProxy>());
+    return true;
+}();
+
+}  // namespace
+}  // namespace zyl
+
+#include "TypedProxies.moc"
