@@ -1,6 +1,8 @@
 // Loading objects from a file of key values (iclsbatchload.h).
 
 #include "iclsbatchload.h"
+#include "ObjectAs.h"
+#include "IObjectDefinitions.h"
 #include "zylbatchload.h"
 
 #include "clsCommWrapper2.h"
@@ -134,7 +136,7 @@ void iclsbatchload::ShowMe(const QVariant& strObjectType) {
     const QString type = zyl::vbText(strObjectType);
     {
         const std::shared_ptr<QObject> meta = zyl::CreateObject(QStringLiteral("zylmetadata2.IMetaData"));
-        const QVariant keys = zyl::CallByName(meta.get(), QStringLiteral("getObjectKeys"), QVariantList{type});
+        const QVariant keys = zyl::objectAs<IObjectDefinitions>(meta.get())->getObjectKeys(type);
         m_keys = zyl::IsArray(keys) ? zyl::toArray(keys).toStringList() : QStringList();
     }
     if (m_keys.isEmpty()) return;

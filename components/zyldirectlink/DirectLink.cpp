@@ -1,4 +1,7 @@
 #include "DirectLink.h"
+#include "IObjectDefinitions.h"
+#include "ICommWrapper.h"
+#include "IRequest.h"
 #include "modUserText.h"
 
 #include "clsCommWrapper2.h"
@@ -10,6 +13,7 @@
 #include "clsUtils.h"
 
 #include "Automation.h"
+#include "ObjectAs.h"
 #include "Collection.h"
 #include "Dispatch.h"
 #include "Logging.h"
@@ -34,7 +38,7 @@ QString nameFieldOf(const QString& type) { return type + QLatin1Char('.') + type
 bool searchServer(const zylfunclink::LinkCaller& caller, const QString& type, const QString& keyPattern,
                   const QString& namePattern, QStringList& keyNames, QList<FoundRow>& rows, QString& error) {
     rows.clear();
-    keyNames = zyl::toArray(zyl::CallByName(objectDefinitions(caller.host()), QStringLiteral("getObjectKeys"), {type}))
+    keyNames = zyl::toArray(zyl::objectAs<IObjectDefinitions>(objectDefinitions(caller.host()))->getObjectKeys(type))
                    .toStringList();
     if (keyNames.isEmpty()) {
         error = caller.res("MSG_DIRECT_LINK_NO_KEYS", type);
@@ -58,12 +62,12 @@ bool searchServer(const zylfunclink::LinkCaller& caller, const QString& type, co
                                                               zyl::vbArray(zyl::VbArray::fromStrings(conditionFields)),
                                                               zyl::vbArray(zyl::VbArray::fromStrings(conditionValues)),
                                                               QString(), false);
-    QObject* request = caller.request();
-    zyl::CallByName(request, QStringLiteral("setobjects"), {objects});
-    zyl::CallByName(request, QStringLiteral("setparams"), {QStringLiteral("<PARAMS></PARAMS>")});
-    const QString text = zyl::vbText(zyl::CallByName(request, QStringLiteral("buildrequest"), {QStringLiteral("SelkoQuery")}));
+    IclsRequest* request = zyl::objectAs<IclsRequest>(caller.request());
+    request->setobjects(objects);
+    request->setparams(QStringLiteral("<PARAMS></PARAMS>"));
+    const QString text = request->buildrequest(QStringLiteral("SelkoQuery"));
     QVariantList args{text, QString(), QVariant()};
-    zyl::CallByName(caller.comm(), QStringLiteral("SendRequest"), args);
+    SendRequestWith(*zyl::objectAs<IclsCommWrapper>(caller.comm()), args);
     const QString code = zyl::vbText(args.value(1)).toUpper();
     auto* response = qobject_cast<ICommResponse*>(zyl::toObject(zyl::GetProperty(caller.comm(), QStringLiteral("Response"))));
     ICommMethodResponse* first = nullptr;
@@ -140,8 +144,7 @@ bool DirectLink::ShowDirectLink(QVariant& kind, QVariant& keys, QVariant& values
     QObject* defs = objectDefinitions(caller.host());
     const auto linkOf = [defs](const QString& from, const QString& to) {
         try {
-            return defs ? zyl::vbText(zyl::CallByName(defs, QStringLiteral("getLinkBetween2Obj"),
-                                                      {from, to, QStringLiteral("REFERENCE_LINK")}))
+            return defs ? zyl::vbText(zyl::objectAs<IObjectDefinitions>(defs)->getLinkBetween2Obj(from, to, QStringLiteral("REFERENCE_LINK")))
                         : QString();
         } catch (...) {
             return QString();

@@ -1,4 +1,6 @@
 #include "clsDialogs.h"
+#include "ObjectAs.h"
+#include "IObjectDefinitions.h"
 
 #include "zyldlgs.h"
 
@@ -180,8 +182,8 @@ QString clsDialogs::typeOfExtension(const QString& extension) {
 bool clsDialogs::findRoots(const QString& objectType, const QString& keyValue, const QString& mode, QString& roots) {
     try {
         const std::shared_ptr<QObject> meta = zyl::CreateObject(QStringLiteral("zylmetadata2.IMetaData"));
-        const QStringList keys = zyl::toArray(zyl::CallByName(meta.get(), QStringLiteral("getObjectKeys"),
-                                                              QVariantList{objectType}))
+        IObjectDefinitions* definitions = zyl::objectAs<IObjectDefinitions>(meta.get());
+        const QStringList keys = zyl::toArray(definitions->getObjectKeys(objectType))
                                      .toStringList();
         if (keys.isEmpty()) {
             zyl::MsgBox(QStringLiteral("The object type \"%1\" has no keys.").arg(objectType), zyl::vb::Exclamation);
@@ -191,8 +193,7 @@ bool clsDialogs::findRoots(const QString& objectType, const QString& keyValue, c
         // Only revisions are chosen by their status (an order or a folder has one object).
         const bool revisioned = keys.size() == 2 && keys.at(1).endsWith(QLatin1String(".REVISION"));
         const bool byStatus =
-            !mode.isEmpty() && revisioned && zyl::CBool(zyl::CallByName(meta.get(), QStringLiteral("ObjectAttrExist"),
-                                                          QVariantList{objectType, statusField}));
+            !mode.isEmpty() && revisioned && zyl::CBool(definitions->ObjectAttrExist(objectType, statusField));
         QStringList fieldNames = keys;
         if (byStatus) fieldNames << statusField;
         zyl::VbArray fields = zyl::VbArray::make2(0, int(fieldNames.size()) - 1, 0, 1);

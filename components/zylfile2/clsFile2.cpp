@@ -1,4 +1,6 @@
 #include "clsFile2.h"
+#include "ObjectAs.h"
+#include "ICommWrapper.h"
 #include "zylfile2.h"
 
 #include "clsCommWrapper2.h"
@@ -95,7 +97,7 @@ QString clsFile2::send(const QString& method, const QString& objects, const QStr
         request = builder.buildrequest(method);
     }
     QVariantList args{request, QString(), QVariant()};
-    const QString reply = zyl::vbText(zyl::CallByName(m_comm.data(), QStringLiteral("SendRequest"), args));
+    const QString reply = zyl::vbText(SendRequestWith(*zyl::objectAs<IclsCommWrapper>(m_comm.data()), args));
     code = zyl::vbText(args.at(1)).toUpper();
     messageText = file2MessageText(args.at(2));
     return reply;

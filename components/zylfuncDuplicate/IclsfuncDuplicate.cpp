@@ -1,6 +1,9 @@
 // Copies of objects under new keys (IclsfuncDuplicate.h).
 
 #include "IclsfuncDuplicate.h"
+#include "IObjectDefinitions.h"
+#include "ICommWrapper.h"
+#include "IRequest.h"
 #include "modUserText.h"
 #include "zylfuncDuplicate.h"
 
@@ -11,6 +14,7 @@
 #include "clsUtils.h"
 
 #include "Automation.h"
+#include "ObjectAs.h"
 #include "Dialogs.h"
 #include "Dispatch.h"
 #include "Logging.h"
@@ -102,11 +106,10 @@ QString IclsfuncDuplicate::nextFindNumber(const QStringList& used) {
 // request rides along.
 QString IclsfuncDuplicate::build(const QString& method, const QString& objects, const QString& params) {
     const QVariant builder = zyl::GetProperty(callerValue("Host"), QStringLiteral("objRequest"));
-    zyl::CallByName(builder, QStringLiteral("setparams"),
-                    QVariantList{params.isEmpty() ? QStringLiteral("<PARAMS></PARAMS>") : params});
-    zyl::CallByName(builder, QStringLiteral("setobjects"),
-                    QVariantList{objects.isEmpty() ? QStringLiteral("<OBJECTS></OBJECTS>") : objects});
-    return zyl::vbText(zyl::CallByName(builder, QStringLiteral("buildrequest"), QVariantList{method}));
+    IclsRequest* requestBuilder = zyl::objectAs<IclsRequest>(zyl::toObject(builder));
+    requestBuilder->setparams(params.isEmpty() ? QStringLiteral("<PARAMS></PARAMS>") : params);
+    requestBuilder->setobjects(objects.isEmpty() ? QStringLiteral("<OBJECTS></OBJECTS>") : objects);
+    return requestBuilder->buildrequest(method);
 }
 
 QList<IclsfuncDuplicate::Outcome> IclsfuncDuplicate::send(const QStringList& requests) {
@@ -118,7 +121,7 @@ QList<IclsfuncDuplicate::Outcome> IclsfuncDuplicate::send(const QStringList& req
     const QVariant comm = callerValue("ZYLCommWrapper");
     QVariantList sendArgs{carrier, QString(), QVariant()};
     zyl::setMousePointer(11);
-    zyl::CallByName(comm, QStringLiteral("SendRequest"), sendArgs);
+    SendRequestWith(*zyl::objectAs<IclsCommWrapper>(zyl::toObject(comm)), sendArgs);
     zyl::setMousePointer(0);
     auto* response = qobject_cast<ICommResponse*>(zyl::toObject(zyl::GetProperty(comm, QStringLiteral("Response"))));
     QString whole = zyl::IsArray(sendArgs.at(2)) ? QString() : zyl::vbText(sendArgs.at(2));
@@ -147,7 +150,7 @@ QStringList IclsfuncDuplicate::usedFindNumbers(const Parent& parent, const QStri
                             zyl::xmlEncode(parent.type) + QStringLiteral("\" TYPE=\"\">") + dupKeysXml(parent.keys, parent.values) +
                             QStringLiteral("</IN_OBJECT><LINK1 ID=\"") + zyl::xmlEncode(link) + QStringLiteral("\"></LINK1></OBJECTS>");
     QVariantList args{build(QStringLiteral("SelkoQueryLinks"), objects), QString(), QVariant()};
-    const QString reply = zyl::vbText(zyl::CallByName(callerValue("ZYLCommWrapper"), QStringLiteral("SendRequest"), args));
+    const QString reply = zyl::vbText(SendRequestWith(*zyl::objectAs<IclsCommWrapper>(zyl::toObject(callerValue("ZYLCommWrapper"))), args));
     QStringList used;
     zyl::XmlDocument doc;
     if (!doc.loadXML(reply)) return used;
@@ -207,8 +210,7 @@ bool IclsfuncDuplicate::copy(const QString& type, const QVariant& keyNames, cons
     if (parent.present) {
         try {
             const QVariant objDef = zyl::GetProperty(callerValue("Host"), QStringLiteral("objOBJ_def"));
-            link = zyl::vbText(zyl::CallByName(objDef, QStringLiteral("getLinkBetween2Obj"),
-                                               QVariantList{parent.type, type, QStringLiteral("CHILD_LINKS")}));
+            link = zyl::vbText(zyl::objectAs<IObjectDefinitions>(zyl::toObject(objDef))->getLinkBetween2Obj(parent.type, type, QStringLiteral("CHILD_LINKS")));
         } catch (const zyl::VbError& e) {
             // The object definitions name none: the structure link itself.
             zyl::logSkippedStep(zyl::lcComponents(), "IclsfuncDuplicate:copy", QStringLiteral("the defined child link"), e);

@@ -1,10 +1,13 @@
 // The change of an engineering order's effective date.
 
 #include "EoEffectiveDate.h"
+#include "ICommWrapper.h"
+#include "IRequest.h"
 
 #include "IComm.h"
 
 #include "Automation.h"
+#include "ObjectAs.h"
 #include "Collection.h"
 #include "Dialogs.h"
 #include "Dispatch.h"
@@ -52,12 +55,13 @@ bool changeEOEffectiveDate(QObject* callingClass, QString& eoId, QString& routeI
     const QVariant request = zyl::GetProperty(host, QStringLiteral("objRequest"));
     QVariantList build{eoId, routeId, oldDate, newDate, QString()};
     const QString objects = zyl::vbText(zyl::CallByName(request, QStringLiteral("getChangeEffectiveDateEORequest"), build));
-    zyl::CallByName(request, QStringLiteral("setobjects"), {objects});
-    zyl::CallByName(request, QStringLiteral("setparams"), {build.value(4)});
-    const QString text = zyl::vbText(zyl::CallByName(request, QStringLiteral("buildrequest"), {QStringLiteral("ChangeEOEffectiveDate")}));
+    IclsRequest* builder = zyl::objectAs<IclsRequest>(zyl::toObject(request));
+    builder->setobjects(objects);
+    builder->setparams(zyl::vbText(build.value(4)));
+    const QString text = builder->buildrequest(QStringLiteral("ChangeEOEffectiveDate"));
     QObject* comm = zyl::toObject(zyl::GetProperty(callingClass, QStringLiteral("ZYLCommWrapper")));
     QVariantList send{text, QString(), QVariant()};
-    zyl::CallByName(comm, QStringLiteral("SendRequest"), send);
+    SendRequestWith(*zyl::objectAs<IclsCommWrapper>(comm), send);
     const QString code = zyl::vbText(send.value(1)).toUpper();
     if (code == QLatin1String("OK") || code == QLatin1String("WARNING"))
         return true;

@@ -1,6 +1,8 @@
 // Copying a structure onto another item (IclsfuncCopyBom.h).
 
 #include "IclsfuncCopyBom.h"
+#include "ICommWrapper.h"
+#include "IRequest.h"
 #include "modUserText.h"
 #include "zylfunccopybom.h"
 
@@ -9,6 +11,7 @@
 #include "clsUtils.h"
 
 #include "Automation.h"
+#include "ObjectAs.h"
 #include "Collection.h"
 #include "Dialogs.h"
 #include "Dispatch.h"
@@ -68,16 +71,15 @@ QString IclsfuncCopyBom::res(const QString& key, const QVariantList& args) const
 
 QString IclsfuncCopyBom::buildRequest(const QString& method, const QString& objects, const QString& params) {
     const QVariant builder = zyl::GetProperty(callerValue("Host"), QStringLiteral("objRequest"));
-    zyl::CallByName(builder, QStringLiteral("setparams"),
-                    QVariantList{params.isEmpty() ? QStringLiteral("<PARAMS></PARAMS>") : params});
-    zyl::CallByName(builder, QStringLiteral("setobjects"),
-                    QVariantList{objects.isEmpty() ? QStringLiteral("<OBJECTS></OBJECTS>") : objects});
-    return zyl::vbText(zyl::CallByName(builder, QStringLiteral("buildrequest"), QVariantList{method}));
+    IclsRequest* request = zyl::objectAs<IclsRequest>(zyl::toObject(builder));
+    request->setparams(params.isEmpty() ? QStringLiteral("<PARAMS></PARAMS>") : params);
+    request->setobjects(objects.isEmpty() ? QStringLiteral("<OBJECTS></OBJECTS>") : objects);
+    return request->buildrequest(method);
 }
 
 QString IclsfuncCopyBom::send(const QString& request, QString& code, QString& message) {
     QVariantList args{request, QString(), QVariant()};
-    const QString reply = zyl::vbText(zyl::CallByName(callerValue("ZYLCommWrapper"), QStringLiteral("SendRequest"), args));
+    const QString reply = zyl::vbText(SendRequestWith(*zyl::objectAs<IclsCommWrapper>(zyl::toObject(callerValue("ZYLCommWrapper"))), args));
     code = zyl::vbText(args.at(1)).toUpper();
     message = zyl::vbText(args.at(2));
     return reply;

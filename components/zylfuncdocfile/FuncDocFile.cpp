@@ -1,4 +1,6 @@
 #include "FuncDocFile.h"
+#include "ObjectAs.h"
+#include "IObjectDefinitions.h"
 
 #include "NewDocFileDialog.h"
 #include "zylfuncdocfile.h"
@@ -43,7 +45,7 @@ QStringList docFileKeyNames(const LinkCaller& caller) {
     try {
         QObject* objDef = zyl::toObject(zyl::GetProperty(caller.host(), QStringLiteral("objOBJ_def")));
         if (objDef) {
-            const QVariant keys = zyl::CallByName(objDef, QStringLiteral("getObjectKeys"), {kDocType});
+            const QVariant keys = zyl::objectAs<IObjectDefinitions>(objDef)->getObjectKeys(kDocType);
             if (zyl::IsArray(keys)) names = zyl::toArray(keys).toStringList();
         }
     } catch (...) {

@@ -1,6 +1,8 @@
 // Keywords linked to the objects of a workspace (Iclsfunckeyword.h).
 
 #include "Iclsfunckeyword.h"
+#include "ICommWrapper.h"
+#include "IRequest.h"
 #include "modUserText.h"
 #include "zylfunckeyword.h"
 
@@ -9,6 +11,7 @@
 #include "clsUtils.h"
 
 #include "Automation.h"
+#include "ObjectAs.h"
 #include "Collection.h"
 #include "Dialogs.h"
 #include "Dispatch.h"
@@ -77,11 +80,10 @@ QString Iclsfunckeyword::res(const QString& key, const QVariantList& args) const
 
 QString Iclsfunckeyword::buildRequest(const QString& method, const QString& objects, const QString& params) {
     const QVariant builder = zyl::GetProperty(callerValue("Host"), QStringLiteral("objRequest"));
-    zyl::CallByName(builder, QStringLiteral("setparams"),
-                    QVariantList{params.isEmpty() ? QStringLiteral("<PARAMS></PARAMS>") : params});
-    zyl::CallByName(builder, QStringLiteral("setobjects"),
-                    QVariantList{objects.isEmpty() ? QStringLiteral("<OBJECTS></OBJECTS>") : objects});
-    return zyl::vbText(zyl::CallByName(builder, QStringLiteral("buildrequest"), QVariantList{method}));
+    IclsRequest* request = zyl::objectAs<IclsRequest>(zyl::toObject(builder));
+    request->setparams(params.isEmpty() ? QStringLiteral("<PARAMS></PARAMS>") : params);
+    request->setobjects(objects.isEmpty() ? QStringLiteral("<OBJECTS></OBJECTS>") : objects);
+    return request->buildrequest(method);
 }
 
 QStringList Iclsfunckeyword::findKeywords(const QString& pattern, const QString& keywordClass) {
@@ -94,7 +96,7 @@ QStringList Iclsfunckeyword::findKeywords(const QString& pattern, const QString&
         objects += kwCondition(1, QStringLiteral("AND"), QStringLiteral("KEY_GLOSS.KEYWORD_CLASS"), keywordClass.trimmed().toUpper());
     objects += QStringLiteral("</OBJECTS>");
     QVariantList args{buildRequest(QStringLiteral("SelkoQuery"), objects), QString(), QVariant()};
-    const QString reply = zyl::vbText(zyl::CallByName(callerValue("ZYLCommWrapper"), QStringLiteral("SendRequest"), args));
+    const QString reply = zyl::vbText(SendRequestWith(*zyl::objectAs<IclsCommWrapper>(zyl::toObject(callerValue("ZYLCommWrapper"))), args));
     const QString code = zyl::vbText(args.at(1)).toUpper();
     QStringList keywords;
     if (!clsCommWrapper2::IsSuccessCode(code)) {
@@ -143,7 +145,7 @@ bool Iclsfunckeyword::associateKeyword() {
     const QVariant comm = callerValue("ZYLCommWrapper");
     QVariantList args{carrier, QString(), QVariant()};
     zyl::setMousePointer(11);
-    m_lastResult = zyl::CallByName(comm, QStringLiteral("SendRequest"), args);
+    m_lastResult = SendRequestWith(*zyl::objectAs<IclsCommWrapper>(zyl::toObject(comm)), args);
     zyl::setMousePointer(0);
     auto* response = qobject_cast<ICommResponse*>(zyl::toObject(zyl::GetProperty(comm, QStringLiteral("Response"))));
     QStringList refused;

@@ -1,6 +1,8 @@
 // The object functions of a workspace (Iclsfuncobjs.h).
 
 #include "Iclsfuncobjs.h"
+#include "ICommWrapper.h"
+#include "IRequest.h"
 #include "modUserText.h"
 
 #include "Collection.h"
@@ -11,6 +13,7 @@
 #include "clsUtils.h"
 
 #include "Automation.h"
+#include "ObjectAs.h"
 #include "Dialogs.h"
 #include "Dispatch.h"
 #include "Variant.h"
@@ -138,11 +141,10 @@ void Iclsfuncobjs::Display() { showAttributes(3, QStringLiteral("UI_ENABLED_UPDA
 
 QString Iclsfuncobjs::buildRequest(const QString& method, const QString& objects, const QString& params) {
     const QVariant builder = zyl::GetProperty(callerValue("Host"), QStringLiteral("objRequest"));
-    zyl::CallByName(builder, QStringLiteral("setparams"),
-                    QVariantList{params.isEmpty() ? QStringLiteral("<PARAMS></PARAMS>") : params});
-    zyl::CallByName(builder, QStringLiteral("setobjects"),
-                    QVariantList{objects.isEmpty() ? QStringLiteral("<OBJECTS></OBJECTS>") : objects});
-    return zyl::vbText(zyl::CallByName(builder, QStringLiteral("buildrequest"), QVariantList{method}));
+    IclsRequest* request = zyl::objectAs<IclsRequest>(zyl::toObject(builder));
+    request->setparams(params.isEmpty() ? QStringLiteral("<PARAMS></PARAMS>") : params);
+    request->setobjects(objects.isEmpty() ? QStringLiteral("<OBJECTS></OBJECTS>") : objects);
+    return request->buildrequest(method);
 }
 
 QList<Iclsfuncobjs::MethodOutcome> Iclsfuncobjs::sendCarrier(const QStringList& requests) {
@@ -152,7 +154,7 @@ QList<Iclsfuncobjs::MethodOutcome> Iclsfuncobjs::sendCarrier(const QStringList& 
                                              QStringLiteral("</RequestBody></PARAMS>"));
     const QVariant comm = callerValue("ZYLCommWrapper");
     QVariantList sendArgs{carrier, QString(), QVariant()};
-    zyl::CallByName(comm, QStringLiteral("SendRequest"), sendArgs);
+    SendRequestWith(*zyl::objectAs<IclsCommWrapper>(zyl::toObject(comm)), sendArgs);
     auto* response = qobject_cast<ICommResponse*>(zyl::toObject(zyl::GetProperty(comm, QStringLiteral("Response"))));
     if (!response) {
         // No reply document at all: every object counts as refused, with the sender's text.
@@ -304,7 +306,7 @@ bool Iclsfuncobjs::calcBalance() {
     const QVariant comm = callerValue("ZYLCommWrapper");
     QVariantList args{buildRequest(QStringLiteral("SelkoPartList"), objects, QStringLiteral("<PARAMS><Mode>WIP</Mode></PARAMS>")),
                       QString(), QVariant()};
-    const QString reply = zyl::vbText(zyl::CallByName(comm, QStringLiteral("SendRequest"), args));
+    const QString reply = zyl::vbText(SendRequestWith(*zyl::objectAs<IclsCommWrapper>(zyl::toObject(comm)), args));
     const QString code = zyl::vbText(args.at(1)).toUpper();
     if (!clsCommWrapper2::IsSuccessCode(code)) {
         zyl::MsgBox(zyl::vbText(args.at(2)), zyl::vb::Critical | zyl::vb::OKOnly, res(QStringLiteral("TTL_BALANCE_FORMULA")));
@@ -350,7 +352,7 @@ bool Iclsfuncobjs::calcBalance() {
                          QStringLiteral("</CHILD_LINKS.FIND_NO><CHILD_LINKS.QUANTITY>") + zyl::xmlEncode(newQuantity) +
                          QStringLiteral("</CHILD_LINKS.QUANTITY> </LINK1></OBJECTS>");
     QVariantList update{buildRequest(QStringLiteral("UpdateLinkWithoutConnection"), line), QString(), QVariant()};
-    m_lastResult = zyl::CallByName(comm, QStringLiteral("SendRequest"), update);
+    m_lastResult = SendRequestWith(*zyl::objectAs<IclsCommWrapper>(zyl::toObject(comm)), update);
     const QString updateCode = zyl::vbText(update.at(1)).toUpper();
     if (clsCommWrapper2::IsSuccessCode(updateCode))
         return true;

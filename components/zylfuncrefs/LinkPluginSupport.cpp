@@ -1,4 +1,8 @@
 #include "LinkPluginSupport.h"
+#include "IObjectDefinitions.h"
+#include "ICommWrapper.h"
+#include "ObjectAs.h"
+#include "IRequest.h"
 #include "modUserText.h"
 
 #include "clsCommWrapper2.h"
@@ -39,9 +43,10 @@ QString linkFragment(const LinkCaller& caller, const LinkToMake& l) {
 }
 
 QString build(const LinkCaller& caller, const QString& objects, const QString& params, const QString& method) {
-    zyl::CallByName(caller.request(), QStringLiteral("setobjects"), {objects});
-    zyl::CallByName(caller.request(), QStringLiteral("setparams"), {params});
-    return zyl::vbText(zyl::CallByName(caller.request(), QStringLiteral("buildrequest"), {method}));
+    IclsRequest* builder = zyl::objectAs<IclsRequest>(caller.request());
+    builder->setobjects(objects);
+    builder->setparams(params);
+    return builder->buildrequest(method);
 }
 
 QString firstDescription(const zyl::Collection& messages) {
@@ -99,7 +104,7 @@ QString LinkCaller::linkBetween(const QString& parentType, const QString& childT
     try {
         QObject* objDef = zyl::toObject(zyl::GetProperty(m_host, QStringLiteral("objOBJ_def")));
         if (objDef)
-            link = zyl::vbText(zyl::CallByName(objDef, QStringLiteral("getLinkBetween2Obj"), {parentType, childType, kind}));
+            link = zyl::vbText(zyl::objectAs<IObjectDefinitions>(objDef)->getLinkBetween2Obj(parentType, childType, kind));
     } catch (...) {
         link.clear();
     }
@@ -138,7 +143,7 @@ bool sendOne(const LinkCaller& caller, const QString& method, const QString& obj
              QString& messageText) {
     const QString request = build(caller, objects, QStringLiteral("<PARAMS></PARAMS>"), method);
     QVariantList args{request, QString(), QVariant()};
-    zyl::CallByName(caller.comm(), QStringLiteral("SendRequest"), args);
+    SendRequestWith(*zyl::objectAs<IclsCommWrapper>(caller.comm()), args);
     const QString code = zyl::vbText(args.value(1)).toUpper();
     if (clsCommWrapper2::IsSuccessCode(code)) return true;
     messageCode.clear();
@@ -166,7 +171,7 @@ namespace {
 LinkOutcome sendAndJudge(const LinkCaller& caller, const QString& request, const QStringList& labels, bool quiet) {
     LinkOutcome outcome;
     QVariantList args{request, QString(), QVariant()};
-    zyl::CallByName(caller.comm(), QStringLiteral("SendRequest"), args);
+    SendRequestWith(*zyl::objectAs<IclsCommWrapper>(caller.comm()), args);
     const QString code = zyl::vbText(args.value(1)).toUpper();
 
     auto* response = qobject_cast<ICommResponse*>(zyl::toObject(zyl::GetProperty(caller.comm(), QStringLiteral("Response"))));

@@ -1,4 +1,7 @@
 #include "NewFileSupport.h"
+#include "ICommWrapper.h"
+#include "ObjectAs.h"
+#include "IRequest.h"
 
 #include "clsCommWrapper2.h"
 #include "IComm.h"
@@ -59,12 +62,13 @@ QString linkElement(const QString& link, const QString& element) {
 bool createObjAndLink(const LinkCaller& caller, const QString& objects, QString& reply, QString& messageText) {
     reply.clear();
     messageText.clear();
-    zyl::CallByName(caller.request(), QStringLiteral("setobjects"), {objects});
-    zyl::CallByName(caller.request(), QStringLiteral("setparams"), {QStringLiteral("<PARAMS></PARAMS>")});
+    IclsRequest* builder = zyl::objectAs<IclsRequest>(caller.request());
+    builder->setobjects(objects);
+    builder->setparams(QStringLiteral("<PARAMS></PARAMS>"));
     const QString request =
-        zyl::vbText(zyl::CallByName(caller.request(), QStringLiteral("buildrequest"), {QStringLiteral("CreateObjAndLink")}));
+        builder->buildrequest(QStringLiteral("CreateObjAndLink"));
     QVariantList args{request, QString(), QVariant()};
-    zyl::CallByName(caller.comm(), QStringLiteral("SendRequest"), args);
+    SendRequestWith(*zyl::objectAs<IclsCommWrapper>(caller.comm()), args);
     const QString code = zyl::vbText(args.value(1)).toUpper();
     auto* response = qobject_cast<ICommResponse*>(zyl::toObject(zyl::GetProperty(caller.comm(), QStringLiteral("Response"))));
     ICommMethodResponse* method = nullptr;

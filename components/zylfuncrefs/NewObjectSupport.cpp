@@ -1,4 +1,7 @@
 #include "NewObjectSupport.h"
+#include "IObjectDefinitions.h"
+#include "ICommWrapper.h"
+#include "IRequest.h"
 
 #include "clsCommWrapper2.h"
 #include "IComm.h"
@@ -6,6 +9,7 @@
 #include "modUserText.h"
 
 #include "Automation.h"
+#include "ObjectAs.h"
 #include "Collection.h"
 #include "Dialogs.h"
 #include "Dispatch.h"
@@ -85,7 +89,7 @@ bool askLinkAttributes(const LinkCaller& caller, const QString& parentType, cons
     QStringList names;
     QObject* definitions = zyl::toObject(zyl::GetProperty(caller.host(), QStringLiteral("objOBJ_def")));
     if (definitions) {
-        const QVariant attrs = zyl::CallByName(definitions, QStringLiteral("getLinkAttrs"), {parentType, link});
+        const QVariant attrs = zyl::vbCollection(zyl::objectAs<IObjectDefinitions>(definitions)->getLinkAttrs(parentType, link));
         for (const QVariant& entry : valueArrays(attrs))
             if (zyl::IsArray(entry)) {
                 const zyl::VbArray a = zyl::toArray(entry);
@@ -164,12 +168,13 @@ CreationReply createObjAndLink(const LinkCaller& caller, const QString& type, co
     CreationReply outcome;
     const QString objects =
         clsUtils().getObjectsXmlForCreateObjAndLinkByArray(values, parentType, type, parentKeys, parentValues, link, linkAttrs);
-    zyl::CallByName(caller.request(), QStringLiteral("setobjects"), {objects});
-    zyl::CallByName(caller.request(), QStringLiteral("setparams"), {params});
+    IclsRequest* builder = zyl::objectAs<IclsRequest>(caller.request());
+    builder->setobjects(objects);
+    builder->setparams(params);
     const QString request =
-        zyl::vbText(zyl::CallByName(caller.request(), QStringLiteral("buildrequest"), {QStringLiteral("CreateObjAndLink")}));
+        builder->buildrequest(QStringLiteral("CreateObjAndLink"));
     QVariantList args{request, QString(), QVariant()};
-    outcome.reply = zyl::vbText(zyl::CallByName(caller.comm(), QStringLiteral("SendRequest"), args));
+    outcome.reply = zyl::vbText(SendRequestWith(*zyl::objectAs<IclsCommWrapper>(caller.comm()), args));
     const QString code = zyl::vbText(args.value(1)).toUpper();
     outcome.made = clsCommWrapper2::IsSuccessCode(code);
     if (!outcome.made) {

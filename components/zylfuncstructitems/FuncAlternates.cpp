@@ -2,6 +2,9 @@
 // material line and global alternates of items and materials.
 
 #include "FuncStructItems.h"
+#include "ICommWrapper.h"
+#include "ObjectAs.h"
+#include "IRequest.h"
 
 #include "IComm.h"
 #include "modUserText.h"
@@ -29,7 +32,7 @@ struct AlternateOutcome {
 
 AlternateOutcome sendAlternateRequest(const LinkCaller& caller, const QString& request, int methods) {
     QVariantList args{request, QString(), QVariant()};
-    zyl::CallByName(caller.comm(), QStringLiteral("SendRequest"), args);
+    SendRequestWith(*zyl::objectAs<IclsCommWrapper>(caller.comm()), args);
     const QString code = zyl::vbText(args.value(1)).toUpper();
     AlternateOutcome outcome;
     auto* response = qobject_cast<ICommResponse*>(zyl::toObject(zyl::GetProperty(caller.comm(), QStringLiteral("Response"))));
@@ -97,11 +100,11 @@ bool FuncStructItems::LinkUnlinkAlternate() {
     }
     QString text = bodies.first();
     if (bodies.size() > 1) {
-        zyl::CallByName(request, QStringLiteral("setobjects"), {QStringLiteral("<OBJECTS></OBJECTS>")});
-        zyl::CallByName(request, QStringLiteral("setparams"),
-                        {QStringLiteral("<PARAMS><RequestBody>") + zyl::xmlEncode(bodies.join(QString())) +
-                         QStringLiteral("</RequestBody></PARAMS>")});
-        text = zyl::vbText(zyl::CallByName(request, QStringLiteral("buildrequest"), {QStringLiteral("MultiMethodsRequest")}));
+        IclsRequest* requestBuilder = zyl::objectAs<IclsRequest>(request);
+        requestBuilder->setobjects(QStringLiteral("<OBJECTS></OBJECTS>"));
+        requestBuilder->setparams(QStringLiteral("<PARAMS><RequestBody>") + zyl::xmlEncode(bodies.join(QString())) +
+                         QStringLiteral("</RequestBody></PARAMS>"));
+        text = requestBuilder->buildrequest(QStringLiteral("MultiMethodsRequest"));
     }
     const AlternateOutcome outcome = sendAlternateRequest(caller, text, int(bodies.size()));
     QStringList refused;

@@ -1,4 +1,6 @@
 #include "FuncStructItems.h"
+#include "ICommWrapper.h"
+#include "IRequest.h"
 
 #include "ItemLinkDialog.h"
 #include "zylfuncstructitems.h"
@@ -6,6 +8,7 @@
 #include "IComm.h"
 
 #include "Automation.h"
+#include "ObjectAs.h"
 #include "Collection.h"
 #include "Dispatch.h"
 #include "Variant.h"
@@ -100,11 +103,12 @@ QStringList FuncStructItems::usedFindNumbers(const LinkCaller& caller, const QSt
                             zyl::xmlEncode(parentType) + QStringLiteral("\" TYPE=\"\">") + in +
                             QStringLiteral("</IN_OBJECT><LINK1 ID=\"") + zyl::xmlEncode(link) +
                             QStringLiteral("\"></LINK1></OBJECTS>");
-    zyl::CallByName(caller.request(), QStringLiteral("setobjects"), {objects});
-    zyl::CallByName(caller.request(), QStringLiteral("setparams"), {QStringLiteral("<PARAMS></PARAMS>")});
-    const QString request = zyl::vbText(zyl::CallByName(caller.request(), QStringLiteral("buildrequest"), {QStringLiteral("SelkoQueryLinks")}));
+    IclsRequest* builder = zyl::objectAs<IclsRequest>(caller.request());
+    builder->setobjects(objects);
+    builder->setparams(QStringLiteral("<PARAMS></PARAMS>"));
+    const QString request = builder->buildrequest(QStringLiteral("SelkoQueryLinks"));
     QVariantList args{request, QString(), QVariant()};
-    const QString reply = zyl::vbText(zyl::CallByName(caller.comm(), QStringLiteral("SendRequest"), args));
+    const QString reply = zyl::vbText(SendRequestWith(*zyl::objectAs<IclsCommWrapper>(caller.comm()), args));
     QStringList used;
     zyl::XmlDocument doc;
     if (!doc.loadXML(reply)) return used;

@@ -1,10 +1,13 @@
 #include "clsFuncVersions.h"
+#include "ICommWrapper.h"
+#include "IRequest.h"
 #include "modUserText.h"
 
 #include "clsCommWrapper2.h"
 #include "zylfuncversions.h"
 
 #include "Automation.h"
+#include "ObjectAs.h"
 #include "Collection.h"
 #include "Dialogs.h"
 #include "Dispatch.h"
@@ -132,7 +135,7 @@ bool clsFuncVersions::run(const QString& serverMethod, const QString& extraParam
     m_lastErrData = QVariant();
     if (objects.isEmpty()) return false;
 
-    QObject* builder = requestBuilder();
+    IclsRequest* builder = zyl::objectAs<IclsRequest>(requestBuilder());
     QString head, tail, methods;
     for (const Target& t : objects) {
         QString fragment = QStringLiteral("<OBJECTS><IN_OBJECT ID=\"") + zyl::xmlEncode(objectType) + QStringLiteral("\" TYPE=\"\">");
@@ -140,9 +143,9 @@ bool clsFuncVersions::run(const QString& serverMethod, const QString& extraParam
             fragment += QLatin1Char('<') + keyNames[i] + QLatin1Char('>') + zyl::xmlEncode(t.values.value(i)) +
                         QStringLiteral("</") + keyNames[i] + QLatin1Char('>');
         fragment += QStringLiteral("</IN_OBJECT></OBJECTS>");
-        zyl::CallByName(builder, QStringLiteral("setobjects"), {fragment});
-        zyl::CallByName(builder, QStringLiteral("setparams"), {QStringLiteral("<PARAMS>") + extraParams + QStringLiteral("</PARAMS>")});
-        const QString request = zyl::vbText(zyl::CallByName(builder, QStringLiteral("buildrequest"), {serverMethod}));
+        builder->setobjects(fragment);
+        builder->setparams(QStringLiteral("<PARAMS>") + extraParams + QStringLiteral("</PARAMS>"));
+        const QString request = builder->buildrequest(serverMethod);
         int begin = 0, end = 0;
         QString method = versionsMethodPart(request, &begin, &end);
         if (head.isEmpty()) {
@@ -157,7 +160,7 @@ bool clsFuncVersions::run(const QString& serverMethod, const QString& extraParam
         methods += method;
     }
     QVariantList args{head + methods + tail, QString(), QVariant()};
-    m_result = zyl::vbText(zyl::CallByName(comm(), QStringLiteral("SendRequest"), args));
+    m_result = zyl::vbText(SendRequestWith(*zyl::objectAs<IclsCommWrapper>(comm()), args));
     const QString envelope = zyl::vbText(args.value(1)).toUpper();
 
     zyl::XmlDocument doc;
@@ -264,12 +267,12 @@ QList<clsFuncVersions::Target> clsFuncVersions::revisionsInWork(const QList<Targ
             const QString objectsXml = utils.getObjectsXmlForQueryByKeys(
                 objectType, zyl::vbArray(fields), zyl::vbArray(zyl::VbArray::fromStrings({keyNames.at(0)})),
                 zyl::vbArray(zyl::VbArray::fromStrings({t.values.value(0)})), QString(), false);
-            QObject* builder = requestBuilder();
-            zyl::CallByName(builder, QStringLiteral("setobjects"), {objectsXml});
-            zyl::CallByName(builder, QStringLiteral("setparams"), {QStringLiteral("<PARAMS></PARAMS>")});
-            QVariantList args{zyl::vbText(zyl::CallByName(builder, QStringLiteral("buildrequest"), {QStringLiteral("SelkoQuery")})),
+            IclsRequest* builder = zyl::objectAs<IclsRequest>(requestBuilder());
+            builder->setobjects(objectsXml);
+            builder->setparams(QStringLiteral("<PARAMS></PARAMS>"));
+            QVariantList args{builder->buildrequest(QStringLiteral("SelkoQuery")),
                               QString(), QVariant()};
-            const QString reply = zyl::vbText(zyl::CallByName(comm(), QStringLiteral("SendRequest"), args));
+            const QString reply = zyl::vbText(SendRequestWith(*zyl::objectAs<IclsCommWrapper>(comm()), args));
             const QString code = zyl::vbText(args.value(1)).toUpper();
             zyl::XmlDocument doc;
             if ((code == QLatin1String("OK") || code == QLatin1String("WARNING")) && doc.loadXML(reply)) {
@@ -350,7 +353,7 @@ bool clsFuncVersions::selective(bool major) {
     if (objects.isEmpty()) return false;
     const Target root = objects.first();
 
-    QObject* builder = requestBuilder();
+    IclsRequest* builder = zyl::objectAs<IclsRequest>(requestBuilder());
     QString fragment = QStringLiteral("<OBJECTS><SELECT_FIELDS ID=\"\" TYPE=\"SELECT_FIELDS\">");
     for (const QString& k : keys) fragment += QLatin1Char('<') + k + QStringLiteral("></") + k + QLatin1Char('>');
     const QString nameField = type + QStringLiteral(".") + type + QStringLiteral("_NAME");
@@ -362,12 +365,11 @@ bool clsFuncVersions::selective(bool major) {
         fragment += QLatin1Char('<') + keys[i] + QLatin1Char('>') + zyl::xmlEncode(root.values.value(i)) + QStringLiteral("</") +
                     keys[i] + QLatin1Char('>');
     fragment += QStringLiteral("</IN_OBJECT></OBJECTS>");
-    zyl::CallByName(builder, QStringLiteral("setobjects"), {fragment});
-    zyl::CallByName(builder, QStringLiteral("setparams"),
-                    {QStringLiteral("<PARAMS><Mode>RELEASED</Mode><Levels>0</Levels><IsRoot>No</IsRoot></PARAMS>")});
-    const QString request = zyl::vbText(zyl::CallByName(builder, QStringLiteral("buildrequest"), {QStringLiteral("SelkoQueryEffectiveTree")}));
+    builder->setobjects(fragment);
+    builder->setparams(QStringLiteral("<PARAMS><Mode>RELEASED</Mode><Levels>0</Levels><IsRoot>No</IsRoot></PARAMS>"));
+    const QString request = builder->buildrequest(QStringLiteral("SelkoQueryEffectiveTree"));
     QVariantList args{request, QString(), QVariant()};
-    const QString reply = zyl::vbText(zyl::CallByName(comm(), QStringLiteral("SendRequest"), args));
+    const QString reply = zyl::vbText(SendRequestWith(*zyl::objectAs<IclsCommWrapper>(comm()), args));
     const QString code = zyl::vbText(args.value(1)).toUpper();
     if (!clsCommWrapper2::IsSuccessCode(code)) {
         const QString why = zyl::vbText(args.value(2));

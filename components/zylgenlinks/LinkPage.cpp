@@ -1,4 +1,6 @@
 #include "LinkPage.h"
+#include "ICommWrapper.h"
+#include "IRequest.h"
 
 #include "clsCommWrapper2.h"
 #include "ModGeneral.h"
@@ -8,6 +10,7 @@
 #include "modUserText.h"
 
 #include "Automation.h"
+#include "ObjectAs.h"
 #include "Dialogs.h"
 #include "Dispatch.h"
 #include "Logging.h"
@@ -177,13 +180,13 @@ bool ctlLinkPage::DialogReady() {
                                   lpList(childValues), linkType, attrNames.isEmpty() ? QVariant(QString()) : zyl::vbArray(attrs)};
         const QString fragment =
             zyl::vbText(zyl::CallByName(request, QStringLiteral("getObjectsXmlForCreateRefLink"), fragmentArgs));
-        zyl::CallByName(request, QStringLiteral("setobjects"), {fragment});
-        if (!params.isEmpty()) zyl::CallByName(request, QStringLiteral("setparams"), {params});
-        m_lastRequest = zyl::vbText(
-            zyl::CallByName(request, QStringLiteral("buildrequest"), {QStringLiteral("UpdateLinkWithoutConnection")}));
+        IclsRequest* requestBuilder = zyl::objectAs<IclsRequest>(request);
+        requestBuilder->setobjects(fragment);
+        if (!params.isEmpty()) requestBuilder->setparams(params);
+        m_lastRequest = requestBuilder->buildrequest(QStringLiteral("UpdateLinkWithoutConnection"));
         if (!m_comm) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The page has no communication wrapper."));
         QVariantList args{m_lastRequest, QString(), QVariant()};
-        zyl::CallByName(m_comm.data(), QStringLiteral("SendRequest"), args);
+        SendRequestWith(*zyl::objectAs<IclsCommWrapper>(m_comm.data()), args);
         const QString code = zyl::vbText(args.value(1)).toUpper();
         if (clsCommWrapper2::IsSuccessCode(code)) return true;
         // The server's sentence; its code goes to the log.

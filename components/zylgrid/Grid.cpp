@@ -1,4 +1,6 @@
 #include "Grid.h"
+#include "ObjectAs.h"
+#include "IObjectDefinitions.h"
 
 #include "zylgrid.h"
 
@@ -405,7 +407,7 @@ void Grid::IGetObjectKeysValues(QObject* grid, int row, const QString& strObject
     if (!zyl::IsArray(arrKeys)) {
         // The key fields of the type, from the metadata component.
         const std::shared_ptr<QObject> metadata = zyl::CreateObject(QStringLiteral("zylmetadata2.IMetaData"));
-        arrKeys = zyl::CallByName(metadata.get(), QStringLiteral("getObjectKeys"), QVariantList{strObjectType});
+        arrKeys = zyl::objectAs<IObjectDefinitions>(metadata.get())->getObjectKeys(strObjectType);
     }
     const zyl::VbArray keys = zyl::toArray(arrKeys);
     zyl::VbArray values = zyl::VbArray::make1(keys.lbound(), keys.ubound());

@@ -1,4 +1,6 @@
 #include "ctlitemlink.h"
+#include "ICommWrapper.h"
+#include "IRequest.h"
 #include "zylitemlink.h"
 
 #include "clsCommWrapper2.h"
@@ -11,6 +13,7 @@
 #include "clsDate.h"
 
 #include "Automation.h"
+#include "ObjectAs.h"
 #include "Dialogs.h"
 #include "Dispatch.h"
 #include "Logging.h"
@@ -171,15 +174,14 @@ bool ctlitemlink::DialogReady() {
             type, type, bufferValue(QStringLiteral("ARR_PARENT_KEYS")), bufferValue(QStringLiteral("ARR_PARENT_VALUES")),
             bufferValue(QStringLiteral("ARR_CHILD_KEYS")), bufferValue(QStringLiteral("ARR_CHILD_VALUES")),
             QStringLiteral("CHILD_LINKS"), zyl::vbArray(table));
-        zyl::CallByName(request, QStringLiteral("setparams"),
-                        {newFindNo.isEmpty() ? QStringLiteral("<PARAMS></PARAMS>")
+        IclsRequest* requestBuilder = zyl::objectAs<IclsRequest>(request);
+        requestBuilder->setparams(newFindNo.isEmpty() ? QStringLiteral("<PARAMS></PARAMS>")
                                              : QStringLiteral("<PARAMS><NEW_FIND_NO>") + zyl::xmlEncode(newFindNo) +
-                                                   QStringLiteral("</NEW_FIND_NO></PARAMS>")});
-        zyl::CallByName(request, QStringLiteral("setobjects"), {objects});
-        m_lastRequest = zyl::vbText(
-            zyl::CallByName(request, QStringLiteral("buildrequest"), {QStringLiteral("UpdateLinkWithoutConnection")}));
+                                                   QStringLiteral("</NEW_FIND_NO></PARAMS>"));
+        requestBuilder->setobjects(objects);
+        m_lastRequest = requestBuilder->buildrequest(QStringLiteral("UpdateLinkWithoutConnection"));
         QVariantList args{m_lastRequest, QString(), QVariant()};
-        zyl::CallByName(comm, QStringLiteral("SendRequest"), args);
+        SendRequestWith(*zyl::objectAs<IclsCommWrapper>(comm), args);
         const QString code = zyl::vbText(args.value(1)).toUpper();
         if (clsCommWrapper2::IsSuccessCode(code))
             return true;

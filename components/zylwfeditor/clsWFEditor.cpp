@@ -1,12 +1,15 @@
 // clsWFEditor: the route of an engineering order.
 
 #include "clsWFEditor.h"
+#include "ICommWrapper.h"
+#include "IRequest.h"
 #include "modUserText.h"
 
 #include "IComm.h"
 #include "IRes.h"
 
 #include "Automation.h"
+#include "ObjectAs.h"
 #include "Dialogs.h"
 
 #include "Collection.h"
@@ -63,10 +66,11 @@ bool clsWFEditor::Initialize(const QString& userType) {
 
 QString clsWFEditor::send(const QString& method, const QString& objects, QString& message) {
     const QVariant request = zyl::GetProperty(m_host.data(), QStringLiteral("objRequest"));
-    zyl::CallByName(request, QStringLiteral("setobjects"), {objects});
-    const QString text = zyl::vbText(zyl::CallByName(request, QStringLiteral("buildrequest"), {method}));
+    IclsRequest* builder = zyl::objectAs<IclsRequest>(zyl::toObject(request));
+    builder->setobjects(objects);
+    const QString text = builder->buildrequest(method);
     QVariantList args{text, QString(), QVariant()};
-    zyl::CallByName(m_comm.data(), QStringLiteral("SendRequest"), args);
+    SendRequestWith(*zyl::objectAs<IclsCommWrapper>(m_comm.data()), args);
     const QString code = zyl::vbText(args.value(1)).toUpper();
     message.clear();
     QObject* responseObject = zyl::toObject(zyl::GetProperty(m_comm.data(), QStringLiteral("Response")));

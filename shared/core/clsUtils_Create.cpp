@@ -4,6 +4,8 @@
 // name/value table, a grid, or the XML a creation wizard collected).
 
 #include "clsUtils.h"
+#include "ObjectAs.h"
+#include "IObjectDefinitions.h"
 #include "clsUtils_p.h"
 
 #include "Automation.h"
@@ -126,13 +128,11 @@ QString objects(const QString& inner) { return QLatin1String("<OBJECTS>") + inne
 // The identifier of the link of `kind` from the metadata component; Null fails
 // (94), as it cannot name a link.
 QString linkBetween(QObject* metaData, const QString& object, const QString& linkedObject, const QString& kind) {
-    QVariantList args{object, linkedObject, kind};
-    return zyl::CStr(zyl::CallByName(metaData, QStringLiteral("getLinkBetween2Obj"), args));
+    return zyl::CStr(zyl::objectAs<IObjectDefinitions>(metaData)->getLinkBetween2Obj(object, linkedObject, kind));
 }
 
 QVariant objectKeys(QObject* metaData, const QString& object) {
-    QVariantList args{object};
-    return zyl::CallByName(metaData, QStringLiteral("getObjectKeys"), args);
+    return zyl::objectAs<IObjectDefinitions>(metaData)->getObjectKeys(object);
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 #include "Application.h"
+#include "ObjectAs.h"
+#include "IConnect.h"
 
 #include "FrmMain.h"
 #include "MainFrame.h"
@@ -59,7 +61,7 @@ Application::Application(QObject* parent) : QObject(parent) {
         zyl::SetProperty(conn.Connection(), QStringLiteral("Host"), zyl::vbObject(m_mainFrame ? m_mainFrame->Host() : nullptr));
         modLog::WriteTrace(QStringLiteral("before show connection dialog"), QStringLiteral("zyl"), QStringLiteral("Application"),
                            QStringLiteral("Class_Initialize"));
-        if (!zyl::CBool(zyl::CallByName(conn.Connection(), QStringLiteral("isConnected"), {QStringLiteral("BP")})) && m_mainFrame)
+        if (!zyl::CBool(zyl::objectAs<IConnect>(conn.Connection())->isConnected(QStringLiteral("BP"))) && m_mainFrame)
             m_mainFrame->ShowConnect();
     } catch (const zyl::VbError& error) {
         ModGeneral::ShowCriticalError(error, QStringLiteral("Application:Class_Initialize"));

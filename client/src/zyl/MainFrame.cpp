@@ -1,4 +1,6 @@
 #include "MainFrame.h"
+#include "ObjectAs.h"
+#include "IObjectDefinitions.h"
 #include "clsMRUFiles.h"
 
 #include "FrmMain.h"
@@ -241,9 +243,9 @@ bool MainFrame::authorized(const QString& key) {
 bool MainFrame::passwordChangeFlag() {
     bool flag = false;
     commandStep(QStringLiteral("ADMIN_PASSWORD_MODE"), [&] {
-        QObject* definitions = zyl::toObject(zyl::GetProperty(host(), QStringLiteral("objOBJ_def")));
+        IObjectDefinitions* definitions = zyl::objectAs<IObjectDefinitions>(zyl::toObject(zyl::GetProperty(host(), QStringLiteral("objOBJ_def"))));
         const QString mode = zyl::vbText(
-            zyl::CallByName(definitions, QStringLiteral("getPrefValueByName"), {QStringLiteral("ADMIN_PASSWORD_MODE")}));
+            definitions->getPrefValueByName(QStringLiteral("ADMIN_PASSWORD_MODE")));
         flag = mode.toUpper() != QLatin1String("YES");
     });
     return flag;

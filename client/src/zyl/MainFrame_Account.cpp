@@ -3,6 +3,8 @@
 // contributes the user's identity from the connection details.
 
 #include "MainFrame.h"
+#include "ObjectAs.h"
+#include "IObjectDefinitions.h"
 
 #include "modGlobals.h"
 
@@ -53,7 +55,7 @@ void MainFrame::UpdateContactInfo() {
         QObject* objectDefinitions = zyl::toObject(zyl::GetProperty(host(), QStringLiteral("objOBJ_def")));
         if (!objectDefinitions)
             throw zyl::VbError(zyl::err::ObjectVariableNotSet, QStringLiteral("Object variable or With block variable not set"));
-        const QVariant keyNames = zyl::CallByName(objectDefinitions, QStringLiteral("getObjectKeys"), {QStringLiteral("USERS")});
+        const QVariant keyNames = zyl::objectAs<IObjectDefinitions>(objectDefinitions)->getObjectKeys(QStringLiteral("USERS"));
 
         // The first pair named "USER_NAME"; without one the key values stay empty.
         QVariant keyValues;

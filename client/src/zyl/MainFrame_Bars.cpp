@@ -2,6 +2,8 @@
 // the change of project and the properties offered to automation clients.
 
 #include "MainFrame.h"
+#include "ObjectAs.h"
+#include "IConnect.h"
 
 #include "FrmMain.h"
 #include "ModGeneralMain.h"
@@ -96,7 +98,7 @@ void MainFrame::ChangeProject(const QString& strProjectName) {
     try {
         clsConnWrapper2 conn;
         zyl::SetProperty(conn.Connection(), QStringLiteral("Host"), zyl::vbObject(Host()));
-        if (!zyl::CBool(zyl::CallByName(conn.Connection(), QStringLiteral("IsLastApp")))) {
+        if (!zyl::CBool(zyl::objectAs<IConnect>(conn.Connection())->IsLastApp())) {
             zyl::MsgBox(clsWorkspaceMgr::resText(QStringLiteral("LBL_CHANGE_PROJECT_CONNECTED")), zyl::vb::Exclamation,
                         clsWorkspaceMgr::resText(QStringLiteral("LBL_IORLO_CHANGE_PROJECT")));
             return;

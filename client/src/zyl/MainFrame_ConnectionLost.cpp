@@ -16,6 +16,8 @@
 // Further failures while the state lasts show nothing more.
 
 #include "MainFrame.h"
+#include "ObjectAs.h"
+#include "IConnect.h"
 
 #include "FrmMain.h"
 #include "StatusBar.h"
@@ -113,9 +115,10 @@ bool MainFrame::regainConnection(bool logIn) {
     setConnHost(conn);
     QObject* connection = conn.Connection();
     bool ok = false;
-    if (zyl::CBool(zyl::CallByName(connection, QStringLiteral("isConnected"), {QString()})))
+    IConnect* connect = zyl::objectAs<IConnect>(connection);
+    if (zyl::CBool(connect->isConnected(QString())))
         ok = conn.SubscribeToConnection(kLostAppCode);
-    if (!ok && logIn && !zyl::CBool(zyl::CallByName(connection, QStringLiteral("isConnected"), {QString()}))) {
+    if (!ok && logIn && !zyl::CBool(connect->isConnected(QString()))) {
         // The server answered but no longer knows the session (it started anew): log in again.
         conn.setchkForUpdates(false);
         ok = conn.Connect(kLostAppCode, QStringLiteral("ZYL"), QStringLiteral("6.2.1"), QString(), QString(), QString(),

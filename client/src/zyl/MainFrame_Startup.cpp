@@ -1,6 +1,8 @@
 // MainFrame: start-up, shut-down, the session flags, the connection and the simple commands.
 
 #include "MainFrame.h"
+#include "ObjectAs.h"
+#include "IConnect.h"
 
 #include "FrmMain.h"
 #include "ModIPAddress.h"
@@ -225,7 +227,7 @@ bool MainFrame::ShowMainFrame() {
         m_mainWindow->show();
 
         Start::milestone("main window shown");
-        if (!zyl::CBool(zyl::CallByName(conn.Connection(), QStringLiteral("isConnected"), {kAppCode}))) ShowConnect();
+        if (!zyl::CBool(zyl::objectAs<IConnect>(conn.Connection())->isConnected(kAppCode))) ShowConnect();
         Start::milestone("login done");
         // The login started the client update and the program has shut down: the rest of the
         // start-up would mark a running session again and make a new workspace manager.
@@ -252,7 +254,7 @@ bool MainFrame::ShowMainFrame() {
 void MainFrame::restoreConnection(clsConnWrapper2& conn, bool& ok) {
     ok = false;
     try {
-        if (zyl::CBool(zyl::CallByName(conn.Connection(), QStringLiteral("isConnected"), {QString()})))
+        if (zyl::CBool(zyl::objectAs<IConnect>(conn.Connection())->isConnected(QString())))
             ok = conn.SubscribeToConnection(kAppCode);
     } catch (const zyl::VbError& error) {
         ModGeneral::ShowCriticalError(error, QStringLiteral("MainFrame:restoreConnection"));
@@ -418,7 +420,7 @@ void MainFrame::ShowConnect() {
         conn = std::make_unique<clsConnWrapper2>();
         setConnHost(*conn);
         bool ok = false;
-        if (zyl::CBool(zyl::CallByName(conn->Connection(), QStringLiteral("isConnected"), {QString()}))) {
+        if (zyl::CBool(zyl::objectAs<IConnect>(conn->Connection())->isConnected(QString()))) {
             ok = conn->SubscribeToConnection(kAppCode);
         } else {
             conn->setchkForUpdates(true);
@@ -449,7 +451,7 @@ void MainFrame::ShowConnect() {
         }
         if (ok) {
             Start::milestone("login answered");
-            if (zyl::CBool(zyl::CallByName(conn->Connection(), QStringLiteral("isConnected"), {kAppCode}))) SetPrevSession(QStringLiteral("1"));
+            if (zyl::CBool(zyl::objectAs<IConnect>(conn->Connection())->isConnected(kAppCode))) SetPrevSession(QStringLiteral("1"));
             QCoreApplication::processEvents();
             Start::milestone("session marked");
             ReadConnectionDetails(*conn);
@@ -498,7 +500,7 @@ bool MainFrame::Disconnect() {
     try {
         clsConnWrapper2 conn;
         setConnHost(conn);
-        if (!zyl::CBool(zyl::CallByName(conn.Connection(), QStringLiteral("isConnected"), {kAppCode}))) {
+        if (!zyl::CBool(zyl::objectAs<IConnect>(conn.Connection())->isConnected(kAppCode))) {
             ModGeneral::SetMousePointer(0);
             return true;
         }

@@ -9,6 +9,8 @@
 // and hash, never a login.
 
 #include "MainFrame.h"
+#include "ObjectAs.h"
+#include "IRequest.h"
 
 #include "FrmMain.h"
 #include "clsHTTPWrapper2.h"
@@ -63,9 +65,9 @@ void MainFrame::updatesFileExist(QString& strParamsFile, bool& ok) {
             m_host = std::make_shared<clsHostServices>();
             m_host->InitRequest();
         }
-        QObject* request = m_host->objRequest();
-        zyl::CallByName(request, QStringLiteral("setparams"), {params});
-        const QString document = zyl::vbText(zyl::CallByName(request, QStringLiteral("buildrequest"), {QStringLiteral("GetClientUpgrade")}));
+        IclsRequest* request = zyl::objectAs<IclsRequest>(m_host->objRequest());
+        request->setparams(params);
+        const QString document = request->buildrequest(QStringLiteral("GetClientUpgrade"));
 
         clsCommWrapper2 comm;
         if (!comm.SendRequest2(document)) return;

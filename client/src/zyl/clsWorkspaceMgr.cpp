@@ -1,4 +1,6 @@
 #include "clsWorkspaceMgr.h"
+#include "ObjectAs.h"
+#include "IConnect.h"
 
 #include "clsAddinManager.h"
 #include "clsConnWrapper2.h"
@@ -133,7 +135,7 @@ void clsWorkspaceMgr::AddWorkspace(const QString& strWorkspaceInfo) {
         } catch (const zyl::VbError& error) {
             zyl::logSkippedStep(zyl::lcCore(), "clsWorkspaceMgr:AddWorkspace", QStringLiteral("the connection's Host"), error);
         }
-        if (!zyl::CBool(zyl::CallByName(connection, QStringLiteral("isConnected"), {QStringLiteral("BP")}))) return;
+        if (!zyl::CBool(zyl::objectAs<IConnect>(connection)->isConnected(QStringLiteral("BP")))) return;
     } catch (const zyl::VbError& error) {
         zyl::logSkippedStep(zyl::lcCore(), "clsWorkspaceMgr:AddWorkspace", QStringLiteral("the connection question"), error);
         return;

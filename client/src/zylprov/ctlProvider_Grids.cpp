@@ -2,6 +2,9 @@
 // the approved suppliers of a manufacturer part.
 
 #include "ctlProvider.h"
+#include "ICommWrapper.h"
+#include "ObjectAs.h"
+#include "IRequest.h"
 
 #include "ctlManufacturer.h"
 
@@ -62,7 +65,7 @@ QVariant gridOneValue(const QVariant& array) {
 QString gridSend(QObject* comm, const QString& request, QString& code, QString& message) {
     if (!comm) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The tab has no communication wrapper."));
     QVariantList args{request, QString(), QVariant()};
-    const QString reply = zyl::vbText(zyl::CallByName(comm, QStringLiteral("SendRequest"), args));
+    const QString reply = zyl::vbText(SendRequestWith(*zyl::objectAs<IclsCommWrapper>(comm), args));
     code = zyl::vbText(args.value(1)).toUpper();
     message = zyl::vbText(args.value(2));
     return reply;
@@ -115,10 +118,11 @@ void ctlProvider::loadGrid(int which) {
         clsUtils utils;
         const QString objects = utils.getObjectsXmlForQueryLinksByKeys(object, fields, keys, values, link);
         if (!m_objRequest) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The host has no request builder."));
-        zyl::CallByName(m_objRequest.data(), QStringLiteral("setparams"), {QString()});
-        zyl::CallByName(m_objRequest.data(), QStringLiteral("setobjects"), {objects});
+        IclsRequest* requestBuilder = zyl::objectAs<IclsRequest>(m_objRequest.data());
+        requestBuilder->setparams(QString());
+        requestBuilder->setobjects(objects);
         const QString request =
-            zyl::vbText(zyl::CallByName(m_objRequest.data(), QStringLiteral("buildrequest"), {QString::fromLatin1(load.method)}));
+            requestBuilder->buildrequest(QString::fromLatin1(load.method));
         QString code;
         QString message;
         const QString reply = gridSend(m_comm.data(), request, code, message);
@@ -250,10 +254,10 @@ void ctlProvider::GetApprovedSupplier(const QString& FirmID, const QString& strM
                                QStringLiteral("</MANUF_CAT_NO></PARAMS>");
         const QString method = m_parentType == QLatin1String("ITEM") ? QStringLiteral("SelkoItemApprovedSuppliers")
                                                                      : QStringLiteral("SelkoMaterialApprovedSuppliers");
-        QObject* request = zyl::toObject(zyl::GetProperty(m_host.data(), QStringLiteral("objRequest")));
-        zyl::CallByName(request, QStringLiteral("setobjects"), {objects});
-        zyl::CallByName(request, QStringLiteral("setparams"), {params});
-        const QString built = zyl::vbText(zyl::CallByName(request, QStringLiteral("buildrequest"), {method}));
+        IclsRequest* request = zyl::objectAs<IclsRequest>(zyl::toObject(zyl::GetProperty(m_host.data(), QStringLiteral("objRequest"))));
+        request->setobjects(objects);
+        request->setparams(params);
+        const QString built = request->buildrequest(method);
         QString code;
         QString message;
         const QString reply = gridSend(m_comm.data(), built, code, message);

@@ -5,6 +5,9 @@
 // after the values read from the grid (addLinkAttrs).
 
 #include "ctlProvider.h"
+#include "IObjectDefinitions.h"
+#include "ICommWrapper.h"
+#include "IRequest.h"
 
 #include "ModGeneral.h"
 #include "clsCommWrapper2.h"
@@ -14,6 +17,7 @@
 #include "modEnvironment.h"
 
 #include "Automation.h"
+#include "ObjectAs.h"
 #include "Collection.h"
 #include "Dialogs.h"
 #include "Dispatch.h"
@@ -160,7 +164,7 @@ void ctlProvider::objDialog_OnOk(const QString& strData) {
     if (!request.isEmpty()) {
         if (!m_comm) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The tab has no communication wrapper."));
         QVariantList args{request, QString(), QVariant()};
-        zyl::CallByName(m_comm.data(), QStringLiteral("SendRequest"), args);
+        SendRequestWith(*zyl::objectAs<IclsCommWrapper>(m_comm.data()), args);
         const QString code = zyl::vbText(args.value(1));
         if (!clsCommWrapper2::IsSuccessCode(code)) {
             zyl::setMousePointer(0);
@@ -198,8 +202,9 @@ QString ctlProvider::ManufSupplierLinkRequest(const QString& strData) {
             QStringLiteral("<PARAMS><RequestBody>") + xml.xmlEncode(body) + QStringLiteral("</RequestBody></PARAMS>");
         QObject* request = zyl::toObject(zyl::GetProperty(m_host.data(), QStringLiteral("objRequest")));
         if (!request) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The host has no request builder."));
-        zyl::CallByName(request, QStringLiteral("setparams"), {params});
-        return zyl::vbText(zyl::CallByName(request, QStringLiteral("buildrequest"), {QStringLiteral("GeneralRequest")}));
+        IclsRequest* requestBuilder = zyl::objectAs<IclsRequest>(request);
+        requestBuilder->setparams(params);
+        return requestBuilder->buildrequest(QStringLiteral("GeneralRequest"));
     } catch (...) {
         ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("clsfuncprov:ManufSupplierLinkRequest"));
         return QString();
@@ -321,7 +326,7 @@ QVariant ctlProvider::addLinkAttrs(const QVariant& arrLinkData, const QVariant& 
     try {
         QObject* objDef = zyl::toObject(zyl::GetProperty(m_host.data(), QStringLiteral("objOBJ_def")));
         if (!objDef) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The host has no object definitions."));
-        const QVariant list = zyl::CallByName(objDef, QStringLiteral("getLinkAttrs"), {strBaseObject, strLinkType});
+        const QVariant list = zyl::vbCollection(zyl::objectAs<IObjectDefinitions>(objDef)->getLinkAttrs(strBaseObject, strLinkType));
         const zyl::Collection attrs = list.value<zyl::Collection>();
         if (attrs.Count() < 1)
             zyl::vbRaise(zyl::err::SubscriptOutOfRange, QStringLiteral("The link ") + strLinkType + " has no attributes.");
@@ -343,12 +348,13 @@ QVariant ctlProvider::addLinkAttrs(const QVariant& arrLinkData, const QVariant& 
             strBaseObject, zyl::vbArray(fields), arrParentKeys, arrParentValues, strLinkType, arrCondFields, arrCondValues));
         QObject* request = zyl::toObject(zyl::GetProperty(m_host.data(), QStringLiteral("objRequest")));
         if (!request) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The host has no request builder."));
-        zyl::CallByName(request, QStringLiteral("setobjects"), {objects});
+        IclsRequest* requestBuilder = zyl::objectAs<IclsRequest>(request);
+        requestBuilder->setobjects(objects);
         const QString built =
-            zyl::vbText(zyl::CallByName(request, QStringLiteral("buildrequest"), {QStringLiteral("SelkoQueryLinkWithCondition")}));
+            requestBuilder->buildrequest(QStringLiteral("SelkoQueryLinkWithCondition"));
         if (!m_comm) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The tab has no communication wrapper."));
         QVariantList args{built, QString(), QVariant()};
-        reply = zyl::vbText(zyl::CallByName(m_comm.data(), QStringLiteral("SendRequest"), args));
+        reply = zyl::vbText(SendRequestWith(*zyl::objectAs<IclsCommWrapper>(m_comm.data()), args));
         code = zyl::vbText(args.value(1)).toUpper();
         message = zyl::vbText(args.value(2));
     } catch (...) {

@@ -4,6 +4,8 @@
 // one "UpdateCollectionObjectsWC" per object in one "MultiMethodsRequest").
 
 #include "ctlProvider.h"
+#include "ICommWrapper.h"
+#include "IRequest.h"
 
 #include "ModGeneral.h"
 #include "clsCommWrapper2.h"
@@ -14,6 +16,7 @@
 #include "modUserText.h"
 
 #include "Automation.h"
+#include "ObjectAs.h"
 #include "Collection.h"
 #include "Dialogs.h"
 #include "Dispatch.h"
@@ -72,7 +75,7 @@ QString updFirstDescription(const ICommMethodResponse* response) {
 QString ctlProvider::sendRequest(const QString& request, QString& code) {
     if (!m_comm) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The tab has no communication wrapper."));
     QVariantList args{request, QString(), QVariant()};
-    const QString reply = zyl::vbText(zyl::CallByName(m_comm.data(), QStringLiteral("SendRequest"), args));
+    const QString reply = zyl::vbText(SendRequestWith(*zyl::objectAs<IclsCommWrapper>(m_comm.data()), args));
     code = zyl::vbText(args.value(1));
     return reply;
 }
@@ -116,9 +119,9 @@ void ctlProvider::unlinkGrid(const QString& strObjectType, const QString& place)
                                       zyl::vbArray(attrs)};
             const QString fragment =
                 zyl::vbText(zyl::CallByName(request, QStringLiteral("getObjectsXmlForCreateRefLink"), fragmentArgs));
-            zyl::CallByName(request, QStringLiteral("setobjects"), {fragment});
-            body += zyl::vbText(zyl::CallByName(request, QStringLiteral("buildrequest"),
-                                                {QStringLiteral("DeleteLinkWithoutConnection")}));
+            IclsRequest* requestBuilder = zyl::objectAs<IclsRequest>(request);
+            requestBuilder->setobjects(fragment);
+            body += requestBuilder->buildrequest(QStringLiteral("DeleteLinkWithoutConnection"));
         }
         if (!body.isEmpty() && askUnlink(grid, strObjectType)) UnlinkObjects(body);
     } catch (...) {
@@ -157,12 +160,13 @@ void ctlProvider::UnlinkObjects(const QString& strRequestBody) {
         const QString params = utils.GetParamsXMLForMultiMethodRequest(strRequestBody);
         QObject* request = zyl::toObject(zyl::GetProperty(m_host.data(), QStringLiteral("objRequest")));
         if (!request) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The host has no request builder."));
-        zyl::CallByName(request, QStringLiteral("setparams"), {params});
+        IclsRequest* requestBuilder = zyl::objectAs<IclsRequest>(request);
+        requestBuilder->setparams(params);
         const QString built =
-            zyl::vbText(zyl::CallByName(request, QStringLiteral("buildrequest"), {QStringLiteral("MultiMethodsRequest")}));
+            requestBuilder->buildrequest(QStringLiteral("MultiMethodsRequest"));
         QVariantList args{built, QString(), QVariant()};
         if (!m_comm) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The tab has no communication wrapper."));
-        zyl::CallByName(m_comm.data(), QStringLiteral("SendRequest"), args);
+        SendRequestWith(*zyl::objectAs<IclsCommWrapper>(m_comm.data()), args);
         const QString code = zyl::vbText(args.value(1)).toUpper();
         const QList<ICommMethodResponse*> responses = updMethodResponses(m_comm.data());
         bool done = false;
@@ -255,6 +259,7 @@ bool ctlProvider::UpdateMultiObjects(const QString& strObjectType) {
         const zyl::Collection selected = collSelectedObjects(zyl::vbObject(gridOfType(strObjectType)), strObjectType);
         QObject* request = zyl::toObject(zyl::GetProperty(m_host.data(), QStringLiteral("objRequest")));
         if (!request) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The host has no request builder."));
+        IclsRequest* requestBuilder = zyl::objectAs<IclsRequest>(request, QStringLiteral("the host's request builder"));
         clsUtils utils;
         QString body;
         const QString method = zyl::vbText(getCollectionItem(QStringLiteral("STEPS_METHOD")));
@@ -262,18 +267,16 @@ bool ctlProvider::UpdateMultiObjects(const QString& strObjectType) {
             QVariantList fragmentArgs{strObjectType, selected.item(1), selected.item(i), valuesToUpdate};
             const QString fragment =
                 zyl::vbText(zyl::CallByName(request, QStringLiteral("getObjByKeysValuesAndArrayAsXml"), fragmentArgs));
-            zyl::CallByName(request, QStringLiteral("setobjects"), {fragment});
-            const QString one = zyl::vbText(
-                zyl::CallByName(request, QStringLiteral("buildrequest"), {QStringLiteral("UpdateCollectionObjectsWC")}));
+            requestBuilder->setobjects(fragment);
+            const QString one = requestBuilder->buildrequest(QStringLiteral("UpdateCollectionObjectsWC"));
             body += utils.getCategoryMethodRequest(one, method, selected.item(i));
         }
         if (!body.isEmpty()) {
-            zyl::CallByName(request, QStringLiteral("setparams"), {utils.GetParamsXMLForMultiMethodRequest(body)});
-            const QString built = zyl::vbText(
-                zyl::CallByName(request, QStringLiteral("buildrequest"), {QStringLiteral("MultiMethodsRequest")}));
+            requestBuilder->setparams(utils.GetParamsXMLForMultiMethodRequest(body));
+            const QString built = requestBuilder->buildrequest(QStringLiteral("MultiMethodsRequest"));
             QVariantList sendArgs{built, QString(), QVariant()};
             if (!m_comm) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The tab has no communication wrapper."));
-            zyl::CallByName(m_comm.data(), QStringLiteral("SendRequest"), sendArgs);
+            SendRequestWith(*zyl::objectAs<IclsCommWrapper>(m_comm.data()), sendArgs);
             const QString code = zyl::vbText(sendArgs.value(1)).toUpper();
             const QList<ICommMethodResponse*> responses = updMethodResponses(m_comm.data());
             bool done = false;

@@ -2,12 +2,15 @@
 // the buffer's "STEPS_DATA", and the two members that leave the page.
 
 #include "ctlproviderlist.h"
+#include "IObjectDefinitions.h"
+#include "IRequest.h"
 
 #include "ModGeneral.h"
 #include "clsDate.h"
 #include "clsXmlWrapper.h"
 
 #include "Automation.h"
+#include "ObjectAs.h"
 #include "Dispatch.h"
 #include "Logging.h"
 #include "Variant.h"
@@ -108,7 +111,7 @@ QString ctlproviderlist::BuildStepData() {
     if (stepModeOf(m_pageKey, mode)) {
         zyl::FlexGridModel* g = m_fg->model();
         std::shared_ptr<QObject> services = zyl::CreateObject(QStringLiteral("zylhostservices.clshostservices"));
-        QObject* objDef = zyl::toObject(zyl::GetProperty(services.get(), QStringLiteral("objOBJ_def")));
+        IObjectDefinitions* objDef = zyl::objectAs<IObjectDefinitions>(zyl::toObject(zyl::GetProperty(services.get(), QStringLiteral("objOBJ_def"))));
         const QString parent = QString::fromLatin1(mode.parent);
         const QString child = QString::fromLatin1(mode.child);
 
@@ -134,7 +137,7 @@ QString ctlproviderlist::BuildStepData() {
                 attributes.set(k, 1, mode.attributes[k].date ? formatDate(cell) : cell);
             }
             const QString link = zyl::vbText(
-                zyl::CallByName(objDef, QStringLiteral("getLinkBetween2Obj"), QVariantList{parent, child, "REFERENCE_LINK"}));
+                objDef->getLinkBetween2Obj(parent, child, "REFERENCE_LINK"));
             // The request object is read again for each use, as the host hands it out.
             QObject* request = zyl::toObject(zyl::GetProperty(services.get(), QStringLiteral("objRequest")));
             const QString objects = zyl::vbText(zyl::CallByName(
@@ -149,8 +152,9 @@ QString ctlproviderlist::BuildStepData() {
                                              : QStringLiteral("UpdateLinkWithoutConnection");
             }
             request = zyl::toObject(zyl::GetProperty(services.get(), QStringLiteral("objRequest")));
-            zyl::CallByName(request, QStringLiteral("setobjects"), QVariantList{objects});
-            requests += zyl::vbText(zyl::CallByName(request, QStringLiteral("buildrequest"), QVariantList{method}));
+            IclsRequest* builder = zyl::objectAs<IclsRequest>(request);
+            builder->setobjects(objects);
+            requests += builder->buildrequest(method);
         }
     }
     return QStringLiteral("<WIZARD_STEP ID=\"") + zyl::xmlEncode(m_pageKey) + QStringLiteral("\">") + requests +

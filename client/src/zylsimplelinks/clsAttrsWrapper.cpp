@@ -1,4 +1,6 @@
 #include "clsAttrsWrapper.h"
+#include "ICommWrapper.h"
+#include "IRequest.h"
 
 #include "modSimpleLinks.h"
 
@@ -7,6 +9,7 @@
 #include "clsUtils.h"
 
 #include "Automation.h"
+#include "ObjectAs.h"
 #include "Dialogs.h"
 #include "Dispatch.h"
 #include "FlexGrid.h"
@@ -215,20 +218,19 @@ bool clsAttrsWrapper::UpdateMultiObjects(QObject* objComm, QObject* objHost, con
             const QString objects = zyl::vbText(zyl::CallByName(builder, QStringLiteral("getObjByKeysValuesAndArrayAsXml"),
                                                                 QVariantList{m_objectType, keyNames, keyValues, values}));
             const QString stepsMethod = zyl::vbText(getMethodBuffer(QStringLiteral("STEPS_METHOD")));
-            zyl::CallByName(builder, QStringLiteral("setobjects"), QVariantList{objects});
+            IclsRequest* requestBuilder = zyl::objectAs<IclsRequest>(builder);
+            requestBuilder->setobjects(objects);
             const QString request =
-                zyl::vbText(zyl::CallByName(builder, QStringLiteral("buildrequest"),
-                                            QVariantList{QStringLiteral("UpdateCollectionObjectsWC")}));
+                requestBuilder->buildrequest(QStringLiteral("UpdateCollectionObjectsWC"));
             body += utils.getCategoryMethodRequest(request, stepsMethod, keyValues);
         }
         if (!body.isEmpty()) {
-            zyl::CallByName(builder, QStringLiteral("setparams"),
-                            QVariantList{QStringLiteral("<PARAMS><RequestBody>") + zyl::xmlEncode(body) +
-                                         QStringLiteral("</RequestBody></PARAMS>")});
-            const QString carrier = zyl::vbText(zyl::CallByName(builder, QStringLiteral("buildrequest"),
-                                                                QVariantList{QStringLiteral("MultiMethodsRequest")}));
+            IclsRequest* requestBuilder = zyl::objectAs<IclsRequest>(builder);
+            requestBuilder->setparams(QStringLiteral("<PARAMS><RequestBody>") + zyl::xmlEncode(body) +
+                                         QStringLiteral("</RequestBody></PARAMS>"));
+            const QString carrier = requestBuilder->buildrequest(QStringLiteral("MultiMethodsRequest"));
             QVariantList sendArgs{carrier, QString(), QVariant()};
-            const QString reply = zyl::vbText(zyl::CallByName(objComm, QStringLiteral("SendRequest"), sendArgs));
+            const QString reply = zyl::vbText(SendRequestWith(*zyl::objectAs<IclsCommWrapper>(objComm), sendArgs));
             const QString code = zyl::vbText(sendArgs.at(1));
             zyl::XmlDocument doc;
             if (doc.loadXML(reply)) {

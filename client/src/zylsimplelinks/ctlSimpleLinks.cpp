@@ -1,6 +1,7 @@
 // ctlSimpleLinks: the frame (properties, held objects, Init, grid, layout, fonts, tool bar,
 // event, Clear, CloseMe).
 #include "ctlSimpleLinks.h"
+#include "IRequest.h"
 
 #include "clsAttrsWrapper.h"
 #include "clsCommWrapperAsync.h"
@@ -22,6 +23,7 @@
 #include "modEnvironment.h"
 
 #include "Automation.h"
+#include "ObjectAs.h"
 #include "Dialogs.h"
 #include "Dispatch.h"
 #include "FlexGrid.h"
@@ -167,7 +169,7 @@ QObject* ctlSimpleLinks::objRequest() {
 
 void ctlSimpleLinks::reqSetParams(const QString& xml) {
     if (QObject* builder = objRequest()) {
-        zyl::CallByName(builder, QStringLiteral("setparams"), QVariantList{xml});
+        zyl::objectAs<IclsRequest>(builder)->setparams(xml);
         return;
     }
     if (!m_ownRequest) m_ownRequest = std::make_unique<clsRequestWrapper>();
@@ -176,7 +178,7 @@ void ctlSimpleLinks::reqSetParams(const QString& xml) {
 
 void ctlSimpleLinks::reqSetObjects(const QString& xml) {
     if (QObject* builder = objRequest()) {
-        zyl::CallByName(builder, QStringLiteral("setobjects"), QVariantList{xml});
+        zyl::objectAs<IclsRequest>(builder)->setobjects(xml);
         return;
     }
     if (!m_ownRequest) m_ownRequest = std::make_unique<clsRequestWrapper>();
@@ -185,7 +187,7 @@ void ctlSimpleLinks::reqSetObjects(const QString& xml) {
 
 QString ctlSimpleLinks::reqBuild(const QString& method) {
     if (QObject* builder = objRequest())
-        return zyl::vbText(zyl::CallByName(builder, QStringLiteral("buildrequest"), QVariantList{method}));
+        return zyl::objectAs<IclsRequest>(builder)->buildrequest(method);
     if (!m_ownRequest) m_ownRequest = std::make_unique<clsRequestWrapper>();
     return m_ownRequest->buildrequest(method);
 }

@@ -2,6 +2,8 @@
 // host's "RELATED_ITEM" page; the selected rows on the clipboard as a link source or a copy;
 // the find window over the grid; the attributes of the revision named in a history row.
 #include "ctlSimpleLinks.h"
+#include "ObjectAs.h"
+#include "IObjectDefinitions.h"
 
 #include "clsAttrsWrapper.h"
 #include "modSimpleLinks.h"
@@ -88,8 +90,7 @@ bool ctlSimpleLinks::ShowItemDocLinkDlg() {
             zyl::logSkippedStep(lcSimpleLinks(), "ctlSimpleLinks:ShowItemDocLinkDlg", QStringLiteral("the host's object definitions"));
         }
         const QString link =
-            hostDef ? zyl::vbText(zyl::CallByName(hostDef, QStringLiteral("getLinkBetween2Obj"),
-                                                  QVariantList{m_parentType, m_objectType, QStringLiteral("REFERENCE_LINK")}))
+            hostDef ? zyl::vbText(zyl::objectAs<IObjectDefinitions>(hostDef)->getLinkBetween2Obj(m_parentType, m_objectType, QStringLiteral("REFERENCE_LINK")))
                     : linkBetween(m_parentType, m_objectType, QStringLiteral("REFERENCE_LINK"));
         AddToBuffer(QStringLiteral("BASE_OBJECT"), m_parentType);
         AddToBuffer(QStringLiteral("LINK_TYPE"), link);

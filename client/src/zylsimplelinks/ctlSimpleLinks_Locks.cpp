@@ -1,6 +1,8 @@
 // ctlSimpleLinks: locking and unlocking the current row's file on the server ("LockTree",
 // written by hand and sent synchronously through the tab's Comm).
 #include "ctlSimpleLinks.h"
+#include "ObjectAs.h"
+#include "ICommWrapper.h"
 
 #include "clsLockInformation.h"
 #include "modSimpleLinks.h"
@@ -48,7 +50,7 @@ void ctlSimpleLinks::sendLockTree(const QString& action) {
     QString request = buildLockTreeMethod(QStringLiteral("DATASET"), zyl::vbArray(lockNames), values, action);
     wrapRequest(request);
     QVariantList args{request, QString(), QVariant()};
-    zyl::CallByName(Comm(), QStringLiteral("SendRequest"), args);
+    SendRequestWith(*zyl::objectAs<IclsCommWrapper>(Comm()), args);
     const QString code = zyl::vbText(args.at(1)).toUpper();
     const QVariant messages = args.at(2);
     if (clsCommWrapper2::IsSuccessCode(code)) return;

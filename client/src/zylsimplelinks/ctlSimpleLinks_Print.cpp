@@ -2,6 +2,8 @@
 // aliases of the print, update and display commands, and the completion of a link's data
 // with the attributes the server holds for it.
 #include "ctlSimpleLinks.h"
+#include "ObjectAs.h"
+#include "IObjectDefinitions.h"
 #include "modUserText.h"
 
 #include "modSimpleLinks.h"
@@ -84,7 +86,7 @@ QVariant ctlSimpleLinks::addLinkAttrs(const QVariant& arrRowData, const QVariant
                                       const QString& strLinkType) {
     try {
         const zyl::Collection attrs =
-            zyl::toCollection(zyl::CallByName(objObj_Def(), QStringLiteral("getLinkAttrs"), QVariantList{strObjectType, strLinkType}));
+            zyl::objectAs<IObjectDefinitions>(objObj_Def())->getLinkAttrs(strObjectType, strLinkType);
         if (attrs.Count() == 0)
             zyl::vbRaise(zyl::err::SubscriptOutOfRange,
                          QStringLiteral("The link ") + strLinkType + QStringLiteral(" of ") + strObjectType +

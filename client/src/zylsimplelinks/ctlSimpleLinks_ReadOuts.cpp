@@ -1,6 +1,8 @@
 // ctlSimpleLinks: the read-outs of the grid (keys and values of the current, a given or
 // every selected row; one cell by attribute; the vault-history lists).
 #include "ctlSimpleLinks.h"
+#include "ObjectAs.h"
+#include "IObjectDefinitions.h"
 
 #include "modSimpleLinks.h"
 
@@ -22,7 +24,7 @@ QString simpleLinksCell(const zyl::FlexGrid& grid, int row, const QString& field
 
 QVariant ctlSimpleLinks::SelectedKeys() {
     try {
-        return zyl::CallByName(objObj_Def(), QStringLiteral("getObjectKeys"), QVariantList{m_objectType});
+        return zyl::objectAs<IObjectDefinitions>(objObj_Def())->getObjectKeys(m_objectType);
     } catch (...) {
         zyl::logSkippedStep(lcSimpleLinks(), "ctlSimpleLinks:SelectedKeys", QStringLiteral("keys"));
         return QVariant();

@@ -2,6 +2,9 @@
 // states, and the small operations the commands share (parent and row keys, the
 // synchronous field query, the request envelope).
 #include "ctlSimpleLinks.h"
+#include "IObjectDefinitions.h"
+#include "ObjectAs.h"
+#include "ICommWrapper.h"
 
 #include "clsAttrsWrapper.h"
 #include "clsCommWrapperAsync.h"
@@ -130,7 +133,7 @@ bool ctlSimpleLinks::sendAsync(const QString& request) {
 
 void ctlSimpleLinks::refreshSynchronously(const QString& request) {
     QVariantList args{request, QString(), QVariant()};
-    const QString response = zyl::vbText(zyl::CallByName(Comm(), QStringLiteral("SendRequest"), args));
+    const QString response = zyl::vbText(SendRequestWith(*zyl::objectAs<IclsCommWrapper>(Comm()), args));
     const QString code = zyl::vbText(args.at(1)).toUpper();
     const QVariant messages = args.at(2);
     if (clsCommWrapper2::IsSuccessCode(code)) {
@@ -379,7 +382,7 @@ bool ctlSimpleLinks::hasParentKeys() {
 
 void ctlSimpleLinks::getParentKeysAndValues(QVariant& keyNames, QVariant& keyValues) {
     try {
-        keyNames = zyl::CallByName(objObj_Def(), QStringLiteral("getObjectKeys"), QVariantList{m_parentType});
+        keyNames = zyl::objectAs<IObjectDefinitions>(objObj_Def())->getObjectKeys(m_parentType);
         if (zyl::IsArray(keyNames)) {
             const zyl::VbArray names = zyl::toArray(keyNames);
             zyl::VbArray values = zyl::VbArray::make1(0, names.ubound());
@@ -429,7 +432,7 @@ QVariant ctlSimpleLinks::sendQueryAll(const QString& objectType, const QVariant&
     try {
         const QString request = getRequestObjectByKeys(objectType, QStringLiteral("ALL"), keyNames, keyValues);
         QVariantList args{request, QString(), QVariant()};
-        const QString response = zyl::vbText(zyl::CallByName(Comm(), QStringLiteral("SendRequest"), args));
+        const QString response = zyl::vbText(SendRequestWith(*zyl::objectAs<IclsCommWrapper>(Comm()), args));
         const std::unique_ptr<zyl::Recordset> rs = zyl::Recordset::open(response);
         if (!rs || rs->eof() || !zyl::IsArray(fieldNames)) return QVariant();
         const zyl::VbArray names = zyl::toArray(fieldNames);

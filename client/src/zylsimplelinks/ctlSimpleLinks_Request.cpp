@@ -1,5 +1,7 @@
 // ctlSimpleLinks: the tab query (BuildTabRequest) and the revision filter.
 #include "ctlSimpleLinks.h"
+#include "ObjectAs.h"
+#include "IObjectDefinitions.h"
 
 #include "modSimpleLinks.h"
 
@@ -67,8 +69,7 @@ QString ctlSimpleLinks::BuildTabRequest() {
     const QString& parent = m_parentType;
     const QString& kind = m_tabKind;
     auto link = [&](const QString& object, const QString& linkKind) {
-        return zyl::vbText(zyl::CallByName(objObj_Def(), QStringLiteral("getLinkBetween2Obj"),
-                                           QVariantList{object, m_objectType, linkKind}));
+        return zyl::vbText(zyl::objectAs<IObjectDefinitions>(objObj_Def())->getLinkBetween2Obj(object, m_objectType, linkKind));
     };
     auto QL = [&](const QString& object, const QString& linkName) {
         return utils.getObjectsXmlForQueryLinksByKeys(object, fields, m_parentKeys, m_parentValues, linkName);
@@ -191,7 +192,7 @@ QString ctlSimpleLinks::BuildTabRequest() {
 }
 
 QString ctlSimpleLinks::objectKeysOf(const QString& type, QVariant* keys) {
-    *keys = zyl::CallByName(objObj_Def(), QStringLiteral("getObjectKeys"), QVariantList{type});
+    *keys = zyl::objectAs<IObjectDefinitions>(objObj_Def())->getObjectKeys(type);
     return QString();
 }
 

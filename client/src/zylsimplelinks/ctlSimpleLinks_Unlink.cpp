@@ -4,6 +4,9 @@
 // and the steps every command of the tab shares: resource texts, the synchronous send, the
 // multi-method carrier and the judging of its method responses.
 #include "ctlSimpleLinks.h"
+#include "IObjectDefinitions.h"
+#include "ObjectAs.h"
+#include "ICommWrapper.h"
 #include "modUserText.h"
 
 #include "modSimpleLinks.h"
@@ -52,7 +55,7 @@ QString ctlSimpleLinks::resText(const QString& key, const QVariantList& args) {
 
 QString ctlSimpleLinks::sendRequestSync(const QString& request, QString& code, QVariant& messages) {
     QVariantList args{request, QString(), QVariant()};
-    const QString reply = zyl::vbText(zyl::CallByName(Comm(), QStringLiteral("SendRequest"), args));
+    const QString reply = zyl::vbText(SendRequestWith(*zyl::objectAs<IclsCommWrapper>(Comm()), args));
     code = zyl::vbText(args.at(1));
     messages = args.at(2);
     return reply;
@@ -140,7 +143,7 @@ bool ctlSimpleLinks::judgeAnswer(const QString& code, const QVariant& messages, 
 
 QString ctlSimpleLinks::linkBetween(const QString& parentType, const QString& linkedType, const QString& kind) {
     return zyl::vbText(
-        zyl::CallByName(objObj_Def(), QStringLiteral("getLinkBetween2Obj"), QVariantList{parentType, linkedType, kind}));
+        zyl::objectAs<IObjectDefinitions>(objObj_Def())->getLinkBetween2Obj(parentType, linkedType, kind));
 }
 
 // ---- The unlink question ------------------------------------------------------------------------

@@ -1,4 +1,7 @@
 #include "clsChangeProject.h"
+#include "ICommWrapper.h"
+#include "ObjectAs.h"
+#include "IRequest.h"
 
 #include "frmChangeProject.h"
 
@@ -82,14 +85,14 @@ QString clsChangeProject::BuildChangeProjectRequest(const QString& methodName, c
             const QString objects = QStringLiteral("<OBJECTS><IN_OBJECT ID='") + zyl::xmlEncode(m_spaceObject) +
                                     QStringLiteral("'>") + fields.join(QLatin1Char(' ')) + QStringLiteral("</IN_OBJECT>") +
                                     projectPart + QStringLiteral("</OBJECTS>");
-            zyl::CallByName(request, QStringLiteral("setobjects"), {objects});
-            zyl::CallByName(request, QStringLiteral("setparams"), {params});
-            running += zyl::vbText(zyl::CallByName(request, QStringLiteral("buildrequest"), {methodName}));
+            zyl::objectAs<IclsRequest>(request)->setobjects(objects);
+            zyl::objectAs<IclsRequest>(request)->setparams(params);
+            running += zyl::objectAs<IclsRequest>(request)->buildrequest(methodName);
         }
         if (running.isEmpty()) return QString();
         clsUtils utils;
-        zyl::CallByName(request, QStringLiteral("setparams"), {utils.GetParamsXMLForMultiMethodRequest(running)});
-        return zyl::vbText(zyl::CallByName(request, QStringLiteral("buildrequest"), {QStringLiteral("MultiMethodsRequest")}));
+        zyl::objectAs<IclsRequest>(request)->setparams(utils.GetParamsXMLForMultiMethodRequest(running));
+        return zyl::objectAs<IclsRequest>(request)->buildrequest(QStringLiteral("MultiMethodsRequest"));
     } catch (...) {
         ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("clsChangeProject.BuildChangeProjectRequest"));
         return QString();
@@ -100,7 +103,7 @@ bool clsChangeProject::SendRequestToServer(const QString& request) {
     try {
         if (!m_comm) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("No communication wrapper."));
         QVariantList args{request, QString(), QVariant()};
-        const QString reply = zyl::vbText(zyl::CallByName(m_comm.data(), QStringLiteral("SendRequest"), args));
+        const QString reply = zyl::vbText(SendRequestWith(*zyl::objectAs<IclsCommWrapper>(m_comm.data()), args));
         // Every code but "OK" and "WARNING" is a refusal, shown with the server's text.
         if (clsCommWrapper2::IsSuccessCode(zyl::vbText(args.value(1)))) return true;
         zyl::XmlDocument doc;

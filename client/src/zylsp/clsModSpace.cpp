@@ -1,4 +1,6 @@
 #include "clsModSpace.h"
+#include "ObjectAs.h"
+#include "IRequest.h"
 
 #include "ctlWorkspace.h"
 #include "frmModSpace.h"
@@ -68,9 +70,10 @@ QStringList clsModSpace::queryModifications() {
         request, QStringLiteral("getObjectsXmlForQueryByKeysAndConditions"),
         {QStringLiteral("MODIFICATION"), zyl::vbArray(fields), key, zyl::vbArray(zyl::VbArray::fromStrings({QString()})),
          zyl::vbArray(zyl::VbArray::fromStrings({QStringLiteral("NEQ")}))}));
-    zyl::CallByName(request, QStringLiteral("setobjects"), {objects});
-    zyl::CallByName(request, QStringLiteral("setparams"), {QStringLiteral("<PARAMS></PARAMS>")});
-    const QString text = zyl::vbText(zyl::CallByName(request, QStringLiteral("buildrequest"), {QStringLiteral("SelkoQuery")}));
+    IclsRequest* builder = zyl::objectAs<IclsRequest>(request);
+    builder->setobjects(objects);
+    builder->setparams(QStringLiteral("<PARAMS></PARAMS>"));
+    const QString text = builder->buildrequest(QStringLiteral("SelkoQuery"));
     clsCommWrapper2 comm;
     QString code;
     QVariant messages;

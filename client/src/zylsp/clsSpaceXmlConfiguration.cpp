@@ -1,4 +1,6 @@
 #include "clsSpaceXmlConfiguration.h"
+#include "ObjectAs.h"
+#include "IObjectDefinitions.h"
 
 #include "cKeysValues.h"
 #include "clsKeysValue.h"
@@ -732,7 +734,7 @@ QVariant clsSpaceXmlConfiguration::getObjectKeys(const QString& objectType) {
         if (!host)
             return QVariant();
         const QVariant objDef = zyl::GetProperty(host, QStringLiteral("objOBJ_def"));
-        return zyl::CallByName(objDef, QStringLiteral("getObjectKeys"), QVariantList{objectType});
+        return zyl::objectAs<IObjectDefinitions>(zyl::toObject(objDef))->getObjectKeys(objectType);
     } catch (const zyl::VbError& e) {
         zyl::logSkippedStep(zyl::lcWorkspace(), "clsSpaceXmlConfiguration:getObjectKeys",
                             QStringLiteral("the key names of ") + objectType, e);

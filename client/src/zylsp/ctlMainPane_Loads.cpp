@@ -2,6 +2,9 @@
 // multi-object tree (the object's attributes, its row at the top and its folders).
 
 #include "ctlMainPane.h"
+#include "IObjectDefinitions.h"
+#include "ObjectAs.h"
+#include "IRequest.h"
 
 #include "modUserText.h"
 
@@ -142,13 +145,12 @@ bool ctlMainPane::RefreshCollection(const QVariant& fields, QString& status) {
         const QString objects =
             QStringLiteral("<OBJECTS>") + utils.getSeletedFieldsXml(fields, object, false) + elements + QStringLiteral("</OBJECTS>");
         clsXmlWrapper xml;
-        QObject* request = zyl::toObject(zyl::GetProperty(host(), QStringLiteral("objRequest")));
-        zyl::CallByName(request, QStringLiteral("setparams"),
-                        {QStringLiteral("<PARAMS><LINK_CRITERIA>") + xml.xmlEncode(w->getObjectCriteria(object)) +
-                         QStringLiteral("</LINK_CRITERIA></PARAMS>")});
-        zyl::CallByName(request, QStringLiteral("setobjects"), {objects});
-        const QString text = zyl::vbText(zyl::CallByName(request, QStringLiteral("buildrequest"), {QStringLiteral("QueryCollectionWorkspace")}));
-        zyl::CallByName(request, QStringLiteral("setparams"), {kLoadsNoCriteria});
+        IclsRequest* request = zyl::objectAs<IclsRequest>(zyl::toObject(zyl::GetProperty(host(), QStringLiteral("objRequest"))));
+        request->setparams(QStringLiteral("<PARAMS><LINK_CRITERIA>") + xml.xmlEncode(w->getObjectCriteria(object)) +
+                         QStringLiteral("</LINK_CRITERIA></PARAMS>"));
+        request->setobjects(objects);
+        const QString text = request->buildrequest(QStringLiteral("QueryCollectionWorkspace"));
+        request->setparams(kLoadsNoCriteria);
         QString failure;
         const QString reply = sendAndJudge(text, true, status, failure);
         if (status == QLatin1String("OK")) {
@@ -180,16 +182,16 @@ bool ctlMainPane::RefreshAttachedMP(bool bRestore) {
             restoreValues = getValuesFromTree(restoreKeys);
         }
         ClearMainPane();
-        QObject* objDef = zyl::toObject(zyl::GetProperty(host(), QStringLiteral("objOBJ_def")));
-        const QVariant taskKeys = zyl::CallByName(objDef, QStringLiteral("getObjectKeys"), {QStringLiteral("EO_USER_TASK")});
+        IObjectDefinitions* objDef = zyl::objectAs<IObjectDefinitions>(zyl::toObject(zyl::GetProperty(host(), QStringLiteral("objOBJ_def"))));
+        const QVariant taskKeys = objDef->getObjectKeys(QStringLiteral("EO_USER_TASK"));
         const QVariant fields = w->getFieldsForRequest(QStringLiteral("MAIN"));
         clsUtils utils;
         const QString objects = utils.getObjectsXmlForQueryLinksByKeys(QStringLiteral("EO_USER_TASK"), fields, taskKeys,
                                                                        w->property("m_arrAttachedValues"),
                                                                        QStringLiteral("RELATED_") + object);
-        QObject* request = zyl::toObject(zyl::GetProperty(host(), QStringLiteral("objRequest")));
-        zyl::CallByName(request, QStringLiteral("setobjects"), {objects});
-        const QString text = zyl::vbText(zyl::CallByName(request, QStringLiteral("buildrequest"), {QStringLiteral("QueryTaskRelatedObjects")}));
+        IclsRequest* request = zyl::objectAs<IclsRequest>(zyl::toObject(zyl::GetProperty(host(), QStringLiteral("objRequest"))));
+        request->setobjects(objects);
+        const QString text = request->buildrequest(QStringLiteral("QueryTaskRelatedObjects"));
         QString status, failure;
         const QString reply = sendAndJudge(text, false, status, failure);
         if (status != QLatin1String("OK")) {
@@ -231,18 +233,17 @@ QString ctlMainPane::queryMowObject(const QVariant& fields, QString& status, QSt
     ctlWorkspace* w = ws();
     const QString object = spaceObject();
     clsXmlWrapper xml;
-    QObject* request = zyl::toObject(zyl::GetProperty(host(), QStringLiteral("objRequest")));
-    zyl::CallByName(request, QStringLiteral("setparams"),
-                    {QStringLiteral("<PARAMS><LINK_CRITERIA>") + xml.xmlEncode(w->getObjectCriteria(object)) +
-                     QStringLiteral("</LINK_CRITERIA></PARAMS>")});
+    IclsRequest* request = zyl::objectAs<IclsRequest>(zyl::toObject(zyl::GetProperty(host(), QStringLiteral("objRequest"))));
+    request->setparams(QStringLiteral("<PARAMS><LINK_CRITERIA>") + xml.xmlEncode(w->getObjectCriteria(object)) +
+                     QStringLiteral("</LINK_CRITERIA></PARAMS>"));
     clsKeysValue* root = w->keysValuesList()->member(1);
     const QVariant keys = root->Keys();
     const QVariant values = isEmptyTree() ? root->Values() : getValuesFromTree(keys);
     clsUtils utils;
     const QString objects = utils.getObjectsXmlForQueryByKeys(object, fields, keys, values, QString(), false);
-    zyl::CallByName(request, QStringLiteral("setobjects"), {objects});
-    const QString text = zyl::vbText(zyl::CallByName(request, QStringLiteral("buildrequest"), {QStringLiteral("SelkoQuery")}));
-    zyl::CallByName(request, QStringLiteral("setparams"), {kLoadsNoCriteria});
+    request->setobjects(objects);
+    const QString text = request->buildrequest(QStringLiteral("SelkoQuery"));
+    request->setparams(kLoadsNoCriteria);
     return sendAndJudge(text, true, status, failure);
 }
 

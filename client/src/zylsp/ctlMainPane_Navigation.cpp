@@ -4,6 +4,9 @@
 // the property pane.
 
 #include "ctlMainPane.h"
+#include "IObjectDefinitions.h"
+#include "ObjectAs.h"
+#include "IRequest.h"
 
 #include "clsSpaceXmlConfiguration.h"
 #include "ctlWorkspace.h"
@@ -318,22 +321,21 @@ QString ctlMainPane::GetNextLevelForFolder(const QString& strParentType, const Q
                                            const QString& strObjectType) {
     ctlWorkspace* w = ws();
     QObject* h = host();
-    QObject* request = zyl::toObject(zyl::GetProperty(h, QStringLiteral("objRequest")));
+    IclsRequest* request = zyl::objectAs<IclsRequest>(zyl::toObject(zyl::GetProperty(h, QStringLiteral("objRequest"))));
     QString result;
     try {
         const zyl::XmlNode cols =
             spaceNode(QStringLiteral("//SPACE/COMPONENTS/MAIN/") + strObjectType.toUpper() + QStringLiteral("/GRID_COLS"));
         const QVariant fields =
             zyl::CallByName(w->objUI_Def(), QStringLiteral("getFieldsForRequest"), {QVariant::fromValue(cols)});
-        QObject* objDef = zyl::toObject(zyl::GetProperty(h, QStringLiteral("objOBJ_def")));
-        const QVariant keys = zyl::CallByName(objDef, QStringLiteral("getObjectKeys"), {strParentType});
+        IObjectDefinitions* objDef = zyl::objectAs<IObjectDefinitions>(zyl::toObject(zyl::GetProperty(h, QStringLiteral("objOBJ_def"))));
+        const QVariant keys = objDef->getObjectKeys(strParentType);
         const QVariant values = getValuesFromTree(keys, parentObjectRow(m_grid->model()->Row()));
         clsXmlWrapper xml;
-        zyl::CallByName(request, QStringLiteral("setparams"),
-                        {QStringLiteral("<PARAMS><LINK_CRITERIA>") + xml.xmlEncode(w->getLinkedObjectCriteria(strParentType, strLinkKey)) +
-                         QStringLiteral("</LINK_CRITERIA></PARAMS>")});
+        request->setparams(QStringLiteral("<PARAMS><LINK_CRITERIA>") + xml.xmlEncode(w->getLinkedObjectCriteria(strParentType, strLinkKey)) +
+                         QStringLiteral("</LINK_CRITERIA></PARAMS>"));
         const auto linkOf = [&](const QString& category) {
-            return zyl::vbText(zyl::CallByName(objDef, QStringLiteral("getLinkBetween2Obj"), {strParentType, strObjectType, category}));
+            return zyl::vbText(objDef->getLinkBetween2Obj(strParentType, strObjectType, category));
         };
         QString linkId, method, params;
         const QString mode = w->property("SpaceMode").toString();
@@ -367,16 +369,16 @@ QString ctlMainPane::GetNextLevelForFolder(const QString& strParentType, const Q
         }
         if (build) {
             const QString objects = utils.getObjectsXmlForQueryLinksByKeys(strParentType, fields, keys, values, linkId);
-            zyl::CallByName(request, QStringLiteral("setobjects"), {objects});
+            request->setobjects(objects);
             if (!params.isEmpty())
-                zyl::CallByName(request, QStringLiteral("setparams"), {params});
-            result = zyl::vbText(zyl::CallByName(request, QStringLiteral("buildrequest"), {method}));
+                request->setparams(params);
+            result = request->buildrequest(method);
         }
     } catch (...) {
-        zyl::CallByName(request, QStringLiteral("setparams"), {kNavNoCriteria});
+        request->setparams(kNavNoCriteria);
         throw;
     }
-    zyl::CallByName(request, QStringLiteral("setparams"), {kNavNoCriteria});
+    request->setparams(kNavNoCriteria);
     return result;
 }
 
@@ -433,13 +435,13 @@ QString ctlMainPane::treeQuery(qint16 intLevels, const QVariant& addFields, bool
         const QString criteria = withCriteria ? QStringLiteral("<PARAMS><LINK_CRITERIA>") + xml.xmlEncode(w->getObjectCriteria(object)) +
                                                     QStringLiteral("</LINK_CRITERIA></PARAMS>")
                                               : kNavNoCriteria;
-        QObject* request = zyl::toObject(zyl::GetProperty(host(), QStringLiteral("objRequest")));
-        zyl::CallByName(request, QStringLiteral("setparams"), {params});
-        zyl::CallByName(request, QStringLiteral("setparams"), {criteria});
-        zyl::CallByName(request, QStringLiteral("setobjects"), {objects});
+        IclsRequest* request = zyl::objectAs<IclsRequest>(zyl::toObject(zyl::GetProperty(host(), QStringLiteral("objRequest"))));
+        request->setparams(params);
+        request->setparams(criteria);
+        request->setobjects(objects);
         const QString method = object == QLatin1String("EO") ? QStringLiteral("SelkoQueryTreeEo") : QStringLiteral("SelkoQueryEffectiveTree");
-        const QString text = zyl::vbText(zyl::CallByName(request, QStringLiteral("buildrequest"), {method}));
-        zyl::CallByName(request, QStringLiteral("setparams"), {kNavNoCriteria});
+        const QString text = request->buildrequest(method);
+        request->setparams(kNavNoCriteria);
         auto* comm = qobject_cast<clsCommWrapper2*>(w->ZYLCommWrapper());
         if (!comm)
             zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The workspace has no communication wrapper"));

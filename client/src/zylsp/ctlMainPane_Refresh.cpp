@@ -3,6 +3,8 @@
 // the date at which the structure is shown.
 
 #include "ctlMainPane.h"
+#include "ObjectAs.h"
+#include "IRequest.h"
 
 #include "modUserText.h"
 
@@ -210,7 +212,7 @@ bool ctlMainPane::refreshStructure(const QVariant& fields, QString& status) {
     clsXmlWrapper xml;
     const QString objects = utils.getObjectsXmlByKeys(object, fields, keys, values, QStringLiteral("IN_OBJECT"));
     const QString method = object == QLatin1String("EO") ? QStringLiteral("SelkoQueryTreeEo") : QStringLiteral("SelkoQueryEffectiveTree");
-    QObject* request = zyl::toObject(zyl::GetProperty(h, QStringLiteral("objRequest")));
+    IclsRequest* request = zyl::objectAs<IclsRequest>(zyl::toObject(zyl::GetProperty(h, QStringLiteral("objRequest"))));
     auto* comm = qobject_cast<clsCommWrapper2*>(w->ZYLCommWrapper());
     if (!comm)
         zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The workspace has no communication wrapper"));
@@ -230,11 +232,11 @@ bool ctlMainPane::refreshStructure(const QVariant& fields, QString& status) {
         const QString params = utils.getParamsXmlForQueryTreeRequest(mode, date, levels, m_strRequestChild, QStringLiteral("Yes"));
         const QString criteria = QStringLiteral("<PARAMS><LINK_CRITERIA>") + xml.xmlEncode(w->getObjectCriteria(object)) +
                                  QStringLiteral("</LINK_CRITERIA></PARAMS>");
-        zyl::CallByName(request, QStringLiteral("setparams"), {params});
-        zyl::CallByName(request, QStringLiteral("setparams"), {criteria});
-        zyl::CallByName(request, QStringLiteral("setobjects"), {objects});
-        const QString text = zyl::vbText(zyl::CallByName(request, QStringLiteral("buildrequest"), {method}));
-        zyl::CallByName(request, QStringLiteral("setparams"), {QStringLiteral("<PARAMS><LINK_CRITERIA></LINK_CRITERIA></PARAMS>")});
+        request->setparams(params);
+        request->setparams(criteria);
+        request->setobjects(objects);
+        const QString text = request->buildrequest(method);
+        request->setparams(QStringLiteral("<PARAMS><LINK_CRITERIA></LINK_CRITERIA></PARAMS>"));
 
         QString code;
         QVariant messages;
@@ -400,8 +402,9 @@ QVariant ctlMainPane::rootEffectivity(const QString& today) {
     QObject* request = zyl::toObject(zyl::GetProperty(h, QStringLiteral("objRequest")));
     const QString objects = zyl::vbText(zyl::CallByName(request, QStringLiteral("getObjectsXmlForQueryByKeys"),
                                                         {object, QStringLiteral("ALL"), root->Keys(), root->Values()}));
-    zyl::CallByName(request, QStringLiteral("setobjects"), {objects});
-    const QString text = zyl::vbText(zyl::CallByName(request, QStringLiteral("buildrequest"), {QStringLiteral("SelkoQuery")}));
+    IclsRequest* builder = zyl::objectAs<IclsRequest>(request);
+    builder->setobjects(objects);
+    const QString text = builder->buildrequest(QStringLiteral("SelkoQuery"));
     auto* comm = qobject_cast<clsCommWrapper2*>(w->ZYLCommWrapper());
     if (!comm)
         zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The workspace has no communication wrapper"));

@@ -6,6 +6,9 @@
 // request built here; the commands refresh the workspace afterwards.
 
 #include "ctlWorkspace.h"
+#include "IObjectDefinitions.h"
+#include "ObjectAs.h"
+#include "IRequest.h"
 #include "modUserText.h"
 
 #include "clsCommandFrame.h"
@@ -119,11 +122,9 @@ clsCommWrapper2* ctlWorkspace::changeComm() {
 QString ctlWorkspace::changeRequest(const QString& method, const QString& objects, const QString& params) {
     const QVariant builder = hostValue("objRequest");
     // Both fragments are set for every request, so nothing of an earlier one rides along.
-    zyl::CallByName(builder, QStringLiteral("setparams"),
-                    QVariantList{params.isEmpty() ? QStringLiteral("<PARAMS></PARAMS>") : params});
-    zyl::CallByName(builder, QStringLiteral("setobjects"),
-                    QVariantList{objects.isEmpty() ? QStringLiteral("<OBJECTS></OBJECTS>") : objects});
-    return zyl::vbText(zyl::CallByName(builder, QStringLiteral("buildrequest"), QVariantList{method}));
+    zyl::objectAs<IclsRequest>(zyl::toObject(builder))->setparams(params.isEmpty() ? QStringLiteral("<PARAMS></PARAMS>") : params);
+    zyl::objectAs<IclsRequest>(zyl::toObject(builder))->setobjects(objects.isEmpty() ? QStringLiteral("<OBJECTS></OBJECTS>") : objects);
+    return zyl::objectAs<IclsRequest>(zyl::toObject(builder))->buildrequest(method);
 }
 
 QString ctlWorkspace::changeRes(const QString& key, const QVariantList& args) {
@@ -485,8 +486,7 @@ QVariant ctlWorkspace::getChildLinkData(const QVariant& arrLinkData, const QVari
     try {
         const QString type = SpaceObject();
         const zyl::Collection attrs =
-            zyl::toCollection(zyl::CallByName(hostValue("objOBJ_def"), QStringLiteral("getLinkAttrs"),
-                                              QVariantList{type, QStringLiteral("CHILD_LINKS")}));
+            zyl::objectAs<IObjectDefinitions>(zyl::toObject(hostValue("objOBJ_def")))->getLinkAttrs(type, QStringLiteral("CHILD_LINKS"));
         zyl::VbArray fields = zyl::VbArray::make2(0, attrs.Count() - 1, 0, 1);
         for (int i = 1; i <= attrs.Count(); ++i) {
             fields.set(i - 1, 0, chgFirst(attrs.item(i)));
@@ -511,8 +511,7 @@ bool ctlWorkspace::ShowItemLinkDlg() {
     try {
         const QString type = SpaceObject();
         SetWorkspaceParam(QStringLiteral("PRM_MODE"), QStringLiteral("UPDATE"));
-        const QVariant linkType = zyl::CallByName(hostValue("objOBJ_def"), QStringLiteral("getLinkBetween2Obj"),
-                                                  QVariantList{type, type, QStringLiteral("CHILD_LINKS")});
+        const QVariant linkType = zyl::objectAs<IObjectDefinitions>(zyl::toObject(hostValue("objOBJ_def")))->getLinkBetween2Obj(type, type, QStringLiteral("CHILD_LINKS"));
         SetWorkspaceParam(QStringLiteral("BASE_OBJECT"), type);
         SetWorkspaceParam(QStringLiteral("LINK_TYPE"), linkType);
         SetWorkspaceParam(QStringLiteral("LINKED_OBJECT"), type);

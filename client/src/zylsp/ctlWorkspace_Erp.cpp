@@ -4,6 +4,7 @@
 // send it does the ERP component receive the collected values.
 
 #include "ctlWorkspace.h"
+#include "IRequest.h"
 
 #include "ModGeneral.h"
 #include "clsCommWrapper2.h"
@@ -11,6 +12,7 @@
 #include "modEnvironment.h"
 
 #include "Automation.h"
+#include "ObjectAs.h"
 #include "Collection.h"
 #include "Dialogs.h"
 #include "Dispatch.h"
@@ -167,8 +169,9 @@ void ctlWorkspace::sendToErpByMode(const QString& strMode) {
             const QString objectText = shown.join(QLatin1Char(' '));
 
             const QString objects = utils.getObjectsXmlForQueryByKeys(type, selectFields, keys, values, QString(), false);
-            zyl::CallByName(request, QStringLiteral("setobjects"), {objects});
-            const QString text = zyl::vbText(zyl::CallByName(request, QStringLiteral("buildrequest"), {QStringLiteral("SelkoQuery")}));
+            IclsRequest* requestBuilder = zyl::objectAs<IclsRequest>(request);
+            requestBuilder->setobjects(objects);
+            const QString text = requestBuilder->buildrequest(QStringLiteral("SelkoQuery"));
             QString code;
             QVariant messages;
             const QString reply = comm->SendRequest(text, code, messages);

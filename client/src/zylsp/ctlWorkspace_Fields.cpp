@@ -3,6 +3,8 @@
 // for a root object.
 
 #include "ctlWorkspace.h"
+#include "ObjectAs.h"
+#include "IObjectDefinitions.h"
 
 #include "cKeysValues.h"
 #include "clsKeysValue.h"
@@ -45,7 +47,7 @@ void ctlWorkspace::setSpaceObject(const QString& spaceObject) {
 QVariant ctlWorkspace::getKeysForObject(const QString& strObjectType) {
     try {
         const QVariant objDef = hostValue("objOBJ_def");
-        return zyl::CallByName(objDef, QStringLiteral("getObjectKeys"), QVariantList{strObjectType});
+        return zyl::objectAs<IObjectDefinitions>(zyl::toObject(objDef))->getObjectKeys(strObjectType);
     } catch (const zyl::VbError& e) {
         zyl::logSkippedStep(zyl::lcWorkspace(), "ctlWorkspace:getKeysForObject", strObjectType, e);
         return QVariant();
@@ -120,10 +122,9 @@ void ctlWorkspace::removeDeletedAttrs() {
                 objectPart = parts.first();
             bool stays;
             if (objectPart == spaceObject || listedObjects.contains(objectPart))
-                stays = zyl::CBool(zyl::CallByName(objDef, QStringLiteral("ObjectAttrExist"), QVariantList{objectPart, name}));
+                stays = zyl::CBool(zyl::objectAs<IObjectDefinitions>(zyl::toObject(objDef))->ObjectAttrExist(objectPart, name));
             else
-                stays = zyl::CBool(zyl::CallByName(objDef, QStringLiteral("LinkAttrExist"),
-                                                   QVariantList{spaceObject, objectPart, name}));
+                stays = zyl::CBool(zyl::objectAs<IObjectDefinitions>(zyl::toObject(objDef))->LinkAttrExist(spaceObject, objectPart, name));
             if (!stays)
                 cols.removeChild(column);
         }

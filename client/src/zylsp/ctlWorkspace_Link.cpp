@@ -4,6 +4,8 @@
 // The same routines serve the commands that link the selected source.
 
 #include "ctlWorkspace.h"
+#include "ObjectAs.h"
+#include "IObjectDefinitions.h"
 
 #include "ModGeneral.h"
 #include "clsPrefWrapper.h"
@@ -69,9 +71,9 @@ bool linkThroughPlugin(ctlWorkspace* workspace, const char* place, const QString
 
 // The link name between two types of a kind ("CHILD_LINKS", "REFERENCE_LINK").
 static QString linkRoutineLinkBetween(QObject* host, const QString& parentType, const QString& childType, const QString& kind) {
-    QVariantList args{parentType, childType, kind};
-    return zyl::CStr(zyl::CallByName(zyl::toObject(zyl::GetProperty(host, QStringLiteral("objOBJ_def"))),
-                                     QStringLiteral("getLinkBetween2Obj"), args));
+    IObjectDefinitions* definitions =
+        zyl::objectAs<IObjectDefinitions>(zyl::toObject(zyl::GetProperty(host, QStringLiteral("objOBJ_def"))));
+    return zyl::CStr(definitions->getLinkBetween2Obj(parentType, childType, kind));
 }
 
 // Deviation: a payload that holds no object, or an object with fewer key values than the

@@ -3,6 +3,8 @@
 // item and material link routines hand to their plug-ins.
 
 #include "ctlWorkspace.h"
+#include "ObjectAs.h"
+#include "IObjectDefinitions.h"
 
 #include "ModGeneral.h"
 #include "clsXmlWrapper.h"
@@ -114,9 +116,8 @@ bool ctlWorkspace::setReferenceLinkParams(const QVariant& baseKeys, const QVaria
                                           const QVariant& linkedKeys, const QVariant& linkedValues,
                                           const QString& linkedType) {
     try {
-        QVariantList args{SpaceObject(), linkedType, QStringLiteral("REFERENCE_LINK")};
-        const QString linkType =
-            zyl::CStr(zyl::CallByName(zyl::toObject(hostValue("objOBJ_def")), QStringLiteral("getLinkBetween2Obj"), args));
+        const QString linkType = zyl::CStr(zyl::objectAs<IObjectDefinitions>(zyl::toObject(hostValue("objOBJ_def")))
+                                               ->getLinkBetween2Obj(SpaceObject(), linkedType, QStringLiteral("REFERENCE_LINK")));
         const zyl::VbArray names = zyl::toArray(baseKeys);
         const zyl::VbArray values = zyl::toArray(baseValues);
         const zyl::VbArray linkedNames = zyl::toArray(linkedKeys);

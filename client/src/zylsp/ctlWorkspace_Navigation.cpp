@@ -4,6 +4,8 @@
 // question.
 
 #include "ctlWorkspace.h"
+#include "ObjectAs.h"
+#include "IRequest.h"
 #include "modReplyMessages.h"
 
 #include "modUserText.h"
@@ -87,13 +89,13 @@ QString ctlWorkspace::nextLevelRequest(int row, int levels) {
     clsXmlWrapper xml;
     const QString criteria = QStringLiteral("<PARAMS><LINK_CRITERIA>") + xml.xmlEncode(getObjectCriteria(object)) +
                              QStringLiteral("</LINK_CRITERIA></PARAMS>");
-    QObject* request = zyl::toObject(hostValue("objRequest"));
-    zyl::CallByName(request, QStringLiteral("setparams"), {params});
-    zyl::CallByName(request, QStringLiteral("setparams"), {criteria});
-    zyl::CallByName(request, QStringLiteral("setobjects"), {objects});
+    IclsRequest* request = zyl::objectAs<IclsRequest>(zyl::toObject(hostValue("objRequest")));
+    request->setparams(params);
+    request->setparams(criteria);
+    request->setobjects(objects);
     const QString method = object == QLatin1String("EO") ? QStringLiteral("SelkoQueryTreeEo") : QStringLiteral("SelkoQueryEffectiveTree");
-    const QString text = zyl::vbText(zyl::CallByName(request, QStringLiteral("buildrequest"), {method}));
-    zyl::CallByName(request, QStringLiteral("setparams"), {kNavEmptyCriteria});
+    const QString text = request->buildrequest(method);
+    request->setparams(kNavEmptyCriteria);
     return text;
 }
 
@@ -181,12 +183,12 @@ void ctlWorkspace::GetNextLevels(const QList<int>& rows, int level) {
         refused = !clsCommWrapper2::IsSuccessCode(code);
         results << (!refused && nextLevelHasRows(reply) ? reply : QString());
     } else {
-        zyl::CallByName(hostValue("objRequest"), QStringLiteral("setparams"),
-                        {QStringLiteral("<PARAMS><RequestBody>") + zyl::xmlEncode(body) + QStringLiteral("</RequestBody></PARAMS>")});
-        zyl::CallByName(hostValue("objRequest"), QStringLiteral("setobjects"), {QStringLiteral("<OBJECTS></OBJECTS>")});
-        const QString carrier =
-            zyl::vbText(zyl::CallByName(hostValue("objRequest"), QStringLiteral("buildrequest"), {QStringLiteral("MultiMethodsRequest")}));
-        zyl::CallByName(hostValue("objRequest"), QStringLiteral("setparams"), {kNavEmptyCriteria});
+        IclsRequest* request = zyl::objectAs<IclsRequest>(zyl::toObject(hostValue("objRequest")));
+        request->setparams(QStringLiteral("<PARAMS><RequestBody>") + zyl::xmlEncode(body) +
+                           QStringLiteral("</RequestBody></PARAMS>"));
+        request->setobjects(QStringLiteral("<OBJECTS></OBJECTS>"));
+        const QString carrier = request->buildrequest(QStringLiteral("MultiMethodsRequest"));
+        request->setparams(kNavEmptyCriteria);
         comm->SendRequest(carrier, code, messages);
         const std::shared_ptr<QObject> holder = comm->Response();
         if (auto* response = qobject_cast<ICommResponse*>(holder.get())) {

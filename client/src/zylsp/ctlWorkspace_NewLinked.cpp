@@ -3,6 +3,8 @@
 // material linked to an item or formula, and the integrity check and batch load windows.
 
 #include "ctlWorkspace.h"
+#include "ObjectAs.h"
+#include "IObjectDefinitions.h"
 
 #include "cKeysValues.h"
 #include "clsCommandFrame.h"
@@ -106,8 +108,7 @@ bool ctlWorkspace::CreateChildItem(const QString& strObjectType, const QVariant&
         SetWorkspaceParam(QStringLiteral("ARR_PARENT_VALUES"), arrParentValues);
         SetWorkspaceParam(QStringLiteral("RDES_GROUPING"), Grouping());
         const QString object = SpaceObject();
-        const QString linkType = zyl::CStr(zyl::CallByName(zyl::toObject(hostValue("objOBJ_def")), QStringLiteral("getLinkBetween2Obj"),
-                                                           QVariantList{object, object, QStringLiteral("CHILD_LINKS")}));
+        const QString linkType = zyl::CStr(zyl::objectAs<IObjectDefinitions>(zyl::toObject(hostValue("objOBJ_def")))->getLinkBetween2Obj(object, object, QStringLiteral("CHILD_LINKS")));
         SetWorkspaceParam(QStringLiteral("BASE_OBJECT"), object);
         SetWorkspaceParam(QStringLiteral("LINK_TYPE"), linkType);
         SetWorkspaceParam(QStringLiteral("LINKED_OBJECT"), object);
@@ -215,9 +216,7 @@ void ctlWorkspace::createMaterialLink(bool formula) {
         const QString object = SpaceObject();
         const QVariant keys = getKeysForObject(object);
         const QVariant values = getValuesFromTree(keys);
-        const QString linkType = zyl::CStr(zyl::CallByName(
-            zyl::toObject(hostValue("objOBJ_def")), QStringLiteral("getLinkBetween2Obj"),
-            QVariantList{object, QStringLiteral("MATERIAL"), formula ? QStringLiteral("CHILD_LINKS") : QStringLiteral("REFERENCE_LINK")}));
+        const QString linkType = zyl::CStr(zyl::objectAs<IObjectDefinitions>(zyl::toObject(hostValue("objOBJ_def")))->getLinkBetween2Obj(object, QStringLiteral("MATERIAL"), formula ? QStringLiteral("CHILD_LINKS") : QStringLiteral("REFERENCE_LINK")));
         SetWorkspaceParam(QStringLiteral("ARR_PARENT_KEYS"), keys);
         SetWorkspaceParam(QStringLiteral("ARR_PARENT_VALUES"), values);
         SetWorkspaceParam(QStringLiteral("BASE_OBJECT"), object);

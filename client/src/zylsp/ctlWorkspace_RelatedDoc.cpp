@@ -2,6 +2,9 @@
 // object is already a root of the workspace.
 
 #include "ctlWorkspace.h"
+#include "IObjectDefinitions.h"
+#include "ObjectAs.h"
+#include "IRequest.h"
 
 #include "cKeysValues.h"
 
@@ -37,8 +40,9 @@ QVariant ctlWorkspace::GetRelatedDoc(const QString& strObjectType, const QVarian
         if (!zyl::IsArray(arrValues))
             return QVariant();
         const QVariant objDef = hostValue("objOBJ_def");
-        const QVariant typeKeys = zyl::CallByName(objDef, QStringLiteral("getObjectKeys"), {strObjectType});
-        const QVariant docKeyList = zyl::CallByName(objDef, QStringLiteral("getObjectKeys"), {QStringLiteral("DOC")});
+        IObjectDefinitions* definitions = zyl::objectAs<IObjectDefinitions>(zyl::toObject(objDef));
+        const QVariant typeKeys = definitions->getObjectKeys(strObjectType);
+        const QVariant docKeyList = definitions->getObjectKeys(QStringLiteral("DOC"));
         docKeys = zyl::toArray(docKeyList).toStringList();
         QStringList fields = docKeys;
         fields << QStringLiteral("DOC.STATUS");
@@ -49,8 +53,9 @@ QVariant ctlWorkspace::GetRelatedDoc(const QString& strObjectType, const QVarian
         const QString objects = utils.getObjectsXmlForQueryLinksByKeys(strObjectType, zyl::vbArray(select), typeKeys, arrValues,
                                                                        QStringLiteral("RELATED_DOCS"));
         const QVariant request = hostValue("objRequest");
-        zyl::CallByName(request, QStringLiteral("setobjects"), {objects});
-        const QString text = zyl::vbText(zyl::CallByName(request, QStringLiteral("buildrequest"), {QStringLiteral("SelkoItemCustomers")}));
+        IclsRequest* builder = zyl::objectAs<IclsRequest>(zyl::toObject(request));
+        builder->setobjects(objects);
+        const QString text = builder->buildrequest(QStringLiteral("SelkoItemCustomers"));
         auto* comm = qobject_cast<clsCommWrapper2*>(ZYLCommWrapper());
         if (!comm)
             zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The workspace has no communication wrapper"));

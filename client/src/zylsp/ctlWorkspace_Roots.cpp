@@ -2,6 +2,8 @@
 // workspace mode follows from the status of a root object.
 
 #include "ctlWorkspace.h"
+#include "ObjectAs.h"
+#include "IObjectDefinitions.h"
 
 #include "cKeysValues.h"
 #include "ctlMainPane.h"
@@ -110,7 +112,7 @@ bool ctlWorkspace::AddObjectToMain(QString& strDataAsXml, QString& mstrObject, Q
                 }
                 ObjectValues = document;
                 ObjectKeys =
-                    zyl::CallByName(hostValue("objOBJ_def"), QStringLiteral("getObjectKeys"), {QStringLiteral("DOC")});
+                    zyl::objectAs<IObjectDefinitions>(zyl::toObject(hostValue("objOBJ_def")))->getObjectKeys(QStringLiteral("DOC"));
             }
             const zyl::VbArray array = zyl::toArray(ObjectValues);
             const bool firstEmpty = array.ubound() < array.lbound() || zyl::vbText(array.at(array.lbound())).isEmpty();

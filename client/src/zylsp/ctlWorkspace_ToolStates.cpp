@@ -8,6 +8,8 @@
 // The authorization only shapes the interface; the server checks every request itself.
 
 #include "ctlWorkspace.h"
+#include "ObjectAs.h"
+#include "IObjectDefinitions.h"
 
 #include "ctlMainPane.h"
 #include "ctlTracePane.h"
@@ -294,8 +296,7 @@ bool ctlWorkspace::hasReferenceLinkTo(const QString& type) {
         QObject* definitions = zyl::toObject(zyl::GetProperty(Host(), QStringLiteral("objOBJ_def")));
         if (!definitions)
             return false;
-        return !zyl::vbText(zyl::CallByName(definitions, QStringLiteral("getLinkBetween2Obj"),
-                                            {SpaceObject(), type, QStringLiteral("REFERENCE_LINK")}))
+        return !zyl::vbText(zyl::objectAs<IObjectDefinitions>(definitions)->getLinkBetween2Obj(SpaceObject(), type, QStringLiteral("REFERENCE_LINK")))
                     .isEmpty();
     } catch (const zyl::VbError& e) {
         zyl::logSkippedStep(zyl::lcWorkspace(), "ctlWorkspace:hasReferenceLinkTo", QStringLiteral("the link definitions"), e);

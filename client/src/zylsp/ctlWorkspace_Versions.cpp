@@ -8,6 +8,9 @@
 // main pane.
 
 #include "ctlWorkspace.h"
+#include "ICommWrapper.h"
+#include "ObjectAs.h"
+#include "IRequest.h"
 
 #include "cKeysValues.h"
 #include "clsChangeProject.h"
@@ -243,7 +246,7 @@ bool ctlWorkspace::GetObjEffByKeys(const QString& ObjectType, const QVariant& ar
         request.setobjects(objects);
         request.setparams(QStringLiteral("<PARAMS><Mode>") + zyl::xmlEncode(mode.toUpper()) + QStringLiteral("</Mode></PARAMS>"));
         QVariantList args{request.buildrequest(QStringLiteral("GetEffectiveDate")), QString(), QVariant()};
-        strXmlExistObj = versionsText(zyl::CallByName(ZYLCommWrapper(), QStringLiteral("SendRequest"), args));
+        strXmlExistObj = versionsText(SendRequestWith(*zyl::objectAs<IclsCommWrapper>(ZYLCommWrapper()), args));
         strResultCode = versionsText(args.value(1)).toUpper();
         if (clsCommWrapper2::IsSuccessCode(strResultCode) && !strXmlExistObj.isEmpty()) {
             strResultCode = QStringLiteral("OK");
@@ -679,10 +682,11 @@ QString ctlWorkspace::getNextRevision(const QString& firstKeyName, const QString
     const QString fragment = versionsText(zyl::CallByName(request, QStringLiteral("getObjectsXmlForQueryByKeys"),
                                                           {SpaceObject(), QStringLiteral("ALL"), zyl::vbArray(keys),
                                                            zyl::vbArray(values)}));
-    zyl::CallByName(request, QStringLiteral("setobjects"), {fragment});
-    QVariantList args{versionsText(zyl::CallByName(request, QStringLiteral("buildrequest"), {QStringLiteral("SelkoQuery")})),
+    IclsRequest* requestBuilder = zyl::objectAs<IclsRequest>(request);
+    requestBuilder->setobjects(fragment);
+    QVariantList args{versionsText(requestBuilder->buildrequest(QStringLiteral("SelkoQuery"))),
                       QString(), QVariant()};
-    const QString reply = versionsText(zyl::CallByName(ZYLCommWrapper(), QStringLiteral("SendRequest"), args));
+    const QString reply = versionsText(SendRequestWith(*zyl::objectAs<IclsCommWrapper>(ZYLCommWrapper()), args));
     if (!clsCommWrapper2::IsSuccessCode(versionsText(args.value(1))))
         return QString();
     const std::unique_ptr<zyl::Recordset> rows = zyl::Recordset::open(reply);

@@ -4,6 +4,8 @@
 // complete, the change of the effective date, the workflow editor and the errors viewer.
 
 #include "ctlWorkspace.h"
+#include "ObjectAs.h"
+#include "IRequest.h"
 #include "modUserText.h"
 
 #include "cKeysValues.h"
@@ -153,9 +155,10 @@ QString ctlWorkspace::eoRes(const QString& key, const QVariantList& values) {
 QString ctlWorkspace::sendEoRequest(const QString& method, const QString& objects, const QString& params,
                                     QString& code, std::shared_ptr<QObject>& response, bool withObjects) {
     const QVariant request = hostValue("objRequest");
-    zyl::CallByName(request, QStringLiteral("setobjects"), {withObjects ? objects : QString()});
-    zyl::CallByName(request, QStringLiteral("setparams"), {params});
-    const QString text = zyl::vbText(zyl::CallByName(request, QStringLiteral("buildrequest"), {method}));
+    IclsRequest* requestBuilder = zyl::objectAs<IclsRequest>(zyl::toObject(request));
+    requestBuilder->setobjects(withObjects ? objects : QString());
+    requestBuilder->setparams(params);
+    const QString text = requestBuilder->buildrequest(method);
     return sendBuiltEoRequest(text, code, response);
 }
 
@@ -401,10 +404,10 @@ void ctlWorkspace::EOStepObjResponse(const QString& strObjectName, const QString
         QString body;
         for (int i = 2; i <= rows.Count(); ++i) {
             const QStringList values = eoflow::arrayTexts(rows.item(i));
-            zyl::CallByName(request, QStringLiteral("setobjects"), {eoStepObjects(strObjectName, keys, values)});
-            zyl::CallByName(request, QStringLiteral("setparams"), {eoResponseParams(strAction)});
-            body += zyl::vbText(zyl::CallByName(request, QStringLiteral("buildrequest"),
-                                                {QStringLiteral("StepObjectResponseWithoutConnection")}));
+            IclsRequest* builder = zyl::objectAs<IclsRequest>(zyl::toObject(request));
+            builder->setobjects(eoStepObjects(strObjectName, keys, values));
+            builder->setparams(eoResponseParams(strAction));
+            body += builder->buildrequest(QStringLiteral("StepObjectResponseWithoutConnection"));
         }
         if (body.isEmpty())
             return;

@@ -1,4 +1,6 @@
 #include "frmChangeProject.h"
+#include "ObjectAs.h"
+#include "IRequest.h"
 
 #include "clsChangeProject.h"
 
@@ -80,8 +82,9 @@ bool frmChangeProject::chooseProjects(bool several, QStringList& projects) {
                                 QStringLiteral("</OBJECTS>");
         QObject* request = zyl::toObject(zyl::GetProperty(m_owner->objHost(), QStringLiteral("objRequest")));
         if (!request) return false;
-        zyl::CallByName(request, QStringLiteral("setobjects"), {objects});
-        const QString text = zyl::vbText(zyl::CallByName(request, QStringLiteral("buildrequest"), {QStringLiteral("GetUserProjects")}));
+        IclsRequest* builder = zyl::objectAs<IclsRequest>(request);
+        builder->setobjects(objects);
+        const QString text = builder->buildrequest(QStringLiteral("GetUserProjects"));
         const QString download = modEnvironment::GetFolderPath(QStringLiteral("DOWNLOAD_DIR"));
         clsListDlgsWrapper list;
         list.Init(download + QStringLiteral("zylres.xml"), download + QStringLiteral("ui_def.xml"));

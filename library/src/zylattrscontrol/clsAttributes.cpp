@@ -1,4 +1,6 @@
 #include "clsAttributes.h"
+#include "ObjectAs.h"
+#include "ICommWrapper.h"
 
 #include "clsAttributesEvents.h"
 #include "clsAttributesGrid.h"
@@ -267,7 +269,7 @@ void clsAttributes::GetComboListByReference(const QString& strRefClass, const QS
         QObject* comm = zyl::toObject(zyl::GetProperty(m_control.data(), QStringLiteral("Comm")));
         if (!comm) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The control has no communication"));
         QVariantList args{request.buildrequest(QStringLiteral("SelkoQuery")), QString(), QVariant()};
-        const QString reply = zyl::vbText(zyl::CallByName(comm, QStringLiteral("SendRequest"), args));
+        const QString reply = zyl::vbText(SendRequestWith(*zyl::objectAs<IclsCommWrapper>(comm), args));
         const QString code = zyl::vbText(args.at(1));
         if (reply.isEmpty() || reply == QLatin1String("Error") || !clsCommWrapper2::IsSuccessCode(code))
             return;

@@ -1,4 +1,6 @@
 #include "clsRequest.h"
+#include "ObjectAs.h"
+#include "ICommWrapper.h"
 
 #include "clsAdaptor.h"
 #include "clsResponse.h"
@@ -110,7 +112,7 @@ std::shared_ptr<clsResponse> clsRequest::ExecuteRequest(const QString& strMethod
     } else {
         if (!m_comm) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The request has no communication"));
         QVariantList args{request, resultCode, messages};
-        reply = zyl::vbText(zyl::CallByName(m_comm.data(), QStringLiteral("SendRequest"), args));
+        reply = zyl::vbText(SendRequestWith(*zyl::objectAs<IclsCommWrapper>(m_comm.data()), args));
         resultCode = zyl::vbText(args.at(1));
         messages = args.at(2);
         sent = true;

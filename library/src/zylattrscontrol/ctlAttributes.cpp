@@ -2,6 +2,8 @@
 // Refresh, Load, the template list, tool states and clicks, CloseMe) and the row access.
 
 #include "ctlAttributes.h"
+#include "ObjectAs.h"
+#include "IObjectDefinitions.h"
 
 #include "ICommandBars.h"
 #include "ModGeneral.h"
@@ -377,7 +379,7 @@ bool ctlAttributes::Load(const QString& strObjectType, int enmObjectState, const
         QObject* definitions = objDef();
         if (!definitions) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("No object definitions"));
         const QVariant keyNames =
-            zyl::CallByName(definitions, QStringLiteral("getObjectKeys"), QVariantList{strObjectType});
+            zyl::objectAs<IObjectDefinitions>(definitions)->getObjectKeys(strObjectType);
         m_objectType = strObjectType;
         m_objectKeys = keyNames;
         m_objectValues = arrObjectValues;

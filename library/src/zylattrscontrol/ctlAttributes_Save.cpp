@@ -2,6 +2,8 @@
 // exchanged with the logic action and the wizard page.
 
 #include "ctlAttributes.h"
+#include "ObjectAs.h"
+#include "IObjectDefinitions.h"
 
 #include "clsAttributes.h"
 #include "clsAttributesGrid.h"
@@ -82,9 +84,8 @@ QVariant ctlAttributes::arrGridData() {
                                               : m_grid->GetGridDataInArray(*m_fg->model());
     bool classify = false;
     for (const char* type : {"ITEM", "DOC", "MATERIAL"}) {
-        const QString value = zyl::vbText(zyl::CallByName(metadata.get(), QStringLiteral("getPrefValueByName"),
-                                                          QVariantList{QStringLiteral("AUTHOR_MUST_CLASSIFY_") +
-                                                                       QString::fromLatin1(type)}));
+        const QString value = zyl::vbText(zyl::objectAs<IObjectDefinitions>(metadata.get())->getPrefValueByName(QStringLiteral("AUTHOR_MUST_CLASSIFY_") +
+                                                                       QString::fromLatin1(type)));
         if (value == QLatin1String("Yes") && m_objectType == QLatin1String(type)) classify = true;
     }
     if (classify && zyl::IsArray(data)) {

@@ -2,6 +2,8 @@
 // steps document "STEPS_DATA".
 
 #include "ctlAttributes.h"
+#include "ObjectAs.h"
+#include "IObjectDefinitions.h"
 
 #include "ModGeneral.h"
 #include "clsAttributes.h"
@@ -28,7 +30,7 @@ void ctlAttributes::wizardPageInit(zyl::Collection& Buffer, const QVariant& Xmls
             zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The page section names no OBJECT_TYPE"));
         m_objectType = typeNode.text();
         QObject* definitions = objDef();
-        m_objectKeys = definitions ? zyl::CallByName(definitions, QStringLiteral("getObjectKeys"), QVariantList{m_objectType})
+        m_objectKeys = definitions ? zyl::objectAs<IObjectDefinitions>(definitions)->getObjectKeys(m_objectType)
                                    : QVariant();
         m_objectValues = GetValuesFromBuffer(m_objectType == QLatin1String("FILE") ? QStringLiteral("DROPPED_OBJECT_VALUES")
                                                                                    : QStringLiteral("OBJECT_VALUES"));

@@ -1,4 +1,6 @@
 #include "modMultiUnit.h"
+#include "ObjectAs.h"
+#include "IObjectDefinitions.h"
 
 #include "Dispatch.h"
 #include "Automation.h"
@@ -20,7 +22,7 @@ bool IsMultiUnitsInUse() {
     if (preferenceText.isEmpty()) {
         std::shared_ptr<QObject> metadata = zyl::CreateObject(QStringLiteral("zylMetaData2.IMetaData"));
         preferenceText = zyl::vbText(
-            zyl::CallByName(metadata.get(), QStringLiteral("getPrefValueByName"), {QStringLiteral("CATEGORY_MULTI_UNITS_IN_USE")}));
+            zyl::objectAs<IObjectDefinitions>(metadata.get())->getPrefValueByName(QStringLiteral("CATEGORY_MULTI_UNITS_IN_USE")));
     }
     // Deviation: yes in any letter case. The shipped server preferences write "YES" and "NO";
     // compared with "Yes" exactly, the preference written as shipped could never turn the mode
