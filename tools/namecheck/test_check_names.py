@@ -260,5 +260,68 @@ class JourneyCheckTest(unittest.TestCase):
         self.assertEqual(reported, {5, 6, 7, 8}, run.stdout)
 
 
+LITERAL_FILES = {
+    "client/src/app/Listed.cpp": """
+        // zyl::CallByName(any, QStringLiteral("InAComment"));
+        void listed(QObject* any, QObject* builder) {
+            zyl::CallByName(any, QStringLiteral("Refresh"));
+            zyl::CallByName(any, QStringLiteral("Refresh"), {1, QString(")")});
+            zyl::CallByName(builder,
+                            QStringLiteral("buildrequest"), {QStringLiteral("Method")});
+            zyl::CallByName(any, member);  // a name from data
+            const QString text = QStringLiteral("zyl::CallByName(any, \"InAText\")");
+        }
+        """,
+    "client/src/app/tests/InATest.cpp": """
+        void t(QObject* any) { zyl::CallByName(any, QStringLiteral("Anything")); }
+        """,
+    "docs/ARCHITECTURE.md": "# Architecture\n",
+}
+
+
+class LiteralCallsTest(unittest.TestCase):
+    def run_check(self, root, *arguments):
+        return subprocess.run([sys.executable, os.path.join(HERE, "literalcalls.py"), "--root", root, *arguments],
+                              capture_output=True, text=True, timeout=120)
+
+    def test_the_list_follows_the_code(self):
+        with tempfile.TemporaryDirectory() as root:
+            for path, text in LITERAL_FILES.items():
+                full = os.path.join(root, path)
+                os.makedirs(os.path.dirname(full), exist_ok=True)
+                with open(full, "w", encoding="utf-8") as handle:
+                    handle.write(textwrap.dedent(text).lstrip("\n"))
+            # No list yet: the check fails and names the missing list.
+            self.assertEqual(self.run_check(root).returncode, 1)
+            # The calls by a literal name of the product, multi-line ones included; comments,
+            # texts, names from data and the tests are not calls.
+            self.assertEqual(self.run_check(root, "--count").stdout.strip(), "3")
+            self.assertEqual(self.run_check(root, "--write").returncode, 0)
+            with open(os.path.join(root, "docs/ARCHITECTURE.md"), encoding="utf-8") as handle:
+                listing = handle.read()
+            self.assertIn("`Refresh`: client/src/app/Listed.cpp 2", listing)
+            self.assertIn("`buildrequest`: client/src/app/Listed.cpp 1", listing)
+            self.assertNotIn("Anything", listing)
+            self.assertNotIn("InAComment", listing)
+            passed = self.run_check(root)
+            self.assertEqual(passed.returncode, 0, passed.stdout)
+
+            # A call removed only shortens the list; a new one, or one more of a listed member,
+            # fails with the file and the member.
+            caller = os.path.join(root, "client/src/app/Listed.cpp")
+            with open(caller, encoding="utf-8") as handle:
+                code = handle.read()
+            with open(caller, "w", encoding="utf-8") as handle:
+                handle.write(code.replace('zyl::CallByName(any, QStringLiteral("Refresh"));\n', "", 1))
+            self.assertEqual(self.run_check(root).returncode, 0)
+            with open(caller, "w", encoding="utf-8") as handle:
+                handle.write(code + 'void more(QObject* o) { zyl::CallByName(o, "Refresh"); '
+                                    'zyl::CallByName(o, QStringLiteral("setparams"), {1}); }\n')
+            failed = self.run_check(root)
+            self.assertEqual(failed.returncode, 1)
+            self.assertIn("client/src/app/Listed.cpp: calls Refresh", failed.stdout)
+            self.assertIn("client/src/app/Listed.cpp: calls setparams", failed.stdout)
+
+
 if __name__ == "__main__":
     unittest.main()
