@@ -3,10 +3,8 @@
 // arrays of the client, by key, read from resource files ("zylres.xml"; the file
 // format is in docs/FORMATS.md, section "Resource texts").
 //
-// The members are declared in the order of the component's interface. The component, the
-// resource wrapper and the hosts' shared resources implement it; our callers go through it
-// (ResourceTexts.h), and the members are also Q_INVOKABLE for scripts and settings that name
-// them.
+// The members are declared in the order of the component's interface and are also
+// Q_INVOKABLE on the implementing class, so callers may reach them by name.
 //   - A key the component does not hold answers its own key as the text (so a
 //     missing text shows where it is missing and never breaks the caller);
 //     pictures and arrays of an unknown key raise 326 "Resource with identifier
