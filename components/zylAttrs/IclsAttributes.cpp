@@ -9,6 +9,7 @@
 #include "Dispatch.h"
 #include "Variant.h"
 #include "VbError.h"
+#include "ResourceTexts.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -130,9 +131,7 @@ bool IclsAttributes::show(const QString& type, int mode, const QString& flag, co
         zyl::IsArray(m_buffer.item(QStringLiteral("OBJECT_VALUES"))))
         zyl::SetProperty(control, QStringLiteral("arrGridData"), m_buffer.item(QStringLiteral("OBJECT_VALUES")));
     window.setWindowTitle(m_caption.isEmpty()
-                              ? zyl::vbText(zyl::CallByName(zyl::GetProperty(control, QStringLiteral("Resource")),
-                                                            QStringLiteral("strResString"),
-                                                            QVariantList{QStringLiteral("LBL_") + type}))
+                              ? zyl::resText(zyl::GetProperty(control, QStringLiteral("Resource")), QStringLiteral("LBL_") + type)
                               : m_caption);
 
     bool result = false;
@@ -178,8 +177,7 @@ int IclsAttributes::save(int mode, bool saveOnOK) {
             if (!zyl::CBool(zyl::CallByName(control, QStringLiteral("CheckMandatory"), check))) {
                 const QObject* resource = zyl::toObject(zyl::GetProperty(control, QStringLiteral("Resource")));
                 auto text = [resource](const char* key) {
-                    return resource ? zyl::vbText(zyl::CallByName(const_cast<QObject*>(resource), QStringLiteral("strResString"),
-                                                                  QVariantList{QLatin1String(key)}))
+                    return resource ? zyl::resText(const_cast<QObject*>(resource), QLatin1String(key))
                                     : QString();
                 };
                 const QString lf = QStringLiteral("\n");

@@ -15,6 +15,7 @@
 #include "grid/FlexGridModel.h"
 #include "xml/XmlDocument.h"
 #include "xml/XmlNode.h"
+#include "ResourceTexts.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -35,7 +36,7 @@ QString classifyRes(QObject* control, const QString& key, const QVariantList& ar
     const QVariant resource = zyl::GetProperty(control, QStringLiteral("Resource"));
     if (!zyl::toObject(resource))
         return key;
-    return zyl::vbText(zyl::CallByName(resource, QStringLiteral("strResString"), QVariantList{key} + args));
+    return zyl::resText(resource, key, args);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "xml/XmlNode.h"
 #include "xml/XmlNodeList.h"
 #include "xml/XmlText.h"
+#include "IRes.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -40,12 +41,10 @@ QStringList manualTexts(const QVariant& value) { return zyl::IsArray(value) ? zy
 // A resource text of the download folder's "zylres.xml"; the fallback when there is none.
 QString manualRes(const QString& key, const QString& fallback, const QStringList& values = {}) {
     try {
-        std::shared_ptr<QObject> resources = zyl::CreateObject(QStringLiteral("zylres.IRes"));
-        QVariantList args{modEnvironment::GetFolderPath(QStringLiteral("DOWNLOAD_DIR")) + QStringLiteral("zylres.xml")};
-        zyl::CallByName(resources.get(), QStringLiteral("LoadResFile"), args);
-        QVariantList call{key};
-        if (!values.isEmpty()) call << zyl::vbArray(zyl::VbArray::fromStrings(values));
-        const QString text = zyl::vbText(zyl::CallByName(resources.get(), QStringLiteral("strResString"), call));
+        const std::shared_ptr<IRes> resources = zyl::createObjectAs<IRes>(QStringLiteral("zylres.IRes"));
+        resources->LoadResFile(modEnvironment::GetFolderPath(QStringLiteral("DOWNLOAD_DIR")) + QStringLiteral("zylres.xml"));
+        const QString text =
+            resources->strResString(key, values.isEmpty() ? QVariant() : zyl::vbArray(zyl::VbArray::fromStrings(values)));
         return text.isEmpty() || text == key ? fallback : text;
     } catch (...) {
         return fallback;

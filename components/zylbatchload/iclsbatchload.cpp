@@ -15,6 +15,7 @@
 #include "Variant.h"
 #include "VbError.h"
 #include "rowset/Recordset.h"
+#include "IRes.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -89,11 +90,10 @@ QVariant iclsbatchload::arrKeys() const { return zyl::vbArray(zyl::VbArray::from
 
 QString iclsbatchload::res(const char* key, const QVariantList& args) const {
     try {
-        const std::shared_ptr<QObject> resources = zyl::CreateObject(QStringLiteral("zylres.IRes"));
+        const std::shared_ptr<IRes> resources = zyl::createObjectAs<IRes>(QStringLiteral("zylres.IRes"));
         QStringList values;
         for (const QVariant& a : args) values << zyl::vbText(a);
-        const QString text = zyl::vbText(zyl::CallByName(resources.get(), QStringLiteral("strResString"),
-                                                         QVariantList{QString::fromLatin1(key), zyl::vbArray(zyl::VbArray::fromStrings(values))}));
+        const QString text = resources->strResString(QString::fromLatin1(key), zyl::vbArray(zyl::VbArray::fromStrings(values)));
         if (!text.isEmpty()) return text;
     } catch (const zyl::VbError&) {
         // no resources: the key stands for the text

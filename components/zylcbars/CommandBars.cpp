@@ -15,6 +15,7 @@
 #include "Logging.h"
 #include "Variant.h"
 #include "VbError.h"
+#include "ResourceTexts.h"
 
 #include <QKeySequence>
 #include <QSet>
@@ -85,12 +86,8 @@ ActiveToolBars* CommandBars::controlOf(QObject* toolBars) {
 }
 
 void CommandBars::Init(const QString& strResFile) {
-    std::shared_ptr<QObject> res = zyl::CreateObject(kResProgId);
-    if (auto* typed = qobject_cast<IRes*>(res.get())) {
-        typed->LoadResFile(strResFile);
-    } else {
-        zyl::CallByName(res.get(), QStringLiteral("LoadResFile"), QVariantList{strResFile});
-    }
+    std::shared_ptr<IRes> res = zyl::createObjectAs<IRes>(kResProgId);
+    res->LoadResFile(strResFile);
     m_res = std::move(res);
 }
 
@@ -98,11 +95,7 @@ QString CommandBars::resourceText(const QString& literal, const QString& key) co
     if (key.isEmpty() || !m_res) return literal.isEmpty() ? key : literal;
     QString text;
     try {
-        if (auto* typed = qobject_cast<IRes*>(m_res.get())) {
-            text = typed->strResString(key, QVariant());
-        } else {
-            text = zyl::vbText(zyl::CallByName(m_res.get(), QStringLiteral("strResString"), QVariantList{key}));
-        }
+        text = zyl::resText(*m_res, key);
     } catch (const zyl::VbError&) {
         text = key;
     }
@@ -118,10 +111,8 @@ QString CommandBars::resourceText(const QString& literal, const QString& key) co
 QVariant CommandBars::resourcePicture(const QString& key) const {
     if (key.isEmpty()) return QVariant();
     try {
-        if (!m_res && !m_pictureRes) m_pictureRes = zyl::CreateObject(kResProgId);
-        QObject* res = m_res ? m_res.get() : m_pictureRes.get();
-        if (auto* typed = qobject_cast<IRes*>(res)) return typed->ipicResBitmap(key);
-        return zyl::CallByName(res, QStringLiteral("ipicResBitmap"), QVariantList{key});
+        if (!m_res && !m_pictureRes) m_pictureRes = zyl::createObjectAs<IRes>(kResProgId);
+        return (m_res ? m_res : m_pictureRes)->ipicResBitmap(key);
     } catch (const zyl::VbError&) {
         return QVariant();  // a picture the resources lack leaves the tool without one
     }

@@ -4,6 +4,7 @@
 // tool-bar controls ("ActiveToolBars.SSActiveToolBars") and keeps the file's tables.
 
 #include "ICommandBars.h"
+#include "IRes.h"
 
 #include <QObject>
 #include <QPointer>
@@ -63,10 +64,10 @@ private:
     QString resourceText(const QString& literal, const QString& key) const;
     QVariant resourcePicture(const QString& key) const;
 
-    std::shared_ptr<QObject> m_res;  // the resource component taken in by Init
+    std::shared_ptr<IRes> m_res;  // the resource component taken in by Init
     // Without Init: a resource component of the default file (the per-user "zylres.xml"),
     // made at the first picture, for the pictures only.
-    mutable std::shared_ptr<QObject> m_pictureRes;
+    mutable std::shared_ptr<IRes> m_pictureRes;
     QVariant m_staticState;
     QVariant m_actionState;
     QVariant m_actionMapping;

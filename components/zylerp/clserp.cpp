@@ -15,6 +15,7 @@
 #include "Dispatch.h"
 #include "Variant.h"
 #include "VbError.h"
+#include "ResourceTexts.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -30,9 +31,8 @@ namespace {
 // A resource text of the shared resources, or the fallback when they cannot be read.
 QString erpText(const char* key, const QString& fallback) {
     try {
-        std::shared_ptr<QObject> res = zyl::CreateObject(QStringLiteral("zylres.IRes"));
-        const QString text = zyl::vbText(zyl::CallByName(res.get(), QStringLiteral("strResString"),
-                                                         QVariantList{QString::fromLatin1(key)}));
+        const std::shared_ptr<IRes> res = zyl::createObjectAs<IRes>(QStringLiteral("zylres.IRes"));
+        const QString text = zyl::resText(*res, QString::fromLatin1(key));
         return text.isEmpty() ? fallback : text;
     } catch (const zyl::VbError&) {
         return fallback;

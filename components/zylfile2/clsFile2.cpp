@@ -21,6 +21,7 @@
 #include "xml/XmlNode.h"
 #include "xml/XmlNodeList.h"
 #include "xml/XmlText.h"
+#include "ResourceTexts.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -68,7 +69,7 @@ QString clsFile2::res(const QString& key) const {
     try {
         const QVariant shared = m_host ? zyl::GetProperty(m_host.data(), QStringLiteral("objSharedRes")) : QVariant();
         if (zyl::toObject(shared)) {
-            const QString text = zyl::vbText(zyl::CallByName(shared, QStringLiteral("strResString"), QVariantList{key}));
+            const QString text = zyl::resText(shared, key);
             if (!text.isEmpty())
                 return text;
         }

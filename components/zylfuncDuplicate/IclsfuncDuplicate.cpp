@@ -24,6 +24,7 @@
 #include "xml/XmlNode.h"
 #include "xml/XmlNodeList.h"
 #include "xml/XmlText.h"
+#include "ResourceTexts.h"
 
 #include <QApplication>
 
@@ -88,8 +89,7 @@ QObject* IclsfuncDuplicate::caller() const {
 QVariant IclsfuncDuplicate::callerValue(const char* name) const { return zyl::GetProperty(caller(), QString::fromLatin1(name)); }
 
 QString IclsfuncDuplicate::res(const QString& key, const QVariantList& args) const {
-    const QVariant resources = zyl::GetProperty(callerValue("Host"), QStringLiteral("objSharedRes"));
-    return zyl::vbText(zyl::CallByName(resources, QStringLiteral("strResString"), QVariantList{key} + args));
+    return zyl::hostResText(callerValue("Host"), key, args);
 }
 
 QString IclsfuncDuplicate::nextFindNumber(const QStringList& used) {

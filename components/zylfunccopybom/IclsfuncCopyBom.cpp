@@ -22,6 +22,7 @@
 #include "xml/XmlNode.h"
 #include "xml/XmlNodeList.h"
 #include "xml/XmlText.h"
+#include "ResourceTexts.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -65,8 +66,7 @@ QVariant IclsfuncCopyBom::callerValue(const char* name) const {
 }
 
 QString IclsfuncCopyBom::res(const QString& key, const QVariantList& args) const {
-    const QVariant resources = zyl::GetProperty(callerValue("Host"), QStringLiteral("objSharedRes"));
-    return zyl::vbText(zyl::CallByName(resources, QStringLiteral("strResString"), QVariantList{key} + args));
+    return zyl::hostResText(callerValue("Host"), key, args);
 }
 
 QString IclsfuncCopyBom::buildRequest(const QString& method, const QString& objects, const QString& params) {

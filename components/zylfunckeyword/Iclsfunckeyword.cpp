@@ -22,6 +22,7 @@
 #include "xml/XmlNode.h"
 #include "xml/XmlNodeList.h"
 #include "xml/XmlText.h"
+#include "ResourceTexts.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -74,8 +75,7 @@ QString Iclsfunckeyword::text(const QString& key) const {
 }
 
 QString Iclsfunckeyword::res(const QString& key, const QVariantList& args) const {
-    const QVariant resources = zyl::GetProperty(callerValue("Host"), QStringLiteral("objSharedRes"));
-    return zyl::vbText(zyl::CallByName(resources, QStringLiteral("strResString"), QVariantList{key} + args));
+    return zyl::hostResText(callerValue("Host"), key, args);
 }
 
 QString Iclsfunckeyword::buildRequest(const QString& method, const QString& objects, const QString& params) {

@@ -22,6 +22,7 @@
 #include "xml/XmlNode.h"
 #include "xml/XmlNodeList.h"
 #include "xml/XmlText.h"
+#include "ResourceTexts.h"
 
 #include <QMetaMethod>
 
@@ -73,8 +74,7 @@ QVariant Iclsfuncobjs::callerValue(const char* name) const { return zyl::GetProp
 QString Iclsfuncobjs::objectType() const { return zyl::vbText(callerValue("SpaceObject")); }
 
 QString Iclsfuncobjs::res(const QString& key, const QVariantList& args) const {
-    const QVariant resources = zyl::GetProperty(callerValue("Host"), QStringLiteral("objSharedRes"));
-    return zyl::vbText(zyl::CallByName(resources, QStringLiteral("strResString"), QVariantList{key} + args));
+    return zyl::hostResText(callerValue("Host"), key, args);
 }
 
 QList<QPair<QString, QString>> Iclsfuncobjs::valuesToUpdate(const QVariant& arrGridData) {

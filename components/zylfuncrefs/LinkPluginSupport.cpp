@@ -13,6 +13,7 @@
 #include "Variant.h"
 #include "VbError.h"
 #include "xml/XmlText.h"
+#include "ResourceTexts.h"
 
 namespace zylfunclink {
 
@@ -113,11 +114,11 @@ QString LinkCaller::linkBetween(const QString& parentType, const QString& childT
 
 QString LinkCaller::res(const QString& key, const QVariant& a, const QVariant& b) const {
     try {
-        QObject* shared = zyl::toObject(zyl::GetProperty(m_host, QStringLiteral("objSharedRes")));
-        QVariantList args{key};
+        QVariantList args;
         if (a.isValid()) args << a;
         if (b.isValid()) args << b;
-        if (shared) return zyl::vbText(zyl::CallByName(shared, QStringLiteral("strResString"), args));
+        if (IRes* shared = zyl::resourcesOf(zyl::GetProperty(m_host, QStringLiteral("objSharedRes"))))
+            return zyl::resText(*shared, key, args);
     } catch (...) {
     }
     return key;

@@ -8,6 +8,7 @@
 #include "Dispatch.h"
 #include "Variant.h"
 #include "VbError.h"
+#include "IEditedFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -84,8 +85,10 @@ bool clsFuncToolkit::run(bool edit, const QVariant& first, const QVariant& secon
     if (edit && caller) {
         const QVariant host = zyl::GetProperty(caller, QStringLiteral("Host"));
         const QVariant edited = zyl::GetProperty(host, QStringLiteral("EditedFiles"));
-        if (zyl::toObject(edited) && !zyl::CBool(zyl::CallByName(edited, QStringLiteral("Exists"), QVariantList{m_fetchedId})))
-            zyl::CallByName(edited, QStringLiteral("Add"), QVariantList{m_fetchedId});
+        if (zyl::toObject(edited)) {
+            IEditedFiles& files = zyl::editedFilesOf(edited);
+            if (!files.Exists(m_fetchedId)) files.Add(m_fetchedId);
+        }
     }
     QString why;
     if (!modFileTransfer::isOpenableDocument(m_fetchedFile, &why)) {

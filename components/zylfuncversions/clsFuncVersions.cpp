@@ -21,6 +21,7 @@
 #include "modEnvironment.h"
 #include "clsUtils.h"
 #include "Logging.h"
+#include "ResourceTexts.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -85,18 +86,17 @@ QString clsFuncVersions::resText(const QString& key, const QString& fallback, co
         return text;
     };
     try {
-        QObject* res = zyl::toObject(param(QStringLiteral("RESOURCE_OBJ")));
+        IRes* res = zyl::resourcesOf(param(QStringLiteral("RESOURCE_OBJ")));
         if (!res) {
             if (!m_ownResources) {
-                m_ownResources = zyl::CreateObject(QStringLiteral("zylres.IRes"));
-                QVariantList args{modEnvironment::GetFolderPath(QStringLiteral("DOWNLOAD_DIR")) + QStringLiteral("zylres.xml")};
-                zyl::CallByName(m_ownResources.get(), QStringLiteral("LoadResFile"), args);
+                m_ownResources = zyl::createObjectAs<IRes>(QStringLiteral("zylres.IRes"));
+                m_ownResources->LoadResFile(modEnvironment::GetFolderPath(QStringLiteral("DOWNLOAD_DIR")) + QStringLiteral("zylres.xml"));
             }
             res = m_ownResources.get();
         }
-        QVariantList call{key};
-        for (const QString& a : args) call << a;
-        const QString text = res ? zyl::vbText(zyl::CallByName(res, QStringLiteral("strResString"), call)) : QString();
+        QVariantList values;
+        for (const QString& a : args) values << a;
+        const QString text = zyl::resText(*res, key, values);
         return text.isEmpty() || text == key ? filled(fallback) : text;
     } catch (const zyl::VbError&) {
         return filled(fallback);

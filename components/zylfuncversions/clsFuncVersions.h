@@ -19,6 +19,8 @@
 // one box, each text once; a check-out's refusal "E-010108" is left to the caller, which
 // offers the manual check-out.
 
+#include "IRes.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -87,7 +89,7 @@ private:
     QString m_result;
     QString m_lastResult;
     QVariant m_lastErrData;
-    mutable std::shared_ptr<QObject> m_ownResources;
+    mutable std::shared_ptr<IRes> m_ownResources;
 };
 
 }  // namespace zylfuncversions

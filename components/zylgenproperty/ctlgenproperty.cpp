@@ -11,6 +11,7 @@
 #include "Variant.h"
 #include "VbError.h"
 #include "xml/XmlDocument.h"
+#include "ResourceTexts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -276,7 +277,7 @@ QString ctlgenproperty::captionOf(const zyl::XmlNode& node) {
             QObject* sharedRes = zyl::toObject(zyl::GetProperty(m_host.data(), QStringLiteral("objSharedRes")));
             if (sharedRes) {
                 const QString text =
-                    zyl::vbText(zyl::CallByName(sharedRes, QStringLiteral("strResString"), QVariantList{key}));
+                    zyl::resText(sharedRes, key);
                 if (!text.isEmpty()) return text;
             }
         }
@@ -284,9 +285,8 @@ QString ctlgenproperty::captionOf(const zyl::XmlNode& node) {
         zyl::logSkippedStep(zyl::lcComponents(), "ctlgenproperty:captionOf", QStringLiteral("the host's resource text"));
     }
     try {
-        if (!m_ownRes) m_ownRes = zyl::CreateObject(QStringLiteral("zylres.IRes"));
-        const QString text = zyl::vbText(
-            zyl::CallByName(m_ownRes.get(), QStringLiteral("strResString"), QVariantList{key, QVariant()}));
+        if (!m_ownRes) m_ownRes = zyl::createObjectAs<IRes>(QStringLiteral("zylres.IRes"));
+        const QString text = m_ownRes->strResString(key, QVariant());
         if (!text.isEmpty()) return text;
     } catch (...) {
         zyl::logSkippedStep(zyl::lcComponents(), "ctlgenproperty:captionOf", QStringLiteral("the resource text"));

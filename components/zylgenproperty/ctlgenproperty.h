@@ -27,6 +27,7 @@
 // CloseMe calls every tab's CloseMe, releases the tabs, and drops Host, Comm, Cbars and Params.
 
 #include "Collection.h"
+#include "IRes.h"
 #include "xml/XmlNode.h"
 
 #include <QPointer>
@@ -161,7 +162,7 @@ private:
     bool m_paneEnabled = true;
     bool m_building = false;
     std::vector<std::unique_ptr<clsPropertyTab>> m_tabs;
-    std::shared_ptr<QObject> m_ownRes;
+    std::shared_ptr<IRes> m_ownRes;
     QLabel* m_label = nullptr;
     QToolButton* m_closeButton = nullptr;
     QTabBar* m_tabBar = nullptr;

@@ -16,6 +16,7 @@
 #include "VbError.h"
 #include "rowset/Recordset.h"
 #include "xml/Xml.h"
+#include "ResourceTexts.h"
 
 #include <QDate>
 #include <QLocale>
@@ -126,13 +127,13 @@ ColumnSpec ColumnSpec::fromKey(const QString& key) {
 
 QString Grid::resourceText(const QString& key) {
     if (!m_resource || key.isEmpty()) return key;
-    return zyl::vbText(zyl::CallByName(m_resource.data(), QStringLiteral("strResString"), QVariantList{key}));
+    return zyl::resText(m_resource.data(), key);
 }
 
 QVariant Grid::resourcePicture(const QString& key) {
     if (!m_resource || key.isEmpty()) return QVariant();
     try {
-        return zyl::CallByName(m_resource.data(), QStringLiteral("ipicResIcon"), QVariantList{key});
+        return zyl::requireInterface<IRes>(m_resource.data(), "the resources").ipicResIcon(key);
     } catch (const zyl::VbError& error) {
         // A key without a picture shows none.
         zyl::logSkippedStep(zyl::lcGrid(), "zylgrid.IclsGrid:ipicResIcon", QStringLiteral("picture ") + key, error);

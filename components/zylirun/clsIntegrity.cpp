@@ -14,6 +14,7 @@
 #include "xml/XmlNode.h"
 #include "xml/XmlNodeList.h"
 #include "xml/XmlText.h"
+#include "IRes.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -36,11 +37,10 @@ QStringList irunTexts(const QVariant& array) {
 
 QString irunRes(const char* key, const QVariantList& args = {}) {
     try {
-        const std::shared_ptr<QObject> resources = zyl::CreateObject(QStringLiteral("zylres.IRes"));
+        const std::shared_ptr<IRes> resources = zyl::createObjectAs<IRes>(QStringLiteral("zylres.IRes"));
         QStringList values;
         for (const QVariant& a : args) values << zyl::vbText(a);
-        const QString text = zyl::vbText(zyl::CallByName(resources.get(), QStringLiteral("strResString"),
-                                                         QVariantList{QString::fromLatin1(key), zyl::vbArray(zyl::VbArray::fromStrings(values))}));
+        const QString text = resources->strResString(QString::fromLatin1(key), zyl::vbArray(zyl::VbArray::fromStrings(values)));
         if (!text.isEmpty()) return text;
     } catch (const zyl::VbError&) {
         // no resources: the key stands for the text

@@ -11,6 +11,7 @@
 #include "modEnvironment.h"
 #include "rowset/Recordset.h"
 #include "xml/Xml.h"
+#include "ResourceTexts.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -55,9 +56,8 @@ QStringList splitFields(const QString& fields) {
 void ListForm::Init(const QString& strResourceFile, const QString& strUIDefinitionFile) {
     m_resources.reset();
     if (!strResourceFile.isEmpty()) {
-        std::shared_ptr<QObject> resources = zyl::CreateObject(QStringLiteral("zylres.IRes"));
-        QVariantList args{strResourceFile};
-        zyl::CallByName(resources.get(), QStringLiteral("LoadResFile"), args);
+        std::shared_ptr<IRes> resources = zyl::createObjectAs<IRes>(QStringLiteral("zylres.IRes"));
+        resources->LoadResFile(strResourceFile);
         m_resources = resources;
     }
     m_haveUiDef = false;
@@ -73,7 +73,7 @@ void ListForm::Init(const QString& strResourceFile, const QString& strUIDefiniti
 
 QString ListForm::text(const QString& key, const QString& fallback) const {
     if (!m_resources || key.isEmpty()) return fallback;
-    const QString answer = zyl::vbText(zyl::CallByName(m_resources.get(), QStringLiteral("strResString"), QVariantList{key}));
+    const QString answer = zyl::resText(*m_resources, key);
     return answer.isEmpty() || answer == key ? fallback : answer;
 }
 

@@ -9,6 +9,7 @@
 // "lstObjects", its check boxes show with WithChecked.
 
 #include "IListForm.h"
+#include "IRes.h"
 
 #include "xml/XmlDocument.h"
 
@@ -50,7 +51,7 @@ private:
     bool m_withChecked = false;
     QString m_caption;
     QVariant m_selected;
-    std::shared_ptr<QObject> m_resources;  // the resource component, when Init named a file
+    std::shared_ptr<IRes> m_resources;  // the resource component, when Init named a file
     zyl::XmlDocument m_uiDef;
     bool m_haveUiDef = false;
 };

@@ -8,6 +8,7 @@
 #include "Dispatch.h"
 #include "Variant.h"
 #include "VbError.h"
+#include "ResourceTexts.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -215,7 +216,7 @@ QString Preferences::text(const QString& key, const QString& fallback, bool clie
     if (!resource) resource = m_clientPrefResource.data();
     if (!resource || key.isEmpty()) return fallback;
     try {
-        const QString answer = zyl::vbText(zyl::CallByName(resource, QStringLiteral("strResString"), QVariantList{key}));
+        const QString answer = zyl::resText(resource, key);
         return answer.isEmpty() || answer == key ? fallback : answer;
     } catch (...) {
         return fallback;

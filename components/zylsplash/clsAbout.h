@@ -6,11 +6,14 @@
 //     client configuration ("ClientConfig.xml") and the versions of the connection.
 // Both boxes go through the dialogs service (information icon, OK) and return when it is closed.
 
+#include "ISplash.h"
+
 #include <QObject>
 #include <QString>
 
-class clsAbout : public QObject {
+class clsAbout : public QObject, public IAbout {
     Q_OBJECT
+    Q_INTERFACES(IAbout)
 public:
     static QString progId() { return QStringLiteral("zylsplash.IclsAboutHalvix"); }
     // The version of the client ("6.2.1", the version it gives the connection component).
@@ -18,8 +21,8 @@ public:
 
     explicit clsAbout(QObject* parent = nullptr);
 
-    Q_INVOKABLE void ShowAbout(const QString& strDisclaimerFile);
-    Q_INVOKABLE void ShowTech();
+    Q_INVOKABLE void ShowAbout(const QString& strDisclaimerFile) override;
+    Q_INVOKABLE void ShowTech() override;
 
     // The texts of the two boxes (what they show).
     static QString aboutText(const QString& strDisclaimerFile);

@@ -4,6 +4,8 @@
 // (showStartSplash, setProgressText, hideStartSplash) or closes (showCloseSplash,
 // hideCloseSplash). Nothing it does returns a value a caller uses; it never raises.
 
+#include "ISplash.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -11,19 +13,20 @@
 class QLabel;
 class QWidget;
 
-class clsSplash : public QObject {
+class clsSplash : public QObject, public ISplash {
     Q_OBJECT
+    Q_INTERFACES(ISplash)
 public:
     static QString progId() { return QStringLiteral("zylsplash.ISplash"); }
 
     explicit clsSplash(QObject* parent = nullptr);
     ~clsSplash() override;
 
-    Q_INVOKABLE void showStartSplash();
-    Q_INVOKABLE void setProgressText(const QString& text);
-    Q_INVOKABLE void hideStartSplash();
-    Q_INVOKABLE void showCloseSplash();
-    Q_INVOKABLE void hideCloseSplash();
+    Q_INVOKABLE void showStartSplash() override;
+    Q_INVOKABLE void setProgressText(const QString& text) override;
+    Q_INVOKABLE void hideStartSplash() override;
+    Q_INVOKABLE void showCloseSplash() override;
+    Q_INVOKABLE void hideCloseSplash() override;
 
     // The text of the progress line ("" before any).
     QString progressText() const;

@@ -21,6 +21,8 @@
 // object type is shown and there are no criteria. A name the file lacks loads no view
 // either, but isViewValid answers False for it.
 
+#include "IViewType.h"
+
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -31,8 +33,9 @@ namespace zyl {
 class XmlDocument;
 }
 
-class clsview : public QObject {
+class clsview : public QObject, public IViewType {
     Q_OBJECT
+    Q_INTERFACES(IViewType)
     Q_PROPERTY(QString ViewID READ ViewID)
 public:
     static QString progId() { return QStringLiteral("zylviewtype.clsview"); }
@@ -42,39 +45,39 @@ public:
     ~clsview() override;
 
     // Raises 75 when the list cannot be written.
-    Q_INVOKABLE void updateUserViewsList();
+    Q_INVOKABLE void updateUserViewsList() override;
 
     // Loads the view of that name; True when the download file holds it (the empty name:
     // True, no view). A missing or unreadable views file holds no view.
-    Q_INVOKABLE bool Load(const QString& viewType);
+    Q_INVOKABLE bool Load(const QString& viewType) override;
     // The text of the loaded view's UI definition file (the download folder's "ui_def.xml"
     // without a view). Raises zyl::err::UserError when that file cannot be read.
-    Q_INVOKABLE QString getViewXml();
+    Q_INVOKABLE QString getViewXml() override;
     // The user's views: a table of one row per view, column 0 the identifier and column 1
     // the label (the identifier when the view has no label); Empty without a user list or
     // views in it.
-    Q_INVOKABLE QVariant getuserviews();
+    Q_INVOKABLE QVariant getuserviews() override;
     // True for the empty name and for a view of the download file whose UI definition file
     // is one of the download folder's and can be read.
-    Q_INVOKABLE bool isViewValid(const QString& viewType);
+    Q_INVOKABLE bool isViewValid(const QString& viewType) override;
     // True when the loaded view shows the object type (always without a view).
-    Q_INVOKABLE bool isObjectValid(const QString& objectType);
+    Q_INVOKABLE bool isObjectValid(const QString& objectType) override;
     // The identifier of the loaded view; "" when none is loaded.
-    QString ViewID() const { return m_viewId; }
+    QString ViewID() const override { return m_viewId; }
     // Shows a window that describes the view of that identifier (label, description, UI
     // definition, the object types and their criteria). Nothing is shown for a name the
     // download file lacks.
-    Q_INVOKABLE void Display(const QString& viewId);
+    Q_INVOKABLE void Display(const QString& viewId) override;
     // The loaded view's criteria text of the object type; "" when it has none.
-    Q_INVOKABLE QString getObjectCriteria(const QString& objectType);
+    Q_INVOKABLE QString getObjectCriteria(const QString& objectType) override;
     // The loaded view's criteria text of the object type's link kind; "" when it has none.
     // With a joiner ("AND") a non-empty text follows the joiner between blanks, so that it can
     // be appended to the object's own criteria.
     Q_INVOKABLE QString getLinkedObjectCriteria(const QString& objectType, const QString& linkKind,
-                                                const QString& joiner = QString());
+                                                const QString& joiner = QString()) override;
     // The folders a multi-object tree offers below an object of the type in the loaded view: a
     // table of one row per folder, columns link key, object type, label; Empty when none.
-    Q_INVOKABLE QVariant getFolders(const QString& objectType);
+    Q_INVOKABLE QVariant getFolders(const QString& objectType) override;
 
 private:
     // The download file's document; false when it is missing or no XML.

@@ -19,6 +19,7 @@
 #include "modWorkflowHistory.h"
 #include "rowset/Recordset.h"
 #include "xml/XmlText.h"
+#include "ResourceTexts.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
@@ -43,10 +44,10 @@ constexpr int kGroupColumn = 4;
 
 // A text of the host's shared resources, else of the resource component's own file.
 QString clsWFEditor::text(const QString& key, const QStringList& values) const {
-    if (QObject* shared = m_host ? zyl::toObject(zyl::GetProperty(m_host.data(), QStringLiteral("objSharedRes"))) : nullptr) {
-        QVariantList args{key};
+    if (IRes* shared = m_host ? zyl::resourcesOf(zyl::GetProperty(m_host.data(), QStringLiteral("objSharedRes"))) : nullptr) {
+        QVariantList args;
         for (const QString& v : values) args << v;
-        return zyl::vbText(zyl::CallByName(shared, QStringLiteral("strResString"), args));
+        return zyl::resText(*shared, key, args);
     }
     if (!m_res) m_res = zyl::createObjectAs<IRes>(QStringLiteral("zylres.IRes"));
     return m_res->strResString(key, values.isEmpty() ? QVariant() : zyl::vbArray(zyl::VbArray::fromStrings(values)));

@@ -7,6 +7,7 @@
 #include "Logging.h"
 #include "Variant.h"
 #include "modUserText.h"
+#include "ResourceTexts.h"
 
 #include <QCoreApplication>
 #include <QFont>
@@ -41,11 +42,9 @@ QString ownResourceText(const QString& key, const QVariant& value) {
     return res->strResString(key, value);
 }
 
-// A text of the shared-resources object, called by name as the host offers it.
+// A text of the shared-resources object the host offers.
 QString sharedResourceText(QObject* sharedRes, const QString& key, const QVariant& value) {
-    QVariantList args{key};
-    if (value.isValid()) args.append(value);
-    return zyl::vbText(zyl::CallByName(sharedRes, QStringLiteral("strResString"), args));
+    return zyl::resText(sharedRes, key, value.isValid() ? QVariantList{value} : QVariantList());
 }
 
 // A text from the shared-resources object; without one, from the deliverable's own

@@ -22,6 +22,7 @@ QString clsResWrapper::strResString(const QString& strResName) {
 }
 
 QString clsResWrapper::strResString(const QString& strResName, const QVariant& value) {
+    if (zyl::IsArray(value)) return strResString(strResName, QVariantList(zyl::toArray(value).values()));
     return strResString(strResName, QVariantList{value});
 }
 
@@ -37,24 +38,24 @@ QString clsResWrapper::strResString(const QString& strResName, const QVariantLis
     return m_res->strResString(strResName, zyl::vbArray(array));
 }
 
-QPixmap clsResWrapper::toPicture(const QVariant& answer) {
+QVariant clsResWrapper::toPicture(const QVariant& answer) {
     switch (answer.metaType().id()) {
-    case QMetaType::QPixmap: return answer.value<QPixmap>();
-    case QMetaType::QImage: return QPixmap::fromImage(answer.value<QImage>());
+    case QMetaType::QPixmap: return answer;
+    case QMetaType::QImage: return QVariant::fromValue(QPixmap::fromImage(answer.value<QImage>()));
     case QMetaType::QIcon: {
         const QIcon icon = answer.value<QIcon>();
         const QList<QSize> sizes = icon.availableSizes();
-        return sizes.isEmpty() ? icon.pixmap(QSize(32, 32)) : icon.pixmap(sizes.last());
+        return QVariant::fromValue(sizes.isEmpty() ? icon.pixmap(QSize(32, 32)) : icon.pixmap(sizes.last()));
     }
     default: zyl::vbRaise(zyl::err::TypeMismatch);
     }
 }
 
-QPixmap clsResWrapper::ipicResIcon(const QString& strResName) { return toPicture(m_res->ipicResIcon(strResName)); }
+QVariant clsResWrapper::ipicResIcon(const QString& strResName) { return toPicture(m_res->ipicResIcon(strResName)); }
 
-QPixmap clsResWrapper::ipicResBitmap(const QString& strResName) { return toPicture(m_res->ipicResBitmap(strResName)); }
+QVariant clsResWrapper::ipicResBitmap(const QString& strResName) { return toPicture(m_res->ipicResBitmap(strResName)); }
 
-QPixmap clsResWrapper::ipicResCursor(const QString& strResName) { return toPicture(m_res->ipicResCursor(strResName)); }
+QVariant clsResWrapper::ipicResCursor(const QString& strResName) { return toPicture(m_res->ipicResCursor(strResName)); }
 
 QVariant clsResWrapper::iResaultArray(const QString& strResName) { return m_res->iResaultArray(strResName); }
 

@@ -14,8 +14,13 @@
 // more, the values reach the component as they are (a value holding ";" is then not
 // split). The component receives the values as a one-dimensional array from 0.
 //
-// Members are Q_INVOKABLE so that components holding the wrapper as an object can call
-// them by name (strResString with a key alone or with one value).
+// The wrapper implements the resource interface (interfaces/IRes.h), so whoever is handed it
+// as "the resources" calls it as it calls the component; under the interface, an array value
+// gives its elements as the values (a one-element array is then split as one value is). The
+// members are Q_INVOKABLE as well, for scripts and settings that name them (strResString with
+// a key alone or with one value).
+
+#include "IRes.h"
 
 #include <QObject>
 #include <QPixmap>
@@ -25,10 +30,9 @@
 
 #include <memory>
 
-class IRes;
-
-class clsResWrapper : public QObject {
+class clsResWrapper : public QObject, public IRes {
     Q_OBJECT
+    Q_INTERFACES(IRes)
 public:
     // Creates the resource component "zylres.IRes" (error 429 when it cannot be created,
     // 13 when what answers is no resource component).
@@ -36,27 +40,29 @@ public:
     ~clsResWrapper() override;
 
     // Adds the named parts of a resource file (parts: an array of part names).
-    Q_INVOKABLE void ILoadPartsFromXmlRes(const QString& strPath, const QVariant& parts);
+    Q_INVOKABLE void ILoadPartsFromXmlRes(const QString& strPath, const QVariant& parts) override;
 
-    // The text of a key: with no value, with one value (split at ";"), or with any
-    // number of values given as a list (a list of exactly one value is split as well).
+    // The text of a key: with no value, with one value (split at ";"; an array gives its
+    // elements), or with any number of values given as a list (a list of exactly one value
+    // is split as well).
     Q_INVOKABLE QString strResString(const QString& strResName);
-    Q_INVOKABLE QString strResString(const QString& strResName, const QVariant& value);
+    Q_INVOKABLE QString strResString(const QString& strResName, const QVariant& value) override;
     QString strResString(const QString& strResName, const QVariantList& values);
 
-    // Pictures by key. An answer of the component that is no picture raises 13.
-    Q_INVOKABLE QPixmap ipicResIcon(const QString& strResName);
-    Q_INVOKABLE QPixmap ipicResBitmap(const QString& strResName);
-    Q_INVOKABLE QPixmap ipicResCursor(const QString& strResName);
+    // Pictures by key, as a QPixmap held in a Variant. An answer of the component that is no
+    // picture raises 13.
+    Q_INVOKABLE QVariant ipicResIcon(const QString& strResName) override;
+    Q_INVOKABLE QVariant ipicResBitmap(const QString& strResName) override;
+    Q_INVOKABLE QVariant ipicResCursor(const QString& strResName) override;
 
     // The component's array for the key, unchanged.
-    Q_INVOKABLE QVariant iResaultArray(const QString& strResName);
+    Q_INVOKABLE QVariant iResaultArray(const QString& strResName) override;
 
     // Reads a resource file; a path that is empty or blanks only does nothing.
-    Q_INVOKABLE void LoadResFile(const QString& strPath);
+    Q_INVOKABLE void LoadResFile(const QString& strPath) override;
 
 private:
-    static QPixmap toPicture(const QVariant& answer);
+    static QVariant toPicture(const QVariant& answer);
 
     std::shared_ptr<IRes> m_res;
 };

@@ -15,6 +15,13 @@ QString clsSharedRes::strResString(const QString& strResName, const QVariantList
     return m_res->strResString(strResName, QVariantList{texts.join(QLatin1Char(';'))});
 }
 
+QString clsSharedRes::strResString(const QString& strResName, const QVariant& values) {
+    if (zyl::IsArray(values)) return strResString(strResName, QVariantList(zyl::toArray(values).values()));
+    if (zyl::IsEmpty(values) || zyl::IsMissing(values) || zyl::IsNull(values) || zyl::IsNothing(values))
+        return strResString(strResName, QVariantList());
+    return strResString(strResName, QVariantList{values});
+}
+
 QString clsSharedRes::strResString(const QString& strResName, const QVariant& Arg1, const QVariant& Arg2,
                                    const QVariant& Arg3, const QVariant& Arg4, const QVariant& Arg5,
                                    const QVariant& Arg6, const QVariant& Arg7, const QVariant& Arg8) {
@@ -23,11 +30,17 @@ QString clsSharedRes::strResString(const QString& strResName, const QVariant& Ar
     return strResString(strResName, args);
 }
 
-QPixmap clsSharedRes::ipicResIcon(const QString& strResName) { return m_res->ipicResIcon(strResName); }
+QVariant clsSharedRes::ipicResIcon(const QString& strResName) { return m_res->ipicResIcon(strResName); }
 
-QPixmap clsSharedRes::ipicResBitmap(const QString& strResName) { return m_res->ipicResBitmap(strResName); }
+QVariant clsSharedRes::ipicResBitmap(const QString& strResName) { return m_res->ipicResBitmap(strResName); }
 
-QPixmap clsSharedRes::ipicResCursor(const QString& strResName) { return m_res->ipicResCursor(strResName); }
+QVariant clsSharedRes::ipicResCursor(const QString& strResName) { return m_res->ipicResCursor(strResName); }
+
+void clsSharedRes::ILoadPartsFromXmlRes(const QString& strPath, const QVariant& parts) {
+    m_res->ILoadPartsFromXmlRes(strPath, parts);
+}
+
+QVariant clsSharedRes::iResaultArray(const QString& strResName) { return m_res->iResaultArray(strResName); }
 
 void clsSharedRes::LoadResFile(const QString& strResFilePath) {
     if (strResFilePath.trimmed().isEmpty()) return;

@@ -15,6 +15,7 @@
 #include "Variant.h"
 #include "VbError.h"
 #include "rowset/Recordset.h"
+#include "ResourceTexts.h"
 
 #include <QDate>
 #include <QDesktopServices>
@@ -114,9 +115,7 @@ QObject* clsGrid::Resource() {
 void clsGrid::setResource(QObject* resource) { m_resource = resource; }
 
 QString clsGrid::headerText(const QString& labelKey) {
-    QObject* resource = Resource();
-    if (auto* wrapper = qobject_cast<clsResWrapper*>(resource)) return wrapper->strResString(labelKey);
-    return zyl::vbText(zyl::CallByName(resource, QStringLiteral("strResString"), QVariantList{labelKey}));
+    return zyl::resText(Resource(), labelKey);
 }
 
 // ---- The cache preference and the layout files ---------------------------------------------

@@ -114,8 +114,8 @@ public:
     QString UIDefFile() const { return m_uiDefFile; }
     void setUIDefFile(const QString& path) { m_uiDefFile = path; }
 
-    // The object that gives the header texts: strResString(label key) -> text, called by
-    // name (a clsResWrapper, or the host's shared resources). When none was given, a
+    // The object that gives the header texts: strResString(label key) -> text, through the
+    // resource interface (a clsResWrapper, or the host's shared resources). When none was given, a
     // clsResWrapper is created on first use and kept. A given object is not owned.
     QObject* Resource();
     void setResource(QObject* resource);

@@ -7,6 +7,7 @@
 #include "Variant.h"
 #include "VbError.h"
 #include "xml/Xml.h"
+#include "ResourceTexts.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -138,7 +139,7 @@ bool frmmsg::FillPromptGrid(const QString& data) {
                 const int dot = name.indexOf(QLatin1Char('.'));
                 const QString key = QStringLiteral("LBL_") + (dot >= 0 ? name.mid(dot + 1) : name);
                 grid->setTextMatrix(0, j,
-                                    zyl::vbText(zyl::CallByName(m_resource.data(), QStringLiteral("strResString"), QVariantList{key})));
+                                    zyl::resText(m_resource.data(), key));
             }
         } else {
             zyl::MsgBox(QStringLiteral("Failed fill message data labels - frmmsg.Resource is nothing!"));

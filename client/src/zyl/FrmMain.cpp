@@ -196,10 +196,9 @@ void FrmMain::RunAddinCommand(const QString& strClass, const QString& strAction)
         if (!addin) throw zyl::VbError(zyl::err::ObjectVariableNotSet, QStringLiteral("No add-in"));
         const QString type = addin->sType().toUpper();
         if (type == QLatin1String("WORKSPACE")) {
-            QObject* workspaces = modGlobals::WorkspacesMgr();
-            if (!workspaces) throw zyl::VbError(zyl::err::ObjectVariableNotSet, QStringLiteral("No workspace manager"));
+            if (!modGlobals::WorkspacesMgr()) throw zyl::VbError(zyl::err::ObjectVariableNotSet, QStringLiteral("No workspace manager"));
             const QString info = ModContainer::BuildWorkspaceInfo(strClass, QString(), QString());
-            zyl::CallByName(workspaces, QStringLiteral("AddWorkspace"), {info});
+            modGlobals::WorkspacesManager().AddWorkspace(info);
         } else if (type == QLatin1String("STANDALONE")) {
             if (QObject* component = manager->addReferenceAddin(strClass)) {
                 // A component that offers a Host gets the program's.

@@ -65,7 +65,7 @@ void FrmMain::RefreshWindowList() {
             if (isActive)
                 entry->setPicture(QVariant());
             else if (clsSharedRes* res = modGlobals::SharedRes())
-                entry->setPicture(res->ipicResBitmap(QStringLiteral("BMP_V")));
+                entry->setPicture(res->ipicResBitmap(QStringLiteral("BMP_V")).value<QPixmap>());
             if (active) {
                 qint16 state = key == activeKey ? cbars::StateChecked : cbars::StateUnchecked;
                 ModGeneral::SetToolsChecked(m_toolBars.get(), key, state);
@@ -106,7 +106,7 @@ void FrmMain::onAddinMenuItemChanged(int Action, clsAddinMenuItem* MenuItem) {
             if (!MenuItem->ResPicture().isEmpty()) {
                 clsSharedRes* res = modGlobals::SharedRes();
                 if (!res) throw zyl::VbError(zyl::err::ObjectVariableNotSet, QStringLiteral("No shared resources"));
-                tool->setPicture(res->ipicResBitmap(MenuItem->ResPicture()));
+                tool->setPicture(res->ipicResBitmap(MenuItem->ResPicture()).value<QPixmap>());
             } else if (!MenuItem->FilePicture().isEmpty()) {
                 const QPixmap picture(MenuItem->FilePicture());
                 if (picture.isNull()) throw zyl::VbError(481, QStringLiteral("Invalid picture: ") + MenuItem->FilePicture());

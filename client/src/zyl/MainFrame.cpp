@@ -1,6 +1,8 @@
 #include "MainFrame.h"
 #include "ObjectAs.h"
 #include "IObjectDefinitions.h"
+#include "InterfaceOf.h"
+#include "IAuthorization.h"
 #include "clsMRUFiles.h"
 
 #include "FrmMain.h"
@@ -157,8 +159,8 @@ void MainFrame::ToggleMainState(const QVariant& myState) {
         // Without a workspace manager the count cannot be read: state 6.
         int open = 0;
         commandStep(QStringLiteral("counting the workspaces"), [&] {
-            if (QObject* manager = modGlobals::WorkspacesMgr())
-                open = zyl::CInt(zyl::CallByName(zyl::GetProperty(manager, QStringLiteral("WorkSpaces")), QStringLiteral("Count")));
+            if (modGlobals::WorkspacesMgr())
+                open = modGlobals::WorkspacesManager().workSpaces().Count();
         });
         ToggleMainState(open == 0 ? 6 : 3);
         break;
@@ -224,16 +226,17 @@ void MainFrame::setShowModification() {
     });
 }
 
-// The user's authorization for a command. A call that fails, or whose answer is no Boolean,
-// gives False (the command is disabled): the original kept the command's previous state,
+// The user's authorization for a command. A call that fails gives False (the command is
+// disabled): the original kept the command's previous state,
 // which could leave a command enabled that the user may not use.
 bool MainFrame::authorized(const QString& key) {
     try {
         QObject* authorization = modGlobals::Authorization();
         if (!authorization) return false;
-        QVariantList args{modGlobals::Session().userType, key, QString()};
-        const QVariant answer = zyl::CallByName(authorization, QStringLiteral("IAuthorization_Authorize"), args);
-        return zyl::CBool(answer);
+        const QVariant missing = zyl::vbMissing();
+        return zyl::requireInterface<IAuthorization>(authorization, "the authorization")
+            .IAuthorization_Authorize(modGlobals::Session().userType, key, QString(), missing, missing, missing, missing,
+                                      missing, missing, missing);
     } catch (const zyl::VbError& error) {
         zyl::logSkippedStep(zyl::lcCore(), "MainFrame:ToggleMainState", QStringLiteral("the authorization of ") + key, error);
         return false;

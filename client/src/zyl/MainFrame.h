@@ -13,6 +13,7 @@
 // as modGlobals::AddinManager) and, when the program has none, makes the workspace manager
 // on the first entry into state 2 (published as modGlobals::WorkspacesMgr).
 
+#include "ISplash.h"
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -360,7 +361,7 @@ private:
     std::unique_ptr<::Report> m_objReport;  // the status reporter, from Init to CloseMainFrame
     std::unique_ptr<clsWorkspaceMgr> m_ownWorkspacesMgr;  // when this controller made it
     std::unique_ptr<clsXmlWrapper> m_settings;            // "zyl.xml"
-    std::shared_ptr<QObject> m_splash;
+    std::shared_ptr<ISplash> m_splash;
     std::shared_ptr<clsHostServices> m_host;              // the last connection's Host
     QPointer<FrmMain> m_mainWindow;
     QPointer<QObject> m_callingClass;

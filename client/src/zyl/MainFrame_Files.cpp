@@ -3,6 +3,7 @@
 // its file name (the recent-files menu and the application bar).
 
 #include "MainFrame.h"
+#include "clsWorkspaceMgr.h"
 
 #include "FrmMain.h"
 #include "ModContainer.h"
@@ -74,7 +75,7 @@ void MainFrame::showNewWizard(const QString& member, const QString& place) {
         zyl::SetProperty(dialogs, QStringLiteral("IsQueryOpen"), IsQueryOpen());
         if (zyl::CBool(zyl::CallByName(dialogs, member))) {
             const QString info = zyl::vbText(zyl::GetProperty(dialogs, QStringLiteral("xmlResult")));
-            zyl::CallByName(filesWorkspacesMgr(), QStringLiteral("AddWorkspace"), {info});
+            modGlobals::WorkspacesManager().AddWorkspace(info);
         }
         ModGeneral::SetMousePointer(0);
     } catch (const zyl::VbError& error) {
@@ -99,7 +100,7 @@ void MainFrame::ShowOpenSpaceWizard() {
         if (zyl::CBool(zyl::CallByName(dialogs, QStringLiteral("ShowOpen"))) &&
             !zyl::vbText(zyl::GetProperty(dialogs, QStringLiteral("WorkspaceType"))).isEmpty()) {
             const QString info = zyl::vbText(zyl::GetProperty(dialogs, QStringLiteral("xmlResult")));
-            zyl::CallByName(filesWorkspacesMgr(), QStringLiteral("AddWorkspace"), {info});
+            modGlobals::WorkspacesManager().AddWorkspace(info);
             // A result that names no file (a new workspace made in the wizard) adds no recent file.
             zyl::XmlDocument opened;
             if (opened.loadXML(info)) {
@@ -168,8 +169,7 @@ void MainFrame::OpenWorkspace(const QString& strFileName) {
             if (zyl::IsArray(answer)) xml = zyl::vbText(zyl::toArray(answer).at(0, 2));
         }
         modCache::SaveCachedXml(xml, strFileName);
-        zyl::CallByName(filesWorkspacesMgr(), QStringLiteral("AddWorkspace"),
-                        {ModContainer::BuildWorkspaceInfo(type, strFileName, xml)});
+        modGlobals::WorkspacesManager().AddWorkspace(ModContainer::BuildWorkspaceInfo(type, strFileName, xml));
         AddRecentFile(strFileName);
     } catch (const zyl::VbError& error) {
         ModGeneral::ShowCriticalError(error, QStringLiteral("MainFrame:OpenWorkspace"));

@@ -34,6 +34,7 @@
 #include "Variant.h"
 #include "VbError.h"
 #include "remote/RemoteBus.h"
+#include "IViewType.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -136,13 +137,16 @@ void MainFrame::progress(const QString& key) {
     clsSharedRes* res = modGlobals::SharedRes();
     if (!res) throw zyl::VbError(zyl::err::ObjectVariableNotSet, QStringLiteral("Object variable or With block variable not set"));
     const QString text = res->strResString(key);
-    if (m_splash) zyl::CallByName(m_splash.get(), QStringLiteral("setProgressText"), {text});
+    if (m_splash) m_splash->setProgressText(text);
 }
 
 void MainFrame::hideSplash(bool start) {
     if (!m_splash) return;
     try {
-        zyl::CallByName(m_splash.get(), start ? QStringLiteral("hideStartSplash") : QStringLiteral("hideCloseSplash"));
+        if (start)
+            m_splash->hideStartSplash();
+        else
+            m_splash->hideCloseSplash();
     } catch (const zyl::VbError& error) {
         zyl::logSkippedStep(zyl::lcCore(), "MainFrame:ShowMainFrame", QStringLiteral("hiding the splash"), error);
     }
@@ -155,8 +159,8 @@ void MainFrame::setConnHost(clsConnWrapper2& conn) {
 
 bool MainFrame::ShowMainFrame() {
     try {
-        m_splash = zyl::CreateObject(QStringLiteral("zylsplash.ISplash"));
-        zyl::CallByName(m_splash.get(), QStringLiteral("showStartSplash"));
+        m_splash = zyl::createObjectAs<ISplash>(QStringLiteral("zylsplash.ISplash"));
+        m_splash->showStartSplash();
 
         Start::milestone("splash shown");
         progress(QStringLiteral("LBL_ZYL_READING_PREFS"));
@@ -392,8 +396,7 @@ void MainFrame::RefreshConnectionDetails(clsConnWrapper2& conn) {
 
 void MainFrame::updateUserViesList() {
     try {
-        const std::shared_ptr<QObject> views = zyl::CreateObject(QStringLiteral("zylviewtype.clsview"));
-        zyl::CallByName(views.get(), QStringLiteral("updateUserViewsList"));
+        zyl::createObjectAs<IViewType>(QStringLiteral("zylviewtype.clsview"))->updateUserViewsList();
     } catch (const zyl::VbError& error) {
         ModGeneral::ShowCriticalError(error, QStringLiteral("MainFrame:updateUserViesList"));
     }
@@ -579,8 +582,8 @@ bool MainFrame::CloseMainFrame() {
             CloseHelpFile();
             StopTaskCountTimer();
             closeTaskList();
-            m_splash = zyl::CreateObject(QStringLiteral("zylsplash.ISplash"));
-            zyl::CallByName(m_splash.get(), QStringLiteral("showCloseSplash"));
+            m_splash = zyl::createObjectAs<ISplash>(QStringLiteral("zylsplash.ISplash"));
+            m_splash->showCloseSplash();
             releaseWorkspacesMgr();
             if (Disconnect()) {
                 CloseStencilBar();
@@ -707,9 +710,8 @@ void MainFrame::WindowsCascade() {
 
 void MainFrame::ShowAbout() {
     try {
-        const std::shared_ptr<QObject> about = zyl::CreateObject(QStringLiteral("zylsplash.IclsAboutHalvix"));
-        zyl::CallByName(about.get(), QStringLiteral("ShowAbout"),
-                        {modEnvironment::GetFolderPath(QStringLiteral("HELP_DIR")) + QStringLiteral("txtDisclaimer.txt")});
+        zyl::createObjectAs<IAbout>(QStringLiteral("zylsplash.IclsAboutHalvix"))
+            ->ShowAbout(modEnvironment::GetFolderPath(QStringLiteral("HELP_DIR")) + QStringLiteral("txtDisclaimer.txt"));
     } catch (const zyl::VbError& error) {
         ModGeneral::ShowCriticalError(error, QStringLiteral("MainFrame:ShowAbout"));
     }
@@ -717,8 +719,7 @@ void MainFrame::ShowAbout() {
 
 void MainFrame::ShowTechnicalSupport() {
     try {
-        const std::shared_ptr<QObject> about = zyl::CreateObject(QStringLiteral("zylsplash.IclsAboutHalvix"));
-        zyl::CallByName(about.get(), QStringLiteral("ShowTech"));
+        zyl::createObjectAs<IAbout>(QStringLiteral("zylsplash.IclsAboutHalvix"))->ShowTech();
     } catch (const zyl::VbError& error) {
         ModGeneral::ShowCriticalError(error, QStringLiteral("MainFrame:ShowTechnicalSupport"));
     }

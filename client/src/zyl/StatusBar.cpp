@@ -158,7 +158,7 @@ void StatusBar::FillStatusDetails(const QString& KEY, const QString& str, bool C
             if (!picture.isEmpty()) {
                 clsSharedRes* res = modGlobals::SharedRes();
                 if (!res) throw zyl::VbError(zyl::err::ObjectVariableNotSet, QStringLiteral("Object variable or With block variable not set"));
-                found->setPicture(res->ipicResBitmap(picture));
+                found->setPicture(res->ipicResBitmap(picture).value<QPixmap>());
             }
             if (KEY == QLatin1String("keyProject") && str.trimmed().isEmpty())
                 found->setText(clsWorkspaceMgr::resText(QStringLiteral("LBL_ALL_PROJECTS")));
@@ -249,7 +249,7 @@ void StatusBar::ShowConnectionLost(const QString& reason) {
     server->setText(clsWorkspaceMgr::resText(QStringLiteral("STR_WITHOUT_CONNECTION")));
     server->setToolTipText(reason);
     try {
-        if (clsSharedRes* res = modGlobals::SharedRes()) server->setPicture(res->ipicResBitmap(QStringLiteral("VBEXCLAMATION")));
+        if (clsSharedRes* res = modGlobals::SharedRes()) server->setPicture(res->ipicResBitmap(QStringLiteral("VBEXCLAMATION")).value<QPixmap>());
     } catch (const zyl::VbError& error) {
         zyl::logSkippedStep(zyl::lcCore(), "StatusBar:ShowConnectionLost", QStringLiteral("the panel's picture"), error);
     }

@@ -85,8 +85,8 @@ clsHostServices::~clsHostServices() = default;
 // ---- Access to the program -----------------------------------------------------------------
 
 void clsHostServices::AddWorkspace(const QString& strWorkspaceInfo) {
-    zyl::CallByName(required(modGlobals::WorkspacesMgr()), QStringLiteral("AddWorkspace"),
-                    QVariantList{strWorkspaceInfo});
+    required(modGlobals::WorkspacesMgr());
+    modGlobals::WorkspacesManager().AddWorkspace(strWorkspaceInfo);
 }
 
 qint32 clsHostServices::AskSaveSpace(const QString& strSpaceCaption) {

@@ -4,6 +4,7 @@
 
 #include "clsAddinManager.h"
 #include "clsConnWrapper2.h"
+#include "clsEditedFiles.h"
 #include "clsHostServices.h"
 #include "frmMsgResponse.h"
 #include "frmSpace.h"
@@ -319,13 +320,12 @@ bool clsWorkspaceMgr::CloseAllWorkspaces() {
 
 void clsWorkspaceMgr::CleanUpEditedFiles() {
     try {
-        QObject* files = zyl::toObject(zyl::GetProperty(HostServices(), QStringLiteral("EditedFiles")));
-        for (;;) {
-            const QVariant items = zyl::GetProperty(files, QStringLiteral("Items"));
-            if (zyl::CInt(zyl::CallByName(items, QStringLiteral("Count"))) == 0) break;
-            const QString id = zyl::vbText(zyl::CallByName(items, QStringLiteral("Item"), {1}));
-            zyl::CallByName(files, QStringLiteral("Remove"), {id});
-        }
+        // The main program's own list: its identifiers are read from its collection.
+        QObject* held = zyl::toObject(zyl::GetProperty(HostServices(), QStringLiteral("EditedFiles")));
+        if (!held) zyl::vbRaise(zyl::err::ObjectVariableNotSet);
+        auto* files = qobject_cast<clsEditedFiles*>(held);
+        if (!files) zyl::vbRaise(zyl::err::TypeMismatch);
+        while (files->Items().Count() > 0) files->Remove(zyl::vbText(files->Items().item(1)));
     } catch (const zyl::VbError& error) {
         ModGeneral::ShowCriticalError(error, QStringLiteral("clsWorkspaceMgr:CleanUpEditedFiles"));
     }

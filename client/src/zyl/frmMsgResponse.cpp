@@ -97,7 +97,7 @@ qint32 frmMsgResponse::ShowDialog(const QString& strTitle, const QString& strMsg
         m_lblMsg->setText(strMsg);
         // A picture the resources lack leaves the box without its icon: the question is asked.
         try {
-            m_picIcon->setPixmap(sharedRes().ipicResIcon(strIcon));
+            m_picIcon->setPixmap(sharedRes().ipicResIcon(strIcon).value<QPixmap>());
         } catch (...) {
             zyl::logSkippedStep(zyl::lcCore(), "frmMsgResponse.ShowDialog", QStringLiteral("the icon ") + strIcon);
         }

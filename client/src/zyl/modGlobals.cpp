@@ -2,6 +2,7 @@
 
 #include "clsPrefWrapper.h"
 #include "clsSharedRes.h"
+#include "clsWorkspaceMgr.h"
 #include "modEnvironment.h"
 
 #include "IAuthorization.h"
@@ -56,6 +57,14 @@ void SetClientPrefs(std::shared_ptr<clsPrefWrapper> prefs) { g_clientPrefs = std
 
 QObject* WorkspacesMgr() { return g_workspacesMgr.data(); }
 void SetWorkspacesMgr(QObject* manager) { g_workspacesMgr = manager; }
+
+clsWorkspaceMgr& WorkspacesManager() {
+    if (!g_workspacesMgr)
+        zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("Object variable or With block variable not set (workspace manager)"));
+    auto* manager = qobject_cast<clsWorkspaceMgr*>(g_workspacesMgr.data());
+    if (!manager) zyl::vbRaise(zyl::err::TypeMismatch);
+    return *manager;
+}
 
 QObject* AddinManager() { return g_addinManager.data(); }
 void SetAddinManager(QObject* manager) { g_addinManager = manager; }

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+class clsWorkspaceMgr;
+
 class clsPrefWrapper;
 class QWidget;
 class clsSharedRes;
@@ -48,6 +50,9 @@ void SetClientPrefs(std::shared_ptr<clsPrefWrapper> prefs);
 // The workspace manager (members by name: AddWorkspace, ActiveSpace, MainFrame).
 QObject* WorkspacesMgr();
 void SetWorkspacesMgr(QObject* manager);
+// The workspace manager as the program's own class, for calls through its type: 91 when
+// there is none, 13 when the object set is of another kind.
+clsWorkspaceMgr& WorkspacesManager();
 
 // The main window's add-in manager (members by name: DefaultTemplate).
 QObject* AddinManager();

@@ -24,6 +24,7 @@
 #include "VbError.h"
 #include "grid/FlexGrid.h"
 #include "grid/FlexGridModel.h"
+#include "ResourceTexts.h"
 
 #include <QLineEdit>
 #include <QResizeEvent>
@@ -222,9 +223,9 @@ void ctlProvider::Setfont() {
     try {
         QObject* res = sharedRes();
         if (!res) return;
-        const QString name = zyl::vbText(zyl::CallByName(res, QStringLiteral("strResString"), {QStringLiteral("FONT1")}));
+        const QString name = zyl::resText(res, QStringLiteral("FONT1"));
         const QString size =
-            zyl::vbText(zyl::CallByName(res, QStringLiteral("strResString"), {QStringLiteral("FONT_SMALL_SIZE")}));
+            zyl::resText(res, QStringLiteral("FONT_SMALL_SIZE"));
         QFont font = this->font();
         if (!name.isEmpty() && name != QLatin1String("FONT1")) font.setFamily(name);
         bool ok = false;

@@ -15,6 +15,7 @@
 #include "grid/FlexGrid.h"
 #include "grid/FlexGridModel.h"
 #include "xml/Xml.h"
+#include "ResourceTexts.h"
 
 #include <QPalette>
 #include <QResizeEvent>
@@ -80,8 +81,7 @@ QList<QWidget*> ctlProviderGrid::fontControls() const { return {m_grid}; }
 
 QString ctlProviderGrid::resText(const QString& key) const {
     QObject* host = zyl::toObject(zyl::GetProperty(m_callingClass.data(), QStringLiteral("Host")));
-    QObject* res = zyl::toObject(zyl::GetProperty(host, QStringLiteral("objSharedRes")));
-    return zyl::vbText(zyl::CallByName(res, QStringLiteral("strResString"), QVariantList{key}));
+    return zyl::hostResText(host, key);
 }
 
 // Every error is passed over: a sub-control without its owner (hidden, not yet handed one)

@@ -45,7 +45,7 @@ protected:
     virtual void gridClick() {}
     // The controls whose fonts Setfont sets.
     virtual QList<QWidget*> fontControls() const;
-    // The resource text of a key through the owner's Host ("objSharedRes", "strResString").
+    // The resource text of a key from the shared resources of the owner's Host ("objSharedRes").
     QString resText(const QString& key) const;
 
 private:

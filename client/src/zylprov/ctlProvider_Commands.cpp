@@ -19,6 +19,7 @@
 #include "VbError.h"
 #include "grid/FlexGrid.h"
 #include "grid/FlexGridModel.h"
+#include "ResourceTexts.h"
 
 #include <QDate>
 
@@ -198,9 +199,7 @@ void ctlProvider::FindSupplier() { findInGrid(fgSupplier()); }
 QString ctlProvider::resString(const QString& key, const QVariantList& values) const {
     QObject* res = sharedRes();
     if (!res) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The host offers no resources."));
-    QVariantList args{key};
-    args << values;
-    return zyl::vbText(zyl::CallByName(res, QStringLiteral("strResString"), args));
+    return zyl::resText(res, key, values);
 }
 
 void ctlProvider::PrintManufacturer() { printTab(fgManufacturer(), resString(QStringLiteral("LBL_MANUFACTURERS"))); }

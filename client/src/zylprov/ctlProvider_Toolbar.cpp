@@ -3,6 +3,8 @@
 // pop-up menus.
 
 #include "ctlProvider.h"
+#include "InterfaceOf.h"
+#include "IAuthorization.h"
 
 #include "ctlManufacturer.h"
 #include "ctlSubContractor.h"
@@ -85,16 +87,16 @@ void ctlProvider::BuildToolbar() {
         const QString strFile = modEnvironment::GetFolderPath(QStringLiteral("SETTINGS_DIR")) + getCommandBarsFile();
         const QString strToolbarName = getToolBarName();
         QObject* auth = zyl::toObject(zyl::GetProperty(m_host.data(), QStringLiteral("auth")));
+        IAuthorization& rules = zyl::requireInterface<IAuthorization>(auth, "the authorization");
         const QString userType = zyl::vbText(zyl::GetProperty(m_host.data(), QStringLiteral("UserType")));
-        const QString strRemoveActions =
-            zyl::vbText(zyl::CallByName(auth, QStringLiteral("IAuthorization_getRemoveActionByUser"), {userType}));
+        const QString strRemoveActions = rules.IAuthorization_getRemoveActionByUser(userType);
         const QString strValidCommands = getParamValue(QStringLiteral("VALID_COMMANDS"));
         QObject* cb = Cbars();
         zyl::SetProperty(cb, QStringLiteral("ZylAuth"), QVariant::fromValue(auth));
         const QString project = zyl::vbText(zyl::GetProperty(m_host.data(), QStringLiteral("projectID")));
         zyl::SetProperty(cb, QStringLiteral("NoneProject"), project.trimmed().isEmpty());
         zyl::SetProperty(cb, QStringLiteral("DisableNoneProject"),
-                         zyl::CallByName(auth, QStringLiteral("IAuthorization_getActionsNoneProject"), {m_objectType}));
+                         rules.IAuthorization_getActionsNoneProject(m_objectType));
         if (!m_toolBars) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The tab has no tool-bar control."));
         zyl::CallByName(cb, QStringLiteral("BuildToolBar"),
                         {strFile, QVariant::fromValue(m_toolBarsObject.get()), strToolbarName, strRemoveActions,
@@ -177,12 +179,12 @@ bool ctlProvider::authorizeByProject(const QString& id) {
 }
 
 bool ctlProvider::authorize(const QString& action, const QString& object) {
-    QObject* auth = zyl::toObject(zyl::GetProperty(m_host.data(), QStringLiteral("auth")));
+    IAuthorization& rules =
+        zyl::requireInterface<IAuthorization>(zyl::GetProperty(m_host.data(), QStringLiteral("auth")), "the authorization");
     const QVariant userType = zyl::GetProperty(m_host.data(), QStringLiteral("UserType"));
-    return zyl::CBool(zyl::CallByName(auth, QStringLiteral("IAuthorization_Authorize"),
-                                      {userType, action, QString(), object, zyl::vbMissing(), zyl::vbMissing(),
-                                       zyl::vbMissing(), zyl::vbMissing(), zyl::vbMissing(),
-                                       getParamValue(QStringLiteral("SpaceMode"))}));
+    return rules.IAuthorization_Authorize(userType, action, QString(), object, zyl::vbMissing(), zyl::vbMissing(),
+                                          zyl::vbMissing(), zyl::vbMissing(), zyl::vbMissing(),
+                                          getParamValue(QStringLiteral("SpaceMode")));
 }
 
 void ctlProvider::updateCommandStates() {

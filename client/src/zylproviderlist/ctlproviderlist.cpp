@@ -15,6 +15,7 @@
 #include "VbError.h"
 #include "grid/FlexGrid.h"
 #include "grid/FlexGridModel.h"
+#include "ResourceTexts.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -283,7 +284,7 @@ QObject* ctlproviderlist::Resource() {
 QString ctlproviderlist::resText(const QString& key) {
     QObject* res = Resource();
     if (!res) return key;
-    return zyl::vbText(zyl::CallByName(res, QStringLiteral("strResString"), QVariantList{key}));
+    return zyl::resText(res, key);
 }
 
 void ctlproviderlist::CloseMe() {

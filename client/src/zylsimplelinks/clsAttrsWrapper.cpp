@@ -18,6 +18,7 @@
 #include "VbError.h"
 #include "xml/XmlDocument.h"
 #include "xml/XmlText.h"
+#include "ResourceTexts.h"
 
 namespace {
 
@@ -171,8 +172,7 @@ QVariant clsAttrsWrapper::getMethodBuffer(const QString& strKey) {
 }
 
 QString clsAttrsWrapper::resString(QObject* objHost, const QString& key, const QVariantList& args) {
-    QObject* res = zyl::toObject(zyl::GetProperty(objHost, QStringLiteral("objSharedRes")));
-    return zyl::vbText(zyl::CallByName(res, QStringLiteral("strResString"), QVariantList{key} + args));
+    return zyl::hostResText(objHost, key, args);
 }
 
 // The result is True only when at least one object was updated: a request that failed as a

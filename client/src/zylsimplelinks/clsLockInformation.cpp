@@ -9,6 +9,7 @@
 #include "Logging.h"
 #include "Variant.h"
 #include "VbError.h"
+#include "ResourceTexts.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -19,8 +20,7 @@ clsLockInformation::~clsLockInformation() { delete mfrmLockInformation; }
 
 QString clsLockInformation::res(const QString& key) {
     QObject* host = zyl::toObject(zyl::GetProperty(m_callingClass.data(), QStringLiteral("Host")));
-    QObject* res = zyl::toObject(zyl::GetProperty(host, QStringLiteral("objSharedRes")));
-    return zyl::vbText(zyl::CallByName(res, QStringLiteral("strResString"), QVariantList{key}));
+    return zyl::hostResText(host, key);
 }
 
 void clsLockInformation::setFonts() {

@@ -2,6 +2,8 @@
 // event, Clear, CloseMe).
 #include "ctlSimpleLinks.h"
 #include "IRequest.h"
+#include "InterfaceOf.h"
+#include "IAuthorization.h"
 
 #include "clsAttrsWrapper.h"
 #include "clsCommWrapperAsync.h"
@@ -31,6 +33,7 @@
 #include "Logging.h"
 #include "Variant.h"
 #include "VbError.h"
+#include "ResourceTexts.h"
 
 #include <QLabel>
 #include <QResizeEvent>
@@ -251,7 +254,7 @@ QObject* ctlSimpleLinks::Auth() {
 }
 
 QString ctlSimpleLinks::resString(const QString& key) {
-    return zyl::vbText(zyl::CallByName(objSharedRes(), QStringLiteral("strResString"), QVariantList{key}));
+    return zyl::resText(objSharedRes(), key);
 }
 
 // ---- Init ------------------------------------------------------------------------------------
@@ -408,8 +411,8 @@ void ctlSimpleLinks::BuildToolbar() {
         // 3.-4. What the user may not do, and the workspace's valid commands.
         QObject* auth = Auth();
         if (!auth) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("Object variable or With block variable not set"));
-        const QVariant removeActions = zyl::CallByName(auth, QStringLiteral("IAuthorization_getRemoveActionByUser"),
-                                                       QVariantList{hostValue(QStringLiteral("UserType"))});
+        IAuthorization& rules = zyl::requireInterface<IAuthorization>(auth, "the authorization");
+        const QVariant removeActions = rules.IAuthorization_getRemoveActionByUser(hostValue(QStringLiteral("UserType")));
         const QString validCommands = getParamValue(QStringLiteral("VALID_COMMANDS"));
         // The tool-bar control, made once per tab.
         if (!m_toolBars) {
@@ -429,8 +432,7 @@ void ctlSimpleLinks::BuildToolbar() {
         zyl::SetProperty(cbars, QStringLiteral("NoneProject"),
                          zyl::Trim(zyl::vbText(hostValue(QStringLiteral("projectID")))).isEmpty());
         zyl::SetProperty(cbars, QStringLiteral("DisableNoneProject"),
-                         zyl::CallByName(auth, QStringLiteral("IAuthorization_getActionsNoneProject"),
-                                         QVariantList{m_objectType}));
+                         rules.IAuthorization_getActionsNoneProject(m_objectType));
         // 6.-7. Build, then the empty state. The pop-up menus the tab opens (the column
         // header's and its kind's, under any parent) are named to the build: our tool-bar
         // control holds only the menus it was asked for, and a right click must find them.

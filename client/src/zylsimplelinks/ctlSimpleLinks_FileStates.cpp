@@ -1,6 +1,8 @@
 // ctlSimpleLinks: the file and hard-copy tool states, and the current file row's keys,
 // format and name.
 #include "ctlSimpleLinks.h"
+#include "InterfaceOf.h"
+#include "IAuthorization.h"
 
 #include "modSimpleLinks.h"
 
@@ -39,10 +41,11 @@ QString ctlSimpleLinks::currentCell(const QString& key) const {
 bool ctlSimpleLinks::authorizeFileAction(const QString& action, const QString& objectType, bool longForm) {
     QObject* auth = Auth();
     if (!auth) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("Object variable or With block variable not set"));
-    QVariantList args{hostValue(QStringLiteral("UserType")), action, QString(), objectType,
-                      getParamValue(QStringLiteral("DOC.STATUS"))};
-    if (longForm) args << zyl::vbMissing() << zyl::vbMissing() << zyl::vbMissing() << zyl::vbMissing() << QString();
-    return zyl::CBool(zyl::CallByName(auth, QStringLiteral("IAuthorization_Authorize"), args));
+    IAuthorization& rules = zyl::requireInterface<IAuthorization>(auth, "the authorization");
+    // The short form leaves the workspace mode Missing, the long one passes it empty.
+    return rules.IAuthorization_Authorize(hostValue(QStringLiteral("UserType")), action, QString(), objectType,
+                                          getParamValue(QStringLiteral("DOC.STATUS")), zyl::vbMissing(), zyl::vbMissing(),
+                                          zyl::vbMissing(), zyl::vbMissing(), longForm ? QVariant(QString()) : zyl::vbMissing());
 }
 
 bool ctlSimpleLinks::authorizeToolByProject(const QString& toolId) {

@@ -16,6 +16,7 @@
 #include "Logging.h"
 #include "Variant.h"
 #include "VbError.h"
+#include "IEditedFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -85,8 +86,8 @@ std::shared_ptr<QObject> ctlSimpleLinks::newFileComponent() {
 
 bool ctlSimpleLinks::isEditedFile(const QString& fileId) {
     try {
-        QObject* edited = zyl::toObject(hostValue(QStringLiteral("EditedFiles")));
-        return edited && zyl::CBool(zyl::CallByName(edited, QStringLiteral("Exists"), QVariantList{fileId}));
+        const QVariant edited = hostValue(QStringLiteral("EditedFiles"));
+        return zyl::toObject(edited) && zyl::editedFilesOf(edited).Exists(fileId);
     } catch (...) {
         zyl::logSkippedStep(lcSimpleLinks(), "ctlSimpleLinks:isEditedFile", QStringLiteral("edited files"));
         return false;
@@ -106,9 +107,8 @@ void ctlSimpleLinks::ShowEditFileDlg() {
             return;
         const QString fileId = zyl::vbText(
             zyl::CallByName(file.get(), QStringLiteral("GetAttributeValue"), QVariantList{QStringLiteral("FILE.FILE_ID")}));
-        QObject* edited = zyl::toObject(hostValue(QStringLiteral("EditedFiles")));
-        if (!zyl::CBool(zyl::CallByName(edited, QStringLiteral("Exists"), QVariantList{fileId})))
-            zyl::CallByName(edited, QStringLiteral("Add"), QVariantList{fileId});
+        IEditedFiles& edited = zyl::editedFilesOf(hostValue(QStringLiteral("EditedFiles")));
+        if (!edited.Exists(fileId)) edited.Add(fileId);
         Refresh(false);
     } catch (...) {
         ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("ShowEditFileDlg"));
@@ -132,8 +132,7 @@ void ctlSimpleLinks::CompleteEditFile() {
         }
         if (completed) {
             if (isEditedFile(fileId))
-                zyl::CallByName(zyl::toObject(hostValue(QStringLiteral("EditedFiles"))), QStringLiteral("Remove"),
-                                QVariantList{fileId});
+                zyl::editedFilesOf(hostValue(QStringLiteral("EditedFiles"))).Remove(fileId);
             Refresh(false);
             RaiseHostMethod(QStringLiteral("SimpleLinkUpdate"), QString());
         } else {

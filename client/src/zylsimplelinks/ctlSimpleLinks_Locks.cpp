@@ -17,6 +17,7 @@
 #include "Variant.h"
 #include "VbError.h"
 #include "xml/XmlText.h"
+#include "IEditedFiles.h"
 
 #include <QDate>
 
@@ -101,7 +102,7 @@ void ctlSimpleLinks::UnlockFile() {
             }
         }
         sendLockTree(QStringLiteral("UNLOCK"));
-        if (held) zyl::CallByName(zyl::toObject(hostValue(QStringLiteral("EditedFiles"))), QStringLiteral("Remove"), QVariantList{fileId});
+        if (held) zyl::editedFilesOf(hostValue(QStringLiteral("EditedFiles"))).Remove(fileId);
         Refresh(false);
         zyl::setMousePointer(0);
     } catch (...) {

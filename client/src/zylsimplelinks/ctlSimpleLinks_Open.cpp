@@ -15,6 +15,7 @@
 #include "Variant.h"
 #include "VbError.h"
 #include "xml/XmlText.h"
+#include "ResourceTexts.h"
 
 namespace {
 
@@ -182,8 +183,7 @@ void ctlSimpleLinks::OpenEO() {
             };
             if (zyl::Trim(cell(QStringLiteral("EO_ID"))).isEmpty()) {
                 const QString checkType = cell(QStringLiteral("CHECK_TYPE"));
-                zyl::MsgBox(zyl::vbText(zyl::CallByName(objSharedRes(), QStringLiteral("strResString"),
-                                                        QVariantList{QStringLiteral("MSG_CANNOT_OPEN_BP_IN_COLLECTION"), checkType})),
+                zyl::MsgBox(zyl::resText(objSharedRes(), QStringLiteral("MSG_CANNOT_OPEN_BP_IN_COLLECTION"), {checkType}),
                             zyl::vb::Exclamation | zyl::vb::OKOnly,
                             resString(QStringLiteral("TTL_CANNOT_OPEN_BP_IN_COLLECTION")));
             }

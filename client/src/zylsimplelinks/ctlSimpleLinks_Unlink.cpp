@@ -24,6 +24,7 @@
 #include "VbError.h"
 #include "xml/XmlDocument.h"
 #include "xml/XmlNode.h"
+#include "ResourceTexts.h"
 
 namespace {
 
@@ -48,9 +49,7 @@ bool unlinkAnswerIsSuccess(const QString& code) { return clsCommWrapper2::IsSucc
 // ---- Shared steps ------------------------------------------------------------------------------
 
 QString ctlSimpleLinks::resText(const QString& key, const QVariantList& args) {
-    QVariantList callArgs{key};
-    callArgs << args;
-    return zyl::vbText(zyl::CallByName(objSharedRes(), QStringLiteral("strResString"), callArgs));
+    return zyl::resText(objSharedRes(), key, args);
 }
 
 QString ctlSimpleLinks::sendRequestSync(const QString& request, QString& code, QVariant& messages) {

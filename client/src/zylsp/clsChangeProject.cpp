@@ -18,6 +18,7 @@
 #include "xml/XmlNode.h"
 #include "xml/XmlNodeList.h"
 #include "xml/XmlText.h"
+#include "ResourceTexts.h"
 
 #include <QApplication>
 #include <QRegularExpression>
@@ -29,7 +30,7 @@ clsChangeProject::~clsChangeProject() = default;
 
 QString clsChangeProject::resText(const QString& key) const {
     QObject* res = m_host ? zyl::toObject(zyl::GetProperty(m_host.data(), QStringLiteral("objSharedRes"))) : nullptr;
-    return res ? zyl::vbText(zyl::CallByName(res, QStringLiteral("strResString"), {key})) : key;
+    return res ? zyl::resText(res, key) : key;
 }
 
 bool clsChangeProject::ChangeProjectOwnership() {
@@ -123,9 +124,7 @@ bool clsChangeProject::SendRequestToServer(const QString& request) {
                 if (selection.Count() >= 2 && zyl::IsArray(selection.item(2)))
                     firstKey = zyl::toArray(selection.item(2)).toStringList().value(0);
                 QObject* res = zyl::toObject(zyl::GetProperty(m_host.data(), QStringLiteral("objSharedRes")));
-                text = zyl::vbText(zyl::CallByName(res, QStringLiteral("strResString"),
-                                                   {QStringLiteral("MSG_CANNOT_CHANGE_OWNERSHIP"),
-                                                    resText(QStringLiteral("LBL_") + m_spaceObject), firstKey}));
+                text = zyl::resText(res, QStringLiteral("MSG_CANNOT_CHANGE_OWNERSHIP"), {resText(QStringLiteral("LBL_") + m_spaceObject), firstKey});
                 title = QStringLiteral("TITLE_CANNOT_CHANGE_OWNERSHIP");
             } else if (messageCode == QLatin1String("W-000028-AUTH-OBSOLETE")) {
                 title = QStringLiteral("TITLE_CANNOT_AUTH_ITEM");

@@ -7,6 +7,7 @@
 #include "Dispatch.h"
 #include "Variant.h"
 #include "VbError.h"
+#include "ResourceTexts.h"
 
 #include <QPushButton>
 #include <QRadioButton>
@@ -18,7 +19,7 @@ namespace {
 QString linkDocRes(const char* key) {
     QObject* res = ModGeneral::SharedRes();
     if (!res) return QString::fromLatin1(key);
-    return zyl::vbText(zyl::CallByName(res, QStringLiteral("strResString"), {QString::fromLatin1(key)}));
+    return zyl::resText(res, QString::fromLatin1(key));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "ctlMainPane.h"
+#include "ResourceTexts.h"
 
 #include <QRegularExpression>
 
@@ -643,7 +644,7 @@ void ctlMainPane::myProperties() {
 void ctlMainPane::Setfont() {
     QObject* res = zyl::toObject(zyl::GetProperty(host(), QStringLiteral("objSharedRes")));
     const auto text = [res](const char* key) {
-        return zyl::CStr(zyl::CallByName(res, QStringLiteral("strResString"), QVariantList{QString::fromLatin1(key)}));
+        return zyl::resText(res, QString::fromLatin1(key));
     };
     QFont font(text("FONT1"));
     bool ok = false;

@@ -16,6 +16,7 @@
 #include "VbError.h"
 #include "grid/FlexGrid.h"
 #include "grid/FlexGridModel.h"
+#include "ResourceTexts.h"
 
 #include <QDate>
 #include <QLocale>
@@ -39,13 +40,6 @@ zyl::VbError columnsErrorOf(const std::exception& e) {
     return zyl::VbError(zyl::err::UserError, QString::fromUtf8(e.what()));
 }
 
-// A resource text of the host's shared resources, with placeholder values.
-QString columnsRes(QObject* host, const QString& key, const QVariantList& values = {}) {
-    const QVariant shared = zyl::GetProperty(host, QStringLiteral("objSharedRes"));
-    QVariantList args{key};
-    args += values;
-    return zyl::vbText(zyl::CallByName(shared, QStringLiteral("strResString"), args));
-}
 
 // Today's date as the user's short date text.
 QString columnsToday() {
@@ -214,12 +208,12 @@ void ctlMainPane::printGrid2() {
         ModGeneral::SetMousePointer(11);
         clsReportWrapper report;
         QObject* h = host();
-        const QString caption = columnsRes(h, QStringLiteral("LBL_SPACES_PRINT_MAIN_PANEL_REPORT_CAPTION"));
-        const QString reportHeader = columnsRes(h, QStringLiteral("LBL_SPACES_PRINT_MAIN_PANEL_REPORT_HEADER"));
-        const QString pageHeader = columnsRes(h, QStringLiteral("LBL_SPACES_PRINT_MAIN_PANEL_PAGE_HEADER"),
+        const QString caption = zyl::hostResText(h, QStringLiteral("LBL_SPACES_PRINT_MAIN_PANEL_REPORT_CAPTION"));
+        const QString reportHeader = zyl::hostResText(h, QStringLiteral("LBL_SPACES_PRINT_MAIN_PANEL_REPORT_HEADER"));
+        const QString pageHeader = zyl::hostResText(h, QStringLiteral("LBL_SPACES_PRINT_MAIN_PANEL_PAGE_HEADER"),
                                               {ws() ? ws()->SpaceCaption() : QString()});
-        const QString pageFooter = columnsRes(h, QStringLiteral("LBL_SPACES_PRINT_MAIN_PANEL_PAGE_FOOTER"), {columnsToday()});
-        const QString reportFooter = columnsRes(h, QStringLiteral("LBL_SPACES_PRINT_MAIN_PANEL_REPORT_FOOTER"));
+        const QString pageFooter = zyl::hostResText(h, QStringLiteral("LBL_SPACES_PRINT_MAIN_PANEL_PAGE_FOOTER"), {columnsToday()});
+        const QString reportFooter = zyl::hostResText(h, QStringLiteral("LBL_SPACES_PRINT_MAIN_PANEL_REPORT_FOOTER"));
         bool printed = false;
         try {
             if (m_strSpaceType == QLatin1String("STRUCTURE"))
@@ -234,8 +228,8 @@ void ctlMainPane::printGrid2() {
             printed = false;
         }
         if (!printed)
-            zyl::MsgBox(columnsRes(h, QStringLiteral("MSG_PRINT_GRID_ERROR")), zyl::vb::Exclamation,
-                        columnsRes(h, QStringLiteral("TITLE_PRINT_GRID_ERROR")));
+            zyl::MsgBox(zyl::hostResText(h, QStringLiteral("MSG_PRINT_GRID_ERROR")), zyl::vb::Exclamation,
+                        zyl::hostResText(h, QStringLiteral("TITLE_PRINT_GRID_ERROR")));
     } catch (const std::exception& e) {
         ModGeneral::ShowCriticalError(columnsErrorOf(e), QStringLiteral("ctlMainPane:printGrid2"));
     }

@@ -31,6 +31,7 @@
 #include "grid/FlexGridModel.h"
 #include "xml/XmlDocument.h"
 #include "xml/XmlNode.h"
+#include "ResourceTexts.h"
 
 #include <exception>
 
@@ -46,10 +47,6 @@ zyl::VbError loadsError(const std::exception& e) {
     return zyl::VbError(zyl::err::UserError, QString::fromUtf8(e.what()));
 }
 
-QString loadsRes(QObject* host, const QString& key) {
-    const QVariant shared = zyl::GetProperty(host, QStringLiteral("objSharedRes"));
-    return zyl::vbText(zyl::CallByName(shared, QStringLiteral("strResString"), {key}));
-}
 
 }  // namespace
 
@@ -91,7 +88,7 @@ QString ctlMainPane::sendAndJudge(const QString& request, bool showWarning, QStr
             if (!composed.isEmpty() && ws()->missingRootsToldLater() && composed.contains(QLatin1String("W-030408")))
                 ws()->keepMissingRootsAnswer(composed);
             else if (!composed.isEmpty())
-                zyl::MsgBox(modUserText::UserMessage(composed), zyl::vb::OKOnly, loadsRes(host(), QStringLiteral("LBL_ZYL_NAME")));
+                zyl::MsgBox(modUserText::UserMessage(composed), zyl::vb::OKOnly, zyl::hostResText(host(), QStringLiteral("LBL_ZYL_NAME")));
         }
         status = QStringLiteral("OK");
     } else {
@@ -112,7 +109,7 @@ void ctlMainPane::showLoadFailure(const QString& failure) {
         return;
     clsXmlWrapper xml;
     zyl::MsgBox(modUserText::UserMessage(xml.xmlDecode(failure)), zyl::vb::Exclamation,
-                loadsRes(host(), QStringLiteral("LBL_ZYL_NAME")));
+                zyl::hostResText(host(), QStringLiteral("LBL_ZYL_NAME")));
 }
 
 void ctlMainPane::addCollectionRows(const QString& type, const QString& reply) {

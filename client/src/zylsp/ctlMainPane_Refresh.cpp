@@ -33,6 +33,7 @@
 #include "rowset/Recordset.h"
 #include "xml/XmlDocument.h"
 #include "xml/XmlNode.h"
+#include "ResourceTexts.h"
 
 #include <QDate>
 
@@ -49,13 +50,6 @@ zyl::VbError refreshErrorOf(const std::exception& e) {
     return zyl::VbError(zyl::err::UserError, QString::fromUtf8(e.what()));
 }
 
-// A resource text of the host's shared resources with up to three placeholder values.
-QString refreshRes(QObject* host, const QString& key, const QVariantList& values = {}) {
-    const QVariant shared = zyl::GetProperty(host, QStringLiteral("objSharedRes"));
-    QVariantList args{key};
-    args += values;
-    return zyl::vbText(zyl::CallByName(shared, QStringLiteral("strResString"), args));
-}
 
 // The first message of the first method response of the parsed reply; "" when there is none.
 void refreshFirstMessage(clsCommWrapper2& comm, QString& code, QString& description) {
@@ -249,8 +243,8 @@ bool ctlMainPane::refreshStructure(const QVariant& fields, QString& status) {
 
         if (code == QLatin1String("FAILED")) {
             if (description.contains(QLatin1String("E-010092")) || description.contains(QLatin1String("E-010091"))) {
-                zyl::MsgBox(refreshRes(h, QStringLiteral("MSG_EFFE_OBJ_NOT_MATCH_TO_EFFE_SPACE"), {caption, value0, value1}),
-                            zyl::vb::Exclamation, refreshRes(h, QStringLiteral("TITLE_IORLO_OBJ_NOT_EFFE_FOR_SPACE"), {value0}));
+                zyl::MsgBox(zyl::hostResText(h, QStringLiteral("MSG_EFFE_OBJ_NOT_MATCH_TO_EFFE_SPACE"), {caption, value0, value1}),
+                            zyl::vb::Exclamation, zyl::hostResText(h, QStringLiteral("TITLE_IORLO_OBJ_NOT_EFFE_FOR_SPACE"), {value0}));
                 w->configuration()->setEffectivityDate(QString());
                 bool changed = false;
                 w->AskSpaceInitValsAndUpdateWS(true, changed);
@@ -278,9 +272,9 @@ bool ctlMainPane::refreshStructure(const QVariant& fields, QString& status) {
                 const QString other = spaceMode == QLatin1String("Work-in-progress") ? QStringLiteral("Released")
                                       : spaceMode == QLatin1String("Released")       ? QStringLiteral("Work-in-progress")
                                                                                      : QString();
-                const int answer = zyl::MsgBox(refreshRes(h, QStringLiteral("MSG_CHANGE_STATUS"), {value0, other, spaceMode}),
+                const int answer = zyl::MsgBox(zyl::hostResText(h, QStringLiteral("MSG_CHANGE_STATUS"), {value0, other, spaceMode}),
                                                zyl::vb::YesNo | zyl::vb::Exclamation,
-                                               refreshRes(h, QStringLiteral("TITLE_CANNOT_OPEN_SPACE_IN_MODE"), {spaceMode}));
+                                               zyl::hostResText(h, QStringLiteral("TITLE_CANNOT_OPEN_SPACE_IN_MODE"), {spaceMode}));
                 if (answer == zyl::vb::Yes) {
                     w->setSpaceMode(other);
                     retry = true;
@@ -292,8 +286,8 @@ bool ctlMainPane::refreshStructure(const QVariant& fields, QString& status) {
             } else if (messageCode.contains(QLatin1String("E-030407"))) {
                 // (Saved under another project: loadData says why the root is not shown.)
                 if (!w->missingRootsToldLater())
-                    zyl::MsgBox(refreshRes(h, QStringLiteral("MSG_WS_SAVED_OBJECT_NOT_FOUND"), {value0}), zyl::vb::Exclamation,
-                                refreshRes(h, QStringLiteral("TTL_WS_SAVED_OBJECT_NOT_FOUND"), {value0}));
+                    zyl::MsgBox(zyl::hostResText(h, QStringLiteral("MSG_WS_SAVED_OBJECT_NOT_FOUND"), {value0}), zyl::vb::Exclamation,
+                                zyl::hostResText(h, QStringLiteral("TTL_WS_SAVED_OBJECT_NOT_FOUND"), {value0}));
                 w->EmpytStructureSpace();
                 ClearMainPane();
             }
@@ -312,14 +306,14 @@ bool ctlMainPane::refreshStructure(const QVariant& fields, QString& status) {
             status = QStringLiteral("FAILED");
         } else if (code == QLatin1String("WARNING")) {
             if (description.contains(QLatin1String("W-010004")))
-                zyl::MsgBox(refreshRes(h, QStringLiteral("MSG_OBJ_NEVER_EFFECTIVE"), {caption, value0, value1}),
+                zyl::MsgBox(zyl::hostResText(h, QStringLiteral("MSG_OBJ_NEVER_EFFECTIVE"), {caption, value0, value1}),
                             zyl::vb::Exclamation,
-                            refreshRes(h, QStringLiteral("LBL_ZYL_NAME")) + QStringLiteral(" - ") +
-                                refreshRes(h, QStringLiteral("TTL_OBJ_NEVER_EFFECTIVE"), {caption}));
+                            zyl::hostResText(h, QStringLiteral("LBL_ZYL_NAME")) + QStringLiteral(" - ") +
+                                zyl::hostResText(h, QStringLiteral("TTL_OBJ_NEVER_EFFECTIVE"), {caption}));
             // The warning's own box also when the messages are one text (see the failure above).
             const QString composed = modReplyMessages::composedFirstMessage(messages, comm);
             if (!composed.isEmpty())
-                zyl::MsgBox(modUserText::UserMessage(composed), zyl::vb::OKOnly, refreshRes(h, QStringLiteral("LBL_ZYL_NAME")));
+                zyl::MsgBox(modUserText::UserMessage(composed), zyl::vb::OKOnly, zyl::hostResText(h, QStringLiteral("LBL_ZYL_NAME")));
             status = QStringLiteral("OK");
         } else if (code == QLatin1String("OK")) {
             status = QStringLiteral("OK");
@@ -417,7 +411,7 @@ QVariant ctlMainPane::rootEffectivity(const QString& today) {
     if (code == QLatin1String("WARNING")) {
         const QString composed = modReplyMessages::composedFirstMessage(messages, comm);
         if (!composed.isEmpty())
-            zyl::MsgBox(modUserText::UserMessage(composed), zyl::vb::OKOnly, refreshRes(h, QStringLiteral("LBL_ZYL_NAME")));
+            zyl::MsgBox(modUserText::UserMessage(composed), zyl::vb::OKOnly, zyl::hostResText(h, QStringLiteral("LBL_ZYL_NAME")));
     }
     const std::unique_ptr<zyl::Recordset> records = zyl::Recordset::open(reply);
     if (!records || records->RecordCount() < 1)

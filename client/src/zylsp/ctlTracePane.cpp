@@ -21,6 +21,7 @@
 #include "grid/FlexGridModel.h"
 #include "xml/XmlDocument.h"
 #include "xml/XmlNode.h"
+#include "ResourceTexts.h"
 
 #include <algorithm>
 
@@ -105,8 +106,7 @@ ctlWorkspace* ctlTracePane::ws() const {
 }
 
 QString ctlTracePane::res(const QString& key) const {
-    const QVariant shared = zyl::GetProperty(ws()->Host(), QStringLiteral("objSharedRes"));
-    return zyl::CStr(zyl::CallByName(shared, QStringLiteral("strResString"), QVariantList{key}));
+    return zyl::hostResText(ws()->Host(), key);
 }
 
 QString ctlTracePane::spaceObject() const { return ws()->SpaceObject(); }

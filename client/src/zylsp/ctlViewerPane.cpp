@@ -10,6 +10,7 @@
 #include "Logging.h"
 #include "Variant.h"
 #include "VbError.h"
+#include "ResourceTexts.h"
 
 #include <QApplication>
 #include <QFile>
@@ -120,7 +121,7 @@ QString ctlViewerPane::res(const QString& key) const {
         const QVariant shared = host ? zyl::GetProperty(host, QStringLiteral("objSharedRes")) : QVariant();
         if (!zyl::toObject(shared))
             return key;
-        return zyl::CStr(zyl::CallByName(shared, QStringLiteral("strResString"), QVariantList{key}));
+        return zyl::resText(shared, key);
     } catch (const zyl::VbError& e) {
         zyl::logSkippedStep(zyl::lcWorkspace(), "ctlViewerPane:res", key, e);
         return key;

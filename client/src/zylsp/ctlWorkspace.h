@@ -15,6 +15,8 @@
 
 #include "Collection.h"
 #include "Variant.h"
+#include "IViewType.h"
+#include "InterfaceOf.h"
 
 #include <QHash>
 #include <QPointer>
@@ -240,6 +242,8 @@ public:
     QObject* objUI_Def() const;
     void setObjUI_Def(QObject* wrapper);
     QObject* viewType() const { return m_objViewType; }
+    // The view-type object through its interface: 91 without one, 13 for an object of another kind.
+    IViewType& viewTypeComponent() const { return zyl::requireInterface<IViewType>(m_objViewType.data(), "the view type"); }
     void setViewType(QObject* viewType) { m_objViewType = viewType; }
     QVariant objViewTypeValue() const;
     void setObjViewTypeValue(const QVariant& viewType);
@@ -627,7 +631,6 @@ private:
     bool CheckTemplateAssociation(QString& route, QString& eoType);
     // Tells the window that the user's tasks changed ("TASKS_CHANGED").
     void tasksChanged();
-    QString eoRes(const QString& key, const QVariantList& values = {});
     QString sendEoRequest(const QString& method, const QString& objects, const QString& params, QString& code,
                           std::shared_ptr<QObject>& response, bool withObjects = true);
     QString sendBuiltEoRequest(const QString& text, QString& code, std::shared_ptr<QObject>& response);
@@ -646,7 +649,6 @@ private:
     QVariant m_eoLastMessages;          // the messages value of the last workflow request
 
 private:
-    QString viewTypeRes(const QString& key, const QVariantList& values = {});
     bool ensureViewType();
     void loadViewIntoUiDef(const QString& viewType);
     QVariant viewTypeToolBar();
@@ -1090,13 +1092,12 @@ private:
     bool takeCustomizedDocument(QObject* dialog, zyl::XmlDocument& document);
     zyl::XmlDocument spaceDocumentCopy();
     void deleteCachedGridLayouts();
-    // A resource text with placeholder values (ctlWorkspace_Erp.cpp).
-    QString strResString2(const QString& key, const QVariantList& values);
+    // A resource text of the host's shared resources with placeholder values (ctlWorkspace_Erp.cpp).
+    QString strResString2(const QString& key, const QVariantList& values = {});
     QString eoTypesOrEmpty(QVariant& eoTypes);
     // Pieces of ctlWorkspace_Changes.cpp.
     clsCommWrapper2* changeComm();
     QString changeRequest(const QString& method, const QString& objects, const QString& params = QString());
-    QString changeRes(const QString& key, const QVariantList& args = {});
     void changeToolState(int state);
     void changeToolStateFromTree();
 

@@ -127,10 +127,6 @@ QString ctlWorkspace::changeRequest(const QString& method, const QString& object
     return zyl::objectAs<IclsRequest>(zyl::toObject(builder))->buildrequest(method);
 }
 
-QString ctlWorkspace::changeRes(const QString& key, const QVariantList& args) {
-    return zyl::vbText(zyl::CallByName(hostValue("objSharedRes"), QStringLiteral("strResString"), QVariantList{key} + args));
-}
-
 void ctlWorkspace::changeToolState(int state) { ToggleSpaceState(state); }
 
 void ctlWorkspace::changeToolStateFromTree() { changeToolState(m_mainPane->TreeIsEmpty() ? 1 : 3); }
@@ -263,7 +259,7 @@ void ctlWorkspace::AssociateSelectedkeyword() {
             const QString keyword = keywordNode.isNull() ? QString() : keywordNode.text();
             if (keyword.isEmpty()) {
                 zyl::setMousePointer(0);
-                zyl::MsgBox(changeRes(QStringLiteral("MSG_NO_KEYWORD_SELECTED")), zyl::vb::Information | zyl::vb::OKOnly);
+                zyl::MsgBox(strResString2(QStringLiteral("MSG_NO_KEYWORD_SELECTED")), zyl::vb::Information | zyl::vb::OKOnly);
             } else {
                 const QVariant keys = getKeysForObject(SpaceObject());
                 const QVariant values = m_mainPane->getValuesFromTree(keys);
@@ -306,10 +302,10 @@ bool ctlWorkspace::LinkObjectKeyword(const QString& strObjectType, const QString
             errorText = comm->FailureDescription();
         if (errorText.contains(QLatin1String("S-0402"))) {
             zyl::setMousePointer(0);
-            zyl::MsgBox(changeRes(QStringLiteral("LBL_KEYWORDS_ALREADY_ASSOCIATED_THEN_CANNOT_ASSC_KEYWORD"),
-                                  {changeRes(QStringLiteral("LBL_") + strKeyName), strKeyValue, strKeyword, strKeyword}),
+            zyl::MsgBox(strResString2(QStringLiteral("LBL_KEYWORDS_ALREADY_ASSOCIATED_THEN_CANNOT_ASSC_KEYWORD"),
+                                  {strResString2(QStringLiteral("LBL_") + strKeyName), strKeyValue, strKeyword, strKeyword}),
                         zyl::vb::Exclamation | zyl::vb::OKOnly,
-                        changeRes(QStringLiteral("LBL_KEYWORDS_DUPLICATE_LINK_KEYWORD_TITLE")) + QStringLiteral(" ") + strKeyword);
+                        strResString2(QStringLiteral("LBL_KEYWORDS_DUPLICATE_LINK_KEYWORD_TITLE")) + QStringLiteral(" ") + strKeyword);
             return false;
         }
         throw zyl::VbError(qint32(0x800403E8), errorText, QStringLiteral("ctlWorkspace:LinkObjectKeyword"));
@@ -332,7 +328,7 @@ void ctlWorkspace::UnlinkChildParent() {
         }
         const zyl::FlexGridModel* g = m_mainPane->TreeExplorer()->model();
         if (g->Row() < 2) {
-            zyl::MsgBox(changeRes(QStringLiteral("MSG_UNABLE_UNLINK_ROOT_ITEM")), zyl::vb::Information | zyl::vb::OKOnly);
+            zyl::MsgBox(strResString2(QStringLiteral("MSG_UNABLE_UNLINK_ROOT_ITEM")), zyl::vb::Information | zyl::vb::OKOnly);
             return;
         }
         const QString type = SpaceObject();
@@ -353,7 +349,7 @@ void ctlWorkspace::UnlinkChildParent() {
             RefreshWorkSpace(ALL_REFRESH_RESTORE, rrObjectChanged, QString());
         } else if (const QString text = comm->FailureDescription(); !text.isEmpty()) {
             // Any other code is a refusal; the server's text (or the failed send's) is shown.
-            zyl::MsgBox(modUserText::UserMessage(text), zyl::vb::Critical | zyl::vb::OKOnly, changeRes(QStringLiteral("TITLE_IORLO")));
+            zyl::MsgBox(modUserText::UserMessage(text), zyl::vb::Critical | zyl::vb::OKOnly, strResString2(QStringLiteral("TITLE_IORLO")));
         }
     } catch (...) {
         zyl::setMousePointer(0);
@@ -372,8 +368,8 @@ void ctlWorkspace::UnlinkObjects() {
         const zyl::FlexGridModel* g = m_mainPane->TreeExplorer()->model();
         if (g->IsSelected(1)) {
             const QVariant rootValues = m_mainPane->getValuesFromTree(keys, 1);
-            zyl::MsgBox(changeRes(QStringLiteral("MSG_UNABLE_UNLINK_CURRENT_PARENT"), {chgFirst(rootValues)}),
-                        zyl::vb::Critical | zyl::vb::OKOnly, changeRes(QStringLiteral("TTL_INVALID_ACTION")));
+            zyl::MsgBox(strResString2(QStringLiteral("MSG_UNABLE_UNLINK_CURRENT_PARENT"), {chgFirst(rootValues)}),
+                        zyl::vb::Critical | zyl::vb::OKOnly, strResString2(QStringLiteral("TTL_INVALID_ACTION")));
             return;
         }
         const zyl::Collection selection = zyl::toCollection(m_mainPane->collSelectedObjects());
@@ -413,7 +409,7 @@ void ctlWorkspace::UnlinkObjects() {
                 if (!clsCommWrapper2::IsSuccessCode(method->ResultCode()))
                     zyl::MsgBox(modUserText::UserMessage(clsCommWrapper2::FailureDescription(*method)),
                                 zyl::vb::Critical | zyl::vb::OKOnly,
-                                changeRes(QStringLiteral("TITLE_IORLO")));
+                                strResString2(QStringLiteral("TITLE_IORLO")));
                 else
                     anyDone = true;
             }
@@ -421,7 +417,7 @@ void ctlWorkspace::UnlinkObjects() {
         // A request refused as a whole (or a send that failed) answers no line: its text is shown.
         if (answered == 0 && !clsCommWrapper2::IsSuccessCode(code))
             if (const QString text = comm->FailureDescription(); !text.isEmpty())
-                zyl::MsgBox(modUserText::UserMessage(text), zyl::vb::Critical | zyl::vb::OKOnly, changeRes(QStringLiteral("TITLE_IORLO")));
+                zyl::MsgBox(modUserText::UserMessage(text), zyl::vb::Critical | zyl::vb::OKOnly, strResString2(QStringLiteral("TITLE_IORLO")));
         if (anyDone)
             RefreshWorkSpace(ALL_REFRESH_RESTORE, rrObjectChanged, QString());
     } catch (...) {
@@ -446,7 +442,7 @@ void ctlWorkspace::UpdateLinkToParent() {
         const QVariant parentValues = m_mainPane->getTreeParentValues(keys);
         const int findCol = g->ColIndex(QStringLiteral("CHILD_LINKS.FIND_NO"));
         if (findCol < 0) {
-            zyl::MsgBox(changeRes(QStringLiteral("MSG_ITEM_LINK_NO_FIND_NO_COLUMN"), {QStringLiteral("CHILD_LINKS.FIND_NO")}),
+            zyl::MsgBox(strResString2(QStringLiteral("MSG_ITEM_LINK_NO_FIND_NO_COLUMN"), {QStringLiteral("CHILD_LINKS.FIND_NO")}),
                         zyl::vb::Exclamation | zyl::vb::OKOnly);
         } else {
             zyl::VbArray table = zyl::VbArray::make2(0, 1, 0, g->Cols() - 1);

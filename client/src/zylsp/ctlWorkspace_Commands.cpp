@@ -29,6 +29,7 @@
 #include "Variant.h"
 #include "VbError.h"
 #include "xml/XmlDocument.h"
+#include "ResourceTexts.h"
 
 #include <memory>
 
@@ -115,9 +116,9 @@ void ctlWorkspace::SSActiveToolBars1_ToolClick(QObject* Tool) {
         QString caption = tool->Name();
         caption.remove(QLatin1Char('&'));
         const QString text =
-            zyl::CStr(zyl::CallByName(shared, QStringLiteral("strResString"), {QStringLiteral("MSG_NO_ACTION"), caption}));
+            zyl::resText(shared, QStringLiteral("MSG_NO_ACTION"), {caption});
         const QString title =
-            zyl::CStr(zyl::CallByName(shared, QStringLiteral("strResString"), {QStringLiteral("TTL_NO_ACTION")}));
+            zyl::resText(shared, QStringLiteral("TTL_NO_ACTION"));
         zyl::MsgBox(text, zyl::vb::Information, title);
         return;
     }
@@ -189,7 +190,7 @@ void ctlWorkspace::SSActiveToolBars1_ComboCloseUp(qint16 index, QObject* Tool) {
         const int listIndex = zyl::CInt(zyl::GetProperty(combo, QStringLiteral("ListIndex")));
         if (listIndex == -1)
             return;
-        const zyl::VbArray views = zyl::toArray(zyl::CallByName(m_objViewType.data(), QStringLiteral("getuserviews")));
+        const zyl::VbArray views = zyl::toArray(viewTypeComponent().getuserviews());
         const QString view = zyl::CStr(views.at(listIndex, views.lbound(2)));
         SelectViewType(view);
     } catch (...) {

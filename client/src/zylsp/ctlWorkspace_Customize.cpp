@@ -203,8 +203,9 @@ void ctlWorkspace::CustomizeWorkSpace(const QString& strCustTabID, const QString
         // The first selected object only when there is one: a list of key names alone has no
         // second item.
         if (!zyl::IsNothing(selected) && zyl::CLng(zyl::GetProperty(selected, QStringLiteral("Count"))) >= 2) {
-            zyl::SetProperty(d, QStringLiteral("ObjectKeys"), zyl::CallByName(selected, QStringLiteral("Item"), {1}));
-            zyl::SetProperty(d, QStringLiteral("ObjectValues"), zyl::CallByName(selected, QStringLiteral("Item"), {2}));
+            const zyl::Collection objects = zyl::toCollection(selected);
+            zyl::SetProperty(d, QStringLiteral("ObjectKeys"), objects.item(1));
+            zyl::SetProperty(d, QStringLiteral("ObjectValues"), objects.item(2));
         }
         zyl::CallByName(d, QStringLiteral("Show"), QVariantList{strCustTabID, ssTabId});
         zyl::XmlDocument changed;

@@ -23,6 +23,7 @@
 #include "rowset/Recordset.h"
 #include "xml/XmlDocument.h"
 #include "xml/XmlNode.h"
+#include "ResourceTexts.h"
 
 #include <QFile>
 
@@ -162,7 +163,7 @@ void ctlWorkspace::sendToErpByMode(const QString& strMode) {
         const QVariant selectFields = getFieldsForRequestSendToERP(zyl::vbArray(selectNames));
 
         for (qint32 k = 2; k <= count; ++k) {
-            const QVariant values = zyl::CallByName(collSelectedObjects(), QStringLiteral("Item"), {k});
+            const QVariant values = zyl::toCollection(collSelectedObjects()).item(k);
             const zyl::VbArray v = zyl::toArray(values);
             QStringList shown;
             for (int i = v.lbound(); i <= v.ubound(); ++i) shown << zyl::vbText(v.at(i));
@@ -269,9 +270,7 @@ QString ctlWorkspace::GetNodeTextFromFile(const QString& strFilePath, const QStr
 
 // A resource text with placeholder values.
 QString ctlWorkspace::strResString2(const QString& key, const QVariantList& values) {
-    QVariantList args{key};
-    args += values;
-    return zyl::CStr(zyl::CallByName(hostValue("objSharedRes"), QStringLiteral("strResString"), args));
+    return zyl::resText(hostValue("objSharedRes"), key, values);
 }
 
 }  // namespace zylsp

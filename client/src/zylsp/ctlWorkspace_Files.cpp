@@ -17,6 +17,7 @@
 #include "VbError.h"
 #include "xml/XmlDocument.h"
 #include "xml/XmlNode.h"
+#include "IEditedFiles.h"
 
 #include <QCoreApplication>
 #include <QMetaMethod>
@@ -250,9 +251,8 @@ void ctlWorkspace::m_objFile_ProgEvent(QString& strAction, QString& strFileId, Q
         requireViewer(viewer)->Navigate(strPath);
         VisibleComponent(QStringLiteral("VIEWER"), true);
     } else if (strAction == QLatin1String("EDIT")) {
-        const QVariant edited = hostValue("EditedFiles");
-        if (!zyl::CBool(zyl::CallByName(edited, QStringLiteral("Exists"), QVariantList{strFileId})))
-            zyl::CallByName(edited, QStringLiteral("Add"), QVariantList{strFileId});
+        IEditedFiles& edited = zyl::editedFilesOf(hostValue("EditedFiles"));
+        if (!edited.Exists(strFileId)) edited.Add(strFileId);
         RefreshWorkSpace(PROPERTYPANE_REFRESH, rrObjectChanged, QString());
     }
 }

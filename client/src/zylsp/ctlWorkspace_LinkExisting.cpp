@@ -13,6 +13,7 @@
 #include "Collection.h"
 #include "Dialogs.h"
 #include "Dispatch.h"
+#include "ResourceTexts.h"
 #include "Variant.h"
 #include "VbError.h"
 
@@ -131,8 +132,8 @@ void ctlWorkspace::LinkExistingObject(const QString& strLinkType) {
                 else
                     textArgs = {QStringLiteral("MSG_LINK_SELF"), value(first, 0), value(target, 0)};
                 QVariantList titleArgs{QStringLiteral("MSG_IORLO_LINK_SELF")};
-                const QString text = zyl::CStr(zyl::CallByName(res, QStringLiteral("strResString"), textArgs));
-                const QString title = zyl::CStr(zyl::CallByName(res, QStringLiteral("strResString"), titleArgs));
+                const QString text = zyl::resText(res, textArgs.takeFirst().toString(), textArgs);
+                const QString title = zyl::resText(res, titleArgs.takeFirst().toString(), titleArgs);
                 zyl::MsgBox(text, zyl::vb::Exclamation | zyl::vb::OKOnly, title);
                 return;
             }
@@ -212,8 +213,7 @@ void ctlWorkspace::LinkSourceAsLocalAlter() {
         if (parentKey.isEmpty()) {
             ModGeneral::SetMousePointer(0);
             QObject* res = zyl::toObject(hostValue("objSharedRes"));
-            QVariantList textArgs{QStringLiteral("MSG_UNABLE_LINK_TO_ROOT_ITEM")};
-            zyl::MsgBox(zyl::CStr(zyl::CallByName(res, QStringLiteral("strResString"), textArgs)), zyl::vb::OKOnly);
+            zyl::MsgBox(zyl::resText(res, QStringLiteral("MSG_UNABLE_LINK_TO_ROOT_ITEM")), zyl::vb::OKOnly);
             return;
         }
         const QString parentRev = m_mainPane->getParentValueFromTree(QStringLiteral("ITEM.REVISION"));

@@ -14,6 +14,7 @@
 #include "Collection.h"
 #include "Dialogs.h"
 #include "Dispatch.h"
+#include "ResourceTexts.h"
 #include "Variant.h"
 #include "VbError.h"
 #include "xml/XmlNodeList.h"
@@ -197,8 +198,8 @@ void ctlWorkspace::LinkSelectedSource(const QString& strLinkType) {
                                 value(target, 1)};
                 else
                     textArgs = {QStringLiteral("MSG_LINK_SELF"), value(first, 0), value(target, 0)};
-                const QString text = zyl::CStr(zyl::CallByName(res, QStringLiteral("strResString"), textArgs));
-                const QString title = zyl::CStr(zyl::CallByName(res, QStringLiteral("strResString"), titleArgs));
+                const QString text = zyl::resText(res, textArgs.takeFirst().toString(), textArgs);
+                const QString title = zyl::resText(res, titleArgs.takeFirst().toString(), titleArgs);
                 zyl::MsgBox(text, zyl::vb::Exclamation | zyl::vb::OKOnly, title);
                 return;
             }

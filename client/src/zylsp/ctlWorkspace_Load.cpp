@@ -29,6 +29,7 @@
 #include "xml/XmlDocument.h"
 #include "xml/XmlNode.h"
 #include "xml/XmlNodeList.h"
+#include "ResourceTexts.h"
 
 #include <QHash>
 #include <QResizeEvent>
@@ -169,10 +170,8 @@ bool ctlWorkspace::Load(const QString& xmlWorkspaceInfo) {
                     const QString label = strResString(QStringLiteral("LBL_") + pieces.value(0));
                     const QString kind = pieces.value(1);
                     const QVariant shared = hostValue("objSharedRes");
-                    const QString text = zyl::vbText(zyl::CallByName(
-                        shared, QStringLiteral("strResString"), {QStringLiteral("MSG_UNABLE_TO_LOAD_WS_TEMPLATE_FILE"), label, kind}));
-                    const QString title = zyl::vbText(zyl::CallByName(
-                        shared, QStringLiteral("strResString"), {QStringLiteral("TTL_UNABLE_TO_LOAD_WS_TEMPLATE_FILE"), label, kind}));
+                    const QString text = zyl::resText(shared, QStringLiteral("MSG_UNABLE_TO_LOAD_WS_TEMPLATE_FILE"), {label, kind});
+                    const QString title = zyl::resText(shared, QStringLiteral("TTL_UNABLE_TO_LOAD_WS_TEMPLATE_FILE"), {label, kind});
                     zyl::MsgBox(text, zyl::vb::OKOnly | zyl::vb::Information, title);
                     RaiseWorkspaceEvent(m_strKey, QStringLiteral("CLOSE"));
                     return false;

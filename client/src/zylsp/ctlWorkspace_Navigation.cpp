@@ -32,6 +32,7 @@
 #include "grid/FlexGridModel.h"
 #include "xml/XmlDocument.h"
 #include "xml/XmlNodeList.h"
+#include "ResourceTexts.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -472,14 +473,12 @@ bool ctlWorkspace::AskUnlinkQuestion() {
             const QVariant keys = getKeysForObject(m_strSpaceObject);
             const QVariant values = getValuesFromTree(keys);
             const zyl::VbArray v = zyl::toArray(values);
-            const QString label = zyl::vbText(zyl::CallByName(res, QStringLiteral("strResString"), {QStringLiteral("LBL_") + m_strSpaceObject}));
-            question = zyl::vbText(zyl::CallByName(res, QStringLiteral("strResString"),
-                                                   {QStringLiteral("MSG_UNLINK_SELECTED_OBJECT"), label, v.at(v.lbound())}));
+            const QString label = zyl::resText(res, QStringLiteral("LBL_") + m_strSpaceObject);
+            question = zyl::resText(res, QStringLiteral("MSG_UNLINK_SELECTED_OBJECT"), {label, v.at(v.lbound())});
         } else {
-            question = zyl::vbText(zyl::CallByName(res, QStringLiteral("strResString"),
-                                                   {QStringLiteral("MSG_UNLINK_SELECTED_OBJECTS"), QString::number(getSelectedCount())}));
+            question = zyl::resText(res, QStringLiteral("MSG_UNLINK_SELECTED_OBJECTS"), {QString::number(getSelectedCount())});
         }
-        const QString title = zyl::vbText(zyl::CallByName(res, QStringLiteral("strResString"), {QStringLiteral("MSG_TITLE_ARE_YOU_SURE")}));
+        const QString title = zyl::resText(res, QStringLiteral("MSG_TITLE_ARE_YOU_SURE"));
         return zyl::MsgBox(question, zyl::vb::YesNo | zyl::vb::Question, title) == zyl::vb::Yes;
     } catch (const std::exception& e) {
         ModGeneral::ShowCriticalError(navErrorOf(e), QStringLiteral("ctlWorkspace:AskUnlinkQuestion"));

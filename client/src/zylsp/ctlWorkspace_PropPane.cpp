@@ -25,6 +25,7 @@
 #include "grid/FlexGridModel.h"
 #include "xml/XmlDocument.h"
 #include "xml/XmlNode.h"
+#include "ResourceTexts.h"
 
 #include <QMetaMethod>
 
@@ -262,8 +263,7 @@ QString ctlWorkspace::propPaneLabel() {
         }
         const QString typeLabel = strResString(QStringLiteral("LBL_") + SpaceObject().toUpper());
         const QVariant shared = hostValue("objSharedRes");
-        return zyl::CStr(zyl::CallByName(shared, QStringLiteral("strResString"),
-                                         QVariantList{QStringLiteral("LBL_PROPERTY_PANE_LABEL"), typeLabel, keyText}));
+        return zyl::resText(shared, QStringLiteral("LBL_PROPERTY_PANE_LABEL"), {typeLabel, keyText});
     } catch (const zyl::VbError&) {
         return QString();
     }

@@ -17,6 +17,7 @@
 #include "Logging.h"
 #include "Variant.h"
 #include "VbError.h"
+#include "ResourceTexts.h"
 
 namespace zylsp {
 
@@ -94,7 +95,7 @@ QVariant ctlWorkspace::cPcComm() {
 
 QString ctlWorkspace::strResString(const QString& strResName) {
     const QVariant shared = hostValue("objSharedRes");
-    return zyl::CStr(zyl::CallByName(shared, QStringLiteral("strResString"), QVariantList{strResName}));
+    return zyl::resText(shared, strResName);
 }
 
 QString ctlWorkspace::getSpaceVisibilityComponent(const QString& ComponentName) {
@@ -138,8 +139,7 @@ QString ctlWorkspace::spaceIconKey() const {
 }
 
 QVariant ctlWorkspace::SpaceIcon() {
-    const QVariant shared = hostValue("objSharedRes");
-    return zyl::CallByName(shared, QStringLiteral("ipicResIcon"), QVariantList{spaceIconKey()});
+    return zyl::requireInterface<IRes>(hostValue("objSharedRes"), "the resources").ipicResIcon(spaceIconKey());
 }
 
 QString ctlWorkspace::UserName() {

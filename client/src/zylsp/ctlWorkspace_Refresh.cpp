@@ -213,18 +213,17 @@ void ctlWorkspace::MarkOutOfDate(const QVariant& objects) {
 QString ctlWorkspace::getObjectCriteria(const QString& strObject) {
     if (!m_objViewType)
         return QString();
-    QString criteria = zyl::vbText(zyl::CallByName(m_objViewType.data(), QStringLiteral("getObjectCriteria"), {strObject}));
+    IViewType& view = viewTypeComponent();
+    QString criteria = view.getObjectCriteria(strObject);
     if (m_strMainType == QLatin1String("STRUCTURE"))
-        criteria += zyl::vbText(zyl::CallByName(m_objViewType.data(), QStringLiteral("getLinkedObjectCriteria"),
-                                                {strObject, QStringLiteral("CHILD_LINKS"), QStringLiteral("AND")}));
+        criteria += view.getLinkedObjectCriteria(strObject, QStringLiteral("CHILD_LINKS"), QStringLiteral("AND"));
     return criteria;
 }
 
 QString ctlWorkspace::getLinkedObjectCriteria(const QString& strObject, const QString& strLink) {
     if (!m_objViewType)
         return QString();
-    return zyl::vbText(
-        zyl::CallByName(m_objViewType.data(), QStringLiteral("getLinkedObjectCriteria"), {strObject, strLink}));
+    return viewTypeComponent().getLinkedObjectCriteria(strObject, strLink);
 }
 
 }  // namespace zylsp

@@ -105,8 +105,8 @@ bool ctlWorkspace::AddObjectToMain(QString& strDataAsXml, QString& mstrObject, Q
                     const QString value1 = file.ubound() >= first + 1 ? zyl::vbText(file.at(first + 1)) : QString();
                     // "MSG_FILE_RELATED_DOC_NOT_FOUND", "MSG_HARD_COPY_…" or "MSG_MARKUP_FILE_…"
                     const QString message = QStringLiteral("MSG_") + objectType + QStringLiteral("_RELATED_DOC_NOT_FOUND");
-                    zyl::MsgBox(viewTypeRes(message, {value0, value1}), zyl::vb::OKOnly | zyl::vb::Critical,
-                                viewTypeRes(QStringLiteral("TTL_FAILED_OPEN_OBJECT_IN_WORKSPACE"),
+                    zyl::MsgBox(strResString2(message, {value0, value1}), zyl::vb::OKOnly | zyl::vb::Critical,
+                                strResString2(QStringLiteral("TTL_FAILED_OPEN_OBJECT_IN_WORKSPACE"),
                                             {strResString(QStringLiteral("LBL_") + objectType)}));
                     return false;
                 }

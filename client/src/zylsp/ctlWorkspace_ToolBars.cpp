@@ -137,9 +137,9 @@ void ctlWorkspace::buildObjectTypeToolBar(clsCbarsWrapper* cbars, const QString&
         showRevisionFilterState(bars);
         if (m_objViewType) {
             toolBarViewStep("the view's UI definition", [&] {
-                zyl::CallByName(m_objViewType.data(), QStringLiteral("Load"), {viewType});
-                const QVariant xml = zyl::CallByName(m_objViewType.data(), QStringLiteral("getViewXml"));
-                zyl::SetProperty(objUI_Def(), QStringLiteral("XmlString"), xml);
+                IViewType& view = viewTypeComponent();
+                view.Load(viewType);
+                zyl::SetProperty(objUI_Def(), QStringLiteral("XmlString"), view.getViewXml());
             });
         }
     }

@@ -31,6 +31,7 @@
 #include "VbError.h"
 #include "grid/FlexGrid.h"
 #include "grid/FlexGridModel.h"
+#include "ResourceTexts.h"
 
 #include <QSet>
 #include <QWidget>
@@ -194,10 +195,10 @@ QString ctlWorkspace::orderToolReason(const QString& strToolId) {
     };
     const bool answer = strToolId == QLatin1String("ID_Approve") || strToolId == QLatin1String("ID_Reject");
     if (answer)
-        return eoRes(QStringLiteral("MSG_EO_TOOL_ANSWER_IN_TASK_LIST"));
+        return strResString2(QStringLiteral("MSG_EO_TOOL_ANSWER_IN_TASK_LIST"));
     const QString eoId = mainRowSelectedForTools() && has("EO_ID") ? value("EO_ID") : QString();
     if (eoId.isEmpty())
-        return eoRes(QStringLiteral("MSG_EO_TOOL_CHOOSE_ORDER"));
+        return strResString2(QStringLiteral("MSG_EO_TOOL_CHOOSE_ORDER"));
     const QString status = has("STATUS") ? value("STATUS") : QString();
     QString shownStatus = modUserText::ValueCaption(SpaceObject() + QStringLiteral(".STATUS"), status);
     if (!shownStatus.isEmpty())
@@ -226,13 +227,13 @@ QString ctlWorkspace::orderToolReason(const QString& strToolId) {
         const QStringList statuses = QString::fromLatin1(rule.statuses).split(QLatin1Char(';'), Qt::SkipEmptyParts);
         const bool fits = statuses.isEmpty() ? !closed : statuses.contains(status);
         if (!fits)
-            return eoRes(QString::fromLatin1(rule.stateKey), {eoId, shownStatus});
+            return strResString2(QString::fromLatin1(rule.stateKey), {eoId, shownStatus});
         if (rule.owner && has("AUTHOR") && has("RESPONSIBLE")) {
             const QString author = value("AUTHOR");
             const QString responsible = value("RESPONSIBLE");
             const QString user = UserName();
             if (user != author && user != responsible && UserType().toUpper() != QLatin1String("GENERAL ADMINISTRATOR"))
-                return eoRes(QStringLiteral("MSG_EO_TOOL_OWNER_ONLY"), {eoId, author, responsible});
+                return strResString2(QStringLiteral("MSG_EO_TOOL_OWNER_ONLY"), {eoId, author, responsible});
         }
         return QString();
     }
@@ -577,8 +578,7 @@ void ctlWorkspace::setPrintAttributesTool() {
         zyl::logSkippedStep(zyl::lcWorkspace(), place, QStringLiteral("the print tool's state"));
     }
     try {
-        const QString caption = zyl::CStr(zyl::CallByName(hostValue("objSharedRes"), QStringLiteral("strResString"),
-                                                          {QStringLiteral("LBL_PRINT_OBJECT_ATTR"), label}));
+        const QString caption = zyl::resText(hostValue("objSharedRes"), QStringLiteral("LBL_PRINT_OBJECT_ATTR"), {label});
         stateTool(bars, QStringLiteral("ID_PrintAttributesTab"))->ChangeAll(cbars::PropertyName, caption);
     } catch (...) {
         zyl::logSkippedStep(zyl::lcWorkspace(), place, QStringLiteral("the print tool's caption"));

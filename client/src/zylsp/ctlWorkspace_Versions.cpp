@@ -35,6 +35,7 @@
 #include "xml/XmlDocument.h"
 #include "xml/XmlNode.h"
 #include "xml/XmlText.h"
+#include "ResourceTexts.h"
 
 #include <QDate>
 
@@ -425,9 +426,9 @@ void ctlWorkspace::ChangeModeByAction(const QString& strAction, const QVariant& 
         return;
     QObject* res = zyl::toObject(zyl::GetProperty(host, QStringLiteral("objSharedRes")));
     const QString text = versionsText(
-        zyl::CallByName(res, QStringLiteral("strResString"), {QStringLiteral("MSG_OPEN_CHCK_OUT_OBJ_IN_WIP_WS"), strObjType}));
+        zyl::resText(res, QStringLiteral("MSG_OPEN_CHCK_OUT_OBJ_IN_WIP_WS"), {strObjType}));
     const QString title = versionsText(
-        zyl::CallByName(res, QStringLiteral("strResString"), {QStringLiteral("TTL_OPEN_CHCK_OUT_OBJ_IN_WIP_WS"), strObjType}));
+        zyl::resText(res, QStringLiteral("TTL_OPEN_CHCK_OUT_OBJ_IN_WIP_WS"), {strObjType}));
     if (zyl::MsgBox(text, zyl::vb::YesNo, title) != zyl::vb::Yes)
         return;
     zyl::Collection objects;

@@ -35,13 +35,6 @@ zyl::VbError viewTypesErrorOf(const std::exception& e) {
 
 }  // namespace
 
-QString ctlWorkspace::viewTypeRes(const QString& key, const QVariantList& values) {
-    const QVariant shared = hostValue("objSharedRes");
-    QVariantList args{key};
-    args += values;
-    return zyl::vbText(zyl::CallByName(shared, QStringLiteral("strResString"), args));
-}
-
 bool ctlWorkspace::ensureViewType() {
     if (m_objViewType)
         return true;
@@ -51,11 +44,11 @@ bool ctlWorkspace::ensureViewType() {
 }
 
 void ctlWorkspace::loadViewIntoUiDef(const QString& viewType) {
-    zyl::CallByName(m_objViewType.data(), QStringLiteral("Load"), {viewType});
+    IViewType& view = viewTypeComponent();
+    view.Load(viewType);
     if (!objUI_Def())
         m_objUI_Def = std::make_shared<clsUI_DefWrapper>();
-    zyl::SetProperty(objUI_Def(), QStringLiteral("XmlString"),
-                     zyl::CallByName(m_objViewType.data(), QStringLiteral("getViewXml")));
+    zyl::SetProperty(objUI_Def(), QStringLiteral("XmlString"), view.getViewXml());
 }
 
 // The tool bar in use; Nothing when the window handed in no tool bar (a control shown
@@ -98,7 +91,7 @@ void ctlWorkspace::fillViewTypeCombo(const QVariant& toolBars, const QString& st
             stop = true;
             return;
         }
-        zyl::CallByName(m_objViewType.data(), QStringLiteral("Load"), {strViewType});
+        viewTypeComponent().Load(strViewType);
     });
     if (stop || !m_objViewType)
         return;
@@ -114,7 +107,7 @@ void ctlWorkspace::fillViewTypeCombo(const QVariant& toolBars, const QString& st
     if (!zyl::toObject(combo))
         return;
     QVariant views;
-    step("the user views", [&] { views = zyl::CallByName(m_objViewType.data(), QStringLiteral("getuserviews")); });
+    step("the user views", [&] { views = viewTypeComponent().getuserviews(); });
     if (!zyl::IsArray(views))
         return;
     int selected = -1;
@@ -146,16 +139,16 @@ bool ctlWorkspace::chkViewType() {
         }
         fillViewTypeCombo(viewTypeToolBar(), viewType);
         loadViewIntoUiDef(viewType);
-        if (!zyl::CBool(zyl::CallByName(m_objViewType.data(), QStringLiteral("isViewValid"), {viewType}))) {
-            zyl::MsgBox(viewTypeRes(QStringLiteral("MSG_VIEW_TYPE_NOT_VALID"), {viewType}), zyl::vb::OKOnly | zyl::vb::Exclamation,
-                        viewTypeRes(QStringLiteral("TTL_VIEW_TYPE_NOT_VALID"), {viewType}));
+        if (!viewTypeComponent().isViewValid(viewType)) {
+            zyl::MsgBox(strResString2(QStringLiteral("MSG_VIEW_TYPE_NOT_VALID"), {viewType}), zyl::vb::OKOnly | zyl::vb::Exclamation,
+                        strResString2(QStringLiteral("TTL_VIEW_TYPE_NOT_VALID"), {viewType}));
             return false;
         }
-        if (!zyl::CBool(zyl::CallByName(m_objViewType.data(), QStringLiteral("isObjectValid"), {SpaceObject()}))) {
+        if (!viewTypeComponent().isObjectValid(SpaceObject())) {
             const QString label = strResString(QStringLiteral("LBL_") + SpaceObject());
-            zyl::MsgBox(viewTypeRes(QStringLiteral("MSG_OBJECT_NOT_VIEWABLE_IN_VIEW"), {label, viewType}),
+            zyl::MsgBox(strResString2(QStringLiteral("MSG_OBJECT_NOT_VIEWABLE_IN_VIEW"), {label, viewType}),
                         zyl::vb::OKOnly | zyl::vb::Exclamation,
-                        viewTypeRes(QStringLiteral("TTL_OBJECT_NOT_VIEWABLE_IN_VIEW"), {label, viewType}));
+                        strResString2(QStringLiteral("TTL_OBJECT_NOT_VIEWABLE_IN_VIEW"), {label, viewType}));
             return false;
         }
         SetWorkspaceParam(QStringLiteral("UI_DEF_OBJ"), zyl::vbObject(objUI_Def()));
@@ -174,12 +167,13 @@ void ctlWorkspace::SelectViewType(const QString& strViewType) {
         std::shared_ptr<QObject> probe = ModGeneral::CreateComponent(kViewTypeProgId);
         if (!probe)
             return;
-        zyl::CallByName(probe.get(), QStringLiteral("Load"), {strViewType});
-        if (!zyl::CBool(zyl::CallByName(probe.get(), QStringLiteral("isObjectValid"), {SpaceObject()}))) {
+        IViewType& probeView = zyl::requireInterface<IViewType>(probe.get(), "the view type");
+        probeView.Load(strViewType);
+        if (!probeView.isObjectValid(SpaceObject())) {
             const QString label = strResString(QStringLiteral("LBL_") + SpaceObject());
-            zyl::MsgBox(viewTypeRes(QStringLiteral("MSG_OBJECT_NOT_VIEWABLE_IN_VIEW"), {label, strViewType}),
+            zyl::MsgBox(strResString2(QStringLiteral("MSG_OBJECT_NOT_VIEWABLE_IN_VIEW"), {label, strViewType}),
                         zyl::vb::OKOnly | zyl::vb::Exclamation,
-                        viewTypeRes(QStringLiteral("TTL_OBJECT_NOT_VIEWABLE_IN_VIEW"), {label, strViewType}));
+                        strResString2(QStringLiteral("TTL_OBJECT_NOT_VIEWABLE_IN_VIEW"), {label, strViewType}));
             fillViewTypeCombo(viewTypeToolBar(), space->getViewType());
             return;
         }
@@ -212,13 +206,13 @@ void ctlWorkspace::DisplayViewType() {
             return;
         const QString id = zyl::vbText(zyl::GetProperty(m_objViewType.data(), QStringLiteral("ViewID")));
         if (id.isEmpty()) {
-            zyl::MsgBox(viewTypeRes(QStringLiteral("MSG_VIEW_TYPE_NOT_SELECTED")), zyl::vb::OKOnly | zyl::vb::Exclamation,
-                        viewTypeRes(QStringLiteral("TTL_VIEW_TYPE_NOT_SELECTED")));
+            zyl::MsgBox(strResString2(QStringLiteral("MSG_VIEW_TYPE_NOT_SELECTED")), zyl::vb::OKOnly | zyl::vb::Exclamation,
+                        strResString2(QStringLiteral("TTL_VIEW_TYPE_NOT_SELECTED")));
             return;
         }
         const std::shared_ptr<QObject> display = ModGeneral::CreateComponent(kViewTypeProgId);
         if (display)
-            zyl::CallByName(display.get(), QStringLiteral("Display"), {id});
+            zyl::requireInterface<IViewType>(display.get(), "the view type").Display(id);
     } catch (const std::exception& e) {
         ModGeneral::ShowCriticalError(viewTypesErrorOf(e), QStringLiteral("ctlWorkspace:DisplayViewType"));
     }

@@ -142,13 +142,6 @@ QStringList arrayTexts(const QVariant& value) {
 // tells the main program, whose task count and task list follow at once.
 void ctlWorkspace::tasksChanged() { RaiseWorkspaceEvent(QString(), QStringLiteral("TASKS_CHANGED")); }
 
-QString ctlWorkspace::eoRes(const QString& key, const QVariantList& values) {
-    const QVariant shared = hostValue("objSharedRes");
-    QVariantList args{key};
-    args += values;
-    return zyl::vbText(zyl::CallByName(shared, QStringLiteral("strResString"), args));
-}
-
 // The request through the host's builder and the workspace's communication wrapper. The
 // parameters fragment is always set ("" where the command has none), so nothing of an
 // earlier request reaches this one.
@@ -189,35 +182,35 @@ void ctlWorkspace::showInitiateRefusal(const QString& eoId, const QString& code,
     const int critical = zyl::vb::OKOnly | zyl::vb::Critical;
     const auto notComplete = [&] {
         const QString sentence = modUserText::ServerSentence(zyl::xmlDecode(description));
-        const QString general = eoRes(QStringLiteral("MSG_WF_IS_NOT_COMPLETE"));
+        const QString general = strResString2(QStringLiteral("MSG_WF_IS_NOT_COMPLETE"));
         return sentence.isEmpty() ? general : general + QStringLiteral("\n\n") + sentence;
     };
     if (code == QLatin1String("W-000511-WRKF-INIT_MAP_NOT_COMPLT") ||
         (resuming && code == QLatin1String("W-002015-WF-EO-COMP"))) {
-        zyl::MsgBox(notComplete(), critical, eoRes(QStringLiteral("TITLE_INIT_EO")));
+        zyl::MsgBox(notComplete(), critical, strResString2(QStringLiteral("TITLE_INIT_EO")));
     } else if (code == QLatin1String("E-000039-WF-PROGRESS")) {
-        zyl::MsgBox(notComplete(), critical, eoRes(QStringLiteral("MSG_ERR_E_0039_TITLE")));
+        zyl::MsgBox(notComplete(), critical, strResString2(QStringLiteral("MSG_ERR_E_0039_TITLE")));
     } else if (code == QLatin1String("E-000038-WF-PROGRESS")) {
-        zyl::MsgBox(eoRes(QStringLiteral("WF_DAEMON_IS_NOT_KNOW_NETNODE")), critical,
-                    eoRes(QStringLiteral("TITLE_CANNOT_PRFORM_ACTIONS"), {SpaceObject()}));
+        zyl::MsgBox(strResString2(QStringLiteral("WF_DAEMON_IS_NOT_KNOW_NETNODE")), critical,
+                    strResString2(QStringLiteral("TITLE_CANNOT_PRFORM_ACTIONS"), {SpaceObject()}));
     } else if (code == QLatin1String("W-009408-WRKF-RES_USER_NO_AUTH")) {
-        zyl::MsgBox(eoRes(QStringLiteral("MSG_WORKFLOW_ERROR_1"), {eoflow::replacementValue(data)}), critical,
-                    eoRes(QStringLiteral("TTL_WORKFLOW_ERROR_1")));
+        zyl::MsgBox(strResString2(QStringLiteral("MSG_WORKFLOW_ERROR_1"), {eoflow::replacementValue(data)}), critical,
+                    strResString2(QStringLiteral("TTL_WORKFLOW_ERROR_1")));
     } else if (code == QLatin1String("W-009407-WRKF-RES_USER_NO_AUTH_PROJ")) {
-        zyl::MsgBox(eoRes(QStringLiteral("MSG_WORKFLOW_ERROR_2"), {eoflow::replacementValue(data)}), critical,
-                    eoRes(QStringLiteral("TTL_WORKFLOW_ERROR_2")));
+        zyl::MsgBox(strResString2(QStringLiteral("MSG_WORKFLOW_ERROR_2"), {eoflow::replacementValue(data)}), critical,
+                    strResString2(QStringLiteral("TTL_WORKFLOW_ERROR_2")));
     } else if (code == QLatin1String("789")) {
-        zyl::MsgBox(eoRes(QStringLiteral("MSG_WORKFLOW_ERROR_3")), critical, eoRes(QStringLiteral("TTL_WORKFLOW_ERROR_3")));
+        zyl::MsgBox(strResString2(QStringLiteral("MSG_WORKFLOW_ERROR_3")), critical, strResString2(QStringLiteral("TTL_WORKFLOW_ERROR_3")));
     } else if (code == QLatin1String("E-010135-CANNOT_LAUNCH_BP")) {
         frmmsg& form = frmmsg::instance();
         form.setResource(zyl::toObject(hostValue("objSharedRes")));
-        form.MsgBox(eoRes(QStringLiteral("MSG_LOCKED_FILES_ERROR_1"), {eoId}), data, 0,
-                    eoRes(QStringLiteral("TTL_LOCKED_FILES_ERROR_1")));
+        form.MsgBox(strResString2(QStringLiteral("MSG_LOCKED_FILES_ERROR_1"), {eoId}), data, 0,
+                    strResString2(QStringLiteral("TTL_LOCKED_FILES_ERROR_1")));
     } else if (code == QLatin1String("E-000042-WF-PROGRESS")) {
-        zyl::MsgBox(eoRes(QStringLiteral("MSG_WORKFLOW_INCOMPL_DEF"), {eoflow::stepNameOf(description)}), critical,
-                    eoRes(QStringLiteral("TTL_WORKFLOW_INCOMPL_DEF")));
+        zyl::MsgBox(strResString2(QStringLiteral("MSG_WORKFLOW_INCOMPL_DEF"), {eoflow::stepNameOf(description)}), critical,
+                    strResString2(QStringLiteral("TTL_WORKFLOW_INCOMPL_DEF")));
     } else {
-        zyl::MsgBox(modUserText::UserMessage(description), critical, eoRes(QStringLiteral("TITLE_INIT_EO")));
+        zyl::MsgBox(modUserText::UserMessage(description), critical, strResString2(QStringLiteral("TITLE_INIT_EO")));
     }
 }
 
@@ -244,11 +237,11 @@ void ctlWorkspace::startOrResume(bool resuming) {
     } else if (j.methods >= 1) {
         showInitiateRefusal(eoId, j.firstCode, j.firstDescription, j.firstData, resuming);
     } else if (j.envelopeCode == eoflow::kServerBlocked) {
-        zyl::MsgBox(eoRes(QStringLiteral("MSG_SERVER_BLOCKED")), zyl::vb::OKOnly | zyl::vb::Critical,
-                    eoRes(QStringLiteral("TTL_SERVER_BLOCKED")));
+        zyl::MsgBox(strResString2(QStringLiteral("MSG_SERVER_BLOCKED")), zyl::vb::OKOnly | zyl::vb::Critical,
+                    strResString2(QStringLiteral("TTL_SERVER_BLOCKED")));
     } else if (const QString text = eoflow::failureText(ZYLCommWrapper()); !text.isEmpty()) {
         // A refusal of the whole request (or a send that failed) is shown, not passed over.
-        zyl::MsgBox(modUserText::UserMessage(text), zyl::vb::OKOnly | zyl::vb::Critical, eoRes(QStringLiteral("TITLE_INIT_EO")));
+        zyl::MsgBox(modUserText::UserMessage(text), zyl::vb::OKOnly | zyl::vb::Critical, strResString2(QStringLiteral("TITLE_INIT_EO")));
     }
 }
 
@@ -355,7 +348,7 @@ void ctlWorkspace::EOStepItemResponse(const QString& strAction) {
         text = eoflow::failureText(ZYLCommWrapper());
     if (!text.isEmpty())
         zyl::MsgBox(modUserText::UserMessage(zyl::xmlDecode(text)), zyl::vb::OKOnly | zyl::vb::Critical,
-                    eoRes(QStringLiteral("LBL_ZYL_TITLE")));
+                    strResString2(QStringLiteral("LBL_ZYL_TITLE")));
 }
 
 void ctlWorkspace::EOStepDocResponse(const QString& strAction) {
@@ -372,8 +365,8 @@ void ctlWorkspace::EOStepDocResponse(const QString& strAction) {
         if (eoflow::succeeded(j)) {
             RefreshWorkSpace(ALL_REFRESH_RESTORE, rrObjectChanged, QString());
         } else if (j.hasFirst && j.firstCode == eoflow::kLockedFileOfDoc) {
-            zyl::MsgBox(eoRes(QStringLiteral("MSG_LOCKED_FILE_ATTACHED_TO_DOC")), zyl::vb::OKOnly | zyl::vb::Critical,
-                        eoRes(QStringLiteral("TTL_LOCKED_FILE_ATTACHED_TO_DOC")));
+            zyl::MsgBox(strResString2(QStringLiteral("MSG_LOCKED_FILE_ATTACHED_TO_DOC")), zyl::vb::OKOnly | zyl::vb::Critical,
+                        strResString2(QStringLiteral("TTL_LOCKED_FILE_ATTACHED_TO_DOC")));
         } else {
             const QString text = j.hasFirst && !j.firstDescription.isEmpty() ? j.firstDescription
                                                                              : eoflow::failureText(ZYLCommWrapper());
@@ -431,8 +424,8 @@ void ctlWorkspace::EOStepObjResponse(const QString& strObjectName, const QString
             if (!m)
                 continue;
             if (m->Code() == eoflow::kLockedFileOfDoc)
-                zyl::MsgBox(eoRes(QStringLiteral("MSG_LOCKED_FILE_ATTACHED_TO_DOC")), zyl::vb::OKOnly | zyl::vb::Critical,
-                            eoRes(QStringLiteral("TTL_LOCKED_FILE_ATTACHED_TO_DOC")));
+                zyl::MsgBox(strResString2(QStringLiteral("MSG_LOCKED_FILE_ATTACHED_TO_DOC")), zyl::vb::OKOnly | zyl::vb::Critical,
+                            strResString2(QStringLiteral("TTL_LOCKED_FILE_ATTACHED_TO_DOC")));
             else
                 zyl::MsgBox(modUserText::UserMessage(m->Description()), zyl::vb::OKOnly | zyl::vb::Exclamation);
         }
@@ -492,8 +485,8 @@ bool ctlWorkspace::CheckTemplateAssociation(QString& route, QString& eoType) {
         // server's text is reported.
         if (!eoflow::succeeded(j)) {
             if (j.methods == 0 && j.envelopeCode == eoflow::kServerBlocked) {
-                zyl::MsgBox(eoRes(QStringLiteral("MSG_SERVER_BLOCKED")), zyl::vb::OKOnly | zyl::vb::Critical,
-                            eoRes(QStringLiteral("TTL_SERVER_BLOCKED")));
+                zyl::MsgBox(strResString2(QStringLiteral("MSG_SERVER_BLOCKED")), zyl::vb::OKOnly | zyl::vb::Critical,
+                            strResString2(QStringLiteral("TTL_SERVER_BLOCKED")));
                 return false;
             }
             const QString text = j.hasFirst && !j.firstDescription.isEmpty() ? j.firstDescription
@@ -588,8 +581,8 @@ void ctlWorkspace::DispatchTOBP() {
             return;
         const QString type = m_strSpaceObject;
         if (route.isEmpty() || eoType.isEmpty()) {
-            zyl::MsgBox(eoRes(QStringLiteral("MSG_NO_TEMPLATE_ASSOC"), {eoRes(QStringLiteral("LBL_") + type)}),
-                        zyl::vb::OKOnly | zyl::vb::Critical, eoRes(QStringLiteral("TTL_NO_TEMPLATE_ASSOC")));
+            zyl::MsgBox(strResString2(QStringLiteral("MSG_NO_TEMPLATE_ASSOC"), {strResString2(QStringLiteral("LBL_") + type)}),
+                        zyl::vb::OKOnly | zyl::vb::Critical, strResString2(QStringLiteral("TTL_NO_TEMPLATE_ASSOC")));
             return;
         }
         ToggleSpaceState(2);
@@ -604,10 +597,10 @@ void ctlWorkspace::DispatchTOBP() {
         if (m_objAttrs->metaObject()->indexOfSignal("UserChoiceExecuted(int*)") >= 0)
             connect(m_objAttrs.get(), SIGNAL(UserChoiceExecuted(int*)), this, SLOT(onAttrsUserChoice(int*)));
         QString title;
-        if (type == QLatin1String("ITEM")) title = eoRes(QStringLiteral("LBL_DISPATACH_ITEM_TO_BP"));
-        else if (type == QLatin1String("DOC")) title = eoRes(QStringLiteral("LBL_DISPATACH_DOC_TO_BP"));
-        else if (type == QLatin1String("FORMULA")) title = eoRes(QStringLiteral("LBL_DISPATACH_FORMULA_TO_BP"));
-        else if (type == QLatin1String("MATERIAL")) title = eoRes(QStringLiteral("LBL_DISPATACH_MATERIAL_TO_BP"));
+        if (type == QLatin1String("ITEM")) title = strResString2(QStringLiteral("LBL_DISPATACH_ITEM_TO_BP"));
+        else if (type == QLatin1String("DOC")) title = strResString2(QStringLiteral("LBL_DISPATACH_DOC_TO_BP"));
+        else if (type == QLatin1String("FORMULA")) title = strResString2(QStringLiteral("LBL_DISPATACH_FORMULA_TO_BP"));
+        else if (type == QLatin1String("MATERIAL")) title = strResString2(QStringLiteral("LBL_DISPATACH_MATERIAL_TO_BP"));
         if (!title.isEmpty())
             zyl::SetProperty(m_objAttrs.get(), QStringLiteral("Caption"), title);
         const QStringList keys = eoflow::arrayTexts(getKeysForObject(type)).mid(0, 2);
@@ -666,16 +659,16 @@ void ctlWorkspace::DispatchTOBP() {
                 if (!failed) {
                     done = true;
                 } else if (j.methods == 0 && j.envelopeCode == eoflow::kServerBlocked) {
-                    zyl::MsgBox(eoRes(QStringLiteral("MSG_SERVER_BLOCKED")), critical, eoRes(QStringLiteral("TTL_SERVER_BLOCKED")));
+                    zyl::MsgBox(strResString2(QStringLiteral("MSG_SERVER_BLOCKED")), critical, strResString2(QStringLiteral("TTL_SERVER_BLOCKED")));
                 } else if (j.firstCode == QLatin1String("W-002018-WF-OBJ_NO-AUTH")) {
-                    zyl::MsgBox(eoRes(QStringLiteral("MSG_CANNOT_PRFORM_ACTIONS"), {type}), critical,
-                                eoRes(QStringLiteral("TITLE_CANNOT_PRFORM_ACTIONS"), {type}));
+                    zyl::MsgBox(strResString2(QStringLiteral("MSG_CANNOT_PRFORM_ACTIONS"), {type}), critical,
+                                strResString2(QStringLiteral("TITLE_CANNOT_PRFORM_ACTIONS"), {type}));
                 } else if (j.firstCode == QLatin1String("E-000038-WF-PROGRESS")) {
-                    zyl::MsgBox(eoRes(QStringLiteral("WF_DAEMON_IS_NOT_KNOW_NETNODE")), critical,
-                                eoRes(QStringLiteral("TITLE_CANNOT_PRFORM_ACTIONS"), {type}));
+                    zyl::MsgBox(strResString2(QStringLiteral("WF_DAEMON_IS_NOT_KNOW_NETNODE")), critical,
+                                strResString2(QStringLiteral("TITLE_CANNOT_PRFORM_ACTIONS"), {type}));
                 } else if (j.firstCode == QLatin1String("W-000529-WFKF-LOCK-OBJ")) {
-                    zyl::MsgBox(eoRes(QStringLiteral("MSG_DISPATCH_IN_BP_FAILED_W_00529"), {type, values.value(0), values.value(1)}),
-                                critical, eoRes(QStringLiteral("TITLE_DISPATCH_IN_BP_FAILED"), {type}));
+                    zyl::MsgBox(strResString2(QStringLiteral("MSG_DISPATCH_IN_BP_FAILED_W_00529"), {type, values.value(0), values.value(1)}),
+                                critical, strResString2(QStringLiteral("TITLE_DISPATCH_IN_BP_FAILED"), {type}));
                 } else if (!j.firstDescription.isEmpty()) {
                     refusal = zyl::xmlDecode(j.firstDescription);
                 } else if (const QString text = eoflow::failureText(ZYLCommWrapper()); !text.isEmpty()) {
@@ -690,7 +683,7 @@ void ctlWorkspace::DispatchTOBP() {
                 break;
             if (!refusal.isEmpty())
                 zyl::MsgBox(modUserText::ServerSentence(refusal), zyl::vb::OKOnly | zyl::vb::Exclamation,
-                            title.isEmpty() ? eoRes(QStringLiteral("LBL_ZYL_TITLE")) : title);
+                            title.isEmpty() ? strResString2(QStringLiteral("LBL_ZYL_TITLE")) : title);
             if (!hasBuffer)
                 break;
             startWith = attributes;
@@ -764,16 +757,16 @@ void ctlWorkspace::SuspendEO() {
             // its text); it used to show nothing, as if the order were suspended.
             if (j.methods == 0) {
                 if (j.envelopeCode == eoflow::kServerBlocked)
-                    zyl::MsgBox(eoRes(QStringLiteral("MSG_SERVER_BLOCKED")), zyl::vb::OKOnly | zyl::vb::Critical,
-                                eoRes(QStringLiteral("TTL_SERVER_BLOCKED")));
+                    zyl::MsgBox(strResString2(QStringLiteral("MSG_SERVER_BLOCKED")), zyl::vb::OKOnly | zyl::vb::Critical,
+                                strResString2(QStringLiteral("TTL_SERVER_BLOCKED")));
                 else if (auto* reply = dynamic_cast<ICommResponse*>(response.get()); reply && reply->MessageCount() > 0)
                     zyl::vbRaise(zyl::err::UserError, zyl::xmlDecode(reply->MessageText(1)));
                 else if (const QString text = eoflow::failureText(ZYLCommWrapper()); !text.isEmpty())
                     zyl::vbRaise(zyl::err::UserError, text);
             } else if (!j.firstDescription.isEmpty()) {
                 if (j.firstCode == QLatin1String("W-002014-COMM-USER-NO-AUTH"))
-                    zyl::MsgBox(eoRes(QStringLiteral("MSG_NOT_AUTH_TO_SUSSPEND_EO")), zyl::vb::OKOnly | zyl::vb::Critical,
-                                eoRes(QStringLiteral("TTL_SUSSPEND_EO")));
+                    zyl::MsgBox(strResString2(QStringLiteral("MSG_NOT_AUTH_TO_SUSSPEND_EO")), zyl::vb::OKOnly | zyl::vb::Critical,
+                                strResString2(QStringLiteral("TTL_SUSSPEND_EO")));
                 else
                     zyl::vbRaise(zyl::err::UserError, zyl::xmlDecode(j.firstDescription));
             }

@@ -5,6 +5,7 @@
 #include "Dialogs.h"
 #include "Dispatch.h"
 #include "Variant.h"
+#include "ResourceTexts.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -32,9 +33,7 @@ frmReason::~frmReason() = default;
 QString frmReason::res(const QString& key, const QVariantList& values) const {
     const QVariant host = zyl::GetProperty(m_workspace.data(), QStringLiteral("Host"));
     const QVariant shared = zyl::GetProperty(zyl::toObject(host), QStringLiteral("objSharedRes"));
-    QVariantList args{key};
-    args += values;
-    return zyl::vbText(zyl::CallByName(zyl::toObject(shared), QStringLiteral("strResString"), args));
+    return zyl::resText(zyl::toObject(shared), key, values);
 }
 
 void frmReason::ShowReason() {

@@ -6,6 +6,7 @@
 #include "Dialogs.h"
 #include "Dispatch.h"
 #include "Variant.h"
+#include "ResourceTexts.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -33,7 +34,7 @@ QPointer<frmWorkspaceParams>& paramsShared() {
 QString paramsRes(QObject* res, const char* key) {
     if (!res)
         return QString::fromLatin1(key);
-    return zyl::vbText(zyl::CallByName(res, QStringLiteral("strResString"), {QString::fromLatin1(key)}));
+    return zyl::resText(res, QString::fromLatin1(key));
 }
 
 }  // namespace

@@ -5,12 +5,13 @@
 
 #include "Dispatch.h"
 #include "Variant.h"
+#include "ResourceTexts.h"
 
 namespace modSpaceRes {
 
 QString strResString(const QString& key) {
     if (QObject* shared = ModGeneral::SharedRes())
-        return zyl::CStr(zyl::CallByName(shared, QStringLiteral("strResString"), QVariantList{key}));
+        return zyl::resText(shared, key);
     clsResWrapper resources;
     return resources.strResString(key);
 }
@@ -18,12 +19,8 @@ QString strResString(const QString& key) {
 QString strResString(const QString& key, const QStringList& values) {
     QVariantList args;
     for (const QString& value : values) args << value;
-    if (QObject* shared = ModGeneral::SharedRes()) {
-        // By name: up to eight values, the rest left out.
-        QVariantList call{key};
-        for (int i = 0; i < 8; ++i) call << (i < args.size() ? args.at(i) : zyl::vbMissing());
-        return zyl::CStr(zyl::CallByName(shared, QStringLiteral("strResString"), call));
-    }
+    // The shared resources take up to eight values; the rest are left out.
+    if (QObject* shared = ModGeneral::SharedRes()) return zyl::resText(shared, key, args.mid(0, 8));
     clsResWrapper resources;
     return resources.strResString(key, args);
 }

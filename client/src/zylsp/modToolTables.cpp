@@ -6,6 +6,7 @@
 #include "Logging.h"
 #include "Variant.h"
 #include "VbError.h"
+#include "ResourceTexts.h"
 
 namespace zylsp::modToolTables {
 
@@ -84,8 +85,7 @@ QString firstBadTable(const QVariant& staticState, const QVariant& actionState) 
 void reportBadTable(const QString& fileName, const QString& tableName) {
     QString text;
     try {
-        text = zyl::CStr(zyl::CallByName(ModGeneral::SharedRes(), QStringLiteral("strResString"),
-                                         {QStringLiteral("MSG_CBARS_TABLE_NOT_READ"), fileName, tableName}));
+        text = zyl::resText(ModGeneral::SharedRes(), QStringLiteral("MSG_CBARS_TABLE_NOT_READ"), {fileName, tableName});
     } catch (...) {
         zyl::logSkippedStep(zyl::lcWorkspace(), "Workspace:loadActionStates", QStringLiteral("the message text"));
         text = QStringLiteral("MSG_CBARS_TABLE_NOT_READ: ") + fileName + QStringLiteral(", ") + tableName;

@@ -1,4 +1,5 @@
 #include "clsMainForm.h"
+#include "ISplash.h"
 
 #include "Automation.h"
 #include "Dialogs.h"
@@ -39,6 +40,15 @@
 #include <QUrl>
 
 namespace {
+
+// The about component, made as the task list makes its components (its message when it
+// cannot be made); 13 when what answers is no about component.
+std::shared_ptr<IAbout> aboutBoxes() {
+    const std::shared_ptr<QObject> about = modTaskList::CreateComponent(QStringLiteral("zylsplash.IclsAboutHalvix"));
+    IAbout* typed = qobject_cast<IAbout*>(about.get());
+    if (!typed) zyl::vbRaise(zyl::err::TypeMismatch);
+    return std::shared_ptr<IAbout>(about, typed);
+}
 
 zyl::VbError mainFormError(const std::exception& e) {
     if (const auto* vb = dynamic_cast<const zyl::VbError*>(&e)) return *vb;
@@ -643,16 +653,13 @@ void clsMainForm::LaunchWebHelp(const QString& page) {
 
 void clsMainForm::ShowAbout() {
     mainFormSurvive("clsMainForm:ShowAbout", [&] {
-        const std::shared_ptr<QObject> about = modTaskList::CreateComponent(QStringLiteral("zylsplash.IclsAboutHalvix"));
-        zyl::CallByName(about.get(), QStringLiteral("ShowAbout"),
-                        {modEnvironment::GetFolderPath(QStringLiteral("HELP_DIR")) + QStringLiteral("txtDisclaimer.txt")});
+        aboutBoxes()->ShowAbout(modEnvironment::GetFolderPath(QStringLiteral("HELP_DIR")) + QStringLiteral("txtDisclaimer.txt"));
     });
 }
 
 void clsMainForm::ShowTechnicalSupport() {
     mainFormSurvive("clsMainForm:ShowTechnicalSupport", [&] {
-        const std::shared_ptr<QObject> about = modTaskList::CreateComponent(QStringLiteral("zylsplash.IclsAboutHalvix"));
-        zyl::CallByName(about.get(), QStringLiteral("ShowTech"));
+        aboutBoxes()->ShowTech();
     });
 }
 

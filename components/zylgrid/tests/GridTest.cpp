@@ -1,6 +1,7 @@
 // The grid component: columns from columns nodes, rows from replies and row data, pictures,
 // layouts written back, selection by keys, and object trees with placeholder rows.
 #include "Grid.h"
+#include "ResourcesStandIn.h"
 #include "zylgrid.h"
 
 #include "Automation.h"
@@ -33,11 +34,11 @@ namespace {
 const QString kDownload = QStringLiteral(ZYL_TEST_SOURCE_DIR "/../../data/KvoPLM/config/download/");
 
 // The host's shared resources as the component calls them: texts and icons by key.
-class Resources : public QObject {
+class Resources : public zyltest::ResourcesStandIn {
     Q_OBJECT
 public:
-    Q_INVOKABLE QString strResString(const QString& key) { return QStringLiteral("<") + key + QStringLiteral(">"); }
-    Q_INVOKABLE QVariant ipicResIcon(const QString& key) {
+    QString text(const QString& key, const QVariant&) override { return QStringLiteral("<") + key + QStringLiteral(">"); }
+    Q_INVOKABLE QVariant ipicResIcon(const QString& key) override {
         if (!key.startsWith(QLatin1String("BMP_"))) zyl::vbRaise(326, QStringLiteral("Resource with identifier '%1' not found").arg(key));
         QPixmap picture(8, 8);
         picture.fill(Qt::red);

@@ -1,5 +1,6 @@
 // The preferences component over "zylpref.xml" and the client configuration.
 #include "Preferences.h"
+#include "ResourcesStandIn.h"
 #include "PreferencesDialog.h"
 #include "zylpref.h"
 
@@ -30,11 +31,11 @@ namespace {
 
 const QString kShipped = QStringLiteral(ZYL_TEST_SOURCE_DIR "/../../data/KvoPLM/config/settings/zylpref.xml");
 
-// A resource object as the host's shared resources offer it (called by name).
-class FakeResource : public QObject {
+// A resource object as the host's shared resources offer it.
+class FakeResource : public zyltest::ResourcesStandIn {
     Q_OBJECT
 public:
-    Q_INVOKABLE QString strResString(const QString& key) {
+    QString text(const QString& key, const QVariant&) override {
         if (key == QLatin1String("LBL_PREF_OBJECTS")) return QStringLiteral("Objects");
         if (key == QLatin1String("LBL_CHK_ITEM_DOC_WIZARD")) return QStringLiteral("Use the item-document wizard");
         if (key == QLatin1String("TTL_WORK_DIR")) return QStringLiteral("Where do fetched files go?");

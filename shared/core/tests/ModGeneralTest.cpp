@@ -1,5 +1,6 @@
 // The critical-error report, resource fonts, component creation and the small helpers.
 #include "ModGeneral.h"
+#include "ResourcesStandIn.h"
 
 #include "zylres.h"
 
@@ -56,13 +57,13 @@ protected:
     zyltest::ExpectedCriticalError m_reports;
 };
 
-// The host's shared-resources object as ModGeneral calls it: by name.
-class FakeSharedRes : public QObject {
+// The host's shared-resources object as ModGeneral calls it.
+class FakeSharedRes : public zyltest::ResourcesStandIn {
     Q_OBJECT
 public:
     QHash<QString, QString> texts;
     QStringList calls;
-    Q_INVOKABLE QString strResString(const QString& key, const QVariant& value = QVariant()) {
+    QString text(const QString& key, const QVariant& value) override {
         calls.append(key);
         const QString text = texts.value(key, key);
         return zyl::IsMissing(value) || !value.isValid() ? text : text.arg(zyl::vbText(value));

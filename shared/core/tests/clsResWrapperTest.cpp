@@ -164,9 +164,9 @@ TEST_F(clsResWrapperTest, PicturesArePicturesAndAnythingElseIsATypeMismatch) {
     QPixmap pixmap(4, 3);
     pixmap.fill(Qt::red);
     m_calls->pictureAnswer = pixmap;
-    EXPECT_EQ(wrapper.ipicResIcon(QStringLiteral("ICO")).size(), QSize(4, 3));
-    EXPECT_EQ(wrapper.ipicResBitmap(QStringLiteral("BMP")).size(), QSize(4, 3));
-    EXPECT_EQ(wrapper.ipicResCursor(QStringLiteral("CUR")).size(), QSize(4, 3));
+    EXPECT_EQ(wrapper.ipicResIcon(QStringLiteral("ICO")).value<QPixmap>().size(), QSize(4, 3));
+    EXPECT_EQ(wrapper.ipicResBitmap(QStringLiteral("BMP")).value<QPixmap>().size(), QSize(4, 3));
+    EXPECT_EQ(wrapper.ipicResCursor(QStringLiteral("CUR")).value<QPixmap>().size(), QSize(4, 3));
 
     m_calls->pictureAnswer = QStringLiteral("not a picture");
     for (auto member : {&clsResWrapper::ipicResIcon, &clsResWrapper::ipicResBitmap, &clsResWrapper::ipicResCursor}) {

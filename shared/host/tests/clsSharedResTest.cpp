@@ -8,6 +8,7 @@
 #include "zylres.h"
 
 #include "Dispatch.h"
+#include "ResourceTexts.h"
 #include "Variant.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +57,26 @@ TEST_F(SharedResTest, ByNameTheArgumentsLeftOutAreNotPassed) {
     EXPECT_EQ(zyl::CallByName(&m_res(), "STRRESSTRING", one).toString(), "[x][y][z]");
     QVariantList none{"ARGS"};
     EXPECT_EQ(zyl::CallByName(&m_res(), "strResString", none).toString(), "[][][]");
+}
+
+// Components reach the object through the resource interface: an array gives its elements
+// one by one, one value is one argument (split at ";" as before), Empty and Nothing none.
+TEST_F(SharedResTest, ThroughTheInterfaceTheValuesArriveAsByName) {
+    IRes* res = zyl::resourcesOf(&m_res());
+    ASSERT_NE(res, nullptr);
+    struct Case {
+        const char* what;
+        QVariant values;
+        const char* text;
+    };
+    const QList<Case> cases = {
+        {"an array of two", zyl::vbArray(zyl::VbArray::fromStrings({"a", "b"}, 1)), "[a][b][]"},
+        {"one value holding ';'", QStringLiteral("x;y"), "[x][y][]"},
+        {"Empty", QVariant(), "[][][]"},
+        {"Nothing", zyl::vbObject(nullptr), "[][][]"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(res->strResString("ARGS", c.values), c.text) << c.what;
+    EXPECT_EQ(zyl::resText(*res, "ARGS", {"p", "q", "r"}), "[p][q][r]");
 }
 
 TEST_F(SharedResTest, ABlankPathLoadsNothingAndErrorsReachTheCaller) {

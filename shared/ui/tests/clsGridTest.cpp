@@ -5,6 +5,7 @@
 // download folder), clsGrid_res.xml (the header texts, as the per-user "zylres.xml"),
 // clsGrid_space.xml (a space configuration with the views "Main" and "Other").
 #include "clsGrid.h"
+#include "ResourcesStandIn.h"
 
 #include "clsResWrapper.h"
 #include "clsUI_DefWrapper.h"
@@ -107,11 +108,11 @@ const QList<QStringList> kRows = {
     {"B", "D-4", QString(), "FOREVER", "", "many", "n4"},
 };
 
-// A resource object as the host offers it: strResString called by name.
-class HostResources : public QObject {
+// A resource object as the host offers it.
+class HostResources : public zyltest::ResourcesStandIn {
     Q_OBJECT
 public:
-    Q_INVOKABLE QString strResString(const QString& key) { return QStringLiteral("host:") + key; }
+    QString text(const QString& key, const QVariant&) override { return QStringLiteral("host:") + key; }
 };
 
 // The lines the grid's logging category writes while it lives.

@@ -4,6 +4,7 @@
 // rows of a tree grid in a compact form.
 
 #include "FlexGridModel.h"
+#include "ResourcesStandIn.h"
 #include "Variant.h"
 #include "VbError.h"
 #include "xml/Xml.h"
@@ -41,11 +42,11 @@ inline QString rowset(const QStringList& fields, const QStringList& rows) {
 
 // The host's shared resources as the component calls them: a text shows its key in angle
 // brackets; pictures exist for keys beginning with "BMP_" (each request recorded).
-class Resources : public QObject {
+class Resources : public zyltest::ResourcesStandIn {
     Q_OBJECT
 public:
-    Q_INVOKABLE QString strResString(const QString& key) { return QLatin1Char('<') + key + QLatin1Char('>'); }
-    Q_INVOKABLE QVariant ipicResIcon(const QString& key) {
+    QString text(const QString& key, const QVariant&) override { return QLatin1Char('<') + key + QLatin1Char('>'); }
+    Q_INVOKABLE QVariant ipicResIcon(const QString& key) override {
         if (!key.startsWith(QLatin1String("BMP_"))) zyl::vbRaise(326, QStringLiteral("Resource with identifier '%1' not found").arg(key));
         icons << key;
         QPixmap picture(8, 8);

@@ -1,6 +1,7 @@
 // The message form: the prompt grid from XML data, its arrangement in twips, and the
 // modal window answered by its OK button.
 #include "frmmsg.h"
+#include "ResourcesStandIn.h"
 
 #include "FlexGrid.h"
 #include "TestSupport.h"
@@ -18,11 +19,11 @@
 
 namespace {
 
-// The host's shared resources as the form calls them: by name, one key.
-class MsgResources : public QObject {
+// The host's shared resources as the form calls them: one key.
+class MsgResources : public zyltest::ResourcesStandIn {
     Q_OBJECT
 public:
-    Q_INVOKABLE QString strResString(const QString& key) {
+    QString text(const QString& key, const QVariant&) override {
         keys << key;
         if (failing) zyl::vbRaise(326, QStringLiteral("Resource with identifier '%1' not found").arg(key));
         return QStringLiteral("<") + key + QStringLiteral(">");

@@ -209,7 +209,7 @@ TEST_F(ClientUpdateTest, AMissingToolIsNamedAndTheVersionIsEncoded) {
     frame.getLatestClientVersion(ok);
     EXPECT_FALSE(ok);
     const QString tool = m_release.filePath(MainFrame::updateToolName());
-    EXPECT_EQ(boxTexts(), QStringList{modGlobals::SharedRes()->strResString("MSG_CAN_NOT_FIND_FILE", {tool})});
+    EXPECT_EQ(boxTexts(), QStringList{modGlobals::SharedRes()->strResString("MSG_CAN_NOT_FIND_FILE", QVariantList{tool})});
     ASSERT_EQ(m_server.requestCount(), 1);
     EXPECT_TRUE(m_server.requests().at(0).body.contains("<ClientVersion>6.2.1&lt;&amp;&gt;</ClientVersion>"));
 }

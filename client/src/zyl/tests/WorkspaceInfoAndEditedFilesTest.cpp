@@ -2,6 +2,7 @@
 // active-workspace view.
 
 #include "IActiveWorkspace.h"
+#include "IEditedFiles.h"
 #include "ModContainer.h"
 #include "clsEditedFiles.h"
 #include "modGlobals.h"
@@ -83,6 +84,22 @@ TEST(EditedFilesTest, IdentifiersAreOneEntryWhateverTheirCase) {
     zyl::CallByName(&files, QStringLiteral("remove"), QVariantList{"f-1"});
     EXPECT_FALSE(files.Exists("F-1"));
     EXPECT_TRUE(zyltest::scriptedDialogs().records().isEmpty());
+}
+
+// The workspaces and components reach the list through its interface, taken where the host
+// hands it out: the list itself answers, anything else fails there with 13, no list with 91.
+TEST(EditedFilesTest, TheListIsReachedThroughItsInterface) {
+    zyltest::ScriptedDialogsScope dialogs;
+    clsEditedFiles files;
+    IEditedFiles& list = zyl::editedFilesOf(zyl::vbObject(&files));
+    list.Add("F-7");
+    EXPECT_TRUE(files.Exists("f-7"));
+    list.Remove("F-7");
+    EXPECT_FALSE(list.Exists("F-7"));
+
+    QObject other;
+    EXPECT_EQ(zyltest::errorOf([&] { zyl::editedFilesOf(zyl::vbObject(&other)); }), zyl::err::TypeMismatch);
+    EXPECT_EQ(zyltest::errorOf([] { zyl::editedFilesOf(zyl::vbObject(nullptr)); }), zyl::err::ObjectVariableNotSet);
 }
 
 // A workspace manager and its active control, as far as the view reads them.

@@ -5,6 +5,7 @@
 // the selection state with the unlink question, and the revision filter.
 
 #include "WorkspaceFixtureSupport.h"
+#include "ViewTypeStandIn.h"
 #include "cKeysValues.h"
 #include "clsSpaceXmlConfiguration.h"
 #include "ctlMainPane.h"
@@ -1153,29 +1154,13 @@ namespace {
 
 // The view type's criteria texts, as the view-type component hands them; the view itself
 // (what the tree's refresh loads and checks) is the shipped component's.
-class NavViewType : public QObject {
+class NavViewType : public zyltest::ViewTypeStandIn {
     Q_OBJECT
 public:
-    Q_INVOKABLE QString getObjectCriteria(const QString&) { return QStringLiteral("ITEM.STATUS<>'X' & 1"); }
-    Q_INVOKABLE QString getLinkedObjectCriteria(const QString& object, const QString& link, const QString& = QString()) {
+    QString getObjectCriteria(const QString&) override { return QStringLiteral("ITEM.STATUS<>'X' & 1"); }
+    QString getLinkedObjectCriteria(const QString& object, const QString& link, const QString& = QString()) override {
         return object + QStringLiteral("|") + link + QStringLiteral(" <&>");
     }
-    Q_INVOKABLE bool Load(const QString& view) { return zyl::CBool(zyl::CallByName(shipped(), QStringLiteral("Load"), {view})); }
-    Q_INVOKABLE QString getViewXml() { return zyl::vbText(zyl::CallByName(shipped(), QStringLiteral("getViewXml"))); }
-    Q_INVOKABLE bool isViewValid(const QString& view) {
-        return zyl::CBool(zyl::CallByName(shipped(), QStringLiteral("isViewValid"), {view}));
-    }
-    Q_INVOKABLE bool isObjectValid(const QString& object) {
-        return zyl::CBool(zyl::CallByName(shipped(), QStringLiteral("isObjectValid"), {object}));
-    }
-
-private:
-    QObject* shipped() {
-        if (!m_shipped)
-            m_shipped = zyl::CreateObject(QStringLiteral("zylviewtype.clsview"));
-        return m_shipped.get();
-    }
-    std::shared_ptr<QObject> m_shipped;
 };
 
 }  // namespace

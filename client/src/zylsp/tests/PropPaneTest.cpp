@@ -5,6 +5,7 @@
 // container "zylgenproperty.ctlgenproperty" with its real tabs is loaded once end to end.
 
 #include "WorkspaceFixtureSupport.h"
+#include "ViewTypeStandIn.h"
 #include "ctlMainPane.h"
 #include "ctlTracePane.h"
 #include "ctlWorkspace.h"
@@ -107,10 +108,11 @@ signals:
 };
 
 // A view-type object: only its ViewID counts here.
-class PpViewType : public QObject {
+class PpViewType : public zyltest::ViewTypeStandIn {
     Q_OBJECT
     Q_PROPERTY(QString ViewID MEMBER viewId)
 public:
+    QString ViewID() const override { return viewId; }
     QString viewId;
 };
 

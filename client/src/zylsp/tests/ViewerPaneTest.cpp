@@ -4,6 +4,7 @@
 // the desktop's program only when it is a plain document of the per-user tree.
 
 #include "ctlViewerPane.h"
+#include "ResourcesStandIn.h"
 #include "ctlWorkspace.h"
 
 #include "clsHostServices.h"
@@ -36,10 +37,10 @@
 namespace vwtest {
 
 // Resources whose hint text holds markup characters.
-class VwRes : public QObject {
+class VwRes : public zyltest::ResourcesStandIn {
     Q_OBJECT
 public:
-    Q_INVOKABLE QString strResString(const QString& key) {
+    QString text(const QString& key, const QVariant&) override {
         if (key == QLatin1String("HTML_VIEWER_TEXT"))
             return QStringLiteral("Pick a <file> & view");
         if (key == QLatin1String("LBL_VIEWER_TITLE"))

@@ -7,6 +7,7 @@
 // says which state the user's selection is in, and which row is current.
 
 #include "cKeysValues.h"
+#include "ViewTypeStandIn.h"
 #include "clsCommandFrame.h"
 #include "modToolTables.h"
 #include "clsModSpace.h"
@@ -148,10 +149,10 @@ public:
 };
 
 // The view-type component as the combo's close-up reads it: the user's views.
-class CmdViewTypes : public QObject {
+class CmdViewTypes : public zyltest::ViewTypeStandIn {
     Q_OBJECT
 public:
-    Q_INVOKABLE QVariant getuserviews() {
+    QVariant getuserviews() override {
         zyl::VbArray views = zyl::VbArray::make2(0, 2, 0, 1);
         const char* rows[][2] = {{"DEFAULT", "Default"}, {"ENGINEERING", "Engineering"}, {"PURCHASE", "Purchase"}};
         for (int r = 0; r < 3; ++r) {
