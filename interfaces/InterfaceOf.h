@@ -4,6 +4,7 @@
 // there (13, naming what was expected and the object's class) instead of a by-name failure
 // at some later call.
 
+#include "ObjectAs.h"
 #include "Variant.h"
 #include "VbError.h"
 
@@ -18,9 +19,9 @@ namespace zyl {
 template <class I>
 I* interfaceOf(QObject* object, const char* what) {
     if (!object) return nullptr;
-    if (I* typed = qobject_cast<I*>(object)) return typed;
-    vbRaise(err::TypeMismatch, QStringLiteral("The object handed over as %1 (%2) is of another kind")
-                                   .arg(QString::fromLatin1(what), QString::fromLatin1(object->metaObject()->className())));
+    // Another program's object answers through its typed proxy (ObjectAs.h).
+    if (I* typed = objectAsOrNull<I>(object)) return typed;
+    raiseMissingInterface(object, qobject_interface_iid<I*>(), QString::fromLatin1(what));
 }
 
 // The same for a Variant: Empty, Null, Nothing and Missing give nullptr; any other value that
