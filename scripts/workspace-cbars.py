@@ -55,7 +55,9 @@ cmd("ID_Save_As_Template", "SaveWorkspaceAsTemplate", "Save as &template...", "V
 cmd("ID_Close", "CloseWorkspace", "&Close", "V")
 cmd("ID_Refresh", "RefreshWorkSpace", "&Refresh", "V")
 cmd("ID_Find", "showFind", "&Find...", "V")
-cmd("ID_Trace_Find", "showTraceFind", "Find in &trace...", "V")
+# The trace's own search knows items, documents and orders; in the other types it finds nothing
+# and shows nothing, so it is not offered there.
+cmd("ID_Trace_Find", "showTraceFind", "Find in &trace...", "V", types={"ITEM", "DOC", "EO"})
 cmd("ID_Print", "PrintMainPane", "&Print", "V")
 cmd("ID_Export", "showExport", "E&xport...", "V")
 cmd("ID_PrintAttributesTab", "PrintAttributesTab", "Print attributes", "R")
