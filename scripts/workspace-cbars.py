@@ -55,7 +55,9 @@ cmd("ID_Save_As_Template", "SaveWorkspaceAsTemplate", "Save as &template...", "V
 cmd("ID_Close", "CloseWorkspace", "&Close", "V")
 cmd("ID_Refresh", "RefreshWorkSpace", "&Refresh", "V")
 cmd("ID_Find", "showFind", "&Find...", "V")
-cmd("ID_Trace_Find", "showTraceFind", "Find in &trace...", "V")
+# The trace's own search knows items, documents and orders; in the other types it finds nothing
+# and shows nothing, so it is not offered there.
+cmd("ID_Trace_Find", "showTraceFind", "Find in &trace...", "V", types={"ITEM", "DOC", "EO"})
 cmd("ID_Print", "PrintMainPane", "&Print", "V")
 cmd("ID_Export", "showExport", "E&xport...", "V")
 cmd("ID_PrintAttributesTab", "PrintAttributesTab", "Print attributes", "R")
@@ -83,7 +85,8 @@ cmd("ID_Open_In_Structure", "OpenInStructure", "Open in &structure", "R", types=
 cmd("ID_Open_In_MOW", "OpenInMOW", "Open in &multi-object tree", "R", types={"ITEM", "DOC", "FOLDER"})
 # Objects
 cmd("ID_Display", "Display", "&Display attributes", "R")
-cmd("ID_Update", "Update", "&Update attributes", "A", "UPDATE")
+# Several rows chosen: the multi-update dialog gives them one value together.
+cmd("ID_Update", "Update", "&Update attributes", "AM", "UPDATE")
 cmd("ID_Create", "Create", "&New", "AE", "CREATE")
 cmd("ID_Create_Child", "CreateChild", "New &child", "A", "LINK_TO_CHILD", types={"ITEM", "DOC", "FOLDER", "FORMULA"})
 cmd("ID_Duplicate", "Duplicate", "D&uplicate", "A", "CREATE")
@@ -103,7 +106,9 @@ cmd("ID_Select_Source", "SelectSource", "&Select as source", "M")
 cmd("ID_Paste", "Paste", "&Paste a copy", "AX", "CREATE")
 cmd("ID_Toggle_Clipboard", "ToggleClipboard", "Show c&lipboard", "V")
 cmd("ID_Delete", "DeleteObject", "&Delete", "AM", "DELETE")
-cmd("ID_Delete_All_Revisions", "DeleteAllRevisions", "Delete &all revisions", "A", "DELETE")
+# Deleting every revision at once has no effect in this client (the command does nothing): the
+# entry stays in the row's menu, never offered, where it stood enabled and did nothing.
+cmd("ID_Delete_All_Revisions", "DeleteAllRevisions", "Delete &all revisions", "AN", "DELETE")
 cmd("ID_Associate_Keyword", "associateKeyword", "Associate &keyword...", "A", "UPDATE", types={"ITEM", "DOC"})
 cmd("ID_Associate_Selected_Keyword", "AssociateSelectedkeyword", "Associate &selected keyword", "A", "UPDATE", types={"ITEM", "DOC"})
 cmd("ID_Prop_Update_Attributes", "UpdateClassifyAttrs", "Update &classification", "A", "UPDATE", types={"ITEM", "DOC"})
@@ -210,7 +215,7 @@ MENUS = {
                                "ID_Complete_EO", "ID_Change_EO_Eff_Date", "ID_Edit_Workflow", "ID_Display_Errors"]),
     "ID_mnuTools": ("&Tools", ["ID_Associate_Keyword", "ID_Associate_Selected_Keyword", "ID_Prop_Update_Attributes",
                                "ID_Integrity_Check", "ID_Calc_Balance", "ID_Quantitative_Calc", "ID_Update_Collection",
-                               "ID_TopDownLoad", "ID_Chk_Revisions", "ID_Export"]),
+                               "ID_TopDownLoad", "ID_Chk_Revisions", "ID_Export", "ID_Trace_Find"]),
     "ID_mnuCustomize": ("&Customize", ["ID_Customize", "ID_Cust_Main", "ID_Cust_Gen_Main", "ID_Cust_Tabs",
                                        "ID_Cust_Fields", "ID_Display_View_Type"]),
     "ID_PopUpMain": ("Object", ["ID_Display", "ID_Update", "ID_Open_In_Collection", "ID_Open_In_Structure",

@@ -89,11 +89,6 @@ void trace(const QString& action, const QString& procedure) {
     modLog::WriteTrace(action, QStringLiteral("zyl"), QStringLiteral("start"), procedure);
 }
 
-void activateMainWindow() {
-    trace(QStringLiteral("Activated by a second start"), QStringLiteral("ActivatePrevInstance"));
-    MainFrame* frame = Application::processMainFrame();
-    if (frame && frame->mainWindow()) Start::ActivateWindow(frame->mainWindow());
-}
 }  // namespace
 
 Q_LOGGING_CATEGORY(lcStartup, "zyl.startup", QtWarningMsg)
@@ -111,6 +106,12 @@ Application* application() { return g_application.get(); }
 void StartApplication() {
     if (g_application) return;
     g_application = std::make_shared<Application>();
+}
+
+void ActivateMainWindow() {
+    trace(QStringLiteral("Activated by a second start"), QStringLiteral("ActivatePrevInstance"));
+    MainFrame* frame = Application::processMainFrame();
+    if (frame && frame->mainWindow()) ActivateWindow(frame->mainWindow());
 }
 
 void ActivateWindow(QWidget* window) {
@@ -181,7 +182,7 @@ int Main(int argc, char** argv) {
         bus.serveClass(Application::progId(), [] { return std::make_shared<Application>(); });
         break;
     }
-    QObject::connect(&instance, &zyl::SingleInstance::activated, &app, [] { activateMainWindow(); });
+    QObject::connect(&instance, &zyl::SingleInstance::activated, &app, [] { ActivateMainWindow(); });
     MainFrame::registerTaskListProgram(modEnvironment::GetFolderPath(QStringLiteral("RELEASE_DIR")));
     milestone("bus name claimed");
 

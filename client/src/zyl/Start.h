@@ -35,6 +35,9 @@ void StartApplication();
 void EndApplication();
 // Restores a minimised window, otherwise shows it; then raises and activates it.
 void ActivateWindow(QWidget* window);
+// What a second start of the program asks of the running one: its main window brought forward
+// (ActivateWindow), noted in the trace log.
+void ActivateMainWindow();
 // The Application object StartApplication made (nothing before).
 Application* application();
 

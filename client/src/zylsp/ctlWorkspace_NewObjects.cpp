@@ -260,6 +260,11 @@ void ctlWorkspace::ToggleClipboard() {
     frmClipboard::showWindow(this);
 }
 
+// Deviation: besides forgetting the roots, the tree's rows go and the tools follow the empty
+// tree. Chosen from the empty tree's menu ("Empty the workspace") the command forgot the roots
+// but left every row on show and every row's tool enabled, so it seemed to do nothing, and a
+// save then wrote an empty workspace under the rows the user still saw. (The main pane empties
+// its grid itself after a root the server no longer knows; doing it twice is harmless.)
 void ctlWorkspace::EmpytStructureSpace() {
     m_vObjectKeysRoot = QVariant();
     m_vObjectValuesRoot = QVariant();
@@ -267,6 +272,8 @@ void ctlWorkspace::EmpytStructureSpace() {
     setIsDirty(false);
     m_KeysValuesRef.clear();
     m_KeysValues.reset();
+    m_mainPane->ClearMainPane();
+    changeToolStateFromTree();
 }
 
 // ---- The copy routines ------------------------------------------------------------------------

@@ -504,7 +504,8 @@ TEST_F(WorkspaceCommandsTest, CheckOutFollowsTheTablesTheStatusAndTheUsersRules)
 
 // The shipped item file, as the tool bar shows it after a row is chosen: the root row has no
 // parent, so neither unlinking nor updating the link to the parent is offered there; a child
-// row offers both. The two send commands that do nothing are never offered.
+// row offers both. The two send commands that do nothing are never offered, nor is Delete all
+// revisions of the row's menu (it does nothing either).
 TEST_F(WorkspaceCommandsTest, TheRootRowOffersNoParentLinkToolsAndNoOpSendsAreNeverOffered) {
     open(QStringLiteral("mnuWsItem.xml"));
     const struct {
@@ -522,6 +523,8 @@ TEST_F(WorkspaceCommandsTest, TheRootRowOffersNoParentLinkToolsAndNoOpSendsAreNe
             m_ws->toggleEditState(QStringLiteral("ID_mnuSend"), QString::fromLatin1(state));
             EXPECT_FALSE(enabled("ID_Send_To_TP")) << state;
             EXPECT_FALSE(enabled("ID_Send_Generic_Item")) << state;
+            m_ws->toggleEditState(QStringLiteral("ID_PopUpMain"), QString::fromLatin1(state));
+            EXPECT_FALSE(enabled("ID_Delete_All_Revisions")) << state;
         }
     }
 }

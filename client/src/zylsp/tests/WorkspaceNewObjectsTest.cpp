@@ -649,7 +649,9 @@ TEST_F(WorkspaceNewObjectsTest, TaskNameAttachedObjectAndForgettingTheRoot) {
     EXPECT_FALSE(ws->readAttachedObject("not xml"));
 
     ws->setIsDirty(true);
+    ASSERT_GE(rowOf(*ws, "P-1000"), 1) << "the structure shows its root";
     ws->EmpytStructureSpace();
+    EXPECT_EQ(rowOf(*ws, "P-1000"), -1) << "the rows of the forgotten root are not left on show";
     EXPECT_EQ(ws->keysValuesList()->Count(), 0);
     EXPECT_FALSE(ws->IsDirty());
     EXPECT_EQ(zyl::vbText(zyl::GetProperty(ws.get(), "SpaceMode")), "");

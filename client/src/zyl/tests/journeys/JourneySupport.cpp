@@ -834,6 +834,7 @@ bool Journey::startProgram(const std::function<void(QDialog*)>& login) {
         return false;
     }
     zyl::RemoteBus::instance().serveClass(Application::progId(), [] { return std::make_shared<Application>(); });
+    QObject::connect(m_instance.get(), &zyl::SingleInstance::activated, [] { Start::ActivateMainWindow(); });
     MainFrame::registerTaskListProgram(kBuildDir + "/bin/");
     onDialog(QStringLiteral("frmLogin"), login);
     Start::StartApplication();
@@ -1428,6 +1429,7 @@ bool Journey::startServer() {
     if (!m_serverData->isValid()) return false;
     pdmtest::TestServer::Options options;
     options.extraArguments = {QStringLiteral("--db"), m_serverData->filePath(QStringLiteral("pdm.sqlite"))};
+    options.extraArguments += m_moreServerArguments;
     if (!m_moreData.isEmpty()) {
         options.seed = pdmtest::TestServer::writeSampleSeedWith(m_serverData->filePath(QStringLiteral("data.xml")), m_moreData);
         if (options.seed.isEmpty()) return false;
@@ -1450,6 +1452,7 @@ bool Journey::restartServer() {
     options.seed.clear();  // the data of the database file, as it was left
     options.extraArguments = {QStringLiteral("--db"), m_serverData->filePath(QStringLiteral("pdm.sqlite")),
                               QStringLiteral("--port"), QString::number(port)};
+    options.extraArguments += m_moreServerArguments;
     const bool started = m_server.start(options);
     EXPECT_TRUE(started) << str(m_server.errorString());
     EXPECT_EQ(m_server.port(), port) << "the server answers on its old port";

@@ -365,6 +365,9 @@ protected:
     // such as pdm::StructureSeed::append makes); set before SetUp starts the server (in the
     // fixture's constructor).
     void addToData(const QByteArray& rows) { m_moreData += rows; }
+    // More options of the journey's server ("--client-version", "9.0.0"), also when it is started
+    // again; set before SetUp starts it (in the fixture's constructor).
+    void addServerArguments(const QStringList& arguments) { m_moreServerArguments += arguments; }
     ServerLook& serverLook() { return *m_look; }
     QString journeyName() const;
     QString currentStep() const { return m_step; }
@@ -405,6 +408,7 @@ private:
     bool startServer();
     std::unique_ptr<QTemporaryDir> m_serverData;
     QByteArray m_moreData;
+    QStringList m_moreServerArguments;
     quint16 m_serverPort = 0;
     QString m_appDataPath;
 
