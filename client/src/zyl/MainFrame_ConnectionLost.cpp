@@ -16,6 +16,7 @@
 // Further failures while the state lasts show nothing more.
 
 #include "MainFrame.h"
+#include "ModUserFiles.h"
 
 #include "FrmMain.h"
 #include "StatusBar.h"
@@ -122,6 +123,7 @@ bool MainFrame::regainConnection(bool logIn) {
                           QString(), false, QString());
     }
     if (!ok) return false;
+    ModUserFiles::CheckLoginDownloads();  // the files a new login above fetched
     m_connectionLost = false;
     setConnectCommand(m_toolBars, false);
     m_connectionDetails = zyl::GetProperty(connection, QStringLiteral("ConnectionDetails"));
