@@ -5,6 +5,8 @@
 // writer of a short request waits, no costly writer takes the lock, so a small write waits
 // for at most the one transaction under way, never for a queue of large ones. A short
 // writer that waits has its turn next; among writers of one kind the lock is not ordered.
+// (PdmServer::runTurn ranks the writer: costly when its request is, or when its session's
+// last run of the same method held the lock long.)
 //
 // It has the interface of a timed mutex (lock, try_lock, try_lock_for, unlock: a short
 // writer's), so std::unique_lock and std::lock_guard take it.
