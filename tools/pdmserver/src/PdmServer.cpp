@@ -542,7 +542,9 @@ bool PdmServer::runTurn(ProtocolRun& run, Worker& worker, qint64 turnMs, qint64 
             QElapsedTimer waited;
             waited.start();
             const auto countWait = qScopeGuard([&] { run.lockWaitMs += waited.elapsed(); });
-            while (!m_writeLock.tryLockFor(2, costly))
+            std::optional<WriteLock::ShortWaiter> waiting;
+            if (!costly) waiting.emplace(m_writeLock);
+            while (!m_writeLock.tryLockFor(2, costly, waiting ? &*waiting : nullptr))
                 if (over()) return false;
             writing = std::unique_lock<WriteLock>(m_writeLock, std::adopt_lock);
         }
