@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -126,6 +127,12 @@ struct Fixture {
 };
 
 std::unique_ptr<Fixture> g_fixture;
+
+// The goal of BM_SmallWriteBesideFourCheckOutLoops: the slowest small write under 200 ms, with
+// every check-out and undo done. The program exits 1 when the benchmark ran and missed it.
+constexpr double kSmallWriteGoalMs = 200;
+enum class Goal { NotRun, Met, Missed };
+Goal g_smallWriteGoal = Goal::NotRun;
 
 double percentile(std::vector<double> values, double p) {
     if (values.empty()) return 0;
@@ -233,6 +240,13 @@ void BM_SmallWriteBesideFourCheckOutLoops(benchmark::State& state) {
         for (std::thread& t : loops) t.join();
     }
     if (refused > 0) state.SkipWithError("a check-out or its undo was refused");
+    const double slowest = percentile(updateMs, 1.0);
+    const bool met = refused == 0 && rounds > 0 && !updateMs.empty() && slowest < kSmallWriteGoalMs;
+    g_smallWriteGoal = met ? Goal::Met : Goal::Missed;
+    if (!met)
+        std::fprintf(stderr, "BM_SmallWriteBesideFourCheckOutLoops: goal missed: slowest small write %.0f ms (goal under %.0f ms), "
+                     "%zu writes, %d check-out rounds, %d refused\n", slowest, kSmallWriteGoalMs, updateMs.size(), int(rounds),
+                     int(refused));
     state.counters["update_p50_ms"] = percentile(updateMs, 0.5);
     state.counters["update_p99_ms"] = percentile(updateMs, 0.99);
     state.counters["update_max_ms"] = percentile(updateMs, 1.0);
@@ -250,4 +264,7 @@ BENCHMARK(BM_SmallRequestBesideSixteenCostlyReads)
 
 }  // namespace
 
-int main(int argc, char** argv) { return benchsupport::runWithFixture(argc, argv, g_fixture); }
+int main(int argc, char** argv) {
+    const int status = benchsupport::runWithFixture(argc, argv, g_fixture);
+    return status != 0 ? status : g_smallWriteGoal == Goal::Missed ? 1 : 0;
+}

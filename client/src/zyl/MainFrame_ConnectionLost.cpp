@@ -18,6 +18,7 @@
 #include "MainFrame.h"
 #include "ObjectAs.h"
 #include "IConnect.h"
+#include "ModUserFiles.h"
 
 #include "FrmMain.h"
 #include "StatusBar.h"
@@ -125,6 +126,7 @@ bool MainFrame::regainConnection(bool logIn) {
                           QString(), false, QString());
     }
     if (!ok) return false;
+    ModUserFiles::CheckLoginDownloads();  // the files a new login above fetched
     m_connectionLost = false;
     setConnectCommand(m_toolBars, false);
     m_connectionDetails = zyl::GetProperty(connection, QStringLiteral("ConnectionDetails"));

@@ -454,6 +454,9 @@ void MainFrame::ShowConnect() {
         }
         if (ok) {
             Start::milestone("login answered");
+            // The commands' states and the host services read the server preferences the login
+            // just fetched.
+            ModUserFiles::CheckLoginDownloads();
             if (zyl::CBool(zyl::objectAs<IConnect>(conn->Connection())->isConnected(kAppCode))) SetPrevSession(QStringLiteral("1"));
             QCoreApplication::processEvents();
             Start::milestone("session marked");

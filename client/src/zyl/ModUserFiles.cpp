@@ -165,12 +165,16 @@ void CheckClientConfig() {
     }
 }
 
-void CheckStartDownloads() {
+namespace {
+
+// The downloaded files named (name and root element) that cannot be read: each replaced by the
+// installation's copy, or removed without one, and told in one sentence for those replaced and
+// one for those removed. `whichLogin` names the login that fetches them again.
+void checkDownloads(const QList<std::pair<QString, QString>>& files, const QString& whichLogin, const char* where) {
     try {
         const QString folder = modEnvironment::GetFolderPath(QStringLiteral("DOWNLOAD_DIR"));
         QStringList replaced, removed;
-        for (const auto& [name, root] : {std::pair{QStringLiteral("pdmauth.xml"), QStringLiteral("PDM_AUTHORIZATION")},
-                                         std::pair{QStringLiteral("zylres.xml"), QStringLiteral("RESOURCES")}}) {
+        for (const auto& [name, root] : files) {
             const QString path = folder + name;
             if (!QFileInfo::exists(path)) continue;
             const QString reason = UnreadableReason(path, root, kDownloadMaxBytes, kDownloadMaxDepth);
@@ -184,27 +188,38 @@ void CheckStartDownloads() {
                 removed << QStringLiteral("%1 (%2)").arg(name, reason);
             }
         }
-        // One sentence for the files replaced, one for those removed.
-        const auto tell = [&](const QStringList& files, bool replacedByCopy) {
-            if (files.isEmpty()) return;
-            const bool one = files.size() == 1;
+        const auto tell = [&](const QStringList& told, bool replacedByCopy) {
+            if (told.isEmpty()) return;
+            const bool one = told.size() == 1;
             const QString what = replacedByCopy
-                                     ? QStringLiteral("the installation's %1 used until the login fetches %2 from the server again.")
-                                           .arg(one ? QStringLiteral("copy is") : QStringLiteral("copies are"),
+                                     ? QStringLiteral("the installation's %1 used until %2 fetches %3 from the server again.")
+                                           .arg(one ? QStringLiteral("copy is") : QStringLiteral("copies are"), whichLogin,
                                                 one ? QStringLiteral("it") : QStringLiteral("them"))
-                                     : QStringLiteral("%1 removed, and the login fetches %2 from the server again.")
-                                           .arg(one ? QStringLiteral("it was") : QStringLiteral("they were"),
+                                     : QStringLiteral("%1 removed, and %2 fetches %3 from the server again.")
+                                           .arg(one ? QStringLiteral("it was") : QStringLiteral("they were"), whichLogin,
                                                 one ? QStringLiteral("it") : QStringLiteral("them"));
             tellUser(QStringLiteral("The downloaded %1 in %2 cannot be read: %3; %4")
-                         .arg(one ? QStringLiteral("file") : QStringLiteral("files"), folder, files.join(QStringLiteral(", ")),
+                         .arg(one ? QStringLiteral("file") : QStringLiteral("files"), folder, told.join(QStringLiteral(", ")),
                               what));
         };
         tell(replaced, true);
         tell(removed, false);
     } catch (const zyl::VbError& error) {
-        zyl::logSkippedStep(zyl::lcCore(), "ModUserFiles:CheckStartDownloads", QStringLiteral("checking the downloaded files"),
-                            error);
+        zyl::logSkippedStep(zyl::lcCore(), where, QStringLiteral("checking the downloaded files"), error);
     }
+}
+
+}  // namespace
+
+void CheckStartDownloads() {
+    checkDownloads({{QStringLiteral("pdmauth.xml"), QStringLiteral("PDM_AUTHORIZATION")},
+                    {QStringLiteral("zylres.xml"), QStringLiteral("RESOURCES")}},
+                   QStringLiteral("the login"), "ModUserFiles:CheckStartDownloads");
+}
+
+void CheckLoginDownloads() {
+    checkDownloads({{QStringLiteral("prefs.xml"), QStringLiteral("SERVER_PREFERENCES")}}, QStringLiteral("the next login"),
+                   "ModUserFiles:CheckLoginDownloads");
 }
 
 }  // namespace ModUserFiles

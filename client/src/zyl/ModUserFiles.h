@@ -1,7 +1,8 @@
 #pragma once
 // The per-user files the program reads at its start, before anything else reads them: the
 // client configuration ("ClientConfig.xml") and the downloaded files the start itself reads
-// (the authorization rules "pdmauth.xml" and the resources "zylres.xml").
+// (the authorization rules "pdmauth.xml" and the resources "zylres.xml"); and after a login,
+// the downloaded files read at once (the server preferences "prefs.xml").
 //
 // A file that cannot be read as it must be (not XML, cut short, noise, another root element,
 // or hostile: larger than such a file ever is, elements nested deeper than such a file ever
@@ -29,5 +30,11 @@ QString UnreadableReason(const QString& path, const QString& root, qint64 maxByt
 // The checks of the start; each shows its one sentence when it replaced a file.
 void CheckClientConfig();
 void CheckStartDownloads();
+// The check after a login, of the downloaded files it fetched that the program then reads at
+// once (the server preferences "prefs.xml", which the host services read as they are made):
+// a file the server handed out that cannot be read is told and replaced as at the start, and
+// the next login fetches it again. Without it the login ended half made: connected, but with no
+// host services for the workspaces.
+void CheckLoginDownloads();
 
 }  // namespace ModUserFiles

@@ -137,6 +137,10 @@ Database::Database(const QString& path) {
         // though not a power cut.
         exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        // No checkpoint inside a commit: it ran under the process's write lock, so a small
+        // write waited for the copy of a large one's pages and the sync of the database file
+        // (a third of a large check-out's time under the lock). checkpointWhenDue runs it.
+        sqlite3_wal_hook(m_db, &Database::walCommitted, this);
         // Every worker has its own connection, hence its own page cache. No memory map
         // (mmap_size): each write that grows the file makes every connection map it again,
         // which cut 50 clients with logins to a sixth of their requests per second.
@@ -195,6 +199,23 @@ void Database::release(const QByteArray& key, sqlite3_stmt* stmt) {
         return;
     }
     sqlite3_finalize(stmt);
+}
+
+int Database::walCommitted(void* self, sqlite3* db, const char* name, int pages) {
+    auto* database = static_cast<Database*>(self);
+    database->m_walPages = pages;
+    if (pages >= kCheckpointInCommitPages) {
+        sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        database->m_walPages = 0;
+    }
+    return SQLITE_OK;
+}
+
+void Database::checkpointWhenDue() {
+    if (m_walPages < kCheckpointPages) return;
+    m_walPages = 0;
+    // A checkpoint another connection runs at the moment answers busy: that one copies.
+    sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 
 void Database::begin() { exec(QStringLiteral("BEGIN")); }

@@ -86,10 +86,25 @@ public:
     sqlite3* handle() const { return m_db; }
     [[noreturn]] void fail(const char* what) const;
 
+    // Copies the log file's pages into the database file (a passive checkpoint: it waits for
+    // no reader and no writer, and other connections write meanwhile) when the log has grown
+    // past kCheckpointPages. A writer calls it once its transaction is committed and the
+    // process's write lock is given up, so no other writer waits for the copy and its sync.
+    void checkpointWhenDue();
+
+    // The log's size in pages from which the next writer to let go of the write lock copies it
+    // back (SQLite's own automatic checkpoint, at 1000 pages, would run inside the commit).
+    static constexpr int kCheckpointPages = 1000;
+    // The size from which a commit copies it at once, as a last resort: writers that never call
+    // checkpointWhenDue (the loading of a data set) keep the log bounded.
+    static constexpr int kCheckpointInCommitPages = 16 * kCheckpointPages;
+
 private:
     friend class Statement;
     void release(const QByteArray& key, sqlite3_stmt* stmt);
+    static int walCommitted(void* self, sqlite3* db, const char* name, int pages);
     sqlite3* m_db = nullptr;
+    int m_walPages = 0;  // the log's size after this connection's last commit
     struct Cached {
         sqlite3_stmt* stmt = nullptr;
         bool inUse = false;

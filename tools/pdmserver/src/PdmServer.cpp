@@ -13,6 +13,7 @@
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QFile>
 #include <QThread>
 
@@ -319,6 +320,21 @@ void PdmServer::recordSessionCost(const QString& session, bool costly) {
     m_sessionCostly[session] = costly;
 }
 
+bool PdmServer::writerCostly(const QString& session, const QString& method) {
+    if (session.isEmpty()) return false;
+    const std::lock_guard lock(m_admitMutex);
+    const auto it = m_writerCostly.find({session, method});
+    return it != m_writerCostly.end() && it->second;
+}
+
+void PdmServer::recordWriterCost(const QString& session, const QString& method, qint64 heldMs) {
+    if (session.isEmpty()) return;
+    const std::lock_guard lock(m_admitMutex);
+    // Bounded as the sessions' costs are.
+    if (m_writerCostly.size() >= 20000 && !m_writerCostly.count({session, method})) m_writerCostly.clear();
+    m_writerCostly[{session, method}] = heldMs >= kCostlyTurnMs;
+}
+
 void PdmServer::dispatch(const HttpRequest& request, HttpServer::Responder respond) {
     auto entry = std::make_shared<Entry>();
     entry->cost.costly = request.body.size() > kShortRequestBytes;
@@ -460,6 +476,10 @@ struct ProtocolRun {
     // Admission by cost: the user it counts for (once admitted), and its longest turn.
     QString admittedUser;
     qint64 longestTurnMs = 0;
+    // The time the turn under way waited for the write lock: the other writers' cost, not its
+    // own. Counted in, a small write queued behind a large one ranked its session costly, so
+    // its next write gave way to every large one and waited longer still.
+    qint64 lockWaitMs = 0;
 };
 
 std::shared_ptr<ProtocolRun> PdmServer::startProtocol(const HttpRequest& http, Worker& worker, Park* park) {
@@ -516,11 +536,24 @@ bool PdmServer::runTurn(ProtocolRun& run, Worker& worker, qint64 turnMs, qint64 
             // requests waiting for a worker go first: its method has not started. A costly
             // request's writer gives way to those of short ones (WriteLock.h).
             const bool costly = run.longestTurnMs >= kCostlyTurnMs || run.http.body.size() > kShortRequestBytes ||
-                                (run.auth && !run.auth->passwordChecked && sessionCost(run.auth->sessionId) == Cost::Costly);
-            while (!m_writeLock.tryLockFor(2, costly))
+                                (run.auth && !run.auth->passwordChecked &&
+                                 (sessionCost(run.auth->sessionId) == Cost::Costly ||
+                                  writerCostly(run.auth->sessionId, method->name)));
+            QElapsedTimer waited;
+            waited.start();
+            const auto countWait = qScopeGuard([&] { run.lockWaitMs += waited.elapsed(); });
+            std::optional<WriteLock::ShortWaiter> waiting;
+            if (!costly) waiting.emplace(m_writeLock);
+            while (!m_writeLock.tryLockFor(2, costly, waiting ? &*waiting : nullptr))
                 if (over()) return false;
             writing = std::unique_lock<WriteLock>(m_writeLock, std::adopt_lock);
         }
+        // The log copied back, when due, once the lock is given up (Database::checkpointWhenDue).
+        const auto checkpoint = qScopeGuard([&] {
+            if (!writing.owns_lock()) return;
+            writing.unlock();
+            worker.db->checkpointWhenDue();
+        });
         if (!carrier) {
             runMethod(call, *run.auth, ci, run.http, worker, run.reply, &writing);
             ++run.next;
@@ -561,8 +594,9 @@ void PdmServer::continueRun(const std::shared_ptr<ProtocolRun>& run, const HttpS
         const SharedData data(m_dataLock);
         QElapsedTimer turn;
         turn.start();
+        run->lockWaitMs = 0;
         const bool done = runTurn(*run, worker, kTurnMs, usedMs);
-        run->longestTurnMs = qMax(run->longestTurnMs, usedMs + turn.elapsed());
+        run->longestTurnMs = qMax(run->longestTurnMs, usedMs + turn.elapsed() - run->lockWaitMs);
         if (!done) {
             // Its later turns rank as short ones while its turns so far were.
             if (run->longestTurnMs >= kCostlyTurnMs) cost.costly = true;
@@ -705,6 +739,8 @@ void PdmServer::runMethod(const MethodCall& call, AuthContext& auth, const Conne
     try {
         std::unique_lock<WriteLock> writing(m_writeLock, std::defer_lock);
         if (entry.writes && !(held && held->owns_lock())) writing.lock();
+        QElapsedTimer lockHeld;
+        lockHeld.start();
         Transaction tx(*worker.db, entry.writes);
         const qint64 changesBefore = entry.writes ? sqlite3_total_changes64(worker.db->handle()) : 0;
         {
@@ -713,6 +749,7 @@ void PdmServer::runMethod(const MethodCall& call, AuthContext& auth, const Conne
             entry.handler(ctx);
         }
         tx.commit();
+        if (entry.writes && !auth.passwordChecked) recordWriterCost(auth.sessionId, call.name, lockHeld.elapsed());
         if (entry.writes && sqlite3_total_changes64(worker.db->handle()) != changesBefore) ++m_dataChanges;
         for (const auto& done : std::as_const(ctx.afterCommit)) {
             try {

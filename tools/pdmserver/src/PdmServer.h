@@ -210,6 +210,12 @@ private:
     Cost sessionCost(const QString& session);
     Cost costOf(const JobCost& cost) { return cost.costly ? Cost::Costly : sessionCost(cost.session); }
     void recordSessionCost(const QString& session, bool costly);
+    // Whether the session's last run of this writing method held the write lock long: its next
+    // one is a costly writer (WriteLock.h), whatever the session ran in between. (Ranked by the
+    // session's last request alone, a quick undo made the next large check-out a short writer,
+    // which a small write then waited for.)
+    bool writerCostly(const QString& session, const QString& method);
+    void recordWriterCost(const QString& session, const QString& method, qint64 heldMs);
     bool othersWaiting();
     // Requests under way, and "reseed", which runs alone: a request that comes while a
     // reseed waits (or runs), and a reseed that comes while requests are under way, goes
@@ -281,6 +287,7 @@ private:
     std::map<QString, int> m_userRuns;               // user -> requests under way
     std::map<QString, std::deque<Parked>> m_parked;  // user -> requests waiting for their turn
     std::map<QString, bool> m_sessionCostly;         // session -> its last request ran a long turn
+    std::map<std::pair<QString, QString>, bool> m_writerCostly;  // (session, method) -> held the lock long
 
     std::unique_ptr<SessionStore> m_sessions;
     std::unique_ptr<LoginThrottle> m_loginThrottle;

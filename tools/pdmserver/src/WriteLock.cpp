@@ -2,24 +2,39 @@
 
 namespace pdm {
 
-bool WriteLock::tryLockFor(long long waitMs, bool costly) {
-    std::unique_lock guard(m_mutex);
-    const auto mayTake = [&] { return !m_held && (!costly || m_shortWaiting == 0); };
-    if (!mayTake()) {
-        if (waitMs == 0) return false;
-        if (!costly) ++m_shortWaiting;
-        bool taken = true;
-        if (waitMs < 0) m_free.wait(guard, mayTake);
-        else taken = m_free.wait_for(guard, std::chrono::milliseconds(waitMs), mayTake);
-        if (!costly) --m_shortWaiting;
-        if (!taken) {
-            // A short writer that gives up may have been what held costly ones back.
-            if (!costly && m_shortWaiting == 0 && !m_held) m_free.notify_all();
-            return false;
-        }
+WriteLock::ShortWaiter::ShortWaiter(WriteLock& lock) : m_lock(lock) {
+    const std::lock_guard guard(m_lock.m_mutex);
+    m_ticket = ++m_lock.m_nextTicket;
+    m_lock.m_shortWaiting.insert(m_ticket);
+}
+
+WriteLock::ShortWaiter::~ShortWaiter() {
+    {
+        const std::lock_guard guard(m_lock.m_mutex);
+        m_lock.m_shortWaiting.erase(m_ticket);
     }
-    m_held = true;
-    return true;
+    // It may have been what held the others back: the next short writer, or the costly ones.
+    m_lock.m_free.notify_all();
+}
+
+bool WriteLock::tryLockFor(long long waitMs, bool costly, const ShortWaiter* waiter) {
+    std::optional<ShortWaiter> own;  // a short writer waiting in one step
+    if (!costly && !waiter) {
+        own.emplace(*this);
+        waiter = &*own;
+    }
+    std::unique_lock guard(m_mutex);
+    const auto mayTake = [&] {
+        if (m_held) return false;
+        return costly ? m_shortWaiting.empty() : *m_shortWaiting.begin() == waiter->m_ticket;
+    };
+    bool taken = mayTake();
+    if (!taken && waitMs != 0) {
+        if (waitMs < 0) m_free.wait(guard, mayTake), taken = true;
+        else taken = m_free.wait_for(guard, std::chrono::milliseconds(waitMs), mayTake);
+    }
+    if (taken) m_held = true;
+    return taken;
 }
 
 void WriteLock::unlock() {

@@ -4,7 +4,10 @@
 // check-out of thousands of lines, a large carrier: PdmServer's Cost) give way: while a
 // writer of a short request waits, no costly writer takes the lock, so a small write waits
 // for at most the one transaction under way, never for a queue of large ones. A short
-// writer that waits has its turn next; among writers of one kind the lock is not ordered.
+// writer that waits has its turn next; short writers take it in the order they came, costly
+// ones in no order.
+// (PdmServer::runTurn ranks the writer: costly when its request is, or when its session's
+// last run of the same method held the lock long.)
 //
 // It has the interface of a timed mutex (lock, try_lock, try_lock_for, unlock: a short
 // writer's), so std::unique_lock and std::lock_guard take it.
@@ -12,6 +15,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
+#include <set>
 
 namespace pdm {
 
@@ -25,15 +30,35 @@ public:
     }
     void unlock();
 
+    // A short writer waiting from its construction to its end, between its steps too: without
+    // it, a costly writer woken while the short one was between two steps took the lock first
+    // (on a busy machine a thread can stay between two steps for many milliseconds). Short
+    // writers that wait take the lock in the order they came.
+    class ShortWaiter {
+    public:
+        explicit ShortWaiter(WriteLock& lock);
+        ~ShortWaiter();
+        ShortWaiter(const ShortWaiter&) = delete;
+        ShortWaiter& operator=(const ShortWaiter&) = delete;
+
+    private:
+        friend class WriteLock;
+        WriteLock& m_lock;
+        unsigned long long m_ticket = 0;
+    };
+
     // Takes the lock within `waitMs` (-1: however long it takes) as the writer of a costly
-    // request (`costly`) or of a short one. False when the time ran out.
-    bool tryLockFor(long long waitMs, bool costly);
+    // request (`costly`) or of a short one. False when the time ran out. A short writer that
+    // waits in steps (a call after each look at something else) passes the ShortWaiter it
+    // holds around them.
+    bool tryLockFor(long long waitMs, bool costly, const ShortWaiter* waiter = nullptr);
 
 private:
     std::mutex m_mutex;
     std::condition_variable m_free;
     bool m_held = false;
-    int m_shortWaiting = 0;  // short writers waiting for the lock
+    std::set<unsigned long long> m_shortWaiting;  // the tickets of the short writers waiting
+    unsigned long long m_nextTicket = 0;
 };
 
 }  // namespace pdm

@@ -1,7 +1,8 @@
 // The files the start reads first: a client configuration, or a downloaded file of the start,
 // that cannot be read (cut short, noise, deeply nested, with entities that expand, another
 // root) is named in one sentence and replaced by the installation's copy; a sound one is left
-// alone. The installation is a machine-wide tree of the test (ALLUSERSPROFILE).
+// alone. The server preferences a login fetched are checked the same way. The installation is a
+// machine-wide tree of the test (ALLUSERSPROFILE).
 
 #include "ModUserFiles.h"
 
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -139,6 +141,48 @@ TEST_F(UserFilesTest, AnUnreadableDownloadedFileOfTheStartIsReplacedUntilTheLogi
         << boxTexts().first().toStdString();
     EXPECT_FALSE(QFileInfo::exists(download("zylres.xml")));
     EXPECT_EQ(zyltest::readFile(download("pdmauth.xml")), "<PDM_AUTHORIZATION></PDM_AUTHORIZATION>");
+}
+
+// After a login: the server preferences it fetched, which the host services read at once.
+TEST_F(UserFilesTest, AnUnreadablePreferencesFileTheLoginFetchedIsReplacedUntilTheNextLogin) {
+    zyltest::writeFile(m_machine + "config/download/prefs.xml", "<SERVER_PREFERENCES VERSION=\"1\"/>");
+    struct Case {
+        const char* what;
+        QByteArray fetched;
+        bool installationCopy;
+        QString told;  // "" for no box
+    };
+    const Case cases[] = {
+        {"noise", "noise \x01\x02 <SERVER_PREFERENCES", true,
+         "cannot be read: prefs.xml (it is not well-formed XML"},
+        {"another root", "<RESOURCES/>", true, "prefs.xml (its root element is RESOURCES, not SERVER_PREFERENCES); "
+                                              "the installation's copy is used until the next login fetches it from the server again."},
+        {"no installation copy", "<SERVER_PREFERENCES", false,
+         "; it was removed, and the next login fetches it from the server again."},
+        {"a sound file", "<SERVER_PREFERENCES VERSION=\"1\"><Record CLASS_ID=\"*\" PREF_NAME=\"A\" PREF_VALUE=\"B\"/>"
+                         "</SERVER_PREFERENCES>", true, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zyltest::scriptedDialogs().clear();
+        if (!c.installationCopy) QFile::remove(m_machine + "config/download/prefs.xml");
+        zyltest::writeFile(download("prefs.xml"), c.fetched);
+        ModUserFiles::CheckLoginDownloads();
+        if (c.told.isEmpty()) {
+            EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join('\n').toStdString();
+            EXPECT_EQ(zyltest::readFile(download("prefs.xml")), c.fetched) << "left alone";
+            continue;
+        }
+        ASSERT_EQ(boxTexts().size(), 1) << boxTexts().join('\n').toStdString();
+        EXPECT_TRUE(boxTexts().first().startsWith("The downloaded file in " + zyltests::ProgramTree::folder("DOWNLOAD_DIR")))
+            << boxTexts().first().toStdString();
+        EXPECT_TRUE(boxTexts().first().contains(c.told)) << boxTexts().first().toStdString();
+        if (c.installationCopy)
+            EXPECT_EQ(zyltest::readFile(download("prefs.xml")), "<SERVER_PREFERENCES VERSION=\"1\"/>");
+        else
+            EXPECT_FALSE(QFileInfo::exists(download("prefs.xml")));
+        zyltest::writeFile(m_machine + "config/download/prefs.xml", "<SERVER_PREFERENCES VERSION=\"1\"/>");
+    }
 }
 
 }  // namespace

@@ -1,0 +1,54 @@
+// The database's log (WAL) is copied back into its file by the writer after it has let go of
+// the write lock, never inside a commit: a commit that other writers wait for only appends to
+// the log.
+
+#include "Database.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+using pdm::Database;
+
+namespace {
+
+// Appends rows of 4 KiB in one transaction: about one page of the log each.
+void appendPages(Database& db, int pages) {
+    db.beginImmediate();
+    db.run(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<?) "
+                          "INSERT INTO \"T\" (\"X\") SELECT zeroblob(4000) FROM n"),
+           {qint64(pages)});
+    db.commit();
+}
+
+}  // namespace
+
+TEST(DatabaseLog, TheLogIsCopiedBackAfterTheCommitNotInIt) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("log.sqlite"));
+    Database db(path);
+    db.exec(QStringLiteral("CREATE TABLE \"T\" (\"X\" BLOB)"));
+
+    struct Case {
+        const char* what;
+        int pages;
+        bool copiedByCall;
+    };
+    const Case cases[] = {
+        {"a log below the size: left for later", Database::kCheckpointPages / 4, false},
+        {"a log past the size: the call copies it", Database::kCheckpointPages + 200, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const qint64 fileBefore = QFileInfo(path).size();
+        appendPages(db, c.pages);
+        EXPECT_LT(QFileInfo(path).size(), fileBefore + 4000LL * c.pages / 2) << "the commit only wrote the log";
+        db.checkpointWhenDue();
+        if (c.copiedByCall)
+            EXPECT_GT(QFileInfo(path).size(), fileBefore + 4000LL * c.pages / 2) << "the pages are in the file";
+        else
+            EXPECT_EQ(QFileInfo(path).size(), fileBefore) << "nothing copied yet";
+    }
+}

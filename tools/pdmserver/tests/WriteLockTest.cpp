@@ -1,0 +1,37 @@
+// The process's write lock: while a short writer waits (also between the steps of its wait),
+// no costly writer takes the lock; short writers take it in the order they came.
+
+#include "WriteLock.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using pdm::WriteLock;
+
+TEST(WriteLock, AShortWriterWaitingInStepsGoesBeforeCostlyAndLaterShortWriters) {
+    WriteLock lock;
+    lock.lock();  // the transaction under way
+    std::optional<WriteLock::ShortWaiter> first(std::in_place, lock);
+    EXPECT_FALSE(lock.tryLockFor(0, false, &*first)) << "held";
+    lock.unlock();
+
+    // Between two steps of the first short writer's wait, the lock is free.
+    EXPECT_FALSE(lock.tryLockFor(0, true)) << "a costly writer gives way";
+    EXPECT_FALSE(lock.try_lock()) << "a later short writer comes after it";
+    {
+        WriteLock::ShortWaiter second(lock);
+        EXPECT_FALSE(lock.tryLockFor(0, false, &second)) << "the second in order";
+        ASSERT_TRUE(lock.tryLockFor(0, false, &*first)) << "the first short writer takes it";
+        first.reset();
+        lock.unlock();
+        EXPECT_FALSE(lock.tryLockFor(0, true)) << "the second short writer still waits";
+        ASSERT_TRUE(lock.tryLockFor(0, false, &second));
+        lock.unlock();
+    }
+    EXPECT_TRUE(lock.tryLockFor(0, true)) << "no short writer waits: the costly one takes it";
+    EXPECT_FALSE(lock.try_lock());
+    lock.unlock();
+    EXPECT_TRUE(lock.try_lock()) << "a short writer alone takes it at once";
+    lock.unlock();
+}
