@@ -163,6 +163,12 @@ TEST_F(Journey, GlobalAlternateMaterialReferenceCustomerAndSupplierLinkedFromThe
         entryShown << supplier->text();
         catalogue->setFocus();
         QTest::keyClicks(catalogue, QStringLiteral("BC-14"));
+        // The fields marked mandatory (" *"): supplier, vendor catalogue number, priority.
+        auto* priority = dialog->findChild<QLineEdit*>(QStringLiteral("ITEM_SUPPLIERS.PRIORITY"));
+        ASSERT_TRUE(priority);
+        priority->setFocus();
+        priority->selectAll();
+        QTest::keyClicks(priority, QStringLiteral("1"));
         pressButton(dialog, QStringLiteral("Add"));
         savePictures(QStringLiteral("-supplier"));
         pressButton(dialog, QStringLiteral("OK"));

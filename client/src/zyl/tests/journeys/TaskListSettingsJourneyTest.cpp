@@ -45,6 +45,8 @@ TEST_F(Journey, TaskListPreferencesAndColumnsKept) {
 
     step("Tools > Preferences...: the list refreshed every 45 seconds, long texts wrapped; OK");
     QStringList shownBefore;
+    // The interval's field emptied on the way warns that it takes numbers only, and holds 0.
+    expectBox(QStringLiteral("Please type a number."));
     onDialog(QStringLiteral("Task List Preferences"), [&shownBefore](const Shown& dialog) {
         const QList<Shown> fields = dialog.findAll(QStringLiteral("text"));
         const Shown wrap = dialog.find(QStringLiteral("check box"));

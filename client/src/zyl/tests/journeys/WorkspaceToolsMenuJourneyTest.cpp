@@ -263,7 +263,10 @@ TEST_F(Journey, CustomizeTheWorkspaceItsTabsAndFieldsKeptAfterSaving) {
     click(mainTool({QStringLiteral("File"), QStringLiteral("Open Workspace...")}), QStringLiteral("File > Open Workspace..."));
     const WorkspaceWindow opened = activeWorkspace();
     ASSERT_TRUE(opened.isValid());
-    EXPECT_TRUE(waitFor([&] { return traceShown(opened); }, 5000)) << "the trace pane shows";
+    EXPECT_TRUE(waitFor([&] { return traceShown(opened); }, 5000)) << "the trace pane shows: " << [&] {
+        auto* trace = opened.form->findChild<zyl::FlexGrid*>(QStringLiteral("TraceGrid"));
+        return trace ? QStringLiteral("visible %1, height %2").arg(trace->isVisible()).arg(trace->height()).toStdString() : std::string("no grid");
+    }();
     clickCell(opened.tree, findRow(opened.tree, kToolsKey, QStringLiteral("P-1000")), kToolsKey);
     zyl::FlexGrid* reopened = openPaneTab(opened, QStringLiteral("Documents"));
     EXPECT_FALSE(tabCaptions(opened.paneTabs()).contains(QStringLiteral("Where used"))) << tabCaptions(opened.paneTabs()).join(", ").toStdString();
