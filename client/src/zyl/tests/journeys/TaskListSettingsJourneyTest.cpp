@@ -3,7 +3,7 @@
 //   - Tools > Preferences...: the refresh interval and the word wrap changed; kept in the user's
 //     task-list settings and shown again by the next Preferences...; Tools > Customize...: a
 //     column cleared is gone from the list of tasks.
-//   - anna, working in P200, has tasks of orders of P100: File > Change to the Task's Project
+//   - anna, working in P200, has a task of an order of P100: File > Change to the Task's Project
 //     moves the main program to P100 (its status bar says so); File > Change to Another
 //     Project... offers her projects and moves it back to P200.
 
@@ -45,15 +45,26 @@ TEST_F(Journey, TaskListPreferencesAndColumnsKept) {
 
     step("Tools > Preferences...: the list refreshed every 45 seconds, long texts wrapped; OK");
     QStringList shownBefore;
-    // The interval's field emptied on the way warns that it takes numbers only, and holds 0.
-    expectBox(QStringLiteral("Please type a number."));
     onDialog(QStringLiteral("Task List Preferences"), [&shownBefore](const Shown& dialog) {
         const QList<Shown> fields = dialog.findAll(QStringLiteral("text"));
         const Shown wrap = dialog.find(QStringLiteral("check box"));
         ASSERT_TRUE(fields.size() >= 2 && wrap) << dialog.dump().toStdString();
         shownBefore << fields.at(0).text() << (wrap.isChecked() ? QStringLiteral("wrapped") : QStringLiteral("not wrapped"));
-        ASSERT_TRUE(typeInto(fields.at(0), QStringLiteral("45")));
-        if (Desktop* desktop = Desktop::current()) desktop->click(wrap.extents().center());
+        // 60 becomes 45 without the field ever empty (an empty field is warned of and set to 0):
+        // 4 typed in front, the 60 deleted behind it, 5 typed.
+        Desktop* desktop = Desktop::current();
+        ASSERT_TRUE(desktop);
+        desktop->click(fields.at(0).extents().center());
+        ASSERT_TRUE(waitFor([&] { return fields.at(0).isFocused(); }, 3000));
+        desktop->pressKey(QStringLiteral("Home"));
+        desktop->typeText(QStringLiteral("4"));
+        ASSERT_TRUE(waitFor([&] { return fields.at(0).text() == QLatin1String("460"); }, 3000)) << fields.at(0).text().toStdString();
+        desktop->pressKey(QStringLiteral("End"));
+        desktop->pressKey(QStringLiteral("BackSpace"));
+        desktop->pressKey(QStringLiteral("BackSpace"));
+        desktop->typeText(QStringLiteral("5"));
+        ASSERT_TRUE(waitFor([&] { return fields.at(0).text() == QLatin1String("45"); }, 3000)) << fields.at(0).text().toStdString();
+        desktop->click(wrap.extents().center());
         ASSERT_TRUE(waitFor([&] { return wrap.isChecked(); }, 3000));
         pressButton(dialog, QStringLiteral("OK"));
     });
@@ -111,9 +122,9 @@ TEST_F(Journey, TaskListChangesToTheTasksProjectAndToAnother) {
     Shown tasks = settingsTaskList(clicker, mainTool({QStringLiteral("Task List")}));
     ASSERT_TRUE(tasks);
 
-    step("anna in P200, the task of EO-4 (an order of P100) chosen: File > Change to the Task's Project");
-    ASSERT_TRUE(waitFor([&] { return taskRowOf(tasks, QStringLiteral("EO-4")) >= 0; }, 5000)) << shownTasks(tasks).join('\n').toStdString();
-    clickCell(taskGrid(tasks), taskRowOf(tasks, QStringLiteral("EO-4")));
+    step("anna in P200, the task of EO-3 (an order of P100) chosen: File > Change to the Task's Project");
+    ASSERT_TRUE(waitFor([&] { return taskRowOf(tasks, QStringLiteral("EO-3")) >= 0; }, 5000)) << shownTasks(tasks).join('\n').toStdString();
+    clickCell(taskGrid(tasks), taskRowOf(tasks, QStringLiteral("EO-3")));
     ShownTool change = tool(tasks, {QStringLiteral("File"), QStringLiteral("Change to the Task's Project")});
     EXPECT_TRUE(waitFor([&] { return tool(tasks, {QStringLiteral("File"), QStringLiteral("Change to the Task's Project")}).isEnabled(); }, 5000))
         << "offered for a task of another project: " << change.toolTip().toStdString();
