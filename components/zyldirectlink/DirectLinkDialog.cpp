@@ -92,6 +92,7 @@ void DirectLinkDialog::runSearch() {
     QList<FoundRow> rows;
     QString error;
     m_foundType = m_cboType->currentData().toString();
+    if (m_foundType.isEmpty()) m_foundType = m_cboType->currentText();
     if (!m_search(m_foundType, m_txtKey->text(), m_txtName->text(), keyNames, rows, error)) {
         m_lblMessage->setText(error);
         return;
