@@ -9,18 +9,6 @@ namespace zylcust {
 
 namespace {
 
-QString resourceCaption(const QString& key) {
-    if (key.isEmpty()) return QString();
-    try {
-        clsSharedRes res;
-        const QString text = res.strResString(key);
-        if (!text.isEmpty()) return text;
-    } catch (const std::exception& e) {
-        zyl::logSkippedStep(zyl::lcUi(), "zylcust:columnCaption", QString::fromUtf8(e.what()));
-    }
-    return key;
-}
-
 // The label key of a field of the UI definition, short or long form.
 QString uiLabel(const zyl::XmlNode& attr) {
     const QString label = attr.getAttribute(QStringLiteral("UI_L"));
@@ -35,6 +23,18 @@ bool offeredForCustomization(const zyl::XmlNode& attr) {
 }
 
 }  // namespace
+
+QString resourceCaption(const QString& key) {
+    if (key.isEmpty()) return QString();
+    try {
+        clsSharedRes res;
+        const QString text = res.strResString(key);
+        if (!text.isEmpty()) return text;
+    } catch (const std::exception& e) {
+        zyl::logSkippedStep(zyl::lcUi(), "zylcust:columnCaption", QString::fromUtf8(e.what()));
+    }
+    return key;
+}
 
 QList<ColumnOffer> columnOffers(const zyl::XmlNode& columns, const QString& uiXml) {
     QList<ColumnOffer> offers;

@@ -29,6 +29,9 @@ struct ColumnOffer {
 // else of the field's label in the UI definition, else the field itself.
 QList<ColumnOffer> columnOffers(const zyl::XmlNode& columns, const QString& uiXml);
 
+// The resource text of a label key; the key itself when the resources hold no text for it.
+QString resourceCaption(const QString& key);
+
 // A column the user adds: a new element of that name with a width of its own.
 zyl::XmlNode addColumn(zyl::XmlNode columns, const QString& key);
 

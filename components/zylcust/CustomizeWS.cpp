@@ -242,7 +242,13 @@ void CustomizeWS::Show(const QString& strCustTabID, const QString& ssTabId) {
         const QString visible = m_document.selectSingleNode(QStringLiteral("/SPACE/COMPONENTS/PROPERTYPANEL/TABS")).isNull()
                                     ? QString()
                                     : custText(custChild(custChild(custTabs(m_document), name), QStringLiteral("VISIBLE")));
-        tabRows.append({name, name, visible.compare(QLatin1String("False"), Qt::CaseInsensitive) != 0});
+        // The user reads a tab by the caption the property pane gives it (its LABEL's text),
+        // not by the element's name ("WHEREUSED"); a tab without a label, or whose label the
+        // resources do not hold, goes by its name.
+        const QString label = custText(custChild(custChild(custTabs(m_document), name), QStringLiteral("LABEL"))).trimmed();
+        const QString caption = label.isEmpty() ? name : resourceCaption(label);
+        tabRows.append({name, caption == label ? name : caption,
+                        visible.compare(QLatin1String("False"), Qt::CaseInsensitive) != 0});
     }
     QWidget* tabsPage = custOrderedList(tabs, QStringLiteral("lstTabs"), tabRows);
     tabsPage->setObjectName(QStringLiteral("CUST_TAB_TABS"));

@@ -25,7 +25,12 @@ DirectLinkDialog::DirectLinkDialog(const QStringList& types, Search search, Res 
     auto* form = new QGridLayout;
     m_cboType = new QComboBox(this);
     m_cboType->setObjectName(QStringLiteral("cboType"));
-    m_cboType->addItems(types);
+    // The user reads each type by its caption ("Document"); the list keeps the type itself
+    // ("DOC") for the search. A type the resources name nowhere shows as it is.
+    for (const QString& type : types) {
+        const QString caption = m_res(("LBL_" + type.toUpper()).toLatin1().constData(), QString());
+        m_cboType->addItem(caption.isEmpty() || caption.startsWith(QLatin1String("LBL_")) ? type : caption, type);
+    }
     m_txtKey = new QLineEdit(this);
     m_txtKey->setObjectName(QStringLiteral("txtKey"));
     m_txtName = new QLineEdit(this);
@@ -86,7 +91,8 @@ void DirectLinkDialog::runSearch() {
     QStringList keyNames;
     QList<FoundRow> rows;
     QString error;
-    m_foundType = m_cboType->currentText();
+    m_foundType = m_cboType->currentData().toString();
+    if (m_foundType.isEmpty()) m_foundType = m_cboType->currentText();
     if (!m_search(m_foundType, m_txtKey->text(), m_txtName->text(), keyNames, rows, error)) {
         m_lblMessage->setText(error);
         return;

@@ -247,6 +247,12 @@ std::unique_ptr<clsPropertyTab> ctlgenproperty::createTab(const zyl::XmlNode& no
         if (widget->metaObject()->indexOfSignal("ExecuteEvent(QString)") >= 0)
             connect(widget, SIGNAL(ExecuteEvent(QString)), this, SLOT(relayTabEvent(QString)));
         handParent(tab.get());
+        // In a workspace a tab keeps its grid's cached layout under the workspace's caption and
+        // its own name, so that the workspace's customisation (which deletes the layouts of its
+        // caption) reaches the tab's columns too, and two workspaces whose tabs show different
+        // columns do not share one layout file.
+        if (!m_spaceCaption.isEmpty() && widget->metaObject()->indexOfProperty("cacheFilePrefix") >= 0)
+            zyl::SetProperty(widget, QStringLiteral("cacheFilePrefix"), m_spaceCaption + QLatin1Char('_') + node.baseName());
         zyl::CallByName(widget, QStringLiteral("Init"), QVariantList{QVariant::fromValue(node)});
         tab->setIsDirty(true);
         return tab;

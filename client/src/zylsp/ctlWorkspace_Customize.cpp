@@ -175,10 +175,17 @@ zyl::XmlDocument ctlWorkspace::spaceDocumentCopy() {
     return copy;
 }
 
+// The layouts of the workspace's own grids and of its property pane's tabs, which the pane keeps
+// under the workspace's caption (a caption the workspace took by a Save as since it loaded too).
 void ctlWorkspace::deleteCachedGridLayouts() {
-    clsGrid layouts;
-    layouts.setLayoutPrefix(m_strLayoutPrefix.isEmpty() ? SpaceCaption() : m_strLayoutPrefix);
-    layouts.DeleteLayoutFiles();
+    QStringList prefixes{m_strLayoutPrefix.isEmpty() ? SpaceCaption() : m_strLayoutPrefix};
+    if (!prefixes.contains(SpaceCaption()))
+        prefixes << SpaceCaption();
+    for (const QString& prefix : std::as_const(prefixes)) {
+        clsGrid layouts;
+        layouts.setLayoutPrefix(prefix);
+        layouts.DeleteLayoutFiles();
+    }
 }
 
 // The dialog receives a copy of the space document; the workspace's own document is replaced

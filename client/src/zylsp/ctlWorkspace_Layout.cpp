@@ -266,6 +266,14 @@ void ctlWorkspace::sizeShownPanes() {
     try {
         if (!m_splitter)
             return;
+        // The trace strip too gets the share it gets when the user shows it: sized while the
+        // control had not its size yet, a saved workspace with its trace pane shown came back
+        // with the pane a few pixels high.
+        if (spaceComponentShown(QStringLiteral("TRACEPANEL"))) {
+            clsSplitterPane* strip = layoutPane(m_splitter, QStringLiteral("Pane B"));
+            strip->setLockHeight(false);
+            strip->setHeight(layoutTwips(height()) / 5);
+        }
         const bool viewerShown = spaceComponentShown(QStringLiteral("VIEWER"));
         const bool propShown = spaceComponentShown(QStringLiteral("PROPERTYPANEL"));
         const QString layout = getLayout();

@@ -86,7 +86,7 @@ void lesDriveChooser(const LesPick& pick, std::function<void(QDialog*)> next = {
     zyltest::whenModalShown([pick, next](QDialog* dialog) {
         auto* form = qobject_cast<zyldirectlink::DirectLinkDialog*>(dialog);
         ASSERT_NE(form, nullptr);
-        if (!pick.type.isEmpty()) form->cboType()->setCurrentText(pick.type);
+        if (!pick.type.isEmpty()) form->cboType()->setCurrentIndex(form->cboType()->findData(pick.type));
         form->txtKey()->setText(pick.keyPattern);
         form->cmdSearch()->click();
         QTableWidget* grid = form->grdResults();

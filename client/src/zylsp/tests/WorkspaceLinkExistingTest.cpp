@@ -488,7 +488,7 @@ TEST_F(WorkspaceLinkExistingTest, TheChooserSearchesTheServerAndAnswersTheRowsIn
     zyltest::whenModalShown([&](QDialog* dialog) {
         auto* form = qobject_cast<zyldirectlink::DirectLinkDialog*>(dialog);
         ASSERT_NE(form, nullptr);
-        for (int i = 0; i < form->cboType()->count(); ++i) seenTypes += form->cboType()->itemText(i) + " ";
+        for (int i = 0; i < form->cboType()->count(); ++i) seenTypes += form->cboType()->itemData(i).toString() + " ";
         form->txtKey()->setText("P-1*");
         form->txtName()->setText("*e*");
         // Nothing found says so; a search that finds rows says how many.
@@ -540,7 +540,7 @@ TEST_F(WorkspaceLinkExistingTest, TheChooserSearchesTheServerAndAnswersTheRowsIn
     zyltest::whenModalShown([&](QDialog* dialog) {
         auto* form = qobject_cast<zyldirectlink::DirectLinkDialog*>(dialog);
         ASSERT_NE(form, nullptr);
-        form->cboType()->setCurrentText("EO");
+        form->cboType()->setCurrentIndex(form->cboType()->findData(QStringLiteral("EO")));
         form->cboType()->addItem("NO_SUCH_TYPE");
         form->cboType()->setCurrentText("NO_SUCH_TYPE");
         form->cmdSearch()->click();

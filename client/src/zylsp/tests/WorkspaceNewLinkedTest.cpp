@@ -105,12 +105,13 @@ QString nlValue(const QVariant& table, const QString& name) {
     return QString();
 }
 
-// Chooses the first row the key pattern finds in the chooser and confirms it.
+// Chooses the first row the key pattern finds in the chooser and confirms it; `types` gets the
+// object types the chooser offers (each entry keeps its type beside the caption it shows).
 void nlChoose(QDialog* dialog, const QString& keyPattern, QStringList* types = nullptr) {
     auto* form = qobject_cast<zyldirectlink::DirectLinkDialog*>(dialog);
     ASSERT_NE(form, nullptr);
     if (types)
-        for (int i = 0; i < form->cboType()->count(); ++i) *types << form->cboType()->itemText(i);
+        for (int i = 0; i < form->cboType()->count(); ++i) *types << form->cboType()->itemData(i).toString();
     form->txtKey()->setText(keyPattern);
     form->cmdSearch()->click();
     ASSERT_GT(form->grdResults()->rowCount(), 0) << form->lblMessage()->text().toStdString();

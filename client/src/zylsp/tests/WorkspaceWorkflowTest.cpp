@@ -1217,7 +1217,7 @@ TEST_F(WorkspaceWorkflowTest, AttachRequestsLinkTheChosenObjectToTheOrderOnTheSe
         zyltest::whenModalShown([&c, &offered](QDialog* dialog) {
             auto* form = qobject_cast<zyldirectlink::DirectLinkDialog*>(dialog);
             ASSERT_NE(form, nullptr);
-            for (int i = 0; i < form->cboType()->count(); ++i) offered << form->cboType()->itemText(i);
+            for (int i = 0; i < form->cboType()->count(); ++i) offered << form->cboType()->itemData(i).toString();
             if (!*c.key) {
                 form->cmdCancel()->click();
                 return;

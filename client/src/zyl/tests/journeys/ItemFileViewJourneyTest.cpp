@@ -1,0 +1,96 @@
+// Journey: an item's files from the workspace's File menu. In an item structure on the pump
+// assembly, whose drawing D-100 holds a PDF and a DWG file: View the item's file and View file
+// in the viewer list the drawing's files and show the one chosen in the viewer pane (or say there
+// why it cannot be shown); View in the
+// originating application hands the file chosen to the desktop's program for it (the journey's
+// dialogs service records the request and starts nothing).
+
+#include "JourneySupport.h"
+
+#include "FlexGrid.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QDialog>
+#include <QTest>
+#include <QTreeWidget>
+#include <QUrl>
+
+namespace journeys {
+
+namespace {
+
+// The user reads the list of files and chooses the row that holds `text`, then OK.
+void itemFileChoose(QDialog* dialog, const QString& text, QStringList* listed) {
+    auto* list = dialog->findChild<QTreeWidget*>(QStringLiteral("lstObjects"));
+    ASSERT_TRUE(list) << shownTexts(dialog).join(" / ").toStdString();
+    QTreeWidgetItem* chosen = nullptr;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        QStringList cells;
+        for (int c = 0; c < list->columnCount(); ++c) cells << list->topLevelItem(i)->text(c);
+        *listed << cells.join(QStringLiteral(" | "));
+        if (cells.contains(text)) chosen = list->topLevelItem(i);
+    }
+    ASSERT_TRUE(chosen) << text.toStdString() << " in " << listed->join(" / ").toStdString();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(chosen).center());
+    for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+        if (button->isVisible() && plainCaption(button->text()) == QLatin1String("OK")) QTest::mouseClick(button, Qt::LeftButton);
+}
+
+}  // namespace
+
+TEST_F(Journey, TheItemsFileInTheViewerAndInItsOriginatingApplication) {
+    ASSERT_TRUE(startAsAnna());
+    step("An item structure on P-1000, its row chosen");
+    const WorkspaceWindow workspace = newWorkspace(QStringLiteral("Item structure"), QStringLiteral("Released"), QStringLiteral("P-1000"));
+    ASSERT_TRUE(workspace.isValid());
+    const auto chooseRoot = [&] {
+        clickCell(workspace.tree, findRow(workspace.tree, QStringLiteral("ITEM.ITEM_KEY"), QStringLiteral("P-1000")), QStringLiteral("ITEM.ITEM_KEY"));
+    };
+    chooseRoot();
+    QWidget* viewer = workspace.form->findChild<QWidget*>(QStringLiteral("ctlViewerPane1"));
+    ASSERT_TRUE(viewer);
+    const auto viewerShows = [&](const QString& text) {
+        return waitFor([&] {
+            if (!viewer->isVisible()) return false;
+            for (const QString& shown : shownTexts(viewer))
+                if (shown.trimmed() == text) return true;
+            return false;
+        }, 5000);
+    };
+
+    step("File > View the item's file: the drawing's files listed; pump.pdf chosen, shown in the viewer");
+    QStringList listed;
+    onDialog(QStringLiteral("frmListForm"), [&](QDialog* dialog) { itemFileChoose(dialog, QStringLiteral("pump.pdf"), &listed); });
+    click(workspaceTool(workspace, {QStringLiteral("File"), QStringLiteral("View the item's file")}), QStringLiteral("File > View the item's file"));
+    EXPECT_EQ(listed.size(), 2) << listed.join(" / ").toStdString();
+    EXPECT_TRUE(viewerShows(QStringLiteral("Viewer - pump.pdf"))) << shownTexts(viewer).join(" / ").toStdString();
+    EXPECT_TRUE(zyltest::scriptedDialogs().openedDocuments().isEmpty()) << "no outside program was asked for";
+    savePictures(QStringLiteral("-item-file"));
+
+    step("File > View file in the viewer...: pump.dwg chosen; the viewer says it cannot show a drawing of that type");
+    chooseRoot();
+    listed.clear();
+    onDialog(QStringLiteral("frmListForm"), [&](QDialog* dialog) { itemFileChoose(dialog, QStringLiteral("pump.dwg"), &listed); });
+    click(workspaceTool(workspace, {QStringLiteral("File"), QStringLiteral("View file in the viewer...")}),
+          QStringLiteral("File > View file in the viewer..."));
+    EXPECT_EQ(listed.size(), 2) << listed.join(" / ").toStdString();
+    EXPECT_TRUE(viewerShows(QStringLiteral("The viewer cannot show files of the type of pump.dwg."))) << shownTexts(viewer).join(" / ").toStdString();
+
+    step("File > View in the originating application: pump.pdf chosen, handed to the desktop's program");
+    chooseRoot();
+    listed.clear();
+    const int opened = zyltest::scriptedDialogs().openedDocuments().size();
+    onDialog(QStringLiteral("frmListForm"), [&](QDialog* dialog) { itemFileChoose(dialog, QStringLiteral("pump.pdf"), &listed); });
+    click(workspaceTool(workspace, {QStringLiteral("File"), QStringLiteral("View in the originating application")}),
+          QStringLiteral("File > View in the originating application"));
+    EXPECT_TRUE(waitFor([&] { return zyltest::scriptedDialogs().openedDocuments().size() == opened + 1; }, 5000));
+    const QStringList documents = [&] {
+        QStringList paths;
+        for (const QUrl& url : zyltest::scriptedDialogs().openedDocuments()) paths << url.fileName();
+        return paths;
+    }();
+    EXPECT_EQ(documents.value(documents.size() - 1), "pump.pdf") << documents.join(" / ").toStdString();
+}
+
+}  // namespace journeys
