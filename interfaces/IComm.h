@@ -141,13 +141,26 @@ public:
                                     const QString& strServletRelativePath, int timeoutMs) = 0;
 };
 
+// A communication object that keeps a record of the replies its workspace received (the
+// workspace's trace). A reply that another wrapper received on the workspace's behalf (the
+// answer a property-pane tab asked for with a wrapper of its own) is handed to it, so that the
+// record holds what the workspace's windows loaded, whichever wrapper carried it.
+class ICommReplyRecord {
+public:
+    virtual ~ICommReplyRecord() = default;
+    // Records the objects of a reply's text as one load (nothing when it returned none).
+    virtual void recordReply(const QString& strReply) = 0;
+};
+
 #define ICommMessage_iid "org.zyl.zylcomm2.ICommMessage/1.0"
 #define ICommMethodResponse_iid "org.zyl.zylcomm2.ICommMethodResponse/1.0"
 #define ICommResponse_iid "org.zyl.zylcomm2.ICommResponse/1.0"
 #define Icomm_iid "org.zyl.zylcomm2.Icomm/1.0"
 #define ICommDefaults_iid "org.zyl.zylcomm2.ICommDefaults/1.0"
+#define ICommReplyRecord_iid "org.zyl.zylcomm2.ICommReplyRecord/1.0"
 Q_DECLARE_INTERFACE(ICommMessage, ICommMessage_iid)
 Q_DECLARE_INTERFACE(ICommMethodResponse, ICommMethodResponse_iid)
 Q_DECLARE_INTERFACE(ICommResponse, ICommResponse_iid)
 Q_DECLARE_INTERFACE(Icomm, Icomm_iid)
 Q_DECLARE_INTERFACE(ICommDefaults, ICommDefaults_iid)
+Q_DECLARE_INTERFACE(ICommReplyRecord, ICommReplyRecord_iid)

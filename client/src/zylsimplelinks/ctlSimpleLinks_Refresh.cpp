@@ -194,6 +194,11 @@ void ctlSimpleLinks::ObjCommAsync_RequestResult(qint32 nRequestID, qint32, const
             SetToolbarState(QStringLiteral("NEW_EMPTY"));
             return;
         }
+        // The answer came on the tab's own wrapper, past the workspace's communication object:
+        // handed to it, the workspace's record of its loads (its trace) holds the rows the tab
+        // listed, such as the parents a Where used tab found.
+        if (auto* record = qobject_cast<ICommReplyRecord*>(m_comm.data()))
+            record->recordReply(bstrResponse);
         clearListingError();
         FillGrid(bstrResponse);
         SetToolbarState(setSelectionState());

@@ -4,7 +4,8 @@
 // as that one sends it) that also records, for its workspace, the objects every reply
 // returned, in order: the rows of a rowset reply ("z:row") and the objects of an object reply
 // ("DeResult" children whose fields are "TYPE.FIELD" elements). A reply that returned objects
-// is one load. A space document names the class in "DATASOURCE"; the workspace creates it and
+// is one load. The answers the workspace's property-pane tabs receive for their grids on
+// wrappers of their own are handed to it (ICommReplyRecord) and recorded as loads too. A space document names the class in "DATASOURCE"; the workspace creates it and
 // sets `KEY` and `Workspace`.
 //
 // GetTrace(spaceObject) answers the trace as a rowset (docs/PROTOCOL.md, section 6) with the
@@ -26,8 +27,9 @@
 
 namespace zylsp {
 
-class clsTraceComm : public clsCommWrapper2 {
+class clsTraceComm : public clsCommWrapper2, public ICommReplyRecord {
     Q_OBJECT
+    Q_INTERFACES(ICommReplyRecord)
     Q_PROPERTY(QString KEY READ KEY WRITE setKEY)
     Q_PROPERTY(QObject* Workspace READ Workspace WRITE setWorkspace)
 public:
@@ -40,8 +42,10 @@ public:
 
     Q_INVOKABLE QString GetTrace(QString& strObjectType);
 
-    // Records the objects of a reply as one load (what a sent request does with its reply).
-    void recordReply(const QString& strReply);
+    // Records the objects of a reply as one load: what a sent request does with its reply, and
+    // what a property-pane tab does with the answer it received for its grid on its own wrapper
+    // (the parents a Where used tab listed are objects the workspace loaded).
+    void recordReply(const QString& strReply) override;
     // The number of objects recorded.
     int recordedCount() const { return int(m_entries.size()); }
 

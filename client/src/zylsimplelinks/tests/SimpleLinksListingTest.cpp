@@ -9,6 +9,7 @@
 #include "LoopbackHttpServer.h"
 
 #include "FlexGrid.h"
+#include "IComm.h"
 #include "ICommandBars.h"
 
 #include "Automation.h"
@@ -289,6 +290,52 @@ TEST(SimpleLinksListing, AFailedAnswerClearsTheGridAndSaysWhy) {
         EXPECT_EQ(failing.tab->statusText(), "");
         EXPECT_EQ(failing.column(QStringLiteral("DOC.DOC_KEY")), QStringList{"D-100"});
     }
+}
+
+// A workspace's communication object that keeps the record of its loads (its trace).
+class ReplyRecord : public QObject, public ICommReplyRecord {
+    Q_OBJECT
+    Q_INTERFACES(ICommReplyRecord)
+public:
+    QStringList replies;
+    void recordReply(const QString& strReply) override { replies << strReply; }
+};
+
+// The answer a tab receives on its own wrapper reaches the record of the container's
+// communication object, which the workspace's trace lists: the parents a Where used tab found
+// are loads of the workspace. A failed answer lists nothing and is not recorded.
+TEST(SimpleLinksListing, TheAnswerReachesTheWorkspacesRecordOfLoads) {
+    ReplyRecord record;
+    {
+        TabFixture f;
+        f.pane.setComm(&record);
+        f.pane.init(f.tabNode(QStringLiteral("WHEREUSED"), QStringLiteral("ITEM"), kListingItemKeys,
+                              QString(), QStringLiteral("ITEM"), QStringLiteral("PARENT_LINKS")));
+        ASSERT_TRUE(f.list(QStringLiteral("ITEM"), kListingItemKeys, {QStringLiteral("P-1100"), QStringLiteral("A")}));
+        ASSERT_EQ(f.column(QStringLiteral("ITEM.REVISION")).size(), 2) << f.column(QStringLiteral("ITEM.ITEM_KEY")).join(' ').toStdString();
+        ASSERT_EQ(record.replies.size(), 1);
+        zyl::XmlDocument reply;
+        ASSERT_TRUE(reply.loadXML(record.replies.at(0)));
+        EXPECT_EQ(reply.selectNodes(QStringLiteral("//rs:data/z:row[@ITEM.ITEM_KEY='P-1000']")).length(), 2)
+            << record.replies.at(0).left(400).toStdString();
+    }
+    zyltest::ScriptedDialogsScope dialogs;
+    zyltest::LoopbackHttpServer server;
+    server.setReply(zyltest::LoopbackHttpServer::Reply::xml(QStringLiteral(
+        "<Response><ResultCode>FAILED</ResultCode><Messages></Messages><MethodResponses><MethodResponse>"
+        "<MethodID>1</MethodID><Name>SelkoWhereUsed</Name><ResultCode>FAILED</ResultCode><Messages><Message>"
+        "<Code>E-030407-OBJ-NOT_FOUND</Code><Description>no such item</Description><Data></Data></Message>"
+        "</Messages></MethodResponse></MethodResponses></Response>")));
+    host().setCommDefaults(server.host(), server.port(), 5000);
+    TabFixture failing;
+    failing.pane.setComm(&record);
+    failing.pane.init(failing.tabNode(QStringLiteral("WHEREUSED"), QStringLiteral("ITEM"), kListingItemKeys,
+                                      QString(), QStringLiteral("ITEM"), QStringLiteral("PARENT_LINKS")));
+    const bool answered = failing.list(QStringLiteral("ITEM"), kListingItemKeys, {QStringLiteral("P-1100"), QStringLiteral("A")});
+    host().restoreCommDefaults();
+    ASSERT_TRUE(answered);
+    EXPECT_FALSE(failing.tab->statusText().isEmpty());
+    EXPECT_EQ(record.replies.size(), 1) << "the failed answer is not recorded";
 }
 
 // A container's synchronous communication object of the class "XMLRequestPars".
