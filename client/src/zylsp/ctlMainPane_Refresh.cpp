@@ -300,6 +300,12 @@ bool ctlMainPane::refreshStructure(const QVariant& fields, QString& status) {
             // refused load showed the pane's own box (a root that no longer exists) but never
             // the server's words.
             failure = modReplyMessages::composedFirstMessage(messages, comm);
+            // A send that failed before any reply was read (a reply past the reply limit, a
+            // time-out, a lost connection) comes back as "FAILED" with no message of the server:
+            // its own description is the reason. Without it the load ended with an empty tree
+            // and no word, as if the structure had no rows.
+            if (failure.isEmpty())
+                failure = comm->FailureDescription();
             status = QStringLiteral("FAILED");
         } else if (!clsCommWrapper2::IsSuccessCode(code)) {
             // "ERROR" and any other code but the two successes: the server's text.
@@ -324,7 +330,11 @@ bool ctlMainPane::refreshStructure(const QVariant& fields, QString& status) {
         }
     }
 
-    if (status != QLatin1String("OK") && !failure.isEmpty())
+    // A failure is never silent: a tree left empty with no word reads as a structure without rows.
+    if (status != QLatin1String("OK") && failure.isEmpty())
+        throw zyl::VbError(zyl::err::UserError,
+                           QStringLiteral("The structure of %1 could not be read: the server gave no reason.").arg(value0));
+    if (status != QLatin1String("OK"))
         throw zyl::VbError(zyl::err::UserError, xml.xmlDecode(failure));
 
     // The first method's result is the tree: the grid reads the first rowset in the text it is
