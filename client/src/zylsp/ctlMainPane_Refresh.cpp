@@ -300,10 +300,10 @@ bool ctlMainPane::refreshStructure(const QVariant& fields, QString& status) {
             // refused load showed the pane's own box (a root that no longer exists) but never
             // the server's words.
             failure = modReplyMessages::composedFirstMessage(messages, comm);
-            // A send that failed before any reply was read (a reply past the reply limit, a
-            // time-out, a lost connection) comes back as "FAILED" with no message of the server:
-            // its own description is the reason. Without it the load ended with an empty tree
-            // and no word, as if the structure had no rows.
+            // Deviation: a send that failed before any reply was read (a reply past the reply
+            // limit, a time-out, a lost connection) comes back as "FAILED" with no message of the
+            // server; its own description is the failure text, reported below. Without a text the
+            // load ended with an empty tree and no word, as if the structure had no rows.
             if (failure.isEmpty())
                 failure = comm->FailureDescription();
             status = QStringLiteral("FAILED");
@@ -330,7 +330,8 @@ bool ctlMainPane::refreshStructure(const QVariant& fields, QString& status) {
         }
     }
 
-    // A failure is never silent: a tree left empty with no word reads as a structure without rows.
+    // Deviation: a failure without any text is reported too (a sentence naming the root), not
+    // passed over: a tree left empty with no word reads as a structure without rows.
     if (status != QLatin1String("OK") && failure.isEmpty())
         throw zyl::VbError(zyl::err::UserError,
                            QStringLiteral("The structure of %1 could not be read: the server gave no reason.").arg(value0));
