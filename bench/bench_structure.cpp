@@ -28,8 +28,8 @@
 // collapse and expand all under 1 s; the server's tree of every level at most 5 µs a row, and
 // its seed load at most 30 s a million rows. Growth per tenfold: at most 1.5 for each step that shows a
 // fixed number of rows (the hub's steps where the hub has its full 1,000 parts at both sizes) and at
-// most 10 for each that goes through every row (opening every level, the level buttons, find).
-// Requests: the same number at every size for every step (none reads rows already loaded). The
+// most 10 for each that goes through every row (opening every level, the level buttons, find),
+// from the best times, a time under 10 ms read as 10 ms (kGrowthFloorMs). Requests: the same number at every size for every step (none reads rows already loaded). The
 // program fails (exit 1) when a goal is missed.
 // Run: build/bin/bench_structure [--sizes 100,1000,10000,100000,1000000] [--repetitions 3]
 // (see docs/PERFORMANCE.md, "Browsing a large structure").
@@ -89,6 +89,12 @@ const StepSpec kSteps[] = {
     {"find", true, 300},
 };
 constexpr double kMemoryGoalMb = 1024;
+// Growth is read from times of at least this much: a step of a few milliseconds is at the grain
+// of the event passes and the paint it is timed to, and a shared machine moves it by more than
+// half between two children (6.7 and 12 ms for the same attributes at 100 and 1,000 rows, back
+// to 7.0 and 5.4 at 10,000 and 100,000). A step that really grows passes the floor at the
+// larger size and is judged on its own times from there.
+constexpr double kGrowthFloorMs = 10;
 constexpr double kServerMicrosPerRow = 5;
 constexpr double kSeedSecondsPerMillion = 30;
 
@@ -603,10 +609,12 @@ int runParent(const QList<int>& sizes, int repetitions, const QString& program) 
             // The hub's steps show the hub's parts: fixed once it has its full 1,000.
             const bool hubGrows = QByteArray(s.name).contains("hub") && a.hub != b.hub;
             const double limit = (s.everyRow || hubGrows ? 10.0 : 1.5) * factor;
-            check(b.best.at(name) <= limit * a.best.at(name),
-                  QStringLiteral("%1 grows at most %2 times from %3 to %4 rows (%5)")
-                      .arg(name, QString::number(limit / factor), thousands(a.rows), thousands(b.rows))
-                      .arg(b.best.at(name) / a.best.at(name), 0, 'f', 2));
+            const double from = std::max(a.best.at(name), kGrowthFloorMs);
+            const double to = std::max(b.best.at(name), kGrowthFloorMs);
+            check(to <= limit * from, QStringLiteral("%1 grows at most %2 times from %3 to %4 rows (%5, times under %6 read as %6)")
+                                          .arg(name, QString::number(limit / factor), thousands(a.rows), thousands(b.rows))
+                                          .arg(to / from, 0, 'f', 2)
+                                          .arg(figure(kGrowthFloorMs)));
         }
     }
     std::fflush(stdout);

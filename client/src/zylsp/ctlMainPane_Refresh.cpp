@@ -213,8 +213,10 @@ bool ctlMainPane::refreshStructure(const QVariant& fields, QString& status) {
 
     QString reply, failure;
     bool retry = true;
+    bool serverLost = false;
     while (retry) {
         retry = false;
+        serverLost = false;
         failure.clear();
         status.clear();
         const QString spaceMode = w->SpaceMode();
@@ -296,6 +298,18 @@ bool ctlMainPane::refreshStructure(const QVariant& fields, QString& status) {
             // refused load showed the pane's own box (a root that no longer exists) but never
             // the server's words.
             failure = modReplyMessages::composedFirstMessage(messages, comm);
+            // Deviation: a send that failed before any reply was read (a reply past the reply
+            // limit, a time-out, a connection closed) comes back as "FAILED" with no message of
+            // the server; its own description is the failure text, reported below. Without a text
+            // the load ended with an empty tree and no word, as if the structure had no rows. A
+            // server that cannot be reached at all is told by the program once, with the offer to
+            // connect again (zyl::ServerReach): no second box here.
+            if (failure.isEmpty() && !comm->Response()) {
+                const qint32 number = comm->LastCommError().number();
+                serverLost = number == zylcomm::errCannotConnect || number == zylcomm::errNameNotResolved;
+                if (!serverLost)
+                    failure = comm->FailureDescription();
+            }
             status = QStringLiteral("FAILED");
         } else if (!clsCommWrapper2::IsSuccessCode(code)) {
             // "ERROR" and any other code but the two successes: the server's text.
@@ -320,6 +334,11 @@ bool ctlMainPane::refreshStructure(const QVariant& fields, QString& status) {
         }
     }
 
+    // Deviation: a failure without any text is reported too (a sentence naming the root), not
+    // passed over: a tree left empty with no word reads as a structure without rows.
+    if (status != QLatin1String("OK") && failure.isEmpty() && !serverLost)
+        throw zyl::VbError(zyl::err::UserError,
+                           QStringLiteral("The structure of %1 could not be read: the server gave no reason.").arg(value0));
     if (status != QLatin1String("OK") && !failure.isEmpty())
         throw zyl::VbError(zyl::err::UserError, xml.xmlDecode(failure));
 

@@ -180,7 +180,7 @@ struct TreeBuilder {
             if (!read || via.fromType != lastType || via.from != lastFrom) {
                 const ObjKey parent{ctx.schema.type(via.fromType), via.from.mid(0, 2)};
                 alternates.clear();
-                if (parent.type) {
+                if (parent.type && mayHaveAlternates(parent)) {
                     for (const ObjectStore::LineReader::Line& a : alternateLines.read(parent, false)) {
                         QStringList& keys = alternates[a.linked.link.attr(QStringLiteral("FIND_NO")) + QLatin1Char('|') +
                                                        a.linked.link.attr(QStringLiteral("CHILD_ITEM"))];
@@ -196,6 +196,25 @@ struct TreeBuilder {
             keys.sort();
             kid.alternates = keys.join(QStringLiteral(", "));
         }
+    }
+
+    // Whether lines of local alternates may be stored from this parent. The first families are
+    // read one statement each; from then on the parents that have any such line at all (by type
+    // and first key) are read once, and a family of none asks nothing: the statement per family,
+    // nearly always without a row, was a quarter of a large tree's time.
+    static constexpr int kAlternateReadsOneByOne = 64;
+    int alternateReads = 0;
+    std::optional<QSet<QString>> alternateParents;
+    bool mayHaveAlternates(const ObjKey& parent) {
+        if (++alternateReads <= kAlternateReadsOneByOne) return true;
+        if (!alternateParents) {
+            alternateParents.emplace();
+            const LinkDef& link = *ctx.schema.link(QStringLiteral("ALTERNATE_LOCAL_ITEM"));
+            Statement st = ctx.store.db().prepare(QStringLiteral("SELECT DISTINCT \"FROM_TYPE\",\"FROM_K1\" FROM %1")
+                                                      .arg(quoteIdent(link.table)));
+            while (st.step()) alternateParents->insert(st.text(0) + QLatin1Char('|') + st.text(1));
+        }
+        return alternateParents->contains(parent.type->name + QLatin1Char('|') + parent.keys.value(0));
     }
 
     // The children of an order: its attachments, each link's rows in key order.

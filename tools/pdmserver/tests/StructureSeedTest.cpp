@@ -9,9 +9,12 @@
 #include "PasswordHash.h"
 
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 using namespace pdmtest;
 
@@ -105,4 +108,71 @@ TEST(StructureSeedTest, TheTreeOfAGeneratedStructureHasTheRowsCountedAndItsShape
     EXPECT_TRUE(printed.contains("USER_NAME=\"anna\"")) << printed.left(300).toStdString();
     EXPECT_TRUE(printed.contains("ITEM_KEY=\"G1-000098\""));
     EXPECT_FALSE(printed.contains("ITEM_KEY=\"G1-000099\""));  // 99 items and one further use of a standard part
+}
+
+// The local alternates of a line show in its row in every family of a large tree: the first
+// families are asked for them one by one, the later ones only where the parent has alternates
+// at all. Two alternates: one in the family the tree
+// reaches third (the first line of the root's second assembly, after the root's and the hub's),
+// one in the family it reaches last (its last line followed down from the root), far past them.
+TEST(StructureSeedTest, LocalAlternatesShowInTheFirstAndTheLastFamilyOfALargeTree) {
+    QByteArray seed = pdm::StructureSeed::generate({1000}, {{"gen", pdm::hashPassword(QStringLiteral("gen-pw"), 1000).toUtf8()}});
+    // The lines by parent, in find-number order.
+    QHash<QString, QList<QPair<int, QString>>> lines;
+    const QRegularExpression line(QStringLiteral("ID=\"CHILD_LINKS\" FROM=\"ITEM\\|([^|]+)\\|A\" TO=\"ITEM\\|([^\"]+)\" FIND_NO=\"(\\d+)\""));
+    for (auto it = line.globalMatch(QString::fromUtf8(seed)); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        lines[m.captured(1)].append({m.captured(3).toInt(), m.captured(2)});
+    }
+    QString parent = QStringLiteral("G1-000000");
+    QPair<int, QString> last;
+    while (lines.contains(parent)) {
+        QList<QPair<int, QString>>& kids = lines[parent];
+        std::sort(kids.begin(), kids.end());
+        last = kids.last();
+        if (!lines.contains(last.second)) break;
+        parent = last.second;
+    }
+    ASSERT_GT(lines.size(), 100) << "families enough to pass the ones asked one by one";
+    const auto alternate = [](const QString& from, int findNo, const QString& child, const QString& to) {
+        return QStringLiteral("<LINK ID=\"ALTERNATE_LOCAL_ITEM\" FROM=\"ITEM|%1|A\" TO=\"ITEM|%2\" FIND_NO=\"%3\" CHILD_ITEM=\"%4\"/>\n")
+            .arg(from, to, QString::number(findNo), child)
+            .toUtf8();
+    };
+    QList<QPair<int, QString>>& second = lines[QStringLiteral("G1-000002")];
+    ASSERT_FALSE(second.isEmpty());
+    std::sort(second.begin(), second.end());
+    const QString firstAlternate = QStringLiteral("G1-000003"), lastAlternate = QStringLiteral("G1-000002");
+    seed.replace("</SEED>", alternate(QStringLiteral("G1-000002"), second.first().first, second.first().second, firstAlternate) +
+                                alternate(parent, last.first, last.second, lastAlternate) + "</SEED>");
+
+    QTemporaryDir dir;
+    TestServer server;
+    TestServer::Options options;
+    options.seed = TestServer::writeSeed(dir.filePath(QStringLiteral("alternates.xml")), seed);
+    ASSERT_FALSE(options.seed.isEmpty());
+    ASSERT_TRUE(server.start(options)) << server.errorString().toStdString();
+    const QString session = server.login(QStringLiteral("gen"), QStringLiteral("gen-pw"), QStringLiteral("P100"));
+    ASSERT_FALSE(session.isEmpty());
+    const QByteArray reply = server.call(request(
+        sessionInfo(session), QStringLiteral("SelkoQueryEffectiveTree"),
+        "<OBJECTS>" + selectFields({"ITEM.ITEM_KEY", "CHILD_LINKS.ALTERNATES"}) +
+            inObject("ITEM", {"ITEM.ITEM_KEY", "ITEM.REVISION"}, {"G1-000000", "A"}) + "</OBJECTS>",
+        params({{"Mode", "RELEASED"}, {"Date", ""}, {"Levels", "0"}, {"CheckLastLevel", "Yes"}, {"IsRoot", "Yes"},
+                {"LINK_CRITERIA", ""}})));
+    ASSERT_EQ(resultOf(reply), "OK") << reply.left(400).toStdString();
+    const QList<QStringList> rows = replyRows(reply);
+    ASSERT_EQ(rows.size(), 1000);
+    // Each row that shows alternates: its item and them.
+    QStringList withAlternates;
+    for (const QStringList& row : rows) {
+        QString key, alternates;
+        for (const QString& field : row) {
+            if (field.startsWith(QStringLiteral("ITEM.ITEM_KEY="))) key = field.mid(14);
+            if (field.startsWith(QStringLiteral("CHILD_LINKS.ALTERNATES="))) alternates = field.mid(23);
+        }
+        if (!alternates.isEmpty()) withAlternates << key + QLatin1Char(':') + alternates;
+    }
+    EXPECT_EQ(withAlternates, QStringList({second.first().second + QLatin1Char(':') + firstAlternate, last.second + QLatin1Char(':') + lastAlternate}))
+        << "the last family's parent " << parent.toStdString() << ", its line to " << last.second.toStdString();
 }

@@ -11,9 +11,11 @@
 #include "ctlWorkspace.h"
 
 #include "clsAddinManager.h"
+#include "clsCommWrapper2.h"
 #include "clsHostServices.h"
 #include "modGlobals.h"
 
+#include "Comm2.h"
 #include "IAuthorization.h"
 #include "ModGeneral.h"
 #include "clsDate.h"
@@ -395,6 +397,36 @@ TEST_F(WorkspaceLoadTest, TheServersRefusalsOfTheTree) {
     EXPECT_TRUE(wlRows(*ws).isEmpty());
     ASSERT_FALSE(boxes().isEmpty());
     EXPECT_TRUE(boxes().at(0).text.contains("P-9999")) << boxes().at(0).text.toStdString();
+}
+
+// A tree whose reply never arrives whole (here: larger than the client's reply limit, as every
+// level of a structure of a million rows is larger than its default) is a failure with its
+// reason in a box: the load had ended with an empty tree and no word, as if the root had no rows.
+TEST_F(WorkspaceLoadTest, ATreeWhoseReplyIsRefusedIsReportedNotShownEmpty) {
+    // The workspace's communication, its replies limited to 1 KB.
+    struct LimitedWrapper : clsCommWrapper2 {
+        bool limit(qint64 bytes) {
+            const auto comm = std::dynamic_pointer_cast<zylcomm2::Comm2>(component());
+            if (comm) comm->http().setReplyLimit(bytes);
+            return comm != nullptr;
+        }
+    } limited;
+    ASSERT_TRUE(limited.limit(1024));
+    auto ws = control();
+    ASSERT_TRUE(ws->Load(wlInfo(QStringLiteral("Work-in-progress"), wlRoot("P-1000", "B"))));
+    ws->setZYLCommWrapper(&limited);
+    ws->loadData();
+    EXPECT_TRUE(wlRows(*ws).isEmpty());
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes().at(0).icon(), zyl::vb::Exclamation);
+    EXPECT_TRUE(boxes().at(0).text.contains("reply limit")) << boxes().at(0).text.toStdString();
+
+    // With its own communication again, the same workspace shows the tree, with no box.
+    zyltest::scriptedDialogs().clear();
+    ws->setZYLCommWrapper(nullptr);
+    ws->loadData();
+    EXPECT_EQ(wlRows(*ws).size(), 12);
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().at(0).text.toStdString();
 }
 
 TEST_F(WorkspaceLoadTest, SavingANewWorkspaceAsksForANameAndStoresItsRoots) {

@@ -8,6 +8,7 @@
 #include "JourneySupport.h"
 
 #include "FlexGrid.h"
+#include "HttpClient.h"
 
 #include <QAction>
 #include <QDialog>
@@ -133,6 +134,40 @@ TEST_F(BigStructureJourney, OpenExpandTheHubClickFindAndAttributes) {
                                      deep + QStringLiteral(" | Part 98998"); },
                         5000))
         << attributeValues(workspace, {QStringLiteral("Item"), QStringLiteral("Name")}).toStdString();
+}
+
+// A structure whose reply of every level the program refuses (larger than its reply limit, as
+// every level of a million rows is larger than the default): a box tells why, and the window's
+// tree stays empty; with the limit as it was, a new window on the same root shows every row.
+class RefusedStructureJourney : public Journey {
+protected:
+    RefusedStructureJourney() { addToData(generatedStructure(1000)); }
+    void TearDown() override {
+        zyl::HttpClient::setDefaultReplyLimit(zyl::HttpClient::kDefaultReplyLimit);
+        Journey::TearDown();
+    }
+};
+
+TEST_F(RefusedStructureJourney, AStructureWhoseReplyIsRefusedSaysWhy) {
+    ASSERT_TRUE(startAsAnna());
+    const QString key = QStringLiteral("ITEM.ITEM_KEY");
+
+    step("Item structure on G1-000000, its reply (some 300 KB) past a reply limit of 64 KB");
+    // The limit stands for a structure too large for the program; the windows created from now
+    // on read it (the login's connection is made already).
+    zyl::HttpClient::setDefaultReplyLimit(64 * 1024);
+    expectBox(QStringLiteral("reply limit"));
+    const WorkspaceWindow refused = newWorkspace(QStringLiteral("Item structure"), QStringLiteral("Released"), QStringLiteral("G1-000000"));
+    ASSERT_TRUE(refused.isValid());
+    EXPECT_TRUE(visibleRows(refused.tree, {key}).isEmpty()) << "no row of a tree that was not read";
+
+    step("The limit as it was: a new window on the root shows its 1,000 rows");
+    zyl::HttpClient::setDefaultReplyLimit(zyl::HttpClient::kDefaultReplyLimit);
+    const WorkspaceWindow opened = newWorkspace(QStringLiteral("Item structure"), QStringLiteral("Released"), QStringLiteral("G1-000000"));
+    ASSERT_TRUE(opened.isValid());
+    const QStringList shown = visibleRows(opened.tree, {key});
+    ASSERT_EQ(shown.size(), 1000);
+    EXPECT_EQ(shown.first(), "G1-000000");
 }
 
 }  // namespace journeys
