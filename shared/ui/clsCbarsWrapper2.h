@@ -10,10 +10,12 @@
 // (one piece of code for both wrappers); this class adds the tabs' member set and their
 // ToggleState, whose authorization question differs from the windows' one.
 //
-// Tabs reach it by member name too (a container may hand a tab any object with these
-// members), so the members are Q_INVOKABLE.
+// Tabs take it as ITabCommandBars (they live in plug-ins of their own); the members stay
+// Q_INVOKABLE for scripts.
 //
 // The authorization only shapes the tools; the server refuses what a user may not do.
+
+#include "ITabCommandBars.h"
 
 #include <QObject>
 #include <QPointer>
@@ -24,8 +26,9 @@
 
 class clsCbarsWrapper;
 
-class clsCbarsWrapper2 : public QObject {
+class clsCbarsWrapper2 : public QObject, public ITabCommandBars {
     Q_OBJECT
+    Q_INTERFACES(ITabCommandBars)
     Q_PROPERTY(QVariant StaticState READ StaticState)
     Q_PROPERTY(QVariant ActionState READ ActionState)
     Q_PROPERTY(QVariant ActionMapping READ ActionMapping)
@@ -49,7 +52,7 @@ public:
     Q_INVOKABLE void BuildToolBar(const QString& strCommandBarsFilePath, QObject* ActiveToolBars,
                                   const QString& strToolbarName, const QString& strRemoveActions = QString(),
                                   const QVariant& arrPopUps = QVariant(), const QString& strValidCommands = QString(),
-                                  bool bolSaveToolbar = false);
+                                  bool bolSaveToolbar = false) override;
     // As BuildToolBar with the component's BuildCommandBars and the first four arguments.
     Q_INVOKABLE void BuildCommandBars(const QString& strFile, QObject* ActiveToolBars, const QString& strMenu,
                                       bool bFlag, const QString& strUnused = QString());
@@ -58,7 +61,7 @@ public:
     // Every drop-down tool of the held tool bar stands for the first enabled entry of its
     // menu; with none enabled it is disabled and shows the first entry with a picture. The
     // tag is written back with four fields. Errors (no tool bar, an unknown menu) reach the caller.
-    Q_INVOKABLE void replaceDropDownButtonOperation();
+    Q_INVOKABLE void replaceDropDownButtonOperation() override;
 
     // Applies a named state to every tool of the held tool bar: the static-state column
     // (2 hides; another whole number enables when not 0 and the project rule allows), then
@@ -68,12 +71,12 @@ public:
     // UserName is accepted and not used.
     Q_INVOKABLE void ToggleState(const QString& strStateName, const QString& MainStatus, const QString& strStatus,
                                  const QString& ObjectType, const QString& UserType, const QString& UserName,
-                                 const QString& SpaceMode);
+                                 const QString& SpaceMode) override;
 
     Q_INVOKABLE void PopupMenu(const QString& strToolID);
     // False only while no project is current, the action is not empty, and the list of
     // tools disabled without a project holds "[" + action + "]" (case matters).
-    Q_INVOKABLE bool AuthorizeByProject(const QString& strAction) const;
+    Q_INVOKABLE bool AuthorizeByProject(const QString& strAction) const override;
 
     QVariant StaticState();
     QVariant ActionState();

@@ -3,6 +3,7 @@
 // pop-up menus.
 
 #include "ctlProvider.h"
+#include "ITabCommandBars.h"
 #include "InterfaceOf.h"
 #include "IAuthorization.h"
 
@@ -98,12 +99,11 @@ void ctlProvider::BuildToolbar() {
         zyl::SetProperty(cb, QStringLiteral("DisableNoneProject"),
                          rules.IAuthorization_getActionsNoneProject(m_objectType));
         if (!m_toolBars) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The tab has no tool-bar control."));
-        zyl::CallByName(cb, QStringLiteral("BuildToolBar"),
-                        {strFile, QVariant::fromValue(m_toolBarsObject.get()), strToolbarName, strRemoveActions,
-                         zyl::vbMissing(), strValidCommands});
+        zyl::tabCommandBars(cb).BuildToolBar(strFile, m_toolBarsObject.get(), strToolbarName, strRemoveActions,
+                                             zyl::vbMissing(), strValidCommands, false);
         takeDropDownFaces();
-        zyl::CallByName(cb, QStringLiteral("ToggleState"),
-                        {QStringLiteral("NEW_EMPTY"), QString(), QString(), m_objectType, QString(), QString(), QString()});
+        zyl::tabCommandBars(cb).ToggleState(QStringLiteral("NEW_EMPTY"), QString(), QString(), m_objectType, QString(),
+                                            QString(), QString());
         keepDropDownFaces();
         m_toolBars->toolBar(strToolbarName)->setVisible(true);
         if (!m_objActions) getActionMapping(strFile);
@@ -175,7 +175,7 @@ void ctlProvider::setTool(const QString& id, bool enabled) {
 }
 
 bool ctlProvider::authorizeByProject(const QString& id) {
-    return zyl::CBool(zyl::CallByName(Cbars(), QStringLiteral("AuthorizeByProject"), {id}));
+    return zyl::tabCommandBars(Cbars()).AuthorizeByProject(id);
 }
 
 bool ctlProvider::authorize(const QString& action, const QString& object) {
@@ -281,7 +281,7 @@ void ctlProvider::EnabledButtonSubContractorGrid(bool r) {
                 const bool p = authorizeByProject("ID_Prop_Update_Subcontractor");
                 setTool("ID_Prop_Update_Subcontractor", r && p && authorize("UPDATE_SUBCONTRACTOR", "SUBCONTRACTOR"));
             },
-            [&] { zyl::CallByName(Cbars(), QStringLiteral("replaceDropDownButtonOperation")); },
+            [&] { zyl::tabCommandBars(Cbars()).replaceDropDownButtonOperation(); },
             [&] { keepDropDownFaces(); },
         });
     } catch (...) {
@@ -308,7 +308,7 @@ void ctlProvider::EnabledButtonSupplierGrid(bool r) {
                 const bool p = authorizeByProject("ID_Prop_Update_Supplier");
                 setTool("ID_Prop_Update_Supplier", r && p && authorize("UPDATE_SUPPLIER", "SUPPLIER"));
             },
-            [&] { zyl::CallByName(Cbars(), QStringLiteral("replaceDropDownButtonOperation")); },
+            [&] { zyl::tabCommandBars(Cbars()).replaceDropDownButtonOperation(); },
             [&] { keepDropDownFaces(); },
         });
     } catch (...) {
@@ -406,10 +406,11 @@ void ctlProvider::fgManufacturer_MouseUp(qint16 Button, qint16, double, double) 
     }
     QObject* cb = Cbars();
     zyl::SetProperty(cb, QStringLiteral("ToolBar"), QVariant::fromValue(m_toolBarsObject.get()));
-    zyl::CallByName(cb, QStringLiteral("ToggleState"),
-                    {setSelectionState(grid), getParamValue(QStringLiteral("ITEM.STATUS")), QString(),
-                     QStringLiteral("MANUFACTURERS"), zyl::GetProperty(m_host.data(), QStringLiteral("UserType")),
-                     zyl::GetProperty(m_host.data(), QStringLiteral("UserName")), getParamValue(QStringLiteral("SpaceMode"))});
+    zyl::tabCommandBars(cb).ToggleState(
+        zyl::vbText(setSelectionState(grid)), zyl::vbText(getParamValue(QStringLiteral("ITEM.STATUS"))), QString(),
+        QStringLiteral("MANUFACTURERS"), zyl::vbText(zyl::GetProperty(m_host.data(), QStringLiteral("UserType"))),
+        zyl::vbText(zyl::GetProperty(m_host.data(), QStringLiteral("UserName"))),
+        zyl::vbText(getParamValue(QStringLiteral("SpaceMode"))));
     if (g->MouseRow() <= 0) g->setRow(g->MouseRow());
     updateCommandStates();
     if (rowMenu) popupMenu(QStringLiteral("ID_Prop_PopUp_Providers"));
@@ -440,11 +441,11 @@ void ctlProvider::fgSubContractor_MouseUp(qint16 Button, qint16, double, double)
         }
         QObject* cb = Cbars();
         zyl::SetProperty(cb, QStringLiteral("ToolBar"), QVariant::fromValue(m_toolBarsObject.get()));
-        zyl::CallByName(cb, QStringLiteral("ToggleState"),
-                        {setSelectionState(grid), getParamValue(QStringLiteral("ITEM.STATUS")), QString(),
-                         QStringLiteral("MANUFACTURERS"), zyl::GetProperty(m_host.data(), QStringLiteral("UserType")),
-                         zyl::GetProperty(m_host.data(), QStringLiteral("UserName")),
-                         getParamValue(QStringLiteral("SpaceMode"))});
+        zyl::tabCommandBars(cb).ToggleState(
+            zyl::vbText(setSelectionState(grid)), zyl::vbText(getParamValue(QStringLiteral("ITEM.STATUS"))), QString(),
+            QStringLiteral("MANUFACTURERS"), zyl::vbText(zyl::GetProperty(m_host.data(), QStringLiteral("UserType"))),
+            zyl::vbText(zyl::GetProperty(m_host.data(), QStringLiteral("UserName"))),
+            zyl::vbText(getParamValue(QStringLiteral("SpaceMode"))));
         if (g->MouseRow() <= 0) g->setRow(g->MouseRow());
         updateCommandStates();
         if (rowMenu) {
@@ -474,11 +475,12 @@ void ctlProvider::fgSupplier_MouseUp(qint16 Button, qint16, double, double) {
         }
         QObject* cb = Cbars();
         zyl::SetProperty(cb, QStringLiteral("ToolBar"), QVariant::fromValue(m_toolBarsObject.get()));
-        zyl::CallByName(cb, QStringLiteral("ToggleState"),
-                        {setSelectionState(grid), getParamValue(m_parentType + QStringLiteral(".STATUS")), QString(),
-                         QStringLiteral("MANUFACTURERS"), zyl::GetProperty(m_host.data(), QStringLiteral("UserType")),
-                         zyl::GetProperty(m_host.data(), QStringLiteral("UserName")),
-                         getParamValue(QStringLiteral("SpaceMode"))});
+        zyl::tabCommandBars(cb).ToggleState(zyl::vbText(setSelectionState(grid)),
+                                            zyl::vbText(getParamValue(m_parentType + QStringLiteral(".STATUS"))),
+                                            QString(), QStringLiteral("MANUFACTURERS"),
+                                            zyl::vbText(zyl::GetProperty(m_host.data(), QStringLiteral("UserType"))),
+                                            zyl::vbText(zyl::GetProperty(m_host.data(), QStringLiteral("UserName"))),
+                                            zyl::vbText(getParamValue(QStringLiteral("SpaceMode"))));
         keepDropDownFaces();
         if (Button == 2 && g->MouseRow() == 0) {
             headerMenu(grid, QStringLiteral("SUPPLIER"), m_parentType);

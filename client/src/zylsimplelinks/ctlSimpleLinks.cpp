@@ -1,6 +1,7 @@
 // ctlSimpleLinks: the frame (properties, held objects, Init, grid, layout, fonts, tool bar,
 // event, Clear, CloseMe).
 #include "ctlSimpleLinks.h"
+#include "ITabCommandBars.h"
 #include "IRequest.h"
 #include "InterfaceOf.h"
 #include "IAuthorization.h"
@@ -436,12 +437,11 @@ void ctlSimpleLinks::BuildToolbar() {
         // 6.-7. Build, then the empty state. The pop-up menus the tab opens (the column
         // header's and its kind's, under any parent) are named to the build: our tool-bar
         // control holds only the menus it was asked for, and a right click must find them.
-        zyl::CallByName(cbars, QStringLiteral("BuildToolBar"),
-                        QVariantList{file, zyl::vbObject(m_toolBars.get()), barName, removeActions,
-                                     popupMenusOfKind().join(QLatin1Char(';')), validCommands});
-        zyl::CallByName(cbars, QStringLiteral("ToggleState"),
-                        QVariantList{QStringLiteral("NEW_EMPTY"), QString(), QString(), m_objectType, QString(),
-                                     QString(), QString()});
+        zyl::tabCommandBars(cbars).BuildToolBar(file, m_toolBars.get(), barName, zyl::vbText(removeActions),
+                                                QVariant(popupMenusOfKind().join(QLatin1Char(';'))), validCommands,
+                                                false);
+        zyl::tabCommandBars(cbars).ToggleState(QStringLiteral("NEW_EMPTY"), QString(), QString(), m_objectType,
+                                               QString(), QString(), QString());
         // 8. Every bar shown.
         if (auto* control = qobject_cast<IActiveToolBars*>(m_toolBars.get())) {
             for (int i = 1; i <= control->toolBarCount(); ++i)

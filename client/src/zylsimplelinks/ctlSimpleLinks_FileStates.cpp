@@ -1,6 +1,7 @@
 // ctlSimpleLinks: the file and hard-copy tool states, and the current file row's keys,
 // format and name.
 #include "ctlSimpleLinks.h"
+#include "ITabCommandBars.h"
 #include "InterfaceOf.h"
 #include "IAuthorization.h"
 
@@ -49,7 +50,7 @@ bool ctlSimpleLinks::authorizeFileAction(const QString& action, const QString& o
 }
 
 bool ctlSimpleLinks::authorizeToolByProject(const QString& toolId) {
-    return zyl::CBool(zyl::CallByName(Cbars(), QStringLiteral("AuthorizeByProject"), QVariantList{toolId}));
+    return zyl::tabCommandBars(Cbars()).AuthorizeByProject(toolId);
 }
 
 void ctlSimpleLinks::SetFileToolbarState(bool bSelected) {
@@ -120,7 +121,7 @@ void ctlSimpleLinks::SetFileToolbarState(bool bSelected) {
             tool->setEnabled(authorizeToolByProject(QStringLiteral("ID_Prop_Redline_File")));
     });
     simpleLinksFileStep("drop-downs", [&] {
-        zyl::CallByName(Cbars(), QStringLiteral("replaceDropDownButtonOperation"));
+        zyl::tabCommandBars(Cbars()).replaceDropDownButtonOperation();
     });
     control->setRedraw(true);
 }
@@ -150,7 +151,7 @@ void ctlSimpleLinks::SetHardCopyToolbarState(bool bSelected) {
         set("ID_Prop_Delete_HardCopy", [] { return false; });
     }
     simpleLinksFileStep("drop-downs", [&] {
-        zyl::CallByName(Cbars(), QStringLiteral("replaceDropDownButtonOperation"));
+        zyl::tabCommandBars(Cbars()).replaceDropDownButtonOperation();
     });
     control->setRedraw(true);
 }

@@ -2,6 +2,7 @@
 // states, and the small operations the commands share (parent and row keys, the
 // synchronous field query, the request envelope).
 #include "ctlSimpleLinks.h"
+#include "ITabCommandBars.h"
 #include "IObjectDefinitions.h"
 #include "ObjectAs.h"
 #include "ICommWrapper.h"
@@ -289,14 +290,13 @@ void ctlSimpleLinks::SetToolbarState(const QString& strState) {
     });
     auto toggle = [&](const QString& mainStatus, const QString& status) {
         step("state", [&] {
-            zyl::CallByName(cbars, QStringLiteral("ToggleState"),
-                            QVariantList{strState, mainStatus, status, m_objectType,
-                                         hostValue(QStringLiteral("UserType")), hostValue(QStringLiteral("UserName")),
-                                         QString()});
+            zyl::tabCommandBars(cbars).ToggleState(strState, mainStatus, status, m_objectType,
+                                                   zyl::vbText(hostValue(QStringLiteral("UserType"))),
+                                                   zyl::vbText(hostValue(QStringLiteral("UserName"))), QString());
         });
     };
     auto authorizeByProject = [&](const QString& id) {
-        return zyl::CBool(zyl::CallByName(cbars, QStringLiteral("AuthorizeByProject"), QVariantList{id}));
+        return zyl::tabCommandBars(cbars).AuthorizeByProject(id);
     };
     const bool selected = strState == QLatin1String("ROW_SELECTED") || strState == QLatin1String("MRS");
     const QString& kind = m_tabKind;

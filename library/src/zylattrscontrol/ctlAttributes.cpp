@@ -2,6 +2,7 @@
 // Refresh, Load, the template list, tool states and clicks, CloseMe) and the row access.
 
 #include "ctlAttributes.h"
+#include "ITabCommandBars.h"
 #include "ObjectAs.h"
 #include "IObjectDefinitions.h"
 
@@ -257,12 +258,10 @@ void ctlAttributes::BuildToolbar() {
                          zyl::CallByName(cbarsAuth, QStringLiteral("IAuthorization_getActionsNoneProject"),
                                          QVariantList{m_objectType}));
         // 6.-7. Build, then the empty state.
-        zyl::CallByName(cbars, QStringLiteral("BuildToolBar"),
-                        QVariantList{file, zyl::vbObject(m_toolBars.get()), barName, removeActions, zyl::vbMissing(),
-                                     validCommands});
-        zyl::CallByName(cbars, QStringLiteral("ToggleState"),
-                        QVariantList{QStringLiteral("NEW_EMPTY"), QString(), QString(), m_objectType, QString(),
-                                     QString(), QString()});
+        zyl::tabCommandBars(cbars).BuildToolBar(file, m_toolBars.get(), barName, zyl::vbText(removeActions), zyl::vbMissing(),
+                                                validCommands, false);
+        zyl::tabCommandBars(cbars).ToggleState(QStringLiteral("NEW_EMPTY"), QString(), QString(), m_objectType,
+                                               QString(), QString(), QString());
         // 8. The named bar shown.
         if (auto* control = qobject_cast<IActiveToolBars*>(m_toolBars.get())) {
             if (control->hasToolBar(barName)) control->toolBar(barName)->setVisible(true);
@@ -469,9 +468,9 @@ void ctlAttributes::SetToolbarState(const QString& strStateName) {
         if (!m_toolBars) return;  // no tool bar was built: nothing to switch
         QObject* cbars = Cbars();
         zyl::SetProperty(cbars, QStringLiteral("ToolBar"), zyl::vbObject(m_toolBars.get()));
-        zyl::CallByName(cbars, QStringLiteral("ToggleState"),
-                        QVariantList{strStateName, status, status, objectType, hostMember("UserType"),
-                                     hostMember("UserName"), QString()});
+        zyl::tabCommandBars(cbars).ToggleState(strStateName, status, status, objectType,
+                                               zyl::vbText(hostMember("UserType")), zyl::vbText(hostMember("UserName")),
+                                               QString());
     } catch (...) {
         zyl::logSkippedStep(lcAttrs(), "ctlAttributes:SetToolbarState", strStateName);
     }

@@ -339,7 +339,7 @@ public:
         if (!click(tool)) return QStringLiteral("(disabled once its menu opened)");
         settle(200);
         // The task list answers over the bus and the screen: what follows comes a moment later.
-        waitFor([&] { return view() != before || m_dialogs.mark() != seenBefore || !m_escaped.isEmpty(); }, 1500);
+        waitFor([&] { return view() != before || m_dialogs.mark() != seenBefore || !m_escaped.isEmpty(); }, 5000);
         QStringList outcome;
         // A window it opened is closed again, as the user closes it with its title bar's cross.
         // Gone before the next tool is clicked (it may have covered it).

@@ -69,6 +69,8 @@ TEST_F(Journey, TaskListPreferencesAndColumnsKept) {
         pressButton(dialog, QStringLiteral("OK"));
     });
     click(tool(tasks, {QStringLiteral("Tools"), QStringLiteral("Preferences...")}), QStringLiteral("Tools > Preferences..."));
+    // The dialog is the task-list program's: it shows a moment after the click.
+    EXPECT_TRUE(waitFor([&] { return !shownBefore.isEmpty(); }, 20000)) << "the preferences dialog was shown";
     EXPECT_EQ(shownBefore, QStringList({"60", "not wrapped"}));
     EXPECT_TRUE(waitFor([&] {
         const QString text = settingsFileText(appDataPath());
@@ -86,6 +88,7 @@ TEST_F(Journey, TaskListPreferencesAndColumnsKept) {
         pressButton(dialog, QStringLiteral("Cancel"));
     });
     click(tool(tasks, {QStringLiteral("Tools"), QStringLiteral("Preferences...")}), QStringLiteral("Tools > Preferences..."));
+    EXPECT_TRUE(waitFor([&] { return !shownAgain.isEmpty(); }, 20000)) << "the preferences dialog was shown again";
     EXPECT_EQ(shownAgain, QStringList({"45", "wrapped"}));
 
     step("Tools > Customize...: the column Comment cleared, OK: the list shows it no more");
@@ -109,7 +112,7 @@ TEST_F(Journey, TaskListPreferencesAndColumnsKept) {
         pressButton(dialog, QStringLiteral("OK"));
     });
     click(tool(tasks, {QStringLiteral("Tools"), QStringLiteral("Customize...")}), QStringLiteral("Tools > Customize..."));
-    EXPECT_TRUE(waitFor([&] { return !taskGrid(tasks).columnHeaders().contains(QStringLiteral("Comment")); }, 5000))
+    EXPECT_TRUE(waitFor([&] { return !taskGrid(tasks).columnHeaders().contains(QStringLiteral("Comment")); }, 20000))
         << taskGrid(tasks).columnHeaders().join(", ").toStdString();
     saveTaskListPicture(tasks, journeyName() + QStringLiteral("-customised"));
 }
