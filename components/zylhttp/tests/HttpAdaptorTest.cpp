@@ -113,9 +113,11 @@ TEST_F(HttpAdaptorTest, AFailedDownloadKeepsTheOldFileAndRemovesTheTemporaryOne)
         {"a server that does not answer", silent, zyl::http::errTimeout, ""},
         {"closed without a reply", Reply::close(), zyl::http::errConnectionClosed, ""},
     };
-    m_adaptor.setTimeout(1000);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // Only the silent server waits for the time limit; the others end on their own, and a
+        // loaded machine (or a sanitizer's build) must not turn their end into a time-out.
+        m_adaptor.setTimeout(c.errNo == zyl::http::errTimeout ? 1000 : 30000);
         zyltest::writeFile(target(), "old content");
         LoopbackHttpServer server;
         server.setReply(c.reply);

@@ -356,7 +356,7 @@ QString ObjectStore::LineReader::nearEndSql(int nearKeys) {
     return match.join(QStringLiteral(" AND "));
 }
 
-const QString& ObjectStore::LineReader::text(const Statement& st, int column) {
+QString ObjectStore::LineReader::text(const Statement& st, int column) {
     if (m_last.size() <= size_t(column)) m_last.resize(size_t(column) + 1);
     LastText& last = m_last[size_t(column)];
     const QByteArrayView utf8 = st.utf8(column);
@@ -420,14 +420,14 @@ QList<ObjectStore::LineReader::Line> ObjectStore::LineReader::read(const ObjKey&
                 // The ends' lists are shared with the line before when they hold the same.
                 static_assert(kLinkKeyColumns == 3, "a link end of three keys");
                 link.fromType = from.type->name;
-                const QString& k2 = text(st, 3);
-                const QString& k3 = text(st, 4);
+                const QString k2 = text(st, 3);
+                const QString k3 = text(st, 4);
                 if (!entries.isEmpty() && entries.last().link.from.at(1) == k2 && entries.last().link.from.at(2) == k3)
                     link.from = entries.last().link.from;
                 else
                     link.from = QStringList{from.keys.first(), k2, k3};
                 link.toType = text(st, 2 + kLinkKeyColumns);
-                const QString& toRevision = text(st, 4 + kLinkKeyColumns);
+                const QString toRevision = text(st, 4 + kLinkKeyColumns);
                 if (!entries.isEmpty() && entries.last().link.to.at(1) == toRevision)
                     link.to = entries.last().link.to;
                 else

@@ -128,8 +128,9 @@ public:
         const FarType& farType(const TypeDef& type, int nearKeys);
         static QString nearEndSql(int nearKeys);
         // The text of a column, shared with the row before when it is the same (a tree's rows
-        // repeat most of their values: types, revisions, statuses, dates, quantities).
-        const QString& text(const Statement& st, int column);
+        // repeat most of their values: types, revisions, statuses, dates, quantities). Given by
+        // value: a later column may grow the table of last texts and move its entries.
+        QString text(const Statement& st, int column);
         ObjectStore& m_store;
         const LinkDef& m_link;
         RevisionRule m_rule;
