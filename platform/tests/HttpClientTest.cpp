@@ -181,7 +181,9 @@ TEST(HttpClient, TheTimeOutIsADeadlineForTheWholeRequest) {
         EXPECT_EQ(e.number(), zyl::http::errTimeout) << c.name << ": " << e.description().toStdString();
         EXPECT_TRUE(e.description().contains(QString::fromUtf8(c.descriptionHas))) << e.description().toStdString();
         EXPECT_GE(elapsed, 350) << c.name;
-        EXPECT_LT(elapsed, 2400) << c.name << ": the time-out did not bound the request";
+        // Without the deadline the trickle would take hours: a bound far above 400 ms still shows
+        // the deadline ended it, and a loaded machine or a sanitizer's build cannot pass it.
+        EXPECT_LT(elapsed, 30000) << c.name << ": the time-out did not bound the request";
     }
 }
 

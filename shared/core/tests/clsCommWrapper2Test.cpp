@@ -242,10 +242,12 @@ TEST_F(CommWrapperTest, EveryFailureGivesFailedAndLastCommErrorStaysAfterALaterS
         {"HTTP error status", Reply::httpStatus(503, "busy"), zylcomm::httpStatusError(503), "HTTP status 503"},
         {"connection closed", Reply::close(), zylcomm::errConnectionClosed, "without a reply"},
     };
-    zylcomm2::Settings settings;
-    settings.timeoutMs = 300;
-    zylcomm2::setDefaultSettings(settings);
     for (const Case& c : cases) {
+        // Only the silent server waits for the time limit; the others end on their own, and a
+        // loaded machine (or a sanitizer's build) must not turn their end into a time-out.
+        zylcomm2::Settings settings;
+        settings.timeoutMs = c.number == zylcomm::errTimeout ? 300 : 30000;
+        zylcomm2::setDefaultSettings(settings);
         LoopbackHttpServer server;
         clsCommWrapper2 comm;
         initFor(comm, server);

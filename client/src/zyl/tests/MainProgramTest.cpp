@@ -553,12 +553,11 @@ TEST_F(MainProgramTest, ASecondStartActivatesTheFirstAndEnds) {
 "$ZYL" >/dev/null 2>&1 &
 first=$!
 owned=0
-for i in $(seq 1 300); do
+while kill -0 $first 2>/dev/null; do
   if dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner string:zyl.Application 2>/dev/null | grep -q true; then owned=1; break; fi
   sleep 0.05
 done
 echo "owned=$owned"
-sleep 0.5
 start=$(date +%s%N)
 "$ZYL" >/dev/null 2>&1
 echo "second=$?"
@@ -577,7 +576,9 @@ exit 0
     env.remove("DBUS_SESSION_BUS_ADDRESS");
     process.setProcessEnvironment(env);
     process.start("dbus-run-session", {"--", "sh", script});
-    ASSERT_TRUE(process.waitForFinished(60000)) << "the script did not end";
+    // The first copy is waited for as long as it runs (it serves the name once its objects are
+    // on the bus); the bound here only turns a hang into a failure before CTest's own limit.
+    ASSERT_TRUE(process.waitForFinished(240000)) << "the script did not end";
     const QString output = QString::fromUtf8(process.readAllStandardOutput());
     EXPECT_TRUE(output.contains("owned=1")) << output.toStdString();
     EXPECT_TRUE(output.contains("second=0")) << output.toStdString();
