@@ -76,6 +76,8 @@ Statement& Statement::bindAll(const QVariantList& values) {
     return *this;
 }
 
+void Statement::reset() { sqlite3_reset(m_stmt); }
+
 bool Statement::step() {
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW) return true;

@@ -41,6 +41,8 @@ public:
     // Binds the values from index 1 on: QString, double, qint64/int and QByteArray.
     Statement& bindAll(const QVariantList& values);
 
+    // Makes a statement that ran ready to be bound and run again (a statement kept for many rows).
+    void reset();
     bool step();  // true while a row is available
     void run();   // steps once, for statements without rows
     int columnCount() const;

@@ -405,6 +405,9 @@ QList<ObjectStore::LineReader::Line> ObjectStore::LineReader::read(const ObjKey&
         const FarType& far = farType(*mainType, nearKeys);
         Statement st = m_store.db().prepare(far.lines[withFlags]);
         bind(st, 1, far.linesBinds[withFlags], {});
+        // Room for the texts of every column at once: those of a row are held by reference while
+        // it is read, and making room for a later column moved the earlier ones.
+        if (m_last.size() < size_t(st.columnCount())) m_last.resize(size_t(st.columnCount()));
         const int objColumn = 3 + 2 * kLinkKeyColumns + int(m_link.attrs.size());
         qint64 previous = -1;
         while (st.step()) {

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -49,10 +50,14 @@ QString storedValue(const FieldDef& field, const QString& text, const QDate& tod
 // anew (names looked up, quoted and joined) and passing every value through a QVariant were
 // most of the load. The first row of a shape is checked as every row was (the messages are the
 // same); a row of a known shape differs from it only in its values, which are still checked.
+// Each shape's statement is prepared once and kept for its rows; the values are bound as the
+// data set's text holds them (UTF-8, never copied), the dates as their stored form made once per
+// distinct text, and an element's type is looked up once per element name.
 struct RowShape {
     QString sql;
     QList<const FieldDef*> fields;  // per attribute that is a field (objects) or an attribute (links)
-    QString fromType, toType;       // links: the ends' type names as stored
+    QByteArray fromType, toType;    // links: the ends' type names as stored (UTF-8)
+    std::optional<Statement> statement;
 };
 
 class SeedShapes {
@@ -65,12 +70,12 @@ public:
         for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) (m_key += '\x01') += a.name();
         auto it = m_shapes.find(m_key);
         if (it == m_shapes.end()) it = m_shapes.emplace(m_key, objectShape(type, node)).first;
-        const RowShape& shape = it->second;
-        Statement st = m_db.prepare(shape.sql);
+        RowShape& shape = it->second;
+        Statement& st = statement(shape);
         int index = 1;
         for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute(), ++index)
             bindValue(st, index, *shape.fields[index - 1], a, node);
-        run(st, node);
+        run(st, node, m_seedPath);
     }
 
     void loadLink(const pugi::xml_node& node) {
@@ -93,11 +98,12 @@ public:
         for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) (m_key += '\x01') += a.name();
         auto it = m_shapes.find(m_key);
         if (it == m_shapes.end()) it = m_shapes.emplace(m_key, linkShape(node)).first;
-        const RowShape& shape = it->second;
-        Statement st = m_db.prepare(shape.sql);
+        RowShape& shape = it->second;
+        Statement& st = statement(shape);
         int index = 1;
         for (int side = 0; side < 2; ++side) {
-            st.bind(index++, side == 0 ? shape.fromType : shape.toType);
+            const QByteArray& type = side == 0 ? shape.fromType : shape.toType;
+            st.bindUtf8(index++, type.constData(), type.size(), true);
             const char* part = std::strchr(ends[side], '|');
             while (part) {
                 const char* next = std::strchr(part + 1, '|');
@@ -114,7 +120,24 @@ public:
         st.run();
     }
 
+    // The element's type (internal types included), found once per element name.
+    const TypeDef* type(const char* element) {
+        m_key.assign(element);
+        auto it = m_types.find(m_key);
+        if (it == m_types.end()) it = m_types.emplace(m_key, m_schema.type(qs(element), true)).first;
+        return it->second;
+    }
+
 private:
+    // The shape's statement, prepared at its first row and ready for the next.
+    Statement& statement(RowShape& shape) {
+        if (!shape.statement)
+            shape.statement.emplace(m_db.prepare(shape.sql));
+        else
+            shape.statement->reset();
+        return *shape.statement;
+    }
+
     RowShape objectShape(const TypeDef& type, const pugi::xml_node& node) const {
         RowShape shape;
         QStringList columns, marks;
@@ -143,7 +166,7 @@ private:
             if (!type || !allowed.contains(type->name) || parts.size() < 2 || parts.size() - 1 > type->keys.size())
                 seedFail(m_seedPath, node, QStringLiteral("%1 is not an end of %2").arg(qs(side), link->name));
             columns << qs(side) + QStringLiteral("_TYPE");
-            (QByteArray(side) == "FROM" ? shape.fromType : shape.toType) = type->name;
+            (QByteArray(side) == "FROM" ? shape.fromType : shape.toType) = type->name.toUtf8();
             for (int i = 1; i < parts.size(); ++i) columns << QStringLiteral("%1_K%2").arg(qs(side)).arg(i);
         }
         for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
@@ -176,22 +199,23 @@ private:
             st.bindUtf8(index, a.value(), qsizetype(std::strlen(a.value())));
             return;
         }
-        const QByteArray text(a.value());
+        const QByteArray text = QByteArray::fromRawData(a.value(), qsizetype(std::strlen(a.value())));
         auto known = m_dates.constFind(text);
         if (known == m_dates.cend()) {
             bool ok = false;
             const QString value = storedValue(field, qs(a.value()), m_today, &ok);
             if (!ok) seedFail(m_seedPath, node, QStringLiteral("%1 is not a date MM/DD/YYYY").arg(field.name));
-            known = m_dates.insert(text, value);
+            known = m_dates.insert(QByteArray(text.constData(), text.size()), value.toUtf8());
         }
-        st.bind(index, known.value());
+        // The stored form stays in the table until the load is done.
+        st.bindUtf8(index, known.value().constData(), known.value().size(), true);
     }
 
-    void run(Statement& st, const pugi::xml_node& node) const {
+    static void run(Statement& st, const pugi::xml_node& node, const QString& seedPath) {
         try {
             st.run();
         } catch (const DbError& e) {
-            seedFail(m_seedPath, node, QString::fromUtf8(e.what()));
+            seedFail(seedPath, node, QString::fromUtf8(e.what()));
         }
     }
 
@@ -201,7 +225,8 @@ private:
     const QDate m_today;
     std::string m_key;
     std::unordered_map<std::string, RowShape> m_shapes;
-    QHash<QByteArray, QString> m_dates;  // a date's text as written -> as stored
+    std::unordered_map<std::string, const TypeDef*> m_types;  // by element name; null: not a type
+    QHash<QByteArray, QByteArray> m_dates;  // a date's text as written -> as stored (UTF-8)
 };
 
 void copyFiles(const QString& from, const QString& fileRoot, const QString& seedPath, const pugi::xml_node& node) {
@@ -295,11 +320,13 @@ void SeedLoader::clear(Database& db, const Schema& schema) {
 
 void SeedLoader::load(Database& db, const Schema& schema, const QString& seedPath, const QString& fileRoot,
                       const QDate& today) {
-    pugi::xml_document doc;
     QFile file(seedPath);
     if (!file.open(QIODevice::ReadOnly)) throw SeedError(("cannot read the data set " + seedPath).toStdString());
-    const QByteArray bytes = file.readAll();
-    const pugi::xml_parse_result parsed = doc.load_buffer(bytes.constData(), size_t(bytes.size()));
+    QByteArray bytes = file.readAll();
+    // Parsed where it lies (the document keeps pointers into `bytes`): a copy of the data set's
+    // text was a tenth of a large load.
+    pugi::xml_document doc;
+    const pugi::xml_parse_result parsed = doc.load_buffer_inplace(bytes.data(), size_t(bytes.size()));
     if (!parsed)
         throw SeedError(QStringLiteral("%1: not well-formed XML (%2 at offset %3)")
                             .arg(seedPath, qs(parsed.description()))
@@ -348,7 +375,7 @@ void SeedLoader::load(Database& db, const Schema& schema, const QString& seedPat
             writeUpgradeParameters(fileRoot, seedPath, node);
         } else if (std::strcmp(element, "DOWNLOADS") == 0) {
             loadDownloads(db, base.absoluteFilePath(attributeNoCase(node, "DIR")), seedPath, node);
-        } else if (const TypeDef* type = schema.type(qs(element), true)) {
+        } else if (const TypeDef* type = shapes.type(element)) {
             shapes.loadObject(*type, node);
         } else {
             seedFail(seedPath, node, QStringLiteral("unknown element"));
