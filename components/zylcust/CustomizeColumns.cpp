@@ -82,6 +82,23 @@ QList<ColumnOffer> columnOffers(const zyl::XmlNode& columns, const QString& uiXm
     return offers;
 }
 
+QList<ColumnOffer> attributeOffers(const QString& objectType, const QString& uiXml) {
+    QList<ColumnOffer> offers;
+    zyl::XmlDocument ui;
+    if (objectType.isEmpty() || uiXml.isEmpty() || !ui.loadXML(uiXml)) return offers;
+    const QString path = QStringLiteral("//OBJ[@ID=%1]/ATTRS/ATTR").arg(zyl::xpathLiteral(objectType));
+    for (const zyl::XmlNode& attr : ui.selectNodes(path)) {
+        if (!offeredForCustomization(attr)) continue;
+        const QString key = attr.getAttribute(QStringLiteral("ID"));
+        if (key.isEmpty()) continue;
+        const QString label = uiLabel(attr);
+        const QString flags = attr.getAttribute(QStringLiteral("UI_FLAGS"));
+        const bool shown = flags.size() > 10 && flags.at(10) == QLatin1Char('1');
+        offers << ColumnOffer{key, label.isEmpty() ? key : resourceCaption(label), shown, shown};
+    }
+    return offers;
+}
+
 zyl::XmlNode addColumn(zyl::XmlNode columns, const QString& key) {
     zyl::XmlDocument doc = columns.ownerDocument();
     zyl::XmlNode column = columns.appendChild(doc.createElement(key));

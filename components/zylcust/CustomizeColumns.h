@@ -29,6 +29,11 @@ struct ColumnOffer {
 // else of the field's label in the UI definition, else the field itself.
 QList<ColumnOffer> columnOffers(const zyl::XmlNode& columns, const QString& uiXml);
 
+// The attributes of an object type that the user may choose among on its attributes tab (a
+// property tab that lists no rows of its own), in the UI definition's order; `shown` when the UI
+// definition shows the attribute ("UI_VISIBLE", the eleventh of "UI_FLAGS").
+QList<ColumnOffer> attributeOffers(const QString& objectType, const QString& uiXml);
+
 // The resource text of a label key; the key itself when the resources hold no text for it.
 QString resourceCaption(const QString& key);
 

@@ -125,6 +125,23 @@ zyl::XmlNode CustomizeWS::fieldsNode(const zyl::XmlDocument& doc, const QString&
     return rows.isNull() ? custChild(tab, QStringLiteral("GRID_COLS")) : rows;
 }
 
+bool CustomizeWS::isAttributeTab(const zyl::XmlDocument& doc, const QString& tabId) {
+    if (tabId.isEmpty()) return false;
+    const zyl::XmlNode tab = custChild(custTabs(doc), tabId);
+    return !tab.isNull() && custText(custChild(tab, QStringLiteral("TYPE"))).trimmed().compare(QLatin1String("ATTRIBUTE"), Qt::CaseInsensitive) == 0;
+}
+
+void CustomizeWS::applyAttributeRows(zyl::XmlDocument& doc, const QString& tabId, const QString& objectType,
+                                     const QStringList& chosenInOrder) {
+    zyl::XmlNode tab = custChild(custTabs(doc), tabId);
+    if (tab.isNull()) return;
+    zyl::XmlNode rows = custEnsure(doc, tab, QStringLiteral("GRID_ROWS"));
+    rows.setAttribute(QStringLiteral("BASE_OBJECT"), objectType);
+    for (const zyl::XmlNode& child : rows.elementChildren()) rows.removeChild(child);
+    for (const QString& name : chosenInOrder)
+        if (zyl::isXmlName(name)) rows.appendChild(doc.createElement(name));
+}
+
 QStringList CustomizeWS::tabNames(const zyl::XmlDocument& doc) {
     QList<QPair<int, QString>> tabs;
     const QList<zyl::XmlNode> children = custTabs(doc).isNull() ? QList<zyl::XmlNode>() : custTabs(doc).elementChildren();
@@ -157,11 +174,12 @@ void CustomizeWS::applyFields(zyl::XmlDocument& doc, const QString& tabId, const
     QList<zyl::XmlNode> kept;
     for (const QString& name : keptInOrder) {
         zyl::XmlNode field = custChild(fields, name);
-        // A field the tab did not list, chosen by the user: a new column (a grid's columns
-        // have their width; the rows of an attributes grid have none).
-        if (field.isNull() && zyl::isXmlName(name) && fields.nodeName() == QLatin1String("GRID_COLS")) {
+        // A field the tab did not list, chosen by the user: a new column or row (a grid's
+        // columns have their width; the rows of an attributes grid have none).
+        if (field.isNull() && zyl::isXmlName(name)) {
             field = doc.createElement(name);
-            field.setAttribute(QStringLiteral("WIDTH"), QString::number(kAddedColumnWidth));
+            if (fields.nodeName() == QLatin1String("GRID_COLS"))
+                field.setAttribute(QStringLiteral("WIDTH"), QString::number(kAddedColumnWidth));
         }
         if (!field.isNull()) kept << field;
     }
@@ -225,7 +243,19 @@ void CustomizeWS::Show(const QString& strCustTabID, const QString& ssTabId) {
     // fields the UI definition offers beside them.
     QList<CustRow> fieldRows;
     const zyl::XmlNode fields = fieldsNode(m_document, ssTabId);
-    for (const ColumnOffer& offer : columnOffers(fields, m_uiXml)) fieldRows.append({offer.key, offer.caption, offer.listed});
+    // The attributes tab lists no rows of its own: it shows the object's attributes as the UI
+    // definition says. Its fields are those attributes, ticked as shown; the user's choice
+    // becomes the tab's row list (GRID_ROWS), which the tab then follows.
+    const bool attributeRows = fields.isNull() && isAttributeTab(m_document, ssTabId);
+    QStringList shownAttributes;
+    if (attributeRows) {
+        for (const ColumnOffer& offer : attributeOffers(m_pdmObject, m_uiXml)) {
+            fieldRows.append({offer.key, offer.caption, offer.shown});
+            if (offer.shown) shownAttributes << offer.key;
+        }
+    } else {
+        for (const ColumnOffer& offer : columnOffers(fields, m_uiXml)) fieldRows.append({offer.key, offer.caption, offer.listed});
+    }
     QWidget* fieldsPage = custOrderedList(tabs, QStringLiteral("lstFields"), fieldRows);
     if (fieldRows.isEmpty()) {
         // An empty list would leave the user wondering: the tab says why it is empty.
@@ -274,7 +304,10 @@ void CustomizeWS::Show(const QString& strCustTabID, const QString& ssTabId) {
                   paneBoxes[2]->isChecked());
     QStringList order, checked;
     custListed(fieldsPage->findChild<QListWidget*>(QStringLiteral("lstFields")), order, checked);
-    if (!fields.isNull()) applyFields(m_document, ssTabId, checked);
+    if (!fields.isNull())
+        applyFields(m_document, ssTabId, checked);
+    else if (attributeRows && checked != shownAttributes)
+        applyAttributeRows(m_document, ssTabId, m_pdmObject, checked);
     order.clear();
     checked.clear();
     custListed(tabsPage->findChild<QListWidget*>(QStringLiteral("lstTabs")), order, checked);

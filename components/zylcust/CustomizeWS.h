@@ -62,6 +62,11 @@ public:
     static void applyTabs(zyl::XmlDocument& doc, const QStringList& order, const QStringList& visible);
     // The fields of a property tab and the tabs, as the dialog lists them.
     static zyl::XmlNode fieldsNode(const zyl::XmlDocument& doc, const QString& tabId);
+    // A property tab of the type "ATTRIBUTE" (the attributes tab).
+    static bool isAttributeTab(const zyl::XmlDocument& doc, const QString& tabId);
+    // The attributes tab's row list (GRID_ROWS) made of the attributes chosen, in order.
+    static void applyAttributeRows(zyl::XmlDocument& doc, const QString& tabId, const QString& objectType,
+                                   const QStringList& chosenInOrder);
     static QStringList tabNames(const zyl::XmlDocument& doc);
 
 private:

@@ -173,9 +173,9 @@ QString clsDialogs::typeOfExtension(const QString& extension) {
 }
 
 // A structure opens its first root in the mode chosen, and the server refuses a root whose
-// status does not fit that mode. So for a structure only the revisions that fit the mode become
-// roots, the fitting one first (the revision in work; in released mode the released revision
-// before one under change and the obsolete ones): every revision found, in the server's order,
+// status does not fit that mode. So for a structure only the revision that fits the mode best
+// becomes its root (the revision in work; in released mode the released revision before one
+// under change and the obsolete ones): every revision found, in the server's order,
 // once made "P-1000" open on its released revision A in work-in-progress mode, which the
 // server refused although revision B was in work. When no revision fits, the user is told
 // which mode the object opens in, and the dialog stays open.
@@ -266,7 +266,10 @@ bool clsDialogs::findRoots(const QString& objectType, const QString& keyValue, c
                 if (a.revision.size() != b.revision.size()) return a.revision.size() > b.revision.size();
                 return a.revision > b.revision;
             });
-            found = fitting;
+            // A structure shows its first root alone: the other revisions, kept as roots the
+            // window never showed, were listed beside it wherever the roots are read (Check
+            // revisions named both B and A as roots of a structure of P-1300 B).
+            found = {fitting.first()};
         }
         for (const Found& f : found) roots += f.xml;
         return true;

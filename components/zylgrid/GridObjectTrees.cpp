@@ -66,6 +66,20 @@ void writeRecord(zyl::FlexGridModel& g, int row, const zyl::Recordset& reply) {
     }
 }
 
+// The caption column is made wide enough for every caption it holds, with its row's indent
+// and picture; never narrower than it is (a width the user chose stays). Left at the width of
+// a column without a definition, it cut the folders' names to their first letters ("Pa...").
+void fitCaptionColumn(zyl::FlexGridModel& g) {
+    const int col = g.ColIndex(kNodeTextField);
+    if (col < 0 || g.Rows() <= g.FixedRows()) return;
+    const int before = g.ColWidth(col);
+    const int mode = g.AutoSizeMode();
+    g.setAutoSizeMode(zyl::flex::autoSizeColWidth);
+    g.AutoSize(col);
+    g.setAutoSizeMode(mode);
+    if (g.ColWidth(col) < before) g.setColWidth(col, before);
+}
+
 }  // namespace
 
 void Grid::ensureTreeColumns(zyl::FlexGridModel& g) {
@@ -117,11 +131,13 @@ void Grid::addNodesToMOW(QObject* grid, int row, const QString& strXml, const QV
     ensureFieldColumns(g, *reply, typeColumns, true);
     if (row < g.FixedRows() || row >= g.Rows()) {
         insertObjectRows(g, *reply, picture, strObjectType, g.Rows(), 0, false);
+        fitCaptionColumn(g);
         return;
     }
     const bool hidden = g.IsCollapsed(row) == zyl::flex::outlineCollapsed || g.RowHidden(row);
     g.setIsSubtotal(row, true);
     insertObjectRows(g, *reply, picture, strObjectType, g.subtreeEnd(row), g.RowOutlineLevel(row) + 1, hidden);
+    fitCaptionColumn(g);
 }
 
 void Grid::updateMOWObject(QObject* grid, const QString& strXml, const QVariant& mainNode, const QString& strObjectType) {
@@ -210,6 +226,7 @@ void Grid::addFoldersToMOW(QObject* grid, const QString& strObjectType, int row,
         addPlaceholderRow(g, position++, level + 1, hidden);
     }
     for (const int node : nodes) g.setIsCollapsed(node, zyl::flex::outlineCollapsed);
+    fitCaptionColumn(g);
 }
 
 }  // namespace zylgrid

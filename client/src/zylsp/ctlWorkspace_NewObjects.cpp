@@ -264,7 +264,9 @@ void ctlWorkspace::ToggleClipboard() {
 // tree. Chosen from the empty tree's menu ("Empty the workspace") the command forgot the roots
 // but left every row on show and every row's tool enabled, so it seemed to do nothing, and a
 // save then wrote an empty workspace under the rows the user still saw. (The main pane empties
-// its grid itself after a root the server no longer knows; doing it twice is harmless.)
+// its grid itself after a root the server no longer knows; doing it twice is harmless.) The
+// property pane follows the empty tree too: it kept the last object's tabs on show, greyed,
+// for an object the workspace no longer held.
 void ctlWorkspace::EmpytStructureSpace() {
     m_vObjectKeysRoot = QVariant();
     m_vObjectValuesRoot = QVariant();
@@ -273,6 +275,12 @@ void ctlWorkspace::EmpytStructureSpace() {
     m_KeysValuesRef.clear();
     m_KeysValues.reset();
     m_mainPane->ClearMainPane();
+    // (The pane alone, not RefreshWorkSpace: the main pane calls this from inside its own
+    // refresh.)
+    if (propertyPane()) {
+        RefreshPropPane(false, rrObjectChanged);
+        EnabledPropertyPane(true);
+    }
     changeToolStateFromTree();
 }
 

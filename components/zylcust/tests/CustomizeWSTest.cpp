@@ -59,9 +59,13 @@ TEST_F(CustomizeWSTest, WhatEachTabWrites) {
     EXPECT_EQ(custText(doc, "/SPACE/COMPONENTS/VIEWER/VISIBLE"), "0");
     EXPECT_EQ(custText(doc, "/SPACE/COMPONENTS/PROPERTYPANEL/VISIBLE"), "1");
 
-    // Fields: kept in the order given, the others removed; a grid tab's attributes stay.
-    CustomizeWS::applyFields(doc, "ATTRIBUTE", {"ITEM.STATUS", "ITEM.ITEM_NAME", "NO.SUCH"});
+    // Fields: kept in the order given, the others removed; a grid tab's attributes stay. A row
+    // left out comes back when it is chosen again.
+    CustomizeWS::applyFields(doc, "ATTRIBUTE", {"ITEM.STATUS", "ITEM.ITEM_NAME"});
     EXPECT_EQ(custChildren(doc, "//ATTRIBUTE/GRID_ROWS"), (QStringList{"ITEM.STATUS", "ITEM.ITEM_NAME"}));
+    CustomizeWS::applyFields(doc, "ATTRIBUTE", {"ITEM.UNIT", "ITEM.STATUS", "ITEM.ITEM_NAME"});
+    EXPECT_EQ(custChildren(doc, "//ATTRIBUTE/GRID_ROWS"), (QStringList{"ITEM.UNIT", "ITEM.STATUS", "ITEM.ITEM_NAME"}));
+    EXPECT_EQ(doc.selectSingleNode("//ATTRIBUTE/GRID_ROWS/ITEM.UNIT").getAttribute("WIDTH"), "");
     CustomizeWS::applyFields(doc, "FILE", {"FILE.FILE_NAME", "FILE.FILE_ID"});
     EXPECT_EQ(custChildren(doc, "//FILE/GRID_COLS"), (QStringList{"FILE.FILE_NAME", "FILE.FILE_ID"}));
     EXPECT_EQ(doc.selectSingleNode("//FILE/GRID_COLS/FILE.FILE_ID").getAttribute("WIDTH"), "900");
@@ -123,6 +127,51 @@ TEST_F(CustomizeWSTest, TheDialogWorksOnACopyAndCancelChangesNothing) {
     // Without a document there is nothing to customise.
     CustomizeWS none;
     EXPECT_THROW(none.Show("CUST_TAB_MAIN", ""), zyl::VbError);
+}
+
+// The attributes tab as shipped lists no rows: its fields are the object's attributes the UI
+// definition lets the user choose among, ticked as the tab shows them; what the user leaves out
+// makes the tab's row list. OK without a change writes nothing.
+TEST_F(CustomizeWSTest, TheAttributesTabOffersTheObjectsAttributes) {
+    const QString ui = QStringLiteral(
+        "<UI_DEF><OBJ ID=\"ITEM\"><ATTRS>"
+        "<ATTR ID=\"ITEM.ITEM_KEY\" UI_L=\"LBL_KEY\" UI_FLAGS=\"100000001111\"/>"
+        "<ATTR ID=\"ITEM.ITEM_NAME\" UI_L=\"LBL_NAME\" UI_FLAGS=\"111110101111\"/>"
+        "<ATTR ID=\"ITEM.ELEMENT_ID\" UI_L=\"LBL_ELEMENT\" UI_FLAGS=\"011111110111\"/>"
+        "<ATTR ID=\"ITEM.CATEGORY_ID\" UI_L=\"LBL_CATEGORY\" UI_FLAGS=\"010000010101\"/>"
+        "</ATTRS></OBJ></UI_DEF>");
+    const char* const space = "<SPACE><COMPONENTS><PROPERTYPANEL><TABS>"
+                              "<ATTRIBUTES><ORDER>0</ORDER><VISIBLE>True</VISIBLE><LABEL>LBL_ATTRIBUTES</LABEL><TYPE>ATTRIBUTE</TYPE></ATTRIBUTES>"
+                              "</TABS></PROPERTYPANEL></COMPONENTS></SPACE>";
+    const struct {
+        const char* what;
+        bool untickElement;
+        QStringList rows;  // empty: no change
+    } cases[] = {{"OK as offered", false, {}}, {"the element left out", true, {"ITEM.ITEM_NAME"}}};
+    for (const auto& c : cases) {
+        zyl::XmlDocument doc;
+        ASSERT_TRUE(doc.loadXML(QString::fromLatin1(space)));
+        CustomizeWS dialog;
+        dialog.setXmlDomDoc(QVariant::fromValue(doc));
+        dialog.setProperty("UIxmlString", ui);
+        dialog.setProperty("PdmObject", QStringLiteral("ITEM"));
+        QStringList offered;
+        zyltest::whenModalShown([&](QDialog* d) {
+            auto* list = d->findChild<QListWidget*>("lstFields");
+            ASSERT_TRUE(list);
+            for (int i = 0; i < list->count(); ++i)
+                offered << list->item(i)->data(Qt::UserRole).toString() + (list->item(i)->checkState() == Qt::Checked ? " +" : " -");
+            if (c.untickElement) list->item(1)->setCheckState(Qt::Unchecked);
+            d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        dialog.Show("CUST_TAB_FIELDS", "ATTRIBUTES");
+        // The key is not offered (the UI definition does not let the user choose it).
+        EXPECT_EQ(offered, (QStringList{"ITEM.ITEM_NAME +", "ITEM.ELEMENT_ID +", "ITEM.CATEGORY_ID -"})) << c.what;
+        EXPECT_EQ(dialog.ChangeMade(), !c.rows.isEmpty()) << c.what;
+        if (c.rows.isEmpty()) continue;
+        const zyl::XmlDocument changed = dialog.XmlDomDoc().value<zyl::XmlDocument>();
+        EXPECT_EQ(custChildren(changed, "//ATTRIBUTES/GRID_ROWS"), c.rows) << c.what;
+    }
 }
 
 TEST_F(CustomizeWSTest, TabsAndPanesWithoutOrderOrVisibilityAreShownWithTheDefaults) {

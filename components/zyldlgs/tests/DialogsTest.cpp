@@ -280,9 +280,9 @@ TEST_F(DialogsTest, NewFindsTheRootObjectsOnTheServer) {
     ASSERT_EQ(zyltest::scriptedDialogs().records().size(), 1);
     EXPECT_EQ(zyltest::scriptedDialogs().records().at(0).text, "No ITEM \"NO-SUCH-ITEM\" was found.");
 
-    // The roots of a structure are the revisions that open in its mode, the fitting one first
-    // (P-1000: A under change, B in work; P-1300: A obsolete, B under change, C in work); a
-    // collection takes every revision.
+    // The root of a structure is the one revision that fits its mode best (P-1000: A under
+    // change, B in work; P-1300: A obsolete, B under change, C in work); a collection takes
+    // every revision.
     struct RootCase {
         int typeRow;  // 0 the item structure, 1 the item collection
         const char* mode;
@@ -291,7 +291,7 @@ TEST_F(DialogsTest, NewFindsTheRootObjectsOnTheServer) {
     } const cases[] = {
         {0, "Work-in-progress", "P-1000", {"B"}},
         {0, "Released", "P-1000", {"A"}},
-        {0, "Released", "P-1300", {"B", "A"}},
+        {0, "Released", "P-1300", {"B"}},
         {0, "Work-in-progress", "P-1300", {"C"}},
         {1, "Work-in-progress", "P-1000", {"A", "B"}},
     };

@@ -16,6 +16,7 @@
 #include "clsLogicAction.h"
 #include "clsObjDefWrapper2.h"
 #include "clsSharedRes.h"
+#include "clsUI_DefWrapper.h"
 #include "clsUIDefultsWrapper.h"
 #include "clsXmlWrapper.h"
 #include "modAttrsControl.h"
@@ -26,6 +27,7 @@
 #include "Dialogs.h"
 #include "Dispatch.h"
 #include "FlexGrid.h"
+#include "FlexGridModel.h"
 #include "Logging.h"
 #include "Variant.h"
 #include "VbError.h"
@@ -34,6 +36,7 @@
 #include <QCoreApplication>
 #include <QFont>
 #include <QLabel>
+#include <QSet>
 #include <QLineEdit>
 #include <QTime>
 
@@ -344,9 +347,52 @@ void ctlAttributes::Refresh() {
     // compares with what this object holds and not with an object shown earlier.
     m_arrOrigGridData = QVariant();
     DisplayObject();
+    hideUnchosenRows();
     SetToolbarState(QStringLiteral("ROW_SELECTED"));
     m_txtMsg->hide();
     m_parentTypeChanged = false;
+}
+
+// A property tab whose node lists rows (GRID_ROWS, written by Customize fields) shows, of the
+// attributes the user may choose among (UI_CUSTOMIZATION_VISIBLE), exactly those listed; the
+// others keep the UI definition's visibility. Without such a list every attribute shows as the
+// UI definition says, so Customize fields on this tab had nothing to change.
+void ctlAttributes::hideUnchosenRows() {
+    zyl::XmlNode rows;
+    if (!m_xmlSection.isNull())
+        for (const zyl::XmlNode& child : m_xmlSection.elementChildren())
+            if (child.nodeName() == QLatin1String("GRID_ROWS")) rows = child;
+    if (rows.isNull() || !m_grid) return;
+    // The list is of one object type (a multi-object tree's pane shows several).
+    const QString base = rows.getAttribute(QStringLiteral("BASE_OBJECT"));
+    if (!base.isEmpty() && base.compare(m_objectType, Qt::CaseInsensitive) != 0) return;
+    QSet<QString> chosen;
+    for (const zyl::XmlNode& child : rows.elementChildren()) chosen.insert(child.nodeName());
+    clsUI_DefWrapper* uiDef = m_grid->objUI_Def();
+    if (!uiDef) return;
+    const QVariant offered = uiDef->getObjectAttrsFilteredByUIAttr(m_objectType, QStringLiteral("UI_CUSTOMIZATION_VISIBLE"));
+    if (!zyl::IsArray(offered)) return;
+    const QStringList choosable = zyl::toArray(offered).toStringList();
+    zyl::FlexGridModel* g = m_fg->model();
+    const int nameCol = g->ColIndex(QStringLiteral("ATTR_NAME"));
+    const int visibleCol = g->ColIndex(QStringLiteral("VISIBLE"));
+    if (nameCol < 0) return;
+    for (int r = g->FixedRows(); r < g->Rows(); ++r) {
+        const QString name = g->TextMatrix(r, nameCol);
+        if (name.isEmpty() || !choosable.contains(name)) continue;
+        const bool shown = chosen.contains(name);
+        g->setRowHidden(r, !shown);
+        if (visibleCol >= 0) g->setTextMatrix(r, visibleCol, shown ? QStringLiteral("True") : QStringLiteral("False"));
+    }
+    // A group's header row shows while a row of its group shows.
+    if (!m_supportGrouping) return;
+    for (int r = g->FixedRows(); r < g->Rows(); ++r) {
+        if (!g->IsSubtotal(r) || !g->TextMatrix(r, nameCol).isEmpty()) continue;
+        bool anyShown = false;
+        for (int k = r + 1; k < g->Rows() && !g->TextMatrix(k, nameCol).isEmpty(); ++k)
+            anyShown = anyShown || !g->RowHidden(k);
+        g->setRowHidden(r, !anyShown);
+    }
 }
 
 // The emptied grid has no columns left, so it counts as not built: the next Refresh builds it

@@ -270,6 +270,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Hides the rows of the attributes the user left out of the tab (its GRID_ROWS).
+    void hideUnchosenRows();
     void connectGridEvents();
     void checkMandatoryOrRaise();
     void checkValuesOrRaise();

@@ -383,9 +383,10 @@ TEST_F(PropPaneTest, AColumnOfAKeyAlreadyTakenIsLeftOutAndTraced) {
     const QVariant made = ws->getWorkspaceParams();
     ASSERT_TRUE(zyl::IsCollection(made));
     const zyl::Collection params = zyl::toCollection(made);
-    // The grid: ITEM_KEY, ITEM.REVISION twice, ITEM_NAME, STATUS, FIND_NO, "spacemode", "".
-    // Kept: the first revision column; left out: the second, "spacemode" and the empty key.
-    EXPECT_EQ(params.Count(), 6 + 5 + 1);
+    // The grid: ITEM_KEY, ITEM.REVISION twice, ITEM_NAME, STATUS, FIND_NO, the originating
+    // application (fetched with every row), "spacemode", "". Kept: the first revision column;
+    // left out: the second, "spacemode" and the empty key.
+    EXPECT_EQ(params.Count(), 6 + 6 + 1);
     EXPECT_EQ(params.item("SpaceMode"), QVariant(QStringLiteral("Work-in-progress")));
     EXPECT_EQ(params.item("ITEM.REVISION"), QVariant(g->TextMatrix(g->Row(), 1)));
     EXPECT_EQ(params.item(8), params.item("ITEM.REVISION"));

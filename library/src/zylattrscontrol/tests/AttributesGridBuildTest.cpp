@@ -74,7 +74,7 @@ TEST_F(AttributesGridBuildTest, OneRowPerAttributeWithCaptionsMarksAndTheColumns
 
     // One row per metadata row, in the metadata's order (no grouping, no sort).
     const QStringList names = columnTexts(m_grid, QStringLiteral("ATTR_NAME"));
-    EXPECT_EQ(names.size(), 17);
+    EXPECT_EQ(names.size(), 18);
     EXPECT_EQ(names.first(), "ITEM.ITEM_KEY");
     EXPECT_EQ(names.indexOf(QStringLiteral("ITEM.STATUS")), 3);
     EXPECT_FALSE(m_grid.IsSubtotal(1));
@@ -206,10 +206,10 @@ TEST_F(AttributesGridBuildTest, CacheFileThatDoesNotLoadIsReplacedByANewBuild) {
     zyltest::writeFile(file, "not a grid");
     build(false);
     EXPECT_EQ(AgCountingMetaData::gridRequests, 2);
-    EXPECT_EQ(m_grid.Rows(), 18);
+    EXPECT_EQ(m_grid.Rows(), 19);
     build(false);
     EXPECT_EQ(AgCountingMetaData::gridRequests, 2);  // the rewritten file loads
-    EXPECT_EQ(m_grid.Rows(), 18);
+    EXPECT_EQ(m_grid.Rows(), 19);
 }
 
 TEST_F(AttributesGridBuildTest, UnknownTypeOrMissingSettingsEndInAnErrorAndAnEmptyGrid) {

@@ -50,7 +50,7 @@ TEST_F(AttributesGridExchangeTest, RowsForTheServerSkipHeadersAndHiddenRowsUnles
     set(QStringLiteral("ITEM.ITEM_KEY"), QStringLiteral("VISIBLE"), QStringLiteral("False"));
     set(QStringLiteral("ITEM.STATUS"), QStringLiteral("VISIBLE"), QStringLiteral("false"));
     const QStringList rows = nameValueRows(m_engine->GetGridDataInArray(m_grid));
-    EXPECT_EQ(rows.size(), 16);
+    EXPECT_EQ(rows.size(), 17);
     EXPECT_TRUE(rows.contains(QStringLiteral("ITEM.ITEM_NAME=Seal kit")));
     EXPECT_TRUE(rows.contains(QStringLiteral("ITEM.ITEM_KEY=")));
     EXPECT_TRUE(rows.contains(QStringLiteral("ITEM.STATUS=")));

@@ -79,7 +79,7 @@ TEST_F(CellEditorsTest, LoadingAppliesTemplateDefaultsByMode) {
         EXPECT_EQ(m_control.setValuesCalls, c.calls);
         EXPECT_EQ(cell(grid(), QStringLiteral("ITEM.ITEM_CLASS"), QStringLiteral("VALUE")), QLatin1String(c.itemClass));
     }
-    EXPECT_EQ(columnTexts(grid(), QStringLiteral("ATTR_NAME")).size(), 17);
+    EXPECT_EQ(columnTexts(grid(), QStringLiteral("ATTR_NAME")).size(), 18);
     EXPECT_TRUE(zyltest::scriptedDialogs().records().isEmpty());
 }
 

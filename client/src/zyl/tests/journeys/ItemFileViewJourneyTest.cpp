@@ -3,7 +3,8 @@
 // in the viewer list the drawing's files and show the one chosen in the viewer pane (or say there
 // why it cannot be shown); View in the
 // originating application hands the file chosen to the desktop's program for it (the journey's
-// dialogs service records the request and starts nothing).
+// dialogs service records the request and starts nothing), with the item's originating
+// application read from its row.
 
 #include "JourneySupport.h"
 
@@ -80,6 +81,12 @@ TEST_F(Journey, TheItemsFileInTheViewerAndInItsOriginatingApplication) {
     step("File > View in the originating application: pump.pdf chosen, handed to the desktop's program");
     chooseRoot();
     listed.clear();
+    // The item's originating application is read from its row, where the server gave it.
+    const int origin = workspace.tree->ColIndex(QStringLiteral("ITEM.ORIGINATING_APP"));
+    ASSERT_GE(origin, 0) << "the tree holds the items' originating application";
+    EXPECT_EQ(workspace.tree->TextMatrix(findRow(workspace.tree, QStringLiteral("ITEM.ITEM_KEY"), QStringLiteral("P-1000")), origin), "CAD");
+    EXPECT_FALSE(headers(workspace.tree).contains(QStringLiteral("Originating application"))) << "a column the user did not choose";
+    const zyltest::LogCapture log;
     const int opened = zyltest::scriptedDialogs().openedDocuments().size();
     onDialog(QStringLiteral("frmListForm"), [&](QDialog* dialog) { itemFileChoose(dialog, QStringLiteral("pump.pdf"), &listed); });
     click(workspaceTool(workspace, {QStringLiteral("File"), QStringLiteral("View in the originating application")}),
@@ -91,6 +98,7 @@ TEST_F(Journey, TheItemsFileInTheViewerAndInItsOriginatingApplication) {
         return paths;
     }();
     EXPECT_EQ(documents.value(documents.size() - 1), "pump.pdf") << documents.join(" / ").toStdString();
+    EXPECT_EQ(log.linesWith(QStringLiteral("No column")), QStringList());
 }
 
 }  // namespace journeys

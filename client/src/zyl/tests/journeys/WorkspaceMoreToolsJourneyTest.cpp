@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -74,6 +75,28 @@ bool openNode(zyl::FlexGrid* grid, const QString& start) {
         }
     }
     return false;
+}
+
+// The folders whose names the user cannot read whole in the tree's first column, where each
+// name stands after its row's indent (with the node's button) and its picture; a name wider than
+// the room left is cut short with "...".
+QStringList cutFolderNames(zyl::FlexGrid* grid) {
+    QStringList cut;
+    const int caption = grid->ColIndex(QStringLiteral("FLAGS.NODE_TEXT"));
+    const int kind = grid->ColIndex(QStringLiteral("FLAGS.NODE_TYPE"));
+    if (caption < 0 || kind < 0) return {QStringLiteral("(no caption column)")};
+    const QFontMetrics metrics(grid->model()->font());
+    const zyl::FlexGridModel* model = grid->model();
+    for (int r = model->FixedRows(); r < model->Rows(); ++r) {
+        if (grid->RowHidden(r) || grid->TextMatrix(r, kind) != QLatin1String("FOLDER_NODE")) continue;
+        const QString name = grid->TextMatrix(r, caption);
+        const QRect cell = grid->cellRect(r, caption);
+        if (cell.isEmpty()) continue;  // scrolled out of sight
+        const int room = cell.width() - (grid->RowOutlineLevel(r) + 1) * 16 - 16 - 3 * 3;
+        if (metrics.horizontalAdvance(name) > room)
+            cut << QStringLiteral("%1 (%2 of %3 px)").arg(name).arg(metrics.horizontalAdvance(name)).arg(room);
+    }
+    return cut;
 }
 
 // The user ticks a line's box in a list.
@@ -155,6 +178,9 @@ TEST_F(Journey, MultiObjectTreesFromTheMainMenuAndFromARow) {
     EXPECT_TRUE(openNode(motor.tree, QStringLiteral("P-1100 | OBJECT_NODE"))) << everyCell(motor.tree).join(" / ").toStdString();
     EXPECT_TRUE(waitFor([&] { return holds(motor.tree, {QStringLiteral("FOLDER_NODE")}); }, 5000))
         << "the root's folders: " << everyCell(motor.tree).join(QStringLiteral(" / ")).toStdString();
+    EXPECT_TRUE(holds(motor.tree, {QStringLiteral("Part list"), QStringLiteral("Where used")}))
+        << everyCell(motor.tree).join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(cutFolderNames(motor.tree), QStringList()) << "every folder's name reads whole";
     EXPECT_TRUE(openNode(motor.tree, QStringLiteral("Part list"))) << everyCell(motor.tree).join(" / ").toStdString();
     EXPECT_TRUE(waitFor([&] { return holds(motor.tree, {QStringLiteral("P-1110"), QStringLiteral("P-1120")}); }, 5000))
         << "the motor unit's parts below it: " << everyCell(motor.tree).join(QStringLiteral(" / ")).toStdString();
@@ -177,6 +203,7 @@ TEST_F(Journey, MultiObjectTreesFromTheMainMenuAndFromARow) {
     EXPECT_TRUE(openNode(housing.tree, QStringLiteral("Part list"))) << everyCell(housing.tree).join(" / ").toStdString();
     EXPECT_TRUE(waitFor([&] { return holds(housing.tree, {QStringLiteral("P-1210"), QStringLiteral("P-1220")}); }, 5000))
         << "the housing's parts below it: " << everyCell(housing.tree).join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(cutFolderNames(housing.tree), QStringList()) << "every folder's name reads whole";
     EXPECT_FALSE(holds(housing.tree, {QStringLiteral("P-1110")})) << "not the rest of the pump";
     EXPECT_TRUE(housing.title().startsWith(QStringLiteral("Multi-object tree"))) << housing.title().toStdString();
 }
@@ -268,6 +295,22 @@ TEST_F(Journey, TraceFindViewTypeClipboardAndTheEmptiedTree) {
     EXPECT_EQ(serverLook().revisions(QStringLiteral("P-1000")), QStringList({"A UNDER_CHANGE", "B UNDEFINED"}));
     QAction* display = workspaceTool(pump, {QStringLiteral("Display attributes")});
     EXPECT_TRUE(display && !display->isEnabled()) << "no row is left to display";
+    // The property pane follows the empty tree: no object of the tree is shown there any more,
+    // and the tab is not left grey (its tools are off: there is no object to work on).
+    QWidget* pane = pump.propertyPane();
+    ASSERT_TRUE(pane && pane->isVisible());
+    auto* paneLabel = pane->findChild<QLabel*>(QStringLiteral("lblPaneLabel"));
+    ASSERT_TRUE(paneLabel);
+    const QStringList shownValues{QStringLiteral("Item"), QStringLiteral("Name")};
+    EXPECT_TRUE(waitFor(
+        [&] {
+            zyl::FlexGrid* attributes = pump.paneAttributes();
+            return attributes && attributes->isEnabled() && !paneLabel->text().contains(QStringLiteral("P-1")) &&
+                   attributeValues(attributes, shownValues) == QLatin1String("(no Item) | (no Name)");
+        },
+        5000))
+        << "the pane: \"" << paneLabel->text().toStdString() << "\", " << attributeValues(pump, shownValues).toStdString()
+        << (pump.paneAttributes() && !pump.paneAttributes()->isEnabled() ? "; grey" : "");
     savePictures(QStringLiteral("-emptied"));
 }
 

@@ -7,8 +7,9 @@
 //     user ticks in place of the root (a revision in work shown in the work-in-progress mode); Quantities balances a formula whose lines do not add up
 //     to 1 (asked first) and says so of one that does.
 //   - Customize workspace shows the trace pane, Customize tabs (the tabs listed by their
-//     captions) hides a property tab and Customize fields a column of the Documents tab; all
-//     three are kept when the workspace is saved and opened again.
+//     captions) hides a property tab, Customize fields a column of the Documents tab and an
+//     attribute of the Attributes tab (which lists the item's attributes); all four are kept
+//     when the workspace is saved and opened again.
 
 #include "JourneySupport.h"
 #include "WorkspacePathsJourneySupport.h"
@@ -28,6 +29,20 @@
 #include <QTreeWidget>
 
 namespace journeys {
+
+namespace {
+
+// The user clicks the property pane's tab of that caption (the pane shows: the tools of the tab
+// shown before may be off, so the pane is not waited for); false when there is no such tab.
+bool clickPaneTab(const WorkspaceWindow& workspace, const QString& caption) {
+    QTabBar* tabs = workspace.paneTabs();
+    const int index = tabs ? tabIndex(tabs, caption) : -1;
+    if (index < 0) return false;
+    clickTab(tabs, index);
+    return true;
+}
+
+}  // namespace
 
 namespace {
 
@@ -158,7 +173,8 @@ TEST_F(Journey, CheckRevisionsReplacesARootAndQuantitiesBalanceAFormula) {
     expectBox(QStringLiteral("P-1300 cannot be shown in this mode. Open it in the Work-in-progress mode instead of the Released mode?"), zyl::vb::Yes);
     click(workspaceTool(impeller, {QStringLiteral("Tools"), QStringLiteral("Check revisions...")}), QStringLiteral("Tools > Check revisions..."));
     EXPECT_EQ(before, QStringList({"P-1300 | B"}));
-    EXPECT_TRUE(listed.mid(0, 4) == QStringList({"P-1300 B", "P-1300 C newer", "P-1300 B", "P-1300 A"})) << listed.join(" / ").toStdString();
+    // The structure's one root, B, with its revisions below it (A, obsolete, is no root of it).
+    EXPECT_EQ(listed, QStringList({"P-1300 B", "P-1300 C newer", "P-1300 B", "P-1300 A"})) << listed.join(" / ").toStdString();
     EXPECT_TRUE(waitFor([&] { return visibleRows(impeller.tree, rowColumns) == QStringList({"P-1300 | C"}); }, 5000))
         << "before: " << before.join(" / ").toStdString() << "; now: " << visibleRows(impeller.tree, rowColumns).join(" / ").toStdString();
 
@@ -236,25 +252,45 @@ TEST_F(Journey, CustomizeTheWorkspaceItsTabsAndFieldsKeptAfterSaving) {
     ASSERT_TRUE(documents);
     EXPECT_TRUE(headers(documents).contains(QStringLiteral("Status"))) << headers(documents).join(", ").toStdString();
     QStringList fieldsListed;
-    onDialog(QStringLiteral("frmCustomizeWS"), [&](QDialog* dialog) {
-        shownTab = toolsShownTab(dialog);
-        auto* list = dialog->findChild<QListWidget*>(QStringLiteral("lstFields"));
-        fieldsListed = toolsListEntries(list);
-        EXPECT_TRUE(toolsTickEntry(list, QStringLiteral("Status"), false)) << fieldsListed.join(", ").toStdString();
-        ASSERT_TRUE(pressButton(dialog, QStringLiteral("OK")));
-    });
-    click(workspaceTool(workspace, {QStringLiteral("Customize"), QStringLiteral("Customize fields...")}),
-          QStringLiteral("Customize > Customize fields..."));
-    EXPECT_EQ(shownTab, "Fields");
+    // Customize > Customize fields...: the entries listed, the one of that caption cleared, OK.
+    const auto customizeFieldsClearing = [&](const QString& caption) {
+        shownTab.clear();
+        fieldsListed.clear();
+        onDialog(QStringLiteral("frmCustomizeWS"), [&, caption](QDialog* dialog) {
+            shownTab = toolsShownTab(dialog);
+            auto* list = dialog->findChild<QListWidget*>(QStringLiteral("lstFields"));
+            fieldsListed = toolsListEntries(list);
+            EXPECT_TRUE(toolsTickEntry(list, caption, false)) << fieldsListed.join(", ").toStdString();
+            ASSERT_TRUE(pressButton(dialog, QStringLiteral("OK")));
+        });
+        click(workspaceTool(workspace, {QStringLiteral("Customize"), QStringLiteral("Customize fields...")}),
+              QStringLiteral("Customize > Customize fields..."));
+        EXPECT_EQ(shownTab, "Fields");
+    };
+    customizeFieldsClearing(QStringLiteral("Status"));
     EXPECT_TRUE(fieldsListed.contains(QStringLiteral("Status +"))) << fieldsListed.join(", ").toStdString();
     chooseRoot();
     EXPECT_TRUE(waitFor([&] {
         documents = openPaneTab(workspace, QStringLiteral("Documents"));
         return documents && headers(documents).contains(QStringLiteral("Name")) && !headers(documents).contains(QStringLiteral("Status"));
     }, 8000)) << (documents ? headers(documents).join(", ").toStdString() : std::string("no grid"));
+
+    step("The Attributes tab; Customize > Customize fields...: the item's attributes listed; Element cleared, OK: not shown");
+    chooseRoot();
+    ASSERT_TRUE(clickPaneTab(workspace, QStringLiteral("Attributes")));
+    const QStringList elementAndName{QStringLiteral("Element"), QStringLiteral("Name")};
+    EXPECT_TRUE(waitFor([&] { return attributeValues(workspace, elementAndName) == QLatin1String(" | Centrifugal pump assembly"); }, 5000))
+        << attributeValues(workspace, elementAndName).toStdString();
+    customizeFieldsClearing(QStringLiteral("Element"));
+    for (const char* attribute : {"Name +", "Element +", "Unit +", "Originating application +"})
+        EXPECT_TRUE(fieldsListed.contains(QString::fromLatin1(attribute))) << attribute << " in " << fieldsListed.join(", ").toStdString();
+    chooseRoot();
+    ASSERT_TRUE(clickPaneTab(workspace, QStringLiteral("Attributes")));
+    EXPECT_TRUE(waitFor([&] { return attributeValues(workspace, elementAndName) == QLatin1String("(no Element) | Centrifugal pump assembly"); }, 8000))
+        << attributeValues(workspace, elementAndName).toStdString();
     savePictures(QStringLiteral("-customised"));
 
-    step("Saved as \"Pump, customised\", closed and opened again: the three changes kept");
+    step("Saved as \"Pump, customised\", closed and opened again: the four changes kept");
     onDialog(QStringLiteral("dlgSave"), [](QDialog* dialog) { ASSERT_TRUE(nameInSaveDialog(dialog, QStringLiteral("Pump, customised"))); });
     click(mainTool({QStringLiteral("File"), QStringLiteral("Save Workspace As...")}), QStringLiteral("File > Save Workspace As..."));
     click(mainTool({QStringLiteral("File"), QStringLiteral("Close Workspace")}), QStringLiteral("File > Close Workspace"));
@@ -272,6 +308,9 @@ TEST_F(Journey, CustomizeTheWorkspaceItsTabsAndFieldsKeptAfterSaving) {
     EXPECT_FALSE(tabCaptions(opened.paneTabs()).contains(QStringLiteral("Where used"))) << tabCaptions(opened.paneTabs()).join(", ").toStdString();
     ASSERT_TRUE(reopened);
     EXPECT_FALSE(headers(reopened).contains(QStringLiteral("Status"))) << headers(reopened).join(", ").toStdString();
+    ASSERT_TRUE(clickPaneTab(opened, QStringLiteral("Attributes")));
+    EXPECT_TRUE(waitFor([&] { return attributeValues(opened, elementAndName) == QLatin1String("(no Element) | Centrifugal pump assembly"); }, 8000))
+        << attributeValues(opened, elementAndName).toStdString();
 }
 
 }  // namespace journeys
