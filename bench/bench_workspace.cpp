@@ -11,7 +11,8 @@
 //                              data set (tools/pdmserver/testing/BomSeed.h) with its second
 //                              structure of 5,000 items. Counters: the server's share (the same
 //                              tree request sent alone) and the grid fill's share (the same reply
-//                              built into the tree again); the rest is the control's
+//                              built into the tree again); the rest is the control's;
+//                              best_cpu_ms, the main thread's processor time of the best opening
 //   BM_OpenBigStructureRoot    the same for the root of the 100,000-item structure with levels 2
 //   BM_Count100000             the main pane's Count over a tree of 100,000 rows (every
 //                              level in the grid), for a key near the end
@@ -106,6 +107,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <limits>
+
+#include <time.h>
 
 namespace {
 
@@ -236,6 +239,16 @@ double g_bestUnlinkObjectsMs = std::numeric_limits<double>::max();
 // One work-in-progress assembly of the data set per timed unlink (each loses its lines).
 constexpr int kUnlinkIterations = 3;
 double g_bestOpenBigRootMs = std::numeric_limits<double>::max();
+// The main thread's processor time of the best opening of each (what the client itself spends;
+// the wall time adds the server's answers and, on a shared machine, the waits for a core).
+double g_bestOpen5000CpuMs = std::numeric_limits<double>::max();
+double g_bestOpenBigRootCpuMs = std::numeric_limits<double>::max();
+
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 // The server with the generated data set, the shared host's per-user tree logged in as
 // "bench" against it, and the main program's workspace manager in a shown main window.
@@ -317,7 +330,7 @@ void openCloseAll(OpenFixture& f) {
 // Opens the structure of `key` with `levels` per iteration; the window is closed between
 // iterations (untimed). After the timed iterations, the server's and the grid's shares of one
 // opening are measured alone.
-void openStructure(benchmark::State& state, const QString& key, int levels, int expectedRows, double* best) {
+void openStructure(benchmark::State& state, const QString& key, int levels, int expectedRows, double* best, double* bestCpu) {
     OpenFixture* f = openFixture();
     if (!f) {
         state.SkipWithError("the server or the host did not start");
@@ -331,9 +344,11 @@ void openStructure(benchmark::State& state, const QString& key, int levels, int 
         f->dialogs.clear();
         QElapsedTimer timer;
         timer.start();
+        const double cpuAtStart = threadCpuMs();
         f->window.manager->AddWorkspace(info);
         openSettle();
         const double ms = timer.nsecsElapsed() / 1e6;
+        const double cpuMs = threadCpuMs() - cpuAtStart;
         frmSpace* window = openWindow(*f);
         ws = window ? qobject_cast<zylsp::ctlWorkspace*>(window->control()) : nullptr;
         static QByteArray why;  // the benchmark library keeps the text's address
@@ -351,9 +366,13 @@ void openStructure(benchmark::State& state, const QString& key, int levels, int 
         }
         if (best)
             *best = std::min(*best, ms);
+        if (bestCpu)
+            *bestCpu = std::min(*bestCpu, cpuMs);
         state.SetIterationTime(ms / 1000.0);
     }
     state.counters["rows"] = rows;
+    if (bestCpu)
+        state.counters["best_cpu_ms"] = *bestCpu;
     if (!ws)
         return;
 
@@ -385,7 +404,7 @@ void openStructure(benchmark::State& state, const QString& key, int levels, int 
 }
 
 void BM_OpenItemStructure5000(benchmark::State& state) {
-    openStructure(state, pdmtest::BomSeed::flatRootKey(), 0, 5000, &g_bestOpen5000Ms);
+    openStructure(state, pdmtest::BomSeed::flatRootKey(), 0, 5000, &g_bestOpen5000Ms, &g_bestOpen5000CpuMs);
 }
 BENCHMARK(BM_OpenItemStructure5000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
@@ -448,7 +467,7 @@ void BM_UnlinkObjects500(benchmark::State& state) {
 BENCHMARK(BM_UnlinkObjects500)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kUnlinkIterations);
 
 void BM_OpenBigStructureRoot(benchmark::State& state) {
-    openStructure(state, pdmtest::BomSeed::itemKey(0), 2, 11, &g_bestOpenBigRootMs);
+    openStructure(state, pdmtest::BomSeed::itemKey(0), 2, 11, &g_bestOpenBigRootMs, &g_bestOpenBigRootCpuMs);
 }
 BENCHMARK(BM_OpenBigStructureRoot)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 // A structure of 100,000 rows as the generated data set lays it out: assemblies of ten
@@ -772,7 +791,8 @@ int main(int argc, char** argv) {
     if (g_bestUnlinkObjectsMs != std::numeric_limits<double>::max())
         std::printf("BM_UnlinkObjects500: best %.2f ms (reported)\n", g_bestUnlinkObjectsMs);
     if (g_bestOpenBigRootMs != std::numeric_limits<double>::max())
-        std::printf("BM_OpenBigStructureRoot: best %.2f ms (reported)\n", g_bestOpenBigRootMs);
+        std::printf("BM_OpenBigStructureRoot: best %.2f ms, the main thread's processor time at best %.2f ms (reported)\n",
+                    g_bestOpenBigRootMs, g_bestOpenBigRootCpuMs);
     check("BM_Count100000", g_bestCountMs, 20);
     check("BM_SaveLayout40Cols", g_bestSaveLayoutMs, 5);
     check("BM_ToolStatesOnSelection", g_bestToolStatesMs, 16);

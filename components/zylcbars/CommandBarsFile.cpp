@@ -3,12 +3,15 @@
 #include "ICommandBars.h"
 #include "clsXmlWrapper.h"
 
+#include "FileVersion.h"
 #include "VbError.h"
 #include "xml/Xml.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QKeySequence>
+#include <QMutex>
 #include <QSet>
 
 #include <vector>
@@ -130,7 +133,7 @@ const BarDefinition* CommandBarsFile::bar(const QString& name) const {
     return nullptr;
 }
 
-CommandBarsFile CommandBarsFile::read(const QString& path) {
+CommandBarsFile CommandBarsFile::parse(const QString& path) {
     if (!QFileInfo(path).isFile()) {
         zyl::vbRaise(zyl::err::FileNotFound, QStringLiteral("File not found: ") + QDir::toNativeSeparators(path));
     }
@@ -220,6 +223,34 @@ CommandBarsFile CommandBarsFile::read(const QString& path) {
     file.staticState = xml.getChildrenNodeValues(QStringLiteral("/COMMANDBARS/STATIC_STATE"));
     file.actionState = xml.getChildrenNodeValues(QStringLiteral("/COMMANDBARS/ACTION_STATE"));
     file.actionMapping = xml.getChildrenNodeValues(QStringLiteral("/COMMANDBARS/ACTION_MAPPING"));
+    return file;
+}
+
+// The files read in this process, by path and version: a workspace builds its bars from its
+// command-bar file each time it is opened, and reads the file's tables again for its tool states.
+// A file that has changed since is read again; a file refused is not kept (the next reading
+// raises its error again). Bounded: past kMaxFiles files the kept ones are dropped.
+CommandBarsFile CommandBarsFile::read(const QString& path) {
+    struct Kept {
+        zyl::FileVersion version;
+        CommandBarsFile file;
+    };
+    static constexpr int kMaxFiles = 64;
+    static QMutex mutex;
+    static QHash<QString, Kept> kept;
+    const std::optional<zyl::FileVersion> version = zyl::fileVersion(path);
+    if (!version) return parse(path);  // raises the file's error
+    const QString key = QFileInfo(path).absoluteFilePath();
+    {
+        const QMutexLocker lock(&mutex);
+        const auto it = kept.constFind(key);
+        if (it != kept.constEnd() && it->version == *version) return it->file;
+    }
+    CommandBarsFile file = parse(path);
+    // The version of before the reading: a file changed while it was read is read again next time.
+    const QMutexLocker lock(&mutex);
+    if (kept.size() >= kMaxFiles) kept.clear();
+    kept.insert(key, {*version, file});
     return file;
 }
 

@@ -55,7 +55,8 @@ struct BarDefinition {
 class CommandBarsFile {
 public:
     // Reads and checks a file: 53 when it does not exist; 5, naming the file and the
-    // fault, when it is no command-bar file or breaks a rule of the format.
+    // fault, when it is no command-bar file or breaks a rule of the format. A file read before
+    // in this process and not changed since (its version: zyl::fileVersion) is not read again.
     static CommandBarsFile read(const QString& path);
 
     const ToolDefinition* tool(const QString& id) const;
@@ -72,6 +73,9 @@ public:
     QVariant staticState;
     QVariant actionState;
     QVariant actionMapping;
+
+private:
+    static CommandBarsFile parse(const QString& path);
 };
 
 }  // namespace zylcbars

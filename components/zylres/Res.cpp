@@ -3,6 +3,7 @@
 #include "zylres.h"
 
 #include "Automation.h"
+#include "FileVersion.h"
 #include "Variant.h"
 #include "VbError.h"
 #include "xml/Xml.h"
@@ -17,7 +18,6 @@
 #include <QPixmap>
 #include <QPixmapCache>
 
-#include <sys/stat.h>
 
 namespace zylres {
 
@@ -61,35 +61,13 @@ void readEntries(const zyl::XmlNode& parent, const QString& folder, ResourceTabl
     }
 }
 
-// What identifies one version of a file: a file written anew (written whole and renamed, or
-// rewritten in place) differs in its inode, size or change time.
-struct FileStamp {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = -1;
-    qint64 changedNs = 0;
-    qint64 modifiedNs = 0;
-    bool operator==(const FileStamp&) const = default;
-};
-
-bool stampOf(const QString& path, FileStamp& stamp) {
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return false;
-    stamp.device = st.st_dev;
-    stamp.inode = st.st_ino;
-    stamp.size = st.st_size;
-    stamp.changedNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
-    stamp.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    return true;
-}
-
 // The tables read in this process, by file and parts. Every component of the program reads
 // "zylres.xml" (the shared resources, the command bars, the connection's texts, each workspace's
 // bars): the file is parsed once per version, not once per component. A table read from a file
 // that has changed since is read again. Bounded: past kMaxTables files the tables are dropped.
 struct TableCache {
     struct Entry {
-        FileStamp stamp;
+        zyl::FileVersion stamp;
         ResourceTable table;
     };
     static constexpr int kMaxTables = 32;
@@ -135,9 +113,12 @@ ResourceTable parseResourceFile(const QString& path, const QStringList& parts) {
 // it otherwise (the format from its content). Pictures are kept in Qt's pixmap cache by file
 // and version, as Qt's own loading kept them.
 QPixmap readPicture(const QString& path) {
-    FileStamp stamp;
-    if (!stampOf(path, stamp)) return QPixmap();
-    const QString key = QStringLiteral("zylres:%1:%2:%3:%4").arg(path).arg(stamp.size).arg(stamp.modifiedNs).arg(qulonglong(stamp.inode));
+    const std::optional<zyl::FileVersion> stamp = zyl::fileVersion(path);
+    if (!stamp) return QPixmap();
+    // Put together without a format (three arg() calls were most of a picture found in the cache).
+    const QString key = QLatin1String("zylres:") + path + QLatin1Char(':') + QString::number(qlonglong(stamp->size)) +
+                        QLatin1Char(':') + QString::number(stamp->modifiedNs) + QLatin1Char(':') +
+                        QString::number(qulonglong(stamp->inode));
     QPixmap pixmap;
     if (QPixmapCache::find(key, &pixmap)) return pixmap;
     QImage image;
@@ -166,20 +147,20 @@ void ResourceTable::merge(const ResourceTable& other) {
 }
 
 ResourceTable readResourceFile(const QString& path, const QStringList& parts) {
-    FileStamp stamp;
-    if (!stampOf(path, stamp)) return parseResourceFile(path, parts);  // raises the file's error
+    const std::optional<zyl::FileVersion> stamp = zyl::fileVersion(path);
+    if (!stamp) return parseResourceFile(path, parts);  // raises the file's error
     const QString key = QFileInfo(path).absoluteFilePath() + QLatin1Char('\n') + parts.join(QLatin1Char('\n'));
     TableCache& cache = tableCache();
     {
         const QMutexLocker lock(&cache.mutex);
         const auto it = cache.entries.constFind(key);
-        if (it != cache.entries.constEnd() && it->stamp == stamp) return it->table;
+        if (it != cache.entries.constEnd() && it->stamp == *stamp) return it->table;
     }
     ResourceTable table = parseResourceFile(path, parts);
     // The stamp of before the reading: a file changed while it was read is read again next time.
     const QMutexLocker lock(&cache.mutex);
     if (cache.entries.size() >= TableCache::kMaxTables) cache.entries.clear();
-    cache.entries.insert(key, {stamp, table});
+    cache.entries.insert(key, {*stamp, table});
     return table;
 }
 

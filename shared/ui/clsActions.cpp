@@ -12,7 +12,9 @@
 #include "Variant.h"
 #include "VbError.h"
 
+#include <QHash>
 #include <QMetaClassInfo>
+#include <QMutex>
 #include <QMetaObject>
 #include <QRegularExpression>
 #include <QSet>
@@ -39,19 +41,31 @@ void clsActions::UnregisterActionComponent(const QString& progId) { actionCompon
 
 bool clsActions::IsActionComponent(const QString& progId) { return actionComponents().contains(progId.toLower()); }
 
-bool clsActions::IsInternalAction(const QObject* owner, const QString& method) {
-    if (!owner || method.isEmpty()) return false;
+// The names a class marks as actions, case-folded, read once per class: a workspace's tool bars
+// ask for every tool when they are built (one split of the class information per question was a
+// fifth of the bars' building).
+namespace {
+QSet<QString> markedActions(const QMetaObject* meta) {
+    static QMutex mutex;
+    static QHash<const QMetaObject*, QSet<QString>> byClass;
+    const QMutexLocker lock(&mutex);
+    const auto found = byClass.constFind(meta);
+    if (found != byClass.constEnd()) return *found;
     static const QRegularExpression separators(QStringLiteral("[;,]"));
-    const QMetaObject* meta = owner->metaObject();
+    QSet<QString> names;
     for (int i = 0; i < meta->classInfoCount(); ++i) {
         const QMetaClassInfo info = meta->classInfo(i);
         if (qstrcmp(info.name(), kActionsClassInfo) != 0) continue;
-        const QStringList names = QString::fromUtf8(info.value()).split(separators);
-        for (const QString& name : names) {
-            if (name.trimmed().compare(method, Qt::CaseInsensitive) == 0) return true;
-        }
+        for (const QString& name : QString::fromUtf8(info.value()).split(separators)) names.insert(name.trimmed().toCaseFolded());
     }
-    return false;
+    byClass.insert(meta, names);
+    return names;
+}
+}  // namespace
+
+bool clsActions::IsInternalAction(const QObject* owner, const QString& method) {
+    if (!owner || method.isEmpty()) return false;
+    return markedActions(owner->metaObject()).contains(method.toCaseFolded());
 }
 
 QVariant clsActions::CallAction(QObject* owner, const QString& method) {
@@ -72,8 +86,15 @@ bool clsActions::TakesAction(const QString& strActionName) const {
     try {
         const zyl::VbArray table = zyl::toArray(m_actions);
         if (table.dimensions() != 2 || table.ubound(2) < 3) return false;
-        for (int row = table.lbound(1); row <= table.ubound(1); ++row) {
-            if (zyl::vbText(table.at(row, 0)) != strActionName) continue;
+        if (!m_rowsByAction) {
+            QHash<QString, int> rows;
+            // Walked upwards so that the first row of a name given twice is the one kept.
+            for (int row = table.ubound(1); row >= table.lbound(1); --row) rows[zyl::vbText(table.at(row, 0))] = row;
+            m_rowsByAction = std::move(rows);
+        }
+        const auto found = m_rowsByAction->constFind(strActionName);
+        if (found != m_rowsByAction->constEnd()) {
+            const int row = *found;
             if (row <= table.lbound(1)) return false;  // the header row
             const QString type = zyl::vbText(table.at(row, 1));
             const QString progId = zyl::vbText(table.at(row, 2));

@@ -26,7 +26,10 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QHash>
 #include <QVariant>
+
+#include <optional>
 
 #include <functional>
 #include <memory>
@@ -63,7 +66,10 @@ public:
     void setCallingClass(QObject* callingClass) { m_callingClass = callingClass; }
     // The table; set keeps a copy, get returns a copy.
     QVariant Actions() const { return m_actions; }
-    void setActions(const QVariant& actions) { m_actions = actions; }
+    void setActions(const QVariant& actions) {
+        m_actions = actions;
+        m_rowsByAction.reset();
+    }
     QString ActionType() const { return m_actionType; }
     void setActionType(const QString& actionType) { m_actionType = actionType; }
 
@@ -102,6 +108,9 @@ public:
 private:
     QPointer<QObject> m_callingClass;
     QVariant m_actions;
+    // The first row of each action name in the table, made at the first question after the
+    // table was set (a workspace's bars ask for each of their tools).
+    mutable std::optional<QHash<QString, int>> m_rowsByAction;
     std::shared_ptr<QObject> m_kept;
     QString m_actionType;
 };

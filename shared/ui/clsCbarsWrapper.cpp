@@ -85,6 +85,8 @@ QVariant clsCbarsWrapper::ActionState() {
     return commandBars()->ActionState();
 }
 
+QVariant clsCbarsWrapper::ActionMapping() { return commandBars()->ActionMapping(); }
+
 void clsCbarsWrapper::Init(const QString& strResFile) { commandBars()->Init(strResFile); }
 
 void clsCbarsWrapper::BuildCommandBars(const QString& strFile, QObject* ToolBars, const QString& strBarSet,

@@ -51,6 +51,8 @@ public:
     // component's current one (not stored).
     QVariant StaticState();
     QVariant ActionState();
+    // The action mapping the component holds (of the file it built or read last).
+    QVariant ActionMapping();
     // The authorization object; reading it creates "zylauth.Authorization" when the
     // wrapper holds none (again on every read while creation fails; nullptr then).
     QObject* ZylAuth();

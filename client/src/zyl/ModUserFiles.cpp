@@ -7,6 +7,7 @@
 #include "Logging.h"
 #include "xml/Xml.h"
 
+#include <QByteArrayView>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -47,15 +48,18 @@ QString nestingReason(const QByteArray& bytes, int maxDepth) {
             const qsizetype at = bytes.indexOf(end, i);
             i = at < 0 ? n : at + qsizetype(qstrlen(end)) - 1;
         };
-        if (bytes.mid(i, 4) == "<!--") {
+        // Compared in place: a copy of the bytes at each tag was most of the start-up's check of
+        // the downloaded files.
+        const QByteArrayView at = QByteArrayView(bytes).sliced(i);
+        if (at.startsWith("<!--")) {
             skipTo("-->");
-        } else if (bytes.mid(i, 9) == "<![CDATA[") {
+        } else if (at.startsWith("<![CDATA[")) {
             skipTo("]]>");
-        } else if (bytes.mid(i, 2) == "<!") {
+        } else if (at.startsWith("<!")) {
             return QStringLiteral("it declares a document type, which this file never does");
-        } else if (bytes.mid(i, 2) == "<?") {
+        } else if (at.startsWith("<?")) {
             skipTo("?>");
-        } else if (bytes.mid(i, 2) == "</") {
+        } else if (at.startsWith("</")) {
             --depth;
             skipTo(">");
         } else {

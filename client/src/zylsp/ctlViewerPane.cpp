@@ -15,12 +15,14 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QImage>
 #include <QImageReader>
 #include <QLabel>
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPdfView>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSaveFile>
@@ -35,6 +37,28 @@
 namespace zylsp {
 
 namespace {
+
+// The buttons' standard icons, made once per style and kept for the application's life: the
+// style makes each from its image files, which cost as much as the rest of a viewer pane
+// together, and every workspace window makes a viewer pane.
+QIcon viewerButtonIcon(QStyle* style, QStyle::StandardPixmap which) {
+    struct Icons : QObject {
+        QHash<const QStyle*, QHash<int, QIcon>> byStyle;
+    };
+    static QPointer<Icons> icons;
+    if (!icons) {
+        icons = new Icons;
+        icons->setParent(QCoreApplication::instance());  // goes with the application, before Qt's images
+    }
+    if (!icons->byStyle.contains(style)) {
+        Icons* holder = icons.data();
+        QObject::connect(style, &QObject::destroyed, holder, [holder, style] { holder->byStyle.remove(style); });
+    }
+    QHash<int, QIcon>& made = icons->byStyle[style];
+    auto it = made.constFind(int(which));
+    if (it == made.constEnd()) it = made.insert(int(which), style->standardIcon(which));
+    return *it;
+}
 
 // Sizes of the design, in twips.
 constexpr int kViewerTitleHeight = 320;
@@ -91,7 +115,7 @@ ctlViewerPane::ctlViewerPane(QWidget* parent) : QWidget(parent) {
     const auto button = [this](const char* name, QStyle::StandardPixmap icon, void (ctlViewerPane::*slot)()) {
         auto* b = new QToolButton(this);
         b->setObjectName(QString::fromLatin1(name));
-        b->setIcon(style()->standardIcon(icon));
+        b->setIcon(viewerButtonIcon(style(), icon));
         b->setAutoRaise(true);
         b->resize(viewerPx(kViewerButtonSize), viewerPx(kViewerButtonSize));
         connect(b, &QToolButton::clicked, this, slot);

@@ -703,7 +703,7 @@ public:
     // tree by the current row's object type) into the state tables and a new action object.
     void loadActionStates();
     // The commands of a command-bar file checked as it is read (the tools built on `bars`).
-    void markMissingCommands(QObject* bars, const QString& file);
+    void markMissingCommands(QObject* bars, const QString& file, const QVariant& actionMapping);
     // Marks the property tabs that "zylRefTabsByActions.xml" lists for the action (every tab
     // for an empty action) as dirty.
     void refreshTabsByAction(const QString& strActionID, const QVariant& tabs);

@@ -229,17 +229,15 @@ void ctlWorkspace::loadActionStates() {
 // whose command the file's action table does not take (no row; an internal action this control
 // does not mark as an action or does not publish; a component that is no registered action
 // component) leaves a line in the log naming the file and the command, and is shown disabled.
-void ctlWorkspace::markMissingCommands(QObject* bars, const QString& file) {
+// The action table is the one the command-bar component read from the file as it built the bars
+// (the file is not read a second time).
+void ctlWorkspace::markMissingCommands(QObject* bars, const QString& file, const QVariant& actionMapping) {
     auto* control = qobject_cast<IActiveToolBars*>(bars);
     if (!control || file.isEmpty())
         return;
-    clsXmlWrapper xml;
-    QString error;
-    if (!xml.loadFile(modEnvironment::GetFolderPath(QStringLiteral("SETTINGS_DIR")) + file, error))
-        return;
     clsActions table;
     table.setCallingClass(this);
-    table.setActions(xml.getChildrenNodeValues(QStringLiteral("//ACTION_MAPPING")));
+    table.setActions(actionMapping);
     clsActions::MarkMissingCommands(control, file, [&table](const QString& action) { return table.TakesAction(action); });
 }
 

@@ -61,7 +61,7 @@ void ctlWorkspace::buildWorkspaceToolBars() {
         else {
             cbars->BuildCommandBars(modEnvironment::GetFolderPath(QStringLiteral("SETTINGS_DIR")) + name, bars, CbarsFile(),
                                     false, validCommands, true);
-            markMissingCommands(bars, name);
+            markMissingCommands(bars, name, cbars->ActionMapping());
         }
         ensureViewType();
         QString viewType = configuration()->getViewType();
@@ -129,7 +129,7 @@ void ctlWorkspace::buildObjectTypeToolBar(clsCbarsWrapper* cbars, const QString&
         const QString file = zyl::vbText(table.at(found, table.lbound(2) + 1));
         cbars->BuildCommandBars(modEnvironment::GetFolderPath(QStringLiteral("SETTINGS_DIR")) + file, bars, CbarsFile(),
                                 false, QString(), true);
-        markMissingCommands(bars, file);
+        markMissingCommands(bars, file, cbars->ActionMapping());
         zyl::SetProperty(holder, QStringLiteral("ObjectType"), zyl::vbText(table.at(found, table.lbound(2))));
     }
     if (!viewType.isEmpty()) {

@@ -89,7 +89,7 @@ void frmModSpace::workspaceLoad() {
             const QString name = m_workspace->configuration()->getMainPaneCbarsFile(QString());
             cbars.BuildCommandBars(modEnvironment::GetFolderPath(QStringLiteral("SETTINGS_DIR")) + name, m_toolBars.get(),
                                    m_workspace->CbarsFile(), false, 0, true);
-            m_workspace->markMissingCommands(m_toolBars.get(), name);
+            m_workspace->markMissingCommands(m_toolBars.get(), name, cbars.ActionMapping());
             m_workspace->setToolTables(name, cbars.StaticState(), cbars.ActionState());
         }
     } catch (...) {

@@ -250,6 +250,33 @@ TEST_F(CommandBarsTest, BuildsOnlyTheValidCommands) {
     EXPECT_EQ(m_control.tools()->Count(), 15);
 }
 
+// A file is read once per version in the process: built again unchanged, the bars are the same;
+// rewritten in place (another size) or replaced by a renamed copy of the same size, the new
+// version is what is built, and a file refused is refused again on every reading.
+TEST_F(CommandBarsTest, ReadsAFileAgainWhenItChanges) {
+    const QString path = write(QStringLiteral("changing.xml"), "<COMMANDBARS><TOOLS><TOOL ID='A'/></TOOLS></COMMANDBARS>");
+    const auto build = [&] { m_bars.BuildCommandBars(path, &m_control, QString(), false, QString(), true); };
+    build();
+    build();
+    EXPECT_EQ(idsOf(m_control.tools()), QStringList({"A"}));
+
+    write(QStringLiteral("changing.xml"), "<COMMANDBARS><TOOLS><TOOL ID='A'/><TOOL ID='B'/></TOOLS></COMMANDBARS>");
+    build();
+    EXPECT_EQ(idsOf(m_control.tools()), QStringList({"A", "B"}));
+
+    const QString replacement = write(QStringLiteral("replacement.xml"),
+                                      "<COMMANDBARS><TOOLS><TOOL ID='C'/><TOOL ID='D'/></TOOLS></COMMANDBARS>");
+    ASSERT_EQ(QFileInfo(replacement).size(), QFileInfo(path).size());
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::rename(replacement, path));
+    build();
+    EXPECT_EQ(idsOf(m_control.tools()), QStringList({"C", "D"}));
+
+    write(QStringLiteral("changing.xml"), "<COMMANDBARS><TOOLS><TOOL ID='A' TYPE='SLIDER'/></TOOLS></COMMANDBARS>");
+    for (int reading = 0; reading < 2; ++reading) EXPECT_EQ(errorOf(build), zyl::err::InvalidProcedureCall) << reading;
+    EXPECT_EQ(idsOf(m_control.tools()), QStringList({"C", "D"}));
+}
+
 // One bar of a file, its menus and the pop-up menus asked for, without the removed actions.
 TEST_F(CommandBarsTest, BuildsOneToolBar) {
     zyl::CallByName(&m_bars, QStringLiteral("BuildToolBar"),

@@ -275,15 +275,22 @@ TEST_F(ActionsTest, TakesTheActionsItWouldRun) {
                                        {"Unlisted", "DllAction", "zyltest.clsUnlisted", "Run", ""},
                                        {"Nobody", "DllAction", "zyltest.clsNobody", "Run", ""},
                                        {"NoMethod", "DllAction", kRecorder, "", ""},
-                                       {"Odd", "OtherAction", "", "Save", ""}}));
+                                       {"Odd", "OtherAction", "", "Save", ""},
+                                       {"Twice", "InternalAction", "", "Secret", ""},
+                                       {"Twice", "InternalAction", "", "save", ""}}));
     clsActions::RegisterActionComponent(QStringLiteral("zyltest.clsNobody"));
     const struct {
         const char* action;
         bool taken;
     } cases[] = {{"Save", true},     {"Secret", false},   {"Missing", false}, {"Run", true},
                  {"Keep", true},     {"Unlisted", false}, {"Nobody", false},  {"NoMethod", false},
-                 {"Odd", false},     {"save", false},     {"ACTION_MAPPING", false}, {"", false}};
+                 {"Odd", false},     {"save", false},     {"ACTION_MAPPING", false}, {"", false},
+                 {"Twice", false}};  // the first row of a name given twice answers
     for (const auto& c : cases) EXPECT_EQ(m_actions.TakesAction(QString::fromLatin1(c.action)), c.taken) << c.action;
+    // A table set again is the one asked, not the rows of the earlier one.
+    m_actions.setActions(actionsTable({{"Twice", "InternalAction", "", "save", ""}}));
+    EXPECT_TRUE(m_actions.TakesAction(QStringLiteral("Twice")));
+    EXPECT_FALSE(m_actions.TakesAction(QStringLiteral("Save")));
     EXPECT_EQ(g_script.made, 0) << "nothing is made to answer";
     EXPECT_EQ(m_owner.saves, 0);
 

@@ -1,0 +1,37 @@
+#pragma once
+// What identifies one version of a file, for the tables a process keeps of the files it has read
+// (the resource file, the command-bar files): a file written anew (written whole and renamed, or
+// rewritten in place) differs in its device and inode, size, or change and modification times.
+
+#include <QFile>
+#include <QString>
+
+#include <optional>
+
+#include <sys/stat.h>
+
+namespace zyl {
+
+struct FileVersion {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1;
+    qint64 changedNs = 0;
+    qint64 modifiedNs = 0;
+    bool operator==(const FileVersion&) const = default;
+};
+
+// The version of the file at `path`; none when it cannot be examined.
+inline std::optional<FileVersion> fileVersion(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
+    FileVersion version;
+    version.device = st.st_dev;
+    version.inode = st.st_ino;
+    version.size = st.st_size;
+    version.changedNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    version.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return version;
+}
+
+}  // namespace zyl
