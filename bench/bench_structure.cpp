@@ -50,6 +50,7 @@
 
 #include "Automation.h"
 #include "Dialogs.h"
+#include "HttpClient.h"
 #include "ProcessMemory.h"
 #include "Variant.h"
 #include "grid/FlexGrid.h"
@@ -134,6 +135,19 @@ void untilShown(zyl::FlexGrid* grid, const std::function<bool()>& done) {
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
     structureSettle(grid);
 }
+
+// A sink that counts what it is given and keeps nothing.
+class ByteCounter : public QIODevice {
+public:
+    qint64 count = 0;
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64 length) override {
+        count += length;
+        return length;
+    }
+};
 
 // ---- The user's gestures on the tree ---------------------------------------------------------
 
@@ -316,11 +330,21 @@ int runChild(quint16 port, int index, int size, int repetitions) {
                                                     QString::fromLatin1(pdm::StructureSeed::kProject));
         const QByteArray request = benchsupport::structureTreeRequest(*child.openWorkspace(), session, QString(), rootKey, levels,
                                                                       QStringLiteral("RELEASED"), true);
+        // The reply is counted as it comes and not kept: a reply of every level of a million rows
+        // held here would be counted in the child's peak as if the program held it.
+        zyl::HttpClient client;
+        client.setReplyLimit(qint64(2) << 30);
+        ByteCounter counted;
+        counted.open(QIODevice::WriteOnly);
+        zyl::HttpTarget target;
+        target.host = child.server.host();
+        target.port = port;
+        target.path = pdmtest::TestServer::servletPath();
         QElapsedTimer timer;
         timer.start();
-        const pdmtest::HttpReply reply = child.server.post(pdmtest::TestServer::servletPath().toUtf8(), request);
+        client.postTo(target, request, "text/xml; charset=utf-8", counted, 600000);
         times[QString::fromLatin1(name)].push_back(double(timer.nsecsElapsed()) / 1e6);
-        return double(reply.body.size()) / 1e6;
+        return double(counted.count) / 1e6;
     };
 
     double rssOpen = 0, heapPerRow = 0;

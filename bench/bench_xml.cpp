@@ -21,6 +21,7 @@
 #include "Variant.h"
 #include "clsCommWrapper2.h"
 #include "clsXmlWrapper.h"
+#include "rowset/Recordset.h"
 
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
@@ -35,7 +36,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -267,6 +270,97 @@ BENCHMARK(BM_ReadAndJudgeReplyOfManyMessages)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
+// ---- the reply of a tree of every level, read into rows -----------------------------
+
+// The rowset above as the one method result of a reply document, as the server sends a tree of
+// every level (about 330 bytes a row, as the generated structures' rows).
+const QByteArray& treeReply() {
+    static const QByteArray bytes = [] {
+        QByteArray rowset = replyBytes();
+        rowset.remove(0, rowset.indexOf("<xml "));
+        return "<Response><ResultCode>OK</ResultCode><Messages></Messages><MethodResponses><MethodResponse>"
+               "<MethodID>1</MethodID><Name>SelkoQueryEffectiveTree</Name><ResultCode>OK</ResultCode><Messages>"
+               "</Messages><DeResult>" + rowset + "</DeResult></MethodResponse></MethodResponses></Response>";
+    }();
+    return bytes;
+}
+
+// Every field of every row read as the grid's fill reads them (two passes: the first reads one
+// field, the second all of them).
+void readEveryRow(zyl::Recordset& rows) {
+    int n = 0;
+    for (; !rows.eof(); rows.MoveNext()) ++n;
+    if (n != kRows) throw std::runtime_error("wrong row count");
+    rows.MoveFirst();
+    qsizetype characters = 0;
+    for (; !rows.eof(); rows.MoveNext())
+        for (int f = 0; f < rows.Fields().Count(); ++f) characters += zyl::vbText(rows.Fields().Item(f).Value()).size();
+    benchmark::DoNotOptimize(characters);
+}
+
+// Before: the reply read as one document, its text made (the caller's and the trace's), the
+// tree's text loaded as a recordset (a second document) and its rows read.
+long long treeAsText(const QByteArray& body, bool keep, std::map<std::string, double>* stages) {
+    const long long base = g_live.load();
+    const auto stage = [&](const char* name) {
+        if (stages) (*stages)[name] = double(g_peak.load() - base) / 1e6;
+    };
+    std::shared_ptr<zylcomm2::Comm2Response> response =
+        zylcomm2::readReply(body, QStringLiteral("bench"), std::numeric_limits<qsizetype>::max());
+    stage("1 reply read");
+    QString code;
+    QVariant messages;
+    const QString xml = clsCommWrapper2::judgeReply(*response, code, messages);
+    stage("2 judged");
+    const std::unique_ptr<zyl::Recordset> rows = zyl::Recordset::open(xml);
+    stage("3 recordset opened");
+    readEveryRow(*rows);
+    stage("4 rows read");
+    return keep ? g_live.load() : 0;
+}
+
+// After: the reply read without its rows, the tree's rows read from its bytes in pieces.
+long long treeInPieces(const QByteArray& body, bool keep, std::map<std::string, double>* stages) {
+    const long long base = g_live.load();
+    const auto stage = [&](const char* name) {
+        if (stages) (*stages)[name] = double(g_peak.load() - base) / 1e6;
+    };
+    std::shared_ptr<zylcomm2::Comm2Response> response = zylcomm2::readReply(body, QStringLiteral("bench"));
+    stage("1 reply read");
+    QString code;
+    QVariant messages;
+    clsCommWrapper2::judgeCodes(*response, code, messages);
+    auto* method = qobject_cast<ICommMethodResponse*>(zyl::toObject(response->MethodResponses().item(1)));
+    QByteArray source;
+    qsizetype start = 0, length = 0;
+    method->XmlBytes(source, start, length);
+    stage("2 judged");
+    const std::unique_ptr<zyl::Recordset> rows = zyl::Recordset::openInPieces(source, start, length);
+    stage("3 recordset opened");
+    readEveryRow(*rows);
+    stage("4 rows read");
+    return keep ? g_live.load() : 0;
+}
+
+std::map<std::string, std::map<std::string, double>> g_stages;
+
+void BM_TreeReplyRowsAsText(benchmark::State& state) {
+    const QByteArray& body = treeReply();
+    g_memory["tree text"] = measure([&] { return treeAsText(body, true, &g_stages["as text"]); });
+    for (auto _ : state) treeAsText(body, false, nullptr);
+    state.counters["peak_MB"] = g_memory["tree text"].peakMB;
+}
+
+void BM_TreeReplyRowsInPieces(benchmark::State& state) {
+    const QByteArray& body = treeReply();
+    g_memory["tree pieces"] = measure([&] { return treeInPieces(body, true, &g_stages["in pieces"]); });
+    for (auto _ : state) treeInPieces(body, false, nullptr);
+    state.counters["peak_MB"] = g_memory["tree pieces"].peakMB;
+}
+
+BENCHMARK(BM_TreeReplyRowsAsText)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TreeReplyRowsInPieces)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+
 // Single-iteration repetitions summarised by their minimum and median: the minimum
 // is the cost of the work itself, the least disturbed by other load on the machine.
 double minimum(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
@@ -331,6 +425,12 @@ int main(int argc, char** argv) {
     if (g_memory.count("reply")) {
         std::printf("\nReading a large reply: %d messages, %.1f MB; peak %.1f MB, held with the reply's text %.1f MB\n",
                     kMessages, messagesReply().size() / 1e6, g_memory["reply"].peakMB, g_memory["reply"].retainedMB);
+    }
+    for (const auto& [way, stages] : g_stages) {
+        std::printf("\nThe reply of a tree of %d rows (%.1f MB), read into rows %s: peak so far (MB)", kRows,
+                    treeReply().size() / 1e6, way.c_str());
+        for (const auto& [name, mb] : stages) std::printf("; %s %.1f", name.c_str() + 2, mb);
+        std::printf("\n");
     }
     const char* wrapperName = "BM_WrapperLoadXmlSelectRows";
     const char* pugiName = "BM_PugixmlLoadSelectRows";

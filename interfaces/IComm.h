@@ -35,7 +35,7 @@ inline constexpr qint32 errSecureFailure = zyl::http::errSecureFailure;
 inline constexpr qint32 errInvalidReply = zyl::http::errInvalidReply;
 // No server to send to: no server name, or a port outside 1..65535.
 inline constexpr qint32 errNoServer = zyl::http::errNoServer;
-// The reply is larger than the reply limit (zyl::HttpClient::setDefaultReplyLimit, 256 MB by default).
+// The reply is larger than the reply limit (zyl::HttpClient::setDefaultReplyLimit, 384 MB by default).
 inline constexpr qint32 errReplyTooLarge = zyl::http::errReplyTooLarge;
 // A final HTTP status other than 200, redirects included: 0x80190000 + the status (0x801901F4 for 500).
 inline constexpr qint32 errHttpStatusBase = zyl::http::errHttpStatusBase;
@@ -68,6 +68,9 @@ public:
     virtual QString MessageText(int index) const = 0;
     // The outer XML of the method's "DeResult" element ("<DeResult>7</DeResult>"); "" without one.
     virtual QString Xml() const = 0;
+    // The same as UTF-8: the bytes [start, start + length) of `source`, which shares the reply's
+    // bytes (nothing is copied): a result of many rows is read from here without its text.
+    virtual void XmlBytes(QByteArray& source, qsizetype& start, qsizetype& length) const = 0;
 };
 
 // The whole reply ("Response" element).
@@ -84,6 +87,8 @@ public:
     virtual zyl::Collection MethodResponses() const = 0;
     // The reply's whole XML text, as received (made from the reply's bytes at each call).
     virtual QString Xml() const = 0;
+    // The same as the reply's UTF-8 bytes (shared, not copied).
+    virtual QByteArray XmlBytes() const = 0;
 };
 
 class Icomm {

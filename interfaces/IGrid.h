@@ -52,6 +52,10 @@
 #include <QVariant>
 #include <QtPlugin>
 
+namespace zyl {
+class Recordset;
+}
+
 class IclsGrid {
 public:
     virtual ~IclsGrid() = default;
@@ -84,6 +88,10 @@ public:
     // (0: all) are left out; a node with children not added gets a dummy child. Every added
     // row shows the picture in column 0.
     virtual void AddTreeToMain(QObject* grid, const QVariant& picture, int row, const QString& strXml, int levels) = 0;
+    // The same with the reply's rows given as a recordset (a tree of every level read from the
+    // reply's bytes in pieces, zyl::Recordset::openInPieces, never as one text): nothing is
+    // added when `rows` is null.
+    virtual void AddTreeRowsToMain(QObject* grid, const QVariant& picture, int row, zyl::Recordset* rows, int levels) = 0;
     // Adds the reply's rows (all of them) below the row.
     virtual void addChildToTree(QObject* grid, const QVariant& picture, int row, const QString& strXml) = 0;
     // Empties the grid and makes one column per field of the list (a two-dimensional list

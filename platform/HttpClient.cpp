@@ -624,4 +624,9 @@ HttpReply HttpClient::getTo(const HttpTarget& target, QIODevice& sink, int timeo
     return exchange("GET", target, QByteArray(), QByteArray(), timeoutMs, &sink);
 }
 
+HttpReply HttpClient::postTo(const HttpTarget& target, const QByteArray& body, const QByteArray& contentType,
+                             QIODevice& sink, int timeoutMs) {
+    return exchange("POST", target, body, contentType, timeoutMs, &sink);
+}
+
 }  // namespace zyl

@@ -7,7 +7,7 @@
 //   - time: the time-out is a deadline for the whole request, from connecting to the
 //     last byte of the reply; a server that trickles its reply is given up at the
 //     deadline like one that never answers;
-//   - memory: a reply body larger than the reply limit (256 MB unless set otherwise,
+//   - memory: a reply body larger than the reply limit (384 MB unless set otherwise,
 //     process-wide with setDefaultReplyLimit or per client) is refused as soon as it
 //     passes the limit (at once when its Content-Length says so), with an error naming
 //     the limit. The body is read straight into one buffer (reserved by Content-Length
@@ -96,9 +96,12 @@ struct HttpReply {
 
 class HttpClient {
 public:
-    static constexpr qint64 kDefaultReplyLimit = qint64(256) * 1024 * 1024;
+    // 384 MB: the reply of every level of a structure of a million rows (some 335 MB) passes, and
+    // what its reading then holds (the reply's bytes and the grid's rows, read from them in
+    // pieces, some 1 GB) stays within what such an opening may take.
+    static constexpr qint64 kDefaultReplyLimit = qint64(384) * 1024 * 1024;
 
-    // The reply limit new clients start from (process-wide; by default 256 MB).
+    // The reply limit new clients start from (process-wide; by default 384 MB).
     static void setDefaultReplyLimit(qint64 bytes);
     static qint64 defaultReplyLimit();
 
@@ -132,6 +135,9 @@ public:
     // sink that refuses a write raises 57 naming the sink's error. What the sink received
     // before a failure stays in it: the caller discards it.
     HttpReply getTo(const HttpTarget& target, QIODevice& sink, int timeoutMs);
+    // POST whose 200 body goes to `sink` as getTo's does.
+    HttpReply postTo(const HttpTarget& target, const QByteArray& body, const QByteArray& contentType, QIODevice& sink,
+                     int timeoutMs);
 
     // The connections kept alive for later requests; closes them.
     int keptConnectionCount() const { return int(m_kept.size()); }

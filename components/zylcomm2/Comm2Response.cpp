@@ -5,7 +5,11 @@
 
 #include <pugixml.hpp>
 
+#include "rowset/RowsetPieces.h"
+
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace zylcomm2 {
 
@@ -183,24 +187,6 @@ Span outerXml(const pugi::xml_node& node, const QByteArray& text) {
     return {text, start, i - start};
 }
 
-Comm2Messages readMessages(const pugi::xml_node& messagesNode, const std::shared_ptr<Comm2MessageStore>& store,
-                           const QByteArray& text) {
-    const qsizetype first = store->size();
-    for (pugi::xml_node m = messagesNode.child("Message"); m; m = m.next_sibling("Message")) {
-        const pugi::xml_node dataNode = m.child("Data");
-        const bool dataHasElements = dataNode && dataNode.find_child([](const pugi::xml_node& n) {
-                                         return n.type() == pugi::node_element;
-                                     });
-        QByteArray data;
-        if (dataHasElements) {
-            const Span span = outerXml(dataNode, text);
-            data = QByteArray(span.source.constData() + span.start, span.length);
-        }
-        store->add(nodeText(m.child("Code")), nodeText(m.child("Description")), data);
-    }
-    return Comm2Messages(store, first, store->size() - first);
-}
-
 QString excerpt(const QByteArray& body) {
     QString text = QString::fromUtf8(body.left(120)).simplified();
     if (body.size() > 120) text += QStringLiteral("...");
@@ -209,14 +195,95 @@ QString excerpt(const QByteArray& body) {
 
 }  // namespace
 
-std::shared_ptr<Comm2Response> readReply(const QByteArray& body, const QString& url) {
+namespace {
+
+// Where the parsed text's offsets lie in the reply: the parsed text is the reply with the
+// content of its rowsets' data elements cut out (`cuts`: the parsed text's offset of each cut
+// and its length), or the reply itself (no cuts).
+struct Cuts {
+    std::vector<std::pair<qsizetype, qsizetype>> at;  // (offset in the parsed text, length cut)
+    qsizetype toReply(qsizetype offset) const {
+        qsizetype shift = 0;
+        for (const auto& [where, length] : at) {
+            if (where >= offset) break;
+            shift += length;
+        }
+        return offset + shift;
+    }
+};
+
+// The span of an element, in the reply's bytes.
+Span replySpan(const pugi::xml_node& node, const QByteArray& parsed, const QByteArray& reply, const Cuts& cuts) {
+    Span span = outerXml(node, parsed);
+    if (cuts.at.empty() || span.source.constData() != parsed.constData()) return span;
+    const qsizetype start = cuts.toReply(span.start);
+    return {reply, start, cuts.toReply(span.start + span.length) - start};
+}
+
+Comm2Messages readMessages(const pugi::xml_node& messagesNode, const std::shared_ptr<Comm2MessageStore>& store,
+                           const QByteArray& parsed, const QByteArray& reply, const Cuts& cuts) {
+    const qsizetype first = store->size();
+    for (pugi::xml_node m = messagesNode.child("Message"); m; m = m.next_sibling("Message")) {
+        const pugi::xml_node dataNode = m.child("Data");
+        const bool dataHasElements = dataNode && dataNode.find_child([](const pugi::xml_node& n) {
+                                         return n.type() == pugi::node_element;
+                                     });
+        QByteArray data;
+        if (dataHasElements) {
+            const Span span = replySpan(dataNode, parsed, reply, cuts);
+            data = QByteArray(span.source.constData() + span.start, span.length);
+        }
+        store->add(nodeText(m.child("Code")), nodeText(m.child("Description")), data);
+    }
+    return Comm2Messages(store, first, store->size() - first);
+}
+
+// The reply without the rows of its rowsets: each data element's content is checked a piece at
+// a time (every row parsed, nothing kept) and cut out, so the document parsed for the reply's
+// codes and messages holds no row. False when the reply's tags cannot be followed (it is then
+// parsed whole, which says what is wrong with it).
+bool withoutRows(const QByteArray& reply, QByteArray& parsed, Cuts& cuts, const QString& url) {
+    std::vector<std::pair<qsizetype, qsizetype>> contents;
+    if (!zyl::RowsetPieces::dataContents(reply, contents) || contents.empty()) return false;
+    parsed = QByteArray();
+    parsed.reserve(reply.size() / 64);
+    qsizetype from = 0;
+    for (const auto& [begin, end] : contents) {
+        try {
+            zyl::RowsetPieces::check(reply, begin, end);
+        } catch (const zyl::VbError& e) {
+            zyl::vbRaise(zylcomm::errInvalidReply,
+                         QStringLiteral("The reply of the server at %1 is not XML (%2): \"%3\".")
+                             .arg(url, e.description(), excerpt(reply)));
+        }
+        parsed.append(reply.constData() + from, begin - from);
+        cuts.at.emplace_back(parsed.size(), end - begin);
+        from = end;
+    }
+    parsed.append(reply.constData() + from, reply.size() - from);
+    return true;
+}
+
+}  // namespace
+
+std::shared_ptr<Comm2Response> readReply(const QByteArray& body, const QString& url, qsizetype wholeDocumentBytes) {
     QByteArray text = body;  // shared, not copied
     auto response = std::make_shared<Comm2Response>();
     auto store = std::make_shared<Comm2MessageStore>();
     {
+        // A large reply (a tree of every level) is parsed without its rows: a document of all of
+        // them would take several times the reply's own size. Only a reply in UTF-8 without a
+        // declaration (as the server writes them) is read so; any other is parsed whole.
+        QByteArray parsedText = text;
+        Cuts cuts;
+        if (body.size() >= wholeDocumentBytes && body.startsWith("<Response") &&
+            !withoutRows(body, parsedText, cuts, url)) {
+            parsedText = text;
+            cuts = Cuts();
+        }
         pugi::xml_document doc;
         pugi::xml_parse_result parsed =
-            doc.load_buffer(text.constData(), size_t(text.size()), kParseOptions, pugi::encoding_auto);
+            doc.load_buffer(parsedText.constData(), size_t(parsedText.size()), kParseOptions, pugi::encoding_auto);
         if (parsed && parsed.encoding != pugi::encoding_utf8) {
             // A reply in another encoding is read as UTF-8 text, printed from a document
             // that keeps every text node, so that elements can be cut out of it.
@@ -225,14 +292,14 @@ std::shared_ptr<Comm2Response> readReply(const QByteArray& body, const QString& 
                               pugi::encoding_auto);
             StringWriter writer;
             plain.save(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
-            text = QByteArray::fromStdString(writer.out);
+            text = parsedText = QByteArray::fromStdString(writer.out);
             parsed = doc.load_buffer(text.constData(), size_t(text.size()), kParseOptions, pugi::encoding_utf8);
         }
         if (!parsed) {
             zyl::vbRaise(zylcomm::errInvalidReply,
                          QStringLiteral("The reply of the server at %1 is not XML (%2 at offset %3): \"%4\".")
                              .arg(url, QString::fromUtf8(parsed.description()))
-                             .arg(parsed.offset)
+                             .arg(cuts.toReply(qsizetype(parsed.offset)))
                              .arg(excerpt(body)));
         }
         // pugixml accepts several top-level elements; a reply, like every XML document the
@@ -256,14 +323,14 @@ std::shared_ptr<Comm2Response> readReply(const QByteArray& body, const QString& 
         }
 
         response->m_resultCode = QString::fromUtf8(nodeText(root.child("ResultCode")));
-        response->m_messages = readMessages(root.child("Messages"), store, text);
+        response->m_messages = readMessages(root.child("Messages"), store, parsedText, text, cuts);
         const pugi::xml_node methods = root.child("MethodResponses");
         for (pugi::xml_node mr = methods.child("MethodResponse"); mr; mr = mr.next_sibling("MethodResponse")) {
             const pugi::xml_node deResult = mr.child("DeResult");
-            const Span xml = deResult ? outerXml(deResult, text) : Span();
+            const Span xml = deResult ? replySpan(deResult, parsedText, text, cuts) : Span();
             auto* method = new Comm2MethodResponse(QString::fromUtf8(nodeText(mr.child("ResultCode"))),
-                                                   readMessages(mr.child("Messages"), store, text), xml.source,
-                                                   xml.start, xml.length, response.get());
+                                                   readMessages(mr.child("Messages"), store, parsedText, text, cuts),
+                                                   xml.source, xml.start, xml.length, response.get());
             response->m_methodResponses.Add(zyl::vbObject(method));
         }
     }  // the document is released here, before anyone asks for the reply's text

@@ -95,6 +95,11 @@ public:
     int MessageCount() const override { return m_messages.count(); }
     QString MessageText(int index) const override { return m_messages.text(index); }
     QString Xml() const override;
+    void XmlBytes(QByteArray& source, qsizetype& start, qsizetype& length) const override {
+        source = m_xmlSource;
+        start = m_xmlStart;
+        length = m_xmlLength;
+    }
 
 private:
     QString m_resultCode;
@@ -119,9 +124,10 @@ public:
     QString MessageText(int index) const override { return m_messages.text(index); }
     zyl::Collection MethodResponses() const override { return m_methodResponses; }
     QString Xml() const override { return QString::fromUtf8(m_body); }
+    QByteArray XmlBytes() const override { return m_body; }
 
 private:
-    friend std::shared_ptr<Comm2Response> readReply(const QByteArray& body, const QString& url);
+    friend std::shared_ptr<Comm2Response> readReply(const QByteArray& body, const QString& url, qsizetype wholeDocumentBytes);
     QString m_resultCode;
     Comm2Messages m_messages;
     zyl::Collection m_methodResponses;
@@ -130,6 +136,11 @@ private:
 
 // Reads a reply document. Raises zylcomm::errInvalidReply, naming `url`, when the text
 // is not XML or its root element is not "Response". The response shares `body`.
-std::shared_ptr<Comm2Response> readReply(const QByteArray& body, const QString& url);
+// A reply of wholeDocumentBytes or more is parsed without the rows of its rowsets (they are
+// checked a piece at a time and left in the bytes, where their method's Xml finds them), so that
+// reading a tree of a million rows does not build a document of a million row nodes.
+inline constexpr qsizetype kWholeDocumentBytes = qsizetype(4) << 20;
+std::shared_ptr<Comm2Response> readReply(const QByteArray& body, const QString& url,
+                                         qsizetype wholeDocumentBytes = kWholeDocumentBytes);
 
 }  // namespace zylcomm2

@@ -101,6 +101,7 @@ public:
     Q_INVOKABLE void ReplaceNodeInGrid2(QObject* grid, int row, const QString& strXml, const QString& strXPath) override;
     Q_INVOKABLE void AddTreeToMain(QObject* grid, const QVariant& picture, int row, const QString& strXml,
                                    int levels) override;
+    void AddTreeRowsToMain(QObject* grid, const QVariant& picture, int row, zyl::Recordset* rows, int levels) override;
     Q_INVOKABLE void addChildToTree(QObject* grid, const QVariant& picture, int row, const QString& strXml) override;
     // The rowset of one row that a "FIELDS" element (attributes: field name and value) stands
     // for; any other text as it is.

@@ -114,7 +114,7 @@ int Grid::insertTreeRows(zyl::FlexGridModel& g, const QVariant& picture, zyl::Re
         bool placeholder = false;  // added with a placeholder child
     };
     std::vector<Shape> rows;
-    rows.reserve(size_t(reply->RecordCount()));
+    rows.reserve(size_t(qMax(0, reply->RecordCount())));  // -1: a recordset read in pieces
     for (; !reply->eof() && (maxRecords < 0 || qsizetype(rows.size()) < maxRecords); reply->MoveNext()) {
         Shape row;
         if (levelField >= 0) row.level = qMax(0, zyl::vbText(reply->Fields().Item(levelField).Value()).trimmed().toInt());
@@ -164,9 +164,13 @@ int Grid::insertTreeRows(zyl::FlexGridModel& g, const QVariant& picture, zyl::Re
 }
 
 void Grid::AddTreeToMain(QObject* grid, const QVariant& picture, int row, const QString& strXml, int levels) {
+    AddTreeRowsToMain(grid, picture, row, zyl::Recordset::open(strXml).get(), levels);
+}
+
+void Grid::AddTreeRowsToMain(QObject* grid, const QVariant& picture, int row, zyl::Recordset* rows, int levels) {
     zyl::FlexGridModel& g = gridModel(grid);
     if (row < g.FixedRows() || row >= g.Rows()) {
-        insertTreeRows(g, picture, zyl::Recordset::open(strXml).get(), g.Rows(), 0, false, levels, false);
+        insertTreeRows(g, picture, rows, g.Rows(), 0, false, levels, false);
         return;
     }
     // Below a node: its earlier descendants (a placeholder among them) make way for the reply's.
@@ -178,7 +182,7 @@ void Grid::AddTreeToMain(QObject* grid, const QVariant& picture, int row, const 
     // the reply's levels it left nothing below the root, whose reply level 0 is the node itself.
     const int base = g.RowOutlineLevel(row);
     const int depth = levels <= 0 ? 0 : qMax(1, levels - base + 1);
-    insertTreeRows(g, picture, zyl::Recordset::open(strXml).get(), row + 1, base, true, depth, hidden);
+    insertTreeRows(g, picture, rows, row + 1, base, true, depth, hidden);
 }
 
 // The workspace hands a new child as a "FIELDS" element whose attributes are the row's

@@ -1,5 +1,7 @@
 #include "rowset/Recordset.h"
 
+#include "rowset/RowsetPieces.h"
+
 #include "Variant.h"
 #include "xml/XmlDocData.h"
 
@@ -53,44 +55,83 @@ std::unique_ptr<Recordset> Recordset::open(const XmlDocument& document) {
             for (pugi::xml_node r = n.child("z:row"); r; r = r.next_sibling("z:row")) rs->m_rows.push_back(r);
         }
     }
-
-    auto addField = [&rs](const char* attribute, const char* name) {
-        const QString fieldName = QString::fromUtf8(name);
-        const QString key = fieldName.toCaseFolded();
-        if (rs->m_fieldIndex.contains(key)) return;
-        rs->m_fieldIndex.insert(key, int(rs->m_fieldNames.size()));
-        rs->m_fieldNames << fieldName;
-        rs->m_attributeNames.emplace_back(attribute);
-    };
+    rs->m_empty = rs->m_rows.empty();
 
     const pugi::xml_node schema = findElement(root, "s:Schema");
-    if (schema) {
-        for (pugi::xml_node type = schema.child("s:ElementType"); type; type = type.next_sibling("s:ElementType")) {
-            for (pugi::xml_node a = type.child("s:AttributeType"); a; a = a.next_sibling("s:AttributeType")) {
-                const char* attribute = a.attribute("name").value();
-                const pugi::xml_attribute shown = a.attribute("rs:name");
-                if (*attribute) addField(attribute, shown ? shown.value() : attribute);
-            }
-        }
-    } else {
-        std::unordered_set<std::string_view> seen;
-        for (const pugi::xml_node row : rs->m_rows) {
-            for (pugi::xml_attribute a = row.first_attribute(); a; a = a.next_attribute()) {
-                if (seen.insert(std::string_view(a.name())).second) addField(a.name(), a.name());
-            }
-        }
-    }
+    if (schema)
+        rs->addSchemaFields(schema);
+    else
+        rs->addRowFields(rs->m_rows);
     return rs;
 }
 
+std::unique_ptr<Recordset> Recordset::openInPieces(const QByteArray& utf8, qsizetype from, qsizetype length) {
+    auto pieces = std::make_unique<RowsetPieces>(utf8, from, length);
+    if (!pieces->hasData()) {
+        // An empty data element ("<rs:data/>") or none: read whole (it is small).
+        const qsizetype end = length < 0 ? utf8.size() : qMin(utf8.size(), from + length);
+        return open(QString::fromUtf8(utf8.constData() + from, end - from));
+    }
+    std::unique_ptr<Recordset> rs(new Recordset());
+    rs->m_piece = std::make_unique<pugi::xml_document>();
+    const QByteArray schemaText = pieces->schema();
+    pugi::xml_document schema;
+    if (!schemaText.isEmpty() && schema.load_buffer(schemaText.constData(), size_t(schemaText.size()),
+                                                    pugi::parse_default, pugi::encoding_utf8)) {
+        rs->addSchemaFields(schema.document_element());
+    } else {
+        // Without a schema the fields are the attributes of every row: one pass first.
+        while (pieces->next(*rs->m_piece, rs->m_rows)) rs->addRowFields(rs->m_rows);
+        pieces->rewind();
+    }
+    rs->m_pieces = std::move(pieces);
+    rs->m_pieces->next(*rs->m_piece, rs->m_rows);
+    rs->m_empty = rs->m_rows.empty();
+    return rs;
+}
+
+Recordset::Recordset() : m_fields(this) {}
+Recordset::~Recordset() = default;
+
+void Recordset::addField(const char* attribute, const char* name) {
+    const QString fieldName = QString::fromUtf8(name);
+    const QString key = fieldName.toCaseFolded();
+    if (m_fieldIndex.contains(key)) return;
+    m_fieldIndex.insert(key, int(m_fieldNames.size()));
+    m_fieldNames << fieldName;
+    m_attributeNames.emplace_back(attribute);
+}
+
+void Recordset::addSchemaFields(const pugi::xml_node& schema) {
+    for (pugi::xml_node type = schema.child("s:ElementType"); type; type = type.next_sibling("s:ElementType")) {
+        for (pugi::xml_node a = type.child("s:AttributeType"); a; a = a.next_sibling("s:AttributeType")) {
+            const char* attribute = a.attribute("name").value();
+            const pugi::xml_attribute shown = a.attribute("rs:name");
+            if (*attribute) addField(attribute, shown ? shown.value() : attribute);
+        }
+    }
+}
+
+void Recordset::addRowFields(const std::vector<pugi::xml_node>& rows) {
+    std::unordered_set<std::string_view> seen;  // names of these rows looked at already
+    for (const pugi::xml_node row : rows)
+        for (pugi::xml_attribute a = row.first_attribute(); a; a = a.next_attribute())
+            if (seen.insert(std::string_view(a.name())).second) addField(a.name(), a.name());
+}
+
 void Recordset::MoveFirst() {
-    if (m_rows.empty()) vbRaise(err::RecordsetNoCurrentRecord, QStringLiteral("The recordset has no rows"));
+    if (m_empty) vbRaise(err::RecordsetNoCurrentRecord, QStringLiteral("The recordset has no rows"));
+    if (m_pieces) {
+        m_pieces->rewind();
+        m_pieces->next(*m_piece, m_rows);
+    }
     m_position = 0;
 }
 
 void Recordset::MoveNext() {
     if (eof()) vbRaise(err::RecordsetNoCurrentRecord, QStringLiteral("Either BOF or EOF is True: there is no current record"));
     ++m_position;
+    if (m_pieces && m_position >= m_rows.size() && m_pieces->next(*m_piece, m_rows)) m_position = 0;
 }
 
 QVariant Recordset::valueAt(int field) const {

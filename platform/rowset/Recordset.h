@@ -21,6 +21,12 @@
 // is Null (as ADO reads it); vbText of it is "". Field names are found without
 // regard to case, as ADO does; an unknown name or position raises error 3265.
 // Reading a field or moving on when eof() raises error 3021.
+//
+// openInPieces reads the same rows from the rowset's UTF-8 text a piece at a time
+// (RowsetPieces.h): only the rows of one piece are parsed at any time, so a rowset of a million
+// rows costs its text and one piece instead of a document of every row. Such a recordset does not
+// know its number of rows (RecordCount is -1, as for ADO's forward-only cursor); MoveFirst reads
+// it from its first piece again, and a row that is not well-formed raises when its piece is read.
 
 #include "xml/XmlDocument.h"
 
@@ -33,6 +39,8 @@
 
 namespace zyl {
 
+class RowsetPieces;
+
 namespace err {
 // ADO: the current record is before the first or after the last one.
 inline constexpr qint32 RecordsetNoCurrentRecord = 3021;
@@ -43,15 +51,19 @@ public:
     // Nothing (nullptr) when the text is not XML or holds no "rs:data" element.
     static std::unique_ptr<Recordset> open(const QString& rowsetXml);
     static std::unique_ptr<Recordset> open(const XmlDocument& document);
+    // The first "rs:data" element of utf8[from, from + length) (length -1: to the end), read in
+    // pieces; nothing when the text holds no "rs:data" element.
+    static std::unique_ptr<Recordset> openInPieces(const QByteArray& utf8, qsizetype from = 0, qsizetype length = -1);
+    ~Recordset();
 
     Recordset(const Recordset&) = delete;
     Recordset& operator=(const Recordset&) = delete;
 
-    int RecordCount() const { return int(m_rows.size()); }
+    int RecordCount() const { return m_pieces ? -1 : int(m_rows.size()); }
     // ADO's EOF and BOF (EOF is a C macro): eof() after the last row; bof() before
     // the first, which a forward recordset only is when it has no rows.
     bool eof() const { return m_position >= m_rows.size(); }
-    bool bof() const { return m_rows.empty(); }
+    bool bof() const { return m_empty; }
     void MoveFirst();  // error 3021 when there are no rows
     void MoveNext();   // error 3021 at eof()
 
@@ -82,8 +94,11 @@ public:
     const FieldList& Fields() const { return m_fields; }
 
 private:
-    Recordset() : m_fields(this) {}
+    Recordset();
     QVariant valueAt(int field) const;
+    void addField(const char* attribute, const char* name);
+    void addSchemaFields(const pugi::xml_node& schema);
+    void addRowFields(const std::vector<pugi::xml_node>& rows);
 
     XmlDocument m_document;  // keeps the rows alive
     std::vector<pugi::xml_node> m_rows;
@@ -91,6 +106,9 @@ private:
     std::vector<QByteArray> m_attributeNames;  // UTF-8, as in the rows
     QHash<QString, int> m_fieldIndex;          // case-folded name -> position
     size_t m_position = 0;
+    bool m_empty = true;  // no rows at all
+    std::unique_ptr<RowsetPieces> m_pieces;      // read in pieces: the text and where the next piece is
+    std::unique_ptr<pugi::xml_document> m_piece;  // the piece whose rows m_rows holds
     FieldList m_fields;
 };
 

@@ -149,7 +149,7 @@ TEST(HttpClient, RepliesAboveTheLimitAreRefusedAsSoonAsTheyPassIt) {
         EXPECT_TRUE(e.description().contains(QStringLiteral("127.0.0.1"))) << c.name;
         EXPECT_LT(clock.elapsed(), 5000) << c.name << ": the gigabyte was read before it was refused";
     }
-    EXPECT_EQ(zyl::HttpClient::defaultReplyLimit(), 256 * kMB);
+    EXPECT_EQ(zyl::HttpClient::defaultReplyLimit(), 384 * kMB);
 }
 
 TEST(HttpClient, TheTimeOutIsADeadlineForTheWholeRequest) {
@@ -436,4 +436,17 @@ TEST(HttpClient, GetToStreamsTheBodyIntoTheSink) {
     QBuffer readOnly;
     ASSERT_TRUE(readOnly.open(QIODevice::ReadOnly));
     EXPECT_EQ(raisedError([&] { client.getTo(targetOf(server), readOnly, 5000); }).number(), 57);
+
+    // A post streams its reply the same way, its request sent whole.
+    server.setReply(reply);
+    client.setReplyLimit(4 * kMB);
+    QBuffer posted;
+    ASSERT_TRUE(posted.open(QIODevice::WriteOnly));
+    const zyl::HttpReply answer = client.postTo(targetOf(server, "/p"), "<Request/>", "text/xml", posted, 20000);
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_TRUE(answer.body.isEmpty());
+    EXPECT_EQ(posted.data().size(), 3 * kMB);
+    ASSERT_FALSE(server.requests().isEmpty());
+    EXPECT_EQ(server.requests().last().method, "POST");
+    EXPECT_EQ(server.requests().last().body, "<Request/>");
 }

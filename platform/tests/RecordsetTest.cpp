@@ -1,5 +1,6 @@
 // The forward recordset over persisted-rowset XML.
 #include "rowset/Recordset.h"
+#include "rowset/RowsetPieces.h"
 
 #include "Variant.h"
 
@@ -115,4 +116,112 @@ TEST(RecordsetTest, TextsThatAreNoRowsetGiveNothing) {
     EXPECT_FALSE(Recordset::open(u("not xml")));
     EXPECT_FALSE(Recordset::open(u("<xml><data/></xml>")));
     EXPECT_FALSE(Recordset::open(XmlDocument()));
+}
+
+namespace {
+
+// Every row of a recordset as texts, field by field (Null as "<null>").
+QList<QStringList> rowsOf(Recordset& rs) {
+    QList<QStringList> rows;
+    for (; !rs.eof(); rs.MoveNext()) {
+        QStringList row;
+        for (int i = 0; i < rs.Fields().Count(); ++i) {
+            const QVariant value = rs.Fields().Item(i).Value();
+            row << (IsNull(value) ? u("<null>") : vbText(value));
+        }
+        rows << row;
+    }
+    return rows;
+}
+
+QStringList fieldsOf(const Recordset& rs) {
+    QStringList names;
+    for (int i = 0; i < rs.Fields().Count(); ++i) names << rs.Fields().Item(i).Name();
+    return names;
+}
+
+// A reply around a rowset of `count` rows: "<Response>…<DeResult><xml>…</xml></DeResult>…".
+QByteArray replyWithRows(int count) {
+    QByteArray text = "<Response><ResultCode>OK</ResultCode><MethodResponses><MethodResponse><DeResult>"
+                      "<xml xmlns:rs='urn:schemas-microsoft-com:rowset' xmlns:z='#RowsetSchema'>"
+                      "<s:Schema id='RowsetSchema'><s:ElementType name='row'>"
+                      "<s:AttributeType name='K'></s:AttributeType><s:AttributeType name='c2' rs:name='NAME'>"
+                      "</s:AttributeType></s:ElementType></s:Schema><rs:data>";
+    for (int i = 0; i < count; ++i)
+        text += "<z:row K='P-" + QByteArray::number(i) + "' c2='Part &amp; &#228; &lt;" + QByteArray::number(i) +
+                "&gt; with a name long enough to fill the pieces'></z:row>";
+    text += "</rs:data></xml></DeResult></MethodResponse></MethodResponses></Response>";
+    return text;
+}
+
+}  // namespace
+
+// Read in pieces, a rowset gives exactly what it gives read whole: the same fields and rows
+// (rows in "rs:insert", entities, missing attributes, markup that only looks like a row), and
+// MoveFirst reads it again from its first piece.
+TEST(RecordsetTest, InPiecesReadsWhatTheWholeTextReads) {
+    const char* const cases[] = {
+        kRowset,
+        "<xml xmlns:rs='r' xmlns:z='z'><rs:data>\n</rs:data></xml>",
+        "<rs:data xmlns:rs='r' xmlns:z='z'><z:row B='1'/><z:row A='2' B='3'/></rs:data>",
+        "<xml xmlns:rs='r' xmlns:z='z'><!-- <rs:data><z:row A='no'/></rs:data> --><rs:data>"
+        "<![CDATA[<z:row A='no'/>]]><z:row A='x &gt; y' B=\"it's\"/><?pi <z:row?><z:row A='2'></z:row></rs:data></xml>",
+    };
+    for (const char* text : cases) {
+        SCOPED_TRACE(text);
+        const auto whole = Recordset::open(u(text));
+        const auto pieces = Recordset::openInPieces(QByteArray(text));
+        ASSERT_TRUE(whole);
+        ASSERT_TRUE(pieces);
+        EXPECT_EQ(pieces->RecordCount(), -1);
+        EXPECT_EQ(pieces->bof(), whole->bof());
+        EXPECT_EQ(fieldsOf(*pieces), fieldsOf(*whole));
+        const QList<QStringList> expected = rowsOf(*whole);
+        EXPECT_EQ(rowsOf(*pieces), expected);
+        if (expected.isEmpty()) {
+            EXPECT_EQ(errorOf([&] { pieces->MoveFirst(); }), err::RecordsetNoCurrentRecord);
+        } else {
+            pieces->MoveFirst();
+            EXPECT_EQ(rowsOf(*pieces), expected);
+        }
+    }
+    EXPECT_FALSE(Recordset::openInPieces("<xml><data/></xml>"));
+}
+
+// A rowset of several pieces inside a reply, read from the rowset's part of the reply only: every
+// row once, in order, across the pieces' borders, and again after MoveFirst.
+TEST(RecordsetTest, InPiecesReadsALargeRowsetAcrossPieces) {
+    const int count = 30000;  // about 3 MB: three pieces and more
+    const QByteArray reply = replyWithRows(count);
+    ASSERT_GT(reply.size(), 2 * RowsetPieces::kPieceBytes);
+    const qsizetype from = reply.indexOf("<DeResult>");
+    const qsizetype to = reply.indexOf("</DeResult>") + 11;
+    const auto rs = Recordset::openInPieces(reply, from, to - from);
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(fieldsOf(*rs), (QStringList{u("K"), u("NAME")}));
+    for (int pass = 0; pass < 2; ++pass) {
+        int n = 0;
+        for (; !rs->eof(); rs->MoveNext(), ++n) {
+            ASSERT_EQ(vbText(rs->Fields().Item(0).Value()), u("P-%1").arg(n));
+            if (n % 9999 == 0)
+                EXPECT_EQ(vbText(rs->Fields().Item(u("NAME")).Value()),
+                          u("Part & \u00e4 <%1> with a name long enough to fill the pieces").arg(n));
+        }
+        EXPECT_EQ(n, count);
+        rs->MoveFirst();
+    }
+}
+
+// A row that is not well-formed raises when its piece is read, as loading the whole text fails;
+// so does a data element that is never closed.
+TEST(RecordsetTest, InPiecesRaisesOnRowsThatAreNotWellFormed) {
+    QByteArray broken = replyWithRows(30000);
+    broken.replace(broken.indexOf("<z:row K='P-20000'"), 6, "<z:row K='bad' K=");
+    auto rs = Recordset::openInPieces(broken);
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(errorOf([&] {
+                  while (!rs->eof()) rs->MoveNext();
+              }),
+              err::InvalidProcedureCall);
+    EXPECT_EQ(errorOf([] { Recordset::openInPieces("<rs:data><z:row A='1'></z:row>"); }), err::InvalidProcedureCall);
 }

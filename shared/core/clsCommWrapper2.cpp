@@ -48,32 +48,52 @@ bool clsCommWrapper2::Init(const QString& strServerName, int intPortNumber, cons
 QString clsCommWrapper2::SendRequest(const QString& strRequest, QString& strResultCode, QVariant& arrMessages,
                                      const QVariant& strServerName) {
     Q_UNUSED(strServerName);
+    QString reply;
+    const bool received = send(strRequest, strResultCode, arrMessages, [&](const ICommResponse& response) {
+        reply = response.Xml();
+        replyReceived(strRequest, reply);  // the same text, not made again from the reply's bytes
+    });
+    return received ? reply : QString();
+}
+
+bool clsCommWrapper2::SendRequestKeepingBytes(const QString& strRequest, QString& strResultCode, QVariant& arrMessages) {
+    return send(strRequest, strResultCode, arrMessages,
+                [&](const ICommResponse& response) { replyBytesReceived(strRequest, response); });
+}
+
+bool clsCommWrapper2::send(const QString& strRequest, QString& strResultCode, QVariant& arrMessages,
+                           const std::function<void(const ICommResponse&)>& received) {
     if (!m_comm) {
         m_lastCommError = zyl::VbError(zyl::err::CommNotInitialized, QStringLiteral("CommWrapper2 Not Initialized"),
                                        kSendSource);
-        return {};
+        return false;
     }
     try {
         m_comm->SendRequest(strRequest);
         const std::shared_ptr<QObject> responseObject = m_comm->Response();
         auto* response = qobject_cast<ICommResponse*>(responseObject.get());
         if (!response) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QString(), kSendSource);
-
-        const QString reply = judgeReply(*response, strResultCode, arrMessages, m_methodCodeAsGiven);
-        replyReceived(strRequest, reply);  // the same text, not made again from the reply's bytes
-        return reply;
+        judgeCodes(*response, strResultCode, arrMessages, m_methodCodeAsGiven);
+        received(*response);
+        return true;
     } catch (...) {
         zyl::VbError error = zyl::currentError();
         if (error.source().isEmpty()) error.setSource(kSendSource);
         m_lastCommError = error;
         arrMessages = QString();
         strResultCode = QStringLiteral("Failed");
-        return {};
+        return false;
     }
 }
 
 QString clsCommWrapper2::judgeReply(const ICommResponse& response, QString& strResultCode, QVariant& arrMessages,
                                     bool methodCodeAsGiven) {
+    judgeCodes(response, strResultCode, arrMessages, methodCodeAsGiven);
+    return response.Xml();
+}
+
+void clsCommWrapper2::judgeCodes(const ICommResponse& response, QString& strResultCode, QVariant& arrMessages,
+                                 bool methodCodeAsGiven) {
     QString code = response.ResultCode().toUpper();
     const ICommMethodResponse* method = nullptr;
     if (code == QLatin1String("WARNING")) {
@@ -90,10 +110,8 @@ QString clsCommWrapper2::judgeReply(const ICommResponse& response, QString& strR
     const int count = method ? method->MessageCount() : response.MessageCount();
     const QVariant firstMessage =
         count >= 1 ? QVariant(method ? method->MessageText(1) : response.MessageText(1)) : QVariant();
-    QString xml = response.Xml();
     strResultCode = code;
     arrMessages = firstMessage;
-    return xml;
 }
 
 bool clsCommWrapper2::IsSuccessCode(const QString& strResultCode) {

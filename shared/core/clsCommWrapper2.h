@@ -20,6 +20,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 class clsCommWrapper2 : public QObject, public IclsCommWrapper {
@@ -53,6 +54,12 @@ public:
     Q_INVOKABLE QString SendRequest(const QString& strRequest, QString& strResultCode, QVariant& arrMessages,
                                     const QVariant& strServerName = QVariant()) override;
 
+    // SendRequest without making the reply's text: for a reply that may be very large (a tree of
+    // every level), whose results the caller reads from the response's bytes (Response(), each
+    // method's XmlBytes). The codes, messages and failures are those of SendRequest; the reply
+    // is recorded from its bytes (replyBytesReceived). True when a reply was received.
+    bool SendRequestKeepingBytes(const QString& strRequest, QString& strResultCode, QVariant& arrMessages);
+
     // Sends the request and returns the component's success flag; the reply is read
     // through Response. Nothing is trapped and LastCommError is not touched.
     Q_INVOKABLE bool SendRequest2(const QString& strRequest);
@@ -62,6 +69,9 @@ public:
     // method response is not one.
     static QString judgeReply(const ICommResponse& response, QString& strResultCode, QVariant& arrMessages,
                               bool methodCodeAsGiven = false);
+    // The same without the reply's text.
+    static void judgeCodes(const ICommResponse& response, QString& strResultCode, QVariant& arrMessages,
+                           bool methodCodeAsGiven = false);
 
     // The one rule of the client for the result code of a reply or of one method's response:
     // True for the success codes "OK" and "WARNING" (in any case), False for every other code.
@@ -96,6 +106,11 @@ protected:
         Q_UNUSED(strRequest);
         Q_UNUSED(strReply);
     }
+    // Called instead with every request SendRequestKeepingBytes sent and its response, once the
+    // reply was judged; by default the text is made and handed to replyReceived.
+    virtual void replyBytesReceived(const QString& strRequest, const ICommResponse& response) {
+        replyReceived(strRequest, response.Xml());
+    }
     // The held communication component (null when none could be created).
     std::shared_ptr<Icomm> component() const { return m_comm; }
     // True: a "WARNING" reply takes the first method response's code exactly as the
@@ -104,6 +119,10 @@ protected:
 
 private:
     QObject* responsePointer() const;
+    // SendRequest's work: the reply judged and handed to `received`; false after a failure
+    // (recorded as SendRequest describes, a failure of `received` included).
+    bool send(const QString& strRequest, QString& strResultCode, QVariant& arrMessages,
+              const std::function<void(const ICommResponse&)>& received);
 
     std::shared_ptr<Icomm> m_comm;
     zyl::VbError m_lastCommError{0, QString(), QString()};

@@ -89,6 +89,10 @@ void clsGridWrapper::AddTreeToMain(QObject* grid, const QVariant& picture, int r
     m_grid->AddTreeToMain(grid, picture, row, strXml, levels);
 }
 
+void clsGridWrapper::AddTreeRowsToMain(QObject* grid, const QVariant& picture, int row, zyl::Recordset* rows, int levels) {
+    m_grid->AddTreeRowsToMain(grid, picture, row, rows, levels);
+}
+
 void clsGridWrapper::addChildToTree(QObject* grid, const QVariant& picture, int row, const QString& strXml) {
     m_grid->addChildToTree(grid, picture, row, strXml);
 }

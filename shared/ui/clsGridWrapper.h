@@ -55,6 +55,7 @@ public:
     void addFoldersToMOW(QObject* grid, const QString& strObjectType, int row, const QString& strViewType);
     void updateMOWObject(QObject* grid, const QString& strXml, const QVariant& mainNode, const QString& strObjectType);
     void AddTreeToMain(QObject* grid, const QVariant& picture, int row, const QString& strXml, int levels);
+    void AddTreeRowsToMain(QObject* grid, const QVariant& picture, int row, zyl::Recordset* rows, int levels);
     void addChildToTree(QObject* grid, const QVariant& picture, int row, const QString& strXml);
     void buildDefaultTree(QObject* grid, const QVariant& requiredFields);
     bool InsertHeaders(QObject* grid, const QVariant& columnsNode);

@@ -136,6 +136,51 @@ void clsTraceComm::recordReply(const QString& strReply) {
         found.clear();
         recordWholeReply(strReply, found);
     }
+    addLoad(found);
+}
+
+void clsTraceComm::replyBytesReceived(const QString& strRequest, const ICommResponse& response) {
+    Q_UNUSED(strRequest);
+    recordReplyBytes(response);
+}
+
+void clsTraceComm::recordReplyBytes(const ICommResponse& response) {
+    const QByteArray bytes = response.XmlBytes();
+    if (bytes.size() < kWholeReplyLength) {
+        recordReply(QString::fromUtf8(bytes));
+        return;
+    }
+    // A large reply is never made into text whole: whether its results are rowsets is read from
+    // the start of each, and its newest rows from the text of its end that holds them.
+    const zyl::Collection methods = response.MethodResponses();
+    for (int i = 1; i <= methods.Count(); ++i) {
+        auto* method = qobject_cast<ICommMethodResponse*>(zyl::toObject(methods.item(i)));
+        QByteArray source;
+        qsizetype start = 0, length = 0;
+        if (method)
+            method->XmlBytes(source, start, length);
+        if (!method || traceHoldsObjects(QString::fromUtf8(source.constData() + start, qMin<qsizetype>(length, 4096)))) {
+            recordReply(QString::fromUtf8(bytes));
+            return;
+        }
+    }
+    static const QByteArray rowTag = QByteArrayLiteral("<z:row");
+    qsizetype from = bytes.size();
+    for (int rows = 0; rows < kMaxEntries && from > 0; ++rows) {
+        const qsizetype at = bytes.lastIndexOf(rowTag, from - 1);
+        if (at < 0)
+            break;
+        from = at;
+    }
+    QVector<Entry> found;
+    if (from >= bytes.size() || !recordNewestRows(QString::fromUtf8(bytes.constData() + from, bytes.size() - from), found)) {
+        recordReply(QString::fromUtf8(bytes));
+        return;
+    }
+    addLoad(found);
+}
+
+void clsTraceComm::addLoad(QVector<Entry>& found) {
     if (found.isEmpty())
         return;
     ++m_loads;

@@ -15,7 +15,8 @@
 // recorded object of that type, oldest first. An object is recorded once: a later load that
 // returns it again moves it to that load's place. The record keeps the last 2,000 objects, so a large
 // reply of rowsets (kWholeReplyLength) is read from its end for its newest rows only, never as a
-// second document of the whole reply.
+// second document of the whole reply. A reply received as bytes (ICommResponse::XmlBytes) is
+// never made into text whole when it is large: the text of its end that holds its newest rows is.
 
 #include "clsCommWrapper2.h"
 
@@ -46,6 +47,8 @@ public:
     // what a property-pane tab does with the answer it received for its grid on its own wrapper
     // (the parents a Where used tab listed are objects the workspace loaded).
     void recordReply(const QString& strReply) override;
+    // The same of a reply received as bytes (what SendRequestKeepingBytes records).
+    void recordReplyBytes(const ICommResponse& response);
     // The number of objects recorded.
     int recordedCount() const { return int(m_entries.size()); }
 
@@ -56,6 +59,7 @@ public:
 
 protected:
     void replyReceived(const QString& strRequest, const QString& strReply) override;
+    void replyBytesReceived(const QString& strRequest, const ICommResponse& response) override;
 
 private:
     struct Entry {
@@ -66,6 +70,8 @@ private:
     QStringList keyFields(const QString& type) const;
     static void recordWholeReply(const QString& strReply, QVector<Entry>& found);
     static bool recordNewestRows(const QString& strReply, QVector<Entry>& found);
+    // The objects found, recorded as one load (nothing when none were found).
+    void addLoad(QVector<Entry>& found);
 
     QString m_key;
     QPointer<QObject> m_workspace;

@@ -227,6 +227,20 @@ QVariant ctlMainPane::pictureOf(const QString& objectType) const {
 
 void ctlMainPane::BuildTree(const QString& strSpaceObject, const QString& strXml, qint32 ilvls,
                             const QVariant& arrRequiredFields) {
+    buildTreeWith(strSpaceObject, strXml.size(), arrRequiredFields, [&](clsGridWrapper& wrapper, const QVariant& picture) {
+        wrapper.AddTreeToMain(m_grid, picture, m_grid->model()->Row(), strXml, ilvls);
+    });
+}
+
+void ctlMainPane::BuildTree(const QString& strSpaceObject, zyl::Recordset* rows, qsizetype replyBytes, qint32 ilvls,
+                            const QVariant& arrRequiredFields) {
+    buildTreeWith(strSpaceObject, replyBytes, arrRequiredFields, [&](clsGridWrapper& wrapper, const QVariant& picture) {
+        wrapper.AddTreeRowsToMain(m_grid, picture, m_grid->model()->Row(), rows, ilvls);
+    });
+}
+
+void ctlMainPane::buildTreeWith(const QString& strSpaceObject, qsizetype replyLength, const QVariant& arrRequiredFields,
+                                const std::function<void(clsGridWrapper&, const QVariant&)>& fill) {
     // The fill closes every node that gets a dummy row, each with its collapse event: the
     // hourglass is shown for the fill as a whole, not once per node.
     zyl::BusyPointer busy;
@@ -250,13 +264,13 @@ void ctlMainPane::BuildTree(const QString& strSpaceObject, const QString& strXml
         if (addRows) {
             const QVariant picture = pictureOf(strSpaceObject);
             if (picture.isValid())
-                wrapper.AddTreeToMain(m_grid, picture, g->Row(), strXml, ilvls);
+                fill(wrapper, picture);
         }
         m_grid->setVisible(true);
         // A large reply's temporaries (its text, its parsed document) lie freed between the
         // rows the grid keeps: their pages go back to the system instead of staying with the
         // program for as long as it runs.
-        if (strXml.size() >= kLargeReplyLength)
+        if (replyLength >= kLargeReplyLength)
             zyl::releaseFreedHeap();
     } catch (const std::exception& e) {
         m_grid->setVisible(true);

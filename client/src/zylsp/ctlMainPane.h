@@ -33,6 +33,7 @@ namespace zyl {
 class BusyPointer;
 class FlexDataObject;
 class FlexGrid;
+class Recordset;
 class XmlNode;
 }  // namespace zyl
 
@@ -102,6 +103,10 @@ public:
     static constexpr qsizetype kLargeReplyLength = 4 * 1024 * 1024;
     Q_INVOKABLE void BuildTree(const QString& strSpaceObject, const QString& strXml, qint32 ilvls,
                                const QVariant& arrRequiredFields = QVariant());
+    // The same from the tree reply's rows read from its bytes (`replyBytes` long): a tree of every
+    // level is never made into one text. Nothing is added when `rows` is null.
+    void BuildTree(const QString& strSpaceObject, zyl::Recordset* rows, qsizetype replyBytes, qint32 ilvls,
+                   const QVariant& arrRequiredFields = QVariant());
     Q_INVOKABLE void AddChild(const QString& strXml);
     Q_INVOKABLE void ReplaceNodeInGrid(const QString& strXml);
     Q_INVOKABLE bool DiffNode();
@@ -313,6 +318,9 @@ private:
     bool isEmptyTree() const;
     void setNodeAttributes(zyl::XmlNode& element, const zyl::XmlNode& listed);
     bool refreshStructure(const QVariant& fields, QString& status);
+    // BuildTree's work around `fill`, which adds the reply's rows (`replyLength` long).
+    void buildTreeWith(const QString& strSpaceObject, qsizetype replyLength, const QVariant& arrRequiredFields,
+                       const std::function<void(clsGridWrapper&, const QVariant&)>& fill);
     void applyColumns(const QVariant& fields, const zyl::XmlNode& gridCols, QString& strReturn);
     // The grid's column and printing events (ctlMainPane_Columns.cpp).
     void connectColumnEvents();

@@ -211,7 +211,7 @@ bool ctlMainPane::refreshStructure(const QVariant& fields, QString& status) {
     if (!comm)
         zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The workspace has no communication wrapper"));
 
-    QString reply, failure;
+    QString failure;
     bool retry = true;
     bool serverLost = false;
     while (retry) {
@@ -236,7 +236,9 @@ bool ctlMainPane::refreshStructure(const QVariant& fields, QString& status) {
 
         QString code;
         QVariant messages;
-        reply = comm->SendRequest(text, code, messages);
+        // The reply is kept as its bytes: a tree of every level of a large structure is read
+        // into the grid from them, never made into one text (twice the bytes) nor one document.
+        comm->SendRequestKeepingBytes(text, code, messages);
         code = code.toUpper();
         QString messageCode, description;
         if (code == QLatin1String("FAILED") || code == QLatin1String("WARNING"))
@@ -342,25 +344,25 @@ bool ctlMainPane::refreshStructure(const QVariant& fields, QString& status) {
     if (status != QLatin1String("OK") && !failure.isEmpty())
         throw zyl::VbError(zyl::err::UserError, xml.xmlDecode(failure));
 
-    // The first method's result is the tree: the grid reads the first rowset in the text it is
-    // given. With one method whose result holds that rowset, the reply's text is handed over as
-    // it is; otherwise the method's result. (The result was once loaded into a document to cut
-    // its rowset out and print it again: a large tree was read twice more and copied twice.)
-    QString treeText = reply;
-    {
+    // The first method's result is the tree: the grid reads the first rowset of its bytes, in
+    // pieces. (The result was once made into text and loaded into a document whole: a tree of a
+    // million rows took several times its reply's size.)
+    if (status == QLatin1String("OK")) {
         const std::shared_ptr<QObject> responseObject = comm->Response();
         auto* response = qobject_cast<ICommResponse*>(responseObject.get());
         const zyl::Collection methods = response ? response->MethodResponses() : zyl::Collection();
         auto* first = methods.Count() >= 1 ? qobject_cast<ICommMethodResponse*>(zyl::toObject(methods.item(1))) : nullptr;
-        const qsizetype result = reply.indexOf(QLatin1String("<DeResult"), reply.indexOf(QLatin1String("<MethodResponse")));
-        const qsizetype rowset = reply.indexOf(QLatin1String("<rs:data"));
-        if (first && !(methods.Count() == 1 && result >= 0 && rowset > result))
-            treeText = first->Xml();
-    }
-    reply.clear();
-    if (status == QLatin1String("OK")) {
+        QByteArray bytes;
+        qsizetype start = 0, length = 0;
+        if (first) {
+            first->XmlBytes(bytes, start, length);
+        } else if (response) {
+            bytes = response->XmlBytes();
+            length = bytes.size();
+        }
+        const std::unique_ptr<zyl::Recordset> rows = zyl::Recordset::openInPieces(bytes, start, length);
         ClearMainPane();
-        BuildTree(object, treeText, 0, fields);
+        BuildTree(object, rows.get(), length, 0, fields);
     }
     return true;
 }

@@ -239,6 +239,56 @@ TEST(Comm2, RepliesInAnotherEncodingOrNestedDeeplyAreReadSafely) {
     EXPECT_EQ(zylcomm2::readReply(deep, QStringLiteral("test"))->MessageText(1), "E-1");
 }
 
+// A large reply is read without a document of its rows: what it gives is what the same reply
+// read whole gives (codes, messages with their data, each method's Xml, the reply's Xml), and a
+// row that is not well-formed still makes the reply invalid.
+TEST(Comm2, ALargeReplyReadWithoutItsRowsGivesWhatItGivesReadWhole) {
+    const QByteArray rowset = "<xml xmlns:rs='urn:schemas-microsoft-com:rowset' xmlns:z='#RowsetSchema'>"
+                              "<s:Schema id='RowsetSchema'><s:ElementType name='row'><s:AttributeType name='K'>"
+                              "</s:AttributeType></s:ElementType></s:Schema><rs:data>";
+    QByteArray rows;
+    for (int i = 0; i < 2000; ++i) rows += "<z:row K='P-" + QByteArray::number(i) + " &amp; \xC3\xA4'></z:row>";
+    const QByteArray body =
+        "<Response><ResultCode>WARNING</ResultCode><Messages><Message><Code>W-1</Code><Description>first</Description>"
+        "<Data>" + rowset + "<z:row K='in a message'></z:row></rs:data></xml></Data></Message></Messages>"
+        "<MethodResponses><MethodResponse><MethodID>1</MethodID><ResultCode>WARNING</ResultCode><Messages>"
+        "<Message><Code>W-1</Code><Description>first</Description></Message></Messages><DeResult>" + rowset + rows +
+        "</rs:data></xml></DeResult></MethodResponse><MethodResponse><MethodID>2</MethodID><ResultCode>OK"
+        "</ResultCode><Messages></Messages><DeResult>" + rowset + "</rs:data></xml></DeResult></MethodResponse>"
+        "<MethodResponse><ResultCode>OK</ResultCode><DeResult></DeResult></MethodResponse></MethodResponses></Response>";
+    const auto whole = zylcomm2::readReply(body, QStringLiteral("test"), body.size() + 1);
+    const auto cut = zylcomm2::readReply(body, QStringLiteral("test"), 0);
+    EXPECT_EQ(cut->ResultCode(), whole->ResultCode());
+    ASSERT_EQ(cut->MessageCount(), 1);
+    auto* message = qobject_cast<ICommMessage*>(zyl::toObject(cut->Messages().item(1)));
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->Data(), qobject_cast<ICommMessage*>(zyl::toObject(whole->Messages().item(1)))->Data());
+    EXPECT_TRUE(message->Data().contains(QStringLiteral("in a message")));
+    ASSERT_EQ(cut->MethodResponses().Count(), 3);
+    for (int i = 1; i <= 3; ++i) {
+        auto* a = qobject_cast<ICommMethodResponse*>(zyl::toObject(cut->MethodResponses().item(i)));
+        auto* b = qobject_cast<ICommMethodResponse*>(zyl::toObject(whole->MethodResponses().item(i)));
+        ASSERT_TRUE(a && b);
+        EXPECT_EQ(a->ResultCode(), b->ResultCode()) << i;
+        EXPECT_EQ(a->MessageText(1), b->MessageText(1)) << i;
+        EXPECT_EQ(a->Xml(), b->Xml()) << i;
+    }
+    EXPECT_TRUE(qobject_cast<ICommMethodResponse*>(zyl::toObject(cut->MethodResponses().item(1)))
+                    ->Xml()
+                    .endsWith(QStringLiteral("<z:row K='P-1999 &amp; \u00e4'></z:row></rs:data></xml></DeResult>")));
+    EXPECT_EQ(cut->Xml(), whole->Xml());
+
+    QByteArray broken = body;
+    broken.replace(broken.indexOf("<z:row K='P-1500"), 6, "<z:row K='P' K=");
+    try {
+        zylcomm2::readReply(broken, QStringLiteral("test"), 0);
+        FAIL() << "a malformed row was read";
+    } catch (const zyl::VbError& e) {
+        EXPECT_EQ(e.number(), zylcomm::errInvalidReply);
+        EXPECT_TRUE(e.description().contains(QStringLiteral("is not XML"))) << e.description().toStdString();
+    }
+}
+
 // A reply is refused when, and only when, the XML layer would refuse to load its text: a
 // reply read without error must load into a document later (the callers load its Xml).
 TEST(Comm2, RepliesTheXmlLayerRefusesAreInvalidAndTheOthersLoad) {

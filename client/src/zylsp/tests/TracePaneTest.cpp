@@ -5,6 +5,7 @@
 // communication object without a trace.
 
 #include "clsTraceComm.h"
+#include "Comm2Response.h"
 #include "ctlMainPane.h"
 #include "ctlTracePane.h"
 #include "ctlWorkspace.h"
@@ -271,6 +272,11 @@ TEST(TraceCommTest, ALargeReplyKeepsItsNewestObjectsAsAWholeReadingDoes) {
         comm.recordReply(reply);
         ASSERT_EQ(comm.recordedCount(), zylsp::clsTraceComm::kMaxEntries);
         QString type = QStringLiteral("ITEM");
+        // Received as bytes (a tree kept as its bytes), the reply is recorded alike without its
+        // text being made whole.
+        zylsp::clsTraceComm fromBytes;
+        fromBytes.recordReplyBytes(*zylcomm2::readReply(reply.toUtf8(), QStringLiteral("test"), 0));
+        EXPECT_EQ(fromBytes.GetTrace(type), comm.GetTrace(type));
         zyl::XmlDocument doc;
         ASSERT_TRUE(doc.loadXML(comm.GetTrace(type)));
         const zyl::XmlNodeList rows = doc.selectNodes("//rs:data/z:row");

@@ -1,0 +1,220 @@
+#include "rowset/RowsetPieces.h"
+
+#include "VbError.h"
+
+#include <cstring>
+
+namespace zyl {
+
+// (A named namespace: the build compiles several files as one, and their helpers must not meet.)
+namespace rowsetpieces {
+
+// The kinds of markup a '<' begins.
+enum class Tag { Start, Empty, End, Other };
+
+struct Markup {
+    Tag tag = Tag::Other;
+    qsizetype end = -1;  // just after the construct; -1 when the text ends inside it
+};
+
+bool startsWith(const char* s, qsizetype size, qsizetype at, const char* text) {
+    const qsizetype length = qsizetype(std::strlen(text));
+    return at + length <= size && std::memcmp(s + at, text, size_t(length)) == 0;
+}
+
+qsizetype find(const char* s, qsizetype size, qsizetype from, const char* text) {
+    const qsizetype length = qsizetype(std::strlen(text));
+    for (qsizetype at = from; at + length <= size;) {
+        const void* hit = std::memchr(s + at, text[0], size_t(size - at));
+        if (!hit) return -1;
+        at = static_cast<const char*>(hit) - s;
+        if (at + length <= size && std::memcmp(s + at, text, size_t(length)) == 0) return at;
+        ++at;
+    }
+    return -1;
+}
+
+// The construct that begins at s[at] == '<'.
+Markup markupAt(const char* s, qsizetype size, qsizetype at) {
+    const auto after = [&](const char* end) {
+        const qsizetype hit = find(s, size, at, end);
+        return hit < 0 ? qsizetype(-1) : hit + qsizetype(std::strlen(end));
+    };
+    if (startsWith(s, size, at, "<!--")) return {Tag::Other, after("-->")};
+    if (startsWith(s, size, at, "<![CDATA[")) return {Tag::Other, after("]]>")};
+    if (startsWith(s, size, at, "<?")) return {Tag::Other, after("?>")};
+    if (startsWith(s, size, at, "<!")) return {Tag::Other, after(">")};  // a document type (no internal subset here)
+    char quote = 0;
+    for (qsizetype i = at + 1; i < size; ++i) {
+        const char c = s[i];
+        if (quote) {
+            if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            if (at + 1 < size && s[at + 1] == '/') return {Tag::End, i + 1};
+            return {s[i - 1] == '/' ? Tag::Empty : Tag::Start, i + 1};
+        }
+    }
+    return {};
+}
+
+// Whether the tag at s[at] names `name` ("<name" or "</name" followed by a blank, '>' or '/').
+bool tagNamed(const char* s, qsizetype size, qsizetype at, const char* name) {
+    const qsizetype from = at + (s[at + 1] == '/' ? 2 : 1);
+    const qsizetype length = qsizetype(std::strlen(name));
+    if (from + length >= size || std::memcmp(s + from, name, size_t(length)) != 0) return false;
+    const char c = s[from + length];
+    return c == '>' || c == '/' || c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+[[noreturn]] void raiseMalformed(const QString& what) {
+    vbRaise(err::InvalidProcedureCall, QStringLiteral("The rowset's rows are not well-formed XML: %1.").arg(what));
+}
+
+const char kOpen[] = "<p xmlns:z=\"#RowsetSchema\" xmlns:rs=\"urn:schemas-microsoft-com:rowset\">";
+const char kClose[] = "</p>";
+
+// Where the piece that begins at `from` (between two rows of the data) ends: after whole
+// elements of about kPieceBytes, or at the data's end tag. `closed` tells which.
+qsizetype pieceEnd(const char* s, qsizetype size, qsizetype from, bool& closed) {
+    closed = false;
+    int depth = 0;
+    qsizetype at = from;
+    for (;;) {
+        const void* hit = std::memchr(s + at, '<', size_t(size - at));
+        if (!hit) raiseMalformed(QStringLiteral("the data element is not closed"));
+        const qsizetype lt = static_cast<const char*>(hit) - s;
+        const Markup m = markupAt(s, size, lt);
+        if (m.end < 0) raiseMalformed(QStringLiteral("the text ends inside a tag"));
+        if (m.tag == Tag::Start) {
+            ++depth;
+        } else if (m.tag == Tag::End) {
+            if (depth == 0) {
+                if (!tagNamed(s, size, lt, "rs:data")) raiseMalformed(QStringLiteral("an end tag closes no element"));
+                closed = true;
+                return lt;
+            }
+            --depth;
+        }
+        at = m.end;
+        if (depth == 0 && at - from >= RowsetPieces::kPieceBytes) return at;
+    }
+}
+
+void parsePiece(const char* s, qsizetype begin, qsizetype end, std::vector<char>& buffer, pugi::xml_document& document) {
+    const size_t open = sizeof kOpen - 1, close = sizeof kClose - 1;
+    buffer.resize(open + size_t(end - begin) + close);
+    std::memcpy(buffer.data(), kOpen, open);
+    std::memcpy(buffer.data() + open, s + begin, size_t(end - begin));
+    std::memcpy(buffer.data() + open + size_t(end - begin), kClose, close);
+    const pugi::xml_parse_result parsed =
+        document.load_buffer_inplace(buffer.data(), buffer.size(), pugi::parse_default, pugi::encoding_utf8);
+    if (!parsed)
+        raiseMalformed(QStringLiteral("%1 at offset %2")
+                           .arg(QString::fromUtf8(parsed.description()))
+                           .arg(begin + qsizetype(parsed.offset) - qsizetype(open)));
+}
+
+}  // namespace rowsetpieces
+
+
+RowsetPieces::RowsetPieces(QByteArray utf8, qsizetype from, qsizetype length) : m_text(std::move(utf8)) {
+    const char* s = m_text.constData();
+    m_end = length < 0 ? m_text.size() : qMin(m_text.size(), from + length);
+    for (qsizetype at = from;;) {
+        const void* hit = at < m_end ? std::memchr(s + at, '<', size_t(m_end - at)) : nullptr;
+        if (!hit) return;
+        const qsizetype lt = static_cast<const char*>(hit) - s;
+        const rowsetpieces::Markup m = rowsetpieces::markupAt(s, m_end, lt);
+        if (m.end < 0) return;
+        if (m.tag == rowsetpieces::Tag::Start || m.tag == rowsetpieces::Tag::Empty) {
+            if (m_schemaBegin < 0 && rowsetpieces::tagNamed(s, m_end, lt, "s:Schema")) {
+                m_schemaBegin = lt;
+                m_schemaEnd = m.end;
+                if (m.tag == rowsetpieces::Tag::Start) {
+                    const qsizetype close = rowsetpieces::find(s, m_end, m.end, "</s:Schema>");
+                    if (close >= 0) m_schemaEnd = close + qsizetype(std::strlen("</s:Schema>"));
+                }
+            } else if (rowsetpieces::tagNamed(s, m_end, lt, "rs:data")) {
+                if (m.tag == rowsetpieces::Tag::Empty) return;  // no rows: an empty rowset is read whole
+                m_contentBegin = m_next = m.end;
+                return;
+            }
+        }
+        at = m.end;
+    }
+}
+
+QByteArray RowsetPieces::schema() const {
+    return m_schemaBegin < 0 ? QByteArray() : m_text.mid(m_schemaBegin, m_schemaEnd - m_schemaBegin);
+}
+
+bool RowsetPieces::next(pugi::xml_document& document, std::vector<pugi::xml_node>& rows) {
+    rows.clear();
+    while (m_next >= 0) {
+        bool closed = false;
+        const qsizetype end = rowsetpieces::pieceEnd(m_text.constData(), m_end, m_next, closed);
+        rowsetpieces::parsePiece(m_text.constData(), m_next, end, m_buffer, document);
+        m_next = closed ? -1 : end;
+        for (pugi::xml_node n = document.document_element().first_child(); n; n = n.next_sibling()) {
+            if (n.type() != pugi::node_element) continue;
+            if (std::strcmp(n.name(), "z:row") == 0) {
+                rows.push_back(n);
+            } else if (std::strcmp(n.name(), "rs:insert") == 0) {
+                for (pugi::xml_node r = n.child("z:row"); r; r = r.next_sibling("z:row")) rows.push_back(r);
+            }
+        }
+        if (!rows.empty()) return true;
+    }
+    return false;
+}
+
+bool RowsetPieces::dataContents(const QByteArray& utf8, std::vector<std::pair<qsizetype, qsizetype>>& contents) {
+    const char* s = utf8.constData();
+    const qsizetype size = utf8.size();
+    for (qsizetype at = 0;;) {
+        const void* hit = at < size ? std::memchr(s + at, '<', size_t(size - at)) : nullptr;
+        if (!hit) return true;
+        const qsizetype lt = static_cast<const char*>(hit) - s;
+        const rowsetpieces::Markup m = rowsetpieces::markupAt(s, size, lt);
+        if (m.end < 0) return false;
+        at = m.end;
+        if (m.tag != rowsetpieces::Tag::Start || !rowsetpieces::tagNamed(s, size, lt, "rs:data")) continue;
+        // The content runs to the matching end tag (nested elements counted).
+        int depth = 0;
+        for (;;) {
+            const void* next = at < size ? std::memchr(s + at, '<', size_t(size - at)) : nullptr;
+            if (!next) return false;
+            const qsizetype t = static_cast<const char*>(next) - s;
+            const rowsetpieces::Markup inner = rowsetpieces::markupAt(s, size, t);
+            if (inner.end < 0) return false;
+            if (inner.tag == rowsetpieces::Tag::Start) {
+                ++depth;
+            } else if (inner.tag == rowsetpieces::Tag::End && depth-- == 0) {
+                contents.emplace_back(m.end, t);
+                at = t;  // the end tag is read as markup by the outer walk
+                break;
+            }
+            at = inner.end;
+        }
+    }
+}
+
+void RowsetPieces::check(const QByteArray& utf8, qsizetype begin, qsizetype end) {
+    std::vector<char> buffer;
+    pugi::xml_document document;
+    const char* s = utf8.constData();
+    for (qsizetype at = begin; at < end;) {
+        // The content ends where its element's end tag begins: the pieces are cut as next cuts
+        // them, up to `end` (read as the data's end, the tag that follows it).
+        bool closed = false;
+        const qsizetype stop = rowsetpieces::pieceEnd(s, utf8.size(), at, closed);
+        if (stop > end) rowsetpieces::raiseMalformed(QStringLiteral("the data element is not closed where expected"));
+        rowsetpieces::parsePiece(s, at, stop, buffer, document);
+        if (closed) break;
+        at = stop;
+    }
+}
+
+}  // namespace zyl
