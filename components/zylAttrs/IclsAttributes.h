@@ -1,7 +1,8 @@
 #pragma once
 // IclsAttributes ("zylAttrs.IclsAttributes"): an object's attributes in a modal dialog, as
 // the UI definition lays them out, through the attributes control
-// ("zylAttrsControl.ctlAttributes", created by identifier and called by member name).
+// ("zylAttrsControl.ctlAttributes", created by identifier and driven through
+// IAttributesControl). Our callers show it through IAttributesDialog.
 //
 //   ShowByObject(type, mode, flag, keys, values, six omitted, comm, host)
 //     mode 1 create, 2 update, 3 display (every row read-only), in the UI mode flag (omitted:

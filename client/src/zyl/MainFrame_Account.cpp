@@ -1,6 +1,7 @@
 // The connected user's own account: changing the password and editing the contact record.
-// Both hand the work to outside dialog components, called by member name; the main program
-// contributes the user's identity from the connection details.
+// Both hand the work to dialog components made by identifier and called through their
+// interfaces (IPasswordDialog, IAttributesDialog); the main program contributes the user's
+// identity from the connection details.
 
 #include "MainFrame.h"
 #include "ObjectAs.h"
