@@ -1,7 +1,7 @@
 #pragma once
 // The find library's public class "zylFind.IclsFind": lets the user search the rows of one
 // of the caller's grids in a small modal find window, marks the rows that match and counts
-// them. Created by programmatic identifier; typed callers use this interface, others call
+// them. Created by programmatic identifier; our callers use this interface, scripts call
 // the members by name (Show, Caption, Count).
 //
 // Events (signals of the object; connect by signature): OpenFind() when Show begins, before
@@ -10,6 +10,8 @@
 // The grid is a zyl::FlexGrid or its zyl::FlexGridModel. Searching never changes the grid
 // beyond the marks (the back colour of the marked rows, reset on the next search), the
 // current row, the top row and, with bTree, the outline opened to each marked row.
+
+#include "ObjectAs.h"
 
 #include <QObject>
 #include <QString>
@@ -34,3 +36,12 @@ public:
 
 #define IclsFind_iid "org.zyl.zylFind.IclsFind/1.0"
 Q_DECLARE_INTERFACE(IclsFind, IclsFind_iid)
+
+namespace zyl {
+
+// The find window as the interface; 91 for none, 13 for an object of another kind.
+inline IclsFind& findWindow(QObject* find) {
+    return *objectAs<IclsFind>(find, QStringLiteral("the find window"));
+}
+
+}  // namespace zyl

@@ -14,6 +14,7 @@
 // FORM_HEIGHT (the window's size in twips) and FORM_CAPTION (a resource key) at any depth.
 
 #include "Collection.h"
+#include "ObjectAs.h"
 
 #include <QObject>
 #include <QString>
@@ -41,3 +42,12 @@ public:
 
 #define Iclsdialog_iid "org.zyl.zyldialog.Iclsdialog/1.0"
 Q_DECLARE_INTERFACE(Iclsdialog, Iclsdialog_iid)
+
+namespace zyl {
+
+// The dialog host as the interface; 91 for none, 13 for an object of another kind.
+inline Iclsdialog& dialogHost(QObject* dialog) {
+    return *objectAs<Iclsdialog>(dialog, QStringLiteral("the dialog host"));
+}
+
+}  // namespace zyl

@@ -7,6 +7,7 @@
 
 #include "Automation.h"
 #include "Dispatch.h"
+#include "IAttributesControl.h"
 #include "Variant.h"
 #include "VbError.h"
 #include "ResourceTexts.h"
@@ -43,7 +44,7 @@ IclsAttributes::IclsAttributes(QObject* parent) : QObject(parent) {}
 IclsAttributes::~IclsAttributes() {
     if (m_control) {
         try {
-            zyl::CallByName(m_control.get(), QStringLiteral("CloseMe"));
+            zyl::attributesControl(m_control.get()).CloseMe();
         } catch (...) {
             ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("IclsAttributes:Class_Terminate"));
         }
@@ -83,11 +84,12 @@ bool IclsAttributes::show(const QString& type, int mode, const QString& flag, co
     m_methodBuffer = zyl::Collection();
     const bool saveOnOK = m_saveOnOK;
     m_saveOnOK = true;
-    if (m_control) zyl::CallByName(m_control.get(), QStringLiteral("CloseMe"));
+    if (m_control) zyl::attributesControl(m_control.get()).CloseMe();
     m_control = zyl::CreateObject(QStringLiteral("zylAttrsControl.ctlAttributes"));
     auto* controlWidget = qobject_cast<QWidget*>(m_control.get());
     if (!controlWidget) zyl::vbRaise(zyl::err::TypeMismatch, QStringLiteral("The attributes control is no window"));
     QObject* control = m_control.get();
+    IAttributesControl& attributes = zyl::attributesControl(control);
 
     QDialog window;
     m_window = &window;
@@ -119,13 +121,12 @@ bool IclsAttributes::show(const QString& type, int mode, const QString& flag, co
     // which takes the container's or a new one.
     if (QObject* h = zyl::toObject(host)) zyl::SetProperty(control, QStringLiteral("Host"), zyl::vbObject(h));
     if (m_hasBuffer) zyl::SetProperty(control, QStringLiteral("Buffer"), QVariant::fromValue(m_buffer));
-    zyl::CallByName(control, QStringLiteral("Init"));
+    attributes.Init();
     if (QObject* c = zyl::toObject(comm)) zyl::SetProperty(control, QStringLiteral("Comm"), zyl::vbObject(c));
     if (m_hasBuffer) zyl::SetProperty(control, QStringLiteral("Buffer"), QVariant::fromValue(m_buffer));
-    const bool loaded = zyl::CBool(zyl::CallByName(
-        control, QStringLiteral("Load"), QVariantList{type, mode, keys, values, flag, true, true, false}));
+    const bool loaded = attributes.Load(type, mode, keys, values, flag, true, true, false);
     if (!loaded) return false;
-    if (mode == kUpdate || mode == kDisplay) zyl::CallByName(control, QStringLiteral("DisplayObject"));
+    if (mode == kUpdate || mode == kDisplay) attributes.DisplayObject();
     // A create starts from the buffer's preset values, as a wizard page does.
     if (mode == kCreate && m_hasBuffer && m_buffer.Exists(QStringLiteral("OBJECT_VALUES")) &&
         zyl::IsArray(m_buffer.item(QStringLiteral("OBJECT_VALUES"))))
@@ -163,6 +164,7 @@ bool IclsAttributes::show(const QString& type, int mode, const QString& flag, co
 // the server (stay open; the control has shown the messages).
 int IclsAttributes::save(int mode, bool saveOnOK) {
     QObject* control = m_control.get();
+    IAttributesControl& attributes = zyl::attributesControl(control);
     auto accepted = [control] {
         QObject* response = zyl::toObject(zyl::GetProperty(control, QStringLiteral("LastActionResponse")));
         if (!response) return false;
@@ -173,26 +175,26 @@ int IclsAttributes::save(int mode, bool saveOnOK) {
     case kCreate:
         if (!saveOnOK) {
             // Only the values: checked as a save would check them, then left for the caller.
-            QVariantList check{QString()};
-            if (!zyl::CBool(zyl::CallByName(control, QStringLiteral("CheckMandatory"), check))) {
+            QString missing;
+            if (!attributes.CheckMandatory(missing)) {
                 const QObject* resource = zyl::toObject(zyl::GetProperty(control, QStringLiteral("Resource")));
                 auto text = [resource](const char* key) {
                     return resource ? zyl::resText(const_cast<QObject*>(resource), QLatin1String(key))
                                     : QString();
                 };
                 const QString lf = QStringLiteral("\n");
-                zyl::vbRaise(zyl::err::UserError, text("MSG_MANDATORY_FIELDS_1") + lf + zyl::vbText(check.value(0)) + lf +
+                zyl::vbRaise(zyl::err::UserError, text("MSG_MANDATORY_FIELDS_1") + lf + missing + lf +
                                                       text("MSG_MANDATORY_FIELDS_2") + lf + text("MSG_MANDATORY_FIELDS_3"));
             }
-            if (!zyl::CBool(zyl::CallByName(control, QStringLiteral("ValidateFields")))) return 0;
+            if (!attributes.ValidateFields()) return 0;
             m_gridData = zyl::GetProperty(control, QStringLiteral("arrGridData"));
             return 1;
         }
-        zyl::CallByName(control, QStringLiteral("CreateObject"));
+        attributes.CreateObject();
         return accepted() ? 1 : 0;
     case kUpdate: {
         const QVariant before = zyl::GetProperty(control, QStringLiteral("LastActionResponse"));
-        zyl::CallByName(control, QStringLiteral("UpdateObject"));
+        attributes.UpdateObject();
         if (!zyl::CBool(zyl::GetProperty(control, QStringLiteral("isUpdated")))) return -1;  // nothing changed
         const QVariant after = zyl::GetProperty(control, QStringLiteral("LastActionResponse"));
         if (zyl::toObject(before) == zyl::toObject(after)) return 0;

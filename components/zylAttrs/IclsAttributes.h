@@ -1,7 +1,8 @@
 #pragma once
 // IclsAttributes ("zylAttrs.IclsAttributes"): an object's attributes in a modal dialog, as
 // the UI definition lays them out, through the attributes control
-// ("zylAttrsControl.ctlAttributes", created by identifier and called by member name).
+// ("zylAttrsControl.ctlAttributes", created by identifier and driven through
+// IAttributesControl). Our callers show it through IAttributesDialog.
 //
 //   ShowByObject(type, mode, flag, keys, values, six omitted, comm, host)
 //     mode 1 create, 2 update, 3 display (every row read-only), in the UI mode flag (omitted:
@@ -31,6 +32,7 @@
 // falls back to its own.
 
 #include "Collection.h"
+#include "IAttributesDialog.h"
 
 #include <QDialog>
 #include <QObject>
@@ -42,8 +44,9 @@
 
 namespace zylattrs {
 
-class IclsAttributes : public QObject {
+class IclsAttributes : public QObject, public IAttributesDialog {
     Q_OBJECT
+    Q_INTERFACES(IAttributesDialog)
     Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
     Q_PROPERTY(zyl::Collection Buffer READ Buffer WRITE setBuffer)
     Q_PROPERTY(QVariant arrGridData READ arrGridData WRITE setarrGridData)
@@ -60,11 +63,11 @@ public:
                                   const QVariant& v7 = QVariant(), const QVariant& v8 = QVariant(),
                                   const QVariant& v9 = QVariant(), const QVariant& v10 = QVariant(),
                                   const QVariant& v11 = QVariant(), const QVariant& Comm = QVariant(),
-                                  const QVariant& Host = QVariant());
+                                  const QVariant& Host = QVariant()) override;
     Q_INVOKABLE bool ShowByData(const QVariant& strObjectType, const QVariant& intMode,
                                 const QVariant& strFlag = QVariant(), const QVariant& v4 = QVariant(),
                                 const QVariant& v5 = QVariant(), const QVariant& v6 = QVariant(),
-                                const QVariant& Comm = QVariant(), const QVariant& Host = QVariant());
+                                const QVariant& Comm = QVariant(), const QVariant& Host = QVariant()) override;
 
     QString Caption() const { return m_caption; }
     void setCaption(const QString& value) { m_caption = value; }

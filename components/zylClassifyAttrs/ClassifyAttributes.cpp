@@ -9,6 +9,7 @@
 
 #include "Automation.h"
 #include "Dispatch.h"
+#include "IAttributesControl.h"
 #include "Variant.h"
 #include "VbError.h"
 #include "grid/FlexGrid.h"
@@ -60,6 +61,7 @@ bool ClassifyAttributes::show(const QString& type, int mode, const QVariant& key
     if (!controlWidget)
         zyl::vbRaise(zyl::err::TypeMismatch, QStringLiteral("The attributes control is no window"));
     QObject* control = made.get();
+    IAttributesControl& attributes = zyl::attributesControl(control);
     // The control leaves the window before the window goes, and is closed, on every way out.
     struct Release {
         QWidget* widget;
@@ -68,7 +70,7 @@ bool ClassifyAttributes::show(const QString& type, int mode, const QVariant& key
             widget->setParent(nullptr);
             self->m_window = nullptr;
             try {
-                zyl::CallByName(widget, QStringLiteral("CloseMe"));
+                zyl::attributesControl(widget).CloseMe();
             } catch (...) {
                 ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("IclsAttributes:Class_Terminate"));
             }
@@ -95,14 +97,13 @@ bool ClassifyAttributes::show(const QString& type, int mode, const QVariant& key
     QPushButton* cancel = buttons->addButton(mode == kDisplay ? QDialogButtonBox::Close : QDialogButtonBox::Cancel);
     cancel->setObjectName(QStringLiteral("cmdCancel"));
 
-    zyl::CallByName(control, QStringLiteral("Init"));
-    const bool loaded = zyl::CBool(zyl::CallByName(
-        control, QStringLiteral("Load"), QVariantList{type, mode, keys, values, QStringLiteral("UI_ENABLED_UPDATE"), true, true, false}));
+    attributes.Init();
+    const bool loaded = attributes.Load(type, mode, keys, values, QStringLiteral("UI_ENABLED_UPDATE"), true, true, false);
     if (!loaded)
         return false;
-    zyl::CallByName(control, QStringLiteral("DisplayObject"));
-    const QString category = zyl::vbText(
-        zyl::CallByName(control, QStringLiteral("GetAttributeProperty"), QVariantList{type + QStringLiteral(".CATEGORY_ID"), QStringLiteral("VALUE")}));
+    attributes.DisplayObject();
+    const QString category =
+        attributes.GetAttributeProperty(type + QStringLiteral(".CATEGORY_ID"), QStringLiteral("VALUE"));
     if (addCategoryRows(control, category) > 0) {
         // The rows added count as unedited: what the object held when shown, category rows
         // included, is what an update compares with, so only the user's changes are sent.
@@ -184,7 +185,7 @@ int ClassifyAttributes::save(QObject* control) {
         return clsCommWrapper2::IsSuccessCode(code);
     };
     const QVariant before = zyl::GetProperty(control, QStringLiteral("LastActionResponse"));
-    zyl::CallByName(control, QStringLiteral("UpdateObject"));
+    zyl::attributesControl(control).UpdateObject();
     if (!zyl::CBool(zyl::GetProperty(control, QStringLiteral("isUpdated"))))
         return -1;  // nothing changed
     const QVariant after = zyl::GetProperty(control, QStringLiteral("LastActionResponse"));

@@ -5,7 +5,9 @@
 //                  day; any other text selects today
 //   ShowDatePicker shows the dialog and answers the chosen day as "MM/DD/YYYY", "FOREVER"
 //                  when offered and chosen, or strDatePicker unchanged when cancelled
-// Members are reached by name (Q_PROPERTY, Q_INVOKABLE).
+// Our callers use IDatePicker; scripts reach the members by name (Q_PROPERTY, Q_INVOKABLE).
+
+#include "IDatePicker.h"
 
 #include <QDate>
 #include <QObject>
@@ -13,19 +15,20 @@
 
 class QWidget;
 
-class clsDatePicker : public QObject {
+class clsDatePicker : public QObject, public IDatePicker {
     Q_OBJECT
+    Q_INTERFACES(IDatePicker)
     Q_PROPERTY(bool ShowForever READ ShowForever WRITE setShowForever)
     Q_PROPERTY(QString strDatePicker READ strDatePicker WRITE setstrDatePicker)
 public:
     explicit clsDatePicker(QObject* parent = nullptr);
 
     bool ShowForever() const { return m_showForever; }
-    void setShowForever(bool value) { m_showForever = value; }
+    void setShowForever(bool value) override { m_showForever = value; }
     QString strDatePicker() const { return m_text; }
-    void setstrDatePicker(const QString& value) { m_text = value; }
+    void setstrDatePicker(const QString& value) override { m_text = value; }
 
-    Q_INVOKABLE QString ShowDatePicker();
+    Q_INVOKABLE QString ShowDatePicker() override;
 
     // The day a text names ("MM/DD/YYYY"); invalid for any other text.
     static QDate parseDate(const QString& text);

@@ -9,14 +9,16 @@
 // object), adds a column for each offered field that was ticked, and sets ChangeMade; Cancel
 // changes nothing.
 
+#include "ICustomize.h"
 #include "xml/Xml.h"
 
 #include <QObject>
 #include <QString>
 #include <QVariant>
 
-class CustomizeTL : public QObject {
+class CustomizeTL : public QObject, public ICustomizeColumns {
     Q_OBJECT
+    Q_INTERFACES(ICustomizeColumns)
     Q_PROPERTY(QVariant XmlDomDoc READ XmlDomDoc WRITE setXmlDomDoc)
     Q_PROPERTY(bool ChangeMade READ ChangeMade)
     // The caller's UI definition as text: the fields it offers as new columns.
@@ -31,7 +33,7 @@ public:
     bool ChangeMade() const { return m_changeMade; }
 
     // Opens the dialog over the node the XPath selects; a missing node shows nothing.
-    Q_INVOKABLE void Show(const QString& strXPath, const QString& strTitle);
+    Q_INVOKABLE void Show(const QString& strXPath, const QString& strTitle) override;
 
     // Writes an order and visibility into the node (keys in the new order; hidden keys); a
     // key the node does not hold is added as a column unless it is hidden. What OK does, for

@@ -22,6 +22,7 @@
 // the document handed in, and XmlDomDoc hands out the copy. Cancel changes nothing. The
 // document handed in is never changed.
 
+#include "ICustomize.h"
 #include "xml/Xml.h"
 
 #include <QObject>
@@ -31,8 +32,9 @@
 
 namespace zylcust {
 
-class CustomizeWS : public QObject {
+class CustomizeWS : public QObject, public ICustomizeWorkspace {
     Q_OBJECT
+    Q_INTERFACES(ICustomizeWorkspace)
     Q_PROPERTY(QString UIxmlString MEMBER m_uiXml)
     Q_PROPERTY(QVariant objViewType MEMBER m_viewType)
     Q_PROPERTY(QString PdmObject MEMBER m_pdmObject)
@@ -53,8 +55,8 @@ public:
     void setXmlDomDoc(const QVariant& document);
     bool ChangeMade() const { return m_changeMade; }
 
-    Q_INVOKABLE void Show(const QString& strCustTabID = QString(), const QString& ssTabId = QString());
-    Q_INVOKABLE void CloseMe();
+    Q_INVOKABLE void Show(const QString& strCustTabID = QString(), const QString& ssTabId = QString()) override;
+    Q_INVOKABLE void CloseMe() override;
 
     // What OK writes, for callers without a dialog.
     static void applyMain(zyl::XmlDocument& doc, const QString& layout, bool trace, bool viewer, bool property);

@@ -11,6 +11,7 @@
 #include "Collection.h"
 #include "Dialogs.h"
 #include "Dispatch.h"
+#include "IDatePicker.h"
 #include "Variant.h"
 #include "VbError.h"
 
@@ -46,9 +47,10 @@ bool changeEOEffectiveDate(QObject* callingClass, QString& eoId, QString& routeI
         zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("Object variable or With block variable not set"));
     const QString oldDate = eoDateOrderDate(callingClass);
     const std::shared_ptr<QObject> picker = zyl::CreateObject(QStringLiteral("zylDatePicker.IclsDatePicker"));
-    zyl::SetProperty(picker.get(), QStringLiteral("ShowForever"), false);
-    zyl::SetProperty(picker.get(), QStringLiteral("strDatePicker"), oldDate);
-    const QString newDate = zyl::vbText(zyl::CallByName(picker.get(), QStringLiteral("ShowDatePicker")));
+    IDatePicker& dates = zyl::datePicker(picker.get());
+    dates.setShowForever(false);
+    dates.setstrDatePicker(oldDate);
+    const QString newDate = dates.ShowDatePicker();
     if (newDate.isEmpty() || newDate == oldDate)
         return false;  // cancelled, or the same day chosen
     QObject* host = zyl::toObject(zyl::GetProperty(callingClass, QStringLiteral("Host")));

@@ -2,6 +2,7 @@
 
 #include "Iclsfuncobjs.h"
 #include "ICommWrapper.h"
+#include "IAttributesDialog.h"
 #include "IRequest.h"
 #include "modUserText.h"
 
@@ -35,12 +36,6 @@ namespace zylfuncobjs {
 namespace {
 
 const char* const kAttributesId = "zylAttrs.IclsAttributes";
-
-QVariantList funcObjsMissing(int count) {
-    QVariantList list;
-    for (int i = 0; i < count; ++i) list << zyl::vbMissing();
-    return list;
-}
 
 QStringList funcObjsTexts(const QVariant& array) {
     QStringList texts;
@@ -118,9 +113,10 @@ bool Iclsfuncobjs::showAttributes(int mode, const QString& flag, bool withRow) {
             zyl::SetProperty(dialog.get(), QStringLiteral("Buffer"), QVariant::fromValue(buffer));
         }
     }
-    QVariantList args{type, mode, flag, keys, values};
-    args << funcObjsMissing(6) << callerValue("ZYLCommWrapper") << callerValue("Host");
-    const bool done = zyl::CBool(zyl::CallByName(dialog.get(), QStringLiteral("ShowByObject"), args));
+    const QVariant omitted = zyl::vbMissing();
+    const bool done = zyl::attributesDialog(dialog.get())
+                          .ShowByObject(type, mode, flag, keys, values, omitted, omitted, omitted, omitted, omitted,
+                                        omitted, callerValue("ZYLCommWrapper"), callerValue("Host"));
     if (QObject* control = zyl::toObject(zyl::GetProperty(dialog.get(), QStringLiteral("objData")))) {
         // The control's response goes with the dialog: its reply text is kept.
         const QVariant response = zyl::GetProperty(control, QStringLiteral("LastActionResponse"));
@@ -180,9 +176,10 @@ QList<Iclsfuncobjs::MethodOutcome> Iclsfuncobjs::sendCarrier(const QStringList& 
 
 bool Iclsfuncobjs::updateObjects(const QString& type, const zyl::Collection& selection, QVariant& strXml) {
     const std::shared_ptr<QObject> dialog = zyl::CreateObject(QString::fromLatin1(kAttributesId));
-    QVariantList showArgs{type, 4, QStringLiteral("UI_ENABLED_MULTI")};
-    showArgs << funcObjsMissing(3) << callerValue("ZYLCommWrapper") << callerValue("Host");
-    if (!zyl::CBool(zyl::CallByName(dialog.get(), QStringLiteral("ShowByData"), showArgs)))
+    const QVariant omitted = zyl::vbMissing();
+    if (!zyl::attributesDialog(dialog.get())
+             .ShowByData(type, 4, QStringLiteral("UI_ENABLED_MULTI"), omitted, omitted, omitted,
+                         callerValue("ZYLCommWrapper"), callerValue("Host")))
         return false;
     const QList<QPair<QString, QString>> values = valuesToUpdate(zyl::GetProperty(dialog.get(), QStringLiteral("arrGridData")));
     if (values.isEmpty() || selection.Count() < 2)

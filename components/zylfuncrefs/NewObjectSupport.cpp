@@ -1,4 +1,5 @@
 #include "NewObjectSupport.h"
+#include "IAttributesDialog.h"
 #include "IObjectDefinitions.h"
 #include "ICommWrapper.h"
 #include "IRequest.h"
@@ -77,9 +78,10 @@ QVariant askNewObject(const LinkCaller& caller, const QString& type, const QVari
         zyl::SetProperty(attributes.get(), QStringLiteral("Buffer"), QVariant::fromValue(buffer));
     }
     const QVariant omitted = zyl::vbMissing();
-    QVariantList args{type, 1, QStringLiteral("UI_ENABLED_CREATE"), omitted, omitted, omitted, omitted,
-                      omitted, omitted, omitted, omitted, zyl::vbObject(caller.comm()), zyl::vbObject(caller.host())};
-    if (!zyl::CBool(zyl::CallByName(attributes.get(), QStringLiteral("ShowByObject"), args))) return QVariant();
+    if (!zyl::attributesDialog(attributes.get())
+             .ShowByObject(type, 1, QStringLiteral("UI_ENABLED_CREATE"), omitted, omitted, omitted, omitted, omitted,
+                           omitted, omitted, omitted, zyl::vbObject(caller.comm()), zyl::vbObject(caller.host())))
+        return QVariant();
     const QVariant rows = zyl::GetProperty(attributes.get(), QStringLiteral("arrGridData"));
     return zyl::IsArray(rows) ? rows : QVariant();
 }

@@ -27,6 +27,7 @@
 // CloseMe calls every tab's CloseMe, releases the tabs, and drops Host, Comm, Cbars and Params.
 
 #include "Collection.h"
+#include "IPropertyPane.h"
 #include "IRes.h"
 #include "xml/XmlNode.h"
 
@@ -43,8 +44,9 @@ class QTabBar;
 class QToolButton;
 class clsPropertyTab;
 
-class ctlgenproperty : public QWidget {
+class ctlgenproperty : public QWidget, public IPropertyPane {
     Q_OBJECT
+    Q_INTERFACES(IPropertyPane)
     Q_PROPERTY(QVariant TabsNode READ TabsNode WRITE setTabsNode)
     Q_PROPERTY(QObject* Host READ Host WRITE setHost)
     Q_PROPERTY(QObject* Comm READ Comm WRITE setComm)
@@ -108,12 +110,12 @@ public:
     // shows another object; controls without the member count as saved.
     Q_INVOKABLE QString UnsavedTab() const;
 
-    Q_INVOKABLE void InitPane(const QVariant& bBuildToolbar = QVariant());
-    Q_INVOKABLE void ReloadTabs();
-    Q_INVOKABLE void Refresh();
-    Q_INVOKABLE void RefreshTabs();
-    Q_INVOKABLE void CloseMe();
-    Q_INVOKABLE void PrintAttributes();
+    Q_INVOKABLE void InitPane(const QVariant& bBuildToolbar = QVariant()) override;
+    Q_INVOKABLE void ReloadTabs() override;
+    Q_INVOKABLE void Refresh() override;
+    Q_INVOKABLE void RefreshTabs() override;
+    Q_INVOKABLE void CloseMe() override;
+    Q_INVOKABLE void PrintAttributes() override;
     Q_INVOKABLE void saveLayout();
     // Twips, as the workspace's splitter pane gives them.
     Q_INVOKABLE void Move(const QVariant& left, const QVariant& top = QVariant(), const QVariant& width = QVariant(),

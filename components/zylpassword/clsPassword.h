@@ -16,6 +16,8 @@
 // Passwords are never logged, written to a file or kept: they exist only while the dialog is
 // open and while the one request is built and sent.
 
+#include "IPasswordDialog.h"
+
 #include <QObject>
 #include <QString>
 
@@ -25,16 +27,17 @@ class IRes;
 
 namespace zylpassword {
 
-class clsPassword : public QObject {
+class clsPassword : public QObject, public IPasswordDialog {
     Q_OBJECT
+    Q_INTERFACES(IPasswordDialog)
 public:
     static QString progId() { return QStringLiteral("zylpassword.iclsPassword"); }
 
     explicit clsPassword(QObject* parent = nullptr);
 
     Q_INVOKABLE void Init(const QString& strResFile, const QString& strMode, const QString& strUserName,
-                          const QString& strConnectionName);
-    Q_INVOKABLE bool Show();
+                          const QString& strConnectionName) override;
+    Q_INVOKABLE bool Show() override;
 
     // The attempt the dialog's OK makes: "" when the server changed the password, else the
     // text to show (the server's message, or why the request could not be made).

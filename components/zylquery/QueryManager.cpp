@@ -4,6 +4,7 @@
 
 #include "Automation.h"
 #include "Collection.h"
+#include "IAttributesDialog.h"
 #include "IComm.h"
 #include "Dialogs.h"
 #include "Dispatch.h"
@@ -981,8 +982,7 @@ void QueryManager::displayResultAttributes() {
     QVariant keyNames, keyValues;
     currentResultKeys(keyNames, keyValues);
     const std::shared_ptr<QObject> attributes = zyl::CreateObject(QStringLiteral("zylAttrs.IclsAttributes"));
-    zyl::CallByName(attributes.get(), QStringLiteral("ShowByObject"),
-                    QVariantList{m_object, 3, zyl::vbMissing(), keyNames, keyValues});
+    zyl::attributesDialog(attributes.get()).ShowByObject(m_object, 3, zyl::vbMissing(), keyNames, keyValues);
 }
 
 // The classification of the current row's object, read-only (mode 3).
@@ -1007,9 +1007,9 @@ void QueryManager::displayResultStorage() {
     const QString storage = column >= 0 ? currentResult()->text(column) : currentResultField(field);
     const QVariant keyNames = clsClipboard().GetObjectKeys(QStringLiteral("STORTREE"));
     const std::shared_ptr<QObject> attributes = zyl::CreateObject(QStringLiteral("zylAttrs.IclsAttributes"));
-    zyl::CallByName(attributes.get(), QStringLiteral("ShowByObject"),
-                    QVariantList{QStringLiteral("STORTREE"), 3, zyl::vbMissing(), keyNames,
-                                 zyl::vbArray(zyl::VbArray::fromStrings({storage}))});
+    zyl::attributesDialog(attributes.get())
+        .ShowByObject(QStringLiteral("STORTREE"), 3, zyl::vbMissing(), keyNames,
+                      zyl::vbArray(zyl::VbArray::fromStrings({storage})));
 }
 
 // One field of the current row's object as the server has it ("SelkoQuery" on its keys).

@@ -1,9 +1,12 @@
 // The connected user's own account: changing the password and editing the contact record.
-// Both hand the work to outside dialog components, called by member name; the main program
-// contributes the user's identity from the connection details.
+// Both hand the work to dialog components made by identifier and called through their
+// interfaces (IPasswordDialog, IAttributesDialog); the main program contributes the user's
+// identity from the connection details.
 
 #include "MainFrame.h"
 #include "ObjectAs.h"
+#include "IAttributesDialog.h"
+#include "IPasswordDialog.h"
 #include "IObjectDefinitions.h"
 
 #include "modGlobals.h"
@@ -42,9 +45,9 @@ void MainFrame::ChangePassword() {
         }
         const QString resourceFile =
             modEnvironment::GetFolderPath(QStringLiteral("DOWNLOAD_DIR")) + QStringLiteral("zylres.xml");
-        zyl::CallByName(password.get(), QStringLiteral("Init"),
-                        {resourceFile, QStringLiteral("NOT_ADMIN"), userName, connectionName});
-        zyl::CallByName(password.get(), QStringLiteral("Show"));  // the answer is not used
+        IPasswordDialog& dialog = zyl::passwordDialog(password.get());
+        dialog.Init(resourceFile, QStringLiteral("NOT_ADMIN"), userName, connectionName);
+        dialog.Show();  // the answer is not used
     } catch (const zyl::VbError& error) {
         ModGeneral::ShowCriticalError(error, QStringLiteral("MainFrame:ChangePassword"));
     }
@@ -74,8 +77,8 @@ void MainFrame::UpdateContactInfo() {
         if (!res)
             throw zyl::VbError(zyl::err::ObjectVariableNotSet, QStringLiteral("Object variable or With block variable not set"));
         zyl::SetProperty(attributes.get(), QStringLiteral("Caption"), res->strResString(QStringLiteral("LBL_UPDATE_USER")));
-        zyl::CallByName(attributes.get(), QStringLiteral("ShowByObject"),
-                        {QStringLiteral("USERS"), 2, QStringLiteral("UI_ENABLED_UPDATE"), keyNames, keyValues});
+        zyl::attributesDialog(attributes.get())
+            .ShowByObject(QStringLiteral("USERS"), 2, QStringLiteral("UI_ENABLED_UPDATE"), keyNames, keyValues);
     } catch (const zyl::VbError& error) {
         ModGeneral::ShowCriticalError(error, QStringLiteral("MainFrame:UpdateContactInfo"));
     }

@@ -13,6 +13,7 @@
 #include "Automation.h"
 #include "Dialogs.h"
 #include "Dispatch.h"
+#include "IAttributesDialog.h"
 #include "IclsFind.h"
 #include "Logging.h"
 #include "Variant.h"
@@ -115,9 +116,9 @@ void ctlProvider::displayObject(const QString& strObjectType, bool keepDialog) {
     QVariant keys;
     QVariant values;
     getSelectedValues(strObjectType, keys, values, 0);
-    QVariantList args{strObjectType, 3, QStringLiteral("UI_ENABLED_CREATE"), keys, values, true, 0, 0, 0, 0, 0,
-                      zyl::vbObject(m_comm.data()), zyl::vbObject(m_host.data())};
-    zyl::CallByName(m_objAttrs.get(), QStringLiteral("ShowByObject"), args);
+    zyl::attributesDialog(m_objAttrs.get())
+        .ShowByObject(strObjectType, 3, QStringLiteral("UI_ENABLED_CREATE"), keys, values, true, 0, 0, 0, 0, 0,
+                      zyl::vbObject(m_comm.data()), zyl::vbObject(m_host.data()));
     if (!keepDialog) m_objAttrs.reset();
 }
 
@@ -172,13 +173,7 @@ void ctlProvider::fgSupplier_BeforeMoveColumn(qint32 col, qint32& Position) {
 
 void ctlProvider::findInGrid(zyl::FlexGrid* grid) {
     std::shared_ptr<QObject> find = zyl::CreateObject(QStringLiteral("zylFind.IclsFind"));
-    auto* finder = qobject_cast<IclsFind*>(find.get());
-    if (finder) {
-        finder->Show(grid, false);
-    } else {
-        QVariantList args{zyl::vbObject(grid), false};
-        zyl::CallByName(find.get(), QStringLiteral("Show"), args);
-    }
+    zyl::findWindow(find.get()).Show(grid, false);
     zyl::setMousePointer(0);
 }
 

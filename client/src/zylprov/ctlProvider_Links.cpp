@@ -283,8 +283,7 @@ void ctlProvider::updateLink(int which) {
         std::shared_ptr<QObject> dialog = zyl::CreateObject(QStringLiteral("zyldialog.Iclsdialog"));
         zyl::SetProperty(dialog.get(), QStringLiteral("CallingClass"), zyl::vbObject(this));
         zyl::SetProperty(dialog.get(), QStringLiteral("Buffer"), QVariant::fromValue(buffer));
-        const QVariant done =
-            zyl::CallByName(dialog.get(), QStringLiteral("Showdialog"), {QString::fromLatin1(kind.section)});
+        const QVariant done = zyl::dialogHost(dialog.get()).Showdialog(QString::fromLatin1(kind.section));
         if (zyl::CBool(done)) {
             if (which == 0) {
                 const QString firm = g->TextMatrix(row, g->ColIndex(QStringLiteral("MANUFACTURERS.FIRM_ID")));

@@ -4,6 +4,7 @@
 // one "UpdateCollectionObjectsWC" per object in one "MultiMethodsRequest").
 
 #include "ctlProvider.h"
+#include "IAttributesDialog.h"
 #include "ICommWrapper.h"
 #include "IRequest.h"
 
@@ -221,9 +222,9 @@ void ctlProvider::updateObjects(const QString& strObjectType, const QString& pla
         QVariant keys;
         QVariant values;
         getSelectedValues(strObjectType, keys, values, 0);
-        QVariantList args{strObjectType, 2, QStringLiteral("UI_ENABLED_UPDATE"), keys, values, true, 0, 0, 0, 0, 0,
-                          zyl::vbObject(m_comm.data()), zyl::vbObject(m_host.data())};
-        const bool saved = zyl::CBool(zyl::CallByName(m_objAttrs.get(), QStringLiteral("ShowByObject"), args));
+        const bool saved = zyl::attributesDialog(m_objAttrs.get())
+                               .ShowByObject(strObjectType, 2, QStringLiteral("UI_ENABLED_UPDATE"), keys, values, true,
+                                             0, 0, 0, 0, 0, zyl::vbObject(m_comm.data()), zyl::vbObject(m_host.data()));
         if (saved) {
             refresh();
             gridWrapper.SelectObjectRowInGrid(grid, keys, values);
@@ -248,9 +249,9 @@ bool ctlProvider::UpdateMultiObjects(const QString& strObjectType) {
     } guard;
     bool result = false;
     m_objAttrs = zyl::CreateObject(QStringLiteral("zylAttrs.IclsAttributes"));
-    QVariantList showArgs{strObjectType, 4, QStringLiteral("UI_ENABLED_MULTI"), zyl::vbMissing(), true, 0,
-                          zyl::vbObject(m_comm.data()), zyl::vbObject(m_host.data())};
-    const bool confirmed = zyl::CBool(zyl::CallByName(m_objAttrs.get(), QStringLiteral("ShowByData"), showArgs));
+    const bool confirmed = zyl::attributesDialog(m_objAttrs.get())
+                               .ShowByData(strObjectType, 4, QStringLiteral("UI_ENABLED_MULTI"), zyl::vbMissing(), true,
+                                           0, zyl::vbObject(m_comm.data()), zyl::vbObject(m_host.data()));
     QVariant valuesToUpdate;
     if (confirmed)
         SetArrValuesToUpdate(valuesToUpdate, zyl::GetProperty(m_objAttrs.get(), QStringLiteral("arrGridData")));

@@ -1,4 +1,5 @@
 #include "clsAttrsWrapper.h"
+#include "IAttributesDialog.h"
 #include "ICommWrapper.h"
 #include "IRequest.h"
 
@@ -24,12 +25,6 @@ namespace {
 
 const char* const kAttrsProgId = "zylAttrs.IclsAttributes";
 
-QVariantList missing(int n) {
-    QVariantList out;
-    for (int i = 0; i < n; ++i) out << zyl::vbMissing();
-    return out;
-}
-
 }  // namespace
 
 clsAttrsWrapper::clsAttrsWrapper(QObject* parent) : QObject(parent) {}
@@ -41,6 +36,8 @@ QObject* clsAttrsWrapper::ensureComponent() {
     if (!m_component) Init();
     return m_component.get();
 }
+
+IAttributesDialog& clsAttrsWrapper::dialog() { return zyl::attributesDialog(ensureComponent()); }
 
 void clsAttrsWrapper::setGrid(zyl::FlexGrid* grid) { m_grid = grid; }
 zyl::FlexGrid* clsAttrsWrapper::Grid() const { return m_grid.data(); }
@@ -72,9 +69,7 @@ bool clsAttrsWrapper::isMultiSelection() const { return m_grid && m_grid->Select
 
 QVariant clsAttrsWrapper::Create() {
     try {
-        QObject* component = ensureComponent();
-        return zyl::CallByName(component, QStringLiteral("ShowByObject"),
-                               QVariantList{m_objectType, 1, QStringLiteral("UI_ENABLED_CREATE")});
+        return dialog().ShowByObject(m_objectType, 1, QStringLiteral("UI_ENABLED_CREATE"));
     } catch (...) {
         ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("clsAttrsWrapper.create"));
         return QVariant();
@@ -83,11 +78,11 @@ QVariant clsAttrsWrapper::Create() {
 
 void clsAttrsWrapper::Display(QObject* objComm, QObject* objHost) {
     try {
-        QObject* component = ensureComponent();
+        IAttributesDialog& attributes = dialog();
         const QVariant keys = objectKeys();
-        QVariantList args{m_objectType, 3, zyl::vbMissing(), keys, getGridRowValues(keys)};
-        args << missing(6) << zyl::vbObject(objComm) << zyl::vbObject(objHost);
-        zyl::CallByName(component, QStringLiteral("ShowByObject"), args);
+        const QVariant omitted = zyl::vbMissing();
+        attributes.ShowByObject(m_objectType, 3, omitted, keys, getGridRowValues(keys), omitted, omitted, omitted,
+                                omitted, omitted, omitted, zyl::vbObject(objComm), zyl::vbObject(objHost));
     } catch (...) {
         ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("clsAttrsWrapper:Display"));
     }
@@ -95,9 +90,7 @@ void clsAttrsWrapper::Display(QObject* objComm, QObject* objHost) {
 
 void clsAttrsWrapper::Display2History(const QString&, const QVariant& varKeys, const QVariant& varValues) {
     try {
-        QObject* component = ensureComponent();
-        zyl::CallByName(component, QStringLiteral("ShowByObject"),
-                        QVariantList{m_objectType, 3, zyl::vbMissing(), varKeys, varValues});
+        dialog().ShowByObject(m_objectType, 3, zyl::vbMissing(), varKeys, varValues);
     } catch (...) {
         ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("clsAttrsWrapper:Display2History"));
     }
@@ -106,11 +99,12 @@ void clsAttrsWrapper::Display2History(const QString&, const QVariant& varKeys, c
 bool clsAttrsWrapper::Update(QObject* objComm, QObject* objHost, const zyl::Collection& colSelected) {
     try {
         if (isMultiSelection()) return UpdateMultiObjects(objComm, objHost, colSelected);
-        QObject* component = ensureComponent();
+        IAttributesDialog& attributes = dialog();
         const QVariant keys = objectKeys();
-        QVariantList args{m_objectType, 2, QStringLiteral("UI_ENABLED_UPDATE"), keys, getGridRowValues(keys)};
-        args << missing(6) << zyl::vbObject(objComm) << zyl::vbObject(objHost);
-        return zyl::CBool(zyl::CallByName(component, QStringLiteral("ShowByObject"), args));
+        const QVariant omitted = zyl::vbMissing();
+        return attributes.ShowByObject(m_objectType, 2, QStringLiteral("UI_ENABLED_UPDATE"), keys,
+                                       getGridRowValues(keys), omitted, omitted, omitted, omitted, omitted, omitted,
+                                       zyl::vbObject(objComm), zyl::vbObject(objHost));
     } catch (...) {
         zyl::setMousePointer(0);
         ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("clsAttrsWrapper:Update"));
@@ -182,9 +176,9 @@ QString clsAttrsWrapper::resString(QObject* objHost, const QString& key, const Q
 // values joined at ";", so a ";"-separated list would arrive cut into pieces.
 bool clsAttrsWrapper::UpdateMultiObjects(QObject* objComm, QObject* objHost, const zyl::Collection& colSelected) {
     QObject* component = ensureComponent();
-    QVariantList showArgs{m_objectType, 4, QStringLiteral("UI_ENABLED_MULTI")};
-    showArgs << missing(3) << zyl::vbObject(objComm) << zyl::vbObject(objHost);
-    zyl::CallByName(component, QStringLiteral("ShowByData"), showArgs);
+    const QVariant omitted = zyl::vbMissing();
+    dialog().ShowByData(m_objectType, 4, QStringLiteral("UI_ENABLED_MULTI"), omitted, omitted, omitted,
+                        zyl::vbObject(objComm), zyl::vbObject(objHost));
     bool updated = false;
     const QVariant table = getMultiSelectedObjects();
     QVariant values;

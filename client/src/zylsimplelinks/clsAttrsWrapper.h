@@ -1,6 +1,6 @@
 #pragma once
 // clsAttrsWrapper: the attached-items tab's one route to the attributes dialog
-// "zylAttrs.IclsAttributes" (an outside component, called by member name). It shows the
+// "zylAttrs.IclsAttributes" (made by identifier, shown through IAttributesDialog). It shows the
 // attributes of the current row's object or of a revision named in a history row, lets the
 // user change the current row's object, and changes the same attributes of several selected
 // objects at once: it takes the values entered in the dialog, refuses the released objects,
@@ -17,6 +17,8 @@
 #include <QVariant>
 
 #include <memory>
+
+class IAttributesDialog;
 
 namespace zyl {
 class FlexGrid;
@@ -58,6 +60,8 @@ public:
 
 private:
     QObject* ensureComponent();
+    // The component held (made when none is) as the dialog; 13 when it is of another kind.
+    IAttributesDialog& dialog();
     QVariant getGridRowValues(const QVariant& arrFields) const;
     bool isMultiSelection() const;
     bool UpdateMultiObjects(QObject* objComm, QObject* objHost, const zyl::Collection& colSelected);

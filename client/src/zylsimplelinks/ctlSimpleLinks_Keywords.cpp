@@ -13,6 +13,8 @@
 #include "Automation.h"
 #include "Dialogs.h"
 #include "Dispatch.h"
+#include "IAttributesDialog.h"
+#include "Iclsdialog.h"
 #include "FlexGrid.h"
 #include "Logging.h"
 #include "Variant.h"
@@ -120,8 +122,7 @@ void ctlSimpleLinks::UpdateItemCustmerLink() {
         std::shared_ptr<QObject> dialog = zyl::CreateObject(QStringLiteral("zyldialog.Iclsdialog"));
         zyl::SetProperty(dialog.get(), QStringLiteral("CallingClass"), zyl::vbObject(this));
         zyl::SetProperty(dialog.get(), QStringLiteral("Buffer"), QVariant::fromValue(m_buffer));
-        const bool confirmed =
-            zyl::CBool(zyl::CallByName(dialog.get(), QStringLiteral("Showdialog"), QVariantList{QStringLiteral("ITEM_CUSTOMER")}));
+        const bool confirmed = zyl::CBool(zyl::dialogHost(dialog.get()).Showdialog(QStringLiteral("ITEM_CUSTOMER")));
         if (confirmed) Refresh(true);
     } catch (...) {
         ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("ctlSimpleLinks:UpdateItemCustmerLink"));
@@ -182,8 +183,8 @@ void ctlSimpleLinks::DisplayStorage() {
         objectKeysOf(QStringLiteral("STORTREE"), &keyNames);
         const QVariant keyValues = keywordsOneText(getValueFromGridByKey(QStringLiteral("HARD_COPY.STORAGE_ID")));
         std::shared_ptr<QObject> attributes = zyl::CreateObject(QStringLiteral("zylAttrs.IclsAttributes"));
-        zyl::CallByName(attributes.get(), QStringLiteral("ShowByObject"),
-                        QVariantList{QStringLiteral("STORTREE"), 3, zyl::vbMissing(), keyNames, keyValues});
+        zyl::attributesDialog(attributes.get())
+            .ShowByObject(QStringLiteral("STORTREE"), 3, zyl::vbMissing(), keyNames, keyValues);
     } catch (...) {
         ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("ctlSimpleLinks:DisplayStorage"));
     }

@@ -16,6 +16,8 @@
 #include "Automation.h"
 #include "Dialogs.h"
 #include "Dispatch.h"
+#include "Iclsdialog.h"
+#include "IclsFind.h"
 #include "FlexGrid.h"
 #include "Logging.h"
 #include "Variant.h"
@@ -98,7 +100,7 @@ bool ctlSimpleLinks::ShowItemDocLinkDlg() {
         std::shared_ptr<QObject> dialog = zyl::CreateObject(QStringLiteral("zyldialog.iclsdialog"));
         zyl::SetProperty(dialog.get(), QStringLiteral("CallingClass"), zyl::vbObject(this));
         zyl::SetProperty(dialog.get(), QStringLiteral("Buffer"), QVariant::fromValue(m_buffer));
-        return zyl::CBool(zyl::CallByName(dialog.get(), QStringLiteral("Showdialog"), QVariantList{QStringLiteral("RELATED_ITEM")}));
+        return zyl::CBool(zyl::dialogHost(dialog.get()).Showdialog(QStringLiteral("RELATED_ITEM")));
     } catch (...) {
         ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("ctlSimpleLinks:ShowItemDocLinkDlg"));
         return false;
@@ -148,10 +150,10 @@ void ctlSimpleLinks::ShowFind() {
         SetToolbarState(QStringLiteral("IN_PROCESS"));
         const zyl::XmlNode label = m_xmlSection.isNull() ? zyl::XmlNode() : m_xmlSection.selectSingleNode(QStringLiteral("LABEL"));
         std::shared_ptr<QObject> find = zyl::CreateObject(QStringLiteral("zylFind.IclsFind"));
-        zyl::SetProperty(find.get(), QStringLiteral("Caption"), resText(label.isNull() ? QString() : label.text()));
+        IclsFind& finder = zyl::findWindow(find.get());
+        finder.setCaption(resText(label.isNull() ? QString() : label.text()));
         zyl::setMousePointer(0);
-        zyl::CallByName(find.get(), QStringLiteral("Show"),
-                        QVariantList{zyl::vbObject(m_fg.data()), false, zyl::vbMissing(), zyl::vbMissing()});
+        finder.Show(m_fg.data(), false);
     } catch (...) {
         ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("ctlSimpleLinks:ShowFind"));
     }

@@ -124,13 +124,9 @@ void ctlMainPane::TreeExplorer_BeforePageBreak(int row, bool* breakOk) {
 }
 
 void ctlMainPane::showFind(QObject* ObjFind, const QString& strCaption) {
-    if (auto* find = qobject_cast<IclsFind*>(ObjFind)) {
-        find->setCaption(strCaption);
-        find->Show(m_grid, true);
-        return;
-    }
-    zyl::SetProperty(ObjFind, QStringLiteral("Caption"), strCaption);
-    zyl::CallByName(ObjFind, QStringLiteral("Show"), QVariantList{QVariant::fromValue<QObject*>(m_grid), true});
+    IclsFind& find = zyl::findWindow(ObjFind);
+    find.setCaption(strCaption);
+    find.Show(m_grid, true);
 }
 
 qint16 ctlMainPane::Count(const QString& strFindText, const QString& strColID, qint16 intMaxResults) {

@@ -12,6 +12,7 @@
 #include "Collection.h"
 #include "ICommandBars.h"
 #include "Dispatch.h"
+#include "IclsFind.h"
 #include "HostedControl.h"
 #include "Logging.h"
 #include "Variant.h"
@@ -404,8 +405,9 @@ void ctlTracePane::SetPrevRow() {
 }
 
 void ctlTracePane::showFind(QObject* ObjFind, const QString& strCaption) {
-    zyl::SetProperty(ObjFind, QStringLiteral("Caption"), strCaption);
-    zyl::CallByName(ObjFind, QStringLiteral("Show"), QVariantList{zyl::vbObject(m_grid), true});
+    IclsFind& find = zyl::findWindow(ObjFind);
+    find.setCaption(strCaption);
+    find.Show(m_grid, true);
 }
 
 QString ctlTracePane::popupMenuPath(int mouseRow) const {

@@ -26,6 +26,7 @@
 #include "Collection.h"
 #include "Dialogs.h"
 #include "Dispatch.h"
+#include "Iclsdialog.h"
 #include "Logging.h"
 #include "Variant.h"
 #include "VbError.h"
@@ -515,7 +516,7 @@ bool ctlWorkspace::ShowItemLinkDlg() {
         if (!dialog)
             return false;
         zyl::SetProperty(dialog.get(), QStringLiteral("Buffer"), BufferValue());
-        return zyl::CBool(zyl::CallByName(dialog.get(), QStringLiteral("Showdialog"), QVariantList{QStringLiteral("ITEM_LINK")}));
+        return zyl::CBool(zyl::dialogHost(dialog.get()).Showdialog(QStringLiteral("ITEM_LINK")));
     } catch (...) {
         zyl::setMousePointer(0);
         ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("ctlWorkspace:ShowItemLinkDlg"));

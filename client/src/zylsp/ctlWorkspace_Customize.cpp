@@ -19,6 +19,7 @@
 #include "Collection.h"
 #include "Dialogs.h"
 #include "Dispatch.h"
+#include "ICustomize.h"
 #include "Logging.h"
 #include "Variant.h"
 #include "VbError.h"
@@ -196,6 +197,7 @@ void ctlWorkspace::CustomizeWorkSpace(const QString& strCustTabID, const QString
     try {
         dialog = zyl::CreateObject(QStringLiteral("zylCust.CustomizeWS"));
         QObject* d = dialog.get();
+        ICustomizeWorkspace& customizer = zyl::customizeWorkspace(d);
         auto* uiDef = qobject_cast<clsUI_DefWrapper*>(objUI_Def());
         zyl::SetProperty(d, QStringLiteral("UIxmlString"), uiDef ? uiDef->XmlString() : QString());
         zyl::SetProperty(d, QStringLiteral("objViewType"), objViewTypeValue());
@@ -214,15 +216,15 @@ void ctlWorkspace::CustomizeWorkSpace(const QString& strCustTabID, const QString
             zyl::SetProperty(d, QStringLiteral("ObjectKeys"), objects.item(1));
             zyl::SetProperty(d, QStringLiteral("ObjectValues"), objects.item(2));
         }
-        zyl::CallByName(d, QStringLiteral("Show"), QVariantList{strCustTabID, ssTabId});
+        customizer.Show(strCustTabID, ssTabId);
         zyl::XmlDocument changed;
         if (!zyl::CBool(zyl::GetProperty(d, QStringLiteral("ChangeMade"))) || !takeCustomizedDocument(d, changed)) {
-            zyl::CallByName(d, QStringLiteral("CloseMe"));
+            customizer.CloseMe();
         } else {
             if (zyl::CBool(hostValue("SaveLayout")))
                 setIsDirty(true);
             configuration()->setXmlOptSpace(changed);
-            zyl::CallByName(d, QStringLiteral("CloseMe"));
+            customizer.CloseMe();
             dialog.reset();
             configuration()->setEffectivityDate(effectiveDate);
             deleteCachedGridLayouts();
@@ -250,18 +252,19 @@ void ctlWorkspace::PersonalizeModSpace(const QString& strCustTabID, const QStrin
     try {
         dialog = zyl::CreateObject(QStringLiteral("zylCust.CustomizeWS"));
         QObject* d = dialog.get();
+        ICustomizeWorkspace& customizer = zyl::customizeWorkspace(d);
         zyl::SetProperty(d, QStringLiteral("PdmObject"), SpaceObject());
         zyl::SetProperty(d, QStringLiteral("SpaceType"), m_strMainType);
         zyl::SetProperty(d, QStringLiteral("CurrentXmlDom"), configuration()->xmlOptSpace().xml());
         zyl::SetProperty(d, QStringLiteral("XmlDomDoc"), QVariant::fromValue(spaceDocumentCopy()));
         zyl::SetProperty(d, QStringLiteral("SpaceLayout"), getLayout());
-        zyl::CallByName(d, QStringLiteral("Show"), QVariantList{strCustTabID, ssTabId});
+        customizer.Show(strCustTabID, ssTabId);
         zyl::XmlDocument changed;
         if (!zyl::CBool(zyl::GetProperty(d, QStringLiteral("ChangeMade"))) || !takeCustomizedDocument(d, changed)) {
-            zyl::CallByName(d, QStringLiteral("CloseMe"));
+            customizer.CloseMe();
         } else {
             configuration()->setXmlOptSpace(changed);
-            zyl::CallByName(d, QStringLiteral("CloseMe"));
+            customizer.CloseMe();
             dialog.reset();
             arrangePanes();
             ModGeneral::SetMousePointer(11);
@@ -298,7 +301,7 @@ void ctlWorkspace::ShowCustGenMain() {
         const zyl::XmlDocument space = configuration()->xmlOptSpace();
         if (space.selectSingleNode(xpath).isNull() && !space.selectSingleNode(QStringLiteral("//SPACE/COMPONENTS/MAIN/GRID_COLS")).isNull())
             xpath = QStringLiteral("//SPACE/COMPONENTS/MAIN/GRID_COLS");
-        zyl::CallByName(d, QStringLiteral("Show"), QVariantList{xpath, QString()});
+        zyl::customizeColumns(d).Show(xpath, QString());
         zyl::XmlDocument changed;
         if (zyl::CBool(zyl::GetProperty(d, QStringLiteral("ChangeMade"))) && takeCustomizedDocument(d, changed)) {
             configuration()->setXmlOptSpace(changed);

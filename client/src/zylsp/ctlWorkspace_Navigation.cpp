@@ -25,6 +25,7 @@
 #include "Collection.h"
 #include "Dialogs.h"
 #include "Dispatch.h"
+#include "IPropertyPane.h"
 #include "Logging.h"
 #include "Variant.h"
 #include "VbError.h"
@@ -389,8 +390,9 @@ void ctlWorkspace::setRevisionFilter(qint32& option, bool& bRefresh, bool markDi
         QObject* container = propertyPane();
         if (!container)
             zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("Object variable not set (property pane)"));
-        zyl::CallByName(container, QStringLiteral("ReloadTabs"));
-        zyl::CallByName(container, QStringLiteral("RefreshTabs"));
+        IPropertyPane& pane = zyl::propertyPaneOf(container);
+        pane.ReloadTabs();
+        pane.RefreshTabs();
     }
     showRevisionFilterTools();
     if (markDirty)

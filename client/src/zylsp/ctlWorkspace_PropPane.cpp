@@ -18,6 +18,7 @@
 #include "Automation.h"
 #include "Collection.h"
 #include "Dispatch.h"
+#include "IPropertyPane.h"
 #include "Logging.h"
 #include "Variant.h"
 #include "VbError.h"
@@ -106,7 +107,7 @@ void ctlWorkspace::LoadPropPane() {
     if (zyl::IsCollection(params))
         zyl::SetProperty(container, QStringLiteral("Params"), params);
     zyl::SetProperty(container, QStringLiteral("InWorkspace"), true);
-    zyl::CallByName(container, QStringLiteral("InitPane"));
+    zyl::propertyPaneOf(container).InitPane();
     emit Load();
 }
 
@@ -121,8 +122,9 @@ void ctlWorkspace::LoadPropPaneWithoutBuildToolbar() {
     zyl::SetProperty(container, QStringLiteral("ParentKeys"), selectedObjectKeys());
     zyl::SetProperty(container, QStringLiteral("ParentValues"), selectedObjectValues());
     zyl::SetProperty(container, QStringLiteral("SpaceCaption"), SpaceCaption());
-    zyl::CallByName(container, QStringLiteral("InitPane"), QVariantList{false});
-    zyl::CallByName(container, QStringLiteral("ReloadTabs"));
+    IPropertyPane& pane = zyl::propertyPaneOf(container);
+    pane.InitPane(false);
+    pane.ReloadTabs();
     emit Load();
 }
 
@@ -134,6 +136,7 @@ bool ctlWorkspace::RefreshPropPane(const QVariant& bRestore, const QVariant& Ref
     if (!container)
         return false;
     try {
+        IPropertyPane& pane = zyl::propertyPaneOf(container);
         propPaneTrace("Start Refresh PropertyPane");
         if (m_strSpaceType != QLatin1String("MULTI_OBJECT_TREE")) {
             zyl::SetProperty(container, QStringLiteral("PaneLabel"), propPaneLabel());
@@ -146,8 +149,8 @@ bool ctlWorkspace::RefreshPropPane(const QVariant& bRestore, const QVariant& Ref
             if (zyl::IsCollection(params))
                 zyl::SetProperty(container, QStringLiteral("Params"), params);
             if (changed)
-                zyl::CallByName(container, QStringLiteral("ReloadTabs"));
-            zyl::CallByName(container, QStringLiteral("Refresh"));
+                pane.ReloadTabs();
+            pane.Refresh();
         } else {
             if (getValueFromMainTree(QStringLiteral("FLAGS.NODE_TYPE")) != QLatin1String("FOLDER_NODE")) {
                 zyl::SetProperty(container, QStringLiteral("ParentType"),
@@ -164,7 +167,7 @@ bool ctlWorkspace::RefreshPropPane(const QVariant& bRestore, const QVariant& Ref
             const QVariant params = getWorkspaceParams();
             if (zyl::IsCollection(params))
                 zyl::SetProperty(container, QStringLiteral("Params"), params);
-            zyl::CallByName(container, QStringLiteral("Refresh"));
+            pane.Refresh();
         }
         ModGeneral::UnlockWindowUpdates();
         propPaneTrace("End Refresh PropertyPane");
@@ -188,7 +191,7 @@ void ctlWorkspace::EnabledPropertyPane(bool bMode) {
 void ctlWorkspace::PrintAttributesTab() {
     if (GetSelectionState() == QLatin1String("MRS"))
         return;
-    zyl::CallByName(propPaneRequired(propertyPane()), QStringLiteral("PrintAttributes"));
+    zyl::propertyPaneOf(propPaneRequired(propertyPane())).PrintAttributes();
 }
 
 void ctlWorkspace::ChangeProject(const QString& strProjectName) {

@@ -18,6 +18,7 @@
 #include "modLog.h"
 
 #include "Dispatch.h"
+#include "IPropertyPane.h"
 #include "Logging.h"
 #include "Variant.h"
 #include "VbError.h"
@@ -268,7 +269,7 @@ void ctlWorkspace::releasePropertyPaneTabs() {
     if (!container)
         return;
     try {
-        zyl::CallByName(container, QStringLiteral("CloseMe"));
+        zyl::propertyPaneOf(container).CloseMe();
     } catch (const zyl::VbError& e) {
         zyl::logSkippedStep(zyl::lcWorkspace(), "ctlWorkspace:releasePropertyPaneTabs", QStringLiteral("CloseMe"), e);
     }

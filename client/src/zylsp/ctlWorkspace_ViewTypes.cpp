@@ -13,6 +13,7 @@
 
 #include "Dialogs.h"
 #include "Dispatch.h"
+#include "IPropertyPane.h"
 #include "Logging.h"
 #include "Variant.h"
 #include "VbError.h"
@@ -192,8 +193,9 @@ void ctlWorkspace::SelectViewType(const QString& strViewType) {
         RefreshWorkSpace(ALL_REFRESH_RESTORE, rrObjectChanged, QString());
         // The property-pane container reloads its tabs for the new view.
         if (QObject* container = propertyPane()) {
-            zyl::CallByName(container, QStringLiteral("ReloadTabs"));
-            zyl::CallByName(container, QStringLiteral("RefreshTabs"));
+            IPropertyPane& pane = zyl::propertyPaneOf(container);
+            pane.ReloadTabs();
+            pane.RefreshTabs();
         }
     } catch (const std::exception& e) {
         ModGeneral::ShowCriticalError(viewTypesErrorOf(e), QStringLiteral("ctlWorkspace:SelectViewType"));

@@ -5,6 +5,7 @@
 
 #include "ctlWorkspace.h"
 #include "ObjectAs.h"
+#include "IAttributesDialog.h"
 #include "IRequest.h"
 #include "modUserText.h"
 
@@ -633,8 +634,8 @@ void ctlWorkspace::DispatchTOBP() {
             // half made).
             if (m_objAttrs->metaObject()->indexOfProperty("SaveOnOK") >= 0)
                 zyl::SetProperty(m_objAttrs.get(), QStringLiteral("SaveOnOK"), false);
-            zyl::CallByName(m_objAttrs.get(), QStringLiteral("ShowByObject"),
-                            {QStringLiteral("EO"), 1, QStringLiteral("UI_ENABLED_CREATE")});
+            zyl::attributesDialog(m_objAttrs.get())
+                .ShowByObject(QStringLiteral("EO"), 1, QStringLiteral("UI_ENABLED_CREATE"));
             const QVariant attributes = zyl::GetProperty(m_objAttrs.get(), QStringLiteral("arrGridData"));
             if (!zyl::IsArray(attributes) || zyl::toArray(attributes).ubound(1) < zyl::toArray(attributes).lbound(1))
                 break;

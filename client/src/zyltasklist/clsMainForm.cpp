@@ -4,6 +4,9 @@
 #include "Automation.h"
 #include "Dialogs.h"
 #include "Dispatch.h"
+#include "IAttributesDialog.h"
+#include "ICustomize.h"
+#include "IPropertyPane.h"
 #include "FlexGrid.h"
 #include "IComm.h"
 #include "ICommandBars.h"
@@ -165,7 +168,7 @@ void clsMainForm::CloseForm() {
     if (m_form) {
         if (QObject* tabs = Form()->tabsObject()) {
             try {
-                zyl::CallByName(tabs, QStringLiteral("CloseMe"));
+                zyl::propertyPaneOf(tabs).CloseMe();
             } catch (const zyl::VbError& e) {
                 zyl::logSkippedStep(lcTaskList(), "clsMainForm:CloseForm", QStringLiteral("the tabs' close"), e);
             }
@@ -404,8 +407,9 @@ void clsMainForm::InitTabs() {
         for (int i = 0; i < keys.size(); ++i)
             if (!keys[i].isEmpty() && !params.Exists(keys[i])) params.Add(values.value(i), keys[i]);
         zyl::SetProperty(container, QStringLiteral("Params"), QVariant::fromValue(params));
-        zyl::CallByName(container, QStringLiteral("InitPane"), {false});
-        zyl::CallByName(container, QStringLiteral("Refresh"));
+        IPropertyPane& pane = zyl::propertyPaneOf(container);
+        pane.InitPane(false);
+        pane.Refresh();
     });
 }
 
@@ -419,7 +423,7 @@ void clsMainForm::refreshTabs() {
                          none ? QVariant(QString()) : zyl::vbArray(zyl::VbArray::fromStrings(Form()->GetColumnKeys())));
         zyl::SetProperty(container, QStringLiteral("ParentValues"),
                          none ? QVariant(QString()) : zyl::vbArray(zyl::VbArray::fromStrings(Form()->GetRowValues())));
-        zyl::CallByName(container, QStringLiteral("Refresh"));
+        zyl::propertyPaneOf(container).Refresh();
         QCoreApplication::processEvents();
     });
 }
@@ -535,9 +539,9 @@ void clsMainForm::DisplayBP() {
         zyl::VbArray names = zyl::VbArray::make1(0, 0), values = zyl::VbArray::make1(0, 0);
         names.set(0, QStringLiteral("EO.EO_ID"));
         values.set(0, CurrentTaskField(QStringLiteral("EO_USER_TASK.EO_ID")));
-        QVariantList args{QStringLiteral("EO"), qint16(3), QStringLiteral("UI_ENABLED_CREATE"), zyl::vbArray(names),
-                          zyl::vbArray(values), true, 0, 0, 0, 0, 0, zyl::vbObject(nullptr), zyl::vbObject(nullptr)};
-        zyl::CallByName(dialog.get(), QStringLiteral("ShowByObject"), args);
+        zyl::attributesDialog(dialog.get())
+            .ShowByObject(QStringLiteral("EO"), qint16(3), QStringLiteral("UI_ENABLED_CREATE"), zyl::vbArray(names),
+                          zyl::vbArray(values), true, 0, 0, 0, 0, 0, zyl::vbObject(nullptr), zyl::vbObject(nullptr));
     });
 }
 
@@ -611,8 +615,7 @@ void clsMainForm::Customize() {
     mainFormSurvive("clsMainForm:Customize", [&] {
         const std::shared_ptr<QObject> customizer = modTaskList::CreateComponent(QStringLiteral("zylcust.IclsCustomizeTL"));
         zyl::SetProperty(customizer.get(), QStringLiteral("XmlDomDoc"), QVariant::fromValue(m_settingsRoot));
-        QVariantList args{QStringLiteral("//TASK_LIST/FIELDS"), m_customizeTitle};
-        zyl::CallByName(customizer.get(), QStringLiteral("Show"), args);
+        zyl::customizeColumns(customizer.get()).Show(QStringLiteral("//TASK_LIST/FIELDS"), m_customizeTitle);
         if (zyl::CBool(zyl::GetProperty(customizer.get(), QStringLiteral("ChangeMade")))) {
             const QVariant doc = zyl::GetProperty(customizer.get(), QStringLiteral("XmlDomDoc"));
             if (doc.metaType() == QMetaType::fromType<zyl::XmlDocument>()) m_settingsRoot = doc.value<zyl::XmlDocument>();
@@ -627,9 +630,10 @@ void clsMainForm::CustomizeWorkSpace() {
         const std::shared_ptr<QObject> customizer = modTaskList::CreateComponent(QStringLiteral("zylCust.CustomizeWS"));
         zyl::SetProperty(customizer.get(), QStringLiteral("CurrentXmlDom"), m_settingsRoot.xml());
         zyl::SetProperty(customizer.get(), QStringLiteral("XmlDomDoc"), QVariant::fromValue(m_settingsRoot));
-        zyl::CallByName(customizer.get(), QStringLiteral("Show"), {QStringLiteral("CUST_TAB_GENERAL")});
+        ICustomizeWorkspace& dialog = zyl::customizeWorkspace(customizer.get());
+        dialog.Show(QStringLiteral("CUST_TAB_GENERAL"));
         if (!zyl::CBool(zyl::GetProperty(customizer.get(), QStringLiteral("ChangeMade")))) {
-            zyl::CallByName(customizer.get(), QStringLiteral("CloseMe"));
+            dialog.CloseMe();
         } else {
             const QVariant doc = zyl::GetProperty(customizer.get(), QStringLiteral("XmlDomDoc"));
             if (doc.metaType() == QMetaType::fromType<zyl::XmlDocument>()) m_settingsRoot = doc.value<zyl::XmlDocument>();

@@ -11,6 +11,7 @@
 #include "Dialogs.h"
 #include "IEditorComponents.h"
 #include "Dispatch.h"
+#include "IDatePicker.h"
 #include "FlexGrid.h"
 #include "FlexGridConstants.h"
 #include "FlexGridModel.h"
@@ -508,9 +509,10 @@ void clsAttributes::showDatePickerForCell() {
     if (text(grid, grid.Row(), "UI_EDITOR_ACTION") != QLatin1String("ShowDatePicker")) return;
     const std::shared_ptr<QObject> picker = modAttrsControl::myCreateObject(QStringLiteral("zylDatePicker.IclsDatePicker"));
     if (!picker) return;
-    zyl::SetProperty(picker.get(), QStringLiteral("ShowForever"), true);
-    zyl::SetProperty(picker.get(), QStringLiteral("strDatePicker"), grid.TextMatrix(grid.RowSel(), grid.ColSel()));
-    const QString chosen = zyl::vbText(zyl::CallByName(picker.get(), QStringLiteral("ShowDatePicker")));
+    IDatePicker& dates = zyl::datePicker(picker.get());
+    dates.setShowForever(true);
+    dates.setstrDatePicker(grid.TextMatrix(grid.RowSel(), grid.ColSel()));
+    const QString chosen = dates.ShowDatePicker();
     if (!chosen.isEmpty()) grid.setTextMatrix(grid.RowSel(), grid.ColSel(), chosen);
 }
 
@@ -623,9 +625,10 @@ void clsAttributes::runEditorAction() {
 void clsAttributes::ShowDatePicker(bool blnForever) {
     const std::shared_ptr<QObject> picker = modAttrsControl::myCreateObject(QStringLiteral("zylDatePicker.IclsDatePicker"));
     if (!picker) return;
-    zyl::SetProperty(picker.get(), QStringLiteral("ShowForever"), blnForever);
-    zyl::SetProperty(picker.get(), QStringLiteral("strDatePicker"), rowText("VALUE"));
-    const QString chosen = zyl::vbText(zyl::CallByName(picker.get(), QStringLiteral("ShowDatePicker")));
+    IDatePicker& dates = zyl::datePicker(picker.get());
+    dates.setShowForever(blnForever);
+    dates.setstrDatePicker(rowText("VALUE"));
+    const QString chosen = dates.ShowDatePicker();
     if (!chosen.isEmpty()) setAttributeValue(rowText("ATTR_NAME"), chosen);
 }
 

@@ -15,6 +15,7 @@
 // raised.
 
 #include "Collection.h"
+#include "IAttributesControl.h"
 #include "xml/XmlNode.h"
 
 #include <QPointer>
@@ -37,8 +38,9 @@ class FlexGrid;
 class FlexGridModel;
 }
 
-class ctlAttributes : public QWidget {
+class ctlAttributes : public QWidget, public IAttributesControl {
     Q_OBJECT
+    Q_INTERFACES(IAttributesControl)
     // Internal actions a command-bar file may name in its action table.
     Q_CLASSINFO("zylActions", "Refresh;UpdateAttributes;printGrid")
     Q_PROPERTY(QString ParentType READ ParentType WRITE setParentType)
@@ -80,7 +82,7 @@ public:
 
     // ---- The automation interface, in its order ----
     // Fonts, Comm, the tool bar (only with a node), the service objects, MyProperties.
-    Q_INVOKABLE void Init(const QVariant& Xmlsection = QVariant());
+    Q_INVOKABLE void Init(const QVariant& Xmlsection = QVariant()) override;
     // State Display, mode "UI_ENABLED_CREATE", no template list, requests and grouping on.
     Q_INVOKABLE void MyProperties();
     // The parent object into the grid (built only for a new type); nothing is sent while the
@@ -102,26 +104,27 @@ public:
     QObject* Host();
     void setHost(QObject* host);
     Q_INVOKABLE void Setfont();
-    Q_INVOKABLE void CloseMe();
+    Q_INVOKABLE void CloseMe() override;
     Q_INVOKABLE bool Load(const QString& strObjectType = QString(), int enmObjectState = 0,
                           const QVariant& arrObjectKeys = QVariant(), const QVariant& arrObjectValues = QVariant(),
                           const QString& strModeUI = QString(), bool blnSupportGrouping = false,
-                          bool blnSupportRequests = false, bool blnShowDefTypeList = false);
+                          bool blnSupportRequests = false, bool blnShowDefTypeList = false) override;
     // The column of the attribute's row through the grid class; nothing without a grid
     // class or for a name the grid lacks.
     Q_INVOKABLE void SetAttributeProperty(const QString& strAttributeName, const QString& strAttributeProperty,
                                           const QString& strAttributeValue, bool blnFromSystem = false);
     // The column's text in the first row of that attribute name; "" when none.
-    Q_INVOKABLE QString GetAttributeProperty(const QString& strAttributeName, const QString& strAttributeProperty);
+    Q_INVOKABLE QString GetAttributeProperty(const QString& strAttributeName,
+                                             const QString& strAttributeProperty) override;
     // The server's values of ObjectType/ObjectKeys/ObjectValues into the grid. Answers False;
     // the outcome is LastActionResponse.
-    Q_INVOKABLE bool DisplayObject();
+    Q_INVOKABLE bool DisplayObject() override;
     // After the mandatory check (0x800403E8 with the missing fields, nothing sent) and the
     // check of every value (0x800403E8 with the sentence of the first value that breaks its
     // rule, nothing sent), the create or update request of the shown object. Answer False;
     // the outcome is LastActionResponse.
-    Q_INVOKABLE bool CreateObject();
-    Q_INVOKABLE bool UpdateObject();
+    Q_INVOKABLE bool CreateObject() override;
+    Q_INVOKABLE bool UpdateObject() override;
     // Asks the host to save: ExecuteEvent "<XML><METHOD>UpdateObject</METHOD></XML>".
     Q_INVOKABLE bool UpdateAttributes();
     Q_INVOKABLE QVariant GetParamValue(const QString& strKey);
@@ -196,9 +199,9 @@ public:
     // differs from the cell's; the edit is never refused here.
     Q_INVOKABLE void fg_ValidateEdit(int Row, int col, bool& Cancel);
     // The numeric check of every row in order; the first illegal row shows its message.
-    Q_INVOKABLE bool ValidateFields();
+    Q_INVOKABLE bool ValidateFields() override;
     // True when every shown mandatory row has a value; else strFields lists the missing.
-    Q_INVOKABLE bool CheckMandatory(QString& strFields);
+    Q_INVOKABLE bool CheckMandatory(QString& strFields) override;
     QString TemplateValues() const { return m_templateValues; }
     // Stored, then written into the rows of the attributes it names.
     void setTemplateValues(const QString& value);

@@ -5,6 +5,8 @@
 //   "zylAttrs.IclsAttributes"   Caption, ShowByObject(type, mode, flag, keys, values)
 
 #include "Automation.h"
+#include "IAttributesDialog.h"
+#include "IPasswordDialog.h"
 #include "Variant.h"
 
 #include <QObject>
@@ -15,8 +17,9 @@
 
 #include <memory>
 
-class FakePasswordDialog : public QObject {
+class FakePasswordDialog : public QObject, public IPasswordDialog {
     Q_OBJECT
+    Q_INTERFACES(IPasswordDialog)
 public:
     // Every call on every object made since the last register (shared by the test).
     static QStringList& calls() {
@@ -30,17 +33,18 @@ public:
     }
     static void unregisterFake() { zyl::unregisterComponent(QStringLiteral("zylpassword.iclsPassword")); }
 
-    Q_INVOKABLE void Init(const QString& resFile, const QString& mode, const QString& user, const QString& connection) {
+    void Init(const QString& resFile, const QString& mode, const QString& user, const QString& connection) override {
         calls() << QStringLiteral("Init|%1|%2|%3|%4").arg(resFile, mode, user, connection);
     }
-    Q_INVOKABLE bool Show() {
+    bool Show() override {
         calls() << QStringLiteral("Show");
         return true;
     }
 };
 
-class FakeAttributesDialog : public QObject {
+class FakeAttributesDialog : public QObject, public IAttributesDialog {
     Q_OBJECT
+    Q_INTERFACES(IAttributesDialog)
     Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
 public:
     struct Showing {
@@ -60,9 +64,15 @@ public:
 
     QString Caption() const { return m_caption; }
     void setCaption(const QString& value) { m_caption = value; }
-    Q_INVOKABLE bool ShowByObject(const QVariant& type, const QVariant& mode, const QVariant& flag = QVariant(),
-                                  const QVariant& keys = QVariant(), const QVariant& values = QVariant()) {
+    bool ShowByObject(const QVariant& type, const QVariant& mode, const QVariant& flag, const QVariant& keys,
+                      const QVariant& values, const QVariant&, const QVariant&, const QVariant&, const QVariant&,
+                      const QVariant&, const QVariant&, const QVariant&, const QVariant&) override {
         showings().append({m_caption, {type, mode, flag, keys, values}});
+        return true;
+    }
+    bool ShowByData(const QVariant&, const QVariant&, const QVariant&, const QVariant&, const QVariant&,
+                    const QVariant&, const QVariant&, const QVariant&) override {
+        showings().append({m_caption, {QStringLiteral("ShowByData")}});
         return true;
     }
 

@@ -22,22 +22,23 @@ FakeAttributesDialog::~FakeAttributesDialog() {
     g_fakeAttributesDialog = nullptr;
 }
 
-QVariant FakeAttributesDialog::ShowByObject(const QVariant& a1, const QVariant& a2, const QVariant& a3,
-                                            const QVariant& a4, const QVariant& a5, const QVariant& a6,
-                                            const QVariant& a7, const QVariant& a8, const QVariant& a9,
-                                            const QVariant& a10, const QVariant& a11, const QVariant& a12,
-                                            const QVariant& a13) {
+bool FakeAttributesDialog::ShowByObject(const QVariant& a1, const QVariant& a2, const QVariant& a3,
+                                        const QVariant& a4, const QVariant& a5, const QVariant& a6,
+                                        const QVariant& a7, const QVariant& a8, const QVariant& a9,
+                                        const QVariant& a10, const QVariant& a11, const QVariant& a12,
+                                        const QVariant& a13) {
     QVariantList args{a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13};
-    // Arguments a caller did not pass arrive as Missing (the dispatcher's rule); drop the
-    // trailing ones so a call with five arguments records five.
-    while (!args.isEmpty() && args.last().userType() == zyl::vbMissing().userType()) args.removeLast();
+    // Arguments a caller did not pass arrive as the interface's defaults (invalid); drop the
+    // trailing ones so a call with five arguments records five. An argument given as Missing
+    // is kept.
+    while (!args.isEmpty() && !args.last().isValid()) args.removeLast();
     calls.append({QStringLiteral("ShowByObject"), args});
     return answer;
 }
 
-QVariant FakeAttributesDialog::ShowByData(const QVariant& a1, const QVariant& a2, const QVariant& a3,
-                                          const QVariant& a4, const QVariant& a5, const QVariant& a6,
-                                          const QVariant& a7, const QVariant& a8) {
+bool FakeAttributesDialog::ShowByData(const QVariant& a1, const QVariant& a2, const QVariant& a3,
+                                      const QVariant& a4, const QVariant& a5, const QVariant& a6,
+                                      const QVariant& a7, const QVariant& a8) {
     calls.append({QStringLiteral("ShowByData"), {a1, a2, a3, a4, a5, a6, a7, a8}});
     m_gridData = plannedGridData;
     return answer;

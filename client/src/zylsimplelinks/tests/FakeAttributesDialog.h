@@ -5,6 +5,8 @@
 // ShowByData leaves the planned values in arrGridData and the planned "STEPS_METHOD" in its
 // method buffer. Registered under the identifier for the life of the object.
 
+#include "IAttributesDialog.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -14,8 +16,9 @@
 
 namespace simplelinkstest {
 
-class FakeAttributesDialog : public QObject {
+class FakeAttributesDialog : public QObject, public IAttributesDialog {
     Q_OBJECT
+    Q_INTERFACES(IAttributesDialog)
     Q_PROPERTY(QVariant arrGridData READ arrGridData WRITE setArrGridData)
     Q_PROPERTY(QVariant Buffer READ Buffer WRITE setBuffer)
     Q_PROPERTY(QObject* objData READ objData)
@@ -29,14 +32,12 @@ public:
     FakeAttributesDialog();
     ~FakeAttributesDialog() override;
 
-    Q_INVOKABLE QVariant ShowByObject(const QVariant& a1, const QVariant& a2, const QVariant& a3,
-                                      const QVariant& a4, const QVariant& a5,
-                                      const QVariant& a6, const QVariant& a7,
-                                      const QVariant& a8, const QVariant& a9,
-                                      const QVariant& a10, const QVariant& a11,
-                                      const QVariant& a12, const QVariant& a13);
-    Q_INVOKABLE QVariant ShowByData(const QVariant& a1, const QVariant& a2, const QVariant& a3, const QVariant& a4,
-                                    const QVariant& a5, const QVariant& a6, const QVariant& a7, const QVariant& a8);
+    bool ShowByObject(const QVariant& a1, const QVariant& a2, const QVariant& a3, const QVariant& a4,
+                      const QVariant& a5, const QVariant& a6, const QVariant& a7, const QVariant& a8,
+                      const QVariant& a9, const QVariant& a10, const QVariant& a11, const QVariant& a12,
+                      const QVariant& a13) override;
+    bool ShowByData(const QVariant& a1, const QVariant& a2, const QVariant& a3, const QVariant& a4,
+                    const QVariant& a5, const QVariant& a6, const QVariant& a7, const QVariant& a8) override;
     Q_INVOKABLE QVariant MethodBuffer(const QString& strKey) const;
 
     QVariant arrGridData() const { return m_gridData; }

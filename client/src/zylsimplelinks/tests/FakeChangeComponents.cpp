@@ -13,8 +13,7 @@ QVariant FakeDialogHost::Showdialog(const QString& strSection) {
     return answer;
 }
 
-void FakeFind::Show(const QVariant& fg, bool bTree, const QVariant&, const QVariant&) {
-    QObject* grid = zyl::toObject(fg);
+void FakeFind::Show(QObject* grid, bool bTree, const QString&, bool) {
     shows << m_caption + QLatin1Char('|') + (grid ? grid->objectName() : QStringLiteral("<no grid>")) + QLatin1Char('|') +
                  (bTree ? QStringLiteral("True") : QStringLiteral("False"));
 }

@@ -5,6 +5,8 @@
 // handed and answers what the test planned; ChangeFakesScope registers them for its life.
 
 #include "Collection.h"
+#include "Iclsdialog.h"
+#include "IclsFind.h"
 
 #include <QObject>
 #include <QPointer>
@@ -14,8 +16,9 @@
 
 namespace simplelinkstest {
 
-class FakeDialogHost : public QObject {
+class FakeDialogHost : public QObject, public Iclsdialog {
     Q_OBJECT
+    Q_INTERFACES(Iclsdialog)
     Q_PROPERTY(QObject* CallingClass READ CallingClass WRITE setCallingClass)
     Q_PROPERTY(zyl::Collection Buffer READ Buffer WRITE setBuffer)
 public:
@@ -26,26 +29,29 @@ public:
     static inline bool answer = true;
 
     QObject* CallingClass() const { return m_calling; }
-    void setCallingClass(QObject* calling) { m_calling = calling; }
+    void setCallingClass(QObject* calling) override { m_calling = calling; }
     zyl::Collection Buffer() const { return m_buffer; }
-    void setBuffer(const zyl::Collection& buffer) { m_buffer = buffer; }
-    Q_INVOKABLE QVariant Showdialog(const QString& strSection);
+    void setBuffer(const zyl::Collection& buffer) override { m_buffer = buffer; }
+    void setHost(QObject*) override {}
+    QVariant Showdialog(const QString& strSection) override;
+    void UnloadDialog() override {}
 
 private:
     QPointer<QObject> m_calling;
     zyl::Collection m_buffer;
 };
 
-class FakeFind : public QObject {
+class FakeFind : public QObject, public IclsFind {
     Q_OBJECT
+    Q_INTERFACES(IclsFind)
     Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
 public:
     static inline QStringList shows;  // "caption|grid name|tree flag" per Show
 
-    QString Caption() const { return m_caption; }
-    void setCaption(const QString& caption) { m_caption = caption; }
-    Q_INVOKABLE void Show(const QVariant& fg, bool bTree, const QVariant& strResNamePath = QVariant(),
-                          const QVariant& blnOnTop = QVariant());
+    QString Caption() const override { return m_caption; }
+    void setCaption(const QString& caption) override { m_caption = caption; }
+    void Show(QObject* fg, bool bTree, const QString& strResNamePath = QString(), bool blnOnTop = false) override;
+    qint32 Count() const override { return 0; }
 
 private:
     QString m_caption;

@@ -22,6 +22,7 @@
 #include "Collection.h"
 #include "Dialogs.h"
 #include "Dispatch.h"
+#include "IPropertyPane.h"
 #include "Variant.h"
 #include "grid/FlexGrid.h"
 #include "grid/FlexGridModel.h"
@@ -40,8 +41,9 @@
 namespace pptest {
 
 // A property-pane container that records what the workspace sets and calls, in order.
-class RecordingContainer : public QWidget {
+class RecordingContainer : public QWidget, public IPropertyPane {
     Q_OBJECT
+    Q_INTERFACES(IPropertyPane)
     Q_PROPERTY(QVariant TabsNode READ TabsNode WRITE setTabsNode)
     Q_PROPERTY(QObject* Host READ Host WRITE setHost)
     Q_PROPERTY(QObject* Comm READ Comm WRITE setComm)
@@ -87,14 +89,14 @@ public:
     void setVisibleRecorded(bool v) { setVisible(v); calls << QStringLiteral("Visible=%1").arg(v); }
     QVariant Tabs() const { return zyl::vbCollection(zyl::Collection()); }
 
-    Q_INVOKABLE void InitPane(const QVariant& bBuildToolbar = QVariant()) {
+    void InitPane(const QVariant& bBuildToolbar = QVariant()) override {
         calls << (bBuildToolbar.isValid() ? QStringLiteral("InitPane(%1)").arg(zyl::vbText(bBuildToolbar)) : "InitPane()");
     }
-    Q_INVOKABLE void ReloadTabs() { calls << "ReloadTabs"; }
-    Q_INVOKABLE void Refresh() { calls << "Refresh"; }
-    Q_INVOKABLE void RefreshTabs() { calls << "RefreshTabs"; }
-    Q_INVOKABLE void CloseMe() { calls << "CloseMe"; }
-    Q_INVOKABLE void PrintAttributes() { calls << "PrintAttributes"; }
+    void ReloadTabs() override { calls << "ReloadTabs"; }
+    void Refresh() override { calls << "Refresh"; }
+    void RefreshTabs() override { calls << "RefreshTabs"; }
+    void CloseMe() override { calls << "CloseMe"; }
+    void PrintAttributes() override { calls << "PrintAttributes"; }
 
     // The calls since the last take, and a fresh start.
     QStringList take() {

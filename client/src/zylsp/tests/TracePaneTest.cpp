@@ -20,6 +20,7 @@
 #include "Collection.h"
 #include "Dialogs.h"
 #include "Dispatch.h"
+#include "IclsFind.h"
 #include "Variant.h"
 #include "grid/FlexGrid.h"
 #include "grid/FlexGridConstants.h"
@@ -50,16 +51,19 @@ public:
 };
 
 // A find window: what it was asked to show.
-class TrFind : public QObject {
+class TrFind : public QObject, public IclsFind {
     Q_OBJECT
-    Q_PROPERTY(QString Caption MEMBER caption)
+    Q_INTERFACES(IclsFind)
 public:
     QString caption;
     QObject* grid = nullptr;
-    Q_INVOKABLE void Show(QObject* g, bool modeless) {
+    void Show(QObject* g, bool modeless, const QString& = QString(), bool = false) override {
         grid = g;
         shownModeless = modeless;
     }
+    QString Caption() const override { return caption; }
+    void setCaption(const QString& text) override { caption = text; }
+    qint32 Count() const override { return 0; }
     bool shownModeless = false;
 };
 

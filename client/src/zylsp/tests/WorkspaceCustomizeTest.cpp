@@ -22,6 +22,8 @@
 #include "Automation.h"
 #include "Dialogs.h"
 #include "Dispatch.h"
+#include "ICustomize.h"
+#include "IPropertyPane.h"
 #include "Variant.h"
 #include "VbError.h"
 #include "grid/FlexGrid.h"
@@ -84,8 +86,9 @@ QStringList wcRoots(ctlWorkspace& ws) {
 }
 
 // A customisation dialog that answers as told and records what it was given.
-class WcFakeDialog : public QObject {
+class WcFakeDialog : public QObject, public ICustomizeWorkspace, public ICustomizeColumns {
     Q_OBJECT
+    Q_INTERFACES(ICustomizeWorkspace ICustomizeColumns)
     Q_PROPERTY(QVariant XmlDomDoc READ XmlDomDoc WRITE setXmlDomDoc)
     Q_PROPERTY(bool ChangeMade MEMBER changeMade)
     Q_PROPERTY(QString PdmObject WRITE setPdmObject READ none)
@@ -126,7 +129,8 @@ public:
         set << "XmlDomDoc";
         m_doc.loadXML(doc.value<zyl::XmlDocument>().xml());
     }
-    Q_INVOKABLE void Show(const QString& a, const QString& b) {
+    // Either customiser's Show: the workspace's (tab, property tab) or the columns' (XPath, title).
+    void Show(const QString& a, const QString& b) override {
         shows << a + "|" + b;
         if (!answer.isEmpty()) {
             m_doc.loadXML(answer);
@@ -136,7 +140,7 @@ public:
             changeMade = true;
         }
     }
-    Q_INVOKABLE void CloseMe() {}
+    void CloseMe() override {}
 
 private:
     zyl::XmlDocument m_doc;
@@ -150,8 +154,9 @@ public:
     QString key;
 };
 // A property-pane container that shows one tab and takes what the workspace's refresh sets.
-class WcPropertyPane : public QWidget {
+class WcPropertyPane : public QWidget, public IPropertyPane {
     Q_OBJECT
+    Q_INTERFACES(IPropertyPane)
     Q_PROPERTY(QObject* SelectedTab READ selectedTab)
     Q_PROPERTY(QVariant PaneLabel MEMBER m_label)
     Q_PROPERTY(QVariant ParentType MEMBER m_type)
@@ -160,8 +165,12 @@ class WcPropertyPane : public QWidget {
     Q_PROPERTY(QVariant Params MEMBER m_params)
 public:
     QObject* selectedTab() { return &tab; }
-    Q_INVOKABLE void Refresh() {}
-    Q_INVOKABLE void ReloadTabs() {}
+    void InitPane(const QVariant& = QVariant()) override {}
+    void ReloadTabs() override {}
+    void Refresh() override {}
+    void RefreshTabs() override {}
+    void CloseMe() override {}
+    void PrintAttributes() override {}
     WcTab tab;
 
 private:

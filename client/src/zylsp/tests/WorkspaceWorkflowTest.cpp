@@ -15,6 +15,7 @@
 #include "zylwferrors.h"
 
 #include "EoEffectiveDate.h"
+#include "IAttributesDialog.h"
 #include "zylfuncbp.h"
 #include "DirectLinkDialog.h"
 #include "zyldirectlink.h"
@@ -176,8 +177,9 @@ private:
 
 // An attributes component of the test: the dialog "confirmed" with the planned attributes
 // (or closed without, when none are planned).
-class WfFakeAttributes : public QObject {
+class WfFakeAttributes : public QObject, public IAttributesDialog {
     Q_OBJECT
+    Q_INTERFACES(IAttributesDialog)
     Q_PROPERTY(QString Caption MEMBER m_caption)
     Q_PROPERTY(QVariant arrGridData MEMBER m_data)
     Q_PROPERTY(QObject* objData READ objData)
@@ -191,7 +193,9 @@ public:
     static inline std::function<void(WfFakeAttributes*)> whileShown;
     // The user confirms the planned values the first time the dialog shows; when it shows
     // again (a refusal gave the values back), the user cancels.
-    Q_INVOKABLE bool ShowByObject(const QVariant& type, const QVariant& mode, const QVariant& flag) {
+    bool ShowByObject(const QVariant& type, const QVariant& mode, const QVariant& flag, const QVariant&,
+                      const QVariant&, const QVariant&, const QVariant&, const QVariant&, const QVariant&,
+                      const QVariant&, const QVariant&, const QVariant&, const QVariant&) override {
         lastCaption = m_caption;
         shown << QStringList{zyl::vbText(type), zyl::vbText(mode), zyl::vbText(flag)}.join('|');
         QStringList values;
@@ -204,6 +208,10 @@ public:
         if (whileShown) whileShown(this);
         m_data = ++m_shows > 1 ? QVariant() : planned;
         return m_data.isValid();
+    }
+    bool ShowByData(const QVariant&, const QVariant&, const QVariant&, const QVariant&, const QVariant&,
+                    const QVariant&, const QVariant&, const QVariant&) override {
+        return false;
     }
     QObject* objData() const { return m_dataObject; }
     void choose(int choice) { emit UserChoiceExecuted(&choice); }

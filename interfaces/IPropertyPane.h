@@ -1,0 +1,43 @@
+#pragma once
+// The property-pane container "zylgenproperty.ctlgenproperty": the tab strip that shows the
+// tabs of one object (components/zylgenproperty/ctlgenproperty.h tells the rules). The
+// workspace control keeps it as its property pane and the task list's window as its detail
+// tabs; both call it through this interface. What they hand it (TabsNode, Host, Comm,
+// ParentType, ParentKeys, ParentValues, Params, ...) stay properties set by name.
+
+#include "ObjectAs.h"
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QtPlugin>
+
+class IPropertyPane {
+public:
+    virtual ~IPropertyPane() = default;
+
+    // Builds the tabs from TabsNode and loads the first for the parent handed before; False
+    // builds no pane tool. Omitted: an invalid QVariant, as the container's own default.
+    virtual void InitPane(const QVariant& bBuildToolbar = QVariant()) = 0;
+    // Builds the tabs again from TabsNode.
+    virtual void ReloadTabs() = 0;
+    // Hands the current parent to the shown tab and reloads it; the others reload when shown.
+    virtual void Refresh() = 0;
+    virtual void RefreshTabs() = 0;
+    // Closes every tab and drops what the host handed.
+    virtual void CloseMe() = 0;
+    // The attributes tab, when it is the one shown, prints its grid; any other tab: nothing.
+    virtual void PrintAttributes() = 0;
+};
+
+#define IPropertyPane_iid "org.zyl.zylgenproperty.IPropertyPane/1.0"
+Q_DECLARE_INTERFACE(IPropertyPane, IPropertyPane_iid)
+
+namespace zyl {
+
+// The container as the interface; 91 for none, 13 for an object of another kind.
+inline IPropertyPane& propertyPaneOf(QObject* container) {
+    return *objectAs<IPropertyPane>(container, QStringLiteral("the property pane"));
+}
+
+}  // namespace zyl
