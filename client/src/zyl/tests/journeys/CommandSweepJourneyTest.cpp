@@ -282,6 +282,17 @@ public:
         // is waited for, not a moment, so a loaded machine does not turn it into "nothing".
         if (refresh)
             waitFor([&] { return m_server.requestCount() > requestsBefore; }, 5000);
+        // A tool that asked the server shows what it answered once the reply is in, which on a
+        // loaded machine (or a sanitizer's build) comes after the moment above: the answer is
+        // waited for. Only a tool that shows nothing waits the whole time, and it fails anyway.
+        if (m_server.requestCount() > requestsBefore)
+            waitFor(
+                [&] {
+                    return view() != before || m_dialogs.mark() != seenBefore || !m_escaped.isEmpty() ||
+                           otherWindows() != windowsBefore || (main && main->mdiArea()->subWindowList() != subsBefore) ||
+                           m_server.dataChangeCount() > changesBefore;
+                },
+                5000);
         // The task list is a program the main window starts: its window comes a moment later.
         if (tool.path.last() == QLatin1String("Task List") && before.contains(QStringLiteral("the task list")))
             waitFor([&] { return view().value(QStringLiteral("the task list")) != before.value(QStringLiteral("the task list")); }, 20000);
@@ -338,8 +349,16 @@ public:
         m_escaped.clear();
         if (!click(tool)) return QStringLiteral("(disabled once its menu opened)");
         settle(200);
-        // The task list answers over the bus and the screen: what follows comes a moment later.
-        waitFor([&] { return view() != before || m_dialogs.mark() != seenBefore || !m_escaped.isEmpty(); }, 5000);
+        // The task list answers over the bus and the screen: what follows comes a moment later
+        // (seconds on a loaded machine or a sanitizer's build). Only a tool that shows nothing
+        // waits the whole time, and it fails anyway.
+        waitFor(
+            [&] {
+                return view() != before || m_dialogs.mark() != seenBefore || !m_escaped.isEmpty() ||
+                       otherShownWindows() != windowsBefore || (main && main->mdiArea()->subWindowList() != subsBefore) ||
+                       m_server.dataChangeCount() > changesBefore;
+            },
+            20000);
         QStringList outcome;
         // A window it opened is closed again, as the user closes it with its title bar's cross.
         // Gone before the next tool is clicked (it may have covered it).
