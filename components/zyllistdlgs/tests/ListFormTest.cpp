@@ -16,6 +16,7 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QPushButton>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
@@ -170,6 +171,40 @@ TEST_F(ListFormTest, ARowsetIsShownAsItIsAndOneRowChosen) {
     zyltest::whenModalShown([](QDialog* dialog) { press(dialog, QDialogButtonBox::Ok); });
     EXPECT_FALSE(form.Show(QString::fromLatin1(kRowset), QStringLiteral("USERS"), QStringLiteral("USERS.USER_NAME")));
     EXPECT_FALSE(zyl::IsArray(form.arrSelected()));
+}
+
+// Chosen with the keys alone: the list has the focus, the user moves and presses Enter. In a
+// list of one, Down has nowhere to go; the one row is chosen all the same. In a longer list
+// Enter chooses the row that has the focus.
+TEST_F(ListFormTest, TheKeysChooseTheRowThatHasTheFocus) {
+    const char* const oneRow =
+        "<xml xmlns:rs=\"urn:schemas-microsoft-com:rowset\" xmlns:z=\"#RowsetSchema\"><rs:data>"
+        "<z:row USERS.USER_NAME=\"ben\"></z:row></rs:data></xml>";
+    const struct {
+        const char* rowset;
+        QList<int> keys;
+        const char* chosen;
+    } cases[] = {
+        {oneRow, {Qt::Key_Down, Qt::Key_Return}, "ben"},
+        {oneRow, {Qt::Key_Return}, "ben"},
+        {kRowset, {Qt::Key_Down, Qt::Key_Return}, "ben"},
+        {kRowset, {Qt::Key_Return}, "anna"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.chosen) + " after " + std::to_string(c.keys.size()) + " keys");
+        zyllistdlgs::ListForm form;
+        form.Init(QString(), QString());
+        zyltest::whenModalShown([&](QDialog* dialog) {
+            QTreeWidget* list = listOf(dialog);
+            list->setFocus(Qt::TabFocusReason);
+            for (int key : c.keys) QTest::keyClick(list, Qt::Key(key));
+            if (dialog->isVisible()) press(dialog, QDialogButtonBox::Ok);
+        });
+        ASSERT_TRUE(form.Show(QString::fromLatin1(c.rowset), QStringLiteral("USERS"), QStringLiteral("USERS.USER_NAME")));
+        const zyl::VbArray chosen = zyl::toArray(form.arrSelected());
+        ASSERT_EQ(chosen.ubound(1), 1);
+        EXPECT_EQ(zyl::vbText(chosen.at(1, 0)), QString::fromLatin1(c.chosen));
+    }
 }
 
 // A UI definition file and a rowset nested 200,000 levels deep are read without recursion.
