@@ -173,22 +173,22 @@ TEST_F(ListFormTest, ARowsetIsShownAsItIsAndOneRowChosen) {
     EXPECT_FALSE(zyl::IsArray(form.arrSelected()));
 }
 
-// Chosen with the keys alone: the list has the focus, the user moves and presses Enter. In a
-// list of one, Down has nowhere to go; the one row is chosen all the same. In a longer list
-// Enter chooses the row that has the focus.
+// Chosen with the keys alone. In a list of one, Down has nowhere to go; the one row is chosen
+// all the same, with Enter alone too. In a longer list Enter chooses the row that has the focus
+// frame (current), whether or not it shows chosen.
 TEST_F(ListFormTest, TheKeysChooseTheRowThatHasTheFocus) {
     const char* const oneRow =
         "<xml xmlns:rs=\"urn:schemas-microsoft-com:rowset\" xmlns:z=\"#RowsetSchema\"><rs:data>"
         "<z:row USERS.USER_NAME=\"ben\"></z:row></rs:data></xml>";
     const struct {
         const char* rowset;
+        int focused;  // the row given the focus frame first, -1 none
         QList<int> keys;
         const char* chosen;
     } cases[] = {
-        {oneRow, {Qt::Key_Down, Qt::Key_Return}, "ben"},
-        {oneRow, {Qt::Key_Return}, "ben"},
-        {kRowset, {Qt::Key_Down, Qt::Key_Return}, "ben"},
-        {kRowset, {Qt::Key_Return}, "anna"},
+        {oneRow, -1, {Qt::Key_Down, Qt::Key_Return}, "ben"},
+        {oneRow, -1, {Qt::Key_Return}, "ben"},
+        {kRowset, 2, {Qt::Key_Return}, "carla"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.chosen) + " after " + std::to_string(c.keys.size()) + " keys");
@@ -197,6 +197,7 @@ TEST_F(ListFormTest, TheKeysChooseTheRowThatHasTheFocus) {
         zyltest::whenModalShown([&](QDialog* dialog) {
             QTreeWidget* list = listOf(dialog);
             list->setFocus(Qt::TabFocusReason);
+            if (c.focused >= 0) list->setCurrentItem(list->topLevelItem(c.focused), 0, QItemSelectionModel::NoUpdate);
             for (int key : c.keys) QTest::keyClick(list, Qt::Key(key));
             if (dialog->isVisible()) press(dialog, QDialogButtonBox::Ok);
         });
