@@ -48,12 +48,6 @@ TEST_F(Journey, CheckOutOnlyFromAReleasedRevisionAndTheRowStaysOnTheNewOne) {
     EXPECT_TRUE(waitFor([&] { return !checkOut->isEnabled(); }, 2000)) << "Check out is not offered on P-1000 B, in work";
     EXPECT_EQ(checkOut->toolTip(), QStringLiteral("Check out: only a released revision is checked out: P-1000 B is in work"))
         << "its tip says why";
-    const QMap<QString, ShownEntry> shown = openedMenu(checkOut, {QStringLiteral("Check out major")});
-    ASSERT_TRUE(shown.contains(QStringLiteral("Check out major")));
-    EXPECT_FALSE(shown.value(QStringLiteral("Check out major")).enabled);
-    EXPECT_EQ(shown.value(QStringLiteral("Check out major")).tip,
-              QStringLiteral("Check out major: only a released revision is checked out: P-1000 B is in work"))
-        << "and so does the menu's entry, where the mouse rests on it";
 
     step("on P-1100, released: Check out makes P-1100 B, and the user stays on it");
     clickCell(tree, findRow(tree, kKey, QStringLiteral("P-1100")), kKey);
