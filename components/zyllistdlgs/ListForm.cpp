@@ -174,13 +174,24 @@ bool ListForm::Show(const QString& strRequest, const QString& strObjectType, con
             list->setCurrentItem(item);
         }
     }
+    // The only row of a list of one is the choice offered: it shows chosen, and OK takes it
+    // (with the keys, Down has no other row to move to, so nothing could be chosen else).
+    if (!m_withChecked && list->topLevelItemCount() == 1 && list->selectedItems().isEmpty())
+        list->setCurrentItem(list->topLevelItem(0));
     list->header()->resizeSections(QHeaderView::ResizeToContents);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     buttons->button(QDialogButtonBox::Ok)->setText(text(QStringLiteral("BTN_OK"), QStringLiteral("OK")));
     buttons->button(QDialogButtonBox::Cancel)->setText(text(QStringLiteral("BTN_CANCEL"), QStringLiteral("Cancel")));
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    if (!m_withChecked) QObject::connect(list, &QTreeWidget::itemDoubleClicked, &dialog, &QDialog::accept);
+    if (!m_withChecked) {
+        QObject::connect(list, &QTreeWidget::itemDoubleClicked, &dialog, &QDialog::accept);
+        // Enter on the row that has the focus chooses it, chosen or merely current.
+        QObject::connect(list, &QTreeWidget::itemActivated, &dialog, [&dialog](QTreeWidgetItem* item) {
+            item->setSelected(true);
+            dialog.accept();
+        });
+    }
     auto* layout = new QVBoxLayout(&dialog);
     layout->addWidget(list);
     layout->addWidget(buttons);

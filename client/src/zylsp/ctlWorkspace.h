@@ -31,6 +31,7 @@ class clsCommWrapper2;
 class clsUI_DefWrapper;
 class clsActions;
 class clsCbarsWrapper;
+class IActiveTool;
 
 namespace zyl {
 class XmlDocument;
@@ -731,6 +732,8 @@ public:
     // tools of `covered` (a collection of tool identifiers: those whose states were just set).
     void disableOrderToolsOutOfReach(const QVariant& covered);
     QString orderToolReason(const QString& strToolId);
+    void showToolReason(IActiveTool* tool, const QString& name, const QString& reason);
+    void explainDisabledTools(const QVariant& covered, const QString& strState);
     void showRevisionFilterState(QObject* toolBars);
     void setRevisionFilterTool(QObject* toolBars, const QString& strToolId, bool bOn);
     void setToolVisibilityByHost();
@@ -837,7 +840,7 @@ private:
     std::unique_ptr<clsCbarsWrapper> m_objCbars;
     QString m_strLastNodeType;       // multi-object tree: the row the main tool states were
     QString m_strLastObjectType;     //   last computed for
-    QHash<QString, QString> m_orderToolTips;  // the order tools' own tips, by tool
+    QHash<QString, QString> m_toolOwnTips;  // the own tips of the tools that may say why they are disabled
     int m_commandDepth = 0;
 
 public:

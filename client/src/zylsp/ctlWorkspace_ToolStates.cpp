@@ -261,17 +261,89 @@ void ctlWorkspace::disableOrderToolsOutOfReach(const QVariant& covered) {
             continue;
         try {
             IActiveTool* tool = bars->allTools()->tool(name);
-            if (!m_orderToolTips.contains(name))
-                m_orderToolTips.insert(name, tool->ToolTipText());
-            const QString own = m_orderToolTips.value(name);
             const QString reason = orderToolReason(name);
             if (!reason.isEmpty())
                 tool->setEnabled(false);
-            const QString tip = reason.isEmpty() ? own : own.isEmpty() ? reason : own + QStringLiteral(": ") + reason;
-            if (tool->ToolTipText() != tip)
-                tool->setToolTipText(tip);
+            showToolReason(tool, name, reason);
         } catch (const zyl::VbError& e) {
             zyl::logSkippedStep(zyl::lcWorkspace(), "Workspace:disableOrderToolsOutOfReach", name, e);
+        }
+    }
+}
+
+// The tip of a tool: its own, followed by the reason when there is one. The own tip is kept at
+// the first sight of the tool (without the no-project sentence that the command-bar wrapper
+// may have added to it).
+void ctlWorkspace::showToolReason(IActiveTool* tool, const QString& name, const QString& reason) {
+    if (!m_toolOwnTips.contains(name)) {
+        QString own = tool->ToolTipText();
+        const QString noProject = QStringLiteral(": ") + modUserText::NoProjectSentence();
+        if (own.endsWith(noProject))
+            own.chop(noProject.size());
+        m_toolOwnTips.insert(name, own);
+    }
+    const QString own = m_toolOwnTips.value(name);
+    const QString tip = reason.isEmpty() ? own : own.isEmpty() ? reason : own + QStringLiteral(": ") + reason;
+    if (tool->ToolTipText() != tip)
+        tool->setToolTipText(tip);
+}
+
+// A disabled tool that the tables and the authorization leave without a word says why in its
+// tip (shown also in the menu), where the reason is plain: the check-out commands on a row
+// that is no released revision (only a released revision is checked out), and the two send
+// commands that send nothing in any state (the project and the production send). Only the
+// tools of `covered`, those whose states were just set; an enabled tool keeps its own tip.
+void ctlWorkspace::explainDisabledTools(const QVariant& covered, const QString& strState) {
+    if (m_strSpaceType.contains(QLatin1String("ATTACHED")))
+        return;  // the drop-down buttons there take their entries' tips
+    auto* bars = qobject_cast<IActiveToolBars*>(toolBarsObject());
+    if (!bars || !zyl::IsCollection(covered))
+        return;
+    QString checkOutReason;
+    try {
+        if (strState == QLatin1String("ROW_SELECTED") && mainRowSelectedForTools() && m_mainPane->hasTreeField(QStringLiteral("STATUS"))) {
+            QString scratch;
+            const QString status = m_mainPane->getValueFromMainTreeByKey(QStringLiteral("STATUS"), scratch);
+            if (adjustStatusForTools(status) != QLatin1String("RELEASED")) {
+                QStringList row;
+                const QVariant values = getValuesFromTree(getKeysForObject(SpaceObject()));
+                if (zyl::IsArray(values))
+                    row = zyl::toArray(values).toStringList();
+                QString shownStatus = modUserText::ValueCaption(SpaceObject() + QStringLiteral(".STATUS"), status);
+                if (shownStatus.isEmpty())
+                    shownStatus = status;
+                else
+                    shownStatus[0] = shownStatus[0].toLower();  // "in work", within the sentence
+                checkOutReason = strResString2(QStringLiteral("MSG_CHECK_OUT_ONLY_RELEASED"), {row.join(QLatin1Char(' ')), shownStatus});
+            }
+        }
+    } catch (const zyl::VbError& e) {
+        zyl::logSkippedStep(zyl::lcWorkspace(), "Workspace:explainDisabledTools", QStringLiteral("the row's revision"), e);
+    }
+    const QString projectSend = strResString2(TPProject() ? QStringLiteral("MSG_SEND_TOOL_USE_PROJECT_SENDS")
+                                                          : QStringLiteral("MSG_SEND_TOOL_NO_PROJECT_INTEGRATION"));
+    const QString productionSend = strResString2(zyl::CBool(hostValue("PCFiNtegration"))
+                                                     ? QStringLiteral("MSG_SEND_TOOL_USE_GENERIC_STRUCTURE")
+                                                     : QStringLiteral("MSG_SEND_TOOL_NO_PRODUCTION_INTEGRATION"));
+    const struct {
+        const char* id;
+        const QString& reason;
+    } rules[] = {{"ID_Check_Out", checkOutReason},          {"ID_Check_Out_Major", checkOutReason},
+                 {"ID_Selective_checkOut", checkOutReason}, {"ID_Selective_checkOutMajor", checkOutReason},
+                 {"ID_Check_Out_Drp", checkOutReason},      {"ID_Send_To_TP", projectSend},
+                 {"ID_Send_Generic_Item", productionSend}};
+    QSet<QString> setNow;
+    for (const QVariant& id : zyl::toCollection(covered).items())
+        setNow.insert(zyl::vbText(id));
+    for (const auto& rule : rules) {
+        const QString name = QString::fromLatin1(rule.id);
+        if (!setNow.contains(name) || !bars->allTools()->Exists(name))
+            continue;
+        try {
+            IActiveTool* tool = bars->allTools()->tool(name);
+            showToolReason(tool, name, tool->Enabled() ? QString() : rule.reason);
+        } catch (const zyl::VbError& e) {
+            zyl::logSkippedStep(zyl::lcWorkspace(), "Workspace:explainDisabledTools", name, e);
         }
     }
 }
@@ -385,8 +457,11 @@ void ctlWorkspace::ToggleMainState(const QString& strStateName) {
     disableClipboardToolsWithoutObjects(qobject_cast<IActiveToolBars*>(toolBarsObject()), SpaceObject(), MainType(),
                                         m_mainPane->TreeIsEmpty(), strStateName);
     disableCollectionRemovalOutsideCollections(qobject_cast<IActiveToolBars*>(toolBarsObject()), MainType());
-    if (QObject* bars = toolBarsObject())
-        disableOrderToolsOutOfReach(cbarsWrapper()->GetToolIdsOfToolBars(bars, getToolBarNames()));
+    if (QObject* bars = toolBarsObject()) {
+        const QVariant covered = cbarsWrapper()->GetToolIdsOfToolBars(bars, getToolBarNames());
+        disableOrderToolsOutOfReach(covered);
+        explainDisabledTools(covered, strStateName);
+    }
     // Also in an order workspace, where the tables alone left Back and Forward enabled at
     // either end of the trace, so that they stepped nowhere without a word.
     enableTraceNavigation();
@@ -423,7 +498,9 @@ void ctlWorkspace::toggleEditState(const QString& strToolId, const QString& strS
     disableCollectionRemovalOutsideCollections(qobject_cast<IActiveToolBars*>(toolBarsObject()), MainType());
     if (QObject* bars = toolBarsObject()) {
         QString menuTool = strToolId;
-        disableOrderToolsOutOfReach(cbarsWrapper()->GetToolIdsOfTool(bars, menuTool));
+        const QVariant covered = cbarsWrapper()->GetToolIdsOfTool(bars, menuTool);
+        disableOrderToolsOutOfReach(covered);
+        explainDisabledTools(covered, state);
     }
 }
 

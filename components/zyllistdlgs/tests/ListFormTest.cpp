@@ -16,6 +16,7 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QPushButton>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
@@ -170,6 +171,41 @@ TEST_F(ListFormTest, ARowsetIsShownAsItIsAndOneRowChosen) {
     zyltest::whenModalShown([](QDialog* dialog) { press(dialog, QDialogButtonBox::Ok); });
     EXPECT_FALSE(form.Show(QString::fromLatin1(kRowset), QStringLiteral("USERS"), QStringLiteral("USERS.USER_NAME")));
     EXPECT_FALSE(zyl::IsArray(form.arrSelected()));
+}
+
+// Chosen with the keys alone. In a list of one, Down has nowhere to go; the one row is chosen
+// all the same, with Enter alone too. In a longer list Enter chooses the row that has the focus
+// frame (current), whether or not it shows chosen.
+TEST_F(ListFormTest, TheKeysChooseTheRowThatHasTheFocus) {
+    const char* const oneRow =
+        "<xml xmlns:rs=\"urn:schemas-microsoft-com:rowset\" xmlns:z=\"#RowsetSchema\"><rs:data>"
+        "<z:row USERS.USER_NAME=\"ben\"></z:row></rs:data></xml>";
+    const struct {
+        const char* rowset;
+        int focused;  // the row given the focus frame first, -1 none
+        QList<int> keys;
+        const char* chosen;
+    } cases[] = {
+        {oneRow, -1, {Qt::Key_Down, Qt::Key_Return}, "ben"},
+        {oneRow, -1, {Qt::Key_Return}, "ben"},
+        {kRowset, 2, {Qt::Key_Return}, "carla"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.chosen) + " after " + std::to_string(c.keys.size()) + " keys");
+        zyllistdlgs::ListForm form;
+        form.Init(QString(), QString());
+        zyltest::whenModalShown([&](QDialog* dialog) {
+            QTreeWidget* list = listOf(dialog);
+            list->setFocus(Qt::TabFocusReason);
+            if (c.focused >= 0) list->setCurrentItem(list->topLevelItem(c.focused), 0, QItemSelectionModel::NoUpdate);
+            for (int key : c.keys) QTest::keyClick(list, Qt::Key(key));
+            if (dialog->isVisible()) press(dialog, QDialogButtonBox::Ok);
+        });
+        ASSERT_TRUE(form.Show(QString::fromLatin1(c.rowset), QStringLiteral("USERS"), QStringLiteral("USERS.USER_NAME")));
+        const zyl::VbArray chosen = zyl::toArray(form.arrSelected());
+        ASSERT_EQ(chosen.ubound(1), 1);
+        EXPECT_EQ(zyl::vbText(chosen.at(1, 0)), QString::fromLatin1(c.chosen));
+    }
 }
 
 // A UI definition file and a rowset nested 200,000 levels deep are read without recursion.

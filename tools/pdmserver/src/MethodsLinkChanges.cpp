@@ -1,8 +1,9 @@
 // Changes an attached-items tab asks for: a link removed by its ends and attributes
 // ("DeleteLink"), files and hard copies deleted with their links, affected items taken out
 // of a modification, objects detached from an order, authorisations to projects withdrawn,
-// objects attached to every step of an order's route, attachment locks switched, and a
-// step's response for one attached object.
+// objects attached to every step of an order's route or to the steps chosen (and detached
+// from them), the steps an object is attached to, attachment locks switched, and a step's
+// response for one attached object.
 //
 // Each method is one transaction (a carrier runs each inner method in its own): a refused
 // one changes nothing.
@@ -96,6 +97,61 @@ void linkChangesRequireObject(MethodContext& ctx, const ObjKey& object, bool cha
     const Rights rights(ctx);
     const QList<ObjRow> rows = rights.require(object);
     if (change) rights.requireWrite(rows.first());
+}
+
+// An affected item of an open modification is not attached to an order's steps: "ERROR"
+// "W-009180-TOP-LOCK-OBJ" (the client reads that code from the error text).
+void linkChangesRequireNotAffected(MethodContext& ctx, const ObjKey& object) {
+    Statement affected = ctx.db.prepare(QStringLiteral(
+        "SELECT a.\"FROM_K1\" FROM \"L_AFFECTED_ITEMS\" a JOIN \"MODIFICATION\" m ON m.\"MODIFICATION_ID\"=a.\"FROM_K1\" "
+        "WHERE m.\"STATUS\"='OPEN' AND ") + QString::fromLatin1(kLinkChangesToMatch).replace(QStringLiteral("\"TO_"), QStringLiteral("a.\"TO_")));
+    affected.bindAll(linkChangesToBinds(object));
+    if (affected.step())
+        ctx.fail(rc::ERROR, QStringLiteral("W-009180-TOP-LOCK-OBJ"),
+                 QStringLiteral("%1 %2 is an affected item of the open modification %3")
+                     .arg(object.type->name, object.keys.join(QLatin1Char(' ')), affected.text(0)));
+}
+
+// The route of an order ("" for an unknown order).
+QString linkChangesRouteOf(MethodContext& ctx, const QString& eoId) {
+    Statement route = ctx.db.prepare(QStringLiteral("SELECT \"ROUTE_ID\" FROM \"EO\" WHERE \"EO_ID\"=?"));
+    route.bind(1, eoId);
+    return route.step() ? route.text(0) : QString();
+}
+
+// The order, its route and the attached object of a request about an object's route steps:
+// IN_OBJECT "EO" with EO.EO_ID (EO_USER_TASK.EO_ID from a user's step) and, when given,
+// EO.ROUTE_ID (else the order's route); IN_OBJECT1 the object.
+struct StepsRequest {
+    QString eoId;
+    QString routeId;
+    ObjKey object;
+    QString table;
+};
+
+StepsRequest linkChangesStepsRequest(MethodContext& ctx) {
+    const pugi::xml_node order = linkChangesInObject(ctx, 0);
+    StepsRequest r;
+    r.eoId = linkChangesText(order, "EO.EO_ID");
+    if (r.eoId.isEmpty()) r.eoId = linkChangesText(order, "EO_USER_TASK.EO_ID");
+    if (r.eoId.isEmpty())
+        ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"), QStringLiteral("the IN_OBJECT names no order"));
+    r.routeId = linkChangesText(order, "EO.ROUTE_ID");
+    if (r.routeId.isEmpty()) r.routeId = linkChangesText(order, "EO_USER_TASK.ROUTE_ID");
+    if (r.routeId.isEmpty()) r.routeId = linkChangesRouteOf(ctx, r.eoId);
+    r.object = ctx.objectKey(linkChangesInObject(ctx, 1));
+    r.table = linkChangesAttachTable(ctx, r.object);
+    return r;
+}
+
+// The step identifiers of the parameter STEPS ("10;20"); a request naming none fails.
+QStringList linkChangesSteps(MethodContext& ctx) {
+    QStringList steps;
+    for (const QString& step : ctx.param("STEPS").split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        if (!step.trimmed().isEmpty() && !steps.contains(step.trimmed())) steps << step.trimmed();
+    if (steps.isEmpty())
+        ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"), QStringLiteral("STEPS names no step"));
+    return steps;
 }
 
 // ---- methods ----------------------------------------------------------------------------------
@@ -277,19 +333,8 @@ void eoAttachObjectAllSteps(MethodContext& ctx) {
     linkChangesRequireRight(ctx, QStringLiteral("EO"), {eoId});
     linkChangesRequireObject(ctx, object, true);
     linkChangesRequireOpenOrder(ctx, eoId);
-    Statement affected = ctx.db.prepare(QStringLiteral(
-        "SELECT a.\"FROM_K1\" FROM \"L_AFFECTED_ITEMS\" a JOIN \"MODIFICATION\" m ON m.\"MODIFICATION_ID\"=a.\"FROM_K1\" "
-        "WHERE m.\"STATUS\"='OPEN' AND ") + QString::fromLatin1(kLinkChangesToMatch).replace(QStringLiteral("\"TO_"), QStringLiteral("a.\"TO_")));
-    affected.bindAll(linkChangesToBinds(object));
-    if (affected.step())
-        ctx.fail(rc::ERROR, QStringLiteral("W-009180-TOP-LOCK-OBJ"),
-                 QStringLiteral("%1 %2 is an affected item of the open modification %3")
-                     .arg(object.type->name, object.keys.join(QLatin1Char(' ')), affected.text(0)));
-    if (routeId.isEmpty()) {
-        Statement route = ctx.db.prepare(QStringLiteral("SELECT \"ROUTE_ID\" FROM \"EO\" WHERE \"EO_ID\"=?"));
-        route.bind(1, eoId);
-        if (route.step()) routeId = route.text(0);
-    }
+    linkChangesRequireNotAffected(ctx, object);
+    if (routeId.isEmpty()) routeId = linkChangesRouteOf(ctx, eoId);
     const QString lock = ctx.param("LOCK").compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 ? QStringLiteral("Locked")
                                                                                                       : QStringLiteral("Unlocked");
     QList<QStringList> ends{{QStringLiteral("EO"), eoId, QString(), QString()}};
@@ -403,6 +448,106 @@ void stepObjectResponse(MethodContext& ctx) {
                      .arg(object.type->name, object.keys.join(QLatin1Char(' ')), stepId, eoId));
 }
 
+// "EoObjectSteps": every step of the order's route in route order, with whether the object
+// is attached to it, and that attachment's lock and response. The order must be one the user
+// may read, the object too.
+void eoObjectSteps(MethodContext& ctx) {
+    const StepsRequest r = linkChangesStepsRequest(ctx);
+    const Rights rights(ctx);
+    rights.require(ObjKey{ctx.schema.type(QStringLiteral("EO")), {r.eoId}});
+    rights.require(r.object);
+    QVariantList binds = linkChangesToBinds(r.object);
+    binds << r.eoId << r.routeId;
+    Statement st = ctx.db.prepare(
+        QStringLiteral("SELECT s.\"STEP_ID\",s.\"STEP_NAME\",s.\"STEP_ORDER\",s.\"STATUS\",s.\"USER_NAME\",s.\"GROUP_NAME\","
+                       "MAX(a.\"FROM_TYPE\" IS NOT NULL),MAX(a.\"LOCK_TYPE\"),MAX(a.\"RESPONSE\") FROM \"EO_ROUTE_STEP\" s "
+                       "LEFT JOIN %1 a ON a.\"FROM_TYPE\"='EO_ROUTE_STEP' AND a.\"FROM_K1\"=s.\"EO_ID\" AND "
+                       "a.\"FROM_K2\"=s.\"ROUTE_ID\" AND a.\"FROM_K3\"=s.\"STEP_ID\" AND ")
+                .arg(r.table) +
+            QString::fromLatin1(kLinkChangesToMatch).replace(QStringLiteral("\"TO_"), QStringLiteral("a.\"TO_")) +
+            QStringLiteral(" WHERE s.\"EO_ID\"=? AND s.\"ROUTE_ID\"=? GROUP BY s.\"STEP_ID\" ORDER BY CAST(s.\"STEP_ORDER\" AS REAL)"));
+    st.bindAll(binds);
+    RowsetWriter writer(ctx.deResult,
+                        {QStringLiteral("EO_ROUTE_STEP.STEP_ID"), QStringLiteral("EO_ROUTE_STEP.STEP_NAME"),
+                         QStringLiteral("EO_ROUTE_STEP.STEP_ORDER"), QStringLiteral("EO_ROUTE_STEP.STATUS"),
+                         QStringLiteral("EO_ROUTE_STEP.USER_NAME"), QStringLiteral("EO_ROUTE_STEP.GROUP_NAME"),
+                         QStringLiteral("ATTACHED"), QStringLiteral("LOCK_TYPE"), QStringLiteral("RESPONSE")});
+    while (st.step())
+        writer.addRow({st.text(0), st.text(1), st.text(2), st.text(3), st.text(4), st.text(5),
+                       st.text(6) == QLatin1String("1") ? QStringLiteral("Yes") : QStringLiteral("No"), st.text(7), st.text(8)});
+}
+
+// "EoAttachObjectToSteps": an object attached to the order attached also to the steps named
+// (STEPS "10;20"), with the lock of its attachment to the order; a step it is attached to
+// already stays as it is. The object must be attached to the order itself, and every step
+// must be one of the order's route.
+void eoAttachObjectToSteps(MethodContext& ctx) {
+    const StepsRequest r = linkChangesStepsRequest(ctx);
+    const QStringList steps = linkChangesSteps(ctx);
+    linkChangesRequireRight(ctx, QStringLiteral("EO"), {r.eoId});
+    linkChangesRequireObject(ctx, r.object, true);
+    linkChangesRequireOpenOrder(ctx, r.eoId);
+    linkChangesRequireNotAffected(ctx, r.object);
+    QVariantList binds{r.eoId};
+    binds << linkChangesToBinds(r.object);
+    Statement onOrder = ctx.db.prepare(QStringLiteral("SELECT \"LOCK_TYPE\",\"TO_K2\" FROM %1 WHERE \"FROM_TYPE\"='EO' AND \"FROM_K1\"=? AND ")
+                                           .arg(r.table) +
+                                       QLatin1String(kLinkChangesToMatch));
+    onOrder.bindAll(binds);
+    if (!onOrder.step())
+        ctx.fail(rc::FAILED, kLinkNotFound,
+                 QStringLiteral("%1 %2 is not attached to %3: attach it to the order first")
+                     .arg(r.object.type->name, r.object.keys.join(QLatin1Char(' ')), r.eoId));
+    const QString lock = onOrder.text(0).isEmpty() ? QStringLiteral("Unlocked") : onOrder.text(0);
+    const QString revision = onOrder.text(1);
+    for (const QString& step : steps) {
+        Statement known = ctx.db.prepare(
+            QStringLiteral("SELECT 1 FROM \"EO_ROUTE_STEP\" WHERE \"EO_ID\"=? AND \"ROUTE_ID\"=? AND \"STEP_ID\"=?"));
+        known.bind(1, r.eoId).bind(2, r.routeId).bind(3, step);
+        if (!known.step())
+            ctx.fail(rc::FAILED, QStringLiteral("E-030407-OBJ-NOT_FOUND"),
+                     QStringLiteral("the route %1 of %2 has no step %3").arg(r.routeId, r.eoId, step));
+        QVariantList stepBinds{r.eoId, r.routeId, step};
+        stepBinds << linkChangesToBinds(r.object);
+        Statement there = ctx.db.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE \"FROM_TYPE\"='EO_ROUTE_STEP' AND \"FROM_K1\"=? AND "
+                                                        "\"FROM_K2\"=? AND \"FROM_K3\"=? AND ")
+                                             .arg(r.table) +
+                                         QLatin1String(kLinkChangesToMatch));
+        there.bindAll(stepBinds);
+        if (there.step()) continue;
+        linkChangesExec(ctx.db,
+                        QStringLiteral("INSERT INTO %1 (\"FROM_TYPE\",\"FROM_K1\",\"FROM_K2\",\"FROM_K3\",\"TO_TYPE\",\"TO_K1\","
+                                       "\"TO_K2\",\"LOCK_TYPE\") VALUES ('EO_ROUTE_STEP',?,?,?,?,?,?,?)")
+                            .arg(r.table),
+                        {r.eoId, r.routeId, step, r.object.type->name, r.object.keys.value(0), revision, lock});
+    }
+}
+
+// "EoDetachObjectFromSteps": the object detached from the steps named (STEPS "10;20"); it
+// stays attached to the order. Fails when it was attached to none of them.
+void eoDetachObjectFromSteps(MethodContext& ctx) {
+    const StepsRequest r = linkChangesStepsRequest(ctx);
+    const QStringList steps = linkChangesSteps(ctx);
+    linkChangesRequireRight(ctx, QStringLiteral("EO"), {r.eoId});
+    linkChangesRequireObject(ctx, r.object, false);
+    linkChangesRequireOpenOrder(ctx, r.eoId);
+    int removed = 0;
+    for (const QString& step : steps) {
+        QVariantList binds{r.eoId, r.routeId, step};
+        binds << linkChangesToBinds(r.object);
+        removed += linkChangesExec(ctx.db,
+                                   QStringLiteral("DELETE FROM %1 WHERE \"FROM_TYPE\"='EO_ROUTE_STEP' AND \"FROM_K1\"=? AND "
+                                                  "\"FROM_K2\"=? AND \"FROM_K3\"=? AND ")
+                                           .arg(r.table) +
+                                       QLatin1String(kLinkChangesToMatch),
+                                   binds);
+    }
+    if (removed == 0)
+        ctx.fail(rc::FAILED, kLinkNotFound,
+                 QStringLiteral("%1 %2 is not attached to the step %3 of %4")
+                     .arg(r.object.type->name, r.object.keys.join(QLatin1Char(' ')), steps.join(QStringLiteral(", ")), r.eoId));
+}
+
 }  // namespace
 
 void addLinkChangeMethods(MethodTable& table) {
@@ -415,6 +560,9 @@ void addLinkChangeMethods(MethodTable& table) {
     table.insert(QStringLiteral("EoLockObjectWithoutConnection"), {&eoLockObject, true});
     table.insert(QStringLiteral("StepObjectResponse"), {&stepObjectResponse, true});
     table.insert(QStringLiteral("StepObjectResponseWithoutConnection"), {&stepObjectResponse, true});
+    table.insert(QStringLiteral("EoObjectSteps"), {&eoObjectSteps});
+    table.insert(QStringLiteral("EoAttachObjectToSteps"), {&eoAttachObjectToSteps, true});
+    table.insert(QStringLiteral("EoDetachObjectFromSteps"), {&eoDetachObjectFromSteps, true});
 }
 
 }  // namespace pdm

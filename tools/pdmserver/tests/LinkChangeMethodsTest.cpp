@@ -190,6 +190,57 @@ TEST_F(LinkChanges, AttachedToAllStepsAndLocksSwitched) {
               "E-030409-LINK-NOT_FOUND");
 }
 
+// The route-step component's traffic: the steps an object is attached to, the object attached
+// to the steps chosen (with the order's lock) and detached from one; the refusals change nothing.
+TEST_F(LinkChanges, ObjectAttachedToTheStepsChosenAndDetachedFromOne) {
+    const auto steps = [](const QString& eo, const QString& route, const LcFields& object) {
+        QStringList lines;
+        for (const QStringList& row : replyRows(as(annaSession(), "EoObjectSteps", lcOrderObjects(eo, route, "ITEM", object))))
+            lines << QStringList{row.value(0).section('=', 1), row.value(6).section('=', 1), row.value(7).section('=', 1)}.join(' ');
+        return lines;
+    };
+    const auto stepsParam = [](const QByteArray& list) { return "<PARAMS><STEPS>" + list + "</STEPS></PARAMS>"; };
+    // P-1300 C is attached to EO-1, locked, and to its step 20; an empty route is the order's.
+    ASSERT_EQ(steps("EO-1", QString(), kLcImpeller), (QStringList{"10 No ", "20 Yes Locked", "30 No "}));
+
+    EXPECT_EQ(code(as(annaSession(), "EoAttachObjectToSteps", lcOrderObjects("EO-1", "R-ECO", "ITEM", kLcImpeller), stepsParam("10;20;30"))),
+              "OK");
+    EXPECT_EQ(steps("EO-1", "R-ECO", kLcImpeller), (QStringList{"10 Yes Locked", "20 Yes Locked", "30 Yes Locked"}));
+    EXPECT_EQ(stepItems("EO-1", "R-ECO", "30").value(0).value(1), "ITEM.REVISION=C") << "the revision attached to the order";
+
+    EXPECT_EQ(code(as(annaSession(), "EoDetachObjectFromSteps", lcOrderObjects("EO-1", "R-ECO", "ITEM", kLcImpeller), stepsParam("20"))),
+              "OK");
+    EXPECT_EQ(steps("EO-1", "R-ECO", kLcImpeller), (QStringList{"10 Yes Locked", "20 No ", "30 Yes Locked"}));
+
+    const struct {
+        const char* method;
+        const char* eo;
+        LcFields object;
+        QByteArray steps;
+        const char* code;
+        const char* message;
+    } refusals[] = {
+        {"EoAttachObjectToSteps", "EO-1", {{"ITEM.ITEM_KEY", "P-1220"}, {"ITEM.REVISION", "A"}}, "10", "FAILED", "E-030409-LINK-NOT_FOUND"},
+        {"EoAttachObjectToSteps", "EO-1", kLcImpeller, "10;40", "FAILED", "E-030407-OBJ-NOT_FOUND"},
+        {"EoAttachObjectToSteps", "EO-1", kLcImpeller, "", "ERROR", "E-000003-REQ-MISSING_PART"},
+        {"EoAttachObjectToSteps", "EO-6", kLcMotorUnit, "10", "FAILED", "W-002015-WF-EO-COMP"},
+        {"EoDetachObjectFromSteps", "EO-1", kLcImpeller, "20", "FAILED", "E-030409-LINK-NOT_FOUND"},
+        {"EoDetachObjectFromSteps", "EO-1", kLcMotorUnit, "10", "FAILED", "E-030409-LINK-NOT_FOUND"},
+    };
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(std::string(r.method) + " " + r.eo + " " + r.steps.toStdString());
+        const QByteArray reply = as(annaSession(), r.method, lcOrderObjects(r.eo, "R-ECO", "ITEM", r.object), stepsParam(r.steps));
+        EXPECT_EQ(code(reply), r.code);
+        EXPECT_EQ(messageCode(reply), r.message);
+    }
+    EXPECT_EQ(steps("EO-1", "R-ECO", kLcImpeller), (QStringList{"10 Yes Locked", "20 No ", "30 Yes Locked"}));
+
+    // A step named through a user's step of the order: detached from it alone.
+    EXPECT_EQ(code(as(annaSession(), "EoDetachObjectFromSteps", lcStepObjects("EO-1", "R-ECO", "30", "ITEM", kLcImpeller), stepsParam("30"))),
+              "OK");
+    EXPECT_EQ(steps("EO-1", "R-ECO", kLcImpeller), (QStringList{"10 Yes Locked", "20 No ", "30 No "}));
+}
+
 TEST_F(LinkChanges, StepResponsesNeedTheTask) {
     const QByteArray approve = "<PARAMS><RESPONSE>APPROVE</RESPONSE></PARAMS>";
     const QByteArray impeller = lcStepObjects("EO-1", "R-ECO", "20", "ITEM", kLcImpeller);

@@ -88,14 +88,8 @@ TEST(SimpleLinksSteps, RouteStepDialogs) {
         EXPECT_EQ(FakeWfAttached::calls, (QStringList{c.expected, "CloseMe"}));
         EXPECT_TRUE(stepsBoxes().isEmpty()) << stepsBoxes().join('\n').toStdString();
     }
-    // Without the component: the report names it.
-    zyltest::ScriptedDialogsScope dialogs;
-    ChangeFakesScope fakes(false);
-    TabFixture f;
-    stepsTab(f, "EO", {"EO.EO_ID"}, {"EO-1"}, kStepsColumns, kStepsRows, {1});
-    f.tab->EoViewDitachObjTOSteps();
-    ASSERT_EQ(stepsBoxes().size(), 1);
-    EXPECT_TRUE(stepsBoxes().at(0).contains("zylwfattached.Iclswfattached")) << stepsBoxes().at(0).toStdString();
+    // The component ships as a plugin (components/zylwfattached), which the host finds: its
+    // absence is no path of the program any more.
 }
 
 // Detached from the parent's single step: the selected objects handed over; a reload only

@@ -32,21 +32,6 @@ const QString kTabRowItem = QStringLiteral("ITEM.ITEM_KEY");
 const QString kTabRowDoc = QStringLiteral("DOC.DOC_KEY");
 const QString kCustomer = QStringLiteral("CUSTOMER.CUSTOMER_ID");
 
-// The installation's template of that file gets these tabs after its last one.
-void addTabsToTemplate(const QString& appData, const QString& file, const QString& tabs) {
-    const QString path = appData + QStringLiteral("/KvoPLM/config/templates/") + file;
-    QFile in(path);
-    ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << path.toStdString();
-    QString text = QString::fromUtf8(in.readAll());
-    in.close();
-    const qsizetype end = text.indexOf(QStringLiteral("</TABS>"));
-    ASSERT_GE(end, 0) << path.toStdString();
-    text.insert(end, tabs);
-    QFile out(path);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    out.write(text.toUtf8());
-}
-
 QString tabSection(const QString& element, int order, const QString& label, const QString& baseClass, const QString& columns,
                    const QString& related = QString()) {
     return QStringLiteral("<%1><ORDER>%2</ORDER><LABEL>%3</LABEL><BASE_CLASS>%4</BASE_CLASS>"
@@ -73,14 +58,6 @@ void showTheRowTabs(const QString& appData) {
                       tabSection(QStringLiteral("HARD_COPY"), 3, QStringLiteral("LBL_LINK_RELATED_HARD_COPIES"), QStringLiteral("HARD_COPY"),
                                  QStringLiteral("<HARD_COPY.HARD_COPY_ID WIDTH=\"1200\"/><HARD_COPY.REVISION WIDTH=\"700\"/>"
                                                 "<HARD_COPY.STORAGE_ID WIDTH=\"1200\"/><HARD_COPY.STORAGE_NAME WIDTH=\"2000\"/>")));
-}
-
-// The row of the tree chosen and the pane on the tab of that caption: the tab's grid.
-zyl::FlexGrid* rowTab(const WorkspaceWindow& workspace, const QString& keyColumn, const QString& row, const QString& tab) {
-    clickCell(workspace.tree, findRow(workspace.tree, keyColumn, row), keyColumn);
-    if (!showPropertyPane(workspace)) return nullptr;
-    waitFor([&] { return paneReady(workspace); }, 5000);
-    return openPaneTab(workspace, tab);
 }
 
 QList<QPair<QString, QString>> pumpKeys() { return {{kTabRowItem, QStringLiteral("P-1000")}, {QStringLiteral("ITEM.REVISION"), QStringLiteral("B")}}; }

@@ -80,9 +80,15 @@ TEST_F(Journey, ProjectSendsAreNotOfferedWithoutTheirIntegrations) {
         QAction* action = workspaceTool(workspace, {QStringLiteral("Send"), QString::fromLatin1(entry)});
         EXPECT_TRUE(!action || !action->isVisible()) << entry;
     }
-    for (const char* entry : {"Send to the project", "Send the generic item to production"}) {
+    const QList<QPair<const char*, QString>> sendsNothing{
+        {"Send to the project", QStringLiteral("Send to the project: the project integration is not set up in this installation")},
+        {"Send the generic item to production",
+         QStringLiteral("Send the generic item to production: the production integration is not set up in this installation")}};
+    for (const auto& [entry, why] : sendsNothing) {
         QAction* action = workspaceTool(workspace, {QStringLiteral("Send"), QString::fromLatin1(entry)});
-        EXPECT_TRUE(!action || !action->isEnabled()) << entry << ": offered, but it sends nothing";
+        ASSERT_TRUE(action) << entry;
+        EXPECT_FALSE(action->isEnabled()) << entry << ": offered, but it sends nothing";
+        EXPECT_EQ(action->toolTip(), why) << "its tip says why";
     }
 }
 
@@ -101,9 +107,16 @@ TEST_F(ProjectSendsJourney, ProjectAndGenericStructureSendsWithTheIntegrationsOn
     };
     choose(QStringLiteral("W-02"));
     ASSERT_TRUE(openMenu(workspaceTool(workspace, {QStringLiteral("Send")})));
-    for (const char* entry : {"Send to the project", "Send the generic item to production"}) {
+    const QList<QPair<const char*, QString>> sendsNothing{
+        {"Send to the project",
+         QStringLiteral("Send to the project: the project receives the rows with Send to the project for the project item or for the WBS")},
+        {"Send the generic item to production",
+         QStringLiteral("Send the generic item to production: production receives a generic item with Send the generic structure")}};
+    for (const auto& [entry, why] : sendsNothing) {
         QAction* action = workspaceTool(workspace, {QStringLiteral("Send"), QString::fromLatin1(entry)});
-        EXPECT_TRUE(!action || !action->isEnabled()) << entry << ": offered, but it sends nothing";
+        ASSERT_TRUE(action) << entry;
+        EXPECT_FALSE(action->isEnabled()) << entry << ": offered, but it sends nothing";
+        EXPECT_EQ(action->toolTip(), why) << "its tip names the send that does it";
     }
 
     step("Send > Send to the project for the WBS: sent as a work-breakdown element of P100, recorded");

@@ -129,10 +129,10 @@ QString taskCell(const Shown& window, const QString& eoId, const QString& column
     return row < 0 || column < 0 ? QStringLiteral("(no task)") : grid.cellText(row, column);
 }
 
-QStringList taskTabRows(const Shown& window, const QString& tab) {
+Shown taskTab(const Shown& window, const QString& tab) {
     const Shown tabs = window.find(QStringLiteral("page tab list"));
     const Shown page = tabs.find(QStringLiteral("page tab"), tab);
-    if (page.isNull()) return {};
+    if (page.isNull()) return Shown();
     if (!page.isSelected()) {
         if (Desktop* desktop = Desktop::current()) desktop->click(page.extents().center());
         waitFor([&] { return page.isSelected(); }, 3000);
@@ -140,8 +140,15 @@ QStringList taskTabRows(const Shown& window, const QString& tab) {
     const Shown container = tabs.parent();
     const Shown grid = taskGrid(window);
     for (const Shown& table : tablesIn(container))
-        if (!(table == grid) && table.isShowing()) return tableLines(table, true);
-    return {};
+        if (!(table == grid) && table.isShowing()) return table;
+    return Shown();
+}
+
+Shown taskTabsPane(const Shown& window) { return window.find(QStringLiteral("page tab list")).parent(); }
+
+QStringList taskTabRows(const Shown& window, const QString& tab) {
+    const Shown table = taskTab(window, tab);
+    return table.isNull() ? QStringList() : tableLines(table, true);
 }
 
 void saveTaskListPicture(const Shown& window, const QString& name) {

@@ -42,6 +42,10 @@ QString taskCell(const Shown& window, const QString& eoId, const QString& column
 // The rows the detail tab of that caption ("Items") shows for the chosen task (the tab clicked
 // first when another one is in front), the header first, each row's cells joined by " | ".
 QStringList taskTabRows(const Shown& window, const QString& tab);
+// That detail tab's table (the tab clicked first when another one is in front); null when none.
+Shown taskTab(const Shown& window, const QString& tab);
+// The pane of the detail tabs with their tool bars, where a tab's tools are found (`tool`).
+Shown taskTabsPane(const Shown& window);
 
 // The texts of the task-list window's status bar: the counts ("3 items, 1 unread"), and why the
 // chosen task cannot be answered yet (empty when it can).

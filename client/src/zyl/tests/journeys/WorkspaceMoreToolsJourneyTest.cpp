@@ -451,6 +451,49 @@ TEST_F(Journey, SelectiveCheckOutMajorAndTheProjectsOfAnItem) {
     EXPECT_GE(findRow(housing.tree, kMoreItem, QStringLiteral("P-1220")), 0) << "still in the structure";
 }
 
+// ben works in P100 alone: the list of projects offers that one. Chosen with the keys only
+// (Space on "...", Down and Enter in the list), it is taken, and OK is offered.
+TEST_F(Journey, TheOwnerProjectChosenWithTheKeysFromAListOfOne) {
+    ASSERT_TRUE(startProgram([](QDialog* dialog) { typeLogin(dialog, QStringLiteral("ben"), QStringLiteral("ben-pw"), QStringLiteral("P100")); }));
+    step("as ben, Item structure on P-1100; the stator P-1111, Versions > Change the owner project...");
+    const WorkspaceWindow motor = newWorkspace(QStringLiteral("Item structure"), QStringLiteral("Released"), QStringLiteral("P-1100"));
+    ASSERT_TRUE(motor.isValid());
+    const auto statorRow = [&] { return findRow(motor.tree, kMoreItem, QStringLiteral("P-1111")); };
+    ASSERT_GE(statorRow(), 0);
+    clickCell(motor.tree, statorRow(), kMoreItem);
+    QStringList listed;
+    QString shown;
+    bool okOffered = false;
+    onDialog(QStringLiteral("Change the owning project"), [&](QDialog* dialog) {
+        auto* projects = dialog->findChild<QLineEdit*>(QStringLiteral("txtProjects"));
+        auto* more = dialog->findChild<QPushButton*>(QStringLiteral("cmdProjects"));
+        auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("cmdOK"));
+        ASSERT_TRUE(projects && more && ok) << "the project dialog's fields";
+        onDialog(QStringLiteral("frmListForm"), [&](QDialog* list) {
+            auto* rows = list->findChild<QTreeWidget*>(QStringLiteral("lstObjects"));
+            ASSERT_TRUE(rows);
+            for (int i = 0; i < rows->topLevelItemCount(); ++i) listed << rows->topLevelItem(i)->text(0);
+            rows->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(rows, Qt::Key_Down);
+            QTest::keyClick(rows, Qt::Key_Return);
+            if (list->isVisible()) list->reject();  // Enter did not end the list: nothing was taken
+        });
+        more->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(more, Qt::Key_Space);
+        shown = projects->text();
+        okOffered = ok->isEnabled();
+        pressButton(dialog, QStringLiteral("Cancel"));
+    });
+    ASSERT_TRUE(chooseFromContextMenuPath(motor.tree->viewport(), cellPoint(motor.tree, statorRow(), kMoreItem),
+                                          {QStringLiteral("Versions"), QStringLiteral("Change the owner project...")}));
+    EXPECT_EQ(listed, QStringList{"P100"}) << "ben's one project";
+    EXPECT_EQ(shown, "P100") << "the project chosen with the keys is shown";
+    EXPECT_TRUE(okOffered) << "and OK is offered";
+    EXPECT_EQ(serverLook().item(QStringLiteral("P-1111"), QStringLiteral("A"), {QStringLiteral("ITEM.PROJECT_ID")}).value(QStringLiteral("ITEM.PROJECT_ID")),
+              "P100")
+        << "Cancel changed nothing";
+}
+
 TEST_F(Journey, ModificationsWindowAndItsToolBar) {
     ASSERT_TRUE(startAsAnna());
 

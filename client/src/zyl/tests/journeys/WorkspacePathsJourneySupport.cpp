@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDialog>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTableWidget>
@@ -214,6 +215,27 @@ std::function<void(QDialog*)> chooseExistingAct(const QString& pattern, const QS
             }
         ADD_FAILURE() << "the search window has no OK button";
     };
+}
+
+void addTabsToTemplate(const QString& appData, const QString& file, const QString& tabs) {
+    const QString path = appData + QStringLiteral("/KvoPLM/config/templates/") + file;
+    QFile in(path);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << path.toStdString();
+    QString text = QString::fromUtf8(in.readAll());
+    in.close();
+    const qsizetype end = text.indexOf(QStringLiteral("</TABS>"));
+    ASSERT_GE(end, 0) << path.toStdString();
+    text.insert(end, tabs);
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(text.toUtf8());
+}
+
+zyl::FlexGrid* rowTab(const WorkspaceWindow& workspace, const QString& keyColumn, const QString& row, const QString& tab) {
+    clickCell(workspace.tree, findRow(workspace.tree, keyColumn, row), keyColumn);
+    if (!showPropertyPane(workspace)) return nullptr;
+    waitFor([&] { return paneReady(workspace); }, 5000);
+    return openPaneTab(workspace, tab);
 }
 
 }  // namespace journeys

@@ -24,6 +24,8 @@ class TestServer;
 
 namespace journeys {
 
+struct WorkspaceWindow;
+
 // A right click at `at` inside `widget` opens a menu: the entries the user reads in it, each
 // entry of a submenu after the submenu's caption ("Versions > Make root"), a disabled entry
 // with " (off)" after it. The menu is closed again without a choice. Empty when no menu showed.
@@ -47,6 +49,13 @@ QPoint cellPoint(zyl::FlexGrid* grid, int row, const QString& columnKey = QStrin
 QPoint belowTheRows(zyl::FlexGrid* grid);
 // The centre of a column's header cell in the grid's viewport.
 QPoint headerPoint(zyl::FlexGrid* grid, const QString& columnKey);
+
+// The installation's template of that file ("Item structure.zylitmst", in the per-user tree
+// `appData`) gets these tabs (XML sections of its property pane) after its last one.
+void addTabsToTemplate(const QString& appData, const QString& file, const QString& tabs);
+// The row of the tree chosen (its cell in the column `keyColumn` clicked) and the property pane
+// shown on the tab of that caption: the tab's grid (see openPaneTab).
+zyl::FlexGrid* rowTab(const WorkspaceWindow& workspace, const QString& keyColumn, const QString& row, const QString& tab);
 
 // The user opens a drop-down list (a tool bar's list of view types) and clicks its entry of
 // that text, which closes the list; false when the list has no such entry.

@@ -46,10 +46,13 @@ TEST_F(Journey, CheckOutOnlyFromAReleasedRevisionAndTheRowStaysOnTheNewOne) {
     QAction* checkOut = workspaceTool(workspace, {QStringLiteral("Check out")});
     ASSERT_TRUE(checkOut);
     EXPECT_TRUE(waitFor([&] { return !checkOut->isEnabled(); }, 2000)) << "Check out is not offered on P-1000 B, in work";
+    EXPECT_EQ(checkOut->toolTip(), QStringLiteral("Check out: only a released revision is checked out: P-1000 B is in work"))
+        << "its tip says why";
 
     step("on P-1100, released: Check out makes P-1100 B, and the user stays on it");
     clickCell(tree, findRow(tree, kKey, QStringLiteral("P-1100")), kKey);
     EXPECT_TRUE(waitFor([&] { return checkOut->isEnabled(); }, 2000)) << "Check out is offered on P-1100 A, released";
+    EXPECT_EQ(checkOut->toolTip(), QStringLiteral("Check out")) << "its own tip again";
     ASSERT_TRUE(click(checkOut, QStringLiteral("Check out")));
     EXPECT_EQ(serverLook().revisions(QStringLiteral("P-1100")), (QStringList{"A UNDER_CHANGE", "B UNDEFINED"}));
     EXPECT_TRUE(waitFor([&] { return currentRow(tree) == QLatin1String("P-1100 | B"); }, 5000))
