@@ -94,7 +94,8 @@ TEST(FairService, ASmallRequestIsAnsweredWhileLargeCarriersRun) {
                      "</MethodResponse></MethodResponses></Response>");
     // Starved, it would wait until the first four carriers end, about half of their time:
     // answered in turn, it waits a small part of it, whatever the machine's speed.
-    EXPECT_LT(waited, 5000) << "the small request waited for the large ones";
+    // (Judged against the carriers' own time only: a sanitizer's build runs them for minutes,
+    // where a bound in seconds says nothing of the order they were served in.)
     EXPECT_LT(waited, carriersTook / 4) << "waited " << waited << " ms of the carriers' " << carriersTook << " ms";
     for (int c = 0; c < kFsCarriers; ++c) {
         EXPECT_TRUE(replies[size_t(c)].startsWith("<Response><ResultCode>OK</ResultCode>")) << c;

@@ -55,6 +55,14 @@ TEST(LoginThrottling, FailuresSlowDownPerUserNameAndPerAddress) {
 
     const QString failed = "E-060001-AUTH-LOGIN_FAILED: unknown user or wrong password";
     const QString throttled = "E-060001-AUTH-LOGIN_FAILED: too many failed logins; try again in 60 s";
+    // The wait named counts down from the minute as the steps run: on a slow machine a later
+    // refusal says 59 s or less, never more and never nothing.
+    const auto sameRefusal = [&throttled](const QString& got, const QString& expected) {
+        if (expected != throttled) return got == expected;
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("^E-060001-AUTH-LOGIN_FAILED: too many failed logins; try again in (\\d+) s$")).match(got);
+        return m.hasMatch() && m.captured(1).toInt() >= 1 && m.captured(1).toInt() <= 60;
+    };
     struct Step {
         const char* what;
         QString user;
@@ -101,11 +109,11 @@ TEST(LoginThrottling, FailuresSlowDownPerUserNameAndPerAddress) {
             EXPECT_TRUE(loggedIn(reply)) << s.what << ": " << reply.toStdString();
         } else {
             EXPECT_EQ(loginCode(reply), "E-060001-AUTH-LOGIN_FAILED") << s.what;
-            EXPECT_EQ(loginDescription(reply), s.description) << s.what;
+            EXPECT_TRUE(sameRefusal(loginDescription(reply), s.description)) << s.what << ": " << loginDescription(reply).toStdString();
         }
     }
     // A password in every request counts as a login; a session is never throttled.
-    EXPECT_EQ(loginDescription(server.call(request(connectInfo("anna", "anna-pw"), "GetTaskCount"))), throttled);
+    EXPECT_TRUE(sameRefusal(loginDescription(server.call(request(connectInfo("anna", "anna-pw"), "GetTaskCount"))), throttled));
     EXPECT_TRUE(sessionServes(server, benSession));
 }
 

@@ -153,6 +153,8 @@ TEST_F(Journey, TaskListChangesToTheTasksProjectAndToAnother) {
         ASSERT_TRUE(pressButton(dialog, QStringLiteral("OK")));
     });
     click(tool(tasks, {QStringLiteral("File"), QStringLiteral("Change to Another Project...")}), QStringLiteral("File > Change to Another Project..."));
+    // The dialog is the task-list program's: it comes when that program has opened it.
+    EXPECT_TRUE(waitFor([&] { return !offered.isEmpty(); }, 20000)) << "the project list shows";
     EXPECT_TRUE(offered.join(QLatin1Char('/')).contains(QStringLiteral("P100,"))) << offered.join(" / ").toStdString();
     EXPECT_TRUE(waitFor([&] { return statusPanel(QStringLiteral("keyProject")) == QLatin1String("P200, Valve line"); }, 10000))
         << "the status bar: " << statusPanel(QStringLiteral("keyProject")).toStdString();
