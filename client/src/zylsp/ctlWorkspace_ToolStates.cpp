@@ -322,7 +322,7 @@ void ctlWorkspace::explainDisabledTools(const QVariant& covered, const QString& 
     }
     const QString projectSend = strResString2(TPProject() ? QStringLiteral("MSG_SEND_TOOL_USE_PROJECT_SENDS")
                                                           : QStringLiteral("MSG_SEND_TOOL_NO_PROJECT_INTEGRATION"));
-    const QString productionSend = strResString2(zyl::CBool(hostValue("PCFiNtegration"))
+    const QString productionSend = strResString2(zyl::CBool(hostValue("PCFIntegration"))
                                                      ? QStringLiteral("MSG_SEND_TOOL_USE_GENERIC_STRUCTURE")
                                                      : QStringLiteral("MSG_SEND_TOOL_NO_PRODUCTION_INTEGRATION"));
     const struct {

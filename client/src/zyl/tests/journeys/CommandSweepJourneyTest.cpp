@@ -282,44 +282,45 @@ public:
         // is waited for, not a moment, so a loaded machine does not turn it into "nothing".
         if (refresh)
             waitFor([&] { return m_server.requestCount() > requestsBefore; }, 5000);
-        // A tool that asked the server shows what it answered once the reply is in, which on a
-        // loaded machine (or a sanitizer's build) comes after the moment above: the answer is
-        // waited for. Only a tool that shows nothing waits the whole time, and it fails anyway.
-        if (m_server.requestCount() > requestsBefore)
-            waitFor(
-                [&] {
-                    return view() != before || m_dialogs.mark() != seenBefore || !m_escaped.isEmpty() ||
-                           otherWindows() != windowsBefore || (main && main->mdiArea()->subWindowList() != subsBefore) ||
-                           m_server.dataChangeCount() > changesBefore;
-                },
-                5000);
         // The task list is a program the main window starts: its window comes a moment later.
         if (tool.path.last() == QLatin1String("Task List") && before.contains(QStringLiteral("the task list")))
             waitFor([&] { return view().value(QStringLiteral("the task list")) != before.value(QStringLiteral("the task list")); }, 20000);
-
-        QStringList outcome;
-        noteDialogsSince(seenBefore, documentsBefore, outcome);
-        for (int i = 0; i < watched.size(); ++i)
-            if (!watched.at(i) || !watched.at(i)->isVisible()) outcome << QStringLiteral("window \"%1\" closed").arg(titlesBefore.at(i));
-        for (QWidget* w : otherWindows()) {
-            if (windowsBefore.contains(w)) continue;
-            outcome << QStringLiteral("window \"%1\" (closed again)").arg(w->windowTitle());
-            w->close();
+        // What followed, as the user sees it. A tool that asked the server shows what it answered
+        // once the reply is in, which on a loaded machine (or a sanitizer's build) comes after the
+        // moment above: when nothing shows yet and a request went out, the answer is waited for
+        // and looked for again. Only a tool that shows nothing waits the whole time (a refresh's reading
+        // is its answer, also when nothing had changed).
+        const auto collect = [&]() -> QStringList {
+            QStringList outcome;
+            noteDialogsSince(seenBefore, documentsBefore, outcome);
+            for (int i = 0; i < watched.size(); ++i)
+                if (!watched.at(i) || !watched.at(i)->isVisible()) outcome << QStringLiteral("window \"%1\" closed").arg(titlesBefore.at(i));
+            for (QWidget* w : otherWindows()) {
+                if (windowsBefore.contains(w)) continue;
+                outcome << QStringLiteral("window \"%1\" (closed again)").arg(w->windowTitle());
+                w->close();
+            }
+            if (main) {
+                const QList<QMdiSubWindow*> subsAfter = main->mdiArea()->subWindowList();
+                for (QMdiSubWindow* sub : subsAfter)
+                    if (!subsBefore.contains(sub)) outcome << QStringLiteral("workspace window \"%1\"").arg(sub->windowTitle());
+                for (QMdiSubWindow* sub : std::as_const(subsBefore))
+                    if (!subsAfter.contains(sub)) outcome << QStringLiteral("a workspace window closed");
+            }
+            const SweepView after = view();
+            for (auto it = before.cbegin(); it != before.cend(); ++it)
+                if (after.value(it.key()) != it.value()) outcome << it.key() + QStringLiteral(" changed");
+            // A request that changed nothing on the server and nothing in the windows is no answer
+            // the user can see: it is noted beside the outcome, not counted.
+            const qint64 changes = m_server.dataChangeCount() - changesBefore;
+            if (changes > 0) outcome << QStringLiteral("the server's data changed (%1 method(s))").arg(changes);
+            return outcome;
+        };
+        QStringList outcome = collect();
+        if (outcome.isEmpty() && !refresh && m_server.requestCount() > requestsBefore) {
+            waitFor([&] { return !collect().isEmpty(); }, 5000);
+            outcome = collect();
         }
-        if (main) {
-            const QList<QMdiSubWindow*> subsAfter = main->mdiArea()->subWindowList();
-            for (QMdiSubWindow* sub : subsAfter)
-                if (!subsBefore.contains(sub)) outcome << QStringLiteral("workspace window \"%1\"").arg(sub->windowTitle());
-            for (QMdiSubWindow* sub : std::as_const(subsBefore))
-                if (!subsAfter.contains(sub)) outcome << QStringLiteral("a workspace window closed");
-        }
-        const SweepView after = view();
-        for (auto it = before.cbegin(); it != before.cend(); ++it)
-            if (after.value(it.key()) != it.value()) outcome << it.key() + QStringLiteral(" changed");
-        // A request that changed nothing on the server and nothing in the windows is no answer
-        // the user can see: it is noted beside the outcome, not counted.
-        const qint64 changes = m_server.dataChangeCount() - changesBefore;
-        if (changes > 0) outcome << QStringLiteral("the server's data changed (%1 method(s))").arg(changes);
         const qint64 requests = m_server.requestCount() - requestsBefore;
         m_lastNote = requests > 0 ? QStringLiteral("%1 request(s) to the server").arg(requests) : QString();
         return outcome.join(QStringLiteral("; "));
@@ -351,14 +352,17 @@ public:
         settle(200);
         // The task list answers over the bus and the screen: what follows comes a moment later
         // (seconds on a loaded machine or a sanitizer's build). Only a tool that shows nothing
-        // waits the whole time, and it fails anyway.
+        // waits the whole time, and it fails anyway; a refresh that finds nothing changed and a
+        // drop-down's entry in force already have their own answer, and wait as long as before.
+        const bool quietAnswer = tool.path.join(QLatin1Char(' ')).contains(QLatin1String("Refresh")) ||
+                                 (tool.path.size() > 1 && tool.path.first() == tool.path.last());
         waitFor(
             [&] {
                 return view() != before || m_dialogs.mark() != seenBefore || !m_escaped.isEmpty() ||
                        otherShownWindows() != windowsBefore || (main && main->mdiArea()->subWindowList() != subsBefore) ||
                        m_server.dataChangeCount() > changesBefore;
             },
-            20000);
+            quietAnswer ? 5000 : 20000);
         QStringList outcome;
         // A window it opened is closed again, as the user closes it with its title bar's cross.
         // Gone before the next tool is clicked (it may have covered it).
