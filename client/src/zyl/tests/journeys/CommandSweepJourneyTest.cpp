@@ -243,7 +243,9 @@ public:
     }
 
     // Clicks the tool and tells what followed, as the list of the test output shows it.
-    QString run(const ReachableTool& tool) {
+    // A tool whose answer may be to change nothing (the choice in force already, the window in
+    // front already) is not waited for beyond the moment.
+    QString run(const ReachableTool& tool, bool quietAnswer = false) {
         QAction* action = tool.action;
         const SweepView before = view();
         const qint64 requestsBefore = m_server.requestCount();
@@ -317,7 +319,7 @@ public:
             return outcome;
         };
         QStringList outcome = collect();
-        if (outcome.isEmpty() && !refresh && m_server.requestCount() > requestsBefore) {
+        if (outcome.isEmpty() && !refresh && !quietAnswer && m_server.requestCount() > requestsBefore) {
             waitFor([&] { return !collect().isEmpty(); }, 5000);
             outcome = collect();
         }
@@ -718,7 +720,7 @@ void CommandSweepJourney::clickEvery(CommandSweep& sweep, const QString& scope, 
         const SweepPending* pending = sweepPendingFor(m_swept, id);
         std::unique_ptr<zyltest::ExpectedCriticalError> known;
         if (pending && pending->criticalError) known = std::make_unique<zyltest::ExpectedCriticalError>(QString(), pending->criticalError);
-        QString outcome = sweep.run(tool);
+        QString outcome = sweep.run(tool, inFront || chosen);
         known.reset();
         if (outcome.isEmpty() && inFront) outcome = QStringLiteral("(the window in front already)");
         if (outcome.isEmpty() && chosen) outcome = QStringLiteral("(the choice in force already)");
