@@ -319,8 +319,8 @@ long long treeAsText(const QByteArray& body, bool keep, std::map<std::string, do
     return keep ? g_live.load() : 0;
 }
 
-// After: the reply read without its rows, the tree's rows read from its bytes in pieces.
-long long treeInPieces(const QByteArray& body, bool keep, std::map<std::string, double>* stages) {
+// After: the reply read without its rows, the tree's rows read from its bytes in chunks.
+long long treeInChunks(const QByteArray& body, bool keep, std::map<std::string, double>* stages) {
     const long long base = g_live.load();
     const auto stage = [&](const char* name) {
         if (stages) (*stages)[name] = double(g_peak.load() - base) / 1e6;
@@ -335,7 +335,7 @@ long long treeInPieces(const QByteArray& body, bool keep, std::map<std::string, 
     qsizetype start = 0, length = 0;
     method->XmlBytes(source, start, length);
     stage("2 judged");
-    const std::unique_ptr<zyl::Recordset> rows = zyl::Recordset::openInPieces(source, start, length);
+    const std::unique_ptr<zyl::Recordset> rows = zyl::Recordset::openInChunks(source, start, length);
     stage("3 recordset opened");
     readEveryRow(*rows);
     stage("4 rows read");
@@ -351,15 +351,15 @@ void BM_TreeReplyRowsAsText(benchmark::State& state) {
     state.counters["peak_MB"] = g_memory["tree text"].peakMB;
 }
 
-void BM_TreeReplyRowsInPieces(benchmark::State& state) {
+void BM_TreeReplyRowsInChunks(benchmark::State& state) {
     const QByteArray& body = treeReply();
-    g_memory["tree pieces"] = measure([&] { return treeInPieces(body, true, &g_stages["in pieces"]); });
-    for (auto _ : state) treeInPieces(body, false, nullptr);
-    state.counters["peak_MB"] = g_memory["tree pieces"].peakMB;
+    g_memory["tree chunks"] = measure([&] { return treeInChunks(body, true, &g_stages["in chunks"]); });
+    for (auto _ : state) treeInChunks(body, false, nullptr);
+    state.counters["peak_MB"] = g_memory["tree chunks"].peakMB;
 }
 
 BENCHMARK(BM_TreeReplyRowsAsText)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_TreeReplyRowsInPieces)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TreeReplyRowsInChunks)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // Single-iteration repetitions summarised by their minimum and median: the minimum
 // is the cost of the work itself, the least disturbed by other load on the machine.

@@ -89,7 +89,7 @@ public:
     // row shows the picture in column 0.
     virtual void AddTreeToMain(QObject* grid, const QVariant& picture, int row, const QString& strXml, int levels) = 0;
     // The same with the reply's rows given as a recordset (a tree of every level read from the
-    // reply's bytes in pieces, zyl::Recordset::openInPieces, never as one text): nothing is
+    // reply's bytes in chunks, zyl::Recordset::openInChunks, never as one text): nothing is
     // added when `rows` is null.
     virtual void AddTreeRowsToMain(QObject* grid, const QVariant& picture, int row, zyl::Recordset* rows, int levels) = 0;
     // Adds the reply's rows (all of them) below the row.

@@ -5,7 +5,7 @@
 
 #include <pugixml.hpp>
 
-#include "rowset/RowsetPieces.h"
+#include "rowset/RowsetChunks.h"
 
 #include <string>
 #include <utility>
@@ -238,19 +238,19 @@ Comm2Messages readMessages(const pugi::xml_node& messagesNode, const std::shared
     return Comm2Messages(store, first, store->size() - first);
 }
 
-// The reply without the rows of its rowsets: each data element's content is checked a piece at
+// The reply without the rows of its rowsets: each data element's content is checked a chunk at
 // a time (every row parsed, nothing kept) and cut out, so the document parsed for the reply's
 // codes and messages holds no row. False when the reply's tags cannot be followed (it is then
 // parsed whole, which says what is wrong with it).
 bool withoutRows(const QByteArray& reply, QByteArray& parsed, Cuts& cuts, const QString& url) {
     std::vector<std::pair<qsizetype, qsizetype>> contents;
-    if (!zyl::RowsetPieces::dataContents(reply, contents) || contents.empty()) return false;
+    if (!zyl::RowsetChunks::dataContents(reply, contents) || contents.empty()) return false;
     parsed = QByteArray();
     parsed.reserve(reply.size() / 64);
     qsizetype from = 0;
     for (const auto& [begin, end] : contents) {
         try {
-            zyl::RowsetPieces::check(reply, begin, end);
+            zyl::RowsetChunks::check(reply, begin, end);
         } catch (const zyl::VbError& e) {
             zyl::vbRaise(zylcomm::errInvalidReply,
                          QStringLiteral("The reply of the server at %1 is not XML (%2): \"%3\".")

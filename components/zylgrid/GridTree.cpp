@@ -114,7 +114,7 @@ int Grid::insertTreeRows(zyl::FlexGridModel& g, const QVariant& picture, zyl::Re
         bool placeholder = false;  // added with a placeholder child
     };
     std::vector<Shape> rows;
-    rows.reserve(size_t(qMax(0, reply->RecordCount())));  // -1: a recordset read in pieces
+    rows.reserve(size_t(qMax(0, reply->RecordCount())));  // -1: a recordset read in chunks
     for (; !reply->eof() && (maxRecords < 0 || qsizetype(rows.size()) < maxRecords); reply->MoveNext()) {
         Shape row;
         if (levelField >= 0) row.level = qMax(0, zyl::vbText(reply->Fields().Item(levelField).Value()).trimmed().toInt());

@@ -1,6 +1,6 @@
 #include "rowset/Recordset.h"
 
-#include "rowset/RowsetPieces.h"
+#include "rowset/RowsetChunks.h"
 
 #include "Variant.h"
 #include "xml/XmlDocData.h"
@@ -65,27 +65,27 @@ std::unique_ptr<Recordset> Recordset::open(const XmlDocument& document) {
     return rs;
 }
 
-std::unique_ptr<Recordset> Recordset::openInPieces(const QByteArray& utf8, qsizetype from, qsizetype length) {
-    auto pieces = std::make_unique<RowsetPieces>(utf8, from, length);
-    if (!pieces->hasData()) {
+std::unique_ptr<Recordset> Recordset::openInChunks(const QByteArray& utf8, qsizetype from, qsizetype length) {
+    auto chunks = std::make_unique<RowsetChunks>(utf8, from, length);
+    if (!chunks->hasData()) {
         // An empty data element ("<rs:data/>") or none: read whole (it is small).
         const qsizetype end = length < 0 ? utf8.size() : qMin(utf8.size(), from + length);
         return open(QString::fromUtf8(utf8.constData() + from, end - from));
     }
     std::unique_ptr<Recordset> rs(new Recordset());
-    rs->m_piece = std::make_unique<pugi::xml_document>();
-    const QByteArray schemaText = pieces->schema();
+    rs->m_chunk = std::make_unique<pugi::xml_document>();
+    const QByteArray schemaText = chunks->schema();
     pugi::xml_document schema;
     if (!schemaText.isEmpty() && schema.load_buffer(schemaText.constData(), size_t(schemaText.size()),
                                                     pugi::parse_default, pugi::encoding_utf8)) {
         rs->addSchemaFields(schema.document_element());
     } else {
         // Without a schema the fields are the attributes of every row: one pass first.
-        while (pieces->next(*rs->m_piece, rs->m_rows)) rs->addRowFields(rs->m_rows);
-        pieces->rewind();
+        while (chunks->next(*rs->m_chunk, rs->m_rows)) rs->addRowFields(rs->m_rows);
+        chunks->rewind();
     }
-    rs->m_pieces = std::move(pieces);
-    rs->m_pieces->next(*rs->m_piece, rs->m_rows);
+    rs->m_chunks = std::move(chunks);
+    rs->m_chunks->next(*rs->m_chunk, rs->m_rows);
     rs->m_empty = rs->m_rows.empty();
     return rs;
 }
@@ -121,9 +121,9 @@ void Recordset::addRowFields(const std::vector<pugi::xml_node>& rows) {
 
 void Recordset::MoveFirst() {
     if (m_empty) vbRaise(err::RecordsetNoCurrentRecord, QStringLiteral("The recordset has no rows"));
-    if (m_pieces) {
-        m_pieces->rewind();
-        m_pieces->next(*m_piece, m_rows);
+    if (m_chunks) {
+        m_chunks->rewind();
+        m_chunks->next(*m_chunk, m_rows);
     }
     m_position = 0;
 }
@@ -131,7 +131,7 @@ void Recordset::MoveFirst() {
 void Recordset::MoveNext() {
     if (eof()) vbRaise(err::RecordsetNoCurrentRecord, QStringLiteral("Either BOF or EOF is True: there is no current record"));
     ++m_position;
-    if (m_pieces && m_position >= m_rows.size() && m_pieces->next(*m_piece, m_rows)) m_position = 0;
+    if (m_chunks && m_position >= m_rows.size() && m_chunks->next(*m_chunk, m_rows)) m_position = 0;
 }
 
 QVariant Recordset::valueAt(int field) const {

@@ -22,11 +22,11 @@
 // regard to case, as ADO does; an unknown name or position raises error 3265.
 // Reading a field or moving on when eof() raises error 3021.
 //
-// openInPieces reads the same rows from the rowset's UTF-8 text a piece at a time
-// (RowsetPieces.h): only the rows of one piece are parsed at any time, so a rowset of a million
-// rows costs its text and one piece instead of a document of every row. Such a recordset does not
+// openInChunks reads the same rows from the rowset's UTF-8 text a chunk at a time
+// (RowsetChunks.h): only the rows of one chunk are parsed at any time, so a rowset of a million
+// rows costs its text and one chunk instead of a document of every row. Such a recordset does not
 // know its number of rows (RecordCount is -1, as for ADO's forward-only cursor); MoveFirst reads
-// it from its first piece again, and a row that is not well-formed raises when its piece is read.
+// it from its first chunk again, and a row that is not well-formed raises when its chunk is read.
 
 #include "xml/XmlDocument.h"
 
@@ -39,7 +39,7 @@
 
 namespace zyl {
 
-class RowsetPieces;
+class RowsetChunks;
 
 namespace err {
 // ADO: the current record is before the first or after the last one.
@@ -52,14 +52,14 @@ public:
     static std::unique_ptr<Recordset> open(const QString& rowsetXml);
     static std::unique_ptr<Recordset> open(const XmlDocument& document);
     // The first "rs:data" element of utf8[from, from + length) (length -1: to the end), read in
-    // pieces; nothing when the text holds no "rs:data" element.
-    static std::unique_ptr<Recordset> openInPieces(const QByteArray& utf8, qsizetype from = 0, qsizetype length = -1);
+    // chunks; nothing when the text holds no "rs:data" element.
+    static std::unique_ptr<Recordset> openInChunks(const QByteArray& utf8, qsizetype from = 0, qsizetype length = -1);
     ~Recordset();
 
     Recordset(const Recordset&) = delete;
     Recordset& operator=(const Recordset&) = delete;
 
-    int RecordCount() const { return m_pieces ? -1 : int(m_rows.size()); }
+    int RecordCount() const { return m_chunks ? -1 : int(m_rows.size()); }
     // ADO's EOF and BOF (EOF is a C macro): eof() after the last row; bof() before
     // the first, which a forward recordset only is when it has no rows.
     bool eof() const { return m_position >= m_rows.size(); }
@@ -107,8 +107,8 @@ private:
     QHash<QString, int> m_fieldIndex;          // case-folded name -> position
     size_t m_position = 0;
     bool m_empty = true;  // no rows at all
-    std::unique_ptr<RowsetPieces> m_pieces;      // read in pieces: the text and where the next piece is
-    std::unique_ptr<pugi::xml_document> m_piece;  // the piece whose rows m_rows holds
+    std::unique_ptr<RowsetChunks> m_chunks;      // read in chunks: the text and where the next chunk is
+    std::unique_ptr<pugi::xml_document> m_chunk;  // the chunk whose rows m_rows holds
     FieldList m_fields;
 };
 

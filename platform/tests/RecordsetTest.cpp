@@ -1,6 +1,6 @@
 // The forward recordset over persisted-rowset XML.
 #include "rowset/Recordset.h"
-#include "rowset/RowsetPieces.h"
+#include "rowset/RowsetChunks.h"
 
 #include "Variant.h"
 
@@ -149,17 +149,17 @@ QByteArray replyWithRows(int count) {
                       "</s:AttributeType></s:ElementType></s:Schema><rs:data>";
     for (int i = 0; i < count; ++i)
         text += "<z:row K='P-" + QByteArray::number(i) + "' c2='Part &amp; &#228; &lt;" + QByteArray::number(i) +
-                "&gt; with a name long enough to fill the pieces'></z:row>";
+                "&gt; with a name long enough to fill the chunks'></z:row>";
     text += "</rs:data></xml></DeResult></MethodResponse></MethodResponses></Response>";
     return text;
 }
 
 }  // namespace
 
-// Read in pieces, a rowset gives exactly what it gives read whole: the same fields and rows
+// Read in chunks, a rowset gives exactly what it gives read whole: the same fields and rows
 // (rows in "rs:insert", entities, missing attributes, markup that only looks like a row), and
-// MoveFirst reads it again from its first piece.
-TEST(RecordsetTest, InPiecesReadsWhatTheWholeTextReads) {
+// MoveFirst reads it again from its first chunk.
+TEST(RecordsetTest, InChunksReadsWhatTheWholeTextReads) {
     const char* const cases[] = {
         kRowset,
         "<xml xmlns:rs='r' xmlns:z='z'><rs:data>\n</rs:data></xml>",
@@ -170,33 +170,33 @@ TEST(RecordsetTest, InPiecesReadsWhatTheWholeTextReads) {
     for (const char* text : cases) {
         SCOPED_TRACE(text);
         const auto whole = Recordset::open(u(text));
-        const auto pieces = Recordset::openInPieces(QByteArray(text));
+        const auto chunks = Recordset::openInChunks(QByteArray(text));
         ASSERT_TRUE(whole);
-        ASSERT_TRUE(pieces);
-        EXPECT_EQ(pieces->RecordCount(), -1);
-        EXPECT_EQ(pieces->bof(), whole->bof());
-        EXPECT_EQ(fieldsOf(*pieces), fieldsOf(*whole));
+        ASSERT_TRUE(chunks);
+        EXPECT_EQ(chunks->RecordCount(), -1);
+        EXPECT_EQ(chunks->bof(), whole->bof());
+        EXPECT_EQ(fieldsOf(*chunks), fieldsOf(*whole));
         const QList<QStringList> expected = rowsOf(*whole);
-        EXPECT_EQ(rowsOf(*pieces), expected);
+        EXPECT_EQ(rowsOf(*chunks), expected);
         if (expected.isEmpty()) {
-            EXPECT_EQ(errorOf([&] { pieces->MoveFirst(); }), err::RecordsetNoCurrentRecord);
+            EXPECT_EQ(errorOf([&] { chunks->MoveFirst(); }), err::RecordsetNoCurrentRecord);
         } else {
-            pieces->MoveFirst();
-            EXPECT_EQ(rowsOf(*pieces), expected);
+            chunks->MoveFirst();
+            EXPECT_EQ(rowsOf(*chunks), expected);
         }
     }
-    EXPECT_FALSE(Recordset::openInPieces("<xml><data/></xml>"));
+    EXPECT_FALSE(Recordset::openInChunks("<xml><data/></xml>"));
 }
 
-// A rowset of several pieces inside a reply, read from the rowset's part of the reply only: every
-// row once, in order, across the pieces' borders, and again after MoveFirst.
-TEST(RecordsetTest, InPiecesReadsALargeRowsetAcrossPieces) {
-    const int count = 30000;  // about 3 MB: three pieces and more
+// A rowset of several chunks inside a reply, read from the rowset's part of the reply only: every
+// row once, in order, across the chunks' borders, and again after MoveFirst.
+TEST(RecordsetTest, InChunksReadsALargeRowsetAcrossChunks) {
+    const int count = 30000;  // about 3 MB: three chunks and more
     const QByteArray reply = replyWithRows(count);
-    ASSERT_GT(reply.size(), 2 * RowsetPieces::kPieceBytes);
+    ASSERT_GT(reply.size(), 2 * RowsetChunks::kChunkBytes);
     const qsizetype from = reply.indexOf("<DeResult>");
     const qsizetype to = reply.indexOf("</DeResult>") + 11;
-    const auto rs = Recordset::openInPieces(reply, from, to - from);
+    const auto rs = Recordset::openInChunks(reply, from, to - from);
     ASSERT_TRUE(rs);
     EXPECT_EQ(fieldsOf(*rs), (QStringList{u("K"), u("NAME")}));
     for (int pass = 0; pass < 2; ++pass) {
@@ -205,23 +205,23 @@ TEST(RecordsetTest, InPiecesReadsALargeRowsetAcrossPieces) {
             ASSERT_EQ(vbText(rs->Fields().Item(0).Value()), u("P-%1").arg(n));
             if (n % 9999 == 0)
                 EXPECT_EQ(vbText(rs->Fields().Item(u("NAME")).Value()),
-                          u("Part & \u00e4 <%1> with a name long enough to fill the pieces").arg(n));
+                          u("Part & \u00e4 <%1> with a name long enough to fill the chunks").arg(n));
         }
         EXPECT_EQ(n, count);
         rs->MoveFirst();
     }
 }
 
-// A row that is not well-formed raises when its piece is read, as loading the whole text fails;
+// A row that is not well-formed raises when its chunk is read, as loading the whole text fails;
 // so does a data element that is never closed.
-TEST(RecordsetTest, InPiecesRaisesOnRowsThatAreNotWellFormed) {
+TEST(RecordsetTest, InChunksRaisesOnRowsThatAreNotWellFormed) {
     QByteArray broken = replyWithRows(30000);
     broken.replace(broken.indexOf("<z:row K='P-20000'"), 6, "<z:row K='bad' K=");
-    auto rs = Recordset::openInPieces(broken);
+    auto rs = Recordset::openInChunks(broken);
     ASSERT_TRUE(rs);
     EXPECT_EQ(errorOf([&] {
                   while (!rs->eof()) rs->MoveNext();
               }),
               err::InvalidProcedureCall);
-    EXPECT_EQ(errorOf([] { Recordset::openInPieces("<rs:data><z:row A='1'></z:row>"); }), err::InvalidProcedureCall);
+    EXPECT_EQ(errorOf([] { Recordset::openInChunks("<rs:data><z:row A='1'></z:row>"); }), err::InvalidProcedureCall);
 }

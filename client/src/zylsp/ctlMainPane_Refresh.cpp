@@ -345,7 +345,7 @@ bool ctlMainPane::refreshStructure(const QVariant& fields, QString& status) {
         throw zyl::VbError(zyl::err::UserError, xml.xmlDecode(failure));
 
     // The first method's result is the tree: the grid reads the first rowset of its bytes, in
-    // pieces. (The result was once made into text and loaded into a document whole: a tree of a
+    // chunks. (The result was once made into text and loaded into a document whole: a tree of a
     // million rows took several times its reply's size.)
     if (status == QLatin1String("OK")) {
         const std::shared_ptr<QObject> responseObject = comm->Response();
@@ -360,7 +360,7 @@ bool ctlMainPane::refreshStructure(const QVariant& fields, QString& status) {
             bytes = response->XmlBytes();
             length = bytes.size();
         }
-        const std::unique_ptr<zyl::Recordset> rows = zyl::Recordset::openInPieces(bytes, start, length);
+        const std::unique_ptr<zyl::Recordset> rows = zyl::Recordset::openInChunks(bytes, start, length);
         ClearMainPane();
         BuildTree(object, rows.get(), length, 0, fields);
     }

@@ -1,4 +1,4 @@
-#include "rowset/RowsetPieces.h"
+#include "rowset/RowsetChunks.h"
 
 #include "VbError.h"
 
@@ -7,7 +7,7 @@
 namespace zyl {
 
 // (A named namespace: the build compiles several files as one, and their helpers must not meet.)
-namespace rowsetpieces {
+namespace rowsetchunks {
 
 // The kinds of markup a '<' begins.
 enum class Tag { Start, Empty, End, Other };
@@ -75,9 +75,9 @@ bool tagNamed(const char* s, qsizetype size, qsizetype at, const char* name) {
 const char kOpen[] = "<p xmlns:z=\"#RowsetSchema\" xmlns:rs=\"urn:schemas-microsoft-com:rowset\">";
 const char kClose[] = "</p>";
 
-// Where the piece that begins at `from` (between two rows of the data) ends: after whole
-// elements of about kPieceBytes, or at the data's end tag. `closed` tells which.
-qsizetype pieceEnd(const char* s, qsizetype size, qsizetype from, bool& closed) {
+// Where the chunk that begins at `from` (between two rows of the data) ends: after whole
+// elements of about kChunkBytes, or at the data's end tag. `closed` tells which.
+qsizetype chunkEnd(const char* s, qsizetype size, qsizetype from, bool& closed) {
     closed = false;
     int depth = 0;
     qsizetype at = from;
@@ -98,11 +98,11 @@ qsizetype pieceEnd(const char* s, qsizetype size, qsizetype from, bool& closed) 
             --depth;
         }
         at = m.end;
-        if (depth == 0 && at - from >= RowsetPieces::kPieceBytes) return at;
+        if (depth == 0 && at - from >= RowsetChunks::kChunkBytes) return at;
     }
 }
 
-void parsePiece(const char* s, qsizetype begin, qsizetype end, std::vector<char>& buffer, pugi::xml_document& document) {
+void parseChunk(const char* s, qsizetype begin, qsizetype end, std::vector<char>& buffer, pugi::xml_document& document) {
     const size_t open = sizeof kOpen - 1, close = sizeof kClose - 1;
     buffer.resize(open + size_t(end - begin) + close);
     std::memcpy(buffer.data(), kOpen, open);
@@ -116,28 +116,28 @@ void parsePiece(const char* s, qsizetype begin, qsizetype end, std::vector<char>
                            .arg(begin + qsizetype(parsed.offset) - qsizetype(open)));
 }
 
-}  // namespace rowsetpieces
+}  // namespace rowsetchunks
 
 
-RowsetPieces::RowsetPieces(QByteArray utf8, qsizetype from, qsizetype length) : m_text(std::move(utf8)) {
+RowsetChunks::RowsetChunks(QByteArray utf8, qsizetype from, qsizetype length) : m_text(std::move(utf8)) {
     const char* s = m_text.constData();
     m_end = length < 0 ? m_text.size() : qMin(m_text.size(), from + length);
     for (qsizetype at = from;;) {
         const void* hit = at < m_end ? std::memchr(s + at, '<', size_t(m_end - at)) : nullptr;
         if (!hit) return;
         const qsizetype lt = static_cast<const char*>(hit) - s;
-        const rowsetpieces::Markup m = rowsetpieces::markupAt(s, m_end, lt);
+        const rowsetchunks::Markup m = rowsetchunks::markupAt(s, m_end, lt);
         if (m.end < 0) return;
-        if (m.tag == rowsetpieces::Tag::Start || m.tag == rowsetpieces::Tag::Empty) {
-            if (m_schemaBegin < 0 && rowsetpieces::tagNamed(s, m_end, lt, "s:Schema")) {
+        if (m.tag == rowsetchunks::Tag::Start || m.tag == rowsetchunks::Tag::Empty) {
+            if (m_schemaBegin < 0 && rowsetchunks::tagNamed(s, m_end, lt, "s:Schema")) {
                 m_schemaBegin = lt;
                 m_schemaEnd = m.end;
-                if (m.tag == rowsetpieces::Tag::Start) {
-                    const qsizetype close = rowsetpieces::find(s, m_end, m.end, "</s:Schema>");
+                if (m.tag == rowsetchunks::Tag::Start) {
+                    const qsizetype close = rowsetchunks::find(s, m_end, m.end, "</s:Schema>");
                     if (close >= 0) m_schemaEnd = close + qsizetype(std::strlen("</s:Schema>"));
                 }
-            } else if (rowsetpieces::tagNamed(s, m_end, lt, "rs:data")) {
-                if (m.tag == rowsetpieces::Tag::Empty) return;  // no rows: an empty rowset is read whole
+            } else if (rowsetchunks::tagNamed(s, m_end, lt, "rs:data")) {
+                if (m.tag == rowsetchunks::Tag::Empty) return;  // no rows: an empty rowset is read whole
                 m_contentBegin = m_next = m.end;
                 return;
             }
@@ -146,16 +146,16 @@ RowsetPieces::RowsetPieces(QByteArray utf8, qsizetype from, qsizetype length) : 
     }
 }
 
-QByteArray RowsetPieces::schema() const {
+QByteArray RowsetChunks::schema() const {
     return m_schemaBegin < 0 ? QByteArray() : m_text.mid(m_schemaBegin, m_schemaEnd - m_schemaBegin);
 }
 
-bool RowsetPieces::next(pugi::xml_document& document, std::vector<pugi::xml_node>& rows) {
+bool RowsetChunks::next(pugi::xml_document& document, std::vector<pugi::xml_node>& rows) {
     rows.clear();
     while (m_next >= 0) {
         bool closed = false;
-        const qsizetype end = rowsetpieces::pieceEnd(m_text.constData(), m_end, m_next, closed);
-        rowsetpieces::parsePiece(m_text.constData(), m_next, end, m_buffer, document);
+        const qsizetype end = rowsetchunks::chunkEnd(m_text.constData(), m_end, m_next, closed);
+        rowsetchunks::parseChunk(m_text.constData(), m_next, end, m_buffer, document);
         m_next = closed ? -1 : end;
         for (pugi::xml_node n = document.document_element().first_child(); n; n = n.next_sibling()) {
             if (n.type() != pugi::node_element) continue;
@@ -170,28 +170,28 @@ bool RowsetPieces::next(pugi::xml_document& document, std::vector<pugi::xml_node
     return false;
 }
 
-bool RowsetPieces::dataContents(const QByteArray& utf8, std::vector<std::pair<qsizetype, qsizetype>>& contents) {
+bool RowsetChunks::dataContents(const QByteArray& utf8, std::vector<std::pair<qsizetype, qsizetype>>& contents) {
     const char* s = utf8.constData();
     const qsizetype size = utf8.size();
     for (qsizetype at = 0;;) {
         const void* hit = at < size ? std::memchr(s + at, '<', size_t(size - at)) : nullptr;
         if (!hit) return true;
         const qsizetype lt = static_cast<const char*>(hit) - s;
-        const rowsetpieces::Markup m = rowsetpieces::markupAt(s, size, lt);
+        const rowsetchunks::Markup m = rowsetchunks::markupAt(s, size, lt);
         if (m.end < 0) return false;
         at = m.end;
-        if (m.tag != rowsetpieces::Tag::Start || !rowsetpieces::tagNamed(s, size, lt, "rs:data")) continue;
+        if (m.tag != rowsetchunks::Tag::Start || !rowsetchunks::tagNamed(s, size, lt, "rs:data")) continue;
         // The content runs to the matching end tag (nested elements counted).
         int depth = 0;
         for (;;) {
             const void* next = at < size ? std::memchr(s + at, '<', size_t(size - at)) : nullptr;
             if (!next) return false;
             const qsizetype t = static_cast<const char*>(next) - s;
-            const rowsetpieces::Markup inner = rowsetpieces::markupAt(s, size, t);
+            const rowsetchunks::Markup inner = rowsetchunks::markupAt(s, size, t);
             if (inner.end < 0) return false;
-            if (inner.tag == rowsetpieces::Tag::Start) {
+            if (inner.tag == rowsetchunks::Tag::Start) {
                 ++depth;
-            } else if (inner.tag == rowsetpieces::Tag::End && depth-- == 0) {
+            } else if (inner.tag == rowsetchunks::Tag::End && depth-- == 0) {
                 contents.emplace_back(m.end, t);
                 at = t;  // the end tag is read as markup by the outer walk
                 break;
@@ -201,17 +201,17 @@ bool RowsetPieces::dataContents(const QByteArray& utf8, std::vector<std::pair<qs
     }
 }
 
-void RowsetPieces::check(const QByteArray& utf8, qsizetype begin, qsizetype end) {
+void RowsetChunks::check(const QByteArray& utf8, qsizetype begin, qsizetype end) {
     std::vector<char> buffer;
     pugi::xml_document document;
     const char* s = utf8.constData();
     for (qsizetype at = begin; at < end;) {
-        // The content ends where its element's end tag begins: the pieces are cut as next cuts
+        // The content ends where its element's end tag begins: the chunks are cut as next cuts
         // them, up to `end` (read as the data's end, the tag that follows it).
         bool closed = false;
-        const qsizetype stop = rowsetpieces::pieceEnd(s, utf8.size(), at, closed);
-        if (stop > end) rowsetpieces::raiseMalformed(QStringLiteral("the data element is not closed where expected"));
-        rowsetpieces::parsePiece(s, at, stop, buffer, document);
+        const qsizetype stop = rowsetchunks::chunkEnd(s, utf8.size(), at, closed);
+        if (stop > end) rowsetchunks::raiseMalformed(QStringLiteral("the data element is not closed where expected"));
+        rowsetchunks::parseChunk(s, at, stop, buffer, document);
         if (closed) break;
         at = stop;
     }

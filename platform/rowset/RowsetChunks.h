@@ -1,12 +1,12 @@
 #pragma once
-// The rows of a persisted rowset (Recordset.h) read from its UTF-8 text a piece at a time: the
-// content of its "rs:data" element is cut between rows into pieces of about kPieceBytes, and
-// each piece is parsed alone, so that a reply of a million rows never becomes one document of a
+// The rows of a persisted rowset (Recordset.h) read from its UTF-8 text a chunk at a time: the
+// content of its "rs:data" element is cut between rows into chunks of about kChunkBytes, and
+// each chunk is parsed alone, so that a reply of a million rows never becomes one document of a
 // million row nodes (their nodes and attributes take more memory than the text itself).
 //
 // The text is followed tag by tag (comments, CDATA sections, processing instructions and quoted
-// attribute values skipped whole); every piece is parsed as XML, so a row that is not
-// well-formed raises when its piece is read, as it would when the whole text is loaded.
+// attribute values skipped whole); every chunk is parsed as XML, so a row that is not
+// well-formed raises when its chunk is read, as it would when the whole text is loaded.
 
 #include <QByteArray>
 #include <QString>
@@ -18,31 +18,31 @@
 
 namespace zyl {
 
-class RowsetPieces {
+class RowsetChunks {
 public:
-    static constexpr qsizetype kPieceBytes = qsizetype(1) << 20;
+    static constexpr qsizetype kChunkBytes = qsizetype(1) << 20;
 
     // The first "rs:data" element of text[from, from + length) (length -1: to the end).
-    RowsetPieces(QByteArray utf8, qsizetype from = 0, qsizetype length = -1);
+    RowsetChunks(QByteArray utf8, qsizetype from = 0, qsizetype length = -1);
 
     // Whether the text holds an "rs:data" element (before its first malformed tag).
     bool hasData() const { return m_contentBegin >= 0; }
     // The outer text of the first "s:Schema" element before the data ("" when there is none).
     QByteArray schema() const;
 
-    // Parses the next piece into `document` and gives its rows ("z:row" children of the data
-    // and of its "rs:insert" elements) in order; false (no rows given) after the last piece.
+    // Parses the next chunk into `document` and gives its rows ("z:row" children of the data
+    // and of its "rs:insert" elements) in order; false (no rows given) after the last chunk.
     // Raises zyl::err::XmlParseError-like errors (number 5, "invalid procedure call") when a
-    // piece is not well-formed or the data is not closed.
+    // chunk is not well-formed or the data is not closed.
     bool next(pugi::xml_document& document, std::vector<pugi::xml_node>& rows);
-    // From the first piece again.
+    // From the first chunk again.
     void rewind() { m_next = m_contentBegin; }
 
     // The content ranges [begin, end) of every outermost "rs:data" element of the text, in
     // order; false when a tag is cut short (the text ends inside markup).
     static bool dataContents(const QByteArray& utf8, std::vector<std::pair<qsizetype, qsizetype>>& contents);
 
-    // Parses every piece of the content text[begin, end) once (nothing kept): raises as next
+    // Parses every chunk of the content text[begin, end) once (nothing kept): raises as next
     // does when a row is not well-formed.
     static void check(const QByteArray& utf8, qsizetype begin, qsizetype end);
 
@@ -50,9 +50,9 @@ private:
     QByteArray m_text;
     qsizetype m_end = 0;            // end of the part of the text read
     qsizetype m_contentBegin = -1;  // after the data's start tag
-    qsizetype m_next = -1;          // where the next piece starts
+    qsizetype m_next = -1;          // where the next chunk starts
     qsizetype m_schemaBegin = -1, m_schemaEnd = -1;
-    std::vector<char> m_buffer;     // the piece being parsed (owned here, parsed in place)
+    std::vector<char> m_buffer;     // the chunk being parsed (owned here, parsed in place)
 };
 
 }  // namespace zyl
