@@ -6,6 +6,13 @@
 //                           (the client options asked of the preference wrapper on every read)
 //   AddinLoad               the add-in manager's Load of a folder of 50 descriptions with 20
 //                           commands each
+//   RequestCall/by_name     a small query built through the Host's request builder and sent
+//                           through a communication wrapper, each member called by name (as
+//                           callers reached them before they obtained the interfaces)
+//   RequestCall/typed       the same through IclsRequest and IclsCommWrapper, obtained at
+//                           every request as the callers obtain them
+//   ResourceText/by_name    one resource text with one value from the shared resources, by name
+//   ResourceText/typed      the same through IRes (obtained at every call, as resText does)
 // Run: build-dir/bin/bench_host
 
 #include "clsAddinManager.h"
@@ -23,6 +30,10 @@
 
 #include "Automation.h"
 #include "Dispatch.h"
+#include "ICommWrapper.h"
+#include "IRequest.h"
+#include "ObjectAs.h"
+#include "ResourceTexts.h"
 #include "Variant.h"
 
 #include <QApplication>
@@ -158,8 +169,99 @@ void BM_AddinLoad(benchmark::State& state) {
     }
 }
 
+// A communication wrapper that answers every request with the same reply at once: what the
+// calls cost is measured, not a transport (the wrapper's own sending is the same either way).
+class ReplyingCommWrapper : public QObject, public IclsCommWrapper {
+    Q_OBJECT
+    Q_INTERFACES(IclsCommWrapper)
+public:
+    Q_INVOKABLE QString SendRequest(const QString& strRequest, QString& strResultCode, QVariant& arrMessages,
+                                    const QVariant& strServerName = QVariant()) override {
+        Q_UNUSED(strServerName);
+        benchmark::DoNotOptimize(strRequest.size());
+        strResultCode = QStringLiteral("OK");
+        arrMessages = QVariant();
+        return m_reply;
+    }
+
+private:
+    const QString m_reply = QStringLiteral(
+        "<Response><ResultCode>OK</ResultCode><Messages></Messages><MethodResponses><MethodResponse><MethodID>1"
+        "</MethodID><Name>SelkoQuery</Name><ResultCode>OK</ResultCode><Messages></Messages></MethodResponse>"
+        "</MethodResponses></Response>");
+};
+
+enum class Via { ByName, Typed };
+
+const QString kQueryParams = QStringLiteral("<PARAMS><LINK_CRITERIA></LINK_CRITERIA></PARAMS>");
+const QString kQueryObjects = QStringLiteral(
+    "<OBJECTS><SELECT_FIELDS ID=\"\" TYPE=\"SELECT_FIELDS\"><ITEM.ITEM_KEY></ITEM.ITEM_KEY></SELECT_FIELDS>"
+    "<QUERIEID_OBJECTS_LINKS><Object>ITEM</Object></QUERIEID_OBJECTS_LINKS><CONDITION0 TYPE=\"SIMPLE_CONDITION\">"
+    "<Relation></Relation><Link></Link><Object>ITEM</Object><Field>ITEM.ITEM_KEY</Field><Condition>EQU</Condition>"
+    "<Value>P-1000</Value></CONDITION0></OBJECTS>");
+
+// One small query, as a workspace's tool sends it: the parameters and objects set, the document
+// built and sent; the reply's code. A function of its own, so that its instructions can be
+// counted alone (valgrind --tool=callgrind --toggle-collect='*sendQuery*').
+[[gnu::noinline]] QString sendQuery(Via via, QObject* request, QObject* sender) {
+    const QString method = QStringLiteral("SelkoQuery");
+    QVariantList args;
+    if (via == Via::ByName) {
+        zyl::CallByName(request, QStringLiteral("setparams"), {kQueryParams});
+        zyl::CallByName(request, QStringLiteral("setobjects"), {kQueryObjects});
+        args = {zyl::CallByName(request, QStringLiteral("buildrequest"), {method}), QString(), QVariant()};
+        zyl::CallByName(sender, QStringLiteral("SendRequest"), args);
+    } else {
+        IclsRequest* typed = zyl::objectAs<IclsRequest>(request);
+        typed->setparams(kQueryParams);
+        typed->setobjects(kQueryObjects);
+        args = {typed->buildrequest(method), QString(), QVariant()};
+        SendRequestWith(*zyl::objectAs<IclsCommWrapper>(sender), args);
+    }
+    return zyl::vbText(args.at(1));
+}
+
+// One resource text with one substitution value (counted alone as sendQuery is).
+[[gnu::noinline]] QString resourceText(Via via, QObject* res, const QString& key, const QVariant& value) {
+    if (via == Via::ByName) return zyl::vbText(zyl::CallByName(res, QStringLiteral("strResString"), {key, value}));
+    return zyl::resText(res, key, {value});
+}
+
+void BM_RequestCall(benchmark::State& state, Via via) {
+    prepare();
+    clsRequestWrapper2 builder;
+    ReplyingCommWrapper comm;
+    int ok = 0;
+    // What a host hands out: objects.
+    for (auto _ : state) ok += sendQuery(via, &builder, &comm) == QLatin1String("OK");
+    if (ok != int(state.iterations())) state.SkipWithError("a request was not answered OK");
+}
+
+// From the shared resources the Host hands out.
+void BM_ResourceText(benchmark::State& state, Via via) {
+    prepare();
+    static const QString file = [] {
+        const QString path = tree().filePath("benchres.xml");
+        writeText(path, "<RESOURCES VERSION=\"1\"><TEXT ID=\"MSG_CAN_NOT_FIND_FILE\">Cannot find the file %1.</TEXT>"
+                        "</RESOURCES>");
+        return path;
+    }();
+    clsSharedRes shared;
+    shared.LoadResFile(file);
+    const QString key = QStringLiteral("MSG_CAN_NOT_FIND_FILE");
+    const QVariant value = QStringLiteral("/tmp/a.txt");
+    const QString expected = QStringLiteral("Cannot find the file /tmp/a.txt.");
+    int same = 0;
+    for (auto _ : state) same += resourceText(via, &shared, key, value) == expected;
+    if (same != int(state.iterations())) state.SkipWithError("the text was not the resource's");
+}
+
 }  // namespace
 
+BENCHMARK_CAPTURE(BM_RequestCall, by_name, Via::ByName)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RequestCall, typed, Via::Typed)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ResourceText, by_name, Via::ByName)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ResourceText, typed, Via::Typed)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HostQueryByKeys_All300)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HostLinkBody50)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HostOptionReads)->Unit(benchmark::kMillisecond);
@@ -173,3 +275,5 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     return 0;
 }
+
+#include "bench_host.moc"
