@@ -1,9 +1,12 @@
-// Calls between two programs over the bus (platform/remote): the round trip of a small call
-// and the transfer of a 1,000 x 2 array. The program starts a private bus and a second copy of
+// Calls between two programs over the bus (platform/remote): the round trip of a small call,
+// a request builder's member by name and through its typed proxy, and the transfer of a
+// 1,000 x 2 array. The program starts a private bus and a second copy of
 // itself as the serving program (`bench_remote --serve NAME`), so it runs anywhere, with or
 // without a desktop session. Figures: docs/PERFORMANCE.md.
 #include "Automation.h"
 #include "Dispatch.h"
+#include "IRequest.h"
+#include "ObjectAs.h"
 #include "Variant.h"
 #include "remote/RemoteBus.h"
 #include "remote/RemoteCodec.h"
@@ -29,6 +32,11 @@ public:
     Q_INVOKABLE QString Join(const QString& a, const QString& b) { return a + b; }
     Q_INVOKABLE QVariant Echo(const QVariant& value) { return value; }
     Q_INVOKABLE QVariant Rows(int count) { return table(count); }
+    // A request builder's member, as the task list calls the main program's builder.
+    Q_INVOKABLE bool setparams(const QString& strXml) {
+        m_params = strXml;
+        return true;
+    }
 
     static QVariant table(int count) {
         zyl::VbArray rows = zyl::VbArray::make2(1, count, 0, 1);
@@ -38,6 +46,9 @@ public:
         }
         return zyl::vbArray(rows);
     }
+
+private:
+    QString m_params;
 };
 
 int serve(int argc, char** argv, const QString& name) {
@@ -69,6 +80,25 @@ void BM_SmallCall_Local(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SmallCall_Local)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// A builder's member in the other program, by name and through the typed proxy of its
+// interface (obtained at every call, as a caller obtains the host's builder). A function of its
+// own, so that the caller's instructions can be counted alone
+// (valgrind --tool=callgrind --toggle-collect='*setRemoteParams*').
+enum class Via { ByName, Typed };
+[[gnu::noinline]] bool setRemoteParams(Via via, QObject* builder, const QString& params) {
+    if (via == Via::ByName) return zyl::CBool(zyl::CallByName(builder, QStringLiteral("setparams"), {params}));
+    return zyl::objectAs<IclsRequest>(builder)->setparams(params);
+}
+void BM_RequestSetParams_Remote(benchmark::State& state, Via via) {
+    const QString params = QStringLiteral("<PARAMS><LINK_CRITERIA></LINK_CRITERIA></PARAMS>");
+    int accepted = 0;
+    for (auto _ : state) accepted += setRemoteParams(via, g_remote.get(), params);
+    if (accepted != int(state.iterations())) state.SkipWithError("the parameters were not accepted");
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK_CAPTURE(BM_RequestSetParams_Remote, by_name, Via::ByName)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_RequestSetParams_Remote, typed, Via::Typed)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // 1,000 x 2 texts from the serving program.
 void BM_Array1000x2_Fetch(benchmark::State& state) {

@@ -4,6 +4,7 @@
 #include "Dispatch.h"
 #include "Logging.h"
 #include "remote/RemoteBus.h"
+#include "remote/TypedProxy.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -255,9 +256,11 @@ void registerTypedProxy(const char* iid, TypedProxyFactory factory) {
 
 QObject* typedProxy(QObject* object, const char* iid) {
     if (!qobject_cast<LateBoundObject*>(object)) return nullptr;
-    const QString name = QString::fromLatin1(iid);
+    // Found again at every call through another program's object: compared in place (no text
+    // made, the class by its meta-object), so the look-up stays small beside the call it serves.
+    const QLatin1String name(iid);
     for (QObject* child : object->children())
-        if (child->objectName() == name && child->inherits("zyl::TypedProxy")) return child;
+        if (qobject_cast<TypedProxy*>(child) && child->objectName() == name) return child;
     TypedProxyFactory factory;
     {
         TypedProxies& p = typedProxies();
@@ -267,7 +270,7 @@ QObject* typedProxy(QObject* object, const char* iid) {
     if (!factory) return nullptr;
     QObject* proxy = factory(object);
     if (!proxy) return nullptr;
-    proxy->setObjectName(name);
+    proxy->setObjectName(QString(name));
     proxy->setParent(object);
     return proxy;
 }

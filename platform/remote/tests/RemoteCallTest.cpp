@@ -167,6 +167,10 @@ TEST_F(RemoteObjects, AnObjectOfAnotherProgramIsCalledThroughTheInterfaceItIsObt
     EXPECT_EQ(comm->SendRequest(QStringLiteral("<Request/>"), code, messages), QStringLiteral("<Response/>"));
     EXPECT_EQ(code, QStringLiteral("WARNING"));
     EXPECT_EQ(messages, QVariant(QStringLiteral("sent 10 characters")));
+    // Each interface keeps its own proxy, found again by the interface it was made for.
+    EXPECT_NE(dynamic_cast<QObject*>(comm), dynamic_cast<QObject*>(request));
+    EXPECT_EQ(zyl::objectAs<IclsRequest>(object.get()), request);
+    EXPECT_EQ(zyl::objectAs<IclsCommWrapper>(object.get()), comm);
 }
 
 TEST_F(RemoteObjects, AnObjectPassedInIsCalledBackAndAProxyHandedBackIsTheOriginal) {
