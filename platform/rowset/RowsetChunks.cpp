@@ -44,13 +44,13 @@ Markup markupAt(const char* s, qsizetype size, qsizetype at) {
     if (startsWith(s, size, at, "<![CDATA[")) return {Tag::Other, after("]]>")};
     if (startsWith(s, size, at, "<?")) return {Tag::Other, after("?>")};
     if (startsWith(s, size, at, "<!")) return {Tag::Other, after(">")};  // a document type (no internal subset here)
-    char quote = 0;
+    // A quoted value (most of a row's bytes) is passed over with one search for its closing quote.
     for (qsizetype i = at + 1; i < size; ++i) {
         const char c = s[i];
-        if (quote) {
-            if (c == quote) quote = 0;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
+        if (c == '"' || c == '\'') {
+            const void* close = std::memchr(s + i + 1, c, size_t(size - i - 1));
+            if (!close) return {};
+            i = static_cast<const char*>(close) - s;
         } else if (c == '>') {
             if (at + 1 < size && s[at + 1] == '/') return {Tag::End, i + 1};
             return {s[i - 1] == '/' ? Tag::Empty : Tag::Start, i + 1};
@@ -154,8 +154,17 @@ bool RowsetChunks::next(pugi::xml_document& document, std::vector<pugi::xml_node
     rows.clear();
     while (m_next >= 0) {
         bool closed = false;
-        const qsizetype end = rowsetchunks::chunkEnd(m_text.constData(), m_end, m_next, closed);
+        qsizetype end = 0;
+        if (m_chunk < m_chunkEnds.size()) {
+            end = m_chunkEnds[m_chunk];
+            closed = m_allChunksKnown && m_chunk + 1 == m_chunkEnds.size();
+        } else {
+            end = rowsetchunks::chunkEnd(m_text.constData(), m_end, m_next, closed);
+            m_chunkEnds.push_back(end);
+            m_allChunksKnown = closed;
+        }
         rowsetchunks::parseChunk(m_text.constData(), m_next, end, m_buffer, document);
+        ++m_chunk;
         m_next = closed ? -1 : end;
         for (pugi::xml_node n = document.document_element().first_child(); n; n = n.next_sibling()) {
             if (n.type() != pugi::node_element) continue;
@@ -170,9 +179,11 @@ bool RowsetChunks::next(pugi::xml_document& document, std::vector<pugi::xml_node
     return false;
 }
 
-bool RowsetChunks::dataContents(const QByteArray& utf8, std::vector<std::pair<qsizetype, qsizetype>>& contents) {
+bool RowsetChunks::checkedDataContents(const QByteArray& utf8, std::vector<std::pair<qsizetype, qsizetype>>& contents) {
     const char* s = utf8.constData();
     const qsizetype size = utf8.size();
+    std::vector<char> buffer;
+    pugi::xml_document document;
     for (qsizetype at = 0;;) {
         const void* hit = at < size ? std::memchr(s + at, '<', size_t(size - at)) : nullptr;
         if (!hit) return true;
@@ -181,39 +192,19 @@ bool RowsetChunks::dataContents(const QByteArray& utf8, std::vector<std::pair<qs
         if (m.end < 0) return false;
         at = m.end;
         if (m.tag != rowsetchunks::Tag::Start || !rowsetchunks::tagNamed(s, size, lt, "rs:data")) continue;
-        // The content runs to the matching end tag (nested elements counted).
-        int depth = 0;
-        for (;;) {
-            const void* next = at < size ? std::memchr(s + at, '<', size_t(size - at)) : nullptr;
-            if (!next) return false;
-            const qsizetype t = static_cast<const char*>(next) - s;
-            const rowsetchunks::Markup inner = rowsetchunks::markupAt(s, size, t);
-            if (inner.end < 0) return false;
-            if (inner.tag == rowsetchunks::Tag::Start) {
-                ++depth;
-            } else if (inner.tag == rowsetchunks::Tag::End && depth-- == 0) {
-                contents.emplace_back(m.end, t);
-                at = t;  // the end tag is read as markup by the outer walk
+        // The content is cut into chunks as next cuts it, each parsed as it is found, up to the
+        // data's end tag (one walk over the rows' tags both finds the end and checks them).
+        for (qsizetype from = m.end;;) {
+            bool closed = false;
+            const qsizetype stop = rowsetchunks::chunkEnd(s, size, from, closed);
+            rowsetchunks::parseChunk(s, from, stop, buffer, document);
+            if (closed) {
+                contents.emplace_back(m.end, stop);
+                at = stop;  // the end tag is read as markup by the outer walk
                 break;
             }
-            at = inner.end;
+            from = stop;
         }
-    }
-}
-
-void RowsetChunks::check(const QByteArray& utf8, qsizetype begin, qsizetype end) {
-    std::vector<char> buffer;
-    pugi::xml_document document;
-    const char* s = utf8.constData();
-    for (qsizetype at = begin; at < end;) {
-        // The content ends where its element's end tag begins: the chunks are cut as next cuts
-        // them, up to `end` (read as the data's end, the tag that follows it).
-        bool closed = false;
-        const qsizetype stop = rowsetchunks::chunkEnd(s, utf8.size(), at, closed);
-        if (stop > end) rowsetchunks::raiseMalformed(QStringLiteral("the data element is not closed where expected"));
-        rowsetchunks::parseChunk(s, at, stop, buffer, document);
-        if (closed) break;
-        at = stop;
     }
 }
 
