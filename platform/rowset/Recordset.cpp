@@ -149,7 +149,7 @@ QVariant Recordset::valueAt(int field) const {
 // the field after the one before is tried first; any other order is found by name.
 int Recordset::fieldOfAttribute(const char* attribute, int expected) const {
     if (expected < int(m_attributeNames.size()) && std::strcmp(m_attributeNames[size_t(expected)].constData(), attribute) == 0)
-        return expected;
+        return m_sameAttribute[size_t(expected)] < 0 ? expected : m_sameAttribute[size_t(expected)];
     const auto it = m_attributeField.constFind(QByteArray::fromRawData(attribute, qsizetype(std::strlen(attribute))));
     return it == m_attributeField.cend() ? -1 : it.value();
 }

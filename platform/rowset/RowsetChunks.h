@@ -4,9 +4,11 @@
 // each chunk is parsed alone, so that a reply of a million rows never becomes one document of a
 // million row nodes (their nodes and attributes take more memory than the text itself).
 //
-// The text is followed tag by tag (comments, CDATA sections, processing instructions and quoted
-// attribute values skipped whole); every chunk is parsed as XML, so a row that is not
-// well-formed raises when its chunk is read, as it would when the whole text is loaded.
+// A chunk is cut before the first row start tag about kChunkBytes on (or at the data's end tag)
+// and parsed; a cut is right exactly when its chunk parses. A chunk that does not parse is cut
+// again by following the text tag by tag (comments, CDATA sections, processing instructions and
+// quoted attribute values skipped whole) and parsed again. Every chunk is parsed as XML, so a row
+// that is not well-formed raises when its chunk is read, as it would when the whole text is loaded.
 
 #include <QByteArray>
 #include <QString>
@@ -58,6 +60,7 @@ private:
     std::vector<qsizetype> m_chunkEnds;  // where each chunk read so far ends (the data's end tag for the last)
     bool m_allChunksKnown = false;       // the last chunk's end is among them
     size_t m_chunk = 0;                  // the number of the next chunk
+    qsizetype m_dataEnd = -2;            // the first data end tag after the content (-1 none; -2 not looked for)
 };
 
 }  // namespace zyl

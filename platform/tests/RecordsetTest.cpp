@@ -258,6 +258,9 @@ TEST(RecordsetTest, CurrentTextsAreWhatValueReads) {
         "<xml xmlns:s='s' xmlns:rs='r' xmlns:z='z'><s:Schema><s:ElementType name='row'>"
         "<s:AttributeType name='A'/><s:AttributeType name='A' rs:name='A again'/><s:AttributeType name='B'/>"
         "</s:ElementType></s:Schema><rs:data><z:row A='1' B='2'/><z:row B='3'/></rs:data></xml>",
+        "<xml xmlns:s='s' xmlns:rs='r' xmlns:z='z'><s:Schema><s:ElementType name='row'>"
+        "<s:AttributeType name='A'/><s:AttributeType name='B'/><s:AttributeType name='A' rs:name='A again'/>"
+        "</s:ElementType></s:Schema><rs:data><z:row B='1' A='2'/><z:row A='3' B='4'/></rs:data></xml>",
         "<rs:data xmlns:rs='r' xmlns:z='z'><z:row A='first' B='1' A='second'/><z:row B='2'/></rs:data>",
         "<rs:data xmlns:rs='r' xmlns:z='z'><z:row B='1'/><z:row A='2' B='3'/><z:row C='4' A='5'/></rs:data>",
     };
@@ -302,5 +305,37 @@ TEST(RecordsetTest, InChunksReadsAgainAfterMoveFirst) {
         EXPECT_GT(read, 0);
         EXPECT_LT(read, 20000);
         bad->MoveFirst();
+    }
+}
+
+// Where a chunk's quick cut falls inside markup (a comment, a CDATA section or a processing
+// instruction that holds a row's start tag or the data's end tag, a row inside "rs:insert") the
+// chunk is cut again by its tags: the rows read are those of the whole text, and a reply of such
+// rows is read as valid.
+TEST(RecordsetTest, InChunksCutsAgainWhereMarkupHidesTheTags) {
+    for (const bool endTagInAComment : {false, true}) {
+        SCOPED_TRACE(endTagInAComment ? "an end tag in a comment first" : "rows in rs:insert");
+        QByteArray text = "<xml xmlns:rs='urn:schemas-microsoft-com:rowset' xmlns:z='#RowsetSchema'><rs:data>";
+        if (endTagInAComment) text += "<!-- </rs:data> -->";
+        for (int i = 0; i < 48000; ++i) {
+            if (i % 2000 == 100)
+                text += "<!-- <z:row K='hidden'/> </rs:data> --><![CDATA[<z:row K='no'/>]]><?pi <z:row?><rs:insert>";
+            text += "<z:row K='P-" + QByteArray::number(i) + "' N='a row with a name long enough to fill the chunks'/>";
+            if (i % 2000 == 1999) text += "</rs:insert>";
+        }
+        text += "</rs:data></xml>";
+        ASSERT_GT(text.size(), 3 * RowsetChunks::kChunkBytes);
+        const auto whole = Recordset::open(QString::fromUtf8(text));
+        const auto chunks = Recordset::openInChunks(text);
+        ASSERT_TRUE(whole && chunks);
+        const QList<QStringList> expected = rowsOf(*whole);
+        ASSERT_EQ(expected.size(), 48000);
+        EXPECT_EQ(rowsOf(*chunks), expected);
+        chunks->MoveFirst();
+        EXPECT_EQ(rowsOf(*chunks), expected);
+        std::vector<std::pair<qsizetype, qsizetype>> contents;
+        ASSERT_TRUE(RowsetChunks::checkedDataContents(text, contents));
+        ASSERT_EQ(contents.size(), 1u);
+        EXPECT_EQ(contents[0].second, text.lastIndexOf("</rs:data>"));
     }
 }
