@@ -22,6 +22,8 @@
 #include "clsCommWrapper2.h"
 #include "clsXmlWrapper.h"
 #include "rowset/Recordset.h"
+#include "FlexGridModel.h"
+#include "Grid.h"
 
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
@@ -360,6 +362,87 @@ void BM_TreeReplyRowsInChunks(benchmark::State& state) {
 
 BENCHMARK(BM_TreeReplyRowsAsText)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_TreeReplyRowsInChunks)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// ---- the reply of a tree of every level, filled into the tree's grid ---------------------
+
+// A tree reply as the server writes the structure's rows: the object's fields and the tree's
+// flags (level, children, type), levels 0 to 5 as a structure of assemblies and parts.
+const char* const kTreeFields[] = {"ITEM.ITEM_KEY",   "ITEM.REVISION",    "ITEM.ITEM_NAME",   "ITEM.STATUS",
+                                   "ITEM.ITEM_CLASS", "ITEM.OWNER",       "ITEM.PROJECT_ID",  "ITEM.CREATE_DATE",
+                                   "ITEM.MODIFY_DATE", "ITEM.DESCRIPTION", "FLAGS.LEVEL",      "FLAGS.HAS_CHILDREN",
+                                   "FLAGS.OBJECT_TYPE"};
+
+int treeLevel(int i) { return i == 0 ? 0 : 1 + (i - 1) % 5; }
+
+const QByteArray& flaggedTreeReply() {
+    static const QByteArray bytes = [] {
+        QByteArray xml;
+        xml.reserve(36 * 1000 * 1000);
+        xml += "<Response><ResultCode>OK</ResultCode><Messages></Messages><MethodResponses><MethodResponse>"
+               "<MethodID>1</MethodID><Name>SelkoQueryEffectiveTree</Name><ResultCode>OK</ResultCode><Messages>"
+               "</Messages><DeResult><xml xmlns:s=\"uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882\" "
+               "xmlns:dt=\"uuid:C2F41010-65B3-11d1-A29F-00AA00C14882\" "
+               "xmlns:rs=\"urn:schemas-microsoft-com:rowset\" xmlns:z=\"#RowsetSchema\">"
+               "<s:Schema id=\"RowsetSchema\"><s:ElementType name=\"row\" content=\"eltOnly\">";
+        for (const char* f : kTreeFields) {
+            xml += "<s:AttributeType name=\"";
+            xml += f;
+            xml += "\"><s:datatype dt:type=\"string\" dt:maxLength=\"255\"/></s:AttributeType>";
+        }
+        xml += "</s:ElementType></s:Schema><rs:data>";
+        const char* statuses[] = {"RELEASED", "IN_WORK", "OBSOLETE"};
+        const char* owners[] = {"jsmith", "mmueller", "akovacs", "lchen"};
+        char row[1024];
+        for (int i = 0; i < kRows; ++i) {
+            const int level = treeLevel(i);
+            const bool children = i + 1 < kRows && treeLevel(i + 1) > level;
+            std::snprintf(row, sizeof row,
+                          "<z:row ITEM.ITEM_KEY=\"A-%07d\" ITEM.REVISION=\"%c\" ITEM.ITEM_NAME=\"Hexagon bolt M%dx%d "
+                          "DIN 933 zinc plated\" ITEM.STATUS=\"%s\" ITEM.ITEM_CLASS=\"PART\" ITEM.OWNER=\"%s\" "
+                          "ITEM.PROJECT_ID=\"PRJ-%04d\" ITEM.CREATE_DATE=\"%02d/%02d/20%02d\" "
+                          "ITEM.MODIFY_DATE=\"%02d/%02d/2024\" ITEM.DESCRIPTION=\"Standard fastener, see drawing "
+                          "D-%06d &amp; notes\" FLAGS.LEVEL=\"%d\" FLAGS.HAS_CHILDREN=\"%d\" FLAGS.OBJECT_TYPE=\"ITEM\"/>",
+                          i, 'A' + i % 26, 4 + i % 20, 10 + i % 90, statuses[i % 3], owners[i % 4], i % 500,
+                          1 + i % 12, 1 + i % 28, 10 + i % 14, 1 + (i / 7) % 12, 1 + (i / 3) % 28, i, level,
+                          children ? 1 : 0);
+            xml += row;
+        }
+        xml += "</rs:data></xml></DeResult></MethodResponse></MethodResponses></Response>";
+        return xml;
+    }();
+    return bytes;
+}
+
+// What the structure's load does with the reply of every level: the reply read and judged,
+// the first method's rows read from its bytes in chunks and filled into an empty tree grid
+// (zylgrid's AddTreeRowsToMain, the workspace's fill). Returns the grid's rows.
+int treeIntoGrid(const QByteArray& body) {
+    std::shared_ptr<zylcomm2::Comm2Response> response = zylcomm2::readReply(body, QStringLiteral("bench"));
+    QString code;
+    QVariant messages;
+    clsCommWrapper2::judgeCodes(*response, code, messages);
+    auto* method = qobject_cast<ICommMethodResponse*>(zyl::toObject(response->MethodResponses().item(1)));
+    QByteArray source;
+    qsizetype start = 0, length = 0;
+    method->XmlBytes(source, start, length);
+    const std::unique_ptr<zyl::Recordset> rows = zyl::Recordset::openInChunks(source, start, length);
+    QStringList fields;
+    for (const char* f : kTreeFields) fields << QString::fromLatin1(f);
+    zylgrid::Grid grid;
+    zyl::FlexGridModel model;
+    grid.buildDefaultTree(&model, zyl::vbArray(zyl::VbArray::fromStrings(fields)));
+    grid.AddTreeRowsToMain(&model, QVariant(), model.Row(), rows.get(), 0);
+    return model.Rows();
+}
+
+void BM_TreeReplyIntoGrid(benchmark::State& state) {
+    const QByteArray& body = flaggedTreeReply();
+    for (auto _ : state)
+        if (treeIntoGrid(body) != 1 + kRows) throw std::runtime_error("wrong number of grid rows");
+    state.SetBytesProcessed(int64_t(state.iterations()) * body.size());
+}
+
+BENCHMARK(BM_TreeReplyIntoGrid)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // Single-iteration repetitions summarised by their minimum and median: the minimum
 // is the cost of the work itself, the least disturbed by other load on the machine.

@@ -110,6 +110,9 @@ public:
     // The response object of the last send (implements ICommResponse); null before
     // the first send and after a failed one.
     virtual std::shared_ptr<QObject> Response() const = 0;
+    // Lets the response of the last send go (Response() is then null until the next send): a
+    // caller done with a large reply gives its bytes back at once rather than at the next send.
+    virtual void ReleaseResponse() = 0;
 
     // The time-out of a send in milliseconds: a deadline for the whole send, from
     // connecting to the reply's last byte.

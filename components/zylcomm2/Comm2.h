@@ -51,6 +51,7 @@ public:
     Q_INVOKABLE bool SendAsyncRequest(const QString& strRequest) override;
     qint32 NextRequestId() const override { return m_nextRequestId; }
     std::shared_ptr<QObject> Response() const override { return m_response; }
+    void ReleaseResponse() override { m_response.reset(); }
     int Timeout() const override { return m_timeoutMs; }
     void setTimeout(int msecs) override { m_timeoutMs = msecs; }
 

@@ -239,23 +239,21 @@ Comm2Messages readMessages(const pugi::xml_node& messagesNode, const std::shared
 }
 
 // The reply without the rows of its rowsets: each data element's content is checked a chunk at
-// a time (every row parsed, nothing kept) and cut out, so the document parsed for the reply's
-// codes and messages holds no row. False when the reply's tags cannot be followed (it is then
-// parsed whole, which says what is wrong with it).
+// a time as its end is looked for (every row parsed, nothing kept) and cut out, so the document
+// parsed for the reply's codes and messages holds no row. False when the reply's tags cannot be
+// followed (it is then parsed whole, which says what is wrong with it).
 bool withoutRows(const QByteArray& reply, QByteArray& parsed, Cuts& cuts, const QString& url) {
     std::vector<std::pair<qsizetype, qsizetype>> contents;
-    if (!zyl::RowsetChunks::dataContents(reply, contents) || contents.empty()) return false;
+    try {
+        if (!zyl::RowsetChunks::checkedDataContents(reply, contents) || contents.empty()) return false;
+    } catch (const zyl::VbError& e) {
+        zyl::vbRaise(zylcomm::errInvalidReply, QStringLiteral("The reply of the server at %1 is not XML (%2): \"%3\".")
+                                                   .arg(url, e.description(), excerpt(reply)));
+    }
     parsed = QByteArray();
     parsed.reserve(reply.size() / 64);
     qsizetype from = 0;
     for (const auto& [begin, end] : contents) {
-        try {
-            zyl::RowsetChunks::check(reply, begin, end);
-        } catch (const zyl::VbError& e) {
-            zyl::vbRaise(zylcomm::errInvalidReply,
-                         QStringLiteral("The reply of the server at %1 is not XML (%2): \"%3\".")
-                             .arg(url, e.description(), excerpt(reply)));
-        }
         parsed.append(reply.constData() + from, begin - from);
         cuts.at.emplace_back(parsed.size(), end - begin);
         from = end;

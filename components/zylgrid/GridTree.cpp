@@ -13,8 +13,14 @@
 #include "xml/XmlNamedNodeMap.h"
 #include "xml/XmlText.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 
+#include <charconv>
+#include <cstring>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace zylgrid {
@@ -39,26 +45,65 @@ QStringList fieldNames(const QVariant& list) {
 
 // One text per distinct value of a field within a fill: a structure's rows repeat the same
 // revision, status, class and dates, and each cell then shares the one text (implicitly
-// shared) instead of holding its own copy. Fields whose values are all different (keys,
-// names) stop being looked up once 256 different values were seen.
+// shared) instead of holding its own copy. The values come as the rowset's UTF-8 and a text
+// is made only for a value not seen before: a repeated value costs a comparison of its bytes.
+// Fields whose values are all different (keys, names) stop being looked up once 256 different
+// values were seen.
 class FieldTexts {
 public:
-    QString take(QString value) {
-        if (value == m_last) return m_last;
+    QString take(const char* utf8) {  // nullptr: the field is Null, read as ""
+        if (!utf8) utf8 = "";
+        const QByteArrayView bytes(utf8, qsizetype(std::strlen(utf8)));
+        if (m_hasLast && std::string_view(bytes.data(), size_t(bytes.size())) == m_lastBytes) return m_last;
+        QString text;
         if (m_open) {
-            const auto it = m_seen.constFind(value);
-            if (it != m_seen.cend()) return m_last = *it;
-            if (m_seen.size() < 256) m_seen.insert(value, value);
-            else m_open = false;
+            const auto it = m_seen.constFind(QByteArray::fromRawData(bytes.data(), bytes.size()));
+            if (it != m_seen.cend()) {
+                text = *it;
+            } else {
+                text = QString::fromUtf8(bytes);
+                if (m_seen.size() < 256) m_seen.insert(bytes.toByteArray(), text);
+                else m_open = false;
+            }
+        } else {
+            text = QString::fromUtf8(bytes);
         }
-        return m_last = std::move(value);
+        m_lastBytes.assign(bytes.data(), size_t(bytes.size()));
+        m_hasLast = true;
+        return m_last = text;
     }
 
 private:
-    QHash<QString, QString> m_seen;
+    QHash<QByteArray, QString> m_seen;
+    std::string m_lastBytes;  // the last value's bytes (its buffer kept from value to value)
     QString m_last;
+    bool m_hasLast = false;
     bool m_open = true;
 };
+
+// The row's level as QString::toInt reads its trimmed text (0 for a text that is no number);
+// below 0 counts as 0.
+int levelOf(const char* utf8) {
+    if (!utf8) return 0;
+    std::string_view text(utf8);
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    if (text.size() > 1 && text.front() == '+' && text[1] != '-') text.remove_prefix(1);
+    int level = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), level);
+    if (error != std::errc() || end != text.data() + text.size()) return 0;
+    return qMax(0, level);
+}
+
+// Whether the children flag's trimmed text is "1".
+bool flagSet(const char* utf8) {
+    if (!utf8) return false;
+    while (*utf8 == ' ' || *utf8 == '\t' || *utf8 == '\n' || *utf8 == '\r') ++utf8;
+    if (*utf8++ != '1') return false;
+    while (*utf8 == ' ' || *utf8 == '\t' || *utf8 == '\n' || *utf8 == '\r') ++utf8;
+    return *utf8 == 0;
+}
 
 }  // namespace
 
@@ -115,11 +160,12 @@ int Grid::insertTreeRows(zyl::FlexGridModel& g, const QVariant& picture, zyl::Re
     };
     std::vector<Shape> rows;
     rows.reserve(size_t(qMax(0, reply->RecordCount())));  // -1: a recordset read in chunks
+    std::vector<const char*> values;  // the current row's, by field
     for (; !reply->eof() && (maxRecords < 0 || qsizetype(rows.size()) < maxRecords); reply->MoveNext()) {
+        reply->currentTexts(values);
         Shape row;
-        if (levelField >= 0) row.level = qMax(0, zyl::vbText(reply->Fields().Item(levelField).Value()).trimmed().toInt());
-        row.hasChildren =
-            childrenField >= 0 && zyl::vbText(reply->Fields().Item(childrenField).Value()).trimmed() == QLatin1String("1");
+        if (levelField >= 0) row.level = levelOf(values[size_t(levelField)]);
+        row.hasChildren = childrenField >= 0 && flagSet(values[size_t(childrenField)]);
         rows.push_back(row);
     }
     // A row followed by a deeper one has children, whatever its flag says.
@@ -149,8 +195,9 @@ int Grid::insertTreeRows(zyl::FlexGridModel& g, const QVariant& picture, zyl::Re
         const int level = baseLevel + rows[i].level;
         g.setIsSubtotal(position, true);
         g.setRowOutlineLevel(position, level);
+        reply->currentTexts(values);
         for (const auto& [field, col] : columnOfField)
-            g.setTextMatrix(position, col, texts[size_t(field)].take(zyl::vbText(reply->Fields().Item(field).Value())));
+            g.setTextMatrix(position, col, texts[size_t(field)].take(values[size_t(field)]));
         setRowPicture(g, position, picture);
         if (hidden) g.setRowHidden(position, true);
         const int node = position++;

@@ -100,6 +100,10 @@ void Recordset::addField(const char* attribute, const char* name) {
     m_fieldIndex.insert(key, int(m_fieldNames.size()));
     m_fieldNames << fieldName;
     m_attributeNames.emplace_back(attribute);
+    const QByteArray& attributeName = m_attributeNames.back();
+    const auto earlier = m_attributeField.constFind(attributeName);
+    m_sameAttribute.push_back(earlier == m_attributeField.cend() ? -1 : earlier.value());
+    if (earlier == m_attributeField.cend()) m_attributeField.insert(attributeName, int(m_attributeNames.size()) - 1);
 }
 
 void Recordset::addSchemaFields(const pugi::xml_node& schema) {
@@ -139,6 +143,29 @@ QVariant Recordset::valueAt(int field) const {
     const pugi::xml_attribute a = m_rows[m_position].attribute(m_attributeNames[size_t(field)].constData());
     if (!a) return vbNull();
     return QString::fromUtf8(a.value());
+}
+
+// The field an attribute of a row gives: rows write their attributes in the fields' order, so
+// the field after the one before is tried first; any other order is found by name.
+int Recordset::fieldOfAttribute(const char* attribute, int expected) const {
+    if (expected < int(m_attributeNames.size()) && std::strcmp(m_attributeNames[size_t(expected)].constData(), attribute) == 0)
+        return m_sameAttribute[size_t(expected)] < 0 ? expected : m_sameAttribute[size_t(expected)];
+    const auto it = m_attributeField.constFind(QByteArray::fromRawData(attribute, qsizetype(std::strlen(attribute))));
+    return it == m_attributeField.cend() ? -1 : it.value();
+}
+
+void Recordset::currentTexts(std::vector<const char*>& texts) const {
+    if (eof()) vbRaise(err::RecordsetNoCurrentRecord, QStringLiteral("Either BOF or EOF is True: there is no current record"));
+    texts.assign(m_attributeNames.size(), nullptr);
+    int expected = 0;
+    for (pugi::xml_attribute a = m_rows[m_position].first_attribute(); a; a = a.next_attribute()) {
+        const int field = fieldOfAttribute(a.name(), expected);
+        if (field < 0) continue;  // an attribute no field reads
+        if (!texts[size_t(field)]) texts[size_t(field)] = a.value();  // a repeated attribute: its first, as Value()
+        expected = field + 1;
+    }
+    for (size_t f = 0; f < texts.size(); ++f)
+        if (m_sameAttribute[f] >= 0) texts[f] = texts[size_t(m_sameAttribute[f])];
 }
 
 QString Recordset::Field::Name() const { return m_recordset->m_fieldNames.at(m_index); }

@@ -93,18 +93,27 @@ public:
 
     const FieldList& Fields() const { return m_fields; }
 
+    // The current row's values as UTF-8 (the rowset's text, entities read), by field position,
+    // in one walk over the row's attributes: nullptr where the row lacks the field (Null). The
+    // texts live until the next move. What a reader of every field of many rows uses instead of
+    // Value(), which finds one attribute by its name and makes a text and a variant of it.
+    void currentTexts(std::vector<const char*>& texts) const;
+
 private:
     Recordset();
     QVariant valueAt(int field) const;
     void addField(const char* attribute, const char* name);
     void addSchemaFields(const pugi::xml_node& schema);
     void addRowFields(const std::vector<pugi::xml_node>& rows);
+    int fieldOfAttribute(const char* attribute, int expected) const;
 
     XmlDocument m_document;  // keeps the rows alive
     std::vector<pugi::xml_node> m_rows;
     QStringList m_fieldNames;
     std::vector<QByteArray> m_attributeNames;  // UTF-8, as in the rows
     QHash<QString, int> m_fieldIndex;          // case-folded name -> position
+    QHash<QByteArray, int> m_attributeField;   // attribute name -> first field read from it
+    std::vector<int> m_sameAttribute;          // per field: an earlier field of its attribute, or -1
     size_t m_position = 0;
     bool m_empty = true;  // no rows at all
     std::unique_ptr<RowsetChunks> m_chunks;      // read in chunks: the text and where the next chunk is

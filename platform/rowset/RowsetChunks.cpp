@@ -3,6 +3,7 @@
 #include "VbError.h"
 
 #include <cstring>
+#include <string.h>  // memmem
 
 namespace zyl {
 
@@ -44,13 +45,13 @@ Markup markupAt(const char* s, qsizetype size, qsizetype at) {
     if (startsWith(s, size, at, "<![CDATA[")) return {Tag::Other, after("]]>")};
     if (startsWith(s, size, at, "<?")) return {Tag::Other, after("?>")};
     if (startsWith(s, size, at, "<!")) return {Tag::Other, after(">")};  // a document type (no internal subset here)
-    char quote = 0;
+    // A quoted value (most of a row's bytes) is passed over with one search for its closing quote.
     for (qsizetype i = at + 1; i < size; ++i) {
         const char c = s[i];
-        if (quote) {
-            if (c == quote) quote = 0;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
+        if (c == '"' || c == '\'') {
+            const void* close = std::memchr(s + i + 1, c, size_t(size - i - 1));
+            if (!close) return {};
+            i = static_cast<const char*>(close) - s;
         } else if (c == '>') {
             if (at + 1 < size && s[at + 1] == '/') return {Tag::End, i + 1};
             return {s[i - 1] == '/' ? Tag::Empty : Tag::Start, i + 1};
@@ -102,18 +103,54 @@ qsizetype chunkEnd(const char* s, qsizetype size, qsizetype from, bool& closed) 
     }
 }
 
-void parseChunk(const char* s, qsizetype begin, qsizetype end, std::vector<char>& buffer, pugi::xml_document& document) {
+pugi::xml_parse_result tryParseChunk(const char* s, qsizetype begin, qsizetype end, std::vector<char>& buffer,
+                                     pugi::xml_document& document) {
     const size_t open = sizeof kOpen - 1, close = sizeof kClose - 1;
     buffer.resize(open + size_t(end - begin) + close);
     std::memcpy(buffer.data(), kOpen, open);
     std::memcpy(buffer.data() + open, s + begin, size_t(end - begin));
     std::memcpy(buffer.data() + open + size_t(end - begin), kClose, close);
-    const pugi::xml_parse_result parsed =
-        document.load_buffer_inplace(buffer.data(), buffer.size(), pugi::parse_default, pugi::encoding_utf8);
+    return document.load_buffer_inplace(buffer.data(), buffer.size(), pugi::parse_default, pugi::encoding_utf8);
+}
+
+void parseChunk(const char* s, qsizetype begin, qsizetype end, std::vector<char>& buffer, pugi::xml_document& document) {
+    const pugi::xml_parse_result parsed = tryParseChunk(s, begin, end, buffer, document);
     if (!parsed)
         raiseMalformed(QStringLiteral("%1 at offset %2")
                            .arg(QString::fromUtf8(parsed.description()))
-                           .arg(begin + qsizetype(parsed.offset) - qsizetype(open)));
+                           .arg(begin + qsizetype(parsed.offset) - qsizetype(sizeof kOpen - 1)));
+}
+
+// The first data end tag at or after `from` (-1: none before `size`).
+qsizetype dataEndAfter(const char* s, qsizetype size, qsizetype from) {
+    static const char kEnd[] = "</rs:data>";
+    const void* hit = from < size ? ::memmem(s + from, size_t(size - from), kEnd, sizeof kEnd - 1) : nullptr;
+    return hit ? static_cast<const char*>(hit) - s : -1;
+}
+
+// The chunk that begins at `from` cut without following its tags, and parsed: it ends at the
+// first row start tag ("<z:row") kChunkBytes or more after `from`, or at `dataEnd` (the first
+// data end tag after the content's start). Such a cut is right exactly when the chunk parses:
+// a cut inside a comment, a CDATA section, a processing instruction, a quoted value or an
+// element that is not closed leaves the chunk unbalanced, and its parse fails. -1 when it did
+// not parse (nothing is said: the caller cuts the chunk again by following its tags, and that
+// says what is wrong). Following the tags of every row (their names, byte by byte) cost as much
+// as the parse itself.
+qsizetype quickChunk(const char* s, qsizetype from, qsizetype dataEnd, bool& closed, std::vector<char>& buffer,
+                     pugi::xml_document& document) {
+    if (dataEnd < from) return -1;
+    qsizetype end = dataEnd;
+    closed = true;
+    if (dataEnd - from > RowsetChunks::kChunkBytes) {
+        static const char kRow[] = "<z:row";
+        const void* row = ::memmem(s + from + RowsetChunks::kChunkBytes, size_t(dataEnd - from - RowsetChunks::kChunkBytes),
+                                   kRow, sizeof kRow - 1);
+        if (row) {
+            end = static_cast<const char*>(row) - s;
+            closed = false;
+        }
+    }
+    return tryParseChunk(s, from, end, buffer, document) ? end : -1;
 }
 
 }  // namespace rowsetchunks
@@ -153,9 +190,24 @@ QByteArray RowsetChunks::schema() const {
 bool RowsetChunks::next(pugi::xml_document& document, std::vector<pugi::xml_node>& rows) {
     rows.clear();
     while (m_next >= 0) {
+        const char* s = m_text.constData();
         bool closed = false;
-        const qsizetype end = rowsetchunks::chunkEnd(m_text.constData(), m_end, m_next, closed);
-        rowsetchunks::parseChunk(m_text.constData(), m_next, end, m_buffer, document);
+        qsizetype end = 0;
+        if (m_chunk < m_chunkEnds.size()) {
+            end = m_chunkEnds[m_chunk];
+            closed = m_allChunksKnown && m_chunk + 1 == m_chunkEnds.size();
+            rowsetchunks::parseChunk(s, m_next, end, m_buffer, document);
+        } else {
+            if (m_dataEnd == -2) m_dataEnd = rowsetchunks::dataEndAfter(s, m_end, m_contentBegin);
+            end = rowsetchunks::quickChunk(s, m_next, m_dataEnd, closed, m_buffer, document);
+            if (end < 0) {
+                end = rowsetchunks::chunkEnd(s, m_end, m_next, closed);
+                rowsetchunks::parseChunk(s, m_next, end, m_buffer, document);
+            }
+            m_chunkEnds.push_back(end);
+            m_allChunksKnown = closed;
+        }
+        ++m_chunk;
         m_next = closed ? -1 : end;
         for (pugi::xml_node n = document.document_element().first_child(); n; n = n.next_sibling()) {
             if (n.type() != pugi::node_element) continue;
@@ -170,9 +222,11 @@ bool RowsetChunks::next(pugi::xml_document& document, std::vector<pugi::xml_node
     return false;
 }
 
-bool RowsetChunks::dataContents(const QByteArray& utf8, std::vector<std::pair<qsizetype, qsizetype>>& contents) {
+bool RowsetChunks::checkedDataContents(const QByteArray& utf8, std::vector<std::pair<qsizetype, qsizetype>>& contents) {
     const char* s = utf8.constData();
     const qsizetype size = utf8.size();
+    std::vector<char> buffer;
+    pugi::xml_document document;
     for (qsizetype at = 0;;) {
         const void* hit = at < size ? std::memchr(s + at, '<', size_t(size - at)) : nullptr;
         if (!hit) return true;
@@ -181,39 +235,23 @@ bool RowsetChunks::dataContents(const QByteArray& utf8, std::vector<std::pair<qs
         if (m.end < 0) return false;
         at = m.end;
         if (m.tag != rowsetchunks::Tag::Start || !rowsetchunks::tagNamed(s, size, lt, "rs:data")) continue;
-        // The content runs to the matching end tag (nested elements counted).
-        int depth = 0;
-        for (;;) {
-            const void* next = at < size ? std::memchr(s + at, '<', size_t(size - at)) : nullptr;
-            if (!next) return false;
-            const qsizetype t = static_cast<const char*>(next) - s;
-            const rowsetchunks::Markup inner = rowsetchunks::markupAt(s, size, t);
-            if (inner.end < 0) return false;
-            if (inner.tag == rowsetchunks::Tag::Start) {
-                ++depth;
-            } else if (inner.tag == rowsetchunks::Tag::End && depth-- == 0) {
-                contents.emplace_back(m.end, t);
-                at = t;  // the end tag is read as markup by the outer walk
+        // The content is cut into chunks as next cuts it, each parsed as it is found, up to the
+        // data's end tag (one walk over the rows' tags both finds the end and checks them).
+        const qsizetype dataEnd = rowsetchunks::dataEndAfter(s, size, m.end);
+        for (qsizetype from = m.end;;) {
+            bool closed = false;
+            qsizetype stop = rowsetchunks::quickChunk(s, from, dataEnd, closed, buffer, document);
+            if (stop < 0) {
+                stop = rowsetchunks::chunkEnd(s, size, from, closed);
+                rowsetchunks::parseChunk(s, from, stop, buffer, document);
+            }
+            if (closed) {
+                contents.emplace_back(m.end, stop);
+                at = stop;  // the end tag is read as markup by the outer walk
                 break;
             }
-            at = inner.end;
+            from = stop;
         }
-    }
-}
-
-void RowsetChunks::check(const QByteArray& utf8, qsizetype begin, qsizetype end) {
-    std::vector<char> buffer;
-    pugi::xml_document document;
-    const char* s = utf8.constData();
-    for (qsizetype at = begin; at < end;) {
-        // The content ends where its element's end tag begins: the chunks are cut as next cuts
-        // them, up to `end` (read as the data's end, the tag that follows it).
-        bool closed = false;
-        const qsizetype stop = rowsetchunks::chunkEnd(s, utf8.size(), at, closed);
-        if (stop > end) rowsetchunks::raiseMalformed(QStringLiteral("the data element is not closed where expected"));
-        rowsetchunks::parseChunk(s, at, stop, buffer, document);
-        if (closed) break;
-        at = stop;
     }
 }
 

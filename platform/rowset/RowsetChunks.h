@@ -4,9 +4,11 @@
 // each chunk is parsed alone, so that a reply of a million rows never becomes one document of a
 // million row nodes (their nodes and attributes take more memory than the text itself).
 //
-// The text is followed tag by tag (comments, CDATA sections, processing instructions and quoted
-// attribute values skipped whole); every chunk is parsed as XML, so a row that is not
-// well-formed raises when its chunk is read, as it would when the whole text is loaded.
+// A chunk is cut before the first row start tag about kChunkBytes on (or at the data's end tag)
+// and parsed; a cut is right exactly when its chunk parses. A chunk that does not parse is cut
+// again by following the text tag by tag (comments, CDATA sections, processing instructions and
+// quoted attribute values skipped whole) and parsed again. Every chunk is parsed as XML, so a row
+// that is not well-formed raises when its chunk is read, as it would when the whole text is loaded.
 
 #include <QByteArray>
 #include <QString>
@@ -35,16 +37,18 @@ public:
     // Raises zyl::err::XmlParseError-like errors (number 5, "invalid procedure call") when a
     // chunk is not well-formed or the data is not closed.
     bool next(pugi::xml_document& document, std::vector<pugi::xml_node>& rows);
-    // From the first chunk again.
-    void rewind() { m_next = m_contentBegin; }
+    // From the first chunk again (the chunks' ends found on the way before are kept: the text
+    // is not followed tag by tag a second time).
+    void rewind() {
+        m_next = m_contentBegin;
+        m_chunk = 0;
+    }
 
     // The content ranges [begin, end) of every outermost "rs:data" element of the text, in
-    // order; false when a tag is cut short (the text ends inside markup).
-    static bool dataContents(const QByteArray& utf8, std::vector<std::pair<qsizetype, qsizetype>>& contents);
-
-    // Parses every chunk of the content text[begin, end) once (nothing kept): raises as next
-    // does when a row is not well-formed.
-    static void check(const QByteArray& utf8, qsizetype begin, qsizetype end);
+    // order, each checked on the way: every chunk of its rows is parsed once (nothing kept), and
+    // a row that is not well-formed raises as next does. False when a tag outside the data is
+    // cut short (the text ends inside markup).
+    static bool checkedDataContents(const QByteArray& utf8, std::vector<std::pair<qsizetype, qsizetype>>& contents);
 
 private:
     QByteArray m_text;
@@ -53,6 +57,10 @@ private:
     qsizetype m_next = -1;          // where the next chunk starts
     qsizetype m_schemaBegin = -1, m_schemaEnd = -1;
     std::vector<char> m_buffer;     // the chunk being parsed (owned here, parsed in place)
+    std::vector<qsizetype> m_chunkEnds;  // where each chunk read so far ends (the data's end tag for the last)
+    bool m_allChunksKnown = false;       // the last chunk's end is among them
+    size_t m_chunk = 0;                  // the number of the next chunk
+    qsizetype m_dataEnd = -2;            // the first data end tag after the content (-1 none; -2 not looked for)
 };
 
 }  // namespace zyl

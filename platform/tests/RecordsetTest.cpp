@@ -225,3 +225,117 @@ TEST(RecordsetTest, InChunksRaisesOnRowsThatAreNotWellFormed) {
               err::InvalidProcedureCall);
     EXPECT_EQ(errorOf([] { Recordset::openInChunks("<rs:data><z:row A='1'></z:row>"); }), err::InvalidProcedureCall);
 }
+
+namespace {
+
+// Every row as currentTexts gives it (Null as "<null>"), in the form rowsOf gives.
+QList<QStringList> textsOf(Recordset& rs) {
+    QList<QStringList> rows;
+    std::vector<const char*> texts;
+    for (; !rs.eof(); rs.MoveNext()) {
+        rs.currentTexts(texts);
+        EXPECT_EQ(int(texts.size()), rs.Fields().Count());
+        QStringList row;
+        for (const char* text : texts) row << (text ? QString::fromUtf8(text) : u("<null>"));
+        rows << row;
+    }
+    return rows;
+}
+
+}  // namespace
+
+// The current row's texts read in one walk are what Value() reads field by field: attributes in
+// the schema's order or in any other, missing ones Null, attributes no field reads passed over,
+// two fields of one attribute, an attribute written twice (its first), rows without a schema;
+// whole and in chunks.
+TEST(RecordsetTest, CurrentTextsAreWhatValueReads) {
+    const char* const cases[] = {
+        kRowset,
+        "<xml xmlns:s='s' xmlns:rs='r' xmlns:z='z'><s:Schema><s:ElementType name='row'>"
+        "<s:AttributeType name='A'/><s:AttributeType name='B'/><s:AttributeType name='C'/></s:ElementType></s:Schema>"
+        "<rs:data><z:row A='1' B='2' C='3'/><z:row C='c' A='a'/><z:row X='x' B='b' Y='y'/><z:row/>"
+        "<z:row A='' B=' ' C='&lt;&amp;&gt;'/></rs:data></xml>",
+        "<xml xmlns:s='s' xmlns:rs='r' xmlns:z='z'><s:Schema><s:ElementType name='row'>"
+        "<s:AttributeType name='A'/><s:AttributeType name='A' rs:name='A again'/><s:AttributeType name='B'/>"
+        "</s:ElementType></s:Schema><rs:data><z:row A='1' B='2'/><z:row B='3'/></rs:data></xml>",
+        "<xml xmlns:s='s' xmlns:rs='r' xmlns:z='z'><s:Schema><s:ElementType name='row'>"
+        "<s:AttributeType name='A'/><s:AttributeType name='B'/><s:AttributeType name='A' rs:name='A again'/>"
+        "</s:ElementType></s:Schema><rs:data><z:row B='1' A='2'/><z:row A='3' B='4'/></rs:data></xml>",
+        "<rs:data xmlns:rs='r' xmlns:z='z'><z:row A='first' B='1' A='second'/><z:row B='2'/></rs:data>",
+        "<rs:data xmlns:rs='r' xmlns:z='z'><z:row B='1'/><z:row A='2' B='3'/><z:row C='4' A='5'/></rs:data>",
+    };
+    for (const char* text : cases) {
+        SCOPED_TRACE(text);
+        const auto whole = Recordset::open(u(text));
+        ASSERT_TRUE(whole);
+        const QList<QStringList> expected = rowsOf(*whole);
+        ASSERT_FALSE(expected.isEmpty());
+        whole->MoveFirst();
+        EXPECT_EQ(textsOf(*whole), expected);
+        const auto chunks = Recordset::openInChunks(QByteArray(text));
+        ASSERT_TRUE(chunks);
+        EXPECT_EQ(textsOf(*chunks), expected);
+        std::vector<const char*> texts;
+        EXPECT_EQ(errorOf([&] { chunks->currentTexts(texts); }), err::RecordsetNoCurrentRecord);
+    }
+}
+
+// Read again from its first row, a rowset of many chunks gives every row again (the chunks' ends
+// found on the first reading are used again), and a row that is not well-formed raises again.
+TEST(RecordsetTest, InChunksReadsAgainAfterMoveFirst) {
+    const QByteArray reply = replyWithRows(30000);
+    const auto rs = Recordset::openInChunks(reply);
+    ASSERT_TRUE(rs);
+    const QList<QStringList> first = textsOf(*rs);
+    ASSERT_EQ(first.size(), 30000);
+    EXPECT_EQ(first.last(), (QStringList{u("P-29999"), u("Part & \u00e4 <29999> with a name long enough to fill the chunks")}));
+    rs->MoveFirst();
+    EXPECT_EQ(textsOf(*rs), first);
+
+    QByteArray broken = reply;
+    broken.replace(broken.indexOf("<z:row K='P-20000'"), 6, "<z:row K='bad' K=");
+    const auto bad = Recordset::openInChunks(broken);
+    ASSERT_TRUE(bad);
+    for (int pass = 0; pass < 2; ++pass) {
+        int read = 0;
+        EXPECT_EQ(errorOf([&] {
+                      for (; !bad->eof(); bad->MoveNext()) ++read;
+                  }),
+                  err::InvalidProcedureCall);
+        EXPECT_GT(read, 0);
+        EXPECT_LT(read, 20000);
+        bad->MoveFirst();
+    }
+}
+
+// Where a chunk's quick cut falls inside markup (a comment, a CDATA section or a processing
+// instruction that holds a row's start tag or the data's end tag, a row inside "rs:insert") the
+// chunk is cut again by its tags: the rows read are those of the whole text, and a reply of such
+// rows is read as valid.
+TEST(RecordsetTest, InChunksCutsAgainWhereMarkupHidesTheTags) {
+    for (const bool endTagInAComment : {false, true}) {
+        SCOPED_TRACE(endTagInAComment ? "an end tag in a comment first" : "rows in rs:insert");
+        QByteArray text = "<xml xmlns:rs='urn:schemas-microsoft-com:rowset' xmlns:z='#RowsetSchema'><rs:data>";
+        if (endTagInAComment) text += "<!-- </rs:data> -->";
+        for (int i = 0; i < 48000; ++i) {
+            if (i % 2000 == 100)
+                text += "<!-- <z:row K='hidden'/> </rs:data> --><![CDATA[<z:row K='no'/>]]><?pi <z:row?><rs:insert>";
+            text += "<z:row K='P-" + QByteArray::number(i) + "' N='a row with a name long enough to fill the chunks'/>";
+            if (i % 2000 == 1999) text += "</rs:insert>";
+        }
+        text += "</rs:data></xml>";
+        ASSERT_GT(text.size(), 3 * RowsetChunks::kChunkBytes);
+        const auto whole = Recordset::open(QString::fromUtf8(text));
+        const auto chunks = Recordset::openInChunks(text);
+        ASSERT_TRUE(whole && chunks);
+        const QList<QStringList> expected = rowsOf(*whole);
+        ASSERT_EQ(expected.size(), 48000);
+        EXPECT_EQ(rowsOf(*chunks), expected);
+        chunks->MoveFirst();
+        EXPECT_EQ(rowsOf(*chunks), expected);
+        std::vector<std::pair<qsizetype, qsizetype>> contents;
+        ASSERT_TRUE(RowsetChunks::checkedDataContents(text, contents));
+        ASSERT_EQ(contents.size(), 1u);
+        EXPECT_EQ(contents[0].second, text.lastIndexOf("</rs:data>"));
+    }
+}

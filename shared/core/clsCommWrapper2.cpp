@@ -169,4 +169,8 @@ bool clsCommWrapper2::SendRequest2(const QString& strRequest) {
 
 std::shared_ptr<QObject> clsCommWrapper2::Response() const { return m_comm ? m_comm->Response() : nullptr; }
 
+void clsCommWrapper2::ReleaseResponse() {
+    if (m_comm) m_comm->ReleaseResponse();
+}
+
 QObject* clsCommWrapper2::responsePointer() const { return m_comm ? m_comm->Response().get() : nullptr; }

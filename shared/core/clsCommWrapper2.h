@@ -98,6 +98,9 @@ public:
     // The component's response object of the last request (implements ICommResponse);
     // null before the first reply.
     std::shared_ptr<QObject> Response() const;
+    // Lets the component's response of the last request go (Response() is then null): called
+    // by a caller that has read what it needs of a large reply (Icomm::ReleaseResponse).
+    void ReleaseResponse();
 
 protected:
     // Called with every request SendRequest sent and the reply's whole text, once the reply

@@ -360,7 +360,11 @@ bool ctlMainPane::refreshStructure(const QVariant& fields, QString& status) {
             bytes = response->XmlBytes();
             length = bytes.size();
         }
-        const std::unique_ptr<zyl::Recordset> rows = zyl::Recordset::openInChunks(bytes, start, length);
+        std::unique_ptr<zyl::Recordset> rows = zyl::Recordset::openInChunks(bytes, start, length);
+        // The grid has its rows once the tree is built: nothing reads this reply afterwards (its
+        // codes and messages were judged, the trace recorded it), so its bytes go now, not
+        // with the workspace's next request (a tree of a million rows is a reply of 336 MB).
+        comm->ReleaseResponse();
         ClearMainPane();
         BuildTree(object, rows.get(), length, 0, fields);
     }

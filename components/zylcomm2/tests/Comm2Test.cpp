@@ -366,6 +366,54 @@ TEST(Comm2, EachFailureRaisesItsNumberWithAClearDescriptionAndLeavesNoResponse) 
     }
 }
 
+// A caller done with a reply lets it go: the component holds no response until the next send,
+// while a caller that still holds the response reads it whole.
+TEST(Comm2, AReleasedResponseIsNoLongerHeld) {
+    LoopbackHttpServer server;
+    server.setReply(Reply::xml(kOkReply));
+    auto comm = commFor(server, 5000);
+    ASSERT_TRUE(comm->SendRequest(QStringLiteral("<Request/>")));
+    std::shared_ptr<QObject> held = comm->Response();
+    ASSERT_NE(held, nullptr);
+    const std::weak_ptr<QObject> watched = held;
+    comm->ReleaseResponse();
+    EXPECT_EQ(comm->Response(), nullptr);
+    EXPECT_EQ(qobject_cast<ICommResponse*>(held.get())->XmlBytes(), kOkReply);
+    comm->ReleaseResponse();  // again: nothing to let go
+    held.reset();
+    EXPECT_TRUE(watched.expired()) << "the component still holds the response";
+    ASSERT_TRUE(comm->SendRequest(QStringLiteral("<Request/>")));
+    EXPECT_NE(comm->Response(), nullptr);
+}
+
+// A large reply cut short inside its rows, or whose data is never closed, is invalid, read
+// without its rows as read whole.
+TEST(Comm2, ALargeReplyCutShortInItsRowsIsInvalid) {
+    QByteArray rows;
+    for (int i = 0; i < 3000; ++i) rows += "<z:row K='P-" + QByteArray::number(i) + "' N='a &gt; b'/>";
+    const QByteArray body = "<Response><ResultCode>OK</ResultCode><MethodResponses><MethodResponse><DeResult>"
+                            "<xml xmlns:rs='urn:schemas-microsoft-com:rowset' xmlns:z='#RowsetSchema'><rs:data>" +
+                            rows + "</rs:data></xml></DeResult></MethodResponse></MethodResponses></Response>";
+    const qsizetype row = body.indexOf("<z:row K='P-2000'");
+    const QByteArray cases[] = {
+        body.left(row + 5),                         // inside a row's tag
+        body.left(row + 12),                        // inside a quoted value
+        body.left(row),                             // after a row: the data never closed
+        QByteArray(body).remove(body.indexOf("</rs:data>"), 10),  // the data's end tag left out
+    };
+    for (const QByteArray& broken : cases) {
+        for (const qsizetype whole : {qsizetype(0), broken.size() + 1}) {
+            try {
+                zylcomm2::readReply(broken, QStringLiteral("test"), whole);
+                ADD_FAILURE() << "read: " << broken.right(40).toStdString();
+            } catch (const zyl::VbError& e) {
+                EXPECT_EQ(e.number(), zylcomm::errInvalidReply) << e.description().toStdString();
+                EXPECT_TRUE(e.description().contains(QStringLiteral("is not XML"))) << e.description().toStdString();
+            }
+        }
+    }
+}
+
 TEST(Comm2, AServerThatIsDownCannotBeReached) {
     zylcomm2::Comm2 comm;
     comm.Init(QStringLiteral("127.0.0.1"), closedPort(), QStringLiteral("/pdm/servlet"));

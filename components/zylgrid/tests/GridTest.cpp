@@ -434,6 +434,33 @@ TEST_F(GridTreeTest, LevelsLimitTheDepthAndCutNodesGetAPlaceholder) {
     EXPECT_EQ(shape(), (QStringList{"P-1000:0", "DUMMY_NODE_TEXT:1*"}));
 }
 
+// The level and the children flag are read as their trimmed texts (a level that is no number,
+// or below 0, is the requested object's level 0), and every cell takes its row's own text:
+// repeated values, a value that follows another, and more different values than are shared.
+TEST_F(GridTreeTest, TheFillReadsFlagsAsTextsAndEveryCellItsOwnValue) {
+    m_grid.AddTreeToMain(&m_model, m_picture, 0,
+                         tree({"P-1|A||0|1|ITEM", "P-2|A|10| 1 |0|ITEM", "P-3|B|10|+2| 1 |ITEM", "P-4|B|20|x|0|ITEM",
+                               "P-5|A|20|1|01|ITEM", "P-6||30|-3|1|ITEM", "P-7|A|40|1|1 |ITEM"}),
+                         0);
+    EXPECT_EQ(shape(), (QStringList{"P-1:0", "P-2:1", "P-3:2", "DUMMY_NODE_TEXT:3*", "P-4:0", "P-5:1", "P-6:0", "P-7:1",
+                                    "DUMMY_NODE_TEXT:2*"}));
+    EXPECT_EQ(column(m_model, 1),
+              (QStringList{"Revision", "A", "A", "B", "DUMMY_NODE_TEXT", "B", "A", "", "A", "DUMMY_NODE_TEXT"}));
+
+    m_model.Clear();
+    m_grid.buildDefaultTree(&m_model, zyl::vbArray(zyl::VbArray::fromStrings({"ITEM.ITEM_KEY", "ITEM.REVISION"})));
+    QStringList rows, keys{"Item key"}, revisions{"Revision"};
+    for (int i = 0; i < 600; ++i) {
+        const QString revision = i % 2 == 0 ? QStringLiteral("R%1").arg(i) : QStringLiteral("A");  // 301 different
+        rows << QStringLiteral("K-%1|%2|||0|ITEM").arg(i).arg(revision);
+        keys << QStringLiteral("K-%1").arg(i);
+        revisions << revision;
+    }
+    m_grid.AddTreeToMain(&m_model, m_picture, 0, tree(rows), 0);
+    EXPECT_EQ(column(m_model, 0), keys);
+    EXPECT_EQ(column(m_model, 1), revisions);
+}
+
 TEST_F(GridTreeTest, ExpandingANodeReplacesItsPlaceholderWithTheNextLevel) {
     m_grid.AddTreeToMain(&m_model, m_picture, 0, tree(kPumpTree), 0);
     // The main pane's expansion: the reply holds the node itself first, then its children.
