@@ -10,6 +10,7 @@
 #include "FrmMain.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -133,6 +134,65 @@ TEST_F(Journey, CustomisedColumnsKeptAfterARestart) {
 
     step("started again");
     playRole(QStringLiteral("restart"), appDataPath());
+}
+
+// The workspace customiser opened and left with OK, nothing changed: the workspace shows what it
+// showed and closes without asking to be saved (the shipped template writes its tabs without
+// VISIBLE, which the customiser's OK once wrote in, marking the workspace changed). A pane
+// switched off in it is a change: the pane goes, and closing asks.
+TEST_F(Journey, CustomizeLeftWithOkUnchangedIsNoChange) {
+    ASSERT_TRUE(startAsAnna());
+    step("Item structure on P-1000, released");
+    WorkspaceWindow workspace = newWorkspace(QStringLiteral("Item structure"), QStringLiteral("Released"), QStringLiteral("P-1000"));
+    ASSERT_TRUE(workspace.isValid());
+    const QStringList columns = headers(workspace.tree);
+    const QStringList tabs = tabCaptions(workspace.paneTabs());
+
+    step("Customize > Customize workspace...: every page looked at, OK");
+    QStringList pages;
+    onDialog(QStringLiteral("frmCustomizeWS"), [&](QDialog* dialog) {
+        auto* pageTabs = dialog->findChild<QTabWidget*>(QStringLiteral("tabCustomize"));
+        ASSERT_TRUE(pageTabs);
+        for (int i = 0; i < pageTabs->count(); ++i) {
+            pageTabs->setCurrentIndex(i);
+            pages << pageTabs->tabText(i);
+        }
+        ASSERT_TRUE(pressButton(dialog, QStringLiteral("OK")));
+    });
+    click(workspaceTool(workspace, {QStringLiteral("Customize"), QStringLiteral("Customize workspace...")}),
+          QStringLiteral("Customize > Customize workspace..."));
+    EXPECT_EQ(pages, (QStringList{"Layout", "Fields", "Tabs"}));
+    EXPECT_EQ(headers(workspace.tree), columns);
+    EXPECT_EQ(tabCaptions(workspace.paneTabs()), tabs);
+
+    step("File > Close Workspace: closed without a question");
+    click(mainTool({QStringLiteral("File"), QStringLiteral("Close Workspace")}), QStringLiteral("File > Close Workspace"));
+    EXPECT_TRUE(waitFor([&] { return workspaces().isEmpty(); }, 5000)) << "no question held the window open";
+
+    step("Item structure again; Customize workspace...: the property pane switched off, OK");
+    workspace = newWorkspace(QStringLiteral("Item structure"), QStringLiteral("Released"), QStringLiteral("P-1000"));
+    ASSERT_TRUE(workspace.isValid());
+    ASSERT_TRUE(workspace.propertyPane() && workspace.propertyPane()->isVisible()) << "an item structure shows its pane";
+    onDialog(QStringLiteral("frmCustomizeWS"), [&](QDialog* dialog) {
+        auto* pane = dialog->findChild<QCheckBox*>(QStringLiteral("chkPROPERTYPANEL"));
+        ASSERT_TRUE(pane && pane->isChecked());
+        pane->setChecked(false);
+        ASSERT_TRUE(pressButton(dialog, QStringLiteral("OK")));
+    });
+    click(workspaceTool(workspace, {QStringLiteral("Customize"), QStringLiteral("Customize workspace...")}),
+          QStringLiteral("Customize > Customize workspace..."));
+    EXPECT_TRUE(waitFor([&] { return !workspace.propertyPane() || !workspace.propertyPane()->isVisible(); }, 5000))
+        << "the pane has gone";
+
+    step("File > Close Workspace: the changed workspace asks to be saved; No");
+    bool asked = false;
+    onDialog(QStringLiteral("frmMsgResponse"), [&](QDialog* dialog) {
+        asked = true;
+        pressButton(dialog, QStringLiteral("No"));
+    });
+    click(mainTool({QStringLiteral("File"), QStringLiteral("Close Workspace")}), QStringLiteral("File > Close Workspace"));
+    EXPECT_TRUE(waitFor([&] { return workspaces().isEmpty(); }, 5000));
+    EXPECT_TRUE(asked);
 }
 
 }  // namespace journeys
