@@ -245,6 +245,8 @@ TEST_F(CustomizeWSTest, OkOnAPageLeftAloneIsNoChange) {
         });
         dialog.Show(QString::fromLatin1(c.page), QString::fromLatin1(c.tab));
         EXPECT_EQ(dialog.ChangeMade(), c.changed) << c.what;
-        if (!c.changed) EXPECT_EQ(dialog.XmlDomDoc().value<zyl::XmlDocument>().xml(), doc.xml()) << c.what;
+        if (!c.changed) {
+            EXPECT_EQ(dialog.XmlDomDoc().value<zyl::XmlDocument>().xml(), doc.xml()) << c.what;
+        }
     }
 }
