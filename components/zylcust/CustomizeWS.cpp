@@ -293,6 +293,12 @@ void CustomizeWS::Show(const QString& strCustTabID, const QString& ssTabId) {
     layout->addWidget(tabs);
     layout->addWidget(buttons);
     dialog.resize(480, 360);
+    // What each list offered, to tell later whether the user changed it.
+    QStringList fieldsOrder, fieldsTicked, tabsOrder, tabsTicked;
+    auto* fieldList = fieldsPage->findChild<QListWidget*>(QStringLiteral("lstFields"));
+    auto* tabList = tabsPage->findChild<QListWidget*>(QStringLiteral("lstTabs"));
+    custListed(fieldList, fieldsOrder, fieldsTicked);
+    custListed(tabList, tabsOrder, tabsTicked);
     if (dialog.exec() != QDialog::Accepted) return;
 
     // The layout and pane flags are written only when one of them was changed, so a document
@@ -302,16 +308,23 @@ void CustomizeWS::Show(const QString& strCustTabID, const QString& ssTabId) {
     if (mainChanged)
         applyMain(m_document, layouts->currentText(), paneBoxes[0]->isChecked(), paneBoxes[1]->isChecked(),
                   paneBoxes[2]->isChecked());
+    // Each list is written only when the user changed it (a tick or the order), as the pane
+    // flags above: writing a list the user left alone rewrites what its document wrote in
+    // another form (a tab without ORDER or VISIBLE, the order counted from 1, the columns' place
+    // among the document's blanks), which made a plain OK a change and the workspace ask to be
+    // saved on close.
     QStringList order, checked;
-    custListed(fieldsPage->findChild<QListWidget*>(QStringLiteral("lstFields")), order, checked);
-    if (!fields.isNull())
+    custListed(fieldList, order, checked);
+    const bool fieldsChanged = order != fieldsOrder || checked != fieldsTicked;
+    if (!fields.isNull() && fieldsChanged)
         applyFields(m_document, ssTabId, checked);
     else if (attributeRows && checked != shownAttributes)
         applyAttributeRows(m_document, ssTabId, m_pdmObject, checked);
     order.clear();
     checked.clear();
-    custListed(tabsPage->findChild<QListWidget*>(QStringLiteral("lstTabs")), order, checked);
-    applyTabs(m_document, order, checked);
+    custListed(tabList, order, checked);
+    if (order != tabsOrder || checked != tabsTicked)
+        applyTabs(m_document, order, checked);
     m_changeMade = m_document.xml() != before;
 }
 

@@ -18,8 +18,9 @@
 //    a tab without fields says so in the list;
 //  - "CUST_TAB_TABS": the property tabs with a check box each ("lstTabs"): "VISIBLE"
 //    "True"/"False" and "ORDER" rewritten as listed.
-// OK writes the choices into the copy; ChangeMade is True when the copy then differs from
-// the document handed in, and XmlDomDoc hands out the copy. Cancel changes nothing. The
+// OK writes the choices of each tab the user changed into the copy (a tab left as it was is
+// not written, so a plain OK changes nothing); ChangeMade is True when the copy then differs
+// from the document handed in, and XmlDomDoc hands out the copy. Cancel changes nothing. The
 // document handed in is never changed.
 
 #include "ICustomize.h"

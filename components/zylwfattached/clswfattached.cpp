@@ -2,8 +2,11 @@
 
 #include "zylwfattached.h"
 
+#include "ModGeneral.h"
 #include "clsCommWrapper2.h"
 #include "clsRequestWrapper.h"
+#include "modUserText.h"
+#include "modWorkflowHistory.h"
 
 #include "Automation.h"
 #include "Collection.h"
@@ -55,6 +58,16 @@ QString send(const QString& request, QString* refusal) {
 
 // "P-1100 A" for the object's key values.
 QString objectText(const QStringList& values) { return values.join(QLatin1Char(' ')).trimmed(); }
+
+// A step's state as the route's other windows show it (the resource text "LBL_WF_STATUS_" +
+// the state: "WAITING" -> "Waiting"), and the object's answer at the step as its list in the
+// definitions reads it ("APPROVED" -> "Approved"); each as it stands when there is no text.
+QString stateText(const QString& state) {
+    return modWorkflowHistory::Caption(QStringLiteral("LBL_WF_STATUS_"), state, [](const QString& key) { return ModGeneral::ResourceText(key); });
+}
+QString responseText(const QString& objectType, const QString& response) {
+    return modUserText::ValueCaption(QStringLiteral("RELATED_") + objectType + QStringLiteral(".RESPONSE"), response);
+}
 
 }  // namespace
 
@@ -131,8 +144,9 @@ void clswfattached::Show(const QVariant& objectType, const QVariant& keyNames, c
                            QStringLiteral("Attached"), QStringLiteral("Lock"), QStringLiteral("Response")});
     int choices = 0;
     for (const Step& step : route) {
-        auto* item = new QTreeWidgetItem(list, {step.id, step.name, step.performer, step.status,
-                                                step.attached ? QStringLiteral("Yes") : QStringLiteral("No"), step.lockType, step.response});
+        auto* item = new QTreeWidgetItem(list, {step.id, step.name, step.performer, stateText(step.status),
+                                                step.attached ? QStringLiteral("Yes") : QStringLiteral("No"), step.lockType,
+                                                responseText(type, step.response)});
         const bool choosable = (how == 0 && !step.attached) || (how == 1 && step.attached);
         if (choosable) {
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);

@@ -5,7 +5,8 @@
 // Show(objectType, keyNames, keyValues, eoId, routeId, mode) opens a modal dialog
 // ("frmWfAttached") that lists every step of the order's route (the order's own route when
 // routeId is empty) with whether the object is attached to it, its lock and response (the
-// server's "EoObjectSteps"):
+// server's "EoObjectSteps"), the step's state and the response as the user reads them
+// ("Waiting", "Approved"; the route's other windows show a state the same way):
 //   mode 0  the steps the object is not attached to carry a check box; "Attach" attaches it
 //           to the steps checked ("EoAttachObjectToSteps");
 //   mode 1  the steps it is attached to carry a check box; "Detach" detaches it from the

@@ -201,3 +201,52 @@ TEST_F(CustomizeWSTest, TabsAndPanesWithoutOrderOrVisibilityAreShownWithTheDefau
     EXPECT_FALSE(viewer);
     EXPECT_FALSE(dialog.ChangeMade());
 }
+
+// A space document as the shipped templates write it (indented, tabs without VISIBLE, the tabs
+// counted from 1, main columns with and without a label, a pane flag "1"): OK on any page the
+// user left alone changes nothing, so the workspace is not marked changed. A tick taken away
+// on the same page is still a change.
+TEST_F(CustomizeWSTest, OkOnAPageLeftAloneIsNoChange) {
+    const char* const space = "<SPACE>\n  <LAYOUT>SpaceLayout2</LAYOUT>\n  <COMPONENTS>\n    <MAIN>\n"
+                              "      <GRID_COLS ID=\"MAIN\" BASE_OBJECT=\"ITEM\">\n"
+                              "        <ITEM.ITEM_KEY WIDTH=\"2700\"/>\n        <ITEM.REVISION WIDTH=\"900\" LABEL=\"LBL_REV\"/>\n"
+                              "        <ITEM.STATUS WIDTH=\"1400\" VISIBLE=\"False\"/>\n      </GRID_COLS>\n    </MAIN>\n"
+                              "    <PROPERTYPANEL>\n      <VISIBLE>1</VISIBLE>\n      <TABS>\n"
+                              "        <ATTRIBUTES>\n          <ORDER>1</ORDER><LABEL>LBL_ATTRIBUTES</LABEL><TYPE>ATTRIBUTE</TYPE>\n        </ATTRIBUTES>\n"
+                              "        <FILE>\n          <ORDER>2</ORDER><GRID_COLS><FILE.FILE_ID WIDTH=\"900\"/>\n"
+                              "            <FILE.FILE_NAME/></GRID_COLS>\n        </FILE>\n"
+                              "      </TABS>\n    </PROPERTYPANEL>\n    <VIEWER><VISIBLE>0</VISIBLE></VIEWER>\n  </COMPONENTS>\n</SPACE>\n";
+    const struct {
+        const char* what;
+        const char* page;
+        const char* tab;
+        const char* untick;  // the list whose second line the user unticks; none: OK alone
+        bool changed;
+    } cases[] = {
+        {"layout and panes", "CUST_TAB_MAIN", "", nullptr, false},
+        {"the main columns", "CUST_TAB_FIELDS", "", nullptr, false},
+        {"a tab's columns", "CUST_TAB_FIELDS", "FILE", nullptr, false},
+        {"the tabs", "CUST_TAB_TABS", "", nullptr, false},
+        {"a main column hidden", "CUST_TAB_FIELDS", "", "lstFields", true},
+        {"a tab hidden", "CUST_TAB_TABS", "", "lstTabs", true},
+    };
+    for (const auto& c : cases) {
+        zyl::XmlDocument doc;
+        ASSERT_TRUE(doc.loadXML(QString::fromLatin1(space)));
+        CustomizeWS dialog;
+        dialog.setXmlDomDoc(QVariant::fromValue(doc));
+        zyltest::whenModalShown([&](QDialog* d) {
+            if (c.untick) {
+                auto* list = d->findChild<QListWidget*>(QString::fromLatin1(c.untick));
+                ASSERT_TRUE(list && list->count() > 1) << c.what;
+                list->item(1)->setCheckState(Qt::Unchecked);
+            }
+            d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        dialog.Show(QString::fromLatin1(c.page), QString::fromLatin1(c.tab));
+        EXPECT_EQ(dialog.ChangeMade(), c.changed) << c.what;
+        if (!c.changed) {
+            EXPECT_EQ(dialog.XmlDomDoc().value<zyl::XmlDocument>().xml(), doc.xml()) << c.what;
+        }
+    }
+}

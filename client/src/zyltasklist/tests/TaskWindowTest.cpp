@@ -624,5 +624,9 @@ TEST_F(TaskWindow, TheItemsTabShowsTheObjectsOfTheSelectedTask) {
         return out;
     };
     EXPECT_TRUE(QTest::qWaitFor([&] { return items->Rows() >= 2; }, 5000)) << rows().join("\n").toStdString();
-    EXPECT_EQ(rows(), (QStringList{"Item | Revision | Name", "P-1300 | C | Impeller, bronze"}));
+    // The step's answer to the item (none yet) in the Response column; the attachment's lock
+    // comes with it, an attribute of the same link the tab asks for (a hidden column).
+    EXPECT_EQ(rows(), (QStringList{"Item | Revision | Name | Response | Lock type", "P-1300 | C | Impeller, bronze |  | Locked"}));
+    EXPECT_FALSE(items->ColHidden(items->ColIndex("RELATED_ITEM.RESPONSE")));
+    EXPECT_TRUE(items->ColHidden(items->ColIndex("RELATED_ITEM.LOCK_TYPE")));
 }

@@ -10,6 +10,7 @@
 #include "FrmMain.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -133,6 +134,77 @@ TEST_F(Journey, CustomisedColumnsKeptAfterARestart) {
 
     step("started again");
     playRole(QStringLiteral("restart"), appDataPath());
+}
+
+// The workspace customiser opened on a saved workspace and left with OK, nothing changed: the
+// workspace shows what it showed and closes without asking to be saved (the shipped template
+// writes its tabs without VISIBLE, which the customiser's OK once wrote in, marking the workspace
+// changed). A pane switched off in it is a change: the pane goes, and closing asks.
+TEST_F(Journey, CustomizeLeftWithOkUnchangedIsNoChange) {
+    const QString name = QStringLiteral("Pump as it is");
+    ASSERT_TRUE(startAsAnna());
+    step("Item structure on P-1000, released, saved as \"Pump as it is\"");
+    WorkspaceWindow workspace = newWorkspace(QStringLiteral("Item structure"), QStringLiteral("Released"), QStringLiteral("P-1000"));
+    ASSERT_TRUE(workspace.isValid());
+    onDialog(QStringLiteral("dlgSave"), [name](QDialog* dialog) { ASSERT_TRUE(nameInSaveDialog(dialog, name)); });
+    ASSERT_TRUE(click(workspaceTool(workspace, {QStringLiteral("Save")}), QStringLiteral("Save")));
+    ASSERT_TRUE(waitFor([&] { return workspace.title().contains(name); }, 5000)) << workspace.title().toStdString();
+    const QStringList columns = headers(workspace.tree);
+    const QStringList tabs = tabCaptions(workspace.paneTabs());
+
+    step("Customize > Customize workspace...: every page looked at, OK");
+    QStringList pages;
+    onDialog(QStringLiteral("frmCustomizeWS"), [&](QDialog* dialog) {
+        auto* pageTabs = dialog->findChild<QTabWidget*>(QStringLiteral("tabCustomize"));
+        ASSERT_TRUE(pageTabs);
+        for (int i = 0; i < pageTabs->count(); ++i) {
+            pageTabs->setCurrentIndex(i);
+            pages << pageTabs->tabText(i);
+        }
+        ASSERT_TRUE(pressButton(dialog, QStringLiteral("OK")));
+    });
+    click(workspaceTool(workspace, {QStringLiteral("Customize"), QStringLiteral("Customize workspace...")}),
+          QStringLiteral("Customize > Customize workspace..."));
+    EXPECT_EQ(pages, (QStringList{"Layout", "Fields", "Tabs"}));
+    EXPECT_EQ(headers(workspace.tree), columns);
+    EXPECT_EQ(tabCaptions(workspace.paneTabs()), tabs);
+
+    step("File > Close Workspace: closed without a question");
+    click(mainTool({QStringLiteral("File"), QStringLiteral("Close Workspace")}), QStringLiteral("File > Close Workspace"));
+    ASSERT_TRUE(waitFor([&] { return workspaces().isEmpty(); }, 5000)) << "no question held the window open";
+
+    step("Opened again from the recent files; Customize workspace...: the property pane switched off, OK");
+    QAction* recent = recentFileEntry(mainWindow(), 1);
+    ASSERT_TRUE(recent && plainCaption(recent->text()).startsWith(QStringLiteral("1 ") + name))
+        << recentFileEntries(mainWindow()).join(QStringLiteral(", ")).toStdString();
+    click(recent, QStringLiteral("File > ") + plainCaption(recent->text()));
+    workspace = activeWorkspace(5000);
+    ASSERT_TRUE(workspace.isValid());
+    // The pane as the user sees it: shown, and given room beside the tree.
+    const auto paneShown = [&] {
+        QWidget* pane = workspace.propertyPane();
+        return pane && pane->isVisible() && pane->width() > 0 && pane->height() > 0;
+    };
+    ASSERT_TRUE(waitFor(paneShown, 5000)) << "an item structure shows its pane";
+    onDialog(QStringLiteral("frmCustomizeWS"), [&](QDialog* dialog) {
+        auto* pane = dialog->findChild<QCheckBox*>(QStringLiteral("chkPROPERTYPANEL"));
+        ASSERT_TRUE(pane && pane->isChecked());
+        pane->setChecked(false);
+        ASSERT_TRUE(pressButton(dialog, QStringLiteral("OK")));
+    });
+    click(workspaceTool(workspace, {QStringLiteral("Customize"), QStringLiteral("Customize workspace...")}),
+          QStringLiteral("Customize > Customize workspace..."));
+    EXPECT_TRUE(waitFor([&] { return !paneShown(); }, 5000)) << "the pane has gone";
+
+    step("File > Close Workspace: the changed workspace asks to be saved; No");
+    bool asked = false;
+    onDialog(QStringLiteral("frmMsgResponse"), [&](QDialog* dialog) {
+        asked = true;
+        pressButton(dialog, QStringLiteral("No"));
+    });
+    click(mainTool({QStringLiteral("File"), QStringLiteral("Close Workspace")}), QStringLiteral("File > Close Workspace"));
+    EXPECT_TRUE(waitFor([&] { return workspaces().isEmpty(); }, 5000));
+    EXPECT_TRUE(asked);
 }
 
 }  // namespace journeys

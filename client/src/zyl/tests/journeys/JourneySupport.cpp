@@ -78,6 +78,68 @@ const char kRoleAppDataVariable[] = "ZYL_JOURNEY_APPDATA";
 
 std::string str(const QString& text) { return text.toStdString(); }
 
+// Set in the process that runs one journey of a run that selected several (below).
+const char kAloneVariable[] = "ZYL_JOURNEY_ALONE";
+
+// A journey is a whole program's life: the main program's start-up makes process-wide state that
+// only the process's end takes away (the application object and its controller, the shared
+// resources, the connection and the components' settings read from the first journey's per-user
+// tree and server port, the bus objects it serves). A second journey in the same process found
+// that program still there: its start made no new one and showed no login dialog, and every
+// journey from the second on failed. So a run that selects several journeys (a filter naming
+// two, or none) runs each in a process of its own, one after the other, inside a session bus of
+// its own, as CTest runs them: the output of each is shown, a failing one fails the run with its
+// failures, and the run's own tests are then skipped (each has run already). A run of one
+// journey runs it here, as before.
+class OneProcessPerJourney : public ::testing::Environment {
+public:
+    void SetUp() override {
+        if (qEnvironmentVariableIsSet(kAloneVariable) || qEnvironmentVariableIsSet(kRoleVariable)) return;
+        const ::testing::UnitTest* unit = ::testing::UnitTest::GetInstance();
+        QStringList selected;
+        for (int i = 0; i < unit->total_test_suite_count(); ++i) {
+            const ::testing::TestSuite* suite = unit->GetTestSuite(i);
+            for (int j = 0; j < suite->total_test_count(); ++j)
+                if (suite->GetTestInfo(j)->should_run())
+                    selected << QString::fromUtf8(suite->name()) + QLatin1Char('.') + QString::fromUtf8(suite->GetTestInfo(j)->name());
+        }
+        if (selected.size() < 2) return;
+        // Each process stops its journey at the suite's limit; this one waits a little longer.
+        const int limit = qEnvironmentVariableIntValue("ZYL_TEST_TIMEOUT") > 0 ? qEnvironmentVariableIntValue("ZYL_TEST_TIMEOUT") : 120;
+        QStringList failed;
+        for (const QString& journey : std::as_const(selected)) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QString::fromLatin1(kAloneVariable), QStringLiteral("1"));
+            environment.remove(QStringLiteral("GTEST_OUTPUT"));
+            QProcess program;
+            program.setProcessEnvironment(environment);
+            program.setProcessChannelMode(QProcess::MergedChannels);
+            program.start(QStringLiteral("dbus-run-session"),
+                          {QStringLiteral("--"), QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_filter=") + journey});
+            const bool ended = program.waitForFinished((limit + 30) * 1000);
+            if (!ended) {
+                program.kill();
+                program.waitForFinished(5000);
+            }
+            const QString output = QString::fromUtf8(program.readAll());
+            std::printf("---- %s, in a process of its own ----\n%s", str(journey).c_str(), str(output).c_str());
+            const bool passed = ended && program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0;
+            std::printf("---- %s: %s ----\n", str(journey).c_str(), passed ? "passed" : ended ? "FAILED" : "FAILED (did not end in time)");
+            std::fflush(stdout);
+            if (!passed) failed << journey;
+        }
+        const QString summary = QStringLiteral("%1 of %2 journeys passed, each in a process of its own")
+                                    .arg(selected.size() - failed.size())
+                                    .arg(selected.size());
+        // A fatal failure here, or a skip, keeps the run from running the journeys again in
+        // this process (a failure alone would not).
+        if (!failed.isEmpty()) FAIL() << str(summary) << "; failed (their output above): " << str(failed.join(QStringLiteral(", ")));
+        GTEST_SKIP() << str(summary);
+    }
+};
+[[maybe_unused]] const ::testing::Environment* const kOneProcessPerJourney =
+    ::testing::AddGlobalTestEnvironment(new OneProcessPerJourney);
+
 // Whether a task-list program holds its name on the journey's session bus.
 bool taskListProgramRuns() { return zyl::RemoteBus::instance().nameHasOwner(QStringLiteral("zyl.TaskList")); }
 

@@ -38,6 +38,10 @@
 // journey sees and works their windows from outside, on a desktop of its own (Desktop.h,
 // hostTaskList), and their boxes are announced and answered as the main program's are.
 //
+// The program's start-up makes state only the process's end takes away, so one process runs
+// one journey: `zyl_journeys` started with a filter that selects several (or none) runs each in
+// a process of its own, one after the other (OneProcessPerJourney in JourneySupport.cpp).
+//
 // To add a journey: a new file <Topic>JourneyTest.cpp with TEST_F(Journey, <Name>) { ... };
 // CMake finds it and registers its CTest entry. Names at file scope stay unique across the
 // folder (one unity build); shared helpers belong here.

@@ -9,8 +9,9 @@
 // steps then shows; detached from step 30 again (Detach from steps); attached to every step
 // (Attach to all steps, the tab's tool bar); locked to the business process and unlocked again
 // (Lock to business process), the tab showing the lock; and at last detached from the order
-// (Detach from order), answered Yes. In ben's task list, the impeller of the review of EO-1
-// approved, rejected and detached from that step. Each checked in the tab and on the server.
+// (Detach from order), answered Yes; the route-step dialog shows each step's state in words. In
+// ben's task list, the impeller of the review of EO-1 approved, rejected and detached from that
+// step, the tab's Response column showing each answer. Each checked in the tab and on the server.
 
 #include "JourneySupport.h"
 #include "PdmTestServer.h"
@@ -119,13 +120,10 @@ void showTheStepItemsCommands(const QString& appData) {
     ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << path.toStdString();
     QString text = QString::fromUtf8(in.readAll());
     in.close();
-    const QString shipped = QStringLiteral("<GRID_COLS ID=\"TL_ATTACHED_ITEM\" BASE_OBJECT=\"ITEM\"><ITEM.ITEM_KEY WIDTH=\"1500\"/>"
-                                           "<ITEM.REVISION WIDTH=\"1500\"/><ITEM.ITEM_NAME WIDTH=\"1500\"/></GRID_COLS>");
-    ASSERT_TRUE(text.contains(shipped)) << path.toStdString();
-    text.replace(shipped, QStringLiteral("<COMMANDBAR_NAME>ATTACHED_STEP_ITEM</COMMANDBAR_NAME>"
-                                         "<GRID_COLS ID=\"TL_ATTACHED_ITEM\" BASE_OBJECT=\"ITEM\">"
-                                         "<ITEM.ITEM_KEY WIDTH=\"1500\"/><ITEM.REVISION WIDTH=\"1000\"/>"
-                                         "</GRID_COLS>"));
+    // The shipped columns stay: the key, the revision, the name and the step's answer.
+    const QString shipped = QStringLiteral("<GRID_COLS ID=\"TL_ATTACHED_ITEM\" BASE_OBJECT=\"EO\" RELATED_OBJECTS=\"RELATED_ITEM\">");
+    ASSERT_EQ(text.count(shipped), 1) << path.toStdString();
+    text.replace(shipped, QStringLiteral("<COMMANDBAR_NAME>ATTACHED_STEP_ITEM</COMMANDBAR_NAME>") + shipped);
     QFile out(path);
     ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
     out.write(text.toUtf8());
@@ -164,16 +162,21 @@ TEST_F(Journey, AnOrdersItemAttachedToStepsLockedAndDetachedInTheItemsTab) {
     EXPECT_TRUE(missing.isEmpty()) << missing.join(", ").toStdString();
     EXPECT_EQ(gasketSteps(server()), QStringList({"10 Yes Unlocked", "20 No", "30 Yes Unlocked"}));
 
-    step("View steps: the dialog shows the gasket on the steps 10 and 30; Close");
-    QStringList viewed;
+    step("View steps: the dialog shows the gasket on the steps 10 and 30, each step's state as the user reads it; Close");
+    QStringList viewed, states;
     onDialog(QStringLiteral("frmWfAttached"), [&](QDialog* dialog) {
-        viewed = stepLines(dialog->findChild<QTreeWidget*>(QStringLiteral("lstSteps")));
+        auto* list = dialog->findChild<QTreeWidget*>(QStringLiteral("lstSteps"));
+        viewed = stepLines(list);
+        for (int i = 0; list && i < list->topLevelItemCount(); ++i)
+            states << list->headerItem()->text(3) + QStringLiteral(": ") + list->topLevelItem(i)->text(3);
         EXPECT_FALSE(dialog->findChild<QPushButton*>(QStringLiteral("cmdOK"))) << "nothing to change here";
         savePictures(QStringLiteral("-1-view-steps"));
         pressButton(dialog, QStringLiteral("Close"));
     });
     ASSERT_TRUE(chooseFromContextMenu(items->viewport(), gasketPoint(), QStringLiteral("View steps")));
     EXPECT_EQ(viewed, QStringList({"10 | Engineering check | Yes", "20 | Design review | No", "30 | Release | Yes"}));
+    // The order is new: every step waits, and the dialog says so in words, not by the code "WAITING".
+    EXPECT_EQ(states, QStringList({"Status: Waiting", "Status: Waiting", "Status: Waiting"}));
 
     step("Detach from steps: step 30 checked (step 20, which it is not on, cannot be), Detach");
     missing.clear();
@@ -252,14 +255,20 @@ TEST_F(Journey, AStepsItemApprovedRejectedAndDetachedInTheTaskList) {
     answer(QStringLiteral("Approve"));
     EXPECT_TRUE(waitFor([&] { return impellerSteps().value(1) == QLatin1String("20 Yes Locked APPROVED"); }, 10000))
         << impellerSteps().join(" / ").toStdString();
-    EXPECT_TRUE(taskTabRows(tasks, QStringLiteral("Items")).value(1).startsWith(QStringLiteral("P-1300 | C")))
-        << "the tab, refreshed, lists the impeller: " << taskTabRows(tasks, QStringLiteral("Items")).join('\n').toStdString();
+    // The tab, refreshed, lists the impeller with the step's answer in its Response column.
+    EXPECT_TRUE(waitFor([&] { return taskTabRows(tasks, QStringLiteral("Items")).value(1).startsWith(QStringLiteral("P-1300 | C")) &&
+                                     taskTabRows(tasks, QStringLiteral("Items")).value(1).endsWith(QStringLiteral(" | Approved")); }, 10000))
+        << taskTabRows(tasks, QStringLiteral("Items")).join('\n').toStdString();
+    EXPECT_TRUE(taskTabRows(tasks, QStringLiteral("Items")).value(0).endsWith(QStringLiteral(" | Response")))
+        << taskTabRows(tasks, QStringLiteral("Items")).join('\n').toStdString();
     saveTaskListPicture(tasks, journeyName() + QStringLiteral("-1-approved"));
 
     step("Reject: the answer REJECTED");
     answer(QStringLiteral("Reject"));
     EXPECT_TRUE(waitFor([&] { return impellerSteps().value(1) == QLatin1String("20 Yes Locked REJECTED"); }, 10000))
         << impellerSteps().join(" / ").toStdString();
+    EXPECT_TRUE(waitFor([&] { return taskTabRows(tasks, QStringLiteral("Items")).value(1).endsWith(QStringLiteral(" | Rejected")); }, 10000))
+        << taskTabRows(tasks, QStringLiteral("Items")).join('\n').toStdString();
 
     step("Detach from this step, answered Yes: the impeller leaves step 20 and stays on the order");
     expectBox(QStringLiteral("Detach P-1300 C from the step 20 of EO-1?"), zyl::vb::Yes);
