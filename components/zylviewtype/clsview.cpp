@@ -3,6 +3,7 @@
 #include "clsXmlWrapper.h"
 #include "modEnvironment.h"
 
+#include "FileVersion.h"
 #include "Logging.h"
 #include "Variant.h"
 #include "VbError.h"
@@ -14,7 +15,9 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLabel>
+#include <QMutex>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
@@ -135,15 +138,38 @@ bool clsview::Load(const QString& viewType) {
     return true;
 }
 
+// The text is kept for the process by file and version: a workspace window asks for it when its
+// bars are built and again when its tree is first loaded, each window anew, and each time the
+// 118 KB file was parsed and written out again. A file changed or replaced since is read again;
+// a file that cannot be read or parsed is refused at every asking, as before.
 QString clsview::getViewXml() {
     const QString path = modEnvironment::GetFolderPath(QStringLiteral("DOWNLOAD_DIR")) + m_uiDefFile;
     QFile file(path);
     if (m_uiDefFile.isEmpty() || !file.open(QIODevice::ReadOnly))
         zyl::vbRaise(zyl::err::UserError, QStringLiteral("The UI definition of the view cannot be read: ") + path);
+    struct Kept {
+        zyl::FileVersion version;
+        QString text;
+    };
+    static QMutex keptLock;
+    static QHash<QString, Kept> kept;
+    const std::optional<zyl::FileVersion> version = zyl::fileVersion(path);
+    if (version) {
+        const QMutexLocker lock(&keptLock);
+        const auto it = kept.constFind(path);
+        if (it != kept.constEnd() && it->version == *version) return it->text;
+    }
     zyl::XmlDocument doc;
     if (!doc.load(path))
         zyl::vbRaise(zyl::err::UserError, QStringLiteral("The UI definition of the view is no XML: ") + path);
-    return doc.documentElement().xml();
+    const QString text = doc.documentElement().xml();
+    if (version) {
+        // The version of before the reading: a file changed while it was read is read again.
+        const QMutexLocker lock(&keptLock);
+        if (kept.size() >= 16) kept.clear();
+        kept.insert(path, {*version, text});
+    }
+    return text;
 }
 
 QVariant clsview::getuserviews() {

@@ -1,6 +1,10 @@
 #include "clsXmlWrapper.h"
 
+#include "FileVersion.h"
 #include "Variant.h"
+
+#include <QHash>
+#include <QMutex>
 
 #include <pugixml.hpp>
 
@@ -31,6 +35,37 @@ bool clsXmlWrapper::loadFile(const QString& path, QString& errText) {
     if (m_document.load(path)) return true;
     errText = m_document.parseError();
     return false;
+}
+
+bool clsXmlWrapper::fileTables(const QString& path, const QStringList& xpaths, QVariantList& tables, QString& errText) {
+    struct Kept {
+        zyl::FileVersion version;
+        QVariantList tables;
+    };
+    static QMutex keptLock;
+    static QHash<QString, Kept> kept;
+    tables.clear();
+    errText = QString();
+    const QString key = path + QLatin1Char('\n') + xpaths.join(QLatin1Char('\n'));
+    const std::optional<zyl::FileVersion> version = zyl::fileVersion(path);
+    if (version) {
+        const QMutexLocker lock(&keptLock);
+        const auto it = kept.constFind(key);
+        if (it != kept.constEnd() && it->version == *version) {
+            tables = it->tables;
+            return true;
+        }
+    }
+    clsXmlWrapper file;
+    if (!file.loadFile(path, errText)) return false;
+    for (const QString& xpath : xpaths) tables << file.getChildrenNodeValues(xpath);
+    if (version) {
+        // The version of before the reading: a file changed while it was read is read again.
+        const QMutexLocker lock(&keptLock);
+        if (kept.size() >= 64) kept.clear();
+        kept.insert(key, {*version, tables});
+    }
+    return true;
 }
 
 bool clsXmlWrapper::loadXml(const QString& xml, QString& errText) {
