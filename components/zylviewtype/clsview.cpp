@@ -15,9 +15,7 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QLabel>
-#include <QMutex>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
@@ -147,28 +145,17 @@ QString clsview::getViewXml() {
     QFile file(path);
     if (m_uiDefFile.isEmpty() || !file.open(QIODevice::ReadOnly))
         zyl::vbRaise(zyl::err::UserError, QStringLiteral("The UI definition of the view cannot be read: ") + path);
-    struct Kept {
-        zyl::FileVersion version;
-        QString text;
-    };
-    static QMutex keptLock;
-    static QHash<QString, Kept> kept;
+    static zyl::KeptByVersion<QString> kept(16);
     const std::optional<zyl::FileVersion> version = zyl::fileVersion(path);
-    if (version) {
-        const QMutexLocker lock(&keptLock);
-        const auto it = kept.constFind(path);
-        if (it != kept.constEnd() && it->version == *version) return it->text;
-    }
+    if (version)
+        if (std::optional<QString> text = kept.find(path, *version))
+            return *text;
     zyl::XmlDocument doc;
     if (!doc.load(path))
         zyl::vbRaise(zyl::err::UserError, QStringLiteral("The UI definition of the view is no XML: ") + path);
     const QString text = doc.documentElement().xml();
-    if (version) {
-        // The version of before the reading: a file changed while it was read is read again.
-        const QMutexLocker lock(&keptLock);
-        if (kept.size() >= 16) kept.clear();
-        kept.insert(path, {*version, text});
-    }
+    if (version)
+        kept.keep(path, *version, text);
     return text;
 }
 

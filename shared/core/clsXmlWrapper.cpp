@@ -3,9 +3,6 @@
 #include "FileVersion.h"
 #include "Variant.h"
 
-#include <QHash>
-#include <QMutex>
-
 #include <pugixml.hpp>
 
 #include <string>
@@ -38,33 +35,20 @@ bool clsXmlWrapper::loadFile(const QString& path, QString& errText) {
 }
 
 bool clsXmlWrapper::fileTables(const QString& path, const QStringList& xpaths, QVariantList& tables, QString& errText) {
-    struct Kept {
-        zyl::FileVersion version;
-        QVariantList tables;
-    };
-    static QMutex keptLock;
-    static QHash<QString, Kept> kept;
+    static zyl::KeptByVersion<QVariantList> kept(64);
     tables.clear();
     errText = QString();
     const QString key = path + QLatin1Char('\n') + xpaths.join(QLatin1Char('\n'));
     const std::optional<zyl::FileVersion> version = zyl::fileVersion(path);
-    if (version) {
-        const QMutexLocker lock(&keptLock);
-        const auto it = kept.constFind(key);
-        if (it != kept.constEnd() && it->version == *version) {
-            tables = it->tables;
+    if (version)
+        if (std::optional<QVariantList> found = kept.find(key, *version)) {
+            tables = *found;
             return true;
         }
-    }
     clsXmlWrapper file;
     if (!file.loadFile(path, errText)) return false;
     for (const QString& xpath : xpaths) tables << file.getChildrenNodeValues(xpath);
-    if (version) {
-        // The version of before the reading: a file changed while it was read is read again.
-        const QMutexLocker lock(&keptLock);
-        if (kept.size() >= 64) kept.clear();
-        kept.insert(key, {*version, tables});
-    }
+    if (version) kept.keep(key, *version, tables);
     return true;
 }
 
