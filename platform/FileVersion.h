@@ -4,6 +4,8 @@
 // rewritten in place) differs in its device and inode, size, or change and modification times.
 
 #include <QFile>
+#include <QHash>
+#include <QMutex>
 #include <QString>
 
 #include <optional>
@@ -33,5 +35,35 @@ inline std::optional<FileVersion> fileVersion(const QString& path) {
     version.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     return version;
 }
+
+// What a process keeps of the files it has read, by a key (the file, and what was read of it)
+// and the file's version: an entry is answered only for the version it was read from. Past
+// `limit` entries the kept ones are dropped. Guarded for use from any thread.
+template <typename T>
+class KeptByVersion {
+public:
+    explicit KeptByVersion(int limit) : m_limit(limit) {}
+    std::optional<T> find(const QString& key, const FileVersion& version) const {
+        const QMutexLocker lock(&m_mutex);
+        const auto it = m_entries.constFind(key);
+        if (it == m_entries.constEnd() || it->version != version) return std::nullopt;
+        return it->value;
+    }
+    // `version` is the one of before the reading: a file changed while it was read is read again.
+    void keep(const QString& key, const FileVersion& version, const T& value) {
+        const QMutexLocker lock(&m_mutex);
+        if (m_entries.size() >= m_limit) m_entries.clear();
+        m_entries.insert(key, {version, value});
+    }
+
+private:
+    struct Entry {
+        FileVersion version;
+        T value;
+    };
+    int m_limit;
+    mutable QMutex m_mutex;
+    QHash<QString, Entry> m_entries;
+};
 
 }  // namespace zyl

@@ -3,6 +3,7 @@
 #include "clsXmlWrapper.h"
 #include "modEnvironment.h"
 
+#include "FileVersion.h"
 #include "Logging.h"
 #include "Variant.h"
 #include "VbError.h"
@@ -135,15 +136,27 @@ bool clsview::Load(const QString& viewType) {
     return true;
 }
 
+// The text is kept for the process by file and version: a workspace window asks for it when its
+// bars are built and again when its tree is first loaded, each window anew, and each time the
+// 118 KB file was parsed and written out again. A file changed or replaced since is read again;
+// a file that cannot be read or parsed is refused at every asking, as before.
 QString clsview::getViewXml() {
     const QString path = modEnvironment::GetFolderPath(QStringLiteral("DOWNLOAD_DIR")) + m_uiDefFile;
     QFile file(path);
     if (m_uiDefFile.isEmpty() || !file.open(QIODevice::ReadOnly))
         zyl::vbRaise(zyl::err::UserError, QStringLiteral("The UI definition of the view cannot be read: ") + path);
+    static zyl::KeptByVersion<QString> kept(16);
+    const std::optional<zyl::FileVersion> version = zyl::fileVersion(path);
+    if (version)
+        if (std::optional<QString> text = kept.find(path, *version))
+            return *text;
     zyl::XmlDocument doc;
     if (!doc.load(path))
         zyl::vbRaise(zyl::err::UserError, QStringLiteral("The UI definition of the view is no XML: ") + path);
-    return doc.documentElement().xml();
+    const QString text = doc.documentElement().xml();
+    if (version)
+        kept.keep(path, *version, text);
+    return text;
 }
 
 QVariant clsview::getuserviews() {

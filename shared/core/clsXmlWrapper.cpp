@@ -1,5 +1,6 @@
 #include "clsXmlWrapper.h"
 
+#include "FileVersion.h"
 #include "Variant.h"
 
 #include <pugixml.hpp>
@@ -31,6 +32,24 @@ bool clsXmlWrapper::loadFile(const QString& path, QString& errText) {
     if (m_document.load(path)) return true;
     errText = m_document.parseError();
     return false;
+}
+
+bool clsXmlWrapper::fileTables(const QString& path, const QStringList& xpaths, QVariantList& tables, QString& errText) {
+    static zyl::KeptByVersion<QVariantList> kept(64);
+    tables.clear();
+    errText = QString();
+    const QString key = path + QLatin1Char('\n') + xpaths.join(QLatin1Char('\n'));
+    const std::optional<zyl::FileVersion> version = zyl::fileVersion(path);
+    if (version)
+        if (std::optional<QVariantList> found = kept.find(key, *version)) {
+            tables = *found;
+            return true;
+        }
+    clsXmlWrapper file;
+    if (!file.loadFile(path, errText)) return false;
+    for (const QString& xpath : xpaths) tables << file.getChildrenNodeValues(xpath);
+    if (version) kept.keep(key, *version, tables);
+    return true;
 }
 
 bool clsXmlWrapper::loadXml(const QString& xml, QString& errText) {

@@ -73,6 +73,13 @@ public:
     // 0 .. 0 when the node has no element children.
     QVariant getChildrenNodeValues(const QString& xpath) const;
 
+    // getChildrenNodeValues of each path in the file at `path`, one table per path in order;
+    // false (and the reason in errText, the tables empty) when the file does not load. The
+    // tables are kept for the process by file, paths and version of the file: a command-bar
+    // file's tables are asked for by every workspace window and every attached-items tab it
+    // opens, and the file is read again only when it has changed or been replaced since.
+    static bool fileTables(const QString& path, const QStringList& xpaths, QVariantList& tables, QString& errText);
+
     QString getXml() const;  // the whole document
 
     zyl::XmlDocument DOMDocument() const;  // the live document (a handle to it)

@@ -205,6 +205,10 @@ void clsCbarsWrapper::ApplyToolStates(QObject* ToolBars, const QVariant& vStates
                 id = zyl::vbText(table.at(row, 0));
                 if (!filter.admits(id)) continue;
                 const qint32 value = zyl::CLng(table.at(row, iColumn));
+                // A row for a tool the bars do not hold is passed over, as the tool's error was
+                // (asked first: a tab's bar holds a few of its file's tools, and each error
+                // thrown and caught cost more than the rest of the row).
+                if (!tools->Exists(id)) continue;
                 IActiveTool* tool = tools->tool(id);
                 if (value == 2) {
                     tool->setVisible(false);

@@ -14,8 +14,10 @@
 #include "remote/SingleInstance.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QFontDatabase>
+#include <QImageReader>
 #include <QLoggingCategory>
 #include <QSet>
 #include <QTimer>
@@ -85,6 +87,19 @@ void platformStartHandler(QtMsgType type, const QMessageLogContext& context, con
     std::_Exit(1);
 }
 
+// Qt's image plug-ins loaded (each mapped, relocated and made): a reader of a named format with
+// the format detection on asks every installed plug-in whether it reads the device before Qt's
+// own reader is tried, which is what an icon's first file does on the main thread. Qt's plug-in
+// loader is guarded by its own lock and keeps what it loaded for the process; the bytes here
+// are no picture, so nothing is read.
+void loadImagePlugins() {
+    QBuffer nothing;
+    nothing.setData(QByteArrayLiteral("-"));
+    if (!nothing.open(QIODevice::ReadOnly)) return;
+    QImageReader reader(&nothing, QByteArrayLiteral("png"));
+    reader.canRead();
+}
+
 void trace(const QString& action, const QString& procedure) {
     modLog::WriteTrace(action, QStringLiteral("zyl"), QStringLiteral("start"), procedure);
 }
@@ -144,14 +159,17 @@ int Main(int argc, char** argv) {
     // the splash's first text then finds it read. Qt guards the database with a lock, so
     // whichever thread comes first reads it and the other waits. Joined before the
     // application object goes.
-    std::jthread fontsRead([] { QFontDatabase::families(); });
+    std::jthread fontsRead([] { QFontDatabase::families(); milestone("font database read"); });
     // Likewise the libraries of the components the start-up makes before the login dialog, in
     // the order it makes them (each is mapped and relocated there; making it here then finds it
-    // loaded).
+    // loaded), then Qt's image plug-ins, which the command bars' menu bar loads for its standard
+    // extension icon (2.3 M instructions of this thread's start-up otherwise).
     std::jthread componentsLoaded([] {
         zyl::preloadComponents({QStringLiteral("zylauth.Authorization"), QStringLiteral("zylres.IRes"),
                                 QStringLiteral("zylpref.iclsPreferences"), QStringLiteral("zylsplash.ISplash"),
                                 QStringLiteral("zylcbars.ICommandBars"), QStringLiteral("zylconn2.IConnect")});
+        loadImagePlugins();
+        milestone("components loaded ahead");
     });
     milestone("application object");
     QApplication::setApplicationName(QStringLiteral("zyl"));

@@ -464,11 +464,11 @@ void ctlSimpleLinks::BuildToolbar() {
 void ctlSimpleLinks::getActionMapping(const QString& strFile) {
     m_actions = std::make_unique<clsActions>();
     m_actions->setCallingClass(this);
-    clsXmlWrapper xml;
+    QVariantList tables;
     QString errText;
-    if (!xml.loadFile(strFile, errText))
+    if (!clsXmlWrapper::fileTables(strFile, {QStringLiteral("//ACTION_MAPPING")}, tables, errText))
         zyl::logSkippedStep(lcSimpleLinks(), "ctlSimpleLinks:getActionMapping", QStringLiteral("action table: ") + errText);
-    m_actions->setActions(xml.getChildrenNodeValues(QStringLiteral("//ACTION_MAPPING")));
+    m_actions->setActions(tables.value(0));
 }
 
 void ctlSimpleLinks::ToolClick(QObject* tool) {

@@ -215,14 +215,16 @@ void ctlWorkspace::loadActionStates() {
         name = configuration()->getMainPaneCbarsFile(type);
     }
     const QString path = modEnvironment::GetFolderPath(QStringLiteral("SETTINGS_DIR")) + name;
-    clsXmlWrapper file;
+    // The file's tables as the process keeps them (the bars of this window were built from the
+    // same file a moment ago).
+    QVariantList tables;
     QString error;
-    if (!name.isEmpty() && !file.loadFile(path, error))
+    if (!name.isEmpty() &&
+        !clsXmlWrapper::fileTables(path, {QStringLiteral("//STATIC_STATE"), QStringLiteral("//ACTION_STATE"), QStringLiteral("//ACTION_MAPPING")},
+                                   tables, error))
         qCWarning(zyl::lcWorkspace()) << "ctlWorkspace:loadActionStates:" << path << error;
-    const QVariant staticState = file.getChildrenNodeValues(QStringLiteral("//STATIC_STATE"));
-    const QVariant actionState = file.getChildrenNodeValues(QStringLiteral("//ACTION_STATE"));
-    m_objActions->setActions(file.getChildrenNodeValues(QStringLiteral("//ACTION_MAPPING")));
-    setToolTables(name, staticState, actionState);
+    m_objActions->setActions(tables.value(2));
+    setToolTables(name, tables.value(0), tables.value(1));
 }
 
 // A name from data is checked when its file is read, never first when a user clicks: a tool

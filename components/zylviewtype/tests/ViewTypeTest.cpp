@@ -162,6 +162,21 @@ TEST_F(ViewTypeTest, TheLoadedViewGivesItsDefinitionObjectTypesCriteriaAndFolder
     EXPECT_EQ(zyltest::errorOf([&] { view.getViewXml(); }), zyl::err::UserError);
 }
 
+// The definition is the file as it is now, whoever asked before: rewritten, it is read again;
+// broken or gone, it is refused.
+TEST_F(ViewTypeTest, TheDefinitionIsTheFileAsItIsNow) {
+    clsview view;
+    ASSERT_TRUE(view.Load("ENG"));
+    EXPECT_EQ(view.getViewXml(), "<UI_DEF><OBJ ID=\"ITEM\"/></UI_DEF>");
+    EXPECT_EQ(clsview().getViewXml(), "<UI_DEF><OBJ ID=\"ITEM\"/></UI_DEF>") << "another view object, the same file";
+    zyltest::writeFile(m_download + "ui_def.xml", "<UI_DEF><OBJ ID=\"ITEM\"/><OBJ ID=\"DOC\"/></UI_DEF>");
+    EXPECT_EQ(view.getViewXml(), "<UI_DEF><OBJ ID=\"ITEM\"/><OBJ ID=\"DOC\"/></UI_DEF>");
+    zyltest::writeFile(m_download + "ui_def.xml", "<UI_DEF><OBJ ID=\"ITEM\">");
+    EXPECT_EQ(zyltest::errorOf([&] { view.getViewXml(); }), zyl::err::UserError);
+    ASSERT_TRUE(QFile::remove(m_download + "ui_def.xml"));
+    EXPECT_EQ(zyltest::errorOf([&] { view.getViewXml(); }), zyl::err::UserError);
+}
+
 TEST_F(ViewTypeTest, DisplayShowsAWindowDescribingTheView) {
     clsview view;
     view.Display("NONE");

@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "Variant.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -126,6 +127,55 @@ TEST(clsXmlWrapperTest, ChildrenValuesOfKeysAndOfTables) {
 
     EXPECT_EQ(rowsOf(w.getChildrenNodeValues(u("//EMPTY"))), (QList<QStringList>{{u("EMPTY"), u("")}}));
     EXPECT_TRUE(IsEmpty(w.getChildrenNodeValues(u("//NONE"))));
+}
+
+// A file's tables are the tables of the file as it is now: the same as loadFile and
+// getChildrenNodeValues give, again after the file was rewritten or replaced, and a file that
+// does not load fails every time (nothing of an earlier version is answered for it).
+TEST(clsXmlWrapperTest, FileTablesFollowTheFileAsItIsNow) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u("mnuTab.xml"));
+    const QStringList paths{u("//STATIC_STATE"), u("//ACTION_MAPPING"), u("//NONE")};
+    const auto tablesNow = [&](QString& err) {
+        QVariantList tables;
+        const bool loaded = clsXmlWrapper::fileTables(path, paths, tables, err);
+        QList<QList<QStringList>> rows;
+        for (const QVariant& table : tables) rows << (IsEmpty(table) ? QList<QStringList>() : rowsOf(table));
+        return std::make_pair(loaded, rows);
+    };
+    QString err = u("stale");
+
+    EXPECT_EQ(tablesNow(err), std::make_pair(false, QList<QList<QStringList>>())) << "no file";
+    EXPECT_FALSE(err.isEmpty());
+
+    zyltest::writeFile(path, "<BARS><STATIC_STATE><ID_A><S1>1</S1></ID_A></STATIC_STATE>"
+                             "<ACTION_MAPPING><ID_A><TYPE>InternalAction</TYPE></ID_A></ACTION_MAPPING></BARS>");
+    const QList<QList<QStringList>> first{{{u("STATIC_STATE"), u("S1")}, {u("ID_A"), u("1")}},
+                                          {{u("ACTION_MAPPING"), u("TYPE")}, {u("ID_A"), u("InternalAction")}},
+                                          {}};
+    for (int asked = 0; asked < 2; ++asked) {
+        EXPECT_EQ(tablesNow(err), std::make_pair(true, first)) << "asked " << asked;
+        EXPECT_EQ(err, QString());
+    }
+
+    // Rewritten in place (another length), then replaced by another file.
+    zyltest::writeFile(path, "<BARS><STATIC_STATE><ID_B><S1>0</S1></ID_B></STATIC_STATE></BARS>");
+    const QList<QList<QStringList>> second{{{u("STATIC_STATE"), u("S1")}, {u("ID_B"), u("0")}}, {}, {}};
+    EXPECT_EQ(tablesNow(err), std::make_pair(true, second));
+    const QString other = dir.filePath(u("other.xml"));
+    zyltest::writeFile(other, "<BARS><ACTION_MAPPING><ID_C><TYPE>DllAction</TYPE></ID_C></ACTION_MAPPING></BARS>");
+    ASSERT_TRUE(QFile::remove(path) && QFile::rename(other, path));
+    const QList<QList<QStringList>> third{{}, {{u("ACTION_MAPPING"), u("TYPE")}, {u("ID_C"), u("DllAction")}}, {}};
+    EXPECT_EQ(tablesNow(err), std::make_pair(true, third));
+
+    // Broken: refused each time, with the reason; mended: read.
+    zyltest::writeFile(path, "<BARS><STATIC_STATE>");
+    for (int asked = 0; asked < 2; ++asked) {
+        EXPECT_EQ(tablesNow(err), std::make_pair(false, QList<QList<QStringList>>())) << "asked " << asked;
+        EXPECT_FALSE(err.isEmpty());
+    }
+    zyltest::writeFile(path, "<BARS><STATIC_STATE><ID_B><S1>0</S1></ID_B></STATIC_STATE></BARS>");
+    EXPECT_EQ(tablesNow(err), std::make_pair(true, second));
 }
 
 TEST(clsXmlWrapperTest, ChildrenValuePairsAreCallableByName) {
