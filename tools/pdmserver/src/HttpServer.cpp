@@ -88,6 +88,12 @@ HttpResponse HttpResponse::text(int status, const QString& body) {
     return r;
 }
 
+qint64 HttpResponse::bodySize() const {
+    qint64 size = body.size();
+    for (const QByteArray& piece : moreBody) size += piece.size();
+    return size;
+}
+
 qint64 monotonicMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
@@ -509,18 +515,21 @@ void HttpConnection::respond(const HttpResponse& response, bool keepAlive) {
     if (!m_socket) return;
     QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) + "\r\n";
     head += "Content-Type: " + response.contentType + "\r\n";
-    head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+    const qint64 size = response.bodySize();
+    head += "Content-Length: " + QByteArray::number(size) + "\r\n";
     head += keepAlive ? "Connection: keep-alive\r\n" : "Connection: close\r\n";
     if (response.status == 405) head += "Allow: POST\r\n";
     head += "\r\n";
     // A small reply in one write, so that it leaves in one segment; a large body is handed
     // over as it is (shared, not copied), right behind its head.
-    if (response.body.size() <= 64 * 1024) {
+    if (size <= 64 * 1024) {
         head += response.body;
+        for (const QByteArray& piece : response.moreBody) head += piece;
         m_socket->write(head);
     } else {
         m_socket->write(head);
-        m_socket->write(response.body);
+        if (!response.body.isEmpty()) m_socket->write(response.body);
+        for (const QByteArray& piece : response.moreBody) m_socket->write(piece);
     }
     if (!keepAlive) {
         m_closing = true;

@@ -58,7 +58,12 @@ struct HttpResponse {
     int status = 200;
     QByteArray contentType = "text/plain; charset=utf-8";
     QByteArray body;
+    // Further pieces of the body, sent after `body` one after the other: a large reply is
+    // handed to the socket as the pieces it was written in (shared, never copied into one).
+    QList<QByteArray> moreBody;
     bool close = false;
+
+    qint64 bodySize() const;
 
     static HttpResponse text(int status, const QString& body);
 };

@@ -447,20 +447,6 @@ void PdmServer::dispatchJob(std::function<void(Worker&)> job, const JobCost& cos
 
 // ---- requests ----------------------------------------------------------------------
 
-HttpResponse PdmServer::handle(const HttpRequest& request, Worker& worker) {
-    if (request.path == QLatin1String(kTestControlPath) && m_config.testControl) return testControl(request, worker);
-    const SharedData data(m_dataLock);
-    if (request.path == QLatin1String(kServletPath)) {
-        if (request.method != "POST") return HttpResponse::text(405, QStringLiteral("use POST"));
-        HttpResponse r;
-        r.contentType = "text/xml; charset=utf-8";
-        r.body = handleProtocol(request, worker);
-        return r;
-    }
-    if (request.path == QLatin1String(kFileTransferPath)) return fileTransfer(request, worker);
-    return HttpResponse::text(404, QStringLiteral("not found: ") + request.path);
-}
-
 struct ProtocolRun {
     HttpRequest http;
     RequestDocument request;
@@ -472,7 +458,7 @@ struct ProtocolRun {
     std::unique_ptr<CarrierBody> carrier;  // the body of the carrier under way
     int nextInner = 0;                      // its next inner method
     bool answered = false;
-    QByteArray answer;
+    QList<QByteArray> answer;  // the reply's pieces (ReplyDocument::serialiseParts)
     // Admission by cost: the user it counts for (once admitted), and its longest turn.
     QString admittedUser;
     qint64 longestTurnMs = 0;
@@ -482,12 +468,28 @@ struct ProtocolRun {
     qint64 lockWaitMs = 0;
 };
 
+HttpResponse PdmServer::handle(const HttpRequest& request, Worker& worker) {
+    if (request.path == QLatin1String(kTestControlPath) && m_config.testControl) return testControl(request, worker);
+    const SharedData data(m_dataLock);
+    if (request.path == QLatin1String(kServletPath)) {
+        if (request.method != "POST") return HttpResponse::text(405, QStringLiteral("use POST"));
+        HttpResponse r;
+        r.contentType = "text/xml; charset=utf-8";
+        const std::shared_ptr<ProtocolRun> run = startProtocol(request, worker);
+        runTurn(*run, worker, -1);
+        r.moreBody = std::move(run->answer);
+        return r;
+    }
+    if (request.path == QLatin1String(kFileTransferPath)) return fileTransfer(request, worker);
+    return HttpResponse::text(404, QStringLiteral("not found: ") + request.path);
+}
+
 std::shared_ptr<ProtocolRun> PdmServer::startProtocol(const HttpRequest& http, Worker& worker, Park* park) {
     auto run = std::make_shared<ProtocolRun>();
     run->http = http;
     auto refuse = [&](const QString& resultCode, const Message& message) {
         run->reply.setEnvelopeFailure(resultCode, message);
-        run->answer = run->reply.serialise();
+        run->answer = run->reply.serialiseParts();
         run->answered = true;
         return run;
     };
@@ -582,7 +584,7 @@ bool PdmServer::runTurn(ProtocolRun& run, Worker& worker, qint64 turnMs, qint64 
             }
         }
     }
-    run.answer = run.reply.serialise();
+    run.answer = run.reply.serialiseParts();
     run.answered = true;
     return true;
 }
@@ -604,7 +606,7 @@ void PdmServer::continueRun(const std::shared_ptr<ProtocolRun>& run, const HttpS
             return;
         }
         response.contentType = "text/xml; charset=utf-8";
-        response.body = run->answer;
+        response.moreBody = std::move(run->answer);
     } catch (const std::exception& e) {
         qCWarning(lcServer) << "PdmServer:continueRun:" << e.what();
         response = HttpResponse::text(500, QStringLiteral("internal error"));
@@ -710,7 +712,7 @@ void PdmServer::yieldToWaiting() {
 QByteArray PdmServer::handleProtocol(const HttpRequest& http, Worker& worker) {
     const std::shared_ptr<ProtocolRun> run = startProtocol(http, worker);
     runTurn(*run, worker, -1);
-    return run->answer;
+    return joined(run->answer);
 }
 
 void PdmServer::runMethod(const MethodCall& call, AuthContext& auth, const ConnectInfo& ci, const HttpRequest& http,

@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+
 namespace pdm {
 
 namespace {
@@ -73,7 +74,7 @@ void ReplyDocument::setEnvelopeFailure(const QString& resultCode, const Message&
     m_envelopeMessage = message;
 }
 
-QByteArray ReplyDocument::serialise() {
+QList<QByteArray> ReplyDocument::serialiseParts() {
     appendTextElement(m_response, "ResultCode", m_envelopeFailure ? m_envelopeCode : combineResultCodes(m_codes));
     pugi::xml_node messages = m_response.append_child("Messages");
     if (m_envelopeFailure) {
@@ -84,7 +85,19 @@ QByteArray ReplyDocument::serialise() {
     }
     const QByteArray text = serialiseRaw(m_response);
     const ReplyBudget* budget = ReplyBudget::current();
-    return budget ? budget->splice(text) : text;
+    return budget ? budget->splice(text) : QList<QByteArray>{text};
+}
+
+QByteArray ReplyDocument::serialise() { return joined(serialiseParts()); }
+
+QByteArray joined(const QList<QByteArray>& parts) {
+    if (parts.size() == 1) return parts.first();
+    qsizetype size = 0;
+    for (const QByteArray& p : parts) size += p.size();
+    QByteArray out;
+    out.reserve(size);
+    for (const QByteArray& p : parts) out += p;
+    return out;
 }
 
 namespace {
@@ -109,43 +122,34 @@ int ReplyBudget::addPart() {
     return int(m_parts.size()) - 1;
 }
 
-std::string& ReplyBudget::appendTo(int index) {
-    constexpr size_t kChunk = 1 << 20;
-    std::vector<std::string>& chunks = m_parts[size_t(index)];
-    if (chunks.empty() || chunks.back().size() >= kChunk) {
-        chunks.emplace_back();
-        chunks.back().reserve(kChunk + kChunk / 4);
+QByteArray& ReplyBudget::appendTo(int index) {
+    constexpr qsizetype kChunk = 1 << 20;
+    QList<QByteArray>& chunks = m_parts[size_t(index)];
+    if (chunks.isEmpty() || chunks.last().size() >= kChunk) {
+        chunks.emplaceBack();
+        chunks.last().reserve(kChunk + kChunk / 4);
     }
-    return chunks.back();
+    return chunks.last();
 }
 
-QByteArray ReplyBudget::splice(const QByteArray& serialised) const {
+QList<QByteArray> ReplyBudget::splice(const QByteArray& serialised) const {
     static const QByteArray marker = "<?zylrows ";
     qsizetype at = serialised.indexOf(marker);
-    if (at < 0) return serialised;
-    // One buffer of the final size, filled once: a reply of tens of MB is copied once.
-    qsizetype size = serialised.size();
-    for (const auto& chunks : m_parts)
-        for (const std::string& c : chunks) size += qsizetype(c.size());
-    QByteArray out(size, Qt::Uninitialized);
-    char* to = out.data();
-    auto put = [&](const char* data, size_t n) {
-        std::memcpy(to, data, n);
-        to += n;
-    };
+    if (at < 0) return {serialised};
+    QList<QByteArray> out;
     qsizetype from = 0;
     while (at >= 0) {
         const qsizetype end = serialised.indexOf("?>", at);
         if (end < 0) break;
         const int index = serialised.mid(at + marker.size(), end - at - marker.size()).trimmed().toInt();
-        put(serialised.constData() + from, size_t(at - from));
+        if (at > from) out << serialised.mid(from, at - from);
         if (index >= 0 && size_t(index) < m_parts.size())
-            for (const std::string& c : m_parts[size_t(index)]) put(c.data(), c.size());
+            for (const QByteArray& c : m_parts[size_t(index)])
+                if (!c.isEmpty()) out << c;
         from = end + 2;
         at = serialised.indexOf(marker, from);
     }
-    put(serialised.constData() + from, size_t(serialised.size() - from));
-    out.truncate(to - out.constData());
+    if (from < serialised.size()) out << serialised.mid(from);
     return out;
 }
 
@@ -155,48 +159,48 @@ namespace {
 // pass (no UTF-8 copy of every value): a character XML 1.0 forbids becomes U+FFFD, as u8
 // makes it; markup characters and quotes are escaped, and tab, line feed and carriage
 // return written as references (kept through attribute normalisation). Runs of other than
-// ASCII characters go through u8.
-void appendAttributeText(std::string& out, const QString& value) {
+// ASCII characters go through u8. Written at `to`, which has room for
+// kMaxAttributeBytesPerChar bytes per UTF-16 unit of the value; gives the end of what it wrote.
+constexpr qsizetype kMaxAttributeBytesPerChar = 6;  // "&quot;"; UTF-8 takes at most 3
+char* writeAttributeText(char* to, const QString& value) {
     const char16_t* p = reinterpret_cast<const char16_t*>(value.utf16());
     const qsizetype n = value.size();
+    const auto put = [&to](const char* text, size_t size) {
+        std::memcpy(to, text, size);
+        to += size;
+    };
     qsizetype i = 0;
     while (i < n) {
         // A run that needs no escaping is copied as it is.
-        qsizetype j = i;
-        while (j < n && p[j] >= 0x20 && p[j] < 0x80 && p[j] != u'&' && p[j] != u'<' && p[j] != u'>' && p[j] != u'"') ++j;
-        if (j > i) {
-            const size_t at = out.size();
-            out.resize(at + size_t(j - i));
-            char* to = out.data() + at;
-            for (qsizetype k = i; k < j; ++k) *to++ = char(p[k]);
-            i = j;
-            continue;
-        }
+        while (i < n && p[i] >= 0x20 && p[i] < 0x80 && p[i] != u'&' && p[i] != u'<' && p[i] != u'>' && p[i] != u'"')
+            *to++ = char(p[i++]);
+        if (i >= n) break;
         const char16_t c = p[i];
         if (c >= 0x80) {
             qsizetype j = i;
             while (j < n && p[j] >= 0x80) ++j;
             const QByteArray run = u8(value.mid(i, j - i));
-            out.append(run.constData(), size_t(run.size()));
+            put(run.constData(), size_t(run.size()));
             i = j;
             continue;
         }
         switch (c) {
-        case u'&': out += "&amp;"; break;
-        case u'<': out += "&lt;"; break;
-        case u'>': out += "&gt;"; break;
-        case u'"': out += "&quot;"; break;
-        case u'\t': out += "&#09;"; break;
-        case u'\n': out += "&#10;"; break;
-        case u'\r': out += "&#13;"; break;
+        case u'&': put("&amp;", 5); break;
+        case u'<': put("&lt;", 4); break;
+        case u'>': put("&gt;", 4); break;
+        case u'"': put("&quot;", 6); break;
+        case u'\t': put("&#09;", 5); break;
+        case u'\n': put("&#10;", 5); break;
+        case u'\r': put("&#13;", 5); break;
         default:
             if (c < 0x20)
-                out += "\xEF\xBF\xBD";
+                put("\xEF\xBF\xBD", 3);
             else
-                out += char(c);
+                *to++ = char(c);
         }
         ++i;
     }
+    return to;
 }
 }  // namespace
 
@@ -252,19 +256,32 @@ void RowsetWriter::addRow(const QStringList& values) {
             marker.set_name("zylrows");
             marker.set_value(QByteArray::number(m_part).constData());
         }
-        std::string& out = budget->appendTo(m_part);
-        const size_t before = out.size();
-        out += "<z:row";
+        QByteArray& out = budget->appendTo(m_part);
+        const qsizetype before = out.size();
+        // Room for the longest the row can be, written through a pointer and cut to its length:
+        // appending piece by piece checked and grew the text a few dozen times a row.
+        qsizetype room = 16;
+        for (int i = 0; i < m_names.size(); ++i)
+            room += m_names[i].size() + 4 + (i < values.size() ? values[i].size() * kMaxAttributeBytesPerChar : 0);
+        out.resize(before + room);
+        char* const start = out.data() + before;
+        char* to = start;
+        const auto put = [&to](const char* text, size_t size) {
+            std::memcpy(to, text, size);
+            to += size;
+        };
+        put("<z:row", 6);
         for (int i = 0; i < m_names.size(); ++i) {
-            out += ' ';
-            out.append(m_names[i].constData(), size_t(m_names[i].size()));
-            out += "=\"";
-            if (i < values.size()) appendAttributeText(out, values[i]);
-            out += '"';
+            *to++ = ' ';
+            put(m_names[i].constData(), size_t(m_names[i].size()));
+            put("=\"", 2);
+            if (i < values.size()) to = writeAttributeText(to, values[i]);
+            *to++ = '"';
         }
-        out += "></z:row>";
+        put("></z:row>", 9);
+        out.resize(before + (to - start));
         ++m_rows;
-        budget->charge(qint64(out.size() - before));
+        budget->charge(qint64(to - start));
         return;
     }
     pugi::xml_node row = m_data.append_child("z:row");

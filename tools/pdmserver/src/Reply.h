@@ -9,7 +9,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <string>
 #include <vector>
 
 namespace pdm {
@@ -44,6 +43,11 @@ public:
     // An envelope-level outcome: no method responses at all.
     void setEnvelopeFailure(const QString& resultCode, const Message& message);
 
+    // The reply's bytes in pieces, in order: the rows of a large rowset stay in the pieces they
+    // were written to and are sent one after the other, never copied into one buffer (at a
+    // million rows that copy was a fifth of the request's time and 336 MB more held).
+    QList<QByteArray> serialiseParts();
+    // The same as one text (the pieces joined).
     QByteArray serialise();
 
 private:
@@ -58,6 +62,8 @@ private:
 };
 
 void appendMessage(pugi::xml_node messages, const Message& message);
+// The pieces of a reply as one text.
+QByteArray joined(const QList<QByteArray>& parts);
 // The envelope code of several method results (docs/PROTOCOL.md, section 5.3).
 QString combineResultCodes(const QStringList& codes);
 
@@ -78,9 +84,10 @@ public:
     int addPart();
     // The text to append the next row of a part to: a part is a list of chunks of about
     // 1 MB, so a reply of tens of MB is never copied to grow it.
-    std::string& appendTo(int index);
-    // The serialised reply with every marker replaced by its part.
-    QByteArray splice(const QByteArray& serialised) const;
+    QByteArray& appendTo(int index);
+    // The serialised reply with every marker replaced by its part: the pieces in order (the
+    // chunks shared, not copied).
+    QList<QByteArray> splice(const QByteArray& serialised) const;
 
     class Scope {
     public:
@@ -95,7 +102,7 @@ public:
 
 private:
     qint64 m_left;
-    std::vector<std::vector<std::string>> m_parts;
+    std::vector<QList<QByteArray>> m_parts;
 };
 
 // Writes the rowset of a query into DeResult. Fields are deduplicated (first place wins).

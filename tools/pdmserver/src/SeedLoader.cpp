@@ -20,6 +20,10 @@
 #include <string>
 #include <unordered_map>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 namespace pdm {
 
 namespace {
@@ -303,6 +307,60 @@ void writeUpgradeParameters(const QString& fileRoot, const QString& seedPath, co
         seedFail(seedPath, node, QStringLiteral("cannot write ") + target);
 }
 
+// The data set's text, to be parsed where it lies. A large one is read into memory of its own
+// that the kernel backs with huge pages: read into an ordinary buffer, a data set of a million
+// rows (340 MB) took one page fault per 4 KB, a tenth of the load on a virtual machine.
+class SeedText {
+public:
+    explicit SeedText(QFile& file) {
+#ifdef __linux__
+        constexpr qint64 kHugePage = qint64(2) << 20;
+        const qint64 size = file.size();
+        if (size >= kHugePage && size < (qint64(1) << 40)) {
+            const size_t length = size_t((size + 1 + kHugePage - 1) / kHugePage * kHugePage);
+            void* map = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (map != MAP_FAILED) {
+                madvise(map, length, MADV_HUGEPAGE);  // advice only: refused, the pages are small
+                m_map = static_cast<char*>(map);
+                m_length = length;
+                qint64 read = 0;
+                while (read < size) {
+                    const qint64 n = file.read(m_map + read, size - read);
+                    if (n <= 0) break;
+                    read += n;
+                }
+                if (read == size && file.atEnd()) {
+                    m_data = m_map;
+                    m_size = size_t(size);
+                    return;
+                }
+                // The file changed size while it was read: read as any other.
+                file.seek(0);
+            }
+        }
+#endif
+        m_bytes = file.readAll();
+        m_data = m_bytes.data();
+        m_size = size_t(m_bytes.size());
+    }
+    ~SeedText() {
+#ifdef __linux__
+        if (m_map) munmap(m_map, m_length);
+#endif
+    }
+    SeedText(const SeedText&) = delete;
+    SeedText& operator=(const SeedText&) = delete;
+    char* data() const { return m_data; }
+    size_t size() const { return m_size; }
+
+private:
+    QByteArray m_bytes;
+    char* m_map = nullptr;
+    size_t m_length = 0;
+    char* m_data = nullptr;
+    size_t m_size = 0;
+};
+
 }  // namespace
 
 void SeedLoader::replaceDownloads(Database& db, const QString& folder) {
@@ -322,11 +380,11 @@ void SeedLoader::load(Database& db, const Schema& schema, const QString& seedPat
                       const QDate& today) {
     QFile file(seedPath);
     if (!file.open(QIODevice::ReadOnly)) throw SeedError(("cannot read the data set " + seedPath).toStdString());
-    QByteArray bytes = file.readAll();
-    // Parsed where it lies (the document keeps pointers into `bytes`): a copy of the data set's
+    const SeedText text(file);
+    // Parsed where it lies (the document keeps pointers into `text`): a copy of the data set's
     // text was a tenth of a large load.
     pugi::xml_document doc;
-    const pugi::xml_parse_result parsed = doc.load_buffer_inplace(bytes.data(), size_t(bytes.size()));
+    const pugi::xml_parse_result parsed = doc.load_buffer_inplace(text.data(), text.size());
     if (!parsed)
         throw SeedError(QStringLiteral("%1: not well-formed XML (%2 at offset %3)")
                             .arg(seedPath, qs(parsed.description()))
@@ -336,10 +394,12 @@ void SeedLoader::load(Database& db, const Schema& schema, const QString& seedPat
     if (std::string_view(root.name()) != "SEED") throw SeedError((seedPath + ": the root element must be SEED").toStdString());
     const QDir base = QFileInfo(seedPath).absoluteDir();
 
-    // The load builds every table and index at once: its pages stay in a cache of 256 MB until
-    // the commit (with the server's own 16 MB the growing indexes of a million rows went to the
-    // log file and back page by page), and nothing is synced meanwhile (a load that fails is done
-    // again; the server's settings are back before the first request).
+    // The load builds every table and index at once: its pages stay in a cache of up to 1 GB
+    // until the commit (with the server's own 16 MB the growing indexes of a million rows went to
+    // the log file and back page by page; with 256 MB a database of a million rows, some 300 MB,
+    // still spilled its last pages), and nothing is synced meanwhile (a load that fails is done
+    // again; the server's settings are back before the first request). The cache takes only the
+    // pages the load writes.
     struct Settings {
         Database& db;
         qint64 cacheSize = 0, synchronous = 0;
@@ -350,7 +410,7 @@ void SeedLoader::load(Database& db, const Schema& schema, const QString& seedPat
             };
             cacheSize = read("cache_size");
             synchronous = read("synchronous");
-            db.exec(QStringLiteral("PRAGMA cache_size=-262144"));
+            db.exec(QStringLiteral("PRAGMA cache_size=-1048576"));
             db.exec(QStringLiteral("PRAGMA synchronous=OFF"));
         }
         ~Settings() {
