@@ -90,16 +90,13 @@ void clsFind::MarkFoundRows(const QString& strFindText, const QString& strFindTy
     }
 }
 
+// The ancestors (each the nearest row above at a lower level), the nearest first, from the
+// grid's parent links: reading the level of every row above the found one reached the top
+// node of a structure through all of them, most of a million rows for a row near the end.
 void clsFind::ExpandOutlineToRow(zyl::FlexGridModel& grid, int row) {
-    int level = grid.GetNode(row).Level();
-    // Ancestors stand above the row at lower levels, the nearest first; none is above level 0.
-    for (int k = row; k >= grid.FixedRows() && level > 0; --k) {
-        zyl::FlexGridNode node = grid.GetNode(k);
-        if (node.Level() < level) {
-            node.setExpanded(true);
-            level = node.Level();
-        }
-    }
+    for (int parent = grid.GetNodeRow(row, zyl::flex::ntParent); parent >= 0;
+         parent = grid.GetNodeRow(parent, zyl::flex::ntParent))
+        grid.GetNode(parent).setExpanded(true);
     grid.GetNode(row).EnsureVisible();
 }
 
@@ -124,7 +121,11 @@ bool clsFind::Condition::matches(const QString& text) {
     case Kind::Contains: return IsTextMatch(m_find, text, m_caseSensitive);
     case Kind::Exact:
         if (m_exactAlwaysCaseSensitive) return text == m_find;
-        return text.size() == m_find.size() && IsTextMatch(m_find, text, m_caseSensitive);
+        // Of equal length, to contain is to be equal: one comparison, not a search (a
+        // structure's keys all have the length of the key sought).
+        if (text.size() != m_find.size() || text.isEmpty()) return false;
+        if (m_caseSensitive) return text == m_find;
+        return QStringView(text).compare(m_find, Qt::CaseInsensitive) == 0;
     case Kind::Starts: {
         const QStringView start = QStringView(text).left(m_find.size());
         return start.compare(m_find, Qt::CaseInsensitive) == 0 && IsTextMatch(m_find, start, m_caseSensitive);
