@@ -12,6 +12,8 @@
 
 #include <QList>
 
+#include <algorithm>
+
 namespace zylfind {
 
 clsFind::clsFind() = default;
@@ -116,6 +118,18 @@ clsFind::Condition::Condition(const QString& findText, const QString& findType, 
     else m_kind = Kind::Nothing;
 }
 
+// Texts of one length equal but for letter case. Texts that differ mostly differ in a
+// character that is no letter (the keys of a structure in their digits): the first difference
+// decides them without folding the characters before it. A difference inside a surrogate pair
+// is left to the full comparison, which folds whole code points.
+bool clsFind::Condition::sameIgnoringCase(QStringView a, QStringView b) {
+    const auto [x, y] = std::mismatch(a.begin(), a.end(), b.begin());
+    if (x == a.end()) return true;
+    if (!x->isSurrogate() && !y->isSurrogate() && x->toCaseFolded() != y->toCaseFolded())
+        return false;
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
 bool clsFind::Condition::matches(const QString& text) {
     switch (m_kind) {
     case Kind::Contains: return IsTextMatch(m_find, text, m_caseSensitive);
@@ -125,7 +139,7 @@ bool clsFind::Condition::matches(const QString& text) {
         // structure's keys all have the length of the key sought).
         if (text.size() != m_find.size() || text.isEmpty()) return false;
         if (m_caseSensitive) return text == m_find;
-        return QStringView(text).compare(m_find, Qt::CaseInsensitive) == 0;
+        return sameIgnoringCase(text, m_find);
     case Kind::Starts: {
         const QStringView start = QStringView(text).left(m_find.size());
         return start.compare(m_find, Qt::CaseInsensitive) == 0 && IsTextMatch(m_find, start, m_caseSensitive);

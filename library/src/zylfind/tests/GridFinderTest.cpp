@@ -74,6 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
         GridCase{"ExactCaseSensitive", {{"ABC"}, {"abc"}}, {"abc", "Exact", true}, {2}},
         GridCase{"ExactOfTheSameLengthIsTheWholeText", {{"abd"}, {"xab"}, {"aBc"}, {"abc "}}, {"abc", "Exact", false}, {3}},
         GridCase{"ExactCaseSensitiveOfTheSameLength", {{"abC"}, {"abd"}, {"abc"}}, {"abc", "Exact", true}, {3}},
+        GridCase{"ExactIgnoresCaseInADifferenceOfLettersOnly", {{"P-10a7"}, {"p-10A7"}, {"P-10b7"}, {"P-1087"}},
+                 {"P-10A7", "Exact", false}, {1, 2}},
         GridCase{"StartsIgnoresCaseWithTheBoxClear", {{"Abc"}, {"a"}, {"cab"}}, {ab, "Starts", false}, {1}},
         GridCase{"StartsCaseSensitiveMarksNothing", {{"Abc"}, {"a"}}, {ab, "Starts", true}, {}},
         GridCase{"WildCardIgnoresCaseWithTheBoxClear", {{"ABC1"}, {"abc2"}}, {"a*1", "WildCard", false}, {1}},
