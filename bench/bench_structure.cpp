@@ -193,6 +193,10 @@ struct StructureChild {
         options.project = QString::fromLatin1(pdm::StructureSeed::kProject);
         options.server = server.host() + QLatin1Char(':') + QString::number(port);
         options.itemKey = QString::fromLatin1(pdm::StructureSeed::rootKey("G1"));
+        // A send may take as long as the program gives it (the communication component's
+        // default, 60 s), not the test host's 30 s: every level of a million rows is a reply of
+        // some 340 MB from a server under the load of other builds.
+        options.timeoutMs = 60000;
         if (!host.start(options)) {
             *why = host.errorString();
             return false;

@@ -308,7 +308,7 @@ void FlexGridFile::load(FlexGridModel& g, const QString& path) {
         g.m_slotSelected[g.m_rows[size_t(g.m_row)].slot] = 1;
         g.m_listSelection.push_back(g.m_rows[size_t(g.m_row)].slot);
     }
-    g.m_depthValid = 0;
+    g.invalidateDepth(0);  // the depths and the tree's links (parents read from them) made again
     g.m_visibleDirty = true;
     g.m_slotMapDirty = true;
     g.changed(flexChange::Layout | flexChange::Content | flexChange::Current);

@@ -139,16 +139,19 @@ int FlexGridModel::IsCollapsed(int row) const {
 }
 
 void FlexGridModel::setCollapsedState(int row, bool collapsed) {
-    const int end = subtreeEnd(row);
     RowRec& rec = m_rows[size_t(row)];
     if (collapsed) {
         rec.flags |= RowCollapsed;
+        const int end = subtreeEnd(row);
         for (int x = row + 1; x < end; ++x) m_rows[size_t(x)].flags |= RowHiddenFlag;
     } else {
         rec.flags &= quint8(~RowCollapsed);
         // A node that is itself out of sight (under a collapsed ancestor) keeps its
-        // descendants hidden; they show when the ancestor opens.
+        // descendants hidden; they show when the ancestor opens. Its subtree is not walked
+        // then: a level button opens the nodes from the top, each still hidden below a
+        // closed one until its parent opens.
         if (!(rec.flags & RowHiddenFlag)) {
+            const int end = subtreeEnd(row);
             int x = row + 1;
             while (x < end) {
                 RowRec& r = m_rows[size_t(x)];
@@ -177,9 +180,18 @@ int FlexGridModel::GetNodeRow(int row, int which) const {
     checkRow(row);
     if (which < flex::ntRoot || which > flex::ntPreviousSibling) raiseInvalidValue();
     if (row < m_fixedRows) return -1;
+    // The parent from the tree's links when they are current (kept for the tree lines): the
+    // walk up row by row is as long as the family above the row, a few hundred thousand rows
+    // for a row near the end of a large structure's last assembly, and a search that opens
+    // the outline to each row it finds asks for every found row's parents. The links are
+    // only read, never made here (a caller changing rows between two calls would make them
+    // again each time); a row deeper than the one before it by more than one has no link
+    // and is walked to.
     auto parentOf = [&](int r) {
         const int d = depthOf(r);
         if (d == 0) return -1;
+        if (!m_treeDirty && m_treeParent.size() == m_rows.size() && m_treeParent[size_t(r)] >= 0)
+            return int(m_treeParent[size_t(r)]);
         for (int x = r - 1; x >= m_fixedRows; --x)
             if (m_depth[size_t(x)].depth < d) return x;
         return -1;

@@ -54,8 +54,10 @@ struct NavHourglass {
     ~NavHourglass() { ModGeneral::SetMousePointer(0); }
 };
 
+// The text read in place: a level button asks this of every row of the tree, and a copy of
+// each text (a reference taken and given back) was most of that pass.
 bool navIsDummyBelow(const zyl::FlexGridModel* g, int row) {
-    return row + 1 < g->Rows() && g->TextMatrix(row + 1, 0) == kNavDummyText;
+    return row + 1 >= 0 && row + 1 < g->Rows() && g->Cols() > 0 && g->cellText(row + 1, 0) == kNavDummyText;
 }
 
 // The revision option as the server reads it.
@@ -264,7 +266,7 @@ void ctlMainPane::TreeExplorer_BeforeOutline(int level) {
         const zyl::FlexGridModel* g = m_grid->model();
         QList<int> unloaded;
         for (int r = g->FixedRows(); r < g->Rows(); ++r)
-            if ((level < 0 || g->nodeLevel(r) < level) && navIsDummyBelow(g, r))
+            if (navIsDummyBelow(g, r) && (level < 0 || g->nodeLevel(r) < level))
                 unloaded << r;
         if (!unloaded.isEmpty())
             w->GetNextLevels(unloaded, level);

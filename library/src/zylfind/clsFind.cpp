@@ -12,6 +12,8 @@
 
 #include <QList>
 
+#include <algorithm>
+
 namespace zylfind {
 
 clsFind::clsFind() = default;
@@ -90,16 +92,13 @@ void clsFind::MarkFoundRows(const QString& strFindText, const QString& strFindTy
     }
 }
 
+// The ancestors (each the nearest row above at a lower level), the nearest first, from the
+// grid's parent links: reading the level of every row above the found one reached the top
+// node of a structure through all of them, most of a million rows for a row near the end.
 void clsFind::ExpandOutlineToRow(zyl::FlexGridModel& grid, int row) {
-    int level = grid.GetNode(row).Level();
-    // Ancestors stand above the row at lower levels, the nearest first; none is above level 0.
-    for (int k = row; k >= grid.FixedRows() && level > 0; --k) {
-        zyl::FlexGridNode node = grid.GetNode(k);
-        if (node.Level() < level) {
-            node.setExpanded(true);
-            level = node.Level();
-        }
-    }
+    for (int parent = grid.GetNodeRow(row, zyl::flex::ntParent); parent >= 0;
+         parent = grid.GetNodeRow(parent, zyl::flex::ntParent))
+        grid.GetNode(parent).setExpanded(true);
     grid.GetNode(row).EnsureVisible();
 }
 
@@ -119,12 +118,28 @@ clsFind::Condition::Condition(const QString& findText, const QString& findType, 
     else m_kind = Kind::Nothing;
 }
 
+// Texts of one length equal but for letter case. Texts that differ mostly differ in a
+// character that is no letter (the keys of a structure in their digits): the first difference
+// decides them without folding the characters before it. A difference inside a surrogate pair
+// is left to the full comparison, which folds whole code points.
+bool clsFind::Condition::sameIgnoringCase(QStringView a, QStringView b) {
+    const auto [x, y] = std::mismatch(a.begin(), a.end(), b.begin());
+    if (x == a.end()) return true;
+    if (!x->isSurrogate() && !y->isSurrogate() && x->toCaseFolded() != y->toCaseFolded())
+        return false;
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
 bool clsFind::Condition::matches(const QString& text) {
     switch (m_kind) {
     case Kind::Contains: return IsTextMatch(m_find, text, m_caseSensitive);
     case Kind::Exact:
         if (m_exactAlwaysCaseSensitive) return text == m_find;
-        return text.size() == m_find.size() && IsTextMatch(m_find, text, m_caseSensitive);
+        // Of equal length, to contain is to be equal: one comparison, not a search (a
+        // structure's keys all have the length of the key sought).
+        if (text.size() != m_find.size() || text.isEmpty()) return false;
+        if (m_caseSensitive) return text == m_find;
+        return sameIgnoringCase(text, m_find);
     case Kind::Starts: {
         const QStringView start = QStringView(text).left(m_find.size());
         return start.compare(m_find, Qt::CaseInsensitive) == 0 && IsTextMatch(m_find, start, m_caseSensitive);

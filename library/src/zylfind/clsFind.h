@@ -75,6 +75,7 @@ public:
         Condition(const QString& findText, const QString& findType, bool caseSensitive,
                   bool exactAlwaysCaseSensitive = false);
         bool matches(const QString& text);
+        static bool sameIgnoringCase(QStringView a, QStringView b);  // a and b of one length
 
     private:
         enum class Kind { Contains, Exact, Starts, WildCard, Nothing };

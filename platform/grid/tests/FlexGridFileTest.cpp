@@ -145,3 +145,23 @@ TEST_F(GridFile, SavingIntoAMissingFolderRaisesAndWritesNothing) {
     EXPECT_EQ(errorOf([&] { g.SaveGrid(path("no/such/folder/x.grd")); }), 75);
     EXPECT_FALSE(QFile::exists(path("no/such/folder/x.grd")));
 }
+
+TEST_F(GridFile, ALoadedTreeOfTheSameSizeHasTheLoadedParents) {
+    // The grid read its parents from the tree's links made for the old rows: a tree of as many
+    // rows loaded over another must be the one whose parents are answered.
+    const auto tree = [](FlexGridModel& g, std::initializer_list<int> levels) {
+        gridtest::fill(g, int(levels.size()) + 1, 1);
+        int r = 1;
+        for (int level : levels) g.setRowOutlineLevel(r++, level);
+    };
+    FlexGridModel saved;
+    tree(saved, {0, 1, 1, 2});
+    saved.SaveGrid(path("tree.grd"));
+    FlexGridModel g;
+    tree(g, {0, 1, 2, 3});
+    ASSERT_EQ(g.treeParent(4), 3);  // the links of the old rows are current
+    g.LoadGrid(path("tree.grd"));
+    EXPECT_EQ(g.GetNodeRow(3, flex::ntParent), 1);
+    EXPECT_EQ(g.GetNodeRow(4, flex::ntParent), 3);
+    EXPECT_EQ(g.treeParent(3), 1);
+}

@@ -63,6 +63,37 @@ TEST_F(OutlineTree, NodeParentsChildrenAndSiblings) {
     EXPECT_EQ(g.subtreeEnd(1), 6);
 }
 
+TEST_F(OutlineTree, ParentsAreTheSameWhetherTheTreeLinksAreCurrentOrNot) {
+    // B1x is two levels below B1: the tree's links give it no parent; the walk finds B1.
+    add("B1x", 3);
+    add("C", 0);
+    const auto parents = [this] {
+        QList<int> out;
+        for (int r = 0; r < g.Rows(); ++r) out << g.GetNodeRow(r, flex::ntParent);
+        return out;
+    };
+    const QList<int> expected{-1, -1, 1, 2, 2, 1, -1, 6, 7, -1};
+    EXPECT_EQ(parents(), expected);  // the links not made yet: walked
+    g.treeMaxDepth();                // the links made, as painting makes them
+    EXPECT_EQ(parents(), expected);
+    // A change of level makes them stale: the parent follows the change.
+    g.setRowOutlineLevel(5, 3);
+    EXPECT_EQ(g.GetNodeRow(5, flex::ntParent), 4);
+    g.treeMaxDepth();
+    EXPECT_EQ(g.GetNodeRow(5, flex::ntParent), 4);
+    EXPECT_EQ(g.GetNodeRow(6, flex::ntParent), -1);
+}
+
+TEST_F(OutlineTree, ExpandingANodeUnderAClosedOneLeavesItsRowsHidden) {
+    // The nodes a level button opens from the top: each is still hidden when it opens.
+    g.setIsCollapsed(2, flex::outlineCollapsed);
+    g.setIsCollapsed(1, flex::outlineCollapsed);
+    g.setIsCollapsed(2, flex::outlineExpanded);
+    EXPECT_EQ(shownRows(g), QList<int>({1, 6, 7}));
+    g.setIsCollapsed(1, flex::outlineExpanded);
+    EXPECT_EQ(shownRows(g), QList<int>({1, 2, 3, 4, 5, 6, 7}));
+}
+
 TEST_F(OutlineTree, CollapseHidesTheSubtreeAndExpandKeepsCollapsedChildrenClosed) {
     g.setIsCollapsed(2, flex::outlineCollapsed);
     EXPECT_EQ(shownRows(g), QList<int>({1, 2, 5, 6, 7}));

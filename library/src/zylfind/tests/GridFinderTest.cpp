@@ -72,6 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
         GridCase{"ContainsIgnoresCaseWithTheBoxClear", {{"AB"}, {"cd"}, {"xAbx"}}, {ab, "Contains", false}, {1, 3}},
         GridCase{"ExactIgnoresCaseButNotLength", {{"ABC"}, {"abcd"}, {"abc"}}, {"abc", "Exact", false}, {1, 3}},
         GridCase{"ExactCaseSensitive", {{"ABC"}, {"abc"}}, {"abc", "Exact", true}, {2}},
+        GridCase{"ExactOfTheSameLengthIsTheWholeText", {{"abd"}, {"xab"}, {"aBc"}, {"abc "}}, {"abc", "Exact", false}, {3}},
+        GridCase{"ExactCaseSensitiveOfTheSameLength", {{"abC"}, {"abd"}, {"abc"}}, {"abc", "Exact", true}, {3}},
+        GridCase{"ExactIgnoresCaseInADifferenceOfLettersOnly", {{"P-10a7"}, {"p-10A7"}, {"P-10b7"}, {"P-1087"}},
+                 {"P-10A7", "Exact", false}, {1, 2}},
         GridCase{"StartsIgnoresCaseWithTheBoxClear", {{"Abc"}, {"a"}, {"cab"}}, {ab, "Starts", false}, {1}},
         GridCase{"StartsCaseSensitiveMarksNothing", {{"Abc"}, {"a"}}, {ab, "Starts", true}, {}},
         GridCase{"WildCardIgnoresCaseWithTheBoxClear", {{"ABC1"}, {"abc2"}}, {"a*1", "WildCard", false}, {1}},
@@ -144,6 +148,25 @@ TEST_F(GridFinderTest, WithTheOutlineAMatchUnderACollapsedParentIsMadeVisibleWit
         EXPECT_EQ(grid->IsCollapsed(2) == zyl::flex::outlineCollapsed, !isTree);
         EXPECT_EQ(grid->RowHidden(4), !isTree);  // a sibling opens with its parent only
     }
+}
+
+TEST_F(GridFinderTest, WithTheOutlineEveryAncestorOpensAlsoAboveALevelSkipped) {
+    // 1 root, 2 "a", 3 "b", 4 "target" two levels below "b", 5 "c" under the root; the tree's
+    // links made (as a paint makes them) before the search.
+    auto grid = makeGrid({{"root"}, {"a"}, {"b"}, {"target"}, {"c"}});
+    const int levels[] = {0, 1, 2, 4, 1};
+    for (int r = 1; r <= 5; ++r) {
+        grid->setIsSubtotal(r, true);
+        grid->setRowOutlineLevel(r, levels[r - 1]);
+    }
+    for (int r : {3, 2, 1}) grid->setIsCollapsed(r, zyl::flex::outlineCollapsed);
+    grid->model()->treeMaxDepth();
+    auto finder = create<IclsFind>("zylFind.IclsFind");
+    planSearch({QStringLiteral("target"), QStringLiteral("Exact")});
+    finder->Show(grid.get(), true);
+    EXPECT_EQ(markedRows(*grid->model()), QList<int>{4});
+    for (int r = 1; r <= 5; ++r) EXPECT_FALSE(grid->RowHidden(r)) << r;
+    for (int r : {1, 2, 3}) EXPECT_NE(grid->IsCollapsed(r), zyl::flex::outlineCollapsed) << r;
 }
 
 TEST_F(GridFinderTest, AGridOfOneRowShowsTheBoxAfterTheWindowClosedAndLeavesCountZero) {
