@@ -44,6 +44,7 @@
 #include <QLocale>
 #include <QPixmap>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 [[maybe_unused]] static auto* const mainPaneHostEnvironment =
     ::testing::AddGlobalTestEnvironment(new zyltest::HostEnvironment);
@@ -249,14 +250,20 @@ TEST_F(MainPaneTest, BuildTreeAddsNothingWithoutColumnsOrForATypeWithoutPicture)
 
 TEST_F(MainPaneTest, AMissingPictureEndsBuildTreeInItsReport) {
     zyltest::ExpectedCriticalError reported(QStringLiteral("ctlMainPane:BuildTree"));
-    const QString icon = modEnvironment::GetFolderPath(QStringLiteral("RELEASE_DIR")) + QStringLiteral("icons/256colors/BMP_EO.ico");
-    const QString aside = icon + QStringLiteral(".aside");
-    ASSERT_TRUE(QFile::rename(icon, aside));
-    struct Restore {
-        QString from, to;
-        ~Restore() { QFile::rename(from, to); }
-    } restore{aside, icon};
+    // A release folder of our own with every picture but the order's: the shipped one is shared
+    // with the other test processes running beside this one, which read its pictures too.
+    const QString shipped = modEnvironment::GetFolderPath(QStringLiteral("RELEASE_DIR")) + QStringLiteral("icons/256colors/");
+    QTemporaryDir release;
+    ASSERT_TRUE(release.isValid());
+    const QString pictures = release.path() + QStringLiteral("/icons/256colors/");
+    ASSERT_TRUE(QDir().mkpath(pictures));
+    for (const QString& name : QDir(shipped).entryList(QDir::Files))
+        if (name != QLatin1String("BMP_EO.ico")) ASSERT_TRUE(QFile::copy(shipped + name, pictures + name));
     auto ws = workspace(QStringLiteral("STRUCTURE"), QStringLiteral("EO"));
+    modEnvironment::SetProgramFolderOverride(release.path());
+    struct Restore {
+        ~Restore() { modEnvironment::SetProgramFolderOverride(QString()); }
+    } restore;
     ws->mainPane()->BuildTree(QStringLiteral("EO"), reply(), 0, mpFieldList(kMpFields));
     const auto records = zyltest::scriptedDialogs().records();
     ASSERT_EQ(records.size(), 1);
