@@ -322,11 +322,10 @@ long long treeAsText(const QByteArray& body, bool keep, std::map<std::string, do
 }
 
 // After: the reply read without its rows, the tree's rows read from its bytes in chunks.
-long long treeInChunks(const QByteArray& body, bool keep, std::map<std::string, double>* stages) {
-    const long long base = g_live.load();
-    const auto stage = [&](const char* name) {
-        if (stages) (*stages)[name] = double(g_peak.load() - base) / 1e6;
-    };
+// The reply read and judged as the structure's load reads it, and its first method's rows opened
+// from the reply's bytes in chunks; `stage` is told when the reply is read and when it is judged.
+template <typename Stage>
+std::unique_ptr<zyl::Recordset> firstMethodRows(const QByteArray& body, const Stage& stage) {
     std::shared_ptr<zylcomm2::Comm2Response> response = zylcomm2::readReply(body, QStringLiteral("bench"));
     stage("1 reply read");
     QString code;
@@ -337,7 +336,15 @@ long long treeInChunks(const QByteArray& body, bool keep, std::map<std::string, 
     qsizetype start = 0, length = 0;
     method->XmlBytes(source, start, length);
     stage("2 judged");
-    const std::unique_ptr<zyl::Recordset> rows = zyl::Recordset::openInChunks(source, start, length);
+    return zyl::Recordset::openInChunks(source, start, length);
+}
+
+long long treeInChunks(const QByteArray& body, bool keep, std::map<std::string, double>* stages) {
+    const long long base = g_live.load();
+    const auto stage = [&](const char* name) {
+        if (stages) (*stages)[name] = double(g_peak.load() - base) / 1e6;
+    };
+    const std::unique_ptr<zyl::Recordset> rows = firstMethodRows(body, stage);
     stage("3 recordset opened");
     readEveryRow(*rows);
     stage("4 rows read");
@@ -417,15 +424,7 @@ const QByteArray& flaggedTreeReply() {
 // the first method's rows read from its bytes in chunks and filled into an empty tree grid
 // (zylgrid's AddTreeRowsToMain, the workspace's fill). Returns the grid's rows.
 int treeIntoGrid(const QByteArray& body) {
-    std::shared_ptr<zylcomm2::Comm2Response> response = zylcomm2::readReply(body, QStringLiteral("bench"));
-    QString code;
-    QVariant messages;
-    clsCommWrapper2::judgeCodes(*response, code, messages);
-    auto* method = qobject_cast<ICommMethodResponse*>(zyl::toObject(response->MethodResponses().item(1)));
-    QByteArray source;
-    qsizetype start = 0, length = 0;
-    method->XmlBytes(source, start, length);
-    const std::unique_ptr<zyl::Recordset> rows = zyl::Recordset::openInChunks(source, start, length);
+    const std::unique_ptr<zyl::Recordset> rows = firstMethodRows(body, [](const char*) {});
     QStringList fields;
     for (const char* f : kTreeFields) fields << QString::fromLatin1(f);
     zylgrid::Grid grid;
