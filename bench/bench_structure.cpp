@@ -520,8 +520,9 @@ int runParent(const QList<int>& sizes, int repetitions, const QString& program) 
         proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         proc.start(program, {QStringLiteral("--child"), QString::number(server.port()), QString::number(i),
                              QString::number(sizes[i]), QString::number(repetitions)});
-        if (!proc.waitForFinished(-1) || proc.exitCode() != 0) {
-            std::fprintf(stderr, "bench_structure: the run of %d rows failed\n", sizes[i]);
+        if (!proc.waitForFinished(-1) || proc.exitStatus() != QProcess::NormalExit || proc.exitCode() != 0) {
+            std::fprintf(stderr, "bench_structure: the run of %d rows failed (%s, exit code %d)\n", sizes[i],
+                         proc.exitStatus() == QProcess::NormalExit ? "ended" : "crashed", proc.exitCode());
             return 2;
         }
         for (const QByteArray& line : proc.readAllStandardOutput().split('\n')) {
