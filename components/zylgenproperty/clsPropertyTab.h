@@ -33,6 +33,9 @@ public:
     QString internalName() const;
     bool IsDirty() const { return m_dirty; }
     void setIsDirty(bool dirty) { m_dirty = dirty; }
+    // Whether the container has called the control's Init (a tab not shown yet waits for it).
+    bool isInitialised() const { return m_initialised; }
+    void setInitialised(bool initialised) { m_initialised = initialised; }
     QString Caption() const { return m_caption; }
     QString TabType() const;
     QString ProgId() const { return m_progId; }
@@ -53,4 +56,5 @@ private:
     std::shared_ptr<QObject> m_control;
     QPointer<QWidget> m_widget;
     bool m_dirty = true;
+    bool m_initialised = false;
 };

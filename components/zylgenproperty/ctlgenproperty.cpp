@@ -214,7 +214,8 @@ void ctlgenproperty::buildTabs() {
 
     m_building = true;
     for (const Entry& entry : entries) {
-        std::unique_ptr<clsPropertyTab> tab = createTab(entry.node);
+        // The first tab is the one shown: it is initialised now, the others when first shown.
+        std::unique_ptr<clsPropertyTab> tab = createTab(entry.node, m_tabs.empty());
         if (!tab) continue;
         const int index = m_tabBar->addTab(tab->Caption());
         m_tabBar->setTabEnabled(index, childText(entry.node, QStringLiteral("ENABLED"))
@@ -229,7 +230,13 @@ void ctlgenproperty::buildTabs() {
 // A tab that cannot be created (an identifier nobody registered, an object that is no widget)
 // or whose Init fails is reported once, with the node's name in the place, and left out, so
 // the pane's other tabs still work; nothing is left half-built in the container.
-std::unique_ptr<clsPropertyTab> ctlgenproperty::createTab(const zyl::XmlNode& node) {
+//
+// Only the shown tab is initialised here (`initialise`); the others are created, connected and
+// handed the parent, and get their Init when the user first shows them (showTab): a window
+// opened with its property pane built every tab's grid and tool bar although the user sees one
+// tab, most of the cost of opening a small structure. A tab whose late Init fails is reported
+// the same way then, and left out of the strip.
+std::unique_ptr<clsPropertyTab> ctlgenproperty::createTab(const zyl::XmlNode& node, bool initialise) {
     QString progId = childText(node, QStringLiteral("COMPONENT_ID"));
     if (progId.isEmpty()) progId = kAttachedItemsTab;
     std::unique_ptr<clsPropertyTab> tab;
@@ -253,7 +260,7 @@ std::unique_ptr<clsPropertyTab> ctlgenproperty::createTab(const zyl::XmlNode& no
         // columns do not share one layout file.
         if (!m_spaceCaption.isEmpty() && widget->metaObject()->indexOfProperty("cacheFilePrefix") >= 0)
             zyl::SetProperty(widget, QStringLiteral("cacheFilePrefix"), m_spaceCaption + QLatin1Char('_') + node.baseName());
-        zyl::CallByName(widget, QStringLiteral("Init"), QVariantList{QVariant::fromValue(node)});
+        if (initialise) initialiseTab(tab.get());
         tab->setIsDirty(true);
         return tab;
     } catch (...) {
@@ -262,13 +269,47 @@ std::unique_ptr<clsPropertyTab> ctlgenproperty::createTab(const zyl::XmlNode& no
             if (QObject* control = tab->Control()) disconnect(control, nullptr, this, nullptr);
             tab->release();
         }
-        ModGeneral::ShowCriticalError(
-            zyl::VbError(error.number(),
-                         QStringLiteral("The tab \"%1\" (%2) cannot be shown: %3")
-                             .arg(node.nodeName(), progId, error.description()),
-                         error.source()),
-            QStringLiteral("ctlgenproperty:InitPane"));
+        reportTabFailure(node, progId, error, QStringLiteral("ctlgenproperty:InitPane"));
         return nullptr;
+    }
+}
+
+void ctlgenproperty::initialiseTab(clsPropertyTab* tab) {
+    tab->setInitialised(true);
+    zyl::CallByName(tab->Control(), QStringLiteral("Init"), QVariantList{QVariant::fromValue(tab->node())});
+}
+
+void ctlgenproperty::reportTabFailure(const zyl::XmlNode& node, const QString& progId, const zyl::VbError& error,
+                                      const QString& place) {
+    ModGeneral::ShowCriticalError(
+        zyl::VbError(error.number(),
+                     QStringLiteral("The tab \"%1\" (%2) cannot be shown: %3").arg(node.nodeName(), progId, error.description()),
+                     error.source()),
+        place);
+}
+
+// The tab the strip shows, initialised: one whose late Init fails is reported and taken off the
+// strip, and the tab the strip shows then is taken instead. Null without tabs.
+clsPropertyTab* ctlgenproperty::showTab(const QString& place) {
+    for (;;) {
+        const int index = currentIndex();
+        clsPropertyTab* shown = tab(index);
+        if (!shown || shown->isInitialised()) return shown;
+        try {
+            handParent(shown);
+            initialiseTab(shown);
+            return shown;
+        } catch (...) {
+            const zyl::VbError error = currentError();
+            reportTabFailure(shown->node(), shown->ProgId(), error, place);
+            std::unique_ptr<clsPropertyTab> failed = std::move(m_tabs[size_t(index)]);
+            m_tabs.erase(m_tabs.begin() + index);
+            m_building = true;
+            m_tabBar->removeTab(index);
+            m_building = false;
+            if (QObject* control = failed->Control()) disconnect(control, nullptr, this, nullptr);
+            failed->release();
+        }
     }
 }
 
@@ -337,15 +378,15 @@ void ctlgenproperty::refreshTab(clsPropertyTab* tab) {
 
 void ctlgenproperty::Refresh() {
     for (const auto& tab : m_tabs) tab->setIsDirty(true);
-    if (clsPropertyTab* shown = tab(currentIndex())) refreshTab(shown);
+    if (clsPropertyTab* shown = showTab(QStringLiteral("ctlgenproperty:Refresh"))) refreshTab(shown);
 }
 
 void ctlgenproperty::RefreshTabs() { Refresh(); }
 
-void ctlgenproperty::tabChanged(int index) {
+void ctlgenproperty::tabChanged(int) {
     if (m_building) return;
+    clsPropertyTab* shown = showTab(QStringLiteral("ctlgenproperty:TabClick"));
     layoutTabs();
-    clsPropertyTab* shown = tab(index);
     if (!shown) return;
     // A user's click: no caller to take an error, so it is reported here.
     try {

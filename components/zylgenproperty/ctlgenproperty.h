@@ -11,7 +11,9 @@
 // the tabs by "ORDER" with the texts of their "LABEL" resource keys; a child whose "VISIBLE"
 // is "False" gets no tab; one whose "ENABLED" is "False" is shown greyed. A tab that cannot be
 // created or initialised is reported once (critical-error report) and left out; the others
-// work.
+// work. Only the shown tab is initialised by InitPane; every other tab gets its Init (after
+// the current parent and parameters) when it is first shown, and one whose Init then fails is
+// reported and taken off the strip.
 //
 // InitPane also loads the first tab for the parent object when one was handed before it.
 //
@@ -29,6 +31,7 @@
 #include "Collection.h"
 #include "IPropertyPane.h"
 #include "IRes.h"
+#include "VbError.h"
 #include "xml/XmlNode.h"
 
 #include <QPointer>
@@ -143,7 +146,10 @@ private:
     // A parent object was handed (a type and at least one value).
     bool hasParentObject() const;
     void releaseTabs();
-    std::unique_ptr<clsPropertyTab> createTab(const zyl::XmlNode& node);
+    std::unique_ptr<clsPropertyTab> createTab(const zyl::XmlNode& node, bool initialise);
+    void initialiseTab(clsPropertyTab* tab);
+    clsPropertyTab* showTab(const QString& place);
+    void reportTabFailure(const zyl::XmlNode& node, const QString& progId, const zyl::VbError& error, const QString& place);
     QString captionOf(const zyl::XmlNode& node);
     void handParent(clsPropertyTab* tab);
     void refreshTab(clsPropertyTab* tab);

@@ -29,6 +29,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QTabBar>
+#include <QToolBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -82,6 +83,17 @@ QString genPropLinksTab(const QString& element, const QString& baseClass, const 
     for (const QString& column : columns) xml += QLatin1Char('<') + column + QStringLiteral(" WIDTH=\"1800\"/>");
     return xml + QStringLiteral("</GRID_COLS></") + element + QLatin1Char('>');
 }
+
+// A tab whose Init fails (a control given a node it cannot take).
+class GenPropFailingTab : public QWidget {
+    Q_OBJECT
+public:
+    Q_INVOKABLE void Init(const zyl::XmlNode&) {
+        throw zyl::VbError(zyl::err::UserError, QStringLiteral("the node names no grid"));
+    }
+signals:
+    void ExecuteEvent(const QString& xml);
+};
 
 class GenPropertyTest : public ::testing::Test {
 protected:
@@ -239,6 +251,63 @@ TEST_F(GenPropertyTest, InitPaneLoadsTheFirstTabForTheParentHandedBeforeIt) {
         }
     }
     EXPECT_TRUE(zyltest::scriptedDialogs().records().isEmpty());
+}
+
+// Only the shown tab is built at once: the others get their grid and tool bar when the user
+// first shows them, for the parent of that moment.
+TEST_F(GenPropertyTest, ATabNotShownIsBuiltWhenFirstShown) {
+    loadThreeTabs();
+    const auto built = [this](int i) {
+        auto* control = qobject_cast<QWidget*>(m_pane->tab(i)->Control());
+        return control && control->findChild<zyl::FlexGrid*>() && control->findChild<QToolBar*>();
+    };
+    EXPECT_TRUE(built(0));
+    EXPECT_FALSE(built(1));
+    EXPECT_FALSE(built(2));
+    ASSERT_TRUE(genPropRunUntil([&] { return genPropIdle(*m_pane); }));
+    setParent(QStringLiteral("P-1100"), QStringLiteral("A"));
+    m_pane->Refresh();
+    EXPECT_FALSE(built(1)) << "a refresh builds the shown tab only";
+    ASSERT_TRUE(genPropRunUntil([&] { return genPropIdle(*m_pane); }));
+    setParent(QStringLiteral("P-1000"), QStringLiteral("B"));
+    m_pane->Refresh();
+    ASSERT_TRUE(genPropRunUntil([&] { return genPropIdle(*m_pane); }));
+    m_pane->setCurrentIndex(1);
+    EXPECT_TRUE(built(1));
+    ASSERT_TRUE(genPropRunUntil([&] { return genPropIdle(*m_pane); }));
+    EXPECT_EQ(genPropColumn(m_pane->tab(1), QStringLiteral("KEY_GLOSS.KEYWORD")), QStringList({"PUMP"}));
+    auto* bar = qobject_cast<QWidget*>(m_pane->tab(1)->Control())->findChild<QToolBar*>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_FALSE(bar->actions().isEmpty()) << "the tab's tools";
+    EXPECT_TRUE(zyltest::scriptedDialogs().records().isEmpty());
+}
+
+// A tab whose Init fails when it is first shown is reported once and taken off the strip; the
+// strip shows a working tab instead.
+TEST_F(GenPropertyTest, ATabThatFailsWhenFirstShownIsReportedAndLeftOut) {
+    zyl::registerComponent(QStringLiteral("genproptest.ctlFailingTab"), [] { return std::make_shared<GenPropFailingTab>(); });
+    zyltest::ExpectedCriticalError reported(QStringLiteral("ctlgenproperty:TabClick"));
+    loadThreeTabs(QStringLiteral("<BROKEN><ORDER>0</ORDER><LABEL>Broken</LABEL>"
+                                 "<COMPONENT_ID>genproptest.ctlFailingTab</COMPONENT_ID></BROKEN>"));
+    ASSERT_EQ(m_pane->tabCount(), 4);
+    EXPECT_TRUE(zyltest::scriptedDialogs().records().isEmpty()) << "not shown, not initialised";
+    ASSERT_TRUE(genPropRunUntil([&] { return genPropIdle(*m_pane); }));
+    ASSERT_EQ(zyl::toArray(m_pane->VisibleTabs()).toStringList(), QStringList({"ITEM", "BROKEN", "KEYWORD", "PROJECT"}));
+
+    m_pane->setCurrentIndex(1);
+    ASSERT_EQ(zyltest::scriptedDialogs().records().size(), 1);
+    const QString text = zyltest::scriptedDialogs().records().first().text;
+    EXPECT_TRUE(text.contains(QStringLiteral("BROKEN"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("the node names no grid"))) << text.toStdString();
+    EXPECT_EQ(zyl::toArray(m_pane->VisibleTabs()).toStringList(), QStringList({"ITEM", "KEYWORD", "PROJECT"}));
+    EXPECT_EQ(m_pane->tabBar()->count(), 3);
+    clsPropertyTab* shown = qobject_cast<clsPropertyTab*>(m_pane->SelectedTab());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->isInitialised());
+    EXPECT_TRUE(qobject_cast<QWidget*>(shown->Control())->isVisible());
+    ASSERT_TRUE(genPropRunUntil([&] { return genPropIdle(*m_pane); }));
+    EXPECT_EQ(zyltest::scriptedDialogs().records().size(), 1);
 }
 
 TEST_F(GenPropertyTest, EveryTabsEventReachesTheContainerUnchanged) {
@@ -465,3 +534,5 @@ TEST_F(GenPropertyTest, TheProviderTabWorksInTheContainer) {
     m_pane->CloseMe();
     EXPECT_TRUE(watched.isNull());
 }
+
+#include "GenPropertyTest.moc"
