@@ -13,7 +13,12 @@
 //                              tree request sent alone) and the grid fill's share (the same reply
 //                              built into the tree again); the rest is the control's;
 //                              best_cpu_ms, the main thread's processor time of the best opening
-//   BM_OpenBigStructureRoot    the same for the root of the 100,000-item structure with levels 2
+//   BM_OpenBigStructureRoot    the same for the root of the 100,000-item structure with levels 2;
+//                              then one more opening through a recording loopback server that
+//                              passes every request on to the server, and the recorded requests
+//                              sent alone, in order, on one kept connection as the client sends
+//                              them (the best of three rounds): what the opening's requests cost
+//                              the server (requests_ms, the number in requests)
 //   BM_Count100000             the main pane's Count over a tree of 100,000 rows (every
 //                              level in the grid), for a key near the end
 //   BM_SaveLayout40Cols        a user's column resize on a tree of 40 columns: the layout
@@ -37,7 +42,8 @@
 //                              fragment through the request builder) in one escaped
 //                              "MultiMethodsRequest"
 // Goals: the unlink request under 50 ms, the checked adds under 20 ms, the round trip under 100 ms, the 5,000-object structure
-// under 1 s, the count under 20 ms, the layout save under 5 ms, the tool states under 16 ms (one
+// under 1 s, the small structure's best opening within 2 times what its requests cost the server
+// (a ratio of one run, not scaled by the factor; a MISSED line tells the ratio), the count under 20 ms, the layout save under 5 ms, the tool states under 16 ms (one
 // frame), the popup menu's states under 5 ms, the collection's adds and removals under 50 ms each. After the run the program fails (exit 1) when the
 // best iteration of one lies at or above its goal times the factor ZYL_BENCH_FACTOR (1 unless
 // set, for a slower machine).
@@ -74,6 +80,8 @@
 #include "BenchWorkspaceManager.h"
 #include "FakeConnection.h"
 #include "LibraryHost.h"
+#include "LoopbackHttpServer.h"
+#include "HttpClient.h"
 #include "PasswordHash.h"
 #include "PdmTestServer.h"
 
@@ -243,6 +251,16 @@ double g_bestOpenBigRootMs = std::numeric_limits<double>::max();
 // the wall time adds the server's answers and, on a shared machine, the waits for a core).
 double g_bestOpen5000CpuMs = std::numeric_limits<double>::max();
 double g_bestOpenBigRootCpuMs = std::numeric_limits<double>::max();
+// What the small structure's opening asked of the server: its requests, as recorded, sent alone.
+struct OpeningRequests {
+    int recorded = 0;       // requests the recording loopback server passed on
+    // the requests that reached the server meanwhile: its count of protocol requests and the
+    // recorded others (-1: not asked)
+    qint64 counted = -1;
+    double bestMs = std::numeric_limits<double>::max();  // the best round of sending them alone
+    QString error;
+};
+OpeningRequests g_bigRootRequests;
 
 double threadCpuMs() {
     timespec t{};
@@ -327,10 +345,78 @@ void openCloseAll(OpenFixture& f) {
     openSettle();
 }
 
+// One more opening of `info` with the client sending through a loopback server that records each
+// request and passes it on to the server; then the recorded requests are sent to the server
+// alone, in the order recorded, on one kept connection (as the client's HTTP client sends
+// them), three rounds, the best kept. The requests of an opening read (a tree, a template, the
+// attributes of the first row), so sending them again changes nothing on the server.
+OpeningRequests measureOpeningRequests(OpenFixture& f, const QString& info) {
+    OpeningRequests out;
+    zyltest::LoopbackHttpServer recorder;
+    recorder.setKeepAlive(true);
+    pdmtest::TestServer* server = &f.server;
+    recorder.setHandler([server](const zyltest::LoopbackHttpServer::Request& request) {
+        const pdmtest::HttpReply answer = request.method == "GET" ? server->get(request.path)
+                                                                  : server->post(request.path, request.body);
+        zyltest::LoopbackHttpServer::Reply reply = zyltest::LoopbackHttpServer::Reply::xml(answer.body);
+        reply.status = answer.status ? answer.status : 502;
+        if (!answer.header("Content-Type").isEmpty())
+            reply.contentType = answer.header("Content-Type");
+        return reply;
+    });
+    openCloseAll(f);
+    const qint64 countedBefore = server->requestCount();
+    f.host.setCommDefaults(recorder.host(), recorder.port());
+    f.dialogs.clear();
+    f.window.manager->AddWorkspace(info);
+    openSettle();
+    f.host.restoreCommDefaults();
+    const QList<zyltest::LoopbackHttpServer::Request> requests = recorder.requests();
+    const qint64 countedAfter = server->requestCount();
+    out.recorded = int(requests.size());
+    // The server counts its protocol requests (POSTs to the servlet), not the test-control ones.
+    if (countedBefore >= 0 && countedAfter >= 0) {
+        const auto protocol = [](const zyltest::LoopbackHttpServer::Request& r) {
+            return r.method == "POST" && r.path == pdmtest::TestServer::servletPath().toLatin1();
+        };
+        out.counted = countedAfter - countedBefore + (out.recorded - std::count_if(requests.begin(), requests.end(), protocol));
+    }
+    openCloseAll(f);
+    if (!f.dialogs.records().isEmpty()) {
+        out.error = QStringLiteral("the recorded opening showed \"%1\"").arg(f.dialogs.records().at(0).text);
+        return out;
+    }
+    if (requests.isEmpty()) {
+        out.error = QStringLiteral("no request of the opening was recorded");
+        return out;
+    }
+    for (int round = 0; round < 3; ++round) {
+        zyl::HttpClient client;
+        QElapsedTimer timer;
+        timer.start();
+        for (const zyltest::LoopbackHttpServer::Request& request : requests) {
+            zyl::HttpTarget target;
+            target.host = server->host();
+            target.port = server->port();
+            target.path = QString::fromLatin1(request.path);
+            try {
+                client.send(request.method, target, request.body, request.header("Content-Type"), 30000);
+            } catch (const std::exception& e) {
+                out.error = QStringLiteral("a recorded request failed alone: ") + QString::fromLocal8Bit(e.what());
+                return out;
+            }
+        }
+        out.bestMs = std::min(out.bestMs, timer.nsecsElapsed() / 1e6);
+    }
+    return out;
+}
+
 // Opens the structure of `key` with `levels` per iteration; the window is closed between
 // iterations (untimed). After the timed iterations, the server's and the grid's shares of one
-// opening are measured alone.
-void openStructure(benchmark::State& state, const QString& key, int levels, int expectedRows, double* best, double* bestCpu) {
+// opening are measured alone, and with `requests` what all the opening's requests cost the
+// server (measureOpeningRequests).
+void openStructure(benchmark::State& state, const QString& key, int levels, int expectedRows, double* best, double* bestCpu,
+                   OpeningRequests* requests = nullptr) {
     OpenFixture* f = openFixture();
     if (!f) {
         state.SkipWithError("the server or the host did not start");
@@ -401,6 +487,12 @@ void openStructure(benchmark::State& state, const QString& key, int levels, int 
     ws->mainPane()->BuildTree(QStringLiteral("ITEM"), tree, 0, fields);
     state.counters["grid_ms"] = gridTimer.nsecsElapsed() / 1e6;
     openCloseAll(*f);
+    if (requests) {
+        *requests = measureOpeningRequests(*f, info);
+        state.counters["requests"] = requests->recorded;
+        if (requests->bestMs != std::numeric_limits<double>::max())
+            state.counters["requests_ms"] = requests->bestMs;
+    }
 }
 
 void BM_OpenItemStructure5000(benchmark::State& state) {
@@ -467,7 +559,7 @@ void BM_UnlinkObjects500(benchmark::State& state) {
 BENCHMARK(BM_UnlinkObjects500)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kUnlinkIterations);
 
 void BM_OpenBigStructureRoot(benchmark::State& state) {
-    openStructure(state, pdmtest::BomSeed::itemKey(0), 2, 11, &g_bestOpenBigRootMs, &g_bestOpenBigRootCpuMs);
+    openStructure(state, pdmtest::BomSeed::itemKey(0), 2, 11, &g_bestOpenBigRootMs, &g_bestOpenBigRootCpuMs, &g_bigRootRequests);
 }
 BENCHMARK(BM_OpenBigStructureRoot)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 // A structure of 100,000 rows as the generated data set lays it out: assemblies of ten
@@ -790,9 +882,35 @@ int main(int argc, char** argv) {
     check("BM_OpenItemStructure5000", g_bestOpen5000Ms, 1000);
     if (g_bestUnlinkObjectsMs != std::numeric_limits<double>::max())
         std::printf("BM_UnlinkObjects500: best %.2f ms (reported)\n", g_bestUnlinkObjectsMs);
-    if (g_bestOpenBigRootMs != std::numeric_limits<double>::max())
-        std::printf("BM_OpenBigStructureRoot: best %.2f ms, the main thread's processor time at best %.2f ms (reported)\n",
+    if (g_bestOpenBigRootMs != std::numeric_limits<double>::max()) {
+        // Opening a small structure within 2 times what its requests cost the server alone. A
+        // ratio of two figures of the same run: the factor of a slower machine does not apply.
+        constexpr double kOpenRequestsRatio = 2.0;
+        const OpeningRequests& r = g_bigRootRequests;
+        std::printf("BM_OpenBigStructureRoot: best %.2f ms, the main thread's processor time at best %.2f ms\n",
                     g_bestOpenBigRootMs, g_bestOpenBigRootCpuMs);
+        if (!r.error.isEmpty() || r.bestMs == std::numeric_limits<double>::max()) {
+            std::printf("MISSED: BM_OpenBigStructureRoot: what its requests cost the server is not known (%s)\n",
+                        qPrintable(r.error.isEmpty() ? QStringLiteral("not measured") : r.error));
+            ok = false;
+        } else {
+            const double ratio = g_bestOpenBigRootMs / r.bestMs;
+            std::printf("BM_OpenBigStructureRoot: its %d requests (the server counted %lld) sent alone %.2f ms: "
+                        "the opening takes %.1f times that, goal %.0f\n",
+                        r.recorded, static_cast<long long>(r.counted), r.bestMs, ratio, kOpenRequestsRatio);
+            if (r.counted >= 0 && r.counted != r.recorded) {
+                std::printf("MISSED: BM_OpenBigStructureRoot: %lld requests reached the server, %d were recorded\n",
+                            static_cast<long long>(r.counted), r.recorded);
+                ok = false;
+            }
+            if (ratio > kOpenRequestsRatio) {
+                std::printf("MISSED: BM_OpenBigStructureRoot: the opening takes %.1f times what its requests cost the "
+                            "server (%.2f ms against %.2f ms), goal %.0f times\n",
+                            ratio, g_bestOpenBigRootMs, r.bestMs, kOpenRequestsRatio);
+                ok = false;
+            }
+        }
+    }
     check("BM_Count100000", g_bestCountMs, 20);
     check("BM_SaveLayout40Cols", g_bestSaveLayoutMs, 5);
     check("BM_ToolStatesOnSelection", g_bestToolStatesMs, 16);
