@@ -282,6 +282,7 @@ clsXmlWrapper& clsUI_DefWrapper::xml() {
 void clsUI_DefWrapper::documentChanged() {
     m_index.reset();
     m_indexValid = false;
+    m_parsedText.clear();
 }
 
 clsUI_DefWrapper::Index* clsUI_DefWrapper::index() {
@@ -297,11 +298,17 @@ clsUI_DefWrapper::Index* clsUI_DefWrapper::index() {
 
 QString clsUI_DefWrapper::XmlString() const { return m_xml ? m_xml->getXml() : QString(); }
 
+// The text the document was parsed from, set again while nothing could have changed the
+// document since (no node and no wrapper handed out, no attribute added): the document stays as
+// it is, with its index. A workspace sets its view's definition when it builds its bars and
+// again when its tree first loads; the second parse of the 118 KB text gave the same document.
 void clsUI_DefWrapper::setXmlString(const QString& text) {
+    if (!m_parsedText.isNull() && !m_documentHandedOut && !m_wrapperHandedOut && text == m_parsedText) return;
     QString errText;
-    xml().loadXml(text, errText);
+    const bool parsed = xml().loadXml(text, errText);
     m_documentHandedOut = false;
     documentChanged();
+    if (parsed) m_parsedText = text;
 }
 
 bool clsUI_DefWrapper::LoadFromFile(const QString& path) {

@@ -239,4 +239,6 @@ private:
     bool m_indexValid = false;
     bool m_documentHandedOut = false;  // nodes of the current document were handed out
     bool m_wrapperHandedOut = false;   // the wrapper itself was handed out
+    // The text the current document was parsed from by setXmlString (null after any other change).
+    QString m_parsedText;
 };

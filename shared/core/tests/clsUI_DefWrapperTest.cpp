@@ -5,6 +5,8 @@
 #include "Dispatch.h"
 
 #include <QMap>
+
+#include <functional>
 #include <QRegularExpression>
 
 using namespace uideftest;
@@ -285,6 +287,40 @@ TEST_F(UiDefDocumentTest, XmlStringReplacesTheDocument) {
     EXPECT_FALSE(r->LoadFromFile("   "));
     EXPECT_TRUE(r->LoadFromFile(fixturePath()));
     EXPECT_EQ(r->GetObjectLabelByObjectType("ITEM"), "LBL_ITEM");
+}
+
+// The same text set again gives the document of that text, whatever was done to the document
+// meanwhile (a conversion, an edit through a node or the wrapper handed out): only a document
+// nobody could have changed is kept as it is.
+TEST_F(UiDefDocumentTest, TheSameTextSetAgainGivesItsDocument) {
+    const QString text = R"(<UI_DEF><OBJ ID="Z" UI_LABEL="LBL_Z"><ATTRS><ATTR ID="Z.A" UI_FLAGS="100000000000"/></ATTRS></OBJ></UI_DEF>)";
+    const auto label = [](clsUI_DefWrapper& r) { return r.GetObjectLabelByObjectType("Z"); };
+    const struct {
+        const char* change;
+        std::function<void(clsUI_DefWrapper&)> apply;
+    } cases[] = {
+        {"nothing", [](clsUI_DefWrapper&) {}},
+        {"ToLongFormat", [](clsUI_DefWrapper& r) { ASSERT_TRUE(r.ToLongFormat()); }},
+        {"a handed-out node edited", [](clsUI_DefWrapper& r) { r.selectNode("//OBJ[@ID='Z']").setAttribute("UI_LABEL", "LBL_EDITED"); }},
+        {"the handed-out wrapper edited",
+         [](clsUI_DefWrapper& r) { r.XmlWrapper()->selectSingleNode("//OBJ[@ID='Z']").setAttribute("UI_LABEL", "LBL_EDITED"); }},
+        {"an attribute added", [](clsUI_DefWrapper& r) {
+             zyl::XmlNode node = r.selectNode("//OBJ[@ID='Z']");
+             r.addAttrToNode(node, "UI_LABEL", "LBL_EDITED");
+         }},
+        {"another text", [](clsUI_DefWrapper& r) { r.setXmlString(R"(<UI_DEF><OBJ ID="Z" UI_LABEL="LBL_OTHER"/></UI_DEF>)"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        auto r = reader();
+        r->setXmlString(text);
+        ASSERT_EQ(label(*r), "LBL_Z");
+        const QString parsed = r->XmlString();
+        c.apply(*r);
+        r->setXmlString(text);
+        EXPECT_EQ(label(*r), "LBL_Z");
+        EXPECT_EQ(r->XmlString(), parsed) << "the document of the text";
+    }
 }
 
 // Nodes and the wrapper handed out may be edited; later answers see the edits.
