@@ -119,8 +119,7 @@ void MainFrame::Init() {
             try {
                 resAhead = zyl::createObjectAs<IRes>(QStringLiteral("zylres.IRes"));
                 const QString path = modEnvironment::GetFolderPath(QStringLiteral("DOWNLOAD_DIR")) + QStringLiteral("zylres.xml");
-                resReader = std::jthread([res = resAhead.get(), path](std::stop_token stop) {
-                    if (stop.stop_requested()) return;
+                resReader = std::jthread([res = resAhead.get(), path] {
                     try {
                         res->LoadResFile(path);
                     } catch (...) {
@@ -135,9 +134,6 @@ void MainFrame::Init() {
         QString answer;
         modGlobals::InitAuthorization(answer);
         Start::milestone("authorization read");
-        // A reader that has not started yet (a loaded machine gave it no core) is called off
-        // and the file parsed below on this thread; one that has started is waited for.
-        resReader.request_stop();
         if (resReader.joinable()) resReader.join();
         resAhead.reset();
         if (answer != QLatin1String("OK")) {
