@@ -233,8 +233,6 @@ QString GetFolderPath(const QString& key) {
 
 QString GetAppDataRoot() { return resolveAppDataRoot(nullptr); }
 
-bool AppDataRootKnown() { return !g_appDataRoot.isEmpty(); }
-
 QString GetAppDataFolderName(const QString& path) {
     const QString last = path.split(QLatin1Char('/')).last().trimmed();
     if (last.isEmpty()) return QStringLiteral("/Application Data/");

@@ -24,9 +24,6 @@ QString GetFolderPath(const QString& key);
 // not be created (after telling the user "Unable to create user profile copy"; the next call
 // tries again).
 QString GetAppDataRoot();
-// Whether the per-user root has been found (or made) in this process already: asking for a
-// folder then neither copies the profile nor shows the box of a failed copy.
-bool AppDataRootKnown();
 
 // The last element of a path wrapped in "/" ("/share/" for "/home/u/.local/share");
 // "/Application Data/" when the path has no last element.

@@ -3,7 +3,6 @@
 #include "MainFrame.h"
 #include "ObjectAs.h"
 #include "IConnect.h"
-#include "IRes.h"
 
 #include "FrmMain.h"
 #include "ModIPAddress.h"
@@ -46,7 +45,6 @@
 #include <QStatusBar>
 
 #include <algorithm>
-#include <thread>
 
 namespace {
 
@@ -104,38 +102,10 @@ void MainFrame::Init() {
         // read is named to the user once and the installation's copy taken in its place, rather
         // than failing in each reader (a critical-error box, texts shown as their keys).
         ModUserFiles::CheckClientConfig();
-        // The shared resource file (76 KB, 1,000 texts) is parsed on another core while this
-        // thread checks the downloaded files and reads the authorization; the resource component
-        // keeps what it parsed for the process by file and version, so the reading below finds
-        // it parsed. What the user sees is unchanged: a file the check below replaces has
-        // another version and is parsed again below, and a file the reading ahead cannot parse
-        // is parsed again below, which reports it as before. Only once the per-user root is
-        // known (the check of the client configuration found or made it), so that asking for
-        // the folder here shows nothing. The component is made and released on this thread;
-        // the reader only calls it.
-        std::shared_ptr<IRes> resAhead;
-        std::jthread resReader;
-        if (!modGlobals::SharedRes() && modEnvironment::AppDataRootKnown()) {
-            try {
-                resAhead = zyl::createObjectAs<IRes>(QStringLiteral("zylres.IRes"));
-                const QString path = modEnvironment::GetFolderPath(QStringLiteral("DOWNLOAD_DIR")) + QStringLiteral("zylres.xml");
-                resReader = std::jthread([res = resAhead.get(), path] {
-                    try {
-                        res->LoadResFile(path);
-                    } catch (...) {
-                        // Parsed again on the main thread, which reports the error.
-                    }
-                });
-            } catch (const zyl::VbError&) {
-                // No reading ahead: the resources are read below as without it.
-            }
-        }
         ModUserFiles::CheckStartDownloads();
         QString answer;
         modGlobals::InitAuthorization(answer);
         Start::milestone("authorization read");
-        if (resReader.joinable()) resReader.join();
-        resAhead.reset();
         if (answer != QLatin1String("OK")) {
             ModGeneral::ShowCriticalError(zyl::VbError(0, answer), answer);
             return;
