@@ -10,7 +10,8 @@
 // to the server's replay (goal: at most 2). On a shared machine the load changes from one
 // benchmark to the next, so each iteration of BM_ProgramStart also starts the floor once and each
 // iteration of BM_Login also replays its requests once: each ratio is the median of those pairs'
-// ratios. The program fails (exit 1) when a ratio is above its goal.
+// ratios. The program fails (exit 1) when a ratio is above its goal or was not measured (a
+// benchmark skipped or filtered out, a start that showed no window).
 //
 // Both programs write "zyl.startup: shown ..." when a window is first painted (the debug level of
 // the logging category zyl.startup, switched on here); the time is taken from the process's start
@@ -451,19 +452,27 @@ int main(int argc, char** argv) {
     // Each ratio is the median of the iterations' own ratios (each start beside the floor's
     // start that followed it, each login beside the replay of its requests): a change of the
     // machine's load between two iterations moves both of a pair. The program fails (exit 1)
-    // when a goal is missed.
+    // when a goal is missed or a ratio was not measured.
     const auto median = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());
         return v.empty() ? 0.0 : (v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2);
     };
     bool met = true;
+    // A ratio that was not measured whole (its benchmark was skipped or filtered out, or a
+    // start beside it showed no window) fails the run: it had been left out, so a run whose
+    // floor never started, or that ran neither pair, ended with 0.
     const auto ratio = [&](const char* a, const char* b, const char* what, double goal) {
         const auto& samples = startup().samples;
-        if (!samples.count(a) || !samples.count(b) || samples.at(a).size() != samples.at(b).size() || samples.at(a).empty())
-            return;
         std::vector<double> ratios;
-        for (size_t i = 0; i < samples.at(a).size(); ++i)
-            if (samples.at(b)[i] > 0) ratios.push_back(samples.at(a)[i] / samples.at(b)[i]);
+        if (samples.count(a) && samples.count(b) && samples.at(a).size() == samples.at(b).size())
+            for (size_t i = 0; i < samples.at(a).size(); ++i)
+                if (samples.at(a)[i] > 0 && samples.at(b)[i] > 0) ratios.push_back(samples.at(a)[i] / samples.at(b)[i]);
+        if (ratios.empty() || ratios.size() != samples.at(a).size()) {
+            std::printf("%s: not measured (%d of %d pairs)  MISSED\n", what, int(ratios.size()),
+                        samples.count(a) ? int(samples.at(a).size()) : 0);
+            met = false;
+            return;
+        }
         const double r = median(ratios);
         std::printf("%s: %.1f ms / %.1f ms (medians), ratio %.2f (median of %d pairs; goal: at most %.1f)%s\n", what,
                     median(samples.at(a)) * 1000, median(samples.at(b)) * 1000, r, int(ratios.size()), goal,
