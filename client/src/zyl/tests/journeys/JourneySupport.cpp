@@ -1582,13 +1582,12 @@ bool Journey::runRole(const QString& part, const QString& appData, int timeoutMs
     std::fflush(stdout);
     // The other program says it played the part (Journey::SetUp): a run that selected no
     // journey ends as well as one that passed.
-    const bool ranToItsEnd = ended && program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0;
-    if (ranToItsEnd && !output.contains(partPlayedLine(part, journey))) {
+    const bool passed = ended && program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0;
+    if (passed && !output.contains(partPlayedLine(part, journey))) {
         ADD_FAILURE() << "Step \"" << str(m_step) << "\": the part of " << str(part)
                       << " was not played: the other program ran no journey " << str(journey);
         return false;
     }
-    const bool passed = ranToItsEnd;
     if (!passed) {
         QStringList failures;
         for (const QString& line : output.split(QLatin1Char('\n')))
