@@ -197,7 +197,16 @@ void clsTaskList::Refresh() {
             m_refreshTimer->setEnabled(false);
             m_refreshTimer->setEnabled(true);
         }
+        // The count towards marking the chosen task as read starts again, its flag too (not
+        // the timer alone): the refill that follows moves the grid's selection, which is no
+        // user leaving a task he read. With the flag still set the refill's first row change
+        // marked as read the task held as current from before the list was read again (a step
+        // redone is a new, unread task of the same keys) and wrote its row into whatever row the
+        // refill had at that place: the grid then showed the task unread that the list and the
+        // server held read, with Mark as Read enabled and doing nothing. The task still chosen
+        // after the refill starts its own count (the tool-state update).
         if (m_markReadTimer) m_markReadTimer->setEnabled(false);
+        m_markReadElapsed = false;
         RaiseProgressEvent(EnumRefreshTasks);
     } catch (const std::exception& e) {
         ModGeneral::ShowCriticalError(asVbError(e), QStringLiteral("clsTaskList:Refresh"));

@@ -290,6 +290,33 @@ TEST_F(TaskWindow, MarkAsReadFollowsTheDelay) {
     EXPECT_FALSE(m_engine->MarkReadElapsed()) << "leaving row 2 marked it and cleared the flag";
 }
 
+// The list read again is no user leaving the task he read: with the delay passed on the
+// chosen task, the refill marks nothing as read (it marked the task held from before the
+// refresh and showed its row unread while the list held it read); the task stays chosen, its
+// row and the list agree, and its delay starts again.
+TEST_F(TaskWindow, AListReadAgainMarksNothingAsRead) {
+    const QList<QByteArray> listed = {taskElement(), taskElement({{"EO_USER_TASK.EO_ID", "EO-2"}})};
+    m_relay.planReply("QueryToDoList", tasks(listed));
+    open();
+    clsTimer* timer = m_engine->MarkReadTimer();
+    timer->setInterval(60000);
+    form()->SelectRow(2);
+    ASSERT_TRUE(timer->Enabled());
+    m_engine->setMarkReadElapsed(true);
+    m_relay.clear();
+    m_relay.planReply("QueryToDoList", tasks(listed));
+    m_engine->Refresh();
+    EXPECT_EQ(windowMethods(), QStringList{"QueryToDoList"}) << "no StepMarkAsRead";
+    ASSERT_EQ(grid()->Row(), 2);
+    EXPECT_EQ(cell(2, "EO_USER_TASK.EO_ID"), "EO-2");
+    EXPECT_EQ(cell(2, "MARK_AS_UNREAD"), "1");
+    EXPECT_EQ(m_engine->Tasks().CountNewTasks(), 2);
+    EXPECT_FALSE(m_engine->MarkReadElapsed());
+    EXPECT_TRUE(timer->Enabled()) << "the chosen unread task's delay runs again";
+    EXPECT_TRUE(form()->ToolEnabled("ID_MarkAsRead"));
+    EXPECT_FALSE(form()->ToolEnabled("ID_MarkAsUnread"));
+}
+
 TEST_F(TaskWindow, OpeningTheOrderAsksForThePickUpAndHandsTheWorkspaceInfo) {
     zyltest::ExpectedCriticalError reported(QStringLiteral("clsMainForm:openAttachedWorkSpace"));
     open();

@@ -78,6 +78,19 @@ const char kRoleAppDataVariable[] = "ZYL_JOURNEY_APPDATA";
 
 std::string str(const QString& text) { return text.toStdString(); }
 
+// The journey running, as a filter selects it: "<Fixture>.<Name>" ("Journey.<Name>", or the
+// derived fixture's name); empty outside a journey.
+QString runningJourney() {
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    return info ? QString::fromUtf8(info->test_suite_name()) + QLatin1Char('.') + QString::fromUtf8(info->name()) : QString();
+}
+
+// The line a program playing a part of a journey prints as it starts the journey (playRole
+// reads it in its output).
+QString partPlayedLine(const QString& part, const QString& journey) {
+    return QStringLiteral("[journey part] %1 in %2").arg(part, journey);
+}
+
 // Set in the process that runs one journey of a run that selected several (below).
 const char kAloneVariable[] = "ZYL_JOURNEY_ALONE";
 
@@ -786,7 +799,11 @@ void Journey::SetUp() {
     // Kept: GoogleTest's own state may not be read while it reports a failure to the listeners.
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     m_name = info ? QString::fromUtf8(info->name()) : QStringLiteral("journey");
-    if (!role().isEmpty()) m_name += QLatin1Char('-') + role();
+    if (!role().isEmpty()) {
+        m_name += QLatin1Char('-') + role();
+        std::printf("%s\n", str(partPlayedLine(role(), runningJourney())).c_str());
+        std::fflush(stdout);
+    }
     // The pictures of an earlier run go: a failure picture left over would tell of a failure
     // this run did not have.
     const QDir pictures(qEnvironmentVariable("ZYL_TEST_REPORT_DIR", kBuildDir + "/test-report") + "/journeys/");
@@ -1530,7 +1547,6 @@ bool Journey::playRoleWithItsOwnServer(const QString& part, int timeoutMs) {
 }
 
 bool Journey::runRole(const QString& part, const QString& appData, int timeoutMs, bool ownServer) {
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(kRoleVariable), part);
     if (ownServer) environment.remove(QString::fromLatin1(kRolePortVariable));
@@ -1549,9 +1565,12 @@ bool Journey::runRole(const QString& part, const QString& appData, int timeoutMs
     QProcess program;
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::MergedChannels);
+    // The journey by its fixture's name: a journey of a fixture derived from Journey is
+    // "<Fixture>Journey.<Name>" (a filter "Journey.<Name>" selected nothing there, and the
+    // other program passed without playing its part).
+    const QString journey = runningJourney();
     program.start(QStringLiteral("dbus-run-session"),
-                  {QStringLiteral("--"), QCoreApplication::applicationFilePath(),
-                   QStringLiteral("--gtest_filter=Journey.") + QString::fromUtf8(info ? info->name() : "*")});
+                  {QStringLiteral("--"), QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_filter=") + journey});
     const bool ended = program.waitForFinished(timeoutMs);
     if (!ended) {
         program.kill();
@@ -1561,7 +1580,14 @@ bool Journey::runRole(const QString& part, const QString& appData, int timeoutMs
     std::printf("---- the part of %s ----\n%s---- end of the part of %s ----\n", str(part).c_str(), str(output).c_str(),
                 str(part).c_str());
     std::fflush(stdout);
+    // The other program says it played the part (Journey::SetUp): a run that selected no
+    // journey ends as well as one that passed.
     const bool passed = ended && program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0;
+    if (passed && !output.contains(partPlayedLine(part, journey))) {
+        ADD_FAILURE() << "Step \"" << str(m_step) << "\": the part of " << str(part)
+                      << " was not played: the other program ran no journey " << str(journey);
+        return false;
+    }
     if (!passed) {
         QStringList failures;
         for (const QString& line : output.split(QLatin1Char('\n')))

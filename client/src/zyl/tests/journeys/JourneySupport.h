@@ -328,6 +328,10 @@ protected:
     // Fails the journey with the reason when it cannot start.
     void hostTaskList();
     Desktop* desktop() const { return m_desktop.get(); }
+    // The task list's window, opened by the main window's Task List when it does not show yet,
+    // with the task of that order chosen (TaskListJourneySupport.h); null, and a failure, when
+    // the window or the task does not show.
+    Shown taskListOn(const QString& eoId);
     // Clicks a tool of another program's window that the user sees, enabled, opening the menus
     // on the way to it with clicks; fails (returning false) otherwise.
     bool click(const ShownTool& tool, const QString& what);
@@ -389,11 +393,12 @@ protected:
     static QString role();
     // Runs the journey's other part as another program, as a second user at his own desk or
     // the same user starting the program again: this test program, run again under a session bus
-    // of its own and filtered to this journey, with the role and the server's port in its
+    // of its own and filtered to this journey (by its fixture's name, also a fixture derived
+    // from Journey), with the role and the server's port in its
     // environment. It works in the per-user tree `appData` when one is given (the restart of a
     // program), otherwise in a fresh one of its own. The journey's body branches on role().
     // Returns when that program has ended; true when its part passed (a failure shows its
-    // output).
+    // output); a program that ran no journey fails.
     bool playRole(const QString& role, const QString& appData = QString(), int timeoutMs = 90000);
     // As playRole, the other program with a sample server of its own (fresh sample data), which
     // its part may stop and start again (stopServer, restartServer).

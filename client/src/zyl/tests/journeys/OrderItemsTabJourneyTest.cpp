@@ -229,12 +229,8 @@ TEST_F(Journey, AStepsItemApprovedRejectedAndDetachedInTheTaskList) {
     ASSERT_EQ(impellerSteps(), QStringList({"10 No", "20 Yes Locked", "30 No"}));
 
     step("ben's task list: the review of EO-1 offered, Actions > Accept");
-    click(mainTool({QStringLiteral("Task List")}), QStringLiteral("Task List"));
-    ASSERT_TRUE(waitFor([] { return taskListWindow() != nullptr; }, 20000)) << "the task-list window shows";
-    const Shown tasks = taskListWindow();
-    ASSERT_TRUE(waitFor([&] { return taskRowOf(tasks, QStringLiteral("EO-1")) >= 0; }, 10000))
-        << shownTasks(tasks).join(QStringLiteral("\n")).toStdString();
-    clickCell(taskGrid(tasks), taskRowOf(tasks, QStringLiteral("EO-1")));
+    const Shown tasks = taskListOn(QStringLiteral("EO-1"));
+    ASSERT_TRUE(tasks);
     click(tool(tasks, {QStringLiteral("Actions"), QStringLiteral("Accept")}), QStringLiteral("Actions > Accept"));
     ASSERT_TRUE(waitFor([&] { return taskListHint(tasks).isEmpty(); }, 10000)) << taskListHint(tasks).toStdString();
 

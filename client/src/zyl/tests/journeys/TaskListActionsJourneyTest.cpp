@@ -7,6 +7,9 @@
 //     offered.
 //   - anna cancels the order ben had rejected back to her, with the reason the server's
 //     preferences ask for.
+//   - anna has read her check of an order long enough for it to count as read and redoes the
+//     step: the list is read again, the task (made anew, unread) stays chosen, and Mark as
+//     Read and Mark as Unread follow what the server holds for it, each doing what it says.
 
 #include "JourneySupport.h"
 #include "TaskListJourneySupport.h"
@@ -18,24 +21,6 @@
 namespace journeys {
 
 namespace {
-
-// The task-list window, shown from the main window's tool, with the task of that order chosen;
-// null (and a failure) when it does not show it.
-Shown taskListOn(const std::function<bool(QAction*, const QString&)>& click, QAction* taskListTool, const QString& eoId) {
-    if (!taskListWindow()) click(taskListTool, QStringLiteral("Task List"));
-    waitFor([] { return taskListWindow() != nullptr; }, 20000);
-    const Shown tasks = taskListWindow();
-    if (!tasks) {
-        ADD_FAILURE() << "the task list does not show";
-        return {};
-    }
-    if (!waitFor([&] { return taskRowOf(tasks, eoId) >= 0; }, 10000)) {
-        ADD_FAILURE() << "no task of " << eoId.toStdString() << ": " << shownTasks(tasks).join('\n').toStdString();
-        return {};
-    }
-    clickCell(taskGrid(tasks), taskRowOf(tasks, eoId));
-    return tasks;
-}
 
 // The tasks of a step on the server, every user's (read as the administrator): "user state
 // PICKUP=p", sorted.
@@ -52,6 +37,18 @@ QStringList stepTasks(const pdmtest::TestServer& server, const QString& eoId, co
     return lines;
 }
 
+// The server's "just arrived" flag of a user's open task of an order ("*": unread; "": read),
+// read as the administrator.
+QString justArrivedOnServer(const pdmtest::TestServer& server, const QString& eoId, const QString& user) {
+    return ServerLook(server, QStringLiteral("admin"))
+        .query(QStringLiteral("EO_USER_TASK"), {QStringLiteral("EO_USER_TASK.JUST_ARRIVED_FLAG")},
+               {{QStringLiteral("EO_USER_TASK.EO_ID"), eoId},
+                {QStringLiteral("EO_USER_TASK.USER_NAME"), user},
+                {QStringLiteral("EO_USER_TASK.TASK_STATE"), QStringLiteral("OPEN")}})
+        .value(0)
+        .value(QStringLiteral("EO_USER_TASK.JUST_ARRIVED_FLAG"), QStringLiteral("(no open task)"));
+}
+
 // The unread tasks the task list's status bar counts ("3 items, 1 unread"); -1 when it shows none.
 int unreadCount(const Shown& tasks) {
     const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("(\\d+) unread")).match(taskListCounts(tasks));
@@ -61,14 +58,13 @@ int unreadCount(const Shown& tasks) {
 }  // namespace
 
 TEST_F(Journey, TaskListReassignsAStepOnceItIsTheUsers) {
-    const auto clicker = [this](QAction* action, const QString& what) { return click(action, what); };
     const QString order = QStringLiteral("EO-1");
 
     // ---- dave: the review handed to him is in his own list, his to answer -----------------------
     if (role() == QLatin1String("dave")) {
         ASSERT_TRUE(startProgram([](QDialog* dialog) { typeLogin(dialog, QStringLiteral("dave"), QStringLiteral("dave-pw"), QStringLiteral("P100")); }));
         hostTaskList();
-        const Shown tasks = taskListOn(clicker, mainTool({QStringLiteral("Task List")}), order);
+        const Shown tasks = taskListOn(order);
         ASSERT_TRUE(tasks);
         step("dave: the review of EO-1, unread, his to approve");
         EXPECT_EQ(taskCell(tasks, order, QStringLiteral("EO_USER_TASK.STEP_ID")), "20");
@@ -82,7 +78,7 @@ TEST_F(Journey, TaskListReassignsAStepOnceItIsTheUsers) {
     ASSERT_TRUE(server().control(QStringLiteral("member dave P100 DESIGNER")));
     ASSERT_TRUE(startProgram([](QDialog* dialog) { typeLogin(dialog, QStringLiteral("ben"), QStringLiteral("ben-pw"), QStringLiteral("P100")); }));
     hostTaskList();
-    const Shown tasks = taskListOn(clicker, mainTool({QStringLiteral("Task List")}), order);
+    const Shown tasks = taskListOn(order);
     ASSERT_TRUE(tasks);
 
     step("ben: the review is offered to his group; Reassign waits for him to accept it, and says so");
@@ -119,7 +115,6 @@ TEST_F(Journey, TaskListReassignsAStepOnceItIsTheUsers) {
 }
 
 TEST_F(Journey, TaskListReturnMarkAsUnreadFindAndPrint) {
-    const auto clicker = [this](QAction* action, const QString& what) { return click(action, what); };
     // A second order whose review is offered to ben's group: anna dispatched it and approved
     // her check.
     const QString gasket = dispatchOrder(server(), QStringLiteral("anna"), QStringLiteral("P-1700"), QStringLiteral("A"),
@@ -130,7 +125,7 @@ TEST_F(Journey, TaskListReturnMarkAsUnreadFindAndPrint) {
     setTaskListMarkAsReadAfter(appDataPath(), 0);
     ASSERT_TRUE(startProgram([](QDialog* dialog) { typeLogin(dialog, QStringLiteral("ben"), QStringLiteral("ben-pw"), QStringLiteral("P100")); }));
     hostTaskList();
-    const Shown tasks = taskListOn(clicker, mainTool({QStringLiteral("Task List")}), gasket);
+    const Shown tasks = taskListOn(gasket);
     ASSERT_TRUE(tasks);
     EXPECT_EQ(shownTasks(tasks).size(), 2) << shownTasks(tasks).join('\n').toStdString();
     const auto choose = [&] {
@@ -156,13 +151,7 @@ TEST_F(Journey, TaskListReturnMarkAsUnreadFindAndPrint) {
     step("ben: marks it as read, then as unread again");
     const int unreadBefore = unreadCount(tasks);
     EXPECT_GE(unreadBefore, 1) << taskListCounts(tasks).toStdString();
-    const auto unreadOnServer = [&] {
-        return ServerLook(server(), QStringLiteral("admin"))
-            .query(QStringLiteral("EO_USER_TASK"), {QStringLiteral("EO_USER_TASK.JUST_ARRIVED_FLAG")},
-                   {{QStringLiteral("EO_USER_TASK.EO_ID"), gasket}, {QStringLiteral("EO_USER_TASK.USER_NAME"), QStringLiteral("ben")}})
-            .value(0)
-            .value(QStringLiteral("EO_USER_TASK.JUST_ARRIVED_FLAG"));
-    };
+    const auto unreadOnServer = [&] { return justArrivedOnServer(server(), gasket, QStringLiteral("ben")); };
     click(tool(tasks, {QStringLiteral("Actions"), QStringLiteral("Mark as Read")}), QStringLiteral("Actions > Mark as Read"));
     EXPECT_TRUE(waitFor([&] { return unreadCount(tasks) == unreadBefore - 1; }, 10000)) << taskListCounts(tasks).toStdString();
     EXPECT_TRUE(waitFor([&] { return unreadOnServer().isEmpty(); }, 5000)) << unreadOnServer().toStdString();
@@ -200,11 +189,10 @@ TEST_F(Journey, TaskListReturnMarkAsUnreadFindAndPrint) {
 }
 
 TEST_F(Journey, TaskListCancelsARejectedOrderWithTheReasonAskedFor) {
-    const auto clicker = [this](QAction* action, const QString& what) { return click(action, what); };
     const QString rejected = QStringLiteral("EO-3");  // ben rejected it back to anna
     ASSERT_TRUE(startAsAnna());
     hostTaskList();
-    const Shown tasks = taskListOn(clicker, mainTool({QStringLiteral("Task List")}), rejected);
+    const Shown tasks = taskListOn(rejected);
     ASSERT_TRUE(tasks);
 
     step("anna: Cancel Engineering Order, confirmed; the reason asked for");
@@ -225,6 +213,66 @@ TEST_F(Journey, TaskListCancelsARejectedOrderWithTheReasonAskedFor) {
                   .value(QStringLiteral("EO_USER_TASK.ACTIVITY_DESCR")),
               "The datasheet moves to the new motor");
     EXPECT_TRUE(waitFor([&] { return taskRowOf(tasks, rejected) < 0; }, 5000)) << shownTasks(tasks).join('\n').toStdString();
+}
+
+// The list read again (here after Redo Current Step) is no user leaving the task he read: the
+// task read long enough is not marked read by the refill, the row shows what the list and the
+// server hold, and the mark tools follow it.
+TEST_F(Journey, TaskListMarksFollowTheTaskAfterTheListIsReadAgain) {
+    QStringList orders;
+    for (const char* item : {"P-1550", "P-1700"})
+        orders << dispatchOrder(server(), QStringLiteral("anna"), QString::fromLatin1(item), QStringLiteral("A"),
+                                QStringLiteral("Check of %1").arg(QLatin1String(item)));
+    ASSERT_FALSE(orders.contains(QString()));
+    const QString order = orders.last();
+    // A chosen task counts as read after a second.
+    setTaskListMarkAsReadAfter(appDataPath(), 1);
+    ASSERT_TRUE(startAsAnna());
+    hostTaskList();
+    const Shown tasks = taskListOn(order);
+    ASSERT_TRUE(tasks);
+    const auto onServer = [&] { return justArrivedOnServer(server(), order, QStringLiteral("anna")); };
+    const auto actionTool = [&](const char* caption) { return tool(tasks, {QStringLiteral("Actions"), QString::fromLatin1(caption)}); };
+    // The tools as the task's state on the server asks: Mark as Read on an unread task, Mark as
+    // Unread on a read one, never both.
+    const auto toolsFollowTheServer = [&] {
+        const QString flag = onServer();
+        const bool read = actionTool("Mark as Read").isEnabled();
+        const bool unread = actionTool("Mark as Unread").isEnabled();
+        return (flag == QLatin1String("*") && read && !unread) || (flag.isEmpty() && !read && unread);
+    };
+    const auto toolStates = [&] {
+        return QStringLiteral("on the server \"%1\"; Mark as Read %2, Mark as Unread %3; %4")
+            .arg(onServer(), actionTool("Mark as Read").isEnabled() ? QStringLiteral("enabled") : QStringLiteral("disabled"),
+                 actionTool("Mark as Unread").isEnabled() ? QStringLiteral("enabled") : QStringLiteral("disabled"),
+                 taskListCounts(tasks))
+            .toStdString();
+    };
+    ASSERT_EQ(onServer(), QStringLiteral("*"));
+    EXPECT_TRUE(waitFor(toolsFollowTheServer, 5000)) << toolStates();
+
+    step("anna marks her check as read and stays on it past the delay");
+    click(actionTool("Mark as Read"), QStringLiteral("Actions > Mark as Read"));
+    ASSERT_TRUE(waitFor([&] { return onServer().isEmpty(); }, 10000)) << toolStates();
+    EXPECT_TRUE(waitFor(toolsFollowTheServer, 5000)) << toolStates();
+    settle(1500);  // the delay after which the chosen task counts as read has passed
+
+    step("Actions > Redo Current Step: the task made anew, unread; the list read again keeps it chosen and unread");
+    click(actionTool("Redo Current Step"), QStringLiteral("Actions > Redo Current Step"));
+    ASSERT_TRUE(waitFor([&] { return onServer() == QLatin1String("*"); }, 10000)) << "the step redone: " << toolStates();
+    EXPECT_TRUE(waitFor([&] { return onServer() == QLatin1String("*") && toolsFollowTheServer(); }, 10000)) << toolStates();
+    EXPECT_TRUE(taskRowOf(tasks, order) >= 0 && taskGrid(tasks).cell(taskRowOf(tasks, order), 0).isSelected())
+        << "the task stays chosen: " << shownTasks(tasks).join('\n').toStdString();
+    saveTaskListPicture(tasks, journeyName() + QStringLiteral("-1-redone"));
+
+    step("Mark as Read, then Mark as Unread: each changes the task on the server and the tools follow");
+    const int unreadBefore = unreadCount(tasks);
+    click(actionTool("Mark as Read"), QStringLiteral("Actions > Mark as Read"));
+    EXPECT_TRUE(waitFor([&] { return onServer().isEmpty() && toolsFollowTheServer(); }, 10000)) << toolStates();
+    EXPECT_TRUE(waitFor([&] { return unreadCount(tasks) == unreadBefore - 1; }, 5000)) << taskListCounts(tasks).toStdString();
+    click(actionTool("Mark as Unread"), QStringLiteral("Actions > Mark as Unread"));
+    EXPECT_TRUE(waitFor([&] { return onServer() == QLatin1String("*") && toolsFollowTheServer(); }, 10000)) << toolStates();
+    EXPECT_TRUE(waitFor([&] { return unreadCount(tasks) == unreadBefore; }, 5000)) << taskListCounts(tasks).toStdString();
 }
 
 }  // namespace journeys

@@ -96,6 +96,23 @@ Shown taskListWindow() {
     return {};
 }
 
+Shown Journey::taskListOn(const QString& eoId) {
+    if (!taskListWindow()) click(mainTool({QStringLiteral("Task List")}), QStringLiteral("Task List"));
+    waitFor([] { return taskListWindow() != nullptr; }, 20000);
+    const Shown tasks = taskListWindow();
+    if (!tasks) {
+        ADD_FAILURE() << "Step \"" << currentStep().toStdString() << "\": the task-list window does not show";
+        return {};
+    }
+    if (!waitFor([&] { return taskRowOf(tasks, eoId) >= 0; }, 10000)) {
+        ADD_FAILURE() << "Step \"" << currentStep().toStdString() << "\": no task of " << eoId.toStdString() << ": "
+                      << shownTasks(tasks).join('\n').toStdString();
+        return {};
+    }
+    clickCell(taskGrid(tasks), taskRowOf(tasks, eoId));
+    return tasks;
+}
+
 Shown taskGrid(const Shown& window) {
     const QString order = taskColumnCaption(QStringLiteral("EO_USER_TASK.EO_ID"));
     for (const Shown& table : window.findAll(QStringLiteral("table")))

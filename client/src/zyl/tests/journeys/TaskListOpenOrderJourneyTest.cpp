@@ -18,12 +18,8 @@ TEST_F(Journey, TaskListOpensTheOrderInTheMainProgram) {
     hostTaskList();
 
     step("ben's task list: the review of EO-1");
-    click(mainTool({QStringLiteral("Task List")}), QStringLiteral("Task List"));
-    ASSERT_TRUE(waitFor([] { return taskListWindow() != nullptr; }, 20000)) << "the task-list window shows";
-    const Shown tasks = taskListWindow();
-    ASSERT_TRUE(waitFor([&] { return taskRowOf(tasks, QStringLiteral("EO-1")) >= 0; }, 10000))
-        << shownTasks(tasks).join(QStringLiteral("\n")).toStdString();
-    clickCell(taskGrid(tasks), taskRowOf(tasks, QStringLiteral("EO-1")));
+    const Shown tasks = taskListOn(QStringLiteral("EO-1"));
+    ASSERT_TRUE(tasks);
 
     step("View > Open in Structure Workspace: the review taken, the structure opens in the main program");
     expectBox(QStringLiteral("?"), zyl::vb::Yes);  // the review is offered: take it first
