@@ -5,6 +5,8 @@
 
 #include <QSet>
 
+#include <array>
+
 #include <cstdint>
 #include <cstring>
 
@@ -198,11 +200,16 @@ char* writeAttributeText(char* to, const QString& value) {
         std::memcpy(to, text, size);
         to += size;
     };
+    // The ASCII characters written as they are.
+    static constexpr auto kPlain = [] {
+        std::array<bool, 0x80> plain{};
+        for (int c = 0x20; c < 0x80; ++c) plain[size_t(c)] = c != '&' && c != '<' && c != '>' && c != '"';
+        return plain;
+    }();
     qsizetype i = 0;
     while (i < n) {
         // A run that needs no escaping is copied as it is.
-        while (i < n && p[i] >= 0x20 && p[i] < 0x80 && p[i] != u'&' && p[i] != u'<' && p[i] != u'>' && p[i] != u'"')
-            *to++ = char(p[i++]);
+        while (i < n && p[i] < 0x80 && kPlain[p[i]]) *to++ = char(p[i++]);
         if (i >= n) break;
         const char16_t c = p[i];
         if (c >= 0x80) {
