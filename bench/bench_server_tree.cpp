@@ -11,7 +11,8 @@
 // server program (an older build), a second server of that program loads the same data set and
 // every request goes to both in turn, the other's figures as the "baseline_" counters (its wall
 // time in ms per request) and "same_reply" 1 when both replies were the same to the byte. After
-// the runs the program prints the SHA-256 of the last reply of every level.
+// the runs the program prints the SHA-256 of the last reply of every level. Each server answers one
+// request of each kind before the counted ones.
 // Figures: docs/PERFORMANCE.md, section "Browsing a large structure", the server's tree.
 
 #include "BenchFixtureMain.h"
@@ -178,6 +179,9 @@ void runTree(benchmark::State& state, int levels) {
     for (int i = 0; i < f.count; ++i) {
         if (!connections[i].open(f.servers[i].server.port())) return state.SkipWithError("cannot connect");
         requests[i] = treeRequest(f.servers[i].session, levels);
+        // One request first, not counted: a server's first large reply touches its heap's pages
+        // for the first time and costs it several times a later one.
+        if (connections[i].post(requests[i]).isEmpty()) return state.SkipWithError("no reply");
         cpuBefore[i] = serverCpuSeconds(f.servers[i]);
     }
     qint64 rows = 0, bytes = 0;
