@@ -214,20 +214,27 @@ QStringList RowValues::values(const ObjRow* obj, const LinkRow* link, const QHas
     return out;
 }
 
-void RowValues::values(QStringList& out, const ObjRow* obj, const LinkRow* link, const QHash<QString, QString>* flags) const {
+void RowValues::resolveFor(const ObjRow* obj, const LinkRow* link, const QHash<QString, QString>* flags) const {
     if (!m_resolved || (obj ? obj->type : nullptr) != m_type || (link ? link->def : nullptr) != m_link ||
         (flags != nullptr) != m_flags)
         resolve(obj, link, flags != nullptr);
+}
+
+const QString& RowValues::wire(Source& s, const QString& stored) const {
+    static const QString none;  // a hidden field's
+    if (s.field->hidden) return none;
+    if (s.field->kind != FieldKind::Date) return stored;
+    if (stored != s.lastStored) {
+        s.lastStored = stored;
+        s.lastWire = wireValue(s.field, stored);
+    }
+    return s.lastWire;
+}
+
+void RowValues::values(QStringList& out, const ObjRow* obj, const LinkRow* link, const QHash<QString, QString>* flags) const {
+    resolveFor(obj, link, flags);
     out.clear();
     out.reserve(m_refs.size());
-    const auto wire = [](Source& s, const QString& stored) {
-        if (s.field->hidden || s.field->kind != FieldKind::Date) return wireValue(s.field, stored);
-        if (stored != s.lastStored) {
-            s.lastStored = stored;
-            s.lastWire = wireValue(s.field, stored);
-        }
-        return s.lastWire;
-    };
     for (int i = 0; i < m_refs.size(); ++i) {
         Source& s = m_sources[i];
         switch (s.from) {
@@ -236,6 +243,30 @@ void RowValues::values(QStringList& out, const ObjRow* obj, const LinkRow* link,
         case From::Flag: out << flags->value(m_refs[i].name); break;
         case From::Nothing: out << QString(); break;
         }
+    }
+}
+
+void RowValues::places(QList<const QString*>& out, const ObjRow* obj, const LinkRow* link,
+                       const QHash<QString, QString>* flags) const {
+    static const QString empty;
+    resolveFor(obj, link, flags);
+    out.resize(m_refs.size());
+    for (int i = 0; i < m_refs.size(); ++i) {
+        Source& s = m_sources[i];
+        const QString* place = &empty;
+        switch (s.from) {
+        case From::Object:
+            if (s.index < obj->values.size()) place = &wire(s, obj->values.at(s.index));
+            break;
+        case From::Link:
+            if (s.index < link->attrs.size()) place = &wire(s, link->attrs.at(s.index));
+            break;
+        case From::Flag:
+            if (const auto it = flags->constFind(m_refs[i].name); it != flags->cend()) place = &it.value();
+            break;
+        case From::Nothing: break;
+        }
+        out[i] = place;
     }
 }
 

@@ -168,6 +168,11 @@ public:
                        const QHash<QString, QString>* flags = nullptr) const;
     // The same into `out` (emptied first; its storage kept from row to row).
     void values(QStringList& out, const ObjRow* obj, const LinkRow* link, const QHash<QString, QString>* flags) const;
+    // The same as the places of the values, not copies (a large tree's rows: a copy of every value
+    // and the list of them made and dropped per row): valid while `obj`, `link`, the flags and this
+    // object stay as they are.
+    void places(QList<const QString*>& out, const ObjRow* obj, const LinkRow* link,
+                const QHash<QString, QString>* flags) const;
 
 private:
     struct Ref {
@@ -187,6 +192,9 @@ private:
         QString lastStored, lastWire;
     };
     void resolve(const ObjRow* obj, const LinkRow* link, bool flags) const;
+    void resolveFor(const ObjRow* obj, const LinkRow* link, const QHash<QString, QString>* flags) const;
+    // The wire form of a stored value of this source (a date's kept from the row before).
+    const QString& wire(Source& s, const QString& stored) const;
 
     QList<Ref> m_refs;
     mutable QList<Source> m_sources;

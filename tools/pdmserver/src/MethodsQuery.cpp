@@ -119,8 +119,8 @@ namespace {
 // children of their parent.
 //
 // The structure below an item is read by one LineReader (its statements made once, the flag of
-// each child read with the line), the row's flags are kept in one hash whose values change,
-// and the ancestors are compared by type and key without making a text: at a million rows the
+// each child read with the line), a row is written from the places of its values (no copies;
+// the flags put in their columns), and the ancestors are compared by type and key without making a text: at a million rows the
 // builder had spent some 23 µs a row, most of it making the same statement texts, reading
 // every column, and a second query per family for which children have children.
 struct TreeBuilder {
@@ -130,6 +130,11 @@ struct TreeBuilder {
           lines(ctx.store, structure, rule, rights.viewer(), writer.fields()),
           alternateLines(ctx.store, *ctx.schema.link(QStringLiteral("ALTERNATE_LOCAL_ITEM")), exactRule(), rights.viewer(), {}) {
         for (int i = 0; i <= kMaxTreeDepth; ++i) levelTexts << QString::number(i);
+        // The tree's flags are the last three fields (treeQuery), put in place per row.
+        const QStringList& fields = writer.fields();
+        levelColumn = int(fields.indexOf(QStringLiteral("FLAGS.LEVEL")));
+        hasChildrenColumn = int(fields.indexOf(QStringLiteral("FLAGS.HAS_CHILDREN")));
+        typeColumn = int(fields.indexOf(QStringLiteral("FLAGS.OBJECT_TYPE")));
     }
 
     MethodContext& ctx;
@@ -145,16 +150,16 @@ struct TreeBuilder {
     // The column of "CHILD_LINKS.ALTERNATES" when the request asked for it, else -1.
     int alternatesColumn = -1;
     QStringList levelTexts;
-    QHash<QString, QString> flags{{QStringLiteral("LEVEL"), QString()},
-                                  {QStringLiteral("HAS_CHILDREN"), QString()},
-                                  {QStringLiteral("OBJECT_TYPE"), QString()}};
+    // The columns of the flags ("FLAGS.LEVEL", ...), -1 when not asked for.
+    int levelColumn = -1, hasChildrenColumn = -1, typeColumn = -1;
     const QString yes = QStringLiteral("1"), no = QStringLiteral("0");
     struct Ancestor {
         const TypeDef* type;
         QString key;
     };
     QList<Ancestor> ancestors;
-    QStringList row;  // the row being written (its storage kept from row to row)
+    // The row being written: the places of its values (its storage kept from row to row).
+    QList<const QString*> row;
 
     // The children in find-number order, each with whether it has children of its own when
     // that is known (a structure's children: read with the line; an order's attachments: none).
@@ -318,11 +323,15 @@ struct TreeBuilder {
         } else if (checkLastLevel) {
             hasKids = hasChildren(node);
         }
-        flags[QStringLiteral("LEVEL")] = levelTexts.value(level, QString::number(level));
-        flags[QStringLiteral("HAS_CHILDREN")] = hasKids ? yes : no;
-        flags[QStringLiteral("OBJECT_TYPE")] = node.type->name;
-        values.values(row, &node, via, &flags);
-        if (via && alternatesColumn >= 0 && alternatesColumn < row.size()) row[alternatesColumn] = alternates;
+        const QString levelText = level < levelTexts.size() ? levelTexts.at(level) : QString::number(level);
+        values.places(row, &node, via, nullptr);
+        const auto put = [this](int column, const QString& value) {
+            if (column >= 0 && column < row.size()) row[column] = &value;
+        };
+        put(levelColumn, levelText);
+        put(hasChildrenColumn, hasKids ? yes : no);
+        put(typeColumn, node.type->name);
+        if (via) put(alternatesColumn, alternates);
         writer.addRow(row);
         ancestors.append({node.type, node.key(0)});
         for (const Child& k : std::as_const(kids)) emitNode(k.line.obj, &k.line.link, level + 1, k.hasKids, k.alternates);

@@ -93,30 +93,30 @@ std::optional<ObjRow> ObjectStore::resolve(QList<ObjRow> revisions, const Revisi
         std::stable_sort(revisions.begin(), revisions.end(),
                          [](const ObjRow& a, const ObjRow& b) { return compareRevisions(a.key(1), b.key(1)) > 0; });
     if (!type->hasStatus()) return revisions.first();
+    for (const ObjRow& r : revisions)
+        if (ruleTakes(r, rule)) return r;
+    return std::nullopt;
+}
+
+// The test resolve() makes of each revision, newest first, of a revisioned type with a status.
+bool ObjectStore::ruleTakes(const ObjRow& r, const RevisionRule& rule) {
     // The fields looked up once per type and thread (a tree resolves every line's far end).
     thread_local const TypeDef* fieldsOf = nullptr;
     thread_local int statusAt = -1, fromAt = -1, thruAt = -1;
-    if (fieldsOf != type) {
-        statusAt = type->fieldIndex(QStringLiteral("STATUS"));
-        fromAt = type->fieldIndex(QStringLiteral("DATE_EFF_FROM"));
-        thruAt = type->fieldIndex(QStringLiteral("DATE_EFF_THRU"));
-        fieldsOf = type;
+    if (fieldsOf != r.type) {
+        statusAt = r.type->fieldIndex(QStringLiteral("STATUS"));
+        fromAt = r.type->fieldIndex(QStringLiteral("DATE_EFF_FROM"));
+        thruAt = r.type->fieldIndex(QStringLiteral("DATE_EFF_THRU"));
+        fieldsOf = r.type;
     }
-    for (const ObjRow& r : revisions) {
-        const QString status = r.values.value(statusAt);
-        if (rule.wip) {
-            if (status != QLatin1String("OBSOLETE")) return r;
-            continue;
-        }
-        if (status != QLatin1String("RELEASED") && status != QLatin1String("UNDER_CHANGE") &&
-            status != QLatin1String("OBSOLETE"))
-            continue;
-        const QString from = r.values.value(fromAt);
-        QString thru = r.values.value(thruAt);
-        if (thru.isEmpty()) thru = QString::fromLatin1(kForeverIso);
-        if (!from.isEmpty() && from <= rule.dateIso && rule.dateIso <= thru) return r;
-    }
-    return std::nullopt;
+    const QString& status = statusAt >= 0 && statusAt < r.values.size() ? r.values.at(statusAt) : QString();
+    if (rule.wip) return status != QLatin1String("OBSOLETE");
+    if (status != QLatin1String("RELEASED") && status != QLatin1String("UNDER_CHANGE") && status != QLatin1String("OBSOLETE"))
+        return false;
+    const QString from = r.values.value(fromAt);
+    QString thru = r.values.value(thruAt);
+    if (thru.isEmpty()) thru = QString::fromLatin1(kForeverIso);
+    return !from.isEmpty() && from <= rule.dateIso && rule.dateIso <= thru;
 }
 
 bool ObjectStore::isResolved(const ObjRow& row, const RevisionRule& rule) {
@@ -475,7 +475,10 @@ QList<ObjectStore::LineReader::Line> ObjectStore::LineReader::read(const ObjKey&
                              [](const Far& a, const Far& b) { return compareRevisions(a.row.key(1), b.row.key(1)) < 0; });
             for (Far& f : group) result.append({{entry.link, std::move(f.row)}, f.flag});
         } else if (group.size() == 1) {
-            if (resolve({group.first().row}, m_rule)) result.append({{std::move(entry.link), std::move(group.first().row)}, group.first().flag});
+            // resolve() of the one revision, without making a list of it.
+            const ObjRow& only = group.first().row;
+            if (!type->revisioned() || !type->hasStatus() || ruleTakes(only, m_rule))
+                result.append({{std::move(entry.link), std::move(group.first().row)}, group.first().flag});
         } else {
             QList<ObjRow> revisions;
             revisions.reserve(group.size());

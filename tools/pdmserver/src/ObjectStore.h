@@ -182,6 +182,7 @@ public:
     static ObjKey storedEnd(const Schema& schema, const QString& type, const QStringList& keys);
 
 private:
+    static bool ruleTakes(const ObjRow& revision, const RevisionRule& rule);
     static ObjRow readObject(const Statement& st, const TypeDef* type, int firstColumn);
     QString ownersVisibleSql(const TypeDef& type, const Viewer& viewer, QVariantList& binds, const QString& alias,
                              int depth) const;

@@ -5,7 +5,14 @@
 
 #include <QSet>
 
+#include <array>
+
+#include <cstdint>
 #include <cstring>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 
 namespace pdm {
@@ -102,7 +109,21 @@ QByteArray joined(const QList<QByteArray>& parts) {
 
 namespace {
 thread_local ReplyBudget* t_budget = nullptr;
+
+// Advice only: where the kernel has no transparent huge pages, or refuses, the pages stay small.
+void adviseHugePages(char* data, qsizetype size) {
+#ifdef __linux__
+    constexpr std::uintptr_t kHugePage = std::uintptr_t(2) << 20;
+    const auto begin = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t low = (begin + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t high = (begin + std::uintptr_t(size)) & ~(kHugePage - 1);
+    if (high > low) madvise(reinterpret_cast<void*>(low), high - low, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)size;
+#endif
 }
+}  // namespace
 
 void ReplyBudget::charge(qint64 bytes) {
     m_left -= bytes;
@@ -122,12 +143,22 @@ int ReplyBudget::addPart() {
     return int(m_parts.size()) - 1;
 }
 
+// The first chunk of a part is an ordinary one of about 1 MB (most rowsets are far smaller). The
+// further ones are of 16 MB, and the whole huge pages inside them are advised to the kernel as
+// such: written into fresh 4 KB pages, a reply of tens of MB took a page fault per page, on a
+// virtual machine a third of the request's time (the memory of one reply is new to the process
+// each time: it is given back when the reply has gone).
 QByteArray& ReplyBudget::appendTo(int index) {
-    constexpr qsizetype kChunk = 1 << 20;
+    constexpr qsizetype kFirstChunk = 1 << 20;
+    constexpr qsizetype kChunk = qsizetype(16) << 20;
     QList<QByteArray>& chunks = m_parts[size_t(index)];
-    if (chunks.isEmpty() || chunks.last().size() >= kChunk) {
+    const qsizetype full = chunks.size() > 1 ? kChunk : kFirstChunk;
+    if (chunks.isEmpty() || chunks.last().size() >= full) {
+        const qsizetype size = chunks.isEmpty() ? kFirstChunk : kChunk;
         chunks.emplaceBack();
-        chunks.last().reserve(kChunk + kChunk / 4);
+        // Room for the rows that begin before the chunk is full.
+        chunks.last().reserve(size + size / 4);
+        if (chunks.size() > 1) adviseHugePages(chunks.last().data(), chunks.last().capacity());
     }
     return chunks.last();
 }
@@ -169,11 +200,16 @@ char* writeAttributeText(char* to, const QString& value) {
         std::memcpy(to, text, size);
         to += size;
     };
+    // The ASCII characters written as they are.
+    static constexpr auto kPlain = [] {
+        std::array<bool, 0x80> plain{};
+        for (int c = 0x20; c < 0x80; ++c) plain[size_t(c)] = c != '&' && c != '<' && c != '>' && c != '"';
+        return plain;
+    }();
     qsizetype i = 0;
     while (i < n) {
         // A run that needs no escaping is copied as it is.
-        while (i < n && p[i] >= 0x20 && p[i] < 0x80 && p[i] != u'&' && p[i] != u'<' && p[i] != u'>' && p[i] != u'"')
-            *to++ = char(p[i++]);
+        while (i < n && p[i] < 0x80 && kPlain[p[i]]) *to++ = char(p[i++]);
         if (i >= n) break;
         const char16_t c = p[i];
         if (c >= 0x80) {
@@ -248,6 +284,15 @@ RowsetWriter::RowsetWriter(pugi::xml_node deResult, const QStringList& fields) :
 }
 
 void RowsetWriter::addRow(const QStringList& values) {
+    writeRow(values.size(), [&values](qsizetype i) -> const QString& { return values[i]; });
+}
+
+void RowsetWriter::addRow(const QList<const QString*>& values) {
+    writeRow(values.size(), [&values](qsizetype i) -> const QString& { return *values[i]; });
+}
+
+template <class ValueAt>
+void RowsetWriter::writeRow(qsizetype count, ValueAt valueAt) {
     readCheckpoint();  // between two rows a long read lets waiting requests go first
     if (ReplyBudget* budget = ReplyBudget::current()) {
         if (m_part < 0) {
@@ -262,7 +307,7 @@ void RowsetWriter::addRow(const QStringList& values) {
         // appending piece by piece checked and grew the text a few dozen times a row.
         qsizetype room = 16;
         for (int i = 0; i < m_names.size(); ++i)
-            room += m_names[i].size() + 4 + (i < values.size() ? values[i].size() * kMaxAttributeBytesPerChar : 0);
+            room += m_names[i].size() + 4 + (i < count ? valueAt(i).size() * kMaxAttributeBytesPerChar : 0);
         out.resize(before + room);
         char* const start = out.data() + before;
         char* to = start;
@@ -275,7 +320,7 @@ void RowsetWriter::addRow(const QStringList& values) {
             *to++ = ' ';
             put(m_names[i].constData(), size_t(m_names[i].size()));
             put("=\"", 2);
-            if (i < values.size()) to = writeAttributeText(to, values[i]);
+            if (i < count) to = writeAttributeText(to, valueAt(i));
             *to++ = '"';
         }
         put("></z:row>", 9);
@@ -287,7 +332,7 @@ void RowsetWriter::addRow(const QStringList& values) {
     pugi::xml_node row = m_data.append_child("z:row");
     qint64 bytes = 20;
     for (int i = 0; i < m_names.size(); ++i) {
-        const QByteArray value = i < values.size() ? u8(values[i]) : QByteArray();
+        const QByteArray value = i < count ? u8(valueAt(i)) : QByteArray();
         bytes += m_names[i].size() + value.size() + 4;
         row.append_attribute(m_names[i].constData()).set_value(value.constData());
     }

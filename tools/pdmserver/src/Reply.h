@@ -82,8 +82,9 @@ public:
 
     // A new text part; its marker is the processing instruction "<?zylrows N?>".
     int addPart();
-    // The text to append the next row of a part to: a part is a list of chunks of about
-    // 1 MB, so a reply of tens of MB is never copied to grow it.
+    // The text to append the next row of a part to: a part is a list of chunks (the first of
+    // about 1 MB, the others of 16 MB in huge pages), so a reply of tens of MB is never copied
+    // to grow it.
     QByteArray& appendTo(int index);
     // The serialised reply with every marker replaced by its part: the pieces in order (the
     // chunks shared, not copied).
@@ -111,11 +112,15 @@ public:
     RowsetWriter(pugi::xml_node deResult, const QStringList& fields);
     const QStringList& fields() const { return m_fields; }
     void addRow(const QStringList& values);  // one value per field, in field order
+    void addRow(const QList<const QString*>& values);  // the same, by their places
     int rowCount() const { return m_rows; }
 
     static QStringList uniqueFields(const QStringList& fields);
 
 private:
+    template <class ValueAt>
+    void writeRow(qsizetype count, ValueAt valueAt);
+
     QStringList m_fields;
     QList<QByteArray> m_names;
     pugi::xml_node m_data;

@@ -76,7 +76,7 @@ bool TestServer::start(const Options& options) {
     args += options.extraArguments;
 
     m_process = std::make_unique<QProcess>();
-    m_process->setProgram(executable());
+    m_process->setProgram(options.program.isEmpty() ? executable() : options.program);
     m_process->setArguments(args);
     if (options.descriptorLimit > 0) {
         const rlim_t hard = rlim_t(options.descriptorLimit);
@@ -88,7 +88,7 @@ bool TestServer::start(const Options& options) {
     }
     m_process->start();
     if (!m_process->waitForStarted(15000)) {
-        m_error = QStringLiteral("cannot start %1: %2").arg(executable(), m_process->errorString());
+        m_error = QStringLiteral("cannot start %1: %2").arg(m_process->program(), m_process->errorString());
         return false;
     }
     // The first output line names the port, after the seed's load: some 30 s for a data set of

@@ -40,6 +40,7 @@ public:
         QStringList extraArguments;
         int descriptorLimit = 0;      // when set, the server process may open this many descriptors at most
         int descriptorSoftLimit = 0;  // when set, the soft limit it starts with (at most descriptorLimit)
+        QString program;              // the server program; empty: the one of this build (executable())
     };
 
     TestServer();

@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include <optional>
+#include <string_view>
 
 namespace {
 
@@ -142,8 +143,8 @@ TEST(ReplyWriter, RowsWrittenAsTextReadBackAsTheirValues) {
 
 // A reply of several megabytes leaves as the pieces its rows were written in (never copied
 // into one text), and those pieces in order are the reply the document writer makes of the
-// same rows: two rowsets, values that need escaping and others that do not, the text between
-// and after the rowsets. (The two writers differ only where the text writer escapes more: ">"
+// same rows: two rowsets (the second beyond a chunk of 16 MB), values that need escaping and
+// others that do not, the text between and after the rowsets. (The two writers differ only where the text writer escapes more: ">"
 // and the line breaks, which these values leave out.)
 TEST(ReplyWriter, ALargeReplyLeavesInPiecesThatMakeTheWholeReply) {
     const auto build = [](bool asText) {
@@ -154,7 +155,8 @@ TEST(ReplyWriter, ALargeReplyLeavesInPiecesThatMakeTheWholeReply) {
         for (const char* method : {"1", "2"}) {
             pugi::xml_node deResult = reply.addMethodResponse(QString::fromLatin1(method), "SelkoQuery");
             pdm::RowsetWriter writer(deResult, {"ITEM.ITEM_KEY", "ITEM.ITEM_NAME"});
-            for (int i = 0; i < 30000; ++i)
+            const int rows = method == std::string_view("1") ? 30000 : 300000;
+            for (int i = 0; i < rows; ++i)
                 writer.addRow({QStringLiteral("P-%1").arg(i), i % 7 ? QStringLiteral("Part %1 of the pump's housing").arg(i)
                                                                   : QStringLiteral("M\u00fcller <& \"%1\"").arg(i)});
             reply.finishMethodResponse(deResult, "OK", {});
@@ -164,14 +166,17 @@ TEST(ReplyWriter, ALargeReplyLeavesInPiecesThatMakeTheWholeReply) {
     const QList<QByteArray> pieces = build(true);
     const QList<QByteArray> whole = build(false);
     ASSERT_EQ(whole.size(), 1);
-    EXPECT_GT(pieces.size(), 4);  // the rows of each rowset in chunks of about 1 MB, and the text around them
+    // The rows of each rowset in chunks (the first of about 1 MB, the others of 16 MB), and the
+    // text around them.
+    EXPECT_GT(pieces.size(), 5);
     EXPECT_EQ(pdm::joined(pieces), whole.first());
     qint64 largest = 0;
     for (const QByteArray& p : pieces) {
         EXPECT_FALSE(p.isEmpty());
         largest = std::max(largest, qint64(p.size()));
     }
-    EXPECT_LT(largest, qint64(2) << 20);
+    EXPECT_GT(largest, qint64(15) << 20);
+    EXPECT_LT(largest, qint64(17) << 20);
 }
 
 TEST(ReplyWriter, RowsBeyondTheBudgetAreRefused) {
