@@ -12,8 +12,13 @@
 #include "xml/XmlNodeList.h"
 #include "xml/XmlText.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QSet>
+
+#include <pugixml.hpp>
+
+#include <cstring>
 
 namespace zylsp {
 
@@ -129,14 +134,15 @@ void clsTraceComm::recordReply(const QString& strReply) {
     if (strReply.isEmpty())
         return;
     QVector<Entry> found;
+    KeysOfType keysOfType;
     // Only the newest kMaxEntries objects are kept: a large reply whose objects are rowset rows
     // is read from its end, its last rows only, so that a reply of 100,000 rows costs what one
     // of 2,000 does instead of a second document of the whole reply.
-    if (strReply.size() < kWholeReplyLength || !recordNewestRows(strReply, found)) {
+    if (strReply.size() < kWholeReplyLength || !recordNewestRows(strReply, found, keysOfType)) {
         found.clear();
         recordWholeReply(strReply, found);
     }
-    addLoad(found);
+    addLoad(found, keysOfType);
 }
 
 void clsTraceComm::replyBytesReceived(const QString& strRequest, const ICommResponse& response) {
@@ -173,40 +179,56 @@ void clsTraceComm::recordReplyBytes(const ICommResponse& response) {
         from = at;
     }
     QVector<Entry> found;
-    if (from >= bytes.size() || !recordNewestRows(QString::fromUtf8(bytes.constData() + from, bytes.size() - from), found)) {
+    KeysOfType keysOfType;
+    if (from >= bytes.size() ||
+        !recordNewestRows(QString::fromUtf8(bytes.constData() + from, bytes.size() - from), found, keysOfType)) {
         recordReply(QString::fromUtf8(bytes));
         return;
     }
-    addLoad(found);
+    addLoad(found, keysOfType);
 }
 
-void clsTraceComm::addLoad(QVector<Entry>& found) {
+const QStringList& clsTraceComm::keyFieldsOf(const QString& type, KeysOfType& keysOfType) const {
+    auto keys = keysOfType.find(type);
+    if (keys == keysOfType.end())
+        keys = keysOfType.insert(type, keyFields(type));
+    return *keys;
+}
+
+namespace {
+
+// The identity of an object: its type and key values.
+QString traceIdentity(const QString& type, const QStringList& keys, const QMap<QString, QString>& fields) {
+    QString id = type;
+    for (const QString& key : keys) id += QChar(0x1f) + fields.value(key);
+    return id;
+}
+
+}  // namespace
+
+void clsTraceComm::addLoad(QVector<Entry>& found, KeysOfType& keysOfType) {
     if (found.isEmpty())
         return;
     ++m_loads;
     // An object the trace holds already moves to its newest place: the trace lists each object
     // once. (Choosing a row asks for its object's attributes, one load each time: the object was
-    // listed again for every time the user came back to it.)
-    QHash<QString, QStringList> keysOfType;
-    const auto identity = [&](const Entry& e) {
-        auto keys = keysOfType.find(e.type);
-        if (keys == keysOfType.end())
-            keys = keysOfType.insert(e.type, keyFields(e.type));
-        QStringList id{e.type};
-        for (const QString& key : std::as_const(*keys)) id << e.fields.value(key);
-        return id.join(QChar(0x1f));
-    };
+    // listed again for every time the user came back to it.) Each entry's identity is made once,
+    // when it is recorded: the entries held are compared by the identity they keep.
     QSet<QString> loaded;
+    loaded.reserve(found.size());
     QVector<Entry> newest;
+    newest.reserve(found.size());
     for (Entry& e : found) {
         e.load = m_loads;
-        if (!loaded.contains(identity(e))) {
-            loaded.insert(identity(e));
-            newest << e;
+        if (e.identity.isEmpty())
+            e.identity = traceIdentity(e.type, keyFieldsOf(e.type, keysOfType), e.fields);
+        if (!loaded.contains(e.identity)) {
+            loaded.insert(e.identity);
+            newest << std::move(e);
         }
     }
-    m_entries.removeIf([&](const Entry& e) { return loaded.contains(identity(e)); });
-    m_entries << newest;
+    m_entries.removeIf([&](const Entry& e) { return loaded.contains(e.identity); });
+    m_entries << std::move(newest);
     if (m_entries.size() > kMaxEntries)
         m_entries.remove(0, m_entries.size() - kMaxEntries);
 }
@@ -240,16 +262,56 @@ void clsTraceComm::recordWholeReply(const QString& strReply, QVector<Entry>& fou
     }
 }
 
+namespace {
+
+// The fields of a type the trace lists (its key fields and its name field), as UTF-8 to be
+// compared with a parsed row's attribute names.
+struct TraceListedFields {
+    QStringList names;
+    QList<QByteArray> utf8;
+};
+
+// The value of the last attribute of that name ("" when the row has none), as a map of every
+// attribute keeps the last one.
+const char* traceAttribute(const pugi::xml_node& row, const char* name) {
+    const char* value = "";
+    for (pugi::xml_attribute a = row.first_attribute(); a; a = a.next_attribute())
+        if (std::strcmp(a.name(), name) == 0)
+            value = a.value();
+    return value;
+}
+
+}  // namespace
+
 // The newest rows of a reply whose method results are rowsets, read from the reply's end:
 // the start tags of its last rows are found in the text and only those rows are read. False
 // when the reply is not of that kind (a method result holding objects, rows that do not read
 // as XML): the caller then reads it whole.
-bool clsTraceComm::recordNewestRows(const QString& strReply, QVector<Entry>& found) {
+// A row's entry is what the trace lists of it: its type (as the whole reading finds it), its key
+// fields and its name field, read from the parsed rows' attributes in place. A map of every
+// field of every row, made and thrown away, was most of the cost of recording a large reply (a
+// hub of 1,000 parts opened in a structure).
+bool clsTraceComm::recordNewestRows(const QString& strReply, QVector<Entry>& found, KeysOfType& keysOfType) const {
     const QStringView text(strReply);
     if (traceHoldsObjects(text))
         return false;
     static const QString rowTag = QStringLiteral("<z:row");
     static const QString rowEnd = QStringLiteral("</z:row>");
+    static const char* const typeField = "FLAGS.OBJECT_TYPE";
+    QHash<QString, TraceListedFields> listed;
+    const auto listedOf = [&](const QString& type) -> const TraceListedFields& {
+        auto it = listed.find(type);
+        if (it == listed.end()) {
+            TraceListedFields fields;
+            fields.names = keyFieldsOf(type, keysOfType);
+            const QString nameField = type + QLatin1Char('.') + type + QStringLiteral("_NAME");
+            if (!fields.names.contains(nameField))
+                fields.names << nameField;
+            for (const QString& name : std::as_const(fields.names)) fields.utf8 << name.toUtf8();
+            it = listed.insert(type, fields);
+        }
+        return *it;
+    };
     qsizetype before = text.size();
     QVector<Entry> newest;  // newest first
     while (newest.size() < kMaxEntries && before > 0) {
@@ -280,18 +342,34 @@ bool clsTraceComm::recordNewestRows(const QString& strReply, QVector<Entry>& fou
         QString fragment = QStringLiteral("<TRACE_ROWS xmlns:z=\"#RowsetSchema\">");
         for (const QStringView row : std::as_const(batch)) fragment += row;
         fragment += QStringLiteral("</TRACE_ROWS>");
-        zyl::XmlDocument doc;
-        if (!doc.loadXML(fragment))
+        // Parsed as the program's documents parse a text (references read, blanks in values as
+        // the whole reading reads them).
+        QByteArray utf8 = fragment.toUtf8();
+        fragment.clear();
+        pugi::xml_document doc;
+        if (!doc.load_buffer_inplace(utf8.data(), size_t(utf8.size()), pugi::parse_full | pugi::parse_ws_pcdata_single,
+                                     pugi::encoding_utf8))
             return false;
-        const QList<zyl::XmlNode> rows = doc.documentElement().elementChildren();
-        for (qsizetype i = rows.size() - 1; i >= 0 && newest.size() < kMaxEntries; --i) {
+        std::vector<pugi::xml_node> rows;
+        for (pugi::xml_node row = doc.document_element().first_child(); row; row = row.next_sibling())
+            if (row.type() == pugi::node_element)
+                rows.push_back(row);
+        for (auto row = rows.rbegin(); row != rows.rend() && newest.size() < kMaxEntries; ++row) {
             Entry e;
-            if (traceRowEntry(rows.at(i), e.fields, e.type))
-                newest << e;
+            e.type = QString::fromUtf8(traceAttribute(*row, typeField));
+            if (e.type.isEmpty() && row->first_attribute())
+                e.type = traceTypeOf(QString::fromUtf8(row->first_attribute().name()));
+            if (e.type.isEmpty())
+                continue;
+            const TraceListedFields& fields = listedOf(e.type);
+            for (qsizetype f = 0; f < fields.names.size(); ++f)
+                e.fields.insert(fields.names.at(f), QString::fromUtf8(traceAttribute(*row, fields.utf8.at(f).constData())));
+            e.identity = traceIdentity(e.type, keyFieldsOf(e.type, keysOfType), e.fields);
+            newest << std::move(e);
         }
     }
     found.reserve(newest.size());
-    for (qsizetype i = newest.size() - 1; i >= 0; --i) found << newest.at(i);
+    for (qsizetype i = newest.size() - 1; i >= 0; --i) found << std::move(newest[i]);
     return true;
 }
 

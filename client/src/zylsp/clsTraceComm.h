@@ -20,6 +20,7 @@
 
 #include "clsCommWrapper2.h"
 
+#include <QHash>
 #include <QMap>
 #include <QPointer>
 #include <QString>
@@ -66,12 +67,20 @@ private:
         int load = 0;
         QString type;
         QMap<QString, QString> fields;  // "TYPE.FIELD" -> value
+        // The type and the key values: one object. Made once, when the entry is recorded ("":
+        // not made yet).
+        QString identity;
     };
+    // The key fields of each type met in one reply, asked of the workspace once per type.
+    using KeysOfType = QHash<QString, QStringList>;
     QStringList keyFields(const QString& type) const;
+    const QStringList& keyFieldsOf(const QString& type, KeysOfType& keysOfType) const;
     static void recordWholeReply(const QString& strReply, QVector<Entry>& found);
-    static bool recordNewestRows(const QString& strReply, QVector<Entry>& found);
+    // Reads only the fields the trace lists (the key fields and the name field of each row's
+    // type) and gives each entry its identity.
+    bool recordNewestRows(const QString& strReply, QVector<Entry>& found, KeysOfType& keysOfType) const;
     // The objects found, recorded as one load (nothing when none were found).
-    void addLoad(QVector<Entry>& found);
+    void addLoad(QVector<Entry>& found, KeysOfType& keysOfType);
 
     QString m_key;
     QPointer<QObject> m_workspace;

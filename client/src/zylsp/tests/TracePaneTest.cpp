@@ -261,13 +261,22 @@ TEST(TraceCommTest, ALargeReplyKeepsItsNewestObjectsAsAWholeReadingDoes) {
     const QString objectResult = QStringLiteral(
         "<MethodResponse><DeResult><ITEM><ITEM.ITEM_KEY>P-1500</ITEM.ITEM_KEY><ITEM.REVISION>A</ITEM.REVISION>"
         "<ITEM.ITEM_NAME>Seal kit</ITEM.ITEM_NAME></ITEM></DeResult></MethodResponse>");
+    // A second rowset whose row has no type field: its type is its first field's.
+    const QString documentRows = QStringLiteral(
+        "<MethodResponse><DeResult><xml xmlns:rs=\"urn:schemas-microsoft-com:rowset\" xmlns:z=\"#RowsetSchema\"><rs:data>"
+        "<z:row DOC.DOC_KEY=\"D-1\" DOC.REVISION=\"B\" DOC.DOC_NAME=\"Drawing &amp; 1\"/></rs:data></xml></DeResult>"
+        "</MethodResponse>");
     struct Case {
         const char* name;
         QString tail;
-        QString last;  // the key of the newest object
+        QString last;  // the key of the newest item
+        int first;     // the number of the oldest item kept
+        QString document;  // the document's trace row ("" when none is recorded)
     };
-    const Case cases[] = {{"rows only", QString(), QStringLiteral("K-4999")},
-                          {"rows and an object", objectResult, QStringLiteral("P-1500")}};
+    const Case cases[] = {{"rows only", QString(), QStringLiteral("K-4999"), 3000, QString()},
+                          {"rows and an object", objectResult, QStringLiteral("P-1500"), 3001, QString()},
+                          {"rows of two types", documentRows, QStringLiteral("K-4999"), 3001,
+                           QStringLiteral("DOC;D-1;B 1 False D-1 B Drawing & 1")}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         zylsp::clsTraceComm comm;
@@ -284,13 +293,25 @@ TEST(TraceCommTest, ALargeReplyKeepsItsNewestObjectsAsAWholeReadingDoes) {
         zyl::XmlDocument doc;
         ASSERT_TRUE(doc.loadXML(comm.GetTrace(type)));
         const zyl::XmlNodeList rows = doc.selectNodes("//rs:data/z:row");
-        ASSERT_EQ(rows.length(), zylsp::clsTraceComm::kMaxEntries);
-        const int first = c.tail.isEmpty() ? 3000 : 3001;
+        ASSERT_EQ(rows.length(), zylsp::clsTraceComm::kMaxEntries - (c.document.isEmpty() ? 0 : 1));
+        const int first = c.first;
         EXPECT_EQ(rows.item(0).getAttribute("ITEM.ITEM_KEY"), QStringLiteral("K-%1").arg(first));
         EXPECT_EQ(rows.item(0).getAttribute("ITEM.ITEM_NAME"),
                   QStringLiteral("Part <%1> a>b & a long name to make the reply large").arg(first));
         EXPECT_EQ(rows.item(1).getAttribute("ITEM.ITEM_KEY"), QStringLiteral("K-%1").arg(first + 1));
         EXPECT_EQ(rows.item(rows.length() - 1).getAttribute("ITEM.ITEM_KEY"), c.last);
+        QString docType = QStringLiteral("DOC");
+        ASSERT_TRUE(doc.loadXML(comm.GetTrace(docType)));
+        const zyl::XmlNodeList documents = doc.selectNodes("//rs:data/z:row");
+        QStringList listed;
+        for (int i = 0; i < documents.length(); ++i) {
+            const zyl::XmlNode row = documents.item(i);
+            listed << QStringList{row.getAttribute("_OBJECT_ID"), row.getAttribute("NO"), row.getAttribute("HISTORY"),
+                                  row.getAttribute("DOC.DOC_KEY"), row.getAttribute("DOC.REVISION"),
+                                  row.getAttribute("DOC.DOC_NAME")}
+                          .join(QLatin1Char(' '));
+        }
+        EXPECT_EQ(listed, c.document.isEmpty() ? QStringList() : QStringList{c.document});
     }
 }
 

@@ -1,6 +1,6 @@
 // Journey: an item structure of 100,000 rows (the server's generated structure beside the sample
 // data): opened with every level, closed to its root by the level button, the root and its hub of
-// 1,000 parts opened by their node buttons, rows clicked (the property pane follows), a key near
+// 1,000 parts opened by their node buttons, the trace pane (the reply's newest objects), rows clicked (the property pane follows), a key near
 // the end found (the search opens the outline to it and marks it), and clicks on the row above
 // (the mark goes) and on the found row (the property pane shows the item's attributes). The benchmark bench_structure times the same steps up
 // to 1,000,000 rows; this journey checks what the user sees.
@@ -87,6 +87,25 @@ TEST_F(BigStructureJourney, OpenExpandTheHubClickFindAndAttributes) {
     EXPECT_EQ(shown.at(2), partKey + QStringLiteral(" | Part %1").arg(firstPart));
     EXPECT_EQ(shown.at(1001), QStringLiteral("G1-%1 | Part %2").arg(firstPart + 999, 6, 10, QLatin1Char('0')).arg(firstPart + 999));
     EXPECT_EQ(shown.at(1002), assemblies.at(1) + QStringLiteral(" | Assembly %1").arg(2)) << "the next assembly after the parts";
+
+    step("The trace pane: the structure's last item among the newest objects, once");
+    // The hub opened from the rows the tree holds (no request); the trace's newest objects are the
+    // every-level reply's last rows, recorded from the reply's end.
+    const QString lastItem = tree->TextMatrix(tree->Rows() - 1, tree->ColIndex(key));
+    QAction* tracePane = workspaceTool(workspace, {QStringLiteral("Trace pane")});
+    ASSERT_TRUE(click(tracePane, QStringLiteral("Trace pane")));
+    auto* trace = workspace.form->findChild<zyl::FlexGrid*>(QStringLiteral("TraceGrid"));
+    ASSERT_TRUE(trace);
+    QStringList traced;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            traced = visibleRows(trace, {key});
+            return trace->isVisible() && traced.count(lastItem) == 1;
+        },
+        5000))
+        << traced.size() << " rows in the trace, " << lastItem.toStdString() << " " << traced.count(lastItem) << " times";
+    EXPECT_FALSE(traced.contains(partKey)) << "the hub's parts come before the reply's newest rows";
+    ASSERT_TRUE(click(tracePane, QStringLiteral("Trace pane")));
 
     step("Clicking parts of the hub: the property pane follows each");
     for (const int part : {firstPart + 499, firstPart + 998}) {
