@@ -18,8 +18,9 @@
 //                    attributes tab asks for the item and shows its values
 //   find             the finder's search ("Exact") for the key of a row near the end
 // plus the protocol requests the server received in each step, the resident memory after opening
-// every level and the peak of the child, the heap in use per row, and the server's share of both
-// openings (the same tree requests sent alone).
+// every level and the peak of the child, the heap in use per row, the page faults of the first
+// opening of every level, and the server's share of both openings (the same tree requests sent
+// alone).
 // Each size runs in a child process of its own (a fresh heap for the memory figures), all of them
 // against one server; the parent prints one table with the best of the repetitions, their median
 // and the growth per tenfold. Goals (at the largest size; times ZYL_BENCH_FACTOR): opening one
@@ -32,6 +33,8 @@
 // from the best times, a time under 10 ms read as 10 ms (kGrowthFloorMs). Requests: the same number at every size for every step (none reads rows already loaded). The
 // program fails (exit 1) when a goal is missed.
 // Run: build/bin/bench_structure [--sizes 100,1000,10000,100000,1000000] [--repetitions 3]
+// With ZYL_BENCH_CHILD_WRAPPER="valgrind --tool=callgrind --instr-atstart=no" each child runs under
+// callgrind and counts the instructions of its openings of every level alone.
 // (see docs/PERFORMANCE.md, "Browsing a large structure").
 
 #include "ctlMainPane.h"
@@ -66,6 +69,13 @@
 #include <QTest>
 
 #include <malloc.h>
+#include <sys/resource.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -111,6 +121,14 @@ double statusMb(const char* field) {
         if (line.startsWith(field))
             return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return 0;
+}
+
+// The page faults of the process so far that needed no reading from disk (each a first writing
+// of a page, most of them).
+long minorFaults() {
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
 }
 
 double heapInUseBytes() {
@@ -286,10 +304,8 @@ int runChild(quint16 port, int index, int size, int repetitions) {
     const QString rootKey = QString::fromLatin1(pdm::StructureSeed::rootKey(prefix));
     const QString hubKey = QString::fromLatin1(pdm::StructureSeed::itemKey(prefix, 1));
     const pdm::StructureSeed::Shape shape = pdm::StructureSeed::shape(size);
-    QByteArray scratch;
-    const int rows = pdm::StructureSeed::append(scratch, size, prefix);
-    scratch.clear();
-    scratch.squeeze();
+    // The rows the tree shows, counted without the structure's text (some 340 MB at a million rows).
+    const int rows = pdm::StructureSeed::treeRows(size);
 
     StructureChild child;
     QString why;
@@ -352,6 +368,7 @@ int runChild(quint16 port, int index, int size, int repetitions) {
     };
 
     double rssOpen = 0, heapPerRow = 0;
+    long faultsOpen = 0;
     for (int rep = 0; rep < repetitions; ++rep) {
         child.closeAll();
         child.dialogs.clear();
@@ -394,7 +411,14 @@ int runChild(quint16 port, int index, int size, int repetitions) {
 
         // Every level.
         const double heapBefore = heapInUseBytes();
-        step("open", [&] { tree = openTree(0); });
+        const long faultsBefore = minorFaults();
+        step("open", [&] {
+            // Run under callgrind with instrumentation off at the start (ZYL_BENCH_CHILD_WRAPPER
+            // "valgrind --tool=callgrind --instr-atstart=no"), the child counts this alone.
+            CALLGRIND_START_INSTRUMENTATION;
+            tree = openTree(0);
+            CALLGRIND_STOP_INSTRUMENTATION;
+        });
         if (!tree || !child.dialogs.records().isEmpty())
             return fail(child.dialogs.records().isEmpty() ? QStringLiteral("no workspace window") : child.dialogs.records().at(0).text);
         g = tree->model();
@@ -403,6 +427,7 @@ int runChild(quint16 port, int index, int size, int repetitions) {
         if (rep == 0) {
             rssOpen = statusMb("VmRSS:");
             heapPerRow = (heapInUseBytes() - heapBefore) / rows;
+            faultsOpen = minorFaults() - faultsBefore;
         }
         replyMb = serverShare("server, every level", 0);
 
@@ -456,8 +481,8 @@ int runChild(quint16 port, int index, int size, int repetitions) {
         if (key.isEmpty() || finder.Count() != 1)
             return fail(QStringLiteral("the search for \"%1\" found %2 rows").arg(key).arg(finder.Count()));
     }
-    std::printf("MEMORY %d rows=%d hub=%d rss_open=%.1f peak=%.1f heap_row=%.0f reply_mb=%.1f\n", size, rows, shape.hub, rssOpen,
-                statusMb("VmHWM:"), heapPerRow, replyMb);
+    std::printf("MEMORY %d rows=%d hub=%d rss_open=%.1f peak=%.1f heap_row=%.0f reply_mb=%.1f faults_open=%ld\n", size, rows,
+                shape.hub, rssOpen, statusMb("VmHWM:"), heapPerRow, replyMb, faultsOpen);
     for (auto& [name, v] : times) {
         std::sort(v.begin(), v.end());
         const QByteArray id = name.toUtf8().replace(' ', '_');
@@ -475,7 +500,7 @@ struct SizeFigures {
     int rows = 0, hub = 0;
     std::map<QString, double> best, median;
     std::map<QString, qint64> requests;
-    double rssOpen = 0, peak = 0, heapPerRow = 0, replyMb = 0;
+    double rssOpen = 0, peak = 0, heapPerRow = 0, replyMb = 0, faultsOpen = 0;
 };
 
 QString thousands(int n) { return QLocale(QLocale::English).toString(n); }
@@ -518,8 +543,11 @@ int runParent(const QList<int>& sizes, int repetitions, const QString& program) 
     for (int i = 0; i < sizes.size(); ++i) {
         QProcess proc;
         proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        proc.start(program, {QStringLiteral("--child"), QString::number(server.port()), QString::number(i),
-                             QString::number(sizes[i]), QString::number(repetitions)});
+        // ZYL_BENCH_CHILD_WRAPPER: a command each child runs under (a profiler), split at blanks.
+        QStringList command = qEnvironmentVariable("ZYL_BENCH_CHILD_WRAPPER").split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        command << program << QStringLiteral("--child") << QString::number(server.port()) << QString::number(i)
+                << QString::number(sizes[i]) << QString::number(repetitions);
+        proc.start(command.takeFirst(), command);
         if (!proc.waitForFinished(-1) || proc.exitStatus() != QProcess::NormalExit || proc.exitCode() != 0) {
             std::fprintf(stderr, "bench_structure: the run of %d rows failed (%s, exit code %d)\n", sizes[i],
                          proc.exitStatus() == QProcess::NormalExit ? "ended" : "crashed", proc.exitCode());
@@ -544,6 +572,7 @@ int runParent(const QList<int>& sizes, int repetitions, const QString& program) 
                 f.peak = values["peak"];
                 f.heapPerRow = values["heap_row"];
                 f.replyMb = values["reply_mb"];
+                f.faultsOpen = values["faults_open"];
             }
         }
         std::printf("%d rows done\n", sizes[i]);
@@ -581,13 +610,15 @@ int runParent(const QList<int>& sizes, int repetitions, const QString& program) 
     QString rss = QStringLiteral("| memory: resident after opening every level (peak) |");
     QString perRow = QStringLiteral("| heap per row of the open structure |");
     QString reply = QStringLiteral("| the reply of every level |");
+    QString faults = QStringLiteral("| page faults while opening every level (the first repetition) |");
     for (const SizeFigures& f : figures) {
         rss += QStringLiteral(" %1 MB (%2 MB) |").arg(f.rssOpen, 0, 'f', 0).arg(f.peak, 0, 'f', 0);
         perRow += QStringLiteral(" %1 bytes |").arg(f.heapPerRow, 0, 'f', 0);
         reply += QStringLiteral(" %1 MB |").arg(f.replyMb, 0, 'f', 1);
+        faults += QStringLiteral(" %1 |").arg(thousands(int(f.faultsOpen)));
     }
-    std::printf("%s %s | |\n%s | |\n%s | |\n", qPrintable(rss), qPrintable(growth([](const SizeFigures& f) { return f.peak; })),
-                qPrintable(perRow), qPrintable(reply));
+    std::printf("%s %s | |\n%s | |\n%s | |\n%s | |\n", qPrintable(rss), qPrintable(growth([](const SizeFigures& f) { return f.peak; })),
+                qPrintable(perRow), qPrintable(reply), qPrintable(faults));
     const SizeFigures& last = figures.back();
     const double serverMs = valueOf(last, QStringLiteral("server, every level"));
     if (serverMs > 0)

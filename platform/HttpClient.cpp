@@ -3,6 +3,7 @@
 #include "ServerReach.h"
 
 #include "Logging.h"
+#include "ProcessMemory.h"
 #include "VbError.h"
 
 #include <QDeadlineTimer>
@@ -25,6 +26,7 @@ constexpr qsizetype kMaxChunkLine = 4 * 1024;    // a chunk-size line with its e
 constexpr qsizetype kReadPiece = 64 * 1024;      // bytes taken from the socket at a time
 constexpr qint64 kSocketBuffer = 1024 * 1024;    // what the socket may hold before it is read
 constexpr std::size_t kMaxKeptConnections = 8;
+constexpr qint64 kHugePageBody = qint64(8) << 20;  // a body from this size on is read into huge pages
 
 // The host as a URL and the Host header write it: an IPv6 address in brackets.
 QString hostForUrl(const QString& host) {
@@ -292,6 +294,10 @@ private:
             m_state = State::Done;
         } else if (!m_streaming) {
             m_reply.body.reserve(qsizetype(length));
+            // A large body is written once from its start: in huge pages its first writing
+            // costs one page fault per 2 MB instead of one per 4 KB (at 340 MB some 170
+            // instead of 87,000, seconds on a virtual machine).
+            if (length >= kHugePageBody) adviseHugePages(m_reply.body.data(), size_t(length));
         }
     }
 

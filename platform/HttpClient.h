@@ -11,8 +11,8 @@
 //     process-wide with setDefaultReplyLimit or per client) is refused as soon as it
 //     passes the limit (at once when its Content-Length says so), with an error naming
 //     the limit. The body is read straight into one buffer (reserved by Content-Length
-//     up to the limit), never copied whole; a head (status line and headers) may hold
-//     at most 64 KB.
+//     up to the limit; from 8 MB on in huge pages, zyl::adviseHugePages), never copied
+//     whole; a head (status line and headers) may hold at most 64 KB.
 //
 // The reply: bodies delimited by Content-Length, by chunks or by the end of the
 // connection are read; informational replies (1xx, such as "100 Continue") before the

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) || __has_feature(thread_sanitizer)
@@ -18,9 +19,11 @@
 
 #if defined(__GLIBC__) && !defined(ZYL_FOREIGN_ALLOCATOR)
 #include <malloc.h>
+#define ZYL_GLIBC_HEAP 1
+#endif
+#if defined(__linux__)
 #include <sys/mman.h>
 #include <unistd.h>
-#define ZYL_GLIBC_HEAP 1
 #endif
 
 namespace zyl {
@@ -67,6 +70,45 @@ std::size_t reserveHeapInHugePages(std::size_t bytes) {
 #else
     (void)bytes;
     return leftAsItIs("another allocator (the sanitizers' or another C library's)");
+#endif
+}
+
+namespace {
+
+#if defined(__linux__)
+// The huge pages wholly inside [begin, begin + bytes): [low, high), empty when there is none.
+std::pair<std::uintptr_t, std::uintptr_t> wholeHugePages(const void* begin, std::size_t bytes) {
+    constexpr std::uintptr_t hugePage = std::uintptr_t(2) << 20;
+    const auto from = reinterpret_cast<std::uintptr_t>(begin);
+    const std::uintptr_t low = (from + hugePage - 1) & ~(hugePage - 1);
+    const std::uintptr_t high = (from + bytes) & ~(hugePage - 1);
+    return {low, std::max(low, high)};
+}
+#endif
+
+}  // namespace
+
+std::size_t adviseHugePages(void* begin, std::size_t bytes) {
+#if defined(__linux__)
+    const auto [low, high] = wholeHugePages(begin, bytes);
+    if (high == low || access("/sys/kernel/mm/transparent_hugepage/enabled", F_OK) != 0) return 0;
+    return madvise(reinterpret_cast<void*>(low), high - low, MADV_HUGEPAGE) == 0 ? std::size_t(high - low) : 0;
+#else
+    (void)begin;
+    (void)bytes;
+    return 0;
+#endif
+}
+
+std::size_t releasePages(void* begin, std::size_t bytes) {
+#if defined(__linux__)
+    const auto [low, high] = wholeHugePages(begin, bytes);
+    if (high == low || madvise(reinterpret_cast<void*>(low), high - low, MADV_DONTNEED) != 0) return 0;
+    return std::size_t(high - reinterpret_cast<std::uintptr_t>(begin));
+#else
+    (void)begin;
+    (void)bytes;
+    return 0;
 #endif
 }
 

@@ -25,4 +25,20 @@ std::size_t reserveHeapInHugePages(std::size_t bytes);
 // nothing done) with another allocator.
 bool releaseFreedHeap();
 
+// The huge pages (2 MB) wholly inside [begin, begin + bytes) of a buffer the caller owns (its own
+// mapping or not): what these two do to the rest of the range or of the mapping is nothing.
+//
+// adviseHugePages: asks the kernel to back them with huge pages when they are first written. A
+// large buffer written once from its start (a reply of hundreds of megabytes) then costs one page
+// fault per 2 MB instead of one per 4 KB, which on a virtual machine is most of the cost of its
+// first writing. Nothing is touched. Returns the bytes so advised; 0 where the kernel offers no
+// such thing (nothing changed then).
+std::size_t adviseHugePages(void* begin, std::size_t bytes);
+// releasePages: gives them back to the system at once; they read as zeros afterwards. For the
+// owner of a large buffer who will not read that part of it again (a reply whose rows the grid
+// holds now): the program's memory shrinks while the buffer is still allocated. Returns the
+// bytes from `begin` to the end of what was given back (0: nothing), so that a caller releasing
+// a buffer piece by piece from its start goes on from there.
+std::size_t releasePages(void* begin, std::size_t bytes);
+
 }  // namespace zyl

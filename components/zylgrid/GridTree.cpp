@@ -186,7 +186,10 @@ int Grid::insertTreeRows(zyl::FlexGridModel& g, const QVariant& picture, zyl::Re
     if (count == 0) return at;
     g.insertEmptyRows(at, count);
 
-    reply->MoveFirst();
+    // The last reading of the rows: a reply read in chunks that the recordset alone holds shrinks
+    // behind it as its rows become the grid's (a tree of a million rows: a reply of 340 MB and a
+    // grid of 500 MB need not be held whole at once).
+    reply->MoveFirstForLastRead();
     std::vector<FieldTexts> texts(size_t(std::max(0, fields)));
     QList<int> collapse;  // nodes given a placeholder child
     int position = at;

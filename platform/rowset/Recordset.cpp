@@ -65,12 +65,13 @@ std::unique_ptr<Recordset> Recordset::open(const XmlDocument& document) {
     return rs;
 }
 
-std::unique_ptr<Recordset> Recordset::openInChunks(const QByteArray& utf8, qsizetype from, qsizetype length) {
-    auto chunks = std::make_unique<RowsetChunks>(utf8, from, length);
+std::unique_ptr<Recordset> Recordset::openInChunks(QByteArray utf8, qsizetype from, qsizetype length) {
+    auto chunks = std::make_unique<RowsetChunks>(std::move(utf8), from, length);
     if (!chunks->hasData()) {
         // An empty data element ("<rs:data/>") or none: read whole (it is small).
-        const qsizetype end = length < 0 ? utf8.size() : qMin(utf8.size(), from + length);
-        return open(QString::fromUtf8(utf8.constData() + from, end - from));
+        const QByteArray& text = chunks->text();
+        const qsizetype end = length < 0 ? text.size() : qMin(text.size(), from + length);
+        return open(QString::fromUtf8(text.constData() + from, end - from));
     }
     std::unique_ptr<Recordset> rs(new Recordset());
     rs->m_chunk = std::make_unique<pugi::xml_document>();
@@ -129,6 +130,16 @@ void Recordset::MoveFirst() {
         m_chunks->rewind();
         m_chunks->next(*m_chunk, m_rows);
     }
+    m_position = 0;
+}
+
+void Recordset::MoveFirstForLastRead() {
+    if (m_empty || !m_chunks) {
+        MoveFirst();
+        return;
+    }
+    m_chunks->rewindForLastRead();
+    m_chunks->next(*m_chunk, m_rows);
     m_position = 0;
 }
 

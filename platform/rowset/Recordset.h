@@ -53,7 +53,9 @@ public:
     static std::unique_ptr<Recordset> open(const XmlDocument& document);
     // The first "rs:data" element of utf8[from, from + length) (length -1: to the end), read in
     // chunks; nothing when the text holds no "rs:data" element.
-    static std::unique_ptr<Recordset> openInChunks(const QByteArray& utf8, qsizetype from = 0, qsizetype length = -1);
+    // Given the only reference to the text (moved in), the recordset can give the text's pages
+    // back as its last reading goes (MoveFirstForLastRead).
+    static std::unique_ptr<Recordset> openInChunks(QByteArray utf8, qsizetype from = 0, qsizetype length = -1);
     ~Recordset();
 
     Recordset(const Recordset&) = delete;
@@ -65,6 +67,11 @@ public:
     bool eof() const { return m_position >= m_rows.size(); }
     bool bof() const { return m_empty; }
     void MoveFirst();  // error 3021 when there are no rows
+    // MoveFirst for the last reading of the rows (a reader that reads them twice, the second
+    // time to keep them): read in chunks, the recordset gives the text behind the rows back to
+    // the system as it goes when it alone holds the text (RowsetChunks::rewindForLastRead), and
+    // MoveFirst afterwards raises error 5. Read whole: MoveFirst.
+    void MoveFirstForLastRead();
     void MoveNext();   // error 3021 at eof()
 
     class Field {

@@ -1,5 +1,6 @@
 #include "rowset/RowsetChunks.h"
 
+#include "ProcessMemory.h"
 #include "VbError.h"
 
 #include <cstring>
@@ -183,6 +184,19 @@ RowsetChunks::RowsetChunks(QByteArray utf8, qsizetype from, qsizetype length) : 
     }
 }
 
+void RowsetChunks::rewind() {
+    if (m_lastRead)
+        vbRaise(err::InvalidProcedureCall, QStringLiteral("The rowset's rows were read for the last time; they are not read again."));
+    m_next = m_contentBegin;
+    m_chunk = 0;
+}
+
+void RowsetChunks::rewindForLastRead() {
+    rewind();
+    m_lastRead = true;
+    m_released = m_contentBegin;
+}
+
 QByteArray RowsetChunks::schema() const {
     return m_schemaBegin < 0 ? QByteArray() : m_text.mid(m_schemaBegin, m_schemaEnd - m_schemaBegin);
 }
@@ -209,6 +223,10 @@ bool RowsetChunks::next(pugi::xml_document& document, std::vector<pugi::xml_node
         }
         ++m_chunk;
         m_next = closed ? -1 : end;
+        // The chunk is parsed from a copy of its own: after the last reading's, nothing before
+        // its end is read again. Another holder of the text may read it, so it stays whole then.
+        if (m_lastRead && end > m_released && m_text.isDetached())
+            m_released += qsizetype(releasePages(m_text.data() + m_released, size_t(end - m_released)));
         for (pugi::xml_node n = document.document_element().first_child(); n; n = n.next_sibling()) {
             if (n.type() != pugi::node_element) continue;
             if (std::strcmp(n.name(), "z:row") == 0) {

@@ -38,11 +38,15 @@ public:
     // chunk is not well-formed or the data is not closed.
     bool next(pugi::xml_document& document, std::vector<pugi::xml_node>& rows);
     // From the first chunk again (the chunks' ends found on the way before are kept: the text
-    // is not followed tag by tag a second time).
-    void rewind() {
-        m_next = m_contentBegin;
-        m_chunk = 0;
-    }
+    // is not followed tag by tag a second time). Raises error 5 after rewindForLastRead.
+    void rewind();
+    // From the first chunk again, for the last time: the text of each chunk read from now on is
+    // not read again, and when this reader alone holds the text (nobody else can read it) its
+    // pages go back to the system as the chunks are read (zyl::releasePages), so that a reply of
+    // hundreds of megabytes shrinks while its rows are read into the grid.
+    void rewindForLastRead();
+    // The text read (shared with whoever else holds it).
+    const QByteArray& text() const { return m_text; }
 
     // The content ranges [begin, end) of every outermost "rs:data" element of the text, in
     // order, each checked on the way: every chunk of its rows is parsed once (nothing kept), and
@@ -61,6 +65,8 @@ private:
     bool m_allChunksKnown = false;       // the last chunk's end is among them
     size_t m_chunk = 0;                  // the number of the next chunk
     qsizetype m_dataEnd = -2;            // the first data end tag after the content (-1 none; -2 not looked for)
+    bool m_lastRead = false;             // rewindForLastRead: the text before the next chunk is not read again
+    qsizetype m_released = -1;           // the text before this was given back to the system (-1: nothing)
 };
 
 }  // namespace zyl

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -81,4 +82,34 @@ int checkInFreshProcess() {
 TEST(ProcessMemoryTest, WindowSizedImagesComeFromTheAdvisedHeapAndItOutlivesTheirRelease) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(std::_Exit(checkInFreshProcess()), ::testing::ExitedWithCode(0), "");
+}
+
+// A buffer's whole huge pages given back read as zeros at once and the rest of it as written; a
+// range that holds no whole huge page gives nothing back. The advice of huge pages changes no byte.
+TEST(ProcessMemoryTest, ReleasedPagesReadAsZerosAndTheRestOfTheBufferAsWritten) {
+    constexpr std::uintptr_t hugePage = std::uintptr_t(2) << 20;
+    const std::size_t size = std::size_t(9) << 20;
+    auto* buffer = static_cast<char*>(std::malloc(size));
+    ASSERT_NE(buffer, nullptr);
+    std::memset(buffer, 'x', size);
+    zyl::adviseHugePages(buffer, size);
+    EXPECT_EQ(std::memchr(buffer, 0, size), nullptr);
+
+    EXPECT_EQ(zyl::releasePages(buffer + 1, std::size_t(1) << 20), 0u);
+    const auto begin = reinterpret_cast<std::uintptr_t>(buffer + 1);
+    const std::uintptr_t low = (begin + hugePage - 1) & ~(hugePage - 1);
+    const std::uintptr_t high = (begin + size - 2) & ~(hugePage - 1);
+    const std::size_t done = zyl::releasePages(buffer + 1, size - 2);
+#if defined(__linux__)
+    ASSERT_EQ(done, std::size_t(high - begin));
+#else
+    ASSERT_EQ(done, 0u);
+#endif
+    for (std::size_t i = 0; i < size; i += 4096 - 1) {
+        const auto at = reinterpret_cast<std::uintptr_t>(buffer + i);
+        const bool released = done > 0 && at >= low && at < high;
+        ASSERT_EQ(buffer[i], released ? '\0' : 'x') << i;
+    }
+    EXPECT_EQ(buffer[size - 1], 'x');
+    std::free(buffer);
 }

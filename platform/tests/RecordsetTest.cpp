@@ -339,3 +339,53 @@ TEST(RecordsetTest, InChunksCutsAgainWhereMarkupHidesTheTags) {
         EXPECT_EQ(contents[0].second, text.lastIndexOf("</rs:data>"));
     }
 }
+
+// The last reading of a rowset read in chunks gives every row, as the readings before it did. A
+// text the reader alone holds is given back to the system behind the reading (it reads as zeros
+// there, up to the last whole huge page before the data's end); a text its caller holds too is
+// left as it was. Reading again afterwards raises.
+TEST(RecordsetTest, InChunksTheLastReadingGivesTheTextBackOnlyWhenItAloneHoldsIt) {
+    const int count = 100000;  // about 10 MB: whole huge pages to give back
+    const QByteArray original = replyWithRows(count);
+    const auto expectEveryRow = [&](Recordset& rs) {
+        int n = 0;
+        std::vector<const char*> texts;
+        for (; !rs.eof(); rs.MoveNext(), ++n) {
+            rs.currentTexts(texts);
+            ASSERT_STREQ(texts[0], QByteArray("P-" + QByteArray::number(n)).constData());
+        }
+        EXPECT_EQ(n, count);
+    };
+
+    // Shared with the caller: read twice, the second time for the last time; the caller's text is whole.
+    QByteArray held = replyWithRows(count);
+    const auto shared = Recordset::openInChunks(held);
+    ASSERT_TRUE(shared);
+    expectEveryRow(*shared);
+    shared->MoveFirstForLastRead();
+    expectEveryRow(*shared);
+    EXPECT_EQ(held, original);
+    EXPECT_EQ(errorOf([&] { shared->MoveFirst(); }), err::InvalidProcedureCall);
+
+    // Held by the reader alone: every row again, and the text behind the reading given back.
+    RowsetChunks alone(replyWithRows(count));
+    pugi::xml_document document;
+    std::vector<pugi::xml_node> rows;
+    int first = 0;
+    while (alone.next(document, rows)) first += int(rows.size());
+    ASSERT_EQ(first, count);
+    alone.rewindForLastRead();
+    int n = 0;
+    while (alone.next(document, rows))
+        for (const pugi::xml_node& row : rows) ASSERT_EQ(QByteArray(row.attribute("K").value()), "P-" + QByteArray::number(n++));
+    EXPECT_EQ(n, count);
+    const QByteArray& text = alone.text();
+    ASSERT_EQ(text.size(), original.size());
+    const qsizetype middle = text.size() / 2;
+#if defined(__linux__)
+    EXPECT_EQ(text.at(middle), '\0');
+    EXPECT_EQ(text.mid(middle, 4096), QByteArray(4096, '\0'));
+#endif
+    EXPECT_EQ(text.right(100), original.right(100));  // the part of the last huge page stays
+    EXPECT_EQ(errorOf([&] { alone.rewind(); }), err::InvalidProcedureCall);
+}

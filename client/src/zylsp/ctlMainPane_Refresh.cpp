@@ -348,22 +348,27 @@ bool ctlMainPane::refreshStructure(const QVariant& fields, QString& status) {
     // chunks. (The result was once made into text and loaded into a document whole: a tree of a
     // million rows took several times its reply's size.)
     if (status == QLatin1String("OK")) {
-        const std::shared_ptr<QObject> responseObject = comm->Response();
-        auto* response = qobject_cast<ICommResponse*>(responseObject.get());
-        const zyl::Collection methods = response ? response->MethodResponses() : zyl::Collection();
-        auto* first = methods.Count() >= 1 ? qobject_cast<ICommMethodResponse*>(zyl::toObject(methods.item(1))) : nullptr;
-        QByteArray bytes;
-        qsizetype start = 0, length = 0;
-        if (first) {
-            first->XmlBytes(bytes, start, length);
-        } else if (response) {
-            bytes = response->XmlBytes();
-            length = bytes.size();
+        std::unique_ptr<zyl::Recordset> rows;
+        qsizetype length = 0;
+        {
+            const std::shared_ptr<QObject> responseObject = comm->Response();
+            auto* response = qobject_cast<ICommResponse*>(responseObject.get());
+            const zyl::Collection methods = response ? response->MethodResponses() : zyl::Collection();
+            auto* first = methods.Count() >= 1 ? qobject_cast<ICommMethodResponse*>(zyl::toObject(methods.item(1))) : nullptr;
+            QByteArray bytes;
+            qsizetype start = 0;
+            if (first) {
+                first->XmlBytes(bytes, start, length);
+            } else if (response) {
+                bytes = response->XmlBytes();
+                length = bytes.size();
+            }
+            rows = zyl::Recordset::openInChunks(std::move(bytes), start, length);
         }
-        std::unique_ptr<zyl::Recordset> rows = zyl::Recordset::openInChunks(bytes, start, length);
-        // The grid has its rows once the tree is built: nothing reads this reply afterwards (its
-        // codes and messages were judged, the trace recorded it), so its bytes go now, not
-        // with the workspace's next request (a tree of a million rows is a reply of 336 MB).
+        // Nothing reads this reply afterwards (its codes and messages were judged, the trace
+        // recorded it): its response goes now, so that the recordset alone holds its bytes and
+        // gives them back to the system as the grid takes its rows (a tree of a million rows is
+        // a reply of 340 MB beside a grid of 500 MB).
         comm->ReleaseResponse();
         ClearMainPane();
         BuildTree(object, rows.get(), length, 0, fields);

@@ -56,9 +56,16 @@ StructureSeed::Shape StructureSeed::shape(int rows) {
     return s;
 }
 
-int StructureSeed::append(QByteArray& xml, int rows, const QByteArray& prefix) {
+namespace {
+
+// The one walk over a structure's shape: its items, lines and documents appended to `*xml`, or,
+// with no text (xml null), only counted. append and treeRows both come here, so the count is
+// always that of the text.
+int walkStructure(QByteArray* xml, int rows, const QByteArray& prefix) {
+    constexpr const char* kProject = StructureSeed::kProject;
+    constexpr int kLevels = StructureSeed::kLevels;
     rows = std::max(1, rows);
-    const Shape form = shape(rows);
+    const StructureSeed::Shape form = StructureSeed::shape(rows);
     const int repeats = form.repeats;
     const int standardParts = std::clamp(repeats / 50, 1, 20);
     const int hub = form.hub;
@@ -68,13 +75,14 @@ int StructureSeed::append(QByteArray& xml, int rows, const QByteArray& prefix) {
     int count = 0;
     const auto addItem = [&](const char* itemClass, const char* name) {
         const int n = count++;
-        seedItem(xml, StructureSeed::itemKey(prefix, n), name + QByteArray::number(n), itemClass);
+        if (!xml) return n;
+        seedItem(*xml, StructureSeed::itemKey(prefix, n), name + QByteArray::number(n), itemClass);
         if (n > 0 && n % 25 == 0) {
             const QByteArray doc = prefix + "-D" + QByteArray::number(n).rightJustified(6, '0');
-            xml += "<DOC DOC_KEY=\"" + doc + "\" REVISION=\"A\" DOC_NAME=\"Drawing of item " + QByteArray::number(n) +
+            *xml += "<DOC DOC_KEY=\"" + doc + "\" REVISION=\"A\" DOC_NAME=\"Drawing of item " + QByteArray::number(n) +
                    "\" STATUS=\"RELEASED\" ORIGINATING_APP=\"CAD\" DATE_EFF_FROM=\"01/01/2024\" DATE_EFF_THRU=\"FOREVER\" "
                    "CREATE_DATE=\"10/01/2023\" PROJECT_ID=\"" + kProject + "\" DOC_TYPE=\"DRAWING\"/>\n";
-            xml += "<LINK ID=\"RELATED_DOC\" FROM=\"ITEM|" + StructureSeed::itemKey(prefix, n) + "|A\" TO=\"DOC|" + doc + "\"/>\n";
+            *xml += "<LINK ID=\"RELATED_DOC\" FROM=\"ITEM|" + StructureSeed::itemKey(prefix, n) + "|A\" TO=\"DOC|" + doc + "\"/>\n";
         }
         return n;
     };
@@ -90,7 +98,7 @@ int StructureSeed::append(QByteArray& xml, int rows, const QByteArray& prefix) {
             for (int i = 0; i < children && count < items; ++i) {
                 const bool leaf = isHub || depth == kLevels - 1;
                 const int child = addItem(leaf ? "PART" : "ASSEMBLY", leaf ? "Part " : "Assembly ");
-                seedLine(xml, StructureSeed::itemKey(prefix, parent), StructureSeed::itemKey(prefix, child), 10 * (i + 1));
+                if (xml) seedLine(*xml, StructureSeed::itemKey(prefix, parent), StructureSeed::itemKey(prefix, child), 10 * (i + 1));
                 if (i == 0) parents.push_back(parent);
                 if (!leaf) next.push_back(child);
             }
@@ -102,20 +110,26 @@ int StructureSeed::append(QByteArray& xml, int rows, const QByteArray& prefix) {
     int used = 0;
     if (repeats > 0) {
         std::vector<QByteArray> standard;
-        for (int s = 0; s < standardParts; ++s) {
+        for (int s = 0; s < standardParts && xml; ++s) {
             standard.push_back(prefix + "-S" + QByteArray::number(s).rightJustified(2, '0'));
-            seedItem(xml, standard.back(), "Standard part " + QByteArray::number(s), "STD");
+            seedItem(*xml, standard.back(), "Standard part " + QByteArray::number(s), "STD");
         }
         const int owners = int(parents.size());
         for (int r = 0; r < repeats && r / owners < standardParts; ++r) {
             const int parent = parents[size_t(owners - 1 - r % owners)];
             const int s = r / owners;
-            seedLine(xml, StructureSeed::itemKey(prefix, parent), standard[size_t(s)], 900 + 10 * s);
+            if (xml) seedLine(*xml, StructureSeed::itemKey(prefix, parent), standard[size_t(s)], 900 + 10 * s);
             ++used;
         }
     }
     return count + used;
 }
+
+}  // namespace
+
+int StructureSeed::append(QByteArray& xml, int rows, const QByteArray& prefix) { return walkStructure(&xml, rows, prefix); }
+
+int StructureSeed::treeRows(int rows) { return walkStructure(nullptr, rows, QByteArray()); }
 
 QByteArray StructureSeed::generate(const QList<int>& rows, const QList<StructureSeedUser>& users) {
     QByteArray xml = "<SEED>\n<PROJECT PROJECT_ID=\"" + QByteArray(kProject) + "\" PROJECT_NAME=\"Generated structures\"/>\n";

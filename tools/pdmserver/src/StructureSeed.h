@@ -50,6 +50,9 @@ public:
     // The items, lines and documents of one structure of `rows` rows (at least 1), appended to
     // `xml`, owned by the project kProject. Returns the number of rows its tree shows.
     static int append(QByteArray& xml, int rows, const QByteArray& prefix);
+    // The number of rows append's structure of `rows` rows shows in its tree, without its text
+    // (append's own count, from the same walk).
+    static int treeRows(int rows);
 
     // A whole data set: the project kProject ("Generated structures"), the users (designers,
     // members of the project) and one structure per entry of `rows`, the first with the prefix

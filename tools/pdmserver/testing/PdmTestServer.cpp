@@ -91,11 +91,13 @@ bool TestServer::start(const Options& options) {
         m_error = QStringLiteral("cannot start %1: %2").arg(m_process->program(), m_process->errorString());
         return false;
     }
-    // The first output line names the port, after the seed's load: some 30 s for a data set of
-    // 400 MB (a generated million-row structure) on a loaded machine, so the wait is a minute
-    // longer for each 400 MB.
+    // The first output line names the port, after the seed's load. The wait ends when it comes
+    // (or the process ends); the limit only stops a server that hangs, so it is far beyond any
+    // load: 30 s and a second more for each megabyte of the data set. (A data set of 380 MB, the
+    // benchmarks' five generated structures, loaded in 46 s on a machine under a load average of
+    // 17 to 27; the limit had been 30 s and a minute per 400 MB, which such a machine may pass.)
     const qint64 seedBytes = options.seed.isEmpty() ? 0 : QFileInfo(options.seed).size();
-    QDeadlineTimer deadline(30000 + seedBytes * 60000 / (400LL << 20));
+    QDeadlineTimer deadline(30000 + seedBytes * 1000 / (1LL << 20));
     QByteArray out;
     while (!out.contains('\n') && !deadline.hasExpired()) {
         if (m_process->state() != QProcess::Running) break;

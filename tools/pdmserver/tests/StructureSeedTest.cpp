@@ -47,9 +47,15 @@ TEST(StructureSeedTest, TheTreeOfAGeneratedStructureHasTheRowsCountedAndItsShape
         EXPECT_EQ(seedCount(one, QStringLiteral("<DOC ")), seedCount(one, QStringLiteral("ID=\"RELATED_DOC\"")));
         EXPECT_GE(seedCount(one, QStringLiteral("<DOC ")), c.rows / 30);
     }
+    // The count without the text is the text's, also where the shape does not reach the rows asked for.
+    for (const int rows : {0, 1, 7, 20, 99, 12345}) {
+        QByteArray text;
+        EXPECT_EQ(pdm::StructureSeed::treeRows(rows), pdm::StructureSeed::append(text, rows, "C")) << rows;
+    }
     // 100,000 rows: the hub stops at 1,000 parts.
     QByteArray large;
     EXPECT_EQ(pdm::StructureSeed::append(large, 100000, "L"), 100000);
+    EXPECT_EQ(pdm::StructureSeed::treeRows(1000000), 1000000);
     EXPECT_EQ(seedCount(large, QStringLiteral("FROM=\"ITEM\\|L-000001\\|A\"")), pdm::StructureSeed::kMaxHub);
 
     // Loaded into the server: the whole tree of the 1,000-row structure answers 1,000 rows,
