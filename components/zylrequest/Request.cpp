@@ -3,6 +3,8 @@
 #include "zylrequest.h"
 
 #include "Automation.h"
+#include "IConnect.h"
+#include "ObjectAs.h"
 #include "Dispatch.h"
 #include "Variant.h"
 #include "xml/Xml.h"
@@ -170,8 +172,8 @@ void Request::InitResFile(const QString& strResFilePath) { m_resFile = strResFil
 QString Request::connectInfo() const {
     QList<Child> children;
     if (zyl::componentAvailable(connectionProgId())) {
-        const std::shared_ptr<QObject> connection = zyl::CreateObject(connectionProgId());
-        const QString text = zyl::vbText(zyl::GetProperty(connection.get(), QStringLiteral("ConnectInfo")));
+        const std::shared_ptr<IConnect> connection = zyl::createObjectAs<IConnect>(connectionProgId());
+        const QString text = connection->ConnectInfo();
         if (!text.trimmed().isEmpty() && !childElements(text, &children))
             zyl::vbRaise(zyl::err::InvalidProcedureCall,
                          QStringLiteral("The connection's ConnectInfo is not XML: %1").arg(text.left(200)));

@@ -2,6 +2,7 @@
 
 #include "modEnvironment.h"
 
+#include "IConnect.h"
 #include "IHttpAdaptor.h"
 
 #include "Automation.h"
@@ -160,8 +161,8 @@ QString sessionId() {
         const QString progId = QStringLiteral("zylconn2.IConnect");
         if (!zyl::componentAvailable(progId))
             return QString();
-        const std::shared_ptr<QObject> connection = zyl::CreateObject(progId);
-        const QString info = zyl::vbText(zyl::GetProperty(connection.get(), QStringLiteral("ConnectInfo")));
+        const std::shared_ptr<IConnect> connection = zyl::createObjectAs<IConnect>(progId);
+        const QString info = connection->ConnectInfo();
         zyl::XmlDocument doc;
         if (!doc.loadXML(QStringLiteral("<R>") + info + QStringLiteral("</R>")))
             return QString();

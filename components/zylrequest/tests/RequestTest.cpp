@@ -4,6 +4,7 @@
 
 #include "Automation.h"
 #include "Dispatch.h"
+#include "IConnect.h"
 #include "Variant.h"
 #include "VbError.h"
 
@@ -13,13 +14,33 @@
 
 namespace {
 
-// The connection component of the session, as far as the builder reads it.
-class FakeConnection : public QObject {
+// The connection component of the session: the builder reads its ConnectInfo; the rest of
+// the interface answers as a connection that is not there.
+class FakeConnection : public QObject, public IConnect {
     Q_OBJECT
-    Q_PROPERTY(QString ConnectInfo READ connectInfo)
+    Q_INTERFACES(IConnect)
 public:
     static inline QString text;
-    QString connectInfo() const { return text; }
+    QString ConnectInfo() override { return text; }
+
+    bool Connect(const QString&, const QString&, const QString&, const QString&, const QString&, const QString&,
+                 const QString&, bool, const QString&) override { return false; }
+    bool SubscribeToConnection(const QString&) override { return false; }
+    bool isConnected(const QString&) override { return false; }
+    bool IsLastApp() override { return true; }
+    bool Disconnect(const QString&, bool) override { return true; }
+    bool ChangeProject(const QString&, const QString&, bool) override { return false; }
+    QVariant ConnectionDetails() override { return {}; }
+    QVariant ConfigDetails() override { return {}; }
+    QString lastResult() const override { return {}; }
+    bool chkForUpdates() const override { return false; }
+    void setChkForUpdates(bool) override {}
+    QObject* Host() const override { return nullptr; }
+    void setHost(QObject*) override {}
+    bool UseModeless() const override { return false; }
+    void setUseModeless(bool) override {}
+    bool ShowPreferences() const override { return false; }
+    void setShowPreferences(bool) override {}
 };
 
 // Registers the fake connection for one test.

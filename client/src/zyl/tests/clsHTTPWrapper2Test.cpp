@@ -8,6 +8,7 @@
 #include "zylhttp.h"
 
 #include "Automation.h"
+#include "FakeConnection.h"
 #include "LoopbackHttpServer.h"
 #include "PdmTestServer.h"
 
@@ -18,18 +19,6 @@
 namespace {
 
 using zyltest::LoopbackHttpServer;
-
-// The connection component as the transfers read it: the ConnectInfo of the current login.
-class HwConnection : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(QString ConnectInfo READ ConnectInfo)
-public:
-    explicit HwConnection(QString session) : m_session(std::move(session)) {}
-    QString ConnectInfo() const { return "<USER_NAME>anna</USER_NAME><SESSION_ID>" + m_session + "</SESSION_ID>"; }
-
-private:
-    QString m_session;
-};
 
 class HttpWrapperTest : public ::testing::Test {
 public:
@@ -44,11 +33,15 @@ protected:
         registerZylHttpComponent();
         m_http.Init();
     }
-    void TearDown() override { zyl::unregisterComponent("zylconn2.IConnect"); }
+    void TearDown() override {
+        zyltest::FakeConnection::unregisterComponent();
+        zyltest::FakeConnection::clear();
+    }
     static pdmtest::TestServer& server() { return *s_server; }
     // The login whose session the transfers send.
     static void loggedIn(const QString& session) {
-        zyl::registerComponent("zylconn2.IConnect", [session] { return std::make_shared<HwConnection>(session); });
+        zyltest::FakeConnection::setConnectInfo("<USER_NAME>anna</USER_NAME><SESSION_ID>" + session + "</SESSION_ID>");
+        zyltest::FakeConnection::registerComponent();
     }
 
     static std::unique_ptr<pdmtest::TestServer> s_server;

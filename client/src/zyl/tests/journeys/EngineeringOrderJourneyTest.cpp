@@ -43,32 +43,16 @@ const QString kRejection = QStringLiteral("The seal drawing lacks the groove dep
 // The steps of the order and their states on the server, as orderState gives them.
 QStringList orderSteps(const pdmtest::TestServer& server) { return orderState(server, kOrder); }
 
-// The task list of the program, shown from the main window's tool; null when it did not show.
-Shown shownTaskList(const std::function<bool(QAction*, const QString&)>& click, QAction* tool) {
-    if (!taskListWindow()) click(tool, QStringLiteral("Task List"));
-    waitFor([] { return taskListWindow() != nullptr; }, 20000);
-    return taskListWindow();
-}
-
 
 }  // namespace
 
 TEST_F(Journey, EngineeringOrderFromStartToRelease) {
-    const auto clicker = [this](QAction* action, const QString& what) { return click(action, what); };
     // Each part: the user's program, the task list, the order's row chosen.
     const auto openTasks = [&](const QString& user) -> Shown {
         if (!startProgram([user](QDialog* dialog) { typeLogin(dialog, user, user + QStringLiteral("-pw"), QStringLiteral("P100")); }))
             return {};
         hostTaskList();
-        const Shown tasks = shownTaskList(clicker, mainTool({QStringLiteral("Task List")}));
-        if (!tasks) return {};
-        if (!waitFor([&] { return taskRowOf(tasks, kOrder) >= 0; }, 10000)) {
-            ADD_FAILURE() << user.toStdString() << " is offered no task of " << kOrder.toStdString() << ": "
-                          << shownTasks(tasks).join(QStringLiteral("\n")).toStdString();
-            return {};
-        }
-        clickCell(taskGrid(tasks), taskRowOf(tasks, kOrder));
-        return tasks;
+        return taskListOn(kOrder);
     };
     const auto pictures = [&](const Shown& tasks, const QString& suffix) {
         savePictures(suffix);
@@ -301,10 +285,8 @@ TEST_F(Journey, EngineeringOrderFromStartToRelease) {
     EXPECT_TRUE(countIs(2)) << "the new order's check counts at once: " << statusPanel(QStringLiteral("keyTask")).toStdString();
 
     step("anna's task list: her check of the new order, its item; approve");
-    const Shown tasks = shownTaskList(clicker, mainTool({QStringLiteral("Task List")}));
+    const Shown tasks = taskListOn(kOrder);
     ASSERT_TRUE(tasks);
-    ASSERT_TRUE(waitFor([&] { return taskRowOf(tasks, kOrder) >= 0; }, 10000)) << shownTasks(tasks).join('\n').toStdString();
-    clickCell(taskGrid(tasks), taskRowOf(tasks, kOrder));
     EXPECT_EQ(taskCell(tasks, kOrder, QStringLiteral("EO_USER_TASK.STATUS_TEXT")), "In progress");
     EXPECT_TRUE(itemsTabShowsTheItem(tasks)) << taskTabRows(tasks, QStringLiteral("Items")).join('\n').toStdString();
     pictures(tasks, QStringLiteral("-2-check"));
