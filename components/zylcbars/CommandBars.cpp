@@ -119,7 +119,7 @@ QVariant CommandBars::resourcePicture(const QString& key) const {
 }
 
 ActiveTool* CommandBars::createTool(ActiveToolBars* control, const ToolDefinition& definition) {
-    auto* tool = static_cast<ActiveTool*>(control->tools()->addTool(definition.id, definition.type, -1));
+    auto* tool = control->tools()->createTool(definition.id, definition.type, definition.style);
     tool->setName(resourceText(definition.caption, definition.captionKey));
     tool->setToolTipText(resourceText(definition.toolTip, definition.toolTipKey));
     tool->setTagVariant(definition.tag());
@@ -142,7 +142,6 @@ ActiveTool* CommandBars::createTool(ActiveToolBars* control, const ToolDefinitio
     tool->setVisible(definition.visible);
     if (definition.type == cbars::TypeComboBox) {
         auto* combo = static_cast<ActiveComboBox*>(tool->comboObject());
-        combo->setStyle(definition.style);
         if (definition.width > 0 && combo->box()) combo->box()->setMinimumWidth(definition.width / 15);
     }
     return tool;

@@ -351,6 +351,30 @@ TEST_F(CommandBarsTest, ShippedFilesBuild) {
     EXPECT_EQ(taskList.findTool(QStringLiteral("ID_Print_Preview"))->tagField(1), "ID_PrientPreview");
 }
 
+// A combo tool's box is made with the file's STYLE: a box typed into (0, also without STYLE)
+// has its line edit, a list (1) none; STYLE still changes the box afterwards.
+TEST_F(CommandBarsTest, ComboBoxesAreMadeWithTheirStyle) {
+    const QString path = write("combos.xml", R"(<COMMANDBARS VERSION="1"><TOOLS>
+      <TOOL ID="ID_Typed" TYPE="COMBO" CAPTION="Typed"/>
+      <TOOL ID="ID_TypedToo" TYPE="COMBO" CAPTION="Typed too" STYLE="0"/>
+      <TOOL ID="ID_List" TYPE="COMBO" CAPTION="List" STYLE="1"/>
+    </TOOLS>
+    <TOOLBAR NAME="Standard"><ITEM ID="ID_Typed"/><ITEM ID="ID_TypedToo"/><ITEM ID="ID_List"/></TOOLBAR>
+    </COMMANDBARS>)");
+    m_bars.BuildCommandBars(path, &m_control, QString(), false, QString(), true);
+    const struct {
+        const char* id;
+        int style;
+    } combos[] = {{"ID_Typed", 0}, {"ID_TypedToo", 0}, {"ID_List", 1}};
+    for (const auto& c : combos) {
+        auto* combo = static_cast<zylcbars::ActiveComboBox*>(tool(QString::fromLatin1(c.id))->comboObject());
+        EXPECT_EQ(combo->Style(), c.style) << c.id;
+        EXPECT_EQ(combo->box()->lineEdit() != nullptr, c.style == 0) << c.id;
+        combo->setStyle(1 - c.style);
+        EXPECT_EQ(combo->box()->lineEdit() != nullptr, c.style == 1) << c.id << " after STYLE changed";
+    }
+}
+
 // SHOW_TEXT keeps the caption beside the picture on a tool bar (a plain button and a drop-down
 // button); the other tools show their picture alone, and a menu shows both.
 TEST_F(CommandBarsTest, ShowTextPutsTheCaptionBesideThePictureOnABar) {
