@@ -164,7 +164,7 @@ void CommandBars::fillMenu(ActiveToolBars* control, const CommandBarsFile& file,
 void CommandBars::buildBar(ActiveToolBars* control, const CommandBarsFile& file, const QString& name,
                            const ToolFilter& filter) {
     const BarDefinition* definition = file.bar(name);
-    auto* bar = static_cast<ActiveToolBar*>(control->addToolBar(definition->name, definition->menuBar));
+    ActiveToolBar* bar = control->addUnplacedToolBar(definition->name, definition->menuBar);
     ActiveTools* tools = bar->tools();
     for (const PlacedItem& item : definition->items) {
         if (item.separator) {
@@ -174,6 +174,7 @@ void CommandBars::buildBar(ActiveToolBars* control, const CommandBarsFile& file,
         }
     }
     bar->setVisible(definition->visible);
+    control->placeToolBar(bar);
 }
 
 void CommandBars::BuildCommandBars(const QString& strFile, QObject* ToolBars, const QString& strBarSet,
