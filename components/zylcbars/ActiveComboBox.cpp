@@ -6,10 +6,6 @@
 
 namespace zylcbars {
 
-namespace {
-
-}  // namespace
-
 // The list closes before the box takes the entry the user clicked or chose with Enter (the box
 // sets its current entry after hiding the list): the close-up is told once that has happened,
 // so that whoever reads the box's ListIndex on ComboCloseUp reads the user's choice, not the
@@ -19,8 +15,8 @@ void ToolComboBox::hidePopup() {
     QMetaObject::invokeMethod(this, &ToolComboBox::closedUp, Qt::QueuedConnection);
 }
 
-ActiveComboBox::ActiveComboBox(ToolComboBox* box, QObject* parent) : QObject(parent), m_box(box) {
-    box->setEditable(true);  // style 0 until set otherwise
+ActiveComboBox::ActiveComboBox(ToolComboBox* box, QObject* parent, int style) : QObject(parent), m_box(box) {
+    box->setEditable(style == 0);
     box->setInsertPolicy(QComboBox::NoInsert);
 }
 

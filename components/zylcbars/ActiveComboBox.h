@@ -29,7 +29,10 @@ class ActiveComboBox : public QObject {
     Q_PROPERTY(int STYLE READ Style WRITE setStyle)
 public:
     // The combo box is owned by the tool's widget action; this object only reaches it.
-    ActiveComboBox(ToolComboBox* box, QObject* parent);
+    // `style` is the box's STYLE from the start (0 or 1, checked by the tool): a box made
+    // editable and then set to a list made and dropped a line edit it never used, the
+    // costliest single tool of a window's tool bars.
+    ActiveComboBox(ToolComboBox* box, QObject* parent, int style = 0);
 
     Q_INVOKABLE void Clear();
     // Adds an item at the end, or before the item numbered `index` (from 0).

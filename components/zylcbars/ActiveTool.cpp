@@ -42,10 +42,12 @@ DropDownButton* buttonOf(QAction* instance) {
 
 }  // namespace
 
-ActiveTool::ActiveTool(ActiveToolBars* control, const QString& id, int type)
+ActiveTool::ActiveTool(ActiveToolBars* control, const QString& id, int type, int comboStyle)
     : QObject(control), m_control(control), m_id(id), m_type(type) {
     if (!isKnownType(type)) raiseInvalidToolValue(QStringLiteral("tool type %1").arg(type));
-    createAction();
+    if (type == cbars::TypeComboBox && comboStyle != 0 && comboStyle != 1)
+        raiseInvalidToolValue(QStringLiteral("style %1").arg(comboStyle));
+    createAction(comboStyle);
     applyKind();
 }
 
@@ -59,12 +61,12 @@ ActiveTool::~ActiveTool() {
     m_menu.reset();
 }
 
-void ActiveTool::createAction() {
+void ActiveTool::createAction(int comboStyle) {
     if (m_type == cbars::TypeComboBox) {
         auto* widgetAction = new QWidgetAction(this);
         auto* box = new ToolComboBox();
         widgetAction->setDefaultWidget(box);  // the action owns the box
-        m_combo = new ActiveComboBox(box, this);
+        m_combo = new ActiveComboBox(box, this, comboStyle);
         connect(box, &ToolComboBox::closedUp, this, [this] { m_control->comboClosedUp(this); });
         m_action = widgetAction;
     } else {

@@ -46,8 +46,9 @@ class ActiveTool : public QObject, public IActiveTool {
     Q_PROPERTY(QObject* Menu READ menuObject)
     Q_PROPERTY(QObject* ComboBox READ comboObject)
 public:
-    // type: one of cbars::Type* (40006 otherwise).
-    ActiveTool(ActiveToolBars* control, const QString& id, int type);
+    // type: one of cbars::Type* (40006 otherwise); comboStyle: a combo tool's STYLE from the
+    // start (0 or 1, 40006 otherwise).
+    ActiveTool(ActiveToolBars* control, const QString& id, int type, int comboStyle = 0);
     ~ActiveTool() override;
 
     QString ID() const override { return m_id; }
@@ -115,7 +116,7 @@ public:
     void setShortcut(const QKeySequence& keys, bool windowWide = true);
 
 private:
-    void createAction();
+    void createAction(int comboStyle);
     void applyKind();
 
     ActiveToolBars* m_control;

@@ -65,10 +65,15 @@ IActiveToolBar* ActiveToolBars::toolBar(const QString& name) {
 bool ActiveToolBars::hasToolBar(const QString& name) const { return findToolBar(name) != nullptr; }
 
 IActiveToolBar* ActiveToolBars::addToolBar(const QString& name, bool menuBar) {
+    ActiveToolBar* bar = addUnplacedToolBar(name, menuBar);
+    placeBar(bar);
+    return bar;
+}
+
+ActiveToolBar* ActiveToolBars::addUnplacedToolBar(const QString& name, bool menuBar) {
     if (hasToolBar(name)) removeToolBar(name);
     auto* bar = new ActiveToolBar(this, name, menuBar);
     m_bars << bar;
-    placeBar(bar);
     return bar;
 }
 

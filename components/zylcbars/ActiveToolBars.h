@@ -43,6 +43,10 @@ public:
     IActiveToolBar* toolBar(const QString& name) override;
     bool hasToolBar(const QString& name) const override;
     IActiveToolBar* addToolBar(const QString& name, bool menuBar) override;
+    // As addToolBar, but the bar stays out of the window until placeToolBar: a build fills it
+    // first, so that its tools are laid out and shown once, when it takes its place.
+    ActiveToolBar* addUnplacedToolBar(const QString& name, bool menuBar);
+    void placeToolBar(ActiveToolBar* bar) { placeBar(bar); }
     void removeToolBar(const QString& name) override;
     void clear() override;
     Q_INVOKABLE QObject* PopupMenu(const QVariant& tool) override;

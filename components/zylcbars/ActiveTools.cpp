@@ -81,16 +81,19 @@ IActiveTool* ActiveTools::tool(const QString& id) {
 
 bool ActiveTools::Exists(const QString& id) const { return findTool(id) != nullptr; }
 
-IActiveTool* ActiveTools::addTool(const QString& id, int type, int position) {
-    if (m_isControl) {
-        if (m_byId.contains(id)) {
-            zyl::vbRaise(zyl::err::DuplicateKey, QStringLiteral("A tool with the identifier %1 exists").arg(id));
-        }
-        auto* made = new ActiveTool(m_control, id, type < 0 ? cbars::TypeButton : type);
-        m_entries.append(Entry{made, {}});
-        m_byId.insert(id, made);
-        return made;
+ActiveTool* ActiveTools::createTool(const QString& id, int type, int comboStyle) {
+    if (!m_isControl) zyl::vbRaise(zyl::err::InvalidProcedureCall, QStringLiteral("Tools are made in the control's collection"));
+    if (m_byId.contains(id)) {
+        zyl::vbRaise(zyl::err::DuplicateKey, QStringLiteral("A tool with the identifier %1 exists").arg(id));
     }
+    auto* made = new ActiveTool(m_control, id, type < 0 ? cbars::TypeButton : type, comboStyle);
+    m_entries.append(Entry{made, {}});
+    m_byId.insert(id, made);
+    return made;
+}
+
+IActiveTool* ActiveTools::addTool(const QString& id, int type, int position) {
+    if (m_isControl) return createTool(id, type, 0);
     ActiveTool* existing = m_control->findTool(id);
     if (!existing) {
         existing = static_cast<ActiveTool*>(m_control->tools()->addTool(id, type, -1));

@@ -43,6 +43,10 @@ public:
     Q_INVOKABLE QObject* Add(const QString& id, const QVariant& type = QVariant(), const QVariant& position = QVariant());
     Q_INVOKABLE void Remove(const QVariant& indexOrId);
 
+    // The control's collection: a new tool as addTool makes it, a combo tool with its box's
+    // STYLE from the start (0 or 1).
+    ActiveTool* createTool(const QString& id, int type, int comboStyle);
+
     ActiveTool* activeTool(int position) const;          // from 1; 40002 outside
     ActiveTool* findTool(const QString& id) const;       // nullptr when absent
     QVector<ActiveTool*> toolList() const;

@@ -119,7 +119,7 @@ QVariant CommandBars::resourcePicture(const QString& key) const {
 }
 
 ActiveTool* CommandBars::createTool(ActiveToolBars* control, const ToolDefinition& definition) {
-    auto* tool = static_cast<ActiveTool*>(control->tools()->addTool(definition.id, definition.type, -1));
+    auto* tool = control->tools()->createTool(definition.id, definition.type, definition.style);
     tool->setName(resourceText(definition.caption, definition.captionKey));
     tool->setToolTipText(resourceText(definition.toolTip, definition.toolTipKey));
     tool->setTagVariant(definition.tag());
@@ -142,7 +142,6 @@ ActiveTool* CommandBars::createTool(ActiveToolBars* control, const ToolDefinitio
     tool->setVisible(definition.visible);
     if (definition.type == cbars::TypeComboBox) {
         auto* combo = static_cast<ActiveComboBox*>(tool->comboObject());
-        combo->setStyle(definition.style);
         if (definition.width > 0 && combo->box()) combo->box()->setMinimumWidth(definition.width / 15);
     }
     return tool;
@@ -165,7 +164,7 @@ void CommandBars::fillMenu(ActiveToolBars* control, const CommandBarsFile& file,
 void CommandBars::buildBar(ActiveToolBars* control, const CommandBarsFile& file, const QString& name,
                            const ToolFilter& filter) {
     const BarDefinition* definition = file.bar(name);
-    auto* bar = static_cast<ActiveToolBar*>(control->addToolBar(definition->name, definition->menuBar));
+    ActiveToolBar* bar = control->addUnplacedToolBar(definition->name, definition->menuBar);
     ActiveTools* tools = bar->tools();
     for (const PlacedItem& item : definition->items) {
         if (item.separator) {
@@ -175,6 +174,7 @@ void CommandBars::buildBar(ActiveToolBars* control, const CommandBarsFile& file,
         }
     }
     bar->setVisible(definition->visible);
+    control->placeToolBar(bar);
 }
 
 void CommandBars::BuildCommandBars(const QString& strFile, QObject* ToolBars, const QString& strBarSet,

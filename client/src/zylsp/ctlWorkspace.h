@@ -433,6 +433,8 @@ public:
     void showViewerPaneAsStored();
     void showSideBySidePane(const QString& strPane, const QString& strOtherPane, bool bVisible, bool bOtherVisible);
     void setPaneTools(const QString& ComponentName, bool bVisible);
+    // The state of the tool-bar control's tool `id`; nothing when it has no such tool.
+    static void setToolStateById(QObject* toolBars, const QString& id, int state);
     Q_INVOKABLE void resizePanes();
     void saveMainPaneLayout();
     void raiseChangeTitle();

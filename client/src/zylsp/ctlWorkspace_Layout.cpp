@@ -20,6 +20,7 @@
 #include "ctlViewerPane.h"
 
 #include "IAuthorization.h"
+#include "ICommandBars.h"
 #include "ModGeneral.h"
 
 #include "Dispatch.h"
@@ -362,8 +363,22 @@ void ctlWorkspace::setPaneTools(const QString& ComponentName, bool bVisible) {
             m_bPropertyVisible = bVisible;
         else if (ComponentName == QLatin1String("VIEWER"))
             m_bViewerVisible = bVisible;
-        ModGeneral::SetToolStateByKey(zyl::toObject(SSActiveToolBars1()), QString::fromLatin1(t.tool), bVisible ? 3 : 1);
+        setToolStateById(zyl::toObject(SSActiveToolBars1()), QString::fromLatin1(t.tool), bVisible ? 3 : 1);
     }
+}
+
+// A tool-bar control with the typed interface finds the tool by its identifier at once;
+// going through its tools by name (ModGeneral::SetToolStateByKey, three late-bound calls a
+// tool) took a few per cent of a window's opening for the three pane tools. Another control
+// is still gone through by name.
+void ctlWorkspace::setToolStateById(QObject* toolBars, const QString& id, int state) {
+    if (auto* bars = qobject_cast<IActiveToolBars*>(toolBars)) {
+        IActiveTools* tools = bars->allTools();
+        if (tools->Exists(id))
+            tools->tool(id)->setState(state);
+        return;
+    }
+    ModGeneral::SetToolStateByKey(toolBars, id, state);
 }
 
 // Without the container (its component not registered) only the stored visibility, the pane

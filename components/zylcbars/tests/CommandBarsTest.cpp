@@ -22,6 +22,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QVBoxLayout>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
@@ -349,6 +350,88 @@ TEST_F(CommandBarsTest, ShippedFilesBuild) {
         EXPECT_NE(taskList.findTool(QString::fromLatin1(id)), nullptr) << id;
     }
     EXPECT_EQ(taskList.findTool(QStringLiteral("ID_Print_Preview"))->tagField(1), "ID_PrientPreview");
+}
+
+// A combo tool's box is made with the file's STYLE: a box typed into (0, also without STYLE)
+// has its line edit, a list (1) none; STYLE still changes the box afterwards.
+TEST_F(CommandBarsTest, ComboBoxesAreMadeWithTheirStyle) {
+    const QString path = write("combos.xml", R"(<COMMANDBARS VERSION="1"><TOOLS>
+      <TOOL ID="ID_Typed" TYPE="COMBO" CAPTION="Typed"/>
+      <TOOL ID="ID_TypedToo" TYPE="COMBO" CAPTION="Typed too" STYLE="0"/>
+      <TOOL ID="ID_List" TYPE="COMBO" CAPTION="List" STYLE="1"/>
+    </TOOLS>
+    <TOOLBAR NAME="Standard"><ITEM ID="ID_Typed"/><ITEM ID="ID_TypedToo"/><ITEM ID="ID_List"/></TOOLBAR>
+    </COMMANDBARS>)");
+    m_bars.BuildCommandBars(path, &m_control, QString(), false, QString(), true);
+    const struct {
+        const char* id;
+        int style;
+    } combos[] = {{"ID_Typed", 0}, {"ID_TypedToo", 0}, {"ID_List", 1}};
+    for (const auto& c : combos) {
+        auto* combo = static_cast<zylcbars::ActiveComboBox*>(tool(QString::fromLatin1(c.id))->comboObject());
+        EXPECT_EQ(combo->Style(), c.style) << c.id;
+        EXPECT_EQ(combo->box()->lineEdit() != nullptr, c.style == 0) << c.id;
+        combo->setStyle(1 - c.style);
+        EXPECT_EQ(combo->box()->lineEdit() != nullptr, c.style == 1) << c.id << " after STYLE changed";
+    }
+}
+
+// Bars built into a window already shown take their places in the file's order, each shown as
+// its file says, with its tools' buttons laid out in it; built again, they replace the old ones.
+// (A build fills each bar before it joins the window.)
+TEST_F(CommandBarsTest, BuiltBarsTakeTheirPlacesInAShownWindow) {
+    const QString path = write("placed.xml", R"(<COMMANDBARS VERSION="1"><TOOLS>
+      <TOOL ID="ID_mnuFile" TYPE="MENU" CAPTION="&amp;File"/>
+      <TOOL ID="ID_Save" CAPTION="Save"/><TOOL ID="ID_Refresh" CAPTION="Refresh"/>
+      <TOOL ID="ID_Find" CAPTION="Find"/><TOOL ID="ID_List" TYPE="COMBO" CAPTION="List" STYLE="1"/>
+    </TOOLS>
+    <TOOLBAR NAME="Menu" MENUBAR="1"><ITEM ID="ID_mnuFile"/></TOOLBAR>
+    <TOOLBAR NAME="Standard"><ITEM ID="ID_Save"/><SEPARATOR/><ITEM ID="ID_Refresh"/><ITEM ID="ID_List"/></TOOLBAR>
+    <TOOLBAR NAME="Hidden" VISIBLE="0"><ITEM ID="ID_Find"/></TOOLBAR>
+    <TOOLBAR NAME="Last"><ITEM ID="ID_Find"/></TOOLBAR>
+    <MENU ID="ID_mnuFile"><ITEM ID="ID_Save"/></MENU>
+    </COMMANDBARS>)");
+    const auto check = [&](const char* where, QWidget* holder, const QStringList& order) {
+        SCOPED_TRACE(where);
+        QStringList placed;
+        for (QToolBar* bar : holder->findChildren<QToolBar*>(Qt::FindDirectChildrenOnly)) placed << bar->objectName();
+        EXPECT_EQ(placed, order);
+        ASSERT_EQ(m_control.toolBarCount(), 4);
+        EXPECT_FALSE(m_control.findToolBar(QStringLiteral("Hidden"))->widget()->isVisible());
+        auto* standard = qobject_cast<QToolBar*>(m_control.findToolBar(QStringLiteral("Standard"))->widget());
+        ASSERT_NE(standard, nullptr);
+        EXPECT_TRUE(standard->isVisible());
+        for (const char* id : {"ID_Save", "ID_Refresh", "ID_List"}) {
+            QWidget* button = standard->widgetForAction(tool(QString::fromLatin1(id))->action());
+            ASSERT_NE(button, nullptr) << id;
+            EXPECT_TRUE(button->isVisible()) << id;
+            EXPECT_TRUE(standard->rect().contains(button->geometry())) << id << " inside its bar";
+        }
+    };
+
+    QWidget holder;
+    auto* layout = new QVBoxLayout(&holder);
+    holder.resize(600, 200);
+    holder.show();
+    layout->addWidget(m_control.barsWidget());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(m_control.barsWidget()->isVisible());
+    for (int build = 1; build <= 2; ++build) {
+        m_bars.BuildCommandBars(path, &m_control, QString(), false, QString(), true);
+        QCoreApplication::processEvents();
+        check(build == 1 ? "in a widget" : "in a widget, built again", m_control.barsWidget(),
+              {"Standard", "Hidden", "Last"});
+        EXPECT_EQ(m_control.barsWidget()->findChildren<QMenuBar*>().size(), 1);
+    }
+
+    QMainWindow window;
+    window.resize(600, 200);
+    window.show();
+    m_control.setHostWindow(&window);
+    m_bars.BuildCommandBars(path, &m_control, QString(), false, QString(), true);
+    QCoreApplication::processEvents();
+    check("in a main window", &window, {"Standard", "Hidden", "Last"});
+    EXPECT_EQ(window.menuBar()->actions().size(), 1);
 }
 
 // SHOW_TEXT keeps the caption beside the picture on a tool bar (a plain button and a drop-down
