@@ -21,6 +21,7 @@
 
 #include "IAuthorization.h"
 #include "ICommandBars.h"
+#include "ObjectAs.h"
 #include "ModGeneral.h"
 
 #include "Dispatch.h"
@@ -372,7 +373,7 @@ void ctlWorkspace::setPaneTools(const QString& ComponentName, bool bVisible) {
 // tool) took a few per cent of a window's opening for the three pane tools. Another control
 // is still gone through by name.
 void ctlWorkspace::setToolStateById(QObject* toolBars, const QString& id, int state) {
-    if (auto* bars = qobject_cast<IActiveToolBars*>(toolBars)) {
+    if (auto* bars = zyl::objectAsOrNull<IActiveToolBars>(toolBars)) {
         IActiveTools* tools = bars->allTools();
         if (tools->Exists(id))
             tools->tool(id)->setState(state);
