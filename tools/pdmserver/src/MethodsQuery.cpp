@@ -222,6 +222,46 @@ struct TreeBuilder {
         return alternateParents->contains(parent.type->name + QLatin1Char('|') + parent.keys.value(0));
     }
 
+    // Whether a child above the last level may have children of its own, from one read of the
+    // parents that store lines of the structure at all (by type and first key) instead of a
+    // search per child with its line: a superset of the flag (lines to objects the viewer does
+    // not see, or from another revision, count), which is enough above the last level, where a
+    // node said to have lines is read anyway and shows what it has. The per-child search was a
+    // third of the statements' work at a million rows; the read of the parents scans the link
+    // table's index once, so it is made only when the tree has read a good part of that table's
+    // size in lines (a few levels of a small structure in a large database never make it).
+    static constexpr int kFlaggedRowsFirst = 4096;
+    int flaggedRows = 0;
+    qint64 storedLines = -1;  // the link table's largest line id: its size, near enough
+    std::optional<QHash<QString, QSet<QString>>> storedParents;  // first keys by parent type
+    bool storedParentsRead() {
+        if (storedParents) return true;
+        if (flaggedRows < kFlaggedRowsFirst) return false;
+        if (storedLines < 0) {
+            Statement st = ctx.store.db().prepare(
+                QStringLiteral("SELECT max(\"LINK_ID\") FROM %1").arg(quoteIdent(structure.table)));
+            storedLines = st.step() ? st.integer(0) : 0;
+        }
+        if (qint64(flaggedRows) * 16 < storedLines) return false;
+        storedParents.emplace();
+        Statement st = ctx.store.db().prepare(
+            QStringLiteral("SELECT DISTINCT \"FROM_TYPE\",\"FROM_K1\" FROM %1").arg(quoteIdent(structure.table)));
+        QByteArray type;
+        QSet<QString>* keys = nullptr;
+        while (st.step()) {
+            if (!keys || st.utf8(0) != QByteArrayView(type)) {
+                type = st.utf8(0).toByteArray();
+                keys = &(*storedParents)[QString::fromUtf8(type)];
+            }
+            keys->insert(st.text(1));
+        }
+        return true;
+    }
+    bool mayHaveLines(const ObjRow& child) const {
+        const auto keys = storedParents->constFind(child.type->name);
+        return keys != storedParents->cend() && keys->contains(child.key(0));
+    }
+
     // The children of an order: its attachments, each link's rows in key order.
     QList<Linked> attachments(const ObjRow& node) {
         QList<Linked> kids;
@@ -283,9 +323,13 @@ struct TreeBuilder {
             return kids;
         }
         // Flags are read when a child's row needs them (the last level) or when they spare the
-        // leaves among the children a query each (above it).
-        const bool withFlags = expands(level + 1) || checkLastLevel;
+        // leaves among the children a query each (above it). Above the last level a large tree
+        // takes them from the parents that store lines at all (storedParents).
+        const bool above = expands(level + 1);
+        const bool fromParents = above && storedParentsRead();
+        const bool withFlags = (above && !fromParents) || (checkLastLevel && !above);
         QList<ObjectStore::LineReader::Line> found = lines.read(keyOf(node), withFlags);
+        if (withFlags && above) flaggedRows += int(found.size());
         // Sorted by find number; the flags travel with their rows.
         QList<Linked> ordered;
         ordered.reserve(found.size());
@@ -299,7 +343,12 @@ struct TreeBuilder {
         kids.reserve(order.size());
         for (const int i : order) {
             std::optional<bool> has;
-            if (withFlags && ordered[i].obj.type->name != QLatin1String("EO")) has = flagList[i];
+            if (ordered[i].obj.type->name == QLatin1String("EO")) {
+            } else if (withFlags) {
+                has = flagList[i];
+            } else if (fromParents) {
+                has = mayHaveLines(ordered[i].obj);
+            }
             kids.append({std::move(ordered[i]), has});
         }
         return kids;
