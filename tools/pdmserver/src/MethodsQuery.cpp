@@ -73,18 +73,26 @@ double findNumber(const Linked& l) {
 }
 
 // The positions of the rows in find-number order (rows without one last), then by key.
-QList<int> findNumberOrder(const QList<Linked>& rows) {
+// `rowAt(i)`: the Linked of row i of `count`. Rows that come in that order already (a family's
+// lines stored in find-number order, as most are) are not sorted.
+template <class RowAt>
+QList<int> findNumberOrder(qsizetype count, RowAt rowAt) {
     QList<QPair<double, int>> order;
-    order.reserve(rows.size());
-    for (int i = 0; i < rows.size(); ++i) order.append({findNumber(rows[i]), i});
-    std::stable_sort(order.begin(), order.end(), [&](const QPair<double, int>& a, const QPair<double, int>& b) {
+    order.reserve(count);
+    for (int i = 0; i < count; ++i) order.append({findNumber(rowAt(i)), i});
+    const auto less = [&](const QPair<double, int>& a, const QPair<double, int>& b) {
         if (a.first != b.first) return a.first < b.first;
-        return lessByKey(rows[a.second].obj, rows[b.second].obj);
-    });
+        return lessByKey(rowAt(a.second).obj, rowAt(b.second).obj);
+    };
+    if (!std::is_sorted(order.cbegin(), order.cend(), less)) std::stable_sort(order.begin(), order.end(), less);
     QList<int> positions;
     positions.reserve(order.size());
     for (const auto& o : order) positions.append(o.second);
     return positions;
+}
+
+QList<int> findNumberOrder(const QList<Linked>& rows) {
+    return findNumberOrder(rows.size(), [&rows](qsizetype i) -> const Linked& { return rows[i]; });
 }
 
 void sortByFindNumber(QList<Linked>& rows) {
@@ -227,13 +235,17 @@ struct TreeBuilder {
     // search per child with its line: a superset of the flag (lines to objects the viewer does
     // not see, or from another revision, count), which is enough above the last level, where a
     // node said to have lines is read anyway and shows what it has. The per-child search was a
-    // third of the statements' work at a million rows; the read of the parents scans the link
+    // quarter of the server's time for every level of 100,000 rows; the read of the parents scans the link
     // table's index once, so it is made only when the tree has read a good part of that table's
     // size in lines (a few levels of a small structure in a large database never make it).
+    // The parents are held as the hashes of their type and first key: a collision says "may have"
+    // of a child that has none, which then reads its (no) children; a set of the texts compared
+    // a few stored keys a look-up, each a cache miss: 7 % of the time at a million rows.
     static constexpr int kFlaggedRowsFirst = 4096;
     int flaggedRows = 0;
     qint64 storedLines = -1;  // the link table's largest line id: its size, near enough
-    std::optional<QHash<QString, QSet<QString>>> storedParents;  // first keys by parent type
+    std::optional<QSet<size_t>> storedParents;
+    static size_t parentHash(QStringView type, QStringView key) { return qHashMulti(0, type, key); }
     bool storedParentsRead() {
         if (storedParents) return true;
         if (flaggedRows < kFlaggedRowsFirst) return false;
@@ -246,20 +258,19 @@ struct TreeBuilder {
         storedParents.emplace();
         Statement st = ctx.store.db().prepare(
             QStringLiteral("SELECT DISTINCT \"FROM_TYPE\",\"FROM_K1\" FROM %1").arg(quoteIdent(structure.table)));
-        QByteArray type;
-        QSet<QString>* keys = nullptr;
+        QByteArray typeUtf8;
+        QString type;
         while (st.step()) {
-            if (!keys || st.utf8(0) != QByteArrayView(type)) {
-                type = st.utf8(0).toByteArray();
-                keys = &(*storedParents)[QString::fromUtf8(type)];
+            if (st.utf8(0) != QByteArrayView(typeUtf8)) {
+                typeUtf8 = st.utf8(0).toByteArray();
+                type = QString::fromUtf8(typeUtf8);
             }
-            keys->insert(st.text(1));
+            storedParents->insert(parentHash(type, QString::fromUtf8(st.utf8(1))));
         }
         return true;
     }
     bool mayHaveLines(const ObjRow& child) const {
-        const auto keys = storedParents->constFind(child.type->name);
-        return keys != storedParents->cend() && keys->contains(child.key(0));
+        return storedParents->contains(parentHash(child.type->name, child.values.isEmpty() ? QStringView() : child.values.first()));
     }
 
     // The children of an order: its attachments, each link's rows in key order.
@@ -294,8 +305,9 @@ struct TreeBuilder {
     bool expands(int level) const { return (levels == 0 || level < levels - 1) && level < kMaxTreeDepth; }
 
     bool isAncestor(const ObjRow& row) const {
+        const QString key = row.key(0);
         for (const Ancestor& a : ancestors)
-            if (a.type->name == row.type->name && a.key == row.key(0)) return true;
+            if (a.key == key && (a.type == row.type || a.type->name == row.type->name)) return true;
         return false;
     }
 
@@ -331,25 +343,20 @@ struct TreeBuilder {
         QList<ObjectStore::LineReader::Line> found = lines.read(keyOf(node), withFlags);
         if (withFlags && above) flaggedRows += int(found.size());
         // Sorted by find number; the flags travel with their rows.
-        QList<Linked> ordered;
-        ordered.reserve(found.size());
-        QList<bool> flagList;
-        for (ObjectStore::LineReader::Line& l : found) {
-            if (isAncestor(l.linked.obj)) continue;
-            ordered.append(std::move(l.linked));
-            flagList.append(l.farHasLines);
-        }
-        const QList<int> order = findNumberOrder(ordered);
+        found.removeIf([this](const ObjectStore::LineReader::Line& l) { return isAncestor(l.linked.obj); });
+        const QList<int> order =
+            findNumberOrder(found.size(), [&found](qsizetype i) -> const Linked& { return found[i].linked; });
         kids.reserve(order.size());
         for (const int i : order) {
+            ObjectStore::LineReader::Line& l = found[i];
             std::optional<bool> has;
-            if (ordered[i].obj.type->name == QLatin1String("EO")) {
+            if (l.linked.obj.type->name == QLatin1String("EO")) {
             } else if (withFlags) {
-                has = flagList[i];
+                has = l.farHasLines;
             } else if (fromParents) {
-                has = mayHaveLines(ordered[i].obj);
+                has = mayHaveLines(l.linked.obj);
             }
-            kids.append({std::move(ordered[i]), has});
+            kids.append({std::move(l.linked), has, QString()});
         }
         return kids;
     }

@@ -383,9 +383,19 @@ QList<ObjectStore::LineReader::Line> ObjectStore::LineReader::read(const ObjKey&
         ObjRow row;
         bool flag = false;
     };
+    // The far object is nearly always one: it is held in the entry, the others of a master's
+    // revisions in a list (a list per line was an allocation per row).
     struct Entry {
         LinkRow link;
-        QList<Far> fars;
+        int farCount = 0;
+        Far first;
+        QList<Far> others;
+        void add(Far&& far) {
+            if (farCount++ == 0)
+                first = std::move(far);
+            else
+                others << std::move(far);
+        }
     };
     QList<Entry> entries;
     const auto readFar = [&](const Statement& st, const FarType& far, int firstColumn) {
@@ -442,7 +452,7 @@ QList<ObjectStore::LineReader::Line> ObjectStore::LineReader::read(const ObjKey&
                 entries << std::move(entry);
                 previous = id;
             }
-            if (!st.isNull(objColumn)) entries.last().fars << readFar(st, far, objColumn);
+            if (!st.isNull(objColumn)) entries.last().add(readFar(st, far, objColumn));
         }
     }
     if (entries.isEmpty()) return result;
@@ -457,28 +467,36 @@ QList<ObjectStore::LineReader::Line> ObjectStore::LineReader::read(const ObjKey&
             bind(st, 1, far.objectsBinds[withFlags], far.objectsAfter);
             while (st.step()) {
                 const auto entry = at.constFind(st.integer(0));
-                if (entry != at.cend()) entries[entry.value()].fars << readFar(st, far, 1);
+                if (entry != at.cend()) entries[entry.value()].add(readFar(st, far, 1));
             }
         }
     }
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.link.id < b.link.id; });
+    const auto byId = [](const Entry& a, const Entry& b) { return a.link.id < b.link.id; };
+    if (!std::is_sorted(entries.cbegin(), entries.cend(), byId)) std::sort(entries.begin(), entries.end(), byId);
     result.reserve(entries.size());
     for (Entry& entry : entries) {
-        QList<Far>& group = entry.fars;
-        if (group.isEmpty()) continue;
-        const TypeDef* type = group.first().row.type;
+        if (entry.farCount == 0) continue;
+        const TypeDef* type = entry.first.row.type;
         const bool revisionEnd = type->keys.size() > 1 && !entry.link.to.value(1).isEmpty();
+        if (entry.farCount == 1 && (!type->revisioned() || revisionEnd || m_rule.all)) {
+            result.append({{std::move(entry.link), std::move(entry.first.row)}, entry.first.flag});
+            continue;
+        }
+        if (entry.farCount == 1) {
+            // resolve() of the one revision, without making a list of it.
+            const ObjRow& only = entry.first.row;
+            if (!type->hasStatus() || ruleTakes(only, m_rule))
+                result.append({{std::move(entry.link), std::move(entry.first.row)}, entry.first.flag});
+            continue;
+        }
+        QList<Far> group{std::move(entry.first)};
+        group += std::move(entry.others);
         if (!type->revisioned() || revisionEnd) {
             for (Far& f : group) result.append({{entry.link, std::move(f.row)}, f.flag});
         } else if (m_rule.all) {
             std::stable_sort(group.begin(), group.end(),
                              [](const Far& a, const Far& b) { return compareRevisions(a.row.key(1), b.row.key(1)) < 0; });
             for (Far& f : group) result.append({{entry.link, std::move(f.row)}, f.flag});
-        } else if (group.size() == 1) {
-            // resolve() of the one revision, without making a list of it.
-            const ObjRow& only = group.first().row;
-            if (!type->revisioned() || !type->hasStatus() || ruleTakes(only, m_rule))
-                result.append({{std::move(entry.link), std::move(group.first().row)}, group.first().flag});
         } else {
             QList<ObjRow> revisions;
             revisions.reserve(group.size());
