@@ -256,6 +256,12 @@ struct TreeBuilder {
         }
         if (qint64(flaggedRows) * 16 < storedLines) return false;
         storedParents.emplace();
+        {
+            Statement size = ctx.store.db().prepare(QStringLiteral("PRAGMA cache_size"));
+            // Negative: in KiB, as the server sets it; a cache set larger is left as it is.
+            if (size.step() && size.integer(0) < 0 && -size.integer(0) < kLargeTreeCacheKiB) cacheBefore = size.integer(0);
+        }
+        if (cacheBefore) ctx.store.db().exec(QStringLiteral("PRAGMA cache_size=-%1").arg(kLargeTreeCacheKiB));
         Statement st = ctx.store.db().prepare(
             QStringLiteral("SELECT DISTINCT \"FROM_TYPE\",\"FROM_K1\" FROM %1").arg(quoteIdent(structure.table)));
         QByteArray typeUtf8;
@@ -268,6 +274,21 @@ struct TreeBuilder {
             storedParents->insert(parentHash(type, QString::fromUtf8(st.utf8(1))));
         }
         return true;
+    }
+    // A large tree (the one that reads the stored parents) runs with a page cache of up to 256 MB
+    // instead of the connection's 16 MB (Database's constructor), given back when the tree is
+    // written: its lines are read depth first while they are stored level by level, so with the
+    // small cache nearly every family read its pages again from the file (`pread`, and the
+    // cache's pages allocated anew): every level of a million rows (a database of 294 MB) took a
+    // fifth more CPU. The cache grows only by the pages read, so a smaller database costs less.
+    static constexpr int kLargeTreeCacheKiB = 256 * 1024;
+    std::optional<qint64> cacheBefore;  // the connection's cache size while the tree runs with more
+    ~TreeBuilder() {
+        if (!cacheBefore) return;
+        try {
+            ctx.store.db().exec(QStringLiteral("PRAGMA cache_size=%1").arg(*cacheBefore));
+        } catch (const DbError&) {
+        }
     }
     bool mayHaveLines(const ObjRow& child) const {
         return storedParents->contains(parentHash(child.type->name, child.values.isEmpty() ? QStringView() : child.values.first()));
