@@ -378,26 +378,8 @@ QList<ObjectStore::LineReader::Line> ObjectStore::LineReader::read(const ObjKey&
         for (int i = 0; i < nearKeys; ++i) st.bind(index++, from.keys[i]);
         for (const QByteArray& v : after) st.bindUtf8(index++, v.constData(), v.size(), true);
     };
-    // Each line with its far objects (one per revision of an end stored as a master).
-    struct Far {
-        ObjRow row;
-        bool flag = false;
-    };
-    // The far object is nearly always one: it is held in the entry, the others of a master's
-    // revisions in a list (a list per line was an allocation per row).
-    struct Entry {
-        LinkRow link;
-        int farCount = 0;
-        Far first;
-        QList<Far> others;
-        void add(Far&& far) {
-            if (farCount++ == 0)
-                first = std::move(far);
-            else
-                others << std::move(far);
-        }
-    };
-    QList<Entry> entries;
+    QList<Entry>& entries = m_entries;
+    entries.clear();
     const auto readFar = [&](const Statement& st, const FarType& far, int firstColumn) {
         Far f;
         f.row.type = far.type;
