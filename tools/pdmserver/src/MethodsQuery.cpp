@@ -236,7 +236,7 @@ struct TreeBuilder {
     // not see, or from another revision, count), which is enough above the last level, where a
     // node said to have lines is read anyway and shows what it has. The per-child search was a
     // quarter of the server's time for every level of 100,000 rows; the read of the parents scans the link
-    // table's index once, so it is made only when the tree has read a good part of that table's
+    // table's index once, so it is made only when the tree has read a good share of that table's
     // size in lines (a few levels of a small structure in a large database never make it).
     // The parents are held as the hashes of their type and first key: a collision says "may have"
     // of a child that has none, which then reads its (no) children; a set of the texts compared

@@ -203,7 +203,7 @@ TEST(StructureSeedTest, LateLeavesOfALargeTreeShowOnlyTheChildrenTheUserReads) {
         if (!lines.contains(kids.last().second)) break;
         parent = kids.last().second;
     }
-    QStringList leaves;  // its own parts (a standard part stands in many families)
+    QStringList leaves;  // its own items (a standard item stands in many families)
     for (const auto& kid : std::as_const(lines[parent]))
         if (!kid.second.contains(QLatin1String("-S"))) leaves << kid.second;
     ASSERT_GE(leaves.size(), 3);
@@ -244,7 +244,7 @@ TEST(StructureSeedTest, LateLeavesOfALargeTreeShowOnlyTheChildrenTheUserReads) {
             if (f.startsWith(name + QLatin1Char('='))) return f.mid(name.size() + 1);
         return QString();
     };
-    QHash<QString, int> at;  // the row of each key (standard parts: their last)
+    QHash<QString, int> at;  // the row of each key (a standard item: its last)
     for (int i = 0; i < rows.size(); ++i) at.insert(field(rows[i], QStringLiteral("ITEM.ITEM_KEY")), i);
     EXPECT_FALSE(at.contains(QStringLiteral("X-HIDDEN")));
     struct Case {
