@@ -73,18 +73,26 @@ double findNumber(const Linked& l) {
 }
 
 // The positions of the rows in find-number order (rows without one last), then by key.
-QList<int> findNumberOrder(const QList<Linked>& rows) {
+// `rowAt(i)`: the Linked of row i of `count`. Rows that come in that order already (a family's
+// lines stored in find-number order, as most are) are not sorted.
+template <class RowAt>
+QList<int> findNumberOrder(qsizetype count, RowAt rowAt) {
     QList<QPair<double, int>> order;
-    order.reserve(rows.size());
-    for (int i = 0; i < rows.size(); ++i) order.append({findNumber(rows[i]), i});
-    std::stable_sort(order.begin(), order.end(), [&](const QPair<double, int>& a, const QPair<double, int>& b) {
+    order.reserve(count);
+    for (int i = 0; i < count; ++i) order.append({findNumber(rowAt(i)), i});
+    const auto less = [&](const QPair<double, int>& a, const QPair<double, int>& b) {
         if (a.first != b.first) return a.first < b.first;
-        return lessByKey(rows[a.second].obj, rows[b.second].obj);
-    });
+        return lessByKey(rowAt(a.second).obj, rowAt(b.second).obj);
+    };
+    if (!std::is_sorted(order.cbegin(), order.cend(), less)) std::stable_sort(order.begin(), order.end(), less);
     QList<int> positions;
     positions.reserve(order.size());
     for (const auto& o : order) positions.append(o.second);
     return positions;
+}
+
+QList<int> findNumberOrder(const QList<Linked>& rows) {
+    return findNumberOrder(rows.size(), [&rows](qsizetype i) -> const Linked& { return rows[i]; });
 }
 
 void sortByFindNumber(QList<Linked>& rows) {
@@ -222,6 +230,70 @@ struct TreeBuilder {
         return alternateParents->contains(parent.type->name + QLatin1Char('|') + parent.keys.value(0));
     }
 
+    // Whether a child above the last level may have children of its own, from one read of the
+    // parents that store lines of the structure at all (by type and first key) instead of a
+    // search per child with its line: a superset of the flag (lines to objects the viewer does
+    // not see, or from another revision, count), which is enough above the last level, where a
+    // node said to have lines is read anyway and shows what it has. The per-child search was a
+    // quarter of the server's time for every level of 100,000 rows; the read of the parents scans the link
+    // table's index once, so it is made only when the tree has read a good share of that table's
+    // size in lines (a few levels of a small structure in a large database never make it).
+    // The parents are held as the hashes of their type and first key: a collision says "may have"
+    // of a child that has none, which then reads its (no) children; a set of the texts compared
+    // a few stored keys a look-up, each a cache miss: 7 % of the time at a million rows.
+    static constexpr int kFlaggedRowsFirst = 4096;
+    int flaggedRows = 0;
+    qint64 storedLines = -1;  // the link table's largest line id: its size, near enough
+    std::optional<QSet<size_t>> storedParents;
+    static size_t parentHash(QStringView type, QStringView key) { return qHashMulti(0, type, key); }
+    bool storedParentsRead() {
+        if (storedParents) return true;
+        if (flaggedRows < kFlaggedRowsFirst) return false;
+        if (storedLines < 0) {
+            Statement st = ctx.store.db().prepare(
+                QStringLiteral("SELECT max(\"LINK_ID\") FROM %1").arg(quoteIdent(structure.table)));
+            storedLines = st.step() ? st.integer(0) : 0;
+        }
+        if (qint64(flaggedRows) * 16 < storedLines) return false;
+        storedParents.emplace();
+        {
+            Statement size = ctx.store.db().prepare(QStringLiteral("PRAGMA cache_size"));
+            // Negative: in KiB, as the server sets it; a cache set larger is left as it is.
+            if (size.step() && size.integer(0) < 0 && -size.integer(0) < kLargeTreeCacheKiB) cacheBefore = size.integer(0);
+        }
+        if (cacheBefore) ctx.store.db().exec(QStringLiteral("PRAGMA cache_size=-%1").arg(kLargeTreeCacheKiB));
+        Statement st = ctx.store.db().prepare(
+            QStringLiteral("SELECT DISTINCT \"FROM_TYPE\",\"FROM_K1\" FROM %1").arg(quoteIdent(structure.table)));
+        QByteArray typeUtf8;
+        QString type;
+        while (st.step()) {
+            if (st.utf8(0) != QByteArrayView(typeUtf8)) {
+                typeUtf8 = st.utf8(0).toByteArray();
+                type = QString::fromUtf8(typeUtf8);
+            }
+            storedParents->insert(parentHash(type, QString::fromUtf8(st.utf8(1))));
+        }
+        return true;
+    }
+    // A large tree (the one that reads the stored parents) runs with a page cache of up to 256 MB
+    // instead of the connection's 16 MB (Database's constructor), given back when the tree is
+    // written: its lines are read depth first while they are stored level by level, so with the
+    // small cache nearly every family read its pages again from the file (`pread`, and the
+    // cache's pages allocated anew): every level of a million rows (a database of 294 MB) took a
+    // fifth more CPU. The cache grows only by the pages read, so a smaller database costs less.
+    static constexpr int kLargeTreeCacheKiB = 256 * 1024;
+    std::optional<qint64> cacheBefore;  // the connection's cache size while the tree runs with more
+    ~TreeBuilder() {
+        if (!cacheBefore) return;
+        try {
+            ctx.store.db().exec(QStringLiteral("PRAGMA cache_size=%1").arg(*cacheBefore));
+        } catch (const DbError&) {
+        }
+    }
+    bool mayHaveLines(const ObjRow& child) const {
+        return storedParents->contains(parentHash(child.type->name, child.values.isEmpty() ? QStringView() : child.values.first()));
+    }
+
     // The children of an order: its attachments, each link's rows in key order.
     QList<Linked> attachments(const ObjRow& node) {
         QList<Linked> kids;
@@ -254,8 +326,9 @@ struct TreeBuilder {
     bool expands(int level) const { return (levels == 0 || level < levels - 1) && level < kMaxTreeDepth; }
 
     bool isAncestor(const ObjRow& row) const {
+        const QString key = row.key(0);
         for (const Ancestor& a : ancestors)
-            if (a.type->name == row.type->name && a.key == row.key(0)) return true;
+            if (a.key == key && (a.type == row.type || a.type->name == row.type->name)) return true;
         return false;
     }
 
@@ -283,24 +356,28 @@ struct TreeBuilder {
             return kids;
         }
         // Flags are read when a child's row needs them (the last level) or when they spare the
-        // leaves among the children a query each (above it).
-        const bool withFlags = expands(level + 1) || checkLastLevel;
+        // leaves among the children a query each (above it). Above the last level a large tree
+        // takes them from the parents that store lines at all (storedParents).
+        const bool above = expands(level + 1);
+        const bool fromParents = above && storedParentsRead();
+        const bool withFlags = (above && !fromParents) || (checkLastLevel && !above);
         QList<ObjectStore::LineReader::Line> found = lines.read(keyOf(node), withFlags);
+        if (withFlags && above) flaggedRows += int(found.size());
         // Sorted by find number; the flags travel with their rows.
-        QList<Linked> ordered;
-        ordered.reserve(found.size());
-        QList<bool> flagList;
-        for (ObjectStore::LineReader::Line& l : found) {
-            if (isAncestor(l.linked.obj)) continue;
-            ordered.append(std::move(l.linked));
-            flagList.append(l.farHasLines);
-        }
-        const QList<int> order = findNumberOrder(ordered);
+        found.removeIf([this](const ObjectStore::LineReader::Line& l) { return isAncestor(l.linked.obj); });
+        const QList<int> order =
+            findNumberOrder(found.size(), [&found](qsizetype i) -> const Linked& { return found[i].linked; });
         kids.reserve(order.size());
         for (const int i : order) {
+            ObjectStore::LineReader::Line& l = found[i];
             std::optional<bool> has;
-            if (withFlags && ordered[i].obj.type->name != QLatin1String("EO")) has = flagList[i];
-            kids.append({std::move(ordered[i]), has});
+            if (l.linked.obj.type->name == QLatin1String("EO")) {
+            } else if (withFlags) {
+                has = l.farHasLines;
+            } else if (fromParents) {
+                has = mayHaveLines(l.linked.obj);
+            }
+            kids.append({std::move(l.linked), has, QString()});
         }
         return kids;
     }

@@ -378,16 +378,8 @@ QList<ObjectStore::LineReader::Line> ObjectStore::LineReader::read(const ObjKey&
         for (int i = 0; i < nearKeys; ++i) st.bind(index++, from.keys[i]);
         for (const QByteArray& v : after) st.bindUtf8(index++, v.constData(), v.size(), true);
     };
-    // Each line with its far objects (one per revision of an end stored as a master).
-    struct Far {
-        ObjRow row;
-        bool flag = false;
-    };
-    struct Entry {
-        LinkRow link;
-        QList<Far> fars;
-    };
-    QList<Entry> entries;
+    QList<Entry>& entries = m_entries;
+    entries.clear();
     const auto readFar = [&](const Statement& st, const FarType& far, int firstColumn) {
         Far f;
         f.row.type = far.type;
@@ -442,7 +434,7 @@ QList<ObjectStore::LineReader::Line> ObjectStore::LineReader::read(const ObjKey&
                 entries << std::move(entry);
                 previous = id;
             }
-            if (!st.isNull(objColumn)) entries.last().fars << readFar(st, far, objColumn);
+            if (!st.isNull(objColumn)) entries.last().add(readFar(st, far, objColumn));
         }
     }
     if (entries.isEmpty()) return result;
@@ -457,28 +449,36 @@ QList<ObjectStore::LineReader::Line> ObjectStore::LineReader::read(const ObjKey&
             bind(st, 1, far.objectsBinds[withFlags], far.objectsAfter);
             while (st.step()) {
                 const auto entry = at.constFind(st.integer(0));
-                if (entry != at.cend()) entries[entry.value()].fars << readFar(st, far, 1);
+                if (entry != at.cend()) entries[entry.value()].add(readFar(st, far, 1));
             }
         }
     }
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.link.id < b.link.id; });
+    const auto byId = [](const Entry& a, const Entry& b) { return a.link.id < b.link.id; };
+    if (!std::is_sorted(entries.cbegin(), entries.cend(), byId)) std::sort(entries.begin(), entries.end(), byId);
     result.reserve(entries.size());
     for (Entry& entry : entries) {
-        QList<Far>& group = entry.fars;
-        if (group.isEmpty()) continue;
-        const TypeDef* type = group.first().row.type;
+        if (entry.farCount == 0) continue;
+        const TypeDef* type = entry.first.row.type;
         const bool revisionEnd = type->keys.size() > 1 && !entry.link.to.value(1).isEmpty();
+        if (entry.farCount == 1 && (!type->revisioned() || revisionEnd || m_rule.all)) {
+            result.append({{std::move(entry.link), std::move(entry.first.row)}, entry.first.flag});
+            continue;
+        }
+        if (entry.farCount == 1) {
+            // resolve() of the one revision, without making a list of it.
+            const ObjRow& only = entry.first.row;
+            if (!type->hasStatus() || ruleTakes(only, m_rule))
+                result.append({{std::move(entry.link), std::move(entry.first.row)}, entry.first.flag});
+            continue;
+        }
+        QList<Far> group{std::move(entry.first)};
+        group += std::move(entry.others);
         if (!type->revisioned() || revisionEnd) {
             for (Far& f : group) result.append({{entry.link, std::move(f.row)}, f.flag});
         } else if (m_rule.all) {
             std::stable_sort(group.begin(), group.end(),
                              [](const Far& a, const Far& b) { return compareRevisions(a.row.key(1), b.row.key(1)) < 0; });
             for (Far& f : group) result.append({{entry.link, std::move(f.row)}, f.flag});
-        } else if (group.size() == 1) {
-            // resolve() of the one revision, without making a list of it.
-            const ObjRow& only = group.first().row;
-            if (!type->revisioned() || !type->hasStatus() || ruleTakes(only, m_rule))
-                result.append({{std::move(entry.link), std::move(group.first().row)}, group.first().flag});
         } else {
             QList<ObjRow> revisions;
             revisions.reserve(group.size());

@@ -131,6 +131,28 @@ public:
         // repeat most of their values: types, revisions, statuses, dates, quantities). Given by
         // value: a later column may grow the table of last texts and move its entries.
         QString text(const Statement& st, int column);
+        // Each line with its far objects (one per revision of an end stored as a master).
+        struct Far {
+            ObjRow row;
+            bool flag = false;
+        };
+        // The far object is nearly always one: it is held in the entry, the others of a master's
+        // revisions in a list (a list per line was an allocation per row).
+        struct Entry {
+            LinkRow link;
+            int farCount = 0;
+            Far first;
+            QList<Far> others;
+            void add(Far&& far) {
+                if (farCount++ == 0)
+                    first = std::move(far);
+                else
+                    others << std::move(far);
+            }
+        };
+        // The lines of the read under way; their storage kept from read to read (grown anew for
+        // each family, the list was a twentieth of a large tree's time).
+        QList<Entry> m_entries;
         ObjectStore& m_store;
         const LinkDef& m_link;
         RevisionRule m_rule;

@@ -182,3 +182,83 @@ TEST(StructureSeedTest, LocalAlternatesShowInTheFirstAndTheLastFamilyOfALargeTre
     EXPECT_EQ(withAlternates, QStringList({second.first().second + QLatin1Char(':') + firstAlternate, last.second + QLatin1Char(':') + lastAlternate}))
         << "the last family's parent " << parent.toStdString() << ", its line to " << last.second.toStdString();
 }
+
+// Far into a large tree (past the rows after which the tree takes whether a child has lines from
+// the parents that store any), three leaves of the last family get a line each: to an item of a
+// project the user is no member of, from a revision of the leaf that the tree does not show, and
+// to an item the user reads. Only the last shows a child; the other two stay leaves.
+TEST(StructureSeedTest, LateLeavesOfALargeTreeShowOnlyTheChildrenTheUserReads) {
+    QByteArray seed = pdm::StructureSeed::generate({6000}, {{"gen", pdm::hashPassword(QStringLiteral("gen-pw"), 1000).toUtf8()}});
+    QHash<QString, QList<QPair<int, QString>>> lines;
+    const QRegularExpression line(QStringLiteral("ID=\"CHILD_LINKS\" FROM=\"ITEM\\|([^|]+)\\|A\" TO=\"ITEM\\|([^\"]+)\" FIND_NO=\"(\\d+)\""));
+    for (auto it = line.globalMatch(QString::fromUtf8(seed)); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        lines[m.captured(1)].append({m.captured(3).toInt(), m.captured(2)});
+    }
+    // The family the tree reaches last: the last line followed down from the root.
+    QString parent = QStringLiteral("G1-000000");
+    for (;;) {
+        QList<QPair<int, QString>>& kids = lines[parent];
+        std::sort(kids.begin(), kids.end());
+        if (!lines.contains(kids.last().second)) break;
+        parent = kids.last().second;
+    }
+    QStringList leaves;  // its own items (a standard item stands in many families)
+    for (const auto& kid : std::as_const(lines[parent]))
+        if (!kid.second.contains(QLatin1String("-S"))) leaves << kid.second;
+    ASSERT_GE(leaves.size(), 3);
+    const QString hidden = leaves.at(leaves.size() - 3), otherRevision = leaves.at(leaves.size() - 2), shown = leaves.last();
+    const auto item = [](const char* key, const char* project) {
+        return QByteArray("<ITEM ITEM_KEY=\"") + key + "\" REVISION=\"A\" ITEM_NAME=\"Added\" STATUS=\"RELEASED\" "
+               "ITEM_CLASS=\"PART\" DATE_EFF_FROM=\"01/01/2024\" DATE_EFF_THRU=\"FOREVER\" PROJECT_ID=\"" + project + "\"/>\n";
+    };
+    const auto link = [](const QString& from, const char* to) {
+        return QStringLiteral("<LINK ID=\"CHILD_LINKS\" FROM=\"ITEM|%1\" TO=\"ITEM|%2\" FIND_NO=\"10\" QUANTITY=\"1\"/>\n")
+            .arg(from, QLatin1String(to))
+            .toUtf8();
+    };
+    seed.replace("</SEED>", "<PROJECT PROJECT_ID=\"P200\" PROJECT_NAME=\"Other\"/>\n" + item("X-HIDDEN", "P200") +
+                                item("X-SHOWN", "P100") + link(hidden + QStringLiteral("|A"), "X-HIDDEN") +
+                                link(otherRevision + QStringLiteral("|B"), "X-SHOWN") + link(shown + QStringLiteral("|A"), "X-SHOWN") +
+                                "</SEED>");
+
+    QTemporaryDir dir;
+    TestServer server;
+    TestServer::Options options;
+    options.seed = TestServer::writeSeed(dir.filePath(QStringLiteral("late.xml")), seed);
+    ASSERT_FALSE(options.seed.isEmpty());
+    ASSERT_TRUE(server.start(options)) << server.errorString().toStdString();
+    const QString session = server.login(QStringLiteral("gen"), QStringLiteral("gen-pw"), QStringLiteral("P100"));
+    ASSERT_FALSE(session.isEmpty());
+    const QByteArray reply = server.call(request(
+        sessionInfo(session), QStringLiteral("SelkoQueryEffectiveTree"),
+        "<OBJECTS>" + selectFields({"ITEM.ITEM_KEY", "FLAGS.LEVEL", "FLAGS.HAS_CHILDREN"}) +
+            inObject("ITEM", {"ITEM.ITEM_KEY", "ITEM.REVISION"}, {"G1-000000", "A"}) + "</OBJECTS>",
+        params({{"Mode", "RELEASED"}, {"Date", ""}, {"Levels", "0"}, {"CheckLastLevel", "Yes"}, {"IsRoot", "Yes"},
+                {"LINK_CRITERIA", ""}})));
+    ASSERT_EQ(resultOf(reply), "OK") << reply.left(400).toStdString();
+    const QList<QStringList> rows = replyRows(reply);
+    ASSERT_EQ(rows.size(), 6001);
+    const auto field = [](const QStringList& row, const QString& name) {
+        for (const QString& f : row)
+            if (f.startsWith(name + QLatin1Char('='))) return f.mid(name.size() + 1);
+        return QString();
+    };
+    QHash<QString, int> at;  // the row of each key (a standard item: its last)
+    for (int i = 0; i < rows.size(); ++i) at.insert(field(rows[i], QStringLiteral("ITEM.ITEM_KEY")), i);
+    EXPECT_FALSE(at.contains(QStringLiteral("X-HIDDEN")));
+    struct Case {
+        QString key;
+        QString hasChildren;
+    };
+    for (const Case& c : {Case{hidden, QStringLiteral("0")}, Case{otherRevision, QStringLiteral("0")},
+                          Case{shown, QStringLiteral("1")}, Case{QStringLiteral("X-SHOWN"), QStringLiteral("0")}}) {
+        SCOPED_TRACE(c.key.toStdString());
+        ASSERT_TRUE(at.contains(c.key));
+        EXPECT_EQ(field(rows[at[c.key]], QStringLiteral("FLAGS.HAS_CHILDREN")), c.hasChildren);
+    }
+    // The added child right below its parent.
+    ASSERT_EQ(at[QStringLiteral("X-SHOWN")], at[shown] + 1);
+    EXPECT_EQ(field(rows[at[QStringLiteral("X-SHOWN")]], QStringLiteral("FLAGS.LEVEL")).toInt(),
+              field(rows[at[shown]], QStringLiteral("FLAGS.LEVEL")).toInt() + 1);
+}
