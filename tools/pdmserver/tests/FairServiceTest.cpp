@@ -197,6 +197,8 @@ TEST(FairService, ASmallRequestIsAnsweredBesideSixteenCostlyReads) {
                 "</OBJECTS>",
             params({{"Mode", "WIP"}, {"Levels", "0"}, {"IsRoot", "Yes"}}));
 
+        const qint64 before = server.requestCount();
+        ASSERT_GE(before, 0);
         QElapsedTimer clock;
         clock.start();
         std::atomic<qint64> firstRead{-1};
@@ -204,11 +206,17 @@ TEST(FairService, ASmallRequestIsAnsweredBesideSixteenCostlyReads) {
         std::vector<std::thread> reads;
         for (int i = 0; i < 16; ++i)
             reads.emplace_back([&, i] { replies[size_t(i)] = fsPost(server.port(), tree, clock, &firstRead); });
-        QThread::msleep(30);  // the reads are under way
+        // The small request goes once a worker has taken up one of the reads (a fixed pause
+        // let a fast read finish before it, or sent it before any read began).
+        QElapsedTimer waited;
+        waited.start();
+        bool taken = false;
+        while (!(taken = server.requestCount() > before) && waited.elapsed() < 30000) QThread::usleep(200);
         const QByteArray small = server.call(count);
         const qint64 smallAnswered = clock.elapsed();
         for (std::thread& t : reads) t.join();
 
+        EXPECT_TRUE(taken) << c.name << ": no read was taken up";
         EXPECT_TRUE(small.contains("<DeResult>0</DeResult>")) << c.name << ": " << small.toStdString();
         EXPECT_LT(smallAnswered, firstRead.load()) << c.name << ": answered after " << smallAnswered
                                                    << " ms, the first read began to come back after " << firstRead.load() << " ms";
