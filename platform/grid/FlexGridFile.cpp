@@ -282,7 +282,7 @@ void FlexGridFile::load(FlexGridModel& g, const QString& path) {
             f.picture = image;
         }
         f.data = decodeValue(o.value(QStringLiteral("data")), path);
-        if (!f.isDefault()) newColumns[size_t(c)].formats.insert(quint32(r), f);
+        newColumns[size_t(c)].formats.set(quint32(r), f, size_t(rows));
         if (f.backColor != 0) newColumns[size_t(c)].backColoured = true;
     }
 

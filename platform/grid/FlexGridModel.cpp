@@ -123,7 +123,7 @@ void FlexGridModel::freeSlots(int at, int end) {
 // selection shrink to the rows there are.
 void FlexGridModel::compactSlots() {
     const size_t live = m_rows.size();
-    constexpr quint32 kFree = 0xFFFFFFFFu;
+    constexpr quint32 kFree = CellFormats::kNoSlot;
     std::vector<quint32> newSlot(m_slotCount, kFree);
     for (size_t r = 0; r < live; ++r) newSlot[m_rows[r].slot] = quint32(r);
     const auto remapped = [&newSlot](auto& hash) {
@@ -135,10 +135,10 @@ void FlexGridModel::compactSlots() {
         hash.swap(moved);
     };
     for (Column& c : m_columns) {
-        std::vector<QString> cells(live);
+        CellTexts cells(live);
         for (size_t r = 0; r < live; ++r) cells[r] = std::move(c.cells[m_rows[r].slot]);
         c.cells.swap(cells);
-        remapped(c.formats);
+        c.formats.renumber(newSlot, live);
     }
     remapped(m_rowData);
     remapped(m_rowHeights);
@@ -220,7 +220,7 @@ void FlexGridModel::removeRows(int at, int count) {
         m_rows.clear();
         m_rows.shrink_to_fit();
         for (Column& c : m_columns) {
-            std::vector<QString>().swap(c.cells);
+            CellTexts().swap(c.cells);
             c.formats.clear();
         }
         m_freeSlots.clear();

@@ -423,6 +423,64 @@ private:
         quint8 flags;
         quint8 spare;
     };
+    // Storage of a column's cells: a large one (a tree of a million rows holds some 24 MB a
+    // column) is advised to huge pages before it is first written, so that its first writing
+    // costs one page fault per 2 MB instead of one per 4 KB (see zyl::adviseHugePages).
+    template <typename T>
+    struct ColumnAllocator {
+        using value_type = T;
+        ColumnAllocator() = default;
+        template <typename U>
+        ColumnAllocator(const ColumnAllocator<U>&) noexcept {}
+        T* allocate(size_t n) { return static_cast<T*>(allocateColumnStorage(n * sizeof(T))); }
+        void deallocate(T* p, size_t) noexcept { ::operator delete(p); }
+        friend bool operator==(const ColumnAllocator&, const ColumnAllocator&) { return true; }
+    };
+    static void* allocateColumnStorage(size_t bytes);
+    using CellTexts = std::vector<QString, ColumnAllocator<QString>>;
+
+    // The formats of a column's cells. A formatted cell names one stored format, which the
+    // cells of an identical format share: the picture a tree gives every row of a million
+    // is one stored format and four bytes a cell, not a million entries of a hash (some
+    // 100 bytes a row, and a hashed insert per row while filling). Settable and readable per
+    // cell as before: a cell whose format changes while others share it gets its own.
+    class CellFormats {
+    public:
+        bool isEmpty() const { return m_formatted == 0; }
+        size_t size() const { return m_formatted; }  // the formatted cells
+        const CellFormat* of(quint32 slot) const {
+            const quint32 id = slot < m_ofSlot.size() ? m_ofSlot[slot] : 0;
+            return id ? &m_stored[id - 1].format : nullptr;
+        }
+        // Gives the cell the format (a default one: none). `slotCount` is the column's slot count,
+        // the size the index by slot is given when it has to grow.
+        void set(quint32 slot, const CellFormat& format, size_t slotCount);
+        void remove(quint32 slot);
+        void clear();
+        // The slots of the formatted cells, in slot order.
+        template <typename F>
+        void forEachSlot(F&& f) const {
+            for (size_t s = 0; s < m_ofSlot.size() && m_formatted; ++s)
+                if (m_ofSlot[s]) f(quint32(s));
+        }
+        // After the slots were renumbered: newSlot[old] is the cell's new slot (kNoSlot for a
+        // cell that went), `slotCount` the number of slots now.
+        void renumber(const std::vector<quint32>& newSlot, size_t slotCount);
+        static constexpr quint32 kNoSlot = 0xFFFFFFFFu;
+
+    private:
+        struct Stored {
+            CellFormat format;
+            quint32 cells = 0;  // cells that name it; 0: free for reuse
+        };
+        void release(quint32 id);
+        std::vector<quint32, ColumnAllocator<quint32>> m_ofSlot;  // 0 none, else the stored index + 1
+        std::vector<Stored> m_stored;
+        std::vector<quint32> m_unused;  // ids of stored formats no cell names
+        size_t m_formatted = 0;
+        quint32 m_lastGiven = 0;  // the id given last: the next cell of a fill tries it first
+    };
+
     struct Column {
         QString key;
         int width = -1;  // twips; -1 default
@@ -434,8 +492,8 @@ private:
         int sort = flex::sortNone;
         QString comboList;
         QHash<QString, QString> captions;  // stored text -> shown text
-        std::vector<QString> cells;        // by slot
-        QHash<quint32, CellFormat> formats;  // by slot, sparse
+        CellTexts cells;                   // by slot
+        CellFormats formats;               // by slot
         // False only when no cell of the column has a back colour: a reset of every cell's
         // colour (each change of a tree's current row clears a search's marks) then costs
         // nothing instead of a look-up per cell. Set when a colour is given, cleared when the

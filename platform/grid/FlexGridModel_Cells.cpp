@@ -1,15 +1,119 @@
 #include "FlexGridModel_p.h"
 
+#include "ProcessMemory.h"
+
 #include <QDate>
 #include <QRegularExpression>
 #include <QHash>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace zyl {
 
 using namespace gridModel;
+
+// ---- Storage of cells and formats -----------------------------------------------------------
+
+void* FlexGridModel::allocateColumnStorage(size_t bytes) {
+    // From 4 MB on (a column of some 170,000 rows); below, the few whole huge pages inside
+    // are not worth a system call.
+    constexpr size_t kAdviseFrom = size_t(4) << 20;
+    void* storage = ::operator new(bytes);
+    if (bytes >= kAdviseFrom) adviseHugePages(storage, bytes);
+    return storage;
+}
+
+namespace {
+
+// The same value, object for object: the same type and the same bytes (a copy of one value
+// shares its data, or holds the same plain bytes). Values that are only equal (a time in two
+// zones, 1 and 1.0) are not the same: a cell reads back exactly what it was given.
+bool sameValue(const QVariant& a, const QVariant& b) {
+    if (a.metaType() != b.metaType()) return false;
+    if (!a.isValid()) return true;
+    return a.constData() == b.constData() || std::memcmp(a.constData(), b.constData(), size_t(a.metaType().sizeOf())) == 0;
+}
+
+bool sameFormat(const FlexGridModel::CellFormat& a, const FlexGridModel::CellFormat& b) {
+    return a.backColor == b.backColor && a.foreColor == b.foreColor && a.bold == b.bold && sameValue(a.picture, b.picture) &&
+           sameValue(a.data, b.data);
+}
+
+}  // namespace
+
+void FlexGridModel::CellFormats::set(quint32 slot, const CellFormat& format, size_t slotCount) {
+    if (format.isDefault()) {
+        remove(slot);
+        return;
+    }
+    if (slot >= m_ofSlot.size()) m_ofSlot.resize(std::max(size_t(slot) + 1, slotCount), 0);
+    const quint32 now = m_ofSlot[slot];
+    if (now && sameFormat(m_stored[now - 1].format, format)) return;
+    quint32 id = 0;
+    if (m_lastGiven && m_lastGiven != now && m_stored[m_lastGiven - 1].cells && sameFormat(m_stored[m_lastGiven - 1].format, format)) {
+        id = m_lastGiven;
+    } else if (now && m_stored[now - 1].cells == 1) {
+        // The cell alone names its format: changed in place.
+        m_stored[now - 1].format = format;
+        m_lastGiven = now;
+        return;
+    } else if (!m_unused.empty()) {
+        id = m_unused.back();
+        m_unused.pop_back();
+        m_stored[id - 1].format = format;
+    } else {
+        m_stored.push_back(Stored{format, 0});
+        id = quint32(m_stored.size());
+    }
+    if (now) release(now);
+    else ++m_formatted;
+    ++m_stored[id - 1].cells;
+    m_ofSlot[slot] = id;
+    m_lastGiven = id;
+}
+
+void FlexGridModel::CellFormats::remove(quint32 slot) {
+    if (slot >= m_ofSlot.size() || !m_ofSlot[slot]) return;
+    release(m_ofSlot[slot]);
+    m_ofSlot[slot] = 0;
+    if (--m_formatted == 0) clear();
+}
+
+void FlexGridModel::CellFormats::release(quint32 id) {
+    Stored& stored = m_stored[id - 1];
+    if (--stored.cells) return;
+    stored.format = CellFormat{};  // its picture and data go now
+    m_unused.push_back(id);
+    if (m_lastGiven == id) m_lastGiven = 0;
+}
+
+void FlexGridModel::CellFormats::clear() {
+    decltype(m_ofSlot)().swap(m_ofSlot);
+    std::vector<Stored>().swap(m_stored);
+    std::vector<quint32>().swap(m_unused);
+    m_formatted = 0;
+    m_lastGiven = 0;
+}
+
+void FlexGridModel::CellFormats::renumber(const std::vector<quint32>& newSlot, size_t slotCount) {
+    if (isEmpty()) return;
+    decltype(m_ofSlot) moved(slotCount, 0);
+    for (size_t s = 0; s < m_ofSlot.size(); ++s) {
+        const quint32 id = m_ofSlot[s];
+        if (!id) continue;
+        const quint32 to = s < newSlot.size() ? newSlot[s] : kNoSlot;
+        if (to == kNoSlot) {
+            release(id);
+            --m_formatted;
+        } else {
+            moved[to] = id;
+        }
+    }
+    m_ofSlot.swap(moved);
+    if (m_formatted == 0) clear();
+}
 
 // ---- Cells ----------------------------------------------------------------------------
 
@@ -44,10 +148,7 @@ void FlexGridModel::setText(const QString& text) {
 }
 
 const FlexGridModel::CellFormat* FlexGridModel::cellFormat(int row, int col) const {
-    const Column& c = m_columns[size_t(col)];
-    if (c.formats.isEmpty()) return nullptr;
-    auto it = c.formats.constFind(m_rows[size_t(row)].slot);
-    return it == c.formats.constEnd() ? nullptr : &it.value();
+    return m_columns[size_t(col)].formats.of(m_rows[size_t(row)].slot);
 }
 
 void FlexGridModel::checkSetting(int setting) const {
@@ -89,9 +190,8 @@ void FlexGridModel::setFormatValue(int setting, int row, int col, const QVariant
     const quint32 slot = m_rows[size_t(row)].slot;
     // A colour or boldness the cell has already changes nothing: a block's reset (a find clears
     // the colours of every cell before it marks) no longer copies each formatted cell's format.
+    const CellFormat* now = c.formats.of(slot);
     if (setting == flex::cpBackColor || setting == flex::cpForeColor || setting == flex::cpFontBold) {
-        const auto known = c.formats.constFind(slot);
-        const CellFormat* now = known == c.formats.cend() ? nullptr : &known.value();
         if (setting == flex::cpFontBold) {
             if ((now && now->bold) == (value.isValid() && CBool(value))) return;
         } else {
@@ -99,8 +199,7 @@ void FlexGridModel::setFormatValue(int setting, int row, int col, const QVariant
             if ((now ? (setting == flex::cpBackColor ? now->backColor : now->foreColor) : 0u) == colour) return;
         }
     }
-    auto it = c.formats.find(slot);
-    CellFormat f = it == c.formats.end() ? CellFormat{} : it.value();
+    CellFormat f = now ? *now : CellFormat{};
     switch (setting) {
     case flex::cpPicture: f.picture = isNothingValue(value) ? QVariant() : value; break;
     case flex::cpBackColor:
@@ -112,13 +211,7 @@ void FlexGridModel::setFormatValue(int setting, int row, int col, const QVariant
     case flex::cpData: f.data = value; break;
     default: raiseInvalidValue();
     }
-    if (f.isDefault()) {
-        if (it != c.formats.end()) c.formats.erase(it);
-    } else if (it != c.formats.end()) {
-        it.value() = f;
-    } else {
-        c.formats.insert(slot, f);
-    }
+    c.formats.set(slot, f, c.cells.size());
 }
 
 void FlexGridModel::setCell(int setting, const QVariant& value) {
@@ -182,10 +275,10 @@ void FlexGridModel::setCell(int setting, int row1, int col1, int row2, int col2,
                 // Few formatted cells in a big block: visit those, not the block.
                 ensureSlotMap();
                 std::vector<int> rows;
-                for (auto it = column.formats.cbegin(); it != column.formats.cend(); ++it) {
-                    const int r = m_slotToRow[it.key()];
+                column.formats.forEachSlot([&](quint32 slot) {
+                    const int r = m_slotToRow[slot];
                     if (r >= row1 && r <= row2) rows.push_back(r);
-                }
+                });
                 for (int r : rows) setFormatValue(setting, r, c, value);
                 continue;
             }
