@@ -244,7 +244,7 @@ void FlexGridFile::load(FlexGridModel& g, const QString& path) {
         col.data = decodeValue(o.value(QStringLiteral("data")), path);
         col.cells.resize(size_t(rows));
     }
-    std::vector<FlexGridModel::RowRec> newRows(static_cast<size_t>(rows));
+    FlexGridModel::ByRow<FlexGridModel::RowRec> newRows(static_cast<size_t>(rows));
     QHash<quint32, QVariant> rowData;
     QHash<quint32, int> rowHeights;
     for (int r = 0; r < rows; ++r) {

@@ -423,9 +423,11 @@ private:
         quint8 flags;
         quint8 spare;
     };
-    // Storage of a column's cells: a large one (a tree of a million rows holds some 24 MB a
-    // column) is advised to huge pages before it is first written, so that its first writing
-    // costs one page fault per 2 MB instead of one per 4 KB (see zyl::adviseHugePages).
+    // Storage by row or by slot (a column's cells, the row records, the outline's caches): a
+    // large one (a tree of a million rows holds some 24 MB a column) is advised to huge pages
+    // before it is first written, so that its first writing costs one page fault per 2 MB
+    // instead of one per 4 KB (see zyl::adviseHugePages); on this kind of virtual machine a
+    // page fault costs more than writing the page.
     template <typename T>
     struct ColumnAllocator {
         using value_type = T;
@@ -437,7 +439,9 @@ private:
         friend bool operator==(const ColumnAllocator&, const ColumnAllocator&) { return true; }
     };
     static void* allocateColumnStorage(size_t bytes);
-    using CellTexts = std::vector<QString, ColumnAllocator<QString>>;
+    template <typename T>
+    using ByRow = std::vector<T, ColumnAllocator<T>>;
+    using CellTexts = ByRow<QString>;
 
     // The formats of a column's cells. A formatted cell names one stored format, which the
     // cells of an identical format share: the picture a tree gives every row of a million
@@ -474,7 +478,7 @@ private:
             quint32 cells = 0;  // cells that name it; 0: free for reuse
         };
         void release(quint32 id);
-        std::vector<quint32, ColumnAllocator<quint32>> m_ofSlot;  // 0 none, else the stored index + 1
+        ByRow<quint32> m_ofSlot;  // 0 none, else the stored index + 1
         std::vector<Stored> m_stored;
         std::vector<quint32> m_unused;  // ids of stored formats no cell names
         size_t m_formatted = 0;
@@ -530,7 +534,7 @@ private:
     void setFormatValue(int setting, int row, int col, const QVariant& value);
     void checkSetting(int setting) const;
 
-    std::vector<RowRec> m_rows;
+    ByRow<RowRec> m_rows;
     std::vector<Column> m_columns;
     std::vector<quint32> m_freeSlots;
     quint32 m_slotCount = 0;
@@ -542,20 +546,20 @@ private:
     int m_row = -1, m_col = -1, m_rowSel = -1, m_colSel = -1;
     int m_selectionMode = flex::selFree;
     std::vector<quint32> m_listSelection;  // slots, in selection order
-    std::vector<quint8> m_slotSelected;    // by slot: in m_listSelection
+    ByRow<quint8> m_slotSelected;          // by slot: in m_listSelection
     int m_listAnchor = -1;
     bool m_allowSelection = true;
     bool m_allowBigSelection = true;
 
-    mutable std::vector<Depth> m_depth;
+    mutable ByRow<Depth> m_depth;
     mutable int m_depthValid = 0;
-    mutable std::vector<qint32> m_treeParent;  // by row
-    mutable std::vector<quint8> m_treeNext;    // by row: a sibling follows
+    mutable ByRow<qint32> m_treeParent;  // by row
+    mutable ByRow<quint8> m_treeNext;    // by row: a sibling follows
     mutable int m_treeMaxDepth = 0;
     mutable bool m_treeDirty = true;
-    mutable std::vector<int> m_visible;
+    mutable ByRow<int> m_visible;
     mutable bool m_visibleDirty = true;
-    mutable std::vector<int> m_slotToRow;
+    mutable ByRow<int> m_slotToRow;
     mutable bool m_slotMapDirty = true;
 
     int m_topRow = -1;

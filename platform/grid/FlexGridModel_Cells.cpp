@@ -17,9 +17,8 @@ using namespace gridModel;
 // ---- Storage of cells and formats -----------------------------------------------------------
 
 void* FlexGridModel::allocateColumnStorage(size_t bytes) {
-    // From 4 MB on (a column of some 170,000 rows); below, the few whole huge pages inside
-    // are not worth a system call.
-    constexpr size_t kAdviseFrom = size_t(4) << 20;
+    // From 2 MB on (a column of some 90,000 rows); below, there is no whole huge page inside.
+    constexpr size_t kAdviseFrom = size_t(2) << 20;
     void* storage = ::operator new(bytes);
     if (bytes >= kAdviseFrom) adviseHugePages(storage, bytes);
     return storage;
