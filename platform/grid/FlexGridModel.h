@@ -409,6 +409,26 @@ signals:
     void AfterEdit(int row, int col);
     void ChangeEdit();
 
+public:
+    // Storage by row or by slot (a column's cells, the row records, the outline's caches, and
+    // what a caller keeps per row of a large fill): a large one (a tree of a million rows holds
+    // some 24 MB a column) is advised to huge pages before it is first written, so that its
+    // first writing costs one page fault per 2 MB instead of one per 4 KB (see
+    // zyl::adviseHugePages): on a virtual machine a page fault costs more than writing the page.
+    template <typename T>
+    struct ColumnAllocator {
+        using value_type = T;
+        ColumnAllocator() = default;
+        template <typename U>
+        ColumnAllocator(const ColumnAllocator<U>&) noexcept {}
+        T* allocate(size_t n) { return static_cast<T*>(allocateColumnStorage(n * sizeof(T))); }
+        void deallocate(T* p, size_t) noexcept { ::operator delete(p); }
+        friend bool operator==(const ColumnAllocator&, const ColumnAllocator&) { return true; }
+    };
+    static void* allocateColumnStorage(size_t bytes);
+    template <typename T>
+    using ByRow = std::vector<T, ColumnAllocator<T>>;
+
 private:
     friend class FlexGridFile;
 
@@ -423,24 +443,6 @@ private:
         quint8 flags;
         quint8 spare;
     };
-    // Storage by row or by slot (a column's cells, the row records, the outline's caches): a
-    // large one (a tree of a million rows holds some 24 MB a column) is advised to huge pages
-    // before it is first written, so that its first writing costs one page fault per 2 MB
-    // instead of one per 4 KB (see zyl::adviseHugePages); on this kind of virtual machine a
-    // page fault costs more than writing the page.
-    template <typename T>
-    struct ColumnAllocator {
-        using value_type = T;
-        ColumnAllocator() = default;
-        template <typename U>
-        ColumnAllocator(const ColumnAllocator<U>&) noexcept {}
-        T* allocate(size_t n) { return static_cast<T*>(allocateColumnStorage(n * sizeof(T))); }
-        void deallocate(T* p, size_t) noexcept { ::operator delete(p); }
-        friend bool operator==(const ColumnAllocator&, const ColumnAllocator&) { return true; }
-    };
-    static void* allocateColumnStorage(size_t bytes);
-    template <typename T>
-    using ByRow = std::vector<T, ColumnAllocator<T>>;
     using CellTexts = ByRow<QString>;
 
     // The formats of a column's cells. A formatted cell names one stored format, which the
@@ -448,22 +450,29 @@ private:
     // is one stored format and four bytes a cell, not a million entries of a hash (some
     // 100 bytes a row, and a hashed insert per row while filling). Settable and readable per
     // cell as before: a cell whose format changes while others share it gets its own.
+    // Which cell names which format is kept in a hash while few cells of the column have one
+    // (a found row's marks in a grid of a million rows: no index of 4 MB a column for them)
+    // and in an index by slot once many do.
     class CellFormats {
     public:
         bool isEmpty() const { return m_formatted == 0; }
         size_t size() const { return m_formatted; }  // the formatted cells
         const CellFormat* of(quint32 slot) const {
-            const quint32 id = slot < m_ofSlot.size() ? m_ofSlot[slot] : 0;
+            const quint32 id = idOf(slot);
             return id ? &m_stored[id - 1].format : nullptr;
         }
-        // Gives the cell the format (a default one: none). `slotCount` is the column's slot count,
-        // the size the index by slot is given when it has to grow.
+        // Gives the cell the format (a default one: none). `slotCount` is the column's slot
+        // count: the size of the index by slot, when there is one.
         void set(quint32 slot, const CellFormat& format, size_t slotCount);
         void remove(quint32 slot);
         void clear();
-        // The slots of the formatted cells, in slot order.
+        // The slots of the formatted cells, in no particular order.
         template <typename F>
         void forEachSlot(F&& f) const {
+            if (!m_dense) {
+                for (auto it = m_sparse.cbegin(); it != m_sparse.cend(); ++it) f(it.key());
+                return;
+            }
             for (size_t s = 0; s < m_ofSlot.size() && m_formatted; ++s)
                 if (m_ofSlot[s]) f(quint32(s));
         }
@@ -477,8 +486,15 @@ private:
             CellFormat format;
             quint32 cells = 0;  // cells that name it; 0: free for reuse
         };
+        quint32 idOf(quint32 slot) const {
+            if (m_dense) return slot < m_ofSlot.size() ? m_ofSlot[slot] : 0;
+            return m_formatted ? m_sparse.value(slot, 0) : 0;
+        }
+        void setId(quint32 slot, quint32 id, size_t slotCount);  // id 0: none
         void release(quint32 id);
-        ByRow<quint32> m_ofSlot;  // 0 none, else the stored index + 1
+        bool m_dense = false;
+        ByRow<quint32> m_ofSlot;           // dense: by slot, 0 none, else the stored index + 1
+        QHash<quint32, quint32> m_sparse;  // sparse: slot -> the stored index + 1
         std::vector<Stored> m_stored;
         std::vector<quint32> m_unused;  // ids of stored formats no cell names
         size_t m_formatted = 0;

@@ -47,11 +47,10 @@ void FlexGridModel::CellFormats::set(quint32 slot, const CellFormat& format, siz
         remove(slot);
         return;
     }
-    if (slot >= m_ofSlot.size()) m_ofSlot.resize(std::max(size_t(slot) + 1, slotCount), 0);
-    const quint32 now = m_ofSlot[slot];
+    const quint32 now = idOf(slot);
     if (now && sameFormat(m_stored[now - 1].format, format)) return;
     quint32 id = 0;
-    if (m_lastGiven && m_lastGiven != now && m_stored[m_lastGiven - 1].cells && sameFormat(m_stored[m_lastGiven - 1].format, format)) {
+    if (m_lastGiven && m_lastGiven != now && sameFormat(m_stored[m_lastGiven - 1].format, format)) {
         id = m_lastGiven;
     } else if (now && m_stored[now - 1].cells == 1) {
         // The cell alone names its format: changed in place.
@@ -66,18 +65,41 @@ void FlexGridModel::CellFormats::set(quint32 slot, const CellFormat& format, siz
         m_stored.push_back(Stored{format, 0});
         id = quint32(m_stored.size());
     }
+    ++m_stored[id - 1].cells;
     if (now) release(now);
     else ++m_formatted;
-    ++m_stored[id - 1].cells;
-    m_ofSlot[slot] = id;
+    setId(slot, id, slotCount);
     m_lastGiven = id;
 }
 
+void FlexGridModel::CellFormats::setId(quint32 slot, quint32 id, size_t slotCount) {
+    if (!m_dense) {
+        // An index by slot once a 64th of the slots (and more than a few) have a format.
+        constexpr size_t kSparseUpTo = 256;
+        if (!id || m_formatted <= std::max(kSparseUpTo, slotCount / 64)) {
+            if (id) m_sparse.insert(slot, id);
+            else m_sparse.remove(slot);
+            return;
+        }
+        m_ofSlot.assign(std::max(size_t(slot) + 1, slotCount), 0);
+        for (auto it = m_sparse.cbegin(); it != m_sparse.cend(); ++it) {
+            if (it.key() >= m_ofSlot.size()) m_ofSlot.resize(size_t(it.key()) + 1, 0);
+            m_ofSlot[it.key()] = it.value();
+        }
+        QHash<quint32, quint32>().swap(m_sparse);
+        m_dense = true;
+    }
+    if (slot >= m_ofSlot.size()) m_ofSlot.resize(std::max(size_t(slot) + 1, slotCount), 0);
+    m_ofSlot[slot] = id;
+}
+
 void FlexGridModel::CellFormats::remove(quint32 slot) {
-    if (slot >= m_ofSlot.size() || !m_ofSlot[slot]) return;
-    release(m_ofSlot[slot]);
-    m_ofSlot[slot] = 0;
-    if (--m_formatted == 0) clear();
+    const quint32 id = idOf(slot);
+    if (!id) return;
+    release(id);
+    --m_formatted;
+    if (m_formatted == 0) clear();
+    else setId(slot, 0, 0);
 }
 
 void FlexGridModel::CellFormats::release(quint32 id) {
@@ -89,7 +111,9 @@ void FlexGridModel::CellFormats::release(quint32 id) {
 }
 
 void FlexGridModel::CellFormats::clear() {
+    m_dense = false;
     decltype(m_ofSlot)().swap(m_ofSlot);
+    QHash<quint32, quint32>().swap(m_sparse);
     std::vector<Stored>().swap(m_stored);
     std::vector<quint32>().swap(m_unused);
     m_formatted = 0;
@@ -98,20 +122,26 @@ void FlexGridModel::CellFormats::clear() {
 
 void FlexGridModel::CellFormats::renumber(const std::vector<quint32>& newSlot, size_t slotCount) {
     if (isEmpty()) return;
-    decltype(m_ofSlot) moved(slotCount, 0);
-    for (size_t s = 0; s < m_ofSlot.size(); ++s) {
-        const quint32 id = m_ofSlot[s];
-        if (!id) continue;
+    std::vector<std::pair<quint32, quint32>> kept;  // (new slot, id)
+    forEachSlot([&](quint32 s) {
+        const quint32 id = idOf(s);
         const quint32 to = s < newSlot.size() ? newSlot[s] : kNoSlot;
-        if (to == kNoSlot) {
-            release(id);
-            --m_formatted;
-        } else {
-            moved[to] = id;
-        }
+        if (to == kNoSlot) release(id);
+        else kept.emplace_back(to, id);
+    });
+    const size_t formatted = kept.size();
+    std::vector<Stored> stored;
+    std::vector<quint32> unused;
+    m_stored.swap(stored);
+    m_unused.swap(unused);
+    clear();
+    m_stored.swap(stored);
+    m_unused.swap(unused);
+    // Given again from the sparse start: the index by slot comes back as the cells fill it.
+    for (size_t i = 0; i < formatted; ++i) {
+        m_formatted = i + 1;
+        setId(kept[i].first, kept[i].second, slotCount);
     }
-    m_ofSlot.swap(moved);
-    if (m_formatted == 0) clear();
 }
 
 // ---- Cells ----------------------------------------------------------------------------
