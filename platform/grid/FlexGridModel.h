@@ -13,7 +13,8 @@
 // Storage: cell texts are kept column by column, one QString per cell, in slots
 // (a row keeps its slot while rows are inserted, removed, moved and sorted; the
 // row order is a compact array of 8-byte row records). Cell formatting (colours,
-// pictures, bold, cell data), row data and row heights are sparse.
+// pictures, bold, cell data) is kept per column as formats that identical cells share
+// (CellFormats); row data and row heights are sparse.
 //
 // Outline (tree): a row that is a subtotal row (IsSubtotal) is a node at its
 // RowOutlineLevel. A data row belongs to the nearest subtotal row above it, one
