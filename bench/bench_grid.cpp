@@ -9,6 +9,8 @@
 //   scroll to a random row of 100,000 and 1,000,000 and paint the window
 //   clear  1,000,000 rows down to the header row (all at once, and row by row), with
 //          the heap before and after
+//   tree   100,000 and 1,000,000 rows filled as the workspace fills a structure (13 columns,
+//          a picture in every row), with the heap per row
 // Run: bench_grid [--benchmark_filter=...]   (see docs/PERFORMANCE.md)
 
 #include "FlexGrid.h"
@@ -27,6 +29,7 @@
 #include <algorithm>
 
 #include <memory>
+#include <stdexcept>
 
 using namespace zyl;
 
@@ -343,6 +346,61 @@ void BM_RemoveRowByRow_FlexGridModel(benchmark::State& state) {
     state.counters["cleared_MB"] = cleared / 1e6;
 }
 GRID_BENCHMARK(BM_RemoveRowByRow_FlexGridModel, benchmark::kMillisecond, 1)->Arg(1'000'000)->Repetitions(2);
+
+// ---- A tree filled as the workspace fills it ------------------------------------------
+
+// `rows` rows inserted below the header at once, then each made a node at its level and given
+// its texts (13 columns: a key and a name of its own, the other values repeated and shared, as
+// the structure's fill shares them) and the workspace's picture in its first column; then
+// read as the painter reads it (every row's format in the first column). Counter: the heap
+// the filled grid holds per row. The texts are made before the timing.
+void BM_TreeFill_FlexGridModel(benchmark::State& state) {
+    const int rows = int(state.range(0));
+    constexpr int kTreeCols = 13;
+    std::vector<QString> keys(static_cast<size_t>(rows)), names(static_cast<size_t>(rows));
+    for (int r = 0; r < rows; ++r) {
+        keys[size_t(r)] = QStringLiteral("A-%1").arg(r, 7, 10, QLatin1Char('0'));
+        names[size_t(r)] = QStringLiteral("Hexagon bolt M%1x%2 no. %3").arg(4 + r % 20).arg(10 + r % 90).arg(r);
+    }
+    QStringList repeated;
+    for (int i = 0; i < 64; ++i) repeated << QStringLiteral("value %1").arg(i);
+    QImage icon(16, 16, QImage::Format_ARGB32);
+    icon.fill(Qt::darkBlue);
+    const QVariant picture = icon;
+    double heapPerRow = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const double before = heapInUse();
+        auto g = std::make_unique<FlexGridModel>();
+        g->setCols(kTreeCols);
+        g->setFixedCols(0);
+        g->setRows(1);
+        g->setFixedRows(1);
+        state.ResumeTiming();
+        g->insertEmptyRows(1, rows);
+        for (int r = 0; r < rows; ++r) {
+            const int row = r + 1;
+            g->setIsSubtotal(row, true);
+            g->setRowOutlineLevel(row, r == 0 ? 0 : 1 + r % 5);
+            g->setTextMatrix(row, 0, keys[size_t(r)]);
+            g->setTextMatrix(row, 1, names[size_t(r)]);
+            for (int c = 2; c < kTreeCols; ++c) g->setTextMatrix(row, c, repeated[(r / 7 + c) % 64]);
+            g->setCell(flex::cpPicture, row, 0, picture);
+        }
+        int pictured = 0;
+        for (int row = 1; row <= rows; ++row) {
+            const FlexGridModel::CellFormat* f = g->cellFormat(row, 0);
+            pictured += f && f->picture.isValid();
+        }
+        state.PauseTiming();
+        if (pictured != rows) throw std::runtime_error("a row without its picture");
+        heapPerRow = (heapInUse() - before) / rows;
+        g.reset();
+        state.ResumeTiming();
+    }
+    state.counters["heap_B_per_row"] = heapPerRow;
+}
+GRID_BENCHMARK(BM_TreeFill_FlexGridModel, benchmark::kMillisecond, 1)->Arg(100'000)->Arg(1'000'000);
 
 }  // namespace
 

@@ -158,7 +158,9 @@ int Grid::insertTreeRows(zyl::FlexGridModel& g, const QVariant& picture, zyl::Re
         bool hasChildren = false;  // FLAGS.HAS_CHILDREN, or children follow in the reply
         bool placeholder = false;  // added with a placeholder child
     };
-    std::vector<Shape> rows;
+    // A million rows' shapes (8 MB, grown by doubling when the recordset does not know its
+    // count) in the grid's storage by row: in huge pages, not page by page.
+    zyl::FlexGridModel::ByRow<Shape> rows;
     rows.reserve(size_t(qMax(0, reply->RecordCount())));  // -1: a recordset read in chunks
     std::vector<const char*> values;  // the current row's, by field
     for (; !reply->eof() && (maxRecords < 0 || qsizetype(rows.size()) < maxRecords); reply->MoveNext()) {

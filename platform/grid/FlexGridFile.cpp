@@ -244,7 +244,7 @@ void FlexGridFile::load(FlexGridModel& g, const QString& path) {
         col.data = decodeValue(o.value(QStringLiteral("data")), path);
         col.cells.resize(size_t(rows));
     }
-    std::vector<FlexGridModel::RowRec> newRows(static_cast<size_t>(rows));
+    FlexGridModel::ByRow<FlexGridModel::RowRec> newRows(static_cast<size_t>(rows));
     QHash<quint32, QVariant> rowData;
     QHash<quint32, int> rowHeights;
     for (int r = 0; r < rows; ++r) {
@@ -282,7 +282,7 @@ void FlexGridFile::load(FlexGridModel& g, const QString& path) {
             f.picture = image;
         }
         f.data = decodeValue(o.value(QStringLiteral("data")), path);
-        if (!f.isDefault()) newColumns[size_t(c)].formats.insert(quint32(r), f);
+        newColumns[size_t(c)].formats.set(quint32(r), f, size_t(rows));
         if (f.backColor != 0) newColumns[size_t(c)].backColoured = true;
     }
 

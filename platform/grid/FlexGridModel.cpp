@@ -123,7 +123,7 @@ void FlexGridModel::freeSlots(int at, int end) {
 // selection shrink to the rows there are.
 void FlexGridModel::compactSlots() {
     const size_t live = m_rows.size();
-    constexpr quint32 kFree = 0xFFFFFFFFu;
+    constexpr quint32 kFree = CellFormats::kNoSlot;
     std::vector<quint32> newSlot(m_slotCount, kFree);
     for (size_t r = 0; r < live; ++r) newSlot[m_rows[r].slot] = quint32(r);
     const auto remapped = [&newSlot](auto& hash) {
@@ -135,14 +135,14 @@ void FlexGridModel::compactSlots() {
         hash.swap(moved);
     };
     for (Column& c : m_columns) {
-        std::vector<QString> cells(live);
+        CellTexts cells(live);
         for (size_t r = 0; r < live; ++r) cells[r] = std::move(c.cells[m_rows[r].slot]);
         c.cells.swap(cells);
-        remapped(c.formats);
+        c.formats.renumber(newSlot, live);
     }
     remapped(m_rowData);
     remapped(m_rowHeights);
-    std::vector<quint8> selected(live, 0);
+    ByRow<quint8> selected(live, 0);
     std::vector<quint32> selection;
     selection.reserve(m_listSelection.size());
     for (const quint32 s : m_listSelection) {
@@ -157,7 +157,7 @@ void FlexGridModel::compactSlots() {
     m_rows.shrink_to_fit();
     m_slotCount = quint32(live);
     std::vector<quint32>().swap(m_freeSlots);
-    std::vector<int>().swap(m_slotToRow);
+    ByRow<int>().swap(m_slotToRow);
     m_slotMapDirty = true;
 }
 
@@ -172,16 +172,16 @@ void FlexGridModel::trimRowCaches() {
         m_depthValid = std::min(m_depthValid, int(m_depth.size()));
     }
     if (oversized(m_treeParent.capacity()) || oversized(m_treeNext.capacity())) {
-        std::vector<qint32>().swap(m_treeParent);
-        std::vector<quint8>().swap(m_treeNext);
+        ByRow<qint32>().swap(m_treeParent);
+        ByRow<quint8>().swap(m_treeNext);
         m_treeDirty = true;
     }
     if (oversized(m_visible.capacity())) {
-        std::vector<int>().swap(m_visible);
+        ByRow<int>().swap(m_visible);
         m_visibleDirty = true;
     }
     if (oversized(m_slotToRow.capacity())) {
-        std::vector<int>().swap(m_slotToRow);
+        ByRow<int>().swap(m_slotToRow);
         m_slotMapDirty = true;
     }
     if (oversized(m_rows.capacity())) m_rows.shrink_to_fit();
@@ -220,7 +220,7 @@ void FlexGridModel::removeRows(int at, int count) {
         m_rows.clear();
         m_rows.shrink_to_fit();
         for (Column& c : m_columns) {
-            std::vector<QString>().swap(c.cells);
+            CellTexts().swap(c.cells);
             c.formats.clear();
         }
         m_freeSlots.clear();
@@ -228,7 +228,7 @@ void FlexGridModel::removeRows(int at, int count) {
         m_rowData.clear();
         m_rowHeights.clear();
         m_listSelection.clear();
-        std::vector<quint8>().swap(m_slotSelected);
+        ByRow<quint8>().swap(m_slotSelected);
     } else {
         // Removing rows frees what they held: once most slots are free their storage goes
         // back (clearing a 1,000,000-row grid to its header row had kept some 240 MB of

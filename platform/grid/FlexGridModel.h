@@ -13,7 +13,8 @@
 // Storage: cell texts are kept column by column, one QString per cell, in slots
 // (a row keeps its slot while rows are inserted, removed, moved and sorted; the
 // row order is a compact array of 8-byte row records). Cell formatting (colours,
-// pictures, bold, cell data), row data and row heights are sparse.
+// pictures, bold, cell data) is kept per column as formats that identical cells share
+// (CellFormats); row data and row heights are sparse.
 //
 // Outline (tree): a row that is a subtotal row (IsSubtotal) is a node at its
 // RowOutlineLevel. A data row belongs to the nearest subtotal row above it, one
@@ -409,6 +410,26 @@ signals:
     void AfterEdit(int row, int col);
     void ChangeEdit();
 
+public:
+    // Storage by row or by slot (a column's cells, the row records, the outline's caches, and
+    // what a caller keeps per row of a large fill): a large one (a tree of a million rows holds
+    // some 24 MB a column) is advised to huge pages before it is first written, so that its
+    // first writing costs one page fault per 2 MB instead of one per 4 KB (see
+    // zyl::adviseHugePages): on a virtual machine a page fault costs more than writing the page.
+    template <typename T>
+    struct ColumnAllocator {
+        using value_type = T;
+        ColumnAllocator() = default;
+        template <typename U>
+        ColumnAllocator(const ColumnAllocator<U>&) noexcept {}
+        T* allocate(size_t n) { return static_cast<T*>(allocateColumnStorage(n * sizeof(T))); }
+        void deallocate(T* p, size_t) noexcept { ::operator delete(p); }
+        friend bool operator==(const ColumnAllocator&, const ColumnAllocator&) { return true; }
+    };
+    static void* allocateColumnStorage(size_t bytes);
+    template <typename T>
+    using ByRow = std::vector<T, ColumnAllocator<T>>;
+
 private:
     friend class FlexGridFile;
 
@@ -423,6 +444,64 @@ private:
         quint8 flags;
         quint8 spare;
     };
+    using CellTexts = ByRow<QString>;
+
+    // The formats of a column's cells. A formatted cell names one stored format, which the
+    // cells of an identical format share: the picture a tree gives every row of a million
+    // is one stored format and four bytes a cell, not a million entries of a hash (some
+    // 100 bytes a row, and a hashed insert per row while filling). Settable and readable per
+    // cell as before: a cell whose format changes while others share it gets its own.
+    // Which cell names which format is kept in a hash while few cells of the column have one
+    // (a found row's marks in a grid of a million rows: no index of 4 MB a column for them)
+    // and in an index by slot once many do.
+    class CellFormats {
+    public:
+        bool isEmpty() const { return m_formatted == 0; }
+        size_t size() const { return m_formatted; }  // the formatted cells
+        const CellFormat* of(quint32 slot) const {
+            const quint32 id = idOf(slot);
+            return id ? &m_stored[id - 1].format : nullptr;
+        }
+        // Gives the cell the format (a default one: none). `slotCount` is the column's slot
+        // count: the size of the index by slot, when there is one.
+        void set(quint32 slot, const CellFormat& format, size_t slotCount);
+        void remove(quint32 slot);
+        void clear();
+        // The slots of the formatted cells, in no particular order.
+        template <typename F>
+        void forEachSlot(F&& f) const {
+            if (!m_dense) {
+                for (auto it = m_sparse.cbegin(); it != m_sparse.cend(); ++it) f(it.key());
+                return;
+            }
+            for (size_t s = 0; s < m_ofSlot.size() && m_formatted; ++s)
+                if (m_ofSlot[s]) f(quint32(s));
+        }
+        // After the slots were renumbered: newSlot[old] is the cell's new slot (kNoSlot for a
+        // cell that went), `slotCount` the number of slots now.
+        void renumber(const std::vector<quint32>& newSlot, size_t slotCount);
+        static constexpr quint32 kNoSlot = 0xFFFFFFFFu;
+
+    private:
+        struct Stored {
+            CellFormat format;
+            quint32 cells = 0;  // cells that name it; 0: free for reuse
+        };
+        quint32 idOf(quint32 slot) const {
+            if (m_dense) return slot < m_ofSlot.size() ? m_ofSlot[slot] : 0;
+            return m_formatted ? m_sparse.value(slot, 0) : 0;
+        }
+        void setId(quint32 slot, quint32 id, size_t slotCount);  // id 0: none
+        void release(quint32 id);
+        bool m_dense = false;
+        ByRow<quint32> m_ofSlot;           // dense: by slot, 0 none, else the stored index + 1
+        QHash<quint32, quint32> m_sparse;  // sparse: slot -> the stored index + 1
+        std::vector<Stored> m_stored;
+        std::vector<quint32> m_unused;  // ids of stored formats no cell names
+        size_t m_formatted = 0;
+        quint32 m_lastGiven = 0;  // the id given last: the next cell of a fill tries it first
+    };
+
     struct Column {
         QString key;
         int width = -1;  // twips; -1 default
@@ -434,8 +513,8 @@ private:
         int sort = flex::sortNone;
         QString comboList;
         QHash<QString, QString> captions;  // stored text -> shown text
-        std::vector<QString> cells;        // by slot
-        QHash<quint32, CellFormat> formats;  // by slot, sparse
+        CellTexts cells;                   // by slot
+        CellFormats formats;               // by slot
         // False only when no cell of the column has a back colour: a reset of every cell's
         // colour (each change of a tree's current row clears a search's marks) then costs
         // nothing instead of a look-up per cell. Set when a colour is given, cleared when the
@@ -472,7 +551,7 @@ private:
     void setFormatValue(int setting, int row, int col, const QVariant& value);
     void checkSetting(int setting) const;
 
-    std::vector<RowRec> m_rows;
+    ByRow<RowRec> m_rows;
     std::vector<Column> m_columns;
     std::vector<quint32> m_freeSlots;
     quint32 m_slotCount = 0;
@@ -484,20 +563,20 @@ private:
     int m_row = -1, m_col = -1, m_rowSel = -1, m_colSel = -1;
     int m_selectionMode = flex::selFree;
     std::vector<quint32> m_listSelection;  // slots, in selection order
-    std::vector<quint8> m_slotSelected;    // by slot: in m_listSelection
+    ByRow<quint8> m_slotSelected;          // by slot: in m_listSelection
     int m_listAnchor = -1;
     bool m_allowSelection = true;
     bool m_allowBigSelection = true;
 
-    mutable std::vector<Depth> m_depth;
+    mutable ByRow<Depth> m_depth;
     mutable int m_depthValid = 0;
-    mutable std::vector<qint32> m_treeParent;  // by row
-    mutable std::vector<quint8> m_treeNext;    // by row: a sibling follows
+    mutable ByRow<qint32> m_treeParent;  // by row
+    mutable ByRow<quint8> m_treeNext;    // by row: a sibling follows
     mutable int m_treeMaxDepth = 0;
     mutable bool m_treeDirty = true;
-    mutable std::vector<int> m_visible;
+    mutable ByRow<int> m_visible;
     mutable bool m_visibleDirty = true;
-    mutable std::vector<int> m_slotToRow;
+    mutable ByRow<int> m_slotToRow;
     mutable bool m_slotMapDirty = true;
 
     int m_topRow = -1;

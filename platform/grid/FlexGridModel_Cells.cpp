@@ -1,15 +1,148 @@
 #include "FlexGridModel_p.h"
 
+#include "ProcessMemory.h"
+
 #include <QDate>
 #include <QRegularExpression>
 #include <QHash>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace zyl {
 
 using namespace gridModel;
+
+// ---- Storage of cells and formats -----------------------------------------------------------
+
+void* FlexGridModel::allocateColumnStorage(size_t bytes) {
+    // From 2 MB on (a column of some 90,000 rows); below, there is no whole huge page inside.
+    constexpr size_t kAdviseFrom = size_t(2) << 20;
+    void* storage = ::operator new(bytes);
+    if (bytes >= kAdviseFrom) adviseHugePages(storage, bytes);
+    return storage;
+}
+
+namespace {
+
+// The same value, object for object: the same type and the same bytes (a copy of one value
+// shares its data, or holds the same plain bytes). Values that are only equal (a time in two
+// zones, 1 and 1.0) are not the same: a cell reads back exactly what it was given.
+bool sameValue(const QVariant& a, const QVariant& b) {
+    if (a.metaType() != b.metaType()) return false;
+    if (!a.isValid()) return true;
+    return a.constData() == b.constData() || std::memcmp(a.constData(), b.constData(), size_t(a.metaType().sizeOf())) == 0;
+}
+
+bool sameFormat(const FlexGridModel::CellFormat& a, const FlexGridModel::CellFormat& b) {
+    return a.backColor == b.backColor && a.foreColor == b.foreColor && a.bold == b.bold && sameValue(a.picture, b.picture) &&
+           sameValue(a.data, b.data);
+}
+
+}  // namespace
+
+void FlexGridModel::CellFormats::set(quint32 slot, const CellFormat& format, size_t slotCount) {
+    if (format.isDefault()) {
+        remove(slot);
+        return;
+    }
+    const quint32 now = idOf(slot);
+    if (now && sameFormat(m_stored[now - 1].format, format)) return;
+    quint32 id = 0;
+    if (m_lastGiven && m_lastGiven != now && sameFormat(m_stored[m_lastGiven - 1].format, format)) {
+        id = m_lastGiven;
+    } else if (now && m_stored[now - 1].cells == 1) {
+        // The cell alone names its format: changed in place.
+        m_stored[now - 1].format = format;
+        m_lastGiven = now;
+        return;
+    } else if (!m_unused.empty()) {
+        id = m_unused.back();
+        m_unused.pop_back();
+        m_stored[id - 1].format = format;
+    } else {
+        m_stored.push_back(Stored{format, 0});
+        id = quint32(m_stored.size());
+    }
+    ++m_stored[id - 1].cells;
+    if (now) release(now);
+    else ++m_formatted;
+    setId(slot, id, slotCount);
+    m_lastGiven = id;
+}
+
+void FlexGridModel::CellFormats::setId(quint32 slot, quint32 id, size_t slotCount) {
+    if (!m_dense) {
+        // An index by slot once a 64th of the slots (and more than a few) have a format.
+        constexpr size_t kSparseUpTo = 256;
+        if (!id || m_formatted <= std::max(kSparseUpTo, slotCount / 64)) {
+            if (id) m_sparse.insert(slot, id);
+            else m_sparse.remove(slot);
+            return;
+        }
+        m_ofSlot.assign(std::max(size_t(slot) + 1, slotCount), 0);
+        for (auto it = m_sparse.cbegin(); it != m_sparse.cend(); ++it) {
+            if (it.key() >= m_ofSlot.size()) m_ofSlot.resize(size_t(it.key()) + 1, 0);
+            m_ofSlot[it.key()] = it.value();
+        }
+        QHash<quint32, quint32>().swap(m_sparse);
+        m_dense = true;
+    }
+    if (slot >= m_ofSlot.size()) m_ofSlot.resize(std::max(size_t(slot) + 1, slotCount), 0);
+    m_ofSlot[slot] = id;
+}
+
+void FlexGridModel::CellFormats::remove(quint32 slot) {
+    const quint32 id = idOf(slot);
+    if (!id) return;
+    release(id);
+    --m_formatted;
+    if (m_formatted == 0) clear();
+    else setId(slot, 0, 0);
+}
+
+void FlexGridModel::CellFormats::release(quint32 id) {
+    Stored& stored = m_stored[id - 1];
+    if (--stored.cells) return;
+    stored.format = CellFormat{};  // its picture and data go now
+    m_unused.push_back(id);
+    if (m_lastGiven == id) m_lastGiven = 0;
+}
+
+void FlexGridModel::CellFormats::clear() {
+    m_dense = false;
+    decltype(m_ofSlot)().swap(m_ofSlot);
+    QHash<quint32, quint32>().swap(m_sparse);
+    std::vector<Stored>().swap(m_stored);
+    std::vector<quint32>().swap(m_unused);
+    m_formatted = 0;
+    m_lastGiven = 0;
+}
+
+void FlexGridModel::CellFormats::renumber(const std::vector<quint32>& newSlot, size_t slotCount) {
+    if (isEmpty()) return;
+    std::vector<std::pair<quint32, quint32>> kept;  // (new slot, id)
+    forEachSlot([&](quint32 s) {
+        const quint32 id = idOf(s);
+        const quint32 to = s < newSlot.size() ? newSlot[s] : kNoSlot;
+        if (to == kNoSlot) release(id);
+        else kept.emplace_back(to, id);
+    });
+    const size_t formatted = kept.size();
+    std::vector<Stored> stored;
+    std::vector<quint32> unused;
+    m_stored.swap(stored);
+    m_unused.swap(unused);
+    clear();
+    m_stored.swap(stored);
+    m_unused.swap(unused);
+    // Given again from the sparse start: the index by slot comes back as the cells fill it.
+    for (size_t i = 0; i < formatted; ++i) {
+        m_formatted = i + 1;
+        setId(kept[i].first, kept[i].second, slotCount);
+    }
+}
 
 // ---- Cells ----------------------------------------------------------------------------
 
@@ -44,10 +177,7 @@ void FlexGridModel::setText(const QString& text) {
 }
 
 const FlexGridModel::CellFormat* FlexGridModel::cellFormat(int row, int col) const {
-    const Column& c = m_columns[size_t(col)];
-    if (c.formats.isEmpty()) return nullptr;
-    auto it = c.formats.constFind(m_rows[size_t(row)].slot);
-    return it == c.formats.constEnd() ? nullptr : &it.value();
+    return m_columns[size_t(col)].formats.of(m_rows[size_t(row)].slot);
 }
 
 void FlexGridModel::checkSetting(int setting) const {
@@ -89,9 +219,8 @@ void FlexGridModel::setFormatValue(int setting, int row, int col, const QVariant
     const quint32 slot = m_rows[size_t(row)].slot;
     // A colour or boldness the cell has already changes nothing: a block's reset (a find clears
     // the colours of every cell before it marks) no longer copies each formatted cell's format.
+    const CellFormat* now = c.formats.of(slot);
     if (setting == flex::cpBackColor || setting == flex::cpForeColor || setting == flex::cpFontBold) {
-        const auto known = c.formats.constFind(slot);
-        const CellFormat* now = known == c.formats.cend() ? nullptr : &known.value();
         if (setting == flex::cpFontBold) {
             if ((now && now->bold) == (value.isValid() && CBool(value))) return;
         } else {
@@ -99,8 +228,7 @@ void FlexGridModel::setFormatValue(int setting, int row, int col, const QVariant
             if ((now ? (setting == flex::cpBackColor ? now->backColor : now->foreColor) : 0u) == colour) return;
         }
     }
-    auto it = c.formats.find(slot);
-    CellFormat f = it == c.formats.end() ? CellFormat{} : it.value();
+    CellFormat f = now ? *now : CellFormat{};
     switch (setting) {
     case flex::cpPicture: f.picture = isNothingValue(value) ? QVariant() : value; break;
     case flex::cpBackColor:
@@ -112,13 +240,7 @@ void FlexGridModel::setFormatValue(int setting, int row, int col, const QVariant
     case flex::cpData: f.data = value; break;
     default: raiseInvalidValue();
     }
-    if (f.isDefault()) {
-        if (it != c.formats.end()) c.formats.erase(it);
-    } else if (it != c.formats.end()) {
-        it.value() = f;
-    } else {
-        c.formats.insert(slot, f);
-    }
+    c.formats.set(slot, f, c.cells.size());
 }
 
 void FlexGridModel::setCell(int setting, const QVariant& value) {
@@ -182,10 +304,10 @@ void FlexGridModel::setCell(int setting, int row1, int col1, int row2, int col2,
                 // Few formatted cells in a big block: visit those, not the block.
                 ensureSlotMap();
                 std::vector<int> rows;
-                for (auto it = column.formats.cbegin(); it != column.formats.cend(); ++it) {
-                    const int r = m_slotToRow[it.key()];
+                column.formats.forEachSlot([&](quint32 slot) {
+                    const int r = m_slotToRow[slot];
                     if (r >= row1 && r <= row2) rows.push_back(r);
-                }
+                });
                 for (int r : rows) setFormatValue(setting, r, c, value);
                 continue;
             }

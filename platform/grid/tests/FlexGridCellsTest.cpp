@@ -2,6 +2,8 @@
 #include "GridTestSupport.h"
 
 #include <QDate>
+#include <QDateTime>
+#include <QTimeZone>
 #include <QImage>
 #include <QLocale>
 
@@ -425,6 +427,99 @@ TEST(FlexGridCell, DataPictureAndTextSettings) {
     g.setCell(flex::cpText, 1, 0, 2, 1, QString("x"));
     EXPECT_EQ(g.TextMatrix(2, 1), "x");
     EXPECT_EQ(errorOf([&] { g.setCell(flex::cpBackColor, 1, 1, QString("red")); }), err::TypeMismatch);
+}
+
+// Cells of one format share it (a tree gives every row the same picture); each cell's format
+// stays its own to change and to read.
+TEST(FlexGridCell, CellsOfOneFormatChangeOneByOne) {
+    FlexGridModel g;
+    fill(g, 8, 2);
+    QImage icon(8, 8, QImage::Format_ARGB32);
+    icon.fill(Qt::red);
+    const QVariant picture = icon;
+    for (int r = 1; r < 8; ++r) g.setCell(flex::cpPicture, r, 0, picture);  // as a fill gives it
+    g.setCell(flex::cpBackColor, 2, 0, qint64(0xFF));
+    g.setCell(flex::cpPicture, 3, 0, vbNothing());
+    g.setCell(flex::cpFontBold, 4, 0, 5, 0, true);
+    g.setCell(flex::cpFontBold, 4, 0, false);
+    g.setCell(flex::cpData, 6, 0, QString("six"));
+    g.setCell(flex::cpPicture, 7, 0, vbNothing());
+    g.setCell(flex::cpPicture, 7, 0, picture);  // given back after it went
+    const struct {
+        int row;
+        bool picture;
+        qint64 back;
+        bool bold;
+        const char* data;
+    } expected[] = {
+        {1, true, 0, false, nullptr}, {2, true, 0xFF, false, nullptr}, {3, false, 0, false, nullptr},
+        {4, true, 0, false, nullptr}, {5, true, 0, true, nullptr},     {6, true, 0, false, "six"},
+        {7, true, 0, false, nullptr},
+    };
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.row);
+        EXPECT_EQ(g.Cell(flex::cpPicture, e.row, 0).isValid(), e.picture);
+        EXPECT_EQ(g.Cell(flex::cpBackColor, e.row, 0).toLongLong(), e.back);
+        EXPECT_EQ(g.Cell(flex::cpFontBold, e.row, 0).toBool(), e.bold);
+        EXPECT_EQ(g.Cell(flex::cpData, e.row, 0), e.data ? QVariant(QString(e.data)) : QVariant());
+        EXPECT_EQ(g.cellFormat(e.row, 1), nullptr);  // the next column has none
+    }
+    EXPECT_EQ(g.cellFormat(3, 0), nullptr);
+    EXPECT_EQ(g.Cell(flex::cpPicture, 7, 0).value<QImage>(), icon);
+}
+
+// Values that only compare equal are not one value: each cell reads back what it was given
+// (its type, its time zone), not the one an earlier cell holds.
+TEST(FlexGridCell, DataThatIsOnlyEqualStaysEachCellsOwn) {
+    FlexGridModel g;
+    fill(g, 5, 1);
+    const QDateTime utc(QDate(2024, 3, 1), QTime(12, 0), QTimeZone::utc());
+    const QDateTime plusOne = utc.toOffsetFromUtc(3600);
+    ASSERT_EQ(QVariant(utc), QVariant(plusOne));
+    ASSERT_EQ(QVariant(1), QVariant(1.0));
+    g.setCell(flex::cpData, 1, 0, utc);
+    g.setCell(flex::cpData, 2, 0, plusOne);
+    g.setCell(flex::cpData, 3, 0, 1);
+    g.setCell(flex::cpData, 4, 0, 1.0);
+    EXPECT_EQ(g.Cell(flex::cpData, 1, 0).toDateTime().offsetFromUtc(), 0);
+    EXPECT_EQ(g.Cell(flex::cpData, 2, 0).toDateTime().offsetFromUtc(), 3600);
+    EXPECT_EQ(g.Cell(flex::cpData, 3, 0).metaType(), QMetaType::fromType<int>());
+    EXPECT_EQ(g.Cell(flex::cpData, 4, 0).metaType(), QMetaType::fromType<double>());
+}
+
+// A format many rows share outlives the removal of most of them, whether the rows go one by
+// one or the storage is compacted, and rows added afterwards start without it.
+TEST(FlexGridCell, ASharedFormatOutlivesTheRemovalOfItsRows) {
+    const struct {
+        const char* name;
+        std::function<void(FlexGridModel&)> remove;
+    } ways[] = {
+        {"a few rows", [](FlexGridModel& g) { for (int i = 0; i < 10; ++i) g.RemoveItem(1); }},
+        {"most rows one by one", [](FlexGridModel& g) { for (int i = 0; i < 2900; ++i) g.RemoveItem(1); }},
+        {"most rows at once", [](FlexGridModel& g) { g.setRows(101); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        FlexGridModel g;
+        fill(g, 3001, 1);
+        for (int r = 1; r < g.Rows(); ++r) {
+            g.setCell(flex::cpForeColor, r, 0, qint64(0x80));
+            if (r % 4 == 0) g.setCell(flex::cpFontBold, r, 0, true);
+        }
+        way.remove(g);
+        for (int row = 1; row < g.Rows(); ++row) {
+            const int r = g.TextMatrix(row, 0).section(',', 0, 0).toInt();
+            ASSERT_EQ(g.Cell(flex::cpForeColor, row, 0).toLongLong(), 0x80) << r;
+            ASSERT_EQ(g.Cell(flex::cpFontBold, row, 0).toBool(), r % 4 == 0) << r;
+        }
+        const int before = g.Rows();
+        for (int i = 0; i < 50; ++i) g.AddItem(QString());
+        for (int row = before; row < g.Rows(); ++row) ASSERT_EQ(g.cellFormat(row, 0), nullptr) << row;
+        // Cleared everywhere, the column holds no format at all.
+        g.setCell(flex::cpForeColor, 0, 0, g.Rows() - 1, 0, 0);
+        g.setCell(flex::cpFontBold, 0, 0, g.Rows() - 1, 0, false);
+        for (int row = 0; row < g.Rows(); ++row) ASSERT_EQ(g.cellFormat(row, 0), nullptr) << row;
+    }
 }
 
 TEST(FlexGridRows, HiddenRowsLeaveTheShownList) {
