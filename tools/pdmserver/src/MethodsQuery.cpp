@@ -5,6 +5,7 @@
 #include "Methods.h"
 #include "PdmServer.h"
 #include "Rights.h"
+#include "ServerLog.h"
 #include "Values.h"
 
 #include <algorithm>
@@ -287,7 +288,9 @@ struct TreeBuilder {
         if (!cacheBefore) return;
         try {
             ctx.store.db().exec(QStringLiteral("PRAGMA cache_size=%1").arg(*cacheBefore));
-        } catch (const DbError&) {
+        } catch (const DbError& e) {
+            // The connection keeps the larger cache until its next large tree; nothing is lost.
+            qCWarning(lcServer) << "TreeBuilder: the page cache could not be set back:" << e.what();
         }
     }
     bool mayHaveLines(const ObjRow& child) const {
