@@ -89,6 +89,16 @@ include(GoogleTest)
 # plugins; the programs (zyl, the task list, the update tool, the sample server) and the copies
 # of the data, help and picture files mark themselves where they are declared. The libraries
 # they link are built as their dependencies.
+# zyl_rpath_as_installed(<target> <runpath>)
+# A target that is installed is built with the library search path it has installed (relative
+# to its own file, the same in both trees, which share their shape). Left to itself CMake pads a
+# build path to the installed one's length with empty entries, which the loader reads as the
+# current folder: a library of that name in whatever folder the program was started from would
+# be loaded in place of ours.
+function(zyl_rpath_as_installed target runpath)
+  set_target_properties(${target} PROPERTIES INSTALL_RPATH "${runpath}" BUILD_WITH_INSTALL_RPATH ON)
+endfunction()
+
 function(zyl_runtime)
   set_property(GLOBAL APPEND PROPERTY ZYL_RUNTIME_TARGETS ${ARGN})
 endfunction()
@@ -148,6 +158,7 @@ function(zyl_component name)
   set_target_properties(${name} PROPERTIES PREFIX ""
     LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/${ZYL_PLUGIN_SUBDIR})
   install(TARGETS ${name} LIBRARY DESTINATION ${ZYL_PLUGIN_SUBDIR})
+  zyl_rpath_as_installed(${name} "$ORIGIN/../..")
   zyl_runtime(${name})
   zyl_plugin_index(${name} ${plugin_srcs})
 
@@ -199,6 +210,7 @@ function(zyl_library name)
   set_target_properties(${name} PROPERTIES PREFIX ""
     LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/${ZYL_PLUGIN_SUBDIR})
   install(TARGETS ${name} LIBRARY DESTINATION ${ZYL_PLUGIN_SUBDIR})
+  zyl_rpath_as_installed(${name} "$ORIGIN/../..")
   set_property(GLOBAL APPEND PROPERTY ZYL_LIBRARY_PLUGINS ${name})
   zyl_runtime(${name})
   zyl_plugin_index(${name} ${plugin_srcs})
