@@ -65,6 +65,19 @@ std::size_t reserveHeapInHugePages(std::size_t bytes) {
         low = (topStart + hugePage - 1) & ~(hugePage - 1);
         if (high <= low || madvise(reinterpret_cast<void*>(low), high - low, MADV_HUGEPAGE) != 0)
             return leftAsItIs("the kernel refused the advice");
+        // The heap is young: its start and its free end lie in the same 2 MB, which can never
+        // be one huge page, so the next allocations (up to 2 MB of them: at the program's start
+        // 400 to 450 page faults, 5 ms of the main thread on a virtual machine) would land in
+        // 4 KB pages. A block up to the first advised page is taken from the free end and kept
+        // for the process: the allocations after it come from huge pages. Its pages are never
+        // written (its header lies in a page in use already), so it costs address space only.
+        // Served from elsewhere (a freed block of that size), it is given back: nothing gained.
+        const std::uintptr_t gap = low - topStart;
+        if (gap >= 64) {
+            void* filler = allocate(gap - sizeof(std::size_t));
+            const auto end = reinterpret_cast<std::uintptr_t>(sbrk(0));
+            if (filler && end - std::min<std::uintptr_t>(mallinfo2().keepcost, end) != low) release(filler);
+        }
     }
     return std::size_t(high - low);
 #else

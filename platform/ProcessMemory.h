@@ -16,6 +16,9 @@ namespace zyl {
 // the C library or the kernel offers no such thing (another C library, the sanitizers' own
 // allocator, a kernel without transparent huge pages, a heap that cannot grow in place), in
 // which case nothing else changed that matters. Afterwards the heap grows and is trimmed `bytes` at a time (glibc's "top pad").
+// A young heap (its start and its free end within the same 2 MB, which no huge page can back)
+// also keeps one block from its free end up to the first advised page, allocated and never
+// written, so that the allocations after it come from huge pages: address space only.
 std::size_t reserveHeapInHugePages(std::size_t bytes);
 
 // Hands the heap's free pages back to the system (glibc's malloc_trim): after a large piece of

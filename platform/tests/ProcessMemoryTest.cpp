@@ -41,6 +41,31 @@ std::string mappingFlags(const void* address) {
     return {};
 }
 
+// Whether a huge page can back `address`: its mapping is advised and holds the whole 2 MB
+// around it (a mapping flagged "hg" that begins inside those 2 MB is backed by 4 KB pages there).
+bool hugePageCanHold(const void* address) {
+    constexpr std::uintptr_t hugePage = std::uintptr_t(2) << 20;
+    const std::uintptr_t low = reinterpret_cast<std::uintptr_t>(address) & ~(hugePage - 1);
+    std::ifstream smaps("/proc/self/smaps");
+    std::string line;
+    bool inside = false;
+    bool whole = false;
+    while (std::getline(smaps, line)) {
+        const auto dash = line.find('-');
+        const auto space = line.find(' ');
+        if (dash != std::string::npos && space != std::string::npos && dash < space &&
+            line.find_first_not_of("0123456789abcdef") == dash) {
+            const std::uintptr_t start = std::stoull(line.substr(0, dash), nullptr, 16);
+            const std::uintptr_t end = std::stoull(line.substr(dash + 1, space - dash - 1), nullptr, 16);
+            inside = start <= low && low + hugePage <= end;
+            whole = inside;
+        } else if (inside && line.rfind("VmFlags:", 0) == 0) {
+            return whole && (" " + line.substr(8) + " ").find(" hg ") != std::string::npos;
+        }
+    }
+    return false;
+}
+
 bool inHugePageHeap(const void* address) {
     std::istringstream flags(mappingFlags(address));
     std::string flag;
@@ -63,6 +88,11 @@ int checkInFreshProcess() {
     if (!kGlibcHeap || access("/sys/kernel/mm/transparent_hugepage/enabled", F_OK) != 0) return advised == 0 ? 0 : 1;
     check(advised >= (std::size_t(28) << 20), "advised " + std::to_string(advised) + " bytes");
     check(advised % (std::size_t(2) << 20) == 0, "advised whole huge pages");
+    // The next allocation comes from a huge page too: a young heap (its start and its free end in
+    // the same 2 MB, as at a program's start) had handed out up to 2 MB of 4 KB pages first.
+    void* next = std::malloc(std::size_t(256) << 10);
+    check(hugePageCanHold(next), "the next allocation lies where no huge page can back it: " + mappingFlags(next));
+    std::free(next);
     // About the main window's image at 1024 x 720, twice: the second after the first was
     // released (a release at the heap's top must not hand the advised part back).
     for (int round = 0; round < 2; ++round) {
