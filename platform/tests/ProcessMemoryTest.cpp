@@ -19,51 +19,44 @@ constexpr bool kGlibcHeap = true;
 constexpr bool kGlibcHeap = false;
 #endif
 
-// The flags the kernel shows for the mapping that holds `address` ("rd wr mr mw me ac hg"),
-// empty when no mapping holds it.
-std::string mappingFlags(const void* address) {
+// The mapping that holds `address`: its bounds and the flags the kernel shows for it ("rd wr mr
+// mw me ac hg"); empty flags when no mapping holds it.
+struct Mapping {
+    std::uintptr_t start = 0;
+    std::uintptr_t end = 0;
+    std::string flags;
+};
+Mapping mappingOf(const void* address) {
     const auto where = reinterpret_cast<std::uintptr_t>(address);
     std::ifstream smaps("/proc/self/smaps");
     std::string line;
+    Mapping found;
     bool inside = false;
     while (std::getline(smaps, line)) {
         const auto dash = line.find('-');
         const auto space = line.find(' ');
         if (dash != std::string::npos && space != std::string::npos && dash < space &&
             line.find_first_not_of("0123456789abcdef") == dash) {
-            const std::uintptr_t start = std::stoull(line.substr(0, dash), nullptr, 16);
-            const std::uintptr_t end = std::stoull(line.substr(dash + 1, space - dash - 1), nullptr, 16);
-            inside = start <= where && where < end;
+            found.start = std::stoull(line.substr(0, dash), nullptr, 16);
+            found.end = std::stoull(line.substr(dash + 1, space - dash - 1), nullptr, 16);
+            inside = found.start <= where && where < found.end;
         } else if (inside && line.rfind("VmFlags:", 0) == 0) {
-            return line.substr(8);
+            found.flags = line.substr(8);
+            return found;
         }
     }
     return {};
 }
+
+std::string mappingFlags(const void* address) { return mappingOf(address).flags; }
 
 // Whether a huge page can back `address`: its mapping is advised and holds the whole 2 MB
 // around it (a mapping flagged "hg" that begins inside those 2 MB is backed by 4 KB pages there).
 bool hugePageCanHold(const void* address) {
     constexpr std::uintptr_t hugePage = std::uintptr_t(2) << 20;
     const std::uintptr_t low = reinterpret_cast<std::uintptr_t>(address) & ~(hugePage - 1);
-    std::ifstream smaps("/proc/self/smaps");
-    std::string line;
-    bool inside = false;
-    bool whole = false;
-    while (std::getline(smaps, line)) {
-        const auto dash = line.find('-');
-        const auto space = line.find(' ');
-        if (dash != std::string::npos && space != std::string::npos && dash < space &&
-            line.find_first_not_of("0123456789abcdef") == dash) {
-            const std::uintptr_t start = std::stoull(line.substr(0, dash), nullptr, 16);
-            const std::uintptr_t end = std::stoull(line.substr(dash + 1, space - dash - 1), nullptr, 16);
-            inside = start <= low && low + hugePage <= end;
-            whole = inside;
-        } else if (inside && line.rfind("VmFlags:", 0) == 0) {
-            return whole && (" " + line.substr(8) + " ").find(" hg ") != std::string::npos;
-        }
-    }
-    return false;
+    const Mapping mapping = mappingOf(reinterpret_cast<const void*>(low));
+    return low + hugePage <= mapping.end && (" " + mapping.flags + " ").find(" hg ") != std::string::npos;
 }
 
 bool inHugePageHeap(const void* address) {

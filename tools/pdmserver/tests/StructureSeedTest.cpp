@@ -26,6 +26,17 @@ int seedCount(const QByteArray& xml, const QString& pattern) {
     return n;
 }
 
+// The generated structure's lines by the parent's key: (find number, the child's key).
+QHash<QString, QList<QPair<int, QString>>> linesByParent(const QByteArray& seed) {
+    QHash<QString, QList<QPair<int, QString>>> lines;
+    const QRegularExpression line(QStringLiteral("ID=\"CHILD_LINKS\" FROM=\"ITEM\\|([^|]+)\\|A\" TO=\"ITEM\\|([^\"]+)\" FIND_NO=\"(\\d+)\""));
+    for (auto it = line.globalMatch(QString::fromUtf8(seed)); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        lines[m.captured(1)].append({m.captured(3).toInt(), m.captured(2)});
+    }
+    return lines;
+}
+
 }  // namespace
 
 TEST(StructureSeedTest, TheTreeOfAGeneratedStructureHasTheRowsCountedAndItsShape) {
@@ -124,12 +135,7 @@ TEST(StructureSeedTest, TheTreeOfAGeneratedStructureHasTheRowsCountedAndItsShape
 TEST(StructureSeedTest, LocalAlternatesShowInTheFirstAndTheLastFamilyOfALargeTree) {
     QByteArray seed = pdm::StructureSeed::generate({1000}, {{"gen", pdm::hashPassword(QStringLiteral("gen-pw"), 1000).toUtf8()}});
     // The lines by parent, in find-number order.
-    QHash<QString, QList<QPair<int, QString>>> lines;
-    const QRegularExpression line(QStringLiteral("ID=\"CHILD_LINKS\" FROM=\"ITEM\\|([^|]+)\\|A\" TO=\"ITEM\\|([^\"]+)\" FIND_NO=\"(\\d+)\""));
-    for (auto it = line.globalMatch(QString::fromUtf8(seed)); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        lines[m.captured(1)].append({m.captured(3).toInt(), m.captured(2)});
-    }
+    QHash<QString, QList<QPair<int, QString>>> lines = linesByParent(seed);
     QString parent = QStringLiteral("G1-000000");
     QPair<int, QString> last;
     while (lines.contains(parent)) {
@@ -189,12 +195,7 @@ TEST(StructureSeedTest, LocalAlternatesShowInTheFirstAndTheLastFamilyOfALargeTre
 // to an item the user reads. Only the last shows a child; the other two stay leaves.
 TEST(StructureSeedTest, LateLeavesOfALargeTreeShowOnlyTheChildrenTheUserReads) {
     QByteArray seed = pdm::StructureSeed::generate({6000}, {{"gen", pdm::hashPassword(QStringLiteral("gen-pw"), 1000).toUtf8()}});
-    QHash<QString, QList<QPair<int, QString>>> lines;
-    const QRegularExpression line(QStringLiteral("ID=\"CHILD_LINKS\" FROM=\"ITEM\\|([^|]+)\\|A\" TO=\"ITEM\\|([^\"]+)\" FIND_NO=\"(\\d+)\""));
-    for (auto it = line.globalMatch(QString::fromUtf8(seed)); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        lines[m.captured(1)].append({m.captured(3).toInt(), m.captured(2)});
-    }
+    QHash<QString, QList<QPair<int, QString>>> lines = linesByParent(seed);
     // The family the tree reaches last: the last line followed down from the root.
     QString parent = QStringLiteral("G1-000000");
     for (;;) {
