@@ -37,6 +37,30 @@ QHash<QString, QList<QPair<int, QString>>> linesByParent(const QByteArray& seed)
     return lines;
 }
 
+// Every level of the released tree below the generated root G1-000000 with the fields given, as
+// "gen" reads it from a server of its own loaded with `seed`; empty, and a failure, without one.
+QByteArray releasedTree(const QByteArray& seed, const QStringList& fields) {
+    QTemporaryDir dir;
+    TestServer server;
+    TestServer::Options options;
+    options.seed = TestServer::writeSeed(dir.filePath(QStringLiteral("seed.xml")), seed);
+    if (options.seed.isEmpty() || !server.start(options)) {
+        ADD_FAILURE() << "the server did not start with the data set: " << server.errorString().toStdString();
+        return {};
+    }
+    const QString session = server.login(QStringLiteral("gen"), QStringLiteral("gen-pw"), QStringLiteral("P100"));
+    if (session.isEmpty()) {
+        ADD_FAILURE() << "gen could not log in";
+        return {};
+    }
+    return server.call(request(
+        sessionInfo(session), QStringLiteral("SelkoQueryEffectiveTree"),
+        "<OBJECTS>" + selectFields(fields) + inObject("ITEM", {"ITEM.ITEM_KEY", "ITEM.REVISION"}, {"G1-000000", "A"}) +
+            "</OBJECTS>",
+        params({{"Mode", "RELEASED"}, {"Date", ""}, {"Levels", "0"}, {"CheckLastLevel", "Yes"}, {"IsRoot", "Yes"},
+                {"LINK_CRITERIA", ""}})));
+}
+
 }  // namespace
 
 TEST(StructureSeedTest, TheTreeOfAGeneratedStructureHasTheRowsCountedAndItsShape) {
@@ -158,20 +182,7 @@ TEST(StructureSeedTest, LocalAlternatesShowInTheFirstAndTheLastFamilyOfALargeTre
     seed.replace("</SEED>", alternate(QStringLiteral("G1-000002"), second.first().first, second.first().second, firstAlternate) +
                                 alternate(parent, last.first, last.second, lastAlternate) + "</SEED>");
 
-    QTemporaryDir dir;
-    TestServer server;
-    TestServer::Options options;
-    options.seed = TestServer::writeSeed(dir.filePath(QStringLiteral("alternates.xml")), seed);
-    ASSERT_FALSE(options.seed.isEmpty());
-    ASSERT_TRUE(server.start(options)) << server.errorString().toStdString();
-    const QString session = server.login(QStringLiteral("gen"), QStringLiteral("gen-pw"), QStringLiteral("P100"));
-    ASSERT_FALSE(session.isEmpty());
-    const QByteArray reply = server.call(request(
-        sessionInfo(session), QStringLiteral("SelkoQueryEffectiveTree"),
-        "<OBJECTS>" + selectFields({"ITEM.ITEM_KEY", "CHILD_LINKS.ALTERNATES"}) +
-            inObject("ITEM", {"ITEM.ITEM_KEY", "ITEM.REVISION"}, {"G1-000000", "A"}) + "</OBJECTS>",
-        params({{"Mode", "RELEASED"}, {"Date", ""}, {"Levels", "0"}, {"CheckLastLevel", "Yes"}, {"IsRoot", "Yes"},
-                {"LINK_CRITERIA", ""}})));
+    const QByteArray reply = releasedTree(seed, {"ITEM.ITEM_KEY", "CHILD_LINKS.ALTERNATES"});
     ASSERT_EQ(resultOf(reply), "OK") << reply.left(400).toStdString();
     const QList<QStringList> rows = replyRows(reply);
     ASSERT_EQ(rows.size(), 1000);
@@ -223,20 +234,7 @@ TEST(StructureSeedTest, LateLeavesOfALargeTreeShowOnlyTheChildrenTheUserReads) {
                                 link(otherRevision + QStringLiteral("|B"), "X-SHOWN") + link(shown + QStringLiteral("|A"), "X-SHOWN") +
                                 "</SEED>");
 
-    QTemporaryDir dir;
-    TestServer server;
-    TestServer::Options options;
-    options.seed = TestServer::writeSeed(dir.filePath(QStringLiteral("late.xml")), seed);
-    ASSERT_FALSE(options.seed.isEmpty());
-    ASSERT_TRUE(server.start(options)) << server.errorString().toStdString();
-    const QString session = server.login(QStringLiteral("gen"), QStringLiteral("gen-pw"), QStringLiteral("P100"));
-    ASSERT_FALSE(session.isEmpty());
-    const QByteArray reply = server.call(request(
-        sessionInfo(session), QStringLiteral("SelkoQueryEffectiveTree"),
-        "<OBJECTS>" + selectFields({"ITEM.ITEM_KEY", "FLAGS.LEVEL", "FLAGS.HAS_CHILDREN"}) +
-            inObject("ITEM", {"ITEM.ITEM_KEY", "ITEM.REVISION"}, {"G1-000000", "A"}) + "</OBJECTS>",
-        params({{"Mode", "RELEASED"}, {"Date", ""}, {"Levels", "0"}, {"CheckLastLevel", "Yes"}, {"IsRoot", "Yes"},
-                {"LINK_CRITERIA", ""}})));
+    const QByteArray reply = releasedTree(seed, {"ITEM.ITEM_KEY", "FLAGS.LEVEL", "FLAGS.HAS_CHILDREN"});
     ASSERT_EQ(resultOf(reply), "OK") << reply.left(400).toStdString();
     const QList<QStringList> rows = replyRows(reply);
     ASSERT_EQ(rows.size(), 6001);
