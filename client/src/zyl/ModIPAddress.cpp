@@ -9,12 +9,18 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QHostAddress>
-#include <QHostInfo>
+#include <QUrl>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <climits>
+#include <memory>
 
 namespace ModIPAddress {
 
@@ -25,15 +31,77 @@ const QString kPlace = QStringLiteral("MainFrame:SetIPAddress");
 bool isWritableFile(const QString& path) {
     return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) == 0;
 }
+
+// The addresses of a host name, in the resolver's order, each once. The system's resolver is
+// asked directly, as Qt's host lookup asks it (an address written out is taken as it is; a name
+// in its ASCII form, any family, only the families the machine has an address of): the main program does not load Qt Network and the
+// libraries it brings (nine shared objects) for this one look-up at its start. On failure the
+// list is empty and reason says why.
+QStringList lookUp(const QString& hostName, QString& reason) {
+    QStringList addresses;
+    if (hostName.isEmpty()) {
+        reason = QStringLiteral("No host name given");
+        return addresses;
+    }
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    // An address written out is its own answer (whatever families the machine has addresses of).
+    hints.ai_flags = AI_NUMERICHOST;
+    addrinfo* found = nullptr;
+    int result = ::getaddrinfo(hostName.toLatin1().constData(), nullptr, &hints, &found);
+    if (result != 0) {
+        const QByteArray name = QUrl::toAce(hostName);
+        if (name.isEmpty()) {
+            reason = QStringLiteral("Invalid hostname");
+            return addresses;
+        }
+        hints.ai_flags = AI_ADDRCONFIG;
+        result = ::getaddrinfo(name.constData(), nullptr, &hints, &found);
+    }
+    if (result == EAI_BADFLAGS) {
+        hints.ai_flags = 0;
+        result = ::getaddrinfo(QUrl::toAce(hostName).constData(), nullptr, &hints, &found);
+    }
+    if (result != 0) {
+        reason = result == EAI_NONAME || result == EAI_FAIL
+#ifdef EAI_NODATA
+                         || result == EAI_NODATA
+#endif
+                     ? QStringLiteral("Host not found")
+                     : QString::fromLocal8Bit(::gai_strerror(result));
+        return addresses;
+    }
+    const std::unique_ptr<addrinfo, void (*)(addrinfo*)> owned(found, ::freeaddrinfo);
+    for (const addrinfo* entry = found; entry; entry = entry->ai_next) {
+        char text[INET6_ADDRSTRLEN] = {};
+        const void* where = nullptr;
+        if (entry->ai_family == AF_INET)
+            where = &reinterpret_cast<const sockaddr_in*>(entry->ai_addr)->sin_addr;
+        else if (entry->ai_family == AF_INET6)
+            where = &reinterpret_cast<const sockaddr_in6*>(entry->ai_addr)->sin6_addr;
+        if (!where || !::inet_ntop(entry->ai_family, where, text, sizeof text)) continue;
+        const QString address = QString::fromLatin1(text);
+        if (!addresses.contains(address)) addresses.append(address);
+    }
+    if (addresses.isEmpty()) reason = QStringLiteral("Host not found");
+    return addresses;
 }
 
-QString GetLocalIPAddress() { return GetLocalIPAddress(QHostInfo::localHostName()); }
+bool isIPv4(const QString& address) { return !address.contains(QLatin1Char(':')); }
+
+QString localHostName() {
+    char name[HOST_NAME_MAX + 1] = {};
+    if (::gethostname(name, sizeof name - 1) != 0) return QString();
+    return QString::fromLocal8Bit(name);
+}
+}  // namespace
+
+QString GetLocalIPAddress() { return GetLocalIPAddress(localHostName()); }
 
 QString GetLocalIPAddress(const QString& hostName) {
-    const QHostInfo info = QHostInfo::fromName(hostName.trimmed());
-    const QList<QHostAddress> addresses = info.addresses();
-    if (info.error() != QHostInfo::NoError || addresses.isEmpty()) {
-        QString reason = info.errorString();
+    QString reason;
+    const QStringList addresses = lookUp(hostName.trimmed(), reason);
+    if (addresses.isEmpty()) {
         if (reason.isEmpty()) reason = QStringLiteral("the host name \"%1\" has no address").arg(hostName);
         zyl::MsgBox(QStringLiteral("Windows Sockets are not responding. ") +
                         QStringLiteral("Unable to successfully get Host Name.") + QStringLiteral("\r\n") + reason,
@@ -41,9 +109,9 @@ QString GetLocalIPAddress(const QString& hostName) {
         return QString();
     }
     // The lookup of old gave IPv4 addresses only; its first one is taken where there is one.
-    for (const QHostAddress& address : addresses)
-        if (address.protocol() == QAbstractSocket::IPv4Protocol) return address.toString();
-    return addresses.first().toString();
+    for (const QString& address : addresses)
+        if (isIPv4(address)) return address;
+    return addresses.first();
 }
 
 // The save is tried at most twice: once, and once more after the read-only bit was cleared.

@@ -24,9 +24,9 @@ const QByteArray kConfig = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ClientC
                            "  <ServerName>127.0.0.1</ServerName>\n  <CLIENT_IP>10.9.8.7</CLIENT_IP>\n"
                            "  <LANGUAGE>en</LANGUAGE>\n</ClientConfig>\n";
 
-// The address the lookup gives first, as the program takes it.
-QString expectedAddress() {
-    const QList<QHostAddress> addresses = QHostInfo::fromName(QHostInfo::localHostName()).addresses();
+// The address Qt's host lookup gives first for a name, as the program takes it.
+QString expectedAddress(const QString& name = QHostInfo::localHostName()) {
+    const QList<QHostAddress> addresses = QHostInfo::fromName(name).addresses();
     for (const QHostAddress& a : addresses)
         if (a.protocol() == QAbstractSocket::IPv4Protocol) return a.toString();
     return addresses.isEmpty() ? QString() : addresses.first().toString();
@@ -111,6 +111,17 @@ TEST_F(IPAddressTest, AFailedLookupShowsItsMessageOnceAndGivesNothing) {
         "Windows Sockets are not responding. Unable to successfully get Host Name.\r\n"));
     EXPECT_GT(boxes().at(0).text.size(), 76) << "the resolver's reason follows";
     EXPECT_EQ(boxes().at(0).icon(), 0);
+}
+
+// The program asks the system's resolver itself; it must pick what Qt's host lookup picks.
+TEST_F(IPAddressTest, TheLookupPicksWhatQtsHostLookupPicks) {
+    for (const QString& name : {QHostInfo::localHostName(), QStringLiteral("localhost"), QStringLiteral("127.0.0.1"),
+                                QStringLiteral("::1"), QStringLiteral(" localhost "), QStringLiteral("no-such-host.invalid")}) {
+        zyltest::scriptedDialogs().clear();
+        const QString expected = expectedAddress(name.trimmed());
+        EXPECT_EQ(ModIPAddress::GetLocalIPAddress(name), expected) << qPrintable(name);
+        EXPECT_EQ(boxes().size(), expected.isEmpty() ? 1 : 0) << qPrintable(name);
+    }
 }
 
 TEST_F(IPAddressTest, MissingOrBrokenFilesAreLeftAloneSilently) {
