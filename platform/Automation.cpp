@@ -18,6 +18,7 @@
 #include <QMutexLocker>
 #include <QPluginLoader>
 #include <QSet>
+#include <QThread>
 #include <QtDebug>
 
 #include <sys/stat.h>
@@ -35,17 +36,25 @@ struct PluginFile {
     explicit PluginFile(const QString& path) : path(path) {}
     QString path;
 
-    // The loader, made at the first use: a loader given a file name reads the file's metadata
-    // at once, which a plugin named by the folder's index never needs before it is loaded.
-    QPluginLoader& loader() {
-        if (!m_loader) m_loader = std::make_unique<QPluginLoader>(path);
-        return *m_loader;
+    // The file's metadata.
+    QJsonObject metaData() {
+        const QMutexLocker lock(&m_mutex);
+        return loader().metaData();
     }
 
     // The plugin's provider; loads the library on first use. Null (with a
-    // warning) when it does not load or does not implement the interface.
+    // warning) when it does not load or does not implement the interface. Threads that read
+    // ahead at the start-up make components beside the main thread: one loader is not to be
+    // used by two threads at once (the second saw no instance while the first loaded it).
     IComponentProvider* provider() {
+        const QMutexLocker lock(&m_mutex);
         QObject* instance = loader().instance();
+        // A plugin's root object belongs to the thread that loaded it first; one loaded by a
+        // thread that reads ahead at the start-up is handed to the program's main thread, where
+        // the components live (the thread may end before the program does).
+        if (instance && QCoreApplication::instance() && instance->thread() == QThread::currentThread() &&
+            instance->thread() != QCoreApplication::instance()->thread())
+            instance->moveToThread(QCoreApplication::instance()->thread());
         auto* p = qobject_cast<IComponentProvider*>(instance);
         if (!p)
             qWarning().noquote() << "zyl: plugin" << loader().fileName() << "gives no component provider:"
@@ -54,6 +63,14 @@ struct PluginFile {
     }
 
 private:
+    // The loader, made at the first use: a loader given a file name reads the file's metadata
+    // at once, which a plugin named by the folder's index never needs before it is loaded.
+    QPluginLoader& loader() {
+        if (!m_loader) m_loader = std::make_unique<QPluginLoader>(path);
+        return *m_loader;
+    }
+
+    QMutex m_mutex;
     std::unique_ptr<QPluginLoader> m_loader;
 };
 
@@ -139,7 +156,7 @@ void scanPlugins() {
             if (indexed != index.constEnd()) {
                 ids = *indexed;
             } else {
-                const QJsonObject meta = plugin->loader().metaData();
+                const QJsonObject meta = plugin->metaData();
                 if (meta.value(QLatin1String("IID")).toString() != QLatin1String(ZylComponentProvider_iid)) continue;
 
                 const QJsonValue listed = meta.value(QLatin1String("MetaData")).toObject().value(QLatin1String("progIds"));

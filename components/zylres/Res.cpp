@@ -4,6 +4,7 @@
 
 #include "Automation.h"
 #include "FileVersion.h"
+#include "PictureReadAhead.h"
 #include "Variant.h"
 #include "VbError.h"
 #include "xml/Xml.h"
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QImageReader>
 #include <QMutex>
 #include <QPixmap>
 #include <QPixmapCache>
@@ -106,12 +106,9 @@ ResourceTable parseResourceFile(const QString& path, const QStringList& parts) {
     return table;
 }
 
-// A picture file read in the format its name ends in ("png", "bmp", ...): Qt's own reading
-// asks every image plug-in installed whether it reads that format before it uses its built-in
-// reader, which loaded the GIF, ICO and JPEG plug-ins (and their libraries) for the first PNG.
-// A file whose name names no format, or whose content is of another format, is read as Qt reads
-// it otherwise (the format from its content). Pictures are kept in Qt's pixmap cache by file
-// and version, as Qt's own loading kept them.
+// A picture file read as zyl::readPictureFile reads it (the format its name ends in), or taken
+// from the pictures the start-up read ahead on another thread. Pictures are kept in Qt's pixmap
+// cache by file and version, as Qt's own loading kept them.
 QPixmap readPicture(const QString& path) {
     const std::optional<zyl::FileVersion> stamp = zyl::fileVersion(path);
     if (!stamp) return QPixmap();
@@ -121,17 +118,8 @@ QPixmap readPicture(const QString& path) {
                         QString::number(qulonglong(stamp->inode));
     QPixmap pixmap;
     if (QPixmapCache::find(key, &pixmap)) return pixmap;
-    QImage image;
-    const QByteArray suffix = QFileInfo(path).suffix().toLower().toLatin1();
-    if (!suffix.isEmpty()) {
-        QImageReader named(path, suffix);
-        named.setAutoDetectImageFormat(false);
-        image = named.read();
-    }
-    if (image.isNull()) {
-        QImageReader any(path);
-        image = any.read();
-    }
+    QImage image = zyl::takePictureReadAhead(path, *stamp);
+    if (image.isNull()) image = zyl::readPictureFile(path);
     if (image.isNull()) return QPixmap();
     pixmap = QPixmap::fromImage(std::move(image));
     QPixmapCache::insert(key, pixmap);

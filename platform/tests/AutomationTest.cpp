@@ -13,8 +13,10 @@
 #include <QPointer>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <functional>
 #include <thread>
+#include <vector>
 
 using zyltest::raisedError;
 
@@ -291,6 +293,37 @@ TEST_F(AutomationTest, PreloadingMapsTheOfferingPluginOnAnotherThreadAndPassesOv
     std::thread ahead([] { zyl::preloadComponents({QStringLiteral("zyltest.PreloadedAhead"), QStringLiteral("zyltest.NothingOffersThis")}); });
     ahead.join();
     EXPECT_TRUE(mapped());
+}
+
+// The start-up makes components on threads that read ahead beside the main thread: threads that
+// make a component of a plugin not loaded yet, all at once, each get their object (one of them
+// saw no provider while another loaded the library).
+TEST_F(AutomationTest, ThreadsMakingComponentsOfOnePluginAtOnceEachGetTheirObject) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString plugin = QDir(QStringLiteral(ZYL_TEST_PLUGIN_DIR)).entryList({QStringLiteral("*_listed*")}, QDir::Files).value(0);
+    ASSERT_FALSE(plugin.isEmpty());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZYL_TEST_PLUGIN_DIR "/") + plugin, folder.filePath(QStringLiteral("race_copy.so"))));
+    QFile index(folder.filePath(QStringLiteral("zylplugins.index")));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write("race_copy.so\tzyltest.PluginComponent\n");
+    index.close();
+    EnvScope env("ZYL_PLUGIN_PATH", folder.path().toUtf8());
+    constexpr int kThreads = 8;
+    std::atomic<int> waiting{kThreads};
+    std::atomic<int> made{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i)
+        threads.emplace_back([&] {
+            waiting.fetch_sub(1);
+            while (waiting.load() > 0) std::this_thread::yield();
+            try {
+                if (zyl::CreateObject(QStringLiteral("zyltest.PluginComponent"))) made.fetch_add(1);
+            } catch (const zyl::VbError&) {
+            }
+        });
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(made.load(), kThreads);
 }
 
 TEST_F(AutomationTest, AnIdentifierNotFoundIsRememberedUntilThePluginFoldersChange) {

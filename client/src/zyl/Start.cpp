@@ -9,12 +9,15 @@
 #include "modLog.h"
 
 #include "Automation.h"
+#include "IRes.h"
+#include "PictureReadAhead.h"
 #include "ProcessMemory.h"
 #include "remote/RemoteBus.h"
 #include "remote/SingleInstance.h"
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QImageReader>
@@ -100,6 +103,27 @@ void loadImagePlugins() {
     reader.canRead();
 }
 
+// The files the start-up reads before the login dialog that need nothing of it, read on another
+// thread while the main thread does its steps: the resource file parsed (the resource
+// component keeps one parsed table per file and process, which the main thread's own load then
+// finds) and the pictures of the downloads folder (the tool bars' and the status bar's) read into
+// images, which the resource component takes instead of reading the file. Whatever is not ready
+// when the main thread needs it, the main thread reads itself, as before.
+void readFilesAhead(const QString& downloads) {
+    try {
+        zyl::createObjectAs<IRes>(QStringLiteral("zylres.IRes"))->LoadResFile(downloads + QStringLiteral("zylres.xml"));
+    } catch (...) {
+        // The main thread's own load reports the file.
+    }
+    QStringList pictures;
+    for (const QString& folder : {QStringLiteral("pictures/tools"), QStringLiteral("pictures")}) {
+        const QDir dir(downloads + folder);
+        for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) pictures << dir.filePath(name);
+    }
+    zyl::readPicturesAhead(pictures);
+    Start::milestone("files read ahead");
+}
+
 void trace(const QString& action, const QString& procedure) {
     modLog::WriteTrace(action, QStringLiteral("zyl"), QStringLiteral("start"), procedure);
 }
@@ -158,7 +182,9 @@ int Main(int argc, char** argv) {
     // on another core while this thread claims the bus name and loads the first components;
     // the splash's first text then finds it read. Qt guards the database with a lock, so
     // whichever thread comes first reads it and the other waits. Joined before the
-    // application object goes.
+    // application object goes. (Fontconfig's configuration read from the program's first
+    // moment, before the application object, was slower: the two threads then fault pages and
+    // map files at once.)
     std::jthread fontsRead([] { QFontDatabase::families(); milestone("font database read"); });
     // Likewise the libraries of the components the start-up makes before the login dialog, in
     // the order it makes them (each is mapped and relocated there; making it here then finds it
@@ -171,13 +197,18 @@ int Main(int argc, char** argv) {
         loadImagePlugins();
         milestone("components loaded ahead");
     });
+    // The program reads one argument: "--automation", given by the bus's service file when
+    // another program asks for "zyl.Application" (in place of COM's start mode).
+    const bool automation = app.arguments().contains(QStringLiteral("--automation"));
+    std::jthread filesRead;
+    if (!automation)
+        filesRead = std::jthread([downloads = modEnvironment::GetFolderPath(QStringLiteral("DOWNLOAD_DIR"))] {
+            readFilesAhead(downloads);
+        });
     milestone("application object");
     QApplication::setApplicationName(QStringLiteral("zyl"));
     ModGeneral::SetAppTitle(QStringLiteral("zyl"));
     trace(QStringLiteral("Start Application"), QStringLiteral("Main"));
-    // The program reads one argument: "--automation", given by the bus's service file when
-    // another program asks for "zyl.Application" (in place of COM's start mode).
-    const bool automation = app.arguments().contains(QStringLiteral("--automation"));
 
     zyl::RemoteBus& bus = zyl::RemoteBus::instance();
     zyl::SingleInstance instance(BusName);
