@@ -79,6 +79,19 @@ private:
     QByteArray m_old;
 };
 
+// A copy of the test plugin that lists its identifiers, named copyName in folder, beside the
+// folder's index ("zylplugins.index") with the given lines; the copy's path, empty when the
+// folder could not be made so.
+QString indexedPluginCopy(const QTemporaryDir& folder, const QString& copyName, const QByteArray& indexLines) {
+    const QString plugin = QDir(QStringLiteral(ZYL_TEST_PLUGIN_DIR)).entryList({QStringLiteral("*_listed*")}, QDir::Files).value(0);
+    const QString copy = folder.filePath(copyName);
+    QFile index(folder.filePath(QStringLiteral("zylplugins.index")));
+    if (!folder.isValid() || plugin.isEmpty() || !QFile::copy(QStringLiteral(ZYL_TEST_PLUGIN_DIR "/") + plugin, copy) ||
+        !index.open(QIODevice::WriteOnly) || index.write(indexLines) != indexLines.size())
+        return QString();
+    return copy;
+}
+
 }  // namespace
 
 TEST_F(AutomationTest, CreatesByIdentifierInAnyCaseOneNewReferenceEach) {
@@ -253,17 +266,12 @@ TEST_F(AutomationTest, PluginsFoundThroughZylPluginPath) {
 // (its metadata lists another identifier). A line for a file the folder lacks offers nothing.
 TEST_F(AutomationTest, TheFoldersIndexOffersItsIdentifiersWithoutReadingThePlugins) {
     QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QString plugin = QDir(QStringLiteral(ZYL_TEST_PLUGIN_DIR)).entryList({QStringLiteral("*_listed*")}, QDir::Files).value(0);
-    ASSERT_FALSE(plugin.isEmpty());
-    ASSERT_TRUE(QFile::copy(QStringLiteral(ZYL_TEST_PLUGIN_DIR "/") + plugin, folder.filePath(QStringLiteral("indexed_copy.so"))));
-    QFile index(folder.filePath(QStringLiteral("zylplugins.index")));
-    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
-    index.write("indexed_copy.so\tzyltest.OnlyInTheIndex\tzyltest.AlsoInTheIndex\n"
-                "\n"
-                "missing.so\tzyltest.OfAMissingFile\n"
-                "no-identifiers.so\n");
-    index.close();
+    ASSERT_FALSE(indexedPluginCopy(folder, QStringLiteral("indexed_copy.so"),
+                                   "indexed_copy.so\tzyltest.OnlyInTheIndex\tzyltest.AlsoInTheIndex\n"
+                                   "\n"
+                                   "missing.so\tzyltest.OfAMissingFile\n"
+                                   "no-identifiers.so\n")
+                     .isEmpty());
     EnvScope env("ZYL_PLUGIN_PATH", folder.path().toUtf8());
     EXPECT_TRUE(zyl::componentAvailable(QStringLiteral("zyltest.onlyintheindex")));
     EXPECT_TRUE(zyl::componentAvailable(QStringLiteral("zyltest.AlsoInTheIndex")));
@@ -275,15 +283,8 @@ TEST_F(AutomationTest, TheFoldersIndexOffersItsIdentifiersWithoutReadingThePlugi
 // nothing offers is passed over without an error.
 TEST_F(AutomationTest, PreloadingMapsTheOfferingPluginOnAnotherThreadAndPassesOverUnknownIdentifiers) {
     QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QString plugin = QDir(QStringLiteral(ZYL_TEST_PLUGIN_DIR)).entryList({QStringLiteral("*_listed*")}, QDir::Files).value(0);
-    ASSERT_FALSE(plugin.isEmpty());
-    const QString copy = folder.filePath(QStringLiteral("preload_copy.so"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(ZYL_TEST_PLUGIN_DIR "/") + plugin, copy));
-    QFile index(folder.filePath(QStringLiteral("zylplugins.index")));
-    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
-    index.write("preload_copy.so\tzyltest.PreloadedAhead\n");
-    index.close();
+    const QString copy = indexedPluginCopy(folder, QStringLiteral("preload_copy.so"), "preload_copy.so\tzyltest.PreloadedAhead\n");
+    ASSERT_FALSE(copy.isEmpty());
     EnvScope env("ZYL_PLUGIN_PATH", folder.path().toUtf8());
     const auto mapped = [&] {
         QFile maps(QStringLiteral("/proc/self/maps"));
@@ -300,14 +301,7 @@ TEST_F(AutomationTest, PreloadingMapsTheOfferingPluginOnAnotherThreadAndPassesOv
 // saw no provider while another loaded the library).
 TEST_F(AutomationTest, ThreadsMakingComponentsOfOnePluginAtOnceEachGetTheirObject) {
     QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QString plugin = QDir(QStringLiteral(ZYL_TEST_PLUGIN_DIR)).entryList({QStringLiteral("*_listed*")}, QDir::Files).value(0);
-    ASSERT_FALSE(plugin.isEmpty());
-    ASSERT_TRUE(QFile::copy(QStringLiteral(ZYL_TEST_PLUGIN_DIR "/") + plugin, folder.filePath(QStringLiteral("race_copy.so"))));
-    QFile index(folder.filePath(QStringLiteral("zylplugins.index")));
-    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
-    index.write("race_copy.so\tzyltest.PluginComponent\n");
-    index.close();
+    ASSERT_FALSE(indexedPluginCopy(folder, QStringLiteral("race_copy.so"), "race_copy.so\tzyltest.PluginComponent\n").isEmpty());
     EnvScope env("ZYL_PLUGIN_PATH", folder.path().toUtf8());
     constexpr int kThreads = 8;
     std::atomic<int> waiting{kThreads};

@@ -76,7 +76,9 @@ TEST_F(PictureReadAheadTest, AFileIsReadInTheFormatOfItsNameOrElseOfItsContent) 
         }
         const QImage image = zyl::readPictureFile(path);
         EXPECT_EQ(!image.isNull(), c.readable) << c.name;
-        if (c.readable) EXPECT_EQ(QColor(image.pixel(1, 1)), QColor(Qt::yellow)) << c.name;
+        if (c.readable) {
+            EXPECT_EQ(QColor(image.pixel(1, 1)), QColor(Qt::yellow)) << c.name;
+        }
     }
 }
 
