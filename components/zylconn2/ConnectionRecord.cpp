@@ -63,7 +63,9 @@ std::optional<QString> readSmallFile(const QString& path) {
         qCWarning(zyl::lcComponents).noquote() << "zylconn2: the file" << path << "cannot be read:" << file.errorString();
         return std::nullopt;
     }
-    return QString::fromUtf8(file.read(kMaxFileBytes));
+    // Read at its size: a read of the largest size allowed sets aside that much first (a
+    // megabyte, fresh pages of the heap, for a file of a few hundred bytes).
+    return QString::fromUtf8(file.read(qMin(file.size(), kMaxFileBytes)));
 }
 
 // The document element of a file of ours, when the file holds one of that name.

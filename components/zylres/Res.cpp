@@ -15,6 +15,8 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
+#include <QSet>
+#include <QWaitCondition>
 #include <QPixmap>
 #include <QPixmapCache>
 
@@ -73,6 +75,11 @@ struct TableCache {
     static constexpr int kMaxTables = 32;
     QMutex mutex;
     QHash<QString, Entry> entries;
+    // The files a thread parses now (the start-up reads the resource file ahead on a thread of
+    // its own): another thread that asks for one waits for that table instead of parsing the
+    // file again beside it.
+    QSet<QString> reading;
+    QWaitCondition read;
 };
 
 TableCache& tableCache() {
@@ -140,15 +147,33 @@ ResourceTable readResourceFile(const QString& path, const QStringList& parts) {
     const QString key = QFileInfo(path).absoluteFilePath() + QLatin1Char('\n') + parts.join(QLatin1Char('\n'));
     TableCache& cache = tableCache();
     {
-        const QMutexLocker lock(&cache.mutex);
-        const auto it = cache.entries.constFind(key);
-        if (it != cache.entries.constEnd() && it->stamp == *stamp) return it->table;
+        QMutexLocker lock(&cache.mutex);
+        for (;;) {
+            const auto it = cache.entries.constFind(key);
+            if (it != cache.entries.constEnd() && it->stamp == *stamp) return it->table;
+            if (!cache.reading.contains(key)) break;
+            cache.read.wait(&cache.mutex);
+        }
+        cache.reading.insert(key);
     }
-    ResourceTable table = parseResourceFile(path, parts);
+    const auto done = [&cache, &key] {
+        cache.reading.remove(key);
+        cache.read.wakeAll();
+    };
+    ResourceTable table;
+    try {
+        table = parseResourceFile(path, parts);
+    } catch (...) {
+        // A thread that waited reads the file itself and meets the error itself.
+        const QMutexLocker lock(&cache.mutex);
+        done();
+        throw;
+    }
     // The stamp of before the reading: a file changed while it was read is read again next time.
     const QMutexLocker lock(&cache.mutex);
     if (cache.entries.size() >= TableCache::kMaxTables) cache.entries.clear();
     cache.entries.insert(key, {*stamp, table});
+    done();
     return table;
 }
 

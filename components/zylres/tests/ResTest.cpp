@@ -18,6 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 using zyltest::errorOf;
 
 namespace {
@@ -218,6 +222,39 @@ TEST_F(ResTest, AFileThatCannotBeReadIsRefusedAndWhatWasHeldStays) {
         EXPECT_EQ(errorOf([&] { m_res.ILoadPartsFromXmlRes(path, QStringLiteral("ZYLFIND")); }), c.partsNumber)
             << c.name;
         EXPECT_EQ(m_res.strResString(QStringLiteral("LBL_APP_NAME")), "ZYL Client") << c.name;
+    }
+}
+
+// Threads that read one file at once (the start-up reads the resource file ahead beside the
+// main thread): each gets the file's table, and of a file that cannot be read each gets the
+// error; none waits for good.
+TEST_F(ResTest, ThreadsReadingOneFileAtOnceEachGetItsTableOrItsError) {
+    QByteArray big = "<RESOURCES>";
+    for (int i = 0; i < 20000; ++i) big += "<TEXT ID=\"T" + QByteArray::number(i) + "\">text " + QByteArray::number(i) + "</TEXT>";
+    const QString good = m_dir.filePath(QStringLiteral("big.xml"));
+    zyltest::writeFile(good, big + "</RESOURCES>");
+    const QString bad = m_dir.filePath(QStringLiteral("big-broken.xml"));
+    zyltest::writeFile(bad, big + "<TEXT ID=\"open\">");
+    for (const QString& path : {good, bad}) {
+        constexpr int kThreads = 6;
+        std::atomic<int> waiting{kThreads};
+        std::atomic<int> tables{0};
+        std::atomic<int> errors{0};
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kThreads; ++i)
+            threads.emplace_back([&] {
+                waiting.fetch_sub(1);
+                while (waiting.load() > 0) std::this_thread::yield();
+                try {
+                    const zylres::ResourceTable table = zylres::readResourceFile(path);
+                    if (table.texts.value(QStringLiteral("T19999")) == QLatin1String("text 19999")) tables.fetch_add(1);
+                } catch (const zyl::VbError& e) {
+                    if (e.number() == zyl::err::InvalidProcedureCall) errors.fetch_add(1);
+                }
+            });
+        for (std::thread& thread : threads) thread.join();
+        EXPECT_EQ(tables.load(), path == good ? kThreads : 0) << qPrintable(path);
+        EXPECT_EQ(errors.load(), path == bad ? kThreads : 0) << qPrintable(path);
     }
 }
 
