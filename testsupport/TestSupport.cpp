@@ -15,7 +15,9 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <utility>
 
 namespace zyltest {
@@ -217,6 +219,19 @@ zyl::VbError raisedError(const std::function<void()>& action) {
         return e;
     }
     return zyl::VbError(0, QStringLiteral("no error"));
+}
+
+void runAtOnce(int threads, const std::function<void()>& body) {
+    std::atomic<int> waiting{threads};
+    std::vector<std::thread> running;
+    running.reserve(std::size_t(threads));
+    for (int i = 0; i < threads; ++i)
+        running.emplace_back([&] {
+            waiting.fetch_sub(1);
+            while (waiting.load() > 0) std::this_thread::yield();
+            body();
+        });
+    for (std::thread& thread : running) thread.join();
 }
 
 qint32 errorOf(const std::function<void()>& action) {

@@ -28,6 +28,10 @@ qint32 errorOf(const std::function<void()>& action);
 // The VbError the action raises; number 0 and "no error" when it raises none.
 zyl::VbError raisedError(const std::function<void()>& action);
 
+// Runs body on `threads` threads at once: each waits until all have started, so that their
+// bodies overlap as far as the machine allows; returns when all have ended.
+void runAtOnce(int threads, const std::function<void()>& body);
+
 // A text from UTF-8 source text.
 inline QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 

@@ -16,7 +16,6 @@
 #include <atomic>
 #include <functional>
 #include <thread>
-#include <vector>
 
 using zyltest::raisedError;
 
@@ -304,19 +303,13 @@ TEST_F(AutomationTest, ThreadsMakingComponentsOfOnePluginAtOnceEachGetTheirObjec
     ASSERT_FALSE(indexedPluginCopy(folder, QStringLiteral("race_copy.so"), "race_copy.so\tzyltest.PluginComponent\n").isEmpty());
     EnvScope env("ZYL_PLUGIN_PATH", folder.path().toUtf8());
     constexpr int kThreads = 8;
-    std::atomic<int> waiting{kThreads};
     std::atomic<int> made{0};
-    std::vector<std::thread> threads;
-    for (int i = 0; i < kThreads; ++i)
-        threads.emplace_back([&] {
-            waiting.fetch_sub(1);
-            while (waiting.load() > 0) std::this_thread::yield();
-            try {
-                if (zyl::CreateObject(QStringLiteral("zyltest.PluginComponent"))) made.fetch_add(1);
-            } catch (const zyl::VbError&) {
-            }
-        });
-    for (std::thread& thread : threads) thread.join();
+    zyltest::runAtOnce(kThreads, [&] {
+        try {
+            if (zyl::CreateObject(QStringLiteral("zyltest.PluginComponent"))) made.fetch_add(1);
+        } catch (const zyl::VbError&) {
+        }
+    });
     EXPECT_EQ(made.load(), kThreads);
 }
 

@@ -19,8 +19,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <thread>
-#include <vector>
 
 using zyltest::errorOf;
 
@@ -237,22 +235,16 @@ TEST_F(ResTest, ThreadsReadingOneFileAtOnceEachGetItsTableOrItsError) {
     zyltest::writeFile(bad, big + "<TEXT ID=\"open\">");
     for (const QString& path : {good, bad}) {
         constexpr int kThreads = 6;
-        std::atomic<int> waiting{kThreads};
         std::atomic<int> tables{0};
         std::atomic<int> errors{0};
-        std::vector<std::thread> threads;
-        for (int i = 0; i < kThreads; ++i)
-            threads.emplace_back([&] {
-                waiting.fetch_sub(1);
-                while (waiting.load() > 0) std::this_thread::yield();
-                try {
-                    const zylres::ResourceTable table = zylres::readResourceFile(path);
-                    if (table.texts.value(QStringLiteral("T19999")) == QLatin1String("text 19999")) tables.fetch_add(1);
-                } catch (const zyl::VbError& e) {
-                    if (e.number() == zyl::err::InvalidProcedureCall) errors.fetch_add(1);
-                }
-            });
-        for (std::thread& thread : threads) thread.join();
+        zyltest::runAtOnce(kThreads, [&] {
+            try {
+                const zylres::ResourceTable table = zylres::readResourceFile(path);
+                if (table.texts.value(QStringLiteral("T19999")) == QLatin1String("text 19999")) tables.fetch_add(1);
+            } catch (const zyl::VbError& e) {
+                if (e.number() == zyl::err::InvalidProcedureCall) errors.fetch_add(1);
+            }
+        });
         EXPECT_EQ(tables.load(), path == good ? kThreads : 0) << qPrintable(path);
         EXPECT_EQ(errors.load(), path == bad ? kThreads : 0) << qPrintable(path);
     }
