@@ -21,9 +21,9 @@ namespace zyl {
 // Qt reads it otherwise (the format from its content). A null image when it cannot be read.
 QImage readPictureFile(const QString& path);
 
-// Reads the files (in this order) and keeps their images; a file that cannot be read is skipped.
-// What it keeps is freed by the takes, and the whole store once nobody took from it for a while
-// (clearPicturesReadAhead).
+// Reads the files (in this order) and keeps their images; a file that cannot be read is skipped
+// (its reader reads it itself and meets the fault). What it keeps is freed by the takes, and
+// what nobody took by clearPicturesReadAhead (the start-up calls it once the login is answered).
 void readPicturesAhead(const QStringList& paths);
 
 // The image read ahead for path when the file is still at version; null otherwise. The image is

@@ -34,9 +34,9 @@ bool isWritableFile(const QString& path) {
 
 // The addresses of a host name, in the resolver's order, each once. The system's resolver is
 // asked directly, as Qt's host lookup asks it (an address written out is taken as it is; a name
-// in its ASCII form, any family, only the families the machine has an address of): the main program does not load Qt Network and the
-// libraries it brings (nine shared objects) for this one look-up at its start. On failure the
-// list is empty and reason says why.
+// in its ASCII form, any family, only the families the machine has an address of): the main
+// program does not load Qt Network and the libraries it brings (nine shared objects) for this
+// one look-up at its start. On failure the list is empty and reason says why.
 QStringList lookUp(const QString& hostName, QString& reason) {
     QStringList addresses;
     if (hostName.isEmpty()) {
@@ -57,10 +57,10 @@ QStringList lookUp(const QString& hostName, QString& reason) {
         }
         hints.ai_flags = AI_ADDRCONFIG;
         result = ::getaddrinfo(name.constData(), nullptr, &hints, &found);
-    }
-    if (result == EAI_BADFLAGS) {
-        hints.ai_flags = 0;
-        result = ::getaddrinfo(QUrl::toAce(hostName).constData(), nullptr, &hints, &found);
+        if (result == EAI_BADFLAGS) {
+            hints.ai_flags = 0;
+            result = ::getaddrinfo(name.constData(), nullptr, &hints, &found);
+        }
     }
     if (result != 0) {
         reason = result == EAI_NONAME || result == EAI_FAIL

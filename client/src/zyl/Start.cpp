@@ -10,6 +10,7 @@
 
 #include "Automation.h"
 #include "IRes.h"
+#include "Logging.h"
 #include "PictureReadAhead.h"
 #include "ProcessMemory.h"
 #include "remote/RemoteBus.h"
@@ -113,7 +114,8 @@ void readFilesAhead(const QString& downloads) {
     try {
         zyl::createObjectAs<IRes>(QStringLiteral("zylres.IRes"))->LoadResFile(downloads + QStringLiteral("zylres.xml"));
     } catch (...) {
-        // The main thread's own load reports the file.
+        // The main thread's own load reads the file again and reports it to the user.
+        zyl::logSkippedStep(zyl::lcCore(), "Start:readFilesAhead", QStringLiteral("the resource file read ahead"));
     }
     QStringList pictures;
     for (const QString& folder : {QStringLiteral("pictures/tools"), QStringLiteral("pictures")}) {

@@ -113,10 +113,11 @@ TEST_F(IPAddressTest, AFailedLookupShowsItsMessageOnceAndGivesNothing) {
     EXPECT_EQ(boxes().at(0).icon(), 0);
 }
 
-// The program asks the system's resolver itself; it must pick what Qt's host lookup picks.
+// The program asks the system's resolver itself; it must pick what Qt's host lookup picks, and
+// fail where it fails. (Names only the machine itself answers for: no query leaves it.)
 TEST_F(IPAddressTest, TheLookupPicksWhatQtsHostLookupPicks) {
     for (const QString& name : {QHostInfo::localHostName(), QStringLiteral("localhost"), QStringLiteral("127.0.0.1"),
-                                QStringLiteral("::1"), QStringLiteral(" localhost "), QStringLiteral("no-such-host.invalid")}) {
+                                QStringLiteral("::1"), QStringLiteral(" localhost "), QStringLiteral("  ")}) {
         zyltest::scriptedDialogs().clear();
         const QString expected = expectedAddress(name.trimmed());
         EXPECT_EQ(ModIPAddress::GetLocalIPAddress(name), expected) << qPrintable(name);
