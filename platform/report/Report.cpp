@@ -7,6 +7,8 @@
 #include "VbError.h"
 #include "rowset/Recordset.h"
 
+#include <algorithm>
+
 namespace zyl {
 
 Q_LOGGING_CATEGORY(lcReport, "zyl.report", QtWarningMsg)
@@ -119,7 +121,42 @@ int Report::PrintWidth() const { return m_printWidth >= 0 ? m_printWidth : pageC
 void Report::setPrintWidth(int twips) { m_printWidth = std::max(0, twips); }
 
 void Report::setOrientation(int orientation) {
-    if (orientation == 1 || orientation == 2) m_page.orientation = orientation;
+    if ((orientation != 1 && orientation != 2) || orientation == m_page.orientation) return;
+    const int before = PrintWidth();
+    m_page.orientation = orientation;
+    if (m_printWidth < 0) fitDesignToWidth(before, PrintWidth());
+}
+
+// A layout is drawn for one width of the page. Turned, its rules and full-width labels stopped
+// where the upright page ended (two thirds across a landscape page) and what stood at its
+// right edge (the page numbering, the logo) stood in the middle. The design follows the
+// width: a control from the left edge to the right one takes the new width, a control in the
+// right half keeps its distance from the right edge, the others stay.
+void Report::fitDesignToWidth(int before, int after) {
+    const int delta = after - before;
+    if (delta == 0 || before <= 0) return;
+    constexpr int edge = 120;  // twips from an edge that still count as standing at it
+    const auto spans = [&](int left, int right) { return left <= edge && right >= before - edge; };
+    for (const auto& section : m_sections) {
+        for (const auto& control : section->controls()) {
+            ReportControl& c = *control;
+            if (c.kind() == ReportControl::Kind::Line) {
+                const int left = std::min(c.X1(), c.X2());
+                const int right = std::max(c.X1(), c.X2());
+                if (c.Y1() == c.Y2() && spans(left, right)) {
+                    if (c.X1() >= c.X2()) c.setX1(c.X1() + delta);
+                    else c.setX2(c.X2() + delta);
+                } else if (left > before / 2) {
+                    c.setX1(c.X1() + delta);
+                    c.setX2(c.X2() + delta);
+                }
+            } else if (spans(c.Left(), c.Left() + c.Width())) {
+                c.setWidth(c.Width() + delta);
+            } else if (c.Left() > before / 2) {
+                c.setLeft(c.Left() + delta);
+            }
+        }
+    }
 }
 
 void Report::setRecordset(std::unique_ptr<Recordset> recordset) { m_recordset = std::move(recordset); }

@@ -117,7 +117,11 @@ public:
     // The paper's width inside the margins, in the orientation set.
     int pageContentWidth() const;
     int Orientation() const { return m_page.orientation; }
-    // 1 portrait, 2 landscape; any other value keeps the layout's orientation.
+    // 1 portrait, 2 landscape; any other value keeps the layout's orientation. Unless the
+    // layout or the report set the print width, the design follows the page's new width:
+    // controls from its left edge to its right (rules, full-width labels) take the new width,
+    // controls in its right half (the page numbering, the logo) keep their distance from the
+    // right edge.
     void setOrientation(int orientation);
 
     // The preview window's caption, and the name of the printed document (the caption when
@@ -159,6 +163,7 @@ protected:
 private:
     friend class ReportLayoutFile;
     void clearDesign();
+    void fitDesignToWidth(int before, int after);
     QString freeName(ReportControl::Kind kind) const;
 
     std::vector<std::unique_ptr<ReportSection>> m_sections;

@@ -170,3 +170,44 @@ TEST(ReportLayoutTest, ControlsAndFieldsAddedAtRunTime) {
 }
 
 }  // namespace
+
+// A layout drawn upright, turned to landscape: the rule and the label from its left edge to
+// its right take the page's new width, the numbering at its right edge keeps its place
+// against it, a label at the left stays. Turned back, the design is as drawn; a print width the
+// layout sets keeps the design as it is.
+TEST(ReportLayoutTest, TheDesignFollowsThePagesWidthWhenTurned) {
+    QTemporaryDir dir;
+    // A4 upright between margins of 1000: 11906 - 2000 = 9906 twips.
+    const QString detail = QStringLiteral(
+        "<Line Name=\"linRule\" X1=\"0\" Y1=\"10\" X2=\"9900\" Y2=\"10\"/>"
+        "<Label Name=\"lblWide\" Left=\"0\" Top=\"20\" Width=\"9906\" Height=\"300\"/>"
+        "<Label Name=\"lblLeft\" Left=\"0\" Top=\"20\" Width=\"6000\" Height=\"300\"/>"
+        "<Field Name=\"fldCount\" Left=\"9200\" Top=\"20\" Width=\"700\" Height=\"300\"/>"
+        "<Label Name=\"lblTo\" Left=\"8700\" Top=\"20\" Width=\"400\" Height=\"300\"/>");
+    const auto geometry = [](const zyl::Report& report) {
+        const auto& rule = report.Controls(QStringLiteral("linRule"));
+        QStringList parts{QStringLiteral("rule %1-%2").arg(rule.X1()).arg(rule.X2())};
+        for (const char* name : {"lblWide", "lblLeft", "fldCount", "lblTo"}) {
+            const auto& c = report.Controls(QString::fromLatin1(name));
+            parts << QStringLiteral("%1 %2+%3").arg(QString::fromLatin1(name)).arg(c.Left()).arg(c.Width());
+        }
+        return parts.join(QStringLiteral(", "));
+    };
+    zyl::Report report;
+    report.LoadLayout(writeLayout(dir, layoutText(detail)));
+    const QString upright = geometry(report);
+    report.setOrientation(2);
+    // Landscape: 16838 - 2000 = 14838 twips, 4932 more.
+    ASSERT_EQ(report.PrintWidth(), 14838);
+    EXPECT_EQ(geometry(report), "rule 0-14832, lblWide 0+14838, lblLeft 0+6000, fldCount 14132+700, lblTo 13632+400");
+    report.setOrientation(2);
+    EXPECT_EQ(geometry(report), "rule 0-14832, lblWide 0+14838, lblLeft 0+6000, fldCount 14132+700, lblTo 13632+400");
+    report.setOrientation(1);
+    EXPECT_EQ(geometry(report), upright);
+
+    zyl::Report fixed;
+    fixed.LoadLayout(writeLayout(dir, layoutText(detail)));
+    fixed.setPrintWidth(9906);
+    fixed.setOrientation(2);
+    EXPECT_EQ(geometry(fixed), upright);
+}

@@ -30,6 +30,7 @@
 #include <QFile>
 #include <QFont>
 #include <QPixmap>
+#include <QSet>
 
 #include <exception>
 #include <limits>
@@ -328,6 +329,22 @@ zyl::XmlNode ctlMainPane::columnElement(const QVariant& fields, const zyl::XmlNo
     return element;
 }
 
+// The grid holds a column for every field the workspace asks the server for: the columns the
+// user chose (the columns node) and the fields its commands read beside them (the keys, the
+// originating application of "View in the originating application"). The layout applied
+// without a field list (after a collection's rows came, after a refresh) named only the chosen
+// ones and left the others as the rows had made them, shown: a collection showed "Originating
+// application" though the user never chose it, Customize columns listed it unticked, and the
+// print printed it. Those fields stay in the grid, hidden, as a structure's first fill hides
+// them (setNodeAttributes).
+void ctlMainPane::hideUnchosenColumns(const zyl::XmlNode& gridCols) {
+    QSet<QString> chosen;
+    for (const zyl::XmlNode& column : gridCols.elementChildren()) chosen.insert(column.nodeName());
+    zyl::FlexGridModel* g = m_grid->model();
+    for (int c = 0; c < g->Cols(); ++c)
+        if (!chosen.contains(g->ColKey(c))) g->setColHidden(c, true);
+}
+
 void ctlMainPane::setNodeAttributes(zyl::XmlNode& element, const zyl::XmlNode& listed) {
     try {
         element.setAttribute(QStringLiteral("VISIBLE"), listed.isNull() ? QStringLiteral("False") : QStringLiteral("True"));
@@ -606,6 +623,7 @@ void ctlMainPane::RefreshMainGridByUserOptions(QString& strReturn) {
         QString result;
         applyColumns(QVariant(), gridCols, result);
         if (result == QLatin1String("OK")) {
+            hideUnchosenColumns(gridCols);
             m_grid->setVisible(true);
             strReturn = QStringLiteral("OK");
         }

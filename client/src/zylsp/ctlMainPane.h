@@ -113,6 +113,8 @@ public:
     // The column element of a field list and a "GRID_COLS" node (the grid's columns in the
     // list's order); without a field list, the node's own children.
     zyl::XmlNode columnElement(const QVariant& fields, const zyl::XmlNode& gridCols);
+    // Hides the grid's columns that the columns node does not name (see the definition).
+    void hideUnchosenColumns(const zyl::XmlNode& gridCols);
 
     // ---- Lookups -----------------------------------------------------------------------
     Q_INVOKABLE QVariant getValuesFromTree(const QVariant& arrFields, qint32 iRow = 0);

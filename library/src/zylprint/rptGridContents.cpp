@@ -3,6 +3,7 @@
 #include "modGeneral.h"
 
 #include "FlexGrid.h"
+#include "FlexGridConstants.h"
 #include "FlexGridModel.h"
 #include "Logging.h"
 #include "Variant.h"
@@ -136,7 +137,16 @@ void rptGridContents::dressField(zyl::ReportControl& field, const zyl::ReportCon
 }
 
 QString rptGridContents::cellText(const zyl::FlexGridModel& grid, int row, int col) const {
-    return grid.displayText(row, col);
+    return shownText(grid, row, col);
+}
+
+// Deviation: a cell of a date column is printed with its blanks as no-break spaces, not exactly
+// as displayed. A date ("17 Dec 2026") is read as one: measured as one word and never broken
+// over two lines of its column ("17 Dec" above "2026"), which the fitted widths otherwise allow.
+QString rptGridContents::shownText(const zyl::FlexGridModel& grid, int row, int col) {
+    QString text = grid.displayText(row, col);
+    if (grid.ColDataType(col) == zyl::flex::dtDate) text.replace(QLatin1Char(' '), QChar(0x00A0));
+    return text;
 }
 
 // The columns are laid out from the templates; the heading and field also take the

@@ -47,6 +47,8 @@ protected:
     virtual void dressField(zyl::ReportControl& field, const zyl::ReportControl& master) const;
     // The text a record shows for a cell.
     virtual QString cellText(const zyl::FlexGridModel& grid, int row, int col) const;
+    // The cell's text as displayed, a date's blanks binding (no-break spaces).
+    static QString shownText(const zyl::FlexGridModel& grid, int row, int col);
     // The cell's text as its column is measured: its words (no-break spaces bind) must fit.
     virtual QString measuredText(const zyl::FlexGridModel& grid, int row, int col) const { return cellText(grid, row, col); }
 

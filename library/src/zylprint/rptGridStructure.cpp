@@ -20,7 +20,7 @@ void rptGridStructure::dressField(zyl::ReportControl& field, const zyl::ReportCo
 }
 
 QString rptGridStructure::cellText(const zyl::FlexGridModel& grid, int row, int col) const {
-    const QString text = grid.displayText(row, col);
+    const QString text = shownText(grid, row, col);
     if (col != 0) return text;
     return QLatin1Char(' ') + QString(std::max(0, grid.RowOutlineLevel(row)), QLatin1Char('.')) + QLatin1Char(' ') + text;
 }

@@ -475,6 +475,17 @@ TEST_F(MainPaneTest, EventsAndTheColumnLayout) {
     QString result = QStringLiteral("x");
     pane->RefreshMainGridByUserOptions(result);
     EXPECT_EQ(result, QStringLiteral("OK"));
+
+    // A field the grid holds beside the chosen columns, shown as a collection's fill shows
+    // every field of its reply: the layout hides it, as it hides the column the user hid.
+    const int revision = g->ColIndex(QStringLiteral("ITEM.REVISION"));
+    ASSERT_GE(revision, 0);
+    g->setColHidden(revision, false);
+    pane->RefreshMainGridByUserOptions(result);
+    EXPECT_TRUE(g->ColHidden(revision));
+    EXPECT_TRUE(g->ColHidden(g->ColIndex(QStringLiteral("ITEM.STATUS"))));
+    EXPECT_FALSE(g->ColHidden(g->ColIndex(QStringLiteral("ITEM.ITEM_KEY"))));
+    EXPECT_FALSE(g->ColHidden(g->ColIndex(QStringLiteral("CHILD_LINKS.FIND_NO"))));
 }
 
 TEST_F(MainPaneTest, RefreshByUserOptionsWithoutColumnsChangesNothing) {

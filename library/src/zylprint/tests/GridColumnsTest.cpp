@@ -8,6 +8,8 @@
 
 #include "clsReportWrapper.h"
 
+#include "FlexGrid.h"
+#include "FlexGridModel.h"
 #include "ReportPaginator.h"
 #include "Variant.h"
 
@@ -19,6 +21,18 @@
 using namespace printtest;
 
 namespace {
+
+// The structure or contents report of the grid on the shipped layout, upright, its columns laid
+// out (it may have turned to landscape to fit them).
+std::unique_ptr<zylprint::rptGridContents> uprightReportOf(zyl::FlexGrid& grid, bool structure) {
+    std::unique_ptr<zylprint::rptGridContents> report;
+    if (structure) report = std::make_unique<zylprint::rptGridStructure>();
+    else report = std::make_unique<zylprint::rptGridContents>();
+    report->LoadLayout(folder("REPORTS_DIR") + QStringLiteral("printGridContents.rpx"));
+    report->setOrientation(1);
+    report->setGrid(&grid);
+    return report;
+}
 
 struct ColumnCase {
     const char* name;
@@ -185,12 +199,7 @@ TEST(GridColumnsTest, ColumnsKeepWholeWordsByWidthThenFontThenLandscape) {
         auto grid = makeGrid(headings, {cells, cells});
         for (int col = 0; col < c.columns; ++col) grid->setColWidth(col, 600);
         for (const bool structure : {false, true}) {
-            std::unique_ptr<zylprint::rptGridContents> report;
-            if (structure) report = std::make_unique<zylprint::rptGridStructure>();
-            else report = std::make_unique<zylprint::rptGridContents>();
-            report->LoadLayout(folder("REPORTS_DIR") + QStringLiteral("printGridContents.rpx"));
-            report->setOrientation(1);
-            report->setGrid(grid.get());
+            const std::unique_ptr<zylprint::rptGridContents> report = uprightReportOf(*grid, structure);
             const std::string what = std::string(c.name) + (structure ? " (structure)" : " (contents)");
             EXPECT_EQ(report->Orientation(), c.orientation) << what;
             int right = 0;
@@ -235,3 +244,33 @@ TEST(GridColumnsTest, AGridWithoutRowsOrColumnsPrintsAReportWithoutThem) {
 }
 
 }  // namespace
+
+// A report turned to landscape to fit its columns: a date stays one word (its column as wide as
+// the whole date, the field's text with its blanks binding), and the layout's rules and page
+// header run across the landscape page.
+TEST(GridColumnsTest, ALandscapeReportKeepsDatesWholeAndItsRulesAcrossThePage) {
+    const QString date = QStringLiteral("17 Dec 2026");
+    QStringList headings, cells;
+    for (int col = 0; col < 8; ++col) {
+        headings << QStringLiteral("H%1").arg(col);
+        cells << (col == 3 ? date : QStringLiteral("UNDER_CHANGE A"));
+    }
+    auto grid = makeGrid(headings, {cells});
+    for (int col = 0; col < 8; ++col) grid->setColWidth(col, 600);
+    grid->model()->setColDataType(3, zyl::flex::dtDate);
+    for (const bool structure : {false, true}) {
+        const std::unique_ptr<zylprint::rptGridContents> report = uprightReportOf(*grid, structure);
+        const std::string what = structure ? "structure" : "contents";
+        ASSERT_EQ(report->Orientation(), 2) << what;
+        for (const char* rule : {"linPageHeader", "linPageFooter"})
+            EXPECT_GE(report->Controls(QString::fromLatin1(rule)).X2(), report->PrintWidth() - 120) << what << " " << rule;
+        EXPECT_GE(report->Controls(QStringLiteral("lblPageHeader")).Width(), report->PrintWidth() - 120) << what;
+        const zyl::ReportControl* field = nullptr;
+        for (const auto& control : report->Sections(QStringLiteral("Detail")).controls())
+            if (control->Name().startsWith(QLatin1String("Field")) && zyl::CLng(control->Tag()) == 3) field = control.get();
+        ASSERT_TRUE(field) << what;
+        const double whole = QFontMetricsF(field->pageFont()).horizontalAdvance(date);
+        EXPECT_GE(field->Width() - 2 * zyl::kReportTextInset, whole) << what;
+        EXPECT_TRUE(report->document().pageTexts(0).contains(QString(date).replace(QLatin1Char(' '), QChar(0x00A0)))) << what;
+    }
+}
