@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
@@ -22,6 +23,15 @@ namespace zylcust {
 namespace {
 
 const char* const kPanes[] = {"TRACEPANEL", "VIEWER", "PROPERTYPANEL"};
+// The panes and the layouts as the user reads them (the workspace's own tools name the panes
+// so); the space document keeps the names beside them.
+const char* const kPaneCaptions[] = {"Trace pane", "Viewer", "Property pane"};
+const char* const kLayouts[][2] = {
+    {"SpaceLayout1", "Tree on the left; viewer above the property pane on the right"},
+    {"SpaceLayout2", "Tree above; viewer left of the property pane below"},
+    {"SpaceLayout3", "Tree above; property pane left of the viewer below"},
+    {"SpaceLayout4", "Tree on the left; property pane above the viewer on the right"},
+};
 
 zyl::XmlNode custChild(const zyl::XmlNode& parent, const QString& name) {
     for (const zyl::XmlNode& child : parent.elementChildren())
@@ -181,6 +191,9 @@ void CustomizeWS::applyFields(zyl::XmlDocument& doc, const QString& tabId, const
             if (fields.nodeName() == QLatin1String("GRID_COLS"))
                 field.setAttribute(QStringLiteral("WIDTH"), QString::number(kAddedColumnWidth));
         }
+        // A column the user ticks is shown, also one the document listed as hidden.
+        if (!field.isNull() && field.getAttribute(QStringLiteral("VISIBLE")).compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+            field.removeAttribute(QStringLiteral("VISIBLE"));
         if (!field.isNull()) kept << field;
     }
     for (const zyl::XmlNode& child : fields.elementChildren()) fields.removeChild(child);
@@ -214,20 +227,22 @@ void CustomizeWS::Show(const QString& strCustTabID, const QString& ssTabId) {
     auto* tabs = new QTabWidget(&dialog);
     tabs->setObjectName(QStringLiteral("tabCustomize"));
 
-    // Layout and panes.
+    // Layout and panes: each layout and pane by its caption, the document's name kept beside it.
     auto* main = new QWidget(tabs);
-    main->setObjectName(QStringLiteral("CUST_TAB_MAIN"));
+    main->setObjectName(QStringLiteral("CUST_TAB_LAYOUT"));
     auto* mainLayout = new QVBoxLayout(main);
+    mainLayout->addWidget(new QLabel(QStringLiteral("Arrangement of the panes:"), main));
     auto* layouts = new QComboBox(main);
     layouts->setObjectName(QStringLiteral("cmbLayout"));
-    for (int i = 1; i <= 4; ++i) layouts->addItem(QStringLiteral("SpaceLayout%1").arg(i));
+    for (const auto& layout : kLayouts) layouts->addItem(QString::fromLatin1(layout[1]), QString::fromLatin1(layout[0]));
     const QString current = custText(m_document.selectSingleNode(QStringLiteral("/SPACE/LAYOUT")));
-    layouts->setCurrentIndex(std::max(0, layouts->findText(current.isEmpty() ? m_layout : current)));
+    layouts->setCurrentIndex(std::max(0, layouts->findData(current.isEmpty() ? m_layout : current)));
     mainLayout->addWidget(layouts);
+    mainLayout->addWidget(new QLabel(QStringLiteral("Panes shown beside the tree:"), main));
     QCheckBox* paneBoxes[3];
     for (int i = 0; i < 3; ++i) {
         const QString pane = QString::fromLatin1(kPanes[i]);
-        paneBoxes[i] = new QCheckBox(pane, main);
+        paneBoxes[i] = new QCheckBox(QString::fromLatin1(kPaneCaptions[i]), main);
         paneBoxes[i]->setObjectName(QStringLiteral("chk") + pane);
         const QString flag =
             custText(m_document.selectSingleNode(QStringLiteral("/SPACE/COMPONENTS/") + pane + QStringLiteral("/VISIBLE"))).trimmed();
@@ -254,7 +269,9 @@ void CustomizeWS::Show(const QString& strCustTabID, const QString& ssTabId) {
             if (offer.shown) shownAttributes << offer.key;
         }
     } else {
-        for (const ColumnOffer& offer : columnOffers(fields, m_uiXml)) fieldRows.append({offer.key, offer.caption, offer.listed});
+        // A column is ticked when the grid shows it: listed, and not listed as hidden.
+        for (const ColumnOffer& offer : columnOffers(fields, m_uiXml))
+            fieldRows.append({offer.key, offer.caption, offer.listed && offer.shown});
     }
     QWidget* fieldsPage = custOrderedList(tabs, QStringLiteral("lstFields"), fieldRows);
     if (fieldRows.isEmpty()) {
@@ -284,8 +301,14 @@ void CustomizeWS::Show(const QString& strCustTabID, const QString& ssTabId) {
     tabsPage->setObjectName(QStringLiteral("CUST_TAB_TABS"));
     tabs->addTab(tabsPage, QStringLiteral("Tabs"));
 
+    // "Customize columns" (CUST_TAB_MAIN) opens on the main pane's columns, which the Fields
+    // page lists when no property tab is named; "Customize workspace" names no page and opens
+    // on the first, the layout.
+    const QString page = strCustTabID == QLatin1String("CUST_TAB_MAIN") && ssTabId.isEmpty()
+                             ? QStringLiteral("CUST_TAB_FIELDS")
+                             : strCustTabID;
     for (int i = 0; i < tabs->count(); ++i)
-        if (tabs->widget(i)->objectName() == strCustTabID) tabs->setCurrentIndex(i);
+        if (tabs->widget(i)->objectName() == page) tabs->setCurrentIndex(i);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
@@ -306,7 +329,7 @@ void CustomizeWS::Show(const QString& strCustTabID, const QString& ssTabId) {
     bool mainChanged = layouts->currentIndex() != initialLayout;
     for (int i = 0; i < 3; ++i) mainChanged = mainChanged || paneBoxes[i]->isChecked() != initialPanes[i];
     if (mainChanged)
-        applyMain(m_document, layouts->currentText(), paneBoxes[0]->isChecked(), paneBoxes[1]->isChecked(),
+        applyMain(m_document, layouts->currentData().toString(), paneBoxes[0]->isChecked(), paneBoxes[1]->isChecked(),
                   paneBoxes[2]->isChecked());
     // Each list is written only when the user changed it (a tick or the order), as the pane
     // flags above: writing a list the user left alone rewrites what its document wrote in

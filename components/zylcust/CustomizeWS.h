@@ -6,16 +6,17 @@
 // The dialog ("frmCustomizeWS") works on a copy of the space document handed in XmlDomDoc
 // (or, when none was handed, of CurrentXmlDom) and has three tabs, chosen by Show's first
 // argument (an unknown or empty one opens the first):
-//  - "CUST_TAB_MAIN": the layout ("SpaceLayout1" to "SpaceLayout4", combo "cmbLayout") and
-//    whether the trace, viewer and property panes show (check boxes "chkTRACEPANEL",
-//    "chkVIEWER", "chkPROPERTYPANEL"), written to "//SPACE/LAYOUT" and each pane's "VISIBLE"
-//    ("1"/"0");
-//  - "CUST_TAB_FIELDS": the fields of the property tab named by Show's second argument (the
-//    children of its GRID_ROWS, else its GRID_COLS), or without one the columns of the main
-//    pane ("MAIN/GRID_COLS"), in order, each with a check box (list "lstFields"), then the
-//    fields the UI definition (UIxmlString) offers beside them, unticked (CustomizeColumns.h);
-//    an unchecked field is removed, a ticked offered one added, the order is kept as listed;
-//    a tab without fields says so in the list;
+//  - "CUST_TAB_LAYOUT": the layout ("SpaceLayout1" to "SpaceLayout4", combo "cmbLayout", each
+//    described in words) and whether the trace, viewer and property panes show (check boxes
+//    "chkTRACEPANEL", "chkVIEWER", "chkPROPERTYPANEL", captioned as the workspace's tools
+//    name the panes), written to "//SPACE/LAYOUT" and each pane's "VISIBLE" ("1"/"0");
+//  - "CUST_TAB_FIELDS" (and "CUST_TAB_MAIN", the main pane's columns): the fields of the
+//    property tab named by Show's second argument (the children of its GRID_ROWS, else its
+//    GRID_COLS), or without one the columns of the main pane ("MAIN/GRID_COLS"), in order,
+//    each with a check box ticked as the grid shows it (list "lstFields"), then the fields the
+//    UI definition (UIxmlString) offers beside them, unticked (CustomizeColumns.h); an
+//    unchecked field is removed, a ticked one kept or added (shown), the order is kept as
+//    listed; a tab without fields says so in the list;
 //  - "CUST_TAB_TABS": the property tabs with a check box each ("lstTabs"): "VISIBLE"
 //    "True"/"False" and "ORDER" rewritten as listed.
 // OK writes the choices of each tab the user changed into the copy (a tab left as it was is

@@ -109,7 +109,8 @@ TEST_F(CustomizeWSTest, TheDialogWorksOnACopyAndCancelChangesNothing) {
         CustomizeWS dialog;
         dialog.setXmlDomDoc(QVariant::fromValue(mine));
         zyltest::whenModalShown([](QDialog* d) {
-            d->findChild<QComboBox*>("cmbLayout")->setCurrentText("SpaceLayout4");
+            auto* layouts = d->findChild<QComboBox*>("cmbLayout");
+            layouts->setCurrentIndex(layouts->findData("SpaceLayout4"));
             d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
         });
         dialog.Show("CUST_TAB_MAIN", "");
@@ -191,7 +192,7 @@ TEST_F(CustomizeWSTest, TabsAndPanesWithoutOrderOrVisibilityAreShownWithTheDefau
         auto* list = d->findChild<QListWidget*>("lstTabs");
         for (int i = 0; i < list->count(); ++i)
             tabs << list->item(i)->text() + (list->item(i)->checkState() == Qt::Checked ? "+" : "-");
-        layout = d->findChild<QComboBox*>("cmbLayout")->currentText();
+        layout = d->findChild<QComboBox*>("cmbLayout")->currentData().toString();
         viewer = d->findChild<QCheckBox*>("chkVIEWER")->isChecked();
         d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
     });
@@ -223,7 +224,8 @@ TEST_F(CustomizeWSTest, OkOnAPageLeftAloneIsNoChange) {
         const char* untick;  // the list whose second line the user unticks; none: OK alone
         bool changed;
     } cases[] = {
-        {"layout and panes", "CUST_TAB_MAIN", "", nullptr, false},
+        {"layout and panes", "CUST_TAB_LAYOUT", "", nullptr, false},
+        {"the main columns by Customize columns", "CUST_TAB_MAIN", "", nullptr, false},
         {"the main columns", "CUST_TAB_FIELDS", "", nullptr, false},
         {"a tab's columns", "CUST_TAB_FIELDS", "FILE", nullptr, false},
         {"the tabs", "CUST_TAB_TABS", "", nullptr, false},
@@ -249,4 +251,50 @@ TEST_F(CustomizeWSTest, OkOnAPageLeftAloneIsNoChange) {
             EXPECT_EQ(dialog.XmlDomDoc().value<zyl::XmlDocument>().xml(), doc.xml()) << c.what;
         }
     }
+}
+
+// Customize columns opens on the main pane's columns, each ticked as the grid shows it (a
+// column the document lists as hidden is not ticked, one it does not list is offered unticked);
+// a column ticked again shows. The layout page reads in words: no layout or pane by its stored
+// name.
+TEST_F(CustomizeWSTest, CustomizeColumnsShowsTheMainColumnsAsTheGridShowsThem) {
+    const QString ui = QStringLiteral(
+        "<UI_DEF><OBJ ID=\"ITEM\"><ATTRS>"
+        "<ATTR ID=\"ITEM.ITEM_KEY\" UI_L=\"LBL_KEY\" UI_FLAGS=\"110000001111\"/>"
+        "<ATTR ID=\"ITEM.STATUS\" UI_L=\"LBL_STATUS\" UI_FLAGS=\"010000011111\"/>"
+        "<ATTR ID=\"ITEM.ORIGINATING_APP\" UI_L=\"LBL_APP\" UI_FLAGS=\"011111111111\"/>"
+        "</ATTRS></OBJ></UI_DEF>");
+    zyl::XmlDocument doc;
+    ASSERT_TRUE(doc.loadXML("<SPACE><LAYOUT>SpaceLayout2</LAYOUT><COMPONENTS><MAIN>"
+                            "<GRID_COLS ID=\"MAIN\" BASE_OBJECT=\"ITEM\"><ITEM.ITEM_KEY WIDTH=\"2700\"/>"
+                            "<ITEM.STATUS WIDTH=\"1400\" VISIBLE=\"False\"/></GRID_COLS></MAIN>"
+                            "<TRACEPANEL><VISIBLE>0</VISIBLE></TRACEPANEL></COMPONENTS></SPACE>"));
+    CustomizeWS dialog;
+    dialog.setXmlDomDoc(QVariant::fromValue(doc));
+    dialog.setProperty("UIxmlString", ui);
+    QString page;
+    QStringList offered, layoutTexts;
+    zyltest::whenModalShown([&](QDialog* d) {
+        page = d->findChild<QTabWidget*>("tabCustomize")->currentWidget()->objectName();
+        auto* list = d->findChild<QListWidget*>("lstFields");
+        ASSERT_TRUE(list);
+        for (int i = 0; i < list->count(); ++i)
+            offered << list->item(i)->data(Qt::UserRole).toString() + (list->item(i)->checkState() == Qt::Checked ? " +" : " -");
+        auto* layouts = d->findChild<QComboBox*>("cmbLayout");
+        for (int i = 0; i < layouts->count(); ++i) layoutTexts << layouts->itemText(i);
+        for (const char* pane : {"chkTRACEPANEL", "chkVIEWER", "chkPROPERTYPANEL"})
+            layoutTexts << d->findChild<QCheckBox*>(QString::fromLatin1(pane))->text();
+        list->item(1)->setCheckState(Qt::Checked);  // the status shown again
+        d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    dialog.Show("CUST_TAB_MAIN", "");
+    EXPECT_EQ(page, "CUST_TAB_FIELDS");
+    EXPECT_EQ(offered, (QStringList{"ITEM.ITEM_KEY +", "ITEM.STATUS -", "ITEM.ORIGINATING_APP -"}));
+    for (const QString& text : std::as_const(layoutTexts))
+        EXPECT_FALSE(text.contains(QLatin1String("SpaceLayout")) || text == text.toUpper()) << text.toStdString();
+    ASSERT_TRUE(dialog.ChangeMade());
+    const zyl::XmlDocument changed = dialog.XmlDomDoc().value<zyl::XmlDocument>();
+    EXPECT_EQ(custChildren(changed, "//MAIN/GRID_COLS"), (QStringList{"ITEM.ITEM_KEY", "ITEM.STATUS"}));
+    EXPECT_EQ(changed.selectSingleNode("//MAIN/GRID_COLS/ITEM.STATUS").getAttribute("VISIBLE"), "");
+    EXPECT_EQ(changed.selectSingleNode("//MAIN/GRID_COLS/ITEM.STATUS").getAttribute("WIDTH"), "1400");
 }

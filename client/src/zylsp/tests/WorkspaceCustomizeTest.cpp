@@ -305,12 +305,14 @@ TEST_F(WorkspaceCustomizeTest, CustomizingLayoutAndPanesAppliesThemAndKeepsTheDa
         zyltest::whenModalShown([](QDialog* dialog) {
             auto* tabs = dialog->findChild<QTabWidget*>(QStringLiteral("tabCustomize"));
             ASSERT_NE(tabs, nullptr);
-            EXPECT_EQ(tabs->currentWidget()->objectName(), QStringLiteral("CUST_TAB_MAIN"));
-            dialog->findChild<QComboBox*>(QStringLiteral("cmbLayout"))->setCurrentText(QStringLiteral("SpaceLayout2"));
+            EXPECT_EQ(tabs->currentWidget()->objectName(), QStringLiteral("CUST_TAB_LAYOUT"));
+            auto* layouts = dialog->findChild<QComboBox*>(QStringLiteral("cmbLayout"));
+            layouts->setCurrentIndex(layouts->findData(QStringLiteral("SpaceLayout2")));
             dialog->findChild<QCheckBox*>(QStringLiteral("chkVIEWER"))->setChecked(false);
             dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
         });
-        ws->showCustMain();
+        // Customize workspace... names no page: it opens on the layout.
+        ws->CustomizeWorkSpace(QString(), QString());
         EXPECT_TRUE(boxes().isEmpty()) << boxes().join("\n").toStdString();
         EXPECT_EQ(ws->configuration()->getLayout(), QStringLiteral("SpaceLayout2"));
         EXPECT_EQ(ws->getSpaceVisibilityComponent(QStringLiteral("VIEWER")), QStringLiteral("0"));
@@ -326,7 +328,8 @@ TEST_F(WorkspaceCustomizeTest, ACancelledOrRefusedCustomisationChangesNothing) {
     ws->setIsDirty(false);
     const QString before = ws->configuration()->xmlOptSpace().xml();
     zyltest::whenModalShown([](QDialog* dialog) {
-        dialog->findChild<QComboBox*>(QStringLiteral("cmbLayout"))->setCurrentText(QStringLiteral("SpaceLayout3"));
+        auto* layouts = dialog->findChild<QComboBox*>(QStringLiteral("cmbLayout"));
+        layouts->setCurrentIndex(layouts->findData(QStringLiteral("SpaceLayout3")));
         dialog->reject();
     });
     ws->showCustTabs();
