@@ -341,6 +341,10 @@ void clsAttributes::SetAffectedAttrsValuesByDepend(zyl::FlexGridModel& grid, con
     }
 }
 
+// Deviation: beside the identifier and the value, the row's shown text follows (the caption of
+// a list value) and the row is marked changed. Written without its shown text, the value set by
+// the dependency (litres as a material's volume gravity unit) was stored while the window still
+// showed the old one; unmarked, an update could leave it out.
 void clsAttributes::updateAttrValue(zyl::FlexGridModel& grid, const QString& strAttrName, const QString& strValueId,
                                     const QString& strValue) {
     try {
@@ -348,6 +352,12 @@ void clsAttributes::updateAttrValue(zyl::FlexGridModel& grid, const QString& str
             if (text(grid, r, "ATTR_NAME") != strAttrName) continue;
             setText(grid, r, "ZZ_VALUE_ID", strValueId);
             setText(grid, r, "VALUE", strValue);
+            QString shown = strValue;
+            if (text(grid, r, "CLASS_REFERENCE") == QLatin1String("ZZ_UDCDTYPE"))
+                for (const auto& [stored, caption] : modUserText::ListValues(text(grid, r, "ATTR_REFERENCE")))
+                    if (stored == strValue && !caption.isEmpty()) shown = caption;
+            setText(grid, r, "DISPLAY_VALUE", shown);
+            if (grid.ColIndex(QStringLiteral("UI_UPDATED")) >= 0) setText(grid, r, "UI_UPDATED", QStringLiteral("1"));
         }
     } catch (...) {
         ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("clsAttributes:updateAttrValue"));

@@ -71,6 +71,21 @@ QString fileNamePart(const QString& part) {
 
 bool readsTrue(const QString& text) { return zyl::CBool(text); }
 
+// The user's choice to see the attributes in their groups ("CHK_GROUPGING" of the preferences);
+// off when the file or the choice is missing or reads as no truth value.
+bool groupingChosen() {
+    XmlDocument preferences;
+    if (!preferences.load(modEnvironment::GetFolderPath(QStringLiteral("SETTINGS_DIR")) + QStringLiteral("zylpref.xml")))
+        return false;
+    const XmlNode grouping = preferences.selectSingleNode(QStringLiteral("//CHK_GROUPGING/@VALUE"));
+    try {
+        return !grouping.isNull() && readsTrue(grouping.nodeValue());
+    } catch (const zyl::VbError& error) {
+        zyl::logSkippedStep(lcAttrs(), "clsGrid:groupingChosen", QStringLiteral("the grouping preference"), error);
+        return false;
+    }
+}
+
 }  // namespace
 
 clsAttributesGrid::clsAttributesGrid(QObject* parent) : QObject(parent), m_cacheOn(isCacheOn()) {}
@@ -179,9 +194,12 @@ bool clsAttributesGrid::initGridProperties(FlexGridModel& grid) {
 // ---- Cache file --------------------------------------------------------------------------
 
 // The name carries object type, link type, state and UI mode (each made safe as a file
-// name) and a version of what the layout was built from: the settings document and the UI
-// definition and resources files (size and time of change). A changed schema, column list or
-// UI definition therefore builds a new layout instead of loading a stale one.
+// name) and a version of what the layout was built from: the settings document, the UI
+// definition and resources files (size and time of change) and the grouping the user chose in
+// the preferences. A changed schema, column list or UI definition therefore builds a new layout
+// instead of loading a stale one; so does grouping switched on or off, which a layout loaded
+// from the cache otherwise ignored until the cache was emptied (the groups are made in the
+// build, not in the load).
 QString clsAttributesGrid::cacheFilePath(const XmlDocument& settings, const QString& strObjectType,
                                          const QString& strLinkType, int intObjectState,
                                          const QString& strModeUI) const {
@@ -193,6 +211,7 @@ QString clsAttributesGrid::cacheFilePath(const XmlDocument& settings, const QStr
         hash.addData(QByteArray::number(info.size()) + ':' +
                      QByteArray::number(info.lastModified().toMSecsSinceEpoch()) + ';');
     }
+    hash.addData(groupingChosen() ? QByteArrayLiteral("grouped") : QByteArrayLiteral("flat"));
     QString name = fileNamePart(strObjectType) + QLatin1Char('_');
     if (!strLinkType.isEmpty()) name += fileNamePart(strLinkType) + QLatin1Char('_');
     name += QString::number(intObjectState) + QLatin1Char('_') + fileNamePart(strModeUI) + QStringLiteral("_v") +

@@ -221,6 +221,11 @@ void ctlAttributes::fg_AfterEdit(int Row, int Col) {
         if (date.ok()) value = date.wire;
     }
     SetAttributeProperty(acCell(grid, Row, "ATTR_NAME"), QStringLiteral("VALUE"), value, false);
+    // Deviation: the values that depend on this one are set again as the edit ends, from the
+    // value the cell now holds. While the user types, the cell still holds its old value, so the
+    // dependency read the value before the change (litres typed as a material's unit left the
+    // volume gravity unit as the old unit had it).
+    if (m_attributes) m_attributes->SetAffectedAttrsValuesByDepend(*m_fg->model(), acCell(grid, Row, "ATTR_NAME"));
     // The value is checked as the edit ends (Enter or Tab): a value that breaks its rule is
     // said at once, not only when the cell is left or the values are saved.
     m_refusedRow = CheckLegalFieldType(*m_fg->model(), Row) ? -1 : Row;

@@ -193,6 +193,13 @@ TEST_F(AttributesGridBuildTest, CacheIsWrittenOncePerTypeStateAndModeAndStillRun
     EXPECT_EQ(AgCountingMetaData::gridRequests, 2);
     EXPECT_EQ(AttrsEnvironment::cacheFiles().size(), 2);
 
+    // Grouping switched off in the preferences: the layout built again, without group rows
+    // (the cached one would keep them).
+    m_env.setPreferences(true, false);
+    build(true);
+    EXPECT_EQ(AgCountingMetaData::gridRequests, 3);
+    for (int r = 1; r < m_grid.Rows(); ++r) EXPECT_FALSE(m_grid.IsSubtotal(r)) << r;
+
     // No rowset file is left in the temporary folder.
     EXPECT_TRUE(QDir(modEnvironment::GetFolderPath(QStringLiteral("TEMP_DIR")))
                     .entryList({QStringLiteral("tmpMeta*")}, QDir::Files)

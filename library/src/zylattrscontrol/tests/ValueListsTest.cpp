@@ -85,13 +85,13 @@ TEST_F(ValueListsTest, ADependencyNarrowsTheListOrGivesNone) {
     put("MATERIAL.MASS_GRAVITY_UNIT", "CLASS_REFERENCE", QStringLiteral("STORTREE"));
     put("MATERIAL.MASS_GRAVITY_UNIT", "ATTR_REFERENCE", QStringLiteral("STORTREE.STORAGE_NAME"));
     struct Case {
-        const char* unit;  // ZZ_VALUE_ID of MATERIAL.UNIT
+        const char* unit;  // MATERIAL.UNIT as shown (a unit of the list of units)
         const char* list;
     };
     // Kilograms offer their two units; another unit no list at all (not the full list).
-    for (const Case& c : {Case{"KG", "Kilogram|Gram|"}, Case{"L", "Litre|"}, Case{"M", ""}}) {
+    for (const Case& c : {Case{"Kilogram", "Kilogram|Gram|"}, Case{"Litre", "Litre|"}, Case{"Metre", ""}}) {
         m_control.comm().requests.clear();
-        put("MATERIAL.UNIT", "ZZ_VALUE_ID", QLatin1String(c.unit));
+        put("MATERIAL.UNIT", "DISPLAY_VALUE", QLatin1String(c.unit));
         m_rules.SetComboListToCell(grid(), row("MATERIAL.MASS_GRAVITY_UNIT"));
         EXPECT_EQ(grid().ComboList(), QLatin1String(c.list)) << c.unit;
         EXPECT_TRUE(m_control.comm().requests.isEmpty()) << c.unit;
@@ -111,7 +111,7 @@ TEST_F(ValueListsTest, ADependencyNarrowsTheListOrGivesNone) {
     QString status = QStringLiteral("unset");
     EXPECT_EQ(dependency.GetRefListWithDepends(QStringLiteral("MATERIAL.UNIT"), status), "");
     EXPECT_EQ(status, "NO_DEPEND");
-    put("MATERIAL.UNIT", "ZZ_VALUE_ID", QStringLiteral("L"));
+    put("MATERIAL.UNIT", "DISPLAY_VALUE", QStringLiteral("Litre"));
     const QString rowset = dependency.GetRefListWithDepends(QStringLiteral("MATERIAL.MASS_GRAVITY_UNIT"), status);
     EXPECT_EQ(status, "OK");
     EXPECT_EQ(m_rules.getListFromRecordset(rowset, QStringLiteral("VALUE_ID")), "|L|");
@@ -127,8 +127,9 @@ TEST_F(ValueListsTest, ConditionValuesAndDependentValues) {
               (QVector<QVariant>{QStringLiteral("0"), QStringLiteral("7.8"), QVariant()}));
     EXPECT_FALSE(m_rules.GetAttrsValues(QStringLiteral("MATERIAL.UNIT")).isValid());
 
-    // Litres set the volume gravity unit, on every row of that name; nothing else changes.
-    put("MATERIAL.UNIT", "ZZ_VALUE_ID", QStringLiteral("L"));
+    // Litres set the volume gravity unit, on every row of that name, shown by its caption;
+    // nothing else changes.
+    put("MATERIAL.UNIT", "DISPLAY_VALUE", QStringLiteral("Litre"));
     put("MATERIAL.MASS_GRAVITY_UNIT", "ATTR_NAME", QStringLiteral("MATERIAL.VOL_GRAVITY_UNIT"));
     const QStringList before = columnTexts(grid(), QStringLiteral("VALUE"));
     m_rules.SetAffectedAttrsValuesByDepend(grid(), QStringLiteral("MATERIAL.UNIT"));
@@ -140,12 +141,13 @@ TEST_F(ValueListsTest, ConditionValuesAndDependentValues) {
         }
         EXPECT_EQ(cell(grid(), r, QStringLiteral("VALUE")), "L");
         EXPECT_EQ(cell(grid(), r, QStringLiteral("ZZ_VALUE_ID")), "L");
+        EXPECT_EQ(cell(grid(), r, QStringLiteral("DISPLAY_VALUE")), "Litre");
         ++written;
     }
     EXPECT_EQ(written, 2);
 
     // Another unit sets nothing; an attribute without such a dependency neither.
-    put("MATERIAL.UNIT", "ZZ_VALUE_ID", QStringLiteral("KG"));
+    put("MATERIAL.UNIT", "DISPLAY_VALUE", QStringLiteral("Kilogram"));
     EXPECT_FALSE(m_rules.GetAffectedAttrs(QStringLiteral("MATERIAL.UNIT")).isValid() &&
                  zyl::toArray(m_rules.GetAffectedAttrs(QStringLiteral("MATERIAL.UNIT"))).count() > 0);
     EXPECT_FALSE(m_rules.GetAffectedAttrs(QStringLiteral("MATERIAL.DENSITY")).isValid());
