@@ -234,7 +234,8 @@ DROPDOWNS = {
     "ID_Check_Out_Drp": ("Check &out", "ID_mnuCheckOut", "CHECK_OUT"),
 }
 BARS = [
-    ("Standard", ["ID_Save", "|", "ID_Refresh", "ID_Find", "ID_Print", "|", "ID_Prop_Pane", "ID_Viewer", "ID_Trace_Pane",
+    ("Standard", ["ID_Save", "ID_Save_As", "ID_Save_As_Template", "ID_Close", "|", "ID_Refresh", "ID_Find", "ID_Print", "|",
+                  "ID_Prop_Pane", "ID_Viewer", "ID_Trace_Pane",
                   "|", "ID_ViewTypeList", "ID_Rev_Filter_DropDown", "|", "ID_Backward", "ID_Forward"]),
     ("Commands", ["ID_Create_Drp", "ID_Display", "ID_Update", "ID_Delete", "|", "ID_Check_In", "ID_Check_Out_Drp",
                   "ID_UndoCheck_Out", "ID_UndoCheck_In", "ID_Make_Obsolete", "ID_Restore_Obsolete", "|",
@@ -401,7 +402,8 @@ def attached(obj, fname):
         "ID_PoPUpMainPanCol": ("Columns", ["ID_HideMainCol", "ID_Cust_Main"]),
         "ID_PopUpMainEmpty": ("Workspace", ["ID_Refresh"]),
     }
-    bars = [("Standard", ["ID_Refresh", "ID_Find", "ID_Print", "|", "ID_Prop_Pane", "ID_Viewer"]),
+    bars = [("Standard", ["ID_Save_As_Template", "ID_Close", "|", "ID_Refresh", "ID_Find", "ID_Print", "|", "ID_Prop_Pane",
+                          "ID_Viewer"]),
             ("Commands", ["ID_Create_Drp", "ID_Display", "ID_Update", "ID_Approve", "ID_Reject", "|",
                           "ID_Open_In_Collection", "ID_Open_In_Structure", "ID_Select_Source", "ID_View_File"])]
     write(fname, "The command bars of the %s workspaces attached to a workflow task. Format: docs/FORMATS.md, "
