@@ -46,6 +46,7 @@
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QContextMenuEvent>
 #include <QTest>
@@ -1676,6 +1677,15 @@ bool typeAttribute(zyl::FlexGrid* grid, const QString& caption, const QString& t
 }
 
 // ---- The rest of the week: printing, saving, finding, exporting, customising, help ----------
+
+QWidget* preferencesField(QDialog* preferences, const QString& name) {
+    auto* tabs = preferences ? preferences->findChild<QTabWidget*>(QStringLiteral("tabs")) : nullptr;
+    auto* field = preferences ? preferences->findChild<QWidget*>(name) : nullptr;
+    if (!tabs || !field) return nullptr;
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->widget(i)->isAncestorOf(field)) tabs->setCurrentIndex(i);
+    return field;
+}
 
 void startWithANormalWindow(const QString& appData) {
     const QString settings = appData + "/KvoPLM/config/settings/zyl.xml";

@@ -515,6 +515,10 @@ bool typeAttribute(zyl::FlexGrid* grid, const QString& caption, const QString& t
 // pane did not show.
 bool showPropertyPane(const WorkspaceWindow& workspace);
 
+// The field of that name (the preference's key, "CMB_PRINT_ORIENTATION") in the preferences
+// dialog, its page brought to the front as the user clicks its tab; null when none.
+QWidget* preferencesField(QDialog* preferences, const QString& name);
+
 // The per-user tree's "zyl.xml" made to start the main window in its normal state, at the size
 // it keeps (1024 by 720): the program as shipped starts maximised, and a journey's screen (the
 // offscreen platform's) is smaller than that. Done for each fresh tree of a journey.

@@ -45,12 +45,7 @@ QString attributeRows(zyl::FlexGrid* grid) {
 
 // The print orientation the preferences dialog shows, after the user has chosen its tab.
 QComboBox* orientationField(QDialog* dialog) {
-    auto* tabs = dialog->findChild<QTabWidget*>(QStringLiteral("tabs"));
-    auto* field = dialog->findChild<QComboBox*>(QStringLiteral("CMB_PRINT_ORIENTATION"));
-    if (!tabs || !field) return nullptr;
-    for (int i = 0; i < tabs->count(); ++i)
-        if (tabs->widget(i)->isAncestorOf(field)) tabs->setCurrentIndex(i);
-    return field;
+    return qobject_cast<QComboBox*>(preferencesField(dialog, QStringLiteral("CMB_PRINT_ORIENTATION")));
 }
 
 }  // namespace

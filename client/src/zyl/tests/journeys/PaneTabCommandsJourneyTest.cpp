@@ -229,7 +229,7 @@ TEST_F(Journey, TabGridsRightClickMenus) {
         const char* row;
         QStringList offered;
     } menus[] = {
-        {"Where used", "ITEM.ITEM_KEY", "P-1200", {"Display attributes", "Open in collection", "Open in structure"}},
+        {"Where used", "ITEM.ITEM_KEY", "P-1200", {"Display attributes", "Open in collection", "Open in structure", "Copy"}},
         {"Keywords", "KEY_GLOSS.KEYWORD", "SEAL", {"Display attributes", "Remove keyword", "Select keyword"}},
     };
     for (const auto& m : menus) {
