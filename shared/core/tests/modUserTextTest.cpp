@@ -31,8 +31,10 @@ TEST_F(modUserTextTest, ADescriptionReadsAsItsSentenceAndKeepsItsCode) {
         const char* code;
         const char* sentence;
     } cases[] = {
-        {"E-000006-REQ-BAD_VALUE: the value \"abc\" of CHILD_LINKS.QUANTITY is not a number", "E-000006-REQ-BAD_VALUE",
-         "The value \"abc\" of CHILD_LINKS.QUANTITY is not a number."},
+        // A field no resource text names keeps its key, whatever resource component an earlier
+        // test of this program left registered (the captions are the test below).
+        {"E-000006-REQ-BAD_VALUE: the value \"abc\" of CHILD_LINKS.NO_SUCH_FIELD is not a number", "E-000006-REQ-BAD_VALUE",
+         "The value \"abc\" of CHILD_LINKS.NO_SUCH_FIELD is not a number."},
         {"E-060001-AUTH-LOGIN_FAILED: unknown user or wrong password", "E-060001-AUTH-LOGIN_FAILED", "Unknown user or wrong password."},
         {"E-00080001: tasks change only through the task list", "E-00080001", "Tasks change only through the task list."},
         {"E-000043: a reason & more.", "E-000043", "A reason & more."},
