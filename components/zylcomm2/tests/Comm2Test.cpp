@@ -743,6 +743,11 @@ TEST(Comm2Async, FailuresAreAnsweredWithTheirNumberAndText) {
             server.setReply(c.reply());
             comm = commFor(server, 400);
         } else {
+            // A per-user tree of the test's own, without a configuration: the user's real one
+            // (a program run by hand lays it down) would name a server.
+            QTemporaryDir appData;
+            ASSERT_TRUE(appData.isValid());
+            zyltest::AppDataScope scope{appData.path(), modEnvironment::ResetCache};
             const zylcomm2::Settings saved = zylcomm2::defaultSettings();
             zylcomm2::setDefaultSettings({});
             comm = std::make_unique<zylcomm2::Comm2>();
