@@ -162,6 +162,8 @@ TEST_F(Journey, OrderAttachmentsEffectiveDateAndLockedFiles) {
         pressButton(dialog, QStringLiteral("OK"));
     });
     click(tool(tasks, {QStringLiteral("Approve")}), QStringLiteral("Approve"));
+    // The window is the task list's own: it shows when that program gets to it.
+    EXPECT_TRUE(waitFor([&] { return !shown.isEmpty(); }, 15000)) << "the locked-files window shows";
     EXPECT_EQ(refusal, "The task cannot be approved: these files are locked.") << shown.toStdString();
     EXPECT_EQ(taskLocks, (QStringList{"File name | Locked by", "motor.pdf | anna"})) << shown.toStdString();
     EXPECT_TRUE(waitFor([&] { return taskRowOf(tasks, QStringLiteral("EO-4")) >= 0; }, 5000)) << "the task waits";
