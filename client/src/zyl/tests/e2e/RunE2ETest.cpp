@@ -336,7 +336,7 @@ TEST_F(RunE2EScript, TheSampleServerAndTheProgramEndTogether) {
     // The program on the bus, busy with its login dialog.
     ASSERT_TRUE(runWaitFor([] { return applicationOwner() != 0; }, 30000)) << m_output.toStdString();
     zyl::registerRemoteComponent(QStringLiteral("zyl.Application"),
-                                 zyl::RemoteComponent{QStringLiteral("zyl.Application"), {}, {}, 20000});
+                                 zyl::RemoteComponent{QStringLiteral("zyl.Application"), {}, {}, 20000, 0});
     std::shared_ptr<QObject> application;
     ASSERT_NO_THROW(application = zyl::CreateObject(QStringLiteral("zyl.Application")));
     ASSERT_TRUE(application);
