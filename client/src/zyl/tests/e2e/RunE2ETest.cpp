@@ -509,7 +509,8 @@ TEST_F(RunE2EScript, AStartWhileTheBusNameIsHeldBySilenceShowsTheProgram) {
             said += QString::fromUtf8(program.readAll());
             return said.contains(QLatin1String("main window shown")) || program.state() == QProcess::NotRunning;
         }, 60000);
-        EXPECT_TRUE(said.contains(QLatin1String("another program holds the bus name zyl.Application and does not answer")))
+        EXPECT_TRUE(said.contains(QLatin1String("another program holds the bus name zyl.Application (")) &&
+                    said.contains(QLatin1String("and brought no window of zyl forward; this copy runs on its own.")))
             << said.toStdString();
         EXPECT_TRUE(said.contains(QLatin1String("main window shown"))) << said.toStdString();
         const QRegularExpressionMatch claimed = QRegularExpression(QStringLiteral("bus name claimed (\\d+) ms")).match(said);
