@@ -9,12 +9,14 @@
 // object, so that no Task List worked again until the program was restarted.
 //
 // The task-list program may also not answer: it hangs, or another program holds its bus name
-// and keeps silent. The members that show nothing over there (creating the object, asking
-// whether its window is loaded, bringing it forward, its count and project, closing it) are
-// given up after a few seconds (zyl::RemoteAnswerTimeout), and the user reads in one sentence
-// which program does not answer; the members that may show a box over there (load, Refresh,
-// Visible) wait the bus's call time-out, long enough for a person to answer it. The original
-// waited five minutes for any of them with the main window taking no input.
+// and keeps silent. What the user's Task List and the program's closing ask of it that shows
+// nothing over there (creating the object, asking whether its window is loaded, bringing it
+// forward, closing it) is given up after a few seconds (zyl::RemoteAnswerTimeout), and the user
+// reads in one sentence which program does not answer; the members that may show a box over
+// there (load, Refresh, Visible) wait the bus's call time-out, long enough for a person to
+// answer it, and so do the calls that answer the task list's own events (it has just spoken, and
+// may be busy with its server a while). The original waited five minutes for any of them with
+// the main window taking no input.
 
 #include "MainFrame.h"
 
@@ -200,11 +202,7 @@ void MainFrame::loadTaskList() {
         if (!createTaskList()) return;
         if (m_mainWindow) m_mainWindow->setEnabled(false);
         zyl::CallByName(m_taskList.get(), QStringLiteral("load"));
-        QString count;
-        {
-            QuickTaskListCalls quick(m_taskList);
-            count = zyl::vbText(zyl::CallByName(m_taskList.get(), QStringLiteral("TasksCount")));
-        }
+        const QString count = zyl::vbText(zyl::CallByName(m_taskList.get(), QStringLiteral("TasksCount")));
         if (m_statusBar) m_statusBar->FillStatusDetails(QStringLiteral("keyTask"), count, false);
     } catch (const zyl::VbError& error) {
         if (m_mainWindow) m_mainWindow->setEnabled(true);
@@ -232,21 +230,12 @@ void MainFrame::onTaskListEvent(qint32 ProgEventName) {
     try {
         switch (ProgEventName) {
         case 47:
-            if (m_statusBar) {
-                QString count;
-                {
-                    QuickTaskListCalls quick(m_taskList);
-                    count = zyl::vbText(zyl::CallByName(m_taskList.get(), QStringLiteral("TasksCount")));
-                }
-                m_statusBar->FillStatusDetails(QStringLiteral("keyTask"), count, false);
-            }
+            if (m_statusBar)
+                m_statusBar->FillStatusDetails(QStringLiteral("keyTask"),
+                                               zyl::vbText(zyl::CallByName(m_taskList.get(), QStringLiteral("TasksCount"))), false);
             break;
         case 112: {
-            QString project;
-            {
-                QuickTaskListCalls quick(m_taskList);
-                project = zyl::vbText(zyl::CallByName(m_taskList.get(), QStringLiteral("TaskProject")));
-            }
+            const QString project = zyl::vbText(zyl::CallByName(m_taskList.get(), QStringLiteral("TaskProject")));
             ChangeProject(project);
             ShowTaskList();
             break;
@@ -261,7 +250,6 @@ void MainFrame::onTaskListEvent(qint32 ProgEventName) {
             // CloseMe.
             std::shared_ptr<QObject> closed = std::move(m_taskList);
             QTimer::singleShot(0, this, [closed] {});
-            QuickTaskListCalls quick(closed);
             zyl::CallByName(closed.get(), QStringLiteral("CloseMe"));
             break;
         }
