@@ -68,12 +68,25 @@ public:
 // Registers (or replaces) the factory for an identifier.
 void registerComponent(const QString& progId, ComponentFactory factory);
 
+// How long a call to another program waits for a member that shows nothing and answers at once
+// (making an object, reading a flag, bringing a window forward): a program that has not answered
+// by then hangs, or holds the name without serving it, and the caller is told within seconds
+// rather than after the call time-out (RemoteBus::callTimeout(), kept for calls that may wait
+// for a person answering a box over there).
+inline constexpr int RemoteAnswerTimeout = 3000;
+
 // A class that another program serves on the session bus (platform/remote/RemoteBus.h).
 struct RemoteComponent {
     QString busName;        // the well-known name of the program that serves the class
     QString program;        // started when the name has no owner; empty: never started
     QStringList arguments;  // its arguments (no shell is involved)
     int startTimeout = 30000;  // milliseconds to wait for the started program to take the name
+    // Milliseconds the owner of the name has to make the object: a program found running that
+    // does not answer within them hangs, or is another program holding the name, and the
+    // creation fails with the time-out error. A program this creation started has its
+    // startTimeout. 0: the call time-out, for a class whose making may wait for a person (the
+    // main program's first object runs its start-up and its login).
+    int createTimeout = RemoteAnswerTimeout;
 };
 // Registers (or replaces) an identifier as a class of another program: CreateObject then
 // starts that program when needed and returns a proxy of a new object of the class, or

@@ -40,6 +40,7 @@ inline constexpr qint32 MemberNotSupported = 438;
 inline constexpr qint32 ArgumentNotOptional = 449;
 inline constexpr qint32 WrongNumberOfArguments = 450;
 inline constexpr qint32 DuplicateKey = 457;
+inline constexpr qint32 InvalidPicture = 481;
 // ADO: item not found in the collection.
 inline constexpr qint32 RecordsetItemNotFound = 3265;
 // Command bars: a row names a tool the control cannot apply.

@@ -26,7 +26,6 @@ namespace zylres {
 namespace {
 
 constexpr qint32 kResourceNotFound = 326;  // VB: "Resource with identifier ... not found"
-constexpr qint32 kInvalidPicture = 481;    // VB: "Invalid picture"
 
 [[noreturn]] void raiseBadFile(const QString& path, const QString& reason) {
     zyl::vbRaise(zyl::err::InvalidProcedureCall,
@@ -261,7 +260,7 @@ QVariant Res::picture(const QString& key) {
         zyl::vbRaise(kResourceNotFound, QStringLiteral("Resource with identifier '%1' not found").arg(key));
     const QPixmap pixmap = readPicture(it.value());
     if (pixmap.isNull())
-        zyl::vbRaise(kInvalidPicture, QStringLiteral("Invalid picture: %1 (%2)").arg(it.value(), key));
+        zyl::vbRaise(zyl::err::InvalidPicture, QStringLiteral("Invalid picture: %1 (%2)").arg(it.value(), key));
     return QVariant::fromValue(pixmap);
 }
 

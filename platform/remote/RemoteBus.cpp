@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QEventLoopLocker>
+#include <QFile>
 #include <QHash>
 #include <QMetaMethod>
 #include <QPointer>
@@ -62,7 +63,8 @@ const char FactoryXml[] =
     "  </interface>\n";
 const char InstanceXml[] =
     "  <interface name=\"zyl.Instance\">\n"
-    "    <method name=\"Activate\"/>\n"
+    "    <method name=\"Activate\"><arg name=\"name\" type=\"s\" direction=\"out\"/>"
+    "<arg name=\"cameForward\" type=\"b\" direction=\"out\"/></method>\n"
     "  </interface>\n";
 
 using ProxyKey = QPair<QString, QString>;  // service, path
@@ -106,6 +108,7 @@ public:
 
     QHash<ProxyKey, RemoteObject*> proxies;
     QHash<QString, ComponentFactory> served;  // folded identifier -> factory
+    QHash<QString, std::function<bool()>> activationHandlers;  // single-instance name -> handler
 
     // ---- Publishing ----
     Entry* publish(QObject* object, std::shared_ptr<QObject> keeper = {});
@@ -121,6 +124,7 @@ public:
     bool handle(const QDBusMessage& message);
     void serveObjectCall(const QDBusMessage& message);
     void serveCreate(const QDBusMessage& message);
+    void serveActivation(const QDBusMessage& message);
     void replyError(const QDBusMessage& message, const VbError& error);
 
     // ---- Calling ----
@@ -434,8 +438,7 @@ bool RemoteBus::Private::handle(const QDBusMessage& message) {
         }
         if (path == InstancePath && (iface.isEmpty() || iface == InstanceInterface) &&
             message.member() == QLatin1String("Activate")) {
-            connection.send(message.createReply());
-            emit q->activationRequested();
+            serveActivation(message);
             return true;
         }
     } catch (...) {
@@ -450,6 +453,23 @@ void RemoteBus::Private::replyError(const QDBusMessage& message, const VbError& 
     if (!message.isReplyRequired()) return;
     QDBusMessage reply = message.createErrorReply(ErrorName, error.description());
     reply << int(error.number()) << error.source();
+    connection.send(reply);
+}
+
+// The answer names the single-instance name this program holds (the one a caller reaches it
+// by) and says whether its handler brought a window forward: a later copy ends only when both
+// hold. A program that holds no such name answers none, and no window forward.
+void RemoteBus::Private::serveActivation(const QDBusMessage& message) {
+    QString name;
+    bool forward = false;
+    for (auto it = activationHandlers.constBegin(); it != activationHandlers.constEnd(); ++it) {
+        if (connection.interface()->serviceOwner(it.key()).value() != unique) continue;
+        name = it.key();
+        forward = (*it)();
+        break;
+    }
+    QDBusMessage reply = message.createReply();
+    reply << name << forward;
     connection.send(reply);
 }
 
@@ -713,6 +733,13 @@ int RemoteBus::heldObjectCount() const {
     return count;
 }
 
+void RemoteBus::setActivationHandler(const QString& busName, std::function<bool()> handler) {
+    if (handler)
+        d->activationHandlers.insert(busName, std::move(handler));
+    else
+        d->activationHandlers.remove(busName);
+}
+
 bool RemoteBus::registerName(const QString& busName) {
     if (!d->connected) return false;
     const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply = d->connection.interface()->registerService(
@@ -745,13 +772,32 @@ bool RemoteBus::waitForName(const QString& busName, int milliseconds) {
     return true;
 }
 
+QString RemoteBus::ownerDescription(const QString& busName) {
+    if (!d->connected) return QString();
+    const QDBusReply<uint> pid = d->connection.interface()->servicePid(busName);
+    if (!pid.isValid() || pid.value() == 0) return QString();
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid.value()));
+    const QString program = comm.open(QIODevice::ReadOnly) ? QString::fromUtf8(comm.readLine(256)).trimmed() : QString();
+    return program.isEmpty() ? QStringLiteral("process %1").arg(pid.value())
+                             : QStringLiteral("%1, process %2").arg(program).arg(pid.value());
+}
+
 RemoteBus::Activation RemoteBus::activate(const QString& busName, int milliseconds) {
     if (!d->connected) return Activation::NoOwner;
     QDBusMessage message = QDBusMessage::createMethodCall(busName, InstancePath, InstanceInterface,
                                                           QStringLiteral("Activate"));
     message.setAutoStartService(false);
     const QDBusMessage reply = d->callAndWait(message, milliseconds);
-    if (reply.type() == QDBusMessage::ReplyMessage) return Activation::Activated;
+    if (reply.type() == QDBusMessage::ReplyMessage) {
+        const QVariantList answer = reply.arguments();
+        if (reply.signature() == QLatin1String("sb") && answer.value(0).toString() == busName && answer.value(1).toBool())
+            return Activation::Activated;
+        qCWarning(lcPlatform, "RemoteBus: the owner of %s answered the activation %s", qUtf8Printable(busName),
+                  reply.signature() == QLatin1String("sb") && answer.value(0).toString() == busName
+                      ? "with no window brought forward"
+                      : "as no program of ours holding that name");
+        return Activation::NotForward;
+    }
     qCWarning(lcPlatform, "RemoteBus: activating %s failed: %s %s", qUtf8Printable(busName),
               qUtf8Printable(reply.errorName()), qUtf8Printable(reply.errorMessage()));
     const QString name = reply.errorName();
@@ -764,6 +810,9 @@ RemoteBus::Activation RemoteBus::activate(const QString& busName, int millisecon
 // Starts the serving program when the name has no owner, then asks the owner for a new object:
 // the raw reply, an error reply included.
 QDBusMessage RemoteBus::Private::createInstance(const QString& progId, const RemoteComponent& where) {
+    // A program found running has createTimeout to make the object (it shows nothing); one
+    // started here may still be loading what it needs before it serves its first call.
+    int answerTimeout = where.createTimeout > 0 ? where.createTimeout : timeout;
     if (!q->nameHasOwner(where.busName)) {
         if (where.program.isEmpty()) vbRaise(err::CannotCreateObject);
         QProcess starter;
@@ -785,12 +834,13 @@ QDBusMessage RemoteBus::Private::createInstance(const QString& progId, const Rem
                       qUtf8Printable(where.busName), where.startTimeout);
             vbRaise(err::CannotCreateObject);
         }
+        if (where.createTimeout > 0) answerTimeout = std::max(answerTimeout, where.startTimeout);
     }
     QDBusMessage message = QDBusMessage::createMethodCall(where.busName, FactoryPath, FactoryInterface,
                                                           QStringLiteral("CreateInstance"));
     message << progId;
     message.setAutoStartService(false);
-    return callAndWait(message, timeout);
+    return callAndWait(message, answerTimeout);
 }
 
 std::shared_ptr<QObject> RemoteBus::createObject(const QString& progId, const RemoteComponent& where) {
@@ -860,6 +910,16 @@ void RemoteObject::release() {
     m_released = true;
     m_received = 0;
     deleteLater();
+}
+
+RemoteTimeoutScope::RemoteTimeoutScope(QObject* object, int milliseconds) : m_proxy(qobject_cast<RemoteObject*>(object)) {
+    if (!m_proxy) return;
+    m_before = m_proxy->m_timeout;
+    m_proxy->setTimeout(milliseconds);
+}
+
+RemoteTimeoutScope::~RemoteTimeoutScope() {
+    if (m_proxy) m_proxy->setTimeout(m_before);
 }
 
 void RemoteObject::checkUsable() const {

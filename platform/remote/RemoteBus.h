@@ -22,7 +22,9 @@
 // never deadlock and the program keeps painting; a call that arrives while a modal dialog is
 // open is served too. Every call has a time-out (callTimeout(), five minutes by default, long
 // enough for a person to answer a box the call shows; ZYL_REMOTE_TIMEOUT in seconds overrides
-// the default).
+// the default). A call of a member that shows nothing waits RemoteAnswerTimeout instead (a
+// creation, RemoteComponent::createTimeout; a call, RemoteTimeoutScope): a program that hangs,
+// or another program holding the name in silence, is given up within seconds.
 //
 // Without a session bus (a console login) the program runs alone: isConnected() is false,
 // creating a class of another program raises 429, and the reason is logged once.
@@ -90,25 +92,32 @@ public:
     bool nameHasOwner(const QString& busName);
     // Waits up to `milliseconds` for a program to take the name; true when one has it.
     bool waitForName(const QString& busName, int milliseconds);
-    // Calls the activation member of the program that owns `busName` (its activationRequested
-    // is emitted) and waits at most `milliseconds` for its answer.
+    // The program that owns the name, as its user finds it among his programs
+    // ("zyltasklist, process 4242"); empty when the name has no owner or the bus does not say.
+    QString ownerDescription(const QString& busName);
+    // Calls the activation member of the program that owns `busName` (its activation handler
+    // runs) and waits at most `milliseconds` for its answer. The answer names the single-instance
+    // name the owner holds and says whether a window of it came forward.
     enum class Activation {
-        Activated,    // the owner answered
+        Activated,    // a copy of ours owns the name and brought its window forward
         NoOwner,      // nobody owns the name (any more), or there is no bus
         NotAnswered,  // the owner did not answer in time, or answered with an error (it serves
                       // no activation member: another program holds the name)
+        NotForward,   // the owner answered, but not as a copy of ours holding that name (another
+                      // program that answers every call), or no window of it came forward (a
+                      // copy started for another program, with no window of its own)
     };
     Activation activate(const QString& busName, int milliseconds);
+    // What the activation member does for callers of `busName`: the handler brings this program
+    // forward and answers whether a window came forward. A program that holds no such handler
+    // for the name answers that none came forward. Removed with an empty handler.
+    void setActivationHandler(const QString& busName, std::function<bool()> handler);
 
     // A new object of the class that the program owning `where.busName` serves, as a proxy:
     // the program is started first when the name has no owner (program and arguments, never a
     // shell) and the name awaited for `where.startTimeout`. 429 when it cannot be created. The
     // returned reference releases the proxy when the last copy goes.
     std::shared_ptr<QObject> createObject(const QString& progId, const RemoteComponent& where);
-
-signals:
-    // Another program called this program's activation member (a second copy started).
-    void activationRequested();
 
 public:
     class Private;  // the connection's state (RemoteBus.cpp)

@@ -13,6 +13,7 @@
 #include "Dispatch.h"
 #include "RemoteBus.h"
 
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 
@@ -51,6 +52,7 @@ signals:
 private:
     friend class RemoteBus;
     friend class RemoteBus::Private;
+    friend class RemoteTimeoutScope;
     RemoteObject(RemoteBus* bus, const QString& service, const QString& path);
     void checkUsable() const;
 
@@ -62,6 +64,23 @@ private:
     quint32 m_received = 0;
     bool m_released = false;
     bool m_gone = false;  // the serving program left the bus
+};
+
+// While it lives, the calls of the proxy `object` wait at most `milliseconds` (nothing changes
+// when `object` is a local object): for the members that show nothing and answer at once, so
+// that a program that hangs is given up within seconds, not after the call time-out.
+//   zyl::RemoteTimeoutScope quick(taskList, zyl::RemoteAnswerTimeout);
+//   zyl::CallByName(taskList, "BringToFront");
+class RemoteTimeoutScope {
+public:
+    RemoteTimeoutScope(QObject* object, int milliseconds);
+    ~RemoteTimeoutScope();
+    RemoteTimeoutScope(const RemoteTimeoutScope&) = delete;
+    RemoteTimeoutScope& operator=(const RemoteTimeoutScope&) = delete;
+
+private:
+    QPointer<RemoteObject> m_proxy;
+    int m_before = 0;
 };
 
 }  // namespace zyl

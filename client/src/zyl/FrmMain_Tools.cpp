@@ -60,12 +60,13 @@ void FrmMain::RefreshWindowList() {
             entry->setGroupName(kWindowListGroup);
             // Deviation: the active window's entry shows its check mark in place of the window
             // picture: a checked entry with a picture is drawn with the picture framed alone,
-            // which the eye does not tell from the others.
+            // which the eye does not tell from the others. A picture that cannot be read leaves
+            // the entries without one (ShownPicture), not a critical box at each change of the list.
             const bool isActive = active && key == activeKey;
             if (isActive)
                 entry->setPicture(QVariant());
             else if (clsSharedRes* res = modGlobals::SharedRes())
-                entry->setPicture(res->ipicResBitmap(QStringLiteral("BMP_V")).value<QPixmap>());
+                entry->setPicture(ModGeneral::ShownPicture(*res, QStringLiteral("BMP_V"), "frmMain:RefreshWindowList"));
             if (active) {
                 qint16 state = key == activeKey ? cbars::StateChecked : cbars::StateUnchecked;
                 ModGeneral::SetToolsChecked(m_toolBars.get(), key, state);
@@ -109,7 +110,7 @@ void FrmMain::onAddinMenuItemChanged(int Action, clsAddinMenuItem* MenuItem) {
                 tool->setPicture(res->ipicResBitmap(MenuItem->ResPicture()).value<QPixmap>());
             } else if (!MenuItem->FilePicture().isEmpty()) {
                 const QPixmap picture(MenuItem->FilePicture());
-                if (picture.isNull()) throw zyl::VbError(481, QStringLiteral("Invalid picture: ") + MenuItem->FilePicture());
+                if (picture.isNull()) throw zyl::VbError(zyl::err::InvalidPicture, QStringLiteral("Invalid picture: ") + MenuItem->FilePicture());
                 tool->setPicture(picture);
             }
             tool->setEnabled(MenuItem->Enabled() == clsAddinMenuItem::Always);

@@ -31,6 +31,9 @@ class clsWorkspaceMgr;
 class clsXmlWrapper;
 class FrmMain;
 class Report;
+namespace zyl {
+class VbError;
+}
 
 class MainFrame : public QObject {
     Q_OBJECT
@@ -128,8 +131,9 @@ public:
     // The task list's object (nothing while none is loaded).
     QObject* taskList() const { return m_taskList.get(); }
     // Registers the task-list program of the release folder as the class the task list is
-    // made from (the program's start does this once).
-    static void registerTaskListProgram(const QString& releaseFolder);
+    // made from (the program's start does this once), served under the bus name "zyl.TaskList"
+    // (a test gives a name of its own).
+    static void registerTaskListProgram(const QString& releaseFolder, const QString& busName = QStringLiteral("zyl.TaskList"));
     StatusBar* objStatusBar() const { return m_statusBar.get(); }
     clsTimer* taskCountTimer() const { return m_taskCountTimer.get(); }
     bool StatusBarCreated() const { return m_statusBarCreated; }
@@ -311,11 +315,17 @@ public slots:
     void objQueryManager_QueryAction(qint32 QueryAction);
 
 private:
-    void createTaskList();
+    // Makes the task list and listens to it; false, after a sentence, when it cannot be made
+    // (tellTaskListUnreachable).
+    bool createTaskList();
     // ShowTaskList's work: the object made and loaded when there is none, its window shown.
     void showTaskListWindow();
     // Lets go of the task list when its program has left the bus (closed, ended, crashed).
     void forgetGoneTaskList();
+    // Says in one sentence why the task list cannot be reached (its program does not answer;
+    // while `creating`, also: it cannot be started or does not serve it); false for any other
+    // error.
+    bool tellTaskListUnreachable(const zyl::VbError& error, bool creating);
     void SetQueryResultActions();
     void AddinFileExists(const QString& strFile, bool& bExists);
     // Asks the query manager to close (SetFocus, Unload); False when it refuses. Releases it.

@@ -7,6 +7,16 @@
 // meets it (the proxy knows its program has gone, or a call raises 462), and the next Task List
 // starts a new copy of the program; the original showed error 462 there and kept the dead
 // object, so that no Task List worked again until the program was restarted.
+//
+// The task-list program may also not answer: it hangs, or another program holds its bus name
+// and keeps silent. What the user's Task List and the program's closing ask of it that shows
+// nothing over there (creating the object, asking whether its window is loaded, bringing it
+// forward, closing it) is given up after a few seconds (zyl::RemoteAnswerTimeout), and the user
+// reads in one sentence which program does not answer; the members that may show a box over
+// there (load, Refresh, Visible) wait the bus's call time-out, long enough for a person to
+// answer it, and so do the calls that answer the task list's own events (it has just spoken, and
+// may be busy with its server a while). The original waited five minutes for any of them with
+// the main window taking no input.
 
 #include "MainFrame.h"
 
@@ -17,11 +27,13 @@
 #include "ModGeneral.h"
 
 #include "Automation.h"
+#include "Dialogs.h"
 #include "Dispatch.h"
 #include "Logging.h"
 #include "modLog.h"
 #include "Variant.h"
 #include "VbError.h"
+#include "remote/RemoteBus.h"
 #include "remote/RemoteError.h"
 #include "remote/RemoteObject.h"
 
@@ -31,6 +43,16 @@
 namespace {
 
 const QString kTaskListProgId = QStringLiteral("zyltasklist.IclsTaskList");
+// The task-list program as registered: its bus name, and the program started when the name has
+// no owner.
+QString g_taskListBusName = QStringLiteral("zyl.TaskList");
+QString g_taskListProgram;
+
+// Calls of the task list's members that show nothing: given up after a few seconds.
+struct QuickTaskListCalls : zyl::RemoteTimeoutScope {
+    explicit QuickTaskListCalls(const std::shared_ptr<QObject>& taskList)
+        : zyl::RemoteTimeoutScope(taskList.get(), zyl::RemoteAnswerTimeout) {}
+};
 
 // The main window's pointer is the hourglass while a task-list command runs.
 struct TaskListPointerGuard {
@@ -53,16 +75,61 @@ bool taskListGone(const std::shared_ptr<QObject>& taskList) {
 }  // namespace
 
 // The task-list program is started as a program with an argument list (never through a
-// shell) when its bus name has no owner.
-void MainFrame::registerTaskListProgram(const QString& releaseFolder) {
+// shell) when its bus name has no owner. Making its object shows nothing over there: a program
+// holding the name that does not make it within zyl::RemoteAnswerTimeout is given up (the
+// default creation time-out of a class of another program).
+void MainFrame::registerTaskListProgram(const QString& releaseFolder, const QString& busName) {
     zyl::RemoteComponent where;
-    where.busName = QStringLiteral("zyl.TaskList");
+    where.busName = busName;
+    g_taskListBusName = busName;
     where.program = QDir(releaseFolder).filePath(QStringLiteral("zyltasklist"));
+    g_taskListProgram = where.program;
     zyl::registerRemoteComponent(kTaskListProgId, where);
 }
 
-void MainFrame::createTaskList() {
-    m_taskList = zyl::CreateObject(kTaskListProgId);
+// A task list that cannot be reached, told in one sentence instead of the critical-error report
+// (whose "Automation error" or time-out number tells the user nothing he can act on): its
+// program did not answer in time, or, while the object is made, could not be started or holds
+// the name without serving the task list. False for any other error (one the task list raised
+// itself), which goes on to the caller.
+bool MainFrame::tellTaskListUnreachable(const zyl::VbError& error, bool creating) {
+    const qint32 number = error.number();
+    const bool unreachable = number == zyl::err::RemoteTimeout ||
+                             (creating && (number == zyl::err::CannotCreateObject || number == zyl::err::AutomationError ||
+                                           number == zyl::err::RemoteBadData || number == zyl::err::RemoteDisconnected));
+    if (!unreachable) return false;
+    zyl::logSkippedStep(zyl::lcCore(), "MainFrame:ShowTaskList", QStringLiteral("reaching the task list"), error);
+    QString owner;
+    if (zyl::RemoteBus::hasInstance() && zyl::RemoteBus::instance().isConnected()) {
+        zyl::RemoteBus& bus = zyl::RemoteBus::instance();
+        if (bus.nameHasOwner(g_taskListBusName)) {
+            const QString program = bus.ownerDescription(g_taskListBusName);
+            owner = QStringLiteral("the program that holds its name %1 on the session bus").arg(g_taskListBusName);
+            if (!program.isEmpty()) owner += QStringLiteral(" (%1)").arg(program);
+        }
+    }
+    QString sentence;
+    if (number == zyl::err::RemoteTimeout)
+        sentence = QStringLiteral("The task list cannot be shown: %1 did not answer in time. End that program if it hangs, "
+                                  "then choose Task List again.")
+                       .arg(owner.isEmpty() ? QStringLiteral("the task-list program") : owner);
+    else if (!owner.isEmpty())
+        sentence = QStringLiteral("The task list cannot be shown: %1 does not serve the task list.").arg(owner);
+    else
+        sentence = QStringLiteral("The task list cannot be shown: its program %1 could not be started.")
+                       .arg(g_taskListProgram.isEmpty() ? QStringLiteral("zyltasklist") : g_taskListProgram);
+    modLog::WriteTrace(sentence, QStringLiteral("zyl"), QStringLiteral("MainFrame"), QStringLiteral("ShowTaskList"));
+    zyl::MsgBox(sentence, zyl::vb::OKOnly | zyl::vb::Exclamation, ModGeneral::AppTitle());
+    return true;
+}
+
+bool MainFrame::createTaskList() {
+    try {
+        m_taskList = zyl::CreateObject(kTaskListProgId);
+    } catch (const zyl::VbError& error) {
+        if (!tellTaskListUnreachable(error, true)) throw;
+        return false;
+    }
     QObject* object = m_taskList.get();
     if (auto* remote = qobject_cast<zyl::RemoteObject*>(object)) {
         connect(remote, &zyl::RemoteObject::Event, this, [this](const QString& name, const QVariantList& values) {
@@ -76,6 +143,7 @@ void MainFrame::createTaskList() {
     } else if (object->metaObject()->indexOfSignal("IPrograssEvent(qint32)") >= 0) {
         connect(object, SIGNAL(IPrograssEvent(qint32)), this, SLOT(onTaskListEvent(qint32)));
     }
+    return true;
 }
 
 void MainFrame::forgetGoneTaskList() {
@@ -87,31 +155,41 @@ void MainFrame::forgetGoneTaskList() {
     QTimer::singleShot(0, this, [gone] {});
 }
 
+// A task list that cannot be reached is said in a sentence (tellTaskListUnreachable); a task
+// list whose program does not answer is kept: it may only be slow, and letting go of it would end
+// its program and close the window under its user.
 void MainFrame::ShowTaskList() {
     TaskListPointerGuard pointer;
     forgetGoneTaskList();
     try {
-        showTaskListWindow();
+        try {
+            showTaskListWindow();
+        } catch (const zyl::VbError& error) {
+            // The program ended between the last use and this one (closed, or crashed while the
+            // proxy had not heard of it yet): once more with a new copy.
+            if (!m_taskList || !taskListGone(error)) throw;
+            m_taskList.reset();
+            showTaskListWindow();
+        }
     } catch (const zyl::VbError& error) {
-        // The program ended between the last use and this one (closed, or crashed while the
-        // proxy had not heard of it yet): once more with a new copy.
-        if (!m_taskList || !taskListGone(error)) throw;
-        m_taskList.reset();
-        showTaskListWindow();
+        if (!tellTaskListUnreachable(error, false)) throw;
     }
 }
 
 void MainFrame::showTaskListWindow() {
     if (!m_taskList) {
-        createTaskList();
+        if (!createTaskList()) return;
         zyl::CallByName(m_taskList.get(), QStringLiteral("load"));
         zyl::CallByName(m_taskList.get(), QStringLiteral("Refresh"));
     }
     // One program cannot raise another's window: the task list raises its own.
-    if (zyl::CBool(zyl::GetProperty(m_taskList.get(), QStringLiteral("isFormLoaded"))))
-        zyl::CallByName(m_taskList.get(), QStringLiteral("BringToFront"));
-    else
-        zyl::CallByName(m_taskList.get(), QStringLiteral("Visible"), {true});
+    bool loaded = false;
+    {
+        QuickTaskListCalls quick(m_taskList);
+        loaded = zyl::CBool(zyl::GetProperty(m_taskList.get(), QStringLiteral("isFormLoaded")));
+        if (loaded) zyl::CallByName(m_taskList.get(), QStringLiteral("BringToFront"));
+    }
+    if (!loaded) zyl::CallByName(m_taskList.get(), QStringLiteral("Visible"), {true});
 }
 
 // A load that fails enables the main window again and is reported, and the half-made task
@@ -121,7 +199,7 @@ void MainFrame::loadTaskList() {
     forgetGoneTaskList();
     if (m_taskList) return;
     try {
-        createTaskList();
+        if (!createTaskList()) return;
         if (m_mainWindow) m_mainWindow->setEnabled(false);
         zyl::CallByName(m_taskList.get(), QStringLiteral("load"));
         const QString count = zyl::vbText(zyl::CallByName(m_taskList.get(), QStringLiteral("TasksCount")));
@@ -129,7 +207,7 @@ void MainFrame::loadTaskList() {
     } catch (const zyl::VbError& error) {
         if (m_mainWindow) m_mainWindow->setEnabled(true);
         m_taskList.reset();
-        ModGeneral::ShowCriticalError(error, QStringLiteral("MainFrame:loadTaskList"));
+        if (!tellTaskListUnreachable(error, false)) ModGeneral::ShowCriticalError(error, QStringLiteral("MainFrame:loadTaskList"));
         return;
     }
     if (m_mainWindow) m_mainWindow->setEnabled(true);
@@ -195,6 +273,7 @@ void MainFrame::closeTaskList() {
     if (!m_taskList) return;
     std::shared_ptr<QObject> closing = std::move(m_taskList);
     try {
+        QuickTaskListCalls quick(closing);
         zyl::CallByName(closing.get(), QStringLiteral("CloseMe"));
     } catch (const zyl::VbError& error) {
         zyl::logSkippedStep(zyl::lcCore(), "MainFrame:CloseMainFrame", QStringLiteral("closing the task list"), error);

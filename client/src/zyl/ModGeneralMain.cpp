@@ -5,16 +5,19 @@
 #include "modGlobals.h"
 
 #include "ModGeneral.h"
+#include "clsSharedRes.h"
 #include "clsXmlWrapper.h"
 #include "modEnvironment.h"
 
 #include "ICommandBars.h"
 
+#include "Logging.h"
 #include "VbError.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QObject>
+#include <QPixmap>
 
 namespace ModGeneral {
 
@@ -38,6 +41,16 @@ void SetToolsChecked(QObject* bars, const QString& key, qint16& state) {
 // ---- General routines of the program ---------------------------------------------------
 
 namespace ModGeneral {
+
+QPixmap ShownPicture(clsSharedRes& res, const QString& key, const char* place) {
+    try {
+        return res.ipicResBitmap(key).value<QPixmap>();
+    } catch (const zyl::VbError& error) {
+        if (error.number() != zyl::err::InvalidPicture) throw;
+        zyl::logSkippedStep(zyl::lcCore(), place, QStringLiteral("the picture ") + key, error);
+        return QPixmap();
+    }
+}
 
 QString GetResFilePath() { return modEnvironment::GetFolderPath(QStringLiteral("DOWNLOAD_DIR")) + QStringLiteral("zylres.xml"); }
 

@@ -6,6 +6,8 @@
 #include <QVariant>
 
 class QObject;
+class QPixmap;
+class clsSharedRes;
 class clsXmlWrapper;
 
 namespace ModGeneral {
@@ -19,6 +21,12 @@ void SetToolsChecked(QObject* bars, const QString& key, qint16& state);
 
 // The download folder's resource file "zylres.xml".
 QString GetResFilePath();
+// The shared resources' picture of that key for a panel or an entry of the main window; a
+// picture that cannot be read (481) gives none and a log line under `place`: the start named
+// it to the user once and took the installation's copy (ModUserFiles), and the window goes on
+// without it rather than with a critical box at each panel, entry and login. Other errors
+// reach the caller.
+QPixmap ShownPicture(clsSharedRes& res, const QString& key, const char* place);
 // The main window's mouse pointer (its ChangeMouse): 0 the default, any other number the hourglass.
 void SetMainWindowPointer(const QVariant& pointer);
 // Stops and resumes the drawing of the main window (setUpdatesEnabled); the window id is

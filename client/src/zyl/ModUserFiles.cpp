@@ -5,6 +5,7 @@
 
 #include "Dialogs.h"
 #include "Logging.h"
+#include "PictureReadAhead.h"
 #include "xml/Xml.h"
 
 #include <QByteArrayView>
@@ -12,6 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <functional>
 
 namespace ModUserFiles {
 
@@ -115,13 +118,21 @@ void tellUser(const QString& sentence) {
 
 }  // namespace
 
-QString UnreadableReason(const QString& path, const QString& root, qint64 maxBytes, int maxDepth) {
+namespace {
+
+// The checks made before a file is parsed: it opens, it is at most `maxBytes` long (looked at
+// before a byte is read), no document type, elements nested at most `maxDepth` deep.
+QString refusalBeforeParsing(const QString& path, qint64 maxBytes, int maxDepth) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("it cannot be opened: %1").arg(file.errorString());
     if (file.size() > maxBytes) return QStringLiteral("it is %1 bytes long, more than such a file ever is").arg(file.size());
-    const QByteArray bytes = file.readAll();
-    file.close();
-    if (const QString nesting = nestingReason(bytes, maxDepth); !nesting.isEmpty()) return nesting;
+    return nestingReason(file.readAll(), maxDepth);
+}
+
+}  // namespace
+
+QString UnreadableReason(const QString& path, const QString& root, qint64 maxBytes, int maxDepth) {
+    if (const QString refused = refusalBeforeParsing(path, maxBytes, maxDepth); !refused.isEmpty()) return refused;
     zyl::XmlDocument document;
     if (!document.load(path)) {
         QString why = document.parseError();
@@ -169,45 +180,88 @@ void CheckClientConfig() {
     }
 }
 
+QString DownloadParseRefusal(const QString& path) { return refusalBeforeParsing(path, kDownloadMaxBytes, kDownloadMaxDepth); }
+
+QStringList DownloadPictures(const QString& downloads) {
+    QStringList pictures;
+    for (const QString& folder : {QStringLiteral("pictures/tools"), QStringLiteral("pictures")}) {
+        const QDir dir(downloads + folder);
+        for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) pictures << dir.filePath(name);
+    }
+    return pictures;
+}
+
 namespace {
 
-// The downloaded files named (name and root element) that cannot be read: each replaced by the
-// installation's copy, or removed without one, and told in one sentence for those replaced and
-// one for those removed. `whichLogin` names the login that fetches them again.
-void checkDownloads(const QList<std::pair<QString, QString>>& files, const QString& whichLogin, const char* where) {
+// One file of the download folder that cannot be read, by its name below the folder, with why.
+struct Unreadable {
+    QString name;
+    QString reason;
+    bool picture = false;   // a picture, which no login fetches again
+    bool replaced = false;  // by the installation's copy; otherwise removed
+};
+
+// The sentence of the files of one kind and fate; "" when there are none.
+QString toldOf(const QList<Unreadable>& found, bool pictures, bool replaced, const QString& folder, const QString& whichLogin) {
+    QStringList told;
+    for (const Unreadable& file : found)
+        if (file.picture == pictures && file.replaced == replaced) told << QStringLiteral("%1 (%2)").arg(file.name, file.reason);
+    if (told.isEmpty()) return QString();
+    const bool one = told.size() == 1;
+    const QString it = one ? QStringLiteral("it") : QStringLiteral("them");
+    QString what;
+    if (pictures)
+        what = replaced ? QStringLiteral("the installation's %1 used in %2 place.")
+                              .arg(one ? QStringLiteral("copy is") : QStringLiteral("copies are"),
+                                   one ? QStringLiteral("its") : QStringLiteral("their"))
+                        : QStringLiteral("%1 removed, and the program shows no picture in %2 place.")
+                              .arg(one ? QStringLiteral("it was") : QStringLiteral("they were"),
+                                   one ? QStringLiteral("its") : QStringLiteral("their"));
+    else
+        what = replaced ? QStringLiteral("the installation's %1 used until %2 fetches %3 from the server again.")
+                              .arg(one ? QStringLiteral("copy is") : QStringLiteral("copies are"), whichLogin, it)
+                        : QStringLiteral("%1 removed, and %2 fetches %3 from the server again.")
+                              .arg(one ? QStringLiteral("it was") : QStringLiteral("they were"), whichLogin, it);
+    const QString kind = pictures ? (one ? QStringLiteral("picture") : QStringLiteral("pictures"))
+                                  : (one ? QStringLiteral("downloaded file") : QStringLiteral("downloaded files"));
+    return QStringLiteral("The %1 in %2 cannot be read: %3; %4").arg(kind, folder, told.join(QStringLiteral(", ")), what);
+}
+
+// The downloaded files named (name and root element) and the pictures (paths in the download
+// folder) that cannot be read: each replaced by the installation's copy, or removed without one,
+// and told in one box, a sentence for each kind and fate. `whichLogin` names the login that
+// fetches the files again (no login fetches a picture).
+void checkDownloads(const QList<std::pair<QString, QString>>& files, const QStringList& pictures, const QString& whichLogin,
+                    const char* where) {
     try {
         const QString folder = modEnvironment::GetFolderPath(QStringLiteral("DOWNLOAD_DIR"));
-        QStringList replaced, removed;
+        QList<Unreadable> found;
+        const auto settle = [&](const QString& path, Unreadable file, const std::function<QString(const QString&)>& refusal) {
+            const QString copy = installationCopy(path);
+            file.replaced = !copy.isEmpty() && refusal(copy).isEmpty() && writeWhole(path, readAll(copy));
+            if (!file.replaced) QFile::remove(path);
+            found << file;
+        };
         for (const auto& [name, root] : files) {
             const QString path = folder + name;
             if (!QFileInfo::exists(path)) continue;
-            const QString reason = UnreadableReason(path, root, kDownloadMaxBytes, kDownloadMaxDepth);
-            if (reason.isEmpty()) continue;
-            const QString copy = installationCopy(path);
-            if (!copy.isEmpty() && UnreadableReason(copy, root, kDownloadMaxBytes, kDownloadMaxDepth).isEmpty() &&
-                writeWhole(path, readAll(copy))) {
-                replaced << QStringLiteral("%1 (%2)").arg(name, reason);
-            } else {
-                QFile::remove(path);
-                removed << QStringLiteral("%1 (%2)").arg(name, reason);
-            }
+            const auto refusal = [root = root](const QString& file) {
+                return UnreadableReason(file, root, kDownloadMaxBytes, kDownloadMaxDepth);
+            };
+            if (const QString reason = refusal(path); !reason.isEmpty()) settle(path, {name, reason, false, false}, refusal);
         }
-        const auto tell = [&](const QStringList& told, bool replacedByCopy) {
-            if (told.isEmpty()) return;
-            const bool one = told.size() == 1;
-            const QString what = replacedByCopy
-                                     ? QStringLiteral("the installation's %1 used until %2 fetches %3 from the server again.")
-                                           .arg(one ? QStringLiteral("copy is") : QStringLiteral("copies are"), whichLogin,
-                                                one ? QStringLiteral("it") : QStringLiteral("them"))
-                                     : QStringLiteral("%1 removed, and %2 fetches %3 from the server again.")
-                                           .arg(one ? QStringLiteral("it was") : QStringLiteral("they were"), whichLogin,
-                                                one ? QStringLiteral("it") : QStringLiteral("them"));
-            tellUser(QStringLiteral("The downloaded %1 in %2 cannot be read: %3; %4")
-                         .arg(one ? QStringLiteral("file") : QStringLiteral("files"), folder, told.join(QStringLiteral(", ")),
-                              what));
-        };
-        tell(replaced, true);
-        tell(removed, false);
+        // A picture the read-ahead or a reader has read is not read again.
+        for (const QString& path : pictures) {
+            const QString reason = zyl::knownPictureRefusal(path);
+            if (reason.isEmpty()) continue;
+            const auto refusal = [](const QString& file) { return zyl::pictureFileRefusal(file); };
+            settle(path, {QDir(folder).relativeFilePath(path), reason, true, false}, refusal);
+        }
+        QStringList sentences;
+        for (const bool picture : {false, true})
+            for (const bool replaced : {true, false})
+                if (const QString told = toldOf(found, picture, replaced, folder, whichLogin); !told.isEmpty()) sentences << told;
+        if (!sentences.isEmpty()) tellUser(sentences.join(QLatin1Char(' ')));
     } catch (const zyl::VbError& error) {
         zyl::logSkippedStep(zyl::lcCore(), where, QStringLiteral("checking the downloaded files"), error);
     }
@@ -218,12 +272,17 @@ void checkDownloads(const QList<std::pair<QString, QString>>& files, const QStri
 void CheckStartDownloads() {
     checkDownloads({{QStringLiteral("pdmauth.xml"), QStringLiteral("PDM_AUTHORIZATION")},
                     {QStringLiteral("zylres.xml"), QStringLiteral("RESOURCES")}},
-                   QStringLiteral("the login"), "ModUserFiles:CheckStartDownloads");
+                   {}, QStringLiteral("the login"), "ModUserFiles:CheckStartDownloads");
 }
 
+// The pictures are checked after the login, not at the start: by then the start-up's read-ahead
+// has read every one of them on its own thread, and the check reads none again; the first panel
+// that shows one is filled after the login. (Checked at the start, they were decoded a second
+// time on the main thread before the login dialog, some 8 ms.)
 void CheckLoginDownloads() {
-    checkDownloads({{QStringLiteral("prefs.xml"), QStringLiteral("SERVER_PREFERENCES")}}, QStringLiteral("the next login"),
-                   "ModUserFiles:CheckLoginDownloads");
+    checkDownloads({{QStringLiteral("prefs.xml"), QStringLiteral("SERVER_PREFERENCES")}},
+                   DownloadPictures(modEnvironment::GetFolderPath(QStringLiteral("DOWNLOAD_DIR"))),
+                   QStringLiteral("the next login"), "ModUserFiles:CheckLoginDownloads");
 }
 
 }  // namespace ModUserFiles

@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "FrmMain.h"
 #include "MainFrame.h"
+#include "ModUserFiles.h"
 
 #include "ModGeneral.h"
 #include "modEnvironment.h"
@@ -104,28 +105,6 @@ void loadImagePlugins() {
     reader.canRead();
 }
 
-// The files the start-up reads before the login dialog that need nothing of it, read on another
-// thread while the main thread does its steps: the resource file parsed (the resource
-// component keeps one parsed table per file and process, which the main thread's own load then
-// finds) and the pictures of the downloads folder (the tool bars' and the status bar's) read into
-// images, which the resource component takes instead of reading the file. Whatever is not ready
-// when the main thread needs it, the main thread reads itself, as before.
-void readFilesAhead(const QString& downloads) {
-    try {
-        zyl::createObjectAs<IRes>(QStringLiteral("zylres.IRes"))->LoadResFile(downloads + QStringLiteral("zylres.xml"));
-    } catch (...) {
-        // The main thread's own load reads the file again and reports it to the user.
-        zyl::logSkippedStep(zyl::lcCore(), "Start:readFilesAhead", QStringLiteral("the resource file read ahead"));
-    }
-    QStringList pictures;
-    for (const QString& folder : {QStringLiteral("pictures/tools"), QStringLiteral("pictures")}) {
-        const QDir dir(downloads + folder);
-        for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) pictures << dir.filePath(name);
-    }
-    zyl::readPicturesAhead(pictures);
-    Start::milestone("files read ahead");
-}
-
 void trace(const QString& action, const QString& procedure) {
     modLog::WriteTrace(action, QStringLiteral("zyl"), QStringLiteral("start"), procedure);
 }
@@ -144,15 +123,44 @@ void milestone(const char* what) {
 
 Application* application() { return g_application.get(); }
 
+// The files the start-up reads before the login dialog that need nothing of it, read on another
+// thread while the main thread does its steps: the resource file parsed (the resource
+// component keeps one parsed table per file and process, which the main thread's own load then
+// finds) and the pictures of the downloads folder (the tool bars' and the status bar's) read into
+// images, which the resource component takes instead of reading the file. Whatever is not ready
+// when the main thread needs it, the main thread reads itself, as before. Each file passes the
+// main thread's checks before it is parsed here (the resource file those of the downloaded
+// files, ModUserFiles; a picture the picture readers' own bounds): what the main thread refuses
+// costs this thread nothing either.
+void readFilesAhead(const QString& downloads) {
+    const QString resources = downloads + QStringLiteral("zylres.xml");
+    if (const QString refused = ModUserFiles::DownloadParseRefusal(resources); !refused.isEmpty()) {
+        // The main thread's check names the file to the user and takes the installation's copy.
+        zyl::logSkippedStep(zyl::lcCore(), "Start:readFilesAhead", QStringLiteral("the resource file read ahead: ") + refused);
+    } else {
+        try {
+            zyl::createObjectAs<IRes>(QStringLiteral("zylres.IRes"))->LoadResFile(resources);
+        } catch (...) {
+            // The main thread's own load reads the file again and reports it to the user.
+            zyl::logSkippedStep(zyl::lcCore(), "Start:readFilesAhead", QStringLiteral("the resource file read ahead"));
+        }
+    }
+    zyl::readPicturesAhead(ModUserFiles::DownloadPictures(downloads));
+    Start::milestone("files read ahead");
+}
+
 void StartApplication() {
     if (g_application) return;
     g_application = std::make_shared<Application>();
 }
 
-void ActivateMainWindow() {
+bool ActivateMainWindow() {
     trace(QStringLiteral("Activated by a second start"), QStringLiteral("ActivatePrevInstance"));
     MainFrame* frame = Application::processMainFrame();
-    if (frame && frame->mainWindow()) ActivateWindow(frame->mainWindow());
+    QWidget* window = frame ? frame->mainWindow() : nullptr;
+    if (!window) return false;
+    ActivateWindow(window);
+    return window->isVisible();
 }
 
 void ActivateWindow(QWidget* window) {
@@ -205,7 +213,7 @@ int Main(int argc, char** argv) {
     std::jthread filesRead;
     if (!automation)
         filesRead = std::jthread([downloads = modEnvironment::GetFolderPath(QStringLiteral("DOWNLOAD_DIR"))] {
-            readFilesAhead(downloads);
+            Start::readFilesAhead(downloads);
         });
     milestone("application object");
     QApplication::setApplicationName(QStringLiteral("zyl"));
@@ -214,26 +222,29 @@ int Main(int argc, char** argv) {
 
     zyl::RemoteBus& bus = zyl::RemoteBus::instance();
     zyl::SingleInstance instance(BusName);
+    instance.setBringForward([] { return ActivateMainWindow(); });
     switch (instance.claim()) {
     case zyl::SingleInstance::Outcome::AlreadyRunning:
         return 0;
     case zyl::SingleInstance::Outcome::NoBus:
         trace(QStringLiteral("No session bus: the program runs alone"), QStringLiteral("Main"));
         break;
-    case zyl::SingleInstance::Outcome::OwnerUnreachable:
-        // Another program holds the name and does not answer (a copy that hangs, or no copy of
-        // ours at all): this copy starts normally, without the name, as a copy that finds no
-        // window of the running one does.
-        trace(QStringLiteral("The program that holds the bus name does not answer: the program runs without it"),
+    case zyl::SingleInstance::Outcome::OwnerUnreachable: {
+        // Another program holds the name and brought no window of ours forward: it does not
+        // answer (a copy that hangs), answers as no copy of ours (a program that answers every
+        // call), or has no main window (a copy started for another program). This copy starts
+        // normally, without the name, as a copy that finds no window of the running one does.
+        const QString owner = bus.ownerDescription(BusName);
+        trace(QStringLiteral("The program that holds the bus name brought no window forward: the program runs without it"),
               QStringLiteral("Main"));
-        std::fprintf(stderr, "zyl: another program holds the bus name %s and does not answer; this copy runs on its own.\n",
-                     qUtf8Printable(BusName));
+        std::fprintf(stderr, "zyl: another program holds the bus name %s%s and brought no window of zyl forward; this copy runs on its own.\n",
+                     qUtf8Printable(BusName), owner.isEmpty() ? "" : qUtf8Printable(QStringLiteral(" (%1)").arg(owner)));
         break;
+    }
     case zyl::SingleInstance::Outcome::Owner:
         bus.serveClass(Application::progId(), [] { return std::make_shared<Application>(); });
         break;
     }
-    QObject::connect(&instance, &zyl::SingleInstance::activated, &app, [] { ActivateMainWindow(); });
     MainFrame::registerTaskListProgram(modEnvironment::GetFolderPath(QStringLiteral("RELEASE_DIR")));
     milestone("bus name claimed");
 

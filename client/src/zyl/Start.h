@@ -1,7 +1,10 @@
 #pragma once
 // Start: the program's entry. One copy runs per user: the copy that owns the bus name
 // "zyl.Application" runs; a later copy asks it to come forward (its main window is restored
-// or shown, raised and activated) and ends without making anything. Started by the bus for
+// or shown, raised and activated) and ends without making anything, once the owner answered as a
+// copy of ours whose main window came forward; otherwise it runs on its own and says so on its
+// error output (another program holds the name in silence or answers every call, or the owner
+// was started for another program and has no main window). Started by the bus for
 // another program ("zyl --automation", the bus's service file) the program only serves
 // "zyl.Application" and lives while a program holds one of its objects; started by the user,
 // it makes the first Application object, which runs the start-up.
@@ -36,9 +39,15 @@ void EndApplication();
 // Restores a minimised window, otherwise shows it; then raises and activates it.
 void ActivateWindow(QWidget* window);
 // What a second start of the program asks of the running one: its main window brought forward
-// (ActivateWindow), noted in the trace log.
-void ActivateMainWindow();
+// (ActivateWindow), noted in the trace log. False when the program has no main window to bring
+// forward (started for another program): the second start then runs on its own.
+bool ActivateMainWindow();
 // The Application object StartApplication made (nothing before).
 Application* application();
+// The start-up's read-ahead of the download folder (Main runs it on a thread of its own while the
+// main thread does its steps): the resource file parsed and the pictures read, each only after
+// the checks the main thread makes of it, so that what the main thread refuses (a resource file
+// of 300 MB) costs this thread nothing either.
+void readFilesAhead(const QString& downloads);
 
 }  // namespace Start

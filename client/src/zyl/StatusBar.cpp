@@ -1,6 +1,7 @@
 #include "StatusBar.h"
 
 #include "MainFrame.h"
+#include "ModGeneralMain.h"
 #include "StatusBarPanel.h"
 #include "clsWorkspaceMgr.h"
 #include "modGlobals.h"
@@ -158,7 +159,10 @@ void StatusBar::FillStatusDetails(const QString& KEY, const QString& str, bool C
             if (!picture.isEmpty()) {
                 clsSharedRes* res = modGlobals::SharedRes();
                 if (!res) throw zyl::VbError(zyl::err::ObjectVariableNotSet, QStringLiteral("Object variable or With block variable not set"));
-                found->setPicture(res->ipicResBitmap(picture).value<QPixmap>());
+                // Deviation: a picture that cannot be read leaves the panel without one
+                // (ShownPicture); its text is shown all the same. The critical box came at every
+                // login, for a picture.
+                found->setPicture(ModGeneral::ShownPicture(*res, picture, "StatusBar:FillStatusDetails"));
             }
             if (KEY == QLatin1String("keyProject") && str.trimmed().isEmpty())
                 found->setText(clsWorkspaceMgr::resText(QStringLiteral("LBL_ALL_PROJECTS")));

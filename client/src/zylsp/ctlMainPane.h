@@ -178,6 +178,10 @@ public:
     // State read by the workspace and the tests.
     bool isAttached() const { return m_bAttached; }
     bool isLoaded() const { return m_bLoaded; }
+    // True when the last load of the tree was refused (the server's failure, a reply that could
+    // not be read) and the reason was shown; not when the server could not be reached, nor when
+    // the refusal emptied the space as the server asked (a root that no longer exists).
+    bool treeRefused() const { return m_treeRefused; }
     bool delayedRefresh() const { return m_bDelayedRefresh; }
     QString requestChild() const { return m_strRequestChild; }
     clsTimer* refreshTimer() const { return m_objRefreshMain.get(); }
@@ -365,6 +369,7 @@ private:
     bool m_bAttached = false;
     bool m_bDelayedRefresh = false;
     bool m_bLoaded = false;
+    bool m_treeRefused = false;
     QString m_strRequestChild;
     QVariant m_vPrevKeyValues;
     QVariant m_restoreToKeys, m_restoreToValues;

@@ -75,6 +75,18 @@ void refreshFirstMessage(clsCommWrapper2& comm, QString& code, QString& descript
     description = message->Description();
 }
 
+// The name of the mode a structure was asked for in, as the server takes the mode sent: the
+// work-in-progress mode for "Work-in-progress", no mode or "WIP" (in any case), the released
+// mode for "Released" in any case, any other text as it is.
+QString askedModeName(const QString& spaceMode) {
+    const QString mode = spaceMode.trimmed();
+    if (mode.isEmpty() || mode.compare(QLatin1String("WIP"), Qt::CaseInsensitive) == 0 ||
+        mode.compare(QLatin1String("Work-in-progress"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Work-in-progress");
+    if (mode.compare(QLatin1String("Released"), Qt::CaseInsensitive) == 0) return QStringLiteral("Released");
+    return mode;
+}
+
 bool refreshIsDate(const QString& text) {
     return !text.isEmpty() && text.compare(QLatin1String("FOREVER"), Qt::CaseInsensitive) != 0 &&
            clsDate().IsServerDate(text);
@@ -96,6 +108,7 @@ bool ctlMainPane::Refresh(bool bRestore) {
         zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The main pane has no workspace"));
     if (m_bAttached)
         return RefreshAttachedMP(bRestore);
+    m_treeRefused = false;
     ModGeneral::LockWindowUpdates(this);
     try {
         zyl::FlexGridModel* g = m_grid->model();
@@ -214,9 +227,11 @@ bool ctlMainPane::refreshStructure(const QVariant& fields, QString& status) {
     QString failure;
     bool retry = true;
     bool serverLost = false;
+    bool spaceEmptied = false;  // the refusal emptied the space as the server asked
     while (retry) {
         retry = false;
         serverLost = false;
+        spaceEmptied = false;
         failure.clear();
         status.clear();
         const QString spaceMode = w->SpaceMode();
@@ -272,13 +287,18 @@ bool ctlMainPane::refreshStructure(const QVariant& fields, QString& status) {
             if (description.contains(QLatin1String("E-010050"))) {
                 w->EmpytStructureSpace();
                 ClearMainPane();
+                spaceEmptied = true;
             } else if (description.contains(QLatin1String("E-010095"))) {
-                const QString other = spaceMode == QLatin1String("Work-in-progress") ? QStringLiteral("Released")
-                                      : spaceMode == QLatin1String("Released")       ? QStringLiteral("Work-in-progress")
-                                                                                     : QString();
-                const int answer = zyl::MsgBox(zyl::hostResText(h, QStringLiteral("MSG_CHANGE_STATUS"), {value0, other, spaceMode}),
+                // Deviation: the modes are named as the server took them. A space without a mode
+                // (opened from a place that names none) was asked for in work, which the server
+                // takes for a request without a mode (docs/PROTOCOL.md): the question named no
+                // mode at all ("Open it in the  mode instead of the  mode?").
+                const QString asked = askedModeName(spaceMode);
+                const QString other = asked == QLatin1String("Work-in-progress") ? QStringLiteral("Released")
+                                                                                : QStringLiteral("Work-in-progress");
+                const int answer = zyl::MsgBox(zyl::hostResText(h, QStringLiteral("MSG_CHANGE_STATUS"), {value0, other, asked}),
                                                zyl::vb::YesNo | zyl::vb::Exclamation,
-                                               zyl::hostResText(h, QStringLiteral("TITLE_CANNOT_OPEN_SPACE_IN_MODE"), {spaceMode}));
+                                               zyl::hostResText(h, QStringLiteral("TITLE_CANNOT_OPEN_SPACE_IN_MODE"), {asked}));
                 if (answer == zyl::vb::Yes) {
                     w->setSpaceMode(other);
                     retry = true;
@@ -294,6 +314,7 @@ bool ctlMainPane::refreshStructure(const QVariant& fields, QString& status) {
                                 zyl::hostResText(h, QStringLiteral("TTL_WS_SAVED_OBJECT_NOT_FOUND"), {value0}));
                 w->EmpytStructureSpace();
                 ClearMainPane();
+                spaceEmptied = true;
             }
             // Deviation: the first message is composed whichever shape the wrapper gives the
             // messages in (this program's wrapper gives one text); read only as an array, a
@@ -307,10 +328,21 @@ bool ctlMainPane::refreshStructure(const QVariant& fields, QString& status) {
             // server that cannot be reached at all is told by the program once, with the offer to
             // connect again (zyl::ServerReach): no second box here.
             if (failure.isEmpty() && !comm->Response()) {
-                const qint32 number = comm->LastCommError().number();
+                const zyl::VbError sendError = comm->LastCommError();
+                const qint32 number = sendError.number();
                 serverLost = number == zylcomm::errCannotConnect || number == zylcomm::errNameNotResolved;
-                if (!serverLost)
+                if (number == zylcomm::errInvalidReply) {
+                    // Deviation: a reply that is no reply document (a NUL byte in it, cut short,
+                    // noise) is said as such, in the user's words; the parser's account with its
+                    // excerpt of the reply's first bytes goes to the log. The box showed that
+                    // account, whose excerpt reads like the start of another request's answer.
+                    zyl::logSkippedStep(zyl::lcWorkspace(), "ctlMainPane:RefreshMP", QStringLiteral("the tree of ") + value0,
+                                        sendError);
+                    failure = QStringLiteral("The structure of %1 could not be read: the server's reply could not be read.")
+                                  .arg(value0);
+                } else if (!serverLost) {
                     failure = comm->FailureDescription();
+                }
             }
             status = QStringLiteral("FAILED");
         } else if (!clsCommWrapper2::IsSuccessCode(code)) {
@@ -336,6 +368,9 @@ bool ctlMainPane::refreshStructure(const QVariant& fields, QString& status) {
         }
     }
 
+    // A refusal the space answers by closing (ctlWorkspace::loadData): one the server did not ask
+    // to answer by emptying the space, and not a server out of reach (told once by the program).
+    m_treeRefused = status != QLatin1String("OK") && !serverLost && !spaceEmptied;
     // Deviation: a failure without any text is reported too (a sentence naming the root), not
     // passed over: a tree left empty with no word reads as a structure without rows.
     if (status != QLatin1String("OK") && failure.isEmpty() && !serverLost)

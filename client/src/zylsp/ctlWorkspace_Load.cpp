@@ -324,6 +324,16 @@ bool ctlWorkspace::loadData() {
                     modSpaceRes::strResString(QStringLiteral("LBL_ZYL_NAME")));
         m_missingRootsAnswer.clear();
     }
+    // Deviation: a tree of the workspace's roots that the load could not show (the server refused
+    // it, or its reply could not be read; the reason was shown by the load) closes the workspace,
+    // which has nothing to show: it stayed open as an empty tree beside a property pane of empty
+    // rows without headers, looking like a structure without rows. A refusal that empties the
+    // space as the server asks (a root that no longer exists) keeps it open, empty, as before.
+    if (m_mainPane->treeRefused() && keysValuesList()->Count() >= 1 && m_mainPane->TreeIsEmpty()) {
+        setIsDirty(false);
+        RaiseWorkspaceEvent(m_strKey, QStringLiteral("CLOSE"));
+        return false;
+    }
     try {
         ToggleSpaceState(m_mainPane->TreeIsEmpty() ? 1 : 3);
         refreshCreateDropDown();

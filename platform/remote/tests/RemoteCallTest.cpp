@@ -231,6 +231,13 @@ TEST_F(RemoteErrors, ACallThatIsNotAnsweredInTimeGivesTheTimeOutError) {
     EXPECT_EQ(zyltest::errorOf([&] { call(QStringLiteral("Hang"), {3000}); }), zyl::err::RemoteTimeout);
     proxy->setTimeout(0);
     EXPECT_EQ(proxy->timeout(), zyl::RemoteBus::instance().callTimeout());
+    // The calls of a member that answers at once, for as long as the scope lives.
+    {
+        zyl::RemoteTimeoutScope quick(object.get(), 300);
+        EXPECT_EQ(proxy->timeout(), 300);
+        EXPECT_EQ(zyltest::errorOf([&] { call(QStringLiteral("Hang"), {3000}); }), zyl::err::RemoteTimeout);
+    }
+    EXPECT_EQ(proxy->timeout(), zyl::RemoteBus::instance().callTimeout());
 }
 
 // Records the reference a reply holds instead of making a proxy of it.

@@ -111,43 +111,85 @@ TEST(RemoteSingleInstance, ASecondCopyLearnsTheNameIsOwnedAndActivatesTheOwnerOn
     EXPECT_EQ(lifetimeCall(object, "Activations"), QVariant(2));
 }
 
+// The owner's bring-forward decides: a second copy ends when the window came forward, and runs
+// on its own when none did.
 TEST(RemoteSingleInstance, TheOwnerHearsTheActivationAndFreesTheNameWhenItGoes) {
     const QString name = remotetest::freshBusName("owner");
     int activated = 0;
+    bool windowShown = true;
     {
         zyl::SingleInstance owner(name);
         QObject::connect(&owner, &zyl::SingleInstance::activated, [&] { ++activated; });
+        owner.setBringForward([&] { return windowShown; });
         ASSERT_EQ(owner.claim(), zyl::SingleInstance::Outcome::Owner);
         ServerProcess second({QStringLiteral("--name"), name});
         ASSERT_TRUE(second.waitForExit());
         EXPECT_EQ(second.exitCode(), 3);
         EXPECT_EQ(activated, 1);
+
+        windowShown = false;
+        ServerProcess third({QStringLiteral("--name"), name, QStringLiteral("--max-seconds"), QStringLiteral("5")});
+        // Served meanwhile: this program answers the third copy's activation.
+        EXPECT_TRUE(remotetest::waitUntil([&] { return third.output().contains("ready\n"); }, 10000)) << third.output().constData();
+        EXPECT_EQ(activated, 2);
+        third.kill();
     }
     EXPECT_TRUE(remotetest::waitUntil([&] { return !zyl::RemoteBus::instance().nameHasOwner(name); }));
 }
 
-// Takes every call made to it and never answers.
-class RemoteSilentInstance : public QDBusVirtualObject {
+// Takes every call made to it: never answers, or answers the activation with the values given
+// (an empty answer: a program that answers every call; a name and a flag: as a copy would).
+class RemoteHolderInstance : public QDBusVirtualObject {
 public:
+    explicit RemoteHolderInstance(QVariantList answer, bool answers = true) : m_answer(std::move(answer)), m_answers(answers) {}
     QString introspect(const QString&) const override { return QString(); }
-    bool handleMessage(const QDBusMessage&, const QDBusConnection&) override { return true; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        if (m_answers) {
+            QDBusMessage reply = message.createReply();
+            reply.setArguments(m_answer);
+            connection.send(reply);
+        }
+        return true;
+    }
+
+private:
+    QVariantList m_answer;
+    bool m_answers;
 };
 
-// Another program holds the name and serves no activation, or takes the call and never
-// answers (a copy that hangs): this copy neither ends nor waits for the bus's time-out; it runs
-// without the name.
-TEST(RemoteSingleInstance, AHolderThatDoesNotAnswerLeavesThisCopyToRunWithoutTheName) {
-    for (const bool takesCalls : {false, true}) {
-        SCOPED_TRACE(takesCalls ? "takes the call, never answers" : "serves no activation");
+// Another program holds the name and brings no window of ours forward: it serves no
+// activation, takes the call and never answers (a copy that hangs), answers every call as a
+// program that is no copy of ours, answers for another name, or answers as a copy whose window
+// did not come forward (one with no window). This copy neither ends nor waits for the bus's
+// time-out: it runs without the name.
+TEST(RemoteSingleInstance, AHolderThatBringsNoWindowOfOursForwardLeavesThisCopyToRunWithoutTheName) {
+    struct Case {
+        const char* what;
+        bool servesActivation;
+        bool answers;
+        QVariantList answer;
+    };
+    const QString taken = QStringLiteral("(the name asked for)");
+    const Case cases[] = {
+        {"serves no activation", false, false, {}},
+        {"takes the call, never answers", true, false, {}},
+        {"answers every call with nothing", true, true, {}},
+        {"answers for another name", true, true, {QStringLiteral("zyl.Other"), true}},
+        {"a copy with no window to bring forward", true, true, {taken, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         const QString name = remotetest::freshBusName("silent");
         const QString connection = QStringLiteral("holder-") + name;
-        RemoteSilentInstance silent;
+        QVariantList answer = c.answer;
+        if (!answer.isEmpty() && answer.first() == taken) answer.first() = name;
+        RemoteHolderInstance holderInstance(answer, c.answers);
         {
             QDBusConnection holder = QDBusConnection::connectToBus(remotetest::privateBusAddress(), connection);
             ASSERT_TRUE(holder.isConnected());
             ASSERT_TRUE(holder.registerService(name));
-            if (takesCalls) {
-                ASSERT_TRUE(holder.registerVirtualObject(zyl::RemoteBus::InstancePath, &silent));
+            if (c.servesActivation) {
+                ASSERT_TRUE(holder.registerVirtualObject(zyl::RemoteBus::InstancePath, &holderInstance));
             }
             zyl::SingleInstance here(name);
             QElapsedTimer clock;
@@ -203,6 +245,29 @@ TEST(RemoteCreation, AProgramAskedForAgainAsItEndsServesOrLetsANewCopyServe) {
     }
     object.reset();
     EXPECT_TRUE(remotetest::waitUntil([&] { return !zyl::RemoteBus::instance().nameHasOwner(name); }, 10000));
+}
+
+// Making an object shows nothing over there: a program that holds the name and does not answer
+// (it hangs, or keeps the name in silence) is given up within seconds, not after the call
+// time-out of five minutes.
+TEST(RemoteCreation, AHolderOfTheNameThatDoesNotAnswerIsGivenUpWithinSeconds) {
+    const QString name = remotetest::freshBusName("mute");
+    const QString connection = QStringLiteral("holder-") + name;
+    RemoteHolderInstance silent({}, false);
+    {
+        QDBusConnection holder = QDBusConnection::connectToBus(remotetest::privateBusAddress(), connection);
+        ASSERT_TRUE(holder.isConnected());
+        ASSERT_TRUE(holder.registerService(name));
+        ASSERT_TRUE(holder.registerVirtualObject(zyl::RemoteBus::FactoryPath, &silent));
+        zyl::registerRemoteComponent(QStringLiteral("zyltest.Mute"), zyl::RemoteComponent{name});
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(zyltest::errorOf([] { zyl::CreateObject(QStringLiteral("zyltest.Mute")); }), zyl::err::RemoteTimeout);
+        EXPECT_LT(clock.elapsed(), zyl::RemoteAnswerTimeout + 2000);
+        zyl::unregisterComponent(QStringLiteral("zyltest.Mute"));
+        holder.unregisterObject(zyl::RemoteBus::FactoryPath);
+    }
+    QDBusConnection::disconnectFromBus(connection);
 }
 
 TEST(RemoteCreation, AProgramThatCannotServeTheClassGives429) {

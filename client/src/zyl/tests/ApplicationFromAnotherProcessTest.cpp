@@ -96,7 +96,7 @@ protected:
                            "<COMPONENT_ID>zyltest.XprocWorkspaceControl</COMPONENT_ID><COMMANDITEMS/></ZYLADDIN>");
         zyltest::scriptedDialogs().clear();
         zyl::registerRemoteComponent(QStringLiteral("zyl.Application"),
-                                     zyl::RemoteComponent{QStringLiteral("zyl.Application"), {}, {}, kXprocWaitMs});
+                                     zyl::RemoteComponent{QStringLiteral("zyl.Application"), {}, {}, kXprocWaitMs, 0});
     }
 
     void TearDown() override {

@@ -47,11 +47,17 @@
 #include "Dispatch.h"
 #include "Variant.h"
 #include "VbError.h"
+#include "remote/RemoteBus.h"
+#include "remote/RemoteCodec.h"
 
 #include <gtest/gtest.h>
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -63,6 +69,8 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 namespace {
 
@@ -231,6 +239,24 @@ TEST_F(StatusAndBarsTest, FillStatusDetailsWritesTheFirstPanelOfTheKey) {
     bar.FillStatusDetails("keyTask", "4", true);
     EXPECT_TRUE(m_frame.connectionFlag()) << "the connect flag sets the connection flag";
     EXPECT_TRUE(boxes().isEmpty());
+}
+
+// A panel's picture that cannot be read (noise, or no file at all) leaves the panel without one,
+// its text shown, and no box: the login named the picture once (ModUserFiles).
+TEST_F(StatusAndBarsTest, APanelWhosePictureCannotBeReadIsFilledWithoutItAndWithoutABox) {
+    writeStatusFile(statusFile(statusPanel("keyServerName") + statusPanel("keyTask")));
+    const QString pictures = m_tree.folder("DOWNLOAD_DIR") + "pictures/";
+    zyltest::writeFile(pictures + "connect.png", "noise where a picture was");
+    ASSERT_TRUE(QFile::remove(pictures + "task_status.png"));
+    StatusBar& bar = makeStatusBar();
+    bar.InitStatusBar();
+    bar.FillStatusDetails("keyServerName", "http://127.0.0.1");
+    bar.FillStatusDetails("keyTask", "3");
+    EXPECT_EQ(bar.panel("keyServerName")->Text(), "http://127.0.0.1");
+    EXPECT_EQ(bar.panel("keyTask")->Text(), "3");
+    EXPECT_FALSE(bar.panel("keyServerName")->hasPicture());
+    EXPECT_FALSE(bar.panel("keyTask")->hasPicture());
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
 }
 
 TEST_F(StatusAndBarsTest, AHiddenPanelShowsOnceDetailsArriveWhenThePreferencesSaySo) {
@@ -837,6 +863,111 @@ TEST_F(TaskListBridgeTest, LoadTaskListLoadsOnceAndSurvivesAFailingLoad) {
     EXPECT_TRUE(m_window->isEnabled());
     ASSERT_EQ(boxes().size(), 1);
     EXPECT_TRUE(boxes().at(0).text.contains("MainFrame:loadTaskList")) << boxes().at(0).text.toStdString();
+}
+
+// A program on the session bus that holds the task list's name (a second connection of this
+// process, its calls handled on this thread): silent from the start, or making the task list and
+// answering its members until it hangs. A proxy's calls reach it as "Call" with the member's
+// name; every answer is an Empty result, isFormLoaded a False.
+class TaskListHolder : public QDBusVirtualObject {
+public:
+    enum class Behaviour { Silent, AnswersUntilHung };
+    TaskListHolder(const QString& busName, Behaviour behaviour)
+        : m_connectionName(QStringLiteral("holder-") + busName), m_behaviour(behaviour) {
+        QDBusConnection holder = QDBusConnection::connectToBus(QDBusConnection::SessionBus, m_connectionName);
+        m_ok = holder.isConnected() && holder.registerService(busName) &&
+               holder.registerVirtualObject(QStringLiteral("/zyl"), this, QDBusConnection::SubPath);
+    }
+    ~TaskListHolder() override {
+        QDBusConnection(m_connectionName).unregisterObject(QStringLiteral("/zyl"), QDBusConnection::UnregisterTree);
+        QDBusConnection::disconnectFromBus(m_connectionName);
+    }
+    bool ok() const { return m_ok; }
+    void hang() { m_hung = true; }
+
+    QString introspect(const QString&) const override { return QString(); }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        if (m_behaviour == Behaviour::Silent || m_hung || !message.isReplyRequired()) return true;
+        // The one object it makes, named by this connection and a path of the objects.
+        struct Made : zyl::RemoteCodec::ObjectContext {
+            QString service;
+            void exportObject(QObject*, QString* s, QString* p) override {
+                *s = service;
+                *p = zyl::RemoteBus::ObjectPathPrefix + QStringLiteral("1");
+            }
+            QObject* importObject(const QString&, const QString&) override { return nullptr; }
+        } made;
+        made.service = connection.baseService();
+        QObject object;
+        QVariantList values;
+        if (message.member() == QLatin1String("CreateInstance"))
+            values = {zyl::vbObject(&object)};
+        else if (message.member() == QLatin1String("GetProperty"))
+            values = {false};
+        else
+            values = {QVariant()};
+        connection.send(message.createReply(QVariant(zyl::RemoteCodec::encode(values, &made))));
+        return true;
+    }
+
+private:
+    QString m_connectionName;
+    Behaviour m_behaviour;
+    bool m_ok = false;
+    bool m_hung = false;
+};
+
+// A task list whose program cannot be reached: the Task List command says why in one sentence
+// within seconds (no critical box, no five minutes' wait), whether the program that holds the
+// name keeps silent, hangs after its window opened, or cannot be started at all.
+TEST_F(TaskListBridgeTest, ATaskListThatCannotBeReachedIsToldInASentenceWithinSeconds) {
+    if (!zyl::RemoteBus::instance().isConnected()) GTEST_SKIP() << "no session bus";
+    const QString busName = QStringLiteral("zyl.test.TaskList%1").arg(QCoreApplication::applicationPid());
+    const QString process = QStringLiteral("process %1)").arg(QCoreApplication::applicationPid());
+    struct Case {
+        const char* what;
+        std::optional<TaskListHolder::Behaviour> holder;
+        QString sentence;  // the box's text ends so
+        bool keptOpen;     // the task list is held after the second Task List
+    };
+    const Case cases[] = {
+        {"a silent holder of the name", TaskListHolder::Behaviour::Silent, process + " did not answer in time. End that "
+                                                                                     "program if it hangs, then choose Task List again.", false},
+        {"a task list that hangs once open", TaskListHolder::Behaviour::AnswersUntilHung, process + " did not answer in time. "
+                                                                                                      "End that program if it hangs, then choose Task List again.", true},
+        {"no program to start", std::nullopt, "its program /nonexistent/zyl/zyltasklist could not be started.", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zyltest::scriptedDialogs().clear();
+        MainFrame::registerTaskListProgram(QStringLiteral("/nonexistent/zyl"), busName);
+        std::unique_ptr<TaskListHolder> holder;
+        if (c.holder) {
+            holder = std::make_unique<TaskListHolder>(busName, *c.holder);
+            ASSERT_TRUE(holder->ok());
+        }
+        if (c.holder == TaskListHolder::Behaviour::AnswersUntilHung) {
+            m_frame.ShowTaskList();  // made, loaded, shown
+            ASSERT_TRUE(m_frame.taskList());
+            ASSERT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
+            holder->hang();
+        }
+        QElapsedTimer clock;
+        clock.start();
+        m_frame.ShowTaskList();
+        EXPECT_LT(clock.elapsed(), zyl::RemoteAnswerTimeout + 2000);
+        ASSERT_EQ(boxes().size(), 1);
+        const QString text = boxes().at(0).text;
+        EXPECT_TRUE(text.startsWith("The task list cannot be shown: ")) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(c.sentence)) << text.toStdString();
+        if (c.holder) {
+            EXPECT_TRUE(text.contains("the program that holds its name " + busName + " on the session bus (")) << text.toStdString();
+        }
+        EXPECT_EQ(boxes().at(0).icon(), zyl::vb::Exclamation);
+        EXPECT_EQ(m_frame.taskList() != nullptr, c.keptOpen);
+        EXPECT_TRUE(m_window->isEnabled());
+        m_frame.CloseAll();  // a task list held is let go (its CloseMe given up within seconds)
+    }
 }
 
 // ---- The whole start-up with the status bar, against the loopback PDM server ------------

@@ -5,14 +5,21 @@
 // machine-wide tree of the test (ALLUSERSPROFILE).
 
 #include "ModUserFiles.h"
+#include "Start.h"
 
 #include "ZylTestSupport.h"
+#include "zylres.h"
+
+#include "PictureReadAhead.h"
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 
 namespace {
 
@@ -183,6 +190,132 @@ TEST_F(UserFilesTest, AnUnreadablePreferencesFileTheLoginFetchedIsReplacedUntilT
             EXPECT_FALSE(QFileInfo::exists(download("prefs.xml")));
         zyltest::writeFile(m_machine + "config/download/prefs.xml", "<SERVER_PREFERENCES VERSION=\"1\"/>");
     }
+}
+
+// The bytes of a picture of 4 by 3 points.
+QByteArray ufPicture(QColor color) {
+    QImage image(4, 3, QImage::Format_ARGB32);
+    image.fill(color);
+    QBuffer bytes;
+    bytes.open(QIODevice::WriteOnly);
+    image.save(&bytes, "PNG");
+    return bytes.data();
+}
+
+// A file of `bytes` bytes of which none is written (nothing reaches the disk).
+void ufLongFile(const QString& path, qint64 bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_TRUE(file.resize(bytes));
+}
+
+// The pictures of the download folder, checked after a login: one that cannot be read is named
+// in a box with why; the installation's copy takes its place for good (no login fetches a
+// picture), and without one it is removed. A sound picture is left alone.
+TEST_F(UserFilesTest, AnUnreadablePictureOfTheDownloadFolderIsReplacedOrRemoved) {
+    const QByteArray installed = ufPicture(Qt::green);
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        qint64 longFile;  // not 0: a file of that many bytes instead
+        bool installationCopy;
+        QString told;  // the end of the sentence; "" for no box
+    };
+    const Case cases[] = {
+        {"noise", "noise \x01\x02", 0, true,
+         "pictures/connect.png (it holds no picture in PNG format); the installation's copy is used in its place."},
+        {"longer than any picture", {}, qint64(5) << 20, true,
+         "pictures/connect.png (it is 5242880 bytes long, more than such a picture ever is); the installation's copy is used in "
+         "its place."},
+        {"no installation copy", "\x89PNG\r\n\x1a\n cut short", 0, false,
+         "pictures/connect.png (it holds no picture in PNG format); it was removed, and the program shows no picture in its "
+         "place."},
+        {"a sound picture", ufPicture(Qt::red), 0, true, {}},
+    };
+    QDir().mkpath(download("pictures"));
+    QDir().mkpath(m_machine + "config/download/pictures");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zyltest::scriptedDialogs().clear();
+        zyl::clearPicturesReadAhead();
+        const QString machineCopy = m_machine + "config/download/pictures/connect.png";
+        if (c.installationCopy)
+            zyltest::writeFile(machineCopy, installed);
+        else
+            QFile::remove(machineCopy);
+        if (c.longFile)
+            ufLongFile(download("pictures/connect.png"), c.longFile);
+        else
+            zyltest::writeFile(download("pictures/connect.png"), c.bytes);
+        ModUserFiles::CheckLoginDownloads();
+        if (c.told.isEmpty()) {
+            EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join('\n').toStdString();
+            EXPECT_EQ(zyltest::readFile(download("pictures/connect.png")), c.bytes) << "left alone";
+            continue;
+        }
+        ASSERT_EQ(boxTexts().size(), 1) << boxTexts().join('\n').toStdString();
+        EXPECT_EQ(boxTexts().first(), "The picture in " + zyltests::ProgramTree::folder("DOWNLOAD_DIR") + " cannot be read: " + c.told);
+        if (c.installationCopy)
+            EXPECT_EQ(zyltest::readFile(download("pictures/connect.png")), installed);
+        else
+            EXPECT_FALSE(QFileInfo::exists(download("pictures/connect.png")));
+    }
+
+    // A downloaded file and a picture at once: one box, a sentence for each.
+    zyltest::scriptedDialogs().clear();
+    zyltest::writeFile(download("prefs.xml"), "noise");
+    zyltest::writeFile(download("pictures/connect.png"), "noise");
+    ModUserFiles::CheckLoginDownloads();
+    ASSERT_EQ(boxTexts().size(), 1) << boxTexts().join('\n').toStdString();
+    EXPECT_TRUE(boxTexts().first().startsWith("The downloaded file in ")) << boxTexts().first().toStdString();
+    EXPECT_TRUE(boxTexts().first().contains("from the server again. The picture in ")) << boxTexts().first().toStdString();
+}
+
+// The start-up's read-ahead parses no downloaded file that the start's check refuses: the checks
+// made before parsing, and a resource file longer than any (300 MB, of which nothing is written)
+// that costs the read-ahead no memory (parsed, it took more than a gigabyte).
+TEST_F(UserFilesTest, TheReadAheadParsesNoDownloadedFileTheStartRefuses) {
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        qint64 longFile;
+        QString refusal;  // found in the reason; "" when it may be parsed
+    };
+    const Case cases[] = {
+        {"longer than any", {}, qint64(300) << 20, "it is 314572800 bytes long"},
+        {"deeply nested", ufNested("RESOURCES", 100), 0, "nests elements more than 64 deep"},
+        {"entities that expand", ufEntities("RESOURCES"), 0, "declares a document type"},
+        {"a sound file", "<RESOURCES><TEXT ID=\"A\">a</TEXT></RESOURCES>", 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.longFile)
+            ufLongFile(download("zylres.xml"), c.longFile);
+        else
+            zyltest::writeFile(download("zylres.xml"), c.bytes);
+        const QString refusal = ModUserFiles::DownloadParseRefusal(download("zylres.xml"));
+        if (c.refusal.isEmpty())
+            EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
+        else
+            EXPECT_TRUE(refusal.contains(c.refusal)) << refusal.toStdString();
+    }
+
+    registerZylResComponent();
+    ufLongFile(download("zylres.xml"), qint64(300) << 20);
+    QFile peak(QStringLiteral("/proc/self/clear_refs"));
+    if (!peak.open(QIODevice::WriteOnly) || peak.write("5") != 1) GTEST_SKIP() << "the peak of the process cannot be reset";
+    peak.close();
+    const auto peakKb = [] {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly)) return qint64(-1);
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        return qint64(-1);
+    };
+    const qint64 before = peakKb();
+    ASSERT_GT(before, 0);
+    Start::readFilesAhead(zyltests::ProgramTree::folder("DOWNLOAD_DIR"));
+    EXPECT_LT(peakKb() - before, 100 * 1024) << "kB more at the peak";
 }
 
 }  // namespace

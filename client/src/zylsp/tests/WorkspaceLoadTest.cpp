@@ -31,6 +31,7 @@
 #include "xml/XmlDocument.h"
 
 #include "ExpectedCriticalError.h"
+#include "LoopbackHttpServer.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -365,29 +366,41 @@ TEST_F(WorkspaceLoadTest, AWorkspaceSavedUnderAnotherProjectOpensWithWhatTheProj
 }
 
 TEST_F(WorkspaceLoadTest, TheServersRefusalsOfTheTree) {
-    // A work-in-progress root opened released: the question; No closes the workspace.
-    {
-        auto ws = control();
-        ASSERT_TRUE(ws->Load(wlInfo(QStringLiteral("Released"), wlRoot("P-1000", "B"))));
-        zyltest::scriptedDialogs().planButton(zyl::vb::No);
-        ws->loadData();
-        ASSERT_FALSE(boxes().isEmpty());
-        EXPECT_EQ(boxes().at(0).buttons(), zyl::vb::YesNo);
-        EXPECT_EQ(boxes().at(0).icon(), zyl::vb::Exclamation);
-        EXPECT_TRUE(boxes().at(0).text.contains("P-1000")) << boxes().at(0).text.toStdString();
-        EXPECT_TRUE(events().contains("<XML><KEY>1</KEY><ACTION>CLOSE</ACTION></XML>"));
-        EXPECT_TRUE(wlRows(*ws).isEmpty());
-    }
-    // Yes loads the tree in the other mode.
-    {
+    // A root in another mode than the space's: the question names both modes as the server took
+    // them (a space without a mode was asked for in work); No closes the workspace, Yes loads the
+    // tree in the other mode.
+    struct Case {
+        const char* mode;
+        const char* revision;
+        const char* asked;  // the mode named in the question
+        const char* other;  // the mode offered
+        int answer;
+    };
+    const Case cases[] = {
+        {"Released", "B", "Released", "Work-in-progress", zyl::vb::No},
+        {"Released", "B", "Released", "Work-in-progress", zyl::vb::Yes},
+        {"", "A", "Work-in-progress", "Released", zyl::vb::Yes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " " + c.revision);
         zyltest::scriptedDialogs().clear();
         auto ws = control();
-        ASSERT_TRUE(ws->Load(wlInfo(QStringLiteral("Released"), wlRoot("P-1000", "B"))));
-        zyltest::scriptedDialogs().planButton(zyl::vb::Yes);
+        ASSERT_TRUE(ws->Load(wlInfo(QString::fromLatin1(c.mode), wlRoot("P-1000", QString::fromLatin1(c.revision)))));
+        zyltest::scriptedDialogs().planButton(c.answer);
         ws->loadData();
-        EXPECT_EQ(boxes().size(), 1);
-        EXPECT_EQ(zyl::vbText(zyl::GetProperty(ws.get(), "SpaceMode")), "Work-in-progress");
-        EXPECT_EQ(wlRows(*ws).size(), 12);
+        ASSERT_EQ(boxes().size(), 1);
+        EXPECT_EQ(boxes().at(0).buttons(), zyl::vb::YesNo);
+        EXPECT_EQ(boxes().at(0).icon(), zyl::vb::Exclamation);
+        EXPECT_EQ(boxes().at(0).text, QStringLiteral("P-1000 cannot be shown in this mode. Open it in the %1 mode instead of the %2 mode?")
+                                          .arg(QString::fromLatin1(c.other), QString::fromLatin1(c.asked)));
+        EXPECT_EQ(boxes().at(0).title, QStringLiteral("Cannot open the workspace in the %1 mode").arg(QString::fromLatin1(c.asked)));
+        if (c.answer == zyl::vb::No) {
+            EXPECT_TRUE(events().contains("<XML><KEY>1</KEY><ACTION>CLOSE</ACTION></XML>"));
+            EXPECT_TRUE(wlRows(*ws).isEmpty());
+        } else {
+            EXPECT_EQ(zyl::vbText(zyl::GetProperty(ws.get(), "SpaceMode")), QString::fromLatin1(c.other));
+            EXPECT_FALSE(wlRows(*ws).isEmpty());
+        }
     }
     // A root the server does not know: the tree stays empty and the reason is shown.
     zyltest::scriptedDialogs().clear();
@@ -399,10 +412,12 @@ TEST_F(WorkspaceLoadTest, TheServersRefusalsOfTheTree) {
     EXPECT_TRUE(boxes().at(0).text.contains("P-9999")) << boxes().at(0).text.toStdString();
 }
 
-// A tree whose reply never arrives whole (here: larger than the client's reply limit, as every
-// level of a structure of a million rows is larger than its default) is a failure with its
-// reason in a box: the load had ended with an empty tree and no word, as if the root had no rows.
-TEST_F(WorkspaceLoadTest, ATreeWhoseReplyIsRefusedIsReportedNotShownEmpty) {
+// A tree whose reply is refused by the client: one that never arrives whole (larger than the
+// client's reply limit, as every level of a structure of a million rows is larger than its
+// default), or one that is no reply document (a NUL byte in it). Each is a failure with its
+// reason in a box, and the workspace, which has nothing to show, closes: it had stayed open as an
+// empty tree beside a property pane of empty rows without headers.
+TEST_F(WorkspaceLoadTest, ATreeWhoseReplyIsRefusedIsSaidAndTheWorkspaceCloses) {
     // The workspace's communication, its replies limited to 1 KB.
     struct LimitedWrapper : clsCommWrapper2 {
         bool limit(qint64 bytes) {
@@ -412,21 +427,46 @@ TEST_F(WorkspaceLoadTest, ATreeWhoseReplyIsRefusedIsReportedNotShownEmpty) {
         }
     } limited;
     ASSERT_TRUE(limited.limit(1024));
-    auto ws = control();
-    ASSERT_TRUE(ws->Load(wlInfo(QStringLiteral("Work-in-progress"), wlRoot("P-1000", "B"))));
-    ws->setZYLCommWrapper(&limited);
-    ws->loadData();
-    EXPECT_TRUE(wlRows(*ws).isEmpty());
-    ASSERT_EQ(boxes().size(), 1);
-    EXPECT_EQ(boxes().at(0).icon(), zyl::vb::Exclamation);
-    EXPECT_TRUE(boxes().at(0).text.contains("reply limit")) << boxes().at(0).text.toStdString();
+    // A server whose reply holds a NUL byte.
+    zyltest::LoopbackHttpServer spoiling;
+    spoiling.setReply(zyltest::LoopbackHttpServer::Reply::xml(
+        QByteArray("<Response><ResultCode>OK</ResultCode><Messages></Messages><MethodResponses><MethodResponse>"
+                   "<MethodID>1</MethodID><ResultCode>OK\0</ResultCode></MethodResponse></MethodResponses></Response>",
+                   140)));
+    clsCommWrapper2 unreadable;
+    ASSERT_TRUE(unreadable.Init(spoiling.host(), spoiling.port(), QStringLiteral("/pdm/servlet"), clsCommWrapper2::commProgId()));
+    struct Case {
+        const char* what;
+        clsCommWrapper2* comm;
+        QString told;  // found in the box
+    };
+    const Case cases[] = {
+        {"a reply past the reply limit", &limited, QStringLiteral("reply limit")},
+        {"a reply with a NUL byte", &unreadable,
+         QStringLiteral("The structure of P-1000 could not be read: the server's reply could not be read.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zyltest::scriptedDialogs().clear();
+        auto ws = control();
+        ASSERT_TRUE(ws->Load(wlInfo(QStringLiteral("Work-in-progress"), wlRoot("P-1000", "B"))));
+        ws->setZYLCommWrapper(c.comm);
+        EXPECT_FALSE(ws->loadData());
+        EXPECT_TRUE(wlRows(*ws).isEmpty());
+        ASSERT_EQ(boxes().size(), 1);
+        EXPECT_EQ(boxes().at(0).icon(), zyl::vb::Exclamation);
+        EXPECT_TRUE(boxes().at(0).text.contains(c.told)) << boxes().at(0).text.toStdString();
+        EXPECT_FALSE(boxes().at(0).text.contains(QStringLiteral("<Response>"))) << boxes().at(0).text.toStdString();
+        EXPECT_TRUE(events().contains("<XML><KEY>1</KEY><ACTION>CLOSE</ACTION></XML>")) << events().join('\n').toStdString();
+        EXPECT_FALSE(ws->IsDirty()) << "closed without a save question";
 
-    // With its own communication again, the same workspace shows the tree, with no box.
-    zyltest::scriptedDialogs().clear();
-    ws->setZYLCommWrapper(nullptr);
-    ws->loadData();
-    EXPECT_EQ(wlRows(*ws).size(), 12);
-    EXPECT_TRUE(boxes().isEmpty()) << boxes().at(0).text.toStdString();
+        // With its own communication again, the same workspace shows the tree, with no box.
+        zyltest::scriptedDialogs().clear();
+        ws->setZYLCommWrapper(nullptr);
+        EXPECT_TRUE(ws->loadData());
+        EXPECT_EQ(wlRows(*ws).size(), 12);
+        EXPECT_TRUE(boxes().isEmpty()) << boxes().at(0).text.toStdString();
+    }
 }
 
 TEST_F(WorkspaceLoadTest, SavingANewWorkspaceAsksForANameAndStoresItsRoots) {

@@ -49,6 +49,9 @@ void registerMainProgram() {
     where.arguments = {QStringLiteral("--automation")};
     // The main program started for us makes its objects before it answers (its login first).
     where.startTimeout = 60000;
+    // Its first object runs its start-up, and a later one asks for the connection when it has
+    // none: the making may wait for a person, as any call that shows a box over there.
+    where.createTimeout = 0;
     zyl::registerRemoteComponent(QStringLiteral("zyl.Application"), where);
 }
 

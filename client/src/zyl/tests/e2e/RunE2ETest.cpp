@@ -336,7 +336,7 @@ TEST_F(RunE2EScript, TheSampleServerAndTheProgramEndTogether) {
     // The program on the bus, busy with its login dialog.
     ASSERT_TRUE(runWaitFor([] { return applicationOwner() != 0; }, 30000)) << m_output.toStdString();
     zyl::registerRemoteComponent(QStringLiteral("zyl.Application"),
-                                 zyl::RemoteComponent{QStringLiteral("zyl.Application"), {}, {}, 20000});
+                                 zyl::RemoteComponent{QStringLiteral("zyl.Application"), {}, {}, 20000, 0});
     std::shared_ptr<QObject> application;
     ASSERT_NO_THROW(application = zyl::CreateObject(QStringLiteral("zyl.Application")));
     ASSERT_TRUE(application);
@@ -509,7 +509,8 @@ TEST_F(RunE2EScript, AStartWhileTheBusNameIsHeldBySilenceShowsTheProgram) {
             said += QString::fromUtf8(program.readAll());
             return said.contains(QLatin1String("main window shown")) || program.state() == QProcess::NotRunning;
         }, 60000);
-        EXPECT_TRUE(said.contains(QLatin1String("another program holds the bus name zyl.Application and does not answer")))
+        EXPECT_TRUE(said.contains(QLatin1String("another program holds the bus name zyl.Application (")) &&
+                    said.contains(QLatin1String("and brought no window of zyl forward; this copy runs on its own.")))
             << said.toStdString();
         EXPECT_TRUE(said.contains(QLatin1String("main window shown"))) << said.toStdString();
         const QRegularExpressionMatch claimed = QRegularExpression(QStringLiteral("bus name claimed (\\d+) ms")).match(said);

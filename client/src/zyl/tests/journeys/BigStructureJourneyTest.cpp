@@ -156,8 +156,9 @@ TEST_F(BigStructureJourney, OpenExpandTheHubClickFindAndAttributes) {
 }
 
 // A structure whose reply of every level the program refuses (larger than its reply limit, as
-// every level of a million rows is larger than the default): a box tells why, and the window's
-// tree stays empty; with the limit as it was, a new window on the same root shows every row.
+// every level of a million rows is larger than the default): a box tells why, and the window,
+// which has nothing to show, closes; with the limit as it was, a new window on the same root
+// shows every row.
 class RefusedStructureJourney : public Journey {
 protected:
     RefusedStructureJourney() { addToData(generatedStructure(1000)); }
@@ -176,9 +177,8 @@ TEST_F(RefusedStructureJourney, AStructureWhoseReplyIsRefusedSaysWhy) {
     // on read it (the login's connection is made already).
     zyl::HttpClient::setDefaultReplyLimit(64 * 1024);
     expectBox(QStringLiteral("reply limit"));
-    const WorkspaceWindow refused = newWorkspace(QStringLiteral("Item structure"), QStringLiteral("Released"), QStringLiteral("G1-000000"));
-    ASSERT_TRUE(refused.isValid());
-    EXPECT_TRUE(visibleRows(refused.tree, {key}).isEmpty()) << "no row of a tree that was not read";
+    newWorkspace(QStringLiteral("Item structure"), QStringLiteral("Released"), QStringLiteral("G1-000000"));
+    EXPECT_TRUE(waitFor([&] { return workspaces().isEmpty(); }, 5000)) << "the window of a tree that was not read closes";
 
     step("The limit as it was: a new window on the root shows its 1,000 rows");
     zyl::HttpClient::setDefaultReplyLimit(zyl::HttpClient::kDefaultReplyLimit);

@@ -914,7 +914,7 @@ bool Journey::startProgram(const std::function<void(QDialog*)>& login) {
         return false;
     }
     zyl::RemoteBus::instance().serveClass(Application::progId(), [] { return std::make_shared<Application>(); });
-    QObject::connect(m_instance.get(), &zyl::SingleInstance::activated, [] { Start::ActivateMainWindow(); });
+    m_instance->setBringForward([] { return Start::ActivateMainWindow(); });
     MainFrame::registerTaskListProgram(kBuildDir + "/bin/");
     onDialog(QStringLiteral("frmLogin"), login);
     Start::StartApplication();
@@ -937,6 +937,17 @@ void Journey::typeLogin(QDialog* dialog, const QString& user, const QString& pas
     projectBox->selectAll();
     QTest::keyClicks(projectBox, project);
     QTest::keyClick(passwordBox, Qt::Key_Return);
+}
+
+QString Journey::makeInstallation(const QTemporaryDir& install, zyltest::EnvironmentScope& installation) const {
+    if (!install.isValid()) {
+        ADD_FAILURE() << "Step \"" << str(m_step) << "\": no folder for the installation";
+        return QString();
+    }
+    const QString machine = install.path() + "/" + QDir(appDataPath()).dirName() + "/KvoPLM";
+    copyTree(appDataPath() + "/KvoPLM", machine);
+    installation.set("ALLUSERSPROFILE", install.path());
+    return machine;
 }
 
 bool Journey::startAsAnna() {

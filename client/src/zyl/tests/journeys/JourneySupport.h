@@ -405,6 +405,10 @@ protected:
     bool playRoleWithItsOwnServer(const QString& role, int timeoutMs = 90000);
     // The per-user tree this program works in (APPDATA).
     QString appDataPath() const { return m_appDataPath; }
+    // The installation the per-user tree was made from: a machine-wide copy of the tree as SetUp
+    // made it (so it names the journey's server), in `install`, found through ALLUSERSPROFILE
+    // while `installation` lives. Its "KvoPLM" folder; empty, and a failure, when it cannot be made.
+    QString makeInstallation(const QTemporaryDir& install, zyltest::EnvironmentScope& installation) const;
     // The server stops, as when its machine goes down; restartServer starts it again on the same
     // port with the same data (its database file). True when it answers.
     void stopServer();

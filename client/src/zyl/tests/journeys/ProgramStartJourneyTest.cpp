@@ -1,7 +1,8 @@
 // Journeys: what happens at the start of the program beyond the login.
 //
 // A second start of the program, while it runs minimised, brings the running one to the front
-// and ends at once, without a login of its own. A server that asks for a newer client: after
+// and ends at once, without a login of its own; a start while another program holds the
+// program's bus name and brings no window forward runs on its own and says so. A server that asks for a newer client: after
 // the login the program fetches the update's parameter file from the server, starts the update
 // tool of its release folder with it and closes.
 
@@ -13,6 +14,9 @@
 #include "modEnvironment.h"
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -65,6 +69,69 @@ TEST_F(Journey, SecondStartBringsTheRunningProgramToTheFront) {
     EXPECT_TRUE(statusPanel(QStringLiteral("keyUser")).contains(QStringLiteral("anna")))
         << "still anna's session: " << statusPanel(QStringLiteral("keyUser")).toStdString();
     step("done");
+}
+
+// Takes the activation of the name it holds and answers it with nothing, as a program that
+// answers every call does.
+class AnsweringNameHolder : public QDBusVirtualObject {
+public:
+    QString introspect(const QString&) const override { return QString(); }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        ++calls;
+        connection.send(message.createReply());
+        return true;
+    }
+    int calls = 0;
+};
+
+// Another program holds "zyl.Application" and answers the activation, but is no copy of zyl and
+// brings no window forward: the program started then says so and starts on its own, with its
+// login dialog, instead of ending at once without a window or a word.
+TEST_F(Journey, AStartWhileAnotherProgramHoldsTheNameRunsOnItsOwnAndSaysSo) {
+    step("another program holds zyl.Application on anna's session bus and answers every call");
+    const QString connection = QStringLiteral("answering-holder");
+    AnsweringNameHolder holder;
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, connection);
+        ASSERT_TRUE(bus.isConnected());
+        ASSERT_TRUE(bus.registerService(QStringLiteral("zyl.Application")));
+        ASSERT_TRUE(bus.registerVirtualObject(QStringLiteral("/zyl/Instance"), &holder));
+    }
+
+    step("the program started: it says why it runs on its own, and its login dialog shows");
+    QProcess program;
+    program.setProgram(QStringLiteral(ZYL_BUILD_DIR "/bin/zyl"));
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("zyl.startup.debug=true"));  // its windows as they show
+    program.setProcessEnvironment(environment);
+    program.start();
+    ASSERT_TRUE(program.waitForStarted(10000)) << program.errorString().toStdString();
+    QByteArray output;
+    const auto said = [&](const QByteArray& text) {
+        output += program.readAll();
+        return output.contains(text);
+    };
+    const auto loginShown = [&] {
+        said("");
+        for (const QByteArray& line : output.split('\n'))
+            if (line.contains("zyl.startup: shown") && line.contains(" frmLogin ")) return true;
+        return false;
+    };
+    // The holder answers on this process's event loop: wait with it running.
+    EXPECT_TRUE(waitFor([&] { return loginShown() || program.state() == QProcess::NotRunning; }, 60000))
+        << output.toStdString();
+    EXPECT_EQ(program.state(), QProcess::Running) << "the program ended: " << output.toStdString();
+    EXPECT_TRUE(loginShown()) << "its login dialog shows: " << output.toStdString();
+    EXPECT_TRUE(said("zyl: another program holds the bus name zyl.Application (zyl_journeys, process " +
+                     QByteArray::number(QCoreApplication::applicationPid()) +
+                     ") and brought no window of zyl forward; this copy runs on its own."))
+        << output.toStdString();
+    EXPECT_EQ(holder.calls, 1) << "asked once to come forward";
+    program.kill();
+    program.waitForFinished(10000);
+    QDBusConnection(connection).unregisterObject(QStringLiteral("/zyl/Instance"));
+    QDBusConnection::disconnectFromBus(connection);
 }
 
 // The server requires client 9.0.0 and offers the update's parameter file in its store; the

@@ -8,10 +8,12 @@
 #include "JourneySupport.h"
 
 #include "FrmMain.h"
+#include "StatusBarPanel.h"
 #include "modEnvironment.h"
 
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace journeys {
@@ -20,11 +22,8 @@ TEST_F(Journey, StartOnUnreadableFiles) {
     step("the installation, and the per-user files spoiled");
     const QString shipped = QStringLiteral(ZYL_BUILD_DIR) + "/share/KvoPLM/config/download/";
     QTemporaryDir install;
-    ASSERT_TRUE(install.isValid());
-    const QString machine = install.path() + "/" + QDir(appDataPath()).dirName() + "/KvoPLM";
-    zyltest::copyTree(appDataPath() + "/KvoPLM", machine);  // as SetUp made it: the journey's server
     zyltest::EnvironmentScope installation;
-    installation.set("ALLUSERSPROFILE", install.path());
+    ASSERT_FALSE(makeInstallation(install, installation).isEmpty());
     const QString config = appDataPath() + "/KvoPLM/config/";
     const QByteArray hostile =
         "<ClientConfig>" + QByteArray("<a>").repeated(1000000) + QByteArray("</a>").repeated(1000000) + "</ClientConfig>";
@@ -55,6 +54,51 @@ TEST_F(Journey, StartOnUnreadableFiles) {
     for (const char* name : {"pdmauth.xml", "zylres.xml", "objdef.xml"})
         EXPECT_EQ(zyltest::readFile(config + "download/" + name), zyltest::readFile(shipped + name))
             << name << ": the server's file, fetched at the login";
+}
+
+// Journey: pictures of the download folder that cannot be read, noise where the status bar's
+// pictures were: the server's, of which the installation has a copy, and the task count's, of
+// which it has none. The login names both once, in one box: the installation's copy takes the
+// first one's place, the second is removed. The status bar is filled (its task panel without a
+// picture) and no critical-error box comes, at this login or the next.
+TEST_F(Journey, UnreadablePicturesAreNamedOnceAndTheStatusBarFillsWithoutABox) {
+    step("the installation, and two pictures of the per-user tree spoiled");
+    QTemporaryDir install;
+    zyltest::EnvironmentScope installation;
+    const QString machine = makeInstallation(install, installation);
+    ASSERT_FALSE(machine.isEmpty());
+    const QString download = appDataPath() + "/KvoPLM/config/download/";
+    const QByteArray shippedConnect = zyltest::readFile(download + "pictures/connect.png");
+    zyltest::writeFile(download + "pictures/connect.png", "noise \x01\x02 where a picture was");
+    zyltest::writeFile(download + "pictures/task_status.png", QByteArray("\x89PNG\r\n\x1a\n") + QByteArray(300, '\x07'));
+    ASSERT_TRUE(QFile::remove(machine + "/config/download/pictures/task_status.png"));
+
+    step("the login names both in one box and fills the status bar");
+    expectBox(QStringLiteral("The picture in ") + download +
+              " cannot be read: pictures/connect.png (it holds no picture in PNG format); the installation's copy is used in "
+              "its place. The picture in " + download +
+              " cannot be read: pictures/task_status.png (it holds no picture in PNG format); it was removed, and the program "
+              "shows no picture in its place.");
+    ASSERT_TRUE(startAsAnna()) << "the main window shows after the login";
+    EXPECT_EQ(statusPanel(QStringLiteral("keyUser")), "anna");
+    auto* server = mainWindow()->findChild<StatusBarPanel*>(QStringLiteral("keyServerName"));
+    auto* tasks = mainWindow()->findChild<StatusBarPanel*>(QStringLiteral("keyTask"));
+    ASSERT_TRUE(server && tasks);
+    EXPECT_TRUE(server->hasPicture()) << "the installation's picture";
+    EXPECT_FALSE(tasks->hasPicture()) << "none in place of the one removed";
+    EXPECT_EQ(zyltest::readFile(download + "pictures/connect.png"), shippedConnect);
+    EXPECT_FALSE(QFileInfo::exists(download + "pictures/task_status.png"));
+
+    step("File > Disconnect, File > Connect...: the next login names nothing again");
+    activateMainWindow();
+    click(mainTool({QStringLiteral("File"), QStringLiteral("Disconnect")}), QStringLiteral("File > Disconnect"));
+    onDialog(QStringLiteral("frmLogin"), [](QDialog* dialog) {
+        typeLogin(dialog, QStringLiteral("anna"), QStringLiteral("anna-pw"), QStringLiteral("P100"));
+    });
+    click(mainTool({QStringLiteral("File"), QStringLiteral("Connect...")}), QStringLiteral("File > Connect..."));
+    EXPECT_TRUE(waitFor([&] { return statusPanel(QStringLiteral("keyUser")) == QLatin1String("anna"); }, 10000));
+    for (const QString& box : boxes()) EXPECT_FALSE(box.contains(QStringLiteral("critical error"))) << box.toStdString();
+    EXPECT_EQ(boxes().filter(QStringLiteral("cannot be read")).size(), 1) << boxes().join('\n').toStdString();
 }
 
 }  // namespace journeys

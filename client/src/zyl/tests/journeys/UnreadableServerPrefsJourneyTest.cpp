@@ -30,11 +30,9 @@ protected:
 TEST_F(UnreadableServerPrefsJourney, LoginFetchesUnreadablePreferences) {
     step("the installation the per-user tree was made from");
     QTemporaryDir install;
-    ASSERT_TRUE(install.isValid());
-    const QString machine = install.path() + "/" + QDir(appDataPath()).dirName() + "/KvoPLM";
-    zyltest::copyTree(appDataPath() + "/KvoPLM", machine);
     zyltest::EnvironmentScope installation;
-    installation.set("ALLUSERSPROFILE", install.path());
+    const QString machine = makeInstallation(install, installation);
+    ASSERT_FALSE(machine.isEmpty());
     const QString download = appDataPath() + "/KvoPLM/config/download/";
     const QByteArray shipped = zyltest::readFile(machine + "/config/download/prefs.xml");
     ASSERT_TRUE(shipped.contains("<SERVER_PREFERENCES"));
