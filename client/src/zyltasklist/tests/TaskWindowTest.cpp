@@ -270,7 +270,10 @@ TEST_F(TaskWindow, MarkAsReadFollowsTheDelay) {
         QSignalSpy actions(controller(), &clsMainForm::ActionEvent);
         form()->SelectRow(2);  // an unread task starts the delay
         EXPECT_EQ(timer->Enabled(), c.delayMs > 0);
-        if (c.wait) QTest::qWait(150);
+        // The delay's tick is awaited (under load it may come late); with no delay there is no
+        // tick to wait for, and a moment shows that nothing marks the row meanwhile.
+        if (c.wait && c.delayMs > 0) EXPECT_TRUE(QTest::qWaitFor([&] { return m_engine->MarkReadElapsed(); }, 10000));
+        else if (c.wait) QTest::qWait(50);
         form()->SelectRow(3);
         bool marked = false;
         for (const auto& a : actions) marked = marked || a.at(0).toInt() == EnumMartAsRead;
