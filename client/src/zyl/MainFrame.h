@@ -322,6 +322,9 @@ private:
     void showTaskListWindow();
     // Lets go of the task list when its program has left the bus (closed, ended, crashed).
     void forgetGoneTaskList();
+    // An error while a task list's event is answered: logged when its program went or did not
+    // answer, otherwise reported.
+    void taskListEventFailed(const zyl::VbError& error);
     // Says in one sentence why the task list cannot be reached (its program does not answer;
     // while `creating`, also: it cannot be started or does not serve it); false for any other
     // error.
