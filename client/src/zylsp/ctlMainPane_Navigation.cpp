@@ -925,4 +925,138 @@ void ctlMainPane::m_objRefreshMain_Timer() {
     }
 }
 
+// ---- The outline kept across a refresh -----------------------------------------------------
+
+namespace {
+
+// Each data row of the tree named by the keys of its rows from the top down ("P-1000 B/P-1100
+// A"), in row order; dummy rows are left out (-1).
+QStringList navRowPaths(const zyl::FlexGridModel* g, const QList<int>& keyColumns) {
+    QStringList paths;
+    QList<QPair<int, QString>> above;  // (depth, path) of the rows above, nearest last
+    for (int r = 0; r < g->Rows(); ++r) {
+        if (r < g->FixedRows() || (g->Cols() > 0 && g->cellText(r, 0) == kNavDummyText)) {
+            paths << QString();
+            continue;
+        }
+        const int depth = g->nodeLevel(r);
+        while (!above.isEmpty() && above.last().first >= depth)
+            above.removeLast();
+        QStringList label;
+        for (const int col : keyColumns) label << g->TextMatrix(r, col);
+        const QString path = (above.isEmpty() ? QString() : above.last().second + QLatin1Char('/')) +
+                             label.join(QLatin1Char(' '));
+        above.append({depth, path});
+        paths << path;
+    }
+    return paths;
+}
+
+}  // namespace
+
+// The columns of the keys of the space's type (empty when the tree has none of them).
+QList<int> ctlMainPane::treeKeyColumns() const {
+    QList<int> columns;
+    ctlWorkspace* w = ws();
+    if (!w)
+        return columns;
+    try {
+        const QVariant keys = w->getKeysForObject(spaceObject());
+        if (zyl::IsArray(keys)) {
+            const zyl::VbArray names = zyl::toArray(keys);
+            for (int i = names.lbound(); i <= names.ubound(); ++i)
+                if (const int col = m_grid->model()->ColIndex(qualified(zyl::vbText(names.at(i)))); col >= 0)
+                    columns << col;
+        }
+    } catch (const zyl::VbError& e) {
+        zyl::logSkippedStep(zyl::lcWorkspace(), "ctlMainPane:treeOutline", QStringLiteral("the key columns"), e);
+    }
+    return columns;
+}
+
+ctlMainPane::TreeOutline ctlMainPane::treeOutline() const {
+    TreeOutline outline;
+    if (!ws() || m_strSpaceType == QLatin1String("MULTI_OBJECT_TREE") || isEmptyTree())
+        return outline;
+    const zyl::FlexGridModel* g = m_grid->model();
+    const QList<int> keyColumns = treeKeyColumns();
+    if (keyColumns.isEmpty())
+        return outline;
+    const QStringList paths = navRowPaths(g, keyColumns);
+    for (int r = g->FixedRows(); r < g->Rows(); ++r) {
+        if (paths.at(r).isEmpty())
+            continue;
+        if (r == g->Row())
+            outline.current = paths.at(r);
+        if (!g->hasChildren(r))
+            continue;
+        if (g->IsCollapsed(r) == 2)
+            outline.closed.insert(paths.at(r));
+        else if (!navIsDummyBelow(g, r))
+            outline.open.insert(paths.at(r));
+    }
+    return outline;
+}
+
+void ctlMainPane::restoreTreeOutline(const TreeOutline& outline) {
+    ctlWorkspace* w = ws();
+    if (!w || m_strSpaceType == QLatin1String("MULTI_OBJECT_TREE") || isEmptyTree() ||
+        (outline.open.isEmpty() && outline.closed.isEmpty() && outline.current.isEmpty()))
+        return;
+    zyl::FlexGridModel* g = m_grid->model();
+    const QList<int> keyColumns = treeKeyColumns();
+    if (keyColumns.isEmpty())
+        return;
+    // Each node opens as a step of one command (as under a level button): no property pane
+    // refresh per node.
+    m_outline = std::make_unique<zyl::BusyPointer>();
+    try {
+        QSet<QString> asked;  // nodes whose level was asked for once (a failed read is not asked again)
+        const bool loadsLevels = w->property("RequestNextLevel").toBool();
+        for (int pass = 0; pass < 256; ++pass) {
+            const QStringList paths = navRowPaths(g, keyColumns);
+            QList<int> toLoad;
+            bool changed = false;
+            for (int r = g->FixedRows(); r < g->Rows() && r < paths.size(); ++r) {
+                const QString& path = paths.at(r);
+                if (path.isEmpty() || !g->hasChildren(r))
+                    continue;
+                const bool collapsed = g->IsCollapsed(r) == 2;
+                if (outline.open.contains(path) && collapsed) {
+                    if (navIsDummyBelow(g, r)) {
+                        if (loadsLevels && !asked.contains(path)) {
+                            asked.insert(path);
+                            toLoad << r;
+                        }
+                    } else {
+                        g->setIsCollapsed(r, 0);
+                        changed = true;
+                    }
+                } else if (outline.closed.contains(path) && !collapsed) {
+                    g->setIsCollapsed(r, 2);
+                    changed = true;
+                }
+            }
+            if (!toLoad.isEmpty()) {
+                w->GetNextLevels(toLoad, 0);
+                changed = true;
+            }
+            if (!changed)
+                break;
+        }
+        if (!outline.current.isEmpty()) {
+            const QStringList paths = navRowPaths(g, keyColumns);
+            const int row = paths.indexOf(outline.current);
+            if (row >= g->FixedRows() && row != g->Row()) {
+                const int col = g->FixedCols() < g->Cols() ? g->FixedCols() : 0;
+                g->Select(row, col);
+                g->ShowCell(row, col);
+            }
+        }
+    } catch (const zyl::VbError& e) {
+        zyl::logSkippedStep(zyl::lcWorkspace(), "ctlMainPane:restoreTreeOutline", QStringLiteral("the open nodes"), e);
+    }
+    m_outline.reset();
+}
+
 }  // namespace zylsp

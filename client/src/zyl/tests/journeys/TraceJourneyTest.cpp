@@ -171,6 +171,13 @@ TEST_F(Journey, WhereUsedParentsListedInTheTraceAndTheTabsRevisionFilter) {
     ASSERT_TRUE(click(all, QStringLiteral("Where used: All revisions")));
     EXPECT_TRUE(waitFor([&] { return parentRows(structure) == QStringList({"P-1000 | A", "P-1000 | B"}); }, 5000))
         << parentRows(structure).join(" / ").toStdString();
+
+    step("The stator P-1111 chosen: its Where used tab reaches the pump, level by level up to the top");
+    clickCell(structure.tree, findRow(structure.tree, kTraceKey, QStringLiteral("P-1111")), kTraceKey);
+    EXPECT_TRUE(waitFor(
+        [&] { return parentRows(structure) == QStringList({"P-1110 | A", "P-1100 | A", "P-1000 | A", "P-1000 | B"}); }, 5000))
+        << parentRows(structure).join(" / ").toStdString();
+    savePictures(QStringLiteral("-to-the-top"));
 }
 
 }  // namespace journeys
