@@ -929,9 +929,10 @@ void ctlMainPane::m_objRefreshMain_Timer() {
 
 namespace {
 
-// Each data row of the tree named by the keys of its rows from the top down ("P-1000 B/P-1100
-// A"), in row order; dummy rows are left out (-1).
-QStringList navRowPaths(const zyl::FlexGridModel* g, const QList<int>& keyColumns) {
+// Each data row of the tree named by the first keys of its rows from the top down
+// ("P-1000/P-1100/P-1110"), in row order (a dummy row: ""). Revisions are left out: a node whose
+// object is shown in another revision after the refresh (checked out, in work) is the same node.
+QStringList navRowPaths(const zyl::FlexGridModel* g, int keyColumn) {
     QStringList paths;
     QList<QPair<int, QString>> above;  // (depth, path) of the rows above, nearest last
     for (int r = 0; r < g->Rows(); ++r) {
@@ -942,10 +943,8 @@ QStringList navRowPaths(const zyl::FlexGridModel* g, const QList<int>& keyColumn
         const int depth = g->nodeLevel(r);
         while (!above.isEmpty() && above.last().first >= depth)
             above.removeLast();
-        QStringList label;
-        for (const int col : keyColumns) label << g->TextMatrix(r, col);
-        const QString path = (above.isEmpty() ? QString() : above.last().second + QLatin1Char('/')) +
-                             label.join(QLatin1Char(' '));
+        const QString path =
+            (above.isEmpty() ? QString() : above.last().second + QLatin1Char('/')) + g->TextMatrix(r, keyColumn);
         above.append({depth, path});
         paths << path;
     }
@@ -954,24 +953,19 @@ QStringList navRowPaths(const zyl::FlexGridModel* g, const QList<int>& keyColumn
 
 }  // namespace
 
-// The columns of the keys of the space's type (empty when the tree has none of them).
-QList<int> ctlMainPane::treeKeyColumns() const {
-    QList<int> columns;
+// The column of the first key of the space's type (-1 when the tree has none).
+int ctlMainPane::treeKeyColumn() const {
     ctlWorkspace* w = ws();
     if (!w)
-        return columns;
+        return -1;
     try {
         const QVariant keys = w->getKeysForObject(spaceObject());
-        if (zyl::IsArray(keys)) {
-            const zyl::VbArray names = zyl::toArray(keys);
-            for (int i = names.lbound(); i <= names.ubound(); ++i)
-                if (const int col = m_grid->model()->ColIndex(qualified(zyl::vbText(names.at(i)))); col >= 0)
-                    columns << col;
-        }
+        if (zyl::IsArray(keys) && zyl::toArray(keys).count() > 0)
+            return m_grid->model()->ColIndex(qualified(zyl::vbText(zyl::toArray(keys).at(zyl::toArray(keys).lbound()))));
     } catch (const zyl::VbError& e) {
-        zyl::logSkippedStep(zyl::lcWorkspace(), "ctlMainPane:treeOutline", QStringLiteral("the key columns"), e);
+        zyl::logSkippedStep(zyl::lcWorkspace(), "ctlMainPane:treeOutline", QStringLiteral("the key column"), e);
     }
-    return columns;
+    return -1;
 }
 
 ctlMainPane::TreeOutline ctlMainPane::treeOutline() const {
@@ -979,10 +973,10 @@ ctlMainPane::TreeOutline ctlMainPane::treeOutline() const {
     if (!ws() || m_strSpaceType == QLatin1String("MULTI_OBJECT_TREE") || isEmptyTree())
         return outline;
     const zyl::FlexGridModel* g = m_grid->model();
-    const QList<int> keyColumns = treeKeyColumns();
-    if (keyColumns.isEmpty())
+    const int keyColumn = treeKeyColumn();
+    if (keyColumn < 0)
         return outline;
-    const QStringList paths = navRowPaths(g, keyColumns);
+    const QStringList paths = navRowPaths(g, keyColumn);
     for (int r = g->FixedRows(); r < g->Rows(); ++r) {
         if (paths.at(r).isEmpty())
             continue;
@@ -1004,8 +998,8 @@ void ctlMainPane::restoreTreeOutline(const TreeOutline& outline) {
         (outline.open.isEmpty() && outline.closed.isEmpty() && outline.current.isEmpty()))
         return;
     zyl::FlexGridModel* g = m_grid->model();
-    const QList<int> keyColumns = treeKeyColumns();
-    if (keyColumns.isEmpty())
+    const int keyColumn = treeKeyColumn();
+    if (keyColumn < 0)
         return;
     // Each node opens as a step of one command (as under a level button): no property pane
     // refresh per node.
@@ -1014,7 +1008,7 @@ void ctlMainPane::restoreTreeOutline(const TreeOutline& outline) {
         QSet<QString> asked;  // nodes whose level was asked for once (a failed read is not asked again)
         const bool loadsLevels = w->property("RequestNextLevel").toBool();
         for (int pass = 0; pass < 256; ++pass) {
-            const QStringList paths = navRowPaths(g, keyColumns);
+            const QStringList paths = navRowPaths(g, keyColumn);
             QList<int> toLoad;
             bool changed = false;
             for (int r = g->FixedRows(); r < g->Rows() && r < paths.size(); ++r) {
@@ -1044,10 +1038,12 @@ void ctlMainPane::restoreTreeOutline(const TreeOutline& outline) {
             if (!changed)
                 break;
         }
-        if (!outline.current.isEmpty()) {
-            const QStringList paths = navRowPaths(g, keyColumns);
+        // The current row again, unless the refresh found it already (by every key: of two
+        // revisions of one object, the one that was chosen).
+        const QStringList paths = navRowPaths(g, keyColumn);
+        if (!outline.current.isEmpty() && paths.value(g->Row()) != outline.current) {
             const int row = paths.indexOf(outline.current);
-            if (row >= g->FixedRows() && row != g->Row()) {
+            if (row >= g->FixedRows()) {
                 const int col = g->FixedCols() < g->Cols() ? g->FixedCols() : 0;
                 g->Select(row, col);
                 g->ShowCell(row, col);

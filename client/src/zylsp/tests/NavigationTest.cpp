@@ -743,7 +743,17 @@ TEST_F(NavigationTest, TheRevisionFilterIsStoredAndAppliedWithoutMarkingTheOpeni
     // revisions it names: every revision of each object, or those in force; the collection is read
     // again and marked changed. An object none of whose revisions is in force keeps its own.
     {
-        auto collection = navSpace(m_host.get(), &m_uiDef, "COLLECTION", "ITEM", {{"P-1000", "B"}, {"P-1100", "A"}});
+        auto collection = std::make_unique<ctlWorkspace>();
+        collection->resize(900, 500);
+        collection->setKEY(QStringLiteral("2"));
+        collection->setHost(m_host.get());
+        collection->setSpaceType(QStringLiteral("ITEM_COLLECTION"));
+        ASSERT_TRUE(collection->Load(QStringLiteral("<ZYL_WORKSPACE_INFO><TYPE>ITEM_COLLECTION</TYPE><ROOT_OBJECTS>") +
+                                     QString::fromLatin1(kNavItemRoot).arg("P-1000", "B") +
+                                     QString::fromLatin1(kNavItemRoot).arg("P-1100", "A") +
+                                     QStringLiteral("</ROOT_OBJECTS></ZYL_WORKSPACE_INFO>")));
+        zyltest::setPropertyPaneShown(*collection, false);
+        ASSERT_TRUE(collection->loadData());
         const auto roots = [&] {
             QStringList listed;
             for (int i = 1; i <= collection->keysValuesList()->Count(); ++i)
@@ -1705,7 +1715,8 @@ TEST_F(NavigationTest, AnObjectChangedElsewhereIsReadAgainWithTheOpenNodesAndThe
         if (text.contains("OBJECTS_CHANGED")) ++published;
     });
 
-    // P-1110 checked out elsewhere: its row turns to under change.
+    // P-1110 checked out elsewhere: the structure in work shows its new revision, under which the
+    // node stays open.
     pdmtest::TestServer* server = navHost().server();
     const QString session = server->login("anna", "anna-pw", "P100");
     const QByteArray checkOut = server->call(pdmtest::request(
@@ -1726,7 +1737,7 @@ TEST_F(NavigationTest, AnObjectChangedElsewhereIsReadAgainWithTheOpenNodesAndThe
     EXPECT_EQ(g->IsCollapsed(navRowOf(*ws, "P-1110")), 0);
     EXPECT_EQ(g->IsCollapsed(navRowOf(*ws, "P-1200")), 2);
     EXPECT_EQ(g->Row(), navRowOf(*ws, "P-1111"));
-    EXPECT_EQ(g->TextMatrix(navRowOf(*ws, "P-1110"), g->ColIndex("ITEM.STATUS")), "UNDER_CHANGE");
+    EXPECT_EQ(g->TextMatrix(navRowOf(*ws, "P-1110"), g->ColIndex("ITEM.REVISION")), "B") << "the revision in work now";
     EXPECT_EQ(published, 0);
     EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
     server->call(pdmtest::request(

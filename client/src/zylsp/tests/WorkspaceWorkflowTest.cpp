@@ -1209,7 +1209,8 @@ TEST_F(WorkspaceWorkflowTest, ADispatchRefreshesEveryPaneWithTheFullRefreshPrefe
         auto ws = opened(QStringLiteral("ITEM_STRUCTURE"), wfItem("P-1220", "A"));
         ws->DispatchTOBP();
     }
-    EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
+    ASSERT_EQ(boxes().size(), 1) << boxes().value(1).text.toStdString();
+    EXPECT_EQ(boxes().at(0).text, res("MSG_EO_DISPATCHED", {"EO-9"})) << "the one box: the order started";
     const QStringList methods = m_relay->methods();
     ASSERT_GE(methods.size(), 3) << methods.join(',').toStdString();
     EXPECT_EQ(methods.mid(0, 3), (QStringList{"QueryObjectMappings", "QueryNewEoId", "CreateDispatch"}));
@@ -1415,7 +1416,9 @@ TEST_F(WorkspaceWorkflowTest, DispatchThroughTheAttributesDialogCreatesTheOrderI
                                                                            << tree.join('\n').toStdString();
             continue;
         }
-        EXPECT_EQ(shown.size(), 1) << what << shown.last().text.toStdString();
+        // The dialog's own box and the line that confirms the order started.
+        ASSERT_EQ(shown.size(), 2) << what << shown.last().text.toStdString();
+        EXPECT_EQ(shown.at(1).text, res("MSG_EO_DISPATCHED", {QString::fromLatin1(c.eoId)})) << what;
         EXPECT_EQ(afterDispatch.isEmpty(), !c.fullRefresh) << what << methods.join(',').toStdString();
         EXPECT_EQ(shownStatus(*created), "IN_PROGRESS") << what << tree.join('\n').toStdString();
         EXPECT_TRUE(tree.join('\n').contains(QLatin1String(c.key))) << what << ": the object attached\n"
@@ -1699,7 +1702,7 @@ TEST_F(WorkspaceWorkflowTest, EveryWayOutOfADispatchPutsTheToolsBack) {
     };
     const QList<int> inAndOut{2, 3};
     const Case cases[] = {
-        {"created", "P-1220", "A", true, {}, {}, false, inAndOut},
+        {"created", "P-1220", "A", true, {}, {}, true, inAndOut},  // the box: the order started
         {"closed", "P-1200", "A", false, {}, {}, false, inAndOut},
         {"locked elsewhere", "P-1300", "C", true, {}, {}, true, inAndOut},
         {"error", "P-1100", "A", true, wfReply("CreateDispatch", "ERROR", "E-000013-REQ-UNKNOWN_FIELD", "E-000013: no field"), {},
