@@ -361,7 +361,8 @@ bool ctlWorkspace::AskSpaceInitVals() {
 // of its own) the two commands change which revisions the collection names, so that they show
 // what they say: All revisions puts every revision of each object it lists into it (a document
 // checked out and in: A and B), Effective revisions keeps of each object the revisions in force
-// today (an object none of whose revisions is in force keeps the ones it had). The collection is
+// today (an object none of whose revisions is in force keeps the ones it had, and is named in a
+// sentence). The collection is
 // read again, the filter shown and stored, and the workspace marked changed. (Before, both
 // commands only said in a box that the filter changed nothing here.) Structures and
 // multi-object trees switch, reload and store the filter as the design gives it.
@@ -397,16 +398,24 @@ bool ctlWorkspace::filterCollectionRevisions(qint32 option) {
             while (roots->Count() > 0)
                 roots->Remove(1);
             const QVariant keys = zyl::vbArray(zyl::VbArray::fromStrings(keyNames.mid(0, 2)));
+            QStringList noneInForce;
             for (const QString& key : std::as_const(order)) {
                 QStringList chosen;
                 for (const QStringList& r : revisions.value(key))
                     if (option == REV_ALL || inForce(r))
                         chosen << r.value(0);
-                if (chosen.isEmpty())
+                if (chosen.isEmpty()) {
                     chosen = listed.value(key);
+                    if (option == REV_EFFECTIVE)
+                        noneInForce << key;
+                }
                 for (const QString& revision : std::as_const(chosen))
                     roots->Add(keys, zyl::vbArray(zyl::VbArray::fromStrings({key, revision})), QString());
             }
+            // Said, not hidden: the rows of such an object are not in force.
+            if (!noneInForce.isEmpty())
+                zyl::MsgBox(strResString2(QStringLiteral("MSG_REV_NONE_IN_FORCE"), {noneInForce.join(QStringLiteral(", "))}),
+                            zyl::vb::OKOnly | zyl::vb::Information, strResString(QStringLiteral("LBL_ZYL_TITLE")));
         }
     }
     qint32 chosen = option;

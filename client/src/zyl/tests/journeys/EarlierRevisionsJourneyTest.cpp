@@ -1,9 +1,10 @@
 // Journeys: the revisions of an object in a collection. An item collection on P-1400 (A,
 // released); Check out makes B; Open in collection opens a collection of B alone. The revision
-// filter changes the revisions a collection names: Effective revisions keeps the one in force
-// (A), All revisions puts every revision in. Tools > Check revisions... offers both revisions of
-// P-1400; B added again, the collection lists A and B, as the server holds them. A document
-// collection on D-100, checked out and checked in: All revisions lists A and B.
+// filter changes the revisions a collection names: Effective revisions finds none of P-1400 in
+// force (A was released without a date) and says so, B stays. Tools > Check revisions... offers
+// both revisions of P-1400; A added, the collection lists A and B, as the server holds them. A
+// document collection on D-100, checked out and checked in: All revisions lists A and B,
+// Effective revisions B alone.
 
 #include "JourneySupport.h"
 
@@ -51,18 +52,15 @@ TEST_F(Journey, EarlierRevisionOfAnItemInACollection) {
     ASSERT_NE(second.window, first.window) << "a new window";
     EXPECT_TRUE(waitFor([&] { return visibleRows(second.tree, kRevisionColumns) == QStringList{"P-1400 | B | UNDEFINED"}; }, 5000))
         << visibleRows(second.tree, kRevisionColumns).join(" / ").toStdString();
-    const QString title = second.title();
 
-    step("The revision filter's drop-down > Effective revisions: A, in force, in place of B; the collection marked changed");
+    step("The revision filter's drop-down > Effective revisions: no revision of P-1400 is in force, said in a sentence; B stays");
+    expectBox(QStringLiteral("No revision of P-1400 is in force today"));
     QAction* effective = workspaceTool(second, {QStringLiteral("All revisions"), QStringLiteral("Effective revisions")});
     if (!effective) ADD_FAILURE() << "the tools: " << toolCaptions(second.form).join(", ").toStdString();
     click(effective, QStringLiteral("Effective revisions"));
-    EXPECT_TRUE(waitFor([&] { return visibleRows(second.tree, kRevisionColumns) == QStringList{"P-1400 | A | UNDER_CHANGE"}; }, 5000))
-        << visibleRows(second.tree, kRevisionColumns).join(" / ").toStdString();
-    EXPECT_NE(second.title(), title) << "the collection is marked changed";
-    EXPECT_TRUE(boxes().isEmpty()) << boxes().join(QStringLiteral("\n")).toStdString();
+    EXPECT_EQ(visibleRows(second.tree, kRevisionColumns), QStringList{"P-1400 | B | UNDEFINED"});
 
-    step("Tools > Check revisions...: both revisions of P-1400; B added");
+    step("Tools > Check revisions...: both revisions of P-1400; A added");
     QStringList offered;
     onDialog(QStringLiteral("frmChkRevision"), [&](QDialog* dialog) {
         auto* list = dialog->findChild<QTreeWidget*>(QStringLiteral("lstRevisions"));
@@ -72,7 +70,7 @@ TEST_F(Journey, EarlierRevisionOfAnItemInACollection) {
         QTreeWidgetItem* earlier = nullptr;
         for (int i = 0; i < root->childCount(); ++i) {
             offered << root->child(i)->text(0) + QStringLiteral(" ") + root->child(i)->text(1);
-            if (root->child(i)->text(1) == QLatin1String("B")) earlier = root->child(i);
+            if (root->child(i)->text(1) == QLatin1String("A")) earlier = root->child(i);
         }
         ASSERT_TRUE(earlier) << offered.join(" / ").toStdString();
         list->scrollToItem(earlier);

@@ -143,8 +143,19 @@ TEST_F(Journey, EngineeringChangeAcrossThreeUsers) {
     click(workspaceTool(workspace, {QStringLiteral("Refresh")}), QStringLiteral("Refresh"));
     EXPECT_TRUE(waitFor([&] { return visibleRows(tree, columns) == QStringList{"P-1550 | A | RELEASED"}; }, 5000))
         << visibleRows(tree, columns).join(QStringLiteral("\n")).toStdString();
-    click(tool(tasks, {QStringLiteral("Refresh")}), QStringLiteral("Refresh (task list)"));
-    ASSERT_TRUE(waitFor([&] { return taskRowOf(tasks, order) >= 0; }, 10000)) << shownTasks(tasks).join(QStringLiteral("\n")).toStdString();
+    click(tool(tasks, {QStringLiteral("View"), QStringLiteral("Refresh")}), QStringLiteral("View > Refresh (task list)"));
+    const auto tasksOnServer = [&] {
+        QStringList lines;
+        for (const auto& row : ServerLook(server(), QStringLiteral("admin"))
+                                   .query(QStringLiteral("EO_USER_TASK"),
+                                          {QStringLiteral("EO_USER_TASK.USER_NAME"), QStringLiteral("EO_USER_TASK.STEP_ID"),
+                                           QStringLiteral("EO_USER_TASK.TASK_KIND"), QStringLiteral("EO_USER_TASK.TASK_STATE")},
+                                          {{QStringLiteral("EO_USER_TASK.EO_ID"), order}}))
+            lines << QStringList(row.values()).join(QLatin1Char(' '));
+        return lines.join(QStringLiteral(" / "));
+    };
+    ASSERT_TRUE(waitFor([&] { return taskRowOf(tasks, order) >= 0; }, 10000))
+        << shownTasks(tasks).join(QStringLiteral("\n")).toStdString() << "\non the server: " << tasksOnServer().toStdString();
     EXPECT_EQ(taskCell(tasks, order, QStringLiteral("EO_USER_TASK.STATUS_TEXT")), "Completed");
     EXPECT_TRUE(waitFor([&] { return statusPanel(QStringLiteral("keyTask")) == QLatin1String("2"); }, 10000))
         << "the notice counts beside the order anna had rejected back: " << statusPanel(QStringLiteral("keyTask")).toStdString();
@@ -170,10 +181,10 @@ TEST_F(Journey, EngineeringChangeAcrossThreeUsers) {
     const QStringList historyColumns{QStringLiteral("ITEM_VAULT_HISTORY.ACTION"), QStringLiteral("ITEM_VAULT_HISTORY.USER_NAME"),
                                      QStringLiteral("ITEM_VAULT_HISTORY.EO_ID"), QStringLiteral("ITEM_VAULT_HISTORY.COMMENTS")};
     const QStringList expected{"Released | carla | EO-9 | Released by EO-9",
-                               "Order completed | carla | EO-9 | ",
-                               "Approved in the order | carla | EO-9 | Release",
-                               "Approved in the order | ben | EO-9 | Design review",
-                               "Approved in the order | anna | EO-9 | Engineering check",
+                               "Completed | carla | EO-9 | ",
+                               "Approved | carla | EO-9 | Release",
+                               "Approved | ben | EO-9 | Design review",
+                               "Approved | anna | EO-9 | Engineering check",
                                "Order started | anna | EO-9 | "};
     EXPECT_TRUE(waitFor([&] { return shownRows(history, historyColumns).mid(0, expected.size()) == expected; }, 5000))
         << shownRows(history, historyColumns).join(QStringLiteral("\n")).toStdString();

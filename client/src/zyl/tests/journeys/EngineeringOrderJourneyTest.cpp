@@ -133,6 +133,8 @@ TEST_F(Journey, EngineeringOrderFromStartToRelease) {
         click(tool(tasks, {QStringLiteral("Approve")}), QStringLiteral("Approve"));
         EXPECT_TRUE(waitFor([&] { return taskRowOf(tasks, kOrder) < 0; }, 10000));
         EXPECT_TRUE(countIs(0)) << "dave's count: " << statusPanel(QStringLiteral("keyTask")).toStdString();
+        EXPECT_TRUE(waitFor([&] { return taskTabRows(tasks, QStringLiteral("Items")).size() <= 1; }, 5000))
+            << "the list is empty, and so is its Items tab: " << taskTabRows(tasks, QStringLiteral("Items")).join('\n').toStdString();
         EXPECT_EQ(orderSteps(server()), (QStringList{"EO IN_PROGRESS", "10 DONE", "20 ACTIVE", "30 WAITING"}));
         pictures(tasks, QStringLiteral("-2-approved"));
         return;
@@ -386,7 +388,7 @@ TEST_F(Journey, EngineeringOrderFromStartToRelease) {
     const QStringList columns{QStringLiteral("ITEM.ITEM_KEY"), QStringLiteral("ITEM.REVISION"), QStringLiteral("ITEM.STATUS")};
     EXPECT_TRUE(waitFor([&] { return visibleRows(workspace.tree, columns) == QStringList{"P-1550 | A | RELEASED"}; }, 5000))
         << visibleRows(workspace.tree, columns).join('\n').toStdString();
-    click(tool(tasks, {QStringLiteral("Refresh")}), QStringLiteral("Refresh (task list)"));
+    click(tool(tasks, {QStringLiteral("View"), QStringLiteral("Refresh")}), QStringLiteral("View > Refresh (task list)"));
     EXPECT_TRUE(waitFor([&] { return taskCell(tasks, kOrder, QStringLiteral("EO_USER_TASK.STATUS_TEXT")) == QLatin1String("Completed"); }, 10000))
         << shownTasks(tasks).join('\n').toStdString();
     EXPECT_TRUE(countIs(2)) << "the notice of the completed order beside the order anna had rejected back (EO-3)";
