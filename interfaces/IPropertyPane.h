@@ -28,6 +28,8 @@ public:
     virtual void CloseMe() = 0;
     // The attributes tab, when it is the one shown, prints its grid; any other tab: nothing.
     virtual void PrintAttributes() = 0;
+    // The key of a tab holding changes the user has not saved ("" when none does).
+    virtual QString UnsavedTab() const { return QString(); }
 };
 
 #define IPropertyPane_iid "org.zyl.zylgenproperty.IPropertyPane/1.0"

@@ -925,4 +925,134 @@ void ctlMainPane::m_objRefreshMain_Timer() {
     }
 }
 
+// ---- The outline kept across a refresh -----------------------------------------------------
+
+namespace {
+
+// Each data row of the tree named by the first keys of its rows from the top down
+// ("P-1000/P-1100/P-1110"), in row order (a dummy row: ""). Revisions are left out: a node whose
+// object is shown in another revision after the refresh (checked out, in work) is the same node.
+QStringList navRowPaths(const zyl::FlexGridModel* g, int keyColumn) {
+    QStringList paths;
+    QList<QPair<int, QString>> above;  // (depth, path) of the rows above, nearest last
+    for (int r = 0; r < g->Rows(); ++r) {
+        if (r < g->FixedRows() || (g->Cols() > 0 && g->cellText(r, 0) == kNavDummyText)) {
+            paths << QString();
+            continue;
+        }
+        const int depth = g->nodeLevel(r);
+        while (!above.isEmpty() && above.last().first >= depth)
+            above.removeLast();
+        const QString path =
+            (above.isEmpty() ? QString() : above.last().second + QLatin1Char('/')) + g->TextMatrix(r, keyColumn);
+        above.append({depth, path});
+        paths << path;
+    }
+    return paths;
+}
+
+}  // namespace
+
+// The column of the first key of the space's type (-1 when the tree has none).
+int ctlMainPane::treeKeyColumn() const {
+    ctlWorkspace* w = ws();
+    if (!w)
+        return -1;
+    try {
+        const QVariant keys = w->getKeysForObject(spaceObject());
+        if (zyl::IsArray(keys) && zyl::toArray(keys).count() > 0)
+            return m_grid->model()->ColIndex(qualified(zyl::vbText(zyl::toArray(keys).at(zyl::toArray(keys).lbound()))));
+    } catch (const zyl::VbError& e) {
+        zyl::logSkippedStep(zyl::lcWorkspace(), "ctlMainPane:treeOutline", QStringLiteral("the key column"), e);
+    }
+    return -1;
+}
+
+ctlMainPane::TreeOutline ctlMainPane::treeOutline() const {
+    TreeOutline outline;
+    if (!ws() || m_strSpaceType == QLatin1String("MULTI_OBJECT_TREE") || isEmptyTree())
+        return outline;
+    const zyl::FlexGridModel* g = m_grid->model();
+    const int keyColumn = treeKeyColumn();
+    if (keyColumn < 0)
+        return outline;
+    const QStringList paths = navRowPaths(g, keyColumn);
+    for (int r = g->FixedRows(); r < g->Rows(); ++r) {
+        if (paths.at(r).isEmpty())
+            continue;
+        if (r == g->Row())
+            outline.current = paths.at(r);
+        if (!g->hasChildren(r))
+            continue;
+        if (g->IsCollapsed(r) == 2)
+            outline.closed.insert(paths.at(r));
+        else if (!navIsDummyBelow(g, r))
+            outline.open.insert(paths.at(r));
+    }
+    return outline;
+}
+
+void ctlMainPane::restoreTreeOutline(const TreeOutline& outline) {
+    ctlWorkspace* w = ws();
+    if (!w || m_strSpaceType == QLatin1String("MULTI_OBJECT_TREE") || isEmptyTree() ||
+        (outline.open.isEmpty() && outline.closed.isEmpty() && outline.current.isEmpty()))
+        return;
+    zyl::FlexGridModel* g = m_grid->model();
+    const int keyColumn = treeKeyColumn();
+    if (keyColumn < 0)
+        return;
+    // Each node opens as a step of one command (as under a level button): no property pane
+    // refresh per node.
+    m_outline = std::make_unique<zyl::BusyPointer>();
+    try {
+        QSet<QString> asked;  // nodes whose level was asked for once (a failed read is not asked again)
+        const bool loadsLevels = w->property("RequestNextLevel").toBool();
+        for (int pass = 0; pass < 256; ++pass) {
+            const QStringList paths = navRowPaths(g, keyColumn);
+            QList<int> toLoad;
+            bool changed = false;
+            for (int r = g->FixedRows(); r < g->Rows() && r < paths.size(); ++r) {
+                const QString& path = paths.at(r);
+                if (path.isEmpty() || !g->hasChildren(r))
+                    continue;
+                const bool collapsed = g->IsCollapsed(r) == 2;
+                if (outline.open.contains(path) && collapsed) {
+                    if (navIsDummyBelow(g, r)) {
+                        if (loadsLevels && !asked.contains(path)) {
+                            asked.insert(path);
+                            toLoad << r;
+                        }
+                    } else {
+                        g->setIsCollapsed(r, 0);
+                        changed = true;
+                    }
+                } else if (outline.closed.contains(path) && !collapsed) {
+                    g->setIsCollapsed(r, 2);
+                    changed = true;
+                }
+            }
+            if (!toLoad.isEmpty()) {
+                w->GetNextLevels(toLoad, 0);
+                changed = true;
+            }
+            if (!changed)
+                break;
+        }
+        // The current row again, unless the refresh found it already (by every key: of two
+        // revisions of one object, the one that was chosen).
+        const QStringList paths = navRowPaths(g, keyColumn);
+        if (!outline.current.isEmpty() && paths.value(g->Row()) != outline.current) {
+            const int row = paths.indexOf(outline.current);
+            if (row >= g->FixedRows()) {
+                const int col = g->FixedCols() < g->Cols() ? g->FixedCols() : 0;
+                g->Select(row, col);
+                g->ShowCell(row, col);
+            }
+        }
+    } catch (const zyl::VbError& e) {
+        zyl::logSkippedStep(zyl::lcWorkspace(), "ctlMainPane:restoreTreeOutline", QStringLiteral("the open nodes"), e);
+    }
+    m_outline.reset();
+}
+
 }  // namespace zylsp

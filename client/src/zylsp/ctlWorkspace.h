@@ -510,10 +510,14 @@ public:
     // "OBJECTS_CHANGED"; the workspace manager reads it and tells the other workspaces.
     Q_INVOKABLE QStringList ChangedObjects() const { return m_changedObjects; }
     // Another workspace of the program changed these objects ("TYPE|first key value"): when the
-    // main pane shows one of them, the workspace marks itself out of date (its title says so)
-    // until its main pane is refreshed.
+    // main pane shows one of them, the workspace reads its rows again as soon as it is free (no
+    // command of its own running, no box open), keeping the open nodes and the current row.
+    // Until then it is out of date; while the refresh has to wait, its title says so.
     Q_INVOKABLE void MarkOutOfDate(const QVariant& objects);
     bool isOutOfDate() const { return m_bOutOfDate; }
+    // The refresh that follows changes made elsewhere (the action it names; it publishes nothing
+    // itself: the changes were published by the window that made them).
+    static constexpr const char* kFollowChangesAction = "FollowChangesElsewhere";
     Q_INVOKABLE void RaiseWorkspaceEvent(const QString& strKey, const QString& strAction);
     void releasePropertyPaneTabs();
     // The text of the workspace event: key and action escaped once.
@@ -605,6 +609,7 @@ public:
     Q_INVOKABLE void EOStepDocResponse(const QString& strAction);
     Q_INVOKABLE void EOStepObjResponse(const QString& strObjectName, const QString& strAction);
     Q_INVOKABLE void DispatchTOBP();
+    static QString dispatchedOrderId(const std::shared_ptr<QObject>& response);
     // The number the server proposes for a new order ("" when it proposes none); the function
     // plug-in that makes new objects asks for it too.
     Q_INVOKABLE QString proposedOrderId();
@@ -939,7 +944,11 @@ public:
     Q_INVOKABLE void FilterAll();
     Q_INVOKABLE void FilterEffective();
     // Whether the filter lists anything in this workspace; when not, says why (a box).
-    bool revisionFilterApplies();
+    // In a collection: the revisions it names filtered (ctlWorkspace_Navigation.cpp); False in
+    // any other workspace.
+    bool filterCollectionRevisions(qint32 option);
+    bool collectionRevisions(const QString& keyField, const QString& revisionField, const QStringList& keys,
+                             QHash<QString, QList<QStringList>>& revisions);
     // markDirty False: a filter applied from the document, not changed by the user.
     void setRevisionFilter(qint32& option, bool& bRefresh, bool markDirty = true);
     void applyStoredFilter();
@@ -1166,6 +1175,8 @@ private:
     bool m_bLoadingData = false;
     bool m_bClosed = false;
     bool m_bOutOfDate = false;
+    bool m_followRefreshQueued = false;
+    void followChangesElsewhere();
     QStringList m_changedObjects;
     // Each object's rows in the main pane ("TYPE|first key value" -> a hash of their texts).
     QHash<QString, size_t> treeObjectHashes();

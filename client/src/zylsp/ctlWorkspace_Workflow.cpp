@@ -564,6 +564,15 @@ QString ctlWorkspace::proposedOrderId() {
     }
 }
 
+// The number of the order a "CreateDispatch" made, from its object reply ("" when it has none).
+QString ctlWorkspace::dispatchedOrderId(const std::shared_ptr<QObject>& response) {
+    auto* reply = dynamic_cast<ICommResponse*>(response.get());
+    zyl::XmlDocument doc;
+    if (!reply || !doc.loadXML(reply->Xml()))
+        return QString();
+    return doc.selectSingleNode(QStringLiteral("//DeResult/EO/EO.EO_ID")).text();
+}
+
 // Sound behaviour beside the table: a "CreateDispatch" answered "ERROR" shows the server's
 // text (nothing was created; saying nothing looked like success), and the tool states are
 // recomputed on every way out, the error included, so the tools never stay in the in-process
@@ -620,6 +629,7 @@ void ctlWorkspace::DispatchTOBP() {
             presets.set(i, 1, presetValues.at(i));
         }
         QVariant startWith = zyl::vbArray(presets);
+        QString startedOrder;
         const bool hasBuffer = m_objAttrs->metaObject()->indexOfProperty("Buffer") >= 0;
         bool done = false;
         for (;;) {
@@ -659,6 +669,7 @@ void ctlWorkspace::DispatchTOBP() {
                 failed = !eoflow::succeeded(j);
                 if (!failed) {
                     done = true;
+                    startedOrder = dispatchedOrderId(response);
                 } else if (j.methods == 0 && j.envelopeCode == eoflow::kServerBlocked) {
                     zyl::MsgBox(strResString2(QStringLiteral("MSG_SERVER_BLOCKED")), critical, strResString2(QStringLiteral("TTL_SERVER_BLOCKED")));
                 } else if (j.firstCode == QLatin1String("W-002018-WF-OBJ_NO-AUTH")) {
@@ -695,6 +706,12 @@ void ctlWorkspace::DispatchTOBP() {
         // told, so the task count follows at once.
         if (done)
             tasksChanged();
+        // The dispatch says what it did: the order it started, by its number.
+        if (done)
+            zyl::MsgBox(startedOrder.isEmpty() ? strResString2(QStringLiteral("MSG_EO_DISPATCHED_UNNAMED"))
+                                               : strResString2(QStringLiteral("MSG_EO_DISPATCHED"), {startedOrder}),
+                        zyl::vb::OKOnly | zyl::vb::Information,
+                        title.isEmpty() ? strResString2(QStringLiteral("LBL_ZYL_TITLE")) : title);
         ToggleSpaceState(3);
         inProcess = false;
         m_objAttrsData = nullptr;

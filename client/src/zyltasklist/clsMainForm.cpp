@@ -423,7 +423,13 @@ void clsMainForm::refreshTabs() {
                          none ? QVariant(QString()) : zyl::vbArray(zyl::VbArray::fromStrings(Form()->GetColumnKeys())));
         zyl::SetProperty(container, QStringLiteral("ParentValues"),
                          none ? QVariant(QString()) : zyl::vbArray(zyl::VbArray::fromStrings(Form()->GetRowValues())));
-        zyl::propertyPaneOf(container).Refresh();
+        // A tab without a parent keeps the rows it shows (it has nothing to ask for): once the
+        // last task is answered the tabs are built again, empty, instead of listing the objects
+        // of a task that is no longer in the list.
+        if (none)
+            zyl::propertyPaneOf(container).ReloadTabs();
+        else
+            zyl::propertyPaneOf(container).Refresh();
         QCoreApplication::processEvents();
     });
 }

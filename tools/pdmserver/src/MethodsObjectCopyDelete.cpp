@@ -6,6 +6,7 @@
 #include "ObjectEditor.h"
 #include "Rights.h"
 #include "Values.h"
+#include "VaultHistory.h"
 #include "WorkRule.h"
 #include "Xml.h"
 
@@ -205,6 +206,9 @@ void copyObject(MethodContext& ctx) {
     if (type.projectOwned() && !type.keys.contains(QStringLiteral("PROJECT_ID")))
         set(QStringLiteral("PROJECT_ID"), ctx.auth.currentProject);
     editor.insertChecked(copy);
+    recordVaultEvent(ctx, type, copy.key(0),
+                     VaultEvent{QStringLiteral("CREATE"), QString(), QString(), copy.key(1), QString(),
+                                QStringLiteral("Copy of %1").arg(original.keyValues().join(QLatin1Char(' ')))});
     editor.writeReply(copy, source.typeName);
 }
 

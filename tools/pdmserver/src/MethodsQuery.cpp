@@ -8,6 +8,8 @@
 #include "ServerLog.h"
 #include "Values.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <limits>
 #include <optional>
@@ -718,27 +720,65 @@ void linkQuery(MethodContext& ctx) {
 
 namespace {
 
-// "SelkoWhereUsed": one level up: the parents holding a structure line to the object
-// (or, for a file, the documents holding it), filtered by the revision option.
+// "SelkoWhereUsed": the parents holding a structure line to the object (or, for a file, the
+// documents holding it), filtered by the revision option; then, level by level, the parents of
+// those up to the top objects, nearest level first, each revision once (each object's parents
+// asked once, so a structure that holds the same part twice, or a loop, ends); above the first
+// level only parents of the row's own type (an assembly's assemblies, a document's documents:
+// not the folders that file a document). A request that
+// names a link (LINK1, as a folder of a multi-object tree sends it: the tree nests the levels
+// itself, each parent's node with a folder of its own) gets the first level only.
 void whereUsed(MethodContext& ctx) {
     const ObjKey key = ctx.requiredInObject();
     const RevisionRule rule = ctx.revisionRule(true);
+    const bool oneLevel = !numberedChildren(ctx.call.objects, QStringLiteral("LINK")).isEmpty();
     QString id = linkId(ctx);
+    const auto structureUses = [&](const QString& type) {
+        QList<Schema::LinkUse> uses;
+        for (const Schema::LinkUse& u : ctx.schema.linkUses(QStringLiteral("PARENT_LINKS"), type)) uses << u;
+        return uses;
+    };
     QList<Schema::LinkUse> uses;
     if (id.isEmpty() || id == QLatin1String("PARENT_LINKS") || id == QLatin1String("CHILD_LINKS")) {
-        for (const Schema::LinkUse& u : ctx.schema.linkUses(QStringLiteral("PARENT_LINKS"), key.type->name)) uses << u;
+        uses = structureUses(key.type->name);
         if (uses.isEmpty()) uses = ctx.schema.linkUses(QStringLiteral("RELATED_DOCS"), key.type->name);
     } else {
         for (const Schema::LinkUse& u : ctx.schema.linkUses(id, key.type->name))
             if (!u.forward) uses << u;
     }
     const Rights rights(ctx);
+    const auto parentsOf = [&](const ObjKey& child, const QList<Schema::LinkUse>& childUses) {
+        QList<Linked> found;
+        for (const Schema::LinkUse& use : childUses)
+            found += ctx.store.follow(*use.def, false, child, rule, use.def->name == QLatin1String("CHILD_LINKS"),
+                                      rights.readable());
+        sortLinkedByKey(found);
+        return found;
+    };
     QList<Linked> rows;
-    if (readableOrMissing(ctx, key))
-        for (const Schema::LinkUse& use : uses)
-            rows += ctx.store.follow(*use.def, false, key, rule, use.def->name == QLatin1String("CHILD_LINKS"),
-                                     rights.readable());
-    sortLinkedByKey(rows);
+    if (readableOrMissing(ctx, key)) {
+        QList<Linked> level = parentsOf(key, uses);
+        QSet<QString> asked{key.type->name + QLatin1Char('|') + key.keys.value(0)};
+        QSet<QString> listed;
+        while (!level.isEmpty()) {
+            QList<Linked> next;
+            for (Linked& parent : level) {
+                const QString master = parent.obj.type->name + QLatin1Char('|') + parent.obj.key(0);
+                const QString revision = master + QLatin1Char('|') + parent.obj.keyValues().join(QLatin1Char('|'));
+                if (listed.contains(revision)) continue;
+                listed.insert(revision);
+                if (!oneLevel && !asked.contains(master)) {
+                    asked.insert(master);
+                    for (Linked& above :
+                         parentsOf(ObjKey{parent.obj.type, parent.obj.keyValues()}, structureUses(parent.obj.type->name)))
+                        if (above.obj.type == parent.obj.type) next.append(std::move(above));
+                }
+                rows.append(std::move(parent));
+            }
+            sortLinkedByKey(next);
+            level = std::move(next);
+        }
+    }
     writeLinkedRows(ctx, rows, ctx.selectFields());
 }
 

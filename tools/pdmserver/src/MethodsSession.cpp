@@ -71,7 +71,8 @@ void disconnectMethod(MethodContext& ctx) {
 void getTaskCount(MethodContext& ctx) {
     Statement st = ctx.db.prepare(QStringLiteral(
         "SELECT COUNT(*) FROM \"EO_USER_TASK\" t JOIN \"EO\" e ON e.\"EO_ID\"=t.\"EO_ID\" "
-        "WHERE t.\"USER_NAME\"=? AND t.\"TASK_STATE\"='OPEN' AND e.\"STATUS\" NOT IN ('SUSPENDED','COMPLETED','CANCELLED')"));
+        "WHERE t.\"USER_NAME\"=? AND t.\"TASK_STATE\"='OPEN' AND (e.\"STATUS\" NOT IN ('SUSPENDED','COMPLETED','CANCELLED') "
+        "OR t.\"TASK_KIND\"='COMPLETED_EO')"));
     st.bind(1, ctx.auth.userName);
     const qint64 count = st.step() ? st.integer(0) : 0;
     ctx.deResult.append_child(pugi::node_pcdata).set_value(QByteArray::number(count).constData());

@@ -13,10 +13,10 @@
 #include "ObjectEditor.h"
 #include "Rights.h"
 #include "Values.h"
+#include "VaultHistory.h"
 #include "Xml.h"
 
 #include <QSet>
-#include <QTime>
 
 namespace pdm {
 
@@ -75,16 +75,7 @@ void verSetFields(MethodContext& ctx, const ObjRow& row, const QList<QPair<QStri
 // A vault-history row of the object's key, after the last one.
 void verHistory(MethodContext& ctx, const ObjRow& row, const QString& action, const QString& checkType,
                 const QString& from, const QString& to, const QString& comment) {
-    Statement seq = ctx.db.prepare(QStringLiteral(
-        "SELECT COALESCE(MAX(CAST(\"SEQ\" AS INTEGER)),0)+1 FROM \"VAULT_HISTORY\" WHERE \"OBJECT_TYPE\"=? AND \"OBJECT_KEY\"=?"));
-    seq.bindAll({row.type->name, row.key(0)});
-    const qint64 next = seq.step() ? seq.integer(0) : 1;
-    verExec(ctx.db,
-            QStringLiteral("INSERT INTO \"VAULT_HISTORY\" (\"OBJECT_TYPE\",\"OBJECT_KEY\",\"SEQ\",\"ACTION\",\"CHECK_TYPE\","
-                           "\"USER_NAME\",\"ACTION_DATE\",\"ACTION_TIME\",\"REVISION_FROM\",\"REVISION_TO\",\"EO_ID\","
-                           "\"COMMENTS\") VALUES (?,?,?,?,?,?,?,?,?,?,'',?)"),
-            {row.type->name, row.key(0), QString::number(next), action, checkType, ctx.auth.userName, dateToIso(ctx.today()),
-             QTime::currentTime().toString(QStringLiteral("HH:mm:ss")), from, to, comment});
+    recordVaultEvent(ctx, *row.type, row.key(0), VaultEvent{action, checkType, from, to, QString(), comment});
 }
 
 // True when the revision is attached, locked, to an order that is still open.

@@ -12,6 +12,7 @@
 #include "MethodsWorkflow.h"
 #include "PdmServer.h"
 #include "Values.h"
+#include "VaultHistory.h"
 
 #include <QDate>
 #include <QTime>
@@ -130,15 +131,17 @@ void writeTask(MethodContext& ctx, pugi::xml_node tasks, const Task& t) {
     attr("FLAGS.AUTHOR_NAME", t.authorName);
     attr("EO_USER_TASK.REJECT_EO", rejectedOrder ? QStringLiteral("Yes") : QStringLiteral("No"));
     attr("FLAGS.ACTION_REDO_CURRENT_STEP", flag(t.redo));
-    attr("EO_USER_TASK.TASK_TYPE", rejectedOrder   ? QStringLiteral("REJECTED_EO")
-                                   : t.isGroupTask() ? QStringLiteral("GROUP")
-                                                     : QStringLiteral("USER"));
+    attr("EO_USER_TASK.TASK_TYPE", rejectedOrder                                   ? QStringLiteral("REJECTED_EO")
+                                   : t.kind == QLatin1String("COMPLETED_EO")       ? QStringLiteral("COMPLETED_EO")
+                                   : t.isGroupTask()                               ? QStringLiteral("GROUP")
+                                                                                   : QStringLiteral("USER"));
     attr("EO_USER_TASK.PRIORITY", t.priority);
     attr("FLAGS.ATTACHED_OBJS", attached);
 }
 
-const QString kListedOrders =
-    QStringLiteral(" AND e.\"STATUS\" NOT IN ('SUSPENDED','COMPLETED','CANCELLED')");
+// The open tasks of orders under way, and the notices of completed orders to their authors.
+const QString kListedOrders = QStringLiteral(
+    " AND (e.\"STATUS\" NOT IN ('SUSPENDED','COMPLETED','CANCELLED') OR t.\"TASK_KIND\"='COMPLETED_EO')");
 
 // The user's open tasks, oldest arrival first.
 QList<Task> openTasks(MethodContext& ctx) {
@@ -181,8 +184,9 @@ Task openTask(MethodContext& ctx, const QStringList& keys) {
         ctx.fail(rc::FAILED, QStringLiteral("E-000044-WF-TASK_TAKEN"),
                  QStringLiteral("step %1 of %2 was picked up by another member of the group").arg(keys[2], keys[0]));
     if (!t || t->state != QLatin1String("OPEN") ||
-        QStringList{QStringLiteral("SUSPENDED"), QStringLiteral("COMPLETED"), QStringLiteral("CANCELLED")}.contains(
-            t->eoStatus))
+        (t->kind != QLatin1String("COMPLETED_EO") &&
+         QStringList{QStringLiteral("SUSPENDED"), QStringLiteral("COMPLETED"), QStringLiteral("CANCELLED")}.contains(
+             t->eoStatus)))
         ctx.fail(rc::FAILED, kNotFound,
                  QStringLiteral("%1 has no task at step %2 of %3").arg(ctx.auth.userName, keys[2], keys[0]));
     return *t;
@@ -246,6 +250,8 @@ void recordAnswer(MethodContext& ctx, const QString& eo, const QString& route, c
                         "\"USER_NAME\",\"TO_USER\",\"ACTION_DATE\",\"ACTION_TIME\",\"COMMENTS\") VALUES (?,?,?,?,?,?,?,?,?,?,?)"),
          {eo, seq.text(0), route, step, stepName, QString::fromLatin1(action), ctx.auth.userName, toUser,
           dateToIso(ctx.today()), nowTime(), comments});
+    // The objects of the order keep the answer in their own histories too.
+    recordOrderEvent(ctx, eo, step, stepName, QString::fromLatin1(action), comments);
 }
 
 // Whether the user may work in the project: DESIGNER or above there, or an administrator.
@@ -355,6 +361,24 @@ QList<DataElement> lockedFiles(MethodContext& ctx, const Task& t) {
     return rows;
 }
 
+// The author of an order that someone else completed is told so in her task list: a notice
+// (a task of the kind "COMPLETED_EO" at the route's last step) that she answers with Approve
+// once read; nothing else can be done with it.
+void noticeOfCompletion(MethodContext& ctx, const QString& eo, const QString& route, const QString& author,
+                        const QString& comments) {
+    if (author.isEmpty() || author == ctx.auth.userName) return;
+    Statement last = ctx.db.prepare(QStringLiteral("SELECT \"STEP_ID\" FROM \"EO_ROUTE_STEP\" WHERE \"EO_ID\"=? AND \"ROUTE_ID\"=? "
+                                                   "ORDER BY CAST(\"STEP_ORDER\" AS REAL) DESC LIMIT 1"));
+    last.bind(1, eo).bind(2, route);
+    if (!last.step()) return;
+    exec(ctx.db,
+         QStringLiteral("INSERT OR REPLACE INTO \"EO_USER_TASK\" (\"EO_ID\",\"ROUTE_ID\",\"STEP_ID\",\"USER_NAME\",\"TASK_KIND\","
+                        "\"TASK_STATE\",\"JUST_ARRIVED_FLAG\",\"ARRIVAL_DATE\",\"ARRIVAL_TIME\",\"ACTIVITY_DESCR\",\"PICKUP\","
+                        "\"APPROVE\",\"REJECT\",\"DELEGATE\",\"REASSIGN\",\"REDO\",\"CANCEL_REJECTED_EO\","
+                        "\"RESUME_REJECTED_EO\") VALUES (?,?,?,?,'COMPLETED_EO','OPEN','*',?,?,?,'0','1','0','0','0','0','0','0')"),
+         {eo, route, last.text(0), author, dateToIso(ctx.today()), nowTime(), comments});
+}
+
 // After the last step the order is completed: its locks are released and the attached
 // objects still being worked on (UNDEFINED) become RELEASED, as a check-in releases them:
 // effective from the order's effective date (today when the order names none) through
@@ -363,11 +387,17 @@ QList<DataElement> lockedFiles(MethodContext& ctx, const Task& t) {
 void completeOrder(MethodContext& ctx, const QString& eo, const QString& comments = QString()) {
     setOrderStatus(ctx, eo, "COMPLETED");
     releaseLocks(ctx, eo);
+    QString route, author;
     {
-        Statement route = ctx.db.prepare(QStringLiteral("SELECT \"ROUTE_ID\" FROM \"EO\" WHERE \"EO_ID\"=?"));
-        route.bind(1, eo);
-        recordAnswer(ctx, eo, route.step() ? route.text(0) : QString(), QString(), "COMPLETE", QString(), comments);
+        Statement order = ctx.db.prepare(QStringLiteral("SELECT \"ROUTE_ID\",\"AUTHOR\" FROM \"EO\" WHERE \"EO_ID\"=?"));
+        order.bind(1, eo);
+        if (order.step()) {
+            route = order.text(0);
+            author = order.text(1);
+        }
+        recordAnswer(ctx, eo, route, QString(), "COMPLETE", QString(), comments);
     }
+    noticeOfCompletion(ctx, eo, route, author, comments);
     QDate from = ctx.today();
     {
         Statement order = ctx.db.prepare(QStringLiteral("SELECT \"DATE_EFF_FROM\" FROM \"EO\" WHERE \"EO_ID\"=?"));
@@ -400,12 +430,28 @@ void completeOrder(MethodContext& ctx, const QString& eo, const QString& comment
                                 "\"REVISION\"=?")
                      .arg(table, keyField),
                  {fromIso, QString::fromLatin1(kForeverIso), object[0], object[1]});
-            if (!object[2].isEmpty())
+            bool madeObsolete = false;
+            if (!object[2].isEmpty()) {
+                Statement was = ctx.db.prepare(
+                    QStringLiteral("SELECT 1 FROM \"%1\" WHERE \"%2\"=? AND \"REVISION\"=? AND \"STATUS\" IN ('RELEASED','UNDER_CHANGE')")
+                        .arg(table, keyField));
+                was.bind(1, object[0]).bind(2, object[2]);
+                madeObsolete = was.step();
                 exec(ctx.db,
                      QStringLiteral("UPDATE \"%1\" SET \"STATUS\"='OBSOLETE',\"DATE_EFF_THRU\"=? WHERE \"%2\"=? AND \"REVISION\"=? "
                                     "AND \"STATUS\" IN ('RELEASED','UNDER_CHANGE')")
                          .arg(table, keyField),
                      {dayBefore, object[0], object[2]});
+            }
+            if (const TypeDef* def = ctx.schema.type(table)) {
+                if (madeObsolete)
+                    recordVaultEvent(ctx, *def, object[0],
+                                     VaultEvent{QStringLiteral("OBSOLETE"), QString(), object[2], object[2], eo,
+                                                QStringLiteral("Made obsolete by %1").arg(eo)});
+                recordVaultEvent(ctx, *def, object[0],
+                                 VaultEvent{QStringLiteral("RELEASE"), QStringLiteral("RELEASE"), object[2].isEmpty() ? object[1] : object[2],
+                                            object[1], eo, QStringLiteral("Released by %1").arg(eo)});
+            }
         }
     }
 }
@@ -466,6 +512,11 @@ void stepMarkAsUnread(MethodContext& ctx) { markTask(ctx, "*"); }
 void stepApprove(MethodContext& ctx) {
     const Task t = openTask(ctx, taskKeys(ctx));
     requireFlag(ctx, t.approve, QStringLiteral("approve"));
+    // The notice of a completed order is read: it leaves the list, the order is as it was.
+    if (t.kind == QLatin1String("COMPLETED_EO")) {
+        setTask(ctx, t, QStringLiteral("\"TASK_STATE\"='DONE'"), {});
+        return;
+    }
     const QList<DataElement> locked = lockedFiles(ctx, t);
     if (!locked.isEmpty())
         throw MethodFailure(rc::FAILED, Message{QStringLiteral("E-010136-WF-LOCKED_FILES"),
@@ -600,6 +651,13 @@ void replaceUserRequest(MethodContext& ctx) {
                             "\"USER_NAME\"=? AND \"TASK_KIND\"=?"),
              {t->eo, t->route, t->step, to, t->kind});
         setTask(ctx, *t, QStringLiteral("\"USER_NAME\"=?,\"JUST_ARRIVED_FLAG\"='*'"), {to});
+        // A user step handed over is the new user's: the route's step names him (the step
+        // table showed the user it was first given to, beside the answer of the other).
+        if (t->kind == QLatin1String("STEP") && t->stepGroup.isEmpty())
+            exec(ctx.db,
+                 QStringLiteral("UPDATE \"EO_ROUTE_STEP\" SET \"USER_NAME\"=? WHERE \"EO_ID\"=? AND \"ROUTE_ID\"=? AND "
+                                "\"STEP_ID\"=? AND \"USER_NAME\"=?"),
+                 {to, t->eo, t->route, t->step, from});
         recordAnswer(ctx, t->eo, t->route, t->step, "REASSIGN", to);
     }
 }

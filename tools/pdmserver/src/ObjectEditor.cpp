@@ -7,6 +7,7 @@
 
 #include "ServedDefinitions.h"
 #include "Values.h"
+#include "VaultHistory.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -337,6 +338,8 @@ ObjRow ObjectEditor::create(const ObjectInput& input, const QString& keyPrefix,
         if (st.step()) setRowField(type, row, QStringLiteral("ROUTE_ID"), st.text(0));
     }
     insertChecked(row);
+    recordVaultEvent(m_ctx, type, row.key(0),
+                     VaultEvent{QStringLiteral("CREATE"), QString(), QString(), row.key(1), QString(), QStringLiteral("Created")});
     // A new order's route is copied into its steps, as the workflow engine does for a route.
     if (type.name == QLatin1String("EO"))
         copyRouteIntoSteps(m_ctx, row.value(QStringLiteral("EO_ID")), row.value(QStringLiteral("ROUTE_ID")));

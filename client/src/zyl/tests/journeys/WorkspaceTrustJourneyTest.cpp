@@ -123,40 +123,44 @@ TEST_F(Journey, ANewChildsLineShowsItsFindNumberAndQuantityAtOnce) {
     EXPECT_EQ(itemLinesOnServer(server(), QStringLiteral("P-1550"), QStringLiteral("A")), QStringList{QStringLiteral("P-9200 | 50")});
 }
 
-TEST_F(Journey, AStructureSaysItIsOutOfDateWhenACollectionBesideItChangedItsObjects) {
+TEST_F(Journey, ACheckOutInOneWindowShowsInAnotherWithoutRefresh) {
     ASSERT_TRUE(startAsAnna());
-    step("a structure of P-1000 and a collection of P-1110 side by side");
+    step("a structure of P-1000, P-1200 closed and the stator chosen; a collection of P-1110 beside it");
     const WorkspaceWindow structure =
         newWorkspace(QStringLiteral("Item structure"), QStringLiteral("Released"), QStringLiteral("P-1000"));
     ASSERT_TRUE(structure.isValid());
-    ASSERT_GE(findRow(structure.tree, kKey, QStringLiteral("P-1110")), 0)
-        << visibleRows(structure.tree, {kKey}).join(QStringLiteral(" ")).toStdString();
+    zyl::FlexGrid* tree = structure.tree;
+    const auto chosenKey = [tree] {
+        const int row = tree->model()->Row();
+        return row < 1 ? QString() : tree->TextMatrix(row, tree->ColIndex(kKey));
+    };
+    ASSERT_GE(findRow(tree, kKey, QStringLiteral("P-1110")), 0) << visibleRows(tree, {kKey}).join(QStringLiteral(" ")).toStdString();
+    clickNodeButton(tree, findRow(tree, kKey, QStringLiteral("P-1200")));
+    ASSERT_EQ(nodeSign(tree, findRow(tree, kKey, QStringLiteral("P-1200"))), '+');
+    clickCell(tree, findRow(tree, kKey, QStringLiteral("P-1111")), kKey);
+    ASSERT_EQ(chosenKey(), QStringLiteral("P-1111"));
+    const QStringList shownBefore = visibleRows(tree, {kKey});
     const WorkspaceWindow other = newWorkspace(QStringLiteral("Item collection"), QString(), QStringLiteral("P-2010"));
     const WorkspaceWindow collection = newWorkspace(QStringLiteral("Item collection"), QString(), QStringLiteral("P-1110"));
     ASSERT_TRUE(other.isValid() && collection.isValid());
-    EXPECT_FALSE(structure.title().contains(QStringLiteral("out of date"))) << structure.title().toStdString();
 
     step("in the collection: Check out P-1110");
     clickCell(collection.tree, findRow(collection.tree, kKey, QStringLiteral("P-1110")), kKey);
     ASSERT_TRUE(click(workspaceTool(collection, {QStringLiteral("Check out")}), QStringLiteral("Check out")));
     EXPECT_EQ(serverLook().revisions(QStringLiteral("P-1110")), (QStringList{"A UNDER_CHANGE", "B UNDEFINED"}));
 
-    step("the structure says it is out of date; the collection of P-2010 does not");
-    EXPECT_TRUE(waitFor([&] { return structure.title().contains(QStringLiteral("out of date")); }, 3000))
-        << structure.title().toStdString();
-    bringToFront(structure);
-    savePictures(QStringLiteral("-out-of-date"));
+    step("the structure shows the change by itself: P-1110 under change, P-1200 still closed, the stator still chosen");
+    const QStringList statusColumns{kKey, QStringLiteral("ITEM.REVISION"), QStringLiteral("ITEM.STATUS")};
+    EXPECT_TRUE(waitFor([&] { return visibleRows(tree, statusColumns).contains(QStringLiteral("P-1110 | A | UNDER_CHANGE")); }, 5000))
+        << visibleRows(tree, statusColumns).join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(visibleRows(tree, {kKey}), shownBefore) << "the same nodes open and closed";
+    EXPECT_EQ(nodeSign(tree, findRow(tree, kKey, QStringLiteral("P-1200"))), '+');
+    EXPECT_EQ(chosenKey(), QStringLiteral("P-1111"));
+    EXPECT_FALSE(structure.title().contains(QStringLiteral("out of date"))) << structure.title().toStdString();
     EXPECT_FALSE(other.title().contains(QStringLiteral("out of date"))) << other.title().toStdString();
-    EXPECT_FALSE(collection.title().contains(QStringLiteral("out of date"))) << collection.title().toStdString();
-
-    step("Refresh in the structure: the change shows, the mark goes");
     bringToFront(structure);
-    ASSERT_TRUE(click(workspaceTool(structure, {QStringLiteral("Refresh")}), QStringLiteral("Refresh")));
-    EXPECT_TRUE(waitFor([&] { return !structure.title().contains(QStringLiteral("out of date")); }, 3000))
-        << structure.title().toStdString();
-    const int row = findRow(structure.tree, kKey, QStringLiteral("P-1110"));
-    ASSERT_GE(row, 0);
-    EXPECT_EQ(structure.tree->TextMatrix(row, structure.tree->ColIndex(QStringLiteral("ITEM.STATUS"))), QStringLiteral("UNDER_CHANGE"));
+    savePictures(QStringLiteral("-followed"));
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join(QStringLiteral("\n")).toStdString();
 }
 
 TEST_F(Journey, TheWindowMenuMarksTheActiveWindowAndCascadeAndTileKeepTheWindowsWhole) {
