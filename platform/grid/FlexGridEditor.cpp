@@ -37,7 +37,8 @@ FlexGridEditor::FlexGridEditor(const QString& list, const QString& text, int max
         m_line->setText(text);
         m_line->selectAll();
         m_line->installEventFilter(this);
-        connect(m_line, &QLineEdit::textEdited, this, [this](const QString& t) {
+        // Every change of the text, the user's undo (Ctrl+Z) included, reaches the grid.
+        connect(m_line, &QLineEdit::textChanged, this, [this](const QString& t) {
             if (!m_syncing) emit textEdited(t);
         });
         if (list == QLatin1String("...")) {
@@ -59,7 +60,7 @@ FlexGridEditor::FlexGridEditor(const QString& list, const QString& text, int max
             if (maxLength > 0) combo->lineEdit()->setMaxLength(maxLength);
             combo->setEditText(text);
             combo->lineEdit()->installEventFilter(this);
-            connect(combo->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& t) {
+            connect(combo->lineEdit(), &QLineEdit::textChanged, this, [this](const QString& t) {
                 if (!m_syncing) emit textEdited(t);
             });
         } else {
@@ -97,7 +98,10 @@ void FlexGridEditor::setText(const QString& text) {
 
 void FlexGridEditor::setMaxLength(int maxLength) {
     QLineEdit* line = m_line ? m_line : (m_combo && m_combo->isEditable() ? m_combo->lineEdit() : nullptr);
-    if (line) line->setMaxLength(maxLength > 0 ? maxLength : 32767);
+    // Set only when it changes: a text box's new maximum length resets its text, and with it
+    // the undo of what the user typed (the grid sets it again after every change of the text).
+    const int length = maxLength > 0 ? maxLength : 32767;
+    if (line && line->maxLength() != length) line->setMaxLength(length);
 }
 
 void FlexGridEditor::focusEditor() {
