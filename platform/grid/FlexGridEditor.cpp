@@ -19,9 +19,12 @@ class DropDownCombo : public QComboBox {
 public:
     using QComboBox::QComboBox;
     std::function<void()> onPopup;
+    bool showingPopup = false;  // while the list opens (the focus moves into it)
     void showPopup() override {
         if (onPopup) onPopup();
+        showingPopup = true;
         QComboBox::showPopup();
+        showingPopup = false;
     }
 };
 
@@ -140,12 +143,19 @@ bool FlexGridEditor::eventFilter(QObject* watched, QEvent* event) {
         }
     } else if (event->type() == QEvent::FocusOut) {
         auto* focus = static_cast<QFocusEvent*>(event);
-        if (focus->reason() != Qt::PopupFocusReason) {
-            // Decide once the focus has settled: a click on our own button or list keeps the edit.
+        // The window losing the activation (another window or program in front, the focus
+        // nowhere as a list closes on some platforms) keeps the edit: it goes on when the user
+        // comes back. A click or key that moves the focus elsewhere in the window ends it.
+        if (focus->reason() != Qt::PopupFocusReason && focus->reason() != Qt::ActiveWindowFocusReason) {
+            // Decided once the focus has settled: a click on our own button or list keeps the
+            // edit, and so does the focus going into the list as it opens (some platforms give
+            // that move a reason other than the popup's, before the list shows).
             QTimer::singleShot(0, this, [this] {
                 QWidget* now = QApplication::focusWidget();
                 if (now && (now == this || isAncestorOf(now))) return;
-                if (m_combo && m_combo->view() && m_combo->view()->isVisible()) return;
+                if (m_combo && m_combo->view() &&
+                    (m_combo->view()->isVisible() || static_cast<DropDownCombo*>(m_combo)->showingPopup))
+                    return;
                 emit commitRequested(0);
             });
         }

@@ -25,6 +25,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -155,7 +156,7 @@ QList<DsChange> dsGridPlan(zyl::FlexGrid* grid, const DsDialog& dialog) {
 
 // The open drop-down list of a combo box, shown as the user opens it; null when it did not show.
 QWidget* dsOpenList(QComboBox* combo) {
-    combo->showPopup();
+    if (!combo->view()->isVisible()) combo->showPopup();
     waitFor([] { return QApplication::activePopupWidget() != nullptr; }, 2000);
     return QApplication::activePopupWidget();
 }
@@ -237,8 +238,15 @@ QList<DsChange> dsSweepGrid(QDialog* dialog, zyl::FlexGrid* grid, const DsDialog
 QList<DsChange> dsSweepForm(QDialog* dialog, const DsDialog& d) {
     QList<DsChange> changes;
     QList<DsKind> taken;
+    // Shown, or on a page of the dialog's tabs that the user can turn to.
+    const auto shown = [&](QWidget* w) {
+        for (QTabWidget* tabs : dialog->findChildren<QTabWidget*>())
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->widget(i)->isAncestorOf(w)) return tabs->isVisibleTo(dialog) && w->isVisibleTo(tabs->widget(i));
+        return w->isVisibleTo(dialog);
+    };
     const auto want = [&](QWidget* w, DsKind kind) {
-        return w->isVisibleTo(dialog) && w->isEnabled() && !w->objectName().isEmpty() && !d.leave.contains(w->objectName()) &&
+        return shown(w) && w->isEnabled() && !w->objectName().isEmpty() && !d.leave.contains(w->objectName()) &&
                !taken.contains(kind);
     };
     // A page of a tab widget is shown before its fields are worked.
@@ -371,6 +379,23 @@ QMap<QString, QString> dsLine(const QStringList& lines, const QString& child, co
     return values;
 }
 
+// The Providers tab's grid of manufacturers; null when it does not show.
+zyl::FlexGrid* dsManufacturers(const WorkspaceWindow& workspace) {
+    QWidget* pane = workspace.propertyPane();
+    if (!pane) return nullptr;
+    for (zyl::FlexGrid* grid : pane->findChildren<zyl::FlexGrid*>())
+        if (grid->isVisible() && grid->ColIndex(QStringLiteral("MANUFACTURERS.FIRM_ID")) >= 0) return grid;
+    return nullptr;
+}
+
+// The dialog is ready for the user: its OK button can be pressed (a page the dialog host loads
+// after it shows keeps the buttons grey until then).
+bool dsReady(QDialog* dialog) {
+    for (QPushButton* button : dialog->findChildren<QPushButton*>())
+        if (button->isVisible() && plainCaption(button->text()) == QLatin1String("OK")) return button->isEnabled();
+    return false;
+}
+
 // A case of the table: the dialogs in the order they show, how the user reaches the first (the
 // workspace and row it needs, made ready first), and where each field is kept (by the prefix
 // of its name).
@@ -461,19 +486,19 @@ TEST_F(Journey, EveryDialogKeepsEachKindOfValueThroughEscAndOk) {
         {QStringLiteral("Providers > Update manufacturer links"),
          {{QStringLiteral("frmDialog"), {}, {}, {}}},
          [&] {
-             if (!openOn(QStringLiteral("Item collection"), QString(), QStringLiteral("P-1110"), key, QStringLiteral("P-1110"))) return false;
-             zyl::FlexGrid* manufacturers = openPaneTab(workspace, QStringLiteral("Providers"));
-             if (!manufacturers) return false;
+             if (!openOn(QStringLiteral("Item collection"), QString(), QStringLiteral("P-1110"), key, QStringLiteral("P-1110")) ||
+                 !showPaneTab(workspace, QStringLiteral("Providers")))
+                 return false;
+             zyl::FlexGrid* manufacturers = nullptr;
+             waitFor([&] { return (manufacturers = dsManufacturers(workspace)) && manufacturers->Rows() > manufacturers->FixedRows(); }, 5000);
              settle(1000);  // the tab reads its rows once more after it shows
-             const int m01 = findRow(manufacturers, QStringLiteral("MANUFACTURERS.FIRM_ID"), QStringLiteral("M-01"));
+             const int m01 = manufacturers ? findRow(manufacturers, QStringLiteral("MANUFACTURERS.FIRM_ID"), QStringLiteral("M-01")) : -1;
              if (m01 < 0) return false;
              clickCell(manufacturers, m01, QStringLiteral("MANUFACTURERS.FIRM_ID"));
              return true;
          },
          [&] {
-             zyl::FlexGrid* manufacturers = nullptr;
-             for (zyl::FlexGrid* grid : workspace.propertyPane()->findChildren<zyl::FlexGrid*>())
-                 if (grid->isVisible() && grid->ColIndex(QStringLiteral("MANUFACTURERS.FIRM_ID")) >= 0) manufacturers = grid;
+             zyl::FlexGrid* manufacturers = dsManufacturers(workspace);
              if (!manufacturers) return false;
              const int m01 = findRow(manufacturers, QStringLiteral("MANUFACTURERS.FIRM_ID"), QStringLiteral("M-01"));
              return chooseFromContextMenu(manufacturers->viewport(),
@@ -490,7 +515,12 @@ TEST_F(Journey, EveryDialogKeepsEachKindOfValueThroughEscAndOk) {
         {QStringLiteral("Tools > Preferences..."),
          // The connection's fields are left: a changed server would end the journey's session.
          {{QStringLiteral("frmPreferences"), {}, {QStringLiteral("ServerName"), QStringLiteral("PortNumber"), QStringLiteral("ServletRelPath")}, {}}},
-         [&] { return true; },
+         [&] {
+             // Esc in a text box of the preferences is the dialog's: with a change it asks, and
+             // No keeps the dialog and the change.
+             allowBox(QStringLiteral("Do you want to discard your changes to the preferences?"), zyl::vb::No);
+             return true;
+         },
          [&] { return click(mainTool({QStringLiteral("Tools"), QStringLiteral("Preferences...")}), QStringLiteral("Tools > Preferences...")); },
          {{QString(), preferencesShown}}},
     };
@@ -506,7 +536,7 @@ TEST_F(Journey, EveryDialogKeepsEachKindOfValueThroughEscAndOk) {
             onDialog(c.dialogs.at(i).name, [&, i](QDialog* dialog) {
                 reached[i] = true;
                 // A dialog that loads its page after it shows is worked once the page is there.
-                waitFor([&] { return dialog->isEnabled() && dialog->findChildren<QWidget*>().size() > 4; }, 5000);
+                EXPECT_TRUE(waitFor([&] { return dsReady(dialog); }, 10000)) << c.name.toStdString() << ": the dialog is ready";
                 settle(200);
                 changes += dsSweepDialog(dialog, c.dialogs.at(i));
                 savePictures(QStringLiteral("-") + QString::number(&c - cases.data()) + QLatin1Char('-') + QString::number(i));
@@ -532,11 +562,12 @@ TEST_F(Journey, EveryDialogKeepsEachKindOfValueThroughEscAndOk) {
                 if (change.field.startsWith(prefix)) fields << change.field;
             if (fields.isEmpty()) continue;
             const QMap<QString, QString> kept = read(fields);
-            for (const DsChange& change : changes)
-                if (change.field.startsWith(prefix))
-                    EXPECT_EQ(kept.value(change.field), change.kept)
-                        << c.name.toStdString() << ", " << change.caption.toStdString() << " (" << dsKindName(change.kind).toStdString()
-                        << ") entered as \"" << change.entered.toStdString() << "\"";
+            for (const DsChange& change : changes) {
+                if (!change.field.startsWith(prefix)) continue;
+                EXPECT_EQ(kept.value(change.field), change.kept)
+                    << c.name.toStdString() << ", " << change.caption.toStdString() << " (" << dsKindName(change.kind).toStdString()
+                    << ") entered as \"" << change.entered.toStdString() << "\"";
+            }
         }
     }
 }

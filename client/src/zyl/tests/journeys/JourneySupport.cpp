@@ -1028,7 +1028,7 @@ void Journey::onDialog(const QString& name, std::function<void(QDialog*)> act) {
             return;
         }
         act(dialog);
-    });
+    }, {}, true);
 }
 
 void Journey::onDialog(const QString& title, std::function<void(const Shown&)> act) {

@@ -317,7 +317,8 @@ protected:
     bool click(QAction* action, const QString& what);
 
     // The next modal dialog that shows must be the one named (object name or window title);
-    // `act` runs on it. Call before the click that opens it.
+    // `act` runs on it once it takes the user's input (a dialog that loads its page first is
+    // waited for). Call before the click that opens it.
     void onDialog(const QString& name, std::function<void(QDialog*)> act);
     // The same for a dialog of the task-list program: the next one that shows must have a title
     // that starts with `title`; `act` works it from outside.
