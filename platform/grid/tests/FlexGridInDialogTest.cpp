@@ -160,3 +160,24 @@ TEST_F(GridInDialog, CtrlZInATextBoxUndoesItsTyping) {
     EXPECT_EQ(grid->EditText(), "4,0") << "the grid's edit text follows the undo";
     EXPECT_TRUE(dialog.isVisible());
 }
+
+// The window losing the activation (another window in front) keeps the cell's edit, which goes
+// on when the user comes back; the focus moved elsewhere in the window by a click ends it.
+TEST_F(GridInDialog, AnEditOutlivesTheWindowLosingTheActivation) {
+    QWidget* editor = openEditor(5, 0);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "kept");
+    QLineEdit other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    QCoreApplication::processEvents();  // the focus-out's decision, posted, is taken
+    EXPECT_EQ(grid->editorWidget(), editor);
+    EXPECT_EQ(grid->EditText(), "kept");
+    other.hide();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    grid->setFocus(Qt::MouseFocusReason);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return grid->editorWidget() == nullptr; }, 1000));
+    EXPECT_EQ(grid->TextMatrix(5, 0), "kept");
+}
