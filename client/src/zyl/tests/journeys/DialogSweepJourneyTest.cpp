@@ -457,6 +457,31 @@ TEST_F(Journey, EveryDialogKeepsEachKindOfValueThroughEscAndOk) {
          [&] { return openOn(QStringLiteral("Item collection"), QString(), QStringLiteral("P-1550"), key, QStringLiteral("P-1550")); },
          [&] { return tool({QStringLiteral("Update attributes")}); },
          {{QStringLiteral("ITEM."), object(QStringLiteral("ITEM"), p1550)}}},
+        {QStringLiteral("Update attributes of a document in work"),
+         {{QStringLiteral("frmAttributes"), {}, {}, {}}},
+         [&] {
+             return openOn(QStringLiteral("Document collection"), QString(), QStringLiteral("D-110"), QStringLiteral("DOC.DOC_KEY"),
+                           QStringLiteral("D-110"));
+         },
+         [&] { return tool({QStringLiteral("Update attributes")}); },
+         {{QStringLiteral("DOC."), object(QStringLiteral("DOC"), {{QStringLiteral("DOC.DOC_KEY"), QStringLiteral("D-110")},
+                                                                  {QStringLiteral("DOC.REVISION"), QStringLiteral("A")}})}}},
+        {QStringLiteral("New > New, an item"),
+         {{QStringLiteral("frmAttributes"), {{QStringLiteral("Item"), QStringLiteral("P-1591")}}, {}, {}}},
+         [&] { return openOn(QStringLiteral("Item collection"), QString(), QStringLiteral("P-1550"), key, QStringLiteral("P-1550")); },
+         [&] { return tool({QStringLiteral("New"), QStringLiteral("New")}); },
+         {{QStringLiteral("ITEM."), object(QStringLiteral("ITEM"), {{key, QStringLiteral("P-1591")}, {QStringLiteral("ITEM.REVISION"), QStringLiteral("A")}})}}},
+        // A material's density is a number typed with the user's decimal separator; its unit, metres,
+        // asks for no gravity unit.
+        {QStringLiteral("New > New, a material"),
+         {{QStringLiteral("frmAttributes"), {{QStringLiteral("Material"), QStringLiteral("MT-21")}, {QStringLiteral("Unit"), QStringLiteral("M")}}, {}, {}}},
+         [&] {
+             return openOn(QStringLiteral("Material collection"), QString(), QStringLiteral("MT-1"), QStringLiteral("MATERIAL.MATERIAL_ID"),
+                           QStringLiteral("MT-1"));
+         },
+         [&] { return tool({QStringLiteral("New"), QStringLiteral("New")}); },
+         {{QStringLiteral("MATERIAL."),
+           object(QStringLiteral("MATERIAL"), {{QStringLiteral("MATERIAL.MATERIAL_ID"), QStringLiteral("MT-21")}})}}},
         {QStringLiteral("Update attributes of an engineering order"),
          {{QStringLiteral("frmAttributes"), {}, {}, {}}},
          [&] {
