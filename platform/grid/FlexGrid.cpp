@@ -570,6 +570,15 @@ bool FlexGrid::EditCell() {
     return open;
 }
 
+bool FlexGrid::FinishEditing(bool cancel) {
+    if (!m_model->isEditing()) return true;
+    if (cancel) {
+        m_model->cancelEdit();
+        return true;
+    }
+    return commitEditor();
+}
+
 QWidget* FlexGrid::editorWidget() const {
     return m_editor ? m_editor->input() : nullptr;
 }

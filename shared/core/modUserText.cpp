@@ -378,6 +378,15 @@ QString NotAFindNumberSentence(const QString& caption, const QString& typed) {
                     {caption, typed});
 }
 
+QString KeptWhenReleasedSentence(const QString& objectType, const QStringList& keyValues, const QString& status,
+                                 const QString& field) {
+    QString object = ObjectText(objectType, keyValues);
+    if (!object.isEmpty()) object[0] = object.at(0).toUpper();
+    const QString statusField = objectType + QStringLiteral(".STATUS");
+    return sentence("MSG_FIELD_KEPT_WHEN_RELEASED", QStringLiteral("%1 is %2: its %3 does not change."),
+                    {object, inSentence(ValueCaption(statusField, status)), FieldCaption(field)});
+}
+
 QString TooLongSentence(const QString& caption, const QString& typed, int maxLength) {
     return sentence("MSG_VALUE_TOO_LONG", QStringLiteral("%1 holds at most %2 characters; the text typed has %3."),
                     {caption, QString::number(maxLength), QString::number(CharacterCount(typed))});
@@ -404,7 +413,10 @@ TypedValue ReadTypedValue(const QString& caption, const QString& typed, ValueKin
     case ValueKind::Number:
     case ValueKind::WholeNumber: {
         if (!modRegional::IsNumberText(typed, false) || typed.contains(QLatin1Char('$'))) {
-            result.problem = sentence("MSG_VALUE_NOT_A_NUMBER", QStringLiteral("%1: \"%2\" is not a number."), {caption, typed});
+            // The sentence shows the form the number is read in: the user's separators, which
+            // decide whether "2,5" is two and a half or no number.
+            result.problem = sentence("MSG_VALUE_NOT_A_NUMBER", QStringLiteral("%1: \"%2\" is not a number. Type a number such as %3."),
+                                      {caption, typed, modRegional::ServerToDisplayNumber(QStringLiteral("1234.5"))});
             return result;
         }
         result.wire = modRegional::DisplayToServerNumber(typed);

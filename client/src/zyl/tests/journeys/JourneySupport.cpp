@@ -504,9 +504,8 @@ bool typeIntoEditor(QWidget* editor, const QString& text, Qt::Key endKey) {
     return true;
 }
 
-// The editor of the attribute with that caption, opened as the user opens it: the value's
-// cell clicked, then double-clicked (after the double-click interval when `pause`, so that
-// the two are not taken for one double click); null when the row or the editor is missing.
+}  // namespace
+
 QWidget* openAttributeEditor(zyl::FlexGrid* grid, const QString& caption, bool pause) {
     const int row = findRow(grid, QStringLiteral("LABEL"), caption);
     if (row < 0) return nullptr;
@@ -516,7 +515,6 @@ QWidget* openAttributeEditor(zyl::FlexGrid* grid, const QString& caption, bool p
     if (!waitFor([&] { return grid->editorWidget() && grid->editorWidget()->isVisible(); }, 1000)) return nullptr;
     return grid->editorWidget();
 }
-}  // namespace
 
 bool editAttribute(zyl::FlexGrid* grid, const QString& caption, const QString& text) {
     QWidget* editor = openAttributeEditor(grid, caption, false);
@@ -1042,7 +1040,7 @@ void Journey::onDialog(const QString& name, std::function<void(QDialog*)> act) {
             return;
         }
         act(dialog);
-    });
+    }, {}, true);
 }
 
 void Journey::onDialog(const QString& title, std::function<void(const Shown&)> act) {

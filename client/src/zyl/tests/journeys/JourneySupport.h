@@ -210,6 +210,10 @@ QString attributeValues(zyl::FlexGrid* grid, const QStringList& captions);
 // opens the editor, the text typed replaces the old one (an empty text clears it), Enter ends
 // the edit. False when no editor opened.
 bool editAttribute(zyl::FlexGrid* grid, const QString& caption, const QString& text);
+// The editor of the attribute with that caption, opened as the user opens it: the value's
+// cell clicked, then double-clicked (after the double-click interval when `pause`, so that
+// the two are not taken for one double click); null when the row or the editor is missing.
+QWidget* openAttributeEditor(zyl::FlexGrid* grid, const QString& caption, bool pause);
 
 // Mouse and keys on a grid (the row scrolled into sight first, as the user scrolls to it).
 void clickCell(zyl::FlexGrid* grid, int row, const QString& columnKey = QString(),
@@ -313,7 +317,8 @@ protected:
     bool click(QAction* action, const QString& what);
 
     // The next modal dialog that shows must be the one named (object name or window title);
-    // `act` runs on it. Call before the click that opens it.
+    // `act` runs on it once it takes the user's input (a dialog that loads its page first is
+    // waited for). Call before the click that opens it.
     void onDialog(const QString& name, std::function<void(QDialog*)> act);
     // The same for a dialog of the task-list program: the next one that shows must have a title
     // that starts with `title`; `act` works it from outside.
