@@ -6,8 +6,9 @@
 //                          (a later login: the definitions are downloaded already)
 //   BM_LoginServerReplay   the requests of that login, recorded once, sent again to the server over
 //                          HTTP (the server's share of the login)
-// After the run, the ratios: the program's start to the floor's (goal: at most 1.5) and the login
-// to the server's replay (goal: at most 2). On a shared machine the load changes from one
+// After the run, the ratios: the program's start to the floor's (goal: at most 1.3 under a display,
+// 1.5 offscreen, where a program draws its windows itself) and the login to the server's replay
+// (goal: at most 2). On a shared machine the load changes from one
 // benchmark to the next, so each iteration of BM_ProgramStart also starts the floor once and each
 // iteration of BM_Login also replays its requests once: each ratio is the median of those pairs'
 // ratios. The program fails (exit 1) when a ratio is above its goal or was not measured (a
@@ -32,6 +33,8 @@
 #include "ModGeneral.h"
 
 #include "PdmTestServer.h"
+
+#include "BenchRun.h"
 
 #include <benchmark/benchmark.h>
 
@@ -64,6 +67,18 @@
 namespace {
 
 QString binDir() { return QCoreApplication::applicationDirPath(); }
+
+// The platform the programs draw on: as childEnvironment gives it.
+bool offscreen() {
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty()) return platform.startsWith("offscreen");
+    return qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+// The goal of the program's start against the bare dialog's: under a display the window system
+// draws both alike; offscreen each program paints its windows into its own memory, which weighs
+// the program's several windows (splash, main window, dialog) more against the floor's one.
+double startGoal() { return offscreen() ? 1.5 : 1.3; }
 QString shareTree() { return QDir::cleanPath(binDir() + QStringLiteral("/../share/KvoPLM")); }
 
 using zyltest::copyTree;
@@ -304,7 +319,7 @@ void BM_FloorStart(benchmark::State& state) {
     }
     record(state, "floor", all);
 }
-BENCHMARK(BM_FloorStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_FloorStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchsupport::iterations(10));
 
 void BM_ProgramStart(benchmark::State& state) {
     if (!startup().prepare()) {
@@ -332,7 +347,7 @@ void BM_ProgramStart(benchmark::State& state) {
     record(state, "program", all);
     startup().samples["floor beside"] = floors;
 }
-BENCHMARK(BM_ProgramStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ProgramStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchsupport::iterations(30));
 
 void BM_Login(benchmark::State& state) {
     if (!startup().prepare()) {
@@ -355,7 +370,7 @@ void BM_Login(benchmark::State& state) {
     record(state, "login", all);
     startup().samples["server beside"] = server;
 }
-BENCHMARK(BM_Login)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_Login)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchsupport::iterations(10));
 
 void BM_LoginServerReplay(benchmark::State& state) {
     if (!startup().prepare()) {
@@ -371,7 +386,7 @@ void BM_LoginServerReplay(benchmark::State& state) {
     state.counters["requests"] = double(startup().recorded.size());
     record(state, "server", all);
 }
-BENCHMARK(BM_LoginServerReplay)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_LoginServerReplay)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchsupport::iterations(10));
 
 // ---- The login child ---------------------------------------------------------------------------
 
@@ -447,8 +462,8 @@ int loginChild(int argc, char** argv) {
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--login-child") == 0) return loginChild(argc, argv);
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    if (!benchsupport::initialize(&argc, argv)) return 1;
+    const int errors = benchsupport::runBenchmarks();
     // Each ratio is the median of the iterations' own ratios (each start beside the floor's
     // start that followed it, each login beside the replay of its requests): a change of the
     // machine's load between two iterations moves both of a pair. The program fails (exit 1)
@@ -457,32 +472,35 @@ int main(int argc, char** argv) {
         std::sort(v.begin(), v.end());
         return v.empty() ? 0.0 : (v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2);
     };
-    bool met = true;
-    // A ratio that was not measured whole (its benchmark was skipped or filtered out, or a
-    // start beside it showed no window) fails the run: it had been left out, so a run whose
-    // floor never started, or that ran neither pair, ended with 0.
-    const auto ratio = [&](const char* a, const char* b, const char* what, double goal) {
+    benchsupport::Goals goals;
+    // A ratio that was not measured whole (its benchmark was skipped, or a start beside it showed
+    // no window) fails the run: it had been left out, so a run whose floor never started, or that
+    // ran neither pair, ended with 0. One whose benchmarks were filtered out is not judged.
+    const auto ratio = [&](const char* a, const char* b, const char* benchmarkName, const char* what, double goal) {
+        if (!benchsupport::ran(benchmarkName)) return;
         const auto& samples = startup().samples;
         std::vector<double> ratios;
         if (samples.count(a) && samples.count(b) && samples.at(a).size() == samples.at(b).size())
             for (size_t i = 0; i < samples.at(a).size(); ++i)
                 if (samples.at(a)[i] > 0 && samples.at(b)[i] > 0) ratios.push_back(samples.at(a)[i] / samples.at(b)[i]);
         if (ratios.empty() || ratios.size() != samples.at(a).size()) {
-            std::printf("%s: not measured (%d of %d pairs)  MISSED\n", what, int(ratios.size()),
-                        samples.count(a) ? int(samples.at(a).size()) : 0);
-            met = false;
+            goals.check(false, QStringLiteral("%1: not measured (%2 of %3 pairs)")
+                                   .arg(QLatin1String(what))
+                                   .arg(ratios.size())
+                                   .arg(samples.count(a) ? samples.at(a).size() : 0));
             return;
         }
-        const double r = median(ratios);
-        std::printf("%s: %.1f ms / %.1f ms (medians), ratio %.2f (median of %d pairs; goal: at most %.1f)%s\n", what,
-                    median(samples.at(a)) * 1000, median(samples.at(b)) * 1000, r, int(ratios.size()), goal,
-                    r <= goal ? "" : "  MISSED");
-        met = met && r <= goal;
+        goals.ratio(QStringLiteral("%1: %2 ms / %3 ms (medians), median of %4 pairs")
+                        .arg(QLatin1String(what))
+                        .arg(median(samples.at(a)) * 1000, 0, 'f', 1)
+                        .arg(median(samples.at(b)) * 1000, 0, 'f', 1)
+                        .arg(ratios.size()),
+                    median(ratios), goal);
     };
-    ratio("program", "floor beside", "program start to the login dialog / bare Qt dialog", 1.5);
-    ratio("login", "server beside", "login to the filled main window / the server's answers", 2.0);
+    ratio("program", "floor beside", "BM_ProgramStart", "program start to the login dialog / bare Qt dialog", startGoal());
+    ratio("login", "server beside", "BM_Login", "login to the filled main window / the server's answers", 2.0);
     benchmark::Shutdown();
     startup().server.stop();
     std::fflush(stdout);
-    return met ? 0 : 1;
+    return goals.exitCode(errors);
 }

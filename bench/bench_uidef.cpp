@@ -26,6 +26,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include "BenchRun.h"
+
 #include <benchmark/benchmark.h>
 
 #include <functional>
@@ -267,9 +269,8 @@ BENCHMARK(BM_PropertyCollection)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    if (!benchsupport::initialize(&argc, argv)) return 1;
+    const int errors = benchsupport::runBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return errors == 0 ? 0 : 1;
 }
