@@ -538,9 +538,17 @@ private:
     void removeRows(int at, int count);
     void rowsReordered(int from);
     void invalidateDepth(int fromRow);
-    void ensureDepth(int uptoRow) const;  // depth valid for rows < uptoRow
+    // Depth valid for rows < uptoRow; the check inline (asked once or more per row by the passes
+    // over a million rows of a level button), the computation out of line.
+    void ensureDepth(int uptoRow) const {
+        if (m_depthValid < uptoRow && m_depthValid < Rows()) computeDepth(uptoRow);
+    }
+    void computeDepth(int uptoRow) const;
     void ensureTree() const;
-    int depthOf(int row) const;
+    int depthOf(int row) const {
+        ensureDepth(row + 1);
+        return m_depth[size_t(row)].depth;
+    }
     void ensureVisibleMap() const;
     void ensureSlotMap() const;
     void setCollapsedState(int row, bool collapsed);

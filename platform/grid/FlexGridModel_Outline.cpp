@@ -72,7 +72,7 @@ int FlexGridModel::treeMaxDepth() const {
     return m_treeMaxDepth;
 }
 
-void FlexGridModel::ensureDepth(int uptoRow) const {
+void FlexGridModel::computeDepth(int uptoRow) const {
     uptoRow = std::min(uptoRow, Rows());
     if (m_depthValid >= uptoRow) return;
     if (m_depth.size() != m_rows.size()) m_depth.resize(m_rows.size());
@@ -87,11 +87,6 @@ void FlexGridModel::ensureDepth(int uptoRow) const {
         else m_depth[size_t(r)] = Depth{std::max<qint16>(rec.level, qint16(prevSub + 1)), prevSub};
     }
     m_depthValid = uptoRow;
-}
-
-int FlexGridModel::depthOf(int row) const {
-    ensureDepth(row + 1);
-    return m_depth[size_t(row)].depth;
 }
 
 int FlexGridModel::nodeLevel(int row) const {
@@ -310,7 +305,8 @@ void FlexGridModel::Outline(int level) {
     ensureTree();
     HiddenRun hidden;
     for (int r = m_fixedRows; r < Rows(); ++r) {
-        if (!hasChildren(r)) continue;
+        const int end = cachedSubtreeEnd(r);
+        if (end >= 0 ? end <= r + 1 : !hasChildren(r)) continue;
         const int state = level >= 0 && depthOf(r) >= level ? flex::outlineCollapsed : flex::outlineExpanded;
         if (IsCollapsed(r) != state) changeCollapsed(r, state, &hidden);
     }

@@ -150,24 +150,31 @@ clsFind::Condition::Condition(const QString& findText, const QString& findType, 
 // ASCII letters fold to ASCII letters, so a find text with a character that folds outside ASCII
 // is in no such text. Any other text is searched as IsTextMatch searches it.
 bool clsFind::Condition::containsIgnoringCase(QStringView text) const {
-    if (text.isEmpty()) return false;
-    const char16_t* h = reinterpret_cast<const char16_t*>(text.utf16());
-    const qsizetype length = text.size();
-    char16_t any = 0;
-    for (qsizetype i = 0; i < length; ++i) any |= h[i];
-    if (any >= 0x80) return IsTextMatch(m_find, text, false);
-    if (m_foldsOutsideAscii) return false;
     const qsizetype m = qsizetype(m_asciiFolded.size());
+    const qsizetype length = text.size();
+    // A text shorter than the find text never holds it (case folding keeps the length).
+    if (length == 0 || length < m) return false;
     if (m == 0) return true;
+    const char16_t* h = reinterpret_cast<const char16_t*>(text.utf16());
     const auto fold = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
-    const char16_t first = m_asciiFolded[0];
-    for (qsizetype i = 0; i + m <= length; ++i) {
-        if (fold(h[i]) != first) continue;
-        qsizetype j = 1;
-        while (j < m && fold(h[i + j]) == m_asciiFolded[size_t(j)]) ++j;
-        if (j == m) return true;
+    // One pass: a place where the folded find text stands is found whatever else the text
+    // holds; where it stands nowhere, a text with a character beyond ASCII is searched again
+    // as IsTextMatch searches it (such a character may fold to one of the find text's).
+    char16_t any = 0;
+    if (!m_foldsOutsideAscii) {
+        const char16_t first = m_asciiFolded[0];
+        for (qsizetype i = 0; i + m <= length; ++i) {
+            any |= h[i];
+            if (fold(h[i]) != first) continue;
+            qsizetype j = 1;
+            while (j < m && fold(h[i + j]) == m_asciiFolded[size_t(j)]) ++j;
+            if (j == m) return true;
+        }
+        for (qsizetype i = length - m + 1; i < length; ++i) any |= h[i];
+    } else {
+        for (qsizetype i = 0; i < length; ++i) any |= h[i];
     }
-    return false;
+    return any >= 0x80 && IsTextMatch(m_find, text, false);
 }
 
 // Texts of one length equal but for letter case. Texts that differ mostly differ in a

@@ -334,7 +334,12 @@ void SeedLoader::load(Database& db, const Schema& schema, const QString& seedPat
     // Read and parsed a piece at a time (SeedReader): the whole text and one document of it
     // were three times a large data set's size in memory.
     SeedReader reader(file, seedPath);
-    pugi::xml_document piece;
+    // Two documents in turn: the memory of one is given back while the other holds its
+    // pieces' nodes above it, so that each piece's nodes take the memory of the last but one
+    // (with one document, every piece's memory went back to the system and was faulted in
+    // anew: a fifth of a large load on a virtual machine).
+    pugi::xml_document pieces[2];
+    int turn = 0;
     t_pieceOffset = 0;
     const QDir base = QFileInfo(seedPath).absoluteDir();
 
@@ -370,9 +375,9 @@ void SeedLoader::load(Database& db, const Schema& schema, const QString& seedPat
     Transaction tx(db);
     clear(db, schema);
     SeedShapes shapes(db, schema, seedPath, today);
-    while (reader.next(piece)) {
+    for (; reader.next(pieces[turn]); turn ^= 1) {
         t_pieceOffset = reader.pieceOffset();
-        for (pugi::xml_node node = piece.first_child(); node; node = node.next_sibling()) {
+        for (pugi::xml_node node = pieces[turn].first_child(); node; node = node.next_sibling()) {
             if (node.type() != pugi::node_element) continue;
             const char* element = node.name();
             if (std::strcmp(element, "LINK") == 0) {

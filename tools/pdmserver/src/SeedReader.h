@@ -27,7 +27,9 @@ public:
     SeedReader(QIODevice& in, const QString& path, qsizetype pieceBytes = qsizetype(4) << 20);
 
     // The next piece of the root's children, parsed into `piece` (a fragment: its top-level
-    // nodes are the children); false when there is none left. Throws SeedError.
+    // nodes are the children); false when there is none left. Throws SeedError. The piece is
+    // parsed where its text lies in the reader's buffer: its names and values are valid until
+    // the next call (a document given to an earlier call may only be reset or destroyed).
     bool next(pugi::xml_document& piece);
     // The offset in the file of the first byte of the piece `next` gave last.
     qint64 pieceOffset() const { return m_pieceOffset; }
