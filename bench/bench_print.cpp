@@ -23,8 +23,6 @@
 
 #include "BenchRun.h"
 
-#include "BenchRun.h"
-
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
