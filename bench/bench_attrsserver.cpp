@@ -35,6 +35,8 @@
 
 #include <QApplication>
 #include <QObject>
+#include "BenchRun.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -227,12 +229,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the host did not start: %s\n", qPrintable(host.errorString()));
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    if (!benchsupport::initialize(&argc, argv)) return 1;
+    const int errors = benchsupport::runBenchmarks();
     benchmark::Shutdown();
     host.stop();
-    return 0;
+    return errors == 0 ? 0 : 1;
 }
 
 #include "bench_attrsserver.moc"

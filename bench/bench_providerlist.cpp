@@ -25,6 +25,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include "BenchRun.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -121,8 +123,11 @@ void BM_AddTo2000(benchmark::State& state) {
 
 double minimum(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 #define PROVIDERLIST_BENCHMARK(fn)                                                                            \
-    BENCHMARK(fn)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(5)->ComputeStatistics("min", \
-                                                                                                   minimum)
+    BENCHMARK(fn)                                                                                \
+        ->Unit(benchmark::kMillisecond)                                                          \
+        ->Iterations(benchsupport::iterations(5))                                                \
+        ->Repetitions(benchsupport::repetitions(5))                                              \
+        ->ComputeStatistics("min", minimum)
 PROVIDERLIST_BENCHMARK(BM_DialogReady1000);
 PROVIDERLIST_BENCHMARK(BM_AddTo2000);
 
@@ -137,9 +142,8 @@ int main(int argc, char** argv) {
     registerZylGridComponent();
     registerZylHostServicesComponent();
     registerZylGenLinksComponent();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    if (!benchsupport::initialize(&argc, argv)) return 1;
+    const int errors = benchsupport::runBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return errors == 0 ? 0 : 1;
 }

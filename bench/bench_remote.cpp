@@ -12,6 +12,8 @@
 #include "remote/RemoteCodec.h"
 #include "remote/SingleInstance.h"
 
+#include "BenchRun.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -163,8 +165,8 @@ int main(int argc, char** argv) {
     zyl::registerRemoteComponent(QStringLiteral("zylbench.Served"), zyl::RemoteComponent{name, {}, {}, 5000});
     g_remote = zyl::CreateObject(QStringLiteral("zylbench.Served"));
 
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    if (!benchsupport::initialize(&argc, argv)) return 1;
+    const int errors = benchsupport::runBenchmarks();
     benchmark::Shutdown();
 
     g_remote.reset();
@@ -172,7 +174,7 @@ int main(int argc, char** argv) {
     if (!server.waitForFinished(5000)) server.kill();
     daemon.kill();
     daemon.waitForFinished(5000);
-    return 0;
+    return errors == 0 ? 0 : 1;
 }
 
 #include "bench_remote.moc"

@@ -42,6 +42,9 @@ constexpr int kPartsEach = 999;
 constexpr int kReaders = 16;
 constexpr int kLines = kAssemblies * (kPartsEach + 1);
 constexpr int kCheckOutItems = 4;  // released items of kAssemblies * kPartsEach lines each
+// How long the small requests are sent beside the large ones (half a second in a smoke run).
+const std::chrono::milliseconds kReadSeconds{benchsupport::bySize(3000, 500)};
+const std::chrono::milliseconds kWriteSeconds{benchsupport::bySize(5000, 500)};
 
 QByteArray fairItem(const QByteArray& key, const QByteArray& status = "UNDEFINED") {
     return "<ITEM ITEM_KEY=\"" + key + "\" REVISION=\"A\" ITEM_NAME=\"Part\" STATUS=\"" + status + "\" PROJECT_ID=\"P1\"/>";
@@ -128,8 +131,9 @@ struct Fixture {
 
 std::unique_ptr<Fixture> g_fixture;
 
-// The goal of BM_SmallWriteBesideFourCheckOutLoops: the slowest small write under 200 ms, with
-// every check-out and undo done. The program exits 1 when the benchmark ran and missed it.
+// The goal of BM_SmallWriteBesideFourCheckOutLoops: the slowest small write under 200 ms (times
+// ZYL_BENCH_FACTOR), with every check-out and undo done. The program exits 1 when the benchmark
+// ran and missed it.
 constexpr double kSmallWriteGoalMs = 200;
 enum class Goal { NotRun, Met, Missed };
 Goal g_smallWriteGoal = Goal::NotRun;
@@ -173,7 +177,7 @@ void BM_SmallRequestBesideSixteenCostlyReads(benchmark::State& state) {
         QThread::msleep(200);  // the reads are under way
         const auto start = std::chrono::steady_clock::now();
         int n = 0;
-        while (std::chrono::steady_clock::now() - start < std::chrono::seconds(3)) {
+        while (std::chrono::steady_clock::now() - start < kReadSeconds) {
             auto sent = std::chrono::steady_clock::now();
             if (!small.post(count).contains("<DeResult>0</DeResult>")) state.SkipWithError("GetTaskCount failed");
             countMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent).count());
@@ -229,7 +233,7 @@ void BM_SmallWriteBesideFourCheckOutLoops(benchmark::State& state) {
         QThread::msleep(300);  // the loops are under way
         const auto start = std::chrono::steady_clock::now();
         int n = 0;
-        while (std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+        while (std::chrono::steady_clock::now() - start < kWriteSeconds) {
             const auto sent = std::chrono::steady_clock::now();
             if (!small.post(updateRequest(light, ++n)).contains("<ResultCode>OK</ResultCode>")) state.SkipWithError("UpdateObj failed");
             updateMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent).count());
@@ -241,11 +245,11 @@ void BM_SmallWriteBesideFourCheckOutLoops(benchmark::State& state) {
     }
     if (refused > 0) state.SkipWithError("a check-out or its undo was refused");
     const double slowest = percentile(updateMs, 1.0);
-    const bool met = refused == 0 && rounds > 0 && !updateMs.empty() && slowest < kSmallWriteGoalMs;
+    const bool met = refused == 0 && rounds > 0 && !updateMs.empty() && slowest < kSmallWriteGoalMs * benchsupport::goalFactor();
     g_smallWriteGoal = met ? Goal::Met : Goal::Missed;
     if (!met)
         std::fprintf(stderr, "BM_SmallWriteBesideFourCheckOutLoops: goal missed: slowest small write %.0f ms (goal under %.0f ms), "
-                     "%zu writes, %d check-out rounds, %d refused\n", slowest, kSmallWriteGoalMs, updateMs.size(), int(rounds),
+                     "%zu writes, %d check-out rounds, %d refused\n", slowest, kSmallWriteGoalMs * benchsupport::goalFactor(), updateMs.size(), int(rounds),
                      int(refused));
     state.counters["update_p50_ms"] = percentile(updateMs, 0.5);
     state.counters["update_p99_ms"] = percentile(updateMs, 0.99);

@@ -7,7 +7,7 @@
 //     byte read); counters: its rows, the server process's CPU time (user and system, from /proc)
 //     per request and per row, the reply's size.
 //   - BM_TreeOneLevel: the root and its first level (a fixed number of rows at any size).
-// The structure's rows: BENCH_TREE_ROWS (default 100,000). With BENCH_TREE_BASELINE naming another
+// The structure's rows: BENCH_TREE_ROWS (default 100,000; 1,000 in a smoke run). With BENCH_TREE_BASELINE naming another
 // server program (an older build), a second server of that program loads the same data set and
 // every request goes to both in turn, the other's figures as the "baseline_" counters (its wall
 // time in ms per request) and "same_reply" 1 when both replies were the same to the byte. After
@@ -42,7 +42,7 @@ namespace {
 int structureRows() {
     bool ok = false;
     const int rows = qEnvironmentVariableIntValue("BENCH_TREE_ROWS", &ok);
-    return ok && rows > 0 ? rows : 100000;
+    return ok && rows > 0 ? rows : benchsupport::bySize(100000, 1000);
 }
 
 // One server process: this build's, or the baseline's.
@@ -218,7 +218,7 @@ void runTree(benchmark::State& state, int levels) {
 }
 
 void BM_TreeEveryLevel(benchmark::State& state) { runTree(state, 0); }
-BENCHMARK(BM_TreeEveryLevel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_TreeEveryLevel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(benchsupport::iterations(5));
 
 void BM_TreeOneLevel(benchmark::State& state) { runTree(state, 2); }
 BENCHMARK(BM_TreeOneLevel)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -22,9 +22,11 @@ struct RequestLimits {
     // CONDITION elements of one query. A keyed query of 5,000 objects with two keys and
     // a bracket pair each is 20,000; a condition query typed by a user is a handful.
     int maxConditions = 20000;
-    // Bytes of one reply's rows and values. The largest reply the client reads is a
-    // rowset of a few thousand rows (a few MB).
-    qint64 maxReplyBytes = 64LL * 1024 * 1024;
+    // Bytes of one reply's rows and values: as much as the client takes of a reply (its
+    // reply limit, zyl::HttpClient::kDefaultReplyLimit), so that a structure the client can
+    // open (every level of about a million rows, some 360 MB) is never refused here first. The
+    // reply is held in memory until it is sent, as large as the client's own copy of it.
+    qint64 maxReplyBytes = 384LL * 1024 * 1024;
 };
 
 const RequestLimits& requestLimits();
