@@ -100,7 +100,9 @@ TEST_F(Journey, EveryTypedKeyFindsTheSameObjectInSmallLetters) {
          }},
         {QStringLiteral("Find... (Ctrl+F): Contains"), QStringLiteral("P-1110"),
          [&](const QString& typed) {
+             activateMainWindow();
              bringToFront(structure);
+             clickCell(structure.tree, findRow(structure.tree, kCaseItemKey, QStringLiteral("P-1000")), kCaseItemKey);
              onDialog(QStringLiteral("frmFind"), [typed](QDialog* dialog) {
                  auto* text = dialog->findChild<QLineEdit*>(QStringLiteral("txtSearchText"));
                  ASSERT_TRUE(text);
@@ -137,6 +139,7 @@ TEST_F(Journey, EveryTypedKeyFindsTheSameObjectInSmallLetters) {
              const WorkspaceWindow collection = newWorkspace(QStringLiteral("Item collection"), QString(), QStringLiteral("P-1110"));
              if (!collection.isValid()) return QStringList{QStringLiteral("(no window)")};
              clickCell(collection.tree, findRow(collection.tree, kCaseItemKey, QStringLiteral("P-1110")), kCaseItemKey);
+             showPropertyPane(collection);
              zyl::FlexGrid* manufacturers = openPaneTab(collection, QStringLiteral("Providers"));
              if (!manufacturers) return QStringList{QStringLiteral("(no Providers tab)")};
              settle(1000);  // the tab reads its rows once more after it shows
@@ -178,6 +181,7 @@ TEST_F(Journey, EveryTypedKeyFindsTheSameObjectInSmallLetters) {
              const WorkspaceWindow source = newWorkspace(QStringLiteral("Item collection"), QString(), QStringLiteral("P-1110"));
              if (!source.isValid()) return QStringList{QStringLiteral("(no window)")};
              clickCell(source.tree, findRow(source.tree, kCaseItemKey, QStringLiteral("P-1110")), kCaseItemKey);
+             showPropertyPane(source);
              zyl::FlexGrid* manufacturers = openPaneTab(source, QStringLiteral("Providers"));
              if (!manufacturers) return QStringList{QStringLiteral("(no Providers tab)")};
              settle(1000);

@@ -120,11 +120,16 @@ TEST_F(RowCommandSweepJourney, TheLinkToTheParentAndPasteAsLinkFollowTheRow) {
     const WorkspaceWindow structure =
         newWorkspace(QStringLiteral("Item structure"), QStringLiteral("Work-in-progress"), QStringLiteral("P-1000"));
     ASSERT_TRUE(structure.isValid());
-    const WorkspaceWindow collection = newWorkspace(QStringLiteral("Item collection"), QString(), QStringLiteral("P-1220"));
-    ASSERT_TRUE(collection.isValid());
-    onDialog(QStringLiteral("frmDirectLink"), chooseExistingAct(QStringLiteral("P-1000"), {QStringLiteral("P-1000")}));
+    // The root, in work, opened in a collection from its row; the released P-1220 added to it.
+    clickCell(structure.tree, findRow(structure.tree, kSweepItem, QStringLiteral("P-1000")), kSweepItem);
+    click(workspaceTool(structure, {QStringLiteral("Open in collection")}), QStringLiteral("Open in collection"));
+    const WorkspaceWindow collection = activeWorkspace(5000);
+    ASSERT_TRUE(collection.isValid() && collection.window != structure.window);
+    onDialog(QStringLiteral("frmDirectLink"), chooseExistingAct(QStringLiteral("P-1220"), {QStringLiteral("P-1220")}));
     chooseFromContextMenuPath(collection.tree->viewport(), belowTheRows(collection.tree), {QStringLiteral("Add existing...")});
-    ASSERT_TRUE(waitFor([&] { return findRow(collection.tree, kSweepItem, QStringLiteral("P-1000")) >= 0; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return findRow(collection.tree, kSweepItem, QStringLiteral("P-1220")) >= 0; }, 5000));
+    ASSERT_EQ(visibleRows(collection.tree, {kSweepItem, QStringLiteral("ITEM.REVISION")}).filter(QStringLiteral("P-1000 |")),
+              QStringList({"P-1000 | B"}));
     const QStringList linesBefore = itemLinesOnServer(server(), QStringLiteral("P-1000"), QStringLiteral("B"));
     ASSERT_TRUE(linesBefore.contains(QStringLiteral("P-1400 | 40"))) << linesBefore.join(" / ").toStdString();
 
@@ -140,14 +145,14 @@ TEST_F(RowCommandSweepJourney, TheLinkToTheParentAndPasteAsLinkFollowTheRow) {
             true,
             {},
             [&](QAction* action) {
-                QStringList shown;
-                onDialog(QStringLiteral("frmItemLink"), [&](QDialog* dialog) {
-                    if (auto* table = dialog->findChild<QTableWidget*>(QStringLiteral("grdChildren")))
-                        shown = tableRows(table, {QStringLiteral("Item"), QStringLiteral("Find number")});
+                QString findNo;
+                WhenDialogReady lineDialog(QStringLiteral("frmDialog"), [&](QDialog* dialog) {
+                    if (auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("CHILD_LINKS.FIND_NO"))) findNo = field->text();
                     dialog->reject();
                 });
                 click(action, update);
-                EXPECT_EQ(shown, QStringList({"P-1400 | 40"})) << "the line's dialog";
+                EXPECT_TRUE(lineDialog.acted()) << "the line's dialog showed";
+                EXPECT_EQ(findNo, QStringLiteral("40")) << "the line of P-1400 below P-1000 B";
             }},
            {{unlink}, true, {}}});
 

@@ -91,10 +91,13 @@ TEST_F(Journey, NewInAStructureShowsTheNewObjectAsItsRoot) {
     EXPECT_TRUE(waitFor([&] { return attributeValues(workspace, {QStringLiteral("Item"), QStringLiteral("Name")}) ==
                                      QLatin1String("P-9100 | Spacer ring"); }, 5000))
         << attributeValues(workspace, {QStringLiteral("Item"), QStringLiteral("Name")}).toStdString();
-    EXPECT_TRUE(workspace.title().contains(QStringLiteral("P-9100"))) << workspace.title().toStdString();
-    QAction* newChild = workspaceTool(workspace, {QStringLiteral("New"), QStringLiteral("New child")});
-    ASSERT_TRUE(newChild && openMenu(workspaceTool(workspace, {QStringLiteral("New")})));
-    EXPECT_TRUE(newChild->isEnabled()) << "a child may be made below the new item in work";
+    EXPECT_TRUE(workspace.title().contains(QStringLiteral("Work-in-progress"))) << workspace.title().toStdString();
+    QStringList offered;
+    for (const ReachableTool& t : reachableTools(workspace.form))
+        if (t.path.last() == QLatin1String("New child") || t.path.last() == QLatin1String("Check in"))
+            offered << t.path.join(QStringLiteral(" > ")) + (t.reachable() ? QString() : QStringLiteral(" (off)"));
+    offered.sort();
+    EXPECT_EQ(offered, QStringList({"Check in", "New > New child"})) << "a child may be made below the new item in work, and it may be checked in";
     savePictures(QStringLiteral("-new-root"));
 }
 
