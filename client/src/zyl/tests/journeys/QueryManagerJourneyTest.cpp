@@ -152,7 +152,9 @@ TEST_F(Journey, TheQueryManagersOkTakesWhatItSaysAndADoubleClickOpensTheRow) {
         if (qm.results->topLevelItem(r)->text(0) == QLatin1String("P-1220")) housing = qm.results->topLevelItem(r);
     ASSERT_TRUE(housing);
     const int before = int(workspaces().size());
-    QTest::mouseDClick(qm.results->viewport(), Qt::LeftButton, Qt::NoModifier, qm.results->visualItemRect(housing).center());
+    const QPoint at = qm.results->visualItemRect(housing).center();
+    QTest::mouseClick(qm.results->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(qm.results->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     EXPECT_TRUE(waitFor([&] { return int(workspaces().size()) == before + 1; }, 5000)) << "a workspace opened";
     const WorkspaceWindow opened = activeWorkspace(5000);
     ASSERT_TRUE(opened.isValid());

@@ -231,9 +231,9 @@ TEST_F(RowCommandSweepJourney, TheLinkMenuOffersOnlyTheLinksOfTheSourcesKind) {
     sourceFromQueryManager(QStringLiteral("Document"), QStringLiteral("D-130"));
     sweep({QStringLiteral("an item in work, a document as the source"), &collection, QStringLiteral("P-1700")},
           {{entry("Link the source as child"), false,
-            QStringLiteral("the source is document D-130, which Link the source as reference links")},
-           {entry("Link the source as material"), false, QStringLiteral("the source is document D-130, not a material")},
-           {entry("Link the source as manufacturer"), false, QStringLiteral("the source is document D-130, not a manufacturer")},
+            QStringLiteral("the source is document D-130 A, which Link the source as reference links")},
+           {entry("Link the source as material"), false, QStringLiteral("the source is document D-130 A, not a material")},
+           {entry("Link the source as manufacturer"), false, QStringLiteral("the source is document D-130 A, not a manufacturer")},
            {entry("Link the source as reference"),
             true,
             {},
