@@ -67,11 +67,29 @@ QLineEdit* caseTypeInto(QDialog* dialog, const QString& field, const QString& te
 
 TEST_F(Journey, EveryTypedKeyFindsTheSameObjectInSmallLetters) {
     ASSERT_TRUE(startAsAnna());
-    const auto queryManager = [this] { return mainTool({QStringLiteral("Tools"), QStringLiteral("Query Manager...")}); };
     // A workspace the user works the key fields from: a structure of P-1000, in work.
     const WorkspaceWindow structure =
         newWorkspace(QStringLiteral("Item structure"), QStringLiteral("Work-in-progress"), QStringLiteral("P-1000"));
     ASSERT_TRUE(structure.isValid());
+
+    // P-1110 in a new collection, its Providers tab shown and the manufacturer's row chosen:
+    // the entry of that caption among the pane's drop-downs (null when any step fails).
+    const auto manufacturerTool = [&](const QString& firm, const QString& entry) -> QAction* {
+        const WorkspaceWindow collection = newWorkspace(QStringLiteral("Item collection"), QString(), QStringLiteral("P-1110"));
+        if (!collection.isValid()) return nullptr;
+        clickCell(collection.tree, findRow(collection.tree, kCaseItemKey, QStringLiteral("P-1110")), kCaseItemKey);
+        showPropertyPane(collection);
+        zyl::FlexGrid* manufacturers = openPaneTab(collection, QStringLiteral("Providers"));
+        if (!manufacturers) return nullptr;
+        settle(1000);  // the tab reads its rows once more after it shows
+        for (zyl::FlexGrid* grid : collection.propertyPane()->findChildren<zyl::FlexGrid*>())
+            if (grid->isVisible() && grid->ColIndex(QStringLiteral("MANUFACTURERS.FIRM_ID")) >= 0) manufacturers = grid;
+        clickCell(manufacturers, findRow(manufacturers, QStringLiteral("MANUFACTURERS.FIRM_ID"), firm), QStringLiteral("MANUFACTURERS.DESCRIPTION"));
+        QAction* found = nullptr;
+        for (const QString& button : toolCaptions(collection.propertyPane()))
+            if (!found) found = tool(collection.propertyPane(), {button, entry});
+        return found;
+    };
 
     const QList<KeyCase> cases{
         {QStringLiteral("File > New Workspace...: the root key"), QStringLiteral("P-1100"),
@@ -82,16 +100,8 @@ TEST_F(Journey, EveryTypedKeyFindsTheSameObjectInSmallLetters) {
         {QStringLiteral("Tools > Query Manager...: Item is"), QStringLiteral("P-1220"),
          [&](const QString& typed) {
              QStringList found;
-             if (!click(queryManager(), QStringLiteral("Tools > Query Manager..."))) return found;
-             const QueryManagerWindow qm = queryManagerWindow();
+             const QueryManagerWindow qm = searchInQueryManager(QStringLiteral("Item"), QStringLiteral("Item"), typed);
              if (!qm.complete()) return QStringList{QStringLiteral("(no query manager)")};
-             chooseComboEntry(qm.object, QStringLiteral("Item"));
-             chooseComboEntry(qm.field, QStringLiteral("Item"));
-             pressButton(qm.window, QStringLiteral("Clear"));
-             qm.value->setFocus();
-             QTest::keyClicks(qm.value, typed);
-             QTest::keyClick(qm.value, Qt::Key_Return);
-             pressButton(qm.window, QStringLiteral("Find"));
              waitFor([&] { return !qm.outcome->text().isEmpty(); }, 5000);
              for (int r = 0; r < qm.results->topLevelItemCount(); ++r) found << qm.results->topLevelItem(r)->text(0);
              allowBox(QStringLiteral("The query has changed and is not saved."), zyl::vb::Yes);
@@ -136,20 +146,7 @@ TEST_F(Journey, EveryTypedKeyFindsTheSameObjectInSmallLetters) {
          }},
         {QStringLiteral("Providers tab, M-01 > Approved suppliers: Supplier"), QStringLiteral("S-03"),
          [&](const QString& typed) {
-             const WorkspaceWindow collection = newWorkspace(QStringLiteral("Item collection"), QString(), QStringLiteral("P-1110"));
-             if (!collection.isValid()) return QStringList{QStringLiteral("(no window)")};
-             clickCell(collection.tree, findRow(collection.tree, kCaseItemKey, QStringLiteral("P-1110")), kCaseItemKey);
-             showPropertyPane(collection);
-             zyl::FlexGrid* manufacturers = openPaneTab(collection, QStringLiteral("Providers"));
-             if (!manufacturers) return QStringList{QStringLiteral("(no Providers tab)")};
-             settle(1000);  // the tab reads its rows once more after it shows
-             for (zyl::FlexGrid* grid : collection.propertyPane()->findChildren<zyl::FlexGrid*>())
-                 if (grid->isVisible() && grid->ColIndex(QStringLiteral("MANUFACTURERS.FIRM_ID")) >= 0) manufacturers = grid;
-             clickCell(manufacturers, findRow(manufacturers, QStringLiteral("MANUFACTURERS.FIRM_ID"), QStringLiteral("M-01")),
-                       QStringLiteral("MANUFACTURERS.DESCRIPTION"));
-             QAction* approved = nullptr;
-             for (const QString& button : toolCaptions(collection.propertyPane()))
-                 if (!approved) approved = tool(collection.propertyPane(), {button, QStringLiteral("Approved suppliers")});
+             QAction* approved = manufacturerTool(QStringLiteral("M-01"), QStringLiteral("Approved suppliers"));
              if (!approved) return QStringList{QStringLiteral("(no Approved suppliers)")};
              QStringList listed;
              WhenDialogReady dialog(QStringLiteral("frmDialog"), [&](QDialog* window) {
@@ -178,20 +175,7 @@ TEST_F(Journey, EveryTypedKeyFindsTheSameObjectInSmallLetters) {
          [&](const QString& typed) {
              // M-03 taken as the source from P-1110's Providers tab; the entry's manufacturer
              // typed over by the user.
-             const WorkspaceWindow source = newWorkspace(QStringLiteral("Item collection"), QString(), QStringLiteral("P-1110"));
-             if (!source.isValid()) return QStringList{QStringLiteral("(no window)")};
-             clickCell(source.tree, findRow(source.tree, kCaseItemKey, QStringLiteral("P-1110")), kCaseItemKey);
-             showPropertyPane(source);
-             zyl::FlexGrid* manufacturers = openPaneTab(source, QStringLiteral("Providers"));
-             if (!manufacturers) return QStringList{QStringLiteral("(no Providers tab)")};
-             settle(1000);
-             for (zyl::FlexGrid* grid : source.propertyPane()->findChildren<zyl::FlexGrid*>())
-                 if (grid->isVisible() && grid->ColIndex(QStringLiteral("MANUFACTURERS.FIRM_ID")) >= 0) manufacturers = grid;
-             clickCell(manufacturers, findRow(manufacturers, QStringLiteral("MANUFACTURERS.FIRM_ID"), QStringLiteral("M-03")),
-                       QStringLiteral("MANUFACTURERS.DESCRIPTION"));
-             QAction* select = nullptr;
-             for (const QString& button : toolCaptions(source.propertyPane()))
-                 if (!select) select = tool(source.propertyPane(), {button, QStringLiteral("Select manufacturer")});
+             QAction* select = manufacturerTool(QStringLiteral("M-03"), QStringLiteral("Select manufacturer"));
              if (!select || !click(select, QStringLiteral("Select manufacturer"))) return QStringList{QStringLiteral("(no source)")};
              const WorkspaceWindow target = newWorkspace(QStringLiteral("Item collection"), QString(), QStringLiteral("P-1550"));
              if (!target.isValid()) return QStringList{QStringLiteral("(no window)")};

@@ -134,15 +134,8 @@ TEST_F(Journey, QueryManagerFindsItemsAndOpensOneInAStructure) {
 TEST_F(Journey, TheQueryManagersOkTakesWhatItSaysAndADoubleClickOpensTheRow) {
     ASSERT_TRUE(startAsAnna());
     step("Tools > Query Manager...: Item is p-12*, Find");
-    click(mainTool({QStringLiteral("Tools"), QStringLiteral("Query Manager...")}), QStringLiteral("Tools > Query Manager..."));
-    const QueryManagerWindow qm = queryManagerWindow();
+    const QueryManagerWindow qm = searchInQueryManager(QStringLiteral("Item"), QStringLiteral("Item"), QStringLiteral("p-12*"));
     ASSERT_TRUE(qm.complete());
-    ASSERT_TRUE(chooseComboEntry(qm.object, QStringLiteral("Item")));
-    ASSERT_TRUE(chooseComboEntry(qm.field, QStringLiteral("Item")));
-    qm.value->setFocus();
-    QTest::keyClicks(qm.value, QStringLiteral("p-12*"));
-    QTest::keyClick(qm.value, Qt::Key_Return);
-    pressButton(qm.window, QStringLiteral("Find"));
     ASSERT_TRUE(waitFor([&] { return qm.results->topLevelItemCount() == 5; }, 5000)) << qm.outcome->text().toStdString();
     EXPECT_EQ(qm.outcome->text(), "5 found. OK adds all 5 to a collection.");
 

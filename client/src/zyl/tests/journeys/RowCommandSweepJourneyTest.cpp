@@ -88,16 +88,8 @@ protected:
     // The query manager finds the one object and makes it the link source (its result's
     // menu); the window is closed.
     void sourceFromQueryManager(const QString& object, const QString& key) {
-        click(mainTool({QStringLiteral("Tools"), QStringLiteral("Query Manager...")}), QStringLiteral("Tools > Query Manager..."));
-        const QueryManagerWindow qm = queryManagerWindow();
+        const QueryManagerWindow qm = searchInQueryManager(object, object, key);
         ASSERT_TRUE(qm.complete());
-        ASSERT_TRUE(chooseComboEntry(qm.object, object));
-        ASSERT_TRUE(chooseComboEntry(qm.field, object));
-        pressButton(qm.window, QStringLiteral("Clear"));
-        qm.value->setFocus();
-        QTest::keyClicks(qm.value, key);
-        QTest::keyClick(qm.value, Qt::Key_Return);
-        pressButton(qm.window, QStringLiteral("Find"));
         ASSERT_TRUE(waitFor([&] { return qm.results->topLevelItemCount() == 1; }, 5000)) << qm.outcome->text().toStdString();
         QTreeWidgetItem* found = qm.results->topLevelItem(0);
         qm.results->setCurrentItem(found);

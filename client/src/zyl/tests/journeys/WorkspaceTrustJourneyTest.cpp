@@ -114,15 +114,8 @@ TEST_F(Journey, OnlyAChangedWorkspaceAsksToBeSavedWhenItCloses) {
     ASSERT_TRUE(waitFor([&] { return int(workspaces().size()) == before + 1; }, 5000));
 
     step("Tools > Query Manager...: P-1100 found and opened in a structure workspace");
-    click(mainTool({QStringLiteral("Tools"), QStringLiteral("Query Manager...")}), QStringLiteral("Tools > Query Manager..."));
-    const QueryManagerWindow qm = queryManagerWindow();
+    const QueryManagerWindow qm = searchInQueryManager(QStringLiteral("Item"), QStringLiteral("Item"), QStringLiteral("P-1100"));
     ASSERT_TRUE(qm.complete());
-    ASSERT_TRUE(chooseComboEntry(qm.object, QStringLiteral("Item")));
-    ASSERT_TRUE(chooseComboEntry(qm.field, QStringLiteral("Item")));
-    qm.value->setFocus();
-    QTest::keyClicks(qm.value, QStringLiteral("P-1100"));
-    QTest::keyClick(qm.value, Qt::Key_Return);
-    pressButton(qm.window, QStringLiteral("Find"));
     ASSERT_TRUE(waitFor([&] { return qm.results->topLevelItemCount() == 1; }, 5000));
     QTreeWidgetItem* found = qm.results->topLevelItem(0);
     qm.results->setCurrentItem(found);
