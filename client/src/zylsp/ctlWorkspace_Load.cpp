@@ -315,6 +315,12 @@ bool ctlWorkspace::loadData() {
         throw;
     }
     m_bLoadingData = false;
+    // The refresh may have closed the workspace (the user declined to open its root in the
+    // other mode): there is nothing left to load into.
+    if (!m_objHost) {
+        qCInfo(zyl::lcWorkspace()) << "ctlWorkspace:loadData: the workspace was closed while its roots were read";
+        return false;
+    }
     // Saved under another project, and the current project shows none of its objects: the
     // workspace says why it stays empty, and closes.
     clsSpaceXmlConfiguration* space = configuration();
