@@ -352,9 +352,12 @@ bool clsDialogs::showNew(bool multiObject) {
 
     const QString type = chosenType();
     const bool structure = multiObject || type.contains(QLatin1String("STRUCTURE"));
+    // NEW_BY_USER: the user made this workspace here, so it is his to save (it asks to be
+    // saved until it is); a workspace opened for him from a row, a query result or a task is
+    // not (docs/FORMATS.md, "Workspace-info document").
     m_xmlResult = QLatin1String("<ZYL_WORKSPACE_INFO>") + element("TYPE", zyl::xmlEncode(type)) +
                   element("WORKSPACE_MODE", structure ? zyl::xmlEncode(mode->currentText()) : QString()) +
-                  element("FILENAME", QString()) + element("ROOT_OBJECTS", roots) +
+                  element("FILENAME", QString()) + element("ROOT_OBJECTS", roots) + element("NEW_BY_USER", QStringLiteral("1")) +
                   QLatin1String("</ZYL_WORKSPACE_INFO>");
     return true;
 }

@@ -303,9 +303,14 @@ void QueryManager::ensureWindow() {
             delete menu;
         }
     });
-    connect(m_grdResults, &QTreeWidget::itemDoubleClicked, this, [this] {
+    // A double click on a found row: the modal dialog takes the row; beside the workspaces the
+    // row's first command runs (openFoundRow), where nothing opened before.
+    connect(m_grdResults, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
         if (m_modal) finishDialog(true);
+        else openFoundRow(item);
     });
+    m_okButton = buttons->button(QDialogButtonBox::Ok);
+    connect(m_grdResults, &QTreeWidget::itemSelectionChanged, this, [this] { showOutcome(m_grdResults->topLevelItemCount()); });
 
     // Enter in the value field adds its condition (returnPressed above) and goes no further:
     // the dialog took the same key for its default button, OK, and ended the search window
@@ -376,12 +381,24 @@ void QueryManager::addLinkedFields() {
 
 // After a search: how many rows it found; when none, how a value is matched (its wildcards,
 // letters of either case), so that a search that finds nothing does not leave the user guessing.
+// Beside the workspaces the sentence also says which rows OK takes: the chosen ones, or all
+// that were found when none (or all) is chosen.
 void QueryManager::showOutcome(int found) {
     if (!m_lblOutcome) return;
     if (found > 0) {
-        m_lblOutcome->setText(QStringLiteral("%1 found.").arg(found));
+        QString text = QStringLiteral("%1 found.").arg(found);
+        if (!m_modal) {
+            const int chosen = m_grdResults ? int(m_grdResults->selectedItems().size()) : 0;
+            const QString takes = chosen > 0 && chosen < found
+                                      ? QStringLiteral("OK adds the %1 chosen to a collection.").arg(chosen)
+                                      : QStringLiteral("OK adds all %1 to a collection.").arg(found);
+            text += QLatin1Char(' ') + takes;
+            if (m_okButton) m_okButton->setToolTip(takes);
+        }
+        m_lblOutcome->setText(text);
         return;
     }
+    if (m_okButton) m_okButton->setToolTip(QString());
     m_lblOutcome->setText(QStringLiteral("Nothing found. * stands for any text and ? for one character; capitals and "
                                          "small letters are the same (\"p-1*\" finds P-1100)."));
 }
@@ -449,8 +466,11 @@ void QueryManager::finishDialog(bool accepted) {
     // of their type that is active, as its "Add the source" adds them (objects listed already
     // are passed over), or else into a new collection where their type has collections. The
     // window stays open when that fails.
-    if (accepted && !m_modal && m_grdResults && !m_grdResults->selectedItems().isEmpty()) {
+    // Deviation: with no row chosen, OK takes every row found (the window says so before): it
+    // took only the chosen rows without a word, and none when none was chosen.
+    if (accepted && !m_modal && m_grdResults && m_grdResults->topLevelItemCount() > 0) {
         try {
+            if (m_grdResults->selectedItems().isEmpty()) m_grdResults->selectAll();
             addChosenRowsToCollection();
         } catch (...) {
             ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("QueryManager:OK"));
@@ -850,6 +870,33 @@ bool QueryManager::RunResultAction(const QString& Key) {
     } catch (...) {
         ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("QueryManager:RunResultAction"));
         return false;
+    }
+}
+
+// The first command of a found row's menu that fits its type: the row opened in a structure
+// workspace where the type has structures, else in a collection, else its attributes shown.
+void QueryManager::openFoundRow(QTreeWidgetItem* item) {
+    if (!item) return;
+    m_grdResults->clearSelection();
+    m_grdResults->setCurrentItem(item);
+    item->setSelected(true);
+    const auto hasSpace = [this](const QString& kind) {
+        QObject* host = m_results.Host();
+        try {
+            return host && !zyl::vbText(zyl::CallByName(host, QStringLiteral("DefaultTemplate"), {m_object + kind})).isEmpty();
+        } catch (const zyl::VbError& e) {
+            zyl::logSkippedStep(zyl::lcComponents(), "QueryManager:openFoundRow", QStringLiteral("the workspace types"), e);
+            return false;
+        }
+    };
+    for (const QmResultAction& action : kQmResultActions) {
+        const QString key = QLatin1String(action.key);
+        if (action.needs || !m_results.ActionSwitch(key)) continue;
+        if (key == QLatin1String("OpenInStructureSpace") && !hasSpace(QStringLiteral("_STRUCTURE"))) continue;
+        if (key == QLatin1String("OpenInCollectionSpace") && !hasSpace(QStringLiteral("_COLLECTION"))) continue;
+        if (key == QLatin1String("Open_New_MOW_Space")) continue;
+        RunResultAction(key);
+        return;
     }
 }
 

@@ -1029,6 +1029,10 @@ void FlexGrid::OLEDrag() {
     Qt::DropActions actions;
     if (allowed & flex::dropEffectCopy) actions |= Qt::CopyAction;
     if (allowed & flex::dropEffectMove) actions |= Qt::MoveAction;
+    // The press that started the drag selects no more rows: the mouse moves that follow belong
+    // to the drag (and the button is released at the drop, elsewhere), so the selection the
+    // user made stays as it was, where the move that started the drag extended it afterwards.
+    if (m_drag == Drag::Select) m_drag = Drag::None;
     auto* drag = new QDrag(this);
     drag->setMimeData(data.takeMimeData());
     const Qt::DropAction result = drag->exec(actions);

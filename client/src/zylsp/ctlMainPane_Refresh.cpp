@@ -141,7 +141,9 @@ bool ctlMainPane::Refresh(bool bRestore) {
                 else
                     RefreshMOW(fields, status);
             } else {
-                w->setIsDirty(true);
+                // Deviation: an empty collection is not marked changed by being shown: the
+                // commands that take its members away mark it themselves, and a new or opened
+                // empty one asked to be saved at exit with nothing in it to save.
                 ClearMainPane();
                 result = true;
             }

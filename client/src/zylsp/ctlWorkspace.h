@@ -740,7 +740,26 @@ public:
     void disableOrderToolsOutOfReach(const QVariant& covered);
     QString orderToolReason(const QString& strToolId);
     void showToolReason(IActiveTool* tool, const QString& name, const QString& reason);
+    QString ownToolTip(const QString& name);
+    // The first chosen row without a parent in the tree (-1: none), and a row as a sentence
+    // names it.
+    int chosenRowWithoutParent();
+    QString rowAsText(int row);
+    // The paste tools of the Edit menu by what the clipboard holds and the chosen row.
+    void clipboardToolStates(const QString& selection);
+    // Send to ERP on one chosen row that is not released or obsolete: disabled, and why.
+    void sendToolStates(const QString& selection);
+    // Why the chosen row takes no new link from it (its revision not in work); "" when it does.
+    QString rowTakesNoNewLinks();
+    QString statusInSentence(const QString& status);
     void explainDisabledTools(const QVariant& covered, const QString& strState);
+    // The link commands of a source (the Link menu, "Associate selected keyword") by what the
+    // object clipboard holds: each disabled where it does not link the source, its tip saying
+    // why (ctlWorkspace_ToolStates.cpp).
+    void linkSourceToolStates();
+    // The partner command ("ID_Lnk_Manufacturer", ...) that links a source of the type; "" for
+    // a type that is no partner.
+    static QString partnerToolFor(const QString& type);
     void showRevisionFilterState(QObject* toolBars);
     void setRevisionFilterTool(QObject* toolBars, const QString& strToolId, bool bOn);
     void setToolVisibilityByHost();
@@ -1020,6 +1039,7 @@ public:
     Q_INVOKABLE void LinkSelectedSource(const QString& strLinkType);
     Q_INVOKABLE QVariant CreateNewBusinessPartnerLink(const QString& strBusinessPartnerType);
     void LinkSourceBusinessPartner(qint16 partnerKind);
+    bool refuseLinkFromFrozenRow();
 
     // ---- Changes (ctlWorkspace_Changes.cpp) --------------------------------------------------
     // Update, display and keywords.

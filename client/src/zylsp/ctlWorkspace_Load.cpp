@@ -276,6 +276,14 @@ bool ctlWorkspace::Load(const QString& xmlWorkspaceInfo) {
                 }
             }
         }
+        // Deviation: the roots a workspace opens with are no change of it, unless the user made
+        // the workspace in the new-workspace dialog ("NEW_BY_USER"): one opened for him (Open
+        // in structure from a row, a query result, an order from the task list) asked to be
+        // saved at exit without his having changed anything in it.
+        const bool newByUser = validateWorkspaceInfo(info, QStringLiteral("NEW_BY_USER"), false, QStringLiteral("string")) ==
+                               QLatin1String("1");
+        if (!newByUser)
+            setIsDirty(false);
 
         showPanes();
         if (!m_objActions)
@@ -307,6 +315,12 @@ bool ctlWorkspace::loadData() {
         throw;
     }
     m_bLoadingData = false;
+    // The refresh may have closed the workspace (the user declined to open its root in the
+    // other mode): there is nothing left to load into.
+    if (!m_objHost) {
+        qCInfo(zyl::lcWorkspace()) << "ctlWorkspace:loadData: the workspace was closed while its roots were read";
+        return false;
+    }
     // Saved under another project, and the current project shows none of its objects: the
     // workspace says why it stays empty, and closes.
     clsSpaceXmlConfiguration* space = configuration();

@@ -584,7 +584,14 @@ bool ctlWorkspace::AskUnlinkQuestion() {
             const QVariant values = getValuesFromTree(keys);
             const zyl::VbArray v = zyl::toArray(values);
             const QString label = zyl::resText(res, QStringLiteral("LBL_") + m_strSpaceObject);
-            question = zyl::resText(res, QStringLiteral("MSG_UNLINK_SELECTED_OBJECT"), {label, v.at(v.lbound())});
+            // The parent is named too: the question asked to remove "the link to Item
+            // P-1400" without saying from which of the rows it hangs under.
+            const QVariant parent = m_mainPane->getTreeParentValues(keys);
+            const QStringList parentValues = zyl::IsArray(parent) ? zyl::toArray(parent).toStringList() : QStringList();
+            question = parentValues.join(QString()).isEmpty()
+                           ? zyl::resText(res, QStringLiteral("MSG_UNLINK_SELECTED_OBJECT"), {label, v.at(v.lbound())})
+                           : zyl::resText(res, QStringLiteral("MSG_UNLINK_FROM_PARENT"),
+                                          {label, v.at(v.lbound()), modUserText::ObjectText(m_strSpaceObject, parentValues)});
         } else {
             question = zyl::resText(res, QStringLiteral("MSG_UNLINK_SELECTED_OBJECTS"), {QString::number(getSelectedCount())});
         }

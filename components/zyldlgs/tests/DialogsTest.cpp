@@ -213,7 +213,8 @@ TEST_F(DialogsTest, NewOffersTheWorkspaceAddinsAndTheModeOfAStructure) {
     ASSERT_TRUE(m_dialogs.ShowNew());
     EXPECT_EQ(m_dialogs.xmlResult(), "<ZYL_WORKSPACE_INFO><TYPE>ITEM_STRUCTURE</TYPE><WORKSPACE_MODE>Released"
                                      "</WORKSPACE_MODE><FILENAME></FILENAME><ROOT_OBJECTS></ROOT_OBJECTS>"
-                                     "</ZYL_WORKSPACE_INFO>");
+                                     "<NEW_BY_USER>1</NEW_BY_USER></ZYL_WORKSPACE_INFO>")
+        << "the workspace is the user's own, to be saved";
 
     // A multi-object tree: a root key needs the roots' object type.
     zyltest::whenModalShown([](QDialog* dialog) {

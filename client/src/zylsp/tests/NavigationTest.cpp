@@ -587,7 +587,8 @@ TEST_F(NavigationTest, SelectionStateAndTheUnlinkQuestion) {
     zyltest::scriptedDialogs().planButton(zyl::vb::Yes);
     EXPECT_TRUE(ws->AskUnlinkQuestion());
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_EQ(boxes().at(0).text, res("MSG_UNLINK_SELECTED_OBJECT", {res("LBL_ITEM"), "P-1120"}));
+    // The question names the parent the row hangs under.
+    EXPECT_EQ(boxes().at(0).text, res("MSG_UNLINK_FROM_PARENT", {res("LBL_ITEM"), "P-1120", "item P-1100 A"}));
     EXPECT_EQ(boxes().at(0).title, res("MSG_TITLE_ARE_YOU_SURE"));
     EXPECT_EQ(boxes().at(0).buttons(), zyl::vb::YesNo);
     EXPECT_EQ(boxes().at(0).icon(), zyl::vb::Question);

@@ -518,6 +518,9 @@ TEST_F(WorkspaceCommandsTest, TheRootRowOffersNoParentLinkToolsAndNoOpSendsAreNe
         m_ws->ToggleMainState(QStringLiteral("ROW_SELECTED"));
         EXPECT_EQ(enabled("ID_Unlink_from_Prt"), c.parentLinkTools);
         EXPECT_EQ(enabled("ID_Update_Lnk_To_Prt"), c.parentLinkTools);
+        EXPECT_EQ(tool("ID_Unlink_from_Prt")->ToolTipText(),
+                  c.parentLinkTools ? QStringLiteral("Unlink from the parent")
+                                    : QStringLiteral("Unlink from the parent: item P-1000 B is not under a parent in this window"));
         // The send tools stand in the Send menu: their states are set as it opens.
         for (const char* state : {"NEW_EMPTY", "ROW_SELECTED", "MRS"}) {
             m_ws->toggleEditState(QStringLiteral("ID_mnuSend"), QString::fromLatin1(state));
@@ -529,11 +532,34 @@ TEST_F(WorkspaceCommandsTest, TheRootRowOffersNoParentLinkToolsAndNoOpSendsAreNe
     }
 }
 
+// The rows of a collection hang under no parent: neither parent tool is offered on any of
+// them, alone or chosen together, and each says which row has no parent.
+TEST_F(WorkspaceCommandsTest, ACollectionsRowsOfferNoParentLinkTools) {
+    open(QStringLiteral("mnuWsItem.xml"));
+    fillGrid({"ITEM.ITEM_KEY", "ITEM.REVISION", "ITEM.STATUS"},
+             {{"P-1220", "A", "RELEASED"}, {"P-1000", "B", "UNDEFINED"}, {"P-1100", "A", "RELEASED"}});
+    zyl::FlexGridModel* g = m_ws->mainPane()->TreeExplorer()->model();
+    for (int row : {2, 3}) {
+        g->setRow(row);
+        m_ws->ToggleMainState(QStringLiteral("ROW_SELECTED"));
+        for (const char* id : {"ID_Unlink_from_Prt", "ID_Update_Lnk_To_Prt"}) {
+            EXPECT_FALSE(enabled(id)) << id << " row " << row;
+            EXPECT_TRUE(tool(id)->ToolTipText().endsWith(QStringLiteral(" is not under a parent in this window")))
+                << tool(id)->ToolTipText().toStdString();
+        }
+    }
+    EXPECT_EQ(tool("ID_Unlink_from_Prt")->ToolTipText(),
+              QStringLiteral("Unlink from the parent: item P-1100 A is not under a parent in this window"));
+    m_ws->toggleEditState(QStringLiteral("ID_PopUpMain"), QStringLiteral("ROW_SELECTED"));
+    EXPECT_FALSE(enabled("ID_Unlink_from_Prt")) << "the row's menu";
+}
+
 // The commands that link the clipboard's source are offered only while it holds one they can
 // link: not on an empty clipboard, not on a copy (which they refuse without a word); an item
 // chosen with Select as source makes the child and alternate commands follow the tables again
-// (the reference command only where the object definitions link the two types), while the partner commands (which link only a manufacturer, customer, supplier
-// or subcontractor) stay off; a manufacturer the other way round. "Associate selected keyword"
+// (the reference command only where the object definitions link the two types), while the
+// partner commands stay off; a manufacturer the other way round, and of the partner commands
+// only the manufacturer's. Each refused command says why in its tip. "Associate selected keyword"
 // only on a keyword taken from a keywords tab. Paste only on a copy of the workspace's type,
 // and never in a multi-object tree.
 TEST_F(WorkspaceCommandsTest, LinkSourceToolsAreOfferedOnlyForASourceTheyLink) {
@@ -567,6 +593,8 @@ TEST_F(WorkspaceCommandsTest, LinkSourceToolsAreOfferedOnlyForASourceTheyLink) {
         SCOPED_TRACE(c.what);
         selectRow(QStringLiteral("P-1100"));
         c.prepare();
+        // The source linked to the root, in work (a released row takes no new link: below).
+        selectRow(QStringLiteral("P-1000"));
         // The tools stand in menus: their states are set as a menu opens; a change of row
         // already takes them away when there is no source they link.
         m_ws->ToggleMainState(QStringLiteral("ROW_SELECTED"));
@@ -588,7 +616,49 @@ TEST_F(WorkspaceCommandsTest, LinkSourceToolsAreOfferedOnlyForASourceTheyLink) {
         // Two items have no reference link between them (the server refuses one): not offered.
         for (const QString& id : objectTools)
             EXPECT_EQ(enabled(id), c.objects && id != QLatin1String("ID_Lnk_SelSrc_AsRef")) << id.toStdString() << " (menu)";
-        for (const QString& id : partnerTools) EXPECT_EQ(enabled(id), c.partners) << id.toStdString() << " (menu)";
+        // Each partner command links only its own kind: a manufacturer source leaves the
+        // supplier command off, its tip naming the command that links it.
+        for (const QString& id : partnerTools)
+            EXPECT_EQ(enabled(id), c.partners && id == QLatin1String("ID_Lnk_Manufacturer")) << id.toStdString() << " (menu)";
+        if (c.partners) {
+            // A partner is linked to the item's master: a released row takes it too.
+            selectRow(QStringLiteral("P-1100"));
+            m_ws->toggleEditState(QStringLiteral("ID_mnuLink"), QString());
+            EXPECT_TRUE(enabled("ID_Lnk_Manufacturer"));
+            m_ws->toggleEditState(QStringLiteral("ID_mnuEdit"), QString());
+            EXPECT_TRUE(enabled("ID_Add_Source_As_Parent"));
+            selectRow(QStringLiteral("P-1000"));
+            m_ws->toggleEditState(QStringLiteral("ID_mnuLink"), QString());
+            EXPECT_EQ(tool("ID_Lnk_Supplier")->ToolTipText(),
+                      QStringLiteral("Link the source as supplier: the source is manufacturer M-03, which Link the source as "
+                                     "manufacturer links"));
+            EXPECT_EQ(tool("ID_Lnk_SelSrc_AsChild")->ToolTipText(),
+                      QStringLiteral("Link the source as child: the source is manufacturer M-03, which Link the source as "
+                                     "manufacturer links"));
+        }
+        if (c.objects) {
+            EXPECT_EQ(tool("ID_Lnk_Manufacturer")->ToolTipText(),
+                      QStringLiteral("Link the source as manufacturer: the source is item P-1100 A, not a manufacturer"));
+            // A released row takes no new link from it: neither linking the source nor pasting
+            // it as a link is offered there.
+            selectRow(QStringLiteral("P-1100"));
+            m_ws->toggleEditState(QStringLiteral("ID_mnuLink"), QString());
+            EXPECT_FALSE(enabled("ID_Lnk_SelSrc_AsChild"));
+            EXPECT_EQ(tool("ID_Lnk_SelSrc_AsChild")->ToolTipText(),
+                      QStringLiteral("Link the source as child: item P-1100 A is released: only a revision in work takes new links"));
+            m_ws->toggleEditState(QStringLiteral("ID_mnuEdit"), QString());
+            EXPECT_FALSE(enabled("ID_Add_Source_As_Parent"));
+            EXPECT_TRUE(tool("ID_Add_Source_As_Parent")->ToolTipText().endsWith(QStringLiteral("only a revision in work takes new links")));
+            selectRow(QStringLiteral("P-1000"));
+            m_ws->toggleEditState(QStringLiteral("ID_mnuLink"), QString());
+            EXPECT_EQ(tool("ID_Lnk_SelSrc_AsRef")->ToolTipText(),
+                      QStringLiteral("Link the source as reference: the source is item P-1100 A, and item rows take no reference to it"));
+            EXPECT_EQ(tool("ID_Lnk_SelSrc_AsChild")->ToolTipText(), QStringLiteral("Link the source as child"));
+        }
+        if (QLatin1String(c.what) == QLatin1String("a copy")) {
+            EXPECT_TRUE(tool("ID_Lnk_SelSrc_AsChild")->ToolTipText().contains(QStringLiteral("holds a copy")))
+                << tool("ID_Lnk_SelSrc_AsChild")->ToolTipText().toStdString();
+        }
         // With a keyword the tables and the authorization decide (the row's status).
         m_ws->toggleEditState(QStringLiteral("ID_mnuTools"), QString());
         if (!c.keyword) {

@@ -978,6 +978,21 @@ QAction* Journey::mainTool(const QStringList& path) const {
     return window ? tool(window, path, {window->mdiArea()}) : nullptr;
 }
 
+QueryManagerWindow Journey::searchInQueryManager(const QString& object, const QString& field, const QString& value) {
+    if (!click(mainTool({QStringLiteral("Tools"), QStringLiteral("Query Manager...")}), QStringLiteral("Tools > Query Manager...")))
+        return {};
+    const QueryManagerWindow qm = queryManagerWindow();
+    if (!qm.complete()) return qm;
+    EXPECT_TRUE(chooseComboEntry(qm.object, object)) << object.toStdString();
+    EXPECT_TRUE(chooseComboEntry(qm.field, field)) << field.toStdString();
+    pressButton(qm.window, QStringLiteral("Clear"));
+    qm.value->setFocus();
+    QTest::keyClicks(qm.value, value);
+    QTest::keyClick(qm.value, Qt::Key_Return);
+    pressButton(qm.window, QStringLiteral("Find"));
+    return qm;
+}
+
 QAction* Journey::workspaceTool(const WorkspaceWindow& workspace, const QStringList& path) const {
     QList<QWidget*> skip;
     if (QWidget* pane = workspace.propertyPane()) skip << pane;

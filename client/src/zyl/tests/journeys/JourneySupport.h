@@ -288,6 +288,8 @@ QString attributeValues(const WorkspaceWindow& workspace, const QStringList& cap
 
 // ---- The journey ---------------------------------------------------------------------------
 
+struct QueryManagerWindow;
+
 class Journey : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -309,6 +311,10 @@ protected:
 
     // The main window's tools (menus and tool bars, not the workspace windows').
     QAction* mainTool(const QStringList& path) const;
+    // Tools > Query Manager...: the object and its field chosen, the search's conditions
+    // cleared, the value typed and Enter, Find. The window as it then stands (not complete
+    // when it did not open).
+    QueryManagerWindow searchInQueryManager(const QString& object, const QString& field, const QString& value);
     // A workspace window's own tools (not its property pane's).
     QAction* workspaceTool(const WorkspaceWindow& workspace, const QStringList& path) const;
     // The main window becomes the active window, as when the user clicks into it.
