@@ -22,6 +22,14 @@ namespace zylcust {
 namespace {
 
 const char* const kPanes[] = {"TRACEPANEL", "VIEWER", "PROPERTYPANEL"};
+const char* const kPaneCaptions[] = {"Trace pane", "Viewer", "Property pane"};
+// SpaceLayout1 to SpaceLayout4, as the workspace places its panes (ctlWorkspace_Layout.cpp).
+const char* const kLayoutCaptions[] = {
+    "Tree left; viewer above the property pane",
+    "Tree above; viewer left of the property pane",
+    "Tree above; viewer right of the property pane",
+    "Tree left; viewer below the property pane",
+};
 
 zyl::XmlNode custChild(const zyl::XmlNode& parent, const QString& name) {
     for (const zyl::XmlNode& child : parent.elementChildren())
@@ -218,16 +226,19 @@ void CustomizeWS::Show(const QString& strCustTabID, const QString& ssTabId) {
     auto* main = new QWidget(tabs);
     main->setObjectName(QStringLiteral("CUST_TAB_MAIN"));
     auto* mainLayout = new QVBoxLayout(main);
+    // The layouts and panes by what they look like ("Tree left, viewer above the property pane",
+    // "Trace pane"), never by their stored names ("SpaceLayout1", "TRACEPANEL"), which the entries
+    // keep as their data.
     auto* layouts = new QComboBox(main);
     layouts->setObjectName(QStringLiteral("cmbLayout"));
-    for (int i = 1; i <= 4; ++i) layouts->addItem(QStringLiteral("SpaceLayout%1").arg(i));
+    for (int i = 0; i < 4; ++i) layouts->addItem(QString::fromUtf8(kLayoutCaptions[i]), QStringLiteral("SpaceLayout%1").arg(i + 1));
     const QString current = custText(m_document.selectSingleNode(QStringLiteral("/SPACE/LAYOUT")));
-    layouts->setCurrentIndex(std::max(0, layouts->findText(current.isEmpty() ? m_layout : current)));
+    layouts->setCurrentIndex(std::max(0, layouts->findData(current.isEmpty() ? m_layout : current)));
     mainLayout->addWidget(layouts);
     QCheckBox* paneBoxes[3];
     for (int i = 0; i < 3; ++i) {
         const QString pane = QString::fromLatin1(kPanes[i]);
-        paneBoxes[i] = new QCheckBox(pane, main);
+        paneBoxes[i] = new QCheckBox(QString::fromUtf8(kPaneCaptions[i]), main);
         paneBoxes[i]->setObjectName(QStringLiteral("chk") + pane);
         const QString flag =
             custText(m_document.selectSingleNode(QStringLiteral("/SPACE/COMPONENTS/") + pane + QStringLiteral("/VISIBLE"))).trimmed();
@@ -306,7 +317,7 @@ void CustomizeWS::Show(const QString& strCustTabID, const QString& ssTabId) {
     bool mainChanged = layouts->currentIndex() != initialLayout;
     for (int i = 0; i < 3; ++i) mainChanged = mainChanged || paneBoxes[i]->isChecked() != initialPanes[i];
     if (mainChanged)
-        applyMain(m_document, layouts->currentText(), paneBoxes[0]->isChecked(), paneBoxes[1]->isChecked(),
+        applyMain(m_document, layouts->currentData().toString(), paneBoxes[0]->isChecked(), paneBoxes[1]->isChecked(),
                   paneBoxes[2]->isChecked());
     // Each list is written only when the user changed it (a tick or the order), as the pane
     // flags above: writing a list the user left alone rewrites what its document wrote in

@@ -277,7 +277,7 @@ void QueryManager::ensureWindow() {
         try {
             selectObject(m_cboObject->itemData(index).toString());
         } catch (...) {
-            zyl::MsgBox(zyl::currentError().description(), zyl::vb::OKOnly | zyl::vb::Critical, qmTitle());
+            ModGeneral::ShowErrorBox(zyl::currentError(), QStringLiteral("QueryManager:selectObject"), qmTitle());
         }
     });
     connect(add, &QPushButton::clicked, this, [this] {
@@ -605,7 +605,7 @@ bool QueryManager::Find() {
     } catch (...) {
         zyl::setMousePointer(0);
         if (m_grdResults) m_grdResults->setUpdatesEnabled(true);
-        zyl::MsgBox(zyl::currentError().description(), zyl::vb::OKOnly | zyl::vb::Critical, qmTitle());
+        ModGeneral::ShowErrorBox(zyl::currentError(), QStringLiteral("QueryManager:Search"), qmTitle());
         return false;
     }
 }

@@ -78,7 +78,8 @@ void mainFormSurvive(const char* place, F f) {
     } catch (const std::exception& e) {
         ModGeneral::SetMousePointer(0);
         zyl::logSkippedStep(lcTaskList(), place, QString::fromUtf8(e.what()));
-        zyl::MsgBox(mainFormError(e).description(), zyl::vb::Exclamation, modTaskList::ResText(QStringLiteral("LBL_TASLLIST_CAPTION")));
+        ModGeneral::ShowErrorBox(mainFormError(e), QLatin1String(place), modTaskList::ResText(QStringLiteral("LBL_TASLLIST_CAPTION")),
+                                 zyl::vb::Exclamation);
     }
 }
 

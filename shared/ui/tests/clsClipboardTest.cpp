@@ -209,7 +209,7 @@ TEST_F(clsClipboardTest, FailuresAreReportedAndLeaveTheClipboard) {
         EXPECT_EQ(clipboardText(), "kept");
         ASSERT_EQ(boxes().size(), 1);
         EXPECT_TRUE(boxes().first().text.contains(QStringLiteral(".clsClipboard:putGridOnClipboard")));
-        EXPECT_TRUE(boxes().first().text.contains(QStringLiteral("Error Number #:%1").arg(c.number)));
+        EXPECT_TRUE(boxes().first().details.contains(QStringLiteral("Error Number #:%1").arg(c.number)));
         registerZylMetadata2Component();
     }
     zyltest::scriptedDialogs().clear();

@@ -410,10 +410,8 @@ TEST_F(WorkspaceChangesTest, AKeywordFromTheClipboardIsLinkedToTheMasterOfTheCur
                                   "<PARENT_OBJECT ID=\"ITEM\" TYPE=\"\"><ITEM.ITEM_KEY>P-1200</ITEM.ITEM_KEY></PARENT_OBJECT>"
                                   "<LINK1  ID=\"RELATED_KEYWORD\"> </LINK1></OBJECTS>"))
             << body.toStdString();
-        // No parameter of an earlier request: at most the empty link criteria the tree's
-        // load leaves with the builder, which every other method ignores.
-        const QString params = body.section("<PARAMS>", 1).section("</PARAMS>", 0, 0);
-        EXPECT_TRUE(params.isEmpty() || params == "<LINK_CRITERIA></LINK_CRITERIA>") << body.toStdString();
+        // No parameter of an earlier request, the tree's load's included.
+        EXPECT_FALSE(body.contains("<PARAMS>")) << body.toStdString();
         ASSERT_EQ(boxes().size(), c.boxes);
         if (c.boxes) {
             EXPECT_EQ(boxes().at(0).icon(), c.icon);

@@ -424,6 +424,8 @@ TEST_F(WorkspaceWorkflowTest, InitiateSendsTheOrderOnceAndRefreshesOnSuccess) {
     EXPECT_TRUE(sent.first().contains("<OBJECTS><IN_OBJECT ID='EO'><EO.EO_ID>EO-2</EO.EO_ID><EO.ROUTE_ID>R-ECO</EO.ROUTE_ID>"
                                       "</IN_OBJECT></OBJECTS>"))
         << sent.first().toStdString();
+    // The order's objects alone: nothing of the tree's load before it (its link criteria).
+    EXPECT_FALSE(sent.first().contains("<PARAMS>")) << sent.first().toStdString();
     // Refreshed: the tree is asked again and shows the order in progress.
     EXPECT_EQ(m_relay->methods().mid(1).count("SelkoQueryTreeEo"), 1) << m_relay->methods().join(',').toStdString();
     EXPECT_EQ(shownStatus(*ws), "IN_PROGRESS");
@@ -544,7 +546,7 @@ TEST_F(WorkspaceWorkflowTest, CompleteAsksTheReasonAndSendsItAsTyped) {
     const QStringList sent = m_relay->bodiesOf("EoComplete");
     ASSERT_EQ(sent.size(), 1);
     EXPECT_TRUE(sent.first().contains(
-        "<ACTIVITY_DESCRIPTION>  design &lt;accepted&gt; &amp; &quot;released&quot;</ACTIVITY_DESCRIPTION></PARAMS>"))
+        "<PARAMS><ACTIVITY_DESCRIPTION>  design &lt;accepted&gt; &amp; &quot;released&quot;</ACTIVITY_DESCRIPTION></PARAMS>"))
         << sent.first().toStdString();
     EXPECT_EQ(shownStatus(*ws), "COMPLETED");
     // The attached work in progress is released, the revision it replaces made obsolete.
@@ -567,7 +569,7 @@ TEST_F(WorkspaceWorkflowTest, ClosingTheReasonFormSendsNothingAndWithoutTheDeman
     ws->CompleteEO();
     const QStringList sent = m_relay->bodiesOf("EoComplete");
     ASSERT_EQ(sent.size(), 1);
-    EXPECT_FALSE(sent.first().contains("ACTIVITY_DESCRIPTION"));
+    EXPECT_FALSE(sent.first().contains("<PARAMS>")) << sent.first().toStdString();
     EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
     EXPECT_EQ(shownStatus(*ws), "COMPLETED");
 }

@@ -497,8 +497,12 @@ TEST_F(Journey, TheOwnerProjectChosenWithTheKeysFromAListOfOne) {
 TEST_F(Journey, ModificationsWindowAndItsToolBar) {
     ASSERT_TRUE(startAsAnna());
 
-    step("The main menu's Modifications: the modifications window with the project's modifications");
-    click(mainTool({QStringLiteral("Modifications")}), QStringLiteral("Modifications"));
+    step("The main menu's Modifications, Show Modifications...: the modifications window with the project's modifications");
+    QAction* menu = mainTool({QStringLiteral("Modifications")});
+    ASSERT_TRUE(menu);
+    ASSERT_TRUE(menu->menu()) << "a menu, not a command that acts at once";
+    click(mainTool({QStringLiteral("Modifications"), QStringLiteral("Show Modifications...")}),
+          QStringLiteral("Modifications > Show Modifications..."));
     QWidget* window = nullptr;
     ASSERT_TRUE(waitFor([&] { return (window = shownWindow(QStringLiteral("frmModSpace"))) != nullptr; }, 5000));
     zyl::FlexGrid* grid = nullptr;
