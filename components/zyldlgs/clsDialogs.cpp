@@ -382,7 +382,8 @@ bool clsDialogs::ShowOpen() {
             const QString type = typeOfExtension(QFileInfo(name).suffix());
             if (type.isEmpty()) continue;  // not a workspace file
             QString caption = captions.value(type.toUpper());
-            if (caption.isEmpty()) {  // no add-in of the type: its name made readable ("Item collection")
+            if (caption.isEmpty() || caption.compare(type, Qt::CaseInsensitive) == 0) {
+                // No add-in of the type, or none that names it: its name made readable ("Item collection").
                 caption = type.toLower().replace(QLatin1Char('_'), QLatin1Char(' '));
                 caption[0] = caption.at(0).toUpper();
             }

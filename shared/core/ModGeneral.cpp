@@ -22,7 +22,6 @@ namespace {
 
 QString g_appTitle;
 bool g_appTitleSet = false;
-bool g_reportTitledByAppName = false;
 QPointer<QObject> g_sharedRes;
 QPointer<QWidget> g_lockedWindow;
 
@@ -211,7 +210,8 @@ QString errorReason(const zyl::VbError& error) {
                          {QString::number(code - quint32(zylcomm::errHttpStatusBase))});
     if (number == zyl::err::FileNotFound || number == zyl::err::PathNotFound)
         return errorText(QStringLiteral("MSG_ERR_WHY_FILE_MISSING"));
-    if (number == zyl::err::PermissionDenied || number == zyl::err::AccessDenied)
+    constexpr qint32 kPathFileAccess = 75;  // a file or folder that cannot be opened as asked
+    if (number == zyl::err::PermissionDenied || number == zyl::err::AccessDenied || number == kPathFileAccess)
         return errorText(QStringLiteral("MSG_ERR_WHY_FILE_ACCESS"));
     if (number == zyl::err::OutOfMemory) return errorText(QStringLiteral("MSG_ERR_WHY_MEMORY"));
     if (number == zyl::err::CannotCreateObject || number == zyl::err::CommUnableToCreate ||
@@ -235,8 +235,6 @@ void SetAppTitle(const QString& title) {
 }
 
 QString AppTitle() { return g_appTitleSet ? g_appTitle : QCoreApplication::applicationName(); }
-
-void SetReportTitledByAppName(bool appNameAlone) { g_reportTitledByAppName = appNameAlone; }
 
 void SetSharedRes(QObject* sharedRes) { g_sharedRes = sharedRes; }
 
@@ -298,7 +296,10 @@ QString ErrorDetails(const zyl::VbError& error, const QString& place) {
 void ShowCriticalError(const zyl::VbError& error, const QString& place) {
     const QString appName = appNameText();
     zyl::setMousePointer(0);
-    const QString title = g_reportTitledByAppName ? appName : appName + QLatin1Char('-') + AppTitle();
+    // Deviation: titled by the program's name alone, not "LBL_APP_NAME" + "-" + the deliverable's
+    // title ("ZYL Client-zylAttrsControl" named a library the user never chose); the
+    // deliverable's title stays in the details.
+    const QString title = appName;
     if (error.number() == zyl::err::UserError) {
         zyl::MsgBox(userErrorText(error.description(), place), zyl::vb::OKOnly | zyl::vb::Exclamation, title);
         return;

@@ -27,19 +27,13 @@ namespace ModGeneral {
 void SetAppTitle(const QString& title);
 QString AppTitle();
 
-// The title of the deliverable's critical-error reports: "LBL_APP_NAME" + "-" + the
-// deliverable's title (the default), or, when `appNameAlone`, the text of "LBL_APP_NAME"
-// alone (the attached-items library, whose reports of the server's refusals carry the
-// program's name only).
-void SetReportTitledByAppName(bool appNameAlone);
-
 // The shared-resources object (held as a guarded pointer, not owned); nullptr clears it.
 void SetSharedRes(QObject* sharedRes);
 QObject* SharedRes();
 
 // Reports an error that the procedure named by `place` ("ctlMainPane:RefreshAttachedMP")
-// could not handle, in a box with an OK button titled with the resource text
-// "LBL_APP_NAME" + "-" + the deliverable's title:
+// could not handle, in a box with an OK button titled with the resource text "LBL_APP_NAME"
+// (the program's name; the deliverable's title stands in the details):
 //   number 0x800403E8 (a text meant for the user): the description alone, exclamation icon;
 //     a description that begins with a server's message code shows the sentence after the
 //     code (modUserText::ServerSentence), and the whole description goes to the log;

@@ -512,7 +512,8 @@ void clsMainForm::openAttachedWorkSpace(const QString& type) {
         if (!ConfirmPickUp()) return;
         const std::shared_ptr<QObject> app = modTaskList::CreateComponent(QStringLiteral("zyl.Application"));
         if (zyl::CBool(zyl::CallByName(app.get(), QStringLiteral("IsBusy"))))
-            throw zyl::VbError(qint32(0x800403EAu), modTaskList::ResText(QStringLiteral("MSG_CLOSE_MODAL_FORM")) +
+            // A text for the user, shown as it is (the program's own number for such texts).
+            throw zyl::VbError(zyl::err::UserError, modTaskList::ResText(QStringLiteral("MSG_CLOSE_MODAL_FORM")) +
                                                         QLatin1Char(' ') + modTaskList::ResText(QStringLiteral("LBL_ZYL_TITLE")));
         QPointer<clsMainForm> self = this;
         QTimer::singleShot(1000, this, [self, type, eoId] {

@@ -114,7 +114,7 @@ TEST_F(ModGeneralTest, TheCriticalReportSaysWhatFailedAndKeepsTheFixedFormInItsD
               "Error Number #:5\r\n\r\nError Description:Invalid procedure call or argument");
     EXPECT_EQ(box.icon(), zyl::vb::Critical);
     EXPECT_EQ(box.buttons(), zyl::vb::OKOnly);
-    EXPECT_EQ(box.title.toStdString(), "ZYL Client-Space Component");
+    EXPECT_EQ(box.title.toStdString(), "ZYL Client");
     EXPECT_EQ(zyl::mousePointer(), 0) << "the report resets the hourglass";
 }
 
@@ -214,7 +214,7 @@ TEST_F(ModGeneralTest, NumbersAreShownInDecimalAndTheUserErrorAlone) {
         EXPECT_EQ(boxes().first().text.toStdString(), c.expectedText);
         EXPECT_EQ(boxes().first().details.toStdString(), c.expectedDetails);
         EXPECT_EQ(boxes().first().icon(), c.icon);
-        EXPECT_EQ(boxes().first().title.toStdString(), "ZYL Client-Space Component");
+        EXPECT_EQ(boxes().first().title.toStdString(), "ZYL Client");
     }
 }
 
@@ -223,16 +223,14 @@ TEST_F(ModGeneralTest, EachDeliverableShowsItsOwnTitle) {
     ModGeneral::ShowCriticalError(zyl::VbError(13, QStringLiteral("Type mismatch")), QStringLiteral("frmTasks:Load"));
     ASSERT_EQ(boxes().size(), 1);
     EXPECT_TRUE(boxes().first().details.startsWith(QStringLiteral("A critical error occurred in: Task List Component.frmTasks:Load")));
-    EXPECT_EQ(boxes().first().title.toStdString(), "ZYL Client-Task List Component");
+    EXPECT_EQ(boxes().first().title.toStdString(), "ZYL Client") << "the program's name, not the deliverable's";
     EXPECT_EQ(ModGeneral::AppTitle(), "Task List Component");
 }
 
-TEST_F(ModGeneralTest, ADeliverableMayTitleItsReportsWithTheProgramsNameAlone) {
-    ModGeneral::SetReportTitledByAppName(true);
+TEST_F(ModGeneralTest, ReportsAndRefusalsAreTitledWithTheProgramsNameAlone) {
     ModGeneral::ShowCriticalError(zyl::VbError(zyl::err::UserError, QStringLiteral("ERROR = [E-050001]locked")),
                                   QStringLiteral("ctlSimpleLinks:LockFile"));
     ModGeneral::ShowCriticalError(zyl::VbError(13, QStringLiteral("Type mismatch")), QStringLiteral("ctlSimpleLinks:Init"));
-    ModGeneral::SetReportTitledByAppName(false);
     ASSERT_EQ(boxes().size(), 2);
     EXPECT_EQ(boxes().at(0).title.toStdString(), "ZYL Client");
     EXPECT_EQ(boxes().at(1).title.toStdString(), "ZYL Client");
@@ -245,7 +243,7 @@ TEST_F(ModGeneralTest, TheReportStillReachesTheUserWithoutTheResourceComponent) 
     ModGeneral::ShowCriticalError(zyl::VbError(91, QStringLiteral("Object variable not set")),
                                   QStringLiteral("ctlMainPane:RefreshAttachedMP"));
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_EQ(boxes().first().title.toStdString(), "ZYL Client-Space Component");
+    EXPECT_EQ(boxes().first().title.toStdString(), "ZYL Client");
     EXPECT_TRUE(boxes().first().text.startsWith(QStringLiteral("The workspace's tree could not finish what it was doing:")))
         << boxes().first().text.toStdString();
     EXPECT_TRUE(boxes().first().details.endsWith(QStringLiteral("Error Description:Object variable not set")));

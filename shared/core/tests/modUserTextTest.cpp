@@ -4,6 +4,7 @@
 // field and the rule.
 #include "modUserText.h"
 
+#include "Automation.h"
 #include "modEnvironment.h"
 #include "zylres.h"
 
@@ -18,10 +19,18 @@
 
 namespace {
 
+// Without the resource component: the sentences below are the built-in ones, whichever test of
+// the program registered the component before (the critical-error report's tests do).
 class modUserTextTest : public ::testing::Test {
 protected:
-    void SetUp() override { m_saved = QLocale(); }
-    void TearDown() override { QLocale::setDefault(m_saved); }
+    void SetUp() override {
+        m_saved = QLocale();
+        zyl::unregisterComponent(QStringLiteral("zylres.IRes"));
+    }
+    void TearDown() override {
+        QLocale::setDefault(m_saved);
+        registerZylResComponent();
+    }
     QLocale m_saved;
 };
 

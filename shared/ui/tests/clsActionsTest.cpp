@@ -253,7 +253,7 @@ TEST_F(ActionsTest, InternalActionsOnlyOfMarkedMethods) {
         zyltest::scriptedDialogs().clear();
         EXPECT_FALSE(m_actions.ExecuteAction(QString::fromLatin1(action))) << action;
         ASSERT_EQ(boxes().size(), 1) << action;
-        EXPECT_TRUE(boxes()[0].text.contains(QStringLiteral("clsActions:RunInternalAction"))) << action;
+        EXPECT_TRUE(boxes()[0].details.contains(QStringLiteral("clsActions:RunInternalAction"))) << action;
     }
     EXPECT_EQ(m_owner.secrets, 0);
     EXPECT_TRUE(clsActions::IsInternalAction(&m_owner, QStringLiteral("REFRESH")));

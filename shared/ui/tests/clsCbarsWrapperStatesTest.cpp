@@ -295,7 +295,7 @@ TEST_F(CbarsStatesTest, InitAuthorization) {
     clsCbarsWrapper without;
     without.InitAuthorization();
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_TRUE(boxes()[0].text.contains(QStringLiteral("clsCbarsWrapper:InitAuthorization")));
+    EXPECT_TRUE(boxes()[0].details.contains(QStringLiteral("clsCbarsWrapper:InitAuthorization")));
     registerZylAuthComponent();
 }
 

@@ -44,7 +44,7 @@ bool tabToolVisible(ctlSimpleLinks* tab, const char* id) {
 int criticalReportsNaming(const QString& place) {
     int n = 0;
     for (const auto& record : zyltest::scriptedDialogs().records())
-        if (record.text.contains(place)) ++n;
+        if (record.details.contains(place)) ++n;
     return n;
 }
 
@@ -197,6 +197,7 @@ TEST(SimpleLinksTabFrame, PropertiesResolveAndReadTheParameters) {
 // the parameters set in order; nothing is set after the build (no empty criteria left for the
 // next request of the shared builder).
 TEST(SimpleLinksTabRequest, EveryParentTypeAndKind) {
+    const QString noCriteria = QStringLiteral("<PARAMS><LINK_CRITERIA></LINK_CRITERIA></PARAMS>");
     const QString wipAll = QStringLiteral("<PARAMS><Mode>WIP</Mode><Date></Date><REVISION_OPTION>ALL_REVISIONS</REVISION_OPTION></PARAMS>");
     const QString wipEffective = QStringLiteral("<PARAMS><Mode>WIP</Mode><Date></Date><REVISION_OPTION>EFFECTIVE</REVISION_OPTION></PARAMS>");
     const QString wipPartList = QStringLiteral("<PARAMS><Mode>WIP</Mode><Date></Date></PARAMS>");

@@ -14,6 +14,7 @@
 #include "clsHostServices.h"
 #include "modGlobals.h"
 
+#include "ExpectedCriticalError.h"
 #include "ModGeneral.h"
 #include "clsClipboard.h"
 #include "clsDate.h"
@@ -359,11 +360,12 @@ TEST_F(WorkspaceChangesTest, TheStoredLinkAttributesCompleteTheLineOfTheCurrentR
     EXPECT_TRUE(boxes().isEmpty());
 
     // Without a communication path the query ends in a message and an empty answer.
+    const zyltest::ExpectedCriticalError noHost(QStringLiteral("ctlWorkspace:SelkoQueryLinkWithCondition"), zyl::err::ObjectVariableNotSet);
     ws->setHost(nullptr);
     EXPECT_TRUE(zyl::IsEmpty(ws->getChildLinkData(tree, keys, chgTestArr({"P-1000", "B"}), chgTestArr({"CHILD_LINKS.FIND_NO"}),
                                                   chgTestArr({"20"}))));
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_EQ(boxes().at(0).title, "ctlWorkspace");
+    EXPECT_EQ(boxes().at(0).title, "ZYL Client");
     ws->setHost(m_host.get());
 }
 

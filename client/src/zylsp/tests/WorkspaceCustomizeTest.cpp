@@ -306,7 +306,11 @@ TEST_F(WorkspaceCustomizeTest, CustomizingLayoutAndPanesAppliesThemAndKeepsTheDa
             auto* tabs = dialog->findChild<QTabWidget*>(QStringLiteral("tabCustomize"));
             ASSERT_NE(tabs, nullptr);
             EXPECT_EQ(tabs->currentWidget()->objectName(), QStringLiteral("CUST_TAB_MAIN"));
-            dialog->findChild<QComboBox*>(QStringLiteral("cmbLayout"))->setCurrentText(QStringLiteral("SpaceLayout2"));
+            {
+            // The entries show captions; each keeps its stored layout name as its data.
+            auto* layouts = dialog->findChild<QComboBox*>(QStringLiteral("cmbLayout"));
+            layouts->setCurrentIndex(layouts->findData(QStringLiteral("SpaceLayout2")));
+        }
             dialog->findChild<QCheckBox*>(QStringLiteral("chkVIEWER"))->setChecked(false);
             dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
         });
@@ -326,7 +330,11 @@ TEST_F(WorkspaceCustomizeTest, ACancelledOrRefusedCustomisationChangesNothing) {
     ws->setIsDirty(false);
     const QString before = ws->configuration()->xmlOptSpace().xml();
     zyltest::whenModalShown([](QDialog* dialog) {
-        dialog->findChild<QComboBox*>(QStringLiteral("cmbLayout"))->setCurrentText(QStringLiteral("SpaceLayout3"));
+        {
+            // The entries show captions; each keeps its stored layout name as its data.
+            auto* layouts = dialog->findChild<QComboBox*>(QStringLiteral("cmbLayout"));
+            layouts->setCurrentIndex(layouts->findData(QStringLiteral("SpaceLayout3")));
+        }
         dialog->reject();
     });
     ws->showCustTabs();

@@ -962,7 +962,9 @@ TEST_F(WorkspaceWorkflowTest, RefusalsOfSuspendCompleteAndDispatchShowTheServers
     auto ws = order("EO-1");
     const auto expectOneBox = [](const QString& contains, const char* what) {
         ASSERT_EQ(boxes().size(), 1) << what;
-        EXPECT_TRUE(boxes().at(0).text.contains(contains)) << what << ": " << boxes().at(0).text.toStdString();
+        // The server's sentence stands in the text, the place of a report in the details.
+        const QString shown = boxes().at(0).text + QLatin1Char('\n') + boxes().at(0).details;
+        EXPECT_TRUE(shown.contains(contains)) << what << ": " << shown.toStdString();
         zyltest::scriptedDialogs().clear();
     };
     // Suspend refused without method responses: the reply's own message, the blocked server by its text.

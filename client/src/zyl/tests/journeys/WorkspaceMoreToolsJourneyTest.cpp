@@ -515,8 +515,17 @@ TEST_F(Journey, ModificationsWindowAndItsToolBar) {
     const QStringList tools = toolCaptions(window);
     EXPECT_TRUE(tools.contains(QStringLiteral("Refresh"))) << tools.join(" / ").toStdString();
 
-    step("A modification chosen, Display attributes: its attributes shown");
+    step("A modification chosen: the property pane beside the list shows its attributes");
     clickCell(grid, findRow(grid, id, QStringLiteral("MOD-1")), id);
+    const auto paneShows = [&](const QString& text) {
+        for (zyl::FlexGrid* g : window->findChildren<zyl::FlexGrid*>())
+            if (g != grid && g->isVisible() && everyCell(g).join(QStringLiteral(" / ")).contains(text)) return true;
+        return false;
+    };
+    EXPECT_TRUE(waitFor([&] { return paneShows(QStringLiteral("Housing rework")); }, 5000)) << "the property pane stays empty";
+    savePictures(QStringLiteral("-modification-attributes"));
+
+    step("Display attributes: its attributes shown in their dialog");
     QString description;
     onDialog(QStringLiteral("frmAttributes"), [&](QDialog* dialog) {
         auto* attributes = dialog->findChild<zyl::FlexGrid*>(QStringLiteral("fg"));
