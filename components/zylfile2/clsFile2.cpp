@@ -7,6 +7,7 @@
 #include "clsRequestWrapper.h"
 #include "modEnvironment.h"
 #include "modFileTransfer.h"
+#include "modUserText.h"
 
 #include "IListForm.h"
 
@@ -78,10 +79,8 @@ QString clsFile2::res(const QString& key) const {
     return QString();
 }
 
-void clsFile2::message(const QString& text) const {
-    QString title = res(QStringLiteral("LBL_ZYL_NAME"));
-    zyl::MsgBox(text, zyl::vb::Exclamation, title);
-}
+// Titled with the program's name (the dialogs service's title of a box without one of its own).
+void clsFile2::message(const QString& text) const { zyl::MsgBox(text, zyl::vb::Exclamation); }
 
 QString clsFile2::send(const QString& method, const QString& objects, const QString& params, QString& code,
                        QString& messageText) {
@@ -288,7 +287,8 @@ bool clsFile2::run(Purpose purpose, const QVariant& keysValue, const QVariant& v
             return false;
         const QList<QMap<QString, QString>> files = filesOf(type, keys, values);
         if (files.isEmpty()) {
-            message(QStringLiteral("No file is attached to %1 %2.").arg(type, values.join(QLatin1Char(' '))));
+            // The object as a sentence names it ("item P-1100 B"), never its stored type.
+            message(QStringLiteral("No file is attached to %1.").arg(modUserText::ObjectText(type, values)));
             return false;
         }
         QMap<QString, QString> file = files.first();
