@@ -222,7 +222,8 @@ QList<QMap<QString, QString>> clsFile2::documentsInWork(const QMap<QString, QStr
     if (inWork.isEmpty()) {
         QStringList described;
         for (const auto& doc : named)
-            described << QStringLiteral("%1 %2 (%3)").arg(doc.value(docFields[0]), doc.value(docFields[1]), doc.value(docFields[2]));
+            described << QStringLiteral("%1 %2 (%3)").arg(doc.value(docFields[0]), doc.value(docFields[1]),
+                                                          modUserText::ValueCaption(docFields[2], doc.value(docFields[2])).toLower());
         message(QStringLiteral("The file %1 is changed only through a document in work, and its document %2 is not in work. "
                                "Check the document out and edit the file of its new revision.")
                     .arg(file.value(QStringLiteral("FILE.FILE_NAME")),

@@ -267,6 +267,16 @@ void logReport(const zyl::VbError& error, const QString& place) {
                                               .arg(AppTitle(), place, QString::number(error.number()), error.description());
 }
 
+// An error of the program's own number for texts meant for the user that carries such a text:
+// not an empty description, nor the run time's table text of its number ("Application-defined
+// or object-defined error", what an error raised without a description reads), which is shown as
+// any other failure, in a sentence.
+bool carriesUserText(const zyl::VbError& error) {
+    if (error.number() != zyl::err::UserError) return false;
+    const QString description = error.description().trimmed();
+    return !description.isEmpty() && description != zyl::vbErrorDescription(error.number());
+}
+
 // True when the box of a failure is left to the one message of the lost server.
 bool toldElsewhere(const zyl::VbError& error, const QString& place) {
     if (!zyl::ServerReach::instance().failureToldElsewhere()) return false;
@@ -300,7 +310,7 @@ void ShowCriticalError(const zyl::VbError& error, const QString& place) {
     // title ("ZYL Client-zylAttrsControl" named a library the user never chose); the
     // deliverable's title stays in the details.
     const QString title = appName;
-    if (error.number() == zyl::err::UserError) {
+    if (carriesUserText(error)) {
         zyl::MsgBox(userErrorText(error.description(), place), zyl::vb::OKOnly | zyl::vb::Exclamation, title);
         return;
     }
@@ -312,7 +322,7 @@ void ShowCriticalError(const zyl::VbError& error, const QString& place) {
 void ShowErrorBox(const zyl::VbError& error, const QString& place, const QString& title, int icon, const QString& details) {
     try {
         const QString shownTitle = title.isEmpty() ? ProgramName() : title;
-        if (error.number() == zyl::err::UserError) {
+        if (carriesUserText(error)) {
             zyl::MsgBox(userErrorText(error.description(), place), zyl::vb::OKOnly | icon, shownTitle);
             return;
         }

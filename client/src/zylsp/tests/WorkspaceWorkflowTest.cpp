@@ -449,7 +449,7 @@ TEST_F(WorkspaceWorkflowTest, EveryRefusalOfTheStartEndsInItsMessageAndNothingIs
         {"EO-1", "", "MSG_WF_IS_NOT_COMPLETE", {}, "MSG_ERR_E_0039_TITLE", {}, "", "EO-1 is in progress, not new."},
         {"EO-5", "", "MSG_WORKFLOW_INCOMPL_DEF", {"Approval"}, "TTL_WORKFLOW_INCOMPL_DEF", {}},
         {"EO-8", "", "MSG_WORKFLOW_ERROR_2", {"ben"}, "TTL_WORKFLOW_ERROR_2", {}, "P200"},
-        {"EO-2", "engine off", "WF_DAEMON_IS_NOT_KNOW_NETNODE", {}, "TITLE_CANNOT_PRFORM_ACTIONS", {"EO"}},
+        {"EO-2", "engine off", "WF_DAEMON_IS_NOT_KNOW_NETNODE", {}, "TITLE_CANNOT_PRFORM_ACTIONS", {"Engineering order"}},
         {"EO-2", "block", "MSG_SERVER_BLOCKED", {}, "TTL_SERVER_BLOCKED", {}},
     };
     pdmtest::TestServer* server = zyltest::HostEnvironment::host().server();
@@ -1832,8 +1832,8 @@ TEST_F(WorkspaceWorkflowTest, DispatchRefusalsShowTheirMessagesAndRefreshNothing
     };
     const Case cases[] = {
         {"", wfReply("CreateDispatch", "FAILED", "W-002018-WF-OBJ_NO-AUTH", "W-002018: not yours"), "MSG_CANNOT_PRFORM_ACTIONS",
-         {"ITEM"}, "TITLE_CANNOT_PRFORM_ACTIONS", {"ITEM"}},
-        {"engine off", {}, "WF_DAEMON_IS_NOT_KNOW_NETNODE", {}, "TITLE_CANNOT_PRFORM_ACTIONS", {"ITEM"}},
+         {"Item"}, "TITLE_CANNOT_PRFORM_ACTIONS", {"Item"}},
+        {"engine off", {}, "WF_DAEMON_IS_NOT_KNOW_NETNODE", {}, "TITLE_CANNOT_PRFORM_ACTIONS", {"Item"}},
         {"", wfReply("CreateDispatch", "FAILED", "E-060006-SERVER_IS_BLOCKED", "blocked", {}, {}, true), "MSG_SERVER_BLOCKED", {},
          "TTL_SERVER_BLOCKED", {}},
     };

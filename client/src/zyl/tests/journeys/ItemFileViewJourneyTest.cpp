@@ -134,7 +134,9 @@ TEST_F(Journey, TheDocumentsTabsRightClickMenuViewsAFile) {
     EXPECT_EQ(listed.size(), 2) << listed.join(" / ").toStdString();
     EXPECT_TRUE(waitFor([&] {
         if (!viewer->isVisible()) return false;
-        return shownTexts(viewer).contains(QStringLiteral("Viewer - pump.pdf"));
+        for (const QString& shown : shownTexts(viewer))
+            if (shown.trimmed() == QLatin1String("Viewer - pump.pdf")) return true;
+        return false;
     }, 5000)) << shownTexts(viewer).join(" / ").toStdString();
     EXPECT_TRUE(documents->IsSelected(findRow(documents, docKey, QStringLiteral("D-100")))) << "the row stays chosen";
     savePictures(QStringLiteral("-documents-tab"));

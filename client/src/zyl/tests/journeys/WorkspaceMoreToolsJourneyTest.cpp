@@ -505,11 +505,13 @@ TEST_F(Journey, ModificationsWindowAndItsToolBar) {
           QStringLiteral("Modifications > Show Modifications..."));
     QWidget* window = nullptr;
     ASSERT_TRUE(waitFor([&] { return (window = shownWindow(QStringLiteral("frmModSpace"))) != nullptr; }, 5000));
+    // The list of the modifications: the grid of their identifiers (the property pane beside it
+    // holds a grid of its own).
+    const QString id = QStringLiteral("MODIFICATION.MODIFICATION_ID");
     zyl::FlexGrid* grid = nullptr;
     for (zyl::FlexGrid* g : window->findChildren<zyl::FlexGrid*>())
-        if (g->isVisible() && !grid) grid = g;
+        if (g->isVisible() && !grid && g->ColIndex(id) >= 0) grid = g;
     ASSERT_TRUE(grid);
-    const QString id = QStringLiteral("MODIFICATION.MODIFICATION_ID");
     EXPECT_TRUE(waitFor([&] { return findRow(grid, id, QStringLiteral("MOD-1")) >= 0; }, 5000)) << everyCell(grid).join(" / ").toStdString();
     savePictures(QStringLiteral("-modifications"));
     const QStringList tools = toolCaptions(window);
