@@ -180,6 +180,11 @@ TEST_F(ModGeneralTest, WhileTheProgramTellsOfTheLostServerFailuresGoToTheLogOnly
     ModGeneral::ShowCriticalError(zyl::VbError(zyl::err::UserError, QStringLiteral("Select an object first.")),
                                   QStringLiteral("ctlWorkspace:Load"));
     EXPECT_EQ(boxes().size(), 1);
+    // That number without a text of its own (the run time's table text, or none) is a failure as
+    // any other: left to the one message, never shown as "Application-defined or object-defined error".
+    for (const QString& bare : {zyl::vbErrorDescription(zyl::err::UserError), QString()})
+        ModGeneral::ShowCriticalError(zyl::VbError(zyl::err::UserError, bare), QStringLiteral("ctlAttributes.Load"));
+    EXPECT_EQ(boxes().size(), 1);
     reach.setLossToldByProgram(false);
     ModGeneral::ShowCriticalError(zyl::VbError(91, QStringLiteral("x")), QStringLiteral("ctlAttributes.Load"));
     ASSERT_EQ(boxes().size(), 2);

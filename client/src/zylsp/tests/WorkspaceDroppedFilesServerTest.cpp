@@ -508,7 +508,7 @@ TEST_F(WorkspaceDroppedFilesServerTest, ANewFileIsAddedOnlyToADocumentInWork) {
             ws->CreateFile();
         }
         const QString refusal = boxes().isEmpty() ? QString() : boxes().last().text;
-        EXPECT_TRUE(refusal.contains("Prüfbericht Dichtung Ø40 Teil 2.pdf") && refusal.contains("D-100 A (RELEASED)"))
+        EXPECT_TRUE(refusal.contains("Prüfbericht Dichtung Ø40 Teil 2.pdf") && refusal.contains("D-100 A (released)"))
             << refusal.toStdString();
         EXPECT_EQ(dfLinked("DOC", dfDocKeys("D-100", "A"), "RELATED_FILES", "FILE.FILE_NAME"), before);
         EXPECT_EQ(dfVaultFiles(), vaultBefore);

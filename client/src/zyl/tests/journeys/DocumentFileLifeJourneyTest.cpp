@@ -415,7 +415,7 @@ TEST_F(Journey, AnotherUserNeitherEditsAReleasedFileNorUnlocksOneHeHoldsNot) {
     EXPECT_FALSE(edit->isEnabled()) << "a designer edits no file of a released document";
 
     step("ben: Get file, to take it out for editing: refused, nothing locked");
-    expectBox(QStringLiteral("D-100 A (RELEASED)"));
+    expectBox(QStringLiteral("D-100 A (released)"));
     click(tool(pane, {QStringLiteral("Get file")}), QStringLiteral("Get file"));
     EXPECT_TRUE(boxes().join(' ').contains(QStringLiteral("pump.pdf"))) << boxes().join(" / ").toStdString();
     EXPECT_EQ(holderOnServer(QStringLiteral("F-1")), "");
