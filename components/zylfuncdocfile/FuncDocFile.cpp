@@ -1,4 +1,5 @@
 #include "FuncDocFile.h"
+#include "modUserText.h"
 #include "ObjectAs.h"
 #include "IObjectDefinitions.h"
 
@@ -74,8 +75,13 @@ QString docFileChildElement(const NewDocFileDialog& dialog) {
 
 }  // namespace
 
-QStringList FuncDocFile::documentTypes() {
-    return {QStringLiteral("DRAWING"), QStringLiteral("DATASHEET"), QStringLiteral("PROCEDURE"), QStringLiteral("MANUAL")};
+QList<QPair<QString, QString>> FuncDocFile::documentTypes() {
+    const QList<QPair<QString, QString>> listed = modUserText::ListValues(modUserText::ListTypeOf(QStringLiteral("DOC.DOC_TYPE")));
+    if (!listed.isEmpty()) return listed;
+    return {{QStringLiteral("DRAWING"), QStringLiteral("Drawing")},
+            {QStringLiteral("DATASHEET"), QStringLiteral("Data sheet")},
+            {QStringLiteral("PROCEDURE"), QStringLiteral("Procedure")},
+            {QStringLiteral("MANUAL"), QStringLiteral("Manual")}};
 }
 
 bool FuncDocFile::CreateLinkFileDoc(QVariant& keys, QVariant& values) { return createDocument(keys, values, false, false); }

@@ -298,7 +298,9 @@ QList<clsFuncVersions::Target> clsFuncVersions::revisionsInWork(const QList<Targ
                         notInWork << resText(QStringLiteral("MSG_CHECK_IN_NOT_IN_WORK"),
                                              QStringLiteral("%1 %2 %3 is %4 and no revision of it is in work: check it out "
                                                             "and change it before you check it in."),
-                                             {objectType, t.values.value(0), t.values.value(1), shownStatus});
+                                             // The type and the status by their captions, never as stored.
+                                             {modUserText::TypeCaption(objectType), t.values.value(0), t.values.value(1),
+                                              modUserText::ValueCaption(statusField, shownStatus).toLower()});
                 }
             }
         } catch (const zyl::VbError& e) {

@@ -277,7 +277,7 @@ void QueryManager::ensureWindow() {
         try {
             selectObject(m_cboObject->itemData(index).toString());
         } catch (...) {
-            zyl::MsgBox(zyl::currentError().description(), zyl::vb::OKOnly | zyl::vb::Critical, qmTitle());
+            ModGeneral::ShowErrorBox(zyl::currentError(), QStringLiteral("QueryManager:selectObject"), qmTitle());
         }
     });
     connect(add, &QPushButton::clicked, this, [this] {
@@ -540,7 +540,7 @@ static QString qmSingleValue(const QString& value) {
     for (QString& piece : pieces) piece = piece.trimmed();
     pieces.removeAll(QString());
     if (pieces.size() > 1)
-        zyl::vbRaise(zyl::err::InvalidProcedureCall, QStringLiteral("A condition takes one value: ") + value);
+        zyl::vbRaise(zyl::err::UserError, QStringLiteral("A condition takes one value; \"%1\" holds several.").arg(value));
     return pieces.isEmpty() ? QString() : pieces.first();
 }
 
@@ -625,7 +625,7 @@ bool QueryManager::Find() {
     } catch (...) {
         zyl::setMousePointer(0);
         if (m_grdResults) m_grdResults->setUpdatesEnabled(true);
-        zyl::MsgBox(zyl::currentError().description(), zyl::vb::OKOnly | zyl::vb::Critical, qmTitle());
+        ModGeneral::ShowErrorBox(zyl::currentError(), QStringLiteral("QueryManager:Search"), qmTitle());
         return false;
     }
 }
@@ -850,9 +850,10 @@ bool QueryManager::RunResultAction(const QString& Key) {
         if (!m_grdResults || m_grdResults->selectedItems().isEmpty())
             zyl::vbRaise(zyl::err::InvalidProcedureCall, QStringLiteral("No result is selected"));
         const QString key = QLatin1String(action->key);
+        // A refusal in the user's words (the command's caption and what it lacks), shown as it is.
         if (action->needs)
-            zyl::vbRaise(zyl::err::CannotCreateObject, QStringLiteral("The result action %1 needs %2, which this client does not have yet.")
-                                                         .arg(key, QLatin1String(action->needs)));
+            zyl::vbRaise(zyl::err::UserError, QStringLiteral("\"%1\" needs %2, which this client does not have yet.")
+                                                  .arg(QLatin1String(action->caption), QLatin1String(action->needs)));
         if (key == QLatin1String("OpenInStructureSpace")) openResultsInWorkspace(m_object + QStringLiteral("_STRUCTURE"), true);
         else if (key == QLatin1String("OpenInCollectionSpace")) openResultsInWorkspace(m_object + QStringLiteral("_COLLECTION"), false);
         else if (key == QLatin1String("Open_New_MOW_Space")) openResultsInWorkspace(QStringLiteral("MULTI_OBJECT_TREE"), true);
@@ -1047,8 +1048,7 @@ void QueryManager::displayResultClassification() {
 // Rows of other types have no storage place: that is reported.
 void QueryManager::displayResultStorage() {
     if (m_object != QLatin1String("HARD_COPY"))
-        zyl::vbRaise(zyl::err::InvalidProcedureCall,
-                     QStringLiteral("Only a hard copy has a storage place; the results are of the type %1.").arg(m_object));
+        zyl::vbRaise(zyl::err::UserError, QStringLiteral("Only a hard copy has a storage place; the results are of another type."));
     const QString field = QStringLiteral("HARD_COPY.STORAGE_ID");
     const int column = int(m_columns.indexOf(field));
     const QString storage = column >= 0 ? currentResult()->text(column) : currentResultField(field);

@@ -1,6 +1,7 @@
 // clsWFEditor: the route of an engineering order.
 
 #include "clsWFEditor.h"
+#include "ModGeneral.h"
 #include "ICommWrapper.h"
 #include "IRequest.h"
 #include "modUserText.h"
@@ -128,8 +129,7 @@ void clsWFEditor::ensureWindow() {
                 zyl::MsgBox(refusals.join(QLatin1Char('\n')), zyl::vb::OKOnly | zyl::vb::Exclamation,
                             text(QStringLiteral("TTL_WF_STEPS_NOT_SAVED")));
         } catch (const zyl::VbError& e) {
-            zyl::MsgBox(e.description(), zyl::vb::OKOnly | zyl::vb::Critical,
-                        text(QStringLiteral("TTL_WF_STEPS_NOT_SAVED")));
+            ModGeneral::ShowErrorBox(e, QStringLiteral("clsWFEditor:Save"), text(QStringLiteral("TTL_WF_STEPS_NOT_SAVED")));
         }
     });
     // The window closes by its Close button and by Esc, as every window of the program does.

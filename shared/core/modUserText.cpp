@@ -403,8 +403,24 @@ TypedValue ReadTypedValue(const QString& caption, const QString& typed, ValueKin
             result.wire = text;
             return result;
         }
+        // A date in the server's form "MM/DD/YYYY" that the user's own form does not read, and
+        // whose day could be its month (01/03/2027), is not read month first without a word:
+        // the sentence names both days and the user's form.
+        static const QRegularExpression wire(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4})$"));
+        const clsDate dates;
+        if (const QRegularExpressionMatch m = wire.match(text); m.hasMatch() && !dates.IsUserDate(text)) {
+            const int first = m.captured(1).toInt(), second = m.captured(2).toInt(), year = m.captured(3).toInt();
+            const QDate monthFirst(year, first, second), dayFirst(year, second, first);
+            if (first != second && monthFirst.isValid() && dayFirst.isValid()) {
+                result.problem = sentence(
+                    "MSG_VALUE_DATE_AMBIGUOUS",
+                    QStringLiteral("%1: \"%2\" could be %3 or %4. Type the date as %5 (as the windows show dates)."),
+                    {caption, typed, dates.ToDisplayDate(monthFirst), dates.ToDisplayDate(dayFirst), ExampleDate()});
+                return result;
+            }
+        }
         try {
-            result.wire = clsDate().ToServerDate(text);
+            result.wire = dates.ToServerDate(text);
         } catch (...) {
             result.problem = NotADateSentence(caption, typed);
         }

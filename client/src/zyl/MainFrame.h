@@ -355,6 +355,8 @@ private:
 
     // ---- A server that stops answering (MainFrame_ConnectionLost.cpp) ----
     void watchServerReach();
+    // The box of a saved workspace that no longer exists (MainFrame_Files.cpp).
+    void workspaceFileGone(const QString& strFileName);
     void onServerLost(const QString& url, const QString& description);
     void onServerReached();
     void offerToConnectAgain(const QString& reason);

@@ -5,6 +5,7 @@
 #include "MainFrame.h"
 #include "ModUserFiles.h"
 
+#include "Dialogs.h"
 #include "ModGeneral.h"
 #include "modEnvironment.h"
 #include "modLog.h"
@@ -217,7 +218,10 @@ int Main(int argc, char** argv) {
         });
     milestone("application object");
     QApplication::setApplicationName(QStringLiteral("zyl"));
-    ModGeneral::SetAppTitle(QStringLiteral("zyl"));
+    // The deliverable's title in its error reports; the program's name, until the resources
+    // give it, the English text of "LBL_APP_NAME" (a box's title named the executable, "zyl").
+    ModGeneral::SetAppTitle(QStringLiteral("Client Application"));
+    zyl::setProgramName(QStringLiteral("ZYL Client"));
     trace(QStringLiteral("Start Application"), QStringLiteral("Main"));
 
     zyl::RemoteBus& bus = zyl::RemoteBus::instance();

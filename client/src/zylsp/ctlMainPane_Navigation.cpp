@@ -319,68 +319,68 @@ void ctlMainPane::TreeExplorer_AfterCollapse(qint32 Row, qint32 State) {
     }
 }
 
+// Deviation: the link criteria are set only when a request is built, and not set back to empty
+// after it (on every way out): the builder clears what it held at each build (docs/PROTOCOL.md,
+// section 4), and the criteria of a folder without a link, or the empty ones set back, stayed in
+// it for the next request built, whatever its method.
 QString ctlMainPane::GetNextLevelForFolder(const QString& strParentType, const QString& strLinkKey,
                                            const QString& strObjectType) {
     ctlWorkspace* w = ws();
     QObject* h = host();
     IclsRequest* request = zyl::objectAs<IclsRequest>(zyl::toObject(zyl::GetProperty(h, QStringLiteral("objRequest"))));
     QString result;
-    try {
-        const zyl::XmlNode cols =
-            spaceNode(QStringLiteral("//SPACE/COMPONENTS/MAIN/") + strObjectType.toUpper() + QStringLiteral("/GRID_COLS"));
-        const QVariant fields =
-            zyl::CallByName(w->objUI_Def(), QStringLiteral("getFieldsForRequest"), {QVariant::fromValue(cols)});
-        IObjectDefinitions* objDef = zyl::objectAs<IObjectDefinitions>(zyl::toObject(zyl::GetProperty(h, QStringLiteral("objOBJ_def"))));
-        const QVariant keys = objDef->getObjectKeys(strParentType);
-        const QVariant values = getValuesFromTree(keys, parentObjectRow(m_grid->model()->Row()));
-        clsXmlWrapper xml;
-        request->setparams(QStringLiteral("<PARAMS><LINK_CRITERIA>") + xml.xmlEncode(w->getLinkedObjectCriteria(strParentType, strLinkKey)) +
-                         QStringLiteral("</LINK_CRITERIA></PARAMS>"));
-        const auto linkOf = [&](const QString& category) {
-            return zyl::vbText(objDef->getLinkBetween2Obj(strParentType, strObjectType, category));
-        };
-        QString linkId, method, params;
-        const QString mode = w->property("SpaceMode").toString();
-        const QString date = getEffectivityDate();
-        const QString revision = navRevisionText(w->revisionOption());
-        clsUtils utils;
-        bool build = true;
-        if (strLinkKey == QLatin1String("LOGICAL_LINK")) {
-            linkId = linkOf(QStringLiteral("LOGICAL_LINK"));
-            method = QStringLiteral("SelkoQueryLinks");
-        } else if (strLinkKey == QLatin1String("PARENT_LINKS")) {
-            params = utils.GetParamsXmlForPartlistRequest(mode, date, revision);
-            method = QStringLiteral("SelkoWhereUsed");
-        } else if (strLinkKey == QLatin1String("CHILD_LINKS")) {
-            params = utils.GetParamsXmlForPartlistRequest(QStringLiteral("WIP"), date, QString());
-            method = QStringLiteral("SelkoPartList");
-        } else if (strLinkKey == QLatin1String("GLOBAL_ALTERNATIVE")) {
-            linkId = linkOf(QStringLiteral("LOGICAL_LINK"));
-            params = utils.GetParamsXmlForPartlistRequest(mode, date, QString());
-            method = QStringLiteral("GAIQueryGlobalAlternateItems");
-        } else {
-            QString category = QStringLiteral("REFERENCE_LINK");
-            if (strLinkKey == QLatin1String("RELATED_FORMULA") && strParentType == QLatin1String("MATERIAL"))
-                category = QStringLiteral("PARENT_LINKS");
-            else if (strLinkKey == QLatin1String("RELATED_MATERIAL") && strParentType == QLatin1String("FORMULA"))
-                category = QStringLiteral("CHILD_LINKS");
-            linkId = linkOf(category);
-            params = utils.GetParamsXmlForPartlistRequest(mode, date, revision);
-            method = QStringLiteral("SelkoQueryLinks");
-            build = !linkId.isEmpty();
-        }
-        if (build) {
-            const QString objects = utils.getObjectsXmlForQueryLinksByKeys(strParentType, fields, keys, values, linkId);
-            request->setobjects(objects);
-            if (!params.isEmpty())
-                request->setparams(params);
-            result = request->buildrequest(method);
-        }
-    } catch (...) {
-        request->setparams(kNavNoCriteria);
-        throw;
+    const zyl::XmlNode cols =
+        spaceNode(QStringLiteral("//SPACE/COMPONENTS/MAIN/") + strObjectType.toUpper() + QStringLiteral("/GRID_COLS"));
+    const QVariant fields =
+        zyl::CallByName(w->objUI_Def(), QStringLiteral("getFieldsForRequest"), {QVariant::fromValue(cols)});
+    IObjectDefinitions* objDef = zyl::objectAs<IObjectDefinitions>(zyl::toObject(zyl::GetProperty(h, QStringLiteral("objOBJ_def"))));
+    const QVariant keys = objDef->getObjectKeys(strParentType);
+    const QVariant values = getValuesFromTree(keys, parentObjectRow(m_grid->model()->Row()));
+    clsXmlWrapper xml;
+    const QString criteria = QStringLiteral("<PARAMS><LINK_CRITERIA>") +
+                             xml.xmlEncode(w->getLinkedObjectCriteria(strParentType, strLinkKey)) +
+                             QStringLiteral("</LINK_CRITERIA></PARAMS>");
+    const auto linkOf = [&](const QString& category) {
+        return zyl::vbText(objDef->getLinkBetween2Obj(strParentType, strObjectType, category));
+    };
+    QString linkId, method, params;
+    const QString mode = w->property("SpaceMode").toString();
+    const QString date = getEffectivityDate();
+    const QString revision = navRevisionText(w->revisionOption());
+    clsUtils utils;
+    bool build = true;
+    if (strLinkKey == QLatin1String("LOGICAL_LINK")) {
+        linkId = linkOf(QStringLiteral("LOGICAL_LINK"));
+        method = QStringLiteral("SelkoQueryLinks");
+    } else if (strLinkKey == QLatin1String("PARENT_LINKS")) {
+        params = utils.GetParamsXmlForPartlistRequest(mode, date, revision);
+        method = QStringLiteral("SelkoWhereUsed");
+    } else if (strLinkKey == QLatin1String("CHILD_LINKS")) {
+        params = utils.GetParamsXmlForPartlistRequest(QStringLiteral("WIP"), date, QString());
+        method = QStringLiteral("SelkoPartList");
+    } else if (strLinkKey == QLatin1String("GLOBAL_ALTERNATIVE")) {
+        linkId = linkOf(QStringLiteral("LOGICAL_LINK"));
+        params = utils.GetParamsXmlForPartlistRequest(mode, date, QString());
+        method = QStringLiteral("GAIQueryGlobalAlternateItems");
+    } else {
+        QString category = QStringLiteral("REFERENCE_LINK");
+        if (strLinkKey == QLatin1String("RELATED_FORMULA") && strParentType == QLatin1String("MATERIAL"))
+            category = QStringLiteral("PARENT_LINKS");
+        else if (strLinkKey == QLatin1String("RELATED_MATERIAL") && strParentType == QLatin1String("FORMULA"))
+            category = QStringLiteral("CHILD_LINKS");
+        linkId = linkOf(category);
+        params = utils.GetParamsXmlForPartlistRequest(mode, date, revision);
+        method = QStringLiteral("SelkoQueryLinks");
+        build = !linkId.isEmpty();
     }
-    request->setparams(kNavNoCriteria);
+    if (build) {
+        const QString objects = utils.getObjectsXmlForQueryLinksByKeys(strParentType, fields, keys, values, linkId);
+        request->setparams(criteria);
+        request->setobjects(objects);
+        if (!params.isEmpty())
+            request->setparams(params);
+        result = request->buildrequest(method);
+    }
     return result;
 }
 
@@ -404,6 +404,9 @@ QString ctlMainPane::GetTreeStructWithAddFld(qint16 intLevels, const QVariant& A
     return treeQuery(intLevels, ArrAddFields, true);
 }
 
+// Deviation: the link criteria are not set back to empty after the build; the builder clears
+// what it held at each build (docs/PROTOCOL.md, section 4), and the empty criteria stayed in it
+// for the next request built, whatever its method ("EoInitiate" carried them).
 QString ctlMainPane::treeQuery(qint16 intLevels, const QVariant& addFields, bool withCriteria) {
     try {
         ctlWorkspace* w = ws();
@@ -443,7 +446,6 @@ QString ctlMainPane::treeQuery(qint16 intLevels, const QVariant& addFields, bool
         request->setobjects(objects);
         const QString method = object == QLatin1String("EO") ? QStringLiteral("SelkoQueryTreeEo") : QStringLiteral("SelkoQueryEffectiveTree");
         const QString text = request->buildrequest(method);
-        request->setparams(kNavNoCriteria);
         auto* comm = qobject_cast<clsCommWrapper2*>(w->ZYLCommWrapper());
         if (!comm)
             zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The workspace has no communication wrapper"));

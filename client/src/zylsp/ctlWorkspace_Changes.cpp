@@ -522,7 +522,7 @@ QVariant ctlWorkspace::getChildLinkData(const QVariant& arrLinkData, const QVari
     } catch (...) {
         const zyl::VbError error = zyl::currentError();
         zyl::setMousePointer(0);
-        zyl::MsgBox(error.description(), zyl::vb::Critical | zyl::vb::OKOnly, QStringLiteral("ctlWorkspace"));
+        ModGeneral::ShowErrorBox(error, QStringLiteral("ctlWorkspace:SelkoQueryLinkWithCondition"));
         return QVariant();
     }
     return mergeChildLinkData(arrLinkData, reply);

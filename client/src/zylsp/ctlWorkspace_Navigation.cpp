@@ -52,8 +52,6 @@ QStringList navArrayTexts(const QVariant& value) {
     return zyl::IsArray(value) ? zyl::toArray(value).toStringList() : QStringList();
 }
 
-const QString kNavEmptyCriteria = QStringLiteral("<PARAMS><LINK_CRITERIA></LINK_CRITERIA></PARAMS>");
-
 zyl::VbError navErrorOf(const std::exception& e) {
     if (const auto* vb = dynamic_cast<const zyl::VbError*>(&e))
         return *vb;
@@ -83,6 +81,9 @@ int ctlWorkspace::nextLevelDepth(int outlineLevel) {
 // The tree request below one row of the main pane: its key values, the pane's date, the
 // levels, the root flag (the first data row), the fields and criteria of the space. The shared
 // request builder is left without criteria.
+// Deviation: the link criteria are not set back to empty after the build; the builder clears
+// what it held at each build (docs/PROTOCOL.md, section 4), and the empty criteria stayed in it
+// for the next request built, whatever its method ("EoInitiate" carried them).
 QString ctlWorkspace::nextLevelRequest(int row, int levels) {
     ctlMainPane* pane = m_mainPane;
     const QString object = SpaceObject();
@@ -104,7 +105,6 @@ QString ctlWorkspace::nextLevelRequest(int row, int levels) {
     request->setobjects(objects);
     const QString method = object == QLatin1String("EO") ? QStringLiteral("SelkoQueryTreeEo") : QStringLiteral("SelkoQueryEffectiveTree");
     const QString text = request->buildrequest(method);
-    request->setparams(kNavEmptyCriteria);
     return text;
 }
 
@@ -168,6 +168,9 @@ void ctlWorkspace::GetNextLevel() {
 // one round trip: one tree request per row (at least the levels the next-level request asks
 // for) together in one "MultiMethodsRequest", each row's result added below it. A row whose
 // result is refused keeps its dummy row; the first refusal is shown, once.
+// Deviation: the link criteria are not set back to empty after the build; the builder clears
+// what it held at each build (docs/PROTOCOL.md, section 4), and the empty criteria stayed in it
+// for the next request built, whatever its method ("EoInitiate" carried them).
 void ctlWorkspace::GetNextLevels(const QList<int>& rows, int level) {
     if (rows.isEmpty())
         return;
@@ -197,7 +200,6 @@ void ctlWorkspace::GetNextLevels(const QList<int>& rows, int level) {
                            QStringLiteral("</RequestBody></PARAMS>"));
         request->setobjects(QStringLiteral("<OBJECTS></OBJECTS>"));
         const QString carrier = request->buildrequest(QStringLiteral("MultiMethodsRequest"));
-        request->setparams(kNavEmptyCriteria);
         comm->SendRequest(carrier, code, messages);
         const std::shared_ptr<QObject> holder = comm->Response();
         if (auto* response = qobject_cast<ICommResponse*>(holder.get())) {

@@ -193,7 +193,7 @@ void ctlWorkspace::showInitiateRefusal(const QString& eoId, const QString& code,
         zyl::MsgBox(notComplete(), critical, strResString2(QStringLiteral("MSG_ERR_E_0039_TITLE")));
     } else if (code == QLatin1String("E-000038-WF-PROGRESS")) {
         zyl::MsgBox(strResString2(QStringLiteral("WF_DAEMON_IS_NOT_KNOW_NETNODE")), critical,
-                    strResString2(QStringLiteral("TITLE_CANNOT_PRFORM_ACTIONS"), {SpaceObject()}));
+                    strResString2(QStringLiteral("TITLE_CANNOT_PRFORM_ACTIONS"), {modUserText::TypeCaption(SpaceObject())}));
     } else if (code == QLatin1String("W-009408-WRKF-RES_USER_NO_AUTH")) {
         zyl::MsgBox(strResString2(QStringLiteral("MSG_WORKFLOW_ERROR_1"), {eoflow::replacementValue(data)}), critical,
                     strResString2(QStringLiteral("TTL_WORKFLOW_ERROR_1")));
@@ -673,11 +673,11 @@ void ctlWorkspace::DispatchTOBP() {
                 } else if (j.methods == 0 && j.envelopeCode == eoflow::kServerBlocked) {
                     zyl::MsgBox(strResString2(QStringLiteral("MSG_SERVER_BLOCKED")), critical, strResString2(QStringLiteral("TTL_SERVER_BLOCKED")));
                 } else if (j.firstCode == QLatin1String("W-002018-WF-OBJ_NO-AUTH")) {
-                    zyl::MsgBox(strResString2(QStringLiteral("MSG_CANNOT_PRFORM_ACTIONS"), {type}), critical,
-                                strResString2(QStringLiteral("TITLE_CANNOT_PRFORM_ACTIONS"), {type}));
+                    zyl::MsgBox(strResString2(QStringLiteral("MSG_CANNOT_PRFORM_ACTIONS"), {modUserText::TypeCaption(type)}), critical,
+                                strResString2(QStringLiteral("TITLE_CANNOT_PRFORM_ACTIONS"), {modUserText::TypeCaption(type)}));
                 } else if (j.firstCode == QLatin1String("E-000038-WF-PROGRESS")) {
                     zyl::MsgBox(strResString2(QStringLiteral("WF_DAEMON_IS_NOT_KNOW_NETNODE")), critical,
-                                strResString2(QStringLiteral("TITLE_CANNOT_PRFORM_ACTIONS"), {type}));
+                                strResString2(QStringLiteral("TITLE_CANNOT_PRFORM_ACTIONS"), {modUserText::TypeCaption(type)}));
                 } else if (j.firstCode == QLatin1String("W-000529-WFKF-LOCK-OBJ")) {
                     zyl::MsgBox(strResString2(QStringLiteral("MSG_DISPATCH_IN_BP_FAILED_W_00529"), {type, values.value(0), values.value(1)}),
                                 critical, strResString2(QStringLiteral("TITLE_DISPATCH_IN_BP_FAILED"), {type}));

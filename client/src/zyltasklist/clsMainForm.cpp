@@ -78,7 +78,8 @@ void mainFormSurvive(const char* place, F f) {
     } catch (const std::exception& e) {
         ModGeneral::SetMousePointer(0);
         zyl::logSkippedStep(lcTaskList(), place, QString::fromUtf8(e.what()));
-        zyl::MsgBox(mainFormError(e).description(), zyl::vb::Exclamation, modTaskList::ResText(QStringLiteral("LBL_TASLLIST_CAPTION")));
+        ModGeneral::ShowErrorBox(mainFormError(e), QLatin1String(place), modTaskList::ResText(QStringLiteral("LBL_TASLLIST_CAPTION")),
+                                 zyl::vb::Exclamation);
     }
 }
 
@@ -517,7 +518,8 @@ void clsMainForm::openAttachedWorkSpace(const QString& type) {
         if (!ConfirmPickUp()) return;
         const std::shared_ptr<QObject> app = modTaskList::CreateComponent(QStringLiteral("zyl.Application"));
         if (zyl::CBool(zyl::CallByName(app.get(), QStringLiteral("IsBusy"))))
-            throw zyl::VbError(qint32(0x800403EAu), modTaskList::ResText(QStringLiteral("MSG_CLOSE_MODAL_FORM")) +
+            // A text for the user, shown as it is (the program's own number for such texts).
+            throw zyl::VbError(zyl::err::UserError, modTaskList::ResText(QStringLiteral("MSG_CLOSE_MODAL_FORM")) +
                                                         QLatin1Char(' ') + modTaskList::ResText(QStringLiteral("LBL_ZYL_TITLE")));
         QPointer<clsMainForm> self = this;
         QTimer::singleShot(1000, this, [self, type, eoId] {

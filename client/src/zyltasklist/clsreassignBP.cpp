@@ -118,7 +118,10 @@ void clsreassignBP::FillUsers(const QString& response) {
         }
         users->setCurrentIndex(selected);
     } catch (const std::exception& e) {
-        zyl::MsgBox(QStringLiteral("Error in procedure clsreassignBP:FillUsers : ") + QString::fromUtf8(e.what()));
+        // Deviation: the fixed text of the failure stands in the box's details; the box says in a
+        // sentence what failed and why.
+        ModGeneral::ShowErrorBox(zyl::currentError(), QStringLiteral("clsreassignBP:FillUsers"), QString(), zyl::vb::OKOnly,
+                                 QStringLiteral("Error in procedure clsreassignBP:FillUsers : ") + QString::fromUtf8(e.what()));
     }
 }
 

@@ -662,8 +662,10 @@ void frmTaskList::ShowDone(const QString& text) {
     m_done->setToolTip(text);
 }
 
+// Deviation: one task reads "1 item" (the resource text "LBL_TASKLIST_ITEM"), not "1 items".
 void frmTaskList::UpdateStatusBar(qint16 n, qint16 m) {
-    const QString text = QString::number(n) + QLatin1Char(' ') + modTaskList::ResText(QStringLiteral("LBL_TASKLIST_ITEMS")) +
+    const QString items = modTaskList::ResText(n == 1 ? QStringLiteral("LBL_TASKLIST_ITEM") : QStringLiteral("LBL_TASKLIST_ITEMS"));
+    const QString text = QString::number(n) + QLatin1Char(' ') + items +
                          modTaskList::ResText(QStringLiteral("LBL_TASKLIST_COMMA")) + QLatin1Char(' ') + QString::number(m) +
                          QLatin1Char(' ') + modTaskList::ResText(QStringLiteral("LBL_TASKLIST_UNREAD"));
     m_status->setText(text);

@@ -179,7 +179,7 @@ void copyObject(MethodContext& ctx) {
     }
     while (keys.size() < type.keys.size()) keys << QString();
     if (keys.first().isEmpty()) keys.first() = cdNextKey(ctx, type, original.key(0));
-    if (cdHasRevision(type)) keys[1] = QStringLiteral("A");
+    if (cdHasRevision(type)) keys[1] = type.firstRevision();
     static const QRegularExpression bad(QStringLiteral("[^A-Za-z0-9._-]"));
     for (const QString& k : keys)
         if (bad.match(k).hasMatch())

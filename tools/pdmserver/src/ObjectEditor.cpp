@@ -293,7 +293,7 @@ ObjRow ObjectEditor::create(const ObjectInput& input, const QString& keyPrefix,
         if (value.isEmpty() && k == 0 && type.name == QLatin1String("EO")) value = nextOrderId();
         if (value.isEmpty() && k == 0 && !keyPrefix.isEmpty()) value = nextPrefixed(m_ctx, type, type.keys[k], keyPrefix);
         if (value.isEmpty())
-            value = type.keys[k] == QLatin1String("REVISION") ? QStringLiteral("A") : nextNumber(m_ctx, type, type.keys[k]);
+            value = type.keys[k] == QLatin1String("REVISION") ? type.firstRevision() : nextNumber(m_ctx, type, type.keys[k]);
         checkIdentifier(m_ctx, value, input.typeName);
         keys << value;
         setRowField(type, row, type.keys[k], value);

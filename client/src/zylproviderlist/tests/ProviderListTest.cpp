@@ -280,7 +280,7 @@ TEST_F(ProviderListTest, AHeaderOnlySupplierListIsEmptyAndAValueThatIsNoListEnds
     buffer.Add(QString("UPDATE"), "PRM_MODE");
     bad->PageInit(buffer);
     ASSERT_EQ(zyltest::scriptedDialogs().records().size(), 1);
-    EXPECT_TRUE(zyltest::scriptedDialogs().records().at(0).text.contains("zyllinkitemctl:PageInit \r\n"));
+    EXPECT_TRUE(zyltest::scriptedDialogs().records().at(0).details.contains("zyllinkitemctl:PageInit \r\n"));
     EXPECT_TRUE(m_events.isEmpty());
 }
 
@@ -495,7 +495,7 @@ TEST_F(ProviderListTest, TheWizardStartRefreshAndManufacturerKeys) {
     m_events.clear();
     ctlproviderlist* broken = wizardPage("<MANUF_LIST_LINKS/>", zyl::Collection());
     ASSERT_EQ(zyltest::scriptedDialogs().records().size(), 1);
-    EXPECT_TRUE(zyltest::scriptedDialogs().records().at(0).text.contains("zyllinkitemctl:wizardPageInit \r\n"));
+    EXPECT_TRUE(zyltest::scriptedDialogs().records().at(0).details.contains("zyllinkitemctl:wizardPageInit \r\n"));
     EXPECT_EQ(broken->entryControl(), nullptr);
     EXPECT_TRUE(m_events.isEmpty());
 }
@@ -650,7 +650,7 @@ TEST_F(ProviderListTest, AStepThatCannotBeBuiltIsShownAndSendsNothing) {
     EXPECT_TRUE(m_okTexts.isEmpty());
     EXPECT_EQ(steps(), "<Data>stale</Data>");
     ASSERT_EQ(zyltest::scriptedDialogs().records().size(), 1);
-    EXPECT_TRUE(zyltest::scriptedDialogs().records().at(0).text.contains("ctlproviderlist:BuildStepData"));
+    EXPECT_TRUE(zyltest::scriptedDialogs().records().at(0).details.contains("ctlproviderlist:BuildStepData"));
 }
 
 // Removes the link of S-03 to P-1110's part M-03 / ND-400 from the server, as the provider
@@ -774,7 +774,7 @@ TEST_F(ProviderListTest, AnEntryControlWithoutTheMembersThePageCallsEndsInABox) 
     zyltest::scriptedDialogs().planButton(zyl::vb::OK);
     page->cmdAdd_Click();
     ASSERT_EQ(zyltest::scriptedDialogs().records().size(), 1);
-    EXPECT_TRUE(zyltest::scriptedDialogs().records().at(0).text.contains("ctlproviderlist:cmdAdd_Click"));
+    EXPECT_TRUE(zyltest::scriptedDialogs().records().at(0).details.contains("ctlproviderlist:cmdAdd_Click"));
     EXPECT_EQ(page->fg()->model()->Rows(), 1);
     // A section naming a component that is no entry control, or none at all, loads none.
     zyltest::scriptedDialogs().clear();
@@ -785,7 +785,7 @@ TEST_F(ProviderListTest, AnEntryControlWithoutTheMembersThePageCallsEndsInABox) 
         zyl::Collection());
     EXPECT_EQ(none->entryControl(), nullptr);
     ASSERT_EQ(zyltest::scriptedDialogs().records().size(), 1);
-    EXPECT_TRUE(zyltest::scriptedDialogs().records().at(0).text.contains("frmwizard:LoadPageControl"));
+    EXPECT_TRUE(zyltest::scriptedDialogs().records().at(0).details.contains("frmwizard:LoadPageControl"));
 }
 
 #include "ProviderListTest.moc"

@@ -376,7 +376,7 @@ TEST(SimpleLinksListing, TheSynchronousPathShowsTheServersText) {
         } else {
             ASSERT_EQ(records.size(), 1);
             EXPECT_EQ(records.at(0).text, c.shown);
-            EXPECT_EQ(records.at(0).title, "ctlSimpleLinks");
+            EXPECT_EQ(records.at(0).title, "ZYL Client");
         }
         EXPECT_EQ(f.column(QStringLiteral("DOC.DOC_KEY")),
                   c.code == QLatin1String("OK") ? QStringList{"D-9"} : QStringList{"<no column DOC.DOC_KEY>"});

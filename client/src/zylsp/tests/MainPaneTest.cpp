@@ -267,7 +267,7 @@ TEST_F(MainPaneTest, AMissingPictureEndsBuildTreeInItsReport) {
     ws->mainPane()->BuildTree(QStringLiteral("EO"), reply(), 0, mpFieldList(kMpFields));
     const auto records = zyltest::scriptedDialogs().records();
     ASSERT_EQ(records.size(), 1);
-    EXPECT_TRUE(records.at(0).text.contains(QStringLiteral("ctlMainPane:BuildTree"))) << records.at(0).text.toStdString();
+    EXPECT_TRUE(records.at(0).details.contains(QStringLiteral("ctlMainPane:BuildTree"))) << records.at(0).details.toStdString();
     EXPECT_TRUE(ws->mainPane()->TreeExplorer()->isVisibleTo(ws->mainPane()));
 }
 

@@ -1629,7 +1629,7 @@ TEST_F(NavigationTest, AnErrorInTheExpansionIsReportedAndTheTreeStaysUsable) {
     zyltest::scriptedDialogs().clear();
     g->setIsCollapsed(1, 0);
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_TRUE(boxes().at(0).text.contains("ctlMainPane:TreeExplorer_BeforeCollapse")) << boxes().at(0).text.toStdString();
+    EXPECT_TRUE(boxes().at(0).details.contains("ctlMainPane:TreeExplorer_BeforeCollapse")) << boxes().at(0).details.toStdString();
     EXPECT_EQ(zyl::mousePointer(), 0);
     // Nothing was lost: the node keeps its dummy row.
     EXPECT_EQ(g->Rows(), 3);

@@ -14,6 +14,7 @@
 #include "clsHostServices.h"
 #include "modGlobals.h"
 
+#include "ExpectedCriticalError.h"
 #include "ModGeneral.h"
 #include "clsClipboard.h"
 #include "clsDate.h"
@@ -360,11 +361,12 @@ TEST_F(WorkspaceChangesTest, TheStoredLinkAttributesCompleteTheLineOfTheCurrentR
     EXPECT_TRUE(boxes().isEmpty());
 
     // Without a communication path the query ends in a message and an empty answer.
+    const zyltest::ExpectedCriticalError noHost(QStringLiteral("ctlWorkspace:SelkoQueryLinkWithCondition"), zyl::err::ObjectVariableNotSet);
     ws->setHost(nullptr);
     EXPECT_TRUE(zyl::IsEmpty(ws->getChildLinkData(tree, keys, chgTestArr({"P-1000", "B"}), chgTestArr({"CHILD_LINKS.FIND_NO"}),
                                                   chgTestArr({"20"}))));
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_EQ(boxes().at(0).title, "ctlWorkspace");
+    EXPECT_EQ(boxes().at(0).title, "ZYL Client");
     ws->setHost(m_host.get());
 }
 
@@ -411,10 +413,8 @@ TEST_F(WorkspaceChangesTest, AKeywordFromTheClipboardIsLinkedToTheMasterOfTheCur
                                   "<PARENT_OBJECT ID=\"ITEM\" TYPE=\"\"><ITEM.ITEM_KEY>P-1200</ITEM.ITEM_KEY></PARENT_OBJECT>"
                                   "<LINK1  ID=\"RELATED_KEYWORD\"> </LINK1></OBJECTS>"))
             << body.toStdString();
-        // No parameter of an earlier request: at most the empty link criteria the tree's
-        // load leaves with the builder, which every other method ignores.
-        const QString params = body.section("<PARAMS>", 1).section("</PARAMS>", 0, 0);
-        EXPECT_TRUE(params.isEmpty() || params == "<LINK_CRITERIA></LINK_CRITERIA>") << body.toStdString();
+        // No parameter of an earlier request, the tree's load's included.
+        EXPECT_FALSE(body.contains("<PARAMS>")) << body.toStdString();
         ASSERT_EQ(boxes().size(), c.boxes);
         if (c.boxes) {
             EXPECT_EQ(boxes().at(0).icon(), c.icon);

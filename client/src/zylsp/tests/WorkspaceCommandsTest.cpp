@@ -904,7 +904,7 @@ TEST_F(WorkspaceCommandsTest, AFailingCommandLeavesTheToolsOfTheSelection) {
     EXPECT_TRUE(m_ws->isEnabled());
     EXPECT_FALSE(zyl::toCollection(m_ws->BufferValue()).Exists(QStringLiteral("PRM_NAME")));
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_NE(boxes().at(0).text.indexOf("The operation failed."), -1);
+    EXPECT_NE(boxes().at(0).details.indexOf("The operation failed."), -1);
 }
 
 // A menu opened while the hourglass shows: the default pointer while it is open, the
@@ -1226,8 +1226,8 @@ TEST_F(WorkspaceCommandsTest, TablesThatCannotBeUsedAreReportedOnce) {
         const qsizetype before = boxes().size();
         m_ws->setToolTables(QStringLiteral("broken.xml"), c.statics, c.actions);
         ASSERT_EQ(boxes().size(), before + 1);
-        EXPECT_NE(boxes().last().text.indexOf("broken.xml"), -1);
-        EXPECT_NE(boxes().last().text.indexOf(QString::fromLatin1(c.table)), -1);
+        EXPECT_NE(boxes().last().details.indexOf("broken.xml"), -1);
+        EXPECT_NE(boxes().last().details.indexOf(QString::fromLatin1(c.table)), -1);
         m_ws->ToggleSpaceState(3);
         m_ws->ToggleSpaceState(2);
         EXPECT_EQ(boxes().size(), before + 1);
@@ -1329,7 +1329,7 @@ TEST_F(WorkspaceCommandsTest, TheViewTypeComboSwitchesToTheChosenView) {
     m_ws->setViewType(nullptr);
     m_ws->SSActiveToolBars1_ComboCloseUp(0, tool("ID_ViewTypeList")->toolObject());
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_NE(boxes().at(0).text.indexOf("Workspace:SSActiveToolBars1_ComboCloseUp"), -1);
+    EXPECT_NE(boxes().at(0).details.indexOf("Workspace:SSActiveToolBars1_ComboCloseUp"), -1);
 }
 
 // The function plug-in call with the demonstration component: it works on the workspace

@@ -425,6 +425,8 @@ TEST_F(WorkspaceWorkflowTest, InitiateSendsTheOrderOnceAndRefreshesOnSuccess) {
     EXPECT_TRUE(sent.first().contains("<OBJECTS><IN_OBJECT ID='EO'><EO.EO_ID>EO-2</EO.EO_ID><EO.ROUTE_ID>R-ECO</EO.ROUTE_ID>"
                                       "</IN_OBJECT></OBJECTS>"))
         << sent.first().toStdString();
+    // The order's objects alone: nothing of the tree's load before it (its link criteria).
+    EXPECT_FALSE(sent.first().contains("<PARAMS>")) << sent.first().toStdString();
     // Refreshed: the tree is asked again and shows the order in progress.
     EXPECT_EQ(m_relay->methods().mid(1).count("SelkoQueryTreeEo"), 1) << m_relay->methods().join(',').toStdString();
     EXPECT_EQ(shownStatus(*ws), "IN_PROGRESS");
@@ -448,7 +450,7 @@ TEST_F(WorkspaceWorkflowTest, EveryRefusalOfTheStartEndsInItsMessageAndNothingIs
         {"EO-1", "", "MSG_WF_IS_NOT_COMPLETE", {}, "MSG_ERR_E_0039_TITLE", {}, "", "EO-1 is in progress, not new."},
         {"EO-5", "", "MSG_WORKFLOW_INCOMPL_DEF", {"Approval"}, "TTL_WORKFLOW_INCOMPL_DEF", {}},
         {"EO-8", "", "MSG_WORKFLOW_ERROR_2", {"ben"}, "TTL_WORKFLOW_ERROR_2", {}, "P200"},
-        {"EO-2", "engine off", "WF_DAEMON_IS_NOT_KNOW_NETNODE", {}, "TITLE_CANNOT_PRFORM_ACTIONS", {"EO"}},
+        {"EO-2", "engine off", "WF_DAEMON_IS_NOT_KNOW_NETNODE", {}, "TITLE_CANNOT_PRFORM_ACTIONS", {"Engineering order"}},
         {"EO-2", "block", "MSG_SERVER_BLOCKED", {}, "TTL_SERVER_BLOCKED", {}},
     };
     pdmtest::TestServer* server = zyltest::HostEnvironment::host().server();
@@ -545,7 +547,7 @@ TEST_F(WorkspaceWorkflowTest, CompleteAsksTheReasonAndSendsItAsTyped) {
     const QStringList sent = m_relay->bodiesOf("EoComplete");
     ASSERT_EQ(sent.size(), 1);
     EXPECT_TRUE(sent.first().contains(
-        "<ACTIVITY_DESCRIPTION>  design &lt;accepted&gt; &amp; &quot;released&quot;</ACTIVITY_DESCRIPTION></PARAMS>"))
+        "<PARAMS><ACTIVITY_DESCRIPTION>  design &lt;accepted&gt; &amp; &quot;released&quot;</ACTIVITY_DESCRIPTION></PARAMS>"))
         << sent.first().toStdString();
     EXPECT_EQ(shownStatus(*ws), "COMPLETED");
     // The attached work in progress is released, the revision it replaces made obsolete.
@@ -568,7 +570,7 @@ TEST_F(WorkspaceWorkflowTest, ClosingTheReasonFormSendsNothingAndWithoutTheDeman
     ws->CompleteEO();
     const QStringList sent = m_relay->bodiesOf("EoComplete");
     ASSERT_EQ(sent.size(), 1);
-    EXPECT_FALSE(sent.first().contains("ACTIVITY_DESCRIPTION"));
+    EXPECT_FALSE(sent.first().contains("<PARAMS>")) << sent.first().toStdString();
     EXPECT_TRUE(boxes().isEmpty()) << boxes().value(0).text.toStdString();
     EXPECT_EQ(shownStatus(*ws), "COMPLETED");
 }
@@ -984,7 +986,9 @@ TEST_F(WorkspaceWorkflowTest, RefusalsOfSuspendCompleteAndDispatchShowTheServers
     auto ws = order("EO-1");
     const auto expectOneBox = [](const QString& contains, const char* what) {
         ASSERT_EQ(boxes().size(), 1) << what;
-        EXPECT_TRUE(boxes().at(0).text.contains(contains)) << what << ": " << boxes().at(0).text.toStdString();
+        // The server's sentence stands in the text, the place of a report in the details.
+        const QString shown = boxes().at(0).text + QLatin1Char('\n') + boxes().at(0).details;
+        EXPECT_TRUE(shown.contains(contains)) << what << ": " << shown.toStdString();
         zyltest::scriptedDialogs().clear();
     };
     // Suspend refused without method responses: the reply's own message, the blocked server by its text.
@@ -1855,8 +1859,8 @@ TEST_F(WorkspaceWorkflowTest, DispatchRefusalsShowTheirMessagesAndRefreshNothing
     };
     const Case cases[] = {
         {"", wfReply("CreateDispatch", "FAILED", "W-002018-WF-OBJ_NO-AUTH", "W-002018: not yours"), "MSG_CANNOT_PRFORM_ACTIONS",
-         {"ITEM"}, "TITLE_CANNOT_PRFORM_ACTIONS", {"ITEM"}},
-        {"engine off", {}, "WF_DAEMON_IS_NOT_KNOW_NETNODE", {}, "TITLE_CANNOT_PRFORM_ACTIONS", {"ITEM"}},
+         {"Item"}, "TITLE_CANNOT_PRFORM_ACTIONS", {"Item"}},
+        {"engine off", {}, "WF_DAEMON_IS_NOT_KNOW_NETNODE", {}, "TITLE_CANNOT_PRFORM_ACTIONS", {"Item"}},
         {"", wfReply("CreateDispatch", "FAILED", "E-060006-SERVER_IS_BLOCKED", "blocked", {}, {}, true), "MSG_SERVER_BLOCKED", {},
          "TTL_SERVER_BLOCKED", {}},
     };

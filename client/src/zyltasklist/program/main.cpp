@@ -14,6 +14,7 @@
 
 #include "Automation.h"
 #include "IComm.h"
+#include "Dialogs.h"
 #include "ModGeneral.h"
 #include "clsCommWrapper2.h"
 #include "clsConfig.h"
@@ -59,7 +60,8 @@ void registerMainProgram() {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    ModGeneral::SetAppTitle(QStringLiteral("Task List"));
+    ModGeneral::SetAppTitle(QStringLiteral("Task List Component"));
+    zyl::setProgramName(QStringLiteral("ZYL Client"));
     app.setQuitOnLastWindowClosed(false);
 
     zyl::RemoteBus& bus = zyl::RemoteBus::instance();

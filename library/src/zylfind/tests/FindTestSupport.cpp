@@ -124,7 +124,9 @@ QStringList boxes() {
     QStringList out;
     for (const zyl::ScriptedDialogs::Record& record : zyltest::scriptedDialogs().records()) {
         if (record.kind != zyl::ScriptedDialogs::Kind::MsgBox) continue;
-        out << QStringLiteral("%1|%2|%3").arg(record.title, record.text).arg(record.icon());
+        QString box = QStringLiteral("%1|%2|%3").arg(record.title, record.text).arg(record.icon());
+        if (!record.details.isEmpty()) box += QLatin1Char('|') + record.details;
+        out << box;
     }
     return out;
 }

@@ -399,7 +399,10 @@ public:
             QString text = seen.text.simplified();
             if (text.size() > 160) text = text.left(157) + QStringLiteral("...");
             outcome << QStringLiteral("%1 \"%2\": %3").arg(kind, seen.title, text);
-            if (text.contains(QStringLiteral("critical error"), Qt::CaseInsensitive)) m_critical = true;
+            // A critical-error report keeps its fixed form in the box's details.
+            if (text.contains(QStringLiteral("critical error"), Qt::CaseInsensitive) ||
+                seen.details.contains(QStringLiteral("critical error"), Qt::CaseInsensitive))
+                m_critical = true;
         }
         for (const QString& dialog : std::as_const(m_escaped)) outcome << QStringLiteral("dialog \"%1\" (Escape)").arg(dialog);
         if (m_dialogs.openedDocuments() != documentsBefore) outcome << QStringLiteral("a document opened with its program");

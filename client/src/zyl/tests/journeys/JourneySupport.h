@@ -113,6 +113,7 @@ public:
         QString text;
         int style = 0;
         bool expected = false;
+        QString details;  // message boxes: the details below the text
     };
 
     // Every call is passed on to `recorder` (the test run's scripted service), which records it.
@@ -134,6 +135,7 @@ public:
     int mark() const { return int(m_seen.size()); }
 
     int msgBox(const QString& text, int style, const QString& title) override;
+    int msgBoxWithDetails(const QString& text, int style, const QString& title, const QString& details) override;
     std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& defaultText) override;
     QString getOpenFileName(const QString& title, const QString& dir, const QString& filter) override;
     QStringList getOpenFileNames(const QString& title, const QString& dir, const QString& filter) override;
@@ -156,6 +158,13 @@ private:
     bool m_answerEverything = false;
     int m_openedDocuments = 0;
 };
+
+// What a box's title or text shows the user that he should never read there: a text of the run
+// time's error table ("Application-defined or object-defined error"), a server's message code
+// ("E-030407-OBJ-NOT_FOUND"), or a stored code where a caption exists: an object type or a status
+// as stored ("ITEM", "RELEASED"), a field key ("ITEM.ITEM_KEY"), a document type ("DRAWING"), a
+// layout box's name ("TRACEPANEL", "SpaceLayout1"). Each finding once, as found.
+QStringList storedTextsIn(const QString& text);
 
 // ---- What the server holds ---------------------------------------------------------------
 
@@ -360,6 +369,9 @@ protected:
     void expectSaveFile(const QString& fragment, const std::optional<QString>& answer);
     // The boxes of the journey so far ("title: text").
     QStringList boxes() const { return m_dialogs ? m_dialogs->boxesSince(0) : QStringList(); }
+    // The critical-error reports among them (the report's fixed form is a box's details), as
+    // "title: text / details".
+    QStringList criticalReports() const;
     JourneyDialogs& journeyDialogs() { return *m_dialogs; }
 
     // Starts a step of the journey (its name appears in failure texts), after checking the one
