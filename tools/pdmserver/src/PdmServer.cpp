@@ -582,9 +582,12 @@ bool PdmServer::runTurn(ProtocolRun& run, Worker& worker, qint64 turnMs, qint64 
         bool refused = false;  // by the method's own checks, before it waited for the lock
         if (method && method->badValue.isEmpty() && methodTable().value(method->name).writes &&
             !(refused = refusedBeforeWriting(*method, *run.auth, ci, run.http, worker, run.reply))) {
-            // While the writers ahead hold the lock, a request whose turn is over lets the
+            // While the writers ahead hold the lock, a costly request whose turn is over lets the
             // requests waiting for a worker go first: its method has not started. A costly
-            // request's writer gives way to those of short ones (WriteLock.h).
+            // request's writer gives way to those of short ones (WriteLock.h). A short writer keeps
+            // its place in line: it waits for the transaction under way and the short writers
+            // before it, no longer (sent to the back of the queue, it lost its place to the writers
+            // of large check-outs, and a small write beside them waited for several).
             const bool costly = run.longestTurnMs >= kCostlyTurnMs || run.http.body.size() > kShortRequestBytes ||
                                 (run.auth && !run.auth->passwordChecked &&
                                  (sessionCost(run.auth->sessionId) == Cost::Costly ||
@@ -598,7 +601,7 @@ bool PdmServer::runTurn(ProtocolRun& run, Worker& worker, qint64 turnMs, qint64 
             std::optional<WriteLock::ShortWaiter> waiting;
             if (!costly) waiting.emplace(m_writeLock);
             while (!m_writeLock.tryLockFor(2, costly, waiting ? &*waiting : nullptr))
-                if (over()) return false;
+                if (costly && over()) return false;
             writing = std::unique_lock<WriteLock>(m_writeLock, std::adopt_lock);
         }
         // The lock is given up as soon as the method is done; a commit that made the log long

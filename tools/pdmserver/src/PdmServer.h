@@ -184,7 +184,7 @@ private:
     // Runs the request's next methods (a carrier's inner methods one by one) until it is
     // answered (true), or, with `turnMs` >= 0, until it has run that long (`usedMs` of it
     // before the call) and another job waits (false: it goes on from there in a later turn,
-    // on any worker). A turn ends between two methods, or while it waits for the write lock.
+    // on any worker). A turn ends between two methods, or while a costly writer waits for the write lock.
     bool runTurn(ProtocolRun& run, Worker& worker, qint64 turnMs, qint64 usedMs = 0);
     // The copy of the log a commit of the run claimed (WriteLock.h), made on the worker's
     // connection once the run's turn is over, and ended for the writers waiting on it.
