@@ -384,9 +384,7 @@ void LinkEditor::requireNoCycle(const LinkTarget& target) {
 void LinkEditor::requireOpenOrder(const LinkTarget& target) {
     Statement st = m_ctx.db.prepare(QStringLiteral("SELECT \"STATUS\" FROM \"EO\" WHERE \"EO_ID\"=?"));
     st.bind(1, target.from.keys.value(0));
-    if (st.step() && st.text(0) == QLatin1String("COMPLETED"))
-        m_ctx.fail(rc::FAILED, QStringLiteral("W-002015-WF-EO-COMP"),
-                   QStringLiteral("the engineering order %1 is completed").arg(target.from.keys.value(0)));
+    if (st.step()) pdm::requireOpenOrder(m_ctx, target.from.keys.value(0), st.text(0));
 }
 
 // An object that another open order holds locked is attached to no further order.
@@ -395,8 +393,8 @@ void LinkEditor::requireUnlockedElsewhere(const LinkTarget& target) {
     const QString where = ObjectStore::linkEndMatch(QStringLiteral("TO"), target.to, binds);
     Statement st = m_ctx.db.prepare(
         QStringLiteral("SELECT l.\"FROM_K1\" FROM %1 l JOIN \"EO\" e ON e.\"EO_ID\"=l.\"FROM_K1\" WHERE %2 AND "
-                       "l.\"FROM_TYPE\"='EO' AND l.\"FROM_K1\"<>? AND l.\"LOCK_TYPE\"='Locked' AND e.\"STATUS\"<>'COMPLETED'")
-            .arg(quoteIdent(target.def->table), where));
+                       "l.\"FROM_TYPE\"='EO' AND l.\"FROM_K1\"<>? AND l.\"LOCK_TYPE\"='Locked' AND e.\"STATUS\" NOT IN %3")
+            .arg(quoteIdent(target.def->table), where, QLatin1String(kClosedOrderStatuses)));
     binds << target.from.keys.value(0);
     st.bindAll(binds);
     if (st.step())

@@ -83,9 +83,7 @@ void writeOrderReply(MethodContext& ctx, const QString& eo) {
     if (!rows.isEmpty()) ObjectEditor(ctx).writeReply(rows.first(), QStringLiteral("EO"));
 }
 
-bool isClosed(const Order& o) {
-    return o.status == QLatin1String("COMPLETED") || o.status == QLatin1String("CANCELLED");
-}
+bool isClosed(const Order& o) { return orderClosed(o.status); }
 
 // The author, the responsible or a GENERAL ADMINISTRATOR.
 void requireOwner(MethodContext& ctx, const Order& o, const QString& action) {
@@ -418,6 +416,17 @@ void queryNewEoId(MethodContext& ctx) {
 }
 
 }  // namespace eoorders
+
+bool orderClosed(const QString& status) {
+    return status == QLatin1String("COMPLETED") || status == QLatin1String("CANCELLED");
+}
+
+void requireOpenOrder(MethodContext& ctx, const QString& eoId, const QString& status) {
+    if (orderClosed(status))
+        ctx.fail(rc::FAILED, eoorders::kCompleted,
+                 QStringLiteral("the engineering order %1 is %2: a completed or cancelled order does not change any more")
+                     .arg(eoId, status));
+}
 
 void addEoOrderMethods(MethodTable& table) {
     table.insert(QStringLiteral("EoInitiate"), {&eoorders::eoInitiate, true});

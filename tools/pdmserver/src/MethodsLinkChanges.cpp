@@ -9,12 +9,14 @@
 // one changes nothing.
 
 #include "LinkEditor.h"
+#include "Limits.h"
 #include "Methods.h"
 #include "Rights.h"
 #include "Values.h"
 #include "Xml.h"
 
 #include <QSet>
+#include <QStringTokenizer>
 
 namespace pdm {
 
@@ -77,9 +79,7 @@ QString linkChangesOrderStatus(MethodContext& ctx, const QString& eoId) {
 }
 
 void linkChangesRequireOpenOrder(MethodContext& ctx, const QString& eoId) {
-    if (linkChangesOrderStatus(ctx, eoId) == QLatin1String("COMPLETED"))
-        ctx.fail(rc::FAILED, QStringLiteral("W-002015-WF-EO-COMP"),
-                 QStringLiteral("the engineering order %1 is completed").arg(eoId));
+    requireOpenOrder(ctx, eoId, linkChangesOrderStatus(ctx, eoId));
 }
 
 // The user's right to change the object (as for changing it); it must be one the user may
@@ -144,14 +144,70 @@ StepsRequest linkChangesStepsRequest(MethodContext& ctx) {
     return r;
 }
 
-// The step identifiers of the parameter STEPS ("10;20"); a request naming none fails.
+// The step identifiers of the parameter STEPS ("10;20"), each once, in the order named; a
+// request naming none fails, and one naming more than the limit (docs/PROTOCOL.md, section 5.4)
+// is refused as soon as the names read pass it, before anything is looked up.
 QStringList linkChangesSteps(MethodContext& ctx) {
+    const QString text = ctx.param("STEPS");
+    const int limit = requestLimits().maxSteps;
     QStringList steps;
-    for (const QString& step : ctx.param("STEPS").split(QLatin1Char(';'), Qt::SkipEmptyParts))
-        if (!step.trimmed().isEmpty() && !steps.contains(step.trimmed())) steps << step.trimmed();
+    QSet<QStringView> seen;
+    for (const QStringView piece : QStringTokenizer(text, u';', Qt::SkipEmptyParts)) {
+        const QStringView step = piece.trimmed();
+        if (step.isEmpty() || seen.contains(step)) continue;
+        if (steps.size() >= limit)
+            throw RequestRefused(kCodeTooManySteps, QStringLiteral("STEPS names more than %1 steps").arg(limit));
+        seen.insert(step);
+        steps << step.toString();
+    }
     if (steps.isEmpty())
         ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"), QStringLiteral("STEPS names no step"));
     return steps;
+}
+
+// A change of an object's attachments to steps of an order: the request read and every refusal
+// that needs no write (the order and the object, the user's rights on them, an open order, the
+// steps named), so that the method's check before the write lock and the method under it make
+// the same ones.
+struct StepsChange {
+    StepsRequest r;
+    QStringList steps;
+};
+
+StepsChange linkChangesStepsChange(MethodContext& ctx, bool attach) {
+    StepsChange c;
+    c.r = linkChangesStepsRequest(ctx);
+    linkChangesRequireRight(ctx, QStringLiteral("EO"), {c.r.eoId});
+    linkChangesRequireObject(ctx, c.r.object, attach);
+    linkChangesRequireOpenOrder(ctx, c.r.eoId);
+    c.steps = linkChangesSteps(ctx);
+    return c;
+}
+
+// The values of one column of a statement's rows.
+QSet<QString> linkChangesColumn(Statement st) {
+    QSet<QString> values;
+    while (st.step()) values.insert(st.text(0));
+    return values;
+}
+
+// The steps of the order's route.
+QSet<QString> linkChangesRouteSteps(MethodContext& ctx, const StepsRequest& r) {
+    Statement st = ctx.db.prepare(QStringLiteral("SELECT \"STEP_ID\" FROM \"EO_ROUTE_STEP\" WHERE \"EO_ID\"=? AND \"ROUTE_ID\"=?"));
+    st.bind(1, r.eoId).bind(2, r.routeId);
+    return linkChangesColumn(std::move(st));
+}
+
+// The steps of the order's route the object is attached to.
+QSet<QString> linkChangesAttachedSteps(MethodContext& ctx, const StepsRequest& r) {
+    QVariantList binds{r.eoId, r.routeId};
+    binds << linkChangesToBinds(r.object);
+    Statement st = ctx.db.prepare(QStringLiteral("SELECT \"FROM_K3\" FROM %1 WHERE \"FROM_TYPE\"='EO_ROUTE_STEP' AND \"FROM_K1\"=? AND "
+                                                 "\"FROM_K2\"=? AND ")
+                                      .arg(r.table) +
+                                  QLatin1String(kLinkChangesToMatch));
+    st.bindAll(binds);
+    return linkChangesColumn(std::move(st));
 }
 
 // ---- methods ----------------------------------------------------------------------------------
@@ -268,10 +324,16 @@ void unAuthorizeToProject(MethodContext& ctx) {
     const QList<ObjRow> rows = rights.find(ObjKey{parent.type, parent.keys.mid(0, 1)});
     if (rows.isEmpty()) ctx.notFound(parent);
     rights.requireWrite(rows.first());
+    // Each project once: a request naming one many times costs no more than naming it once.
     QStringList projects;
+    QSet<QString> named;
     for (pugi::xml_node child = ctx.call.objects.first_child(); child; child = child.next_sibling()) {
         const QString name = QString::fromUtf8(child.name());
-        if (name.startsWith(QLatin1String("Object"))) projects << linkChangesText(child, "id");
+        if (!name.startsWith(QLatin1String("Object"))) continue;
+        const QString project = linkChangesText(child, "id");
+        if (named.contains(project)) continue;
+        named.insert(project);
+        projects << project;
     }
     if (projects.isEmpty())
         ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"), QStringLiteral("the request names no project"));
@@ -480,13 +542,13 @@ void eoObjectSteps(MethodContext& ctx) {
 // "EoAttachObjectToSteps": an object attached to the order attached also to the steps named
 // (STEPS "10;20"), with the lock of its attachment to the order; a step it is attached to
 // already stays as it is. The object must be attached to the order itself, and every step
-// must be one of the order's route.
+// must be one of the order's route. The route's steps and the object's attachments are read
+// once: the method costs a look-up per step named, whatever the route.
+void checkAttachObjectToSteps(MethodContext& ctx) { linkChangesStepsChange(ctx, true); }
+
 void eoAttachObjectToSteps(MethodContext& ctx) {
-    const StepsRequest r = linkChangesStepsRequest(ctx);
-    const QStringList steps = linkChangesSteps(ctx);
-    linkChangesRequireRight(ctx, QStringLiteral("EO"), {r.eoId});
-    linkChangesRequireObject(ctx, r.object, true);
-    linkChangesRequireOpenOrder(ctx, r.eoId);
+    const StepsChange c = linkChangesStepsChange(ctx, true);
+    const StepsRequest& r = c.r;
     linkChangesRequireNotAffected(ctx, r.object);
     QVariantList binds{r.eoId};
     binds << linkChangesToBinds(r.object);
@@ -500,21 +562,14 @@ void eoAttachObjectToSteps(MethodContext& ctx) {
                      .arg(r.object.type->name, r.object.keys.join(QLatin1Char(' ')), r.eoId));
     const QString lock = onOrder.text(0).isEmpty() ? QStringLiteral("Unlocked") : onOrder.text(0);
     const QString revision = onOrder.text(1);
-    for (const QString& step : steps) {
-        Statement known = ctx.db.prepare(
-            QStringLiteral("SELECT 1 FROM \"EO_ROUTE_STEP\" WHERE \"EO_ID\"=? AND \"ROUTE_ID\"=? AND \"STEP_ID\"=?"));
-        known.bind(1, r.eoId).bind(2, r.routeId).bind(3, step);
-        if (!known.step())
+    const QSet<QString> route = linkChangesRouteSteps(ctx, r);
+    for (const QString& step : c.steps)
+        if (!route.contains(step))
             ctx.fail(rc::FAILED, QStringLiteral("E-030407-OBJ-NOT_FOUND"),
                      QStringLiteral("the route %1 of %2 has no step %3").arg(r.routeId, r.eoId, step));
-        QVariantList stepBinds{r.eoId, r.routeId, step};
-        stepBinds << linkChangesToBinds(r.object);
-        Statement there = ctx.db.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE \"FROM_TYPE\"='EO_ROUTE_STEP' AND \"FROM_K1\"=? AND "
-                                                        "\"FROM_K2\"=? AND \"FROM_K3\"=? AND ")
-                                             .arg(r.table) +
-                                         QLatin1String(kLinkChangesToMatch));
-        there.bindAll(stepBinds);
-        if (there.step()) continue;
+    const QSet<QString> attached = linkChangesAttachedSteps(ctx, r);
+    for (const QString& step : c.steps) {
+        if (attached.contains(step)) continue;
         linkChangesExec(ctx.db,
                         QStringLiteral("INSERT INTO %1 (\"FROM_TYPE\",\"FROM_K1\",\"FROM_K2\",\"FROM_K3\",\"TO_TYPE\",\"TO_K1\","
                                        "\"TO_K2\",\"LOCK_TYPE\") VALUES ('EO_ROUTE_STEP',?,?,?,?,?,?,?)")
@@ -525,14 +580,15 @@ void eoAttachObjectToSteps(MethodContext& ctx) {
 
 // "EoDetachObjectFromSteps": the object detached from the steps named (STEPS "10;20"); it
 // stays attached to the order. Fails when it was attached to none of them.
+void checkDetachObjectFromSteps(MethodContext& ctx) { linkChangesStepsChange(ctx, false); }
+
 void eoDetachObjectFromSteps(MethodContext& ctx) {
-    const StepsRequest r = linkChangesStepsRequest(ctx);
-    const QStringList steps = linkChangesSteps(ctx);
-    linkChangesRequireRight(ctx, QStringLiteral("EO"), {r.eoId});
-    linkChangesRequireObject(ctx, r.object, false);
-    linkChangesRequireOpenOrder(ctx, r.eoId);
+    const StepsChange c = linkChangesStepsChange(ctx, false);
+    const StepsRequest& r = c.r;
+    const QSet<QString> attached = linkChangesAttachedSteps(ctx, r);
     int removed = 0;
-    for (const QString& step : steps) {
+    for (const QString& step : c.steps) {
+        if (!attached.contains(step)) continue;
         QVariantList binds{r.eoId, r.routeId, step};
         binds << linkChangesToBinds(r.object);
         removed += linkChangesExec(ctx.db,
@@ -545,7 +601,7 @@ void eoDetachObjectFromSteps(MethodContext& ctx) {
     if (removed == 0)
         ctx.fail(rc::FAILED, kLinkNotFound,
                  QStringLiteral("%1 %2 is not attached to the step %3 of %4")
-                     .arg(r.object.type->name, r.object.keys.join(QLatin1Char(' ')), steps.join(QStringLiteral(", ")), r.eoId));
+                     .arg(r.object.type->name, r.object.keys.join(QLatin1Char(' ')), c.steps.join(QStringLiteral(", ")), r.eoId));
 }
 
 }  // namespace
@@ -561,8 +617,8 @@ void addLinkChangeMethods(MethodTable& table) {
     table.insert(QStringLiteral("StepObjectResponse"), {&stepObjectResponse, true});
     table.insert(QStringLiteral("StepObjectResponseWithoutConnection"), {&stepObjectResponse, true});
     table.insert(QStringLiteral("EoObjectSteps"), {&eoObjectSteps});
-    table.insert(QStringLiteral("EoAttachObjectToSteps"), {&eoAttachObjectToSteps, true});
-    table.insert(QStringLiteral("EoDetachObjectFromSteps"), {&eoDetachObjectFromSteps, true});
+    table.insert(QStringLiteral("EoAttachObjectToSteps"), {&eoAttachObjectToSteps, true, false, &checkAttachObjectToSteps});
+    table.insert(QStringLiteral("EoDetachObjectFromSteps"), {&eoDetachObjectFromSteps, true, false, &checkDetachObjectFromSteps});
 }
 
 }  // namespace pdm

@@ -10,7 +10,6 @@
 #include "WorkRule.h"
 #include "Xml.h"
 
-#include <QRegularExpression>
 
 namespace pdm {
 
@@ -180,11 +179,7 @@ void copyObject(MethodContext& ctx) {
     while (keys.size() < type.keys.size()) keys << QString();
     if (keys.first().isEmpty()) keys.first() = cdNextKey(ctx, type, original.key(0));
     if (cdHasRevision(type)) keys[1] = type.firstRevision();
-    static const QRegularExpression bad(QStringLiteral("[^A-Za-z0-9._-]"));
-    for (const QString& k : keys)
-        if (bad.match(k).hasMatch())
-            ctx.fail(rc::FAILED, QStringLiteral("E-000018-TRANS-INVLD_IDENT_FLD_VAL"),
-                     QStringLiteral("%1 is invalid in identifier %2, in class %3").arg(bad.match(k).captured(0), k, type.name));
+    for (int k = 0; k < keys.size(); ++k) editor.checkKeyValue(type, type.keys.at(k), keys.at(k), type.name);
     if (!ctx.store.find(ObjKey{&type, keys.mid(0, 1)}).isEmpty())
         ctx.fail(rc::FAILED, QStringLiteral("E-000402-TRANS-DUPLICATEDKEY"),
                  QStringLiteral("%1 %2 exists already").arg(type.name, keys.first()));

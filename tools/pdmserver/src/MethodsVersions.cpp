@@ -160,6 +160,10 @@ void checkOutObject(MethodContext& ctx) {
                  QStringLiteral("%1 %2 is %3, not released").arg(row.type->name, verText(row), status));
     QString revision = ctx.param("NewRevision").trimmed();
     const bool manual = !revision.isEmpty();
+    // A revision given by hand is a key as any other: as long as the field and of the
+    // characters keys allow (a path, a blank or markup there would name files and rows of
+    // no other key).
+    if (manual) editor.checkKeyValue(*row.type, row.type->keys.value(1), revision, row.type->name, QStringLiteral("NewRevision"));
     if (!manual) revision = verNextRevision(*row.type, row.key(1));
     if (revision.isEmpty())
         throw MethodFailure(rc::FAILED,
@@ -348,9 +352,11 @@ VerProjectChange verReadProjectChange(MethodContext& ctx) {
         ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"),
                  QStringLiteral("%1 objects belong to no project").arg(key.type->name));
     change.object = rows.first();
+    QSet<QString> named;  // a project named many times is looked up once
     for (const Numbered& n : numberedChildren(ctx.call.objects, QStringLiteral("Object"))) {
         const QString id = elementText(childElement(n.node, "id")).trimmed();
-        if (id.isEmpty() || change.projects.contains(id)) continue;
+        if (id.isEmpty() || named.contains(id)) continue;
+        named.insert(id);
         if (ctx.store.find(ObjKey{ctx.schema.type(QStringLiteral("PROJECT")), {id}}).isEmpty())
             ctx.fail(rc::FAILED, QStringLiteral("E-030407-OBJ-NOT_FOUND"), QStringLiteral("no PROJECT with the keys %1").arg(id));
         change.projects << id;

@@ -32,17 +32,6 @@ bool creatableType(const TypeDef& type) {
     return !type.internal && !refused.contains(type.name);
 }
 
-// An identifier keeps to letters, digits, ".", "_" and "-".
-void checkIdentifier(MethodContext& ctx, const QString& value, const QString& typeName) {
-    static const QRegularExpression bad(QStringLiteral("[^A-Za-z0-9._-]"));
-    const QRegularExpressionMatch m = bad.match(value);
-    if (!m.hasMatch()) return;
-    // The client takes the character two places before "is invalid" and the class after
-    // "in class ": the sentence keeps that wording.
-    ctx.fail(rc::FAILED, QStringLiteral("E-000018-TRANS-INVLD_IDENT_FLD_VAL"),
-             QStringLiteral("%1 is invalid in identifier %2, in class %3").arg(m.captured(0), value, typeName));
-}
-
 // A key with a prefix when none is given: the prefix and the next number behind it ("EO-7",
 // "D-131"; KeyNumbers.h); a number alone for a key without a prefix ("17").
 QString nextPrefixed(MethodContext& ctx, const TypeDef& type, const QString& key, const QString& prefix) {
@@ -272,6 +261,21 @@ ObjRow ObjectEditor::update(const ObjectInput& input) {
     return after;
 }
 
+void ObjectEditor::checkKeyValue(const TypeDef& type, const QString& key, const QString& value, const QString& typeName,
+                                 const QString& sentAs) {
+    const QString name = sentAs.isEmpty() ? typeName + QLatin1Char('.') + key : sentAs;
+    if (const FieldDef* field = type.field(key)) m_ctx.storedValue(*field, value, name);
+    static const QRegularExpression bad(QStringLiteral("[^A-Za-z0-9._-]"));
+    const QRegularExpressionMatch m = bad.match(value);
+    if (!m.hasMatch()) return;
+    // The client takes the character two places before "is invalid" and the class after
+    // "in class ": the sentence keeps that wording, the element it came in named before the class.
+    m_ctx.fail(rc::FAILED, QStringLiteral("E-000018-TRANS-INVLD_IDENT_FLD_VAL"),
+               sentAs.isEmpty()
+                   ? QStringLiteral("%1 is invalid in identifier %2, in class %3").arg(m.captured(0), value, typeName)
+                   : QStringLiteral("%1 is invalid in identifier %2 (%3), in class %4").arg(m.captured(0), value, sentAs, typeName));
+}
+
 QString ObjectEditor::nextOrderId() {
     const TypeDef* order = m_ctx.schema.type(QStringLiteral("EO"));
     return nextPrefixed(m_ctx, *order, order->keys.first(), QStringLiteral("EO-"));
@@ -294,7 +298,7 @@ ObjRow ObjectEditor::create(const ObjectInput& input, const QString& keyPrefix,
         if (value.isEmpty() && k == 0 && !keyPrefix.isEmpty()) value = nextPrefixed(m_ctx, type, type.keys[k], keyPrefix);
         if (value.isEmpty())
             value = type.keys[k] == QLatin1String("REVISION") ? type.firstRevision() : nextNumber(m_ctx, type, type.keys[k]);
-        checkIdentifier(m_ctx, value, input.typeName);
+        checkKeyValue(type, type.keys[k], value, input.typeName);
         keys << value;
         setRowField(type, row, type.keys[k], value);
     }
