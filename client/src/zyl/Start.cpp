@@ -171,6 +171,7 @@ int Main(int argc, char** argv) {
     // login dialog).
     zyl::reserveHeapInHugePages(std::size_t(32) << 20);
     g_startClock.start();
+    zyl::logToFileNamedByEnvironment();
     if (!displayNamed(argc, argv)) {
         std::fputs("zyl: no display to open a window on.\n", stderr);
         std::fputs(kDisplayNeeded, stderr);

@@ -14,6 +14,7 @@
 
 #include "Automation.h"
 #include "IComm.h"
+#include "Logging.h"
 #include "ModGeneral.h"
 #include "clsCommWrapper2.h"
 #include "clsConfig.h"
@@ -55,6 +56,7 @@ void registerMainProgram() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    zyl::logToFileNamedByEnvironment();
     QApplication app(argc, argv);
     ModGeneral::SetAppTitle(QStringLiteral("Task List"));
     app.setQuitOnLastWindowClosed(false);

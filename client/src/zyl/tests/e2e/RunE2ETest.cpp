@@ -280,10 +280,21 @@ protected:
             ::kill(pid_t(m_script.processId()), SIGTERM);
             m_script.waitForFinished(10000);
         }
-        // The program's critical-error reports reach its log too: none is expected here.
         if (m_script.isOpen()) m_output += QString::fromUtf8(m_script.readAll());
+        m_said += m_output;
+        // The terminal shows what the script says and nothing else: no log line of the
+        // programs (a skipped step, Qt's warnings), which go to the run's log file.
+        for (const QString& line : m_said.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            static const QRegularExpression scripts(QStringLiteral(
+                "^(Server: |Sample data: |Sample users: |Per-user tree: |The programs' log: |The sample server )"));
+            EXPECT_TRUE(scripts.match(line).hasMatch()) << "on the terminal: " << line.toStdString();
+        }
+        // The program's critical-error reports reach its log: none is expected here.
+        QString log;
+        QDirIterator logs(m_home.path(), {QStringLiteral("zyl.log")}, QDir::Files, QDirIterator::Subdirectories);
+        while (logs.hasNext()) log += runReadText(logs.next());
         static const QRegularExpression report(QStringLiteral("critical-error report in [^\\n]*"));
-        const QRegularExpressionMatch found = report.match(m_output);
+        const QRegularExpressionMatch found = report.match(log + m_said);
         EXPECT_FALSE(found.hasMatch()) << found.captured(0).toStdString();
     }
     void startScript(const QStringList& options) {
@@ -322,6 +333,7 @@ protected:
     QTemporaryDir m_home;
     QProcess m_script;
     QString m_output;
+    QString m_said;  // what earlier runs of the script said (m_output is cleared between runs)
 };
 
 TEST_F(RunE2EScript, TheSampleServerAndTheProgramEndTogether) {
@@ -347,6 +359,11 @@ TEST_F(RunE2EScript, TheSampleServerAndTheProgramEndTogether) {
     ASSERT_EQ(::kill(pid_t(applicationOwner()), SIGTERM), 0);
     ASSERT_TRUE(m_script.waitForFinished(20000)) << m_output.toStdString();
     EXPECT_EQ(runHttpStatus(quint16(port.toUInt()), "<Request/>"), 0) << "the server stopped";
+    // The program's log lines went to the run's log file, which the script named.
+    m_output += QString::fromUtf8(m_script.readAll());
+    const QString log = m_home.path() + "/zyl.log";
+    EXPECT_TRUE(m_output.contains("The programs' log: " + log)) << m_output.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(log));
 }
 
 TEST_F(RunE2EScript, TheDataStaysUntilReset) {
@@ -369,6 +386,7 @@ TEST_F(RunE2EScript, TheDataStaysUntilReset) {
                                                "<ITEM.ITEM_NAME>Kept</ITEM.ITEM_NAME></IN_OBJECT></OBJECTS>");
     for (const Run& run : runs) {
         SCOPED_TRACE(run.said);
+        m_said += m_output;
         m_output.clear();
         startScript(run.options);
         const QString port = waitForOutput(QStringLiteral("^Server: http://127\\.0\\.0\\.1:(\\d+)/pdm/servlet"));
@@ -446,6 +464,7 @@ TEST_F(RunE2EScript, ASecondUserJoinsTheRunningServerWhichComesBackOnItsPort) {
         return (benProgram != 0 && benSaid.contains(QLatin1String("Per-user tree: "))) || ben.state() == QProcess::NotRunning;
     }, 30000);
     benSaid += QString::fromUtf8(ben.readAll());
+    m_said += benSaid;
     ASSERT_NE(benProgram, 0) << benSaid.toStdString();
     EXPECT_TRUE(benSaid.contains(QStringLiteral("Server: http://127.0.0.1:%1/pdm/servlet").arg(port))) << benSaid.toStdString();
     EXPECT_TRUE(benSaid.contains(QLatin1String("this program joins it"))) << benSaid.toStdString();
@@ -466,6 +485,7 @@ TEST_F(RunE2EScript, ASecondUserJoinsTheRunningServerWhichComesBackOnItsPort) {
     EXPECT_EQ(runHttpStatus(quint16(port.toUInt()), "<Request/>"), 0) << "the server stopped";
 
     // The server alone, again: its port and its data.
+    m_said += m_output;
     m_output.clear();
     startScript({"--server-only"});
     EXPECT_EQ(waitForOutput(QStringLiteral("^Server: http://127\\.0\\.0\\.1:(\\d+)/pdm/servlet")), port) << m_output.toStdString();
