@@ -354,7 +354,7 @@ struct TreeBuilder {
                 std::optional<bool> has;
                 if (batch && k.obj.type->name != QLatin1String("EO"))
                     has = withKids.value(k.obj.type).contains(k.obj.keyValues().join(QLatin1Char('|')));
-                kids.append({std::move(k), has});
+                kids.append({std::move(k), has, QString()});
             }
             return kids;
         }

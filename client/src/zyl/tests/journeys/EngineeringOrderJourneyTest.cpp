@@ -81,8 +81,9 @@ TEST_F(Journey, EngineeringOrderFromStartToRelease) {
         waitFor([&] { return !taskListWindowLines(viewer, QStringLiteral("When")).isEmpty(); }, 10000);
         saveTaskListWindowPicture(viewer, journeyName() + QStringLiteral("-workflow-viewer"));
         const QString history = taskListWindowLines(viewer, QStringLiteral("When")).join(QLatin1Char('\n'));
-        if (Shown window = taskListProgramWindow(viewer))
+        if (Shown window = taskListProgramWindow(viewer)) {
             EXPECT_TRUE(closeTaskListProgramWindows({window.name()})) << "the viewer closes";
+        }
         return history;
     };
 
@@ -317,8 +318,9 @@ TEST_F(Journey, EngineeringOrderFromStartToRelease) {
     EXPECT_TRUE(editorSteps.at(1).contains(QStringLiteral("Rejected: ben"))) << editorSteps.at(1).toStdString();
     EXPECT_TRUE(editorSteps.at(1).endsWith(kRejection)) << editorSteps.at(1).toStdString();
     saveTaskListWindowPicture(editor, journeyName() + QStringLiteral("-4-workflow-editor"));
-    if (Shown window = taskListProgramWindow(editor))
+    if (Shown window = taskListProgramWindow(editor)) {
         EXPECT_TRUE(closeTaskListProgramWindows({window.name()})) << "the editor closes";
+    }
 
     step("anna changes the item, forwards the order to its check again");
     activateMainWindow();
