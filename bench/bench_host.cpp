@@ -33,6 +33,7 @@
 #include "ICommWrapper.h"
 #include "IRequest.h"
 #include "ObjectAs.h"
+#include "TypedProxies.h"
 #include "ResourceTexts.h"
 #include "Variant.h"
 
@@ -270,6 +271,7 @@ BENCHMARK(BM_AddinLoad)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    zyl::registerTypedProxies();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

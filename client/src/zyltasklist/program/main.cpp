@@ -15,6 +15,7 @@
 #include "Automation.h"
 #include "IComm.h"
 #include "Logging.h"
+#include "TypedProxies.h"
 #include "ModGeneral.h"
 #include "clsCommWrapper2.h"
 #include "clsConfig.h"
@@ -57,6 +58,7 @@ void registerMainProgram() {
 
 int main(int argc, char** argv) {
     zyl::logToFileNamedByEnvironment();
+    zyl::registerTypedProxies();
     QApplication app(argc, argv);
     ModGeneral::SetAppTitle(QStringLiteral("Task List"));
     app.setQuitOnLastWindowClosed(false);
