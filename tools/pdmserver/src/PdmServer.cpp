@@ -496,13 +496,13 @@ std::shared_ptr<ProtocolRun> PdmServer::startProtocol(const HttpRequest& http, W
     QString reason;
     if (!run->request.parse(http.body, &reason)) return refuse(rc::ERROR, Message{run->request.refusalCode(), reason, {}});
     if (m_blocked)
-        return refuse(rc::FAILED, Message{QStringLiteral("E-060006-SERVER_IS_BLOCKED"), QStringLiteral("the server is blocked"), {}});
+        return refuse(rc::FAILED, Message{code::ServerBlocked, QStringLiteral("the server is blocked"), {}});
     Message refusal;
     try {
         run->auth = authenticate(*worker.db, run->request, http, &refusal, park);
     } catch (const std::exception& e) {
         qCWarning(lcServer) << "PdmServer:authenticate:" << e.what();
-        return refuse(rc::ERROR, Message{QStringLiteral("E-000005-SRV-INTERNAL"), kInternalText, {}});
+        return refuse(rc::ERROR, Message{code::ServerInternal, kInternalText, {}});
     }
     if (park && park->ms > 0) return run;  // parked by the caller, answered later
     if (!run->auth) return refuse(rc::FAILED, refusal);
@@ -725,7 +725,7 @@ void PdmServer::runMethod(const MethodCall& call, AuthContext& auth, const Conne
     const MethodEntry entry = methodTable().value(call.name);
     if (!entry.handler) {
         reply.finishMethodResponse(deResult, rc::ERROR,
-                                   {Message{QStringLiteral("E-000002-REQ-UNKNOWN_METHOD"),
+                                   {Message{code::UnknownMethod,
                                             QStringLiteral("the server has no method \"%1\"").arg(call.name), {}}});
         return;
     }
@@ -767,14 +767,14 @@ void PdmServer::runMethod(const MethodCall& call, AuthContext& auth, const Conne
     } catch (const BadCondition& e) {
         clearResult();
         reply.finishMethodResponse(deResult, rc::ERROR,
-                                   {Message{QStringLiteral("E-000004-REQ-BAD_CONDITION"), QString::fromUtf8(e.what()), {}}});
+                                   {Message{code::BadCondition, QString::fromUtf8(e.what()), {}}});
     } catch (const RequestRefused& e) {
         clearResult();
         reply.finishMethodResponse(deResult, rc::ERROR, {Message{e.code, e.text, {}}});
     } catch (const std::exception& e) {
         clearResult();
         qCWarning(lcServer).noquote() << "PdmServer:runMethod:" << call.name << e.what();
-        reply.finishMethodResponse(deResult, rc::ERROR, {Message{QStringLiteral("E-000005-SRV-INTERNAL"), kInternalText, {}}});
+        reply.finishMethodResponse(deResult, rc::ERROR, {Message{code::ServerInternal, kInternalText, {}}});
     }
 }
 
@@ -812,13 +812,13 @@ std::optional<AuthContext> PdmServer::authenticate(Database& db, const RequestDo
         auth = passwordUser(db, ci, http, refusal, park);
         if (auth) auth->passwordChecked = true;
     } else {
-        *refusal = Message{QStringLiteral("E-060002-AUTH-NO_SESSION"),
+        *refusal = Message{code::NoSession,
                            QStringLiteral("the request carries neither a session nor a user name"), {}};
     }
     if (!auth) return std::nullopt;
     if (ci.hasProjectId) auth->currentProject = ci.projectId;
     if (!auth->currentProject.isEmpty() && !auth->memberships.contains(auth->currentProject)) {
-        *refusal = Message{QStringLiteral("E-140004-NOT_PROJECT_MEMBER"),
+        *refusal = Message{code::NotProjectMember,
                            QStringLiteral("%1 is not a member of the project %2").arg(auth->userName, auth->currentProject), {}};
         return std::nullopt;
     }
@@ -828,12 +828,12 @@ std::optional<AuthContext> PdmServer::authenticate(Database& db, const RequestDo
 std::optional<AuthContext> PdmServer::sessionUser(Database& db, const QString& sessionId, Message* refusal) {
     const std::optional<Session> session = m_sessions->find(db, sessionId);
     if (!session) {
-        *refusal = Message{QStringLiteral("E-060002-AUTH-NO_SESSION"), QStringLiteral("the session is unknown or ended"), {}};
+        *refusal = Message{code::NoSession, QStringLiteral("the session is unknown or ended"), {}};
         return std::nullopt;
     }
     std::optional<AuthContext> auth = loadUser(db, session->userName);
     if (!auth) {
-        *refusal = Message{QStringLiteral("E-060002-AUTH-NO_SESSION"), QStringLiteral("the session's user no longer exists"), {}};
+        *refusal = Message{code::NoSession, QStringLiteral("the session's user no longer exists"), {}};
         return std::nullopt;
     }
     auth->sessionId = sessionId;
@@ -864,7 +864,7 @@ std::optional<AuthContext> PdmServer::passwordUser(Database& db, const ConnectIn
             park->address = address;
             return std::nullopt;
         }
-        *refusal = Message{QStringLiteral("E-060001-AUTH-LOGIN_FAILED"),
+        *refusal = Message{code::LoginFailed,
                            QStringLiteral("too many failed logins; try again in %1 s").arg((std::max<qint64>(wait.ms, 1000) + 999) / 1000), {}};
         return std::nullopt;
     }
@@ -879,7 +879,7 @@ std::optional<AuthContext> PdmServer::passwordUser(Database& db, const ConnectIn
     if (!auth || !matches) {
         m_loginThrottle->failed(name, address, monotonicMs());
         wakeLogins(name, address);
-        *refusal = Message{QStringLiteral("E-060001-AUTH-LOGIN_FAILED"), QStringLiteral("unknown user or wrong password"), {}};
+        *refusal = Message{code::LoginFailed, QStringLiteral("unknown user or wrong password"), {}};
         return std::nullopt;
     }
     m_loginThrottle->succeeded(name, address);
