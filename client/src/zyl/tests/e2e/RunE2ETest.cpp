@@ -497,6 +497,60 @@ TEST_F(RunE2EScript, ASecondUserJoinsTheRunningServerWhichComesBackOnItsPort) {
     EXPECT_EQ(runHttpStatus(quint16(port.toUInt()), "<Request/>"), 0) << "the server stopped with its script";
 }
 
+// A shipped file the user has not changed is brought up to date from the build; one the user
+// changed is kept, and the script says so once. (A build folder of the test's own: the build's
+// server, a copy of its shipped tree that the test changes.)
+TEST_F(RunE2EScript, ShippedFilesTheUserHasNotChangedComeUpToDate) {
+    QTemporaryDir build;
+    ASSERT_TRUE(build.isValid());
+    ASSERT_TRUE(QDir().mkpath(build.path() + "/bin"));
+    ASSERT_TRUE(QFile::link(kRunBuildDir + "/bin/pdmserver", build.path() + "/bin/pdmserver"));
+    copyTree(kRunBuildDir + "/share/KvoPLM", build.path() + "/share/KvoPLM");
+    const QString templates = QStringLiteral("/config/templates/");
+    const QString untouched = QStringLiteral("Item structure.zylitmst"), changed = QStringLiteral("Item collection.zylitmct");
+    const QString shipped = build.path() + "/share/KvoPLM" + templates, mine = m_home.path() + "/appdata/KvoPLM" + templates;
+    const auto runOnce = [&] {
+        m_said += m_output;
+        m_output.clear();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("ZYL_BUILD_DIR"), build.path());
+        m_script.setProcessEnvironment(environment);
+        m_script.setProcessChannelMode(QProcess::MergedChannels);
+        m_script.start(kRunSourceDir + "/scripts/run", {"--server-only", "--home", m_home.path()});
+        EXPECT_TRUE(m_script.waitForStarted(5000));
+        waitForOutput(QStringLiteral("^(The sample server runs until Ctrl-C.*)$"));
+        ::kill(pid_t(m_script.processId()), SIGTERM);
+        EXPECT_TRUE(m_script.waitForFinished(20000)) << m_output.toStdString();
+        m_output += QString::fromUtf8(m_script.readAll());
+        return m_output;
+    };
+    runOnce();
+    ASSERT_EQ(runReadText(mine + untouched), runReadText(shipped + untouched)) << m_output.toStdString();
+
+    // A new column in both shipped templates; the user has changed one of them.
+    const auto addColumn = [](const QString& path, const QString& before, const QString& after) {
+        QString text = runReadText(path);
+        const qsizetype at = text.indexOf(before);
+        if (at < 0) return false;
+        text.insert(at, after);
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text.toUtf8()) > 0;
+    };
+    ASSERT_TRUE(addColumn(shipped + untouched, "</GRID_COLS>", "<ITEM.UNIT WIDTH=\"900\"/>"));
+    ASSERT_TRUE(addColumn(shipped + changed, "</GRID_COLS>", "<ITEM.UNIT WIDTH=\"900\"/>"));
+    ASSERT_TRUE(addColumn(mine + changed, "</GRID_COLS>", "<ITEM.AUTHOR WIDTH=\"900\"/>"));
+    const QString userCopy = runReadText(mine + changed);
+
+    const QString said = runOnce();
+    EXPECT_EQ(runReadText(mine + untouched), runReadText(shipped + untouched)) << said.toStdString();
+    EXPECT_TRUE(said.contains("Per-user tree: config/templates/" + untouched + " taken from the build")) << said.toStdString();
+    EXPECT_EQ(runReadText(mine + changed), userCopy) << "the user's change is kept";
+    EXPECT_TRUE(said.contains("Per-user tree: config/templates/" + changed + " kept as it is")) << said.toStdString();
+
+    // Said once: the next run is silent about both.
+    EXPECT_FALSE(runOnce().contains("config/templates/")) << m_output.toStdString();
+}
+
 // Takes every call made to it and never answers (a copy of the program that hangs).
 class RunSilentHolder : public QDBusVirtualObject {
 public:
