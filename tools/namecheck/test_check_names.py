@@ -242,16 +242,25 @@ JOURNEY_FILES = {
 }
 
 
+def write_tree(root, files):
+    for path, text in files.items():
+        full = os.path.join(root, path)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "w", encoding="utf-8") as handle:
+            handle.write(textwrap.dedent(text).lstrip("\n"))
+
+
+def run_on_tree(script, files):
+    """Runs a check (a script of this folder) on a small tree of the given files."""
+    with tempfile.TemporaryDirectory() as root:
+        write_tree(root, files)
+        return subprocess.run([sys.executable, os.path.join(HERE, script), "--root", root],
+                              capture_output=True, text=True, timeout=120)
+
+
 class JourneyCheckTest(unittest.TestCase):
     def test_only_what_the_main_program_registers(self):
-        with tempfile.TemporaryDirectory() as root:
-            for path, text in JOURNEY_FILES.items():
-                full = os.path.join(root, path)
-                os.makedirs(os.path.dirname(full), exist_ok=True)
-                with open(full, "w", encoding="utf-8") as handle:
-                    handle.write(textwrap.dedent(text).lstrip("\n"))
-            run = subprocess.run([sys.executable, os.path.join(HERE, "journeycheck.py"), "--root", root],
-                                 capture_output=True, text=True, timeout=120)
+        run = run_on_tree("journeycheck.py", JOURNEY_FILES)
         self.assertEqual(run.returncode, 1, run.stdout + run.stderr)
         fixture = "client/src/zyl/tests/journeys/Fixture.cpp"
         reported = {int(l.split(":")[1]) for l in run.stdout.splitlines() if l.startswith(fixture + ":")}
@@ -286,11 +295,7 @@ class LiteralCallsTest(unittest.TestCase):
 
     def test_the_list_follows_the_code(self):
         with tempfile.TemporaryDirectory() as root:
-            for path, text in LITERAL_FILES.items():
-                full = os.path.join(root, path)
-                os.makedirs(os.path.dirname(full), exist_ok=True)
-                with open(full, "w", encoding="utf-8") as handle:
-                    handle.write(textwrap.dedent(text).lstrip("\n"))
+            write_tree(root, LITERAL_FILES)
             # No list yet: the check fails and names the missing list.
             self.assertEqual(self.run_check(root).returncode, 1)
             # The calls by a literal name of the product, multi-line ones included; comments,
@@ -348,14 +353,7 @@ LAYER_FILES = {
 
 class LayerCheckTest(unittest.TestCase):
     def test_includes_run_down(self):
-        with tempfile.TemporaryDirectory() as root:
-            for path, text in LAYER_FILES.items():
-                full = os.path.join(root, path)
-                os.makedirs(os.path.dirname(full), exist_ok=True)
-                with open(full, "w", encoding="utf-8") as handle:
-                    handle.write(text)
-            run = subprocess.run([sys.executable, os.path.join(HERE, "layercheck.py"), "--root", root],
-                                 capture_output=True, text=True, timeout=120)
+        run = run_on_tree("layercheck.py", LAYER_FILES)
         self.assertEqual(run.returncode, 1, run.stdout + run.stderr)
         reported = {tuple(l.split(":")[:2]) for l in run.stdout.splitlines() if l.count(":") >= 2 and "/" in l.split(":")[0]}
         # Down, sideways among components, a name two floors have (the one allowed), the server's
