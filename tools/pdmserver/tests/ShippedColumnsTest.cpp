@@ -1,5 +1,5 @@
 // A column added to a shipped template or grid layout is added in one checked step: each
-// column of every shipped GRID_COLS must be defined in the object definitions the client
+// server column ("TYPE.FIELD") of every shipped GRID_COLS must be defined in the object definitions the client
 // downloads (objdef.xml) and served by this server (its schema), else the column would come
 // back empty without a word.
 
@@ -52,6 +52,9 @@ TEST(ShippedColumns, EveryColumnOfEveryTemplateAndLayoutIsDefinedAndServed) {
     int columns = 0;
     for (const pdmtest::GridColumns& grid : grids) {
         for (const QString& column : grid.columns) {
+            // A column without a table ("NO" of the trace pane, the attributes grid's
+            // "ATTR_NAME") is the grid's own, not a value of the server.
+            if (!column.contains(QLatin1Char('.'))) continue;
             ++columns;
             const std::string where = (grid.file + QStringLiteral(" (") + grid.id + QStringLiteral("): ") + column).toStdString();
             EXPECT_TRUE(defined.contains(column)) << where << " is not in objdef.xml";
