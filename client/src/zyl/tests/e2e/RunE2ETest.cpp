@@ -286,7 +286,7 @@ protected:
         // programs (a skipped step, Qt's warnings), which go to the run's log file.
         for (const QString& line : m_said.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
             static const QRegularExpression scripts(QStringLiteral(
-                "^(Server: |Sample data: |Sample users: |Per-user tree: |The programs' log: |The sample server )"));
+                "^(Server: |Sample data: |Sample users: |Per-user tree: |The programs' log: |The sample server)"));
             EXPECT_TRUE(scripts.match(line).hasMatch()) << "on the terminal: " << line.toStdString();
         }
         // The program's critical-error reports reach its log: none is expected here.
