@@ -26,15 +26,16 @@ QSet<QString> definedColumns() {
     return defined;
 }
 
-// Whether a rowset of this server fills the column: a field of the type (stored or computed
-// when read), an attribute of a link (under its name or the name its attributes are read under),
+// Whether a rowset of this server fills the column: a field of the type or of a history table
+// (stored or computed when read), an attribute of a link (under its name or the name its attributes are read under),
 // or a flag of a tree row.
 bool servedColumn(const pdm::Schema& schema, const QString& column) {
     const qsizetype dot = column.indexOf(QLatin1Char('.'));
     if (dot <= 0) return false;
     const QString table = column.left(dot), field = column.mid(dot + 1);
     if (table == QLatin1String("FLAGS")) return true;
-    if (const pdm::TypeDef* type = schema.type(table))
+    // The server's own tables too: the histories ("ITEM_VAULT_HISTORY") are answered from them.
+    if (const pdm::TypeDef* type = schema.type(table, true))
         if (type->hasField(field) || type->computed.contains(field)) return true;
     for (const pdm::LinkDef& link : schema.links())
         if ((link.name == table || link.reverseName == table || link.attrTable == table) && link.attr(field)) return true;

@@ -283,10 +283,11 @@ protected:
         if (m_script.isOpen()) m_output += QString::fromUtf8(m_script.readAll());
         m_said += m_output;
         // The terminal shows what the script says and nothing else: no log line of the
-        // programs (a skipped step, Qt's warnings), which go to the run's log file.
+        // programs (a skipped step, Qt's warnings), which go to the run's log file. (The shell
+        // says "Terminated" of the program that the tests end by a signal.)
         for (const QString& line : m_said.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
             static const QRegularExpression scripts(QStringLiteral(
-                "^(Server: |Sample data: |Sample users: |Per-user tree: |The programs' log: |The sample server)"));
+                "^(Server: |Sample data: |Sample users: |Per-user tree: |The programs' log: |The sample server|Terminated$)"));
             EXPECT_TRUE(scripts.match(line).hasMatch()) << "on the terminal: " << line.toStdString();
         }
         // The program's critical-error reports reach its log: none is expected here.
