@@ -34,9 +34,14 @@ bool servedColumn(const pdm::Schema& schema, const QString& column) {
     if (dot <= 0) return false;
     const QString table = column.left(dot), field = column.mid(dot + 1);
     if (table == QLatin1String("FLAGS")) return true;
-    // The server's own tables too: the histories ("ITEM_VAULT_HISTORY") are answered from them.
-    if (const pdm::TypeDef* type = schema.type(table, true))
+    if (const pdm::TypeDef* type = schema.type(table))
         if (type->hasField(field) || type->computed.contains(field)) return true;
+    // The histories answer "ITEM_VAULT_HISTORY.ACTION" (the object's type, then the history's
+    // table) from the server's own table of that history.
+    for (const pdm::TypeDef& history : schema.types())
+        if (history.internal && table.endsWith(QLatin1Char('_') + history.name) &&
+            schema.type(table.left(table.size() - history.name.size() - 1)) && history.hasField(field))
+            return true;
     for (const pdm::LinkDef& link : schema.links())
         if ((link.name == table || link.reverseName == table || link.attrTable == table) && link.attr(field)) return true;
     // The tree methods compute the local alternates of each structure line (docs/PROTOCOL.md,
