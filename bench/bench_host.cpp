@@ -33,6 +33,7 @@
 #include "ICommWrapper.h"
 #include "IRequest.h"
 #include "ObjectAs.h"
+#include "TypedProxies.h"
 #include "ResourceTexts.h"
 #include "Variant.h"
 
@@ -272,6 +273,7 @@ BENCHMARK(BM_AddinLoad)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    zyl::registerTypedProxies();
     if (!benchsupport::initialize(&argc, argv)) return 1;
     const int errors = benchsupport::runBenchmarks();
     benchmark::Shutdown();

@@ -7,6 +7,7 @@
 #include "Dispatch.h"
 #include "IRequest.h"
 #include "ObjectAs.h"
+#include "TypedProxies.h"
 #include "Variant.h"
 #include "remote/RemoteBus.h"
 #include "remote/RemoteCodec.h"
@@ -136,6 +137,7 @@ int main(int argc, char** argv) {
     if (argc > 2 && std::strcmp(argv[1], "--serve") == 0) return serve(argc, argv, QString::fromLocal8Bit(argv[2]));
 
     QCoreApplication app(argc, argv);
+    zyl::registerTypedProxies();
     // A private bus, so the measurement needs no desktop session and meets no other program.
     QProcess daemon;
     daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),

@@ -18,6 +18,7 @@
 #include "BenchFixtureMain.h"
 #include "PasswordHash.h"
 #include "PdmTestServer.h"
+#include "ShippedColumns.h"
 #include "StructureSeed.h"
 
 #include <benchmark/benchmark.h>
@@ -35,6 +36,7 @@
 #include <chrono>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -87,14 +89,20 @@ struct Fixture {
 
 std::unique_ptr<Fixture> g_fixture;
 
-// The template's columns ("Item structure.zylitmst", MAIN) with the originating application the
-// tree's rows carry.
+// The shipped template's columns ("Item structure.zylitmst", MAIN, read from the template) with
+// the originating application the tree's rows carry.
 QByteArray treeRequest(const QString& session, int levels) {
+    static const QStringList columns = [] {
+        QStringList read = pdmtest::shippedColumns(QStringLiteral("templates/Item structure.zylitmst"), QStringLiteral("MAIN"));
+        if (read.isEmpty()) {
+            std::fprintf(stderr, "bench_server_tree: no columns in %s/templates/Item structure.zylitmst\n",
+                         qUtf8Printable(pdmtest::shippedConfigDir()));
+            std::exit(1);
+        }
+        return read << QStringLiteral("ITEM.ORIGINATING_APP");
+    }();
     QByteArray select = "<SELECT_FIELDS ID=\"\" TYPE=\"SELECT_FIELDS\">";
-    for (const char* name : {"ITEM.ITEM_KEY", "ITEM.REVISION", "CHILD_LINKS.FIND_NO", "CHILD_LINKS.QUANTITY", "ITEM.ITEM_NAME",
-                             "ITEM.STATUS", "ITEM.ITEM_CLASS", "ITEM.DATE_EFF_FROM", "ITEM.DATE_EFF_THRU",
-                             "CHILD_LINKS.ALTERNATES", "ITEM.ORIGINATING_APP"})
-        select += QByteArray("<") + name + "></" + name + ">";
+    for (const QString& column : columns) select += "<" + column.toUtf8() + "></" + column.toUtf8() + ">";
     select += "</SELECT_FIELDS>";
     return pdmtest::request(pdmtest::sessionInfo(session, QString::fromLatin1(pdm::StructureSeed::kProject)),
                             QStringLiteral("SelkoQueryEffectiveTree"),

@@ -6,6 +6,7 @@
 // ZYL_TEST_REPORT_DIR, so the test command can count and list them.
 #include "TestSupport.h"
 #include "ExpectedCriticalError.h"
+#include "TypedProxies.h"
 
 #include <QApplication>
 #include <QDir>
@@ -146,6 +147,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zyltest"));
+    // As the programs do: another program's objects are obtained as our interfaces.
+    zyl::registerTypedProxies();
     ::testing::InitGoogleTest(&argc, argv);
 
     bool ok = false;

@@ -15,6 +15,7 @@
 #include "Logging.h"
 #include "PictureReadAhead.h"
 #include "ProcessMemory.h"
+#include "TypedProxies.h"
 #include "remote/RemoteBus.h"
 #include "remote/SingleInstance.h"
 
@@ -180,6 +181,8 @@ int Main(int argc, char** argv) {
     // login dialog).
     zyl::reserveHeapInHugePages(std::size_t(32) << 20);
     g_startClock.start();
+    zyl::logToFileNamedByEnvironment();
+    zyl::registerTypedProxies();
     if (!displayNamed(argc, argv)) {
         std::fputs("zyl: no display to open a window on.\n", stderr);
         std::fputs(kDisplayNeeded, stderr);

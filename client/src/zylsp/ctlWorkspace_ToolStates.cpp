@@ -869,10 +869,13 @@ void ctlWorkspace::enableTraceNavigation() {
         const zyl::FlexGridModel* grid = trace->grid()->model();
         const int row = shown ? grid->Row() : 0;
         const int rows = shown ? grid->Rows() : 0;
-        toolStatement("Workspace:EnableImportButtons",
-                      [&] { stateTool(bars, QStringLiteral("ID_Backward"))->setEnabled(row > 1); });
-        toolStatement("Workspace:EnableImportButtons",
-                      [&] { stateTool(bars, QStringLiteral("ID_Forward"))->setEnabled(row < rows - 1); });
+        // A bar without Back and Forward (the attached lists', the modifications') has none to set.
+        if (bars->allTools()->Exists(QStringLiteral("ID_Backward")))
+            toolStatement("Workspace:EnableImportButtons",
+                          [&] { stateTool(bars, QStringLiteral("ID_Backward"))->setEnabled(row > 1); });
+        if (bars->allTools()->Exists(QStringLiteral("ID_Forward")))
+            toolStatement("Workspace:EnableImportButtons",
+                          [&] { stateTool(bars, QStringLiteral("ID_Forward"))->setEnabled(row < rows - 1); });
     } catch (...) {
         ModGeneral::ShowCriticalError(zyl::currentError(), QStringLiteral("Workspace:EnableImportButtons"));
     }
@@ -881,7 +884,9 @@ void ctlWorkspace::enableTraceNavigation() {
 void ctlWorkspace::setPrintAttributesTool() {
     const char* place = "Workspace:setPrintAttributesTool";
     auto* bars = qobject_cast<IActiveToolBars*>(toolBarsObject());
-    if (!bars)
+    // A bar without the tool (the attached lists' and the modifications' bars) has no state
+    // or caption to set.
+    if (!bars || !bars->allTools()->Exists(QStringLiteral("ID_PrintAttributesTab")))
         return;
     QString label;
     try {
@@ -907,6 +912,11 @@ void ctlWorkspace::setPrintAttributesTool() {
 }
 
 void ctlWorkspace::showRevisionFilterState(QObject* toolBars) {
+    // A bar without the revision filter (the attached items' and documents' lists, the
+    // modifications) has nothing to show: no step is skipped for it.
+    if (auto* bars = qobject_cast<IActiveToolBars*>(toolBars))
+        if (!bars->allTools()->Exists(QStringLiteral("ID_Rev_Filter_DropDown")))
+            return;
     try {
         setRevisionFilterTool(toolBars, QStringLiteral("ID_Rev_All"), m_lngRevisionOption == REV_ALL);
     } catch (...) {

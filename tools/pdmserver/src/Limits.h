@@ -4,6 +4,8 @@
 // client really sends. Set once at start, before any request is served, and read by
 // every worker.
 
+#include "Codes.h"
+
 #include <QString>
 
 #include <stdexcept>
@@ -46,14 +48,15 @@ void setRequestLimits(const RequestLimits& limits);
 // "reply", "steps", "pattern"); false with a reason when the name or value is not one of them.
 bool setRequestLimit(RequestLimits& limits, const QString& assignment, QString* error);
 
-inline constexpr char kCodeTooDeep[] = "E-000007-REQ-TOO_DEEP";
-inline constexpr char kCodeTooManyMethods[] = "E-000008-REQ-TOO_MANY_METHODS";
-inline constexpr char kCodeTooManyFields[] = "E-000009-REQ-TOO_MANY_FIELDS";
-inline constexpr char kCodeTooManyConditions[] = "E-000010-REQ-TOO_MANY_CONDITIONS";
-inline constexpr char kCodeReplyTooLarge[] = "E-000011-REQ-REPLY_TOO_LARGE";
-inline constexpr char kCodeBadValue[] = "E-000006-REQ-BAD_VALUE";
-inline constexpr char kCodeTooManySteps[] = "E-000014-REQ-TOO_MANY_STEPS";
-inline constexpr char kCodePatternTooLong[] = "E-000015-REQ-PATTERN_TOO_LONG";
+// The codes of the limits, from the catalogue (Codes.h).
+inline constexpr const char* kCodeTooDeep = code::TooDeep.text;
+inline constexpr const char* kCodeTooManyMethods = code::TooManyMethods.text;
+inline constexpr const char* kCodeTooManyFields = code::TooManyFields.text;
+inline constexpr const char* kCodeTooManyConditions = code::TooManyConditions.text;
+inline constexpr const char* kCodeReplyTooLarge = code::ReplyTooLarge.text;
+inline constexpr const char* kCodeBadValue = code::BadValue.text;
+inline constexpr const char* kCodeTooManySteps = code::TooManySteps.text;
+inline constexpr const char* kCodePatternTooLong = code::PatternTooLong.text;
 
 // A request refused by one of the limits (or a value that cannot be read) while a
 // method runs: answered "ERROR" with the code and the sentence.

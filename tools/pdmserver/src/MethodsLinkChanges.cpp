@@ -22,7 +22,7 @@ namespace pdm {
 
 namespace {
 
-const QString kLinkNotFound = QStringLiteral("E-030409-LINK-NOT_FOUND");
+const QString kLinkNotFound = code::LinkNotFound;
 
 // Runs a statement with values bound from 1; the number of rows it changed.
 int linkChangesExec(Database& db, const QString& sql, const QVariantList& values) {
@@ -40,7 +40,7 @@ pugi::xml_node linkChangesInObject(MethodContext& ctx, int number) {
         if (n.number == (number == 0 ? -1 : number)) return n.node;
     for (const Numbered& n : found)
         if (n.number == number) return n.node;
-    ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"),
+    ctx.fail(rc::ERROR, code::MissingPart,
              number == 0 ? QStringLiteral("the request has no IN_OBJECT")
                          : QStringLiteral("the request has no IN_OBJECT%1").arg(number));
 }
@@ -52,7 +52,7 @@ QString linkChangesAttachTable(MethodContext& ctx, const ObjKey& object) {
     const QString type = object.type->name;
     if (type != QLatin1String("ITEM") && type != QLatin1String("DOC") && type != QLatin1String("FORMULA") &&
         type != QLatin1String("MATERIAL"))
-        ctx.fail(rc::ERROR, QStringLiteral("E-000012-REQ-UNKNOWN_LINK"),
+        ctx.fail(rc::ERROR, code::UnknownLink,
                  QStringLiteral("no %1 is attached to an order").arg(type));
     return QStringLiteral("\"L_RELATED_") + type + QLatin1Char('"');
 }
@@ -74,7 +74,7 @@ QString linkChangesOrderStatus(MethodContext& ctx, const QString& eoId) {
     Statement st = ctx.db.prepare(QStringLiteral("SELECT \"STATUS\" FROM \"EO\" WHERE \"EO_ID\"=?"));
     st.bind(1, eoId);
     if (!st.step())
-        ctx.fail(rc::FAILED, QStringLiteral("E-030407-OBJ-NOT_FOUND"), QStringLiteral("no EO with the key %1").arg(eoId));
+        ctx.fail(rc::FAILED, code::NotFound, QStringLiteral("no EO with the key %1").arg(eoId));
     return st.text(0);
 }
 
@@ -86,7 +86,7 @@ void linkChangesRequireOpenOrder(MethodContext& ctx, const QString& eoId) {
 // read (else the answer of a missing one).
 void linkChangesRequireRight(MethodContext& ctx, const QString& type, const QStringList& keys) {
     const ObjKey key{ctx.schema.type(type), keys};
-    if (!key.type) ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"), QStringLiteral("no type %1").arg(type));
+    if (!key.type) ctx.fail(rc::ERROR, code::MissingPart, QStringLiteral("no type %1").arg(type));
     const Rights rights(ctx);
     rights.requireWrite(rights.require(key).first());
 }
@@ -107,7 +107,7 @@ void linkChangesRequireNotAffected(MethodContext& ctx, const ObjKey& object) {
         "WHERE m.\"STATUS\"='OPEN' AND ") + QString::fromLatin1(kLinkChangesToMatch).replace(QStringLiteral("\"TO_"), QStringLiteral("a.\"TO_")));
     affected.bindAll(linkChangesToBinds(object));
     if (affected.step())
-        ctx.fail(rc::ERROR, QStringLiteral("W-009180-TOP-LOCK-OBJ"),
+        ctx.fail(rc::ERROR, code::AffectedHeld,
                  QStringLiteral("%1 %2 is an affected item of the open modification %3")
                      .arg(object.type->name, object.keys.join(QLatin1Char(' ')), affected.text(0)));
 }
@@ -135,7 +135,7 @@ StepsRequest linkChangesStepsRequest(MethodContext& ctx) {
     r.eoId = linkChangesText(order, "EO.EO_ID");
     if (r.eoId.isEmpty()) r.eoId = linkChangesText(order, "EO_USER_TASK.EO_ID");
     if (r.eoId.isEmpty())
-        ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"), QStringLiteral("the IN_OBJECT names no order"));
+        ctx.fail(rc::ERROR, code::MissingPart, QStringLiteral("the IN_OBJECT names no order"));
     r.routeId = linkChangesText(order, "EO.ROUTE_ID");
     if (r.routeId.isEmpty()) r.routeId = linkChangesText(order, "EO_USER_TASK.ROUTE_ID");
     if (r.routeId.isEmpty()) r.routeId = linkChangesRouteOf(ctx, r.eoId);
@@ -161,7 +161,7 @@ QStringList linkChangesSteps(MethodContext& ctx) {
         steps << step.toString();
     }
     if (steps.isEmpty())
-        ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"), QStringLiteral("STEPS names no step"));
+        ctx.fail(rc::ERROR, code::MissingPart, QStringLiteral("STEPS names no step"));
     return steps;
 }
 
@@ -227,13 +227,13 @@ void unlinkAndDeleteFile(MethodContext& ctx) {
     const LinkTarget target = links.read();
     const QString linkName = target.def->name;
     if (linkName != QLatin1String("RELATED_FILES") && linkName != QLatin1String("RELATED_HARD_COPIES"))
-        ctx.fail(rc::ERROR, QStringLiteral("E-000012-REQ-UNKNOWN_LINK"),
+        ctx.fail(rc::ERROR, code::UnknownLink,
                  QStringLiteral("%1 does not join a document to a file or hard copy").arg(target.wireId));
     const Rights rights(ctx);
     const QList<ObjRow> docs = rights.require(target.from);
     for (const ObjRow& doc : docs)
         if (doc.value(QStringLiteral("STATUS")) != QLatin1String("UNDEFINED"))
-            ctx.fail(rc::FAILED, QStringLiteral("E-010062-DOC-NOT_WIP"),
+            ctx.fail(rc::FAILED, code::DocumentNotWip,
                      QStringLiteral("the document %1 %2 is not a work-in-progress revision")
                          .arg(doc.key(0), doc.key(1)));
     const QList<ObjRow> children = rights.require(target.to);
@@ -242,7 +242,7 @@ void unlinkAndDeleteFile(MethodContext& ctx) {
         const QString flag = child.value(QStringLiteral("LOCK_FLAG"));
         const QString holder = child.value(QStringLiteral("LOCKED_BY"));
         if (!flag.isEmpty() && flag != QLatin1String("N") && holder != ctx.auth.userName)
-            ctx.fail(rc::FAILED, QStringLiteral("E-050001-FILE-LOCKED"),
+            ctx.fail(rc::FAILED, code::FileLocked,
                      QStringLiteral("the file %1 is locked by %2").arg(child.key(0), holder));
     }
     links.remove(target);
@@ -336,13 +336,13 @@ void unAuthorizeToProject(MethodContext& ctx) {
         projects << project;
     }
     if (projects.isEmpty())
-        ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"), QStringLiteral("the request names no project"));
+        ctx.fail(rc::ERROR, code::MissingPart, QStringLiteral("the request names no project"));
     const bool recursive = ctx.param("Recursive").compare(QLatin1String("Yes"), Qt::CaseInsensitive) == 0;
     for (const QString& project : projects)
         for (const ObjRow& row : rows)
             if (row.value(QStringLiteral("PROJECT_ID")) == project)
                 throw MethodFailure(rc::FAILED,
-                                    Message{QStringLiteral("E-140003-ERR_UNAUTH_OWNER_PROJ"),
+                                    Message{code::OwnerProjectKept,
                                             QStringLiteral("%1 is owned by the project %2").arg(parent.keys.value(0), project),
                                             {DataElement{QStringLiteral("Replace"),
                                                          {{QStringLiteral("Arg1"), parent.keys.value(0)},
@@ -430,7 +430,7 @@ void eoLockObject(MethodContext& ctx) {
     QString eoId = linkChangesText(parent, "EO.EO_ID");
     if (eoId.isEmpty()) eoId = linkChangesText(parent, "EO_USER_TASK.EO_ID");
     if (eoId.isEmpty())
-        ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"), QStringLiteral("the IN_OBJECT names no order"));
+        ctx.fail(rc::ERROR, code::MissingPart, QStringLiteral("the IN_OBJECT names no order"));
     const ObjKey object = ctx.objectKey(linkChangesInObject(ctx, 1));
     const QString table = linkChangesAttachTable(ctx, object);
     linkChangesRequireRight(ctx, QStringLiteral("EO"), {eoId});
@@ -441,7 +441,7 @@ void eoLockObject(MethodContext& ctx) {
     if (wanted == QLatin1String("TRUE")) lock = QStringLiteral("Locked");
     else if (wanted == QLatin1String("FALSE")) lock = QStringLiteral("Unlocked");
     else if (!wanted.isEmpty())
-        ctx.fail(rc::ERROR, QStringLiteral("E-000006-REQ-BAD_VALUE"), QStringLiteral("LOCK is TRUE, FALSE or empty"));
+        ctx.fail(rc::ERROR, code::BadValue, QStringLiteral("LOCK is TRUE, FALSE or empty"));
     QVariantList binds{eoId};
     binds << linkChangesToBinds(object);
     Statement exists = ctx.db.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE \"FROM_TYPE\" IN ('EO','EO_ROUTE_STEP') AND "
@@ -477,7 +477,7 @@ void stepObjectResponse(MethodContext& ctx) {
         "\"TASK_STATE\"='OPEN' AND \"PICKUP\"<>'1'"));
     held.bind(1, eoId).bind(2, routeId).bind(3, stepId).bind(4, ctx.auth.userName);
     if (!held.step())
-        ctx.fail(rc::FAILED, QStringLiteral("W-002013-WF-USER-NO-AUTH"),
+        ctx.fail(rc::FAILED, code::NoRight,
                  QStringLiteral("%1 holds no task of step %2 of %3").arg(ctx.auth.userName, stepId, eoId));
     linkChangesRequireObject(ctx, object, false);
     if (object.type->name == QLatin1String("DOC")) {
@@ -487,14 +487,14 @@ void stepObjectResponse(MethodContext& ctx) {
             "f.\"LOCK_FLAG\"<>'' AND f.\"LOCK_FLAG\"<>'N' LIMIT 1"));
         locked.bind(1, object.keys.value(0)).bind(2, object.keys.value(1)).bind(3, object.keys.value(1));
         if (locked.step())
-            ctx.fail(rc::FAILED, QStringLiteral("E-00CNT-1207"),
+            ctx.fail(rc::FAILED, code::FileLockedOut,
                      QStringLiteral("the file %1 of %2 is locked").arg(locked.text(0), object.keys.value(0)));
     }
     const QString asked = ctx.param("RESPONSE").trimmed().toUpper();
     QString response;
     if (asked == QLatin1String("APPROVE")) response = QStringLiteral("APPROVED");
     else if (asked == QLatin1String("REJECT")) response = QStringLiteral("REJECTED");
-    else ctx.fail(rc::ERROR, QStringLiteral("E-000006-REQ-BAD_VALUE"), QStringLiteral("RESPONSE is APPROVE or REJECT"));
+    else ctx.fail(rc::ERROR, code::BadValue, QStringLiteral("RESPONSE is APPROVE or REJECT"));
     QVariantList binds{response, ctx.auth.userName, ctx.today().toString(Qt::ISODate), eoId, routeId, stepId};
     binds << linkChangesToBinds(object);
     const int changed = linkChangesExec(ctx.db,
@@ -565,7 +565,7 @@ void eoAttachObjectToSteps(MethodContext& ctx) {
     const QSet<QString> route = linkChangesRouteSteps(ctx, r);
     for (const QString& step : c.steps)
         if (!route.contains(step))
-            ctx.fail(rc::FAILED, QStringLiteral("E-030407-OBJ-NOT_FOUND"),
+            ctx.fail(rc::FAILED, code::NotFound,
                      QStringLiteral("the route %1 of %2 has no step %3").arg(r.routeId, r.eoId, step));
     const QSet<QString> attached = linkChangesAttachedSteps(ctx, r);
     for (const QString& step : c.steps) {

@@ -356,7 +356,7 @@ struct TreeBuilder {
                 std::optional<bool> has;
                 if (batch && k.obj.type->name != QLatin1String("EO"))
                     has = withKids.value(k.obj.type).contains(k.obj.keyValues().join(QLatin1Char('|')));
-                kids.append({std::move(k), has});
+                kids.append({std::move(k), has, QString()});
             }
             return kids;
         }
@@ -429,26 +429,26 @@ void checkTreeRoot(MethodContext& ctx, const ObjRow& root, const RevisionRule& r
     const bool releasedStatus = status == QLatin1String("RELEASED") || status == QLatin1String("UNDER_CHANGE") ||
                                 status == QLatin1String("OBSOLETE");
     if (rule.wip && releasedStatus)
-        ctx.fail(rc::FAILED, QStringLiteral("E-010095-STRUCT-WRONG_MODE"),
+        ctx.fail(rc::FAILED, code::WrongMode,
                  QStringLiteral("%1 is %2 and opens in the released mode").arg(root.keyValues().join(QLatin1Char(' ')), status));
     if (!rule.wip && status == QLatin1String("UNDEFINED"))
-        ctx.fail(rc::FAILED, QStringLiteral("E-010095-STRUCT-WRONG_MODE"),
+        ctx.fail(rc::FAILED, code::WrongMode,
                  QStringLiteral("%1 is UNDEFINED and opens in the work-in-progress mode").arg(root.keyValues().join(QLatin1Char(' '))));
     if (rule.wip) return;
     const QString from = root.value(QStringLiteral("DATE_EFF_FROM"));
     QString thru = root.value(QStringLiteral("DATE_EFF_THRU"));
     if (thru.isEmpty()) thru = QString::fromLatin1(kForeverIso);
     if (from.isEmpty()) {
-        ctx.warn(QStringLiteral("W-010004-EFF-NEVER_EFFECTIVE"),
+        ctx.warn(code::NeverEffective,
                  QStringLiteral("%1 has never been effective").arg(root.keyValues().join(QLatin1Char(' '))));
         return;
     }
     if (ctx.param("Date").trimmed().isEmpty()) return;
     if (rule.dateIso < from)
-        ctx.fail(rc::FAILED, QStringLiteral("E-010091-EFF-DATE_BEFORE_FROM"),
+        ctx.fail(rc::FAILED, code::BeforeEffective,
                  QStringLiteral("%1 is effective from %2").arg(root.keyValues().join(QLatin1Char(' ')), isoDateToWire(from)));
     if (rule.dateIso > thru)
-        ctx.fail(rc::FAILED, QStringLiteral("E-010092-EFF-DATE_AFTER_THRU"),
+        ctx.fail(rc::FAILED, code::AfterEffective,
                  QStringLiteral("%1 is effective through %2").arg(root.keyValues().join(QLatin1Char(' ')), isoDateToWire(thru)));
 }
 
@@ -609,7 +609,7 @@ void selkoQuery(MethodContext& ctx) {
     const QString typeName = queriedType(ctx);
     const TypeDef* type = ctx.schema.type(typeName);
     if (!type)
-        ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"),
+        ctx.fail(rc::ERROR, code::MissingPart,
                  QStringLiteral("the query names no known object type (\"%1\")").arg(typeName));
     ObjectConditions resolver(ctx, *type);
     KeySets keySets(ctx.db);
@@ -665,7 +665,7 @@ void queryCollection(MethodContext& ctx) {
     const RowValues values(writer.fields());
     for (const ObjRow& r : rows) writer.addRow(values.values(&r));
     if (missing > 0)
-        ctx.warn(QStringLiteral("W-030408-OBJ-SOME_NOT_FOUND"),
+        ctx.warn(code::SomeNotFound,
                  QStringLiteral("%1 of the objects were not found: %2").arg(missing).arg(missingKeys.join(QStringLiteral(", "))));
 }
 
@@ -674,11 +674,11 @@ void queryCollection(MethodContext& ctx) {
 void queryTaskRelatedObjects(MethodContext& ctx) {
     const ObjKey task = ctx.requiredInObject();
     if (task.type->name != QLatin1String("EO_USER_TASK") || !task.full())
-        ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"),
+        ctx.fail(rc::ERROR, code::MissingPart,
                  QStringLiteral("the IN_OBJECT must be an EO_USER_TASK with EO_ID, ROUTE_ID and STEP_ID"));
     const LinkDef* link = ctx.schema.link(linkId(ctx));
     if (!link || !kAttachmentLinks.contains(link->name))
-        ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"),
+        ctx.fail(rc::ERROR, code::MissingPart,
                  QStringLiteral("LINK1 must name an attachment link (RELATED_ITEM, RELATED_DOC, ...)"));
     // The step of an order the user may not read lists nothing, as an unknown one; of the
     // attachments only those the user may read.
@@ -707,7 +707,7 @@ void queryTaskRelatedObjects(MethodContext& ctx) {
 void linkQuery(MethodContext& ctx) {
     const ObjKey key = ctx.requiredInObject();
     const QString id = linkId(ctx);
-    if (id.isEmpty()) ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"), QStringLiteral("the request names no link"));
+    if (id.isEmpty()) ctx.fail(rc::ERROR, code::MissingPart, QStringLiteral("the request names no link"));
     const RevisionRule rule = ctx.revisionRule(true);
     const Rights rights(ctx);
     QList<Linked> rows;
@@ -830,7 +830,7 @@ private:
 void linkQueryWithCondition(MethodContext& ctx) {
     const ObjKey key = ctx.requiredInObject();
     const QString id = linkId(ctx);
-    if (id.isEmpty()) ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"), QStringLiteral("the request names no link"));
+    if (id.isEmpty()) ctx.fail(rc::ERROR, code::MissingPart, QStringLiteral("the request names no link"));
     const QList<Condition> conditions = readConditions(ctx.call.objects);
     const Rights rights(ctx);
     QList<Linked> rows;
@@ -877,7 +877,7 @@ void getUserProjects(MethodContext& ctx) {
     const TypeDef* project = ctx.schema.type(QStringLiteral("PROJECT"));
     const QString lowest = ctx.param("LEVEL").trimmed().toUpper();
     if (!lowest.isEmpty() && lowest != QLatin1String("VIEWER") && lowest != QLatin1String("DESIGNER"))
-        ctx.fail(rc::ERROR, QStringLiteral("E-000006-REQ-BAD_VALUE"),
+        ctx.fail(rc::ERROR, code::BadValue,
                  QStringLiteral("the LEVEL \"%1\" is neither VIEWER nor DESIGNER").arg(lowest));
     const bool anyMember = lowest == QLatin1String("VIEWER");
     RowsetWriter writer(ctx.deResult, ctx.fieldsOrDefault(*project));
@@ -900,7 +900,7 @@ void getUserProjects(MethodContext& ctx) {
 void queryObjectMappings(MethodContext& ctx) {
     const QList<Numbered> inObjects = numberedChildren(ctx.call.objects, QStringLiteral("IN_OBJECT"));
     if (inObjects.isEmpty())
-        ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"), QStringLiteral("the request has no IN_OBJECT"));
+        ctx.fail(rc::ERROR, code::MissingPart, QStringLiteral("the request has no IN_OBJECT"));
     const ObjKey object = ctx.objectKey(inObjects.first().node);
     QString eoType;
     for (const Numbered& n : numberedChildren(ctx.call.objects, QStringLiteral("IN_OBJECT"))) {

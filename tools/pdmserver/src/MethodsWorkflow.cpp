@@ -21,8 +21,8 @@ namespace pdm {
 
 namespace {
 
-const QString kNoAuth = QStringLiteral("W-002013-WF-USER-NO-AUTH");
-const QString kNotFound = QStringLiteral("E-030407-OBJ-NOT_FOUND");
+const QString kNoAuth = code::NoRight;
+const QString kNotFound = code::NotFound;
 const char* const kAttachKinds[][2] = {
     {"L_RELATED_DOC", "DOC"}, {"L_RELATED_ITEM", "ITEM"}, {"L_RELATED_FORMULA", "FORMULA"},
     {"L_RELATED_MATERIAL", "MATERIAL"}};
@@ -171,7 +171,7 @@ std::optional<Task> userTask(MethodContext& ctx, const QString& user, const QStr
 QStringList taskKeys(MethodContext& ctx) {
     const ObjKey key = ctx.requiredInObject();
     if (key.type->name != QLatin1String("EO_USER_TASK") || !key.full())
-        ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"),
+        ctx.fail(rc::ERROR, code::MissingPart,
                  QStringLiteral("the IN_OBJECT must be an EO_USER_TASK with EO_ID, ROUTE_ID and STEP_ID"));
     return key.keys;
 }
@@ -181,7 +181,7 @@ QStringList taskKeys(MethodContext& ctx) {
 Task openTask(MethodContext& ctx, const QStringList& keys) {
     const std::optional<Task> t = userTask(ctx, ctx.auth.userName, keys);
     if (t && t->state == QLatin1String("WITHDRAWN"))
-        ctx.fail(rc::FAILED, QStringLiteral("E-000044-WF-TASK_TAKEN"),
+        ctx.fail(rc::FAILED, code::TaskTaken,
                  QStringLiteral("step %1 of %2 was picked up by another member of the group").arg(keys[2], keys[0]));
     if (!t || t->state != QLatin1String("OPEN") ||
         (t->kind != QLatin1String("COMPLETED_EO") &&
@@ -460,7 +460,7 @@ void completeOrder(MethodContext& ctx, const QString& eo, const QString& comment
 QString secondUser(MethodContext& ctx) {
     for (const Numbered& n : numberedChildren(ctx.call.objects, QStringLiteral("IN_OBJECT")))
         if (n.number == 1) return elementText(childElement(n.node, "USERS.USER_NAME"));
-    ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"), QStringLiteral("the request names no user (IN_OBJECT1)"));
+    ctx.fail(rc::ERROR, code::MissingPart, QStringLiteral("the request names no user (IN_OBJECT1)"));
 }
 
 // ---- methods ----------------------------------------------------------------------------
@@ -519,7 +519,7 @@ void stepApprove(MethodContext& ctx) {
     }
     const QList<DataElement> locked = lockedFiles(ctx, t);
     if (!locked.isEmpty())
-        throw MethodFailure(rc::FAILED, Message{QStringLiteral("E-010136-WF-LOCKED_FILES"),
+        throw MethodFailure(rc::FAILED, Message{code::LockedFilesStep,
                                                 QStringLiteral("1111111 files of the attached documents are locked"),
                                                 locked});
     setTask(ctx, t, QStringLiteral("\"TASK_STATE\"='DONE'"), {});
@@ -569,7 +569,7 @@ void stepDelegate(MethodContext& ctx) {
     requireFlag(ctx, t.delegate, QStringLiteral("delegate"));
     const QString target = secondUser(ctx);
     if (target == t.user || t.stepGroup.isEmpty() || !groupMembers(ctx, t.stepGroup).contains(target))
-        ctx.fail(rc::FAILED, QStringLiteral("E-000045-WF-NOT_GROUP_MEMBER"),
+        ctx.fail(rc::FAILED, code::NotGroupMember,
                  QStringLiteral("%1 is not another member of the group %2").arg(target, t.stepGroup));
     exec(ctx.db,
          QStringLiteral("DELETE FROM \"EO_USER_TASK\" WHERE \"EO_ID\"=? AND \"ROUTE_ID\"=? AND \"STEP_ID\"=? AND "
@@ -592,7 +592,7 @@ void stepResume(MethodContext& ctx) {
         "CAST(r.\"STEP_ORDER\" AS REAL) <= CAST(c.\"STEP_ORDER\" AS REAL)"));
     ok.bind(1, t.eo).bind(2, t.route).bind(3, resumeStep).bind(4, t.step);
     if (resumeStep.isEmpty() || !ok.step())
-        ctx.fail(rc::FAILED, QStringLiteral("E-000046-WF-BAD_RESUME_STEP"),
+        ctx.fail(rc::FAILED, code::BadResumeStep,
                  QStringLiteral("%1 cannot resume at step %2").arg(t.eo, resumeStep));
     setTask(ctx, t, QStringLiteral("\"TASK_STATE\"='DONE'"), {});
     setOrderStatus(ctx, t.eo, "IN_PROGRESS");
@@ -628,11 +628,11 @@ void replaceUserRequest(MethodContext& ctx) {
     const QString to = ctx.param("TO_USER");
     const QList<Numbered> objects = numberedChildren(ctx.call.objects, QStringLiteral("IN_OBJECT"));
     if (objects.isEmpty())
-        ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"), QStringLiteral("the request has no IN_OBJECT"));
+        ctx.fail(rc::ERROR, code::MissingPart, QStringLiteral("the request has no IN_OBJECT"));
     for (const Numbered& n : objects) {
         const ObjKey key = ctx.objectKey(n.node);
         if (key.type->name != QLatin1String("EO_USER_TASK") || !key.full())
-            ctx.fail(rc::ERROR, QStringLiteral("E-000003-REQ-MISSING_PART"),
+            ctx.fail(rc::ERROR, code::MissingPart,
                      QStringLiteral("%1 must name an EO_USER_TASK").arg(qs(n.node.name())));
         const std::optional<Task> t = userTask(ctx, from, key.keys);
         if (!t || t->state != QLatin1String("OPEN"))
@@ -671,7 +671,7 @@ void verifyCredentials(MethodContext& ctx) {
     QString refusal;
     if (name != ctx.auth.userName ||
         !ctx.server.checkPassword(ctx.db, ctx.auth, name, ctx.param("PASSWORD"), ctx.http, &refusal))
-        ctx.fail(rc::FAILED, QStringLiteral("E-060001-AUTH-LOGIN_FAILED"),
+        ctx.fail(rc::FAILED, code::LoginFailed,
                  refusal.isEmpty() ? QStringLiteral("the user name or the password is not the session user's") : refusal);
 }
 

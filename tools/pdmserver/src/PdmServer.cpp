@@ -43,7 +43,7 @@ MethodAnswer failureAnswer(const QString& method) {
     } catch (const MethodFailure& failure) {
         return {failure.resultCode, failure.message, true};
     } catch (const BadCondition& e) {
-        return {rc::ERROR, Message{QStringLiteral("E-000004-REQ-BAD_CONDITION"), QString::fromUtf8(e.what()), {}}};
+        return {rc::ERROR, Message{code::BadCondition, QString::fromUtf8(e.what()), {}}};
     } catch (const RequestRefused& e) {
         return {rc::ERROR, Message{e.code, e.text, {}}};
     } catch (const std::exception& e) {
@@ -51,7 +51,7 @@ MethodAnswer failureAnswer(const QString& method) {
     } catch (...) {
         qCWarning(lcServer).noquote() << "PdmServer:runMethod:" << method << "an exception of no known type";
     }
-    return {rc::ERROR, Message{QStringLiteral("E-000005-SRV-INTERNAL"), kInternalText, {}}};
+    return {rc::ERROR, Message{code::ServerInternal, kInternalText, {}}};
 }
 
 // The pool thread's second connection, for the requests it runs while a read of its own waits
@@ -542,13 +542,13 @@ std::shared_ptr<ProtocolRun> PdmServer::startProtocol(const HttpRequest& http, W
     QString reason;
     if (!run->request.parse(http.body, &reason)) return refuse(rc::ERROR, Message{run->request.refusalCode(), reason, {}});
     if (m_blocked)
-        return refuse(rc::FAILED, Message{QStringLiteral("E-060006-SERVER_IS_BLOCKED"), QStringLiteral("the server is blocked"), {}});
+        return refuse(rc::FAILED, Message{code::ServerBlocked, QStringLiteral("the server is blocked"), {}});
     Message refusal;
     try {
         run->auth = authenticate(*worker.db, run->request, http, &refusal, park);
     } catch (const std::exception& e) {
         qCWarning(lcServer) << "PdmServer:authenticate:" << e.what();
-        return refuse(rc::ERROR, Message{QStringLiteral("E-000005-SRV-INTERNAL"), kInternalText, {}});
+        return refuse(rc::ERROR, Message{code::ServerInternal, kInternalText, {}});
     }
     if (park && park->ms > 0) return run;  // parked by the caller, answered later
     if (!run->auth) return refuse(rc::FAILED, refusal);
@@ -793,7 +793,7 @@ void PdmServer::runMethod(const MethodCall& call, AuthContext& auth, const Conne
     const MethodEntry entry = methodTable().value(call.name);
     if (!entry.handler) {
         reply.finishMethodResponse(deResult, rc::ERROR,
-                                   {Message{QStringLiteral("E-000002-REQ-UNKNOWN_METHOD"),
+                                   {Message{code::UnknownMethod,
                                             QStringLiteral("the server has no method \"%1\"").arg(call.name), {}}});
         return;
     }
@@ -851,7 +851,7 @@ bool PdmServer::refusedBeforeWriting(const MethodCall& call, AuthContext& auth, 
     } catch (...) {
         failed = failureAnswer(call.name);
     }
-    if (failed.message.code == QLatin1String("E-000005-SRV-INTERNAL")) return false;  // the method itself answers
+    if (failed.message.code == code::ServerInternal.str()) return false;  // the method itself answers
     pugi::xml_node deResult = reply.addMethodResponse(call.methodId, call.name);
     reply.finishMethodResponse(deResult, failed.resultCode,
                                (failed.afterWarnings ? ctx.messages : QList<Message>()) + QList<Message>{failed.message});
@@ -892,13 +892,13 @@ std::optional<AuthContext> PdmServer::authenticate(Database& db, const RequestDo
         auth = passwordUser(db, ci, http, refusal, park);
         if (auth) auth->passwordChecked = true;
     } else {
-        *refusal = Message{QStringLiteral("E-060002-AUTH-NO_SESSION"),
+        *refusal = Message{code::NoSession,
                            QStringLiteral("the request carries neither a session nor a user name"), {}};
     }
     if (!auth) return std::nullopt;
     if (ci.hasProjectId) auth->currentProject = ci.projectId;
     if (!auth->currentProject.isEmpty() && !auth->memberships.contains(auth->currentProject)) {
-        *refusal = Message{QStringLiteral("E-140004-NOT_PROJECT_MEMBER"),
+        *refusal = Message{code::NotProjectMember,
                            QStringLiteral("%1 is not a member of the project %2").arg(auth->userName, auth->currentProject), {}};
         return std::nullopt;
     }
@@ -908,12 +908,12 @@ std::optional<AuthContext> PdmServer::authenticate(Database& db, const RequestDo
 std::optional<AuthContext> PdmServer::sessionUser(Database& db, const QString& sessionId, Message* refusal) {
     const std::optional<Session> session = m_sessions->find(db, sessionId);
     if (!session) {
-        *refusal = Message{QStringLiteral("E-060002-AUTH-NO_SESSION"), QStringLiteral("the session is unknown or ended"), {}};
+        *refusal = Message{code::NoSession, QStringLiteral("the session is unknown or ended"), {}};
         return std::nullopt;
     }
     std::optional<AuthContext> auth = loadUser(db, session->userName);
     if (!auth) {
-        *refusal = Message{QStringLiteral("E-060002-AUTH-NO_SESSION"), QStringLiteral("the session's user no longer exists"), {}};
+        *refusal = Message{code::NoSession, QStringLiteral("the session's user no longer exists"), {}};
         return std::nullopt;
     }
     auth->sessionId = sessionId;
@@ -934,7 +934,7 @@ std::optional<AuthContext> PdmServer::passwordUser(Database& db, const ConnectIn
     if (http.clientGone()) {
         // Nobody waits for the answer (a guesser that gives up on a late answer and guesses
         // again on a new connection): no check is made, and none counted.
-        *refusal = Message{QStringLiteral("E-060001-AUTH-LOGIN_FAILED"), QStringLiteral("the client has gone"), {}};
+        *refusal = Message{code::LoginFailed, QStringLiteral("the client has gone"), {}};
         return std::nullopt;
     }
     QString hash;
@@ -951,7 +951,7 @@ std::optional<AuthContext> PdmServer::passwordUser(Database& db, const ConnectIn
             park->address = address;
             return std::nullopt;
         }
-        *refusal = Message{QStringLiteral("E-060001-AUTH-LOGIN_FAILED"),
+        *refusal = Message{code::LoginFailed,
                            QStringLiteral("too many failed logins; try again in %1 s").arg((std::max<qint64>(wait.ms, 1000) + 999) / 1000), {}};
         return std::nullopt;
     }
@@ -967,7 +967,7 @@ std::optional<AuthContext> PdmServer::passwordUser(Database& db, const ConnectIn
         const qint64 hold = m_loginThrottle->failed(name, address, monotonicMs());
         if (park) park->answerAfterMs = hold;
         wakeLogins(name, address);
-        *refusal = Message{QStringLiteral("E-060001-AUTH-LOGIN_FAILED"), QStringLiteral("unknown user or wrong password"), {}};
+        *refusal = Message{code::LoginFailed, QStringLiteral("unknown user or wrong password"), {}};
         return std::nullopt;
     }
     m_loginThrottle->succeeded(name, address);

@@ -1018,6 +1018,23 @@ TEST_F(WorkspaceCommandsTest, TraceNavigationFollowsTheTraceRow) {
     EXPECT_TRUE(boxes().isEmpty());
 }
 
+// The bars without the revision filter, the attributes' print tool, Back and Forward (the
+// attached lists', the modifications'): the workspace sets no state of a tool they lack, and
+// logs no step as skipped for it (a plain day's log stays free of such lines).
+TEST_F(WorkspaceCommandsTest, ABarWithoutTheWorkspacesToolsIsPassedOverQuietly) {
+    for (const char* file : {"mnuWsAttachedItem.xml", "mnuWsModification.xml"}) {
+        SCOPED_TRACE(file);
+        open(QString::fromLatin1(file));
+        ASSERT_FALSE(bars()->allTools()->Exists(QStringLiteral("ID_Rev_Filter_DropDown")));
+        zyltest::LogCapture log;
+        m_ws->showRevisionFilterState(bars()->controlObject());
+        m_ws->setPrintAttributesTool();
+        m_ws->enableTraceNavigation();
+        EXPECT_TRUE(log.linesWith(QStringLiteral("skipped")).isEmpty()) << log.lines().join('\n').toStdString();
+        EXPECT_TRUE(boxes().isEmpty());
+    }
+}
+
 // The revision-filter drop-down shows the name and tool tip of the filter that is on; the
 // tools that follow the Host's options are shown or hidden by them.
 TEST_F(WorkspaceCommandsTest, RevisionFilterLookAndToolsByHostOptions) {

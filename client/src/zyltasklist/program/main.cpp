@@ -15,6 +15,8 @@
 #include "Automation.h"
 #include "IComm.h"
 #include "Dialogs.h"
+#include "Logging.h"
+#include "TypedProxies.h"
 #include "ModGeneral.h"
 #include "clsCommWrapper2.h"
 #include "clsConfig.h"
@@ -59,6 +61,8 @@ void registerMainProgram() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    zyl::logToFileNamedByEnvironment();
+    zyl::registerTypedProxies();
     QApplication app(argc, argv);
     ModGeneral::SetAppTitle(QStringLiteral("Task List Component"));
     zyl::setProgramName(QStringLiteral("ZYL Client"));

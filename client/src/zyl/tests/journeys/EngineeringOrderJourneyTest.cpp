@@ -81,8 +81,9 @@ TEST_F(Journey, EngineeringOrderFromStartToRelease) {
         waitFor([&] { return !taskListWindowLines(viewer, QStringLiteral("When")).isEmpty(); }, 10000);
         saveTaskListWindowPicture(viewer, journeyName() + QStringLiteral("-workflow-viewer"));
         const QString history = taskListWindowLines(viewer, QStringLiteral("When")).join(QLatin1Char('\n'));
-        if (Shown window = taskListProgramWindow(viewer))
+        if (Shown window = taskListProgramWindow(viewer)) {
             EXPECT_TRUE(closeTaskListProgramWindows({window.name()})) << "the viewer closes";
+        }
         return history;
     };
 

@@ -4,6 +4,8 @@
 // (zyl::objectAs). Each member forwards to the remote call by its own name, with the arguments
 // in their order.
 
+#include "TypedProxies.h"
+
 #include "ObjectAs.h"
 #include "Variant.h"
 #include "remote/TypedProxy.h"
@@ -77,14 +79,18 @@ TypedProxyFactory make() {
     return [](QObject* target) -> QObject* { return new Proxy(target); };
 }
 
-const bool typedProxiesRegistered = [] {
-    registerTypedProxy(IclsRequest_iid, make<RequestProxy>());
-    registerTypedProxy(IclsCommWrapper_iid, make<CommWrapperProxy>());
-    registerTypedProxy(IObjectDefinitions_iid, make<ObjectDefinitionsProxy>());
-    return true;
-}();
-
 }  // namespace
+
+void registerTypedProxies() {
+    static const bool registered = [] {
+        registerTypedProxy(IclsRequest_iid, make<RequestProxy>());
+        registerTypedProxy(IclsCommWrapper_iid, make<CommWrapperProxy>());
+        registerTypedProxy(IObjectDefinitions_iid, make<ObjectDefinitionsProxy>());
+        return true;
+    }();
+    (void)registered;
+}
+
 }  // namespace zyl
 
 #include "TypedProxies.moc"
