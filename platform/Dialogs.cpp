@@ -213,40 +213,40 @@ int ScriptedDialogs::recordBox(const QString& text, int style, const QString& ti
 std::optional<QString> ScriptedDialogs::inputBox(const QString& prompt, const QString& title,
                                                  const QString& defaultText) {
     Q_UNUSED(defaultText);
-    m_records.append({Kind::InputBox, title, prompt, 0, {}});
+    m_records.append({Kind::InputBox, title, prompt, 0, {}, {}});
     if (auto a = next()) return a->text;
     return std::nullopt;
 }
 
 QString ScriptedDialogs::getOpenFileName(const QString& title, const QString& dir, const QString& filter) {
     Q_UNUSED(dir);
-    m_records.append({Kind::OpenFile, title, filter, 0, {}});
+    m_records.append({Kind::OpenFile, title, filter, 0, {}, {}});
     if (auto a = next()) return a->text.value_or(QString());
     return {};
 }
 
 QStringList ScriptedDialogs::getOpenFileNames(const QString& title, const QString& dir, const QString& filter) {
     Q_UNUSED(dir);
-    m_records.append({Kind::OpenFiles, title, filter, 0, {}});
+    m_records.append({Kind::OpenFiles, title, filter, 0, {}, {}});
     if (auto a = next()) return a->files;
     return {};
 }
 
 QString ScriptedDialogs::getSaveFileName(const QString& title, const QString& dir, const QString& filter) {
     Q_UNUSED(dir);
-    m_records.append({Kind::SaveFile, title, filter, 0, {}});
+    m_records.append({Kind::SaveFile, title, filter, 0, {}, {}});
     if (auto a = next()) return a->text.value_or(QString());
     return {};
 }
 
 QString ScriptedDialogs::getExistingDirectory(const QString& title, const QString& dir) {
-    m_records.append({Kind::Directory, title, dir, 0, {}});
+    m_records.append({Kind::Directory, title, dir, 0, {}, {}});
     if (auto a = next()) return a->text.value_or(QString());
     return {};
 }
 
 bool ScriptedDialogs::openDocument(const QUrl& url) {
-    m_records.append({Kind::OpenDocument, QString(), url.toString(), 0, {}});
+    m_records.append({Kind::OpenDocument, QString(), url.toString(), 0, {}, {}});
     return m_openDocumentResult;
 }
 

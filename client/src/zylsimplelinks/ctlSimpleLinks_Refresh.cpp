@@ -255,7 +255,8 @@ QStringList ctlSimpleLinks::selectionKeyColumns() const {
     try {
         const QVariant keys = modSimpleLinks::getObjectKeys(m_objectType);
         if (!zyl::IsArray(keys)) return columns;
-        for (const QVariant& key : zyl::toArray(keys).values()) {
+        const zyl::VbArray keyArray = zyl::toArray(keys);  // held: values() refers into it
+        for (const QVariant& key : keyArray.values()) {
             QString name = zyl::vbText(key);
             if (!name.contains(QLatin1Char('.'))) name = m_objectType + QLatin1Char('.') + name;
             if (m_fg->ColIndex(name) < 0) return {};  // a key the grid does not show: rows cannot be told apart
