@@ -62,7 +62,7 @@ qsizetype SeedReader::markupEnd(qsizetype at, bool* opens, bool* closes) {
     if (m_buffer.size() - at < 2) fail(QStringLiteral("a markup not closed at the end of the file"), at);
     const auto startsWith = [&](const char* start) {
         const qsizetype n = qsizetype(std::strlen(start));
-        return m_buffer.size() - at >= n && std::memcmp(m_buffer.constData() + at, start, size_t(n)) == 0;
+        return m_buffer.size() - at >= n && QByteArrayView(m_buffer.constData() + at, n) == QByteArrayView(start, n);
     };
     // The position after the first `close` from `from` on, reading more as needed.
     const auto after = [&](qsizetype from, const char* close) {

@@ -258,7 +258,9 @@ TEST_F(MainPaneTest, AMissingPictureEndsBuildTreeInItsReport) {
     const QString pictures = release.path() + QStringLiteral("/icons/256colors/");
     ASSERT_TRUE(QDir().mkpath(pictures));
     for (const QString& name : QDir(shipped).entryList(QDir::Files))
-        if (name != QLatin1String("BMP_EO.ico")) ASSERT_TRUE(QFile::copy(shipped + name, pictures + name));
+        if (name != QLatin1String("BMP_EO.ico")) {
+            ASSERT_TRUE(QFile::copy(shipped + name, pictures + name));
+        }
     auto ws = workspace(QStringLiteral("STRUCTURE"), QStringLiteral("EO"));
     modEnvironment::SetProgramFolderOverride(release.path());
     struct Restore {

@@ -374,7 +374,9 @@ public:
             outcome << QStringLiteral("window \"%1\" (closed again)").arg(title);
             opened << title;
         }
-        if (!opened.isEmpty()) EXPECT_TRUE(closeTaskListProgramWindows(opened)) << opened.join(", ").toStdString();
+        if (!opened.isEmpty()) {
+            EXPECT_TRUE(closeTaskListProgramWindows(opened)) << opened.join(", ").toStdString();
+        }
         noteDialogsSince(seenBefore, documentsBefore, outcome);
         if (main) {
             const QList<QMdiSubWindow*> subsAfter = main->mdiArea()->subWindowList();

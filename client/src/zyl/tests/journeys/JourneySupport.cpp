@@ -342,7 +342,7 @@ int JourneyDialogs::msgBoxWithDetails(const QString& text, int style, const QStr
 
 std::optional<QString> JourneyDialogs::answerText(Kind kind, const QString& title, const QString& text) {
     const Expected* expected = match(kind, title, text);
-    m_seen.append(Seen{kind, title, text, 0, expected != nullptr || m_answerEverything});
+    m_seen.append(Seen{kind, title, text, 0, expected != nullptr || m_answerEverything, QString()});
     if (!expected && m_answerEverything) return std::nullopt;
     if (!expected) {
         ADD_FAILURE() << "Step \"" << str(m_step) << "\": a " << str(kindName(kind))
