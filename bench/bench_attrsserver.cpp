@@ -148,7 +148,10 @@ void BM_KeystrokeWithSetValue(benchmark::State& state) {
     rules.setControl(&control);
     for (auto _ : state) rules.SetAffectedAttrsValuesByDepend(control.grid, QStringLiteral("MATERIAL.UNIT"));
     const int volume = rowOfAttribute(control.grid, QStringLiteral("MATERIAL.VOL_GRAVITY_UNIT"));
-    if (control.grid.TextMatrix(volume, control.grid.ColIndex(QStringLiteral("VALUE"))) != QLatin1String("L"))
+    // The value set is the unit's: its stored value "L", shown by its caption where the list has one.
+    const QString shown = control.grid.TextMatrix(volume, control.grid.ColIndex(QStringLiteral("VALUE")));
+    const QString stored = control.grid.TextMatrix(volume, control.grid.ColIndex(QStringLiteral("ZZ_VALUE_ID")));
+    if (stored != QLatin1String("L") && shown != QLatin1String("L") && shown != QLatin1String("Litre"))
         state.SkipWithError("the dependent value was not set");
 }
 

@@ -386,8 +386,8 @@ TEST_F(MainProgramTest, ABrokenSettingsFileStopsTheStartUp) {
         MainFrame* frame = makeFrame();
         EXPECT_FALSE(frame->ShowMainFrame());
         ASSERT_EQ(zyltest::scriptedDialogs().records().size(), 1);
-        EXPECT_TRUE(zyltest::scriptedDialogs().records().at(0).details.contains("MainFrame.ShowMainFrame") ||
-                    zyltest::scriptedDialogs().records().at(0).text.contains("MainFrame:ShowMainFrame"))
+        // The place of the fault is in the box's details, below the sentence.
+        EXPECT_TRUE(zyltest::scriptedDialogs().records().at(0).details.contains("MainFrame:ShowMainFrame"))
             << zyltest::scriptedDialogs().records().at(0).text.toStdString();
         EXPECT_TRUE(!frame->mainWindow() || !frame->mainWindow()->isVisible());
         EXPECT_EQ(zyltest::readFile(MainFrame::settingsFilePath()), content);
