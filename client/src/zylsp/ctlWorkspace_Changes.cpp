@@ -301,6 +301,9 @@ bool ctlWorkspace::LinkObjectKeyword(const QString& strObjectType, const QString
             errorText = chgFirstMessage(comm, false);
         if (errorText.isEmpty())
             errorText = comm->FailureDescription();
+        // A refusal without a text of its own is said with its result code, never as a fault
+        // of the program.
+        if (errorText.isEmpty()) errorText = strResString2(QStringLiteral("MSG_SERVER_REFUSED_CODE"), {code});
         if (errorText.contains(QLatin1String("S-0402"))) {
             zyl::setMousePointer(0);
             zyl::MsgBox(strResString2(QStringLiteral("LBL_KEYWORDS_ALREADY_ASSOCIATED_THEN_CANNOT_ASSC_KEYWORD"),
