@@ -143,7 +143,10 @@ void BM_KeystrokeWithSetValue(benchmark::State& state) {
     engine.LoadObjectGrid(control.grid, attrsSettings(), QStringLiteral("MATERIAL"), 2, QStringLiteral("UI_ENABLED_UPDATE"),
                           false);
     const int unit = rowOfAttribute(control.grid, QStringLiteral("MATERIAL.UNIT"));
+    // Litres as the user chooses them from the unit's list: the caption shown, the value kept.
     control.grid.setTextMatrix(unit, control.grid.ColIndex(QStringLiteral("ZZ_VALUE_ID")), QStringLiteral("L"));
+    control.grid.setTextMatrix(unit, control.grid.ColIndex(QStringLiteral("VALUE")), QStringLiteral("L"));
+    control.grid.setTextMatrix(unit, control.grid.ColIndex(QStringLiteral("DISPLAY_VALUE")), QStringLiteral("Litre"));
     clsAttributes rules;
     rules.setControl(&control);
     for (auto _ : state) rules.SetAffectedAttrsValuesByDepend(control.grid, QStringLiteral("MATERIAL.UNIT"));

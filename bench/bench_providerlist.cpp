@@ -16,11 +16,14 @@
 #include "Collection.h"
 #include "Dispatch.h"
 #include "HostedControl.h"
+#include "LibraryHost.h"
 #include "Variant.h"
 #include "grid/FlexGrid.h"
 #include "grid/FlexGridModel.h"
 
 #include <QApplication>
+
+#include <cstdio>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -108,7 +111,8 @@ void BM_AddTo2000(benchmark::State& state) {
     zyl::FlexGridModel* g = page->fg()->model();
     for (auto _ : state) {
         state.PauseTiming();
-        type("SUPPLIER.SUPPLIER_ID", QStringLiteral("S-NEW"));
+        // A supplier the server holds: Add takes its key as the server spells it.
+        type("SUPPLIER.SUPPLIER_ID", QStringLiteral("S-03"));
         type("ITEM_SUPPLIERS.VENDOR_CAT_NO", QStringLiteral("V-NEW"));
         type("ITEM_SUPPLIERS.PRIORITY", QStringLiteral("1"));
         state.ResumeTiming();
@@ -142,8 +146,15 @@ int main(int argc, char** argv) {
     registerZylGridComponent();
     registerZylHostServicesComponent();
     registerZylGenLinksComponent();
+    // Add looks the supplier's key up on the server: the sample server on loopback, logged in.
+    zyltest::LibraryHost host;
+    if (!host.start()) {
+        std::fprintf(stderr, "the host did not start: %s\n", qPrintable(host.errorString()));
+        return 1;
+    }
     if (!benchsupport::initialize(&argc, argv)) return 1;
     const int errors = benchsupport::runBenchmarks();
     benchmark::Shutdown();
+    host.stop();
     return errors == 0 ? 0 : 1;
 }

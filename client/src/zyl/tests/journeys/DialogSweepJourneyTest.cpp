@@ -472,9 +472,11 @@ TEST_F(Journey, EveryDialogKeepsEachKindOfValueThroughEscAndOk) {
          [&] { return tool({QStringLiteral("New"), QStringLiteral("New")}); },
          {{QStringLiteral("ITEM."), object(QStringLiteral("ITEM"), {{key, QStringLiteral("P-1591")}, {QStringLiteral("ITEM.REVISION"), QStringLiteral("A")}})}}},
         // A material's density is a number typed with the user's decimal separator; its unit, metres,
-        // asks for no gravity unit.
+        // asks for no gravity unit: the gravity units' lists, which follow the unit, offer none to
+        // choose from and are left alone.
         {QStringLiteral("New > New, a material"),
-         {{QStringLiteral("frmAttributes"), {{QStringLiteral("Material"), QStringLiteral("MT-21")}, {QStringLiteral("Unit"), QStringLiteral("M")}}, {}, {}}},
+         {{QStringLiteral("frmAttributes"), {{QStringLiteral("Material"), QStringLiteral("MT-21")}, {QStringLiteral("Unit"), QStringLiteral("M")}},
+           {QStringLiteral("Mass gravity unit"), QStringLiteral("Volume gravity unit")}, {}}},
          [&] {
              return openOn(QStringLiteral("Material collection"), QString(), QStringLiteral("MT-1"), QStringLiteral("MATERIAL.MATERIAL_ID"),
                            QStringLiteral("MT-1"));
