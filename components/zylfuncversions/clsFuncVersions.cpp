@@ -391,7 +391,7 @@ bool clsFuncVersions::selective(bool major) {
     // Column titles: the labels the UI definitions give the fields, else the field names.
     QStringList titles;
     zyl::XmlDocument uiDef;
-    const bool haveUiDef = uiDef.load(modEnvironment::GetFolderPath(QStringLiteral("DOWNLOAD_DIR")) + QStringLiteral("ui_def.xml"));
+    const bool haveUiDef = uiDef.loadShared(modEnvironment::GetFolderPath(QStringLiteral("DOWNLOAD_DIR")) + QStringLiteral("ui_def.xml"));
     for (const QString& h : headings) {
         QString title = h;
         if (haveUiDef) {

@@ -60,7 +60,7 @@ constexpr char kQueryExtension[] = ".zylq";
 zyl::XmlDocument qmUiDefinition() {
     zyl::XmlDocument document;
     const QString path = modEnvironment::GetFolderPath(QStringLiteral("DOWNLOAD_DIR")) + QStringLiteral("ui_def.xml");
-    if (!document.load(path)) zyl::vbRaise(zyl::err::UserError, QStringLiteral(" Can not load file :") + path);
+    if (!document.loadShared(path)) zyl::vbRaise(zyl::err::UserError, QStringLiteral(" Can not load file :") + path);
     return document;
 }
 
@@ -68,7 +68,7 @@ zyl::XmlDocument qmUiDefinition() {
 QHash<QString, QString> qmTexts(const QString& path) {
     QHash<QString, QString> texts;
     zyl::XmlDocument document;
-    if (path.isEmpty() || !document.load(path)) return texts;
+    if (path.isEmpty() || !document.loadShared(path)) return texts;
     const zyl::XmlNodeList nodes = document.selectNodes(QStringLiteral("//TEXT[@ID]"));
     for (int i = 0; i < nodes.length(); ++i) texts.insert(nodes.item(i).getAttribute(QStringLiteral("ID")), nodes.item(i).text());
     return texts;

@@ -93,7 +93,7 @@ const Definitions& definitions() {
     cachedStamp = now;
     cached = Definitions();
     zyl::XmlDocument document;
-    if (document.load(ui)) {
+    if (document.loadShared(ui)) {
         for (const zyl::XmlNode& object : document.selectNodes(QStringLiteral("//OBJ[@ID]"))) {
             QString label = object.getAttribute(QStringLiteral("UI_L"));
             if (label.isEmpty()) label = object.getAttribute(QStringLiteral("UI_LABEL"));
@@ -112,13 +112,13 @@ const Definitions& definitions() {
             if (!length.isEmpty() && !cached.lengths.contains(id)) cached.lengths.insert(id, length.trimmed().toInt());
         }
     }
-    if (document.load(objects)) {
+    if (document.loadShared(objects)) {
         for (const zyl::XmlNode& attr : document.selectNodes(QStringLiteral("//ATTR[@CLASS_REFERENCE='ZZ_UDCDTYPE']"))) {
             const QString id = attr.getAttribute(QStringLiteral("ID"));
             if (!cached.listTypes.contains(id)) cached.listTypes.insert(id, attr.getAttribute(QStringLiteral("ATTR_REFERENCE")));
         }
     }
-    if (document.load(types)) {
+    if (document.loadShared(types)) {
         for (const zyl::XmlNode& type : document.selectNodes(QStringLiteral("//UD_TYPE[@ID]"))) {
             QList<QPair<QString, QString>> values;
             for (const zyl::XmlNode& value : type.selectNodes(QStringLiteral("VALUE")))
