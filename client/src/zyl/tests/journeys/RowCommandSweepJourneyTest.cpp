@@ -212,6 +212,19 @@ protected:
         };
     }
 
+    // The entry opens the dialog of that name, which the user cancels.
+    std::function<void(const std::function<void()>&)> closesDialog(const QString& name) {
+        return [this, name](const std::function<void()>& choose) {
+            bool shown = false;
+            onDialog(name, [&](QDialog* dialog) {
+                shown = true;
+                dialog->reject();
+            });
+            choose();
+            EXPECT_TRUE(shown) << name.toStdString() << " showed";
+        };
+    }
+
     // The entry opens a workspace of that title's start showing the row of `key`; the user
     // closes it again.
     std::function<void(const std::function<void()>&)> opensWorkspace(const QString& title, const QString& column, const QString& key) {
@@ -460,17 +473,6 @@ TEST_F(RowCommandSweepJourney, TheTabRowsMenusOfferOnlyWhatActs) {
                                QStringLiteral("RELATED_DOC"), {QStringLiteral("DOC.DOC_KEY")});
         };
     };
-    const auto cancels = [&](const QString& name) {
-        return [this, name](const std::function<void()>& choose) {
-            bool shown = false;
-            onDialog(name, [&](QDialog* dialog) {
-                shown = true;
-                dialog->reject();
-            });
-            choose();
-            EXPECT_TRUE(shown) << name.toStdString() << " showed";
-        };
-    };
     const QString display = QStringLiteral("Display attributes");
     const QString viewFile = QStringLiteral("View file");
 
@@ -481,7 +483,7 @@ TEST_F(RowCommandSweepJourney, TheTabRowsMenusOfferOnlyWhatActs) {
                {QStringLiteral("Update attributes"), true, {}, showsDialog(QStringLiteral("frmAttributes"), QStringLiteral("D-100"))},
                {QStringLiteral("Open in structure"), true, {}, opensWorkspace(QStringLiteral("Document structure"), doc, QStringLiteral("D-100"))},
                {QStringLiteral("Open in collection"), true, {}, opensWorkspace(QStringLiteral("Document collection"), doc, QStringLiteral("D-100"))},
-               {QStringLiteral("Add existing..."), true, {}, cancels(QStringLiteral("frmDirectLink"))},
+               {QStringLiteral("Add existing..."), true, {}, closesDialog(QStringLiteral("frmDirectLink"))},
                {QStringLiteral("Unlink"), true, {}, asksNo(QStringLiteral("D-100"), documentsOf(QStringLiteral("P-1000"), QStringLiteral("B")))}});
     const QString released = QStringLiteral("item P-1110 A is released: ");
     sweepMenu(QStringLiteral("the Documents tab of a released item"), structure,
@@ -638,18 +640,6 @@ TEST_F(RowCommandSweepJourney, TheProviderRowsMenusOfferOnlyWhatActs) {
     const auto linksOfItem = [this](const QString& key, const QString& link, const QString& field) {
         return [this, key, link, field] { return linksOf(key, QStringLiteral("A"), link, field); };
     };
-    const auto cancels = [&](const QString& name) {
-        return [this, name](const std::function<void()>& choose) {
-            bool shown = false;
-            onDialog(name, [&](QDialog* dialog) {
-                shown = true;
-                dialog->reject();
-            });
-            choose();
-            EXPECT_TRUE(shown) << name.toStdString() << " showed";
-        };
-    };
-    const auto findsIn = [&](const QString& name) { return cancels(name); };
     // Select ...: the partner becomes the link source, which the window's Link menu offers to link.
     const auto selects = [&](const QString& linkEntry) {
         return [&, linkEntry](const std::function<void()>& choose) {
@@ -658,38 +648,44 @@ TEST_F(RowCommandSweepJourney, TheProviderRowsMenusOfferOnlyWhatActs) {
             EXPECT_TRUE(link.value(linkEntry).enabled) << linkEntry.toStdString() << ": " << link.value(linkEntry).tip.toStdString();
         };
     };
+    // A partner's row offers the same commands for each kind of partner, named by its word;
+    // a manufacturer's its approved suppliers after its links, a subcontractor's a refresh at the end.
+    struct Partner {
+        QString word;
+        QString item;
+        QString column;
+        QString key;
+        QString link;
+        QString question;  // a fragment of the unlink's question
+        QList<MenuCommand> afterLinks, atEnd;
+    };
     const QString firm = QStringLiteral("MANUFACTURERS.FIRM_ID");
-    sweepMenu(QStringLiteral("a manufacturer of a released item"), collection, providersOf(QStringLiteral("P-1110"), firm), firm, QStringLiteral("M-01"),
-              {{QStringLiteral("Select manufacturer"), true, {}, selects(QStringLiteral("Link the source as manufacturer"))},
-               {QStringLiteral("Display manufacturer"), true, {}, showsDialog(QStringLiteral("frmAttributes"), QStringLiteral("M-01"))},
-               {QStringLiteral("Update manufacturer"), true, {}, showsDialog(QStringLiteral("frmAttributes"), QStringLiteral("M-01"))},
-               {QStringLiteral("Update manufacturer links"), true, {}, cancels(QStringLiteral("frmDialog"))},
-               {QStringLiteral("Approved suppliers"), true, {}, showsDialog(QStringLiteral("frmDialog"), QStringLiteral("EM-2200"))},
-               {QStringLiteral("Unlink manufacturer"), true, {},
-                asksNo(QStringLiteral("Manufacturer M-01"), linksOfItem(QStringLiteral("P-1110"), QStringLiteral("ITEM_MNFS"), firm))},
-               {QStringLiteral("Find manufacturer"), true, {}, findsIn(QStringLiteral("frmFind"))},
-               {QStringLiteral("Print manufacturers"), true, {}, previews()}});
     const QString supplier = QStringLiteral("SUPPLIER.SUPPLIER_ID");
-    sweepMenu(QStringLiteral("a supplier of a released item"), collection, providersOf(QStringLiteral("P-1110"), supplier), supplier, QStringLiteral("S-01"),
-              {{QStringLiteral("Select supplier"), true, {}, selects(QStringLiteral("Link the source as supplier"))},
-               {QStringLiteral("Display supplier"), true, {}, showsDialog(QStringLiteral("frmAttributes"), QStringLiteral("S-01"))},
-               {QStringLiteral("Update supplier"), true, {}, showsDialog(QStringLiteral("frmAttributes"), QStringLiteral("S-01"))},
-               {QStringLiteral("Update supplier links"), true, {}, cancels(QStringLiteral("frmDialog"))},
-               {QStringLiteral("Unlink supplier"), true, {},
-                asksNo(QStringLiteral("S-01"), linksOfItem(QStringLiteral("P-1110"), QStringLiteral("ITEM_SUPPLIERS"), supplier))},
-               {QStringLiteral("Find supplier"), true, {}, findsIn(QStringLiteral("frmFind"))},
-               {QStringLiteral("Print suppliers"), true, {}, previews()}});
     const QString sub = QStringLiteral("SUB_CONTRACTOR.SUB_CONTRACTOR_ID");
-    sweepMenu(QStringLiteral("a subcontractor of a released item"), collection, providersOf(QStringLiteral("P-1210"), sub), sub, QStringLiteral("SC-01"),
-              {{QStringLiteral("Select subcontractor"), true, {}, selects(QStringLiteral("Link the source as subcontractor"))},
-               {QStringLiteral("Display subcontractor"), true, {}, showsDialog(QStringLiteral("frmAttributes"), QStringLiteral("SC-01"))},
-               {QStringLiteral("Update subcontractor"), true, {}, showsDialog(QStringLiteral("frmAttributes"), QStringLiteral("SC-01"))},
-               {QStringLiteral("Update subcontractor links"), true, {}, cancels(QStringLiteral("frmDialog"))},
-               {QStringLiteral("Unlink subcontractor"), true, {},
-                asksNo(QStringLiteral("SC-01"), linksOfItem(QStringLiteral("P-1210"), QStringLiteral("ITEM_SUB_CONTRACTOR"), sub))},
-               {QStringLiteral("Find subcontractor"), true, {}, findsIn(QStringLiteral("frmFind"))},
-               {QStringLiteral("Print subcontractors"), true, {}, previews()},
-               {QStringLiteral("Refresh subcontractors"), true, {}}});
+    const QList<Partner> partners{
+        {QStringLiteral("manufacturer"), QStringLiteral("P-1110"), firm, QStringLiteral("M-01"), QStringLiteral("ITEM_MNFS"),
+         QStringLiteral("Manufacturer M-01"),
+         {{QStringLiteral("Approved suppliers"), true, {}, showsDialog(QStringLiteral("frmDialog"), QStringLiteral("EM-2200"))}},
+         {}},
+        {QStringLiteral("supplier"), QStringLiteral("P-1110"), supplier, QStringLiteral("S-01"), QStringLiteral("ITEM_SUPPLIERS"),
+         QStringLiteral("S-01"), {}, {}},
+        {QStringLiteral("subcontractor"), QStringLiteral("P-1210"), sub, QStringLiteral("SC-01"), QStringLiteral("ITEM_SUB_CONTRACTOR"),
+         QStringLiteral("SC-01"), {}, {{QStringLiteral("Refresh subcontractors"), true, {}}}},
+    };
+    for (const Partner& p : partners) {
+        QList<MenuCommand> commands{
+            {QStringLiteral("Select ") + p.word, true, {}, selects(QStringLiteral("Link the source as ") + p.word)},
+            {QStringLiteral("Display ") + p.word, true, {}, showsDialog(QStringLiteral("frmAttributes"), p.key)},
+            {QStringLiteral("Update ") + p.word, true, {}, showsDialog(QStringLiteral("frmAttributes"), p.key)},
+            {QStringLiteral("Update ") + p.word + QStringLiteral(" links"), true, {}, closesDialog(QStringLiteral("frmDialog"))}};
+        commands << p.afterLinks;
+        commands << MenuCommand{QStringLiteral("Unlink ") + p.word, true, {}, asksNo(p.question, linksOfItem(p.item, p.link, p.column))}
+                 << MenuCommand{QStringLiteral("Find ") + p.word, true, {}, closesDialog(QStringLiteral("frmFind"))}
+                 << MenuCommand{QStringLiteral("Print ") + p.word + QStringLiteral("s"), true, {}, previews()};
+        commands << p.atEnd;
+        sweepMenu(QStringLiteral("a ") + p.word + QStringLiteral(" of a released item"), collection, providersOf(p.item, p.column), p.column, p.key,
+                  commands);
+    }
 }
 
 }  // namespace journeys
