@@ -23,6 +23,9 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
 #include <QDrag>
 #include <QDropEvent>
 #include <QMimeData>
@@ -67,6 +70,8 @@
 
 #include <algorithm>
 #include <cstdio>
+
+#include <signal.h>
 
 namespace journeys {
 
@@ -926,6 +931,7 @@ void Journey::TearDown() {
                                           << str(seen.title) << "\n  text:  " << str(seen.text);
         }
     }
+    continueTaskListProgram();
     // The picture shows the pane once it has followed the last row chosen.
     if (m_started) waitFor([this] { return paneReady(activeWorkspace(0)); }, 3000);
     savePictures(QString());
@@ -1178,8 +1184,22 @@ bool Journey::click(const ShownTool& tool, const QString& what) {
     return true;
 }
 
+bool Journey::stopTaskListProgram() {
+    if (m_stoppedTaskList) return true;
+    const QDBusReply<uint> pid = QDBusConnection::sessionBus().interface()->servicePid(QStringLiteral("zyl.TaskList"));
+    if (!pid.isValid() || pid.value() == 0 || ::kill(pid_t(pid.value()), SIGSTOP) != 0) return false;
+    m_stoppedTaskList = pid.value();
+    return true;
+}
+
+void Journey::continueTaskListProgram() {
+    if (!m_stoppedTaskList) return;
+    ::kill(pid_t(m_stoppedTaskList), SIGCONT);
+    m_stoppedTaskList = 0;
+}
+
 void Journey::watchOtherPrograms() {
-    if (!m_desktop || m_watchingOthers) return;
+    if (!m_desktop || m_watchingOthers || m_stoppedTaskList) return;
     m_watchingOthers = true;
     const auto done = qScopeGuard([this] { m_watchingOthers = false; });
     QStringList showing;
@@ -1437,7 +1457,7 @@ void Journey::savePictures(const QString& suffix) {
     }();
     if (workspace.window) workspace.window->grab().save(base + "-workspace.png");
     if (QWidget* modal = QApplication::activeModalWidget()) modal->grab().save(base + "-dialog.png");
-    if (m_desktop) {
+    if (m_desktop && !m_stoppedTaskList) {
         int n = 0;
         for (const Shown& window : m_desktop->windows(QStringLiteral("zyltasklist"))) {
             const QImage picture = m_desktop->picture(window.extents());

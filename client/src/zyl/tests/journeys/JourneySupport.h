@@ -352,6 +352,13 @@ protected:
     // with the task of that order chosen (TaskListJourneySupport.h); null, and a failure, when
     // the window or the task does not show.
     Shown taskListOn(const QString& eoId);
+    // The task-list program stops as a program that hangs does (SIGSTOP) until
+    // continueTaskListProgram() or the journey's end. Meanwhile the journey does not look at its
+    // windows: a stopped program answers nothing on the accessibility bus either, and each look
+    // would hold the main program's thread for the bus's time-out. False when no task-list
+    // program holds its bus name.
+    bool stopTaskListProgram();
+    void continueTaskListProgram();
     // Clicks a tool of another program's window that the user sees, enabled, opening the menus
     // on the way to it with clicks; fails (returning false) otherwise.
     bool click(const ShownTool& tool, const QString& what);
@@ -483,6 +490,7 @@ private:
     Shown m_strayOther;
     qint64 m_strayOtherSince = 0;
     bool m_watchingOthers = false;
+    qint64 m_stoppedTaskList = 0;  // the process id of the task-list program while it is stopped
     bool m_actingOnOther = false;
     std::unique_ptr<QTimer> m_dialogGuard;
     QPointer<QDialog> m_strayDialog;
