@@ -8,6 +8,9 @@
 
 #include "ModGeneral.h"
 #include "VbError.h"
+#include "VbErrorTable.h"
+#include "xml/XmlDocument.h"
+#include "xml/XmlNodeList.h"
 #include "modEnvironment.h"
 
 #include "FlexGrid.h"
@@ -284,25 +287,51 @@ QStringList JourneyDialogs::takeMissing() {
     return missing;
 }
 
+namespace {
+
+// The stored codes of the shipped value lists that read otherwise (the statuses, an item's
+// kinds, the document types, a modification's states): "RELEASED" reads "Released", "STD"
+// "Standard"; a value that reads as it is stored ("WBS") is none.
+QStringList storedListCodes() {
+    static const QStringList codes = [] {
+        QStringList found;
+        zyl::XmlDocument types;
+        if (!types.load(QStringLiteral(ZYL_SOURCE_DIR "/data/KvoPLM/config/download/udtypes.xml"))) {
+            ADD_FAILURE() << "the shipped user-defined types cannot be read";
+            return found;
+        }
+        for (const char* type : {"STATUS", "ITEM_CLASS", "DOC_TYPE", "MODIFICATION_STATUS"}) {
+            const zyl::XmlNodeList values =
+                types.selectNodes(QStringLiteral("//UD_TYPE[@ID='%1']/VALUE").arg(QString::fromLatin1(type)));
+            EXPECT_GT(values.length(), 0) << "the shipped user-defined types have no list " << type;
+            for (const zyl::XmlNode& value : values) {
+                const QString code = value.getAttribute(QStringLiteral("VALUE_ID"));
+                if (!code.isEmpty() && code != value.getAttribute(QStringLiteral("SHORT_DESCR")) && !found.contains(code))
+                    found << code;
+            }
+        }
+        return found;
+    }();
+    return codes;
+}
+
+}  // namespace
+
 QStringList storedTextsIn(const QString& text) {
     QStringList found;
     const auto note = [&](const QString& what) {
         if (!found.contains(what)) found << what;
     };
-    for (qint32 number : {zyl::err::InvalidProcedureCall, zyl::err::Overflow, zyl::err::OutOfMemory,
-                          zyl::err::SubscriptOutOfRange, zyl::err::TypeMismatch, zyl::err::FileNotFound,
-                          zyl::err::PermissionDenied, zyl::err::PathNotFound, zyl::err::ObjectVariableNotSet,
-                          zyl::err::InvalidPatternString, zyl::err::InvalidUseOfNull, zyl::err::ObjectRequired,
-                          zyl::err::CannotCreateObject, zyl::err::MemberNotSupported, zyl::err::ArgumentNotOptional,
-                          zyl::err::WrongNumberOfArguments, zyl::err::DuplicateKey, zyl::err::RecordsetItemNotFound,
-                          qint32(1)}) {
-        const QString description = zyl::vbErrorDescription(number);
+    for (const QString& description : zyl::vbErrorTableTexts())
         if (text.contains(description, Qt::CaseInsensitive)) note(description);
-    }
     static const QRegularExpression codes(QStringLiteral(
-        "(?<![\\w-])(ITEM|DOC|FOLDER|FORMULA|MATERIAL|EO|UNDEFINED|RELEASED|UNDER_CHANGE|OBSOLETE|DRAWING|TRACEPANEL|"
+        "(?<![\\w-])(ITEM|DOC|FOLDER|FORMULA|MATERIAL|EO|MODIFICATION|TRACEPANEL|"
         "PROPERTYPANEL|SpaceLayout\\d+|[A-Z][A-Z0-9_]*\\.[A-Z][A-Z0-9_]+|[EWSFI]-\\d{4,8}(-[A-Z0-9_]+)+)(?![\\w-])"));
     for (auto it = codes.globalMatch(text); it.hasNext();) note(it.next().captured(0));
+    for (const QString& code : storedListCodes()) {
+        const QRegularExpression word(QStringLiteral("(?<![\\w-])%1(?![\\w-])").arg(QRegularExpression::escape(code)));
+        if (word.match(text).hasMatch()) note(code);
+    }
     return found;
 }
 

@@ -160,10 +160,12 @@ private:
 };
 
 // What a box's title or text shows the user that he should never read there: a text of the run
-// time's error table ("Application-defined or object-defined error"), a server's message code
-// ("E-030407-OBJ-NOT_FOUND"), or a stored code where a caption exists: an object type or a status
-// as stored ("ITEM", "RELEASED"), a field key ("ITEM.ITEM_KEY"), a document type ("DRAWING"), a
-// layout box's name ("TRACEPANEL", "SpaceLayout1"). Each finding once, as found.
+// time's error table (every text of `zyl::vbErrorTableTexts`: "Application-defined or
+// object-defined error"), a server's message code ("E-030407-OBJ-NOT_FOUND"), or a stored code
+// where a caption exists: an object type as stored ("ITEM"), a field key ("ITEM.ITEM_KEY"), a
+// layout box's name ("TRACEPANEL", "SpaceLayout1"), or a value of the shipped lists of statuses,
+// item kinds, document types and a modification's states that reads otherwise ("RELEASED",
+// "STD", "DRAWING", "OPEN"). Each finding once, as found.
 QStringList storedTextsIn(const QString& text);
 
 // ---- What the server holds ---------------------------------------------------------------
