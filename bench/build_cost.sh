@@ -42,12 +42,14 @@ phase() {  # phase <name> <command...>: runs it and prints wall and CPU time
 }
 
 # scripts/run in the clone, until the program's login dialog is painted (its line in the output:
-# the debug level of zyl.startup is switched on); then the program and the script are ended.
+# the debug level of zyl.startup is switched on, and the programs' log lines come to the output,
+# not to the run's zyl.log, where this loop would never see the line); then the program and the
+# script are ended.
 run_to_login() {
   local log="$work/scripts-run.log" t0 pid
   t0=$(date +%s.%N)
   QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES="zyl.startup.debug=true" ZYL_BUILD_JOBS="$jobs" \
-    setsid scripts/run --home "$work/home" >"$log" 2>&1 &
+    setsid scripts/run --home "$work/home" --log-to-terminal >"$log" 2>&1 &
   pid=$!
   while kill -0 "$pid" 2>/dev/null; do
     if grep -q "zyl.startup: shown .*frmLogin" "$log"; then break; fi
