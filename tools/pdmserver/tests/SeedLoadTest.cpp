@@ -100,7 +100,9 @@ TEST(SeedLoad, TheFileEndsInTheLogsModeWithEveryIndexAndARefusedSetLeavesTheLoad
         EXPECT_EQ(after.indexes, made.indexes);
         EXPECT_EQ(after.items, loaded.items);
         EXPECT_EQ(after.lines, loaded.lines);
-        if (other) EXPECT_EQ(seedLoadQuery(*other, QStringLiteral("SELECT count(*) FROM ITEM")), QStringLiteral("2"));
+        if (other) {
+            EXPECT_EQ(seedLoadQuery(*other, QStringLiteral("SELECT count(*) FROM ITEM")), QStringLiteral("2"));
+        }
     }
 }
 
