@@ -292,12 +292,13 @@ TEST_F(RemoteErrors, ACallSentWithoutWaitingAnswersLaterWithItsResultOrItsError)
     }
     proxy->setTimeout(0);
 
-    // The proxy let go before the answer: neither runs.
+    // The proxy let go before the answer: neither runs. The other object is made first, so
+    // that the proxy goes at once after the call, whatever a new object costs the machine.
+    std::shared_ptr<QObject> other = remotetest::createServed(name);
+    ASSERT_TRUE(other);
     bool heard = false;
     zyl::callWithoutWaiting(object.get(), QStringLiteral("Hang"), {200}, [&](const QVariant&) { heard = true; },
                             [&](const zyl::VbError&) { heard = true; });
-    std::shared_ptr<QObject> other = remotetest::createServed(name);
-    ASSERT_TRUE(other);
     object.reset();
     // A later call on another object of the program answers after the first one would have.
     bool second = false;
