@@ -10,6 +10,7 @@
 
 #include "Collection.h"
 #include "ICommWrapper.h"
+#include "IHostServices.h"
 #include "IObjectDefinitions.h"
 #include "IRequest.h"
 
@@ -72,6 +73,16 @@ public:
     }
 };
 
+class HostServicesProxy : public TypedProxy, public IHostServices {
+    Q_OBJECT
+    Q_INTERFACES(IHostServices)
+public:
+    using TypedProxy::TypedProxy;
+    QObject* objRequest() override { return toObject(forward(QStringLiteral("objRequest"))); }
+    QObject* objSharedRes() override { return toObject(forward(QStringLiteral("objSharedRes"))); }
+    QObject* objOBJ_def() override { return toObject(forward(QStringLiteral("objOBJ_def"))); }
+};
+
 template <class Proxy>
 TypedProxyFactory make() {
     return [](QObject* target) -> QObject* { return new Proxy(target); };
@@ -81,6 +92,7 @@ const bool typedProxiesRegistered = [] {
     registerTypedProxy(IclsRequest_iid, make<RequestProxy>());
     registerTypedProxy(IclsCommWrapper_iid, make<CommWrapperProxy>());
     registerTypedProxy(IObjectDefinitions_iid, make<ObjectDefinitionsProxy>());
+    registerTypedProxy(IHostServices_iid, make<HostServicesProxy>());
     return true;
 }();
 

@@ -18,6 +18,8 @@
 #include "IViewType.h"
 #include "InterfaceOf.h"
 
+#include "IHostServices.h"
+
 #include <QHash>
 #include <QPointer>
 #include <QString>
@@ -48,8 +50,9 @@ class ctlTracePane;
 class ctlViewerPane;
 class clsCommandFrame;
 
-class ctlWorkspace : public QWidget {
+class ctlWorkspace : public QWidget, public IPluginCaller {
     Q_OBJECT
+    Q_INTERFACES(IPluginCaller)
     // The commands an action table may name as "InternalAction" (clsActions.h): the public
     // members without required arguments. Each area adds its own line.
     Q_CLASSINFO("zylActions",
@@ -202,7 +205,7 @@ public:
 
     // ---- Workspace parameters (none of them reports an error) ----------------------------
     zyl::Collection& Buffer() { return m_buffer; }
-    QVariant BufferValue() const;
+    QVariant BufferValue() const override;
     void setBufferValue(const QVariant& buffer);
     Q_INVOKABLE void SetWorkspaceParam(const QString& name, const QVariant& value);
     Q_INVOKABLE void RemoveWorkspaceParam(const QString& name);
@@ -276,12 +279,13 @@ public:
     // ---- Properties with behaviour ---------------------------------------------------------
     QString FileFullPath() const { return m_strFileName; }
     void setFileFullPath(const QString& path) { m_strFileFullPath = path; }
-    QObject* Host() const { return m_objHost; }
+    QObject* Host() const override { return m_objHost; }
     void setHost(QObject* host);
     bool IsDirty() const { return m_bIsDirty; }
     void setIsDirty(bool dirty);
     QString CommClassID();
     QObject* ZYLCommWrapper();
+    QObject* PluginComm() override { return ZYLCommWrapper(); }
     void setZYLCommWrapper(QObject* wrapper);
     QVariant cPcComm();
     bool IsActive() const { return true; }
