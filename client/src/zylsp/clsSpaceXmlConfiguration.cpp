@@ -1,4 +1,5 @@
 #include "clsSpaceXmlConfiguration.h"
+#include "IHostServices.h"
 #include "ObjectAs.h"
 #include "IObjectDefinitions.h"
 
@@ -733,7 +734,7 @@ QVariant clsSpaceXmlConfiguration::getObjectKeys(const QString& objectType) {
         QObject* host = workspaceHost();
         if (!host)
             return QVariant();
-        const QVariant objDef = zyl::GetProperty(host, QStringLiteral("objOBJ_def"));
+        const QVariant objDef = zyl::vbObject(zyl::hostObjDef(host));
         return zyl::objectAs<IObjectDefinitions>(zyl::toObject(objDef))->getObjectKeys(objectType);
     } catch (const zyl::VbError& e) {
         zyl::logSkippedStep(zyl::lcWorkspace(), "clsSpaceXmlConfiguration:getObjectKeys",

@@ -1,4 +1,5 @@
 #include "ctlViewerPane.h"
+#include "IHostServices.h"
 
 #include "ModGeneral.h"
 #include "modEnvironment.h"
@@ -142,7 +143,7 @@ qint32 ctlViewerPane::myHwnd() const {
 QString ctlViewerPane::res(const QString& key) const {
     try {
         QObject* host = m_workspace ? zyl::toObject(zyl::GetProperty(m_workspace.data(), QStringLiteral("Host"))) : nullptr;
-        const QVariant shared = host ? zyl::GetProperty(host, QStringLiteral("objSharedRes")) : QVariant();
+        const QVariant shared = host ? zyl::vbObject(zyl::hostSharedRes(host)) : QVariant();
         if (!zyl::toObject(shared))
             return key;
         return zyl::resText(shared, key);
