@@ -1,4 +1,6 @@
 #include "NewObjectSupport.h"
+#include "CommResponse.h"
+#include "IHostServices.h"
 #include "IAttributesDialog.h"
 #include "IObjectDefinitions.h"
 #include "ICommWrapper.h"
@@ -31,7 +33,7 @@ namespace {
 
 // The first message of a refused reply: the method's, else the envelope's.
 void newObjectRefusal(QObject* comm, QString& code, QString& text) {
-    auto* response = qobject_cast<ICommResponse*>(zyl::toObject(zyl::GetProperty(comm, QStringLiteral("Response"))));
+    auto* response = qobject_cast<ICommResponse*>(zyl::commResponse(comm));
     if (!response) return;
     zyl::Collection messages = response->Messages();
     const zyl::Collection methods = response->MethodResponses();
@@ -89,7 +91,7 @@ QVariant askNewObject(const LinkCaller& caller, const QString& type, const QVari
 bool askLinkAttributes(const LinkCaller& caller, const QString& parentType, const QString& link, QVariant& table) {
     table = QVariant();
     QStringList names;
-    QObject* definitions = zyl::toObject(zyl::GetProperty(caller.host(), QStringLiteral("objOBJ_def")));
+    QObject* definitions = zyl::hostObjDef(caller.host());
     if (definitions) {
         const QVariant attrs = zyl::vbCollection(zyl::objectAs<IObjectDefinitions>(definitions)->getLinkAttrs(parentType, link));
         for (const QVariant& entry : valueArrays(attrs))

@@ -1,4 +1,5 @@
 #include "QueryManager.h"
+#include "CommResponse.h"
 
 #include "zylquery.h"
 
@@ -501,7 +502,7 @@ bool QueryManager::eventFilter(QObject* watched, QEvent* event) {
 // The server's first message on a refused search: the reply's own, else the first one of a
 // method response ("E-000004-REQ-BAD_CONDITION: ..."); "" when there is none.
 static QString qmServerMessage(clsCommWrapper2& comm) {
-    auto* response = qobject_cast<ICommResponse*>(zyl::toObject(zyl::GetProperty(&comm, QStringLiteral("Response"))));
+    auto* response = qobject_cast<ICommResponse*>(zyl::commResponse(&comm));
     if (!response) return QString();
     if (response->MessageCount() >= 1) return response->MessageText(1);
     const zyl::Collection methods = response->MethodResponses();
