@@ -1,4 +1,5 @@
 #include "MainFrame.h"
+#include "IHostServices.h"
 #include "ObjectAs.h"
 #include "IObjectDefinitions.h"
 #include "InterfaceOf.h"
@@ -246,7 +247,7 @@ bool MainFrame::authorized(const QString& key) {
 bool MainFrame::passwordChangeFlag() {
     bool flag = false;
     commandStep(QStringLiteral("ADMIN_PASSWORD_MODE"), [&] {
-        IObjectDefinitions* definitions = zyl::objectAs<IObjectDefinitions>(zyl::toObject(zyl::GetProperty(host(), QStringLiteral("objOBJ_def"))));
+        IObjectDefinitions* definitions = zyl::objectAs<IObjectDefinitions>(zyl::hostObjDef(host()));
         const QString mode = zyl::vbText(
             definitions->getPrefValueByName(QStringLiteral("ADMIN_PASSWORD_MODE")));
         flag = mode.toUpper() != QLatin1String("YES");

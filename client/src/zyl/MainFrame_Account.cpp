@@ -4,6 +4,7 @@
 // identity from the connection details.
 
 #include "MainFrame.h"
+#include "IHostServices.h"
 #include "ObjectAs.h"
 #include "IAttributesDialog.h"
 #include "IPasswordDialog.h"
@@ -55,7 +56,7 @@ void MainFrame::ChangePassword() {
 
 void MainFrame::UpdateContactInfo() {
     try {
-        QObject* objectDefinitions = zyl::toObject(zyl::GetProperty(host(), QStringLiteral("objOBJ_def")));
+        QObject* objectDefinitions = zyl::hostObjDef(host());
         if (!objectDefinitions)
             throw zyl::VbError(zyl::err::ObjectVariableNotSet, QStringLiteral("Object variable or With block variable not set"));
         const QVariant keyNames = zyl::objectAs<IObjectDefinitions>(objectDefinitions)->getObjectKeys(QStringLiteral("USERS"));

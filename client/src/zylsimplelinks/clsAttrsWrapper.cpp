@@ -1,4 +1,5 @@
 #include "clsAttrsWrapper.h"
+#include "IHostServices.h"
 #include "IAttributesDialog.h"
 #include "ICommWrapper.h"
 #include "IRequest.h"
@@ -196,7 +197,7 @@ bool clsAttrsWrapper::UpdateMultiObjects(QObject* objComm, QObject* objHost, con
             }
         }
         const QVariant keyNames = colSelected.item(1);
-        QObject* builder = zyl::toObject(zyl::GetProperty(objHost, QStringLiteral("objRequest")));
+        QObject* builder = zyl::hostRequest(objHost);
         clsUtils utils;
         QStringList refused;
         QString body;

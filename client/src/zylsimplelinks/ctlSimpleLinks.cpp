@@ -1,6 +1,7 @@
 // ctlSimpleLinks: the frame (properties, held objects, Init, grid, layout, fonts, tool bar,
 // event, Clear, CloseMe).
 #include "ctlSimpleLinks.h"
+#include "IHostServices.h"
 #include "ITabCommandBars.h"
 #include "IRequest.h"
 #include "InterfaceOf.h"
@@ -162,7 +163,7 @@ QObject* ctlSimpleLinks::objRequest() {
     if (m_request) return m_request.data();
     try {
         if (QObject* host = Host()) {
-            m_request = zyl::toObject(zyl::GetProperty(host, QStringLiteral("objRequest")));
+            m_request = zyl::hostRequest(host);
             if (m_request) return m_request.data();
         }
     } catch (...) {
@@ -199,7 +200,7 @@ QString ctlSimpleLinks::reqBuild(const QString& method) {
 QObject* ctlSimpleLinks::objObj_Def() {
     if (m_objDef) return m_objDef.data();
     try {
-        if (QObject* host = Host()) m_objDef = zyl::toObject(zyl::GetProperty(host, QStringLiteral("objOBJ_def")));
+        if (QObject* host = Host()) m_objDef = zyl::hostObjDef(host);
     } catch (...) {
         zyl::logSkippedStep(lcSimpleLinks(), "ctlSimpleLinks:objObj_Def", QStringLiteral("the host's object definitions"));
     }
@@ -233,7 +234,7 @@ QObject* ctlSimpleLinks::objSharedRes() {
     m_sharedRes = getParamObject(QStringLiteral("OBJ_RESOURCE"));
     if (m_sharedRes) return m_sharedRes.data();
     try {
-        if (QObject* host = Host()) m_sharedRes = zyl::toObject(zyl::GetProperty(host, QStringLiteral("objSharedRes")));
+        if (QObject* host = Host()) m_sharedRes = zyl::hostSharedRes(host);
     } catch (...) {
         zyl::logSkippedStep(lcSimpleLinks(), "ctlSimpleLinks:objSharedRes", QStringLiteral("the host's resources"));
     }

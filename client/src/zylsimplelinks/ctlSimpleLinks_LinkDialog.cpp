@@ -2,6 +2,7 @@
 // host's "RELATED_ITEM" page; the selected rows on the clipboard as a link source or a copy;
 // the find window over the grid; the attributes of the revision named in a history row.
 #include "ctlSimpleLinks.h"
+#include "IHostServices.h"
 #include "ObjectAs.h"
 #include "IObjectDefinitions.h"
 
@@ -87,7 +88,7 @@ bool ctlSimpleLinks::ShowItemDocLinkDlg() {
         AddToBuffer(QStringLiteral("PRM_MODE"), QStringLiteral("UPDATE"));
         QObject* hostDef = nullptr;
         try {
-            if (QObject* host = Host()) hostDef = zyl::toObject(zyl::GetProperty(host, QStringLiteral("objOBJ_def")));
+            if (QObject* host = Host()) hostDef = zyl::hostObjDef(host);
         } catch (...) {
             zyl::logSkippedStep(lcSimpleLinks(), "ctlSimpleLinks:ShowItemDocLinkDlg", QStringLiteral("the host's object definitions"));
         }

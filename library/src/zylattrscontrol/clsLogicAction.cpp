@@ -1,4 +1,5 @@
 #include "clsLogicAction.h"
+#include "CommResponse.h"
 
 #include "clsRequest.h"
 #include "clsResponse.h"
@@ -338,7 +339,7 @@ void clsLogicAction::ServerError(clsResponse& objResponse) {
         }
         if (code == QLatin1String("E-080006")) {
             QObject* comm = zyl::toObject(controlProperty(control, "Comm"));
-            const auto* reply = dynamic_cast<const ICommResponse*>(zyl::toObject(zyl::GetProperty(comm, QStringLiteral("Response"))));
+            const auto* reply = dynamic_cast<const ICommResponse*>(zyl::commResponse(comm));
             if (!reply) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The communication holds no reply"));
             const auto* method = dynamic_cast<const ICommMethodResponse*>(zyl::toObject(reply->MethodResponses().item(1)));
             if (!method) zyl::vbRaise(zyl::err::ObjectVariableNotSet, QStringLiteral("The reply has no method response"));

@@ -2,6 +2,7 @@
 // Refresh, Load, the template list, tool states and clicks, CloseMe) and the row access.
 
 #include "ctlAttributes.h"
+#include "IHostServices.h"
 #include "ITabCommandBars.h"
 #include "ObjectAs.h"
 #include "IObjectDefinitions.h"
@@ -131,7 +132,7 @@ QObject* ctlAttributes::Resource() {
         if (!m_resourceSet) {
             QObject* host = Host();
             if (host) {
-                m_resource = zyl::toObject(zyl::GetProperty(host, QStringLiteral("objSharedRes")));
+                m_resource = zyl::hostSharedRes(host);
             } else {
                 m_resourceOwned = std::make_shared<clsSharedRes>();
                 m_resource = m_resourceOwned.get();
@@ -155,7 +156,7 @@ QObject* ctlAttributes::objDef() {
     if (m_objDef) return m_objDef.data();
     try {
         if (QObject* host = Host()) {
-            m_objDef = zyl::toObject(zyl::GetProperty(host, QStringLiteral("objOBJ_def")));
+            m_objDef = zyl::hostObjDef(host);
         }
         if (!m_objDef) {
             m_objDefOwned = std::make_shared<clsObjDefWrapper2>();

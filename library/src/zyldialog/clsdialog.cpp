@@ -1,4 +1,5 @@
 #include "clsdialog.h"
+#include "IHostServices.h"
 
 #include "frmDialog.h"
 #include "modDialog.h"
@@ -109,7 +110,7 @@ QString clsdialog::resourceText(const QString& key) {
     try {
         QObject* host = Host();
         if (!host) return key;
-        const QVariant res = zyl::GetProperty(host, QStringLiteral("objSharedRes"));
+        const QVariant res = zyl::vbObject(zyl::hostSharedRes(host));
         return zyl::vbText(zyl::CallByName(res, QStringLiteral("strResString"), QVariantList{key}));
     } catch (...) {
         zyl::logSkippedStep(lcDialog(), "clsdialog:resourceText", QStringLiteral("the resource text ") + key);
