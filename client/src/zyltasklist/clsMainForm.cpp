@@ -396,17 +396,17 @@ void clsMainForm::InitTabs() {
         if (!container) return;
         const QStringList keys = Form()->GetColumnKeys();
         const QStringList values = Form()->GetRowValues();
-        zyl::SetProperty(container, QStringLiteral("TabsNode"), QVariant::fromValue(tabs));
-        zyl::SetProperty(container, QStringLiteral("ParentType"), QStringLiteral("EO_USER_TASK"));
+        zyl::propertyPaneOf(container).setTabsNode(QVariant::fromValue(tabs));
+        zyl::propertyPaneOf(container).setParentType(QStringLiteral("EO_USER_TASK"));
         // As arrays, the form the tabs read their parent's keys in (a list of texts reached
         // them as no array at all, and every tab stayed empty).
-        zyl::SetProperty(container, QStringLiteral("ParentKeys"), zyl::vbArray(zyl::VbArray::fromStrings(keys)));
-        zyl::SetProperty(container, QStringLiteral("ParentValues"), zyl::vbArray(zyl::VbArray::fromStrings(values)));
+        zyl::propertyPaneOf(container).setParentKeys(zyl::vbArray(zyl::VbArray::fromStrings(keys)));
+        zyl::propertyPaneOf(container).setParentValues(zyl::vbArray(zyl::VbArray::fromStrings(values)));
         zyl::Collection params;
         if (clsSharedRes* res = modTaskList::SharedRes()) params.Add(zyl::vbObject(res), QStringLiteral("OBJ_RESOURCE"));
         for (int i = 0; i < keys.size(); ++i)
             if (!keys[i].isEmpty() && !params.Exists(keys[i])) params.Add(values.value(i), keys[i]);
-        zyl::SetProperty(container, QStringLiteral("Params"), QVariant::fromValue(params));
+        zyl::propertyPaneOf(container).setParams(params);
         IPropertyPane& pane = zyl::propertyPaneOf(container);
         pane.InitPane(false);
         pane.Refresh();
@@ -419,10 +419,8 @@ void clsMainForm::refreshTabs() {
         QObject* container = Form()->tabsObject();
         if (!container || m_settingsRoot.selectSingleNode(QStringLiteral("//TABS")).isNull()) return;
         const bool none = TaskList()->Tasks().Count() == 0;
-        zyl::SetProperty(container, QStringLiteral("ParentKeys"),
-                         none ? QVariant(QString()) : zyl::vbArray(zyl::VbArray::fromStrings(Form()->GetColumnKeys())));
-        zyl::SetProperty(container, QStringLiteral("ParentValues"),
-                         none ? QVariant(QString()) : zyl::vbArray(zyl::VbArray::fromStrings(Form()->GetRowValues())));
+        zyl::propertyPaneOf(container).setParentKeys(none ? QVariant(QString()) : zyl::vbArray(zyl::VbArray::fromStrings(Form()->GetColumnKeys())));
+        zyl::propertyPaneOf(container).setParentValues(none ? QVariant(QString()) : zyl::vbArray(zyl::VbArray::fromStrings(Form()->GetRowValues())));
         zyl::propertyPaneOf(container).Refresh();
         QCoreApplication::processEvents();
     });
