@@ -3,6 +3,7 @@
 // workspace; a local file the file component reports ready is opened with the desktop's
 // program for it, after the checks below.
 #include "ctlSimpleLinks.h"
+#include "IHostedComponent.h"
 
 #include "modSimpleLinks.h"
 
@@ -79,8 +80,7 @@ void ctlSimpleLinks::ShowViewFileDlg() { RaiseHostMethod(QStringLiteral("ShowLin
 
 std::shared_ptr<QObject> ctlSimpleLinks::newFileComponent() {
     const std::shared_ptr<QObject> file = simpleLinksCreate(kFileProgId);
-    zyl::SetProperty(file.get(), QStringLiteral("Host"), zyl::vbObject(Host()));
-    zyl::SetProperty(file.get(), QStringLiteral("Comm"), zyl::vbObject(Comm()));
+    zyl::handHostAndComm(file.get(), Host(), Comm());
     return file;
 }
 

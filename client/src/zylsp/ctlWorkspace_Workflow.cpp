@@ -4,6 +4,7 @@
 // complete, the change of the effective date, the workflow editor and the errors viewer.
 
 #include "ctlWorkspace.h"
+#include "IHostedComponent.h"
 #include "ObjectAs.h"
 #include "IAttributesDialog.h"
 #include "IRequest.h"
@@ -854,8 +855,7 @@ void ctlWorkspace::EditWorkflow() {
             return;
         if (m_objWFEditor->metaObject()->indexOfSignal("UnloadEditor()") >= 0)
             connect(m_objWFEditor.get(), SIGNAL(UnloadEditor()), this, SLOT(objWFEditor_UnloadEditor()));
-        zyl::SetProperty(m_objWFEditor.get(), QStringLiteral("Host"), zyl::vbObject(Host()));
-        zyl::SetProperty(m_objWFEditor.get(), QStringLiteral("Comm"), zyl::vbObject(ZYLCommWrapper()));
+        zyl::handHostAndComm(m_objWFEditor.get(), Host(), ZYLCommWrapper());
         if (zyl::CBool(zyl::CallByName(m_objWFEditor.get(), QStringLiteral("Initialize"), {UserType()}))) {
             zyl::CallByName(m_objWFEditor.get(), QStringLiteral("OpenWorkflow"), open);
         } else {

@@ -1,4 +1,5 @@
 #include "frmTaskList.h"
+#include "IHostedComponent.h"
 
 #include "Automation.h"
 #include "Dialogs.h"
@@ -286,8 +287,7 @@ void frmTaskList::ConnectHost() {
     try {
         m_host = zyl::CreateObject(kHostProgId);
         if (m_tabs) {
-            zyl::SetProperty(m_tabs.get(), QStringLiteral("Host"), zyl::vbObject(m_host.get()));
-            zyl::SetProperty(m_tabs.get(), QStringLiteral("Comm"), zyl::vbObject(Comm()));
+            zyl::handHostAndComm(m_tabs.get(), m_host.get(), Comm());
         }
     } catch (const zyl::VbError& e) {
         zyl::logSkippedStep(lcTaskList(), "frmTaskList:ConnectHost", QStringLiteral("the host"), e);
@@ -760,8 +760,7 @@ void frmTaskList::EditWorkflow() {
             m_wfEditor = modTaskList::CreateComponent(QStringLiteral("zylwfeditor.clsWFEditor"));
             if (m_wfEditor->metaObject()->indexOfSignal("UnloadEditor()") >= 0)
                 connect(m_wfEditor.get(), SIGNAL(UnloadEditor()), this, SLOT(objWFEditor_UnloadEditor()), Qt::QueuedConnection);
-            zyl::SetProperty(m_wfEditor.get(), QStringLiteral("Host"), zyl::vbObject(m_host.get()));
-            zyl::SetProperty(m_wfEditor.get(), QStringLiteral("Comm"), zyl::vbObject(Comm()));
+            zyl::handHostAndComm(m_wfEditor.get(), m_host.get(), Comm());
             const QVariantList args{m_host ? zyl::GetProperty(m_host.get(), QStringLiteral("UserType")) : QVariant(QString())};
             const bool ok = zyl::CBool(zyl::CallByName(m_wfEditor.get(), QStringLiteral("Initialize"), args));
             if (!ok) {
