@@ -37,6 +37,9 @@ public:
     virtual QObject* objSharedRes() = 0;
     // The host's object definitions.
     virtual QObject* objOBJ_def() = 0;
+    // The session's user name and user type.
+    virtual QString UserName() const = 0;
+    virtual QString UserType() const = 0;
 };
 
 #define IHostServices_iid "org.zyl.core.IHostServices/1.0"
@@ -76,6 +79,16 @@ inline QObject* hostObjDef(QObject* host) {
     if (!host) vbRaise(err::ObjectVariableNotSet);
     if (IHostServices* typed = objectAsOrNull<IHostServices>(host)) return typed->objOBJ_def();
     return toObject(GetProperty(host, QStringLiteral("objOBJ_def")));
+}
+inline QString hostUserName(QObject* host) {
+    if (!host) vbRaise(err::ObjectVariableNotSet);
+    if (IHostServices* typed = objectAsOrNull<IHostServices>(host)) return typed->UserName();
+    return vbText(GetProperty(host, QStringLiteral("UserName")));
+}
+inline QString hostUserType(QObject* host) {
+    if (!host) vbRaise(err::ObjectVariableNotSet);
+    if (IHostServices* typed = objectAsOrNull<IHostServices>(host)) return typed->UserType();
+    return vbText(GetProperty(host, QStringLiteral("UserType")));
 }
 inline QObject* hostOf(const QVariant& host) {
     QObject* object = toObject(host);

@@ -29,6 +29,7 @@
 // CloseMe calls every tab's CloseMe, releases the tabs, and drops Host, Comm, Cbars and Params.
 
 #include "Collection.h"
+#include "IHostedComponent.h"
 #include "IPropertyPane.h"
 #include "IRes.h"
 #include "VbError.h"
@@ -47,9 +48,9 @@ class QTabBar;
 class QToolButton;
 class clsPropertyTab;
 
-class ctlgenproperty : public QWidget, public IPropertyPane {
+class ctlgenproperty : public QWidget, public IPropertyPane, public IHostedComponent {
     Q_OBJECT
-    Q_INTERFACES(IPropertyPane)
+    Q_INTERFACES(IPropertyPane IHostedComponent)
     Q_PROPERTY(QVariant TabsNode READ TabsNode WRITE setTabsNode)
     Q_PROPERTY(QObject* Host READ Host WRITE setHost)
     Q_PROPERTY(QObject* Comm READ Comm WRITE setComm)

@@ -74,8 +74,8 @@ public:
     explicit clshostservices(QObject* parent = nullptr);
     ~clshostservices() override;
 
-    QString UserName() const;
-    QString UserType() const;
+    QString UserName() const override;
+    QString UserType() const override;
     QString projectID() const;
     QObject* objRequest() override;
     QObject* objSharedRes() override;

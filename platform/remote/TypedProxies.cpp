@@ -81,6 +81,8 @@ public:
     QObject* objRequest() override { return toObject(forward(QStringLiteral("objRequest"))); }
     QObject* objSharedRes() override { return toObject(forward(QStringLiteral("objSharedRes"))); }
     QObject* objOBJ_def() override { return toObject(forward(QStringLiteral("objOBJ_def"))); }
+    QString UserName() const override { return vbText(forward(QStringLiteral("UserName"))); }
+    QString UserType() const override { return vbText(forward(QStringLiteral("UserType"))); }
 };
 
 template <class Proxy>

@@ -51,8 +51,8 @@ public:
     explicit TestHost(QObject* parent = nullptr);
     ~TestHost() override;
 
-    QString UserName() const;
-    QString UserType() const;
+    QString UserName() const override;
+    QString UserType() const override;
     QString ProjectID() const;
     Q_INVOKABLE QString projectID() const { return ProjectID(); }
     QString ProjectName() const;

@@ -136,8 +136,8 @@ public:
     QObject* objUI_def();
     QObject* objOBJ_def() override;
     QObject* Auth();
-    QString UserName() const { return modGlobals::Session().userName; }
-    QString UserType() const { return modGlobals::Session().userType; }
+    QString UserName() const override { return modGlobals::Session().userName; }
+    QString UserType() const override { return modGlobals::Session().userType; }
     QString ProjectID() const { return modGlobals::Session().projectId; }
     QString DBConnoonection() const { return modGlobals::Session().connectionName; }
     QString SiteId() const { return modGlobals::Session().site; }

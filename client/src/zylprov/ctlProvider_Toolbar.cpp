@@ -3,6 +3,7 @@
 // pop-up menus.
 
 #include "ctlProvider.h"
+#include "IHostServices.h"
 #include "ITabCommandBars.h"
 #include "InterfaceOf.h"
 #include "IAuthorization.h"
@@ -89,7 +90,7 @@ void ctlProvider::BuildToolbar() {
         const QString strToolbarName = getToolBarName();
         QObject* auth = zyl::toObject(zyl::GetProperty(m_host.data(), QStringLiteral("auth")));
         IAuthorization& rules = zyl::requireInterface<IAuthorization>(auth, "the authorization");
-        const QString userType = zyl::vbText(zyl::GetProperty(m_host.data(), QStringLiteral("UserType")));
+        const QString userType = zyl::hostUserType(m_host.data());
         const QString strRemoveActions = rules.IAuthorization_getRemoveActionByUser(userType);
         const QString strValidCommands = getParamValue(QStringLiteral("VALID_COMMANDS"));
         QObject* cb = Cbars();
@@ -181,7 +182,7 @@ bool ctlProvider::authorizeByProject(const QString& id) {
 bool ctlProvider::authorize(const QString& action, const QString& object) {
     IAuthorization& rules =
         zyl::requireInterface<IAuthorization>(zyl::GetProperty(m_host.data(), QStringLiteral("auth")), "the authorization");
-    const QVariant userType = zyl::GetProperty(m_host.data(), QStringLiteral("UserType"));
+    const QVariant userType = QVariant(zyl::hostUserType(m_host.data()));
     return rules.IAuthorization_Authorize(userType, action, QString(), object, zyl::vbMissing(), zyl::vbMissing(),
                                           zyl::vbMissing(), zyl::vbMissing(), zyl::vbMissing(),
                                           getParamValue(QStringLiteral("SpaceMode")));
@@ -408,8 +409,8 @@ void ctlProvider::fgManufacturer_MouseUp(qint16 Button, qint16, double, double) 
     zyl::SetProperty(cb, QStringLiteral("ToolBar"), QVariant::fromValue(m_toolBarsObject.get()));
     zyl::tabCommandBars(cb).ToggleState(
         zyl::vbText(setSelectionState(grid)), zyl::vbText(getParamValue(QStringLiteral("ITEM.STATUS"))), QString(),
-        QStringLiteral("MANUFACTURERS"), zyl::vbText(zyl::GetProperty(m_host.data(), QStringLiteral("UserType"))),
-        zyl::vbText(zyl::GetProperty(m_host.data(), QStringLiteral("UserName"))),
+        QStringLiteral("MANUFACTURERS"), zyl::hostUserType(m_host.data()),
+        zyl::hostUserName(m_host.data()),
         zyl::vbText(getParamValue(QStringLiteral("SpaceMode"))));
     if (g->MouseRow() <= 0) g->setRow(g->MouseRow());
     updateCommandStates();
@@ -443,8 +444,8 @@ void ctlProvider::fgSubContractor_MouseUp(qint16 Button, qint16, double, double)
         zyl::SetProperty(cb, QStringLiteral("ToolBar"), QVariant::fromValue(m_toolBarsObject.get()));
         zyl::tabCommandBars(cb).ToggleState(
             zyl::vbText(setSelectionState(grid)), zyl::vbText(getParamValue(QStringLiteral("ITEM.STATUS"))), QString(),
-            QStringLiteral("MANUFACTURERS"), zyl::vbText(zyl::GetProperty(m_host.data(), QStringLiteral("UserType"))),
-            zyl::vbText(zyl::GetProperty(m_host.data(), QStringLiteral("UserName"))),
+            QStringLiteral("MANUFACTURERS"), zyl::hostUserType(m_host.data()),
+            zyl::hostUserName(m_host.data()),
             zyl::vbText(getParamValue(QStringLiteral("SpaceMode"))));
         if (g->MouseRow() <= 0) g->setRow(g->MouseRow());
         updateCommandStates();
@@ -478,8 +479,8 @@ void ctlProvider::fgSupplier_MouseUp(qint16 Button, qint16, double, double) {
         zyl::tabCommandBars(cb).ToggleState(zyl::vbText(setSelectionState(grid)),
                                             zyl::vbText(getParamValue(m_parentType + QStringLiteral(".STATUS"))),
                                             QString(), QStringLiteral("MANUFACTURERS"),
-                                            zyl::vbText(zyl::GetProperty(m_host.data(), QStringLiteral("UserType"))),
-                                            zyl::vbText(zyl::GetProperty(m_host.data(), QStringLiteral("UserName"))),
+                                            zyl::hostUserType(m_host.data()),
+                                            zyl::hostUserName(m_host.data()),
                                             zyl::vbText(getParamValue(QStringLiteral("SpaceMode"))));
         keepDropDownFaces();
         if (Button == 2 && g->MouseRow() == 0) {

@@ -1,4 +1,5 @@
 #include "frmTaskList.h"
+#include "IHostServices.h"
 #include "IHostedComponent.h"
 
 #include "Automation.h"
@@ -761,7 +762,7 @@ void frmTaskList::EditWorkflow() {
             if (m_wfEditor->metaObject()->indexOfSignal("UnloadEditor()") >= 0)
                 connect(m_wfEditor.get(), SIGNAL(UnloadEditor()), this, SLOT(objWFEditor_UnloadEditor()), Qt::QueuedConnection);
             zyl::handHostAndComm(m_wfEditor.get(), m_host.get(), Comm());
-            const QVariantList args{m_host ? zyl::GetProperty(m_host.get(), QStringLiteral("UserType")) : QVariant(QString())};
+            const QVariantList args{m_host ? QVariant(zyl::hostUserType(m_host.get())) : QVariant(QString())};
             const bool ok = zyl::CBool(zyl::CallByName(m_wfEditor.get(), QStringLiteral("Initialize"), args));
             if (!ok) {
                 ModGeneral::SetMousePointer(0);

@@ -1,4 +1,5 @@
 #include "clsLogicAction.h"
+#include "IHostServices.h"
 #include "CommResponse.h"
 
 #include "clsRequest.h"
@@ -286,7 +287,7 @@ void clsLogicAction::ServerError(clsResponse& objResponse) {
             // project (%2); the project alone would leave "%2" in the box and put the project
             // where the user belongs, so the host's user name comes first here too.
             QObject* host = zyl::toObject(controlProperty(control, "Host"));
-            const QString user = host ? zyl::vbText(zyl::GetProperty(host, QStringLiteral("UserName"))) : QString();
+            const QString user = host ? zyl::hostUserName(host) : QString();
             show(resourceText(arrayText(messageKeys, 0), {user, projectId()}), resourceText(arrayText(messageKeys, 1)),
                  critical);
             return;
