@@ -721,7 +721,7 @@ QObject* clsSpaceXmlConfiguration::workspaceHost() const {
     if (auto* workspace = qobject_cast<ctlWorkspace*>(m_workspace.data()))
         return workspace->Host();
     try {
-        return zyl::toObject(zyl::GetProperty(m_workspace.data(), QStringLiteral("Host")));
+        return zyl::PluginCaller(m_workspace.data()).host();
     } catch (const zyl::VbError& e) {
         zyl::logSkippedStep(zyl::lcWorkspace(), "clsSpaceXmlConfiguration:workspaceHost",
                             QStringLiteral("the host of the workspace"), e);

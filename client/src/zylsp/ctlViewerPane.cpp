@@ -142,7 +142,7 @@ qint32 ctlViewerPane::myHwnd() const {
 // text of the pane is read where the pane ignores errors).
 QString ctlViewerPane::res(const QString& key) const {
     try {
-        QObject* host = m_workspace ? zyl::toObject(zyl::GetProperty(m_workspace.data(), QStringLiteral("Host"))) : nullptr;
+        QObject* host = m_workspace ? zyl::PluginCaller(m_workspace.data()).host() : nullptr;
         const QVariant shared = host ? zyl::vbObject(zyl::hostSharedRes(host)) : QVariant();
         if (!zyl::toObject(shared))
             return key;
