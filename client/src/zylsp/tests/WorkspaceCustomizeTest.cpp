@@ -171,6 +171,23 @@ public:
     void RefreshTabs() override {}
     void CloseMe() override {}
     void PrintAttributes() override {}
+    void setTabsNode(const QVariant&) override {}
+    void setHost(QObject*) override {}
+    void setComm(QObject*) override {}
+    QString ParentType() const override { return zyl::vbText(m_type); }
+    void setParentType(const QString& v) override { m_type = v; }
+    QVariant ParentKeys() const override { return m_keys; }
+    void setParentKeys(const QVariant& v) override { m_keys = v; }
+    QVariant ParentValues() const override { return m_values; }
+    void setParentValues(const QVariant& v) override { m_values = v; }
+    zyl::Collection Params() const override {
+        return zyl::IsCollection(m_params) ? zyl::toCollection(m_params) : zyl::Collection();
+    }
+    void setParams(const zyl::Collection& v) override { m_params = zyl::vbCollection(v); }
+    void setSpaceCaption(const QString&) override {}
+    void setPaneLabel(const QString& v) override { m_label = v; }
+    void setInWorkspace(bool) override {}
+    void setPaneEnabled(bool) override {}
     WcTab tab;
 
 private:
