@@ -58,7 +58,7 @@ Application::Application(QObject* parent) : QObject(parent) {
             zyl::SetProperty(manager, QStringLiteral("MainFrame"), zyl::vbObject(m_mainFrame.data()));
         }
         clsConnWrapper2 conn;
-        zyl::SetProperty(conn.Connection(), QStringLiteral("Host"), zyl::vbObject(m_mainFrame ? m_mainFrame->Host() : nullptr));
+        zyl::objectAs<IConnect>(conn.Connection(), QStringLiteral("the connection"))->setHost(m_mainFrame ? m_mainFrame->Host() : nullptr);
         modLog::WriteTrace(QStringLiteral("before show connection dialog"), QStringLiteral("zyl"), QStringLiteral("Application"),
                            QStringLiteral("Class_Initialize"));
         if (!zyl::CBool(zyl::objectAs<IConnect>(conn.Connection())->isConnected(QStringLiteral("BP"))) && m_mainFrame)

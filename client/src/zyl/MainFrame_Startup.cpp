@@ -155,7 +155,7 @@ void MainFrame::hideSplash(bool start) {
 }
 
 void MainFrame::setConnHost(clsConnWrapper2& conn) {
-    zyl::SetProperty(conn.Connection(), QStringLiteral("Host"), zyl::vbObject(Host()));
+    zyl::objectAs<IConnect>(conn.Connection(), QStringLiteral("the connection"))->setHost(Host());
 }
 
 bool MainFrame::ShowMainFrame() {

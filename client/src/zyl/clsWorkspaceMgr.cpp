@@ -132,7 +132,7 @@ void clsWorkspaceMgr::AddWorkspace(const QString& strWorkspaceInfo) {
         clsConnWrapper2 conn;
         QObject* connection = conn.Connection();
         try {
-            zyl::SetProperty(connection, QStringLiteral("Host"), zyl::vbObject(HostServices()));
+            zyl::objectAs<IConnect>(connection, QStringLiteral("the connection"))->setHost(HostServices());
         } catch (const zyl::VbError& error) {
             zyl::logSkippedStep(zyl::lcCore(), "clsWorkspaceMgr:AddWorkspace", QStringLiteral("the connection's Host"), error);
         }
